@@ -1,0 +1,26 @@
+# Front door for people: the README's two set-up commands are `make run` and
+# `make test`. Both install the Debian packages first (idempotent).
+JOBS ?= $(shell nproc)
+
+.PHONY: deps build run test bench clean
+
+deps:
+	bash scripts/install-deps
+
+build: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+run: build
+	bash scripts/run-sample
+
+test: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+bench: build
+	for b in build/release/bench/bench_*; do $$b; done
+
+clean:
+	rm -rf build

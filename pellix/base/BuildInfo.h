@@ -1,0 +1,3 @@
+#pragma once
+// Version of this build, from the build system.
+const char* TarvonBuildVersion();

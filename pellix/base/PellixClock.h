@@ -1,0 +1,13 @@
+#pragma once
+// The one source of milliseconds. Real time comes from the platform timer;
+// tests freeze it and move it by hand.
+
+#include <cstdint>
+
+uint32_t PellixGetTicks();
+
+// Tests: stop the clock at `ms` (later PellixAdvanceTicks moves it).
+void PellixFreezeTicks(uint32_t ms);
+void PellixAdvanceTicks(uint32_t ms);
+// Back to the real timer.
+void PellixUnfreezeTicks();

@@ -1,0 +1,65 @@
+#include "pellix/base/PellixLog.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+PellixLogSink g_sink = nullptr;
+void* g_sinkContext = nullptr;
+FILE* g_file = nullptr;
+bool g_echo = true;
+// One line at a time on the main thread; longer lines are cut, never overrun.
+char g_line[8192];
+}
+
+void PellixLogV(const char* format, va_list args)
+{
+    int n = std::vsnprintf(g_line, sizeof(g_line), format, args);
+    if (n < 0)
+        return;
+    size_t len = std::strlen(g_line);
+    while (len > 0 && g_line[len - 1] == '\n')
+        g_line[--len] = '\0';
+    if (g_echo) {
+        std::fputs(g_line, stderr);
+        std::fputc('\n', stderr);
+    }
+    if (g_file) {
+        std::fputs(g_line, g_file);
+        std::fputc('\n', g_file);
+        std::fflush(g_file);
+    }
+    if (g_sink)
+        g_sink(g_line, g_sinkContext);
+}
+
+void PellixLog(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    PellixLogV(format, args);
+    va_end(args);
+}
+
+void PellixLogSetSink(PellixLogSink sink, void* context)
+{
+    g_sink = sink;
+    g_sinkContext = context;
+}
+
+bool PellixLogOpenFile(const char* path)
+{
+    if (g_file) {
+        std::fclose(g_file);
+        g_file = nullptr;
+    }
+    if (!path)
+        return true;
+    g_file = std::fopen(path, "a");
+    return g_file != nullptr;
+}
+
+void PellixLogSetEcho(bool echo)
+{
+    g_echo = echo;
+}

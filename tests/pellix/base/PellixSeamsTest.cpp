@@ -1,0 +1,52 @@
+#include "pellix/base/PellixClock.h"
+#include "pellix/base/PellixLog.h"
+#include "pellix/base/PellixRandom.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(PellixLogTest, LinesReachTheSinkWithoutTrailingNewline)
+{
+    LogCapture log;
+    PellixLog("can't open %s!!\n", "pellix.key");
+    PellixLog("%d", 7);
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Lines()[0], "can't open pellix.key!!");
+    EXPECT_EQ(log.Lines()[1], "7");
+}
+
+TEST(PellixLogTest, OverlongLineIsCutNotOverrun)
+{
+    LogCapture log;
+    std::string big(20000, 'x');
+    PellixLog("%s", big.c_str());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_LT(log.Lines()[0].size(), big.size());
+}
+
+TEST(PellixRandTest, ScriptedValuesRepeatMaskedTo15Bits)
+{
+    const int values[] = {1, 0x18000, 32767};
+    PellixScriptRand(values, 3);
+    EXPECT_EQ(PellixRand(), 1);
+    EXPECT_EQ(PellixRand(), 0);
+    EXPECT_EQ(PellixRand(), 32767);
+    EXPECT_EQ(PellixRand(), 1);
+    PellixScriptRand(nullptr, 0);
+    for (int i = 0; i < 100; ++i) {
+        int r = PellixRand();
+        EXPECT_GE(r, 0);
+        EXPECT_LE(r, 32767);
+    }
+}
+
+TEST(PellixClockTest, FrozenClockMovesOnlyByHand)
+{
+    PellixFreezeTicks(1000);
+    EXPECT_EQ(PellixGetTicks(), 1000u);
+    PellixAdvanceTicks(33);
+    EXPECT_EQ(PellixGetTicks(), 1033u);
+    PellixUnfreezeTicks();
+}
