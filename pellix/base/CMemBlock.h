@@ -22,10 +22,11 @@ struct CMemBlock {
 
 // Fixed-size element allocator: elements are carved from blocks of a fixed
 // count and kept on a free list threaded through their first bytes. Blocks
-// are never given back.
+// go back only when the pool itself goes (the string pools never do).
 class CFixedPool {
 public:
     CFixedPool(uint32_t elementSize, uint32_t elementsPerBlock);
+    ~CFixedPool() { CMemBlock::FreeChain(m_blocks); }
     CFixedPool(const CFixedPool&) = delete;
     CFixedPool& operator=(const CFixedPool&) = delete;
 

@@ -227,8 +227,10 @@ void CString::ConcatCopy(int count1, const char* bytes1, int count2, const char*
     if (length == 0)
         return;
     AllocBuffer(length);
-    std::memcpy(m_pchData, bytes1, size_t(count1));
-    std::memcpy(m_pchData + count1, bytes2, size_t(count2));
+    if (count1 > 0)
+        std::memcpy(m_pchData, bytes1, size_t(count1));
+    if (count2 > 0)
+        std::memcpy(m_pchData + count1, bytes2, size_t(count2));
 }
 
 void CString::ConcatInPlace(int count, const char* bytes)
