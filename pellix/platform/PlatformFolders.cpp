@@ -52,7 +52,7 @@ const char* GetLibraryDirectory()
     } else if (const char* home = std::getenv("TARVON_HOME"); home && *home) {
         g_library = home;
     } else if (const char* data = std::getenv("XDG_DATA_HOME"); IsAbsolute(data)) {
-        g_library = std::string(data) + "/" + kProgramFolder;
+        g_library = StripTrailingSlashes(data) + "/" + kProgramFolder;
     } else {
         g_library = UserHome() + "/.local/share/" + kProgramFolder;
     }
