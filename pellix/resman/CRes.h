@@ -33,8 +33,10 @@ public:
     virtual ~CRes();
 
     // Locates and parses on first call; null when the data cannot be found or
-    // does not parse. Safe to call on a null resource.
+    // does not parse.
     void* Demand();
+    // The same for what a lookup returned, found or not (null gives null).
+    static void* Demand(CRes* pRes);
     // Finds the data (archive member, override folder or key locator); does
     // nothing when data is already present.
     void Locate();
@@ -62,4 +64,5 @@ public:
     int m_nCount;          // tiles in a tile set, else 1
     uint8_t m_bOwned;      // data is a heap block this resource frees
     uint8_t m_bParsed;     // Parse succeeded on the current data
+    uint8_t m_bFromKey;    // a key file names it (locator 0 is a real locator then)
 };
