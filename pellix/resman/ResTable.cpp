@@ -14,35 +14,58 @@
 
 namespace {
 
-std::vector<CRes*>& Table()
+// One slot per resource: the sort key beside the pointer, so that a search
+// touches only this array. The name key holds the first eight characters
+// lower-cased, first character in the highest byte: comparing keys as
+// numbers orders names as a case-insensitive text comparison does.
+struct Slot {
+    int32_t nType;
+    uint64_t nName;
+    CRes* pRes;
+};
+
+std::vector<Slot>& Table()
 {
-    static std::vector<CRes*> s_table;
+    static std::vector<Slot> s_table;
     return s_table;
 }
 
 DimmCreateResHook g_pCreateHook = nullptr;
 
-// Type first, then the name without regard to case.
-int Compare(int nTypeA, const char* szA, int nTypeB, const char* szB)
+uint64_t NameKey(const char* szName)
 {
-    if (nTypeA != nTypeB)
-        return nTypeA < nTypeB ? -1 : 1;
-    return strcasecmp(szA, szB);
+    uint64_t key = 0;
+    int i = 0;
+    for (; i < 8 && szName != nullptr && szName[i] != '\0'; ++i) {
+        const uint8_t c = uint8_t(szName[i]);
+        key = (key << 8) | uint8_t(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+    return key << (8 * (8 - i));
 }
 
-// Index of the first entry not below (type, name).
-size_t LowerBound(int nType, const char* szName)
+bool Less(const Slot& a, int32_t nType, uint64_t nName)
 {
-    const std::vector<CRes*>& t = Table();
-    size_t lo = 0, hi = t.size();
-    while (lo < hi) {
-        const size_t mid = (lo + hi) / 2;
-        if (Compare(t[mid]->m_nType, t[mid]->m_pName, nType, szName) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
+    return a.nType != nType ? a.nType < nType : a.nName < nName;
+}
+
+// Index of the first slot not below (type, name).
+size_t LowerBound(int nType, uint64_t nName)
+{
+    // Branch-free halving: the loads of the next step do not wait on a
+    // mispredicted comparison.
+    const std::vector<Slot>& t = Table();
+    const Slot* base = t.data();
+    size_t n = t.size();
+    if (n == 0)
+        return 0;
+    while (n > 1) {
+        const size_t half = n / 2;
+        __builtin_prefetch(base + half / 2);
+        __builtin_prefetch(base + half + half / 2);
+        base = Less(base[half], nType, nName) ? base + half : base;
+        n -= half;
     }
-    return lo;
+    return size_t(base - t.data()) + (Less(*base, nType, nName) ? 1 : 0);
 }
 
 // The name as text: at most eight characters.
@@ -71,14 +94,15 @@ CRes* dimmCreateResObject(int nType)
 
 CRes* dimmGetResByName(const char* szName, int nType, int nFlags)
 {
-    char name[9];
-    CopyName(szName, name);
-    std::vector<CRes*>& t = Table();
-    const size_t at = LowerBound(nType, name);
-    if (at < t.size() && Compare(t[at]->m_nType, t[at]->m_pName, nType, name) == 0)
-        return t[at];
+    const uint64_t key = NameKey(szName);
+    std::vector<Slot>& t = Table();
+    const size_t at = LowerBound(nType, key);
+    if (at < t.size() && t[at].nType == nType && t[at].nName == key)
+        return t[at].pRes;
     if ((nFlags & DIMM_CREATE) == 0)
         return nullptr;
+    char name[9];
+    CopyName(szName, name);
     CRes* pRes = dimmCreateResObject(nType);
     pRes->m_pName = dimmInternResName(name);
     pRes->m_nType = nType;
@@ -87,7 +111,7 @@ CRes* dimmGetResByName(const char* szName, int nType, int nFlags)
     pRes->m_nFolderIndex = -1;
     if (t.size() == t.capacity())
         t.reserve(t.size() + 16);
-    t.insert(t.begin() + std::ptrdiff_t(at), pRes);
+    t.insert(t.begin() + std::ptrdiff_t(at), Slot{nType, key, pRes});
     return pRes;
 }
 
@@ -119,26 +143,25 @@ int dimmResCount()
 
 CRes* dimmResAt(int nIndex)
 {
-    return nIndex >= 0 && size_t(nIndex) < Table().size() ? Table()[size_t(nIndex)] : nullptr;
+    return nIndex >= 0 && size_t(nIndex) < Table().size() ? Table()[size_t(nIndex)].pRes : nullptr;
 }
 
 void dimmAppendResUnsorted(CRes* pRes)
 {
-    Table().push_back(pRes);
+    Table().push_back(Slot{pRes->m_nType, NameKey(pRes->m_pName), pRes});
 }
 
 void dimmSortResTable()
 {
-    std::stable_sort(Table().begin(), Table().end(), [](const CRes* a, const CRes* b) {
-        return Compare(a->m_nType, a->m_pName, b->m_nType, b->m_pName) < 0;
-    });
+    std::stable_sort(Table().begin(), Table().end(),
+                     [](const Slot& a, const Slot& b) { return Less(a, b.nType, b.nName); });
 }
 
 void dimmResetResTable()
 {
-    for (CRes* pRes : Table()) {
-        pRes->DropData();
-        delete pRes;
+    for (Slot& slot : Table()) {
+        slot.pRes->DropData();
+        delete slot.pRes;
     }
     Table().clear();
     Table().shrink_to_fit();
@@ -147,7 +170,8 @@ void dimmResetResTable()
 void dimmDropSaveResources()
 {
     const int saveSet = dimmGetSaveSetIndex();
-    for (CRes* pRes : Table()) {
+    for (const Slot& slot : Table()) {
+        CRes* pRes = slot.pRes;
         if (pRes->m_nFolderIndex == saveSet) {
             pRes->DropData();
             pRes->m_nMemberIndex = -1;
@@ -159,7 +183,8 @@ void dimmDropSaveResources()
 
 void dimmDropGraphics()
 {
-    for (CRes* pRes : Table()) {
+    for (const Slot& slot : Table()) {
+        CRes* pRes = slot.pRes;
         const int t = pRes->m_nType;
         if (t == RESTYPE_BMP || t == RESTYPE_MOS || t == RESTYPE_WBM || t == RESTYPE_TTF)
             pRes->DropData();
@@ -168,9 +193,9 @@ void dimmDropGraphics()
 
 void dimmDropSounds()
 {
-    for (CRes* pRes : Table())
-        if (pRes->m_nType == RESTYPE_WAV)
-            pRes->DropData();
+    for (const Slot& slot : Table())
+        if (slot.pRes->m_nType == RESTYPE_WAV)
+            slot.pRes->DropData();
     dimmScanOverrides("*", "*");
 }
 
@@ -202,9 +227,9 @@ bool WriteResFile(const char* szFolder, const char* szName, int nType, const voi
     if (bReplace) {
         char name[9];
         CopyName(szName, name);
-        for (CRes* pRes : Table())
-            if (pRes->m_nType == nType && (name[0] == '\0' || strcasecmp(pRes->m_pName, name) == 0))
-                pRes->DropData();
+        for (const Slot& slot : Table())
+            if (slot.nType == nType && (name[0] == '\0' || slot.nName == NameKey(name)))
+                slot.pRes->DropData();
     }
     dimmScanOverrides(szName != nullptr && szName[0] != '\0' ? szName : "*", dimmTypeToExtension(nType));
     return ok;
