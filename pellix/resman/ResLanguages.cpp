@@ -1,6 +1,7 @@
 #include "pellix/resman/ResLanguages.h"
 
 #include "pellix/lua/PellixLua.h"
+#include "pellix/platform/PlatformLocale.h"
 #include "pellix/resman/ContentArchives.h"
 #include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResRoots.h"
@@ -57,14 +58,9 @@ bool LanguageKnown(const char* szCode)
 // The system locale as a language code such as "de_DE".
 std::string SystemLocale()
 {
-    const char* env = getenv("LC_ALL");
-    if (env == nullptr || *env == '\0')
-        env = getenv("LANG");
-    std::string code = env != nullptr ? env : "";
-    code = code.substr(0, code.find_first_of(".@"));
-    if (code.empty() || code == "C" || code == "POSIX")
-        code = "en_US";
-    return code.substr(0, 16);
+    char code[17] = {};
+    GetLocaleIdentifier(code, sizeof code - 1);
+    return code;
 }
 
 } // namespace

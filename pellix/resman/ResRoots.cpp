@@ -1,6 +1,7 @@
 #include "pellix/resman/ResRoots.h"
 
 #include "pellix/base/EngineUtils.h"
+#include "pellix/platform/PlatformFolders.h"
 #include "pellix/resman/CMappedFile.h"
 #include "pellix/resman/ContentArchives.h"
 #include "pellix/resman/ResLanguages.h"
@@ -81,9 +82,7 @@ bool OpenPlain(const std::string& path, CMappedFile& file)
 void dimmSetRoots()
 {
     char cwd[4096];
-    const char* home = getenv("HOME");
-    dimmSetRootPaths(getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".",
-                     (std::string(home != nullptr ? home : ".") + "/Library").c_str());
+    dimmSetRootPaths(getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".", GetLibraryDirectory());
 }
 
 void dimmSetRootPaths(const char* szInstallRoot, const char* szHomeRoot)

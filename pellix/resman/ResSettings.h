@@ -1,7 +1,6 @@
 #pragma once
-// The few settings the resource manager reads and writes, over the Lua table
-// "options" of the shared Lua state (section -> key -> value). Without a Lua
-// state every read gives its default and writes are dropped.
+// The few settings the resource manager reads and writes, through the
+// settings store (without a Lua state reads give their defaults).
 
 #include <string>
 #include <utility>

@@ -1,5 +1,6 @@
 #include "pellix/resman/ResTable.h"
 
+#include "pellix/base/CPtrList.h"
 #include "pellix/base/CResRef.h"
 #include "pellix/resman/ResNames.h"
 #include "pellix/resman/ResOverrides.h"
@@ -135,6 +136,16 @@ uint32_t dimmGetResLocator(const char* szName, int nType)
 }
 
 void dimmReleaseRes(CRes*) {}
+
+CStringList* dimmListRes(int nType, DimmResFilter pFilter)
+{
+    CStringList* list = new CStringList(10);
+    const std::vector<Slot>& t = Table();
+    for (size_t i = LowerBound(nType, 0); i < t.size() && t[i].nType == nType; ++i)
+        if (pFilter == nullptr || pFilter(t[i].pRes) != 0)
+            list->AddTail(t[i].pRes->m_pName);
+    return list;
+}
 
 int dimmResCount()
 {

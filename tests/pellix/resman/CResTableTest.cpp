@@ -1,3 +1,4 @@
+#include "pellix/base/CPtrList.h"
 #include "pellix/base/CResRef.h"
 #include "pellix/resman/CResHelper.h"
 #include "pellix/resman/CSoundEffectParams.h"
@@ -76,6 +77,24 @@ TEST_F(CResTableTest, LookupIgnoresCaseAndKeepsTypesApartAndSorted)
         EXPECT_TRUE(p->m_nType < q->m_nType || (p->m_nType == q->m_nType && strcasecmp(p->m_pName, q->m_pName) < 0))
             << p->m_pName << " before " << q->m_pName;
     }
+}
+
+TEST_F(CResTableTest, ListNamesOfOneTypeInTableOrderThroughFilter)
+{
+    for (const char* n : {"c", "A", "b"})
+        dimmGetResByName(n, 1012, DIMM_CREATE);
+    dimmGetResByName("zz", 1011, DIMM_CREATE);
+    dimmGetResByName("aa", 1013, DIMM_CREATE);
+    auto names = [](CStringList* list) {
+        std::string joined;
+        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;)
+            joined += std::string(list->GetNext(pos)) + ",";
+        delete list;
+        return joined;
+    };
+    EXPECT_EQ(names(dimmListRes(1012, nullptr)), "A,B,C,");
+    EXPECT_EQ(names(dimmListRes(1012, [](CRes* p) { return int(p->m_pName[0] != 'B'); })), "A,C,");
+    EXPECT_EQ(names(dimmListRes(1, nullptr)), "");
 }
 
 TEST_F(CResTableTest, LookupWithoutCreateLeavesTableAndCreatedResourceIsMissing)

@@ -3,6 +3,7 @@
 // with the settings table and the language functions, and a clean resource
 // manager for every test.
 
+#include "pellix/lua/LuaState.h"
 #include "pellix/lua/PellixLua.h"
 #include "pellix/resman/ResRoots.h"
 #include "pellix/resman/ResStartup.h"
@@ -21,18 +22,13 @@ class ResmanTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_L = luaL_newstate();
-        luaL_openlibs(m_L);
-        luaL_dostring(m_L, "options = {} languages = {} "
-                           "function setLanguageVisible(code) languages[code] = {0, 0, code} end");
-        PellixSetLua(m_L);
+        m_L = InitLuaState();
         dimmSetRootPaths(m_install.Path().c_str(), m_home.Path().c_str());
     }
     void TearDown() override
     {
         dimmResetAll();
-        PellixSetLua(nullptr);
-        lua_close(m_L);
+        CloseLuaState();
     }
     void Lua(const std::string& code) { ASSERT_EQ(luaL_dostring(m_L, code.c_str()), 0) << lua_tostring(m_L, -1); }
     std::string LuaString(const std::string& expr)
