@@ -12,15 +12,9 @@ bool CResMosaic::ParseBytes(const uint8_t* data, size_t size)
     ReleaseParsedData();
     if (!data)
         return false;
-    if (ResIsCompressedContainer(data, size)) {
-        size_t produced = 0;
-        if (!ResHasTag(data, size, 0, "MOS") || !ResInflateContainer(data, size, m_inflated, produced)) {
-            PellixLog("MOS: bad compressed container (%zu bytes)", size);
-            ReleaseParsedData();
-            return false;
-        }
-        data = m_inflated.data();
-        size = produced;
+    if (!ResUnpackContainer("MOS", data, size, m_inflated)) {
+        ReleaseParsedData();
+        return false;
     }
     m_pData = data;
     m_nSize = size;

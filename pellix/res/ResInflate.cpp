@@ -1,5 +1,6 @@
 #include "pellix/res/ResInflate.h"
 
+#include "pellix/base/PellixLog.h"
 #include "pellix/res/ResBytes.h"
 
 #include <zlib.h>
@@ -33,4 +34,18 @@ bool ResInflateContainer(const uint8_t* data, size_t size, std::vector<uint8_t>&
     if (!ResFits(size, 0, 12))
         return false;
     return ResInflate(data + 12, size - 12, ResU32(data + 8), out, produced);
+}
+
+bool ResUnpackContainer(const char* tag, const uint8_t*& data, size_t& size, std::vector<uint8_t>& inflated)
+{
+    if (!ResIsCompressedContainer(data, size))
+        return true;
+    size_t produced = 0;
+    if (!ResHasTag(data, size, 0, tag) || !ResInflateContainer(data, size, inflated, produced)) {
+        PellixLog("%s: bad compressed container (%zu bytes)", tag, size);
+        return false;
+    }
+    data = inflated.data();
+    size = produced;
+    return true;
 }

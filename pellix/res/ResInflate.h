@@ -21,3 +21,7 @@ bool ResInflate(const uint8_t* source, size_t sourceLength, uint32_t statedLengt
 bool ResIsCompressedContainer(const uint8_t* data, size_t size);
 bool ResInflateContainer(const uint8_t* data, size_t size, std::vector<uint8_t>& out,
                          size_t& produced);
+// When `data` is the compressed container of a file whose signature starts
+// with `tag` (three characters), inflates it into `inflated` and points
+// `data` and `size` at the result. False (logged) for a bad container.
+bool ResUnpackContainer(const char* tag, const uint8_t*& data, size_t& size, std::vector<uint8_t>& inflated);
