@@ -8,14 +8,25 @@
 
 #include "libgui/GuiFont.h"
 #include "pellix/lua/PellixLua.h"
+#include "pellix/settings/PellixSettings.h"
 #include "pellix/text/GuiText.h"
 #include "pellix/text/TextColors.h"
 #include "pellix/text/TextFontServices.h"
 
 namespace {
 
-const TextFontServices kNoServices = {nullptr, nullptr, nullptr, nullptr};
-const TextFontServices* g_services = &kNoServices;
+bool ReadSettingsStore(const char* section, const char* key, char* out, size_t size) {
+    if (GetPrivateProfileValue(section, key) == nullptr) {
+        return false;
+    }
+    GetPrivateProfileString(section, key, "", out, size);
+    return true;
+}
+
+// The settings come from the settings store; languages and resources are
+// connected by the application.
+const TextFontServices kDefaultServices = {ReadSettingsStore, nullptr, nullptr, nullptr};
+const TextFontServices* g_services = &kDefaultServices;
 
 bool ReadSetting(const char* section, const char* key, char* out, size_t size) {
     out[0] = '\0';
@@ -86,7 +97,7 @@ uint32_t Multiply(uint32_t a, uint32_t b) {
 
 const TextFontServices& GetTextFontServices() { return *g_services; }
 void SetTextFontServices(const TextFontServices* services) {
-    g_services = services != nullptr ? services : &kNoServices;
+    g_services = services != nullptr ? services : &kDefaultServices;
 }
 
 CVidTextFont::CVidTextFont() { m_resName[0] = '\0'; }

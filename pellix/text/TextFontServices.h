@@ -4,7 +4,8 @@
 // from cell animations. A table of functions so the font object stays apart
 // from those layers; the application fills it at start and tests fill it
 // with fakes. Every entry may be null (then: no setting, no language, no
-// resource, no bitmap font).
+// resource, no bitmap font). The default table reads the settings store and
+// has none of the others.
 
 #include <cstddef>
 
@@ -33,5 +34,5 @@ struct TextFontServices {
 };
 
 const TextFontServices& GetTextFontServices();
-// nullptr returns to the empty table.
+// nullptr returns to the default table.
 void SetTextFontServices(const TextFontServices* services);

@@ -169,6 +169,14 @@ TEST_F(CVidTextFontTest, MeasuresWithZoomAndDrawsInTheMixedColour) {
     EXPECT_EQ(m_sheets.colour, 0x12345678u);
 }
 
+TEST_F(CVidTextFontTest, DefaultServicesReadTheSettingsStore) {
+    SetTextFontServices(nullptr);
+    luaL_dostring(m_lua, "options = { ['Font Color'] = { NORMAL = '010203' } }");
+    CVidTextFont font;
+    EXPECT_EQ(font.SetResRef("NORMAL"), 0);  // no resources connected
+    EXPECT_EQ(font.GetColor(), 0x030201u);
+}
+
 TEST_F(CVidTextFontTest, NoFontSetMeasuresNothing) {
     CVidTextFont font;
     EXPECT_EQ(font.GetStringWidth("abc", 100), 0);
