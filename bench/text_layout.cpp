@@ -36,19 +36,17 @@ void Upload(int slot, int x, int y, int w, int h, const uint8_t* p) {
 }
 void Release(int) { g_nextSlot = 1; }
 void Blit(int, int, int, int, int, int, int, int, int, const GuiClip*) { ++g_quads; }
-void Fill(int, int, int, int, const GuiClip*) {}
-uint32_t g_colour = 0xFFFFFFFF;
-uint32_t Colour(uint32_t c) {
-    uint32_t old = g_colour;
-    g_colour = c;
-    return old;
+// The rest (colour, projections, conversions) as the default table has them.
+GuiDrawOps MakeOps() {
+    GuiDrawOps ops = GuiDefaultDrawOps();
+    ops.isReady = Ready;
+    ops.createSheet = Create;
+    ops.uploadSheet = Upload;
+    ops.releaseSheet = Release;
+    ops.blit = Blit;
+    return ops;
 }
-void Nothing() {}
-float Same(float v) { return v; }
-void SameRect(const GuiClip* s, GuiClip* d) { *d = *s; }
-void NoBox(int, int, int, int, int, int) {}
-const GuiDrawOps kOps = {Ready, Create, Upload, Release, Blit,  Fill,  Colour,   Nothing, Nothing, Nothing,
-                         Nothing, Nothing, Same,  Same,    Same,  Same,  SameRect, Nothing, Nothing, NoBox};
+const GuiDrawOps kOps = MakeOps();
 
 const char* const kWords[] = {"the",   "party",  "walked", "through", "cold",    "halls",  "where",   "lanterns",
                               "burned", "^Rlow^-", "and",   "quiet",   "voices", "spoke",  "of",      "older",
