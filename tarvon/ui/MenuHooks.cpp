@@ -1,5 +1,8 @@
 #include "tarvon/ui/MenuHooks.h"
 
+#include "pellix/app/EngineIdentity.h"
+#include "pellix/settings/PellixSettings.h"
+
 #include <SDL.h>
 
 namespace {
@@ -21,14 +24,14 @@ void SdlErrorBox(const char* title, const char* text)
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
 }
 
-int DebugOff()
+int DebugModeSetting()
 {
-    return 0;
+    return GetPrivateProfileInt("Program Options", "Debug Mode", 0);
 }
 
 const char* DefaultEngineName()
 {
-    return "Vastrium Engine - Ostrel";
+    return g_engineIdentity.displayName.c_str();
 }
 
 void Nothing() {}
@@ -50,7 +53,7 @@ MenuHooks Defaults()
     h.fetchResource = &NoResource;
     h.writeOverride = &NoOverride;
     h.errorBox = &SdlErrorBox;
-    h.debugMode = &DebugOff;
+    h.debugMode = &DebugModeSetting;
     h.engineName = &DefaultEngineName;
     h.showDefaultPointer = &Nothing;
     h.menuLeaving = &NothingForMenu;

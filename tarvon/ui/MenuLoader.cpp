@@ -191,10 +191,9 @@ std::string uiRewriteMenuAreas(const std::string& text)
 
 bool uiWriteBackMenuFile()
 {
-    std::string text;
-    if (g_lastName.empty() || !uiHooks().fetchResource(g_lastName.c_str(), RES_TYPE_MENU, &text))
-        text = g_lastText;
-    std::string rewritten = uiRewriteMenuAreas(text);
+    // The recorded positions refer to the text the records were compiled
+    // from (or last rewritten to), so that text is the one rewritten.
+    std::string rewritten = uiRewriteMenuAreas(g_lastText);
     g_lastText = rewritten;
     Repoint(uiMenuArena().Copy(rewritten));
     return uiHooks().writeOverride(g_lastName.c_str(), RES_TYPE_MENU, rewritten);

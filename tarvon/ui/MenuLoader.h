@@ -18,5 +18,5 @@ void uiReloadMenus();
 // The text with every recorded item area rewritten as "x y width height";
 // the items' recorded positions and the menus' text spans follow the change.
 std::string uiRewriteMenuAreas(const std::string& text);
-// Rewrites the last menu text and stores it as an override file.
+// Rewrites the menu text of the records and stores it as an override file.
 bool uiWriteBackMenuFile();
