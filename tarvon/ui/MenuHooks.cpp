@@ -1,20 +1,34 @@
 #include "tarvon/ui/MenuHooks.h"
 
 #include "pellix/app/EngineIdentity.h"
+#include "pellix/resman/CRes.h"
+#include "pellix/resman/ResOverrides.h"
+#include "pellix/resman/ResTable.h"
 #include "pellix/settings/PellixSettings.h"
 
 #include <SDL.h>
 
 namespace {
 
-bool NoResource(const char*, int, std::string*)
+bool ResourceText(const char* name, int type, std::string* text)
 {
-    return false;
+    CRes* res = dimmGetResByName(name, type, 0);
+    if (!res || !CRes::Demand(res) || !res->m_pData || res->m_nSize < 0)
+        return false;
+    text->assign(static_cast<const char*>(res->m_pData), size_t(res->m_nSize));
+    return true;
 }
 
-bool NoOverride(const char*, int, const std::string&)
+// The new text becomes the resource's data and is written into the folder
+// the resource came from: the install override folder for archived data.
+bool ResourceOverride(const char* name, int type, const std::string& text)
 {
-    return false;
+    CRes* res = dimmGetResByName(name, type, 0);
+    if (!res)
+        return false;
+    res->SetData(const_cast<char*>(text.data()), int(text.size()), false, true);
+    const char* folder = res->m_nFolderIndex >= 0 ? dimmGetOverridePath(res->m_nFolderIndex) : nullptr;
+    return res->WriteToFolder(folder ? folder : "install:/override");
 }
 
 // Only when a window system is up: headless runs must never block on a box.
@@ -50,8 +64,8 @@ void DefaultScreen(int* width, int* height)
 MenuHooks Defaults()
 {
     MenuHooks h;
-    h.fetchResource = &NoResource;
-    h.writeOverride = &NoOverride;
+    h.fetchResource = &ResourceText;
+    h.writeOverride = &ResourceOverride;
     h.errorBox = &SdlErrorBox;
     h.debugMode = &DebugModeSetting;
     h.engineName = &DefaultEngineName;
