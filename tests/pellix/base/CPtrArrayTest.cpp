@@ -68,3 +68,60 @@ TEST(CPtrArrayTest, TypedAndWordArraysShareTheGrowthRule)
     objects.SetAtGrow(2, nullptr);
     EXPECT_EQ(objects.GetSize(), 3);
 }
+
+TEST(CPtrArrayTest, ShrinkingKeepsCapacityAndRegrowingClearsTheOldElements)
+{
+    CPtrArray a;
+    int x = 0;
+    a.SetSize(5);
+    a.SetSize(6);
+    a.SetSize(5);
+    ASSERT_EQ(a.GetCapacity(), 9);
+    a[3] = &x;
+    a[4] = &x;
+    a.SetSize(3);
+    EXPECT_EQ(a.GetCapacity(), 9);
+    EXPECT_EQ(a.GetData()[3], &x); // still in storage behind the size
+    a.SetSize(5);
+    EXPECT_EQ(a[3], nullptr);
+    EXPECT_EQ(a[4], nullptr);
+    a.SetSize(0);
+    EXPECT_EQ(a.GetCapacity(), 0);
+    EXPECT_EQ(a.GetData(), nullptr);
+}
+
+TEST(CPtrArrayTest, StoredGrowByReplacesTheAutomaticStep)
+{
+    CPtrArray a;
+    a.SetSize(100, 2);
+    a.SetSize(101);
+    EXPECT_EQ(a.GetCapacity(), 102);
+    a.SetSize(103);
+    EXPECT_EQ(a.GetCapacity(), 104);
+    EXPECT_EQ(a.GetGrowBy(), 2);
+}
+
+TEST(CPtrArrayTest, InsertAndRemoveMoveTheTail)
+{
+    CDWordArray a;
+    for (uint32_t v : {1u, 2u, 3u})
+        a.Add(v);
+    a.InsertAt(1, 9, 2);
+    ASSERT_EQ(a.GetSize(), 5);
+    const uint32_t afterInsert[] = {1, 9, 9, 2, 3};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(a[i], afterInsert[i]) << i;
+    a.InsertAt(7, 5);
+    EXPECT_EQ(a.GetSize(), 8);
+    EXPECT_EQ(a[5], 0u);
+    EXPECT_EQ(a[7], 5u);
+    a.RemoveAt(1, 2);
+    const uint32_t afterRemove[] = {1, 2, 3, 0, 0, 5};
+    ASSERT_EQ(a.GetSize(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(a[i], afterRemove[i]) << i;
+    int capacity = a.GetCapacity();
+    a.RemoveAt(4, 2);
+    EXPECT_EQ(a.GetSize(), 4);
+    EXPECT_EQ(a.GetCapacity(), capacity);
+}
