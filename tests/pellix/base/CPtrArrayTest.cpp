@@ -1,6 +1,7 @@
 #include "pellix/base/CPtrArray.h"
 
 #include "pellix/base/CRect.h"
+#include "pellix/base/CString.h"
 
 #include <gtest/gtest.h>
 
@@ -124,4 +125,23 @@ TEST(CPtrArrayTest, InsertAndRemoveMoveTheTail)
     a.RemoveAt(4, 2);
     EXPECT_EQ(a.GetSize(), 4);
     EXPECT_EQ(a.GetCapacity(), capacity);
+}
+
+TEST(CPtrArrayTest, StringValuesSurviveGrowthAndRemoval)
+{
+    CString kept("kept");
+    {
+        CArray<CString, const CString&> names;
+        for (int i = 0; i < 40; ++i)
+            names.Add(kept);
+        EXPECT_EQ(kept.GetData()->nRefs, 41);
+        names.RemoveAt(0, 10);
+        names.InsertAt(5, CString("new"));
+        EXPECT_STREQ(names[5], "new");
+        EXPECT_STREQ(names[30], "kept");
+        names.SetSize(2);
+        names.SetSize(4);
+        EXPECT_STREQ(names[3], ""); // regrown elements are empty again
+    }
+    EXPECT_EQ(kept.GetData()->nRefs, 1);
 }

@@ -43,6 +43,8 @@ TEST(EngineUtilsTest, RotationsOfHourMasks)
         {0x5, 4, 4, 0x5, 0x5},    // count not below the width
         {0x5, 0, 1, 0x5, 0x5},    // width 0
         {0x0, 24, 1, 0x0, 0x0},
+        {0x80000001, 32, 1, 0x00000003, 0xC0000000},
+        {0x1, 40, 1, 0x2, 0x0}, // bits past the word are gone, not undefined
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RotateLeftBits(c.value, c.width, c.count), c.left) << std::hex << c.value;
