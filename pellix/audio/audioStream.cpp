@@ -200,6 +200,7 @@ int streamGetLastError() { return g_lastError; }
 int streamGetMasterVolume() { return g_masterVolume; }
 int streamPlayingCount() { return g_playing; }
 uint32_t streamGetState(const yfStream* s) { return s ? s->state : 0; }
+ALuint streamGetSource(const yfStream* s) { return s ? s->source : 0; }
 
 int streamInit(int bufferCount, int bufferSize)
 {

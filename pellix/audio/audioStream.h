@@ -89,6 +89,7 @@ int streamRemoveFade(yfFade* fade);
 
 // Inspection (state flags, kind, playing count) for the sequencer and tests.
 uint32_t streamGetState(const yfStream* stream);
+ALuint streamGetSource(const yfStream* stream);
 int streamPlayingCount();
 
 // The I/O table given to new streams (audioInit installs the handle layer's).
