@@ -44,6 +44,10 @@ std::vector<int16_t> WaveSamples(const std::string& bytes)
 TEST(AudioStreamWaveTest, WaveBackendWritesTheDecodedSamples)
 {
     TempDir dir;
+    // A quarter second of a stereo tone, the channels apart in level. Made
+    // before the device opens: the wave backend writes silence meanwhile.
+    const std::vector<int16_t> pcm = datakit::Sine(5512, 2, 22050, 441.0, 12000);
+    const std::string path = dir.WriteFile("tone.acm", datakit::AcmEncodePcm(pcm, 2, 22050, 256));
     const std::string wavePath = dir / "mix.wav";
     const std::string conf = dir.WriteFile("alsoft.conf",
         "[general]\nfrequency = 22050\nchannels = stereo\nsample-type = int16\nperiod_size = 256\n"
@@ -57,9 +61,6 @@ TEST(AudioStreamWaveTest, WaveBackendWritesTheDecodedSamples)
     ASSERT_NE(context, nullptr);
     alcMakeContextCurrent(context);
 
-    // A quarter second of a stereo tone, the channels apart in level.
-    const std::vector<int16_t> pcm = datakit::Sine(5512, 2, 22050, 441.0, 12000);
-    const std::string path = dir.WriteFile("tone.acm", datakit::AcmEncodePcm(pcm, 2, 22050, 256));
     audioInit(AllCompressed);
     ASSERT_EQ(streamInit(4, 2048), kStreamOk);
     yfStream* s = streamCreate(kStreamKindStreamed, 0);
@@ -79,11 +80,17 @@ TEST(AudioStreamWaveTest, WaveBackendWritesTheDecodedSamples)
 
     const std::vector<int16_t> mix = WaveSamples(dir.ReadFile("mix.wav"));
     ASSERT_GE(mix.size(), pcm.size());
-    // The mix starts after some silence; find the lag (in frames) and the
+    // The mix starts after some silence (as long as the machine took to start
+    // the stream); find the lag (in frames) near the first sound and the
     // mixer's gain that match best, then require a close match.
+    size_t first = 0;
+    while (first < mix.size() && std::abs(mix[first]) < 64)
+        ++first;
+    first /= 2;
     double bestErr = 1e300, bestGain = 0;
     size_t bestLag = 0;
-    for (size_t lag = 0; lag + pcm.size() / 2 <= mix.size() / 2 && lag < 22050; ++lag) {
+    for (size_t lag = first > 64 ? first - 64 : 0;
+         lag + pcm.size() / 2 <= mix.size() / 2 && lag < first + 64; ++lag) {
         double xy = 0, xx = 0;
         for (size_t i = 0; i < pcm.size(); i += 7) {
             xy += double(pcm[i]) * mix[lag * 2 + i];
