@@ -3,6 +3,7 @@
 #include "pellix/audio/acmDecoder.h"
 #include "pellix/audio/audioStream.h"
 #include "pellix/base/PellixLog.h"
+#include "pellix/resman/ResRoots.h"
 
 #include <tremor/ivorbisfile.h>
 
@@ -44,8 +45,13 @@ audioLogSink g_logSink = nullptr;
 
 audioCompressedPredicate g_predicate = audioDefaultCompressedPredicate;
 
-const char* IdentityPath(const char* path, char*, int) { return path; }
-audioPathResolver g_resolver = IdentityPath;
+// Engine paths may start with a root prefix ("install:/", "home:/").
+const char* RootPath(const char* path, char* out, int outSize)
+{
+    snprintf(out, size_t(outSize), "%s", dimmResolvePath(path));
+    return out;
+}
+audioPathResolver g_resolver = RootPath;
 
 AudioRecord* Record(int handle)
 {
@@ -259,7 +265,7 @@ void audioLog(const char* format, ...)
 
 void audioSetPathResolver(audioPathResolver resolver)
 {
-    g_resolver = resolver ? resolver : IdentityPath;
+    g_resolver = resolver ? resolver : RootPath;
 }
 
 void audioInit(audioCompressedPredicate predicate)

@@ -57,12 +57,14 @@ struct WebmPlayerState {
 void CResWebm::SetYuvProbe(YuvProbe probe) { g_yuvProbe = probe ? probe : DefaultYuvProbe; }
 void CResWebm::SetBlueFirstTextures(bool blueFirst) { g_blueFirst = blueFirst; }
 
-CResWebm::CResWebm() = default;
+CResWebm::CResWebm() { m_nType = kType; }
 
-CResWebm::~CResWebm() { ReleaseParsedData(); }
+// Drops the data too (with the parsed state): resources own their data.
+CResWebm::~CResWebm() { DropData(); ReleaseParsedData(); }
 
-bool CResWebm::Parse(const void* data, size_t size)
+bool CResWebm::Parse(void* data)
 {
+    const size_t size = m_nSize > 0 ? size_t(m_nSize) : 0;
     if (m_player)
         return true;
     m_startTick = 0;
@@ -366,4 +368,5 @@ void CResWebm::ReleaseParsedData()
         m_player = nullptr;
     }
     m_finished = 0;
+    m_bParsed = 0;
 }

@@ -4,29 +4,28 @@
 // Frames land in the frame buffer as I420 planes (when the draw layer can
 // convert YUV itself) or as RGBA pixels; sound streams through one OpenAL
 // source and a ring of 60 buffers.
-//
-// Resource seam: the class takes the resource's bytes in Parse; it joins the
-// resource manager's CRes family when that lands.
+
+#include "pellix/resman/CRes.h"
 
 #include <cstddef>
 #include <cstdint>
 
 struct WebmPlayerState;
 
-class CResWebm {
+class CResWebm : public CRes {
 public:
     static constexpr int kType = 1023;
     static constexpr int kAudioBuffers = 60;
 
     CResWebm();
-    virtual ~CResWebm();
+    ~CResWebm() override;
     CResWebm(const CResWebm&) = delete;
     CResWebm& operator=(const CResWebm&) = delete;
 
-    // Takes the movie's bytes (kept, never copied: they must outlive the
-    // parsed state). Always succeeds once the player state exists.
-    virtual bool Parse(const void* data, size_t size);
-    virtual void ReleaseParsedData();
+    // Opens the movie over the resource's data (read in place, never
+    // copied). Always succeeds once the player state exists.
+    bool Parse(void* pData) override;
+    void ReleaseParsedData() override;
 
     bool DecodeNextFrame();
     int GetFrameDelay() const { return m_frameDelay; }

@@ -1,5 +1,6 @@
 #include "pellix/audio/acmDecoder.h"
 #include "pellix/audio/audioHandle.h"
+#include "pellix/resman/ResRoots.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tools/datakit/AcmWriter.h"
@@ -182,4 +183,14 @@ TEST_F(AudioHandleTest, OggVorbisDecodesThroughTremorAndCountsWithAcm)
     EXPECT_EQ(buf[0], got[2000]);
     audioClose(h);
     EXPECT_EQ(acmOpenCount(), 0);
+}
+
+TEST_F(AudioHandleTest, RootPrefixedPathsAreResolved)
+{
+    dimmSetRootPaths(m_dir.Path().c_str(), m_dir.Path().c_str());
+    m_dir.WriteFile("music/theme.acm", m_acm);
+    const int h = audioOpen("install:/music/theme.acm", kAudioOpenBinary);
+    ASSERT_GE(h, 1);
+    EXPECT_EQ(audioGetLength(h), int(m_pcm.size() * 2));
+    EXPECT_EQ(audioOpen("home:/music/none.acm", kAudioOpenBinary), -1);
 }

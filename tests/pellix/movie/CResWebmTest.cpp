@@ -15,6 +15,13 @@ namespace {
 
 bool NoYuvPrograms() { return false; }
 
+// Gives the movie its bytes as the resource manager would, then parses.
+bool Load(CResWebm& movie, const std::string& bytes)
+{
+    movie.SetData(const_cast<char*>(bytes.data()), int(bytes.size()), false, true);
+    return movie.Demand() != nullptr;
+}
+
 double MeanAbsDiff(const uint8_t* a, const uint8_t* b, size_t n)
 {
     double sum = 0;
@@ -81,7 +88,7 @@ std::string HugePicture()
 TEST_F(CResWebmTest, SilentMovieDecodesEveryFrameToPlanesAndNeverTouchesTheSource)
 {
     CResWebm movie;
-    ASSERT_TRUE(movie.Parse(s_video->data(), s_video->size()));
+    ASSERT_TRUE(Load(movie, *s_video));
     int w = 0, h = 0;
     movie.GetDisplaySize(&w, &h);
     EXPECT_EQ(w, 64);
@@ -116,7 +123,7 @@ TEST_F(CResWebmTest, PackedPixelPathConvertsToRgbaInMemoryOrder)
         CResWebm::SetYuvProbe(NoYuvPrograms);
         CResWebm::SetBlueFirstTextures(blueFirst);
         CResWebm movie;
-        movie.Parse(s_video->data(), s_video->size());
+        Load(movie, *s_video);
         ASSERT_FALSE(movie.IsGpuYuv());
         ASSERT_EQ(movie.GetFrameBufferSize(), size_t(64 * 48 * 4));
         ASSERT_TRUE(movie.DecodeNextFrame());
@@ -132,7 +139,7 @@ TEST_F(CResWebmTest, PackedPixelPathConvertsToRgbaInMemoryOrder)
 TEST_F(CResWebmTest, LoopingRestartsFromTheFirstPacketWithinTheSameCall)
 {
     CResWebm movie;
-    movie.Parse(s_video->data(), s_video->size());
+    Load(movie, *s_video);
     movie.SetLooping(true);
     for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(movie.DecodeNextFrame());
@@ -146,7 +153,7 @@ TEST_F(CResWebmTest, LoopingRestartsFromTheFirstPacketWithinTheSameCall)
 TEST_F(CResWebmTest, DelayCountsFromTheFirstPacketAndNeverGoesNegative)
 {
     CResWebm movie;
-    movie.Parse(s_video->data(), s_video->size());
+    Load(movie, *s_video);
     ASSERT_TRUE(movie.DecodeNextFrame());
     EXPECT_EQ(movie.GetFrameDelay(), 0);
     ASSERT_TRUE(movie.DecodeNextFrame()); // due at 40 ms
@@ -162,7 +169,7 @@ TEST_F(CResWebmTest, DelayCountsFromTheFirstPacketAndNeverGoesNegative)
 TEST_F(CResWebmTest, SoundGoesThroughTheSixtyBufferRing)
 {
     CResWebm movie;
-    movie.Parse(s_audio->data(), s_audio->size());
+    Load(movie, *s_audio);
     const ALuint src = Source();
     // The clip starts with an audio packet: it sets the decoder up, silently.
     EXPECT_FALSE(movie.DecodeNextFrame());
@@ -208,7 +215,7 @@ TEST_F(CResWebmTest, SoundGoesThroughTheSixtyBufferRing)
 TEST_F(CResWebmTest, ReleaseFreesSourceBuffersAndState)
 {
     CResWebm movie;
-    movie.Parse(s_audio->data(), s_audio->size());
+    Load(movie, *s_audio);
     for (int i = 0; i < 20; ++i)
         movie.DecodeNextFrame();
     movie.ReleaseParsedData();
@@ -245,7 +252,7 @@ TEST_F(CResWebmTest, DamagedMoviesEndWithoutOverrun)
         SCOPED_TRACE(what);
         LogCapture log;
         CResWebm movie;
-        ASSERT_TRUE(movie.Parse(bytes.data(), bytes.size()));
+        ASSERT_TRUE(Load(movie, bytes));
         int guard = 0;
         while (!movie.IsFinished() && ++guard < 2000)
             movie.DecodeNextFrame();
