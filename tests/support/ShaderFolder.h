@@ -6,9 +6,17 @@
 
 #include "pellix/video/VidSeams.h"
 
+inline std::string SourceTreeRoot()
+{
+    if (const char* root = std::getenv("TARVON_TEST_SOURCE_DIR"))
+        return root;
+    // Without the variable: this header sits in <root>/tests/support/.
+    std::string here = __FILE__;
+    return here.substr(0, here.rfind("/tests/support/"));
+}
+
 inline void UseSourceShaders()
 {
-    const char* root = std::getenv("TARVON_TEST_SOURCE_DIR");
     VidSetShaderLoader(nullptr);
-    VidSetShaderFolder(std::string(root ? root : ".") + "/data/shaders");
+    VidSetShaderFolder(SourceTreeRoot() + "/data/shaders");
 }
