@@ -47,6 +47,16 @@ add_library(tolua::tolua UNKNOWN IMPORTED)
 set_target_properties(tolua::tolua PROPERTIES IMPORTED_LOCATION ${TOLUA_LIBRARY}
   INTERFACE_INCLUDE_DIRECTORIES ${TOLUA_INCLUDE_DIR})
 
+# LuaSocket (with its MIME module) and LPeg, offered to the automation
+# scripts through package.preload; Debian ships them as shared libraries.
+foreach(lib socket mime lpeg)
+  find_library(LUA52_${lib}_LIBRARY lua5.2-${lib})
+  if(NOT LUA52_${lib}_LIBRARY)
+    message(FATAL_ERROR "liblua5.2-${lib} not found: run scripts/install-deps")
+  endif()
+endforeach()
+set(LUA52_MODULE_LIBRARIES ${LUA52_socket_LIBRARY} ${LUA52_mime_LIBRARY} ${LUA52_lpeg_LIBRARY})
+
 # stb is header-only (libstb-dev); the implementation units live in pellix.
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb)
 if(NOT STB_INCLUDE_DIR)

@@ -8,7 +8,7 @@
 add_library(tarvon_deps INTERFACE)
 target_include_directories(tarvon_deps INTERFACE ${CMAKE_SOURCE_DIR} ${STB_INCLUDE_DIR})
 target_link_libraries(tarvon_deps INTERFACE
-  PkgConfig::SDL2 PkgConfig::GLESV2 PkgConfig::LUA tolua::tolua
+  PkgConfig::SDL2 PkgConfig::GLESV2 PkgConfig::LUA tolua::tolua ${LUA52_MODULE_LIBRARIES}
   PkgConfig::ZLIB PkgConfig::MINIZIP PkgConfig::OPENAL
   PkgConfig::TREMOR PkgConfig::OGG PkgConfig::VPX webm::webm yuv::yuv
   PkgConfig::ENET PkgConfig::OPENSSL PkgConfig::EXPAT PkgConfig::STROPHE PkgConfig::NICE

@@ -1,9 +1,6 @@
-#include "pellix/base/BuildInfo.h"
+#include "pellix/app/Startup.h"
 
-#include <cstdio>
-
-int main()
+int main(int argc, char** argv)
 {
-    std::printf("tarvon %s\n", TarvonBuildVersion());
-    return 0;
+    return PellixMain(argc, argv);
 }

@@ -53,6 +53,17 @@ void LogOverflow(const char* what)
     PellixLog("Draw: %s full, primitive dropped", what);
 }
 
+// The list and the vertex store start again (after a flush or at start-up).
+void EmptyList()
+{
+    g_draw.total = 0;
+    g_draw.pending = 0;
+    g_draw.pendingRefused = false;
+    g_draw.overflowLogged = false;
+    g_draw.listLength = 0;
+    g_draw.sortMark = 0;
+}
+
 bool AppendEntry(uint32_t state, int32_t first, int32_t count)
 {
     if (g_draw.listLength >= DRAW_LIST_CAPACITY) {
@@ -72,12 +83,7 @@ void DrawResetModule()
     g_draw.forced = 0xFFFFFFFFu;
     g_draw.pixelScale[0] = g_draw.pixelScale[1] = 1.0f;
     g_draw.zoom[0] = g_draw.zoom[1] = 1.0f;
-    g_draw.total = 0;
-    g_draw.pending = 0;
-    g_draw.pendingRefused = false;
-    g_draw.overflowLogged = false;
-    g_draw.listLength = 0;
-    g_draw.sortMark = 0;
+    EmptyList();
     g_draw.color = 0;
     g_draw.u = g_draw.v = g_draw.refX = g_draw.refY = 0;
     RefreshZ();
@@ -447,12 +453,7 @@ void DrawFlush()
     }
     g_draw.forced = 0;
     g_draw.lastApplied = g_draw.list[g_draw.listLength - 1].state;
-    g_draw.total = 0;
-    g_draw.pending = 0;
-    g_draw.pendingRefused = false;
-    g_draw.overflowLogged = false;
-    g_draw.listLength = 0;
-    g_draw.sortMark = 0;
+    EmptyList();
     g_draw.state &= ~DRAW_KIND_MASK;
     RefreshZ();
 }

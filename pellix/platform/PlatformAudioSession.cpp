@@ -1,0 +1,9 @@
+#include "pellix/platform/PlatformAudioSession.h"
+
+void PlatformAudioSessionSuspend()
+{
+}
+
+void PlatformAudioSessionResume()
+{
+}

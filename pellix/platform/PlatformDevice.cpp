@@ -1,0 +1,20 @@
+#include "pellix/platform/PlatformDevice.h"
+
+#include <SDL.h>
+
+void GetSafeZone(int& left, int& top, int& right, int& bottom)
+{
+    int width = 0;
+    int height = 0;
+    if (SDL_Window* window = SDL_GL_GetCurrentWindow())
+        SDL_GL_GetDrawableSize(window, &width, &height);
+    left = 0;
+    top = 0;
+    right = width;
+    bottom = height;
+}
+
+bool IsSlowDevice()
+{
+    return false;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// What the engine asks of the device: the usable part of the drawable and
+// whether the machine is too slow for partial redraws.
+
+// The safe zone in drawable pixels. A desktop window has no notch or rounded
+// corners: the whole drawable of the current GL window (all 0 without one).
+void GetSafeZone(int& left, int& top, int& right, int& bottom);
+
+// Desktop machines are never treated as slow devices.
+bool IsSlowDevice();
