@@ -1,6 +1,6 @@
 #include "pellix/video/VidSeams.h"
 
-#include "pellix/video/VidScreen.h"
+#include "pellix/platform/PlatformDevice.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -98,9 +98,7 @@ void VidSetSafeZone(int left, int top, int right, int bottom)
 void VidGetSafeZone(int& left, int& top, int& right, int& bottom)
 {
     if (!s_safeZoneSet) {
-        left = top = 0;
-        right = VidDrawableWidth();
-        bottom = VidDrawableHeight();
+        GetSafeZone(left, top, right, bottom);
         return;
     }
     left = s_safe[0];

@@ -22,8 +22,8 @@ bool VidLoadShaderText(const char* name, std::string& text);
 void VidSetHomeFolder(const std::string& folder);
 std::string VidResolvePath(const std::string& path);
 
-// The platform's safe area in GL window pixels (left, top, right, bottom);
-// until set, the whole drawable.
+// The platform's safe area in GL window pixels (left, top, right, bottom):
+// the platform's own unless a test sets one.
 void VidSetSafeZone(int left, int top, int right, int bottom);
 void VidGetSafeZone(int& left, int& top, int& right, int& bottom);
 
