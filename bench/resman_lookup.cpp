@@ -1,0 +1,73 @@
+// Looking up 50,000 resources by name and type in the resource table,
+// against a plain hash map over the same names.
+
+#include "pellix/base/CResRef.h"
+#include "pellix/resman/ResTable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr int kCount = 50000;
+const int kTypes[] = {1000, 1005, 1009, 1012};
+
+struct Names {
+    std::vector<std::string> names;
+    std::vector<int> types;
+    std::vector<CResRef> refs;
+    Names()
+    {
+        for (int i = 0; i < kCount; ++i) {
+            char name[16];
+            snprintf(name, sizeof name, "R%c%06d", 'A' + i % 26, (i * 7919) % 1000000);
+            names.push_back(name);
+            types.push_back(kTypes[i % 4]);
+            refs.emplace_back(name);
+        }
+    }
+};
+
+const Names& Data()
+{
+    static Names s_names;
+    return s_names;
+}
+
+void BM_ResTableLookup(benchmark::State& state)
+{
+    const Names& d = Data();
+    if (dimmResCount() == 0)
+        for (int i = 0; i < kCount; ++i)
+            dimmGetRes(d.refs[size_t(i)], d.types[size_t(i)], DIMM_CREATE);
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dimmGetRes(d.refs[i], d.types[i], 0));
+        i = (i + 7) % kCount;
+    }
+}
+BENCHMARK(BM_ResTableLookup);
+
+// Baseline: the same look-ups in a hash map keyed by type and name.
+void BM_HashMapLookup(benchmark::State& state)
+{
+    const Names& d = Data();
+    std::unordered_map<std::string, int> map;
+    for (int i = 0; i < kCount; ++i)
+        map.emplace(std::to_string(d.types[size_t(i)]) + d.names[size_t(i)], i);
+    std::vector<std::string> keys;
+    for (int i = 0; i < kCount; ++i)
+        keys.push_back(std::to_string(d.types[size_t(i)]) + d.names[size_t(i)]);
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.find(keys[i]));
+        i = (i + 7) % kCount;
+    }
+}
+BENCHMARK(BM_HashMapLookup);
+
+} // namespace

@@ -1,0 +1,197 @@
+#include "pellix/resman/CMappedFile.h"
+#include "pellix/resman/ContentArchives.h"
+#include "pellix/resman/KeyFile.h"
+#include "pellix/resman/ResOverrides.h"
+#include "pellix/resman/ResTable.h"
+#include "tests/pellix/resman/ResmanFixture.h"
+#include "tools/datakit/KeyFileWriter.h"
+#include "tools/datakit/ZarcWriter.h"
+#include "tools/datakit/ZipWriter.h"
+
+#include <unistd.h>
+
+using datakit::KeyFileWriter;
+
+class KeyFileTest : public ResmanTest {};
+
+TEST_F(KeyFileTest, LocatorFindsFilesAndTileSetsAtUnalignedOffsets)
+{
+    datakit::ZarcWriter zarc;
+    zarc.Pad(size_t(getpagesize()) + 3);  // data starts off a page boundary
+    const uint32_t f0 = zarc.AddFile("first-file", 1005);
+    const uint32_t f1 = zarc.AddFile("second", 1009);
+    const uint32_t t1 = zarc.AddTileSet({"AAAA", "BBBB", "CCCC"}, 1003);
+    m_install.WriteFile("data/base.zar", zarc.Build());
+
+    KeyFileWriter key;
+    const uint32_t a = key.AddArchive("data/base.zar");
+    key.AddResource("sword", 1005, KeyFileWriter::Locator(a, 0, f0));
+    key.AddResource("orc", 1009, KeyFileWriter::Locator(a, 0, f1));
+    key.AddResource("tiles", 1003, KeyFileWriter::Locator(a, t1, 0));
+    m_install.WriteFile("pellix.key", key.Build());
+
+    dimmLoadKeyFile();
+    EXPECT_EQ(DemandText("sword", 1005), "first-file");
+    EXPECT_EQ(DemandText("ORC", 1009), "second");
+    CRes* tiles = dimmGetResByName("tiles", 1003, 0);
+    ASSERT_NE(tiles->Demand(), nullptr);
+    EXPECT_EQ(tiles->m_nSize, 4);
+    EXPECT_EQ(tiles->m_nCount, 3);
+    EXPECT_EQ(std::string(static_cast<char*>(tiles->m_pData), 12), "AAAABBBBCCCC");
+    EXPECT_EQ(dimmGetResLocator("tiles", 1003), KeyFileWriter::Locator(0, 1, 0));
+
+    // The private mapping may be written without touching the file.
+    CRes* sword = dimmGetResByName("sword", 1005, 0);
+    static_cast<char*>(sword->m_pData)[0] = 'X';
+    sword->DropData();
+    EXPECT_EQ(DemandText("sword", 1005), "first-file");
+}
+
+TEST_F(KeyFileTest, MissingOrIgnoredKeyFiles)
+{
+    {
+        LogCapture log;
+        dimmLoadKeyFile();
+        EXPECT_TRUE(log.Contains("can't open pellix.key!!"));
+    }
+    KeyFileWriter empty;
+    m_install.WriteFile("pellix.key", empty.Build());
+    dimmLoadKeyFile();
+    std::string wrong = KeyFileWriter().Build();
+    wrong[4] = 'X';
+    m_install.WriteFile("pellix.key", wrong);
+    dimmLoadKeyFile();
+    EXPECT_EQ(dimmResCount(), 0);
+    EXPECT_EQ(dimmKeyArchiveCount(), 0);
+}
+
+TEST_F(KeyFileTest, CorruptKeyEntriesAreLoggedAndSkipped)
+{
+    KeyFileWriter key;
+    key.AddArchive("data/a.zar");
+    key.AddResource("good", 1005, KeyFileWriter::Locator(0, 0, 0));
+    key.AddResource("badarch", 1005, KeyFileWriter::Locator(7, 0, 0));
+    key.AddResource("cut", 1005, 0);
+    std::string bytes = key.Build();
+    // Claim many more resources than the file holds.
+    bytes[12] = char(0xFF);
+    bytes[13] = char(0xFF);
+    m_install.WriteFile("pellix.key", bytes);
+
+    LogCapture log;
+    dimmLoadKeyFile();
+    EXPECT_TRUE(log.Contains("resource table truncated"));
+    EXPECT_TRUE(log.Contains("BADARCH") || log.Contains("badarch"));
+    EXPECT_TRUE(dimmResExists("good", 1005));
+    EXPECT_FALSE(dimmResExists("badarch", 1005));
+}
+
+TEST_F(KeyFileTest, EntriesOutsideTheArchiveDemandAsMissing)
+{
+    datakit::ZarcWriter zarc;
+    zarc.AddFile("payload", 1005);
+    std::string bytes = zarc.Build();
+    // Point file entry 0's size far past the end of the archive.
+    const size_t table = uint8_t(bytes[16]) | (uint8_t(bytes[17]) << 8);
+    bytes[table + 8] = char(0xF0);
+    bytes[table + 11] = char(0x7F);
+    m_install.WriteFile("data/bad.zar", bytes);
+
+    KeyFileWriter key;
+    key.AddArchive("data/bad.zar");
+    key.AddResource("big", 1005, KeyFileWriter::Locator(0, 0, 0));
+    key.AddResource("index", 1005, KeyFileWriter::Locator(0, 0, 9));
+    key.AddResource("tileset", 1003, KeyFileWriter::Locator(0, 2, 0));
+    m_install.WriteFile("pellix.key", key.Build());
+    dimmLoadKeyFile();
+
+    LogCapture log;
+    EXPECT_EQ(DemandText("big", 1005), "");
+    EXPECT_EQ(DemandText("index", 1005), "");
+    EXPECT_EQ(DemandText("tileset", 1003), "");
+    EXPECT_EQ(log.Count("outside the archive"), 3u);
+}
+
+TEST_F(KeyFileTest, ModKeysAreRebasedAndRepointKnownResources)
+{
+    datakit::ZarcWriter baseZarc;
+    baseZarc.AddFile("base-sword", 1005);
+    m_install.WriteFile("data/base.zar", baseZarc.Build());
+    KeyFileWriter baseKey;
+    baseKey.AddArchive("data/base.zar");
+    baseKey.AddResource("sword", 1005, KeyFileWriter::Locator(0, 0, 0));
+    m_install.WriteFile("pellix.key", baseKey.Build());
+
+    auto modArchive = [&](const std::string& zipName, const std::string& resName, const std::string& text) {
+        datakit::ZarcWriter z;
+        z.AddFile("skip", 1005);
+        const uint32_t f = z.AddFile(text, 1005);
+        KeyFileWriter k;
+        k.AddArchive("data/x.zar");
+        k.AddArchive("data/mod.zar");
+        k.AddResource(resName, 1005, KeyFileWriter::Locator(1, 0, f));
+        ASSERT_TRUE(datakit::WriteZip(m_install / zipName,
+                                      {{"mod.key", k.Build(), true}, {"data/mod.zar", z.Build()}}));
+    };
+    modArchive("adlc.zip", "sword", "mod-a-sword");
+    modArchive("bdlc.zip", "shield", "mod-b-shield");
+
+    dimmBuildOverrideList();
+    dimmLoadKeyFile();
+    dimmMountContentArchives();
+    EXPECT_EQ(dimmKeyArchiveCount(), 5);
+    EXPECT_EQ(dimmGetResLocator("sword", 1005), (2u << 20) | 1u);   // 1 + base 1
+    EXPECT_EQ(dimmGetResLocator("shield", 1005), (4u << 20) | 1u);  // 1 + base 3
+    EXPECT_STREQ(dimmKeyArchivePath(2), "adlc/data/mod.zar");
+    // The archive path resolves to the member of the mod's own zip.
+    EXPECT_EQ(DemandText("sword", 1005), "mod-a-sword");
+    EXPECT_EQ(DemandText("shield", 1005), "mod-b-shield");
+}
+
+TEST(CMappedFileTest, MapsUnalignedRangesAndRefusesRangesOutsideTheWindow)
+{
+    TempDir dir;
+    std::string bytes(size_t(getpagesize()) * 2 + 100, '.');
+    bytes.replace(size_t(getpagesize()) + 10, 5, "hello");
+    const std::string path = dir.WriteFile("f.bin", bytes);
+    CMappedFile file;
+    ASSERT_TRUE(file.OpenFile(path.c_str()));
+    CResView view;
+    ASSERT_TRUE(file.MapRange(uint64_t(getpagesize()) + 10, 5, view));
+    EXPECT_EQ(view.m_nOffset, 10u);
+    EXPECT_EQ(std::string(static_cast<char*>(view.m_pMapping) + view.m_nOffset, 5), "hello");
+    CMappedFile::Unmap(view);
+    EXPECT_FALSE(file.MapRange(bytes.size() - 2, 5, view));
+    EXPECT_FALSE(file.MapRange(uint64_t(1) << 40, 1, view));
+
+    CMappedFile window;
+    ASSERT_TRUE(window.OpenWindow(file.m_nDescriptor, file.m_nFileSize, getpagesize() + 10, 5));
+    EXPECT_FALSE(window.MapRange(1, 5, view));
+    ASSERT_TRUE(window.MapRange(0, 0, window.m_view));
+    EXPECT_EQ(std::string(static_cast<char*>(window.GetData()), 5), "hello");
+    window.Close();
+    EXPECT_TRUE(file.IsOpen());  // a window never closes the shared file
+    EXPECT_FALSE(window.OpenWindow(file.m_nDescriptor, file.m_nFileSize, file.m_nFileSize - 2, 5));
+}
+
+TEST(CMappedFileTest, StreamOperations)
+{
+    TempDir dir;
+    const std::string path = dir.WriteFile("t.txt", "one\ntwo-without-end");
+    CMappedFile file;
+    ASSERT_TRUE(file.OpenFile(path.c_str()));
+    ASSERT_TRUE(file.MapRange(0, 0, file.m_view));
+    char line[8];
+    EXPECT_EQ(file.ReadLine(line, sizeof line), 4u);
+    EXPECT_STREQ(line, "one\n");
+    EXPECT_EQ(file.ReadLine(line, sizeof line), 7u);  // capacity - 1
+    EXPECT_STREQ(line, "two-wit");
+    EXPECT_EQ(file.ReadLine(line, sizeof line), 7u);
+    EXPECT_EQ(file.ReadLine(line, sizeof line), 1u);  // stops at the view's end
+    EXPECT_EQ(file.ReadLine(line, sizeof line), 0u);
+    EXPECT_EQ(file.Seek(-3, SEEK_END), 0);
+    char buf[10] = {};
+    EXPECT_EQ(file.Read(buf, 2, 5), 3u);
+    EXPECT_STREQ(buf, "end");
+    EXPECT_EQ(file.Tell(), 19);
+}
