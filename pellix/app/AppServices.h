@@ -1,7 +1,7 @@
 #pragma once
 // What the application object and the frame loop call in the layers around
-// them (sound mixer, music streams, area path searches, network, resource
-// manager, cursors, platform client library). Each entry is filled by the
+// them (sound mixer, music streams, area path searches, network, cursors,
+// platform client library). Each entry is filled by the
 // layer that owns the service; an empty entry means the service is absent
 // and the call is skipped. Tests fill entries with recorders.
 
@@ -23,16 +23,9 @@ struct PellixAppServices {
     // song again at that position.
     void (*stopMusicAndRemember)(int32_t* song, int64_t* position) = nullptr;
     void (*resumeMusic)(int32_t song, const int64_t* position) = nullptr;
-    // Graphics: drop the data of image, movie and font resources; release
-    // uploaded compressed texture pages.
-    void (*dropGraphics)() = nullptr;
+    // Graphics: release uploaded compressed texture pages.
     void (*releaseCompressedTextures)() = nullptr;
     void (*setDefaultCursor)() = nullptr;
-    // Resource manager: start (key file, overrides, archives), shut down,
-    // rescan the override folders after an import.
-    void (*startResources)() = nullptr;
-    void (*shutdownResources)() = nullptr;
-    void (*rescanOverrides)() = nullptr;
     // Network object: session state (1 in a session) and whether we host.
     int (*networkSessionState)() = nullptr;
     bool (*networkIsHosting)() = nullptr;

@@ -7,6 +7,8 @@
 #include "pellix/app/FrameRate.h"
 #include "pellix/base/PellixClock.h"
 #include "pellix/base/PellixRandom.h"
+#include "pellix/resman/ResStartup.h"
+#include "pellix/resman/ResTable.h"
 #include "pellix/settings/PellixSettings.h"
 #include "pellix/warp/CKeyRepeatEntry.h"
 #include "pellix/warp/CWarp.h"
@@ -18,6 +20,17 @@
 #include <ctime>
 
 CPellix* g_pPellix = nullptr;
+
+namespace {
+
+// The resource table makes its objects through the application, which
+// knows the classes of the engine's and the game's types.
+CRes* CreateResThroughApplication(int type)
+{
+    return g_pPellix ? g_pPellix->CreateRes(uint16_t(type)) : new CRes();
+}
+
+} // namespace
 
 uint32_t ComputeDoubleClickTime(unsigned frameRate)
 {
@@ -56,6 +69,7 @@ const char* CPellix::GetShortVersionString()
 CPellix::CPellix(int argc, char** argv)
 {
     g_pPellix = this;
+    dimmSetCreateResHook(CreateResThroughApplication);
     m_bExitOnError = ReadEngineArguments(argc, argv) ? 1 : 0;
     InitInputDefaults();
 }
@@ -89,8 +103,8 @@ CPellix::~CPellix()
     if (m_bSoundRunning && services.closeSound)
         services.closeSound();
     m_bSoundRunning = 0;
-    if (services.shutdownResources)
-        services.shutdownResources();
+    dimmShutdown();
+    dimmSetCreateResHook(nullptr);
     delete m_pDisplay;
     m_pDisplay = nullptr;
     if (g_pPellix == this)

@@ -2,14 +2,16 @@
 // screens, the window size and the frame loop.
 
 #include "pellix/app/AppDisplay.h"
-#include "pellix/app/AppServices.h"
 #include "pellix/app/CPellix.h"
 #include "pellix/app/EngineIdentity.h"
 #include "pellix/app/FrameLoop.h"
 #include "pellix/app/FrameRate.h"
+#include "pellix/app/StartupRoots.h"
 #include "pellix/app/WindowSizing.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/platform/PlatformDevice.h"
+#include "pellix/resman/ResRoots.h"
+#include "pellix/resman/ResStartup.h"
 #include "pellix/settings/PellixSettings.h"
 #include "pellix/warp/CWarp.h"
 
@@ -47,9 +49,8 @@ void CPellix::LoadFontNames()
 void CPellix::InitResources()
 {
     LoadFontNames();
-    PellixAppServices& services = PellixGetAppServices();
-    if (services.startResources)
-        services.startResources();
+    dimmSetRootPaths(PellixInstallRoot().c_str(), PellixHomeRoot().c_str());
+    dimmStartup(false);
 }
 
 void CPellix::ParseCommandLine()

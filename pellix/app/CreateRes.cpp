@@ -1,6 +1,11 @@
 #include "pellix/app/CPellix.h"
 
-CRes* CPellix::CreateRes(uint16_t)
+#include "pellix/resman/CRes.h"
+
+CRes* CPellix::CreateRes(uint16_t type)
 {
-    return nullptr;
+    switch (type) {
+    default:
+        return new CRes();
+    }
 }

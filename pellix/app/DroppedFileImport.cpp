@@ -1,14 +1,12 @@
 // Files handed over by other applications: zip archives whose extension
 // names what they hold, unpacked into the home root.
 
-#include "pellix/app/AppServices.h"
 #include "pellix/app/CPellix.h"
 #include "pellix/app/EngineIdentity.h"
-#include "pellix/app/StartupRoots.h"
 #include "pellix/app/ZipUnpack.h"
 #include "pellix/base/PellixLog.h"
-
-#include <sys/stat.h>
+#include "pellix/resman/ResOverrides.h"
+#include "pellix/resman/ResRoots.h"
 
 #include <cstdio>
 #include <cstring>
@@ -55,21 +53,14 @@ const char* Find(const ImportKind (&table)[N], const char* extension)
     return nullptr;
 }
 
-bool PathExists(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
-
 // The first free numbered folder; empty when all are taken.
 std::string NumberedFolder(const char* pattern, const std::string& name)
 {
     for (int number = 100000000; number <= 199999999; ++number) {
         char folder[1024];
         std::snprintf(folder, sizeof(folder), pattern, number, name.c_str());
-        std::string path = PellixResolveRootPath(folder);
-        if (!PathExists(path))
-            return path;
+        if (!dimmFileExists(folder) && !dimmDirectoryExists(folder))
+            return dimmResolvePath(folder);
     }
     return std::string();
 }
@@ -85,7 +76,7 @@ void CPellix::ImportDroppedFile(const char* path)
 
     std::string destination;
     if (const char* folder = Find(kFolders, dot)) {
-        destination = PellixResolveRootPath(folder);
+        destination = dimmResolvePath(folder);
     } else {
         const char* pattern = g_engineIdentity.engineMode == 1 ? Find(kSaveFoldersMode1, dot) : nullptr;
         if (!pattern)
@@ -110,9 +101,8 @@ void CPellix::ImportDroppedFile(const char* path)
         PellixLog("The dropped file %s was not imported into %s; it stays", path, destination.c_str());
         return;
     }
-    PellixAppServices& services = PellixGetAppServices();
-    if (services.rescanOverrides)
-        services.rescanOverrides();
-    if (std::remove(path) != 0)
+    // New override files take effect at once.
+    dimmScanOverrides("*", "*");
+    if (!dimmDeleteFile(path))
         PellixLog("Unable to delete the dropped file %s", path);
 }

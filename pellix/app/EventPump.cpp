@@ -7,6 +7,7 @@
 #include "pellix/base/PellixLog.h"
 #include "pellix/lua/PellixLua.h"
 #include "pellix/platform/PlatformGestures.h"
+#include "pellix/resman/ResTable.h"
 #include "pellix/settings/PellixSettings.h"
 #include "pellix/warp/CKeyRepeatEntry.h"
 #include "pellix/warp/CWarp.h"
@@ -169,8 +170,7 @@ void CPellix::HandleEvent(SDL_Event& event)
         FatalExit(-1, nullptr, nullptr);
         break;
     case kEventRenderDeviceReset:
-        if (services.dropGraphics)
-            services.dropGraphics();
+        dimmDropGraphics();
         if (services.releaseCompressedTextures)
             services.releaseCompressedTextures();
         break;
