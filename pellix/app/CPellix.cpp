@@ -81,6 +81,9 @@ void CPellix::InitInputDefaults()
         button.m_nState = 0;
     m_bFakeTouchUI = GetPrivateProfileInt("Program Options", "Fake Touch UI", 0);
     m_nDoubleClickTime = ComputeDoubleClickTime(PellixGetFrameRate());
+    // The first press of the run is a single click wherever it lands.
+    for (CPellixButtonRecord& button : m_buttons)
+        button.m_nFramesSincePress = m_nDoubleClickTime;
     m_nDoubleClickWidth = GetPrivateProfileInt("Mouse", "Double Click Width", 16);
     m_nDoubleClickHeight = GetPrivateProfileInt("Mouse", "Double Click Height", 16);
     CPellixKeyRepeatDefaults defaults = ComputeKeyRepeatDefaults();
