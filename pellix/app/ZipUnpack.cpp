@@ -56,6 +56,9 @@ bool WriteEntry(unzFile zip, const std::string& target)
     // Also reports a checksum mismatch of the whole entry.
     if (unzCloseCurrentFile(zip) != UNZ_OK)
         ok = false;
+    // A damaged entry leaves no file that looks whole.
+    if (!ok && file)
+        std::remove(target.c_str());
     return ok;
 }
 
