@@ -44,21 +44,32 @@ static uint32_t LowMask(uint32_t bits)
     return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
 }
 
+// Shifts of 32 or more bits give 0 (the word has only 32).
+static uint32_t ShiftLeft(uint32_t value, uint32_t bits)
+{
+    return bits >= 32 ? 0 : value << bits;
+}
+
+static uint32_t ShiftRight(uint32_t value, uint32_t bits)
+{
+    return bits >= 32 ? 0 : value >> bits;
+}
+
 uint32_t RotateLeftBits(uint32_t value, uint32_t width, uint32_t count)
 {
     if (value == 0 || width == 0 || count == 0 || count >= width)
         return value;
-    uint32_t shifted = count >= 32 ? 0 : value << count;
+    uint32_t shifted = ShiftLeft(value, count);
     if (width <= 3)
         shifted &= LowMask(width);
-    return ((value >> (width - count)) & LowMask(count)) | shifted;
+    return (ShiftRight(value, width - count) & LowMask(count)) | shifted;
 }
 
 uint32_t RotateRightBits(uint32_t value, uint32_t width, uint32_t count)
 {
     if (value == 0 || width == 0 || count == 0 || count >= width)
         return value;
-    return ((value & LowMask(count)) << (width - count)) | (value >> count);
+    return ShiftLeft(value & LowMask(count), width - count) | ShiftRight(value, count);
 }
 
 uint32_t NextPowerOfTwo(uint32_t n)

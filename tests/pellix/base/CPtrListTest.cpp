@@ -107,3 +107,53 @@ TEST(CPtrListTest, ValueListsKeepOrder)
     words.AddTail(w);
     EXPECT_NE(words.Find(w), nullptr);
 }
+
+TEST(CPtrListTest, FindIndexAndFindStayInsideTheList)
+{
+    CPtrList list;
+    list.AddTail(E(1));
+    list.AddTail(E(2));
+    list.AddTail(E(1));
+    EXPECT_EQ(list.FindIndex(-1), nullptr);
+    EXPECT_EQ(list.FindIndex(3), nullptr);
+    EXPECT_EQ(list.GetAt(list.FindIndex(1)), E(2));
+    POSITION first = list.Find(E(1));
+    EXPECT_EQ(first, list.GetHeadPosition());
+    EXPECT_EQ(list.Find(E(1), first), list.GetTailPosition());
+    EXPECT_EQ(list.Find(E(2), list.FindIndex(1)), nullptr);
+    EXPECT_EQ(list.Find(E(7)), nullptr);
+}
+
+TEST(CPtrListTest, AddingAnotherListKeepsItsOrder)
+{
+    CPtrList other;
+    other.AddTail(E(0));
+    other.AddTail(E(1));
+    CPtrList list;
+    list.AddTail(E(2));
+    list.AddHead(&other);
+    EXPECT_EQ(Elements(list), (std::vector<void*>{E(0), E(1), E(2)}));
+    list.AddTail(&other);
+    EXPECT_EQ(Elements(list), (std::vector<void*>{E(0), E(1), E(2), E(0), E(1)}));
+    EXPECT_EQ(Elements(other), (std::vector<void*>{E(0), E(1)}));
+}
+
+TEST(CPtrListTest, RemovingRelinksHeadTailAndNeighbours)
+{
+    CPtrList list;
+    for (int i = 0; i < 5; ++i)
+        list.AddTail(E(i));
+    list.RemoveAt(list.FindIndex(2));
+    EXPECT_EQ(list.RemoveHead(), E(0));
+    EXPECT_EQ(list.RemoveTail(), E(4));
+    EXPECT_EQ(Elements(list), (std::vector<void*>{E(1), E(3)}));
+    POSITION tail = list.GetTailPosition();
+    EXPECT_EQ(list.GetPrev(tail), E(3));
+    EXPECT_EQ(list.GetAt(tail), E(1));
+    list.GetPrev(tail);
+    EXPECT_EQ(tail, nullptr);
+    list.RemoveAt(list.GetHeadPosition());
+    list.RemoveAt(list.GetHeadPosition());
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_EQ(Blocks(list), 0);
+}

@@ -1,0 +1,110 @@
+// CString and CMapStringToString against std::string and std::unordered_map
+// on the same work, so later changes can see the ratio.
+
+#include "pellix/base/CMapStringToString.h"
+#include "pellix/base/CString.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> MakeKeys(int count)
+{
+    std::vector<std::string> keys;
+    keys.reserve(size_t(count));
+    char name[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof(name), "Section%d.Key%d", i % 13, i);
+        keys.emplace_back(name);
+    }
+    return keys;
+}
+
+constexpr const char* kPiece = "word ";
+
+void CStringAppend(benchmark::State& state)
+{
+    const int pieces = int(state.range(0));
+    for (auto _ : state) {
+        CString text;
+        for (int i = 0; i < pieces; ++i)
+            text += kPiece;
+        benchmark::DoNotOptimize(text.GetString());
+    }
+}
+
+void StdStringAppend(benchmark::State& state)
+{
+    const int pieces = int(state.range(0));
+    for (auto _ : state) {
+        std::string text;
+        for (int i = 0; i < pieces; ++i)
+            text += kPiece;
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+
+void CStringCopy(benchmark::State& state)
+{
+    CString source(' ', int(state.range(0)));
+    for (auto _ : state) {
+        CString copy(source);
+        benchmark::DoNotOptimize(copy.GetString());
+    }
+}
+
+void StdStringCopy(benchmark::State& state)
+{
+    std::string source(size_t(state.range(0)), ' ');
+    for (auto _ : state) {
+        std::string copy(source);
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+
+void CMapLookup(benchmark::State& state)
+{
+    std::vector<std::string> keys = MakeKeys(int(state.range(0)));
+    CMapStringToString map;
+    for (const std::string& key : keys)
+        map[key.c_str()] = "value";
+    CString value;
+    for (auto _ : state) {
+        for (const std::string& key : keys)
+            benchmark::DoNotOptimize(map.Lookup(key.c_str(), value));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(keys.size()));
+}
+
+void StdMapLookup(benchmark::State& state)
+{
+    std::vector<std::string> keys = MakeKeys(int(state.range(0)));
+    std::unordered_map<std::string, std::string> map;
+    for (const std::string& key : keys)
+        map[key] = "value";
+    std::string value;
+    for (auto _ : state) {
+        for (const std::string& key : keys) {
+            // The same work as Lookup: find by a C string, copy the value out.
+            auto it = map.find(key.c_str());
+            if (it != map.end())
+                value = it->second;
+            benchmark::DoNotOptimize(value.data());
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(keys.size()));
+}
+
+} // namespace
+
+BENCHMARK(StdStringAppend)->Arg(16)->Arg(200);
+BENCHMARK(CStringAppend)->Arg(16)->Arg(200);
+BENCHMARK(StdStringCopy)->Arg(12)->Arg(100)->Arg(2000);
+BENCHMARK(CStringCopy)->Arg(12)->Arg(100)->Arg(2000);
+BENCHMARK(StdMapLookup)->Arg(17)->Arg(1000);
+BENCHMARK(CMapLookup)->Arg(17)->Arg(1000);

@@ -1,0 +1,128 @@
+// 10,000 textured quads per frame through the draw layer on a headless GL
+// context. "Batched" keeps one texture, so the list merges everything into
+// one draw call; the baseline alternates two textures, so every quad is its
+// own list entry and draw call. Counters: GL draw calls per frame; the time
+// column is the CPU time per frame (queue, flush and GL's own work).
+
+#include "pellix/video/DrawGL.h"
+#include "pellix/video/DrawLayer.h"
+#include "pellix/video/DrawQuads.h"
+#include "pellix/video/VidScreen.h"
+#include "pellix/video/VidSeams.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+constexpr int kQuads = 10000;
+long g_drawCalls = 0;
+DrawGLCalls g_counting;
+
+void CountingDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    ++g_drawCalls;
+    DrawRealGL().DrawArrays(mode, first, count);
+}
+
+struct Context {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    int slots[2] = {};
+
+    Context()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        SDL_Init(SDL_INIT_VIDEO);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        window = SDL_CreateWindow("bench", 0, 0, 256, 256, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        gl = window ? SDL_GL_CreateContext(window) : nullptr;
+        if (!gl)
+            return;
+        SDL_GL_MakeCurrent(window, gl);
+        std::string here = __FILE__;
+        VidSetShaderFolder(here.substr(0, here.rfind("/bench/")) + "/data/shaders");
+        DrawInit();
+        VidSetVirtualScreenSize(256, 256);
+        VidSetDrawableSize(256, 256);
+        DrawSetScreenSize(256, 256);
+        DrawViewport(0, 0, 256, 256);
+        DrawSetOrtho(0, 256, 256, 0, 0);
+        static uint32_t texels[16 * 16];
+        for (uint32_t& t : texels)
+            t = 0xFF808080u;
+        for (int& slot : slots) {
+            slot = DrawCreateTexture(GL_LINEAR, false, 0, false);
+            DrawBindTexture(slot);
+            DrawTexImage(16, 16, texels, 0);
+        }
+        g_counting = DrawRealGL();
+        g_counting.DrawArrays = CountingDrawArrays;
+        DrawSetGL(&g_counting);
+    }
+    ~Context()
+    {
+        DrawSetGL(nullptr);
+        if (gl)
+            SDL_GL_DeleteContext(gl);
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+Context& Ctx()
+{
+    static Context context;
+    return context;
+}
+
+void Frame(bool alternate)
+{
+    const Context& c = Ctx();
+    DrawResetState();
+    DrawColor(0xFFFFFFFFu);
+    for (int i = 0; i < kQuads; ++i) {
+        // One entry per quad would overfill the list: flush halfway.
+        if (alternate && i == kQuads / 2)
+            DrawFlush();
+        DrawBindTexture(c.slots[alternate ? i & 1 : 0]);
+        const int x = (i * 7) % 240, y = (i * 13) % 240;
+        DrawTexturedQuad(VidRect{x, y, x + 16, y + 16}, VidRect{0, 0, 16, 16});
+    }
+    DrawFlush();
+}
+
+void RunFrames(benchmark::State& state, bool alternate)
+{
+    if (!Ctx().gl) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    g_drawCalls = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        Frame(alternate);
+        ++frames;
+    }
+    state.counters["draw_calls_per_frame"] = frames ? double(g_drawCalls) / double(frames) : 0.0;
+    state.counters["quads_per_frame"] = kQuads;
+}
+
+void BM_QuadsUnbatchedBaseline(benchmark::State& state)
+{
+    RunFrames(state, true);
+}
+
+void BM_QuadsBatched(benchmark::State& state)
+{
+    RunFrames(state, false);
+}
+}
+
+BENCHMARK(BM_QuadsUnbatchedBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuadsBatched)->Unit(benchmark::kMillisecond);

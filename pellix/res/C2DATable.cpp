@@ -1,0 +1,187 @@
+#include "pellix/res/C2DATable.h"
+
+#include "pellix/base/PellixLog.h"
+#include "pellix/res/ResText.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+std::vector<std::string> Tokens(const std::string& s)
+{
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && s[i] == ' ')
+            ++i;
+        size_t b = i;
+        while (i < s.size() && s[i] != ' ')
+            ++i;
+        if (i > b)
+            out.push_back(s.substr(b, i - b));
+    }
+    return out;
+}
+
+std::string NextLine(const std::string& text, size_t& pos)
+{
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos)
+        end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = std::min(text.size(), end + 1);
+    return line;
+}
+
+} // namespace
+
+void C2DATable::Clear()
+{
+    m_columnLabels.clear();
+    m_rowLabels.clear();
+    m_cells.clear();
+    m_default.clear();
+    m_nSizeX = m_nSizeY = 0;
+}
+
+std::string C2DATable::ReadHead(const char* text, size_t size, std::string& labels)
+{
+    std::string all(text ? text : "", text ? size : 0);
+    std::replace(all.begin(), all.end(), '\t', ' ');
+    size_t pos = 0;
+    NextLine(all, pos);
+    m_default = ResTrim(NextLine(all, pos));
+    labels = ResTrim(NextLine(all, pos));
+    return all.substr(pos);
+}
+
+void C2DATable::LoadText(const char* text, size_t size)
+{
+    Clear();
+    std::string labelLine;
+    std::string rows = ReadHead(text, size, labelLine);
+
+    std::vector<std::string> labels = Tokens(labelLine);
+    if (labels.empty())
+        labels.push_back("");
+    labels.resize(std::min<size_t>(labels.size(), kMaxCount - 1));
+    m_nSizeX = int16_t(labels.size() + 1);
+    for (auto& l : labels)
+        m_columnLabels.push_back(ResUpper(l));
+    m_columnLabels.push_back("");
+
+    // Rows: pieces between line breaks; a piece that starts with a blank is
+    // no row (skipped here and when filling, so the two agree).
+    std::vector<std::string> pieces;
+    size_t pos = 0;
+    while (pos < rows.size()) {
+        size_t end = rows.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
+            end = rows.size();
+        if (end > pos && rows[pos] != ' ')
+            pieces.push_back(rows.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    if (pieces.size() > size_t(kMaxCount)) {
+        PellixLog("2DA: %zu rows, only %d kept", pieces.size(), kMaxCount);
+        pieces.resize(kMaxCount);
+    }
+    m_nSizeY = int16_t(pieces.size());
+    m_rowLabels.resize(pieces.size());
+    m_cells.assign(size_t(m_nSizeX) * size_t(m_nSizeY), std::string());
+    for (size_t j = 0; j < pieces.size(); ++j) {
+        std::vector<std::string> t = Tokens(pieces[j]);
+        m_rowLabels[j] = ResUpper(t.empty() ? std::string() : t[0]);
+        for (size_t k = 1; k < t.size() && k - 1 < size_t(m_nSizeX); ++k)
+            Cell(int(k - 1), int(j)) = t[k];
+    }
+}
+
+void C2DATable::LoadLineRestText(const char* text, size_t size)
+{
+    Clear();
+    std::string labelLine;
+    std::string rows = ReadHead(text, size, labelLine);
+
+    std::vector<std::string> labels = Tokens(labelLine);
+    labels.resize(std::min<size_t>(labels.size(), kMaxCount));
+    m_nSizeX = int16_t(labels.size());
+    for (auto& l : labels)
+        m_columnLabels.push_back(ResUpper(l));
+
+    // Every line counts, empty ones too (a final line break ends the last line).
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < rows.size())
+        lines.push_back(NextLine(rows, pos));
+    if (lines.size() > size_t(kMaxCount)) {
+        PellixLog("2DA: %zu rows, only %d kept", lines.size(), kMaxCount);
+        lines.resize(kMaxCount);
+    }
+    m_nSizeY = int16_t(lines.size());
+    m_rowLabels.resize(lines.size());
+    m_cells.assign(size_t(m_nSizeX) * size_t(m_nSizeY), std::string());
+    for (size_t j = 0; j < lines.size(); ++j) {
+        std::string line = ResTrimRight(lines[j]);
+        size_t space = line.find(' ');
+        m_rowLabels[j] = ResUpper(line.substr(0, space));
+        if (space == std::string::npos || m_nSizeX == 0)
+            continue;
+        std::string rest = ResTrim(line.substr(space + 1));
+        Cell(0, int(j)) = rest;
+        std::vector<std::string> t = Tokens(rest);
+        for (size_t k = 1; k < t.size() && k < size_t(m_nSizeX); ++k)
+            Cell(int(k), int(j)) = t[k];
+    }
+}
+
+const std::string& C2DATable::GetAt(const std::string& column, const std::string& row) const
+{
+    const std::string c = ResUpper(column), r = ResUpper(row);
+    auto ci = std::find(m_columnLabels.begin(), m_columnLabels.end(), c);
+    auto ri = std::find(m_rowLabels.begin(), m_rowLabels.end(), r);
+    if (ci == m_columnLabels.end() || ri == m_rowLabels.end())
+        return m_default;
+    return Cell(int(ci - m_columnLabels.begin()), int(ri - m_rowLabels.begin()));
+}
+
+long C2DATable::GetAtLong(int column, int row) const
+{
+    if (column >= 0 && column < m_nSizeX && row >= 0 && row < m_nSizeY)
+        return std::atol(Cell(column, row).c_str());
+    return std::atol(m_default.c_str());
+}
+
+bool C2DATable::Find(const std::string& value, std::pair<int, int>& position, bool searchLabels) const
+{
+    const std::string v = ResUpper(value);
+    for (int i = 0; i < m_nSizeX; ++i) {
+        if (searchLabels && m_columnLabels[size_t(i)] == v) {
+            position = {i, -1};
+            return true;
+        }
+        for (int j = 0; j < m_nSizeY; ++j) {
+            if (searchLabels && i == 0 && m_rowLabels[size_t(j)] == v) {
+                position = {-1, j};
+                return true;
+            }
+            if (Cell(i, j) == v) {
+                position = {i, j};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool C2DATable::FindLabels(const std::string& value, std::string& column, std::string& row,
+                           bool searchLabels) const
+{
+    std::pair<int, int> at;
+    if (!Find(value, at, searchLabels))
+        return false;
+    column = at.first >= 0 ? m_columnLabels[size_t(at.first)] : std::string();
+    row = at.second >= 0 ? m_rowLabels[size_t(at.second)] : std::string();
+    return true;
+}

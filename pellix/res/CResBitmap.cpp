@@ -1,0 +1,206 @@
+#include "pellix/res/CResBitmap.h"
+
+#include "pellix/base/PellixLog.h"
+#include "pellix/res/ResBytes.h"
+#include "pellix/res/ResTextureHooks.h"
+
+#include <algorithm>
+#include <cstring>
+
+static_assert(sizeof(CResBitmapColor) == 4);
+
+namespace {
+constexpr int kMaxBitmapSide = 32768;
+}
+
+bool CResBitmap::ParseBytes(uint8_t* data, size_t size)
+{
+    ReleaseParsedData();
+    if (!data || size < 54 || data[0] != 'B' || data[1] != 'M')
+        return false;
+    const int width = ResI32(data + 18), height = ResI32(data + 22);
+    const int bits = ResU16(data + 28);
+    const uint32_t compression = ResU32(data + 30), used = ResU32(data + 46);
+    const uint32_t pixelOffset = ResU32(data + 10);
+    if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) {
+        PellixLog("BMP: bad size %d x %d", width, height);
+        return false;
+    }
+    m_pData = data;
+    m_nSize = size;
+    m_pFileHeader = data;
+    m_pInfoHeader = data + 14;
+    m_nWidth = width;
+    m_nHeight = height;
+
+    bool ok = true;
+    switch (bits) {
+    case 4:
+    case 8: {
+        m_nColors = used ? int(std::min<uint32_t>(used, 0x7FFFFFFF)) : 256;
+        m_pPalette = reinterpret_cast<const CResBitmapColor*>(data + 54);
+        const uint64_t room = pixelOffset > 54 && pixelOffset <= size ? (pixelOffset - 54) / 4 : (size - 54) / 4;
+        m_nPaletteEntries = int(std::min<uint64_t>({uint64_t(m_nColors), room, 256}));
+        m_nRowWords = bits == 4 ? (width + 7) / 8 : (width + 3) / 4;
+        if (bits == 8 && compression == 1)
+            ok = DecodeRle8(pixelOffset);
+        break;
+    }
+    case 24:
+        m_nColors = -1;
+        m_nRowWords = int((3 * int64_t(width) + 3) / 4);
+        break;
+    case 32:
+        m_nColors = -1;
+        m_nRowWords = width;
+        break;
+    default:
+        ok = false;
+    }
+    if (ok && !m_pPixels) {
+        if (!ResFits(size, pixelOffset, uint64_t(m_nRowWords) * 4 * uint64_t(height))) {
+            PellixLog("BMP: pixels of %d x %d at %u past the end (%zu)", width, height, pixelOffset, size);
+            ok = false;
+        } else {
+            m_pPixels = data + pixelOffset;
+        }
+    }
+    if (!ok)
+        ReleaseParsedData();
+    return ok;
+}
+
+bool CResBitmap::DecodeRle8(uint32_t pixelOffset)
+{
+    if (pixelOffset > m_nSize) {
+        PellixLog("BMP: RLE8 data offset %u past the end (%zu)", pixelOffset, m_nSize);
+        return false;
+    }
+    const int width = m_nWidth, height = m_nHeight;
+    m_decoded.assign(size_t(width) * 4 * size_t(height), 0);
+    // The decoded rows are 32-bit palette entries: say so in the header and
+    // make every entry's fourth byte its red byte, as the upload expects.
+    m_pInfoHeader[14] = 32;
+    m_pInfoHeader[15] = 0;
+    auto* palette = const_cast<CResBitmapColor*>(m_pPalette);
+    for (int i = 0; i < m_nPaletteEntries; ++i)
+        palette[i].rgbReserved = palette[i].rgbRed;
+
+    auto put = [&](int x, int y, uint8_t index) {
+        if (x < 0 || x >= width || y >= height)
+            return;
+        CResBitmapColor c = index < m_nPaletteEntries ? m_pPalette[index] : CResBitmapColor{};
+        std::memcpy(&m_decoded[(size_t(y) * width + x) * 4], &c, 4);
+    };
+    const uint8_t* p = m_pData + pixelOffset;
+    const uint8_t* end = m_pData + m_nSize;
+    int x = 0, y = 0;
+    while (end - p >= 2 && y < height) {
+        uint8_t count = p[0], value = p[1];
+        p += 2;
+        if (count > 0) {
+            for (int i = 0; i < count; ++i)
+                put(x + i, y, value);
+            x += count;
+        } else if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            if (end - p < 2) {
+                PellixLog("BMP: RLE8 move past the end");
+                return false;
+            }
+            x += p[0];
+            y += p[1];
+            p += 2;
+        } else {
+            size_t padded = size_t(value) + (value & 1);
+            if (size_t(end - p) < value) {
+                PellixLog("BMP: RLE8 run of %u past the end", value);
+                return false;
+            }
+            for (int i = 0; i < value; ++i)
+                put(x + i, y, p[i]);
+            x += value;
+            p += std::min(padded, size_t(end - p));
+        }
+    }
+    m_pPixels = m_decoded.data();
+    m_nRowWords = width;
+    return true;
+}
+
+void CResBitmap::ReleaseParsedData()
+{
+    m_pFileHeader = m_pInfoHeader = nullptr;
+    m_pPalette = nullptr;
+    m_pPixels = nullptr;
+    m_nColors = -1;
+    m_nPaletteEntries = m_nRowWords = m_nWidth = m_nHeight = 0;
+    m_decoded.clear();
+    m_decoded.shrink_to_fit();
+    ResReleaseTexture(m_nTexture);
+}
+
+int CResBitmap::GetBitCount() const
+{
+    return m_pInfoHeader ? ResU16(m_pInfoHeader + 14) : -1;
+}
+
+bool CResBitmap::GetSize(int& width, int& height) const
+{
+    if (!m_pInfoHeader)
+        return false;
+    width = m_nWidth;
+    height = m_nHeight;
+    return true;
+}
+
+const uint8_t* CResBitmap::PixelAt(int x, int y) const
+{
+    if (!m_pPixels || x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight)
+        return nullptr;
+    // Rows are stored bottom-up.
+    return m_pPixels + size_t(m_nHeight - 1 - y) * size_t(m_nRowWords) * 4;
+}
+
+uint8_t CResBitmap::GetPixelIndex(int x, int y) const
+{
+    const uint8_t* row = PixelAt(x, y);
+    if (!row)
+        return 0;
+    switch (GetBitCount()) {
+    case 4:
+        return x % 2 ? row[x / 2] & 0x0F : row[x / 2] >> 4;
+    case 8:
+        return row[x];
+    default:
+        return 0;
+    }
+}
+
+bool CResBitmap::GetPixelColor(int x, int y, CResBitmapColor& out) const
+{
+    const uint8_t* row = PixelAt(x, y);
+    if (!row)
+        return false;
+    const int bits = GetBitCount();
+    if (bits == 4 || bits == 8) {
+        uint8_t index = GetPixelIndex(x, y);
+        if (index >= m_nPaletteEntries)
+            return false;
+        out = m_pPalette[index];
+        return true;
+    }
+    if (bits != 24)
+        return false;
+    const uint8_t* p = row + size_t(x) * 3;
+    out.rgbBlue = p[0];
+    out.rgbGreen = p[1];
+    out.rgbRed = p[2];
+    // The byte after the pixel, unless it lies past the data.
+    out.rgbReserved = p + 3 < m_pData + m_nSize ? p[3] : 0;
+    return true;
+}

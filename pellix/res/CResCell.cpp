@@ -1,0 +1,148 @@
+#include "pellix/res/CResCell.h"
+
+#include "pellix/base/PellixLog.h"
+#include "pellix/res/ResBytes.h"
+#include "pellix/res/ResInflate.h"
+
+bool CResCell::ParseBytes(const uint8_t* data, size_t size)
+{
+    ReleaseParsedData();
+    if (!data)
+        return false;
+    if (!ResUnpackContainer("CEV", data, size, m_inflated)) {
+        ReleaseParsedData();
+        return false;
+    }
+    m_pData = data;
+    m_nSize = size;
+    bool ok = false;
+    if (ResHasTag(data, size, 0, "CEV ")) {
+        if (ResHasTag(data, size, 4, "V2  "))
+            ok = ParseV2();
+        else if (ResHasTag(data, size, 4, "V1  "))
+            ok = ParseV1();
+    }
+    if (!ok)
+        ReleaseParsedData();
+    return ok;
+}
+
+bool CResCell::ParseV1()
+{
+    if (m_nSize < sizeof(CEVHeaderV1))
+        return false;
+    auto* h = reinterpret_cast<const CEVHeaderV1*>(m_pData);
+    const uint64_t frames = h->nFrames, cycles = h->nCycles;
+    if (!ResFits(m_nSize, h->nFrameOffset, frames * 12 + cycles * 4) ||
+        !ResFits(m_nSize, h->nPaletteOffset, 1024) || h->nLookupOffset > m_nSize) {
+        PellixLog("CEV: tables past the end (%zu bytes)", m_nSize);
+        return false;
+    }
+    m_pHeaderV1 = h;
+    m_pFrames = reinterpret_cast<const CEVFrameEntry*>(m_pData + h->nFrameOffset);
+    m_pCycles = reinterpret_cast<const CEVCycleEntry*>(m_pData + h->nFrameOffset + frames * 12);
+    m_pPalette = m_pData + h->nPaletteOffset;
+    m_pLookup = m_pData + h->nLookupOffset;
+    m_nLookupEntries = (m_nSize - h->nLookupOffset) / 2;
+    return true;
+}
+
+bool CResCell::ParseV2()
+{
+    if (m_nSize < sizeof(CEVHeaderV2))
+        return false;
+    auto* h = reinterpret_cast<const CEVHeaderV2*>(m_pData);
+    if (!ResFits(m_nSize, h->nFrameOffset, uint64_t(h->nFrames) * 12) ||
+        !ResFits(m_nSize, h->nCycleOffset, uint64_t(h->nCycles) * 4) ||
+        !ResFits(m_nSize, h->nBlockOffset, uint64_t(h->nBlocks) * 28) || h->nFrames > 0xFFFF ||
+        h->nCycles > 0xFFFF) {
+        PellixLog("CEV: tables past the end (%zu bytes)", m_nSize);
+        return false;
+    }
+    m_pFrames = reinterpret_cast<const CEVFrameEntry*>(m_pData + h->nFrameOffset);
+    m_pCycles = reinterpret_cast<const CEVCycleEntry*>(m_pData + h->nCycleOffset);
+    m_pBlocks = reinterpret_cast<const ResDataBlock*>(m_pData + h->nBlockOffset);
+    // The drawing trusts these ranges: check them once here.
+    for (uint32_t f = 0; f < h->nFrames; ++f) {
+        const auto& b = m_pFrames[f].blocks;
+        if (b.nFirstBlock < 0 || b.nBlockCount < 0 || uint32_t(b.nFirstBlock) + uint32_t(b.nBlockCount) > h->nBlocks) {
+            PellixLog("CEV: frame %u names blocks outside the table", f);
+            return false;
+        }
+    }
+    for (uint32_t c = 0; c < h->nCycles; ++c)
+        if (uint32_t(m_pCycles[c].nFirst) + m_pCycles[c].nFrames > h->nFrames) {
+            PellixLog("CEV: cycle %u names frames outside the table", c);
+            return false;
+        }
+    m_pHeaderV2 = h;
+    return true;
+}
+
+void CResCell::ReleaseParsedData()
+{
+    m_inflated.clear();
+    m_inflated.shrink_to_fit();
+    m_pData = nullptr;
+    m_nSize = 0;
+    m_pHeaderV1 = nullptr;
+    m_pHeaderV2 = nullptr;
+    m_pFrames = nullptr;
+    m_pCycles = nullptr;
+    m_pLookup = nullptr;
+    m_nLookupEntries = 0;
+    m_pPalette = nullptr;
+    m_pBlocks = nullptr;
+}
+
+int CResCell::GetCycleCount() const
+{
+    return m_pHeaderV2 ? int(m_pHeaderV2->nCycles) : m_pHeaderV1 ? m_pHeaderV1->nCycles : 0;
+}
+
+int CResCell::GetFrameCount() const
+{
+    return m_pHeaderV2 ? int(m_pHeaderV2->nFrames) : m_pHeaderV1 ? m_pHeaderV1->nFrames : 0;
+}
+
+int CResCell::GetCycleLength(int cycle) const
+{
+    return cycle >= 0 && cycle < GetCycleCount() ? m_pCycles[cycle].nFrames : 0;
+}
+
+const CEVFrameEntry* CResCell::GetFrameEntry(int cycle, int n) const
+{
+    if (cycle < 0 || cycle >= GetCycleCount() || n < 0)
+        return nullptr;
+    const CEVCycleEntry& c = m_pCycles[cycle];
+    if (c.nFrames == 0 || c.nFirst == 0xFFFF)
+        return nullptr;
+    if (m_pHeaderV2) {
+        uint32_t index = uint32_t(c.nFirst) + uint32_t(n);
+        return index < m_pHeaderV2->nFrames ? &m_pFrames[index] : nullptr;
+    }
+    size_t at = size_t(c.nFirst) + size_t(n);
+    if (at >= m_nLookupEntries)
+        return nullptr;
+    uint16_t frame = ResU16(m_pLookup + at * 2);
+    if (frame == 0xFFFF || frame >= m_pHeaderV1->nFrames)
+        return nullptr;
+    return &m_pFrames[frame];
+}
+
+const uint8_t* CResCell::GetFrameData(const CEVFrameEntry* entry, size_t* available) const
+{
+    if (!m_pHeaderV1 || !entry)
+        return nullptr;
+    uint32_t offset = entry->nData & 0x7FFFFFFFu;
+    if (offset >= m_nSize)
+        return nullptr;
+    if (available)
+        *available = m_nSize - offset;
+    return m_pData + offset;
+}
+
+const ResDataBlock* CResCell::GetDataBlock(int i) const
+{
+    return m_pHeaderV2 && i >= 0 && uint32_t(i) < m_pHeaderV2->nBlocks ? &m_pBlocks[i] : nullptr;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Compressed texture pages: zlib-packed PVR textures uploaded when first
+// drawn. At most 128 pages hold a texture; the least recently drawn one gives
+// way to a new one.
+
+#include "pellix/res/ResTextureHooks.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CResPVR {
+public:
+    static constexpr int kMaxUploaded = 128;
+
+    bool ParseBytes(const uint8_t*, size_t) { return true; }
+    void ReleaseParsedData();
+
+    // Makes this page the most recently used one, uploading it when it has no
+    // texture; returns the page data (null when it cannot be had).
+    const uint8_t* GetTexture();
+    static void ReleaseAll();
+    // How many pages hold a list place, and the page at a place (0 = newest).
+    static int GetListCount();
+    static const CResPVR* GetListEntry(int place);
+
+    // Inflates a page and hands the PVR image to the upload hook.
+    static bool UploadPage(int slot, const uint8_t* data, size_t size);
+
+    int m_nTexture = 0;
+    int m_nFilter = kResFilterLinear;
+
+    // The page's bytes; the resource binding sets them on demand.
+    const uint8_t* m_pPageData = nullptr;
+    size_t m_nPageSize = 0;
+
+private:
+    void RemoveFromList();
+    const uint8_t* DemandPage() { return m_pPageData; }
+};

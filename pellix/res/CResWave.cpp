@@ -1,0 +1,205 @@
+#include "pellix/res/CResWave.h"
+
+#include "pellix/base/PellixLog.h"
+#include "pellix/res/ResBytes.h"
+
+#include <tremor/ivorbisfile.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Reading an Ogg stream straight from memory.
+struct OggMemory {
+    const uint8_t* data;
+    size_t size;
+    size_t pos;
+};
+
+size_t OggRead(void* out, size_t item, size_t count, void* source)
+{
+    auto* m = static_cast<OggMemory*>(source);
+    size_t want = item * count;
+    size_t n = std::min(want, m->size - m->pos);
+    std::memcpy(out, m->data + m->pos, n);
+    m->pos += n;
+    return item ? n / item : 0;
+}
+
+int OggSeek(void* source, ogg_int64_t offset, int whence)
+{
+    auto* m = static_cast<OggMemory*>(source);
+    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(m->pos) : ogg_int64_t(m->size);
+    ogg_int64_t target = base + offset;
+    if (target < 0 || target > ogg_int64_t(m->size))
+        return -1;
+    m->pos = size_t(target);
+    return 0;
+}
+
+long OggTell(void* source)
+{
+    return long(static_cast<OggMemory*>(source)->pos);
+}
+
+bool OggOpen(OggVorbis_File& file, OggMemory& memory)
+{
+    ov_callbacks callbacks = {OggRead, OggSeek, nullptr, OggTell};
+    return ov_open_callbacks(&memory, &file, nullptr, 0, callbacks) == 0;
+}
+
+} // namespace
+
+bool CResWave::ParseBytes(const uint8_t* data, size_t size)
+{
+    ReleaseParsedData();
+    m_bACM = m_bOgg = false;
+    m_pFile = data;
+    m_nFileSize = size;
+    if (!data || size < 4)
+        return false;
+    bool ok = false;
+    if (std::memcmp(data, "WAVC", 4) == 0)
+        ok = ParseWavc(data, size);
+    else if (std::memcmp(data, "RIFF", 4) == 0)
+        ok = ParseRiff(data, size);
+    else if (std::memcmp(data, "OggS", 4) == 0)
+        ok = ParseOgg(data, size);
+    if (!ok)
+        ReleaseParsedData();
+    return ok;
+}
+
+bool CResWave::ParseWavc(const uint8_t* data, size_t size)
+{
+    m_bACM = true;
+    if (size < 28 || std::memcmp(data + 4, "V1.0", 4) != 0)
+        return false;
+    uint16_t channels = ResU16(data + 20), bits = ResU16(data + 22), rate = ResU16(data + 24);
+    uint32_t compressed = ResU32(data + 12), offset = ResU32(data + 16);
+    if (!ResFits(size, offset, compressed)) {
+        PellixLog("WAVC: compressed data (%u bytes at %u) past the end (%zu)", compressed, offset, size);
+        return false;
+    }
+    uint16_t align = uint16_t(channels * bits / 8);
+    m_format = {1, channels, rate, uint32_t(align) * rate, align, bits, 0};
+    m_bHasFormat = true;
+    m_nPCMSize = ResU32(data + 8);
+    m_nCompressedSize = compressed;
+    m_pPCM = data + offset;
+    return true;
+}
+
+bool CResWave::ParseRiff(const uint8_t* data, size_t size)
+{
+    if (size < 12 || std::memcmp(data + 8, "WAVE", 4) != 0 || ResU32(data + 4) <= 4)
+        return false;
+    const uint64_t end = std::min<uint64_t>(8 + uint64_t(ResU32(data + 4)), size);
+    bool haveData = false;
+    for (uint64_t pos = 12; pos + 8 <= end;) {
+        const uint8_t* chunk = data + pos;
+        uint32_t length = ResU32(chunk + 4);
+        if (!ResFits(size, pos + 8, length)) {
+            PellixLog("RIFF: chunk %.4s of %u bytes past the end (%zu)", reinterpret_cast<const char*>(chunk),
+                      length, size);
+            return false;
+        }
+        if (!haveData && std::memcmp(chunk, "data", 4) == 0) {
+            m_pPCM = chunk + 8;
+            m_nPCMSize = m_nCompressedSize = length;
+            haveData = true;
+        } else if (!m_bHasFormat && std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (length < 8)
+                return false;
+            m_format = CResWaveFormat{};
+            m_format.cbSize = 0;
+            uint8_t record[18] = {};
+            std::memcpy(record, chunk + 8, std::min<uint32_t>(length, sizeof record));
+            m_format.wFormatTag = ResU16(record);
+            m_format.nChannels = ResU16(record + 2);
+            m_format.nSamplesPerSec = ResU32(record + 4);
+            m_format.nAvgBytesPerSec = ResU32(record + 8);
+            m_format.nBlockAlign = ResU16(record + 12);
+            m_format.wBitsPerSample = ResU16(record + 14);
+            m_format.cbSize = ResU16(record + 16);
+            m_bHasFormat = true;
+        }
+        if (haveData && m_bHasFormat)
+            return true;
+        pos += 8 + uint64_t(length) + (length & 1);
+    }
+    return false;
+}
+
+bool CResWave::ParseOgg(const uint8_t* data, size_t size)
+{
+    m_bOgg = true;
+    OggMemory memory{data, size, 0};
+    OggVorbis_File file;
+    if (!OggOpen(file, memory))
+        return false;
+    vorbis_info* info = ov_info(&file, -1);
+    ogg_int64_t samples = ov_pcm_total(&file, -1);
+    bool ok = info && info->channels > 0 && samples >= 0;
+    if (ok) {
+        uint16_t channels = uint16_t(info->channels);
+        uint32_t rate = uint32_t(info->rate);
+        uint16_t align = uint16_t(channels * 2);
+        m_format = {1, channels, rate, uint32_t(align) * rate, align, 16, 0};
+        m_bHasFormat = true;
+        uint64_t pcm = uint64_t(align) * uint64_t(samples);
+        ok = pcm <= 0xFFFFFFFFu;
+        m_nPCMSize = ok ? uint32_t(pcm) : 0;
+        m_nCompressedSize = uint32_t(size);
+        m_pPCM = data;
+    }
+    ov_clear(&file);
+    return ok;
+}
+
+void CResWave::ReleaseParsedData()
+{
+    m_nPCMSize = m_nCompressedSize = 0;
+    m_pPCM = nullptr;
+    m_bHasFormat = false;
+    m_format = CResWaveFormat{};
+}
+
+bool CResWave::Decode(uint8_t* buffer)
+{
+    if (!m_pPCM || !buffer)
+        return false;
+    if (m_bACM) {
+        // The ACM stream decoder lives in the audio layer.
+        PellixLog("WAVC: no ACM decoder available");
+        return false;
+    }
+    if (m_bOgg)
+        return DecodeOgg(buffer);
+    std::memcpy(buffer, m_pPCM, m_nPCMSize);
+    return true;
+}
+
+bool CResWave::DecodeOgg(uint8_t* buffer)
+{
+    OggMemory memory{m_pFile, m_nFileSize, 0};
+    OggVorbis_File file;
+    if (!OggOpen(file, memory))
+        return false;
+    uint32_t filled = 0;
+    while (filled < m_nPCMSize) {
+        int section = 0;
+        long n = ov_read(&file, reinterpret_cast<char*>(buffer + filled),
+                         int(std::min<uint32_t>(m_nPCMSize - filled, 65536)), &section);
+        if (n < 0) {
+            ov_clear(&file);
+            return false;
+        }
+        if (n == 0)
+            break;
+        filled += uint32_t(n);
+    }
+    ov_clear(&file);
+    return true;
+}

@@ -1,0 +1,51 @@
+#include "pellix/res/ResInflate.h"
+
+#include "pellix/base/PellixLog.h"
+#include "pellix/res/ResBytes.h"
+
+#include <zlib.h>
+
+bool ResInflate(const uint8_t* source, size_t sourceLength, uint32_t statedLength,
+                std::vector<uint8_t>& out, size_t& produced)
+{
+    produced = 0;
+    if (statedLength == 0 || statedLength > kResMaxInflated || sourceLength > 0xFFFFFFFFu)
+        return false;
+    out.assign(size_t(statedLength) + 1, 0);
+    uLongf length = statedLength;
+    int result = uncompress(out.data(), &length, source, uLong(sourceLength));
+    if (result != Z_OK) {
+        out.clear();
+        return false;
+    }
+    out.resize(length + 1);
+    produced = length;
+    return true;
+}
+
+bool ResIsCompressedContainer(const uint8_t* data, size_t size)
+{
+    return size >= 4 && data[3] == 'C';
+}
+
+bool ResInflateContainer(const uint8_t* data, size_t size, std::vector<uint8_t>& out,
+                         size_t& produced)
+{
+    if (!ResFits(size, 0, 12))
+        return false;
+    return ResInflate(data + 12, size - 12, ResU32(data + 8), out, produced);
+}
+
+bool ResUnpackContainer(const char* tag, const uint8_t*& data, size_t& size, std::vector<uint8_t>& inflated)
+{
+    if (!ResIsCompressedContainer(data, size))
+        return true;
+    size_t produced = 0;
+    if (!ResHasTag(data, size, 0, tag) || !ResInflateContainer(data, size, inflated, produced)) {
+        PellixLog("%s: bad compressed container (%zu bytes)", tag, size);
+        return false;
+    }
+    data = inflated.data();
+    size = produced;
+    return true;
+}

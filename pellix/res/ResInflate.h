@@ -1,0 +1,27 @@
+#pragma once
+// zlib inflation shared by the compressed cell animations, mosaics and
+// texture pages.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Largest block a resource may claim to inflate to; a stated length above it
+// marks the data as corrupt.
+constexpr uint32_t kResMaxInflated = 128u << 20;
+
+// Inflates `source` into `out`, sized `statedLength` + 1 (a NUL after the
+// data). Fails when the stated length is 0 or too large, or zlib reports an
+// error; on success `out` holds exactly the bytes produced (and the NUL).
+bool ResInflate(const uint8_t* source, size_t sourceLength, uint32_t statedLength,
+                std::vector<uint8_t>& out, size_t& produced);
+
+// The compressed container of cell animations and mosaics: the fourth byte
+// of the signature is 'C', u32 at 8 the inflated length, zlib data from 12.
+bool ResIsCompressedContainer(const uint8_t* data, size_t size);
+bool ResInflateContainer(const uint8_t* data, size_t size, std::vector<uint8_t>& out,
+                         size_t& produced);
+// When `data` is the compressed container of a file whose signature starts
+// with `tag` (three characters), inflates it into `inflated` and points
+// `data` and `size` at the result. False (logged) for a bad container.
+bool ResUnpackContainer(const char* tag, const uint8_t*& data, size_t& size, std::vector<uint8_t>& inflated);

@@ -1,0 +1,100 @@
+#pragma once
+// The display: window and GL context, the drawing layer's start, coordinate
+// conversions between window, drawable and virtual screen, brightness and
+// contrast, the screen fade, the effect buffer, screenshots and bitmap
+// captures.
+
+#include "pellix/video/CVidPoly.h"
+#include "pellix/video/VidTypes.h"
+
+#include <cstdint>
+#include <string>
+
+struct SDL_Window;
+
+class CVidDisplay {
+public:
+    CVidDisplay();
+    ~CVidDisplay();
+    CVidDisplay(const CVidDisplay&) = delete;
+    CVidDisplay& operator=(const CVidDisplay&) = delete;
+
+    bool Start();
+    // Uses a window and context made elsewhere (tests, tools).
+    void AttachWindow(SDL_Window* window, void* context);
+    bool InitPixelFormat();
+    void ApplyViewport();
+    void SetViewportOffsetX(int offset);
+    void SetViewportOffsetY(int offset);
+    void SetImageSize(int width, int height);
+
+    VidPoint WindowToScreen(VidPoint window) const;
+    VidPoint VirtualToWindowPoint(VidPoint point) const;
+    VidPoint CenterInScreen(int x, int y, int width, int height) const;
+    void EnableScissor();
+    void DisableScissor();
+
+    uint32_t RGBToPixel(uint32_t rgb) const;
+    uint32_t ApplyBrightnessContrast(uint32_t rgb) const;
+    uint32_t ConvertColor(uint32_t color) const { return color; }
+    bool FillScreenBlack();
+    void DrawFadeOverlay(const VidRect& rectangle);
+    // Alpha of the fade overlay at the current level.
+    int FadeAlpha() const;
+    uint32_t GetTintColor() const { return m_tintColor; }
+
+    bool BeginEffectBuffer(const VidRect& rectangle, uint32_t flags);
+    bool FillEffectBufferPolygon(const CVidPolyPoint* points, int count, uint32_t flags, bool convex);
+    bool FillEffectBufferRect(uint32_t flags, const VidRect& rectangle);
+    bool EffectBufferNoOp() { return true; }
+    int DrawPolylineWide() { return 0; }
+
+    VidPoint GetMaxFrameSize() const { return VidPoint{512, 512}; }
+    float GetCaptureScale() const;
+    // A whole 24-bit BMP file of the rectangle, averaged over step x step
+    // pixels; `out` is allocated with new[] and owned by the caller.
+    bool CaptureBitmap(uint8_t*& out, const VidRect& rectangle, uint32_t& outSize, int step);
+    bool SaveScreenshot();
+    void Present(bool pointer);
+    void ReleaseTextures();
+
+    int32_t m_nScreenshotCounter = 0;
+    int32_t m_nPointerNumber = 0;
+    int32_t m_nPointerFlags = 0;
+    uint32_t m_redMask = 0xFF;
+    uint32_t m_greenMask = 0xFF00;
+    uint32_t m_blueMask = 0xFF0000;
+    bool m_bFadeDirection = false;
+    uint8_t m_nFadeLevel;
+    SDL_Window* m_pWindow = nullptr;
+    void* m_pContext = nullptr;
+    int32_t m_nImageWidth = 0;
+    int32_t m_nImageHeight = 0;
+    bool m_bScreenshotRequested = false;
+    uint32_t m_nCreationTime;
+    float m_fPixelScale = 1.0f;
+    uint32_t m_tintColor = 0xFFFFFF;
+    uint8_t m_nBrightness = 0;
+    uint8_t m_nContrast = 0;
+    int32_t m_nViewportOffsetY = 0;
+    int32_t m_nViewportOffsetX = 0;
+    int32_t m_nRedShift = 0;
+    int32_t m_nGreenShift = 8;
+    int32_t m_nBlueShift = 16;
+    int32_t m_nPointerShown = 0;
+    VidRect m_rPointer;
+    VidRect m_rEffect;
+    int32_t m_nTextureReleaseCount = 0;
+    int32_t m_nBackend = 0;
+    // The application's screenshot prefix and blue-first upload flag.
+    std::string m_sScreenshotPrefix = "Scrn";
+    bool m_bBlueFirst = false;
+
+    static uint8_t s_nFadeLength;
+
+private:
+    uint8_t* m_pEffectPixels = nullptr;
+};
+
+// The scissor box of a virtual rectangle, in GL window pixels.
+void ScissorToScreenRect(const CVidDisplay& display, const VidRect& rectangle);
