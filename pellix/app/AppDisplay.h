@@ -1,10 +1,12 @@
 #pragma once
-// The application's display: the window with its GL context, the real and
-// virtual screen sizes, the viewport offsets and the pixel scale, and the
-// conversion of window pixels into virtual screen points. Created by the
-// application before the window exists; Start opens the window.
+// The application's view of the display: the drawing layer's display
+// (window, context, present) plus the sizes the window sizing chose (real
+// and virtual screen, viewport offsets) and the pixel scale the pointer
+// events are scaled by. Created before the window exists; Start opens it.
+// Virtual, so that tests can run the frame without a window.
 
 #include "pellix/base/CRect.h"
+#include "pellix/video/CVidDisplay.h"
 
 #include <cstdint>
 
@@ -17,7 +19,8 @@ public:
     CAppDisplay(const CAppDisplay&) = delete;
     CAppDisplay& operator=(const CAppDisplay&) = delete;
 
-    // Opens the window and its GL ES 2 context; false (logged) on failure.
+    // Opens the window, its GL ES 2 context and the draw layer; false
+    // (logged) on failure.
     virtual bool Start();
     virtual void Stop();
     // Platform window flags; 0 without a window.
@@ -31,9 +34,10 @@ public:
 
     // Window pixels to a virtual screen point (integer division).
     CPoint WindowToScreen(int x, int y) const;
+    // Hands the chosen sizes to the drawing layer.
+    void ApplySizes(int drawableWidth, int drawableHeight);
 
-    SDL_Window* m_pWindow = nullptr;
-    void* m_glContext = nullptr;
+    CVidDisplay m_vid;
     int m_nRealWidth;
     int m_nRealHeight;
     int m_nVirtualWidth;

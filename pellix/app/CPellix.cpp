@@ -10,6 +10,7 @@
 #include "pellix/resman/ResStartup.h"
 #include "pellix/resman/ResTable.h"
 #include "pellix/settings/PellixSettings.h"
+#include "pellix/video/DrawLayer.h"
 #include "pellix/warp/CKeyRepeatEntry.h"
 #include "pellix/warp/CWarp.h"
 
@@ -137,6 +138,8 @@ bool CPellix::StartGraphicsAndSound()
     if (services.initSound)
         services.initSound(8, GetSoundChannelCount());
     m_bSoundRunning = 1;
+    if (m_bBGRA && !DrawHasBGRA())
+        m_bBGRA = 0;
     return true;
 }
 
@@ -230,6 +233,8 @@ void CPellix::FatalExit(int code, const char* sourcePath, const char* note)
     m_bSoundRunning = 0;
     delete m_pDisplay;
     m_pDisplay = nullptr;
+    if (DrawIsReady())
+        DrawShutdown();
     if (code == -1) {
         std::fflush(nullptr);
         std::exit(EXIT_SUCCESS);

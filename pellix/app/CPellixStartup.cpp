@@ -95,6 +95,7 @@ void CPellix::SetWindowSize(int width, int height)
     m_pDisplay->GetDrawableSize(drawableWidth, drawableHeight);
     m_pDisplay->m_nOffsetY = (drawableHeight - size.realHeight) / 2;
     m_pDisplay->m_nOffsetX = (drawableWidth - size.realWidth) / 2;
+    m_pDisplay->ApplySizes(drawableWidth, drawableHeight);
     UpdateResolution();
     if (m_pActiveEngine)
         m_pActiveEngine->PrepareRender();
