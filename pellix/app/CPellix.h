@@ -204,6 +204,8 @@ private:
     void HandleButtonUp(const SDL_Event& event);
     void HandleGesturePress(const SDL_Event& event, bool longPress);
     void CallScreenshotFunction();
+    // Window pixels to the virtual screen (unchanged without a display).
+    CPoint WindowToScreen(int x, int y) const;
     void LogLuaStackLeftovers();
 };
 

@@ -138,8 +138,7 @@ void CPellix::HandleEvent(SDL_Event& event)
         break;
     case SDL_MOUSEMOTION:
         if (engine && engine->WantsMouseMove()) {
-            CPoint point = m_pDisplay ? m_pDisplay->WindowToScreen(event.motion.x, event.motion.y)
-                                      : CPoint(event.motion.x, event.motion.y);
+            CPoint point = WindowToScreen(event.motion.x, event.motion.y);
             if (!(point == m_lastMousePoint)) {
                 engine->OnMouseMove(point);
                 m_lastMousePoint = point;
@@ -328,52 +327,67 @@ void CPellix::CallScreenshotFunction()
     }
 }
 
+namespace {
+
+// What one pointer button reaches on a screen, and its press record.
+struct ButtonOperations {
+    int record;
+    bool (CWarp::*hitTest)();
+    void (CWarp::*down)(CPoint);
+    void (CWarp::*up)(CPoint);
+    void (CWarp::*doubleClick)(CPoint);
+};
+
+const ButtonOperations* OperationsFor(uint8_t button)
+{
+    static const ButtonOperations kLeft = {kPellixButtonLeft, &CWarp::HitTestLeftButton, &CWarp::OnLeftButtonDown,
+                                           &CWarp::OnLeftButtonUp, &CWarp::OnLeftDoubleClick};
+    static const ButtonOperations kMiddle = {kPellixButtonMiddle, &CWarp::HitTestMiddleButton,
+                                             &CWarp::OnMiddleButtonDown, &CWarp::OnMiddleButtonUp,
+                                             &CWarp::OnMiddleDoubleClick};
+    static const ButtonOperations kRight = {kPellixButtonRight, &CWarp::HitTestRightButton,
+                                            &CWarp::OnRightButtonDown, &CWarp::OnRightButtonUp,
+                                            &CWarp::OnRightDoubleClick};
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return &kLeft;
+    case SDL_BUTTON_MIDDLE:
+        return &kMiddle;
+    case SDL_BUTTON_RIGHT:
+        return &kRight;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+CPoint CPellix::WindowToScreen(int x, int y) const
+{
+    return m_pDisplay ? m_pDisplay->WindowToScreen(x, y) : CPoint(x, y);
+}
+
 void CPellix::HandleButtonDown(const SDL_Event& event)
 {
     CWarp* engine = m_pActiveEngine;
-    if (!engine)
+    const ButtonOperations* operations = OperationsFor(event.button.button);
+    if (!engine || !operations)
         return;
-    int index;
-    bool (CWarp::*hitTest)();
-    void (CWarp::*down)(CPoint);
-    void (CWarp::*doubleClick)(CPoint);
-    switch (event.button.button) {
-    case SDL_BUTTON_LEFT:
-        index = kPellixButtonLeft;
-        hitTest = &CWarp::HitTestLeftButton;
-        down = &CWarp::OnLeftButtonDown;
-        doubleClick = &CWarp::OnLeftDoubleClick;
-        break;
-    case SDL_BUTTON_RIGHT:
-        index = kPellixButtonRight;
-        hitTest = &CWarp::HitTestRightButton;
-        down = &CWarp::OnRightButtonDown;
-        doubleClick = &CWarp::OnRightDoubleClick;
-        break;
-    case SDL_BUTTON_MIDDLE:
-        index = kPellixButtonMiddle;
-        hitTest = &CWarp::HitTestMiddleButton;
-        down = &CWarp::OnMiddleButtonDown;
-        doubleClick = &CWarp::OnMiddleDoubleClick;
-        break;
-    default:
+    CPoint point = WindowToScreen(event.button.x, event.button.y);
+    if (!(engine->*operations->hitTest)())
         return;
-    }
-    CPoint point = m_pDisplay ? m_pDisplay->WindowToScreen(event.button.x, event.button.y)
-                              : CPoint(event.button.x, event.button.y);
-    if (!(engine->*hitTest)())
-        return;
-    CPellixButtonRecord& record = m_buttons[index];
+    CPellixButtonRecord& record = m_buttons[operations->record];
     bool single = record.m_nFramesSincePress >= m_nDoubleClickTime ||
                   std::abs(point.x - record.m_nX) > m_nDoubleClickWidth / 2 ||
                   std::abs(point.y - record.m_nY) > m_nDoubleClickHeight / 2;
     if (single) {
-        (engine->*down)(point);
+        (engine->*operations->down)(point);
         record.m_nX = point.x;
         record.m_nY = point.y;
         record.m_nFramesSincePress = 0;
     } else {
-        (engine->*doubleClick)(point);
+        (engine->*operations->doubleClick)(point);
+        // A third press counts as a single click.
         record.m_nFramesSincePress = m_nDoubleClickTime;
     }
 }
@@ -381,26 +395,12 @@ void CPellix::HandleButtonDown(const SDL_Event& event)
 void CPellix::HandleButtonUp(const SDL_Event& event)
 {
     CWarp* engine = m_pActiveEngine;
-    if (!engine)
+    const ButtonOperations* operations = OperationsFor(event.button.button);
+    if (!engine || !operations)
         return;
-    CPoint point = m_pDisplay ? m_pDisplay->WindowToScreen(event.button.x, event.button.y)
-                              : CPoint(event.button.x, event.button.y);
-    switch (event.button.button) {
-    case SDL_BUTTON_LEFT:
-        if (engine->HitTestLeftButton())
-            engine->OnLeftButtonUp(point);
-        break;
-    case SDL_BUTTON_RIGHT:
-        if (engine->HitTestRightButton())
-            engine->OnRightButtonUp(point);
-        break;
-    case SDL_BUTTON_MIDDLE:
-        if (engine->HitTestMiddleButton())
-            engine->OnMiddleButtonUp(point);
-        break;
-    default:
-        break;
-    }
+    CPoint point = WindowToScreen(event.button.x, event.button.y);
+    if ((engine->*operations->hitTest)())
+        (engine->*operations->up)(point);
 }
 
 void CPellix::HandleGesturePress(const SDL_Event& event, bool longPress)
@@ -410,7 +410,7 @@ void CPellix::HandleGesturePress(const SDL_Event& event, bool longPress)
         return;
     GesturePoint gesture = GetGesturePoint(event);
     int x = int(gesture.x), y = int(gesture.y);
-    CPoint point = m_pDisplay ? m_pDisplay->WindowToScreen(x, y) : CPoint(x, y);
+    CPoint point = WindowToScreen(x, y);
     if (!longPress) {
         engine->OnLeftDoubleClick(point);
         return;
