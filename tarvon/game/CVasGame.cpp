@@ -1,5 +1,25 @@
 #include "tarvon/game/CVasGame.h"
 
+#include "pellix/app/AppServices.h"
+
+namespace {
+
+enum VolumeGroup : uint8_t { kVoices, kAmbients, kEffects };
+
+struct ChannelInfo {
+    uint8_t positional;
+    VolumeGroup group;
+};
+
+// Indexed by channel number.
+constexpr ChannelInfo kChannels[CVasGame::kChannelCount] = {
+    {0, kVoices},  {0, kAmbients}, {1, kEffects},  {1, kEffects}, {1, kEffects},  {0, kEffects},  {1, kVoices},
+    {1, kVoices},  {1, kVoices},   {1, kVoices},   {1, kVoices},  {1, kVoices},   {1, kVoices},   {1, kEffects},
+    {1, kEffects}, {1, kEffects},  {0, kAmbients}, {0, kAmbients}, {1, kEffects}, {1, kEffects}, {1, kEffects},
+};
+
+} // namespace
+
 void CVasGame::SetKeyBinding(int32_t nKeyCode, int nIndex)
 {
     if (nIndex < 0 || nIndex >= kKeyBindingCount)
@@ -13,4 +33,29 @@ void CVasGame::SetKeyBinding(int32_t nKeyCode, int nIndex)
 int32_t CVasGame::GetKeyBinding(int nIndex) const
 {
     return nIndex >= 0 && nIndex < kKeyBindingCount ? m_keyBindings[nIndex] : 0;
+}
+
+void CVasGame::ApplySoundVolumes() const
+{
+    const PellixAppServices& services = PellixGetAppServices();
+    if (services.setMusicVolume)
+        services.setMusicVolume(m_options.m_nVolumeMusic);
+    if (!services.setChannelVolume)
+        return;
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        const VolumeGroup group = kChannels[channel].group;
+        const int volume = group == kVoices     ? m_options.m_nVolumeVoices
+                           : group == kAmbients ? m_options.m_nVolumeAmbients
+                                                : m_options.m_nVolumeSFX;
+        services.setChannelVolume(channel, volume);
+    }
+}
+
+int32_t CVasGame::IsChannelPositional(int32_t nChannel)
+{
+    if (nChannel >= 7 && nChannel <= 12)
+        return 1;
+    if (nChannel > 20 || nChannel < 0)
+        return 0;
+    return kChannels[nChannel].positional;
 }
