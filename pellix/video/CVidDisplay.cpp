@@ -96,7 +96,7 @@ bool CVidDisplay::Start()
 
     SDL_Rect bounds{0, 0, 1024, 768};
     SDL_GetDisplayBounds(0, &bounds);
-    m_pWindow = SDL_CreateWindow(g_engineIdentity.displayName.c_str(), bounds.x, bounds.y, std::max(bounds.w, bounds.h),
+    m_pWindow = SDL_CreateWindow(g_engineIdentity.displayName.GetString(), bounds.x, bounds.y, std::max(bounds.w, bounds.h),
                                  std::min(bounds.w, bounds.h),
                                  SDL_WINDOW_FULLSCREEN | SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS |
                                      SDL_WINDOW_ALLOW_HIGHDPI);

@@ -65,7 +65,7 @@ int VersionDigit(const char* version, size_t position)
     const char* text = "Could not compile OpenGL shaders.\n";
     PellixLog("%s", text);
     if (g_draw.window)
-        DrawGL().ShowErrorBox(g_engineIdentity.displayName.c_str(), text, g_draw.window);
+        DrawGL().ShowErrorBox(g_engineIdentity.displayName.GetString(), text, g_draw.window);
     PellixFatalExit(-1, nullptr, nullptr);
 }
 

@@ -505,7 +505,10 @@ void DrawShutdown()
 
 uint32_t DrawGetStateWord() { return g_draw.state; }
 int DrawGetListLength() { return g_draw.listLength; }
-DrawListEntry DrawGetListEntry(int index) { return g_draw.list[index]; }
+DrawListEntry DrawGetListEntry(int index)
+{
+    return index >= 0 && index < g_draw.listLength ? g_draw.list[index] : DrawListEntry{0, 0, 0};
+}
 int DrawGetVertexTotal() { return g_draw.total; }
 int DrawGetStackDepth() { return g_draw.stackDepth; }
 uint32_t DrawGetCurrentColor() { return g_draw.color; }

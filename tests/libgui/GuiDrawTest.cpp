@@ -94,6 +94,7 @@ TEST_F(GuiDrawTest, GlyphIsABlendedFontProgramQuadCutToTheClip)
     for (const auto& c : cases) {
         GuiFontDrawGlyph(m_font, GuiFontFindPointSize(m_font, 40), g->glyphIndex, 0, x, y,
                          c.clipped ? &c.clip : nullptr);
+        ASSERT_GT(DrawGetListLength(), 0);
         const DrawListEntry e = DrawGetListEntry(DrawGetListLength() - 1);
         EXPECT_EQ(Field(e.state, DRAW_PROGRAM_MASK, 0), 6u);
         EXPECT_TRUE(e.state & DRAW_BLEND_BIT);
@@ -126,8 +127,8 @@ TEST_F(GuiDrawTest, FillIsUntexturedBlendedAndClipped)
     GuiDraw().color(0x800000FFu);
     GuiClip clip{0, 0, 30, 30};
     GuiDraw().fillRect(10, 10, 40, 40, &clip);
-    ASSERT_EQ(DrawGetListLength(), 2); // the clear, then the fill
-    const DrawListEntry e = DrawGetListEntry(1);
+    ASSERT_EQ(DrawGetListLength(), 1);
+    const DrawListEntry e = DrawGetListEntry(0);
     EXPECT_EQ(e.count, 6);
     EXPECT_TRUE(e.state & DRAW_BLEND_BIT);
     EXPECT_EQ(Field(e.state, DRAW_TEX_MASK, DRAW_TEX_SHIFT), 1u); // the white texels

@@ -342,6 +342,9 @@ TEST_F(CResWebmTest, PackedPixelFramesUploadWhole)
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(std::vector<long long>(uploads[0].args.begin(), uploads[0].args.begin() + 5),
               (std::vector<long long>{0, 0, 64, 48, GL_RGBA}));
+    movie.SetRect(0, 0, 64, 48);
+    const int before = DrawGetListLength();
     movie.Render();
+    ASSERT_GT(DrawGetListLength(), before);
     EXPECT_EQ(int(DrawGetListEntry(DrawGetListLength() - 1).state & DRAW_PROGRAM_MASK), 0);
 }
