@@ -33,17 +33,22 @@ int32_t ReadS32(const uint8_t* p)
 
 CSoundImp::CSoundImp(CSound* owner) : m_pOwner(owner), m_nRange(DefaultRange()) {}
 
-CSoundImp::~CSoundImp()
+void SoundDeleteSourceAndBuffer(ALuint* source, ALuint* buffer)
 {
     const AudioALTable& al = audioAL();
-    if (m_nSource) {
-        al.sourceStop(m_nSource);
-        al.sourcei(m_nSource, AL_BUFFER, 0);
-        al.deleteSources(1, &m_nSource);
+    if (*source) {
+        al.sourceStop(*source);
+        al.sourcei(*source, AL_BUFFER, 0);
+        al.deleteSources(1, source);
+        *source = 0;
     }
-    if (m_nBuffer)
-        al.deleteBuffers(1, &m_nBuffer);
+    if (*buffer) {
+        al.deleteBuffers(1, buffer);
+        *buffer = 0;
+    }
 }
+
+CSoundImp::~CSoundImp() { SoundDeleteSourceAndBuffer(&m_nSource, &m_nBuffer); }
 
 CSound::CSound() : m_pImp(new CSoundImp(this)) {}
 
@@ -504,20 +509,7 @@ int CSound::Replay(int restart)
     return Play(restart);
 }
 
-void CSound::ReleaseSource()
-{
-    const AudioALTable& al = audioAL();
-    if (m_pImp->m_nSource) {
-        al.sourceStop(m_pImp->m_nSource);
-        al.sourcei(m_pImp->m_nSource, AL_BUFFER, 0);
-        al.deleteSources(1, &m_pImp->m_nSource);
-        m_pImp->m_nSource = 0;
-    }
-    if (m_pImp->m_nBuffer) {
-        al.deleteBuffers(1, &m_pImp->m_nBuffer);
-        m_pImp->m_nBuffer = 0;
-    }
-}
+void CSound::ReleaseSource() { SoundDeleteSourceAndBuffer(&m_pImp->m_nSource, &m_pImp->m_nBuffer); }
 
 void CSound::HandOverSource()
 {

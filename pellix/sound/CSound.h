@@ -26,6 +26,10 @@ constexpr uint32_t kWfxPitchVariance = 0x4;
 constexpr uint32_t kWfxVolumeVariance = 0x8;
 constexpr uint32_t kWfxNever3D = 0x10;
 
+// Stops and deletes a source (its buffer detached) and a buffer; both names
+// become 0. Either may be 0 already.
+void SoundDeleteSourceAndBuffer(ALuint* source, ALuint* buffer);
+
 class CSoundImp : public CObject, public CResHelper<CRes, kSoundWaveType> {
 public:
     explicit CSoundImp(CSound* owner);

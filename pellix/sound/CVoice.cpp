@@ -6,18 +6,10 @@
 
 CVoice::~CVoice()
 {
-    if (m_pSound) {
+    if (m_pSound)
         m_pSound->ReleaseSource();
-    } else {
-        const AudioALTable& al = audioAL();
-        if (m_nSource) {
-            al.sourceStop(m_nSource);
-            al.sourcei(m_nSource, AL_BUFFER, 0);
-            al.deleteSources(1, &m_nSource);
-        }
-        if (m_nBuffer)
-            al.deleteBuffers(1, &m_nBuffer);
-    }
+    else
+        SoundDeleteSourceAndBuffer(&m_nSource, &m_nBuffer);
     m_nSource = m_nBuffer = 0;
     if (m_bDucking && m_pMixer)
         m_pMixer->Duck(0);

@@ -1,5 +1,6 @@
 #include "pellix/sound/SoundServices.h"
 
+#include "pellix/app/CPellix.h"
 #include "pellix/res/CResWave.h"
 #include "pellix/resman/CRes.h"
 
@@ -7,21 +8,15 @@
 
 namespace {
 
-// Channels OpenAL places in space in the game's channel table.
-bool DefaultPositional(int channel)
-{
-    switch (channel) {
-    case 0: case 1: case 5: case 16: case 17:
-        return false;
-    default:
-        return channel >= 0 && channel <= 20;
-    }
-}
+// The application object's answers; the game's values before it exists.
+int ChannelCount() { return g_pPellix ? g_pPellix->GetSoundChannelCount() : 21; }
+bool DucksDialog() { return g_pPellix && g_pPellix->DucksDialogChannel(); }
+bool ChannelPositional(int channel) { return g_pPellix && g_pPellix->IsChannelPositional(channel); }
 
 const SoundAppServices kDefaults = {
-    [] { return 21; },
-    [] { return false; },
-    DefaultPositional,
+    ChannelCount,
+    DucksDialog,
+    ChannelPositional,
     [] { return false; },
     [] { return 768; },
 };

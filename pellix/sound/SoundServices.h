@@ -22,9 +22,9 @@ struct SoundAppServices {
     int (*screenHeight)();
 };
 
-// The installed services (never null); null restores the defaults
-// (21 channels, no dialog ducking, the game's channel table, switch off,
-// 768 rows).
+// The installed services (never null); null restores the defaults: the
+// application object's answers (21 channels, no ducking, nothing positional
+// before it exists), the positional switch off and 768 rows.
 const SoundAppServices& SoundApp();
 void SoundSetAppServices(const SoundAppServices* services);
 

@@ -1,7 +1,9 @@
 // The mixer: start-up, channels, ducking, voices by priority, areas and
 // queued channels.
 
+#include "pellix/app/AppServices.h"
 #include "pellix/sound/CVoice.h"
+#include "pellix/sound/SoundAppWiring.h"
 #include "tests/pellix/sound/SoundFixture.h"
 
 #include <gtest/gtest.h>
@@ -216,4 +218,22 @@ TEST_F(SoundTest, AmbientChannelsShareOneVoicePerName)
     EXPECT_EQ(b.Play(0), 1);
     EXPECT_EQ(b.GetSourceId(), 0u);
     EXPECT_EQ(m_mixer->GetVoiceCount(), 1);
+}
+
+TEST_F(SoundTest, ApplicationServicesDriveTheProgramMixer)
+{
+    SoundInstallAppServices();
+    PellixAppServices& services = PellixGetAppServices();
+    ASSERT_NE(services.initSound, nullptr);
+    EXPECT_TRUE(services.initSound(8, 21));
+    EXPECT_EQ(SoundGetProgramMixer(), m_mixer);
+    EXPECT_EQ(m_mixer->GetChannelCount(), 21);
+    services.setMasterVolume(0);
+    EXPECT_FLOAT_EQ(m_al.listenerGain, 0.0f);
+    services.updateMusic();
+    services.updateFades();
+    services.closeSound();
+    EXPECT_EQ(m_mixer->IsEnabled(), 0);
+    EXPECT_FALSE(m_al.deviceOpen);
+    services = PellixAppServices{};
 }

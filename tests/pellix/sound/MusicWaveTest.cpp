@@ -9,6 +9,7 @@
 #include "pellix/sound/SoundServices.h"
 #include "pellix/sound/musSequencer.h"
 #include "tests/support/EngineStateFixture.h"
+#include "tests/support/WaveCapture.h"
 #include "tools/datakit/AcmWriter.h"
 #include "tools/datakit/SoundFiles.h"
 
@@ -29,21 +30,11 @@ constexpr int kWindow = 441;  // 20 ms
 
 std::vector<int16_t> LeftChannel(const std::string& wave)
 {
-    std::vector<int16_t> out;
-    size_t at = 12;
-    while (at + 8 <= wave.size()) {
-        uint32_t size;
-        memcpy(&size, wave.data() + at + 4, 4);
-        if (wave.compare(at, 4, "data") == 0) {
-            const size_t frames = std::min<size_t>(size, wave.size() - at - 8) / 4;
-            out.resize(frames);
-            for (size_t i = 0; i < frames; ++i)
-                memcpy(&out[i], wave.data() + at + 8 + i * 4, 2);
-            return out;
-        }
-        at += 8 + size + (size & 1);
-    }
-    return out;
+    const std::vector<int16_t> both = WaveCaptureSamples(wave);
+    std::vector<int16_t> left(both.size() / 2);
+    for (size_t i = 0; i < left.size(); ++i)
+        left[i] = both[i * 2];
+    return left;
 }
 
 double Goertzel(const int16_t* x, int n, double hz)
