@@ -8,7 +8,7 @@
 #include "pellix/video/DrawQuads.h"
 #include "pellix/video/VidScreen.h"
 #include "tests/support/GLContext.h"
-#include "tests/support/ShaderFolder.h"
+#include "tests/support/DrawLayerScene.h"
 #include "tools/datakit/MosWriter.h"
 #include "tools/datakit/PvrtcWriter.h"
 #include "tools/datakit/PvrzWriter.h"
@@ -22,14 +22,7 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
-        UseSourceShaders();
-        ASSERT_TRUE(DrawInit());
-        VidSetVirtualScreenSize(256, 256);
-        VidSetDrawableSize(256, 256);
-        DrawSetScreenSize(256, 256);
-        DrawViewport(0, 0, 256, 256);
-        DrawSetOrtho(0, 256, 256, 0, 0);
-        DrawResetState();
+        ASSERT_TRUE(StartDrawLayerScene(256, 256));
         ResInstallDrawTextureHooks();
     }
     void TearDown() override
