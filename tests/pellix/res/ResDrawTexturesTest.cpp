@@ -49,7 +49,7 @@ protected:
 
 } // namespace
 
-TEST_F(ResDrawTexturesTest, PvrtcPageUploadsAndDraws)
+TEST_F(ResDrawTexturesTest, PvrtcPageAndMosaicUploadAndDraw)
 {
     // 8 x 8 texels; every block row: red, 3/8 blue, 5/8 blue, blue.
     datakit::PvrtcBlock block{0xE4E4E4E4u, datakit::PvrtcOpaqueA(31, 0, 0), datakit::PvrtcOpaqueB(0, 0, 31)};
@@ -67,10 +67,9 @@ TEST_F(ResDrawTexturesTest, PvrtcPageUploadsAndDraws)
     EXPECT_EQ(Pixel(20, 60), "FF9F005F");
     EXPECT_EQ(Pixel(60, 36), "FFFF0000");
     EXPECT_EQ(Pixel(100, 100), "00000000");
-}
 
-TEST_F(ResDrawTexturesTest, MosaicImageUploadsInDisplayOrder)
-{
+    // A mosaic's image goes up in the display's channel order. (One test:
+    // starting the draw layer on the software renderer takes seconds.)
     datakit::MosV1 mos;
     mos.width = 2;
     mos.height = 1;
@@ -84,9 +83,9 @@ TEST_F(ResDrawTexturesTest, MosaicImageUploadsInDisplayOrder)
     mosaic.SetData(const_cast<char*>(data.data()), int(data.size()), false, true);
     ASSERT_NE(mosaic.Demand(), nullptr);
     ASSERT_NE(mosaic.m_nTexture, 0);
-    Draw(mosaic.m_nTexture, VidRect{0, 0, 32, 16}, 2, 1);
-    EXPECT_EQ(Pixel(4, 8), "FFC04000");    // entry 1: red 0, green 0x40, blue 0xC0
-    EXPECT_EQ(Pixel(28, 8), "FF0080FF");   // entry 0: red 0xFF, green 0x80
+    Draw(mosaic.m_nTexture, VidRect{0, 128, 32, 144}, 2, 1);
+    EXPECT_EQ(Pixel(4, 136), "FFC04000");    // entry 1: red 0, green 0x40, blue 0xC0
+    EXPECT_EQ(Pixel(28, 136), "FF0080FF");   // entry 0: red 0xFF, green 0x80
     mosaic.DropData();
     EXPECT_EQ(mosaic.m_nTexture, 0);
 }
