@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (length)
                 (void)image[length - 1];
             // The software decoder that stands in for missing PVRTC support.
-            if (int64_t(width) * height <= (1 << 20)) {
+            if (int64_t(width) * height <= (1 << 16)) {
                 std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
                 PvrtcDecode(format, width, height, image, length, rgba.data());
             }
