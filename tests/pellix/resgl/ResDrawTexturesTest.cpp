@@ -1,5 +1,6 @@
 // Resource textures made through the draw layer on a real GL context, drawn
-// and read back.
+// and read back. A program of its own: run in one process with the other
+// resource tests under ctest, the leak checker's tracer crashed at exit.
 
 #include "pellix/res/CResMosaic.h"
 #include "pellix/res/CResPVR.h"
