@@ -352,3 +352,13 @@ void uiForgetBackgroundAndOverlay()
     g_background = nullptr;
     g_overlay = nullptr;
 }
+
+void uiClearBackgroundMenu()
+{
+    g_background = nullptr;
+}
+
+void uiClearOverlayMenu()
+{
+    g_overlay = nullptr;
+}

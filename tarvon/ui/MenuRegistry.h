@@ -52,5 +52,8 @@ void uiSetOverlayMenu(const char* name);
 MenuRecord* uiGetBackgroundMenu();
 MenuRecord* uiGetOverlayMenu();
 const char* uiGetOverlayMenuName();
+// Drops one without running its hooks.
+void uiClearBackgroundMenu();
+void uiClearOverlayMenu();
 // Drops both without running their hooks (a new load begins).
 void uiForgetBackgroundAndOverlay();
