@@ -371,10 +371,7 @@ bool uiEditorHoverHandler(MenuRecord*, const MenuRect& origin, SDL_Event* e)
         uiReleaseCapture();
         return false;
     }
-    in.editorNear[0] = std::abs(x - r.left) < 16;
-    in.editorNear[1] = std::abs(y - r.top) < 16;
-    in.editorNear[2] = std::abs(r.right - x) < 16;
-    in.editorNear[3] = std::abs(r.bottom - y) < 16;
+    uiSetNearEdges(r, x, y, in.editorNear);
     return false;
 }
 

@@ -23,8 +23,6 @@ namespace {
 
 MenuInputState g_input;
 
-constexpr int kEdgeReach = 16;
-
 bool IsKey(const SDL_Event* e)
 {
     return e->type == SDL_KEYDOWN || e->type == SDL_KEYUP;
@@ -41,14 +39,6 @@ bool IsPressEvent(const SDL_Event* e)
     case kGestureLongPress: return true;
     default: return false;
     }
-}
-
-void SetNearEdges(const MenuRect& r, int x, int y, int near[4])
-{
-    near[0] = std::abs(x - r.left) < kEdgeReach;
-    near[1] = std::abs(y - r.top) < kEdgeReach;
-    near[2] = std::abs(r.right - x) < kEdgeReach;
-    near[3] = std::abs(r.bottom - y) < kEdgeReach;
 }
 
 void ClearEditorState()
@@ -98,7 +88,7 @@ bool TrackHover(MenuRecord* menu, const MenuRect& origin, int x, int y)
         MenuItem* under = uiItemAtPoint(menu, origin, x, y);
         if (under && under != in.captureItem && !(in.editorEdges & MENU_EDGE_MOVE)) {
             uiCaptureItem(under, menu, &uiEditorHoverHandler);
-            SetNearEdges(uiItemRect(under, origin), x, y, in.editorNear);
+            uiSetNearEdges(uiItemRect(under, origin), x, y, in.editorNear);
         }
     }
     if (MenuItem* hovered = in.hoverItem) {
@@ -196,7 +186,7 @@ void EditorPress(MenuItem* item, MenuRecord* menu, const MenuRect& origin, int x
     memcpy(in.lastEditedArea, saved, sizeof saved);
     uiCaptureItem(item, menu, &uiEditorDragHandler);
     MenuRect r = uiItemRect(item, origin);
-    SetNearEdges(r, x, y, in.editorNear);
+    uiSetNearEdges(r, x, y, in.editorNear);
     in.editorEdges = MENU_EDGE_MOVE;
     in.capturePos[0] = x - item->x;
     in.capturePos[1] = y - item->y;
@@ -259,6 +249,15 @@ void PressAt(MenuItem* item, MenuRecord* menu, const MenuRect& origin, int x, in
 }
 
 } // namespace
+
+void uiSetNearEdges(const MenuRect& r, int x, int y, int near[4])
+{
+    constexpr int kEdgeReach = 16;
+    near[0] = std::abs(x - r.left) < kEdgeReach;
+    near[1] = std::abs(y - r.top) < kEdgeReach;
+    near[2] = std::abs(r.right - x) < kEdgeReach;
+    near[3] = std::abs(r.bottom - y) < kEdgeReach;
+}
 
 MenuInputState& uiInput()
 {

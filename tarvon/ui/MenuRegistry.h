@@ -29,6 +29,9 @@ void uiResetPendingItem();
 
 // Stack.
 int uiPushMenu(const char* name);
+// What a push does once the menu is found: the pointer for a modal menu,
+// scroll positions back to the top, onto the stack.
+void uiPushMenuRecord(MenuRecord* menu);
 int uiPopMenu(const char* name);
 bool uiIsMenuOnStack(const char* name);
 int uiGetStackTop();

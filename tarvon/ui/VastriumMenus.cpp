@@ -51,12 +51,7 @@ int PushMenu(lua_State* L)
     MenuRecord* menu = uiFindMenu(VasText(L, 1), VasInt(L, 2), VasInt(L, 3));
     if (!menu)
         return 0;
-    if (uiVariantInt(menu->modal))
-        uiHooks().showDefaultPointer();
-    for (MenuItem* item = menu->items; item; item = item->next)
-        if (!item->skipReset)
-            item->scrollPosition = 0;
-    uiStackPush(menu);
+    uiPushMenuRecord(menu);
     ReapplyWorldView();
     return 0;
 }
