@@ -1,13 +1,22 @@
 #pragma once
-// The game object: party, options and the drawings menus ask of it. Only
-// what the menus call exists so far; the game state fills it in.
+// The game object: the options, the key bindings, the drawings menus ask of
+// it and (as the game state grows) the party, areas and saved games. One per
+// run, owned by the application.
 
 #include "pellix/base/CRect.h"
+#include "tarvon/game/CGameOptions.h"
 
 #include <cstdint>
 
 class CVasGame {
 public:
+    static constexpr int kKeyBindingCount = 500;
+
+    // Clears every entry holding the key code, then stores it at the index
+    // (0-499; other indexes change nothing).
+    void SetKeyBinding(int32_t nKeyCode, int nIndex);
+    int32_t GetKeyBinding(int nIndex) const;
+
     // The party member's portrait in the slot; nothing for an empty slot.
     void DrawPortrait(int slot, const CPoint& position, const CSize& size, uint32_t flags, bool worldScreenActive,
                       const CRect& rect);
@@ -15,4 +24,10 @@ public:
     // Frame (pressed ? 1 : 0) of the colour gradient for the colour index.
     void DrawColorDisplay(const CRect& rect, int colorIndex, bool pressed);
     void DrawPaletteChoices(const CRect& rect, int palette);
+
+    CGameOptions m_options;
+    // The key code bound to each key index (0 or 32 = none) and a modifier
+    // flag per index.
+    int32_t m_keyBindings[kKeyBindingCount] = {};
+    int32_t m_keyModifiers[kKeyBindingCount] = {};
 };

@@ -1,6 +1,7 @@
 #include "tarvon/ui/MenuDrawServices.h"
 
 #include "pellix/settings/PellixSettings.h"
+#include "tarvon/game/CVasGame.h"
 
 namespace {
 
@@ -32,13 +33,16 @@ bool NoString(int, std::string* text)
     text->clear();
     return false;
 }
+// The game's options once a game object is installed, else the settings.
 int TooltipSetting()
 {
-    return GetPrivateProfileInt("Program Options", "Tooltips", 30);
+    const CVasGame* game = uiDrawServices().game;
+    return game ? game->m_options.m_nTooltips : GetPrivateProfileInt("Program Options", "Tooltips", 15);
 }
 int ZoomSetting()
 {
-    return GetPrivateProfileInt("Fonts", "Zoom", 100);
+    const CVasGame* game = uiDrawServices().game;
+    return game ? game->m_options.m_nFontZoom : GetPrivateProfileInt("Fonts", "Zoom", 112);
 }
 bool NotTouch()
 {
