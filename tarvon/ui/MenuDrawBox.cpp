@@ -106,6 +106,33 @@ void Tile(const VidRect& source, const VidRect& destination, const VidRect& clip
     }
 }
 
+// Pushes the draw state and binds the style's page with white at the alpha;
+// false (nothing pushed) when the page cannot be loaded.
+bool BeginStyle(const BoxStyle& b, int alpha, Scale* scale)
+{
+    int texWidth = 0, texHeight = 0;
+    const int slot = uiDrawServices().texturePage(b.page, &texWidth, &texHeight);
+    if (slot == 0 || texWidth <= 0 || texHeight <= 0)
+        return false;
+    *scale = Scale{float(texWidth) / float(b.designWidth), float(texHeight) / float(b.designHeight)};
+    DrawPushState();
+    DrawBindTexture(slot);
+    DrawEnable(GL_BLEND);
+    DrawBlendFunc(DRAW_SRC_ALPHA, DRAW_ONE_MINUS_SRC_ALPHA);
+    DrawColor((uint32_t(alpha & 0xFF) << 24) | 0xFFFFFFu);
+    return true;
+}
+
+VidRect ToVid(const GuiClip& c)
+{
+    return VidRect{c.x, c.y, c.x + c.width, c.y + c.height};
+}
+
+VidRect Box(int x, int y, int w, int h)
+{
+    return VidRect{x, y, x + w, y + h};
+}
+
 } // namespace
 
 void uiDrawBox(int style, const GuiClip& rect, int alpha, const GuiClip& clipArea)
@@ -113,22 +140,14 @@ void uiDrawBox(int style, const GuiClip& rect, int alpha, const GuiClip& clipAre
     if (style < 0 || style > 5)
         style = 0;
     const BoxStyle& b = kStyles[style];
-    int texWidth = 0, texHeight = 0;
-    const int slot = uiDrawServices().texturePage(b.page, &texWidth, &texHeight);
-    if (slot == 0 || texWidth <= 0 || texHeight <= 0)
+    Scale s;
+    if (!BeginStyle(b, alpha, &s))
         return;
-    const Scale s{float(texWidth) / float(b.designWidth), float(texHeight) / float(b.designHeight)};
     const Piece* p = b.pieces;
     const int x = rect.x, y = rect.y, w = rect.width, h = rect.height;
     const int m = (b.flags & 1) ? p[TL].w / 2 : 0;
-    const VidRect clip{clipArea.x, clipArea.y, clipArea.x + clipArea.width, clipArea.y + clipArea.height};
-    auto box = [](int bx, int by, int bw, int bh) { return VidRect{bx, by, bx + bw, by + bh}; };
-
-    DrawPushState();
-    DrawBindTexture(slot);
-    DrawEnable(GL_BLEND);
-    DrawBlendFunc(DRAW_SRC_ALPHA, DRAW_ONE_MINUS_SRC_ALPHA);
-    DrawColor((uint32_t(alpha & 0xFF) << 24) | 0xFFFFFFu);
+    const VidRect clip = ToVid(clipArea);
+    auto box = &Box;
 
     const int inset = (b.flags & 2) ? 4 : 1;
     const int el = p[EL].w / inset, er = p[ER].w / inset, et = p[ET].h / inset, eb = p[EB].h / inset;
@@ -155,22 +174,14 @@ void uiDrawBox(int style, const GuiClip& rect, int alpha, const GuiClip& clipAre
 void uiDrawTooltipFrame(const GuiClip& rect, int alpha, const GuiClip& clipArea)
 {
     const BoxStyle& b = kStyles[5];
-    int texWidth = 0, texHeight = 0;
-    const int slot = uiDrawServices().texturePage(b.page, &texWidth, &texHeight);
-    if (slot == 0 || texWidth <= 0 || texHeight <= 0)
+    Scale s;
+    if (!BeginStyle(b, alpha, &s))
         return;
-    const Scale s{float(texWidth) / float(b.designWidth), float(texHeight) / float(b.designHeight)};
     const Piece* p = b.pieces;
     const int c = p[TL].w;
     const int x = rect.x, y = rect.y, w = rect.width, h = rect.height;
-    const VidRect clip{clipArea.x, clipArea.y, clipArea.x + clipArea.width, clipArea.y + clipArea.height};
-    auto box = [](int bx, int by, int bw, int bh) { return VidRect{bx, by, bx + bw, by + bh}; };
-
-    DrawPushState();
-    DrawBindTexture(slot);
-    DrawEnable(GL_BLEND);
-    DrawBlendFunc(DRAW_SRC_ALPHA, DRAW_ONE_MINUS_SRC_ALPHA);
-    DrawColor((uint32_t(alpha & 0xFF) << 24) | 0xFFFFFFu);
+    const VidRect clip = ToVid(clipArea);
+    auto box = &Box;
     Stretch(Source(p[CE], s), box(x + c / 4 - 2, y + c / 4 - 2, w - c / 2 + 4, h - c / 2 + 4), clip);
     Tile(Source(p[ET], s), box(x + c / 2, y, w - c, c), clip, true, s.x);
     Tile(Source(p[ER], s), box(x + w - c, y + c / 2, c, h - c), clip, false, s.y);

@@ -27,6 +27,17 @@ void Vertex(int x, int y, uint32_t color)
     DrawVertex(int16_t(x), int16_t(y));
 }
 
+// The rectangle as one four-vertex strip in one colour.
+void RectStrip(const MenuRect& r, uint32_t color)
+{
+    DrawBegin(DRAW_TRIANGLE_STRIP);
+    Vertex(r.left, r.top, color);
+    Vertex(r.right, r.top, color);
+    Vertex(r.left, r.bottom, color);
+    Vertex(r.right, r.bottom, color);
+    DrawEnd();
+}
+
 } // namespace
 
 GuiClip uiIntersectClip(const GuiClip& a, const GuiClip& b)
@@ -92,12 +103,7 @@ void uiDrawGlow(const MenuRect& rect, bool pulsing)
     if (inner.right < inner.left || inner.bottom < inner.top)
         return;
     BeginUntextured(DRAW_DST_COLOR, DRAW_ONE_MINUS_SRC_ALPHA);
-    DrawBegin(DRAW_TRIANGLE_STRIP);
-    Vertex(inner.left, inner.top, color);
-    Vertex(inner.right, inner.top, color);
-    Vertex(inner.left, inner.bottom, color);
-    Vertex(inner.right, inner.bottom, color);
-    DrawEnd();
+    RectStrip(inner, color);
     // A border that fades to nothing outwards.
     const int ring[5][4] = {{rect.left, rect.top, inner.left, inner.top},
                             {rect.right, rect.top, inner.right, inner.top},
@@ -157,11 +163,6 @@ void uiDrawProgressBar(const MenuRect& rect, int percent, uint32_t color, uint32
 void uiDrawEditorBar(const MenuRect& rect, uint32_t color)
 {
     BeginUntextured(DRAW_ONE, DRAW_ONE_MINUS_SRC_ALPHA);
-    DrawBegin(DRAW_TRIANGLE_STRIP);
-    Vertex(rect.left, rect.top, color);
-    Vertex(rect.right, rect.top, color);
-    Vertex(rect.left, rect.bottom, color);
-    Vertex(rect.right, rect.bottom, color);
-    DrawEnd();
+    RectStrip(rect, color);
     DrawPopState();
 }

@@ -200,12 +200,7 @@ private:
     static void Sound(const char* name) { s_calls.push_back(MenuDrawCall::Named("sound", name)); }
     static GuiFont* Font(const char*)
     {
-        static GuiFont* font = nullptr;
-        if (!font) {
-            const auto& bytes = DejaVuBytes();
-            font = GuiFontLoad("SANS", bytes.data(), bytes.size());
-        }
-        return font;
+        return DejaVuGuiFont();
     }
 
     FakeGL m_gl;

@@ -79,12 +79,7 @@ int Page(const char* name, int* width, int* height)
 
 GuiFont* Font(const char*)
 {
-    static GuiFont* font = nullptr;
-    if (!font) {
-        const auto& bytes = DejaVuBytes();
-        font = GuiFontLoad("SANS", bytes.data(), bytes.size());
-    }
-    return font;
+    return DejaVuGuiFont();
 }
 
 class MenuDrawGLTest : public GLTest {
