@@ -16,6 +16,7 @@
 #include "tarvon/ui/MenuHooks.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
+#include "tests/support/ShaderFolder.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -107,8 +108,7 @@ struct Context {
         if (!gl)
             return;
         SDL_GL_MakeCurrent(window, gl);
-        std::string here = __FILE__;
-        VidSetShaderFolder(here.substr(0, here.rfind("/bench/")) + "/data/shaders");
+        UseSourceShaders();
         DrawInit();
         VidSetVirtualScreenSize(1024, 768);
         VidSetDrawableSize(1024, 768);

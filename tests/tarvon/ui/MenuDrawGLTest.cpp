@@ -12,7 +12,6 @@
 #include "tarvon/ui/MenuHooks.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
-#include "tests/support/DrawLayerTextOps.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/ShaderFolder.h"
 #include "tests/support/TestFonts.h"
@@ -153,7 +152,6 @@ protected:
 
 TEST_F(MenuDrawGLTest, TestMenuMatchesItsLayout)
 {
-    DrawLayerTextOps text;
     ASSERT_EQ(luaL_dostring(L, "rows = {1, 2, 3} chosen = 2 sliderPos = 2 editText = 'Hello'"), 0);
     const std::string menu =
         "menu { name 'M'\n"
