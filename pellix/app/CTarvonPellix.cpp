@@ -39,10 +39,12 @@
 #include "tarvon/screens/CTarvonProjector.h"
 #include "tarvon/screens/CVaultKeeper.h"
 #include "tarvon/ui/CGameCursor.h"
+#include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tarvon/ui/VastriumSettings.h"
 
+#include <SDL.h>
 #include <lua.hpp>
 
 #include <cstdarg>
@@ -55,22 +57,11 @@ CTarvonPellix* g_pTarvonPellix = nullptr;
 namespace {
 
 const char kProgram[] = "Program Options";
-constexpr int kTableType = 1012;
 constexpr int kChannelCount = 21;
 
 int Read(const char* section, const char* key, int defaultValue)
 {
     return GetPrivateProfileInt(section, key, defaultValue);
-}
-
-// Reads a rows-and-columns table resource; a missing one leaves it empty.
-void LoadTable(const char* name, C2DATable& table)
-{
-    table.Clear();
-    CRes* res = dimmGetResByName(name, kTableType, 0);
-    const void* data = CRes::Demand(res);
-    if (data && res->m_nSize > 0)
-        table.LoadText(static_cast<const char*>(data), size_t(res->m_nSize));
 }
 
 // Runs a Lua text in protected mode; its errors are ignored.
@@ -293,7 +284,7 @@ void CTarvonPellix::InitEngines()
 void CTarvonPellix::LoadStringTables()
 {
     C2DATable table;
-    LoadTable("ENGINEST", table);
+    table.Load(CResRef("ENGINEST"));
     std::vector<uint32_t> strrefs(CStringTable::kEngineCount, 0);
     const int rows = std::min<int>(table.GetRowCount(), int(CStringTable::kEngineCount));
     for (int row = 0; row < rows; ++row)
@@ -358,6 +349,13 @@ void CTarvonPellix::Update()
     if (IsMultiplayer())
         UpdateSession();
     CPellix::Update();
+    // Held presses act once per update. The two words after the type and
+    // time stamp carry the virtual screen size.
+    SDL_Event frame = {};
+    frame.type = MENU_EVENT_FRAME;
+    frame.user.windowID = uint32_t(m_pDisplay ? m_pDisplay->m_nVirtualWidth : 0);
+    frame.user.code = m_pDisplay ? m_pDisplay->m_nVirtualHeight : 0;
+    uiHandleEvent(&frame);
     m_router.SessionStep();
 }
 
@@ -508,16 +506,16 @@ void CTarvonPellix::LoadSongList()
 {
     PellixAppServices& services = PellixGetAppServices();
     C2DATable songs;
-    LoadTable("SongList", songs);
+    songs.Load(CResRef("SongList"));
     const int rows = songs.GetRowCount();
     if (rows > 0 && services.setSongList) {
         std::vector<std::string> texts;
         texts.reserve(size_t(rows));
         for (int row = 0; row < rows; ++row) {
-            if (songs.GetColumnCount() > 1)
-                texts.emplace_back(songs.GetAt(songs.GetColumnLabel(1), songs.GetRowLabel(row)));
-            else
-                texts.emplace_back(songs.GetDefault());
+            const CString& text = songs.GetColumnCount() > 1
+                                      ? songs.GetAt(songs.GetColumnLabel(1), songs.GetRowLabel(row))
+                                      : songs.GetDefault();
+            texts.emplace_back(text.GetString());
         }
         std::vector<const char*> names;
         for (const std::string& text : texts)
@@ -526,7 +524,7 @@ void CTarvonPellix::LoadSongList()
     }
 
     C2DATable channels;
-    LoadTable("SNDCHANN", channels);
+    channels.Load(CResRef("SNDCHANN"));
     for (int channel = 0; channel < kChannelCount; ++channel) {
         // Channel 0 is refused by the mixer, so only 6-12 become exclusive.
         const bool exclusive = channel == 0 || (channel >= 6 && channel <= 12);

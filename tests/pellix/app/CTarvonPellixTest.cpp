@@ -3,7 +3,12 @@
 #include "pellix/app/TarvonOptions.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/movie/CResWebm.h"
+#include "pellix/res/CResBinary.h"
 #include "pellix/res/CResGameFiles.h"
+#include "pellix/res/CResINI.h"
+#include "pellix/res/CResMosaic.h"
+#include "pellix/res/CResText.h"
+#include "pellix/res/CResWave.h"
 #include "pellix/res/CResTables.h"
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ResTable.h"
@@ -69,7 +74,8 @@ TEST_F(CTarvonPellixTest, CreateResMakesTheGameClassesAndLeavesOtherTypesToTheEn
         {1001, Is<CResWED>},      {1002, Is<CResUI>},      {1005, Is<CResItem>},   {1006, Is<CResSpell>},
         {1009, Is<CResCRE>},      {1010, Is<CResArea>},    {1011, Is<CResDLG>},    {1013, Is<CResGame>},
         {1014, Is<CResStore>},    {1015, Is<CResWorldMap>}, {1016, Is<CResEffect>}, {1018, Is<CResCHR>},
-        {1022, Is<CResBIO>},      {1023, Is<CResWebm>},
+        {1022, Is<CResBIO>},      {1023, Is<CResWebm>},    {1012, Is<CResText>},   {1033, Is<CResText>},
+        {1020, Is<CResBinary>},   {2050, Is<CResINI>},     {4, Is<CResWave>},      {1004, Is<CResMosaic>},
     };
     for (const Case& c : cases) {
         // Through the resource table's hook, as every lookup makes them.
@@ -77,11 +83,10 @@ TEST_F(CTarvonPellixTest, CreateResMakesTheGameClassesAndLeavesOtherTypesToTheEn
         ASSERT_NE(res, nullptr) << c.type;
         EXPECT_TRUE(c.isExpected(res)) << c.type;
     }
-    // A type the game does not know is the engine's plain resource.
-    std::unique_ptr<CRes> wave(m_app->CreateRes(4));
-    ASSERT_NE(wave, nullptr);
-    EXPECT_FALSE(Is<CResWED>(wave.get()));
-    EXPECT_EQ(typeid(*wave), typeid(CRes));
+    // A type nobody knows is a plain resource.
+    std::unique_ptr<CRes> unknown(m_app->CreateRes(9999));
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(typeid(*unknown), typeid(CRes));
 }
 
 TEST_F(CTarvonPellixTest, ConstantsFollowTheEngineMode)
