@@ -26,14 +26,6 @@ struct PellixAppServices {
     // Graphics: release uploaded compressed texture pages.
     void (*releaseCompressedTextures)() = nullptr;
     void (*setDefaultCursor)() = nullptr;
-    // Mixer set-up by the game: the song list (song numbers are indexes),
-    // channel types, base volumes (0-100) and the volumes of the option
-    // groups.
-    void (*setSongList)(int count, const char* const* names) = nullptr;
-    void (*setChannelType)(int channel, int type) = nullptr;
-    void (*setChannelBaseVolume)(int channel, int percent) = nullptr;
-    void (*setChannelVolume)(int channel, int percent) = nullptr;
-    void (*setMusicVolume)(int percent) = nullptr;
     // Network object: session state (1 in a session) and whether we host.
     int (*networkSessionState)() = nullptr;
     bool (*networkIsHosting)() = nullptr;

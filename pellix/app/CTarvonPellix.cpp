@@ -12,6 +12,9 @@
 #include "pellix/resman/ResStartup.h"
 #include "pellix/resman/ResTable.h"
 #include "pellix/settings/PellixSettings.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundAppWiring.h"
+#include "pellix/sound/SoundServices.h"
 #include "pellix/text/TextColors.h"
 #include "pellix/video/DrawLayer.h"
 #include "tarvon/charscreens/CScreenCharacter.h"
@@ -120,6 +123,19 @@ void LoadMenuResource(CRes* menu)
         uiLoadMenuFile(menu->m_pName);
 }
 
+// The mixer's own start, followed by the song list and channel table once
+// the music runs (also when the music comes back after an interruption).
+bool (*g_pStartMixer)(int voices, int channels) = nullptr;
+
+bool StartMixerWithSongs(int voices, int channels)
+{
+    const bool started = g_pStartMixer && g_pStartMixer(voices, channels);
+    CSoundMixer* mixer = SoundGetMixer();
+    if (g_pTarvonPellix && mixer && mixer->IsMusicEnabled())
+        g_pTarvonPellix->LoadSongList();
+    return started;
+}
+
 template <typename T> void DeleteAndClear(T*& pointer)
 {
     delete pointer;
@@ -189,7 +205,12 @@ CTarvonPellix::~CTarvonPellix()
 
 void CTarvonPellix::InstallServices()
 {
+    SoundInstallAppServices();
     PellixAppServices& app = PellixGetAppServices();
+    if (app.initSound != StartMixerWithSongs) {
+        g_pStartMixer = app.initSound;
+        app.initSound = StartMixerWithSongs;
+    }
     app.networkSessionState = ServiceSessionState;
     app.networkIsHosting = ServiceIsHosting;
 
@@ -210,6 +231,8 @@ void CTarvonPellix::InstallServices()
 void CTarvonPellix::RemoveServices()
 {
     PellixAppServices& app = PellixGetAppServices();
+    if (app.initSound == StartMixerWithSongs)
+        app.initSound = g_pStartMixer;
     if (app.networkSessionState == ServiceSessionState)
         app.networkSessionState = nullptr;
     if (app.networkIsHosting == ServiceIsHosting)
@@ -504,23 +527,23 @@ int32_t CTarvonPellix::QuitRequested()
 
 void CTarvonPellix::LoadSongList()
 {
-    PellixAppServices& services = PellixGetAppServices();
+    CSoundMixer* mixer = SoundGetMixer();
+    if (!mixer)
+        return;
     C2DATable songs;
     songs.Load(CResRef("SongList"));
     const int rows = songs.GetRowCount();
-    if (rows > 0 && services.setSongList) {
-        std::vector<std::string> texts;
+    if (rows > 0) {
+        // Song numbers are row numbers.
+        std::vector<CString> texts;
         texts.reserve(size_t(rows));
-        for (int row = 0; row < rows; ++row) {
-            const CString& text = songs.GetColumnCount() > 1
-                                      ? songs.GetAt(songs.GetColumnLabel(1), songs.GetRowLabel(row))
-                                      : songs.GetDefault();
-            texts.emplace_back(text.GetString());
-        }
+        for (int row = 0; row < rows; ++row)
+            texts.push_back(songs.GetColumnCount() > 1 ? songs.GetAt(songs.GetColumnLabel(1), songs.GetRowLabel(row))
+                                                       : songs.GetDefault());
         std::vector<const char*> names;
-        for (const std::string& text : texts)
-            names.push_back(text.c_str());
-        services.setSongList(rows, names.data());
+        for (const CString& text : texts)
+            names.push_back(text.GetString());
+        mixer->SetSongList(rows, names.data());
     }
 
     C2DATable channels;
@@ -528,10 +551,8 @@ void CTarvonPellix::LoadSongList()
     for (int channel = 0; channel < kChannelCount; ++channel) {
         // Channel 0 is refused by the mixer, so only 6-12 become exclusive.
         const bool exclusive = channel == 0 || (channel >= 6 && channel <= 12);
-        if (services.setChannelType)
-            services.setChannelType(channel, exclusive ? 3 : 0);
-        if (services.setChannelBaseVolume)
-            services.setChannelBaseVolume(channel, int(channels.GetAtLong(0, channel)));
+        mixer->SetChannelType(channel, exclusive ? 3 : 0);
+        mixer->SetChannelBaseVolume(channel, int(channels.GetAtLong(0, channel)));
     }
     if (m_pScreenChapter && GetActiveEngine() == m_pScreenChapter)
         m_pScreenChapter->Refresh();

@@ -1,6 +1,7 @@
 #include "tarvon/game/CVasGame.h"
 
-#include "pellix/app/AppServices.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundServices.h"
 
 namespace {
 
@@ -37,17 +38,16 @@ int32_t CVasGame::GetKeyBinding(int nIndex) const
 
 void CVasGame::ApplySoundVolumes() const
 {
-    const PellixAppServices& services = PellixGetAppServices();
-    if (services.setMusicVolume)
-        services.setMusicVolume(m_options.m_nVolumeMusic);
-    if (!services.setChannelVolume)
+    CSoundMixer* mixer = SoundGetMixer();
+    if (!mixer)
         return;
+    mixer->SetMusicVolume(m_options.m_nVolumeMusic);
     for (int channel = 0; channel < kChannelCount; ++channel) {
         const VolumeGroup group = kChannels[channel].group;
         const int volume = group == kVoices     ? m_options.m_nVolumeVoices
                            : group == kAmbients ? m_options.m_nVolumeAmbients
                                                 : m_options.m_nVolumeSFX;
-        services.setChannelVolume(channel, volume);
+        mixer->SetChannelVolume(channel, volume);
     }
 }
 

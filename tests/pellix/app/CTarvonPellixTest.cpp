@@ -13,6 +13,9 @@
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ResTable.h"
 #include "pellix/settings/PellixSettings.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundServices.h"
+#include "pellix/sound/musSequencer.h"
 #include "tarvon/charscreens/CScreenCharacter.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/charscreens/CScreenInventory.h"
@@ -39,6 +42,7 @@
 #include "tarvon/screens/CVaultKeeper.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuLoader.h"
+#include "tests/support/FakeAL.h"
 #include "tests/support/LogCapture.h"
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -390,33 +394,45 @@ TEST_F(CTarvonPellixTest, ShutDownSavesOptionsThenSettingsAndEnds)
     EXPECT_THAT(saved, ::testing::Not(HasSubstr("Volume Music")));
 }
 
-TEST_F(CTarvonPellixTest, LoadOptionsReachesGameApplicationAndMixer)
+// A started mixer over the recording OpenAL, installed as the program's.
+class CTarvonPellixMixerTest : public TarvonAppTest {
+protected:
+    void SetUp() override
+    {
+        TarvonAppTest::SetUp();
+        SoundSetMixer(&m_mixer);
+        m_mixer.Initialize(8, 21);
+        ASSERT_TRUE(m_mixer.IsMusicEnabled());
+    }
+    void TearDown() override
+    {
+        m_app.reset();
+        m_mixer.CleanUp();
+        TarvonAppTest::TearDown();
+    }
+
+    FakeAL m_al;
+    CSoundMixer m_mixer;
+};
+
+TEST_F(CTarvonPellixMixerTest, LoadOptionsReachesGameApplicationAndMixer)
 {
-    static std::vector<std::pair<int, int>> s_volumes;
-    static int s_music;
-    s_volumes.clear();
-    s_music = -1;
-    PellixGetAppServices().setChannelVolume = [](int channel, int percent) {
-        s_volumes.emplace_back(channel, percent);
-    };
-    PellixGetAppServices().setMusicVolume = [](int percent) { s_music = percent; };
     WritePrivateProfileString("Program Options", "Volume Music", "-1");
-    WritePrivateProfileString("Program Options", "Volume Voices", "31");
-    WritePrivateProfileString("Program Options", "Volume Ambients", "32");
-    WritePrivateProfileString("Program Options", "Volume SFX", "33");
+    WritePrivateProfileString("Program Options", "Volume Voices", "30");
+    WritePrivateProfileString("Program Options", "Volume Ambients", "40");
+    WritePrivateProfileString("Program Options", "Volume SFX", "50");
     WritePrivateProfileString("Program Options", "SR Curve Radius", "5000");
     WritePrivateProfileString("Program Options", "Debug Mode", "1");
     CTarvonPellix& app = MakeWithEngines();
     app.LoadOptions();
     EXPECT_EQ(app.m_pGame->m_options.m_nVolumeMusic, 100);
-    EXPECT_EQ(s_music, 100);
-    ASSERT_EQ(s_volumes.size(), 21u);
-    // Channels by volume group: interface voices, ambients, effects, party voices.
-    EXPECT_EQ(s_volumes[0], std::make_pair(0, 31));
-    EXPECT_EQ(s_volumes[1], std::make_pair(1, 32));
-    EXPECT_EQ(s_volumes[2], std::make_pair(2, 33));
-    EXPECT_EQ(s_volumes[9], std::make_pair(9, 31));
-    EXPECT_EQ(s_volumes[17], std::make_pair(17, 32));
+    // The sequencer's full scale.
+    EXPECT_EQ(musGetVolume(), 0x7FFF);
+    // Channels by volume group: interface voices, ambients, effects, party
+    // voices, shared ambients.
+    for (auto [channel, volume] : {std::pair{0, 30}, std::pair{1, 40}, std::pair{2, 50}, std::pair{9, 30},
+                                   std::pair{17, 40}, std::pair{20, 50}})
+        EXPECT_EQ(m_mixer.GetChannelVolume(channel, 1), volume) << channel;
     EXPECT_EQ(app.m_nSRCurveRadius, 2048);
     EXPECT_EQ(app.m_pScreenWorld->m_bDebugMode, 1);
 
@@ -427,23 +443,8 @@ TEST_F(CTarvonPellixTest, LoadOptionsReachesGameApplicationAndMixer)
     EXPECT_EQ(GetPrivateProfileInt("Program Options", "Volume Music", 0), 100);
 }
 
-TEST_F(CTarvonPellixTest, SongListAndChannelsComeFromTheirTables)
+TEST_F(CTarvonPellixMixerTest, SongListAndChannelsComeFromTheirTables)
 {
-    static std::vector<std::string> s_songs;
-    static std::vector<std::string> s_channels;
-    s_songs.clear();
-    s_channels.clear();
-    PellixAppServices& services = PellixGetAppServices();
-    services.setSongList = [](int count, const char* const* names) {
-        for (int i = 0; i < count; ++i)
-            s_songs.push_back(names[i]);
-    };
-    services.setChannelType = [](int channel, int type) {
-        s_channels.push_back("type " + std::to_string(channel) + "=" + std::to_string(type));
-    };
-    services.setChannelBaseVolume = [](int channel, int percent) {
-        s_channels.push_back("base " + std::to_string(channel) + "=" + std::to_string(percent));
-    };
     Override("SONGLIST.2da", datakit::TwoDAWriter()
                                  .Columns({"NAME", "RESREF"})
                                  .Row("0", {"No_music", "****"})
@@ -457,24 +458,29 @@ TEST_F(CTarvonPellixTest, SongListAndChannelsComeFromTheirTables)
     Override("SNDCHANN.2da", channels.Build());
     CTarvonPellix& app = MakeWithEngines();
     app.LoadSongList();
-    EXPECT_THAT(s_songs, ElementsAre("****", "TOWN1", "BATTLE"));
-    std::vector<std::string> expected;
+    EXPECT_EQ(m_mixer.GetSongCount(), 3);
     for (int i = 0; i < 21; ++i) {
-        const bool exclusive = i == 0 || (i >= 6 && i <= 12);
-        expected.push_back("type " + std::to_string(i) + "=" + (exclusive ? "3" : "0"));
-        expected.push_back("base " + std::to_string(i) + "=" + std::to_string(50 + i));
+        // The mixer keeps channel 0 at type 0.
+        const bool exclusive = i >= 6 && i <= 12;
+        EXPECT_EQ(m_mixer.GetChannelType(i), exclusive ? 3 : 0) << i;
+        EXPECT_EQ(m_mixer.GetChannelBaseVolume(i), 50 + i) << i;
     }
-    EXPECT_THAT(s_channels, ElementsAreArray(expected));
 
-    // Without tables: no song list is handed over, channels get base 0.
+    // An empty song table hands nothing over.
     dimmResetAll();
-    s_songs.clear();
-    s_channels.clear();
-    std::remove((m_install.Path() + "/override/SONGLIST.2da").c_str());
-    std::remove((m_install.Path() + "/override/SNDCHANN.2da").c_str());
+    Override("SONGLIST.2da", datakit::TwoDAWriter().Columns({"NAME", "RESREF"}).Build());
     MakeWithEngines().LoadSongList();
-    EXPECT_TRUE(s_songs.empty());
-    EXPECT_EQ(s_channels[1], "base 0=0");
+    EXPECT_EQ(m_mixer.GetSongCount(), 3);
+}
+
+TEST_F(CTarvonPellixMixerTest, StartingTheSoundLoadsTheSongList)
+{
+    Override("SONGLIST.2da", datakit::TwoDAWriter().Columns({"RESREF"}).Row("0", {"A"}).Row("1", {"B"}).Build());
+    m_mixer.CleanUp();
+    CTarvonPellix& app = MakeWithEngines();
+    ASSERT_NE(PellixGetAppServices().initSound, nullptr);
+    EXPECT_TRUE(PellixGetAppServices().initSound(8, app.GetSoundChannelCount()));
+    EXPECT_EQ(m_mixer.GetSongCount(), 2);
 }
 
 TEST_F(CTarvonPellixTest, ChannelQueriesNeedTheGame)
