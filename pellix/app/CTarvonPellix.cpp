@@ -45,6 +45,7 @@
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
+#include "tarvon/ui/VastriumLibrary.h"
 #include "tarvon/ui/VastriumSettings.h"
 
 #include <SDL.h>
@@ -111,10 +112,45 @@ bool ServiceIsHosting()
     return g_pTarvonPellix && g_pTarvonPellix->m_network.IsHosting();
 }
 
+// Leaves a running session first, then quits with the options saved.
+int LuaShutdownGame(lua_State*)
+{
+    CTarvonPellix* app = g_pTarvonPellix;
+    if (!app)
+        return 0;
+    if (app->IsMultiplayer() && app->m_pScreenMultiPlayer)
+        app->m_pScreenMultiPlayer->Logout();
+    app->ShutDown(-1, nullptr, nullptr);
+}
+
 void RegisterInterfaceFunctions()
 {
-    if (lua_State* L = PellixGetLua())
+    uiRegisterLuaFunctions();
+    if (lua_State* L = PellixGetLua()) {
         uiRegisterSettingsFunctions(L);
+        lua_register(L, "Vastrium_ShutdownGame", LuaShutdownGame);
+    }
+}
+
+CStringTable* HookStringTable()
+{
+    return g_pTarvonPellix ? &g_pTarvonPellix->m_stringTable : nullptr;
+}
+
+void HookSetWindowSize(int width, int height)
+{
+    if (g_pTarvonPellix)
+        g_pTarvonPellix->SetWindowSize(width, height);
+}
+
+int HookGameMode()
+{
+    return g_pTarvonPellix && g_pTarvonPellix->m_pGame ? int(g_pTarvonPellix->m_pGame->m_nModeWord) : 0;
+}
+
+bool HookAutomationOn()
+{
+    return g_pTarvonPellix && g_pTarvonPellix->m_bAutomation;
 }
 
 void LoadMenuResource(CRes* menu)
@@ -221,6 +257,12 @@ void CTarvonPellix::InstallServices()
     settings.pLoadStringTables = ServiceLoadStringTables;
     uiSetSettingsServices(settings);
 
+    VastriumHooks& library = uiVastriumHooks();
+    library.stringTable = HookStringTable;
+    library.setWindowSize = HookSetWindowSize;
+    library.gameMode = HookGameMode;
+    library.automationOn = HookAutomationOn;
+
     DimmInterfaceHooks hooks;
     hooks.pRegisterLuaFunctions = RegisterInterfaceFunctions;
     hooks.pRunLuaResource = uiRunLuaResource;
@@ -239,6 +281,8 @@ void CTarvonPellix::RemoveServices()
         app.networkIsHosting = nullptr;
     if (uiGetSettingsServices().pGetGame == ServiceGame)
         uiSetSettingsServices(VastriumSettingsServices());
+    if (uiVastriumHooks().stringTable == HookStringTable)
+        uiResetVastriumHooks();
     dimmSetInterfaceHooks(DimmInterfaceHooks());
 }
 

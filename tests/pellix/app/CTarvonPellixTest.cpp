@@ -392,6 +392,11 @@ TEST_F(CTarvonPellixTest, ShutDownSavesOptionsThenSettingsAndEnds)
     const std::string saved = ReadFile(m_home.Path() + "/Tarvon.lua");
     EXPECT_THAT(saved, HasSubstr("Marker"));
     EXPECT_THAT(saved, ::testing::Not(HasSubstr("Volume Music")));
+
+    // The quit menu's way out goes the same road as code -1.
+    std::remove((m_home.Path() + "/Tarvon.lua").c_str());
+    EXPECT_EXIT(luaL_dostring(L, "Vastrium_ShutdownGame()"), ::testing::ExitedWithCode(0), "");
+    EXPECT_THAT(ReadFile(m_home.Path() + "/Tarvon.lua"), HasSubstr("\"Volume Music\", \"55\""));
 }
 
 // A started mixer over the recording OpenAL, installed as the program's.
