@@ -69,7 +69,7 @@ bool DrawShadersAvailable();
 
 // Projections and conversions.
 void DrawSetOrtho(int left, int right, int bottom, int top, int slot);
-void DrawRectToPixels(const VidRect& source, VidRect& destination);
+void DrawRectToPixels(const CRect& source, CRect& destination);
 void DrawUseScreenProjection();
 void DrawUseVirtualProjection();
 float DrawScaleX(float x);
@@ -111,10 +111,16 @@ int DrawStreamPitch();
 uint8_t* DrawStreamAlloc(int width, int height, GLenum filter);
 int DrawGetTextureLimit();
 bool DrawHasBGRA();
+// Whether the graphics library takes PVRTC pages as they are.
+bool DrawHasPVRTC();
+// Whether uploads take blue-first pixels (set before DrawInit).
+bool DrawGetUploadBGRA();
 
 // Start-up and programs.
 bool DrawInit();
 bool DrawIsReady();
+// Graphics back ends by number ("Graphics"/"Backend"): only 0 exists.
+bool DrawBackendSupported(int backend);
 void DrawShutdown();
 bool DrawLoadProgram(int slot, const char* vertexName, const char* fragmentName);
 GLuint DrawCompileShader(const char* name, GLenum type, const char* text);
