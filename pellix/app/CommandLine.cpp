@@ -80,22 +80,22 @@ void Apply(Option option, const std::string& value, PellixStartRequest& request)
     case Option::Host:
         if (!request.connect) {
             request.host = true;
-            request.port = value;
+            request.port = value.c_str();
         }
         break;
     case Option::Connect:
         if (!request.host) {
             size_t colon = value.find(':');
             request.connect = true;
-            request.address = value.substr(0, colon);
-            request.port = colon == std::string::npos ? std::string() : value.substr(colon + 1);
+            request.address = value.substr(0, colon).c_str();
+            request.port = colon == std::string::npos ? "" : value.substr(colon + 1).c_str();
         }
         break;
     case Option::Name:
-        request.playerName = value;
+        request.playerName = value.c_str();
         break;
     case Option::Password:
-        request.password = value;
+        request.password = value.c_str();
         break;
     case Option::NewGame:
         if (!request.loadGame)
@@ -107,11 +107,11 @@ void Apply(Option option, const std::string& value, PellixStartRequest& request)
         break;
     case Option::HostName:
         if (request.host)
-            request.sessionName = value;
+            request.sessionName = value.c_str();
         break;
     case Option::Location:
         request.location = true;
-        request.locationText = value;
+        request.locationText = value.c_str();
         break;
     case Option::MaxPlayers:
         request.maxPlayers = ToInt(value);

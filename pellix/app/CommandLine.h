@@ -3,20 +3,22 @@
 // --exitonerror), read from the argument vector, and the game's "+" options,
 // parsed from one command-line text into a start request.
 
+#include "pellix/base/CString.h"
+
 #include <string>
 
 struct PellixStartRequest {
     bool host = false;
     bool connect = false;
-    std::string address;
-    std::string port;
-    std::string playerName;
-    std::string password;
+    CString address;
+    CString port;
+    CString playerName;
+    CString password;
     bool newGame = false;
     bool loadGame = false;
-    std::string sessionName;
+    CString sessionName;
     bool location = false;
-    std::string locationText;
+    CString locationText;
     bool expansion = false;
     int maxPlayers = 6;
 };

@@ -2,11 +2,12 @@
 // The engine-wide identity record: who the engine says it is and which game
 // variant it runs. Read by many parts; set by start-up and engine.lua.
 
+#include "pellix/base/CString.h"
+
 #include <cstdint>
-#include <string>
 
 struct EngineIdentity {
-    std::string displayName = "Vastrium Engine - Ostrel";
+    CString displayName = "Vastrium Engine - Ostrel";
     uint32_t buildNumber = 0;
     uint8_t logging = 0;
     uint8_t forceLocalAddress = 0;

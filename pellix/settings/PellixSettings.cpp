@@ -1,5 +1,6 @@
 #include "pellix/settings/PellixSettings.h"
 
+#include "pellix/base/EngineUtils.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/lua/PellixLua.h"
 #include "pellix/platform/PlatformFolders.h"
@@ -16,24 +17,6 @@ namespace {
 bool g_changed = false;
 std::string g_baseName = "Tarvon";
 
-// Values handed out by GetPrivateProfileValue stay valid until this rotating
-// buffer wraps, so a caller may hold a few of them at once.
-char g_scratch[32767];
-size_t g_scratchUsed = 0;
-
-const char* ScratchCopy(const char* text)
-{
-    size_t length = std::strlen(text);
-    if (length >= sizeof(g_scratch))
-        length = sizeof(g_scratch) - 1;
-    if (g_scratchUsed + length + 1 > sizeof(g_scratch))
-        g_scratchUsed = 0;
-    char* copy = g_scratch + g_scratchUsed;
-    std::memcpy(copy, text, length);
-    copy[length] = '\0';
-    g_scratchUsed += length + 1;
-    return copy;
-}
 
 std::string HomePath(const char* fileName)
 {
@@ -93,7 +76,9 @@ const char* GetPrivateProfileValue(const char* section, const char* key)
     const char* result = nullptr;
     if (!lua_isnil(L, -1)) {
         const char* text = luaL_tolstring(L, -1, nullptr);
-        result = ScratchCopy(text ? text : "");
+        // Handed out from the rotating scratch buffer: valid until it wraps, so
+        // a caller may hold a few values at once.
+        result = FormatTempString("%s", text ? text : "");
         lua_pop(L, 1);
     }
     lua_pop(L, 2);

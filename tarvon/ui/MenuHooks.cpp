@@ -45,7 +45,7 @@ int DebugModeSetting()
 
 const char* DefaultEngineName()
 {
-    return g_engineIdentity.displayName.c_str();
+    return g_engineIdentity.displayName.GetString();
 }
 
 void Nothing() {}

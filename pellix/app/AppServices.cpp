@@ -1,0 +1,7 @@
+#include "pellix/app/AppServices.h"
+
+PellixAppServices& PellixGetAppServices()
+{
+    static PellixAppServices services;
+    return services;
+}

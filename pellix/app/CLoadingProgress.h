@@ -1,0 +1,23 @@
+#pragma once
+// Progress of a game that is loading, also of every player in a session.
+// Mode 1: the frame shows the loading progress instead of the active screen.
+
+#include <cstdint>
+
+struct CLoadingProgress {
+    int32_t m_nFirst = 255;
+    int32_t m_nValues[4] = {0, 0, 0, 0};
+    uint8_t m_bytesA[2] = {0, 0};
+    int32_t m_nExtra = 0;
+    uint8_t m_bytesB[2] = {0, 0};
+    uint8_t m_nMode = 0;
+    int32_t m_playerValueA[6] = {};
+    int32_t m_playerValueB[6] = {};
+    int32_t m_playerValueC[6] = {};
+    uint8_t m_playerFlag[6] = {};
+
+    void SetPlayerValueA(int slot, int32_t value) { if (slot >= 0 && slot < 6) m_playerValueA[slot] = value; }
+    void SetPlayerValueB(int slot, int32_t value) { if (slot >= 0 && slot < 6) m_playerValueB[slot] = value; }
+    void SetPlayerValueC(int slot, int32_t value) { if (slot >= 0 && slot < 6) m_playerValueC[slot] = value; }
+    void SetPlayerFlag(int slot, uint8_t value) { if (slot >= 0 && slot < 6) m_playerFlag[slot] = value; }
+};

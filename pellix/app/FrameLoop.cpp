@@ -1,0 +1,51 @@
+#include "pellix/app/FrameLoop.h"
+
+#include "pellix/app/AppDisplay.h"
+#include "pellix/app/CPellix.h"
+#include "pellix/app/FrameRate.h"
+
+#include <SDL.h>
+
+namespace {
+
+constexpr uint32_t kWindowMinimized = 0x40;
+
+// The timer thread only signals; every frame runs on the main thread.
+Uint32 SignalFrame(Uint32 interval, void* semaphore)
+{
+    SDL_SemPost(static_cast<SDL_sem*>(semaphore));
+    return interval;
+}
+
+} // namespace
+
+void FrameCallback()
+{
+    CPellix* application = g_pPellix;
+    if (!application)
+        return;
+    CAppDisplay* display = application->GetDisplay();
+    if (display && (display->GetWindowFlags() & kWindowMinimized)) {
+        // Only gathers the system's events into the queue (so the restore
+        // is noticed); they are handled once the window is back.
+        SDL_PumpEvents();
+        return;
+    }
+    application->PumpEvents();
+    application->Tick();
+}
+
+void PellixRunFrameLoop(CPellix& application)
+{
+    SDL_sem* frameDue = SDL_CreateSemaphore(0);
+    unsigned rate = PellixGetFrameRate();
+    Uint32 interval = rate ? 1000u / rate : 33u;
+    application.m_nPlatformTimerId = uint32_t(SDL_AddTimer(interval, SignalFrame, frameDue));
+    for (;;) {
+        SDL_SemWait(frameDue);
+        // Frames that fell behind are not caught up: one frame per wake-up.
+        while (SDL_SemTryWait(frameDue) == 0) {
+        }
+        FrameCallback();
+    }
+}

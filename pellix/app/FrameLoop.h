@@ -1,0 +1,12 @@
+#pragma once
+// The frame loop: one call of FrameCallback per frame runs the event pump
+// and then the tick. The platform timer paces the calls at the frame rate.
+
+class CPellix;
+
+// One frame of the application (nothing while its window is minimised).
+void FrameCallback();
+
+// Starts the platform timer at the frame rate and runs frames on this
+// thread for the rest of the process (it ends through FatalExit).
+[[noreturn]] void PellixRunFrameLoop(CPellix& application);
