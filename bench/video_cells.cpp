@@ -4,6 +4,7 @@
 // quads from one texture uploaded once, so the difference is the cost of
 // realisation and decoding. The time column is the CPU time per frame.
 
+#include "bench/BenchGLContext.h"
 #include "pellix/res/CResCell.h"
 #include "pellix/video/CVidCell.h"
 #include "pellix/video/DrawLayer.h"
@@ -62,30 +63,15 @@ std::string MakeCell()
 }
 
 struct Context {
-    SDL_Window* window = nullptr;
+    BenchGLContext context;
     SDL_GLContext gl = nullptr;
     int slot = 0;
 
     Context()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        SDL_Init(SDL_INIT_VIDEO);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window = SDL_CreateWindow("bench", 0, 0, 512, 512, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        gl = window ? SDL_GL_CreateContext(window) : nullptr;
-        if (!gl)
+        if (!context.Open(512))
             return;
-        SDL_GL_MakeCurrent(window, gl);
-        std::string here = __FILE__;
-        VidSetShaderFolder(here.substr(0, here.rfind("/bench/")) + "/data/shaders");
-        DrawInit();
-        VidSetVirtualScreenSize(512, 512);
-        VidSetDrawableSize(512, 512);
-        DrawSetScreenSize(512, 512);
-        DrawViewport(0, 0, 512, 512);
-        DrawSetOrtho(0, 512, 512, 0, 0);
+        gl = context.gl;
         g_cellBytes = MakeCell();
         g_cell.ParseBytes(reinterpret_cast<const uint8_t*>(g_cellBytes.data()), g_cellBytes.size());
         VidResourceLookups lookups;
@@ -99,10 +85,7 @@ struct Context {
     ~Context()
     {
         DrawShutdown();
-        if (gl)
-            SDL_GL_DeleteContext(gl);
-        if (window)
-            SDL_DestroyWindow(window);
+        context.Close();
     }
 };
 
