@@ -107,7 +107,7 @@ void BM_StaticQuads(benchmark::State& state)
         state.SkipWithError("no GL context");
         return;
     }
-    for (auto _ : state) {
+    auto frame = [&] {
         DrawResetState();
         DrawEnable(GL_TEXTURE_2D);
         DrawBindTexture(c.slot);
@@ -115,7 +115,10 @@ void BM_StaticQuads(benchmark::State& state)
         for (int i = 0; i < kCells; ++i)
             DrawBlitClipped(X(i) - kWidth / 2, Y(i) - kHeight, kWidth, kHeight, kClip);
         DrawFlush();
-    }
+    };
+    frame();  // the GL driver builds its programs for this state first
+    for (auto _ : state)
+        frame();
 }
 BENCHMARK(BM_StaticQuads)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
@@ -132,7 +135,7 @@ void BM_AnimatedCells(benchmark::State& state)
         cells.back()->FrameSet(i % kFrames);
         cells.back()->SetTintColor(0x80C0FF);
     }
-    for (auto _ : state) {
+    auto frame = [&] {
         DrawResetState();
         for (int i = 0; i < kCells; ++i) {
             CVidCell& cell = *cells[size_t(i)];
@@ -140,7 +143,10 @@ void BM_AnimatedCells(benchmark::State& state)
             cell.Render(X(i), Y(i), kClip, nullptr, 0, VIDFLAG_IMAGE_TINT, -1);
         }
         DrawFlush();
-    }
+    };
+    frame();
+    for (auto _ : state)
+        frame();
 }
 BENCHMARK(BM_AnimatedCells)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 }
