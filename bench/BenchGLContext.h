@@ -5,11 +5,11 @@
 #include "pellix/video/DrawLayer.h"
 #include "pellix/video/VidScreen.h"
 #include "pellix/video/VidSeams.h"
+#include "tests/support/ShaderFolder.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
-#include <string>
 
 struct BenchGLContext {
     SDL_Window* window = nullptr;
@@ -28,8 +28,7 @@ struct BenchGLContext {
         if (!gl)
             return false;
         SDL_GL_MakeCurrent(window, gl);
-        std::string here = __FILE__;
-        VidSetShaderFolder(here.substr(0, here.rfind("/bench/")) + "/data/shaders");
+        UseSourceShaders();
         DrawInit();
         VidSetVirtualScreenSize(size, size);
         VidSetDrawableSize(size, size);

@@ -75,7 +75,7 @@ void Frame(bool alternate)
             DrawFlush();
         DrawBindTexture(c.slots[alternate ? i & 1 : 0]);
         const int x = (i * 7) % 240, y = (i * 13) % 240;
-        DrawTexturedQuad(VidRect{x, y, x + 16, y + 16}, VidRect{0, 0, 16, 16});
+        DrawTexturedQuad(CRect{x, y, x + 16, y + 16}, CRect{0, 0, 16, 16});
     }
     DrawFlush();
 }

@@ -1,7 +1,7 @@
 #include "pellix/video/VidImageSeams.h"
 
 #include "pellix/video/CVidDisplay.h"
-#include "pellix/video/VidSeams.h"
+#include "pellix/settings/PellixSettings.h"
 
 namespace {
 CVidDisplay* s_display = nullptr;
@@ -29,7 +29,7 @@ bool VidGetFirstFrameOutline() { return s_firstFrameOutline; }
 
 void VidReadImageOptions()
 {
-    s_firstFrameOutline = VidGetProfileInt("Program Options", "First Frame Outline", 0) != 0;
+    s_firstFrameOutline = GetPrivateProfileInt("Program Options", "First Frame Outline", 0) != 0;
 }
 
 void VidSetTileTone(bool on) { s_tileTone = on; }

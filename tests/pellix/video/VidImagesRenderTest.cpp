@@ -42,7 +42,7 @@ protected:
         GLTest::TearDown();
     }
     static constexpr uint32_t kBlue = 0xFFFF0000u;  // 0xAABBGGRR
-    static constexpr VidRect kScreen{0, 0, 256, 256};
+    static inline const VidRect kScreen{0, 0, 256, 256};
     ImageTestLibrary m_library;
 };
 
