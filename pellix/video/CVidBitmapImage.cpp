@@ -102,10 +102,10 @@ void CVidBitmapImage::Render(int x, int y, const VidRect& clip, uint32_t flags)
     DrawQuad(x, y, size, clip, flags);
 }
 
-void CVidBitmapImage::DrawQuad(int x, int y, VidPoint size, const VidRect& clip, uint32_t flags)
+namespace {
+// Texturing, colour and (with flag 0x1) blending for a bitmap quad.
+void BeginBitmapQuad(uint32_t flags)
 {
-    if (!VidImageTouchesClip(x, y, size.x, size.y, clip))
-        return;
     DrawEnable(GL_TEXTURE_2D);
     if (!(flags & VIDFLAG_KEEP_COLOR))
         DrawColor(0xFFFFFFFFu);
@@ -113,12 +113,25 @@ void CVidBitmapImage::DrawQuad(int x, int y, VidPoint size, const VidRect& clip,
         DrawEnable(GL_BLEND);
         DrawBlendFunc(DRAW_SRC_ALPHA, DRAW_ONE_MINUS_SRC_ALPHA);
     }
+}
+
+void EndBitmapQuad(uint32_t flags)
+{
+    if (flags & VIDFLAG_ENTRY0_TRANSPARENT)
+        DrawDisable(GL_BLEND);
+}
+}
+
+void CVidBitmapImage::DrawQuad(int x, int y, VidPoint size, const VidRect& clip, uint32_t flags)
+{
+    if (!VidImageTouchesClip(x, y, size.x, size.y, clip))
+        return;
+    BeginBitmapQuad(flags);
     if (flags & VIDFLAG_STRETCH)
         DrawTexturedQuad(clip, VidRect{0, 0, size.x, size.y});
     else
         DrawBlitClippedMirrored(x, y, size.x, size.y, clip, VidPoint{}, flags);
-    if (flags & VIDFLAG_ENTRY0_TRANSPARENT)
-        DrawDisable(GL_BLEND);
+    EndBitmapQuad(flags);
 }
 
 void CVidBitmapImage::RenderStretched(const VidRect& destination, const VidRect& clip, uint32_t flags)
@@ -126,14 +139,7 @@ void CVidBitmapImage::RenderStretched(const VidRect& destination, const VidRect&
     VidPoint size;
     if (!VidRectsTouch(destination, clip) || !GetImageDimensions(size) || !MakeTexture())
         return;
-    DrawEnable(GL_TEXTURE_2D);
-    if (!(flags & VIDFLAG_KEEP_COLOR))
-        DrawColor(0xFFFFFFFFu);
-    if (flags & VIDFLAG_ENTRY0_TRANSPARENT) {
-        DrawEnable(GL_BLEND);
-        DrawBlendFunc(DRAW_SRC_ALPHA, DRAW_ONE_MINUS_SRC_ALPHA);
-    }
+    BeginBitmapQuad(flags);
     DrawStretchClipped(destination, VidRect{0, 0, size.x, size.y}, clip);
-    if (flags & VIDFLAG_ENTRY0_TRANSPARENT)
-        DrawDisable(GL_BLEND);
+    EndBitmapQuad(flags);
 }

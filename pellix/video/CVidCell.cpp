@@ -114,26 +114,26 @@ bool CVidCell::GetFrameSize(int sequence, int frame, VidPoint& size)
     return true;
 }
 
-bool CVidCell::GetCurrentFrameSize(VidPoint& size) const
+const CEVFrameEntry* CVidCell::PeekFrame() const
 {
     int sequence, frame;
     const CEVFrameEntry* entry;
-    if (!Normalize(sequence, frame, entry))
-        return false;
-    size = VidPoint{entry->nWidth, entry->nHeight};
-    return true;
+    return Normalize(sequence, frame, entry) ? entry : nullptr;
+}
+
+bool CVidCell::GetCurrentFrameSize(VidPoint& size) const
+{
+    const CEVFrameEntry* entry = PeekFrame();
+    if (entry)
+        size = VidPoint{entry->nWidth, entry->nHeight};
+    return entry != nullptr;
 }
 
 bool CVidCell::GetCurrentCenterPoint(VidPoint& center) const
 {
-    int sequence, frame;
-    const CEVFrameEntry* entry;
-    if (!Normalize(sequence, frame, entry)) {
-        center = VidPoint{};
-        return false;
-    }
-    center = VidPoint{entry->nCenterX, entry->nCenterY};
-    return true;
+    const CEVFrameEntry* entry = PeekFrame();
+    center = entry ? VidPoint{entry->nCenterX, entry->nCenterY} : VidPoint{};
+    return entry != nullptr;
 }
 
 bool CVidCell::IsEndOfSequence() const

@@ -63,6 +63,8 @@ public:
 private:
     // Sequence and frame after normalisation; false without an entry.
     bool Normalize(int& sequence, int& frame, const CEVFrameEntry*& entry) const;
+    // The normalised current frame's entry, nothing stored.
+    const CEVFrameEntry* PeekFrame() const;
     void InstallOwnPalette();
     bool RenderPages(int x, int y, const VidRect& clip, uint32_t flags, int alpha);
 };
