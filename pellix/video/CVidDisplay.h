@@ -12,6 +12,7 @@
 
 struct SDL_Window;
 class CVidBitmapImage;
+class CVidCell;
 
 // A creature's selection ellipse: centre, radii and an inset.
 struct VidEllipse {
@@ -95,6 +96,15 @@ public:
     void ReleaseTextures();
 
     int32_t m_nScreenshotCounter = 0;
+    // The pointer image (not owned) with its number (a count drawn on it
+    // when above 0), and the underlay drawn first at the pointer position.
+    CVidCell* GetPointerCell() const { return m_pPointerCell; }
+    bool SetPointerCell(CVidCell* cell, int number);
+    // Gives the cell the animation of that name; false when it does not
+    // exist, else as SetPointerCell.
+    bool SetPointerResRef(CVidCell& cell, const char* name, int number);
+    CVidCell* m_pPointerCell = nullptr;
+    CVidCell* m_pPointerUnderlay = nullptr;
     int32_t m_nPointerNumber = 0;
     int32_t m_nPointerFlags = 0;
     uint32_t m_redMask = 0xFF;
