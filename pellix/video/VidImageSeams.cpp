@@ -1,6 +1,11 @@
 #include "pellix/video/VidImageSeams.h"
 
 #include "pellix/video/CVidDisplay.h"
+#include "pellix/res/CResBitmap.h"
+#include "pellix/res/CResCell.h"
+#include "pellix/res/CResMosaic.h"
+#include "pellix/res/CResPng.h"
+#include "pellix/resman/ResTable.h"
 #include "pellix/settings/PellixSettings.h"
 
 namespace {
@@ -38,14 +43,46 @@ bool VidGetTileTone() { return s_tileTone; }
 void VidSetResourceLookups(const VidResourceLookups& lookups) { s_lookups = lookups; }
 const VidResourceLookups& VidGetResourceLookups() { return s_lookups; }
 
-CResCell* VidFindCell(const char* name) { return name && *name && s_lookups.cell ? s_lookups.cell(name) : nullptr; }
+namespace {
+// The resource manager's resource of the name and type, demanded; null when
+// no source supplies it or it does not parse.
+template <class T>
+T* Demanded(const char* name, int type)
+{
+    CRes* res = dimmGetResByName(name, type, 0);
+    return res && CRes::Demand(res) ? static_cast<T*>(res) : nullptr;
+}
+}
+
+CResCell* VidFindCell(const char* name)
+{
+    if (!name || !*name)
+        return nullptr;
+    return s_lookups.cell ? s_lookups.cell(name) : Demanded<CResCell>(name, 1000);
+}
+
 CResMosaic* VidFindMosaic(const char* name)
 {
-    return name && *name && s_lookups.mosaic ? s_lookups.mosaic(name) : nullptr;
+    if (!name || !*name)
+        return nullptr;
+    return s_lookups.mosaic ? s_lookups.mosaic(name) : Demanded<CResMosaic>(name, 1004);
 }
+
 CResBitmap* VidFindBitmap(const char* name)
 {
-    return name && *name && s_lookups.bitmap ? s_lookups.bitmap(name) : nullptr;
+    if (!name || !*name)
+        return nullptr;
+    return s_lookups.bitmap ? s_lookups.bitmap(name) : Demanded<CResBitmap>(name, 1);
 }
-CResPng* VidFindPng(const char* name) { return name && *name && s_lookups.png ? s_lookups.png(name) : nullptr; }
-CResPVR* VidGetMosaicPage(int number) { return s_lookups.page ? s_lookups.page(number) : nullptr; }
+
+CResPng* VidFindPng(const char* name)
+{
+    if (!name || !*name)
+        return nullptr;
+    return s_lookups.png ? s_lookups.png(name) : Demanded<CResPng>(name, 1035);
+}
+
+CResPVR* VidGetMosaicPage(int number)
+{
+    return s_lookups.page ? s_lookups.page(number) : CResMosaic::GetMosaicPage(number);
+}

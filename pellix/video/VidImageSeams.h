@@ -36,7 +36,8 @@ bool VidGetTileTone();
 
 // Resource lookups by name (never creating a resource): cell animations
 // (1000), mosaics (1004), bitmaps (1), PNG images (1035) and texture pages
-// ("mos%.4d", 1028). Each returns the parsed resource or null.
+// ("mos%.4d", 1028). Each returns the parsed resource or null. Without an
+// installed table they go to the resource manager; tests install their own.
 struct VidResourceLookups {
     CResCell* (*cell)(const char* name) = nullptr;
     CResMosaic* (*mosaic)(const char* name) = nullptr;

@@ -111,8 +111,7 @@ CResPVR* ImageTestLibrary::AddPage(int number, const std::string& bytes)
 {
     auto page = std::make_unique<CResPVR>();
     const std::string& kept = Keep(bytes);
-    page->m_pPageData = reinterpret_cast<const uint8_t*>(kept.data());
-    page->m_nPageSize = kept.size();
+    page->SetData(const_cast<char*>(kept.data()), int(kept.size()), false, true);
     s_pages[number] = page.get();
     s_ownedPages.push_back(std::move(page));
     return s_ownedPages.back().get();
