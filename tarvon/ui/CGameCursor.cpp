@@ -153,7 +153,7 @@ CVidImage& CGameCursor::CurrentImage()
 
 void CGameCursor::SetGreyed(bool on)
 {
-    CurrentImage().SetTintColor(on ? kCursorGreyTint : 0xFFFFFF);
+    CurrentImage().SetTintColor(on ? uint32_t(kCursorGreyTint) : 0xFFFFFFu);
     if (CVidDisplay* display = Display()) {
         if (on)
             display->m_nPointerFlags |= int32_t(kCursorGreyFlags);

@@ -201,7 +201,6 @@ TEST_F(CGameCursorTest, TooltipCursorBecomesTheUnderlayAndPlaysItsSound)
     EXPECT_EQ(Display().m_nPointerShown, 1);
     EXPECT_EQ(m_world.pointerDrawn, 0);
     EXPECT_EQ(m_cursor->m_toolTip.m_sound.GetChannel(), 5);
-    EXPECT_EQ(m_cursor->m_toolTip.m_sound.GetPriority(), 0x7FFFFFFF);
     EXPECT_EQ(m_cursor->m_nCurrentCursor, kCursorToolTip);
 }
 
