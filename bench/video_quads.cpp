@@ -9,6 +9,7 @@
 #include "pellix/video/DrawQuads.h"
 #include "pellix/video/VidScreen.h"
 #include "pellix/video/VidSeams.h"
+#include "tests/support/ShaderFolder.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -44,8 +45,7 @@ struct Context {
         if (!gl)
             return;
         SDL_GL_MakeCurrent(window, gl);
-        std::string here = __FILE__;
-        VidSetShaderFolder(here.substr(0, here.rfind("/bench/")) + "/data/shaders");
+        UseSourceShaders();
         DrawInit();
         VidSetVirtualScreenSize(256, 256);
         VidSetDrawableSize(256, 256);
@@ -92,7 +92,7 @@ void Frame(bool alternate)
             DrawFlush();
         DrawBindTexture(c.slots[alternate ? i & 1 : 0]);
         const int x = (i * 7) % 240, y = (i * 13) % 240;
-        DrawTexturedQuad(VidRect{x, y, x + 16, y + 16}, VidRect{0, 0, 16, 16});
+        DrawTexturedQuad(CRect{x, y, x + 16, y + 16}, CRect{0, 0, 16, 16});
     }
     DrawFlush();
 }

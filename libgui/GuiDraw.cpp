@@ -1,29 +1,90 @@
 #include "libgui/GuiDraw.h"
 
-// Until the draw layer is linked in, the default table draws nothing and
-// treats virtual units as drawable pixels.
+#include "pellix/base/CRect.h"
+#include "pellix/video/DrawLayer.h"
+#include "pellix/video/DrawQuads.h"
+
+// The default table: the font code's drawing over the draw layer. Text is
+// drawn under the screen projection, so positions here are drawable pixels.
 namespace {
 
-bool NotReady() { return false; }
-int NoSheet(int, int) { return 0; }
-void NoUpload(int, int, int, int, int, const uint8_t*) {}
-void NoRelease(int) {}
-void NoBlit(int, int, int, int, int, int, int, int, int, const GuiClip*) {}
-void NoFill(int, int, int, int, const GuiClip*) {}
-uint32_t g_colour = 0xFFFFFFFFu;
-uint32_t SetColour(uint32_t c) {
-    uint32_t old = g_colour;
-    g_colour = c;
-    return old;
-}
-void Nothing() {}
-float Same(float v) { return v; }
-void SameRect(const GuiClip* s, GuiClip* d) { *d = *s; }
-void NoBox(int, int, int, int, int, int) {}
+CRect ToRect(const GuiClip& c) { return CRect(c.x, c.y, c.x + c.width, c.y + c.height); }
 
-const GuiDrawOps kDefaultOps = {NotReady, NoSheet, NoUpload, NoRelease, NoBlit,  NoFill,  SetColour,
-                                Nothing,  Nothing, Nothing,  Nothing,   Nothing, Same,    Same,
-                                Same,     Same,    SameRect, Nothing,   Nothing, NoBox};
+int CreateSheet(int width, int height)
+{
+    const int slot = DrawCreateTexture(GL_NEAREST, true, 0, false);
+    if (slot == 0)
+        return 0;
+    // Binding for the upload must not change what the caller draws next.
+    DrawPushState();
+    DrawBindTexture(slot);
+    DrawTexImage(width, height, nullptr, 0);
+    DrawPopState();
+    return slot;
+}
+
+void UploadSheet(int slot, int x, int y, int width, int height, const uint8_t* pixels)
+{
+    DrawPushState();
+    DrawBindTexture(slot);
+    DrawTexSubImage(x, y, width, height, pixels, 0);
+    DrawPopState();
+}
+
+void ReleaseSheet(int slot) { DrawReleaseTexture(slot); }
+
+void Blit(int slot, int x, int y, int tx, int ty, int width, int height, int, int, const GuiClip* clip)
+{
+    const CRect bounds = clip != nullptr ? ToRect(*clip) : CRect(x, y, x + width, y + height);
+    DrawBindTexture(slot);
+    DrawBlitClippedMirrored(x, y, width, height, bounds, CPoint(tx, ty), 0);
+}
+
+void FillRect(int x, int y, int width, int height, const GuiClip* clip)
+{
+    const CRect rect(x, y, x + width, y + height);
+    DrawPushState();
+    DrawDisable(GL_TEXTURE_2D);
+    DrawEnable(GL_BLEND);
+    DrawBlendFunc(DRAW_SRC_ALPHA, DRAW_ONE_MINUS_SRC_ALPHA);
+    DrawRectQuad(rect, clip != nullptr ? ToRect(*clip) : rect);
+    DrawPopState();
+}
+
+void BeginFont()
+{
+    DrawPushState();
+    DrawSetProgram(6);
+    DrawEnable(GL_BLEND);
+    DrawBlendFunc(DRAW_SRC_ALPHA, DRAW_ONE_MINUS_SRC_ALPHA);
+}
+
+void BlendPremultiplied()
+{
+    DrawEnable(GL_BLEND);
+    DrawBlendFunc(DRAW_ONE, DRAW_ONE_MINUS_SRC_ALPHA);
+}
+
+void RectToPixels(const GuiClip* source, GuiClip* destination)
+{
+    CRect pixels;
+    DrawRectToPixels(ToRect(*source), pixels);
+    *destination = GuiClip{pixels.left, pixels.top, pixels.Width(), pixels.Height()};
+}
+
+GuiBoxDrawer g_boxDrawer = nullptr;
+
+void DrawBox(int x, int y, int width, int height, int style, int value)
+{
+    if (g_boxDrawer != nullptr)
+        g_boxDrawer(x, y, width, height, style, value);
+}
+
+const GuiDrawOps kDefaultOps = {
+    DrawIsReady,    CreateSheet,    UploadSheet,     ReleaseSheet,     Blit,
+    FillRect,       DrawColor,      BeginFont,       DrawPopState,     BlendPremultiplied,
+    DrawPushState,  DrawPopState,   DrawToPixelsX,   DrawToPixelsY,    DrawFromPixelsX,
+    DrawFromPixelsY, RectToPixels,  DrawUseScreenProjection, DrawUseVirtualProjection, DrawBox};
 
 const GuiDrawOps* g_ops = &kDefaultOps;
 
@@ -32,3 +93,4 @@ const GuiDrawOps* g_ops = &kDefaultOps;
 const GuiDrawOps& GuiDraw() { return *g_ops; }
 void GuiSetDrawOps(const GuiDrawOps* ops) { g_ops = ops != nullptr ? ops : &kDefaultOps; }
 const GuiDrawOps& GuiDefaultDrawOps() { return kDefaultOps; }
+void GuiSetBoxDrawer(GuiBoxDrawer drawer) { g_boxDrawer = drawer; }

@@ -2,8 +2,8 @@
 // The drawing services the font code uses, gathered in one table: the thin
 // screen-side wrappers over the draw layer (sheet textures, textured and
 // filled rectangles, the font program, projections and pixel conversions).
-// The engine installs nothing: the default table goes to the draw layer.
-// Tests install their own table to keep sheets in memory and read them back.
+// The default table goes to the draw layer; tests may install their own
+// table to keep sheets in memory and read them back.
 
 #include <cstdint>
 
@@ -55,3 +55,8 @@ const GuiDrawOps& GuiDraw();
 void GuiSetDrawOps(const GuiDrawOps* ops);
 // The default table (over the draw layer).
 const GuiDrawOps& GuiDefaultDrawOps();
+
+// The menus' backing box behind text (rectangle style 1): drawn by the menu
+// code, which installs its drawer here; without one no box is drawn.
+using GuiBoxDrawer = void (*)(int x, int y, int width, int height, int style, int value);
+void GuiSetBoxDrawer(GuiBoxDrawer drawer);

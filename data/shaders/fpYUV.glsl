@@ -1,15 +1,17 @@
-// Movie frame: luma in the first texture's red channel, chroma (U in red,
-// V in green) in the second; video-range BT.601 to RGB.
+// Movie frame from one luminance texture: the luma plane on top (two thirds
+// of the height), below it the U plane on the left half and the V plane on
+// the right half, each at half resolution. Video-range BT.601 to RGB.
 uniform sampler2D uTex;
-uniform sampler2D uTex2;
 
 varying vec2 vTc;
 varying vec4 vColor;
 
 void main()
 {
+    vec2 chroma = vec2(vTc.x * 0.5, 2.0 / 3.0 + vTc.y * 0.5);
     float y = 1.1643 * (texture2D(uTex, vTc).r - 0.0625);
-    vec2 uv = texture2D(uTex2, vTc).rg - vec2(0.5);
-    vec3 rgb = vec3(y + 1.5958 * uv.y, y - 0.39173 * uv.x - 0.8129 * uv.y, y + 2.017 * uv.x);
+    float u = texture2D(uTex, chroma).r - 0.5;
+    float v = texture2D(uTex, chroma + vec2(0.5, 0.0)).r - 0.5;
+    vec3 rgb = vec3(y + 1.5958 * v, y - 0.39173 * u - 0.8129 * v, y + 2.017 * u);
     gl_FragColor = vec4(clamp(rgb, 0.0, 1.0), 1.0) * vColor;
 }

@@ -83,6 +83,8 @@ void CAppDisplay::GetDrawableSize(int& width, int& height) const
 void CAppDisplay::ApplySizes(int drawableWidth, int drawableHeight)
 {
     VidSetVirtualScreenSize(m_nVirtualWidth, m_nVirtualHeight);
+    // Also drops the glyphs rasterised for the old drawable size.
+    m_vid.SetImageSize(drawableWidth, drawableHeight);
     m_vid.SetViewportOffsetX(m_nOffsetX);
     m_vid.SetViewportOffsetY(m_nOffsetY);
     if (m_vid.m_pContext)

@@ -1,7 +1,7 @@
 #pragma once
-// The OpenAL calls the streaming layer and the movie player make, behind one
-// table so their logic can run against a recording fake. The default table
-// calls OpenAL itself.
+// The OpenAL calls the streaming layer, the movie player and the sound mixer
+// make, behind one table so their logic can run against a recording fake.
+// The default table calls OpenAL itself.
 
 #include <AL/al.h>
 
@@ -23,6 +23,16 @@ struct AudioALTable {
     void (*sourceUnqueueBuffers)(ALuint source, ALsizei n, ALuint* ids);
     void (*bufferData)(ALuint buffer, ALenum format, const ALvoid* data, ALsizei size,
                        ALsizei frequency);
+    ALboolean (*isBuffer)(ALuint buffer);
+    void (*listenerf)(ALenum param, ALfloat value);
+    void (*listener3f)(ALenum param, ALfloat x, ALfloat y, ALfloat z);
+    void (*listenerfv)(ALenum param, const ALfloat* values);
+    void (*distanceModel)(ALenum model);
+    // The default device with one context made current; false (nothing left
+    // open) when either cannot be made.
+    bool (*openDevice)(void** device, void** context);
+    // No context current, the context destroyed and the device closed.
+    void (*closeDevice)(void* device, void* context);
 };
 
 // The table in use (never null).

@@ -16,6 +16,8 @@ struct yfStream {
     uint8_t* refill;
     ALuint source;
     ALuint* buffers;
+    int* bufferBytes;       // bytes queued in each buffer
+    int64_t playedBytes;    // bytes of buffers OpenAL finished since positioning
     int filledAtPosition;
     uint32_t streamFlags;
     uint32_t state;
@@ -121,10 +123,11 @@ int ReadData(yfStream* s, uint8_t* into, int size)
     int got = s->file >= 0 ? s->io.read(s->file, into, size) : 0;
     if (got < 0)
         got = 0;
+    // A reader that returns more than asked says its data ended there.
+    if (got != size)
+        s->streamFlags |= kStreamFlagEndOfData;
     if (got > size)
         got = size;
-    if (got < size)
-        s->streamFlags |= kStreamFlagEndOfData;
     s->bytesSinceSection += got;
     return got;
 }
@@ -136,6 +139,9 @@ void QueueData(yfStream* s, ALuint buffer, const uint8_t* data, int size)
     size -= size % frame;
     if (size <= 0)
         return;
+    for (uint64_t i = 0; i < s->bufferCount; ++i)
+        if (s->buffers[i] == buffer)
+            s->bufferBytes[i] = size;
     audioAL().bufferData(buffer, s->format, data, size, s->rate);
     audioAL().sourceQueueBuffers(s->source, 1, &buffer);
 }
@@ -201,6 +207,15 @@ int streamGetMasterVolume() { return g_masterVolume; }
 int streamPlayingCount() { return g_playing; }
 uint32_t streamGetState(const yfStream* s) { return s ? s->state : 0; }
 ALuint streamGetSource(const yfStream* s) { return s ? s->source : 0; }
+
+int64_t streamGetPlayedBytes(yfStream* s)
+{
+    if (!s || !s->source)
+        return 0;
+    ALint offset = 0;
+    audioAL().getSourcei(s->source, AL_BYTE_OFFSET, &offset);
+    return s->playedBytes + (offset > 0 ? offset : 0);
+}
 
 int streamInit(int bufferCount, int bufferSize)
 {
@@ -328,8 +343,14 @@ int streamOpen(yfStream* s, const char* path)
     }
     if (!s->buffers) {
         s->buffers = static_cast<ALuint*>(calloc(size_t(s->bufferCount), sizeof(ALuint)));
-        if (!s->buffers)
+        s->bufferBytes = static_cast<int*>(calloc(size_t(s->bufferCount), sizeof(int)));
+        if (!s->buffers || !s->bufferBytes) {
+            free(s->buffers);
+            free(s->bufferBytes);
+            s->buffers = nullptr;
+            s->bufferBytes = nullptr;
             return Result(kStreamNoMemory);
+        }
         al.genBuffers(ALsizei(s->bufferCount), s->buffers);
     }
     if (s->file >= 0)
@@ -361,6 +382,7 @@ int streamSetPosition(yfStream* s, int position)
     s->startBuffer = int((pos / bs) % s->bufferCount);
     s->startPosition = int32_t(pos);
     s->bytesSinceSection = 0;
+    s->playedBytes = 0;
     al.sourceStop(s->source);
     al.sourcei(s->source, AL_BUFFER, 0);
 
@@ -494,6 +516,7 @@ int streamDestroy(yfStream* s)
     if (s->buffers) {
         al.deleteBuffers(ALsizei(s->bufferCount), s->buffers);
         free(s->buffers);
+        free(s->bufferBytes);
     }
     if (yfFade* f = FadeOf(s)) {
         f->stream = nullptr;
@@ -538,6 +561,9 @@ int streamRefill(yfStream* s)
     for (ALint i = 0; i < processed; ++i) {
         ALuint buffer = 0;
         al.sourceUnqueueBuffers(s->source, 1, &buffer);
+        for (uint64_t b = 0; b < s->bufferCount; ++b)
+            if (s->buffers[b] == buffer)
+                s->playedBytes += s->bufferBytes[b];
         if (s->streamFlags & kStreamFlagEndOfData)
             continue;
         CurrentFormat(s);
@@ -621,6 +647,8 @@ int streamUpdateFades()
         }
         streamSetVolume(s, f->target);
         bool destroyed = false;
+        StreamEndCallback callback = nullptr;
+        void* userData = nullptr;
         if (f->target == 0) {
             if (f->kind == kFadePause) {
                 streamPause(s);
@@ -637,9 +665,16 @@ int streamUpdateFades()
             }
         }
         if (!destroyed) {
-            if (s->endCallback)
-                s->endCallback(s->endUserData, kStreamEventFadeDone);
+            callback = s->endCallback;
+            userData = s->endUserData;
             FreeFade(f);
+        }
+        // The record is free before the callback runs: the callback may
+        // destroy this stream or others (and their fades), so the walk then
+        // starts again from the head.
+        if (callback) {
+            callback(userData, kStreamEventFadeDone);
+            next = g_fades;
         }
         f = next;
     }

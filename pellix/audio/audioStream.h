@@ -91,6 +91,9 @@ int streamRemoveFade(yfFade* fade);
 uint32_t streamGetState(const yfStream* stream);
 ALuint streamGetSource(const yfStream* stream);
 int streamPlayingCount();
+// Bytes OpenAL has played since the stream was last positioned: the buffers
+// it finished and the offset within the one it plays.
+int64_t streamGetPlayedBytes(yfStream* stream);
 
 // The I/O table given to new streams (audioInit installs the handle layer's).
 void streamSetIO(const StreamIO* io);

@@ -1,6 +1,7 @@
 #include "pellix/base/EngineUtils.h"
 
 #include "pellix/base/PellixRandom.h"
+#include "pellix/video/DrawLayer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -200,15 +201,9 @@ void PlatformOptionChangeHook(CPellix*)
 
 static int s_drawBackend = 0;
 
-// Only back end 0 exists in the draw layer.
-static bool IsDrawBackendSupported(int number)
-{
-    return number == 0;
-}
-
 void SetDrawBackend(int number)
 {
-    s_drawBackend = IsDrawBackendSupported(number) ? number : 0;
+    s_drawBackend = DrawBackendSupported(number) ? number : 0;
 }
 
 int GetDrawBackend()

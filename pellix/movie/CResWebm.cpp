@@ -4,6 +4,8 @@
 #include "pellix/base/PellixClock.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/movie/WebmDemuxer.h"
+#include "pellix/video/DrawLayer.h"
+#include "pellix/video/DrawQuads.h"
 
 #include <libyuv/convert_from.h>
 #include <libyuv/video_common.h>
@@ -21,7 +23,11 @@ constexpr int kDecodeDeadline = 200;
 // Largest Vorbis block (per channel) handed over at once.
 constexpr int kPcmChunkFrames = 8192;
 
-bool DefaultYuvProbe() { return true; }
+bool DefaultYuvProbe() { return DrawShadersAvailable(); }
+
+// Program selections of the draw layer for the movie planes.
+constexpr int kProgramYuv = 3;
+constexpr int kProgramYuvGrey = 4;
 CResWebm::YuvProbe g_yuvProbe = DefaultYuvProbe;
 bool g_blueFirst = false;
 
@@ -40,6 +46,7 @@ struct WebmPlayerState {
     std::vector<uint8_t> frame;
     uint64_t videoTrack = 0, audioTrack = 0;
     int framesDecoded = 0;
+    bool hasFrame = false; // a frame reached the texture (kept across loops)
     vorbis_info info{};
     vorbis_comment comment{};
     vorbis_dsp_state dsp{};
@@ -78,6 +85,12 @@ bool CResWebm::Parse(void* data)
     const size_t w = size_t(m_player->width), h = size_t(m_player->height);
     const size_t frameBytes = m_gpuYuv ? w * h + 2 * ((w + 1) / 2) * ((h + 1) / 2) : w * h * 4;
     m_player->frame.assign(frameBytes, 0);
+    // Luminance on the YUV path: the chroma planes sit below the luma plane.
+    m_textureSlot = DrawCreateTexture(GL_LINEAR, m_gpuYuv != 0, 0, false);
+    DrawPushState();
+    DrawBindTexture(m_textureSlot);
+    DrawTexImage(int(w), int(m_gpuYuv ? h + h / 2 : h), nullptr, 0);
+    DrawPopState();
     m_player->pcm.resize(size_t(kPcmChunkFrames) * 2);
     const AudioALTable& al = audioAL();
     al.genBuffers(kAudioBuffers, m_player->buffers);
@@ -223,6 +236,7 @@ void CResWebm::HandleVideo()
             libyuv::ConvertFromI420(img->planes[0], img->stride[0], img->planes[1], img->stride[1],
                                     img->planes[2], img->stride[2], p.frame.data(), stride, p.width,
                                     p.height, fourcc);
+            UploadFrame();
             ++p.framesDecoded;
             m_scrollX += m_scrollStepX;
             m_scrollY += m_scrollStepY;
@@ -324,6 +338,66 @@ void CResWebm::HandleAudio()
     }
 }
 
+void CResWebm::UploadFrame()
+{
+    WebmPlayerState& p = *m_player;
+    const int w = p.width, h = p.height;
+    DrawPushState();
+    DrawBindTexture(m_textureSlot);
+    if (!m_gpuYuv) {
+        DrawTexSubImage(0, 0, w, h, p.frame.data(), 0);
+    } else {
+        // The frame buffer holds I420 planes: chroma rows are (w + 1) / 2
+        // bytes apart, the texture keeps w / 2 of them side by side.
+        const int pitch = (w + 1) / 2, chromaWidth = w / 2, chromaHeight = h / 2;
+        const uint8_t* u = p.frame.data() + size_t(w) * h;
+        const uint8_t* v = u + size_t(pitch) * ((h + 1) / 2);
+        DrawTexSubImage(0, 0, w, h, p.frame.data(), 0);
+        if (pitch == chromaWidth) {
+            DrawTexSubImage(0, h, chromaWidth, chromaHeight, u, 0);
+            DrawTexSubImage(chromaWidth, h, chromaWidth, chromaHeight, v, 0);
+        } else {
+            for (int row = 0; row < chromaHeight; ++row) {
+                DrawTexSubImage(0, h + row, chromaWidth, 1, u + size_t(row) * pitch, 0);
+                DrawTexSubImage(chromaWidth, h + row, chromaWidth, 1, v + size_t(row) * pitch, 0);
+            }
+        }
+    }
+    DrawPopState();
+    p.hasFrame = true;
+}
+
+void CResWebm::Render()
+{
+    if (!m_player || !m_player->hasFrame)
+        return;
+    const int w = m_player->width, h = m_player->height;
+    DrawPushState();
+    DrawBindTexture(m_textureSlot);
+    const uint32_t colour = DrawColor(0xFFFFFFFFu);
+    DrawEnable(GL_BLEND);
+    if (m_gpuYuv)
+        DrawSetProgram(m_greyscale ? kProgramYuvGrey : kProgramYuv);
+    if (m_blendMode == 2)
+        DrawBlendFunc(DRAW_SRC_COLOR, DRAW_ONE);
+    else if (m_blendMode == 1)
+        DrawBlendFunc(DRAW_ONE_MINUS_DST_COLOR, DRAW_ONE);
+    else
+        DrawDisable(GL_BLEND);
+    const CRect screen(m_left, m_top, m_right, m_bottom);
+    if (m_scrolling) {
+        const int sw = screen.Width(), sh = screen.Height();
+        const int sx = int(m_scrollX * float(sw)), sy = int(m_scrollY * float(sh));
+        DrawTexturedQuad(screen, CRect(sx, sy, sx + sw, sy + sh));
+    } else {
+        // One texel in from the edges: linear filtering would otherwise pull
+        // in the chroma rows under the picture.
+        DrawTexturedQuad(screen, CRect(0, 1, w - 1, h - 1));
+    }
+    DrawColor(colour);
+    DrawPopState();
+}
+
 void CResWebm::QueueSamples(int samples)
 {
     WebmPlayerState& p = *m_player;
@@ -364,6 +438,8 @@ void CResWebm::ReleaseParsedData()
         vorbis_comment_clear(&p.comment);
         vorbis_info_clear(&p.info);
         CloseStream();
+        DrawReleaseTexture(m_textureSlot);
+        m_textureSlot = 0;
         delete m_player;
         m_player = nullptr;
     }

@@ -28,6 +28,9 @@ public:
     void ReleaseParsedData() override;
 
     bool DecodeNextFrame();
+    // Draws the latest frame into the screen rectangle (nothing before the
+    // first frame).
+    void Render();
     int GetFrameDelay() const { return m_frameDelay; }
     int GetFrameCount() const;
     bool IsFinished() const { return m_finished != 0; }
@@ -47,6 +50,7 @@ public:
     size_t GetFrameBufferSize() const;
     bool IsGpuYuv() const { return m_gpuYuv != 0; }
     bool IsParsed() const { return m_player != nullptr; }
+    int GetTextureSlot() const { return m_textureSlot; }
 
     // Whether the draw layer offers its YUV programs (asked at Parse).
     using YuvProbe = bool (*)();
@@ -61,6 +65,7 @@ private:
     void HandleAudio();
     bool SetUpVorbis();
     void QueueSamples(int samples);
+    void UploadFrame();
 
     WebmPlayerState* m_player = nullptr;
     uint32_t m_startTick = 0;

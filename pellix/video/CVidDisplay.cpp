@@ -1,9 +1,13 @@
 #include "pellix/video/CVidDisplay.h"
 
+#include "libgui/GuiFont.h"
+#include "pellix/app/EngineIdentity.h"
 #include "pellix/base/BuildInfo.h"
 #include "pellix/base/PellixClock.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/lua/PellixLua.h"
+#include "pellix/resman/ResRoots.h"
+#include "pellix/settings/PellixSettings.h"
 #include "pellix/video/DrawLayer.h"
 #include "pellix/video/DrawQuads.h"
 #include "pellix/video/VidScreen.h"
@@ -20,6 +24,7 @@
 #include "stb_image_write.h"
 
 uint8_t CVidDisplay::s_nFadeLength = 30;
+CVidDisplay::DefaultFontHook CVidDisplay::s_pDefaultFontHook = nullptr;
 
 namespace {
 void PutU16(uint8_t* p, uint16_t v)
@@ -69,9 +74,9 @@ CVidDisplay::~CVidDisplay()
 
 bool CVidDisplay::Start()
 {
-    m_nBackend = VidGetProfileInt("Graphics", "Backend", 0);
-    if (m_nBackend != 0)
-        m_nBackend = 0; // the only backend there is
+    m_nBackend = GetPrivateProfileInt("Graphics", "Backend", 0);
+    if (!DrawBackendSupported(m_nBackend))
+        m_nBackend = 0;
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -91,7 +96,7 @@ bool CVidDisplay::Start()
 
     SDL_Rect bounds{0, 0, 1024, 768};
     SDL_GetDisplayBounds(0, &bounds);
-    m_pWindow = SDL_CreateWindow(VidEngineDisplayName(), bounds.x, bounds.y, std::max(bounds.w, bounds.h),
+    m_pWindow = SDL_CreateWindow(g_engineIdentity.displayName.GetString(), bounds.x, bounds.y, std::max(bounds.w, bounds.h),
                                  std::min(bounds.w, bounds.h),
                                  SDL_WINDOW_FULLSCREEN | SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS |
                                      SDL_WINDOW_ALLOW_HIGHDPI);
@@ -134,6 +139,21 @@ void CVidDisplay::SetImageSize(int width, int height)
     m_nImageWidth = width;
     m_nImageHeight = height;
     VidSetDrawableSize(width, height);
+    // Glyphs are rasterised for the drawable's pixels.
+    GuiFontFlushAll();
+}
+
+void CVidDisplay::SetDefaultFontHook(DefaultFontHook hook)
+{
+    s_pDefaultFontHook = hook;
+}
+
+bool CVidDisplay::Install()
+{
+    InitPixelFormat();
+    if (s_pDefaultFontHook)
+        s_pDefaultFontHook();
+    return true;
 }
 
 bool CVidDisplay::InitPixelFormat()
@@ -167,30 +187,30 @@ void CVidDisplay::SetViewportOffsetY(int offset)
     ApplyViewport();
 }
 
-VidPoint CVidDisplay::WindowToScreen(VidPoint window) const
+CPoint CVidDisplay::WindowToScreen(CPoint window) const
 {
     const SafeZone safe = GetSafe();
-    VidPoint p;
+    CPoint p;
     p.x = safe.Width() ? (window.x - safe.left - m_nViewportOffsetX) * VidVirtualWidth() / safe.Width() : 0;
     p.y = safe.Height() ? (window.y - m_nViewportOffsetY) * VidVirtualHeight() / safe.Height() : 0;
     return p;
 }
 
-VidPoint CVidDisplay::VirtualToWindowPoint(VidPoint point) const
+CPoint CVidDisplay::VirtualToWindowPoint(CPoint point) const
 {
     const int vw = VidVirtualWidth(), vh = VidVirtualHeight();
-    VidPoint p;
+    CPoint p;
     p.x = vw ? point.x * m_nImageWidth / vw - m_nViewportOffsetX : 0;
     p.y = vh ? point.y * m_nImageHeight / vh - m_nViewportOffsetY : 0;
     return p;
 }
 
-VidPoint CVidDisplay::CenterInScreen(int x, int y, int width, int height) const
+CPoint CVidDisplay::CenterInScreen(int x, int y, int width, int height) const
 {
-    return VidPoint{x - (VidVirtualWidth() - width) / 2, y - (VidVirtualHeight() - height) / 2};
+    return CPoint{x - (VidVirtualWidth() - width) / 2, y - (VidVirtualHeight() - height) / 2};
 }
 
-void ScissorToScreenRect(const CVidDisplay& display, const VidRect& r)
+void ScissorToScreenRect(const CVidDisplay& display, const CRect& r)
 {
     const int vw = VidVirtualWidth(), vh = VidVirtualHeight();
     if (vw == 0 || vh == 0) {
@@ -234,7 +254,7 @@ uint32_t CVidDisplay::ApplyBrightnessContrast(uint32_t rgb) const
 
 bool CVidDisplay::FillScreenBlack()
 {
-    const VidRect screen{0, 0, VidVirtualWidth(), VidVirtualHeight()};
+    const CRect screen{0, 0, VidVirtualWidth(), VidVirtualHeight()};
     DrawFillRect(screen, screen, ApplyBrightnessContrast(0) | 0xFF000000u);
     return true;
 }
@@ -246,7 +266,7 @@ int CVidDisplay::FadeAlpha() const
     return int((1.0f - float(m_nFadeLevel) / float(s_nFadeLength)) * 255.0f);
 }
 
-void CVidDisplay::DrawFadeOverlay(const VidRect& rectangle)
+void CVidDisplay::DrawFadeOverlay(const CRect& rectangle)
 {
     DrawDisable(GL_TEXTURE_2D);
     DrawEnable(GL_BLEND);
@@ -256,7 +276,7 @@ void CVidDisplay::DrawFadeOverlay(const VidRect& rectangle)
     DrawDisable(GL_BLEND);
 }
 
-bool CVidDisplay::BeginEffectBuffer(const VidRect& rectangle, uint32_t flags)
+bool CVidDisplay::BeginEffectBuffer(const CRect& rectangle, uint32_t flags)
 {
     m_pEffectPixels = DrawStreamAlloc(rectangle.Width(), rectangle.Height(),
                                       (flags & 0x8000000u) ? GL_NEAREST : GL_LINEAR);
@@ -273,11 +293,11 @@ bool CVidDisplay::FillEffectBufferPolygon(const CVidPolyPoint* points, int count
     poly.SetPoints(points, count);
     uint32_t* pixels = reinterpret_cast<uint32_t*>(m_pEffectPixels);
     if (convex)
-        return poly.FillMonotone(pixels, DrawStreamPitch(), m_rEffect, 0xFFFFFFFFu, flags, VidPoint{});
-    return poly.FillPolygon(pixels, DrawStreamPitch(), m_rEffect, 0xFFFFFFFFu, flags, VidPoint{});
+        return poly.FillMonotone(pixels, DrawStreamPitch(), m_rEffect, 0xFFFFFFFFu, flags, CPoint{});
+    return poly.FillPolygon(pixels, DrawStreamPitch(), m_rEffect, 0xFFFFFFFFu, flags, CPoint{});
 }
 
-bool CVidDisplay::FillEffectBufferRect(uint32_t flags, const VidRect& r)
+bool CVidDisplay::FillEffectBufferRect(uint32_t flags, const CRect& r)
 {
     const CVidPolyPoint corners[4] = {{int16_t(r.left), int16_t(r.top)},
                                       {int16_t(r.right), int16_t(r.top)},
@@ -292,7 +312,7 @@ float CVidDisplay::GetCaptureScale() const
     return 1.0f + float(m_nImageHeight - VidVirtualHeight()) / 768.0f;
 }
 
-bool CVidDisplay::CaptureBitmap(uint8_t*& out, const VidRect& rectangle, uint32_t& outSize, int step)
+bool CVidDisplay::CaptureBitmap(uint8_t*& out, const CRect& rectangle, uint32_t& outSize, int step)
 {
     out = nullptr;
     outSize = 0;
@@ -345,22 +365,22 @@ bool CVidDisplay::CaptureBitmap(uint8_t*& out, const VidRect& rectangle, uint32_
 bool CVidDisplay::SaveScreenshot()
 {
     std::error_code ec;
-    std::filesystem::create_directories(VidResolvePath("home:/ScrnShot/"), ec);
-    const bool bmp = VidGetProfileInt("Program Options", "BMP Screensaves", 0) == 1;
+    dimmCreateDirectories("home:/ScrnShot/");
+    const bool bmp = GetPrivateProfileInt("Program Options", "BMP Screensaves", 0) == 1;
     const char* extension = bmp ? ".bmp" : ".png";
     std::string path;
     for (;; ++m_nScreenshotCounter) {
         char name[512];
         std::snprintf(name, sizeof(name), "%s%s%03d%s", "home:/ScrnShot/", m_sScreenshotPrefix.c_str(),
                       m_nScreenshotCounter, extension);
-        path = VidResolvePath(name);
+        path = dimmResolvePath(name);
         if (!std::filesystem::exists(path, ec))
             break;
     }
     if (bmp) {
         uint8_t* file = nullptr;
         uint32_t size = 0;
-        if (!CaptureBitmap(file, VidRect{0, 0, m_nImageWidth, m_nImageHeight}, size, 1))
+        if (!CaptureBitmap(file, CRect{0, 0, m_nImageWidth, m_nImageHeight}, size, 1))
             return false;
         const bool ok = WriteWholeFile(path, file, size);
         delete[] file;
@@ -390,7 +410,7 @@ void CVidDisplay::Present(bool pointer)
         m_bScreenshotRequested = false;
     }
     if (pointer)
-        m_rPointer = VidRect{};
+        m_rPointer = CRect{};
     DrawPresent();
 }
 

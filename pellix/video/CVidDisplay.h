@@ -22,15 +22,21 @@ public:
     bool Start();
     // Uses a window and context made elsewhere (tests, tools).
     void AttachWindow(SDL_Window* window, void* context);
+    // Finishes the start: pixel format, then the application's default font.
+    bool Install();
+    using DefaultFontHook = void (*)();
+    static void SetDefaultFontHook(DefaultFontHook hook);
     bool InitPixelFormat();
     void ApplyViewport();
     void SetViewportOffsetX(int offset);
     void SetViewportOffsetY(int offset);
+    // The rendered image's size in drawable pixels; drops every font's
+    // glyphs, which were rasterised for the old size.
     void SetImageSize(int width, int height);
 
-    VidPoint WindowToScreen(VidPoint window) const;
-    VidPoint VirtualToWindowPoint(VidPoint point) const;
-    VidPoint CenterInScreen(int x, int y, int width, int height) const;
+    CPoint WindowToScreen(CPoint window) const;
+    CPoint VirtualToWindowPoint(CPoint point) const;
+    CPoint CenterInScreen(int x, int y, int width, int height) const;
     void EnableScissor();
     void DisableScissor();
 
@@ -38,22 +44,22 @@ public:
     uint32_t ApplyBrightnessContrast(uint32_t rgb) const;
     uint32_t ConvertColor(uint32_t color) const { return color; }
     bool FillScreenBlack();
-    void DrawFadeOverlay(const VidRect& rectangle);
+    void DrawFadeOverlay(const CRect& rectangle);
     // Alpha of the fade overlay at the current level.
     int FadeAlpha() const;
     uint32_t GetTintColor() const { return m_tintColor; }
 
-    bool BeginEffectBuffer(const VidRect& rectangle, uint32_t flags);
+    bool BeginEffectBuffer(const CRect& rectangle, uint32_t flags);
     bool FillEffectBufferPolygon(const CVidPolyPoint* points, int count, uint32_t flags, bool convex);
-    bool FillEffectBufferRect(uint32_t flags, const VidRect& rectangle);
+    bool FillEffectBufferRect(uint32_t flags, const CRect& rectangle);
     bool EffectBufferNoOp() { return true; }
     int DrawPolylineWide() { return 0; }
 
-    VidPoint GetMaxFrameSize() const { return VidPoint{512, 512}; }
+    CPoint GetMaxFrameSize() const { return CPoint{512, 512}; }
     float GetCaptureScale() const;
     // A whole 24-bit BMP file of the rectangle, averaged over step x step
     // pixels; `out` is allocated with new[] and owned by the caller.
-    bool CaptureBitmap(uint8_t*& out, const VidRect& rectangle, uint32_t& outSize, int step);
+    bool CaptureBitmap(uint8_t*& out, const CRect& rectangle, uint32_t& outSize, int step);
     bool SaveScreenshot();
     void Present(bool pointer);
     void ReleaseTextures();
@@ -82,8 +88,8 @@ public:
     int32_t m_nGreenShift = 8;
     int32_t m_nBlueShift = 16;
     int32_t m_nPointerShown = 0;
-    VidRect m_rPointer;
-    VidRect m_rEffect;
+    CRect m_rPointer;
+    CRect m_rEffect;
     int32_t m_nTextureReleaseCount = 0;
     int32_t m_nBackend = 0;
     // The application's screenshot prefix and blue-first upload flag.
@@ -91,10 +97,11 @@ public:
     bool m_bBlueFirst = false;
 
     static uint8_t s_nFadeLength;
+    static DefaultFontHook s_pDefaultFontHook;
 
 private:
     uint8_t* m_pEffectPixels = nullptr;
 };
 
 // The scissor box of a virtual rectangle, in GL window pixels.
-void ScissorToScreenRect(const CVidDisplay& display, const VidRect& rectangle);
+void ScissorToScreenRect(const CVidDisplay& display, const CRect& rectangle);

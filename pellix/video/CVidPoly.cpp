@@ -5,13 +5,13 @@
 #include <memory>
 
 namespace {
-VidRect Inclusive(const VidRect& clip)
+CRect Inclusive(const CRect& clip)
 {
     return {clip.left, clip.top, clip.right - 1, clip.bottom - 1};
 }
 
 // The buffer row of polygon row y, or null outside the clip's rows.
-uint32_t* RowOf(uint32_t* pixels, int pitchBytes, const VidRect& clip, int y, uint32_t flags)
+uint32_t* RowOf(uint32_t* pixels, int pitchBytes, const CRect& clip, int y, uint32_t flags)
 {
     if (y < clip.top || y > clip.bottom)
         return nullptr;
@@ -25,7 +25,7 @@ int Sign(int v)
 }
 
 // Counts direction changes of one coordinate around the polygon.
-int DirectionChanges(const VidPoint* points, int count, bool useY)
+int DirectionChanges(const CPoint* points, int count, bool useY)
 {
     auto value = [&](int i) { return useY ? points[i % count].y : points[i % count].x; };
     int start = -1;
@@ -72,39 +72,39 @@ void CVidPoly::SetSpanOperation(uint32_t flags)
         m_pSpanOperation = mirrored ? &CVidPoly::HalveAlphaSpanMirrored : &CVidPoly::HalveAlphaSpan;
 }
 
-void CVidPoly::FillSpan(uint32_t* row, int x0, int x1, uint32_t value, const VidRect&)
+void CVidPoly::FillSpan(uint32_t* row, int x0, int x1, uint32_t value, const CRect&)
 {
     for (int x = x0; x <= x1; ++x)
         row[x] = value;
 }
 
-void CVidPoly::FillSpanMirrored(uint32_t* row, int x0, int x1, uint32_t value, const VidRect& clip)
+void CVidPoly::FillSpanMirrored(uint32_t* row, int x0, int x1, uint32_t value, const CRect& clip)
 {
     const int width = clip.right - clip.left;
     for (int x = x0; x <= x1; ++x)
         row[width - x] = value;
 }
 
-void CVidPoly::FillTranslucentSpan(uint32_t* row, int x0, int x1, uint32_t value, const VidRect&)
+void CVidPoly::FillTranslucentSpan(uint32_t* row, int x0, int x1, uint32_t value, const CRect&)
 {
     for (int x = x0; x <= x1; ++x)
         row[x] = value | 0x4F000000u;
 }
 
-void CVidPoly::FillTranslucentSpanMirrored(uint32_t* row, int x0, int x1, uint32_t value, const VidRect& clip)
+void CVidPoly::FillTranslucentSpanMirrored(uint32_t* row, int x0, int x1, uint32_t value, const CRect& clip)
 {
     const int width = clip.right - clip.left;
     for (int x = x0; x <= x1; ++x)
         row[width - x] = value | 0x4F000000u;
 }
 
-void CVidPoly::HalveAlphaSpan(uint32_t* row, int x0, int x1, uint32_t, const VidRect&)
+void CVidPoly::HalveAlphaSpan(uint32_t* row, int x0, int x1, uint32_t, const CRect&)
 {
     for (int x = x0; x <= x1; ++x)
         row[x] = (row[x] & 0x00FFFFFFu) | (((row[x] >> 24) >> 1) << 24);
 }
 
-void CVidPoly::HalveAlphaSpanMirrored(uint32_t* row, int x0, int x1, uint32_t, const VidRect& clip)
+void CVidPoly::HalveAlphaSpanMirrored(uint32_t* row, int x0, int x1, uint32_t, const CRect& clip)
 {
     const int width = clip.right - clip.left;
     for (int x = x0; x <= x1; ++x) {
@@ -113,10 +113,10 @@ void CVidPoly::HalveAlphaSpanMirrored(uint32_t* row, int x0, int x1, uint32_t, c
     }
 }
 
-bool CVidPoly::FillPolygon(uint32_t* pixels, int pitchBytes, const VidRect& clipRect, uint32_t value, uint32_t flags,
-                           VidPoint)
+bool CVidPoly::FillPolygon(uint32_t* pixels, int pitchBytes, const CRect& clipRect, uint32_t value, uint32_t flags,
+                           CPoint)
 {
-    const VidRect clip = Inclusive(clipRect);
+    const CRect clip = Inclusive(clipRect);
     if (!m_pPoints || m_nCount < 3)
         return false;
     SetSpanOperation(flags);
@@ -243,10 +243,10 @@ void AdvanceChain(Chain& c, const CVidPolyPoint* p, int count, int bottomY)
 }
 }
 
-bool CVidPoly::FillMonotone(uint32_t* pixels, int pitchBytes, const VidRect& clipRect, uint32_t value,
-                            uint32_t flags, VidPoint)
+bool CVidPoly::FillMonotone(uint32_t* pixels, int pitchBytes, const CRect& clipRect, uint32_t value,
+                            uint32_t flags, CPoint)
 {
-    const VidRect clip = Inclusive(clipRect);
+    const CRect clip = Inclusive(clipRect);
     if (!m_pPoints || m_nCount < 3)
         return false;
     SetSpanOperation(flags);
@@ -281,14 +281,14 @@ bool CVidPoly::FillMonotone(uint32_t* pixels, int pitchBytes, const VidRect& cli
     return true;
 }
 
-bool IsPointInPolygon(const VidPoint* points, int count, VidPoint p)
+bool IsPointInPolygon(const CPoint* points, int count, CPoint p)
 {
     if (count <= 0)
         return false;
     if (count == 1)
         return points[0].x == p.x && points[0].y == p.y;
     if (count == 2) {
-        const VidPoint a = points[0], b = points[1];
+        const CPoint a = points[0], b = points[1];
         if (a.x == b.x)
             return p.x == a.x && p.y >= std::min(a.y, b.y) && p.y <= std::max(a.y, b.y);
         if (p.x < std::min(a.x, b.x) || p.x > std::max(a.x, b.x))
@@ -297,9 +297,9 @@ bool IsPointInPolygon(const VidPoint* points, int count, VidPoint p)
     }
     int below = 0;
     for (int i = 0; i < count; ++i) {
-        const VidPoint a = points[i];
-        const VidPoint b = points[(i + 1) % count];
-        const VidPoint before = points[(i + count - 1) % count];
+        const CPoint a = points[i];
+        const CPoint b = points[(i + 1) % count];
+        const CPoint before = points[(i + count - 1) % count];
         int y;
         if (p.x == a.x) {
             // A vertex at p.x counts once: only where the polygon crosses.
@@ -319,7 +319,7 @@ bool IsPointInPolygon(const VidPoint* points, int count, VidPoint p)
     return below & 1;
 }
 
-void GetPolygonMonotony(const VidPoint* points, int count, int& monotoneBoth, int& monotoneY)
+void GetPolygonMonotony(const CPoint* points, int count, int& monotoneBoth, int& monotoneY)
 {
     monotoneBoth = 1;
     monotoneY = 1;
@@ -334,7 +334,7 @@ void GetPolygonMonotony(const VidPoint* points, int count, int& monotoneBoth, in
         monotoneBoth = 0;
 }
 
-bool IsWithinArc(VidPoint v, int arcWidthDegrees, VidPoint d)
+bool IsWithinArc(CPoint v, int arcWidthDegrees, CPoint d)
 {
     if (d.x == 0 && d.y == 0)
         return true;

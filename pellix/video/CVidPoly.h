@@ -32,7 +32,7 @@ public:
         int dy;
         int rowsLeft;
     };
-    using SpanOperation = void (CVidPoly::*)(uint32_t* row, int x0, int x1, uint32_t value, const VidRect& clip);
+    using SpanOperation = void (CVidPoly::*)(uint32_t* row, int x0, int x1, uint32_t value, const CRect& clip);
 
     CVidPoly();
 
@@ -41,18 +41,18 @@ public:
 
     // Pixel (0, 0) of the buffer is the clip's top-left corner (bottom-left
     // with VIDPOLY_BOTTOM_UP). False when nothing can be filled.
-    bool FillPolygon(uint32_t* pixels, int pitchBytes, const VidRect& clip, uint32_t value, uint32_t flags,
-                     VidPoint offset);
+    bool FillPolygon(uint32_t* pixels, int pitchBytes, const CRect& clip, uint32_t value, uint32_t flags,
+                     CPoint offset);
     // Faster form for polygons monotone in y (see GetPolygonMonotony).
-    bool FillMonotone(uint32_t* pixels, int pitchBytes, const VidRect& clip, uint32_t value, uint32_t flags,
-                      VidPoint offset);
+    bool FillMonotone(uint32_t* pixels, int pitchBytes, const CRect& clip, uint32_t value, uint32_t flags,
+                      CPoint offset);
 
-    void FillSpan(uint32_t* row, int x0, int x1, uint32_t value, const VidRect& clip);
-    void FillSpanMirrored(uint32_t* row, int x0, int x1, uint32_t value, const VidRect& clip);
-    void FillTranslucentSpan(uint32_t* row, int x0, int x1, uint32_t value, const VidRect& clip);
-    void FillTranslucentSpanMirrored(uint32_t* row, int x0, int x1, uint32_t value, const VidRect& clip);
-    void HalveAlphaSpan(uint32_t* row, int x0, int x1, uint32_t value, const VidRect& clip);
-    void HalveAlphaSpanMirrored(uint32_t* row, int x0, int x1, uint32_t value, const VidRect& clip);
+    void FillSpan(uint32_t* row, int x0, int x1, uint32_t value, const CRect& clip);
+    void FillSpanMirrored(uint32_t* row, int x0, int x1, uint32_t value, const CRect& clip);
+    void FillTranslucentSpan(uint32_t* row, int x0, int x1, uint32_t value, const CRect& clip);
+    void FillTranslucentSpanMirrored(uint32_t* row, int x0, int x1, uint32_t value, const CRect& clip);
+    void HalveAlphaSpan(uint32_t* row, int x0, int x1, uint32_t value, const CRect& clip);
+    void HalveAlphaSpanMirrored(uint32_t* row, int x0, int x1, uint32_t value, const CRect& clip);
 
     const CVidPolyPoint* m_pPoints;
     int m_nCount;
@@ -61,6 +61,6 @@ public:
     SpanOperation m_pSpanOperation;
 };
 
-bool IsPointInPolygon(const VidPoint* points, int count, VidPoint point);
-void GetPolygonMonotony(const VidPoint* points, int count, int& monotoneBoth, int& monotoneY);
-bool IsWithinArc(VidPoint vector, int arcWidthDegrees, VidPoint direction);
+bool IsPointInPolygon(const CPoint* points, int count, CPoint point);
+void GetPolygonMonotony(const CPoint* points, int count, int& monotoneBoth, int& monotoneY);
+bool IsWithinArc(CPoint vector, int arcWidthDegrees, CPoint direction);

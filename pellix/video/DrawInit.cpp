@@ -2,11 +2,13 @@
 
 #include "pellix/video/DrawInternal.h"
 
+#include "pellix/app/EngineIdentity.h"
+#include "pellix/app/FatalExit.h"
 #include "pellix/base/PellixLog.h"
+#include "pellix/settings/PellixSettings.h"
 #include "pellix/video/DrawGL.h"
 #include "pellix/video/VidSeams.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -63,8 +65,8 @@ int VersionDigit(const char* version, size_t position)
     const char* text = "Could not compile OpenGL shaders.\n";
     PellixLog("%s", text);
     if (g_draw.window)
-        DrawGL().ShowErrorBox(VidEngineDisplayName(), text, g_draw.window);
-    std::exit(1);
+        DrawGL().ShowErrorBox(g_engineIdentity.displayName.GetString(), text, g_draw.window);
+    PellixFatalExit(-1, nullptr, nullptr);
 }
 
 void CreateStreamingTexture(int index, GLenum filter)
@@ -176,9 +178,9 @@ bool DrawInit()
     const int major = VersionDigit(version, 10);
     const int minor = VersionDigit(version, 12);
     const std::string versionSetting = std::string("OpenGL version ") + version + " - build XXXX";
-    VidWriteProfileString("Graphics", "version", versionSetting.c_str());
-    VidWriteProfileString("Graphics", "renderer", GLText(GL_RENDERER));
-    VidWriteProfileString("Graphics", "vendor", GLText(GL_VENDOR));
+    WritePrivateProfileString("Graphics", "version", versionSetting.c_str());
+    WritePrivateProfileString("Graphics", "renderer", GLText(GL_RENDERER));
+    WritePrivateProfileString("Graphics", "vendor", GLText(GL_VENDOR));
 
     g_draw.shaders = true;
     const bool pvrtc = HasExtension(extensions, "GL_IMG_texture_compression_pvrtc");

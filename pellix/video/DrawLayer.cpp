@@ -188,14 +188,16 @@ void DrawSetOrtho(int left, int right, int bottom, int top, int slot)
     g_draw.forced |= DRAW_PROJ_MASK;
 }
 
-void DrawRectToPixels(const VidRect& source, VidRect& destination)
+void DrawRectToPixels(const CRect& source, CRect& destination)
 {
     const int dw = VidDrawableWidth(), dh = VidDrawableHeight();
     const int vw = VidVirtualWidth(), vh = VidVirtualHeight();
-    destination.left = vw ? source.left * dw / vw : 0;
-    destination.right = vw ? source.right * dw / vw : 0;
-    destination.top = vh ? source.top * dh / vh : 0;
-    destination.bottom = vh ? source.bottom * dh / vh : 0;
+    // 64-bit products: text passes 16777215 as an unbounded height.
+    auto scale = [](int32_t value, int num, int den) { return den ? int32_t(int64_t(value) * num / den) : 0; };
+    destination.left = scale(source.left, dw, vw);
+    destination.right = scale(source.right, dw, vw);
+    destination.top = scale(source.top, dh, vh);
+    destination.bottom = scale(source.bottom, dh, vh);
 }
 
 void DrawUseScreenProjection()
@@ -492,13 +494,21 @@ bool DrawIsReady()
     return true;
 }
 
+bool DrawBackendSupported(int backend)
+{
+    return backend == 0;
+}
+
 void DrawShutdown()
 {
 }
 
 uint32_t DrawGetStateWord() { return g_draw.state; }
 int DrawGetListLength() { return g_draw.listLength; }
-DrawListEntry DrawGetListEntry(int index) { return g_draw.list[index]; }
+DrawListEntry DrawGetListEntry(int index)
+{
+    return index >= 0 && index < g_draw.listLength ? g_draw.list[index] : DrawListEntry{0, 0, 0};
+}
 int DrawGetVertexTotal() { return g_draw.total; }
 int DrawGetStackDepth() { return g_draw.stackDepth; }
 uint32_t DrawGetCurrentColor() { return g_draw.color; }

@@ -69,7 +69,7 @@ bool DrawShadersAvailable();
 
 // Projections and conversions.
 void DrawSetOrtho(int left, int right, int bottom, int top, int slot);
-void DrawRectToPixels(const VidRect& source, VidRect& destination);
+void DrawRectToPixels(const CRect& source, CRect& destination);
 void DrawUseScreenProjection();
 void DrawUseVirtualProjection();
 float DrawScaleX(float x);
@@ -115,6 +115,8 @@ bool DrawHasBGRA();
 // Start-up and programs.
 bool DrawInit();
 bool DrawIsReady();
+// Graphics back ends by number ("Graphics"/"Backend"): only 0 exists.
+bool DrawBackendSupported(int backend);
 void DrawShutdown();
 bool DrawLoadProgram(int slot, const char* vertexName, const char* fragmentName);
 GLuint DrawCompileShader(const char* name, GLenum type, const char* text);

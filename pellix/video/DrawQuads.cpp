@@ -5,7 +5,7 @@
 #include <algorithm>
 
 namespace {
-void Corners(const VidRect& d, const VidRect* t)
+void Corners(const CRect& d, const CRect* t)
 {
     const int16_t xs[6] = {int16_t(d.left), int16_t(d.left), int16_t(d.right),
                            int16_t(d.right), int16_t(d.left), int16_t(d.right)};
@@ -23,14 +23,14 @@ void Corners(const VidRect& d, const VidRect* t)
     DrawEnd();
 }
 
-VidRect Intersect(const VidRect& a, const VidRect& b)
+CRect Intersect(const CRect& a, const CRect& b)
 {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
             std::min(a.bottom, b.bottom)};
 }
 }
 
-void DrawTexturedQuad(const VidRect& destination, const VidRect& texture)
+void DrawTexturedQuad(const CRect& destination, const CRect& texture)
 {
     // Corners are picked by position, which fails for an empty quad: it
     // draws nothing anyway.
@@ -39,19 +39,19 @@ void DrawTexturedQuad(const VidRect& destination, const VidRect& texture)
     Corners(destination, &texture);
 }
 
-void DrawBlitClipped(int x, int y, int width, int height, const VidRect& clip)
+void DrawBlitClipped(int x, int y, int width, int height, const CRect& clip)
 {
-    DrawBlitClippedMirrored(x, y, width, height, clip, VidPoint{}, 0);
+    DrawBlitClippedMirrored(x, y, width, height, clip, CPoint{}, 0);
 }
 
-void DrawBlitClippedMirrored(int x, int y, int width, int height, const VidRect& clip, VidPoint origin,
+void DrawBlitClippedMirrored(int x, int y, int width, int height, const CRect& clip, CPoint origin,
                              uint32_t flags)
 {
-    const VidRect image{x, y, x + width, y + height};
+    const CRect image{x, y, x + width, y + height};
     if (!VidRectsTouch(image, clip))
         return;
-    const VidRect part = Intersect(image, clip);
-    VidRect t{part.left - x + origin.x, part.top - y + origin.y, part.right - x + origin.x, part.bottom - y + origin.y};
+    const CRect part = Intersect(image, clip);
+    CRect t{part.left - x + origin.x, part.top - y + origin.y, part.right - x + origin.x, part.bottom - y + origin.y};
     if (flags & 0x20) {
         t.top = height - t.top;
         t.bottom = height - t.bottom;
@@ -69,13 +69,13 @@ void DrawBlitClippedMirrored(int x, int y, int width, int height, const VidRect&
     DrawTexturedQuad(part, t);
 }
 
-void DrawStretchClipped(const VidRect& destination, const VidRect& texture, const VidRect& clip)
+void DrawStretchClipped(const CRect& destination, const CRect& texture, const CRect& clip)
 {
     if (!VidRectsTouch(destination, clip) || destination.Width() == 0 || destination.Height() == 0)
         return;
     const float rx = float(texture.Width()) / float(destination.Width());
     const float ry = float(texture.Height()) / float(destination.Height());
-    VidRect d = destination, t = texture;
+    CRect d = destination, t = texture;
     if (clip.left > destination.left) {
         d.left = clip.left;
         t.left = int(float(texture.left) + rx * float(clip.left - destination.left));
@@ -95,20 +95,20 @@ void DrawStretchClipped(const VidRect& destination, const VidRect& texture, cons
     DrawTexturedQuad(d, t);
 }
 
-void DrawRectQuad(const VidRect& rectangle, const VidRect& clip)
+void DrawRectQuad(const CRect& rectangle, const CRect& clip)
 {
     if (!VidRectsTouch(rectangle, clip))
         return;
     Corners(Intersect(rectangle, clip), nullptr);
 }
 
-void DrawFillRect(const VidRect& rectangle, const VidRect& clip, uint32_t color)
+void DrawFillRect(const CRect& rectangle, const CRect& clip, uint32_t color)
 {
     if (!VidRectsTouch(rectangle, clip))
         return;
     DrawPushState();
     DrawUseScreenProjection();
-    VidRect r, c;
+    CRect r, c;
     DrawRectToPixels(rectangle, r);
     DrawRectToPixels(clip, c);
     DrawDisable(GL_TEXTURE_2D);

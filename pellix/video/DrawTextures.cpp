@@ -64,6 +64,13 @@ GLenum UploadFormat(const DrawTextureSlot& slot)
 {
     return slot.format == GL_LUMINANCE ? GL_LUMINANCE : g_draw.uploadFormat;
 }
+
+// One-byte rows (movie chroma planes) need not be a multiple of four bytes
+// long: GL would read them with the wrong pitch under the usual alignment.
+bool NeedsByteAlignment(const DrawTextureSlot& slot, int width, const void* pixels)
+{
+    return slot.format == GL_LUMINANCE && pixels != nullptr && width % 4 != 0;
+}
 }
 
 const DrawTextureSlot* DrawTextureAt(int slot)
@@ -139,8 +146,13 @@ void DrawTexImage(int width, int height, const void* pixels, int unit)
     if (!slot)
         return;
     BindForUpload(*slot, unit);
+    const bool byteRows = NeedsByteAlignment(*slot, width, pixels);
+    if (byteRows)
+        DrawGL().PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     DrawGL().TexImage2D(GL_TEXTURE_2D, 0, GLint(slot->format), width, height, 0, UploadFormat(*slot),
                         GL_UNSIGNED_BYTE, pixels);
+    if (byteRows)
+        DrawGL().PixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
 void DrawTexSubImage(int x, int y, int width, int height, const void* pixels, int unit)
@@ -149,7 +161,12 @@ void DrawTexSubImage(int x, int y, int width, int height, const void* pixels, in
     if (!slot)
         return;
     BindForUpload(*slot, unit);
+    const bool byteRows = NeedsByteAlignment(*slot, width, pixels);
+    if (byteRows)
+        DrawGL().PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     DrawGL().TexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, UploadFormat(*slot), GL_UNSIGNED_BYTE, pixels);
+    if (byteRows)
+        DrawGL().PixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
 void DrawCompressedTexImage(int width, int height, int formatIndex, int byteSize, const void* data)

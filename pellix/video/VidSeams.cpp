@@ -1,46 +1,24 @@
 #include "pellix/video/VidSeams.h"
 
 #include "pellix/platform/PlatformDevice.h"
-
-#include <cstdlib>
-#include <fstream>
-#include <map>
-#include <sstream>
+#include "pellix/resman/ResTable.h"
 
 namespace {
-std::map<std::string, std::string>& Settings()
-{
-    static std::map<std::string, std::string> settings;
-    return settings;
-}
+constexpr int kShaderType = 1029;
 
-std::string SettingKey(const char* section, const char* key)
+// The shader's resource, found by name and never created.
+bool LoadShaderResource(const char* name, std::string& text)
 {
-    return std::string(section) + '\n' + key;
+    CRes* res = dimmGetResByName(name, kShaderType, 0);
+    if (CRes::Demand(res) == nullptr || res->m_nSize < 0)
+        return false;
+    text.assign(static_cast<const char*>(res->m_pData), size_t(res->m_nSize));
+    return true;
 }
 
 VidShaderLoader s_shaderLoader = nullptr;
-std::string s_shaderFolder = "data/shaders";
-std::string s_homeFolder;
 bool s_safeZoneSet = false;
 int s_safe[4] = {};
-}
-
-int VidGetProfileInt(const char* section, const char* key, int defaultValue)
-{
-    auto it = Settings().find(SettingKey(section, key));
-    return it == Settings().end() ? defaultValue : std::atoi(it->second.c_str());
-}
-
-void VidWriteProfileString(const char* section, const char* key, const char* value)
-{
-    Settings()[SettingKey(section, key)] = value ? value : "";
-}
-
-std::string VidGetProfileString(const char* section, const char* key, const char* defaultValue)
-{
-    auto it = Settings().find(SettingKey(section, key));
-    return it == Settings().end() ? std::string(defaultValue) : it->second;
 }
 
 void VidSetShaderLoader(VidShaderLoader loader)
@@ -48,42 +26,9 @@ void VidSetShaderLoader(VidShaderLoader loader)
     s_shaderLoader = loader;
 }
 
-void VidSetShaderFolder(const std::string& folder)
-{
-    s_shaderFolder = folder;
-}
-
 bool VidLoadShaderText(const char* name, std::string& text)
 {
-    if (s_shaderLoader)
-        return s_shaderLoader(name, text);
-    std::ifstream in(s_shaderFolder + "/" + name + ".glsl", std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
-
-void VidSetHomeFolder(const std::string& folder)
-{
-    s_homeFolder = folder;
-}
-
-std::string VidResolvePath(const std::string& path)
-{
-    const std::string home = "home:/";
-    if (path.compare(0, home.size(), home) != 0)
-        return path;
-    std::string root = s_homeFolder;
-    if (root.empty()) {
-        const char* env = std::getenv("HOME");
-        root = env ? env : ".";
-    }
-    if (!root.empty() && root.back() != '/')
-        root += '/';
-    return root + path.substr(home.size());
+    return s_shaderLoader ? s_shaderLoader(name, text) : LoadShaderResource(name, text);
 }
 
 void VidSetSafeZone(int left, int top, int right, int bottom)
@@ -105,9 +50,4 @@ void VidGetSafeZone(int& left, int& top, int& right, int& bottom)
     top = s_safe[1];
     right = s_safe[2];
     bottom = s_safe[3];
-}
-
-const char* VidEngineDisplayName()
-{
-    return "Vastrium Engine - Ostrel";
 }

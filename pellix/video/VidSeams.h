@@ -1,31 +1,17 @@
 #pragma once
-// What the video code needs from areas that are not built yet: the settings
-// store, the shader resources, path roots, the platform's safe area and the
-// engine's display name. Each is one small function here, so filling it in
-// later touches nothing else.
+// Where the video code meets the rest of the engine: the shader texts (type
+// 1029 resources through the resource manager) and the platform's safe area.
+// Settings, paths and the engine's name are read from their owners directly.
 
 #include <string>
 
-// Settings store ("options" table). Until it lands these keep values in memory.
-int VidGetProfileInt(const char* section, const char* key, int defaultValue);
-void VidWriteProfileString(const char* section, const char* key, const char* value);
-std::string VidGetProfileString(const char* section, const char* key, const char* defaultValue);
-
-// Shader program text by resource name ("vpDraw"...). The default loader reads
-// <folder>/<name>.glsl; a loader may be installed in its place.
+// Shader program text by resource name ("vpDraw"...). The engine's loader
+// demands the text resource of type 1029; a test may install its own.
 using VidShaderLoader = bool (*)(const char* name, std::string& text);
-void VidSetShaderLoader(VidShaderLoader loader); // nullptr: the folder loader
-void VidSetShaderFolder(const std::string& folder);
+void VidSetShaderLoader(VidShaderLoader loader); // nullptr: the resource loader
 bool VidLoadShaderText(const char* name, std::string& text);
-
-// "home:/..." to a real path.
-void VidSetHomeFolder(const std::string& folder);
-std::string VidResolvePath(const std::string& path);
 
 // The platform's safe area in GL window pixels (left, top, right, bottom):
 // the platform's own unless a test sets one.
 void VidSetSafeZone(int left, int top, int right, int bottom);
 void VidGetSafeZone(int& left, int& top, int& right, int& bottom);
-
-// The engine's display name: the title of error boxes.
-const char* VidEngineDisplayName();

@@ -39,14 +39,28 @@ struct FakeALCalls {
             src.relative = v;
         } else if (p == AL_BYTE_OFFSET) {
             src.byteOffset = v;
+        } else if (p == AL_LOOPING) {
+            src.looping = v;
+        } else if (p == AL_REFERENCE_DISTANCE) {
+            src.referenceDistance = v;
         }
+        if (p == AL_BUFFER)
+            src.buffer = v;
     }
     static void Sourcef(ALuint s, ALenum p, ALfloat v)
     {
         if (p == AL_GAIN)
             F().sources.at(s).gain = v;
     }
-    static void Source3f(ALuint s, ALenum, ALfloat, ALfloat, ALfloat) { F().sources.at(s); }
+    static void Source3f(ALuint s, ALenum p, ALfloat x, ALfloat y, ALfloat z)
+    {
+        FakeAL::Source& src = F().sources.at(s);
+        if (p == AL_POSITION) {
+            src.position[0] = x;
+            src.position[1] = y;
+            src.position[2] = z;
+        }
+    }
     static void GetSourcei(ALuint s, ALenum p, ALint* v)
     {
         FakeAL::Source& src = F().sources.at(s);
@@ -60,7 +74,12 @@ struct FakeALCalls {
         if (p == AL_GAIN)
             *v = F().sources.at(s).gain;
     }
-    static void Play(ALuint s) { F().sources.at(s).state = AL_PLAYING; }
+    static void Play(ALuint s)
+    {
+        FakeAL::Source& src = F().sources.at(s);
+        src.state = AL_PLAYING;
+        ++src.plays;
+    }
     static void Stop(ALuint s)
     {
         FakeAL::Source& src = F().sources.at(s);
@@ -93,6 +112,39 @@ struct FakeALCalls {
         buf.rate = rate;
         buf.data.assign(static_cast<const char*>(data), size_t(size));
     }
+    static ALboolean IsBuffer(ALuint b) { return F().buffers.count(b) ? AL_TRUE : AL_FALSE; }
+    static void Listenerf(ALenum p, ALfloat v)
+    {
+        if (p == AL_GAIN)
+            F().listenerGain = v;
+    }
+    static void Listener3f(ALenum p, ALfloat x, ALfloat y, ALfloat z)
+    {
+        if (p == AL_POSITION) {
+            FakeAL& f = F();
+            f.listenerPosition[0] = x;
+            f.listenerPosition[1] = y;
+            f.listenerPosition[2] = z;
+        }
+    }
+    static void Listenerfv(ALenum p, const ALfloat* v)
+    {
+        if (p == AL_ORIENTATION)
+            for (int i = 0; i < 6; ++i)
+                F().listenerOrientation[i] = v[i];
+    }
+    static void DistanceModel(ALenum model) { F().distanceModel = model; }
+    static bool OpenDevice(void** device, void** context)
+    {
+        FakeAL& f = F();
+        if (!f.deviceAvailable)
+            return false;
+        f.deviceOpen = true;
+        *device = &f;
+        *context = &f.sources;
+        return true;
+    }
+    static void CloseDevice(void*, void*) { F().deviceOpen = false; }
 };
 
 namespace {
@@ -102,7 +154,9 @@ const AudioALTable kFakeTable = {
     FakeALCalls::Sourcef,    FakeALCalls::Source3f,   FakeALCalls::GetSourcei,
     FakeALCalls::GetSourcef, FakeALCalls::Play,       FakeALCalls::Stop,
     FakeALCalls::Pause,      FakeALCalls::Queue,      FakeALCalls::Unqueue,
-    FakeALCalls::Data,
+    FakeALCalls::Data,       FakeALCalls::IsBuffer,   FakeALCalls::Listenerf,
+    FakeALCalls::Listener3f, FakeALCalls::Listenerfv, FakeALCalls::DistanceModel,
+    FakeALCalls::OpenDevice, FakeALCalls::CloseDevice,
 };
 } // namespace
 

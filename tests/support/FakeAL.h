@@ -18,6 +18,11 @@ public:
         ALint byteOffset = 0;
         std::deque<ALuint> queue;
         int processed = 0;
+        ALint looping = 0;
+        ALint buffer = 0;
+        ALint referenceDistance = 0;
+        float position[3] = {0, 0, 0};
+        int plays = 0;
     };
     struct Buffer {
         ALenum format = 0;
@@ -37,6 +42,13 @@ public:
     const std::string& QueuedBytes() const { return m_queuedBytes; }
 
     bool context = true;
+    // Whether the default device opens, and what is open now.
+    bool deviceAvailable = true;
+    bool deviceOpen = false;
+    float listenerPosition[3] = {0, 0, 0};
+    float listenerGain = 1.0f;
+    float listenerOrientation[6] = {0, 0, 0, 0, 0, 0};
+    ALenum distanceModel = 0;
     std::map<ALuint, Source> sources;
     std::map<ALuint, Buffer> buffers;
     int calls = 0;

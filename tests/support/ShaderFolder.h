@@ -1,7 +1,10 @@
 #pragma once
-// Points the draw layer's shader loader at the source tree's data/shaders.
+// Points the draw layer's shader loader at the source tree's data/shaders
+// (the engine itself finds them as type 1029 resources).
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "pellix/video/VidSeams.h"
@@ -15,8 +18,18 @@ inline std::string SourceTreeRoot()
     return here.substr(0, here.rfind("/tests/support/"));
 }
 
+inline bool LoadSourceShader(const char* name, std::string& text)
+{
+    std::ifstream in(SourceTreeRoot() + "/data/shaders/" + name + ".glsl", std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
 inline void UseSourceShaders()
 {
-    VidSetShaderLoader(nullptr);
-    VidSetShaderFolder(SourceTreeRoot() + "/data/shaders");
+    VidSetShaderLoader(LoadSourceShader);
 }

@@ -4,6 +4,7 @@
 #include "pellix/audio/audioHandle.h"
 #include "pellix/audio/audioStream.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaveCapture.h"
 #include "tools/datakit/AcmWriter.h"
 #include "tools/datakit/SoundFiles.h"
 
@@ -19,25 +20,6 @@
 namespace {
 
 bool AllCompressed(char*) { return true; }
-
-// The samples of the "data" chunk of a 16-bit wave file.
-std::vector<int16_t> WaveSamples(const std::string& bytes)
-{
-    std::vector<int16_t> out;
-    size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        uint32_t size;
-        memcpy(&size, bytes.data() + at + 4, 4);
-        if (bytes.compare(at, 4, "data") == 0) {
-            const size_t n = std::min<size_t>(size, bytes.size() - at - 8) / 2;
-            out.resize(n);
-            memcpy(out.data(), bytes.data() + at + 8, n * 2);
-            return out;
-        }
-        at += 8 + size + (size & 1);
-    }
-    return out;
-}
 
 } // namespace
 
@@ -78,7 +60,7 @@ TEST(AudioStreamWaveTest, WaveBackendWritesTheDecodedSamples)
     alcCloseDevice(device);
     setenv("ALSOFT_DRIVERS", "null", 1);
 
-    const std::vector<int16_t> mix = WaveSamples(dir.ReadFile("mix.wav"));
+    const std::vector<int16_t> mix = WaveCaptureSamples(dir.ReadFile("mix.wav"));
     ASSERT_GE(mix.size(), pcm.size());
     // The mix starts after some silence (as long as the machine took to start
     // the stream); find the lag (in frames) near the first sound and the

@@ -1,6 +1,9 @@
 #include "pellix/base/PellixClock.h"
 #include "pellix/movie/CResWebm.h"
+#include "pellix/video/DrawInspect.h"
+#include "pellix/video/DrawLayer.h"
 #include "tests/support/FakeAL.h"
+#include "tests/support/FakeGL.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tools/datakit/SoundFiles.h"
@@ -66,6 +69,7 @@ protected:
     static std::string* s_audio;
     static std::vector<int16_t>* s_pcm;
     FakeAL m_al;
+    FakeGL m_gl;
 };
 std::string* CResWebmTest::s_video = nullptr;
 std::string* CResWebmTest::s_audio = nullptr;
@@ -259,4 +263,88 @@ TEST_F(CResWebmTest, DamagedMoviesEndWithoutOverrun)
         EXPECT_TRUE(movie.IsFinished());
         EXPECT_LE(movie.GetFrameCount(), 40);
     }
+}
+
+TEST_F(CResWebmTest, FramesUploadAsStackedPlanesAndRenderQueuesOneQuad)
+{
+    CResWebm movie;
+    ASSERT_TRUE(Load(movie, *s_video));
+    const int slot = movie.GetTextureSlot();
+    ASSERT_GT(slot, 0);
+    // Luma 64 x 48 with the two chroma planes below: 64 x 72 luminance.
+    auto images = m_gl.Named("TexImage2D");
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].args, (std::vector<long long>{GL_LUMINANCE, 64, 72, GL_LUMINANCE, GL_UNSIGNED_BYTE, 0}));
+    EXPECT_EQ(DrawGetTextureInfo(slot).filter, GL_LINEAR);
+
+    movie.SetRect(10, 20, 74, 68);
+    const int before = DrawGetListLength();
+    movie.Render();
+    EXPECT_EQ(DrawGetListLength(), before) << "nothing before the first frame";
+
+    ASSERT_TRUE(movie.DecodeNextFrame());
+    std::vector<std::vector<long long>> planes;
+    for (const FakeGLCall& call : m_gl.Named("TexSubImage2D"))
+        planes.push_back(std::vector<long long>(call.args.begin(), call.args.begin() + 5));
+    EXPECT_EQ(planes, (std::vector<std::vector<long long>>{{0, 0, 64, 48, GL_LUMINANCE},
+                                                           {0, 48, 32, 24, GL_LUMINANCE},
+                                                           {32, 48, 32, 24, GL_LUMINANCE}}));
+
+    const struct {
+        int mode;
+        bool grey;
+        int program, src, dst; // src -1: blending off
+    } cases[] = {{0, false, 3, -1, 0},
+                 {1, false, 3, DRAW_ONE_MINUS_DST_COLOR, DRAW_ONE},
+                 {2, true, 4, DRAW_SRC_COLOR, DRAW_ONE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        movie.SetBlendMode(c.mode);
+        movie.SetGreyscale(c.grey);
+        const uint32_t state = DrawGetStateWord();
+        movie.Render();
+        EXPECT_EQ(DrawGetStateWord(), state);
+        const DrawListEntry e = DrawGetListEntry(DrawGetListLength() - 1);
+        EXPECT_EQ(int(e.state & DRAW_PROGRAM_MASK), c.program);
+        EXPECT_EQ(int((e.state & DRAW_TEX_MASK) >> DRAW_TEX_SHIFT), slot);
+        EXPECT_EQ((e.state & DRAW_BLEND_BIT) != 0, c.src >= 0);
+        if (c.src >= 0) {
+            EXPECT_EQ(int((e.state >> DRAW_SRC_SHIFT) & 15), c.src);
+            EXPECT_EQ(int((e.state >> DRAW_DST_SHIFT) & 15), c.dst);
+        }
+        // The rectangle, textured one texel in from the picture's edges.
+        const DrawVertexData* v = DrawGetVertices() + DrawGetVertexTotal() - 6;
+        EXPECT_EQ(v[0].x, 10);
+        EXPECT_EQ(v[0].y, 20);
+        EXPECT_EQ(v[0].u, 0);
+        EXPECT_EQ(v[0].v, 1);
+        EXPECT_EQ(v[5].x, 74);
+        EXPECT_EQ(v[5].y, 68);
+        EXPECT_EQ(v[5].u, 63);
+        EXPECT_EQ(v[5].v, 47);
+        EXPECT_EQ(v[5].color, 0xFFFFFFFFu);
+    }
+
+    movie.DropData();
+    EXPECT_TRUE(DrawGetTextureInfo(slot).release);
+}
+
+TEST_F(CResWebmTest, PackedPixelFramesUploadWhole)
+{
+    CResWebm::SetYuvProbe(NoYuvPrograms);
+    CResWebm movie;
+    ASSERT_TRUE(Load(movie, *s_video));
+    ASSERT_TRUE(movie.DecodeNextFrame());
+    const auto images = m_gl.Named("TexImage2D");
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].args[0], GL_RGBA);
+    const auto uploads = m_gl.Named("TexSubImage2D");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(std::vector<long long>(uploads[0].args.begin(), uploads[0].args.begin() + 5),
+              (std::vector<long long>{0, 0, 64, 48, GL_RGBA}));
+    movie.SetRect(0, 0, 64, 48);
+    const int before = DrawGetListLength();
+    movie.Render();
+    ASSERT_GT(DrawGetListLength(), before);
+    EXPECT_EQ(int(DrawGetListEntry(DrawGetListLength() - 1).state & DRAW_PROGRAM_MASK), 0);
 }

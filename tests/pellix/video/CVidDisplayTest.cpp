@@ -1,5 +1,10 @@
 // Display conversions, colours, fade, captures and screenshots.
 
+#include "libgui/GuiFont.h"
+#include "pellix/lua/LuaState.h"
+#include "pellix/resman/ResRoots.h"
+#include "pellix/resman/ResStartup.h"
+#include "pellix/settings/PellixSettings.h"
 #include "pellix/video/CVidDisplay.h"
 #include "pellix/video/DrawInspect.h"
 #include "pellix/video/DrawLayer.h"
@@ -9,6 +14,7 @@
 #include "tests/support/GLContext.h"
 #include "tests/support/ShaderFolder.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestFonts.h"
 
 #include <SDL.h>
 
@@ -45,7 +51,7 @@ TEST_F(CVidDisplayTest, CoordinateConversions)
     EXPECT_EQ(m_display.CenterInScreen(10, 10, 800, 600).x, -102);
     EXPECT_EQ(m_display.CenterInScreen(10, 10, 800, 600).y, -74);
     VidSetSafeZone(100, 0, 1948, 1536); // a notch on the left
-    VidPoint p = m_display.WindowToScreen({100, 0});
+    CPoint p = m_display.WindowToScreen({100, 0});
     EXPECT_EQ(p.x, 0);
     EXPECT_EQ(p.y, 0);
     p = m_display.WindowToScreen({1948, 1536});
@@ -62,7 +68,7 @@ TEST_F(CVidDisplayTest, CoordinateConversions)
 
 TEST_F(CVidDisplayTest, ScissorAndViewportInGLWindowPixels)
 {
-    ScissorToScreenRect(m_display, VidRect{10, 20, 110, 220});
+    ScissorToScreenRect(m_display, CRect{10, 20, 110, 220});
     EXPECT_EQ(m_gl.Named("Scissor")[0].args, (std::vector<long long>{20, (768 - 220) * 2, 200, 400}));
     m_display.SetViewportOffsetY(30);
     EXPECT_EQ(m_gl.Named("Viewport")[0].args, (std::vector<long long>{0, 30, 2048, 1536}));
@@ -92,20 +98,20 @@ TEST_F(CVidDisplayTest, BrightnessContrastAndFade)
     EXPECT_EQ(m_display.FadeAlpha(), 127);
     m_display.m_nFadeLevel = 0;
     EXPECT_EQ(m_display.FadeAlpha(), 255);
-    m_display.DrawFadeOverlay(VidRect{0, 0, 100, 100});
+    m_display.DrawFadeOverlay(CRect{0, 0, 100, 100});
     EXPECT_EQ(DrawGetVertices()[0].color, 0xFF000000u);
 }
 
 TEST_F(CVidDisplayTest, EffectBufferRectHalvesAlphaOfTheStreamedPixels)
 {
-    const VidRect area{100, 100, 120, 110};
+    const CRect area{100, 100, 120, 110};
     ASSERT_TRUE(m_display.BeginEffectBuffer(area, 0x8000000));
     uint8_t* pixels = DrawStreamAlloc(0, 0, GL_NEAREST);
     const int pitch = DrawStreamPitch();
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 20; ++x)
             reinterpret_cast<uint32_t*>(pixels + y * pitch)[x] = 0xFF123456u;
-    m_display.FillEffectBufferRect(0, VidRect{105, 100, 110, 105});
+    m_display.FillEffectBufferRect(0, CRect{105, 100, 110, 105});
     auto at = [&](int x, int y) { return reinterpret_cast<uint32_t*>(pixels + y * pitch)[x]; };
     EXPECT_EQ(at(5, 0), 0x7F123456u);
     EXPECT_EQ(at(10, 5), 0x7F123456u);
@@ -117,9 +123,36 @@ TEST_F(CVidDisplayTest, CaptureRefusesEmptyOrZeroStep)
 {
     uint8_t* out = nullptr;
     uint32_t size = 0;
-    EXPECT_FALSE(m_display.CaptureBitmap(out, VidRect{0, 0, 100, 100}, size, 0));
-    EXPECT_FALSE(m_display.CaptureBitmap(out, VidRect{0, 0, 3, 100}, size, 4));
+    EXPECT_FALSE(m_display.CaptureBitmap(out, CRect{0, 0, 100, 100}, size, 0));
+    EXPECT_FALSE(m_display.CaptureBitmap(out, CRect{0, 0, 3, 100}, size, 4));
     EXPECT_EQ(out, nullptr);
+}
+
+TEST_F(CVidDisplayTest, NewImageSizeDropsEveryFontsGlyphs)
+{
+    const auto& bytes = DejaVuBytes();
+    GuiFont* font = GuiFontLoad("SANS", bytes.data(), bytes.size());
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(GuiFontMakeGlyph(font, 'A', 20), nullptr);
+    const int sheet = font->sheets[0].slot;
+    ASSERT_GT(sheet, 0);
+    m_display.SetImageSize(1024, 768);
+    EXPECT_EQ(font->sizeCount, 0);
+    EXPECT_EQ(font->sheets[0].slot, -1);
+    EXPECT_TRUE(DrawGetTextureInfo(sheet).release);
+    GuiFontFree(font);
+}
+
+TEST_F(CVidDisplayTest, InstallSetsThePixelFormatThenTheApplicationsFont)
+{
+    static CVidDisplay* s_display;
+    static int s_releaseCountSeen;
+    s_display = &m_display;
+    s_releaseCountSeen = -1;
+    CVidDisplay::SetDefaultFontHook([] { s_releaseCountSeen = s_display->m_nTextureReleaseCount; });
+    EXPECT_TRUE(m_display.Install());
+    CVidDisplay::SetDefaultFontHook(nullptr);
+    EXPECT_EQ(s_releaseCountSeen, 128);
 }
 
 class CVidDisplayGLTest : public ::testing::Test {
@@ -131,9 +164,17 @@ protected:
         UseSourceShaders();
         VidSetVirtualScreenSize(width, height);
         m_display.AttachWindow(m_gl->Window(), nullptr);
-        VidSetHomeFolder(m_home.Path());
     }
-    void TearDown() override { VidSetHomeFolder(""); }
+    void SetUp() override
+    {
+        InitLuaState();
+        dimmSetRootPaths(m_install.Path().c_str(), m_home.Path().c_str());
+    }
+    void TearDown() override
+    {
+        dimmResetAll();
+        CloseLuaState();
+    }
     void Clear(float r, float g, float b)
     {
         glClearColor(r, g, b, 1.0f);
@@ -141,6 +182,7 @@ protected:
     }
     std::unique_ptr<GLContext> m_gl;
     CVidDisplay m_display;
+    TempDir m_install;
     TempDir m_home;
 };
 
@@ -155,7 +197,7 @@ TEST_F(CVidDisplayGLTest, CaptureWithStepFourAveragesAndSizesTheFile)
     glDisable(GL_SCISSOR_TEST);
     uint8_t* out = nullptr;
     uint32_t size = 0;
-    ASSERT_TRUE(m_display.CaptureBitmap(out, VidRect{0, 0, 1024, 768}, size, 4));
+    ASSERT_TRUE(m_display.CaptureBitmap(out, CRect{0, 0, 1024, 768}, size, 4));
     std::string file(reinterpret_cast<char*>(out), size);
     delete[] out;
     EXPECT_EQ(size, 147510u);
@@ -182,10 +224,10 @@ TEST_F(CVidDisplayGLTest, ScreenshotNamesSkipExistingFiles)
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
 
-    VidWriteProfileString("Program Options", "BMP Screensaves", "1");
+    WritePrivateProfileString("Program Options", "BMP Screensaves", "1");
     Clear(0.0f, 1.0f, 0.0f);
     ASSERT_TRUE(m_display.SaveScreenshot());
-    VidWriteProfileString("Program Options", "BMP Screensaves", "0");
+    WritePrivateProfileString("Program Options", "BMP Screensaves", "0");
     const std::string bmp = m_home.ReadFile("ScrnShot/Scrn002.bmp");
     ASSERT_EQ(bmp.size(), 54u + 64 * 3 * 48);
     EXPECT_EQ(U32(bmp, 18), 64u);

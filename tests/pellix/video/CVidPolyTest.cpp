@@ -13,9 +13,9 @@ struct Buffer {
     std::vector<uint32_t> pixels = std::vector<uint32_t>(kSize * kSize, 0);
     uint32_t At(int x, int y) const { return pixels[size_t(y) * kSize + x]; }
     // Bounding box of the written pixels, or all -1 when none.
-    VidRect Covered() const
+    CRect Covered() const
     {
-        VidRect r{-1, -1, -1, -1};
+        CRect r{-1, -1, -1, -1};
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x)
                 if (At(x, y)) {
@@ -38,17 +38,17 @@ struct Buffer {
 };
 
 const CVidPolyPoint kSquare[] = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
-const VidRect kWhole{0, 0, kSize, kSize};
+const CRect kWhole{0, 0, kSize, kSize};
 
-using Filler = bool (CVidPoly::*)(uint32_t*, int, const VidRect&, uint32_t, uint32_t, VidPoint);
+using Filler = bool (CVidPoly::*)(uint32_t*, int, const CRect&, uint32_t, uint32_t, CPoint);
 const Filler kFillers[] = {&CVidPoly::FillPolygon, &CVidPoly::FillMonotone};
 
-bool Fill(Filler filler, Buffer& b, const CVidPolyPoint* points, int count, const VidRect& clip, uint32_t value,
+bool Fill(Filler filler, Buffer& b, const CVidPolyPoint* points, int count, const CRect& clip, uint32_t value,
           uint32_t flags)
 {
     CVidPoly poly;
     poly.SetPoints(points, count);
-    return (poly.*filler)(b.pixels.data(), kSize * 4, clip, value, flags, VidPoint{});
+    return (poly.*filler)(b.pixels.data(), kSize * 4, clip, value, flags, CPoint{});
 }
 }
 
@@ -57,7 +57,7 @@ TEST(CVidPolyTest, SquareCoversRowsAndColumnsTenToTwenty)
     for (Filler filler : kFillers) {
         Buffer b;
         ASSERT_TRUE(Fill(filler, b, kSquare, 4, kWhole, 0xFF0000FFu, VIDPOLY_FILL));
-        const VidRect r = b.Covered();
+        const CRect r = b.Covered();
         EXPECT_EQ(r.left, 10);
         EXPECT_EQ(r.top, 10);
         EXPECT_EQ(r.right, 20);
@@ -133,7 +133,7 @@ TEST(CVidPolyTest, ClipOffsetsTheBufferAndBoundsTheWrites)
         std::fill(small.begin(), small.begin() + 100, 0u);
         CVidPoly poly;
         poly.SetPoints(kSquare, 4);
-        ASSERT_TRUE((poly.*filler)(small.data(), 40, VidRect{15, 15, 25, 25}, 7, VIDPOLY_FILL, VidPoint{}));
+        ASSERT_TRUE((poly.*filler)(small.data(), 40, CRect{15, 15, 25, 25}, 7, VIDPOLY_FILL, CPoint{}));
         int written = 0;
         for (int i = 0; i < 100; ++i)
             written += small[size_t(i)] == 7;
@@ -156,11 +156,11 @@ TEST(CVidPolyTest, DegeneratePolygonsFillNothing)
 
 TEST(IsPointInPolygonTest, InsideOutsideAndBoundary)
 {
-    const VidPoint square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-    const VidPoint diamond[] = {{5, 0}, {10, 5}, {5, 10}, {0, 5}};
+    const CPoint square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const CPoint diamond[] = {{5, 0}, {10, 5}, {5, 10}, {0, 5}};
     struct Case {
-        const VidPoint* polygon;
-        VidPoint p;
+        const CPoint* polygon;
+        CPoint p;
         bool inside;
     };
     const Case cases[] = {
@@ -170,20 +170,20 @@ TEST(IsPointInPolygonTest, InsideOutsideAndBoundary)
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsPointInPolygon(c.polygon, 4, c.p), c.inside) << c.p.x << "," << c.p.y;
-    const VidPoint one[] = {{3, 4}};
+    const CPoint one[] = {{3, 4}};
     EXPECT_TRUE(IsPointInPolygon(one, 1, {3, 4}));
-    const VidPoint line[] = {{0, 0}, {10, 10}};
+    const CPoint line[] = {{0, 0}, {10, 10}};
     EXPECT_TRUE(IsPointInPolygon(line, 2, {4, 4}));
     EXPECT_FALSE(IsPointInPolygon(line, 2, {4, 5}));
 }
 
 TEST(GetPolygonMonotonyTest, CountsDirectionChanges)
 {
-    const VidPoint square[] = {{0, 0}, {9, 0}, {9, 9}, {0, 9}};
-    const VidPoint u[] = {{0, 0}, {3, 0}, {3, 5}, {6, 5}, {6, 0}, {9, 0}, {9, 9}, {0, 9}};
-    const VidPoint c[] = {{0, 0}, {9, 0}, {9, 3}, {3, 3}, {3, 6}, {9, 6}, {9, 9}, {0, 9}};
+    const CPoint square[] = {{0, 0}, {9, 0}, {9, 9}, {0, 9}};
+    const CPoint u[] = {{0, 0}, {3, 0}, {3, 5}, {6, 5}, {6, 0}, {9, 0}, {9, 9}, {0, 9}};
+    const CPoint c[] = {{0, 0}, {9, 0}, {9, 3}, {3, 3}, {3, 6}, {9, 6}, {9, 9}, {0, 9}};
     struct Case {
-        const VidPoint* polygon;
+        const CPoint* polygon;
         int count;
         int both, y;
     };
@@ -199,9 +199,9 @@ TEST(GetPolygonMonotonyTest, CountsDirectionChanges)
 TEST(IsWithinArcTest, AngleAgainstHalfWidth)
 {
     struct Case {
-        VidPoint v;
+        CPoint v;
         int width;
-        VidPoint d;
+        CPoint d;
         bool within;
     };
     const Case cases[] = {

@@ -1,5 +1,8 @@
 // Start-up: program loading, fallbacks, the precision header and failures.
 
+#include "pellix/lua/LuaState.h"
+#include "pellix/resman/ResTable.h"
+#include "pellix/settings/PellixSettings.h"
 #include "pellix/video/DrawInspect.h"
 #include "pellix/video/DrawLayer.h"
 #include "pellix/video/VidSeams.h"
@@ -29,8 +32,21 @@ std::vector<std::string> CompiledNames(const FakeGL& gl)
 
 class DrawInitProgramsTest : public ::testing::Test {
 protected:
-    void SetUp() override { VidSetShaderLoader(StubShader); }
-    void TearDown() override { VidSetShaderLoader(nullptr); }
+    void SetUp() override
+    {
+        InitLuaState();
+        VidSetShaderLoader(StubShader);
+    }
+    void TearDown() override
+    {
+        VidSetShaderLoader(nullptr);
+        CloseLuaState();
+    }
+    static std::string Setting(const char* key)
+    {
+        const char* value = GetPrivateProfileValue("Graphics", key);
+        return value ? value : "";
+    }
     FakeGL m_gl;
 };
 }
@@ -55,8 +71,8 @@ TEST_F(DrawInitProgramsTest, LoadsInSlotOrderWithHeaderAndAttributes)
     EXPECT_EQ(binds[2].text, "aPos");
     EXPECT_EQ(binds[2].args[1], 0);
     // Version digits and the settings written at start.
-    EXPECT_EQ(VidGetProfileString("Graphics", "version", ""), "OpenGL version OpenGL ES 2.0 Fake - build XXXX");
-    EXPECT_EQ(VidGetProfileString("Graphics", "renderer", ""), "fake renderer");
+    EXPECT_EQ(Setting("version"), "OpenGL version OpenGL ES 2.0 Fake - build XXXX");
+    EXPECT_EQ(Setting("renderer"), "fake renderer");
 }
 
 TEST_F(DrawInitProgramsTest, FallbackPairsReplaceFailedOnes)
@@ -96,4 +112,27 @@ TEST_F(DrawInitProgramsTest, MissingShaderTextFailsTheSlot)
     // pair without vpYUV, so the run ends.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(DrawInit(), ::testing::ExitedWithCode(1), "Could not compile OpenGL shaders.");
+}
+
+TEST_F(DrawInitProgramsTest, ShaderTextsAreType1029Resources)
+{
+    VidSetShaderLoader(nullptr);
+    for (const char* name : {"vpDraw", "fpDraw", "fpTone", "vpYUV", "fpYUV", "fpYUVGRY", "fpSprite", "fpFONT"}) {
+        const std::string text = std::string("// text of ") + name + "\nvoid main() {}\n";
+        CRes* res = dimmGetResByName(name, 1029, DIMM_CREATE);
+        ASSERT_NE(res, nullptr);
+        res->SetData(const_cast<char*>(text.data()), int(text.size()), false, true);
+    }
+    // fpSELECT is missing and has no fallback: the run ends.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(DrawInit(), ::testing::ExitedWithCode(1), "fpSELECT missing(.|\n)*Could not compile OpenGL shaders.");
+
+    const std::string text = "// text of fpSELECT\nvoid main() {}\n";
+    dimmGetResByName("fpSELECT", 1029, DIMM_CREATE)->SetData(const_cast<char*>(text.data()), int(text.size()), false,
+                                                            true);
+    ASSERT_TRUE(DrawInit());
+    const auto sources = m_gl.Named("ShaderSource");
+    ASSERT_EQ(sources.size(), 16u);
+    EXPECT_NE(sources[11].text.find("// fpFONT.glsl\n// text of fpFONT\n"), std::string::npos);
+    dimmResetResTable();
 }

@@ -24,7 +24,7 @@ protected:
         DrawSetOrtho(0, 256, 256, 0, 0);
         DrawResetState();
     }
-    static void Fill(const VidRect& r, uint32_t color)
+    static void Fill(const CRect& r, uint32_t color)
     {
         DrawDisable(GL_TEXTURE_2D);
         DrawColor(color);
@@ -51,7 +51,7 @@ protected:
 TEST_F(DrawSceneTest, FilledTexturedTonedAndBlendedQuads)
 {
     // Filled, untextured: the white texels times the colour.
-    Fill(VidRect{10, 10, 50, 50}, 0xFF0000FFu);
+    Fill(CRect{10, 10, 50, 50}, 0xFF0000FFu);
 
     // A 2 x 2 texture of four colours, stretched over 40 x 40 pixels.
     const uint32_t texels[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
@@ -59,7 +59,7 @@ TEST_F(DrawSceneTest, FilledTexturedTonedAndBlendedQuads)
     DrawBindTexture(slot);
     DrawTexImage(2, 2, texels, 0);
     DrawColor(0xFFFFFFFFu);
-    DrawTexturedQuad(VidRect{100, 10, 140, 50}, VidRect{0, 0, 2, 2});
+    DrawTexturedQuad(CRect{100, 10, 140, 50}, CRect{0, 0, 2, 2});
 
     // Streamed pixels: a 4 x 4 block, drawn with coordinates relative to it.
     uint8_t* block = DrawStreamAlloc(4, 4, GL_NEAREST);
@@ -67,19 +67,19 @@ TEST_F(DrawSceneTest, FilledTexturedTonedAndBlendedQuads)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             std::memcpy(block + y * DrawStreamPitch() + x * 4, "\x10\x20\xF0\xFF", 4);
-    DrawTexturedQuad(VidRect{200, 10, 240, 50}, VidRect{0, 0, 4, 4});
+    DrawTexturedQuad(CRect{200, 10, 240, 50}, CRect{0, 0, 4, 4});
 
     // The tone program in greyscale: green becomes its luminance.
     DrawPushState();
     DrawSetProgram(1);
-    Fill(VidRect{10, 100, 50, 140}, 0xFF00FF00u);
+    Fill(CRect{10, 100, 50, 140}, 0xFF00FF00u);
     DrawPopState();
 
     // Half-transparent white over the red quad.
     DrawPushState();
     DrawEnable(GL_BLEND);
     DrawBlendFunc(DRAW_SRC_ALPHA, DRAW_ONE_MINUS_SRC_ALPHA);
-    Fill(VidRect{30, 30, 50, 50}, 0x80FFFFFFu);
+    Fill(CRect{30, 30, 50, 50}, 0x80FFFFFFu);
     DrawPopState();
     DrawFlush();
 
@@ -96,11 +96,11 @@ TEST_F(DrawSceneTest, FilledTexturedTonedAndBlendedQuads)
 
 TEST_F(DrawSceneTest, ScissoredZoomAndClearInTheMiddle)
 {
-    Fill(VidRect{0, 0, 256, 256}, 0xFF0000FFu);
+    Fill(CRect{0, 0, 256, 256}, 0xFF0000FFu);
     DrawResetState(); // clears what came before it
     glScissor(0, 256 - 64, 64, 64); // top-left 64 x 64 of the screen
     DrawBeginZoom(0, 0, 128, 128, 0, 0, 256, 256);
-    Fill(VidRect{0, 0, 100, 100}, 0xFF00FF00u); // twice as large on screen
+    Fill(CRect{0, 0, 100, 100}, 0xFF00FF00u); // twice as large on screen
     DrawEndZoom();
     DrawFlush();
     EXPECT_TRUE(Near(m_gl->PixelAt(10, 10), 0xFF00FF00u));

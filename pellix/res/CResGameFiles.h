@@ -1,0 +1,60 @@
+#pragma once
+// The game's own file types that are only recognised by signature and
+// version; their users read the located bytes through CResHelper.
+
+#include "pellix/resman/CRes.h"
+
+#include <cstdint>
+
+// True when the data holds at least eight bytes, the first four equal the
+// signature and the next four one of the versions (a null-terminated list).
+bool ResHasSignature(const void* pData, int nSize, const char* szSignature, const char* const* ppVersions);
+
+class CResCRE : public CRes {
+public:
+    bool Parse(void* pData) override;
+};
+
+class CResCHR : public CRes {
+public:
+    bool Parse(void* pData) override;
+};
+
+class CResArea : public CRes {
+public:
+    bool Parse(void* pData) override;
+};
+
+// Also used outside the table: the game state reads a saved game's header
+// through a CResGame on the stack.
+class CResGame : public CRes {
+public:
+    bool Parse(void* pData) override;
+};
+
+class CResStore : public CRes {
+public:
+    bool Parse(void* pData) override;
+};
+
+class CResDLG : public CRes {
+public:
+    bool Parse(void* pData) override;
+};
+
+class CResWorldMap : public CRes {
+public:
+    bool Parse(void* pData) override;
+};
+
+class CResEffect : public CRes {
+public:
+    bool Parse(void* pData) override;
+};
+
+// Biography text: any data is accepted.
+class CResBIO : public CRes {
+public:
+    bool Parse(void* pData) override { return pData != nullptr; }
+    uint8_t m_bText = 0;
+};

@@ -1,0 +1,201 @@
+#include "pellix/res/CResTables.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kOverlaySize = 24;
+constexpr int kTileMapEntrySize = 10;
+constexpr int kDoorSize = 26;
+constexpr int kEffectSize = 48;
+
+uint32_t U32(const uint8_t* p, int at)
+{
+    return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16 | uint32_t(p[at + 3]) << 24;
+}
+
+uint16_t U16(const uint8_t* p, int at)
+{
+    return uint16_t(p[at] | p[at + 1] << 8);
+}
+
+bool Matches(const void* pData, int nSize, const char* szSignature, const char* szVersion, int nHeaderSize)
+{
+    return pData != nullptr && nSize >= nHeaderSize && memcmp(pData, szSignature, 4) == 0
+        && memcmp(static_cast<const char*>(pData) + 4, szVersion, 4) == 0;
+}
+
+// Record n of size bytes in a table, or null when it lies outside the data.
+const uint8_t* Record(const CRes& res, const uint8_t* pTable, int64_t n, int nSize)
+{
+    if (pTable == nullptr || n < 0)
+        return nullptr;
+    const int64_t start = (pTable - static_cast<const uint8_t*>(res.m_pData)) + n * nSize;
+    return start + nSize <= int64_t(res.m_nSize) ? pTable + n * nSize : nullptr;
+}
+
+// Data + offset when at least nBytes lie there.
+const uint8_t* At(const CRes& res, uint32_t nOffset, int nBytes)
+{
+    return uint64_t(nOffset) + uint64_t(nBytes) <= uint64_t(res.m_nSize)
+        ? static_cast<const uint8_t*>(res.m_pData) + nOffset
+        : nullptr;
+}
+
+} // namespace
+
+// A table whose offset lies outside the data keeps a null pointer; records
+// are checked against the data size when they are read.
+
+bool CResWED::Parse(void* pData)
+{
+    ReleaseParsedData();
+    m_pHeader = static_cast<const uint8_t*>(pData);
+    if (!Matches(pData, m_nSize, "WED ", "V1.3", 32))
+        return false;
+    m_bValid = true;
+    m_pOverlays = At(*this, U32(m_pHeader, 16), 0);
+    m_pSecondaryHeader = At(*this, U32(m_pHeader, 20), 20);
+    if (m_pSecondaryHeader != nullptr) {
+        m_pWallGroups = At(*this, U32(m_pSecondaryHeader, 12), 0);
+        m_pWallPolygons = At(*this, U32(m_pSecondaryHeader, 4), 0);
+        m_pVertices = At(*this, U32(m_pSecondaryHeader, 8), 0);
+    }
+    return true;
+}
+
+void CResWED::ReleaseParsedData()
+{
+    m_pHeader = m_pOverlays = m_pSecondaryHeader = nullptr;
+    m_pWallGroups = m_pWallPolygons = m_pVertices = nullptr;
+    m_bValid = false;
+}
+
+const uint8_t* CResWED::GetOverlay(int n) const
+{
+    if (!m_bValid || n < 0 || uint32_t(n) >= U32(m_pHeader, 8))
+        return nullptr;
+    return Record(*this, m_pOverlays, n, kOverlaySize);
+}
+
+const uint8_t* CResWED::TileMapEntry(int nOverlay, int64_t nIndex) const
+{
+    const uint8_t* overlay = GetOverlay(nOverlay);
+    if (overlay == nullptr || nIndex < 0 || nIndex >= int64_t(U16(overlay, 0)) * U16(overlay, 2))
+        return nullptr;
+    const uint8_t* map = At(*this, U32(overlay, 16), 0);
+    return map != nullptr ? Record(*this, map, nIndex, kTileMapEntrySize) : nullptr;
+}
+
+const uint8_t* CResWED::GetTileMapEntry(int nOverlay, int x, int y) const
+{
+    const uint8_t* overlay = GetOverlay(nOverlay);
+    if (overlay == nullptr || x < 0 || y < 0 || x >= U16(overlay, 0) || y >= U16(overlay, 2))
+        return nullptr;
+    return TileMapEntry(nOverlay, x + int64_t(y) * U16(overlay, 0));
+}
+
+const uint8_t* CResWED::GetTileMapEntryByIndex(int nOverlay, int nIndex) const
+{
+    return TileMapEntry(nOverlay, nIndex);
+}
+
+const uint8_t* CResWED::GetTileLookup(int nOverlay) const
+{
+    const uint8_t* overlay = GetOverlay(nOverlay);
+    return overlay != nullptr ? At(*this, U32(overlay, 20), 0) : nullptr;
+}
+
+int CResWED::GetDoorCount() const
+{
+    return m_bValid ? int(U32(m_pHeader, 12)) : 0;
+}
+
+const uint8_t* CResWED::GetDoors() const
+{
+    return m_bValid ? At(*this, U32(m_pHeader, 24), 0) : nullptr;
+}
+
+const uint8_t* CResWED::GetDoor(int n) const
+{
+    if (n < 0 || n >= GetDoorCount())
+        return nullptr;
+    return Record(*this, GetDoors(), n, kDoorSize);
+}
+
+const uint8_t* CResWED::GetDoorTileCells() const
+{
+    return m_bValid ? At(*this, U32(m_pHeader, 28), 0) : nullptr;
+}
+
+const uint8_t* CResWED::GetPolygonIndexTable() const
+{
+    return m_pSecondaryHeader != nullptr ? At(*this, U32(m_pSecondaryHeader, 16), 0) : nullptr;
+}
+
+bool CResUI::Parse(void* pData)
+{
+    ReleaseParsedData();
+    m_pHeader = static_cast<const uint8_t*>(pData);
+    if (!Matches(pData, m_nSize, "CHUI", "V1  ", 20))
+        return false;
+    m_pPanels = At(*this, U32(m_pHeader, 16), 0);
+    m_pControls = At(*this, U32(m_pHeader, 12), 0);
+    return true;
+}
+
+void CResUI::ReleaseParsedData()
+{
+    m_pHeader = m_pPanels = m_pControls = nullptr;
+}
+
+bool CResAbilityFile::Parse(void* pData)
+{
+    ReleaseParsedData();
+    m_pHeader = static_cast<const uint8_t*>(pData);
+    if (!Matches(pData, m_nSize, m_szSignature, "V1  ", 114))
+        return false;
+    m_bValid = true;
+    m_pAbilities = At(*this, U32(m_pHeader, 100), 0);
+    m_pEffects = At(*this, U32(m_pHeader, 106), 0);
+    return true;
+}
+
+void CResAbilityFile::ReleaseParsedData()
+{
+    m_pHeader = m_pAbilities = m_pEffects = nullptr;
+    m_bValid = false;
+}
+
+const uint8_t* CResAbilityFile::GetAbility(int n) const
+{
+    if (!m_bValid || n < 0 || n >= U16(m_pHeader, 104))
+        return nullptr;
+    return Record(*this, m_pAbilities, n, m_nAbilitySize);
+}
+
+int CResAbilityFile::GetAbilityEffectCount(int nAbility) const
+{
+    const uint8_t* ability = GetAbility(nAbility);
+    return ability != nullptr ? U16(ability, 30) : 0;
+}
+
+const uint8_t* CResAbilityFile::GetAbilityEffect(int nAbility, int i) const
+{
+    const uint8_t* ability = GetAbility(nAbility);
+    if (ability == nullptr || i < 0 || i >= U16(ability, 30))
+        return nullptr;
+    return Record(*this, m_pEffects, int64_t(U16(ability, 32)) + i, kEffectSize);
+}
+
+const uint8_t* CResAbilityFile::GetOwnEffect(int i) const
+{
+    if (!m_bValid || i < 0 || i >= U16(m_pHeader, 112))
+        return nullptr;
+    return Record(*this, m_pEffects, i, kEffectSize);
+}
+
+int CResAbilityFile::GetOwnEffectCount() const
+{
+    return m_bValid ? U16(m_pHeader, 112) : -1;
+}

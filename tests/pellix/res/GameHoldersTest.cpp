@@ -1,0 +1,143 @@
+#include "pellix/res/CResGameFiles.h"
+#include "pellix/res/CResTables.h"
+#include "tools/datakit/GameFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Resources are never destroyed in the program; a test's own objects free
+// their data when they go.
+template <class T>
+struct Owned : T {
+    ~Owned() override { this->DropData(); }
+};
+
+// Gives the resource the bytes as its data and demands it.
+bool Demands(CRes& res, const std::string& bytes)
+{
+    res.SetData(const_cast<char*>(bytes.data()), int(bytes.size()), false, true);
+    return res.Demand() != nullptr;
+}
+
+uint16_t FirstU16(const uint8_t* record)
+{
+    return uint16_t(record[0] | record[1] << 8);
+}
+
+} // namespace
+
+TEST(GameFileSignatureTest, AcceptsOnlyTheListedSignaturesAndVersions)
+{
+    struct Case {
+        std::function<CRes*()> make;
+        const char* signature;
+        const char* version;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {[] { return new Owned<CResCRE>; }, "CRE ", "V1.0", true},   {[] { return new Owned<CResCRE>; }, "CRE ", "V2.0", false},
+        {[] { return new Owned<CResCHR>; }, "CHR ", "V1.0", true},   {[] { return new Owned<CResCHR>; }, "CHR ", "V2.0", true},
+        {[] { return new Owned<CResCHR>; }, "CHR ", "V2.1", true},   {[] { return new Owned<CResCHR>; }, "CHR ", "V2.2", false},
+        {[] { return new Owned<CResArea>; }, "AREA", "V1.0", true},  {[] { return new Owned<CResArea>; }, "AREA", "V9.1", false},
+        {[] { return new Owned<CResGame>; }, "GAME", "V1.1", true},  {[] { return new Owned<CResGame>; }, "GAME", "V2.0", true},
+        {[] { return new Owned<CResGame>; }, "GAME", "V2.1", true},  {[] { return new Owned<CResGame>; }, "GAME", "V1.0", false},
+        {[] { return new Owned<CResStore>; }, "STOR", "V1.0", true}, {[] { return new Owned<CResStore>; }, "STOO", "V1.0", true},
+        {[] { return new Owned<CResStore>; }, "STOO", "V1.1", false}, {[] { return new Owned<CResDLG>; }, "DLG ", "V1.0", true},
+        {[] { return new Owned<CResWorldMap>; }, "WMAP", "V1.0", true}, {[] { return new Owned<CResEffect>; }, "EFF ", "V2.0", true},
+        {[] { return new Owned<CResEffect>; }, "EFF ", "V1.0", false}, {[] { return new Owned<CResCRE>; }, "AREA", "V1.0", false},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CRes> res(c.make());
+        EXPECT_EQ(Demands(*res, datakit::SignedFile(c.signature, c.version)), c.accepted)
+            << c.signature << c.version;
+    }
+    Owned<CResGame> shortGame;
+    EXPECT_FALSE(Demands(shortGame, "GAMEV1."));
+    Owned<CResBIO> bio;
+    EXPECT_TRUE(Demands(bio, "any text at all"));
+    EXPECT_EQ(bio.m_bText, 0);
+}
+
+TEST(CResWEDTest, OverlaysTileMapsAndDoorsAreReachedOnlyInRange)
+{
+    Owned<CResWED> wed;
+    EXPECT_EQ(wed.GetDoorCount(), 0);
+    EXPECT_EQ(wed.GetOverlay(0), nullptr);
+    ASSERT_TRUE(Demands(wed, datakit::WedFile({{3, 2}, {1, 1}}, 4)));
+
+    ASSERT_NE(wed.GetOverlay(1), nullptr);
+    EXPECT_EQ(wed.GetOverlay(2), nullptr);
+    EXPECT_EQ(wed.GetOverlay(-1), nullptr);
+    EXPECT_EQ(FirstU16(wed.GetTileMapEntry(0, 2, 1)), 5);  // x + y * width
+    EXPECT_EQ(wed.GetTileMapEntry(0, 3, 0), nullptr);
+    EXPECT_EQ(wed.GetTileMapEntry(0, 0, 2), nullptr);
+    EXPECT_EQ(wed.GetTileMapEntry(0, -1, 0), nullptr);
+    EXPECT_EQ(FirstU16(wed.GetTileMapEntryByIndex(0, 4)), 4);
+    EXPECT_EQ(wed.GetTileMapEntryByIndex(0, 6), nullptr);
+    EXPECT_NE(wed.GetTileLookup(1), nullptr);
+
+    EXPECT_EQ(wed.GetDoorCount(), 4);
+    ASSERT_NE(wed.GetDoor(3), nullptr);
+    EXPECT_EQ(wed.GetDoor(3)[0], 3);
+    EXPECT_EQ(wed.GetDoor(4), nullptr);  // n equal to the door count
+    EXPECT_NE(wed.GetDoorTileCells(), nullptr);
+    ASSERT_NE(wed.GetPolygonIndexTable(), nullptr);
+    EXPECT_EQ(FirstU16(wed.GetPolygonIndexTable()), 7);
+}
+
+TEST(CResWEDTest, CountsThatPointPastTheDataGiveNull)
+{
+    std::string bytes = datakit::WedFile({{2, 2}}, 1);
+    bytes[12] = char(200);  // door count 200, only one door present
+    bytes[8] = char(9);     // nine overlays, only one present
+    Owned<CResWED> wed;
+    ASSERT_TRUE(Demands(wed, bytes));
+    EXPECT_NE(wed.GetDoor(0), nullptr);
+    EXPECT_EQ(wed.GetDoor(150), nullptr);
+    EXPECT_EQ(wed.GetOverlay(8), nullptr);
+
+    Owned<CResWED> wrong;
+    EXPECT_FALSE(Demands(wrong, "WED V1.2" + bytes.substr(8)));
+    EXPECT_EQ(wrong.GetOverlay(0), nullptr);
+}
+
+TEST(CResItemTest, AbilityEffectsAndEquipEffectsStayInTheirRanges)
+{
+    Owned<CResItem> item;
+    EXPECT_EQ(item.GetEquipEffectCount(), -1);
+    ASSERT_TRUE(Demands(item, datakit::AbilityFile("ITM ", 56, {{0, 0}, {2, 3}}, 5, 3)));
+    EXPECT_EQ(item.GetAbilityEffect(0, 0), nullptr);  // first ability has no effects
+    EXPECT_EQ(item.GetAbilityEffectCount(1), 2);
+    EXPECT_EQ(FirstU16(item.GetAbilityEffect(1, 1)), 4);
+    EXPECT_EQ(item.GetAbilityEffect(1, 2), nullptr);
+    EXPECT_EQ(item.GetAbility(2), nullptr);
+    EXPECT_EQ(item.GetAbilityEffectCount(7), 0);
+    EXPECT_EQ(item.GetEquipEffectCount(), 3);
+    EXPECT_EQ(FirstU16(item.GetEquipEffect(2)), 2);
+    EXPECT_EQ(item.GetEquipEffect(3), nullptr);
+
+    // An ability whose effects run past the table gives null, not a read
+    // outside the data.
+    Owned<CResItem> broken;
+    ASSERT_TRUE(Demands(broken, datakit::AbilityFile("ITM ", 56, {{3, 4}}, 5, 0)));
+    EXPECT_NE(broken.GetAbilityEffect(0, 0), nullptr);
+    EXPECT_EQ(broken.GetAbilityEffect(0, 1), nullptr);
+}
+
+TEST(CResSpellTest, UsesTheShorterAbilityRecordAndCastEffects)
+{
+    Owned<CResSpell> spell;
+    ASSERT_TRUE(Demands(spell, datakit::AbilityFile("SPL ", 40, {{1, 2}, {1, 0}}, 3, 1)));
+    EXPECT_EQ(FirstU16(spell.GetAbilityEffect(0, 0)), 2);
+    EXPECT_EQ(FirstU16(spell.GetAbilityEffect(1, 0)), 0);
+    EXPECT_EQ(spell.GetCastEffectCount(), 1);
+    EXPECT_EQ(spell.GetCastEffect(1), nullptr);
+
+    Owned<CResSpell> itemFile;
+    EXPECT_FALSE(Demands(itemFile, datakit::AbilityFile("ITM ", 40, {{1, 0}}, 1, 0)));
+    EXPECT_EQ(itemFile.GetCastEffectCount(), -1);
+}

@@ -1,0 +1,83 @@
+#include "tools/datakit/GameFileWriter.h"
+
+#include "tools/datakit/ByteWriter.h"
+
+namespace datakit {
+
+std::string SignedFile(const std::string& signature, const std::string& version, size_t bodySize)
+{
+    return signature.substr(0, 4) + version.substr(0, 4) + std::string(bodySize, '\0');
+}
+
+std::string WedFile(const std::vector<WedOverlay>& overlays, uint32_t doorCount)
+{
+    ByteWriter w;
+    w.Bytes("WED V1.3");
+    w.U32(uint32_t(overlays.size()));
+    w.U32(doorCount);
+    w.U32(0);  // overlays, patched
+    w.U32(0);  // secondary header, patched
+    w.U32(0);  // doors, patched
+    w.U32(0);  // door tile cells, patched
+    w.PatchU32(16, uint32_t(w.Size()));
+    std::vector<size_t> mapFields;
+    for (const WedOverlay& o : overlays) {
+        w.U16(o.width);
+        w.U16(o.height);
+        w.Fixed("", 12);
+        mapFields.push_back(w.Size());
+        w.U32(0);  // tile map, patched
+        w.U32(0);  // tile lookup, patched
+    }
+    for (size_t k = 0; k < overlays.size(); ++k) {
+        w.PatchU32(mapFields[k], uint32_t(w.Size()));
+        for (uint32_t i = 0; i < uint32_t(overlays[k].width) * overlays[k].height; ++i) {
+            w.U16(uint16_t(i));
+            w.Fixed("", 8);
+        }
+        w.PatchU32(mapFields[k] + 4, uint32_t(w.Size()));
+        w.U16(0);
+    }
+    w.PatchU32(24, uint32_t(w.Size()));
+    for (uint32_t d = 0; d < doorCount; ++d) {
+        w.U8(uint8_t(d));
+        w.Fixed("", 25);
+    }
+    w.PatchU32(28, uint32_t(w.Size()));
+    w.U16(0);
+    const size_t second = w.Size();
+    w.PatchU32(20, uint32_t(second));
+    w.U32(0);
+    for (int i = 0; i < 4; ++i)
+        w.U32(uint32_t(second + 20));  // polygons, vertices, wall groups, polygon index
+    w.U16(7);
+    return w.Str();
+}
+
+std::string AbilityFile(const std::string& signature, size_t abilitySize, const std::vector<AbilityRecord>& abilities,
+                        uint16_t effectCount, uint16_t ownEffects)
+{
+    ByteWriter w;
+    w.Bytes(signature.substr(0, 4) + "V1  ");
+    w.Fixed("", 92);
+    const uint32_t abilityOffset = 114;
+    const uint32_t effectOffset = uint32_t(abilityOffset + abilities.size() * abilitySize);
+    w.U32(abilityOffset);                    // 100
+    w.U16(uint16_t(abilities.size()));       // 104
+    w.U32(effectOffset);                     // 106
+    w.U16(0);                                // 110
+    w.U16(ownEffects);                       // 112
+    for (const AbilityRecord& a : abilities) {
+        w.Fixed("", 30);
+        w.U16(a.effectCount);
+        w.U16(a.firstEffect);
+        w.Fixed("", abilitySize - 34);
+    }
+    for (uint16_t e = 0; e < effectCount; ++e) {
+        w.U16(e);
+        w.Fixed("", 46);
+    }
+    return w.Str();
+}
+
+} // namespace datakit

@@ -1,0 +1,34 @@
+#pragma once
+// Writes the game's own files in their smallest valid forms: a signed
+// header (creatures, areas, stores, game files ...), tile layouts (WED) and
+// item or spell files with abilities and effects.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace datakit {
+
+// Signature and version, then size zero bytes.
+std::string SignedFile(const std::string& signature, const std::string& version, size_t bodySize = 16);
+
+struct WedOverlay {
+    uint16_t width;
+    uint16_t height;
+};
+// "WED V1.3": the overlays (each with a tile map whose entries hold their
+// own index in the first u16), doorCount doors of 26 bytes (first byte =
+// door number), a secondary header and a polygon index table.
+std::string WedFile(const std::vector<WedOverlay>& overlays, uint32_t doorCount);
+
+struct AbilityRecord {
+    uint16_t effectCount;
+    uint16_t firstEffect;
+};
+// Item ("ITM ", abilities of 56 bytes) or spell ("SPL ", 40 bytes) file:
+// effectCount effect records of 48 bytes whose first u16 is their index,
+// of which the first ownEffects are the file's equipping or casting effects.
+std::string AbilityFile(const std::string& signature, size_t abilitySize, const std::vector<AbilityRecord>& abilities,
+                        uint16_t effectCount, uint16_t ownEffects);
+
+} // namespace datakit
