@@ -1,0 +1,10 @@
+#include "tarvon/screens/CScreenStart.h"
+
+#include "tarvon/ui/MenuRegistry.h"
+
+void CScreenStart::OnActivate()
+{
+    // Coming back to the screen (after a game) must not stack a second copy.
+    if (!uiIsMenuOnStack(kStartMenu))
+        uiPushMenu(kStartMenu);
+}

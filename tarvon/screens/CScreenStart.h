@@ -1,0 +1,12 @@
+#pragma once
+// The start screen: the first screen the player sees. Becoming active puts
+// the start menu ("START") on the menu stack.
+
+#include "pellix/warp/CWarp.h"
+
+class CScreenStart : public CWarp {
+public:
+    static constexpr const char* kStartMenu = "START";
+
+    void OnActivate() override;
+};
