@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         table.Fetch(strref, e);
     // The same bytes as an override block, and split into table and pieces.
     table.m_overrides.Load(data, size, data + size / 2, size - size / 2);
-    table.m_overrides.Save();
+    table.m_overrides.Pack();
     return 0;
 }

@@ -8,14 +8,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CResText text;
     text.ParseBytes(data, size);
-    const std::string& s = text.GetText();
+    const CString& s = text.GetText();
     CMemINI ini;
-    ini.ReadText(s.data(), s.size());
+    ini.ReadText(s.GetString(), size_t(s.GetLength()));
     C2DATable table;
-    table.LoadText(s.data(), s.size());
+    table.LoadText(s.GetString(), size_t(s.GetLength()));
     std::pair<int, int> at;
     table.Find("X", at, true);
-    table.LoadLineRestText(s.data(), s.size());
+    table.LoadLineRestText(s.GetString(), size_t(s.GetLength()));
     table.GetAtLong(0, 0);
     return 0;
 }

@@ -5,8 +5,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
+
+CString ToCString(const std::string& s)
+{
+    return CString(s.data(), int(s.size()));
+}
 
 std::vector<std::string> Tokens(const std::string& s)
 {
@@ -41,8 +47,28 @@ void C2DATable::Clear()
     m_columnLabels.clear();
     m_rowLabels.clear();
     m_cells.clear();
-    m_default.clear();
+    m_default.Empty();
     m_nSizeX = m_nSizeY = 0;
+}
+
+const CString* C2DATable::BindText(const CResRef& name)
+{
+    Clear();
+    m_res.SetResRef(name);
+    CResText* res = m_res.GetRes();
+    return res && res->Demand() ? &res->GetText() : nullptr;
+}
+
+void C2DATable::Load(const CResRef& name)
+{
+    if (const CString* text = BindText(name))
+        LoadText(text->GetString(), size_t(text->GetLength()));
+}
+
+void C2DATable::LoadLineRest(const CResRef& name)
+{
+    if (const CString* text = BindText(name))
+        LoadLineRestText(text->GetString(), size_t(text->GetLength()));
 }
 
 std::string C2DATable::ReadHead(const char* text, size_t size, std::string& labels)
@@ -51,7 +77,7 @@ std::string C2DATable::ReadHead(const char* text, size_t size, std::string& labe
     std::replace(all.begin(), all.end(), '\t', ' ');
     size_t pos = 0;
     NextLine(all, pos);
-    m_default = ResTrim(NextLine(all, pos));
+    m_default = ToCString(ResTrim(NextLine(all, pos)));
     labels = ResTrim(NextLine(all, pos));
     return all.substr(pos);
 }
@@ -68,8 +94,8 @@ void C2DATable::LoadText(const char* text, size_t size)
     labels.resize(std::min<size_t>(labels.size(), kMaxCount - 1));
     m_nSizeX = int16_t(labels.size() + 1);
     for (auto& l : labels)
-        m_columnLabels.push_back(ResUpper(l));
-    m_columnLabels.push_back("");
+        m_columnLabels.push_back(ToCString(ResUpper(l)));
+    m_columnLabels.push_back(CString());
 
     // Rows: pieces between line breaks; a piece that starts with a blank is
     // no row (skipped here and when filling, so the two agree).
@@ -89,12 +115,12 @@ void C2DATable::LoadText(const char* text, size_t size)
     }
     m_nSizeY = int16_t(pieces.size());
     m_rowLabels.resize(pieces.size());
-    m_cells.assign(size_t(m_nSizeX) * size_t(m_nSizeY), std::string());
+    m_cells.assign(size_t(m_nSizeX) * size_t(m_nSizeY), CString());
     for (size_t j = 0; j < pieces.size(); ++j) {
         std::vector<std::string> t = Tokens(pieces[j]);
-        m_rowLabels[j] = ResUpper(t.empty() ? std::string() : t[0]);
+        m_rowLabels[j] = ToCString(ResUpper(t.empty() ? std::string() : t[0]));
         for (size_t k = 1; k < t.size() && k - 1 < size_t(m_nSizeX); ++k)
-            Cell(int(k - 1), int(j)) = t[k];
+            Cell(int(k - 1), int(j)) = ToCString(t[k]);
     }
 }
 
@@ -108,7 +134,7 @@ void C2DATable::LoadLineRestText(const char* text, size_t size)
     labels.resize(std::min<size_t>(labels.size(), kMaxCount));
     m_nSizeX = int16_t(labels.size());
     for (auto& l : labels)
-        m_columnLabels.push_back(ResUpper(l));
+        m_columnLabels.push_back(ToCString(ResUpper(l)));
 
     // Every line counts, empty ones too (a final line break ends the last line).
     std::vector<std::string> lines;
@@ -121,24 +147,24 @@ void C2DATable::LoadLineRestText(const char* text, size_t size)
     }
     m_nSizeY = int16_t(lines.size());
     m_rowLabels.resize(lines.size());
-    m_cells.assign(size_t(m_nSizeX) * size_t(m_nSizeY), std::string());
+    m_cells.assign(size_t(m_nSizeX) * size_t(m_nSizeY), CString());
     for (size_t j = 0; j < lines.size(); ++j) {
         std::string line = ResTrimRight(lines[j]);
         size_t space = line.find(' ');
-        m_rowLabels[j] = ResUpper(line.substr(0, space));
+        m_rowLabels[j] = ToCString(ResUpper(line.substr(0, space)));
         if (space == std::string::npos || m_nSizeX == 0)
             continue;
         std::string rest = ResTrim(line.substr(space + 1));
-        Cell(0, int(j)) = rest;
+        Cell(0, int(j)) = ToCString(rest);
         std::vector<std::string> t = Tokens(rest);
         for (size_t k = 1; k < t.size() && k < size_t(m_nSizeX); ++k)
-            Cell(int(k), int(j)) = t[k];
+            Cell(int(k), int(j)) = ToCString(t[k]);
     }
 }
 
-const std::string& C2DATable::GetAt(const std::string& column, const std::string& row) const
+const CString& C2DATable::GetAt(const char* column, const char* row) const
 {
-    const std::string c = ResUpper(column), r = ResUpper(row);
+    const CString c = ToCString(ResUpper(column ? column : "")), r = ToCString(ResUpper(row ? row : ""));
     auto ci = std::find(m_columnLabels.begin(), m_columnLabels.end(), c);
     auto ri = std::find(m_rowLabels.begin(), m_rowLabels.end(), r);
     if (ci == m_columnLabels.end() || ri == m_rowLabels.end())
@@ -149,13 +175,13 @@ const std::string& C2DATable::GetAt(const std::string& column, const std::string
 long C2DATable::GetAtLong(int column, int row) const
 {
     if (column >= 0 && column < m_nSizeX && row >= 0 && row < m_nSizeY)
-        return std::atol(Cell(column, row).c_str());
-    return std::atol(m_default.c_str());
+        return std::atol(Cell(column, row));
+    return std::atol(m_default);
 }
 
-bool C2DATable::Find(const std::string& value, std::pair<int, int>& position, bool searchLabels) const
+bool C2DATable::Find(const char* value, std::pair<int, int>& position, bool searchLabels) const
 {
-    const std::string v = ResUpper(value);
+    const CString v = ToCString(ResUpper(value ? value : ""));
     for (int i = 0; i < m_nSizeX; ++i) {
         if (searchLabels && m_columnLabels[size_t(i)] == v) {
             position = {i, -1};
@@ -175,13 +201,12 @@ bool C2DATable::Find(const std::string& value, std::pair<int, int>& position, bo
     return false;
 }
 
-bool C2DATable::FindLabels(const std::string& value, std::string& column, std::string& row,
-                           bool searchLabels) const
+bool C2DATable::FindLabels(const char* value, CString& column, CString& row, bool searchLabels) const
 {
     std::pair<int, int> at;
     if (!Find(value, at, searchLabels))
         return false;
-    column = at.first >= 0 ? m_columnLabels[size_t(at.first)] : std::string();
-    row = at.second >= 0 ? m_rowLabels[size_t(at.second)] : std::string();
+    column = at.first >= 0 ? m_columnLabels[size_t(at.first)] : CString();
+    row = at.second >= 0 ? m_rowLabels[size_t(at.second)] : CString();
     return true;
 }

@@ -2,26 +2,28 @@
 
 #include "pellix/res/ResText.h"
 
-CMemINIValue* CMemINISection::FindValue(const std::string& key)
+#include <string>
+
+CMemINIValue* CMemINISection::FindValue(const char* key)
 {
     for (auto& v : m_values)
-        if (ResEqualNoCase(v->m_key, key))
+        if (v->m_key.CompareNoCase(key) == 0)
             return v.get();
     return nullptr;
 }
 
-void CMemINISection::AddValue(const std::string& key, const std::string& value)
+void CMemINISection::AddValue(const char* key, const char* value)
 {
     if (CMemINIValue* v = FindValue(key))
         v->m_value = value;
     else
-        m_values.push_back(std::make_unique<CMemINIValue>(key, value));
+        m_values.push_back(std::make_unique<CMemINIValue>(CString(key), CString(value)));
 }
 
-CMemINISection* CMemINI::FindSection(const std::string& name)
+CMemINISection* CMemINI::FindSection(const char* name)
 {
     for (auto& s : m_sections)
-        if (ResEqualNoCase(s->m_name, name)) {
+        if (s->m_name.CompareNoCase(name) == 0) {
             m_pCurrent = s.get();
             return m_pCurrent;
         }
@@ -32,6 +34,17 @@ void CMemINI::RemoveAllSections()
 {
     m_sections.clear();
     m_pCurrent = nullptr;
+}
+
+int CMemINI::Read(const CResRef& name)
+{
+    RemoveAllSections();
+    m_res.SetResRef(name);
+    CResINI* res = m_res.GetRes();
+    const void* data = CRes::Demand(res);
+    if (!data)
+        return 0;
+    return ReadText(static_cast<const char*>(data), size_t(res->m_nSize > 0 ? res->m_nSize : 0));
 }
 
 int CMemINI::ReadText(const char* text, size_t size)
@@ -58,9 +71,9 @@ int CMemINI::ReadText(const char* text, size_t size)
             if (close == std::string::npos || close == 0)
                 continue;
             std::string name = ResTrim(line.substr(1, close - 1));
-            section = FindSection(name);
+            section = FindSection(name.c_str());
             if (!section) {
-                m_sections.push_back(std::make_unique<CMemINISection>(name));
+                m_sections.push_back(std::make_unique<CMemINISection>(CString(name.data(), int(name.size()))));
                 section = m_sections.back().get();
             }
             continue;
@@ -70,7 +83,7 @@ int CMemINI::ReadText(const char* text, size_t size)
             continue;
         if (!section)
             continue;   // pairs before the first section are dropped
-        section->AddValue(ResTrimRight(line.substr(0, eq)), ResTrimLeft(line.substr(eq + 1)));
+        section->AddValue(ResTrimRight(line.substr(0, eq)).c_str(), ResTrimLeft(line.substr(eq + 1)).c_str());
         ++pairs;
     }
     m_pCurrent = m_sections.empty() ? nullptr : m_sections.front().get();

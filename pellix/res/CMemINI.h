@@ -2,31 +2,36 @@
 // INI text read into sections of key and value pairs; sections and keys are
 // found without regard to case.
 
+#include "pellix/base/CString.h"
+#include "pellix/res/CResINI.h"
+#include "pellix/resman/CResHelper.h"
+
 #include <cstddef>
 #include <list>
 #include <memory>
-#include <string>
+
+class CResRef;
 
 class CMemINIValue {
 public:
-    CMemINIValue(std::string key, std::string value) : m_key(std::move(key)), m_value(std::move(value)) {}
+    CMemINIValue(const CString& key, const CString& value) : m_key(key), m_value(value) {}
     virtual ~CMemINIValue() = default;
-    std::string m_key;
-    std::string m_value;
+    CString m_key;
+    CString m_value;
 };
 
 class CMemINISection {
 public:
-    explicit CMemINISection(std::string name) : m_name(std::move(name)) {}
+    explicit CMemINISection(const CString& name) : m_name(name) {}
     ~CMemINISection() { RemoveAllValues(); }
 
-    CMemINIValue* FindValue(const std::string& key);
+    CMemINIValue* FindValue(const char* key);
     // Replaces the value of an existing key, else appends a pair.
-    void AddValue(const std::string& key, const std::string& value);
+    void AddValue(const char* key, const char* value);
     void RemoveAllValues() { m_values.clear(); }
     size_t GetCount() const { return m_values.size(); }
 
-    std::string m_name;
+    CString m_name;
 
 private:
     std::list<std::unique_ptr<CMemINIValue>> m_values;
@@ -36,14 +41,18 @@ class CMemINI {
 public:
     ~CMemINI() { RemoveAllSections(); }
 
-    // Reads INI text; returns the number of pairs stored.
+    // Binds the INI resource (type 2050) of that name and reads it; returns
+    // the number of pairs stored (0 when the resource is missing).
+    int Read(const CResRef& name);
+    // Reads INI text directly; returns the number of pairs stored.
     int ReadText(const char* text, size_t size);
-    CMemINISection* FindSection(const std::string& name);
+    CMemINISection* FindSection(const char* name);
     void RemoveAllSections();
     CMemINISection* GetCurrentSection() const { return m_pCurrent; }
     size_t GetSectionCount() const { return m_sections.size(); }
 
 private:
+    CResHelper<CResINI, 2050> m_res;
     std::list<std::unique_ptr<CMemINISection>> m_sections;
     CMemINISection* m_pCurrent = nullptr;
 };

@@ -13,6 +13,11 @@ namespace {
 constexpr int kMaxBitmapSide = 32768;
 }
 
+bool CResBitmap::Parse(void* pData)
+{
+    return ParseBytes(static_cast<uint8_t*>(pData), m_nSize > 0 ? size_t(m_nSize) : 0);
+}
+
 bool CResBitmap::ParseBytes(uint8_t* data, size_t size)
 {
     ReleaseParsedData();
@@ -26,8 +31,8 @@ bool CResBitmap::ParseBytes(uint8_t* data, size_t size)
         PellixLog("BMP: bad size %d x %d", width, height);
         return false;
     }
-    m_pData = data;
-    m_nSize = size;
+    m_pBytes = data;
+    m_nBytes = size;
     m_pFileHeader = data;
     m_pInfoHeader = data + 14;
     m_nWidth = width;
@@ -72,8 +77,8 @@ bool CResBitmap::ParseBytes(uint8_t* data, size_t size)
 
 bool CResBitmap::DecodeRle8(uint32_t pixelOffset)
 {
-    if (pixelOffset > m_nSize) {
-        PellixLog("BMP: RLE8 data offset %u past the end (%zu)", pixelOffset, m_nSize);
+    if (pixelOffset > m_nBytes) {
+        PellixLog("BMP: RLE8 data offset %u past the end (%zu)", pixelOffset, m_nBytes);
         return false;
     }
     const int width = m_nWidth, height = m_nHeight;
@@ -92,8 +97,8 @@ bool CResBitmap::DecodeRle8(uint32_t pixelOffset)
         CResBitmapColor c = index < m_nPaletteEntries ? m_pPalette[index] : CResBitmapColor{};
         std::memcpy(&m_decoded[(size_t(y) * width + x) * 4], &c, 4);
     };
-    const uint8_t* p = m_pData + pixelOffset;
-    const uint8_t* end = m_pData + m_nSize;
+    const uint8_t* p = m_pBytes + pixelOffset;
+    const uint8_t* end = m_pBytes + m_nBytes;
     int x = 0, y = 0;
     while (end - p >= 2 && y < height) {
         uint8_t count = p[0], value = p[1];
@@ -201,6 +206,6 @@ bool CResBitmap::GetPixelColor(int x, int y, CResBitmapColor& out) const
     out.rgbGreen = p[1];
     out.rgbRed = p[2];
     // The byte after the pixel, unless it lies past the data.
-    out.rgbReserved = p + 3 < m_pData + m_nSize ? p[3] : 0;
+    out.rgbReserved = p + 3 < m_pBytes + m_nBytes ? p[3] : 0;
     return true;
 }

@@ -2,6 +2,8 @@
 // Windows bitmaps of 4, 8, 24 and 32 bits; 8-bit run-length compressed
 // images are decoded to 32-bit rows at parse.
 
+#include "pellix/resman/CRes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,11 +12,13 @@ struct CResBitmapColor {
     uint8_t rgbBlue = 0, rgbGreen = 0, rgbRed = 0, rgbReserved = 0;
 };
 
-class CResBitmap {
+class CResBitmap : public CRes {
 public:
+    ~CResBitmap() override { DropData(); }
+    bool Parse(void* pData) override;
     // Parses bitmap data in place (an RLE8 header is rewritten to 32 bits).
     bool ParseBytes(uint8_t* data, size_t size);
-    void ReleaseParsedData();
+    void ReleaseParsedData() override;
 
     int GetBitCount() const;
     int GetColorCount() const { return m_pFileHeader ? m_nColors : -1; }
@@ -41,6 +45,6 @@ private:
     int m_nRowWords = 0;
     int m_nWidth = 0, m_nHeight = 0;
     std::vector<uint8_t> m_decoded;
-    const uint8_t* m_pData = nullptr;
-    size_t m_nSize = 0;
+    const uint8_t* m_pBytes = nullptr;
+    size_t m_nBytes = 0;
 };

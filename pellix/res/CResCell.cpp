@@ -4,6 +4,11 @@
 #include "pellix/res/ResBytes.h"
 #include "pellix/res/ResInflate.h"
 
+bool CResCell::Parse(void* pData)
+{
+    return ParseBytes(static_cast<const uint8_t*>(pData), m_nSize > 0 ? size_t(m_nSize) : 0);
+}
+
 bool CResCell::ParseBytes(const uint8_t* data, size_t size)
 {
     ReleaseParsedData();
@@ -13,8 +18,8 @@ bool CResCell::ParseBytes(const uint8_t* data, size_t size)
         ReleaseParsedData();
         return false;
     }
-    m_pData = data;
-    m_nSize = size;
+    m_pBytes = data;
+    m_nBytes = size;
     bool ok = false;
     if (ResHasTag(data, size, 0, "CEV ")) {
         if (ResHasTag(data, size, 4, "V2  "))
@@ -29,39 +34,39 @@ bool CResCell::ParseBytes(const uint8_t* data, size_t size)
 
 bool CResCell::ParseV1()
 {
-    if (m_nSize < sizeof(CEVHeaderV1))
+    if (m_nBytes < sizeof(CEVHeaderV1))
         return false;
-    auto* h = reinterpret_cast<const CEVHeaderV1*>(m_pData);
+    auto* h = reinterpret_cast<const CEVHeaderV1*>(m_pBytes);
     const uint64_t frames = h->nFrames, cycles = h->nCycles;
-    if (!ResFits(m_nSize, h->nFrameOffset, frames * 12 + cycles * 4) ||
-        !ResFits(m_nSize, h->nPaletteOffset, 1024) || h->nLookupOffset > m_nSize) {
-        PellixLog("CEV: tables past the end (%zu bytes)", m_nSize);
+    if (!ResFits(m_nBytes, h->nFrameOffset, frames * 12 + cycles * 4) ||
+        !ResFits(m_nBytes, h->nPaletteOffset, 1024) || h->nLookupOffset > m_nBytes) {
+        PellixLog("CEV: tables past the end (%zu bytes)", m_nBytes);
         return false;
     }
     m_pHeaderV1 = h;
-    m_pFrames = reinterpret_cast<const CEVFrameEntry*>(m_pData + h->nFrameOffset);
-    m_pCycles = reinterpret_cast<const CEVCycleEntry*>(m_pData + h->nFrameOffset + frames * 12);
-    m_pPalette = m_pData + h->nPaletteOffset;
-    m_pLookup = m_pData + h->nLookupOffset;
-    m_nLookupEntries = (m_nSize - h->nLookupOffset) / 2;
+    m_pFrames = reinterpret_cast<const CEVFrameEntry*>(m_pBytes + h->nFrameOffset);
+    m_pCycles = reinterpret_cast<const CEVCycleEntry*>(m_pBytes + h->nFrameOffset + frames * 12);
+    m_pPalette = m_pBytes + h->nPaletteOffset;
+    m_pLookup = m_pBytes + h->nLookupOffset;
+    m_nLookupEntries = (m_nBytes - h->nLookupOffset) / 2;
     return true;
 }
 
 bool CResCell::ParseV2()
 {
-    if (m_nSize < sizeof(CEVHeaderV2))
+    if (m_nBytes < sizeof(CEVHeaderV2))
         return false;
-    auto* h = reinterpret_cast<const CEVHeaderV2*>(m_pData);
-    if (!ResFits(m_nSize, h->nFrameOffset, uint64_t(h->nFrames) * 12) ||
-        !ResFits(m_nSize, h->nCycleOffset, uint64_t(h->nCycles) * 4) ||
-        !ResFits(m_nSize, h->nBlockOffset, uint64_t(h->nBlocks) * 28) || h->nFrames > 0xFFFF ||
+    auto* h = reinterpret_cast<const CEVHeaderV2*>(m_pBytes);
+    if (!ResFits(m_nBytes, h->nFrameOffset, uint64_t(h->nFrames) * 12) ||
+        !ResFits(m_nBytes, h->nCycleOffset, uint64_t(h->nCycles) * 4) ||
+        !ResFits(m_nBytes, h->nBlockOffset, uint64_t(h->nBlocks) * 28) || h->nFrames > 0xFFFF ||
         h->nCycles > 0xFFFF) {
-        PellixLog("CEV: tables past the end (%zu bytes)", m_nSize);
+        PellixLog("CEV: tables past the end (%zu bytes)", m_nBytes);
         return false;
     }
-    m_pFrames = reinterpret_cast<const CEVFrameEntry*>(m_pData + h->nFrameOffset);
-    m_pCycles = reinterpret_cast<const CEVCycleEntry*>(m_pData + h->nCycleOffset);
-    m_pBlocks = reinterpret_cast<const ResDataBlock*>(m_pData + h->nBlockOffset);
+    m_pFrames = reinterpret_cast<const CEVFrameEntry*>(m_pBytes + h->nFrameOffset);
+    m_pCycles = reinterpret_cast<const CEVCycleEntry*>(m_pBytes + h->nCycleOffset);
+    m_pBlocks = reinterpret_cast<const ResDataBlock*>(m_pBytes + h->nBlockOffset);
     // The drawing trusts these ranges: check them once here.
     for (uint32_t f = 0; f < h->nFrames; ++f) {
         const auto& b = m_pFrames[f].blocks;
@@ -83,8 +88,8 @@ void CResCell::ReleaseParsedData()
 {
     m_inflated.clear();
     m_inflated.shrink_to_fit();
-    m_pData = nullptr;
-    m_nSize = 0;
+    m_pBytes = nullptr;
+    m_nBytes = 0;
     m_pHeaderV1 = nullptr;
     m_pHeaderV2 = nullptr;
     m_pFrames = nullptr;
@@ -135,11 +140,11 @@ const uint8_t* CResCell::GetFrameData(const CEVFrameEntry* entry, size_t* availa
     if (!m_pHeaderV1 || !entry)
         return nullptr;
     uint32_t offset = entry->nData & 0x7FFFFFFFu;
-    if (offset >= m_nSize)
+    if (offset >= m_nBytes)
         return nullptr;
     if (available)
-        *available = m_nSize - offset;
-    return m_pData + offset;
+        *available = m_nBytes - offset;
+    return m_pBytes + offset;
 }
 
 const ResDataBlock* CResCell::GetDataBlock(int i) const

@@ -3,15 +3,18 @@
 // from texture-page blocks), plain or in the compressed container.
 
 #include "pellix/res/ResDataBlock.h"
+#include "pellix/resman/CRes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-class CResCell {
+class CResCell : public CRes {
 public:
+    ~CResCell() override { DropData(); }
+    bool Parse(void* pData) override;
     bool ParseBytes(const uint8_t* data, size_t size);
-    void ReleaseParsedData();
+    void ReleaseParsedData() override;
 
     bool IsVersion2() const { return m_pHeaderV2 != nullptr; }
     int GetCycleCount() const;
@@ -34,8 +37,8 @@ private:
     bool ParseV2();
 
     std::vector<uint8_t> m_inflated;
-    const uint8_t* m_pData = nullptr;
-    size_t m_nSize = 0;
+    const uint8_t* m_pBytes = nullptr;
+    size_t m_nBytes = 0;
     const CEVHeaderV1* m_pHeaderV1 = nullptr;
     const CEVHeaderV2* m_pHeaderV2 = nullptr;
     const CEVFrameEntry* m_pFrames = nullptr;

@@ -1,11 +1,48 @@
 #include "pellix/res/CResMosaic.h"
 
 #include "pellix/base/PellixLog.h"
+#include "pellix/res/CResPVR.h"
 #include "pellix/res/ResBytes.h"
+#include "pellix/resman/ResTable.h"
+#include "pellix/resman/ResTypes.h"
 #include "pellix/res/ResInflate.h"
 #include "pellix/res/ResTextureHooks.h"
 
 #include <algorithm>
+#include <cstdio>
+
+namespace {
+// Pages by number; grown on demand, entries null until found.
+std::vector<CResPVR*> g_mosaicPages;
+// Page names are "mos" and the number: past five digits they no longer fit
+// eight characters, so such numbers (only corrupt data has them) find nothing.
+constexpr int kMaxMosaicPage = 99999;
+} // namespace
+
+bool CResMosaic::Parse(void* pData)
+{
+    return ParseBytes(static_cast<const uint8_t*>(pData), m_nSize > 0 ? size_t(m_nSize) : 0);
+}
+
+CResPVR* CResMosaic::GetMosaicPage(int n)
+{
+    if (n < 0 || n > kMaxMosaicPage)
+        return nullptr;
+    if (size_t(n) >= g_mosaicPages.size())
+        g_mosaicPages.resize(std::max<size_t>(64, size_t(n) * 2), nullptr);
+    CResPVR*& page = g_mosaicPages[size_t(n)];
+    if (!page) {
+        char name[16];
+        std::snprintf(name, sizeof name, "mos%.4d", n);
+        page = dynamic_cast<CResPVR*>(dimmGetResByName(name, RESTYPE_PVRZ, 0));
+    }
+    return page;
+}
+
+void CResMosaic::ResetMosaicPages()
+{
+    g_mosaicPages.clear();
+}
 
 bool CResMosaic::ParseBytes(const uint8_t* data, size_t size)
 {
@@ -16,8 +53,8 @@ bool CResMosaic::ParseBytes(const uint8_t* data, size_t size)
         ReleaseParsedData();
         return false;
     }
-    m_pData = data;
-    m_nSize = size;
+    m_pBytes = data;
+    m_nBytes = size;
     bool ok = false;
     if (ResHasTag(data, size, 0, "MOS ")) {
         if (ResHasTag(data, size, 4, "V1  "))
@@ -32,21 +69,21 @@ bool CResMosaic::ParseBytes(const uint8_t* data, size_t size)
 
 bool CResMosaic::ParseV1()
 {
-    if (m_nSize < sizeof(MOSHeaderV1))
+    if (m_nBytes < sizeof(MOSHeaderV1))
         return false;
-    auto* h = reinterpret_cast<const MOSHeaderV1*>(m_pData);
+    auto* h = reinterpret_cast<const MOSHeaderV1*>(m_pBytes);
     const uint64_t blocks = uint64_t(h->nColumns) * h->nRows, bs = h->nBlockSize;
     // Every pixel of the image must come from a block.
     if (bs == 0 || uint64_t(h->nColumns) * bs < h->nWidth || uint64_t(h->nRows) * bs < h->nHeight ||
-        !ResFits(m_nSize, h->nPaletteOffset, blocks * 1028)) {
+        !ResFits(m_nBytes, h->nPaletteOffset, blocks * 1028)) {
         PellixLog("MOS: %ux%u blocks of %u do not fit %u x %u in %zu bytes", h->nColumns, h->nRows,
-                  h->nBlockSize, h->nWidth, h->nHeight, m_nSize);
+                  h->nBlockSize, h->nWidth, h->nHeight, m_nBytes);
         return false;
     }
-    m_pPalettes = m_pData + h->nPaletteOffset;
+    m_pPalettes = m_pBytes + h->nPaletteOffset;
     m_pOffsets = m_pPalettes + blocks * 1024;
     m_pPixels = m_pOffsets + blocks * 4;
-    const size_t pixelRoom = m_nSize - size_t(m_pPixels - m_pData);
+    const size_t pixelRoom = m_nBytes - size_t(m_pPixels - m_pBytes);
     for (uint32_t i = 0; i < h->nRows; ++i)
         for (uint32_t j = 0; j < h->nColumns; ++j) {
             const uint64_t x0 = j * bs, y0 = i * bs;
@@ -71,15 +108,15 @@ bool CResMosaic::ParseV1()
 
 bool CResMosaic::ParseV2()
 {
-    if (m_nSize < sizeof(MOSHeaderV2))
+    if (m_nBytes < sizeof(MOSHeaderV2))
         return false;
-    auto* h = reinterpret_cast<const MOSHeaderV2*>(m_pData);
-    if (!ResFits(m_nSize, h->nBlockOffset, uint64_t(h->nBlocks) * sizeof(ResDataBlock))) {
-        PellixLog("MOS: %u data blocks past the end (%zu bytes)", h->nBlocks, m_nSize);
+    auto* h = reinterpret_cast<const MOSHeaderV2*>(m_pBytes);
+    if (!ResFits(m_nBytes, h->nBlockOffset, uint64_t(h->nBlocks) * sizeof(ResDataBlock))) {
+        PellixLog("MOS: %u data blocks past the end (%zu bytes)", h->nBlocks, m_nBytes);
         return false;
     }
     m_pHeaderV2 = h;
-    m_pBlocks = reinterpret_cast<const ResDataBlock*>(m_pData + h->nBlockOffset);
+    m_pBlocks = reinterpret_cast<const ResDataBlock*>(m_pBytes + h->nBlockOffset);
     return true;
 }
 
@@ -122,8 +159,8 @@ void CResMosaic::ReleaseParsedData()
     ResReleaseTexture(m_nTexture);
     m_inflated.clear();
     m_inflated.shrink_to_fit();
-    m_pData = nullptr;
-    m_nSize = 0;
+    m_pBytes = nullptr;
+    m_nBytes = 0;
     m_pHeaderV1 = nullptr;
     m_pHeaderV2 = nullptr;
     m_pBlocks = nullptr;

@@ -3,15 +3,26 @@
 // parse) and version 2 (blocks of compressed texture pages).
 
 #include "pellix/res/ResDataBlock.h"
+#include "pellix/resman/CRes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-class CResMosaic {
+class CResPVR;
+
+class CResMosaic : public CRes {
 public:
+    ~CResMosaic() override { DropData(); }
+    bool Parse(void* pData) override;
     bool ParseBytes(const uint8_t* data, size_t size);
-    void ReleaseParsedData();
+    void ReleaseParsedData() override;
+
+    // The compressed texture page n of mosaics and cell animations: the
+    // resource "mos%.4d" of type 1028, looked up without creation and cached
+    // per number (a page the table lacks is looked up again next time).
+    static CResPVR* GetMosaicPage(int n);
+    static void ResetMosaicPages();
 
     bool IsVersion2() const { return m_pHeaderV2 != nullptr; }
     uint16_t GetWidth() const;
@@ -29,8 +40,8 @@ private:
     bool ParseV2();
 
     std::vector<uint8_t> m_inflated;
-    const uint8_t* m_pData = nullptr;
-    size_t m_nSize = 0;
+    const uint8_t* m_pBytes = nullptr;
+    size_t m_nBytes = 0;
     const MOSHeaderV1* m_pHeaderV1 = nullptr;
     const MOSHeaderV2* m_pHeaderV2 = nullptr;
     const ResDataBlock* m_pBlocks = nullptr;

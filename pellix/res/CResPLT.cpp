@@ -3,13 +3,23 @@
 #include "pellix/base/PellixLog.h"
 #include "pellix/res/CResBitmap.h"
 #include "pellix/res/ResBytes.h"
+#include "pellix/resman/ResTable.h"
+#include "pellix/resman/ResTypes.h"
+#include "pellix/base/CResRef.h"
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 // Which of the seven given gradients each colour range uses.
 constexpr uint8_t kRangeMap[7] = {3, 6, 0, 5, 4, 1, 2};
 constexpr uint32_t kMaxPltSide = 32768;
+}
+
+bool CResPLT::Parse(void* pData)
+{
+    return ParseBytes(static_cast<const uint8_t*>(pData), m_nSize > 0 ? size_t(m_nSize) : 0);
 }
 
 bool CResPLT::ParseBytes(const uint8_t* data, size_t size)
@@ -68,4 +78,23 @@ std::vector<uint8_t> CResPLT::BuildBitmap(const CResBitmap& gradient, const uint
         }
     }
     return bmp;
+}
+
+bool CResPLT::MakeBitmap(const CResRef& name, bool bKeepOutOfSaveSet, const uint8_t colors[7])
+{
+    if (!m_pHeader)
+        return false;
+    auto* gradient = dynamic_cast<CResBitmap*>(dimmGetResByName("mpal256", RESTYPE_BMP, 0));
+    if (!gradient || !gradient->Demand())
+        return false;
+    const std::vector<uint8_t> bmp = BuildBitmap(*gradient, colors);
+    CRes* out = dimmGetRes(name, RESTYPE_BMP, DIMM_CREATE);
+    if (!out || bmp.size() > size_t(INT_MAX))
+        return false;
+    void* block = std::malloc(bmp.size());
+    if (!block)
+        return false;
+    std::memcpy(block, bmp.data(), bmp.size());
+    out->SetData(block, int(bmp.size()), !bKeepOutOfSaveSet, false);
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "pellix/res/ResInflate.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -36,7 +37,7 @@ const uint8_t* CResPVR::GetTexture()
     auto at = std::find(std::begin(g_pages), std::end(g_pages), this);
     if (m_nTexture && at != std::end(g_pages)) {
         std::rotate(std::begin(g_pages), at, at + 1);
-        return DemandPage();
+        return static_cast<const uint8_t*>(Demand());
     }
     if (at != std::end(g_pages))
         RemoveFromList();
@@ -45,11 +46,11 @@ const uint8_t* CResPVR::GetTexture()
     std::move_backward(std::begin(g_pages), std::end(g_pages) - 1, std::end(g_pages));
     g_pages[0] = this;
 
-    const uint8_t* data = DemandPage();
+    const auto* data = static_cast<const uint8_t*>(Demand());
     if (!data)
         return nullptr;
     m_nTexture = ResCreateTexture(m_nFilter);
-    if (m_nTexture && !UploadPage(m_nTexture, data, m_nPageSize))
+    if (m_nTexture && !UploadPage(m_nTexture, data, size_t(m_nSize > 0 ? m_nSize : 0)))
         ResReleaseTexture(m_nTexture);
     return data;
 }

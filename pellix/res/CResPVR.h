@@ -4,19 +4,23 @@
 // way to a new one.
 
 #include "pellix/res/ResTextureHooks.h"
+#include "pellix/resman/CRes.h"
 
 #include <cstddef>
 #include <cstdint>
 
-class CResPVR {
+class CResPVR : public CRes {
 public:
     static constexpr int kMaxUploaded = 128;
 
+    ~CResPVR() override { DropData(); }
+    // Keeps nothing: the page is inflated and uploaded when first drawn.
+    bool Parse(void*) override { return true; }
     bool ParseBytes(const uint8_t*, size_t) { return true; }
-    void ReleaseParsedData();
+    void ReleaseParsedData() override;
 
     // Makes this page the most recently used one, uploading it when it has no
-    // texture; returns the page data (null when it cannot be had).
+    // texture; returns the page data (null when it cannot be demanded).
     const uint8_t* GetTexture();
     static void ReleaseAll();
     // How many pages hold a list place, and the page at a place (0 = newest).
@@ -29,11 +33,6 @@ public:
     int m_nTexture = 0;
     int m_nFilter = kResFilterLinear;
 
-    // The page's bytes; the resource binding sets them on demand.
-    const uint8_t* m_pPageData = nullptr;
-    size_t m_nPageSize = 0;
-
 private:
     void RemoveFromList();
-    const uint8_t* DemandPage() { return m_pPageData; }
 };

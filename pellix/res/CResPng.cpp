@@ -11,6 +11,11 @@
 #include <climits>
 #include <utility>
 
+bool CResPng::Parse(void* pData)
+{
+    return ParseBytes(static_cast<const uint8_t*>(pData), m_nSize > 0 ? size_t(m_nSize) : 0);
+}
+
 bool CResPng::ParseBytes(const uint8_t* data, size_t size)
 {
     ReleaseParsedData();

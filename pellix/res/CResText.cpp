@@ -1,5 +1,9 @@
 #include "pellix/res/CResText.h"
 
+#include "pellix/base/PellixLog.h"
+
+#include <climits>
+
 namespace {
 
 constexpr uint8_t kKey[64] = {
@@ -9,30 +13,43 @@ constexpr uint8_t kKey[64] = {
     0x98, 0x2D, 0xC7, 0x6A, 0x03, 0xBF, 0x54, 0xE6, 0x31, 0x8D, 0xFA, 0x47, 0x1E, 0xA2, 0x7C, 0xD5,
 };
 
-void Combine(std::string& s)
+void Combine(char* s, int length)
 {
-    for (size_t i = 0; i < s.size(); ++i)
+    for (int i = 0; i < length; ++i)
         s[i] = char(uint8_t(s[i]) ^ kKey[i % 64]);
 }
 
 } // namespace
 
+bool CResText::Parse(void* pData)
+{
+    return ParseBytes(static_cast<const uint8_t*>(pData), m_nSize > 0 ? size_t(m_nSize) : 0);
+}
+
 bool CResText::ParseBytes(const uint8_t* data, size_t size)
 {
-    m_text.clear();
+    m_text.Empty();
     if (!data)
         return false;
-    m_text.assign(reinterpret_cast<const char*>(data), size);
+    if (size > size_t(INT_MAX) - 1) {
+        PellixLog("Text: %zu bytes are too many", size);
+        return false;
+    }
     if (size >= 2 && data[0] == 0xFF && data[1] == 0xFF) {
-        m_text.erase(0, 2);
-        Combine(m_text);
+        m_text = CString(reinterpret_cast<const char*>(data) + 2, int(size - 2));
+        const int length = m_text.GetLength();
+        Combine(m_text.GetBufferSetLength(length), length);
+        m_text.ReleaseBuffer(length);
+    } else {
+        m_text = CString(reinterpret_cast<const char*>(data), int(size));
     }
     return true;
 }
 
-std::string CResText::Scramble(const std::string& plain)
+CString CResText::Scramble(const char* plain, int length)
 {
-    std::string s = plain;
-    Combine(s);
-    return "\xFF\xFF" + s;
+    CString s(plain, length);
+    Combine(s.GetBufferSetLength(length), length);
+    s.ReleaseBuffer(length);
+    return CString("\xFF\xFF") + s;
 }

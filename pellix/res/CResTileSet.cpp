@@ -1,15 +1,36 @@
 #include "pellix/res/CResTileSet.h"
 
 #include "pellix/base/PellixLog.h"
+#include "pellix/res/CResPVR.h"
 #include "pellix/res/ResBytes.h"
+#include "pellix/resman/ResTable.h"
+#include "pellix/resman/ResTypes.h"
 
 #include <cstdio>
 #include <cstring>
 
+bool CResTileSet::Parse(void* pData)
+{
+    const auto* data = static_cast<const uint8_t*>(pData);
+    const size_t size = m_nSize > 0 ? size_t(m_nSize) : 0;
+    if (!m_bOwned)
+        return ParseBytes(data, size * size_t(m_nCount > 0 ? m_nCount : 0), false, uint32_t(size),
+                          uint32_t(m_nCount > 0 ? m_nCount : 0));
+    if (!ParseBytes(data, size, true))
+        return false;
+    m_pLocated = m_pData;
+    m_nLocatedSize = m_nSize;
+    m_nLocatedCount = m_nCount;
+    m_pData = const_cast<uint8_t*>(m_pTiles);
+    m_nSize = int(m_nTileSize);
+    m_nCount = int(m_nTileCount);
+    return true;
+}
+
 bool CResTileSet::ParseBytes(const uint8_t* data, size_t size, bool owned, uint32_t tileSize,
                              uint32_t tileCount)
 {
-    ReleaseParsedData();
+    ClearTiles();
     if (!data)
         return false;
     if (owned) {
@@ -33,6 +54,17 @@ bool CResTileSet::ParseBytes(const uint8_t* data, size_t size, bool owned, uint3
 
 void CResTileSet::ReleaseParsedData()
 {
+    if (m_pLocated) {
+        m_pData = m_pLocated;
+        m_nSize = m_nLocatedSize;
+        m_nCount = m_nLocatedCount;
+        m_pLocated = nullptr;
+    }
+    ClearTiles();
+}
+
+void CResTileSet::ClearTiles()
+{
     m_pTiles = nullptr;
     m_nTileSize = m_nTileCount = 0;
 }
@@ -43,6 +75,21 @@ int CResTileSet::GetTilePageNumber(int tile) const
         return -1;
     int32_t page = ResI32(m_pTiles + size_t(tile) * m_nTileSize);
     return page >= 0 ? page : -1;
+}
+
+CResTilePage CResTileSet::GetTilePage(int tile)
+{
+    CResTilePage out;
+    out.m_pTileSet = this;
+    out.m_nTile = tile;
+    const int page = GetTilePageNumber(tile);
+    if (page < 0)
+        return out;
+    const std::string name = MakePageName(m_pName, page);
+    out.m_pPage = dynamic_cast<CResPVR*>(dimmGetResByName(name.c_str(), RESTYPE_PVRZ, 0));
+    if (out.m_pPage)
+        out.m_pPage->m_nFilter = kResFilterNearest;
+    return out;
 }
 
 std::string CResTileSet::MakePageName(const char* name, int page)

@@ -1,6 +1,7 @@
 #include "pellix/res/CResWave.h"
 
 #include "pellix/base/PellixLog.h"
+#include "pellix/audio/acmDecoder.h"
 #include "pellix/res/ResBytes.h"
 
 #include <tremor/ivorbisfile.h>
@@ -43,6 +44,21 @@ long OggTell(void* source)
     return long(static_cast<OggMemory*>(source)->pos);
 }
 
+// The ACM stream of a WAVC sound, read from memory.
+struct AcmMemory {
+    const uint8_t* pos;
+    const uint8_t* end;
+};
+
+int AcmRead(void* source, void* buffer, int size)
+{
+    auto* m = static_cast<AcmMemory*>(source);
+    const int n = int(std::min<ptrdiff_t>(size > 0 ? size : 0, m->end - m->pos));
+    std::memcpy(buffer, m->pos, size_t(n));
+    m->pos += n;
+    return n;
+}
+
 bool OggOpen(OggVorbis_File& file, OggMemory& memory)
 {
     ov_callbacks callbacks = {OggRead, OggSeek, nullptr, OggTell};
@@ -50,6 +66,11 @@ bool OggOpen(OggVorbis_File& file, OggMemory& memory)
 }
 
 } // namespace
+
+bool CResWave::Parse(void* pData)
+{
+    return ParseBytes(static_cast<const uint8_t*>(pData), m_nSize > 0 ? size_t(m_nSize) : 0);
+}
 
 bool CResWave::ParseBytes(const uint8_t* data, size_t size)
 {
@@ -170,11 +191,8 @@ bool CResWave::Decode(uint8_t* buffer)
 {
     if (!m_pPCM || !buffer)
         return false;
-    if (m_bACM) {
-        // The ACM stream decoder lives in the audio layer.
-        PellixLog("WAVC: no ACM decoder available");
-        return false;
-    }
+    if (m_bACM)
+        return DecodeAcm(buffer);
     if (m_bOgg)
         return DecodeOgg(buffer);
     std::memcpy(buffer, m_pPCM, m_nPCMSize);
@@ -201,5 +219,27 @@ bool CResWave::DecodeOgg(uint8_t* buffer)
         filled += uint32_t(n);
     }
     ov_clear(&file);
+    return true;
+}
+
+bool CResWave::DecodeAcm(uint8_t* buffer)
+{
+    AcmMemory memory{m_pPCM, m_pPCM + m_nCompressedSize};
+    int channels = 0, rate = 0, samples = 0;
+    ACMDecoder* decoder = acmOpen(AcmRead, &memory, &channels, &rate, &samples);
+    if (!decoder) {
+        PellixLog("WAVC: %s holds no ACM stream", m_pName);
+        return false;
+    }
+    uint32_t filled = 0;
+    while (filled < m_nPCMSize) {
+        const int n = acmDecode(decoder, buffer + filled, int(std::min<uint32_t>(m_nPCMSize - filled, 65536)));
+        if (n <= 0)
+            break;
+        filled += uint32_t(n);
+    }
+    acmClose(decoder);
+    // A stream shorter than the header says ends in silence, not in old bytes.
+    std::memset(buffer + filled, 0, m_nPCMSize - filled);
     return true;
 }

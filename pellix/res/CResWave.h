@@ -2,6 +2,8 @@
 // Sound resources: "WAVC" (an ACM stream behind a small header), RIFF WAVE
 // and Ogg Vorbis. Parse finds the PCM format and size; Decode produces PCM.
 
+#include "pellix/resman/CRes.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -16,11 +18,13 @@ struct CResWaveFormat {
     uint16_t cbSize = 0;
 };
 
-class CResWave {
+class CResWave : public CRes {
 public:
+    ~CResWave() override { DropData(); }
+    bool Parse(void* pData) override;
     // Parses `size` bytes of sound data (kept by pointer, not copied).
     bool ParseBytes(const uint8_t* data, size_t size);
-    void ReleaseParsedData();
+    void ReleaseParsedData() override;
 
     const CResWaveFormat* GetFormat() const { return m_bHasFormat ? &m_format : nullptr; }
     uint32_t GetPCMSize() const { return m_nPCMSize; }
@@ -37,6 +41,7 @@ private:
     bool ParseRiff(const uint8_t* data, size_t size);
     bool ParseOgg(const uint8_t* data, size_t size);
     bool DecodeOgg(uint8_t* buffer);
+    bool DecodeAcm(uint8_t* buffer);
 
     uint32_t m_nPCMSize = 0;
     uint32_t m_nCompressedSize = 0;

@@ -4,10 +4,14 @@
 #include "pellix/lua/PellixLua.h"
 #include "pellix/res/ResBytes.h"
 #include "pellix/res/ResText.h"
+#include "pellix/resman/CRes.h"
+#include "pellix/resman/ResTable.h"
 
 #include <lua.hpp>
 
 #include <algorithm>
+#include <climits>
+#include <string>
 #include <cstring>
 #include <set>
 
@@ -29,7 +33,7 @@ bool PushTable(lua_State* L)
     return false;
 }
 
-void SetEntry(lua_State* L, int32_t strref, const std::string* text)
+void SetEntry(lua_State* L, int32_t strref, const char* text, size_t length)
 {
     if (!L)
         return;
@@ -40,7 +44,7 @@ void SetEntry(lua_State* L, int32_t strref, const std::string* text)
         lua_setglobal(L, kTable);
     }
     if (text)
-        lua_pushlstring(L, text->data(), text->size());
+        lua_pushlstring(L, text, length);
     else
         lua_pushnil(L);
     lua_rawseti(L, -2, strref);
@@ -74,9 +78,18 @@ std::string JoinPieces(const uint8_t* pieces, size_t size, uint32_t first)
     return ResTrimRight(CString0(reinterpret_cast<const uint8_t*>(joined.data()), joined.size()));
 }
 
+// The data of a resource "default" (null, size 0 when there is none).
+const uint8_t* DemandDefault(int nType, size_t& size)
+{
+    CRes* res = dimmGetResByName("default", nType, 0);
+    const void* data = CRes::Demand(res);
+    size = data && res->m_nSize > 0 ? size_t(res->m_nSize) : 0;
+    return static_cast<const uint8_t*>(data);
+}
+
 } // namespace
 
-bool CStringOverrides::Fetch(uint32_t strref, std::string& text) const
+bool CStringOverrides::Fetch(uint32_t strref, CString& text) const
 {
     lua_State* L = PellixGetLua();
     if (!m_nEnabled || !PushTable(L))
@@ -86,25 +99,25 @@ bool CStringOverrides::Fetch(uint32_t strref, std::string& text) const
     if (found) {
         size_t n = 0;
         const char* s = lua_tolstring(L, -1, &n);
-        text.assign(s, n);
+        text = CString(s, int(std::min<size_t>(n, INT_MAX)));
     }
     lua_pop(L, 2);
     return found;
 }
 
-void CStringOverrides::Set(int32_t strref, const std::string& text)
+void CStringOverrides::Set(int32_t strref, const char* text)
 {
     if (strref != -1)
-        SetEntry(PellixGetLua(), strref, &text);
+        SetEntry(PellixGetLua(), strref, text ? text : "", text ? std::strlen(text) : 0);
 }
 
 void CStringOverrides::Remove(int32_t strref)
 {
     if (strref != -1)
-        SetEntry(PellixGetLua(), strref, nullptr);
+        SetEntry(PellixGetLua(), strref, nullptr, 0);
 }
 
-int32_t CStringOverrides::Add(const std::string& text)
+int32_t CStringOverrides::Add(const char* text)
 {
     int32_t strref = kFirstAdded + m_nNextAdded;
     Set(strref, text);
@@ -118,6 +131,16 @@ void CStringOverrides::Track(int32_t strref)
         m_nNextAdded = std::max(m_nNextAdded, strref - (kFirstAdded - 1));
     else if (uint32_t(strref) >= 0xF0000D)
         ++m_nNextAdded;
+}
+
+void CStringOverrides::Load()
+{
+    size_t size = 0, piecesSize = 0;
+    const uint8_t* block = DemandDefault(RESTYPE_OVERRIDE_TABLE, size);
+    const uint8_t* pieces = nullptr;
+    if (ResHasTag(block, size, 0, "TLK ") && size >= 8 && ResU32(block + 4) <= 1)
+        pieces = DemandDefault(RESTYPE_OVERRIDE_TEXTS, piecesSize);
+    Load(block, size, pieces, piecesSize);
 }
 
 void CStringOverrides::Load(const uint8_t* block, size_t size, const uint8_t* pieces, size_t piecesSize)
@@ -155,11 +178,11 @@ void CStringOverrides::Load(const uint8_t* block, size_t size, const uint8_t* pi
                 continue;
             text = JoinPieces(pieces, piecesSize, ResU32(e + 24));
         }
-        SetEntry(L, strref, &text);
+        SetEntry(L, strref, text.data(), text.size());
     }
 }
 
-std::vector<uint8_t> CStringOverrides::Save()
+std::vector<uint8_t> CStringOverrides::Pack() const
 {
     std::vector<std::pair<int32_t, std::string>> entries;
     lua_State* L = PellixGetLua();
@@ -188,20 +211,50 @@ std::vector<uint8_t> CStringOverrides::Save()
         out.insert(out.end(), t.begin(), std::find(t.begin(), t.end(), '\0'));
         out.push_back(0);
     }
-    m_packed = out;
     return out;
+}
+
+namespace {
+// Stores a block as the data of "default" (1031), as part of the saved game.
+void StoreBlock(const uint8_t* data, size_t size)
+{
+    CRes* res = dimmGetResByName("default", RESTYPE_OVERRIDE_TABLE, DIMM_CREATE);
+    if (!res || size > size_t(INT_MAX)) {
+        PellixLog("Override strings: block of %zu bytes not stored", size);
+        return;
+    }
+    res->SetData(const_cast<uint8_t*>(data), int(size), true, true);
+}
+} // namespace
+
+void CStringOverrides::Save()
+{
+    const std::vector<uint8_t> block = Pack();
+    StoreBlock(block.data(), block.size());
+}
+
+size_t CStringOverrides::GetPackedSize()
+{
+    Save();
+    size_t size = 0;
+    DemandDefault(RESTYPE_OVERRIDE_TABLE, size);
+    return size;
 }
 
 size_t CStringOverrides::CopyPacked(uint8_t* buffer, size_t size) const
 {
-    size_t n = std::min(size, m_packed.size());
+    size_t stored = 0;
+    const uint8_t* block = DemandDefault(RESTYPE_OVERRIDE_TABLE, stored);
+    const size_t n = std::min(size, stored);
     if (buffer && n)
-        std::memcpy(buffer, m_packed.data(), n);
+        std::memcpy(buffer, block, n);
     return n;
 }
 
 void CStringOverrides::SetPacked(const uint8_t* data, size_t size)
 {
-    m_packed.assign(data, data + size);
-    Load(m_packed.data(), m_packed.size());
+    if (!data)
+        size = 0;
+    StoreBlock(data ? data : reinterpret_cast<const uint8_t*>(""), size);
+    Load();
 }

@@ -1,29 +1,44 @@
 #pragma once
 // Texts that the game sets or adds at run time, kept in the Lua global table
-// OverrideStrings (strref -> text) and saved as one packed block.
+// OverrideStrings (strref -> text) and saved as one packed block, the data of
+// the resource "default" of type 1031 (version 1 blocks keep their texts in
+// the resource "default" of type 1030).
+
+#include "pellix/base/CString.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
+
+enum : int {
+    RESTYPE_OVERRIDE_TEXTS = 1030,
+    RESTYPE_OVERRIDE_TABLE = 1031,
+};
 
 class CStringOverrides {
 public:
     static constexpr int32_t kFirstAdded = 3000000;
 
-    bool Fetch(uint32_t strref, std::string& text) const;
-    void Set(int32_t strref, const std::string& text);
+    bool Fetch(uint32_t strref, CString& text) const;
+    void Set(int32_t strref, const char* text);
     void Remove(int32_t strref);
-    int32_t Add(const std::string& text);
+    int32_t Add(const char* text);
 
-    // Rebuilds OverrideStrings from the packed block (version 2) or, for
-    // version 1 and below, from the entry table and the chained text pieces.
+    // Rebuilds OverrideStrings from the resource "default" (type 1031; the
+    // overrides are enabled and empty when it is missing).
+    void Load();
+    // The same from a block (version 2) or, for version 1 and below, from
+    // the entry table and the chained text pieces.
     void Load(const uint8_t* block, size_t size, const uint8_t* pieces = nullptr, size_t piecesSize = 0);
-    // Packs OverrideStrings into a version-2 block (also kept as the packed form).
-    std::vector<uint8_t> Save();
+    // Packs OverrideStrings into a version-2 block and stores it as the data
+    // of the resource "default" (type 1031, part of the saved game).
+    void Save();
+    std::vector<uint8_t> Pack() const;
 
-    size_t GetPackedSize() { Save(); return m_packed.size(); }
+    // Saves, then the size of the stored block (sent to joining clients).
+    size_t GetPackedSize();
     size_t CopyPacked(uint8_t* buffer, size_t size) const;
+    // Stores a received block as the resource and loads it.
     void SetPacked(const uint8_t* data, size_t size);
 
     bool IsEnabled() const { return m_nEnabled != 0; }
@@ -34,5 +49,4 @@ private:
 
     int32_t m_nEnabled = 0;
     int32_t m_nNextAdded = 0;
-    std::vector<uint8_t> m_packed;
 };

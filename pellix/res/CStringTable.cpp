@@ -2,11 +2,11 @@
 
 #include "pellix/base/PellixLog.h"
 #include "pellix/res/ResBytes.h"
+#include "pellix/resman/CMappedFile.h"
 
-#include <cstdio>
+#include <climits>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
 
 namespace {
 
@@ -15,14 +15,15 @@ constexpr size_t kEntrySize = 26;
 
 enum : uint16_t { kHasText = 1, kHasSound = 2, kHasTokens = 4 };
 
-std::string Format(const char* format, long number, const std::string& text = std::string())
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, format, number);
-    return buffer + text;
-}
-
 } // namespace
+
+// A talk table's bytes: a mapped view of its file, or a block given whole.
+struct CStringTable::TalkTable {
+    CMappedFile file;
+    std::vector<uint8_t> bytes;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+};
 
 void CStringTable::SetEngineStrings(uint32_t base, uint32_t count, const uint32_t* strrefs)
 {
@@ -30,26 +31,36 @@ void CStringTable::SetEngineStrings(uint32_t base, uint32_t count, const uint32_
     m_engineStrings.assign(strrefs, strrefs + count);
 }
 
-bool CStringTable::OpenFile(int slot, const std::string& path)
+bool CStringTable::OpenFile(int slot, const char* path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes;
-    if (in)
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return OpenData(slot, std::move(bytes));
+    auto table = std::make_shared<TalkTable>();
+    if (path && table->file.Open(path)) {
+        table->data = static_cast<const uint8_t*>(table->file.GetData());
+        table->size = table->file.GetSize();
+    }
+    return Install(slot, std::move(table));
 }
 
 bool CStringTable::OpenData(int slot, std::vector<uint8_t> bytes)
 {
+    auto table = std::make_shared<TalkTable>();
+    table->bytes = std::move(bytes);
+    table->data = table->bytes.data();
+    table->size = table->bytes.size();
+    return Install(slot, std::move(table));
+}
+
+bool CStringTable::Install(int slot, Table table)
+{
     if (slot != 0 && slot != 1)
         return false;
-    bool ok = ResHasTag(bytes.data(), bytes.size(), 0, "TLK ") && bytes.size() >= kHeaderSize;
-    if (ok && !ResFits(bytes.size(), kHeaderSize, uint64_t(ResU32(bytes.data() + 10)) * kEntrySize)) {
-        PellixLog("TLK: %u entries past the end (%zu bytes)", ResU32(bytes.data() + 10), bytes.size());
+    bool ok = ResHasTag(table->data, table->size, 0, "TLK ") && table->size >= kHeaderSize;
+    if (ok && !ResFits(table->size, kHeaderSize, uint64_t(ResU32(table->data + 10)) * kEntrySize)) {
+        PellixLog("TLK: %u entries past the end (%zu bytes)", ResU32(table->data + 10), table->size);
         ok = false;
     }
     if (ok) {
-        m_tables[slot] = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+        m_tables[slot] = std::move(table);
         return true;
     }
     // Female texts fall back to the normal table.
@@ -59,15 +70,15 @@ bool CStringTable::OpenData(int slot, std::vector<uint8_t> bytes)
 
 const uint8_t* CStringTable::Entry(const Table& t, uint32_t index) const
 {
-    if (index >= ResU32(t->data() + 10))
+    if (index >= ResU32(t->data + 10))
         return nullptr;
-    return t->data() + kHeaderSize + size_t(index) * kEntrySize;
+    return t->data + kHeaderSize + size_t(index) * kEntrySize;
 }
 
 void CStringTable::SetSound(const uint8_t* record, CStringTableEntry& entry)
 {
     const char* name = reinterpret_cast<const char*>(record + 2);
-    entry.m_soundResRef.assign(name, strnlen(name, 8));
+    entry.m_soundResRef = CString(name, int(strnlen(name, 8)));
     entry.m_volumeVariance = ResU32(record + 10);
     entry.m_pitchVariance = ResU32(record + 14);
 }
@@ -89,7 +100,7 @@ bool CStringTable::Fetch(uint32_t strref, CStringTableEntry& entry, bool plain)
     const uint32_t index = strref & 0xFFFFFF;
     const uint8_t* record = Entry(t, index);
     if (!record) {
-        entry.m_text = Format("Invalid: %ld", long(index));
+        entry.m_text.Format("Invalid: %ld", long(index));
         return false;
     }
     const uint16_t flags = ResU16(record);
@@ -97,24 +108,27 @@ bool CStringTable::Fetch(uint32_t strref, CStringTableEntry& entry, bool plain)
         SetSound(record, entry);
     if (!(flags & kHasText)) {
         if (m_bStrrefOn)
-            entry.m_text = Format("%ld : NOTEXT", long(index));
+            entry.m_text.Format("%ld : NOTEXT", long(index));
         return true;
     }
-    const uint64_t at = uint64_t(ResU32(t->data() + 14)) + ResU32(record + 18);
+    const uint64_t at = uint64_t(ResU32(t->data + 14)) + ResU32(record + 18);
     const uint32_t length = ResU32(record + 22);
-    if (!ResFits(t->size(), at, length)) {
+    if (!ResFits(t->size, at, length) || length > uint32_t(INT_MAX)) {
         PellixLog("TLK: text of %u (%u bytes at %llu) past the end", index, length, (unsigned long long)at);
         return false;
     }
-    entry.m_text = SubstituteTokens(std::string(reinterpret_cast<const char*>(t->data() + at), length), flags);
-    if (!plain && m_bStrrefOn)
-        entry.m_text = Format("%ld : ", long(index), entry.m_text);
+    entry.m_text = SubstituteTokens(CString(reinterpret_cast<const char*>(t->data + at), int(length)), flags);
+    if (!plain && m_bStrrefOn) {
+        CString numbered;
+        numbered.Format("%ld : %s", long(index), entry.m_text.GetString());
+        entry.m_text = numbered;
+    }
     return true;
 }
 
 bool CStringTable::FetchSound(uint32_t strref, CStringTableEntry& entry)
 {
-    entry.m_soundResRef.clear();
+    entry.m_soundResRef.Empty();
     entry.m_pitchVariance = entry.m_volumeVariance = 0;
     const Table& t = m_tables[m_nCurrentTable ? 1 : 0];
     if (!t)
@@ -125,36 +139,37 @@ bool CStringTable::FetchSound(uint32_t strref, CStringTableEntry& entry)
     return true;
 }
 
-std::string CStringTable::SubstituteTokens(const std::string& text, uint16_t flags) const
+CString CStringTable::SubstituteTokens(const CString& text, uint16_t flags) const
 {
     if (!(flags & kHasTokens))
         return text;
     // Every character with a meaning here is ASCII, which never occurs
     // inside a multi-byte UTF-8 sequence: walking bytes walks code points.
+    const std::string in(text.GetString(), size_t(text.GetLength()));
     std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        const char c = in[i];
         if (c == '\r')
             continue;
         if (c == '<' || c == '[') {
-            size_t close = text.find(c == '<' ? '>' : ']', i + 1);
+            size_t close = in.find(c == '<' ? '>' : ']', i + 1);
             if (close == std::string::npos)
                 break;
             if (c == '<') {
-                auto it = m_tokens.find(text.substr(i + 1, close - i - 1));
-                if (it != m_tokens.end())
-                    out += it->second;
+                CString value;
+                if (m_tokens.Lookup(in.substr(i + 1, close - i - 1).c_str(), value))
+                    out.append(value.GetString(), size_t(value.GetLength()));
             }
             i = close;
         } else if (c == '\\') {
-            if (i + 1 < text.size())
-                out += text[++i];
+            if (i + 1 < in.size())
+                out += in[++i];
         } else {
             out += c;
         }
     }
     while (!out.empty() && out.back() == '\n')
         out.pop_back();
-    return out;
+    return CString(out.data(), int(out.size()));
 }

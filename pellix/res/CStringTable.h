@@ -2,19 +2,19 @@
 // The talk tables: text and sound of a string reference, with the engine's
 // own references, placeholder tokens and the run-time overrides.
 
+#include "pellix/base/CMapStringToString.h"
+#include "pellix/base/CString.h"
 #include "pellix/res/CStringOverrides.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 struct CStringTableEntry {
-    std::string m_text;
+    CString m_text;
     // The entry's sound: resource name (type 4) and its variances.
-    std::string m_soundResRef;
+    CString m_soundResRef;
     uint32_t m_pitchVariance = 0;
     uint32_t m_volumeVariance = 0;
 };
@@ -25,27 +25,28 @@ public:
     static constexpr uint32_t kEngineCount = 1335;
 
     void SetEngineStrings(uint32_t base, uint32_t count, const uint32_t* strrefs);
-    // Opens a talk table file into slot 0 (normal) or 1 (female).
-    bool OpenFile(int slot, const std::string& path);
+    // Opens a talk table into slot 0 (normal) or 1 (female) as a mapped view;
+    // "install:/" paths go through the language folders and content archives.
+    // A missing or foreign female table makes slot 1 share slot 0.
+    bool OpenFile(int slot, const char* path);
     // The same over bytes already read.
     bool OpenData(int slot, std::vector<uint8_t> bytes);
 
     bool Fetch(uint32_t strref, CStringTableEntry& entry, bool plain = false);
     bool FetchSound(uint32_t strref, CStringTableEntry& entry);
-    std::string SubstituteTokens(const std::string& text, uint16_t flags) const;
-    void LoadOverrides(const uint8_t* block = nullptr, size_t size = 0, const uint8_t* pieces = nullptr,
-                       size_t piecesSize = 0)
-    {
-        m_overrides.Load(block, size, pieces, piecesSize);
-    }
+    CString SubstituteTokens(const CString& text, uint16_t flags) const;
+    // Rebuilds the overrides from the resource "default" (a new or loaded game).
+    void LoadOverrides() { m_overrides.Load(); }
 
-    std::map<std::string, std::string> m_tokens;
+    CMapStringToString m_tokens;
     uint8_t m_nCurrentTable = 0;
     CStringOverrides m_overrides;
     bool m_bStrrefOn = false;   // "Strref On": numbers in front of texts
 
 private:
-    using Table = std::shared_ptr<const std::vector<uint8_t>>;
+    struct TalkTable;
+    using Table = std::shared_ptr<const TalkTable>;
+    bool Install(int slot, Table table);
     // The entry record of an index, or null when out of range.
     const uint8_t* Entry(const Table& t, uint32_t index) const;
     static void SetSound(const uint8_t* record, CStringTableEntry& entry);

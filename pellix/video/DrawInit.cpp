@@ -190,6 +190,7 @@ bool DrawInit()
                        HasExtension(extensions, "GL_EXT_texture_compression_dxt5"));
     const bool atc = HasExtension(extensions, "GL_AMD_compressed_ATC_texture") ||
                      HasExtension(extensions, "GL_ATI_texture_compression_atitc");
+    g_draw.hasPVRTC = pvrtc;
     g_draw.hasBGRA = HasExtension(extensions, "GL_APPLE_texture_format_BGRA8888");
     g_draw.uploadFormat = g_draw.uploadBGRA ? GL_BGRA_EXT : GL_RGBA;
 

@@ -73,6 +73,7 @@ struct DrawModule {
     GLenum uploadFormat = GL_RGBA;
     bool uploadBGRA = false;
     bool hasBGRA = false;
+    bool hasPVRTC = false;
     SDL_Window* window = nullptr;
 };
 

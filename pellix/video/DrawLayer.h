@@ -111,6 +111,10 @@ int DrawStreamPitch();
 uint8_t* DrawStreamAlloc(int width, int height, GLenum filter);
 int DrawGetTextureLimit();
 bool DrawHasBGRA();
+// Whether the graphics library takes PVRTC pages as they are.
+bool DrawHasPVRTC();
+// Whether uploads take blue-first pixels (set before DrawInit).
+bool DrawGetUploadBGRA();
 
 // Start-up and programs.
 bool DrawInit();

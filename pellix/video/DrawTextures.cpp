@@ -249,6 +249,16 @@ bool DrawHasBGRA()
     return g_draw.hasBGRA;
 }
 
+bool DrawHasPVRTC()
+{
+    return g_draw.hasPVRTC;
+}
+
+bool DrawGetUploadBGRA()
+{
+    return g_draw.uploadBGRA;
+}
+
 void DrawSetUploadBGRA(bool bgra)
 {
     g_draw.uploadBGRA = bgra;

@@ -1,5 +1,7 @@
 #include "tarvon/ui/MenuHooks.h"
 
+#include "tarvon/ui/MenuInput.h"
+
 #include "pellix/app/EngineIdentity.h"
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ResOverrides.h"
@@ -49,7 +51,6 @@ const char* DefaultEngineName()
 }
 
 void Nothing() {}
-void NothingForMenu(MenuRecord*) {}
 bool NotWorld()
 {
     return false;
@@ -70,7 +71,7 @@ MenuHooks Defaults()
     h.debugMode = &DebugModeSetting;
     h.engineName = &DefaultEngineName;
     h.showDefaultPointer = &Nothing;
-    h.menuLeaving = &NothingForMenu;
+    h.menuLeaving = &uiInputMenuLeaving;
     h.worldScreenActive = &NotWorld;
     h.reapplyWorldView = &Nothing;
     h.virtualScreenSize = &DefaultScreen;

@@ -141,13 +141,18 @@ int uiPushMenu(const char* name)
         PellixLog("ATTEMPT TO PUSH MENU THAT DOES NOT EXIST: %s", name ? name : "(null)");
         return 0;
     }
+    uiPushMenuRecord(menu);
+    return 1;
+}
+
+void uiPushMenuRecord(MenuRecord* menu)
+{
     if (uiVariantInt(menu->modal))
         uiHooks().showDefaultPointer();
     for (MenuItem* item = menu->items; item; item = item->next)
         if (!item->skipReset)
             item->scrollPosition = 0;
     uiStackPush(menu);
-    return 1;
 }
 
 int uiPopMenu(const char* name)
@@ -350,5 +355,15 @@ const char* uiGetOverlayMenuName()
 void uiForgetBackgroundAndOverlay()
 {
     g_background = nullptr;
+    g_overlay = nullptr;
+}
+
+void uiClearBackgroundMenu()
+{
+    g_background = nullptr;
+}
+
+void uiClearOverlayMenu()
+{
     g_overlay = nullptr;
 }

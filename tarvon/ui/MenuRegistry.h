@@ -29,6 +29,9 @@ void uiResetPendingItem();
 
 // Stack.
 int uiPushMenu(const char* name);
+// What a push does once the menu is found: the pointer for a modal menu,
+// scroll positions back to the top, onto the stack.
+void uiPushMenuRecord(MenuRecord* menu);
 int uiPopMenu(const char* name);
 bool uiIsMenuOnStack(const char* name);
 int uiGetStackTop();
@@ -52,5 +55,8 @@ void uiSetOverlayMenu(const char* name);
 MenuRecord* uiGetBackgroundMenu();
 MenuRecord* uiGetOverlayMenu();
 const char* uiGetOverlayMenuName();
+// Drops one without running its hooks.
+void uiClearBackgroundMenu();
+void uiClearOverlayMenu();
 // Drops both without running their hooks (a new load begins).
 void uiForgetBackgroundAndOverlay();

@@ -14,18 +14,17 @@ const std::string kTable =
     "\r\n"
     "row3 Staff 7 30 x y z\n";
 
-C2DATable Load(const std::string& text)
+void Load(C2DATable& t, const std::string& text)
 {
-    C2DATable t;
     t.LoadText(text.data(), text.size());
-    return t;
 }
 
 } // namespace
 
 TEST(C2DATableTest, LabelsGiveOneMoreColumnAndLookupsIgnoreCase)
 {
-    C2DATable t = Load(kTable);
+    C2DATable t;
+    Load(t, kTable);
     EXPECT_EQ(t.GetColumnCount(), 4);
     EXPECT_EQ(t.GetRowCount(), 3);
     EXPECT_EQ(t.GetDefault(), "dflt");
@@ -40,7 +39,8 @@ TEST(C2DATableTest, LabelsGiveOneMoreColumnAndLookupsIgnoreCase)
     EXPECT_EQ(t.GetAt("nosuch", "row1"), "dflt");
     EXPECT_EQ(t.GetAtLong(2, 0), 100);
     EXPECT_EQ(t.GetAtLong(1, 1), 0);
-    C2DATable numeric = Load("2DA V1.0\n42\nA\nr 1\n");
+    C2DATable numeric;
+    Load(numeric, "2DA V1.0\n42\nA\nr 1\n");
     EXPECT_EQ(numeric.GetAtLong(-1, 0), 42);
     EXPECT_EQ(numeric.GetAtLong(0, numeric.GetRowCount()), 42);
     EXPECT_EQ(numeric.GetAtLong(numeric.GetColumnCount(), 0), 42);
@@ -48,7 +48,8 @@ TEST(C2DATableTest, LabelsGiveOneMoreColumnAndLookupsIgnoreCase)
 
 TEST(C2DATableTest, FindChecksLabelsBeforeCells)
 {
-    C2DATable t = Load("2DA V1.0\n0\nA B\nR1 b x\nR2 y a\n");
+    C2DATable t;
+    Load(t, "2DA V1.0\n0\nA B\nR1 b x\nR2 y a\n");
     std::pair<int, int> at;
     ASSERT_TRUE(t.Find("b", at, true));
     EXPECT_EQ(at, std::make_pair(1, -1));           // column label B, not cell (0, 0)
@@ -57,10 +58,11 @@ TEST(C2DATableTest, FindChecksLabelsBeforeCells)
     EXPECT_FALSE(t.Find("r2", at, false));
     // Cells are compared with the upper-cased value, so lower-case cells miss.
     EXPECT_FALSE(t.Find("b", at, false));
-    C2DATable upper = Load("2DA V1.0\n0\nA B\nR1 B X\nR2 Y A\n");
+    C2DATable upper;
+    Load(upper, "2DA V1.0\n0\nA B\nR1 B X\nR2 Y A\n");
     ASSERT_TRUE(upper.Find("a", at, false));
     EXPECT_EQ(at, std::make_pair(1, 1));
-    std::string column, row;
+    CString column, row;
     ASSERT_TRUE(upper.FindLabels("x", column, row, false));
     EXPECT_EQ(column, "B");
     EXPECT_EQ(row, "R1");
@@ -85,7 +87,8 @@ TEST(C2DATableTest, LineRestKeepsWholeRestInFirstColumn)
 
 TEST(C2DATableTest, EmptyAndOddTexts)
 {
-    C2DATable t = Load("");
+    C2DATable t;
+    Load(t, "");
     EXPECT_EQ(t.GetRowCount(), 0);
     EXPECT_EQ(t.GetAt("a", "b"), "");
     EXPECT_EQ(t.GetAtLong(0, 0), 0);
@@ -97,6 +100,6 @@ TEST(C2DATableTest, EmptyAndOddTexts)
     std::string big = "2DA\n0\nA\n";
     for (int i = 0; i < 33000; ++i)
         big += "r 1\n";
-    t = Load(big);
+    Load(t, big);
     EXPECT_EQ(t.GetRowCount(), C2DATable::kMaxCount);
 }

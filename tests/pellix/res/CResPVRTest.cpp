@@ -23,8 +23,7 @@ protected:
     CResPVR* Page()
     {
         m_pages.push_back(std::make_unique<CResPVR>());
-        m_pages.back()->m_pPageData = m_page.data();
-        m_pages.back()->m_nPageSize = m_page.size();
+        m_pages.back()->SetData(m_page.data(), int(m_page.size()), false, true);
         return m_pages.back().get();
     }
 
@@ -38,7 +37,9 @@ protected:
 TEST_F(CResPVRTest, UploadsImageAfterHeaderAndMetadata)
 {
     auto page = Page();
-    EXPECT_EQ(page->GetTexture(), m_page.data());
+    const uint8_t* data = page->GetTexture();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(data, data + m_page.size()), std::string(m_page.begin(), m_page.end()));
     EXPECT_NE(page->m_nTexture, 0);
     ASSERT_EQ(m_textures.uploadedPVR.size(), 1u);
     EXPECT_EQ(m_textures.lastFormat, 1u);

@@ -8,15 +8,17 @@
 TEST(CResTextTest, ScrambledTextLosesMarkerAndReadsBack)
 {
     const std::string plain = std::string("line one\n\0tail", 14) + std::string(100, 'x');
-    auto scrambled = Bytes(CResText::Scramble(plain));
+    const CString packed = CResText::Scramble(plain.data(), int(plain.size()));
+    auto scrambled = Bytes(std::string(packed.GetString(), size_t(packed.GetLength())));
     ASSERT_EQ(scrambled.size(), plain.size() + 2);
     EXPECT_NE(std::string(scrambled.begin() + 2, scrambled.end()), plain);
     CResText text;
     ASSERT_TRUE(text.ParseBytes(scrambled.data(), scrambled.size()));
-    EXPECT_EQ(text.GetText(), plain);   // two bytes fewer, NUL kept
+    auto Text = [&] { return std::string(text.GetText().GetString(), size_t(text.GetText().GetLength())); };
+    EXPECT_EQ(Text(), plain);   // two bytes fewer, NUL kept
     auto raw = Bytes(plain);
     ASSERT_TRUE(text.ParseBytes(raw.data(), raw.size()));
-    EXPECT_EQ(text.GetText(), plain);
+    EXPECT_EQ(Text(), plain);
     EXPECT_FALSE(text.ParseBytes(nullptr, 0));
 }
 

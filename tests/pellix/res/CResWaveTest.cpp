@@ -1,9 +1,17 @@
 #include "pellix/res/CResWave.h"
 #include "tests/pellix/res/Bytes.h"
+#include "tests/support/TempDir.h"
+#include "tools/datakit/AcmWriter.h"
 #include "tools/datakit/RiffWriter.h"
+#include "tools/datakit/SoundFiles.h"
 #include "tools/datakit/WavcWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 using datakit::RiffChunk;
 
@@ -84,4 +92,59 @@ TEST(CResWaveTest, OggThatIsNoVorbisStreamFails)
     CResWave wave;
     EXPECT_FALSE(wave.ParseBytes(data.data(), data.size()));
     EXPECT_EQ(wave.GetFormat(), nullptr);
+}
+
+TEST(CResWaveTest, WavcDecodesItsAcmStream)
+{
+    const std::vector<int16_t> pcm = datakit::Sine(512, 2, 22050, 440.0, 9000);
+    const std::string stream = datakit::AcmEncodePcm(pcm, 2, 22050, 16);
+    const std::string bytes = datakit::PcmBytes(pcm);
+    auto data = Bytes(datakit::WriteWavc({uint32_t(bytes.size()), 2, 16, 22050}, stream));
+    CResWave wave;
+    ASSERT_TRUE(wave.ParseBytes(data.data(), data.size()));
+    std::vector<uint8_t> out(wave.GetPCMSize(), 0xAB);
+    ASSERT_TRUE(wave.Decode(out.data()));
+    EXPECT_EQ(std::string(out.begin(), out.end()), bytes);
+
+    // A header that promises more than the stream holds ends in silence.
+    auto longer = Bytes(datakit::WriteWavc({uint32_t(bytes.size() + 64), 2, 16, 22050}, stream));
+    ASSERT_TRUE(wave.ParseBytes(longer.data(), longer.size()));
+    out.assign(wave.GetPCMSize(), 0xAB);
+    ASSERT_TRUE(wave.Decode(out.data()));
+    EXPECT_EQ(std::string(out.begin(), out.begin() + long(bytes.size())), bytes);
+    EXPECT_EQ(std::string(out.end() - 64, out.end()), std::string(64, '\0'));
+
+    // A stream that is no ACM stream decodes to nothing.
+    auto junk = Bytes(datakit::WriteWavc({64, 1, 16, 22050}, std::string(40, 'j')));
+    ASSERT_TRUE(wave.ParseBytes(junk.data(), junk.size()));
+    out.assign(64, 0);
+    EXPECT_FALSE(wave.Decode(out.data()));
+}
+
+TEST(CResWaveTest, OggGivesSixteenBitFormatAndDecodes)
+{
+    TempDir dir;
+    const std::vector<int16_t> pcm = datakit::Sine(4410, 2, 22050, 440.0, 12000);
+    ASSERT_TRUE(datakit::OggEncode(pcm, 2, 22050, dir / "tone.ogg"));
+    std::ifstream in(dir / "tone.ogg", std::ios::binary);
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CResWave wave;
+    ASSERT_TRUE(wave.ParseBytes(data.data(), data.size()));
+    EXPECT_TRUE(wave.IsOgg());
+    const CResWaveFormat* f = wave.GetFormat();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nChannels, 2);
+    EXPECT_EQ(f->nSamplesPerSec, 22050u);
+    EXPECT_EQ(f->nBlockAlign, 4);
+    EXPECT_EQ(f->wBitsPerSample, 16);
+    EXPECT_EQ(f->nAvgBytesPerSec, 4u * 22050);
+    EXPECT_EQ(wave.GetPCMSize(), 4410u * 4);
+    std::vector<int16_t> out(wave.GetPCMSize() / 2);
+    ASSERT_TRUE(wave.Decode(reinterpret_cast<uint8_t*>(out.data())));
+    // Lossy, but the tone is there: the left channel peaks near its amplitude.
+    int16_t peak = 0;
+    for (size_t i = 0; i < out.size(); i += 2)
+        peak = std::max<int16_t>(peak, int16_t(std::abs(out[i])));
+    EXPECT_GT(peak, 9000);
+    EXPECT_LT(peak, 15000);
 }

@@ -1,5 +1,6 @@
 #include "pellix/lua/PellixLua.h"
 #include "pellix/res/CStringTable.h"
+#include "pellix/resman/ResTable.h"
 #include "tests/pellix/res/Bytes.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
@@ -34,6 +35,7 @@ protected:
     }
     void TearDown() override
     {
+        dimmResetResTable();
         PellixSetLua(nullptr);
         lua_close(m_lua);
     }
@@ -41,7 +43,7 @@ protected:
     {
         CStringTableEntry e;
         m_table.Fetch(strref, e, plain);
-        return e.m_text;
+        return std::string(e.m_text.GetString(), size_t(e.m_text.GetLength()));
     }
 
     lua_State* m_lua = nullptr;
@@ -106,11 +108,11 @@ TEST_F(CStringTableTest, FemaleTableFallsBackToNormal)
 {
     TempDir dir;
     std::string missing = dir / "none.tlk";
-    EXPECT_FALSE(m_table.OpenFile(1, missing));
+    EXPECT_FALSE(m_table.OpenFile(1, missing.c_str()));
     m_table.m_nCurrentTable = 1;
     EXPECT_EQ(Text(1), "Normal one");
     std::string path = dir.WriteFile("dialogf.tlk", std::string(m_female.begin(), m_female.end()));
-    EXPECT_TRUE(m_table.OpenFile(1, path));
+    EXPECT_TRUE(m_table.OpenFile(1, path.c_str()));
     EXPECT_EQ(Text(1), "Female one");
     m_table.m_nCurrentTable = 0;
     EXPECT_EQ(Text(1), "Normal one");
@@ -157,12 +159,14 @@ TEST_F(CStringTableTest, OverridesWinAndRoundTrip)
     ASSERT_EQ(m_table.m_overrides.CopyPacked(block.data(), size), size);
     EXPECT_EQ(std::string(block.begin(), block.begin() + 4), "TLK ");
     EXPECT_EQ(block[4], 2);
+    // A new game drops the saved block with the rest of the save set.
+    dimmDropSaveResources();
     m_table.LoadOverrides();
     EXPECT_EQ(Text(1234), "Engine text");
     CStringOverrides other;
     other.SetPacked(block.data(), block.size());
     EXPECT_EQ(Text(1234), "Changed");
-    std::string added;
+    CString added;
     EXPECT_TRUE(other.Fetch(3000000, added));
     EXPECT_EQ(added, "new");
     EXPECT_EQ(other.Add("next"), 3000001);
@@ -174,7 +178,7 @@ TEST_F(CStringTableTest, AddContinuesAfterHighestLoaded)
     o.Set(3000004, "a");
     o.Set(3000009, "b");
     o.Set(17, "c");
-    std::vector<uint8_t> block = o.Save();
+    std::vector<uint8_t> block = o.Pack();
     o.Load(block.data(), block.size());
     EXPECT_EQ(o.Add("d"), 3000010);
     // References from 0xF0000D up each count one more.
@@ -182,7 +186,7 @@ TEST_F(CStringTableTest, AddContinuesAfterHighestLoaded)
     engine.Load(nullptr, 0);
     engine.Set(0xF0000D, "e");
     engine.Set(0xF00100, "f");
-    block = engine.Save();
+    block = engine.Pack();
     engine.Load(block.data(), block.size());
     EXPECT_EQ(engine.Add("g"), 3000002);
 }
@@ -199,11 +203,11 @@ TEST_F(CStringTableTest, VersionOneOverridesJoinPiecesAndStopOnCycles)
     auto t = Bytes(table), p = Bytes(allPieces);
     CStringOverrides o;
     o.Load(t.data(), t.size(), p.data(), p.size());
-    std::string text;
+    CString text;
     ASSERT_TRUE(o.Fetch(10, text));
     EXPECT_EQ(text, "short");
     ASSERT_TRUE(o.Fetch(11, text));
-    EXPECT_EQ(text, std::string(600, 'L') + "end");
+    EXPECT_EQ(text, (std::string(600, 'L') + "end").c_str());
     // The loop ends where it returns: 512 bytes of "loop", then "again".
     ASSERT_TRUE(o.Fetch(12, text));
     EXPECT_EQ(text, "loop");

@@ -4,7 +4,7 @@
 #include "pellix/video/DrawQuads.h"
 #include "pellix/video/VidScreen.h"
 #include "tests/support/GLContext.h"
-#include "tests/support/ShaderFolder.h"
+#include "tests/support/DrawLayerScene.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,14 +15,7 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
-        UseSourceShaders();
-        ASSERT_TRUE(DrawInit());
-        VidSetVirtualScreenSize(256, 256);
-        VidSetDrawableSize(256, 256);
-        DrawSetScreenSize(256, 256);
-        DrawViewport(0, 0, 256, 256);
-        DrawSetOrtho(0, 256, 256, 0, 0);
-        DrawResetState();
+        ASSERT_TRUE(StartDrawLayerScene(256, 256));
     }
     static void Fill(const CRect& r, uint32_t color)
     {

@@ -1,0 +1,177 @@
+// Slot drag and drop: a slot's action decides whether it may be picked up
+// or dropped on (0 refuses, 2 ends the drag, anything else goes on).
+
+#include "tarvon/ui/MenuInput.h"
+#include "tarvon/ui/MenuInputHooks.h"
+#include "tarvon/ui/MenuInputInternal.h"
+#include "tarvon/ui/MenuItems.h"
+#include "tarvon/ui/MenuLua.h"
+#include "tarvon/ui/MenuRegistry.h"
+
+#include <cstdio>
+
+namespace {
+
+enum { SLOT_REFUSED = 0, SLOT_STARTED = 1, SLOT_ENDED = 2 };
+
+void EndDrag()
+{
+    MenuInputState& in = uiInput();
+    in.dragHandler = nullptr;
+    in.dragItem = nullptr;
+    in.dragMenu = nullptr;
+    in.dragIcon.clear();
+    in.dragCount = in.dragUsages = 0;
+    in.dragMoved = false;
+}
+
+int StartSlot(MenuItem* slot, const MenuRect& origin, int x, int y, const SDL_Event* e)
+{
+    MenuInputState& in = uiInput();
+    bool left = uiEventButton(e) == SDL_BUTTON_LEFT || uiInputHooks().touchPlatform();
+    if (left) {
+        if (slot->action) {
+            uiSetGlobalInt("instanceId", slot->instanceId);
+            int result = uiCallLuaInt(slot->action);
+            if (result == 0)
+                return SLOT_REFUSED;
+            if (result == 2) {
+                EndDrag();
+                return SLOT_ENDED;
+            }
+        }
+        in.dragRect = uiItemRect(slot, origin);
+        in.dragGrab[0] = x - in.dragRect.left;
+        in.dragGrab[1] = y - in.dragRect.top;
+        in.dragMoved = false;
+        in.dragHandler = &uiSlotDragHandler;
+    } else {
+        in.dragHandler = &uiSlotAlternateHandler;
+    }
+    in.dragItem = slot;
+    in.dragMenu = slot->menu;
+    return SLOT_STARTED;
+}
+
+// A left button up after the pointer left the source: the first slot,
+// portrait or paperdoll under the point, from the top menu down, that
+// takes the drop.
+void Drop(int x, int y, const SDL_Event* e)
+{
+    for (int i = uiGetStackDepth() - 1; i >= 0; --i) {
+        MenuRecord* menu = uiGetStackMenu(i);
+        if (!menu)
+            continue;
+        MenuRect origin = uiMenuPlacement(menu);
+        for (MenuItem* item = menu->items; item; item = item->next) {
+            bool target = item->type == MENU_ITEM_SLOT || item->portrait || item->paperdoll;
+            if (!target || !uiItemRect(item, origin).Contains(x, y) || !uiIsItemEnabled(item))
+                continue;
+            if (item->type == MENU_ITEM_SLOT) {
+                if (StartSlot(item, origin, x, y, e) != SLOT_REFUSED)
+                    return;
+                continue;
+            }
+            if (item->actionDrag == 0)
+                continue;
+            uiSetGlobalInt("instanceId", item->instanceId);
+            if (uiCallLuaInt(item->actionDrag) == 0)
+                continue;
+            if (item->portrait)
+                EndDrag();
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool uiBeginSlotDrag(MenuItem* slot, const MenuRect& origin, int x, int y, SDL_Event* event)
+{
+    return StartSlot(slot, origin, x, y, event) != SLOT_REFUSED;
+}
+
+bool uiSlotDragHandler(MenuRecord*, const MenuRect&, SDL_Event* e)
+{
+    MenuInputState& in = uiInput();
+    MenuItem* source = in.dragItem;
+    if (!source || !source->menu)
+        return false;
+    int x = 0, y = 0;
+    bool hasPoint = uiGetEventPosition(e, &x, &y);
+    if (!hasPoint && e->type == SDL_WINDOWEVENT) {
+        uiInputHooks().lastPointer(&x, &y);
+        hasPoint = true;
+    }
+    MenuRect sourceOrigin = uiMenuPlacement(source->menu);
+    bool inSource = hasPoint && uiItemRect(source, sourceOrigin).Contains(x, y);
+    if (e->type == SDL_MOUSEMOTION || e->type == SDL_WINDOWEVENT) {
+        int w = in.dragRect.Width(), h = in.dragRect.Height();
+        in.dragRect.left = x - in.dragGrab[0];
+        in.dragRect.top = y - in.dragGrab[1];
+        in.dragRect.right = in.dragRect.left + w;
+        in.dragRect.bottom = in.dragRect.top + h;
+        if (!inSource)
+            in.dragMoved = true;
+        return false;
+    }
+    bool twice = (e->type == SDL_MOUSEBUTTONDOWN && e->button.button == SDL_BUTTON_LEFT && e->button.clicks == 2) ||
+                 e->type == 0x806;
+    if (twice && inSource) {
+        StartSlot(source, sourceOrigin, x, y, e);
+        if (!in.dragHandler)
+            uiRunItemAction(source, source->actionDouble);
+        return true;
+    }
+    if (e->type == SDL_MOUSEBUTTONUP && e->button.button == SDL_BUTTON_LEFT) {
+        if (in.dragMoved)
+            Drop(x, y, e);
+        return true;
+    }
+    return false;
+}
+
+bool uiSlotAlternateHandler(MenuRecord*, const MenuRect&, SDL_Event* e)
+{
+    MenuInputState& in = uiInput();
+    MenuItem* source = in.dragItem;
+    bool release = (e->type == SDL_MOUSEBUTTONUP && e->button.button == SDL_BUTTON_RIGHT) || e->type == 0x807;
+    if (!source || !release)
+        return false;
+    int x = 0, y = 0;
+    uiGetEventPosition(e, &x, &y);
+    if (source->menu && uiItemRect(source, uiMenuPlacement(source->menu)).Contains(x, y))
+        uiRunItemAction(source, source->actionAlternate);
+    EndDrag();
+    return true;
+}
+
+int uiBeginInventoryDrag(int slot, int count)
+{
+    char name[32];
+    snprintf(name, sizeof name, "slot_inv_%d", slot);
+    MenuItem* item = uiFindItem(name);
+    if (!item)
+        return 2;
+    if (count == -1)
+        count = uiVariantInt(item->count);
+    std::string icon;
+    int shown = 0;
+    if (!uiInputHooks().pickInventoryItem(slot, count, &icon, &shown))
+        return 2;
+    uiResetInputState();
+    MenuInputState& in = uiInput();
+    int px = 0, py = 0;
+    uiInputHooks().lastPointer(&px, &py);
+    in.dragRect = MenuRect{px - item->width / 2, py - item->height / 2, px - item->width / 2 + item->width,
+                           py - item->height / 2 + item->height};
+    in.dragGrab[0] = item->width / 2;
+    in.dragGrab[1] = item->height / 2;
+    in.dragIcon = icon;
+    in.dragCount = shown;
+    in.dragItem = item;
+    in.dragMenu = uiFindMenu("INVENTORY", 0, 0);
+    in.dragMoved = false;
+    in.dragHandler = &uiSlotDragHandler;
+    return 1;
+}
