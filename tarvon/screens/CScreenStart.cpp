@@ -1,5 +1,6 @@
 #include "tarvon/screens/CScreenStart.h"
 
+#include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuRegistry.h"
 
 void CScreenStart::OnActivate()
@@ -7,4 +8,9 @@ void CScreenStart::OnActivate()
     // Coming back to the screen (after a game) must not stack a second copy.
     if (!uiIsMenuOnStack(kStartMenu))
         uiPushMenu(kStartMenu);
+}
+
+bool CScreenStart::PreFilterEvent(SDL_Event& event)
+{
+    return uiHandleEvent(&event);
 }

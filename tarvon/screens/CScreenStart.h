@@ -1,6 +1,7 @@
 #pragma once
 // The start screen: the first screen the player sees. Becoming active puts
-// the start menu ("START") on the menu stack.
+// the start menu ("START") on the menu stack; platform events go to the
+// menus first.
 
 #include "pellix/warp/CWarp.h"
 
@@ -9,4 +10,5 @@ public:
     static constexpr const char* kStartMenu = "START";
 
     void OnActivate() override;
+    bool PreFilterEvent(SDL_Event& event) override;
 };

@@ -7,12 +7,16 @@
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/VastriumAutomation.h"
+#include "tarvon/ui/VastriumLibrary.h"
 #include "tarvon/ui/VastriumSettings.h"
 
 namespace {
 
+// The whole library first; the families served here then replace their
+// placeholders.
 void RegisterLuaFunctions()
 {
+    uiRegisterLuaFunctions();
     if (lua_State* L = PellixGetLua()) {
         uiRegisterSettingsFunctions(L);
         uiRegisterAutomationFunctions(L);

@@ -2,11 +2,13 @@
 
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CPellix.h"
+#include "pellix/res/CStringTable.h"
 #include "tarvon/ui/MenuHooks.h"
 #include "tarvon/ui/MenuItems.h"
 #include "tarvon/ui/MenuLua.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tarvon/ui/VastriumAutomationRows.h"
+#include "tarvon/ui/VastriumLibrary.h"
 
 #include <SDL.h>
 #include <lua.hpp>
@@ -29,11 +31,22 @@ void DisplayVirtualToWindow(int x, int y, int* windowX, int* windowY)
     *windowY = p.y;
 }
 
+bool FetchFromStringTable(int strref, std::string* text)
+{
+    CStringTable* table = uiVastriumHooks().stringTable();
+    CStringTableEntry entry;
+    if (table == nullptr || !table->Fetch(uint32_t(strref), entry, true))
+        return false;
+    *text = entry.m_text;
+    return true;
+}
+
 VastriumAutomationServices DefaultServices()
 {
     VastriumAutomationServices s;
     s.pPostEvent = PostToPlatform;
     s.pVirtualToWindow = DisplayVirtualToWindow;
+    s.pFetchString = FetchFromStringTable;
     return s;
 }
 
@@ -250,6 +263,8 @@ void uiSetAutomationServices(const VastriumAutomationServices& services)
         g_services.pPostEvent = defaults.pPostEvent;
     if (g_services.pVirtualToWindow == nullptr)
         g_services.pVirtualToWindow = defaults.pVirtualToWindow;
+    if (g_services.pFetchString == nullptr)
+        g_services.pFetchString = defaults.pFetchString;
 }
 
 void uiResetAutomationServices()

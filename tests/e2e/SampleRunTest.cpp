@@ -83,13 +83,19 @@ bool FindArchiveEntry(const std::string& root, const std::string& name, uint32_t
 
 } // namespace
 
-TEST_F(SampleRunTest, StartsOnTheSampleRootDrawsAndQuitsWithStatusZero)
+TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
 {
     GameProcess game(Options(GameProcess::SampleInstallRoot()));
     ASSERT_TRUE(game.Start());
     ASSERT_TRUE(game.WaitForLog("First frame presented after", kStartTimeoutMs)) << game.Log();
     for (const std::string& line : game.LinesWith("First frame presented after"))
         std::printf("%s\n", line.c_str());
+    // The automation script walks the menus by synthetic clicks: start
+    // menu, options opened and closed, quit confirmation.
+    EXPECT_TRUE(game.WaitForLog("SCENARIO: quit confirmation opened", kStartTimeoutMs)) << game.Log();
+    for (const char* step : {"start menu is up", "options menu opened", "options menu closed"})
+        EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: ") + step).empty()) << step << "\n" << game.Log();
+    EXPECT_TRUE(game.LinesWith("SCENARIO: FAILED").empty()) << game.Log();
 
     game.RequestQuit();
     EXPECT_EQ(game.Wait(kExitTimeoutMs), 0) << game.Log();
