@@ -1,8 +1,9 @@
 #pragma once
-// The game object: the options, the key bindings and (as the game state
-// grows) the party, areas and saved games. One per run, owned by the
-// application.
+// The game object: the options, the key bindings, the drawings menus ask of
+// it and (as the game state grows) the party, areas and saved games. One per
+// run, owned by the application.
 
+#include "pellix/base/CRect.h"
 #include "tarvon/game/CGameOptions.h"
 
 #include <cstdint>
@@ -15,6 +16,14 @@ public:
     // (0-499; other indexes change nothing).
     void SetKeyBinding(int32_t nKeyCode, int nIndex);
     int32_t GetKeyBinding(int nIndex) const;
+
+    // The party member's portrait in the slot; nothing for an empty slot.
+    void DrawPortrait(int slot, const CPoint& position, const CSize& size, uint32_t flags, bool worldScreenActive,
+                      const CRect& rect);
+    void DrawPaperdoll(const CRect& rect, int partySlot);
+    // Frame (pressed ? 1 : 0) of the colour gradient for the colour index.
+    void DrawColorDisplay(const CRect& rect, int colorIndex, bool pressed);
+    void DrawPaletteChoices(const CRect& rect, int palette);
 
     CGameOptions m_options;
     // The key code bound to each key index (0 or 32 = none) and a modifier

@@ -1,5 +1,7 @@
 #include "tests/support/TestFonts.h"
 
+#include "libgui/GuiFont.h"
+
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -17,4 +19,15 @@ const std::vector<unsigned char>& DejaVuBytes(const std::string& file) {
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_FALSE(bytes.empty()) << "missing test font " << path << " (fonts-dejavu-core)";
     return cache[file] = std::move(bytes);
+}
+
+GuiFont* DejaVuGuiFont()
+{
+    static GuiFont* font = nullptr;
+    if (!font) {
+        const auto& bytes = DejaVuBytes();
+        if (!bytes.empty())
+            font = GuiFontLoad("SANS", bytes.data(), bytes.size());
+    }
+    return font;
 }

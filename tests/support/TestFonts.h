@@ -8,3 +8,7 @@
 // Bytes of /usr/share/fonts/truetype/dejavu/<file>; the test fails (and an
 // empty vector comes back) when the file is missing.
 const std::vector<unsigned char>& DejaVuBytes(const std::string& file = "DejaVuSans.ttf");
+
+struct GuiFont;
+// DejaVu Sans as a glyph cache, made once and kept for the program's life.
+GuiFont* DejaVuGuiFont();

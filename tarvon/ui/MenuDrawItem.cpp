@@ -1,0 +1,146 @@
+// One item drawn as its fixed sequence of layers; each layer is present only
+// when its option is.
+
+#include "tarvon/ui/MenuDraw.h"
+
+#include "tarvon/charscreens/CScreenInventory.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/screens/CScreenMap.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/screens/CScreenWorldMap.h"
+#include "tarvon/ui/MenuDrawItemLayers.h"
+#include "tarvon/ui/MenuDrawServices.h"
+#include "tarvon/ui/MenuDrawState.h"
+#include "tarvon/ui/MenuHooks.h"
+#include "tarvon/ui/MenuItems.h"
+#include "tarvon/ui/MenuList.h"
+#include "tarvon/ui/MenuLua.h"
+#include "tarvon/ui/MenuTooltip.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+bool ReadsTrue(const MenuVariant* v)
+{
+    return uiVariantInt(v) != 0;
+}
+
+MenuRect ToRect(const GuiClip& c)
+{
+    return MenuRect{c.x, c.y, c.x + c.width, c.y + c.height};
+}
+
+CRect ToCRect(const GuiClip& c)
+{
+    return CRect(c.x, c.y, c.x + c.width, c.y + c.height);
+}
+
+void DrawImages(MenuItem* item, const GuiClip& rect, const GuiClip& clip, int alpha)
+{
+    MenuDrawServices& s = uiDrawServices();
+    if (item->bitmap) {
+        const std::string name = uiVariantText(item->bitmap);
+        if (void* bitmap = name.empty() ? nullptr : s.findBitmap(name.c_str()))
+            s.drawBitmapStretched(bitmap, ToRect(rect), ToRect(clip));
+    }
+    if (item->bitmapResName) {
+        if (void* bitmap = uiCallLuaPointer(item->bitmapResName)) {
+            const int* a = item->bitmapArea;
+            const GuiClip area = a[2] != 0 || a[3] != 0 ? GuiClip{rect.x + a[0], rect.y + a[1], a[2], a[3]} : rect;
+            s.drawBitmapStretched(bitmap, ToRect(area), ToRect(clip));
+        }
+    }
+    if (item->mosaic) {
+        const std::string name = uiVariantText(item->mosaic);
+        if (void* image = name.empty() ? nullptr : s.findImage(name.c_str())) {
+            uint32_t flags = 0x1000001u;
+            if (ReadsTrue(item->greyscale))
+                flags |= MENU_DRAW_GREYSCALE;
+            const GuiClip& cut = item->respectClipping ? clip : rect;
+            s.drawImage(image, rect.x, rect.y, ToRect(cut), flags, (uint32_t(alpha & 0xFF) << 24) | 0xFFFFFFu);
+        }
+    }
+}
+
+// Portraits, paper dolls, maps and the other drawings owned elsewhere.
+void DrawOwnedPictures(MenuItem* item, const GuiClip& rect)
+{
+    MenuDrawServices& s = uiDrawServices();
+    const CRect r = ToCRect(rect);
+    const bool captured = uiDrawState().capturedItem == item;
+    if (item->portrait && s.game) {
+        s.game->DrawPortrait(uiVariantInt(item->portrait), CPoint(rect.x, rect.y), CSize(rect.width, rect.height), 0,
+                             uiHooks().worldScreenActive(), r);
+        if (item->clickable && !ReadsTrue(item->clickable))
+            uiFillRect(rect, 0xAA000000u, rect);
+    }
+    if (item->paperdoll && s.game)
+        s.game->DrawPaperdoll(r, uiVariantInt(item->paperdoll));
+    if (item->encumbrance && s.inventoryScreen)
+        s.inventoryScreen->DrawEncumbrance(r);
+    if (item->mapKind == 1 && s.areaMapScreen)
+        s.areaMapScreen->DrawAreaMap(r);
+    if (item->mapKind == 2 && s.worldMapScreen)
+        s.worldMapScreen->DrawWorldMap(r);
+    if (item->colorDisplay && s.game)
+        s.game->DrawColorDisplay(r, item->colorDisplay, captured && item->type == MENU_ITEM_BUTTON);
+    if (item->frameTimes && s.worldScreen)
+        s.worldScreen->DrawFrameTimes(r);
+}
+
+} // namespace
+
+bool uiDrawItem(MenuItem* item, int originX, int originY, const GuiClip& clip, int alpha, MenuRecord* menu)
+{
+    if (!uiIsItemEnabled(item))
+        return false;
+    MenuDrawServices& s = uiDrawServices();
+    const GuiClip rect{item->x + originX, item->y + originY, item->width, item->height};
+    if (item->opacity)
+        alpha = uiVariantInt(item->opacity);
+
+    if (item->fill)
+        uiFillRect(rect, uint32_t(uiVariantInt(item->fill)), clip);
+    // Movies join when the movie resource can render into a rectangle.
+    DrawImages(item, rect, clip, alpha);
+    if (item->palette && s.game)
+        s.game->DrawPaletteChoices(ToCRect(rect), item->palette);
+    if (item->rectangle)
+        uiDrawBox(item->rectangle - 1, rect, item->rectangleOpacity ? uiVariantInt(item->rectangleOpacity) : alpha,
+                  clip);
+    if (item->cev)
+        uiDrawItemCell(item, rect, clip, alpha);
+    DrawOwnedPictures(item, rect);
+    if (item->progressBar)
+        uiDrawProgressBar(ToRect(rect), uiVariantInt(item->progressBar), uint32_t(uiVariantInt(item->progressBarColor)),
+                          uint32_t(uiVariantInt(item->progressBarFullColor)), ReadsTrue(item->greyscale));
+    if (item->icon) {
+        const std::string icon = uiVariantText(item->icon);
+        if (!icon.empty())
+            uiDrawSlotIcon(rect.x, rect.y, ToRect(rect), icon.c_str(), ReadsTrue(item->greyscale) ? 2u : 0u,
+                           uint16_t(uiVariantInt(item->count)), false, uint16_t(uiVariantInt(item->usages)), false,
+                           ToRect(clip), alpha);
+    }
+    bool springAllowed = true;
+    if (item->text)
+        uiDrawItemText(item, rect, clip, alpha, &springAllowed);
+    if (item->type == MENU_ITEM_EDIT && item->var)
+        uiDrawItemEdit(item, rect, alpha);
+    if (item->tooltipForceTop)
+        uiDrawState().forcedTop.push_back(MenuForcedTooltip{item, ToRect(rect), alpha});
+    else if (item->tooltipForce && ReadsTrue(item->tooltipForce))
+        uiShowItemTooltip(item, ToRect(rect), alpha);
+    if (item->type == MENU_ITEM_LIST && item->table)
+        springAllowed = uiDrawListRows(item, rect, alpha, menu) && springAllowed;
+    if (ReadsTrue(item->glow) || ReadsTrue(item->pulse)) {
+        const int left = std::max(rect.x, clip.x), top = std::max(rect.y, clip.y);
+        const int width = std::min(rect.width, clip.width), height = std::min(rect.height, clip.height);
+        uiDrawGlow(MenuRect{left, top, left + width, top + height}, ReadsTrue(item->pulse));
+    }
+    if (item->scrollbar)
+        uiDrawScrollBar(item, rect, springAllowed);
+    uiCaptureHoverTooltip(item, ToRect(rect));
+    return true;
+}

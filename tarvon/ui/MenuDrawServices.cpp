@@ -1,0 +1,97 @@
+#include "tarvon/ui/MenuDrawServices.h"
+
+#include "pellix/settings/PellixSettings.h"
+#include "tarvon/game/CVasGame.h"
+
+namespace {
+
+void* NoResource(const char*)
+{
+    return nullptr;
+}
+int NoSequences(void*)
+{
+    return 0;
+}
+MenuFrame NoFrame(void*, int, int)
+{
+    return MenuFrame();
+}
+void NoCellDraw(void*, int, int, int, int, const MenuRect&, const MenuRect&, uint32_t, uint32_t, int) {}
+MenuFrame NoSize(void*)
+{
+    return MenuFrame();
+}
+void NoImageDraw(void*, int, int, const MenuRect&, uint32_t, uint32_t) {}
+void NoBitmapDraw(void*, const MenuRect&, const MenuRect&) {}
+int NoPage(const char*, int*, int*)
+{
+    return 0;
+}
+bool NoString(int, std::string* text)
+{
+    text->clear();
+    return false;
+}
+// The game's options once a game object is installed, else the settings.
+int TooltipSetting()
+{
+    const CVasGame* game = uiDrawServices().game;
+    return game ? game->m_options.m_nTooltips : GetPrivateProfileInt("Program Options", "Tooltips", 15);
+}
+int ZoomSetting()
+{
+    const CVasGame* game = uiDrawServices().game;
+    return game ? game->m_options.m_nFontZoom : GetPrivateProfileInt("Fonts", "Zoom", 112);
+}
+bool NotTouch()
+{
+    return false;
+}
+void Silent(const char*) {}
+
+MenuDrawServices Defaults()
+{
+    MenuDrawServices s;
+    s.findCell = &NoResource;
+    s.cellSequenceCount = &NoSequences;
+    s.cellFrame = &NoFrame;
+    s.drawCell = &NoCellDraw;
+    s.findImage = &NoResource;
+    s.imageSize = &NoSize;
+    s.drawImage = &NoImageDraw;
+    s.findBitmap = &NoResource;
+    s.drawBitmapStretched = &NoBitmapDraw;
+    s.texturePage = &NoPage;
+    s.fetchString = &NoString;
+    s.tooltipDelay = &TooltipSetting;
+    s.fontZoom = &ZoomSetting;
+    s.isTouchUI = &NotTouch;
+    s.playSound = &Silent;
+    s.defaultFont = "NORMAL";
+    s.game = nullptr;
+    s.worldScreen = nullptr;
+    s.areaMapScreen = nullptr;
+    s.worldMapScreen = nullptr;
+    s.inventoryScreen = nullptr;
+    return s;
+}
+
+MenuDrawServices g_services = Defaults();
+
+} // namespace
+
+MenuDrawServices& uiDrawServices()
+{
+    return g_services;
+}
+
+void uiResetDrawServices()
+{
+    g_services = Defaults();
+}
+
+void uiPlayMenuClickSound()
+{
+    g_services.playSound("PAPER");
+}
