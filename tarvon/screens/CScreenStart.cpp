@@ -1,5 +1,6 @@
 #include "tarvon/screens/CScreenStart.h"
 
+#include "tarvon/ui/MenuDraw.h"
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuRegistry.h"
 
@@ -13,4 +14,9 @@ void CScreenStart::OnActivate()
 bool CScreenStart::PreFilterEvent(SDL_Event& event)
 {
     return uiHandleEvent(&event);
+}
+
+void CScreenStart::OnRender()
+{
+    uiRender();
 }
