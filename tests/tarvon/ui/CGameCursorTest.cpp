@@ -29,6 +29,27 @@ struct CursorWorld {
 };
 CursorWorld* g_world = nullptr;
 
+// Strings, the key-name option and key bindings answered from g_world.
+void InstallTextServices(GameCursorServices& services)
+{
+    services.fetchString = [](uint32_t strref, CString* text) {
+        auto it = g_world->strings.find(strref);
+        if (it == g_world->strings.end())
+            return false;
+        *text = it->second.c_str();
+        return true;
+    };
+    services.keyNamesInTooltips = [] { return g_world->keyNames; };
+    services.keyBinding = [](int index, int32_t* code, bool* modifier) {
+        auto it = g_world->bindings.find(index);
+        if (it == g_world->bindings.end())
+            return false;
+        *code = it->second.first;
+        *modifier = it->second.second;
+        return true;
+    };
+}
+
 class CGameCursorTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -55,22 +76,7 @@ protected:
         services.display = [] { return &g_world->display; };
         services.pointerDrawnFlag = [] { return &g_world->pointerDrawn; };
         services.worldHidesPointer = [] { return g_world->worldHides; };
-        services.fetchString = [](uint32_t strref, CString* text) {
-            auto it = g_world->strings.find(strref);
-            if (it == g_world->strings.end())
-                return false;
-            *text = it->second.c_str();
-            return true;
-        };
-        services.keyNamesInTooltips = [] { return g_world->keyNames; };
-        services.keyBinding = [](int index, int32_t* code, bool* modifier) {
-            auto it = g_world->bindings.find(index);
-            if (it == g_world->bindings.end())
-                return false;
-            *code = it->second.first;
-            *modifier = it->second.second;
-            return true;
-        };
+        InstallTextServices(services);
         m_cursor = std::make_unique<CGameCursor>();
     }
     void TearDown() override
@@ -254,22 +260,7 @@ TEST(CVasToolTipTest, FormatTooltipPrefixNamesTheFirstBoundKey)
     CursorWorld world;
     g_world = &world;
     GameCursorServices& services = GameCursorGetServices();
-    services.fetchString = [](uint32_t strref, CString* text) {
-        auto it = g_world->strings.find(strref);
-        if (it == g_world->strings.end())
-            return false;
-        *text = it->second.c_str();
-        return true;
-    };
-    services.keyNamesInTooltips = [] { return g_world->keyNames; };
-    services.keyBinding = [](int index, int32_t* code, bool* modifier) {
-        auto it = g_world->bindings.find(index);
-        if (it == g_world->bindings.end())
-            return false;
-        *code = it->second.first;
-        *modifier = it->second.second;
-        return true;
-    };
+    InstallTextServices(services);
     world.bindings = {{1, {SDLK_b, true}}, {2, {SDLK_SPACE, false}}, {3, {SDLK_i, false}}, {4, {0, false}}};
 
     struct Case {
