@@ -45,14 +45,17 @@
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
+#include "tarvon/ui/VastriumAutomation.h"
 #include "tarvon/ui/VastriumLibrary.h"
 #include "tarvon/ui/VastriumSettings.h"
 
 #include <SDL.h>
 #include <lua.hpp>
 
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,7 @@ CTarvonPellix* g_pTarvonPellix = nullptr;
 namespace {
 
 const char kProgram[] = "Program Options";
+const char kQuitMenu[] = "QuitMenu";
 constexpr int kChannelCount = 21;
 
 int Read(const char* section, const char* key, int defaultValue)
@@ -128,6 +132,7 @@ void RegisterInterfaceFunctions()
     uiRegisterLuaFunctions();
     if (lua_State* L = PellixGetLua()) {
         uiRegisterSettingsFunctions(L);
+        uiRegisterAutomationFunctions(L);
         lua_register(L, "Vastrium_ShutdownGame", LuaShutdownGame);
     }
 }
@@ -157,6 +162,16 @@ void LoadMenuResource(CRes* menu)
 {
     if (menu && menu->m_pName)
         uiLoadMenuFile(menu->m_pName);
+}
+
+// A termination request of the operating system (not the player's quit,
+// which asks first) ends the run at the next update, options saved.
+volatile std::sig_atomic_t g_bTerminateRequested = 0;
+struct sigaction g_previousTerm;
+
+void OnTerminateSignal(int)
+{
+    g_bTerminateRequested = 1;
 }
 
 // The mixer's own start, followed by the song list and channel table once
@@ -202,10 +217,16 @@ CTarvonPellix::CTarvonPellix(int argc, char** argv) : CPellix(argc, argv), m_rou
     g_engineIdentity.forceLocalAddress = uint8_t(Read(kProgram, "Force Local IP", 0));
     m_bReverseWheelZoom = uint32_t(Read("Game Options", "Reverse Mouse Wheel Zoom", 0));
     InstallServices();
+    g_bTerminateRequested = 0;
+    struct sigaction terminate = {};
+    terminate.sa_handler = OnTerminateSignal;
+    sigemptyset(&terminate.sa_mask);
+    sigaction(SIGTERM, &terminate, &g_previousTerm);
 }
 
 CTarvonPellix::~CTarvonPellix()
 {
+    sigaction(SIGTERM, &g_previousTerm, nullptr);
     RemoveServices();
     // The engines stay listed in the base until it goes; empty the list first.
     m_engines.RemoveAll();
@@ -234,6 +255,8 @@ CTarvonPellix::~CTarvonPellix()
     DeleteAndClear(m_pScreenAI);
     DeleteAndClear(m_pProjector);
     DeleteAndClear(m_pVaultKeeper);
+    if (GameCursorGet() == m_pCursor)
+        GameCursorInstall(nullptr);
     DeleteAndClear(m_pCursor);
     if (g_pTarvonPellix == this)
         g_pTarvonPellix = nullptr;
@@ -293,6 +316,7 @@ void CTarvonPellix::InitEngines()
 
     // Later objects find earlier ones through the application.
     m_pCursor = new CGameCursor;
+    GameCursorInstall(m_pCursor);
     m_pVaultKeeper = new CVaultKeeper;
     m_pProjector = new CTarvonProjector;
     m_pScreenAI = new CScreenAI;
@@ -412,6 +436,10 @@ int32_t CTarvonPellix::IsMessageQueued(void* message)
 
 void CTarvonPellix::Update()
 {
+    if (g_bTerminateRequested) {
+        PellixLog("Termination requested; the program ends");
+        ShutDown(-1, nullptr, nullptr);
+    }
     m_router.ProcessMessages();
     if (IsMultiplayer())
         UpdateSession();
@@ -565,7 +593,14 @@ int32_t CTarvonPellix::QuitRequested()
     if (scripted)
         RunProtected("Vastrium_SetOverlay('QuitMenu')");
     else
-        uiSetOverlayMenu("QuitMenu");
+        uiSetOverlayMenu(kQuitMenu);
+    // Without a quit menu (damaged or missing menus) nothing could ever
+    // answer the request: end normally instead of ignoring it.
+    const char* shown = uiGetOverlayMenuName();
+    if (!shown || strcasecmp(shown, kQuitMenu) != 0) {
+        PellixLog("There is no menu %s; the program ends", kQuitMenu);
+        ShutDown(-1, nullptr, nullptr);
+    }
     return 0;
 }
 

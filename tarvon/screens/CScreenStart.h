@@ -1,5 +1,7 @@
 #pragma once
-// The start screen: while it is active the start menu is on the menu stack.
+// The start screen: the first screen the player sees. While it is active the
+// start menu ("START") is on the menu stack; platform events go to the menus
+// first, and each frame draws the open menus.
 
 #include "tarvon/screens/CTarvonEngine.h"
 
@@ -9,4 +11,6 @@ public:
 
     void OnActivate() override;
     void OnDeactivate() override;
+    bool PreFilterEvent(SDL_Event& event) override;
+    void OnRender() override;
 };

@@ -49,6 +49,7 @@
 #include <gmock/gmock.h>
 #include <lua.hpp>
 
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -209,7 +210,8 @@ TEST_F(CTarvonPellixTest, InitEnginesBuildsEveryScreenInOrderAndStartsOnTheStart
     // The keeper loads the cursors with the engines and hands over to the
     // start screen, which opens the start menu.
     app.InitializeEngines();
-    EXPECT_TRUE(app.m_pCursor->m_bCursorsLoaded);
+    EXPECT_EQ(app.m_pCursor->m_bLoaded, 1);
+    EXPECT_EQ(GameCursorGet(), app.m_pCursor);
     EXPECT_EQ(app.GetActiveEngine(), app.m_pScreenStart);
     EXPECT_EQ(app.m_bEngineActive, 1);
     EXPECT_TRUE(uiIsMenuOnStack("START"));
@@ -344,26 +346,52 @@ TEST_F(CTarvonPellixSessionTest, SilenceDoesNotCountWhileTheClockIsHeldOrAnother
 
 TEST_F(CTarvonPellixTest, QuitOpensTheQuitMenuAndKeepsRunning)
 {
-    Make();
-    const std::string menus = "menu { name 'QuitMenu' label { area 0 0 1 1 } }\n"
-                              "menu { name 'HUD' label { area 0 0 1 1 } }\n";
-    uiLoadMenuText(menus.data(), int(menus.size()));
+    Override("UI.menu", "menu { name 'QuitMenu' label { area 0 0 1 1 } }\n"
+                        "menu { name 'HUD' label { area 0 0 1 1 } }\n");
+    MakeWithEngines();
     uiSetOverlayMenu("HUD");
+    // The menu library's function is the road; it is watched on the way.
+    ASSERT_EQ(luaL_dostring(L, "local set = Vastrium_SetOverlay\n"
+                               "function Vastrium_SetOverlay(name) overlayAsked = name; set(name) end"),
+              0);
     EXPECT_EQ(m_app->QuitRequested(), 0);
     EXPECT_STREQ(uiGetOverlayMenuName(), "QuitMenu");
     lua_getglobal(L, "oldOverlayMenuName");
     EXPECT_STREQ(lua_tostring(L, -1), "HUD");
-    lua_pop(L, 1);
+    lua_getglobal(L, "overlayAsked");
+    EXPECT_STREQ(lua_tostring(L, -1), "QuitMenu");
+    lua_pop(L, 2);
 
-    // With the menu library loaded, the quit goes through its function.
-    ASSERT_EQ(luaL_dostring(L, "function Vastrium_SetOverlay(name) overlayAsked = name end"), 0);
     uiSetOverlayMenu(nullptr);
     EXPECT_EQ(m_app->QuitRequested(), 0);
     lua_getglobal(L, "oldOverlayMenuName");
     EXPECT_TRUE(lua_isnil(L, -1));
-    lua_getglobal(L, "overlayAsked");
-    EXPECT_STREQ(lua_tostring(L, -1), "QuitMenu");
-    lua_pop(L, 2);
+    lua_pop(L, 1);
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(CTarvonPellixTest, QuitWithoutAQuitMenuEndsNormally)
+{
+    DefinePrintIni();
+    MakeWithEngines();
+    LoadSettings("Tarvon");
+    m_app->m_pGame->m_options.m_nVolumeSFX = 12;
+    EXPECT_EXIT(m_app->QuitRequested(), ::testing::ExitedWithCode(0), "");
+    EXPECT_NE(m_home.ReadFile("Tarvon.lua").find("\"Volume SFX\", \"12\""), std::string::npos);
+}
+
+TEST_F(CTarvonPellixTest, TerminationSignalEndsAtTheNextUpdateWithOptionsSaved)
+{
+    DefinePrintIni();
+    MakeWithEngines();
+    LoadSettings("Tarvon");
+    m_app->m_pGame->m_options.m_nVolumeSFX = 13;
+    auto terminateThenUpdate = [this] {
+        std::raise(SIGTERM);
+        m_app->Update();
+    };
+    EXPECT_EXIT(terminateThenUpdate(), ::testing::ExitedWithCode(0), "");
+    EXPECT_NE(m_home.ReadFile("Tarvon.lua").find("\"Volume SFX\", \"13\""), std::string::npos);
 }
 
 std::string ReadFile(const std::string& path)
