@@ -153,6 +153,13 @@ int HookGameMode()
     return g_pTarvonPellix && g_pTarvonPellix->m_pGame ? int(g_pTarvonPellix->m_pGame->m_nModeWord) : 0;
 }
 
+// The shot is taken when the next frame is presented, so it shows that frame.
+void HookTakeScreenshot()
+{
+    if (g_pTarvonPellix && g_pTarvonPellix->GetDisplay())
+        g_pTarvonPellix->GetDisplay()->m_vid.m_bScreenshotRequested = true;
+}
+
 bool HookAutomationOn()
 {
     return g_pTarvonPellix && g_pTarvonPellix->m_bAutomation;
@@ -285,6 +292,7 @@ void CTarvonPellix::InstallServices()
     library.setWindowSize = HookSetWindowSize;
     library.gameMode = HookGameMode;
     library.automationOn = HookAutomationOn;
+    library.takeScreenshot = HookTakeScreenshot;
 
     DimmInterfaceHooks hooks;
     hooks.pRegisterLuaFunctions = RegisterInterfaceFunctions;
