@@ -1,4 +1,5 @@
 #include "pellix/app/CTarvonPellix.h"
+#include "pellix/res/ResTextFonts.h"
 
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/AppServices.h"
@@ -272,6 +273,7 @@ CTarvonPellix::~CTarvonPellix()
 void CTarvonPellix::InstallServices()
 {
     SoundInstallAppServices();
+    ResInstallTextFontServices();
     PellixAppServices& app = PellixGetAppServices();
     if (app.initSound != StartMixerWithSongs) {
         g_pStartMixer = app.initSound;
