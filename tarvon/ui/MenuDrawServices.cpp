@@ -1,6 +1,7 @@
 #include "tarvon/ui/MenuDrawServices.h"
 
 #include "pellix/settings/PellixSettings.h"
+#include "pellix/sound/CSound.h"
 #include "tarvon/game/CVasGame.h"
 
 namespace {
@@ -48,7 +49,20 @@ bool NotTouch()
 {
     return false;
 }
-void Silent(const char*) {}
+// Interface sounds: the mixer's channel 5, not positioned, fire and forget
+// (the sound plays to its end after the object goes).
+void MixerSound(const char* resource)
+{
+    constexpr int kInterfaceChannel = 5;
+    if (!resource || !*resource)
+        return;
+    CSound sound;
+    if (!sound.SetResRef(CResRef(resource)))
+        return;
+    sound.SetChannel(kInterfaceChannel, nullptr);
+    sound.SetFireForget(1);
+    sound.Play(0);
+}
 
 MenuDrawServices Defaults()
 {
@@ -67,7 +81,7 @@ MenuDrawServices Defaults()
     s.tooltipDelay = &TooltipSetting;
     s.fontZoom = &ZoomSetting;
     s.isTouchUI = &NotTouch;
-    s.playSound = &Silent;
+    s.playSound = &MixerSound;
     s.defaultFont = "NORMAL";
     s.game = nullptr;
     s.worldScreen = nullptr;

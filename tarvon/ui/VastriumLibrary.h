@@ -45,8 +45,8 @@ struct VastriumHooks {
     // The movie screen's movie name when that screen is active, else null.
     const char* (*activeMovieName)();
     bool (*automationOn)();
-    // Height of a cell's text wrapped to a width.
-    int (*measureItemText)(MenuItem* item, int width);
+    // Height of a cell's text wrapped to a width (the drawing's measure).
+    int (*measureItemText)(const MenuItem* item, int width);
     // Height of a text in a font by name; -1 when the font does not load.
     int (*measureFontText)(const char* font, int width, const char* text, int size, int layout);
     // A known movie resource (never created here); null when unknown.
