@@ -4,12 +4,12 @@
 // own list entry and draw call. Counters: GL draw calls per frame; the time
 // column is the CPU time per frame (queue, flush and GL's own work).
 
+#include "bench/BenchGLContext.h"
 #include "pellix/video/DrawGL.h"
 #include "pellix/video/DrawLayer.h"
 #include "pellix/video/DrawQuads.h"
 #include "pellix/video/VidScreen.h"
 #include "pellix/video/VidSeams.h"
-#include "tests/support/ShaderFolder.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -29,29 +29,15 @@ void CountingDrawArrays(GLenum mode, GLint first, GLsizei count)
 }
 
 struct Context {
-    SDL_Window* window = nullptr;
+    BenchGLContext context;
     SDL_GLContext gl = nullptr;
     int slots[2] = {};
 
     Context()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        SDL_Init(SDL_INIT_VIDEO);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window = SDL_CreateWindow("bench", 0, 0, 256, 256, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        gl = window ? SDL_GL_CreateContext(window) : nullptr;
-        if (!gl)
+        if (!context.Open(256))
             return;
-        SDL_GL_MakeCurrent(window, gl);
-        UseSourceShaders();
-        DrawInit();
-        VidSetVirtualScreenSize(256, 256);
-        VidSetDrawableSize(256, 256);
-        DrawSetScreenSize(256, 256);
-        DrawViewport(0, 0, 256, 256);
-        DrawSetOrtho(0, 256, 256, 0, 0);
+        gl = context.gl;
         static uint32_t texels[16 * 16];
         for (uint32_t& t : texels)
             t = 0xFF808080u;
@@ -67,10 +53,7 @@ struct Context {
     ~Context()
     {
         DrawSetGL(nullptr);
-        if (gl)
-            SDL_GL_DeleteContext(gl);
-        if (window)
-            SDL_DestroyWindow(window);
+        context.Close();
         SDL_Quit();
     }
 };

@@ -1,9 +1,7 @@
 #include "pellix/app/Startup.h"
-#include "tarvon/ui/MenuEngineWiring.h"
+#include "tarvon/screens/TarvonStartup.h"
 
 int main(int argc, char** argv)
 {
-    // The engine layer reaches the menus only through the hooks set here.
-    uiInstallEngineWiring();
-    return PellixMain(argc, argv);
+    return PellixMain(argc, argv, TarvonGetStartupApplication());
 }

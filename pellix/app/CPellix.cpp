@@ -4,6 +4,7 @@
 #include "pellix/app/AppServices.h"
 #include "pellix/app/EngineIdentity.h"
 #include "pellix/app/FatalExit.h"
+#include "pellix/app/FirstFrame.h"
 #include "pellix/app/FrameRate.h"
 #include "pellix/base/PellixClock.h"
 #include "pellix/base/PellixRandom.h"
@@ -185,8 +186,10 @@ void CPellix::Render()
         m_pActiveEngine->PrepareRender();
         m_pActiveEngine->OnRender();
         m_pActiveEngine->AfterRender();
-        if (!m_bSuppressPresent && m_pDisplay)
+        if (!m_bSuppressPresent && m_pDisplay) {
             m_pDisplay->Present();
+            PellixNoteFramePresented();
+        }
         return;
     }
     const CLoadingProgress& progress = m_loadingProgress;

@@ -49,9 +49,14 @@ void InitPlatform()
 
 } // namespace
 
-int PellixMain(int argc, char** argv)
+int PellixMain(int argc, char** argv, PellixStartupApplication& application)
 {
     PellixStartupOptions options;
     options.initPlatform = InitPlatform;
-    return PellixStartup(argc, argv, PellixGetStartupApplication(), options);
+    return PellixStartup(argc, argv, application, options);
+}
+
+int PellixMain(int argc, char** argv)
+{
+    return PellixMain(argc, argv, PellixGetStartupApplication());
 }

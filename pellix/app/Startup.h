@@ -32,6 +32,8 @@ int PellixStartup(int argc, char** argv, PellixStartupApplication& application,
 
 // The program's main: the real platform and the real application.
 int PellixMain(int argc, char** argv);
+// The same with the application the game supplies.
+int PellixMain(int argc, char** argv, PellixStartupApplication& application);
 
 // Makes the game's application object; supplied by the application code.
 PellixStartupApplication& PellixGetStartupApplication();

@@ -14,13 +14,6 @@ namespace {
 
 constexpr size_t kMaxMetaText = 256;
 
-// A kind or save name taken from a cloud file's name becomes one folder
-// name: it must not climb out of the home root or name a sub-folder.
-bool IsPlainFolderName(const std::string& name)
-{
-    return IsSafeRelativeName(name.c_str()) && name.find_first_of("/\\") == std::string::npos;
-}
-
 void CopyOne(const std::string& cloudName, const std::string& cloudPath)
 {
     const size_t underscore = cloudName.find('_');
@@ -32,7 +25,9 @@ void CopyOne(const std::string& cloudName, const std::string& cloudPath)
     }
     std::string saveName = stem.substr(underscore + 1);
     const std::string kind = cloudName.substr(0, underscore);
-    if (!IsPlainFolderName(kind) || !IsPlainFolderName(saveName)) {
+    // Kind and save name each become one folder name: they must not climb
+    // out of the home root or name a sub-folder.
+    if (!IsSafePlainName(kind.c_str()) || !IsSafePlainName(saveName.c_str())) {
         PellixLog("dimmCopyFromCloud: refusing cloud file %s\n", cloudName.c_str());
         return;
     }

@@ -94,6 +94,11 @@ bool IsSafeRelativeName(const char* szName)
     }
 }
 
+bool IsSafePlainName(const char* szName)
+{
+    return IsSafeRelativeName(szName) && strpbrk(szName, "/\\") == nullptr;
+}
+
 int ZipAddDirectory(const char* szFolder, const char* szZipPath, const char* szPrefix, const char* szPattern,
                     int nMethod, int nLevel, zipFile pZip)
 {

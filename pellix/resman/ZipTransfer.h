@@ -23,3 +23,6 @@ bool UnzipArchive(const char* szZipPath, const char* szFolder);
 // Whether a relative name stays inside the folder it is joined to: not
 // empty, no leading separator or drive prefix, no "." or ".." part.
 bool IsSafeRelativeName(const char* szName);
+// A safe relative name that is also a single part (no separator at all):
+// one file or folder name inside the folder it is joined to.
+bool IsSafePlainName(const char* szName);

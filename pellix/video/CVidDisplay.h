@@ -11,6 +11,16 @@
 #include <string>
 
 struct SDL_Window;
+class CVidBitmapImage;
+class CVidCell;
+
+// A creature's selection ellipse: centre, radii and an inset.
+struct VidEllipse {
+    VidPoint center;
+    int rx = 0;
+    int ry = 0;
+    VidPoint inset;
+};
 
 class CVidDisplay {
 public:
@@ -53,7 +63,28 @@ public:
     bool FillEffectBufferPolygon(const CVidPolyPoint* points, int count, uint32_t flags, bool convex);
     bool FillEffectBufferRect(uint32_t flags, const CRect& rectangle);
     bool EffectBufferNoOp() { return true; }
+    // The effect buffer's pixels (rows DrawStreamPitch() apart), or null.
+    uint8_t* GetEffectPixels() const { return m_pEffectPixels; }
     int DrawPolylineWide() { return 0; }
+
+    // Primitives, in virtual screen coordinates.
+    bool DrawLine(int x1, int y1, int x2, int y2, const VidRect& clip, uint32_t color);
+    bool DrawPolygonOutline(const VidPoint* points, int count, const VidRect& clip, uint32_t color, VidPoint offset);
+    bool DrawPolyline(const VidPoint* points, int count, const VidRect& clip, uint32_t color, VidPoint offset);
+    void DrawTexturedLine(int x1, int y1, int x2, int y2, const VidRect& clip, uint32_t color, float halfWidth,
+                          float startInset, float endInset, int dashLength, int gapLength);
+    bool DrawRectOutline(const VidRect& rectangle, const VidRect& clip, uint32_t color);
+    bool DrawFilledPolygon(const VidPoint* points, int count, uint32_t color, VidPoint offset);
+    bool DrawRing(VidPoint center, int rx, int ry, uint32_t color);
+    void DrawArc(int startAngle, int endAngle, VidPoint center, uint32_t color, bool closed, int phase, int rx, int ry,
+                 float width);
+    bool DrawEllipseOffset(VidPoint point, VidPoint radii, uint32_t color);
+    bool DrawEllipseMarker(const VidEllipse& ellipse, uint32_t color);
+    static int ComputeEllipseSteps(int rx, int ry, uint8_t* buffer);
+    bool BeginParticles(const VidRect& clip);
+    bool EndParticles() { return true; }
+    // The bitmap image textured lines are drawn with ("circle00").
+    CVidBitmapImage* m_pLineImage = nullptr;
 
     CPoint GetMaxFrameSize() const { return CPoint{512, 512}; }
     float GetCaptureScale() const;
@@ -65,6 +96,15 @@ public:
     void ReleaseTextures();
 
     int32_t m_nScreenshotCounter = 0;
+    // The pointer image (not owned) with its number (a count drawn on it
+    // when above 0), and the underlay drawn first at the pointer position.
+    CVidCell* GetPointerCell() const { return m_pPointerCell; }
+    bool SetPointerCell(CVidCell* cell, int number);
+    // Gives the cell the animation of that name; false when it does not
+    // exist, else as SetPointerCell.
+    bool SetPointerResRef(CVidCell& cell, const char* name, int number);
+    CVidCell* m_pPointerCell = nullptr;
+    CVidCell* m_pPointerUnderlay = nullptr;
     int32_t m_nPointerNumber = 0;
     int32_t m_nPointerFlags = 0;
     uint32_t m_redMask = 0xFF;

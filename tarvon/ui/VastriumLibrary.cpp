@@ -10,6 +10,7 @@
 #include "tarvon/ui/MenuList.h"
 #include "tarvon/ui/MenuLua.h"
 #include "tarvon/ui/MenuRegistry.h"
+#include "tarvon/ui/VastriumAutomation.h"
 #include "tarvon/ui/VastriumSettings.h"
 
 #include <lua.hpp>
@@ -39,17 +40,17 @@ const std::vector<std::string> kDeferred = {
     "OnSpellIdentify", "OnScrollIdentify", "SelectItemAbility", "OnGroundPage", "GetCurrentGroundPage",
     "GetMaxGroundPage", "SwapWithAppearance", "GetContainerItemDescription", "GetGroupItemDescription",
     "GetGroundItemDescription",
-    // automation driver
-    "ClickItem", "ClickObjectInWorld", "ClickScreen", "ClickWorldAt", "EnterEdit", "HoverMouseOver",
-    "HoverMouseOverObject", "LookAtObjectInWorld", "ScrollLists", "SelectDialogueOption", "SelectListItem",
-    "FindItemWithCev", "FindItemWithText", "GetMenuItemByName", "PressKeyboardButton",
 };
 
-// Served by the option menus' family (VastriumSettings).
-const std::vector<std::string> kSettings = {
+// Served by their own files: the option menus' family (VastriumSettings)
+// and the automation driver (VastriumAutomation).
+const std::vector<std::string> kServedElsewhere = {
     "SetLanguage", "StartKeybind", "StopKeybind", "GetINIValue", "GetINIString", "SetKey", "SetINIValue",
     "RemoveINIEntry", "WriteINILine", "UpdateCloudSaveState", "SetCloudEnabled", "GamePortalSignedIn",
     "SetGamePortalSigninState", "SignInOutButtonEnabled", "ChangeOption", "GetOption", "CanCloudSave",
+    "ClickItem", "ClickObjectInWorld", "ClickScreen", "ClickWorldAt", "EnterEdit", "HoverMouseOver",
+    "HoverMouseOverObject", "LookAtObjectInWorld", "ScrollLists", "SelectDialogueOption", "SelectListItem",
+    "FindItemWithCev", "FindItemWithText", "GetMenuItemByName", "PressKeyboardButton",
 };
 
 int Deferred(lua_State*)
@@ -213,7 +214,7 @@ std::vector<std::string> uiLuaFunctionNames()
     const VasEntry* menus = VasMenuFunctions(&count);
     for (size_t i = 0; i < count; ++i)
         names.push_back(menus[i].name);
-    names.insert(names.end(), kSettings.begin(), kSettings.end());
+    names.insert(names.end(), kServedElsewhere.begin(), kServedElsewhere.end());
     names.insert(names.end(), kDeferred.begin(), kDeferred.end());
     return names;
 }
@@ -229,6 +230,7 @@ void uiRegisterLuaFunctions()
         lua_setglobal(L, global.c_str());
     }
     uiRegisterSettingsFunctions(L);
+    uiRegisterAutomationFunctions(L);
 }
 
 void uiPushInfoPopup(int strref)

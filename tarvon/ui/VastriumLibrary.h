@@ -26,6 +26,9 @@ std::vector<std::string> uiLuaFunctionNames();
 
 // The movie a movie item plays (null when none).
 CRes* uiGetItemMovie(const MenuItem* item);
+// A list's row height: its fixed height, or with dynamic rows the tallest
+// text of its cells.
+int uiListRowHeight(MenuItem* list);
 // The three row highlight colours (packed, red in the low byte).
 uint32_t uiGetHighlightColor(int index);
 

@@ -231,20 +231,6 @@ int SetScrollTop(lua_State* L)
     return 0;
 }
 
-int RowHeight(MenuItem* list)
-{
-    if (!list->dynamicRowHeight)
-        return list->rowHeight;
-    int tallest = -1;
-    for (MenuColumn* column = list->columns; column; column = column->next)
-        for (MenuItem* cell = column->items; cell; cell = cell->next) {
-            int width = cell->width;
-            if (width == -1)
-                width = (list->width - 1) * uiVariantInt(column->width) / 100 - cell->x;
-            tallest = std::max(tallest, uiVastriumHooks().measureItemText(cell, width));
-        }
-    return tallest;
-}
 
 int GetListHeight(lua_State* L)
 {
@@ -266,7 +252,7 @@ int GetListHeight(lua_State* L)
                 lua_pushinteger(L, count);
                 lua_setglobal(L, "rowSelected");
                 list->currentRow = count;
-                sum += RowHeight(list);
+                sum += uiListRowHeight(list);
                 lua_pop(L, 1);
             }
         }
@@ -466,4 +452,19 @@ CRes* uiGetItemMovie(const MenuItem* item)
 uint32_t uiGetHighlightColor(int index)
 {
     return index >= 0 && index < 3 ? uiDrawState().highlightColors[index] : 0;
+}
+
+int uiListRowHeight(MenuItem* list)
+{
+    if (!list->dynamicRowHeight)
+        return list->rowHeight;
+    int tallest = -1;
+    for (MenuColumn* column = list->columns; column; column = column->next)
+        for (MenuItem* cell = column->items; cell; cell = cell->next) {
+            int width = cell->width;
+            if (width == -1)
+                width = (list->width - 1) * uiVariantInt(column->width) / 100 - cell->x;
+            tallest = std::max(tallest, uiVastriumHooks().measureItemText(cell, width));
+        }
+    return tallest;
 }

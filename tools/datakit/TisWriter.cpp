@@ -28,7 +28,7 @@ std::string WriteTisTiles(const std::vector<TisTile>& tiles)
             w.U8(uint8_t(c));
             w.U8(uint8_t(c >> 8));
             w.U8(uint8_t(c >> 16));
-            w.U8(0);
+            w.U8(uint8_t(c >> 24));
         }
         for (size_t i = 0; i < 4096; ++i)
             w.U8(i < t.pixels.size() ? t.pixels[i] : 0);

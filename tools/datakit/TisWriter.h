@@ -9,7 +9,7 @@
 namespace datakit {
 
 struct TisTile {
-    std::vector<uint32_t> palette;  // 256 entries 0x00RRGGBB (missing ones 0)
+    std::vector<uint32_t> palette;  // 256 entries 0xAARRGGBB, AA the reserved byte (missing ones 0)
     std::vector<uint8_t> pixels;    // 64 x 64 indexes (missing ones 0)
 };
 

@@ -1,0 +1,49 @@
+#pragma once
+// A headless GL ES 2 window and context with the draw layer started over a
+// square virtual screen, shared by the drawing benchmarks.
+
+#include "pellix/video/DrawLayer.h"
+#include "pellix/video/VidScreen.h"
+#include "pellix/video/VidSeams.h"
+#include "tests/support/ShaderFolder.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+struct BenchGLContext {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+
+    // False when no context can be made.
+    bool Open(int size)
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        SDL_Init(SDL_INIT_VIDEO);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        window = SDL_CreateWindow("bench", 0, 0, size, size, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        gl = window ? SDL_GL_CreateContext(window) : nullptr;
+        if (!gl)
+            return false;
+        SDL_GL_MakeCurrent(window, gl);
+        UseSourceShaders();
+        DrawInit();
+        VidSetVirtualScreenSize(size, size);
+        VidSetDrawableSize(size, size);
+        DrawSetScreenSize(size, size);
+        DrawViewport(0, 0, size, size);
+        DrawSetOrtho(0, size, size, 0, 0);
+        return true;
+    }
+    void Close()
+    {
+        if (gl)
+            SDL_GL_DeleteContext(gl);
+        if (window)
+            SDL_DestroyWindow(window);
+        gl = nullptr;
+        window = nullptr;
+    }
+};

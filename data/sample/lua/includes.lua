@@ -1,0 +1,65 @@
+-- Run first when the interface starts, before the menu text is compiled:
+-- everything the menus read while they compile (t, fontcolors, styles) and
+-- the functions the engine calls by name.
+
+-- Translation of a menu text: the language table when one was loaded, else
+-- the text itself.
+translations = translations or {}
+function t(text)
+	return translations[text] or text
+end
+
+-- Colour names (and the one-character codes of "^" in texts) to RGB in
+-- hexadecimal, red first.
+fontcolors = {
+	['1'] = 'f4ecd8',
+	['2'] = 'd8a040',
+	['3'] = '909090',
+	white = 'ffffff',
+	parchment = 'f4ecd8',
+	gold = 'd8a040',
+	grey = '909090',
+	black = '000000',
+}
+
+-- Text looks shared by the menus ("text style NAME").
+styles = {
+	title = { font = 'STONEBIG', point = 40, color = 'gold', halign = 'center', valign = 'center' },
+	button = { font = 'NORMAL', point = 22, color = 'parchment', halign = 'center', valign = 'center' },
+	label = { font = 'NORMAL', point = 18, color = 'parchment', halign = 'left', valign = 'center', pad = { 8, 0, 8, 0 } },
+}
+
+-- Values the options menu edits.
+optionsMusicVolume = 2
+optionsSubtitles = 1
+
+-- Called once at start-up; the sample has no quests.
+function buildQuestsTable()
+	quests = {}
+end
+
+-- Writes the settings file: one SetPrivateProfileString line per entry.
+function printIni(file)
+	local sections = {}
+	for section in pairs(options) do
+		table.insert(sections, section)
+	end
+	table.sort(sections)
+	for _, section in ipairs(sections) do
+		local keys = {}
+		for key in pairs(options[section]) do
+			table.insert(keys, key)
+		end
+		table.sort(keys)
+		for _, key in ipairs(keys) do
+			Vastrium_WriteINILine(file, string.format('SetPrivateProfileString(%q, %q, %q)\n',
+				section, key, tostring(options[section][key])))
+		end
+	end
+end
+
+-- The automation log: Vastrium_Log hands its texts here when the
+-- automation hook is on.
+function log(text)
+	print('AUTOMATION: ' .. tostring(text))
+end

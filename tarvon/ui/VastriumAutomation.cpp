@@ -1,0 +1,357 @@
+#include "tarvon/ui/VastriumAutomation.h"
+
+#include "pellix/app/AppDisplay.h"
+#include "pellix/app/CPellix.h"
+#include "pellix/res/CStringTable.h"
+#include "tarvon/ui/MenuHooks.h"
+#include "tarvon/ui/MenuItems.h"
+#include "tarvon/ui/MenuList.h"
+#include "tarvon/ui/MenuLua.h"
+#include "tarvon/ui/MenuRegistry.h"
+#include "tarvon/ui/VastriumAutomationRows.h"
+#include "tarvon/ui/VastriumLibrary.h"
+
+#include <SDL.h>
+#include <lua.hpp>
+
+#include <strings.h>
+
+namespace {
+
+void PostToPlatform(SDL_Event& event)
+{
+    SDL_PushEvent(&event);
+}
+
+void DisplayVirtualToWindow(int x, int y, int* windowX, int* windowY)
+{
+    CPoint p{x, y};
+    if (g_pPellix != nullptr && g_pPellix->GetDisplay() != nullptr)
+        p = g_pPellix->GetDisplay()->m_vid.VirtualToWindowPoint(p);
+    *windowX = p.x;
+    *windowY = p.y;
+}
+
+bool FetchFromStringTable(int strref, std::string* text)
+{
+    CStringTable* table = uiVastriumHooks().stringTable();
+    CStringTableEntry entry;
+    if (table == nullptr || !table->Fetch(uint32_t(strref), entry, true))
+        return false;
+    *text = entry.m_text;
+    return true;
+}
+
+void ScrollByDrawing(MenuItem* item, int amount)
+{
+    uiScrollItem(item, float(amount));
+}
+
+VastriumAutomationServices DefaultServices()
+{
+    VastriumAutomationServices s;
+    s.pScrollItem = ScrollByDrawing;
+    s.pRowTextHeight = uiListRowHeight;
+    s.pPostEvent = PostToPlatform;
+    s.pVirtualToWindow = DisplayVirtualToWindow;
+    s.pFetchString = FetchFromStringTable;
+    return s;
+}
+
+VastriumAutomationServices g_services = DefaultServices();
+
+// Arguments read as the library reads them everywhere: a wrong type is 0 or
+// no text, never a Lua error.
+const char* ArgText(lua_State* L, int index)
+{
+    return lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER ? lua_tostring(L, index) : nullptr;
+}
+
+int ArgInt(lua_State* L, int index)
+{
+    return lua_type(L, index) == LUA_TNUMBER ? int(lua_tointeger(L, index)) : 0;
+}
+
+void ClickVirtual(int x, int y)
+{
+    int wx = 0, wy = 0;
+    g_services.pVirtualToWindow(x, y, &wx, &wy);
+    uiPostClick(wx, wy);
+}
+
+int PushItemOrNil(lua_State* L, MenuItem* item)
+{
+    if (item != nullptr)
+        lua_pushlightuserdata(L, item);
+    else
+        lua_pushnil(L);
+    return 1;
+}
+
+int ClickItem(lua_State* L)
+{
+    auto* item = static_cast<MenuItem*>(lua_touserdata(L, 1));
+    if (item == nullptr || item->menu == nullptr)
+        return 0;
+    // The aligned origin only: a script names the place the menu was
+    // designed at, whatever offset it was moved by since.
+    const MenuRect origin = uiGetMenuOrigin(item->menu, uiVirtualScreenRect());
+    ClickVirtual(origin.left + item->x + item->width / 2, origin.top + item->y + item->height / 2);
+    return 0;
+}
+
+int ClickScreen(lua_State*)
+{
+    const MenuRect screen = uiVirtualScreenRect();
+    ClickVirtual(screen.Width() / 2, screen.Height() / 2);
+    return 0;
+}
+
+int ClickWorldAt(lua_State* L)
+{
+    int wx = 0, wy = 0;
+    if (g_services.pWorldToWindow != nullptr && g_services.pWorldToWindow(ArgInt(L, 1), ArgInt(L, 2), &wx, &wy))
+        uiPostClick(wx, wy);
+    return 0;
+}
+
+int HoverMouseOver(lua_State* L)
+{
+    int wx = 0, wy = 0;
+    if (g_services.pWorldToWindow != nullptr && g_services.pWorldToWindow(ArgInt(L, 1), ArgInt(L, 2), &wx, &wy))
+        uiPostMotion(wx, wy);
+    return 0;
+}
+
+// The object's world point in window pixels; false when it is not found.
+bool ObjectInWindow(lua_State* L, int* wx, int* wy)
+{
+    const char* name = ArgText(L, 1);
+    int x = 0, y = 0;
+    return name != nullptr && g_services.pFindObjectPoint != nullptr && g_services.pWorldToWindow != nullptr &&
+           g_services.pFindObjectPoint(name, &x, &y) && g_services.pWorldToWindow(x, y, wx, wy);
+}
+
+int ClickObjectInWorld(lua_State* L)
+{
+    int wx = 0, wy = 0;
+    if (ObjectInWindow(L, &wx, &wy))
+        uiPostClick(wx, wy);
+    return 0;
+}
+
+int HoverMouseOverObject(lua_State* L)
+{
+    int wx = 0, wy = 0;
+    if (ObjectInWindow(L, &wx, &wy))
+        uiPostMotion(wx, wy);
+    return 0;
+}
+
+int LookAtObjectInWorld(lua_State* L)
+{
+    const char* name = ArgText(L, 1);
+    if (name != nullptr && g_services.pLookAtObject != nullptr)
+        g_services.pLookAtObject(name);
+    return 0;
+}
+
+int PressKeyboardButton(lua_State* L)
+{
+    const char* name = lua_gettop(L) > 0 ? ArgText(L, lua_gettop(L)) : nullptr;
+    if (name != nullptr && name[0] != '\0')
+        uiPostKey(uiKeyCodeForName(name));
+    return 0;
+}
+
+int EnterEdit(lua_State* L)
+{
+    const char* text = ArgText(L, 1);
+    const char* var = ArgText(L, 2);
+    if (var == nullptr)
+        return 0;
+    for (int i = uiGetStackTop(); i >= 0; --i) {
+        MenuRecord* menu = uiGetStackMenu(i);
+        for (MenuItem* item = menu ? menu->items : nullptr; item; item = item->next) {
+            if (item->var == nullptr || strcasecmp(item->var, var) != 0)
+                continue;
+            lua_pushstring(L, text != nullptr ? text : "");
+            lua_setglobal(L, item->var);
+        }
+    }
+    return 0;
+}
+
+int ScrollLists(lua_State* L)
+{
+    const int amount = ArgInt(L, 1) * 60;
+    if (g_services.pScrollItem == nullptr)
+        return 0;
+    for (int i = uiGetStackTop(); i >= 0; --i) {
+        MenuRecord* menu = uiGetStackMenu(i);
+        for (MenuItem* item = menu ? menu->items : nullptr; item; item = item->next)
+            if (item->columns != nullptr)
+                g_services.pScrollItem(item, amount);
+    }
+    return 0;
+}
+
+// The first item on the stack, top menu first, that the test accepts.
+template <typename Test>
+MenuItem* FindOnStack(Test test)
+{
+    for (int i = uiGetStackTop(); i >= 0; --i) {
+        MenuRecord* menu = uiGetStackMenu(i);
+        for (MenuItem* item = menu ? menu->items : nullptr; item; item = item->next)
+            if (test(item))
+                return item;
+    }
+    return nullptr;
+}
+
+int GetMenuItemByName(lua_State* L)
+{
+    const char* name = ArgText(L, 1);
+    if (name == nullptr)
+        return PushItemOrNil(L, nullptr);
+    return PushItemOrNil(L, FindOnStack([name](MenuItem* item) {
+                             return item->name != nullptr && strcasecmp(item->name, name) == 0;
+                         }));
+}
+
+int FindItemWithText(lua_State* L)
+{
+    const char* text = ArgText(L, 1);
+    if (text == nullptr)
+        return PushItemOrNil(L, nullptr);
+    return PushItemOrNil(L, FindOnStack([text](MenuItem* item) { return uiItemTextEquals(item, text); }));
+}
+
+int FindItemWithCev(lua_State* L)
+{
+    const char* name = ArgText(L, 1);
+    if (name == nullptr)
+        return PushItemOrNil(L, nullptr);
+    const bool withSequence = lua_type(L, 2) == LUA_TNUMBER;
+    const int sequence = ArgInt(L, 2);
+    return PushItemOrNil(L, FindOnStack([&](MenuItem* item) {
+                             if (withSequence)
+                                 return uiItemCevIs(item, name) && uiVariantInt(item->sequence) == sequence;
+                             return uiItemCevIs(item, name) ||
+                                    (item->icon != nullptr && strcasecmp(uiVariantText(item->icon).c_str(), name) == 0);
+                         }));
+}
+
+int SelectDialogueOption(lua_State* L)
+{
+    int x = 0, y = 0;
+    if (uiFindDialogueOptionPoint(ArgInt(L, 1), &x, &y))
+        ClickVirtual(x, y);
+    return 0;
+}
+
+int SelectListItem(lua_State* L)
+{
+    const char* text = ArgText(L, 1);
+    const char* cev = ArgText(L, 2);
+    const int sequence = lua_type(L, 3) == LUA_TNUMBER ? ArgInt(L, 3) : -1;
+    int x = 0, y = 0;
+    if (text != nullptr && uiFindListRowPoint(text, cev, sequence, &x, &y))
+        ClickVirtual(x, y);
+    return 0;
+}
+
+} // namespace
+
+void uiSetAutomationServices(const VastriumAutomationServices& services)
+{
+    g_services = services;
+    const VastriumAutomationServices defaults = DefaultServices();
+    if (g_services.pPostEvent == nullptr)
+        g_services.pPostEvent = defaults.pPostEvent;
+    if (g_services.pVirtualToWindow == nullptr)
+        g_services.pVirtualToWindow = defaults.pVirtualToWindow;
+    if (g_services.pFetchString == nullptr)
+        g_services.pFetchString = defaults.pFetchString;
+}
+
+void uiResetAutomationServices()
+{
+    g_services = DefaultServices();
+}
+
+const VastriumAutomationServices& uiGetAutomationServices()
+{
+    return g_services;
+}
+
+void uiPostClick(int windowX, int windowY)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = 1;
+    event.button.clicks = 0;
+    event.button.x = windowX;
+    event.button.y = windowY;
+    g_services.pPostEvent(event);
+    event.type = SDL_MOUSEBUTTONUP;
+    g_services.pPostEvent(event);
+}
+
+void uiPostMotion(int windowX, int windowY)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = 1;
+    event.motion.state = 0;
+    event.motion.x = windowX;
+    event.motion.y = windowY;
+    event.motion.xrel = 1;
+    event.motion.yrel = 1;
+    g_services.pPostEvent(event);
+}
+
+void uiPostKey(int keyCode)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = keyCode;
+    g_services.pPostEvent(event);
+    event.type = SDL_KEYUP;
+    g_services.pPostEvent(event);
+}
+
+int uiKeyCodeForName(const char* name)
+{
+    if (strcasecmp(name, "escape") == 0)
+        return 27;
+    if (strcasecmp(name, "space") == 0)
+        return 32;
+    return static_cast<unsigned char>(name[0]);
+}
+
+void uiRegisterAutomationFunctions(lua_State* L)
+{
+    static const luaL_Reg kFunctions[] = {
+        {"Vastrium_ClickItem", ClickItem},
+        {"Vastrium_ClickScreen", ClickScreen},
+        {"Vastrium_ClickWorldAt", ClickWorldAt},
+        {"Vastrium_ClickObjectInWorld", ClickObjectInWorld},
+        {"Vastrium_HoverMouseOver", HoverMouseOver},
+        {"Vastrium_HoverMouseOverObject", HoverMouseOverObject},
+        {"Vastrium_LookAtObjectInWorld", LookAtObjectInWorld},
+        {"Vastrium_PressKeyboardButton", PressKeyboardButton},
+        {"Vastrium_EnterEdit", EnterEdit},
+        {"Vastrium_ScrollLists", ScrollLists},
+        {"Vastrium_GetMenuItemByName", GetMenuItemByName},
+        {"Vastrium_FindItemWithText", FindItemWithText},
+        {"Vastrium_FindItemWithCev", FindItemWithCev},
+        {"Vastrium_SelectDialogueOption", SelectDialogueOption},
+        {"Vastrium_SelectListItem", SelectListItem},
+    };
+    for (const luaL_Reg& f : kFunctions) {
+        lua_pushcfunction(L, f.func);
+        lua_setglobal(L, f.name);
+    }
+}
