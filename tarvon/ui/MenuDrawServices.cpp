@@ -3,28 +3,10 @@
 #include "pellix/settings/PellixSettings.h"
 #include "pellix/sound/CSound.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/ui/MenuDrawImages.h"
 
 namespace {
 
-void* NoResource(const char*)
-{
-    return nullptr;
-}
-int NoSequences(void*)
-{
-    return 0;
-}
-MenuFrame NoFrame(void*, int, int)
-{
-    return MenuFrame();
-}
-void NoCellDraw(void*, int, int, int, int, const MenuRect&, const MenuRect&, uint32_t, uint32_t, int) {}
-MenuFrame NoSize(void*)
-{
-    return MenuFrame();
-}
-void NoImageDraw(void*, int, int, const MenuRect&, uint32_t, uint32_t) {}
-void NoBitmapDraw(void*, const MenuRect&, const MenuRect&) {}
 int NoPage(const char*, int*, int*)
 {
     return 0;
@@ -67,15 +49,15 @@ void MixerSound(const char* resource)
 MenuDrawServices Defaults()
 {
     MenuDrawServices s;
-    s.findCell = &NoResource;
-    s.cellSequenceCount = &NoSequences;
-    s.cellFrame = &NoFrame;
-    s.drawCell = &NoCellDraw;
-    s.findImage = &NoResource;
-    s.imageSize = &NoSize;
-    s.drawImage = &NoImageDraw;
-    s.findBitmap = &NoResource;
-    s.drawBitmapStretched = &NoBitmapDraw;
+    s.findCell = &uiFindCellImage;
+    s.cellSequenceCount = &uiCellImageSequences;
+    s.cellFrame = &uiCellImageFrame;
+    s.drawCell = &uiDrawCellImage;
+    s.findImage = &uiFindNamedImage;
+    s.imageSize = &uiNamedImageSize;
+    s.drawImage = &uiDrawNamedImage;
+    s.findBitmap = &uiFindBitmapImage;
+    s.drawBitmapStretched = &uiDrawBitmapImage;
     s.texturePage = &NoPage;
     s.fetchString = &NoString;
     s.tooltipDelay = &TooltipSetting;

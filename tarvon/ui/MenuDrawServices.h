@@ -1,6 +1,7 @@
 #pragma once
-// What the menus need from layers that are not wired to them yet: cell
-// animations, images, bitmaps and texture pages by name, the string table,
+// What the menus need from the layers around them: cell animations, images
+// and bitmaps by name (by default the video layer's, MenuDrawImages),
+// texture pages, the string table,
 // the game options it reads, the touch-interface flag and the tooltip sound;
 // and the neighbouring game objects that draw into items. Each entry has a
 // working default (nothing found, settings-store values); the application

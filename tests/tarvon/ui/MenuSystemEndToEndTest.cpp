@@ -1,10 +1,15 @@
 // The menu system as the program runs it: the interface starts (library
 // registered before "includes" runs), a click travels the platform queue
 // into the screens' pre-filter, the button's Lua action pushes a second menu
-// through the library, and the render pass draws both on a real GL context.
+// through the library, and the render pass draws both on a real GL context,
+// the second with a bitmap found through the video layer.
 
 #include "pellix/lua/PellixLua.h"
+#include "pellix/res/CResBitmap.h"
+#include "pellix/res/ResTextureHooks.h"
 #include "pellix/video/DrawLayer.h"
+#include "pellix/video/VidImageSeams.h"
+#include "pellix/video/VidResTextures.h"
 #include "pellix/video/VidScreen.h"
 #include "tarvon/ui/MenuDraw.h"
 #include "tarvon/ui/MenuDrawServices.h"
@@ -18,6 +23,7 @@
 #include "tarvon/ui/MenuRegistry.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/ShaderFolder.h"
+#include "tools/datakit/BmpWriter.h"
 
 #include <SDL.h>
 #include <lua.hpp>
@@ -25,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +39,14 @@ namespace {
 
 std::map<std::string, std::string> g_resources;
 std::vector<std::string> g_sounds;
+
+// One bitmap resource, "BLUEBMP": 2x2 pixels of pure blue, 24 bits.
+std::string g_bitmapBytes;
+CResBitmap* g_bitmap = nullptr;
+CResBitmap* FindBitmap(const char* name)
+{
+    return std::string(name) == "BLUEBMP" ? g_bitmap : nullptr;
+}
 
 bool Fetch(const char* name, int type, std::string* text)
 {
@@ -69,6 +84,18 @@ protected:
         DrawViewport(0, 0, 256, 256);
         DrawSetOrtho(0, 256, 256, 0, 0);
         DrawResetState();
+        VidInstallResTextureHooks(nullptr);
+        datakit::BmpImage bmp;
+        bmp.width = bmp.height = 2;
+        bmp.bits = 24;
+        bmp.pixels = {255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0};
+        g_bitmapBytes = datakit::WriteBmp(bmp);
+        m_bitmap = std::make_unique<CResBitmap>();
+        ASSERT_TRUE(m_bitmap->ParseBytes(reinterpret_cast<uint8_t*>(g_bitmapBytes.data()), g_bitmapBytes.size()));
+        g_bitmap = m_bitmap.get();
+        VidResourceLookups lookups;
+        lookups.bitmap = &FindBitmap;
+        VidSetResourceLookups(lookups);
 
         L = luaL_newstate();
         luaL_openlibs(L);
@@ -96,6 +123,11 @@ protected:
         uiResetHooks();
         PellixSetLua(nullptr);
         lua_close(L);
+        VidSetResourceLookups(VidResourceLookups{});
+        g_bitmap = nullptr;
+        m_bitmap.reset();
+        ResSetTextureHooks(ResTextureHooks{});
+        DrawShutdown();
         GLTest::TearDown();
     }
 
@@ -147,6 +179,7 @@ protected:
     }
 
     lua_State* L = nullptr;
+    std::unique_ptr<CResBitmap> m_bitmap;
 };
 
 TEST_F(MenuSystemEndToEndTest, ClickThroughTheQueuePushesSecondMenuThatIsDrawn)
@@ -160,6 +193,7 @@ TEST_F(MenuSystemEndToEndTest, ClickThroughTheQueuePushesSecondMenuThatIsDrawn)
         "}\n"
         "menu { name 'SECOND'\n"
         " label { area 120 120 100 80 fill 0 200 0 255 }\n"
+        " label { area 20 150 60 40 bitmap 'BLUEBMP' }\n"
         "}\n";
     uiStartInterface("en_US");
     EXPECT_TRUE(Global("libraryReady"));
@@ -168,6 +202,7 @@ TEST_F(MenuSystemEndToEndTest, ClickThroughTheQueuePushesSecondMenuThatIsDrawn)
     Render();
     EXPECT_GT(CountNear(22, 22, 98, 58, 0xFF0000C8u), 76 * 36 - 10);
     EXPECT_EQ(CountNear(120, 120, 220, 200, 0xFF00C800u), 0);
+    EXPECT_EQ(CountNear(20, 150, 80, 190, 0xFFFF0000u), 0);
 
     // A press outside every item goes on to the screen.
     SDL_Event miss = ButtonEvent(SDL_MOUSEBUTTONDOWN, 200, 20);
@@ -188,5 +223,6 @@ TEST_F(MenuSystemEndToEndTest, ClickThroughTheQueuePushesSecondMenuThatIsDrawn)
     Render();
     EXPECT_GT(CountNear(122, 122, 218, 198, 0xFF00C800u), 96 * 76 - 10);
     EXPECT_GT(CountNear(22, 22, 98, 58, 0xFF0000C8u), 76 * 36 - 10); // the first stays under it
+    EXPECT_GT(CountNear(22, 152, 78, 188, 0xFFFF0000u), 56 * 36 - 10); // the bitmap stretched over its label
     EXPECT_EQ(CountNear(230, 0, 256, 256, 0xFF000000u), 26 * 256);
 }
