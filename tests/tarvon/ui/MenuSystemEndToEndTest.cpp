@@ -10,7 +10,6 @@
 #include "pellix/video/DrawLayer.h"
 #include "pellix/video/VidImageSeams.h"
 #include "pellix/video/VidResTextures.h"
-#include "pellix/video/VidScreen.h"
 #include "tarvon/ui/MenuDraw.h"
 #include "tarvon/ui/MenuDrawServices.h"
 #include "tarvon/ui/MenuDrawState.h"
@@ -22,7 +21,8 @@
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tests/support/GLContext.h"
-#include "tests/support/ShaderFolder.h"
+#include "tests/support/DrawLayerScene.h"
+#include "tests/tarvon/ui/MenuPixels.h"
 #include "tools/datakit/BmpWriter.h"
 
 #include <SDL.h>
@@ -76,14 +76,7 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
-        UseSourceShaders();
-        ASSERT_TRUE(DrawInit());
-        VidSetVirtualScreenSize(256, 256);
-        VidSetDrawableSize(256, 256);
-        DrawSetScreenSize(256, 256);
-        DrawViewport(0, 0, 256, 256);
-        DrawSetOrtho(0, 256, 256, 0, 0);
-        DrawResetState();
+        ASSERT_TRUE(StartDrawLayerScene(256, 256));
         VidInstallResTextureHooks(nullptr);
         datakit::BmpImage bmp;
         bmp.width = bmp.height = 2;
@@ -152,16 +145,7 @@ protected:
     // Pixels of the region within 40 of the colour in each channel.
     int CountNear(int left, int top, int right, int bottom, uint32_t color)
     {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) {
-                const uint32_t p = m_gl->PixelAt(x, y);
-                bool near = true;
-                for (int shift = 0; shift < 24; shift += 8)
-                    near = near && std::abs(int((p >> shift) & 0xFF) - int((color >> shift) & 0xFF)) <= 40;
-                n += near ? 1 : 0;
-            }
-        return n;
+        return CountNearColor(*m_gl, left, top, right, bottom, color);
     }
     std::vector<std::string> StackNames()
     {
