@@ -7,6 +7,7 @@
 #include "pellix/base/CResRef.h"
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ResStartup.h"
+#include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuDraw.h"
 #include "tarvon/ui/MenuHooks.h"
 #include "tarvon/ui/MenuInput.h"
@@ -73,6 +74,12 @@ void LastPointer(int* x, int* y)
     }
 }
 
+void ClearPointerPressed()
+{
+    if (CGameCursor* cursor = GameCursorGet())
+        cursor->m_bPressed = 0;
+}
+
 } // namespace
 
 bool uiScreenPreFilter(SDL_Event* event)
@@ -110,4 +117,5 @@ void uiInstallEngineWiring()
     input.windowToScreen = &WindowToScreen;
     input.windowSize = &WindowSize;
     input.lastPointer = &LastPointer;
+    input.clearPointerPressed = &ClearPointerPressed;
 }

@@ -9,8 +9,9 @@ union SDL_Event;
 
 // Installs every connection the engine layer offers: the interface start
 // hooks (library registration, "includes", the menu resource), the frame
-// event after each application update, the text box drawer, and the
-// display, screen size and pointer position of the application object.
+// event after each application update, the text box drawer, the display,
+// screen size and pointer position of the application object, and the
+// pointer's pressed flag.
 void uiInstallEngineWiring();
 
 // What a game screen's event pre-filter returns: true when a menu consumed
