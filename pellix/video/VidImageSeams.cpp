@@ -45,12 +45,13 @@ const VidResourceLookups& VidGetResourceLookups() { return s_lookups; }
 
 namespace {
 // The resource manager's resource of the name and type, demanded; null when
-// no source supplies it or it does not parse.
+// no source supplies it, it does not parse, or the application made it as
+// another class (an application without the image classes makes plain CRes).
 template <class T>
 T* Demanded(const char* name, int type)
 {
-    CRes* res = dimmGetResByName(name, type, 0);
-    return res && CRes::Demand(res) ? static_cast<T*>(res) : nullptr;
+    T* res = dynamic_cast<T*>(dimmGetResByName(name, type, 0));
+    return res && CRes::Demand(res) ? res : nullptr;
 }
 }
 

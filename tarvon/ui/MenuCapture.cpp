@@ -2,7 +2,10 @@
 // maps, scroll bars and of the menu editor.
 
 #include "pellix/lua/PellixLua.h"
+#include "tarvon/ui/MenuDrawServices.h"
+#include "tarvon/ui/MenuList.h"
 #include "tarvon/ui/MenuInput.h"
+#include "tarvon/ui/MenuDrawState.h"
 #include "tarvon/ui/MenuInputHooks.h"
 #include "tarvon/ui/MenuInputInternal.h"
 #include "tarvon/ui/MenuItems.h"
@@ -75,7 +78,7 @@ int Snap(int v, int size, int low, int high, bool moving, int reach)
 
 bool uiTextPressHandler(MenuRecord*, const MenuRect& origin, SDL_Event* e)
 {
-    MenuItem* item = uiInput().captureItem;
+    MenuItem* item = uiDrawState().capturedItem;
     if (!item)
         return false;
     if (uiIsGestureType(e->type) || e->type == SDL_MOUSEBUTTONUP) {
@@ -93,7 +96,7 @@ bool uiTextPressHandler(MenuRecord*, const MenuRect& origin, SDL_Event* e)
 bool uiDragScroll(const MenuRect&, SDL_Event* e)
 {
     MenuInputState& in = uiInput();
-    MenuItem* item = in.captureItem;
+    MenuItem* item = uiDrawState().capturedItem;
     if (!item || item->contentExtent <= item->height || e->type != SDL_MOUSEMOTION)
         return true;
     int x = 0, y = 0;
@@ -114,9 +117,8 @@ bool uiDragScroll(const MenuRect&, SDL_Event* e)
 
 bool uiButtonHandler(MenuRecord* menu, const MenuRect& origin, SDL_Event* e)
 {
-    MenuInputState& in = uiInput();
     MenuInputHooks& h = uiInputHooks();
-    MenuItem* item = in.captureItem;
+    MenuItem* item = uiDrawState().capturedItem;
     if (!item)
         return false;
     if (item->clickable && uiVariantInt(item->clickable) == 0) {
@@ -143,7 +145,7 @@ bool uiButtonHandler(MenuRecord* menu, const MenuRect& origin, SDL_Event* e)
             return false;
         }
         if (e->type == 0x805) {
-            bool desktop = !h.isTouchUI();
+            bool desktop = !uiDrawServices().isTouchUI();
             if (desktop)
                 uiRunItemAction(item, item->actionEnter);
             uiActivateItem(item, 1, uiEventClicks(e));
@@ -171,7 +173,7 @@ bool uiSimpleDragHandler(MenuRecord*, const MenuRect&, SDL_Event* e)
 {
     if (e->type != 0x807 && e->type != SDL_MOUSEBUTTONUP)
         return false;
-    MenuItem* dragged = uiInput().captureItem;
+    MenuItem* dragged = uiDrawState().capturedItem;
     int x = 0, y = 0;
     uiGetEventPosition(e, &x, &y);
     for (int i = uiGetStackDepth() - 1; i >= 0; --i) {
@@ -192,7 +194,7 @@ bool uiSimpleDragHandler(MenuRecord*, const MenuRect&, SDL_Event* e)
 
 bool uiListHandler(MenuRecord*, const MenuRect& origin, SDL_Event* e)
 {
-    MenuItem* item = uiInput().captureItem;
+    MenuItem* item = uiDrawState().capturedItem;
     if (!item)
         return false;
     uint32_t t = e->type;
@@ -232,7 +234,7 @@ bool uiListHandler(MenuRecord*, const MenuRect& origin, SDL_Event* e)
 
 void uiSetSliderFromPoint(int x, const MenuRect& origin)
 {
-    MenuItem* item = uiInput().captureItem;
+    MenuItem* item = uiDrawState().capturedItem;
     if (!item)
         return;
     int n = uiVariantInt(item->settings);
@@ -265,7 +267,7 @@ void uiSetSliderFromPoint(int x, const MenuRect& origin)
 
 bool uiSliderHandler(MenuRecord*, const MenuRect& origin, SDL_Event* e)
 {
-    MenuItem* item = uiInput().captureItem;
+    MenuItem* item = uiDrawState().capturedItem;
     if (!item)
         return false;
     if (e->type == SDL_MOUSEMOTION) {
@@ -283,7 +285,7 @@ bool uiSliderHandler(MenuRecord*, const MenuRect& origin, SDL_Event* e)
 bool uiHandleDragHandler(MenuRecord*, const MenuRect&, SDL_Event* e)
 {
     MenuInputState& in = uiInput();
-    MenuItem* item = in.captureItem;
+    MenuItem* item = uiDrawState().capturedItem;
     if (!item)
         return false;
     if (e->type == SDL_MOUSEMOTION) {
@@ -305,7 +307,7 @@ bool uiHandleDragHandler(MenuRecord*, const MenuRect&, SDL_Event* e)
 
 bool uiMapHandler(MenuRecord*, const MenuRect& origin, SDL_Event* e)
 {
-    MenuItem* item = uiInput().captureItem;
+    MenuItem* item = uiDrawState().capturedItem;
     if (!item)
         return false;
     int x = 0, y = 0;
@@ -330,7 +332,7 @@ bool uiMapHandler(MenuRecord*, const MenuRect& origin, SDL_Event* e)
 bool uiScrollArrowHandler(MenuRecord*, const MenuRect&, SDL_Event* e)
 {
     if (e->type == SDL_MOUSEBUTTONUP) {
-        if (MenuItem* item = uiInput().captureItem)
+        if (MenuItem* item = uiDrawState().capturedItem)
             item->arrowScrollDirection = 0;
         uiReleaseCapture();
     }
@@ -340,15 +342,14 @@ bool uiScrollArrowHandler(MenuRecord*, const MenuRect&, SDL_Event* e)
 bool uiScrollThumbHandler(MenuRecord*, const MenuRect& origin, SDL_Event* e)
 {
     MenuInputState& in = uiInput();
-    MenuItem* item = in.captureItem;
+    MenuItem* item = uiDrawState().capturedItem;
     if (!item)
         return false;
     if (e->type == SDL_MOUSEMOTION) {
         int x = 0, y = 0;
         uiGetEventPosition(e, &x, &y);
-        MenuRect bar[4];
-        uiInputHooks().scrollBarGeometry(item, uiItemRect(item, origin), bar);
-        int travel = std::max(1, bar[1].Height() - bar[3].Height());
+        const MenuScrollBarGeometry bar = uiScrollBarGeometry(item, uiItemRect(item, origin));
+        int travel = std::max(1, bar.trough.Height() - bar.thumb.Height());
         int dy = y - in.capturePos[1];
         item->scrollPosition = in.capturePos[0] - dy * (item->contentExtent - item->height) / travel;
         ClampScroll(item);
@@ -361,24 +362,23 @@ bool uiScrollThumbHandler(MenuRecord*, const MenuRect& origin, SDL_Event* e)
 
 bool uiEditorHoverHandler(MenuRecord*, const MenuRect& origin, SDL_Event* e)
 {
-    MenuInputState& in = uiInput();
-    if (e->type != SDL_MOUSEMOTION || !in.captureItem)
+    if (e->type != SDL_MOUSEMOTION || !uiDrawState().capturedItem)
         return false;
     int x = 0, y = 0;
     uiGetEventPosition(e, &x, &y);
-    MenuRect r = uiItemRect(in.captureItem, origin);
+    MenuRect r = uiItemRect(uiDrawState().capturedItem, origin);
     if (!r.Contains(x, y)) {
         uiReleaseCapture();
         return false;
     }
-    uiSetNearEdges(r, x, y, in.editorNear);
+    uiSetNearEdges(r, x, y, uiDrawState().nearEdge);
     return false;
 }
 
 bool uiEditorDragHandler(MenuRecord* menu, const MenuRect&, SDL_Event* e)
 {
     MenuInputState& in = uiInput();
-    MenuItem* item = in.captureItem;
+    MenuItem* item = uiDrawState().capturedItem;
     if (!item)
         return false;
     if (e->type == SDL_MOUSEBUTTONUP) {
@@ -391,7 +391,7 @@ bool uiEditorDragHandler(MenuRecord* menu, const MenuRect&, SDL_Event* e)
     int px = 0, py = 0;
     uiGetEventPosition(e, &px, &py);
     int x = px - in.capturePos[0], y = py - in.capturePos[1];
-    int edges = in.editorEdges;
+    int edges = uiDrawState().editorEdges;
     bool moving = (edges & (MENU_EDGE_LEFT | MENU_EDGE_RIGHT | MENU_EDGE_TOP | MENU_EDGE_BOTTOM)) == 0;
     SDL_Keymod mod = SDL_GetModState();
     if (!(mod & KMOD_LSHIFT)) {

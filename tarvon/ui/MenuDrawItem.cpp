@@ -3,6 +3,7 @@
 
 #include "tarvon/ui/MenuDraw.h"
 
+#include "pellix/movie/CResWebm.h"
 #include "tarvon/charscreens/CScreenInventory.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/screens/CScreenMap.h"
@@ -16,6 +17,7 @@
 #include "tarvon/ui/MenuList.h"
 #include "tarvon/ui/MenuLua.h"
 #include "tarvon/ui/MenuTooltip.h"
+#include "tarvon/ui/VastriumLibrary.h"
 
 #include <algorithm>
 #include <string>
@@ -35,6 +37,18 @@ MenuRect ToRect(const GuiClip& c)
 CRect ToCRect(const GuiClip& c)
 {
     return CRect(c.x, c.y, c.x + c.width, c.y + c.height);
+}
+
+// The movie the Lua library started in this item: into the item's
+// rectangle, one frame further each draw.
+void DrawMovie(const MenuItem* item, const GuiClip& rect)
+{
+    auto* movie = dynamic_cast<CResWebm*>(uiGetItemMovie(item));
+    if (!movie || !movie->IsParsed())
+        return;
+    movie->SetRect(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height);
+    movie->DecodeNextFrame();
+    movie->Render();
 }
 
 void DrawImages(MenuItem* item, const GuiClip& rect, const GuiClip& clip, int alpha)
@@ -103,7 +117,7 @@ bool uiDrawItem(MenuItem* item, int originX, int originY, const GuiClip& clip, i
 
     if (item->fill)
         uiFillRect(rect, uint32_t(uiVariantInt(item->fill)), clip);
-    // Movies join when the movie resource can render into a rectangle.
+    DrawMovie(item, rect);
     DrawImages(item, rect, clip, alpha);
     if (item->palette && s.game)
         s.game->DrawPaletteChoices(ToCRect(rect), item->palette);

@@ -1,29 +1,12 @@
 #include "tarvon/ui/MenuDrawServices.h"
 
 #include "pellix/settings/PellixSettings.h"
+#include "pellix/sound/CSound.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/ui/MenuDrawImages.h"
 
 namespace {
 
-void* NoResource(const char*)
-{
-    return nullptr;
-}
-int NoSequences(void*)
-{
-    return 0;
-}
-MenuFrame NoFrame(void*, int, int)
-{
-    return MenuFrame();
-}
-void NoCellDraw(void*, int, int, int, int, const MenuRect&, const MenuRect&, uint32_t, uint32_t, int) {}
-MenuFrame NoSize(void*)
-{
-    return MenuFrame();
-}
-void NoImageDraw(void*, int, int, const MenuRect&, uint32_t, uint32_t) {}
-void NoBitmapDraw(void*, const MenuRect&, const MenuRect&) {}
 int NoPage(const char*, int*, int*)
 {
     return 0;
@@ -48,26 +31,39 @@ bool NotTouch()
 {
     return false;
 }
-void Silent(const char*) {}
+// Interface sounds: the mixer's channel 5, not positioned, fire and forget
+// (the sound plays to its end after the object goes).
+void MixerSound(const char* resource)
+{
+    constexpr int kInterfaceChannel = 5;
+    if (!resource || !*resource)
+        return;
+    CSound sound;
+    if (!sound.SetResRef(CResRef(resource)))
+        return;
+    sound.SetChannel(kInterfaceChannel, nullptr);
+    sound.SetFireForget(1);
+    sound.Play(0);
+}
 
 MenuDrawServices Defaults()
 {
     MenuDrawServices s;
-    s.findCell = &NoResource;
-    s.cellSequenceCount = &NoSequences;
-    s.cellFrame = &NoFrame;
-    s.drawCell = &NoCellDraw;
-    s.findImage = &NoResource;
-    s.imageSize = &NoSize;
-    s.drawImage = &NoImageDraw;
-    s.findBitmap = &NoResource;
-    s.drawBitmapStretched = &NoBitmapDraw;
+    s.findCell = &uiFindCellImage;
+    s.cellSequenceCount = &uiCellImageSequences;
+    s.cellFrame = &uiCellImageFrame;
+    s.drawCell = &uiDrawCellImage;
+    s.findImage = &uiFindNamedImage;
+    s.imageSize = &uiNamedImageSize;
+    s.drawImage = &uiDrawNamedImage;
+    s.findBitmap = &uiFindBitmapImage;
+    s.drawBitmapStretched = &uiDrawBitmapImage;
     s.texturePage = &NoPage;
     s.fetchString = &NoString;
     s.tooltipDelay = &TooltipSetting;
     s.fontZoom = &ZoomSetting;
     s.isTouchUI = &NotTouch;
-    s.playSound = &Silent;
+    s.playSound = &MixerSound;
     s.defaultFont = "NORMAL";
     s.game = nullptr;
     s.worldScreen = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
-// What menu drawing needs from layers that are not wired to it yet: cell
-// animations, images, bitmaps and texture pages by name, the string table,
+// What the menus need from the layers around them: cell animations, images
+// and bitmaps by name (by default the video layer's, MenuDrawImages),
+// texture pages, the string table,
 // the game options it reads, the touch-interface flag and the tooltip sound;
 // and the neighbouring game objects that draw into items. Each entry has a
 // working default (nothing found, settings-store values); the application
@@ -63,7 +64,9 @@ struct MenuDrawServices {
     int (*tooltipDelay)();
     int (*fontZoom)();
     bool (*isTouchUI)();
-    // Plays a sound resource for the interface (fire and forget).
+    // Plays a sound resource for the interface: button and slider sounds,
+    // the library's PlaySound and the tooltip's "PAPER" (by default on the
+    // mixer's channel 5, not positioned, fire and forget).
     void (*playSound)(const char* resource);
     // The application's default font name.
     const char* defaultFont;

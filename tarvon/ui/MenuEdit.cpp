@@ -3,7 +3,9 @@
 
 #include "pellix/lua/PellixLua.h"
 #include "pellix/text/TextColors.h"
+#include "tarvon/ui/MenuDrawServices.h"
 #include "tarvon/ui/MenuInput.h"
+#include "tarvon/ui/MenuDrawState.h"
 #include "tarvon/ui/MenuInputHooks.h"
 #include "tarvon/ui/MenuInputInternal.h"
 #include "tarvon/ui/MenuItems.h"
@@ -33,7 +35,7 @@ size_t ByteOffset(const std::string& text, int index)
 
 MenuItem* EditedItem()
 {
-    MenuItem* item = uiInput().captureItem;
+    MenuItem* item = uiDrawState().capturedItem;
     return item && item->type == MENU_ITEM_EDIT && item->var ? item : nullptr;
 }
 
@@ -170,7 +172,7 @@ std::string uiDeleteChars(const std::string& text, int index, int count)
 
 bool uiIsEditFocused()
 {
-    MenuItem* item = uiInput().captureItem;
+    MenuItem* item = uiDrawState().capturedItem;
     return item && item->type == MENU_ITEM_EDIT;
 }
 
@@ -202,7 +204,7 @@ void uiBeginEdit(MenuItem* item, const MenuRect& origin, const int* point)
 
 void uiEndEdit()
 {
-    MenuItem* item = uiInput().captureItem;
+    MenuItem* item = uiDrawState().capturedItem;
     if (item && item->type == MENU_ITEM_EDIT) {
         if (item->var) {
             std::string text = uiGlobalText(item->var);
@@ -294,7 +296,7 @@ bool uiEditKeyHandler(MenuRecord*, const MenuRect& origin, SDL_Event* e)
             ClearSelection(item);
             return true;
         }
-        if (!uiInputHooks().isTouchUI())
+        if (!uiDrawServices().isTouchUI())
             uiEndEdit();
         return false;
     case SDL_MOUSEBUTTONUP:
@@ -305,7 +307,7 @@ bool uiEditKeyHandler(MenuRecord*, const MenuRect& origin, SDL_Event* e)
             item->editSelectionEnd = std::max(start, item->editCursor);
             return true;
         }
-        if (uiInputHooks().isTouchUI())
+        if (uiDrawServices().isTouchUI())
             uiEndEdit();
         return false;
     default: return false;

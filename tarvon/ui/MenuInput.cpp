@@ -1,4 +1,7 @@
 #include "tarvon/ui/MenuInput.h"
+#include "tarvon/ui/MenuDrawServices.h"
+#include "tarvon/ui/MenuDrawState.h"
+#include "tarvon/ui/MenuList.h"
 
 #include "pellix/lua/PellixLua.h"
 #include "pellix/platform/PlatformGestures.h"
@@ -46,18 +49,17 @@ void ClearEditorState()
     MenuInputState& in = g_input;
     if (in.captureHandler == &uiEditorHoverHandler || in.captureHandler == &uiEditorDragHandler)
         uiReleaseCapture();
-    in.editorEdges = 0;
-    for (int& n : in.editorNear)
-        n = 0;
+    uiDrawState().editorEdges = 0;
+    for (bool& n : uiDrawState().nearEdge)
+        n = false;
 }
 
 void ClearTooltip()
 {
-    MenuInputState& in = g_input;
-    in.hoverFrames = 0;
-    in.tooltipShown = false;
-    in.tooltipText.clear();
-    in.tooltipRect = MenuRect();
+    MenuHoverTooltip& hover = uiDrawState().hover;
+    hover.frames = 0;
+    hover.shown = false;
+    hover.text.clear();
 }
 
 void ClearDrag()
@@ -65,11 +67,8 @@ void ClearDrag()
     MenuInputState& in = g_input;
     in.dragHandler = nullptr;
     in.dragItem = nullptr;
-    in.dragMenu = nullptr;
-    in.dragRect = MenuRect();
-    in.dragIcon.clear();
-    in.dragCount = in.dragUsages = 0;
     in.dragMoved = false;
+    uiDrawState().drag = MenuSlotDrag();
 }
 
 void EndHover()
@@ -84,11 +83,11 @@ void EndHover()
 bool TrackHover(MenuRecord* menu, const MenuRect& origin, int x, int y)
 {
     MenuInputState& in = g_input;
-    if (in.editorMode) {
+    if (uiDrawState().debugOverlay) {
         MenuItem* under = uiItemAtPoint(menu, origin, x, y);
-        if (under && under != in.captureItem && !(in.editorEdges & MENU_EDGE_MOVE)) {
+        if (under && under != uiDrawState().capturedItem && !(uiDrawState().editorEdges & MENU_EDGE_MOVE)) {
             uiCaptureItem(under, menu, &uiEditorHoverHandler);
-            uiSetNearEdges(uiItemRect(under, origin), x, y, in.editorNear);
+            uiSetNearEdges(uiItemRect(under, origin), x, y, uiDrawState().nearEdge);
         }
     }
     if (MenuItem* hovered = in.hoverItem) {
@@ -129,14 +128,14 @@ bool EditorKey(const SDL_Event* e)
         return true;
     }
     if (key == SDLK_F11) {
-        in.editorMode = !in.editorMode;
-        if (!in.editorMode) {
+        uiDrawState().debugOverlay = !uiDrawState().debugOverlay;
+        if (!uiDrawState().debugOverlay) {
             ClearEditorState();
             ClearTooltip();
         }
         return true;
     }
-    if (key == SDLK_z && (e->key.keysym.mod & KMOD_CTRL) && in.editorMode && in.lastEdited) {
+    if (key == SDLK_z && (e->key.keysym.mod & KMOD_CTRL) && uiDrawState().debugOverlay && in.lastEdited) {
         MenuItem* item = in.lastEdited;
         int* area[4] = {&item->x, &item->y, &item->width, &item->height};
         for (int i = 0; i < 4; ++i)
@@ -153,7 +152,7 @@ bool ScrollAt(MenuRecord* menu, const MenuRect& origin, const SDL_Event* e, int 
     if (!item)
         return false;
     if (item->scrollbar) {
-        uiInputHooks().scrollItem(item, amount);
+        uiScrollItem(item, amount);
         return true;
     }
     if (item->actionScroll) {
@@ -186,20 +185,20 @@ void EditorPress(MenuItem* item, MenuRecord* menu, const MenuRect& origin, int x
     memcpy(in.lastEditedArea, saved, sizeof saved);
     uiCaptureItem(item, menu, &uiEditorDragHandler);
     MenuRect r = uiItemRect(item, origin);
-    uiSetNearEdges(r, x, y, in.editorNear);
-    in.editorEdges = MENU_EDGE_MOVE;
+    uiSetNearEdges(r, x, y, uiDrawState().nearEdge);
+    uiDrawState().editorEdges = MENU_EDGE_MOVE;
     in.capturePos[0] = x - item->x;
     in.capturePos[1] = y - item->y;
-    if (in.editorNear[0]) {
-        in.editorEdges |= MENU_EDGE_LEFT;
-    } else if (in.editorNear[2]) {
-        in.editorEdges |= MENU_EDGE_RIGHT;
+    if (uiDrawState().nearEdge[0]) {
+        uiDrawState().editorEdges |= MENU_EDGE_LEFT;
+    } else if (uiDrawState().nearEdge[2]) {
+        uiDrawState().editorEdges |= MENU_EDGE_RIGHT;
         in.capturePos[0] -= item->width;
     }
-    if (in.editorNear[1]) {
-        in.editorEdges |= MENU_EDGE_TOP;
-    } else if (in.editorNear[3]) {
-        in.editorEdges |= MENU_EDGE_BOTTOM;
+    if (uiDrawState().nearEdge[1]) {
+        uiDrawState().editorEdges |= MENU_EDGE_TOP;
+    } else if (uiDrawState().nearEdge[3]) {
+        uiDrawState().editorEdges |= MENU_EDGE_BOTTOM;
         in.capturePos[1] -= item->height;
     }
 }
@@ -217,7 +216,7 @@ void PressAt(MenuItem* item, MenuRecord* menu, const MenuRect& origin, int x, in
     if (item->type == MENU_ITEM_SLOT) {
         if (t == kGestureLongPress) {
             in.dragItem = item;
-            in.dragMenu = menu;
+            uiDrawState().drag.menu = menu;
             uiSlotAlternateHandler(menu, origin, e);
             return;
         }
@@ -242,7 +241,7 @@ void PressAt(MenuItem* item, MenuRecord* menu, const MenuRect& origin, int x, in
         return;
     }
     uiPressItem(item, origin, x, y, e);
-    if (in.captureItem)
+    if (uiDrawState().capturedItem)
         in.captureMenu = menu;
     if (t == kGestureDoubleTap && in.captureHandler)
         in.captureHandler(menu, origin, e);
@@ -250,7 +249,7 @@ void PressAt(MenuItem* item, MenuRecord* menu, const MenuRect& origin, int x, in
 
 } // namespace
 
-void uiSetNearEdges(const MenuRect& r, int x, int y, int near[4])
+void uiSetNearEdges(const MenuRect& r, int x, int y, bool near[4])
 {
     constexpr int kEdgeReach = 16;
     near[0] = std::abs(x - r.left) < kEdgeReach;
@@ -284,7 +283,7 @@ MenuRect uiItemRect(const MenuItem* item, const MenuRect& origin)
 
 void uiCaptureItem(MenuItem* item, MenuRecord* menu, MenuEventHandler handler)
 {
-    g_input.captureItem = item;
+    uiDrawState().capturedItem = item;
     g_input.captureMenu = menu;
     g_input.captureHandler = handler;
 }
@@ -292,17 +291,17 @@ void uiCaptureItem(MenuItem* item, MenuRecord* menu, MenuEventHandler handler)
 void uiReleaseCapture()
 {
     MenuInputState& in = g_input;
-    if (in.captureItem) {
-        in.captureItem->dragScrolling = 0;
-        in.captureItem->arrowScrollDirection = 0;
+    if (uiDrawState().capturedItem) {
+        uiDrawState().capturedItem->dragScrolling = 0;
+        uiDrawState().capturedItem->arrowScrollDirection = 0;
     }
-    in.captureItem = nullptr;
+    uiDrawState().capturedItem = nullptr;
     in.captureMenu = nullptr;
     in.captureHandler = nullptr;
     in.capturePos[0] = in.capturePos[1] = 0;
-    in.editorEdges = 0;
-    for (int& n : in.editorNear)
-        n = 0;
+    uiDrawState().editorEdges = 0;
+    for (bool& n : uiDrawState().nearEdge)
+        n = false;
 }
 
 void uiResetInputState()
@@ -310,8 +309,6 @@ void uiResetInputState()
     uiReleaseCapture();
     ClearDrag();
     ClearTooltip();
-    g_input.lastTooltip = nullptr;
-    g_input.tooltipSoundPlayed = false;
     EndHover();
 }
 
@@ -322,7 +319,7 @@ void uiInputMenuLeaving(MenuRecord* menu)
         return;
     if (in.captureMenu == menu)
         uiResetInputState();
-    if (in.dragMenu == menu)
+    if (uiDrawState().drag.menu == menu)
         ClearDrag();
     if (in.hoverItem && in.hoverItem->menu == menu)
         EndHover();
@@ -474,7 +471,7 @@ bool uiHandleMenuEvent(MenuRecord* menu, SDL_Event* e, const MenuRect& container
     if (menu->enabled && uiCallLuaInt(menu->enabled) == 0)
         return false;
     if (IsKey(e) && e->key.keysym.sym == SDLK_TAB)
-        in.hoverFrames = uiInputHooks().tooltipDelay();
+        uiDrawState().hover.frames = uiDrawServices().tooltipDelay();
 
     MenuRect origin = uiGetMenuOrigin(menu, container);
     origin.left += menu->offsetX;
@@ -492,8 +489,8 @@ bool uiHandleMenuEvent(MenuRecord* menu, SDL_Event* e, const MenuRect& container
             h.setViewportOffsetY(0);
             return true;
         }
-        if (in.captureItem && in.captureMenu == menu) {
-            MenuItem* item = in.captureItem;
+        if (uiDrawState().capturedItem && in.captureMenu == menu) {
+            MenuItem* item = uiDrawState().capturedItem;
             int extent = item->type == MENU_ITEM_EDIT ? item->contentExtent : item->height;
             int bottom = h.screenToPixelsY(origin.top + item->y + extent);
             int overlap = bottom - (h.displayHeightPixels() - h.keyboardToPixels(height));
@@ -505,16 +502,14 @@ bool uiHandleMenuEvent(MenuRecord* menu, SDL_Event* e, const MenuRect& container
     }
 
     if (e->type == SDL_MOUSEMOTION) {
-        in.lastPointer[0] = x;
-        in.lastPointer[1] = y;
-        ClearTooltip();
+        uiHoverPointerMoved(x, y);
         if (!TrackHover(menu, origin, x, y))
             return false;
     }
     if (e->type == SDL_FINGERDOWN)
-        in.fingerDown = true;
+        uiDrawState().fingerDown = true;
     else if (e->type == SDL_FINGERUP)
-        in.fingerDown = false;
+        uiDrawState().fingerDown = false;
 
     if (in.waitingForKey && e->type == SDL_KEYDOWN) {
         int key = e->key.keysym.sym;
@@ -539,7 +534,7 @@ bool uiHandleMenuEvent(MenuRecord* menu, SDL_Event* e, const MenuRect& container
         return true;
     if (uiHandleKeyShortcut(menu, e))
         return true;
-    if (in.dragHandler && in.dragMenu == menu && in.dragHandler(menu, origin, e))
+    if (in.dragHandler && uiDrawState().drag.menu == menu && in.dragHandler(menu, origin, e))
         return true;
 
     if (hasPoint && (e->type == SDL_MOUSEWHEEL || e->type == kGesturePan) && ScrollAt(menu, origin, e, x, y))
@@ -548,7 +543,7 @@ bool uiHandleMenuEvent(MenuRecord* menu, SDL_Event* e, const MenuRect& container
     if (hasPoint && IsPressEvent(e)) {
         if (MenuItem* item = uiItemAtPoint(menu, origin, x, y)) {
             uiSetGlobalInt("instanceId", item->instanceId);
-            if (in.editorMode)
+            if (uiDrawState().debugOverlay)
                 EditorPress(item, menu, origin, x, y);
             else
                 PressAt(item, menu, origin, x, y, e);
@@ -594,7 +589,7 @@ void uiPressItem(MenuItem* item, const MenuRect& origin, int x, int y, SDL_Event
         capture(&uiButtonHandler);
         if (item->action || item->toggle) {
             h.setMenuClick();
-            h.playGuiSound(item->sound ? item->sound : "GAM_09");
+            uiDrawServices().playSound(item->sound ? item->sound : "GAM_09");
         }
         break;
     case MENU_ITEM_LIST:
@@ -615,7 +610,7 @@ void uiPressItem(MenuItem* item, const MenuRect& origin, int x, int y, SDL_Event
     case MENU_ITEM_SLIDER:
         capture(&uiSliderHandler);
         uiSetSliderFromPoint(x, origin);
-        h.playGuiSound("GAM_09");
+        uiDrawServices().playSound("GAM_09");
         break;
     case MENU_ITEM_HANDLE:
         capture(&uiHandleDragHandler);

@@ -34,39 +34,22 @@ enum : int {
     MENU_EDGE_BOTTOM = 16,
 };
 
-// One set for the whole menu system.
+// One set for the whole menu system. What drawing also reads (captured
+// item, editor flags, finger down, hover tooltip, slot drag) lives in
+// MenuDrawState, written by input.
 struct MenuInputState {
-    // Capture.
-    MenuItem* captureItem = nullptr;
+    // Capture (the captured item is uiDrawState().capturedItem).
     MenuRecord* captureMenu = nullptr;
     MenuEventHandler captureHandler = nullptr;
     int capturePos[2] = {0, 0}; // grab offset, press point or saved value
-    int editorEdges = 0;
-    int editorNear[4] = {0, 0, 0, 0}; // left, top, right, bottom within 16 px
 
-    // Slot drag and drop.
+    // Slot drag and drop (menu, icon, rectangle and figures in uiDrawState().drag).
     MenuEventHandler dragHandler = nullptr;
     MenuItem* dragItem = nullptr;
-    MenuRecord* dragMenu = nullptr;
-    MenuRect dragRect;
     int dragGrab[2] = {0, 0};
-    std::string dragIcon;
-    int dragCount = 0;
-    int dragUsages = 0;
     bool dragMoved = false;
 
-    // Hover and tooltip.
     MenuItem* hoverItem = nullptr;
-    int lastPointer[2] = {0, 0};
-    int hoverFrames = 0;
-    bool tooltipShown = false;
-    std::string tooltipText;
-    MenuRect tooltipRect;
-    MenuItem* lastTooltip = nullptr;
-    bool tooltipSoundPlayed = false;
-
-    bool fingerDown = false;
-    bool editorMode = false;
     bool waitingForKey = false;
     MenuItem* lastEdited = nullptr;
     int lastEditedArea[4] = {0, 0, 0, 0};

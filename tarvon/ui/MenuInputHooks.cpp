@@ -4,12 +4,14 @@
 #include "pellix/text/CVidTextFont.h"
 #include "pellix/text/GuiText.h"
 #include "tarvon/ui/MenuHooks.h"
+#include "tarvon/ui/MenuDraw.h"
+#include "tarvon/ui/MenuDrawState.h"
 #include "tarvon/ui/MenuInput.h"
+#include "tarvon/ui/MenuList.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -32,16 +34,10 @@ int VirtualHeight()
 void NoOffset(int) {}
 void StoredPointer(int* x, int* y)
 {
-    *x = uiInput().lastPointer[0];
-    *y = uiInput().lastPointer[1];
+    *x = uiDrawState().hover.pointerX;
+    *y = uiDrawState().hover.pointerY;
 }
 
-// The game options replace a delay outside 0-100 by 60.
-int TooltipSetting()
-{
-    int delay = GetPrivateProfileInt("Program Options", "Tooltips", 60);
-    return delay < 0 || delay > 100 ? 60 : delay;
-}
 int EditModeSetting()
 {
     return GetPrivateProfileInt("Program Options", "UI Edit Mode", 0);
@@ -51,7 +47,6 @@ bool No()
     return false;
 }
 void Nothing() {}
-void NoSound(const char*) {}
 bool NoPortrait(int)
 {
     return false;
@@ -101,45 +96,9 @@ bool NothingPicked(int, int, std::string*, int*)
     return false;
 }
 
-// The scroll arithmetic: a clunky step rounds the amount and the result,
-// the position stays between (height - extent) and 0.
-void ScrollBy(MenuItem* item, float amount)
-{
-    int step = item->clunkyScrollStep;
-    double a = amount;
-    if (step != 0) {
-        if (std::fabs(a) < step)
-            a = a < 0 ? -step : step;
-        a = double(step) * std::trunc(a / step);
-    }
-    int position = int(std::trunc(a + item->scrollPosition));
-    position = std::max(position, item->height - item->contentExtent);
-    position = std::min(position, 0);
-    if (step != 0 && position != item->height - item->contentExtent)
-        position = step * (position / step);
-    item->scrollPosition = position;
-}
-
-void BarGeometry(const MenuItem* item, const MenuRect& r, MenuRect out[4])
-{
-    int right = r.right, left = r.right - 16;
-    out[0] = MenuRect{left, r.top, right, r.top + 22};
-    out[1] = MenuRect{left, r.top + 22, right, r.bottom - 22};
-    out[2] = MenuRect{left, r.bottom - 22, right, r.bottom};
-    int range = item->contentExtent - item->height;
-    int top = out[1].top;
-    if (range != 0) {
-        int p = std::min(std::max(0, -item->scrollPosition), range);
-        top += p * (out[1].Height() - 22) / range;
-    }
-    out[3] = MenuRect{left, top, right, top + 22};
-}
-
 int PointSize(const MenuItem* item)
 {
-    int size = item->pointSize;
-    if (item->useFontZoom == 1)
-        size = size * GetPrivateProfileInt("Fonts", "Zoom", 100) / 100;
+    const int size = uiItemPointSize(item, false);
     return size == 0 ? 10 : size;
 }
 
@@ -182,9 +141,7 @@ int LineCount(const MenuItem* item, const char* text, const MenuRect& rect)
 }
 int TextHeight(const MenuItem* item, const char* text, int width)
 {
-    if (GuiFont* font = NormalFont())
-        return MeasureTextHeight(font, width, text, PointSize(item), false, false);
-    return (1 + int(std::count(text, text + strlen(text), '\n'))) * PointSize(item);
+    return uiMeasureTextHeight(item, "NORMAL", text, width);
 }
 int HitTest(const MenuItem* item, const char* text, const MenuRect& rect, int x, int y)
 {
@@ -203,13 +160,10 @@ MenuInputHooks Defaults()
     h.keyboardToPixels = &SameValue;
     h.setViewportOffsetY = &NoOffset;
     h.lastPointer = &StoredPointer;
-    h.tooltipDelay = &TooltipSetting;
     h.editModeSetting = &EditModeSetting;
-    h.isTouchUI = &No;
     h.touchPlatform = &No;
     h.setMenuClick = &Nothing;
     h.clearPointerPressed = &Nothing;
-    h.playGuiSound = &NoSound;
     h.portraitCursor = &NoPortrait;
     h.pushPlatformEvent = &PushToQueue;
     h.startTextInput = &StartText;
@@ -219,8 +173,6 @@ MenuInputHooks Defaults()
     h.clearWorldInput = &Nothing;
     h.mapMouseMove = &NoMap;
     h.pickInventoryItem = &NothingPicked;
-    h.scrollItem = &ScrollBy;
-    h.scrollBarGeometry = &BarGeometry;
     h.textLineCount = &LineCount;
     h.textHeight = &TextHeight;
     h.textHitTest = &HitTest;

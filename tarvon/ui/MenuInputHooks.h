@@ -1,9 +1,10 @@
 #pragma once
 // What menu input needs from neighbours: the display's conversions, the
-// pointer object, sounds, platform text input and clipboard, the game's
-// inventory, the list scrolling and text measuring of the menu drawing.
-// Each hook has a working default; the application installs the real ones,
-// tests install fakes.
+// pointer object, platform text input and clipboard, the game's inventory
+// and the edit fields' text measuring. Each hook has a working default;
+// the application installs the real ones (uiInstallEngineWiring), tests
+// install fakes. Sounds and the tooltip delay are the drawing services'
+// (MenuDrawServices), scrolling is the list drawing's (MenuList).
 
 #include "tarvon/ui/MenuTypes.h"
 
@@ -21,19 +22,17 @@ struct MenuInputHooks {
     int (*displayHeightPixels)();
     int (*keyboardToPixels)(int height);
     void (*setViewportOffsetY)(int offset);
-    // The application's last pointer position (virtual screen).
+    // The application's last pointer position (virtual screen); by default
+    // the last motion the menus saw.
     void (*lastPointer)(int* x, int* y);
 
     // Settings read where used.
-    int (*tooltipDelay)();
     int (*editModeSetting)();
-    bool (*isTouchUI)();       // the touch interface is in use
     bool (*touchPlatform)();   // the platform has touch input at all
 
-    // Pointer object and sound.
+    // Pointer object.
     void (*setMenuClick)();
     void (*clearPointerPressed)();
-    void (*playGuiSound)(const char* name);
     // The party member at a portrait index sets the pointer; false when the
     // member does not resolve.
     bool (*portraitCursor)(int portraitIndex);
@@ -53,11 +52,8 @@ struct MenuInputHooks {
     // pointer holds nothing. Gives the icon and the count drawn with it.
     bool (*pickInventoryItem)(int slot, int count, std::string* icon, int* shownCount);
 
-    // Scrolling and text of the menu drawing.
-    void (*scrollItem)(MenuItem* item, float amount);
-    // Up arrow, trough, down arrow, thumb of an item rectangle.
-    void (*scrollBarGeometry)(const MenuItem* item, const MenuRect& rect, MenuRect out[4]);
-    // Font "NORMAL" at the item's point size in the rectangle, with its aligns.
+    // Edit field text: font "NORMAL" at the item's point size (the drawing's
+    // rule) in the rectangle, with its aligns.
     int (*textLineCount)(const MenuItem* item, const char* text, const MenuRect& rect);
     int (*textHeight)(const MenuItem* item, const char* text, int width);
     int (*textHitTest)(const MenuItem* item, const char* text, const MenuRect& rect, int x, int y);

@@ -18,7 +18,7 @@ void uiRunItemAction(const MenuItem* item, int ref);
 // The clickable value reads true, or the item has none.
 bool uiClickable(const MenuItem* item);
 // The editor's near-edge flags (left, top, right, bottom within 16 px).
-void uiSetNearEdges(const MenuRect& rect, int x, int y, int near[4]);
+void uiSetNearEdges(const MenuRect& rect, int x, int y, bool near[4]);
 
 inline bool uiIsGestureType(uint32_t type)
 {

@@ -2,6 +2,7 @@
 // the list drawing records) and on scroll bars.
 
 #include "pellix/lua/PellixLua.h"
+#include "tarvon/ui/MenuList.h"
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuInputHooks.h"
 #include "tarvon/ui/MenuInputInternal.h"
@@ -22,13 +23,12 @@ BarPart PartAt(const MenuItem* item, const MenuRect& origin, int x, int y)
 {
     if (!item->scrollbar || item->height >= item->contentExtent)
         return BAR_NONE;
-    MenuRect bar[4];
-    uiInputHooks().scrollBarGeometry(item, uiItemRect(item, origin), bar);
-    if (bar[0].Contains(x, y))
+    const MenuScrollBarGeometry bar = uiScrollBarGeometry(item, uiItemRect(item, origin));
+    if (bar.upArrow.Contains(x, y))
         return BAR_UP;
-    if (bar[2].Contains(x, y))
+    if (bar.downArrow.Contains(x, y))
         return BAR_DOWN;
-    if (bar[3].Contains(x, y))
+    if (bar.thumb.Contains(x, y))
         return BAR_THUMB;
     return BAR_NONE;
 }
@@ -71,7 +71,7 @@ bool uiScrollBarPress(MenuItem* item, const MenuRect& origin, int x, int y)
         return true;
     }
     item->arrowScrollDirection = part == BAR_UP ? 1 : -1;
-    uiInputHooks().scrollItem(item, item->arrowScrollDirection * kArrowStep);
+    uiScrollItem(item, item->arrowScrollDirection * kArrowStep);
     in.captureHandler = &uiScrollArrowHandler;
     return true;
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -23,6 +24,12 @@ namespace {
 constexpr int kBarWidth = 16;
 constexpr int kArrowHeight = 22;
 constexpr int kArrowRepeat = 60;
+
+int PointSizeOf(const MenuItem* item)
+{
+    const int size = uiItemPointSize(item, false);
+    return size == 0 ? 10 : size;
+}
 
 } // namespace
 
@@ -81,12 +88,18 @@ int uiMeasureItemText(const MenuItem* cell, int width)
     font.SetResRef(cell->font ? cell->font : uiDrawServices().defaultFont);
     if (!font.GetFont())
         return 0;
-    int size = uiItemPointSize(cell, false);
-    if (size == 0)
-        size = 10;
     if (cell->scrollbar)
         width -= kBarWidth;
-    return MeasureTextHeight(font.GetFont(), width, text.c_str(), size, false, false);
+    return MeasureTextHeight(font.GetFont(), width, text.c_str(), PointSizeOf(cell), false, false);
+}
+
+int uiMeasureTextHeight(const MenuItem* item, const char* fontName, const char* text, int width)
+{
+    CVidTextFont font;
+    font.SetResRef(fontName);
+    if (GuiFont* guiFont = font.GetFont())
+        return MeasureTextHeight(guiFont, width, text, PointSizeOf(item), false, false);
+    return (1 + int(std::count(text, text + std::strlen(text), '\n'))) * PointSizeOf(item);
 }
 
 MenuScrollBarGeometry uiScrollBarGeometry(const MenuItem* item, const GuiClip& rect)

@@ -9,6 +9,7 @@
 #include "tarvon/ui/MenuLexer.h"
 #include "tarvon/ui/MenuParser.h"
 #include "tarvon/ui/MenuRegistry.h"
+#include "tarvon/ui/VastriumLibrary.h"
 
 #include <lua.hpp>
 
@@ -122,6 +123,8 @@ void uiStartInterface(const char* languageCode)
             lua_pushnil(L);
         lua_setglobal(L, "uiTranslationFile");
     }
+    // The scripts of "includes" already call the library.
+    uiRegisterLuaFunctions();
     uiRunLuaResource("includes");
     uiLoadMenuFile("UI");
 }

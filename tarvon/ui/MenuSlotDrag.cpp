@@ -2,6 +2,7 @@
 // or dropped on (0 refuses, 2 ends the drag, anything else goes on).
 
 #include "tarvon/ui/MenuInput.h"
+#include "tarvon/ui/MenuDrawState.h"
 #include "tarvon/ui/MenuInputHooks.h"
 #include "tarvon/ui/MenuInputInternal.h"
 #include "tarvon/ui/MenuItems.h"
@@ -19,10 +20,25 @@ void EndDrag()
     MenuInputState& in = uiInput();
     in.dragHandler = nullptr;
     in.dragItem = nullptr;
-    in.dragMenu = nullptr;
-    in.dragIcon.clear();
-    in.dragCount = in.dragUsages = 0;
     in.dragMoved = false;
+    MenuSlotDrag& drag = uiDrawState().drag;
+    drag.menu = nullptr;
+    drag.icon.clear();
+    drag.count = drag.usages = 0;
+}
+
+// The drag rectangle is kept relative to the drag menu's placed origin
+// (drawing moves it back); these take and give screen rectangles.
+MenuRect DragOrigin()
+{
+    MenuRecord* menu = uiDrawState().drag.menu;
+    return menu ? uiMenuPlacement(menu) : MenuRect();
+}
+void SetDragRect(const MenuRect& screen)
+{
+    const MenuRect o = DragOrigin();
+    uiDrawState().drag.rect = MenuRect{screen.left - o.left, screen.top - o.top, screen.right - o.left,
+                                       screen.bottom - o.top};
 }
 
 int StartSlot(MenuItem* slot, const MenuRect& origin, int x, int y, const SDL_Event* e)
@@ -40,16 +56,18 @@ int StartSlot(MenuItem* slot, const MenuRect& origin, int x, int y, const SDL_Ev
                 return SLOT_ENDED;
             }
         }
-        in.dragRect = uiItemRect(slot, origin);
-        in.dragGrab[0] = x - in.dragRect.left;
-        in.dragGrab[1] = y - in.dragRect.top;
+        const MenuRect rect = uiItemRect(slot, origin);
+        in.dragGrab[0] = x - rect.left;
+        in.dragGrab[1] = y - rect.top;
         in.dragMoved = false;
         in.dragHandler = &uiSlotDragHandler;
+        uiDrawState().drag.menu = slot->menu;
+        SetDragRect(rect);
     } else {
         in.dragHandler = &uiSlotAlternateHandler;
     }
     in.dragItem = slot;
-    in.dragMenu = slot->menu;
+    uiDrawState().drag.menu = slot->menu;
     return SLOT_STARTED;
 }
 
@@ -106,11 +124,9 @@ bool uiSlotDragHandler(MenuRecord*, const MenuRect&, SDL_Event* e)
     MenuRect sourceOrigin = uiMenuPlacement(source->menu);
     bool inSource = hasPoint && uiItemRect(source, sourceOrigin).Contains(x, y);
     if (e->type == SDL_MOUSEMOTION || e->type == SDL_WINDOWEVENT) {
-        int w = in.dragRect.Width(), h = in.dragRect.Height();
-        in.dragRect.left = x - in.dragGrab[0];
-        in.dragRect.top = y - in.dragGrab[1];
-        in.dragRect.right = in.dragRect.left + w;
-        in.dragRect.bottom = in.dragRect.top + h;
+        const MenuRect& rect = uiDrawState().drag.rect;
+        const int left = x - in.dragGrab[0], top = y - in.dragGrab[1];
+        SetDragRect(MenuRect{left, top, left + rect.Width(), top + rect.Height()});
         if (!inSource)
             in.dragMoved = true;
         return false;
@@ -163,14 +179,15 @@ int uiBeginInventoryDrag(int slot, int count)
     MenuInputState& in = uiInput();
     int px = 0, py = 0;
     uiInputHooks().lastPointer(&px, &py);
-    in.dragRect = MenuRect{px - item->width / 2, py - item->height / 2, px - item->width / 2 + item->width,
-                           py - item->height / 2 + item->height};
     in.dragGrab[0] = item->width / 2;
     in.dragGrab[1] = item->height / 2;
-    in.dragIcon = icon;
-    in.dragCount = shown;
+    MenuSlotDrag& drag = uiDrawState().drag;
+    drag.icon = icon;
+    drag.count = shown;
+    drag.menu = uiFindMenu("INVENTORY", 0, 0);
+    SetDragRect(MenuRect{px - item->width / 2, py - item->height / 2, px - item->width / 2 + item->width,
+                         py - item->height / 2 + item->height});
     in.dragItem = item;
-    in.dragMenu = uiFindMenu("INVENTORY", 0, 0);
     in.dragMoved = false;
     in.dragHandler = &uiSlotDragHandler;
     return 1;

@@ -5,6 +5,7 @@
 #include "pellix/res/CStringTable.h"
 #include "tarvon/ui/MenuHooks.h"
 #include "tarvon/ui/MenuItems.h"
+#include "tarvon/ui/MenuList.h"
 #include "tarvon/ui/MenuLua.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tarvon/ui/VastriumAutomationRows.h"
@@ -41,9 +42,16 @@ bool FetchFromStringTable(int strref, std::string* text)
     return true;
 }
 
+void ScrollByDrawing(MenuItem* item, int amount)
+{
+    uiScrollItem(item, float(amount));
+}
+
 VastriumAutomationServices DefaultServices()
 {
     VastriumAutomationServices s;
+    s.pScrollItem = ScrollByDrawing;
+    s.pRowTextHeight = uiListRowHeight;
     s.pPostEvent = PostToPlatform;
     s.pVirtualToWindow = DisplayVirtualToWindow;
     s.pFetchString = FetchFromStringTable;

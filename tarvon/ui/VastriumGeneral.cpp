@@ -12,6 +12,7 @@
 #include "pellix/resman/ResTable.h"
 #include "pellix/resman/ResTypes.h"
 #include "pellix/text/Utf8.h"
+#include "tarvon/ui/MenuDrawServices.h"
 #include "tarvon/ui/MenuHooks.h"
 #include "tarvon/ui/MenuInputHooks.h"
 #include "tarvon/ui/MenuLoader.h"
@@ -156,7 +157,7 @@ int GetFilesOfType(lua_State* L)
 int PlaySound(lua_State* L)
 {
     if (const char* name = VasText(L, 1))
-        uiInputHooks().playGuiSound(name);
+        uiDrawServices().playSound(name);
     return 0;
 }
 

@@ -7,9 +7,11 @@
 #include "pellix/settings/PellixSettings.h"
 #include "pellix/text/CVidTextFont.h"
 #include "pellix/text/GuiText.h"
-#include "tarvon/ui/MenuInputHooks.h"
+#include "tarvon/ui/MenuList.h"
 #include "tarvon/ui/MenuLua.h"
 #include "tarvon/ui/MenuRegistry.h"
+#include "tarvon/ui/VastriumAutomation.h"
+#include "tarvon/ui/VastriumSettings.h"
 
 #include <lua.hpp>
 
@@ -22,10 +24,6 @@ constexpr int RES_TYPE_WEBM = 1023;
 // Families whose engines are built elsewhere: registered now so that
 // interface scripts can call them, doing nothing until installed.
 const std::vector<std::string> kDeferred = {
-    // settings, key bindings, options, cloud saves
-    "SetLanguage", "StartKeybind", "StopKeybind", "GetINIValue", "GetINIString", "SetKey", "SetINIValue",
-    "RemoveINIEntry", "WriteINILine", "UpdateCloudSaveState", "SetCloudEnabled", "GamePortalSignedIn",
-    "SetGamePortalSigninState", "SignInOutButtonEnabled", "ChangeOption", "GetOption", "CanCloudSave",
     // chat, console, multiplayer
     "RequestMultiplayerGameDetails", "JoinMultiplayerGame", "GetPasswordRequired", "ShutdownGame",
     "SendChatMessage", "LuaConsoleInput",
@@ -42,7 +40,14 @@ const std::vector<std::string> kDeferred = {
     "OnSpellIdentify", "OnScrollIdentify", "SelectItemAbility", "OnGroundPage", "GetCurrentGroundPage",
     "GetMaxGroundPage", "SwapWithAppearance", "GetContainerItemDescription", "GetGroupItemDescription",
     "GetGroundItemDescription",
-    // automation driver
+};
+
+// Served by their own files: the option menus' family (VastriumSettings)
+// and the automation driver (VastriumAutomation).
+const std::vector<std::string> kServedElsewhere = {
+    "SetLanguage", "StartKeybind", "StopKeybind", "GetINIValue", "GetINIString", "SetKey", "SetINIValue",
+    "RemoveINIEntry", "WriteINILine", "UpdateCloudSaveState", "SetCloudEnabled", "GamePortalSignedIn",
+    "SetGamePortalSigninState", "SignInOutButtonEnabled", "ChangeOption", "GetOption", "CanCloudSave",
     "ClickItem", "ClickObjectInWorld", "ClickScreen", "ClickWorldAt", "EnterEdit", "HoverMouseOver",
     "HoverMouseOverObject", "LookAtObjectInWorld", "ScrollLists", "SelectDialogueOption", "SelectListItem",
     "FindItemWithCev", "FindItemWithText", "GetMenuItemByName", "PressKeyboardButton",
@@ -98,21 +103,6 @@ bool AutomationSetting()
 {
     return GetPrivateProfileInt("Program Options", "Cucumber", 0) != 0;
 }
-int ItemTextHeight(MenuItem* item, int width)
-{
-    std::string text = uiVariantText(item->text);
-    if (text.empty() && item->var) {
-        if (lua_State* L = PellixGetLua()) {
-            lua_getglobal(L, item->var);
-            if (const char* s = lua_tostring(L, -1))
-                text = s;
-            lua_pop(L, 1);
-        }
-    }
-    if (text.empty())
-        return 0;
-    return uiInputHooks().textHeight(item, text.c_str(), item->scrollbar ? width - 16 : width);
-}
 int FontTextHeight(const char* fontName, int width, const char* text, int size, int layout)
 {
     CVidTextFont font;
@@ -152,7 +142,7 @@ VastriumHooks Defaults()
     h.gameMode = &NoMode;
     h.activeMovieName = &NoMovie;
     h.automationOn = &AutomationSetting;
-    h.measureItemText = &ItemTextHeight;
+    h.measureItemText = &uiMeasureItemText;
     h.measureFontText = &FontTextHeight;
     h.findMovie = &FindWebm;
     h.startMovie = &StartWebm;
@@ -224,6 +214,7 @@ std::vector<std::string> uiLuaFunctionNames()
     const VasEntry* menus = VasMenuFunctions(&count);
     for (size_t i = 0; i < count; ++i)
         names.push_back(menus[i].name);
+    names.insert(names.end(), kServedElsewhere.begin(), kServedElsewhere.end());
     names.insert(names.end(), kDeferred.begin(), kDeferred.end());
     return names;
 }
@@ -238,6 +229,8 @@ void uiRegisterLuaFunctions()
         lua_pushcfunction(L, FunctionFor(name));
         lua_setglobal(L, global.c_str());
     }
+    uiRegisterSettingsFunctions(L);
+    uiRegisterAutomationFunctions(L);
 }
 
 void uiPushInfoPopup(int strref)

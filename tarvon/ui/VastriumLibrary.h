@@ -26,6 +26,9 @@ std::vector<std::string> uiLuaFunctionNames();
 
 // The movie a movie item plays (null when none).
 CRes* uiGetItemMovie(const MenuItem* item);
+// A list's row height: its fixed height, or with dynamic rows the tallest
+// text of its cells.
+int uiListRowHeight(MenuItem* list);
 // The three row highlight colours (packed, red in the low byte).
 uint32_t uiGetHighlightColor(int index);
 
@@ -45,8 +48,8 @@ struct VastriumHooks {
     // The movie screen's movie name when that screen is active, else null.
     const char* (*activeMovieName)();
     bool (*automationOn)();
-    // Height of a cell's text wrapped to a width.
-    int (*measureItemText)(MenuItem* item, int width);
+    // Height of a cell's text wrapped to a width (the drawing's measure).
+    int (*measureItemText)(const MenuItem* item, int width);
     // Height of a text in a font by name; -1 when the font does not load.
     int (*measureFontText)(const char* font, int width, const char* text, int size, int layout);
     // A known movie resource (never created here); null when unknown.

@@ -6,6 +6,8 @@
 #include "pellix/resman/CRes.h"
 #include "tarvon/ui/MenuHooks.h"
 #include "tarvon/ui/MenuInput.h"
+#include "tarvon/ui/MenuDraw.h"
+#include "tarvon/ui/MenuDrawState.h"
 #include "tarvon/ui/MenuInputHooks.h"
 #include "tarvon/ui/MenuItems.h"
 #include "tarvon/ui/MenuLua.h"
@@ -22,7 +24,6 @@
 
 namespace {
 
-uint32_t g_highlight[3] = {0xCC000088u, 0x88000088u, 0x00000088u};
 std::map<const MenuItem*, CRes*> g_movies;
 
 void ReapplyWorldView()
@@ -71,8 +72,8 @@ int PopMenu(lua_State* L)
     uiInputMenuLeaving(menu);
     if (named && !menu)
         return 0;
-    uiInput().hoverFrames = 0;
-    uiInput().tooltipShown = false;
+    uiDrawState().hover.frames = 0;
+    uiDrawState().hover.shown = false;
     if (named)
         uiStackRemove(menu);
     else
@@ -230,20 +231,6 @@ int SetScrollTop(lua_State* L)
     return 0;
 }
 
-int RowHeight(MenuItem* list)
-{
-    if (!list->dynamicRowHeight)
-        return list->rowHeight;
-    int tallest = -1;
-    for (MenuColumn* column = list->columns; column; column = column->next)
-        for (MenuItem* cell = column->items; cell; cell = cell->next) {
-            int width = cell->width;
-            if (width == -1)
-                width = (list->width - 1) * uiVariantInt(column->width) / 100 - cell->x;
-            tallest = std::max(tallest, uiVastriumHooks().measureItemText(cell, width));
-        }
-    return tallest;
-}
 
 int GetListHeight(lua_State* L)
 {
@@ -265,7 +252,7 @@ int GetListHeight(lua_State* L)
                 lua_pushinteger(L, count);
                 lua_setglobal(L, "rowSelected");
                 list->currentRow = count;
-                sum += RowHeight(list);
+                sum += uiListRowHeight(list);
                 lua_pop(L, 1);
             }
         }
@@ -344,12 +331,11 @@ int DestroyAnimation(lua_State* L)
 
 int SetHighlightColors(lua_State* L)
 {
-    for (int c = 0; c < 3; ++c) {
-        uint32_t packed = 0;
+    uint32_t packed[3] = {0, 0, 0};
+    for (int c = 0; c < 3; ++c)
         for (int k = 0; k < 4; ++k)
-            packed += uint32_t(VasInt(L, 1 + c * 4 + k)) << (8 * k);
-        g_highlight[c] = packed;
-    }
+            packed[c] += uint32_t(VasInt(L, 1 + c * 4 + k)) << (8 * k);
+    uiSetHighlightColors(packed[0], packed[1], packed[2]);
     return 0;
 }
 
@@ -362,7 +348,7 @@ int StartItemCapture(lua_State* L)
     SDL_Event empty;
     memset(&empty, 0, sizeof empty);
     uiPressItem(item, origin, origin.left, origin.top, &empty);
-    if (uiInput().captureItem)
+    if (uiDrawState().capturedItem)
         uiInput().captureMenu = item->menu;
     return 0;
 }
@@ -465,5 +451,20 @@ CRes* uiGetItemMovie(const MenuItem* item)
 
 uint32_t uiGetHighlightColor(int index)
 {
-    return index >= 0 && index < 3 ? g_highlight[index] : 0;
+    return index >= 0 && index < 3 ? uiDrawState().highlightColors[index] : 0;
+}
+
+int uiListRowHeight(MenuItem* list)
+{
+    if (!list->dynamicRowHeight)
+        return list->rowHeight;
+    int tallest = -1;
+    for (MenuColumn* column = list->columns; column; column = column->next)
+        for (MenuItem* cell = column->items; cell; cell = cell->next) {
+            int width = cell->width;
+            if (width == -1)
+                width = (list->width - 1) * uiVariantInt(column->width) / 100 - cell->x;
+            tallest = std::max(tallest, uiVastriumHooks().measureItemText(cell, width));
+        }
+    return tallest;
 }

@@ -6,6 +6,7 @@
 #include "pellix/settings/PellixSettings.h"
 #include "tarvon/game/CGameOptions.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuItems.h"
 #include "tarvon/ui/MenuLoader.h"
 
@@ -92,17 +93,24 @@ int WriteINILine(lua_State* L)
     return 0;
 }
 
-int StartKeybind(lua_State*)
+// The menu input's own flag unless the application routes it elsewhere.
+void SetWaitingForKey(bool waiting)
 {
     if (g_services.pSetWaitingForKey != nullptr)
-        g_services.pSetWaitingForKey(true);
+        g_services.pSetWaitingForKey(waiting);
+    else
+        uiInput().waitingForKey = waiting;
+}
+
+int StartKeybind(lua_State*)
+{
+    SetWaitingForKey(true);
     return 0;
 }
 
 int StopKeybind(lua_State*)
 {
-    if (g_services.pSetWaitingForKey != nullptr)
-        g_services.pSetWaitingForKey(false);
+    SetWaitingForKey(false);
     return 0;
 }
 

@@ -5,6 +5,8 @@
 // per newline.
 
 #include "pellix/platform/PlatformGestures.h"
+#include "tarvon/ui/MenuDrawServices.h"
+#include "tarvon/ui/MenuDrawState.h"
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuInputHooks.h"
 #include "tarvon/ui/VastriumLibrary.h"
@@ -23,6 +25,8 @@ protected:
     {
         MenuFixture::SetUp();
         uiInput() = MenuInputState();
+        uiResetDrawState();
+        uiResetDrawServices();
         uiResetInputHooks();
         uiResetVastriumHooks();
         s_pushed.clear();
@@ -34,9 +38,9 @@ protected:
             return !t->empty();
         };
         uiInputHooks().setClipboard = [](const char* t) { s_clipboard = t; };
-        uiInputHooks().playGuiSound = [](const char* name) { s_sounds.push_back(name); };
+        uiDrawServices().playSound = [](const char* name) { s_sounds.push_back(name); };
+        uiDrawServices().tooltipDelay = [] { return 60; };
         uiInputHooks().editModeSetting = [] { return 0; };
-        uiInputHooks().tooltipDelay = [] { return 60; };
         uiInputHooks().textLineCount = [](const MenuItem*, const char* text, const MenuRect&) {
             return 1 + int(std::count(text, text + strlen(text), '\n'));
         };
@@ -51,6 +55,8 @@ protected:
     void TearDown() override
     {
         uiInput() = MenuInputState();
+        uiResetDrawState();
+        uiResetDrawServices();
         uiResetInputHooks();
         uiResetVastriumHooks();
         MenuFixture::TearDown();

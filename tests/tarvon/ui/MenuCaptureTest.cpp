@@ -1,4 +1,5 @@
 #include "tarvon/ui/MenuItems.h"
+#include "tarvon/ui/MenuDrawState.h"
 #include "tests/tarvon/ui/InputFixture.h"
 
 using MenuCaptureTest = InputFixture;
@@ -16,7 +17,7 @@ TEST_F(MenuCaptureTest, ButtonHoldRunsFromTheTwentyFirstFrame)
     Send(Button(SDL_MOUSEBUTTONUP, 90, 90)); // released outside: no action
     EXPECT_TRUE(IsNil("x"));
     EXPECT_EQ(uiGetStackMenu(0)->items->holdCounter, 0);
-    EXPECT_EQ(uiInput().captureItem, nullptr);
+    EXPECT_EQ(uiDrawState().capturedItem, nullptr);
 }
 
 TEST_F(MenuCaptureTest, SimpleDragDropsOnAnotherMenusItemOrItself)
@@ -33,7 +34,7 @@ TEST_F(MenuCaptureTest, SimpleDragDropsOnAnotherMenusItemOrItself)
         EXPECT_EQ(Number("dragging"), 1);
         EXPECT_TRUE(Send(Button(SDL_MOUSEBUTTONUP, at, at)));
         EXPECT_EQ(Text("dropped"), expected);
-        EXPECT_EQ(uiInput().captureItem, nullptr);
+        EXPECT_EQ(uiDrawState().capturedItem, nullptr);
     }
 }
 
@@ -186,7 +187,7 @@ TEST_F(MenuCaptureTest, SlotDragSwapsOnDropAndRefusesOnZero)
     EXPECT_EQ(uiInput().dragItem, uiFindItem("s1"));
     Send(Motion(110, 10));
     EXPECT_TRUE(uiInput().dragMoved);
-    EXPECT_EQ(uiInput().dragRect.left, 100);
+    EXPECT_EQ(uiDrawState().drag.rect.left, 100); // relative to the menu at the origin
     Send(Button(SDL_MOUSEBUTTONUP, 110, 10));
     EXPECT_EQ(Number("dropped"), 1);
     EXPECT_EQ(uiInput().dragItem, uiFindItem("s2"));

@@ -5,7 +5,6 @@
 #include "pellix/lua/PellixLua.h"
 #include "pellix/text/TextFontServices.h"
 #include "pellix/video/DrawLayer.h"
-#include "pellix/video/VidScreen.h"
 #include "tarvon/ui/MenuDraw.h"
 #include "tarvon/ui/MenuDrawServices.h"
 #include "tarvon/ui/MenuDrawState.h"
@@ -13,7 +12,8 @@
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tests/support/GLContext.h"
-#include "tests/support/ShaderFolder.h"
+#include "tests/support/DrawLayerScene.h"
+#include "tests/tarvon/ui/MenuPixels.h"
 #include "tests/support/TestFonts.h"
 
 #include <lua.hpp>
@@ -86,14 +86,7 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
-        UseSourceShaders();
-        ASSERT_TRUE(DrawInit());
-        VidSetVirtualScreenSize(256, 256);
-        VidSetDrawableSize(256, 256);
-        DrawSetScreenSize(256, 256);
-        DrawViewport(0, 0, 256, 256);
-        DrawSetOrtho(0, 256, 256, 0, 0);
-        DrawResetState();
+        ASSERT_TRUE(StartDrawLayerScene(256, 256));
         g_page = 0;
 
         L = luaL_newstate();
@@ -133,16 +126,7 @@ protected:
     // Pixels of the region whose colour is near `color` (each channel within 40).
     int CountNear(int left, int top, int right, int bottom, uint32_t color)
     {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) {
-                const uint32_t p = m_gl->PixelAt(x, y);
-                bool near = true;
-                for (int shift = 0; shift < 24; shift += 8)
-                    near = near && std::abs(int((p >> shift) & 0xFF) - int((color >> shift) & 0xFF)) <= 40;
-                n += near ? 1 : 0;
-            }
-        return n;
+        return CountNearColor(*m_gl, left, top, right, bottom, color);
     }
     // Pixels brighter than 150 in every channel (white ink).
     int CountWhite(int left, int top, int right, int bottom) { return CountNear(left, top, right, bottom, 0xFFFFFFFFu); }

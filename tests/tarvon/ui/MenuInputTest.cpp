@@ -1,4 +1,5 @@
 #include "tarvon/ui/MenuItems.h"
+#include "tarvon/ui/MenuDrawState.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuTransition.h"
 #include "tests/tarvon/ui/InputFixture.h"
@@ -75,7 +76,7 @@ TEST_F(uiHandleEventTest, WheelScrollsSixtyPixelsAStepOrOneClunkyStep)
         MenuItem* item = uiGetStackMenu(0)->items;
         item->clunkyScrollStep = std::string(c.options) == "clunky" ? 50 : 0;
         item->contentExtent = 1000;
-        uiInput().lastPointer[0] = uiInput().lastPointer[1] = 50;
+        uiHoverPointerMoved(50, 50);
         for (int i = 0; i < c.steps; ++i)
             EXPECT_TRUE(Send(Wheel(c.wheel)));
         EXPECT_EQ(item->scrollPosition, c.expected) << c.options << " " << c.steps;
@@ -86,6 +87,8 @@ TEST_F(uiHandleEventTest, WheelRunsScrollActionWhenThereIsNoScrollBar)
 {
     Load("menu { name 'A' label { area 0 0 100 100 actionScroll \"seen = scrollDirection\" } }");
     uiPushMenu("A");
+    EXPECT_FALSE(Send(Wheel(2))); // no pointer seen yet: not over the label
+    EXPECT_FALSE(Send(Motion(50, 50)));
     EXPECT_TRUE(Send(Wheel(2)));
     EXPECT_EQ(Number("seen"), 120);
     EXPECT_EQ(Number("scrollDirection"), 0);
@@ -102,7 +105,7 @@ TEST_F(uiHandleEventTest, LongPressOnButtonIsARightClick)
     EXPECT_EQ(s_pushed[0].type, uint32_t(SDL_MOUSEBUTTONDOWN));
     EXPECT_EQ(s_pushed[1].type, uint32_t(SDL_MOUSEBUTTONUP));
     EXPECT_EQ(s_pushed[0].button.button, SDL_BUTTON_RIGHT);
-    EXPECT_EQ(uiInput().captureItem, nullptr);
+    EXPECT_EQ(uiDrawState().capturedItem, nullptr);
 }
 
 TEST_F(uiHandleEventTest, WaitingForKeyRunsSetKey)
@@ -126,7 +129,7 @@ TEST_F(uiHandleEventTest, TransitionSwallowsAndTabArmsTooltip)
     Load("menu { name 'A' label { area 0 0 1 1 } } menu { name 'B' label { area 0 0 1 1 } }");
     uiPushMenu("A");
     EXPECT_FALSE(Send(Key(SDL_KEYDOWN, SDLK_TAB)));
-    EXPECT_EQ(uiInput().hoverFrames, 60);
+    EXPECT_EQ(uiDrawState().hover.frames, 60);
     uiStartTransition("B", 0, 0);
     EXPECT_TRUE(Send(Motion(500, 500)));
     uiResetTransition();
@@ -265,7 +268,7 @@ TEST_F(uiEditorTest, DragSnapsWithinReachUnlessShiftAndWritesBackOnRelease)
     uiPushMenu("A");
     uiInputHooks().editModeSetting = [] { return 1; };
     EXPECT_TRUE(Send(Key(SDL_KEYUP, SDLK_F11)));
-    ASSERT_TRUE(uiInput().editorMode);
+    ASSERT_TRUE(uiDrawState().debugOverlay);
     MenuItem* moved = uiGetStackMenu(0)->items->next;
 
     struct Case {
@@ -299,14 +302,14 @@ TEST_F(uiEditorTest, DragSnapsWithinReachUnlessShiftAndWritesBackOnRelease)
     EXPECT_EQ(moved->x, 60);
 
     EXPECT_TRUE(Send(Key(SDL_KEYUP, SDLK_F11)));
-    EXPECT_FALSE(uiInput().editorMode);
+    EXPECT_FALSE(uiDrawState().debugOverlay);
 }
 
 TEST_F(uiEditorTest, EdgeDragResizes)
 {
     Load("menu { name 'A' label { area 100 100 100 100 } }");
     uiPushMenu("A");
-    uiInput().editorMode = true;
+    uiDrawState().debugOverlay = true;
     MenuItem* item = uiGetStackMenu(0)->items;
     Send(Button(SDL_MOUSEBUTTONDOWN, 195, 150)); // near the right edge
     Send(Motion(215, 150));
@@ -324,5 +327,5 @@ TEST_F(uiEditorTest, KeysNeedTheSetting)
     Load("menu { name 'A' label { area 0 0 1 1 } }");
     uiPushMenu("A");
     EXPECT_FALSE(Send(Key(SDL_KEYUP, SDLK_F11)));
-    EXPECT_FALSE(uiInput().editorMode);
+    EXPECT_FALSE(uiDrawState().debugOverlay);
 }

@@ -1,4 +1,5 @@
 #include "pellix/base/PellixRandom.h"
+#include "tarvon/ui/MenuDrawState.h"
 #include "pellix/res/CStringTable.h"
 #include "tarvon/ui/MenuItems.h"
 #include "tarvon/ui/MenuTransition.h"
@@ -76,12 +77,12 @@ TEST_F(VastriumLibraryTest, PushAndPopMenusQuietly)
     Run("Vastrium_PushMenu('Missing') Vastrium_PopMenu() Vastrium_PushMenu('A')");
     EXPECT_FALSE(log.Contains("ATTEMPT TO PUSH"));
     EXPECT_EQ(StackNames(), std::vector<std::string>{"A"});
-    uiInput().captureItem = uiGetStackMenu(0)->items;
+    uiDrawState().capturedItem = uiGetStackMenu(0)->items;
     uiInput().captureMenu = uiGetStackMenu(0);
     Run("Vastrium_PopMenu('X')");
-    EXPECT_NE(uiInput().captureItem, nullptr); // nothing changes, not even the input state
+    EXPECT_NE(uiDrawState().capturedItem, nullptr); // nothing changes, not even the input state
     Run("Vastrium_PopMenu('A')");
-    EXPECT_EQ(uiInput().captureItem, nullptr);
+    EXPECT_EQ(uiDrawState().capturedItem, nullptr);
     EXPECT_EQ(Number("closedA"), 1);
     EXPECT_TRUE(StackNames().empty());
 
@@ -168,8 +169,7 @@ TEST_F(VastriumLibraryTest, MousePositionRelativeToCentredTopMenu)
     Run("n = select('#', Vastrium_GetMousePosition())");
     EXPECT_EQ(Number("n"), 0);
     uiPushMenu("M");
-    uiInput().lastPointer[0] = 112;
-    uiInput().lastPointer[1] = 84;
+    uiHoverPointerMoved(112, 84);
     Run("x, y = Vastrium_GetMousePosition() w, h = Vastrium_GetScreenSize()");
     EXPECT_EQ(Number("x"), 0);
     EXPECT_EQ(Number("y"), 0);
