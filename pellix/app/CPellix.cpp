@@ -1,4 +1,5 @@
 #include "pellix/app/CPellix.h"
+#include "pellix/video/VidResTextures.h"
 
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/AppServices.h"
@@ -134,6 +135,8 @@ bool CPellix::StartGraphicsAndSound()
 {
     if (!m_pDisplay || !m_pDisplay->Start())
         return false;
+    // Image resources upload through the draw layer in the display's layout.
+    VidInstallResTextureHooks(&m_pDisplay->m_vid);
     InitDefaultFont();
     PellixAppServices& services = PellixGetAppServices();
     if (services.initSound)
