@@ -3,10 +3,10 @@
 
 #include "pellix/app/CPellix.h"
 #include "pellix/app/EngineIdentity.h"
-#include "pellix/app/ZipUnpack.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResRoots.h"
+#include "pellix/resman/ZipTransfer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -96,7 +96,7 @@ void CPellix::ImportDroppedFile(const char* path)
         PellixLog("The dropped file %s is of no known kind; it stays", path);
         return;
     }
-    ZipUnpackResult result = UnpackZipArchive(path, destination.c_str());
+    ZipUnpackResult result = ZipUnpackToFolder(path, destination.c_str(), ZipUnsafeEntry::RefuseArchive);
     if (result != ZipUnpackResult::Complete) {
         PellixLog("The dropped file %s was not imported into %s; it stays", path, destination.c_str());
         return;

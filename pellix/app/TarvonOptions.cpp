@@ -4,6 +4,7 @@
 #include "pellix/movie/CResWebm.h"
 #include "pellix/res/CResGameFiles.h"
 #include "pellix/res/CResTables.h"
+#include "pellix/res/EngineResClasses.h"
 #include "pellix/settings/PellixSettings.h"
 #include "tarvon/game/CGameOptions.h"
 
@@ -127,6 +128,7 @@ CRes* TarvonCreateRes(int nType)
     case 1018: return new CResCHR;
     case 1022: return new CResBIO;
     case 1023: return new CResWebm;
-    default: return nullptr;
+    // Text, binary and INI types use the engine's classes.
+    default: return PellixCreateSharedClassRes(nType);
     }
 }

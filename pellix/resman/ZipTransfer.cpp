@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr size_t kMaxEntryName = 256;
 constexpr size_t kCopyChunk = 64 * 1024;
 
 bool ReadWholeFile(const std::string& path, std::vector<char>& bytes)
@@ -47,13 +46,33 @@ bool AddFile(zipFile pZip, const std::string& path, const std::string& entryName
     return zipCloseFileInZip(pZip) == ZIP_OK && ok;
 }
 
-// Streams the current entry into the file; false on a read or write error
-// (the partial file is removed).
+// Reads the current entry's whole name (the format bounds it to 16 bits),
+// backslashes turned into separators.
+bool ReadEntryName(unzFile zip, std::string& name, unz_file_info64& info)
+{
+    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    name.assign(info.size_filename, '\0');
+    if (info.size_filename != 0 &&
+        unzGetCurrentFileInfo64(zip, &info, name.data(), uLong(name.size() + 1), nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    name.resize(strlen(name.c_str()));
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    return true;
+}
+
+// Streams the current entry into the file; false on a read, write or
+// checksum error (the partial file is removed).
 bool ExtractCurrent(unzFile zip, const std::string& path)
 {
+    if (unzOpenCurrentFile(zip) != UNZ_OK)
+        return false;
     FILE* out = fopen(path.c_str(), "wb");
     if (out == nullptr) {
         PellixLog("UnzipArchive: cannot create %s\n", path.c_str());
+        unzCloseCurrentFile(zip);
         return false;
     }
     std::vector<char> chunk(kCopyChunk);
@@ -66,11 +85,35 @@ bool ExtractCurrent(unzFile zip, const std::string& path)
         }
     ok = ok && got == 0;
     ok = fclose(out) == 0 && ok;
+    // Also reports a checksum mismatch of the whole entry.
+    ok = unzCloseCurrentFile(zip) == UNZ_OK && ok;
     if (!ok) {
         PellixLog("UnzipArchive: %s could not be unpacked\n", path.c_str());
         remove(path.c_str());
     }
     return ok;
+}
+
+// Checks every name before anything is written; Complete when all are safe.
+ZipUnpackResult CheckAllNames(unzFile zip, const char* szZipPath, const char* szFolder)
+{
+    std::string name;
+    unz_file_info64 info;
+    int rc = unzGoToFirstFile(zip);
+    for (; rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+        if (!ReadEntryName(zip, name, info))
+            break;
+        if (!IsSafeRelativeName(name.c_str())) {
+            PellixLog("Refused the archive %s: the entry \"%s\" would land outside %s", szZipPath, name.c_str(),
+                      szFolder);
+            return ZipUnpackResult::Refused;
+        }
+    }
+    if (rc != UNZ_END_OF_LIST_OF_FILE) {
+        PellixLog("UnzipArchive: %s is damaged\n", szZipPath);
+        return ZipUnpackResult::Failed;
+    }
+    return ZipUnpackResult::Complete;
 }
 
 } // namespace
@@ -138,51 +181,57 @@ int ZipAddDirectory(const char* szFolder, const char* szZipPath, const char* szP
     return 1;
 }
 
+ZipUnpackResult ZipUnpackToFolder(const char* szZipPath, const char* szFolder, ZipUnsafeEntry unsafe)
+{
+    unzFile zip = unzOpen64(szZipPath);
+    if (zip == nullptr) {
+        PellixLog("UnzipArchive: cannot open %s\n", szZipPath);
+        return ZipUnpackResult::Failed;
+    }
+    if (unsafe == ZipUnsafeEntry::RefuseArchive) {
+        const ZipUnpackResult checked = CheckAllNames(zip, szZipPath, szFolder);
+        if (checked != ZipUnpackResult::Complete) {
+            unzClose(zip);
+            return checked;
+        }
+    }
+    const std::string folder = szFolder;
+    bool allUnpacked = dimmCreateDirectories(folder.c_str());
+    std::string name;
+    unz_file_info64 info;
+    int rc = unzGoToFirstFile(zip);
+    for (; rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+        if (!ReadEntryName(zip, name, info)) {
+            allUnpacked = false;
+            continue;
+        }
+        if (!IsSafeRelativeName(name.c_str())) {
+            PellixLog("UnzipArchive: refusing entry %s\n", name.c_str());
+            allUnpacked = false;
+            continue;
+        }
+        const std::string path = folder + "/" + name;
+        if (name.back() == '/') {
+            dimmCreateDirectories(path.c_str());
+            continue;
+        }
+        PellixLog("File: %s\n", name.c_str());
+        // Packed folders carry no folder entries of their own.
+        dimmCreateDirectories(path.substr(0, path.rfind('/')).c_str());
+        if (!ExtractCurrent(zip, path))
+            allUnpacked = false;
+    }
+    if (rc != UNZ_END_OF_LIST_OF_FILE)
+        allUnpacked = false;
+    unzClose(zip);
+    return allUnpacked ? ZipUnpackResult::Complete : ZipUnpackResult::Failed;
+}
+
 bool UnzipArchive(const char* szZipPath, const char* szFolder)
 {
     const std::string zipPath = dimmResolvePath(szZipPath);
-    unzFile zip = unzOpen64(zipPath.c_str());
-    if (zip == nullptr) {
-        PellixLog("UnzipArchive: cannot open %s\n", zipPath.c_str());
-        return false;
-    }
     const std::string folder = dimmResolvePath(szFolder);
-    dimmCreateDirectories(folder.c_str());
-    bool allUnpacked = true;
-    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
-        char name[kMaxEntryName + 1] = {};
-        unz_file_info64 info;
-        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            allUnpacked = false;
-            continue;
-        }
-        for (char* p = name; *p != '\0'; ++p)
-            if (*p == '\\')
-                *p = '/';
-        if (!IsSafeRelativeName(name)) {
-            PellixLog("UnzipArchive: refusing entry %s\n", name);
-            allUnpacked = false;
-            continue;
-        }
-        const size_t length = strlen(name);
-        if (info.uncompressed_size == 0 && name[length - 1] == '/') {
-            dimmCreateDirectories((folder + "/" + name).c_str());
-            continue;
-        }
-        if (unzOpenCurrentFile(zip) != UNZ_OK) {
-            allUnpacked = false;
-            continue;
-        }
-        PellixLog("File: %s\n", name);
-        const std::string path = folder + "/" + name;
-        // Packed folders carry no folder entries of their own.
-        const size_t slash = path.rfind('/');
-        dimmCreateDirectories(path.substr(0, slash).c_str());
-        if (!ExtractCurrent(zip, path))
-            allUnpacked = false;
-        unzCloseCurrentFile(zip);
-    }
-    unzClose(zip);
+    const ZipUnpackResult result = ZipUnpackToFolder(zipPath.c_str(), folder.c_str(), ZipUnsafeEntry::Skip);
     dimmScanOverrides("*", "*");
-    return allUnpacked;
+    return result == ZipUnpackResult::Complete;
 }

@@ -14,10 +14,26 @@ typedef void* zipFile;
 int ZipAddDirectory(const char* szFolder, const char* szZipPath, const char* szPrefix, const char* szPattern,
                     int nMethod, int nLevel, zipFile pZip);
 
-// Unpacks every entry into the folder (created when missing), then rescans
-// the override folders. Entry names that would leave the folder (a ".."
-// part, a leading '/' or backslash, a drive prefix) are refused. False when
-// the zip cannot be opened or any entry could not be unpacked.
+// What to do with an entry whose name would leave the folder (a "." or ".."
+// part, a leading '/' or backslash, a drive prefix; backslashes count as
+// separators): skip that entry, or refuse the whole archive before anything
+// is written.
+enum class ZipUnsafeEntry { Skip, RefuseArchive };
+
+enum class ZipUnpackResult {
+    Complete,  // every entry written
+    Refused,   // an unsafe name refused the archive; nothing written
+    Failed,    // unreadable archive, a skipped or a damaged entry
+};
+
+// Unpacks every entry into the folder (created when missing), creating
+// sub-folders as needed and logging "File: %s\n" per file. Paths are used as
+// given (no roots). A damaged entry leaves no file behind.
+ZipUnpackResult ZipUnpackToFolder(const char* szZipPath, const char* szFolder, ZipUnsafeEntry unsafe);
+
+// ZipUnpackToFolder with roots resolved and unsafe entries skipped, then a
+// rescan of the override folders. False when the zip cannot be opened or any
+// entry was skipped or could not be unpacked.
 bool UnzipArchive(const char* szZipPath, const char* szFolder);
 
 // Whether a relative name stays inside the folder it is joined to: not

@@ -11,12 +11,21 @@
 class CVasGame {
 public:
     static constexpr int kKeyBindingCount = 500;
+    static constexpr int kChannelCount = 21;
+    // The mode word while a dialog with a voiced speaker runs.
+    static constexpr uint32_t kDialogMode = 65902;
 
     // Clears every entry holding the key code, then stores it at the index
     // (0-499; other indexes change nothing).
     void SetKeyBinding(int32_t nKeyCode, int nIndex);
     int32_t GetKeyBinding(int nIndex) const;
 
+    // Pushes the music, voice, ambient and effect volumes of the options
+    // into the mixer's channels by their volume group.
+    void ApplySoundVolumes() const;
+    // Whether sounds of the channel are placed in space: the party voices
+    // (7-12) always, nothing above 20, else the fixed channel table.
+    static int32_t IsChannelPositional(int32_t nChannel);
     // The party member's portrait in the slot; nothing for an empty slot.
     void DrawPortrait(int slot, const CPoint& position, const CSize& size, uint32_t flags, bool worldScreenActive,
                       const CRect& rect);
@@ -26,6 +35,7 @@ public:
     void DrawPaletteChoices(const CRect& rect, int palette);
 
     CGameOptions m_options;
+    uint32_t m_nModeWord = 0;
     // The key code bound to each key index (0 or 32 = none) and a modifier
     // flag per index.
     int32_t m_keyBindings[kKeyBindingCount] = {};

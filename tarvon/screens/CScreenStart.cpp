@@ -1,7 +1,5 @@
 #include "tarvon/screens/CScreenStart.h"
 
-#include "tarvon/ui/MenuDraw.h"
-#include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuRegistry.h"
 
 void CScreenStart::OnActivate()
@@ -11,12 +9,7 @@ void CScreenStart::OnActivate()
         uiPushMenu(kStartMenu);
 }
 
-bool CScreenStart::PreFilterEvent(SDL_Event& event)
+void CScreenStart::OnDeactivate()
 {
-    return uiHandleEvent(&event);
-}
-
-void CScreenStart::OnRender()
-{
-    uiRender();
+    uiPopMenu(kStartMenu);
 }

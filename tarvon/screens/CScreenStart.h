@@ -1,15 +1,14 @@
 #pragma once
-// The start screen: the first screen the player sees. Becoming active puts
-// the start menu ("START") on the menu stack; platform events go to the
-// menus first, and each frame draws the open menus.
+// The start screen: the first screen the player sees. While it is active the
+// start menu ("START") is on the menu stack; platform events go to the menus
+// first, and each frame draws the open menus.
 
-#include "pellix/warp/CWarp.h"
+#include "tarvon/screens/CTarvonEngine.h"
 
-class CScreenStart : public CWarp {
+class CScreenStart : public CTarvonEngine {
 public:
     static constexpr const char* kStartMenu = "START";
 
     void OnActivate() override;
-    bool PreFilterEvent(SDL_Event& event) override;
-    void OnRender() override;
+    void OnDeactivate() override;
 };

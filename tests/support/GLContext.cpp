@@ -5,7 +5,6 @@
 
 #include <dlfcn.h>
 
-namespace {
 // Mesa's drivers are loaded and unloaded by SDL; their few one-time
 // allocations then show as leaks from unknown modules. Pinning them keeps
 // their names in the reports, where tests/lsan.supp can name them.
@@ -19,7 +18,6 @@ void PinDriverLibraries()
                           "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"};
     for (const char* lib : libs)
         dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-}
 }
 
 GLContext::GLContext(int width, int height)

@@ -10,6 +10,10 @@
 
 struct SDL_Window;
 
+// Keeps the GL driver libraries loaded for the whole run (call before the
+// video subsystem starts), so that leak reports can name them.
+void PinDriverLibraries();
+
 class GLContext {
 public:
     GLContext(int width, int height);

@@ -1,7 +1,6 @@
 #include "tests/pellix/app/AppTestSupport.h"
 
 #include "pellix/app/EngineIdentity.h"
-#include "pellix/app/ZipUnpack.h"
 #include "pellix/resman/ResRoots.h"
 #include "pellix/resman/ResStartup.h"
 #include "tests/support/LogCapture.h"
@@ -122,15 +121,6 @@ TEST_F(DroppedFileImportTest, ArchiveWithEscapingNamesIsRefusedWhole)
     EXPECT_FALSE(fs::exists(Home("override/fine.txt")));
     EXPECT_FALSE(fs::exists(m_home.Path() + "/../escaped.txt"));
     EXPECT_TRUE(capture.Contains("Refused the archive"));
-
-    struct Case {
-        const char* name;
-        bool safe;
-    };
-    for (Case c : {Case{"a/b.txt", true}, Case{"dir/", true}, Case{"..x/y..", true}, Case{"../x", false},
-                   Case{"a/../../x", false}, Case{"/etc/x", false}, Case{"a\\..\\x", false}, Case{"", false},
-                   Case{"a/..", false}})
-        EXPECT_EQ(IsSafeEntryName(c.name), c.safe) << c.name;
 }
 
 TEST_F(DroppedFileImportTest, DropEventReachesTheImport)

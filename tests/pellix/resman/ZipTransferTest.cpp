@@ -111,7 +111,8 @@ TEST(IsSafeRelativeNameTest, AcceptsOnlyNamesInsideTheFolder)
         {"file.txt", true},   {"sub/file.txt", true}, {"a..b", true},  {"sub/", true},
         {"", false},          {"..", false},          {"../x", false}, {"a/../x", false},
         {"a\\..\\x", false},  {"/x", false},          {"\\x", false},  {"d:x", false},
-        {"./x", false},
+        {"./x", false},       {"dir/", true},         {"..x/y..", true}, {"a/..", false},
+        {"a/../../x", false}, {"/etc/x", false},
     };
     for (const auto& [name, safe] : cases)
         EXPECT_EQ(IsSafeRelativeName(name), safe) << name;

@@ -1,0 +1,670 @@
+#include "pellix/app/CTarvonPellix.h"
+
+#include "pellix/app/AppDisplay.h"
+#include "pellix/app/AppServices.h"
+#include "pellix/app/EngineIdentity.h"
+#include "pellix/app/FrameRate.h"
+#include "pellix/base/PellixClock.h"
+#include "pellix/base/PellixLog.h"
+#include "pellix/lua/PellixLua.h"
+#include "pellix/res/C2DATable.h"
+#include "pellix/resman/CRes.h"
+#include "pellix/resman/ResStartup.h"
+#include "pellix/resman/ResTable.h"
+#include "pellix/settings/PellixSettings.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundAppWiring.h"
+#include "pellix/sound/SoundServices.h"
+#include "pellix/text/TextColors.h"
+#include "pellix/video/DrawLayer.h"
+#include "tarvon/charscreens/CScreenCharacter.h"
+#include "tarvon/charscreens/CScreenCreateChar.h"
+#include "tarvon/charscreens/CScreenInventory.h"
+#include "tarvon/charscreens/CScreenPriestSpell.h"
+#include "tarvon/charscreens/CScreenStore.h"
+#include "tarvon/charscreens/CScreenWizSpell.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/messages/CMessage.h"
+#include "tarvon/screens/CScreenAI.h"
+#include "tarvon/screens/CScreenChapter.h"
+#include "tarvon/screens/CScreenConnection.h"
+#include "tarvon/screens/CScreenCreateParty.h"
+#include "tarvon/screens/CScreenJournal.h"
+#include "tarvon/screens/CScreenLoad.h"
+#include "tarvon/screens/CScreenMap.h"
+#include "tarvon/screens/CScreenMovies.h"
+#include "tarvon/screens/CScreenMultiPlayer.h"
+#include "tarvon/screens/CScreenOptions.h"
+#include "tarvon/screens/CScreenSave.h"
+#include "tarvon/screens/CScreenStart.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/screens/CScreenWorldMap.h"
+#include "tarvon/screens/CTarvonProjector.h"
+#include "tarvon/screens/CVaultKeeper.h"
+#include "tarvon/ui/CGameCursor.h"
+#include "tarvon/ui/MenuEngineWiring.h"
+#include "tarvon/ui/MenuLoader.h"
+#include "tarvon/ui/MenuRegistry.h"
+#include "tarvon/ui/VastriumAutomation.h"
+#include "tarvon/ui/VastriumLibrary.h"
+#include "tarvon/ui/VastriumSettings.h"
+
+#include <SDL.h>
+#include <lua.hpp>
+
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <strings.h>
+#include <string>
+#include <vector>
+
+CTarvonPellix* g_pTarvonPellix = nullptr;
+
+namespace {
+
+const char kProgram[] = "Program Options";
+const char kQuitMenu[] = "QuitMenu";
+constexpr int kChannelCount = 21;
+
+int Read(const char* section, const char* key, int defaultValue)
+{
+    return GetPrivateProfileInt(section, key, defaultValue);
+}
+
+// Runs a Lua text in protected mode; its errors are ignored.
+void RunProtected(const char* text)
+{
+    lua_State* L = PellixGetLua();
+    if (!L)
+        return;
+    const int top = lua_gettop(L);
+    luaL_dostring(L, text);
+    lua_settop(L, top);
+}
+
+CVasGame* ServiceGame()
+{
+    return g_pTarvonPellix ? g_pTarvonPellix->m_pGame : nullptr;
+}
+
+CGameOptions* ServiceGameOptions()
+{
+    CVasGame* game = ServiceGame();
+    return game ? &game->m_options : nullptr;
+}
+
+void ServiceSetSubtitles(bool on)
+{
+    if (g_pTarvonPellix)
+        g_pTarvonPellix->m_bDisplaySubtitles = on ? 1 : 0;
+}
+
+void ServiceLoadStringTables()
+{
+    if (g_pTarvonPellix)
+        g_pTarvonPellix->LoadStringTables();
+}
+
+int ServiceSessionState()
+{
+    return g_pTarvonPellix ? g_pTarvonPellix->m_network.m_nSessionState : 0;
+}
+
+bool ServiceIsHosting()
+{
+    return g_pTarvonPellix && g_pTarvonPellix->m_network.IsHosting();
+}
+
+// Leaves a running session first, then quits with the options saved.
+int LuaShutdownGame(lua_State*)
+{
+    CTarvonPellix* app = g_pTarvonPellix;
+    if (!app)
+        return 0;
+    if (app->IsMultiplayer() && app->m_pScreenMultiPlayer)
+        app->m_pScreenMultiPlayer->Logout();
+    app->ShutDown(-1, nullptr, nullptr);
+}
+
+void RegisterInterfaceFunctions()
+{
+    uiRegisterLuaFunctions();
+    if (lua_State* L = PellixGetLua())
+        lua_register(L, "Vastrium_ShutdownGame", LuaShutdownGame);
+}
+
+CStringTable* HookStringTable()
+{
+    return g_pTarvonPellix ? &g_pTarvonPellix->m_stringTable : nullptr;
+}
+
+void HookSetWindowSize(int width, int height)
+{
+    if (g_pTarvonPellix)
+        g_pTarvonPellix->SetWindowSize(width, height);
+}
+
+int HookGameMode()
+{
+    return g_pTarvonPellix && g_pTarvonPellix->m_pGame ? int(g_pTarvonPellix->m_pGame->m_nModeWord) : 0;
+}
+
+// The shot is taken when the next frame is presented, so it shows that frame.
+void HookTakeScreenshot()
+{
+    if (g_pTarvonPellix && g_pTarvonPellix->GetDisplay())
+        g_pTarvonPellix->GetDisplay()->m_vid.m_bScreenshotRequested = true;
+}
+
+bool HookAutomationOn()
+{
+    return g_pTarvonPellix && g_pTarvonPellix->m_bAutomation;
+}
+
+void LoadMenuResource(CRes* menu)
+{
+    if (menu && menu->m_pName)
+        uiLoadMenuFile(menu->m_pName);
+}
+
+// A termination request of the operating system (not the player's quit,
+// which asks first) ends the run at the next update, options saved.
+volatile std::sig_atomic_t g_bTerminateRequested = 0;
+struct sigaction g_previousTerm;
+
+void OnTerminateSignal(int)
+{
+    g_bTerminateRequested = 1;
+}
+
+// The mixer's own start, followed by the song list and channel table once
+// the music runs (also when the music comes back after an interruption).
+bool (*g_pStartMixer)(int voices, int channels) = nullptr;
+
+bool StartMixerWithSongs(int voices, int channels)
+{
+    const bool started = g_pStartMixer && g_pStartMixer(voices, channels);
+    CSoundMixer* mixer = SoundGetMixer();
+    if (g_pTarvonPellix && mixer && mixer->IsMusicEnabled())
+        g_pTarvonPellix->LoadSongList();
+    return started;
+}
+
+template <typename T> void DeleteAndClear(T*& pointer)
+{
+    delete pointer;
+    pointer = nullptr;
+}
+
+} // namespace
+
+CTarvonPellix::CTarvonPellix(int argc, char** argv) : CPellix(argc, argv), m_router(&m_network)
+{
+    g_pTarvonPellix = this;
+    m_messenger.SetNetwork(&m_network);
+
+    char fontName[128];
+    GetPrivateProfileString(kProgram, "Font Name", "", fontName, sizeof fontName);
+    m_fontName = fontName;
+    m_nFirstRun = Read(kProgram, "First Run", 1);
+    m_nInstallType = Read(kProgram, "Install Type", 1);
+    m_bBGRA = Read("Graphics", "BGRA", 1);
+    // A chosen font has no drop capitals.
+    m_bDropCapitals = m_fontName.IsEmpty() ? Read(kProgram, "Drop Capitals", 1) : 0;
+    m_nWindowX = Read(kProgram, "Screen Position X", 200);
+    m_nWindowY = Read(kProgram, "Screen Position Y", 200);
+    m_bUseMirrorFX = Read(kProgram, "Use Mirror FX", 1);
+    m_stringTable.m_bStrrefOn = Read(kProgram, "Strref On", 0) != 0;
+    m_bNewGui = Read(kProgram, "New Gui", 0);
+    g_engineIdentity.logging = uint8_t(Read(kProgram, "Logging On", 0));
+    g_engineIdentity.forceLocalAddress = uint8_t(Read(kProgram, "Force Local IP", 0));
+    m_bReverseWheelZoom = uint32_t(Read("Game Options", "Reverse Mouse Wheel Zoom", 0));
+    InstallServices();
+    g_bTerminateRequested = 0;
+    struct sigaction terminate = {};
+    terminate.sa_handler = OnTerminateSignal;
+    sigemptyset(&terminate.sa_mask);
+    sigaction(SIGTERM, &terminate, &g_previousTerm);
+}
+
+CTarvonPellix::~CTarvonPellix()
+{
+    sigaction(SIGTERM, &g_previousTerm, nullptr);
+    RemoveServices();
+    // The engines stay listed in the base until it goes; empty the list first.
+    m_engines.RemoveAll();
+    m_pActiveEngine = nullptr;
+    m_pStartEngine = nullptr;
+    DeleteAndClear(m_pGame);
+    DeleteAndClear(m_pScreenMovies);
+    DeleteAndClear(m_pScreenChapter);
+    DeleteAndClear(m_pScreenWorldMap);
+    DeleteAndClear(m_pScreenConnection);
+    DeleteAndClear(m_pScreenMultiPlayer);
+    DeleteAndClear(m_pScreenStore);
+    DeleteAndClear(m_pScreenWorld);
+    DeleteAndClear(m_pScreenWizSpell);
+    DeleteAndClear(m_pScreenStart);
+    DeleteAndClear(m_pScreenSave);
+    DeleteAndClear(m_pScreenPriestSpell);
+    DeleteAndClear(m_pScreenOptions);
+    DeleteAndClear(m_pScreenMap);
+    DeleteAndClear(m_pScreenLoad);
+    DeleteAndClear(m_pScreenJournal);
+    DeleteAndClear(m_pScreenInventory);
+    DeleteAndClear(m_pScreenCreateParty);
+    DeleteAndClear(m_pScreenCreateChar);
+    DeleteAndClear(m_pScreenCharacter);
+    DeleteAndClear(m_pScreenAI);
+    DeleteAndClear(m_pProjector);
+    DeleteAndClear(m_pVaultKeeper);
+    if (GameCursorGet() == m_pCursor)
+        GameCursorInstall(nullptr);
+    DeleteAndClear(m_pCursor);
+    if (g_pTarvonPellix == this)
+        g_pTarvonPellix = nullptr;
+}
+
+void CTarvonPellix::InstallServices()
+{
+    SoundInstallAppServices();
+    PellixAppServices& app = PellixGetAppServices();
+    if (app.initSound != StartMixerWithSongs) {
+        g_pStartMixer = app.initSound;
+        app.initSound = StartMixerWithSongs;
+    }
+    app.networkSessionState = ServiceSessionState;
+    app.networkIsHosting = ServiceIsHosting;
+
+    VastriumSettingsServices settings;
+    settings.pGetGame = ServiceGame;
+    settings.pGetGameOptions = ServiceGameOptions;
+    settings.pSetSubtitles = ServiceSetSubtitles;
+    settings.pLoadStringTables = ServiceLoadStringTables;
+    uiSetSettingsServices(settings);
+
+    VastriumHooks& library = uiVastriumHooks();
+    library.stringTable = HookStringTable;
+    library.setWindowSize = HookSetWindowSize;
+    library.gameMode = HookGameMode;
+    library.automationOn = HookAutomationOn;
+    library.takeScreenshot = HookTakeScreenshot;
+
+    DimmInterfaceHooks hooks;
+    hooks.pRegisterLuaFunctions = RegisterInterfaceFunctions;
+    hooks.pRunLuaResource = uiRunLuaResource;
+    hooks.pLoadMenuFile = LoadMenuResource;
+    dimmSetInterfaceHooks(hooks);
+    uiInstallEngineWiring();
+}
+
+void CTarvonPellix::RemoveServices()
+{
+    PellixAppServices& app = PellixGetAppServices();
+    if (app.initSound == StartMixerWithSongs)
+        app.initSound = g_pStartMixer;
+    if (app.networkSessionState == ServiceSessionState)
+        app.networkSessionState = nullptr;
+    if (app.networkIsHosting == ServiceIsHosting)
+        app.networkIsHosting = nullptr;
+    if (uiGetSettingsServices().pGetGame == ServiceGame)
+        uiSetSettingsServices(VastriumSettingsServices());
+    if (uiVastriumHooks().stringTable == HookStringTable)
+        uiResetVastriumHooks();
+    dimmSetInterfaceHooks(DimmInterfaceHooks());
+}
+
+void CTarvonPellix::InitEngines()
+{
+    CreateDisplay();
+    InitResources();
+
+    // Later objects find earlier ones through the application.
+    m_pCursor = new CGameCursor;
+    GameCursorInstall(m_pCursor);
+    m_pVaultKeeper = new CVaultKeeper;
+    m_pProjector = new CTarvonProjector;
+    m_pScreenAI = new CScreenAI;
+    m_pScreenCharacter = new CScreenCharacter;
+    m_pScreenCreateChar = new CScreenCreateChar;
+    m_pScreenCreateParty = new CScreenCreateParty;
+    m_pScreenInventory = new CScreenInventory;
+    m_pScreenJournal = new CScreenJournal;
+    m_pScreenLoad = new CScreenLoad;
+    m_pScreenMap = new CScreenMap;
+    m_pScreenOptions = new CScreenOptions;
+    m_pScreenPriestSpell = new CScreenPriestSpell;
+    m_pScreenSave = new CScreenSave;
+    m_pScreenStart = new CScreenStart;
+    m_pScreenWizSpell = new CScreenWizSpell;
+    m_pScreenWorld = new CScreenWorld;
+    m_pScreenStore = new CScreenStore;
+    m_pScreenMultiPlayer = new CScreenMultiPlayer;
+    m_pScreenConnection = new CScreenConnection;
+    m_pScreenWorldMap = new CScreenWorldMap;
+    m_pScreenChapter = new CScreenChapter;
+    m_pScreenMovies = new CScreenMovies;
+    m_pGame = new CVasGame;
+
+    m_pStartEngine = m_pVaultKeeper;
+    // Registration order is the order of every later broadcast.
+    CWarp* const engines[kEngineCount] = {
+        m_pVaultKeeper,   m_pProjector,        m_pScreenAI,          m_pScreenCharacter,  m_pScreenCreateChar,
+        m_pScreenCreateParty, m_pScreenInventory, m_pScreenJournal,  m_pScreenLoad,       m_pScreenMap,
+        m_pScreenOptions, m_pScreenPriestSpell, m_pScreenSave,       m_pScreenStart,      m_pScreenWizSpell,
+        m_pScreenWorld,   m_pScreenStore,      m_pScreenMultiPlayer, m_pScreenConnection, m_pScreenWorldMap,
+        m_pScreenChapter, m_pScreenMovies,
+    };
+    for (CWarp* engine : engines)
+        RegisterEngine(engine);
+
+    LoadStringTables();
+
+    // Supplied by the game's Lua resources; a data set without it must not
+    // take the program down before the first frame.
+    if (lua_State* L = PellixGetLua()) {
+        lua_getglobal(L, "buildQuestsTable");
+        if (lua_isfunction(L, -1)) {
+            if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
+                PellixLog("buildQuestsTable: %s", lua_tostring(L, -1) ? lua_tostring(L, -1) : "error");
+                lua_pop(L, 1);
+            }
+        } else {
+            PellixLog("buildQuestsTable is missing");
+            lua_pop(L, 1);
+        }
+    }
+    m_background = "KQBACK";
+}
+
+void CTarvonPellix::LoadStringTables()
+{
+    C2DATable table;
+    table.Load(CResRef("ENGINEST"));
+    std::vector<uint32_t> strrefs(CStringTable::kEngineCount, 0);
+    const int rows = std::min<int>(table.GetRowCount(), int(CStringTable::kEngineCount));
+    for (int row = 0; row < rows; ++row)
+        strrefs[size_t(row)] = uint32_t(table.GetAtLong(0, row));
+    m_stringTable.SetEngineStrings(CStringTable::kEngineBase, CStringTable::kEngineCount, strrefs.data());
+    m_stringTable.OpenFile(0, "install:/dialog.tlk");
+    m_stringTable.OpenFile(1, "install:/dialogf.tlk");
+}
+
+void CTarvonPellix::Render()
+{
+    CPellix::Render();
+    SaveSettings();
+}
+
+void CTarvonPellix::UpdateResolution()
+{
+    const int width = m_pDisplay ? m_pDisplay->m_nVirtualWidth : 1024;
+    m_szUIResolutionLabel = TarvonUIResolutionLabel(width, IsTouchUI());
+}
+
+int32_t CTarvonPellix::GetEngineConstant(int slot) const
+{
+    static const int32_t kValues[] = {6, 7, 5, 1, 2, 9, 10, 11, 12};
+    return slot >= 2 && slot <= 10 ? kValues[slot - 2] : 0;
+}
+
+CRes* CTarvonPellix::CreateRes(uint16_t type)
+{
+    if (CRes* res = TarvonCreateRes(type))
+        return res;
+    return CPellix::CreateRes(type);
+}
+
+const char* CTarvonPellix::GetScreenShotPrefix() const
+{
+    return g_engineIdentity.engineMode == 2 ? "Kelvn" : "Tarvn";
+}
+
+void CTarvonPellix::OnSessionClosed()
+{
+    RunProtected("Vastrium_SetOverlay(nil)");
+    m_messenger.m_bSessionClosed = 1;
+}
+
+void CTarvonPellix::OnPlayerLeft(uint32_t playerId)
+{
+    if (!IsMultiplayer() || m_network.FindPlayerSlot(playerId, true) < 0)
+        return;
+    if (IsHosting())
+        m_messenger.AddDepartedPlayer(playerId);
+}
+
+int32_t CTarvonPellix::IsMessageQueued(void* message)
+{
+    return m_router.IsMessageQueued(static_cast<const CMessage*>(message)) ? 1 : 0;
+}
+
+void CTarvonPellix::Update()
+{
+    if (g_bTerminateRequested) {
+        PellixLog("Termination requested; the program ends");
+        ShutDown(-1, nullptr, nullptr);
+    }
+    m_router.ProcessMessages();
+    if (IsMultiplayer())
+        UpdateSession();
+    CPellix::Update();
+    uiScreenFrame(); // held presses act once per update
+    m_router.SessionStep();
+}
+
+void CTarvonPellix::UpdateSession()
+{
+    m_messenger.UpdateChatDisplay();
+    const uint32_t now = PellixGetTicks();
+    // Elapsed times, so that neither the first seconds of the run nor the
+    // wrap of the millisecond counter count as silence.
+    if (now - m_network.m_nLastHeartbeat > kTarvonHeartbeatPeriod) {
+        m_router.PostMessage(new CMessageHeartbeat, 0);
+        m_network.m_nLastHeartbeat = now;
+    }
+    CheckSilence(now);
+}
+
+void CTarvonPellix::CheckSilence(uint32_t now)
+{
+    CScreenWorld* world = m_pScreenWorld;
+    // Silence counts only while the game runs in the world screen.
+    if (!world || GetActiveEngine() != world || world->m_bClockHeld) {
+        for (uint32_t& heard : m_network.m_lastHeard)
+            heard = now;
+        return;
+    }
+    if (IsHosting()) {
+        for (int slot = 1; slot < CNetwork::kMaxPlayers; ++slot) {
+            if (now - m_network.m_lastHeard[slot] <= kTarvonSilenceLimit)
+                continue;
+            CString name;
+            m_network.GetPlayerName(slot, name);
+            if (!name.IsEmpty())
+                m_messenger.KickPlayer(name);
+        }
+        return;
+    }
+    if (now - m_network.m_lastHeard[0] <= kTarvonSilenceLimit)
+        return;
+    // The host went silent: give the session up.
+    m_pScreenMultiPlayer->Logout();
+    m_pScreenMultiPlayer->m_nPendingState = 0;
+    m_pScreenMultiPlayer->NotifySessionState(0);
+    GetActiveEngine()->SelectEngine(m_pScreenConnection);
+    m_pScreenConnection->ShowDisconnectReason(1);
+    m_network.LeaveSession(1);
+    m_messenger.m_bSessionClosed = 0;
+}
+
+int32_t CTarvonPellix::GetMovieVolume() const
+{
+    const int volume = m_pGame ? m_pGame->m_options.m_nVolumeMovie : Read(kProgram, "Volume Movie", 90);
+    return TarvonMovieVolume(volume);
+}
+
+void CTarvonPellix::LoadOptions()
+{
+    if (!m_pGame)
+        return;
+    CGameOptions& options = m_pGame->m_options;
+    TarvonOptionContext context;
+    context.bTouchUI = IsTouchUI();
+    context.nEngineMode = g_engineIdentity.engineMode;
+    context.bStandAlone = g_engineIdentity.standalone != 0;
+    m_appOptions.m_bSpriteMirror = m_bUseMirrorFX;
+    LoadTarvonOptions(options, m_appOptions, context);
+    DrawSetSpriteBlur(options.m_fSpriteBlur);
+    if (m_pDisplay)
+        m_pDisplay->m_vid.m_nBrightness = uint8_t(options.m_nBrightnessCorrection);
+    m_bUseMirrorFX = m_appOptions.m_bSpriteMirror;
+    m_pGame->ApplySoundVolumes();
+    m_bFirstFrameOutline = m_appOptions.m_bFirstFrameOutline;
+    m_bAlternateSRCurve = m_appOptions.m_bAlternateSRCurve;
+    m_nSRCurveRadius = m_appOptions.m_nSRCurveRadius;
+    if (options.m_bDebugMode && m_pScreenWorld)
+        m_pScreenWorld->m_bDebugMode = 1;
+}
+
+void CTarvonPellix::SaveOptions()
+{
+    if (!m_pGame)
+        return;
+    m_appOptions.m_bSpriteMirror = m_bUseMirrorFX;
+    TarvonSavedOptions saved;
+    saved.m_fontName = m_fontName;
+    saved.m_bDropCapitals = m_bDropCapitals != 0;
+    saved.m_nFrameRate = int(PellixGetFrameRate());
+    SaveTarvonOptions(m_pGame->m_options, m_appOptions, saved);
+}
+
+void CTarvonPellix::ShutDown(int code, const char* sourcePath, const char* note)
+{
+    if (code == -1)
+        SaveOptions();
+    SaveSettings();
+    CPellix::FatalExit(code, sourcePath, note);
+}
+
+void CTarvonPellix::InitDefaultFont()
+{
+    m_defaultFont.SetResRef("STONESML");
+    if (g_engineIdentity.engineMode == 2) {
+        GuiSetCaretColor(0xFFAFBA2Du);
+        GuiSetSelectionColor(0xFF777B30u);
+    }
+}
+
+void CTarvonPellix::ApplySoundVolumes()
+{
+    if (m_pGame)
+        m_pGame->ApplySoundVolumes();
+}
+
+uint16_t CTarvonPellix::GetLobbyNetPort() const
+{
+    if (Read("LobbyNet", "Enabled", 1) != 1)
+        return 0;
+    return uint16_t(Read("LobbyNet", "Port", 0));
+}
+
+uint16_t CTarvonPellix::GetMultiplayerPort() const
+{
+    return uint16_t(Read("Multiplayer", "Port", 0));
+}
+
+int32_t CTarvonPellix::QuitRequested()
+{
+    lua_State* L = PellixGetLua();
+    if (!L)
+        return 0;
+    const char* overlay = uiGetOverlayMenuName();
+    if (overlay)
+        lua_pushstring(L, overlay);
+    else
+        lua_pushnil(L);
+    lua_setglobal(L, "oldOverlayMenuName");
+    lua_getglobal(L, "Vastrium_SetOverlay");
+    const bool scripted = lua_isfunction(L, -1);
+    lua_pop(L, 1);
+    // The quit menu decides; the program does not end here.
+    if (scripted)
+        RunProtected("Vastrium_SetOverlay('QuitMenu')");
+    else
+        uiSetOverlayMenu(kQuitMenu);
+    // Without a quit menu (damaged or missing menus) nothing could ever
+    // answer the request: end normally instead of ignoring it.
+    const char* shown = uiGetOverlayMenuName();
+    if (!shown || strcasecmp(shown, kQuitMenu) != 0) {
+        PellixLog("There is no menu %s; the program ends", kQuitMenu);
+        ShutDown(-1, nullptr, nullptr);
+    }
+    return 0;
+}
+
+void CTarvonPellix::LoadSongList()
+{
+    CSoundMixer* mixer = SoundGetMixer();
+    if (!mixer)
+        return;
+    C2DATable songs;
+    songs.Load(CResRef("SongList"));
+    const int rows = songs.GetRowCount();
+    if (rows > 0) {
+        // Song numbers are row numbers.
+        std::vector<CString> texts;
+        texts.reserve(size_t(rows));
+        for (int row = 0; row < rows; ++row)
+            texts.push_back(songs.GetColumnCount() > 1 ? songs.GetAt(songs.GetColumnLabel(1), songs.GetRowLabel(row))
+                                                       : songs.GetDefault());
+        std::vector<const char*> names;
+        for (const CString& text : texts)
+            names.push_back(text.GetString());
+        mixer->SetSongList(rows, names.data());
+    }
+
+    C2DATable channels;
+    channels.Load(CResRef("SNDCHANN"));
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        // Channel 0 is refused by the mixer, so only 6-12 become exclusive.
+        const bool exclusive = channel == 0 || (channel >= 6 && channel <= 12);
+        mixer->SetChannelType(channel, exclusive ? 3 : 0);
+        mixer->SetChannelBaseVolume(channel, int(channels.GetAtLong(0, channel)));
+    }
+    if (m_pScreenChapter && GetActiveEngine() == m_pScreenChapter)
+        m_pScreenChapter->Refresh();
+}
+
+int32_t CTarvonPellix::IsChannelPositional(int32_t index) const
+{
+    return m_pGame ? CVasGame::IsChannelPositional(index) : 0;
+}
+
+int32_t CTarvonPellix::GetEnvironmentalAudio() const
+{
+    return m_pGame ? m_pGame->m_options.m_bEnvironmentalAudio : 0;
+}
+
+bool CTarvonPellix::GetSpriteSettings(const char*, int32_t*)
+{
+    // The rule tables that hold sprite settings are not loaded yet.
+    return false;
+}
+
+int32_t CTarvonPellix::DucksDialogChannel() const
+{
+    return m_pGame && m_pGame->m_nModeWord == CVasGame::kDialogMode ? 1 : 0;
+}
+
+void DisplayWorldMessage(const char* format, ...)
+{
+    char text[8129];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    if (g_pTarvonPellix && g_pTarvonPellix->m_pScreenWorld)
+        g_pTarvonPellix->m_pScreenWorld->DisplayText(CString(), CString(text), -1);
+}

@@ -1,0 +1,6 @@
+#pragma once
+// The character record screen (no content yet).
+
+#include "tarvon/screens/CTarvonEngine.h"
+
+class CScreenCharacter : public CTarvonEngine {};

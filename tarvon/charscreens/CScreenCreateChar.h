@@ -1,0 +1,6 @@
+#pragma once
+// The character creation screen (no content yet).
+
+#include "tarvon/screens/CTarvonEngine.h"
+
+class CScreenCreateChar : public CTarvonEngine {};

@@ -1,0 +1,13 @@
+#pragma once
+// The chapter screen: a text between chapters with its song.
+
+#include "tarvon/screens/CTarvonEngine.h"
+
+class CScreenChapter : public CTarvonEngine {
+public:
+    // Restarts the chapter's song after the song list changed (songs are
+    // not chosen yet, so only the request is counted).
+    void Refresh() { ++m_nRefreshes; }
+
+    int32_t m_nRefreshes = 0;
+};

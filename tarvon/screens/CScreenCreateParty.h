@@ -1,0 +1,6 @@
+#pragma once
+// The party creation screen (no content yet).
+
+#include "tarvon/screens/CTarvonEngine.h"
+
+class CScreenCreateParty : public CTarvonEngine {};

@@ -1,0 +1,6 @@
+#pragma once
+// The journal screen (no content yet).
+
+#include "tarvon/screens/CTarvonEngine.h"
+
+class CScreenJournal : public CTarvonEngine {};

@@ -1,0 +1,17 @@
+#pragma once
+// The multiplayer lobby screen: its pending-state word and the session
+// operations the application calls when a session ends.
+
+#include "tarvon/screens/CTarvonEngine.h"
+
+class CScreenMultiPlayer : public CTarvonEngine {
+public:
+    // Leaves the lobby's session view.
+    void Logout() { m_bLoggedIn = 0; }
+    // Posts the session texts to the chat (no session settings yet).
+    void NotifySessionState(int32_t nState) { m_nNotifiedState = nState; }
+
+    int32_t m_nPendingState = 0;
+    int32_t m_bLoggedIn = 0;
+    int32_t m_nNotifiedState = -1;
+};

@@ -1,0 +1,6 @@
+#pragma once
+// The save-game screen (no content yet).
+
+#include "tarvon/screens/CTarvonEngine.h"
+
+class CScreenSave : public CTarvonEngine {};

@@ -1,0 +1,94 @@
+// The real application, started headless over a small install root and run
+// for a few frames.
+
+#include "tests/pellix/app/TarvonAppSupport.h"
+
+#include "pellix/app/AppDisplay.h"
+#include "pellix/settings/PellixSettings.h"
+#include "pellix/video/DrawLayer.h"
+#include "tarvon/screens/CScreenStart.h"
+#include "tests/support/GLContext.h"
+#include "tests/support/ShaderFolder.h"
+#include "tools/datakit/KeyFileWriter.h"
+#include "tools/datakit/TlkWriter.h"
+#include "tools/datakit/TwoDAWriter.h"
+
+#include <SDL.h>
+#include <lua.hpp>
+
+#include <fstream>
+
+namespace {
+
+class TarvonStartupTest : public TarvonAppTest {
+protected:
+    void SetUp() override
+    {
+        TarvonAppTest::SetUp();
+        PinDriverLibraries();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
+        UseSourceShaders();
+    }
+    void TearDown() override
+    {
+        m_app.reset();
+        if (DrawIsReady())
+            DrawShutdown();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+        TarvonAppTest::TearDown();
+    }
+
+    void WriteInstallRoot()
+    {
+        m_install.WriteFile("pellix.key", datakit::KeyFileWriter().Build());
+        m_install.WriteFile("dialog.tlk", datakit::WriteTlk({{1, "", 0, 0, "Welcome"}, {1, "", 0, 0, "Quit"}}));
+        Override("UI.menu", "menu { name 'START' label { area 0 0 100 20 text 'Start' } }\n");
+        Override("includes.lua", "function buildQuestsTable() quests = {} end\n");
+        Override("ENGINEST.2da", datakit::TwoDAWriter().Columns({"STRREF"}).Row("0", {"1"}).Build());
+        Override("SONGLIST.2da", datakit::TwoDAWriter().Columns({"NAME", "RESREF"}).Row("0", {"Main", "MAIN"}).Build());
+    }
+};
+
+TEST_F(TarvonStartupTest, StartsOnTheStartScreenAndRunsFrames)
+{
+    WriteInstallRoot();
+    DefinePrintIni();
+    WritePrivateProfileString("Graphics", "Width", "800");
+    WritePrivateProfileString("Graphics", "Height", "600");
+
+    char program[] = "tarvon";
+    char* argv[] = {program};
+    m_app = std::make_unique<CTarvonPellix>(1, argv);
+    CTarvonPellix& app = *m_app;
+    app.InitEngines();
+    // What Run does before it enters the endless frame loop.
+    ASSERT_TRUE(app.StartGraphicsAndSound());
+    app.LoadOptions();
+    app.LoadSongList();
+    app.Initialize();
+
+    EXPECT_EQ(app.m_bInitialized, 1);
+    EXPECT_EQ(app.GetActiveEngine(), app.m_pScreenStart);
+    EXPECT_TRUE(uiIsMenuOnStack(CScreenStart::kStartMenu));
+    EXPECT_EQ(app.GetDisplay()->m_nVirtualWidth, 1024);
+    EXPECT_STREQ(app.m_szUIResolutionLabel, "10");
+    lua_getglobal(L, "quests");
+    EXPECT_TRUE(lua_istable(L, -1));
+    lua_pop(L, 1);
+
+    for (int frame = 0; frame < 5; ++frame) {
+        PellixFreezeTicks(100000 + uint32_t(frame) * 33);
+        app.PumpEvents();
+        app.Tick();
+    }
+    EXPECT_EQ(app.m_nUpdateCount, 5);
+    EXPECT_EQ(app.GetActiveEngine(), app.m_pScreenStart);
+    EXPECT_EQ(lua_gettop(L), 0);
+    // The frame's render wrote the changed settings out.
+    EXPECT_FALSE(SettingsChanged());
+    std::ifstream saved(m_home.Path() + "/Tarvon.lua");
+    std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"Width\", \"800\""), std::string::npos);
+}
+
+} // namespace
