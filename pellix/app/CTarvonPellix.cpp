@@ -1,4 +1,6 @@
 #include "pellix/app/CTarvonPellix.h"
+#include "pellix/res/ResTextFonts.h"
+#include "tarvon/ui/MenuEngineWiring.h"
 
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/AppServices.h"
@@ -269,6 +271,12 @@ CTarvonPellix::~CTarvonPellix()
 void CTarvonPellix::InstallServices()
 {
     SoundInstallAppServices();
+    ResInstallTextFontServices();
+    // The menus' engine wiring (input conversions, text box, screen size);
+    // this object sends the per-update menu event itself and installs its
+    // own interface start below.
+    uiInstallEngineWiring();
+    PellixGetAppServices().menuFrame = nullptr;
     PellixAppServices& app = PellixGetAppServices();
     if (app.initSound != StartMixerWithSongs) {
         g_pStartMixer = app.initSound;

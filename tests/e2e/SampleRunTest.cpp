@@ -5,6 +5,7 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -81,6 +82,45 @@ bool FindArchiveEntry(const std::string& root, const std::string& name, uint32_t
     return false;
 }
 
+// The screenshot the script asked for shows the start menu in the sample's
+// colours: the background fill and the two buttons (start.menu).
+void ExpectStartMenuScreenshot(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(file)), {});
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()),
+                                                  int(png.size()), &width, &height, &channels, 4);
+    ASSERT_NE(pixels, nullptr) << "no screenshot at " << path;
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    auto at = [&](int x, int y) {
+        const unsigned char* p = pixels + (size_t(y) * width + x) * 4;
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    };
+    struct Region {
+        const char* name;
+        int x, y;
+        uint32_t rgb;
+    };
+    const Region regions[] = {
+        {"background", 20, 20, 0x182858},
+        {"background", 1000, 740, 0x182858},
+        {"options button", 395, 336, 0xA86020},
+        {"quit button", 395, 426, 0x782020},
+    };
+    for (const Region& r : regions)
+        EXPECT_EQ(at(r.x, r.y), r.rgb) << r.name << " at " << r.x << "," << r.y;
+    // Button labels and the title are drawn: some pixels inside the options
+    // button differ from its fill.
+    int ink = 0;
+    for (int y = 330; y < 394; ++y)
+        for (int x = 387; x < 637; ++x)
+            ink += at(x, y) != 0xA86020;
+    EXPECT_GT(ink, 50) << "no label on the options button";
+    stbi_image_free(pixels);
+}
+
 } // namespace
 
 TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
@@ -97,9 +137,10 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
         EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: ") + step).empty()) << step << "\n" << game.Log();
     EXPECT_TRUE(game.LinesWith("SCENARIO: FAILED").empty()) << game.Log();
 
-    game.RequestQuit();
+    // The script confirms the quit itself: "Yes" shuts the game down.
     EXPECT_EQ(game.Wait(kExitTimeoutMs), 0) << game.Log();
     ExpectNoFailureLines(game);
+    ExpectStartMenuScreenshot(m_home / "home/ScrnShot/Scrn000.png");
     // The sample's data is read without complaint: key file, archive,
     // shaders, Lua and menus.
     for (const char* complaint : {"can't open", "Could not compile", "Invalid token in menu", "Error loading menu",

@@ -1,0 +1,6 @@
+#pragma once
+// The text fonts' view of the resource manager: TrueType fonts are type-1034
+// resources, found by name and demanded on first use; the language is the
+// resource manager's current one.
+
+void ResInstallTextFontServices();
