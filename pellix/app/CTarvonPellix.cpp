@@ -44,7 +44,6 @@
 #include "tarvon/screens/CTarvonProjector.h"
 #include "tarvon/screens/CVaultKeeper.h"
 #include "tarvon/ui/CGameCursor.h"
-#include "tarvon/ui/MenuEngineWiring.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tarvon/ui/VastriumAutomation.h"
@@ -272,11 +271,10 @@ void CTarvonPellix::InstallServices()
 {
     SoundInstallAppServices();
     ResInstallTextFontServices();
-    // The menus' engine wiring (input conversions, text box, screen size);
-    // this object sends the per-update menu event itself and installs its
-    // own interface start below.
+    // The menus' engine wiring (input conversions, text box, screen size,
+    // pointer); this object sends the per-update menu event itself and
+    // installs the interface start below.
     uiInstallEngineWiring();
-    PellixGetAppServices().menuFrame = nullptr;
     PellixAppServices& app = PellixGetAppServices();
     if (app.initSound != StartMixerWithSongs) {
         g_pStartMixer = app.initSound;
@@ -304,7 +302,6 @@ void CTarvonPellix::InstallServices()
     hooks.pRunLuaResource = uiRunLuaResource;
     hooks.pLoadMenuFile = LoadMenuResource;
     dimmSetInterfaceHooks(hooks);
-    uiInstallEngineWiring();
 }
 
 void CTarvonPellix::RemoveServices()
