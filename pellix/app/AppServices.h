@@ -15,9 +15,6 @@ struct PellixAppServices {
     // Update.
     void (*updateMusic)() = nullptr;
     void (*pumpClientCallbacks)() = nullptr;
-    // Once per update after the active screen updated: the menus' frame
-    // event, so that held presses act.
-    void (*menuFrame)() = nullptr;
     // Sound: open (voices, channels) and close the mixer, master volume 0-100.
     bool (*initSound)(int voices, int channels) = nullptr;
     void (*closeSound)() = nullptr;

@@ -165,8 +165,6 @@ void CPellix::Update()
     if (m_bEngineActive && m_pActiveEngine) {
         m_pActiveEngine->UpdateTimers();
         m_pActiveEngine->OnUpdate();
-        if (services.menuFrame)
-            services.menuFrame();
         if (services.pumpClientCallbacks)
             services.pumpClientCallbacks();
     }

@@ -44,7 +44,6 @@
 #include "tarvon/screens/CTarvonProjector.h"
 #include "tarvon/screens/CVaultKeeper.h"
 #include "tarvon/ui/CGameCursor.h"
-#include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tarvon/ui/VastriumAutomation.h"
@@ -132,11 +131,8 @@ int LuaShutdownGame(lua_State*)
 void RegisterInterfaceFunctions()
 {
     uiRegisterLuaFunctions();
-    if (lua_State* L = PellixGetLua()) {
-        uiRegisterSettingsFunctions(L);
-        uiRegisterAutomationFunctions(L);
+    if (lua_State* L = PellixGetLua())
         lua_register(L, "Vastrium_ShutdownGame", LuaShutdownGame);
-    }
 }
 
 CStringTable* HookStringTable()
@@ -275,11 +271,10 @@ void CTarvonPellix::InstallServices()
 {
     SoundInstallAppServices();
     ResInstallTextFontServices();
-    // The menus' engine wiring (input conversions, text box, screen size);
-    // this object sends the per-update menu event itself and installs its
-    // own interface start below.
+    // The menus' engine wiring (input conversions, text box, screen size,
+    // pointer); this object sends the per-update menu event itself and
+    // installs the interface start below.
     uiInstallEngineWiring();
-    PellixGetAppServices().menuFrame = nullptr;
     PellixAppServices& app = PellixGetAppServices();
     if (app.initSound != StartMixerWithSongs) {
         g_pStartMixer = app.initSound;
@@ -460,13 +455,7 @@ void CTarvonPellix::Update()
     if (IsMultiplayer())
         UpdateSession();
     CPellix::Update();
-    // Held presses act once per update. The two words after the type and
-    // time stamp carry the virtual screen size.
-    SDL_Event frame = {};
-    frame.type = MENU_EVENT_FRAME;
-    frame.user.windowID = uint32_t(m_pDisplay ? m_pDisplay->m_nVirtualWidth : 0);
-    frame.user.code = m_pDisplay ? m_pDisplay->m_nVirtualHeight : 0;
-    uiHandleEvent(&frame);
+    uiScreenFrame(); // held presses act once per update
     m_router.SessionStep();
 }
 

@@ -1,7 +1,5 @@
 #include "tarvon/screens/CScreenStart.h"
 
-#include "tarvon/ui/MenuDraw.h"
-#include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuRegistry.h"
 
 void CScreenStart::OnActivate()
@@ -14,14 +12,4 @@ void CScreenStart::OnActivate()
 void CScreenStart::OnDeactivate()
 {
     uiPopMenu(kStartMenu);
-}
-
-bool CScreenStart::PreFilterEvent(SDL_Event& event)
-{
-    return uiHandleEvent(&event);
-}
-
-void CScreenStart::OnRender()
-{
-    uiRender();
 }

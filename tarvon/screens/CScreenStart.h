@@ -11,6 +11,4 @@ public:
 
     void OnActivate() override;
     void OnDeactivate() override;
-    bool PreFilterEvent(SDL_Event& event) override;
-    void OnRender() override;
 };

@@ -1,10 +1,22 @@
 #include "tarvon/screens/CTarvonEngine.h"
 
 #include "pellix/app/CPellix.h"
+#include "tarvon/ui/MenuDraw.h"
+#include "tarvon/ui/MenuEngineWiring.h"
 
 void CTarvonEngine::SelectEngine(CWarp* engine)
 {
     CWarp::SelectEngine(engine);
+}
+
+bool CTarvonEngine::PreFilterEvent(SDL_Event& event)
+{
+    return uiScreenPreFilter(&event);
+}
+
+void CTarvonEngine::AfterRender()
+{
+    uiRender();
 }
 
 bool CTarvonEngine::IsActive() const

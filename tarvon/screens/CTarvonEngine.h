@@ -1,12 +1,18 @@
 #pragma once
 // The base of the game's screens: a CWarp whose screen switch belongs to the
 // game (popups closed, the old screen cancelled, the new one made active).
+// Every game screen offers platform events to the menus first and has the
+// open menus drawn over it once it drew itself.
 
 #include "pellix/warp/CWarp.h"
 
 class CTarvonEngine : public CWarp {
 public:
     void SelectEngine(CWarp* engine) override;
+    // True when a menu consumed the event.
+    bool PreFilterEvent(SDL_Event& event) override;
+    // The menu render pass, after the screen's own OnRender.
+    void AfterRender() override;
     // Whether this screen is the application's active screen.
     bool IsActive() const;
 };

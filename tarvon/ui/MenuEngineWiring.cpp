@@ -2,18 +2,12 @@
 
 #include "libgui/GuiDraw.h"
 #include "pellix/app/AppDisplay.h"
-#include "pellix/app/AppServices.h"
 #include "pellix/app/CPellix.h"
-#include "pellix/base/CResRef.h"
-#include "pellix/resman/CRes.h"
-#include "pellix/resman/ResStartup.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuDraw.h"
 #include "tarvon/ui/MenuHooks.h"
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuInputHooks.h"
-#include "tarvon/ui/MenuLoader.h"
-#include "tarvon/ui/VastriumLibrary.h"
 
 #include <SDL.h>
 
@@ -95,21 +89,8 @@ void uiScreenFrame()
     uiHandleEvent(&frame);
 }
 
-void uiLoadMenuResource(CRes* menu)
-{
-    if (menu)
-        uiLoadMenuFile(menu->GetResRef().GetResRef());
-}
-
 void uiInstallEngineWiring()
 {
-    DimmInterfaceHooks start;
-    start.pRegisterLuaFunctions = &uiRegisterLuaFunctions;
-    start.pRunLuaResource = &uiRunLuaResource;
-    start.pLoadMenuFile = &uiLoadMenuResource;
-    dimmSetInterfaceHooks(start);
-
-    PellixGetAppServices().menuFrame = &uiScreenFrame;
     GuiSetBoxDrawer(&TextBox);
 
     uiHooks().virtualScreenSize = &VirtualScreenSize;

@@ -1,17 +1,13 @@
 #pragma once
-// The menu system's connections to the engine around it: the resource
-// manager's interface start, the game screens' event pre-filter, the
-// application's per-update frame event, the text box drawer, and the
-// display and pointer that input reads. The engine layer cannot name the
-// menus, so the program installs these once before start-up.
+// The menu system's connections to the engine around it: the game screens'
+// event pre-filter, the application's per-update frame event, the text box
+// drawer, and the display and pointer that input reads. The game
+// application installs them with its services.
 
 union SDL_Event;
 
-// Installs every connection the engine layer offers: the interface start
-// hooks (library registration, "includes", the menu resource), the frame
-// event after each application update, the text box drawer, the display,
-// screen size and pointer position of the application object, and the
-// pointer's pressed flag.
+// Installs the text box drawer, the display, screen size and pointer
+// position of the application object, and the pointer's pressed flag.
 void uiInstallEngineWiring();
 
 // What a game screen's event pre-filter returns: true when a menu consumed
@@ -20,5 +16,3 @@ bool uiScreenPreFilter(SDL_Event* event);
 // The frame event (MENU_EVENT_FRAME), sent once per application update
 // after the screens updated, so held presses act.
 void uiScreenFrame();
-// Loads a menu resource found by the resource manager.
-void uiLoadMenuResource(class CRes* menu);
