@@ -14,19 +14,10 @@ bool CResCell::ParseBytes(const uint8_t* data, size_t size)
     ReleaseParsedData();
     if (!data)
         return false;
-    if (!ResUnpackContainer("CEV", data, size, m_inflated)) {
-        ReleaseParsedData();
-        return false;
-    }
+    const int version = ResUnpackVersioned("CEV ", data, size, m_inflated);
     m_pBytes = data;
     m_nBytes = size;
-    bool ok = false;
-    if (ResHasTag(data, size, 0, "CEV ")) {
-        if (ResHasTag(data, size, 4, "V2  "))
-            ok = ParseV2();
-        else if (ResHasTag(data, size, 4, "V1  "))
-            ok = ParseV1();
-    }
+    const bool ok = version == 1 ? ParseV1() : version == 2 && ParseV2();
     if (!ok)
         ReleaseParsedData();
     return ok;

@@ -49,19 +49,10 @@ bool CResMosaic::ParseBytes(const uint8_t* data, size_t size)
     ReleaseParsedData();
     if (!data)
         return false;
-    if (!ResUnpackContainer("MOS", data, size, m_inflated)) {
-        ReleaseParsedData();
-        return false;
-    }
+    const int version = ResUnpackVersioned("MOS ", data, size, m_inflated);
     m_pBytes = data;
     m_nBytes = size;
-    bool ok = false;
-    if (ResHasTag(data, size, 0, "MOS ")) {
-        if (ResHasTag(data, size, 4, "V1  "))
-            ok = ParseV1();
-        else if (ResHasTag(data, size, 4, "V2  "))
-            ok = ParseV2();
-    }
+    const bool ok = version == 1 ? ParseV1() : version == 2 && ParseV2();
     if (!ok)
         ReleaseParsedData();
     return ok;

@@ -49,3 +49,15 @@ bool ResUnpackContainer(const char* tag, const uint8_t*& data, size_t& size, std
     size = produced;
     return true;
 }
+
+int ResUnpackVersioned(const char* signature, const uint8_t*& data, size_t& size, std::vector<uint8_t>& inflated)
+{
+    const char tag[4] = {signature[0], signature[1], signature[2], '\0'};
+    if (!ResUnpackContainer(tag, data, size, inflated) || !ResHasTag(data, size, 0, signature))
+        return 0;
+    if (ResHasTag(data, size, 4, "V1  "))
+        return 1;
+    if (ResHasTag(data, size, 4, "V2  "))
+        return 2;
+    return 0;
+}

@@ -25,3 +25,8 @@ bool ResInflateContainer(const uint8_t* data, size_t size, std::vector<uint8_t>&
 // with `tag` (three characters), inflates it into `inflated` and points
 // `data` and `size` at the result. False (logged) for a bad container.
 bool ResUnpackContainer(const char* tag, const uint8_t*& data, size_t& size, std::vector<uint8_t>& inflated);
+// The shared front of the cell and mosaic readers: unpacks the container,
+// then checks the signature `signature` ("CEV ", "MOS ") and the version
+// "V1  " or "V2  ". Returns 1 or 2; 0 for a bad container, another file or
+// another version.
+int ResUnpackVersioned(const char* signature, const uint8_t*& data, size_t& size, std::vector<uint8_t>& inflated);
