@@ -41,6 +41,7 @@ protected:
     {
         GLTest::SetUp();
         ASSERT_TRUE(StartDrawLayerScene(256, 256));
+        GuiFontFlushAll(); // glyph sheets of earlier contexts
         PellixFreezeTicks(1000);
         TempDir dir;
         datakit::WebmClipSpec spec;
