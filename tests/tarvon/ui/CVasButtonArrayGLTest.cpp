@@ -1,26 +1,14 @@
 // Action bar buttons drawn by their menu items on a real GL context with
 // real cell animations (built by the data kit), read back pixel by pixel.
 
-#include "pellix/lua/PellixLua.h"
 #include "pellix/res/CResCell.h"
 #include "pellix/res/ResTextureHooks.h"
-#include "pellix/video/DrawLayer.h"
 #include "pellix/video/VidImageSeams.h"
 #include "pellix/video/VidResTextures.h"
 #include "tarvon/game/CVasGame.h"
-#include "tarvon/ui/MenuDraw.h"
-#include "tarvon/ui/MenuDrawServices.h"
-#include "tarvon/ui/MenuDrawState.h"
-#include "tarvon/ui/MenuHooks.h"
 #include "tarvon/ui/MenuItems.h"
-#include "tarvon/ui/MenuLoader.h"
-#include "tarvon/ui/MenuRegistry.h"
-#include "tests/support/DrawLayerScene.h"
-#include "tests/support/GLContext.h"
-#include "tests/tarvon/ui/MenuPixels.h"
+#include "tests/tarvon/ui/MenuGLTest.h"
 #include "tools/datakit/CevWriter.h"
-
-#include <lua.hpp>
 
 #include <map>
 #include <memory>
@@ -55,12 +43,11 @@ std::string Cell(const std::vector<uint8_t>& colours)
 
 std::map<std::string, std::unique_ptr<CResCell>>* g_cells = nullptr;
 
-class CVasButtonArrayGLTest : public GLTest {
+class CVasButtonArrayGLTest : public MenuGLTest {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
-        ASSERT_TRUE(StartDrawLayerScene(256, 256));
+        MenuGLTest::SetUp();
         VidInstallResTextureHooks(nullptr);
         g_cells = &m_cells;
         // The bar's action icons: frame 4 red, the others blue; the empty
@@ -76,34 +63,17 @@ protected:
         };
         VidSetResourceLookups(lookups);
 
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        PellixSetLua(L);
-        uiResetHooks();
-        uiClearMenus();
-        uiHooks().virtualScreenSize = [](int* w, int* h) {
-            *w = 256;
-            *h = 256;
-        };
-        uiResetDrawState();
-        uiResetDrawServices();
         m_game = std::make_unique<CVasGame>();
         uiDrawServices().game = m_game.get();
     }
     void TearDown() override
     {
-        uiResetDrawServices();
-        uiResetDrawState();
-        uiClearMenus();
-        uiResetHooks();
+        uiDrawServices().game = nullptr;
         m_game.reset();
-        PellixSetLua(nullptr);
-        lua_close(L);
         VidSetResourceLookups(VidResourceLookups{});
         ResSetTextureHooks(ResTextureHooks{});
         g_cells = nullptr;
-        DrawShutdown();
-        GLTest::TearDown();
+        MenuGLTest::TearDown();
     }
     void AddCell(const std::string& name, const std::string& bytes)
     {
@@ -113,12 +83,7 @@ protected:
                                      m_bytes.back()->size()));
         m_cells[name] = std::move(cell);
     }
-    int CountNear(int left, int top, int right, int bottom, uint32_t color)
-    {
-        return CountNearColor(*m_gl, left, top, right, bottom, color);
-    }
 
-    lua_State* L = nullptr;
     std::unique_ptr<CVasGame> m_game;
     std::vector<std::unique_ptr<std::string>> m_bytes;
     std::map<std::string, std::unique_ptr<CResCell>> m_cells;
@@ -127,16 +92,12 @@ protected:
 TEST_F(CVasButtonArrayGLTest, BarButtonsShowTheirFramesAndIcons)
 {
     m_game->m_buttonArray.SetState(1);
-    const std::string menu = "menu { name 'BAR' button { name 'target' area 10 10 40 40 actionbar 0 }"
-                             " button { name 'weapon' area 60 10 40 40 actionbar 1 }"
-                             " button { name 'pressed' area 110 10 40 40 actionbar 1 } }";
-    uiLoadMenuText(menu.data(), int(menu.size()));
-    ASSERT_EQ(uiPushMenu("BAR"), 1);
+    LoadAndPush("menu { name 'BAR' button { name 'target' area 10 10 40 40 actionbar 0 }"
+                " button { name 'weapon' area 60 10 40 40 actionbar 1 }"
+                " button { name 'pressed' area 110 10 40 40 actionbar 1 } }",
+                "BAR");
     uiDrawState().capturedItem = uiFindItem("pressed");
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    uiRender();
-    DrawFlush();
+    DrawFrame();
 
     // Target button: frame 4 of the action icons, 20 x 20 from the item's corner.
     EXPECT_EQ(CountNear(10, 10, 30, 30, kRed), 400);
