@@ -1,6 +1,6 @@
 #pragma once
 // Menus drawn on a real GL context: the draw layer over a 256 x 256 scene
-// (glyph sheets of earlier contexts dropped), a fresh Lua state, empty menus,
+// (glyph sheets dropped at both ends), a fresh Lua state, empty menus,
 // default hooks and drawing services, every font served by DejaVu Sans.
 
 #include "libgui/GuiFont.h"
@@ -52,6 +52,7 @@ protected:
         uiResetHooks();
         PellixSetLua(nullptr);
         lua_close(L);
+        GuiFontFlushAll(); // no glyph sheets outlive this context
         GLTest::TearDown();
     }
 
