@@ -45,6 +45,7 @@
 #include "tarvon/screens/CTarvonProjector.h"
 #include "tarvon/screens/CVaultKeeper.h"
 #include "tarvon/ui/CGameCursor.h"
+#include "tarvon/ui/MenuDrawServices.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tarvon/ui/VastriumAutomation.h"
@@ -238,6 +239,8 @@ CTarvonPellix::~CTarvonPellix()
     m_engines.RemoveAll();
     m_pActiveEngine = nullptr;
     m_pStartEngine = nullptr;
+    if (uiDrawServices().game == m_pGame)
+        uiDrawServices().game = nullptr;
     DeleteAndClear(m_pGame);
     DeleteAndClear(m_pScreenMovies);
     DeleteAndClear(m_pScreenChapter);
@@ -356,6 +359,8 @@ void CTarvonPellix::InitEngines()
     m_pScreenChapter = new CScreenChapter;
     m_pScreenMovies = new CScreenMovies;
     m_pGame = new CVasGame;
+    // The menus draw the game's portraits, paper dolls and action bar.
+    uiDrawServices().game = m_pGame;
 
     m_pStartEngine = m_pVaultKeeper;
     // Registration order is the order of every later broadcast.

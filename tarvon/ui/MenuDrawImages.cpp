@@ -64,8 +64,8 @@ void uiDrawCellImage(void* handle, int sequence, int frame, int x, int y, const 
     auto* cell = static_cast<CVidCell*>(handle);
     if (!cell->SequenceSet(sequence) || !cell->FrameSet(frame))
         return;
-    if (flags & MENU_DRAW_TINT)
-        cell->SetTintColor(tint);
+    // Ring cells are reused: every draw sets the tint it wants.
+    cell->SetTintColor((flags & MENU_DRAW_TINT) || tint != 0 ? tint : 0xFFFFFFu);
     if (flags & MENU_DRAW_STRETCH)
         cell->RenderEx(x, y, ToVid(clip), ToVid(destination), nullptr, 0, flags, alpha);
     else
