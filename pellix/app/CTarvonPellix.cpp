@@ -107,6 +107,21 @@ void ServiceLoadStringTables()
         g_pTarvonPellix->LoadStringTables();
 }
 
+CVidDisplay* CursorDisplay()
+{
+    return g_pTarvonPellix && g_pTarvonPellix->GetDisplay() ? &g_pTarvonPellix->GetDisplay()->m_vid : nullptr;
+}
+
+int32_t* CursorPointerDrawnFlag()
+{
+    return g_pTarvonPellix ? &g_pTarvonPellix->m_bPointerDrawn : nullptr;
+}
+
+bool CursorWorldHidesPointer()
+{
+    return g_pTarvonPellix && g_pTarvonPellix->m_pScreenWorld && g_pTarvonPellix->m_pScreenWorld->m_bHidePointer;
+}
+
 int ServiceSessionState()
 {
     return g_pTarvonPellix ? g_pTarvonPellix->m_network.m_nSessionState : 0;
@@ -283,6 +298,11 @@ void CTarvonPellix::InstallServices()
     app.networkSessionState = ServiceSessionState;
     app.networkIsHosting = ServiceIsHosting;
 
+    GameCursorServices& cursor = GameCursorGetServices();
+    cursor.display = CursorDisplay;
+    cursor.pointerDrawnFlag = CursorPointerDrawnFlag;
+    cursor.worldHidesPointer = CursorWorldHidesPointer;
+
     VastriumSettingsServices settings;
     settings.pGetGame = ServiceGame;
     settings.pGetGameOptions = ServiceGameOptions;
@@ -313,6 +333,12 @@ void CTarvonPellix::RemoveServices()
         app.networkSessionState = nullptr;
     if (app.networkIsHosting == ServiceIsHosting)
         app.networkIsHosting = nullptr;
+    GameCursorServices& cursor = GameCursorGetServices();
+    if (cursor.pointerDrawnFlag == CursorPointerDrawnFlag) {
+        cursor.display = nullptr;
+        cursor.pointerDrawnFlag = nullptr;
+        cursor.worldHidesPointer = nullptr;
+    }
     if (uiGetSettingsServices().pGetGame == ServiceGame)
         uiSetSettingsServices(VastriumSettingsServices());
     if (uiVastriumHooks().stringTable == HookStringTable)
