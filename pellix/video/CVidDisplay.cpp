@@ -449,7 +449,7 @@ void CVidDisplay::Present(bool pointer)
     }
     if (pointer) {
         m_rPointer = CRect{};
-        if (int32_t* drawn = VidGetPointerHooks().pointerDrawnFlag ? VidGetPointerHooks().pointerDrawnFlag() : nullptr)
+        if (int32_t* drawn = VidPointerDrawnFlag())
             *drawn = 0;
         DrawPointer();
     }

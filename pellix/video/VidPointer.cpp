@@ -14,11 +14,6 @@
 namespace {
 VidPointerHooks s_hooks;
 
-int32_t* PointerDrawnFlag()
-{
-    return s_hooks.pointerDrawnFlag ? s_hooks.pointerDrawnFlag() : nullptr;
-}
-
 // The number's numerals from the cell animation "NUMBER", right-aligned at
 // the bottom of the pointer frame whose top-left corner is `frame`.
 void DrawPointerNumber(int number, const CVidCell& pointer, CPoint frame, const CRect& pointerRect)
@@ -63,6 +58,11 @@ const VidPointerHooks& VidGetPointerHooks()
     return s_hooks;
 }
 
+int32_t* VidPointerDrawnFlag()
+{
+    return s_hooks.pointerDrawnFlag ? s_hooks.pointerDrawnFlag() : nullptr;
+}
+
 bool CVidDisplay::SetPointerCell(CVidCell* cell, int number)
 {
     m_pPointerCell = cell;
@@ -80,7 +80,7 @@ bool CVidDisplay::SetPointerResRef(CVidCell& cell, const char* name, int number)
 
 bool CVidDisplay::DrawPointer()
 {
-    int32_t* drawn = PointerDrawnFlag();
+    int32_t* drawn = VidPointerDrawnFlag();
     if (drawn && *drawn)
         return false;
     if (!m_pPointerCell || !m_nPointerShown) {

@@ -17,3 +17,5 @@ struct VidPointerHooks {
 };
 void VidSetPointerHooks(const VidPointerHooks& hooks);
 const VidPointerHooks& VidGetPointerHooks();
+// The application's pointer-drawn flag, or null.
+int32_t* VidPointerDrawnFlag();
