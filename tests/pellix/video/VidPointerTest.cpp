@@ -10,17 +10,10 @@
 #include "pellix/video/VidScreen.h"
 #include "tests/pellix/video/ImageTestData.h"
 #include "tests/support/FakeDrawLayer.h"
-#include "tests/support/GLContext.h"
-#include "tests/support/ShaderFolder.h"
 
 #include <vector>
 
 namespace {
-uint32_t Rgba(int r, int g, int b, int a = 255)
-{
-    return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
-}
-
 // The colour of palette index i in TestPalette().
 uint32_t IndexColor(int i)
 {
@@ -52,36 +45,20 @@ void InstallPointerHost(CPoint position)
     VidSetPointerHooks(hooks);
 }
 
-class VidPointerGLTest : public GLTest {
+class VidPointerGLTest : public ImageSceneGLTest {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
-        UseSourceShaders();
-        ASSERT_TRUE(DrawInit());
-        VidSetVirtualScreenSize(256, 256);
-        VidSetDrawableSize(256, 256);
-        DrawSetScreenSize(256, 256);
-        DrawViewport(0, 0, 256, 256);
-        DrawSetOrtho(0, 256, 256, 0, 0);
-        DrawResetState();
+        ImageSceneGLTest::SetUp();
         VidSetImageDisplay(&m_display);
         InstallPointerHost(CPoint{100, 80});
-        // An opaque blue background shows what is left transparent.
-        DrawDisable(GL_TEXTURE_2D);
-        DrawColor(kBlue);
-        DrawRectQuad(kScreen, kScreen);
     }
     void TearDown() override
     {
         VidSetPointerHooks(VidPointerHooks{});
         VidSetImageDisplay(nullptr);
-        DrawShutdown();
-        GLTest::TearDown();
+        ImageSceneGLTest::TearDown();
     }
-    static constexpr uint32_t kBlue = 0xFFFF0000u;  // 0xAABBGGRR
-    static inline const CRect kScreen{0, 0, 256, 256};
-    ImageTestLibrary m_library;
     CVidDisplay m_display;
 };
 
@@ -234,9 +211,7 @@ protected:
     void SetUp() override
     {
         FakeDrawTest::SetUp();
-        VidSetVirtualScreenSize(640, 480);
-        DrawSetScreenSize(640, 480);
-        DrawResetState();
+        UseScreen(640, 480);
         VidSetImageDisplay(&m_display);
     }
     void TearDown() override

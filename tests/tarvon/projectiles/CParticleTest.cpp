@@ -15,9 +15,7 @@ protected:
     void SetUp() override
     {
         FakeDrawTest::SetUp();
-        VidSetVirtualScreenSize(640, 480);
-        DrawSetScreenSize(640, 480);
-        DrawResetState();
+        UseScreen(640, 480);
     }
     // Screen x, row and height z in whole units as world 1/1024 units (the
     // screen row is 3y/4 - z); row + z a multiple of 3 keeps y whole.
