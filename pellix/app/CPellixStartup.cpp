@@ -6,11 +6,9 @@
 #include "pellix/app/EngineIdentity.h"
 #include "pellix/app/FrameLoop.h"
 #include "pellix/app/FrameRate.h"
-#include "pellix/app/StartupRoots.h"
 #include "pellix/app/WindowSizing.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/platform/PlatformDevice.h"
-#include "pellix/resman/ResRoots.h"
 #include "pellix/resman/ResStartup.h"
 #include "pellix/settings/PellixSettings.h"
 #include "pellix/video/VidPointer.h"
@@ -79,7 +77,6 @@ void CPellix::LoadFontNames()
 void CPellix::InitResources()
 {
     LoadFontNames();
-    dimmSetRootPaths(PellixInstallRoot().c_str(), PellixHomeRoot().c_str());
     dimmStartup(false);
 }
 

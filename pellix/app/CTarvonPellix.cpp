@@ -17,6 +17,7 @@
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundAppWiring.h"
 #include "pellix/sound/SoundServices.h"
+#include "pellix/steam/SteamAppWiring.h"
 #include "pellix/text/TextColors.h"
 #include "pellix/video/DrawLayer.h"
 #include "tarvon/charscreens/CScreenCharacter.h"
@@ -286,6 +287,9 @@ void CTarvonPellix::InstallServices()
 {
     SoundInstallAppServices();
     ResInstallTextFontServices();
+    // Before the resource manager starts: it syncs the Workshop items
+    // before mounting the content archives.
+    SteamInstallAppServices(&m_steam);
     // The menus' engine wiring (input conversions, text box, screen size,
     // pointer); this object sends the per-update menu event itself and
     // installs the interface start below.
@@ -344,6 +348,7 @@ void CTarvonPellix::RemoveServices()
     if (uiVastriumHooks().stringTable == HookStringTable)
         uiResetVastriumHooks();
     dimmSetInterfaceHooks(DimmInterfaceHooks());
+    SteamInstallAppServices(nullptr);
 }
 
 void CTarvonPellix::InitEngines()
@@ -407,6 +412,7 @@ void CTarvonPellix::InitEngines()
         }
     }
     m_background = "KQBACK";
+    m_steam.SetMessageFunction(DisplayWorldMessage);
 }
 
 void CTarvonPellix::LoadStringTables()

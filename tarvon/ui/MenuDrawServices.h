@@ -58,7 +58,8 @@ struct MenuDrawServices {
     // A texture page resource (type 1028) bound to a draw-layer slot with
     // nearest filtering; its size in texels. 0 when it cannot be loaded.
     int (*texturePage)(const char* name, int* width, int* height);
-    // The string table's text of a string reference; false when none.
+    // The string table's text of a string reference as shown; false when
+    // the table has no such entry (the text may still say so).
     bool (*fetchString)(int strref, std::string* text);
     // Game options: tooltip delay in frames (99 = never), font zoom percent.
     int (*tooltipDelay)();

@@ -10,12 +10,15 @@
 #include "pellix/res/CResText.h"
 #include "pellix/res/CResWave.h"
 #include "pellix/res/CResTables.h"
+#include "pellix/app/AppServices.h"
 #include "pellix/resman/CRes.h"
+#include "pellix/resman/ContentArchives.h"
 #include "pellix/resman/ResTable.h"
 #include "pellix/settings/PellixSettings.h"
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
 #include "pellix/sound/musSequencer.h"
+#include "pellix/text/TextFontServices.h"
 #include "tarvon/charscreens/CScreenCharacter.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/charscreens/CScreenInventory.h"
@@ -554,6 +557,33 @@ TEST_F(CTarvonPellixTest, WorldMessagesGoToTheWorldScreenLog)
     DisplayWorldMessage("%s has %d items", "Ann", 3);
     ASSERT_EQ(app.m_pScreenWorld->m_messageLog.GetCount(), 1);
     EXPECT_EQ(app.m_pScreenWorld->m_messageLog.GetHead(), "Ann has 3 items");
+}
+
+TEST_F(CTarvonPellixTest, SteamGlueAndBitmapFontsAreConnectedForTheRun)
+{
+    LogCapture log;
+    CTarvonPellix& app = Make();
+    // No client library here: the glue stays inactive.
+    EXPECT_TRUE(log.Contains("Steam not found"));
+    EXPECT_FALSE(app.m_steam.IsActive());
+    // Connected before the resource manager starts: the Workshop sync runs
+    // before the content archives are mounted, the pump once per update.
+    EXPECT_NE(dimmGetWorkshopHooks().pSync, nullptr);
+    EXPECT_NE(dimmGetWorkshopHooks().pIsSyncDone, nullptr);
+    EXPECT_TRUE(dimmGetWorkshopHooks().pIsSyncDone());
+    EXPECT_NE(PellixGetAppServices().pumpClientCallbacks, nullptr);
+    EXPECT_NE(GetTextFontServices().bitmapFont, nullptr);
+
+    // Its messages reach the world screen's log once the screens exist.
+    app.InitEngines();
+    app.m_steam.UploadMod("mymod");
+    ASSERT_EQ(app.m_pScreenWorld->m_messageLog.GetCount(), 1);
+    EXPECT_THAT(std::string(app.m_pScreenWorld->m_messageLog.GetHead().GetString()),
+                HasSubstr("connection to steam is required"));
+
+    m_app.reset();
+    EXPECT_EQ(dimmGetWorkshopHooks().pSync, nullptr);
+    EXPECT_EQ(PellixGetAppServices().pumpClientCallbacks, nullptr);
 }
 
 } // namespace
