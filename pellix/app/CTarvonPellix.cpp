@@ -20,6 +20,7 @@
 #include "pellix/steam/SteamAppWiring.h"
 #include "pellix/text/TextColors.h"
 #include "pellix/video/DrawLayer.h"
+#include "pellix/video/VidPointer.h"
 #include "tarvon/charscreens/CScreenCharacter.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/charscreens/CScreenInventory.h"
@@ -106,16 +107,6 @@ void ServiceLoadStringTables()
 {
     if (g_pTarvonPellix)
         g_pTarvonPellix->LoadStringTables();
-}
-
-CVidDisplay* CursorDisplay()
-{
-    return g_pTarvonPellix && g_pTarvonPellix->GetDisplay() ? &g_pTarvonPellix->GetDisplay()->m_vid : nullptr;
-}
-
-int32_t* CursorPointerDrawnFlag()
-{
-    return g_pTarvonPellix ? &g_pTarvonPellix->m_bPointerDrawn : nullptr;
 }
 
 bool CursorWorldHidesPointer()
@@ -302,9 +293,10 @@ void CTarvonPellix::InstallServices()
     app.networkSessionState = ServiceSessionState;
     app.networkIsHosting = ServiceIsHosting;
 
+    // The cursor takes the display from the application when installed and
+    // shares the pointer-drawn flag with the display's pointer drawing.
     GameCursorServices& cursor = GameCursorGetServices();
-    cursor.display = CursorDisplay;
-    cursor.pointerDrawnFlag = CursorPointerDrawnFlag;
+    cursor.pointerDrawnFlag = VidPointerDrawnFlag;
     cursor.worldHidesPointer = CursorWorldHidesPointer;
 
     VastriumSettingsServices settings;
@@ -338,8 +330,7 @@ void CTarvonPellix::RemoveServices()
     if (app.networkIsHosting == ServiceIsHosting)
         app.networkIsHosting = nullptr;
     GameCursorServices& cursor = GameCursorGetServices();
-    if (cursor.pointerDrawnFlag == CursorPointerDrawnFlag) {
-        cursor.display = nullptr;
+    if (cursor.worldHidesPointer == CursorWorldHidesPointer) {
         cursor.pointerDrawnFlag = nullptr;
         cursor.worldHidesPointer = nullptr;
     }
