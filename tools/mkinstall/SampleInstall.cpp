@@ -1,5 +1,7 @@
 #include "tools/mkinstall/SampleInstall.h"
 
+#include "tools/mkinstall/SampleImages.h"
+
 #include "tools/datakit/AcmWriter.h"
 #include "tools/datakit/KeyFileWriter.h"
 #include "tools/datakit/PvrtcWriter.h"
@@ -344,8 +346,13 @@ bool BuildSampleInstall(const SampleInstallOptions& options, std::string* error)
         *error = "cannot read the font " + options.fontPath;
         return false;
     }
-    if (!archive.Add(DefaultFontNames(), kTypeFont, font, error) || !archive.Add({"BOX2"}, kTypePage, StylePage(), error) ||
-        !archive.Write(root, error))
+    if (!archive.Add(DefaultFontNames(), kTypeFont, font, error) ||
+        !archive.Add({"BOX2"}, kTypePage, StylePage(), error))
+        return false;
+    for (const SampleImage& image : EngineImages())
+        if (!archive.Add({image.name}, image.type, image.bytes, error))
+            return false;
+    if (!archive.Write(root, error))
         return false;
 
     std::string tlk;
