@@ -9,7 +9,6 @@
 #include "pellix/video/DrawQuads.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 constexpr int kMaxFrameSide = 512;
@@ -460,16 +459,25 @@ void CVidCell::DecodeFrame(uint32_t* pixels, int pitchBytes, VidPoint position, 
     }
 
     if (b && whole) {
-        // A one-pixel border equal to the frame's edge: rows, columns, corners.
-        std::memcpy(&at(0, -1), &at(0, 0), size_t(width) * 4);
-        std::memcpy(&at(0, height), &at(0, height - 1), size_t(width) * 4);
-        for (int fy = 0; fy < height; ++fy) {
-            at(-1, fy) = at(0, fy);
-            at(width, fy) = at(width - 1, fy);
+        // A one-pixel border equal to the frame's edge: rows, columns,
+        // corners. The border lies outside the frame: only the part inside
+        // the clip is written, the buffer may end there.
+        auto copy = [&](int fx, int fy, int sx, int sy) {
+            const int dx = position.x + b + fx, dy = position.y + b + fy;
+            if (dx >= clip.left && dx < clip.right && dy >= clip.top && dy < clip.bottom)
+                at(fx, fy) = at(sx, sy);
+        };
+        for (int fx = 0; fx < width; ++fx) {
+            copy(fx, -1, fx, 0);
+            copy(fx, height, fx, height - 1);
         }
-        at(-1, -1) = at(0, 0);
-        at(width, -1) = at(width - 1, 0);
-        at(-1, height) = at(0, height - 1);
-        at(width, height) = at(width - 1, height - 1);
+        for (int fy = 0; fy < height; ++fy) {
+            copy(-1, fy, 0, fy);
+            copy(width, fy, width - 1, fy);
+        }
+        copy(-1, -1, 0, 0);
+        copy(width, -1, width - 1, 0);
+        copy(-1, height, 0, height - 1);
+        copy(width, height, width - 1, height - 1);
     }
 }

@@ -6,6 +6,7 @@
 #include "tests/pellix/video/ImageTestData.h"
 #include "tests/support/FakeDrawLayer.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -206,6 +207,16 @@ TEST_F(CVidCellTest, BorderCopiesTheEdgeOnePixelOutwards)
                                    t[4], t[4], t[5], t[5], t[4], t[4], t[5], t[5]};
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(out[size_t(i)], expected[i]) << i;
+
+    // A clip that holds the frame but cuts its border: nothing is written
+    // outside the clip (first row and column), the rest of the border is.
+    std::fill(out.begin(), out.end(), 0xDEADBEEFu);
+    cell.RealizePalette(0);
+    ASSERT_TRUE(cell.RenderToBuffer(out.data(), 16, 0, 0, VidRect{1, 1, 4, 4}, VIDFLAG_BORDER, VidPoint{}));
+    for (int i = 0; i < 16; ++i) {
+        const bool outside = i < 4 || i % 4 == 0;
+        EXPECT_EQ(out[size_t(i)], outside ? 0xDEADBEEFu : expected[i]) << i;
+    }
 }
 
 TEST_F(CVidCellTest, FirstFrameOutlineTurnsColoursRedOnFrameZero)
