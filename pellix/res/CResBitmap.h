@@ -23,6 +23,9 @@ public:
     int GetBitCount() const;
     int GetColorCount() const { return m_pFileHeader ? m_nColors : -1; }
     const CResBitmapColor* GetPalette() const { return m_pPalette; }
+    // Palette entries that really lie in the data (at most 256); the colour
+    // count of the header may promise more.
+    int GetPaletteEntryCount() const { return m_nPaletteEntries; }
     const uint8_t* GetPixels() const { return m_pPixels; }
     bool GetSize(int& width, int& height) const;
     int GetRowWords() const { return m_nRowWords; }

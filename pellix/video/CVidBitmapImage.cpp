@@ -5,6 +5,7 @@
 #include "pellix/video/DrawQuads.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 int CVidBitmapImage::GetBitCount() const
@@ -68,10 +69,16 @@ bool CVidBitmapImage::MakeTexture()
     std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0);
     const uint8_t* source = bitmap->GetPixels();
     const size_t stride = size_t(bitmap->GetRowWords()) * 4;
-    if (m_nBitDepth == 8 && bitmap->GetPalette() && source) {
-        m_palette.SetEntries(reinterpret_cast<const uint32_t*>(bitmap->GetPalette()),
-                             std::min(bitmap->GetColorCount(), 256), 0);
+    // Only the entries present in the file are read; the palette sits at
+    // byte 54, so it is copied into aligned words first.
+    const int entries = std::min(bitmap->GetColorCount(), bitmap->GetPaletteEntryCount());
+    uint32_t palette[256];
+    if (m_nBitDepth == 8 && bitmap->GetPalette() && source && entries > 0) {
+        std::memcpy(palette, bitmap->GetPalette(), size_t(entries) * 4);
+        m_palette.SetEntries(palette, entries, 0);
         m_palette.Realize(VidColorTable(), VIDFLAG_NO_FIXED, *this, 255);
+        // The palette must not keep pointing into this frame's stack.
+        m_palette.SetType(0);
     }
     const uint32_t* table = VidColorTable();
     const int shift[3] = {VidPixelShift(0), VidPixelShift(1), VidPixelShift(2)};
@@ -81,7 +88,7 @@ bool CVidBitmapImage::MakeTexture()
         uint32_t* out = &pixels[size_t(y) * size_t(width)];
         for (int x = 0; x < width; ++x) {
             if (m_nBitDepth == 8) {
-                out[x] = table[row[x]];
+                out[x] = row[x] < entries ? table[row[x]] : 0;
             } else if (m_nBitDepth == 24 || m_nBitDepth == 32) {
                 const uint8_t* p = row + size_t(x) * (m_nBitDepth / 8);
                 const uint32_t alpha = m_nBitDepth == 32 ? p[3] : 255u;

@@ -93,6 +93,24 @@ TEST_F(VidImagesRenderTest, MosaicAndBitmap)
     EXPECT_EQ(m_gl->PixelAt(102, 51), Rgba(18, 17, 16));
 }
 
+// The header's colour count (0: 256) may promise more palette entries than
+// the file holds; only those present are read, other indices are clear.
+TEST_F(VidImagesRenderTest, BitmapPaletteShorterThanItsColourCount)
+{
+    datakit::BmpImage bmp;
+    bmp.width = 2;
+    bmp.height = 1;
+    bmp.bits = 8;
+    bmp.palette = {0x102030};
+    bmp.pixels = {0, 5};
+    m_library.AddBitmap("SHORTPAL", datakit::WriteBmp(bmp));
+    CVidBitmapImage bitmap("SHORTPAL");
+    bitmap.Render(20, 20, kScreen, 0);
+    DrawFlush();
+    EXPECT_EQ(m_gl->PixelAt(20, 20), Rgba(0x10, 0x20, 0x30));
+    EXPECT_EQ(m_gl->PixelAt(21, 20), Rgba(0, 0, 0, 0));
+}
+
 TEST_F(VidImagesRenderTest, TileSetInStreamAndSlotAndTheBlackSquare)
 {
     datakit::TisTile tile;
