@@ -133,7 +133,11 @@ void CPellix::GetEngineTexts(CString& a, CString& b, CString& c) const
 
 bool CPellix::StartGraphicsAndSound()
 {
-    if (!m_pDisplay || !m_pDisplay->Start())
+    if (!m_pDisplay)
+        return false;
+    // Textures upload in the application's byte order from the first one on.
+    m_pDisplay->m_vid.m_bBlueFirst = m_bBGRA != 0;
+    if (!m_pDisplay->Start())
         return false;
     // Image resources upload through the draw layer in the display's layout.
     VidInstallResTextureHooks(&m_pDisplay->m_vid);

@@ -128,6 +128,8 @@ void CVidDisplay::AttachWindow(SDL_Window* window, void* context)
     DrawSetWindow(window);
     DrawSetUploadBGRA(m_bBlueFirst);
     DrawInit();
+    // The layer uploads blue-first only where GL can take it.
+    m_bBlueFirst = DrawGetUploadBGRA();
     int windowWidth = 0, windowHeight = 0, drawableWidth = 0, drawableHeight = 0;
     SDL_GetWindowSize(window, &windowWidth, &windowHeight);
     SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);

@@ -146,7 +146,8 @@ public:
     CRect m_rEffect;
     int32_t m_nTextureReleaseCount = 0;
     int32_t m_nBackend = 0;
-    // The application's screenshot prefix and blue-first upload flag.
+    // The application's screenshot prefix and blue-first upload flag (set
+    // before the start; the start clears it where GL cannot upload so).
     std::string m_sScreenshotPrefix = "Scrn";
     bool m_bBlueFirst = false;
 

@@ -192,6 +192,9 @@ bool DrawInit()
                      HasExtension(extensions, "GL_ATI_texture_compression_atitc");
     g_draw.hasPVRTC = pvrtc;
     g_draw.hasBGRA = HasExtension(extensions, "GL_APPLE_texture_format_BGRA8888");
+    // Blue-first uploads where the library takes them; elsewhere GL would
+    // reject every upload, so the layer stays red-first.
+    g_draw.uploadBGRA = g_draw.uploadBGRA && g_draw.hasBGRA;
     g_draw.uploadFormat = g_draw.uploadBGRA ? GL_BGRA_EXT : GL_RGBA;
 
     for (DrawTextureSlot& slot : g_draw.textures)

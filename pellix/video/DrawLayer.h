@@ -113,7 +113,8 @@ int DrawGetTextureLimit();
 bool DrawHasBGRA();
 // Whether the graphics library takes PVRTC pages as they are.
 bool DrawHasPVRTC();
-// Whether uploads take blue-first pixels (set before DrawInit).
+// Whether uploads take blue-first pixels: asked for before DrawInit, which
+// keeps it only when the graphics library has BGRA uploads.
 bool DrawGetUploadBGRA();
 
 // Start-up and programs.

@@ -3,6 +3,7 @@
 #include "pellix/app/EngineIdentity.h"
 #include "pellix/app/FrameRate.h"
 #include "pellix/base/PellixLog.h"
+#include "pellix/res/ResTextureHooks.h"
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ResTable.h"
 #include "pellix/settings/PellixSettings.h"
@@ -141,6 +142,27 @@ TEST_F(CPellixTest, UpdateCountsRatesAndRunsActiveScreen)
     app.Update();
     app.Render();
     EXPECT_TRUE(screen.m_calls.empty());
+}
+
+TEST_F(CPellixTest, StartGraphicsHandsTheBGRAFlagToTheDisplayBeforeItStarts)
+{
+    struct StartRecorder : FakeDisplay {
+        bool Start() override
+        {
+            seen = m_vid.m_bBlueFirst;
+            return true;
+        }
+        int seen = -1;
+    };
+    for (int flag : {0, 1}) {
+        TestPellix app;
+        auto* display = new StartRecorder;
+        app.m_pDisplay = display;
+        app.m_bBGRA = flag;
+        ASSERT_TRUE(app.StartGraphicsAndSound());
+        EXPECT_EQ(display->seen, flag);
+        ResSetTextureHooks(ResTextureHooks{});
+    }
 }
 
 TEST_F(CPellixTest, RenderCallsScreenInOrderUnlessLoadingProgressShows)

@@ -75,6 +75,28 @@ TEST_F(DrawInitProgramsTest, LoadsInSlotOrderWithHeaderAndAttributes)
     EXPECT_EQ(Setting("renderer"), "fake renderer");
 }
 
+TEST_F(DrawInitProgramsTest, BlueFirstUploadsOnlyWhereTheLibraryTakesThem)
+{
+    struct Case {
+        bool asked, extension;
+        GLenum format;
+    };
+    const Case cases[] = {{false, false, GL_RGBA}, {false, true, GL_RGBA}, {true, false, GL_RGBA},
+                          {true, true, GL_BGRA_EXT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.asked) + " " + std::to_string(c.extension));
+        m_gl.extensions = c.extension ? "GL_OES_x GL_APPLE_texture_format_BGRA8888" : "GL_EXT_texture_format_BGRA8888";
+        m_gl.Clear();
+        DrawSetUploadBGRA(c.asked);
+        ASSERT_TRUE(DrawInit());
+        EXPECT_EQ(DrawGetUploadBGRA(), c.format == GL_BGRA_EXT);
+        const auto uploads = m_gl.Named("TexImage2D");
+        ASSERT_FALSE(uploads.empty());
+        EXPECT_EQ(uploads[0].args[3], long(c.format));
+    }
+    DrawSetUploadBGRA(false);
+}
+
 TEST_F(DrawInitProgramsTest, FallbackPairsReplaceFailedOnes)
 {
     LogCapture log;
