@@ -155,6 +155,28 @@ TEST_F(CVidDisplayTest, InstallSetsThePixelFormatThenTheApplicationsFont)
     EXPECT_EQ(s_releaseCountSeen, 128);
 }
 
+// The display lays pixels out blue-first only when the draw layer uploads
+// them so: asked for by the application and taken by the library.
+TEST_F(CVidDisplayTest, BlueFirstLayoutFollowsTheLayersUploads)
+{
+    struct Case {
+        bool asked, extension, blueFirst;
+    };
+    const Case cases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.asked) + " " + std::to_string(c.extension));
+        m_gl.extensions = c.extension ? "GL_APPLE_texture_format_BGRA8888" : "";
+        CVidDisplay display;
+        display.m_bBlueFirst = c.asked;
+        display.AttachWindow(nullptr, nullptr);
+        display.InitPixelFormat();
+        EXPECT_EQ(display.m_bBlueFirst, c.blueFirst);
+        EXPECT_EQ(display.RGBToPixel(0x0000FF), c.blueFirst ? 0xFF0000u : 0x0000FFu);
+        EXPECT_EQ(display.m_blueMask, c.blueFirst ? 0xFFu : 0xFF0000u);
+    }
+    DrawSetUploadBGRA(false);
+}
+
 class CVidDisplayGLTest : public ::testing::Test {
 protected:
     void Start(int width, int height)
@@ -189,7 +211,7 @@ protected:
 TEST_F(CVidDisplayGLTest, CaptureWithStepFourAveragesAndSizesTheFile)
 {
     Start(1024, 768);
-    Clear(1.0f, 1.0f, 1.0f); // all white must not count as failure
+    Clear(1.0f, 1.0f, 1.0f);
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 2, 768); // a dark stripe half a block wide on the left
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -209,6 +231,14 @@ TEST_F(CVidDisplayGLTest, CaptureWithStepFourAveragesAndSizesTheFile)
     EXPECT_EQ(U32(file, 46), 16777216u);
     EXPECT_EQ(uint8_t(file[54]), 127); // (2 white + 2 black) / 4 columns
     EXPECT_EQ(uint8_t(file[57]), 255);
+
+    // An all-white picture is a picture, not a failed read.
+    Clear(1.0f, 1.0f, 1.0f);
+    ASSERT_TRUE(m_display.CaptureBitmap(out, CRect{0, 0, 8, 8}, size, 1));
+    file.assign(reinterpret_cast<char*>(out), size);
+    delete[] out;
+    EXPECT_EQ(size, 54u + 8 * 3 * 8);
+    EXPECT_EQ(file.find_first_not_of('\xFF', 54), std::string::npos);
 }
 
 TEST_F(CVidDisplayGLTest, ScreenshotNamesSkipExistingFiles)
