@@ -17,8 +17,10 @@
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundAppWiring.h"
 #include "pellix/sound/SoundServices.h"
+#include "pellix/steam/SteamAppWiring.h"
 #include "pellix/text/TextColors.h"
 #include "pellix/video/DrawLayer.h"
+#include "pellix/video/VidPointer.h"
 #include "tarvon/charscreens/CScreenCharacter.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/charscreens/CScreenInventory.h"
@@ -44,6 +46,7 @@
 #include "tarvon/screens/CTarvonProjector.h"
 #include "tarvon/screens/CVaultKeeper.h"
 #include "tarvon/ui/CGameCursor.h"
+#include "tarvon/ui/MenuDrawServices.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tarvon/ui/VastriumAutomation.h"
@@ -105,6 +108,11 @@ void ServiceLoadStringTables()
 {
     if (g_pTarvonPellix)
         g_pTarvonPellix->LoadStringTables();
+}
+
+bool CursorWorldHidesPointer()
+{
+    return g_pTarvonPellix && g_pTarvonPellix->m_pScreenWorld && g_pTarvonPellix->m_pScreenWorld->m_bHidePointer;
 }
 
 int ServiceSessionState()
@@ -237,6 +245,8 @@ CTarvonPellix::~CTarvonPellix()
     m_engines.RemoveAll();
     m_pActiveEngine = nullptr;
     m_pStartEngine = nullptr;
+    if (uiDrawServices().game == m_pGame)
+        uiDrawServices().game = nullptr;
     DeleteAndClear(m_pGame);
     DeleteAndClear(m_pScreenMovies);
     DeleteAndClear(m_pScreenChapter);
@@ -271,6 +281,9 @@ void CTarvonPellix::InstallServices()
 {
     SoundInstallAppServices();
     ResInstallTextFontServices();
+    // Before the resource manager starts: it syncs the Workshop items
+    // before mounting the content archives.
+    SteamInstallAppServices(&m_steam);
     // The menus' engine wiring (input conversions, text box, screen size,
     // pointer); this object sends the per-update menu event itself and
     // installs the interface start below.
@@ -282,6 +295,12 @@ void CTarvonPellix::InstallServices()
     }
     app.networkSessionState = ServiceSessionState;
     app.networkIsHosting = ServiceIsHosting;
+
+    // The cursor takes the display from the application when installed and
+    // shares the pointer-drawn flag with the display's pointer drawing.
+    GameCursorServices& cursor = GameCursorGetServices();
+    cursor.pointerDrawnFlag = VidPointerDrawnFlag;
+    cursor.worldHidesPointer = CursorWorldHidesPointer;
 
     VastriumSettingsServices settings;
     settings.pGetGame = ServiceGame;
@@ -313,11 +332,17 @@ void CTarvonPellix::RemoveServices()
         app.networkSessionState = nullptr;
     if (app.networkIsHosting == ServiceIsHosting)
         app.networkIsHosting = nullptr;
+    GameCursorServices& cursor = GameCursorGetServices();
+    if (cursor.worldHidesPointer == CursorWorldHidesPointer) {
+        cursor.pointerDrawnFlag = nullptr;
+        cursor.worldHidesPointer = nullptr;
+    }
     if (uiGetSettingsServices().pGetGame == ServiceGame)
         uiSetSettingsServices(VastriumSettingsServices());
     if (uiVastriumHooks().stringTable == HookStringTable)
         uiResetVastriumHooks();
     dimmSetInterfaceHooks(DimmInterfaceHooks());
+    SteamInstallAppServices(nullptr);
 }
 
 void CTarvonPellix::InitEngines()
@@ -351,6 +376,8 @@ void CTarvonPellix::InitEngines()
     m_pScreenChapter = new CScreenChapter;
     m_pScreenMovies = new CScreenMovies;
     m_pGame = new CVasGame;
+    // The menus draw the game's portraits, paper dolls and action bar.
+    uiDrawServices().game = m_pGame;
 
     m_pStartEngine = m_pVaultKeeper;
     // Registration order is the order of every later broadcast.
@@ -381,6 +408,7 @@ void CTarvonPellix::InitEngines()
         }
     }
     m_background = "KQBACK";
+    m_steam.SetMessageFunction(DisplayWorldMessage);
 }
 
 void CTarvonPellix::LoadStringTables()

@@ -9,6 +9,7 @@
 #include "pellix/app/TarvonOptions.h"
 #include "pellix/base/CResRef.h"
 #include "pellix/res/CStringTable.h"
+#include "pellix/steam/CSteam.h"
 #include "pellix/text/CVidTextFont.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageRouter.h"
@@ -126,6 +127,9 @@ public:
     // The value set through SetMessengerValue for the loading screen.
     int32_t m_nMessengerValue = 0;
     CNetwork m_network;
+    // The client library's glue for the run; without the library it stays
+    // inactive and every operation returns at once.
+    CSteam m_steam;
     CGameMessenger m_messenger;
     CMessageRouter m_router;
     int32_t m_bPending = 0;

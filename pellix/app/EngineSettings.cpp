@@ -1,9 +1,9 @@
 #include "pellix/app/EngineSettings.h"
 
 #include "pellix/app/EngineIdentity.h"
-#include "pellix/app/StartupRoots.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/lua/PellixLua.h"
+#include "pellix/resman/ResRoots.h"
 
 #include <lua.hpp>
 
@@ -41,7 +41,7 @@ bool LoadEngineSettings()
 {
     lua_State* L = PellixGetLua();
     std::string text;
-    if (!L || !ReadWholeFile(PellixResolveRootPath("install:/engine.lua"), text)) {
+    if (!L || !ReadWholeFile(dimmResolvePath("install:/engine.lua"), text)) {
         PellixLog("can't open engine.lua!!\n");
         PellixLog("Unable to initialize engine settings");
         return false;

@@ -3,9 +3,9 @@
 #include "pellix/app/Automation.h"
 #include "pellix/app/EngineIdentity.h"
 #include "pellix/app/EngineSettings.h"
-#include "pellix/app/StartupRoots.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/platform/PlatformFolders.h"
+#include "pellix/resman/ResRoots.h"
 #include "pellix/settings/PellixSettings.h"
 
 #include <SDL.h>
@@ -24,7 +24,9 @@ int PellixStartup(int argc, char** argv, PellixStartupApplication& application,
     ChdirToLibraryIfKeyFile();
     g_engineIdentity.displayName = kDefaultEngineDisplayName;
     InitLuaState();
-    PellixSetRoots(GetWorkingDirectory().c_str(), GetLibraryDirectory());
+    // The resource manager's roots serve start-up too: it resolves
+    // install:/engine.lua before the resource manager starts.
+    dimmSetRoots();
     LoadEngineSettings();
     LoadSettings("Tarvon");
 

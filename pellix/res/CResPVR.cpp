@@ -50,12 +50,12 @@ const uint8_t* CResPVR::GetTexture()
     if (!data)
         return nullptr;
     m_nTexture = ResCreateTexture(m_nFilter);
-    if (m_nTexture && !UploadPage(m_nTexture, data, size_t(m_nSize > 0 ? m_nSize : 0)))
+    if (m_nTexture && !UploadPage(m_nTexture, data, size_t(m_nSize > 0 ? m_nSize : 0), &m_nWidth, &m_nHeight))
         ResReleaseTexture(m_nTexture);
     return data;
 }
 
-bool CResPVR::UploadPage(int slot, const uint8_t* data, size_t size)
+bool CResPVR::UploadPage(int slot, const uint8_t* data, size_t size, int* pageWidth, int* pageHeight)
 {
     if (!ResFits(size, 0, 4))
         return false;
@@ -77,6 +77,10 @@ bool CResPVR::UploadPage(int slot, const uint8_t* data, size_t size)
     if (width == 0 || height == 0 || width > 8192 || height > 8192) {
         PellixLog("PVRZ: bad size %u x %u", width, height);
         return false;
+    }
+    if (pageWidth && pageHeight) {
+        *pageWidth = int(width);
+        *pageHeight = int(height);
     }
     const ResTextureHooks& hooks = ResGetTextureHooks();
     return hooks.uploadPVR &&

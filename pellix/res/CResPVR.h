@@ -27,11 +27,15 @@ public:
     static int GetListCount();
     static const CResPVR* GetListEntry(int place);
 
-    // Inflates a page and hands the PVR image to the upload hook.
-    static bool UploadPage(int slot, const uint8_t* data, size_t size);
+    // Inflates a page and hands the PVR image to the upload hook; the page's
+    // size in texels goes to width and height when given.
+    static bool UploadPage(int slot, const uint8_t* data, size_t size, int* width = nullptr,
+                           int* height = nullptr);
 
     int m_nTexture = 0;
     int m_nFilter = kResFilterLinear;
+    // Size in texels of the last page uploaded (0 before the first upload).
+    int m_nWidth = 0, m_nHeight = 0;
 
 private:
     void RemoveFromList();

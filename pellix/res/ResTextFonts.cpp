@@ -4,6 +4,7 @@
 #include "pellix/resman/ResLanguages.h"
 #include "pellix/resman/ResTable.h"
 #include "pellix/text/TextFontServices.h"
+#include "pellix/video/CVidCellFont.h"
 
 namespace {
 
@@ -27,5 +28,6 @@ void ResInstallTextFontServices()
     services = GetTextFontServices();
     services.trueTypeFont = FindTrueTypeFont;
     services.languageCode = dimmGetLanguage;
+    services.bitmapFont = CVidCellFont::Create;
     SetTextFontServices(&services);
 }

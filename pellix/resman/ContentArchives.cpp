@@ -370,3 +370,8 @@ void dimmSetWorkshopHooks(const DimmWorkshopHooks& hooks)
 {
     g_workshop = hooks;
 }
+
+const DimmWorkshopHooks& dimmGetWorkshopHooks()
+{
+    return g_workshop;
+}

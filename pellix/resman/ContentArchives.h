@@ -58,3 +58,4 @@ struct DimmWorkshopHooks {
     bool (*pIsSyncDone)() = nullptr;
 };
 void dimmSetWorkshopHooks(const DimmWorkshopHooks& hooks);
+const DimmWorkshopHooks& dimmGetWorkshopHooks();

@@ -12,6 +12,7 @@
 #include "pellix/text/GuiText.h"
 #include "pellix/text/TextColors.h"
 #include "pellix/text/TextFontServices.h"
+#include "pellix/video/CVidCellFont.h"
 
 namespace {
 
@@ -125,8 +126,11 @@ int CVidTextFont::SetResRef(const char* name) {
         }
     }
 
+    // A name without a bitmap font also drops the one of an earlier name, so
+    // that it is not measured with the old glyphs.
+    delete m_bitmapFont;
+    m_bitmapFont = nullptr;
     if (m_font == nullptr || std::strcmp(resName, "STATES2") == 0 || std::strcmp(resName, "INITIALS") == 0) {
-        delete m_bitmapFont;
         m_bitmapFont = g_services->bitmapFont != nullptr ? g_services->bitmapFont(resName) : nullptr;
     }
 
@@ -150,25 +154,21 @@ int CVidTextFont::SetResRef(const char* name) {
 
 int CVidTextFont::GetStringWidth(const char* text, int width) {
     if (m_bitmapFont != nullptr) {
-        int sum = 0;
-        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); p && *p; ++p) {
-            sum += m_bitmapFont->GlyphWidth((*p - 1) & 0xFF);
-        }
-        return sum;
+        return m_bitmapFont->GetStringWidth(text);
     }
     return GuiTextWidth(m_font, width, text, ScaledSize(), false, false);
 }
 
 int CVidTextFont::GetStringHeight(const char* text, int width) {
     if (m_bitmapFont != nullptr) {
-        return m_bitmapFont->GlyphHeight();
+        return m_bitmapFont->GetLineHeight();
     }
     return MeasureTextHeight(m_font, width, text, ScaledSize(), false, false);
 }
 
 int CVidTextFont::GetLineHeight() {
     if (m_bitmapFont != nullptr) {
-        return m_bitmapFont->GlyphHeight();
+        return m_bitmapFont->GetLineHeight();
     }
     if (m_font == nullptr) {
         return 0;

@@ -8,7 +8,7 @@
 #include "libgui/GuiDraw.h"
 
 struct GuiFont;
-class CVidTextBitmapFont;
+class CVidCellFont;
 
 class CVidTextFont {
 public:
@@ -34,7 +34,7 @@ public:
 
     const char* GetResRef() const { return m_resName; }
     GuiFont* GetFont() const { return m_font; }
-    CVidTextBitmapFont* GetBitmapFont() const { return m_bitmapFont; }
+    CVidCellFont* GetBitmapFont() const { return m_bitmapFont; }
     uint32_t GetColor() const { return m_color; }
     int GetPointSize() const { return m_pointSize; }
 
@@ -43,7 +43,7 @@ private:
 
     char m_resName[9];               // the TrueType resource in use
     GuiFont* m_font = nullptr;       // its glyph cache (owned by the resource)
-    CVidTextBitmapFont* m_bitmapFont = nullptr;
+    CVidCellFont* m_bitmapFont = nullptr;  // owned
     uint32_t m_color = 0;
     uint32_t m_secondColor = 0xFFFFFFFFu;
     int m_pointSize = 10;

@@ -10,16 +10,7 @@
 #include <cstddef>
 
 struct GuiFont;
-
-// A bitmap font over a cell animation: the glyph of byte b is frame 0 of
-// sequence (b - 1) & 0xFF; the line height is the height of frame 0 of
-// sequence 65.
-class CVidTextBitmapFont {
-public:
-    virtual ~CVidTextBitmapFont() = default;
-    virtual int GlyphWidth(int sequence) = 0;
-    virtual int GlyphHeight() = 0;
-};
+class CVidCellFont;
 
 struct TextFontServices {
     // The settings value of section/key into out (size bytes); false when unset.
@@ -29,8 +20,9 @@ struct TextFontServices {
     // The font of the TrueType resource of that name (demanded), or null when
     // no such resource exists.
     GuiFont* (*trueTypeFont)(const char* name);
-    // A new bitmap font from the cell animation of that name, or null.
-    CVidTextBitmapFont* (*bitmapFont)(const char* name);
+    // A new bitmap font from the cell animation of that name (the caller
+    // owns it), or null when there is no such animation.
+    CVidCellFont* (*bitmapFont)(const char* name);
 };
 
 const TextFontServices& GetTextFontServices();

@@ -5,6 +5,7 @@
 #include "pellix/res/CResCell.h"
 #include "pellix/res/CResMosaic.h"
 #include "pellix/res/CResPng.h"
+#include "pellix/res/CResPVR.h"
 #include "pellix/resman/ResTable.h"
 #include "pellix/settings/PellixSettings.h"
 
@@ -86,4 +87,11 @@ CResPng* VidFindPng(const char* name)
 CResPVR* VidGetMosaicPage(int number)
 {
     return s_lookups.page ? s_lookups.page(number) : CResMosaic::GetMosaicPage(number);
+}
+
+CResPVR* VidFindTexturePage(const char* name)
+{
+    if (!name || !*name)
+        return nullptr;
+    return s_lookups.pageByName ? s_lookups.pageByName(name) : Demanded<CResPVR>(name, 1028);
 }

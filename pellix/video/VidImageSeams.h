@@ -36,14 +36,16 @@ bool VidGetTileTone();
 
 // Resource lookups by name (never creating a resource): cell animations
 // (1000), mosaics (1004), bitmaps (1), PNG images (1035) and texture pages
-// ("mos%.4d", 1028). Each returns the parsed resource or null. Without an
-// installed table they go to the resource manager; tests install their own.
+// (1028: a mosaic's "mos%.4d" by number, or any page by name). Each returns
+// the parsed resource or null. Without an installed table they go to the
+// resource manager; tests install their own.
 struct VidResourceLookups {
     CResCell* (*cell)(const char* name) = nullptr;
     CResMosaic* (*mosaic)(const char* name) = nullptr;
     CResBitmap* (*bitmap)(const char* name) = nullptr;
     CResPng* (*png)(const char* name) = nullptr;
     CResPVR* (*page)(int number) = nullptr;
+    CResPVR* (*pageByName)(const char* name) = nullptr;
 };
 void VidSetResourceLookups(const VidResourceLookups& lookups);
 const VidResourceLookups& VidGetResourceLookups();
@@ -53,3 +55,4 @@ CResMosaic* VidFindMosaic(const char* name);
 CResBitmap* VidFindBitmap(const char* name);
 CResPng* VidFindPng(const char* name);
 CResPVR* VidGetMosaicPage(int number);
+CResPVR* VidFindTexturePage(const char* name);

@@ -21,6 +21,8 @@ constexpr ChannelInfo kChannels[CVasGame::kChannelCount] = {
 
 } // namespace
 
+CVasGame::CVasGame() : m_buttonArray(this) {}
+
 void CVasGame::SetKeyBinding(int32_t nKeyCode, int nIndex)
 {
     if (nIndex < 0 || nIndex >= kKeyBindingCount)

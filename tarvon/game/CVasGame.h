@@ -5,6 +5,7 @@
 
 #include "pellix/base/CRect.h"
 #include "tarvon/game/CGameOptions.h"
+#include "tarvon/ui/CVasButtonArray.h"
 
 #include <cstdint>
 
@@ -14,6 +15,15 @@ public:
     static constexpr int kChannelCount = 21;
     // The mode word while a dialog with a voiced speaker runs.
     static constexpr uint32_t kDialogMode = 65902;
+    static constexpr int kQuickFormationCount = 5;
+    // Target modes: none, an action on a clicked target, attack.
+    static constexpr int16_t kTargetNone = 0;
+    static constexpr int16_t kTargetAction = 2;
+    static constexpr int16_t kTargetAttack = 3;
+
+    CVasGame();
+    CVasGame(const CVasGame&) = delete;
+    CVasGame& operator=(const CVasGame&) = delete;
 
     // Clears every entry holding the key code, then stores it at the index
     // (0-499; other indexes change nothing).
@@ -40,4 +50,16 @@ public:
     // flag per index.
     int32_t m_keyBindings[kKeyBindingCount] = {};
     int32_t m_keyModifiers[kKeyBindingCount] = {};
+    // Formations: the current one (0-11) and the quick slots (0-11, or -1
+    // for an empty slot).
+    int16_t m_nCurrentFormation = 0;
+    int16_t m_quickFormations[kQuickFormationCount] = {-1, -1, -1, -1, -1};
+    // The target mode and the action id it gives the clicked target.
+    int16_t m_nTargetMode = kTargetNone;
+    uint8_t m_nTargetAction = 0;
+    // The objects under the pointer and under a hovered portrait (-1: none).
+    int32_t m_nHoverObjectId = -1;
+    int32_t m_nHoverPortraitId = -1;
+    // Made last: it reads the game while it builds its first state.
+    CVasButtonArray m_buttonArray;
 };

@@ -190,9 +190,9 @@ void CGameCursor::SetToolTipText(int32_t strref, const CString& text)
         return;
     m_toolTip.m_nPlacement = 0;
     m_toolTip.m_text.Empty();
-    CString fetched;
-    if (strref != -1 && g_services.fetchString != nullptr && g_services.fetchString(uint32_t(strref), &fetched))
-        m_toolTip.m_text = fetched;
+    std::string fetched;
+    if (strref != -1 && g_services.fetchString != nullptr && g_services.fetchString(strref, &fetched))
+        m_toolTip.m_text = fetched.c_str();
     if (!text.IsEmpty())
         m_toolTip.m_text = m_toolTip.m_text.IsEmpty() ? text : m_toolTip.m_text + "\n" + text;
     // Choosing the tooltip pointer from here belongs to pointer interfaces;

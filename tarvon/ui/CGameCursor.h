@@ -10,6 +10,7 @@
 #include "tarvon/ui/CVasToolTip.h"
 
 #include <cstdint>
+#include <string>
 
 class CVidDisplay;
 
@@ -34,7 +35,7 @@ struct GameCursorServices {
     // The world screen's hide-pointer flag.
     bool (*worldHidesPointer)() = nullptr;
     // A text of the string table; false when it has none.
-    bool (*fetchString)(uint32_t strref, CString* text) = nullptr;
+    bool (*fetchString)(int strref, std::string* text) = nullptr;
     // The game's option for key names in tooltips.
     int (*keyNamesInTooltips)() = nullptr;
     // The key code bound to a key index and its modifier flag; false when

@@ -32,10 +32,10 @@ CString CVasToolTip::FormatTooltipPrefix(const CString& text, uint16_t key1, uin
             continue;
         result = SDL_GetKeyName(SDL_Keycode(code));
         if (modifier) {
-            CString prefix;
-            if (services.fetchString == nullptr || !services.fetchString(kModifierPrefixString, &prefix))
+            std::string prefix;
+            if (services.fetchString == nullptr || !services.fetchString(int(kModifierPrefixString), &prefix))
                 prefix = "CTRL-";
-            result = prefix + result;
+            result = CString(prefix.c_str()) + result;
         }
         break;
     }

@@ -1,15 +1,17 @@
 // The drawing services' images over the video layer: cell animations,
-// images by name (PNG before mosaic) and bitmaps, looked up by name at each
-// use. Handles live in small rings of reusable objects: a handle is used by
+// images by name (PNG before mosaic), bitmaps and texture pages, looked up
+// by name at each use. Handles live in small rings of reusable objects: a handle is used by
 // the layer that asked for it and never kept, so nothing is allocated per
 // frame and nothing outlives the resources it points at.
 
 #include "tarvon/ui/MenuDrawImages.h"
 
+#include "pellix/res/CResPVR.h"
 #include "pellix/video/CVidBitmapImage.h"
 #include "pellix/video/CVidCell.h"
 #include "pellix/video/CVidImageByName.h"
 #include "pellix/video/DrawLayer.h"
+#include "pellix/video/VidImageSeams.h"
 
 namespace {
 
@@ -62,8 +64,8 @@ void uiDrawCellImage(void* handle, int sequence, int frame, int x, int y, const 
     auto* cell = static_cast<CVidCell*>(handle);
     if (!cell->SequenceSet(sequence) || !cell->FrameSet(frame))
         return;
-    if (flags & MENU_DRAW_TINT)
-        cell->SetTintColor(tint);
+    // Ring cells are reused: every draw sets the tint it wants.
+    cell->SetTintColor((flags & MENU_DRAW_TINT) || tint != 0 ? tint : 0xFFFFFFu);
     if (flags & MENU_DRAW_STRETCH)
         cell->RenderEx(x, y, ToVid(clip), ToVid(destination), nullptr, 0, flags, alpha);
     else
@@ -102,4 +104,22 @@ void* uiFindBitmapImage(const char* name)
 void uiDrawBitmapImage(void* handle, const MenuRect& destination, const MenuRect& clip)
 {
     static_cast<CVidBitmapImage*>(handle)->RenderStretched(ToVid(destination), ToVid(clip), 0);
+}
+
+int uiTexturePage(const char* name, int* width, int* height)
+{
+    CResPVR* page = VidFindTexturePage(name);
+    if (!page)
+        return 0;
+    // Frame pieces are cut at exact texels; a page first uploaded with
+    // another filter goes up again.
+    if (page->m_nFilter != kResFilterNearest) {
+        page->m_nFilter = kResFilterNearest;
+        ResReleaseTexture(page->m_nTexture);
+    }
+    if (!page->GetTexture() || page->m_nTexture == 0)
+        return 0;
+    *width = page->m_nWidth;
+    *height = page->m_nHeight;
+    return page->m_nTexture;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The drawing services' default images: cells, images by name and bitmaps
-// of the video layer (see MenuDrawServices for what each entry does).
+// The drawing services' images over the video layer: cells, images by name,
+// bitmaps and texture pages (see MenuDrawServices for what each entry does).
 
 #include "tarvon/ui/MenuDrawServices.h"
 
@@ -14,3 +14,5 @@ MenuFrame uiNamedImageSize(void* image);
 void uiDrawNamedImage(void* image, int x, int y, const MenuRect& clip, uint32_t flags, uint32_t color);
 void* uiFindBitmapImage(const char* name);
 void uiDrawBitmapImage(void* bitmap, const MenuRect& destination, const MenuRect& clip);
+// A texture page resource by name, uploaded with nearest filtering.
+int uiTexturePage(const char* name, int* width, int* height);

@@ -3,12 +3,17 @@
 
 #include "tarvon/ui/MenuDraw.h"
 
+#include "pellix/lua/PellixLua.h"
 #include "pellix/movie/CResWebm.h"
+#include "pellix/settings/PellixSettings.h"
+#include "pellix/text/CVidTextFont.h"
 #include "tarvon/charscreens/CScreenInventory.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/screens/CScreenMap.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/screens/CScreenWorldMap.h"
+#include "tarvon/screens/CTarvonProjector.h"
+#include "tarvon/ui/CVasButtonArray.h"
 #include "tarvon/ui/MenuDrawItemLayers.h"
 #include "tarvon/ui/MenuDrawServices.h"
 #include "tarvon/ui/MenuDrawState.h"
@@ -19,7 +24,11 @@
 #include "tarvon/ui/MenuTooltip.h"
 #include "tarvon/ui/VastriumLibrary.h"
 
+#include <lua.hpp>
+
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -39,8 +48,40 @@ CRect ToCRect(const GuiClip& c)
     return CRect(c.x, c.y, c.x + c.width, c.y + c.height);
 }
 
+// The subtitle area (screen coordinates) filled, then every entry of the
+// Lua table "movies" offered the movie's name, frame and area.
+void DrawSubtitles(const MenuItem* item, CResWebm* movie)
+{
+    const int* a = item->subtitleArea;
+    if (a[0] == 0 && a[1] == 0 && a[2] == 0 && a[3] == 0)
+        return;
+    const GuiClip area{a[0], a[1], a[2], a[3]};
+    uiFillRect(area, uint32_t(item->subtitleBackground), area);
+
+    char name[9] = {};
+    std::strncpy(name, movie->m_pName ? movie->m_pName : "", 8);
+    for (char* c = name; *c; ++c)
+        *c = char(std::tolower(static_cast<unsigned char>(*c)));
+    CVidTextFont font;
+    font.SetResRef(uiDrawServices().defaultFont);
+    CTarvonProjector::SubtitleContext context;
+    context.movie = name;
+    context.frame = movie->GetFrameCount();
+    context.font = &font;
+    context.area = ToCRect(area);
+    // A data set without subtitles has no such table: nothing to walk.
+    lua_State* L = PellixGetLua();
+    if (!L)
+        return;
+    lua_getglobal(L, "movies");
+    const bool table = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (table)
+        ParseLuaTable("movies", &CTarvonProjector::DrawSubtitle, &context);
+}
+
 // The movie the Lua library started in this item: into the item's
-// rectangle, one frame further each draw.
+// rectangle, one frame further each draw, with its subtitles.
 void DrawMovie(const MenuItem* item, const GuiClip& rect)
 {
     auto* movie = dynamic_cast<CResWebm*>(uiGetItemMovie(item));
@@ -49,6 +90,25 @@ void DrawMovie(const MenuItem* item, const GuiClip& rect)
     movie->SetRect(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height);
     movie->DecodeNextFrame();
     movie->Render();
+    DrawSubtitles(item, movie);
+}
+
+// An action bar button: the bar's background (or the menu's empty slot
+// picture when the bar has none for it), then its icon.
+void DrawActionBarButton(MenuItem* item, const GuiClip& rect, const GuiClip& clip)
+{
+    MenuDrawServices& s = uiDrawServices();
+    if (!item->actionBar || !s.game)
+        return;
+    CVasButtonArray& bar = s.game->m_buttonArray;
+    const int index = uiVariantInt(item->actionBar);
+    const bool captured = uiDrawState().capturedItem == item;
+    const CPoint at(rect.x, rect.y);
+    if (!bar.DrawButtonBackground(index, at, ToCRect(clip), captured)) {
+        if (void* slot = s.findCell("STONSLOT"))
+            s.drawCell(slot, 0, captured ? 1 : 0, rect.x, rect.y, ToRect(clip), ToRect(clip), 0, 0, 255);
+    }
+    bar.DrawButtonIcon(index, at, ToCRect(clip), captured);
 }
 
 void DrawImages(MenuItem* item, const GuiClip& rect, const GuiClip& clip, int alpha)
@@ -130,6 +190,7 @@ bool uiDrawItem(MenuItem* item, int originX, int originY, const GuiClip& clip, i
     if (item->progressBar)
         uiDrawProgressBar(ToRect(rect), uiVariantInt(item->progressBar), uint32_t(uiVariantInt(item->progressBarColor)),
                           uint32_t(uiVariantInt(item->progressBarFullColor)), ReadsTrue(item->greyscale));
+    DrawActionBarButton(item, rect, clip);
     if (item->icon) {
         const std::string icon = uiVariantText(item->icon);
         if (!icon.empty())

@@ -44,7 +44,8 @@ struct MenuDrawServices {
     MenuFrame (*cellFrame)(void* cell, int sequence, int frame);
     // Draws the frame with its centre point at (x, y), cut to clip; with
     // MENU_DRAW_STRETCH it fills `destination` instead of its own size.
-    // tint is used with MENU_DRAW_TINT.
+    // tint is the cell's tint colour for the draw (0: white); a paletted
+    // frame takes it only with MENU_DRAW_TINT, a texture-page frame always.
     void (*drawCell)(void* cell, int sequence, int frame, int x, int y, const MenuRect& clip,
                      const MenuRect& destination, uint32_t flags, uint32_t tint, int alpha);
     // A PNG (type 1035) of that name, else a mosaic (type 1004); null when neither.
@@ -58,7 +59,8 @@ struct MenuDrawServices {
     // A texture page resource (type 1028) bound to a draw-layer slot with
     // nearest filtering; its size in texels. 0 when it cannot be loaded.
     int (*texturePage)(const char* name, int* width, int* height);
-    // The string table's text of a string reference; false when none.
+    // The string table's text of a string reference as shown; false when
+    // the table has no such entry (the text may still say so).
     bool (*fetchString)(int strref, std::string* text);
     // Game options: tooltip delay in frames (99 = never), font zoom percent.
     int (*tooltipDelay)();

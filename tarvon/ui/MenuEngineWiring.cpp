@@ -5,9 +5,12 @@
 #include "pellix/app/CPellix.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuDraw.h"
+#include "tarvon/ui/MenuDrawImages.h"
+#include "tarvon/ui/MenuDrawServices.h"
 #include "tarvon/ui/MenuHooks.h"
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuInputHooks.h"
+#include "tarvon/ui/VastriumLibrary.h"
 
 #include <SDL.h>
 
@@ -92,6 +95,13 @@ void uiScreenFrame()
 void uiInstallEngineWiring()
 {
     GuiSetBoxDrawer(&TextBox);
+    // Rectangle styles and the tooltip frame come from the resource
+    // manager's texture pages; string references read the application's
+    // string table, for the menus and the pointer's tooltips alike.
+    MenuDrawServices& drawing = uiDrawServices();
+    drawing.texturePage = &uiTexturePage;
+    drawing.fetchString = &uiFetchString;
+    GameCursorGetServices().fetchString = &uiFetchString;
 
     uiHooks().virtualScreenSize = &VirtualScreenSize;
     MenuInputHooks& input = uiInputHooks();

@@ -1,13 +1,16 @@
 #pragma once
 // The menu system's connections to the engine around it: the game screens'
 // event pre-filter, the application's per-update frame event, the text box
-// drawer, and the display and pointer that input reads. The game
+// drawer, the texture pages and string table the drawing reads, and the
+// display and pointer that input reads. The game
 // application installs them with its services.
 
 union SDL_Event;
 
-// Installs the text box drawer, the display, screen size and pointer
-// position of the application object, and the pointer's pressed flag.
+// Installs the text box drawer, the texture pages of the rectangle styles,
+// the string table lookup of the menus and the pointer, the display, screen
+// size and pointer position of the application object, and the pointer's
+// pressed flag.
 void uiInstallEngineWiring();
 
 // What a game screen's event pre-filter returns: true when a menu consumed

@@ -28,14 +28,10 @@ namespace {
 
 int FetchString(lua_State* L)
 {
-    uint32_t strref = uint32_t(VasInt(L, 1));
-    bool upper = VasInt(L, 2) != 0;
+    const bool upper = VasInt(L, 2) != 0;
     std::string text;
-    if (CStringTable* table = uiVastriumHooks().stringTable()) {
-        CStringTableEntry entry;
-        if (table->Fetch(strref, entry))
-            text = entry.m_text;
-    }
+    if (!uiFetchString(VasInt(L, 1), &text))
+        text.clear();
     if (upper) {
         std::vector<char> buffer(text.begin(), text.end());
         buffer.push_back('\0');
@@ -234,6 +230,18 @@ const VasEntry kGeneral[] = {
 };
 
 } // namespace
+
+bool uiFetchString(int strref, std::string* text)
+{
+    text->clear();
+    CStringTable* table = uiVastriumHooks().stringTable();
+    if (table == nullptr)
+        return false;
+    CStringTableEntry entry;
+    const bool found = table->Fetch(uint32_t(strref), entry);
+    text->assign(entry.m_text.GetString(), size_t(entry.m_text.GetLength()));
+    return found;
+}
 
 const VasEntry* VasGeneralFunctions(size_t* count)
 {

@@ -62,6 +62,12 @@ struct VastriumHooks {
 VastriumHooks& uiVastriumHooks();
 void uiResetVastriumHooks();
 
+// The text of a string reference in the application's string table as the
+// player sees it (tokens replaced, the number in front when the number
+// display is on). False when there is no table or the reference is out of
+// range; the text is then empty or the table's "Invalid" text.
+bool uiFetchString(int strref, std::string* text);
+
 // Argument reading shared by the library's files. The "FromTop" forms count
 // from the last argument (1 = the last) and read as missing beyond the first.
 double VasNumber(lua_State* L, int index);

@@ -8,6 +8,7 @@
 #include <stb_image.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +83,38 @@ bool FindArchiveEntry(const std::string& root, const std::string& name, uint32_t
     return false;
 }
 
+// The start menu's notice (start.menu "startNotice"): the second rectangle
+// style from the generated page "BOX2" (a gold 8-pixel frame around a dark
+// green centre) behind a text given as a string reference (strings.txt 12).
+void ExpectStyledNotice(const unsigned char* pixels, int width)
+{
+    auto near = [&](int x, int y, uint32_t rgb) {
+        const unsigned char* p = pixels + (size_t(y) * width + x) * 4;
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(p[c]) - int(rgb >> (16 - 8 * c) & 0xFF)) > 8)
+                return false;
+        return true;
+    };
+    constexpr uint32_t kFrame = 0xF7C58C, kCentre = 0x315231;
+    const struct {
+        const char* name;
+        int x, y;
+        uint32_t rgb;
+    } regions[] = {
+        {"notice frame, top-left corner", 42, 332, kFrame},   {"notice frame, left edge", 43, 380, kFrame},
+        {"notice frame, bottom edge", 200, 426, kFrame},      {"notice frame, right edge", 336, 380, kFrame},
+        {"notice centre", 320, 345, kCentre},
+    };
+    for (const auto& r : regions)
+        EXPECT_TRUE(near(r.x, r.y, r.rgb)) << r.name << " at " << r.x << "," << r.y;
+    // The string reference's text is drawn: centre pixels far from the fill.
+    int ink = 0;
+    for (int y = 338; y < 422; ++y)
+        for (int x = 48; x < 332; ++x)
+            ink += near(x, y, kCentre) ? 0 : 1;
+    EXPECT_GT(ink, 50) << "no text from the string table on the notice";
+}
+
 // The screenshot the script asked for shows the start menu in the sample's
 // colours: the background fill and the two buttons (start.menu).
 void ExpectStartMenuScreenshot(const std::string& path)
@@ -118,6 +151,7 @@ void ExpectStartMenuScreenshot(const std::string& path)
         for (int x = 387; x < 637; ++x)
             ink += at(x, y) != 0xA86020;
     EXPECT_GT(ink, 50) << "no label on the options button";
+    ExpectStyledNotice(pixels, width);
     stbi_image_free(pixels);
 }
 

@@ -52,4 +52,21 @@ std::string WritePvrtc(int blocksX, int blocksY, const std::vector<PvrtcBlock>& 
     return out;
 }
 
+std::string WritePvrtcTwoColors(int width, int height, uint16_t colorA, uint16_t colorB,
+                                const std::function<int(int x, int y)>& pick)
+{
+    const int blocksX = width / 4, blocksY = height / 4;
+    std::vector<PvrtcBlock> blocks(size_t(blocksX) * size_t(blocksY));
+    for (int by = 0; by < blocksY; ++by)
+        for (int bx = 0; bx < blocksX; ++bx) {
+            PvrtcBlock& b = blocks[size_t(by) * size_t(blocksX) + size_t(bx)];
+            b.colorA = uint16_t(colorA & ~1u); // standard modulation mode
+            b.colorB = colorB;
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x)
+                    b.modulation |= uint32_t(pick(bx * 4 + x, by * 4 + y) & 3) << (2 * (y * 4 + x));
+        }
+    return WritePvrtc(blocksX, blocksY, blocks);
+}
+
 } // namespace datakit

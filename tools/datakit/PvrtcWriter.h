@@ -3,6 +3,7 @@
 // the Morton order the format uses. Blocks are given row by row.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,12 @@ uint16_t PvrtcTranslucentB(int a3, int r4, int g4, int b4);
 // The page data of blocksX x blocksY blocks (powers of two), `blocks` in
 // row-major order.
 std::string WritePvrtc(int blocksX, int blocksY, const std::vector<PvrtcBlock>& blocks);
+
+// The page data of a 4 bpp page (width and height powers of two, at least
+// 8) whose blocks all hold colours A and B (4 bpp standard mode), so every
+// texel decodes exactly to what `pick` (x, y) chooses: 0 = A, 1 = 5/8 A +
+// 3/8 B, 2 = 3/8 A + 5/8 B, 3 = B.
+std::string WritePvrtcTwoColors(int width, int height, uint16_t colorA, uint16_t colorB,
+                                const std::function<int(int x, int y)>& pick);
 
 } // namespace datakit

@@ -1,7 +1,11 @@
 #include "tools/mkinstall/SampleInstall.h"
 
+#include "tools/mkinstall/SampleImages.h"
+
 #include "tools/datakit/AcmWriter.h"
 #include "tools/datakit/KeyFileWriter.h"
+#include "tools/datakit/PvrtcWriter.h"
+#include "tools/datakit/PvrzWriter.h"
 #include "tools/datakit/SoundFiles.h"
 #include "tools/datakit/TlkWriter.h"
 #include "tools/datakit/ZarcWriter.h"
@@ -32,6 +36,7 @@ namespace {
 // Resource type numbers of the files the sample holds.
 enum : uint16_t {
     kType2da = 1012,
+    kTypePage = 1028,
     kTypeShader = 1029,
     kTypeMenu = 1032,
     kTypeLua = 1033,
@@ -256,6 +261,24 @@ bool WriteImages(const fs::path& folder, std::string* error)
     return true;
 }
 
+// The texture page of the second rectangle style ("BOX2": designed at
+// 64 x 64 with 8-texel corners and edges): a gold frame around a dark green
+// centre, one compressed page at its design size.
+std::string StylePage()
+{
+    const int side = 64, frame = 8;
+    datakit::PvrTexture page;
+    page.pixelFormat = 2; // 4 bpp, opaque
+    page.width = page.height = side;
+    page.image = datakit::WritePvrtcTwoColors(side, side, datakit::PvrtcOpaqueA(30, 24, 8),
+                                              datakit::PvrtcOpaqueB(6, 10, 6), [&](int x, int y) {
+                                                  const bool edge = x < frame || y < frame || x >= side - frame ||
+                                                                    y >= side - frame;
+                                                  return edge ? 0 : 3;
+                                              });
+    return datakit::WritePvrz(page);
+}
+
 bool CopyTree(const fs::path& from, const fs::path& to, std::string* error)
 {
     std::error_code ec;
@@ -326,7 +349,13 @@ bool BuildSampleInstall(const SampleInstallOptions& options, std::string* error)
         *error = "cannot read the font " + options.fontPath;
         return false;
     }
-    if (!archive.Add(DefaultFontNames(), kTypeFont, font, error) || !archive.Write(root, error))
+    if (!archive.Add(DefaultFontNames(), kTypeFont, font, error) ||
+        !archive.Add({"BOX2"}, kTypePage, StylePage(), error))
+        return false;
+    for (const SampleImage& image : EngineImages())
+        if (!archive.Add({image.name}, image.type, image.bytes, error))
+            return false;
+    if (!archive.Write(root, error))
         return false;
 
     std::string tlk;

@@ -9,15 +9,16 @@ function t(text)
 	return translations[text] or text
 end
 
--- Colour names (and the one-character codes of "^" in texts) to RGB in
--- hexadecimal, red first.
+-- Colour names (and the one-character codes of "^" in texts) to colour
+-- words in hexadecimal. The engine uses the number as it stands, and its
+-- colour words keep red in the low byte: write blue, green, red.
 fontcolors = {
-	['1'] = 'f4ecd8',
-	['2'] = 'd8a040',
+	['1'] = 'd8ecf4',
+	['2'] = '40a0d8',
 	['3'] = '909090',
 	white = 'ffffff',
-	parchment = 'f4ecd8',
-	gold = 'd8a040',
+	parchment = 'd8ecf4',
+	gold = '40a0d8',
 	grey = '909090',
 	black = '000000',
 }

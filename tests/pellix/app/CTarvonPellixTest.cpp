@@ -10,12 +10,15 @@
 #include "pellix/res/CResText.h"
 #include "pellix/res/CResWave.h"
 #include "pellix/res/CResTables.h"
+#include "pellix/app/AppServices.h"
 #include "pellix/resman/CRes.h"
+#include "pellix/resman/ContentArchives.h"
 #include "pellix/resman/ResTable.h"
 #include "pellix/settings/PellixSettings.h"
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
 #include "pellix/sound/musSequencer.h"
+#include "pellix/text/TextFontServices.h"
 #include "tarvon/charscreens/CScreenCharacter.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/charscreens/CScreenInventory.h"
@@ -40,6 +43,7 @@
 #include "tarvon/screens/CScreenWorldMap.h"
 #include "tarvon/screens/CTarvonProjector.h"
 #include "tarvon/screens/CVaultKeeper.h"
+#include "pellix/video/VidPointer.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tests/support/FakeAL.h"
@@ -215,6 +219,23 @@ TEST_F(CTarvonPellixTest, InitEnginesBuildsEveryScreenInOrderAndStartsOnTheStart
     EXPECT_EQ(app.GetActiveEngine(), app.m_pScreenStart);
     EXPECT_EQ(app.m_bEngineActive, 1);
     EXPECT_TRUE(uiIsMenuOnStack("START"));
+
+    // The cursor and the display's pointer drawing share the application's
+    // pointer-drawn flag and position; the world screen can hide the pointer.
+    const GameCursorServices& cursor = GameCursorGetServices();
+    ASSERT_NE(cursor.display, nullptr);
+    EXPECT_EQ(cursor.display(), &app.GetDisplay()->m_vid);
+    EXPECT_EQ(cursor.pointerDrawnFlag(), &app.m_bPointerDrawn);
+    EXPECT_EQ(VidGetPointerHooks().pointerDrawnFlag(), &app.m_bPointerDrawn);
+    app.m_lastMousePoint = CPoint{12, 34};
+    EXPECT_EQ(VidGetPointerHooks().pointerPosition(), (CPoint{12, 34}));
+    app.m_pCursor->SetCursor(0, true, -1);
+    EXPECT_EQ(app.GetDisplay()->m_vid.GetPointerCell(), &app.m_pCursor->m_cursors);
+    app.m_pScreenWorld->m_bHidePointer = 1;
+    app.m_pCursor->Update();
+    EXPECT_EQ(app.GetDisplay()->m_vid.GetPointerCell(), nullptr);
+    EXPECT_EQ(app.GetDisplay()->m_vid.m_nPointerShown, 0);
+
     app.SelectEngine(app.m_pScreenWorld);
     EXPECT_FALSE(uiIsMenuOnStack("START"));
 }
@@ -536,6 +557,33 @@ TEST_F(CTarvonPellixTest, WorldMessagesGoToTheWorldScreenLog)
     DisplayWorldMessage("%s has %d items", "Ann", 3);
     ASSERT_EQ(app.m_pScreenWorld->m_messageLog.GetCount(), 1);
     EXPECT_EQ(app.m_pScreenWorld->m_messageLog.GetHead(), "Ann has 3 items");
+}
+
+TEST_F(CTarvonPellixTest, SteamGlueAndBitmapFontsAreConnectedForTheRun)
+{
+    LogCapture log;
+    CTarvonPellix& app = Make();
+    // No client library here: the glue stays inactive.
+    EXPECT_TRUE(log.Contains("Steam not found"));
+    EXPECT_FALSE(app.m_steam.IsActive());
+    // Connected before the resource manager starts: the Workshop sync runs
+    // before the content archives are mounted, the pump once per update.
+    EXPECT_NE(dimmGetWorkshopHooks().pSync, nullptr);
+    EXPECT_NE(dimmGetWorkshopHooks().pIsSyncDone, nullptr);
+    EXPECT_TRUE(dimmGetWorkshopHooks().pIsSyncDone());
+    EXPECT_NE(PellixGetAppServices().pumpClientCallbacks, nullptr);
+    EXPECT_NE(GetTextFontServices().bitmapFont, nullptr);
+
+    // Its messages reach the world screen's log once the screens exist.
+    app.InitEngines();
+    app.m_steam.UploadMod("mymod");
+    ASSERT_EQ(app.m_pScreenWorld->m_messageLog.GetCount(), 1);
+    EXPECT_THAT(std::string(app.m_pScreenWorld->m_messageLog.GetHead().GetString()),
+                HasSubstr("connection to steam is required"));
+
+    m_app.reset();
+    EXPECT_EQ(dimmGetWorkshopHooks().pSync, nullptr);
+    EXPECT_EQ(PellixGetAppServices().pumpClientCallbacks, nullptr);
 }
 
 } // namespace

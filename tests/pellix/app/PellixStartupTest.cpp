@@ -1,9 +1,9 @@
 #include "pellix/app/EngineIdentity.h"
 #include "pellix/app/Startup.h"
-#include "pellix/app/StartupRoots.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/lua/PellixLua.h"
 #include "pellix/platform/PlatformFolders.h"
+#include "pellix/resman/ResRoots.h"
 #include "pellix/settings/PellixSettings.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
@@ -45,8 +45,8 @@ public:
         displayName = g_engineIdentity.displayName;
         widthSetting = GetPrivateProfileInt("Graphics", "Width", 0);
         workingFolder = GetWorkingDirectory();
-        installRoot = PellixInstallRoot();
-        homeRoot = PellixHomeRoot();
+        installRoot = dimmGetInstallRoot();
+        homeRoot = dimmGetHomeRoot();
     }
     void InitEngines() override { g_steps.push_back("engines"); }
     void SetAutomationFlag() override

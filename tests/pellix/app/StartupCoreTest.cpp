@@ -4,9 +4,9 @@
 #include "pellix/app/EngineSettings.h"
 #include "pellix/app/FatalExit.h"
 #include "pellix/app/FrameRate.h"
-#include "pellix/app/StartupRoots.h"
 #include "pellix/app/WindowSizing.h"
 #include "pellix/lua/LuaState.h"
+#include "pellix/resman/ResRoots.h"
 #include "pellix/settings/PellixSettings.h"
 #include "tests/support/EngineStateFixture.h"
 #include "tests/support/LogCapture.h"
@@ -23,7 +23,7 @@ protected:
     {
         EngineStateTest::SetUp();
         g_engineIdentity = EngineIdentity();
-        PellixSetRoots(m_install.Path().c_str(), m_home.Path().c_str());
+        dimmSetRootPaths(m_install.Path().c_str(), m_home.Path().c_str());
     }
     TempDir m_install;
 };
@@ -72,15 +72,6 @@ TEST_F(EngineSettingsTest, MissingOrFailingFileIsLoggedAndChangesNothing)
     EXPECT_EQ(g_engineIdentity.displayName, kDefaultEngineDisplayName);
     EXPECT_EQ(g_engineIdentity.engineMode, 0);
     EXPECT_EQ(lua_gettop(L), 0);
-}
-
-TEST(PellixResolveRootPathTest, MapsBothPrefixesAndLeavesOtherPaths)
-{
-    PellixSetRoots("/opt/game", "/home/u/.local/share/tarvon");
-    EXPECT_EQ(PellixResolveRootPath("install:/engine.lua"), "/opt/game/engine.lua");
-    EXPECT_EQ(PellixResolveRootPath("home:/save/x"), "/home/u/.local/share/tarvon/save/x");
-    EXPECT_EQ(PellixResolveRootPath("relative/file"), "relative/file");
-    EXPECT_EQ(PellixResolveRootPath("home:x"), "home:x");
 }
 
 using ComputeWindowSizeTest = EngineStateTest;

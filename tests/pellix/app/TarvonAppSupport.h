@@ -5,7 +5,7 @@
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/app/EngineIdentity.h"
-#include "pellix/app/StartupRoots.h"
+#include "pellix/resman/ResRoots.h"
 #include "pellix/resman/ResStartup.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tests/pellix/app/AppTestSupport.h"
@@ -22,7 +22,7 @@ protected:
         g_engineIdentity = EngineIdentity();
         uiClearMenus();
         dimmResetAll();
-        PellixSetRoots(m_install.Path().c_str(), m_home.Path().c_str());
+        dimmSetRootPaths(m_install.Path().c_str(), m_home.Path().c_str());
     }
     void TearDown() override
     {

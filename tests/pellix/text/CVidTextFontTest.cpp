@@ -10,18 +10,13 @@
 #include "pellix/text/CVidTextFont.h"
 #include "pellix/text/GuiText.h"
 #include "pellix/text/TextFontServices.h"
+#include "pellix/video/CVidCellFont.h"
 #include "tests/support/FontSheetRecorder.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestCellFont.h"
 #include "tests/support/TestFonts.h"
 
 namespace {
-
-// A cell-animation font whose glyph for sequence s is s + 1 wide.
-class FakeBitmapFont : public CVidTextBitmapFont {
-public:
-    int GlyphWidth(int sequence) override { return sequence + 1; }
-    int GlyphHeight() override { return 13; }
-};
 
 // Settings, language and resources the font object reads, as plain tables.
 struct FakeWorld {
@@ -29,6 +24,7 @@ struct FakeWorld {
     std::string language = "de_DE";
     std::map<std::string, GuiFont*> fonts;
     std::map<std::string, int> bitmapsMade;
+    CResCell* cell = nullptr;  // every bitmap font's glyphs
 };
 FakeWorld* g_world = nullptr;
 
@@ -45,9 +41,11 @@ GuiFont* TrueType(const char* name) {
     auto it = g_world->fonts.find(name);
     return it == g_world->fonts.end() ? nullptr : it->second;
 }
-CVidTextBitmapFont* Bitmap(const char* name) {
+CVidCellFont* Bitmap(const char* name) {
     ++g_world->bitmapsMade[name];
-    return new FakeBitmapFont;
+    auto* font = new CVidCellFont;
+    font->SetResource(g_world->cell);
+    return font;
 }
 const TextFontServices kServices = {ReadSetting, Language, TrueType, Bitmap};
 
@@ -61,6 +59,9 @@ protected:
         m_sans = GuiFontLoad("NORMAL", sans.data(), sans.size());
         m_serif = GuiFontLoad("SERIF_DE", serif.data(), serif.size());
         m_world.fonts = {{"NORMAL", m_sans}, {"TOLVEN", m_sans}, {"INITIALS", m_sans}, {"SERIF_DE", m_serif}};
+        m_cellBytes = WriteTestCellFont(7, 13);
+        ASSERT_TRUE(m_cell.ParseBytes(reinterpret_cast<const uint8_t*>(m_cellBytes.data()), m_cellBytes.size()));
+        m_world.cell = &m_cell;
         g_world = &m_world;
         SetTextFontServices(&kServices);
         m_lua = luaL_newstate();
@@ -74,6 +75,8 @@ protected:
         GuiFontFree(m_serif);
     }
 
+    std::string m_cellBytes;
+    CResCell m_cell;
     FontSheetRecorder m_sheets;
     LogCapture m_log;
     FakeWorld m_world;
@@ -104,8 +107,8 @@ TEST_F(CVidTextFontTest, BitmapFontsForTwoNamesAndMissingResources) {
     CVidTextFont states;
     EXPECT_EQ(states.SetResRef("STATES2"), 0);  // no TrueType resource
     ASSERT_NE(states.GetBitmapFont(), nullptr);
-    // Bytes 'A' (65) and 'B' map to sequences 64 and 65: widths 65 and 66.
-    EXPECT_EQ(states.GetStringWidth("AB", 1000), 65 + 66);
+    // Bytes 'A' (65) and 'B' map to sequences 64 and 65: widths 2 and 3.
+    EXPECT_EQ(states.GetStringWidth("AB", 1000), 2 + 3);
     EXPECT_EQ(states.GetStringHeight("AB", 1000), 13);
     EXPECT_EQ(states.GetLineHeight(), 13);
     // Drawing a bitmap-only font through the TrueType path draws nothing.
@@ -122,6 +125,11 @@ TEST_F(CVidTextFontTest, BitmapFontsForTwoNamesAndMissingResources) {
     EXPECT_EQ(normal.GetBitmapFont(), nullptr);
     initials.SetResRef("INITIALS");
     EXPECT_EQ(m_world.bitmapsMade["INITIALS"], 2);
+    // A name that gets no bitmap font drops the earlier one and measures
+    // with its TrueType font.
+    states.SetResRef("NORMAL");
+    EXPECT_EQ(states.GetBitmapFont(), nullptr);
+    EXPECT_EQ(states.GetStringWidth("AB", 1000), GuiTextWidth(m_sans, 1000, "AB", 10, false, false));
 }
 
 TEST_F(CVidTextFontTest, ColourFromSettingsLuaOrDefaults) {

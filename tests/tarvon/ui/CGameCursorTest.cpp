@@ -32,11 +32,11 @@ CursorWorld* g_world = nullptr;
 // Strings, the key-name option and key bindings answered from g_world.
 void InstallTextServices(GameCursorServices& services)
 {
-    services.fetchString = [](uint32_t strref, CString* text) {
-        auto it = g_world->strings.find(strref);
+    services.fetchString = [](int strref, std::string* text) {
+        auto it = g_world->strings.find(uint32_t(strref));
         if (it == g_world->strings.end())
             return false;
-        *text = it->second.c_str();
+        *text = it->second;
         return true;
     };
     services.keyNamesInTooltips = [] { return g_world->keyNames; };

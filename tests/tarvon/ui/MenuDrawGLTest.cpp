@@ -1,22 +1,7 @@
 // A menu with a list, a slider, buttons, an edit field and a tooltip drawn
 // on a real GL context; the read-back is checked region by region.
 
-#include "libgui/GuiFont.h"
-#include "pellix/lua/PellixLua.h"
-#include "pellix/text/TextFontServices.h"
-#include "pellix/video/DrawLayer.h"
-#include "tarvon/ui/MenuDraw.h"
-#include "tarvon/ui/MenuDrawServices.h"
-#include "tarvon/ui/MenuDrawState.h"
-#include "tarvon/ui/MenuHooks.h"
-#include "tarvon/ui/MenuLoader.h"
-#include "tarvon/ui/MenuRegistry.h"
-#include "tests/support/GLContext.h"
-#include "tests/support/DrawLayerScene.h"
-#include "tests/tarvon/ui/MenuPixels.h"
-#include "tests/support/TestFonts.h"
-
-#include <lua.hpp>
+#include "tests/tarvon/ui/MenuGLTest.h"
 
 #include <cstdlib>
 #include <map>
@@ -76,30 +61,12 @@ int Page(const char* name, int* width, int* height)
     return g_page;
 }
 
-GuiFont* Font(const char*)
-{
-    return DejaVuGuiFont();
-}
-
-class MenuDrawGLTest : public GLTest {
+class MenuDrawGLTest : public MenuGLTest {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
-        ASSERT_TRUE(StartDrawLayerScene(256, 256));
+        MenuGLTest::SetUp();
         g_page = 0;
-
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        PellixSetLua(L);
-        uiResetHooks();
-        uiClearMenus();
-        uiHooks().virtualScreenSize = [](int* w, int* h) {
-            *w = 256;
-            *h = 256;
-        };
-        uiResetDrawState();
-        uiResetDrawServices();
         MenuDrawServices& s = uiDrawServices();
         s.findCell = &FindCell;
         s.cellSequenceCount = &Sequences;
@@ -108,30 +75,9 @@ protected:
         s.texturePage = &Page;
         s.tooltipDelay = [] { return 0; };
         s.fontZoom = [] { return 100; };
-        static const TextFontServices fonts = {nullptr, nullptr, &Font, nullptr};
-        SetTextFontServices(&fonts);
-    }
-    void TearDown() override
-    {
-        SetTextFontServices(nullptr);
-        uiResetDrawServices();
-        uiResetDrawState();
-        uiClearMenus();
-        uiResetHooks();
-        PellixSetLua(nullptr);
-        lua_close(L);
-        GLTest::TearDown();
-    }
-
-    // Pixels of the region whose colour is near `color` (each channel within 40).
-    int CountNear(int left, int top, int right, int bottom, uint32_t color)
-    {
-        return CountNearColor(*m_gl, left, top, right, bottom, color);
     }
     // Pixels brighter than 150 in every channel (white ink).
     int CountWhite(int left, int top, int right, int bottom) { return CountNear(left, top, right, bottom, 0xFFFFFFFFu); }
-
-    lua_State* L = nullptr;
 };
 
 TEST_F(MenuDrawGLTest, TestMenuMatchesItsLayout)
@@ -152,10 +98,7 @@ TEST_F(MenuDrawGLTest, TestMenuMatchesItsLayout)
     ASSERT_EQ(uiPushMenu("M"), 1);
     uiHoverPointerMoved(30, 210);
     uiRender(); // arms the tooltip
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    uiRender();
-    DrawFlush();
+    DrawFrame();
 
     // List: rows at 10, 40, 70 (26 high) in green, the selected row's bar
     // under its cell, nothing below the rows.

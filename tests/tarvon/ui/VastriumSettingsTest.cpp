@@ -10,6 +10,8 @@
 #include "tests/tarvon/ui/MenuFixture.h"
 #include "tools/datakit/ZipWriter.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,9 @@ protected:
     void SetUp() override
     {
         MenuFixture::SetUp();
-        s_game = CVasGame();
+        s_game.m_options = CGameOptions();
+        std::fill(std::begin(s_game.m_keyBindings), std::end(s_game.m_keyBindings), 0);
+        std::fill(std::begin(s_game.m_keyModifiers), std::end(s_game.m_keyModifiers), 0);
         s_calls.clear();
         s_cloudState = 0;
         s_listed = 0;

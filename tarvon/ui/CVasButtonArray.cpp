@@ -1,0 +1,471 @@
+// The action bar's states, buttons, tooltips and clicks.
+
+#include "tarvon/ui/CVasButtonArray.h"
+
+#include "pellix/base/PellixLog.h"
+#include "pellix/lua/PellixLua.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/ui/CVasToolTip.h"
+#include "tarvon/ui/MenuDrawServices.h"
+#include "tarvon/ui/MenuLua.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kSlots = CVasButtonArray::kButtonCount;
+constexpr int32_t E = CVasButtonArray::kFunctionEmpty;
+constexpr uint16_t kNoKey = CVasToolTip::kNoKey;
+constexpr uint32_t kNoString = 0xFFFFFFFFu;
+
+// Function ids of the buttons with a fixed look.
+enum : int32_t {
+    kSong = 2,
+    kCastSpell = 3,
+    kThieving = 4,
+    kTargetTalk = 5,
+    kAttack = 7,
+    kTargetGuard = 8,
+    kSpecialAbilities = 10,
+    kStealth = 11,
+    kTargetSpecial = 12,
+    kTurnUndead = 13,
+    kUseItem = 14,
+    kStop = 15,
+    kFirstQuickFormation = 16,
+    kLastQuickFormation = 20,
+    kFirstQuickItem = 21,
+    kFirstQuickSpell = 24,
+    kFirstQuickWeapon = 27,
+    kLastQuickWeapon = 30,
+    kLastEntry = 42,
+    kFirstHalf = 67,
+    kSecondHalf = 69,
+};
+
+struct StandardLook {
+    int32_t function;
+    int32_t frameNormal, frameActive;
+    uint32_t tooltip;
+    uint16_t key;
+};
+
+// The buttons drawn with frames of the action cell.
+constexpr StandardLook kStandard[] = {
+    {0, 64, 64, kNoString, kNoKey},          {43, 64, 64, kNoString, kNoKey},
+    {1, 66, 66, kNoString, kNoKey},          {44, 66, 66, kNoString, kNoKey},
+    {kSong, 22, 24, 0xF000D2, 11},           {kCastSpell, 12, 52, 0xF000D3, 12},
+    {kThieving, 34, 36, 0xF000D4, 17},       {kTargetTalk, 4, 6, 0xF000D5, 14},
+    {kAttack, 0, 2, 0xF000D6, kNoKey},       {kTargetGuard, 14, 16, 0xF000D1, 19},
+    {9, 40, 40, 0xF000DF, kNoKey},           {kSpecialAbilities, 38, 54, 0xF000D9, kNoKey},
+    {kStealth, 30, 32, 0xF000E0, 16},        {kTargetSpecial, 26, 28, 0xF000E2, 15},
+    {kTurnUndead, 8, 10, 0xF000E3, 10},      {kUseItem, 18, 56, 0xF000E4, 13},
+    {kStop, 58, 58, 0xF000E1, 18},           {kFirstHalf, 68, 68, 0xF000D8, kNoKey},
+    {kSecondHalf, 70, 70, 0xF000D7, kNoKey},
+};
+// The song button of state 21.
+constexpr StandardLook kDanceLook = {kSong, 72, 74, 0xF000DE, 11};
+constexpr int kDanceState = 21;
+
+struct Layout {
+    int states[4];
+    int32_t functions[kSlots];
+};
+
+// The class layouts, the group and the other-class layout (state 0 ends a list).
+constexpr Layout kLayouts[] = {
+    {{1, 7, 11, 16}, {5, 27, 28, 24, 25, 26, 3, 14, 21, 22, 23, 10}},
+    {{2, 0, 0, 0}, {5, 27, 28, 29, 30, 7, E, 14, 21, 22, 23, 10}},
+    {{3, 8, 14, 17}, {5, 27, 28, 13, 24, 25, 3, 14, 21, 22, 23, 10}},
+    {{4, 9, 0, 0}, {5, 27, 28, 4, 12, 11, E, 14, 21, 22, 23, 10}},
+    {{10, 13, 0, 0}, {5, 27, 28, 4, 12, 11, 3, 14, 21, 22, 23, 10}},
+    {{5, 0, 0, 0}, {5, 27, 28, 2, 12, 24, 3, 14, 21, 22, 23, 10}},
+    {{6, 0, 0, 0}, {5, 27, 28, 29, 7, 13, 3, 14, 21, 22, 23, 10}},
+    {{12, 0, 0, 0}, {5, 27, 28, 29, 7, 11, 3, 14, 21, 22, 23, 10}},
+    {{15, 0, 0, 0}, {5, 27, 28, 4, 13, 11, 3, 14, 21, 22, 23, 10}},
+    {{18, 0, 0, 0}, {5, 27, 28, 13, 11, 24, 3, 14, 21, 22, 23, 10}},
+    {{20, 0, 0, 0}, {5, 27, 28, 29, 7, 4, 11, 14, 21, 22, 23, 10}},
+    {{21, 0, 0, 0}, {5, 27, 28, 2, 4, 24, 3, 14, 21, 22, 23, 10}},
+    {{CVasButtonArray::kStateGroup, 0, 0, 0}, {5, 8, 15, E, E, E, E, 16, 17, 18, 19, 20}},
+    {{CVasButtonArray::kStateOtherClass, 0, 0, 0}, {5, 8, E, 24, 25, 26, 3, 14, 21, 22, 23, 10}},
+};
+
+constexpr int32_t kAllEmpty[kSlots] = {E, E, E, E, E, E, E, E, E, E, E, E};
+
+const Layout* FindLayout(int state)
+{
+    for (const Layout& layout : kLayouts)
+        for (int s : layout.states)
+            if (s == state && s != 0)
+                return &layout;
+    return nullptr;
+}
+
+const StandardLook* FindStandard(int32_t function, int state)
+{
+    if (function == kSong && state == kDanceState)
+        return &kDanceLook;
+    for (const StandardLook& look : kStandard)
+        if (look.function == function)
+            return &look;
+    return nullptr;
+}
+
+// "FORM0" ... "FORM9", "FORMA", "FORMB".
+CResRef FormationIcon(int formation)
+{
+    char name[16];
+    if (formation < 10)
+        std::snprintf(name, sizeof name, "FORM%d", formation);
+    else
+        std::snprintf(name, sizeof name, "FORM%c", char('A' + formation - 10));
+    return CResRef(name);
+}
+
+// keyExists(name, 3) of the scripts; 0 when it is missing or fails.
+int KeyExists(lua_State* L, const char* name)
+{
+    lua_getglobal(L, "keyExists");
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return 0;
+    }
+    lua_pushstring(L, name);
+    lua_pushinteger(L, 3);
+    if (!uiProtectedCall(L, 2, 1))
+        return 0;
+    const int result = int(lua_tointeger(L, -1));
+    lua_pop(L, 1);
+    return result;
+}
+
+} // namespace
+
+CVasButtonArray::CVasButtonArray(CVasGame* game) : m_pGame(game)
+{
+    std::fill(std::begin(m_functions), std::end(m_functions), kFunctionEmpty);
+    SetState(0);
+}
+
+bool CVasButtonArray::IsListState() const
+{
+    return (m_nState >= 101 && m_nState <= 106) || m_nState == 111 || m_nState == 113 || m_nState == 114;
+}
+
+void CVasButtonArray::WriteLayout(const int32_t (&functions)[kButtonCount])
+{
+    std::copy(std::begin(functions), std::end(functions), std::begin(m_functions));
+}
+
+// Entries fill the slots from firstSlot on; a list longer than those slots
+// gets the page buttons at both ends.
+void CVasButtonArray::WriteListLayout(int entries, int firstSlot)
+{
+    const int room = kButtonCount - firstSlot;
+    if (entries <= room) {
+        for (int slot = firstSlot; slot < kButtonCount; ++slot)
+            m_functions[slot] = kFunctionFirstEntry + slot - firstSlot;
+        return;
+    }
+    m_functions[firstSlot] = kFunctionPageBack;
+    for (int slot = firstSlot + 1; slot < kButtonCount - 1; ++slot)
+        m_functions[slot] = kFunctionFirstEntry + slot - firstSlot - 1;
+    m_functions[kButtonCount - 1] = kFunctionPageForward;
+}
+
+void CVasButtonArray::SetState(int state)
+{
+    const int old = m_nState;
+    m_cellBackground = "GUIWDBUT";
+    m_cellActions = "GUIBTACT";
+    m_nListSize = 0;
+
+    if (const Layout* layout = FindLayout(state)) {
+        WriteLayout(layout->functions);
+        m_nReturnState = state;
+    } else if (state == 101 || state == kStateEditFormation || state == kStateChooseFormation) {
+        for (int slot = 0; slot < kButtonCount; ++slot)
+            m_functions[slot] = kFunctionFirstEntry + slot;
+        m_nReturnState = old;
+    } else if ((state >= 102 && state <= 105) || state == 111) {
+        WriteListLayout(m_nListSize, 0);
+    } else if (state == 106) {
+        WriteLayout(kAllEmpty);
+        const int first = old == 15 ? 1 : 0;
+        if (first)
+            m_functions[0] = kTargetSpecial;
+        WriteListLayout(m_nListSize, first);
+        m_nListOffset = 0;
+        m_nReturnState = old;
+    } else if (state == kStateBlank) {
+        WriteLayout(kAllEmpty);
+        m_nReturnState = old;
+    } else if (state == 113 || state == 114) {
+        m_nFirstClassEntries = 0; // the split count of the list
+        if (m_nListSize >= 13) {
+            m_functions[0] = kFunctionPageBack;
+            m_functions[1] = m_bFirstHalf ? kFirstHalf : kSecondHalf;
+            for (int slot = 2; slot <= 10; ++slot)
+                m_functions[slot] = kFunctionFirstEntry + slot - 2;
+            m_functions[11] = kFunctionPageForward;
+        } else {
+            WriteListLayout(m_nListSize, 0);
+        }
+        m_nListOffset = 0;
+        m_bFirstHalf = 1;
+        m_nReturnState = old;
+    } else {
+        WriteLayout(kAllEmpty);
+        state = 0;
+        m_nReturnState = 0;
+    }
+    m_nState = state;
+    UpdateButtons();
+}
+
+void CVasButtonArray::RestoreState()
+{
+    m_bFirstHalf = 1;
+    SetState(m_nReturnState != 0 ? m_nReturnState : m_nState);
+}
+
+void CVasButtonArray::RefreshState()
+{
+    const int returnState = m_nReturnState;
+    SetState(m_nState);
+    m_nReturnState = returnState;
+}
+
+void CVasButtonArray::UpdateButton(int slot)
+{
+    const int32_t f = m_functions[slot];
+    CVasButton& b = m_buttons[slot];
+    b = CVasButton();
+    m_tooltips[slot] = SlotTooltip();
+    b.m_bActive = f == m_nActiveFunction;
+    b.m_bDisabled = 0;
+
+    if (const StandardLook* look = FindStandard(f, m_nState)) {
+        b.m_bFilled = b.m_bVisible = b.m_bStandardIcon = 1;
+        b.m_nFrameNormal = look->frameNormal;
+        b.m_nFrameActive = look->frameActive;
+        m_tooltips[slot].strref = look->tooltip;
+        m_tooltips[slot].key1 = look->key;
+        return;
+    }
+    const bool quickSlot = f >= kFirstQuickFormation && f <= kLastQuickWeapon;
+    const bool formationEntry = (m_nState == kStateEditFormation || m_nState == kStateChooseFormation)
+                                && f >= kFunctionFirstEntry && f <= kLastEntry;
+    if (!quickSlot && !formationEntry)
+        return; // an empty, invisible slot
+    b.m_bFilled = b.m_bVisible = 1;
+    b.m_nFrameNormal = b.m_nFrameActive = -1;
+    if (formationEntry) {
+        const int formation = f - kFunctionFirstEntry;
+        b.m_icon = FormationIcon(formation);
+        b.m_bActive = m_pGame && formation == m_pGame->m_nCurrentFormation;
+        return;
+    }
+    if (f <= kLastQuickFormation) {
+        const int quick = m_pGame ? m_pGame->m_quickFormations[f - kFirstQuickFormation] : -1;
+        b.m_icon = quick >= 0 && quick < kFormationCount ? FormationIcon(quick) : CResRef("STONFORM");
+        b.m_bActive = quick >= 0 && m_pGame && quick == m_pGame->m_nCurrentFormation;
+        m_tooltips[slot] = SlotTooltip{0xF000DA, uint16_t(f + 34), kNoKey};
+        return;
+    }
+    // Quick items, spells and weapons show the creature's buttons; without
+    // a creature they show their empty pictures.
+    if (f < kFirstQuickSpell) {
+        b.m_icon = "STONITEM";
+        m_tooltips[slot] = SlotTooltip{0xF000DB, uint16_t(f + 26), kNoKey};
+    } else if (f < kFirstQuickWeapon) {
+        b.m_icon = "STONSPEL";
+        m_tooltips[slot].strref = 0xF000DC;
+        if (lua_State* L = PellixGetLua(); L && KeyExists(L, "") == 0)
+            m_tooltips[slot].key2 = uint16_t(f + 16);
+    } else {
+        b.m_icon = "STONWEAP";
+        // Only an equipped quick weapon can be active.
+        b.m_bActive = 0;
+        m_tooltips[slot] = SlotTooltip{0xF000DD, uint16_t(f + 16), kNoKey};
+    }
+}
+
+// Entry slots show the list from the offset on; slots past its end are
+// unfilled. (The bar holds no list data yet, so every entry slot is.)
+void CVasButtonArray::UpdateEntries()
+{
+    for (int slot = 0; slot < kButtonCount; ++slot) {
+        const int32_t f = m_functions[slot];
+        if (f < kFunctionFirstEntry || f > kLastEntry)
+            continue;
+        if (f - kFunctionFirstEntry + m_nListOffset >= m_nListSize) {
+            m_buttons[slot] = CVasButton();
+            m_tooltips[slot] = SlotTooltip();
+        }
+    }
+}
+
+void CVasButtonArray::UpdateButtons()
+{
+    for (int slot = 0; slot < kButtonCount; ++slot)
+        UpdateButton(slot);
+    if (IsListState())
+        UpdateEntries();
+    WriteTooltips();
+}
+
+// actionBarTooltip[slot] := key text (outside state 0) and the text of the
+// button's string.
+void CVasButtonArray::WriteTooltips()
+{
+    lua_State* L = PellixGetLua();
+    if (!L)
+        return;
+    lua_getglobal(L, "actionBarTooltip");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setglobal(L, "actionBarTooltip");
+    }
+    for (int slot = 0; slot < kButtonCount; ++slot) {
+        const SlotTooltip& t = m_tooltips[slot];
+        CString text;
+        if (m_nState != 0) {
+            char keyName[16];
+            std::snprintf(keyName, sizeof keyName, "F%d", slot + 1);
+            text = CVasToolTip::FormatTooltipPrefix(CString(keyName), t.key1, t.key2);
+        }
+        std::string body;
+        if (t.strref != kNoString)
+            uiDrawServices().fetchString(int(t.strref), &body);
+        text += body.c_str();
+        lua_pushstring(L, text.GetString());
+        lua_rawseti(L, -2, slot);
+    }
+    lua_pop(L, 1);
+}
+
+void CVasButtonArray::ToggleTargetMode(int function, int mode, int action)
+{
+    if (!m_pGame)
+        return;
+    const bool on = m_pGame->m_nTargetMode == mode && (mode != CVasGame::kTargetAction
+                                                       || m_pGame->m_nTargetAction == action);
+    if (on) {
+        m_pGame->m_nTargetMode = CVasGame::kTargetNone;
+        m_nActiveFunction = kFunctionEmpty;
+    } else {
+        m_pGame->m_nTargetMode = int16_t(mode);
+        m_pGame->m_nTargetAction = uint8_t(action);
+        m_nActiveFunction = function;
+    }
+}
+
+void CVasButtonArray::PickFormation(int formation)
+{
+    if (!m_pGame)
+        return;
+    if (m_nState == kStateEditFormation && m_nEditedSlot >= 0 && m_nEditedSlot < CVasGame::kQuickFormationCount)
+        m_pGame->m_quickFormations[m_nEditedSlot] = int16_t(formation);
+    m_pGame->m_nCurrentFormation = int16_t(formation);
+    m_nListSize = 0;
+    RestoreState();
+}
+
+void CVasButtonArray::OnLButtonPressed(int index)
+{
+    if (index < 0 || index >= kButtonCount || m_buttons[index].m_bDisabled)
+        return;
+    if (m_pGame) {
+        m_pGame->m_nHoverObjectId = -1;
+        m_pGame->m_nHoverPortraitId = -1;
+    }
+    const int32_t f = m_functions[index];
+    if (m_nState == kStateEditFormation || m_nState == kStateChooseFormation) {
+        if (f >= kFunctionFirstEntry && f <= kLastEntry)
+            PickFormation(f - kFunctionFirstEntry);
+        return;
+    }
+    if (IsListState()) {
+        const int step = (m_nState == 113 || m_nState == 114) ? 9 : 10;
+        if (f == kFunctionPageBack) {
+            m_nListOffset = std::max(0, m_nListOffset - step);
+            UpdateButtons();
+        } else if (f == kFunctionPageForward) {
+            if (m_nListOffset + step < m_nListSize)
+                m_nListOffset += step;
+            UpdateButtons();
+        } else if (f == kTargetSpecial && m_nState == 106 && m_pGame) {
+            m_pGame->m_nTargetMode = CVasGame::kTargetAction;
+            m_pGame->m_nTargetAction = 36;
+            m_nActiveFunction = kTargetSpecial;
+            RestoreState();
+        }
+        // Entries and the half switch act on the creature's list.
+        return;
+    }
+    if (m_nState == kStateGroup) {
+        if (f == kTargetTalk)
+            ToggleTargetMode(f, CVasGame::kTargetAction, 18);
+        else if (f == kTargetGuard)
+            ToggleTargetMode(f, CVasGame::kTargetAction, 12);
+        else if (f == kAttack)
+            ToggleTargetMode(f, CVasGame::kTargetAttack, 0);
+        else if (f == kStop && m_pGame) {
+            m_pGame->m_nTargetMode = CVasGame::kTargetNone;
+            m_nActiveFunction = kFunctionEmpty;
+        } else if (f >= kFirstQuickFormation && f <= kLastQuickFormation && m_pGame) {
+            const int16_t quick = m_pGame->m_quickFormations[f - kFirstQuickFormation];
+            if (quick >= 0 && quick < kFormationCount)
+                m_pGame->m_nCurrentFormation = quick;
+        }
+        UpdateButtons();
+    }
+    // The class layouts act on the selected creature.
+}
+
+void CVasButtonArray::OnRButtonPressed(int index)
+{
+    if (index < 0 || index >= kButtonCount || m_buttons[index].m_bDisabled)
+        return;
+    const int32_t f = m_functions[index];
+    if (m_nState == kStateGroup && f >= kFirstQuickFormation && f <= kLastQuickFormation) {
+        m_nEditedSlot = f - kFirstQuickFormation;
+        SetState(kStateEditFormation);
+    }
+    // Details, ability and spell choices act on the selected creature.
+}
+
+bool CVasButtonArray::GetButtonEnabled(int index) const
+{
+    return index >= 0 && index < kButtonCount && m_buttons[index].m_bFilled != 0;
+}
+
+CString CVasButtonArray::GetButtonCev(int index) const
+{
+    if (index < 0 || index >= kButtonCount)
+        return CString();
+    const CVasButton& b = m_buttons[index];
+    if (b.m_bStandardIcon)
+        return m_cellActions.GetResRefStr();
+    return b.m_icon.IsValid() ? b.m_icon.GetResRefStr() : CString();
+}
+
+int CVasButtonArray::GetButtonSequence(int index) const
+{
+    if (index < 0 || index >= kButtonCount)
+        return 0;
+    const CVasButton& b = m_buttons[index];
+    return b.m_bActive ? b.m_nFrameActive : b.m_nFrameNormal;
+}
+
+int CVasButtonArray::GetButtonType(int index) const
+{
+    return index >= 0 && index < kButtonCount ? m_functions[index] : kFunctionEmpty;
+}
