@@ -8,7 +8,7 @@
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
 #include "pellix/sound/musSequencer.h"
-#include "tests/pellix/app/TarvonAppSupport.h"
+#include "tests/support/TarvonAppSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackAudio.h"
 #include "tools/datakit/AcmWriter.h"
