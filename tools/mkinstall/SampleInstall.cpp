@@ -223,7 +223,10 @@ bool BuildMusic(const fs::path& source, const fs::path& root, std::string* error
         for (const std::string& section : sections) {
             const std::vector<int16_t> pcm = datakit::Sine(kMusicRate, 1, kMusicRate, hz, 6000);
             const fs::path file = root / "music" / folder / (folder + section + ".acm");
-            if (!WriteFile(file, datakit::AcmEncodePcm(pcm, 1, kMusicRate, 16))) {
+            // Long blocks: the decoder rebuilds its amplitude table for every
+            // block, and the title music's first fill decodes some twelve
+            // seconds before the start menu shows.
+            if (!WriteFile(file, datakit::AcmEncodePcm(pcm, 1, kMusicRate, 1024))) {
                 *error = "cannot write " + file.string();
                 return false;
             }

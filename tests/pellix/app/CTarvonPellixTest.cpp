@@ -1,4 +1,4 @@
-#include "tests/pellix/app/TarvonAppSupport.h"
+#include "tests/support/TarvonAppSupport.h"
 
 #include "pellix/app/TarvonOptions.h"
 #include "pellix/base/PellixLog.h"
