@@ -1,5 +1,6 @@
 #include "tarvon/screens/CScreenStart.h"
 
+#include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuRegistry.h"
 
 void CScreenStart::OnActivate()
@@ -12,4 +13,11 @@ void CScreenStart::OnActivate()
 void CScreenStart::OnDeactivate()
 {
     uiPopMenu(kStartMenu);
+}
+
+void CScreenStart::OnUpdate()
+{
+    UpdateCursorShape(0);
+    if (CGameCursor* cursor = GameCursorGet())
+        cursor->Update();
 }

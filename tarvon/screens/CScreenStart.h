@@ -11,4 +11,6 @@ public:
 
     void OnActivate() override;
     void OnDeactivate() override;
+    // Each frame: the plain pointer, then its animation and pressed state.
+    void OnUpdate() override;
 };

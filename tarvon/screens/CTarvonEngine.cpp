@@ -1,6 +1,7 @@
 #include "tarvon/screens/CTarvonEngine.h"
 
 #include "pellix/app/CPellix.h"
+#include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuDraw.h"
 #include "tarvon/ui/MenuEngineWiring.h"
 
@@ -22,4 +23,10 @@ void CTarvonEngine::AfterRender()
 bool CTarvonEngine::IsActive() const
 {
     return g_pPellix && g_pPellix->GetActiveEngine() == this;
+}
+
+void CTarvonEngine::UpdateCursorShape(int pointer)
+{
+    if (CGameCursor* cursor = GameCursorGet())
+        cursor->SetCursor(pointer, false, -1);
 }

@@ -15,4 +15,6 @@ public:
     void AfterRender() override;
     // Whether this screen is the application's active screen.
     bool IsActive() const;
+    // Selects the pointer a screen asks for (no force, no number).
+    void UpdateCursorShape(int pointer);
 };
