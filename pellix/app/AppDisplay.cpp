@@ -34,6 +34,7 @@ bool CAppDisplay::Start()
         return false;
     }
     m_vid.ApplyViewport();
+    m_vid.Install();
     m_fPixelScale = m_vid.m_fPixelScale;
     SDL_ShowCursor(m_bHardwareCursor ? SDL_ENABLE : SDL_DISABLE);
     return true;
@@ -69,7 +70,7 @@ void CAppDisplay::ResetDrawState()
 void CAppDisplay::Present()
 {
     if (m_vid.m_pContext)
-        m_vid.Present(false);
+        m_vid.Present(true);
 }
 
 void CAppDisplay::GetDrawableSize(int& width, int& height) const

@@ -26,7 +26,8 @@ public:
     // Platform window flags; 0 without a window.
     virtual uint32_t GetWindowFlags() const;
     virtual void RestoreWindow();
-    // Clears the frame before drawing and shows it when drawn.
+    // Clears the frame before drawing and shows it, with the pointer, when
+    // drawn.
     virtual void ResetDrawState();
     virtual void Present();
     // Drawable size of the window in pixels (the real size without one).

@@ -174,6 +174,9 @@ public:
     CWarp* m_pActiveEngine = nullptr;
     CAppDisplay* m_pDisplay = nullptr;
     CPoint m_lastMousePoint;
+    // Set once the display drew the pointer this frame; cleared when the
+    // pointer image changes and before each present.
+    int32_t m_bPointerDrawn = 0;
     int32_t m_nUpdateCount = 0;
     int32_t m_bFrameRendered = 1;
     int32_t m_bRenderPending = 0;

@@ -11,9 +11,33 @@
 #include "pellix/platform/PlatformDevice.h"
 #include "pellix/resman/ResStartup.h"
 #include "pellix/settings/PellixSettings.h"
+#include "pellix/video/VidPointer.h"
 #include "pellix/warp/CWarp.h"
 
 #include <string>
+
+namespace {
+int32_t* PointerDrawnFlag()
+{
+    return g_pPellix ? &g_pPellix->m_bPointerDrawn : nullptr;
+}
+
+bool SystemPointer()
+{
+    return g_pPellix && g_pPellix->GetDisplay() && g_pPellix->GetDisplay()->m_bHardwareCursor;
+}
+
+CPoint PointerPosition()
+{
+    return g_pPellix ? g_pPellix->m_lastMousePoint : CPoint{};
+}
+
+void PointerRectangle(const CRect& rectangle)
+{
+    if (g_pPellix && g_pPellix->GetActiveEngine())
+        g_pPellix->GetActiveEngine()->OnPointerDrawn(rectangle);
+}
+}
 
 void CPellix::CreateDisplay()
 {
@@ -23,6 +47,12 @@ void CPellix::CreateDisplay()
     bool hardwareCursor = GetPrivateProfileInt("Graphics", "Hardware Mouse Cursor", 1) != 0;
     delete m_pDisplay;
     m_pDisplay = new CAppDisplay(width, height, redraw, hardwareCursor);
+    VidPointerHooks pointer;
+    pointer.pointerDrawnFlag = PointerDrawnFlag;
+    pointer.systemPointer = SystemPointer;
+    pointer.pointerPosition = PointerPosition;
+    pointer.pointerRectangle = PointerRectangle;
+    VidSetPointerHooks(pointer);
 }
 
 void CPellix::LoadFontNames()

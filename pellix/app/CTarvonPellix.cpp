@@ -20,6 +20,7 @@
 #include "pellix/steam/SteamAppWiring.h"
 #include "pellix/text/TextColors.h"
 #include "pellix/video/DrawLayer.h"
+#include "pellix/video/VidPointer.h"
 #include "tarvon/charscreens/CScreenCharacter.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/charscreens/CScreenInventory.h"
@@ -107,6 +108,11 @@ void ServiceLoadStringTables()
 {
     if (g_pTarvonPellix)
         g_pTarvonPellix->LoadStringTables();
+}
+
+bool CursorWorldHidesPointer()
+{
+    return g_pTarvonPellix && g_pTarvonPellix->m_pScreenWorld && g_pTarvonPellix->m_pScreenWorld->m_bHidePointer;
 }
 
 int ServiceSessionState()
@@ -290,6 +296,12 @@ void CTarvonPellix::InstallServices()
     app.networkSessionState = ServiceSessionState;
     app.networkIsHosting = ServiceIsHosting;
 
+    // The cursor takes the display from the application when installed and
+    // shares the pointer-drawn flag with the display's pointer drawing.
+    GameCursorServices& cursor = GameCursorGetServices();
+    cursor.pointerDrawnFlag = VidPointerDrawnFlag;
+    cursor.worldHidesPointer = CursorWorldHidesPointer;
+
     VastriumSettingsServices settings;
     settings.pGetGame = ServiceGame;
     settings.pGetGameOptions = ServiceGameOptions;
@@ -320,6 +332,11 @@ void CTarvonPellix::RemoveServices()
         app.networkSessionState = nullptr;
     if (app.networkIsHosting == ServiceIsHosting)
         app.networkIsHosting = nullptr;
+    GameCursorServices& cursor = GameCursorGetServices();
+    if (cursor.worldHidesPointer == CursorWorldHidesPointer) {
+        cursor.pointerDrawnFlag = nullptr;
+        cursor.worldHidesPointer = nullptr;
+    }
     if (uiGetSettingsServices().pGetGame == ServiceGame)
         uiSetSettingsServices(VastriumSettingsServices());
     if (uiVastriumHooks().stringTable == HookStringTable)

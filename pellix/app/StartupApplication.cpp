@@ -3,6 +3,8 @@
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/app/Startup.h"
+#include "pellix/lua/PellixLua.h"
+#include "tarvon/bindings/TarvonLUA.h"
 
 namespace {
 
@@ -11,7 +13,9 @@ public:
     void Construct(int argc, char** argv) override { m_pApplication = new CTarvonPellix(argc, argv); }
     void InitEngines() override { m_pApplication->InitEngines(); }
     void SetAutomationFlag() override { m_pApplication->m_bAutomation = 1; }
-    void CreateConsole() override {}
+    // The bound objects reach Lua first; the console object that would be
+    // made next does not exist yet.
+    void CreateConsole() override { OpenTarvonLUABindings(PellixGetLua()); }
     void Run() override { m_pApplication->Run(); }
 
 private:

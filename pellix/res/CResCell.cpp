@@ -4,6 +4,8 @@
 #include "pellix/res/ResBytes.h"
 #include "pellix/res/ResInflate.h"
 
+#include <algorithm>
+
 bool CResCell::Parse(void* pData)
 {
     return ParseBytes(static_cast<const uint8_t*>(pData), m_nSize > 0 ? size_t(m_nSize) : 0);
@@ -28,12 +30,24 @@ bool CResCell::ParseV1()
     if (m_nBytes < sizeof(CEVHeaderV1))
         return false;
     auto* h = reinterpret_cast<const CEVHeaderV1*>(m_pBytes);
-    const uint64_t frames = h->nFrames, cycles = h->nCycles;
+    const uint64_t frames = h->nFrames;
+    uint64_t cycles = h->nCycles;
     if (!ResFits(m_nBytes, h->nFrameOffset, frames * 12 + cycles * 4) ||
         !ResFits(m_nBytes, h->nPaletteOffset, 1024) || h->nLookupOffset > m_nBytes) {
         PellixLog("CEV: tables past the end (%zu bytes)", m_nBytes);
         return false;
     }
+    if (cycles == 0) {
+        // The one-byte count stores 256 as 0. The cycle table then runs to
+        // the next table or the end of the data, at most 256 entries.
+        const uint64_t start = uint64_t(h->nFrameOffset) + frames * 12;
+        uint64_t end = m_nBytes;
+        for (uint64_t next : {uint64_t(h->nPaletteOffset), uint64_t(h->nLookupOffset)})
+            if (next >= start && next < end)
+                end = next;
+        cycles = std::min<uint64_t>(256, (end - start) / 4);
+    }
+    m_nCycles = int(cycles);
     m_pHeaderV1 = h;
     m_pFrames = reinterpret_cast<const CEVFrameEntry*>(m_pBytes + h->nFrameOffset);
     m_pCycles = reinterpret_cast<const CEVCycleEntry*>(m_pBytes + h->nFrameOffset + frames * 12);
@@ -82,6 +96,7 @@ void CResCell::ReleaseParsedData()
     m_pBytes = nullptr;
     m_nBytes = 0;
     m_pHeaderV1 = nullptr;
+    m_nCycles = 0;
     m_pHeaderV2 = nullptr;
     m_pFrames = nullptr;
     m_pCycles = nullptr;
@@ -93,7 +108,7 @@ void CResCell::ReleaseParsedData()
 
 int CResCell::GetCycleCount() const
 {
-    return m_pHeaderV2 ? int(m_pHeaderV2->nCycles) : m_pHeaderV1 ? m_pHeaderV1->nCycles : 0;
+    return m_pHeaderV2 ? int(m_pHeaderV2->nCycles) : m_pHeaderV1 ? m_nCycles : 0;
 }
 
 int CResCell::GetFrameCount() const

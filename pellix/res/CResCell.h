@@ -40,6 +40,7 @@ private:
     const uint8_t* m_pBytes = nullptr;
     size_t m_nBytes = 0;
     const CEVHeaderV1* m_pHeaderV1 = nullptr;
+    int m_nCycles = 0;  // version 1: entries of the cycle table
     const CEVHeaderV2* m_pHeaderV2 = nullptr;
     const CEVFrameEntry* m_pFrames = nullptr;
     const CEVCycleEntry* m_pCycles = nullptr;

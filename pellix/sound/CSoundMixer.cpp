@@ -18,7 +18,6 @@ constexpr int kDimPercent = 35;
 constexpr float kListenerZ = -200.0f;
 
 bool AllCompressed(char*) { return true; }
-void DiscardLine(const char*) {}
 
 int FadeMsOfKind(int kind)
 {
@@ -208,7 +207,7 @@ void CSoundMixer::Initialize(int maxVoices, int channelCount)
     }
     m.m_bEnabled = 1;
     if (streamInit(4, 0x8000) == kStreamOk && musInit(AllCompressed) == kMusOk) {
-        audioSetLogSink(DiscardLine);
+        audioSetLogSink(SoundMusicLogSink());
         m.m_bMusicEnabled = 1;
     }
     al.listener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);

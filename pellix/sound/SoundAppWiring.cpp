@@ -2,6 +2,7 @@
 
 #include "pellix/app/AppServices.h"
 #include "pellix/audio/audioStream.h"
+#include "pellix/base/PellixLog.h"
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
 
@@ -34,6 +35,8 @@ void UpdateMusic()
 
 void UpdateFades() { streamUpdateFades(); }
 
+void LogMusicLine(const char* line) { PellixLog("%s", line); }
+
 } // namespace
 
 CSoundMixer* SoundGetProgramMixer()
@@ -53,4 +56,6 @@ void SoundInstallAppServices()
     services.setMasterVolume = SetMasterVolume;
     services.updateMusic = UpdateMusic;
     services.updateFades = UpdateFades;
+    // What the music does (song starts, seeks) shows in the program's log.
+    SoundSetMusicLogSink(LogMusicLine);
 }

@@ -22,6 +22,8 @@ const SoundAppServices kDefaults = {
 };
 
 const SoundAppServices* g_services = &kDefaults;
+void DiscardLine(const char*) {}
+audioLogSink g_musicLogSink = DiscardLine;
 CSoundMixer* g_mixer = nullptr;
 
 // Parses the resource's bytes (located and parsed by the resource table).
@@ -37,6 +39,8 @@ bool ParseWave(CRes* res, CResWave* wave)
 
 const SoundAppServices& SoundApp() { return *g_services; }
 void SoundSetAppServices(const SoundAppServices* services) { g_services = services ? services : &kDefaults; }
+void SoundSetMusicLogSink(audioLogSink sink) { g_musicLogSink = sink ? sink : DiscardLine; }
+audioLogSink SoundMusicLogSink() { return g_musicLogSink; }
 CSoundMixer* SoundGetMixer() { return g_mixer; }
 void SoundSetMixer(CSoundMixer* mixer) { g_mixer = mixer; }
 

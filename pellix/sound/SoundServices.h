@@ -3,6 +3,8 @@
 // resources, behind small replaceable functions: the application installs
 // its answers when it starts, tests install their own.
 
+#include "pellix/audio/audioHandle.h"
+
 #include <cstdint>
 
 class CRes;
@@ -27,6 +29,12 @@ struct SoundAppServices {
 // before it exists), the positional switch off and 768 rows.
 const SoundAppServices& SoundApp();
 void SoundSetAppServices(const SoundAppServices* services);
+
+// Where the music layers' diagnostic lines go once the mixer has started
+// its music: nowhere unless the program names a sink (it sends them to the
+// log). Null restores the default.
+void SoundSetMusicLogSink(audioLogSink sink);
+audioLogSink SoundMusicLogSink();
 
 // The one mixer of the program (null before the application makes it).
 CSoundMixer* SoundGetMixer();

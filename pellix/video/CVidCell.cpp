@@ -19,7 +19,8 @@ int SequenceCount(const CResCell* cell)
     const int count = cell->GetCycleCount();
     if (cell->IsVersion2())
         return (count & 0xFFFF) == 0 ? 256 : (count & 0xFFFF);
-    return (count & 0xFF) == 0 ? 256 : (count & 0xFF);
+    // The reader already reads a stored 0 as the 256 entries present.
+    return count;
 }
 
 uint32_t RedOutlinePixel()

@@ -8,14 +8,19 @@
 #include "pellix/lua/PellixLua.h"
 #include "pellix/resman/ResRoots.h"
 #include "pellix/settings/PellixSettings.h"
+#include "pellix/video/CVidCell.h"
+#include "pellix/video/DrawImageQuad.h"
 #include "pellix/video/DrawLayer.h"
 #include "pellix/video/DrawQuads.h"
+#include "pellix/video/VidImageSeams.h"
+#include "pellix/video/VidPointer.h"
 #include "pellix/video/VidScreen.h"
 #include "pellix/video/VidSeams.h"
 
 #include <SDL.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -70,6 +75,8 @@ CVidDisplay::CVidDisplay()
 CVidDisplay::~CVidDisplay()
 {
     ReleaseTextures();
+    if (VidGetImageDisplay() == this)
+        VidSetImageDisplay(nullptr);
 }
 
 bool CVidDisplay::Start()
@@ -150,6 +157,9 @@ void CVidDisplay::SetDefaultFontHook(DefaultFontHook hook)
 
 bool CVidDisplay::Install()
 {
+    // The colour table and the images' colour factors come from this display.
+    std::fill(VidColorTable(), VidColorTable() + 256, 0xFFFFFFFFu);
+    VidSetImageDisplay(this);
     InitPixelFormat();
     if (s_pDefaultFontHook)
         s_pDefaultFontHook();
@@ -165,6 +175,7 @@ bool CVidDisplay::InitPixelFormat()
     m_greenMask = 0xFFu << m_nGreenShift;
     m_blueMask = 0xFFu << m_nBlueShift;
     m_nTextureReleaseCount = DrawGetTextureLimit();
+    m_bitmapImages[0].SetResRef("circle00");
     return true;
 }
 
@@ -278,9 +289,36 @@ void CVidDisplay::DrawFadeOverlay(const CRect& rectangle)
 
 bool CVidDisplay::BeginEffectBuffer(const CRect& rectangle, uint32_t flags)
 {
-    m_pEffectPixels = DrawStreamAlloc(rectangle.Width(), rectangle.Height(),
-                                      (flags & 0x8000000u) ? GL_NEAREST : GL_LINEAR);
+    m_nEffectFilter = (flags & VIDFLAG_NEAREST) ? GL_NEAREST : GL_LINEAR;
+    m_pEffectPixels = DrawStreamAlloc(rectangle.Width(), rectangle.Height(), m_nEffectFilter);
     m_rEffect = rectangle;
+    return true;
+}
+
+bool CVidDisplay::DrawCellToEffectBuffer(CVidCell& image, int x, int y, uint32_t flags, int transparency)
+{
+    return image.RenderToEffectBuffer(x, y, m_rEffect, flags | VIDFLAG_DECODE_ONLY, transparency, 0);
+}
+
+bool CVidDisplay::DrawCellMaskToEffectBuffer(CVidCell& image, int x, int y, uint32_t flags, int transparency)
+{
+    return image.RenderToEffectBuffer(x, y, m_rEffect, flags | VIDFLAG_DECODE_ONLY, transparency, 1);
+}
+
+bool CVidDisplay::BlitEffectBuffer(int x, int y, const CRect& source, int offsetX, int offsetY, const CRect& clip,
+                                   uint32_t flags)
+{
+    if (!m_pEffectPixels)
+        return false;
+    if (flags & VIDFLAG_MIRROR_X)
+        offsetX = source.Width() - offsetX;
+    if (flags & VIDFLAG_MIRROR_Y)
+        offsetY = source.Height() - offsetY;
+    // Binds the buffer's streaming texture again; texture coordinates are
+    // relative to the buffer's rectangle in it.
+    DrawStreamAlloc(0, 0, m_nEffectFilter);
+    DrawEnable(GL_TEXTURE_2D);
+    DrawImageQuadClipped(x - offsetX, y - offsetY, source, clip, flags | VIDFLAG_ENTRY0_TRANSPARENT);
     return true;
 }
 
@@ -409,8 +447,12 @@ void CVidDisplay::Present(bool pointer)
         SaveScreenshot();
         m_bScreenshotRequested = false;
     }
-    if (pointer)
+    if (pointer) {
         m_rPointer = CRect{};
+        if (int32_t* drawn = VidPointerDrawnFlag())
+            *drawn = 0;
+        DrawPointer();
+    }
     DrawPresent();
 }
 

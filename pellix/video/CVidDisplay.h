@@ -1,9 +1,10 @@
 #pragma once
 // The display: window and GL context, the drawing layer's start, coordinate
 // conversions between window, drawable and virtual screen, brightness and
-// contrast, the screen fade, the effect buffer, screenshots and bitmap
-// captures.
+// contrast, the screen fade, the pointer, the effect buffer, screenshots and
+// bitmap captures.
 
+#include "pellix/video/CVidBitmapImage.h"
 #include "pellix/video/CVidPoly.h"
 #include "pellix/video/VidTypes.h"
 
@@ -11,8 +12,8 @@
 #include <string>
 
 struct SDL_Window;
-class CVidBitmapImage;
 class CVidCell;
+class CParticle;
 
 // A creature's selection ellipse: centre, radii and an inset.
 struct VidEllipse {
@@ -59,7 +60,16 @@ public:
     int FadeAlpha() const;
     uint32_t GetTintColor() const { return m_tintColor; }
 
+    // The effect buffer: a streaming-texture rectangle the area view composes
+    // translucent sprites in before it goes to the screen as one quad.
     bool BeginEffectBuffer(const CRect& rectangle, uint32_t flags);
+    bool DrawCellToEffectBuffer(CVidCell& image, int x, int y, uint32_t flags, int transparency);
+    bool DrawCellMaskToEffectBuffer(CVidCell& image, int x, int y, uint32_t flags, int transparency);
+    // Queues the source part of the buffer with its offset point at (x, y);
+    // flags 0x10 and 0x20 mirror it around that point. The draw colour is
+    // the caller's.
+    bool BlitEffectBuffer(int x, int y, const CRect& source, int offsetX, int offsetY, const CRect& clip,
+                          uint32_t flags);
     bool FillEffectBufferPolygon(const CVidPolyPoint* points, int count, uint32_t flags, bool convex);
     bool FillEffectBufferRect(uint32_t flags, const CRect& rectangle);
     bool EffectBufferNoOp() { return true; }
@@ -83,8 +93,7 @@ public:
     static int ComputeEllipseSteps(int rx, int ry, uint8_t* buffer);
     bool BeginParticles(const VidRect& clip);
     bool EndParticles() { return true; }
-    // The bitmap image textured lines are drawn with ("circle00").
-    CVidBitmapImage* m_pLineImage = nullptr;
+    bool DrawParticle(CParticle& particle, CPoint offset, int kind);
 
     CPoint GetMaxFrameSize() const { return CPoint{512, 512}; }
     float GetCaptureScale() const;
@@ -103,6 +112,9 @@ public:
     // Gives the cell the animation of that name; false when it does not
     // exist, else as SetPointerCell.
     bool SetPointerResRef(CVidCell& cell, const char* name, int number);
+    // Draws the underlay and the pointer image with its number at the
+    // application's pointer position, at most once per frame.
+    bool DrawPointer();
     CVidCell* m_pPointerCell = nullptr;
     CVidCell* m_pPointerUnderlay = nullptr;
     int32_t m_nPointerNumber = 0;
@@ -114,6 +126,8 @@ public:
     uint8_t m_nFadeLevel;
     SDL_Window* m_pWindow = nullptr;
     void* m_pContext = nullptr;
+    // The first holds "circle00", which textured lines are drawn with.
+    CVidBitmapImage m_bitmapImages[2];
     int32_t m_nImageWidth = 0;
     int32_t m_nImageHeight = 0;
     bool m_bScreenshotRequested = false;
@@ -141,6 +155,7 @@ public:
 
 private:
     uint8_t* m_pEffectPixels = nullptr;
+    uint32_t m_nEffectFilter = 0;  // the GL filter of its streaming texture
 };
 
 // The scissor box of a virtual rectangle, in GL window pixels.

@@ -52,13 +52,14 @@ void DrawBlitClippedMirrored(int x, int y, int width, int height, const CRect& c
         return;
     const CRect part = Intersect(image, clip);
     CRect t{part.left - x + origin.x, part.top - y + origin.y, part.right - x + origin.x, part.bottom - y + origin.y};
+    // Mirroring stays inside the texture rectangle that starts at the origin.
     if (flags & 0x20) {
-        t.top = height - t.top;
-        t.bottom = height - t.bottom;
+        t.top = 2 * origin.y + height - t.top;
+        t.bottom = 2 * origin.y + height - t.bottom;
     }
     if (flags & 0x10) {
-        t.left = width - t.left;
-        t.right = width - t.right;
+        t.left = 2 * origin.x + width - t.left;
+        t.right = 2 * origin.x + width - t.right;
     }
     if (flags & 0x4000) {
         ++t.left;

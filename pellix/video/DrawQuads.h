@@ -11,7 +11,8 @@ void DrawTexturedQuad(const CRect& destination, const CRect& texture);
 // textured with that part relative to (x, y).
 void DrawBlitClipped(int x, int y, int width, int height, const CRect& clip);
 // As DrawBlitClipped, the texture moved by the origin; flag 0x20 mirrors
-// rows, 0x10 columns, 0x4000 moves the texture rectangle by one.
+// rows, 0x10 columns (within the width x height texture rectangle at the
+// origin), 0x4000 moves the texture rectangle by one.
 void DrawBlitClippedMirrored(int x, int y, int width, int height, const CRect& clip, CPoint textureOrigin,
                              uint32_t flags);
 // The destination cut to the clip, the texture cut in proportion.

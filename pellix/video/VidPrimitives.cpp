@@ -4,6 +4,7 @@
 #include "pellix/video/CVidBitmapImage.h"
 #include "pellix/video/CVidDisplay.h"
 #include "pellix/video/DrawLayer.h"
+#include "tarvon/projectiles/CParticle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -252,7 +253,7 @@ bool CVidDisplay::DrawPolygonOutline(const VidPoint* points, int count, const Vi
 void CVidDisplay::DrawTexturedLine(int x1, int y1, int x2, int y2, const VidRect& clip, uint32_t color, float halfWidth,
                                    float startInset, float endInset, int dashLength, int gapLength)
 {
-    if (!ClipLineToRect(x1, y1, x2, y2, clip) || !m_pLineImage || !m_pLineImage->MakeTexture())
+    if (!ClipLineToRect(x1, y1, x2, y2, clip) || !m_bitmapImages[0].MakeTexture())
         return;
     const VidPointF start{float(x1), float(y1)};
     const VidPointF d{float(x2 - x1), float(y2 - y1)};
@@ -406,5 +407,11 @@ int CVidDisplay::ComputeEllipseSteps(int rx, int ry, uint8_t* buffer)
 bool CVidDisplay::BeginParticles(const VidRect& clip)
 {
     m_rEffect = clip;
+    return true;
+}
+
+bool CVidDisplay::DrawParticle(CParticle& particle, CPoint offset, int kind)
+{
+    particle.Render(*this, offset, m_rEffect, kind);
     return true;
 }

@@ -20,7 +20,8 @@ public:
     CWarp();
     ~CWarp() override;
 
-    virtual void Reserved2() {}
+    // The display drew the pointer into this rectangle (virtual screen).
+    virtual void OnPointerDrawn(const CRect& rectangle) { (void)rectangle; }
     virtual void Reserved3() {}
     virtual void PauseGame() {}
     virtual void OnActivate() {}

@@ -17,6 +17,8 @@ public:
     int32_t m_bDebugMode = 0;
     // While non-zero the menu render pass draws nothing.
     int m_nSuppressMenus = 0;
+    // While set the pointer is hidden (a new game is being put together).
+    int32_t m_bHidePointer = 0;
     // "name: text" lines, oldest first.
     CStringList m_messageLog{10};
 };

@@ -155,6 +155,13 @@ void ExpectStartMenuScreenshot(const std::string& path)
     stbi_image_free(pixels);
 }
 
+// The start menu starts the title music through the bound mixer: the
+// sequencer opens the song's first section from its start, once.
+void ExpectTitleMusicStarted(const GameProcess& game)
+{
+    EXPECT_EQ(game.LinesWith("forceSong(1, 0, 0)").size(), 1u) << game.Log();
+}
+
 } // namespace
 
 TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
@@ -174,6 +181,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // The script confirms the quit itself: "Yes" shuts the game down.
     EXPECT_EQ(game.Wait(kExitTimeoutMs), 0) << game.Log();
     ExpectNoFailureLines(game);
+    ExpectTitleMusicStarted(game);
     ExpectStartMenuScreenshot(m_home / "home/ScrnShot/Scrn000.png");
     // The sample's data is read without complaint: key file, archive,
     // shaders, Lua and menus.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "pellix/video/DrawLayer.h"
+#include "pellix/video/VidScreen.h"
 #include "pellix/video/VidSeams.h"
 #include "tests/support/FakeGL.h"
 
@@ -22,6 +23,15 @@ protected:
         m_gl.Clear();
     }
     void TearDown() override { VidSetShaderLoader(nullptr); }
+
+    // A virtual screen and drawable of the size, the draw state reset.
+    static void UseScreen(int width, int height)
+    {
+        VidSetVirtualScreenSize(width, height);
+        VidSetDrawableSize(width, height);
+        DrawSetScreenSize(width, height);
+        DrawResetState();
+    }
 
     // One primitive of `count` vertices under the current state.
     static void Primitive(int kind, int count)

@@ -1,5 +1,7 @@
 #include "tools/mkinstall/SampleInstall.h"
 
+#include "tools/mkinstall/SampleImages.h"
+
 #include "tools/datakit/AcmWriter.h"
 #include "tools/datakit/KeyFileWriter.h"
 #include "tools/datakit/PvrtcWriter.h"
@@ -221,7 +223,10 @@ bool BuildMusic(const fs::path& source, const fs::path& root, std::string* error
         for (const std::string& section : sections) {
             const std::vector<int16_t> pcm = datakit::Sine(kMusicRate, 1, kMusicRate, hz, 6000);
             const fs::path file = root / "music" / folder / (folder + section + ".acm");
-            if (!WriteFile(file, datakit::AcmEncodePcm(pcm, 1, kMusicRate, 16))) {
+            // Long blocks: the decoder rebuilds its amplitude table for every
+            // block, and the title music's first fill decodes some twelve
+            // seconds before the start menu shows.
+            if (!WriteFile(file, datakit::AcmEncodePcm(pcm, 1, kMusicRate, 1024))) {
                 *error = "cannot write " + file.string();
                 return false;
             }
@@ -344,8 +349,13 @@ bool BuildSampleInstall(const SampleInstallOptions& options, std::string* error)
         *error = "cannot read the font " + options.fontPath;
         return false;
     }
-    if (!archive.Add(DefaultFontNames(), kTypeFont, font, error) || !archive.Add({"BOX2"}, kTypePage, StylePage(), error) ||
-        !archive.Write(root, error))
+    if (!archive.Add(DefaultFontNames(), kTypeFont, font, error) ||
+        !archive.Add({"BOX2"}, kTypePage, StylePage(), error))
+        return false;
+    for (const SampleImage& image : EngineImages())
+        if (!archive.Add({image.name}, image.type, image.bytes, error))
+            return false;
+    if (!archive.Write(root, error))
         return false;
 
     std::string tlk;

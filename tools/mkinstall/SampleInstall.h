@@ -1,6 +1,7 @@
 #pragma once
 // Builds an install root from the readable sample sources: the key file and
-// its data archive, the talk tables, engine.lua, luaAuto.cfg, the override
+// its data archive (with the generated pointer and line images), the talk
+// tables, engine.lua, luaAuto.cfg, the override
 // folder (with generated images), the music playlists with generated ACM
 // sections and the automation script.
 

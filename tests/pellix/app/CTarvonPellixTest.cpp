@@ -1,4 +1,4 @@
-#include "tests/pellix/app/TarvonAppSupport.h"
+#include "tests/support/TarvonAppSupport.h"
 
 #include "pellix/app/TarvonOptions.h"
 #include "pellix/base/PellixLog.h"
@@ -43,6 +43,7 @@
 #include "tarvon/screens/CScreenWorldMap.h"
 #include "tarvon/screens/CTarvonProjector.h"
 #include "tarvon/screens/CVaultKeeper.h"
+#include "pellix/video/VidPointer.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tests/support/FakeAL.h"
@@ -218,6 +219,23 @@ TEST_F(CTarvonPellixTest, InitEnginesBuildsEveryScreenInOrderAndStartsOnTheStart
     EXPECT_EQ(app.GetActiveEngine(), app.m_pScreenStart);
     EXPECT_EQ(app.m_bEngineActive, 1);
     EXPECT_TRUE(uiIsMenuOnStack("START"));
+
+    // The cursor and the display's pointer drawing share the application's
+    // pointer-drawn flag and position; the world screen can hide the pointer.
+    const GameCursorServices& cursor = GameCursorGetServices();
+    ASSERT_NE(cursor.display, nullptr);
+    EXPECT_EQ(cursor.display(), &app.GetDisplay()->m_vid);
+    EXPECT_EQ(cursor.pointerDrawnFlag(), &app.m_bPointerDrawn);
+    EXPECT_EQ(VidGetPointerHooks().pointerDrawnFlag(), &app.m_bPointerDrawn);
+    app.m_lastMousePoint = CPoint{12, 34};
+    EXPECT_EQ(VidGetPointerHooks().pointerPosition(), (CPoint{12, 34}));
+    app.m_pCursor->SetCursor(0, true, -1);
+    EXPECT_EQ(app.GetDisplay()->m_vid.GetPointerCell(), &app.m_pCursor->m_cursors);
+    app.m_pScreenWorld->m_bHidePointer = 1;
+    app.m_pCursor->Update();
+    EXPECT_EQ(app.GetDisplay()->m_vid.GetPointerCell(), nullptr);
+    EXPECT_EQ(app.GetDisplay()->m_vid.m_nPointerShown, 0);
+
     app.SelectEngine(app.m_pScreenWorld);
     EXPECT_FALSE(uiIsMenuOnStack("START"));
 }

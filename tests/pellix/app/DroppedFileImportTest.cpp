@@ -1,4 +1,4 @@
-#include "tests/pellix/app/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include "pellix/app/EngineIdentity.h"
 #include "pellix/resman/ResRoots.h"

@@ -1,7 +1,7 @@
 // Drives the pump with synthetic events on the platform queue and checks the
 // calls that reach a recording screen.
 
-#include "tests/pellix/app/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include "pellix/app/FrameLoop.h"
 #include "pellix/platform/PlatformGestures.h"

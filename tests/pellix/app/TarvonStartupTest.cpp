@@ -1,7 +1,7 @@
 // The real application, started headless over a small install root and run
 // for a few frames.
 
-#include "tests/pellix/app/TarvonAppSupport.h"
+#include "tests/support/TarvonAppSupport.h"
 
 #include "pellix/app/AppDisplay.h"
 #include "pellix/settings/PellixSettings.h"

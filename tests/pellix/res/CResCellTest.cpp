@@ -133,3 +133,46 @@ TEST(CResCellTest, LookupIndexPastTheDataGivesNoFrame)
     ASSERT_TRUE(cell.ParseBytes(bytes.data(), bytes.size()));
     EXPECT_EQ(cell.GetFrameEntry(2, 0), nullptr);
 }
+
+TEST(CResCellTest, VersionOneCountOfZeroReadsTheCycleTableThatIsThere)
+{
+    // The one-byte count of a 256-cycle file is stored as 0; a file whose
+    // count byte says 0 but holds fewer cycle entries gets only those.
+    datakit::CevV1 many = SampleV1();
+    many.cycles.assign(256, std::vector<uint16_t>{1});
+    many.cycles[255] = {0, 1};
+    datakit::CevV1 three = SampleV1();
+    datakit::CevV1 none = SampleV1();
+    none.cycles.clear();
+    auto countByteZero = [](std::string s) {
+        s[10] = 0;
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string data;
+        int cycles;
+    };
+    const Case cases[] = {
+        {"256 cycles", datakit::WriteCevV1(many), 256},
+        {"three cycle entries", countByteZero(datakit::WriteCevV1(three)), 3},
+        {"no cycle entries", datakit::WriteCevV1(none), 0},
+        {"256 cycles, compressed", datakit::WrapCompressed(datakit::WriteCevV1(many)), 256},
+    };
+    for (const Case& c : cases) {
+        auto data = Bytes(c.data);
+        CResCell cell;
+        ASSERT_TRUE(cell.ParseBytes(data.data(), data.size())) << c.what;
+        EXPECT_EQ(cell.GetCycleCount(), c.cycles) << c.what;
+        EXPECT_EQ(cell.GetFrameEntry(c.cycles, 0), nullptr) << c.what;
+    }
+    auto data = Bytes(datakit::WriteCevV1(many));
+    CResCell cell;
+    ASSERT_TRUE(cell.ParseBytes(data.data(), data.size()));
+    EXPECT_EQ(cell.GetCycleLength(255), 2);
+    const CEVFrameEntry* last = cell.GetFrameEntry(255, 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->nWidth, 3);
+    EXPECT_EQ(cell.GetFrameEntry(254, 0)->nWidth, 3);
+    EXPECT_EQ(cell.GetFrameEntry(255, 0)->nWidth, 2);
+}

@@ -1,5 +1,8 @@
 #include "tests/pellix/video/ImageTestData.h"
 
+#include "pellix/video/DrawQuads.h"
+#include "tests/support/DrawLayerScene.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,4 +153,19 @@ datakit::CevV1Frame PlainFrame(uint16_t width, uint16_t height, std::string data
     f.plain = true;
     f.data = std::move(data);
     return f;
+}
+
+void ImageSceneGLTest::SetUp()
+{
+    GLTest::SetUp();
+    ASSERT_TRUE(StartDrawLayerScene(256, 256));
+    DrawDisable(GL_TEXTURE_2D);
+    DrawColor(kBlue);
+    DrawRectQuad(kScreen, kScreen);
+}
+
+void ImageSceneGLTest::TearDown()
+{
+    DrawShutdown();
+    GLTest::TearDown();
 }

@@ -16,40 +16,19 @@
 #include "tools/datakit/TisWriter.h"
 
 namespace {
-class VidImagesRenderTest : public GLTest {
+class VidImagesRenderTest : public ImageSceneGLTest {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
-        UseSourceShaders();
-        ASSERT_TRUE(DrawInit());
-        VidSetVirtualScreenSize(256, 256);
-        VidSetDrawableSize(256, 256);
-        DrawSetScreenSize(256, 256);
-        DrawViewport(0, 0, 256, 256);
-        DrawSetOrtho(0, 256, 256, 0, 0);
-        DrawResetState();
+        ImageSceneGLTest::SetUp();
         VidInstallResTextureHooks(nullptr);
-        // An opaque blue background shows what is left transparent.
-        DrawDisable(GL_TEXTURE_2D);
-        DrawColor(kBlue);
-        DrawRectQuad(kScreen, kScreen);
     }
     void TearDown() override
     {
         ResSetTextureHooks(ResTextureHooks{});
-        DrawShutdown();
-        GLTest::TearDown();
+        ImageSceneGLTest::TearDown();
     }
-    static constexpr uint32_t kBlue = 0xFFFF0000u;  // 0xAABBGGRR
-    static inline const VidRect kScreen{0, 0, 256, 256};
-    ImageTestLibrary m_library;
 };
-
-uint32_t Rgba(int r, int g, int b, int a = 255)
-{
-    return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
-}
 }
 
 TEST_F(VidImagesRenderTest, CellFrameWithItsPaletteAndATint)

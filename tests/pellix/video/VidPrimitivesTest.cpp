@@ -90,15 +90,16 @@ TEST_F(VidPrimitivesTest, DashedTexturedLineCountsItsPieces)
     circle.bits = 24;
     circle.pixels.assign(32 * 32 * 3, 0xFF);
     library.AddBitmap("CIRCLE00", datakit::WriteBmp(circle));
-    CVidBitmapImage image("CIRCLE00");
     const VidRect clip{0, 0, 640, 480};
 
-    m_display.m_pLineImage = nullptr;
+    // Before the pixel format is set up the display holds no line texture.
     int first = DrawGetVertexTotal();
     m_display.DrawTexturedLine(0, 0, 100, 0, clip, 0, 2.0f, 0.0f, 0.0f, 10, 5);
     EXPECT_EQ(Queued(first), 0);  // no texture, nothing drawn
 
-    m_display.m_pLineImage = &image;
+    // Setting up the pixel format loads "circle00" into the first bitmap.
+    ASSERT_TRUE(m_display.InitPixelFormat());
+    EXPECT_STREQ(m_display.m_bitmapImages[0].GetResRef(), "CIRCLE00");
     struct Case {
         int length;
         float startInset, endInset;

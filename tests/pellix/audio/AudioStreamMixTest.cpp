@@ -1,21 +1,17 @@
-// End to end: a stream played through OpenAL Soft's wave backend, which
-// writes the mix to a file; the file must hold the decoded samples.
+// End to end: a stream played through OpenAL Soft, mixed on a loopback
+// device in step with the refills; the mix must hold the decoded samples.
 
 #include "pellix/audio/audioHandle.h"
 #include "pellix/audio/audioStream.h"
+#include "tests/support/LoopbackAudio.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/WaveCapture.h"
 #include "tools/datakit/AcmWriter.h"
 #include "tools/datakit/SoundFiles.h"
 
-#include <AL/alc.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <thread>
 
 namespace {
 
@@ -23,48 +19,35 @@ bool AllCompressed(char*) { return true; }
 
 } // namespace
 
-TEST(AudioStreamWaveTest, WaveBackendWritesTheDecodedSamples)
+TEST(AudioStreamMixTest, MixHoldsTheDecodedSamples)
 {
     TempDir dir;
-    // A quarter second of a stereo tone, the channels apart in level. Made
-    // before the device opens: the wave backend writes silence meanwhile.
+    // A quarter second of a stereo tone, the channels apart in level.
     const std::vector<int16_t> pcm = datakit::Sine(5512, 2, 22050, 441.0, 12000);
     const std::string path = dir.WriteFile("tone.acm", datakit::AcmEncodePcm(pcm, 2, 22050, 256));
-    const std::string wavePath = dir / "mix.wav";
-    const std::string conf = dir.WriteFile("alsoft.conf",
-        "[general]\nfrequency = 22050\nchannels = stereo\nsample-type = int16\nperiod_size = 256\n"
-        "stereo-mode = speakers\n[wave]\nfile = " + wavePath + "\n");
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
 
-    ALCdevice* device = alcOpenDevice(nullptr);
-    ASSERT_NE(device, nullptr);
-    ALCcontext* context = alcCreateContext(device, nullptr);
-    ASSERT_NE(context, nullptr);
-    alcMakeContextCurrent(context);
-
+    void* device = nullptr;
+    void* context = nullptr;
+    ASSERT_TRUE(LoopbackOpen(22050, &device, &context));
     audioInit(AllCompressed);
     ASSERT_EQ(streamInit(4, 2048), kStreamOk);
     yfStream* s = streamCreate(kStreamKindStreamed, 0);
     ASSERT_EQ(streamOpen(s, path.c_str()), kStreamOk);
     ASSERT_EQ(streamPlay(s, 0), kStreamOk);
+    // Refill, then mix 5 ms: the mix only moves when the test renders it.
+    std::vector<int16_t> mix;
     for (int i = 0; i < 400 && !(streamGetState(s) & kStreamStateFinished); ++i) {
         streamRefillAll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        LoopbackRender(device, 110, &mix);
     }
     EXPECT_TRUE(streamGetState(s) & kStreamStateFinished);
     streamShutdown();
     audioShutdown();
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    alcCloseDevice(device);
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    LoopbackClose(device, context);
 
-    const std::vector<int16_t> mix = WaveCaptureSamples(dir.ReadFile("mix.wav"));
     ASSERT_GE(mix.size(), pcm.size());
-    // The mix starts after some silence (as long as the machine took to start
-    // the stream); find the lag (in frames) near the first sound and the
-    // mixer's gain that match best, then require a close match.
+    // Find the lag (in frames) near the first sound and the mixer's gain
+    // that match best, then require a close match.
     size_t first = 0;
     while (first < mix.size() && std::abs(mix[first]) < 64)
         ++first;

@@ -1,25 +1,24 @@
 // End to end: a playlist of three ACM sections played by the mixer through
-// OpenAL Soft's wave backend; the captured mix must hold the sections in the
-// sequencer's order and end in the fade the song stop asked for.
+// OpenAL Soft, mixed on a loopback device in step with a frozen clock; the
+// captured mix must hold the sections in the sequencer's order and end in
+// the fade the song stop asked for.
 
 #include "pellix/audio/audioStream.h"
+#include "pellix/base/PellixClock.h"
 #include "pellix/resman/ResRoots.h"
 #include "pellix/resman/ResStartup.h"
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
 #include "pellix/sound/musSequencer.h"
 #include "tests/support/EngineStateFixture.h"
-#include "tests/support/WaveCapture.h"
+#include "tests/support/LoopbackAudio.h"
 #include "tools/datakit/AcmWriter.h"
 #include "tools/datakit/SoundFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -27,10 +26,12 @@ constexpr int kRate = 22050;
 constexpr int kSectionFrames = 6615;  // 0.3 s
 constexpr double kTones[3] = {300.0, 600.0, 1200.0};
 constexpr int kWindow = 441;  // 20 ms
+// One step of the run: the program's update, then that much sound mixed.
+constexpr int kStepMs = 20;
+constexpr int kStepFrames = kRate * kStepMs / 1000;
 
-std::vector<int16_t> LeftChannel(const std::string& wave)
+std::vector<int16_t> LeftChannel(const std::vector<int16_t>& both)
 {
-    const std::vector<int16_t> both = WaveCaptureSamples(wave);
     std::vector<int16_t> left(both.size() / 2);
     for (size_t i = 0; i < left.size(); ++i)
         left[i] = both[i * 2];
@@ -57,14 +58,20 @@ double Rms(const int16_t* x, int n)
     return std::sqrt(e / n);
 }
 
-class MusicWaveTest : public EngineStateTest {
+class MusicMixTest : public EngineStateTest {
 protected:
+    void TearDown() override
+    {
+        PellixUnfreezeTicks();
+        EngineStateTest::TearDown();
+    }
+
     TempDir m_install;
 };
 
 } // namespace
 
-TEST_F(MusicWaveTest, SectionsPlayInOrderAndTheStopFadesOut)
+TEST_F(MusicMixTest, SectionsPlayInOrderAndTheStopFadesOut)
 {
     dimmSetRootPaths(m_install.Path().c_str(), m_home.Path().c_str());
     m_install.WriteFile("music/song.mus", "song\n3\nlow\nmid\nhigh\n");
@@ -74,45 +81,36 @@ TEST_F(MusicWaveTest, SectionsPlayInOrderAndTheStopFadesOut)
         m_install.WriteFile(std::string("music/song/song") + names[i] + ".acm",
                             datakit::AcmEncodePcm(pcm, 2, kRate, 256));
     }
-    const std::string wavePath = m_install / "mix.wav";
-    const std::string conf = m_install.WriteFile(
-        "alsoft.conf", "[general]\nfrequency = 22050\nchannels = stereo\nsample-type = int16\nperiod_size = 256\n"
-                       "stereo-mode = speakers\n[wave]\nfile = " + wavePath + "\n");
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-
+    // The mix advances only when rendered, and the clock (which times the
+    // fades) only when moved, both by the same step: the capture is the
+    // same however busy the machine is.
+    PellixFreezeTicks(1000);
+    std::vector<int16_t> stereo;
     {
+        LoopbackAudioTable loopback(kRate);
         CSoundMixer mixer;
         SoundSetMixer(&mixer);
         mixer.Initialize(8, 21);
+        ASSERT_NE(loopback.Device(), nullptr);
         ASSERT_EQ(mixer.IsMusicEnabled(), 1);
         const char* const songs[] = {"song.mus"};
         mixer.SetSongList(1, songs);
         mixer.StartSong(0, 1, 1);
         ASSERT_NE(musGetStream(), nullptr);
-        const auto start = std::chrono::steady_clock::now();
-        bool stopped = false;
-        for (;;) {
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::steady_clock::now() - start).count();
-            if (!stopped && ms >= 1300) {
+        for (int ms = 0; ms < 1800; ms += kStepMs) {
+            if (ms == 1300)
                 mixer.StartSong(-1, 5, 0);  // fade out over 200 ms
-                stopped = true;
-            }
-            if (ms >= 1800)
-                break;
             mixer.UpdateMusic();
             streamUpdateFades();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            loopback.Render(kStepFrames, &stereo);
+            PellixAdvanceTicks(kStepMs);
         }
         EXPECT_EQ(musGetStream(), nullptr);
         mixer.CleanUp();
     }
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    unsetenv("ALSOFT_CONF");
     dimmResetAll();
 
-    const std::vector<int16_t> mix = LeftChannel(m_install.ReadFile("mix.wav"));
+    const std::vector<int16_t> mix = LeftChannel(stereo);
     // One label per 20 ms window: the strongest tone, or '.' for silence.
     std::string labels;
     std::vector<double> levels;

@@ -8,7 +8,7 @@
 #include "pellix/resman/ResRoots.h"
 #include "pellix/resman/ResStartup.h"
 #include "tarvon/ui/MenuRegistry.h"
-#include "tests/pellix/app/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/support/TempDir.h"
 
 #include <memory>

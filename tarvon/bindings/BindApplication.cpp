@@ -1,0 +1,64 @@
+// The application object as Lua sees it: the global g_pTarvonPellix and the
+// sound mixer getter.
+
+#include "pellix/app/CTarvonPellix.h"
+#include "pellix/sound/SoundAppWiring.h"
+#include "tarvon/bindings/BindingSupport.h"
+
+#include <tolua.h>
+
+namespace {
+
+// e:GetSoundMixer() -> CSoundMixer
+int GetSoundMixer(lua_State* L)
+{
+    tolua_Error error;
+    if (!tolua_isusertype(L, 1, "CTarvonPellix", 0, &error) || !tolua_isnoobj(L, 2, &error))
+        return BindRaiseArgumentError(L, "GetSoundMixer", &error);
+    if (!tolua_tousertype(L, 1, nullptr))
+        return BindRaiseInvalidSelf(L, "GetSoundMixer");
+    // The program's one mixer lives as long as the application.
+    tolua_pushusertype(L, SoundGetProgramMixer(), "CSoundMixer");
+    return 1;
+}
+
+int GetApplication(lua_State* L)
+{
+    tolua_pushusertype(L, g_pTarvonPellix, "CTarvonPellix");
+    return 1;
+}
+
+// Only another application object may be stored; nil would leave the
+// engine without one, so it is refused like any other value.
+int SetApplication(lua_State* L)
+{
+    tolua_Error error = {2, 0, "CTarvonPellix"};
+    auto* application = tolua_isusertype(L, 2, "CTarvonPellix", 0, &error)
+                            ? static_cast<CTarvonPellix*>(tolua_tousertype(L, 2, nullptr))
+                            : nullptr;
+    if (!application) {
+        tolua_error(L, "#vinvalid type in variable assignment.", &error);
+        return 0;
+    }
+    g_pTarvonPellix = application;
+    return 0;
+}
+
+} // namespace
+
+void BindRegisterApplication(lua_State* L)
+{
+    tolua_cclass(L, "CPellix", "CPellix", "", nullptr);
+    tolua_beginmodule(L, "CPellix");
+    tolua_endmodule(L);
+
+    tolua_cclass(L, "CTarvonPellix", "CTarvonPellix", "CPellix", nullptr);
+    tolua_beginmodule(L, "CTarvonPellix");
+    tolua_function(L, "GetSoundMixer", GetSoundMixer);
+    tolua_endmodule(L);
+}
+
+void BindRegisterApplicationVariable(lua_State* L)
+{
+    tolua_variable(L, "g_pTarvonPellix", GetApplication, SetApplication);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// What every wrapper of the binding module shares: the checks' error
+// messages and the conversions of Lua numbers into the engine's integers.
+
+#include <cstdint>
+
+struct lua_State;
+struct tolua_Error;
+
+// Raises "#ferror in function '<name>'." for the failed check.
+int BindRaiseArgumentError(lua_State* L, const char* name, tolua_Error* error);
+// Raises "invalid 'self' in function '<name>'".
+int BindRaiseInvalidSelf(lua_State* L, const char* name);
+
+// A Lua number truncated toward zero to 32 bits (taken modulo 2^32; a
+// value that is not finite or beyond 64 bits becomes 0).
+int32_t BindToInt32(double value);
+uint32_t BindToUInt32(double value);
+
+// Registration of each bound class's members (inside the root module).
+void BindRegisterApplication(lua_State* L);
+void BindRegisterSoundMixer(lua_State* L);
+// The application variable g_pTarvonPellix (getter and setter).
+void BindRegisterApplicationVariable(lua_State* L);

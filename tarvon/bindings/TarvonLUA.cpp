@@ -1,0 +1,56 @@
+#include "tarvon/bindings/TarvonLUA.h"
+
+#include "pellix/base/PellixLog.h"
+#include "tarvon/bindings/BindingSupport.h"
+
+#include <tolua.h>
+
+namespace {
+
+// The Lua globals that name the bound objects, one assignment per line.
+const char kEmbeddedChunk[] =
+    "e = g_pTarvonPellix\n"
+    "mixer = e:GetSoundMixer()\n";
+
+// Runs the chunk; a failure is logged and its message taken off the stack,
+// so the stack is left as found.
+void RunEmbeddedChunk(lua_State* L)
+{
+    const int top = lua_gettop(L);
+    if (luaL_loadbufferx(L, kEmbeddedChunk, sizeof kEmbeddedChunk - 1, "tolua: embedded Lua code", nullptr) !=
+            LUA_OK ||
+        lua_pcall(L, 0, LUA_MULTRET, 0) != LUA_OK) {
+        const char* message = lua_tostring(L, -1);
+        PellixLog("TarvonLUA: embedded Lua code failed: %s", message ? message : "(no message)");
+    }
+    lua_settop(L, top);
+}
+
+int OpenModule(lua_State* L) { return tolua_TarvonLUA_open(L); }
+
+} // namespace
+
+extern "C" int tolua_TarvonLUA_open(lua_State* L)
+{
+    tolua_open(L);
+    tolua_usertype(L, "CTarvonPellix");
+    tolua_usertype(L, "CSoundMixer");
+    tolua_usertype(L, "CPellix");
+
+    tolua_module(L, nullptr, 1);
+    tolua_beginmodule(L, nullptr);
+    BindRegisterApplication(L);
+    BindRegisterApplicationVariable(L);
+    BindRegisterSoundMixer(L);
+    RunEmbeddedChunk(L);
+    tolua_endmodule(L);
+    return 1;
+}
+
+int OpenTarvonLUABindings(lua_State* L)
+{
+    lua_pushcfunction(L, OpenModule);
+    lua_pushstring(L, "TarvonLUA");
+    lua_call(L, 1, 0);
+    return 1;
+}

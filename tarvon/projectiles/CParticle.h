@@ -1,0 +1,45 @@
+#pragma once
+// A particle of a visual effect, as far as the display draws it: where it is
+// and where it was on the previous update (world positions in 1/1024 units:
+// x and y on the ground, z the height above it), its colour and the trail of
+// positions it left behind.
+
+#include "pellix/base/CRect.h"
+
+#include <cstdint>
+
+class CVidDisplay;
+
+struct CParticlePosition {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+};
+
+class CParticle {
+public:
+    enum { kRenderLine = 0, kRenderDots = 1, kRenderLargeDots = 2 };
+    static constexpr int kMaxTrail = 8;
+
+    // The current position becomes the previous one and the newest trail
+    // position; the oldest trail position drops off when the trail is full.
+    void MoveTo(const CParticlePosition& position);
+
+    // Kind 0: one clipped line from the previous to the current position in
+    // the colour word as it is. Kinds 1 and 2: an opaque dot at the current
+    // position and at each trail position inside the clip (kind 2 asks for
+    // larger points). Positions become (x, 3y/4 - z) in whole units, minus
+    // the offset.
+    bool Render(CVidDisplay& display, CPoint offset, const CRect& clip, int kind) const;
+
+    // A world position on the screen, before the offset.
+    static CPoint ScreenPoint(const CParticlePosition& position);
+
+    CParticlePosition m_pos;
+    CParticlePosition m_posPrevious;
+    // Colour word: red in bits 0-7, alpha in bits 24-31.
+    uint32_t m_color = 0xFFFFFFFFu;
+    // Newest first.
+    CParticlePosition m_trail[kMaxTrail];
+    int32_t m_nTrailLength = 0;
+};
