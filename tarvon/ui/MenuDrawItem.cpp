@@ -203,10 +203,12 @@ bool uiDrawItem(MenuItem* item, int originX, int originY, const GuiClip& clip, i
         uiDrawItemText(item, rect, clip, alpha, &springAllowed);
     if (item->type == MENU_ITEM_EDIT && item->var)
         uiDrawItemEdit(item, rect, alpha);
-    if (item->tooltipForceTop)
-        uiDrawState().forcedTop.push_back(MenuForcedTooltip{item, ToRect(rect), alpha});
-    else if (item->tooltipForce && ReadsTrue(item->tooltipForce))
-        uiShowItemTooltip(item, ToRect(rect), alpha);
+    if (item->tooltipForce && ReadsTrue(item->tooltipForce)) {
+        if (item->tooltipForceTop)
+            uiDrawState().forcedTop.push_back(MenuForcedTooltip{item, ToRect(rect), alpha});
+        else
+            uiShowItemTooltip(item, ToRect(rect), alpha);
+    }
     if (item->type == MENU_ITEM_LIST && item->table)
         springAllowed = uiDrawListRows(item, rect, alpha, menu) && springAllowed;
     if (ReadsTrue(item->glow) || ReadsTrue(item->pulse)) {

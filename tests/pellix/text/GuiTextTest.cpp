@@ -261,6 +261,20 @@ TEST_F(GuiTextTest, FitShrinksUntilTheTextFits) {
     EXPECT_EQ(size, 1);
     EXPECT_TRUE(m_log.Contains("Font: Added point size (1) for font SANS"));
 
+    // Shrinking goes on down to size 2: a rectangle only size 2 fits takes it.
+    const GuiFontMetrics& m2 = M(2);
+    const GuiFontMetrics& m3 = M(3);
+    const int onlyTwo = static_cast<int>(std::ceil(m2.ascent - m2.descent + m2.lineGap));
+    ASSERT_GT(m3.ascent - m3.descent + m3.lineGap - 0.001f, static_cast<float>(onlyTwo));
+    GuiClip low{0, 0, 120, onlyTwo};
+    clip = low;
+    h = 0;
+    v = GUI_FIT_RECT;
+    size = 40;
+    GuiTextFit("ab", &low, &clip, &h, &v, m_font, &size, &lines, &entries, extents, false, false);
+    EXPECT_EQ(size, 2);
+    EXPECT_EQ(lines, 1);
+
     // Width fitting: a long word shrinks until it fits the rectangle's width.
     GuiClip wide{0, 0, 50, 100};
     clip = wide;

@@ -27,6 +27,7 @@ struct MenuDrawCall {
     MenuRect clip, destination;
     uint32_t flags = 0, tint = 0;
     int alpha = 0;
+    int vertexMark = 0; // vertices queued before the call (DrawGetVertexTotal)
 
     static MenuDrawCall Named(const std::string& kind, const std::string& name)
     {
@@ -162,7 +163,7 @@ private:
                          const MenuRect& destination, uint32_t flags, uint32_t tint, int alpha)
     {
         s_calls.push_back(MenuDrawCall{"cell", static_cast<FakeCell*>(cell)->name, sequence, frame, x, y, clip,
-                                       destination, flags, tint, alpha});
+                                       destination, flags, tint, alpha, DrawGetVertexTotal()});
     }
     static void* FindImage(const char* name)
     {

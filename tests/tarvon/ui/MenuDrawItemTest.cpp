@@ -58,6 +58,90 @@ TEST_F(MenuDrawItemTest, LayersComeInTheirFixedOrder)
     EXPECT_EQ(v.back().color, 0x40FFFFFFu);
 }
 
+// The layers between the cell and the end: progress bar before the icon,
+// text after it, then the glow, then the scroll bar.
+TEST_F(MenuDrawItemTest, ProgressBarTextGlowAndScrollBarFollowTheIcon)
+{
+    AddCell("CELL");
+    AddCell("ICON", 1, 2, MenuFrame{20, 20, 0, 0});
+    AddCell("SB");
+    std::string longText;
+    for (int i = 0; i < 40; ++i)
+        longText += "word ";
+    Load(Menu("button { name 'b' area 0 0 100 60 cev 'CELL' progressbar lua \"50\" progressbar color 0 0 255 255 "
+              "icon 'ICON' text '" + longText + "' text point 16 text color 255 255 255 255 glow 1 scrollbar 'SB' }"));
+    const int before = DrawGetVertexTotal();
+    ASSERT_TRUE(DrawNamed("b"));
+    const std::vector<MenuDrawCall> cells = Calls("cell");
+    ASSERT_GE(cells.size(), 3u);
+    ASSERT_EQ(cells[0].name, "CELL");
+    ASSERT_EQ(cells[1].name, "ICON");
+    ASSERT_EQ(cells[2].name, "SB");
+    // Index of the first and last queued vertex of a colour.
+    const DrawVertexData* all = DrawGetVertices();
+    auto first = [&](uint32_t color) {
+        for (int i = before; i < DrawGetVertexTotal(); ++i)
+            if (all[i].color == color)
+                return i;
+        return -1;
+    };
+    auto last = [&](uint32_t color) {
+        for (int i = DrawGetVertexTotal() - 1; i >= before; --i)
+            if (all[i].color == color)
+                return i;
+        return -1;
+    };
+    const int progress = first(0xFF323232u), text = first(0xFFFFFFFFu), glow = first(0x40FFFFFFu);
+    ASSERT_GE(progress, 0);
+    ASSERT_GE(text, 0);
+    ASSERT_GE(glow, 0);
+    EXPECT_GE(progress, cells[0].vertexMark);
+    EXPECT_LT(progress, cells[1].vertexMark);
+    EXPECT_GE(text, cells[1].vertexMark);
+    EXPECT_GT(glow, last(0xFFFFFFFFu));
+    EXPECT_LE(last(0x40FFFFFFu), cells[2].vertexMark);
+}
+
+// Text of a button moves with its pressed frame and greys while it cannot
+// be clicked.
+TEST_F(MenuDrawItemTest, ButtonTextMovesWhenCapturedAndGreysWhenUnclickable)
+{
+    Load(Menu("button { name 'b' area 20 30 120 40 text 'Press' text point 16 text color 255 255 255 255 }"
+              "button { name 'off' area 20 30 120 40 text 'Press' text point 16 text color 255 255 255 255 "
+              "clickable lua \"false\" }"));
+    struct Case {
+        const char* item;
+        bool captured;
+        uint32_t color;
+        int dx, dy;
+    } cases[] = {
+        {"b", false, 0xFFFFFFFFu, 0, 0},
+        {"b", true, 0xFFFFFFFFu, 2, 2},
+        {"off", false, 0xFF808080u, 0, 0},
+    };
+    int plainLeft = 0, plainTop = 0;
+    for (const Case& c : cases) {
+        uiDrawState().capturedItem = c.captured ? uiFindItem(c.item) : nullptr;
+        const int before = DrawGetVertexTotal();
+        DrawNamed(c.item);
+        int left = 1 << 20, top = 1 << 20, inked = 0;
+        for (const DrawVertexData& v : VerticesSince(before)) {
+            if (v.color != c.color)
+                continue;
+            ++inked;
+            left = std::min(left, int(v.x));
+            top = std::min(top, int(v.y));
+        }
+        ASSERT_GT(inked, 0) << c.item << " captured " << c.captured;
+        if (c.item == std::string("b") && !c.captured) {
+            plainLeft = left;
+            plainTop = top;
+        }
+        EXPECT_EQ(left - plainLeft, c.dx) << c.item << " captured " << c.captured;
+        EXPECT_EQ(top - plainTop, c.dy) << c.item << " captured " << c.captured;
+    }
+}
+
 TEST_F(MenuDrawItemTest, DisabledItemDrawsNothingAndReportsIt)
 {
     AddCell("CELL");

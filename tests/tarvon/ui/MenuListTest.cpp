@@ -1,10 +1,12 @@
 // List rows, their Lua state, scrolling and the spring.
 
+#include "pellix/app/EngineIdentity.h"
 #include "tarvon/ui/MenuDraw.h"
 #include "tarvon/ui/MenuItems.h"
 #include "tarvon/ui/MenuList.h"
 #include "tests/tarvon/ui/MenuDrawFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -141,6 +143,52 @@ TEST_F(MenuListTest, SelectedRowFromTheVariableIsHighlighted)
             EXPECT_TRUE(vertex.y == 30 || vertex.y == 60);
         }
     }
+}
+
+TEST_F(MenuListTest, SeparatorBarsByEngineMode)
+{
+    AddCell("CELL");
+    Run(kRows);
+    Load("menu { name 'M' list { column { width 100 button { area 0 0 10 10 cev 'CELL' } } "
+         "name 'l' area 0 0 200 100 table \"rows\" rowheight 30 scrollbar 'SB' seperator \"true\" } }");
+    struct Case {
+        int mode;
+        uint32_t color;
+        int bars, barTop, barBottom, cellTop;
+    } cases[] = {
+        // Mode 2: 2 px at the row's top, the cells 2 px lower; the fourth
+        // row's bar (at 90) still lies inside the list.
+        {2, 0xFF3A3A3Au, 4, 0, 2, 2},
+        // Otherwise 4 px ending at the row's bottom; the fourth row's bar
+        // (116-120) is clipped away.
+        {0, 0xFF01470Au, 3, 26, 30, 0},
+    };
+    const int savedMode = g_engineIdentity.engineMode;
+    for (const Case& c : cases) {
+        g_engineIdentity.engineMode = c.mode;
+        s_calls.clear();
+        const int before = DrawGetVertexTotal();
+        Draw("l");
+        std::vector<DrawVertexData> bar;
+        for (const DrawVertexData& v : VerticesSince(before))
+            if (v.color == c.color)
+                bar.push_back(v);
+        ASSERT_EQ(bar.size(), size_t(6 * c.bars)) << "mode " << c.mode;
+        int left = 1000, right = -1000, top = 1000, bottom = -1000;
+        for (size_t i = 0; i < 6; ++i) {
+            left = std::min(left, int(bar[i].x));
+            right = std::max(right, int(bar[i].x));
+            top = std::min(top, int(bar[i].y));
+            bottom = std::max(bottom, int(bar[i].y));
+        }
+        EXPECT_EQ(left, 0) << "mode " << c.mode;
+        EXPECT_EQ(right, 200 - 16) << "mode " << c.mode; // the scroll bar's width is left out
+        EXPECT_EQ(top, c.barTop) << "mode " << c.mode;
+        EXPECT_EQ(bottom, c.barBottom) << "mode " << c.mode;
+        ASSERT_FALSE(Calls("cell").empty());
+        EXPECT_EQ(Calls("cell")[0].destination.top, c.cellTop) << "mode " << c.mode;
+    }
+    g_engineIdentity.engineMode = savedMode;
 }
 
 TEST_F(MenuListTest, SpringClosesHalfTheGapOrOneStep)

@@ -206,13 +206,21 @@ TEST_F(MenuTooltipTest, ForcedTopTooltipsWaitForTheEndOfTheFrame)
 {
     AddPage("BOX8", 128, 128);
     AddCell("CELL");
-    Load("menu { name 'A' button { area 100 100 50 50 tooltip 'Top' tooltip force top } } "
+    Load("menu { name 'A' button { area 100 100 50 50 tooltip 'Top' tooltip force top tooltip force lua \"showTop\" } } "
          "menu { name 'B' button { area 100 100 50 50 cev 'CELL' } }");
     uiPushMenu("A");
     uiPushMenu("B");
+    Run("showTop = true");
     uiRender();
     EXPECT_EQ(Trace(), (std::vector<std::string>{"cell:CELL", "sound:PAPER", "page:BOX8"}));
     EXPECT_TRUE(uiDrawState().forcedTop.empty());
+
+    // "force top" only says where a forced tooltip goes; without the force
+    // reading true nothing is shown.
+    s_calls.clear();
+    Run("showTop = false");
+    uiRender();
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"cell:CELL"}));
 }
 
 } // namespace
