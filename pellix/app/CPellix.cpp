@@ -9,6 +9,7 @@
 #include "pellix/app/FrameRate.h"
 #include "pellix/base/PellixClock.h"
 #include "pellix/base/PellixRandom.h"
+#include "pellix/movie/CResWebm.h"
 #include "pellix/resman/ResStartup.h"
 #include "pellix/resman/ResTable.h"
 #include "pellix/settings/PellixSettings.h"
@@ -141,6 +142,8 @@ bool CPellix::StartGraphicsAndSound()
         return false;
     // Image resources upload through the draw layer in the display's layout.
     VidInstallResTextureHooks(&m_pDisplay->m_vid);
+    // Movie frames convert into the same layout as every other texture.
+    CResWebm::SetBlueFirstTextures(m_pDisplay->m_vid.m_bBlueFirst != 0);
     InitDefaultFont();
     PellixAppServices& services = PellixGetAppServices();
     if (services.initSound)

@@ -63,6 +63,7 @@ struct WebmPlayerState {
 
 void CResWebm::SetYuvProbe(YuvProbe probe) { g_yuvProbe = probe ? probe : DefaultYuvProbe; }
 void CResWebm::SetBlueFirstTextures(bool blueFirst) { g_blueFirst = blueFirst; }
+bool CResWebm::BlueFirstTextures() { return g_blueFirst; }
 
 CResWebm::CResWebm() { m_nType = kType; }
 

@@ -58,6 +58,7 @@ public:
     // Whether the display's textures are blue-first (frames then convert to
     // the blue-first byte order).
     static void SetBlueFirstTextures(bool blueFirst);
+    static bool BlueFirstTextures();
 
 private:
     bool HandlePacket();

@@ -3,6 +3,7 @@
 #include "pellix/app/EngineIdentity.h"
 #include "pellix/app/FrameRate.h"
 #include "pellix/base/PellixLog.h"
+#include "pellix/movie/CResWebm.h"
 #include "pellix/res/ResTextureHooks.h"
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ResTable.h"
@@ -161,7 +162,10 @@ TEST_F(CPellixTest, StartGraphicsHandsTheBGRAFlagToTheDisplayBeforeItStarts)
         app.m_bBGRA = flag;
         ASSERT_TRUE(app.StartGraphicsAndSound());
         EXPECT_EQ(display->seen, flag);
+        // Movies convert their frames into the display's layout too.
+        EXPECT_EQ(CResWebm::BlueFirstTextures(), flag != 0);
         ResSetTextureHooks(ResTextureHooks{});
+        CResWebm::SetBlueFirstTextures(false);
     }
 }
 
