@@ -58,6 +58,17 @@ void DrawSubtitles(const MenuItem* item, CResWebm* movie)
     const GuiClip area{a[0], a[1], a[2], a[3]};
     uiFillRect(area, uint32_t(item->subtitleBackground), area);
 
+    // A data set without subtitles has no such table: nothing to walk, and
+    // no font to set up for this frame.
+    lua_State* L = PellixGetLua();
+    if (!L)
+        return;
+    lua_getglobal(L, "movies");
+    const bool table = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (!table)
+        return;
+
     char name[9] = {};
     std::strncpy(name, movie->m_pName ? movie->m_pName : "", 8);
     for (char* c = name; *c; ++c)
@@ -69,15 +80,7 @@ void DrawSubtitles(const MenuItem* item, CResWebm* movie)
     context.frame = movie->GetFrameCount();
     context.font = &font;
     context.area = ToCRect(area);
-    // A data set without subtitles has no such table: nothing to walk.
-    lua_State* L = PellixGetLua();
-    if (!L)
-        return;
-    lua_getglobal(L, "movies");
-    const bool table = lua_istable(L, -1);
-    lua_pop(L, 1);
-    if (table)
-        ParseLuaTable("movies", &CTarvonProjector::DrawSubtitle, &context);
+    ParseLuaTable("movies", &CTarvonProjector::DrawSubtitle, &context);
 }
 
 // The movie the Lua library started in this item: into the item's
