@@ -2,6 +2,8 @@
 // lookups.
 #include "tarvon/script/CAIIdList.h"
 
+#include <initializer_list>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const char* text = reinterpret_cast<const char*>(data);
