@@ -27,9 +27,6 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
         {"MenuInputHooks.pickInventoryItem", "charscreens (tarvon/charscreens): the inventory"},
         {"MenuHooks.reapplyWorldView", "area (tarvon/area): the world view"},
         // Filled by the wiring work now under way.
-        {"PellixAppServices.stopMusicAndRemember", "engine wiring (in progress)"},
-        {"PellixAppServices.resumeMusic", "engine wiring (in progress)"},
-        {"PellixAppServices.releaseCompressedTextures", "engine wiring (in progress)"},
         {"MenuDrawServices.isTouchUI", "engine wiring (in progress)"},
         {"MenuDrawServices.worldScreen", "engine wiring (in progress)"},
         {"MenuDrawServices.areaMapScreen", "engine wiring (in progress)"},
