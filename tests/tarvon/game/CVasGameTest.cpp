@@ -24,6 +24,7 @@
 #include "tarvon/script/CScriptCompiler.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tests/support/TarvonAppSupport.h"
+#include "tools/datakit/IdsWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,7 @@ protected:
     void SetUp() override
     {
         TarvonAppTest::SetUp();
+        Override("SVTRIOBJ.IDS", datakit::IdsWriter().Entry(34, "Trigger34").Build());
         MakeWithEngines();
         m_game = m_app->m_pGame;
     }
@@ -117,7 +119,9 @@ TEST_F(CVasGameTest, ConstructorGivesEveryMemberItsStartValue)
     EXPECT_EQ(game.m_pScriptCompiler, nullptr);
     for (const CVasGame::CStoreSlot& store : game.m_stores)
         EXPECT_EQ(store.m_pStore, nullptr);
-    EXPECT_EQ(game.m_triggerIds.GetResRef(), CResRef("SVTRIOBJ"));
+    ASSERT_EQ(game.m_triggerIds.GetResRef(), CResRef("SVTRIOBJ"));
+    ASSERT_NE(game.m_triggerIds.Find(34), nullptr);
+    EXPECT_STREQ(game.m_triggerIds.Find(34)->m_idName.GetString(), "Trigger34");
     EXPECT_EQ(game.m_variables.GetEntryCount(), 512);
     EXPECT_EQ(game.m_namedCreatures.GetEntryCount(), 512);
     EXPECT_EQ(game.m_remoteObjects.GetBucketCount(), 100);
