@@ -182,6 +182,7 @@ public:
     void DrawColorDisplay(const CRect& rect, int colorIndex, bool pressed);
     void DrawPaletteChoices(const CRect& rect, int palette);
 
+    // First: everything else may read the rules while it is built.
     CRuleTables m_ruleTables;
     CTimerWorld m_worldTime;
     int32_t m_bGameInProgress = 0;
