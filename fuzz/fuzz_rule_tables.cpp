@@ -5,6 +5,7 @@
 #include "pellix/res/EngineResClasses.h"
 #include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResRoots.h"
+#include "pellix/resman/ResStartup.h"
 #include "pellix/resman/ResTable.h"
 #include "tarvon/rules/CRuleTables.h"
 
@@ -27,6 +28,11 @@ bool Setup()
     dimmSetRootPaths(folder, folder);
     dimmSetCreateResHook(PellixCreateSharedClassRes);
     dimmBuildOverrideList();
+    for (const char* name : kTables)
+        dimmGetResByName(name, 1012, DIMM_CREATE);
+    // The resource objects live in the table for the run; free them before
+    // the table itself goes at exit, so the leak check sees no orphans.
+    std::atexit(dimmResetAll);
     return true;
 }
 
@@ -43,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (end == std::string::npos)
             end = input.size();
         const std::string piece = input.substr(pos, end - pos);
-        CRes* res = dimmGetResByName(name, 1012, DIMM_CREATE);
+        CRes* res = dimmGetResByName(name, 1012, 0);
         res->SetData(const_cast<char*>(piece.data()), int(piece.size()), false, true);
         pos = std::min(input.size(), end + 1);
     }
