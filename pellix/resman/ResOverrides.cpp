@@ -3,6 +3,7 @@
 #include "pellix/base/PellixLog.h"
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ContentArchives.h"
+#include "pellix/resman/ResNames.h"
 #include "pellix/resman/ResRoots.h"
 #include "pellix/resman/ResSettings.h"
 #include "pellix/resman/ResTable.h"
@@ -117,6 +118,7 @@ int dimmGetSaveSetIndex()
 
 void dimmScanOverrides(const char* szName, const char* szExtension)
 {
+    CResNameBatch batch;
     for (size_t i = 0; i < g_folders.size(); ++i) {
         const COverridePath& entry = g_folders[i];
         if (entry.m_nPriority >= 0)
