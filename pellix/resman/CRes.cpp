@@ -26,6 +26,7 @@ CRes::CRes()
     , m_bOwned(0)
     , m_bParsed(0)
     , m_bFromKey(0)
+    , m_bParseFailed(0)
 {
 }
 
@@ -53,8 +54,12 @@ void* CRes::Demand()
     if (m_bParsed)
         return m_pData;
     Locate();
-    if (m_pData != nullptr && !m_bParsed)
+    // Data that failed to parse stays failed until it is replaced: parsing
+    // (and logging) the same damaged bytes at every demand helps nobody.
+    if (m_pData != nullptr && !m_bParsed && !m_bParseFailed) {
         m_bParsed = Parse(m_pData) ? 1 : 0;
+        m_bParseFailed = m_bParsed ? 0 : 1;
+    }
     return m_bParsed ? m_pData : nullptr;
 }
 
@@ -97,6 +102,7 @@ void CRes::SetData(void* pData, int nSize, bool bTagSaveSet, bool bCopy)
 
 void CRes::DropData()
 {
+    m_bParseFailed = 0;
     if (m_pData == nullptr)
         return;
     ReleaseParsedData();

@@ -65,4 +65,5 @@ public:
     uint8_t m_bOwned;      // data is a heap block this resource frees
     uint8_t m_bParsed;     // Parse succeeded on the current data
     uint8_t m_bFromKey;    // a key file names it (locator 0 is a real locator then)
+    uint8_t m_bParseFailed; // Parse refused the current data; not retried until it changes
 };

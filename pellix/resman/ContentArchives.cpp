@@ -1,6 +1,7 @@
 #include "pellix/resman/ContentArchives.h"
 
 #include "pellix/base/PellixLog.h"
+#include "pellix/base/SafeNames.h"
 #include "pellix/resman/CMappedFile.h"
 #include "pellix/resman/KeyFile.h"
 #include "pellix/resman/ResNames.h"
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include <minizip/unzip.h>
+#include <zlib.h>
 
 namespace {
 
@@ -47,31 +49,16 @@ bool Matches(const char* szPattern, const char* szValue)
     return strcmp(szPattern, "*") == 0 || strcasecmp(szPattern, szValue) == 0;
 }
 
-// A member name that could address something outside its folder: "..", an
-// absolute path or a drive prefix.
-bool IsUnsafeMemberName(const std::string& name)
-{
-    if (name.empty() || name[0] == '/' || name[0] == '\\')
-        return true;
-    if (name.size() >= 2 && name[1] == ':')
-        return true;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = name.size();
-        if (name.compare(start, end - start, "..") == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 struct ZipEntry {
     std::string m_name;
     uint64_t m_nOffset;
     uint64_t m_nSize;
+    uint32_t m_nCrc;
+    int m_nMethod;
 };
+
+constexpr int kZipStored = 0;
+constexpr int kZipDeflated = 8;
 
 // Walks the central directory; false when the archive is not a readable zip.
 bool WalkZip(const char* szResolvedPath, std::vector<ZipEntry>& entries)
@@ -106,7 +93,7 @@ bool WalkZip(const char* szResolvedPath, std::vector<ZipEntry>& entries)
         }
         const uint64_t offset = unzGetCurrentFileZStreamPos64(zip);
         unzCloseCurrentFile(zip);
-        entries.push_back({name, offset, info.compressed_size});
+        entries.push_back({name, offset, info.compressed_size, uint32_t(info.crc), int(info.compression_method)});
     }
     unzClose(zip);
     return ok;
@@ -164,12 +151,13 @@ bool SplitResPath(const char* szPath, std::string& folder, std::string& name, st
 bool dimmAddArchiveMember(int nArchive, const char* szEntryName, uint64_t nOffset, uint64_t nSize)
 {
     std::string entry = szEntryName;
-    if (IsUnsafeMemberName(entry)) {
-        PellixLog("archive member refused: %s\n", szEntryName);
-        return false;
-    }
     for (size_t at; (at = entry.find("assets/")) != std::string::npos;)
         entry.erase(at, 7);
+    // Checked once "assets/" is gone: the name that is used must stay inside.
+    if (!IsSafeRelativeName(entry.c_str())) {
+        PellixLog("archive member refused: %s (its name leaves the archive's folders)\n", szEntryName);
+        return false;
+    }
     std::string folder, name, extension;
     if (!SplitResPath(entry.c_str(), folder, name, extension))
         return false;
@@ -178,7 +166,7 @@ bool dimmAddArchiveMember(int nArchive, const char* szEntryName, uint64_t nOffse
     if (strcasecmp(extension.c_str(), "zar") == 0 && !g_baseName.empty() && g_baseName.find("dlc") != std::string::npos)
         folder = folder.empty() ? g_baseName : g_baseName + "/" + folder;
     g_members.push_back({nArchive, dimmInternName(folder.c_str()), dimmInternName(name.c_str()),
-                         dimmInternName(extension.c_str()), nOffset, nSize});
+                         dimmInternName(extension.c_str()), nOffset, nSize, 0, true});
     g_membersSorted = false;
     return true;
 }
@@ -196,9 +184,20 @@ void dimmMountArchive(const char* szArchivePath, const char* szFileName, bool bR
     const int archive = int(g_archives.size());
     const ZipEntry* modKey = nullptr;
     for (const ZipEntry& e : entries) {
-        dimmAddArchiveMember(archive, e.m_name.c_str(), e.m_nOffset, e.m_nSize);
-        if (strcasecmp(e.m_name.c_str(), "mod.key") == 0)
+        const bool isKey = strcasecmp(e.m_name.c_str(), "mod.key") == 0;
+        if (isKey)
             modKey = &e;
+        // Members are served in place, so only stored ones can be used; the
+        // key is read whole through the zip reader and may be deflated.
+        if (e.m_nMethod != kZipStored && !(isKey && e.m_nMethod == kZipDeflated)) {
+            PellixLog("archive %s: member %s refused: compression method %d (members must be stored)\n", szFileName,
+                      e.m_name.c_str(), e.m_nMethod);
+            continue;
+        }
+        if (dimmAddArchiveMember(archive, e.m_name.c_str(), e.m_nOffset, e.m_nSize)) {
+            g_members.back().m_nCrc = e.m_nCrc;
+            g_members.back().m_bCrcChecked = false;
+        }
     }
     PellixLog("mounting archive: %s\n", szFileName);
     MountedArchive record{dimmInternName(szFileName), std::make_unique<CMappedFile>()};
@@ -329,8 +328,20 @@ bool dimmMapArchiveMember(int nIndex, CResView& view)
     CMappedFile window;
     if (!dimmOpenArchiveMember(*m, window))
         return false;
-    const bool ok = window.MapRange(0, 0, view);
+    bool ok = window.MapRange(0, 0, view);
     window.Close();
+    if (ok && !m->m_bCrcChecked) {
+        const uInt length = uInt(std::min<uint64_t>(view.m_nSize, UINT32_MAX));
+        const Bytef* bytes = static_cast<const Bytef*>(view.m_pMapping) + view.m_nOffset;
+        if (length != view.m_nSize || crc32(0, bytes, length) != m->m_nCrc) {
+            PellixLog("archive %s: member %s.%s refused: its checksum does not match\n", dimmMountedArchiveName(m->m_nArchive),
+                      m->m_pName, m->m_pExtension);
+            CMappedFile::Unmap(view);
+            view = CResView{};
+            return false;
+        }
+        m->m_bCrcChecked = true;
+    }
     return ok;
 }
 

@@ -16,6 +16,10 @@ struct CArchiveMember {
     const char* m_pExtension; // interned
     uint64_t m_nOffset;       // data offset inside the archive file
     uint64_t m_nSize;         // stored size
+    uint32_t m_nCrc;          // the zip directory's checksum of the data
+    // Set once the data was read and its checksum matched (members added
+    // without a zip directory start checked).
+    mutable bool m_bCrcChecked;
 };
 
 // Splits "folder/name.ext" at the last '/' and the last '.'; false (three
@@ -41,7 +45,8 @@ const char* dimmMountedArchiveName(int nIndex);
 
 // Opens a member as a window of its archive's open file.
 bool dimmOpenArchiveMember(const CArchiveMember& member, CMappedFile& file);
-// Maps the bytes of member nIndex into a view; an empty view on failure.
+// Maps the bytes of member nIndex into a view; an empty view on failure,
+// including a first read whose checksum does not match (logged).
 bool dimmMapArchiveMember(int nIndex, CResView& view);
 
 // Reads a member whole through the zip reader (it may be compressed).

@@ -1,6 +1,7 @@
 #include "pellix/resman/KeyFile.h"
 
 #include "pellix/base/PellixLog.h"
+#include "pellix/base/SafeNames.h"
 #include "pellix/resman/CMappedFile.h"
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ResNames.h"
@@ -62,7 +63,13 @@ bool ParseKeyFile(const void* pData, size_t nSize, const char* szWhat, KeyFileCo
             PellixLog("%s: archive %u has no readable path, skipped\n", szWhat, unsigned(i));
             continue;
         }
-        out.m_archives[i] = reinterpret_cast<const char*>(p + pathOffset);
+        const char* path = reinterpret_cast<const char*>(p + pathOffset);
+        // The path is joined to the install root: it must stay inside it.
+        if (!IsSafeRelativeName(path)) {
+            PellixLog("%s: archive %u path \"%s\" leaves the install root, refused\n", szWhat, unsigned(i), path);
+            continue;
+        }
+        out.m_archives[i] = path;
     }
     out.m_resources.reserve(resourceCount);
     for (uint32_t i = 0; i < resourceCount; ++i) {

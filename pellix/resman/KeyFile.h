@@ -29,8 +29,9 @@ inline uint32_t KeyLocatorFile(uint32_t nLocator) { return nLocator & 0x3FFF; }
 
 // Parses a key file held in memory. False when the signature or version is
 // wrong or both counts are 0 (the file is ignored). Entries that lie outside
-// the data, paths without a terminator and locators naming an archive the
-// key does not have are logged (with szWhat) and skipped.
+// the data, paths without a terminator, paths that would leave the install
+// root (absolute, a drive prefix, a ".." part) and locators naming an archive
+// the key does not have are logged (with szWhat) and skipped.
 bool ParseKeyFile(const void* pData, size_t nSize, const char* szWhat, KeyFileContents& out);
 
 // ZARC archive header and entries.

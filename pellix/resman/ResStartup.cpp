@@ -69,6 +69,11 @@ void dimmSetInterfaceHooks(const DimmInterfaceHooks& hooks)
     g_ui = hooks;
 }
 
+const DimmInterfaceHooks& dimmGetInterfaceHooks()
+{
+    return g_ui;
+}
+
 int dimmStartup(bool bSetRoots)
 {
     if (bSetRoots)

@@ -12,6 +12,7 @@ struct DimmInterfaceHooks {
     void (*pLoadMenuFile)(CRes* pMenu) = nullptr;
 };
 void dimmSetInterfaceHooks(const DimmInterfaceHooks& hooks);
+const DimmInterfaceHooks& dimmGetInterfaceHooks();
 
 // Runs every step; returns 1. bSetRoots false keeps roots set beforehand.
 int dimmStartup(bool bSetRoots = true);

@@ -1,6 +1,7 @@
 #include "pellix/resman/SaveArchive.h"
 
 #include "pellix/base/PellixLog.h"
+#include "pellix/base/SafeNames.h"
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResRoots.h"
@@ -90,7 +91,7 @@ public:
                 return false;
             pos = ftell(m_f);
         }
-        return true;
+        return !m_bRefused;
     }
 
 private:
@@ -118,6 +119,13 @@ private:
             return Damaged(nAt, "compressed size past the end of the file");
         if (uint64_t(unpacked) > uint64_t(packed) * kMaxInflateRatio || unpacked > 0x7FFFFFFF)
             return Damaged(nAt, "uncompressed size out of range");
+        // Only plain resource names: a later save writes entries back out
+        // by name, so a separator, ".." or a drive prefix is never kept.
+        if (!IsSafePlainName(entry) || strchr(entry, ':') != nullptr) {
+            PellixLog("Save archive %s: entry name \"%s\" is not a resource name, refused.\n", m_szPath, entry);
+            m_bRefused = true;
+            return fseek(m_f, long(packed), SEEK_CUR) == 0;
+        }
         std::string name;
         int type = 0;
         SplitEntryName(entry, name, type);
@@ -147,6 +155,7 @@ private:
     const char* m_szPath;
     long m_nLength;
     std::vector<uint8_t> m_packed;
+    bool m_bRefused = false;
 };
 
 } // namespace

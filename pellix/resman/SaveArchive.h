@@ -13,5 +13,7 @@ bool WriteSaveArchive(const char* szPath);
 // data of its resource (created when absent), tagged with the save set. The
 // caller drops the previous save set first. False for a missing file, a
 // wrong signature (nothing changed), a damaged entry or one that does not
-// decompress (entries before it stay installed).
+// decompress (entries before it stay installed), or an entry whose name is
+// not a plain resource name (a separator, "..", a drive prefix: refused with
+// a log line and skipped; the other entries are installed).
 bool ReadSaveArchive(const char* szPath);

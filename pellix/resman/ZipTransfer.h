@@ -3,6 +3,8 @@
 // into a folder (saved games, exported characters, mods, cloud copies and
 // files handed over by other applications).
 
+#include "pellix/base/SafeNames.h"
+
 typedef void* zipFile;
 
 // Adds every match of the pattern ("*" when null) in the folder, recursing
@@ -35,10 +37,3 @@ ZipUnpackResult ZipUnpackToFolder(const char* szZipPath, const char* szFolder, Z
 // rescan of the override folders. False when the zip cannot be opened or any
 // entry was skipped or could not be unpacked.
 bool UnzipArchive(const char* szZipPath, const char* szFolder);
-
-// Whether a relative name stays inside the folder it is joined to: not
-// empty, no leading separator or drive prefix, no "." or ".." part.
-bool IsSafeRelativeName(const char* szName);
-// A safe relative name that is also a single part (no separator at all):
-// one file or folder name inside the folder it is joined to.
-bool IsSafePlainName(const char* szName);

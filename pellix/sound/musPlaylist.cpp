@@ -1,6 +1,7 @@
 #include "pellix/sound/musPlaylist.h"
 
 #include "pellix/base/PellixLog.h"
+#include "pellix/base/SafeNames.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -91,15 +92,24 @@ void CopyName(char (&out)[kMusNameLength + 1], const char* in, bool lower)
 // regard to case.
 bool NameEquals(const char* word, const char* name) { return strncasecmp(word, name, kMusNameLength) == 0; }
 
-// Reads the folder and count lines; false without a folder line.
-bool ReadHeader(MusLines& lines, MusSong* song, int* count)
+// Reads the folder and count lines; false without a folder line or with a
+// folder that would leave the music folder (logged with szWhat).
+bool ReadHeader(MusLines& lines, MusSong* song, int* count, const char* szWhat)
 {
     char line[kMusLineLength + 1];
     if (!lines.NextFilled(line))
         return false;
     char* word[1];
-    if (Words(line, word, 1) == 1)
+    if (Words(line, word, 1) == 1) {
         CopyName(song->folder, word[0], true);
+        // The folder word is joined to the music folder.
+        if (!IsSafePlainName(song->folder)) {
+            if (szWhat != nullptr)
+                PellixLog("%s: folder \"%s\" leaves the music folder, refused\n", szWhat, song->folder);
+            song->folder[0] = '\0';
+            return false;
+        }
+    }
     *count = 0;
     if (lines.NextFilled(line))
         *count = atoi(line);
@@ -114,11 +124,11 @@ bool ReadHeader(MusLines& lines, MusSong* song, int* count)
 
 } // namespace
 
-bool musParseSections(const char* text, size_t size, MusSong* song)
+bool musParseSections(const char* text, size_t size, MusSong* song, const char* szWhat)
 {
     MusLines lines(text, size);
     int count = 0;
-    if (!ReadHeader(lines, song, &count))
+    if (!ReadHeader(lines, song, &count, szWhat))
         return false;
     song->sectionCount = count;
     if (count == 0)
@@ -153,7 +163,7 @@ bool musParseTransitions(const char* text, size_t size, MusSong* songs, int song
 
     MusLines lines(text, size);
     int ignored = 0;
-    if (!ReadHeader(lines, song, &ignored))
+    if (!ReadHeader(lines, song, &ignored, nullptr))
         return true;
     char line[kMusLineLength + 1];
     for (int s = 0; s < count && lines.NextContent(line) && line[0]; ++s) {

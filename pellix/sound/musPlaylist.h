@@ -22,8 +22,9 @@ struct MusSong {
 };
 
 // First pass: folder, section count and section names. False (song left
-// empty) when the text holds no folder line.
-bool musParseSections(const char* text, size_t size, MusSong* song);
+// empty) when the text holds no folder line, or a folder that is not a plain
+// name inside the music folder (refused with a log line naming szWhat).
+bool musParseSections(const char* text, size_t size, MusSong* song, const char* szWhat = "MUS playlist");
 // Second pass, once every song's folder is known: the transition table and
 // tags of songs[index] from the word pairs of its section lines.
 bool musParseTransitions(const char* text, size_t size, MusSong* songs, int songCount, int index);

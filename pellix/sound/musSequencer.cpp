@@ -2,6 +2,7 @@
 
 #include "pellix/audio/audioStream.h"
 #include "pellix/base/PellixLog.h"
+#include "pellix/base/SafeNames.h"
 #include "pellix/resman/ResRoots.h"
 #include "pellix/sound/musPlaylist.h"
 #include "pellix/sound/yfSectionSizeManager.h"
@@ -361,6 +362,11 @@ int musLoad(const char* const* names, int count)
         snprintf(name, sizeof name, "%s", names[i] ? names[i] : "");
         for (char* p = name; *p; ++p)
             *p = char(tolower(static_cast<unsigned char>(*p)));
+        // Playlist names come from game data and are joined to the music folder.
+        if (name[0] != '\0' && !IsSafeRelativeName(name)) {
+            PellixLog("MUS playlist \"%s\" leaves the music folder, refused\n", name);
+            continue;
+        }
         const size_t size = strlen(g.folder) + strlen(name) + 1;
         g.songs[i].musPath = static_cast<char*>(malloc(size));
         if (g.songs[i].musPath)
@@ -378,7 +384,7 @@ int musLoad(const char* const* names, int count)
             if (!text)
                 continue;
             if (pass == 0)
-                musParseSections(text, size_t(size), &g.songs[i]);
+                musParseSections(text, size_t(size), &g.songs[i], g.songs[i].musPath);
             else
                 musParseTransitions(text, size_t(size), g.songs, count, i);
             free(text);

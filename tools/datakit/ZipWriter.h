@@ -1,6 +1,7 @@
 #pragma once
 // Writes zip archives through minizip (content archives, mod files).
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,11 @@ struct ZipMember {
     std::string name;
     std::string bytes;
     bool compress = false;  // stored unless asked
+    // Damaged or unusual members: bytes written as they stand under this
+    // method number with this checksum (the directory says so, whatever the
+    // bytes are). Negative: an ordinary member.
+    int rawMethod = -1;
+    uint32_t rawCrc = 0;
 };
 
 // Writes the archive at path (folders made); false when it cannot be written.

@@ -4,6 +4,7 @@
 #include "tests/support/TarvonAppSupport.h"
 
 #include "pellix/app/AppDisplay.h"
+#include "pellix/app/WiringCheck.h"
 #include "pellix/settings/PellixSettings.h"
 #include "pellix/video/DrawLayer.h"
 #include "tarvon/screens/CScreenStart.h"
@@ -47,6 +48,20 @@ protected:
         Override("ENGINEST.2da", datakit::TwoDAWriter().Columns({"STRREF"}).Row("0", {"1"}).Build());
         Override("SONGLIST.2da", datakit::TwoDAWriter().Columns({"NAME", "RESREF"}).Row("0", {"Main", "MAIN"}).Build());
     }
+
+    // The steps of Run before it enters the endless frame loop.
+    CTarvonPellix& StartLikeTheProgram()
+    {
+        char program[] = "tarvon";
+        char* argv[] = {program};
+        m_app = std::make_unique<CTarvonPellix>(1, argv);
+        m_app->InitEngines();
+        EXPECT_TRUE(m_app->StartGraphicsAndSound());
+        m_app->LoadOptions();
+        m_app->LoadSongList();
+        m_app->Initialize();
+        return *m_app;
+    }
 };
 
 TEST_F(TarvonStartupTest, StartsOnTheStartScreenAndRunsFrames)
@@ -56,16 +71,7 @@ TEST_F(TarvonStartupTest, StartsOnTheStartScreenAndRunsFrames)
     WritePrivateProfileString("Graphics", "Width", "800");
     WritePrivateProfileString("Graphics", "Height", "600");
 
-    char program[] = "tarvon";
-    char* argv[] = {program};
-    m_app = std::make_unique<CTarvonPellix>(1, argv);
-    CTarvonPellix& app = *m_app;
-    app.InitEngines();
-    // What Run does before it enters the endless frame loop.
-    ASSERT_TRUE(app.StartGraphicsAndSound());
-    app.LoadOptions();
-    app.LoadSongList();
-    app.Initialize();
+    CTarvonPellix& app = StartLikeTheProgram();
 
     EXPECT_EQ(app.m_bInitialized, 1);
     EXPECT_EQ(app.GetActiveEngine(), app.m_pScreenStart);
@@ -89,6 +95,20 @@ TEST_F(TarvonStartupTest, StartsOnTheStartScreenAndRunsFrames)
     std::ifstream saved(m_home.Path() + "/Tarvon.lua");
     std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("\"Width\", \"800\""), std::string::npos);
+}
+
+// Every entry of every hook and service table is filled by the started
+// program or waits, by name, for the subsystem that will fill it.
+TEST_F(TarvonStartupTest, EveryHookAndServiceEntryIsFilledOrWaiting)
+{
+    WriteInstallRoot();
+    DefinePrintIni();
+    StartLikeTheProgram();
+
+    for (const std::string& fault : PellixWiringFaults())
+        ADD_FAILURE() << fault;
+    for (const PellixWaitingEntry& entry : PellixWaitingWiring())
+        EXPECT_NE(std::string(entry.subsystem), "") << entry.entry << " names no subsystem";
 }
 
 } // namespace

@@ -109,7 +109,7 @@ TEST_F(CResTableTest, LookupWithoutCreateLeavesTableAndCreatedResourceIsMissing)
     EXPECT_EQ(dimmGetResLocator("nothere", 1009), 0u);
 }
 
-TEST_F(CResTableTest, DemandMovesKnownLocatedParsedAndRetriesFailedParse)
+TEST_F(CResTableTest, DemandMovesKnownLocatedParsedAndRemembersFailedParse)
 {
     m_install.WriteFile("override/POTION.itm", "potion-bytes");
     dimmAddOverride("install:/override", 0);
@@ -123,14 +123,20 @@ TEST_F(CResTableTest, DemandMovesKnownLocatedParsedAndRetriesFailedParse)
     EXPECT_EQ(p->Demand(), nullptr);
     EXPECT_NE(p->m_pData, nullptr);  // located, not parsed
     EXPECT_EQ(p->m_bParsed, 0);
+    // The same bytes are not parsed again at every demand...
     CountingRes::s_succeed = true;
+    EXPECT_EQ(p->Demand(), nullptr);
+    EXPECT_EQ(p->Demand(), nullptr);
+    EXPECT_EQ(CountingRes::s_parses, 1);
+    // ...only once the data is replaced.
+    p->DropData();
     ASSERT_NE(p->Demand(), nullptr);
     EXPECT_EQ(CountingRes::s_parses, 2);
     EXPECT_EQ(std::string(static_cast<char*>(p->Demand()), size_t(p->m_nSize)), "potion-bytes");
     EXPECT_EQ(CountingRes::s_parses, 2);  // parsed once
 
     p->DropData();
-    EXPECT_EQ(CountingRes::s_releases, 1);
+    EXPECT_EQ(CountingRes::s_releases, 2);
     EXPECT_EQ(p->m_pData, nullptr);
     EXPECT_EQ(p->m_bParsed, 0);
     EXPECT_NE(p->Demand(), nullptr);

@@ -86,6 +86,39 @@ TEST_F(KeyFileTest, CorruptKeyEntriesAreLoggedAndSkipped)
     EXPECT_FALSE(dimmResExists("badarch", 1005));
 }
 
+TEST_F(KeyFileTest, ArchivePathsLeavingTheInstallRootAreRefused)
+{
+    // A real archive lies beside the install root; crafted paths reach for it.
+    datakit::ZarcWriter zarc;
+    zarc.AddFile("outside-data", 1005);
+    m_home.WriteFile("outside.zar", zarc.Build());
+    const std::string homeName = m_home.Path().substr(m_home.Path().rfind('/') + 1);
+    const std::vector<std::string> paths = {
+        "../" + homeName + "/outside.zar",
+        "data/../../" + homeName + "/outside.zar",
+        "..\\" + homeName + "\\outside.zar",
+        m_home.Path() + "/outside.zar",
+        "C:" + m_home.Path() + "/outside.zar",
+        "\\\\server\\share\\outside.zar",
+        "./data/../outside.zar",
+    };
+    KeyFileWriter key;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const uint32_t a = key.AddArchive(paths[i]);
+        key.AddResource("out" + std::to_string(i), 1005, KeyFileWriter::Locator(a, 0, 0));
+    }
+    m_install.WriteFile("pellix.key", key.Build());
+
+    LogCapture log;
+    dimmLoadKeyFile();
+    for (size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(DemandText(("out" + std::to_string(i)).c_str(), 1005), "") << paths[i];
+        EXPECT_TRUE(log.Contains("pellix.key: archive " + std::to_string(i) + " path \"" + paths[i]
+                                 + "\" leaves the install root, refused"))
+            << paths[i];
+    }
+}
+
 TEST_F(KeyFileTest, EntriesOutsideTheArchiveDemandAsMissing)
 {
     datakit::ZarcWriter zarc;

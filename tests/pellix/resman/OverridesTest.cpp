@@ -69,13 +69,37 @@ TEST_F(OverridesTest, ArchiveMembersMountInOrderWithFolderRules)
 
 TEST_F(OverridesTest, UnsafeMemberNamesAreRefused)
 {
-    const char* bad[] = {"../evil.itm", "/abs.itm", "C:/drive.itm", "a/../../b.itm", "\\root.itm"};
+    // Checked on the name that is used, once every "assets/" is gone.
+    const std::vector<const char*> bad = {"../evil.itm",      "/abs.itm",         "C:/drive.itm",  "a/../../b.itm",
+                                          "\\root.itm",       "..assets//x.itm",  "a/..assets/",   "assets/../x.itm",
+                                          "./x.itm",          "a/./b.itm",        "assets/./x.itm", "\\\\host\\x.itm"};
     LogCapture log;
     for (const char* name : bad)
         EXPECT_FALSE(dimmAddArchiveMember(0, name, 0, 1)) << name;
-    EXPECT_EQ(log.Count("archive member refused"), 5u);
+    EXPECT_EQ(log.Count("archive member refused"), bad.size());
     EXPECT_TRUE(dimmAddArchiveMember(0, "ok/fine..itm", 0, 1));
     EXPECT_EQ(dimmArchiveMemberCount(), 1);
+}
+
+TEST_F(OverridesTest, MembersThatCannotBeServedAsStoredAreRefused)
+{
+    ASSERT_TRUE(datakit::WriteZip(m_install / "mixed.zip",
+                                  {{"override/good.itm", "good"},
+                                   {"override/packed.itm", std::string(500, 'p'), true},
+                                   {"override/odd.itm", "odd-bytes", false, 12, 0},
+                                   {"override/bent.itm", "bent-bytes", false, 0, 0x12345678}}));
+    LogCapture log;
+    dimmBuildOverrideList();
+    dimmMountContentArchives();
+    EXPECT_EQ(DemandText("good", 1005), "good");
+    EXPECT_FALSE(dimmResExists("packed", 1005));
+    EXPECT_FALSE(dimmResExists("odd", 1005));
+    EXPECT_TRUE(log.Contains("archive mixed.zip: member override/packed.itm refused: compression method 8"));
+    EXPECT_TRUE(log.Contains("archive mixed.zip: member override/odd.itm refused: compression method 12"));
+    // A stored member whose bytes do not match its checksum never serves them.
+    EXPECT_EQ(DemandText("bent", 1005), "");
+    EXPECT_TRUE(log.Contains("archive mixed.zip: member BENT.itm refused: its checksum does not match")
+                || log.Contains("archive mixed.zip: member bent.itm refused: its checksum does not match"));
 }
 
 TEST_F(OverridesTest, InstallFilesFollowTheFallbackOrder)

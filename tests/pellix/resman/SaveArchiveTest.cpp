@@ -164,6 +164,26 @@ TEST_F(SaveArchiveTest, DamagedEntriesFailCleanlyWithALogLine)
     }
 }
 
+TEST_F(SaveArchiveTest, EntryNamesThatAreNotResourceNamesAreRefused)
+{
+    const std::vector<std::string> bad = {"../EVIL.are", "SUB/X.are", "SUB\\X.are", "C:X.are", "..", "/ROOT.are"};
+    std::vector<datakit::SaveEntry> entries = {{"FIRST.are", "first"}};
+    for (const std::string& name : bad)
+        entries.push_back({name, "evil"});
+    entries.push_back({"LAST.are", "last"});
+    m_home.WriteFile("names.sav", datakit::SaveArchive(entries));
+    const int before = dimmResCount();
+
+    LogCapture log;
+    EXPECT_FALSE(ReadSaveArchive((m_home / "names.sav").c_str()));
+    for (const std::string& name : bad)
+        EXPECT_TRUE(log.Contains("entry name \"" + name + "\" is not a resource name, refused")) << name;
+    // The plain entries around them are installed; nothing else is created.
+    EXPECT_EQ(DataOf("FIRST", 1010), "first");
+    EXPECT_EQ(DataOf("LAST", 1010), "last");
+    EXPECT_EQ(dimmResCount(), before + 2);
+}
+
 TEST_F(SaveArchiveTest, FailedWriteKeepsThePreviousSave)
 {
     PutInSaveSet("SMALL", 1010, "first save");

@@ -4,6 +4,7 @@
 #include "pellix/sound/musPlaylist.h"
 #include "pellix/sound/yfSectionSizeManager.h"
 #include "tests/pellix/sound/MusicFixture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,33 @@ TEST_F(MusicTest, StartsCheckTheSongAndItsFile)
     EXPECT_EQ(musGetStream(), nullptr);
     EXPECT_EQ(s_log.back(), "forceSong(3, 0, 0)\n");
     EXPECT_EQ(musStopNow(), 3);
+}
+
+TEST_F(MusicTest, PlaylistsAndFoldersLeavingTheMusicFolderAreRefused)
+{
+    // Files a crafted playlist could reach outside the music folder.
+    m_install.WriteFile("..a.raw", std::string(1000, 'x'));
+    m_install.WriteFile("escape.mus", "one\n1\na\n");
+    WriteSection("one", "a", 'a');
+    const std::vector<std::string> folders = {"..", "../", "a/b", "c:x", "\\x", "."};
+    for (size_t i = 0; i < folders.size(); ++i)
+        WriteList("bad" + std::to_string(i) + ".mus", folders[i] + "\n1\na\n");
+    LogCapture log;
+    std::vector<std::string> names = {"../escape.mus", "/etc/escape.mus"};
+    for (size_t i = 0; i < folders.size(); ++i)
+        names.push_back("bad" + std::to_string(i) + ".mus");
+    std::vector<const char*> pointers;
+    for (const std::string& n : names)
+        pointers.push_back(n.c_str());
+    Load(pointers);
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(musSongExists(int(i), 0), 0) << names[i];
+    EXPECT_TRUE(log.Contains("MUS playlist \"../escape.mus\" leaves the music folder, refused"));
+    EXPECT_TRUE(log.Contains("MUS playlist \"/etc/escape.mus\" leaves the music folder, refused"));
+    for (size_t i = 0; i < folders.size(); ++i)
+        EXPECT_TRUE(log.Contains("bad" + std::to_string(i) + ".mus: folder \"" + folders[i]
+                                 + "\" leaves the music folder, refused"))
+            << folders[i];
 }
 
 TEST_F(MusicTest, HeardSectionAndOffsetFollowWhatOpenALPlays)
