@@ -179,6 +179,13 @@ long C2DATable::GetAtLong(int column, int row) const
     return std::atol(m_default);
 }
 
+const CString& C2DATable::GetAtPosition(int column, int row) const
+{
+    if (column >= 0 && column < m_nSizeX && row >= 0 && row < m_nSizeY)
+        return Cell(column, row);
+    return m_default;
+}
+
 bool C2DATable::Find(const char* value, std::pair<int, int>& position, bool searchLabels) const
 {
     const CString v = ToCString(ResUpper(value ? value : ""));

@@ -5,6 +5,7 @@
 
 #include "pellix/base/CRect.h"
 #include "tarvon/game/CGameOptions.h"
+#include "tarvon/rules/CRuleTables.h"
 #include "tarvon/ui/CVasButtonArray.h"
 
 #include <cstdint>
@@ -44,6 +45,8 @@ public:
     void DrawColorDisplay(const CRect& rect, int colorIndex, bool pressed);
     void DrawPaletteChoices(const CRect& rect, int palette);
 
+    // First: everything else may read the rules while it is built.
+    CRuleTables m_ruleTables;
     CGameOptions m_options;
     uint32_t m_nModeWord = 0;
     // The key code bound to each key index (0 or 32 = none) and a modifier

@@ -1,6 +1,7 @@
 // fuzzseeds OUTPUT_DIR: writes the seed corpora of the fuzz targets, one
 // folder per target (OUTPUT_DIR/fuzz_ids/...), made by the data-kit writers.
 
+#include "tools/datakit/AreaSamples.h"
 #include "tools/datakit/IdsWriter.h"
 
 #include <cstdio>
@@ -55,7 +56,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path root(argv[1]);
-    if (!WriteSeeds(root / "fuzz_ids", IdsSeeds())) {
+    if (!WriteSeeds(root / "fuzz_ids", IdsSeeds()) || !WriteSeeds(root / "fuzz_area", datakit::SampleAreaFiles())) {
         std::fprintf(stderr, "fuzzseeds: cannot write under %s\n", argv[1]);
         return 1;
     }
