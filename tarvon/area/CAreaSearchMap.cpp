@@ -337,7 +337,4 @@ void CAreaSearchMap::UnmarkCells(const CPoint* pCells, int32_t nCount, int32_t b
     for (int32_t i = 0; pCells && m_pLiveMarks && i < nCount; ++i)
         if (IsInMap(pCells[i]))
             m_pLiveMarks[pCells[i].x + pCells[i].y * m_nWidth] &= uint8_t(~kind);
-    // An opened obstacle may uncover ground the party could not see before.
-    if (kind & MARK_OBSTACLE)
-        FlagPartyViewRefresh();
 }

@@ -15,7 +15,7 @@
 
 class CAreaVisibilityMap;
 class CGameArea;
-class CVidDisplay;
+class CGameOptions;
 
 class CAreaSearchMap {
 public:
@@ -82,10 +82,11 @@ public:
     // area's top-left corner given by the origin).
     void DrawTerrainOverlay(const CPoint& origin, const CRect& view) const;
     void DrawMarksOverlay(const CPoint& origin, const CRect& view) const;
-
-    // Serves every queued path-search request of the game, the first queue
-    // before the second.
-    static void ServicePathSearches();
+    // The terrain view while "Render Search Map" is on and a Shift key is
+    // held (modifier bits 0x3), the marks view while "Render Dynamic Search
+    // Map" is on and a Ctrl key is held (0xC0).
+    void DrawDebugOverlays(const CGameOptions& options, uint32_t nKeyModifiers, const CPoint& origin,
+                           const CRect& view) const;
 
     // Puts a search's table, viewer class and footprint in force over a
     // fresh scratch copy of the live marks; EndSearch returns to the live
@@ -112,8 +113,6 @@ public:
 
 private:
     int32_t TerrainCost(int32_t x, int32_t y, const uint8_t* pTable) const;
-    // Party members look again at their next viewer move.
-    void FlagPartyViewRefresh();
     void ChangeCount(uint8_t* pMarks, const CPoint& cell, int32_t nSize, int32_t bFlag, int32_t nDelta) const;
     bool FindOpenInRings(const CPoint& cell, const uint8_t* pTable, int32_t nSize, int32_t nDirection,
                          CPoint& found) const;

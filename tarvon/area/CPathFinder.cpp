@@ -3,6 +3,7 @@
 #include "pellix/settings/PellixSettings.h"
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/CAreaSearchMap.h"
+#include "tarvon/area/PathSearchNodes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,7 +13,6 @@ namespace {
 
 // Shared by every finder, set up by the first construction.
 bool s_bShared = false;
-int32_t s_nSearchNodes = CPathFinder::DEFAULT_SEARCH_NODES;
 CPathFinder::CPathNode* s_pPool = nullptr;
 int32_t s_nPoolSize = 0;
 
@@ -28,8 +28,8 @@ void SetUpShared()
     if (s_bShared)
         return;
     const int32_t n = GetPrivateProfileInt("Program Options", "Path Search Nodes", CPathFinder::DEFAULT_SEARCH_NODES);
-    s_nSearchNodes = n < 2000 || n > 400000 ? CPathFinder::DEFAULT_SEARCH_NODES : n;
-    AllocatePool(std::min(s_nSearchNodes / 2, CPathFinder::MAX_NODES));
+    g_nPathSearchNodes = n < 2000 || n > 400000 ? CPathFinder::DEFAULT_SEARCH_NODES : n;
+    AllocatePool(std::min(g_nPathSearchNodes / 2, CPathFinder::MAX_NODES));
     s_bShared = true;
 }
 
@@ -54,7 +54,7 @@ CPathFinder::~CPathFinder()
 int32_t CPathFinder::GetSearchNodes()
 {
     SetUpShared();
-    return s_nSearchNodes;
+    return g_nPathSearchNodes;
 }
 
 int32_t CPathFinder::GetPoolSize()
@@ -68,6 +68,7 @@ void CPathFinder::ReleaseShared()
     s_pPool = nullptr;
     s_nPoolSize = 0;
     s_bShared = false;
+    g_nPathSearchNodes = 2000;
 }
 
 int32_t CPathFinder::EstimateCost(int32_t nCell, const int32_t* pGoals, int32_t nGoals)

@@ -36,15 +36,17 @@ inline uint8_t SearchClassOf(char c)
 
 // The search bitmap of the drawn rows: 4 bits a pixel, or 8 with the class
 // in the high four bits and the grade from `grades` (same shape) below.
+// The palette is grey steps unless given (0x00RRGGBB per entry).
 inline std::string SearchBitmap(const std::vector<std::string>& rows, int bits = 4,
-                                const std::vector<std::string>& grades = {})
+                                const std::vector<std::string>& grades = {}, std::vector<uint32_t> palette = {})
 {
     datakit::BmpImage image;
     image.width = rows.empty() ? 0 : int(rows[0].size());
     image.height = int(rows.size());
     image.bits = bits;
-    for (int i = 0; i < (bits == 4 ? 16 : 256); ++i)
-        image.palette.push_back(uint32_t(i) * 0x000F0F0Fu & 0x00FFFFFFu);
+    for (int i = int(palette.size()); i < (bits == 4 ? 16 : 256); ++i)
+        palette.push_back(uint32_t(i) * 0x000F0F0Fu & 0x00FFFFFFu);
+    image.palette = palette;
     for (size_t y = 0; y < rows.size(); ++y) {
         for (size_t x = 0; x < rows[y].size(); ++x) {
             const uint8_t cls = SearchClassOf(rows[y][x]);
@@ -55,16 +57,18 @@ inline std::string SearchBitmap(const std::vector<std::string>& rows, int bits =
     return datakit::WriteBmp(image);
 }
 
-class SearchMapTest : public ::testing::Test {
-protected:
-    void SetUp() override
+// The resource manager over temporary roots, with the game's resource
+// classes, and a fresh Lua state for the settings.
+class SearchMapResources {
+public:
+    void Start()
     {
         InitLuaState();
         dimmResetAll();
         dimmSetRootPaths(m_install.Path().c_str(), m_home.Path().c_str());
         dimmSetCreateResHook(CreateRes);
     }
-    void TearDown() override
+    void Stop()
     {
         dimmResetAll();
         dimmSetCreateResHook(nullptr);
@@ -103,4 +107,10 @@ private:
             return res;
         return PellixCreateEngineRes(type);
     }
+};
+
+class SearchMapTest : public ::testing::Test, public SearchMapResources {
+protected:
+    void SetUp() override { Start(); }
+    void TearDown() override { Stop(); }
 };
