@@ -1,0 +1,3 @@
+#include "tarvon/script/CAIObjectType.h"
+
+const CAIObjectType CAIObjectType::AnyObject;
