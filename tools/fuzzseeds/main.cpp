@@ -4,6 +4,7 @@
 #include "tools/datakit/AreaSamples.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/IdsWriter.h"
+#include "tools/datakit/TwoDAWriter.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 namespace fs = std::filesystem;
 using datakit::IdsWriter;
+using datakit::TwoDAWriter;
 
 namespace {
 
@@ -58,6 +60,46 @@ std::vector<std::string> SearchMapSeeds()
     };
 }
 
+// The rule tables' fuzz input: table texts joined by zero bytes, in the
+// target's order (KitList, SMTABLES, PPBEHAVE, CONCENTR, DMGTYPES, SPEECH,
+// STARTARE, STARTPOS, AREANODE, FOGAREA, FOGPT, SndResRf, SndEnvrn, EXTSPEED,
+// SAVENAME).
+std::vector<std::string> RuleTableSeeds()
+{
+    auto join = [](const std::vector<std::string>& tables) {
+        std::string out;
+        for (size_t i = 0; i < tables.size(); ++i)
+            out += (i ? std::string(1, '\0') : std::string()) + tables[i];
+        return out;
+    };
+    const std::string kits = TwoDAWriter("*")
+                                 .Columns({"ROWNAME", "A", "B", "C", "ABILITIES", "PROF", "D", "CLASS", "KITIDS"})
+                                 .Row("0", {"NO_KIT", "0", "0", "0", "*", "0", "0", "0", "0x0"})
+                                 .Row("1", {"BATTLEMAGE", "0", "0", "0", "SPEECH", "60", "0", "1", "0x4001"})
+                                 .Build();
+    const std::string speech =
+        TwoDAWriter("0").Columns({"FIRST", "COUNT"}).Row("0", {"40", "34"}).Row("1", {"-1", "5"}).Build();
+    const std::string fog = TwoDAWriter("-1")
+                                .Columns({"CONTRAST", "INNER_RED", "INNER_GREEN", "INNER_BLUE", "ALPHA"})
+                                .Row("AR0100", {"-1", "300", "0", "0", "-1"})
+                                .Build();
+    const std::string sounds = TwoDAWriter("****").Columns({"ENVIRONMENT"}).Row("SND", {"CAVE"}).Build();
+    const std::string environments =
+        TwoDAWriter("****").Columns({"ENVIRONMENT", "DECAY", "VOLUME"}).Row("CAVE", {"40", "0", "2.5"}).Build();
+    return {
+        join({kits, TwoDAWriter().Columns({"T"}).Row("0", {"KitList"}).Build(), speech, speech,
+              TwoDAWriter().Columns({"A", "B", "C", "D"}).Row("0", {"longername", "x", "y", "4"}).Build(), speech,
+              TwoDAWriter().Columns({"VALUE"}).Row("START_AREA", {"ar0100long"}).Build(),
+              TwoDAWriter("0").Columns({"1", "2"}).Row("START_XPOS", {"5", "x"}).Build(),
+              TwoDAWriter("0").Columns({"VALUE"}).Row("AR0100", {"0"}).Build(), fog,
+              TwoDAWriter("-1").Columns({"AMOUNT", "DURATION"}).Row("P", {"3", "-1"}).Build(), sounds,
+              environments, TwoDAWriter("****").Columns({"SPEED"}).Row("100", {"9"}).Build(),
+              TwoDAWriter().Columns({"A"}).Row("0", {"1"}).Build()}),
+        join({kits, speech}),
+        std::string(),
+    };
+}
+
 bool WriteSeeds(const fs::path& folder, const std::vector<std::string>& seeds)
 {
     std::error_code ec;
@@ -83,8 +125,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path root(argv[1]);
-    if (!WriteSeeds(root / "fuzz_ids", IdsSeeds()) || !WriteSeeds(root / "fuzz_area", datakit::SampleAreaFiles()) ||
-        !WriteSeeds(root / "fuzz_search_map", SearchMapSeeds())) {
+    if (!WriteSeeds(root / "fuzz_ids", IdsSeeds()) || !WriteSeeds(root / "fuzz_area", datakit::SampleAreaFiles())
+        || !WriteSeeds(root / "fuzz_rule_tables", RuleTableSeeds())
+        || !WriteSeeds(root / "fuzz_search_map", SearchMapSeeds())) {
         std::fprintf(stderr, "fuzzseeds: cannot write under %s\n", argv[1]);
         return 1;
     }
