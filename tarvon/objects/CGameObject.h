@@ -11,7 +11,9 @@
 
 #include <cstdint>
 
+class CAITrigger;
 class CGameArea;
+using CAITriggerList = CTypedPtrList<CPtrList, CAITrigger*>;
 
 // Object type codes; bit 0 marks the scripted kinds.
 enum : uint8_t {
@@ -121,7 +123,12 @@ public:
     }
     virtual void SetCursor(int32_t hoverTime) { (void)hoverTime; }
     virtual void SetListPosition(POSITION position) { m_drawListPosition = position; }
-    virtual bool EvaluateStatusTrigger() { return false; }
+    virtual bool EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending)
+    {
+        (void)trigger;
+        (void)pending;
+        return false;
+    }
 
     static CGameObject* GetSelf(CGameObject* object) { return object; }
 
