@@ -2,6 +2,7 @@
 // folder per target (OUTPUT_DIR/fuzz_ids/...), made by the data-kit writers.
 
 #include "tools/datakit/AreaSamples.h"
+#include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/IdsWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -30,6 +31,32 @@ std::vector<std::string> IdsSeeds()
         IdsWriter().Entry(8, "OCTAL", IdsWriter::kOctal).Entry(-1, "NEGATIVE").Line("").Line("12").Build(),
         IdsWriter().Entry(3, "CRLF").Line("4294967296 WIDE").CarriageReturns().Build(),
         IdsWriter().Entry(1, "FIRST").Entry(65535, "TOP").Entry(70000, "BEYOND").Build(),
+    };
+}
+
+// Search bitmaps: 4 and 8 bits, a small map with walls and grades, one
+// wider than the 320-cell grid, and a run-length compressed one.
+std::vector<std::string> SearchMapSeeds()
+{
+    auto image = [](int width, int height, int bits) {
+        datakit::BmpImage bmp;
+        bmp.width = width;
+        bmp.height = height;
+        bmp.bits = bits;
+        for (int i = 0; i < (bits == 4 ? 16 : 256); ++i)
+            bmp.palette.push_back(uint32_t(i) * 0x010101u);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int cls = (x % 7 == 3 && y % 5 != 2) ? 0 : 1 + (x + y) % 6;
+                bmp.pixels.push_back(uint8_t(bits == 8 ? cls << 4 | (x % 16) : cls));
+            }
+        return datakit::WriteBmp(bmp);
+    };
+    return {
+        image(16, 12, 4),
+        image(24, 20, 8),
+        image(330, 3, 4),
+        datakit::WriteBmpRle8(4, 2, {0, 0x101010, 0x202020}, {4, 1, 0, 0, 2, 2, 2, 0, 0, 1}),
     };
 }
 
@@ -99,7 +126,8 @@ int main(int argc, char** argv)
     }
     const fs::path root(argv[1]);
     if (!WriteSeeds(root / "fuzz_ids", IdsSeeds()) || !WriteSeeds(root / "fuzz_area", datakit::SampleAreaFiles())
-        || !WriteSeeds(root / "fuzz_rule_tables", RuleTableSeeds())) {
+        || !WriteSeeds(root / "fuzz_rule_tables", RuleTableSeeds())
+        || !WriteSeeds(root / "fuzz_search_map", SearchMapSeeds())) {
         std::fprintf(stderr, "fuzzseeds: cannot write under %s\n", argv[1]);
         return 1;
     }
