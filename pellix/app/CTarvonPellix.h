@@ -86,6 +86,8 @@ public:
     uint16_t GetMultiplayerPort() const override;
     int32_t QuitRequested() override;
     CString GetSessionGameName() const override { return CString("kq2morvek"); }
+    CString BuildPieceText() const override;
+    void GetEngineTexts(CString& a, CString& b, CString& c) const override;
     void LoadSongList() override;
     int32_t IsChannelPositional(int32_t index) const override;
     int32_t GetEnvironmentalAudio() const override;
@@ -149,6 +151,7 @@ public:
     CResRef m_background;
     // "10", "12" or "13" by the virtual width; read by the menus.
     const char* m_szUIResolutionLabel = "";
+    int32_t m_bWiringLogged = 0;
 
 private:
     void UpdateSession();
