@@ -30,6 +30,8 @@ public:
     void SessionStep() {}
 
     int GetQueuedCount() const { return int(m_queue.GetCount()); }
+    // The messages waiting to run here, oldest first.
+    const CPtrList& GetQueue() const { return m_queue; }
 
 private:
     CNetwork* m_pNetwork;
