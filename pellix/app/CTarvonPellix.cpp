@@ -21,6 +21,7 @@
 #include "pellix/text/TextColors.h"
 #include "pellix/video/DrawLayer.h"
 #include "pellix/video/VidPointer.h"
+#include "tarvon/area/CAreaSearchMap.h"
 #include "tarvon/charscreens/CScreenCharacter.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/charscreens/CScreenInventory.h"
@@ -90,6 +91,12 @@ void RunProtected(const char* text)
 CVasGame* ServiceGame()
 {
     return g_pTarvonPellix ? g_pTarvonPellix->m_pGame : nullptr;
+}
+
+// The tick runs the queued path searches of the areas before the update.
+void ServicePathSearches(uint32_t)
+{
+    CAreaSearchMap::ServicePathSearches();
 }
 
 CGameOptions* ServiceGameOptions()
@@ -295,6 +302,7 @@ void CTarvonPellix::InstallServices()
     }
     app.networkSessionState = ServiceSessionState;
     app.networkIsHosting = ServiceIsHosting;
+    app.servicePathSearches = ServicePathSearches;
 
     // The cursor takes the display from the application when installed and
     // shares the pointer-drawn flag with the display's pointer drawing.
@@ -332,6 +340,8 @@ void CTarvonPellix::RemoveServices()
         app.networkSessionState = nullptr;
     if (app.networkIsHosting == ServiceIsHosting)
         app.networkIsHosting = nullptr;
+    if (app.servicePathSearches == ServicePathSearches)
+        app.servicePathSearches = nullptr;
     GameCursorServices& cursor = GameCursorGetServices();
     if (cursor.worldHidesPointer == CursorWorldHidesPointer) {
         cursor.pointerDrawnFlag = nullptr;

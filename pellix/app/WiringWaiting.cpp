@@ -10,7 +10,6 @@
 const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
 {
     static const std::vector<PellixWaitingEntry> kWaiting = {
-        {"PellixAppServices.servicePathSearches", "area (tarvon/area): path searches"},
         {"PellixAppServices.pumpNetwork", "network (tarvon/network): the session transport"},
         {"VastriumHooks.worldTimer", "game (tarvon/game): the world timer"},
         {"VastriumHooks.scriptVariable", "script (tarvon/script): global script variables"},

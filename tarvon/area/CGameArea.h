@@ -5,6 +5,8 @@
 // objects, draw lists, view and loading come with the areas.
 
 #include "pellix/base/CResRef.h"
+#include "tarvon/area/CAreaSearchMap.h"
+#include "tarvon/area/CAreaVisibilityMap.h"
 
 #include <cstdint>
 
@@ -43,4 +45,17 @@ public:
     int32_t m_nFirstSerial = 0;
     // Non-zero while keys scroll the view; activation clears it.
     int32_t m_nViewMovement = 0;
+
+    // From the start cell toward the target, at most the step limit of
+    // cells: the first cell a search can step on (step cost in force with
+    // the flag below 255), or, for FindOpenPointOnLine, the first explored
+    // cell the footprint fits (default terrain table). The start is tested
+    // first, the target never; the start is changed only when one is found.
+    bool FindSteppableCellOnLine(const CPoint& target, CPoint& start, int32_t bFlag, int32_t nStepLimit);
+    bool FindOpenPointOnLine(const CPoint& target, CPoint& start, int32_t nSize, int32_t nStepLimit);
+
+    CAreaSearchMap m_searchMap;
+    CAreaVisibilityMap m_visibility;
+    // Set while a path search works on this area's marks.
+    int32_t m_bSearchInProgress = 0;
 };

@@ -41,6 +41,10 @@ public:
     // Clears the area, the position (-1, -1) and the height; nothing when
     // the object is in no area.
     virtual void RemoveFromArea();
+    // Placed in an area at a position with both coordinates 0 or more.
+    virtual bool IsSelectable() const { return m_area && m_position.x >= 0 && m_position.y >= 0; }
+    // Where the object is headed: its position.
+    virtual void GetDestination(CPoint& out) const { out = m_position; }
     virtual void SetAIType(const CAIObjectType& type, int32_t flag)
     {
         (void)flag;
