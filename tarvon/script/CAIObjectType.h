@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CGameAIBase;
+class CGameObject;
 
 class CAIObjectType {
 public:
@@ -34,6 +35,16 @@ public:
     bool IsAllyOf(const CAIObjectType& other) const;
     // AnyObject with the EA of the other side: 30 against 200 or more, else 200.
     CAIObjectType GetOpposingEAType() const;
+    // The current and former class of a dual-classed creature (both the
+    // CLASS byte otherwise); returns the registry's look-up result, 0 when
+    // the object was found.
+    int32_t GetDualClasses(uint8_t* currentClass, uint8_t* formerClass) const;
+    // Whether the object counts as a member of the base class: its class,
+    // a component of its multi-class, or for a dual-classed creature its
+    // current class, or its former class once the current one's level is
+    // greater.
+    bool HasClass(uint8_t baseClass) const;
+
     // The pair for CLASS given the creature's class flag word.
     static void DualClassesFromFlags(uint8_t cls, uint32_t classFlags, uint8_t* currentClass, uint8_t* formerClass);
     // Membership by CLASS alone (no dual class): multi-classes count as each
@@ -44,6 +55,11 @@ public:
     // specifier without name and special cases needs no game and is left
     // as it is.
     void Decode(CGameAIBase* caller);
+    // The live object the specifier names when its type fits: type 0 any,
+    // type 1 a scripted object (odd type number), others that exact type.
+    // So far only a specifier holding an object id finds one.
+    CGameObject* FindObjectOfType(CGameAIBase* caller, int type, int anyMatch) const;
+
     // Equal in the seven identifier bytes and the instance (names and
     // special cases not compared).
     bool SameIdentity(const CAIObjectType& other) const;
