@@ -70,6 +70,12 @@ public:
     // The creature-file flag word; bits 0x8, 0x10, 0x20, 0x40, 0x80 and
     // 0x100 name the former class of a dual-classed creature.
     uint32_t m_creatureFlags = 0;
+
+    // The kit value; for a kit of a KitList row (bit 0x4000 and a row
+    // number) the row's own kit value.
+    int32_t GetKit() const;
+    // The kit of the creature file (0x4000: no kit).
+    uint32_t m_baseKit = 0x4000;
     // Where the creature is headed: the node it walks to while it has a path
     // (and is not held, state bit 0x20), else its position.
     void GetDestination(CPoint& out) const override;
