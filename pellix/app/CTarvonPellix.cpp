@@ -164,6 +164,13 @@ bool MenuWorldScreenActive()
            g_pTarvonPellix->GetActiveEngine() == g_pTarvonPellix->m_pScreenWorld;
 }
 
+// The game's world clock in ticks; 0 without a game.
+uint32_t HookWorldTimer()
+{
+    CVasGame* game = ServiceGame();
+    return game ? game->GetWorldTimer()->m_gameTime : 0;
+}
+
 uint32_t HookFrameCounter()
 {
     return g_pTarvonPellix ? uint32_t(g_pTarvonPellix->m_nUpdateCount) : 0;
@@ -380,6 +387,7 @@ void CTarvonPellix::InstallServices()
     library.automationOn = HookAutomationOn;
     library.takeScreenshot = HookTakeScreenshot;
     library.frameCounter = HookFrameCounter;
+    library.worldTimer = HookWorldTimer;
     library.displayString = HookDisplayString;
 
     DimmInterfaceHooks hooks;
