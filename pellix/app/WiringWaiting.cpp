@@ -11,7 +11,6 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
 {
     static const std::vector<PellixWaitingEntry> kWaiting = {
         {"PellixAppServices.pumpNetwork", "network (tarvon/network): the session transport"},
-        {"VastriumHooks.worldTimer", "game (tarvon/game): the world clock, issue 28"},
         {"VastriumHooks.scriptVariable", "game (tarvon/game): script variables, issue 28"},
         {"VastriumHooks.timeText", "game (tarvon/game): the world clock's time text, issue 28"},
         {"VastriumHooks.activeMovieName", "screens (tarvon/screens): the movie screen"},
