@@ -8,9 +8,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static lua_State* L = [] {
-        lua_State* s = luaL_newstate();
-        PellixSetLua(s);
-        return s;
+        // One state for the process, shared with other readers that need one.
+        if (PellixGetLua() == nullptr)
+            PellixSetLua(luaL_newstate());
+        return PellixGetLua();
     }();
     (void)L;
     CStringTable table;

@@ -1,7 +1,7 @@
 // fuzzseeds OUTPUT_DIR: writes the seed corpora of the fuzz targets, one
 // folder per target (OUTPUT_DIR/fuzz_ids/...), made by the data-kit writers.
 
-#include "tools/datakit/IdsWriter.h"
+#include "tools/fuzzseeds/FuzzSeeds.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -10,25 +10,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using datakit::IdsWriter;
 
 namespace {
-
-std::vector<std::string> IdsSeeds()
-{
-    return {
-        IdsWriter().Build(),
-        IdsWriter()
-            .Entry(0x4000, "True()", IdsWriter::kHex)
-            .Entry(0x4089, "OR(I:OrCount*)", IdsWriter::kHex)
-            .Entry(0x0002, "Attacked(O:Object*)", IdsWriter::kHex)
-            .Build(),
-        IdsWriter().Entry(0, "ANYONE").Entry(2, "PC").Entry(30, "GOODCUTOFF").Entry(255, "ENEMY").Build(),
-        IdsWriter().Entry(8, "OCTAL", IdsWriter::kOctal).Entry(-1, "NEGATIVE").Line("").Line("12").Build(),
-        IdsWriter().Entry(3, "CRLF").Line("4294967296 WIDE").CarriageReturns().Build(),
-        IdsWriter().Entry(1, "FIRST").Entry(65535, "TOP").Entry(70000, "BEYOND").Build(),
-    };
-}
 
 bool WriteSeeds(const fs::path& folder, const std::vector<std::string>& seeds)
 {
@@ -55,9 +38,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path root(argv[1]);
-    if (!WriteSeeds(root / "fuzz_ids", IdsSeeds())) {
-        std::fprintf(stderr, "fuzzseeds: cannot write under %s\n", argv[1]);
-        return 1;
-    }
+    for (const fuzzseeds::SeedSet& set : fuzzseeds::SeedSets())
+        if (!WriteSeeds(root / set.target, set.make())) {
+            std::fprintf(stderr, "fuzzseeds: cannot write under %s\n", argv[1]);
+            return 1;
+        }
     return 0;
 }
