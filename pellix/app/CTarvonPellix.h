@@ -92,6 +92,12 @@ public:
     bool GetSpriteSettings(const char* name, int32_t* values) override;
     int32_t DucksDialogChannel() const override;
 
+    // Forwarders to the client library's glue: cloud copies need it active;
+    // the state of the save synchronisation (-1 without the library, 0 when
+    // the cloud copy is ready).
+    bool CanCloudSave() const { return m_steam.IsActive(); }
+    int32_t GetCloudSaveState() const { return m_steam.GetCloudStatus(); }
+
     static bool IsTouchUI() { return true; }
     static bool IsIOS() { return true; }
     static bool IsAndroid() { return false; }

@@ -33,6 +33,8 @@ public:
 
     const CString& GetAt(const char* column, const char* row) const;
     long GetAtLong(int column, int row) const;
+    // The cell at a position, or the default value outside the table.
+    const CString& GetAtPosition(int column, int row) const;
     // (column, row); a label match gives -1 for the other index.
     bool Find(const char* value, std::pair<int, int>& position, bool searchLabels) const;
     bool FindLabels(const char* value, CString& column, CString& row, bool searchLabels) const;

@@ -1,5 +1,7 @@
 #include "pellix/res/CResGameFiles.h"
 
+#include "pellix/base/PellixLog.h"
+
 #include <cstring>
 
 namespace {
@@ -34,7 +36,15 @@ bool CResCHR::Parse(void* pData)
 
 bool CResArea::Parse(void* pData)
 {
-    return ResHasSignature(pData, m_nSize, "AREA", kV10);
+    if (!ResHasSignature(pData, m_nSize, "AREA", kV10))
+        return false;
+    // Every section is found through the 284-byte header: shorter data is
+    // refused like data of another kind.
+    if (m_nSize < 284) {
+        PellixLog("Area %s: refused, %d bytes is shorter than the 284-byte header", m_pName ? m_pName : "", m_nSize);
+        return false;
+    }
+    return true;
 }
 
 bool CResGame::Parse(void* pData)

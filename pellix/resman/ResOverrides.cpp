@@ -3,6 +3,7 @@
 #include "pellix/base/PellixLog.h"
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ContentArchives.h"
+#include "pellix/resman/ResNames.h"
 #include "pellix/resman/ResRoots.h"
 #include "pellix/resman/ResSettings.h"
 #include "pellix/resman/ResTable.h"
@@ -20,6 +21,8 @@ namespace {
 
 std::vector<COverridePath> g_folders;
 int g_saveSetIndex = -1;
+bool g_bScansHeld = false;
+bool g_bScanDue = false;
 
 void ScanFolder(int nIndex, const std::string& resolved, const char* szName, const char* szExtension)
 {
@@ -70,6 +73,8 @@ void dimmClearOverrides()
 {
     g_folders.clear();
     g_saveSetIndex = -1;
+    g_bScansHeld = false;
+    g_bScanDue = false;
 }
 
 void dimmAddOverride(const char* szPath, int nPriority)
@@ -115,8 +120,28 @@ int dimmGetSaveSetIndex()
     return g_saveSetIndex;
 }
 
+void dimmHoldOverrideScans()
+{
+    g_bScansHeld = true;
+}
+
+void dimmReleaseOverrideScans()
+{
+    g_bScansHeld = false;
+    if (g_bScanDue) {
+        g_bScanDue = false;
+        dimmScanOverrides("*", "*");
+    }
+}
+
 void dimmScanOverrides(const char* szName, const char* szExtension)
 {
+    if (g_bScansHeld) {
+        // A full scan binds what any narrower one would.
+        g_bScanDue = true;
+        return;
+    }
+    CResNameBatch batch;
     for (size_t i = 0; i < g_folders.size(); ++i) {
         const COverridePath& entry = g_folders[i];
         if (entry.m_nPriority >= 0)

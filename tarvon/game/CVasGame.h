@@ -1,13 +1,43 @@
 #pragma once
-// The game object: the options, the key bindings, the drawings menus ask of
-// it and (as the game state grows) the party, areas and saved games. One per
-// run, owned by the application.
+// The game object: everything a game in progress holds (the rule tables, the
+// world clock, the object-id registry, the party, the areas in memory, the
+// options, the world map, the script variables, the stores) and the many
+// small state values the screens, scripts and messages share. One per run,
+// built by the application at start-up; a game is not a new object:
+// DestroyGame empties it between games.
 
+#include "pellix/base/CObject.h"
+#include "pellix/base/CPtrArray.h"
+#include "pellix/base/CPtrList.h"
 #include "pellix/base/CRect.h"
+#include "pellix/base/CResRef.h"
+#include "pellix/base/CString.h"
+#include "pellix/sound/CSound.h"
+#include "pellix/video/CVidBitmapImage.h"
+#include "pellix/video/CVidCell.h"
+#include "pellix/video/CVidColorPalette.h"
+#include "tarvon/area/CAreaTileCache.h"
+#include "tarvon/game/CGameObjectRegistry.h"
 #include "tarvon/game/CGameOptions.h"
+#include "tarvon/game/CRemoteObjectMap.h"
+#include "tarvon/game/CTimerWorld.h"
+#include "tarvon/game/CVariableHash.h"
+#include "tarvon/game/CWorldMap.h"
+#include "tarvon/messages/CSessionSettings.h"
+#include "tarvon/projectiles/CPersistentGlowTable.h"
+#include "tarvon/rules/CRuleTables.h"
+#include "tarvon/screens/CGameJournal.h"
+#include "tarvon/script/CAIIdList.h"
+#include "tarvon/script/CSelectionGroup.h"
 #include "tarvon/ui/CVasButtonArray.h"
 
 #include <cstdint>
+#include <memory>
+
+class CGameArea;
+class CPathFinder;
+class CScriptCompiler;
+class CStore;
 
 class CVasGame {
 public:
@@ -21,9 +51,117 @@ public:
     static constexpr int16_t kTargetAction = 2;
     static constexpr int16_t kTargetAttack = 3;
 
+    static constexpr int kAreaSlots = 12;
+    static constexpr int kPartySlots = 6;
+    static constexpr int kPermissionCount = 8;
+    static constexpr int kAlignmentCount = 9;
+    static constexpr int kFamiliarRanks = 9;
+    static constexpr int kGroupSlots = 100;
+    static constexpr int kStoreSlots = 12;
+    static constexpr int kPaperDollParts = 4;
+    // The largest search map, 320 by 320 cells of 8 bytes.
+    static constexpr int kPathSearchCells = 320;
+    static constexpr size_t kPathSearchBufferSize = size_t(kPathSearchCells) * kPathSearchCells * 8;
+    // Input states of the world screen: normal, and the two cut-scene masks.
+    static constexpr int32_t kInputNormal = -1;
+    static constexpr int32_t kInputCutScene = 0x1016E;
+    static constexpr int32_t kInputCutSceneAll = 0x3016E;
+    // The party member state flag of a dead creature.
+    static constexpr uint32_t kStateDead = 0x800;
+    // Progress of a teardown: the text shown and the counter's total.
+    static constexpr int32_t kTeardownText = 0xF0051E;
+    static constexpr int32_t kTeardownTotal = 5000000;
+    static constexpr int32_t kTeardownStep = 555555;
+    static constexpr int kGameOverDelay = 45;
+    static constexpr int kGameOverTimer = 90;
+
+    // A fetched engine text with its sound.
+    struct CEngineText {
+        CString m_text;
+        CSound m_sound;
+    };
+    // A store in use and how many users hold it.
+    struct CStoreSlot {
+        CStore* m_pStore = nullptr;
+        uint8_t m_nUseCount = 0;
+    };
+    // The PLT last turned into a paper-doll part's bitmap.
+    struct CPaperDollCacheEntry {
+        CResRef m_name;
+        uint8_t m_nPaletteKind = 0;
+        uint8_t m_colors[7] = {};
+    };
+    // An object waiting for an area that is not loaded yet: it owns two
+    // arrays and a record.
+    struct CPendingTransfer {
+        ~CPendingTransfer()
+        {
+            delete[] m_pFirst;
+            delete[] m_pSecond;
+            delete[] m_pRecord;
+        }
+        uint8_t* m_pFirst = nullptr;
+        uint8_t* m_pSecond = nullptr;
+        uint8_t* m_pRecord = nullptr;
+    };
+    // A saved party location: an area name and a position.
+    struct CSavedLocation {
+        CResRef m_area;
+        CPoint m_position;
+    };
+
     CVasGame();
+    ~CVasGame();
     CVasGame(const CVasGame&) = delete;
     CVasGame& operator=(const CVasGame&) = delete;
+
+    // Empties the game between games. showProgress 1 shows the progress
+    // screen unless quiet is 1; either one reports progress between steps.
+    void DestroyGame(int showProgress, int quiet);
+    // Removes and deletes the party members from portrait slot firstSlot to
+    // 5 and leaves firstSlot members.
+    void ClearParty(int firstSlot);
+    // Adds to the application's progress counter; keeps the music playing
+    // and, in a session, tells the other players.
+    void ReportProgress(int32_t amount, int reset);
+    void ClearPendingTransfer();
+
+    // The id in character slot 0-5 (join order); -1 for other slots.
+    int32_t GetCharacterSlotId(int slot) const;
+    // The portrait slot (0-5) holding the id, -1 when none.
+    int32_t GetPortraitSlot(int32_t id) const;
+    // The first loaded area of that resource name (without regard to case).
+    CGameArea* GetLoadedArea(const CString& name) const;
+    int32_t IsAreaControlledBy(int32_t playerId) const;
+    void SetVisibleAreaIndex(uint8_t index) { m_visibleArea = index; }
+    CGameArea* GetVisibleArea() const { return m_visibleArea < kAreaSlots ? m_gameAreas[m_visibleArea] : nullptr; }
+    int32_t GetPartyLeaderId();
+    void SetPartyLeaderId(int32_t id) { m_nPartyLeaderId = id; }
+    void UnselectAll();
+    void UpdatePortraitOnAllScreens(uint8_t slot, int32_t flag);
+    // Sets the world screen's input-state mask (-1 normal).
+    void SetGameInputState(int32_t state) { m_nGameInputState = state; }
+    // The area of that name, loaded when it is not in memory yet; null when
+    // it cannot be had.
+    CGameArea* LoadArea(const CString& name, uint8_t picture, int32_t flag, int32_t progress);
+
+    // Party death: takes input away and starts the countdowns; then plays
+    // the death movie.
+    void BeginGameOver();
+    void EndGameOver();
+
+    // What the menus read through Lua.
+    CTimerWorld* GetWorldTimer() { return &m_worldTime; }
+    CGameOptions* GetOptions() { return &m_options; }
+    uint32_t GetPartyGold() const { return m_nPartyGold; }
+    CVasButtonArray* GetButtonArray() { return &m_cButtonArray; }
+    int16_t GetCharacterOverflowCount() const { return m_nCharacterOverflowCount; }
+    uint8_t GetPartyAI() const { return m_bPartyAI; }
+    int32_t GetMissionPackInfo() const { return m_bMissionPack; }
+    int32_t GetMissionPackInfo25() const { return m_bMissionPack25; }
+    int32_t GetMissionPackInfoQES() const { return m_bMissionPackQES; }
+    // 1 in a session that this machine does not host.
+    int32_t IsClient() const;
 
     // Clears every entry holding the key code, then stores it at the index
     // (0-499; other indexes change nothing).
@@ -44,22 +182,160 @@ public:
     void DrawColorDisplay(const CRect& rect, int colorIndex, bool pressed);
     void DrawPaletteChoices(const CRect& rect, int palette);
 
+    // First: everything else may read the rules while it is built.
+    CRuleTables m_ruleTables;
+    CTimerWorld m_worldTime;
+    int32_t m_bGameInProgress = 0;
+    // While a game is read: objects register under player 0.
+    uint8_t m_bRegisterAsHost = 0;
+    // While an area is loaded: objects register under m_nRegisterPlayerId.
+    uint8_t m_bRegisterAsPlayer = 0;
+    uint8_t m_bRegisterAsPlayerCheck = 0;
+    int32_t m_nRegisterPlayerId = 0;
+    // Lowered by each registration under m_bRegisterAsPlayer, so that it
+    // ends as the loaded area's first serial.
+    uint32_t m_nLowestRegisteredSerial = 0;
+    uint8_t m_bNewGameStart = 0;
+    uint8_t m_bDestroyingGame = 0;
+    uint8_t m_bMovingBetweenAreas = 0;
+    int32_t m_bGameOverStarted = 0;
+    CPtrList m_lstActionObjects{10};
+    CPtrList m_lstActionPoints{10};
+    int16_t m_nActionMode = 0;
+    int32_t m_nCursorArgument = -1;
+    // 255 shows cursor 20.
+    uint8_t m_nCursorNumber = 255;
+    uint8_t m_nViewState = 4;
+    int32_t m_nContainerId = -1;
+    int32_t m_nContainerUserId = -1;
+    int32_t m_nActionTargetCount = 0;
+    uint8_t m_localPermissions[kPermissionCount] = {1, 1, 1, 1, 1, 1, 1, 1};
+    CSessionSettings m_multiplayerSettings;
+    CAreaTileCache m_tileCache;
+    int32_t m_bSaveImagesPending = 0;
+    CString m_sSaveImageArea;
+    CVidBitmapImage m_masterPalette;
+    CGameObjectRegistry m_objectRegistry;
+    CRemoteObjectMap m_remoteObjects;
+    uint8_t m_visibleArea = 0;
+    uint8_t m_bLoadingPartyEntry = 0;
+    CGameArea* m_gameAreas[kAreaSlots] = {};
+    CGameArea* m_pMasterArea = nullptr;
+    int32_t m_characters[kPartySlots] = {-1, -1, -1, -1, -1, -1};
+    int32_t m_characterPortraits[kPartySlots] = {-1, -1, -1, -1, -1, -1};
+    int16_t m_nCharacters = 0;
+    CPtrList m_lstGlobals{10};
+    CPtrArray m_characterOverflow;
+    int16_t m_nCharacterOverflowCount = 0;
+    int16_t m_nReputation = 0;
+    // The shared path-search state and its work buffer, made once for the
+    // run.
+    CPathFinder* m_pPathSearch = nullptr;
+    uint8_t* m_pPathSearchBuffer = nullptr;
+    CSelectionGroup m_group;
+    CPtrList m_lstGlobalCreatures{10};
+    CPtrList m_lstFamiliars{10};
+    // Default familiar by alignment: 3 x (law axis - 1) + (moral axis - 1).
+    CResRef m_familiarResRefs[kAlignmentCount];
+    // Familiars still to hand out (owned CResRef records), by alignment and
+    // rank.
+    CPtrList m_familiarPool[kAlignmentCount][kFamiliarRanks];
+    int32_t m_nScriptPartyFlag = 0;
+    int32_t m_nScriptPartySlot = 0;
+    CString m_sLastSaveName;
+    int32_t m_nGameInputState = kInputNormal;
+    CResRef m_currentArea;
+    int32_t m_nCurrentAreaValue = 0;
+    uint32_t m_nPartyGold = 0;
+    int16_t m_nCurrentFormation = 1;
+    int16_t m_formationButtons[kQuickFormationCount] = {-1, -1, -1, -1, -1};
+    // Owned records by group slot.
+    CObject* m_groupSlots[kGroupSlots] = {};
+    int32_t m_bDeathmatch = 0;
+    int32_t m_bCutSceneMode = 0;
+    int32_t m_nGameOverDelay = 0;
     CGameOptions m_options;
-    uint32_t m_nModeWord = 0;
+    CGameJournal m_journal;
+    CWorldMap m_worldMap;
     // The key code bound to each key index (0 or 32 = none) and a modifier
     // flag per index.
     int32_t m_keyBindings[kKeyBindingCount] = {};
     int32_t m_keyModifiers[kKeyBindingCount] = {};
-    // Formations: the current one (0-11) and the quick slots (0-11, or -1
-    // for an empty slot).
-    int16_t m_nCurrentFormation = 0;
-    int16_t m_quickFormations[kQuickFormationCount] = {-1, -1, -1, -1, -1};
-    // The target mode and the action id it gives the clicked target.
+    CVariableHash m_variables{512};
+    CVariableHash m_namedCreatures{512};
+    CEngineText m_engineText1;
+    CEngineText m_engineText2;
+    uint8_t m_bPausedByToggle = 0;
+    CVidCell m_locatorCell;
+    CPtrList m_lstPathRequests{10};
+    CPtrList m_lstPathRequestsAll{10};
+    int32_t m_bPathSearchIdle = 1;
+    CPtrList m_lstItemsToDelete{10};
+    // The armour level as a character ('1' is 49) and the animation last
+    // chosen by the debug keys.
+    int16_t m_nDebugAnimationId = 49;
+    int16_t m_nDebugAnimationFrame = -1;
+    CAIIdList m_triggerIds;
+    int32_t m_nPartyLeaderId = -1;
+    uint8_t m_bPartyAI = 0;
+    uint8_t m_bMapNotesOn = 0;
+    uint8_t m_nLoadingPicture = 0;
+    CResRef m_loadingPictureResRef;
+    uint32_t m_nProgressMusicTick = 0;
+    uint32_t m_nProgressMessageTick = 0;
+    uint32_t m_nLastSaveTime = 0;
+    uint32_t m_nRealTime = 0;
+    uint32_t m_nZoomPercent = 0;
+    int32_t m_bZoomEnabled = 0;
+    CPoint m_pendingActionPoint{0, 0};
+    uint32_t m_pendingActionTarget = 0;
+    CVidColorPalette m_palette54{0};
+    CVidColorPalette m_palette65{0};
+    int32_t m_nGameOverTimer = 0;
+    int32_t m_bDreamShownLastRest = 0;
+    uint8_t m_nRestState = 0;
+    CPtrList m_lstPendingMoves{10};
+    CPtrList m_lstPendingMoves2{10};
+    // Owned CPendingTransfer records.
+    CPtrList m_lstPendingTransfer{10};
+    CString m_sPendingTransferArea;
+    CPoint m_nPendingTransferValue{0, 0};
+    int32_t m_bMissionPack = 0;
+    int32_t m_bMissionPack25 = 0;
+    int32_t m_bMissionPackQES = 0;
+    int32_t m_nGameScriptId = -1;
+    int32_t m_bTimeStop = 0;
+    int32_t m_nTimeStopCaster = -1;
+    int32_t m_nTimeStopTint = 0;
+    int32_t m_nTimeStopTint2 = 0;
+    CScriptCompiler* m_pScriptCompiler = nullptr;
+    CStoreSlot m_stores[kStoreSlots];
+    CPaperDollCacheEntry m_paperDollCache[kPaperDollParts];
+    int32_t m_bNoRestEncounter = 0;
+    int32_t m_bExpansionCampaign = 0;
+    int32_t m_bExpansionAreas = 0;
+    CString m_sCampaign;
+    int32_t m_bCampaignSet = 0;
+    // Owned CSavedLocation records.
+    CPtrList m_lstSavedLocations{10};
+    CPtrList m_lstSavedLocations2{10};
+    CPersistentGlowTable m_persistentGlows;
+    int32_t m_nGlowCount = 0;
+
+    uint32_t m_nModeWord = 0;
     int16_t m_nTargetMode = kTargetNone;
     uint8_t m_nTargetAction = 0;
     // The objects under the pointer and under a hovered portrait (-1: none).
     int32_t m_nHoverObjectId = -1;
     int32_t m_nHoverPortraitId = -1;
     // Made last: it reads the game while it builds its first state.
-    CVasButtonArray m_buttonArray;
+    CVasButtonArray m_cButtonArray;
+
+private:
+    std::unique_ptr<uint8_t[]> m_pathSearchStorage;
+
+    void DestroyAreas();
+    void DeleteOwnedRecords();
+    void DeleteGameRecords();
+    void ReportTeardownStep(bool report);
 };

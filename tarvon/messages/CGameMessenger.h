@@ -23,10 +23,29 @@ public:
     // Shows new chat lines in the world screen (no chat lines arrive yet).
     void UpdateChatDisplay() {}
 
+    // 'O','A' to every player: a new object's controller pair, kind and
+    // data. Only in a session, not while objects are made on a peer's order.
+    void SendObjectAdd(uint32_t nObjectId, uint8_t kind, const uint8_t* data, uint32_t length);
+    // The local controller deleted an object: the host queues its removal,
+    // a client tells the host ('O','d'). Not on a peer's order.
+    void SendObjectDelete(uint32_t nObjectId);
+    // Host: sends the remote-id map's queued changes ('O','C') and removals
+    // ('O','D') to every player.
+    void SendObjectControlChanges();
+    // 'O','C' received: taken only on a client and only from the host.
+    void OnObjectControlChanges(int nSenderSlot, const uint8_t* payload, uint32_t length);
+    // 'B','S' to every player: this machine's loading progress.
+    void SendPlayerState();
+
     int32_t m_bSessionLeft = 0;
     int32_t m_bSessionClosed = 0;
     uint32_t m_departedPlayers[kMaxDeparted] = {};
     int32_t m_bDepartedChanged = 0;
+    // Guard bytes: set while objects are made on a peer's order (the
+    // registry then enters nothing under the local player) and while they
+    // are deleted on a peer's order (deletions then send no notice).
+    uint8_t m_bCreatingFromNetwork = 0;
+    uint8_t m_bDeletingOnOrder = 0;
 
 private:
     CNetwork* m_pNetwork = nullptr;

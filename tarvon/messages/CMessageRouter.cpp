@@ -5,6 +5,11 @@
 
 CMessageRouter::~CMessageRouter()
 {
+    EmptyQueue();
+}
+
+void CMessageRouter::EmptyQueue()
+{
     POSITION position = m_queue.GetHeadPosition();
     while (position)
         delete static_cast<CMessage*>(m_queue.GetNext(position));

@@ -22,6 +22,8 @@ public:
     void PostMessage(CMessage* pMessage, int nFlag);
     // Runs and deletes every queued message.
     void ProcessMessages();
+    // Deletes every queued message without running it (game teardown).
+    void EmptyQueue();
     // Whether the message waits in the queue.
     bool IsMessageQueued(const CMessage* pMessage) const;
     // Per-tick step for pending session changes (none are kept yet).

@@ -2,6 +2,8 @@
 
 #include "tarvon/messages/CMessage.h"
 
+#include <cstring>
+
 int CNetwork::FindPlayerSlot(uint32_t nPlayerId, bool bIncludeInactive) const
 {
     for (int slot = 0; slot < kMaxPlayers; ++slot) {
@@ -60,4 +62,32 @@ void CNetwork::SendMessage(CMessage* pMessage)
     ++m_nMessagesSent;
     m_nLastSentSubtype = pMessage->GetSubtype();
     delete pMessage;
+}
+
+CNetwork::~CNetwork()
+{
+    ClearSentPackets();
+}
+
+void CNetwork::SendPacket(uint32_t nToPlayerId, uint8_t major, uint8_t minor, const uint8_t* payload, uint32_t length)
+{
+    ++m_nMessagesSent;
+    if (m_sentPackets.GetCount() >= kKeptPackets) {
+        auto* oldest = static_cast<CPacket*>(m_sentPackets.RemoveHead());
+        delete[] oldest->m_pData;
+        delete oldest;
+    }
+    auto* packet = new CPacket{nToPlayerId, major, minor, length, new uint8_t[length ? length : 1]};
+    if (length)
+        memcpy(packet->m_pData, payload, length);
+    m_sentPackets.AddTail(packet);
+}
+
+void CNetwork::ClearSentPackets()
+{
+    while (!m_sentPackets.IsEmpty()) {
+        auto* packet = static_cast<CPacket*>(m_sentPackets.RemoveHead());
+        delete[] packet->m_pData;
+        delete packet;
+    }
 }

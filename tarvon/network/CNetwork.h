@@ -5,6 +5,7 @@
 // built yet: players enter slots through SetPlayer, and messages for other
 // machines are counted, not sent.
 
+#include "pellix/base/CPtrList.h"
 #include "pellix/base/CString.h"
 
 #include <cstdint>
@@ -34,6 +35,27 @@ public:
     // Takes a message for the other machines (deleted once handed over).
     void SendMessage(CMessage* pMessage);
 
+    // The player id of a slot (0 for an empty or unknown slot) and of this
+    // machine's player.
+    uint32_t GetPlayerID(int nSlot) const { return nSlot >= 0 && nSlot < kMaxPlayers ? m_playerIds[nSlot] : 0; }
+    uint32_t GetLocalPlayerID() const { return GetPlayerID(m_nLocalSlot); }
+    // Hands a game-level packet (two type letters and a payload) to the
+    // player (0: every other player). Without a transport the last packets
+    // are kept, oldest first, for what the session layer would send.
+    void SendPacket(uint32_t nToPlayerId, uint8_t major, uint8_t minor, const uint8_t* payload, uint32_t length);
+    struct CPacket {
+        uint32_t m_nToPlayerId;
+        uint8_t m_major;
+        uint8_t m_minor;
+        uint32_t m_nLength;
+        uint8_t* m_pData;
+    };
+    static constexpr int kKeptPackets = 32;
+    // The packets kept so far (at most kKeptPackets), oldest first.
+    const CPtrList& GetSentPackets() const { return m_sentPackets; }
+    void ClearSentPackets();
+    ~CNetwork();
+
     uint8_t m_nSessionState = 0;
     uint8_t m_bHosting = 0;
     int32_t m_nLocalSlot = 0;
@@ -47,4 +69,7 @@ public:
     // last one.
     uint32_t m_nMessagesSent = 0;
     int32_t m_nLastSentSubtype = -1;
+
+private:
+    CPtrList m_sentPackets{10};
 };

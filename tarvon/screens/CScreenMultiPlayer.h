@@ -14,4 +14,8 @@ public:
     int32_t m_nPendingState = 0;
     int32_t m_bLoggedIn = 0;
     int32_t m_nNotifiedState = -1;
+    // The screen's state; 1 while it keeps the session's saved game, so a
+    // teardown leaves the saved-game data alone.
+    int32_t m_nScreenState = 0;
+    int32_t CheckScreenState() const { return m_nScreenState == 1 ? 1 : 0; }
 };

@@ -7,3 +7,11 @@ void CScreenWorld::DisplayText(const CString& name, const CString& text, int32_t
 
 // No frame-time history is kept yet.
 void CScreenWorld::DrawFrameTimes(const CRect&) {}
+
+void CScreenWorld::StartMovie(const CResRef& name, int32_t flag1, int32_t flag2)
+{
+    (void)flag1, (void)flag2;
+    m_pendingMovie = name;
+    if (name == "DEATHAND")
+        m_bDeathState = 1;
+}

@@ -4,6 +4,7 @@
 
 #include "pellix/base/CPtrList.h"
 #include "pellix/base/CRect.h"
+#include "pellix/base/CResRef.h"
 #include "tarvon/screens/CTarvonEngine.h"
 
 class CScreenWorld : public CTarvonEngine {
@@ -11,6 +12,11 @@ public:
     // Adds a line to the message log; colour -1 is the default (white).
     void DisplayText(const CString& name, const CString& text, int32_t nColor);
     void DrawFrameTimes(const CRect& rect);
+    // Pauses a running game or lets it run again.
+    void TogglePauseGame() { m_bPaused = m_bPaused ? 0 : 1; }
+    // Plays a movie from the game; the death movie also switches the screen
+    // to its death state.
+    void StartMovie(const CResRef& name, int32_t flag1, int32_t flag2);
 
     // Set while a store or a bag has stopped the game clock.
     uint8_t m_bClockHeld = 0;
@@ -21,4 +27,9 @@ public:
     int32_t m_bHidePointer = 0;
     // "name: text" lines, oldest first.
     CStringList m_messageLog{10};
+    int32_t m_bPaused = 0;
+    // The movie asked for last, and the death state it may bring.
+    CResRef m_pendingMovie;
+    int32_t m_bDeathState = 0;
+    int32_t m_bDeathScreen = 0;
 };

@@ -17,4 +17,15 @@ public:
     bool IsActive() const;
     // Selects the pointer a screen asks for (no force, no number).
     void UpdateCursorShape(int pointer);
+    // A party portrait changed (slot 0-5): the screen redraws its portraits
+    // at its next render.
+    virtual void UpdatePortrait(int32_t flag, int32_t slot, int32_t value)
+    {
+        (void)flag, (void)value;
+        m_nPortraitChanged = slot;
+        m_bPortraitsChanged = 1;
+    }
+
+    int32_t m_bPortraitsChanged = 0;
+    int32_t m_nPortraitChanged = -1;
 };

@@ -271,7 +271,7 @@ void CVasButtonArray::UpdateButton(int slot)
         return;
     }
     if (f <= kLastQuickFormation) {
-        const int quick = m_pGame ? m_pGame->m_quickFormations[f - kFirstQuickFormation] : -1;
+        const int quick = m_pGame ? m_pGame->m_formationButtons[f - kFirstQuickFormation] : -1;
         b.m_icon = quick >= 0 && quick < kFormationCount ? FormationIcon(quick) : CResRef("STONFORM");
         b.m_bActive = quick >= 0 && m_pGame && quick == m_pGame->m_nCurrentFormation;
         m_tooltips[slot] = SlotTooltip{0xF000DA, uint16_t(f + 34), kNoKey};
@@ -372,7 +372,7 @@ void CVasButtonArray::PickFormation(int formation)
     if (!m_pGame)
         return;
     if (m_nState == kStateEditFormation && m_nEditedSlot >= 0 && m_nEditedSlot < CVasGame::kQuickFormationCount)
-        m_pGame->m_quickFormations[m_nEditedSlot] = int16_t(formation);
+        m_pGame->m_formationButtons[m_nEditedSlot] = int16_t(formation);
     m_pGame->m_nCurrentFormation = int16_t(formation);
     m_nListSize = 0;
     RestoreState();
@@ -421,7 +421,7 @@ void CVasButtonArray::OnLButtonPressed(int index)
             m_pGame->m_nTargetMode = CVasGame::kTargetNone;
             m_nActiveFunction = kFunctionEmpty;
         } else if (f >= kFirstQuickFormation && f <= kLastQuickFormation && m_pGame) {
-            const int16_t quick = m_pGame->m_quickFormations[f - kFirstQuickFormation];
+            const int16_t quick = m_pGame->m_formationButtons[f - kFirstQuickFormation];
             if (quick >= 0 && quick < kFormationCount)
                 m_pGame->m_nCurrentFormation = quick;
         }

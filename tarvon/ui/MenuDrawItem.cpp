@@ -103,7 +103,7 @@ void DrawActionBarButton(MenuItem* item, const GuiClip& rect, const GuiClip& cli
     MenuDrawServices& s = uiDrawServices();
     if (!item->actionBar || !s.game)
         return;
-    CVasButtonArray& bar = s.game->m_buttonArray;
+    CVasButtonArray& bar = s.game->m_cButtonArray;
     const int index = uiVariantInt(item->actionBar);
     const bool captured = uiDrawState().capturedItem == item;
     const CPoint at(rect.x, rect.y);

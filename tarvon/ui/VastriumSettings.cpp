@@ -183,7 +183,8 @@ int CanCloudSave(lua_State* L)
 
 int UpdateCloudSaveState(lua_State* L)
 {
-    const int state = g_services.pGetCloudSaveState != nullptr ? g_services.pGetCloudSaveState() : 0;
+    // Without a save synchronisation there is no cloud copy to take.
+    const int state = g_services.pGetCloudSaveState != nullptr ? g_services.pGetCloudSaveState() : -1;
     RunLuaText(L, ("cloudLoadState = " + std::to_string(state)).c_str());
     if (state != 0)
         return 0;

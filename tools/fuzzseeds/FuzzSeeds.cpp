@@ -28,6 +28,9 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_save_archive", SaveArchiveSeeds},
         {"fuzz_zip", ZipSeeds},
         {"fuzz_webm", WebmSeeds},
+        {"fuzz_area", AreaSeeds},
+        {"fuzz_search_map", SearchMapSeeds},
+        {"fuzz_rule_tables", RuleTableSeeds},
     };
     return sets;
 }

@@ -43,5 +43,8 @@ Seeds KeyArchiveSeeds();
 Seeds SaveArchiveSeeds();
 Seeds ZipSeeds();
 Seeds WebmSeeds();
+Seeds AreaSeeds();
+Seeds SearchMapSeeds();
+Seeds RuleTableSeeds();
 
 } // namespace fuzzseeds

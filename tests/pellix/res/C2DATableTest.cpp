@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 const std::string kTable =
@@ -45,6 +47,11 @@ TEST(C2DATableTest, LabelsGiveOneMoreColumnAndLookupsIgnoreCase)
     EXPECT_EQ(numeric.GetAtLong(-1, 0), 42);
     EXPECT_EQ(numeric.GetAtLong(0, numeric.GetRowCount()), 42);
     EXPECT_EQ(numeric.GetAtLong(numeric.GetColumnCount(), 0), 42);
+    // By position: the extra column exists (empty), one past it is outside.
+    EXPECT_EQ(t.GetAtPosition(0, 2), "Staff");
+    EXPECT_EQ(t.GetAtPosition(3, 0), "extra");
+    for (auto [c, r] : {std::pair{-1, 0}, {4, 0}, {0, -1}, {0, 3}})
+        EXPECT_EQ(t.GetAtPosition(c, r), "dflt") << c << "," << r;
 }
 
 TEST(C2DATableTest, FindChecksLabelsBeforeCells)

@@ -91,7 +91,7 @@ protected:
 
 TEST_F(CVasButtonArrayGLTest, BarButtonsShowTheirFramesAndIcons)
 {
-    m_game->m_buttonArray.SetState(1);
+    m_game->m_cButtonArray.SetState(1);
     LoadAndPush("menu { name 'BAR' button { name 'target' area 10 10 40 40 actionbar 0 }"
                 " button { name 'weapon' area 60 10 40 40 actionbar 1 }"
                 " button { name 'pressed' area 110 10 40 40 actionbar 1 } }",

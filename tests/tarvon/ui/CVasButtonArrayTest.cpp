@@ -38,19 +38,19 @@ protected:
         MenuDrawFixture::TearDown();
     }
 
-    CVasButtonArray& Bar() { return m_game->m_buttonArray; }
+    CVasButtonArray& Bar() { return m_game->m_cButtonArray; }
     Functions FunctionsOf() const
     {
         Functions f{};
         for (int i = 0; i < 12; ++i)
-            f[size_t(i)] = m_game->m_buttonArray.GetButtonType(i);
+            f[size_t(i)] = m_game->m_cButtonArray.GetButtonType(i);
         return f;
     }
     std::vector<std::string> Icons() const
     {
         std::vector<std::string> icons;
         for (int i = 0; i < 12; ++i)
-            icons.push_back(m_game->m_buttonArray.GetButtonCev(i).GetString());
+            icons.push_back(m_game->m_cButtonArray.GetButtonCev(i).GetString());
         return icons;
     }
     std::string Tooltip(int slot)
@@ -252,8 +252,8 @@ TEST_F(CVasButtonArrayTest, IconsMoveWhenPressedAndShowWhatTheButtonHolds)
 
 TEST_F(CVasButtonArrayTest, GroupFormationsAreChosenThroughTheFormationChoice)
 {
-    m_game->m_quickFormations[0] = 2;
-    m_game->m_quickFormations[1] = 10;
+    m_game->m_formationButtons[0] = 2;
+    m_game->m_formationButtons[1] = 10;
     m_game->m_nCurrentFormation = 2;
     Bar().SetState(109);
     EXPECT_EQ(Icons(), (std::vector<std::string>{"GUIBTACT", "GUIBTACT", "GUIBTACT", "", "", "", "", "FORM2",
@@ -275,7 +275,7 @@ TEST_F(CVasButtonArrayTest, GroupFormationsAreChosenThroughTheFormationChoice)
     Bar().OnRButtonPressed(3); // the choice ignores right clicks
     EXPECT_EQ(Bar().m_nState, 107);
     Bar().OnLButtonPressed(11);
-    EXPECT_EQ(m_game->m_quickFormations[2], 11);
+    EXPECT_EQ(m_game->m_formationButtons[2], 11);
     EXPECT_EQ(m_game->m_nCurrentFormation, 11);
     EXPECT_EQ(Bar().m_nState, 109);
     EXPECT_EQ(Bar().GetButtonCev(9), CString("FORMB"));
@@ -285,7 +285,7 @@ TEST_F(CVasButtonArrayTest, GroupFormationsAreChosenThroughTheFormationChoice)
     Bar().SetState(108);
     Bar().OnLButtonPressed(4);
     EXPECT_EQ(m_game->m_nCurrentFormation, 4);
-    EXPECT_EQ(m_game->m_quickFormations[2], 11);
+    EXPECT_EQ(m_game->m_formationButtons[2], 11);
     EXPECT_EQ(Bar().m_nState, 109);
 }
 

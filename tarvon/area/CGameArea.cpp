@@ -1,0 +1,14 @@
+#include "tarvon/area/CGameArea.h"
+
+uint32_t CGameArea::GetAreaFlags() const
+{
+    const uint8_t* field = m_areaRecord + kAreaFlagsOffset;
+    return uint32_t(field[0]) | uint32_t(field[1]) << 8 | uint32_t(field[2]) << 16 | uint32_t(field[3]) << 24;
+}
+
+void CGameArea::SetAreaFlags(uint32_t flags)
+{
+    uint8_t* field = m_areaRecord + kAreaFlagsOffset;
+    for (int i = 0; i < 4; ++i)
+        field[i] = uint8_t(flags >> (8 * i));
+}

@@ -1,0 +1,36 @@
+#include "tarvon/creature/CGameSprite.h"
+
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/rules/CItem.h"
+
+CGameSprite::~CGameSprite()
+{
+    for (CItem*& item : m_items) {
+        delete item;
+        item = nullptr;
+    }
+}
+
+void CGameSprite::RemoveItemFromSlot(int slot, int32_t flag)
+{
+    (void)flag;
+    if (slot < 0 || slot >= kSlotCount)
+        return;
+    delete m_items[slot];
+    m_items[slot] = nullptr;
+}
+
+void CGameSprite::Select()
+{
+    if (CVasGame* game = GameGetGame())
+        game->m_group.Add(m_id);
+    m_bSelected = 1;
+}
+
+void CGameSprite::Unselect()
+{
+    if (CVasGame* game = GameGetGame())
+        game->m_group.Remove(m_id);
+    m_bSelected = 0;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// A creature. So far what the game state reads and changes of it: its item
+// slots, its two effect lists, its state flags, its selection, its
+// multiplayer sync state and control-change byte; the creature itself comes
+// with the creatures.
+
+#include "tarvon/actions/CEffectiveStats.h"
+#include "tarvon/effects/CGameEffectList.h"
+#include "tarvon/objects/CGameAIBase.h"
+
+#include <cstdint>
+
+class CItem;
+
+// What a creature last sent to the other players; a reset sends everything
+// again.
+class CSpriteSyncState {
+public:
+    void Reset(int32_t force)
+    {
+        (void)force;
+        ++m_nResets;
+    }
+    int32_t m_nResets = 0;
+};
+
+class CGameSprite : public CGameAIBase {
+public:
+    static constexpr int kSlotCount = 39;
+    // The slot of a magically created weapon and the effect that makes it.
+    static constexpr int kSlotMagicWeapon = 34;
+    static constexpr int32_t kOpcodeCreateWeapon = 112;
+    static constexpr uint32_t kStateDead = 0x800;
+
+    CGameSprite() { m_type = kTypeCreature; }
+    ~CGameSprite() override;
+
+    // 0 when the creature is dead.
+    int32_t IsAlive() const { return (m_derivedState & kStateDead) == 0 ? 1 : 0; }
+    // Takes the item out of the slot; the creature owned it, so it goes.
+    void RemoveItemFromSlot(int slot, int32_t flag);
+    // Marks the creature as in a dialog (value) with a partner.
+    void SetInDialog(int32_t value, int32_t partner)
+    {
+        m_nInDialog = value;
+        m_nDialogPartner = partner;
+    }
+    // Puts the creature into the game's selection, or takes it out.
+    void Select();
+    void Unselect();
+
+    CItem* m_items[kSlotCount] = {};
+    CGameEffectList m_equipedEffectList;
+    CGameEffectList m_timedEffectList;
+    // The state flags of the statistics in force (0x800 dead).
+    uint32_t m_derivedState = 0;
+    uint8_t m_bSelected = 0;
+    CSpriteSyncState m_syncState;
+    // Set when control of the creature moved between players.
+    uint8_t m_bControlChange = 0;
+    int32_t m_nInDialog = 0;
+    int32_t m_nDialogPartner = -1;
+
+    // The statistics in force: the current block, or the previous one
+    // while a statistics pass rebuilds the current one.
+    CEffectiveStats& GetActiveStats() { return m_bUseCurrentStats ? m_derivedStats : m_previousStats; }
+    CEffectiveStats m_derivedStats;
+    CEffectiveStats m_previousStats;
+    uint8_t m_bUseCurrentStats = 1;
+    // The creature-file flag word; bits 0x8, 0x10, 0x20, 0x40, 0x80 and
+    // 0x100 name the former class of a dual-classed creature.
+    uint32_t m_creatureFlags = 0;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// A creature's list of effects, owned. So far adding and the queries the
+// game state makes; applying and removing effects come with the effects.
+
+#include "pellix/base/CPtrList.h"
+#include "tarvon/effects/CGameEffect.h"
+
+#include <cstdint>
+
+class CGameEffectList : public CPtrList {
+public:
+    CGameEffectList() : CPtrList(10) {}
+    ~CGameEffectList() override
+    {
+        while (!IsEmpty())
+            delete static_cast<CGameEffect*>(RemoveHead());
+    }
+
+    // Takes the effect over.
+    void AddEffect(CGameEffect* effect) { AddTail(effect); }
+    // Whether the list holds an effect of the opcode with that second
+    // parameter.
+    bool HasEffect(int32_t opcode, int32_t param2) const { return FindEffect(opcode, param2) != nullptr; }
+    CGameEffect* FindEffect(int32_t opcode, int32_t param2) const
+    {
+        for (POSITION position = GetHeadPosition(); position;) {
+            auto* effect = static_cast<CGameEffect*>(GetNext(position));
+            if (effect->m_effectId == opcode && effect->m_dWFlags == param2)
+                return effect;
+        }
+        return nullptr;
+    }
+};

@@ -1,0 +1,235 @@
+#include "tarvon/game/CGameObjectRegistry.h"
+
+#include "pellix/base/PellixLog.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/objects/CGameObject.h"
+
+#include <cstdint>
+
+CGameObjectRegistry::Entry CGameObjectRegistry::s_entries[CGameObjectRegistry::kCapacity];
+int32_t CGameObjectRegistry::s_nCapacity = CGameObjectRegistry::kCapacity;
+int32_t CGameObjectRegistry::s_nHighestIndex = CGameObjectRegistry::kStartIndex;
+int32_t CGameObjectRegistry::s_nNextSerial = CGameObjectRegistry::kStartSerial;
+int32_t CGameObjectRegistry::s_nFreeIndex = -1;
+int32_t CGameObjectRegistry::s_nTemporalCursor = 0;
+
+// Every entry starts free, before any game object can be made.
+struct RegistryFreeMarks {
+    RegistryFreeMarks()
+    {
+        for (CGameObjectRegistry::Entry& entry : CGameObjectRegistry::s_entries)
+            entry = {CGameObjectRegistry::kFreeSerial, CGameObjectRegistry::FreeMark()};
+    }
+};
+static RegistryFreeMarks s_freeMarks;
+
+namespace {
+
+constexpr const char* kTemporalSearchText =
+    "In order to find this temporal ID, we had to search %i entries...  We found a temporal ID: %i";
+constexpr const char* kCriticalUsageText =
+    "CRITICAL OBJECT ID USAGE REACHED! We will start recycling the IDs of the worst offender object types.";
+constexpr const char* kTableFullText = "Too many objects!  we will probably crash!";
+
+bool IsShortLived(uint8_t type)
+{
+    return type == CGameObject::kTypeTemporal || type == CGameObject::kTypeNone;
+}
+
+} // namespace
+
+CGameObject* CGameObjectRegistry::FreeMark()
+{
+    return reinterpret_cast<CGameObject*>(~uintptr_t(0));
+}
+
+CGameObjectRegistry::CGameObjectRegistry(CVasGame* game) : m_pGame(game)
+{
+    s_nCapacity = kCapacity;
+    s_nHighestIndex = kStartIndex;
+    s_nNextSerial = kStartSerial;
+    s_nFreeIndex = -1;
+    s_nTemporalCursor = 0;
+}
+
+CGameObjectRegistry::~CGameObjectRegistry()
+{
+    DeleteObjectsFromTop();
+}
+
+uint8_t CGameObjectRegistry::GetShared(uint32_t id, CGameObject** out) const
+{
+    *out = nullptr;
+    if (id == 0xFFFFFFFFu)
+        return kInvalid;
+    const int32_t index = int32_t((id >> 16) & 0x7FFF);
+    if (index > s_nHighestIndex)
+        return kInvalid;
+    const int32_t serial = int32_t(id & 0xFFFF);
+    if ((serial & 0x8000) != 0 || serial >= s_nNextSerial)
+        return kInvalid;
+    const Entry& entry = s_entries[index];
+    if (entry.serial != serial)
+        return kStale;
+    *out = entry.object;
+    return kSuccess;
+}
+
+uint8_t CGameObjectRegistry::Add(uint32_t* outId, CGameObject* object, int force)
+{
+    const int32_t oldCount = s_nNextSerial;
+    const uint8_t type = object->GetObjectType();
+    int32_t index = -1;
+    int32_t serial = -1;
+
+    if (oldCount > kRecycleMark && force == 0 && IsShortLived(type)) {
+        if (s_nTemporalCursor >= kTemporalSlots)
+            s_nTemporalCursor = 0;
+        for (int32_t passed = 0; passed < kTemporalSlots; ++passed) {
+            const int32_t slot = s_nTemporalCursor;
+            if (!IsUsed(slot)) {
+                if (passed > 0)
+                    PellixLog(kTemporalSearchText, passed, slot);
+                index = slot;
+                serial = slot;
+                s_nTemporalCursor = slot + 1;
+                break;
+            }
+            s_nTemporalCursor = slot + 1 >= kTemporalSlots ? 0 : slot + 1;
+        }
+        // Every temporal slot busy: the ordinary path below takes it.
+    }
+
+    if (index < 0) {
+        // The serial counter stops below the bit that marks a malformed id.
+        const bool serialsLeft = s_nNextSerial + 1 < kSerialLimit;
+        if (serialsLeft && s_nFreeIndex != -1) {
+            index = s_nFreeIndex;
+            s_nFreeIndex = -1;
+        } else if (serialsLeft && s_nHighestIndex + 1 < s_nCapacity) {
+            index = ++s_nHighestIndex;
+        } else {
+            PellixLog(kTableFullText);
+            *outId = 0xFFFFFFFFu;
+            return kInvalid;
+        }
+        serial = s_nNextSerial++;
+    }
+
+    if (oldCount <= kRecycleMark && s_nNextSerial > kRecycleMark)
+        PellixLog(kCriticalUsageText);
+
+    const uint32_t id = uint32_t(index) << 16 | uint32_t(serial);
+    *outId = id;
+    s_entries[index] = {uint16_t(serial), object};
+    StampId(object, id);
+    RegisterInSession(id, object);
+    return kSuccess;
+}
+
+void CGameObjectRegistry::StampId(CGameObject* object, uint32_t id)
+{
+    CAIObjectType type = object->GetAIType();
+    type.m_instance = int32_t(id);
+    object->SetAIType(type, 0);
+}
+
+void CGameObjectRegistry::RegisterInSession(uint32_t id, CGameObject* object)
+{
+    if (!m_pGame || !GameInSession())
+        return;
+    CVasGame& game = *m_pGame;
+    CRemoteObjectMap& map = game.m_remoteObjects;
+    if (game.m_bRegisterAsPlayer) {
+        map.AddLocal(uint32_t(game.m_nRegisterPlayerId), id);
+        object->m_controllerPlayer = game.m_nRegisterPlayerId;
+        object->m_controllerObjectId = int32_t(id);
+        const uint32_t lowest = uint32_t(s_nNextSerial - 1);
+        if (lowest < game.m_nLowestRegisteredSerial)
+            game.m_nLowestRegisteredSerial = lowest;
+        return;
+    }
+    if (game.m_bRegisterAsHost) {
+        map.AddLocal(0, id);
+        object->m_controllerPlayer = 0;
+        object->m_controllerObjectId = int32_t(id);
+        return;
+    }
+    CGameMessenger* messenger = GameGetMessenger();
+    if (messenger && messenger->m_bCreatingFromNetwork)
+        return;
+    const uint32_t local = GameLocalPlayerId();
+    map.AddLocal(local, id);
+    object->m_controllerPlayer = int32_t(local);
+    object->m_controllerObjectId = int32_t(id);
+    // A container's contents travel with its announcement; containers carry
+    // no packed contents yet.
+    if (object->GetObjectType() == CGameObject::kTypeContainer && messenger)
+        messenger->SendObjectAdd(id, CGameObject::kTypeContainer, nullptr, 0);
+}
+
+uint8_t CGameObjectRegistry::Delete(uint32_t id)
+{
+    CGameObject* object = nullptr;
+    const uint8_t result = GetShared(id, &object);
+    if (result != kSuccess)
+        return result;
+    if (m_pGame && GameInSession()) {
+        CGameMessenger* messenger = GameGetMessenger();
+        if (messenger && !messenger->m_bDeletingOnOrder)
+            messenger->SendObjectDelete(id);
+    }
+    const int32_t index = int32_t((id >> 16) & 0x7FFF);
+    s_entries[index] = {kFreeSerial, FreeMark()};
+    if (index >= kStartIndex && s_nNextSerial > kRecycleMark)
+        s_nFreeIndex = index;
+    if (m_pGame)
+        m_pGame->m_remoteObjects.RemoveLocal(id);
+    return kSuccess;
+}
+
+uint8_t CGameObjectRegistry::Replace(uint32_t id, CGameObject* object)
+{
+    CGameObject* old = nullptr;
+    const uint8_t result = GetShared(id, &old);
+    if (result != kSuccess)
+        return result;
+    // The old object goes first: its destructor may free its own id, and
+    // the new object takes the entry after it.
+    delete old;
+    s_entries[(id >> 16) & 0x7FFF] = {uint16_t(id & 0xFFFF), object};
+    StampId(object, id);
+    return kSuccess;
+}
+
+void CGameObjectRegistry::DeleteObjectsFromTop()
+{
+    for (int32_t index = s_nHighestIndex; index >= 0; --index) {
+        if (!IsUsed(index))
+            continue;
+        CGameObject* object = s_entries[index].object;
+        s_entries[index] = {kFreeSerial, FreeMark()};
+        delete object;
+    }
+}
+
+void CGameObjectRegistry::DeleteAll()
+{
+    DeleteObjectsFromTop();
+    s_nFreeIndex = -1;
+    s_nNextSerial = kStartSerial;
+    s_nHighestIndex = kStartIndex;
+    s_nTemporalCursor = 0;
+    if (m_pGame)
+        m_pGame->m_remoteObjects.Clear();
+}
+
+int32_t CGameObjectRegistry::FindIndexOfSerial(uint16_t serial) const
+{
+    for (int32_t index = s_nHighestIndex; index >= 0; --index)
+        if (IsUsed(index) && s_entries[index].serial == serial)
+            return index;
+    return -1;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The object-id registry: every game object is entered here when it is made
+// and gets a 32-bit id (bits 16-30 the index, bits 0-15 the serial); whoever
+// needs the object looks the id up again at each use. One table for the
+// run, static, so a lookup is one check of one entry.
+
+#include <cstdint>
+
+class CGameObject;
+class CVasGame;
+
+class CGameObjectRegistry {
+public:
+    static constexpr int32_t kCapacity = 0x7FFF;
+    static constexpr int32_t kStartIndex = 2000;
+    static constexpr int32_t kStartSerial = 2000;
+    // Indices below this are the temporal slots.
+    static constexpr int32_t kTemporalSlots = 2000;
+    // Once this many serials were given, short-lived objects take temporal
+    // ids and freed indices are used again.
+    static constexpr int32_t kRecycleMark = 15000;
+    // A serial with this bit set is malformed, so the counter stops below.
+    static constexpr int32_t kSerialLimit = 0x8000;
+    static constexpr uint16_t kFreeSerial = 0xFFFF;
+
+    // Results of the operations.
+    enum : uint8_t { kSuccess = 0, kStale = 2, kInvalid = 3 };
+
+    // Sets the counters to their start values. The game passes itself for
+    // the session registration; a registry without a game registers plainly.
+    explicit CGameObjectRegistry(CVasGame* game = nullptr);
+    // Deletes every registered object, highest index first; the counters
+    // stay as they are.
+    ~CGameObjectRegistry();
+    CGameObjectRegistry(const CGameObjectRegistry&) = delete;
+    CGameObjectRegistry& operator=(const CGameObjectRegistry&) = delete;
+
+    // 0 with the object, 2 when the index holds another serial, 3 for a
+    // malformed id; *out is null on failure.
+    uint8_t GetShared(uint32_t id, CGameObject** out) const;
+    uint8_t GetExclusive(uint32_t id, CGameObject** out) { return GetShared(id, out); }
+
+    // Registers the object, writes its id and stamps it into the object's
+    // AI type; 3 (with id -1) when the table or the serials are used up.
+    uint8_t Add(uint32_t* outId, CGameObject* object, int force);
+    // Frees the id's entry; the object itself is not deleted.
+    uint8_t Delete(uint32_t id);
+    // Deletes the object under the id and puts another in its place.
+    uint8_t Replace(uint32_t id, CGameObject* object);
+    // Deletes every registered object, resets the counters and empties the
+    // game's remote-id map.
+    void DeleteAll();
+
+    int32_t GetCapacity() const { return s_nCapacity; }
+    int32_t GetHighestIndex() const { return s_nHighestIndex; }
+    int32_t GetNextSerial() const { return s_nNextSerial; }
+    int32_t GetFreeIndex() const { return s_nFreeIndex; }
+    int32_t GetTemporalCursor() const { return s_nTemporalCursor; }
+    // The index whose entry holds the serial, searched from the highest
+    // index down; -1 when none.
+    int32_t FindIndexOfSerial(uint16_t serial) const;
+
+    // Entry state as the table keeps it (tests and the start-up check).
+    static uint16_t GetEntrySerial(int32_t index) { return s_entries[index].serial; }
+    static CGameObject* GetEntryObject(int32_t index) { return s_entries[index].object; }
+    // The pointer a free entry holds: all bits set.
+    static CGameObject* FreeMark();
+
+private:
+    struct Entry {
+        uint16_t serial;
+        CGameObject* object;
+    };
+    friend struct RegistryFreeMarks;
+
+    bool IsUsed(int32_t index) const { return s_entries[index].object != FreeMark(); }
+    void DeleteObjectsFromTop();
+    void RegisterInSession(uint32_t id, CGameObject* object);
+    static void StampId(CGameObject* object, uint32_t id);
+
+    CVasGame* m_pGame;
+
+    static Entry s_entries[kCapacity];
+    static int32_t s_nCapacity;
+    static int32_t s_nHighestIndex;
+    static int32_t s_nNextSerial;
+    static int32_t s_nFreeIndex;
+    static int32_t s_nTemporalCursor;
+};

@@ -1,0 +1,40 @@
+#include "tarvon/game/GameContext.h"
+
+#include "pellix/app/CTarvonPellix.h"
+
+CVasGame* GameGetGame()
+{
+    return g_pTarvonPellix ? g_pTarvonPellix->m_pGame : nullptr;
+}
+
+CNetwork* GameGetNetwork()
+{
+    return g_pTarvonPellix ? &g_pTarvonPellix->m_network : nullptr;
+}
+
+CGameMessenger* GameGetMessenger()
+{
+    return g_pTarvonPellix ? &g_pTarvonPellix->m_messenger : nullptr;
+}
+
+CMessageRouter* GameGetRouter()
+{
+    return g_pTarvonPellix ? &g_pTarvonPellix->m_router : nullptr;
+}
+
+bool GameInSession()
+{
+    const CNetwork* network = GameGetNetwork();
+    return network && network->IsMultiplayer();
+}
+
+bool GameIsHost()
+{
+    return GameInSession() && GameGetNetwork()->IsHosting();
+}
+
+uint32_t GameLocalPlayerId()
+{
+    const CNetwork* network = GameGetNetwork();
+    return network ? network->GetLocalPlayerID() : 0;
+}

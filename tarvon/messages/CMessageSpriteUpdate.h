@@ -1,0 +1,14 @@
+#pragma once
+// A creature's full state for the other machines. So far the creature it is
+// about; the state record comes with the creature messages.
+
+#include "tarvon/messages/CMessage.h"
+
+class CMessageSpriteUpdate : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 57;
+    // Caller and target are both the creature.
+    explicit CMessageSpriteUpdate(int32_t creatureId) : CMessage(creatureId, creatureId) {}
+    int32_t GetSubtype() const override { return kSubtype; }
+    int32_t GetRoutingClass() const override { return kRoutingRunHere; }
+};

@@ -1,0 +1,116 @@
+#pragma once
+// The rule tables of the game: every rows-and-columns table and identifier
+// list the rules read, loaded once by resource name when the game object is
+// built, a few arrays derived from further tables at that moment, and the
+// lookups that turn class, kit, race and alignment ids into table keys.
+// Missing tables, rows or columns read as the table's default value; a cell
+// that holds no number counts as 0; no lookup logs.
+
+#include "pellix/base/CRect.h"
+#include "pellix/base/CResRef.h"
+#include "pellix/base/CString.h"
+#include "pellix/res/C2DATable.h"
+#include "tarvon/rules/RuleTableList.h"
+#include "tarvon/script/CAIIdList.h"
+
+#include <cstdint>
+
+// The length of a rest (8 game hours) and half of it, in ticks.
+extern const int32_t TIME_REST_LENGTH;
+extern const int32_t TIME_HALF_REST;
+
+// The row count of SAVENAME, set when the rule tables load.
+extern int32_t g_saveNameCount;
+
+class CRuleTables {
+public:
+    static constexpr int kKitAbilityTableCount = 256;
+    static constexpr int kDamageTypeCount = 16;
+    static constexpr int kSpeechRowCount = 50;
+    // A speech range must end below this sound-set entry.
+    static constexpr int kSoundSetSize = 75;
+    // Kit value bit: the other bits name a KitList row (0x4000 alone: no kit).
+    static constexpr int32_t kKitListBit = 0x4000;
+
+    CRuleTables();
+    ~CRuleTables();
+    CRuleTables(const CRuleTables&) = delete;
+    CRuleTables& operator=(const CRuleTables&) = delete;
+
+    // Class, kit, race and alignment keys.
+    CString GetClassString(uint8_t nClass, int32_t nKit) const;
+    static CString GetRaceString(uint8_t nRace);
+    static CString GetAlignmentString(uint8_t nAlignment);
+    // Fills one to three base class ids; returns their number.
+    static int GetComponentClasses(uint8_t nClass, uint8_t* pClasses);
+    // The WeapProf column position holding the class's or kit's limits.
+    int32_t GetProficiencyColumn(uint8_t nClass, int32_t nKit) const;
+    // The class id of the KitList row with this kit value, or 0.
+    int32_t GetKitClass(int32_t nKit) const;
+    static CString GetReputationKey(int32_t nValue);
+    static CString GetPowerKey(int32_t nValue);
+
+    // Start areas and the party's start positions (slots 0-5).
+    void GetStartArea(CResRef& area, CPoint& point) const;
+    void GetTutorialStartArea(CResRef& area, CPoint& point) const;
+    void GetMultiplayerStartArea(CResRef& area, CPoint& point) const;
+    CPoint GetStartPoint(int nSlot) const;
+    CPoint GetStartPointTutorial(int nSlot) const;
+    CPoint GetStartPointMultiplayer(int nSlot) const;
+
+    // Area, sound and animation tuning.
+    int32_t GetAreaSearchNodes(const CResRef& area) const;
+    int GetFogAreaSettings(const CResRef& area, int32_t& nContrast, int32_t& nInnerColor, int32_t& nOuterColor,
+                           float& fAlpha, int32_t& nPreDisperseSeconds) const;
+    int GetFogPointSettings(const char* szLabel, int32_t& nAmount, int32_t& nDuration, CPoint& point, float& fU,
+                            float& fV) const;
+    int GetSoundEnvironment(const CResRef& sound, int32_t& nEnvironment, float& fDamping, float& fDecay,
+                            float& fVolume, float& fReverbLevel) const;
+    int32_t GetAnimationSpeed(uint16_t nAnimationId, int32_t nDefault) const;
+    // Always 0: every animation uses its built-in settings.
+    static int HasExtendedAnimation(uint16_t nAnimationId);
+
+    // The tables loaded from the names in SMTABLES (one per row).
+    int32_t GetSMTableCount() const { return m_nSMTables; }
+
+#define RULE_MEMBER_TABLE(name) C2DATable m_tab##name;
+#define RULE_MEMBER_IDS(name, index) CAIIdList m_ids##name;
+    RULE_TABLES_DECLARED_FIRST(RULE_MEMBER_TABLE, RULE_MEMBER_IDS)
+    // Entry k: the ability table of KitList row k + 1; null when not loaded.
+    C2DATable* m_kitAbilityTables[kKitAbilityTableCount] = {};
+    RULE_TABLES_DECLARED_SECOND(RULE_MEMBER_TABLE, RULE_MEMBER_IDS)
+    C2DATable* m_smTables = nullptr;
+    RULE_TABLES_DECLARED_LAST(RULE_MEMBER_TABLE, RULE_MEMBER_IDS)
+#undef RULE_MEMBER_TABLE
+#undef RULE_MEMBER_IDS
+
+    // Three switches of a creature action (PPBEHAVE).
+    uint8_t m_ppBehave[3] = {};
+    // 0: every spell concentration check passes (CONCENTR).
+    int32_t m_nConcentration = 0;
+    // DMGTYPES columns 0, 2 and 1 (declared in that order) and column 3.
+    CResRef m_dmgTypeRes0[kDamageTypeCount];
+    CResRef m_dmgTypeRes2[kDamageTypeCount];
+    CResRef m_dmgTypeRes1[kDamageTypeCount];
+    int32_t m_dmgTypeValue[kDamageTypeCount] = {};
+    // Per SPEECH row: the first sound-set entry and the number of entries.
+    int32_t m_speechFirst[kSpeechRowCount] = {};
+    int32_t m_speechCount[kSpeechRowCount] = {};
+
+private:
+    void LoadTables();
+    void LoadBehaviour();
+    void LoadConcentration();
+    void LoadSMTables();
+    void LoadKitAbilityTables();
+    void LoadDamageTypes();
+    void LoadSpeech();
+    // KitList rows behind a kit value (bit 0x4000 with row r not 0): the row,
+    // or -1 when the kit names no row or the row belongs to another class.
+    int32_t GetKitRow(uint8_t nClass, int32_t nKit) const;
+    int32_t KitListRowLimit() const;
+    void ReadStartArea(const char* szArea, const char* szX, const char* szY, CResRef& area, CPoint& point) const;
+    CPoint ReadStartPoint(int nSlot, const char* szX, const char* szY) const;
+
+    int32_t m_nSMTables = 0;
+};
