@@ -1,5 +1,6 @@
 // Version-1 string overrides: the entry table and the pieces it points into
 // (the input's two parts), every entry fetched and the block packed again.
+#include "fuzz/FuzzLua.h"
 #include "fuzz/FuzzResources.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/lua/PellixLua.h"
@@ -9,14 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static lua_State* L = [] {
-        PellixLogSetEcho(false);
-        // One state for the process, shared with other readers that need one.
-        if (PellixGetLua() == nullptr)
-            PellixSetLua(luaL_newstate());
-        return PellixGetLua();
-    }();
-    (void)L;
+    PellixLogSetEcho(false);
+    FuzzSharedLua();
     const FuzzPair pair = FuzzSplit(data, size);
     CStringOverrides overrides;
     overrides.Load(pair.first, pair.firstSize, pair.second, pair.secondSize);

@@ -1,5 +1,7 @@
 // Talk tables and the packed override blocks.
+#include "fuzz/FuzzLua.h"
 #include "fuzz/FuzzResources.h"
+#include "pellix/base/PellixLog.h"
 #include "pellix/lua/PellixLua.h"
 #include "pellix/res/CStringTable.h"
 
@@ -7,13 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static lua_State* L = [] {
-        // One state for the process, shared with other readers that need one.
-        if (PellixGetLua() == nullptr)
-            PellixSetLua(luaL_newstate());
-        return PellixGetLua();
-    }();
-    (void)L;
+    PellixLogSetEcho(false);
+    FuzzSharedLua();
     CStringTable table;
     table.m_tokens["A"] = "b";
     table.OpenData(0, FuzzBytes(data, size));
