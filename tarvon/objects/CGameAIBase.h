@@ -17,7 +17,7 @@ public:
     // given its pending triggers. Ids it does not know, among them the OR
     // and redirect triggers, give false; the status trigger evaluator is
     // not built yet, so for now every id is such an id.
-    virtual bool EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending);
+    bool EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending) override;
 
     // When not -1, the next weighted response choice takes the first
     // response of this weight and resets it to -1.

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 class OverridesTest : public ResmanTest {};
@@ -192,6 +193,12 @@ TEST_F(OverridesTest, StartupScansEachFolderOnceAndBindsAsARescanWould)
     m_install.WriteFile("lang/de_DE/override/sword.itm", "de-override");
     m_install.WriteFile("lang/de_DE/override/new.itm", "de-new");
     m_home.WriteFile("override/ring.itm", "home-override");
+    // Entries that are not plain files: a folder named like a resource, a
+    // link to a file (registers) and a link to nothing (does not).
+    m_home.WriteFile("override/folder.itm/inside.itm", "x");
+    m_home.WriteFile("elsewhere.txt", "linked");
+    ASSERT_EQ(symlink((m_home.Path() + "/elsewhere.txt").c_str(), (m_home.Path() + "/override/linked.itm").c_str()), 0);
+    ASSERT_EQ(symlink((m_home.Path() + "/missing.txt").c_str(), (m_home.Path() + "/override/dangling.itm").c_str()), 0);
     Lua("options.Language = { Text = 'de_DE' }");
 
     LogCapture log;
@@ -208,6 +215,9 @@ TEST_F(OverridesTest, StartupScansEachFolderOnceAndBindsAsARescanWould)
                     {"plain", "key-data"}, {"modonly", "mod-data"}, {"new", "de-new"}};
     for (const auto& e : expected)
         EXPECT_EQ(DemandText(e.name, 1005), e.text) << e.name;
+    EXPECT_EQ(DemandText("linked", 1005), "linked");
+    for (const char* absent : {"folder", "inside", "dangling"})
+        EXPECT_FALSE(dimmResExists(absent, 1005)) << absent;
 
     // A rescan now finds every resource bound as start-up left it.
     auto bindings = [] {
