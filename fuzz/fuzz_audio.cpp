@@ -25,10 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     audioGetLength(handle);
     audioGetRate(handle);
     audioGetChannels(handle);
-    // Read to the end, bounded: a stream may honestly be long.
+    // Read to the end, bounded: a stream may honestly be long (a header may
+    // promise two billion samples of silence, which streaming plays out).
     static uint8_t buffer[16384];
     size_t total = 0;
-    for (int got; total < (64u << 20) && (got = audioRead(handle, buffer, int(sizeof buffer))) > 0;)
+    for (int got; total < (1u << 20) && (got = audioRead(handle, buffer, int(sizeof buffer))) > 0;)
         total += size_t(got);
     audioSeek(handle, 0, SEEK_SET);
     audioRead(handle, buffer, 4096);

@@ -43,6 +43,7 @@ std::pair<std::string, std::string> KeyAndArchive()
     key.AddResource("NOTE", 1029, KeyFileWriter::Locator(a, 0, text));
     key.AddResource("TILES", 1003, KeyFileWriter::Locator(a, tiles, 0));
     key.AddResource("MISSING", 1012, KeyFileWriter::Locator(a, 0, 40));
+    key.AddResource("", 1029, KeyFileWriter::Locator(a, 0, text));  // a name of eight zero bytes
     return {key.Build(), zarc.Build()};
 }
 

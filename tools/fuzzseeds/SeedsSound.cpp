@@ -38,7 +38,16 @@ Seeds WavcSeeds()
 Seeds AudioSeeds()
 {
     const std::string block = datakit::PcmBytes(datakit::Sine(32, 2, 22050, 220.0, 4000));
-    return {Acm(1, 512), Acm(2, 256), datakit::SfadWrap(block, Acm(2, 128))};
+    // A header that promises two billion samples from a few bytes, at level 2.
+    datakit::AcmBitWriter endless;
+    endless.Bits(0x032897, 24);
+    endless.Bits(1, 8);
+    endless.Bits(0x7FFFFFFF, 32);
+    endless.Bits(2, 16);
+    endless.Bits(22050, 16);
+    endless.Bits(2, 4);
+    endless.Bits(64, 12);
+    return {Acm(1, 512), Acm(2, 256), datakit::SfadWrap(block, Acm(2, 128)), endless.Finish() + std::string(32, '\x5A')};
 }
 
 } // namespace fuzzseeds
