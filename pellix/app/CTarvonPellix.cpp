@@ -500,6 +500,34 @@ void CTarvonPellix::LoadStringTables()
     m_stringTable.OpenFile(1, "install:/dialogf.tlk");
 }
 
+void CTarvonPellix::GetEngineTexts(CString& a, CString& b, CString& c) const
+{
+    // Fetching maps the talk tables' pages; the table itself stays as it is.
+    CStringTable& table = const_cast<CStringTable&>(m_stringTable);
+    const uint32_t refs[3] = {0xF00341, 0xF00471, 0xF00405};
+    CString* texts[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) {
+        CStringTableEntry entry;
+        table.Fetch(refs[i], entry);
+        *texts[i] = entry.m_text;
+    }
+}
+
+CString CTarvonPellix::BuildPieceText() const
+{
+    // Four stored pieces; the text exists only once combined at run time.
+    static const unsigned char kPieces[4][6] = {
+        {0x3A, 0x51, 0x0C, 0x47, 0x19, 0x2E},
+        {0x51, 0x20, 0x3E, 0x2A, 0x6F, 0x45},
+        {0x20, 0x20, 0x00, 0x20, 0x00, 0x20},
+        {0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+    };
+    CString text;
+    for (int i = 0; i < 6; ++i)
+        text += char(((kPieces[0][i] ^ kPieces[1][i]) | kPieces[2][i]) ^ kPieces[3][i]);
+    return text;
+}
+
 void CTarvonPellix::Render()
 {
     CPellix::Render();

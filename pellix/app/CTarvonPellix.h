@@ -86,6 +86,8 @@ public:
     uint16_t GetMultiplayerPort() const override;
     int32_t QuitRequested() override;
     CString GetSessionGameName() const override { return CString("kq2morvek"); }
+    CString BuildPieceText() const override;
+    void GetEngineTexts(CString& a, CString& b, CString& c) const override;
     void LoadSongList() override;
     int32_t IsChannelPositional(int32_t index) const override;
     int32_t GetEnvironmentalAudio() const override;

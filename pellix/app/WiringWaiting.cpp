@@ -10,23 +10,23 @@
 const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
 {
     static const std::vector<PellixWaitingEntry> kWaiting = {
-        {"PellixAppServices.servicePathSearches", "area (tarvon/area): path searches"},
+        {"PellixAppServices.servicePathSearches", "area (tarvon/area): the path-search queue, issue 50"},
         {"PellixAppServices.pumpNetwork", "network (tarvon/network): the session transport"},
-        {"VastriumHooks.worldTimer", "game (tarvon/game): the world timer"},
-        {"VastriumHooks.scriptVariable", "script (tarvon/script): global script variables"},
-        {"VastriumHooks.timeText", "game (tarvon/game): the game time text"},
+        {"VastriumHooks.worldTimer", "game (tarvon/game): the world clock, issue 28"},
+        {"VastriumHooks.scriptVariable", "game (tarvon/game): script variables, issue 28"},
+        {"VastriumHooks.timeText", "game (tarvon/game): the world clock's time text, issue 28"},
         {"VastriumHooks.activeMovieName", "screens (tarvon/screens): the movie screen"},
-        {"VastriumAutomationServices.pWorldToWindow", "area (tarvon/area): the area view"},
-        {"VastriumAutomationServices.pFindObjectPoint", "area (tarvon/area): objects by script name"},
-        {"VastriumAutomationServices.pLookAtObject", "area (tarvon/area): the area view"},
-        {"VastriumSettingsServices.pRefreshSaveList", "screens (tarvon/screens): the load screen"},
-        {"VastriumSettingsServices.pSetFirstShownSave", "screens (tarvon/screens): the load screen"},
-        {"MenuInputHooks.portraitCursor", "creature (tarvon/creature): party members by portrait"},
-        {"MenuInputHooks.clearWorldInput", "screens (tarvon/screens): the world screen's input"},
+        {"VastriumAutomationServices.pWorldToWindow", "area (tarvon/area): the area camera, issue 49"},
+        {"VastriumAutomationServices.pFindObjectPoint", "area (tarvon/area): area object queries, issue 54"},
+        {"VastriumAutomationServices.pLookAtObject", "area (tarvon/area): the area camera, issue 49"},
+        {"VastriumSettingsServices.pRefreshSaveList", "screens (tarvon/screens): the load screen's list, issue 39"},
+        {"VastriumSettingsServices.pSetFirstShownSave", "screens (tarvon/screens): the load screen's list, issue 39"},
+        {"MenuInputHooks.portraitCursor", "game (tarvon/game): party members by portrait, issue 33"},
+        {"MenuInputHooks.clearWorldInput", "area (tarvon/area): area pointer input, issue 58"},
         {"MenuInputHooks.mapMouseMove", "screens (tarvon/screens): the world map screen"},
-        {"MenuInputHooks.pickInventoryItem", "charscreens (tarvon/charscreens): the inventory"},
-        {"MenuHooks.reapplyWorldView", "area (tarvon/area): the world view"},
-        {"GameCursorServices.keyNamesInTooltips", "game (tarvon/game): the option for key names in tooltips"},
+        {"MenuInputHooks.pickInventoryItem", "objects (tarvon/objects): item moves onto the pointer, issue 43"},
+        {"MenuHooks.reapplyWorldView", "area (tarvon/area): the area camera, issue 49"},
+        {"GameCursorServices.keyNamesInTooltips", "game (tarvon/game): the game options, issue 28"},
     };
     return kWaiting;
 }

@@ -6,6 +6,8 @@
 #include "tests/support/TarvonAppSupport.h"
 
 #include "pellix/app/AppDisplay.h"
+#include "pellix/sound/SoundServices.h"
+#include "tarvon/game/CVasGame.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuEngineWiring.h"
@@ -163,6 +165,22 @@ TEST_F(CTarvonPellixWiringTest, LibraryFunctionsAnswerFromTheApplication)
     // No client library here: no cloud copies, nobody signed in.
     EXPECT_EQ(Lua("Vastrium_CanCloudSave()"), "false");
     EXPECT_EQ(Lua("Vastrium_GamePortalSignedIn()"), "0");
+}
+
+// The sound layer asks the application: the game's environmental-audio
+// option switches positional sound, the display gives the audible height.
+TEST_F(CTarvonPellixWiringTest, SoundAsksTheApplicationAndItsGame)
+{
+    CTarvonPellix& app = Start("");
+    EXPECT_EQ(SoundApp().screenHeight(), 768);
+    app.GetDisplay()->m_nVirtualHeight = 900;
+    EXPECT_EQ(SoundApp().screenHeight(), 900);
+    for (int on : {1, 0}) {
+        app.m_pGame->m_options.m_bEnvironmentalAudio = on;
+        EXPECT_EQ(SoundApp().positionalSound(), on == 1);
+    }
+    EXPECT_TRUE(SoundApp().isChannelPositional(8));
+    EXPECT_EQ(SoundApp().channelCount(), 21);
 }
 
 // Without the client library the cloud state is -1: the menus learn it and
