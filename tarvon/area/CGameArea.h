@@ -8,6 +8,7 @@
 #include "pellix/base/CRect.h"
 #include "pellix/base/CResRef.h"
 #include "tarvon/area/CAreaSearchMap.h"
+#include "tarvon/area/CAreaView.h"
 #include "tarvon/area/CAreaVisibilityMap.h"
 
 #include <cstdint>
@@ -125,6 +126,9 @@ public:
 
     CAreaSearchMap m_searchMap;
     CAreaVisibilityMap m_visibility;
+    CAreaView m_view{this};
+    // The direction the view scrolls in (1 up to 8 clockwise; 0 and 9 none).
+    int32_t m_nScrollDirection = 0;
     // Set while a path search works on this area's marks.
     int32_t m_bSearchInProgress = 0;
 
