@@ -4,6 +4,7 @@
 #include "tools/datakit/AreaSamples.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/IdsWriter.h"
+#include "tools/datakit/ScriptSourceWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
 #include <cstdio>
@@ -100,6 +101,24 @@ std::vector<std::string> RuleTableSeeds()
     };
 }
 
+std::vector<std::string> ScriptSeeds()
+{
+    using datakit::ScriptSourceWriter;
+    return {
+        ScriptSourceWriter()
+            .Block({"See([ENEMY])", "!Global(\"Done\",\"GLOBAL\",1)"},
+                   {{80, {"Attack(NearestEnemyOf(Myself))"}}, {20, {"Wait(2)", "Continue()"}}})
+            .Build(),
+        ScriptSourceWriter()
+            .Block({"OR(2)", "Attacked(LastAttackerOf(Protagonist),0)", "HasItem(\"Ring\",\"Guard\")"},
+                   {{100, {"MoveToPoint([100.200])"}}})
+            .Block({"Redirect([PC.HUMANOID.HUMAN])", "Allegiance(Myself,enemy)"}, {{100, {}}})
+            .Build(),
+        ScriptSourceWriter().Line("True()").Line("THEN").Line("RESPONSE #5").Line("END").Line("// comment").Build(),
+        ScriptSourceWriter().Line("IF").Line("IF").Line("Range(\"x,y\",3").Line("AtPoint([1.2])").Line("END").Build(),
+    };
+}
+
 bool WriteSeeds(const fs::path& folder, const std::vector<std::string>& seeds)
 {
     std::error_code ec;
@@ -127,7 +146,8 @@ int main(int argc, char** argv)
     const fs::path root(argv[1]);
     if (!WriteSeeds(root / "fuzz_ids", IdsSeeds()) || !WriteSeeds(root / "fuzz_area", datakit::SampleAreaFiles())
         || !WriteSeeds(root / "fuzz_rule_tables", RuleTableSeeds())
-        || !WriteSeeds(root / "fuzz_search_map", SearchMapSeeds())) {
+        || !WriteSeeds(root / "fuzz_search_map", SearchMapSeeds())
+        || !WriteSeeds(root / "fuzz_script_compile", ScriptSeeds())) {
         std::fprintf(stderr, "fuzzseeds: cannot write under %s\n", argv[1]);
         return 1;
     }
