@@ -10,9 +10,7 @@
 const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
 {
     static const std::vector<PellixWaitingEntry> kWaiting = {
-        {"PellixAppServices.servicePathSearches", "area (tarvon/area): the path-search queue, issue 50"},
         {"PellixAppServices.pumpNetwork", "network (tarvon/network): the session transport"},
-        {"VastriumHooks.worldTimer", "game (tarvon/game): the world clock, issue 28"},
         {"VastriumHooks.scriptVariable", "game (tarvon/game): script variables, issue 28"},
         {"VastriumHooks.timeText", "game (tarvon/game): the world clock's time text, issue 28"},
         {"VastriumHooks.activeMovieName", "screens (tarvon/screens): the movie screen"},
@@ -27,6 +25,11 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
         {"MenuInputHooks.pickInventoryItem", "objects (tarvon/objects): item moves onto the pointer, issue 43"},
         {"MenuHooks.reapplyWorldView", "area (tarvon/area): the area camera, issue 49"},
         {"GameCursorServices.keyNamesInTooltips", "game (tarvon/game): the game options, issue 28"},
+        // Movies play through the WebM path here; a platform with its own
+        // movie player would install it.
+        {"PlatformMoviePlayer.play", "platform (pellix/platform): a native movie player, none on this platform"},
+        {"PlatformMoviePlayer.stop", "platform (pellix/platform): a native movie player, none on this platform"},
+        {"PlatformMoviePlayer.isPlaying", "platform (pellix/platform): a native movie player, none on this platform"},
     };
     return kWaiting;
 }
