@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool s_ready = Setup();
     (void)s_ready;
-    static CScriptCompiler* s_compiler = new CScriptCompiler;
+    CScriptCompiler compiler;
     const CString source(reinterpret_cast<const char*>(data), int(size));
-    s_compiler->CompileCondition(source);
-    s_compiler->CompileResponse(source);
+    compiler.CompileCondition(source);
+    compiler.CompileResponse(source);
     return 0;
 }
