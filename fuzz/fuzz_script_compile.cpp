@@ -1,9 +1,11 @@
 // The script compiler over arbitrary source text, read as a condition and
 // as a response, with a small set of identifier lists in the resource table.
 #include "pellix/lua/LuaState.h"
+#include "pellix/lua/PellixLua.h"
 #include "pellix/res/EngineResClasses.h"
 #include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResRoots.h"
+#include "pellix/resman/ResStartup.h"
 #include "pellix/resman/ResTable.h"
 #include "tarvon/script/CScriptCompiler.h"
 #include "tools/datakit/ScriptLists.h"
@@ -17,7 +19,9 @@ bool Setup()
 {
     static char pattern[] = "/tmp/fuzz_script_XXXXXX";
     const char* folder = mkdtemp(pattern);
-    InitLuaState();
+    // One Lua state for the process (the seed test runs every target in one).
+    if (PellixGetLua() == nullptr)
+        InitLuaState();
     dimmSetRootPaths(folder, folder);
     dimmSetCreateResHook(PellixCreateSharedClassRes);
     dimmBuildOverrideList();
