@@ -21,6 +21,9 @@ public:
     void HideInterface();
     void ShowInterface();
 
+    // While set, an area that becomes visible leaves the world clock
+    // running (otherwise activation stops it).
+    int32_t m_bKeepClockOnAreaActivation = 0;
     // Set while a store or a bag has stopped the game clock.
     uint8_t m_bClockHeld = 0;
     int32_t m_bDebugMode = 0;
