@@ -22,6 +22,7 @@
 #include "pellix/text/TextColors.h"
 #include "pellix/video/DrawLayer.h"
 #include "pellix/video/VidPointer.h"
+#include "tarvon/area/CAreaSearchMap.h"
 #include "tarvon/charscreens/CScreenCharacter.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/charscreens/CScreenInventory.h"
@@ -95,6 +96,12 @@ CVasGame* ServiceGame()
     return g_pTarvonPellix ? g_pTarvonPellix->m_pGame : nullptr;
 }
 
+// The tick runs the queued path searches of the areas before the update.
+void ServicePathSearches(uint32_t)
+{
+    CAreaSearchMap::ServicePathSearches();
+}
+
 CGameOptions* ServiceGameOptions()
 {
     CVasGame* game = ServiceGame();
@@ -162,6 +169,25 @@ bool MenuWorldScreenActive()
 {
     return g_pTarvonPellix && g_pTarvonPellix->m_pScreenWorld &&
            g_pTarvonPellix->GetActiveEngine() == g_pTarvonPellix->m_pScreenWorld;
+}
+
+// The game's world clock in ticks; 0 without a game.
+uint32_t HookWorldTimer()
+{
+    CVasGame* game = ServiceGame();
+    return game ? game->GetWorldTimer()->m_gameTime : 0;
+}
+
+// The movie screen's movie while that screen is active.
+const char* HookActiveMovieName()
+{
+    CTarvonPellix* app = g_pTarvonPellix;
+    if (!app || !app->m_pProjector || app->GetActiveEngine() != app->m_pProjector)
+        return nullptr;
+    // A name of all eight characters has no end byte of its own.
+    static CString name;
+    name = app->m_pProjector->m_movie.GetResRefStr();
+    return name.GetString();
 }
 
 uint32_t HookFrameCounter()
@@ -350,6 +376,7 @@ void CTarvonPellix::InstallServices()
     }
     app.networkSessionState = ServiceSessionState;
     app.networkIsHosting = ServiceIsHosting;
+    app.servicePathSearches = ServicePathSearches;
 
     // The cursor takes the display from the application when installed and
     // shares the pointer-drawn flag with the display's pointer drawing.
@@ -380,6 +407,8 @@ void CTarvonPellix::InstallServices()
     library.automationOn = HookAutomationOn;
     library.takeScreenshot = HookTakeScreenshot;
     library.frameCounter = HookFrameCounter;
+    library.worldTimer = HookWorldTimer;
+    library.activeMovieName = HookActiveMovieName;
     library.displayString = HookDisplayString;
 
     DimmInterfaceHooks hooks;
@@ -398,6 +427,8 @@ void CTarvonPellix::RemoveServices()
         app.networkSessionState = nullptr;
     if (app.networkIsHosting == ServiceIsHosting)
         app.networkIsHosting = nullptr;
+    if (app.servicePathSearches == ServicePathSearches)
+        app.servicePathSearches = nullptr;
     GameCursorServices& cursor = GameCursorGetServices();
     if (cursor.worldHidesPointer == CursorWorldHidesPointer) {
         cursor.pointerDrawnFlag = nullptr;
@@ -501,17 +532,38 @@ void CTarvonPellix::LoadStringTables()
     m_stringTable.OpenFile(1, "install:/dialogf.tlk");
 }
 
-void CTarvonPellix::GetEngineTexts(CString& a, CString& b, CString& c) const
+namespace {
+
+// Three engine strings as shown. Fetching maps the talk tables' pages; the
+// table itself stays as it is.
+void FetchEngineTexts(const CStringTable& table, const uint32_t (&refs)[3], CString& a, CString& b, CString& c)
 {
-    // Fetching maps the talk tables' pages; the table itself stays as it is.
-    CStringTable& table = const_cast<CStringTable&>(m_stringTable);
-    const uint32_t refs[3] = {0xF00341, 0xF00471, 0xF00405};
     CString* texts[3] = {&a, &b, &c};
     for (int i = 0; i < 3; ++i) {
         CStringTableEntry entry;
-        table.Fetch(refs[i], entry);
+        const_cast<CStringTable&>(table).Fetch(refs[i], entry);
         *texts[i] = entry.m_text;
     }
+}
+
+} // namespace
+
+void CTarvonPellix::GetEngineTexts(CString& a, CString& b, CString& c) const
+{
+    FetchEngineTexts(m_stringTable, {0xF00341, 0xF00471, 0xF00405}, a, b, c);
+}
+
+void CTarvonPellix::OnSessionStart(CString& a, CString& b, CString& c)
+{
+    FetchEngineTexts(m_stringTable, {0xF00414, 0xF003C5, 0xF00444}, a, b, c);
+}
+
+// The new player counts as heard from now on. (The game flag and the host's
+// version, settings and difficulty messages come with the messenger.)
+void CTarvonPellix::OnPlayerJoined(int32_t slot, const char*)
+{
+    if (IsMultiplayer() && IsHosting() && slot >= 0 && slot < CNetwork::kMaxPlayers)
+        m_network.m_lastHeard[slot] = PellixGetTicks();
 }
 
 CString CTarvonPellix::BuildPieceText() const

@@ -1,5 +1,6 @@
 #include "pellix/res/CResMosaic.h"
 
+#include "pellix/base/DataBudgets.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/res/CResPVR.h"
 #include "pellix/res/ResBytes.h"
@@ -67,8 +68,14 @@ bool CResMosaic::ParseV1()
     // Every pixel of the image must come from a block.
     if (bs == 0 || uint64_t(h->nColumns) * bs < h->nWidth || uint64_t(h->nRows) * bs < h->nHeight ||
         !ResFits(m_nBytes, h->nPaletteOffset, blocks * 1028)) {
-        PellixLog("MOS: %ux%u blocks of %u do not fit %u x %u in %zu bytes", h->nColumns, h->nRows,
+        PellixLog("MOS: %s refused: %ux%u blocks of %u do not fit %u x %u in %zu bytes", GetLabel().c_str(), h->nColumns, h->nRows,
                   h->nBlockSize, h->nWidth, h->nHeight, m_nBytes);
+        return false;
+    }
+    // Blocks may share pixel data, so the file's size does not bound the image.
+    if (uint64_t(h->nWidth) * h->nHeight * 4 > kMaxImageBytes) {
+        PellixLog("MOS: %s refused: image of %u x %u is over the image budget", GetLabel().c_str(), h->nWidth,
+                  h->nHeight);
         return false;
     }
     m_pPalettes = m_pBytes + h->nPaletteOffset;
@@ -82,7 +89,7 @@ bool CResMosaic::ParseV1()
             uint64_t hh = y0 < h->nHeight ? std::min<uint64_t>(bs, h->nHeight - y0) : 0;
             uint32_t offset = ResU32(m_pOffsets + (size_t(i) * h->nColumns + j) * 4);
             if (!ResFits(pixelRoom, offset, w * hh)) {
-                PellixLog("MOS: block (%u, %u) pixels past the end", j, i);
+                PellixLog("MOS: %s refused: block (%u, %u) pixels past the end", GetLabel().c_str(), j, i);
                 return false;
             }
         }
@@ -103,7 +110,7 @@ bool CResMosaic::ParseV2()
         return false;
     auto* h = reinterpret_cast<const MOSHeaderV2*>(m_pBytes);
     if (!ResFits(m_nBytes, h->nBlockOffset, uint64_t(h->nBlocks) * sizeof(ResDataBlock))) {
-        PellixLog("MOS: %u data blocks past the end (%zu bytes)", h->nBlocks, m_nBytes);
+        PellixLog("MOS: %s refused: %u data blocks past the end (%zu bytes)", GetLabel().c_str(), h->nBlocks, m_nBytes);
         return false;
     }
     m_pHeaderV2 = h;

@@ -126,9 +126,8 @@ int CRuleTables::CheckSpellProtectionAt(int32_t nRow, CGameSprite* pTarget, CGam
         return (stat == kSameObject) == same ? 1 : 0;
     }
     case kPersonalSpace: {
-        // Without an animation object the creature has no personal space of
-        // its own yet.
-        const int32_t space = pTarget->m_bPersonalSpaceOverride ? pTarget->m_personalSpaceOverride : 0;
+        const int32_t space = pTarget->m_bPersonalSpaceOverride ? pTarget->m_personalSpaceOverride
+                                                                : pTarget->m_nAnimationPersonalSpace;
         return TestRelation(space, v, r);
     }
     case kAnyOf:

@@ -444,6 +444,7 @@ TEST_F(CRuleTablesCreatureTest, SpellProtectionRows)
         {"259", "17", "17"},   // 17: names itself
         {"262", "0x80", "8"},  // 18: area type bit 0x80
         {"278", "0", "1"},     // 19: CHAPTER missing: 0
+        {"258", "5", "1"},     // 20: personal space 5
     };
     for (size_t i = 0; i < cells.size(); ++i)
         rows.Row(std::to_string(i), cells[i]);
@@ -461,7 +462,7 @@ TEST_F(CRuleTablesCreatureTest, SpellProtectionRows)
     friendly->m_aiObjectType.m_alignment = 0x13;
     CRuleTables& r = Rules();
 
-    for (int row = 0; row < 21; ++row)
+    for (int row = 0; row < 22; ++row)
         EXPECT_EQ(r.CheckSpellProtection(row, nullptr, enemy, 0), 1) << row;   // no target: every row holds
     EXPECT_EQ(r.CheckSpellProtection(0, target, nullptr, 18), 1);
     EXPECT_EQ(r.CheckSpellProtection(0, target, nullptr, 19), 0);
@@ -507,6 +508,12 @@ TEST_F(CRuleTablesCreatureTest, SpellProtectionRows)
     }
     EXPECT_EQ(r.CheckSpellProtection(18, target, nullptr, 0), 0);   // in no area
     EXPECT_EQ(r.CheckSpellProtection(19, target, nullptr, 0), 1);
+    target->m_nAnimationPersonalSpace = 5;
+    EXPECT_EQ(r.CheckSpellProtection(20, target, nullptr, 0), 1);   // the animation's
+    target->m_personalSpaceOverride = 7;
+    EXPECT_EQ(r.CheckSpellProtection(20, target, nullptr, 0), 1);   // the override does not count yet
+    target->m_bPersonalSpaceOverride = 1;
+    EXPECT_EQ(r.CheckSpellProtection(20, target, nullptr, 0), 0);
     // Beyond the table every cell is the default "0": hit points (7) <= 0.
     EXPECT_EQ(r.CheckSpellProtection(40, target, nullptr, 0), 0);
     EXPECT_EQ(r.GetSpellProtectionStat(1), 40);
