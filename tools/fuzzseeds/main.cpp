@@ -3,6 +3,7 @@
 
 #include "tools/datakit/AreaSamples.h"
 #include "tools/datakit/IdsWriter.h"
+#include "tools/datakit/ObjectControlWriter.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +32,29 @@ std::vector<std::string> IdsSeeds()
     };
 }
 
+std::vector<std::string> ObjectControlSeeds()
+{
+    using datakit::ObjectControlWriter;
+    return {
+        ObjectControlWriter().Build(),
+        ObjectControlWriter().Change(40, 0x00700001, 33, 0x00900000, 0).Build(),
+        ObjectControlWriter()
+            .Area("AR1000", 22, 2004)
+            .Change(22, 0x000107D5, 33, 0x00900000, 0)
+            .Change(22, 0x000207D6, 11, 0x00900001, 1)
+            .Build(),
+        ObjectControlWriter()
+            .Area("AR0100", 11, 2000)
+            .Area("AR1000", 22, 7000)
+            .Area("AR2000", 22, 1)
+            .Change(11, 0x00030FA0, 33, 0x00900002, 0)
+            .Change(22, 0x00041B59, 33, 0x00900003, 0)
+            .Build(),
+        ObjectControlWriter().Area("AR0100XYZ", 11, 2000).Build(),
+        ObjectControlWriter().Change(40, 0x00700002, 33, 0x00900004, 0).ChangeCount(3).Build(),
+    };
+}
+
 bool WriteSeeds(const fs::path& folder, const std::vector<std::string>& seeds)
 {
     std::error_code ec;
@@ -56,7 +80,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path root(argv[1]);
-    if (!WriteSeeds(root / "fuzz_ids", IdsSeeds()) || !WriteSeeds(root / "fuzz_area", datakit::SampleAreaFiles())) {
+    if (!WriteSeeds(root / "fuzz_ids", IdsSeeds()) || !WriteSeeds(root / "fuzz_area", datakit::SampleAreaFiles())
+        || !WriteSeeds(root / "fuzz_object_control", ObjectControlSeeds())) {
         std::fprintf(stderr, "fuzzseeds: cannot write under %s\n", argv[1]);
         return 1;
     }
