@@ -18,9 +18,10 @@ constexpr int kChannels = 2;
 constexpr int kSeconds = 4;
 constexpr int kTotal = kRate * kChannels * kSeconds;
 
-// Music-like stream: level 7, 16 rows, small coefficients of mixed spans so
-// that every kind of filler gets used.
-std::string MakeStream(int level)
+// Music-like stream: 16 rows, small coefficients of mixed spans so that
+// every kind of filler gets used; the step is fixed, or changes with every
+// block as in recorded music.
+std::string MakeStream(int level, bool bVaryStep = false)
 {
     const int rows = 16;
     const int block = rows << level;
@@ -33,7 +34,7 @@ std::string MakeStream(int level)
             const int span = 1 + (i % (1 << level)) % 6;
             idx[size_t(i)] = int((seed >> 9) % uint32_t(2 * span + 1)) - span;
         }
-        w.Block(10, 7, idx);
+        w.Block(10, int16_t(bVaryStep ? 5 + (at / block) % 61 : 7), idx);
     }
     return w.Finish();
 }
@@ -84,5 +85,21 @@ void BM_AcmDecode(benchmark::State& state)
     ReportRealTime(state);
 }
 BENCHMARK(BM_AcmDecode)->Arg(0)->Arg(4)->Arg(7);
+
+void BM_AcmDecodeVaryingStep(benchmark::State& state)
+{
+    const std::string stream = MakeStream(int(state.range(0)), true);
+    std::vector<int16_t> out(2048);
+    for (auto _ : state) {
+        Input in{&stream, 0};
+        int ch, rate, total;
+        ACMDecoder* d = acmOpen(&Input::Read, &in, &ch, &rate, &total);
+        while (acmDecode(d, out.data(), int(out.size() * 2)) > 0)
+            benchmark::DoNotOptimize(out.data());
+        acmClose(d);
+    }
+    ReportRealTime(state);
+}
+BENCHMARK(BM_AcmDecodeVaryingStep)->Arg(0)->Arg(4)->Arg(7);
 
 } // namespace

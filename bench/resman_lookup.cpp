@@ -1,11 +1,14 @@
 // Looking up 50,000 resources by name and type in the resource table,
-// against a plain hash map over the same names.
+// against a plain hash map over the same names. BM_LookupRatio alternates
+// blocks of both in one loop and reports their time ratio; run it with
+// --benchmark_repetitions to see the ratio of every repetition.
 
 #include "pellix/base/CResRef.h"
 #include "pellix/resman/ResTable.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -69,5 +72,41 @@ void BM_HashMapLookup(benchmark::State& state)
     }
 }
 BENCHMARK(BM_HashMapLookup);
+
+void BM_LookupRatio(benchmark::State& state)
+{
+    const Names& d = Data();
+    if (dimmResCount() == 0)
+        for (int i = 0; i < kCount; ++i)
+            dimmGetRes(d.refs[size_t(i)], d.types[size_t(i)], DIMM_CREATE);
+    std::unordered_map<std::string, int> map;
+    std::vector<std::string> keys;
+    for (int i = 0; i < kCount; ++i) {
+        keys.push_back(std::to_string(d.types[size_t(i)]) + d.names[size_t(i)]);
+        map.emplace(keys.back(), i);
+    }
+    constexpr int kBlock = 20000;
+    double table = 0, hash = 0;
+    size_t i = 0, j = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        for (int n = 0; n < kBlock; ++n) {
+            benchmark::DoNotOptimize(dimmGetRes(d.refs[i], d.types[i], 0));
+            i = (i + 7) % kCount;
+        }
+        auto middle = std::chrono::steady_clock::now();
+        for (int n = 0; n < kBlock; ++n) {
+            benchmark::DoNotOptimize(map.find(keys[j]));
+            j = (j + 7) % kCount;
+        }
+        auto end = std::chrono::steady_clock::now();
+        table += std::chrono::duration<double>(middle - start).count();
+        hash += std::chrono::duration<double>(end - middle).count();
+    }
+    state.counters["table_ns"] = table * 1e9 / (double(state.iterations()) * kBlock);
+    state.counters["hash_ns"] = hash * 1e9 / (double(state.iterations()) * kBlock);
+    state.counters["ratio_to_hash"] = table / hash;
+}
+BENCHMARK(BM_LookupRatio);
 
 } // namespace

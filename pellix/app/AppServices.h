@@ -23,8 +23,6 @@ struct PellixAppServices {
     // song again at that position.
     void (*stopMusicAndRemember)(int32_t* song, int64_t* position) = nullptr;
     void (*resumeMusic)(int32_t song, const int64_t* position) = nullptr;
-    // Graphics: release uploaded compressed texture pages.
-    void (*releaseCompressedTextures)() = nullptr;
     void (*setDefaultCursor)() = nullptr;
     // Network object: session state (1 in a session) and whether we host.
     int (*networkSessionState)() = nullptr;

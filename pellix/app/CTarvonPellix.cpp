@@ -47,6 +47,8 @@
 #include "tarvon/screens/CVaultKeeper.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuDrawServices.h"
+#include "tarvon/ui/MenuHooks.h"
+#include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tarvon/ui/VastriumAutomation.h"
@@ -123,6 +125,52 @@ int ServiceSessionState()
 bool ServiceIsHosting()
 {
     return g_pTarvonPellix && g_pTarvonPellix->m_network.IsHosting();
+}
+
+bool ServiceCanCloudSave()
+{
+    return g_pTarvonPellix && g_pTarvonPellix->CanCloudSave();
+}
+
+int ServiceCloudSaveState()
+{
+    return g_pTarvonPellix ? g_pTarvonPellix->GetCloudSaveState() : -1;
+}
+
+bool ServicePlatformServiceActive()
+{
+    return g_pTarvonPellix && g_pTarvonPellix->m_steam.IsActive();
+}
+
+void ServiceSetWaitingForKey(bool waiting)
+{
+    uiInput().waitingForKey = waiting;
+}
+
+bool CursorKeyBinding(int index, int32_t* code, bool* modifier)
+{
+    const CVasGame* game = ServiceGame();
+    if (!game || index < 0 || index >= CVasGame::kKeyBindingCount)
+        return false;
+    *code = game->m_keyBindings[index];
+    *modifier = game->m_keyModifiers[index] != 0;
+    return true;
+}
+
+bool MenuWorldScreenActive()
+{
+    return g_pTarvonPellix && g_pTarvonPellix->m_pScreenWorld &&
+           g_pTarvonPellix->GetActiveEngine() == g_pTarvonPellix->m_pScreenWorld;
+}
+
+uint32_t HookFrameCounter()
+{
+    return g_pTarvonPellix ? uint32_t(g_pTarvonPellix->m_nUpdateCount) : 0;
+}
+
+void HookDisplayString(const char* text)
+{
+    DisplayWorldMessage("%s", text);
 }
 
 // Leaves a running session first, then quits with the options saved.
@@ -245,8 +293,14 @@ CTarvonPellix::~CTarvonPellix()
     m_engines.RemoveAll();
     m_pActiveEngine = nullptr;
     m_pStartEngine = nullptr;
-    if (uiDrawServices().game == m_pGame)
-        uiDrawServices().game = nullptr;
+    MenuDrawServices& drawing = uiDrawServices();
+    if (drawing.game == m_pGame) {
+        drawing.game = nullptr;
+        drawing.worldScreen = nullptr;
+        drawing.areaMapScreen = nullptr;
+        drawing.worldMapScreen = nullptr;
+        drawing.inventoryScreen = nullptr;
+    }
     DeleteAndClear(m_pGame);
     DeleteAndClear(m_pScreenMovies);
     DeleteAndClear(m_pScreenChapter);
@@ -301,12 +355,21 @@ void CTarvonPellix::InstallServices()
     GameCursorServices& cursor = GameCursorGetServices();
     cursor.pointerDrawnFlag = VidPointerDrawnFlag;
     cursor.worldHidesPointer = CursorWorldHidesPointer;
+    cursor.keyBinding = CursorKeyBinding;
+
+    // The menus take the application's interface kind: touch on this system.
+    uiDrawServices().isTouchUI = &CTarvonPellix::IsTouchUI;
+    uiHooks().worldScreenActive = MenuWorldScreenActive;
 
     VastriumSettingsServices settings;
     settings.pGetGame = ServiceGame;
     settings.pGetGameOptions = ServiceGameOptions;
     settings.pSetSubtitles = ServiceSetSubtitles;
     settings.pLoadStringTables = ServiceLoadStringTables;
+    settings.pSetWaitingForKey = ServiceSetWaitingForKey;
+    settings.pCanCloudSave = ServiceCanCloudSave;
+    settings.pGetCloudSaveState = ServiceCloudSaveState;
+    settings.pIsPlatformServiceActive = ServicePlatformServiceActive;
     uiSetSettingsServices(settings);
 
     VastriumHooks& library = uiVastriumHooks();
@@ -315,6 +378,8 @@ void CTarvonPellix::InstallServices()
     library.gameMode = HookGameMode;
     library.automationOn = HookAutomationOn;
     library.takeScreenshot = HookTakeScreenshot;
+    library.frameCounter = HookFrameCounter;
+    library.displayString = HookDisplayString;
 
     DimmInterfaceHooks hooks;
     hooks.pRegisterLuaFunctions = RegisterInterfaceFunctions;
@@ -336,7 +401,12 @@ void CTarvonPellix::RemoveServices()
     if (cursor.worldHidesPointer == CursorWorldHidesPointer) {
         cursor.pointerDrawnFlag = nullptr;
         cursor.worldHidesPointer = nullptr;
+        cursor.keyBinding = nullptr;
     }
+    if (uiHooks().worldScreenActive == MenuWorldScreenActive)
+        uiResetHooks();
+    if (uiDrawServices().isTouchUI == &CTarvonPellix::IsTouchUI)
+        uiResetDrawServices();
     if (uiGetSettingsServices().pGetGame == ServiceGame)
         uiSetSettingsServices(VastriumSettingsServices());
     if (uiVastriumHooks().stringTable == HookStringTable)
@@ -376,8 +446,14 @@ void CTarvonPellix::InitEngines()
     m_pScreenChapter = new CScreenChapter;
     m_pScreenMovies = new CScreenMovies;
     m_pGame = new CVasGame;
-    // The menus draw the game's portraits, paper dolls and action bar.
-    uiDrawServices().game = m_pGame;
+    // The menus draw the game's portraits, paper dolls and action bar, and
+    // the maps, frame times and encumbrance of these screens.
+    MenuDrawServices& drawing = uiDrawServices();
+    drawing.game = m_pGame;
+    drawing.worldScreen = m_pScreenWorld;
+    drawing.areaMapScreen = m_pScreenMap;
+    drawing.worldMapScreen = m_pScreenWorldMap;
+    drawing.inventoryScreen = m_pScreenInventory;
 
     m_pStartEngine = m_pVaultKeeper;
     // Registration order is the order of every later broadcast.
@@ -422,6 +498,34 @@ void CTarvonPellix::LoadStringTables()
     m_stringTable.SetEngineStrings(CStringTable::kEngineBase, CStringTable::kEngineCount, strrefs.data());
     m_stringTable.OpenFile(0, "install:/dialog.tlk");
     m_stringTable.OpenFile(1, "install:/dialogf.tlk");
+}
+
+void CTarvonPellix::GetEngineTexts(CString& a, CString& b, CString& c) const
+{
+    // Fetching maps the talk tables' pages; the table itself stays as it is.
+    CStringTable& table = const_cast<CStringTable&>(m_stringTable);
+    const uint32_t refs[3] = {0xF00341, 0xF00471, 0xF00405};
+    CString* texts[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) {
+        CStringTableEntry entry;
+        table.Fetch(refs[i], entry);
+        *texts[i] = entry.m_text;
+    }
+}
+
+CString CTarvonPellix::BuildPieceText() const
+{
+    // Four stored pieces; the text exists only once combined at run time.
+    static const unsigned char kPieces[4][6] = {
+        {0x3A, 0x51, 0x0C, 0x47, 0x19, 0x2E},
+        {0x51, 0x20, 0x3E, 0x2A, 0x6F, 0x45},
+        {0x20, 0x20, 0x00, 0x20, 0x00, 0x20},
+        {0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+    };
+    CString text;
+    for (int i = 0; i < 6; ++i)
+        text += char(((kPieces[0][i] ^ kPieces[1][i]) | kPieces[2][i]) ^ kPieces[3][i]);
+    return text;
 }
 
 void CTarvonPellix::Render()
@@ -483,7 +587,9 @@ void CTarvonPellix::Update()
     if (IsMultiplayer())
         UpdateSession();
     CPellix::Update();
-    uiScreenFrame(); // held presses act once per update
+    // Held presses act once per update.
+    const bool sized = m_pDisplay && m_pDisplay->m_nVirtualWidth > 0;
+    uiScreenFrame(sized ? m_pDisplay->m_nVirtualWidth : 1024, sized ? m_pDisplay->m_nVirtualHeight : 768);
     m_router.SessionStep();
 }
 

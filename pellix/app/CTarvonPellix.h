@@ -86,11 +86,19 @@ public:
     uint16_t GetMultiplayerPort() const override;
     int32_t QuitRequested() override;
     CString GetSessionGameName() const override { return CString("kq2morvek"); }
+    CString BuildPieceText() const override;
+    void GetEngineTexts(CString& a, CString& b, CString& c) const override;
     void LoadSongList() override;
     int32_t IsChannelPositional(int32_t index) const override;
     int32_t GetEnvironmentalAudio() const override;
     bool GetSpriteSettings(const char* name, int32_t* values) override;
     int32_t DucksDialogChannel() const override;
+
+    // Forwarders to the client library's glue: cloud copies need it active;
+    // the state of the save synchronisation (-1 without the library, 0 when
+    // the cloud copy is ready).
+    bool CanCloudSave() const { return m_steam.IsActive(); }
+    int32_t GetCloudSaveState() const { return m_steam.GetCloudStatus(); }
 
     static bool IsTouchUI() { return true; }
     static bool IsIOS() { return true; }

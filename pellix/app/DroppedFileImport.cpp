@@ -90,12 +90,15 @@ void CPellix::ImportDroppedFile(const char* path)
             }
         }
     }
-    // The handed-over file is the user's only copy: it goes only once all of
-    // it is safely unpacked.
+    // A file of no kind we take is not ours to keep: it goes unread.
     if (destination.empty()) {
-        PellixLog("The dropped file %s is of no known kind; it stays", path);
+        PellixLog("The dropped file %s is of no known kind; it is deleted unread", path);
+        if (!dimmDeleteFile(path))
+            PellixLog("Unable to delete the dropped file %s", path);
         return;
     }
+    // An archive of a known kind is the user's only copy: it goes only once
+    // all of it is safely unpacked.
     ZipUnpackResult result = ZipUnpackToFolder(path, destination.c_str(), ZipUnsafeEntry::RefuseArchive);
     if (result != ZipUnpackResult::Complete) {
         PellixLog("The dropped file %s was not imported into %s; it stays", path, destination.c_str());

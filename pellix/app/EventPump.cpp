@@ -7,6 +7,7 @@
 #include "pellix/base/PellixLog.h"
 #include "pellix/lua/PellixLua.h"
 #include "pellix/platform/PlatformGestures.h"
+#include "pellix/res/CResPVR.h"
 #include "pellix/resman/ResTable.h"
 #include "pellix/settings/PellixSettings.h"
 #include "pellix/warp/CKeyRepeatEntry.h"
@@ -116,8 +117,7 @@ void CPellix::HandleEvent(SDL_Event& event)
         FatalExit(-1, nullptr, nullptr);
         break;
     case SDL_APP_LOWMEMORY: {
-        if (services.releaseCompressedTextures)
-            services.releaseCompressedTextures();
+        CResPVR::ReleaseAll();
         POSITION position = m_engines.GetHeadPosition();
         while (position)
             static_cast<CWarp*>(m_engines.GetNext(position))->OnLowMemory();
@@ -170,8 +170,7 @@ void CPellix::HandleEvent(SDL_Event& event)
         break;
     case kEventRenderDeviceReset:
         dimmDropGraphics();
-        if (services.releaseCompressedTextures)
-            services.releaseCompressedTextures();
+        CResPVR::ReleaseAll();
         break;
     default:
         break;

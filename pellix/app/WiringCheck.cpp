@@ -54,7 +54,7 @@ private:
 #define NEUTRAL(field) table.Entry(#field, now.field, neutral.field)
 #define REAL(field) table.Entry(#field, now.field, decltype(now.field){})
 
-WIRING_TABLE_SIZE(PellixAppServices, 14);
+WIRING_TABLE_SIZE(PellixAppServices, 13);
 void AppServices(std::vector<PellixWiringEntry>& out)
 {
     Table table(out, "PellixAppServices");
@@ -70,7 +70,6 @@ void AppServices(std::vector<PellixWiringEntry>& out)
     NEUTRAL(setMasterVolume);
     NEUTRAL(stopMusicAndRemember);
     NEUTRAL(resumeMusic);
-    NEUTRAL(releaseCompressedTextures);
     NEUTRAL(setDefaultCursor);
     NEUTRAL(networkSessionState);
     NEUTRAL(networkIsHosting);

@@ -18,6 +18,17 @@ int g_openCount = 0;
 int16_t* g_ampBase = nullptr; // 65536 entries
 int16_t* g_amp = nullptr;     // g_ampBase + 32768: indexed -32768..32767
 
+// Every block sets amp[k] = k x step over the range its amplitude bits give,
+// and entries outside that range keep what earlier blocks wrote. The table is
+// kept in magnitude bands: band 0 holds amp[0] and amp[-1], band q > 0 holds
+// amp[2^(q-1) .. 2^q - 1] and amp[-2^q .. -2^(q-1) - 1]; a block of p bits
+// covers bands 0..p. A block only notes its step per band; a band is written
+// when a filler is about to read it and holds another step, so the values
+// read are those of a table refilled at every block, without the refill.
+constexpr int kBands = 16;
+int16_t g_bandStep[kBands];   // the step each band should hold
+int16_t g_bandWritten[kBands]; // the step each band holds
+
 // Packed lookup tables; the entries past the valid codes decode as zeros.
 uint8_t g_t27[32];
 uint16_t g_t125[128];
@@ -79,6 +90,8 @@ bool acmRetainShared()
         if (!g_ampBase)
             return false;
         g_amp = g_ampBase + 32768;
+        memset(g_bandStep, 0, sizeof g_bandStep);  // a zeroed table holds k x 0
+        memset(g_bandWritten, 0, sizeof g_bandWritten);
     }
     ++g_openCount;
     return true;
@@ -114,15 +127,25 @@ void FillInput(ACMDecoder* d)
     d->inputPos = 0;
 }
 
-void Need(ACMDecoder* d, int n)
+// Tops the accumulator up from the buffer; the read function is called only
+// when bits are needed and the buffer is empty, as a byte-wise reader would.
+void Refill(ACMDecoder* d, int n)
 {
-    while (d->bitCount < n) {
+    do {
         if (d->inputLeft == 0)
             FillInput(d);
-        d->bits |= uint64_t(d->input[d->inputPos++]) << d->bitCount;
-        --d->inputLeft;
-        d->bitCount += 8;
-    }
+        while (d->bitCount <= 56 && d->inputLeft > 0) {
+            d->bits |= uint64_t(d->input[d->inputPos++]) << d->bitCount;
+            --d->inputLeft;
+            d->bitCount += 8;
+        }
+    } while (d->bitCount < n);
+}
+
+inline void Need(ACMDecoder* d, int n)
+{
+    if (d->bitCount < n)
+        Refill(d, n);
 }
 
 uint32_t Peek(ACMDecoder* d, int n)
@@ -144,6 +167,45 @@ uint32_t Read(ACMDecoder* d, int n)
     return v;
 }
 
+// The bit reader's accumulator held in locals while a filler runs: the block
+// it writes is 64-bit too, so through the decoder every store to the block
+// would reload the accumulator.
+struct BitCursor {
+    ACMDecoder* d;
+    uint64_t bits;
+    int32_t count;
+    explicit BitCursor(ACMDecoder* decoder) : d(decoder), bits(decoder->bits), count(decoder->bitCount) {}
+    ~BitCursor()
+    {
+        d->bits = bits;
+        d->bitCount = count;
+    }
+    BitCursor(const BitCursor&) = delete;
+    BitCursor& operator=(const BitCursor&) = delete;
+    uint32_t Peek(int n)
+    {
+        if (count < n) {
+            d->bits = bits;
+            d->bitCount = count;
+            Refill(d, n);
+            bits = d->bits;
+            count = d->bitCount;
+        }
+        return uint32_t(bits & ((uint64_t(1) << n) - 1));
+    }
+    void Consume(int n)
+    {
+        bits >>= n;
+        count -= n;
+    }
+    uint32_t Read(int n)
+    {
+        const uint32_t v = Peek(n);
+        Consume(n);
+        return v;
+    }
+};
+
 // Writes rows of one column in order; a step that yields more rows than are
 // left stops at the column's end.
 struct ColumnWriter {
@@ -160,6 +222,32 @@ struct ColumnWriter {
     }
 };
 
+// Brings bands 0..top of the amplitude table up to their steps.
+void WriteBands(int top)
+{
+    for (int q = 0; q <= top; ++q) {
+        const int v = g_bandStep[q];
+        if (g_bandWritten[q] == v)
+            continue;
+        g_bandWritten[q] = int16_t(v);
+        const int low = q == 0 ? 0 : 1 << (q - 1);
+        const int high = q == 0 ? 0 : (1 << q) - 1;
+        for (int k = low; k <= high; ++k) {
+            g_amp[k] = int16_t(k * v);
+            g_amp[-k - 1] = int16_t((-k - 1) * v);
+        }
+    }
+}
+
+// The highest band a filler reads: linear codes read amp[-2^(code-1) ..
+// 2^(code-1) - 1], the others at most amp[-5 .. 5].
+int TopBand(int code)
+{
+    if (code >= 3 && code <= 16)
+        return code - 1;
+    return code == 0 ? -1 : 3;
+}
+
 // Values -2,-1,+1,+2 (or -3,-2,+2,+3) selected by two bits.
 const int kSel2[4] = {-2, -1, 1, 2};
 const int kSel3[4] = {-3, -2, 2, 3};
@@ -170,6 +258,7 @@ bool RunFiller(ACMDecoder* d, int code, int column)
 {
     ColumnWriter w{d->block + column, d->columns, d->rows};
     const int16_t* amp = g_amp;
+    BitCursor bc(d);
     switch (code) {
     case 0:
         while (w.left > 0)
@@ -177,22 +266,22 @@ bool RunFiller(ACMDecoder* d, int code, int column)
         return true;
     case 17:
         while (w.left > 0) {
-            uint32_t b = Peek(d, 3);
-            if (!(b & 1)) { Consume(d, 1); w.Put(0); w.Put(0); }
-            else if (!(b & 2)) { Consume(d, 2); w.Put(0); }
-            else { Consume(d, 3); w.Put(amp[(b & 4) ? 1 : -1]); }
+            uint32_t b = bc.Peek(3);
+            if (!(b & 1)) { bc.Consume(1); w.Put(0); w.Put(0); }
+            else if (!(b & 2)) { bc.Consume(2); w.Put(0); }
+            else { bc.Consume(3); w.Put(amp[(b & 4) ? 1 : -1]); }
         }
         return true;
     case 18:
         while (w.left > 0) {
-            uint32_t b = Peek(d, 2);
-            if (!(b & 1)) { Consume(d, 1); w.Put(0); }
-            else { Consume(d, 2); w.Put(amp[(b & 2) ? 1 : -1]); }
+            uint32_t b = bc.Peek(2);
+            if (!(b & 1)) { bc.Consume(1); w.Put(0); }
+            else { bc.Consume(2); w.Put(amp[(b & 2) ? 1 : -1]); }
         }
         return true;
     case 19:
         while (w.left > 0) {
-            int t = g_t27[Read(d, 5)];
+            int t = g_t27[bc.Read(5)];
             w.Put(amp[(t & 3) - 1]);
             w.Put(amp[((t >> 2) & 3) - 1]);
             w.Put(amp[(t >> 4) - 1]);
@@ -200,22 +289,22 @@ bool RunFiller(ACMDecoder* d, int code, int column)
         return true;
     case 20:
         while (w.left > 0) {
-            uint32_t b = Peek(d, 4);
-            if (!(b & 1)) { Consume(d, 1); w.Put(0); w.Put(0); }
-            else if (!(b & 2)) { Consume(d, 2); w.Put(0); }
-            else { Consume(d, 4); w.Put(amp[kSel2[(b >> 2) & 3]]); }
+            uint32_t b = bc.Peek(4);
+            if (!(b & 1)) { bc.Consume(1); w.Put(0); w.Put(0); }
+            else if (!(b & 2)) { bc.Consume(2); w.Put(0); }
+            else { bc.Consume(4); w.Put(amp[kSel2[(b >> 2) & 3]]); }
         }
         return true;
     case 21:
         while (w.left > 0) {
-            uint32_t b = Peek(d, 3);
-            if (!(b & 1)) { Consume(d, 1); w.Put(0); }
-            else { Consume(d, 3); w.Put(amp[kSel2[(b >> 1) & 3]]); }
+            uint32_t b = bc.Peek(3);
+            if (!(b & 1)) { bc.Consume(1); w.Put(0); }
+            else { bc.Consume(3); w.Put(amp[kSel2[(b >> 1) & 3]]); }
         }
         return true;
     case 22:
         while (w.left > 0) {
-            int t = g_t125[Read(d, 7)];
+            int t = g_t125[bc.Read(7)];
             w.Put(amp[(t & 7) - 2]);
             w.Put(amp[((t >> 3) & 7) - 2]);
             w.Put(amp[(t >> 6) - 2]);
@@ -223,39 +312,39 @@ bool RunFiller(ACMDecoder* d, int code, int column)
         return true;
     case 23:
         while (w.left > 0) {
-            uint32_t b = Peek(d, 5);
-            if (!(b & 1)) { Consume(d, 1); w.Put(0); w.Put(0); }
-            else if (!(b & 2)) { Consume(d, 2); w.Put(0); }
-            else if (!(b & 4)) { Consume(d, 4); w.Put(amp[(b & 8) ? 1 : -1]); }
-            else { Consume(d, 5); w.Put(amp[kSel3[(b >> 3) & 3]]); }
+            uint32_t b = bc.Peek(5);
+            if (!(b & 1)) { bc.Consume(1); w.Put(0); w.Put(0); }
+            else if (!(b & 2)) { bc.Consume(2); w.Put(0); }
+            else if (!(b & 4)) { bc.Consume(4); w.Put(amp[(b & 8) ? 1 : -1]); }
+            else { bc.Consume(5); w.Put(amp[kSel3[(b >> 3) & 3]]); }
         }
         return true;
     case 24:
         while (w.left > 0) {
-            uint32_t b = Peek(d, 4);
-            if (!(b & 1)) { Consume(d, 1); w.Put(0); }
-            else if (!(b & 2)) { Consume(d, 3); w.Put(amp[(b & 4) ? 1 : -1]); }
-            else { Consume(d, 4); w.Put(amp[kSel3[(b >> 2) & 3]]); }
+            uint32_t b = bc.Peek(4);
+            if (!(b & 1)) { bc.Consume(1); w.Put(0); }
+            else if (!(b & 2)) { bc.Consume(3); w.Put(amp[(b & 4) ? 1 : -1]); }
+            else { bc.Consume(4); w.Put(amp[kSel3[(b >> 2) & 3]]); }
         }
         return true;
     case 26:
         while (w.left > 0) {
-            uint32_t b = Peek(d, 5);
-            if (!(b & 1)) { Consume(d, 1); w.Put(0); w.Put(0); }
-            else if (!(b & 2)) { Consume(d, 2); w.Put(0); }
-            else { Consume(d, 5); w.Put(amp[SelectWide((b >> 2) & 7)]); }
+            uint32_t b = bc.Peek(5);
+            if (!(b & 1)) { bc.Consume(1); w.Put(0); w.Put(0); }
+            else if (!(b & 2)) { bc.Consume(2); w.Put(0); }
+            else { bc.Consume(5); w.Put(amp[SelectWide((b >> 2) & 7)]); }
         }
         return true;
     case 27:
         while (w.left > 0) {
-            uint32_t b = Peek(d, 4);
-            if (!(b & 1)) { Consume(d, 1); w.Put(0); }
-            else { Consume(d, 4); w.Put(amp[SelectWide((b >> 1) & 7)]); }
+            uint32_t b = bc.Peek(4);
+            if (!(b & 1)) { bc.Consume(1); w.Put(0); }
+            else { bc.Consume(4); w.Put(amp[SelectWide((b >> 1) & 7)]); }
         }
         return true;
     case 29:
         while (w.left > 0) {
-            int t = g_t121[Read(d, 7)];
+            int t = g_t121[bc.Read(7)];
             w.Put(amp[(t & 15) - 5]);
             w.Put(amp[(t >> 4) - 5]);
         }
@@ -264,7 +353,7 @@ bool RunFiller(ACMDecoder* d, int code, int column)
         if (code >= 3 && code <= 16) {
             const int bias = 1 << (code - 1);
             while (w.left > 0)
-                w.Put(amp[int(Read(d, code)) - bias]);
+                w.Put(amp[int(bc.Read(code)) - bias]);
             return true;
         }
         return false; // 1, 2, 25, 28, 30, 31
@@ -319,14 +408,13 @@ bool DecodeBlock(ACMDecoder* d)
 {
     const int p = int(Read(d, 4));
     const int16_t v = int16_t(Read(d, 16));
-    for (int k = 0; k < (1 << p); ++k)
-        g_amp[k] = int16_t(k * v);
-    for (int k = 1; k <= (1 << p); ++k)
-        g_amp[-k] = int16_t(-k * v);
+    for (int q = 0; q <= p; ++q)
+        g_bandStep[q] = v;
     if (!g_tablesReady)
         FillTables();
     for (int c = 0; c < d->columns; ++c) {
         const int code = int(Read(d, 5));
+        WriteBands(TopBand(code));
         if (!RunFiller(d, code, c)) {
             PellixLog("acmDecode: invalid filler %d in column %d, block dropped", code, c);
             return false;

@@ -99,14 +99,14 @@ void C2DATable::LoadText(const char* text, size_t size)
 
     // Rows: pieces between line breaks; a piece that starts with a blank is
     // no row (skipped here and when filling, so the two agree).
-    std::vector<std::string> pieces;
+    std::vector<std::pair<size_t, size_t>> pieces;
     size_t pos = 0;
     while (pos < rows.size()) {
         size_t end = rows.find_first_of("\r\n", pos);
         if (end == std::string::npos)
             end = rows.size();
         if (end > pos && rows[pos] != ' ')
-            pieces.push_back(rows.substr(pos, end - pos));
+            pieces.emplace_back(pos, end);
         pos = end + 1;
     }
     if (pieces.size() > size_t(kMaxCount)) {
@@ -114,13 +114,35 @@ void C2DATable::LoadText(const char* text, size_t size)
         pieces.resize(kMaxCount);
     }
     m_nSizeY = int16_t(pieces.size());
-    m_rowLabels.resize(pieces.size());
-    m_cells.assign(size_t(m_nSizeX) * size_t(m_nSizeY), CString());
-    for (size_t j = 0; j < pieces.size(); ++j) {
-        std::vector<std::string> t = Tokens(pieces[j]);
-        m_rowLabels[j] = ToCString(ResUpper(t.empty() ? std::string() : t[0]));
-        for (size_t k = 1; k < t.size() && k - 1 < size_t(m_nSizeX); ++k)
-            Cell(int(k - 1), int(j)) = ToCString(t[k]);
+    m_rowLabels.reserve(pieces.size());
+    m_cells.reserve(size_t(m_nSizeX) * size_t(m_nSizeY));
+    // Words are cut straight out of the text: the first is the row label,
+    // the others fill the row's cells in order, the rest stay empty.
+    for (const auto& [first, last] : pieces) {
+        const char* text = rows.data();
+        size_t i = first;
+        size_t filled = 0;
+        bool label = true;
+        while (i < last) {
+            while (i < last && text[i] == ' ')
+                ++i;
+            const size_t b = i;
+            while (i < last && text[i] != ' ')
+                ++i;
+            if (i == b)
+                break;
+            if (label) {
+                m_rowLabels.push_back(ToCString(ResUpper(std::string(text + b, i - b))));
+                label = false;
+            } else if (filled < size_t(m_nSizeX)) {
+                m_cells.emplace_back(text + b, int(i - b));
+                ++filled;
+            }
+        }
+        if (label)
+            m_rowLabels.emplace_back();
+        for (; filled < size_t(m_nSizeX); ++filled)
+            m_cells.emplace_back();
     }
 }
 

@@ -155,6 +155,8 @@ void dimmLoadKeyFile()
         g_archives.emplace_back();
         g_archives.back().m_pPath = dimmInternName(path.c_str());
     }
+    CResNameBatch batch;
+    dimmReserveRes(int(key.m_resources.size()));
     for (const KeyResourceEntry& e : key.m_resources) {
         CRes* pRes = dimmCreateResObject(e.m_nType);
         pRes->m_pName = dimmInternResName(e.m_name);
@@ -189,6 +191,8 @@ void dimmAppendKeyFile(const void* pData, size_t nSize, const char* szArchiveFil
         g_archives.emplace_back();
         g_archives.back().m_pPath = dimmInternName(path.empty() ? "" : (baseName + "/" + path).c_str());
     }
+    CResNameBatch batch;
+    dimmReserveRes(int(key.m_resources.size()));
     for (const KeyResourceEntry& e : key.m_resources) {
         CRes* pRes = dimmGetResByName(e.m_name, e.m_nType, DIMM_CREATE);
         pRes->DropData();

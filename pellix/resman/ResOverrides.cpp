@@ -3,6 +3,7 @@
 #include "pellix/base/PellixLog.h"
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ContentArchives.h"
+#include "pellix/resman/ResNames.h"
 #include "pellix/resman/ResRoots.h"
 #include "pellix/resman/ResSettings.h"
 #include "pellix/resman/ResTable.h"
@@ -20,33 +21,44 @@ namespace {
 
 std::vector<COverridePath> g_folders;
 int g_saveSetIndex = -1;
+bool g_bScansHeld = false;
+bool g_bScanDue = false;
 
 void ScanFolder(int nIndex, const std::string& resolved, const char* szName, const char* szExtension)
 {
     DIR* dir = opendir(resolved.c_str());
     if (dir == nullptr)
         return;  // a missing folder contributes nothing
+    // Every name that can register has a dot, so the start-up pattern "*.*"
+    // needs no matching.
     const std::string pattern = std::string(szName) + "." + szExtension;
-    std::vector<std::string> files;
+    const bool bAll = pattern == "*.*";
+    std::string path = resolved + "/";
+    const size_t folderLength = path.size();
     while (dirent* e = readdir(dir)) {
-        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
+        const char* file = e->d_name;
+        if (strcmp(file, ".") == 0 || strcmp(file, "..") == 0)
             continue;
-        if (fnmatch(pattern.c_str(), e->d_name, FNM_CASEFOLD) != 0)
+        if (!bAll && fnmatch(pattern.c_str(), file, FNM_CASEFOLD) != 0)
             continue;
-        files.push_back(e->d_name);
+        const char* dot = strrchr(file, '.');
+        if (dot == nullptr || dimmExtensionToType(dot + 1) == 0)
+            continue;
+        // The entry's type from the folder listing spares a stat per file;
+        // links and file systems that do not report it are asked.
+        if (e->d_type == DT_DIR)
+            continue;
+        if (e->d_type != DT_REG) {
+            struct stat st;
+            path.resize(folderLength);
+            path += file;
+            if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+                continue;
+        }
+        const std::string name(file, size_t(dot - file));
+        dimmRegisterFile(name.c_str(), dot + 1, nIndex, -1);
     }
     closedir(dir);
-    for (const std::string& file : files) {
-        struct stat st;
-        if (stat((resolved + "/" + file).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
-            continue;
-        const size_t dot = file.rfind('.');
-        if (dot == std::string::npos)
-            continue;
-        const std::string ext = file.substr(dot + 1);
-        if (dimmExtensionToType(ext.c_str()) != 0)
-            dimmRegisterFile(file.substr(0, dot).c_str(), ext.c_str(), nIndex, -1);
-    }
 }
 
 void ScanMembers(int nIndex, const char* szFolder, const char* szName, const char* szExtension)
@@ -70,6 +82,8 @@ void dimmClearOverrides()
 {
     g_folders.clear();
     g_saveSetIndex = -1;
+    g_bScansHeld = false;
+    g_bScanDue = false;
 }
 
 void dimmAddOverride(const char* szPath, int nPriority)
@@ -115,8 +129,28 @@ int dimmGetSaveSetIndex()
     return g_saveSetIndex;
 }
 
+void dimmHoldOverrideScans()
+{
+    g_bScansHeld = true;
+}
+
+void dimmReleaseOverrideScans()
+{
+    g_bScansHeld = false;
+    if (g_bScanDue) {
+        g_bScanDue = false;
+        dimmScanOverrides("*", "*");
+    }
+}
+
 void dimmScanOverrides(const char* szName, const char* szExtension)
 {
+    if (g_bScansHeld) {
+        // A full scan binds what any narrower one would.
+        g_bScanDue = true;
+        return;
+    }
+    CResNameBatch batch;
     for (size_t i = 0; i < g_folders.size(); ++i) {
         const COverridePath& entry = g_folders[i];
         if (entry.m_nPriority >= 0)

@@ -25,6 +25,11 @@ int dimmGetSaveSetIndex();
 // Binds every file name.ext (patterns, "*" for all) of every folder, and the
 // content-archive members of install: folders, to its resource.
 void dimmScanOverrides(const char* szName, const char* szExtension);
+// While held, a scan only notes that one is due; the release runs one full
+// scan when any was asked for. Start-up holds its scans so that each folder
+// is read once, after every folder and archive is known.
+void dimmHoldOverrideScans();
+void dimmReleaseOverrideScans();
 // Finds or creates the resource and points it at folder / member.
 CRes* dimmRegisterFile(const char* szName, const char* szExtension, int nFolderIndex, int nMemberIndex);
 

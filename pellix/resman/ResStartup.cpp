@@ -81,12 +81,17 @@ int dimmStartup(bool bSetRoots)
     dimmCreateDirectories(dimmGetHomeRoot());
     SetFontDefaults();
     dimmBuildOverrideList();
+    // The key, the archives and the language each ask for a rescan; nothing
+    // reads a resource before the interface starts, so one scan at the end
+    // binds the same files as three would.
+    dimmHoldOverrideScans();
     dimmLoadKeyFile();
     dimmScanOverrides("*", "*");
     dimmMountContentArchives();
     dimmFindLanguages();
     dimmChooseLanguage();
     dimmAddLanguageFolders();
+    dimmReleaseOverrideScans();
     StartInterface();
     return 1;
 }

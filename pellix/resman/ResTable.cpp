@@ -15,7 +15,7 @@
 
 namespace {
 
-// One slot per resource: the sort key beside the pointer, so that a search
+// One slot per resource: the sort key beside the pointer, so that a walk
 // touches only this array. The name key holds the first eight characters
 // lower-cased, first character in the highest byte: comparing keys as
 // numbers orders names as a case-insensitive text comparison does.
@@ -25,10 +25,145 @@ struct Slot {
     CRes* pRes;
 };
 
-std::vector<Slot>& Table()
+bool Less(const Slot& a, int32_t nType, uint64_t nName)
 {
-    static std::vector<Slot> s_table;
+    return a.nType != nType ? a.nType < nType : a.nName < nName;
+}
+
+bool SlotLess(const Slot& a, const Slot& b)
+{
+    return Less(a, b.nType, b.nName);
+}
+
+// The table: a sorted run followed by resources created since the last walk
+// in index order. Creating appends (amortised growth); the tail is sorted and
+// merged in only when a walk needs table order, so bulk registration sorts
+// once however many resources it creates.
+struct Table {
+    std::vector<Slot> slots;
+    size_t nSorted = 0;
+
+    const std::vector<Slot>& Ordered()
+    {
+        if (nSorted != slots.size()) {
+            const auto middle = slots.begin() + std::ptrdiff_t(nSorted);
+            std::stable_sort(middle, slots.end(), SlotLess);
+            std::inplace_merge(slots.begin(), middle, slots.end(), SlotLess);
+            nSorted = slots.size();
+        }
+        return slots;
+    }
+};
+
+Table& TheTable()
+{
+    static Table s_table;
     return s_table;
+}
+
+const std::vector<Slot>& Ordered()
+{
+    return TheTable().Ordered();
+}
+
+// Open-addressing index beside the table: (type, name key) to the resource
+// that a search of the sorted table finds first. Look-ups never need the
+// table sorted, and a resource is found from the moment it is created.
+class ResIndex {
+public:
+    CRes* Find(int32_t nType, uint64_t nName) const
+    {
+        if (m_entries.empty())
+            return nullptr;
+        for (size_t i = Hash(nType, nName) & m_mask;; i = (i + 1) & m_mask) {
+            const Entry& e = m_entries[i];
+            if (e.pRes == nullptr)
+                return nullptr;
+            if (e.nName == nName && e.nType == nType)
+                return e.pRes;
+        }
+    }
+
+    // Keeps the resource already indexed under the same key: among equal
+    // keys the table's first one wins.
+    void Add(int32_t nType, uint64_t nName, CRes* pRes)
+    {
+        if (Full(m_count + 1))
+            Grow(m_count + 1);
+        if (Place(m_entries, m_mask, Entry{nName, nType, pRes}))
+            ++m_count;
+    }
+
+    // Room for nCount keys without growing again.
+    void Reserve(size_t nCount)
+    {
+        if (Full(nCount))
+            Grow(nCount);
+    }
+
+    void Clear()
+    {
+        m_entries.clear();
+        m_entries.shrink_to_fit();
+        m_mask = 0;
+        m_count = 0;
+    }
+
+private:
+    struct Entry {
+        uint64_t nName;
+        int32_t nType;
+        CRes* pRes;
+    };
+
+    static size_t Hash(int32_t nType, uint64_t nName)
+    {
+        // Short names leave the low bytes zero: mix every bit into the low ones.
+        uint64_t h = nName ^ (uint64_t(uint32_t(nType)) * 0x9E3779B97F4A7C15ull);
+        h = (h ^ (h >> 32)) * 0xD6E8FEB86659FD93ull;
+        h = (h ^ (h >> 32)) * 0xD6E8FEB86659FD93ull;
+        return size_t(h ^ (h >> 32));
+    }
+
+    static bool Place(std::vector<Entry>& entries, size_t mask, const Entry& add)
+    {
+        for (size_t i = Hash(add.nType, add.nName) & mask;; i = (i + 1) & mask) {
+            Entry& e = entries[i];
+            if (e.pRes == nullptr) {
+                e = add;
+                return true;
+            }
+            if (e.nName == add.nName && e.nType == add.nType)
+                return false;
+        }
+    }
+
+    // At most three quarters used: linear probing stays short.
+    bool Full(size_t nCount) const { return 4 * nCount > 3 * m_entries.size(); }
+
+    void Grow(size_t nCount)
+    {
+        size_t size = m_entries.empty() ? 1024 : m_entries.size() * 2;
+        while (4 * nCount > 3 * size)
+            size *= 2;
+        std::vector<Entry> bigger(size, Entry{0, 0, nullptr});
+        const size_t mask = bigger.size() - 1;
+        for (const Entry& e : m_entries)
+            if (e.pRes != nullptr)
+                Place(bigger, mask, e);
+        m_entries.swap(bigger);
+        m_mask = mask;
+    }
+
+    std::vector<Entry> m_entries;
+    size_t m_mask = 0;
+    size_t m_count = 0;
+};
+
+ResIndex& Index()
+{
+    static ResIndex s_index;
+    return s_index;
 }
 
 DimmCreateResHook g_pCreateHook = nullptr;
@@ -44,29 +179,17 @@ uint64_t NameKey(const char* szName)
     return key << (8 * (8 - i));
 }
 
-bool Less(const Slot& a, int32_t nType, uint64_t nName)
-{
-    return a.nType != nType ? a.nType < nType : a.nName < nName;
-}
-
-// Index of the first slot not below (type, name).
+// Index of the first slot of the ordered table not below (type, name).
 size_t LowerBound(int nType, uint64_t nName)
 {
-    // Branch-free halving: the loads of the next step do not wait on a
-    // mispredicted comparison.
-    const std::vector<Slot>& t = Table();
-    const Slot* base = t.data();
-    size_t n = t.size();
-    if (n == 0)
-        return 0;
-    while (n > 1) {
-        const size_t half = n / 2;
-        __builtin_prefetch(base + half / 2);
-        __builtin_prefetch(base + half + half / 2);
-        base = Less(base[half], nType, nName) ? base + half : base;
-        n -= half;
-    }
-    return size_t(base - t.data()) + (Less(*base, nType, nName) ? 1 : 0);
+    const std::vector<Slot>& t = Ordered();
+    return size_t(std::lower_bound(t.begin(), t.end(), Slot{nType, nName, nullptr}, SlotLess) - t.begin());
+}
+
+void Append(CRes* pRes, uint64_t nName)
+{
+    TheTable().slots.push_back(Slot{pRes->m_nType, nName, pRes});
+    Index().Add(pRes->m_nType, nName, pRes);
 }
 
 // The name as text: at most eight characters.
@@ -96,10 +219,8 @@ CRes* dimmCreateResObject(int nType)
 CRes* dimmGetResByName(const char* szName, int nType, int nFlags)
 {
     const uint64_t key = NameKey(szName);
-    std::vector<Slot>& t = Table();
-    const size_t at = LowerBound(nType, key);
-    if (at < t.size() && t[at].nType == nType && t[at].nName == key)
-        return t[at].pRes;
+    if (CRes* pFound = Index().Find(nType, key))
+        return pFound;
     if ((nFlags & DIMM_CREATE) == 0)
         return nullptr;
     char name[9];
@@ -110,9 +231,7 @@ CRes* dimmGetResByName(const char* szName, int nType, int nFlags)
     pRes->m_nLocator = 0;
     pRes->m_nMemberIndex = -1;
     pRes->m_nFolderIndex = -1;
-    if (t.size() == t.capacity())
-        t.reserve(t.size() + 16);
-    t.insert(t.begin() + std::ptrdiff_t(at), Slot{nType, key, pRes});
+    Append(pRes, key);
     return pRes;
 }
 
@@ -140,7 +259,7 @@ void dimmReleaseRes(CRes*) {}
 CStringList* dimmListRes(int nType, DimmResFilter pFilter)
 {
     CStringList* list = new CStringList(10);
-    const std::vector<Slot>& t = Table();
+    const std::vector<Slot>& t = Ordered();
     for (size_t i = LowerBound(nType, 0); i < t.size() && t[i].nType == nType; ++i)
         if (pFilter == nullptr || pFilter(t[i].pRes) != 0)
             list->AddTail(t[i].pRes->m_pName);
@@ -149,39 +268,51 @@ CStringList* dimmListRes(int nType, DimmResFilter pFilter)
 
 int dimmResCount()
 {
-    return int(Table().size());
+    return int(TheTable().slots.size());
 }
 
 CRes* dimmResAt(int nIndex)
 {
-    return nIndex >= 0 && size_t(nIndex) < Table().size() ? Table()[size_t(nIndex)].pRes : nullptr;
+    const std::vector<Slot>& t = Ordered();
+    return nIndex >= 0 && size_t(nIndex) < t.size() ? t[size_t(nIndex)].pRes : nullptr;
 }
 
 void dimmAppendResUnsorted(CRes* pRes)
 {
-    Table().push_back(Slot{pRes->m_nType, NameKey(pRes->m_pName), pRes});
+    Append(pRes, NameKey(pRes->m_pName));
+}
+
+void dimmReserveRes(int nMore)
+{
+    if (nMore <= 0)
+        return;
+    std::vector<Slot>& slots = TheTable().slots;
+    slots.reserve(slots.size() + size_t(nMore));
+    Index().Reserve(slots.size() + size_t(nMore));
 }
 
 void dimmSortResTable()
 {
-    std::stable_sort(Table().begin(), Table().end(),
-                     [](const Slot& a, const Slot& b) { return Less(a, b.nType, b.nName); });
+    Ordered();
 }
 
 void dimmResetResTable()
 {
-    for (Slot& slot : Table()) {
+    Table& table = TheTable();
+    for (Slot& slot : table.slots) {
         slot.pRes->DropData();
         delete slot.pRes;
     }
-    Table().clear();
-    Table().shrink_to_fit();
+    table.slots.clear();
+    table.slots.shrink_to_fit();
+    table.nSorted = 0;
+    Index().Clear();
 }
 
 void dimmDropSaveResources()
 {
     const int saveSet = dimmGetSaveSetIndex();
-    for (const Slot& slot : Table()) {
+    for (const Slot& slot : Ordered()) {
         CRes* pRes = slot.pRes;
         if (pRes->m_nFolderIndex == saveSet) {
             pRes->DropData();
@@ -194,7 +325,7 @@ void dimmDropSaveResources()
 
 void dimmDropGraphics()
 {
-    for (const Slot& slot : Table()) {
+    for (const Slot& slot : Ordered()) {
         CRes* pRes = slot.pRes;
         const int t = pRes->m_nType;
         if (t == RESTYPE_BMP || t == RESTYPE_MOS || t == RESTYPE_WBM || t == RESTYPE_TTF)
@@ -204,7 +335,7 @@ void dimmDropGraphics()
 
 void dimmDropSounds()
 {
-    for (const Slot& slot : Table())
+    for (const Slot& slot : Ordered())
         if (slot.pRes->m_nType == RESTYPE_WAV)
             slot.pRes->DropData();
     dimmScanOverrides("*", "*");
@@ -238,7 +369,7 @@ bool WriteResFile(const char* szFolder, const char* szName, int nType, const voi
     if (bReplace) {
         char name[9];
         CopyName(szName, name);
-        for (const Slot& slot : Table())
+        for (const Slot& slot : Ordered())
             if (slot.nType == nType && (name[0] == '\0' || slot.nName == NameKey(name)))
                 slot.pRes->DropData();
     }

@@ -48,6 +48,8 @@ bool dimmDeleteResFile(const char* szFolder, const char* szName, int nType);
 // Table access in index order (walks for rescans, listings and tests).
 int dimmResCount();
 CRes* dimmResAt(int nIndex);
+// Room for nMore further resources (bulk registration knows its count).
+void dimmReserveRes(int nMore);
 // Adds many objects at once and sorts once (key loading).
 void dimmAppendResUnsorted(CRes* pRes);
 void dimmSortResTable();

@@ -496,7 +496,9 @@ int CSound::UpdateVolume()
                 Stop();
             return 1;
         }
-        gain = float(m_pImp->m_nDistanceVolume * (volume * channelVolume / 100)) / 1000000.0f;
+        // Each factor is a percentage: full distance, volume and channel
+        // volume give gain 1.
+        gain = float(double(int64_t(m_pImp->m_nDistanceVolume) * volume * channelVolume) / 1000000.0);
     }
     audioAL().sourcef(m_pImp->m_nSource, AL_GAIN, gain);
     return 1;
@@ -510,6 +512,16 @@ int CSound::Replay(int restart)
 }
 
 void CSound::ReleaseSource() { SoundDeleteSourceAndBuffer(&m_pImp->m_nSource, &m_pImp->m_nBuffer); }
+
+void CSound::AdoptSource(CSound& holder)
+{
+    SoundDeleteSourceAndBuffer(&m_pImp->m_nSource, &m_pImp->m_nBuffer);
+    m_pImp->m_nSource = holder.m_pImp->m_nSource;
+    m_pImp->m_nBuffer = holder.m_pImp->m_nBuffer;
+    m_pImp->m_b3DSource = holder.m_pImp->m_b3DSource;
+    holder.m_pImp->m_nSource = 0;
+    holder.m_pImp->m_nBuffer = 0;
+}
 
 void CSound::HandOverSource()
 {

@@ -115,6 +115,9 @@ public:
     void ReleaseDuck();
     // The sound's source and buffer pass to its voice (fire-and-forget).
     void HandOverSource();
+    // Takes the playing source and buffer of another sound of the same name
+    // (a shared ambient voice changing hands); the other keeps none.
+    void AdoptSource(CSound& holder);
 
 private:
     static CSoundMixer* Mixer();

@@ -351,8 +351,8 @@ CVoice* CSoundMixer::FindVoiceOfSound(CSound* sound)
         if (voice->GetSound() == sound)
             return voice;
     }
-    // Ambient sounds on channels 16 and 17 are shared by name: a closer
-    // sound of the same name raises the playing one's loudness.
+    // Ambient sounds on channels 16 and 17 are shared by name: the voice
+    // goes to the closer (louder) sound, which sets its gain.
     const int channel = sound->GetChannel();
     if (channel != 16 && channel != 17)
         return nullptr;
@@ -362,8 +362,11 @@ CVoice* CSoundMixer::FindVoiceOfSound(CSound* sound)
         if (!other || (other->GetChannel() != 16 && other->GetChannel() != 17) ||
             other->GetResRef() != sound->GetResRef())
             continue;
-        if (sound->GetDistanceVolume() > other->GetDistanceVolume())
+        if (sound->GetDistanceVolume() > other->GetDistanceVolume()) {
+            sound->AdoptSource(*other);
+            voice->SetSound(sound);
             voice->UpdateVolume();
+        }
         return voice;
     }
     return nullptr;

@@ -35,6 +35,32 @@ void UpdateMusic()
 
 void UpdateFades() { streamUpdateFades(); }
 
+// The song heard now stops at once; its section and offset (saved by the
+// stop) come back with it.
+void StopMusicAndRemember(int32_t* song, int64_t* position)
+{
+    CSoundMixer* mixer = SoundGetMixer();
+    if (!mixer)
+        return;
+    *song = mixer->GetCurrentSong();
+    mixer->StopMusic(1);
+    if (*song < 0)
+        return;
+    int section = 0, offset = 0;
+    mixer->GetSongPosition(*song, &section, &offset);
+    position[0] = section;
+    position[1] = offset;
+}
+
+void ResumeMusic(int32_t song, const int64_t* position)
+{
+    CSoundMixer* mixer = SoundGetMixer();
+    if (!mixer || song < 0)
+        return;
+    mixer->SetSongPosition(song, int(position[0]), int(position[1]));
+    mixer->StartSong(song, 1, 0);
+}
+
 void LogMusicLine(const char* line) { PellixLog("%s", line); }
 
 } // namespace
@@ -56,6 +82,8 @@ void SoundInstallAppServices()
     services.setMasterVolume = SetMasterVolume;
     services.updateMusic = UpdateMusic;
     services.updateFades = UpdateFades;
+    services.stopMusicAndRemember = StopMusicAndRemember;
+    services.resumeMusic = ResumeMusic;
     // What the music does (song starts, seeks) shows in the program's log.
     SoundSetMusicLogSink(LogMusicLine);
 }

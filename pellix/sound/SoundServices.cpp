@@ -1,5 +1,6 @@
 #include "pellix/sound/SoundServices.h"
 
+#include "pellix/app/AppDisplay.h"
 #include "pellix/app/CPellix.h"
 #include "pellix/res/CResWave.h"
 #include "pellix/resman/CRes.h"
@@ -13,12 +14,21 @@ int ChannelCount() { return g_pPellix ? g_pPellix->GetSoundChannelCount() : 21; 
 bool DucksDialog() { return g_pPellix && g_pPellix->DucksDialogChannel(); }
 bool ChannelPositional(int channel) { return g_pPellix && g_pPellix->IsChannelPositional(channel); }
 
+// The game's environmental-audio option switches positional sound.
+bool PositionalSound() { return g_pPellix && g_pPellix->GetEnvironmentalAudio() != 0; }
+// The virtual screen's height once the display is sized.
+int ScreenHeight()
+{
+    const CAppDisplay* display = g_pPellix ? g_pPellix->GetDisplay() : nullptr;
+    return display && display->m_nVirtualHeight > 0 ? display->m_nVirtualHeight : 768;
+}
+
 const SoundAppServices kDefaults = {
     ChannelCount,
     DucksDialog,
     ChannelPositional,
-    [] { return false; },
-    [] { return 768; },
+    PositionalSound,
+    ScreenHeight,
 };
 
 const SoundAppServices* g_services = &kDefaults;

@@ -25,8 +25,9 @@ struct SoundAppServices {
 };
 
 // The installed services (never null); null restores the defaults: the
-// application object's answers (21 channels, no ducking, nothing positional
-// before it exists), the positional switch off and 768 rows.
+// application object's answers (its channel count, dialog ducking,
+// positional channels and environmental-audio switch, its display's virtual
+// height; before it exists 21 channels, nothing positional, 768 rows).
 const SoundAppServices& SoundApp();
 void SoundSetAppServices(const SoundAppServices* services);
 

@@ -77,6 +77,11 @@ void AreaFileClampCells(CAreaFileVertex* pCells, int nCount, int nWidth, int nHe
     }
 }
 
+bool AreaFileActorHasEmbeddedCreature(const CAreaFileActor& record)
+{
+    return record.m_creature[0] == 0 || record.m_creature[0] == '*';
+}
+
 CRect AreaFileContainerBox(const CAreaFileContainer& r)
 {
     if (r.m_type == CONTAINER_TYPE_PILE && r.m_boxLeft == 0 && r.m_boxTop == 0 && r.m_boxRight == 0 &&

@@ -39,6 +39,9 @@ CAreaFileRange AreaFileRange(uint32_t nFirst, uint32_t nCount, uint32_t nTableCo
 // Clamps search-map cells in place into 0 .. width - 1, 0 .. height - 1.
 void AreaFileClampCells(CAreaFileVertex* pCells, int nCount, int nWidth, int nHeight);
 
+// An actor whose creature name is empty or starts with "*" carries its
+// creature data in the image (0x88/0x8C); any other names a creature file.
+bool AreaFileActorHasEmbeddedCreature(const CAreaFileActor& record);
 // A pile with an all-zero box takes the 16 x 12 cell that holds its
 // position; every other container keeps its stored box (inclusive).
 CRect AreaFileContainerBox(const CAreaFileContainer& record);

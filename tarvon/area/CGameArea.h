@@ -4,9 +4,13 @@
 // registers it by (controlling player, session number, first serial); the
 // objects, draw lists, view and loading come with the areas.
 
+#include "pellix/base/CPtrList.h"
 #include "pellix/base/CResRef.h"
 
 #include <cstdint>
+#include <vector>
+
+class CGameObject;
 
 class CGameArea {
 public:
@@ -21,10 +25,28 @@ public:
     explicit CGameArea(uint8_t areaSlot) : m_areaSlot(areaSlot) {}
     CGameArea(const CGameArea&) = delete;
     CGameArea& operator=(const CGameArea&) = delete;
-    ~CGameArea() = default;
+    // Takes every object it still holds out of the area, listed or
+    // queued, so that none keeps pointing at it.
+    ~CGameArea();
 
     // Tears the area down before the game deletes it.
     void DestroyArea() { m_loaded = 0; }
+
+    // Draw lists (CGameAreaDrawLists.cpp). Objects enter and leave them
+    // only through SortDrawLists; until then adds and removals are queued.
+    // Queues the id for its draw list; types above 3 are ignored.
+    void AddObject(int32_t id, uint8_t listType);
+    // Queues the list position for removal; in a session an id still
+    // waiting to be listed is only taken off its queue.
+    void RemoveObject(POSITION position, uint8_t listType, int32_t id);
+    // Takes an id that was never listed off its queue.
+    void DropPendingAdd(int32_t id, uint8_t listType);
+    // Applies every queued add and removal, keeping the front list in
+    // ascending y and the back list in its order of kinds.
+    void SortDrawLists();
+    // Takes every listed object out of the area (the ids still queued for
+    // adding stay queued).
+    void RemoveAllObjects();
 
     uint32_t GetAreaFlags() const;
     void SetAreaFlags(uint32_t flags);
@@ -43,4 +65,26 @@ public:
     int32_t m_nFirstSerial = 0;
     // Non-zero while keys scroll the view; activation clears it.
     int32_t m_nViewMovement = 0;
+    // Frames left after activation or loading before the front list is
+    // re-sorted for moving objects again.
+    uint8_t m_settleCountdown = 0;
+
+    // Object ids by draw list, and per list the ids waiting to enter it and
+    // the positions waiting to leave it.
+    CPtrList m_frontList{10};
+    CPtrList m_backList{10};
+    CPtrList m_flightList{10};
+    CPtrList m_underList{10};
+    CPtrList m_pendingAdd[4];
+    CPtrList m_pendingRemove[4];
+
+private:
+    CPtrList& DrawList(uint8_t listType);
+    void PlaceInBackList(CGameObject* object);
+    void PlaceInArrivalList(CPtrList& list, CGameObject* object);
+    void RemoveQueued(uint8_t listType, bool checkFound);
+
+    // Work space of the front-list rebuild, kept between frames.
+    std::vector<CGameObject*> m_sortNew;
+    std::vector<CGameObject*> m_sortExisting;
 };

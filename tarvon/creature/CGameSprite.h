@@ -4,8 +4,9 @@
 // multiplayer sync state and control-change byte; the creature itself comes
 // with the creatures.
 
+#include "tarvon/actions/CEffectiveStats.h"
 #include "tarvon/effects/CGameEffectList.h"
-#include "tarvon/objects/CGameObject.h"
+#include "tarvon/objects/CGameAIBase.h"
 
 #include <cstdint>
 
@@ -23,7 +24,7 @@ public:
     int32_t m_nResets = 0;
 };
 
-class CGameSprite : public CGameObject {
+class CGameSprite : public CGameAIBase {
 public:
     static constexpr int kSlotCount = 39;
     // The slot of a magically created weapon and the effect that makes it.
@@ -59,4 +60,14 @@ public:
     uint8_t m_bControlChange = 0;
     int32_t m_nInDialog = 0;
     int32_t m_nDialogPartner = -1;
+
+    // The statistics in force: the current block, or the previous one
+    // while a statistics pass rebuilds the current one.
+    CEffectiveStats& GetActiveStats() { return m_bUseCurrentStats ? m_derivedStats : m_previousStats; }
+    CEffectiveStats m_derivedStats;
+    CEffectiveStats m_previousStats;
+    uint8_t m_bUseCurrentStats = 1;
+    // The creature-file flag word; bits 0x8, 0x10, 0x20, 0x40, 0x80 and
+    // 0x100 name the former class of a dual-classed creature.
+    uint32_t m_creatureFlags = 0;
 };

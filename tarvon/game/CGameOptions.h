@@ -33,6 +33,9 @@ public:
     int32_t m_nActiveCampaign = 0;
     int32_t m_bEnvironmentalAudio = 0;
     int32_t m_nPathSearchNodes = 32000;
+    // Debug views of the area's search map.
+    int32_t m_bRenderSearchMap = 0;
+    int32_t m_bRenderDynamicSearchMap = 0;
 
 private:
     std::map<std::pair<int, int>, int> m_menuValues;

@@ -11,7 +11,44 @@
 
 #include <cstdint>
 
+class CAITrigger;
 class CGameArea;
+using CAITriggerList = CTypedPtrList<CPtrList, CAITrigger*>;
+
+// Object type codes; bit 0 marks the scripted kinds.
+enum : uint8_t {
+    OBJECT_NONE = 0x00,
+    OBJECT_SCRIPTED = 0x01,
+    OBJECT_SOUND = 0x10,
+    OBJECT_CONTAINER = 0x11,
+    OBJECT_SPAWN_POINT = 0x20,
+    OBJECT_DOOR = 0x21,
+    OBJECT_STATIC = 0x30,
+    OBJECT_CREATURE = 0x31,
+    OBJECT_MARKER = 0x40,
+    OBJECT_REGION = 0x41,
+    OBJECT_AREA_PROJECTILE = 0x50,
+    OBJECT_TILED = 0x51,
+    OBJECT_TEMPORAL = 0x60,
+    OBJECT_AREA_SCRIPT = 0x61,
+    OBJECT_FIREBALL_RING = 0x70,
+    OBJECT_GAME_SCRIPT = 0x71,
+};
+
+// The four draw lists of an area.
+enum : uint8_t {
+    DRAW_LIST_FRONT = 0,
+    DRAW_LIST_BACK = 1,
+    DRAW_LIST_FLIGHT = 2,
+    DRAW_LIST_UNDER = 3,
+};
+
+// Saving is refused while an object that does not say otherwise is in an
+// area; the reason shown.
+constexpr uint32_t kStrrefCannotSaveHere = 0xF00378;
+
+// Sets all eight bytes of a permission record to 1 (everything granted).
+void InitFlagBytes(uint8_t* flags);
 
 class CGameObject {
 public:
@@ -33,20 +70,68 @@ public:
     // Leaves the area as the base's RemoveFromArea does.
     virtual ~CGameObject();
 
+    // The virtual operations in their fixed order.
     virtual uint8_t GetObjectType() const { return m_type; }
-    // Does nothing when the object is already in an area or a draw list.
+    // Does nothing when the object is already in an area or a draw list;
+    // otherwise takes the place and queues the id with the area, which
+    // lists it at its next SortDrawLists.
     virtual void AddToArea(CGameArea* area, const CPoint& point, int32_t height, uint8_t listType);
+    virtual void AIUpdate() {}
     virtual const CAIObjectType& GetAIType() const { return m_aiObjectType; }
+    virtual int32_t GetTargetId() { return -1; }
+    virtual void GetDestination(CPoint& point) const { point = m_position; }
+    virtual POSITION GetListPosition() const { return m_drawListPosition; }
     virtual uint8_t GetListType() const { return m_drawListType; }
     virtual void SetListType(uint8_t listType) { m_drawListType = listType; }
-    // Clears the area, the position (-1, -1) and the height; nothing when
-    // the object is in no area.
+    // False with the reason, unless a class allows saving.
+    virtual bool CanSaveGame(uint32_t& strref)
+    {
+        strref = kStrrefCannotSaveHere;
+        return false;
+    }
+    // Game time passed while the area was not loaded: the base object
+    // leaves its area and reports 0.
+    virtual int32_t CatchUpElapsedTime(uint32_t elapsedTicks);
+    virtual void DebugDump() {}
+    virtual bool IsOver(const CPoint& point) const
+    {
+        (void)point;
+        return false;
+    }
+    virtual bool IsInRect(const CRect& rect) const
+    {
+        (void)rect;
+        return false;
+    }
+    // In an area at a point with both coordinates 0 or more.
+    virtual bool IsSelectable() const { return m_area && m_position.x >= 0 && m_position.y >= 0; }
+    // The pointer reactions that order the selected party are not built
+    // yet: clicks and hovering do nothing so far.
+    virtual void OnLeftClick(const CPoint& point) { (void)point; }
+    virtual void OnRightClick(const CPoint& point) { (void)point; }
+    // Asks the area to drop the listed id, or drops the id still waiting to
+    // be listed; clears the area, the position (-1, -1) and the height.
+    // Nothing when the object is in no area.
     virtual void RemoveFromArea();
+    virtual void Render() {}
+    // Staggers the per-frame update: never while the world is stopped, else
+    // when (id XOR frame) AND the update mask is 0.
+    virtual bool ShouldAIUpdate(int32_t active, uint32_t frame) const;
     virtual void SetAIType(const CAIObjectType& type, int32_t flag)
     {
         (void)flag;
         m_aiObjectType = type;
     }
+    virtual void SetCursor(int32_t hoverTime) { (void)hoverTime; }
+    virtual void SetListPosition(POSITION position) { m_drawListPosition = position; }
+    virtual bool EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending)
+    {
+        (void)trigger;
+        (void)pending;
+        return false;
+    }
+
+    static CGameObject* GetSelf(CGameObject* object) { return object; }
 
     uint8_t m_type = kTypeNone;
     CPoint m_position{-1, -1};

@@ -1,29 +1,73 @@
 #pragma once
-// The object specifier of the script language, which is also the live type
-// every scripted object carries. So far only its fields, the constructors
-// and the empty specifier that objects start with; matching and resolving
-// come with the script language.
+// The object specifier of the script language: a pattern naming a game
+// object by its identifier values (EA, GENERAL, RACE, CLASS, SPECIFIC,
+// GENDER, ALIGN), its script name, a chain of special-case functions or a
+// resolved object id. It is also the live type every scripted object
+// carries, so matching is a comparison of two values.
 
 #include "pellix/base/CString.h"
 
 #include <cstdint>
 
+class CGameAIBase;
+class CGameObject;
+
 class CAIObjectType {
 public:
     static constexpr int kSpecialCaseCount = 5;
 
+    // The content of AnyObject: every identifier 0, instance -1.
     CAIObjectType() = default;
     CAIObjectType(uint8_t ea, uint8_t general, uint8_t race, uint8_t cls, uint8_t specific, uint8_t gender,
-                  uint8_t alignment, int32_t instance)
-        : m_ea(ea), m_general(general), m_race(race), m_class(cls), m_instance(instance), m_specific(specific),
-          m_gender(gender), m_alignment(alignment)
-    {
-    }
+                  uint8_t alignment, int32_t instance);
+    // specialCase may be null (five zeros).
+    CAIObjectType(uint8_t ea, uint8_t general, uint8_t race, uint8_t cls, uint8_t specific, uint8_t gender,
+                  uint8_t alignment, int32_t instance, const uint8_t* specialCase, const CString& name);
 
+    void SetSpecialCase(const uint8_t* specialCase);
     uint8_t GetClass() const { return m_class; }
 
-    // Every field 0 and instance -1: matches any object.
+    // Called on a live type: whether its object matches the specifier spec.
+    // includePlain lets the empty specifier find objects still carrying
+    // PlainObject; excludePlain makes such objects match nothing.
+    bool Matches(const CAIObjectType& spec, int includePlain = 0, int excludePlain = 0) const;
+    bool IsEnemyOf(const CAIObjectType& other) const;
+    bool IsAllyOf(const CAIObjectType& other) const;
+    // AnyObject with the EA of the other side: 30 against 200 or more, else 200.
+    CAIObjectType GetOpposingEAType() const;
+    // The current and former class of a dual-classed creature (both the
+    // CLASS byte otherwise); returns the registry's look-up result, 0 when
+    // the object was found.
+    int32_t GetDualClasses(uint8_t* currentClass, uint8_t* formerClass) const;
+    // Whether the object counts as a member of the base class: its class,
+    // a component of its multi-class, or for a dual-classed creature its
+    // current class, or its former class once the current one's level is
+    // greater.
+    bool HasClass(uint8_t baseClass) const;
+
+    // The pair for CLASS given the creature's class flag word.
+    static void DualClassesFromFlags(uint8_t cls, uint32_t classFlags, uint8_t* currentClass, uint8_t* formerClass);
+    // Membership by CLASS alone (no dual class): multi-classes count as each
+    // of their components, never as themselves.
+    static bool ClassIncludes(uint8_t cls, uint8_t baseClass);
+
+    // Resolves the name and special cases against the caller in place. A
+    // specifier without name and special cases needs no game and is left
+    // as it is.
+    void Decode(CGameAIBase* caller);
+    // The live object the specifier names when its type fits: type 0 any,
+    // type 1 a scripted object (odd type number), others that exact type.
+    // So far only a specifier holding an object id finds one.
+    CGameObject* FindObjectOfType(CGameAIBase* caller, int type, int anyMatch) const;
+
+    // Equal in the seven identifier bytes and the instance (names and
+    // special cases not compared).
+    bool SameIdentity(const CAIObjectType& other) const;
+    bool SameIdentifiers(const CAIObjectType& other) const;
+
     static const CAIObjectType AnyObject;
+    static const CAIObjectType NoObject;
+    static const CAIObjectType PlainObject;
 
     CString m_name;
     uint8_t m_ea = 0;

@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -77,6 +78,66 @@ void ClearPointerPressed()
         cursor->m_bPressed = 0;
 }
 
+// A press on an item that acts: the pressed pointer shows until the release.
+void SetMenuClick()
+{
+    if (CGameCursor* cursor = GameCursorGet())
+        cursor->m_bPressed = 1;
+}
+
+// A modal menu came up: the default pointer (set again even when current),
+// with the platform's pointer shown.
+void ShowDefaultPointer()
+{
+    if (CGameCursor* cursor = GameCursorGet())
+        cursor->SetCursor(0, true, -1);
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ShowCursor(SDL_ENABLE);
+    if (CAppDisplay* display = Display())
+        display->m_vid.m_nPointerShown = 1;
+}
+
+bool TouchPlatform()
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetNumTouchDevices() > 0;
+}
+
+// The on-screen keyboard's height against the display: drawable pixels.
+int ScreenToPixelsY(int y)
+{
+    const CAppDisplay* display = Display();
+    if (!display || display->m_nVirtualHeight <= 0 || display->m_vid.m_nImageHeight <= 0)
+        return y;
+    return int(int64_t(y) * display->m_vid.m_nImageHeight / display->m_nVirtualHeight);
+}
+
+int DisplayHeightPixels()
+{
+    const CAppDisplay* display = Display();
+    if (display && display->m_vid.m_nImageHeight > 0)
+        return display->m_vid.m_nImageHeight;
+    int width = 0, height = 0;
+    uiHooks().virtualScreenSize(&width, &height);
+    return height;
+}
+
+// The keyboard reports window points; the drawable may have more pixels.
+int KeyboardToPixels(int height)
+{
+    const CAppDisplay* display = Display();
+    if (!display || !display->m_vid.m_pWindow || display->m_vid.m_nImageHeight <= 0)
+        return height;
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(display->m_vid.m_pWindow, &windowWidth, &windowHeight);
+    return windowHeight > 0 ? int(int64_t(height) * display->m_vid.m_nImageHeight / windowHeight) : height;
+}
+
+void SetViewportOffsetY(int offset)
+{
+    if (CAppDisplay* display = Display())
+        display->m_vid.SetViewportOffsetY(offset);
+}
+
 } // namespace
 
 bool uiScreenPreFilter(SDL_Event* event)
@@ -84,11 +145,13 @@ bool uiScreenPreFilter(SDL_Event* event)
     return uiHandleEvent(event);
 }
 
-void uiScreenFrame()
+void uiScreenFrame(int32_t width, int32_t height)
 {
     SDL_Event frame;
     std::memset(&frame, 0, sizeof frame);
     frame.type = MENU_EVENT_FRAME;
+    std::memcpy(reinterpret_cast<char*>(&frame) + kMenuEventWord0, &width, sizeof width);
+    std::memcpy(reinterpret_cast<char*>(&frame) + kMenuEventWord1, &height, sizeof height);
     uiHandleEvent(&frame);
 }
 
@@ -109,4 +172,11 @@ void uiInstallEngineWiring()
     input.windowSize = &WindowSize;
     input.lastPointer = &LastPointer;
     input.clearPointerPressed = &ClearPointerPressed;
+    input.setMenuClick = &SetMenuClick;
+    input.touchPlatform = &TouchPlatform;
+    input.screenToPixelsY = &ScreenToPixelsY;
+    input.displayHeightPixels = &DisplayHeightPixels;
+    input.keyboardToPixels = &KeyboardToPixels;
+    input.setViewportOffsetY = &SetViewportOffsetY;
+    uiHooks().showDefaultPointer = &ShowDefaultPointer;
 }

@@ -100,7 +100,8 @@ int RandomNumber(lua_State* L)
     int range = VasInt(L, 2);
     int r = PellixRand();
     int add = range == 0 ? r : range == -1 ? 0 : r % range;
-    lua_pushinteger(L, base + add);
+    // The sum may pass the integer limits; Lua numbers hold it exactly.
+    lua_pushnumber(L, lua_Number(int64_t(base) + add));
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuItems.h"
 #include "tarvon/ui/MenuLoader.h"
+#include "tarvon/ui/VastriumLibrary.h"
 
 #include <cstdio>
 #include <string>
@@ -33,9 +34,10 @@ const char* TextArg(lua_State* L, int n)
     return lua_type(L, n) == LUA_TSTRING || lua_type(L, n) == LUA_TNUMBER ? lua_tostring(L, n) : nullptr;
 }
 
+// A number, or a text that reads as one, truncated toward zero; else 0.
 int IntArg(lua_State* L, int n)
 {
-    return lua_type(L, n) == LUA_TNUMBER ? int(lua_tointeger(L, n)) : 0;
+    return VasInt(L, n);
 }
 
 // A boolean counts as 1 or 0; a number is truncated.
@@ -183,7 +185,8 @@ int CanCloudSave(lua_State* L)
 
 int UpdateCloudSaveState(lua_State* L)
 {
-    const int state = g_services.pGetCloudSaveState != nullptr ? g_services.pGetCloudSaveState() : 0;
+    // Without a save synchronisation there is no cloud copy to take.
+    const int state = g_services.pGetCloudSaveState != nullptr ? g_services.pGetCloudSaveState() : -1;
     RunLuaText(L, ("cloudLoadState = " + std::to_string(state)).c_str());
     if (state != 0)
         return 0;

@@ -2,8 +2,10 @@
 // folder per target (OUTPUT_DIR/fuzz_ids/...), made by the data-kit writers.
 
 #include "tools/datakit/AreaSamples.h"
+#include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/IdsWriter.h"
 #include "tools/datakit/ObjectControlWriter.h"
+#include "tools/datakit/TwoDAWriter.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +15,7 @@
 
 namespace fs = std::filesystem;
 using datakit::IdsWriter;
+using datakit::TwoDAWriter;
 
 namespace {
 
@@ -55,6 +58,72 @@ std::vector<std::string> ObjectControlSeeds()
     };
 }
 
+// Search bitmaps: 4 and 8 bits, a small map with walls and grades, one
+// wider than the 320-cell grid, and a run-length compressed one.
+std::vector<std::string> SearchMapSeeds()
+{
+    auto image = [](int width, int height, int bits) {
+        datakit::BmpImage bmp;
+        bmp.width = width;
+        bmp.height = height;
+        bmp.bits = bits;
+        for (int i = 0; i < (bits == 4 ? 16 : 256); ++i)
+            bmp.palette.push_back(uint32_t(i) * 0x010101u);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int cls = (x % 7 == 3 && y % 5 != 2) ? 0 : 1 + (x + y) % 6;
+                bmp.pixels.push_back(uint8_t(bits == 8 ? cls << 4 | (x % 16) : cls));
+            }
+        return datakit::WriteBmp(bmp);
+    };
+    return {
+        image(16, 12, 4),
+        image(24, 20, 8),
+        image(330, 3, 4),
+        datakit::WriteBmpRle8(4, 2, {0, 0x101010, 0x202020}, {4, 1, 0, 0, 2, 2, 2, 0, 0, 1}),
+    };
+}
+
+// The rule tables' fuzz input: table texts joined by zero bytes, in the
+// target's order (KitList, SMTABLES, PPBEHAVE, CONCENTR, DMGTYPES, SPEECH,
+// STARTARE, STARTPOS, AREANODE, FOGAREA, FOGPT, SndResRf, SndEnvrn, EXTSPEED,
+// SAVENAME).
+std::vector<std::string> RuleTableSeeds()
+{
+    auto join = [](const std::vector<std::string>& tables) {
+        std::string out;
+        for (size_t i = 0; i < tables.size(); ++i)
+            out += (i ? std::string(1, '\0') : std::string()) + tables[i];
+        return out;
+    };
+    const std::string kits = TwoDAWriter("*")
+                                 .Columns({"ROWNAME", "A", "B", "C", "ABILITIES", "PROF", "D", "CLASS", "KITIDS"})
+                                 .Row("0", {"NO_KIT", "0", "0", "0", "*", "0", "0", "0", "0x0"})
+                                 .Row("1", {"BATTLEMAGE", "0", "0", "0", "SPEECH", "60", "0", "1", "0x4001"})
+                                 .Build();
+    const std::string speech =
+        TwoDAWriter("0").Columns({"FIRST", "COUNT"}).Row("0", {"40", "34"}).Row("1", {"-1", "5"}).Build();
+    const std::string fog = TwoDAWriter("-1")
+                                .Columns({"CONTRAST", "INNER_RED", "INNER_GREEN", "INNER_BLUE", "ALPHA"})
+                                .Row("AR0100", {"-1", "300", "0", "0", "-1"})
+                                .Build();
+    const std::string sounds = TwoDAWriter("****").Columns({"ENVIRONMENT"}).Row("SND", {"CAVE"}).Build();
+    const std::string environments =
+        TwoDAWriter("****").Columns({"ENVIRONMENT", "DECAY", "VOLUME"}).Row("CAVE", {"40", "0", "2.5"}).Build();
+    return {
+        join({kits, TwoDAWriter().Columns({"T"}).Row("0", {"KitList"}).Build(), speech, speech,
+              TwoDAWriter().Columns({"A", "B", "C", "D"}).Row("0", {"longername", "x", "y", "4"}).Build(), speech,
+              TwoDAWriter().Columns({"VALUE"}).Row("START_AREA", {"ar0100long"}).Build(),
+              TwoDAWriter("0").Columns({"1", "2"}).Row("START_XPOS", {"5", "x"}).Build(),
+              TwoDAWriter("0").Columns({"VALUE"}).Row("AR0100", {"0"}).Build(), fog,
+              TwoDAWriter("-1").Columns({"AMOUNT", "DURATION"}).Row("P", {"3", "-1"}).Build(), sounds,
+              environments, TwoDAWriter("****").Columns({"SPEED"}).Row("100", {"9"}).Build(),
+              TwoDAWriter().Columns({"A"}).Row("0", {"1"}).Build()}),
+        join({kits, speech}),
+        std::string(),
+    };
+}
+
 bool WriteSeeds(const fs::path& folder, const std::vector<std::string>& seeds)
 {
     std::error_code ec;
@@ -81,7 +150,9 @@ int main(int argc, char** argv)
     }
     const fs::path root(argv[1]);
     if (!WriteSeeds(root / "fuzz_ids", IdsSeeds()) || !WriteSeeds(root / "fuzz_area", datakit::SampleAreaFiles())
-        || !WriteSeeds(root / "fuzz_object_control", ObjectControlSeeds())) {
+        || !WriteSeeds(root / "fuzz_object_control", ObjectControlSeeds())
+        || !WriteSeeds(root / "fuzz_rule_tables", RuleTableSeeds())
+        || !WriteSeeds(root / "fuzz_search_map", SearchMapSeeds())) {
         std::fprintf(stderr, "fuzzseeds: cannot write under %s\n", argv[1]);
         return 1;
     }

@@ -48,6 +48,7 @@
 #include "tarvon/ui/MenuLoader.h"
 #include "tests/support/FakeAL.h"
 #include "tests/support/LogCapture.h"
+#include "tools/datakit/TlkWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
 #include <gmock/gmock.h>
@@ -535,6 +536,55 @@ TEST_F(CTarvonPellixMixerTest, StartingTheSoundLoadsTheSongList)
     ASSERT_NE(PellixGetAppServices().initSound, nullptr);
     EXPECT_TRUE(PellixGetAppServices().initSound(8, app.GetSoundChannelCount()));
     EXPECT_EQ(m_mixer.GetSongCount(), 2);
+}
+
+// The tables the program loads at start: engine strings through ENGINEST
+// onto the talk table, and the three texts of slot 44 among them.
+TEST_F(CTarvonPellixTest, StartUpMapsEngineStringsOntoTheTalkTable)
+{
+    std::vector<datakit::TlkEntry> entries;
+    for (int i = 0; i < 8; ++i)
+        entries.push_back({1, "", 0, 0, "text " + std::to_string(i)});
+    m_install.WriteFile("dialog.tlk", datakit::WriteTlk(entries));
+    datakit::TwoDAWriter engine;
+    engine.Columns({"STRREF"});
+    const std::pair<int, int> mapped[] = {{0, 1}, {1, 2}, {0x341, 5}, {0x405, 6}, {0x471, 7}};
+    for (int row = 0; row <= 0x471; ++row) {
+        int strref = 0;
+        for (auto [at, ref] : mapped)
+            strref = row == at ? ref : strref;
+        engine.Row(std::to_string(row), {std::to_string(strref)});
+    }
+    Override("ENGINEST.2da", engine.Build());
+    WritePrivateProfileString("Program Options", "Strref On", "1");
+
+    CTarvonPellix& app = MakeWithEngines();
+    struct Case {
+        uint32_t strref;
+        const char* plain;
+    } cases[] = {{0xF00000, "text 1"}, {0xF00001, "text 2"}, {0xF00002, "text 0"}, {0xF00500, "text 0"}, {3, "text 3"}};
+    for (const Case& c : cases) {
+        CStringTableEntry entry;
+        ASSERT_TRUE(app.m_stringTable.Fetch(c.strref, entry, true)) << std::hex << c.strref;
+        EXPECT_STREQ(entry.m_text.GetString(), c.plain) << std::hex << c.strref;
+    }
+    // The number display follows "Strref On"; female lines share the table.
+    CStringTableEntry entry;
+    ASSERT_TRUE(app.m_stringTable.Fetch(0xF00001, entry));
+    EXPECT_STREQ(entry.m_text.GetString(), "2 : text 2");
+    app.m_stringTable.m_bStrrefOn = false;
+    app.m_stringTable.m_nCurrentTable = 1;
+    ASSERT_TRUE(app.m_stringTable.Fetch(0xF00001, entry));
+    EXPECT_STREQ(entry.m_text.GetString(), "text 2");
+
+    CString a, b, c;
+    app.GetEngineTexts(a, b, c);
+    EXPECT_STREQ(a.GetString(), "text 5");
+    EXPECT_STREQ(b.GetString(), "text 7");
+    EXPECT_STREQ(c.GetString(), "text 6");
+    const CString pieces = app.BuildPieceText();
+    EXPECT_EQ(pieces.GetLength(), 6);
+    EXPECT_STREQ(pieces.GetString(), app.BuildPieceText().GetString());
 }
 
 TEST_F(CTarvonPellixTest, ChannelQueriesNeedTheGame)

@@ -85,12 +85,23 @@ TEST_F(DroppedFileImportTest, SavedGamesGoToTheFirstFreeNumberedFolder)
     }
 }
 
-TEST_F(DroppedFileImportTest, FileStaysWhenNothingOrNotAllWasUnpacked)
+TEST_F(DroppedFileImportTest, FileOfNoKnownKindIsDeletedUnread)
 {
     LogCapture capture;
+    // Even a zip archive: its extension says it is nothing we take.
     std::string text = m_inbox.WriteFile("notes.txt", "plain text");
-    m_app->ImportDroppedFile(text.c_str());
-    EXPECT_TRUE(fs::exists(text));
+    std::string archive = Drop("pack.zip", {{"inside/a.txt", "alpha"}});
+    for (const std::string& path : {text, archive}) {
+        m_app->ImportDroppedFile(path.c_str());
+        EXPECT_FALSE(fs::exists(path)) << path;
+    }
+    EXPECT_FALSE(fs::exists(Home("inside")));
+    EXPECT_EQ(capture.Count("is of no known kind; it is deleted unread"), 2u);
+}
+
+TEST_F(DroppedFileImportTest, ArchiveStaysWhenNothingOrNotAllWasUnpacked)
+{
+    LogCapture capture;
 
     std::string broken = m_inbox.WriteFile("hero.kq1character", "PK\x03\x04 not really a zip");
     m_app->ImportDroppedFile(broken.c_str());
@@ -109,7 +120,7 @@ TEST_F(DroppedFileImportTest, FileStaysWhenNothingOrNotAllWasUnpacked)
     EXPECT_EQ(m_home.ReadFile("characters/one.txt"), "first member");
     EXPECT_FALSE(fs::exists(Home("characters/two.txt")));
 
-    EXPECT_EQ(capture.Count("it stays"), 3u);
+    EXPECT_EQ(capture.Count("it stays"), 2u);
 }
 
 TEST_F(DroppedFileImportTest, ArchiveWithEscapingNamesIsRefusedWhole)

@@ -2,6 +2,9 @@
 // calls that reach a recording screen.
 
 #include "tests/support/AppTestSupport.h"
+#include "pellix/res/CResPVR.h"
+#include "tools/datakit/PvrtcWriter.h"
+#include "tools/datakit/PvrzWriter.h"
 
 #include "pellix/app/FrameLoop.h"
 #include "pellix/platform/PlatformGestures.h"
@@ -286,24 +289,33 @@ TEST_F(EventPumpTest, PreFilterTakesEventsFirst)
     EXPECT_THAT(m_screen.m_calls, ElementsAre("OnTextInput hé", "OnMouseWheel 0 1 3 0"));
 }
 
+// Uploads and drawing after a reset are tested on a real context with the
+// started game application (TarvonStartupTest).
 TEST_F(EventPumpTest, LowMemoryAndDeviceResetReleaseGraphics)
 {
-    static int releases;
-    releases = 0;
-    PellixGetAppServices().releaseCompressedTextures = [] { ++releases; };
     std::vector<std::string> log;
     RecordingWarp a(&log, "a."), b(&log, "b.");
     m_app->RegisterEngine(&a);
     m_app->RegisterEngine(&b);
+    const std::string pvrz = datakit::WritePvrz({3, 8, 8, "", datakit::WritePvrtc(2, 2, std::vector<datakit::PvrtcBlock>(4))});
+    CResPVR pages[2];
+    auto listPages = [&] {
+        for (CResPVR& page : pages) {
+            page.SetData(const_cast<char*>(pvrz.data()), int(pvrz.size()), false, true);
+            page.GetTexture();
+        }
+        ASSERT_EQ(CResPVR::GetListCount(), 2);
+    };
     SDL_Event event;
     SDL_zero(event);
-    event.type = SDL_APP_LOWMEMORY;
-    Push(event);
-    event.type = SDL_RENDER_DEVICE_RESET;
-    Push(event);
-    Pump();
+    for (uint32_t type : {uint32_t(SDL_APP_LOWMEMORY), uint32_t(SDL_RENDER_DEVICE_RESET)}) {
+        listPages();
+        event.type = type;
+        Push(event);
+        Pump();
+        EXPECT_EQ(CResPVR::GetListCount(), 0) << type;
+    }
     EXPECT_THAT(log, ElementsAre("a.OnLowMemory", "b.OnLowMemory"));
-    EXPECT_EQ(releases, 2);
 }
 
 TEST_F(EventPumpTest, ShiftPrintScreenCallsScreenshotFunctionWithBalancedStack)

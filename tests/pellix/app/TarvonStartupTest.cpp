@@ -5,15 +5,20 @@
 
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/WiringCheck.h"
+#include "pellix/res/CResPVR.h"
+#include "pellix/video/DrawQuads.h"
 #include "pellix/settings/PellixSettings.h"
 #include "pellix/video/DrawLayer.h"
 #include "tarvon/screens/CScreenStart.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/ShaderFolder.h"
 #include "tools/datakit/KeyFileWriter.h"
+#include "tools/datakit/PvrtcWriter.h"
+#include "tools/datakit/PvrzWriter.h"
 #include "tools/datakit/TlkWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 #include <lua.hpp>
 
@@ -95,6 +100,62 @@ TEST_F(TarvonStartupTest, StartsOnTheStartScreenAndRunsFrames)
     std::ifstream saved(m_home.Path() + "/Tarvon.lua");
     std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("\"Width\", \"800\""), std::string::npos);
+}
+
+// The colour of a drawable pixel as 0xAABBGGRR (y from the top).
+uint32_t PixelAt(int x, int y, int drawableHeight)
+{
+    uint8_t p[4] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, drawableHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// After low memory or a reset of the render device the compressed pages
+// hold no stale texture names: each uploads again when next used and draws
+// as before.
+TEST_F(TarvonStartupTest, CompressedPagesUploadAgainAfterLowMemoryOrDeviceReset)
+{
+    WriteInstallRoot();
+    DefinePrintIni();
+    CTarvonPellix& app = StartLikeTheProgram();
+    int width = 0, height = 0;
+    app.GetDisplay()->GetDrawableSize(width, height);
+    ASSERT_EQ(width, app.GetDisplay()->m_nVirtualWidth); // one texel = 8 x 8 pixels below
+
+    // 8 x 8 texels, every row red to blue.
+    const datakit::PvrtcBlock block{0xE4E4E4E4u, datakit::PvrtcOpaqueA(31, 0, 0), datakit::PvrtcOpaqueB(0, 0, 31)};
+    const std::string pvrz = datakit::WritePvrz({3, 8, 8, "", datakit::WritePvrtc(2, 2, std::vector<datakit::PvrtcBlock>(4, block))});
+    CResPVR pages[2];
+    for (CResPVR& page : pages) {
+        page.SetData(const_cast<char*>(pvrz.data()), int(pvrz.size()), false, true);
+        page.m_nFilter = kResFilterNearest;
+    }
+    auto drawn = [&](CResPVR& page, int x) {
+        EXPECT_NE(page.GetTexture(), nullptr);
+        DrawResetState();
+        DrawBindTexture(page.m_nTexture);
+        DrawColor(0xFFFFFFFFu);
+        DrawTexturedQuad(VidRect{x, 0, x + 64, 64}, VidRect{0, 0, 8, 8});
+        DrawFlush();
+        char text[40];
+        std::snprintf(text, sizeof text, "%08X %08X", PixelAt(x + 4, 4, height), PixelAt(x + 60, 36, height));
+        return std::string(text);
+    };
+    for (uint32_t type : {uint32_t(SDL_APP_LOWMEMORY), uint32_t(SDL_RENDER_DEVICE_RESET)}) {
+        EXPECT_EQ(drawn(pages[0], 0), "FF0000FF FFFF0000") << type;
+        EXPECT_EQ(drawn(pages[1], 100), "FF0000FF FFFF0000") << type;
+        ASSERT_EQ(CResPVR::GetListCount(), 2);
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = type;
+        SDL_PushEvent(&event);
+        app.PumpEvents();
+        EXPECT_EQ(CResPVR::GetListCount(), 0) << type;
+        EXPECT_EQ(pages[0].m_nTexture, 0) << type;
+        EXPECT_EQ(pages[1].m_nTexture, 0) << type;
+    }
+    EXPECT_EQ(drawn(pages[1], 100), "FF0000FF FFFF0000");
 }
 
 // Every entry of every hook and service table is filled by the started

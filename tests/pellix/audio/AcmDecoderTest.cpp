@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -119,6 +120,64 @@ TEST(AcmDecoderTest, StepIsTruncatedToSixteenBits)
     ASSERT_TRUE(w.Block(4, 30000, {5}, {2, -2, 1, 0}));
     Decoded d = DecodeAll(w.Finish());
     EXPECT_EQ(d.pcm, (std::vector<int16_t>{int16_t(60000 - 65536), int16_t(65536 - 60000), 30000, 0}));
+}
+
+TEST(AcmDecoderTest, AmplitudesOutsideABlocksRangeKeepTheStepsOfEarlierBlocks)
+{
+    // A block sets amp[k] = k x step only for -2^p <= k < 2^p; a filler that
+    // reads further sees what earlier blocks wrote there, also when another
+    // decoder wrote it.
+    const std::vector<int> col = {-32, 31, -9, 8, -5, 4, -4, 3, -1, 1, 0, -17, 16, -2};
+    const int rows = int(col.size());
+    struct Block {
+        int p;
+        int16_t step;
+    };
+    const Block blocks[] = {{6, 3}, {2, 5}, {3, 7}, {0, 11}, {4, 13}, {6, 2}};
+    datakit::AcmWriter w(1, 8000, 0, rows, uint32_t(rows * 6));
+    for (const Block& b : blocks)
+        ASSERT_TRUE(w.Block(b.p, b.step, {7}, col));  // 7 bits: indices -64..63
+    const std::string bytes = w.Finish();
+
+    // What each table entry holds after each block, worked from the rule.
+    std::vector<int16_t> expect;
+    std::vector<int> held(129, 0);  // amp[-64..64]
+    for (const Block& b : blocks) {
+        for (int k = -(1 << b.p); k < (1 << b.p); ++k)
+            held[size_t(k + 64)] = k * b.step;
+        for (int k : col)
+            expect.push_back(int16_t(held[size_t(k + 64)]));
+    }
+    Decoded alone = DecodeAll(bytes, 2 * rows);
+    EXPECT_EQ(alone.pcm, expect);
+
+    // A second decoder that writes wide steps between the first one's blocks
+    // changes the entries the first one reads outside its ranges.
+    datakit::AcmWriter other(1, 8000, 0, 1, 6);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(other.Block(15, int16_t(100 + i), {0}, {0}));
+    const std::string otherBytes = other.Finish();
+    MemoryInput in{bytes}, otherIn{otherBytes};
+    int ch, rate, total;
+    ACMDecoder* a = acmOpen(&MemoryInput::Read, &in, &ch, &rate, &total);
+    ACMDecoder* b = acmOpen(&MemoryInput::Read, &otherIn, &ch, &rate, &total);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    std::fill(held.begin(), held.end(), 0);
+    std::vector<int16_t> buf(static_cast<size_t>(rows));
+    for (int i = 0; i < 6; ++i) {
+        int16_t one = 0;
+        ASSERT_EQ(acmDecode(b, &one, 2), 2);
+        for (int k = -64; k < 64; ++k)
+            held[size_t(k + 64)] = k * (100 + i);
+        ASSERT_EQ(acmDecode(a, buf.data(), 2 * rows), 2 * rows);
+        for (int k = -(1 << blocks[i].p); k < (1 << blocks[i].p); ++k)
+            held[size_t(k + 64)] = k * blocks[i].step;
+        for (int r = 0; r < rows; ++r)
+            EXPECT_EQ(buf[size_t(r)], int16_t(held[size_t(col[size_t(r)] + 64)])) << "block " << i << " row " << r;
+    }
+    acmClose(a);
+    acmClose(b);
 }
 
 TEST(AcmDecoderTest, LevelOneRunsOnlyTheFirstStageAndCarriesAcrossBlocks)

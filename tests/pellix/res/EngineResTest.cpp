@@ -19,7 +19,6 @@
 #include "pellix/res/CResWave.h"
 #include "pellix/res/CStringTable.h"
 #include "pellix/res/EngineResClasses.h"
-#include "pellix/res/EngineStrings.h"
 #include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResTable.h"
 #include "pellix/settings/PellixSettings.h"
@@ -236,35 +235,6 @@ TEST_F(CResFontTest, DemandLoadsTheFontAndDropFreesIt)
     auto* bad = static_cast<CResFont*>(Put("BROKEN", 1034, "not a font at all"));
     EXPECT_EQ(bad->Demand(), nullptr);
     EXPECT_EQ(GuiFontLoadedCount(), before);
-}
-
-using PellixLoadStringTablesTest = ResTest;
-
-TEST_F(PellixLoadStringTablesTest, EngineStringsTalkTablesAndNumberDisplay)
-{
-    std::vector<datakit::TlkEntry> entries(40);
-    entries[0] = {1, "", 0, 0, "Zero"};
-    entries[7] = {1, "", 0, 0, "Seven"};
-    entries[30] = {1, "", 0, 0, "Thirty"};
-    m_install.WriteFile("dialog.tlk", datakit::WriteTlk(entries));
-    Put("ENGINEST", 1012, "2DA V1.0\n0\nSTRREF\nA 7\nB 30\n");
-    WritePrivateProfileString("Program Options", "Strref On", "1");
-
-    CStringTable table;
-    PellixLoadStringTables(table);
-    EXPECT_TRUE(table.m_bStrrefOn);
-    CStringTableEntry e;
-    ASSERT_TRUE(table.Fetch(0xF00001, e, true));
-    EXPECT_EQ(Text(e.m_text), "Thirty");
-    ASSERT_TRUE(table.Fetch(0xF00000, e));
-    EXPECT_EQ(Text(e.m_text), "7 : Seven");
-    // Rows beyond the table stand for the table's entry 0.
-    ASSERT_TRUE(table.Fetch(0xF00002, e, true));
-    EXPECT_EQ(Text(e.m_text), "Zero");
-    // No female table: female lines come from the normal one.
-    table.m_nCurrentTable = 1;
-    ASSERT_TRUE(table.Fetch(7, e, true));
-    EXPECT_EQ(Text(e.m_text), "Seven");
 }
 
 using CStringOverridesResTest = ResTest;

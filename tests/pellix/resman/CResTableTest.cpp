@@ -2,13 +2,18 @@
 #include "pellix/base/CResRef.h"
 #include "pellix/resman/CResHelper.h"
 #include "pellix/resman/CSoundEffectParams.h"
+#include "pellix/resman/ResNames.h"
 #include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResTable.h"
 #include "pellix/resman/ResTypes.h"
 #include "tests/pellix/resman/ResmanFixture.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 TEST(ResTypesTest, NumbersAndExtensionsMapBothWays)
 {
@@ -77,6 +82,46 @@ TEST_F(CResTableTest, LookupIgnoresCaseAndKeepsTypesApartAndSorted)
         EXPECT_TRUE(p->m_nType < q->m_nType || (p->m_nType == q->m_nType && strcasecmp(p->m_pName, q->m_pName) < 0))
             << p->m_pName << " before " << q->m_pName;
     }
+}
+
+TEST_F(CResTableTest, ResourceCreatedBetweenLookupsIsFoundAndWalksStaySorted)
+{
+    // Enough creations to outgrow the look-up index several times, with
+    // look-ups, listings and index walks in between.
+    std::vector<CRes*> created;
+    auto nameOf = [](int i) {
+        char name[16];
+        snprintf(name, sizeof name, i % 3 == 0 ? "r%d" : "Res%05d", i * 7 % 5003);
+        return std::string(name);
+    };
+    for (int i = 0; i < 5000; ++i) {
+        const std::string name = nameOf(i);
+        const int type = 1000 + i % 5;
+        ASSERT_EQ(dimmGetResByName(name.c_str(), type, 0), nullptr) << name;
+        CRes* p = dimmGetResByName(name.c_str(), type, DIMM_CREATE);
+        created.push_back(p);
+        ASSERT_EQ(dimmGetResByName(name.c_str(), type, 0), p) << name;
+        if (i % 97 == 0) {
+            // Every earlier creation is still found, also written in upper case.
+            for (int j = 0; j <= i; j += 13) {
+                std::string upper = nameOf(j);
+                for (char& c : upper)
+                    c = char(toupper(c));
+                ASSERT_EQ(dimmGetResByName(upper.c_str(), 1000 + j % 5, 0), created[size_t(j)]) << upper;
+            }
+            delete dimmListRes(1002, nullptr);  // a walk in table order between creations
+        }
+    }
+    ASSERT_EQ(dimmResCount(), 5000);
+    for (int i = 1; i < dimmResCount(); ++i) {
+        const CRes* p = dimmResAt(i - 1);
+        const CRes* q = dimmResAt(i);
+        ASSERT_TRUE(p->m_nType < q->m_nType || (p->m_nType == q->m_nType && strcasecmp(p->m_pName, q->m_pName) < 0))
+            << p->m_pName << " before " << q->m_pName;
+    }
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_EQ(dimmGetResByName(nameOf(i).c_str(), 1000 + i % 5, DIMM_CREATE), created[size_t(i)]);
+    EXPECT_EQ(dimmResCount(), 5000);
 }
 
 TEST_F(CResTableTest, ListNamesOfOneTypeInTableOrderThroughFilter)
@@ -218,4 +263,36 @@ TEST_F(CResTableTest, SoundEffectParamsCopyFollowsHeaderAndZeroFills)
     free(block);
     CSoundEffectParams none(CResRef("miss"));
     EXPECT_EQ(none.CopyParams(), nullptr);
+}
+
+class dimmInternNameTest : public ResmanTest {};
+
+TEST_F(dimmInternNameTest, NamesOutliveCollectionsAndBatchesResumeTheCollector)
+{
+    std::vector<const char*> names;
+    {
+        CResNameBatch batch;
+        EXPECT_EQ(lua_gc(m_L, LUA_GCISRUNNING, 0), 0);
+        for (int i = 0; i < 3000; ++i)
+            names.push_back(dimmInternResName(("name" + std::to_string(i)).c_str()));
+    }
+    EXPECT_NE(lua_gc(m_L, LUA_GCISRUNNING, 0), 0);
+    for (int i = 0; i < 3000; ++i)
+        names.push_back(dimmInternName(("text" + std::to_string(i)).c_str()));
+    // Garbage of the same sizes, then full collections: every interned text
+    // must stay where it was.
+    Lua("local t = {} for i = 1, 20000 do t[#t % 50 + 1] = 'garbage' .. i end");
+    lua_gc(m_L, LUA_GCCOLLECT, 0);
+    lua_gc(m_L, LUA_GCCOLLECT, 0);
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_STREQ(names[size_t(i)], ("NAME" + std::to_string(i)).substr(0, 8).c_str());
+        ASSERT_STREQ(names[size_t(3000 + i)], ("text" + std::to_string(i)).c_str());
+    }
+    EXPECT_EQ(dimmInternName("text7"), names[3007]);  // equal texts share one copy
+
+    // A collector stopped before the batch stays stopped after it.
+    lua_gc(m_L, LUA_GCSTOP, 0);
+    { CResNameBatch batch; }
+    EXPECT_EQ(lua_gc(m_L, LUA_GCISRUNNING, 0), 0);
+    lua_gc(m_L, LUA_GCRESTART, 0);
 }

@@ -181,6 +181,54 @@ TEST_F(KeyFileTest, ModKeysAreRebasedAndRepointKnownResources)
     EXPECT_EQ(DemandText("shield", 1005), "mod-b-shield");
 }
 
+TEST_F(KeyFileTest, BulkRegistrationWithDuplicateNamesKeepsPriority)
+{
+    // The main key names "twice" two times: the first entry is the one found.
+    datakit::ZarcWriter baseZarc;
+    const uint32_t first = baseZarc.AddFile("key-first", 1005);
+    const uint32_t second = baseZarc.AddFile("key-second", 1005);
+    m_install.WriteFile("data/base.zar", baseZarc.Build());
+    KeyFileWriter baseKey;
+    baseKey.AddArchive("data/base.zar");
+    baseKey.AddResource("twice", 1005, KeyFileWriter::Locator(0, 0, first));
+    baseKey.AddResource("TWICE", 1005, KeyFileWriter::Locator(0, 0, second));
+    baseKey.AddResource("armor", 1005, KeyFileWriter::Locator(0, 0, first));
+    m_install.WriteFile("pellix.key", baseKey.Build());
+
+    // A mod key re-points a known resource, names a new one twice (the later
+    // entry wins, as one-by-one registration gives) and brings many more.
+    datakit::ZarcWriter modZarc;
+    const uint32_t early = modZarc.AddFile("mod-early", 1005);
+    const uint32_t late = modZarc.AddFile("mod-late", 1005);
+    KeyFileWriter modKey;
+    modKey.AddArchive("data/mod.zar");
+    modKey.AddResource("armor", 1005, KeyFileWriter::Locator(0, 0, late));
+    modKey.AddResource("helm", 1005, KeyFileWriter::Locator(0, 0, early));
+    for (int i = 0; i < 3000; ++i)
+        modKey.AddResource("m" + std::to_string(i), uint16_t(1005 + i % 3), KeyFileWriter::Locator(0, 0, early));
+    modKey.AddResource("Helm", 1005, KeyFileWriter::Locator(0, 0, late));
+    ASSERT_TRUE(datakit::WriteZip(m_install / "bulkdlc.zip", {{"mod.key", modKey.Build(), true}, {"data/mod.zar", modZarc.Build()}}));
+
+    // Override folders beat every key; the higher priority folder wins.
+    m_install.WriteFile("override/helm.itm", "install-override");
+    m_install.WriteFile("override/m7.spl", "install-override");
+    m_home.WriteFile("override/HELM.itm", "home-override");
+
+    dimmBuildOverrideList();
+    dimmLoadKeyFile();
+    EXPECT_EQ(dimmResCount(), 3);  // no duplicate check in the main key
+    EXPECT_EQ(DemandText("twice", 1005), "key-first");
+    dimmMountContentArchives();
+    EXPECT_EQ(dimmResCount(), 3 + 1 + 3000);
+    EXPECT_EQ(DemandText("twice", 1005), "key-first");
+    EXPECT_EQ(DemandText("armor", 1005), "mod-late");
+    EXPECT_EQ(DemandText("helm", 1005), "home-override");
+    EXPECT_EQ(DemandText("m7", 1006), "install-override");
+    EXPECT_EQ(DemandText("m2999", 1007), "mod-early");
+    EXPECT_EQ(DemandText("m2997", 1005), "mod-early");
+    EXPECT_EQ(dimmGetResByName("m2999", 1005, 0), nullptr);
+}
+
 TEST(CMappedFileTest, MapsUnalignedRangesAndRefusesRangesOutsideTheWindow)
 {
     TempDir dir;

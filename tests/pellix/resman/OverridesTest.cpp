@@ -4,8 +4,13 @@
 #include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResTable.h"
 #include "tests/pellix/resman/ResmanFixture.h"
+#include "tools/datakit/KeyFileWriter.h"
+#include "tools/datakit/ZarcWriter.h"
 #include "tools/datakit/ZipWriter.h"
 
+#include <string>
+#include <tuple>
+#include <unistd.h>
 #include <vector>
 
 class OverridesTest : public ResmanTest {};
@@ -160,4 +165,70 @@ TEST_F(OverridesTest, StartupChoosesLanguageAndSwitchingRepointsFolders)
     dimmSetLanguage("de_DE");
     EXPECT_EQ(folders(), startedEn);
     EXPECT_EQ(LuaString("options.Fonts.ko_KR"), "NANUM");
+}
+
+TEST_F(OverridesTest, StartupScansEachFolderOnceAndBindsAsARescanWould)
+{
+    datakit::ZarcWriter zarc;
+    const uint32_t f = zarc.AddFile("key-data", 1005);
+    m_install.WriteFile("data/base.zar", zarc.Build());
+    datakit::KeyFileWriter key;
+    key.AddArchive("data/base.zar");
+    for (const char* name : {"sword", "helm", "ring", "plain"})
+        key.AddResource(name, 1005, datakit::KeyFileWriter::Locator(0, 0, f));
+    m_install.WriteFile("pellix.key", key.Build());
+    // A mod key re-points helm to the mod's archive; a member of the same zip
+    // in install:/override then overrides it again.
+    datakit::ZarcWriter modZarc;
+    const uint32_t g = modZarc.AddFile("mod-data", 1005);
+    datakit::KeyFileWriter modKey;
+    modKey.AddArchive("data/mod.zar");
+    modKey.AddResource("helm", 1005, datakit::KeyFileWriter::Locator(0, 0, g));
+    modKey.AddResource("modonly", 1005, datakit::KeyFileWriter::Locator(0, 0, g));
+    ASSERT_TRUE(datakit::WriteZip(m_install / "packdlc.zip", {{"mod.key", modKey.Build(), true},
+                                                              {"data/mod.zar", modZarc.Build()},
+                                                              {"override/helm.itm", "member-helm"}}));
+    m_install.WriteFile("lang/de_DE/dialog.tlk", "de");
+    m_install.WriteFile("override/sword.itm", "install-override");
+    m_install.WriteFile("lang/de_DE/override/sword.itm", "de-override");
+    m_install.WriteFile("lang/de_DE/override/new.itm", "de-new");
+    m_home.WriteFile("override/ring.itm", "home-override");
+    // Entries that are not plain files: a folder named like a resource, a
+    // link to a file (registers) and a link to nothing (does not).
+    m_home.WriteFile("override/folder.itm/inside.itm", "x");
+    m_home.WriteFile("elsewhere.txt", "linked");
+    ASSERT_EQ(symlink((m_home.Path() + "/elsewhere.txt").c_str(), (m_home.Path() + "/override/linked.itm").c_str()), 0);
+    ASSERT_EQ(symlink((m_home.Path() + "/missing.txt").c_str(), (m_home.Path() + "/override/dangling.itm").c_str()), 0);
+    Lua("options.Language = { Text = 'de_DE' }");
+
+    LogCapture log;
+    dimmStartup(false);
+    for (int i = 0; i < dimmOverrideCount(); ++i) {
+        if (GetResourceDirectory(i).m_path.empty())
+            continue;
+        EXPECT_EQ(log.Count("scanning:(" + std::to_string(i) + ") "), 1u) << GetResourceDirectory(i).m_path;
+    }
+    const struct {
+        const char* name;
+        const char* text;
+    } expected[] = {{"sword", "de-override"}, {"helm", "member-helm"}, {"ring", "home-override"},
+                    {"plain", "key-data"}, {"modonly", "mod-data"}, {"new", "de-new"}};
+    for (const auto& e : expected)
+        EXPECT_EQ(DemandText(e.name, 1005), e.text) << e.name;
+    EXPECT_EQ(DemandText("linked", 1005), "linked");
+    for (const char* absent : {"folder", "inside", "dangling"})
+        EXPECT_FALSE(dimmResExists(absent, 1005)) << absent;
+
+    // A rescan now finds every resource bound as start-up left it.
+    auto bindings = [] {
+        std::vector<std::tuple<std::string, int, int, int>> list;
+        for (int i = 0; i < dimmResCount(); ++i) {
+            const CRes* p = dimmResAt(i);
+            list.emplace_back(p->m_pName, p->m_nType, p->m_nFolderIndex, p->m_nMemberIndex);
+        }
+        return list;
+    };
+    const auto started = bindings();
+    dimmScanOverrides("*", "*");
+    EXPECT_EQ(bindings(), started);
 }

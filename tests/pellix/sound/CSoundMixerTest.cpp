@@ -220,6 +220,39 @@ TEST_F(SoundTest, AmbientChannelsShareOneVoicePerName)
     EXPECT_EQ(m_mixer->GetVoiceCount(), 1);
 }
 
+// The voice of a name goes to whichever sound of that name is heard
+// loudest; a farther newcomer leaves it where it is.
+TEST_F(SoundTest, SharedAmbientVoicePassesToTheLouderSoundOfTheName)
+{
+    AddWave("BIRDS");
+    Start();
+    m_mixer->SetActiveArea(m_areaA);
+    m_mixer->SetListenPosition(1000, 1000, 0);
+    CSound far("BIRDS", 100, 16, 1, 0), near("BIRDS", 100, 17, 1, 0), farther("BIRDS", 100, 16, 1, 0);
+    far.SetChannel(16, m_areaA);
+    near.SetChannel(17, m_areaA);
+    farther.SetChannel(16, m_areaA);
+
+    ASSERT_EQ(far.PlayAtPosition(1075, 1000, 0, 0), 1);
+    ASSERT_EQ(far.GetDistanceVolume(), 58);
+    const ALuint source = far.GetSourceId();
+    ASSERT_NE(source, 0u);
+    EXPECT_FLOAT_EQ(m_al.sources.at(source).gain, 0.58f);
+
+    ASSERT_EQ(near.PlayAtPosition(1010, 1000, 0, 0), 1);
+    EXPECT_EQ(m_mixer->GetVoiceCount(), 1);
+    EXPECT_EQ(near.GetSourceId(), source);
+    EXPECT_EQ(far.GetSourceId(), 0u);
+    EXPECT_EQ(m_mixer->FindVoiceOfSound(&near)->GetSound(), &near);
+    EXPECT_FLOAT_EQ(m_al.sources.at(source).gain, 1.0f);
+
+    ASSERT_EQ(farther.PlayAtPosition(1080, 1000, 0, 0), 1);
+    EXPECT_EQ(farther.GetSourceId(), 0u);
+    EXPECT_EQ(near.GetSourceId(), source);
+    EXPECT_FLOAT_EQ(m_al.sources.at(source).gain, 1.0f);
+    EXPECT_EQ(m_mixer->GetVoiceCount(), 1);
+}
+
 TEST_F(SoundTest, ApplicationServicesDriveTheProgramMixer)
 {
     SoundInstallAppServices();

@@ -83,6 +83,34 @@ TEST_F(SoundTest, DistanceVolumeIsFullWithinHalfTheRangeAndOutOfRangeDoesNotStar
     }
 }
 
+// The gain a listener move or volume change gives equals the gain the
+// sound started with: distance x volume x channel volume, each a percentage.
+TEST_F(SoundTest, UpdatedGainIsDistanceTimesVolumeTimesChannelVolume)
+{
+    AddWave("STEP");
+    Start();
+    m_mixer->SetActiveArea(m_areaA);
+    struct Case {
+        int volume, channelVolume, dx;
+        float gain;
+    } cases[] = {
+        {100, 100, 0, 1.0f},
+        {60, 80, 75, 0.58f * 0.6f * 0.8f},
+    };
+    for (const Case& c : cases) {
+        m_mixer->SetListenPosition(1000, 1000, 0);
+        m_mixer->SetChannelVolume(3, c.channelVolume);
+        CSound sound("STEP", 100, 3, 1, 0);
+        sound.SetChannel(3, m_areaA);
+        sound.SetVolume(c.volume);
+        ASSERT_EQ(sound.PlayAtPosition(1000 + c.dx, 1000, 0, 0), 1);
+        ASSERT_NE(sound.GetSourceId(), 0u);
+        m_mixer->SetListenPosition(1000, 1000, 0);
+        EXPECT_NEAR(SourceOf(sound).gain, c.gain, 0.0001f) << c.volume << " " << c.channelVolume;
+        sound.Stop();
+    }
+}
+
 TEST_F(SoundTest, AreaRulesForPlayAndPlayAtPosition)
 {
     AddWave("DOOR");

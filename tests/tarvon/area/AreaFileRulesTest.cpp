@@ -114,6 +114,13 @@ TEST(AreaFileRecordRulesTest, DefaultsAndCorrectionsOfSingleRecords)
     boxedPile.m_boxRight = 70;
     EXPECT_EQ(AreaFileContainerBox(boxedPile), CRect(0, 0, 70, 0));
 
+    auto actor = Zeroed<CAreaFileActor>();
+    EXPECT_TRUE(AreaFileActorHasEmbeddedCreature(actor));
+    std::memcpy(actor.m_creature, "*UARD", 5);
+    EXPECT_TRUE(AreaFileActorHasEmbeddedCreature(actor));
+    std::memcpy(actor.m_creature, "GUARD", 5);
+    EXPECT_FALSE(AreaFileActorHasEmbeddedCreature(actor));
+
     auto statue = Zeroed<CAreaFileStatic>();
     statue.m_y = 100;
     statue.m_height = 10;

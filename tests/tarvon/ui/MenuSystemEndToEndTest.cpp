@@ -132,7 +132,7 @@ protected:
         SDL_Event e;
         while (SDL_PollEvent(&e))
             consumed += uiScreenPreFilter(&e) ? 1 : 0;
-        uiScreenFrame();
+        uiScreenFrame(1024, 768);
         return consumed;
     }
     void Render()

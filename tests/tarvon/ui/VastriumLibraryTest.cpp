@@ -43,6 +43,16 @@ TEST_F(VastriumLibraryTest, RandomNumberRanges)
     EXPECT_EQ(Number("b"), 5);
     EXPECT_EQ(Number("c"), 5 + 1234 % 3);
     EXPECT_EQ(Number("d"), 3);
+
+    // Bounds at the integer limits add without overflow.
+    const int large[] = {32767, 32767, 5};
+    PellixScriptRand(large, 3);
+    Run("e = Vastrium_RandomNumber(2147483647, 0) f = Vastrium_RandomNumber('2147483647', -7)"
+        " g = Vastrium_RandomNumber(-2147483648, -2147483648)");
+    PellixScriptRand(nullptr, 0);
+    EXPECT_EQ(Number("e"), 2147483647.0 + 32767);
+    EXPECT_EQ(Number("f"), 2147483647.0 + 32767 % -7);
+    EXPECT_EQ(Number("g"), -2147483648.0 + 5);
 }
 
 TEST_F(VastriumLibraryTest, ScriptVariablesAndStrings)

@@ -78,6 +78,18 @@ TEST_F(VastriumSettingsTest, SettingsStoreReadsWritesAndRemoves)
     EXPECT_EQ(Text("Vastrium_GetINIString(nil, 'Key', 'none')"), "none");
 }
 
+// Every number argument takes a text that reads as a number as that number.
+TEST_F(VastriumSettingsTest, TextThatReadsAsANumberIsThatNumber)
+{
+    EXPECT_EQ(Text("Vastrium_GetINIValue('A', 'B', '7')"), "7");
+    EXPECT_EQ(Text("Vastrium_GetINIValue('A', 'B', ' -2.9 ')"), "-2");
+    EXPECT_EQ(Text("Vastrium_GetINIValue('A', 'B', 'seven')"), "0");
+    Run("Vastrium_SetKey('70', '4')");
+    EXPECT_EQ(s_game.GetKeyBinding(3), 70);
+    Run("Vastrium_ChangeOption('12', '3', '7')");
+    EXPECT_EQ(Text("Vastrium_GetOption('12', '7')"), "3");
+}
+
 TEST_F(VastriumSettingsTest, WriteINILineWritesTheTextUnchanged)
 {
     TempDir dir;

@@ -1,0 +1,90 @@
+// The rule tables built over damaged tables: the input is cut at zero bytes
+// into the texts of the tables that construction derives arrays from and
+// that the lookups read by position or label; then every lookup runs.
+#include "pellix/lua/LuaState.h"
+#include "pellix/res/EngineResClasses.h"
+#include "pellix/resman/ResOverrides.h"
+#include "pellix/resman/ResRoots.h"
+#include "pellix/resman/ResStartup.h"
+#include "pellix/resman/ResTable.h"
+#include "tarvon/rules/CRuleTables.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+const char* const kTables[] = {"KitList", "SMTABLES", "PPBEHAVE", "CONCENTR", "DMGTYPES", "SPEECH",  "STARTARE",
+                               "STARTPOS", "AREANODE", "FOGAREA", "FOGPT",    "SndResRf", "SndEnvrn", "EXTSPEED",
+                               "SAVENAME"};
+
+bool Setup()
+{
+    static char pattern[] = "/tmp/fuzz_rules_XXXXXX";
+    const char* folder = mkdtemp(pattern);
+    InitLuaState();
+    dimmSetRootPaths(folder, folder);
+    dimmSetCreateResHook(PellixCreateSharedClassRes);
+    dimmBuildOverrideList();
+    for (const char* name : kTables)
+        dimmGetResByName(name, 1012, DIMM_CREATE);
+    // The resource objects live in the table for the run; free them before
+    // the table itself goes at exit, so the leak check sees no orphans.
+    std::atexit(dimmResetAll);
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool s_ready = Setup();
+    (void)s_ready;
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    size_t pos = 0;
+    for (const char* name : kTables) {
+        size_t end = input.find('\0', pos);
+        if (end == std::string::npos)
+            end = input.size();
+        const std::string piece = input.substr(pos, end - pos);
+        CRes* res = dimmGetResByName(name, 1012, 0);
+        res->SetData(const_cast<char*>(piece.data()), int(piece.size()), false, true);
+        pos = std::min(input.size(), end + 1);
+    }
+    CRuleTables rules;
+    CResRef area;
+    CPoint point;
+    rules.GetStartArea(area, point);
+    rules.GetTutorialStartArea(area, point);
+    rules.GetMultiplayerStartArea(area, point);
+    for (int slot : {-1, 0, 5, 6})
+        rules.GetStartPoint(slot);
+    for (int32_t kit : {0, 0x4000, 0x4001, 0x4002, 0x40FF, int32_t(0x80004001), 0x800})
+        for (uint8_t cls : {0, 1, 2, 19, 21, 22}) {
+            rules.GetClassString(cls, kit);
+            rules.GetProficiencyColumn(cls, kit);
+            rules.GetKitClass(kit);
+        }
+    for (int row = 0; row < rules.m_tabFOGAREA.GetRowCount(); ++row) {
+        int32_t contrast, inner, outer, seconds;
+        float alpha;
+        rules.GetFogAreaSettings(CResRef(rules.m_tabFOGAREA.GetRowLabel(row)), contrast, inner, outer, alpha,
+                                 seconds);
+        rules.GetAreaSearchNodes(CResRef(rules.m_tabFOGAREA.GetRowLabel(row)));
+    }
+    for (int row = 0; row < rules.m_tabFOGPT.GetRowCount(); ++row) {
+        int32_t amount, duration;
+        float u, v;
+        rules.GetFogPointSettings(rules.m_tabFOGPT.GetRowLabel(row), amount, duration, point, u, v);
+    }
+    for (int row = 0; row < rules.m_tabSndResRf.GetRowCount(); ++row) {
+        int32_t id;
+        float damping, decay, volume, reverb;
+        rules.GetSoundEnvironment(CResRef(rules.m_tabSndResRf.GetRowLabel(row)), id, damping, decay, volume, reverb);
+    }
+    for (uint16_t id : {0, 1, 100, 0xFFFF})
+        rules.GetAnimationSpeed(id, 7);
+    return 0;
+}

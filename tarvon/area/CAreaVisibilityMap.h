@@ -1,0 +1,39 @@
+#pragma once
+// The area's fog of war: one 16-bit word per 32 x 32-pixel cell, bit 0x8000
+// once the party has seen the cell. Only the explored state is kept so far;
+// viewers, visible bits and the fog drawing come with the fog-of-war work.
+
+#include "pellix/base/CRect.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CAreaVisibilityMap {
+public:
+    static constexpr int32_t CELL_PIXELS = 32;
+    static constexpr uint16_t EXPLORED = 0x8000;
+
+    // Sizes and clears the map for an area of the given size in pixels:
+    // width / 32 + 1 by height / 32 + 1 cells, each kept to 11 bits.
+    void Init(int32_t nAreaWidth, int32_t nAreaHeight);
+    void Release();
+
+    // Whether the cell holding the area point has been explored; a point
+    // off the map never is.
+    bool IsExplored(const CPoint& pt) const;
+    void SetExplored(const CPoint& pt);
+
+    // The explored bits as a bit string: bit j of byte i (low bit first) is
+    // the explored bit of cell 8i + j. Loading ignores bits beyond the map.
+    std::string SaveExplored() const;
+    void LoadExplored(const uint8_t* pBits, size_t nBytes);
+
+    int32_t GetWidth() const { return m_nWidth; }
+    int32_t GetHeight() const { return m_nHeight; }
+
+private:
+    std::vector<uint16_t> m_cells;
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
+};

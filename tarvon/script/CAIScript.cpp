@@ -1,0 +1,55 @@
+#include "tarvon/script/CAIScript.h"
+
+CAIConditionResponse::CAIConditionResponse(const CAICondition& condition, const CAIResponseSet& responseSet)
+{
+    m_condition.Copy(condition);
+    m_responseSet.Copy(responseSet);
+}
+
+CAIScript::~CAIScript()
+{
+    RemoveAllBlocks();
+}
+
+void CAIScript::RemoveAllBlocks()
+{
+    while (!m_blocks.IsEmpty())
+        delete m_blocks.RemoveHead();
+}
+
+void CAIScript::AddBlock(const CAICondition& condition, const CAIResponseSet& responseSet)
+{
+    m_blocks.AddTail(new CAIConditionResponse(condition, responseSet));
+}
+
+void CAIScript::Copy(const CAIScript& other)
+{
+    if (&other == this)
+        return;
+    RemoveAllBlocks();
+    for (POSITION pos = other.m_blocks.GetHeadPosition(); pos != nullptr;) {
+        const CAIConditionResponse* block = other.m_blocks.GetNext(pos);
+        AddBlock(block->m_condition, block->m_responseSet);
+    }
+}
+
+CAIResponse* CAIScript::Evaluate(CAITriggerList& pending, CGameAIBase* caller)
+{
+    CAIResponse* result = new CAIResponse;
+    int16_t blockNo = 0;
+    for (POSITION pos = m_blocks.GetHeadPosition(); pos != nullptr;) {
+        CAIConditionResponse* block = m_blocks.GetNext(pos);
+        ++blockNo;
+        if (!block->m_condition.Hold(pending, caller))
+            continue;
+        const CAIResponse* chosen = block->m_responseSet.ChooseResponse(caller);
+        if (chosen == nullptr)
+            continue;
+        result->Merge(*chosen);
+        result->m_responseNo = chosen->m_responseNo;
+        result->m_blockNo = blockNo;
+        if (!result->HasAction(CAIAction::kContinue))
+            return result;
+    }
+    return result;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// A script: blocks of a condition and a response set, evaluated in order.
+// Every container owns copies of what is added to it.
+
+#include "pellix/base/CPtrList.h"
+#include "pellix/base/CResRef.h"
+#include "tarvon/script/CAICondition.h"
+#include "tarvon/script/CAIResponse.h"
+
+class CGameAIBase;
+
+class CAIConditionResponse {
+public:
+    CAIConditionResponse() = default;
+    CAIConditionResponse(const CAICondition& condition, const CAIResponseSet& responseSet);
+    CAIConditionResponse(const CAIConditionResponse&) = delete;
+    CAIConditionResponse& operator=(const CAIConditionResponse&) = delete;
+
+    CAICondition m_condition;
+    CAIResponseSet m_responseSet;
+};
+
+class CAIScript {
+public:
+    CAIScript() = default;
+    ~CAIScript();
+    CAIScript(const CAIScript&) = delete;
+    CAIScript& operator=(const CAIScript&) = delete;
+
+    void AddBlock(const CAICondition& condition, const CAIResponseSet& responseSet);
+    // Replaces this script's blocks by copies of the other's.
+    void Copy(const CAIScript& other);
+    void RemoveAllBlocks();
+
+    // The actions of the first block whose condition holds and that
+    // chooses a response; a chosen response ending in "continue" (36) lets
+    // later blocks add theirs. The caller owns the result, which is empty
+    // (numbers -1) when nothing was chosen.
+    CAIResponse* Evaluate(CAITriggerList& pending, CGameAIBase* caller);
+
+    CResRef m_resRef;
+    CTypedPtrList<CPtrList, CAIConditionResponse*> m_blocks;
+};

@@ -1,0 +1,198 @@
+// The game application connects the menus, the pointer and the option
+// functions to its real neighbours: everything here runs through the
+// application object the program builds, its screens, its cursor and the
+// menus loaded from its install root.
+
+#include "tests/support/TarvonAppSupport.h"
+
+#include "pellix/app/AppDisplay.h"
+#include "pellix/sound/SoundServices.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/ui/CGameCursor.h"
+#include "tarvon/ui/MenuEngineWiring.h"
+#include "tarvon/ui/MenuInput.h"
+#include "tarvon/ui/MenuRegistry.h"
+#include "tests/support/LogCapture.h"
+
+#include <SDL.h>
+#include <lua.hpp>
+
+#include <cstring>
+
+namespace {
+
+class CTarvonPellixWiringTest : public TarvonAppTest {
+protected:
+    // The menus of the install root; the application with its screens and
+    // a 1024 x 768 virtual screen on a window of the same size.
+    CTarvonPellix& Start(const std::string& menus)
+    {
+        Override("UI.menu", menus);
+        CTarvonPellix& app = MakeWithEngines();
+        app.SetWindowSize(1024, 768);
+        return app;
+    }
+    static SDL_Event Button(uint32_t type, int x, int y)
+    {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    }
+    std::string Lua(const char* expression)
+    {
+        const std::string chunk = std::string("return tostring(") + expression + ")";
+        if (luaL_dostring(L, chunk.c_str()) != LUA_OK) {
+            std::string error = lua_tostring(L, -1);
+            lua_pop(L, 1);
+            return "error: " + error;
+        }
+        std::string text = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return text;
+    }
+};
+
+TEST_F(CTarvonPellixWiringTest, ModalMenuBringsTheDefaultPointerAgain)
+{
+    CTarvonPellix& app = Start("menu { name 'PLAIN' label { area 0 0 10 10 } }\n"
+                               "menu { name 'MODAL' modal label { area 0 0 10 10 } }\n");
+    CGameCursor& cursor = *app.m_pCursor;
+    CVidDisplay& display = app.GetDisplay()->m_vid;
+    for (int before : {4, 0}) {
+        cursor.SetCursor(before, false, -1);
+        display.m_nPointerShown = 0;
+        ASSERT_EQ(uiPushMenu("PLAIN"), 1);
+        EXPECT_EQ(cursor.m_nCurrentCursor, before);
+        EXPECT_EQ(display.m_nPointerShown, 0);
+        // Forced: the default pointer is set again even when it is current.
+        ASSERT_EQ(uiPushMenu("MODAL"), 1);
+        EXPECT_EQ(cursor.m_nCurrentCursor, 0) << before;
+        EXPECT_EQ(display.m_nPointerShown, 1) << before;
+        uiPopMenu("MODAL");
+        uiPopMenu("PLAIN");
+    }
+}
+
+TEST_F(CTarvonPellixWiringTest, PressOnAnActiveButtonShowsThePressedPointerUntilRelease)
+{
+    CTarvonPellix& app = Start("menu { name 'M' button { name 'b' area 100 100 200 50 action \"x = 1\" } }\n");
+    ASSERT_EQ(uiPushMenu("M"), 1);
+    CGameCursor& cursor = *app.m_pCursor;
+    cursor.LoadCursors();
+    cursor.SetCursor(4, false, -1);
+
+    SDL_Event down = Button(SDL_MOUSEBUTTONDOWN, 150, 120);
+    EXPECT_TRUE(uiHandleEvent(&down));
+    EXPECT_EQ(cursor.m_bPressed, 1);
+    cursor.Update();
+    EXPECT_EQ(cursor.m_cursors.m_nCurrentSequence, 5); // cursor 4, pressed form
+
+    SDL_Event up = Button(SDL_MOUSEBUTTONUP, 150, 120);
+    uiHandleEvent(&up);
+    EXPECT_EQ(cursor.m_bPressed, 0);
+    cursor.Update();
+    EXPECT_EQ(cursor.m_cursors.m_nCurrentSequence, 4);
+}
+
+// The application is a touch interface: a press beside the edited field
+// leaves the field in edit (the on-screen keyboard stays), where a desktop
+// interface would end the edit.
+TEST_F(CTarvonPellixWiringTest, MenusTakeTheApplicationsTouchBranches)
+{
+    Start("menu { name 'A' edit { name 'field' area 100 100 300 40 var 'txt' } }\n");
+    ASSERT_EQ(uiPushMenu("A"), 1);
+    ASSERT_EQ(luaL_dostring(L, "txt = 'abc'"), LUA_OK);
+    uiFocusTextEdit("field");
+    ASSERT_TRUE(uiIsEditFocused());
+    SDL_Event outside = Button(SDL_MOUSEBUTTONDOWN, 10, 10);
+    EXPECT_FALSE(uiHandleEvent(&outside));
+    EXPECT_TRUE(uiIsEditFocused());
+    uiEndEdit();
+}
+
+// The per-update menu event carries the virtual screen size in its two
+// data words (here read by a press held on a menu).
+TEST_F(CTarvonPellixWiringTest, FrameEventCarriesTheVirtualScreenSize)
+{
+    static int32_t s_words[2];
+    static int s_frames;
+    s_frames = 0;
+    CTarvonPellix& app = Start("menu { name 'M' label { area 0 0 10 10 } }\n");
+    app.SetWindowSize(1365, 768);
+    ASSERT_EQ(uiPushMenu("M"), 1);
+    uiInput().captureMenu = uiFindMenu("M", 0, 0);
+    uiInput().captureHandler = [](MenuRecord*, const MenuRect&, SDL_Event* e) {
+        if (e->type != MENU_EVENT_FRAME)
+            return false;
+        ++s_frames;
+        std::memcpy(&s_words[0], reinterpret_cast<const char*>(e) + kMenuEventWord0, sizeof s_words[0]);
+        std::memcpy(&s_words[1], reinterpret_cast<const char*>(e) + kMenuEventWord1, sizeof s_words[1]);
+        return true;
+    };
+    app.Update();
+    uiInput().captureMenu = nullptr;
+    uiInput().captureHandler = nullptr;
+    EXPECT_EQ(s_frames, 1);
+    EXPECT_EQ(s_words[0], app.GetDisplay()->m_nVirtualWidth);
+    EXPECT_EQ(s_words[1], app.GetDisplay()->m_nVirtualHeight);
+    EXPECT_GT(s_words[0], 1024);
+}
+
+TEST_F(CTarvonPellixWiringTest, LibraryFunctionsAnswerFromTheApplication)
+{
+    CTarvonPellix& app = Start("");
+    const int before = std::stoi(Lua("Vastrium_GetFrameCounter()"));
+    for (int i = 0; i < 3; ++i)
+        app.Update();
+    EXPECT_EQ(std::stoi(Lua("Vastrium_GetFrameCounter()")), before + 3);
+    EXPECT_EQ(app.m_nUpdateCount, before + 3);
+
+    Lua("Vastrium_DisplayString('the gate opens')");
+    ASSERT_FALSE(app.m_pScreenWorld->m_messageLog.IsEmpty());
+    EXPECT_STREQ(app.m_pScreenWorld->m_messageLog.GetTail().GetString(), "the gate opens");
+
+    Lua("Vastrium_StartKeybind(0)");
+    EXPECT_TRUE(uiInput().waitingForKey);
+    Lua("Vastrium_StopKeybind()");
+    EXPECT_FALSE(uiInput().waitingForKey);
+
+    // No client library here: no cloud copies, nobody signed in.
+    EXPECT_EQ(Lua("Vastrium_CanCloudSave()"), "false");
+    EXPECT_EQ(Lua("Vastrium_GamePortalSignedIn()"), "0");
+}
+
+// The sound layer asks the application: the game's environmental-audio
+// option switches positional sound, the display gives the audible height.
+TEST_F(CTarvonPellixWiringTest, SoundAsksTheApplicationAndItsGame)
+{
+    CTarvonPellix& app = Start("");
+    EXPECT_EQ(SoundApp().screenHeight(), 768);
+    app.GetDisplay()->m_nVirtualHeight = 900;
+    EXPECT_EQ(SoundApp().screenHeight(), 900);
+    for (int on : {1, 0}) {
+        app.m_pGame->m_options.m_bEnvironmentalAudio = on;
+        EXPECT_EQ(SoundApp().positionalSound(), on == 1);
+    }
+    EXPECT_TRUE(SoundApp().isChannelPositional(8));
+    EXPECT_EQ(SoundApp().channelCount(), 21);
+}
+
+// Without the client library the cloud state is -1: the menus learn it and
+// nothing is copied from the cloud folder.
+TEST_F(CTarvonPellixWiringTest, CloudStateWithoutTheLibraryOnlySetsTheLoadState)
+{
+    m_home.WriteFile("cloudsave/save_party.cloud", "not an archive");
+    Start("");
+    LogCapture log;
+    Lua("Vastrium_UpdateCloudSaveState()");
+    EXPECT_EQ(Lua("cloudLoadState"), "-1");
+    EXPECT_FALSE(log.Contains("dimmCopyFromCloud"));
+}
+
+} // namespace

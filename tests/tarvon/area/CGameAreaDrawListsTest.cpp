@@ -1,0 +1,382 @@
+// Area objects entering and leaving the area's draw lists, with real
+// objects registered in the game's registry.
+
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/network/CNetwork.h"
+#include "tarvon/objects/CGameObject.h"
+#include "tests/support/TarvonAppSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A registered object with a name; it may note its removals and delete
+// itself on leaving, as objects that leave for good do.
+class Probe : public CGameObject {
+public:
+    Probe(std::string name, uint8_t type) : m_name(std::move(name)) { m_type = type; }
+    void RemoveFromArea() override
+    {
+        if (m_pRemovals)
+            m_pRemovals->push_back(m_name + (m_area ? "@" + std::to_string(m_area->m_partyPresence) : ""));
+        CGameObject::RemoveFromArea();
+        if (m_bDeleteOnLeave) {
+            GameGetGame()->m_objectRegistry.Delete(uint32_t(m_id));
+            delete this;
+        }
+    }
+    std::string m_name;
+    std::vector<std::string>* m_pRemovals = nullptr;
+    bool m_bDeleteOnLeave = false;
+};
+
+class CGameAreaDrawListsTest : public TarvonAppTest {
+protected:
+    void SetUp() override
+    {
+        TarvonAppTest::SetUp();
+        MakeWithEngines();
+        m_game = m_app->m_pGame;
+        m_area = new CGameArea(0);
+        m_game->m_gameAreas[0] = m_area;
+        m_game->SetVisibleAreaIndex(0);
+        m_area->m_settleCountdown = 8;
+    }
+
+    template <class T>
+    T* Register(T* object, const std::string& name)
+    {
+        uint32_t id = 0;
+        EXPECT_EQ(m_game->m_objectRegistry.Add(&id, object, 0), CGameObjectRegistry::kSuccess);
+        object->m_id = int32_t(id);
+        m_names[object->m_id] = name;
+        return object;
+    }
+    Probe* Make(const std::string& name, uint8_t type = OBJECT_NONE) { return Register(new Probe(name, type), name); }
+    CGameSprite* Creature(const std::string& name, bool alive)
+    {
+        auto* sprite = Register(new CGameSprite, name);
+        sprite->m_derivedState = alive ? 0 : CGameSprite::kStateDead;
+        return sprite;
+    }
+    void Put(CGameObject* object, int y, uint8_t listType = DRAW_LIST_FRONT)
+    {
+        object->AddToArea(m_area, CPoint(10, y), 0, listType);
+    }
+    std::string Names(const CPtrList& list)
+    {
+        std::string out;
+        for (POSITION at = list.GetHeadPosition(); at;) {
+            const int32_t id = int32_t(reinterpret_cast<intptr_t>(list.GetNext(at)));
+            out += m_names.count(id) ? m_names[id] : "?";
+        }
+        return out;
+    }
+    // Whether every listed object holds its own node.
+    bool PositionsMatch(const CPtrList& list)
+    {
+        for (POSITION at = list.GetHeadPosition(); at;) {
+            const POSITION node = at;
+            CGameObject* object = nullptr;
+            m_game->m_objectRegistry.GetShared(uint32_t(reinterpret_cast<intptr_t>(list.GetNext(at))), &object);
+            if (!object || object->GetListPosition() != node)
+                return false;
+        }
+        return true;
+    }
+    void Forget(CGameObject* object)
+    {
+        m_game->m_objectRegistry.Delete(uint32_t(object->m_id));
+        object->m_area = nullptr;
+        delete object;
+    }
+
+    CVasGame* m_game = nullptr;
+    CGameArea* m_area = nullptr;
+    std::map<int32_t, std::string> m_names;
+};
+
+} // namespace
+
+TEST(CGameObjectTest, StartsOutsideEveryAreaAndStaggersItsUpdates)
+{
+    CGameObject object;
+    EXPECT_EQ(object.GetObjectType(), OBJECT_NONE);
+    EXPECT_EQ(object.m_position, CPoint(-1, -1));
+    EXPECT_EQ(object.m_id, -1);
+    EXPECT_EQ(object.GetListPosition(), nullptr);
+    EXPECT_FALSE(object.IsSelectable());
+    EXPECT_EQ(object.GetTargetId(), -1);
+    uint32_t strref = 0;
+    EXPECT_FALSE(object.CanSaveGame(strref));
+    EXPECT_EQ(strref, 0xF00378u);
+    EXPECT_EQ(CGameObject::GetSelf(&object), &object);
+    uint8_t flags[9] = {};
+    InitFlagBytes(flags);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(flags), 9), std::string("\1\1\1\1\1\1\1\1\0", 9));
+
+    const struct {
+        int32_t active;
+        uint8_t mask;
+        int32_t id;
+        std::vector<uint32_t> trueFrames, falseFrames;
+    } cases[] = {
+        {0, 0, 6, {}, {0, 1, 2, 3, 4}},
+        {0, 1, 7, {}, {0, 1, 2, 3}},
+        {1, 1, 6, {2, 4}, {3, 5}},
+        {1, 1, 7, {3, 5}, {2, 4}},
+        {1, 0, 7, {0, 1, 2, 3}, {}},
+        {1, 3, 4, {0, 4, 8}, {1, 2, 3, 5, 6, 7}},
+    };
+    for (const auto& c : cases) {
+        object.m_updateMask = c.mask;
+        object.m_id = c.id;
+        for (uint32_t frame : c.trueFrames)
+            EXPECT_TRUE(object.ShouldAIUpdate(c.active, frame)) << c.mask << " " << c.id << " " << frame;
+        for (uint32_t frame : c.falseFrames)
+            EXPECT_FALSE(object.ShouldAIUpdate(c.active, frame)) << c.mask << " " << c.id << " " << frame;
+    }
+}
+
+TEST_F(CGameAreaDrawListsTest, AddingQueuesOnceAndLeavingBeforeTheSortLeavesNothingBehind)
+{
+    Probe* a = Make("A");
+    Put(a, 50);
+    a->AddToArea(m_area, CPoint(99, 99), 7, DRAW_LIST_BACK);
+    EXPECT_EQ(a->m_position, CPoint(10, 50));
+    EXPECT_EQ(a->m_height, 0);
+    EXPECT_EQ(a->GetListType(), DRAW_LIST_FRONT);
+    EXPECT_TRUE(a->IsSelectable());
+    EXPECT_EQ(Names(m_area->m_pendingAdd[DRAW_LIST_FRONT]), "A");
+    EXPECT_TRUE(m_area->m_pendingAdd[DRAW_LIST_BACK].IsEmpty());
+
+    Probe* odd = Make("O");
+    odd->AddToArea(m_area, CPoint(1, 1), 0, 5);
+    EXPECT_EQ(odd->m_area, m_area);
+    for (const CPtrList& pending : m_area->m_pendingAdd)
+        EXPECT_EQ(Names(pending).find('O'), std::string::npos);
+
+    // Removed while still queued: never listed, and free to come back.
+    a->RemoveFromArea();
+    EXPECT_EQ(a->m_area, nullptr);
+    EXPECT_EQ(a->m_position, CPoint(-1, -1));
+    m_area->SortDrawLists();
+    EXPECT_EQ(Names(m_area->m_frontList), "");
+    EXPECT_EQ(a->GetListPosition(), nullptr);
+    Put(a, 60);
+    m_area->SortDrawLists();
+    EXPECT_EQ(Names(m_area->m_frontList), "A");
+    EXPECT_TRUE(PositionsMatch(m_area->m_frontList));
+
+    // The base catch-up leaves the area and reports nothing done.
+    EXPECT_EQ(a->CatchUpElapsedTime(18001), 0);
+    EXPECT_EQ(a->m_area, nullptr);
+    m_area->SortDrawLists();
+    EXPECT_EQ(Names(m_area->m_frontList), "");
+    odd->m_area = nullptr;
+}
+
+TEST_F(CGameAreaDrawListsTest, FrontListKeepsAscendingYWithNewcomersFirstAmongEqualY)
+{
+    Probe* c = Make("C");
+    Probe* d = Make("D");
+    Put(c, 50);
+    Put(d, 20);
+    m_area->SortDrawLists();
+    EXPECT_EQ(Names(m_area->m_frontList), "DC");
+
+    Probe* a = Make("A");
+    Probe* b = Make("B");
+    Probe* e = Make("E");
+    Put(a, 50);
+    Put(b, 50);
+    Put(e, 5);
+    m_area->SortDrawLists();
+    EXPECT_EQ(Names(m_area->m_frontList), "EDBAC");
+    EXPECT_TRUE(PositionsMatch(m_area->m_frontList));
+
+    // A moving object is re-sorted only on every fifth tick once the area
+    // has settled, and only while it is visible.
+    d->m_position.y = 70;
+    m_area->m_settleCountdown = 0;
+    const struct {
+        uint32_t gameTime;
+        bool visible;
+        const char* order;
+    } ticks[] = {{7, true, "EDBAC"}, {10, false, "EDBAC"}, {10, true, "EBACD"}};
+    for (const auto& t : ticks) {
+        m_game->m_worldTime.m_gameTime = t.gameTime;
+        m_game->SetVisibleAreaIndex(t.visible ? 0 : 1);
+        m_area->SortDrawLists();
+        EXPECT_EQ(Names(m_area->m_frontList), t.order) << t.gameTime << t.visible;
+    }
+    EXPECT_TRUE(PositionsMatch(m_area->m_frontList));
+
+    // A hidden area drops removed entries but does not re-sort.
+    m_game->SetVisibleAreaIndex(1);
+    m_game->m_worldTime.m_gameTime = 15;
+    e->m_position.y = 100;
+    b->RemoveFromArea();
+    m_area->SortDrawLists();
+    EXPECT_EQ(Names(m_area->m_frontList), "EACD");
+}
+
+TEST_F(CGameAreaDrawListsTest, BackListPlacesEachKindByItsRule)
+{
+    const struct {
+        const char* before;
+        const char* added;
+        const char* after;
+    } cases[] = {
+        {"", "K", "K"},
+        {"ALC", "K", "AKLC"},
+        {"A", "L", "LA"},
+        {"XKLA", "Y", "XYKLA"},
+        {"AB", "R", "RAB"},
+        {"KLL", "K", "KKLL"},
+        {"LLA", "K", "KLLA"},
+    };
+    // Letters: K container, L living creature, X and Y dead creatures, R a
+    // door, others plain objects.
+    auto make = [this](char kind) -> CGameObject* {
+        const std::string name(1, kind);
+        switch (kind) {
+        case 'K': return Register(new Probe(name, OBJECT_CONTAINER), name);
+        case 'L': return Creature(name, true);
+        case 'X':
+        case 'Y': return Creature(name, false);
+        case 'R': return Register(new Probe(name, OBJECT_DOOR), name);
+        default: return Make(name);
+        }
+    };
+    for (const auto& c : cases) {
+        std::vector<CGameObject*> objects;
+        for (const char* k = c.before; *k; ++k) {
+            objects.push_back(make(*k));
+            Put(objects.back(), 0, DRAW_LIST_BACK);
+        }
+        // Build the list as written, not by the rules.
+        m_area->m_pendingAdd[DRAW_LIST_BACK].RemoveAll();
+        for (CGameObject* object : objects)
+            object->SetListPosition(m_area->m_backList.AddTail(reinterpret_cast<void*>(intptr_t(object->m_id))));
+        CGameObject* added = make(c.added[0]);
+        Put(added, 0, DRAW_LIST_BACK);
+        m_area->SortDrawLists();
+        EXPECT_EQ(Names(m_area->m_backList), c.after) << c.before << " + " << c.added;
+        EXPECT_TRUE(PositionsMatch(m_area->m_backList)) << c.before;
+        objects.push_back(added);
+        for (CGameObject* object : objects)
+            object->RemoveFromArea();
+        m_area->SortDrawLists();
+        EXPECT_TRUE(m_area->m_backList.IsEmpty());
+    }
+}
+
+TEST_F(CGameAreaDrawListsTest, FlightAndUnderListsPutTheNewestBeforeTheLast)
+{
+    for (uint8_t listType : {DRAW_LIST_FLIGHT, DRAW_LIST_UNDER}) {
+        const CPtrList& list = listType == DRAW_LIST_FLIGHT ? m_area->m_flightList : m_area->m_underList;
+        Probe* x = Make("X");
+        Probe* y = Make("Y");
+        Probe* z = Make("Z");
+        for (Probe* p : {x, y, z}) {
+            Put(p, 0, listType);
+            m_area->SortDrawLists();
+        }
+        EXPECT_EQ(Names(list), "YZX") << int(listType);
+        EXPECT_TRUE(PositionsMatch(list));
+        y->RemoveFromArea();
+        m_area->SortDrawLists();
+        EXPECT_EQ(Names(list), "ZX");
+        x->RemoveFromArea();
+        z->RemoveFromArea();
+        m_area->SortDrawLists();
+        EXPECT_TRUE(list.IsEmpty());
+    }
+}
+
+TEST_F(CGameAreaDrawListsTest, StaleIdsAndSessionRemovalsAreDropped)
+{
+    Probe* gone = Make("G");
+    Probe* kept = Make("K");
+    for (uint8_t listType = 0; listType < 4; ++listType) {
+        m_area->AddObject(gone->m_id, listType);
+        m_area->AddObject(kept->m_id, listType == DRAW_LIST_FRONT ? listType : 9);
+    }
+    Forget(gone);
+    m_area->SortDrawLists();
+    EXPECT_EQ(Names(m_area->m_frontList), "K");
+    EXPECT_TRUE(m_area->m_backList.IsEmpty());
+    EXPECT_TRUE(m_area->m_flightList.IsEmpty());
+    EXPECT_TRUE(m_area->m_underList.IsEmpty());
+    for (const CPtrList& pending : m_area->m_pendingAdd)
+        EXPECT_TRUE(pending.IsEmpty());
+
+    // In a session: a removal of a queued id only unqueues it, and a queued
+    // position no longer in the list is dropped.
+    m_app->m_network.m_nSessionState = 1;
+    Probe* queued = Make("Q");
+    m_area->AddObject(queued->m_id, DRAW_LIST_BACK);
+    m_area->RemoveObject(reinterpret_cast<POSITION>(0x10), DRAW_LIST_BACK, queued->m_id);
+    EXPECT_TRUE(m_area->m_pendingAdd[DRAW_LIST_BACK].IsEmpty());
+    EXPECT_TRUE(m_area->m_pendingRemove[DRAW_LIST_BACK].IsEmpty());
+    Probe* first = Make("F");
+    Probe* other = Make("O");
+    Put(first, 5);
+    Put(other, 6);
+    m_area->SortDrawLists();
+    EXPECT_EQ(Names(m_area->m_frontList), "KFO");
+    const POSITION stale = first->GetListPosition();
+    m_area->RemoveObject(stale, DRAW_LIST_FRONT, first->m_id);
+    m_area->RemoveObject(stale, DRAW_LIST_FRONT, first->m_id);
+    m_area->SortDrawLists();
+    EXPECT_EQ(Names(m_area->m_frontList), "KO");
+    EXPECT_TRUE(PositionsMatch(m_area->m_frontList));
+    m_app->m_network.m_nSessionState = 0;
+    // Undo what the direct calls left behind.
+    first->m_drawListPosition = nullptr;
+    first->m_area = nullptr;
+}
+
+TEST_F(CGameAreaDrawListsTest, RemovingAllObjectsEmptiesTheListsInOrderWhileObjectsDeleteThemselves)
+{
+    std::vector<std::string> removals;
+    const struct {
+        const char* name;
+        uint8_t listType;
+    } placed[] = {{"front1", DRAW_LIST_FRONT}, {"back1", DRAW_LIST_BACK},   {"flight1", DRAW_LIST_FLIGHT},
+                  {"under1", DRAW_LIST_UNDER}, {"front2", DRAW_LIST_FRONT}, {"flight2", DRAW_LIST_FLIGHT}};
+    int y = 0;
+    for (const auto& p : placed) {
+        Probe* probe = Make(p.name);
+        probe->m_pRemovals = &removals;
+        probe->m_bDeleteOnLeave = true;
+        Put(probe, y += 10, p.listType);
+    }
+    m_area->SortDrawLists();
+    Probe* waiting = Make("waiting");
+    waiting->m_pRemovals = &removals;
+    Put(waiting, 0, DRAW_LIST_BACK);
+
+    m_area->RemoveAllObjects();
+    EXPECT_EQ(removals, (std::vector<std::string>{"flight2@255", "flight1@255", "front1@255", "front2@255",
+                                                  "back1@255", "under1@255"}));
+    EXPECT_EQ(m_area->m_partyPresence, 0);
+    for (const CPtrList& queued : m_area->m_pendingRemove)
+        EXPECT_TRUE(queued.IsEmpty());
+    EXPECT_EQ(Names(m_area->m_pendingAdd[DRAW_LIST_BACK]), "waiting");
+    EXPECT_EQ(waiting->m_area, m_area);
+
+    // The area's end takes the waiting object out as well.
+    m_game->m_gameAreas[0] = nullptr;
+    delete m_area;
+    EXPECT_EQ(waiting->m_area, nullptr);
+    EXPECT_EQ(removals.back(), "waiting@0");
+}
