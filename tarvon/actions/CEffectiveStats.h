@@ -13,8 +13,30 @@ public:
     uint16_t& GetLevelField(uint8_t classId, uint8_t component);
     uint8_t GetClassLevel(uint8_t classId, uint8_t component) const;
     void SetClassLevel(uint8_t classId, uint8_t component, uint16_t level);
+    // The level of the fighter-type, arcane, rogue or divine component of
+    // the class id (0 when it has none).
+    uint8_t GetWarriorLevel(uint8_t classId) const;
+    uint8_t GetMageLevel(uint8_t classId) const;
+    uint8_t GetThiefLevel(uint8_t classId) const;
+    uint8_t GetPriestLevel(uint8_t classId) const;
+    // The experience that counts for one component class; the current and
+    // former class are the creature's dual-class pair (both the class id
+    // when it is not dual-classed).
+    uint32_t GetClassExperience(uint8_t classId, uint8_t component, uint8_t currentClass, uint8_t formerClass) const;
 
     uint16_t m_level1 = 0;
     uint16_t m_level2 = 0;
     uint16_t m_level3 = 0;
+    int16_t m_wisdom = 0;
+    int16_t m_dexterity = 0;
+    int32_t m_xp = 0;
+    uint32_t m_kit = 0x4000;
+    // The thief-skill bonuses of effects.
+    int32_t m_openLocksBonus = 0;
+    int32_t m_moveSilentlyBonus = 0;
+    int32_t m_findTrapsBonus = 0;
+    int32_t m_pickPocketsBonus = 0;
+    int32_t m_hideInShadowsBonus = 0;
+    int32_t m_detectIllusionBonus = 0;
+    int32_t m_setTrapsBonus = 0;
 };

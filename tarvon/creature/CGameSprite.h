@@ -70,4 +70,10 @@ public:
     // The creature-file flag word; bits 0x8, 0x10, 0x20, 0x40, 0x80 and
     // 0x100 name the former class of a dual-classed creature.
     uint32_t m_creatureFlags = 0;
+
+    // The kit value; for a kit of a KitList row (bit 0x4000 and a row
+    // number) the row's own kit value.
+    int32_t GetKit() const;
+    // The kit of the creature file (0x4000: no kit).
+    uint32_t m_baseKit = 0x4000;
 };

@@ -15,6 +15,10 @@
 
 #include <cstdint>
 
+class CAIObjectType;
+class CEffectiveStats;
+class CGameSprite;
+
 // The length of a rest (8 game hours) and half of it, in ticks.
 extern const int32_t TIME_REST_LENGTH;
 extern const int32_t TIME_HALF_REST;
@@ -49,6 +53,55 @@ public:
     int32_t GetKitClass(int32_t nKit) const;
     static CString GetReputationKey(int32_t nValue);
     static CString GetPowerKey(int32_t nValue);
+
+    // Levels, experience and level-up gains.
+    void RaiseLevelsToXP(const CAIObjectType& type, CEffectiveStats& stats) const;
+    void RaiseClassLevelToXP(uint8_t nClass, uint8_t nComponent, uint8_t nXPClass, uint8_t nFormerClass,
+                             CEffectiveStats& stats) const;
+    // 0 unless the class id is a base class.
+    int32_t GetXPForLevel(uint8_t nClass, int32_t nLevel) const;
+    int32_t GetXPForLevelByKey(const char* szClassKey, int32_t nLevel) const;
+    int32_t GetProficiencySlotsGained(const CAIObjectType& type, const CEffectiveStats& oldStats,
+                                      const CEffectiveStats& newStats, int bUseFormer) const;
+    int32_t GetProficiencySlotsForLevels(int32_t nClass, int32_t nOldLevel, int32_t nNewLevel) const;
+    // At most 24; bit 0x01 always, 0x20 for a multi-class mage above level
+    // 17, 0x10 for a multi-class cleric or druid above 13.
+    int32_t GetLevelUpAbilityCount(const CAIObjectType& type, const CEffectiveStats& oldStats,
+                                   const CEffectiveStats& newStats, uint8_t* pFlags) const;
+
+    // Thief skills, in the order pick pockets, open locks, find traps, move
+    // silently, hide in shadows, detect illusion, set traps.
+    static constexpr int kThiefSkillCount = 7;
+    void GetThiefSkillBonuses(const CAIObjectType& type, const CEffectiveStats& stats, int32_t* pBonuses) const;
+    void AddThiefSkillBonuses(const CAIObjectType& type, const CEffectiveStats& stats, int16_t* pValues) const;
+    // The thiefscl percentage of the creature's class (or the given one), never below 0.
+    int32_t GetThiefSkillScale(CGameSprite* pCreature, const char* szSkill, uint8_t nClass) const;
+    static void ClearThiefSkillPoints(const CAIObjectType& type, const CEffectiveStats& stats, uint8_t* pPoints);
+
+    // Saving throws (0-20; lower is better) by save key ("DEATH", "WANDS", "POLY", "BREATH", "SPELL").
+    int32_t GetSavingThrow(const CAIObjectType& type, const CEffectiveStats& stats, int32_t nConstitution,
+                           const char* szSave) const;
+    int32_t GetSavingThrowForClass(uint8_t nClass, uint8_t nComponent, const CEffectiveStats& stats,
+                                   const char* szSave) const;
+
+    // THAC0, backstab and proficiency attacks.
+    int32_t GetClassTHAC0(uint8_t nClass, uint8_t nComponent, const CEffectiveStats& stats) const;
+    int32_t GetTHAC0(const CAIObjectType& type, const CEffectiveStats& stats) const;
+    int32_t GetClassTHAC0Bonus(CGameSprite* pCreature) const;
+    int32_t GetBackstabMultiplier(const CAIObjectType& type, const CEffectiveStats& stats, int32_t nKit) const;
+    int32_t GetProficiencyAttacks(const CAIObjectType& type, const CEffectiveStats& stats, int32_t nRank) const;
+    bool GetsProficiencyAttacks(uint8_t nClass, int32_t nKit) const;
+
+    // Spell slots and the standard spell resource names.
+    static constexpr int kSpellsPerLevel = 50;
+    int32_t GetMaxPriestSpells(const CAIObjectType& type, const CEffectiveStats& stats, int32_t nSpellLevel,
+                               int32_t& nBonus) const;
+    int32_t GetMaxRangerSpells(const CAIObjectType& type, const CEffectiveStats& stats, int32_t nSpellLevel) const;
+    int32_t GetMaxWizardSpells(const CAIObjectType& type, const CEffectiveStats& stats, int32_t nKit,
+                               int32_t nSpellLevel) const;
+    int32_t GetPriestSpellCount(int32_t nSpellLevel) const;
+    static CResRef GetPriestSpellResRef(int32_t nSpellLevel, int32_t nIndex);
+    static CResRef MakeWizardSpellResRef(int32_t nSpellLevel, int32_t nIndex);
 
     // Start areas and the party's start positions (slots 0-5).
     void GetStartArea(CResRef& area, CPoint& point) const;
@@ -109,6 +162,8 @@ private:
     // or -1 when the kit names no row or the row belongs to another class.
     int32_t GetKitRow(uint8_t nClass, int32_t nKit) const;
     int32_t KitListRowLimit() const;
+    int32_t ProficiencySlots(const char* szClassKey, int32_t nOldLevel, int32_t nNewLevel) const;
+    int32_t ReadSave(uint8_t nComponent, int32_t nLevel, const char* szSave) const;
     void ReadStartArea(const char* szArea, const char* szX, const char* szY, CResRef& area, CPoint& point) const;
     CPoint ReadStartPoint(int nSlot, const char* szX, const char* szY) const;
 

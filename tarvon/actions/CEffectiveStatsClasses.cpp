@@ -1,0 +1,80 @@
+// The levels and experience of a class id's component classes.
+
+#include "tarvon/actions/CEffectiveStats.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+
+namespace {
+
+constexpr uint8_t kMage = 1, kFighter = 2, kCleric = 3, kThief = 4, kDruid = 11, kRanger = 12;
+
+bool IsTwoClass(uint8_t classId)
+{
+    switch (classId) {
+    case 7: case 8: case 9: case 13: case 14: case 15: case 16: case 18: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+uint8_t CEffectiveStats::GetWarriorLevel(uint8_t classId) const
+{
+    switch (classId) {
+    case 7: case 8: case 9: case 10: case 16: case 17: return GetClassLevel(classId, kFighter);
+    case 2: case 6: case 12: case 20: return uint8_t(m_level1);
+    case 18: return GetClassLevel(classId, kRanger);
+    default: return 0;
+    }
+}
+
+uint8_t CEffectiveStats::GetMageLevel(uint8_t classId) const
+{
+    switch (classId) {
+    case 2: case 3: case 4: case 5: case 6: case 8: case 9: case 11: case 12: case 15: case 16: case 18: case 20:
+    case 21: return 0;
+    case 1: case 7: case 10: case 13: case 14: case 17: return GetClassLevel(classId, kMage);
+    default: return uint8_t(m_level1);
+    }
+}
+
+uint8_t CEffectiveStats::GetThiefLevel(uint8_t classId) const
+{
+    switch (classId) {
+    case 9: case 10: case 13: case 15: return GetClassLevel(classId, kThief);
+    case 4: case 5: case 20: return uint8_t(m_level1);
+    default: return 0;
+    }
+}
+
+uint8_t CEffectiveStats::GetPriestLevel(uint8_t classId) const
+{
+    if (classId == 0 || classId > 21)
+        return uint8_t(m_level1);
+    switch (classId) {
+    case 3: case 11: case 21: return uint8_t(m_level1);
+    case 8: case 14: case 15: case 17: case 18: return GetClassLevel(classId, kCleric);
+    case 16: return GetClassLevel(classId, kDruid);
+    default: return 0;
+    }
+}
+
+uint32_t CEffectiveStats::GetClassExperience(uint8_t classId, uint8_t component, uint8_t currentClass,
+                                             uint8_t formerClass) const
+{
+    const uint32_t xp = uint32_t(m_xp);
+    if (IsTwoClass(classId)) {
+        if (currentClass == classId)
+            return xp / 2;
+        if (component == currentClass)
+            return xp;
+        // A dual-classed creature's former class keeps what its level needed.
+        CVasGame* game = GameGetGame();
+        return game != nullptr
+                   ? uint32_t(game->m_ruleTables.GetXPForLevel(formerClass, GetClassLevel(classId, formerClass)))
+                   : 0;
+    }
+    if (classId == 10 || classId == 17)
+        return xp / 3;
+    return xp;
+}
