@@ -6,6 +6,7 @@
 #include "pellix/app/AppServices.h"
 #include "pellix/app/EngineIdentity.h"
 #include "pellix/app/FrameRate.h"
+#include "pellix/app/WiringCheck.h"
 #include "pellix/base/PellixClock.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/lua/PellixLua.h"
@@ -582,6 +583,11 @@ void CTarvonPellix::Update()
     if (g_bTerminateRequested) {
         PellixLog("Termination requested; the program ends");
         ShutDown(-1, nullptr, nullptr);
+    }
+    // Everything is connected by the first update: say what still waits.
+    if (!m_bWiringLogged) {
+        m_bWiringLogged = 1;
+        PellixLogWiring();
     }
     m_router.ProcessMessages();
     if (IsMultiplayer())

@@ -151,6 +151,7 @@ public:
     CResRef m_background;
     // "10", "12" or "13" by the virtual width; read by the menus.
     const char* m_szUIResolutionLabel = "";
+    int32_t m_bWiringLogged = 0;
 
 private:
     void UpdateSession();

@@ -2,6 +2,7 @@
 
 #include "libgui/GuiDraw.h"
 #include "pellix/app/AppServices.h"
+#include "pellix/base/PellixLog.h"
 #include "pellix/res/ResTextureHooks.h"
 #include "pellix/resman/ContentArchives.h"
 #include "pellix/resman/ResStartup.h"
@@ -386,4 +387,11 @@ std::vector<std::string> PellixWiringFaults()
             faults.push_back(std::string(entry.entry) + " waits but names no entry");
     }
     return faults;
+}
+
+void PellixLogWiring()
+{
+    PellixLog("Wiring: %zu hook and service entries wait for subsystems not built yet", PellixWaitingWiring().size());
+    for (const std::string& fault : PellixWiringFaults())
+        PellixLog("Wiring fault: %s", fault.c_str());
 }

@@ -30,3 +30,7 @@ std::vector<PellixWiringEntry> PellixWiringEntries();
 // that is filled (its provider landed: take it off the list), a waiting
 // name that names no entry. Empty when the wiring is complete.
 std::vector<std::string> PellixWiringFaults();
+
+// Logs the count of waiting entries and one "Wiring fault: ..." line per
+// fault; the program does it once, at its first update.
+void PellixLogWiring();

@@ -33,6 +33,12 @@ public:
     int32_t m_nActiveCampaign = 0;
     int32_t m_bEnvironmentalAudio = 0;
     int32_t m_nPathSearchNodes = 32000;
+    // "Maximum HP": every hit die rolls its maximum.
+    int32_t m_bMaximumHP = 0;
+    // The difficulty percentage (negative on the easier levels), and the
+    // copy read while a session is active.
+    int32_t m_nDifficultyMultiplier = 0;
+    int32_t m_nMPDifficultyMultiplier = 0;
     // Debug views of the area's search map.
     int32_t m_bRenderSearchMap = 0;
     int32_t m_bRenderDynamicSearchMap = 0;

@@ -84,6 +84,20 @@ public:
     int32_t GetSavingThrowForClass(uint8_t nClass, uint8_t nComponent, const CEffectiveStats& stats,
                                    const char* szSave) const;
 
+    // Hit points, constitution and starting gold.
+    static int32_t RollHitDice(int32_t nSides, int32_t nDice, int32_t nLevel, int32_t nMinRoll, int32_t nModifier);
+    static int32_t RollHitPointsForLevels(const C2DATable& table, int32_t nStartLevel, int32_t nEndLevel,
+                                          int32_t nMinRoll, int32_t nDivisor);
+    int32_t RollClassHitPoints(uint8_t nClass, uint8_t nComponent, const CEffectiveStats& oldStats,
+                               const CEffectiveStats& newStats, int32_t nMinRoll, int32_t nDivisor,
+                               int bUseKit) const;
+    int32_t RollLevelHitPoints(const CAIObjectType& type, CEffectiveStats& oldStats, const CEffectiveStats& newStats,
+                               int32_t nConstitution) const;
+    void GetConHitPointBonus(uint8_t nClass, int32_t nConstitution, int32_t& nBonus, int32_t& nMinRoll) const;
+    int32_t GetConHitPointTotal(const CAIObjectType& type, const CEffectiveStats& stats, int32_t nConstitution) const;
+    int32_t GetConFatigueValue(int32_t nConstitution) const;
+    int32_t RollStartingGold(CGameSprite* pCreature) const;
+
     // THAC0, backstab and proficiency attacks.
     int32_t GetClassTHAC0(uint8_t nClass, uint8_t nComponent, const CEffectiveStats& stats) const;
     int32_t GetTHAC0(const CAIObjectType& type, const CEffectiveStats& stats) const;

@@ -182,6 +182,10 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     EXPECT_EQ(game.Wait(kExitTimeoutMs), 0) << game.Log();
     ExpectNoFailureLines(game);
     ExpectTitleMusicStarted(game);
+    // Every hook and service entry of the started program is filled or
+    // waits, by name, for its subsystem.
+    EXPECT_EQ(game.LinesWith("Wiring: ").size(), 1u) << game.Log();
+    EXPECT_TRUE(game.LinesWith("Wiring fault:").empty()) << game.Log();
     ExpectStartMenuScreenshot(m_home / "home/ScrnShot/Scrn000.png");
     // The sample's data is read without complaint: key file, archive,
     // shaders, Lua and menus.

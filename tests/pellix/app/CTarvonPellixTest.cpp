@@ -346,6 +346,27 @@ TEST_F(CTarvonPellixSessionTest, ClientLeavesWhenTheHostIsSilentWhileTheClockRun
     EXPECT_EQ(m_app->m_messenger.m_bSessionClosed, 0);
 }
 
+// The host records a departed player that had a slot; a client, a player
+// without a slot and a game out of session record nothing.
+TEST_F(CTarvonPellixSessionTest, OnPlayerLeftRecordsDepartedPlayersOnTheHost)
+{
+    CGameMessenger& messenger = m_app->m_messenger;
+    struct Case {
+        uint8_t hosting;
+        int32_t session;
+        uint32_t player;
+        bool recorded;
+    } cases[] = {{1, 1, 12, true}, {1, 1, 99, false}, {0, 1, 13, false}, {1, 0, 13, false}};
+    for (const Case& c : cases) {
+        for (uint32_t& departed : messenger.m_departedPlayers)
+            departed = 0;
+        m_net->m_bHosting = c.hosting;
+        m_net->m_nSessionState = c.session;
+        m_app->OnPlayerLeft(c.player);
+        EXPECT_EQ(messenger.m_departedPlayers[0] == c.player, c.recorded) << c.player << " " << int(c.hosting);
+    }
+}
+
 TEST_F(CTarvonPellixSessionTest, SilenceDoesNotCountWhileTheClockIsHeldOrAnotherScreenShows)
 {
     struct Case {

@@ -2,6 +2,7 @@
 // adjustment, the paladin kit without spells, and dual-classed creatures,
 // over registered creatures of the application's game.
 
+#include "pellix/base/PellixRandom.h"
 #include "tarvon/actions/CEffectiveStats.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
@@ -155,4 +156,170 @@ TEST_F(CRuleTablesCreatureTest, APaladinKitWithBit0x10HasNoPaladinSlots)
     paladin->m_baseKit = 0x10;
     EXPECT_EQ(Rules().GetMaxPriestSpells(paladin->GetAIType(), stats, 1, bonus), 0);
     EXPECT_EQ(bonus, 0);
+}
+
+namespace {
+
+// Hit-point tables by level: SIDES, ROLLS, MODIFIER.
+datakit::TwoDAWriter HitDice(const std::vector<std::vector<std::string>>& levels)
+{
+    datakit::TwoDAWriter table("0");
+    table.Columns({"SIDES", "ROLLS", "MODIFIER"});
+    for (size_t i = 0; i < levels.size(); ++i)
+        table.Row(std::to_string(i + 1), levels[i]);
+    return table;
+}
+
+class CRuleTablesHitPointTest : public CRuleTablesCreatureTest {
+protected:
+    void SetUp() override
+    {
+        CRuleTablesCreatureTest::SetUp();
+        Table("HPCLASS", datakit::TwoDAWriter("*").Columns({"TABLE"}).Row("FIGHTER", {"HPWAR"}).Row("MAGE", {"HPWIZ"}));
+        Table("HPWAR", HitDice({{"10", "1", "0"}, {"10", "1", "0"}, {"10", "1", "0"}, {"0", "0", "3"}}));
+        Table("HPWIZ", HitDice({{"4", "1", "0"}, {"4", "1", "0"}, {"4", "1", "0"}}));
+        Table("HPCONBon", datakit::TwoDAWriter("-5")
+                              .Columns({"WARRIOR", "OTHER", "MIN_ROLL", "SPARE", "FATIGUE"})
+                              .Row("1", {"-3", "-3", "0", "0", "-2"})
+                              .Row("2", {"-2", "-2", "0", "0", "-1"})
+                              .Row("16", {"2", "1", "0", "0", "0"})
+                              .Row("17", {"3", "1", "2", "0", "1"}));
+        Rules();
+    }
+    void TearDown() override
+    {
+        PellixScriptRand(nullptr, 0);
+        CRuleTablesCreatureTest::TearDown();
+    }
+    void Script(std::vector<int> values)
+    {
+        m_values = std::move(values);
+        PellixScriptRand(m_values.data(), m_values.size());
+    }
+    CGameOptions& Options() { return m_app->m_pGame->m_options; }
+    std::vector<int> m_values;
+};
+
+} // namespace
+
+TEST_F(CRuleTablesHitPointTest, HitDiceRollTheBetterOfTwoAndKeepTheMinimum)
+{
+    Script({2, 6, 0, 0});
+    EXPECT_EQ(CRuleTables::RollHitDice(10, 1, 1, 0, 5), 10);    // level 1: the maximum
+    EXPECT_EQ(CRuleTables::RollHitDice(0, 2, 1, 0, 0), 16);     // 0 sides: d8
+    EXPECT_EQ(CRuleTables::RollHitDice(10, 0, 5, 0, 3), 3);     // no dice: the modifier
+    EXPECT_EQ(CRuleTables::RollHitDice(10, 1, 2, 0, 5), 7);     // max(2, 6) + 1, no modifier
+    EXPECT_EQ(CRuleTables::RollHitDice(10, 1, 2, 4, 0), 4);     // 0 + 1 below the minimum roll
+    Options().m_nDifficultyMultiplier = -50;
+    EXPECT_EQ(CRuleTables::RollHitDice(10, 2, 5, 0, 0), 20);    // easier levels: every die at its top
+    Options().m_nDifficultyMultiplier = 0;
+    m_app->m_network.m_nSessionState = 1;
+    Options().m_nMPDifficultyMultiplier = -25;                  // a session reads its own copy
+    EXPECT_EQ(CRuleTables::RollHitDice(10, 2, 5, 0, 0), 20);
+    m_app->m_network.m_nSessionState = 0;
+}
+
+TEST_F(CRuleTablesHitPointTest, LevelHitPointsSplitAmongComponents)
+{
+    C2DATable noDice;
+    const std::string text = HitDice({{"0", "0", "3"}, {"0", "0", "3"}}).Build();
+    noDice.LoadText(text.data(), text.size());
+    EXPECT_EQ(CRuleTables::RollHitPointsForLevels(noDice, 0, 2, 0, 1), 6);
+    Options().m_bMaximumHP = 1;
+    EXPECT_EQ(CRuleTables::RollHitPointsForLevels(noDice, 0, 2, 0, 1), 6);
+    EXPECT_EQ(CRuleTables::RollHitPointsForLevels(noDice, 2, 2, 0, 1), 0);
+    EXPECT_EQ(CRuleTables::RollHitPointsForLevels(noDice, 0, 2, 0, 0), 2);   // divisor 0: the floor of 1
+    Options().m_bMaximumHP = 0;
+
+    // A fighter/mage levelling from 2/2 to 3/3: fighter 7 / 2 = 3, mage 1 / 2 floored to 1.
+    CGameSprite* fighterMage = AddCreature(7);
+    CEffectiveStats before, after;
+    before.SetClassLevel(7, 2, 2);
+    before.SetClassLevel(7, 1, 2);
+    after.SetClassLevel(7, 2, 3);
+    after.SetClassLevel(7, 1, 3);
+    Script({6, 2, 0, 0});
+    EXPECT_EQ(Rules().RollLevelHitPoints(fighterMage->GetAIType(), before, after, 16), 4);
+    // A new fighter/mage: both rolled whole at level 1 (10 and 4), the sum halved.
+    CEffectiveStats none, first;
+    first.SetClassLevel(7, 2, 1);
+    first.SetClassLevel(7, 1, 1);
+    EXPECT_EQ(Rules().RollLevelHitPoints(fighterMage->GetAIType(), none, first, 16), 7);
+    // A missing hit-point table still gives 1 a level.
+    CGameSprite* thief = AddCreature(4);
+    CEffectiveStats thiefBefore, thiefAfter;
+    thiefBefore.SetClassLevel(4, 4, 1);
+    thiefAfter.SetClassLevel(4, 4, 4);
+    EXPECT_EQ(Rules().RollLevelHitPoints(thief->GetAIType(), thiefBefore, thiefAfter, 16), 3);
+}
+
+TEST_F(CRuleTablesHitPointTest, DualClassedLevelsCountOnlyAboveTheFormerClass)
+{
+    // Fighter 6 dual-classed to mage (current mage, former fighter).
+    CGameSprite* dual = AddCreature(7, 1, 0x8);
+    CEffectiveStats before, after;
+    before.SetClassLevel(7, 2, 6);
+    before.SetClassLevel(7, 1, 1);
+    after = before;
+    after.SetClassLevel(7, 1, 3);
+    EXPECT_EQ(Rules().RollLevelHitPoints(dual->GetAIType(), before, after, 16), 0);   // still below 6
+    after.SetClassLevel(7, 1, 8);
+    Options().m_bMaximumHP = 1;
+    // Levels 7 and 8 of the mage table, which ends at level 3: 1 each.
+    EXPECT_EQ(Rules().RollLevelHitPoints(dual->GetAIType(), before, after, 16), 2);
+    EXPECT_EQ(before.GetClassLevel(7, 1), 1);   // set back after the roll
+}
+
+TEST_F(CRuleTablesHitPointTest, ConstitutionBonusOverCappedLevels)
+{
+    CGameSprite* fighter = AddCreature(2);
+    CEffectiveStats stats;
+    stats.SetClassLevel(2, 2, 12);
+    EXPECT_EQ(Rules().GetConHitPointTotal(fighter->GetAIType(), stats, 16), 18);   // 2 x 9
+    CEffectiveStats ft;
+    ft.SetClassLevel(9, 2, 12);
+    ft.SetClassLevel(9, 4, 11);
+    EXPECT_EQ(Rules().GetConHitPointTotal(CAIObjectType(0, 0, 1, 9, 0, 0, 0, -1), ft, 17), 3 * 18 / 2);
+    EXPECT_EQ(Rules().GetConHitPointTotal(CAIObjectType(0, 0, 1, 30, 0, 0, 0, -1), ft, 17), 0);
+    // Dual: fighter 6 (warrior bonus 2); once the mage passes it, mage levels
+    // above 6 add the other bonus 1, up to the mage's cap of 10.
+    CGameSprite* dual = AddCreature(7, 1, 0x8);
+    CEffectiveStats& d = dual->m_derivedStats;
+    d.SetClassLevel(7, 2, 6);
+    d.SetClassLevel(7, 1, 5);
+    EXPECT_EQ(Rules().GetConHitPointTotal(dual->GetAIType(), d, 16), 12);
+    d.SetClassLevel(7, 1, 12);
+    EXPECT_EQ(Rules().GetConHitPointTotal(dual->GetAIType(), d, 16), 12 + 4);
+    int32_t bonus = 0, minRoll = 0;
+    Rules().GetConHitPointBonus(4, 17, bonus, minRoll);
+    EXPECT_EQ(bonus, 1);
+    EXPECT_EQ(minRoll, 2);
+    Rules().GetConHitPointBonus(6, 17, bonus, minRoll);
+    EXPECT_EQ(bonus, 3);
+}
+
+TEST_F(CRuleTablesHitPointTest, FatigueValueByRowPosition)
+{
+    EXPECT_EQ(Rules().GetConFatigueValue(1), -2);
+    EXPECT_EQ(Rules().GetConFatigueValue(2), -1);
+    EXPECT_EQ(Rules().GetConFatigueValue(4), 1);    // the fourth row is "17"
+    EXPECT_EQ(Rules().GetConFatigueValue(0), -5);   // the default value
+    EXPECT_EQ(Rules().GetConFatigueValue(5), -5);
+}
+
+TEST_F(CRuleTablesHitPointTest, StartingGold)
+{
+    m_app.reset();
+    Table("StrtGold", datakit::TwoDAWriter("0")
+                          .Columns({"SIDES", "ROLLS", "MODIFIER", "MULTIPLIER"})
+                          .Row("FIGHTER", {"4", "5", "0", "10"})
+                          .Row("MAGE", {"4", "0", "0", "10"})
+                          .Row("THIEF", {"0", "5", "0", "10"}));
+    CGameSprite* fighter = AddCreature(2);
+    Script({0});
+    EXPECT_EQ(Rules().RollStartingGold(fighter), 50);
+    Script({3});
+    EXPECT_EQ(Rules().RollStartingGold(fighter), 200);
+    EXPECT_EQ(Rules().RollStartingGold(AddCreature(1)), 0);    // no rolls
+    EXPECT_EQ(Rules().RollStartingGold(AddCreature(4)), 50);   // no sides: each die 1
 }
