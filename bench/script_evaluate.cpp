@@ -55,11 +55,15 @@ struct Fixture {
     }
 };
 
+// Asks through the scripted object's own operation, as every caller does
+// (the compiler must not see the object's class).
 bool AskAll(Fixture& f)
 {
+    CGameAIBase* object = &f.object;
+    benchmark::DoNotOptimize(object);
     bool any = false;
     for (const CAITrigger& t : f.triggers)
-        any = f.object.EvaluateStatusTrigger(t, f.pending) || any;
+        any = object->EvaluateStatusTrigger(t, f.pending) || any;
     return any;
 }
 

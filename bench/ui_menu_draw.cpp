@@ -4,10 +4,15 @@
 // layer on a headless GL context. Baseline in the same run: the same number
 // of plain fills queued straight through the draw layer, i.e. the cost of
 // the pixels without the menu machinery (option reads, Lua, layout).
+// The frame benchmarks also count the GL draw calls, program switches and
+// texture binds per frame, and the calls the frame really needs: one per
+// distinct state word of its mergeable primitives, one per strip and clear.
 
 #include "libgui/GuiFont.h"
 #include "pellix/lua/PellixLua.h"
 #include "pellix/text/TextFontServices.h"
+#include "pellix/video/DrawGL.h"
+#include "pellix/video/DrawInspect.h"
 #include "pellix/video/DrawLayer.h"
 #include "pellix/video/VidScreen.h"
 #include "pellix/video/VidSeams.h"
@@ -24,6 +29,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +97,54 @@ std::string MenuText()
     return text;
 }
 
+// The real GL, with the calls the frame figures need counted.
+struct GLCounts {
+    long draws = 0, programs = 0, binds = 0;
+};
+GLCounts g_counts;
+DrawGLCalls g_countingGL;
+
+void CountingDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    ++g_counts.draws;
+    DrawRealGL().DrawArrays(mode, first, count);
+}
+void CountingUseProgram(GLuint program)
+{
+    ++g_counts.programs;
+    DrawRealGL().UseProgram(program);
+}
+void CountingBindTexture(GLenum target, GLuint texture)
+{
+    ++g_counts.binds;
+    DrawRealGL().BindTexture(target, texture);
+}
+
+void InstallCountingGL()
+{
+    g_countingGL = DrawRealGL();
+    g_countingGL.DrawArrays = &CountingDrawArrays;
+    g_countingGL.UseProgram = &CountingUseProgram;
+    g_countingGL.BindTexture = &CountingBindTexture;
+    DrawSetGL(&g_countingGL);
+}
+
+// Calls the queued list needs at least: merging can join only primitives of
+// one state word, and never strips or clears.
+long NeededCalls()
+{
+    std::set<uint32_t> states;
+    long separate = 0;
+    for (int i = 0; i < DrawGetListLength(); ++i) {
+        const DrawListEntry e = DrawGetListEntry(i);
+        if (e.count < 0 || ((e.state & DRAW_KIND_MASK) >> DRAW_KIND_SHIFT) == DRAW_TRIANGLE_STRIP)
+            ++separate;
+        else
+            states.insert(e.state);
+    }
+    return long(states.size()) + separate;
+}
+
 struct Context {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
@@ -108,6 +162,7 @@ struct Context {
         if (!gl)
             return;
         SDL_GL_MakeCurrent(window, gl);
+        InstallCountingGL();
         UseSourceShaders();
         DrawInit();
         VidSetVirtualScreenSize(1024, 768);
@@ -141,6 +196,7 @@ struct Context {
             PellixSetLua(nullptr);
             lua_close(L);
         }
+        DrawSetGL(nullptr);
         if (gl)
             SDL_GL_DeleteContext(gl);
         if (window)
@@ -171,20 +227,48 @@ void BM_PlainFillsBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_PlainFillsBaseline)->Unit(benchmark::kMicrosecond);
 
-void BM_MenuStackFrame(benchmark::State& state)
+void MenuFrames(benchmark::State& state, bool reorder)
 {
     if (!Ctx().gl) {
         state.SkipWithError("no GL context");
         return;
     }
+    DrawAllowReorder(reorder);
+    // One frame with the order kept, to count what the frame needs.
+    DrawAllowReorder(false);
+    DrawResetState();
+    uiRender();
+    const long needed = NeededCalls();
+    DrawFlush();
+    DrawAllowReorder(reorder);
+    g_counts = GLCounts{};
     for (auto _ : state) {
         DrawResetState();
         uiRender();
         DrawFlush();
     }
+    const double frames = double(state.iterations());
     state.counters["items"] = kMenus * kItemsPerMenu;
     state.counters["menus"] = kMenus;
+    state.counters["draw_calls"] = double(g_counts.draws) / frames;
+    state.counters["programs"] = double(g_counts.programs) / frames;
+    state.counters["binds"] = double(g_counts.binds) / frames;
+    state.counters["needed_calls"] = double(needed);
+    state.counters["calls_to_needed"] = double(g_counts.draws) / frames / double(needed);
+    DrawAllowReorder(true);
+}
+
+void BM_MenuStackFrame(benchmark::State& state)
+{
+    MenuFrames(state, true);
 }
 BENCHMARK(BM_MenuStackFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frames drawn in the order the items queue them.
+void BM_MenuStackFrameQueuedOrder(benchmark::State& state)
+{
+    MenuFrames(state, false);
+}
+BENCHMARK(BM_MenuStackFrameQueuedOrder)->Unit(benchmark::kMicrosecond);
 
 } // namespace

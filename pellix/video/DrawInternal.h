@@ -88,3 +88,16 @@ void DrawUploadStreams();
 void DrawReleaseMarkedTextures();
 // The slot's texture size for uTcScale; 0 when the slot is out of range.
 const DrawTextureSlot* DrawTextureAt(int slot);
+
+// Adds a primitive's vertices to the list: merged into the last entry when it
+// has the same state, ends where they begin and the primitive is no strip.
+// False when the list is full (the primitive is dropped and logged).
+bool DrawListAdd(uint32_t state, int32_t first, int32_t count);
+// Reordering between DrawBatchBegin and DrawBatchEnd (DrawBatch.cpp): whether
+// DrawEnd hands primitives to it, the hand-over, and the move of everything
+// queued so far into the list (before anything else touches the list).
+bool DrawBatchActive();
+void DrawBatchRecord(uint32_t state, int32_t first, int32_t count);
+void DrawBatchEmit();
+// Forgets everything queued and any open batch (start-up).
+void DrawBatchReset();

@@ -84,6 +84,7 @@ void DrawResetModule()
     g_draw.pixelScale[0] = g_draw.pixelScale[1] = 1.0f;
     g_draw.zoom[0] = g_draw.zoom[1] = 1.0f;
     EmptyList();
+    DrawBatchReset();
     g_draw.color = 0;
     g_draw.u = g_draw.v = g_draw.refX = g_draw.refY = 0;
     RefreshZ();
@@ -337,18 +338,9 @@ void DrawEnd()
         g_draw.pendingRefused = false;
         return;
     }
-    const uint32_t kind = (g_draw.state & DRAW_KIND_MASK) >> DRAW_KIND_SHIFT;
-    bool merged = false;
-    if (g_draw.listLength > 0 && kind != DRAW_TRIANGLE_STRIP) {
-        DrawListEntry& last = g_draw.list[g_draw.listLength - 1];
-        // Only an entry whose vertices end where this primitive's begin can
-        // grow: a clear entry or a run reordered by DrawSortEnd cannot.
-        if (last.state == g_draw.state && last.count >= 0 && last.first + last.count == g_draw.total) {
-            last.count += g_draw.pending;
-            merged = true;
-        }
-    }
-    if (!merged && !AppendEntry(g_draw.state, g_draw.total, g_draw.pending)) {
+    if (DrawBatchActive())
+        DrawBatchRecord(g_draw.state, g_draw.total, g_draw.pending);
+    else if (!DrawListAdd(g_draw.state, g_draw.total, g_draw.pending)) {
         g_draw.pending = 0;
         return;
     }
@@ -356,13 +348,30 @@ void DrawEnd()
     g_draw.pending = 0;
 }
 
+bool DrawListAdd(uint32_t state, int32_t first, int32_t count)
+{
+    const uint32_t kind = (state & DRAW_KIND_MASK) >> DRAW_KIND_SHIFT;
+    if (g_draw.listLength > 0 && kind != DRAW_TRIANGLE_STRIP) {
+        DrawListEntry& last = g_draw.list[g_draw.listLength - 1];
+        // Only an entry whose vertices end where this primitive's begin can
+        // grow: a clear entry or a run reordered by DrawSortEnd cannot.
+        if (last.state == state && last.count >= 0 && last.first + last.count == first) {
+            last.count += count;
+            return true;
+        }
+    }
+    return AppendEntry(state, first, count);
+}
+
 void DrawSortBegin()
 {
+    DrawBatchEmit();
     g_draw.sortMark = g_draw.listLength;
 }
 
 void DrawSortEnd()
 {
+    DrawBatchEmit();
     if (g_draw.listLength - g_draw.sortMark < 2)
         return;
     std::sort(g_draw.list + g_draw.sortMark, g_draw.list + g_draw.listLength,
@@ -371,6 +380,7 @@ void DrawSortEnd()
 
 void DrawResetState()
 {
+    DrawBatchEmit();
     g_draw.state &= ~DRAW_SCISSOR_BIT;
     AppendEntry(g_draw.state, g_draw.total, -1);
     g_draw.pending = 0;
@@ -378,6 +388,7 @@ void DrawResetState()
 
 void DrawFlush()
 {
+    DrawBatchEmit();
     if (g_draw.listLength == 0)
         return;
     DrawUploadStreams();

@@ -92,6 +92,15 @@ void DrawVertex(int16_t x, int16_t y);
 void DrawEnd();
 void DrawSortBegin();
 void DrawSortEnd();
+// Between these two (they nest) primitives may be drawn earlier than queued,
+// past primitives whose pixels they cannot touch, so that those sharing a
+// state word merge into one draw call; the picture is the same. Everything
+// queued enters the list at the outermost end, or before a flush, a clear
+// or a sort. DrawAllowReorder(false) keeps the queued order (comparisons,
+// debugging).
+void DrawBatchBegin();
+void DrawBatchEnd();
+void DrawAllowReorder(bool allowed);
 
 // Frames.
 void DrawResetState();

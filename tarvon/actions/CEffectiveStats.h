@@ -27,6 +27,7 @@ public:
     uint16_t m_level1 = 0;
     uint16_t m_level2 = 0;
     uint16_t m_level3 = 0;
+    int16_t m_intelligence = 0;
     int16_t m_wisdom = 0;
     int16_t m_dexterity = 0;
     int32_t m_xp = 0;

@@ -17,6 +17,7 @@
 
 class CAIObjectType;
 class CEffectiveStats;
+class CGameAbilityList;
 class CGameSprite;
 
 // The length of a rest (8 game hours) and half of it, in ticks.
@@ -116,6 +117,28 @@ public:
     int32_t GetPriestSpellCount(int32_t nSpellLevel) const;
     static CResRef GetPriestSpellResRef(int32_t nSpellLevel, int32_t nIndex);
     static CResRef MakeWizardSpellResRef(int32_t nSpellLevel, int32_t nIndex);
+
+    // Character creation, dual-classing and level-up. The operations that
+    // take a creature read its class from its type.
+    int32_t GetThiefSkillStartPoints(CGameSprite* pCreature) const;
+    int32_t GetThiefSkillPointsPerLevel(CGameSprite* pCreature) const;
+    int32_t GetDefaultThiefSkillStartPoints(CGameSprite* pCreature) const;
+    int32_t GetClassSkillValue(CGameSprite* pCreature, const char* szColumn) const;
+    int IsClassAllowedForRace(uint8_t nClass, uint8_t nRace) const;
+    // Strength, dexterity, constitution, intelligence, wisdom, charisma.
+    void GetClassAbilityMinimums(uint8_t nClass, int32_t nKit, uint8_t* pMinimums) const;
+    void GetDualClassSourceMinimums(uint8_t nClass, int32_t nKit, uint8_t* pMinimums) const;
+    int32_t IsAlignmentAllowed(uint8_t nClass, uint8_t nAlignment, int32_t nKit) const;
+    uint8_t CanDualClass(uint8_t nClass, uint8_t nTargetClass, int32_t nKit) const;
+    static int CombineClasses(uint8_t nFirst, uint8_t nSecond, uint8_t& nMultiClass);
+    uint8_t GetStartingReputation(uint8_t nAlignment) const;
+    uint32_t GetXPCap(const CAIObjectType& type) const;
+    int32_t GetMaxWizardSpellLevel(const CEffectiveStats& stats) const;
+    int32_t GetMaxWizardSpellsPerLevel(const CEffectiveStats& stats) const;
+    CResRef GetAutoPriestSpell(int32_t nSpellLevel, int32_t nIndex) const;
+    void GetHighLevelAbilityTableName(CGameSprite* pCreature, CString& sName) const;
+    // A new list owned by the caller with its entries, or null.
+    CGameAbilityList* GetHighLevelAbilities(CGameSprite* pCreature) const;
 
     // Start areas and the party's start positions (slots 0-5).
     void GetStartArea(CResRef& area, CPoint& point) const;

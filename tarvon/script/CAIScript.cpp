@@ -32,24 +32,3 @@ void CAIScript::Copy(const CAIScript& other)
         AddBlock(block->m_condition, block->m_responseSet);
     }
 }
-
-CAIResponse* CAIScript::Evaluate(CAITriggerList& pending, CGameAIBase* caller)
-{
-    CAIResponse* result = new CAIResponse;
-    int16_t blockNo = 0;
-    for (POSITION pos = m_blocks.GetHeadPosition(); pos != nullptr;) {
-        CAIConditionResponse* block = m_blocks.GetNext(pos);
-        ++blockNo;
-        if (!block->m_condition.Hold(pending, caller))
-            continue;
-        const CAIResponse* chosen = block->m_responseSet.ChooseResponse(caller);
-        if (chosen == nullptr)
-            continue;
-        result->Merge(*chosen);
-        result->m_responseNo = chosen->m_responseNo;
-        result->m_blockNo = blockNo;
-        if (!result->HasAction(CAIAction::kContinue))
-            return result;
-    }
-    return result;
-}

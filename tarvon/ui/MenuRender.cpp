@@ -113,6 +113,10 @@ void uiRender()
     uiHooks().virtualScreenSize(&screen.right, &screen.bottom);
     ArmHoverTooltip();
 
+    // Items are drawn one after the other, each switching between fills,
+    // images and text; the draw layer may regroup what does not overlap so
+    // that items sharing a state go in one call.
+    DrawBatchBegin();
     if (MenuRecord* background = uiGetBackgroundMenu())
         uiDrawMenu(background, screen);
     for (int i = 0; i < uiGetStackDepth(); ++i)
@@ -125,6 +129,7 @@ void uiRender()
     if (fade >= 0)
         uiFillRect(ToClip(screen), uint32_t(fade & 0xFF) << 24, ToClip(screen));
     uiFlushTooltips();
+    DrawBatchEnd();
 }
 
 void uiDrawMenu(MenuRecord* menu, const MenuRect& screen)

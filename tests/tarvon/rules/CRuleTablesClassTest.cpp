@@ -3,6 +3,7 @@
 // attacks and spell slots, for object types that name no live creature.
 
 #include "tarvon/actions/CEffectiveStats.h"
+#include "tarvon/game/StartExperience.h"
 #include "tarvon/rules/CAbilityData.h"
 #include "tarvon/script/CAIObjectType.h"
 #include "tests/tarvon/rules/RuleTablesFixture.h"
@@ -281,4 +282,105 @@ TEST_F(CRuleTablesClassTest, SpellSlots)
         EXPECT_EQ(std::string(CRuleTables::GetPriestSpellResRef(n.level, n.index).GetResRefStr()), n.priest);
         EXPECT_EQ(std::string(CRuleTables::MakeWizardSpellResRef(n.level, n.index).GetResRefStr()), n.wizard);
     }
+}
+
+TEST_F(CRuleTablesClassTest, CreationRuleTables)
+{
+    Table("CLSRCREQ",
+          datakit::TwoDAWriter("0").Columns({"HUMAN", "DWARF"}).Row("MAGE", {"1", "0"}).Row("FIGHTER", {"1", "x"}));
+    Table("AbDCDsRq", datakit::TwoDAWriter("0")
+                          .Columns({"MIN_STR", "MIN_DEX", "MIN_CON", "MIN_INT", "MIN_WIS", "MIN_CHR"})
+                          .Row("PALADIN", {"12", "3", "9", "3", "13", "17"})
+                          .Row("CAVALIER", {"15", "3", "15", "3", "13", "273"}));
+    Table("Alignmnt", datakit::TwoDAWriter("0").Columns({"L_G", "C_E"}).Row("PALADIN", {"1", "0"}));
+    Table("DualClas", datakit::TwoDAWriter("0")
+                          .Columns({"FIGHTER", "CLERIC", "MAGE", "THIEF", "DRUID", "RANGER", "SORCERER", "MONK",
+                                    "SHAMAN"})
+                          .Row("FIGHTER", {"0", "1", "0", "0", "0", "0", "0", "0", "0"})
+                          .Row("THIEF", {"0", "0", "0", "0", "0", "0", "0", "0", "1"})
+                          .Row("MAGE", {"0", "0", "0", "0", "0", "0", "0", "0", "0"}));
+    Table("repstart", datakit::TwoDAWriter("0").Columns({"VALUE"}).Row("L_G", {"300"}).Row("C_E", {"20"}));
+    Table("INTMOD", [] {
+        datakit::TwoDAWriter t("-1");
+        t.Columns({"A", "LEVEL", "PER_LEVEL"});
+        for (int score = 0; score < 26; ++score)
+            t.Row(std::to_string(score), {"0", std::to_string(score / 3), std::to_string(score)});
+        return t;
+    }());
+    Table("SplAutoP", [] {
+        datakit::TwoDAWriter t("NONE");
+        t.Columns({"1", "2", "3", "4", "5", "6", "7", "8", "9"});
+        for (int row = 0; row < 3; ++row) {
+            std::vector<std::string> cells;
+            for (int level = 1; level <= 9; ++level)
+                cells.push_back("SP" + std::to_string(level) + "_" + std::to_string(row));
+            t.Row(std::to_string(row), cells);
+        }
+        return t;
+    }());
+    Table("xpcap", datakit::TwoDAWriter("0").Columns({"VALUE"}).Row("MAGE", {"3000000"}).Row("THIEF", {"90000"}));
+
+    EXPECT_EQ(Rules().IsClassAllowedForRace(1, 1), 1);
+    EXPECT_EQ(Rules().IsClassAllowedForRace(1, 4), 0);
+    EXPECT_EQ(Rules().IsClassAllowedForRace(2, 4), 0);   // "x" reads 0
+    uint8_t minimums[6];
+    Rules().GetClassAbilityMinimums(6, 0x8, minimums);
+    // 273 is stored as its low byte.
+    EXPECT_EQ(std::vector<uint8_t>(minimums, minimums + 6), (std::vector<uint8_t>{15, 3, 15, 3, 13, 17}));
+    Rules().GetClassAbilityMinimums(6, 0x4000, minimums);
+    EXPECT_EQ(minimums[0], 12);
+    Rules().GetDualClassSourceMinimums(6, 0x4000, minimums);
+    EXPECT_EQ(minimums[0], 0);   // no AbDCScRq
+    EXPECT_EQ(Rules().IsAlignmentAllowed(6, 0x11, 0x4000), 1);
+    EXPECT_EQ(Rules().IsAlignmentAllowed(6, 0x33, 0x4000), 0);
+    EXPECT_EQ(Rules().CanDualClass(2, 3, 0x4000), 1);
+    EXPECT_EQ(Rules().CanDualClass(2, 1, 0x4000), 0);
+    EXPECT_EQ(Rules().CanDualClass(2, 0, 0x4000), 1);
+    EXPECT_EQ(Rules().CanDualClass(4, 0, 0x4000), 1);   // only the last of the nine columns
+    EXPECT_EQ(Rules().CanDualClass(1, 0, 0x4000), 0);
+    EXPECT_EQ(Rules().GetStartingReputation(0x11), 44);   // 300 as a byte
+    EXPECT_EQ(Rules().GetStartingReputation(0x33), 20);
+
+    CEffectiveStats stats;
+    const std::pair<int, int> levels[] = {{25, 8}, {9, 3}, {26, -1}, {-1, -1}};
+    for (auto [intelligence, level] : levels) {
+        stats.m_intelligence = int16_t(intelligence);
+        EXPECT_EQ(Rules().GetMaxWizardSpellLevel(stats), level) << intelligence;
+    }
+    stats.m_intelligence = 25;
+    EXPECT_EQ(Rules().GetMaxWizardSpellsPerLevel(stats), 25);
+
+    const struct {
+        int level, index;
+        const char* name;
+    } autos[] = {{0, 0, "SP1_0"}, {12, 1, "SP9_1"}, {3, 2, "SP3_2"}, {3, 3, "NONE"}, {3, -4, "SP3_0"}};
+    for (const auto& a : autos)
+        EXPECT_EQ(Rules().GetAutoPriestSpell(a.level, a.index), a.name) << a.level << " " << a.index;
+
+    START_XP_CAP = 161000;
+    EXPECT_EQ(Rules().GetXPCap(TypeOf(0)), 161000u);
+    EXPECT_EQ(Rules().GetXPCap(TypeOf(1)), 161000u);   // the table allows more
+    EXPECT_EQ(Rules().GetXPCap(TypeOf(4)), 90000u);
+    EXPECT_EQ(Rules().GetXPCap(TypeOf(2)), 0u);        // no row: the default 0
+}
+
+TEST_F(CRuleTablesClassTest, CombineClassesPairs)
+{
+    const uint8_t pairs[][3] = {{1, 2, 7},  {1, 4, 13}, {1, 3, 14}, {2, 1, 7},   {2, 3, 8},  {2, 4, 9},
+                                {2, 11, 16}, {3, 1, 14}, {3, 2, 8},  {3, 4, 15},  {3, 12, 18}, {4, 1, 13},
+                                {4, 2, 9},  {4, 3, 15}, {11, 2, 16}, {12, 3, 18}};
+    for (const auto& p : pairs) {
+        uint8_t multi = 0;
+        EXPECT_EQ(CRuleTables::CombineClasses(p[0], p[1], multi), 1);
+        EXPECT_EQ(multi, p[2]);
+    }
+    for (uint8_t other = 0; other <= 21; ++other) {
+        uint8_t multi = 0xEE;
+        EXPECT_EQ(CRuleTables::CombineClasses(5, other, multi), 0);
+        EXPECT_EQ(CRuleTables::CombineClasses(other, 5, multi), 0);
+        EXPECT_EQ(multi, 0xEE);
+    }
+    uint8_t multi = 0;
+    EXPECT_EQ(CRuleTables::CombineClasses(11, 3, multi), 0);
+    EXPECT_EQ(CRuleTables::CombineClasses(2, 2, multi), 0);
 }

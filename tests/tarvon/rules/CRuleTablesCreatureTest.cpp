@@ -6,6 +6,7 @@
 #include "tarvon/actions/CEffectiveStats.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/rules/CAbilityData.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -105,7 +106,8 @@ TEST_F(CRuleTablesCreatureTest, ThiefSkillsAddRaceDexterityAndOwnBonusesScaled)
 
 TEST_F(CRuleTablesCreatureTest, ClassTHAC0BonusAppliesToResolvedCreatures)
 {
-    Table("THAC0", ByLevel({{"FIGHTER", {"20", "19", "18", "17", "16", "15"}}, {"THIEF", {"20", "20", "19", "19", "18"}}}, 6));
+    Table("THAC0",
+          ByLevel({{"FIGHTER", {"20", "19", "18", "17", "16", "15"}}, {"THIEF", {"20", "20", "19", "19", "18"}}}, 6));
     Table("clasTHAC", datakit::TwoDAWriter("0").Columns({"FIGHTER_THIEF", "THIEF"}).Row("BONUS", {"-2", "-20"}));
     CGameSprite* fighterThief = AddCreature(9);
     CEffectiveStats stats;
@@ -322,4 +324,61 @@ TEST_F(CRuleTablesHitPointTest, StartingGold)
     EXPECT_EQ(Rules().RollStartingGold(fighter), 200);
     EXPECT_EQ(Rules().RollStartingGold(AddCreature(1)), 0);    // no rolls
     EXPECT_EQ(Rules().RollStartingGold(AddCreature(4)), 50);   // no sides: each die 1
+}
+
+TEST_F(CRuleTablesCreatureTest, ThiefPointsClassSkillsAndHighLevelAbilities)
+{
+    Table("thiefskl", datakit::TwoDAWriter("0")
+                          .Columns({"START_POINTS", "LEVEL_POINTS"})
+                          .Row("THIEF", {"40", "20"})
+                          .Row("BARD", {"20", "15"})
+                          .Row("SKALD", {"10", "5"}));
+    Table("clasiskl", datakit::TwoDAWriter("0").Columns({"TURNLEVEL"}).Row("CLERIC", {"1"}));
+    Table("LUAbbr", datakit::TwoDAWriter("*").Columns({"ABBREV"}).Row("FIGHTER", {"FI"}).Row("MAGE", {"MA"})
+                        .Row("THIEF", {"TH"}).Row("CLERIC", {"CL"}));
+    // Three rows, the third ends the table; every column in place.
+    Table("LUFI", datakit::TwoDAWriter("****")
+                      .Columns({"ABILITY", "ICON", "STRREF", "MIN_LEV", "MAX_LEVEL", "NUM_ALLOWED", "PREREQ", "EXCL",
+                                "ALIGN"})
+                      .Row("0", {"AP_SPCL900", "SPCL900", "100", "1", "99", "1", "*", "*", "*"})
+                      .Row("1", {"GA_SPCL901", "SPCL901", "101", "1", "99", "3", "A", "B", "C"})
+                      .Row("2", {"*", "X", "0", "0", "0", "0", "*", "*", "*"})
+                      .Row("3", {"GA_LATE", "LATE", "0", "0", "0", "0", "*", "*", "*"}));
+    Table("LUTH", datakit::TwoDAWriter("****").Columns({"ABILITY"}).Row("0", {"*"}));
+
+    CGameSprite* bard = AddCreature(5);
+    bard->m_baseKit = 0x800000;   // SKALD
+    EXPECT_EQ(Rules().GetThiefSkillStartPoints(bard), 10);
+    EXPECT_EQ(Rules().GetThiefSkillPointsPerLevel(bard), 5);
+    EXPECT_EQ(Rules().GetDefaultThiefSkillStartPoints(bard), 40);
+    CGameSprite* cleric = AddCreature(3);
+    EXPECT_EQ(Rules().GetClassSkillValue(cleric, "TURNLEVEL"), 1);
+    EXPECT_EQ(Rules().GetClassSkillValue(bard, "TURNLEVEL"), 0);
+
+    CString name = "unset";
+    CGameSprite* fighter = AddCreature(2);
+    Rules().GetHighLevelAbilityTableName(fighter, name);
+    EXPECT_EQ(name, "LUFI");
+    Rules().GetHighLevelAbilityTableName(bard, name);
+    EXPECT_EQ(name, "");   // no row: "*"
+    CGameAbilityList* list = Rules().GetHighLevelAbilities(fighter);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetSize(), 2);
+    const CAbilityData* second = list->GetAt(1);
+    EXPECT_EQ(second->m_key, "GA_SPCL901");
+    EXPECT_EQ(second->m_resRef, "SPCL901");
+    EXPECT_EQ(second->m_nNumber, 101);
+    EXPECT_EQ(second->m_values[2], 3);
+    EXPECT_EQ(second->m_texts[0], "A");
+    EXPECT_EQ(second->m_texts[2], "C");
+    for (int i = 0; i < list->GetSize(); ++i)
+        delete list->GetAt(i);
+    delete list;
+    EXPECT_EQ(Rules().GetHighLevelAbilities(AddCreature(4)), nullptr);   // first row "*"
+    EXPECT_EQ(Rules().GetHighLevelAbilities(AddCreature(1)), nullptr);   // no LUMA table
+    EXPECT_EQ(Rules().GetHighLevelAbilities(bard), nullptr);             // no abbreviation
+    // A dual-classed creature asks for its current class.
+    CGameSprite* dual = AddCreature(9, 1, 0x8);   // fighter/thief, flag 0x8: current thief
+    Rules().GetHighLevelAbilityTableName(dual, name);
+    EXPECT_EQ(name, "LUTH");
 }

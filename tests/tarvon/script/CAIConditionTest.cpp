@@ -68,6 +68,10 @@ TEST(CAIConditionTest, StatusTriggersAreAndedAndOrGroupsJudgedAfterTheirLastTrig
         Build(shortGroup, {Or(2), CAITrigger(kT1, 0)});
         EXPECT_EQ(shortGroup.Hold(pending.list, &object), t1) << bits;
 
+        CAICondition groupAfterPlain;
+        Build(groupAfterPlain, {CAITrigger(kT1, 0), Or(2), CAITrigger(kT2, 0), CAITrigger(kT3, 0)});
+        EXPECT_EQ(groupAfterPlain.Hold(pending.list, &object), t1 && (t2 || t3)) << bits;
+
         CAICondition negated;
         Build(negated, {Negated(CAITrigger(kT1, 0)), CAITrigger(kT3, 0)});
         EXPECT_EQ(negated.Hold(pending.list, &object), !t1 && t3) << bits;

@@ -3,8 +3,11 @@
 
 #include "tests/tarvon/ui/MenuGLTest.h"
 
+#include "pellix/video/DrawInspect.h"
+
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,6 +126,71 @@ TEST_F(MenuDrawGLTest, TestMenuMatchesItsLayout)
     EXPECT_EQ(CountNear(130, 190, 256, 256, 0xFF00E0E0u), 0);
     // Untouched space stays black.
     EXPECT_EQ(CountNear(200, 150, 256, 190, 0xFF000000u), 56 * 40);
+}
+
+TEST_F(MenuDrawGLTest, RegroupedDrawingKeepsEveryPixel)
+{
+    ASSERT_EQ(luaL_dostring(L, "lit = 1"), 0);
+    // A grid of labels, buttons and progress bars (fills, cells, text and
+    // strips side by side), then a translucent wash and a text laid over
+    // part of it, where the drawing order shows in the blend.
+    std::string menu = "menu { name 'Mixed'\n";
+    for (int i = 0; i < 24; ++i) {
+        const std::string area =
+            "area " + std::to_string((i % 4) * 64 + 2) + " " + std::to_string((i / 4) * 40 + 2) + " 58 34 ";
+        switch (i % 3) {
+        case 0: menu += "label { " + area + "fill 30 60 200 255 text 'Ab' text point 14 }\n"; break;
+        case 1: menu += "button { " + area + "cev 'BUTTON' text 'Go' text point 16 }\n"; break;
+        default: menu += "label { " + area + "progressbar lua \"40\" progressbar color 0 200 0 255 }\n"; break;
+        }
+    }
+    menu += "label { area 0 0 100 60 fill 255 0 0 128 }\n"
+            "label { area 0 20 120 24 text 'Over' text point 16 text color 255 255 255 255 }\n"
+            "}\n";
+    uiLoadMenuText(menu.data(), int(menu.size()));
+    ASSERT_EQ(uiPushMenu("Mixed"), 1);
+
+    // Entries the frame needs at least: one per state word of its mergeable
+    // primitives, one per strip.
+    int needed = 0;
+    auto frame = [&](bool regroup, int* entries) {
+        DrawAllowReorder(regroup);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        uiRender();
+        *entries = DrawGetListLength();
+        std::set<uint32_t> states;
+        int strips = 0;
+        for (int i = 0; i < *entries; ++i) {
+            const DrawListEntry e = DrawGetListEntry(i);
+            if (((e.state & DRAW_KIND_MASK) >> DRAW_KIND_SHIFT) == DRAW_TRIANGLE_STRIP)
+                ++strips;
+            else
+                states.insert(e.state);
+        }
+        needed = int(states.size()) + strips;
+        DrawFlush();
+        DrawAllowReorder(true);
+        return m_gl->ReadPixels();
+    };
+    int queued = 0, regrouped = 0;
+    const std::vector<uint8_t> inOrder = frame(false, &queued);
+    const std::vector<uint8_t> grouped = frame(true, &regrouped);
+    ASSERT_EQ(inOrder.size(), grouped.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < inOrder.size(); ++i)
+        differing += inOrder[i] != grouped[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+    EXPECT_LT(regrouped, queued);
+    EXPECT_LE(regrouped, 2 * needed) << queued << " entries in queued order, " << needed << " needed";
+
+    // The picture is the one asked for: the wash over the first label (red
+    // over blue), a label outside it still blue, the text over the wash.
+    auto channel = [](uint32_t pixel, int shift) { return int((pixel >> shift) & 0xFF); };
+    const uint32_t washed = m_gl->PixelAt(4, 4), plain = m_gl->PixelAt(4, 124);
+    EXPECT_GT(channel(washed, 0), channel(washed, 16));
+    EXPECT_GT(channel(plain, 16), channel(plain, 0));
+    EXPECT_GT(CountWhite(0, 20, 120, 44), 20);
 }
 
 } // namespace
