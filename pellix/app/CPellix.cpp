@@ -34,6 +34,13 @@ CRes* CreateResThroughApplication(int type)
     return g_pPellix ? g_pPellix->CreateRes(uint16_t(type)) : new CRes();
 }
 
+// The display asks for the application's default font once it is set up.
+void InitDefaultFontThroughApplication()
+{
+    if (g_pPellix)
+        g_pPellix->InitDefaultFont();
+}
+
 } // namespace
 
 uint32_t ComputeDoubleClickTime(unsigned frameRate)
@@ -74,6 +81,7 @@ CPellix::CPellix(int argc, char** argv)
 {
     g_pPellix = this;
     dimmSetCreateResHook(CreateResThroughApplication);
+    CVidDisplay::SetDefaultFontHook(InitDefaultFontThroughApplication);
     m_bExitOnError = ReadEngineArguments(argc, argv) ? 1 : 0;
     InitInputDefaults();
 }
@@ -112,6 +120,7 @@ CPellix::~CPellix()
     m_bSoundRunning = 0;
     dimmShutdown();
     dimmSetCreateResHook(nullptr);
+    CVidDisplay::SetDefaultFontHook(nullptr);
     delete m_pDisplay;
     m_pDisplay = nullptr;
     if (g_pPellix == this)
@@ -144,7 +153,6 @@ bool CPellix::StartGraphicsAndSound()
     VidInstallResTextureHooks(&m_pDisplay->m_vid);
     // Movie frames convert into the same layout as every other texture.
     CResWebm::SetBlueFirstTextures(m_pDisplay->m_vid.m_bBlueFirst != 0);
-    InitDefaultFont();
     PellixAppServices& services = PellixGetAppServices();
     if (services.initSound)
         services.initSound(8, GetSoundChannelCount());

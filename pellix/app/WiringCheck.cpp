@@ -3,6 +3,9 @@
 #include "libgui/GuiDraw.h"
 #include "pellix/app/AppServices.h"
 #include "pellix/base/PellixLog.h"
+#include "pellix/platform/PlatformMovies.h"
+#include "pellix/resman/ResTable.h"
+#include "pellix/video/CVidDisplay.h"
 #include "pellix/res/ResTextureHooks.h"
 #include "pellix/resman/ContentArchives.h"
 #include "pellix/resman/ResStartup.h"
@@ -128,6 +131,25 @@ void ResourceManagerHooks(std::vector<PellixWiringEntry>& out)
     REAL(pSync);
     REAL(pRunCallbacks);
     REAL(pIsSyncDone);
+}
+
+// Single hooks of the resource table and the display.
+void SingleHooks(std::vector<PellixWiringEntry>& out)
+{
+    Table table(out, "Hooks");
+    table.Entry("dimmCreateResHook", dimmGetCreateResHook(), DimmCreateResHook{});
+    table.Entry("CVidDisplay.defaultFontHook", CVidDisplay::GetDefaultFontHook(), CVidDisplay::DefaultFontHook{});
+}
+
+WIRING_TABLE_SIZE(PlatformMoviePlayer, 3);
+void MoviePlayer(std::vector<PellixWiringEntry>& out)
+{
+    Table table(out, "PlatformMoviePlayer");
+    static const PlatformMoviePlayer kNone{};
+    const PlatformMoviePlayer& now = PlatformGetMoviePlayer() ? *PlatformGetMoviePlayer() : kNone;
+    REAL(play);
+    REAL(stop);
+    REAL(isPlaying);
 }
 
 WIRING_TABLE_SIZE(VidPointerHooks, 4);
@@ -349,6 +371,8 @@ std::vector<PellixWiringEntry> PellixWiringEntries()
     FontServices(entries);
     TextureHooks(entries);
     ResourceManagerHooks(entries);
+    SingleHooks(entries);
+    MoviePlayer(entries);
     PointerHooks(entries);
     GlyphDrawing(entries);
     DrawServices(entries);

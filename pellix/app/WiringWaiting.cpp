@@ -27,6 +27,11 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
         {"MenuInputHooks.pickInventoryItem", "objects (tarvon/objects): item moves onto the pointer, issue 43"},
         {"MenuHooks.reapplyWorldView", "area (tarvon/area): the area camera, issue 49"},
         {"GameCursorServices.keyNamesInTooltips", "game (tarvon/game): the game options, issue 28"},
+        // Movies play through the WebM path here; a platform with its own
+        // movie player would install it.
+        {"PlatformMoviePlayer.play", "platform (pellix/platform): a native movie player, none on this platform"},
+        {"PlatformMoviePlayer.stop", "platform (pellix/platform): a native movie player, none on this platform"},
+        {"PlatformMoviePlayer.isPlaying", "platform (pellix/platform): a native movie player, none on this platform"},
     };
     return kWaiting;
 }

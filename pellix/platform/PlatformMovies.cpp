@@ -16,6 +16,11 @@ void PlatformSetMoviePlayer(const PlatformMoviePlayer* player)
     g_player = player;
 }
 
+const PlatformMoviePlayer* PlatformGetMoviePlayer()
+{
+    return g_player;
+}
+
 void PlayNativeMovie(const char* path, SDL_Window* window)
 {
     if (!g_player || !g_player->play || !path || ::access(path, R_OK) != 0)

@@ -15,6 +15,8 @@ struct PlatformMoviePlayer {
 };
 // nullptr removes the player.
 void PlatformSetMoviePlayer(const PlatformMoviePlayer* player);
+// The installed player, or null.
+const PlatformMoviePlayer* PlatformGetMoviePlayer();
 
 // Does nothing when the file does not exist or no player is installed.
 void PlayNativeMovie(const char* path, SDL_Window* window);

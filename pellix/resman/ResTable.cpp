@@ -210,6 +210,11 @@ void dimmSetCreateResHook(DimmCreateResHook pHook)
     g_pCreateHook = pHook;
 }
 
+DimmCreateResHook dimmGetCreateResHook()
+{
+    return g_pCreateHook;
+}
+
 CRes* dimmCreateResObject(int nType)
 {
     CRes* pRes = g_pCreateHook != nullptr ? g_pCreateHook(nType) : nullptr;

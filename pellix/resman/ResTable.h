@@ -29,6 +29,7 @@ void dimmReleaseRes(CRes* pRes);
 // classes of the engine and the game), the default makes a plain CRes.
 using DimmCreateResHook = CRes* (*)(int nType);
 void dimmSetCreateResHook(DimmCreateResHook pHook);
+DimmCreateResHook dimmGetCreateResHook();
 CRes* dimmCreateResObject(int nType);
 
 // Drop groups of resources (see each caller).

@@ -37,6 +37,7 @@ public:
     bool Install();
     using DefaultFontHook = void (*)();
     static void SetDefaultFontHook(DefaultFontHook hook);
+    static DefaultFontHook GetDefaultFontHook() { return s_pDefaultFontHook; }
     bool InitPixelFormat();
     void ApplyViewport();
     void SetViewportOffsetX(int offset);

@@ -12,6 +12,7 @@
 #include "tarvon/screens/CScreenStart.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/ShaderFolder.h"
+#include "tests/support/TestFonts.h"
 #include "tools/datakit/KeyFileWriter.h"
 #include "tools/datakit/PvrtcWriter.h"
 #include "tools/datakit/PvrzWriter.h"
@@ -52,6 +53,8 @@ protected:
         Override("includes.lua", "function buildQuestsTable() quests = {} end\n");
         Override("ENGINEST.2da", datakit::TwoDAWriter().Columns({"STRREF"}).Row("0", {"1"}).Build());
         Override("SONGLIST.2da", datakit::TwoDAWriter().Columns({"NAME", "RESREF"}).Row("0", {"Main", "MAIN"}).Build());
+        const std::vector<unsigned char>& font = DejaVuBytes();
+        Override("STONESML.ttf", std::string(font.begin(), font.end()));
     }
 
     // The steps of Run before it enters the endless frame loop.
@@ -83,6 +86,8 @@ TEST_F(TarvonStartupTest, StartsOnTheStartScreenAndRunsFrames)
     EXPECT_TRUE(uiIsMenuOnStack(CScreenStart::kStartMenu));
     EXPECT_EQ(app.GetDisplay()->m_nVirtualWidth, 1024);
     EXPECT_STREQ(app.m_szUIResolutionLabel, "10");
+    // The display's start asked the application for its default font.
+    EXPECT_STREQ(app.m_defaultFont.GetResRef(), "STONESML");
     lua_getglobal(L, "quests");
     EXPECT_TRUE(lua_istable(L, -1));
     lua_pop(L, 1);
