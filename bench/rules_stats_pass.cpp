@@ -125,8 +125,8 @@ struct World {
         for (const char* skill : kSkills)
             scale.Row(skill, std::vector<std::string>(classes.size(), "100"));
         Put("thiefscl", scale.Build());
-        Put("clasTHAC",
-            datakit::TwoDAWriter("0").Columns(classes).Row("BONUS", std::vector<std::string>(classes.size(), "0")).Build());
+        const std::vector<std::string> zeros(classes.size(), "0");
+        Put("clasTHAC", datakit::TwoDAWriter("0").Columns(classes).Row("BONUS", zeros).Build());
         rules = std::make_unique<CRuleTables>();
 
         const uint8_t classIds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};

@@ -23,6 +23,10 @@ public:
     // former class are the creature's dual-class pair (both the class id
     // when it is not dual-classed).
     uint32_t GetClassExperience(uint8_t classId, uint8_t component, uint8_t currentClass, uint8_t formerClass) const;
+    // Spell states 0-255: setting gives false when the state is out of range
+    // or was already set.
+    bool SetSpellState(int state);
+    bool HasSpellState(int state) const;
 
     uint16_t m_level1 = 0;
     uint16_t m_level2 = 0;
@@ -40,4 +44,5 @@ public:
     int32_t m_hideInShadowsBonus = 0;
     int32_t m_detectIllusionBonus = 0;
     int32_t m_setTrapsBonus = 0;
+    uint32_t m_spellStates[8] = {};
 };

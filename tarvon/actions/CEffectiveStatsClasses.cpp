@@ -78,3 +78,16 @@ uint32_t CEffectiveStats::GetClassExperience(uint8_t classId, uint8_t component,
         return xp / 3;
     return xp;
 }
+
+bool CEffectiveStats::SetSpellState(int state)
+{
+    if (state < 0 || state >= 256 || HasSpellState(state))
+        return false;
+    m_spellStates[state / 32] |= 1u << (state % 32);
+    return true;
+}
+
+bool CEffectiveStats::HasSpellState(int state) const
+{
+    return state >= 0 && state < 256 && (m_spellStates[state / 32] & (1u << (state % 32))) != 0;
+}

@@ -140,6 +140,50 @@ public:
     // A new list owned by the caller with its entries, or null.
     CGameAbilityList* GetHighLevelAbilities(CGameSprite* pCreature) const;
 
+    // Weapon proficiencies and fighting styles (stat ids 111-114).
+    int32_t GetProficiencyStatId(int32_t nRow) const;
+    int32_t GetProficiencyNameStrref(int32_t nStatId) const;
+    // Also sets the tokens DOTS1 to DOTS5 to their engine strings.
+    int32_t GetProficiencyDescriptionStrref(int32_t nStatId) const;
+    int16_t GetMaxProficiency(uint8_t nClass, uint8_t nCurrentClass, uint8_t nFormerClass, int bFormerActive,
+                              int32_t nStatId, int32_t nKit) const;
+    int32_t GetMaxProficiencyPoints(int32_t nLevel, int32_t nClass) const;
+    // Any out value may be null.
+    void GetWeaponStyleBonus(int32_t nStyle, int32_t nLevel, int32_t* pDamageRight, int32_t* pDamageLeft,
+                             int32_t* pThac0Right, int32_t* pThac0Left, int32_t* pAC, int32_t* pACMissile,
+                             int32_t* pSpeed, int32_t* pCriticalRoll) const;
+    int32_t GetRacialWeaponBonus(int32_t nStatId, uint8_t nRace) const;
+    int32_t GetUnarmedDivisor(uint8_t nClass, int32_t nKit) const;
+    int32_t GetZeroSkillTHAC0(uint8_t nClass, int32_t nKit) const;
+    int32_t GetWeaponSlotCount(uint8_t nClass, int32_t nKit) const;
+
+    // Class skills, class abilities and the tables effects read.
+    void GetBardPickPockets(int32_t nLevel, uint8_t& nValue) const;
+    void GetRangerMoveSilently(int32_t nLevel, uint8_t& nValue) const;
+    void GetShamanDetectIllusion(int32_t nLevel, uint8_t& nValue) const;
+    int32_t GetLoreBonus(int32_t nWisdom, int32_t nIntelligence) const;
+    int32_t GetTrapLimit(CGameSprite* pCreature) const;
+    int32_t GetSummonLimit(const char* szRow) const;
+    int32_t HasRaceFeature(int32_t nRace, int32_t nMask) const;
+    float GetStatWeight(const char* szStat) const;
+    void GetIntoxicationConValues(int32_t nConstitution, int32_t& nA, int32_t& nB, int32_t& nC) const;
+    int32_t GetRaiseDeadCost(const CAIObjectType& type, const CEffectiveStats& stats) const;
+    CString GetMonkFistItem(int32_t nLevel) const;
+    int32_t GetClassSpellAbilityValue(int32_t nColumn, int32_t nRow) const;
+    int GetContingencyCondition(int32_t nRow, int32_t& nFirst, int32_t& nSecond) const;
+    int GetContingencyTarget(int32_t nRow, int32_t& nFirst, int32_t& nSecond) const;
+    CString GetStatName(int32_t nStatId) const;
+    const C2DATable& GetSummonTable(int32_t nIndex) const;
+    static int32_t GetLayOnHandsAmount(const CAIObjectType& type, const CEffectiveStats& stats);
+    const C2DATable* GetClassAbilityTable(uint8_t nClass, int32_t nKit) const;
+    uint8_t GetLoreFromLevels(const CAIObjectType& type, const CEffectiveStats& stats) const;
+    int32_t GetSneakAttackDice(const CAIObjectType& type, const CEffectiveStats& stats, int32_t nKit) const;
+    int32_t GetCripplingStrike(const CAIObjectType& type, const CEffectiveStats& stats, int32_t nKit) const;
+    // The index of the last row whose spell state the creature has and that
+    // blocks the effect (number, second parameter) or resource; -1 for none.
+    int32_t FindSpellStateBlock(CGameSprite* pCreature, int32_t nEffect, int32_t nParam, const char* szResRef,
+                                int32_t& nStrref) const;
+
     // Start areas and the party's start positions (slots 0-5).
     void GetStartArea(CResRef& area, CPoint& point) const;
     void GetTutorialStartArea(CResRef& area, CPoint& point) const;
@@ -201,6 +245,8 @@ private:
     int32_t KitListRowLimit() const;
     int32_t ProficiencySlots(const char* szClassKey, int32_t nOldLevel, int32_t nNewLevel) const;
     int32_t ReadSave(uint8_t nComponent, int32_t nLevel, const char* szSave) const;
+    int32_t LevelTableValue(const C2DATable& table, const CAIObjectType& type, const CEffectiveStats& stats,
+                            int32_t nKit) const;
     void ReadStartArea(const char* szArea, const char* szX, const char* szY, CResRef& area, CPoint& point) const;
     CPoint ReadStartPoint(int nSlot, const char* szX, const char* szY) const;
 

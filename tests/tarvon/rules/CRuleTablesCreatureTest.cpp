@@ -382,3 +382,22 @@ TEST_F(CRuleTablesCreatureTest, ThiefPointsClassSkillsAndHighLevelAbilities)
     Rules().GetHighLevelAbilityTableName(dual, name);
     EXPECT_EQ(name, "LUTH");
 }
+
+TEST_F(CRuleTablesCreatureTest, BladeLoreIsHalvedAndTrapLimitsTakeTheLargerClass)
+{
+    Table("Lore", datakit::TwoDAWriter("0").Columns({"RATE"}).Row("BARD", {"10"}));
+    Table("TRAPLIMT", datakit::TwoDAWriter("0").Columns({"LIMIT"}).Row("THIEF", {"7"}).Row("FIGHTER", {"2"})
+                          .Row("ASSASIN", {"9"}));
+    CGameSprite* blade = AddCreature(5);
+    blade->m_baseKit = 0x200000;
+    CEffectiveStats stats;
+    stats.SetClassLevel(5, 5, 20);
+    EXPECT_EQ(Rules().GetLoreFromLevels(blade->GetAIType(), stats), 100);
+    blade->m_baseKit = 0x4000;
+    EXPECT_EQ(Rules().GetLoreFromLevels(blade->GetAIType(), stats), 200);
+
+    CGameSprite* dual = AddCreature(9, 1, 0x8);   // fighter/thief: current thief, former fighter
+    EXPECT_EQ(Rules().GetTrapLimit(dual), 7);
+    dual->m_baseKit = 0x40000;                     // the kit applies to both labels
+    EXPECT_EQ(Rules().GetTrapLimit(dual), 9);
+}
