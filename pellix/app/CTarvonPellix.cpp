@@ -164,6 +164,13 @@ bool MenuWorldScreenActive()
            g_pTarvonPellix->GetActiveEngine() == g_pTarvonPellix->m_pScreenWorld;
 }
 
+// The game's world clock in ticks; 0 without a game.
+uint32_t HookWorldTimer()
+{
+    CVasGame* game = ServiceGame();
+    return game ? game->GetWorldTimer()->m_gameTime : 0;
+}
+
 uint32_t HookFrameCounter()
 {
     return g_pTarvonPellix ? uint32_t(g_pTarvonPellix->m_nUpdateCount) : 0;
@@ -380,6 +387,7 @@ void CTarvonPellix::InstallServices()
     library.automationOn = HookAutomationOn;
     library.takeScreenshot = HookTakeScreenshot;
     library.frameCounter = HookFrameCounter;
+    library.worldTimer = HookWorldTimer;
     library.displayString = HookDisplayString;
 
     DimmInterfaceHooks hooks;
@@ -501,17 +509,38 @@ void CTarvonPellix::LoadStringTables()
     m_stringTable.OpenFile(1, "install:/dialogf.tlk");
 }
 
-void CTarvonPellix::GetEngineTexts(CString& a, CString& b, CString& c) const
+namespace {
+
+// Three engine strings as shown. Fetching maps the talk tables' pages; the
+// table itself stays as it is.
+void FetchEngineTexts(const CStringTable& table, const uint32_t (&refs)[3], CString& a, CString& b, CString& c)
 {
-    // Fetching maps the talk tables' pages; the table itself stays as it is.
-    CStringTable& table = const_cast<CStringTable&>(m_stringTable);
-    const uint32_t refs[3] = {0xF00341, 0xF00471, 0xF00405};
     CString* texts[3] = {&a, &b, &c};
     for (int i = 0; i < 3; ++i) {
         CStringTableEntry entry;
-        table.Fetch(refs[i], entry);
+        const_cast<CStringTable&>(table).Fetch(refs[i], entry);
         *texts[i] = entry.m_text;
     }
+}
+
+} // namespace
+
+void CTarvonPellix::GetEngineTexts(CString& a, CString& b, CString& c) const
+{
+    FetchEngineTexts(m_stringTable, {0xF00341, 0xF00471, 0xF00405}, a, b, c);
+}
+
+void CTarvonPellix::OnSessionStart(CString& a, CString& b, CString& c)
+{
+    FetchEngineTexts(m_stringTable, {0xF00414, 0xF003C5, 0xF00444}, a, b, c);
+}
+
+// The new player counts as heard from now on. (The game flag and the host's
+// version, settings and difficulty messages come with the messenger.)
+void CTarvonPellix::OnPlayerJoined(int32_t slot, const char*)
+{
+    if (IsMultiplayer() && IsHosting() && slot >= 0 && slot < CNetwork::kMaxPlayers)
+        m_network.m_lastHeard[slot] = PellixGetTicks();
 }
 
 CString CTarvonPellix::BuildPieceText() const

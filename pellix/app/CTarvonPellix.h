@@ -72,6 +72,8 @@ public:
     const char* GetScreenShotPrefix() const override;
     int32_t GetPendingFlag() const override { return m_bPending; }
     void SetMessengerValue(int32_t value) override { m_nMessengerValue = value; }
+    void OnSessionStart(CString& a, CString& b, CString& c) override;
+    void OnPlayerJoined(int32_t slot, const char* name) override;
     void OnSessionLeft() override { m_messenger.m_bSessionLeft = 1; }
     void OnSessionClosed() override;
     void OnPlayerLeft(uint32_t playerId) override;

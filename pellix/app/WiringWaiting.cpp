@@ -12,7 +12,6 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
     static const std::vector<PellixWaitingEntry> kWaiting = {
         {"PellixAppServices.servicePathSearches", "area (tarvon/area): the path-search queue, issue 50"},
         {"PellixAppServices.pumpNetwork", "network (tarvon/network): the session transport"},
-        {"VastriumHooks.worldTimer", "game (tarvon/game): the world clock, issue 28"},
         {"VastriumHooks.scriptVariable", "game (tarvon/game): script variables, issue 28"},
         {"VastriumHooks.timeText", "game (tarvon/game): the world clock's time text, issue 28"},
         {"VastriumHooks.activeMovieName", "screens (tarvon/screens): the movie screen"},

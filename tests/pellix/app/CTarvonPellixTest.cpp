@@ -367,6 +367,19 @@ TEST_F(CTarvonPellixSessionTest, OnPlayerLeftRecordsDepartedPlayersOnTheHost)
     }
 }
 
+TEST_F(CTarvonPellixSessionTest, JoinedPlayerIsHeardFromNowOnTheHost)
+{
+    PellixFreezeTicks(kNow + 9000);
+    m_net->m_bHosting = 0;
+    m_app->OnPlayerJoined(2, "Bob");
+    EXPECT_EQ(m_net->m_lastHeard[2], kNow);
+    m_net->m_bHosting = 1;
+    m_app->OnPlayerJoined(2, "Bob");
+    EXPECT_EQ(m_net->m_lastHeard[2], kNow + 9000);
+    m_app->OnPlayerJoined(6, "Nobody"); // no such slot
+    PellixUnfreezeTicks();
+}
+
 TEST_F(CTarvonPellixSessionTest, SilenceDoesNotCountWhileTheClockIsHeldOrAnotherScreenShows)
 {
     struct Case {
@@ -569,8 +582,8 @@ TEST_F(CTarvonPellixTest, StartUpMapsEngineStringsOntoTheTalkTable)
     m_install.WriteFile("dialog.tlk", datakit::WriteTlk(entries));
     datakit::TwoDAWriter engine;
     engine.Columns({"STRREF"});
-    const std::pair<int, int> mapped[] = {{0, 1}, {1, 2}, {0x341, 5}, {0x405, 6}, {0x471, 7}};
-    for (int row = 0; row <= 0x471; ++row) {
+    const std::pair<int, int> mapped[] = {{0, 1}, {1, 2}, {0x341, 5}, {0x405, 6}, {0x471, 7}, {0x3C5, 4}, {0x444, 3}};
+    for (int row = 0; row <= 0x471; ++row) { // 0x414 stays 0
         int strref = 0;
         for (auto [at, ref] : mapped)
             strref = row == at ? ref : strref;
@@ -603,6 +616,10 @@ TEST_F(CTarvonPellixTest, StartUpMapsEngineStringsOntoTheTalkTable)
     EXPECT_STREQ(a.GetString(), "text 5");
     EXPECT_STREQ(b.GetString(), "text 7");
     EXPECT_STREQ(c.GetString(), "text 6");
+    app.OnSessionStart(a, b, c);
+    EXPECT_STREQ(a.GetString(), "text 0");
+    EXPECT_STREQ(b.GetString(), "text 4");
+    EXPECT_STREQ(c.GetString(), "text 3");
     const CString pieces = app.BuildPieceText();
     EXPECT_EQ(pieces.GetLength(), 6);
     EXPECT_STREQ(pieces.GetString(), app.BuildPieceText().GetString());

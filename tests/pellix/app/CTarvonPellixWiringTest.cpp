@@ -6,6 +6,7 @@
 #include "tests/support/TarvonAppSupport.h"
 
 #include "pellix/app/AppDisplay.h"
+#include "pellix/app/FrameRate.h"
 #include "pellix/sound/SoundServices.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/screens/CScreenWorld.h"
@@ -152,6 +153,9 @@ TEST_F(CTarvonPellixWiringTest, LibraryFunctionsAnswerFromTheApplication)
         app.Update();
     EXPECT_EQ(std::stoi(Lua("Vastrium_GetFrameCounter()")), before + 3);
     EXPECT_EQ(app.m_nUpdateCount, before + 3);
+
+    app.m_pGame->GetWorldTimer()->m_gameTime = 150;
+    EXPECT_EQ(std::stoul(Lua("Vastrium_GetGameTicks()")), 150u * PellixGetFrameRate() * 2);
 
     Lua("Vastrium_DisplayString('the gate opens')");
     ASSERT_FALSE(app.m_pScreenWorld->m_messageLog.IsEmpty());
