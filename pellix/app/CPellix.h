@@ -111,6 +111,9 @@ public:
     void ParseCommandLine();
     void Initialize();
     void Run();
+    // Everything Run does before it enters the frame loop (tests start the
+    // program with it).
+    void PrepareRun();
     void SetWindowSize(int width, int height);
 
     // Per frame: events, then the tick.

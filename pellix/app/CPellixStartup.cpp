@@ -99,6 +99,12 @@ void CPellix::Initialize()
 
 void CPellix::Run()
 {
+    PrepareRun();
+    PellixRunFrameLoop(*this);
+}
+
+void CPellix::PrepareRun()
+{
     // This platform hands over no command-line text.
     m_commandLine.Empty();
     ParseCommandLine();
@@ -106,7 +112,6 @@ void CPellix::Run()
         FatalExit(-1, nullptr, nullptr);
     LoadOptions();
     Initialize();
-    PellixRunFrameLoop(*this);
 }
 
 void CPellix::SetWindowSize(int width, int height)

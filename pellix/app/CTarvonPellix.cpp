@@ -22,6 +22,7 @@
 #include "pellix/text/TextColors.h"
 #include "pellix/video/DrawLayer.h"
 #include "pellix/video/VidPointer.h"
+#include "tarvon/area/CAreaSearchMap.h"
 #include "tarvon/charscreens/CScreenCharacter.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/charscreens/CScreenInventory.h"
@@ -93,6 +94,12 @@ void RunProtected(const char* text)
 CVasGame* ServiceGame()
 {
     return g_pTarvonPellix ? g_pTarvonPellix->m_pGame : nullptr;
+}
+
+// The tick runs the queued path searches of the areas before the update.
+void ServicePathSearches(uint32_t)
+{
+    CAreaSearchMap::ServicePathSearches();
 }
 
 CGameOptions* ServiceGameOptions()
@@ -357,6 +364,7 @@ void CTarvonPellix::InstallServices()
     }
     app.networkSessionState = ServiceSessionState;
     app.networkIsHosting = ServiceIsHosting;
+    app.servicePathSearches = ServicePathSearches;
 
     // The cursor takes the display from the application when installed and
     // shares the pointer-drawn flag with the display's pointer drawing.
@@ -406,6 +414,8 @@ void CTarvonPellix::RemoveServices()
         app.networkSessionState = nullptr;
     if (app.networkIsHosting == ServiceIsHosting)
         app.networkIsHosting = nullptr;
+    if (app.servicePathSearches == ServicePathSearches)
+        app.servicePathSearches = nullptr;
     GameCursorServices& cursor = GameCursorGetServices();
     if (cursor.worldHidesPointer == CursorWorldHidesPointer) {
         cursor.pointerDrawnFlag = nullptr;

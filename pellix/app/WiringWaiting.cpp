@@ -10,7 +10,6 @@
 const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
 {
     static const std::vector<PellixWaitingEntry> kWaiting = {
-        {"PellixAppServices.servicePathSearches", "area (tarvon/area): the path-search queue, issue 50"},
         {"PellixAppServices.pumpNetwork", "network (tarvon/network): the session transport"},
         {"VastriumHooks.scriptVariable", "game (tarvon/game): script variables, issue 28"},
         {"VastriumHooks.timeText", "game (tarvon/game): the world clock's time text, issue 28"},

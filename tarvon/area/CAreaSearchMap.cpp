@@ -3,6 +3,7 @@
 #include "pellix/base/PellixLog.h"
 #include "pellix/settings/PellixSettings.h"
 #include "tarvon/area/CAreaVisibilityMap.h"
+#include "tarvon/area/CGameArea.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,6 +39,7 @@ bool CAreaSearchMap::Load(CGameArea* pArea, const char* szName)
     m_nWidth = m_nHeight = 0;
     m_nBitCount = 0;
     m_pArea = pArea;
+    m_pVisibility = pArea ? &pArea->m_visibility : nullptr;
     m_bTerrainHugging = TerrainHuggingOn();
     m_bitmap.SetResRef(szName);
     CResBitmap* bitmap = m_bitmap.Demand();
@@ -337,4 +339,7 @@ void CAreaSearchMap::UnmarkCells(const CPoint* pCells, int32_t nCount, int32_t b
     for (int32_t i = 0; pCells && m_pLiveMarks && i < nCount; ++i)
         if (IsInMap(pCells[i]))
             m_pLiveMarks[pCells[i].x + pCells[i].y * m_nWidth] &= uint8_t(~kind);
+    // An opened obstacle may uncover ground the party could not see before.
+    if (kind & MARK_OBSTACLE)
+        FlagPartyViewRefresh();
 }

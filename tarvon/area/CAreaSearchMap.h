@@ -88,6 +88,10 @@ public:
     void DrawDebugOverlays(const CGameOptions& options, uint32_t nKeyModifiers, const CPoint& origin,
                            const CRect& view) const;
 
+    // Serves every queued path-search request of the game, the first queue
+    // before the second.
+    static void ServicePathSearches();
+
     // Puts a search's table, viewer class and footprint in force over a
     // fresh scratch copy of the live marks; EndSearch returns to the live
     // marks.
@@ -113,6 +117,8 @@ public:
 
 private:
     int32_t TerrainCost(int32_t x, int32_t y, const uint8_t* pTable) const;
+    // Party members look again at their next viewer move.
+    static void FlagPartyViewRefresh();
     void ChangeCount(uint8_t* pMarks, const CPoint& cell, int32_t nSize, int32_t bFlag, int32_t nDelta) const;
     bool FindOpenInRings(const CPoint& cell, const uint8_t* pTable, int32_t nSize, int32_t nDirection,
                          CPoint& found) const;

@@ -6,6 +6,8 @@
 
 #include "pellix/base/CPtrList.h"
 #include "pellix/base/CResRef.h"
+#include "tarvon/area/CAreaSearchMap.h"
+#include "tarvon/area/CAreaVisibilityMap.h"
 
 #include <cstdint>
 #include <vector>
@@ -77,6 +79,19 @@ public:
     CPtrList m_underList{10};
     CPtrList m_pendingAdd[4];
     CPtrList m_pendingRemove[4];
+
+    // From the start cell toward the target, at most the step limit of
+    // cells: the first cell a search can step on (step cost in force with
+    // the flag below 255), or, for FindOpenPointOnLine, the first explored
+    // cell the footprint fits (default terrain table). The start is tested
+    // first, the target never; the start is changed only when one is found.
+    bool FindSteppableCellOnLine(const CPoint& target, CPoint& start, int32_t bFlag, int32_t nStepLimit);
+    bool FindOpenPointOnLine(const CPoint& target, CPoint& start, int32_t nSize, int32_t nStepLimit);
+
+    CAreaSearchMap m_searchMap;
+    CAreaVisibilityMap m_visibility;
+    // Set while a path search works on this area's marks.
+    int32_t m_bSearchInProgress = 0;
 
 private:
     CPtrList& DrawList(uint8_t listType);

@@ -1,11 +1,13 @@
 #include "tarvon/creature/CGameSprite.h"
 
+#include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/rules/CItem.h"
 
 CGameSprite::~CGameSprite()
 {
+    delete[] m_pPath;
     for (CItem*& item : m_items) {
         delete item;
         item = nullptr;
@@ -33,4 +35,12 @@ void CGameSprite::Unselect()
     if (CVasGame* game = GameGetGame())
         game->m_group.Remove(m_id);
     m_bSelected = 0;
+}
+
+void CGameSprite::GetDestination(CPoint& out) const
+{
+    if (m_pPath && m_nPathIndex > 0 && m_nPathIndex <= m_nPathNodes && !(m_derivedState & kStateHeld))
+        out = SearchCellCentre(CPoint(SearchNodeX(m_pPath[m_nPathIndex - 1]), SearchNodeY(m_pPath[m_nPathIndex - 1])));
+    else
+        out = m_position;
 }

@@ -76,4 +76,32 @@ public:
     int32_t GetKit() const;
     // The kit of the creature file (0x4000: no kit).
     uint32_t m_baseKit = 0x4000;
+    // Where the creature is headed: the node it walks to while it has a path
+    // (and is not held, state bit 0x20), else its position.
+    void GetDestination(CPoint& out) const override;
+    // The size of its footprint on the search map: the fixed size when the
+    // footprint-fixed flag is set, else its animation's personal space.
+    int32_t GetFootprintSize() const
+    {
+        return (m_creatureFlags & kFlagFixedFootprint) ? m_nFixedFootprint : m_nAnimationPersonalSpace;
+    }
+
+    static constexpr uint32_t kFlagFixedFootprint = 0x4;
+    static constexpr uint32_t kStateHeld = 0x20;
+    // The scripted action being run (0 none, 23 walking to a point) and the
+    // animation sequence (7 standing, 10 walking).
+    int32_t m_nCurrentActionId = 0;
+    int16_t m_nSequence = -1;
+    // Whether others may push it aside; also the kind of its marks on the
+    // search map.
+    uint8_t m_bBumpable = 0;
+    uint8_t m_nFixedFootprint = 0;
+    // The personal space of its animation (until animations exist).
+    uint8_t m_nAnimationPersonalSpace = 3;
+    // The path being walked: nodes of the search grid, owned.
+    int32_t* m_pPath = nullptr;
+    int16_t m_nPathNodes = 0;
+    int16_t m_nPathIndex = 0;
+    // Set when the fog of war must look again at its next viewer move.
+    uint8_t m_bForceViewRefresh = 0;
 };

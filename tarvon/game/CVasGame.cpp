@@ -76,6 +76,7 @@ CVasGame::CVasGame()
     // Once for the run: every search of every game works in this buffer.
     m_pathSearchStorage.reset(new uint8_t[kPathSearchBufferSize]());
     m_pPathSearchBuffer = m_pathSearchStorage.get();
+    CreatePathFinder();
 }
 
 CVasGame::~CVasGame()
@@ -87,6 +88,7 @@ CVasGame::~CVasGame()
     // The registry's own teardown would run after the remote-id map is gone;
     // the objects go now, while the whole game is still there.
     m_objectRegistry.DeleteAll();
+    ReleasePathSearches();
 }
 
 void CVasGame::DestroyAreas()

@@ -36,6 +36,7 @@
 
 class CGameArea;
 class CPathFinder;
+class CSearchRequest;
 class CScriptCompiler;
 class CStore;
 
@@ -112,6 +113,14 @@ public:
 
     CVasGame();
     ~CVasGame();
+
+    // A normal request goes to the end of the first queue and clears the
+    // extended-search flag; an alternate one to the end of the second.
+    void QueuePathSearch(CSearchRequest* request);
+    // The one finder over the path-search buffer; at the end, the finder
+    // and the cancelled requests still queued go.
+    void CreatePathFinder();
+    void ReleasePathSearches();
     CVasGame(const CVasGame&) = delete;
     CVasGame& operator=(const CVasGame&) = delete;
 
@@ -231,6 +240,14 @@ public:
     // The shared path-search state and its work buffer, made once for the
     // run.
     CPathFinder* m_pPathSearch = nullptr;
+    // Path searches waiting for the next frame: normal requests, then the
+    // alternate ones; only the last normal request of a burst may search
+    // up to its second node limit (the extended-search flag, 1 at start).
+    CTypedPtrList<CPtrList, CSearchRequest*> m_searchRequests;
+    CTypedPtrList<CPtrList, CSearchRequest*> m_searchRequestsAlternate;
+    int32_t m_bExtendedSearch = 1;
+    // Every request fails while set.
+    int32_t m_bFailAllSearches = 0;
     uint8_t* m_pPathSearchBuffer = nullptr;
     CSelectionGroup m_group;
     CPtrList m_lstGlobalCreatures{10};

@@ -57,17 +57,15 @@ protected:
         Override("STONESML.ttf", std::string(font.begin(), font.end()));
     }
 
-    // The steps of Run before it enters the endless frame loop.
+    // The program's start: the application, its engines, then what Run
+    // does before it enters the endless frame loop.
     CTarvonPellix& StartLikeTheProgram()
     {
         char program[] = "tarvon";
         char* argv[] = {program};
         m_app = std::make_unique<CTarvonPellix>(1, argv);
         m_app->InitEngines();
-        EXPECT_TRUE(m_app->StartGraphicsAndSound());
-        m_app->LoadOptions();
-        m_app->LoadSongList();
-        m_app->Initialize();
+        m_app->PrepareRun();
         return *m_app;
     }
 };
