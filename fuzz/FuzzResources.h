@@ -1,11 +1,63 @@
 #pragma once
-// Fuzz input as a writable block: the parsers may rewrite their data.
+// Helpers shared by the fuzz targets: a writable copy of the input, inputs
+// made of two parts, and a scratch folder for readers that take paths.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+// Fuzz input as a writable block: the parsers may rewrite their data.
 inline std::vector<uint8_t> FuzzBytes(const uint8_t* data, size_t size)
 {
     return std::vector<uint8_t>(data, data + size);
+}
+
+// An input of two parts: a little-endian 32-bit length, the first part (cut
+// to what is there), then the second part.
+struct FuzzPair {
+    const uint8_t* first = nullptr;
+    size_t firstSize = 0;
+    const uint8_t* second = nullptr;
+    size_t secondSize = 0;
+};
+inline FuzzPair FuzzSplit(const uint8_t* data, size_t size)
+{
+    FuzzPair p;
+    if (size < 4)
+        return p;
+    size_t n = size_t(data[0]) | size_t(data[1]) << 8 | size_t(data[2]) << 16 | size_t(data[3]) << 24;
+    if (n > size - 4)
+        n = size - 4;
+    p.first = data + 4;
+    p.firstSize = n;
+    p.second = data + 4 + n;
+    p.secondSize = size - 4 - n;
+    return p;
+}
+
+// A folder made once per process under the temporary folder.
+inline const std::string& FuzzScratchFolder()
+{
+    static const std::string folder = [] {
+        const char* tmp = getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarvon-fuzz-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        const char* made = mkdtemp(buffer.data());
+        return std::string(made ? made : "/tmp");
+    }();
+    return folder;
+}
+
+// Writes bytes to a file (replaced); false when it cannot.
+inline bool FuzzWriteFile(const std::string& path, const uint8_t* data, size_t size)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        return false;
+    const bool ok = size == 0 || fwrite(data, 1, size, f) == size;
+    return fclose(f) == 0 && ok;
 }

@@ -36,8 +36,9 @@ struct World {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static World s_world;
-    CRemoteObjectMap map(100, &s_world.game);
+    // Made once and kept for the run, with its objects.
+    static World* s_world = new World;
+    CRemoteObjectMap map(100, &s_world->game);
     for (uint32_t k = 0; k < 64; ++k)
         map.Add(40, 0x00700000 + k, 0x07D107D0 + k * 0x10001, 0);
     map.UnmarshalChanges(data, uint32_t(size));

@@ -1,5 +1,7 @@
 // Talk tables and the packed override blocks.
+#include "fuzz/FuzzLua.h"
 #include "fuzz/FuzzResources.h"
+#include "pellix/base/PellixLog.h"
 #include "pellix/lua/PellixLua.h"
 #include "pellix/res/CStringTable.h"
 
@@ -7,12 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static lua_State* L = [] {
-        lua_State* s = luaL_newstate();
-        PellixSetLua(s);
-        return s;
-    }();
-    (void)L;
+    PellixLogSetEcho(false);
+    FuzzSharedLua();
     CStringTable table;
     table.m_tokens["A"] = "b";
     table.OpenData(0, FuzzBytes(data, size));

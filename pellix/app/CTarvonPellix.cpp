@@ -178,6 +178,18 @@ uint32_t HookWorldTimer()
     return game ? game->GetWorldTimer()->m_gameTime : 0;
 }
 
+// The movie screen's movie while that screen is active.
+const char* HookActiveMovieName()
+{
+    CTarvonPellix* app = g_pTarvonPellix;
+    if (!app || !app->m_pProjector || app->GetActiveEngine() != app->m_pProjector)
+        return nullptr;
+    // A name of all eight characters has no end byte of its own.
+    static CString name;
+    name = app->m_pProjector->m_movie.GetResRefStr();
+    return name.GetString();
+}
+
 uint32_t HookFrameCounter()
 {
     return g_pTarvonPellix ? uint32_t(g_pTarvonPellix->m_nUpdateCount) : 0;
@@ -396,6 +408,7 @@ void CTarvonPellix::InstallServices()
     library.takeScreenshot = HookTakeScreenshot;
     library.frameCounter = HookFrameCounter;
     library.worldTimer = HookWorldTimer;
+    library.activeMovieName = HookActiveMovieName;
     library.displayString = HookDisplayString;
 
     DimmInterfaceHooks hooks;

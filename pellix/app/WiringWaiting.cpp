@@ -13,7 +13,6 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
         {"PellixAppServices.pumpNetwork", "network (tarvon/network): the session transport"},
         {"VastriumHooks.scriptVariable", "game (tarvon/game): script variables, issue 28"},
         {"VastriumHooks.timeText", "game (tarvon/game): the world clock's time text, issue 28"},
-        {"VastriumHooks.activeMovieName", "screens (tarvon/screens): the movie screen"},
         {"VastriumAutomationServices.pWorldToWindow", "area (tarvon/area): the area camera, issue 49"},
         {"VastriumAutomationServices.pFindObjectPoint", "area (tarvon/area): area object queries, issue 54"},
         {"VastriumAutomationServices.pLookAtObject", "area (tarvon/area): the area camera, issue 49"},

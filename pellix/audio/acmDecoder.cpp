@@ -466,6 +466,11 @@ ACMDecoder* acmOpen(acmReadFunc read, void* userData, int* channels, int* sample
         acmClose(d);
         return nullptr;
     }
+    if (d->channels == 0 || d->sampleRate == 0) {
+        PellixLog("acmOpen: unusable header (%d channels, %d Hz)", d->channels, d->sampleRate);
+        acmClose(d);
+        return nullptr;
+    }
     d->blockSize = int32_t(blockSize);
     d->groupRows = ((2048 >> d->level) - 2 > 1) ? (2048 >> d->level) - 2 : 1;
     d->groupSize = d->groupRows * d->columns;
@@ -529,4 +534,24 @@ void acmClose(ACMDecoder* d)
     free(d->block);
     free(d);
     acmReleaseShared();
+}
+
+uint64_t acmMaxSamples(const uint8_t* stream, size_t size)
+{
+    // Signature, version, total samples, channels, rate, level and rows. The
+    // header's total does not count: a shorter stream decodes to silence.
+    constexpr size_t kHeaderBytes = 14;
+    if (stream == nullptr || size < kHeaderBytes)
+        return 0;
+    const uint32_t signature = uint32_t(stream[0]) | uint32_t(stream[1]) << 8 | uint32_t(stream[2]) << 16;
+    if (signature != kAcmSignature || stream[3] != 1)
+        return 0;
+    const uint32_t packed = uint32_t(stream[12]) | uint32_t(stream[13]) << 8;
+    const uint64_t columns = uint64_t(1) << (packed & 0xF);
+    const uint64_t rows = packed >> 4;
+    // A block takes at least its 20-bit header and a 5-bit filler code per
+    // column; a last, cut block decodes too (missing input reads as zeros).
+    const uint64_t bits = uint64_t(size - kHeaderBytes) * 8;
+    const uint64_t blocks = bits / (20 + 5 * columns) + 1;
+    return blocks * rows * columns;
 }

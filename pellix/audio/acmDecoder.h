@@ -3,6 +3,7 @@
 // through the caller's read function; several decoders may be open at once
 // and interleave their calls (they share one amplitude table).
 
+#include <cstddef>
 #include <cstdint>
 
 // Returns the bytes delivered into buffer (at most size); 0 or less at the end.
@@ -24,3 +25,8 @@ void acmClose(ACMDecoder* decoder);
 bool acmRetainShared();
 void acmReleaseShared();
 int acmOpenCount();
+
+// The most samples an ACM stream of `size` bytes can honestly decode to: the
+// blocks the data present can hold, times the header's block size (0 without
+// a readable header). Checked before a buffer for the PCM is allocated.
+uint64_t acmMaxSamples(const uint8_t* stream, size_t size);

@@ -37,6 +37,7 @@ struct AudioRecord {
     int32_t rate;
     int32_t channels;
     int32_t position;
+    char path[kPathSize];  // as opened, for refusals
 };
 
 AudioRecord* g_records = nullptr;
@@ -110,7 +111,7 @@ bool OpenOgg(AudioRecord* r)
     // The file stays the record's: the decoder's close does nothing.
     const ov_callbacks callbacks = {OggRead, OggSeek, nullptr, OggTell};
     if (ov_open_callbacks(r->file, &ogg->file, nullptr, 0, callbacks) != 0) {
-        PellixLog("audioOpen: not a readable Ogg Vorbis stream");
+        PellixLog("audioOpen: %s refused: not a readable Ogg Vorbis stream", r->path);
         free(ogg);
         return false;
     }
@@ -138,7 +139,7 @@ bool OpenAcm(AudioRecord* r)
     int channels = 0, rate = 0, total = 0;
     ACMDecoder* d = acmOpen(AcmRead, r->file, &channels, &rate, &total);
     if (!d) {
-        PellixLog("audioOpen: not a readable ACM stream");
+        PellixLog("audioOpen: %s refused: not a readable ACM stream", r->path);
         return false;
     }
     r->decoder = d;
@@ -154,13 +155,13 @@ bool ReadSfadBlock(AudioRecord* r, bool reuse)
 {
     uint8_t be[4];
     if (fread(be, 1, 4, r->file) != 4) {
-        PellixLog("audioOpen: SFAD header cut short");
+        PellixLog("audioOpen: %s refused: SFAD header cut short", r->path);
         return false;
     }
     const uint32_t n = uint32_t(be[0]) << 24 | uint32_t(be[1]) << 16 | uint32_t(be[2]) << 8 | be[3];
     const long size = FileSize(r->file);
     if (size < 8 || n > uint32_t(size - 8) || n > 0x7FFFFFFEu) {
-        PellixLog("audioOpen: SFAD block of %u bytes does not fit a file of %ld bytes", n, size);
+        PellixLog("audioOpen: %s refused: SFAD block of %u bytes does not fit a file of %ld bytes", r->path, n, size);
         return false;
     }
     if (!reuse || !r->pcm || uint32_t(r->pcmSize) != n) {
@@ -174,7 +175,7 @@ bool ReadSfadBlock(AudioRecord* r, bool reuse)
     r->pcmSize = int32_t(n);
     r->pcmPos = 0;
     if (fread(r->pcm, 1, n, r->file) != n) {
-        PellixLog("audioOpen: SFAD block cut short");
+        PellixLog("audioOpen: %s refused: SFAD block cut short", r->path);
         return false;
     }
     return true;
@@ -218,7 +219,7 @@ int ReadDecoded(AudioRecord* r, void* buffer, int bytes)
         if (got == 0)
             break;
         if (got < 0 || got > bytes - done) {
-            PellixLog("audioRead: Ogg Vorbis stream damaged (%ld)", got);
+            PellixLog("audioRead: %s: Ogg Vorbis stream damaged (%ld), stopped", r->path, got);
             CloseDecoder(r);
             return -1;
         }
@@ -324,6 +325,7 @@ int audioOpen(const char* path, int flags)
     memset(r, 0, sizeof *r);
     r->file = f;
     r->flags = kInUse;
+    snprintf(r->path, sizeof r->path, "%s", path);
     if (compressed) {
         OpenDecoder(r, false);
     } else {

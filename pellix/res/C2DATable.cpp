@@ -1,5 +1,6 @@
 #include "pellix/res/C2DATable.h"
 
+#include "pellix/base/DataBudgets.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/res/ResText.h"
 
@@ -41,6 +42,17 @@ std::string NextLine(const std::string& text, size_t& pos)
 }
 
 } // namespace
+
+bool C2DATable::CellsWithinBudget(size_t columns, size_t rows)
+{
+    if (uint64_t(columns) * rows <= kMaxTableCells)
+        return true;
+    const CString name = m_res.GetResRef().GetResRefStr();
+    PellixLog("2DA: %s refused: %zu columns x %zu rows is over the table budget",
+              name.IsEmpty() ? "(unnamed)" : name.GetString(), columns, rows);
+    Clear();
+    return false;
+}
 
 void C2DATable::Clear()
 {
@@ -113,6 +125,8 @@ void C2DATable::LoadText(const char* text, size_t size)
         PellixLog("2DA: %zu rows, only %d kept", pieces.size(), kMaxCount);
         pieces.resize(kMaxCount);
     }
+    if (!CellsWithinBudget(labels.size() + 1, pieces.size()))
+        return;
     m_nSizeY = int16_t(pieces.size());
     m_rowLabels.reserve(pieces.size());
     m_cells.reserve(size_t(m_nSizeX) * size_t(m_nSizeY));
@@ -167,6 +181,8 @@ void C2DATable::LoadLineRestText(const char* text, size_t size)
         PellixLog("2DA: %zu rows, only %d kept", lines.size(), kMaxCount);
         lines.resize(kMaxCount);
     }
+    if (!CellsWithinBudget(labels.size(), lines.size()))
+        return;
     m_nSizeY = int16_t(lines.size());
     m_rowLabels.resize(lines.size());
     m_cells.assign(size_t(m_nSizeX) * size_t(m_nSizeY), CString());

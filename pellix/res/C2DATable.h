@@ -51,6 +51,9 @@ private:
     const CString* BindText(const CResRef& name);
     // Splits off line 1, the default (line 2) and line 3; returns the rows.
     std::string ReadHead(const char* text, size_t size, std::string& labels);
+    // False (table cleared, refusal logged) when a grid of that size would be
+    // over the cell budget.
+    bool CellsWithinBudget(size_t columns, size_t rows);
     CString& Cell(int column, int row) { return m_cells[size_t(row) * size_t(m_nSizeX) + size_t(column)]; }
     const CString& Cell(int column, int row) const
     {

@@ -2,7 +2,9 @@
 
 #include "pellix/res/ResText.h"
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 CMemINIValue* CMemINISection::FindValue(const char* key)
 {
@@ -17,7 +19,13 @@ void CMemINISection::AddValue(const char* key, const char* value)
     if (CMemINIValue* v = FindValue(key))
         v->m_value = value;
     else
-        m_values.push_back(std::make_unique<CMemINIValue>(CString(key), CString(value)));
+        AppendValue(key, value);
+}
+
+CMemINIValue* CMemINISection::AppendValue(const char* key, const char* value)
+{
+    m_values.push_back(std::make_unique<CMemINIValue>(CString(key), CString(value)));
+    return m_values.back().get();
 }
 
 CMemINISection* CMemINI::FindSection(const char* name)
@@ -47,6 +55,19 @@ int CMemINI::Read(const CResRef& name)
     return ReadText(static_cast<const char*>(data), size_t(res->m_nSize > 0 ? res->m_nSize : 0));
 }
 
+namespace {
+
+std::string Folded(const std::string& text)
+{
+    std::string folded = text;
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return folded;
+}
+
+} // namespace
+
 int CMemINI::ReadText(const char* text, size_t size)
 {
     RemoveAllSections();
@@ -54,6 +75,10 @@ int CMemINI::ReadText(const char* text, size_t size)
         return 0;
     int pairs = 0;
     CMemINISection* section = nullptr;
+    // Sections and keys found while reading, by folded name: reading stays
+    // linear however many sections and keys the text holds.
+    std::unordered_map<std::string, CMemINISection*> sections;
+    std::unordered_map<std::string, CMemINIValue*> values;  // section address + '\n' + key
     size_t pos = 0;
     while (pos < size) {
         size_t end = pos;
@@ -71,11 +96,12 @@ int CMemINI::ReadText(const char* text, size_t size)
             if (close == std::string::npos || close == 0)
                 continue;
             std::string name = ResTrim(line.substr(1, close - 1));
-            section = FindSection(name.c_str());
-            if (!section) {
+            CMemINISection*& known = sections[Folded(name)];
+            if (!known) {
                 m_sections.push_back(std::make_unique<CMemINISection>(CString(name.data(), int(name.size()))));
-                section = m_sections.back().get();
+                known = m_sections.back().get();
             }
+            section = known;
             continue;
         }
         size_t eq = line.find('=');
@@ -83,7 +109,12 @@ int CMemINI::ReadText(const char* text, size_t size)
             continue;
         if (!section)
             continue;   // pairs before the first section are dropped
-        section->AddValue(ResTrimRight(line.substr(0, eq)).c_str(), ResTrimLeft(line.substr(eq + 1)).c_str());
+        const std::string key = ResTrimRight(line.substr(0, eq)), value = ResTrimLeft(line.substr(eq + 1));
+        CMemINIValue*& known = values[std::to_string(reinterpret_cast<uintptr_t>(section)) + "\n" + Folded(key)];
+        if (known)
+            known->m_value = value.c_str();
+        else
+            known = section->AppendValue(key.c_str(), value.c_str());
         ++pairs;
     }
     m_pCurrent = m_sections.empty() ? nullptr : m_sections.front().get();

@@ -28,6 +28,8 @@ public:
     CMemINIValue* FindValue(const char* key);
     // Replaces the value of an existing key, else appends a pair.
     void AddValue(const char* key, const char* value);
+    // Appends a pair without looking for the key (the caller knows it is new).
+    CMemINIValue* AppendValue(const char* key, const char* value);
     void RemoveAllValues() { m_values.clear(); }
     size_t GetCount() const { return m_values.size(); }
 

@@ -1,5 +1,6 @@
 #include "pellix/res/CResBitmap.h"
 
+#include "pellix/base/DataBudgets.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/res/ResBytes.h"
 #include "pellix/res/ResTextureHooks.h"
@@ -82,6 +83,11 @@ bool CResBitmap::DecodeRle8(uint32_t pixelOffset)
         return false;
     }
     const int width = m_nWidth, height = m_nHeight;
+    if (uint64_t(width) * 4 * uint64_t(height) > kMaxImageBytes) {
+        PellixLog("BMP: %s refused: RLE8 image of %d x %d is over the image budget", GetLabel().c_str(), width,
+                  height);
+        return false;
+    }
     m_decoded.assign(size_t(width) * 4 * size_t(height), 0);
     // The decoded rows are 32-bit palette entries: say so in the header and
     // make every entry's fourth byte its red byte, as the upload expects.

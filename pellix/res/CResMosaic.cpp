@@ -1,5 +1,6 @@
 #include "pellix/res/CResMosaic.h"
 
+#include "pellix/base/DataBudgets.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/res/CResPVR.h"
 #include "pellix/res/ResBytes.h"
@@ -69,6 +70,12 @@ bool CResMosaic::ParseV1()
         !ResFits(m_nBytes, h->nPaletteOffset, blocks * 1028)) {
         PellixLog("MOS: %ux%u blocks of %u do not fit %u x %u in %zu bytes", h->nColumns, h->nRows,
                   h->nBlockSize, h->nWidth, h->nHeight, m_nBytes);
+        return false;
+    }
+    // Blocks may share pixel data, so the file's size does not bound the image.
+    if (uint64_t(h->nWidth) * h->nHeight * 4 > kMaxImageBytes) {
+        PellixLog("MOS: %s refused: image of %u x %u is over the image budget", GetLabel().c_str(), h->nWidth,
+                  h->nHeight);
         return false;
     }
     m_pPalettes = m_pBytes + h->nPaletteOffset;

@@ -34,16 +34,25 @@ bool CResTileSet::ParseBytes(const uint8_t* data, size_t size, bool owned, uint3
     if (!data)
         return false;
     if (owned) {
-        if (!ResHasTag(data, size, 0, "TIS ") || !ResHasTag(data, size, 4, "V1  ") || size < 24)
+        if (!ResHasTag(data, size, 0, "TIS ") || !ResHasTag(data, size, 4, "V1  ") || size < 24) {
+            PellixLog("TIS: %s refused: no tile-set header", GetLabel().c_str());
             return false;
+        }
         tileCount = ResU32(data + 8);
         tileSize = ResU32(data + 12);
         data += 24;
         size -= 24;
     }
-    if (tileSize == 0 || !ResFits(size, 0, uint64_t(tileSize) * tileCount) ||
-        (tileSize < kFullTileSize && tileSize < 4)) {
-        PellixLog("TIS: %u tiles of %u bytes do not fit in %zu bytes", tileCount, tileSize, size);
+    // Page tiles are read 12 bytes apart: any other size below a full tile
+    // would read them with a stride the data does not have.
+    if (tileSize != kPageTileSize && tileSize < kFullTileSize) {
+        PellixLog("TIS: %s refused: tile size %u is neither a page tile (%u) nor a full tile (%u or more)",
+                  GetLabel().c_str(), tileSize, kPageTileSize, kFullTileSize);
+        return false;
+    }
+    if (!ResFits(size, 0, uint64_t(tileSize) * tileCount)) {
+        PellixLog("TIS: %s refused: %u tiles of %u bytes do not fit in %zu bytes", GetLabel().c_str(), tileCount,
+                  tileSize, size);
         return false;
     }
     m_pTiles = data;

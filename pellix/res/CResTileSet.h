@@ -21,6 +21,7 @@ struct CResTilePage {
 class CResTileSet : public CRes {
 public:
     static constexpr uint32_t kFullTileSize = 5120;
+    static constexpr uint32_t kPageTileSize = 12;
 
     ~CResTileSet() override { DropData(); }
     // A whole file read into a block (header first) is cut down to its tiles:

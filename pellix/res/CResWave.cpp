@@ -1,5 +1,6 @@
 #include "pellix/res/CResWave.h"
 
+#include "pellix/base/DataBudgets.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/audio/acmDecoder.h"
 #include "pellix/res/ResBytes.h"
@@ -95,18 +96,34 @@ bool CResWave::ParseBytes(const uint8_t* data, size_t size)
 bool CResWave::ParseWavc(const uint8_t* data, size_t size)
 {
     m_bACM = true;
-    if (size < 28 || std::memcmp(data + 4, "V1.0", 4) != 0)
+    if (size < 28 || std::memcmp(data + 4, "V1.0", 4) != 0) {
+        PellixLog("WAVC: %s refused: header cut short or not version 1.0", GetLabel().c_str());
         return false;
+    }
     uint16_t channels = ResU16(data + 20), bits = ResU16(data + 22), rate = ResU16(data + 24);
     uint32_t compressed = ResU32(data + 12), offset = ResU32(data + 16);
     if (!ResFits(size, offset, compressed)) {
-        PellixLog("WAVC: compressed data (%u bytes at %u) past the end (%zu)", compressed, offset, size);
+        PellixLog("WAVC: %s refused: compressed data (%u bytes at %u) past the end (%zu)", GetLabel().c_str(),
+                  compressed, offset, size);
+        return false;
+    }
+    if (channels == 0 || bits == 0 || rate == 0) {
+        PellixLog("WAVC: %s refused: %u channels, %u bits, %u Hz", GetLabel().c_str(), channels, bits, rate);
+        return false;
+    }
+    // The PCM size is allocated whole: it must be what the stream present can
+    // produce, and within the sound budget.
+    const uint32_t pcmSize = ResU32(data + 8);
+    const uint64_t possible = 2 * acmMaxSamples(data + offset, compressed);
+    if (pcmSize > possible || pcmSize > kMaxSoundBytes) {
+        PellixLog("WAVC: %s refused: %u bytes of PCM from a stream that can give %llu", GetLabel().c_str(), pcmSize,
+                  static_cast<unsigned long long>(std::min<uint64_t>(possible, kMaxSoundBytes)));
         return false;
     }
     uint16_t align = uint16_t(channels * bits / 8);
     m_format = {1, channels, rate, uint32_t(align) * rate, align, bits, 0};
     m_bHasFormat = true;
-    m_nPCMSize = ResU32(data + 8);
+    m_nPCMSize = pcmSize;
     m_nCompressedSize = compressed;
     m_pPCM = data + offset;
     return true;
@@ -122,8 +139,8 @@ bool CResWave::ParseRiff(const uint8_t* data, size_t size)
         const uint8_t* chunk = data + pos;
         uint32_t length = ResU32(chunk + 4);
         if (!ResFits(size, pos + 8, length)) {
-            PellixLog("RIFF: chunk %.4s of %u bytes past the end (%zu)", reinterpret_cast<const char*>(chunk),
-                      length, size);
+            PellixLog("RIFF: %s refused: chunk %.4s of %u bytes past the end (%zu)", GetLabel().c_str(),
+                      reinterpret_cast<const char*>(chunk), length, size);
             return false;
         }
         if (!haveData && std::memcmp(chunk, "data", 4) == 0) {
@@ -131,8 +148,10 @@ bool CResWave::ParseRiff(const uint8_t* data, size_t size)
             m_nPCMSize = m_nCompressedSize = length;
             haveData = true;
         } else if (!m_bHasFormat && std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (length < 8)
+            if (length < 8) {
+                PellixLog("RIFF: %s refused: format chunk of %u bytes", GetLabel().c_str(), length);
                 return false;
+            }
             m_format = CResWaveFormat{};
             m_format.cbSize = 0;
             uint8_t record[18] = {};
@@ -146,10 +165,18 @@ bool CResWave::ParseRiff(const uint8_t* data, size_t size)
             m_format.cbSize = ResU16(record + 16);
             m_bHasFormat = true;
         }
-        if (haveData && m_bHasFormat)
+        if (haveData && m_bHasFormat) {
+            if (m_format.nChannels == 0 || m_format.nSamplesPerSec == 0
+                || (m_format.wFormatTag == 1 && m_format.wBitsPerSample == 0)) {
+                PellixLog("RIFF: %s refused: %u channels, %u bits, %u Hz", GetLabel().c_str(), m_format.nChannels,
+                          m_format.wBitsPerSample, m_format.nSamplesPerSec);
+                return false;
+            }
             return true;
+        }
         pos += 8 + uint64_t(length) + (length & 1);
     }
+    PellixLog("RIFF: %s refused: no %s chunk", GetLabel().c_str(), haveData ? "format" : "data");
     return false;
 }
 
@@ -158,8 +185,10 @@ bool CResWave::ParseOgg(const uint8_t* data, size_t size)
     m_bOgg = true;
     OggMemory memory{data, size, 0};
     OggVorbis_File file;
-    if (!OggOpen(file, memory))
+    if (!OggOpen(file, memory)) {
+        PellixLog("Ogg: %s refused: not a readable Ogg Vorbis stream", GetLabel().c_str());
         return false;
+    }
     vorbis_info* info = ov_info(&file, -1);
     ogg_int64_t samples = ov_pcm_total(&file, -1);
     bool ok = info && info->channels > 0 && samples >= 0;
@@ -170,12 +199,14 @@ bool CResWave::ParseOgg(const uint8_t* data, size_t size)
         m_format = {1, channels, rate, uint32_t(align) * rate, align, 16, 0};
         m_bHasFormat = true;
         uint64_t pcm = uint64_t(align) * uint64_t(samples);
-        ok = pcm <= 0xFFFFFFFFu;
+        ok = pcm <= kMaxSoundBytes;
         m_nPCMSize = ok ? uint32_t(pcm) : 0;
         m_nCompressedSize = uint32_t(size);
         m_pPCM = data;
     }
     ov_clear(&file);
+    if (!ok)
+        PellixLog("Ogg: %s refused: no channels or over the sound budget", GetLabel().c_str());
     return ok;
 }
 

@@ -66,7 +66,7 @@ std::string JoinPieces(const uint8_t* pieces, size_t size, uint32_t first)
     std::set<uint32_t> seen;
     for (uint32_t at = first; at != 0xFFFFFFFFu && ResFits(size, at, kPieceSize);) {
         if (!seen.insert(at).second) {
-            PellixLog("Override text: piece chain loops at %u", at);
+            PellixLog("Override text: default.tot: piece chain loops at %u, cut there", at);
             break;
         }
         joined.append(reinterpret_cast<const char*>(pieces + at + 8), kPieceText);
@@ -152,13 +152,23 @@ void CStringOverrides::Load(const uint8_t* block, size_t size, const uint8_t* pi
         lua_setglobal(L, kTable);
     }
     m_nEnabled = 1;
-    if (!block || !ResHasTag(block, size, 0, "TLK ") || size < 20)
+    if (!block)
         return;
-    const uint32_t version = ResU32(block + 4);
+    if (!ResHasTag(block, size, 0, "TLK ") || size < 20) {
+        PellixLog("Override strings: default.toh refused: no block header (%zu bytes)", size);
+        return;
+    }
+    // Versions 0 and 1 keep their texts in pieces, version 2 in the block.
+    const int32_t version = ResI32(block + 4);
+    if (version < 0 || version > 2) {
+        PellixLog("Override strings: default.toh refused: unknown version %d", version);
+        return;
+    }
     uint64_t count = ResU32(block + 12);
     const uint64_t entrySize = version > 1 ? 8 : 28;
     if (!ResFits(size, 20, count * entrySize)) {
-        PellixLog("Override strings: %llu entries past the end (%zu bytes)", (unsigned long long)count, size);
+        PellixLog("Override strings: default.toh: %llu entries past the end (%zu bytes), the rest kept",
+                  (unsigned long long)count, size);
         count = (size - 20) / entrySize;
     }
     for (uint64_t i = 0; i < count; ++i) {
@@ -168,7 +178,7 @@ void CStringOverrides::Load(const uint8_t* block, size_t size, const uint8_t* pi
         if (version > 1) {
             uint64_t at = 20 + uint64_t(ResU32(e + 4));
             if (at >= size) {
-                PellixLog("Override strings: text of %d past the end", strref);
+                PellixLog("Override strings: default.toh: text of %d past the end, skipped", strref);
                 continue;
             }
             text = CString0(block + at, size - size_t(at));

@@ -23,6 +23,7 @@ struct CStringTable::TalkTable {
     std::vector<uint8_t> bytes;
     const uint8_t* data = nullptr;
     size_t size = 0;
+    std::string name;  // the file path, for refusals
 };
 
 void CStringTable::SetEngineStrings(uint32_t base, uint32_t count, const uint32_t* strrefs)
@@ -34,6 +35,7 @@ void CStringTable::SetEngineStrings(uint32_t base, uint32_t count, const uint32_
 bool CStringTable::OpenFile(int slot, const char* path)
 {
     auto table = std::make_shared<TalkTable>();
+    table->name = path ? path : "(no path)";
     if (path && table->file.Open(path)) {
         table->data = static_cast<const uint8_t*>(table->file.GetData());
         table->size = table->file.GetSize();
@@ -47,6 +49,7 @@ bool CStringTable::OpenData(int slot, std::vector<uint8_t> bytes)
     table->bytes = std::move(bytes);
     table->data = table->bytes.data();
     table->size = table->bytes.size();
+    table->name = "talk table data";
     return Install(slot, std::move(table));
 }
 
@@ -55,8 +58,11 @@ bool CStringTable::Install(int slot, Table table)
     if (slot != 0 && slot != 1)
         return false;
     bool ok = ResHasTag(table->data, table->size, 0, "TLK ") && table->size >= kHeaderSize;
+    if (!ok && table->data != nullptr)
+        PellixLog("TLK: %s refused: no talk-table header (%zu bytes)", table->name.c_str(), table->size);
     if (ok && !ResFits(table->size, kHeaderSize, uint64_t(ResU32(table->data + 10)) * kEntrySize)) {
-        PellixLog("TLK: %u entries past the end (%zu bytes)", ResU32(table->data + 10), table->size);
+        PellixLog("TLK: %s refused: %u entries past the end (%zu bytes)", table->name.c_str(),
+                  ResU32(table->data + 10), table->size);
         ok = false;
     }
     if (ok) {

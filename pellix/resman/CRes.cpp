@@ -144,6 +144,14 @@ bool CRes::LoadFromFile(const char* szPath, int nFolderIndex, bool bTagSaveSet)
     return true;
 }
 
+std::string CRes::GetLabel() const
+{
+    if (m_pName == nullptr || m_pName[0] == '\0')
+        return "(unnamed)";
+    const char* extension = dimmTypeToExtension(m_nType);
+    return extension[0] != '\0' ? std::string(m_pName) + "." + extension : std::string(m_pName);
+}
+
 bool CRes::WriteToFolder(const char* szFolder)
 {
     return dimmWriteResFile(szFolder, m_pName, m_nType, m_pData, m_nSize);

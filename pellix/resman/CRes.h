@@ -5,6 +5,7 @@
 // ever dropped.
 
 #include <cstdint>
+#include <string>
 
 class CResRef;
 
@@ -49,6 +50,9 @@ public:
     // kept) when it cannot be opened or read.
     bool LoadFromFile(const char* szPath, int nFolderIndex, bool bTagSaveSet);
     uint32_t GetLocator() const { return m_nLocator; }
+    // "NAME.ext" for log lines that say which resource was refused
+    // ("(unnamed)" for data parsed outside the table).
+    std::string GetLabel() const;
     // Writes the current data (or the given bytes) as folder/NAME.ext.
     bool WriteToFolder(const char* szFolder);
     bool WriteDataToFolder(const char* szFolder, const void* pData, int nSize);

@@ -176,7 +176,8 @@ uint64_t NameKey(const char* szName)
         const uint8_t c = uint8_t(szName[i]);
         key = (key << 8) | uint8_t(c >= 'A' && c <= 'Z' ? c + 32 : c);
     }
-    return key << (8 * (8 - i));
+    // An empty name (a key file may hold one) is all zero bytes.
+    return i == 0 ? 0 : key << (8 * (8 - i));
 }
 
 // Index of the first slot of the ordered table not below (type, name).

@@ -2,6 +2,7 @@
 
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CPellix.h"
+#include "pellix/base/PellixLog.h"
 #include "pellix/res/CResWave.h"
 #include "pellix/resman/CRes.h"
 
@@ -41,6 +42,9 @@ bool ParseWave(CRes* res, CResWave* wave)
 {
     if (!res || !CRes::Demand(res) || !res->m_pData || res->m_nSize <= 0)
         return false;
+    // Named, so that the reader's refusals say which sound they refused.
+    wave->m_pName = res->m_pName;
+    wave->m_nType = res->m_nType;
     return wave->ParseBytes(static_cast<const uint8_t*>(res->m_pData), size_t(res->m_nSize)) &&
            wave->GetFormat() != nullptr;
 }
@@ -61,12 +65,18 @@ bool SoundLoadWave(CRes* res, SoundPcm* out)
         return false;
     const CResWaveFormat* format = wave.GetFormat();
     const uint32_t size = wave.GetPCMSize();
-    if (size == 0 || (format->nChannels != 1 && format->nChannels != 2) || format->nSamplesPerSec == 0)
+    if (size == 0 || (format->nChannels != 1 && format->nChannels != 2) || format->nSamplesPerSec == 0) {
+        PellixLog("Sound %s refused: %u bytes of %u channels at %u Hz cannot be played", res->GetLabel().c_str(), size,
+                  format->nChannels, format->nSamplesPerSec);
         return false;
+    }
     auto* data = static_cast<uint8_t*>(malloc(size));
-    if (!data)
+    if (!data) {
+        PellixLog("Sound %s refused: no memory for %u bytes", res->GetLabel().c_str(), size);
         return false;
+    }
     if (!wave.Decode(data)) {
+        PellixLog("Sound %s refused: its data does not decode", res->GetLabel().c_str());
         free(data);
         return false;
     }

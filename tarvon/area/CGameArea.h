@@ -7,6 +7,7 @@
 #include "pellix/base/CPtrList.h"
 #include "pellix/base/CResRef.h"
 #include "tarvon/area/CAreaSearchMap.h"
+#include "tarvon/area/CAreaView.h"
 #include "tarvon/area/CAreaVisibilityMap.h"
 
 #include <cstdint>
@@ -90,6 +91,9 @@ public:
 
     CAreaSearchMap m_searchMap;
     CAreaVisibilityMap m_visibility;
+    CAreaView m_view{this};
+    // The direction the view scrolls in (1 up to 8 clockwise; 0 and 9 none).
+    int32_t m_nScrollDirection = 0;
     // Set while a path search works on this area's marks.
     int32_t m_bSearchInProgress = 0;
 

@@ -28,6 +28,8 @@ public:
     // "name: text" lines, oldest first.
     CStringList m_messageLog{10};
     int32_t m_bPaused = 0;
+    // Set while a smooth zoom change moves between its start and its end.
+    int32_t m_bZoomTransition = 0;
     // The movie asked for last, and the death state it may bring.
     CResRef m_pendingMovie;
     int32_t m_bDeathState = 0;

@@ -129,7 +129,7 @@ CResRef FormationIcon(int formation)
 // keyExists(name, 3) of the scripts; 0 when it is missing or fails.
 int KeyExists(lua_State* L, const char* name)
 {
-    lua_getglobal(L, "keyExists");
+    uiGetGlobal(L, "keyExists");
     if (!lua_isfunction(L, -1)) {
         lua_pop(L, 1);
         return 0;
@@ -326,12 +326,12 @@ void CVasButtonArray::WriteTooltips()
     lua_State* L = PellixGetLua();
     if (!L)
         return;
-    lua_getglobal(L, "actionBarTooltip");
+    uiGetGlobal(L, "actionBarTooltip");
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         lua_newtable(L);
         lua_pushvalue(L, -1);
-        lua_setglobal(L, "actionBarTooltip");
+        uiSetGlobal(L, "actionBarTooltip");
     }
     for (int slot = 0; slot < kButtonCount; ++slot) {
         const SlotTooltip& t = m_tooltips[slot];

@@ -65,7 +65,7 @@ int MenuCompiler::Define(const char* prefix, const MenuToken* token, std::string
         m_lastError = error ? error : "";
         lua_pop(L, 1);
     }
-    lua_getglobal(L, name.c_str());
+    uiGetGlobal(L, name.c_str());
     return luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
@@ -110,9 +110,9 @@ int MenuCompiler::FontColor(const char* key)
     if (!L)
         return -1;
     int value = -1;
-    lua_getglobal(L, "fontcolors");
+    uiGetGlobal(L, "fontcolors");
     if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, key);
+        uiGetField(L, -1, key);
         if (lua_type(L, -1) == LUA_TSTRING)
             value = ParseHex(lua_tostring(L, -1));
         lua_pop(L, 1);
@@ -139,37 +139,37 @@ void MenuCompiler::ApplyStyle(const MenuToken* nameToken)
         return;
     const int top = lua_gettop(L);
     std::string name(TokenText(nameToken));
-    lua_getglobal(L, "styles");
+    uiGetGlobal(L, "styles");
     if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, name.c_str());
+        uiGetField(L, -1, name.c_str());
         // An unknown style changes nothing.
         if (lua_istable(L, -1)) {
             MenuItem& item = uiPendingItem();
-            lua_getfield(L, -1, "color");
+            uiGetField(L, -1, "color");
             const char* colorName = lua_tostring(L, -1);
             item.textColor = m_arena.Number(colorName ? FontColor(colorName) : -1);
             lua_pop(L, 1);
-            lua_getfield(L, -1, "font");
+            uiGetField(L, -1, "font");
             const char* font = lua_tostring(L, -1);
             item.font = font ? m_arena.Copy(font, strlen(font)) : nullptr;
             lua_pop(L, 1);
-            lua_getfield(L, -1, "point");
+            uiGetField(L, -1, "point");
             item.pointSize = int(lua_tointeger(L, -1));
             lua_pop(L, 1);
-            lua_getfield(L, -1, "useFontZoom");
+            uiGetField(L, -1, "useFontZoom");
             item.useFontZoom = int(lua_tointeger(L, -1));
             lua_pop(L, 1);
-            lua_getfield(L, -1, "halign");
+            uiGetField(L, -1, "halign");
             item.textAlignH = AlignFromStyle(lua_tostring(L, -1));
             lua_pop(L, 1);
-            lua_getfield(L, -1, "valign");
+            uiGetField(L, -1, "valign");
             item.textAlignV = AlignFromStyle(lua_tostring(L, -1));
             lua_pop(L, 1);
-            lua_getfield(L, -1, "upper");
+            uiGetField(L, -1, "upper");
             if (!lua_isnil(L, -1))
                 item.upper = 1;
             lua_pop(L, 1);
-            lua_getfield(L, -1, "pad");
+            uiGetField(L, -1, "pad");
             if (lua_istable(L, -1))
                 for (int i = 0; i < 4; ++i) {
                     lua_rawgeti(L, -1, i + 1);
@@ -228,16 +228,17 @@ MenuItem* MenuCompiler::CloseItem(int type, MenuColumn* columns)
         if (L) {
             // Every list owns an empty table for its run-time state.
             lua_newtable(L);
-            lua_setglobal(L, AddressName("list", &item.table).c_str());
+            uiSetGlobal(L, AddressName("list", &item.table).c_str());
         }
     }
     if (item.highlightGroup && L) {
-        lua_getglobal(L, item.highlightGroup);
+        const UiLuaMenuScope scope(uiPendingMenu().name);
+        uiGetGlobal(L, item.highlightGroup);
         bool unset = lua_isnil(L, -1);
         lua_pop(L, 1);
         if (unset) {
             lua_pushlightuserdata(L, &item);
-            lua_setglobal(L, item.highlightGroup);
+            uiSetGlobal(L, item.highlightGroup);
         }
     }
     return &item;

@@ -63,7 +63,7 @@ void DrawSubtitles(const MenuItem* item, CResWebm* movie)
     lua_State* L = PellixGetLua();
     if (!L)
         return;
-    lua_getglobal(L, "movies");
+    uiGetGlobal(L, "movies");
     const bool table = lua_istable(L, -1);
     lua_pop(L, 1);
     if (!table)

@@ -30,7 +30,7 @@ bool ReadsTrue(const MenuVariant* v)
 
 lua_Number GlobalNumber(lua_State* L, const char* name)
 {
-    lua_getglobal(L, name);
+    uiGetGlobal(L, name);
     const lua_Number n = lua_tonumber(L, -1);
     lua_pop(L, 1);
     return n;
@@ -39,11 +39,11 @@ lua_Number GlobalNumber(lua_State* L, const char* name)
 // The first drawn item of a group claims the group while its global is nil.
 bool HoldsHighlightGroup(lua_State* L, MenuItem* item)
 {
-    lua_getglobal(L, item->highlightGroup);
+    uiGetGlobal(L, item->highlightGroup);
     bool holds = false;
     if (lua_isnil(L, -1)) {
         lua_pushlightuserdata(L, item);
-        lua_setglobal(L, item->highlightGroup);
+        uiSetGlobal(L, item->highlightGroup);
         holds = true;
     } else {
         holds = lua_touserdata(L, -1) == item;

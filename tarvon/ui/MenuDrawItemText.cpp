@@ -141,7 +141,7 @@ void uiDrawItemEdit(MenuItem* item, const GuiClip& rect, int alpha)
         return;
     std::string text;
     bool has = false;
-    lua_getglobal(L, item->var);
+    uiGetGlobal(L, item->var);
     if (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER) {
         size_t length = 0;
         const char* s = lua_tolstring(L, -1, &length);

@@ -397,7 +397,7 @@ bool uiActivateItem(MenuItem* item, int kind, int clicks)
     lua_State* L = PellixGetLua();
     bool done = false;
     if (item->toggle && L) {
-        lua_getglobal(L, item->toggle);
+        uiGetGlobal(L, item->toggle);
         int value = lua_tonumber(L, -1) == 0 ? 1 : 0;
         lua_pop(L, 1);
         uiSetGlobalInt(item->toggle, value);
@@ -405,7 +405,7 @@ bool uiActivateItem(MenuItem* item, int kind, int clicks)
     }
     if (item->highlightGroup && L) {
         lua_pushlightuserdata(L, item);
-        lua_setglobal(L, item->highlightGroup);
+        uiSetGlobal(L, item->highlightGroup);
         done = true;
     }
     if (kind == 1 || kind == 5) {
@@ -465,6 +465,7 @@ bool uiHandleEvent(SDL_Event* event)
 
 bool uiHandleMenuEvent(MenuRecord* menu, SDL_Event* e, const MenuRect& container)
 {
+    const UiLuaMenuScope scope(menu ? menu->name : nullptr);
     MenuInputState& in = g_input;
     if (uiIsTransitionRunning())
         return true;

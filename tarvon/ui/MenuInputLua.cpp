@@ -8,7 +8,7 @@ void uiSetGlobalInt(const char* name, int value)
 {
     if (lua_State* L = PellixGetLua()) {
         lua_pushinteger(L, value);
-        lua_setglobal(L, name);
+        uiSetGlobal(L, name);
     }
 }
 
@@ -16,7 +16,7 @@ void uiSetGlobalText(const char* name, const char* text)
 {
     if (lua_State* L = PellixGetLua()) {
         lua_pushstring(L, text);
-        lua_setglobal(L, name);
+        uiSetGlobal(L, name);
     }
 }
 
@@ -24,7 +24,7 @@ void uiSetGlobalNil(const char* name)
 {
     if (lua_State* L = PellixGetLua()) {
         lua_pushnil(L);
-        lua_setglobal(L, name);
+        uiSetGlobal(L, name);
     }
 }
 
@@ -34,7 +34,7 @@ std::string uiGlobalText(const char* name)
     lua_State* L = PellixGetLua();
     if (!L || !name)
         return text;
-    lua_getglobal(L, name);
+    uiGetGlobal(L, name);
     if (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER) {
         size_t n = 0;
         const char* s = lua_tolstring(L, -1, &n);
@@ -49,7 +49,7 @@ int uiGlobalInt(const char* name)
     lua_State* L = PellixGetLua();
     if (!L || !name)
         return 0;
-    lua_getglobal(L, name);
+    uiGetGlobal(L, name);
     lua_Number n = lua_tonumber(L, -1);
     lua_pop(L, 1);
     return n >= 2147483647.0 ? 2147483647 : n <= -2147483648.0 ? -2147483647 - 1 : n == n ? int(n) : 0;

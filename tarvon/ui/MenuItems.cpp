@@ -45,7 +45,7 @@ void uiBuildNameToItem()
     lua_State* L = PellixGetLua();
     if (L) {
         lua_newtable(L);
-        lua_setglobal(L, "nameToItem");
+        uiSetGlobal(L, "nameToItem");
     }
     for (int m = 0; m < uiGetMenuCount(); ++m) {
         MenuRecord* menu = uiGetMenu(m);
@@ -55,9 +55,9 @@ void uiBuildNameToItem()
                 continue;
             // Set through the table, never through Lua text built from the
             // name: a name is menu data and must not become code.
-            lua_getglobal(L, "nameToItem");
+            uiGetGlobal(L, "nameToItem");
             lua_pushlightuserdata(L, item);
-            lua_setfield(L, -2, item->name);
+            uiSetField(L, -2, item->name);
             lua_pop(L, 1);
         }
     }
@@ -69,29 +69,30 @@ void uiComputeMenuSizes()
         MenuRecord* menu = uiGetMenu(m);
         if (menu->width != 0 && menu->height != 0)
             continue;
-        MenuRect united;
+        // In 64 bits: areas set at run time are not bound like the text's.
+        long long left = 0, top = 0, right = 0, bottom = 0;
         bool any = false;
-        int minLeft = INT_MAX, minTop = INT_MAX;
+        long long minLeft = INT_MAX, minTop = INT_MAX;
         for (MenuItem* item = menu->items; item; item = item->next) {
-            minLeft = std::min(minLeft, item->x);
-            minTop = std::min(minTop, item->y);
-            MenuRect r{item->x, item->y, item->x + item->width, item->y + item->height};
-            if (r.IsEmpty())
+            minLeft = std::min<long long>(minLeft, item->x);
+            minTop = std::min<long long>(minTop, item->y);
+            const long long r = (long long)item->x + item->width, b = (long long)item->y + item->height;
+            if (r <= item->x || b <= item->y)
                 continue;
             if (!any) {
-                united = r;
+                left = item->x, top = item->y, right = r, bottom = b;
                 any = true;
             } else {
-                united.left = std::min(united.left, r.left);
-                united.top = std::min(united.top, r.top);
-                united.right = std::max(united.right, r.right);
-                united.bottom = std::max(united.bottom, r.bottom);
+                left = std::min<long long>(left, item->x);
+                top = std::min<long long>(top, item->y);
+                right = std::max(right, r);
+                bottom = std::max(bottom, b);
             }
         }
         if (minLeft == INT_MAX)
             minLeft = minTop = 0;
-        menu->width = united.Width() + minLeft;
-        menu->height = united.Height() + minTop;
+        menu->width = int(std::clamp<long long>(right - left + minLeft, INT_MIN, INT_MAX));
+        menu->height = int(std::clamp<long long>(bottom - top + minTop, INT_MIN, INT_MAX));
     }
 }
 
@@ -100,10 +101,10 @@ MenuItem* uiFindItem(const char* name)
     lua_State* L = PellixGetLua();
     if (!L || !name)
         return nullptr;
-    lua_getglobal(L, "nameToItem");
+    uiGetGlobal(L, "nameToItem");
     MenuItem* item = nullptr;
     if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, name);
+        uiGetField(L, -1, name);
         item = static_cast<MenuItem*>(lua_touserdata(L, -1));
         lua_pop(L, 1);
     }
@@ -120,7 +121,7 @@ bool uiIsItemEnabled(MenuItem* item)
     lua_State* L = PellixGetLua();
     if (L) {
         lua_pushinteger(L, item->instanceId);
-        lua_setglobal(L, "instanceId");
+        uiSetGlobal(L, "instanceId");
     }
     return uiCallLuaInt(item->enabled) != 0;
 }

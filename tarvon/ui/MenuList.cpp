@@ -73,26 +73,26 @@ int DynamicRowHeight(const RowState& s)
 
 void WriteRowTop(lua_State* L, const RowState& s)
 {
-    lua_getglobal(L, "listMetaInfo");
+    uiGetGlobal(L, "listMetaInfo");
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         lua_newtable(L);
         lua_pushvalue(L, -1);
-        lua_setglobal(L, "listMetaInfo");
+        uiSetGlobal(L, "listMetaInfo");
     }
-    lua_getfield(L, -1, s.list->name);
+    uiGetField(L, -1, s.list->name);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         lua_newtable(L);
         lua_pushvalue(L, -1);
-        lua_setfield(L, -3, s.list->name);
+        uiSetField(L, -3, s.list->name);
     }
-    lua_getfield(L, -1, "rowPosY");
+    uiGetField(L, -1, "rowPosY");
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         lua_newtable(L);
         lua_pushvalue(L, -1);
-        lua_setfield(L, -3, "rowPosY");
+        uiSetField(L, -3, "rowPosY");
     }
     lua_pushinteger(L, s.y - s.list->scrollPosition);
     lua_rawseti(L, -2, s.row);
@@ -145,9 +145,9 @@ void DrawRow(lua_State* L, void* userData)
     RowState& s = *static_cast<RowState*>(userData);
     MenuItem* list = s.list;
     lua_pushvalue(L, -2);
-    lua_setglobal(L, "rowNumber");
+    uiSetGlobal(L, "rowNumber");
     lua_pushinteger(L, s.selected);
-    lua_setglobal(L, "rowSelected");
+    uiSetGlobal(L, "rowSelected");
     list->currentRow = s.row;
     if (list->name)
         WriteRowTop(L, s);
@@ -166,7 +166,7 @@ void DrawRow(lua_State* L, void* userData)
 
     char name[64];
     ListStateName(list, name);
-    lua_getglobal(L, name);
+    uiGetGlobal(L, name);
     if (lua_istable(L, -1)) {
         lua_pushinteger(L, rowWidth != 0 ? rowWidth : rowHeight);
         lua_rawseti(L, -2, s.row);
@@ -235,7 +235,7 @@ bool uiDrawListRows(MenuItem* list, const GuiClip& rect, int alpha, MenuRecord* 
     if (step != 0 && list->scrollPosition != list->height - list->contentExtent)
         s.y = step * (list->scrollPosition / step);
     if (list->var) {
-        lua_getglobal(L, list->var);
+        uiGetGlobal(L, list->var);
         list->selectedRow = int(lua_tonumber(L, -1));
         lua_pop(L, 1);
     }

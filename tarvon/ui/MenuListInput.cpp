@@ -36,7 +36,7 @@ BarPart PartAt(const MenuItem* item, const MenuRect& origin, int x, int y)
 // Pushes the list's row table; false (nothing pushed) when it is missing.
 bool PushRowTable(lua_State* L, const MenuItem* list)
 {
-    lua_getglobal(L, uiListTableName(list).c_str());
+    uiGetGlobal(L, uiListTableName(list).c_str());
     if (lua_istable(L, -1))
         return true;
     lua_pop(L, 1);

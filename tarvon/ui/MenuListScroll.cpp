@@ -55,7 +55,7 @@ bool uiCallScrollbarFunc(MenuItem* item)
     if (!L || !item->scrollbarFunc)
         return true;
     const int top = lua_gettop(L);
-    lua_getglobal(L, item->scrollbarFunc);
+    uiGetGlobal(L, item->scrollbarFunc);
     lua_pushinteger(L, item->scrollPosition);
     lua_pushinteger(L, item->height);
     lua_pushinteger(L, item->contentExtent);
@@ -76,7 +76,7 @@ int uiMeasureItemText(const MenuItem* cell, int width)
         lua_State* L = PellixGetLua();
         if (cell->text || !cell->var || !L)
             return 0;
-        lua_getglobal(L, cell->var);
+        uiGetGlobal(L, cell->var);
         const bool has = lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER;
         if (has)
             text = lua_tostring(L, -1);

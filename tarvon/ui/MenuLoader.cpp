@@ -7,6 +7,7 @@
 #include "tarvon/ui/MenuHooks.h"
 #include "tarvon/ui/MenuItems.h"
 #include "tarvon/ui/MenuLexer.h"
+#include "tarvon/ui/MenuLua.h"
 #include "tarvon/ui/MenuParser.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tarvon/ui/VastriumLibrary.h"
@@ -121,7 +122,7 @@ void uiStartInterface(const char* languageCode)
             lua_pushstring(L, languageCode);
         else
             lua_pushnil(L);
-        lua_setglobal(L, "uiTranslationFile");
+        uiSetGlobal(L, "uiTranslationFile");
     }
     // The scripts of "includes" already call the library.
     uiRegisterLuaFunctions();

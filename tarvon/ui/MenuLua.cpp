@@ -5,6 +5,10 @@
 
 #include <lua.hpp>
 
+namespace {
+const char* g_luaMenu = nullptr;
+} // namespace
+
 int LuaErrorTraceback(lua_State* L)
 {
     const char* message = lua_tostring(L, 1);
@@ -16,9 +20,102 @@ int LuaErrorTraceback(lua_State* L)
             traceback = t;
     }
     lua_pop(L, 1);
-    PellixLog("%s\n%s\n", error.c_str(), traceback.c_str());
+    if (g_luaMenu != nullptr)
+        PellixLog("menu %s: %s\n%s\n", g_luaMenu, error.c_str(), traceback.c_str());
+    else
+        PellixLog("%s\n%s\n", error.c_str(), traceback.c_str());
     lua_settop(L, 1);
     return 1;
+}
+
+namespace {
+
+// The raw operations, run inside lua_pcall so that a metamethod's error
+// unwinds to the call and not through the engine.
+int GetGlobalThunk(lua_State* L)
+{
+    lua_getglobal(L, lua_tostring(L, 1));
+    return 1;
+}
+
+int SetGlobalThunk(lua_State* L)
+{
+    lua_pushvalue(L, 1);
+    lua_setglobal(L, lua_tostring(L, 2));
+    return 0;
+}
+
+int GetFieldThunk(lua_State* L)
+{
+    lua_gettable(L, 1);
+    return 1;
+}
+
+int SetFieldThunk(lua_State* L)
+{
+    lua_settable(L, 1);
+    return 0;
+}
+
+// Logs and pops the error value of a failed protected access.
+void AccessFailed(lua_State* L, const char* what, const char* name)
+{
+    const char* error = lua_tostring(L, -1);
+    PellixLog("menu %s: Lua error %s \"%s\": %s\n", g_luaMenu ? g_luaMenu : "(none)", what, name ? name : "",
+              error ? error : "(error object is not a string)");
+    lua_pop(L, 1);
+}
+
+} // namespace
+
+const char* uiSetLuaMenuContext(const char* menuName)
+{
+    const char* previous = g_luaMenu;
+    g_luaMenu = menuName;
+    return previous;
+}
+
+void uiGetGlobal(lua_State* L, const char* name)
+{
+    lua_pushcfunction(L, &GetGlobalThunk);
+    lua_pushstring(L, name ? name : "");
+    if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
+        AccessFailed(L, "reading global", name);
+        lua_pushnil(L);
+    }
+}
+
+void uiSetGlobal(lua_State* L, const char* name)
+{
+    lua_pushcfunction(L, &SetGlobalThunk);
+    lua_insert(L, -2);
+    lua_pushstring(L, name ? name : "");
+    if (lua_pcall(L, 2, 0, 0) != LUA_OK)
+        AccessFailed(L, "setting global", name);
+}
+
+void uiGetField(lua_State* L, int index, const char* key)
+{
+    index = lua_absindex(L, index);
+    lua_pushcfunction(L, &GetFieldThunk);
+    lua_pushvalue(L, index);
+    lua_pushstring(L, key ? key : "");
+    if (lua_pcall(L, 2, 1, 0) != LUA_OK) {
+        AccessFailed(L, "reading field", key);
+        lua_pushnil(L);
+    }
+}
+
+void uiSetField(lua_State* L, int index, const char* key)
+{
+    index = lua_absindex(L, index);
+    lua_pushcfunction(L, &SetFieldThunk);
+    lua_pushvalue(L, index);
+    lua_pushstring(L, key ? key : "");
+    lua_pushvalue(L, -4);  // the value
+    if (lua_pcall(L, 3, 0, 0) != LUA_OK)
+        AccessFailed(L, "setting field", key);
+    lua_pop(L, 1);
 }
 
 bool uiProtectedCall(lua_State* L, int nargs, int nresults)
@@ -166,7 +263,7 @@ std::string uiLuaTranslate(const char* text, size_t length)
     lua_State* L = PellixGetLua();
     if (!L)
         return result;
-    lua_getglobal(L, "t");
+    uiGetGlobal(L, "t");
     if (!lua_isfunction(L, -1)) {
         lua_pop(L, 1);
         return result;

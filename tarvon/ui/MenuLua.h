@@ -18,6 +18,30 @@ int LuaErrorTraceback(lua_State* L);
 // values are left, on failure nothing is left and false is returned.
 bool uiProtectedCall(lua_State* L, int nargs, int nresults);
 
+// Table access that may run metamethods from menu code, protected: an error
+// is logged with the menu in hand (see uiSetLuaMenuContext) and the program
+// goes on. The readers leave the value, or nil on error, on the stack; the
+// writers pop the value at the top of the stack.
+void uiGetGlobal(lua_State* L, const char* name);
+void uiSetGlobal(lua_State* L, const char* name);
+void uiGetField(lua_State* L, int index, const char* key);
+void uiSetField(lua_State* L, int index, const char* key);
+// The menu whose Lua runs now, named in error lines (null: none); the
+// previous one is returned so that a scope can put it back.
+const char* uiSetLuaMenuContext(const char* menuName);
+
+// Names the menu in Lua error lines for the length of a scope.
+class UiLuaMenuScope {
+public:
+    explicit UiLuaMenuScope(const char* menuName) : m_previous(uiSetLuaMenuContext(menuName)) {}
+    ~UiLuaMenuScope() { uiSetLuaMenuContext(m_previous); }
+    UiLuaMenuScope(const UiLuaMenuScope&) = delete;
+    UiLuaMenuScope& operator=(const UiLuaMenuScope&) = delete;
+
+private:
+    const char* m_previous;
+};
+
 void uiRunLuaRef(int ref);
 int uiCallLuaInt(int ref);
 float uiCallLuaFloat(int ref);

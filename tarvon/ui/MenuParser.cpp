@@ -8,6 +8,7 @@
 #include "tarvon/ui/MenuTokens.h"
 #include "tarvon/ui/MenuTypes.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -88,6 +89,15 @@ bool StartsNumber(int token)
 }
 
 // Figures read as a decimal number, saturated rather than overflowing.
+// Positions and sizes from the text are kept within a million pixels either
+// way, so that the sums the layout makes of a few of them cannot overflow.
+constexpr int kMaxMenuCoordinate = 1 << 20;
+
+int Coordinate(int value)
+{
+    return std::clamp(value, -kMaxMenuCoordinate, kMaxMenuCoordinate);
+}
+
 int DecimalValue(const MenuToken* token)
 {
     long long value = 0;
@@ -363,7 +373,7 @@ bool MenuParser::ParseFourNumbers(int out[4], Number* first, Number* last)
     for (int i = 0; i < 4; ++i) {
         if (!ParseNumber(&n[i]))
             return false;
-        out[i] = n[i].value;
+        out[i] = Coordinate(n[i].value);
     }
     if (first)
         *first = n[0];
@@ -515,8 +525,8 @@ bool MenuParser::ParseMenuOption()
     case TK_OFFSET:
         if (!ParseNumber(&a) || !ParseNumber(&b))
             return false;
-        menu.offsetX = a.value;
-        menu.offsetY = b.value;
+        menu.offsetX = Coordinate(a.value);
+        menu.offsetY = Coordinate(b.value);
         return true;
     case TK_ALIGN:
         return ParseAlign(&menu.alignH) && ParseAlign(&menu.alignV);
@@ -526,8 +536,8 @@ bool MenuParser::ParseMenuOption()
     case TK_SIZE:
         if (!ParseNumber(&a) || !ParseNumber(&b))
             return false;
-        menu.width = a.value;
-        menu.height = b.value;
+        menu.width = Coordinate(a.value);
+        menu.height = Coordinate(b.value);
         return true;
     default:
         return false;

@@ -266,14 +266,14 @@ void uiSaveMenuStack()
     for (int i = 0; i < g_depth; ++i) {
         lua_newtable(L);
         lua_pushstring(L, g_stack[i]->name ? g_stack[i]->name : "");
-        lua_setfield(L, -2, "name");
+        uiSetField(L, -2, "name");
         lua_pushinteger(L, g_stack[i]->state);
-        lua_setfield(L, -2, "state");
+        uiSetField(L, -2, "state");
         lua_pushinteger(L, g_stack[i]->panel);
-        lua_setfield(L, -2, "panel");
+        uiSetField(L, -2, "panel");
         lua_rawseti(L, -2, i + 1);
     }
-    lua_setglobal(L, "uiMenuStack");
+    uiSetGlobal(L, "uiMenuStack");
 }
 
 void uiRestoreMenuStack()
@@ -281,15 +281,15 @@ void uiRestoreMenuStack()
     lua_State* L = PellixGetLua();
     if (!L)
         return;
-    lua_getglobal(L, "uiMenuStack");
+    uiGetGlobal(L, "uiMenuStack");
     if (lua_istable(L, -1)) {
         int n = int(lua_rawlen(L, -1));
         for (int i = 1; i <= n && g_depth < MENU_STACK_MAX; ++i) {
             lua_rawgeti(L, -1, i);
             if (lua_istable(L, -1)) {
-                lua_getfield(L, -1, "name");
-                lua_getfield(L, -2, "state");
-                lua_getfield(L, -3, "panel");
+                uiGetField(L, -1, "name");
+                uiGetField(L, -2, "state");
+                uiGetField(L, -3, "panel");
                 const char* name = lua_tostring(L, -3);
                 int state = int(lua_tointeger(L, -2));
                 int panel = int(lua_tointeger(L, -1));

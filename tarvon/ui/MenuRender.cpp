@@ -136,6 +136,7 @@ void uiDrawMenu(MenuRecord* menu, const MenuRect& screen)
 {
     if (!menu)
         return;
+    const UiLuaMenuScope scope(menu->name);
     if (menu->enabled != 0 && uiCallLuaInt(menu->enabled) == 0)
         return;
     const MenuRect placed = uiGetMenuOrigin(menu, screen);

@@ -136,7 +136,7 @@ void uiShowItemTooltip(MenuItem* item, const MenuRect& itemRect, int alpha)
     lua_State* L = PellixGetLua();
     if (L) {
         lua_pushinteger(L, item->instanceId);
-        lua_setglobal(L, "instanceId");
+        uiSetGlobal(L, "instanceId");
     }
     const std::string text = uiVariantText(item->tooltip);
     CVidTextFont font;

@@ -176,7 +176,7 @@ int EnterEdit(lua_State* L)
             if (item->var == nullptr || strcasecmp(item->var, var) != 0)
                 continue;
             lua_pushstring(L, text != nullptr ? text : "");
-            lua_setglobal(L, item->var);
+            uiSetGlobal(L, item->var);
         }
     }
     return 0;
@@ -352,6 +352,6 @@ void uiRegisterAutomationFunctions(lua_State* L)
     };
     for (const luaL_Reg& f : kFunctions) {
         lua_pushcfunction(L, f.func);
-        lua_setglobal(L, f.name);
+        uiSetGlobal(L, f.name);
     }
 }

@@ -54,7 +54,7 @@ bool WalkRows(MenuItem* list, int originX, int originY, int& count,
     if (L == nullptr || list->table == 0)
         return false;
     if (list->var != nullptr) {
-        lua_getglobal(L, list->var);
+        uiGetGlobal(L, list->var);
         if (lua_type(L, -1) == LUA_TNUMBER)
             list->selectedRow = int(lua_tointeger(L, -1));
         lua_pop(L, 1);
@@ -73,10 +73,10 @@ bool WalkRows(MenuItem* list, int originX, int originY, int& count,
     while (!stopped && lua_next(L, rows) != 0) {
         lua_pop(L, 1); // the row value; the cells read their own globals
         lua_pushvalue(L, -1);
-        lua_setglobal(L, "rowNumber");
+        uiSetGlobal(L, "rowNumber");
         ++count;
         lua_pushinteger(L, count);
-        lua_setglobal(L, "rowSelected");
+        uiSetGlobal(L, "rowSelected");
         list->currentRow = count;
         RowBox box{originX + list->x, top, RowHeight(list)};
         stopped = onRow(count, box);

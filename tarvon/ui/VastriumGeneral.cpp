@@ -113,7 +113,7 @@ int Log(lua_State* L)
     PellixLog("LUA: %s\n", text);
     if (uiVastriumHooks().automationOn()) {
         std::string copy = text;
-        lua_getglobal(L, "log");
+        uiGetGlobal(L, "log");
         lua_pushstring(L, copy.c_str());
         if (lua_pcall(L, 1, 0, 0) != LUA_OK)
             lua_pop(L, 1);

@@ -227,7 +227,7 @@ void uiRegisterLuaFunctions()
     for (const std::string& name : uiLuaFunctionNames()) {
         std::string global = "Vastrium_" + name;
         lua_pushcfunction(L, FunctionFor(name));
-        lua_setglobal(L, global.c_str());
+        uiSetGlobal(L, global.c_str());
     }
     uiRegisterSettingsFunctions(L);
     uiRegisterAutomationFunctions(L);
@@ -237,7 +237,7 @@ void uiPushInfoPopup(int strref)
 {
     if (lua_State* L = PellixGetLua()) {
         lua_pushinteger(L, strref);
-        lua_setglobal(L, "TEXT_popup_info");
+        uiSetGlobal(L, "TEXT_popup_info");
     }
     uiPushMenu("POPUP_INFO");
 }

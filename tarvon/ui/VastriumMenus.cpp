@@ -247,10 +247,10 @@ int GetListHeight(lua_State* L)
             lua_pushnil(L);
             while (lua_next(L, -2)) {
                 lua_pushvalue(L, -2);
-                lua_setglobal(L, "rowNumber");
+                uiSetGlobal(L, "rowNumber");
                 ++count;
                 lua_pushinteger(L, count);
-                lua_setglobal(L, "rowSelected");
+                uiSetGlobal(L, "rowSelected");
                 list->currentRow = count;
                 sum += uiListRowHeight(list);
                 lua_pop(L, 1);
@@ -296,7 +296,7 @@ int InstanceAnimation(lua_State* L)
     const char* templateName = VasTextFromTop(L, 8);
     if (!templateName)
         return 0;
-    lua_getglobal(L, "currentAnimationID");
+    uiGetGlobal(L, "currentAnimationID");
     int id = VasInt(L, -1);
     lua_pop(L, 1);
     int px = x, py = y;

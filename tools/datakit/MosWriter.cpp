@@ -26,7 +26,7 @@ std::string WriteMosV1(const MosV1& mos)
         }
     uint32_t offset = 0;
     for (size_t b = 0; b < blocks; ++b) {
-        w.U32(offset);
+        w.U32(mos.sharedPixels ? 0 : offset);
         offset += uint32_t(b < mos.pixels.size() ? mos.pixels[b].size() : 0);
     }
     for (size_t b = 0; b < blocks && b < mos.pixels.size(); ++b)

@@ -18,6 +18,9 @@ struct MosV1 {
     // entries 0) and the block's pixel indexes, rows top to bottom.
     std::vector<std::vector<uint32_t>> palettes;
     std::vector<std::vector<uint8_t>> pixels;
+    // Every block reads its pixels from the start of the pixel data (the
+    // first entry of `pixels`), as damaged or hostile files may.
+    bool sharedPixels = false;
 };
 
 std::string WriteMosV1(const MosV1& mos);

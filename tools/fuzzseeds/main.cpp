@@ -1,11 +1,7 @@
 // fuzzseeds OUTPUT_DIR: writes the seed corpora of the fuzz targets, one
 // folder per target (OUTPUT_DIR/fuzz_ids/...), made by the data-kit writers.
 
-#include "tools/datakit/AreaSamples.h"
-#include "tools/datakit/BmpWriter.h"
-#include "tools/datakit/IdsWriter.h"
-#include "tools/datakit/ObjectControlWriter.h"
-#include "tools/datakit/TwoDAWriter.h"
+#include "tools/fuzzseeds/FuzzSeeds.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -14,115 +10,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using datakit::IdsWriter;
-using datakit::TwoDAWriter;
 
 namespace {
-
-std::vector<std::string> IdsSeeds()
-{
-    return {
-        IdsWriter().Build(),
-        IdsWriter()
-            .Entry(0x4000, "True()", IdsWriter::kHex)
-            .Entry(0x4089, "OR(I:OrCount*)", IdsWriter::kHex)
-            .Entry(0x0002, "Attacked(O:Object*)", IdsWriter::kHex)
-            .Build(),
-        IdsWriter().Entry(0, "ANYONE").Entry(2, "PC").Entry(30, "GOODCUTOFF").Entry(255, "ENEMY").Build(),
-        IdsWriter().Entry(8, "OCTAL", IdsWriter::kOctal).Entry(-1, "NEGATIVE").Line("").Line("12").Build(),
-        IdsWriter().Entry(3, "CRLF").Line("4294967296 WIDE").CarriageReturns().Build(),
-        IdsWriter().Entry(1, "FIRST").Entry(65535, "TOP").Entry(70000, "BEYOND").Build(),
-    };
-}
-
-std::vector<std::string> ObjectControlSeeds()
-{
-    using datakit::ObjectControlWriter;
-    return {
-        ObjectControlWriter().Build(),
-        ObjectControlWriter().Change(40, 0x00700001, 33, 0x00900000, 0).Build(),
-        ObjectControlWriter()
-            .Area("AR1000", 22, 2004)
-            .Change(22, 0x000107D5, 33, 0x00900000, 0)
-            .Change(22, 0x000207D6, 11, 0x00900001, 1)
-            .Build(),
-        ObjectControlWriter()
-            .Area("AR0100", 11, 2000)
-            .Area("AR1000", 22, 7000)
-            .Area("AR2000", 22, 1)
-            .Change(11, 0x00030FA0, 33, 0x00900002, 0)
-            .Change(22, 0x00041B59, 33, 0x00900003, 0)
-            .Build(),
-        ObjectControlWriter().Area("AR0100XYZ", 11, 2000).Build(),
-        ObjectControlWriter().Change(40, 0x00700002, 33, 0x00900004, 0).ChangeCount(3).Build(),
-    };
-}
-
-// Search bitmaps: 4 and 8 bits, a small map with walls and grades, one
-// wider than the 320-cell grid, and a run-length compressed one.
-std::vector<std::string> SearchMapSeeds()
-{
-    auto image = [](int width, int height, int bits) {
-        datakit::BmpImage bmp;
-        bmp.width = width;
-        bmp.height = height;
-        bmp.bits = bits;
-        for (int i = 0; i < (bits == 4 ? 16 : 256); ++i)
-            bmp.palette.push_back(uint32_t(i) * 0x010101u);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const int cls = (x % 7 == 3 && y % 5 != 2) ? 0 : 1 + (x + y) % 6;
-                bmp.pixels.push_back(uint8_t(bits == 8 ? cls << 4 | (x % 16) : cls));
-            }
-        return datakit::WriteBmp(bmp);
-    };
-    return {
-        image(16, 12, 4),
-        image(24, 20, 8),
-        image(330, 3, 4),
-        datakit::WriteBmpRle8(4, 2, {0, 0x101010, 0x202020}, {4, 1, 0, 0, 2, 2, 2, 0, 0, 1}),
-    };
-}
-
-// The rule tables' fuzz input: table texts joined by zero bytes, in the
-// target's order (KitList, SMTABLES, PPBEHAVE, CONCENTR, DMGTYPES, SPEECH,
-// STARTARE, STARTPOS, AREANODE, FOGAREA, FOGPT, SndResRf, SndEnvrn, EXTSPEED,
-// SAVENAME).
-std::vector<std::string> RuleTableSeeds()
-{
-    auto join = [](const std::vector<std::string>& tables) {
-        std::string out;
-        for (size_t i = 0; i < tables.size(); ++i)
-            out += (i ? std::string(1, '\0') : std::string()) + tables[i];
-        return out;
-    };
-    const std::string kits = TwoDAWriter("*")
-                                 .Columns({"ROWNAME", "A", "B", "C", "ABILITIES", "PROF", "D", "CLASS", "KITIDS"})
-                                 .Row("0", {"NO_KIT", "0", "0", "0", "*", "0", "0", "0", "0x0"})
-                                 .Row("1", {"BATTLEMAGE", "0", "0", "0", "SPEECH", "60", "0", "1", "0x4001"})
-                                 .Build();
-    const std::string speech =
-        TwoDAWriter("0").Columns({"FIRST", "COUNT"}).Row("0", {"40", "34"}).Row("1", {"-1", "5"}).Build();
-    const std::string fog = TwoDAWriter("-1")
-                                .Columns({"CONTRAST", "INNER_RED", "INNER_GREEN", "INNER_BLUE", "ALPHA"})
-                                .Row("AR0100", {"-1", "300", "0", "0", "-1"})
-                                .Build();
-    const std::string sounds = TwoDAWriter("****").Columns({"ENVIRONMENT"}).Row("SND", {"CAVE"}).Build();
-    const std::string environments =
-        TwoDAWriter("****").Columns({"ENVIRONMENT", "DECAY", "VOLUME"}).Row("CAVE", {"40", "0", "2.5"}).Build();
-    return {
-        join({kits, TwoDAWriter().Columns({"T"}).Row("0", {"KitList"}).Build(), speech, speech,
-              TwoDAWriter().Columns({"A", "B", "C", "D"}).Row("0", {"longername", "x", "y", "4"}).Build(), speech,
-              TwoDAWriter().Columns({"VALUE"}).Row("START_AREA", {"ar0100long"}).Build(),
-              TwoDAWriter("0").Columns({"1", "2"}).Row("START_XPOS", {"5", "x"}).Build(),
-              TwoDAWriter("0").Columns({"VALUE"}).Row("AR0100", {"0"}).Build(), fog,
-              TwoDAWriter("-1").Columns({"AMOUNT", "DURATION"}).Row("P", {"3", "-1"}).Build(), sounds,
-              environments, TwoDAWriter("****").Columns({"SPEED"}).Row("100", {"9"}).Build(),
-              TwoDAWriter().Columns({"A"}).Row("0", {"1"}).Build()}),
-        join({kits, speech}),
-        std::string(),
-    };
-}
 
 bool WriteSeeds(const fs::path& folder, const std::vector<std::string>& seeds)
 {
@@ -149,12 +38,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path root(argv[1]);
-    if (!WriteSeeds(root / "fuzz_ids", IdsSeeds()) || !WriteSeeds(root / "fuzz_area", datakit::SampleAreaFiles())
-        || !WriteSeeds(root / "fuzz_object_control", ObjectControlSeeds())
-        || !WriteSeeds(root / "fuzz_rule_tables", RuleTableSeeds())
-        || !WriteSeeds(root / "fuzz_search_map", SearchMapSeeds())) {
-        std::fprintf(stderr, "fuzzseeds: cannot write under %s\n", argv[1]);
-        return 1;
-    }
+    for (const fuzzseeds::SeedSet& set : fuzzseeds::SeedSets())
+        if (!WriteSeeds(root / set.target, set.make())) {
+            std::fprintf(stderr, "fuzzseeds: cannot write under %s\n", argv[1]);
+            return 1;
+        }
     return 0;
 }

@@ -9,7 +9,9 @@
 #include "pellix/app/FrameRate.h"
 #include "pellix/sound/SoundServices.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/screens/CScreenStart.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/screens/CTarvonProjector.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuEngineWiring.h"
 #include "tarvon/ui/MenuInput.h"
@@ -156,6 +158,15 @@ TEST_F(CTarvonPellixWiringTest, LibraryFunctionsAnswerFromTheApplication)
 
     app.m_pGame->GetWorldTimer()->m_gameTime = 150;
     EXPECT_EQ(std::stoul(Lua("Vastrium_GetGameTicks()")), 150u * PellixGetFrameRate() * 2);
+
+    // The movie screen's movie, only while that screen shows.
+    app.m_pProjector->m_movie = "INTRO123";
+    EXPECT_EQ(Lua("Vastrium_GetCurrentMovie()"), "nil");
+    app.SelectEngine(app.m_pProjector);
+    EXPECT_EQ(Lua("Vastrium_GetCurrentMovie()"), "INTRO123");
+    app.m_pProjector->m_movie = "";
+    EXPECT_EQ(Lua("Vastrium_GetCurrentMovie()"), "nil");
+    app.SelectEngine(app.m_pScreenStart);
 
     Lua("Vastrium_DisplayString('the gate opens')");
     ASSERT_FALSE(app.m_pScreenWorld->m_messageLog.IsEmpty());

@@ -258,13 +258,13 @@ TEST(AcmDecoderTest, OddRequestsAreServedEven)
 
 TEST(AcmDecoderTest, BadHeadersFailWithZeroOutputs)
 {
-    auto header = [](uint32_t sig, int version, int level, int rows) {
+    auto header = [](uint32_t sig, int version, int level, int rows, int channels = 2, int rate = 22050) {
         datakit::AcmBitWriter b;
         b.Bits(sig, 24);
         b.Bits(uint32_t(version), 8);
         b.Bits(100, 32);
-        b.Bits(2, 16);
-        b.Bits(22050, 16);
+        b.Bits(uint32_t(channels), 16);
+        b.Bits(uint32_t(rate), 16);
         b.Bits(uint32_t(level), 4);
         b.Bits(uint32_t(rows), 12);
         return b.Finish() + std::string(64, '\0');
@@ -275,6 +275,8 @@ TEST(AcmDecoderTest, BadHeadersFailWithZeroOutputs)
         {"no rows", header(0x032897, 1, 4, 0)},
         {"huge block", header(0x032897, 1, 15, 4095)},
         {"empty file", ""},
+        {"no channels", header(0x032897, 1, 4, 16, 0, 22050)},
+        {"no sample rate", header(0x032897, 1, 4, 16, 2, 0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

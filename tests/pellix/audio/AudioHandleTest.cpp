@@ -95,11 +95,14 @@ TEST_F(AudioHandleTest, CorruptHeadersLeaveAHandleThatReadsNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LogCapture log;
-        const int h = audioOpen(m_dir.WriteFile("bad.acm", c.bytes).c_str(), kAudioOpenBinary);
+        const std::string path = m_dir.WriteFile("bad.acm", c.bytes);
+        const int h = audioOpen(path.c_str(), kAudioOpenBinary);
         ASSERT_GE(h, 1);
         char buf[256];
         EXPECT_EQ(audioRead(h, buf, sizeof buf), 0);
         EXPECT_FALSE(log.Lines().empty());
+        // The refusal names the file it refused.
+        EXPECT_TRUE(log.Contains("audioOpen: " + path + " refused: "));
         audioClose(h);
     }
 }

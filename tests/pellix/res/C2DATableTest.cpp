@@ -1,4 +1,5 @@
 #include "pellix/res/C2DATable.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -109,4 +110,39 @@ TEST(C2DATableTest, EmptyAndOddTexts)
         big += "r 1\n";
     Load(t, big);
     EXPECT_EQ(t.GetRowCount(), C2DATable::kMaxCount);
+}
+
+TEST(C2DATableTest, GridsOverTheCellBudgetAreRefusedInBothForms)
+{
+    // 20,000 labels and 20,000 rows in about 80 KB of text ask for 400
+    // million cells.
+    auto text = [](int columns, int rows) {
+        std::string t = "2DA V1.0\n*\n";
+        for (int i = 0; i < columns; ++i)
+            t += "c ";
+        t += "\n";
+        for (int j = 0; j < rows; ++j)
+            t += "r\n";
+        return t;
+    };
+    const std::string huge = text(20000, 20000);
+    EXPECT_LT(huge.size(), 81000u);
+    for (bool lineRest : {false, true}) {
+        C2DATable table;
+        LogCapture log;
+        if (lineRest)
+            table.LoadLineRestText(huge.data(), huge.size());
+        else
+            table.LoadText(huge.data(), huge.size());
+        EXPECT_EQ(table.GetRowCount(), 0) << lineRest;
+        EXPECT_EQ(table.GetColumnCount(), 0) << lineRest;
+        EXPECT_TRUE(log.Contains("2DA: (unnamed) refused: ")) << lineRest;
+        EXPECT_TRUE(log.Contains("rows is over the table budget")) << lineRest;
+    }
+    // A large real-sized table still loads whole.
+    const std::string big = text(300, 3000);
+    C2DATable table;
+    table.LoadText(big.data(), big.size());
+    EXPECT_EQ(table.GetColumnCount(), 301);
+    EXPECT_EQ(table.GetRowCount(), 3000);
 }

@@ -56,3 +56,24 @@ TEST(CMemINITest, SectionsMergeWithoutRegardToCaseAndReadingAgainStartsOver)
     EXPECT_EQ(ini.GetCurrentSection(), nullptr);
     EXPECT_EQ(ini.FindSection("anim"), nullptr);
 }
+
+TEST(CMemINITest, ManySectionsAndKeysMergeAsFewDo)
+{
+    // 20,000 sections, each named twice in different case with a key given
+    // twice: every repeat merges into the first, the last value wins.
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "[s" + std::to_string(i) + "]\nkey=a\nK" + std::to_string(i) + "=1\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "[S" + std::to_string(i) + "]\nKEY=b\n";
+    CMemINI ini;
+    EXPECT_EQ(Read(ini, text), 60000);
+    EXPECT_EQ(ini.GetSectionCount(), 20000u);
+    for (int i : {0, 9999, 19999}) {
+        CMemINISection* s = ini.FindSection(("s" + std::to_string(i)).c_str());
+        ASSERT_NE(s, nullptr) << i;
+        EXPECT_EQ(s->GetCount(), 2u) << i;
+        EXPECT_EQ(s->FindValue("key")->m_value, "b") << i;
+        EXPECT_EQ(s->m_name, ("s" + std::to_string(i)).c_str()) << i;
+    }
+}

@@ -1,5 +1,6 @@
 #include "pellix/res/CResBitmap.h"
 #include "tests/pellix/res/Bytes.h"
+#include "tests/support/LogCapture.h"
 #include "tools/datakit/BmpWriter.h"
 
 #include <gtest/gtest.h>
@@ -181,4 +182,19 @@ TEST(CResBitmapTest, Rle8StaysInsideImageAndData)
         CResBitmap bmp;
         EXPECT_EQ(bmp.ParseBytes(data.data(), data.size()), k.parses) << k.what;
     }
+}
+
+TEST(CResBitmapTest, Rle8ImagesOverTheBudgetAreRefused)
+{
+    // A few dozen bytes that ask for a 32768 x 32768 picture (4 GiB).
+    auto data = Bytes(datakit::WriteBmpRle8(32768, 32768, kRlePalette, {0, 1}));
+    CResBitmap bmp;
+    bmp.m_pName = "HUGE";
+    bmp.m_nType = 1;
+    LogCapture log;
+    EXPECT_FALSE(bmp.ParseBytes(data.data(), data.size()));
+    EXPECT_TRUE(log.Contains("BMP: HUGE.bmp refused: RLE8 image of 32768 x 32768 is over the image budget"));
+    // A wide but honest run-length image still decodes.
+    auto wide = Bytes(datakit::WriteBmpRle8(4096, 16, kRlePalette, {0, 1}));
+    EXPECT_TRUE(bmp.ParseBytes(wide.data(), wide.size()));
 }

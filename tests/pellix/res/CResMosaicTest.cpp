@@ -1,6 +1,7 @@
 #include "pellix/res/CResMosaic.h"
 #include "tests/pellix/res/Bytes.h"
 #include "tests/pellix/res/FakeTextures.h"
+#include "tests/support/LogCapture.h"
 #include "tools/datakit/Compressed.h"
 #include "tools/datakit/MosWriter.h"
 
@@ -100,4 +101,33 @@ TEST(CResMosaicTest, RejectsLayoutsOutsideTheData)
         EXPECT_FALSE(mos.ParseBytes(data.data(), data.size())) << k.what;
         EXPECT_EQ(mos.GetWidth(), 0) << k.what;
     }
+}
+
+TEST(CResMosaicTest, ImagesOverTheBudgetAreRefusedEvenWhenBlocksShareTheirPixels)
+{
+    // 17 x 16 blocks of 512 pixels square, all reading one block of pixel
+    // data: half a megabyte of file for an 8704 x 8192 picture (285 MB).
+    datakit::MosV1 mos;
+    mos.width = 17 * 512;
+    mos.height = 16 * 512;
+    mos.columns = 17;
+    mos.rows = 16;
+    mos.blockSize = 512;
+    mos.pixels = {std::vector<uint8_t>(512 * 512, 1)};
+    mos.sharedPixels = true;
+    auto data = Bytes(datakit::WriteMosV1(mos));
+    FakeTextures textures;
+    CResMosaic huge;
+    huge.m_pName = "HUGEMOS";
+    huge.m_nType = 1004;
+    LogCapture log;
+    EXPECT_FALSE(huge.ParseBytes(data.data(), data.size()));
+    EXPECT_TRUE(log.Contains("MOS: HUGEMOS.mos refused: image of 8704 x 8192 is over the image budget"));
+
+    // The same sharing inside the budget still reads.
+    mos.width = mos.height = 4 * 512;
+    mos.columns = mos.rows = 4;
+    auto fits = Bytes(datakit::WriteMosV1(mos));
+    CResMosaic shared;
+    EXPECT_TRUE(shared.ParseBytes(fits.data(), fits.size()));
 }

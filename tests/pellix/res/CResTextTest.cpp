@@ -1,6 +1,7 @@
 #include "pellix/res/CResText.h"
 #include "pellix/res/CResTileSet.h"
 #include "tests/pellix/res/Bytes.h"
+#include "tests/support/LogCapture.h"
 #include "tools/datakit/TisWriter.h"
 
 #include <gtest/gtest.h>
@@ -53,4 +54,25 @@ TEST(CResTileSetTest, FullTilesArchiveEntriesAndBadCounts)
     full[8] = 0xFF;   // count past the data
     EXPECT_FALSE(tis.ParseBytes(full.data(), full.size(), true));
     EXPECT_EQ(tis.GetTiles(), nullptr);
+}
+
+TEST(CResTileSetTest, TileSizesThatAreNoRealTileAreRefused)
+{
+    // Archive entries of 60 bytes: a page tile is 12 bytes, a full tile
+    // 5120 or more; anything else would be read at the wrong stride.
+    auto pages = Bytes(datakit::WriteTisPages({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}}));
+    const uint8_t* tiles = pages.data() + 24;
+    const struct Case {
+        uint32_t size, count;
+        bool parses;
+    } cases[] = {{12, 5, true}, {0, 5, false}, {0, 0, false}, {4, 15, false}, {6, 10, false}, {20, 3, false},
+                 {5119, 0, false}, {5120, 0, true}};
+    for (const Case& c : cases) {
+        CResTileSet tis;
+        tis.m_pName = "AR0602";
+        tis.m_nType = 1003;
+        LogCapture log;
+        EXPECT_EQ(tis.ParseBytes(tiles, 60, false, c.size, c.count), c.parses) << c.size;
+        EXPECT_EQ(log.Contains("TIS: AR0602.tis refused: tile size " + std::to_string(c.size)), !c.parses) << c.size;
+    }
 }

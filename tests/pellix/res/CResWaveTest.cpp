@@ -1,5 +1,6 @@
 #include "pellix/res/CResWave.h"
 #include "tests/pellix/res/Bytes.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tools/datakit/AcmWriter.h"
 #include "tools/datakit/RiffWriter.h"
@@ -15,9 +16,20 @@
 
 using datakit::RiffChunk;
 
+namespace {
+
+// An ACM stream of a stereo sine, `frames` frames long.
+std::string StereoAcm(int frames)
+{
+    return datakit::AcmEncodePcm(datakit::Sine(frames, 2, 22050, 440.0, 9000), 2, 22050, 16);
+}
+
+} // namespace
+
 TEST(CResWaveTest, WavcDerivesBlockAlignAndAverageRate)
 {
-    auto data = Bytes(datakit::WriteWavc({88200, 2, 16, 22050}, std::string(40, 'a')));
+    const std::string stream = StereoAcm(22050);
+    auto data = Bytes(datakit::WriteWavc({88200, 2, 16, 22050}, stream));
     CResWave wave;
     ASSERT_TRUE(wave.ParseBytes(data.data(), data.size()));
     const CResWaveFormat* f = wave.GetFormat();
@@ -27,14 +39,14 @@ TEST(CResWaveTest, WavcDerivesBlockAlignAndAverageRate)
     EXPECT_EQ(f->nBlockAlign, 4);
     EXPECT_EQ(f->nAvgBytesPerSec, 4u * 22050);
     EXPECT_EQ(wave.GetPCMSize(), 88200u);
-    EXPECT_EQ(wave.GetCompressedSize(), 40u);
+    EXPECT_EQ(wave.GetCompressedSize(), stream.size());
     EXPECT_EQ(wave.GetPCMData(), data.data() + 28);
     EXPECT_TRUE(wave.IsACM());
 }
 
 TEST(CResWaveTest, WavcRejectsWrongVersionAndStreamPastTheEnd)
 {
-    auto data = Bytes(datakit::WriteWavc({100, 1, 16, 22050}, std::string(40, 'a')));
+    auto data = Bytes(datakit::WriteWavc({100, 1, 16, 22050}, StereoAcm(64)));
     CResWave wave;
     EXPECT_FALSE(wave.ParseBytes(data.data(), data.size() - 1));   // stream cut short
     data[5] = '2';
@@ -114,11 +126,44 @@ TEST(CResWaveTest, WavcDecodesItsAcmStream)
     EXPECT_EQ(std::string(out.begin(), out.begin() + long(bytes.size())), bytes);
     EXPECT_EQ(std::string(out.end() - 64, out.end()), std::string(64, '\0'));
 
-    // A stream that is no ACM stream decodes to nothing.
+    // A stream that is no ACM stream can give nothing: refused at once.
     auto junk = Bytes(datakit::WriteWavc({64, 1, 16, 22050}, std::string(40, 'j')));
-    ASSERT_TRUE(wave.ParseBytes(junk.data(), junk.size()));
-    out.assign(64, 0);
-    EXPECT_FALSE(wave.Decode(out.data()));
+    EXPECT_FALSE(wave.ParseBytes(junk.data(), junk.size()));
+}
+
+TEST(CResWaveTest, SoundHeadersThatMakeNoSenseAreRefusedWithTheirName)
+{
+    const std::string stream = StereoAcm(256);
+    const struct Case {
+        const char* what;
+        std::string data;
+        const char* logged;
+    } cases[] = {
+        {"WAVC without channels", datakit::WriteWavc({1024, 0, 16, 22050}, stream), "0 channels, 16 bits, 22050 Hz"},
+        {"WAVC without bits", datakit::WriteWavc({1024, 2, 0, 22050}, stream), "2 channels, 0 bits, 22050 Hz"},
+        {"WAVC without rate", datakit::WriteWavc({1024, 2, 16, 0}, stream), "2 channels, 16 bits, 0 Hz"},
+        // A 4 GiB claim from a stream of a few hundred bytes.
+        {"WAVC PCM beyond its stream", datakit::WriteWavc({0xFFFFFFFF, 2, 16, 22050}, stream),
+         "4294967295 bytes of PCM from a stream that can give"},
+        {"RIFF without channels", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(0, 8000, 16)}, {"data", "ab"}}),
+         "0 channels, 16 bits, 8000 Hz"},
+        {"RIFF without rate", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 0, 16)}, {"data", "ab"}}),
+         "1 channels, 16 bits, 0 Hz"},
+        {"RIFF PCM without bits", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 8000, 0)}, {"data", "ab"}}),
+         "1 channels, 0 bits, 8000 Hz"},
+    };
+    for (const Case& c : cases) {
+        auto data = Bytes(c.data);
+        CResWave wave;
+        wave.m_pName = "BADSOUND";
+        wave.m_nType = 4;
+        LogCapture log;
+        EXPECT_FALSE(wave.ParseBytes(data.data(), data.size())) << c.what;
+        EXPECT_EQ(wave.GetPCMSize(), 0u) << c.what;
+        ASSERT_EQ(log.Lines().size(), 1u) << c.what;
+        EXPECT_NE(log.Lines()[0].find("BADSOUND.wav refused: "), std::string::npos) << log.Lines()[0];
+        EXPECT_NE(log.Lines()[0].find(c.logged), std::string::npos) << log.Lines()[0];
+    }
 }
 
 TEST(CResWaveTest, OggGivesSixteenBitFormatAndDecodes)

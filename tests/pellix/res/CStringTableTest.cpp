@@ -135,6 +135,26 @@ TEST_F(CStringTableTest, RejectsTablesAndTextsOutsideTheData)
     EXPECT_FALSE(t.Fetch(1, e));
     EXPECT_EQ(e.m_text, "");
     EXPECT_TRUE(log.Contains("TLK"));
+    EXPECT_TRUE(log.Contains("TLK: talk table data refused: no talk-table header (8 bytes)"));
+    EXPECT_TRUE(log.Contains("TLK: talk table data refused: 1300 entries past the end"));
+}
+
+TEST_F(CStringTableTest, OverrideBlocksOfUnknownVersionsAreRefused)
+{
+    auto v1 = datakit::WriteOverridesV1({{10, "kept"}});
+    auto p = Bytes(v1.pieces);
+    for (uint32_t version : {0u, 1u, 3u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        auto t = Bytes(datakit::WriteOverrideTableV1({{10, 0}}, version));
+        CStringOverrides o;
+        LogCapture log;
+        o.Load(t.data(), t.size(), p.data(), p.size());
+        CString text;
+        const bool known = version <= 1;
+        EXPECT_EQ(o.Fetch(10, text), known) << version;
+        EXPECT_EQ(log.Contains("Override strings: default.toh refused: unknown version " + std::to_string(int32_t(version))),
+                  !known)
+            << version;
+    }
 }
 
 TEST_F(CStringTableTest, OverridesWinAndRoundTrip)

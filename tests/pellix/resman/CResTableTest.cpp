@@ -84,6 +84,17 @@ TEST_F(CResTableTest, LookupIgnoresCaseAndKeepsTypesApartAndSorted)
     }
 }
 
+TEST_F(CResTableTest, EmptyNameFromAKeyFileIsOneResourceBeforeEveryOther)
+{
+    // A key file entry of eight zero bytes names the empty resource.
+    CRes* a = dimmGetResByName("b", 1005, DIMM_CREATE);
+    CRes* empty = dimmGetResByName("", 1005, DIMM_CREATE);
+    EXPECT_NE(empty, a);
+    EXPECT_EQ(dimmGetResByName("", 1005, 0), empty);
+    EXPECT_EQ(dimmGetResByName("b", 1005, 0), a);
+    EXPECT_EQ(dimmResAt(0), empty);
+}
+
 TEST_F(CResTableTest, ResourceCreatedBetweenLookupsIsFoundAndWalksStaySorted)
 {
     // Enough creations to outgrow the look-up index several times, with

@@ -133,6 +133,29 @@ TEST_F(MenuCompileTest, FirstItemOfAHighlightGroupStartsHighlighted)
     EXPECT_EQ(Pointer("tabs"), FirstItem());
 }
 
+TEST_F(MenuCompileTest, ErroringGlobalsLeftByMenuCodeAreLoggedAndLoadingGoesOn)
+{
+    LogCapture log;
+    Load("`setmetatable(_G, { __index = function(_, k) error('no global ' .. k) end })` "
+         + Wrap("button { area 0 0 1 1 highlightgroup 'tabs' } label { area 1 2 3 4 }"));
+    Run("setmetatable(_G, nil)");
+    EXPECT_EQ(uiGetMenuCount(), 1);
+    EXPECT_TRUE(log.Contains("menu M: Lua error reading global \"tabs\": "));
+    EXPECT_TRUE(log.Contains("no global tabs"));
+}
+
+TEST_F(MenuCompileTest, NumbersNearTheIntegerLimitsLayOutWithoutOverflow)
+{
+    Load("menu { name 'M' label { area 2147483647 2147483647 2147483647 2147483647 }"
+         " label { area -2147483647 -2147483647 2147483647 2147483647 } }");
+    MenuRecord* menu = uiGetMenu(0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->items->x, 1 << 20);
+    EXPECT_EQ(menu->items->width, 1 << 20);
+    EXPECT_EQ(menu->items->next->y, -(1 << 20));
+    uiGetMenuOrigin(menu, MenuRect{0, 0, 1024, 768});
+}
+
 TEST_F(MenuCompileTest, OptionsBeforeANestedItemGoToIt)
 {
     Load(Wrap("template { name 'before' label { area 1 1 2 2 } area 0 0 0 0 }"

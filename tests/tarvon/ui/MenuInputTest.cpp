@@ -2,6 +2,7 @@
 #include "tarvon/ui/MenuDrawState.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuTransition.h"
+#include "tests/support/LogCapture.h"
 #include "tests/tarvon/ui/InputFixture.h"
 
 #include <cstring>
@@ -256,6 +257,27 @@ TEST_F(uiHandleEventTest, ActivateFlipsToggleAndPicksActionByKind)
     EXPECT_EQ(Text("what"), "double");
     uiActivateItem(item, 3, 1);
     EXPECT_EQ(Text("what"), "alt");
+}
+
+TEST_F(uiHandleEventTest, LuaErrorsInMenuCallsAreLoggedWithTheMenuAndInputGoesOn)
+{
+    Load("menu { name 'A' button { area 0 0 100 100 name 'b' toggle 'flag' highlightgroup 'grp'"
+         " action \"what = 'press'\" } }");
+    uiPushMenu("A");
+    // Globals that fail to read or write, as a menu's own code may leave them.
+    Run("setmetatable(_G, { __index = function(_, k) error('no global ' .. k) end,"
+        " __newindex = function(_, k) error('read only ' .. k) end })");
+    LogCapture log;
+    Click(10, 10);
+    Click(10, 10);
+    EXPECT_TRUE(log.Contains("menu A: Lua error reading global \"flag\""));
+    EXPECT_TRUE(log.Contains("menu A: "));
+    EXPECT_TRUE(log.Contains("read only what"));
+    Run("setmetatable(_G, nil)");
+    // The menus still answer.
+    Run("flag = 0");
+    Click(10, 10);
+    EXPECT_EQ(Number("flag"), 1);
 }
 
 using uiEditorTest = InputFixture;

@@ -1,0 +1,46 @@
+#include "tools/fuzzseeds/FuzzSeeds.h"
+
+#include <cstdint>
+
+namespace fuzzseeds {
+
+const std::vector<SeedSet>& SeedSets()
+{
+    static const std::vector<SeedSet> sets = {
+        {"fuzz_ids", IdsSeeds},
+        {"fuzz_res_text", TextSeeds},
+        {"fuzz_res_talk", TalkSeeds},
+        {"fuzz_overrides", OverrideSeeds},
+        {"fuzz_mus", MusSeeds},
+        {"fuzz_menu", MenuSeeds},
+        {"fuzz_res_bitmap", BitmapSeeds},
+        {"fuzz_res_cell", CellSeeds},
+        {"fuzz_res_mosaic", MosaicSeeds},
+        {"fuzz_res_plt", PltSeeds},
+        {"fuzz_res_png", PngSeeds},
+        {"fuzz_res_pvr", PvrSeeds},
+        {"fuzz_res_tileset", TileSetSeeds},
+        {"fuzz_res_wave", WaveSeeds},
+        {"fuzz_res_wavc", WavcSeeds},
+        {"fuzz_audio", AudioSeeds},
+        {"fuzz_keyfile", KeyFileSeeds},
+        {"fuzz_key_archives", KeyArchiveSeeds},
+        {"fuzz_save_archive", SaveArchiveSeeds},
+        {"fuzz_zip", ZipSeeds},
+        {"fuzz_webm", WebmSeeds},
+        {"fuzz_area", AreaSeeds},
+        {"fuzz_search_map", SearchMapSeeds},
+        {"fuzz_rule_tables", RuleTableSeeds},
+        {"fuzz_object_control", ObjectControlSeeds},
+    };
+    return sets;
+}
+
+std::string Pair(const std::string& first, const std::string& second)
+{
+    const uint32_t n = uint32_t(first.size());
+    std::string out = {char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
+    return out + first + second;
+}
+
+} // namespace fuzzseeds

@@ -1,0 +1,51 @@
+#pragma once
+// The seed corpora of the fuzz targets, made by the data-kit writers: the
+// fuzzseeds tool writes them into folders for libFuzzer, and the seed
+// regression test feeds them to every target's entry function.
+
+#include <string>
+#include <vector>
+
+namespace fuzzseeds {
+
+using Seeds = std::vector<std::string>;
+
+struct SeedSet {
+    const char* target;  // the fuzz target's name (its source file's name)
+    Seeds (*make)();
+};
+
+// Every target's seeds, one entry per target.
+const std::vector<SeedSet>& SeedSets();
+
+// Inputs of two parts, as the targets split them: a little-endian 32-bit
+// length, the first part, then the second.
+std::string Pair(const std::string& first, const std::string& second);
+
+Seeds IdsSeeds();
+Seeds TextSeeds();
+Seeds TalkSeeds();
+Seeds OverrideSeeds();
+Seeds MusSeeds();
+Seeds MenuSeeds();
+Seeds BitmapSeeds();
+Seeds CellSeeds();
+Seeds MosaicSeeds();
+Seeds PltSeeds();
+Seeds PngSeeds();
+Seeds PvrSeeds();
+Seeds TileSetSeeds();
+Seeds WaveSeeds();
+Seeds WavcSeeds();
+Seeds AudioSeeds();
+Seeds KeyFileSeeds();
+Seeds KeyArchiveSeeds();
+Seeds SaveArchiveSeeds();
+Seeds ZipSeeds();
+Seeds WebmSeeds();
+Seeds AreaSeeds();
+Seeds SearchMapSeeds();
+Seeds RuleTableSeeds();
+Seeds ObjectControlSeeds();
+
+} // namespace fuzzseeds
