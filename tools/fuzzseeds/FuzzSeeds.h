@@ -47,5 +47,6 @@ Seeds AreaSeeds();
 Seeds SearchMapSeeds();
 Seeds RuleTableSeeds();
 Seeds ObjectControlSeeds();
+Seeds ScriptSourceSeeds();
 
 } // namespace fuzzseeds
