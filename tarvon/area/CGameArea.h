@@ -5,6 +5,7 @@
 // objects, draw lists, view and loading come with the areas.
 
 #include "pellix/base/CPtrList.h"
+#include "pellix/base/CRect.h"
 #include "pellix/base/CResRef.h"
 #include "tarvon/area/CAreaSearchMap.h"
 #include "tarvon/area/CAreaView.h"
@@ -14,6 +15,7 @@
 #include <vector>
 
 class CGameObject;
+class CVasGame;
 
 class CGameArea {
 public:
@@ -35,6 +37,14 @@ public:
 
     // Tears the area down before the game deletes it.
     void DestroyArea() { m_loaded = 0; }
+
+    // The area becomes the visible one, or stops being it
+    // (CGameAreaActivation.cpp).
+    void OnActivation();
+    void OnDeactivation();
+    // Parts of the activation that their own work fills; nothing yet.
+    void PlaceSoundListener() {}
+    void ApplyTimeOfDay(uint32_t timeOfDay) { (void)timeOfDay; }
 
     // Draw lists (CGameAreaDrawLists.cpp). Objects enter and leave them
     // only through SortDrawLists; until then adds and removals are queued.
@@ -71,6 +81,31 @@ public:
     int32_t m_nFirstSerial = 0;
     // Non-zero while keys scroll the view; activation clears it.
     int32_t m_nViewMovement = 0;
+    // Pick and drag state: the drag rectangle's corners (-1 none), where a
+    // formation drag started and whether one is in progress.
+    int32_t m_dragLeft = -1;
+    int32_t m_dragTop = -1;
+    int32_t m_dragRight = -1;
+    int32_t m_dragBottom = -1;
+    CPoint m_formationAnchor{-1, -1};
+    int32_t m_formationDrag = 0;
+    // Cost per search-map terrain code (255 blocked) for the area's own
+    // passability tests, and for sight.
+    uint8_t m_terrainTable[16] = {255, 5, 5, 5, 5, 5, 5, 5, 255, 5, 255, 5, 255, 255, 255, 5};
+    uint8_t m_visibleTerrainTable[16] = {255, 5, 5, 5, 5, 5, 5, 5, 5, 5, 255, 5, 5, 255, 5, 5};
+    int32_t m_areaScriptId = 0;
+    // Delayed start of the area song, the song type in force (-1 none) and
+    // the battle-music counters.
+    int32_t m_musicStarted = 0;
+    int32_t m_musicDelay = 80;
+    int16_t m_songType = -1;
+    int32_t m_combatCounter = -45;
+    int32_t m_combatCounter2 = 0;
+    // Master percentage of the two ambient sounds.
+    uint8_t m_ambientVolume = 100;
+    // The game that holds the area; the application's game when none is
+    // set.
+    CVasGame* m_game = nullptr;
     // Frames left after activation or loading before the front list is
     // re-sorted for moving objects again.
     uint8_t m_settleCountdown = 0;
@@ -101,6 +136,9 @@ public:
     int32_t m_bSearchInProgress = 0;
 
 private:
+    CVasGame* GetGame() const;
+    // The object under an id, looked up again at every use; null when stale.
+    CGameObject* Resolve(void* element) const;
     CPtrList& DrawList(uint8_t listType);
     void PlaceInBackList(CGameObject* object);
     void PlaceInArrivalList(CPtrList& list, CGameObject* object);

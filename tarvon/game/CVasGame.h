@@ -273,6 +273,8 @@ public:
     CObject* m_groupSlots[kGroupSlots] = {};
     int32_t m_bDeathmatch = 0;
     int32_t m_bCutSceneMode = 0;
+    // The pointer number shown when nothing else asks for one.
+    int32_t m_nDefaultPointer = 4;
     int32_t m_nGameOverDelay = 0;
     CGameOptions m_options;
     CGameJournal m_journal;
