@@ -11,20 +11,21 @@
 class CMessageSetVariable : public CMessage {
 public:
     static constexpr int32_t kSubtype = 53;
-    static constexpr int32_t kRoutingClass = 4;
 
+    CMessageSetVariable() = default;
     CMessageSetVariable(const CString& scope, const CString& name, int32_t nValue, uint8_t nMode, int32_t nCallerId,
                         int32_t nTargetId)
         : CMessage(nCallerId, nTargetId), m_scope(scope), m_name(name), m_nValue(nValue), m_nMode(nMode)
     {
     }
     int32_t GetSubtype() const override { return kSubtype; }
-    int32_t GetRoutingClass() const override { return kRoutingClass; }
+    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
+    uint8_t GetMajorType() const override { return 67; }
     // A GLOBAL variable that does not exist is added with the value.
     void Run() override;
 
     CString m_scope;
     CString m_name;
-    int32_t m_nValue;
-    uint8_t m_nMode;
+    int32_t m_nValue = 0;
+    uint8_t m_nMode = 0;
 };

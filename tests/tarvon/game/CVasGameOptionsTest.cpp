@@ -470,8 +470,8 @@ TEST_F(SynchronizeDifficultyTest, GlobalsOfTheLoadedGameDecide)
     const CPtrList& queue = m_app->m_router.GetQueue();
     for (POSITION position = queue.GetHeadPosition(); position;) {
         auto* message = static_cast<CMessage*>(queue.GetNext(position));
-        EXPECT_EQ(message->m_nSourceId, 77);
-        EXPECT_EQ(message->m_nTargetId, 77);
+        EXPECT_EQ(message->m_callerId, 77);
+        EXPECT_EQ(message->m_targetId, 77);
     }
 
     // A game that has them.
