@@ -1,5 +1,7 @@
 #include "tarvon/area/CAreaView.h"
 
+#include "pellix/base/CResRef.h"
+#include "pellix/base/CString.h"
 #include "pellix/res/CResTables.h"
 #include "tarvon/area/CAreaTileCache.h"
 #include "tarvon/area/CAreaTileSet.h"
@@ -200,4 +202,30 @@ TEST_F(CAreaViewTilesTest, LookupsOutsideTheDataAreNoTile)
     EXPECT_EQ(map->GetTileLookupEntry(0, 0), 0);
     m_view.UpdateHeldTiles(CRect(0, 0, 0, 0));
     EXPECT_EQ(m_cache.GetTileCount(), 0);
+}
+
+TEST_F(CAreaViewTilesTest, NightTileMapSwapsKeepReferencesBalanced)
+{
+    TileSet("GRND", 13);
+    TileSet("GRNDN", 13);
+    CResWED* day = TileMap("AR0100", "GRND", {});
+    ASSERT_NE(TileMap("AR0100N", "GRNDN", {}), nullptr);
+    ASSERT_EQ(m_view.LoadTileSets(day, CAreaView::AREA_EXTENDED_NIGHT, 0), 1);
+    m_view.SetTileCache(&m_cache);
+    EXPECT_EQ(m_view.SwapNightTileMap(0), 0);  // already day
+    for (int32_t night : {1, 0, 1, 0}) {
+        m_view.UpdateHeldTiles(CRect(0, 0, 3, 2));
+        EXPECT_GT(m_cache.GetTileCount(), 0);
+        ASSERT_EQ(m_view.SwapNightTileMap(night), 1) << night;
+        EXPECT_EQ(m_cache.GetTileCount(), 0) << night;
+        EXPECT_STREQ(m_view.m_pTileMap->GetResRef().GetResRefStr().GetString(), night ? "AR0100N" : "AR0100");
+        EXPECT_STREQ(m_view.GetTileSet(0)->m_pRes->GetResRef().GetResRefStr().GetString(), night ? "GRNDN" : "GRND");
+        EXPECT_EQ(m_view.m_bNightLoaded, night);
+    }
+    m_view.UpdateHeldTiles(CRect(0, 0, 3, 2));
+    m_view.ReleaseHeldTiles();
+    EXPECT_EQ(m_cache.GetTileCount(), 0);
+    // Areas without a night map never swap.
+    ASSERT_EQ(m_view.LoadTileSets(day, 0, 0), 1);
+    EXPECT_EQ(m_view.SwapNightTileMap(1), 0);
 }
