@@ -658,7 +658,7 @@ void CTarvonPellix::UpdateSession()
     // Elapsed times, so that neither the first seconds of the run nor the
     // wrap of the millisecond counter count as silence.
     if (now - m_network.m_nLastHeartbeat > kTarvonHeartbeatPeriod) {
-        m_router.PostMessage(new CMessageHeartbeat, 0);
+        m_router.PostMessage(new CMessageHeartbeat(-1, -1), 0);
         m_network.m_nLastHeartbeat = now;
     }
     CheckSilence(now);
@@ -836,7 +836,7 @@ void CTarvonPellix::LoadSongList()
 
 int32_t CTarvonPellix::IsChannelPositional(int32_t index) const
 {
-    return m_pGame ? CVasGame::IsChannelPositional(index) : 0;
+    return m_pGame ? CVasGame::IsPositionalSoundChannel(index) : 0;
 }
 
 int32_t CTarvonPellix::GetEnvironmentalAudio() const

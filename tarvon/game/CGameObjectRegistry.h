@@ -36,8 +36,23 @@ public:
     CGameObjectRegistry& operator=(const CGameObjectRegistry&) = delete;
 
     // 0 with the object, 2 when the index holds another serial, 3 for a
-    // malformed id; *out is null on failure.
-    uint8_t GetShared(uint32_t id, CGameObject** out) const;
+    // malformed id; *out is null on failure. Hundreds of these run each
+    // frame, so the common case is one entry compare: an entry in use lies
+    // at or below the highest index and holds a serial below the next one,
+    // while a free entry holds 0xFFFF, which no serial below the next one
+    // equals. The table has one more, always free, entry for index 0x7FFF.
+    uint8_t GetShared(uint32_t id, CGameObject** out) const
+    {
+        const uint32_t index = (id >> 16) & 0x7FFF;
+        const uint32_t serial = id & 0xFFFF;
+        const Entry& entry = s_state.entries[index];
+        if (entry.serial == serial && serial < uint32_t(s_state.nextSerial)) {
+            *out = entry.object;
+            return kSuccess;
+        }
+        *out = nullptr;
+        return index > uint32_t(s_state.highestIndex) || serial >= uint32_t(s_state.nextSerial) ? kInvalid : kStale;
+    }
     uint8_t GetExclusive(uint32_t id, CGameObject** out) { return GetShared(id, out); }
 
     // Registers the object, writes its id and stamps it into the object's
@@ -51,39 +66,49 @@ public:
     // game's remote-id map.
     void DeleteAll();
 
-    int32_t GetCapacity() const { return s_nCapacity; }
-    int32_t GetHighestIndex() const { return s_nHighestIndex; }
-    int32_t GetNextSerial() const { return s_nNextSerial; }
-    int32_t GetFreeIndex() const { return s_nFreeIndex; }
-    int32_t GetTemporalCursor() const { return s_nTemporalCursor; }
+    int32_t GetCapacity() const { return s_state.capacity; }
+    int32_t GetHighestIndex() const { return s_state.highestIndex; }
+    int32_t GetNextSerial() const { return s_state.nextSerial; }
+    int32_t GetFreeIndex() const { return s_state.freeIndex; }
+    int32_t GetTemporalCursor() const { return s_state.temporalCursor; }
     // The index whose entry holds the serial, searched from the highest
     // index down; -1 when none.
     int32_t FindIndexOfSerial(uint16_t serial) const;
 
     // Entry state as the table keeps it (tests and the start-up check).
-    static uint16_t GetEntrySerial(int32_t index) { return s_entries[index].serial; }
-    static CGameObject* GetEntryObject(int32_t index) { return s_entries[index].object; }
+    static uint16_t GetEntrySerial(int32_t index) { return s_state.entries[index].serial; }
+    static CGameObject* GetEntryObject(int32_t index) { return s_state.entries[index].object; }
     // The pointer a free entry holds: all bits set.
     static CGameObject* FreeMark();
 
-private:
     struct Entry {
         uint16_t serial;
         CGameObject* object;
     };
-    friend struct RegistryFreeMarks;
+    // The whole registry of the run: the table and its counters. A test
+    // that plays several machines in one process keeps one per machine and
+    // exchanges it with the live one when a machine takes its turn.
+    struct State {
+        State();
+        // One more than the capacity: index 0x7FFF (-1 among them) reads a
+        // free entry.
+        Entry entries[kCapacity + 1];
+        int32_t capacity;
+        int32_t highestIndex;
+        int32_t nextSerial;
+        int32_t freeIndex;
+        int32_t temporalCursor;
+    };
+    static void ExchangeState(State& other);
 
-    bool IsUsed(int32_t index) const { return s_entries[index].object != FreeMark(); }
+private:
+
+    bool IsUsed(int32_t index) const { return s_state.entries[index].object != FreeMark(); }
     void DeleteObjectsFromTop();
     void RegisterInSession(uint32_t id, CGameObject* object);
     static void StampId(CGameObject* object, uint32_t id);
 
     CVasGame* m_pGame;
 
-    static Entry s_entries[kCapacity];
-    static int32_t s_nCapacity;
-    static int32_t s_nHighestIndex;
-    static int32_t s_nNextSerial;
-    static int32_t s_nFreeIndex;
-    static int32_t s_nTemporalCursor;
+    static State s_state;
 };

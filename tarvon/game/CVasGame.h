@@ -154,6 +154,15 @@ public:
     // it cannot be had.
     CGameArea* LoadArea(const CString& name, uint8_t picture, int32_t flag, int32_t progress);
 
+    // Shows a feedback line of a kind (1: the party's gold changed by the
+    // amount). So far it keeps the last one; the feedback texts come with the
+    // party roster.
+    void DisplayFeedback(int32_t kind, int32_t amount)
+    {
+        m_nLastFeedbackKind = kind;
+        m_nLastFeedbackAmount = amount;
+    }
+
     // Party death: takes input away and starts the countdowns; then plays
     // the death movie.
     void BeginGameOver();
@@ -180,9 +189,15 @@ public:
     // Pushes the music, voice, ambient and effect volumes of the options
     // into the mixer's channels by their volume group.
     void ApplySoundVolumes() const;
-    // Whether sounds of the channel are placed in space: the party voices
-    // (7-12) always, nothing above 20, else the fixed channel table.
-    static int32_t IsChannelPositional(int32_t nChannel);
+    // Whether sounds of the channel are placed in space: 2, 3, 4, 6, 7-15,
+    // 18, 19 and 20 (the party voices and the effects), no others.
+    static int32_t IsPositionalSoundChannel(int32_t nChannel);
+    // The living party member in portrait order that a script's party
+    // specifier names (kinds 1-7: lowest and highest level, most and least
+    // damaged, strongest male, highest and lowest armour class); -1 for none.
+    int32_t PickPartyMember(int32_t nKind) const;
+    // 1 when a loaded area has the extended-night type flag 0x40.
+    int32_t IsAnyAreaExtendedNight() const;
     // The party member's portrait in the slot; nothing for an empty slot.
     void DrawPortrait(int slot, const CPoint& position, const CSize& size, uint32_t flags, bool worldScreenActive,
                       const CRect& rect);
@@ -190,6 +205,9 @@ public:
     // Frame (pressed ? 1 : 0) of the colour gradient for the colour index.
     void DrawColorDisplay(const CRect& rect, int colorIndex, bool pressed);
     void DrawPaletteChoices(const CRect& rect, int palette);
+
+    // Global creatures that are summoned (GENDER 6 or 9) and in an area.
+    int32_t CountGlobalSummons() const;
 
     // First: everything else may read the rules while it is built.
     CRuleTables m_ruleTables;
@@ -340,6 +358,9 @@ public:
     CPtrList m_lstSavedLocations2{10};
     CPersistentGlowTable m_persistentGlows;
     int32_t m_nGlowCount = 0;
+
+    int32_t m_nLastFeedbackKind = -1;
+    int32_t m_nLastFeedbackAmount = 0;
 
     uint32_t m_nModeWord = 0;
     int16_t m_nTargetMode = kTargetNone;

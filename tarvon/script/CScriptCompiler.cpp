@@ -60,6 +60,12 @@ void CScriptCompiler::CompileResponse(const CString& source)
     CompileLines(source);
 }
 
+void CScriptCompiler::CompileScript(const CString& source)
+{
+    Reset();
+    CompileLines(source);
+}
+
 void CScriptCompiler::CompileLines(CString source)
 {
     while (!source.IsEmpty()) {
@@ -156,10 +162,18 @@ int16_t CScriptCompiler::ParseLine(const CString& rawLine)
         case kModeTriggers:
             ParseTrigger(line);
             break;
-        case kModeResponses:
-            // Action statements are read by the action parser, which is
-            // not built yet.
+        case kModeResponses: {
+            // Read even without a response to join, so that its own
+            // messages appear.
+            CAIAction action = ParseAction(line);
+            if (m_response != nullptr) {
+                action.m_source = m_sourceName;
+                m_response->AddAction(action);
+            } else {
+                AddError("Action before RESPONSE.");
+            }
             break;
+        }
         case kModeOutside:
             AddError("Statement out side of IF END.");
             break;
