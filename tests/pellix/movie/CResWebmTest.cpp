@@ -269,6 +269,10 @@ TEST_F(CResWebmTest, DamagedMoviesEndWithoutOverrun)
 
 TEST(WebmElementSizesFitTest, ElementsClaimingMoreThanTheirParentAreRefusedBeforeParsing)
 {
+    auto CutLast = [](std::string bytes) {
+        bytes.pop_back();
+        return bytes;
+    };
     // A document-type text claiming a gigabyte inside a header of a few bytes:
     // the parser would allocate it whole.
     const std::string hugeText = std::string("\x42\x82\x01\x00\x00\x00\x40\x00\x00\x00", 10) + "webm";
@@ -280,8 +284,10 @@ TEST(WebmElementSizesFitTest, ElementsClaimingMoreThanTheirParentAreRefusedBefor
     } cases[] = {
         {"text past its parent", datakit::EbmlElement(0x1A45DFA3, datakit::EbmlUint(0x4286, 1) + hugeText),
          "element 4282 of 1073741824 bytes past its parent"},
-        {"header past the data", datakit::EbmlElement(0x1A45DFA3, datakit::EbmlUint(0x4286, 1)).substr(0, 6),
+        {"header past the data", CutLast(datakit::EbmlElement(0x1A45DFA3, datakit::EbmlUint(0x4286, 1))),
          "element 1A45DFA3 of"},
+        {"header cut inside its size", datakit::EbmlElement(0x1A45DFA3, datakit::EbmlUint(0x4286, 1)).substr(0, 5),
+         "element header cut short"},
         {"text of unknown size", datakit::EbmlElement(0x1A45DFA3, unknownText), "element of unknown size"},
     };
     for (const Case& c : cases) {
