@@ -39,7 +39,7 @@ protected:
         m_game = m_app->m_pGame;
         m_game->m_options = CGameOptions();
         m_game->m_variables.RemoveAll();
-        m_app->m_router.EmptyQueue();
+        m_app->m_router.DiscardMessages();
     }
     void TearDown() override
     {
@@ -397,7 +397,7 @@ TEST_F(CGameOptionsTest, SetDifficultyMapsTheSelectionsAndTheModes)
     for (const auto& c : cases) {
         CGameOptions& o = Options();
         o = CGameOptions();
-        m_app->m_router.EmptyQueue();
+        m_app->m_router.DiscardMessages();
         o.SetDifficulty(c.selection, 1);
         EXPECT_EQ(o.m_nDifficultyMultiplier, c.multiplier) << c.selection;
         EXPECT_EQ(o.m_nDifficultyLevel, c.level) << c.selection;
@@ -453,7 +453,7 @@ TEST_F(SynchronizeDifficultyTest, GlobalsOfTheLoadedGameDecide)
     o.SetDifficulty(5, 0);
     o.m_bNightmareMode = 1;
     m_game->m_variables.RemoveAll();
-    m_app->m_router.EmptyQueue();
+    m_app->m_router.DiscardMessages();
     m_game->m_characters[0] = 77;
     m_game->SynchronizeDifficulty();
     EXPECT_EQ(Global("GameDifficulty"), 6);
@@ -476,7 +476,7 @@ TEST_F(SynchronizeDifficultyTest, GlobalsOfTheLoadedGameDecide)
 
     // A game that has them.
     m_game->m_variables.RemoveAll();
-    m_app->m_router.EmptyQueue();
+    m_app->m_router.DiscardMessages();
     AddGlobal("GameDifficulty", 2);
     AddGlobal("QV_STORY_MODE", 4);
     AddGlobal("QV_NIGHTMARE_MODE", 0);
