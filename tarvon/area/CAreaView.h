@@ -9,11 +9,19 @@
 
 #include <cstdint>
 
+class CAreaTileCache;
+class CAreaTileSet;
 class CGameArea;
+class CResWED;
 
 class CAreaView {
 public:
+    static constexpr int32_t LAYERS = 5;
+    // Area type bit of weather areas (rain variants of the overlays).
+    static constexpr uint32_t AREA_WEATHER = 0x4;
+
     explicit CAreaView(CGameArea* pArea = nullptr);
+    ~CAreaView();
     CAreaView(const CAreaView&) = delete;
     CAreaView& operator=(const CAreaView&) = delete;
 
@@ -44,6 +52,23 @@ public:
     int32_t InitViewport(const CRect& screen);
     // The area's size in 64-pixel tiles, given when its tile sets load.
     void SetAreaSize(int32_t nTilesAcross, int32_t nTilesDown);
+
+    // Binds the five layers of the tile map to their tile sets and takes
+    // the area size from layer 0; 0 when the map cannot be loaded.
+    int32_t LoadTileSets(CResWED* pTileMap, uint32_t nAreaType, int32_t bNight);
+    void SetTileCache(CAreaTileCache* pCache);
+    void ReleaseTileSets();
+    // The cells whose tiles hold references: those that left the held
+    // rectangle give theirs up, those that entered take them. Bounds are
+    // inclusive, clamped to the map.
+    void UpdateHeldTiles(const CRect& cells);
+    void ReleaseHeldTiles();
+    // A layer-0 cell switches tiles: the reference and its key move over.
+    void ReplaceTile(int32_t nFrom, int32_t nTo);
+    CAreaTileSet* GetTileSet(int32_t nLayer) const
+    {
+        return nLayer >= 0 && nLayer < LAYERS ? m_tileSets[nLayer] : nullptr;
+    }
 
     void SetZoom(float fZoom);
     void AddZoom(float fStep);
@@ -88,8 +113,15 @@ public:
     // Whether the area's size is known (its tile sets are bound).
     int32_t m_bTileSetsLoaded = 0;
     CGameArea* m_pArea;
+    CResWED* m_pTileMap = nullptr;
+    uint32_t m_nAreaType = 0;
+    int32_t m_bNightLoaded = 0;
+    CAreaTileSet* m_tileSets[LAYERS] = {};
+    CAreaTileCache* m_pTileCache = nullptr;
+    CRect m_heldTiles{-1, -1, -1, -1};
 
 private:
+    void CellReferences(int32_t nColumn, int32_t nRow, bool bTake);
     CRect ZoomedRect(const CRect& screen) const;
     uint32_t ElapsedScrollTime();
     bool HasTarget() const { return m_scrollTarget.x != -1 || m_scrollTarget.y != -1; }

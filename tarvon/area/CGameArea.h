@@ -22,6 +22,7 @@ public:
     static constexpr int kAreaRecordSize = 76;
     // The area flags word lies at this offset of the settings record.
     static constexpr int kAreaFlagsOffset = 0x0C;
+    static constexpr int kAreaTypeOffset = 0x40;
     // Area flags: bit 0 keeps the area from being saved on leaving; bit 4
     // keeps the party's death from ending the game.
     static constexpr uint32_t kAreaFlagNoSave = 0x01;
@@ -63,6 +64,8 @@ public:
 
     uint32_t GetAreaFlags() const;
     void SetAreaFlags(uint32_t flags);
+    // The area-type flags word (bit 0 outdoor, bit 7 resting allowed ...).
+    uint16_t GetAreaTypeFlags() const;
 
     // The settings copied from the area file, in file layout.
     uint8_t m_areaRecord[kAreaRecordSize] = {};

@@ -191,6 +191,9 @@ public:
     void DrawColorDisplay(const CRect& rect, int colorIndex, bool pressed);
     void DrawPaletteChoices(const CRect& rect, int palette);
 
+    // Global creatures that are summoned (GENDER 6 or 9) and in an area.
+    int32_t CountGlobalSummons() const;
+
     // First: everything else may read the rules while it is built.
     CRuleTables m_ruleTables;
     CTimerWorld m_worldTime;

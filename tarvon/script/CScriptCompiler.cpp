@@ -156,10 +156,18 @@ int16_t CScriptCompiler::ParseLine(const CString& rawLine)
         case kModeTriggers:
             ParseTrigger(line);
             break;
-        case kModeResponses:
-            // Action statements are read by the action parser, which is
-            // not built yet.
+        case kModeResponses: {
+            // Read even without a response to join, so that its own
+            // messages appear.
+            CAIAction action = ParseAction(line);
+            if (m_response != nullptr) {
+                action.m_source = m_sourceName;
+                m_response->AddAction(action);
+            } else {
+                AddError("Action before RESPONSE.");
+            }
             break;
+        }
         case kModeOutside:
             AddError("Statement out side of IF END.");
             break;

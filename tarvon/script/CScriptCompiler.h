@@ -43,6 +43,9 @@ public:
     // appended, -1 when nothing was. A leading "!" is removed from the
     // caller's string.
     int16_t ParseTrigger(CString& statement);
+    // One action statement; always an action (a default one, one with only
+    // its id, or the id -1 one when the statement cannot be read).
+    CAIAction ParseAction(const CString& statement);
 
     // Shared reading of statement pieces.
     // The id of the text in the named list, else its decimal value (0 for

@@ -46,6 +46,7 @@ Seeds WebmSeeds();
 Seeds AreaSeeds();
 Seeds SearchMapSeeds();
 Seeds RuleTableSeeds();
+Seeds ObjectControlSeeds();
 Seeds ScriptSourceSeeds();
 
 } // namespace fuzzseeds
