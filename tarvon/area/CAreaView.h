@@ -19,6 +19,8 @@ public:
     static constexpr int32_t LAYERS = 5;
     // Area type bit of weather areas (rain variants of the overlays).
     static constexpr uint32_t AREA_WEATHER = 0x4;
+    // Area type bit of areas with a tile map of their own for the night.
+    static constexpr uint32_t AREA_EXTENDED_NIGHT = 0x40;
 
     explicit CAreaView(CGameArea* pArea = nullptr);
     ~CAreaView();
@@ -63,6 +65,11 @@ public:
     // inclusive, clamped to the map.
     void UpdateHeldTiles(const CRect& cells);
     void ReleaseHeldTiles();
+    // When the area has a night tile map and the night state differs from
+    // the loaded one: binds name + "N" (night) or the name without its last
+    // character (day), keeping the cache and making every texture again.
+    // 1 when it swapped; a missing map keeps the loaded one.
+    int32_t SwapNightTileMap(int32_t bNight);
     // A layer-0 cell switches tiles: the reference and its key move over.
     void ReplaceTile(int32_t nFrom, int32_t nTo);
     CAreaTileSet* GetTileSet(int32_t nLayer) const

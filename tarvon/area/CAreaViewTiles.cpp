@@ -1,5 +1,7 @@
 #include "tarvon/area/CAreaView.h"
 
+#include "pellix/base/CResRef.h"
+#include "pellix/base/CString.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/res/CResTables.h"
 #include "pellix/resman/ResTable.h"
@@ -191,4 +193,30 @@ void CAreaView::ReplaceTile(int32_t nFrom, int32_t nTo)
     set->AddTileRef(nTo);
     if (CAreaTileSet::CTileRecord* to = set->GetRecord(nTo))
         std::memcpy(to->m_key, key, sizeof key);
+}
+
+int32_t CAreaView::SwapNightTileMap(int32_t bNight)
+{
+    bNight = bNight ? 1 : 0;
+    if (!m_pTileMap || !(m_nAreaType & AREA_EXTENDED_NIGHT) || bNight == m_bNightLoaded)
+        return 0;
+    std::string name = m_pTileMap->GetResRef().GetResRefStr().GetString();
+    if (bNight)
+        name += "N";
+    else if (!name.empty())
+        name.pop_back();
+    auto* next = dynamic_cast<CResWED*>(dimmGetResByName(name.c_str(), 1001, 0));
+    if (!next || !CRes::Demand(next))
+        return 0;
+    const uint32_t areaType = m_nAreaType;
+    CAreaTileCache* cache = m_pTileCache;
+    ReleaseTileSets();
+    if (!LoadTileSets(next, areaType, bNight))
+        return 0;
+    SetTileCache(cache);
+    if (cache)
+        cache->ClearTileFlags();
+    m_bRefreshTiles = 1;
+    m_bViewActive = 1;
+    return 1;
 }
