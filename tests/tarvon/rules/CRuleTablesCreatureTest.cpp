@@ -583,3 +583,14 @@ TEST_F(CRuleTablesCreatureTest, SpellProtectionThiefTestStateFlagsAndAreaType)
     EXPECT_EQ(Rules().CheckSpellProtection(2, target, nullptr, 0), 1);
     target->m_area = nullptr;
 }
+
+TEST_F(CRuleTablesCreatureTest, ProficiencyDescriptionsSetTheDotTokens)
+{
+    Table("WeapProf", datakit::TwoDAWriter("0").Columns({"ID", "NAME", "DESC"}).Row("SWORD", {"89", "900", "901"}));
+    CStringTable& strings = (Rules(), m_app->m_stringTable);
+    CString text;
+    EXPECT_EQ(strings.m_tokens.Lookup("DOTS3", text), 0);
+    EXPECT_EQ(Rules().GetProficiencyDescriptionStrref(89), 901);
+    for (const char* token : {"DOTS1", "DOTS2", "DOTS3", "DOTS4", "DOTS5"})
+        EXPECT_NE(strings.m_tokens.Lookup(token, text), 0) << token;
+}
