@@ -83,6 +83,7 @@ CVasGame::~CVasGame()
 
 void CVasGame::DestroyAreas()
 {
+    m_bAreaTeardown = 1;
     for (CGameArea*& area : m_gameAreas) {
         if (area) {
             area->DestroyArea();
@@ -91,6 +92,7 @@ void CVasGame::DestroyAreas()
         }
     }
     m_pMasterArea = nullptr;
+    m_bAreaTeardown = 0;
 }
 
 void CVasGame::DeleteOwnedRecords()
