@@ -48,5 +48,6 @@ Seeds SearchMapSeeds();
 Seeds RuleTableSeeds();
 Seeds ObjectControlSeeds();
 Seeds ScriptSourceSeeds();
+Seeds CompiledScriptSeeds();
 
 } // namespace fuzzseeds
