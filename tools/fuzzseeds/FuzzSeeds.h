@@ -49,5 +49,6 @@ Seeds RuleTableSeeds();
 Seeds ObjectControlSeeds();
 Seeds ScriptSourceSeeds();
 Seeds CompiledScriptSeeds();
+Seeds CreatureSeeds();
 
 } // namespace fuzzseeds
