@@ -5,6 +5,8 @@
 // with the creatures.
 
 #include "tarvon/actions/CEffectiveStats.h"
+#include "tarvon/creature/CCreatureStatistics.h"
+#include "tarvon/creature/CreatureFileRecords.h"
 #include "tarvon/effects/CGameEffectList.h"
 #include "tarvon/objects/CGameAIBase.h"
 
@@ -111,4 +113,10 @@ public:
     int16_t m_nPathIndex = 0;
     // Set when the fog of war must look again at its next viewer move.
     uint8_t m_bForceViewRefresh = 0;
+
+    // The base statistics as the creature file holds them, kept byte for
+    // byte; the statistics in force are rebuilt from them.
+    CCreatureFileBaseStats m_baseStats = {};
+    // The record the record screen shows.
+    CCreatureStatistics m_statistics;
 };
