@@ -241,6 +241,36 @@ void HookTakeScreenshot()
         g_pTarvonPellix->GetDisplay()->m_vid.m_bScreenshotRequested = true;
 }
 
+// A GLOBAL script variable of the game; false without a game or variable.
+bool HookScriptVariable(const char* name, int* value)
+{
+    CVasGame* game = ServiceGame();
+    const CVariable* variable = game && name ? game->m_variables.Find(CString(name)) : nullptr;
+    if (!variable)
+        return false;
+    *value = variable->m_intValue;
+    return true;
+}
+
+// The current game time through the engine's date pattern; empty without
+// a game.
+std::string HookTimeText()
+{
+    constexpr uint32_t kTimePattern = 0xF0044C;
+    CVasGame* game = ServiceGame();
+    if (!game)
+        return std::string();
+    CString text;
+    game->GetWorldTimer()->GetTimeText(game->GetWorldTimer()->m_gameTime, kTimePattern, &text);
+    return text.GetString();
+}
+
+int CursorKeyNamesInTooltips()
+{
+    CVasGame* game = ServiceGame();
+    return game ? game->m_options.m_bHotkeysOnToolTips : 0;
+}
+
 bool HookAutomationOn()
 {
     return g_pTarvonPellix && g_pTarvonPellix->m_bAutomation;
@@ -384,6 +414,7 @@ void CTarvonPellix::InstallServices()
     cursor.pointerDrawnFlag = VidPointerDrawnFlag;
     cursor.worldHidesPointer = CursorWorldHidesPointer;
     cursor.keyBinding = CursorKeyBinding;
+    cursor.keyNamesInTooltips = CursorKeyNamesInTooltips;
 
     // The menus take the application's interface kind: touch on this system.
     uiDrawServices().isTouchUI = &CTarvonPellix::IsTouchUI;
@@ -410,6 +441,8 @@ void CTarvonPellix::InstallServices()
     library.worldTimer = HookWorldTimer;
     library.activeMovieName = HookActiveMovieName;
     library.displayString = HookDisplayString;
+    library.scriptVariable = HookScriptVariable;
+    library.timeText = HookTimeText;
 
     DimmInterfaceHooks hooks;
     hooks.pRegisterLuaFunctions = RegisterInterfaceFunctions;
@@ -434,6 +467,7 @@ void CTarvonPellix::RemoveServices()
         cursor.pointerDrawnFlag = nullptr;
         cursor.worldHidesPointer = nullptr;
         cursor.keyBinding = nullptr;
+        cursor.keyNamesInTooltips = nullptr;
     }
     if (uiHooks().worldScreenActive == MenuWorldScreenActive)
         uiResetHooks();

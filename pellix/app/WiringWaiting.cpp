@@ -11,8 +11,6 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
 {
     static const std::vector<PellixWaitingEntry> kWaiting = {
         {"PellixAppServices.pumpNetwork", "network (tarvon/network): the session transport"},
-        {"VastriumHooks.scriptVariable", "game (tarvon/game): script variables, issue 28"},
-        {"VastriumHooks.timeText", "game (tarvon/game): the world clock's time text, issue 28"},
         {"VastriumAutomationServices.pWorldToWindow", "area (tarvon/area): the area camera, issue 49"},
         {"VastriumAutomationServices.pFindObjectPoint", "area (tarvon/area): area object queries, issue 54"},
         {"VastriumAutomationServices.pLookAtObject", "area (tarvon/area): the area camera, issue 49"},
@@ -23,7 +21,6 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
         {"MenuInputHooks.mapMouseMove", "screens (tarvon/screens): the world map screen"},
         {"MenuInputHooks.pickInventoryItem", "objects (tarvon/objects): item moves onto the pointer, issue 43"},
         {"MenuHooks.reapplyWorldView", "area (tarvon/area): the area camera, issue 49"},
-        {"GameCursorServices.keyNamesInTooltips", "game (tarvon/game): the game options, issue 28"},
         // Movies play through the WebM path here; a platform with its own
         // movie player would install it.
         {"PlatformMoviePlayer.play", "platform (pellix/platform): a native movie player, none on this platform"},

@@ -16,7 +16,10 @@
 #include "tarvon/ui/MenuEngineWiring.h"
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuRegistry.h"
+#include "tarvon/ui/CVasToolTip.h"
 #include "tests/support/LogCapture.h"
+#include "tools/datakit/TlkWriter.h"
+#include "tools/datakit/TwoDAWriter.h"
 
 #include <SDL.h>
 #include <lua.hpp>
@@ -208,6 +211,63 @@ TEST_F(CTarvonPellixWiringTest, CloudStateWithoutTheLibraryOnlySetsTheLoadState)
     Lua("Vastrium_UpdateCloudSaveState()");
     EXPECT_EQ(Lua("cloudLoadState"), "-1");
     EXPECT_FALSE(log.Contains("dimmCopyFromCloud"));
+}
+
+// The library's script variables, time text and the tooltips' key names
+// come from the running game: its GLOBAL variables, its world clock and
+// its options.
+TEST_F(CTarvonPellixWiringTest, ScriptVariablesTimeTextAndTooltipKeysComeFromTheGame)
+{
+    // A one-month calendar of 30 days and the engine's date pattern (engine
+    // string 0x44C) on talk-table entry 1.
+    datakit::TwoDAWriter months("0");
+    months.Columns({"DAYS", "NAME"});
+    months.Row("0", {"30", "0"});
+    Override("MONTHS.2da", months.Build());
+    datakit::TwoDAWriter years("0");
+    years.Columns({"VALUE"});
+    years.Row("STARTYEAR", {"1200"});
+    years.Row("STARTTIME", {"0"});
+    Override("YEARS.2da", years.Build());
+    std::vector<datakit::TlkEntry> entries(2, {0, "", 0, 0, ""});
+    entries[1] = {5, "", 0, 0, "hour <HOUR> of day <GAMEDAY>"};
+    m_install.WriteFile("dialog.tlk", datakit::WriteTlk(entries));
+    datakit::TwoDAWriter engine("0");
+    engine.Columns({"STRREF"});
+    for (uint32_t row = 0; row <= 0x44C; ++row)
+        engine.Row(std::to_string(row), {row == 0x44C ? "1" : "0"});
+    Override("ENGINEST.2da", engine.Build());
+
+    CTarvonPellix& app = Start("");
+    CVasGame& game = *app.m_pGame;
+
+    EXPECT_EQ(Lua("Vastrium_GetScriptVarInt('CHAPTER')"), "0");
+    EXPECT_EQ(Lua("Vastrium_GetMaxChapterPage()"), "-1");
+    CVariable chapter{};
+    chapter.SetName("CHAPTER");
+    chapter.m_intValue = 3;
+    game.m_variables.Add(chapter);
+    // Names are found as the variables store them: blanks and case ignored.
+    EXPECT_EQ(Lua("Vastrium_GetScriptVarInt('chap ter')"), "3");
+    EXPECT_EQ(Lua("Vastrium_GetMaxChapterPage()"), "3");
+
+    struct Case {
+        uint32_t ticks;
+        const char* text;
+    } cases[] = {{0, "hour 0 of day 1"}, {CTimerWorld::kTicksPerDay + 5 * CTimerWorld::kTicksPerHour, "hour 5 of day 2"}};
+    for (const Case& c : cases) {
+        game.GetWorldTimer()->m_gameTime = c.ticks;
+        EXPECT_EQ(Lua("Vastrium_GetTimeString()"), c.text) << c.ticks;
+    }
+
+    // Key names lead a tooltip only while the option is on.
+    game.m_keyBindings[0] = 'a';
+    game.m_keyBindings[CVasGame::kKeyBindingCount] = 0;
+    for (int on : {0, 1}) {
+        game.m_options.m_bHotkeysOnToolTips = on;
+        const CString prefix = CVasToolTip::FormatTooltipPrefix("tip", 0, CVasToolTip::kNoKey);
+        EXPECT_STREQ(prefix.GetString(), on ? "A : " : "") << on;
+    }
 }
 
 } // namespace
