@@ -7,4 +7,6 @@
 class CTimerWorld {
 public:
     uint32_t m_gameTime = 0;
+    // 1 while the clock runs.
+    uint8_t m_active = 0;
 };
