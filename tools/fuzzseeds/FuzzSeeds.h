@@ -46,5 +46,6 @@ Seeds WebmSeeds();
 Seeds AreaSeeds();
 Seeds SearchMapSeeds();
 Seeds RuleTableSeeds();
+Seeds ItemSeeds();
 
 } // namespace fuzzseeds

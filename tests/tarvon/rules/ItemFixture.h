@@ -5,6 +5,7 @@
 // built over them.
 
 #include "pellix/base/PellixRandom.h"
+#include "tarvon/area/PathSearchNodes.h"
 #include "tarvon/game/CVasGame.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/ItemFileWriter.h"
@@ -15,10 +16,18 @@
 
 class ItemAppTest : public TarvonAppTest {
 protected:
+    void SetUp() override
+    {
+        TarvonAppTest::SetUp();
+        m_savedSearchNodes = g_nPathSearchNodes;
+    }
     void TearDown() override
     {
         PellixScriptRand(nullptr, 0);
         TarvonAppTest::TearDown();
+        // The application sets the node count from its options; other
+        // tests of this program expect the engine's own.
+        g_nPathSearchNodes = m_savedSearchNodes;
     }
     void Item(const std::string& name, const datakit::ItemFileData& item)
     {
@@ -36,6 +45,8 @@ protected:
         return *m_app->m_pGame;
     }
     void Rand(const std::vector<int>& values) { PellixScriptRand(values.data(), values.size()); }
+
+    int32_t m_savedSearchNodes = 0;
 };
 
 // One effect record of an opcode and timing mode.
