@@ -163,8 +163,9 @@ TEST_F(CItemEquipTest, OffHandRulesOfTheMainWeapon)
         weapon->Equip(&m_creature, 35, 0);
         const int calls = shield ? Animation().m_nShieldCalls : Animation().m_nWeaponCalls - 1;
         EXPECT_EQ(calls, c.offHandCalls) << c.weapon << " " << c.offHand;
-        if (shield && c.offHandCalls > 0)
+        if (shield && c.offHandCalls > 0) {
             EXPECT_EQ(Animation().m_shieldCode, CString(c.offHandBack ? "S1" : "")) << c.weapon;
+        }
         // The main weapon is drawn last; its 0x1000 goes while the off hand
         // is held.
         CString code;
