@@ -29,7 +29,7 @@ bool CResBitmap::ParseBytes(uint8_t* data, size_t size)
     const uint32_t compression = ResU32(data + 30), used = ResU32(data + 46);
     const uint32_t pixelOffset = ResU32(data + 10);
     if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) {
-        PellixLog("BMP: bad size %d x %d", width, height);
+        PellixLog("BMP: %s refused: bad size %d x %d", GetLabel().c_str(), width, height);
         return false;
     }
     m_pBytes = data;
@@ -65,7 +65,7 @@ bool CResBitmap::ParseBytes(uint8_t* data, size_t size)
     }
     if (ok && !m_pPixels) {
         if (!ResFits(size, pixelOffset, uint64_t(m_nRowWords) * 4 * uint64_t(height))) {
-            PellixLog("BMP: pixels of %d x %d at %u past the end (%zu)", width, height, pixelOffset, size);
+            PellixLog("BMP: %s refused: pixels of %d x %d at %u past the end (%zu)", GetLabel().c_str(), width, height, pixelOffset, size);
             ok = false;
         } else {
             m_pPixels = data + pixelOffset;
@@ -79,7 +79,7 @@ bool CResBitmap::ParseBytes(uint8_t* data, size_t size)
 bool CResBitmap::DecodeRle8(uint32_t pixelOffset)
 {
     if (pixelOffset > m_nBytes) {
-        PellixLog("BMP: RLE8 data offset %u past the end (%zu)", pixelOffset, m_nBytes);
+        PellixLog("BMP: %s refused: RLE8 data offset %u past the end (%zu)", GetLabel().c_str(), pixelOffset, m_nBytes);
         return false;
     }
     const int width = m_nWidth, height = m_nHeight;
@@ -120,7 +120,7 @@ bool CResBitmap::DecodeRle8(uint32_t pixelOffset)
             break;
         } else if (value == 2) {
             if (end - p < 2) {
-                PellixLog("BMP: RLE8 move past the end");
+                PellixLog("BMP: %s refused: RLE8 move past the end", GetLabel().c_str());
                 return false;
             }
             x += p[0];
@@ -129,7 +129,7 @@ bool CResBitmap::DecodeRle8(uint32_t pixelOffset)
         } else {
             size_t padded = size_t(value) + (value & 1);
             if (size_t(end - p) < value) {
-                PellixLog("BMP: RLE8 run of %u past the end", value);
+                PellixLog("BMP: %s refused: RLE8 run of %u past the end", GetLabel().c_str(), value);
                 return false;
             }
             for (int i = 0; i < value; ++i)

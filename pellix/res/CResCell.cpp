@@ -34,7 +34,7 @@ bool CResCell::ParseV1()
     uint64_t cycles = h->nCycles;
     if (!ResFits(m_nBytes, h->nFrameOffset, frames * 12 + cycles * 4) ||
         !ResFits(m_nBytes, h->nPaletteOffset, 1024) || h->nLookupOffset > m_nBytes) {
-        PellixLog("CEV: tables past the end (%zu bytes)", m_nBytes);
+        PellixLog("CEV: %s refused: tables past the end (%zu bytes)", GetLabel().c_str(), m_nBytes);
         return false;
     }
     if (cycles == 0) {
@@ -66,7 +66,7 @@ bool CResCell::ParseV2()
         !ResFits(m_nBytes, h->nCycleOffset, uint64_t(h->nCycles) * 4) ||
         !ResFits(m_nBytes, h->nBlockOffset, uint64_t(h->nBlocks) * 28) || h->nFrames > 0xFFFF ||
         h->nCycles > 0xFFFF) {
-        PellixLog("CEV: tables past the end (%zu bytes)", m_nBytes);
+        PellixLog("CEV: %s refused: tables past the end (%zu bytes)", GetLabel().c_str(), m_nBytes);
         return false;
     }
     m_pFrames = reinterpret_cast<const CEVFrameEntry*>(m_pBytes + h->nFrameOffset);
@@ -76,13 +76,13 @@ bool CResCell::ParseV2()
     for (uint32_t f = 0; f < h->nFrames; ++f) {
         const auto& b = m_pFrames[f].blocks;
         if (b.nFirstBlock < 0 || b.nBlockCount < 0 || uint32_t(b.nFirstBlock) + uint32_t(b.nBlockCount) > h->nBlocks) {
-            PellixLog("CEV: frame %u names blocks outside the table", f);
+            PellixLog("CEV: %s refused: frame %u names blocks outside the table", GetLabel().c_str(), f);
             return false;
         }
     }
     for (uint32_t c = 0; c < h->nCycles; ++c)
         if (uint32_t(m_pCycles[c].nFirst) + m_pCycles[c].nFrames > h->nFrames) {
-            PellixLog("CEV: cycle %u names frames outside the table", c);
+            PellixLog("CEV: %s refused: cycle %u names frames outside the table", GetLabel().c_str(), c);
             return false;
         }
     m_pHeaderV2 = h;

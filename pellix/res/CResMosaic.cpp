@@ -68,7 +68,7 @@ bool CResMosaic::ParseV1()
     // Every pixel of the image must come from a block.
     if (bs == 0 || uint64_t(h->nColumns) * bs < h->nWidth || uint64_t(h->nRows) * bs < h->nHeight ||
         !ResFits(m_nBytes, h->nPaletteOffset, blocks * 1028)) {
-        PellixLog("MOS: %ux%u blocks of %u do not fit %u x %u in %zu bytes", h->nColumns, h->nRows,
+        PellixLog("MOS: %s refused: %ux%u blocks of %u do not fit %u x %u in %zu bytes", GetLabel().c_str(), h->nColumns, h->nRows,
                   h->nBlockSize, h->nWidth, h->nHeight, m_nBytes);
         return false;
     }
@@ -89,7 +89,7 @@ bool CResMosaic::ParseV1()
             uint64_t hh = y0 < h->nHeight ? std::min<uint64_t>(bs, h->nHeight - y0) : 0;
             uint32_t offset = ResU32(m_pOffsets + (size_t(i) * h->nColumns + j) * 4);
             if (!ResFits(pixelRoom, offset, w * hh)) {
-                PellixLog("MOS: block (%u, %u) pixels past the end", j, i);
+                PellixLog("MOS: %s refused: block (%u, %u) pixels past the end", GetLabel().c_str(), j, i);
                 return false;
             }
         }
@@ -110,7 +110,7 @@ bool CResMosaic::ParseV2()
         return false;
     auto* h = reinterpret_cast<const MOSHeaderV2*>(m_pBytes);
     if (!ResFits(m_nBytes, h->nBlockOffset, uint64_t(h->nBlocks) * sizeof(ResDataBlock))) {
-        PellixLog("MOS: %u data blocks past the end (%zu bytes)", h->nBlocks, m_nBytes);
+        PellixLog("MOS: %s refused: %u data blocks past the end (%zu bytes)", GetLabel().c_str(), h->nBlocks, m_nBytes);
         return false;
     }
     m_pHeaderV2 = h;

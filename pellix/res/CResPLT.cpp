@@ -30,7 +30,7 @@ bool CResPLT::ParseBytes(const uint8_t* data, size_t size)
     uint32_t width = ResU32(data + 16), height = ResU32(data + 20);
     if (width > kMaxPltSide || height > kMaxPltSide ||
         !ResFits(size, 24, uint64_t(width) * height * 2)) {
-        PellixLog("PLT: %u x %u pixels do not fit in %zu bytes", width, height, size);
+        PellixLog("PLT: %s refused: %u x %u pixels do not fit in %zu bytes", GetLabel().c_str(), width, height, size);
         return false;
     }
     m_pHeader = data;

@@ -1,5 +1,6 @@
 #include "pellix/res/CResPng.h"
 
+#include "pellix/base/DataBudgets.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/res/ResTextureHooks.h"
 
@@ -9,7 +10,53 @@
 #include <stb_image.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <utility>
+
+namespace {
+
+uint32_t BigU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// Every chunk of the file must lie inside the data and the picture must be
+// within the image budget before the decoder sees it: the decoder grows its
+// buffers to what chunk headers claim. Empty text when the file may be
+// decoded, else the reason.
+std::string CheckPng(const uint8_t* data, size_t size)
+{
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 || memcmp(data, kSignature, 8) != 0)
+        return "no PNG signature";
+    char reason[128];
+    for (size_t at = 8; at < size;) {
+        if (size - at < 12)
+            return "chunk header cut short";
+        const uint32_t length = BigU32(data + at);
+        if (length > size - at - 12) {
+            snprintf(reason, sizeof reason, "chunk %.4s of %u bytes past the end", reinterpret_cast<const char*>(data + at + 4),
+                     length);
+            return reason;
+        }
+        if (memcmp(data + at + 4, "IHDR", 4) == 0 && length >= 8) {
+            const uint64_t width = BigU32(data + at + 8), height = BigU32(data + at + 12);
+            if (width * height * 4 > kMaxImageBytes) {
+                snprintf(reason, sizeof reason, "image of %llu x %llu is over the image budget",
+                         static_cast<unsigned long long>(width), static_cast<unsigned long long>(height));
+                return reason;
+            }
+        }
+        if (memcmp(data + at + 4, "IEND", 4) == 0)
+            break;
+        at += 12 + size_t(length);
+    }
+    return {};
+}
+
+} // namespace
 
 bool CResPng::Parse(void* pData)
 {
@@ -21,10 +68,15 @@ bool CResPng::ParseBytes(const uint8_t* data, size_t size)
     ReleaseParsedData();
     if (!data || size == 0 || size > INT_MAX)
         return false;
+    const std::string refusal = CheckPng(data, size);
+    if (!refusal.empty()) {
+        PellixLog("PNG: %s refused: %s", GetLabel().c_str(), refusal.c_str());
+        return false;
+    }
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, int(size), &width, &height, &channels, 4);
     if (!pixels) {
-        PellixLog("PNG: %s", stbi_failure_reason());
+        PellixLog("PNG: %s refused: %s", GetLabel().c_str(), stbi_failure_reason());
         return false;
     }
     const ResTextureHooks& hooks = ResGetTextureHooks();

@@ -106,6 +106,13 @@ const uint8_t* CResWED::GetTileLookup(int nOverlay) const
     return overlay != nullptr ? At(*this, U32(overlay, 20), 0) : nullptr;
 }
 
+int CResWED::GetTileLookupEntry(int nOverlay, int nIndex) const
+{
+    const uint8_t* lookup = GetTileLookup(nOverlay);
+    const uint8_t* entry = lookup != nullptr && nIndex >= 0 ? Record(*this, lookup, nIndex, 2) : nullptr;
+    return entry != nullptr ? int(U16(entry, 0)) : -1;
+}
+
 int CResWED::GetDoorCount() const
 {
     return m_bValid ? int(U32(m_pHeader, 12)) : 0;

@@ -18,6 +18,9 @@ public:
     const uint8_t* GetTileMapEntry(int nOverlay, int x, int y) const;
     const uint8_t* GetTileMapEntryByIndex(int nOverlay, int nIndex) const;
     const uint8_t* GetTileLookup(int nOverlay) const;
+    // One 16-bit entry of a layer's tile lookup, -1 when it lies outside
+    // the data.
+    int GetTileLookupEntry(int nOverlay, int nIndex) const;
     int GetDoorCount() const;
     const uint8_t* GetDoors() const;
     const uint8_t* GetDoor(int n) const;

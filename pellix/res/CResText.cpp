@@ -32,7 +32,7 @@ bool CResText::ParseBytes(const uint8_t* data, size_t size)
     if (!data)
         return false;
     if (size > size_t(INT_MAX) - 1) {
-        PellixLog("Text: %zu bytes are too many", size);
+        PellixLog("Text: %s refused: %zu bytes are too many", GetLabel().c_str(), size);
         return false;
     }
     if (size >= 2 && data[0] == 0xFF && data[1] == 0xFF) {

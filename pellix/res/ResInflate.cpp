@@ -9,7 +9,10 @@ bool ResInflate(const uint8_t* source, size_t sourceLength, uint32_t statedLengt
                 std::vector<uint8_t>& out, size_t& produced)
 {
     produced = 0;
-    if (statedLength == 0 || statedLength > kResMaxInflated || sourceLength > 0xFFFFFFFFu)
+    // zlib never expands more than about 1032 to 1: a stated size beyond that
+    // cannot be honest and is not allocated.
+    if (statedLength == 0 || statedLength > kResMaxInflated || sourceLength > 0xFFFFFFFFu
+        || uint64_t(statedLength) > uint64_t(sourceLength) * 1032 + 64)
         return false;
     out.assign(size_t(statedLength) + 1, 0);
     uLongf length = statedLength;

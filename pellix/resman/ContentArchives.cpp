@@ -358,7 +358,9 @@ bool dimmReadZipMember(const char* szArchivePath, const char* szMemberName, std:
     const uint64_t kMaxMember = 256u << 20;
     if (unzLocateFile(zip, szMemberName, 2) == UNZ_OK
         && unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK
-        && info.uncompressed_size <= kMaxMember && unzOpenCurrentFile(zip) == UNZ_OK) {
+        && info.uncompressed_size <= kMaxMember
+        // More than deflate can make of the stored bytes is not allocated.
+        && info.uncompressed_size <= info.compressed_size * 1032 + 64 && unzOpenCurrentFile(zip) == UNZ_OK) {
         out.resize(size_t(info.uncompressed_size));
         const int n = out.empty() ? 0 : unzReadCurrentFile(zip, out.data(), unsigned(out.size()));
         ok = n == int(out.size()) && unzCloseCurrentFile(zip) == UNZ_OK;

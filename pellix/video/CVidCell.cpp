@@ -394,7 +394,7 @@ void CVidCell::DecodeFrame(uint32_t* pixels, int pitchBytes, VidPoint position, 
     const uint32_t* table = VidColorTable();
     const bool writeClear = flags & VIDFLAG_WRITE_TRANSPARENT;
     const size_t pitch = size_t(pitchBytes) / 4;
-    const int total = width * height;
+    const int64_t total = int64_t(width) * height;  // two 16-bit sides overflow an int
     auto at = [&](int fx, int fy) -> uint32_t& {
         return pixels[size_t(position.y + b + fy) * pitch + size_t(position.x + b + fx)];
     };

@@ -27,6 +27,9 @@ public:
     // or was already set.
     bool SetSpellState(int state);
     bool HasSpellState(int state) const;
+    // The statistic of a stat id, sign-extended; 0 for ids these
+    // statistics do not hold yet.
+    int32_t GetStat(int32_t statId) const;
 
     uint16_t m_level1 = 0;
     uint16_t m_level2 = 0;
@@ -45,4 +48,6 @@ public:
     int32_t m_detectIllusionBonus = 0;
     int32_t m_setTrapsBonus = 0;
     uint32_t m_spellStates[8] = {};
+    uint32_t m_stateFlags = 0;
+    int16_t m_saveVsBreath = 0;
 };

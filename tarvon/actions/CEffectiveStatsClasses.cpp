@@ -91,3 +91,25 @@ bool CEffectiveStats::HasSpellState(int state) const
 {
     return state >= 0 && state < 256 && (m_spellStates[state / 32] & (1u << (state % 32))) != 0;
 }
+
+int32_t CEffectiveStats::GetStat(int32_t statId) const
+{
+    switch (statId) {
+    case 34: return m_level1;
+    case 38: return m_intelligence;
+    case 39: return m_wisdom;
+    case 40: return m_dexterity;
+    case 44: return m_xp;
+    case 68: return m_level2;
+    case 69: return m_level3;
+    case 152: return int32_t(m_kit);
+    case 176: return m_openLocksBonus;
+    case 177: return m_moveSilentlyBonus;
+    case 178: return m_findTrapsBonus;
+    case 179: return m_pickPocketsBonus;
+    case 180: return m_hideInShadowsBonus;
+    case 181: return m_detectIllusionBonus;
+    case 182: return m_setTrapsBonus;
+    default: return 0;
+    }
+}

@@ -6,6 +6,11 @@ uint32_t CGameArea::GetAreaFlags() const
     return uint32_t(field[0]) | uint32_t(field[1]) << 8 | uint32_t(field[2]) << 16 | uint32_t(field[3]) << 24;
 }
 
+uint16_t CGameArea::GetAreaTypeFlags() const
+{
+    return uint16_t(m_areaRecord[kAreaTypeOffset] | m_areaRecord[kAreaTypeOffset + 1] << 8);
+}
+
 void CGameArea::SetAreaFlags(uint32_t flags)
 {
     uint8_t* field = m_areaRecord + kAreaFlagsOffset;

@@ -5,20 +5,24 @@
 // objects, draw lists, view and loading come with the areas.
 
 #include "pellix/base/CPtrList.h"
+#include "pellix/base/CRect.h"
 #include "pellix/base/CResRef.h"
 #include "tarvon/area/CAreaSearchMap.h"
+#include "tarvon/area/CAreaView.h"
 #include "tarvon/area/CAreaVisibilityMap.h"
 
 #include <cstdint>
 #include <vector>
 
 class CGameObject;
+class CVasGame;
 
 class CGameArea {
 public:
     static constexpr int kAreaRecordSize = 76;
     // The area flags word lies at this offset of the settings record.
     static constexpr int kAreaFlagsOffset = 0x0C;
+    static constexpr int kAreaTypeOffset = 0x40;
     // Area flags: bit 0 keeps the area from being saved on leaving; bit 4
     // keeps the party's death from ending the game.
     static constexpr uint32_t kAreaFlagNoSave = 0x01;
@@ -33,6 +37,14 @@ public:
 
     // Tears the area down before the game deletes it.
     void DestroyArea() { m_loaded = 0; }
+
+    // The area becomes the visible one, or stops being it
+    // (CGameAreaActivation.cpp).
+    void OnActivation();
+    void OnDeactivation();
+    // Parts of the activation that their own work fills; nothing yet.
+    void PlaceSoundListener() {}
+    void ApplyTimeOfDay(uint32_t timeOfDay) { (void)timeOfDay; }
 
     // Draw lists (CGameAreaDrawLists.cpp). Objects enter and leave them
     // only through SortDrawLists; until then adds and removals are queued.
@@ -52,6 +64,8 @@ public:
 
     uint32_t GetAreaFlags() const;
     void SetAreaFlags(uint32_t flags);
+    // The area-type flags word (bit 0 outdoor, bit 7 resting allowed ...).
+    uint16_t GetAreaTypeFlags() const;
 
     // The settings copied from the area file, in file layout.
     uint8_t m_areaRecord[kAreaRecordSize] = {};
@@ -67,6 +81,31 @@ public:
     int32_t m_nFirstSerial = 0;
     // Non-zero while keys scroll the view; activation clears it.
     int32_t m_nViewMovement = 0;
+    // Pick and drag state: the drag rectangle's corners (-1 none), where a
+    // formation drag started and whether one is in progress.
+    int32_t m_dragLeft = -1;
+    int32_t m_dragTop = -1;
+    int32_t m_dragRight = -1;
+    int32_t m_dragBottom = -1;
+    CPoint m_formationAnchor{-1, -1};
+    int32_t m_formationDrag = 0;
+    // Cost per search-map terrain code (255 blocked) for the area's own
+    // passability tests, and for sight.
+    uint8_t m_terrainTable[16] = {255, 5, 5, 5, 5, 5, 5, 5, 255, 5, 255, 5, 255, 255, 255, 5};
+    uint8_t m_visibleTerrainTable[16] = {255, 5, 5, 5, 5, 5, 5, 5, 5, 5, 255, 5, 5, 255, 5, 5};
+    int32_t m_areaScriptId = 0;
+    // Delayed start of the area song, the song type in force (-1 none) and
+    // the battle-music counters.
+    int32_t m_musicStarted = 0;
+    int32_t m_musicDelay = 80;
+    int16_t m_songType = -1;
+    int32_t m_combatCounter = -45;
+    int32_t m_combatCounter2 = 0;
+    // Master percentage of the two ambient sounds.
+    uint8_t m_ambientVolume = 100;
+    // The game that holds the area; the application's game when none is
+    // set.
+    CVasGame* m_game = nullptr;
     // Frames left after activation or loading before the front list is
     // re-sorted for moving objects again.
     uint8_t m_settleCountdown = 0;
@@ -90,10 +129,16 @@ public:
 
     CAreaSearchMap m_searchMap;
     CAreaVisibilityMap m_visibility;
+    CAreaView m_view{this};
+    // The direction the view scrolls in (1 up to 8 clockwise; 0 and 9 none).
+    int32_t m_nScrollDirection = 0;
     // Set while a path search works on this area's marks.
     int32_t m_bSearchInProgress = 0;
 
 private:
+    CVasGame* GetGame() const;
+    // The object under an id, looked up again at every use; null when stale.
+    CGameObject* Resolve(void* element) const;
     CPtrList& DrawList(uint8_t listType);
     void PlaceInBackList(CGameObject* object);
     void PlaceInArrivalList(CPtrList& list, CGameObject* object);

@@ -21,21 +21,6 @@ int32_t ToId(void* element)
     return int32_t(reinterpret_cast<intptr_t>(element));
 }
 
-// The object under an id, looked up again at every use; null when stale.
-CGameObject* Resolve(int32_t id)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (!game || game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess)
-        return nullptr;
-    return object;
-}
-
-CGameObject* Resolve(void* element)
-{
-    return Resolve(ToId(element));
-}
-
 bool IsLivingCreature(CGameObject* object)
 {
     return object && object->GetObjectType() == OBJECT_CREATURE && static_cast<CGameSprite*>(object)->IsAlive();
@@ -52,6 +37,20 @@ bool IsDeadCreature(CGameObject* object)
 }
 
 } // namespace
+
+CVasGame* CGameArea::GetGame() const
+{
+    return m_game ? m_game : GameGetGame();
+}
+
+CGameObject* CGameArea::Resolve(void* element) const
+{
+    CVasGame* game = GetGame();
+    CGameObject* object = nullptr;
+    if (!game || game->m_objectRegistry.GetShared(uint32_t(ToId(element)), &object) != CGameObjectRegistry::kSuccess)
+        return nullptr;
+    return object;
+}
 
 CPtrList& CGameArea::DrawList(uint8_t listType)
 {
@@ -148,7 +147,7 @@ void CGameArea::PlaceInArrivalList(CPtrList& list, CGameObject* object)
 
 void CGameArea::SortDrawLists()
 {
-    CVasGame* game = GameGetGame();
+    CVasGame* game = GetGame();
     const bool visible = game && game->GetVisibleArea() == this;
     const uint32_t gameTime = game ? game->m_worldTime.m_gameTime : 0;
     const bool rebuild =

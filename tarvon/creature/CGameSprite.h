@@ -79,6 +79,13 @@ public:
     int32_t GetKit() const;
     // The kit of the creature file (0x4000: no kit).
     uint32_t m_baseKit = 0x4000;
+    // Current hit points of the base statistics.
+    int16_t m_nHitPoints = 0;
+    // The current saving-throw roll against breath (1-20).
+    uint8_t m_nBreathRoll = 0;
+    // The personal-space override and whether it counts.
+    uint8_t m_personalSpaceOverride = 0;
+    uint8_t m_bPersonalSpaceOverride = 0;
     // Where the creature is headed: the node it walks to while it has a path
     // (and is not held, state bit 0x20), else its position.
     void GetDestination(CPoint& out) const override;

@@ -7,23 +7,29 @@
 #include "tarvon/objects/CGameObject.h"
 
 #include <cstdint>
-
-CGameObjectRegistry::Entry CGameObjectRegistry::s_entries[CGameObjectRegistry::kCapacity];
-int32_t CGameObjectRegistry::s_nCapacity = CGameObjectRegistry::kCapacity;
-int32_t CGameObjectRegistry::s_nHighestIndex = CGameObjectRegistry::kStartIndex;
-int32_t CGameObjectRegistry::s_nNextSerial = CGameObjectRegistry::kStartSerial;
-int32_t CGameObjectRegistry::s_nFreeIndex = -1;
-int32_t CGameObjectRegistry::s_nTemporalCursor = 0;
+#include <utility>
 
 // Every entry starts free, before any game object can be made.
-struct RegistryFreeMarks {
-    RegistryFreeMarks()
-    {
-        for (CGameObjectRegistry::Entry& entry : CGameObjectRegistry::s_entries)
-            entry = {CGameObjectRegistry::kFreeSerial, CGameObjectRegistry::FreeMark()};
-    }
-};
-static RegistryFreeMarks s_freeMarks;
+CGameObjectRegistry::State::State()
+    : capacity(kCapacity), highestIndex(kStartIndex), nextSerial(kStartSerial), freeIndex(-1), temporalCursor(0)
+{
+    for (Entry& entry : entries)
+        entry = {kFreeSerial, FreeMark()};
+}
+
+CGameObjectRegistry::State CGameObjectRegistry::s_state;
+
+void CGameObjectRegistry::ExchangeState(State& other)
+{
+    // Entry by entry: the table is too large for a temporary copy.
+    for (int32_t index = 0; index < kCapacity; ++index)
+        std::swap(s_state.entries[index], other.entries[index]);
+    std::swap(s_state.capacity, other.capacity);
+    std::swap(s_state.highestIndex, other.highestIndex);
+    std::swap(s_state.nextSerial, other.nextSerial);
+    std::swap(s_state.freeIndex, other.freeIndex);
+    std::swap(s_state.temporalCursor, other.temporalCursor);
+}
 
 namespace {
 
@@ -47,11 +53,11 @@ CGameObject* CGameObjectRegistry::FreeMark()
 
 CGameObjectRegistry::CGameObjectRegistry(CVasGame* game) : m_pGame(game)
 {
-    s_nCapacity = kCapacity;
-    s_nHighestIndex = kStartIndex;
-    s_nNextSerial = kStartSerial;
-    s_nFreeIndex = -1;
-    s_nTemporalCursor = 0;
+    s_state.capacity = kCapacity;
+    s_state.highestIndex = kStartIndex;
+    s_state.nextSerial = kStartSerial;
+    s_state.freeIndex = -1;
+    s_state.temporalCursor = 0;
 }
 
 CGameObjectRegistry::~CGameObjectRegistry()
@@ -65,12 +71,12 @@ uint8_t CGameObjectRegistry::GetShared(uint32_t id, CGameObject** out) const
     if (id == 0xFFFFFFFFu)
         return kInvalid;
     const int32_t index = int32_t((id >> 16) & 0x7FFF);
-    if (index > s_nHighestIndex)
+    if (index > s_state.highestIndex)
         return kInvalid;
     const int32_t serial = int32_t(id & 0xFFFF);
-    if ((serial & 0x8000) != 0 || serial >= s_nNextSerial)
+    if ((serial & 0x8000) != 0 || serial >= s_state.nextSerial)
         return kInvalid;
-    const Entry& entry = s_entries[index];
+    const Entry& entry = s_state.entries[index];
     if (entry.serial != serial)
         return kStale;
     *out = entry.object;
@@ -79,51 +85,51 @@ uint8_t CGameObjectRegistry::GetShared(uint32_t id, CGameObject** out) const
 
 uint8_t CGameObjectRegistry::Add(uint32_t* outId, CGameObject* object, int force)
 {
-    const int32_t oldCount = s_nNextSerial;
+    const int32_t oldCount = s_state.nextSerial;
     const uint8_t type = object->GetObjectType();
     int32_t index = -1;
     int32_t serial = -1;
 
     if (oldCount > kRecycleMark && force == 0 && IsShortLived(type)) {
-        if (s_nTemporalCursor >= kTemporalSlots)
-            s_nTemporalCursor = 0;
+        if (s_state.temporalCursor >= kTemporalSlots)
+            s_state.temporalCursor = 0;
         for (int32_t passed = 0; passed < kTemporalSlots; ++passed) {
-            const int32_t slot = s_nTemporalCursor;
+            const int32_t slot = s_state.temporalCursor;
             if (!IsUsed(slot)) {
                 if (passed > 0)
                     PellixLog(kTemporalSearchText, passed, slot);
                 index = slot;
                 serial = slot;
-                s_nTemporalCursor = slot + 1;
+                s_state.temporalCursor = slot + 1;
                 break;
             }
-            s_nTemporalCursor = slot + 1 >= kTemporalSlots ? 0 : slot + 1;
+            s_state.temporalCursor = slot + 1 >= kTemporalSlots ? 0 : slot + 1;
         }
         // Every temporal slot busy: the ordinary path below takes it.
     }
 
     if (index < 0) {
         // The serial counter stops below the bit that marks a malformed id.
-        const bool serialsLeft = s_nNextSerial + 1 < kSerialLimit;
-        if (serialsLeft && s_nFreeIndex != -1) {
-            index = s_nFreeIndex;
-            s_nFreeIndex = -1;
-        } else if (serialsLeft && s_nHighestIndex + 1 < s_nCapacity) {
-            index = ++s_nHighestIndex;
+        const bool serialsLeft = s_state.nextSerial + 1 < kSerialLimit;
+        if (serialsLeft && s_state.freeIndex != -1) {
+            index = s_state.freeIndex;
+            s_state.freeIndex = -1;
+        } else if (serialsLeft && s_state.highestIndex + 1 < s_state.capacity) {
+            index = ++s_state.highestIndex;
         } else {
             PellixLog(kTableFullText);
             *outId = 0xFFFFFFFFu;
             return kInvalid;
         }
-        serial = s_nNextSerial++;
+        serial = s_state.nextSerial++;
     }
 
-    if (oldCount <= kRecycleMark && s_nNextSerial > kRecycleMark)
+    if (oldCount <= kRecycleMark && s_state.nextSerial > kRecycleMark)
         PellixLog(kCriticalUsageText);
 
     const uint32_t id = uint32_t(index) << 16 | uint32_t(serial);
     *outId = id;
-    s_entries[index] = {uint16_t(serial), object};
+    s_state.entries[index] = {uint16_t(serial), object};
     StampId(object, id);
     RegisterInSession(id, object);
     return kSuccess;
@@ -146,7 +152,7 @@ void CGameObjectRegistry::RegisterInSession(uint32_t id, CGameObject* object)
         map.AddLocal(uint32_t(game.m_nRegisterPlayerId), id);
         object->m_controllerPlayer = game.m_nRegisterPlayerId;
         object->m_controllerObjectId = int32_t(id);
-        const uint32_t lowest = uint32_t(s_nNextSerial - 1);
+        const uint32_t lowest = uint32_t(s_state.nextSerial - 1);
         if (lowest < game.m_nLowestRegisteredSerial)
             game.m_nLowestRegisteredSerial = lowest;
         return;
@@ -182,9 +188,9 @@ uint8_t CGameObjectRegistry::Delete(uint32_t id)
             messenger->SendObjectDelete(id);
     }
     const int32_t index = int32_t((id >> 16) & 0x7FFF);
-    s_entries[index] = {kFreeSerial, FreeMark()};
-    if (index >= kStartIndex && s_nNextSerial > kRecycleMark)
-        s_nFreeIndex = index;
+    s_state.entries[index] = {kFreeSerial, FreeMark()};
+    if (index >= kStartIndex && s_state.nextSerial > kRecycleMark)
+        s_state.freeIndex = index;
     if (m_pGame)
         m_pGame->m_remoteObjects.RemoveLocal(id);
     return kSuccess;
@@ -199,18 +205,18 @@ uint8_t CGameObjectRegistry::Replace(uint32_t id, CGameObject* object)
     // The old object goes first: its destructor may free its own id, and
     // the new object takes the entry after it.
     delete old;
-    s_entries[(id >> 16) & 0x7FFF] = {uint16_t(id & 0xFFFF), object};
+    s_state.entries[(id >> 16) & 0x7FFF] = {uint16_t(id & 0xFFFF), object};
     StampId(object, id);
     return kSuccess;
 }
 
 void CGameObjectRegistry::DeleteObjectsFromTop()
 {
-    for (int32_t index = s_nHighestIndex; index >= 0; --index) {
+    for (int32_t index = s_state.highestIndex; index >= 0; --index) {
         if (!IsUsed(index))
             continue;
-        CGameObject* object = s_entries[index].object;
-        s_entries[index] = {kFreeSerial, FreeMark()};
+        CGameObject* object = s_state.entries[index].object;
+        s_state.entries[index] = {kFreeSerial, FreeMark()};
         delete object;
     }
 }
@@ -218,18 +224,18 @@ void CGameObjectRegistry::DeleteObjectsFromTop()
 void CGameObjectRegistry::DeleteAll()
 {
     DeleteObjectsFromTop();
-    s_nFreeIndex = -1;
-    s_nNextSerial = kStartSerial;
-    s_nHighestIndex = kStartIndex;
-    s_nTemporalCursor = 0;
+    s_state.freeIndex = -1;
+    s_state.nextSerial = kStartSerial;
+    s_state.highestIndex = kStartIndex;
+    s_state.temporalCursor = 0;
     if (m_pGame)
         m_pGame->m_remoteObjects.Clear();
 }
 
 int32_t CGameObjectRegistry::FindIndexOfSerial(uint16_t serial) const
 {
-    for (int32_t index = s_nHighestIndex; index >= 0; --index)
-        if (IsUsed(index) && s_entries[index].serial == serial)
+    for (int32_t index = s_state.highestIndex; index >= 0; --index)
+        if (IsUsed(index) && s_state.entries[index].serial == serial)
             return index;
     return -1;
 }

@@ -51,39 +51,47 @@ public:
     // game's remote-id map.
     void DeleteAll();
 
-    int32_t GetCapacity() const { return s_nCapacity; }
-    int32_t GetHighestIndex() const { return s_nHighestIndex; }
-    int32_t GetNextSerial() const { return s_nNextSerial; }
-    int32_t GetFreeIndex() const { return s_nFreeIndex; }
-    int32_t GetTemporalCursor() const { return s_nTemporalCursor; }
+    int32_t GetCapacity() const { return s_state.capacity; }
+    int32_t GetHighestIndex() const { return s_state.highestIndex; }
+    int32_t GetNextSerial() const { return s_state.nextSerial; }
+    int32_t GetFreeIndex() const { return s_state.freeIndex; }
+    int32_t GetTemporalCursor() const { return s_state.temporalCursor; }
     // The index whose entry holds the serial, searched from the highest
     // index down; -1 when none.
     int32_t FindIndexOfSerial(uint16_t serial) const;
 
     // Entry state as the table keeps it (tests and the start-up check).
-    static uint16_t GetEntrySerial(int32_t index) { return s_entries[index].serial; }
-    static CGameObject* GetEntryObject(int32_t index) { return s_entries[index].object; }
+    static uint16_t GetEntrySerial(int32_t index) { return s_state.entries[index].serial; }
+    static CGameObject* GetEntryObject(int32_t index) { return s_state.entries[index].object; }
     // The pointer a free entry holds: all bits set.
     static CGameObject* FreeMark();
 
-private:
     struct Entry {
         uint16_t serial;
         CGameObject* object;
     };
-    friend struct RegistryFreeMarks;
+    // The whole registry of the run: the table and its counters. A test
+    // that plays several machines in one process keeps one per machine and
+    // exchanges it with the live one when a machine takes its turn.
+    struct State {
+        State();
+        Entry entries[kCapacity];
+        int32_t capacity;
+        int32_t highestIndex;
+        int32_t nextSerial;
+        int32_t freeIndex;
+        int32_t temporalCursor;
+    };
+    static void ExchangeState(State& other);
 
-    bool IsUsed(int32_t index) const { return s_entries[index].object != FreeMark(); }
+private:
+
+    bool IsUsed(int32_t index) const { return s_state.entries[index].object != FreeMark(); }
     void DeleteObjectsFromTop();
     void RegisterInSession(uint32_t id, CGameObject* object);
     static void StampId(CGameObject* object, uint32_t id);
 
     CVasGame* m_pGame;
 
-    static Entry s_entries[kCapacity];
-    static int32_t s_nCapacity;
-    static int32_t s_nHighestIndex;
-    static int32_t s_nNextSerial;
-    static int32_t s_nFreeIndex;
-    static int32_t s_nTemporalCursor;
+    static State s_state;
 };

@@ -169,8 +169,14 @@ int CRemoteObjectMap::ChangeController(uint32_t oldPlayer, uint32_t oldRemoteId,
     uint32_t localId = 0;
     if (!Find(oldPlayer, oldRemoteId, &localId))
         return 0;
-    const int result = toLocal == 1 ? Add(GameLocalPlayerId(), localId, localId, 1)
-                                    : Add(newPlayer, newRemoteId, localId, 1);
+    const uint32_t player = toLocal == 1 ? GameLocalPlayerId() : newPlayer;
+    const uint32_t remoteId = toLocal == 1 ? localId : newRemoteId;
+    const int result = Add(player, remoteId, localId, 1);
+    // The host enters each of its objects under its own player as well, so
+    // the new pair may be held already: the object still takes it.
+    uint32_t held = 0;
+    if (result == 0 && Find(player, remoteId, &held) && held == localId)
+        StampController(localId, player, remoteId);
     if (GameIsHost()) {
         auto* change = new Change{oldPlayer, oldRemoteId, newPlayer, newRemoteId, toLocal, nullptr};
         if (m_pChangeTail)

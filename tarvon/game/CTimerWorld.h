@@ -6,7 +6,10 @@
 
 class CTimerWorld {
 public:
+    // Stops the world clock.
+    void StopTime() { m_active = 0; }
+
     uint32_t m_gameTime = 0;
-    // 1 while the clock runs.
+    // Game time advances while set.
     uint8_t m_active = 0;
 };

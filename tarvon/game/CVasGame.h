@@ -191,6 +191,9 @@ public:
     void DrawColorDisplay(const CRect& rect, int colorIndex, bool pressed);
     void DrawPaletteChoices(const CRect& rect, int palette);
 
+    // Global creatures that are summoned (GENDER 6 or 9) and in an area.
+    int32_t CountGlobalSummons() const;
+
     // First: everything else may read the rules while it is built.
     CRuleTables m_ruleTables;
     CTimerWorld m_worldTime;
@@ -270,6 +273,8 @@ public:
     CObject* m_groupSlots[kGroupSlots] = {};
     int32_t m_bDeathmatch = 0;
     int32_t m_bCutSceneMode = 0;
+    // The pointer number shown when nothing else asks for one.
+    int32_t m_nDefaultPointer = 4;
     int32_t m_nGameOverDelay = 0;
     CGameOptions m_options;
     CGameJournal m_journal;

@@ -57,6 +57,7 @@ public:
         kTypeNone = 0x00,
         kTypeScripted = 0x01,
         kTypeContainer = 0x11,
+        kTypeDoor = 0x21,
         kTypeCreature = 0x31,
         kTypeMarker = 0x40,
         kTypeTemporal = 0x60,

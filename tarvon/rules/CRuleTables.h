@@ -145,6 +145,15 @@ public:
     // A new list owned by the caller with its entries, or null.
     CGameAbilityList* GetHighLevelAbilities(CGameSprite* pCreature) const;
 
+    // Spell protection: whether row n of SPLPROT holds for a target, with
+    // an optional source and the caller's number standing in for a value
+    // cell of -1. Without a target every row holds.
+    int CheckSpellProtection(int32_t nRow, CGameSprite* pTarget, CGameSprite* pSource, int32_t nValue) const;
+    int32_t GetSpellProtectionStat(int32_t nRow) const;
+    int32_t GetSpellProtectionValue(int32_t nRow) const;
+    int32_t GetSpellProtectionRelation(int32_t nRow) const;
+    static int TestRelation(int32_t x, int32_t v, int32_t nRelation);
+
     // Weapon proficiencies and fighting styles (stat ids 111-114).
     int32_t GetProficiencyStatId(int32_t nRow) const;
     int32_t GetProficiencyNameStrref(int32_t nStatId) const;
@@ -276,6 +285,9 @@ private:
     int32_t KitListRowLimit() const;
     int32_t ProficiencySlots(const char* szClassKey, int32_t nOldLevel, int32_t nNewLevel) const;
     int32_t ReadSave(uint8_t nComponent, int32_t nLevel, const char* szSave) const;
+    // pPath holds the OR / NOR rows being evaluated above this one.
+    int CheckSpellProtectionAt(int32_t nRow, CGameSprite* pTarget, CGameSprite* pSource, int32_t nValue,
+                               int32_t* pPath, int nDepth) const;
     int32_t LevelTableValue(const C2DATable& table, const CAIObjectType& type, const CEffectiveStats& stats,
                             int32_t nKit) const;
     void ReadStartArea(const char* szArea, const char* szX, const char* szY, CResRef& area, CPoint& point) const;

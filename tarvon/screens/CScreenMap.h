@@ -2,9 +2,17 @@
 // The area map screen: the map it draws into a menu map item.
 
 #include "pellix/base/CRect.h"
+#include "pellix/base/CResRef.h"
 #include "tarvon/screens/CTarvonEngine.h"
+
+class CGameArea;
 
 class CScreenMap : public CTarvonEngine {
 public:
     void DrawAreaMap(const CRect& rect);
+    // Points the map at the area; so far it keeps the area's name (the
+    // map-note markers come with the map notes).
+    void SetArea(CGameArea* area);
+
+    CResRef m_areaName;
 };

@@ -18,6 +18,9 @@ public:
     // to its death state.
     void StartMovie(const CResRef& name, int32_t flag1, int32_t flag2);
 
+    // While set, an area that becomes visible leaves the world clock
+    // running (otherwise activation stops it).
+    int32_t m_bKeepClockOnAreaActivation = 0;
     // Set while a store or a bag has stopped the game clock.
     uint8_t m_bClockHeld = 0;
     int32_t m_bDebugMode = 0;
@@ -28,6 +31,8 @@ public:
     // "name: text" lines, oldest first.
     CStringList m_messageLog{10};
     int32_t m_bPaused = 0;
+    // Set while a smooth zoom change moves between its start and its end.
+    int32_t m_bZoomTransition = 0;
     // The movie asked for last, and the death state it may bring.
     CResRef m_pendingMovie;
     int32_t m_bDeathState = 0;

@@ -1,11 +1,87 @@
 #pragma once
-// The script compiler the game keeps for script actions that compile text
-// at run time. So far an empty object the game makes and deletes; the
-// compiler itself comes with the script language.
+// The script compiler: script source text into the script model, line by
+// line. Lines are cleaned, recognised as block keywords or handed to the
+// trigger or action parser; every error is appended to m_errors with its
+// line number and the compile goes on.
+
+#include "pellix/base/CRect.h"
+#include "pellix/base/CString.h"
+#include "tarvon/script/CAIIdList.h"
+#include "tarvon/script/CAIObjectType.h"
+#include "tarvon/script/CAIScript.h"
+
+#include <cstdint>
 
 class CScriptCompiler {
 public:
-    CScriptCompiler() = default;
+    // Parser states of m_mode.
+    enum : int32_t { kModeOutside = 0, kModeTriggers = 1, kModeResponses = 2, kModeLost = -1 };
+
+    CScriptCompiler();
+    ~CScriptCompiler();
     CScriptCompiler(const CScriptCompiler&) = delete;
     CScriptCompiler& operator=(const CScriptCompiler&) = delete;
+
+    void Reset();
+    // Starts inside the trigger part of a block; the caller takes
+    // m_condition (and any whole blocks from m_script).
+    void CompileCondition(const CString& source);
+    // Starts inside a response of weight 100 outside any set; the caller
+    // takes m_response.
+    void CompileResponse(const CString& source);
+    // One source line; the mode after it.
+    int16_t ParseLine(const CString& line);
+    // Appends the message, " Line Number:" and the line number.
+    void AddError(const char* message);
+
+    void StartCondition();
+    void StartResponseSet();
+    void StartResponse(int16_t weight);
+    void FinishBlock();
+
+    // One trigger statement into m_condition: 1 when a trigger was
+    // appended, -1 when nothing was. A leading "!" is removed from the
+    // caller's string.
+    int16_t ParseTrigger(CString& statement);
+    // One action statement; always an action (a default one, one with only
+    // its id, or the id -1 one when the statement cannot be read).
+    CAIAction ParseAction(const CString& statement);
+
+    // Shared reading of statement pieces.
+    // The id of the text in the named list, else its decimal value (0 for
+    // anything else); an empty list name loads nothing.
+    int32_t GetIdValue(const CString& text, const CString& listName);
+    int16_t GetTriggerId(const CString& name);
+    int16_t GetActionId(const CString& name);
+    uint8_t GetSpecialCaseId(const CString& name);
+    int32_t GetSignatureClass(const CString& prototype, int32_t* count);
+    CAIObjectType ParseObject(const CString& text);
+    CAIObjectType ParseObjectFunction(const CString& text);
+    CAIObjectType ParseSpecialCase(const CString& word);
+    CPoint ParsePoint(const CString& text);
+
+    int32_t m_mode = kModeOutside;
+    int32_t m_lineNumber = 0;
+    CAIScript* m_script = nullptr;
+    CAIResponseSet* m_responseSet = nullptr;
+    CAICondition* m_condition = nullptr;
+    CAIResponse* m_response = nullptr;
+    CString m_errors;
+    CString m_sourceName;
+    CString m_text;
+    CAIIdList m_actionIds;
+    CAIIdList m_triggerIds;
+    CAIIdList m_objectIds;
+
+private:
+    void CompileLines(CString source);
+    // The prototype (entry text) of a name in a list, empty when absent.
+    static CString Prototype(const CAIIdList& list, const CString& name);
 };
+
+// The n-th parameter (from 1) of a statement or prototype, trimmed; empty
+// when there are fewer. Every comma splits.
+CString GetParameter(int n, const CString& text);
+// False exactly when the first two parameter names of the prototype are
+// "name*" and "area*" (in any case).
+bool IsNotNameAreaPair(const CString& prototype);

@@ -1,5 +1,7 @@
 #include "tarvon/script/ScriptStrings.h"
 
+#include <cstring>
+
 CString StringBeforeChar(const CString& text, char ch)
 {
     const int at = text.Find(ch);
@@ -10,4 +12,46 @@ CString StringAfterChar(const CString& text, char ch)
 {
     const int at = text.Find(ch);
     return at < 0 ? CString() : text.Mid(at + 1);
+}
+
+CString TextBefore(CString& text, const char* marker, bool bConsume)
+{
+    const int markerLength = int(std::strlen(marker));
+    if (text.GetLength() < markerLength)
+        return text;
+    const int at = text.Find(marker);
+    if (at < 0)
+        return CString();
+    CString before = text.Left(at);
+    if (bConsume)
+        text = text.Mid(at + markerLength);
+    return before;
+}
+
+namespace {
+
+bool KeptInSource(char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return c != '\0' && std::strchr("!\"#()*,-.[]_/", c) != nullptr;
+}
+
+} // namespace
+
+CString CleanSourceLine(const CString& line)
+{
+    const int length = line.GetLength();
+    CString cleaned;
+    char* out = cleaned.GetBuffer(length + 1);
+    int n = 0;
+    for (int i = 0; i < length; ++i) {
+        const char c = line[i];
+        if (c == '/' && i + 1 < length && line[i + 1] == '/')
+            break;
+        if (KeptInSource(c))
+            out[n++] = c;
+    }
+    cleaned.ReleaseBuffer(n);
+    return cleaned;
 }

@@ -8,3 +8,12 @@
 CString StringBeforeChar(const CString& text, char ch);
 // The text after the first occurrence of ch; empty when it does not occur.
 CString StringAfterChar(const CString& text, char ch);
+
+// The text before the first occurrence of marker: the whole text when it
+// is shorter than the marker, empty when the marker does not occur. With
+// bConsume the text becomes what follows the marker (when it occurs).
+CString TextBefore(CString& text, const char* marker, bool bConsume);
+// A script source line reduced to what the compiler reads: letters,
+// numerals and ! " # ( ) * , - . [ ] _ / are kept, every other character
+// dropped, and the line ends before the first two consecutive slashes.
+CString CleanSourceLine(const CString& line);

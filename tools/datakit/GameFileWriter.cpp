@@ -24,19 +24,35 @@ std::string WedFile(const std::vector<WedOverlay>& overlays, uint32_t doorCount)
     for (const WedOverlay& o : overlays) {
         w.U16(o.width);
         w.U16(o.height);
-        w.Fixed("", 12);
+        w.Fixed(o.tileSet, 8);
+        w.U16(0);  // unique tile count
+        w.U16(o.layerFlags);
         mapFields.push_back(w.Size());
         w.U32(0);  // tile map, patched
         w.U32(0);  // tile lookup, patched
     }
     for (size_t k = 0; k < overlays.size(); ++k) {
         w.PatchU32(mapFields[k], uint32_t(w.Size()));
-        for (uint32_t i = 0; i < uint32_t(overlays[k].width) * overlays[k].height; ++i) {
-            w.U16(uint16_t(i));
-            w.Fixed("", 8);
+        const WedOverlay& o = overlays[k];
+        if (o.entries.empty()) {
+            for (uint32_t i = 0; i < uint32_t(o.width) * o.height; ++i) {
+                w.U16(uint16_t(i));
+                w.Fixed("", 8);
+            }
+        }
+        for (const WedTileEntry& e : o.entries) {
+            w.U16(e.lookupStart);
+            w.U16(e.tileCount);
+            w.U16(uint16_t(e.secondary));
+            w.U8(e.overlayMask);
+            w.U8(e.animationDivisor);
+            w.U16(e.stateFlags);
         }
         w.PatchU32(mapFields[k] + 4, uint32_t(w.Size()));
-        w.U16(0);
+        if (o.lookup.empty())
+            w.U16(0);
+        for (uint16_t tile : o.lookup)
+            w.U16(tile);
     }
     w.PatchU32(24, uint32_t(w.Size()));
     for (uint32_t d = 0; d < doorCount; ++d) {

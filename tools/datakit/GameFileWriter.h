@@ -12,9 +12,23 @@ namespace datakit {
 // Signature and version, then size zero bytes.
 std::string SignedFile(const std::string& signature, const std::string& version, size_t bodySize = 16);
 
+struct WedTileEntry {
+    uint16_t lookupStart = 0;
+    uint16_t tileCount = 1;
+    int16_t secondary = -1;
+    uint8_t overlayMask = 0;
+    uint8_t animationDivisor = 0;
+    uint16_t stateFlags = 0;
+};
 struct WedOverlay {
     uint16_t width;
     uint16_t height;
+    std::string tileSet = {};   // up to 8 characters
+    uint16_t layerFlags = 0;
+    // Row by row; empty: each entry holds its own index in its first u16.
+    std::vector<WedTileEntry> entries = {};
+    // Empty: one zero entry.
+    std::vector<uint16_t> lookup = {};
 };
 // "WED V1.3": the overlays (each with a tile map whose entries hold their
 // own index in the first u16), doorCount doors of 26 bytes (first byte =

@@ -32,6 +32,8 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_search_map", SearchMapSeeds},
         {"fuzz_rule_tables", RuleTableSeeds},
         {"fuzz_items", ItemSeeds},
+        {"fuzz_object_control", ObjectControlSeeds},
+        {"fuzz_script_compile", ScriptSourceSeeds},
     };
     return sets;
 }

@@ -47,5 +47,7 @@ Seeds AreaSeeds();
 Seeds SearchMapSeeds();
 Seeds RuleTableSeeds();
 Seeds ItemSeeds();
+Seeds ObjectControlSeeds();
+Seeds ScriptSourceSeeds();
 
 } // namespace fuzzseeds

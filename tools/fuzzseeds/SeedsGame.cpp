@@ -1,7 +1,9 @@
-// Seeds of the game's readers: areas, search maps and the rule tables.
+// Seeds of the game's readers: areas, search maps, the rule tables and the
+// object-control payload of a session.
 
 #include "tools/datakit/AreaSamples.h"
 #include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/ObjectControlWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
@@ -77,6 +79,31 @@ Seeds RuleTableSeeds()
               TwoDAWriter().Columns({"A"}).Row("0", {"1"}).Build()}),
         join({kits, speech}),
         std::string(),
+    };
+}
+
+// Control changes as a host sends them: none, changes alone, areas whose
+// serials translate, and the damaged forms a reader must refuse.
+Seeds ObjectControlSeeds()
+{
+    using datakit::ObjectControlWriter;
+    return {
+        ObjectControlWriter().Build(),
+        ObjectControlWriter().Change(40, 0x00700001, 33, 0x00900000, 0).Build(),
+        ObjectControlWriter()
+            .Area("AR1000", 22, 2004)
+            .Change(22, 0x000107D5, 33, 0x00900000, 0)
+            .Change(22, 0x000207D6, 11, 0x00900001, 1)
+            .Build(),
+        ObjectControlWriter()
+            .Area("AR0100", 11, 2000)
+            .Area("AR1000", 22, 7000)
+            .Area("AR2000", 22, 1)
+            .Change(11, 0x00030FA0, 33, 0x00900002, 0)
+            .Change(22, 0x00041B59, 33, 0x00900003, 0)
+            .Build(),
+        ObjectControlWriter().Area("AR0100XYZ", 11, 2000).Build(),
+        ObjectControlWriter().Change(40, 0x00700002, 33, 0x00900004, 0).ChangeCount(3).Build(),
     };
 }
 

@@ -76,7 +76,10 @@ Seeds PngSeeds()
     std::vector<uint8_t> rgba;
     for (int i = 0; i < 4 * 4; ++i)
         rgba.insert(rgba.end(), {uint8_t(i * 16), uint8_t(255 - i * 16), 0x40, uint8_t(i < 8 ? 255 : 128)});
-    return {datakit::WritePng(4, 4, 6, rgba), datakit::WritePng(2, 3, 2, std::vector<uint8_t>(18, 0x55))};
+    // The data chunk's length (at 33) claims 2 GB: found by the fuzzer.
+    std::string liar = datakit::WritePng(4, 4, 6, rgba);
+    liar[33] = '\x7E', liar[34] = '\x9E', liar[35] = '\0', liar[36] = 'M';
+    return {datakit::WritePng(4, 4, 6, rgba), datakit::WritePng(2, 3, 2, std::vector<uint8_t>(18, 0x55)), liar};
 }
 
 Seeds PvrSeeds()

@@ -94,6 +94,8 @@ TEST(CResMosaicTest, RejectsLayoutsOutsideTheData)
         {"pixels cut", v1.substr(0, v1.size() - 1)},
         {"v2 block table", patch(v2s, 16, 2, 4)},
         {"container", patch(datakit::WrapCompressed(v1), 8, 3, 4)},
+        // More than zlib can make of the bytes present: never allocated.
+        {"container stating 100 MB", patch(datakit::WrapCompressed(v1), 8, 100u << 20, 4)},
     };
     for (const Case& k : cases) {
         auto data = Bytes(k.data);

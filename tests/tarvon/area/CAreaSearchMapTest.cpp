@@ -287,6 +287,12 @@ TEST_F(CAreaSearchMapTest, StepCostReadsTheSearchInForce)
     EXPECT_EQ(map.GetMarksInForce(seen), 1 << 1);
     map.EndSearch();
     EXPECT_EQ(map.GetMarksInForce(seen), 2 << 1);
+    // Seven pushable creatures would make 10 + 700: the price stops at 254.
+    for (int i = 0; i < 5; ++i)
+        map.AddCreature(seen, 1, 1);
+    map.BeginSearch(table, 16, 1);
+    EXPECT_EQ(map.GetStepCost(seen, 1), 254);
+    map.EndSearch();
     // Off the map a step is never possible.
     map.BeginSearch(table, 16, 1);
     EXPECT_EQ(map.GetStepCost(CPoint(4, 0), 1), 255);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,29 @@ TEST_F(CGameObjectRegistryTest, ReplaceDeletesTheOldObjectAndKeepsTheId)
     EXPECT_EQ(m_registry.Replace(kNone, other), 3);
     EXPECT_EQ(m_registry.Replace(id | 0x8000, other), 3);
     delete other;
+}
+
+TEST_F(CGameObjectRegistryTest, ExchangingTheStateGivesAnotherMachineItsOwnTable)
+{
+    CGameObject* here = MakeObject(CGameObject::kTypeCreature);
+    const uint32_t hereId = Register(here);
+    auto other = std::make_unique<CGameObjectRegistry::State>();
+    EXPECT_EQ(other->nextSerial, 2000);
+    EXPECT_EQ(other->entries[2001].object, CGameObjectRegistry::FreeMark());
+
+    CGameObjectRegistry::ExchangeState(*other);
+    CGameObject* out = nullptr;
+    EXPECT_EQ(m_registry.GetShared(hereId, &out), 3);
+    CGameObject* there = MakeObject(CGameObject::kTypeCreature);
+    EXPECT_EQ(Register(there), hereId);
+    EXPECT_EQ(m_registry.GetShared(hereId, &out), 0);
+    EXPECT_EQ(out, there);
+
+    CGameObjectRegistry::ExchangeState(*other);
+    EXPECT_EQ(m_registry.GetShared(hereId, &out), 0);
+    EXPECT_EQ(out, here);
+    EXPECT_EQ(other->entries[2001].object, there);
+    delete there;
 }
 
 } // namespace

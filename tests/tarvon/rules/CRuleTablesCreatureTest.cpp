@@ -4,9 +4,11 @@
 
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/actions/CEffectiveStats.h"
+#include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/rules/CAbilityData.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -400,4 +402,145 @@ TEST_F(CRuleTablesCreatureTest, BladeLoreIsHalvedAndTrapLimitsTakeTheLargerClass
     EXPECT_EQ(Rules().GetTrapLimit(dual), 7);
     dual->m_baseKit = 0x40000;                     // the kit applies to both labels
     EXPECT_EQ(Rules().GetTrapLimit(dual), 9);
+}
+
+TEST_F(CRuleTablesCreatureTest, RelationsCompareUnsignedWhereTheyShould)
+{
+    const struct {
+        int32_t x, v, relation;
+        int holds;
+    } cases[] = {
+        {3, 3, 0, 1},  {-1, 0, 0, 0}, {3, 3, 1, 1},   {2, 3, 2, 1},   {-1, 0, 2, 0},  {-1, 0, 3, 1}, {5, 5, 4, 1},
+        {-1, 5, 4, 1}, {4, 5, 5, 1},  {0x3, 0x7, 6, 1}, {0x9, 0x7, 6, 0}, {0x7, 0x3, 7, 1}, {0x4, 0x3, 7, 0},
+        {0x6, 0x3, 8, 1}, {0x4, 0x3, 8, 0}, {0x4, 0x3, 9, 1}, {0x9, 0x7, 10, 1}, {0x3, 0x7, 10, 0},
+        {0x4, 0x3, 11, 1}, {0x7, 0x3, 11, 0}, {1, 1, 12, 0}, {1, 1, -1, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CRuleTables::TestRelation(c.x, c.v, c.relation), c.holds) << c.x << " " << c.relation << " " << c.v;
+}
+
+TEST_F(CRuleTablesCreatureTest, SpellProtectionRows)
+{
+    datakit::TwoDAWriter rows("0");
+    rows.Columns({"STAT", "VALUE", "RELATION"});
+    const std::vector<std::vector<std::string>> cells = {
+        {"40", "-1", "4"},     // 0: dexterity >= the caller's number
+        {"0x28", "0", "3"},    // 1: dexterity > 0, read in hexadecimal
+        {"0", "10", "2"},      // 2: hit points < 10
+        {"256", "0", "0"},     // 3: same object
+        {"257", "0", "0"},     // 4: another object
+        {"259", "2", "7"},     // 5: row 7 or row 2
+        {"260", "2", "7"},     // 6: neither
+        {"266", "2", "1"},     // 7: EA 2
+        {"261", "0", "1"},     // 8: same good-evil axis as the source (2 without)
+        {"264", "0", "1"},     // 9: same law-chaos axis (0x20 without)
+        {"263", "22", "5"},    // 10: hours 22 to 5
+        {"263", "6", "18"},    // 11: hours 6 to 18
+        {"275", "1", "1"},     // 12: ally of the source
+        {"276", "1", "1"},     // 13: enemy of the source
+        {"274", "33", "1"},    // 14: spell state 33
+        {"269", "203", "1"},   // 15: class group 203 (the fighter group)
+        {"65535", "0", "0"},   // 16: never
+        {"259", "17", "17"},   // 17: names itself
+        {"262", "0x80", "8"},  // 18: area type bit 0x80
+        {"278", "0", "1"},     // 19: CHAPTER missing: 0
+        {"258", "5", "1"},     // 20: personal space 5
+    };
+    for (size_t i = 0; i < cells.size(); ++i)
+        rows.Row(std::to_string(i), cells[i]);
+    Table("SPLPROT", rows);
+    CGameSprite* target = AddCreature(2);
+    target->m_aiObjectType.m_ea = 2;
+    target->m_aiObjectType.m_alignment = 0x12;
+    target->GetActiveStats().m_dexterity = 18;
+    target->m_nHitPoints = 7;
+    CGameSprite* enemy = AddCreature(1);
+    enemy->m_aiObjectType.m_ea = 255;
+    enemy->m_aiObjectType.m_alignment = 0x32;
+    CGameSprite* friendly = AddCreature(1);
+    friendly->m_aiObjectType.m_ea = 4;
+    friendly->m_aiObjectType.m_alignment = 0x13;
+    CRuleTables& r = Rules();
+
+    for (int row = 0; row < 22; ++row)
+        EXPECT_EQ(r.CheckSpellProtection(row, nullptr, enemy, 0), 1) << row;   // no target: every row holds
+    EXPECT_EQ(r.CheckSpellProtection(0, target, nullptr, 18), 1);
+    EXPECT_EQ(r.CheckSpellProtection(0, target, nullptr, 19), 0);
+    EXPECT_EQ(r.CheckSpellProtection(1, target, nullptr, 0), 1);
+    EXPECT_EQ(r.CheckSpellProtection(2, target, nullptr, 0), 1);
+    EXPECT_EQ(r.CheckSpellProtection(3, target, target, 0), 1);
+    EXPECT_EQ(r.CheckSpellProtection(3, target, enemy, 0), 0);
+    EXPECT_EQ(r.CheckSpellProtection(3, target, nullptr, 0), 0);
+    EXPECT_EQ(r.CheckSpellProtection(4, target, nullptr, 0), 1);
+    EXPECT_EQ(r.CheckSpellProtection(5, target, nullptr, 0), 1);
+    EXPECT_EQ(r.CheckSpellProtection(6, target, nullptr, 0), 0);
+    EXPECT_EQ(r.CheckSpellProtection(8, target, enemy, 0), 1);     // 2 and 2
+    EXPECT_EQ(r.CheckSpellProtection(8, target, friendly, 0), 0);  // 2 and 3
+    EXPECT_EQ(r.CheckSpellProtection(8, target, nullptr, 0), 1);
+    EXPECT_EQ(r.CheckSpellProtection(9, target, enemy, 0), 0);     // 0x10 and 0x30
+    EXPECT_EQ(r.CheckSpellProtection(9, target, friendly, 0), 1);
+    EXPECT_EQ(r.CheckSpellProtection(9, target, nullptr, 0), 0);   // 0x10 and 0x20
+
+    CTimerWorld& clock = m_app->m_pGame->m_worldTime;
+    const struct {
+        int hour, night, day;   // rows 10 (22 to 5) and 11 (6 to 18)
+    } hours[] = {{21, 0, 0}, {22, 1, 0}, {23, 1, 0}, {0, 1, 0}, {5, 1, 0}, {6, 0, 1}, {18, 0, 1}, {19, 0, 0}};
+    for (const auto& h : hours) {
+        clock.m_gameTime = uint32_t(108000 * 3 + h.hour * 4500 + 10);
+        EXPECT_EQ(r.CheckSpellProtection(10, target, nullptr, 0), h.night) << h.hour;
+        EXPECT_EQ(r.CheckSpellProtection(11, target, nullptr, 0), h.day) << h.hour;
+    }
+    EXPECT_EQ(r.CheckSpellProtection(12, target, friendly, 0), 1);
+    EXPECT_EQ(r.CheckSpellProtection(12, target, enemy, 0), 0);
+    EXPECT_EQ(r.CheckSpellProtection(13, target, enemy, 0), 1);
+    EXPECT_EQ(r.CheckSpellProtection(12, target, nullptr, 0), 0);
+    EXPECT_EQ(r.CheckSpellProtection(13, target, nullptr, 0), 0);
+    EXPECT_EQ(r.CheckSpellProtection(14, target, nullptr, 0), 0);
+    target->m_derivedStats.SetSpellState(33);
+    EXPECT_EQ(r.CheckSpellProtection(14, target, nullptr, 0), 1);
+    EXPECT_EQ(r.CheckSpellProtection(15, target, nullptr, 0), 1);   // a fighter
+    EXPECT_EQ(r.CheckSpellProtection(15, enemy, nullptr, 0), 0);    // a mage
+    EXPECT_EQ(r.CheckSpellProtection(16, target, nullptr, 0), 0);
+    {
+        LogCapture log;
+        EXPECT_EQ(r.CheckSpellProtection(17, target, nullptr, 0), 0);   // cut off, not a stack overflow
+        EXPECT_TRUE(log.Contains("SPLPROT: row 17"));
+    }
+    EXPECT_EQ(r.CheckSpellProtection(18, target, nullptr, 0), 0);   // in no area
+    EXPECT_EQ(r.CheckSpellProtection(19, target, nullptr, 0), 1);
+    target->m_nAnimationPersonalSpace = 5;
+    EXPECT_EQ(r.CheckSpellProtection(20, target, nullptr, 0), 1);   // the animation's
+    target->m_personalSpaceOverride = 7;
+    EXPECT_EQ(r.CheckSpellProtection(20, target, nullptr, 0), 1);   // the override does not count yet
+    target->m_bPersonalSpaceOverride = 1;
+    EXPECT_EQ(r.CheckSpellProtection(20, target, nullptr, 0), 0);
+    // Beyond the table every cell is the default "0": hit points (7) <= 0.
+    EXPECT_EQ(r.CheckSpellProtection(40, target, nullptr, 0), 0);
+    EXPECT_EQ(r.GetSpellProtectionStat(1), 40);
+    EXPECT_EQ(r.GetSpellProtectionValue(0), -1);
+    EXPECT_EQ(r.GetSpellProtectionRelation(2), 2);
+}
+
+TEST_F(CRuleTablesCreatureTest, GlobalSummonsCountOnlyThoseInAnArea)
+{
+    Table("SPLPROT", datakit::TwoDAWriter("0").Columns({"STAT", "VALUE", "RELATION"}).Row("0", {"277", "2", "1"}));
+    CVasGame* game = (Rules(), m_app->m_pGame);
+    CGameArea area(0);
+    std::vector<CGameSprite*> globals;
+    for (uint8_t gender : {6, 9, 6, 1}) {
+        CGameSprite* creature = AddCreature(2);
+        creature->m_aiObjectType.m_gender = gender;
+        game->m_lstGlobalCreatures.AddTail(reinterpret_cast<void*>(uintptr_t(uint32_t(creature->m_id))));
+        globals.push_back(creature);
+    }
+    globals[0]->m_area = &area;
+    globals[3]->m_area = &area;   // not a summons
+    EXPECT_EQ(game->CountGlobalSummons(), 1);
+    CGameSprite* target = AddCreature(2);
+    EXPECT_EQ(Rules().CheckSpellProtection(0, target, nullptr, 0), 0);
+    globals[1]->m_area = &area;
+    EXPECT_EQ(game->CountGlobalSummons(), 2);
+    EXPECT_EQ(Rules().CheckSpellProtection(0, target, nullptr, 0), 1);
+    for (CGameSprite* creature : globals)
+        creature->m_area = nullptr;
 }

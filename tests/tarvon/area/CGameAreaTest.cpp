@@ -7,7 +7,13 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/objects/CGameObject.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundAppWiring.h"
+#include "pellix/sound/SoundServices.h"
+#include "tarvon/screens/CScreenMap.h"
+#include "tarvon/screens/CScreenWorld.h"
 #include "tests/support/TarvonAppSupport.h"
+#include "tools/datakit/TwoDAWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +43,15 @@ public:
     bool m_bDeleteOnLeave = false;
 };
 
-class CGameAreaDrawListsTest : public TarvonAppTest {
+class CGameAreaTest : public TarvonAppTest {
 protected:
     void SetUp() override
     {
         TarvonAppTest::SetUp();
+        datakit::TwoDAWriter master("0");
+        master.Columns({"AR0400"});
+        master.Row("AR0100", {"AR0300"});  // row label, column label and cell all count
+        Override("MASTAREA.2da", master.Build());
         MakeWithEngines();
         m_game = m_app->m_pGame;
         m_area = new CGameArea(0);
@@ -145,7 +155,7 @@ TEST(CGameObjectTest, StartsOutsideEveryAreaAndStaggersItsUpdates)
     }
 }
 
-TEST_F(CGameAreaDrawListsTest, AddingQueuesOnceAndLeavingBeforeTheSortLeavesNothingBehind)
+TEST_F(CGameAreaTest, AddingQueuesOnceAndLeavingBeforeTheSortLeavesNothingBehind)
 {
     Probe* a = Make("A");
     Put(a, 50);
@@ -183,7 +193,7 @@ TEST_F(CGameAreaDrawListsTest, AddingQueuesOnceAndLeavingBeforeTheSortLeavesNoth
     odd->m_area = nullptr;
 }
 
-TEST_F(CGameAreaDrawListsTest, FrontListKeepsAscendingYWithNewcomersFirstAmongEqualY)
+TEST_F(CGameAreaTest, FrontListKeepsAscendingYWithNewcomersFirstAmongEqualY)
 {
     Probe* c = Make("C");
     Probe* d = Make("D");
@@ -228,7 +238,7 @@ TEST_F(CGameAreaDrawListsTest, FrontListKeepsAscendingYWithNewcomersFirstAmongEq
     EXPECT_EQ(Names(m_area->m_frontList), "EACD");
 }
 
-TEST_F(CGameAreaDrawListsTest, BackListPlacesEachKindByItsRule)
+TEST_F(CGameAreaTest, BackListPlacesEachKindByItsRule)
 {
     const struct {
         const char* before;
@@ -279,7 +289,7 @@ TEST_F(CGameAreaDrawListsTest, BackListPlacesEachKindByItsRule)
     }
 }
 
-TEST_F(CGameAreaDrawListsTest, FlightAndUnderListsPutTheNewestBeforeTheLast)
+TEST_F(CGameAreaTest, FlightAndUnderListsPutTheNewestBeforeTheLast)
 {
     for (uint8_t listType : {DRAW_LIST_FLIGHT, DRAW_LIST_UNDER}) {
         const CPtrList& list = listType == DRAW_LIST_FLIGHT ? m_area->m_flightList : m_area->m_underList;
@@ -302,7 +312,7 @@ TEST_F(CGameAreaDrawListsTest, FlightAndUnderListsPutTheNewestBeforeTheLast)
     }
 }
 
-TEST_F(CGameAreaDrawListsTest, StaleIdsAndSessionRemovalsAreDropped)
+TEST_F(CGameAreaTest, StaleIdsAndSessionRemovalsAreDropped)
 {
     Probe* gone = Make("G");
     Probe* kept = Make("K");
@@ -345,7 +355,7 @@ TEST_F(CGameAreaDrawListsTest, StaleIdsAndSessionRemovalsAreDropped)
     first->m_area = nullptr;
 }
 
-TEST_F(CGameAreaDrawListsTest, RemovingAllObjectsEmptiesTheListsInOrderWhileObjectsDeleteThemselves)
+TEST_F(CGameAreaTest, RemovingAllObjectsEmptiesTheListsInOrderWhileObjectsDeleteThemselves)
 {
     std::vector<std::string> removals;
     const struct {
@@ -379,4 +389,78 @@ TEST_F(CGameAreaDrawListsTest, RemovingAllObjectsEmptiesTheListsInOrderWhileObje
     delete m_area;
     EXPECT_EQ(waiting->m_area, nullptr);
     EXPECT_EQ(removals.back(), "waiting@0");
+}
+
+TEST(CGameAreaConstructionTest, StartsEmptyWithItsFixedValues)
+{
+    CGameArea area(3);
+    EXPECT_EQ(area.m_areaSlot, 3);
+    const uint8_t walk[16] = {255, 5, 5, 5, 5, 5, 5, 5, 255, 5, 255, 5, 255, 255, 255, 5};
+    const uint8_t sight[16] = {255, 5, 5, 5, 5, 5, 5, 5, 5, 5, 255, 5, 5, 255, 5, 5};
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(area.m_terrainTable), 16),
+              std::string(reinterpret_cast<const char*>(walk), 16));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(area.m_visibleTerrainTable), 16),
+              std::string(reinterpret_cast<const char*>(sight), 16));
+    EXPECT_EQ(area.m_combatCounter, -45);
+    EXPECT_EQ(area.m_combatCounter2, 0);
+    EXPECT_EQ(area.m_musicDelay, 80);
+    EXPECT_EQ(area.m_musicStarted, 0);
+    EXPECT_EQ(area.m_songType, -1);
+    EXPECT_EQ(area.m_ambientVolume, 100);
+    EXPECT_EQ(area.m_formationAnchor, CPoint(-1, -1));
+    EXPECT_EQ(area.m_formationDrag, 0);
+    EXPECT_EQ(CRect(area.m_dragLeft, area.m_dragTop, area.m_dragRight, area.m_dragBottom), CRect(-1, -1, -1, -1));
+    EXPECT_EQ(area.m_areaScriptId, 0);
+    EXPECT_EQ(area.m_partyPresence, 0);
+    EXPECT_EQ(area.m_settleCountdown, 0);
+    EXPECT_EQ(area.m_loaded, 0);
+    EXPECT_TRUE(area.m_frontList.IsEmpty() && area.m_backList.IsEmpty() && area.m_flightList.IsEmpty() &&
+                area.m_underList.IsEmpty());
+}
+
+TEST_F(CGameAreaTest, ActivationMakesTheAreaTheOneTheGameShowsAndDeactivationLetsGo)
+{
+    // The program's mixer, as the application's sound start-up installs it.
+    CSoundMixer* mixer = SoundGetProgramMixer();
+    ASSERT_NE(mixer, nullptr);
+    const struct {
+        const char* name;
+        bool master;
+    } names[] = {{"AR0100", true}, {"AR0400", true}, {"AR0300", true}, {"AR0900", false}};
+    for (const auto& n : names) {
+        m_game->m_pMasterArea = nullptr;
+        m_area->m_resourceName = n.name;
+        m_area->m_settleCountdown = 0;
+        m_game->m_worldTime.m_active = 1;
+        m_area->OnActivation();
+        EXPECT_EQ(m_game->m_pMasterArea == m_area, n.master) << n.name;
+        EXPECT_EQ(m_area->m_settleCountdown, 8) << n.name;
+        EXPECT_EQ(mixer->GetActiveArea(), m_area) << n.name;
+        EXPECT_EQ(m_app->m_pScreenMap->m_areaName, n.name) << n.name;
+        EXPECT_EQ(m_game->m_worldTime.m_active, 0) << n.name;
+    }
+    m_app->m_pScreenWorld->m_bKeepClockOnAreaActivation = 1;
+    m_game->m_worldTime.m_active = 1;
+    m_area->OnActivation();
+    EXPECT_EQ(m_game->m_worldTime.m_active, 1);
+
+    const struct {
+        int32_t cutScene;
+        int32_t pointer;
+    } deactivations[] = {{0, 4}, {1, 17}};
+    for (const auto& d : deactivations) {
+        m_area->OnActivation();
+        m_area->m_dragLeft = m_area->m_dragTop = m_area->m_dragRight = m_area->m_dragBottom = 7;
+        m_area->m_formationDrag = 1;
+        m_game->m_bCutSceneMode = d.cutScene;
+        m_game->m_nDefaultPointer = 17;
+        m_area->OnDeactivation();
+        EXPECT_EQ(CRect(m_area->m_dragLeft, m_area->m_dragTop, m_area->m_dragRight, m_area->m_dragBottom),
+                  CRect(-1, -1, -1, -1));
+        EXPECT_EQ(m_area->m_formationDrag, 0);
+        EXPECT_EQ(m_game->m_nDefaultPointer, d.pointer) << d.cutScene;
+        EXPECT_EQ(mixer->GetActiveArea(), nullptr);
+        EXPECT_EQ(m_area->m_settleCountdown, 0);
+    }
+    m_game->m_bCutSceneMode = 0;
 }

@@ -1,0 +1,138 @@
+#pragma once
+// The camera of one area: where the visible part lies in the world, how
+// large it is on the screen and how far it is zoomed. Converts points
+// between screen, view and world coordinates, keeps the view inside the
+// area and clear of the interface panels, and moves it smoothly. A zoom of
+// 2.0 shows twice as many world pixels across the same screen rectangle.
+
+#include "pellix/base/CRect.h"
+
+#include <cstdint>
+
+class CAreaTileCache;
+class CAreaTileSet;
+class CGameArea;
+class CResWED;
+
+class CAreaView {
+public:
+    static constexpr int32_t LAYERS = 5;
+    // Area type bit of weather areas (rain variants of the overlays).
+    static constexpr uint32_t AREA_WEATHER = 0x4;
+    // Area type bit of areas with a tile map of their own for the night.
+    static constexpr uint32_t AREA_EXTENDED_NIGHT = 0x40;
+
+    explicit CAreaView(CGameArea* pArea = nullptr);
+    ~CAreaView();
+    CAreaView(const CAreaView&) = delete;
+    CAreaView& operator=(const CAreaView&) = delete;
+
+    // The zoom limits shared by every view: 0.5 / s and 3.0 / s with
+    // s = max(w / 1024, h / 768) of the display. The first view computes
+    // them from the drawable's size.
+    static void ComputeZoomLimits(int32_t nDisplayWidth, int32_t nDisplayHeight);
+    static float GetMinZoom();
+    static float GetMaxZoom();
+
+    // (-1, -1) means there is no such point.
+    CPoint ScreenToView(const CPoint& pt) const;
+    CPoint ScreenToWorld(const CPoint& pt) const;
+    CPoint ViewToWorld(const CPoint& pt) const;
+    CPoint WorldToView(const CPoint& pt) const;
+    CPoint GetViewPosition() const { return m_viewPosition; }
+
+    void SetViewPosition(int32_t x, int32_t y, bool bSetSmooth);
+    void ClampViewPosition(int32_t& x, int32_t& y, const CRect& viewRect);
+    void SetScrollDestination(const CPoint& target);
+    // One smooth-scroll step toward the target: speed > 0 in steps scaled by
+    // the time since the last step, < 0 a fraction of the distance, 0 a jump.
+    void ScrollTowardTarget(const CPoint& target, int16_t nSpeed);
+    // One step of edge or key scrolling, direction 1 (up) to 8 clockwise.
+    void ScrollInDirection(int32_t nDirection);
+    // Both refuse (0) until the area's size is known.
+    int32_t SetViewRect(const CRect& screen);
+    int32_t InitViewport(const CRect& screen);
+    // The area's size in 64-pixel tiles, given when its tile sets load.
+    void SetAreaSize(int32_t nTilesAcross, int32_t nTilesDown);
+
+    // Binds the five layers of the tile map to their tile sets and takes
+    // the area size from layer 0; 0 when the map cannot be loaded.
+    int32_t LoadTileSets(CResWED* pTileMap, uint32_t nAreaType, int32_t bNight);
+    void SetTileCache(CAreaTileCache* pCache);
+    void ReleaseTileSets();
+    // The cells whose tiles hold references: those that left the held
+    // rectangle give theirs up, those that entered take them. Bounds are
+    // inclusive, clamped to the map.
+    void UpdateHeldTiles(const CRect& cells);
+    void ReleaseHeldTiles();
+    // When the area has a night tile map and the night state differs from
+    // the loaded one: binds name + "N" (night) or the name without its last
+    // character (day), keeping the cache and making every texture again.
+    // 1 when it swapped; a missing map keeps the loaded one.
+    int32_t SwapNightTileMap(int32_t bNight);
+    // A layer-0 cell switches tiles: the reference and its key move over.
+    void ReplaceTile(int32_t nFrom, int32_t nTo);
+    CAreaTileSet* GetTileSet(int32_t nLayer) const
+    {
+        return nLayer >= 0 && nLayer < LAYERS ? m_tileSets[nLayer] : nullptr;
+    }
+
+    void SetZoom(float fZoom);
+    void AddZoom(float fStep);
+    void ApplyZoom();
+    // A zoom outside 0.55 .. 1.4 springs back halfway per update once no
+    // zoom request holds it.
+    void SettleZoom();
+    void SetZoomEnabled(int32_t bEnabled);
+    void ZoomToFit(int32_t nWorldWidth, int32_t nWorldHeight);
+    void SaveZoom() { m_fSavedZoom = m_fZoom; }
+    void RestoreZoom() { SetZoom(m_fSavedZoom); }
+
+    CPoint m_viewPosition{0, 0};
+    CRect m_screenRect;
+    CRect m_viewRect;
+    CPoint m_lastRenderPosition{0, 0};
+    int32_t m_nAreaTilesAcross = 0;
+    int32_t m_nAreaTilesDown = 0;
+    int32_t m_nAreaWidth = 0;
+    int32_t m_nAreaHeight = 0;
+    float m_fZoom = 1.0f;
+    float m_fSavedZoom = 1.0f;
+    float m_fAsideZoom = 1.0f;
+    int32_t m_bZoomEnabled = 1;
+    int32_t m_bZoomSet = 0;
+    // The view position in 1/10000 pixel, so that slow scrolls accumulate.
+    int32_t m_nSmoothX = 0;
+    int32_t m_nSmoothY = 0;
+    CPoint m_scrollTarget{-1, -1};
+    int16_t m_nScrollSpeed = 0;
+    uint32_t m_nLastScrollTick = 0;
+    int32_t m_nStallCount = 0;
+    int32_t m_bViewMoved = 1;
+    int32_t m_bViewRectChanged = 0;
+    // Set by InitViewport: the tiles a view shows across and down, the
+    // first visible tile, and the flags the tile drawing reads.
+    int32_t m_nTilesInViewAcross = 0;
+    int32_t m_nTilesInViewDown = 0;
+    int32_t m_nFirstVisibleTile = 0;
+    int32_t m_bRefreshTiles = 0;
+    int32_t m_bViewActive = 0;
+    // Whether the area's size is known (its tile sets are bound).
+    int32_t m_bTileSetsLoaded = 0;
+    CGameArea* m_pArea;
+    CResWED* m_pTileMap = nullptr;
+    uint32_t m_nAreaType = 0;
+    int32_t m_bNightLoaded = 0;
+    CAreaTileSet* m_tileSets[LAYERS] = {};
+    CAreaTileCache* m_pTileCache = nullptr;
+    CRect m_heldTiles{-1, -1, -1, -1};
+
+private:
+    void CellReferences(int32_t nColumn, int32_t nRow, bool bTake);
+    CRect ZoomedRect(const CRect& screen) const;
+    uint32_t ElapsedScrollTime();
+    bool HasTarget() const { return m_scrollTarget.x != -1 || m_scrollTarget.y != -1; }
+    void ClearTarget() { m_scrollTarget = CPoint(-1, -1); }
+    // A still step counts toward giving the target up; a moving one resets.
+    void CountStall(const CPoint& before);
+};

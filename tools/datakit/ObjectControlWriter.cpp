@@ -1,0 +1,80 @@
+#include "tools/datakit/ObjectControlWriter.h"
+
+#include "tools/datakit/ByteWriter.h"
+
+namespace datakit {
+
+std::string LittleEndian32(uint32_t value)
+{
+    ByteWriter w;
+    w.U32(value);
+    return w.Str();
+}
+
+ObjectControlWriter& ObjectControlWriter::Area(const std::string& name, uint32_t controller, uint16_t firstSerial)
+{
+    ByteWriter w;
+    w.U8(uint8_t(name.size()));
+    w.Bytes(name);
+    w.U32(controller);
+    w.U16(firstSerial);
+    m_areas.push_back(w.Str());
+    return *this;
+}
+
+ObjectControlWriter& ObjectControlWriter::Change(uint32_t oldPlayer, uint32_t oldRemoteId, uint32_t newPlayer,
+                                                 uint32_t newRemoteId, uint8_t toLocal)
+{
+    ByteWriter w;
+    w.U32(oldPlayer);
+    w.U32(oldRemoteId);
+    w.U32(newPlayer);
+    w.U32(newRemoteId);
+    w.U8(toLocal);
+    m_changes.push_back(w.Str());
+    return *this;
+}
+
+ObjectControlWriter& ObjectControlWriter::AreaCount(uint16_t count)
+{
+    m_areaCount = count;
+    return *this;
+}
+
+ObjectControlWriter& ObjectControlWriter::ChangeCount(uint16_t count)
+{
+    m_changeCount = count;
+    return *this;
+}
+
+std::string ObjectControlWriter::Build() const
+{
+    ByteWriter w;
+    w.U16(uint16_t(m_areaCount >= 0 ? m_areaCount : int32_t(m_areas.size())));
+    for (const std::string& area : m_areas)
+        w.Bytes(area);
+    w.U16(uint16_t(m_changeCount >= 0 ? m_changeCount : int32_t(m_changes.size())));
+    for (const std::string& change : m_changes)
+        w.Bytes(change);
+    return w.Str();
+}
+
+ObjectRemovalWriter& ObjectRemovalWriter::Removal(uint32_t player, uint32_t remoteId)
+{
+    ByteWriter w;
+    w.U32(player);
+    w.U32(remoteId);
+    m_removals.push_back(w.Str());
+    return *this;
+}
+
+std::string ObjectRemovalWriter::Build() const
+{
+    ByteWriter w;
+    w.U16(uint16_t(m_removals.size()));
+    for (const std::string& removal : m_removals)
+        w.Bytes(removal);
+    return w.Str();
+}
+
+} // namespace datakit
