@@ -56,6 +56,8 @@ public:
     CItem(const CItem& other);
     explicit CItem(const CItemFileRecord& record);
     CItem(const CResRef& resRef, int32_t usage1, int32_t usage2, int32_t usage3, uint16_t expiry, uint32_t flags);
+    // Usage counts 1, 1, 1, no expiry, flags 0.
+    explicit CItem(const CResRef& resRef) : CItem(resRef, 1, 1, 1, 0, 0) {}
     virtual ~CItem();
     CItem& operator=(const CItem&) = delete;
 
