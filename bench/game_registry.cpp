@@ -1,6 +1,8 @@
 // Looking up 10,000 live object ids in random order through the object-id
-// registry, against reading the same objects from a plain array of
-// pointers. The registry's time is reported as a ratio to the array's.
+// registry, against reading the same entries from a plain array of pointers
+// indexed the same way, without the checks. Each iteration times one pass of
+// each, back to back, so a busy machine slows both alike; the registry's
+// time is reported as a ratio to the array's.
 
 #include "tarvon/game/CGameObjectRegistry.h"
 #include "tarvon/objects/CGameObject.h"
@@ -16,29 +18,22 @@
 namespace {
 
 constexpr int kCount = 10000;
-constexpr int kPasses = 200;
 
 struct Objects {
     CGameObjectRegistry registry;
     std::vector<uint32_t> ids;          // in random order
-    std::vector<CGameObject*> pointers; // the same objects, same order
-    std::vector<uint32_t> order;        // random order over the array
-    Objects()
+    std::vector<CGameObject*> pointers; // by the ids' index, as the registry
+    Objects() : pointers(CGameObjectRegistry::kCapacity, nullptr)
     {
-        std::vector<uint32_t> all;
         for (int i = 0; i < kCount; ++i) {
             auto* object = new CGameObject;
             uint32_t id = 0;
             registry.Add(&id, object, 0);
-            all.push_back(id);
-            pointers.push_back(object);
+            ids.push_back(id);
+            pointers[(id >> 16) & 0x7FFF] = object;
         }
         std::mt19937 random(24);
-        for (int i = 0; i < kCount; ++i)
-            order.push_back(uint32_t(i));
-        std::shuffle(order.begin(), order.end(), random);
-        for (uint32_t i : order)
-            ids.push_back(all[i]);
+        std::shuffle(ids.begin(), ids.end(), random);
     }
 };
 
@@ -51,8 +46,8 @@ Objects& Data()
 uintptr_t ArrayPass(const Objects& d)
 {
     uintptr_t sum = 0;
-    for (uint32_t i : d.order)
-        sum += reinterpret_cast<uintptr_t>(d.pointers[i]);
+    for (uint32_t id : d.ids)
+        sum += reinterpret_cast<uintptr_t>(d.pointers[(id >> 16) & 0x7FFF]);
     return sum;
 }
 
@@ -71,8 +66,7 @@ template <class Pass>
 double Seconds(const Objects& d, Pass pass)
 {
     const auto start = std::chrono::steady_clock::now();
-    for (int p = 0; p < kPasses; ++p)
-        benchmark::DoNotOptimize(pass(d));
+    benchmark::DoNotOptimize(pass(d));
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -88,15 +82,14 @@ BENCHMARK(BM_PlainArray);
 void BM_RegistryGetShared(benchmark::State& state)
 {
     const Objects& d = Data();
-    const double baseline = Seconds(d, ArrayPass);
+    double array = 0;
     double registry = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(RegistryPass(d));
-        registry += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        array += Seconds(d, ArrayPass);
+        registry += Seconds(d, RegistryPass);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kCount);
-    state.counters["ratio_to_array"] = registry / double(state.iterations()) / (baseline / kPasses);
+    state.counters["ratio_to_array"] = registry / array;
 }
 BENCHMARK(BM_RegistryGetShared);
 

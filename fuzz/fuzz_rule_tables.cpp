@@ -7,7 +7,10 @@
 #include "pellix/resman/ResRoots.h"
 #include "pellix/resman/ResStartup.h"
 #include "pellix/resman/ResTable.h"
+#include "tarvon/actions/CEffectiveStats.h"
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/rules/CRuleTables.h"
+#include "tarvon/script/CAIObjectType.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,7 +21,7 @@ namespace {
 
 const char* const kTables[] = {"KitList", "SMTABLES", "PPBEHAVE", "CONCENTR", "DMGTYPES", "SPEECH",  "STARTARE",
                                "STARTPOS", "AREANODE", "FOGAREA", "FOGPT",    "SndResRf", "SndEnvrn", "EXTSPEED",
-                               "SAVENAME"};
+                               "SAVENAME", "SPLPROT",  "7WARDS",   "WeapProf", "ProfsMax", "XPLevel",  "LUNumAb"};
 
 bool Setup()
 {
@@ -86,5 +89,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (uint16_t id : {0, 1, 100, 0xFFFF})
         rules.GetAnimationSpeed(id, 7);
+
+    // Rows that name other rows, spell-state blocks, proficiency limits and
+    // the level search over damaged tables.
+    CGameSprite target, source;
+    target.m_aiObjectType.m_class = 4;
+    for (int state = 0; state < 256; state += 3)
+        target.m_derivedStats.SetSpellState(state);
+    for (int32_t row = -1; row <= rules.m_tabSPLPROT.GetRowCount(); ++row) {
+        rules.CheckSpellProtection(row, &target, &source, 5);
+        rules.CheckSpellProtection(row, &target, nullptr, -1);
+    }
+    int32_t strref = 0;
+    for (int32_t effect : {0, 12, 16, 318})
+        rules.FindSpellStateBlock(&target, effect, 2, "SPWI101", strref);
+    for (int32_t level : {0, 1, 2, 6, 40})
+        rules.GetMaxProficiencyPoints(level, 2);
+    for (int32_t row = 0; row <= rules.m_tabWeapProf.GetRowCount(); ++row)
+        rules.GetMaxProficiency(7, 1, 2, 1, rules.GetProficiencyStatId(row), 0x4001);
+    for (uint8_t cls : {2, 7, 10, 30}) {
+        CEffectiveStats stats, before;
+        stats.m_xp = 0x7FFFFFFF;
+        stats.m_level1 = stats.m_level2 = stats.m_level3 = 1;
+        const CAIObjectType type(0, 0, 1, cls, 0, 0, 0, -1);
+        rules.RaiseLevelsToXP(type, stats);
+        uint8_t flags = 0;
+        rules.GetLevelUpAbilityCount(type, before, stats, &flags);
+        rules.GetProficiencySlotsForLevels(cls, 0, stats.m_level1);
+    }
     return 0;
 }

@@ -836,7 +836,7 @@ void CTarvonPellix::LoadSongList()
 
 int32_t CTarvonPellix::IsChannelPositional(int32_t index) const
 {
-    return m_pGame ? CVasGame::IsChannelPositional(index) : 0;
+    return m_pGame ? CVasGame::IsPositionalSoundChannel(index) : 0;
 }
 
 int32_t CTarvonPellix::GetEnvironmentalAudio() const

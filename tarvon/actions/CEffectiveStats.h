@@ -49,5 +49,7 @@ public:
     int32_t m_setTrapsBonus = 0;
     uint32_t m_spellStates[8] = {};
     uint32_t m_stateFlags = 0;
+    int16_t m_maxHitPoints = 0;
+    int16_t m_armorClass = 0;
     int16_t m_saveVsBreath = 0;
 };

@@ -95,6 +95,8 @@ bool CEffectiveStats::HasSpellState(int state) const
 int32_t CEffectiveStats::GetStat(int32_t statId) const
 {
     switch (statId) {
+    case 1: return m_maxHitPoints;
+    case 2: return m_armorClass;
     case 34: return m_level1;
     case 38: return m_intelligence;
     case 39: return m_wisdom;

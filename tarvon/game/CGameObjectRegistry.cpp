@@ -22,7 +22,7 @@ CGameObjectRegistry::State CGameObjectRegistry::s_state;
 void CGameObjectRegistry::ExchangeState(State& other)
 {
     // Entry by entry: the table is too large for a temporary copy.
-    for (int32_t index = 0; index < kCapacity; ++index)
+    for (int32_t index = 0; index <= kCapacity; ++index)
         std::swap(s_state.entries[index], other.entries[index]);
     std::swap(s_state.capacity, other.capacity);
     std::swap(s_state.highestIndex, other.highestIndex);
@@ -63,24 +63,6 @@ CGameObjectRegistry::CGameObjectRegistry(CVasGame* game) : m_pGame(game)
 CGameObjectRegistry::~CGameObjectRegistry()
 {
     DeleteObjectsFromTop();
-}
-
-uint8_t CGameObjectRegistry::GetShared(uint32_t id, CGameObject** out) const
-{
-    *out = nullptr;
-    if (id == 0xFFFFFFFFu)
-        return kInvalid;
-    const int32_t index = int32_t((id >> 16) & 0x7FFF);
-    if (index > s_state.highestIndex)
-        return kInvalid;
-    const int32_t serial = int32_t(id & 0xFFFF);
-    if ((serial & 0x8000) != 0 || serial >= s_state.nextSerial)
-        return kInvalid;
-    const Entry& entry = s_state.entries[index];
-    if (entry.serial != serial)
-        return kStale;
-    *out = entry.object;
-    return kSuccess;
 }
 
 uint8_t CGameObjectRegistry::Add(uint32_t* outId, CGameObject* object, int force)

@@ -36,8 +36,23 @@ public:
     CGameObjectRegistry& operator=(const CGameObjectRegistry&) = delete;
 
     // 0 with the object, 2 when the index holds another serial, 3 for a
-    // malformed id; *out is null on failure.
-    uint8_t GetShared(uint32_t id, CGameObject** out) const;
+    // malformed id; *out is null on failure. Hundreds of these run each
+    // frame, so the common case is one entry compare: an entry in use lies
+    // at or below the highest index and holds a serial below the next one,
+    // while a free entry holds 0xFFFF, which no serial below the next one
+    // equals. The table has one more, always free, entry for index 0x7FFF.
+    uint8_t GetShared(uint32_t id, CGameObject** out) const
+    {
+        const uint32_t index = (id >> 16) & 0x7FFF;
+        const uint32_t serial = id & 0xFFFF;
+        const Entry& entry = s_state.entries[index];
+        if (entry.serial == serial && serial < uint32_t(s_state.nextSerial)) {
+            *out = entry.object;
+            return kSuccess;
+        }
+        *out = nullptr;
+        return index > uint32_t(s_state.highestIndex) || serial >= uint32_t(s_state.nextSerial) ? kInvalid : kStale;
+    }
     uint8_t GetExclusive(uint32_t id, CGameObject** out) { return GetShared(id, out); }
 
     // Registers the object, writes its id and stamps it into the object's
@@ -75,7 +90,9 @@ public:
     // exchanges it with the live one when a machine takes its turn.
     struct State {
         State();
-        Entry entries[kCapacity];
+        // One more than the capacity: index 0x7FFF (-1 among them) reads a
+        // free entry.
+        Entry entries[kCapacity + 1];
         int32_t capacity;
         int32_t highestIndex;
         int32_t nextSerial;

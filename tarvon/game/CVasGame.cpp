@@ -440,7 +440,7 @@ void CVasGame::ApplySoundVolumes() const
     }
 }
 
-int32_t CVasGame::IsChannelPositional(int32_t nChannel)
+int32_t CVasGame::IsPositionalSoundChannel(int32_t nChannel)
 {
     if (nChannel >= 7 && nChannel <= 12)
         return 1;

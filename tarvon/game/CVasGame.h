@@ -180,9 +180,15 @@ public:
     // Pushes the music, voice, ambient and effect volumes of the options
     // into the mixer's channels by their volume group.
     void ApplySoundVolumes() const;
-    // Whether sounds of the channel are placed in space: the party voices
-    // (7-12) always, nothing above 20, else the fixed channel table.
-    static int32_t IsChannelPositional(int32_t nChannel);
+    // Whether sounds of the channel are placed in space: 2, 3, 4, 6, 7-15,
+    // 18, 19 and 20 (the party voices and the effects), no others.
+    static int32_t IsPositionalSoundChannel(int32_t nChannel);
+    // The living party member in portrait order that a script's party
+    // specifier names (kinds 1-7: lowest and highest level, most and least
+    // damaged, strongest male, highest and lowest armour class); -1 for none.
+    int32_t PickPartyMember(int32_t nKind) const;
+    // 1 when a loaded area has the extended-night type flag 0x40.
+    int32_t IsAnyAreaExtendedNight() const;
     // The party member's portrait in the slot; nothing for an empty slot.
     void DrawPortrait(int slot, const CPoint& position, const CSize& size, uint32_t flags, bool worldScreenActive,
                       const CRect& rect);

@@ -15,6 +15,8 @@ using namespace RuleClasses;
 namespace {
 
 constexpr int32_t kMaxLevelUpAbilities = 24;
+// Levels are read back as a byte: the search never goes past this one.
+constexpr int32_t kMaxLevel = 255;
 
 CString LevelKey(int32_t nLevel)
 {
@@ -65,7 +67,7 @@ void CRuleTables::RaiseClassLevelToXP(uint8_t nClass, uint8_t nComponent, uint8_
     int32_t level = stats.GetClassLevel(nClass, nComponent);
     const uint32_t xp = stats.GetClassExperience(nClass, nComponent, nXPClass, nFormerClass);
     const CString key = GetClassString(nComponent, kKitListBit);
-    for (;;) {
+    while (level < kMaxLevel) {
         const CString& cell = m_tabXPLevel.GetAt(LevelKey(level + 1), key);
         // A missing cell stops the search, so a table whose default value
         // is a number cannot keep it going without end.

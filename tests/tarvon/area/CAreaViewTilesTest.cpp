@@ -5,6 +5,7 @@
 #include "pellix/res/CResTables.h"
 #include "tarvon/area/CAreaTileCache.h"
 #include "tarvon/area/CAreaTileSet.h"
+#include "tests/support/GameProcess.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/area/SearchMapFixture.h"
 #include "tools/datakit/GameFileWriter.h"
@@ -228,4 +229,30 @@ TEST_F(CAreaViewTilesTest, NightTileMapSwapsKeepReferencesBalanced)
     // Areas without a night map never swap.
     ASSERT_EQ(m_view.LoadTileSets(day, 0, 0), 1);
     EXPECT_EQ(m_view.SwapNightTileMap(1), 0);
+}
+
+TEST_F(CAreaViewTilesTest, TheSampleInstallAreaBindsItsTileSets)
+{
+    dimmResetAll();
+    dimmSetRootPaths(GameProcess::SampleInstallRoot().c_str(), m_home.Path().c_str());
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    auto* map = dynamic_cast<CResWED*>(dimmGetResByName("AR0100", 1001, 0));
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(m_view.LoadTileSets(map, 0, 0), 1);
+    m_view.SetTileCache(&m_cache);
+    EXPECT_EQ(m_view.m_nAreaTilesAcross, 8);
+    EXPECT_EQ(m_view.m_nAreaTilesDown, 6);
+    EXPECT_EQ(m_view.m_nAreaWidth, 512);
+    EXPECT_EQ(m_view.m_nAreaHeight, 384);
+    ASSERT_NE(m_view.GetTileSet(0)->m_pRes, nullptr);
+    EXPECT_EQ(m_view.GetTileSet(0)->m_nTileSize, CVidTile::kPaletteTileSize);
+    ASSERT_NE(m_view.GetTileSet(1)->m_pRes, nullptr);
+    EXPECT_EQ(m_view.GetTileSet(1)->m_nTileSize, CVidTile::kPageTileSize);
+    EXPECT_NE(m_view.GetTileSet(1)->GetRecord(3)->m_image.m_pPage, nullptr);
+    // The water row references the overlay's tiles.
+    m_view.UpdateHeldTiles(CRect(0, 3, 0, 3));
+    EXPECT_EQ(Refs(1, 0), 1);
+    EXPECT_EQ(Refs(1, 3), 1);
+    EXPECT_EQ(Refs(0, 0), 1);
 }

@@ -119,6 +119,16 @@ TEST_F(CRemoteObjectMapTest, FindAndAddKeepOnePairAndGrowTheBuckets)
     EXPECT_EQ(Local(kThird, 150u << 16 | 5), 0x07D207D1u);
     m_map->Clear();
     EXPECT_EQ(Local(kThird, 150u << 16 | 5), 0xFFFFFFFFu);
+
+    // The registry's DeleteAll empties the game's map with its queues.
+    JoinSession(true);
+    m_map->Add(kClient, 0x00110001, 0x07D107D0, 0);
+    m_map->QueueRemoval(kClient, 0x00110001);
+    m_map->AddAreaObjects(PutArea(0, "AR0100", int32_t(kClient), 60000));
+    m_game->m_objectRegistry.DeleteAll();
+    EXPECT_EQ(Local(kClient, 0x00110001), 0xFFFFFFFFu);
+    EXPECT_EQ(m_map->GetRemovalCount(), 0);
+    EXPECT_EQ(m_map->GetAreaCount(), 0);
 }
 
 TEST_F(CRemoteObjectMapTest, AddingWithAStampHandsTheObjectItsControllerPair)

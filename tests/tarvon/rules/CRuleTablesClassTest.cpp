@@ -384,3 +384,12 @@ TEST_F(CRuleTablesClassTest, CombineClassesPairs)
     EXPECT_EQ(CRuleTables::CombineClasses(11, 3, multi), 0);
     EXPECT_EQ(CRuleTables::CombineClasses(2, 2, multi), 0);
 }
+
+TEST_F(CRuleTablesClassTest, TheLevelSearchStopsWhereALevelStillFitsItsByte)
+{
+    Table("XPLevel", ByLevel({{"FIGHTER", std::vector<std::string>(300, "0")}}, 300));
+    CEffectiveStats stats;
+    stats.m_level1 = 1;
+    Rules().RaiseLevelsToXP(TypeOf(2), stats);
+    EXPECT_EQ(stats.m_level1, 255);
+}

@@ -1,0 +1,129 @@
+#include "tarvon/messages/CMessageFrame.h"
+
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/objects/CGameObject.h"
+
+#include <cstring>
+
+void CMessagePayloadWriter::U16(uint16_t value)
+{
+    const uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
+    Bytes(bytes, 2);
+}
+
+void CMessagePayloadWriter::U32(uint32_t value)
+{
+    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    Bytes(bytes, 4);
+}
+
+void CMessagePayloadWriter::Bytes(const void* data, uint32_t length)
+{
+    if (length == 0)
+        return;
+    if (m_nSize + length > m_nCapacity) {
+        uint32_t capacity = m_nCapacity ? m_nCapacity : 64;
+        while (capacity < m_nSize + length)
+            capacity *= 2;
+        auto* grown = new uint8_t[capacity];
+        if (m_nSize)
+            memcpy(grown, m_pData, m_nSize);
+        delete[] m_pData;
+        m_pData = grown;
+        m_nCapacity = capacity;
+    }
+    memcpy(m_pData + m_nSize, data, length);
+    m_nSize += length;
+}
+
+void CMessagePayloadWriter::Take(uint8_t** out, uint32_t* outSize)
+{
+    *out = m_nSize ? m_pData : nullptr;
+    *outSize = m_nSize;
+    if (!m_nSize)
+        delete[] m_pData;
+    m_pData = nullptr;
+    m_nSize = m_nCapacity = 0;
+}
+
+bool CMessageFrameReader::Bytes(void* out, uint32_t length)
+{
+    if (!Has(length))
+        return false;
+    if (length)
+        memcpy(out, m_pFrame + m_nOffset, length);
+    m_nOffset += length;
+    return true;
+}
+
+bool CMessageFrameReader::U8(uint8_t& value)
+{
+    return Bytes(&value, 1);
+}
+
+bool CMessageFrameReader::U16(uint16_t& value)
+{
+    uint8_t bytes[2];
+    if (!Bytes(bytes, 2))
+        return false;
+    value = uint16_t(bytes[0] | bytes[1] << 8);
+    return true;
+}
+
+bool CMessageFrameReader::U32(uint32_t& value)
+{
+    uint8_t bytes[4];
+    if (!Bytes(bytes, 4))
+        return false;
+    value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    return true;
+}
+
+bool CMessageFrameReader::I32(int32_t& value)
+{
+    uint32_t raw = 0;
+    if (!U32(raw))
+        return false;
+    value = int32_t(raw);
+    return true;
+}
+
+bool WriteObjectReference(CMessagePayloadWriter& writer, int32_t targetId, bool nullWhenMissing)
+{
+    CVasGame* game = GameGetGame();
+    CGameObject* object = nullptr;
+    if (!game || game->m_objectRegistry.GetShared(uint32_t(targetId), &object) != CGameObjectRegistry::kSuccess) {
+        if (!nullWhenMissing)
+            return false;
+        writer.I32(0);
+        writer.I32(-1);
+        return true;
+    }
+    writer.I32(object->m_controllerPlayer);
+    writer.I32(object->m_controllerObjectId);
+    return true;
+}
+
+bool ReadObjectReference(CMessageFrameReader& reader, CObjectReferenceMode mode, int32_t& targetId)
+{
+    if (mode == CObjectReferenceMode::kNone)
+        return true;
+    uint8_t pair[8];
+    if (!reader.Bytes(pair, sizeof pair))
+        return false;
+    const uint32_t player = uint32_t(pair[0]) | uint32_t(pair[1]) << 8 | uint32_t(pair[2]) << 16 | uint32_t(pair[3]) << 24;
+    const uint32_t remote = uint32_t(pair[4]) | uint32_t(pair[5]) << 8 | uint32_t(pair[6]) << 16 | uint32_t(pair[7]) << 24;
+    CVasGame* game = GameGetGame();
+    uint32_t local = 0;
+    const bool known = game && !(player == 0 && remote == 0xFFFFFFFFu)
+                       && game->m_remoteObjects.Find(player, remote, &local) == 1;
+    if (known) {
+        targetId = int32_t(local);
+        return true;
+    }
+    if (mode == CObjectReferenceMode::kRequired)
+        return false;
+    targetId = -1;
+    return true;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The frame of a multiplayer message and the helpers every message class
+// uses to build and read it: [0xFF, major 'C', subtype, payload...], the
+// payload little-endian and unaligned. The reader refuses any read past the
+// frame's end, because frames come from peers; most payloads begin with the
+// object reference, the pair (controlling player id, remote object id) that
+// names the message's object on every machine.
+
+#include <cstdint>
+
+constexpr int FRAME_MARK_OFFSET = 0;
+constexpr int FRAME_MAJOR_OFFSET = 1;
+constexpr int FRAME_SUBTYPE_OFFSET = 2;
+constexpr int PAYLOAD_OFFSET = 3;
+constexpr uint8_t FRAME_MARK = 0xFF;
+constexpr uint8_t MESSAGE_MAJOR_TYPE = 67;
+
+// Builds a payload in a growing buffer; Take hands it over.
+class CMessagePayloadWriter {
+public:
+    CMessagePayloadWriter() = default;
+    ~CMessagePayloadWriter() { delete[] m_pData; }
+    CMessagePayloadWriter(const CMessagePayloadWriter&) = delete;
+    CMessagePayloadWriter& operator=(const CMessagePayloadWriter&) = delete;
+
+    void U8(uint8_t value) { Bytes(&value, 1); }
+    void U16(uint16_t value);
+    void U32(uint32_t value);
+    void I32(int32_t value) { U32(uint32_t(value)); }
+    void Bytes(const void* data, uint32_t length);
+    uint32_t GetSize() const { return m_nSize; }
+    // The payload as a new array (the caller deletes it with delete[]) and
+    // its size; with nothing written, no array and size 0.
+    void Take(uint8_t** out, uint32_t* outSize);
+
+private:
+    uint8_t* m_pData = nullptr;
+    uint32_t m_nSize = 0;
+    uint32_t m_nCapacity = 0;
+};
+
+// Reads a received frame from the payload on. Every read checks the frame's
+// length first; a read that does not fit fails, reads nothing and leaves
+// the position where it was.
+class CMessageFrameReader {
+public:
+    CMessageFrameReader(const uint8_t* frame, uint32_t length)
+        : m_pFrame(frame), m_nLength(frame ? length : 0), m_nOffset(PAYLOAD_OFFSET)
+    {
+    }
+
+    bool U8(uint8_t& value);
+    bool U16(uint16_t& value);
+    bool U32(uint32_t& value);
+    bool I32(int32_t& value);
+    bool Bytes(void* out, uint32_t length);
+    uint32_t GetOffset() const { return m_nOffset; }
+    uint32_t GetRemaining() const { return m_nOffset <= m_nLength ? m_nLength - m_nOffset : 0; }
+
+private:
+    bool Has(uint32_t bytes) const { return m_nOffset <= m_nLength && m_nLength - m_nOffset >= bytes; }
+
+    const uint8_t* m_pFrame;
+    uint32_t m_nLength;
+    uint32_t m_nOffset;
+};
+
+// How a class reads the reference at the head of its payload.
+enum class CObjectReferenceMode : uint8_t {
+    kRequired, // an unknown pair drops the message
+    kOptional, // an unknown pair leaves the target -1 and the message runs
+    kNone,     // no reference
+};
+
+// Sender: the target's controller pair. False when the registry does not
+// find the target; with `nullWhenMissing` the pair (0, -1) is written then
+// and the result is true.
+bool WriteObjectReference(CMessagePayloadWriter& writer, int32_t targetId, bool nullWhenMissing);
+// Receiver: the local id of the pair through the game's remote-id map. False
+// when the frame is too short, or the pair is unknown in required mode; in
+// optional mode an unknown pair gives -1. The pair (0, -1) is never known.
+bool ReadObjectReference(CMessageFrameReader& reader, CObjectReferenceMode mode, int32_t& targetId);
