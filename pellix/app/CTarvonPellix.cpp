@@ -658,7 +658,7 @@ void CTarvonPellix::UpdateSession()
     // Elapsed times, so that neither the first seconds of the run nor the
     // wrap of the millisecond counter count as silence.
     if (now - m_network.m_nLastHeartbeat > kTarvonHeartbeatPeriod) {
-        m_router.PostMessage(new CMessageHeartbeat, 0);
+        m_router.PostMessage(new CMessageHeartbeat(-1, -1), 0);
         m_network.m_nLastHeartbeat = now;
     }
     CheckSilence(now);

@@ -154,6 +154,15 @@ public:
     // it cannot be had.
     CGameArea* LoadArea(const CString& name, uint8_t picture, int32_t flag, int32_t progress);
 
+    // Shows a feedback line of a kind (1: the party's gold changed by the
+    // amount). So far it keeps the last one; the feedback texts come with the
+    // party roster.
+    void DisplayFeedback(int32_t kind, int32_t amount)
+    {
+        m_nLastFeedbackKind = kind;
+        m_nLastFeedbackAmount = amount;
+    }
+
     // Party death: takes input away and starts the countdowns; then plays
     // the death movie.
     void BeginGameOver();
@@ -349,6 +358,9 @@ public:
     CPtrList m_lstSavedLocations2{10};
     CPersistentGlowTable m_persistentGlows;
     int32_t m_nGlowCount = 0;
+
+    int32_t m_nLastFeedbackKind = -1;
+    int32_t m_nLastFeedbackAmount = 0;
 
     uint32_t m_nModeWord = 0;
     int16_t m_nTargetMode = kTargetNone;

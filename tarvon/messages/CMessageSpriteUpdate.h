@@ -11,4 +11,5 @@ public:
     explicit CMessageSpriteUpdate(int32_t creatureId) : CMessage(creatureId, creatureId) {}
     int32_t GetSubtype() const override { return kSubtype; }
     int32_t GetRoutingClass() const override { return kRoutingRunHere; }
+    uint8_t GetMajorType() const override { return 67; }
 };

@@ -26,6 +26,9 @@ public:
         m_bPortraitsChanged = 1;
     }
 
+    // The party's gold changed: a screen showing a store updates it.
+    virtual void RefreshStore() {}
+
     int32_t m_bPortraitsChanged = 0;
     int32_t m_nPortraitChanged = -1;
 };

@@ -60,6 +60,12 @@ void CScriptCompiler::CompileResponse(const CString& source)
     CompileLines(source);
 }
 
+void CScriptCompiler::CompileScript(const CString& source)
+{
+    Reset();
+    CompileLines(source);
+}
+
 void CScriptCompiler::CompileLines(CString source)
 {
     while (!source.IsEmpty()) {

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class CGameAIBase;
+
 class CScriptCompiler {
 public:
     // Parser states of m_mode.
@@ -29,6 +31,9 @@ public:
     // Starts inside a response of weight 100 outside any set; the caller
     // takes m_response.
     void CompileResponse(const CString& source);
+    // A whole script: every line from outside any block; the caller takes
+    // m_script.
+    void CompileScript(const CString& source);
     // One source line; the mode after it.
     int16_t ParseLine(const CString& line);
     // Appends the message, " Line Number:" and the line number.
@@ -60,6 +65,20 @@ public:
     CAIObjectType ParseSpecialCase(const CString& word);
     CPoint ParsePoint(const CString& text);
 
+    // The writer: the script back into source text in m_text.
+    void WriteScript(const CAIScript& script, CGameAIBase* object);
+    void WriteBlock(const CAIConditionResponse& block, CGameAIBase* object);
+    // The comment says whether the object's status evaluation holds.
+    void WriteTrigger(const CAITrigger& trigger, CGameAIBase* object);
+    void WriteResponse(const CAIResponse& response);
+    void WriteAction(const CAIAction& action);
+    void WritePoint(const CPoint& point);
+    void WriteIdValue(int32_t value, const CString& listName);
+    void WriteObject(const CAIObjectType& object);
+    // Writes the script to folder/NAME.qsa (NAME the script's resource
+    // name with unsafe characters replaced); false when nothing was saved.
+    static bool SaveSource(const CAIScript& script, const CString& folder, CGameAIBase* object);
+
     int32_t m_mode = kModeOutside;
     int32_t m_lineNumber = 0;
     CAIScript* m_script = nullptr;
@@ -77,6 +96,7 @@ private:
     void CompileLines(CString source);
     // The prototype (entry text) of a name in a list, empty when absent.
     static CString Prototype(const CAIIdList& list, const CString& name);
+    CString ActionText(const CAIAction& action);
 };
 
 // The n-th parameter (from 1) of a statement or prototype, trimmed; empty

@@ -544,3 +544,53 @@ TEST_F(CRuleTablesCreatureTest, GlobalSummonsCountOnlyThoseInAnArea)
     for (CGameSprite* creature : globals)
         creature->m_area = nullptr;
 }
+
+TEST_F(CRuleTablesCreatureTest, SpellProtectionThiefTestStateFlagsAndAreaType)
+{
+    Table("SPLPROT", datakit::TwoDAWriter("0")
+                         .Columns({"STAT", "VALUE", "RELATION"})
+                         .Row("0", {"265", "0", "0"})
+                         .Row("1", {"273", "0x20", "8"})
+                         .Row("2", {"262", "0x80", "8"}));
+    const struct {
+        uint8_t cls;
+        int thiefLevel;
+        uint32_t state;
+        int roll, save, holds;
+    } cases[] = {
+        {4, 7, 0, 12, 12, 1},  {4, 6, 0, 12, 12, 0}, {4, 7, 0x20, 12, 12, 0}, {4, 7, 0, 11, 12, 0},
+        {9, 7, 0, 20, 3, 1},   {13, 9, 0, 20, 3, 1}, {2, 20, 0, 20, 3, 0},    {5, 20, 0, 20, 3, 0},
+    };
+    for (const auto& c : cases) {
+        CGameSprite* creature = AddCreature(c.cls);
+        CEffectiveStats& stats = creature->GetActiveStats();
+        stats.SetClassLevel(c.cls, 4, uint16_t(c.thiefLevel));
+        stats.m_stateFlags = c.state;
+        stats.m_saveVsBreath = int16_t(c.save);
+        creature->m_nBreathRoll = uint8_t(c.roll);
+        EXPECT_EQ(Rules().CheckSpellProtection(0, creature, nullptr, 0), c.holds) << int(c.cls) << " " << c.roll;
+    }
+    CGameSprite* target = AddCreature(2);
+    // The first block counts even while the second is in force.
+    target->m_bUseCurrentStats = 0;
+    target->m_derivedStats.m_stateFlags = 0x21;
+    EXPECT_EQ(Rules().CheckSpellProtection(1, target, nullptr, 0), 1);
+    CGameArea area(0);
+    EXPECT_EQ(Rules().CheckSpellProtection(2, target, nullptr, 0), 0);   // in no area
+    target->m_area = &area;
+    EXPECT_EQ(Rules().CheckSpellProtection(2, target, nullptr, 0), 0);
+    area.m_areaRecord[CGameArea::kAreaTypeOffset] = 0x81;
+    EXPECT_EQ(Rules().CheckSpellProtection(2, target, nullptr, 0), 1);
+    target->m_area = nullptr;
+}
+
+TEST_F(CRuleTablesCreatureTest, ProficiencyDescriptionsSetTheDotTokens)
+{
+    Table("WeapProf", datakit::TwoDAWriter("0").Columns({"ID", "NAME", "DESC"}).Row("SWORD", {"89", "900", "901"}));
+    CStringTable& strings = (Rules(), m_app->m_stringTable);
+    CString text;
+    EXPECT_EQ(strings.m_tokens.Lookup("DOTS3", text), 0);
+    EXPECT_EQ(Rules().GetProficiencyDescriptionStrref(89), 901);
+    for (const char* token : {"DOTS1", "DOTS2", "DOTS3", "DOTS4", "DOTS5"})
+        EXPECT_NE(strings.m_tokens.Lookup(token, text), 0) << token;
+}

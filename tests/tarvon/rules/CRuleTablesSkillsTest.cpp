@@ -84,6 +84,12 @@ TEST_F(CRuleTablesSkillsTest, ProficiencyNamesAndLimits)
     EXPECT_EQ(Rules().GetMaxProficiency(7, 1, 2, 1, 104, 0x1), 0);     // z 0 with a kit: y (berserker 0)
 }
 
+TEST_F(CRuleTablesSkillsTest, AWeapProfWithoutRowsReadsItsDefault)
+{
+    Table("WeapProf", datakit::TwoDAWriter("3").Columns({"ID", "NAME"}));
+    EXPECT_EQ(Rules().GetMaxProficiency(2, 2, 2, 0, 89, 0x4000), 3);   // row 0 of no rows: the default
+}
+
 TEST_F(CRuleTablesSkillsTest, ProficiencyPointsStylesAndClassWeaponValues)
 {
     Table("ProfsMax", datakit::TwoDAWriter("0")
