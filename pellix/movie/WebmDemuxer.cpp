@@ -1,12 +1,14 @@
 #include "pellix/movie/WebmDemuxer.h"
 
 #include "pellix/base/PellixLog.h"
+#include "pellix/movie/WebmSizes.h"
 
 #include <webm/callback.h>
 #include <webm/reader.h>
 #include <webm/webm_parser.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -190,6 +192,11 @@ bool CWebmDemuxer::Open(const uint8_t* data, size_t size)
     Close();
     if (!data || size == 0)
         return false;
+    std::string why;
+    if (!WebmElementSizesFit(data, size, &why)) {
+        PellixLog("CResWebm: movie data refused: %s", why.c_str());
+        return false;
+    }
     m_impl = std::make_unique<Impl>(data, size);
     const webm::Status s = m_impl->parser.Feed(m_impl.get(), &m_impl->reader);
     m_video = m_impl->video;

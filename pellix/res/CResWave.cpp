@@ -120,7 +120,7 @@ bool CResWave::ParseWavc(const uint8_t* data, size_t size)
                   static_cast<unsigned long long>(std::min<uint64_t>(possible, kMaxSoundBytes)));
         return false;
     }
-    uint16_t align = uint16_t(channels * bits / 8);
+    uint16_t align = uint16_t(uint32_t(channels) * bits / 8);  // two 16-bit fields overflow an int
     m_format = {1, channels, rate, uint32_t(align) * rate, align, bits, 0};
     m_bHasFormat = true;
     m_nPCMSize = pcmSize;

@@ -206,7 +206,7 @@ void CVasGame::DestroyGame(int showProgress, int quiet)
     m_tileCache.Clear();
     DeleteGameRecords();
     if (CMessageRouter* router = GameGetRouter())
-        router->EmptyQueue();
+        router->DiscardMessages();
     m_lstPendingMoves.RemoveAll();
     m_lstPendingMoves2.RemoveAll();
     ReportTeardownStep(report);

@@ -5,10 +5,10 @@
 
 CMessageRouter::~CMessageRouter()
 {
-    EmptyQueue();
+    DiscardMessages();
 }
 
-void CMessageRouter::EmptyQueue()
+void CMessageRouter::DiscardMessages()
 {
     POSITION position = m_queue.GetHeadPosition();
     while (position)
@@ -33,9 +33,8 @@ void CMessageRouter::PostMessage(CMessage* pMessage, int)
 
 void CMessageRouter::ProcessMessages()
 {
-    // A message may post others while it runs; they wait for the next call.
-    int count = int(m_queue.GetCount());
-    while (count-- > 0 && !m_queue.IsEmpty()) {
+    // A message posted while another runs is run in this same pass.
+    while (!m_queue.IsEmpty()) {
         auto* message = static_cast<CMessage*>(m_queue.RemoveHead());
         message->Run();
         delete message;

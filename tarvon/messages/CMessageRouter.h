@@ -20,10 +20,11 @@ public:
     // Takes ownership and routes the message by its routing class; a
     // broadcast outside a session is dropped.
     void PostMessage(CMessage* pMessage, int nFlag);
-    // Runs and deletes every queued message.
+    // Runs and deletes queued messages, first posted first, until the queue
+    // is empty: what a running message posts runs in the same call.
     void ProcessMessages();
     // Deletes every queued message without running it (game teardown).
-    void EmptyQueue();
+    void DiscardMessages();
     // Whether the message waits in the queue.
     bool IsMessageQueued(const CMessage* pMessage) const;
     // Per-tick step for pending session changes (none are kept yet).

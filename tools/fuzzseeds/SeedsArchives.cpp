@@ -114,9 +114,12 @@ Seeds WebmSeeds()
     spec.height = 16;
     spec.frames = 3;
     const std::string clip = datakit::WebmMakeClip(spec, std::filesystem::temp_directory_path().string());
+    // Found by the fuzzer: a header text claiming a gigabyte.
+    const std::string hugeText = datakit::EbmlElement(
+        0x1A45DFA3, datakit::EbmlUint(0x4286, 1) + std::string("\x42\x82\x01\x00\x00\x00\x40\x00\x00\x00webm", 14));
     if (clip.empty())
-        return {};
-    return {clip};
+        return {hugeText};
+    return {clip, hugeText};
 }
 
 } // namespace fuzzseeds

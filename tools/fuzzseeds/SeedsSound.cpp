@@ -24,6 +24,7 @@ Seeds WaveSeeds()
     return {
         datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(2, 22050, 16)}, {"data", pcm}}),
         datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 11025, 8)}, {"LIST", "info"}, {"data", "\x80\x81\x7F"}}),
+        datakit::WriteWavc({64, 65535, 65535, 22050}, Acm(2, 64)),
     };
 }
 
@@ -32,6 +33,8 @@ Seeds WavcSeeds()
     return {
         datakit::WriteWavc({uint32_t(256 * 2 * 2), 2, 16, 22050}, Acm(2, 256)),
         datakit::WriteWavc({uint32_t(300 * 2), 1, 16, 22050}, Acm(1, 300)),
+        // Found by the fuzzer: channels times bits overflowed an int.
+        datakit::WriteWavc({64, 65535, 65535, 22050}, Acm(2, 64)),
     };
 }
 

@@ -1,5 +1,7 @@
 #include "pellix/base/PellixClock.h"
 #include "pellix/movie/CResWebm.h"
+#include "pellix/movie/WebmDemuxer.h"
+#include "pellix/movie/WebmSizes.h"
 #include "pellix/video/DrawInspect.h"
 #include "pellix/video/DrawLayer.h"
 #include "tests/support/FakeAL.h"
@@ -262,6 +264,41 @@ TEST_F(CResWebmTest, DamagedMoviesEndWithoutOverrun)
             movie.DecodeNextFrame();
         EXPECT_TRUE(movie.IsFinished());
         EXPECT_LE(movie.GetFrameCount(), 40);
+    }
+}
+
+TEST(WebmElementSizesFitTest, ElementsClaimingMoreThanTheirParentAreRefusedBeforeParsing)
+{
+    auto CutLast = [](std::string bytes) {
+        bytes.pop_back();
+        return bytes;
+    };
+    // A document-type text claiming a gigabyte inside a header of a few bytes:
+    // the parser would allocate it whole.
+    const std::string hugeText = std::string("\x42\x82\x01\x00\x00\x00\x40\x00\x00\x00", 10) + "webm";
+    const std::string unknownText = std::string("\x42\x82\xFF", 3) + "webm";
+    const struct Case {
+        const char* what;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"text past its parent", datakit::EbmlElement(0x1A45DFA3, datakit::EbmlUint(0x4286, 1) + hugeText),
+         "element 4282 of 1073741824 bytes past its parent"},
+        {"header past the data", CutLast(datakit::EbmlElement(0x1A45DFA3, datakit::EbmlUint(0x4286, 1))),
+         "element 1A45DFA3 of"},
+        {"header cut inside its size", datakit::EbmlElement(0x1A45DFA3, datakit::EbmlUint(0x4286, 1)).substr(0, 5),
+         "element header cut short"},
+        {"text of unknown size", datakit::EbmlElement(0x1A45DFA3, unknownText), "element of unknown size"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_FALSE(WebmElementSizesFit(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), &why))
+            << c.what;
+        EXPECT_NE(why.find(c.why), std::string::npos) << c.what << ": " << why;
+        LogCapture log;
+        CWebmDemuxer demuxer;
+        EXPECT_FALSE(demuxer.Open(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size())) << c.what;
+        EXPECT_TRUE(log.Contains("CResWebm: movie data refused: " + why)) << c.what;
     }
 }
 
