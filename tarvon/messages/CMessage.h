@@ -16,8 +16,6 @@ enum : int32_t {
     ROUTE_OTHERS = 5,            // only on the other machines
     ROUTE_LOCAL = 6,             // here only
 };
-// The router's names so far: run here, or broadcast to the others.
-enum : int32_t { kRoutingRunHere = 0, kRoutingBroadcast = ROUTE_OTHERS };
 
 class CMessage {
 public:

@@ -1,6 +1,7 @@
 #pragma once
-// The application's message queue: messages that run here wait for the next
-// ProcessMessages; messages for other machines go to the network.
+// The one place through which every message is applied or sent: messages
+// that run here wait in the local queue for ProcessMessages; messages for
+// other machines go to the network as frames.
 
 #include "pellix/base/CPtrList.h"
 
@@ -17,9 +18,13 @@ public:
     CMessageRouter& operator=(const CMessageRouter&) = delete;
 
     void SetNetwork(CNetwork* pNetwork) { m_pNetwork = pNetwork; }
-    // Takes ownership and routes the message by its routing class; a
-    // broadcast outside a session is dropped.
-    void PostMessage(CMessage* pMessage, int nFlag);
+    // Takes the message over and routes it by its routing class: queued to
+    // run here, sent to the machine controlling its target, sent to every
+    // other player, or deleted. With localOnly nothing is sent. Returns 0 or
+    // 1 as routed, -1 when a class 1 target cannot be reached (the message
+    // is deleted) or for a routing class outside 1-6 (the message stays the
+    // caller's).
+    int PostMessage(CMessage* pMessage, int localOnly);
     // Runs and deletes queued messages, first posted first, until the queue
     // is empty: what a running message posts runs in the same call.
     void ProcessMessages();
@@ -31,8 +36,14 @@ public:
     void SessionStep() {}
 
     int GetQueuedCount() const { return int(m_queue.GetCount()); }
+    // Messages posted with a routing class 1-6 so far.
+    uint32_t GetPostedCount() const { return m_nCounter; }
 
 private:
+    int SendToController(CMessage* pMessage);
+    int Broadcast(CMessage* pMessage, bool runHere, bool anyController);
+    bool InSession() const;
+
     CNetwork* m_pNetwork;
     CPtrList m_queue{10};
     uint32_t m_nCounter = 0;

@@ -10,6 +10,6 @@ public:
     // Caller and target are both the creature.
     explicit CMessageSpriteUpdate(int32_t creatureId) : CMessage(creatureId, creatureId) {}
     int32_t GetSubtype() const override { return kSubtype; }
-    int32_t GetRoutingClass() const override { return kRoutingRunHere; }
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return 67; }
 };

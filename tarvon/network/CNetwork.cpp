@@ -69,9 +69,13 @@ CNetwork::~CNetwork()
     ClearSentPackets();
 }
 
-void CNetwork::SendPacket(uint32_t nToPlayerId, uint8_t major, uint8_t minor, const uint8_t* payload, uint32_t length)
+bool CNetwork::SendPacket(uint32_t nToPlayerId, uint8_t major, uint8_t minor, const uint8_t* payload, uint32_t length)
 {
+    if (nToPlayerId != 0 && (nToPlayerId == GetLocalPlayerID() || FindPlayerSlot(nToPlayerId, false) < 0))
+        return false;
     ++m_nMessagesSent;
+    if (major == 'C')
+        m_nLastSentSubtype = minor;
     if (m_sentPackets.GetCount() >= kKeptPackets) {
         auto* oldest = static_cast<CPacket*>(m_sentPackets.RemoveHead());
         delete[] oldest->m_pData;
@@ -81,6 +85,7 @@ void CNetwork::SendPacket(uint32_t nToPlayerId, uint8_t major, uint8_t minor, co
     if (length)
         memcpy(packet->m_pData, payload, length);
     m_sentPackets.AddTail(packet);
+    return true;
 }
 
 void CNetwork::ClearSentPackets()

@@ -42,7 +42,9 @@ public:
     // Hands a game-level packet (two type letters and a payload) to the
     // player (0: every other player). Without a transport the last packets
     // are kept, oldest first, for what the session layer would send.
-    void SendPacket(uint32_t nToPlayerId, uint8_t major, uint8_t minor, const uint8_t* payload, uint32_t length);
+    // False, sending nothing, for this machine's own player or a player
+    // without an active slot.
+    bool SendPacket(uint32_t nToPlayerId, uint8_t major, uint8_t minor, const uint8_t* payload, uint32_t length);
     struct CPacket {
         uint32_t m_nToPlayerId;
         uint8_t m_major;

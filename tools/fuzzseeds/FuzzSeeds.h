@@ -49,5 +49,6 @@ Seeds RuleTableSeeds();
 Seeds ItemSeeds();
 Seeds ObjectControlSeeds();
 Seeds ScriptSourceSeeds();
+Seeds CreatureSeeds();
 
 } // namespace fuzzseeds

@@ -151,20 +151,22 @@ TEST_F(CRemoteObjectMapTest, AddingWithAStampHandsTheObjectItsControllerPair)
     EXPECT_EQ(plain->m_items[CGameSprite::kSlotMagicWeapon], nullptr);
     EXPECT_EQ(plain->m_nInDialog, 0);
     EXPECT_EQ(plain->m_nDialogPartner, 1);
-    // Outside a session the creature's state update runs here.
-    EXPECT_EQ(m_app->m_router.GetQueuedCount(), 1);
+    // Outside a session the creature's state update is posted (and, for
+    // the other machines only, goes nowhere).
+    const uint32_t posted = m_app->m_router.GetPostedCount();
+    EXPECT_GE(posted, 1u);
 
     m_map->Add(kClient, 0x00050002, uint32_t(enchanted->m_id), 1);
     EXPECT_NE(enchanted->m_items[CGameSprite::kSlotMagicWeapon], nullptr);
-    EXPECT_EQ(m_app->m_router.GetQueuedCount(), 2);
+    EXPECT_EQ(m_app->m_router.GetPostedCount(), posted + 1);
 
     // In a session the update goes out only when this machine takes control.
     JoinSession(false);
     m_map->Add(kThird, 0x00050003, uint32_t(enchanted->m_id), 1);
-    EXPECT_EQ(m_app->m_router.GetQueuedCount(), 2);
+    EXPECT_EQ(m_app->m_router.GetPostedCount(), posted + 1);
     EXPECT_EQ(enchanted->m_syncState.m_nResets, 2);
     m_map->Add(kClient, 0x00050004, uint32_t(enchanted->m_id), 1);
-    EXPECT_EQ(m_app->m_router.GetQueuedCount(), 3);
+    EXPECT_EQ(m_app->m_router.GetPostedCount(), posted + 2);
 
     // Other objects only take the pair; a stamp without 1, or for a gone
     // object, changes nothing.
@@ -174,7 +176,7 @@ TEST_F(CRemoteObjectMapTest, AddingWithAStampHandsTheObjectItsControllerPair)
     m_map->Add(kClient, 0x00060002, uint32_t(door->m_id), 0);
     EXPECT_EQ(door->m_controllerPlayer, int32_t(kThird));
     EXPECT_EQ(m_map->Add(kClient, 0x00060003, 0x07FF0001, 1), 1);
-    EXPECT_EQ(m_app->m_router.GetQueuedCount(), 3);
+    EXPECT_EQ(m_app->m_router.GetPostedCount(), posted + 2);
 }
 
 TEST_F(CRemoteObjectMapTest, HostKeepsASecondLocalEntryAndQueuesControlChanges)

@@ -12,7 +12,7 @@
 #include "tarvon/charscreens/CScreenStore.h"
 #include "tarvon/charscreens/CScreenWizSpell.h"
 #include "tarvon/creature/CGameSprite.h"
-#include "tarvon/messages/CMessageSpriteUpdate.h"
+#include "tarvon/messages/CMessageGameWide.h"
 #include "tarvon/rules/CStore.h"
 #include "tarvon/screens/CScreenJournal.h"
 #include "tarvon/screens/CScreenLoad.h"
@@ -216,7 +216,7 @@ TEST_F(CVasGameTest, DestroyGameEmptiesTheGameAndResetsTheRegistry)
     m_game->m_lstPendingMoves.AddTail(static_cast<void*>(nullptr));
     m_game->m_lstPendingMoves2.AddTail(static_cast<void*>(nullptr));
     // A message that runs here waits in the queue until the teardown.
-    m_app->m_router.PostMessage(new CMessageSpriteUpdate(m_party[0]->m_id), 0);
+    m_app->m_router.PostMessage(new CMessagePartyGold(5, 1, 0, -1, -1), 0);
     ASSERT_EQ(m_app->m_router.GetQueuedCount(), 1);
 
     m_game->DestroyGame(0, 0);

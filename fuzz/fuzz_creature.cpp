@@ -1,0 +1,55 @@
+// Arbitrary bytes as a creature file, once as a resource (signature tested)
+// and once as an image embedded in a save or an area (not tested): every
+// table, every usable record and every memorised range inside the table.
+
+#include "pellix/base/PellixLog.h"
+#include "tarvon/creature/CCreatureFileReader.h"
+
+#include <cstring>
+
+namespace {
+
+struct Quiet {
+    Quiet() { PellixLogSetEcho(false); }
+};
+
+volatile uint32_t g_sink;
+
+void Visit(const CCreatureFileReader& r)
+{
+    if (!r.IsValid())
+        return;
+    uint32_t sum = r.GetHeader().m_baseStats.m_flags;
+    for (uint32_t i = 0; i < r.m_knownSpells.GetCount(); ++i) {
+        const CCreatureFileKnownSpell spell = r.m_knownSpells[i];
+        if (r.IsKnownSpellUsable(spell))
+            sum += uint8_t(spell.m_spellId[7]);
+    }
+    for (uint32_t i = 0; i < r.m_memorizationLevels.GetCount(); ++i) {
+        const CCreatureFileMemorizedSpellLevel level = r.m_memorizationLevels[i];
+        if (!r.IsLevelUsable(level) || !r.IsMemorizedRangeInside(level))
+            continue;
+        // Bounded so a huge but valid range does not time the target out.
+        for (uint32_t j = 0; j < level.m_nMemorizedSpells && j < 64; ++j)
+            sum += r.m_memorizedSpells[level.m_firstMemorizedSpell + j].m_flags;
+    }
+    for (int i = 0; i < CCreatureFileReader::kSlotEntries; ++i) {
+        const uint16_t entry = r.GetSlotEntry(i);
+        if (entry < r.m_items.GetCount())
+            sum += r.m_items[entry].m_flags;
+    }
+    const uint8_t* effects = r.GetEffectData();
+    for (uint32_t i = 0; i < r.GetEffectCount(); ++i)
+        sum += effects[size_t(i) * r.GetEffectRecordSize() + r.GetEffectRecordSize() - 1];
+    g_sink = sum;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Quiet quiet;
+    Visit(CCreatureFileReader(data, uint32_t(size), "FUZZ", true));
+    Visit(CCreatureFileReader(data, uint32_t(size), "FUZZ", false));
+    return 0;
+}
