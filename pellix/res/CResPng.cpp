@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -26,8 +27,9 @@ uint32_t BigU32(const uint8_t* p)
 // within the image budget before the decoder sees it: the decoder grows its
 // buffers to what chunk headers claim. Empty text when the file may be
 // decoded, else the reason.
-std::string CheckPng(const uint8_t* data, size_t size)
+std::string CheckPng(const uint8_t* data, size_t size, bool& emptyDataChunks)
 {
+    emptyDataChunks = false;
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (size < 8 || memcmp(data, kSignature, 8) != 0)
         return "no PNG signature";
@@ -49,11 +51,29 @@ std::string CheckPng(const uint8_t* data, size_t size)
                 return reason;
             }
         }
+        if (memcmp(data + at + 4, "IDAT", 4) == 0 && length == 0)
+            emptyDataChunks = true;
         if (memcmp(data + at + 4, "IEND", 4) == 0)
             break;
         at += 12 + size_t(length);
     }
     return {};
+}
+
+// The file without its empty data chunks (legal, but the decoder copies
+// them into a buffer it has not made yet). Only called on a checked file.
+std::vector<uint8_t> WithoutEmptyDataChunks(const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> out(data, data + 8);
+    for (size_t at = 8; at + 12 <= size;) {
+        const size_t length = BigU32(data + at);
+        if (!(length == 0 && memcmp(data + at + 4, "IDAT", 4) == 0))
+            out.insert(out.end(), data + at, data + at + 12 + length);
+        if (memcmp(data + at + 4, "IEND", 4) == 0)
+            break;
+        at += 12 + length;
+    }
+    return out;
 }
 
 } // namespace
@@ -68,10 +88,17 @@ bool CResPng::ParseBytes(const uint8_t* data, size_t size)
     ReleaseParsedData();
     if (!data || size == 0 || size > INT_MAX)
         return false;
-    const std::string refusal = CheckPng(data, size);
+    bool emptyDataChunks = false;
+    const std::string refusal = CheckPng(data, size, emptyDataChunks);
     if (!refusal.empty()) {
         PellixLog("PNG: %s refused: %s", GetLabel().c_str(), refusal.c_str());
         return false;
+    }
+    std::vector<uint8_t> filtered;
+    if (emptyDataChunks) {
+        filtered = WithoutEmptyDataChunks(data, size);
+        data = filtered.data();
+        size = filtered.size();
     }
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, int(size), &width, &height, &channels, 4);

@@ -38,6 +38,8 @@ public:
     int16_t m_wisdom = 0;
     int16_t m_dexterity = 0;
     int32_t m_xp = 0;
+    // Experience for killing the creature.
+    uint32_t m_xpValue = 0;
     uint32_t m_kit = 0x4000;
     // The thief-skill bonuses of effects.
     int32_t m_openLocksBonus = 0;

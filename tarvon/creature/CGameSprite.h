@@ -6,6 +6,8 @@
 
 #include "tarvon/actions/CEffectiveStats.h"
 #include "tarvon/anim/CGameAnimationType.h"
+#include "tarvon/creature/CCreatureStatistics.h"
+#include "tarvon/creature/CreatureFileRecords.h"
 #include "tarvon/effects/CGameEffectList.h"
 #include "tarvon/objects/CGameAIBase.h"
 
@@ -149,4 +151,9 @@ public:
     // The caster level for a spell: priest level for priest spells (type
     // 2), mage level otherwise; 1 without a spell or a level.
     int32_t GetCasterLevel(CSpell* pSpell, int bFlag);
+    // The base statistics as the creature file holds them, kept byte for
+    // byte; the statistics in force are rebuilt from them.
+    CCreatureFileBaseStats m_baseStats = {};
+    // The record the record screen shows.
+    CCreatureStatistics m_statistics;
 };

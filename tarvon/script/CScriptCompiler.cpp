@@ -70,7 +70,7 @@ void CScriptCompiler::CompileLines(CString source)
 {
     while (!source.IsEmpty()) {
         CString line;
-        if (source.Find('\n') >= 0) {
+        if (FindText(source, "\n") >= 0) {
             line = TextBefore(source, "\n", true);
         } else {
             line = source;

@@ -1,6 +1,7 @@
 #include "tarvon/script/ScriptStrings.h"
 
 #include <cstring>
+#include <string_view>
 
 CString StringBeforeChar(const CString& text, char ch)
 {
@@ -14,12 +15,20 @@ CString StringAfterChar(const CString& text, char ch)
     return at < 0 ? CString() : text.Mid(at + 1);
 }
 
+int FindText(const CString& text, const char* marker)
+{
+    // Over every byte of the text: source text from data may hold NUL bytes.
+    const std::string_view all(text.GetString(), size_t(text.GetLength()));
+    const size_t at = all.find(marker);
+    return at == std::string_view::npos ? -1 : int(at);
+}
+
 CString TextBefore(CString& text, const char* marker, bool bConsume)
 {
     const int markerLength = int(std::strlen(marker));
     if (text.GetLength() < markerLength)
         return text;
-    const int at = text.Find(marker);
+    const int at = FindText(text, marker);
     if (at < 0)
         return CString();
     CString before = text.Left(at);

@@ -79,7 +79,10 @@ Seeds PngSeeds()
     // The data chunk's length (at 33) claims 2 GB: found by the fuzzer.
     std::string liar = datakit::WritePng(4, 4, 6, rgba);
     liar[33] = '\x7E', liar[34] = '\x9E', liar[35] = '\0', liar[36] = 'M';
-    return {datakit::WritePng(4, 4, 6, rgba), datakit::WritePng(2, 3, 2, std::vector<uint8_t>(18, 0x55)), liar};
+    // Found by the fuzzer: an empty data chunk first.
+    const std::string plain = datakit::WritePng(4, 4, 6, rgba);
+    const std::string emptyFirst = plain.substr(0, 33) + std::string("\0\0\0\0IDAT\x35\xAF\x06\x1E", 12) + plain.substr(33);
+    return {plain, datakit::WritePng(2, 3, 2, std::vector<uint8_t>(18, 0x55)), liar, emptyFirst};
 }
 
 Seeds PvrSeeds()

@@ -46,3 +46,15 @@ TEST(CResPngTest, ChunksPastTheEndAndPicturesOverTheBudgetAreRefusedBeforeDecodi
     EXPECT_TRUE(good.ParseBytes(reinterpret_cast<const uint8_t*>(png.data()), png.size()));
     EXPECT_EQ(good.m_nWidth, 4);
 }
+
+TEST(CResPngTest, EmptyDataChunksAreLegalAndDecodeAsWithout)
+{
+    const std::string png = datakit::WritePng(4, 4, 6, std::vector<uint8_t>(64, 0x80));
+    // An empty data chunk before the real one (length 0, "IDAT", checksum).
+    const std::string emptyData = std::string("\0\0\0\0IDAT\x35\xAF\x06\x1E", 12);
+    const std::string withEmpty = png.substr(0, 33) + emptyData + png.substr(33);
+    CResPng res;
+    ASSERT_TRUE(res.ParseBytes(reinterpret_cast<const uint8_t*>(withEmpty.data()), withEmpty.size()));
+    EXPECT_EQ(res.m_nWidth, 4);
+    EXPECT_EQ(res.m_nHeight, 4);
+}

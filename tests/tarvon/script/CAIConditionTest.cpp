@@ -88,6 +88,23 @@ TEST(CAIConditionTest, StatusTriggersAreAndedAndOrGroupsJudgedAfterTheirLastTrig
     EXPECT_EQ(object.m_asked, (std::vector<int16_t>{kT2, kT1}));  // nothing asked after the failure
 }
 
+TEST(CAIConditionTest, UnknownStatusTriggersAnswerFalse)
+{
+    // The scripted object itself knows no status trigger yet; the OR and
+    // redirect ids stay false even when the evaluator comes.
+    CGameAIBase object;
+    PendingList pending;
+    for (int16_t id : {CAITrigger::kOr, CAITrigger::kRedirect, int16_t(0x4000)}) {
+        CAITrigger trigger(id, 0);
+        EXPECT_FALSE(object.EvaluateStatusTrigger(trigger, pending.list)) << id;
+        EXPECT_FALSE(CAICondition::TriggerHolds(trigger, pending.list, &object)) << id;
+        EXPECT_TRUE(CAICondition::TriggerHolds(*[&] {
+            trigger.m_flags = CAITrigger::kFlagNegated;
+            return &trigger;
+        }(), pending.list, &object)) << id;
+    }
+}
+
 TEST(CAIConditionTest, EventTriggersMatchPendingTriggers)
 {
     AnsweringObject object;

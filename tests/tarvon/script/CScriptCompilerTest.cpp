@@ -114,6 +114,17 @@ TEST_F(CScriptCompilerTest, CompileConditionStartsInsideTheTriggerPart)
     EXPECT_EQ(m_compiler->m_script->m_blocks.GetCount(), 0);
 }
 
+TEST_F(CScriptCompilerTest, LinesAreCutOverEveryByte)
+{
+    // A NUL byte before a line feed ends neither the line nor the text.
+    const std::string source("True()\nSee(My\0\0self)\nTHEN\nRESPONSE #3\nEND\n", 42);
+    m_compiler->CompileCondition(CString(source.data(), int(source.size())));
+    EXPECT_EQ(Errors(), "");
+    EXPECT_EQ(m_compiler->m_lineNumber, 5);
+    ASSERT_EQ(m_compiler->m_script->m_blocks.GetCount(), 1);
+    EXPECT_EQ(TriggerIds(m_compiler->m_script->m_blocks.GetHead()->m_condition), (std::vector<int>{0x4000, 2}));
+}
+
 TEST_F(CScriptCompilerTest, CompileResponseStartsInsideAResponse)
 {
     m_compiler->CompileResponse(CString("RESPONSE #40\nEND\n"));
