@@ -46,7 +46,7 @@ CItem::CItem(const CItem& other) : CResHelper<CResItem, 1005>()
 
 CItem::CItem(const CItemFileRecord& record)
 {
-    Init(CResRef(record.m_resRef), record.m_usageCount[0], record.m_usageCount[1], record.m_usageCount[2],
+    Init(CResRef(reinterpret_cast<const uint8_t*>(record.m_itemId)), record.m_usageCount[0], record.m_usageCount[1], record.m_usageCount[2],
          record.m_wear, record.m_flags);
 }
 
@@ -83,7 +83,7 @@ CItem::~CItem()
 CItemFileRecord CItem::GetFileRecord() const
 {
     CItemFileRecord record{};
-    std::memcpy(record.m_resRef, m_resRef.GetResRef(), 8);
+    std::memcpy(record.m_itemId, m_resRef.GetResRef(), 8);
     record.m_wear = m_wear;
     record.m_usageCount[0] = m_useCount1;
     record.m_usageCount[1] = m_useCount2;

@@ -11,6 +11,7 @@
 #include "pellix/res/CResTables.h"
 #include "pellix/resman/CResHelper.h"
 #include "pellix/sound/CSound.h"
+#include "tarvon/creature/CreatureFileRecords.h"
 #include "tarvon/effects/CGameEffectUsability.h"
 
 #include <cstddef>
@@ -19,14 +20,8 @@
 class CGameEffect;
 class CGameSprite;
 
-// The 20-byte stored form of an item.
-struct CItemFileRecord {
-    uint8_t m_resRef[8];
-    // 0 never; 256 and above: the game hour + 255 at which it expires.
-    uint16_t m_wear;
-    uint16_t m_usageCount[3];
-    uint32_t m_flags;
-};
+// CItemFileRecord, the 20-byte stored form of an item, is laid out with
+// the creature file's records.
 static_assert(sizeof(CItemFileRecord) == 20);
 static_assert(offsetof(CItemFileRecord, m_wear) == 0x08);
 static_assert(offsetof(CItemFileRecord, m_usageCount) == 0x0A);

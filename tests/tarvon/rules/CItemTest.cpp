@@ -16,7 +16,7 @@ namespace {
 CItemFileRecord Record(const char* name, uint16_t wear, uint16_t u1, uint16_t u2, uint16_t u3, uint32_t flags)
 {
     CItemFileRecord record{};
-    std::strncpy(reinterpret_cast<char*>(record.m_resRef), name, 8);
+    std::strncpy(record.m_itemId, name, 8);
     record.m_wear = wear;
     record.m_usageCount[0] = u1;
     record.m_usageCount[1] = u2;
@@ -65,7 +65,7 @@ TEST_F(CItemTest, StoredRecordKeepsItsExpiryAndCounts)
         EXPECT_EQ(item.GetExpiry(), c.stored) << c.given;
         const CItemFileRecord back = item.GetFileRecord();
         EXPECT_EQ(back.m_wear, c.stored);
-        EXPECT_EQ(std::memcmp(back.m_resRef, "SWORD1\0\0", 8), 0);
+        EXPECT_EQ(std::memcmp(back.m_itemId, "SWORD1\0\0", 8), 0);
         EXPECT_EQ(back.m_usageCount[0], 4);
         EXPECT_EQ(back.m_usageCount[1], 5);
         EXPECT_EQ(back.m_usageCount[2], 6);
