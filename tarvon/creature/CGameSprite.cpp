@@ -9,6 +9,7 @@ CGameSprite::~CGameSprite()
 {
     delete[] m_pPath;
     delete m_pAnimation;
+    ClearSpellData();
     for (CItem*& item : m_items) {
         delete item;
         item = nullptr;

@@ -34,6 +34,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_items", ItemSeeds},
         {"fuzz_object_control", ObjectControlSeeds},
         {"fuzz_script_compile", ScriptSourceSeeds},
+        {"fuzz_compiled_script", CompiledScriptSeeds},
         {"fuzz_creature", CreatureSeeds},
     };
     return sets;

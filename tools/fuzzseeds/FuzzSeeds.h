@@ -49,6 +49,7 @@ Seeds RuleTableSeeds();
 Seeds ItemSeeds();
 Seeds ObjectControlSeeds();
 Seeds ScriptSourceSeeds();
+Seeds CompiledScriptSeeds();
 Seeds CreatureSeeds();
 
 } // namespace fuzzseeds
