@@ -34,6 +34,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_object_control", ObjectControlSeeds},
         {"fuzz_script_compile", ScriptSourceSeeds},
         {"fuzz_creature", CreatureSeeds},
+        {"fuzz_dialog", DialogSeeds},
     };
     return sets;
 }
