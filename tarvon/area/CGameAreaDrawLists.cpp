@@ -233,6 +233,23 @@ void CGameArea::SortDrawLists()
 
 CGameArea::~CGameArea()
 {
+    // The visible area going away on its own hands the view to the area of
+    // the first party member standing elsewhere.
+    CVasGame* game = GetGame();
+    if (game && !game->m_bAreaTeardown && game->GetVisibleArea() == this) {
+        OnDeactivation();
+        for (int32_t id : game->m_characters) {
+            CGameObject* member = Resolve(ToElement(id));
+            if (member && member->m_area && member->m_area != this) {
+                game->SetVisibleAreaIndex(member->m_area->m_areaSlot);
+                break;
+            }
+        }
+        // Never this one: it would be made the mixer's area as it goes.
+        CGameArea* visible = game->GetVisibleArea();
+        if (visible && visible != this)
+            visible->OnActivation();
+    }
     RemoveAllObjects();
     for (uint8_t listType = 0; listType <= DRAW_LIST_UNDER; ++listType) {
         CPtrList& queued = m_pendingAdd[listType];

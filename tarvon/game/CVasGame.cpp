@@ -93,6 +93,7 @@ CVasGame::~CVasGame()
 
 void CVasGame::DestroyAreas()
 {
+    m_bAreaTeardown = 1;
     for (CGameArea*& area : m_gameAreas) {
         if (area) {
             area->DestroyArea();
@@ -101,6 +102,7 @@ void CVasGame::DestroyAreas()
         }
     }
     m_pMasterArea = nullptr;
+    m_bAreaTeardown = 0;
 }
 
 void CVasGame::DeleteOwnedRecords()

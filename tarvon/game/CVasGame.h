@@ -224,6 +224,9 @@ public:
     uint32_t m_nLowestRegisteredSerial = 0;
     uint8_t m_bNewGameStart = 0;
     uint8_t m_bDestroyingGame = 0;
+    // Set while the game deletes its areas itself: a deleted visible area
+    // then hands the view to no other area.
+    uint8_t m_bAreaTeardown = 0;
     uint8_t m_bMovingBetweenAreas = 0;
     int32_t m_bGameOverStarted = 0;
     CPtrList m_lstActionObjects{10};

@@ -464,3 +464,41 @@ TEST_F(CGameAreaTest, ActivationMakesTheAreaTheOneTheGameShowsAndDeactivationLet
     }
     m_game->m_bCutSceneMode = 0;
 }
+
+TEST_F(CGameAreaTest, TheVisibleAreaGoingAwayHandsTheViewToAPartyMembersArea)
+{
+    CSoundMixer* mixer = SoundGetProgramMixer();
+    auto* other = new CGameArea(4);
+    other->m_resourceName = "AR0200";
+    m_game->m_gameAreas[4] = other;
+    CGameSprite* stay = Creature("S", true);
+    CGameSprite* away = Creature("W", true);
+    m_game->m_characters[0] = stay->m_id;
+    m_game->m_characters[1] = away->m_id;
+    Put(stay, 10);
+    away->AddToArea(other, CPoint(5, 5), 0, DRAW_LIST_FRONT);
+    m_area->SortDrawLists();
+    m_area->OnActivation();
+    EXPECT_EQ(mixer->GetActiveArea(), m_area);
+
+    // The game empties the slot after the area is gone, as it does for its
+    // own deletions.
+    delete m_area;
+    m_game->m_gameAreas[0] = nullptr;
+    EXPECT_EQ(m_game->GetVisibleArea(), other);
+    EXPECT_EQ(other->m_settleCountdown, 8);
+    EXPECT_EQ(mixer->GetActiveArea(), other);
+    EXPECT_EQ(m_app->m_pScreenMap->m_areaName, "AR0200");
+    EXPECT_EQ(stay->m_area, nullptr);
+
+    // With nobody elsewhere the view stays where it was, and the going area
+    // is not made active again.
+    m_game->m_characters[1] = -1;
+    other->m_settleCountdown = 3;
+    delete other;
+    m_game->m_gameAreas[4] = nullptr;
+    EXPECT_EQ(mixer->GetActiveArea(), nullptr);
+    EXPECT_EQ(m_game->m_visibleArea, 4);
+    EXPECT_EQ(away->m_area, nullptr);
+    m_game->m_characters[0] = -1;
+}
