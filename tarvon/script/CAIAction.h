@@ -30,6 +30,9 @@ public:
 
     // Resolves the actor, the target and the second target in that order.
     void Decode(CGameAIBase* caller);
+    // Reads a compiled action record: the id, three object sections, five
+    // numbers and two quoted strings; m_source becomes scriptName.
+    void Read(const CString& text, const CString& scriptName);
 
     // The record scripted objects make current with an empty queue.
     static const CAIAction NoAction;

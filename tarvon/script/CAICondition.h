@@ -18,6 +18,9 @@ public:
     CAICondition& operator=(const CAICondition&) = delete;
 
     void AddTrigger(const CAITrigger& trigger);
+    // Appends the triggers of a compiled condition; the first empty trigger
+    // section ends the list.
+    void Read(const CString& text);
     // Appends copies of the other's triggers (nothing is removed first).
     void Copy(const CAICondition& other);
 

@@ -25,6 +25,9 @@ public:
                   uint8_t alignment, int32_t instance, const uint8_t* specialCase, const CString& name);
 
     void SetSpecialCase(const uint8_t* specialCase);
+    // Reads a compiled object record: twelve numbers (missing ones are 0),
+    // then the quoted script name, kept when not empty; the instance is -1.
+    void Read(const CString& text);
     uint8_t GetClass() const { return m_class; }
 
     // Called on a live type: whether its object matches the specifier spec.

@@ -20,6 +20,8 @@ public:
     CAIResponse& operator=(const CAIResponse& other);
 
     void AddAction(const CAIAction& action);
+    // Reads a compiled response: its weight, then its action sections.
+    void Read(const CString& text, const CString& scriptName);
     // Appends copies of the other's actions and takes each of its four
     // numbers that is -1 here.
     void Merge(const CAIResponse& other);
@@ -42,6 +44,8 @@ public:
     CAIResponseSet& operator=(const CAIResponseSet&) = delete;
 
     void AddResponse(const CAIResponse& response);
+    // Appends the responses of a compiled response set.
+    void Read(const CString& text, const CString& scriptName);
     // Takes the other's total weight and appends copies of its responses.
     void Copy(const CAIResponseSet& other);
     // One of this set's own responses, or none: the caller's forced response

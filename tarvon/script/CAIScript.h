@@ -16,6 +16,9 @@ public:
     CAIConditionResponse(const CAIConditionResponse&) = delete;
     CAIConditionResponse& operator=(const CAIConditionResponse&) = delete;
 
+    // Reads a compiled block: its condition, then its response set.
+    void Read(const CString& text, const CString& scriptName);
+
     CAICondition m_condition;
     CAIResponseSet m_responseSet;
 };
@@ -31,6 +34,9 @@ public:
     // Replaces this script's blocks by copies of the other's.
     void Copy(const CAIScript& other);
     void RemoveAllBlocks();
+    // Replaces the blocks by those of a compiled script text ("SC\n"
+    // sections). Damaged text is read as far as it goes, with one log line.
+    void ReadText(const CString& text);
 
     // The actions of the first block whose condition holds and that
     // chooses a response; a chosen response ending in "continue" (36) lets

@@ -22,6 +22,9 @@ public:
     CAITrigger(int16_t triggerId, const CAIObjectType& cause, int32_t int1);
 
     bool IsStatusTrigger() const { return (m_triggerId & kStatusBit) != 0; }
+    // Reads a compiled trigger record: five numbers, two quoted strings and
+    // the cause's object section.
+    void Read(const CString& text);
 
     // Called on a pending trigger with a script's trigger: the same id, the
     // script's first integer 0 or equal, and this cause matching the

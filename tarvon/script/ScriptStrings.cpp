@@ -1,5 +1,9 @@
 #include "tarvon/script/ScriptStrings.h"
 
+#include "pellix/base/CRect.h"
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -63,4 +67,28 @@ CString CleanSourceLine(const CString& line)
     }
     cleaned.ReleaseBuffer(n);
     return cleaned;
+}
+
+CString TakeSection(CString& text, const char* marker)
+{
+    const int markerLength = int(std::strlen(marker));
+    if (text.GetLength() < markerLength)
+        return CString();
+    const int open = text.Find(marker);
+    if (open < 0)
+        return CString();
+    const int start = open + markerLength;
+    const int close = text.Find(marker, start);
+    if (close < 0)
+        return text.Mid(start);
+    CString section = text.Mid(start, close - start);
+    text = text.Mid(close + markerLength);
+    return section;
+}
+
+int32_t GetChebyshevDistance(const CPoint& a, const CPoint& b)
+{
+    const int64_t dx = std::llabs(int64_t(a.x) - b.x);
+    const int64_t dy = std::llabs(int64_t(a.y) - b.y);
+    return int32_t(std::max(dx, dy));
 }

@@ -3,6 +3,8 @@
 
 #include "pellix/base/CString.h"
 
+#include <cstdint>
+
 // The text before the first occurrence of ch; the whole text when it does
 // not occur.
 CString StringBeforeChar(const CString& text, char ch);
@@ -20,3 +22,13 @@ CString TextBefore(CString& text, const char* marker, bool bConsume);
 // numerals and ! " # ( ) * , - . [ ] _ / are kept, every other character
 // dropped, and the line ends before the first two consecutive slashes.
 CString CleanSourceLine(const CString& line);
+
+struct CPoint;
+
+// The section between the first two occurrences of marker. With one
+// occurrence the section is everything after it and the text stays as it
+// is; with none (or a text shorter than the marker) the section is empty.
+// Otherwise the text becomes what follows the second occurrence.
+CString TakeSection(CString& text, const char* marker);
+// The larger of the absolute x and y differences.
+int32_t GetChebyshevDistance(const CPoint& a, const CPoint& b);

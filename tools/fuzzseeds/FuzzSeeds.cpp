@@ -33,6 +33,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_rule_tables", RuleTableSeeds},
         {"fuzz_object_control", ObjectControlSeeds},
         {"fuzz_script_compile", ScriptSourceSeeds},
+        {"fuzz_compiled_script", CompiledScriptSeeds},
         {"fuzz_creature", CreatureSeeds},
         {"fuzz_dialog", DialogSeeds},
     };

@@ -49,6 +49,7 @@ Seeds SearchMapSeeds();
 Seeds RuleTableSeeds();
 Seeds ObjectControlSeeds();
 Seeds ScriptSourceSeeds();
+Seeds CompiledScriptSeeds();
 Seeds CreatureSeeds();
 
 } // namespace fuzzseeds
