@@ -47,6 +47,7 @@ Seeds WebmSeeds();
 Seeds AreaSeeds();
 Seeds SearchMapSeeds();
 Seeds RuleTableSeeds();
+Seeds ItemSeeds();
 Seeds ObjectControlSeeds();
 Seeds ScriptSourceSeeds();
 Seeds CompiledScriptSeeds();
