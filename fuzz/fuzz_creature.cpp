@@ -1,9 +1,11 @@
 // Arbitrary bytes as a creature file, once as a resource (signature tested)
 // and once as an image embedded in a save or an area (not tested): every
-// table, every usable record and every memorised range inside the table.
+// table, every usable record and every memorised range inside the table,
+// then the same image read into a creature.
 
 #include "pellix/base/PellixLog.h"
 #include "tarvon/creature/CCreatureFileReader.h"
+#include "tarvon/creature/CGameSprite.h"
 
 #include <cstring>
 
@@ -51,5 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static Quiet quiet;
     Visit(CCreatureFileReader(data, uint32_t(size), "FUZZ", true));
     Visit(CCreatureFileReader(data, uint32_t(size), "FUZZ", false));
+    // And through the creature, twice so a second read replaces the first.
+    CGameSprite sprite;
+    sprite.Unmarshal(data, uint32_t(size), 5, "FUZZ", true);
+    sprite.Unmarshal(data, uint32_t(size), 5, "FUZZ", false);
+    sprite.Unmarshal(data, uint32_t(size), 5, "FUZZ", false);
     return 0;
 }

@@ -8,6 +8,7 @@
 CGameSprite::~CGameSprite()
 {
     delete[] m_pPath;
+    ClearSpellData();
     for (CItem*& item : m_items) {
         delete item;
         item = nullptr;

@@ -9,6 +9,8 @@
 #include "tarvon/creature/CreatureFileRecords.h"
 #include "tarvon/effects/CGameEffectList.h"
 #include "tarvon/objects/CGameAIBase.h"
+#include "pellix/base/CPtrList.h"
+#include "pellix/base/CResRef.h"
 
 #include <cstdint>
 
@@ -119,4 +121,37 @@ public:
     CCreatureFileBaseStats m_baseStats = {};
     // The record the record screen shows.
     CCreatureStatistics m_statistics;
+
+    // Reads one creature-file image (a resource with bCheckSignature, an
+    // embedded copy without); false, with a log line naming szName, when
+    // the image is refused. Tables outside the image read empty.
+    bool Unmarshal(const void* image, uint32_t size, int facing, const char* szName = "", bool bCheckSignature = false);
+    // Inserts a spell into its known list, ordered by name; false for an
+    // empty or held name, or a type and level without a list.
+    bool AddKnownSpell(const CResRef& name, uint16_t type, uint16_t level);
+    CTypedPtrList<CPtrList, CCreatureFileKnownSpell*>* GetKnownSpellList(uint16_t type, uint16_t level);
+    CCreatureFileMemorizedSpellLevel* GetMemorizationLevel(uint16_t type, uint16_t level);
+    CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>* GetMemorizedSpellList(uint16_t type, uint16_t level);
+    // Frees the known and memorised spells and resets every level to 0 slots.
+    void ClearSpellData();
+
+    static constexpr uint32_t kFlagHeldItem = 0x10000;
+    static constexpr uint32_t kFlagClearHeldItem = 0x20000;
+    // Set while the reader runs.
+    uint8_t m_bLoading = 0;
+    int16_t m_nDirection = 0;
+    // EA, GENERAL, RACE, CLASS, SPECIFIC, GENDER, the five special-case
+    // bytes and ALIGNMENT, as the file gives them.
+    uint8_t m_typeBytes[12] = {};
+    char m_scriptName[33] = {};
+    CResRef m_dialog;
+    CTypedPtrList<CPtrList, CCreatureFileKnownSpell*> m_knownSpellsPriest[7];
+    CTypedPtrList<CPtrList, CCreatureFileKnownSpell*> m_knownSpellsMage[9];
+    CTypedPtrList<CPtrList, CCreatureFileKnownSpell*> m_knownSpellsInnate;
+    CCreatureFileMemorizedSpellLevel m_memorizedSpellsLevelPriest[7] = {};
+    CCreatureFileMemorizedSpellLevel m_memorizedSpellsLevelMage[9] = {};
+    CCreatureFileMemorizedSpellLevel m_memorizedSpellsLevelInnate = {};
+    CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*> m_memorizedSpellsPriest[7];
+    CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*> m_memorizedSpellsMage[9];
+    CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*> m_memorizedSpellsInnate;
 };

@@ -1,0 +1,195 @@
+#include "tarvon/creature/CGameSpriteUnmarshal.h"
+
+#include "pellix/base/PellixRandom.h"
+#include "pellix/res/C2DATable.h"
+#include "tarvon/creature/CCreatureFileReader.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+
+#include <cstdlib>
+#include <cstring>
+
+uint8_t CreatureFileColor(const C2DATable& randColr, uint8_t color)
+{
+    if (color == 255)
+        return 0;
+    if (color < 200)
+        return color;
+    const int rows = randColr.GetRowCount();
+    for (int column = 0; column < randColr.GetColumnCount(); ++column) {
+        if (std::atol(randColr.GetAtPosition(column, 0).GetString()) != color)
+            continue;
+        if (rows <= 1)
+            break;
+        const int r = PellixRand() & 0x7FFF;
+        const int row = 1 + (((rows - 1) * r) >> 15);
+        return uint8_t(std::atol(randColr.GetAtPosition(column, row).GetString()));
+    }
+    return uint8_t(std::atol(randColr.GetDefault().GetString()));
+}
+
+CTypedPtrList<CPtrList, CCreatureFileKnownSpell*>* CGameSprite::GetKnownSpellList(uint16_t type, uint16_t level)
+{
+    switch (type) {
+    case 0:
+        return level < 7 ? &m_knownSpellsPriest[level] : nullptr;
+    case 1:
+        return level < 9 ? &m_knownSpellsMage[level] : nullptr;
+    case 2:
+        return level < 1 ? &m_knownSpellsInnate : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+CCreatureFileMemorizedSpellLevel* CGameSprite::GetMemorizationLevel(uint16_t type, uint16_t level)
+{
+    switch (type) {
+    case 0:
+        return level < 7 ? &m_memorizedSpellsLevelPriest[level] : nullptr;
+    case 1:
+        return level < 9 ? &m_memorizedSpellsLevelMage[level] : nullptr;
+    case 2:
+        return level < 1 ? &m_memorizedSpellsLevelInnate : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>* CGameSprite::GetMemorizedSpellList(uint16_t type,
+                                                                                           uint16_t level)
+{
+    switch (type) {
+    case 0:
+        return level < 7 ? &m_memorizedSpellsPriest[level] : nullptr;
+    case 1:
+        return level < 9 ? &m_memorizedSpellsMage[level] : nullptr;
+    case 2:
+        return level < 1 ? &m_memorizedSpellsInnate : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+bool CGameSprite::AddKnownSpell(const CResRef& name, uint16_t type, uint16_t level)
+{
+    auto* list = GetKnownSpellList(type, level);
+    if (list == nullptr || !name.IsValid())
+        return false;
+    // Ordered by name; a name already held is not added again.
+    POSITION insertAt = nullptr;
+    for (POSITION position = list->GetHeadPosition(); position;) {
+        const POSITION here = position;
+        const CCreatureFileKnownSpell* known = list->GetNext(position);
+        const int order = std::strncmp(known->m_spellId, name.GetResRef(), 8);
+        if (order == 0)
+            return false;
+        if (order > 0 && insertAt == nullptr)
+            insertAt = here;
+    }
+    auto* spell = new CCreatureFileKnownSpell();
+    std::memcpy(spell->m_spellId, name.GetResRef(), 8);
+    spell->m_spellLevel = level;
+    spell->m_spellType = type;
+    if (insertAt != nullptr)
+        list->InsertBefore(insertAt, spell);
+    else
+        list->AddTail(spell);
+    return true;
+}
+
+namespace {
+
+template <class T>
+void FreeList(CTypedPtrList<CPtrList, T*>& list)
+{
+    while (!list.IsEmpty())
+        delete list.RemoveHead();
+}
+
+} // namespace
+
+void CGameSprite::ClearSpellData()
+{
+    for (auto& list : m_knownSpellsPriest)
+        FreeList(list);
+    for (auto& list : m_knownSpellsMage)
+        FreeList(list);
+    FreeList(m_knownSpellsInnate);
+    for (auto& list : m_memorizedSpellsPriest)
+        FreeList(list);
+    for (auto& list : m_memorizedSpellsMage)
+        FreeList(list);
+    FreeList(m_memorizedSpellsInnate);
+    for (uint16_t level = 0; level < 7; ++level)
+        m_memorizedSpellsLevelPriest[level] = {level, 0, 0, 0, 0, 0};
+    for (uint16_t level = 0; level < 9; ++level)
+        m_memorizedSpellsLevelMage[level] = {level, 0, 0, 1, 0, 0};
+    m_memorizedSpellsLevelInnate = {0, 0, 0, 2, 0, 0};
+}
+
+bool CGameSprite::Unmarshal(const void* image, uint32_t size, int facing, const char* name, bool bCheckSignature)
+{
+    const CCreatureFileReader file(image, size, name, bCheckSignature);
+    if (!file.IsValid())
+        return false;
+    const CCreatureFileHeader& header = file.GetHeader();
+
+    m_bLoading = 1;
+    ClearSpellData();
+    while (!m_equipedEffectList.IsEmpty())
+        delete static_cast<CGameEffect*>(m_equipedEffectList.RemoveHead());
+
+    m_baseStats = header.m_baseStats;
+    if (m_baseStats.m_flags & kFlagClearHeldItem)
+        m_baseStats.m_flags &= ~kFlagHeldItem;
+    m_creatureFlags = m_baseStats.m_flags;
+    m_nHitPoints = m_baseStats.m_hitPoints;
+    m_baseKit = uint32_t(m_baseStats.m_kitHigh) << 16 | m_baseStats.m_kitLow;
+
+    CVasGame* game = GameGetGame();
+    const C2DATable empty;
+    const C2DATable& randColr = game != nullptr ? game->m_ruleTables.m_tabRandColr : empty;
+    for (uint8_t& color : m_baseStats.m_colors)
+        color = CreatureFileColor(randColr, color);
+
+    // Animations are not built yet: the facing is kept as asked.
+    m_nDirection = int16_t(facing & 15);
+
+    std::memcpy(m_typeBytes, &header.m_EA, sizeof(m_typeBytes));
+    std::memcpy(m_scriptName, header.m_scriptName, 32);
+    m_scriptName[32] = '\0';
+
+    for (uint32_t i = 0; i < file.m_knownSpells.GetCount(); ++i) {
+        const CCreatureFileKnownSpell spell = file.m_knownSpells[i];
+        if (file.IsKnownSpellUsable(spell))
+            AddKnownSpell(CResRef(reinterpret_cast<const uint8_t*>(spell.m_spellId)), spell.m_spellType,
+                          spell.m_spellLevel);
+    }
+    for (uint32_t i = 0; i < file.m_memorizationLevels.GetCount(); ++i) {
+        const CCreatureFileMemorizedSpellLevel level = file.m_memorizationLevels[i];
+        if (!file.IsLevelUsable(level))
+            continue;
+        *GetMemorizationLevel(level.m_spellType, level.m_spellLevel) = level;
+        if (!file.IsMemorizedRangeInside(level))
+            continue;
+        auto* list = GetMemorizedSpellList(level.m_spellType, level.m_spellLevel);
+        for (uint32_t j = 0; j < level.m_nMemorizedSpells; ++j)
+            list->AddTail(new CCreatureFileMemorizedSpell(file.m_memorizedSpells[level.m_firstMemorizedSpell + j]));
+    }
+
+    m_equipedEffectList.Unmarshal(file.GetEffectData(), file.GetEffectCount() * file.GetEffectRecordSize(),
+                                  file.GetEffectRecordSize() != CCreatureFileReader::kEffectSizeItem);
+
+    m_bLoading = 0;
+    m_dialog = CResRef(reinterpret_cast<const uint8_t*>(header.m_dialog));
+    m_derivedState = m_baseStats.m_generalState;
+    // The statistics in force, as far as they are built yet.
+    m_derivedStats.m_xpValue = m_baseStats.m_xpValue;
+    m_derivedStats.m_xp = int32_t(m_baseStats.m_xp);
+    m_derivedStats.m_stateFlags = m_baseStats.m_generalState;
+    m_derivedStats.m_maxHitPoints = m_baseStats.m_maxHitPoints;
+    m_previousStats = m_derivedStats;
+    return true;
+}
