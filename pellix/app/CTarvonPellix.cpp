@@ -161,7 +161,7 @@ bool CursorKeyBinding(int index, int32_t* code, bool* modifier)
     if (!game || index < 0 || index >= CVasGame::kKeyBindingCount)
         return false;
     *code = game->m_keyBindings[index];
-    *modifier = game->m_keyModifiers[index] != 0;
+    *modifier = game->m_keyBindings[CVasGame::kKeyBindingCount + index] != 0;
     return true;
 }
 
@@ -699,7 +699,7 @@ void CTarvonPellix::CheckSilence(uint32_t now)
 
 int32_t CTarvonPellix::GetMovieVolume() const
 {
-    const int volume = m_pGame ? m_pGame->m_options.m_nVolumeMovie : Read(kProgram, "Volume Movie", 90);
+    const int volume = m_pGame ? m_pGame->m_options.m_soundMovieVolume : Read(kProgram, "Volume Movie", 90);
     return TarvonMovieVolume(volume);
 }
 
@@ -714,7 +714,7 @@ void CTarvonPellix::LoadOptions()
     context.bStandAlone = g_engineIdentity.standalone != 0;
     m_appOptions.m_bSpriteMirror = m_bUseMirrorFX;
     LoadTarvonOptions(options, m_appOptions, context);
-    DrawSetSpriteBlur(options.m_fSpriteBlur);
+    DrawSetSpriteBlur(options.m_fSpriteBlurAmount);
     if (m_pDisplay)
         m_pDisplay->m_vid.m_nBrightness = uint8_t(options.m_nBrightnessCorrection);
     m_bUseMirrorFX = m_appOptions.m_bSpriteMirror;
@@ -724,6 +724,8 @@ void CTarvonPellix::LoadOptions()
     m_nSRCurveRadius = m_appOptions.m_nSRCurveRadius;
     if (options.m_bDebugMode && m_pScreenWorld)
         m_pScreenWorld->m_bDebugMode = 1;
+    // The game's own options follow the application's.
+    m_pGame->ReadGameOptions();
 }
 
 void CTarvonPellix::SaveOptions()

@@ -157,6 +157,13 @@ public:
     // "10", "12" or "13" by the virtual width; read by the menus.
     const char* m_szUIResolutionLabel = "";
     int32_t m_bWiringLogged = 0;
+    // Bit 0 (kStateSuspended) while the application is suspended: the world
+    // clock stands still then.
+    static constexpr uint8_t kStateSuspended = 0x01;
+    uint8_t m_nStateFlags = 0;
+    // Whether scaled images are smoothed (the negation of the option "Use
+    // Nearest Neighbour Scaling").
+    uint8_t m_bSmoothScaling = 1;
 
 private:
     void UpdateSession();

@@ -44,22 +44,22 @@ void Write(const char* section, const char* key, int value)
 void LoadTarvonOptions(CGameOptions& options, TarvonAppOptions& app, const TarvonOptionContext& context)
 {
     const int tooltips = Read(kProgram, "Tooltips", 15);
-    options.m_nTooltips = tooltips == kKeepTooltips || (tooltips >= 0 && tooltips < 100) ? tooltips : 60;
-    options.m_bTranslucentShadows = Read(kProgram, "Translucent Shadows", 1);
+    options.m_toolTips = tooltips == kKeepTooltips || (tooltips >= 0 && tooltips < 100) ? tooltips : 60;
+    options.m_graphicsTranslucentShadows = Read(kProgram, "Translucent Shadows", 1);
     options.m_nFontZoom = Read("Fonts", "Zoom", 112);
     char blur[32];
     GetPrivateProfileString("Graphics", "Sprite Blur Amount", "5.0", blur, sizeof blur);
-    options.m_fSpriteBlur = float(atof(blur));
+    options.m_fSpriteBlurAmount = float(atof(blur));
     const int brightness = Read(kProgram, "Brightness Correction", 0);
     options.m_nBrightnessCorrection = brightness > 40 || brightness < 0 ? 0 : brightness;
     const int buffer = Read(kProgram, "String Buffer", context.bTouchUI ? 64 : 256);
     options.m_nStringBuffer = buffer < 1 || buffer > 32767 ? 256 : buffer;
     app.m_bSpriteMirror = Read(kProgram, "Sprite Mirror", app.m_bSpriteMirror);
-    options.m_nVolumeMovie = Percent("Volume Movie", 90, 100);
-    options.m_nVolumeMusic = Percent("Volume Music", 40, 100);
-    options.m_nVolumeVoices = Percent("Volume Voices", 100, 100);
-    options.m_nVolumeAmbients = Percent("Volume Ambients", 40, 100);
-    options.m_nVolumeSFX = Percent("Volume SFX", 80, 100);
+    options.m_soundMovieVolume = Percent("Volume Movie", 90, 100);
+    options.m_soundMusicVolume = Percent("Volume Music", 40, 100);
+    options.m_soundDialogVolume = Percent("Volume Voices", 100, 100);
+    options.m_soundAmbientVolume = Percent("Volume Ambients", 40, 100);
+    options.m_soundFXVolume = Percent("Volume SFX", 80, 100);
     app.m_bFirstFrameOutline = Read(kProgram, "First Frame Outline", 0);
     options.m_bDebugMode = Read(kProgram, "Debug Mode", 0);
     options.m_bDeveloperMode = Read(kProgram, "Developer Mode", 0);
@@ -68,13 +68,13 @@ void LoadTarvonOptions(CGameOptions& options, TarvonAppOptions& app, const Tarvo
     app.m_bAlternateSRCurve = uint8_t(Read(kProgram, "Alternate SR Curve", 0));
     const int radius = Read(kProgram, "SR Curve Radius", 768);
     app.m_nSRCurveRadius = radius < 0 ? 0 : radius > 2048 ? 2048 : radius;
-    options.m_nCloudSavesEnabled = Read(kProgram, "Cloud Saves Enabled", 0);
+    options.m_bCloudSavesEnabled = Read(kProgram, "Cloud Saves Enabled", 0);
     if (lua_State* L = PellixGetLua()) {
         const int top = lua_gettop(L);
-        luaL_dostring(L, ("cloudEnabled = " + std::to_string(options.m_nCloudSavesEnabled)).c_str());
+        luaL_dostring(L, ("cloudEnabled = " + std::to_string(options.m_bCloudSavesEnabled)).c_str());
         lua_settop(L, top);
     }
-    options.m_bNeverShowNuisanceWEM = Read(kProgram, "Never Show Nuisance WEM", 0);
+    options.m_bNeverShowNuisanceWem = Read(kProgram, "Never Show Nuisance WEM", 0);
     const bool campaign = context.nEngineMode == 0 && context.bTouchUI && context.bStandAlone;
     options.m_nActiveCampaign = Read(kProgram, "Active Campaign", campaign ? 2 : 0);
 }
@@ -86,15 +86,15 @@ void SaveTarvonOptions(const CGameOptions& options, const TarvonAppOptions& app,
     WritePrivateProfileString(kProgram, "3D Acceleration", "1");
     Write(kProgram, "Maximum Frame Rate", saved.m_nFrameRate);
     Write(kProgram, "Path Search Nodes", options.m_nPathSearchNodes);
-    Write(kProgram, "Tooltips", options.m_nTooltips);
-    Write(kProgram, "Translucent Shadows", options.m_bTranslucentShadows);
+    Write(kProgram, "Tooltips", options.m_toolTips);
+    Write(kProgram, "Translucent Shadows", options.m_graphicsTranslucentShadows);
     Write(kProgram, "Sprite Mirror", app.m_bSpriteMirror);
     Write("Fonts", "Zoom", options.m_nFontZoom);
-    Write(kProgram, "Volume Movie", options.m_nVolumeMovie);
-    Write(kProgram, "Volume Music", options.m_nVolumeMusic);
-    Write(kProgram, "Volume Voices", options.m_nVolumeVoices);
-    Write(kProgram, "Volume Ambients", options.m_nVolumeAmbients);
-    Write(kProgram, "Volume SFX", options.m_nVolumeSFX);
+    Write(kProgram, "Volume Movie", options.m_soundMovieVolume);
+    Write(kProgram, "Volume Music", options.m_soundMusicVolume);
+    Write(kProgram, "Volume Voices", options.m_soundDialogVolume);
+    Write(kProgram, "Volume Ambients", options.m_soundAmbientVolume);
+    Write(kProgram, "Volume SFX", options.m_soundFXVolume);
 }
 
 int32_t TarvonMovieVolume(int nVolume)

@@ -62,6 +62,20 @@ public:
     // adding stay queued).
     void RemoveAllObjects();
 
+    // Day and night of the visible area, driven by the world clock: full
+    // day, full night, and one step of the dawn (rising) or dusk (falling)
+    // fade with a level 0 to 255. So far the area keeps the phase and level
+    // it was given; its ambient sounds, songs and view tint follow with the
+    // area's day cycle.
+    enum : uint8_t { kPhaseNone, kPhaseDay, kPhaseNight, kPhaseDawn, kPhaseDusk };
+    void SetDay() { m_nDayPhase = kPhaseDay, m_nDayLevel = 255; }
+    void SetNight() { m_nDayPhase = kPhaseNight, m_nDayLevel = 255; }
+    void SetDawnLevel(uint8_t level, int32_t live) { m_nDayPhase = kPhaseDawn, m_nDayLevel = level, m_bDayLive = live; }
+    void SetDuskLevel(uint8_t level, int32_t live) { m_nDayPhase = kPhaseDusk, m_nDayLevel = level, m_bDayLive = live; }
+    // The notices a few minutes before dawn and dusk ask nothing of an area.
+    void DawnNotice() {}
+    void DuskNotice() {}
+
     uint32_t GetAreaFlags() const;
     void SetAreaFlags(uint32_t flags);
     // The area-type flags word (bit 0 outdoor, bit 7 resting allowed ...).
@@ -81,6 +95,11 @@ public:
     int32_t m_nFirstSerial = 0;
     // Non-zero while keys scroll the view; activation clears it.
     int32_t m_nViewMovement = 0;
+    // Whether the area follows day and night, and what the clock last set.
+    uint8_t m_bHasDayNight = 0;
+    uint8_t m_nDayPhase = kPhaseNone;
+    uint8_t m_nDayLevel = 0;
+    int32_t m_bDayLive = 0;
     // Pick and drag state: the drag rectangle's corners (-1 none), where a
     // formation drag started and whether one is in progress.
     int32_t m_dragLeft = -1;

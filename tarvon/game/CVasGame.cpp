@@ -29,19 +29,9 @@
 
 namespace {
 
-enum VolumeGroup : uint8_t { kVoices, kAmbients, kEffects };
-
-struct ChannelInfo {
-    uint8_t positional;
-    VolumeGroup group;
-};
-
-// Indexed by channel number.
-constexpr ChannelInfo kChannels[CVasGame::kChannelCount] = {
-    {0, kVoices},  {0, kAmbients}, {1, kEffects},  {1, kEffects}, {1, kEffects},  {0, kEffects},  {1, kVoices},
-    {1, kVoices},  {1, kVoices},   {1, kVoices},   {1, kVoices},  {1, kVoices},   {1, kVoices},   {1, kEffects},
-    {1, kEffects}, {1, kEffects},  {0, kAmbients}, {0, kAmbients}, {1, kEffects}, {1, kEffects}, {1, kEffects},
-};
+// Whether sounds of a channel are placed in space, by channel number.
+constexpr uint8_t kChannelPositional[CVasGame::kChannelCount] = {0, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1,
+                                                                 1, 1, 1, 1, 1, 0, 0, 1, 1, 1};
 
 // The progress record's counter and its total.
 constexpr int kProgressDone = 2;
@@ -412,13 +402,14 @@ void CVasGame::EndGameOver()
     world->m_bDeathScreen = 1;
 }
 
-void CVasGame::SetKeyBinding(int32_t nKeyCode, int nIndex)
+void CVasGame::SetKey(int32_t nKeyCode, int16_t nIndex)
 {
+    // The index comes from Lua: outside the key half it changes nothing.
     if (nIndex < 0 || nIndex >= kKeyBindingCount)
         return;
-    for (int32_t& binding : m_keyBindings)
-        if (binding == nKeyCode)
-            binding = 0;
+    for (int i = 0; i < kKeyBindingCount; ++i)
+        if (m_keyBindings[i] == nKeyCode)
+            m_keyBindings[i] = 0;
     m_keyBindings[nIndex] = nKeyCode;
 }
 
@@ -432,14 +423,17 @@ void CVasGame::ApplySoundVolumes() const
     CSoundMixer* mixer = SoundGetMixer();
     if (!mixer)
         return;
-    mixer->SetMusicVolume(m_options.m_nVolumeMusic);
-    for (int channel = 0; channel < kChannelCount; ++channel) {
-        const VolumeGroup group = kChannels[channel].group;
-        const int volume = group == kVoices     ? m_options.m_nVolumeVoices
-                           : group == kAmbients ? m_options.m_nVolumeAmbients
-                                                : m_options.m_nVolumeSFX;
-        mixer->SetChannelVolume(channel, volume);
-    }
+    static constexpr int kVoiceChannels[] = {0, 6, 7, 8, 9, 10, 11, 12};
+    static constexpr int kEffectChannels[] = {2, 3, 4, 5, 13, 14, 20, 18, 19, 15};
+    static constexpr int kAmbientChannels[] = {1, 17, 16};
+    mixer->SetMusicVolume(m_options.m_soundMusicVolume);
+    for (int channel : kVoiceChannels)
+        mixer->SetChannelVolume(channel, m_options.m_soundDialogVolume);
+    for (int channel : kEffectChannels)
+        mixer->SetChannelVolume(channel, m_options.m_soundFXVolume);
+    for (int channel : kAmbientChannels)
+        mixer->SetChannelVolume(channel, m_options.m_soundAmbientVolume);
+    mixer->UpdateVoices();
 }
 
 int32_t CVasGame::IsPositionalSoundChannel(int32_t nChannel)
@@ -448,7 +442,7 @@ int32_t CVasGame::IsPositionalSoundChannel(int32_t nChannel)
         return 1;
     if (nChannel > 20 || nChannel < 0)
         return 0;
-    return kChannels[nChannel].positional;
+    return kChannelPositional[nChannel];
 }
 
 // No party, creatures or palettes exist yet: each drawing is empty.

@@ -181,13 +181,29 @@ public:
     // 1 in a session that this machine does not host.
     int32_t IsClient() const;
 
-    // Clears every entry holding the key code, then stores it at the index
-    // (0-499; other indexes change nothing).
-    void SetKeyBinding(int32_t nKeyCode, int nIndex);
+    // Clears every key entry holding the key code, then stores it at the
+    // index (0-499; other indexes change nothing). Modifiers stay.
+    void SetKey(int32_t nKeyCode, int16_t nIndex);
     int32_t GetKeyBinding(int nIndex) const;
 
-    // Pushes the music, voice, ambient and effect volumes of the options
-    // into the mixer's channels by their volume group.
+    // The options (CVasGameOptions.cpp): fills the record from the settings
+    // store with each value's replacement rule, and writes the saved fields
+    // back.
+    void ReadGameOptions();
+    void SaveGameOptions();
+    // Brings the record's difficulty and the game's globals GameDifficulty,
+    // QV_STORY_MODE and QV_NIGHTMARE_MODE into agreement after a load.
+    void SynchronizeDifficulty();
+    // The host's default player permissions, dialog pausing and character
+    // import setting of a session; nothing outside a hosted session.
+    void ApplyDefaultPermissions();
+    void SaveDefaultPermissions();
+    // The keyboard scroll speed while keys scroll the visible area, else
+    // the mouse scroll speed.
+    int32_t GetScrollSpeed() const;
+
+    // Pushes the music, voice, effect and ambient volumes of the options
+    // into the mixer's channels, then updates the playing sounds.
     void ApplySoundVolumes() const;
     // Whether sounds of the channel are placed in space: 2, 3, 4, 6, 7-15,
     // 18, 19 and 20 (the party voices and the effects), no others.
@@ -297,10 +313,9 @@ public:
     CGameOptions m_options;
     CGameJournal m_journal;
     CWorldMap m_worldMap;
-    // The key code bound to each key index (0 or 32 = none) and a modifier
-    // flag per index.
-    int32_t m_keyBindings[kKeyBindingCount] = {};
-    int32_t m_keyModifiers[kKeyBindingCount] = {};
+    // The key codes of bindings 1 to 500 (0 or 32 = none), then the
+    // modifier values of the same bindings.
+    int32_t m_keyBindings[2 * kKeyBindingCount] = {};
     CVariableHash m_variables{512};
     CVariableHash m_namedCreatures{512};
     CEngineText m_engineText1;

@@ -2,6 +2,7 @@
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixLog.h"
+#include "pellix/settings/PellixSettings.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/network/CNetwork.h"
@@ -133,4 +134,39 @@ void CGameMessenger::SendPlayerState()
     PutU32(record + 13, uint32_t(progress.m_nExtra));
     record[17] = progress.m_bytesB[0];
     m_pNetwork->SendPacket(0, 'B', 'S', record, sizeof record);
+}
+
+bool CGameMessenger::SendGameTime(uint32_t nTime, uint8_t bAdvanced)
+{
+    if (!InSession(m_pNetwork) || !m_pNetwork->IsHosting())
+        return false;
+    uint8_t payload[5];
+    PutU32(payload, nTime);
+    payload[4] = bAdvanced;
+    m_pNetwork->SendPacket(0, 'T', 't', payload, sizeof payload);
+    return true;
+}
+
+bool CGameMessenger::RequestTimeChange(int32_t nTicks)
+{
+    if (!InSession(m_pNetwork) || m_pNetwork->IsHosting() || m_pNetwork->GetPlayerID(0) == 0)
+        return false;
+    uint8_t payload[4];
+    PutU32(payload, uint32_t(nTicks));
+    m_pNetwork->SendPacket(m_pNetwork->GetPlayerID(0), 'T', 'c', payload, sizeof payload);
+    return true;
+}
+
+bool CGameMessenger::RequestDifficultyFlags(int32_t)
+{
+    if (!InSession(m_pNetwork) || m_pNetwork->IsHosting() || m_pNetwork->GetPlayerID(0) == 0)
+        return false;
+    m_pNetwork->SendPacket(m_pNetwork->GetPlayerID(0), 'M', 'n', nullptr, 0);
+    return true;
+}
+
+void CGameMessenger::ReadClientTimeout()
+{
+    const int timeout = GetPrivateProfileInt("Multiplayer", "Client Timeout", 200);
+    m_nClientTimeout = timeout >= 31 && timeout <= 9999 ? timeout : 200;
 }

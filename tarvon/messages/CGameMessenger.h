@@ -36,6 +36,19 @@ public:
     void OnObjectControlChanges(int nSenderSlot, const uint8_t* payload, uint32_t length);
     // 'B','S' to every player: this machine's loading progress.
     void SendPlayerState();
+    // 'T','t' to every player from the host of a session: the game time and
+    // whether it jumped (1) or is the periodic notice (0).
+    bool SendGameTime(uint32_t nTime, uint8_t bAdvanced);
+    // 'T','c' to the host from a client of a session: ticks to add to the
+    // game time.
+    bool RequestTimeChange(int32_t nTicks);
+    // 'M','n' to the host from a client of a session: asks for the story,
+    // nightmare and nightmare-bonus flags. The answer comes through the
+    // dispatcher; waiting for it is not supported yet.
+    bool RequestDifficultyFlags(int32_t bWait);
+    // Reads "Client Timeout" of "Multiplayer" (seconds, 31 to 9999; else
+    // 200).
+    void ReadClientTimeout();
 
     int32_t m_bSessionLeft = 0;
     int32_t m_bSessionClosed = 0;
@@ -46,6 +59,8 @@ public:
     // are deleted on a peer's order (deletions then send no notice).
     uint8_t m_bCreatingFromNetwork = 0;
     uint8_t m_bDeletingOnOrder = 0;
+    // Seconds a client waits for a blocking answer.
+    int32_t m_nClientTimeout = 200;
 
 private:
     CNetwork* m_pNetwork = nullptr;

@@ -36,6 +36,8 @@ public:
     void SessionStep() {}
 
     int GetQueuedCount() const { return int(m_queue.GetCount()); }
+    // The messages waiting to run here, oldest first.
+    const CPtrList& GetQueue() const { return m_queue; }
     // Messages posted with a routing class 1-6 so far.
     uint32_t GetPostedCount() const { return m_nCounter; }
 

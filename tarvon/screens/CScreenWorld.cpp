@@ -1,5 +1,7 @@
 #include "tarvon/screens/CScreenWorld.h"
 
+#include "tarvon/ui/MenuItems.h"
+
 void CScreenWorld::DisplayText(const CString& name, const CString& text, int32_t)
 {
     m_messageLog.AddTail(name.IsEmpty() ? text : name + ": " + text);
@@ -14,4 +16,16 @@ void CScreenWorld::StartMovie(const CResRef& name, int32_t flag1, int32_t flag2)
     m_pendingMovie = name;
     if (name == "DEATHAND")
         m_bDeathState = 1;
+}
+
+void CScreenWorld::HideInterface()
+{
+    if (!uiIsGuiHidden())
+        uiSetGuiHidden(1);
+}
+
+void CScreenWorld::ShowInterface()
+{
+    if (uiIsGuiHidden())
+        uiSetGuiHidden(0);
 }

@@ -17,6 +17,9 @@ public:
     // Plays a movie from the game; the death movie also switches the screen
     // to its death state.
     void StartMovie(const CResRef& name, int32_t flag1, int32_t flag2);
+    // Hide the menus and side bars when they show, or show them when hidden.
+    void HideInterface();
+    void ShowInterface();
 
     // While set, an area that becomes visible leaves the world clock
     // running (otherwise activation stops it).
@@ -37,4 +40,9 @@ public:
     CResRef m_pendingMovie;
     int32_t m_bDeathState = 0;
     int32_t m_bDeathScreen = 0;
+    // How many times the interface was shown only for a pause, a dialog or
+    // a cut-scene and must be hidden again.
+    uint8_t m_nInterfaceHideCount = 0;
+    // Ticks of the world clock's last jump forward.
+    uint32_t m_nLastTimeJump = 0;
 };

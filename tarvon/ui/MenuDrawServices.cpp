@@ -20,7 +20,7 @@ bool NoString(int, std::string* text)
 int TooltipSetting()
 {
     const CVasGame* game = uiDrawServices().game;
-    return game ? game->m_options.m_nTooltips : GetPrivateProfileInt("Program Options", "Tooltips", 15);
+    return game ? game->m_options.m_toolTips : GetPrivateProfileInt("Program Options", "Tooltips", 15);
 }
 int ZoomSetting()
 {

@@ -122,7 +122,7 @@ int SetKey(lua_State* L)
     const int binding = IntArg(L, 2);
     CVasGame* game = g_services.pGetGame != nullptr ? g_services.pGetGame() : nullptr;
     if (game != nullptr && binding >= 1 && binding <= kKeyBindingCount)
-        game->SetKeyBinding(key, binding - 1);
+        game->SetKey(key, int16_t(binding - 1));
     return 0;
 }
 
@@ -173,7 +173,7 @@ int SetCloudEnabled(lua_State* L)
     const int flag = IntArg(L, 1);
     WritePrivateProfileString("Program Options", "Cloud Saves Enabled", std::to_string(flag).c_str());
     if (CGameOptions* options = Options())
-        options->m_nCloudSavesEnabled = flag;
+        options->m_bCloudSavesEnabled = flag;
     return 0;
 }
 

@@ -166,7 +166,7 @@ TEST_F(CTarvonPellixTest, UILabelAndMovieVolume)
     }
     app.InitEngines();
     for (auto [volume, expected] : {std::pair{90, -100}, std::pair{0, -10000}, std::pair{100, 0}}) {
-        app.m_pGame->m_options.m_nVolumeMovie = volume;
+        app.m_pGame->m_options.m_soundMovieVolume = volume;
         EXPECT_EQ(app.GetMovieVolume(), expected) << volume;
     }
 }
@@ -431,7 +431,7 @@ TEST_F(CTarvonPellixTest, QuitWithoutAQuitMenuEndsNormally)
     DefinePrintIni();
     MakeWithEngines();
     LoadSettings("Tarvon");
-    m_app->m_pGame->m_options.m_nVolumeSFX = 12;
+    m_app->m_pGame->m_options.m_soundFXVolume = 12;
     EXPECT_EXIT(m_app->QuitRequested(), ::testing::ExitedWithCode(0), "");
     EXPECT_NE(m_home.ReadFile("Tarvon.lua").find("\"Volume SFX\", \"12\""), std::string::npos);
 }
@@ -441,7 +441,7 @@ TEST_F(CTarvonPellixTest, TerminationSignalEndsAtTheNextUpdateWithOptionsSaved)
     DefinePrintIni();
     MakeWithEngines();
     LoadSettings("Tarvon");
-    m_app->m_pGame->m_options.m_nVolumeSFX = 13;
+    m_app->m_pGame->m_options.m_soundFXVolume = 13;
     auto terminateThenUpdate = [this] {
         std::raise(SIGTERM);
         m_app->Update();
@@ -462,7 +462,7 @@ TEST_F(CTarvonPellixTest, ShutDownSavesOptionsThenSettingsAndEnds)
 {
     DefinePrintIni();
     MakeWithEngines();
-    m_app->m_pGame->m_options.m_nVolumeMusic = 55;
+    m_app->m_pGame->m_options.m_soundMusicVolume = 55;
     LoadSettings("Tarvon");
     EXPECT_EXIT(m_app->ShutDown(-1, nullptr, nullptr), ::testing::ExitedWithCode(0), "");
     // The options reached the settings file written on the way out.
@@ -514,7 +514,7 @@ TEST_F(CTarvonPellixMixerTest, LoadOptionsReachesGameApplicationAndMixer)
     WritePrivateProfileString("Program Options", "Debug Mode", "1");
     CTarvonPellix& app = MakeWithEngines();
     app.LoadOptions();
-    EXPECT_EQ(app.m_pGame->m_options.m_nVolumeMusic, 100);
+    EXPECT_EQ(app.m_pGame->m_options.m_soundMusicVolume, 100);
     // The sequencer's full scale.
     EXPECT_EQ(musGetVolume(), 0x7FFF);
     // Channels by volume group: interface voices, ambients, effects, party
@@ -526,7 +526,7 @@ TEST_F(CTarvonPellixMixerTest, LoadOptionsReachesGameApplicationAndMixer)
     EXPECT_EQ(app.m_pScreenWorld->m_bDebugMode, 1);
 
     // Written back under the settings' names.
-    app.m_pGame->m_options.m_nTooltips = 42;
+    app.m_pGame->m_options.m_toolTips = 42;
     app.SaveOptions();
     EXPECT_EQ(GetPrivateProfileInt("Program Options", "Tooltips", 0), 42);
     EXPECT_EQ(GetPrivateProfileInt("Program Options", "Volume Music", 0), 100);

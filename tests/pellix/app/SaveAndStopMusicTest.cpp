@@ -108,6 +108,8 @@ TEST_F(SaveAndStopMusicTest, TheStoppedSongResumesFromTheSectionHeard)
 {
     LoopbackAudioTable loopback(kRate);
     CTarvonPellix& app = MakeWithEngines();
+    // The options record holds nothing until the run loads the options.
+    app.LoadOptions();
     // What starting the graphics and sound does for the mixer.
     ASSERT_TRUE(PellixGetAppServices().initSound(8, app.GetSoundChannelCount()));
     app.m_bSoundRunning = 1;

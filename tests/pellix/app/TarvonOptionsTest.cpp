@@ -34,8 +34,8 @@ TEST_F(TarvonOptionsTest, OutOfRangeOptionsAreReplaced)
         std::function<int(const TarvonOptionsTest&)> read;
         int expected;
     };
-    auto tooltips = [](const TarvonOptionsTest& t) { return t.m_options.m_nTooltips; };
-    auto music = [](const TarvonOptionsTest& t) { return t.m_options.m_nVolumeMusic; };
+    auto tooltips = [](const TarvonOptionsTest& t) { return t.m_options.m_toolTips; };
+    auto music = [](const TarvonOptionsTest& t) { return t.m_options.m_soundMusicVolume; };
     auto brightness = [](const TarvonOptionsTest& t) { return t.m_options.m_nBrightnessCorrection; };
     auto buffer = [](const TarvonOptionsTest& t) { return t.m_options.m_nStringBuffer; };
     auto radius = [](const TarvonOptionsTest& t) { return t.m_app.m_nSRCurveRadius; };
@@ -67,12 +67,12 @@ TEST_F(TarvonOptionsTest, OutOfRangeOptionsAreReplaced)
 TEST_F(TarvonOptionsTest, DefaultsFollowTheInterfaceAndEngineMode)
 {
     Load({true, 0, true});
-    EXPECT_EQ(m_options.m_nTooltips, 15);
+    EXPECT_EQ(m_options.m_toolTips, 15);
     EXPECT_EQ(m_options.m_nStringBuffer, 64);
-    EXPECT_EQ(m_options.m_nVolumeMovie, 90);
-    EXPECT_EQ(m_options.m_nVolumeVoices, 100);
+    EXPECT_EQ(m_options.m_soundMovieVolume, 90);
+    EXPECT_EQ(m_options.m_soundDialogVolume, 100);
     EXPECT_EQ(m_options.m_nActiveCampaign, 2);
-    EXPECT_FLOAT_EQ(m_options.m_fSpriteBlur, 5.0f);
+    EXPECT_FLOAT_EQ(m_options.m_fSpriteBlurAmount, 5.0f);
     Load({false, 0, true});
     EXPECT_EQ(m_options.m_nStringBuffer, 256);
     EXPECT_EQ(m_options.m_nActiveCampaign, 0);
@@ -82,7 +82,7 @@ TEST_F(TarvonOptionsTest, DefaultsFollowTheInterfaceAndEngineMode)
     WritePrivateProfileString("Graphics", "Sprite Blur Amount", "2.5");
     WritePrivateProfileString("Program Options", "Cloud Saves Enabled", "1");
     Load();
-    EXPECT_FLOAT_EQ(m_options.m_fSpriteBlur, 2.5f);
+    EXPECT_FLOAT_EQ(m_options.m_fSpriteBlurAmount, 2.5f);
     lua_getglobal(L, "cloudEnabled");
     EXPECT_EQ(lua_tointeger(L, -1), 1);
     lua_pop(L, 1);
@@ -91,7 +91,7 @@ TEST_F(TarvonOptionsTest, DefaultsFollowTheInterfaceAndEngineMode)
 TEST_F(TarvonOptionsTest, SaveWritesTheOptionKeys)
 {
     Load();
-    m_options.m_nVolumeSFX = 33;
+    m_options.m_soundFXVolume = 33;
     m_app.m_bSpriteMirror = 1;
     SaveTarvonOptions(m_options, m_app, {CString("Serif"), false, 45});
     const std::pair<const char*, const char*> expected[] = {

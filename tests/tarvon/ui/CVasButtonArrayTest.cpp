@@ -327,15 +327,15 @@ TEST_F(CVasButtonArrayTest, TooltipsCarryTheKeyNameOutsideStateZero)
         *modifier = false;
         return true;
     };
-    m_game->SetKeyBinding(SDLK_t, 14);     // function 5's key
-    m_game->SetKeyBinding(SDLK_q, 27 + 16); // the first quick weapon's
+    m_game->SetKey(SDLK_t, 14);     // function 5's key
+    m_game->SetKey(SDLK_q, 27 + 16); // the first quick weapon's
     Bar().SetState(1);
     EXPECT_EQ(Tooltip(0), "T : str15728853"); // 0xF000D5
     EXPECT_EQ(Tooltip(1), "Q : str15728861"); // 0xF000DD
     EXPECT_EQ(Tooltip(2), "F3 : str15728861"); // no key bound: its slot's name
     EXPECT_EQ(Tooltip(11), "F12 : str15728857"); // 0xF000D9
     // Quick spells take their second key only while keyExists says 0.
-    m_game->SetKeyBinding(SDLK_s, 24 + 16);
+    m_game->SetKey(SDLK_s, 24 + 16);
     Run("function keyExists(name, kind) return spellKeys end spellKeys = 1");
     Bar().UpdateButtons();
     EXPECT_EQ(Tooltip(3), "F4 : str15728860");

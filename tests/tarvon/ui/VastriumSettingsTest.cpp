@@ -22,7 +22,6 @@ protected:
         MenuFixture::SetUp();
         s_game.m_options = CGameOptions();
         std::fill(std::begin(s_game.m_keyBindings), std::end(s_game.m_keyBindings), 0);
-        std::fill(std::begin(s_game.m_keyModifiers), std::end(s_game.m_keyModifiers), 0);
         s_calls.clear();
         s_cloudState = 0;
         s_listed = 0;
@@ -151,7 +150,7 @@ TEST_F(VastriumSettingsTest, CloudFunctionsSetTheirStateAndCopyWhenReady)
 {
     Run("Vastrium_SetCloudEnabled(1)");
     EXPECT_EQ(GetPrivateProfileValue("Program Options", "Cloud Saves Enabled"), std::string("1"));
-    EXPECT_EQ(s_game.m_options.m_nCloudSavesEnabled, 1);
+    EXPECT_EQ(s_game.m_options.m_bCloudSavesEnabled, 1);
     EXPECT_EQ(Text("tostring(Vastrium_CanCloudSave())"), "false");
     EXPECT_EQ(Text("Vastrium_GamePortalSignedIn()"), "0");
     EXPECT_EQ(Text("Vastrium_SignInOutButtonEnabled()"), "0");
