@@ -64,6 +64,8 @@ public:
     const uint8_t* GetAbility(int n) const;
     const uint8_t* GetAbilityEffect(int nAbility, int i) const;
     int GetAbilityEffectCount(int nAbility) const;
+    // Whether the data was demanded and accepted.
+    bool IsParsed() const { return m_bValid; }
 
     const uint8_t* m_pHeader = nullptr;
     const uint8_t* m_pAbilities = nullptr;

@@ -4,8 +4,13 @@
 #include "pellix/base/CRect.h"
 #include "tarvon/screens/CTarvonEngine.h"
 
+#include <cstdint>
+
 class CScreenInventory : public CTarvonEngine {
 public:
     // The encumbrance figures of the screen's character.
     void DrawEncumbrance(const CRect& rect);
+    // The creature item slot behind a paper-doll button (1 to 45); -1 for
+    // the buttons without a slot and for other numbers.
+    static int32_t GetSlotFromButton(int32_t nButton);
 };

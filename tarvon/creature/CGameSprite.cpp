@@ -8,6 +8,7 @@
 CGameSprite::~CGameSprite()
 {
     delete[] m_pPath;
+    delete m_pAnimation;
     ClearSpellData();
     for (CItem*& item : m_items) {
         delete item;

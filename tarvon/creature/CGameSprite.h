@@ -5,6 +5,7 @@
 // with the creatures.
 
 #include "tarvon/actions/CEffectiveStats.h"
+#include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/creature/CCreatureStatistics.h"
 #include "tarvon/creature/CreatureFileRecords.h"
 #include "tarvon/effects/CGameEffectList.h"
@@ -14,7 +15,9 @@
 
 #include <cstdint>
 
+class CGameEffect;
 class CItem;
+class CSpell;
 
 // What a creature last sent to the other players; a reset sends everything
 // again.
@@ -116,6 +119,40 @@ public:
     // Set when the fog of war must look again at its next viewer move.
     uint8_t m_bForceViewRefresh = 0;
 
+    // Equipment. The off-hand slot, and the slot and ability of the weapon
+    // selected for combat.
+    static constexpr int kSlotOffHand = 9;
+    // The animation object (owned; null until the animations build one),
+    // its id and the colour set the equipment parts take.
+    CGameAnimationType* m_pAnimation = nullptr;
+    uint16_t m_animationId = 0;
+    CColorRanges m_colorRanges;
+    int32_t m_nSelectedWeaponSlot = 35;
+    int32_t m_nSelectedWeaponAbility = 0;
+    // Held by the outermost equipping call; set by whatever changes the
+    // equipment meanwhile; the statistics must be computed again.
+    uint8_t m_bEquipInProgress = 0;
+    uint8_t m_bEquipmentChanged = 0;
+    uint8_t m_bStatsChanged = 0;
+    // Times the statistics were computed again.
+    int32_t m_nStatsRefreshes = 0;
+
+    // Whether the selected weapon takes both hands: its header flag 0x2 or
+    // 0x80, or, for an item type other than a shield (12), a ranged or
+    // launcher ability (type 2 or 4).
+    int IsTwoHandedWeaponSelected(uint16_t nItemType) const;
+    // A worn slot (below 10): the item's appearance and, unless skipped,
+    // its effects; the statistics are marked changed when the equipment
+    // changed.
+    void EquipSlot(int nSlot, int bSkipEffects);
+    void UnequipSlot(int nSlot, int bSkipEffects);
+    // Takes the effect over: list 2 the equipped effects, else the timed.
+    void AddEffect(CGameEffect* pEffect, int nList, int bNoSave, int bImmediate);
+    // Computes the statistics again when they are marked changed.
+    void RefreshDerivedStats(int bForce);
+    // The caster level for a spell: priest level for priest spells (type
+    // 2), mage level otherwise; 1 without a spell or a level.
+    int32_t GetCasterLevel(CSpell* pSpell, int bFlag);
     // The base statistics as the creature file holds them, kept byte for
     // byte; the statistics in force are rebuilt from them.
     CCreatureFileBaseStats m_baseStats = {};

@@ -1,8 +1,15 @@
 #pragma once
-// An effect on a creature. So far the opcode and the two parameters; the
-// effects themselves come with the effects.
+// An effect on a creature: the opcode, its parameters and the fields items
+// and spells set when they hand one out. So far a plain record built by the
+// factory; the classes per opcode, timing and application come with the
+// effects.
+
+#include "pellix/base/CRect.h"
+#include "pellix/base/CResRef.h"
 
 #include <cstdint>
+
+class CItemEffectRecord;
 
 class CGameEffect {
 public:
@@ -10,11 +17,57 @@ public:
         : m_effectId(opcode), m_effectAmount(param1), m_dWFlags(param2)
     {
     }
+    // Filled from a 48-byte record: the timing word's bits 8 and 9 become
+    // flag bits 0 and 1; with the dice flag the dice pair stays dice,
+    // otherwise it becomes the maximum and minimum level.
+    CGameEffect(const CItemEffectRecord& record, const CPoint& source, int32_t sourceId, const CPoint& target,
+                bool bUsesDice, int32_t originatorId);
     virtual ~CGameEffect() = default;
     CGameEffect(const CGameEffect&) = delete;
     CGameEffect& operator=(const CGameEffect&) = delete;
 
+    // The effect of the record's opcode, owned by the caller; null for an
+    // opcode no effect has (347 to 359, 364, above 367). A dice size of -1
+    // in the record is set to 0 first.
+    static CGameEffect* CreateFromItemEffect(uint8_t* record, const CPoint& source, int32_t sourceId,
+                                             const CPoint& target, int32_t originatorId);
+
+    // Equal content: opcode, parameters, timing, power, probabilities and
+    // target type, and the duration unless the timing mode ignores it; the
+    // strict form also compares the source point, id, type and resource.
+    bool Compare(const CGameEffect& other, bool bStrict) const;
+
     int32_t m_effectId;
     int32_t m_effectAmount;
     int32_t m_dWFlags;
+
+    int32_t m_targetType = 0;
+    int32_t m_spellLevel = 0;
+    int32_t m_durationType = 0;
+    uint32_t m_duration = 0;
+    uint16_t m_probabilityUpper = 100;
+    uint16_t m_probabilityLower = 0;
+    CResRef m_res;
+    int32_t m_numDice = 0;
+    int32_t m_diceSize = 0;
+    uint32_t m_savingThrowType = 0;
+    int32_t m_saveMod = 0;
+    uint32_t m_special = 0;
+    int32_t m_school = 0;
+    int32_t m_minLevel = 0;
+    int32_t m_maxLevel = 0;
+    // Bit 0 dispellable, bit 1 bypasses magic resistance, bit 31 from an
+    // item whose header flag bit 0 is set.
+    uint32_t m_flags = 0;
+    CPoint m_source{-1, -1};
+    CPoint m_target{-1, -1};
+    // 1 spell, 2 item, 0 other.
+    int32_t m_sourceType = 0;
+    CResRef m_sourceRes;
+    uint32_t m_sourceFlags = 0;
+    int32_t m_slotNum = -1;
+    int32_t m_casterLevel = 0;
+    int32_t m_secondaryType = 0;
+    int32_t m_sourceId = -1;
+    int32_t m_originatorId = -1;
 };

@@ -35,4 +35,20 @@ public:
         }
         return nullptr;
     }
+    // Removes and deletes the first effect equal to the given one (strict
+    // comparison for mode 1); the given effect stays the caller's. The
+    // target's remove hooks come with the effects.
+    bool RemoveEffect(const CGameEffect& effect, int32_t comparisonMode)
+    {
+        for (POSITION position = GetHeadPosition(); position;) {
+            POSITION at = position;
+            auto* candidate = static_cast<CGameEffect*>(GetNext(position));
+            if (candidate->Compare(effect, comparisonMode == 1)) {
+                RemoveAt(at);
+                delete candidate;
+                return true;
+            }
+        }
+        return false;
+    }
 };

@@ -19,6 +19,11 @@ class CAIObjectType;
 class CEffectiveStats;
 class CGameAbilityList;
 class CGameSprite;
+class CItem;
+
+// The mage school number of a kit value: the single bits 0x40 to 0x4000
+// give 1 to 9, anything else 0.
+int32_t FlagBitToIndex(int32_t nKit);
 
 // The length of a rest (8 game hours) and half of it, in ticks.
 extern const int32_t TIME_REST_LENGTH;
@@ -212,6 +217,32 @@ public:
     int32_t GetAnimationSpeed(uint16_t nAnimationId, int32_t nDefault) const;
     // Always 0: every animation uses its built-in settings.
     static int HasExtendedAnimation(uint16_t nAnimationId);
+
+    // Item, spell and store rules.
+    CString GetItemUseUser(const CResRef& item) const;
+    int32_t GetItemUseStrRef(const CResRef& item) const;
+    int32_t GetItemUseFlag(const CResRef& item) const;
+    // The text of the USERNAME reference when it is 1 or more, else USER.
+    CString GetItemUseUserName(const CResRef& item) const;
+    CResRef GetItemTypeTakeSound(uint16_t nItemType) const;
+    CResRef GetItemTypeDropSound(uint16_t nItemType) const;
+    int32_t GetItemTypeSlot(uint16_t nItemType) const;
+    // 1 when no not-usable-by alignment bit excludes the alignment.
+    static int IsUsableByAlignment(uint32_t nFlags, uint8_t nAlignment);
+    int32_t GetItemExclusion(CItem* pItem) const;
+    // A random candidate of the RNDTRES row labelled with the name; a name
+    // without a row stays.
+    void PickRandomTreasure(CResRef& resRef) const;
+    int32_t GetSlotStealValue(int32_t nSlot) const;
+    // -1 without a row; the row index when its value shares a bit with the
+    // mask, else 0.
+    int32_t GetItemSpecialRow(const CResRef& resRef, int32_t nMask) const;
+    // price x (charisma % + reputation %) / 100.
+    void ApplyPriceModifiers(int32_t nCharisma, int32_t nReputation, uint32_t& nPrice) const;
+    uint8_t GetDonationRumorChance(int32_t nDonation) const;
+    int32_t GetTooltipStrref(const CResRef& resRef, int32_t nAbility) const;
+    int IsSpellHidden(const CResRef& spell) const;
+    int IsSpellRemoved(const CResRef& spell) const;
 
     // The tables loaded from the names in SMTABLES (one per row).
     int32_t GetSMTableCount() const { return m_nSMTables; }

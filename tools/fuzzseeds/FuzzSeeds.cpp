@@ -31,6 +31,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_area", AreaSeeds},
         {"fuzz_search_map", SearchMapSeeds},
         {"fuzz_rule_tables", RuleTableSeeds},
+        {"fuzz_items", ItemSeeds},
         {"fuzz_object_control", ObjectControlSeeds},
         {"fuzz_script_compile", ScriptSourceSeeds},
         {"fuzz_compiled_script", CompiledScriptSeeds},

@@ -46,6 +46,7 @@ Seeds WebmSeeds();
 Seeds AreaSeeds();
 Seeds SearchMapSeeds();
 Seeds RuleTableSeeds();
+Seeds ItemSeeds();
 Seeds ObjectControlSeeds();
 Seeds ScriptSourceSeeds();
 Seeds CompiledScriptSeeds();

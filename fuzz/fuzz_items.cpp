@@ -1,0 +1,144 @@
+// Items and spells over arbitrary item and spell data: the input is split
+// into an item file and a spell file (FuzzSplit), set as the data of one
+// item and one spell resource, then every accessor, effect builder and the
+// equipping code run over them.
+#include "fuzz/FuzzLua.h"
+#include "fuzz/FuzzResources.h"
+#include "pellix/app/TarvonOptions.h"
+#include "pellix/resman/ResOverrides.h"
+#include "pellix/resman/ResRoots.h"
+#include "pellix/resman/ResStartup.h"
+#include "pellix/resman/ResTable.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/effects/CGameEffect.h"
+#include "tarvon/rules/CItem.h"
+#include "tarvon/rules/CSpell.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kMaxIndex = 40;
+
+bool Setup()
+{
+    static char pattern[] = "/tmp/fuzz_items_XXXXXX";
+    const char* folder = mkdtemp(pattern);
+    FuzzSharedLua();
+    dimmSetRootPaths(folder, folder);
+    dimmSetCreateResHook(TarvonCreateRes);
+    dimmBuildOverrideList();
+    dimmGetResByName("FUZZITM", 1005, DIMM_CREATE);
+    dimmGetResByName("FUZZSPL", 1006, DIMM_CREATE);
+    std::atexit(dimmResetAll);
+    return true;
+}
+
+void RunItem(CItem& item)
+{
+    item.IsValid();
+    const int32_t count = std::min(item.GetAbilityCount(), kMaxIndex);
+    item.GetLoreToIdentify();
+    item.GetWeight();
+    item.GetReplacementItem();
+    item.GetNameStrref();
+    item.GetUsabilityFlags();
+    item.GetKitUsabilityFlags();
+    item.GetIconResRef();
+    item.GetGroundIconResRef();
+    item.GetDescriptionPicture();
+    item.GetPrice();
+    item.GetDescriptionStrref();
+    item.GetMinLevel();
+    item.GetMinCHR();
+    item.GetProficiencyType();
+    item.GetAnimationCode();
+    item.GetInventorySlot();
+    CWeaponProtectionKey key;
+    item.GetWeaponProtectionKey(key);
+    for (int32_t a = -1; a <= count; ++a) {
+        item.GetAbility(a);
+        item.GetUsageCount(a);
+        item.SetUsageCount(a, uint16_t(a));
+        item.GetMaxUsageCount(a);
+        for (int32_t j = 0; j < kMaxIndex; ++j) {
+            std::unique_ptr<CGameEffect> effect(item.GetAbilityEffect(a, j, nullptr));
+            if (!effect && j > 2)
+                break;
+        }
+    }
+    item.RebuildUsabilityEffects();
+    CGameSprite creature;
+    creature.m_pAnimation = new CGameAnimationType;
+    creature.m_animationId = 0x6200;
+    for (int slot : {1, 6, 9, 35}) {
+        CString code;
+        item.GetAnimationSlot(code, &creature);
+        item.Equip(&creature, slot, 0);
+        item.Unequip(&creature, slot, 1, 0);
+    }
+}
+
+void RunSpell(CSpell& spell)
+{
+    spell.GetAbility(0);
+    spell.IsValid();
+    const int32_t count = std::min(spell.GetAbilityCount(), kMaxIndex);
+    uint8_t icon[8];
+    spell.GetIconResRef(icon);
+    spell.GetLevel();
+    spell.GetExclusionFlags();
+    spell.GetNameStrref();
+    spell.GetDescriptionStrref();
+    spell.GetSpellType();
+    spell.GetFlags();
+    spell.GetSchool();
+    spell.GetCastingGraphic();
+    spell.GetSoundResRef();
+    const int32_t casting = std::min<int32_t>(spell.GetCastingEffectCount(), kMaxIndex);
+    for (int32_t i = -1; i <= casting; ++i)
+        std::unique_ptr<CGameEffect>(spell.GetCastingEffect(i));
+    CGameSprite caster;
+    caster.m_baseKit = 0x100;
+    for (int32_t a = -1; a <= count; ++a) {
+        spell.GetAbility(a);
+        for (int32_t j = 0; j < kMaxIndex; ++j) {
+            std::unique_ptr<CGameEffect> effect(spell.GetAbilityEffect(a, j, &caster));
+            if (!effect && j > 2)
+                break;
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool s_ready = Setup();
+    (void)s_ready;
+    // Resource names live in the Lua state; another target may have
+    // installed its own meanwhile.
+    FuzzSharedLua();
+    const FuzzPair parts = FuzzSplit(data, size);
+    std::string itemBytes, spellBytes;
+    if (parts.first)
+        itemBytes.assign(reinterpret_cast<const char*>(parts.first), parts.firstSize);
+    if (parts.second)
+        spellBytes.assign(reinterpret_cast<const char*>(parts.second), parts.secondSize);
+    dimmGetResByName("FUZZITM", 1005, 0)->SetData(itemBytes.data(), int(itemBytes.size()), false, true);
+    dimmGetResByName("FUZZSPL", 1006, 0)->SetData(spellBytes.data(), int(spellBytes.size()), false, true);
+    {
+        CItem item(CResRef("FUZZITM"), 1, 1, 1, 0, 0);
+        RunItem(item);
+        CItem copy(item);
+        RunItem(copy);
+    }
+    {
+        CSpell spell(CResRef("FUZZSPL"));
+        RunSpell(spell);
+    }
+    return 0;
+}

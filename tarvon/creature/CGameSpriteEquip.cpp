@@ -1,0 +1,72 @@
+// The creature's side of equipping: slots, the selected weapon, effects
+// handed to it and the statistics marked changed.
+
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/effects/CGameEffect.h"
+#include "tarvon/rules/CItem.h"
+#include "tarvon/rules/CSpell.h"
+
+#include <algorithm>
+
+int CGameSprite::IsTwoHandedWeaponSelected(uint16_t nItemType) const
+{
+    if (m_nSelectedWeaponSlot < 0 || m_nSelectedWeaponSlot >= kSlotCount)
+        return 0;
+    CItem* weapon = m_items[m_nSelectedWeaponSlot];
+    if (weapon == nullptr)
+        return 0;
+    if (weapon->GetFlags() & (CItem::kFlagTwoHanded | 0x80))
+        return 1;
+    if (nItemType != CItem::kTypeShield) {
+        const uint8_t* ability = weapon->GetAbility(m_nSelectedWeaponAbility);
+        if (ability && (ability[0] == 2 || ability[0] == 4))
+            return 1;
+    }
+    return 0;
+}
+
+void CGameSprite::EquipSlot(int nSlot, int bSkipEffects)
+{
+    if (nSlot < 0 || nSlot >= 10 || m_items[nSlot] == nullptr)
+        return;
+    m_bEquipmentChanged = 0;
+    m_items[nSlot]->Equip(this, nSlot, bSkipEffects);
+    if (m_bEquipmentChanged)
+        m_bStatsChanged = 1;
+}
+
+void CGameSprite::UnequipSlot(int nSlot, int bSkipEffects)
+{
+    if (nSlot < 0 || nSlot >= kSlotCount || m_items[nSlot] == nullptr)
+        return;
+    m_items[nSlot]->Unequip(this, nSlot, 0, bSkipEffects);
+}
+
+void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bNoSave, int bImmediate)
+{
+    (void)bNoSave;
+    (void)bImmediate;
+    if (pEffect == nullptr)
+        return;
+    (nList == 2 ? m_equipedEffectList : m_timedEffectList).AddEffect(pEffect);
+}
+
+void CGameSprite::RefreshDerivedStats(int bForce)
+{
+    (void)bForce;
+    if (!m_bStatsChanged)
+        return;
+    m_bStatsChanged = 0;
+    ++m_nStatsRefreshes;
+}
+
+int32_t CGameSprite::GetCasterLevel(CSpell* pSpell, int bFlag)
+{
+    (void)bFlag;
+    if (pSpell == nullptr)
+        return 1;
+    const uint8_t cls = GetAIType().GetClass();
+    const CEffectiveStats& stats = GetActiveStats();
+    const int32_t level = pSpell->GetSpellType() == 2 ? stats.GetPriestLevel(cls) : stats.GetMageLevel(cls);
+    return std::max<int32_t>(1, level);
+}

@@ -1,0 +1,260 @@
+// Equipping: what an item shows on a creature's animation, the off-hand
+// rules, the equipping effects added and removed, and the guard of nested
+// calls.
+
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/effects/CGameEffect.h"
+#include "tarvon/rules/CItem.h"
+#include "tests/tarvon/rules/ItemFixture.h"
+
+namespace {
+
+// The animation code is the text from the first letter up to a zero byte;
+// `after` is the byte that follows the two letters.
+datakit::ItemFileData Weapon(uint16_t type, const char* letters, uint32_t flags, uint8_t abilityType, char after = 0)
+{
+    datakit::ItemFileData item;
+    item.minLevel = uint8_t(after);
+    item.itemType = type;
+    item.animation[0] = letters[0];
+    item.animation[1] = letters[0] ? letters[1] : 0;
+    item.flags = flags;
+    item.lore = 5;
+    datakit::ItemAbilityRecord ability;
+    ability.type = abilityType;
+    for (uint16_t i = 0; i < 6; ++i)
+        ability.animation[i] = uint16_t(10 + i);
+    item.abilities = {ability};
+    return item;
+}
+
+class CItemEquipTest : public ItemAppTest {
+protected:
+    void SetUp() override
+    {
+        ItemAppTest::SetUp();
+        Item("SWORD1", Weapon(20, "SS", 0x1000, 1, 'X'));
+        Item("BOW1", Weapon(15, "BW", 0, 2));
+        Item("HALB1", Weapon(30, "HB", CItem::kFlagTwoHanded, 1));
+        Item("DAGGER1", Weapon(16, "DD", 0, 1));
+        Item("SHIELD1", Weapon(12, "S1", 0, 1));
+        Item("HELM1", Weapon(7, " H", 0, 1, '2'));
+        Item("CHAIN1", Weapon(2, "3W", 0, 1));
+        Item("PLATE1", Weapon(2, "4A", 0, 1));
+        Item("CLUB1", Weapon(24, "CL", 0, 1));
+        datakit::ItemFileData ring;
+        ring.itemType = 10;
+        ring.flags = 0x1;
+        ring.lore = 5;
+        ring.equipEffects = {Effect(0, 2, 1), Effect(12, 1, 2), Effect(350), Effect(44, 0x101, 3)};
+        Item("RING1", ring);
+        datakit::ItemFileData plainRing;
+        plainRing.itemType = 10;
+        Item("RING2", plainRing);
+        m_game = &Start();
+        m_creature.m_pAnimation = new CGameAnimationType;
+        m_creature.m_id = 0x10002;
+        m_creature.m_colorRanges.m_values[0] = 42;
+    }
+    CItem* Put(int slot, const char* name)
+    {
+        delete m_creature.m_items[slot];
+        m_creature.m_items[slot] = new CItem(CResRef(name), 1, 1, 1, 0, 0);
+        return m_creature.m_items[slot];
+    }
+    CGameAnimationType& Animation() { return *m_creature.m_pAnimation; }
+
+    CVasGame* m_game = nullptr;
+    CGameSprite m_creature;
+};
+
+TEST_F(CItemEquipTest, AnimationSlotAndCode)
+{
+    const struct {
+        const char* item;
+        uint16_t animationId;
+        int32_t part;
+        const char* code;
+    } cases[] = {
+        // 'W' as second letter: the level letter only on the 0x200 kind.
+        {"CHAIN1", 0x6200, 1, "3"}, {"CHAIN1", 0x6100, 1, "1"}, {"CHAIN1", 0x5000, 1, "1"},
+        {"PLATE1", 0x6200, 1, "1"}, {"PLATE1", 0x6100, 1, "4"},
+        // Letters trimmed and cut to two; some weapons show no letters.
+        {"HELM1", 0, 2, "H2"},      {"SHIELD1", 0, 3, "S1"},     {"SWORD1", 0, 4, "SS"},
+        {"CLUB1", 0, 4, ""},        {"RING1", 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        CItem item(CResRef(c.item), 1, 1, 1, 0, 0);
+        m_creature.m_animationId = c.animationId;
+        CString code;
+        EXPECT_EQ(item.GetAnimationSlot(code, &m_creature), c.part) << c.item;
+        EXPECT_EQ(code, CString(c.code)) << c.item << " " << std::hex << c.animationId;
+    }
+}
+
+TEST_F(CItemEquipTest, PartsShownAndTakenOff)
+{
+    m_creature.m_animationId = 0x6200;
+    CItem* chain = Put(1, "CHAIN1");
+    chain->Equip(&m_creature, 1, 0);
+    EXPECT_EQ(Animation().m_armorLevel, '3');
+    EXPECT_EQ(Animation().m_armorColors, m_creature.m_colorRanges);
+    chain->Unequip(&m_creature, 1, 0, 0);
+    EXPECT_EQ(Animation().m_armorLevel, '1');
+
+    CItem* helm = Put(6, "HELM1");
+    helm->Equip(&m_creature, 6, 0);
+    EXPECT_EQ(Animation().m_headgearCode, CString("H2"));
+    helm->Unequip(&m_creature, 6, 0, 0);
+    EXPECT_EQ(Animation().m_headgearCode, CString(""));
+    EXPECT_EQ(Animation().m_headgearColors, CColorRanges::Blank());
+    EXPECT_EQ(CColorRanges::Blank().m_values[7], 0x7FFF);
+    EXPECT_EQ(CColorRanges::Blank().m_values[0], 0);
+
+    CItem* sword = Put(35, "SWORD1");
+    sword->Equip(&m_creature, 35, 0);
+    EXPECT_EQ(Animation().m_weaponCode, CString("SS"));
+    EXPECT_EQ(Animation().m_weaponFlags, 0x1000u) << "nothing in the off hand";
+    EXPECT_EQ(Animation().m_weaponValues[5], 15);
+    sword->Unequip(&m_creature, 35, 0, 0);
+    const uint16_t empty[6] = {34, 33, 33, 0, 0, 0};
+    EXPECT_EQ(Animation().m_weaponCode, CString(""));
+    EXPECT_EQ(Animation().m_weaponFlags, 0u);
+    EXPECT_TRUE(std::equal(empty, empty + 6, Animation().m_weaponValues));
+
+    // An off-hand weapon.
+    m_creature.m_nSelectedWeaponSlot = 35;
+    CItem* dagger = Put(9, "DAGGER1");
+    dagger->Equip(&m_creature, 9, 0);
+    EXPECT_EQ(Animation().m_weaponCode, CString("DDO"));
+    EXPECT_EQ(Animation().m_weaponFlags, 0x400u);
+    dagger->Unequip(&m_creature, 9, 0, 0);
+    EXPECT_EQ(Animation().m_weaponFlags, 0x400u);
+    EXPECT_EQ(Animation().m_weaponCode, CString(""));
+}
+
+TEST_F(CItemEquipTest, OffHandRulesOfTheMainWeapon)
+{
+    const struct {
+        const char* weapon;
+        const char* offHand;
+        uint8_t statsFlag;
+        int offHandCalls; // calls the off-hand's part receives
+        bool offHandBack;
+    } cases[] = {
+        // A ranged weapon keeps a shield beside it, nothing else.
+        {"BOW1", "SHIELD1", 1, 2, true},
+        {"BOW1", "DAGGER1", 1, 1, false},
+        // A two-handed weapon takes the off hand for good.
+        {"HALB1", "SHIELD1", 0, 1, false},
+        // A one-handed weapon re-equips the off hand under the stats flag
+        // and leaves it alone without.
+        {"SWORD1", "SHIELD1", 1, 2, true},
+        {"SWORD1", "SHIELD1", 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        delete m_creature.m_pAnimation;
+        m_creature.m_pAnimation = new CGameAnimationType;
+        m_creature.m_bUseCurrentStats = c.statsFlag;
+        m_creature.m_nSelectedWeaponSlot = 35;
+        Put(9, c.offHand);
+        const bool shield = CString(c.offHand) == "SHIELD1";
+        CItem* weapon = Put(35, c.weapon);
+        weapon->Equip(&m_creature, 35, 0);
+        const int calls = shield ? Animation().m_nShieldCalls : Animation().m_nWeaponCalls - 1;
+        EXPECT_EQ(calls, c.offHandCalls) << c.weapon << " " << c.offHand;
+        if (shield && c.offHandCalls > 0) {
+            EXPECT_EQ(Animation().m_shieldCode, CString(c.offHandBack ? "S1" : "")) << c.weapon;
+        }
+        // The main weapon is drawn last; its 0x1000 goes while the off hand
+        // is held.
+        CString code;
+        weapon->GetAnimationSlot(code, &m_creature);
+        EXPECT_EQ(Animation().m_weaponCode, code) << c.weapon;
+        EXPECT_EQ(Animation().m_weaponFlags & 0x1000u, 0u) << c.weapon;
+    }
+}
+
+TEST_F(CItemEquipTest, OffHandRefusedBesideATwoHandedWeapon)
+{
+    m_creature.m_nSelectedWeaponSlot = 35;
+    Put(35, "HALB1");
+    CItem* shield = Put(9, "SHIELD1");
+    shield->Equip(&m_creature, 9, 0);
+    EXPECT_EQ(Animation().m_nShieldCalls, 0);
+    // A ranged weapon allows a shield, not another weapon.
+    Put(35, "BOW1");
+    shield->Equip(&m_creature, 9, 0);
+    EXPECT_EQ(Animation().m_nShieldCalls, 1);
+    CItem* dagger = Put(9, "DAGGER1");
+    dagger->Equip(&m_creature, 9, 0);
+    EXPECT_EQ(Animation().m_nWeaponCalls, 0);
+}
+
+TEST_F(CItemEquipTest, EquippingEffectsGoOnAndComeOff)
+{
+    CItem* ring = Put(7, "RING1");
+    ring->Equip(&m_creature, 7, 0);
+    ASSERT_EQ(m_creature.m_equipedEffectList.GetCount(), 1);
+    ASSERT_EQ(m_creature.m_timedEffectList.GetCount(), 2);
+    auto* worn = static_cast<CGameEffect*>(m_creature.m_equipedEffectList.GetHead());
+    EXPECT_EQ(worn->m_effectId, 0);
+    EXPECT_EQ(worn->m_sourceId, 0x10002);
+    EXPECT_EQ(worn->m_originatorId, 0x10002);
+    EXPECT_EQ(worn->m_flags, 0x80000002u);
+    EXPECT_EQ(worn->m_casterLevel, 10);
+    EXPECT_EQ(worn->m_slotNum, 7);
+    EXPECT_EQ(worn->m_sourceRes, "RING1");
+    EXPECT_EQ(worn->m_sourceType, 2);
+    auto* dispellable = static_cast<CGameEffect*>(m_creature.m_timedEffectList.GetTail());
+    EXPECT_EQ(dispellable->m_effectId, 44);
+    EXPECT_EQ(dispellable->m_flags, 0x80000003u);
+    EXPECT_EQ(m_creature.m_bEquipInProgress, 0);
+
+    // Only the while-equipped effects come off; the statistics are computed
+    // at once only with the refresh flag while the clock stands.
+    m_game->m_worldTime.m_active = 1;
+    ring->Unequip(&m_creature, 7, 1, 0);
+    EXPECT_EQ(m_creature.m_equipedEffectList.GetCount(), 0);
+    EXPECT_EQ(m_creature.m_timedEffectList.GetCount(), 2);
+    EXPECT_EQ(m_creature.m_bStatsChanged, 1);
+    EXPECT_EQ(m_creature.m_nStatsRefreshes, 0);
+    ring->Equip(&m_creature, 7, 0);
+    m_game->m_worldTime.m_active = 0;
+    ring->Unequip(&m_creature, 7, 1, 0);
+    EXPECT_EQ(m_creature.m_nStatsRefreshes, 1);
+    EXPECT_EQ(m_creature.m_bStatsChanged, 0);
+    ring->Equip(&m_creature, 7, 0);
+    ring->Unequip(&m_creature, 7, 0, 1);
+    EXPECT_EQ(m_creature.m_equipedEffectList.GetCount(), 1) << "effects kept";
+    ring->Equip(&m_creature, 7, 1);
+    EXPECT_EQ(m_creature.m_equipedEffectList.GetCount(), 1) << "effects skipped";
+
+    // An item without equipping effects leaves the statistics alone.
+    m_creature.m_bStatsChanged = 0;
+    CItem* plain = Put(8, "RING2");
+    plain->Equip(&m_creature, 8, 0);
+    plain->Unequip(&m_creature, 8, 1, 0);
+    EXPECT_EQ(m_creature.m_bStatsChanged, 0);
+}
+
+TEST_F(CItemEquipTest, NestedCallsLeaveTheGuardToTheOutermost)
+{
+    CItem* ring = Put(7, "RING1");
+    m_creature.m_bEquipInProgress = 1;
+    m_creature.m_bEquipmentChanged = 1;
+    ring->Equip(&m_creature, 7, 0);
+    EXPECT_EQ(m_creature.m_bEquipInProgress, 1);
+    EXPECT_EQ(m_creature.m_bEquipmentChanged, 1);
+    m_creature.m_bEquipInProgress = 0;
+    ring->Equip(&m_creature, 7, 1);
+    EXPECT_EQ(m_creature.m_bEquipInProgress, 0);
+    EXPECT_EQ(m_creature.m_bEquipmentChanged, 0);
+    // An item without a name does nothing at all.
+    CItem empty;
+    m_creature.m_bEquipmentChanged = 1;
+    empty.Equip(&m_creature, 7, 0);
+    EXPECT_EQ(m_creature.m_bEquipmentChanged, 1);
+}
+
+} // namespace
