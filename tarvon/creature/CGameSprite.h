@@ -4,6 +4,7 @@
 // multiplayer sync state and control-change byte; the creature itself comes
 // with the creatures.
 
+#include "pellix/base/CString.h"
 #include "tarvon/actions/CEffectiveStats.h"
 #include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/creature/CCreatureStatistics.h"
@@ -56,7 +57,12 @@ public:
     void Select();
     void Unselect();
 
+    // The name shown for the creature and the index of its name colour.
+    const CString& GetName() const { return m_sName; }
+
     CItem* m_items[kSlotCount] = {};
+    CString m_sName;
+    uint8_t m_nColorIndex = 0;
     CGameEffectList m_equipedEffectList;
     CGameEffectList m_timedEffectList;
     // The state flags of the statistics in force (0x800 dead).
