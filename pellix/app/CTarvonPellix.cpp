@@ -316,6 +316,7 @@ template <typename T> void DeleteAndClear(T*& pointer)
 CTarvonPellix::CTarvonPellix(int argc, char** argv) : CPellix(argc, argv), m_router(&m_network)
 {
     g_pTarvonPellix = this;
+    CScriptCache::SetShared(&m_scriptCache);
     m_messenger.SetNetwork(&m_network);
 
     char fontName[128];

@@ -14,6 +14,7 @@
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/network/CNetwork.h"
+#include "tarvon/script/CScriptCache.h"
 
 #include <cstdint>
 
@@ -141,6 +142,8 @@ public:
     // inactive and every operation returns at once.
     CSteam m_steam;
     CGameMessenger m_messenger;
+    // Every compiled script read once; the scripts' constructor uses it.
+    CScriptCache m_scriptCache{512};
     CMessageRouter m_router;
     int32_t m_bPending = 0;
     int32_t m_bDropCapitals = 1;

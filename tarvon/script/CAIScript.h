@@ -26,6 +26,10 @@ public:
 class CAIScript {
 public:
     CAIScript() = default;
+    // The script of that resource: copied from the shared cache when held
+    // there, else read (and a copy added to the cache). An empty name gives
+    // an empty script without touching the cache.
+    CAIScript(const CResRef& name, bool playerScript);
     ~CAIScript();
     CAIScript(const CAIScript&) = delete;
     CAIScript& operator=(const CAIScript&) = delete;
@@ -37,6 +41,9 @@ public:
     // Replaces the blocks by those of a compiled script text ("SC\n"
     // sections). Damaged text is read as far as it goes, with one log line.
     void ReadText(const CString& text);
+    // Reads the compiled resource of that name: with playerScript type 1017
+    // is tried before 1007, else only 1007. No resource leaves it empty.
+    void Read(const CResRef& name, bool playerScript);
 
     // The actions of the first block whose condition holds and that
     // chooses a response; a chosen response ending in "continue" (36) lets
