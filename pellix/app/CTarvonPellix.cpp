@@ -23,6 +23,7 @@
 #include "pellix/video/DrawLayer.h"
 #include "pellix/video/VidPointer.h"
 #include "tarvon/area/CAreaSearchMap.h"
+#include "tarvon/area/CGameArea.h"
 #include "tarvon/charscreens/CScreenCharacter.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/charscreens/CScreenInventory.h"
@@ -265,6 +266,22 @@ std::string HookTimeText()
     return text.GetString();
 }
 
+// A world point of the visible area in window pixels; false without an
+// area or when its view does not show the point.
+bool AutomationWorldToWindow(int x, int y, int* windowX, int* windowY)
+{
+    CVasGame* game = ServiceGame();
+    const CGameArea* area = game ? game->GetVisibleArea() : nullptr;
+    if (!area)
+        return false;
+    const CPoint screen = area->m_view.WorldToScreen(CPoint(x, y));
+    const VastriumAutomationServices& automation = uiGetAutomationServices();
+    if (screen.x < 0 || automation.pVirtualToWindow == nullptr)
+        return false;
+    automation.pVirtualToWindow(screen.x, screen.y, windowX, windowY);
+    return true;
+}
+
 int CursorKeyNamesInTooltips()
 {
     CVasGame* game = ServiceGame();
@@ -432,6 +449,10 @@ void CTarvonPellix::InstallServices()
     settings.pIsPlatformServiceActive = ServicePlatformServiceActive;
     uiSetSettingsServices(settings);
 
+    VastriumAutomationServices automation = uiGetAutomationServices();
+    automation.pWorldToWindow = AutomationWorldToWindow;
+    uiSetAutomationServices(automation);
+
     VastriumHooks& library = uiVastriumHooks();
     library.stringTable = HookStringTable;
     library.setWindowSize = HookSetWindowSize;
@@ -476,6 +497,8 @@ void CTarvonPellix::RemoveServices()
         uiResetDrawServices();
     if (uiGetSettingsServices().pGetGame == ServiceGame)
         uiSetSettingsServices(VastriumSettingsServices());
+    if (uiGetAutomationServices().pWorldToWindow == AutomationWorldToWindow)
+        uiResetAutomationServices();
     if (uiVastriumHooks().stringTable == HookStringTable)
         uiResetVastriumHooks();
     dimmSetInterfaceHooks(DimmInterfaceHooks());

@@ -11,16 +11,15 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
 {
     static const std::vector<PellixWaitingEntry> kWaiting = {
         {"PellixAppServices.pumpNetwork", "network (tarvon/network): the session transport"},
-        {"VastriumAutomationServices.pWorldToWindow", "area (tarvon/area): the area camera, issue 49"},
         {"VastriumAutomationServices.pFindObjectPoint", "area (tarvon/area): area object queries, issue 54"},
-        {"VastriumAutomationServices.pLookAtObject", "area (tarvon/area): the area camera, issue 49"},
+        {"VastriumAutomationServices.pLookAtObject", "area (tarvon/area): area objects found by script name, issue 54"},
         {"VastriumSettingsServices.pRefreshSaveList", "screens (tarvon/screens): the load screen's list, issue 39"},
         {"VastriumSettingsServices.pSetFirstShownSave", "screens (tarvon/screens): the load screen's list, issue 39"},
         {"MenuInputHooks.portraitCursor", "game (tarvon/game): party members by portrait, issue 33"},
         {"MenuInputHooks.clearWorldInput", "area (tarvon/area): area pointer input, issue 58"},
         {"MenuInputHooks.mapMouseMove", "screens (tarvon/screens): the world map screen"},
         {"MenuInputHooks.pickInventoryItem", "objects (tarvon/objects): item moves onto the pointer, issue 43"},
-        {"MenuHooks.reapplyWorldView", "area (tarvon/area): the area camera, issue 49"},
+        {"MenuHooks.reapplyWorldView", "screens (tarvon/screens): the world screen's view rect from the menu margins"},
         // Movies play through the WebM path here; a platform with its own
         // movie player would install it.
         {"PlatformMoviePlayer.play", "platform (pellix/platform): a native movie player, none on this platform"},

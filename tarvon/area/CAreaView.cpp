@@ -106,6 +106,16 @@ CPoint CAreaView::WorldToView(const CPoint& pt) const
     return view;
 }
 
+CPoint CAreaView::WorldToScreen(const CPoint& pt) const
+{
+    const CPoint view = WorldToView(pt);
+    const int32_t w = m_viewRect.right - m_viewRect.left, h = m_viewRect.bottom - m_viewRect.top;
+    if (view.x < 0 || w == 0 || h == 0)
+        return CPoint(-1, -1);
+    return CPoint(m_screenRect.left + int32_t(int64_t(m_screenRect.right - m_screenRect.left) * (view.x - m_viewRect.left) / w),
+                  m_screenRect.top + int32_t(int64_t(m_screenRect.bottom - m_screenRect.top) * (view.y - m_viewRect.top) / h));
+}
+
 void CAreaView::SetViewPosition(int32_t x, int32_t y, bool bSetSmooth)
 {
     ClampViewPosition(x, y, m_viewRect);

@@ -39,6 +39,9 @@ public:
     CPoint ScreenToWorld(const CPoint& pt) const;
     CPoint ViewToWorld(const CPoint& pt) const;
     CPoint WorldToView(const CPoint& pt) const;
+    // A world point on the screen rect the view is drawn into; (-1, -1)
+    // when the view does not show it.
+    CPoint WorldToScreen(const CPoint& pt) const;
     CPoint GetViewPosition() const { return m_viewPosition; }
 
     void SetViewPosition(int32_t x, int32_t y, bool bSetSmooth);

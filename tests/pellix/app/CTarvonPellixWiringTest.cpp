@@ -8,6 +8,7 @@
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/FrameRate.h"
 #include "pellix/sound/SoundServices.h"
+#include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/screens/CScreenWorld.h"
@@ -16,6 +17,7 @@
 #include "tarvon/ui/MenuEngineWiring.h"
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuRegistry.h"
+#include "tarvon/ui/VastriumAutomation.h"
 #include "tarvon/ui/CVasToolTip.h"
 #include "tests/support/LogCapture.h"
 #include "tools/datakit/TlkWriter.h"
@@ -267,6 +269,49 @@ TEST_F(CTarvonPellixWiringTest, ScriptVariablesTimeTextAndTooltipKeysComeFromThe
         game.m_options.m_bHotkeysOnToolTips = on;
         const CString prefix = CVasToolTip::FormatTooltipPrefix("tip", 0, CVasToolTip::kNoKey);
         EXPECT_STREQ(prefix.GetString(), on ? "A : " : "") << on;
+    }
+}
+
+// Automation clicks on the world land where the visible area's view shows
+// the point, in window pixels.
+TEST_F(CTarvonPellixWiringTest, WorldPointsReachTheWindowThroughTheVisibleAreasView)
+{
+    CTarvonPellix& app = Start("");
+    app.SetWindowSize(2048, 1536); // window pixels twice the virtual screen
+    const auto worldToWindow = uiGetAutomationServices().pWorldToWindow;
+    ASSERT_NE(worldToWindow, nullptr);
+    int wx = -7, wy = -7;
+    EXPECT_FALSE(worldToWindow(10, 10, &wx, &wy)); // no area yet
+
+    auto* area = new CGameArea(0);
+    app.m_pGame->m_gameAreas[0] = area;
+    app.m_pGame->SetVisibleAreaIndex(0);
+    CAreaView& view = area->m_view;
+    view.SetAreaSize(40, 40);
+    ASSERT_EQ(view.InitViewport(CRect(0, 0, 1024, 768)), 1);
+    view.SetViewPosition(100, 200, true);
+
+    struct Case {
+        float zoom;
+        int x, y;
+        bool shown;
+        int windowX, windowY;
+    } cases[] = {
+        {1.0f, 150, 260, true, 100, 120},
+        {1.0f, 50, 260, false, 0, 0},   // left of the view
+        {1.0f, 1200, 260, false, 0, 0}, // right of the view
+        // Zoomed out: the view shows twice the world on the same screen.
+        {2.0f, 300, 300, true, 200, 100},
+    };
+    for (const Case& c : cases) {
+        view.m_fZoom = c.zoom;
+        ASSERT_EQ(view.SetViewRect(CRect(0, 0, 1024, 768)), 1);
+        ASSERT_EQ(view.GetViewPosition(), CPoint(100, 200));
+        EXPECT_EQ(worldToWindow(c.x, c.y, &wx, &wy), c.shown) << c.x;
+        if (c.shown) {
+            EXPECT_EQ(wx, c.windowX) << c.x;
+            EXPECT_EQ(wy, c.windowY) << c.x;
+        }
     }
 }
 
