@@ -282,6 +282,22 @@ bool AutomationWorldToWindow(int x, int y, int* windowX, int* windowY)
     return true;
 }
 
+// The menu margins changed (the GUI shown or hidden): the visible area's
+// view is clamped again.
+void HookReapplyWorldView()
+{
+    CVasGame* game = ServiceGame();
+    CGameArea* area = game ? game->GetVisibleArea() : nullptr;
+    if (!area)
+        return;
+    CAreaView& view = area->m_view;
+    const CPoint before = view.GetViewPosition();
+    int32_t x = before.x, y = before.y;
+    view.ClampViewPosition(x, y, view.m_viewRect);
+    if (x != before.x || y != before.y)
+        view.SetViewPosition(x, y, true);
+}
+
 int CursorKeyNamesInTooltips()
 {
     CVasGame* game = ServiceGame();
@@ -437,6 +453,7 @@ void CTarvonPellix::InstallServices()
     // The menus take the application's interface kind: touch on this system.
     uiDrawServices().isTouchUI = &CTarvonPellix::IsTouchUI;
     uiHooks().worldScreenActive = MenuWorldScreenActive;
+    uiHooks().reapplyWorldView = HookReapplyWorldView;
 
     VastriumSettingsServices settings;
     settings.pGetGame = ServiceGame;

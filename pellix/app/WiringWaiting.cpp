@@ -19,7 +19,6 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
         {"MenuInputHooks.clearWorldInput", "area (tarvon/area): area pointer input, issue 58"},
         {"MenuInputHooks.mapMouseMove", "screens (tarvon/screens): the world map screen"},
         {"MenuInputHooks.pickInventoryItem", "objects (tarvon/objects): item moves onto the pointer, issue 43"},
-        {"MenuHooks.reapplyWorldView", "screens (tarvon/screens): the world screen's view rect from the menu margins"},
         // Movies play through the WebM path here; a platform with its own
         // movie player would install it.
         {"PlatformMoviePlayer.play", "platform (pellix/platform): a native movie player, none on this platform"},

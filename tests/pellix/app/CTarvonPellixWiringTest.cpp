@@ -16,6 +16,7 @@
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuEngineWiring.h"
 #include "tarvon/ui/MenuInput.h"
+#include "tarvon/ui/MenuItems.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tarvon/ui/VastriumAutomation.h"
 #include "tarvon/ui/CVasToolTip.h"
@@ -313,6 +314,39 @@ TEST_F(CTarvonPellixWiringTest, WorldPointsReachTheWindowThroughTheVisibleAreasV
             EXPECT_EQ(wy, c.windowY) << c.x;
         }
     }
+}
+
+// Hiding the menus on the world screen frees the sidebar's margin: the
+// visible area's view is clamped again at once.
+TEST_F(CTarvonPellixWiringTest, HidingTheMenusClampsTheWorldViewAgain)
+{
+    CTarvonPellix& app = Start("menu { name 'LEFT_SIDEBAR' label { name 'leftSidebarBackground' area 0 0 200 768 } }\n");
+    auto* area = new CGameArea(0);
+    app.m_pGame->m_gameAreas[0] = area;
+    app.m_pGame->SetVisibleAreaIndex(0);
+    CAreaView& view = area->m_view;
+    view.SetAreaSize(40, 40);
+    ASSERT_EQ(view.InitViewport(CRect(0, 0, 1024, 768)), 1);
+    app.SelectEngine(app.m_pScreenWorld);
+    uiSetGuiHidden(0);
+    ASSERT_EQ(uiPushMenu("LEFT_SIDEBAR"), 1);
+
+    // Scrolled as far left as the sidebar allows; hidden, the view stops
+    // the sidebar's 200 pixels further right.
+    view.SetViewPosition(-5000, 100, true);
+    const int32_t withSidebar = view.GetViewPosition().x;
+    uiSetGuiHidden(1);
+    EXPECT_EQ(view.GetViewPosition(), CPoint(withSidebar + 200, 100));
+    uiSetGuiHidden(0);
+    EXPECT_EQ(view.GetViewPosition(), CPoint(withSidebar + 200, 100));
+
+    // Off the world screen the view is left alone.
+    view.SetViewPosition(-5000, 100, true);
+    app.SelectEngine(app.m_pScreenStart);
+    uiSetGuiHidden(1);
+    EXPECT_EQ(view.GetViewPosition().x, withSidebar);
+    uiSetGuiHidden(0);
+    uiPopMenu("LEFT_SIDEBAR");
 }
 
 } // namespace
