@@ -8,7 +8,9 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/game/CVariableHash.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameVariables.h"
 #include "tarvon/rules/CRuleTables.h"
 #include "tarvon/script/CAIObjectType.h"
 
@@ -191,9 +193,10 @@ int CRuleTables::CheckSpellProtectionAt(int32_t nRow, CGameSprite* pTarget, CGam
         const CVasGame* game = GameGetGame();
         return TestRelation(game != nullptr ? game->CountGlobalSummons() : 0, v, r);
     }
-    case kChapter:
-        // The script variables hold no "CHAPTER" yet: it reads as missing.
-        return TestRelation(0, v, r);
+    case kChapter: {
+        const CVariable* chapter = GameFindGlobal("CHAPTER");
+        return TestRelation(chapter != nullptr ? chapter->m_intValue : 0, v, r);
+    }
     case kNever: return 0;
     default: return TestRelation(int16_t(StatsInForce(pTarget).GetStat(int16_t(stat))), v, r);
     }

@@ -6,6 +6,7 @@
 #include "tarvon/actions/CEffectiveStats.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/GameVariables.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/rules/CAbilityData.h"
 #include "tests/support/LogCapture.h"
@@ -443,7 +444,7 @@ TEST_F(CRuleTablesCreatureTest, SpellProtectionRows)
         {"65535", "0", "0"},   // 16: never
         {"259", "17", "17"},   // 17: names itself
         {"262", "0x80", "8"},  // 18: area type bit 0x80
-        {"278", "0", "1"},     // 19: CHAPTER missing: 0
+        {"278", "3", "1"},     // 19: CHAPTER is 3
         {"258", "5", "1"},     // 20: personal space 5
     };
     for (size_t i = 0; i < cells.size(); ++i)
@@ -507,7 +508,11 @@ TEST_F(CRuleTablesCreatureTest, SpellProtectionRows)
         EXPECT_TRUE(log.Contains("SPLPROT: row 17"));
     }
     EXPECT_EQ(r.CheckSpellProtection(18, target, nullptr, 0), 0);   // in no area
+    EXPECT_EQ(r.CheckSpellProtection(19, target, nullptr, 0), 0);   // CHAPTER missing reads 0
+    GameAddGlobal("CHAPTER", 3);
     EXPECT_EQ(r.CheckSpellProtection(19, target, nullptr, 0), 1);
+    GameAddGlobal("CHAPTER", 4);
+    EXPECT_EQ(r.CheckSpellProtection(19, target, nullptr, 0), 0);
     target->m_nAnimationPersonalSpace = 5;
     EXPECT_EQ(r.CheckSpellProtection(20, target, nullptr, 0), 1);   // the animation's
     target->m_personalSpaceOverride = 7;
