@@ -68,25 +68,7 @@ int32_t CRuleTables::GetClassTHAC0Bonus(CGameSprite* pCreature) const
 int32_t CRuleTables::GetBackstabMultiplier(const CAIObjectType& type, const CEffectiveStats& stats,
                                            int32_t nKit) const
 {
-    const uint8_t cls = type.GetClass();
-    uint8_t current = cls, former = cls;
-    type.GetDualClasses(&current, &former);
-    auto cell = [&](uint8_t component, const CString& key) {
-        return std::atoi(m_tabBackstab.GetAt(LevelKey(stats.GetClassLevel(cls, component)), key));
-    };
-    if (current == cls) {
-        uint8_t components[3];
-        const int n = SplitClass(cls, components);
-        int32_t best = 0;
-        for (int i = 0; i < n; ++i)
-            best = std::max(best, cell(components[i], n == 1 ? GetClassString(cls, nKit)
-                                                            : GetClassString(components[i], kKitListBit)));
-        return best;
-    }
-    const int32_t value = cell(current, GetClassString(current, kKitListBit));
-    if (!type.HasClass(former))
-        return value;
-    return std::max(value, cell(former, GetClassString(former, nKit)));
+    return LevelTableValue(m_tabBackstab, type, stats, nKit);
 }
 
 int32_t CRuleTables::GetProficiencyAttacks(const CAIObjectType& type, const CEffectiveStats& stats,
