@@ -723,7 +723,7 @@ bool MenuParser::ParseItemOption()
             if (StartsNumber(Look())) {
                 if (!ParseNumber(&n))
                     return false;
-                item.rectangle = n.value + 1;
+                item.rectangle = n.value < INT_MAX ? n.value + 1 : INT_MAX;  // 0 stays "none"
                 return true;
             }
             Error();

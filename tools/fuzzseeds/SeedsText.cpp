@@ -89,7 +89,10 @@ Seeds MenuSeeds()
         .Line("action \"fuzzValue = fuzzValue + 1\"")
         .Close()
         .Close();
-    return {simple.Str(), code.Str(), datakit::SampleMenuText(1)};
+    // Found by the fuzzer: a rectangle number at the integer limit.
+    datakit::MenuTextWriter limits;
+    limits.Open("menu").Line("name 'limits'").Open("label").Line("area 0 0 2147483647 2147483647").Line("rectangle 2147483647").Close().Close();
+    return {simple.Str(), code.Str(), datakit::SampleMenuText(1), limits.Str()};
 }
 
 } // namespace fuzzseeds

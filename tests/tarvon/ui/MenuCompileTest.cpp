@@ -146,13 +146,14 @@ TEST_F(MenuCompileTest, ErroringGlobalsLeftByMenuCodeAreLoggedAndLoadingGoesOn)
 
 TEST_F(MenuCompileTest, NumbersNearTheIntegerLimitsLayOutWithoutOverflow)
 {
-    Load("menu { name 'M' label { area 2147483647 2147483647 2147483647 2147483647 }"
+    Load("menu { name 'M' label { area 2147483647 2147483647 2147483647 2147483647 rectangle 2147483647 }"
          " label { area -2147483647 -2147483647 2147483647 2147483647 } }");
     MenuRecord* menu = uiGetMenu(0);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->items->x, 1 << 20);
     EXPECT_EQ(menu->items->width, 1 << 20);
     EXPECT_EQ(menu->items->next->y, -(1 << 20));
+    EXPECT_EQ(menu->items->rectangle, 2147483647);
     uiGetMenuOrigin(menu, MenuRect{0, 0, 1024, 768});
 }
 
