@@ -4,6 +4,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/tarvon/script/CompilerFixture.h"
 #include "tests/tarvon/script/ScriptObjects.h"
+#include "tools/datakit/CompiledScriptWriter.h"
 #include "tools/datakit/ScriptSourceWriter.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 using datakit::ScriptSourceWriter;
+
 
 namespace {
 
@@ -52,6 +54,75 @@ std::string Describe(const CAIScript& script)
         }
     }
     return out;
+}
+
+// Trigger lines of every class the trigger parser reads and actions of every
+// class the action parser reads, in two blocks.
+std::string RoundTripSource()
+{
+    return ScriptSourceWriter()
+            .Block({"True()", "!See(Myself)", "See(\"Guard\")", "Reputation(12)", "Allegiance([PC],ENEMY)",
+                    "Pair(1,2)", "Triple(LastAttackerOf(NearestEnemyOf(Myself)),4,FEMALE)",
+                    "Quad([ENEMY.0.ELF.FIGHTER.MAGIC.FEMALE.LAWFUL_GOOD],1,2,PC)", "Ints(1,2,3)"},
+                   {{80, {"NoAction()", "JumpTo([5.6])", "WalkTo([10.-20],5)", "PathTo([1.2],3,4)", "Attack()",
+                          "Attack([GOODCUTOFF])", "Wait(4)", "MoveObject([PC],[1.2])", "Swap([PC],\"Guard\")"}},
+                    {20, {"Hit(NearestEnemyOf(\"Bandit\"),ENEMY)", "Give([PC.HUMANOID.HUMAN],3,Myself)",
+                          "Face(Myself,1,2)", "Spread(Protagonist,1,2,3)", "Pair(3,5)", "Triple(1,2,3)"}}})
+            .Block({"Said(\"ab\")", "Named(\"Sword\",5)", "Strings(\"A\",\"B\")", "Global(\"Done\",\"GLOBAL\",1)",
+                    "Scoped(\"Done\",\"LOCALS\",1)", "GlobalPair(\"N\",\"AR0100\",1,2)",
+                    "ScopedPair(\"N\",\"AR\",1,2)", "HasItem(\"Ring\",[PC])", "HasItemCount(\"Ring\",\"Guard\",3)"},
+                   {{100,
+                     {"ActionOverride(\"Guard\",Hit([PC],ENEMY))", "ActionOverride(\"A\",Puppet(\"B\",Wait(4)))",
+                      "Say(\"ab\")", "PlaySound(\"Bell\",2)", "Sound2(\"S\",1,2)", "Sound3(\"S\",1,2,3)",
+                      "CreateItem(\"Ring\",[PC])", "CreateItems(\"R\",[PC],2)", "CreateItems2(\"R\",[PC],2,3)",
+                      "CreateItems3(\"R\",[PC],2,3,4)", "Spawn(\"C\",Myself,[3.4])", "SpawnAt(\"X\",[1.1])",
+                      "SpawnFacing(\"X\",[1.1],8)", "Travel(\"AR\",\"E\",[1.2])", "TravelFacing(\"AR\",\"E\",[1.2],3)",
+                      "Strings(\"A\",\"B\")", "SetAreaPair(\"N\",\"AR0200\")", "SetGlobal(\"Done\",\"GLOBAL\",5)",
+                      "SetScoped(\"Done\",\"GLOBAL\",5)", "SetGlobalTimed(\"N\",\"GLOBAL\",1,2)",
+                      "SetScopedTimed(\"N\",\"G\",1,2)", "SetGlobalRange(\"N\",\"LOCALS\",1,2,3)",
+                      "SetScopedRange(\"N\",\"G\",1,2,3)", "CopyGlobal(\"a\",\"GLOBAL\",\"b\",\"LOCALS\",3)",
+                      "Tell([PC],\"hi\")", "QuoteObject(\"a\",\"b\",[PC])",
+                      "FixedObject(\"N\",\"GLOBAL\",\"1\",Protagonist)", "FixedValue(\"Name\",\"AREA\",\"7\")"}}})
+            .Build();
+}
+
+datakit::CompiledObject ToCompiled(const CAIObjectType& t)
+{
+    datakit::CompiledObject object;
+    object.numbers = {t.m_ea,           t.m_general,        t.m_race,           t.m_class,
+                      t.m_specific,     t.m_gender,         t.m_alignment,      t.m_specialCase[0],
+                      t.m_specialCase[1], t.m_specialCase[2], t.m_specialCase[3], t.m_specialCase[4]};
+    object.name = t.m_name.GetString();
+    return object;
+}
+
+// The engine's model as the data kit's plain records, written in the compiled format.
+std::string ToCompiledText(const CAIScript& script)
+{
+    datakit::CompiledScriptWriter writer;
+    for (POSITION b = script.m_blocks.GetHeadPosition(); b != nullptr;) {
+        const CAIConditionResponse* source = script.m_blocks.GetNext(b);
+        datakit::CompiledBlock block;
+        for (POSITION t = source->m_condition.m_triggers.GetHeadPosition(); t != nullptr;) {
+            const CAITrigger* tr = source->m_condition.m_triggers.GetNext(t);
+            block.triggers.push_back({tr->m_triggerId, tr->m_int1, tr->m_flags, tr->m_int2, tr->m_int3,
+                                      tr->m_name1.GetString(), tr->m_name2.GetString(), ToCompiled(tr->m_cause)});
+        }
+        for (POSITION r = source->m_responseSet.m_responses.GetHeadPosition(); r != nullptr;) {
+            const CAIResponse* response = source->m_responseSet.m_responses.GetNext(r);
+            datakit::CompiledResponse out;
+            out.weight = response->m_weight;
+            for (POSITION a = response->m_actions.GetHeadPosition(); a != nullptr;) {
+                const CAIAction* ac = response->m_actions.GetNext(a);
+                out.actions.push_back({ac->m_actionId, ToCompiled(ac->m_actor), ToCompiled(ac->m_target),
+                                       ToCompiled(ac->m_target2), ac->m_int1, ac->m_point.x, ac->m_point.y,
+                                       ac->m_int2, ac->m_int3, ac->m_name1.GetString(), ac->m_name2.GetString()});
+            }
+            block.responses.push_back(out);
+        }
+        writer.Block(block);
+    }
+    return writer.Build();
 }
 
 } // namespace
@@ -96,31 +167,7 @@ TEST_F(ScriptWriterTest, TextLayout)
 
 TEST_F(ScriptWriterTest, CompiledWrittenAndCompiledAgainGivesTheSameScript)
 {
-    const std::string source =
-        ScriptSourceWriter()
-            .Block({"True()", "!See(Myself)", "See(\"Guard\")", "Reputation(12)", "Allegiance([PC],ENEMY)",
-                    "Pair(1,2)", "Triple(LastAttackerOf(NearestEnemyOf(Myself)),4,FEMALE)",
-                    "Quad([ENEMY.0.ELF.FIGHTER.MAGIC.FEMALE.LAWFUL_GOOD],1,2,PC)", "Ints(1,2,3)"},
-                   {{80, {"NoAction()", "JumpTo([5.6])", "WalkTo([10.-20],5)", "PathTo([1.2],3,4)", "Attack()",
-                          "Attack([GOODCUTOFF])", "Wait(4)", "MoveObject([PC],[1.2])", "Swap([PC],\"Guard\")"}},
-                    {20, {"Hit(NearestEnemyOf(\"Bandit\"),ENEMY)", "Give([PC.HUMANOID.HUMAN],3,Myself)",
-                          "Face(Myself,1,2)", "Spread(Protagonist,1,2,3)", "Pair(3,5)", "Triple(1,2,3)"}}})
-            .Block({"Said(\"ab\")", "Named(\"Sword\",5)", "Strings(\"A\",\"B\")", "Global(\"Done\",\"GLOBAL\",1)",
-                    "Scoped(\"Done\",\"LOCALS\",1)", "GlobalPair(\"N\",\"AR0100\",1,2)",
-                    "ScopedPair(\"N\",\"AR\",1,2)", "HasItem(\"Ring\",[PC])", "HasItemCount(\"Ring\",\"Guard\",3)"},
-                   {{100,
-                     {"ActionOverride(\"Guard\",Hit([PC],ENEMY))", "ActionOverride(\"A\",Puppet(\"B\",Wait(4)))",
-                      "Say(\"ab\")", "PlaySound(\"Bell\",2)", "Sound2(\"S\",1,2)", "Sound3(\"S\",1,2,3)",
-                      "CreateItem(\"Ring\",[PC])", "CreateItems(\"R\",[PC],2)", "CreateItems2(\"R\",[PC],2,3)",
-                      "CreateItems3(\"R\",[PC],2,3,4)", "Spawn(\"C\",Myself,[3.4])", "SpawnAt(\"X\",[1.1])",
-                      "SpawnFacing(\"X\",[1.1],8)", "Travel(\"AR\",\"E\",[1.2])", "TravelFacing(\"AR\",\"E\",[1.2],3)",
-                      "Strings(\"A\",\"B\")", "SetAreaPair(\"N\",\"AR0200\")", "SetGlobal(\"Done\",\"GLOBAL\",5)",
-                      "SetScoped(\"Done\",\"GLOBAL\",5)", "SetGlobalTimed(\"N\",\"GLOBAL\",1,2)",
-                      "SetScopedTimed(\"N\",\"G\",1,2)", "SetGlobalRange(\"N\",\"LOCALS\",1,2,3)",
-                      "SetScopedRange(\"N\",\"G\",1,2,3)", "CopyGlobal(\"a\",\"GLOBAL\",\"b\",\"LOCALS\",3)",
-                      "Tell([PC],\"hi\")", "QuoteObject(\"a\",\"b\",[PC])",
-                      "FixedObject(\"N\",\"GLOBAL\",\"1\",Protagonist)", "FixedValue(\"Name\",\"AREA\",\"7\")"}}})
-            .Build();
+    const std::string source = RoundTripSource();
     m_compiler->CompileScript(CString(source.c_str()));
     ASSERT_EQ(Errors(), "");
     const std::string compiled = Describe(*m_compiler->m_script);
@@ -168,4 +215,20 @@ TEST_F(ScriptWriterTest, SaveSourceWritesASafeFileName)
     LogCapture log;
     EXPECT_FALSE(CScriptCompiler::SaveSource(script, CString((folder.Path() + "/missing/dir").c_str()), nullptr));
     EXPECT_TRUE(log.Contains("Script source: cannot create"));
+}
+
+TEST_F(ScriptWriterTest, CompiledFormWrittenAndReadBackGivesTheSameScript)
+{
+    m_compiler->CompileScript(CString(RoundTripSource().c_str()));
+    ASSERT_EQ(Errors(), "");
+    const std::string compiled = Describe(*m_compiler->m_script);
+    ASSERT_EQ(m_compiler->m_script->m_blocks.GetCount(), 2);
+
+    const std::string bytes = ToCompiledText(*m_compiler->m_script);
+    LogCapture log;
+    CAIScript read;
+    read.ReadText(CString(bytes.data(), int(bytes.size())));
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+    EXPECT_EQ(Describe(read), compiled) << bytes;
+    EXPECT_EQ(ToCompiledText(read), bytes);
 }
