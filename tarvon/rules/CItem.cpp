@@ -256,7 +256,8 @@ const uint8_t* CItem::GetAbility(int32_t nAbility) const
         return nullptr;
     const uint8_t* ability = res->GetAbility(nAbility);
     if (ability == nullptr) {
-        PellixLog("Item %s: ability %d lies outside the file's data; ignored", m_resRef.GetResRefStr().GetString(),
+        if (ItemBytes::IsFirstOutside(nAbility, [&](int32_t i) { return res->GetAbility(i); }))
+            PellixLog("Item %s: ability %d lies outside the file's data; ignored", m_resRef.GetResRefStr().GetString(),
                   int(nAbility));
         return nullptr;
     }
@@ -320,7 +321,8 @@ CGameEffect* CItem::MakeEquipEffect(int i) const
         return nullptr;
     const uint8_t* record = res->GetEquipEffect(i);
     if (record == nullptr) {
-        PellixLog("Item %s: equipping effect %d lies outside the file's data; ignored",
+        if (ItemBytes::IsFirstOutside(i, [&](int32_t k) { return res->GetEquipEffect(k); }))
+            PellixLog("Item %s: equipping effect %d lies outside the file's data; ignored",
                   m_resRef.GetResRefStr().GetString(), i);
         return nullptr;
     }
@@ -351,7 +353,8 @@ CGameEffect* CItem::GetAbilityEffect(int32_t nAbility, int32_t nEffect, CGameSpr
         return nullptr;
     const uint8_t* record = res->GetAbilityEffect(nAbility, nEffect);
     if (record == nullptr) {
-        PellixLog("Item %s: effect %d of ability %d lies outside the file's data; ignored",
+        if (ItemBytes::IsFirstOutside(nEffect, [&](int32_t k) { return res->GetAbilityEffect(nAbility, k); }))
+            PellixLog("Item %s: effect %d of ability %d lies outside the file's data; ignored",
                   m_resRef.GetResRefStr().GetString(), int(nEffect), int(nAbility));
         return nullptr;
     }

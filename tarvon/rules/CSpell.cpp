@@ -47,7 +47,8 @@ const uint8_t* CSpell::GetAbility(int32_t nAbility) const
     if (!m_resRef.IsValid() || m_pRes == nullptr || !m_pRes->IsParsed())
         return nullptr;
     const uint8_t* ability = m_pRes->GetAbility(nAbility);
-    if (ability == nullptr && nAbility >= 0 && nAbility < U16(m_pRes->m_pHeader, 0x68))
+    if (ability == nullptr && nAbility >= 0 && nAbility < U16(m_pRes->m_pHeader, 0x68)
+        && ItemBytes::IsFirstOutside(nAbility, [&](int32_t i) { return m_pRes->GetAbility(i); }))
         PellixLog("Spell %s: ability %d lies outside the file's data; ignored", m_resRef.GetResRefStr().GetString(),
                   int(nAbility));
     return ability;
@@ -129,7 +130,8 @@ CGameEffect* CSpell::GetCastingEffect(int32_t nEffect) const
         return nullptr;
     const uint8_t* record = res->GetCastEffect(nEffect);
     if (record == nullptr) {
-        PellixLog("Spell %s: casting effect %d lies outside the file's data; ignored",
+        if (ItemBytes::IsFirstOutside(nEffect, [&](int32_t k) { return res->GetCastEffect(k); }))
+            PellixLog("Spell %s: casting effect %d lies outside the file's data; ignored",
                   m_resRef.GetResRefStr().GetString(), int(nEffect));
         return nullptr;
     }
@@ -143,7 +145,8 @@ CGameEffect* CSpell::GetAbilityEffect(int32_t nAbility, int32_t nEffect, CGameAI
         return nullptr;
     const uint8_t* record = res->GetAbilityEffect(nAbility, nEffect);
     if (record == nullptr) {
-        PellixLog("Spell %s: effect %d of ability %d lies outside the file's data; ignored",
+        if (ItemBytes::IsFirstOutside(nEffect, [&](int32_t k) { return res->GetAbilityEffect(nAbility, k); }))
+            PellixLog("Spell %s: effect %d of ability %d lies outside the file's data; ignored",
                   m_resRef.GetResRefStr().GetString(), int(nEffect), int(nAbility));
         return nullptr;
     }

@@ -25,4 +25,13 @@ struct EffectCopy {
     uint8_t m_bytes[48];
 };
 
+// Whether entry n is the first of its table that lies outside the data.
+// Entries are contiguous, so every later one lies outside too: a damaged
+// header that claims thousands of entries is reported once, not per entry.
+template <class Entry>
+bool IsFirstOutside(int32_t n, Entry entry)
+{
+    return n == 0 || entry(n - 1) != nullptr;
+}
+
 } // namespace ItemBytes

@@ -489,8 +489,10 @@ TEST_F(CItemTest, RecordsOutsideTheDataAreRefusedWithALogLine)
     item.Equip(&creature, 1, 0);
     // Entries 0 and 1 lie in the data; 2 and 3 do not.
     EXPECT_EQ(creature.m_equipedEffectList.GetCount(), 2);
+    // The first entry outside is reported; the rest of the table is not
+    // reported again, so a header claiming thousands cannot flood the log.
     EXPECT_TRUE(log.Contains("equipping effect 2 lies outside"));
-    EXPECT_TRUE(log.Contains("equipping effect 3 lies outside"));
+    EXPECT_FALSE(log.Contains("equipping effect 3 lies outside"));
 }
 
 } // namespace
