@@ -45,7 +45,7 @@ std::string CheckPng(const uint8_t* data, size_t size, bool& emptyDataChunks)
         }
         if (memcmp(data + at + 4, "IHDR", 4) == 0 && length >= 8) {
             const uint64_t width = BigU32(data + at + 8), height = BigU32(data + at + 12);
-            if (width * height * 4 > kMaxImageBytes) {
+            if (width * height > kMaxImageBytes / 4) {  // two 32-bit sides times 4 would wrap
                 snprintf(reason, sizeof reason, "image of %llu x %llu is over the image budget",
                          static_cast<unsigned long long>(width), static_cast<unsigned long long>(height));
                 return reason;
