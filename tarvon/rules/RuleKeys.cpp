@@ -212,4 +212,11 @@ RULE_TEXT ALL_GOOD("ALL_GOOD");
 RULE_TEXT ALL_EVIL("ALL_EVIL");
 RULE_TEXT O_("O_");
 RULE_TEXT LU("LU");
+
+CString Number(int32_t n)
+{
+    CString text;
+    text.Format("%d", int(n));
+    return text;
+}
 } // namespace RuleKeys

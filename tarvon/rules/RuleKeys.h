@@ -217,4 +217,7 @@ extern const CString ALL_GOOD;
 extern const CString ALL_EVIL;
 extern const CString O_;
 extern const CString LU;
+
+// A number as the tables spell a row or column label ("12", "-3").
+CString Number(int32_t n);
 } // namespace RuleKeys

@@ -22,13 +22,6 @@ namespace {
 constexpr int32_t kMaxLore = 250;
 constexpr int32_t kKitBladeLore = 0x200000;
 
-CString Number(int32_t n)
-{
-    CString text;
-    text.Format("%d", int(n));
-    return text;
-}
-
 uint8_t LowByte(const CString& cell)
 {
     return uint8_t(std::atoi(cell));
@@ -46,23 +39,23 @@ int ReadPair(const C2DATable& table, int32_t nRow, int32_t& nFirst, int32_t& nSe
 
 void CRuleTables::GetBardPickPockets(int32_t nLevel, uint8_t& nValue) const
 {
-    nValue = LowByte(m_tabSkillBrd.GetAt(RuleKeys::PICK_POCKETS, Number(nLevel)));
+    nValue = LowByte(m_tabSkillBrd.GetAt(RuleKeys::PICK_POCKETS, RuleKeys::Number(nLevel)));
 }
 
 void CRuleTables::GetRangerMoveSilently(int32_t nLevel, uint8_t& nValue) const
 {
-    nValue = LowByte(m_tabSkillRng.GetAt(RuleKeys::MOVE_SILENTLY, Number(nLevel)));
+    nValue = LowByte(m_tabSkillRng.GetAt(RuleKeys::MOVE_SILENTLY, RuleKeys::Number(nLevel)));
 }
 
 void CRuleTables::GetShamanDetectIllusion(int32_t nLevel, uint8_t& nValue) const
 {
-    nValue = LowByte(m_tabSkillShm.GetAt(RuleKeys::DETECT_ILLUSION, Number(nLevel)));
+    nValue = LowByte(m_tabSkillShm.GetAt(RuleKeys::DETECT_ILLUSION, RuleKeys::Number(nLevel)));
 }
 
 int32_t CRuleTables::GetLoreBonus(int32_t nWisdom, int32_t nIntelligence) const
 {
-    return std::atoi(m_tabLoreBon.GetAt(RuleKeys::VALUE, Number(nWisdom)))
-           + std::atoi(m_tabLoreBon.GetAt(RuleKeys::VALUE, Number(nIntelligence)));
+    return std::atoi(m_tabLoreBon.GetAt(RuleKeys::VALUE, RuleKeys::Number(nWisdom)))
+           + std::atoi(m_tabLoreBon.GetAt(RuleKeys::VALUE, RuleKeys::Number(nIntelligence)));
 }
 
 int32_t CRuleTables::GetTrapLimit(CGameSprite* pCreature) const
@@ -230,7 +223,7 @@ int32_t CRuleTables::LevelTableValue(const C2DATable& table, const CAIObjectType
     uint8_t current = cls, former = cls;
     type.GetDualClasses(&current, &former);
     auto cell = [&](uint8_t component, const CString& key) {
-        return std::atoi(table.GetAt(Number(stats.GetClassLevel(cls, component)), key));
+        return std::atoi(table.GetAt(RuleKeys::Number(stats.GetClassLevel(cls, component)), key));
     };
     if (current == cls) {
         uint8_t components[3];

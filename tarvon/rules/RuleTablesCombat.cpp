@@ -14,13 +14,6 @@ using namespace RuleClasses;
 
 namespace {
 
-CString LevelKey(int32_t nLevel)
-{
-    CString key;
-    key.Format("%d", nLevel);
-    return key;
-}
-
 // Components as the class split counts them: outside 1-20 one fighter.
 int SplitClass(uint8_t nClass, uint8_t* pComponents)
 {
@@ -32,7 +25,7 @@ int SplitClass(uint8_t nClass, uint8_t* pComponents)
 int32_t CRuleTables::GetClassTHAC0(uint8_t nClass, uint8_t nComponent, const CEffectiveStats& stats) const
 {
     return std::atoi(
-        m_tabTHAC0.GetAt(LevelKey(stats.GetClassLevel(nClass, nComponent)), GetClassString(nComponent, kKitListBit)));
+        m_tabTHAC0.GetAt(RuleKeys::Number(stats.GetClassLevel(nClass, nComponent)), GetClassString(nComponent, kKitListBit)));
 }
 
 int32_t CRuleTables::GetTHAC0(const CAIObjectType& type, const CEffectiveStats& stats) const

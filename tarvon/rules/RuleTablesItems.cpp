@@ -6,17 +6,11 @@
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CRuleTables.h"
+#include "tarvon/rules/RuleKeys.h"
 
 #include <cstdlib>
 
 namespace {
-
-CString Decimal(int32_t value)
-{
-    CString key;
-    key.Format("%d", int(value));
-    return key;
-}
 
 const char* ItemKey(const CResRef& item, CString& key)
 {
@@ -74,17 +68,17 @@ CString CRuleTables::GetItemUseUserName(const CResRef& item) const
 
 CResRef CRuleTables::GetItemTypeTakeSound(uint16_t nItemType) const
 {
-    return CResRef(m_tabITEMTYPE.GetAt("TAKESOUND", Decimal(nItemType)));
+    return CResRef(m_tabITEMTYPE.GetAt("TAKESOUND", RuleKeys::Number(nItemType)));
 }
 
 CResRef CRuleTables::GetItemTypeDropSound(uint16_t nItemType) const
 {
-    return CResRef(m_tabITEMTYPE.GetAt("DROPSOUND", Decimal(nItemType)));
+    return CResRef(m_tabITEMTYPE.GetAt("DROPSOUND", RuleKeys::Number(nItemType)));
 }
 
 int32_t CRuleTables::GetItemTypeSlot(uint16_t nItemType) const
 {
-    return std::atoi(m_tabITEMTYPE.GetAt("SLOT", Decimal(nItemType)));
+    return std::atoi(m_tabITEMTYPE.GetAt("SLOT", RuleKeys::Number(nItemType)));
 }
 
 int CRuleTables::IsUsableByAlignment(uint32_t nFlags, uint8_t nAlignment)
@@ -169,7 +163,7 @@ uint8_t CRuleTables::GetDonationRumorChance(int32_t nDonation) const
 int32_t CRuleTables::GetTooltipStrref(const CResRef& resRef, int32_t nAbility) const
 {
     CString key;
-    return std::atoi(m_tabTOOLTIP.GetAt(Decimal(nAbility + 1), ItemKey(resRef, key)));
+    return std::atoi(m_tabTOOLTIP.GetAt(RuleKeys::Number(nAbility + 1), ItemKey(resRef, key)));
 }
 
 int CRuleTables::IsSpellHidden(const CResRef& spell) const

@@ -18,13 +18,6 @@ constexpr int32_t kMaxLevelUpAbilities = 24;
 // Levels are read back as a byte: the search never goes past this one.
 constexpr int32_t kMaxLevel = 255;
 
-CString LevelKey(int32_t nLevel)
-{
-    CString key;
-    key.Format("%d", nLevel);
-    return key;
-}
-
 // n x rate truncated toward zero, kept inside 32 bits (a level that went
 // down makes n wrap to a huge count).
 int64_t Share(uint32_t n, double rate)
@@ -68,7 +61,7 @@ void CRuleTables::RaiseClassLevelToXP(uint8_t nClass, uint8_t nComponent, uint8_
     const uint32_t xp = stats.GetClassExperience(nClass, nComponent, nXPClass, nFormerClass);
     const CString key = GetClassString(nComponent, kKitListBit);
     while (level < kMaxLevel) {
-        const CString& cell = m_tabXPLevel.GetAt(LevelKey(level + 1), key);
+        const CString& cell = m_tabXPLevel.GetAt(RuleKeys::Number(level + 1), key);
         // A missing cell stops the search, so a table whose default value
         // is a number cannot keep it going without end.
         long need = 0;
@@ -86,7 +79,7 @@ int32_t CRuleTables::GetXPForLevel(uint8_t nClass, int32_t nLevel) const
 
 int32_t CRuleTables::GetXPForLevelByKey(const char* szClassKey, int32_t nLevel) const
 {
-    return std::atoi(m_tabXPLevel.GetAt(LevelKey(nLevel), szClassKey));
+    return std::atoi(m_tabXPLevel.GetAt(RuleKeys::Number(nLevel), szClassKey));
 }
 
 int32_t CRuleTables::ProficiencySlots(const char* szClassKey, int32_t nOldLevel, int32_t nNewLevel) const
