@@ -1,4 +1,5 @@
 #include "tarvon/creature/CGameSpriteUnmarshal.h"
+#include "pellix/base/PellixLog.h"
 
 #include "pellix/base/PellixRandom.h"
 #include "pellix/res/C2DATable.h"
@@ -167,6 +168,10 @@ bool CGameSprite::Unmarshal(const void* image, uint32_t size, int facing, const 
             AddKnownSpell(CResRef(reinterpret_cast<const uint8_t*>(spell.m_spellId)), spell.m_spellType,
                           spell.m_spellLevel);
     }
+    // Level records share out the memorised table; a damaged file whose
+    // records overlap could otherwise copy one large range again and again.
+    uint32_t nSpellBudget = file.m_memorizedSpells.GetCount();
+    bool bOverlapReported = false;
     for (uint32_t i = 0; i < file.m_memorizationLevels.GetCount(); ++i) {
         const CCreatureFileMemorizedSpellLevel level = file.m_memorizationLevels[i];
         if (!file.IsLevelUsable(level))
@@ -174,6 +179,14 @@ bool CGameSprite::Unmarshal(const void* image, uint32_t size, int facing, const 
         *GetMemorizationLevel(level.m_spellType, level.m_spellLevel) = level;
         if (!file.IsMemorizedRangeInside(level))
             continue;
+        if (level.m_nMemorizedSpells > nSpellBudget) {
+            if (!bOverlapReported)
+                PellixLog("Creature %s: memorised spell ranges overlap beyond the %u-entry table; the rest are not read",
+                          name != nullptr ? name : "(embedded)", file.m_memorizedSpells.GetCount());
+            bOverlapReported = true;
+            continue;
+        }
+        nSpellBudget -= level.m_nMemorizedSpells;
         auto* list = GetMemorizedSpellList(level.m_spellType, level.m_spellLevel);
         for (uint32_t j = 0; j < level.m_nMemorizedSpells; ++j)
             list->AddTail(new CCreatureFileMemorizedSpell(file.m_memorizedSpells[level.m_firstMemorizedSpell + j]));

@@ -159,6 +159,26 @@ TEST(CGameSpriteUnmarshalTest, MemorisationLevelsTakeTheirRangeOfMemorisedSpells
     EXPECT_EQ(+sprite.m_memorizedSpellsLevelMage[0].m_nMemorizableSpells, 0);
 }
 
+TEST(CGameSpriteUnmarshalTest, OverlappingMemorisedRangesCopyNoMoreThanTheTable)
+{
+    CreatureFile c;
+    for (int i = 0; i < 3; ++i)
+        c.memorizedSpells.push_back({"SPWI10" + std::to_string(i), 0});
+    // Every wizard level claims the whole table: a damaged file could make
+    // each of thousands of records copy the same range again.
+    for (uint16_t level = 0; level < 9; ++level)
+        c.memorizationLevels.push_back({level, 3, 3, 1, 0, 3});
+    LogCapture log;
+    CGameSprite sprite;
+    ASSERT_TRUE(Read(sprite, c));
+    EXPECT_EQ(Names(sprite.m_memorizedSpellsMage[0]), (std::vector<std::string>{"SPWI100", "SPWI101", "SPWI102"}));
+    for (int level = 1; level < 9; ++level)
+        EXPECT_TRUE(sprite.m_memorizedSpellsMage[level].IsEmpty()) << level;
+    // The level records themselves still count.
+    EXPECT_EQ(+sprite.m_memorizedSpellsLevelMage[8].m_nMemorizableSpells, 3);
+    EXPECT_TRUE(log.Contains("Creature ORC: memorised spell ranges overlap"));
+}
+
 TEST(CGameSpriteUnmarshalTest, EffectRecordsOfEitherSizeBecomeEquippedEffects)
 {
     for (const uint8_t version : {uint8_t(0), uint8_t(1)}) {
