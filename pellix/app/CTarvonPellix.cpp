@@ -32,6 +32,7 @@
 #include "tarvon/charscreens/CScreenWizSpell.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/messages/CMessage.h"
+#include "tarvon/objects/CGameObject.h"
 #include "tarvon/screens/CScreenAI.h"
 #include "tarvon/screens/CScreenChapter.h"
 #include "tarvon/screens/CScreenConnection.h"
@@ -52,6 +53,7 @@
 #include "tarvon/ui/MenuDrawServices.h"
 #include "tarvon/ui/MenuHooks.h"
 #include "tarvon/ui/MenuInput.h"
+#include "tarvon/ui/MenuInputHooks.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tarvon/ui/VastriumAutomation.h"
@@ -253,6 +255,21 @@ bool HookScriptVariable(const char* name, int* value)
     return true;
 }
 
+// The party member under a hovered portrait sets the pointer as a hovered
+// object does; false when the slot holds no member that resolves.
+bool HookPortraitCursor(int portraitIndex)
+{
+    CVasGame* game = ServiceGame();
+    if (!game || portraitIndex < 0 || portraitIndex >= CVasGame::kPartySlots)
+        return false;
+    CGameObject* member = nullptr;
+    if (game->m_objectRegistry.GetShared(uint32_t(game->m_characterPortraits[portraitIndex]), &member)
+        != CGameObjectRegistry::kSuccess)
+        return false;
+    member->SetCursor(0);
+    return true;
+}
+
 // The current game time through the engine's date pattern; empty without
 // a game.
 std::string HookTimeText()
@@ -433,6 +450,7 @@ void CTarvonPellix::InstallServices()
     // pointer); this object sends the per-update menu event itself and
     // installs the interface start below.
     uiInstallEngineWiring();
+    uiInputHooks().portraitCursor = HookPortraitCursor;
     PellixAppServices& app = PellixGetAppServices();
     if (app.initSound != StartMixerWithSongs) {
         g_pStartMixer = app.initSound;

@@ -54,4 +54,12 @@ public:
     int16_t m_maxHitPoints = 0;
     int16_t m_armorClass = 0;
     int16_t m_saveVsBreath = 0;
+    // A title that effects give the creature in place of its class title:
+    // a text reference (-1 none) and the class it stands for (0 any).
+    struct CTitleOverride {
+        int32_t m_strref = -1;
+        uint8_t m_class = 0;
+    };
+    CTitleOverride m_titleLower;
+    CTitleOverride m_titleMixed;
 };

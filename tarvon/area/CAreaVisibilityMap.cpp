@@ -51,3 +51,30 @@ void CAreaVisibilityMap::LoadExplored(const uint8_t* pBits, size_t nBytes)
         if (pBits[i / 8] & (1u << (i % 8)))
             m_cells[i] |= EXPLORED;
 }
+
+void CAreaVisibilityMap::AddViewer(int32_t nId)
+{
+    if (!IsViewer(nId))
+        m_viewers.push_back(nId);
+}
+
+void CAreaVisibilityMap::RemoveViewer(const CPoint& pt, int32_t nId, const uint8_t* pTerrainTable,
+                                      uint8_t nVisibleDistance, int32_t nViewerData, int32_t bFreeSlot)
+{
+    (void)pt, (void)pTerrainTable, (void)nVisibleDistance, (void)nViewerData;
+    if (!bFreeSlot)
+        return;
+    for (auto it = m_viewers.begin(); it != m_viewers.end(); ++it)
+        if (*it == nId) {
+            m_viewers.erase(it);
+            return;
+        }
+}
+
+bool CAreaVisibilityMap::IsViewer(int32_t nId) const
+{
+    for (int32_t viewer : m_viewers)
+        if (viewer == nId)
+            return true;
+    return false;
+}

@@ -29,11 +29,21 @@ public:
     std::string SaveExplored() const;
     void LoadExplored(const uint8_t* pBits, size_t nBytes);
 
+    // The creatures that look through the map. Entering adds an id once;
+    // leaving clears the viewer's sight around its position (the visible
+    // bits come with the fog-of-war work) and, with bFreeSlot, frees its
+    // slot.
+    void AddViewer(int32_t nId);
+    void RemoveViewer(const CPoint& pt, int32_t nId, const uint8_t* pTerrainTable, uint8_t nVisibleDistance,
+                      int32_t nViewerData, int32_t bFreeSlot);
+    bool IsViewer(int32_t nId) const;
+
     int32_t GetWidth() const { return m_nWidth; }
     int32_t GetHeight() const { return m_nHeight; }
 
 private:
     std::vector<uint16_t> m_cells;
+    std::vector<int32_t> m_viewers;
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
 };

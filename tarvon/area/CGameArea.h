@@ -154,6 +154,20 @@ public:
     // Set while a path search works on this area's marks.
     int32_t m_bSearchInProgress = 0;
 
+    // The object under the pointer (-1 none) with its two pick flags, and
+    // the object the pointer hovers; cleared when the view leaves the area.
+    int32_t m_nPickedId = -1;
+    uint8_t m_bPickedTarget = 0;
+    uint8_t m_bPickedHold = 0;
+    int32_t m_nHoverId = -1;
+    // Party members in the area: 255 until known, then the count; neither
+    // 0 nor 255 is lowered.
+    uint8_t m_nPartyCount = 255;
+    // A tap on the ground of the visible area. The orders it gives come with
+    // the area's pointer input; so far the area keeps the point.
+    void OnGroundClick(const CPoint& point) { m_lastGroundClick = point; }
+    CPoint m_lastGroundClick{-1, -1};
+
 private:
     CVasGame* GetGame() const;
     // The object under an id, looked up again at every use; null when stale.

@@ -57,6 +57,57 @@ public:
     void Select();
     void Unselect();
 
+    // Party and selection (CGameSpriteParty.cpp).
+    // Whether the player may give orders now: no EA above 30, no state bit
+    // 0x80000000 or 0x100000; with flag 0 also not while another machine of
+    // a session controls the creature.
+    int32_t IsControllable(int32_t flag) const;
+    // Plays an entry of the sound set. The sound sets come with the creature
+    // voices; so far the creature notes the category it was asked for.
+    void PlaySound(uint8_t category, int32_t showText, int32_t flag1, int32_t flag2);
+    // Sets the live AI type and both kept copies.
+    void SetAITypeAll(const CAIObjectType& type);
+    // Fetches the sound set's texts again (its portrait slot changed); the
+    // cache itself comes with the creature voices.
+    void LoadVoiceStrings() { ++m_nVoiceStringLoads; }
+    // The party voice channel (18) while the creature stands in the portrait
+    // order, else 19.
+    void SetVoiceChannels();
+    // Orders each memorised spell list by resource name.
+    void SortMemorizedSpells();
+    // Everything the creature carries leaves it: the items are deleted until
+    // ground piles exist.
+    void DropAllItems();
+    // A paladin or ranger who may fall (creature flag 0x800, not yet fallen)
+    // falls at a reputation of 69 tenths or less.
+    void CheckFallen(int16_t reputation);
+    static constexpr uint32_t kFlagFallenPaladin = 0x200;
+    static constexpr uint32_t kFlagFallenRanger = 0x400;
+    static constexpr uint32_t kFlagMayFall = 0x800;
+    // Above 0 while the creature has been seen lately.
+    int16_t m_nSeenCounter = 0;
+    // The creature file's name, and the dialogs used when it joins and when
+    // it talks to the party.
+    CResRef m_resRef;
+    CResRef m_interactionDialog;
+    // Live, current and start copies of the AI type (the live one is the
+    // object's own).
+    CAIObjectType m_currentAIType;
+    CAIObjectType m_startAIType;
+    // Bit 1: the death time stamp below is kept.
+    uint32_t m_nFlagsWord = 0;
+    uint32_t m_nDeathTime = 0;
+    // Voice channel of the sound set, and the sight data of a viewer of the
+    // area's visibility map.
+    int32_t m_nVoiceChannel = 19;
+    int16_t m_nVisibleDistance = 14 * 32;
+    int32_t m_nViewerData = 0;
+    // What the sound set was last asked for (category, -1 none) and how
+    // often its texts were fetched.
+    int32_t m_nLastSoundCategory = -1;
+    int32_t m_nSoundsPlayed = 0;
+    int32_t m_nVoiceStringLoads = 0;
+
     // The name shown for the creature and the index of its name colour.
     const CString& GetName() const { return m_sName; }
 

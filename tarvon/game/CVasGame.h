@@ -35,6 +35,9 @@
 #include <memory>
 
 class CGameArea;
+class CGameObject;
+class CGameSprite;
+class CAIObjectType;
 class CPathFinder;
 class CSearchRequest;
 class CScriptCompiler;
@@ -145,7 +148,9 @@ public:
     void SetVisibleAreaIndex(uint8_t index) { m_visibleArea = index; }
     CGameArea* GetVisibleArea() const { return m_visibleArea < kAreaSlots ? m_gameAreas[m_visibleArea] : nullptr; }
     int32_t GetPartyLeaderId();
-    void SetPartyLeaderId(int32_t id) { m_nPartyLeaderId = id; }
+    // Records the leader; a leader that resolves fills the protagonist
+    // tokens first.
+    void SetPartyLeaderId(int32_t id);
     void UnselectAll();
     void UpdatePortraitOnAllScreens(uint8_t slot, int32_t flag);
     // Sets the world screen's input-state mask (-1 normal).
@@ -224,6 +229,65 @@ public:
 
     // Global creatures that are summoned (GENDER 6 or 9) and in an area.
     int32_t CountGlobalSummons() const;
+
+    // The party roster (CVasGameParty.cpp). Results are 1 for success and 0
+    // for failure; an id that does not resolve fails, and what was changed
+    // before stays changed.
+    // Portrait slot -1 (or 6 and above) puts the member after the last one;
+    // a slot below that overwrites its entry.
+    int32_t AddCharacterToParty(int32_t id, int portraitSlot);
+    // Out of the party, or out of the waiting queue (wasWaiting 1); with
+    // keep a former member goes to the head of m_lstGlobals.
+    int32_t RemoveCharacterFromParty(int32_t id, int32_t* wasWaiting, int32_t keep);
+    // Only into an empty character slot 0-5.
+    int32_t SetCharacterSlot(int slot, int32_t id);
+    // Empties a character slot and takes its creature out of the party,
+    // every list and its area.
+    int32_t ClearCharacterSlot(int slot);
+    int32_t GetCharacterSlot(int32_t id) const;
+    int32_t FindCharacterSlot(int32_t id) const;
+    // The portrait order again from the character slots, in join order;
+    // in a session only the slots whose status is 1.
+    void RebuildParty();
+    void MakePartyLeader(int32_t id);
+    int32_t SwapPortraitSlots(int a, int b);
+    int32_t AddCharacterOverflow(int32_t id);
+    // A composition received from another machine: six character slots and
+    // the waiting queue.
+    int32_t ApplyPartyComposition(const int32_t* characters, int waitingCount, const int32_t* waiting);
+    int32_t AddGlobalCreature(int32_t id);
+    int32_t RemoveGlobalCreature(int32_t id);
+    int32_t AddFamiliar(int32_t id);
+    int32_t RemoveFamiliar(int32_t id);
+    // Posts a move of every kept creature of that creature file to the
+    // area; point (0, 0) keeps each one's own position.
+    void MoveGlobalsByResRef(const CResRef& resRef, const CString& area, const CPoint& point, int32_t id);
+    // A familiar for the rank and alignment byte, drawn from the pool (the
+    // other machines are told) or the alignment's default; empty for an
+    // alignment without an index.
+    void PickFamiliarResRef(int32_t rank, uint8_t alignment, CResRef& out);
+    void RemoveFamiliarResRef(uint8_t alignment, uint8_t rank, const CResRef& name);
+    void AddPartyGold(int32_t amount);
+    void ToggleAI();
+
+    // Selection and the world view (CVasGameSelection.cpp).
+    int32_t SelectCharacter(int32_t id, int32_t playSound);
+    int32_t SelectAll(int32_t playSound);
+    void SelectPortrait(int slot);
+    // Leaves targeting and lays the action bar out for the selection.
+    void UpdateButtonArrayForSelection();
+    void CenterOnGroupLeader();
+    void CenterOnCharacter(int slot);
+    void ActivateVisibleArea();
+    void DeactivateVisibleArea();
+    // Bit n for each member in portrait slot n that this machine controls.
+    uint8_t GetLocalPortraitMask() const;
+    // No session, or this machine's player controls the object.
+    static bool IsControlledHere(const CGameObject* object);
+
+    // Fills the protagonist's text tokens from the creature and lets the
+    // menus rebuild their quest list (CVasGameTokens.cpp).
+    void SetProtagonistTokens(CGameSprite* creature);
 
     // First: everything else may read the rules while it is built.
     CRuleTables m_ruleTables;
@@ -396,4 +460,10 @@ private:
     void DeleteOwnedRecords();
     void DeleteGameRecords();
     void ReportTeardownStep(bool report);
+    // The party's own operations.
+    void LetGo(CGameSprite* creature);
+    void TakeIn(CGameSprite* creature);
+    void SendTriggerToParty(int16_t triggerId, const CAIObjectType& cause);
+    void SwitchVisibleArea(CGameArea* area);
+    CGameSprite* ResolveCreature(int32_t id, bool exclusive);
 };

@@ -38,3 +38,16 @@ uint32_t GameLocalPlayerId()
     const CNetwork* network = GameGetNetwork();
     return network ? network->GetLocalPlayerID() : 0;
 }
+
+CStringTable* GameGetStringTable()
+{
+    return g_pTarvonPellix ? &g_pTarvonPellix->m_stringTable : nullptr;
+}
+
+CString GameFetchText(uint32_t strref)
+{
+    CStringTableEntry entry;
+    if (CStringTable* table = GameGetStringTable())
+        table->Fetch(strref, entry);
+    return entry.m_text;
+}

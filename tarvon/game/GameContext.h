@@ -8,6 +8,8 @@
 class CGameMessenger;
 class CMessageRouter;
 class CNetwork;
+class CString;
+class CStringTable;
 class CVasGame;
 
 CVasGame* GameGetGame();
@@ -20,3 +22,8 @@ CMessageRouter* GameGetRouter();
 bool GameInSession();
 bool GameIsHost();
 uint32_t GameLocalPlayerId();
+
+// The application's string table (null without one) and the text of a
+// reference, empty when there is none.
+CStringTable* GameGetStringTable();
+CString GameFetchText(uint32_t strref);

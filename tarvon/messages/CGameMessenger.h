@@ -49,6 +49,21 @@ public:
     // Reads "Client Timeout" of "Multiplayer" (seconds, 31 to 9999; else
     // 200).
     void ReadClientTimeout();
+    // The session settings and the party composition to every player (an
+    // empty name) or one. Their packets come with the session settings; so
+    // far the messenger counts what it was asked to send.
+    void SendSessionSettings(const CString& playerName)
+    {
+        (void)playerName;
+        ++m_nSessionSettingsSent;
+    }
+    void SendPartyComposition(const CString& playerName)
+    {
+        (void)playerName;
+        ++m_nPartyCompositionsSent;
+    }
+    int32_t m_nSessionSettingsSent = 0;
+    int32_t m_nPartyCompositionsSent = 0;
 
     int32_t m_bSessionLeft = 0;
     int32_t m_bSessionClosed = 0;

@@ -31,6 +31,23 @@ public:
             m_characterControllers[slot] = playerId;
     }
 
+    // The status (1 chosen, 11 in the party, 12 empty) and the ready byte of
+    // a character slot (0-5); 0 for other slots.
+    uint8_t GetCharacterStatus(int slot) const
+    {
+        return slot >= 0 && slot < kSlotCount ? m_characterStatus[slot] : 0;
+    }
+    void SetCharacterStatus(int slot, uint8_t status)
+    {
+        if (slot >= 0 && slot < kSlotCount)
+            m_characterStatus[slot] = status;
+    }
+    void SetCharacterReady(int slot, uint8_t ready)
+    {
+        if (slot >= 0 && slot < kSlotCount)
+            m_characterReady[slot] = ready;
+    }
+
     // A permission of a player slot (0-5), or with slot -1 of the defaults
     // given to joining players; 0 for other slots and permissions. Sending
     // the settings to the other players (the synchronise flag) comes with

@@ -244,6 +244,47 @@ public:
     int IsSpellHidden(const CResRef& spell) const;
     int IsSpellRemoved(const CResRef& spell) const;
 
+    // Class and kit titles from CLASTEXT (RuleTablesTitles.cpp): text
+    // references, -1 when no row carries the class, kit and fallen state
+    // (flags 0x200 or 0x400). The description, short text and fallen text
+    // fall back to the class's no-kit row.
+    int32_t GetClassLowerStrref(uint8_t nClass, uint32_t nKit, uint32_t nFlags) const;
+    int32_t GetClassTitleStrref(uint8_t nClass, uint32_t nKit, uint32_t nFlags) const;
+    int32_t GetClassMixedStrref(uint8_t nClass, uint32_t nKit, uint32_t nFlags) const;
+    int32_t GetClassDescriptionStrref(uint8_t nClass, uint32_t nKit, uint32_t nFlags) const;
+    int32_t GetClassShortTextStrref(uint8_t nClass, uint32_t nKit, uint32_t nFlags) const;
+    int32_t GetFallenTextStrref(uint8_t nClass, uint32_t nKit, uint32_t nFlags) const;
+    // The title of a class and kit (the creature's own title override
+    // first) in lower or mixed case; both set the tokens FIGHTERTYPE and
+    // MAGESCHOOL. Lower returns the kit, the mage school's when one is found.
+    uint32_t GetClassStringLower(uint8_t nClass, uint32_t nKit, uint32_t nFlags, CString& sOut,
+                                 CGameSprite* pCreature) const;
+    void GetClassStringMixed(uint8_t nClass, uint32_t nKit, uint32_t nFlags, CString& sOut,
+                             CGameSprite* pCreature) const;
+    // 1 only when FALLEN's cell for the class and kit is exactly "1".
+    int32_t CanFall(uint8_t nClass, int32_t nKit) const;
+
+    // Race, alignment, gender and hated-race texts (RuleTablesRaceTexts.cpp).
+    int32_t GetRaceNameStrref(uint8_t nRace) const;
+    int32_t GetRaceSummaryStrref(uint8_t nRace) const;
+    int32_t GetRaceDescriptionStrref(uint8_t nRace) const;
+    void GetRaceDisplayText(uint8_t nRace, CString& sOut) const;
+    static int32_t GetAlignmentNameStrref(uint8_t nAlignment);
+    static int32_t GetAlignmentTextStrref(uint8_t nAlignment);
+    static void GetAlignmentName(uint8_t nAlignment, CString& sOut);
+    static void GetGenderName(uint8_t nGender, CString& sOut);
+    int32_t GetHatedRaceNameAt(int nRow) const;
+    int32_t GetHatedRaceIdAt(int nRow) const;
+    int32_t GetHatedRaceTextAt(int nRow) const;
+    int32_t GetHatedRaceNameStrref(uint32_t nRace) const;
+
+    // Companion files by script name (RuleTablesCompanions.cpp): the
+    // expansion campaign reads the "25" columns.
+    CString GetPostDialogFile(const CString& scriptName) const;
+    CString GetJoinDialogFile(const CString& scriptName) const;
+    CString GetDreamScriptFile(const CString& scriptName) const;
+    CString GetInteractionDialogFile(const CString& scriptName) const;
+
     // The tables loaded from the names in SMTABLES (one per row).
     int32_t GetSMTableCount() const { return m_nSMTables; }
 

@@ -45,4 +45,11 @@ public:
     uint8_t m_nInterfaceHideCount = 0;
     // Ticks of the world clock's last jump forward.
     uint32_t m_nLastTimeJump = 0;
+    // Modifier keys as the event pump last saw them.
+    int32_t m_bShiftDown = 0;
+    int32_t m_bCtrlDown = 0;
+    // Closes the container panel. The panel's menus and the container's
+    // closing sound come with the container panel; so far the flag.
+    void StopContainer() { m_bContainerOpen = 0; }
+    int32_t m_bContainerOpen = 0;
 };

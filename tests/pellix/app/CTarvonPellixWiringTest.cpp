@@ -15,7 +15,9 @@
 #include "tarvon/screens/CTarvonProjector.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuEngineWiring.h"
+#include "tarvon/objects/CGameObject.h"
 #include "tarvon/ui/MenuInput.h"
+#include "tarvon/ui/MenuInputHooks.h"
 #include "tarvon/ui/MenuItems.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tarvon/ui/VastriumAutomation.h"
@@ -347,6 +349,38 @@ TEST_F(CTarvonPellixWiringTest, HidingTheMenusClampsTheWorldViewAgain)
     EXPECT_EQ(view.GetViewPosition().x, withSidebar);
     uiSetGuiHidden(0);
     uiPopMenu("LEFT_SIDEBAR");
+}
+
+} // namespace
+
+namespace {
+
+// A party member that notes when it sets the pointer.
+class PointerSettingObject : public CGameObject {
+public:
+    void SetCursor(int32_t hoverTime) override { m_hoverTimes.push_back(hoverTime); }
+    std::vector<int32_t> m_hoverTimes;
+};
+
+// The menus' hovered portrait reaches the party member in that portrait
+// slot of the application's game.
+TEST_F(CTarvonPellixWiringTest, AHoveredPortraitLetsItsPartyMemberSetThePointer)
+{
+    CTarvonPellix& app = Start("");
+    const auto portraitCursor = uiInputHooks().portraitCursor;
+    EXPECT_FALSE(portraitCursor(0));
+    auto* member = new PointerSettingObject;
+    uint32_t id = 0;
+    ASSERT_EQ(app.m_pGame->m_objectRegistry.Add(&id, member, 0), 0);
+    member->m_id = int32_t(id);
+    app.m_pGame->m_characterPortraits[1] = member->m_id;
+    EXPECT_TRUE(portraitCursor(1));
+    EXPECT_EQ(member->m_hoverTimes, std::vector<int32_t>{0});
+    for (int slot : {0, -1, 6})
+        EXPECT_FALSE(portraitCursor(slot)) << slot;
+    app.m_pGame->m_objectRegistry.Delete(id);
+    delete member;
+    EXPECT_FALSE(portraitCursor(1));
 }
 
 } // namespace

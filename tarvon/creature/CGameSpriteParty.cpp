@@ -1,0 +1,93 @@
+#include "pellix/base/CString.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/rules/CItem.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t kLastPartySideEA = 30;
+constexpr uint32_t kStateNotControllable = 0x80000000u | 0x100000u;
+constexpr int32_t kChannelPartyVoices = 18;
+constexpr int32_t kChannelOtherVoices = 19;
+constexpr int16_t kFallReputation = 69;
+constexpr uint8_t kClassPaladin = 6;
+constexpr uint8_t kClassRanger = 12;
+
+void SortByName(CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>& list)
+{
+    std::vector<CCreatureFileMemorizedSpell*> spells;
+    for (POSITION pos = list.GetHeadPosition(); pos;)
+        spells.push_back(list.GetNext(pos));
+    std::stable_sort(spells.begin(), spells.end(), [](const auto* a, const auto* b) {
+        return std::strncmp(a->m_spellId, b->m_spellId, sizeof(a->m_spellId)) < 0;
+    });
+    list.RemoveAll();
+    for (auto* spell : spells)
+        list.AddTail(spell);
+}
+
+} // namespace
+
+int32_t CGameSprite::IsControllable(int32_t flag) const
+{
+    if (GetAIType().m_ea > kLastPartySideEA || (m_derivedState & kStateNotControllable))
+        return 0;
+    if (flag == 0 && GameInSession() && uint32_t(m_controllerPlayer) != GameLocalPlayerId())
+        return 0;
+    return 1;
+}
+
+void CGameSprite::PlaySound(uint8_t category, int32_t showText, int32_t flag1, int32_t flag2)
+{
+    (void)showText, (void)flag1, (void)flag2;
+    m_nLastSoundCategory = category;
+    ++m_nSoundsPlayed;
+}
+
+void CGameSprite::SetAITypeAll(const CAIObjectType& type)
+{
+    SetAIType(type, 0);
+    m_currentAIType = type;
+    m_startAIType = type;
+}
+
+void CGameSprite::SetVoiceChannels()
+{
+    CVasGame* game = GameGetGame();
+    m_nVoiceChannel = game && game->GetPortraitSlot(m_id) != -1 ? kChannelPartyVoices : kChannelOtherVoices;
+}
+
+void CGameSprite::SortMemorizedSpells()
+{
+    for (auto& list : m_memorizedSpellsPriest)
+        SortByName(list);
+    for (auto& list : m_memorizedSpellsMage)
+        SortByName(list);
+    SortByName(m_memorizedSpellsInnate);
+}
+
+void CGameSprite::DropAllItems()
+{
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (m_items[slot])
+            RemoveItemFromSlot(slot, 0);
+}
+
+void CGameSprite::CheckFallen(int16_t reputation)
+{
+    if (reputation > kFallReputation || !(m_creatureFlags & kFlagMayFall)
+        || (m_creatureFlags & (kFlagFallenPaladin | kFlagFallenRanger)))
+        return;
+    if (GetAIType().HasClass(kClassPaladin))
+        m_creatureFlags |= kFlagFallenPaladin;
+    else if (GetAIType().HasClass(kClassRanger))
+        m_creatureFlags |= kFlagFallenRanger;
+    else
+        return;
+    m_bStatsChanged = 1;
+}
