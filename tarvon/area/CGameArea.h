@@ -10,6 +10,7 @@
 #include "tarvon/area/CAreaSearchMap.h"
 #include "tarvon/area/CAreaView.h"
 #include "tarvon/area/CAreaVisibilityMap.h"
+#include "tarvon/area/CAreaWeather.h"
 
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,7 @@ public:
     // The area flags word lies at this offset of the settings record.
     static constexpr int kAreaFlagsOffset = 0x0C;
     static constexpr int kAreaTypeOffset = 0x40;
+    static constexpr int kFogProbabilityOffset = 0x46;
     // Area flags: bit 0 keeps the area from being saved on leaving; bit 4
     // keeps the party's death from ending the game.
     static constexpr uint32_t kAreaFlagNoSave = 0x01;
@@ -45,6 +47,17 @@ public:
     // Parts of the activation that their own work fills; nothing yet.
     void PlaceSoundListener() {}
     void ApplyTimeOfDay(uint32_t timeOfDay) { (void)timeOfDay; }
+    void ChooseSongOnActivation() {}
+    // A click on the ground while a formation is dragged; the area's pointer
+    // input fills it.
+    void OnGroundClick(const CPoint& point) { (void)point; }
+    // The weather of the area made master: ended, state 7 when fog is
+    // certain, and applied at once.
+    void RestartWeather();
+    uint16_t GetFogProbability() const
+    {
+        return uint16_t(m_areaRecord[kFogProbabilityOffset] | m_areaRecord[kFogProbabilityOffset + 1] << 8);
+    }
 
     // Draw lists (CGameAreaDrawLists.cpp). Objects enter and leave them
     // only through SortDrawLists; until then adds and removals are queued.
@@ -149,6 +162,14 @@ public:
     CAreaSearchMap m_searchMap;
     CAreaVisibilityMap m_visibility;
     CAreaView m_view{this};
+    // The game's weather; it follows the master area.
+    CAreaWeather m_weather;
+    // The pointer where the area last saw it, and two pointer-state words
+    // the drawing reads; activation takes the application's pointer and
+    // clears both.
+    CPoint m_pointerPosition{-1, -1};
+    int32_t m_nPointerLock = 0;
+    int32_t m_nPointerFlags = 0;
     // The direction the view scrolls in (1 up to 8 clockwise; 0 and 9 none).
     int32_t m_nScrollDirection = 0;
     // Set while a path search works on this area's marks.
