@@ -67,9 +67,6 @@ public:
     void PlaceSoundListener() {}
     void ApplyTimeOfDay(uint32_t timeOfDay) { (void)timeOfDay; }
     void ChooseSongOnActivation() {}
-    // A click on the ground while a formation is dragged; the area's pointer
-    // input fills it.
-    void OnGroundClick(const CPoint& point) { (void)point; }
     // The weather of the area made master: ended, state 7 when fog is
     // certain, and applied at once.
     void RestartWeather();
@@ -233,8 +230,9 @@ public:
     // Party members in the area: 255 until known, then the count; neither
     // 0 nor 255 is lowered.
     uint8_t m_nPartyCount = 255;
-    // A tap on the ground of the visible area. The orders it gives come with
-    // the area's pointer input; so far the area keeps the point.
+    // A tap on the ground of the visible area (also while a formation is
+    // dragged). The orders it gives come with the area's pointer input; so
+    // far the area keeps the point.
     void OnGroundClick(const CPoint& point) { m_lastGroundClick = point; }
     CPoint m_lastGroundClick{-1, -1};
 
