@@ -87,9 +87,7 @@ public:
     static constexpr uint32_t kFlagMayFall = 0x800;
     // Above 0 while the creature has been seen lately.
     int16_t m_nSeenCounter = 0;
-    // The creature file's name, and the dialogs used when it joins and when
-    // it talks to the party.
-    CResRef m_resRef;
+    // The dialog used when it talks to the party.
     CResRef m_interactionDialog;
     // Live, current and start copies of the AI type (the live one is the
     // object's own).
