@@ -7,6 +7,8 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/objects/CGameAIArea.h"
+#include "pellix/resman/ResOverrides.h"
+#include "tests/support/GameProcess.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/AreaFileWriter.h"
@@ -223,4 +225,26 @@ TEST_F(CGameAreaLoadTest, ClockDecidesTheTileMapAndMissingCompanionsFailTheLoad)
     EXPECT_EQ(m_area->m_loaded, 0);
     // A damaged image is refused before anything is bound.
     EXPECT_FALSE(m_area->LoadFromFile("AREAV1.0", 8, 0));
+}
+
+TEST_F(CGameAreaLoadTest, TheSampleInstallAreaLoadsWithItsCreature)
+{
+    dimmResetAll();
+    dimmSetRootPaths(GameProcess::SampleInstallRoot().c_str(), m_install.Path().c_str());
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    CAreaFileRef file;
+    file.SetResRef("AR0100");
+    const void* image = file.Demand();
+    ASSERT_NE(image, nullptr);
+    m_area->m_resourceName = "AR0100";
+    ASSERT_TRUE(m_area->LoadFromFile(image, file.GetDataSize(), 1));
+    m_area->SortDrawLists();
+    EXPECT_EQ(m_area->m_view.m_nAreaTilesAcross, 8);
+    EXPECT_EQ(m_area->m_searchMap.m_nWidth, 32);
+    const auto creatures = Listed<CGameSprite>(m_area->m_frontList);
+    ASSERT_EQ(creatures.size(), 1u);
+    EXPECT_EQ(creatures[0]->m_position, CPoint(360, 200));
+    ASSERT_NE(m_area->m_scriptingNames.Find("VILLAGER"), nullptr);
+    EXPECT_EQ(m_area->m_entryPoints.GetCount(), 1);
 }
