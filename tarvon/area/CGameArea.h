@@ -10,11 +10,14 @@
 #include "tarvon/area/CAreaSearchMap.h"
 #include "tarvon/area/CAreaView.h"
 #include "tarvon/area/CAreaVisibilityMap.h"
+#include "tarvon/game/CVariableHash.h"
 
 #include <cstdint>
 #include <vector>
 
 class CGameObject;
+class CResWED;
+class CTiledObject;
 class CVasGame;
 
 class CGameArea {
@@ -153,6 +156,22 @@ public:
     int32_t m_nScrollDirection = 0;
     // Set while a path search works on this area's marks.
     int32_t m_bSearchInProgress = 0;
+
+    // Tile-state records of the area's doors and tiled objects
+    // (CGameAreaTileStates.cpp): each render applies their requested
+    // states; a new tile map rebinds every record, then applies it.
+    void UpdateTileStates();
+    void RebindTileStates(CResWED* pTileMap);
+    CResWED* GetTileMap() const { return m_view.m_pTileMap; }
+    // Enters a named object's id under its name (at most 32 characters),
+    // so that scripts find it; an empty name enters nothing.
+    void AddScriptingName(const char* szName, int32_t id);
+    // The object of that script name, or null.
+    CGameObject* FindScriptingName(const char* szName) const;
+    CTypedPtrList<CPtrList, CTiledObject*> m_tileStateList;
+    CVariableHash m_scriptingNames{64};
+    // Containers whose items a session's other players must be sent (ids).
+    CPtrList m_containerSyncList{10};
 
 private:
     CVasGame* GetGame() const;
