@@ -124,8 +124,12 @@ void CGameContainer::AddTableItems(const CResRef& table)
     C2DATable rows;
     rows.Load(table);
     for (int row = 0; row < rows.GetRowCount(); ++row) {
-        const auto number = [&](int column) { return std::strtol(rows.GetAtPosition(column, row).GetString(), nullptr, 10); };
-        const CResRef name(rows.GetAtPosition(0, row));
+        const auto cell = [&](int column) {
+            const CString& text = rows.GetAtPosition(column, row);
+            return text.IsEmpty() ? rows.GetDefault() : text;
+        };
+        const auto number = [&](int column) { return std::strtol(cell(column).GetString(), nullptr, 10); };
+        const CResRef name(cell(0));
         m_items.AddTail(new CItem(name, int16_t(number(1)), int16_t(number(2)), int16_t(number(3)),
                                   uint16_t(number(4)), uint32_t(number(5))));
     }
