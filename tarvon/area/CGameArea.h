@@ -230,7 +230,6 @@ public:
     // Set while a path search works on this area's marks.
     int32_t m_bSearchInProgress = 0;
 
-<<<<<<< HEAD
     // The object under the pointer (-1 none) with its two pick flags, and
     // the object the pointer hovers; cleared when the view leaves the area.
     int32_t m_nPickedId = -1;
@@ -245,7 +244,7 @@ public:
     // far the area keeps the point.
     void OnGroundClick(const CPoint& point) { m_lastGroundClick = point; }
     CPoint m_lastGroundClick{-1, -1};
-=======
+
     // Tile-state records of the area's doors and tiled objects
     // (CGameAreaTileStates.cpp): each render applies their requested
     // states; a new tile map rebinds every record, then applies it.
@@ -260,7 +259,6 @@ public:
     CTypedPtrList<CPtrList, CTiledObject*> m_tileStateList;
     // Containers whose items a session's other players must be sent (ids).
     CPtrList m_containerSyncList{10};
->>>>>>> main
 
 private:
     CVasGame* GetGame() const;
