@@ -11,6 +11,7 @@
 #include "tarvon/game/GameLua.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageGameWide.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageParty.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/script/CAITrigger.h"
@@ -402,9 +403,9 @@ void CVasGame::ToggleAI()
 
 void CVasGame::SendTriggerToParty(int16_t triggerId, const CAIObjectType& cause)
 {
-    for (int slot = 0; slot < kPartySlots; ++slot)
-        Post(new CMessageSetTrigger(CAITrigger(triggerId, cause, 0), m_characterPortraits[slot],
-                                    m_characterPortraits[slot]));
+    for (int32_t member : m_characterPortraits)
+        if (member != -1)
+            Post(new CMessageSetTrigger(CAITrigger(triggerId, cause, 0), member, member));
 }
 
 void CVasGame::LetGo(CGameSprite* creature)

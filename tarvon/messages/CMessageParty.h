@@ -1,15 +1,14 @@
 #pragma once
-// Messages about the party: a creature's voice, a trigger for a member, a
-// viewer entering or leaving its area's fog of war, kept creatures moving
-// to an area, and the familiar pool. The familiar message travels on its
-// own; the others carry their fields and run here so far, their frames come
-// with the message catalogue.
+// Messages about the party: a creature's voice, a viewer entering or
+// leaving its area's fog of war, kept creatures moving to an area, and the
+// familiar pool. The familiar message travels on its own; the others carry
+// their fields and run here so far, their frames come with the message
+// catalogue.
 
 #include "pellix/base/CRect.h"
 #include "pellix/base/CResRef.h"
 #include "pellix/base/CString.h"
 #include "tarvon/messages/CMessage.h"
-#include "tarvon/script/CAITrigger.h"
 
 #include <cstdint>
 
@@ -29,21 +28,6 @@ public:
     uint8_t m_category;
     int32_t m_showText;
     int32_t m_flag;
-};
-
-// Adds a script trigger to the target on the machine that controls it.
-class CMessageSetTrigger : public CMessage {
-public:
-    static constexpr int32_t kSubtype = 52;
-    CMessageSetTrigger(const CAITrigger& trigger, int32_t nCallerId, int32_t nTargetId)
-        : CMessage(nCallerId, nTargetId), m_trigger(trigger)
-    {
-    }
-    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
-    uint8_t GetMajorType() const override { return 67; }
-    int32_t GetSubtype() const override { return kSubtype; }
-
-    CAITrigger m_trigger;
 };
 
 // The target enters (1) or leaves (0) its area's visibility map as a viewer.

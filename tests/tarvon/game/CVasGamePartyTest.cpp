@@ -8,6 +8,7 @@
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/messages/CMessageGameWide.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageParty.h"
 #include "tarvon/rules/CItem.h"
 #include "tests/tarvon/game/PartyTestFixture.h"
