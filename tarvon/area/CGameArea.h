@@ -37,6 +37,11 @@ public:
 
     // Tears the area down before the game deletes it.
     void DestroyArea() { m_loaded = 0; }
+    // Builds the area from an area-file image; progress 1 reports load
+    // progress. False when the image cannot be used (CGameAreaLoad.cpp).
+    bool LoadFromFile(const uint8_t* data, uint32_t size, int32_t progress);
+    // The second copy of the name, kept beside m_resourceName.
+    CResRef m_resourceName2;
 
     // The area becomes the visible one, or stops being it
     // (CGameAreaActivation.cpp).

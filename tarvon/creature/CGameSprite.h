@@ -197,4 +197,11 @@ public:
     CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*> m_memorizedSpellsPriest[7];
     CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*> m_memorizedSpellsMage[9];
     CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*> m_memorizedSpellsInnate;
+
+    // Where a creature kept by the game (not in a loaded area) stands: its
+    // area and point; it enters that area when the area is loaded.
+    CResRef m_savedArea;
+    CPoint m_savedPosition{-1, -1};
+    // Set when the creature was placed at its start point.
+    uint8_t m_bStartPlacement = 0;
 };
