@@ -7,6 +7,8 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/AreaFileWriter.h"
+#include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,25 @@ namespace {
 
 using datakit::TwoDAWriter;
 
+std::string Bitmap(int width, int height, int bits)
+{
+    datakit::BmpImage image;
+    image.width = width;
+    image.height = height;
+    image.bits = bits;
+    image.palette.assign(bits == 4 ? 16 : 256, 0x808080);
+    image.pixels.assign(size_t(width) * height, 1);
+    return datakit::WriteBmp(image);
+}
+
+// An area whose tiles and bitmaps are those of base name ARBASE.
+std::string AreaFile()
+{
+    datakit::AreaFileWriter writer;
+    writer.Header().Text(0x08, "ARBASE", 8).Text(0x94, "ARBASE", 8);
+    return writer.Image();
+}
+
 // A game over an install root with a few area files and the start tables.
 class AreaLoadingTest : public TarvonAppTest {
 protected:
@@ -27,7 +48,13 @@ protected:
         TarvonAppTest::SetUp();
         for (const char* name : {"AR0100", "AR0200", "AR0300", "AR0400", "AR0500", "AR0600", "AR0700", "AR0800",
                                  "AR0900", "AR1000", "AR1100", "AR1200", "AR1300"})
-            Override(std::string(name) + ".ARE", datakit::AreaFileWriter().Image());
+            Override(std::string(name) + ".ARE", AreaFile());
+        // The companion files the areas share: a 2 x 2 tile map and its
+        // light, height and search bitmaps.
+        Override("ARBASE.WED", datakit::WedFile({datakit::WedOverlay{2, 2, "ARBASE"}}, 0));
+        Override("ARBASELM.BMP", Bitmap(8, 8, 8));
+        Override("ARBASEHT.BMP", Bitmap(8, 8, 8));
+        Override("ARBASESR.BMP", Bitmap(8, 10, 4));
         Override("BROKEN.ARE", "AREAV9.9 not an area");
         Override("STARTARE.2DA", TwoDAWriter()
                                      .Columns({"VALUE"})
