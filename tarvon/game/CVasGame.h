@@ -363,6 +363,10 @@ public:
     int32_t m_nTimeStopCaster = -1;
     int32_t m_nTimeStopTint = 0;
     int32_t m_nTimeStopTint2 = 0;
+    // Set with the time stop: the area draws in grey. Sepia follows the
+    // visible area's header flag bit 3.
+    uint8_t m_bGreyscale = 0;
+    uint8_t m_bSepia = 0;
     CScriptCompiler* m_pScriptCompiler = nullptr;
     CStoreSlot m_stores[kStoreSlots];
     CPaperDollCacheEntry m_paperDollCache[kPaperDollParts];
