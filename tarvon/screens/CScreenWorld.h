@@ -38,6 +38,12 @@ public:
     int32_t m_bZoomTransition = 0;
     // Set while the dawn or the dusk movie plays over a day-night switch.
     int32_t m_bDawnMovie = 0;
+    // Modifiers for the area's pointer orders: the order flag adds an order
+    // without stopping the current ones and keeps the selection on a drag;
+    // the second modifier keeps it as well. Cleared when text editing
+    // starts.
+    int32_t m_bOrderFlag = 0;
+    int32_t m_bSecondModifier = 0;
     int32_t m_bDuskMovie = 0;
     // The movie asked for last, and the death state it may bring.
     CResRef m_pendingMovie;

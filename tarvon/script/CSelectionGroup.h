@@ -37,7 +37,29 @@ public:
     // The first selected id, -1 when none.
     int32_t GetGroupLeader() const { return m_group.IsEmpty() ? -1 : FromElement(m_group.GetHead()); }
 
+    // A move order for the group: so far it is recorded (point, order
+    // flag, formation, facing point) for the creature actions to carry out.
+    struct MoveOrder {
+        int32_t x = -1, y = -1;
+        int32_t orderFlag = 0;
+        int16_t formation = 0;
+        int32_t facingX = -1, facingY = -1;
+    };
+    void MoveToPoint(int32_t x, int32_t y, int32_t orderFlag, int16_t formation, int32_t facingX, int32_t facingY)
+    {
+        m_lastMove = MoveOrder{x, y, orderFlag, formation, facingX, facingY};
+        ++m_nMoveOrders;
+    }
+    // Every selected creature stops what it does.
+    void StopActions() { ++m_nStopOrders; }
+
     CPtrList m_group{10};
+    // Set while an order waits to be given: the next ground click counts
+    // even on the last order point.
+    int32_t m_bOrderPending = 0;
+    MoveOrder m_lastMove;
+    int32_t m_nMoveOrders = 0;
+    int32_t m_nStopOrders = 0;
 
 private:
     static void* ToElement(int32_t id) { return reinterpret_cast<void*>(intptr_t(id)); }
