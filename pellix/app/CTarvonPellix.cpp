@@ -290,7 +290,7 @@ bool AutomationWorldToWindow(int x, int y, int* windowX, int* windowY)
 void HookClearWorldInput()
 {
     if (g_pTarvonPellix && g_pTarvonPellix->m_pScreenWorld) {
-        g_pTarvonPellix->m_pScreenWorld->m_bOrderFlag = 0;
+        g_pTarvonPellix->m_pScreenWorld->m_nOrderFlag = 0;
         g_pTarvonPellix->m_pScreenWorld->m_bSecondModifier = 0;
     }
 }

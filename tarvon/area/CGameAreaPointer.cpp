@@ -8,6 +8,7 @@
 #include "tarvon/objects/CGameObject.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/ui/CGameCursor.h"
+#include "tarvon/ui/CVasButtonArray.h"
 
 #include <lua.hpp>
 
@@ -42,7 +43,7 @@ CScreenWorld* World()
 bool OrderFlag()
 {
     const CScreenWorld* world = World();
-    return world && world->m_bOrderFlag;
+    return world && world->m_nOrderFlag;
 }
 
 int32_t Distance(const CPoint& a, const CPoint& b)
@@ -91,15 +92,8 @@ bool CGameArea::DragIsClick() const
 
 void CGameArea::CancelPick()
 {
-    CVasGame* game = GetGame();
-    if (!game)
-        return;
-    game->m_nActionTargetCount = 0;
-    game->m_nActionMode = kPickNone;
-    game->m_lstActionObjects.RemoveAll();
-    while (!game->m_lstActionPoints.IsEmpty())
-        delete static_cast<CPoint*>(game->m_lstActionPoints.RemoveHead());
-    game->m_nActionBarOrder = 100;
+    if (CVasGame* game = GetGame())
+        game->EndPick();
 }
 
 void CGameArea::SetZoom(float fZoom)
@@ -216,7 +210,7 @@ void CGameArea::OnLeftButtonDown(const CPoint& screen)
     }
     m_formationAnchor = world;
     if (game->m_nActionMode == kPickNone)
-        game->m_nActionBarOrder = 100;
+        game->m_cButtonArray.m_nActiveFunction = CVasButtonArray::kFunctionEmpty;
     else if (game->m_nActionMode == kPickFormation && game->m_group.GetCount() > 0)
         m_formationDrag = 1;
 }
@@ -231,7 +225,7 @@ void CGameArea::SelectInRect(const CRect& rect)
         if (!object || object->GetObjectType() != CGameObject::kTypeCreature || object->m_subclassCounter <= 0 ||
             object->m_area != this || !object->IsInRect(rect) || !static_cast<CGameSprite*>(object)->IsAlive())
             continue;
-        if (first && !(world && (world->m_bOrderFlag || world->m_bSecondModifier)))
+        if (first && !(world && (world->m_nOrderFlag || world->m_bSecondModifier)))
             game->m_group.RemoveAll();
         first = false;
         game->m_group.Add(object->m_id);
@@ -312,13 +306,13 @@ void CGameArea::OnGroundClick(const CPoint& world)
     if (!OrderFlag())
         group.StopActions();
     if (group.GetCount() == 1) {
-        group.MoveToPoint(world.x, world.y, OrderFlag(), kSingleMemberFormation, -1, -1);
+        group.MoveToPoint(world, OrderFlag(), kSingleMemberFormation, CPoint(-1, -1));
     } else if (m_formationDrag) {
         const CPoint facing(2 * m_formationAnchor.x - world.x, 2 * m_formationAnchor.y - world.y);
-        group.MoveToPoint(m_formationAnchor.x, m_formationAnchor.y, OrderFlag(), game->m_nCurrentFormation, facing.x,
-                          facing.y);
+        group.PlaceFormationMarkers(m_formationAnchor, game->m_nCurrentFormation, facing);
+        group.MoveToPoint(m_formationAnchor, OrderFlag(), game->m_nCurrentFormation, facing);
     } else {
-        group.MoveToPoint(world.x, world.y, OrderFlag(), game->m_nCurrentFormation, -1, -1);
+        group.MoveToPoint(world, OrderFlag(), game->m_nCurrentFormation, CPoint(-1, -1));
     }
 }
 
@@ -357,7 +351,7 @@ void CGameArea::TravelThroughEdge(const CPoint& world)
     // The walk to the edge is the group's move; leaving through it comes
     // with the creature actions.
     if (game->m_group.GetCount() > 0)
-        game->m_group.MoveToPoint(world.x, world.y, 0, game->m_nCurrentFormation, -1, -1);
+        game->m_group.MoveToPoint(world, 0, game->m_nCurrentFormation, CPoint(-1, -1));
 }
 
 void CGameArea::OnLeftDoubleClick(const CPoint& screen)

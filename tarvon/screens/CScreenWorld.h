@@ -24,6 +24,9 @@ public:
     // While set, an area that becomes visible leaves the world clock
     // running (otherwise activation stops it).
     int32_t m_bKeepClockOnAreaActivation = 0;
+    // The order flag handed with move orders from clicks: 0 stops the
+    // selected creatures before they are sent off.
+    int32_t m_nOrderFlag = 0;
     // Set while a store or a bag has stopped the game clock.
     uint8_t m_bClockHeld = 0;
     int32_t m_bDebugMode = 0;
@@ -38,11 +41,8 @@ public:
     int32_t m_bZoomTransition = 0;
     // Set while the dawn or the dusk movie plays over a day-night switch.
     int32_t m_bDawnMovie = 0;
-    // Modifiers for the area's pointer orders: the order flag adds an order
-    // without stopping the current ones and keeps the selection on a drag;
-    // the second modifier keeps it as well. Cleared when text editing
-    // starts.
-    int32_t m_bOrderFlag = 0;
+    // With the order flag, a drag selection keeps the current selection as
+    // well. Both are cleared when text editing starts.
     int32_t m_bSecondModifier = 0;
     int32_t m_bDuskMovie = 0;
     // The movie asked for last, and the death state it may bring.

@@ -4,8 +4,10 @@
 // language.
 
 #include "pellix/base/CPtrList.h"
+#include "pellix/base/CRect.h"
 
 #include <cstdint>
+#include <vector>
 
 class CSelectionGroup {
 public:
@@ -37,29 +39,35 @@ public:
     // The first selected id, -1 when none.
     int32_t GetGroupLeader() const { return m_group.IsEmpty() ? -1 : FromElement(m_group.GetHead()); }
 
-    // A move order for the group: so far it is recorded (point, order
-    // flag, formation, facing point) for the creature actions to carry out.
-    struct MoveOrder {
-        int32_t x = -1, y = -1;
-        int32_t orderFlag = 0;
-        int16_t formation = 0;
-        int32_t facingX = -1, facingY = -1;
+    // Orders to the whole group. The creatures' own move and stop actions
+    // come with the creature actions; until then the group keeps the orders
+    // it was given, in order, for whoever carries them out.
+    struct COrder {
+        enum Kind { kStop, kMoveToPoint, kMoveInFormation, kFormationMarkers };
+        Kind m_kind;
+        CPoint m_point;
+        int32_t m_flag;
+        int32_t m_formation;
+        CPoint m_facing;
     };
-    void MoveToPoint(int32_t x, int32_t y, int32_t orderFlag, int16_t formation, int32_t facingX, int32_t facingY)
+    void StopActions() { m_orders.push_back({COrder::kStop, CPoint(-1, -1), 0, 0, CPoint(-1, -1)}); }
+    void MoveToPoint(const CPoint& point, int32_t orderFlag, int32_t formation, const CPoint& facing)
     {
-        m_lastMove = MoveOrder{x, y, orderFlag, formation, facingX, facingY};
-        ++m_nMoveOrders;
+        m_orders.push_back({COrder::kMoveToPoint, point, orderFlag, formation, facing});
     }
-    // Every selected creature stops what it does.
-    void StopActions() { ++m_nStopOrders; }
+    void MoveInFormation(const CPoint& point, int32_t formation, const CPoint& facing, int32_t flag)
+    {
+        m_orders.push_back({COrder::kMoveInFormation, point, flag, formation, facing});
+    }
+    void PlaceFormationMarkers(const CPoint& anchor, int32_t formation, const CPoint& facing)
+    {
+        m_orders.push_back({COrder::kFormationMarkers, anchor, 0, formation, facing});
+    }
 
     CPtrList m_group{10};
-    // Set while an order waits to be given: the next ground click counts
-    // even on the last order point.
+    // Set while an order given to the group waits to be carried out.
     int32_t m_bOrderPending = 0;
-    MoveOrder m_lastMove;
-    int32_t m_nMoveOrders = 0;
-    int32_t m_nStopOrders = 0;
+    std::vector<COrder> m_orders;
 
 private:
     static void* ToElement(int32_t id) { return reinterpret_cast<void*>(intptr_t(id)); }

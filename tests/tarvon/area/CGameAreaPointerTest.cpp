@@ -8,6 +8,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/objects/CGameObject.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/ui/CVasButtonArray.h"
 #include "tests/support/TarvonAppSupport.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,16 @@ protected:
         for (int i = 0; i < members; ++i)
             m_game->m_group.Add(1000 + i);
     }
+    int32_t Orders(CSelectionGroup::COrder::Kind kind) const
+    {
+        int32_t n = 0;
+        for (const auto& order : m_game->m_group.m_orders)
+            n += order.m_kind == kind ? 1 : 0;
+        return n;
+    }
+    int32_t Moves() const { return Orders(CSelectionGroup::COrder::kMoveToPoint); }
+    int32_t Stops() const { return Orders(CSelectionGroup::COrder::kStop); }
+    const CSelectionGroup::COrder& LastOrder() const { return m_game->m_group.m_orders.back(); }
     void Tap(const CPoint& press, const CPoint& release)
     {
         m_area->m_hoverFound = 0;
@@ -101,26 +112,26 @@ TEST_F(CGameAreaPointerTest, GroundTapsOrderTheSelectionOnce)
     for (const Case& c : cases) {
         m_area->m_selectionMode = 1;
         Tap(c.press, c.release);
-        EXPECT_EQ(m_game->m_group.m_nMoveOrders, c.moves) << c.press.x << " " << c.release.x;
+        EXPECT_EQ(Moves(), c.moves) << c.press.x << " " << c.release.x;
     }
-    EXPECT_EQ(m_game->m_group.m_lastMove.x, 300);
-    EXPECT_EQ(m_game->m_group.m_lastMove.formation, 12);
-    EXPECT_EQ(m_game->m_group.m_nStopOrders, 2);
+    EXPECT_EQ(LastOrder().m_point.x, 300);
+    EXPECT_EQ(LastOrder().m_formation, 12);
+    EXPECT_EQ(Stops(), 2);
 
     // An order pending lets the same point count again.
     m_game->m_group.m_bOrderPending = 1;
     m_area->OnGroundClick(CPoint(300, 300));
-    EXPECT_EQ(m_game->m_group.m_nMoveOrders, 3);
+    EXPECT_EQ(Moves(), 3);
 
     // Several selected move in the game's formation; the order flag keeps
     // the current actions.
     Select(3);
     m_game->m_nCurrentFormation = 4;
-    m_app->m_pScreenWorld->m_bOrderFlag = 1;
+    m_app->m_pScreenWorld->m_nOrderFlag = 1;
     m_area->OnGroundClick(CPoint(500, 400));
-    EXPECT_EQ(m_game->m_group.m_lastMove.formation, 4);
-    EXPECT_EQ(m_game->m_group.m_lastMove.orderFlag, 1);
-    EXPECT_EQ(m_game->m_group.m_nStopOrders, 3);
+    EXPECT_EQ(LastOrder().m_formation, 4);
+    EXPECT_EQ(LastOrder().m_flag, 1);
+    EXPECT_EQ(Stops(), 3);
     EXPECT_EQ(m_game->m_lastOrderPoint, CPoint(500, 400));
 }
 
@@ -129,7 +140,7 @@ TEST_F(CGameAreaPointerTest, TapsOnObjectsClickThemAndRightReleasesNearThePress)
     Target* box = Put(CPoint(200, 200));
     Tap(CPoint(205, 203), CPoint(205, 203));
     EXPECT_EQ(box->m_nLeftClicks, 1);
-    EXPECT_EQ(m_game->m_group.m_nMoveOrders, 0);
+    EXPECT_EQ(Moves(), 0);
 
     struct Case {
         CPoint release;
@@ -149,7 +160,7 @@ TEST_F(CGameAreaPointerTest, TapsOnObjectsClickThemAndRightReleasesNearThePress)
     m_area->OnRightButtonUp(CPoint(600, 600));
     EXPECT_EQ(m_game->m_nActionMode, 0);
     EXPECT_EQ(m_game->m_nActionTargetCount, 0);
-    EXPECT_EQ(m_game->m_nActionBarOrder, 100);
+    EXPECT_EQ(m_game->m_cButtonArray.m_nActiveFunction, CVasButtonArray::kFunctionEmpty);
 }
 
 TEST_F(CGameAreaPointerTest, SnappingPrefersTheObjectUnderTheFinger)
@@ -184,9 +195,9 @@ TEST_F(CGameAreaPointerTest, EdgeTravelDirections)
     Select(2);
     m_game->m_lastOrderPoint = CPoint(5, 5);
     m_area->TravelThroughEdge(CPoint(800, 600));
-    EXPECT_EQ(m_game->m_group.m_nMoveOrders, 0);
+    EXPECT_EQ(Moves(), 0);
     m_area->TravelThroughEdge(CPoint(10, 600));
-    EXPECT_EQ(m_game->m_group.m_nMoveOrders, 1);
+    EXPECT_EQ(Moves(), 1);
     EXPECT_EQ(m_game->m_lastOrderPoint, CPoint(-1, -1));
 }
 
