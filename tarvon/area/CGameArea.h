@@ -18,6 +18,8 @@
 #include <vector>
 
 class CGameObject;
+class CResWED;
+class CTiledObject;
 class CVasGame;
 class CVidDisplay;
 struct CAreaLoadedData;
@@ -270,6 +272,21 @@ public:
     uint32_t m_fadeColour = 0;
     // Objects that asked to be drawn after the area, this frame only.
     CPtrList m_overlayList{10};
+
+    // Tile-state records of the area's doors and tiled objects
+    // (CGameAreaTileStates.cpp): each render applies their requested
+    // states; a new tile map rebinds every record, then applies it.
+    void UpdateTileStates();
+    void RebindTileStates(CResWED* pTileMap);
+    CResWED* GetTileMap() const { return m_view.m_pTileMap; }
+    // Enters a named object's id under its name (at most 32 characters),
+    // so that scripts find it; an empty name enters nothing.
+    void AddScriptingName(const char* szName, int32_t id);
+    // The object of that script name, or null.
+    CGameObject* FindScriptingName(const char* szName) const;
+    CTypedPtrList<CPtrList, CTiledObject*> m_tileStateList;
+    // Containers whose items a session's other players must be sent (ids).
+    CPtrList m_containerSyncList{10};
 
 private:
     CVasGame* GetGame() const;
