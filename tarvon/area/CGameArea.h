@@ -253,6 +253,9 @@ public:
     // The drawing entry of every screen that shows the area behind it.
     void RenderWithOverlays();
     void SetFade(int16_t nCounter, int16_t nLength, uint32_t nColour);
+    // The view swapped the day and night tile maps: every tile-state record
+    // is bound to the new map and applied again.
+    void SetTileMap(CResWED* pTileMap) { RebindTileStates(pTileMap); }
 
     // Pointer state: whether a drag selects (the selection button), the
     // travel pointer is shown, the object chosen at the press, the hovered

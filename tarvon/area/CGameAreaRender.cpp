@@ -65,6 +65,7 @@ void CGameArea::Render(CVidDisplay* pDisplay)
             view.ScrollInDirection(m_keyScrollDirection ? m_keyScrollDirection : m_nScrollDirection);
 
         RenderList(game, m_underList);
+        UpdateTileStates();
         view.Render(pDisplay);
         RenderList(game, m_backList);
         RenderList(game, m_frontList);
