@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+class CAreaFileReader;
 class CGameObject;
 class CResWED;
 class CTiledObject;
@@ -230,6 +231,10 @@ public:
     // (CGameAreaTileStates.cpp): each render applies their requested
     // states; a new tile map rebinds every record, then applies it.
     void UpdateTileStates();
+    // The doors, tiled objects and containers of the file, each caught up
+    // on the ticks since the image was written (CGameAreaLoadObjects.cpp).
+    void LoadDoorsAndTiledObjects(const CAreaFileReader& reader, uint32_t elapsed);
+    void LoadContainers(const CAreaFileReader& reader, uint32_t elapsed);
     void RebindTileStates(CResWED* pTileMap);
     CResWED* GetTileMap() const { return m_view.m_pTileMap; }
     // Enters a named object's id under its name (at most 32 characters),

@@ -251,6 +251,11 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
         }
     }
 
+    if (game) {
+        LoadDoorsAndTiledObjects(reader, elapsed);
+        LoadContainers(reader, elapsed);
+    }
+
     if (game)
         m_nSearchNodes = game->m_ruleTables.GetAreaSearchNodes(m_resourceName);
     if (m_nSearchNodes == 0)

@@ -53,7 +53,7 @@ public:
     };
 
     // A bare door of no area (the path search's tests place one by hand).
-    CGameDoor() { m_type = kTypeDoor; }
+    CGameDoor();
     // Builds the door of a record over the area's vertex table; lists that
     // run past the table are empty. Nothing is registered yet.
     CGameDoor(CGameArea* pArea, const CAreaFileDoor& record, const CAreaFileVertex* pVertices, uint32_t nVertices);
