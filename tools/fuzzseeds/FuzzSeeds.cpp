@@ -37,6 +37,8 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_compiled_script", CompiledScriptSeeds},
         {"fuzz_creature", CreatureSeeds},
         {"fuzz_dialog", DialogSeeds},
+        {"fuzz_tile_map_doors", TileMapDoorSeeds},
+        {"fuzz_effect_file", EffectFileSeeds},
     };
     return sets;
 }

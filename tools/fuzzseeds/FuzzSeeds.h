@@ -52,5 +52,7 @@ Seeds ObjectControlSeeds();
 Seeds ScriptSourceSeeds();
 Seeds CompiledScriptSeeds();
 Seeds CreatureSeeds();
+Seeds TileMapDoorSeeds();
+Seeds EffectFileSeeds();
 
 } // namespace fuzzseeds
