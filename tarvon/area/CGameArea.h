@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+class CAreaFileBuilder;
 class CAreaFileReader;
 class CGameObject;
 class CResWED;
@@ -242,6 +243,9 @@ public:
     // on the ticks since the image was written (CGameAreaLoadObjects.cpp).
     void LoadDoorsAndTiledObjects(const CAreaFileReader& reader, uint32_t elapsed);
     void LoadContainers(const CAreaFileReader& reader, uint32_t elapsed);
+    // Hands a door's, container's or tiled object's record and lists to
+    // the image being written; other objects are not its business.
+    void SaveDoorOrContainer(CGameObject& object, CAreaFileBuilder& builder);
     void RebindTileStates(CResWED* pTileMap);
     CResWED* GetTileMap() const { return m_view.m_pTileMap; }
     // Enters a named object's id under its name (at most 32 characters),

@@ -1,6 +1,7 @@
 #include "tarvon/area/CGameArea.h"
 
 #include "tarvon/area/AreaFileRules.h"
+#include "tarvon/area/CAreaFileBuilder.h"
 #include "tarvon/area/CAreaFileReader.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/area/CGameDoor.h"
@@ -59,5 +60,25 @@ void CGameArea::LoadContainers(const CAreaFileReader& reader, uint32_t elapsed)
                                                            uint32_t(items.size()));
         if (container)
             container->CatchUpElapsedTime(elapsed);
+    }
+}
+
+void CGameArea::SaveDoorOrContainer(CGameObject& object, CAreaFileBuilder& builder)
+{
+    if (object.GetObjectType() == CGameDoor::kTypeDoor) {
+        CAreaFileDoor record;
+        CGameDoor::CArrays arrays;
+        static_cast<CGameDoor&>(object).Marshal(record, arrays);
+        builder.AddDoor(record, arrays.openOutline, arrays.closedOutline, arrays.openCells, arrays.closedCells);
+    } else if (object.GetObjectType() == CGameContainer::kTypeContainer) {
+        CAreaFileContainer record;
+        CGameContainer::CArrays arrays;
+        static_cast<CGameContainer&>(object).Marshal(record, arrays);
+        builder.AddContainer(record, arrays.outline, arrays.items);
+    } else if (object.GetObjectType() == CGameTiledObject::kTypeTiled) {
+        CAreaFileTiledObject record;
+        std::vector<CAreaFileVertex> first, second;
+        static_cast<CGameTiledObject&>(object).Marshal(record, first, second);
+        builder.AddTiledObject(record, first, second);
     }
 }

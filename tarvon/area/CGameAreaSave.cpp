@@ -76,6 +76,8 @@ void CGameArea::Marshal(uint8_t** ppImage, uint32_t* pSize, int32_t bProgress)
                 ReportProgress(share, 0);
             if (object && object->GetObjectType() == OBJECT_CREATURE)
                 writeCreature(static_cast<CGameSprite*>(object));
+            else if (object)
+                SaveDoorOrContainer(*object, builder);
         }
     }
     m_arrivingList.RemoveAll();
