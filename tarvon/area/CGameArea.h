@@ -18,7 +18,6 @@
 #include <vector>
 
 class CAreaFileBuilder;
-class CAreaFileReader;
 class CGameObject;
 class CResWED;
 class CTiledObject;
@@ -62,6 +61,15 @@ public:
     // demand reads the saved area; false when no image was made or there is
     // no such resource.
     bool SaveToResourceCache();
+    // Item piles of this area moved to another (CGameAreaGroundPiles.cpp):
+    // with point (0, 0) each keeps its place, merged into a container found
+    // there; any other point gathers every item in one container there.
+    // To an area not loaded the piles wait with the game.
+    void MoveGroundPilesToArea(const CString& areaName, const CPoint& point);
+    // Piles holding items leave the area at their next update.
+    void MarkGroundPilesToLeave();
+    // The container under a point, listed or still waiting to be; -1 none.
+    int32_t GetContainerAtPoint(const CPoint& point);
     // The spawn file's lists on entering and leaving; 0 without one.
     int32_t RunSpawnEnter() { return 0; }
     int32_t RunSpawnExit() { return 0; }
@@ -239,13 +247,9 @@ public:
     // (CGameAreaTileStates.cpp): each render applies their requested
     // states; a new tile map rebinds every record, then applies it.
     void UpdateTileStates();
-    // The doors, tiled objects and containers of the file, each caught up
-    // on the ticks since the image was written (CGameAreaLoadObjects.cpp).
-    void LoadDoorsAndTiledObjects(const CAreaFileReader& reader, uint32_t elapsed);
-    void LoadContainers(const CAreaFileReader& reader, uint32_t elapsed);
-    // Hands a door's, container's or tiled object's record and lists to
-    // the image being written; other objects are not its business.
-    void SaveDoorOrContainer(CGameObject& object, CAreaFileBuilder& builder);
+    // Hands a tiled object's record and cell lists to the image being
+    // written (CGameAreaSaveTiled.cpp).
+    void SaveTiledObject(CGameObject& object, CAreaFileBuilder& builder);
     void RebindTileStates(CResWED* pTileMap);
     CResWED* GetTileMap() const { return m_view.m_pTileMap; }
     // Enters a named object's id under its name (at most 32 characters),
