@@ -54,5 +54,6 @@ Seeds CompiledScriptSeeds();
 Seeds CreatureSeeds();
 Seeds TileMapDoorSeeds();
 Seeds EffectFileSeeds();
+Seeds WorldMapSeeds();
 
 } // namespace fuzzseeds
