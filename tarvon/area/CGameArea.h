@@ -72,6 +72,26 @@ public:
     void MarkGroundPilesToLeave();
     // The container under a point, listed or still waiting to be; -1 none.
     int32_t GetContainerAtPoint(const CPoint& point);
+    // The area's share of a frame (CGameAreaUpdate.cpp): the queued list
+    // changes, the pointer over the visible area, every object's update and
+    // the hover test, music and container upkeep. Nothing while not loaded.
+    void AIUpdate();
+    // Game time passed while the area was not loaded: the objects of the
+    // flight, front and back lists catch up, each list from its end.
+    void CatchUpElapsedTime(uint32_t elapsedTicks);
+    // A dialog starts: no hover, no drag, the order pointer.
+    void ClearPointerState();
+    // The world screen's selection button: on drops the drag rectangle,
+    // off tells the menus.
+    void SetSelectionToggle(int32_t on);
+    // The object under the pointer (-1 none), a controllable creature's
+    // target, and frames since the hovered object changed.
+    int32_t m_hoverObjectId = -1;
+    int32_t m_hoverTargetId = -1;
+    int32_t m_hoverTime = 0;
+    uint8_t m_travelCursorShown = 0;
+    CPoint m_lastViewPosition{-1, -1};
+    int32_t m_bSelectionToggle = 0;
     // The spawn file's lists on entering and leaving; 0 without one.
     int32_t RunSpawnEnter() { return 0; }
     int32_t RunSpawnExit() { return 0; }
@@ -264,6 +284,9 @@ public:
     CPtrList m_containerSyncList{10};
 
 private:
+    void ShowPointer(int32_t number);
+    void ShowGroundPointer(CVasGame* game, const CPoint& world, bool explored);
+    bool DropStrayEntry(CPtrList& list, POSITION entry, CGameObject* object, uint8_t listType);
     CVasGame* GetGame() const;
     // The object under an id, looked up again at every use; null when stale.
     CGameObject* Resolve(void* element) const;
