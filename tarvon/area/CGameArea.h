@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+class CAreaFileBuilder;
 class CGameObject;
 class CResWED;
 class CTiledObject;
@@ -72,6 +73,26 @@ public:
     void MarkGroundPilesToLeave();
     // The container under a point, listed or still waiting to be; -1 none.
     int32_t GetContainerAtPoint(const CPoint& point);
+    // The area's share of a frame (CGameAreaUpdate.cpp): the queued list
+    // changes, the pointer over the visible area, every object's update and
+    // the hover test, music and container upkeep. Nothing while not loaded.
+    void AIUpdate();
+    // Game time passed while the area was not loaded: the objects of the
+    // flight, front and back lists catch up, each list from its end.
+    void CatchUpElapsedTime(uint32_t elapsedTicks);
+    // A dialog starts: no hover, no drag, the order pointer.
+    void ClearPointerState();
+    // The world screen's selection button: on drops the drag rectangle,
+    // off tells the menus.
+    void SetSelectionToggle(int32_t on);
+    // The object under the pointer (-1 none), a controllable creature's
+    // target, and frames since the hovered object changed.
+    int32_t m_hoverObjectId = -1;
+    int32_t m_hoverTargetId = -1;
+    int32_t m_hoverTime = 0;
+    uint8_t m_travelCursorShown = 0;
+    CPoint m_lastViewPosition{-1, -1};
+    int32_t m_bSelectionToggle = 0;
     // The spawn file's lists on entering and leaving; 0 without one.
     int32_t RunSpawnEnter() { return 0; }
     int32_t RunSpawnExit() { return 0; }
@@ -298,6 +319,9 @@ public:
     // (CGameAreaTileStates.cpp): each render applies their requested
     // states; a new tile map rebinds every record, then applies it.
     void UpdateTileStates();
+    // Hands a tiled object's record and cell lists to the image being
+    // written (CGameAreaSaveTiled.cpp).
+    void SaveTiledObject(CGameObject& object, CAreaFileBuilder& builder);
     void RebindTileStates(CResWED* pTileMap);
     CResWED* GetTileMap() const { return m_view.m_pTileMap; }
     // Enters a named object's id under its name (at most 32 characters),
@@ -310,6 +334,9 @@ public:
     CPtrList m_containerSyncList{10};
 
 private:
+    void ShowPointer(int32_t number);
+    void ShowGroundPointer(CVasGame* game, const CPoint& world, bool explored);
+    bool DropStrayEntry(CPtrList& list, POSITION entry, CGameObject* object, uint8_t listType);
     CVasGame* GetGame() const;
     bool IsExplored(const CPoint& world) const;
     bool DragIsClick() const;

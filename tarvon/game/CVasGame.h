@@ -426,6 +426,8 @@ public:
     int32_t m_nLastOrderObject = -1;
     // The icon an item use shows while it waits for its target.
     CResRef m_pickIconResRef;
+    // Whether blocked travel cells at an area's edge show the travel pointer.
+    int32_t m_bEdgeTravelPointer = 0;
     // Ends a pick: pick mode 0, no counted or chosen targets, no action-bar
     // order, the bar redrawn.
     void EndPick();

@@ -20,6 +20,15 @@ public:
     // Hide the menus and side bars when they show, or show them when hidden.
     void HideInterface();
     void ShowInterface();
+    // An automatic pause the game asks for (a trap found): the object, the
+    // text shown and a value. So far the request is kept; the pause itself
+    // comes with the world screen's pausing.
+    void RequestAutoPause(int32_t objectId, uint32_t textRef, int32_t value)
+    {
+        m_nAutoPauseObject = objectId;
+        m_nAutoPauseText = textRef;
+        m_nAutoPauseValue = value;
+    }
 
     // While set, an area that becomes visible leaves the world clock
     // running (otherwise activation stops it).
@@ -37,6 +46,9 @@ public:
     // "name: text" lines, oldest first.
     CStringList m_messageLog{10};
     int32_t m_bPaused = 0;
+    int32_t m_nAutoPauseObject = -1;
+    uint32_t m_nAutoPauseText = 0;
+    int32_t m_nAutoPauseValue = 0;
     // Set while a smooth zoom change moves between its start and its end.
     int32_t m_bZoomTransition = 0;
     // Set while the dawn or the dusk movie plays over a day-night switch.
