@@ -191,13 +191,15 @@ TEST_F(CVasGameSelectionTest, APortraitTapGoesToTheObjectUnderThePointer)
     EXPECT_EQ(object->m_clicks, std::vector<CPoint>{CPoint(70, 80)});
     EXPECT_EQ(a->m_bSelected, 0);
 
-    // Targeting the ground: a seen creature under the pointer is a ground tap.
+    // Targeting the ground: a seen creature under the pointer is a ground
+    // tap, which starts with forgetting the last order point.
     m_game->m_nActionMode = 1;
+    m_game->m_lastOrderPoint = CPoint(5, 5);
     m_game->SelectPortrait(0);
-    EXPECT_EQ(m_here->m_lastGroundClick, CPoint(-1, -1)); // an object has no seen counter
+    EXPECT_EQ(m_game->m_lastOrderPoint, CPoint(5, 5)); // an object has no seen counter
     m_here->m_nPickedId = a->m_id;
     m_game->SelectPortrait(0);
-    EXPECT_EQ(m_here->m_lastGroundClick, CPoint(400, 300));
+    EXPECT_EQ(m_game->m_lastOrderPoint, CPoint(-1, -1));
     EXPECT_EQ(a->m_bSelected, 0);
 
     m_here->m_nPickedId = 0x07000001;
