@@ -85,9 +85,8 @@ public:
     // The world screen's selection button: on drops the drag rectangle,
     // off tells the menus.
     void SetSelectionToggle(int32_t on);
-    // The view position the pointer state was last kept for (the hovered
-    // object, its target and the travel pointer are with the pointer state
-    // below).
+    // The hovered object, its target and the travel pointer are kept with
+    // the pointer state below.
     CPoint m_lastViewPosition{-1, -1};
     int32_t m_bSelectionToggle = 0;
     // The spawn file's lists on entering and leaving; 0 without one.
@@ -307,12 +306,8 @@ public:
     // object and its target, whether this frame's hover test has run, the
     // frames since the hovered object changed and the last pointer point.
     int32_t m_selectionMode = 0;
-    int32_t m_travelCursorShown = 0;
     int32_t m_pressedObjectId = -1;
-    int32_t m_hoverObjectId = -1;
-    int32_t m_hoverTargetId = -1;
     int32_t m_hoverFound = 0;
-    int32_t m_hoverTime = 0;
     // The scroll direction the keyboard holds (1 to 8, 0 none).
     int32_t m_keyScrollDirection = 0;
     int16_t m_fadeCounter = 0;
