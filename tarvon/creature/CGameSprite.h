@@ -15,6 +15,7 @@
 #include "pellix/base/CResRef.h"
 
 #include <cstdint>
+#include <vector>
 
 class CGameEffect;
 class CItem;
@@ -87,6 +88,29 @@ public:
     static constexpr uint32_t kFlagMayFall = 0x800;
     // Above 0 while the creature has been seen lately.
     int16_t m_nSeenCounter = 0;
+    // How the creature feels about the party's reputation.
+    int16_t m_nHappiness = 0;
+    // The action-bar button readied for targets: its kind, two parameters
+    // and the spell or item ability it uses.
+    struct CPendingButton {
+        int16_t m_type = 0;
+        int16_t m_param1 = 0;
+        int16_t m_param2 = 0;
+        CResRef m_res;
+    };
+    CPendingButton m_pendingButton;
+    // The targets handed to the action the player ordered.
+    std::vector<CPoint> m_targetPoints;
+    std::vector<int32_t> m_targetIds;
+    // A player's order: frames the creature holds it, its target (-1 none),
+    // whether one was given, and the spell-casting counter (-1 no counting).
+    int16_t m_nOrderHold = 0;
+    int32_t m_nOrderTarget = -1;
+    uint8_t m_bOrderGiven = 0;
+    int32_t m_nCastCounter = 0;
+    // Marks the first memorised copy of the spell that is still available
+    // as used.
+    void ToggleMemorizedSpell(const CResRef& spell, int32_t flag);
     // The dialog used when it talks to the party.
     CResRef m_interactionDialog;
     // Live, current and start copies of the AI type (the live one is the

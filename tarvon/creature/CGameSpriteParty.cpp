@@ -91,3 +91,25 @@ void CGameSprite::CheckFallen(int16_t reputation)
         return;
     m_bStatsChanged = 1;
 }
+
+void CGameSprite::ToggleMemorizedSpell(const CResRef& spell, int32_t flag)
+{
+    (void)flag;
+    auto useFirst = [&](CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>& list) {
+        for (POSITION pos = list.GetHeadPosition(); pos;) {
+            CCreatureFileMemorizedSpell* copy = list.GetNext(pos);
+            if ((copy->m_flags & 1) && CResRef(reinterpret_cast<const uint8_t*>(copy->m_spellId)) == spell) {
+                copy->m_flags &= ~1u;
+                return true;
+            }
+        }
+        return false;
+    };
+    for (auto& list : m_memorizedSpellsPriest)
+        if (useFirst(list))
+            return;
+    for (auto& list : m_memorizedSpellsMage)
+        if (useFirst(list))
+            return;
+    useFirst(m_memorizedSpellsInnate);
+}

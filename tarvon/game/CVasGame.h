@@ -210,14 +210,30 @@ public:
     // an area.
     void UpdatePartyLocationInSettings();
 
-    // Shows a feedback line of a kind (1: the party's gold changed by the
-    // amount). So far it keeps the last one; the feedback texts come with the
-    // party roster.
-    void DisplayFeedback(int32_t kind, int32_t amount)
-    {
-        m_nLastFeedbackKind = kind;
-        m_nLastFeedbackAmount = amount;
-    }
+    // Shows the feedback line of a game event (kinds 1-13: gold,
+    // experience, items, reputation, travel and rest time, journal entries,
+    // map discoveries, disabled casting) while the effect-text level has bit
+    // 0x10 (CVasGameReputation.cpp). The last kind and value asked for are
+    // kept.
+    void DisplayFeedback(int32_t kind, int32_t amount);
+    // The reputation in tenths, kept within 10..200: a change (or the wanted
+    // value with absolute) goes to every member controlled here as an effect
+    // with its happiness, and is told to the other machines once.
+    void ChangeReputation(int16_t value, int32_t absolute);
+    // Ten times the value, clamped with clamp; nothing else happens.
+    void SetReputation(int32_t reputation, int32_t clamp);
+    void ApplyReputationEvent(int32_t column);
+    // Experience for the living members, with the difficulty bonus.
+    void AddPartyExperience(int32_t xp);
+    // The start table of a campaign (CVasGameCampaign.cpp): the start areas
+    // and the four start-experience values, of which the session's two are
+    // kept when the table gives 0; and the campaign's starting party table.
+    void ReadStartExperience(const CString& table);
+    void LoadCampaignStartTable(const CString& table);
+    // Picks for an ability with several targets (CVasGamePendingActions.cpp):
+    // (-1, -1) or id -1 ends the picking. 1 when the picking is over.
+    int32_t AddPendingActionPoint(const CPoint& point);
+    int32_t AddPendingActionTarget(int32_t targetId);
 
     // Party death: takes input away and starts the countdowns; then plays
     // the death movie.
@@ -294,6 +310,16 @@ public:
 
     // Global creatures that are summoned (GENDER 6 or 9) and in an area.
     int32_t CountGlobalSummons() const;
+    // Small queries (CVasGameQueries.cpp). Celestial summons (GENDER 5 with
+    // the two celestial animations), in an area or not.
+    int32_t CountGlobalCelestialSummons();
+    int32_t GetPartyGameKills();
+    // Always in engine mode 2, else only on the world or area map screen.
+    bool GetJournalOpenable() const;
+    // An item left in hand (owned by the call): one that must be kept goes
+    // into the creature's backpack, replacing an item that need not be
+    // kept when it is full; anything else is deleted.
+    void PlaceOverflowItem(CItem* item, int32_t creatureId);
 
     // The party roster (CVasGameParty.cpp). Results are 1 for success and 0
     // for failure; an id that does not resolve fails, and what was changed

@@ -12,7 +12,10 @@
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageGameWide.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
-#include "tarvon/messages/CMessageParty.h"
+#include "tarvon/messages/CMessageAppearance.h"
+#include "tarvon/messages/CMessageMovement.h"
+#include "tarvon/messages/CMessageSound.h"
+#include "tarvon/messages/CMessageStatics.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/script/CAITrigger.h"
 

@@ -1,4 +1,7 @@
-#include "tarvon/messages/CMessageParty.h"
+#include "tarvon/messages/CMessageAppearance.h"
+#include "tarvon/messages/CMessageMovement.h"
+#include "tarvon/messages/CMessageSound.h"
+#include "tarvon/messages/CMessageStatics.h"
 
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"

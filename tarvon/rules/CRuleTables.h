@@ -6,6 +6,7 @@
 // Missing tables, rows or columns read as the table's default value; a cell
 // that holds no number counts as 0; no lookup logs.
 
+#include "pellix/base/CPtrList.h"
 #include "pellix/base/CRect.h"
 #include "pellix/base/CResRef.h"
 #include "pellix/base/CString.h"
@@ -285,6 +286,43 @@ public:
     CString GetDreamScriptFile(const CString& scriptName) const;
     CString GetInteractionDialogFile(const CString& scriptName) const;
 
+    // Companions, campaigns and text tables (RuleTablesCampaign.cpp).
+    CString GetPartyAIScript(const CGameSprite* pCreature) const;
+    // NPCLvl25 in the expansion campaign, else NPCLevel.
+    const C2DATable& GetCompanionLevelTable() const;
+    // A script without its own title or description shows the CUSTOM row;
+    // the token "script" names the script either way.
+    void GetScriptDescription(const CString& sName, CString& sTitle, CString& sDescription) const;
+    void GetStatDescription(const CString& sKey, CString& sOut) const;
+    void GetMovieDescription(const CString& sKey, CString& sOut) const;
+    void GetSpellDescription(const CString& sKey, CString& sOut) const;
+    int32_t GetBountyChance(int32_t n) const;
+    // Banter timing; a cell of 0 or less keeps the current setting, which
+    // the world screen stores back.
+    int32_t GetBanterFrequency() const { return GetBanterValue(0); }
+    int32_t GetBanterProbability() const { return GetBanterValue(1); }
+    int32_t GetBanterReplayDelay() const { return GetBanterValue(2); }
+    int32_t GetBanterSpecialProbability() const { return GetBanterValue(3); }
+    int32_t m_banterSettings[4] = {600, 10, 150, 25};
+    CString GetAchievementName(const CString& sVariable) const;
+    int32_t GetReputationEntry(int32_t n) const;
+    // The chapter screen's texts (a new list the caller owns), the sound of
+    // the party's standing, its pictures and its song (-1 none) from a
+    // chapter table.
+    CList<uint32_t, uint32_t>* GetChapterTextList(const CString& sTable, uint8_t nRace, uint8_t nClass,
+                                                  int32_t nReputation, CResRef& sound) const;
+    void GetChapterPictures(const CString& sTable, uint8_t nRace, uint8_t nClass, int32_t nReputation,
+                            CResRef& sound, CTypedPtrList<CPtrList, CResRef*>& pictures) const;
+    int32_t GetChapterSong(const CString& sTable) const;
+    // The text reference of a sound-set entry; for a sound set of files,
+    // 0 when the sound exists and -1 when it does not or is a silent one.
+    int32_t GetCharacterSoundStrref(const CString& sSet, int32_t nIndex, uint8_t nGender) const;
+    // 1 when the suffix had a leading "!" (taken off).
+    int32_t GetSoundSuffix(CString& sOut, int32_t nIndex) const;
+    // The campaign's 18 tables and start table; 0 for an unknown campaign.
+    int32_t LoadCampaignTables(const CString& sCampaign);
+    void LoadDefaultCampaignTables();
+
     // The tables loaded from the names in SMTABLES (one per row).
     int32_t GetSMTableCount() const { return m_nSMTables; }
 
@@ -313,6 +351,7 @@ public:
     int32_t m_speechCount[kSpeechRowCount] = {};
 
 private:
+    int32_t GetBanterValue(int kind) const;
     void LoadTables();
     void LoadBehaviour();
     void LoadConcentration();

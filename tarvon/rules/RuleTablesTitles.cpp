@@ -107,7 +107,11 @@ int32_t CRuleTables::GetClassShortTextStrref(uint8_t nClass, uint32_t nKit, uint
 int32_t CRuleTables::GetFallenTextStrref(uint8_t nClass, uint32_t nKit, uint32_t nFlags) const
 {
     // An older table without the fall column names the two falls itself.
-    if (m_tabCLASTEXT.GetColumnCount() < kColFallText + 1) {
+    int labels = 0;
+    for (int i = 0; i < m_tabCLASTEXT.GetColumnCount(); ++i)
+        if (!m_tabCLASTEXT.GetColumnLabel(i).IsEmpty())
+            ++labels;
+    if (labels < kColFallText + 1) {
         if (nClass == kClassPaladin)
             return int32_t(kStrrefFallenPaladin);
         if (nClass == kClassRanger)

@@ -9,7 +9,10 @@
 #include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/messages/CMessageGameWide.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
-#include "tarvon/messages/CMessageParty.h"
+#include "tarvon/messages/CMessageAppearance.h"
+#include "tarvon/messages/CMessageMovement.h"
+#include "tarvon/messages/CMessageSound.h"
+#include "tarvon/messages/CMessageStatics.h"
 #include "tarvon/rules/CItem.h"
 #include "tests/tarvon/game/PartyTestFixture.h"
 

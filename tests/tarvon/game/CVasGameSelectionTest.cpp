@@ -227,12 +227,16 @@ TEST_F(CVasGameSelectionTest, TheActionBarFollowsTheSelection)
         EXPECT_EQ(m_game->m_nActionMode, 0);
         EXPECT_EQ(m_world->m_bContainerOpen, 0);
     }
-    // A dual-classed fighter (2) that was a thief (4, flag 0x40) before shows
-    // the fighter's bar while its former class is not active.
-    creature->m_aiObjectType.m_class = 2;
+    // A fighter-thief (9) dual-classed from thief to fighter (flag 0x40)
+    // shows the fighter's bar while its former class is not active again.
+    creature->m_aiObjectType.m_class = 9;
     creature->m_creatureFlags = 0x40;
     m_game->UpdateButtonArrayForSelection();
     EXPECT_EQ(m_game->m_cButtonArray.m_nState, 2);
+    creature->m_derivedStats.SetClassLevel(9, 2, 10);
+    creature->m_derivedStats.SetClassLevel(9, 4, 5);
+    m_game->UpdateButtonArrayForSelection();
+    EXPECT_EQ(m_game->m_cButtonArray.m_nState, 9);
 
     CGameSprite* second = Placed(m_here);
     second->Select();

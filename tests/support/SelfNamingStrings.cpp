@@ -1,0 +1,48 @@
+#include "tests/support/SelfNamingStrings.h"
+
+#include "tools/datakit/TlkWriter.h"
+#include "tools/datakit/TwoDAWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+
+std::string SelfName(uint32_t strref)
+{
+    char text[16];
+    if (strref >= 0xF00000)
+        std::snprintf(text, sizeof text, "%X", strref);
+    else
+        std::snprintf(text, sizeof text, "#%u", strref);
+    return text;
+}
+
+void WriteSelfNamingStrings(TempDir& install, const std::vector<uint32_t>& engineRefs, int plainCount,
+                            const std::map<uint32_t, std::string>& texts)
+{
+    std::vector<datakit::TlkEntry> entries;
+    for (int i = 0; i < plainCount; ++i)
+        entries.push_back({1, "", 0, 0, SelfName(uint32_t(i))});
+    std::map<uint32_t, size_t> engineRows;
+    uint32_t last = 0;
+    for (uint32_t strref : engineRefs) {
+        engineRows[strref - 0xF00000] = entries.size();
+        entries.push_back({1, "", 0, 0, SelfName(strref)});
+        last = std::max(last, strref - 0xF00000);
+    }
+    auto text = [&](uint32_t strref) {
+        const auto it = texts.find(strref);
+        return it != texts.end() ? it->second : SelfName(strref);
+    };
+    for (int i = 0; i < plainCount; ++i)
+        entries[size_t(i)].text = text(uint32_t(i));
+    for (const auto& [row, index] : engineRows)
+        entries[index].text = text(row + 0xF00000);
+    install.WriteFile("dialog.tlk", datakit::WriteTlk(entries));
+    datakit::TwoDAWriter engine("0");
+    engine.Columns({"STRREF"});
+    for (uint32_t row = 0; row <= last; ++row) {
+        const auto it = engineRows.find(row);
+        engine.Row(std::to_string(row), {std::to_string(it != engineRows.end() ? it->second : 0)});
+    }
+    install.WriteFile("override/ENGINEST.2da", engine.Build());
+}
