@@ -52,6 +52,7 @@
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuDrawServices.h"
 #include "tarvon/ui/MenuHooks.h"
+#include "tarvon/ui/MenuInputHooks.h"
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
@@ -145,6 +146,18 @@ bool ServiceCanCloudSave()
 int ServiceCloudSaveState()
 {
     return g_pTarvonPellix ? g_pTarvonPellix->GetCloudSaveState() : -1;
+}
+
+int ServiceRefreshSaveList()
+{
+    CScreenLoad* screen = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenLoad : nullptr;
+    return screen ? screen->RefreshSaveList() : 0;
+}
+
+void ServiceSetFirstShownSave(int index)
+{
+    if (CScreenLoad* screen = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenLoad : nullptr)
+        screen->SetFirstShownSave(index);
 }
 
 bool ServicePlatformServiceActive()
@@ -312,6 +325,16 @@ void AutomationLookAtObject(const char* scriptName)
 
 // The menu margins changed (the GUI shown or hidden): the visible area's
 // view is clamped again.
+// Text editing starts: modifiers the world screen stored for the next
+// ground click must not outlive it.
+void HookClearWorldInput()
+{
+    if (g_pTarvonPellix && g_pTarvonPellix->m_pScreenWorld) {
+        g_pTarvonPellix->m_pScreenWorld->m_nOrderFlag = 0;
+        g_pTarvonPellix->m_pScreenWorld->m_bSecondModifier = 0;
+    }
+}
+
 void HookReapplyWorldView()
 {
     CVasGame* game = ServiceGame();
@@ -482,6 +505,7 @@ void CTarvonPellix::InstallServices()
     uiDrawServices().isTouchUI = &CTarvonPellix::IsTouchUI;
     uiHooks().worldScreenActive = MenuWorldScreenActive;
     uiHooks().reapplyWorldView = HookReapplyWorldView;
+    uiInputHooks().clearWorldInput = HookClearWorldInput;
 
     VastriumSettingsServices settings;
     settings.pGetGame = ServiceGame;
@@ -491,6 +515,8 @@ void CTarvonPellix::InstallServices()
     settings.pSetWaitingForKey = ServiceSetWaitingForKey;
     settings.pCanCloudSave = ServiceCanCloudSave;
     settings.pGetCloudSaveState = ServiceCloudSaveState;
+    settings.pRefreshSaveList = ServiceRefreshSaveList;
+    settings.pSetFirstShownSave = ServiceSetFirstShownSave;
     settings.pIsPlatformServiceActive = ServicePlatformServiceActive;
     uiSetSettingsServices(settings);
 
