@@ -37,6 +37,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_compiled_script", CompiledScriptSeeds},
         {"fuzz_creature", CreatureSeeds},
         {"fuzz_dialog", DialogSeeds},
+        {"fuzz_session_frames", SessionFrameSeeds},
     };
     return sets;
 }

@@ -52,5 +52,6 @@ Seeds ObjectControlSeeds();
 Seeds ScriptSourceSeeds();
 Seeds CompiledScriptSeeds();
 Seeds CreatureSeeds();
+Seeds SessionFrameSeeds();
 
 } // namespace fuzzseeds
