@@ -5,6 +5,9 @@
 #include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/network/CNetwork.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace {
 
 struct Machine {
