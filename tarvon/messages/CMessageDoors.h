@@ -6,61 +6,6 @@
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
 
-class CMessageContainerAddItem : public CMessage {
-public:
-    static constexpr int32_t kSubtype = 12;
-    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
-    CMessageContainerAddItem() = default;
-    CMessageContainerAddItem(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
-    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
-    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
-    int32_t GetSubtype() const override { return kSubtype; }
-};
-
-class CMessageContainerItems : public CMessage {
-public:
-    static constexpr int32_t kSubtype = 13;
-    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
-    CMessageContainerItems() = default;
-    CMessageContainerItems(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
-    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
-    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
-    int32_t GetSubtype() const override { return kSubtype; }
-};
-
-class CMessageContainerStatus : public CMessage {
-public:
-    static constexpr int32_t kSubtype = 14;
-    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
-    CMessageContainerStatus() = default;
-    CMessageContainerStatus(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
-    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
-    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
-    int32_t GetSubtype() const override { return kSubtype; }
-};
-
-class CMessageDoorOpen : public CMessage {
-public:
-    static constexpr int32_t kSubtype = 18;
-    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
-    CMessageDoorOpen() = default;
-    CMessageDoorOpen(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
-    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
-    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
-    int32_t GetSubtype() const override { return kSubtype; }
-};
-
-class CMessageDoorStatus : public CMessage {
-public:
-    static constexpr int32_t kSubtype = 19;
-    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
-    CMessageDoorStatus() = default;
-    CMessageDoorStatus(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
-    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
-    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
-    int32_t GetSubtype() const override { return kSubtype; }
-};
-
 class CMessageTriggerStatus : public CMessage {
 public:
     static constexpr int32_t kSubtype = 62;

@@ -2,6 +2,7 @@
 
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageActions.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageAppearance.h"
 #include "tarvon/messages/CMessageCondition.h"
 #include "tarvon/messages/CMessageDialogFlow.h"

@@ -28,17 +28,6 @@ public:
     int32_t GetSubtype() const override { return kSubtype; }
 };
 
-class CMessageUseItemCharges : public CMessage {
-public:
-    static constexpr int32_t kSubtype = 88;
-    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
-    CMessageUseItemCharges() = default;
-    CMessageUseItemCharges(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
-    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
-    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
-    int32_t GetSubtype() const override { return kSubtype; }
-};
-
 class CMessageReplaceItem : public CMessage {
 public:
     static constexpr int32_t kSubtype = 99;

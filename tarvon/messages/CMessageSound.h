@@ -60,18 +60,3 @@ public:
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
 };
-
-// Plays a sound at an object's position; with the play-here flag the sender
-// plays it too, else only the other machines do.
-class CMessagePlaySoundRef : public CMessage {
-public:
-    static constexpr int32_t kSubtype = 33;
-    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
-    CMessagePlaySoundRef() = default;
-    CMessagePlaySoundRef(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
-    int32_t GetRoutingClass() const override { return m_bPlayHere ? ROUTE_ALL : ROUTE_OTHERS; }
-    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
-    int32_t GetSubtype() const override { return kSubtype; }
-
-    uint8_t m_bPlayHere = 0;
-};

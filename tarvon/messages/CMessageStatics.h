@@ -6,17 +6,6 @@
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
 
-class CMessageSetDrawPoly : public CMessage {
-public:
-    static constexpr int32_t kSubtype = 42;
-    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
-    CMessageSetDrawPoly() = default;
-    CMessageSetDrawPoly(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
-    int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
-    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
-    int32_t GetSubtype() const override { return kSubtype; }
-};
-
 class CMessageVisibilityMapMove : public CMessage {
 public:
     static constexpr int32_t kSubtype = 66;

@@ -17,17 +17,6 @@ public:
     int32_t GetSubtype() const override { return kSubtype; }
 };
 
-class CMessageDisplayTextRef : public CMessage {
-public:
-    static constexpr int32_t kSubtype = 17;
-    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
-    CMessageDisplayTextRef() = default;
-    CMessageDisplayTextRef(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
-    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
-    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
-    int32_t GetSubtype() const override { return kSubtype; }
-};
-
 class CMessageVerbalConstant : public CMessage {
 public:
     static constexpr int32_t kSubtype = 65;
@@ -35,17 +24,6 @@ public:
     CMessageVerbalConstant() = default;
     CMessageVerbalConstant(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
-    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
-    int32_t GetSubtype() const override { return kSubtype; }
-};
-
-class CMessageDisplayTextRefSend : public CMessage {
-public:
-    static constexpr int32_t kSubtype = 70;
-    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
-    CMessageDisplayTextRefSend() = default;
-    CMessageDisplayTextRefSend(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
-    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
 };
