@@ -125,7 +125,7 @@ public:
           m_extra1(extra1), m_extra2(extra2)
     {
     }
-    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
+    int32_t GetRoutingClass() const override { return ROUTE_LOCAL; }
     uint8_t GetMajorType() const override { return 67; }
 
     int32_t m_nameRef = -1;
@@ -143,8 +143,7 @@ public:
     CMessageDisplayTextRefSend() = default;
     int32_t GetSubtype() const override { return kSubtype; }
     using CMessageDisplayTextRef::CMessageDisplayTextRef;
-    // Shown on the machine that controls the target (the one it is for).
-    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
 };
 
 // Uses up charges (or stack) of the item in a creature's slot.
