@@ -53,5 +53,6 @@ Seeds ScriptSourceSeeds();
 Seeds CompiledScriptSeeds();
 Seeds CreatureSeeds();
 Seeds SessionFrameSeeds();
+Seeds WorldMapSeeds();
 
 } // namespace fuzzseeds
