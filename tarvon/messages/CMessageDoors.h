@@ -16,14 +16,3 @@ public:
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
 };
-
-class CMessageUnlock : public CMessage {
-public:
-    static constexpr int32_t kSubtype = 63;
-    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
-    CMessageUnlock() = default;
-    CMessageUnlock(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
-    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
-    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
-    int32_t GetSubtype() const override { return kSubtype; }
-};

@@ -1,5 +1,7 @@
 #include "tarvon/messages/CMessageFactory.h"
 
+// Every message header is included here, so a class defined in two of
+// them fails to build instead of sharing one name between two layouts.
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageAreaObjects.h"

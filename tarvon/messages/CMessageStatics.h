@@ -72,17 +72,6 @@ public:
     int32_t GetSubtype() const override { return kSubtype; }
 };
 
-class CMessageCleanAir : public CMessage {
-public:
-    static constexpr int32_t kSubtype = 119;
-    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
-    CMessageCleanAir() = default;
-    CMessageCleanAir(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
-    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
-    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
-    int32_t GetSubtype() const override { return kSubtype; }
-};
-
 class CMessageStaticSequence : public CMessage {
 public:
     static constexpr int32_t kSubtype = 124;

@@ -39,6 +39,8 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_world_map", WorldMapSeeds},
         {"fuzz_dialog", DialogSeeds},
         {"fuzz_session_frames", SessionFrameSeeds},
+        {"fuzz_tile_map_doors", TileMapDoorSeeds},
+        {"fuzz_effect_file", EffectFileSeeds},
     };
     return sets;
 }

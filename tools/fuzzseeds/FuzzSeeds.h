@@ -53,6 +53,8 @@ Seeds ScriptSourceSeeds();
 Seeds CompiledScriptSeeds();
 Seeds CreatureSeeds();
 Seeds SessionFrameSeeds();
+Seeds TileMapDoorSeeds();
+Seeds EffectFileSeeds();
 Seeds WorldMapSeeds();
 
 } // namespace fuzzseeds
