@@ -235,7 +235,7 @@ void CNetwork::Push(CPtrList& queue, uint8_t* data, uint32_t length)
         auto* oldest = static_cast<CFrame*>(queue.RemoveHead());
         delete[] oldest->m_pData;
         delete oldest;
-        PellixLog("Network window full: the oldest of %d frames was dropped", kMaxQueuedFrames);
+        ++m_nDroppedFrames;
     }
     queue.AddTail(new CFrame{data, length});
 }
@@ -280,6 +280,10 @@ void CNetwork::ClearSentPackets()
 
 void CNetwork::PumpMessages()
 {
+    if (m_nDroppedFrames) {
+        PellixLog("Network windows full: %u of the oldest frames were dropped", m_nDroppedFrames);
+        m_nDroppedFrames = 0;
+    }
     if (m_pTransport)
         m_pTransport->Poll();
     for (int slot = 0; slot < kMaxPlayers; ++slot) {

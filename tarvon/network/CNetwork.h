@@ -26,7 +26,7 @@ public:
     static constexpr int kMaxNameLength = 32;
     // A player's window holds at most this many frames; past it the oldest
     // is dropped (a peer that stops reading cannot grow our memory).
-    static constexpr int kMaxQueuedFrames = 4096;
+    static constexpr int kMaxQueuedFrames = 16384;
     static constexpr int kSystemSlot = -1;
 
     CNetwork() = default;
@@ -155,7 +155,7 @@ private:
     bool IsActive(int nSlot) const { return nSlot >= 0 && nSlot < kMaxPlayers && m_bActive[nSlot]; }
     bool QueueTo(int nSlot, const uint8_t* frame, uint32_t length);
     void Record(uint32_t nToPlayerId, uint32_t flags, const uint8_t* frame, uint32_t length);
-    static void Push(CPtrList& queue, uint8_t* data, uint32_t length);
+    void Push(CPtrList& queue, uint8_t* data, uint32_t length);
     static void FreeQueue(CPtrList& queue);
     bool SendFrame(const CString& name, uint32_t flags, const uint8_t* frame, uint32_t length);
 
@@ -164,5 +164,7 @@ private:
     CPtrList m_incoming[kMaxPlayers];
     CPtrList m_systemQueue;
     CNetworkTransport* m_pTransport = nullptr;
+    // Frames dropped from full windows since the last pump's report.
+    uint32_t m_nDroppedFrames = 0;
     CPellix* m_pApplication = nullptr;
 };
