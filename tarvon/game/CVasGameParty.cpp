@@ -88,9 +88,11 @@ void RaisePartyCount(CGameArea* area)
 
 void SetSessionSlot(CSessionSettings& settings, int slot, int32_t controller, uint8_t status, uint8_t ready)
 {
-    settings.SetCharacterController(slot, controller);
-    settings.SetCharacterStatus(slot, status);
-    settings.SetCharacterReady(slot, ready);
+    // The entries are written as they stand: the settings go out whole
+    // once the party is rebuilt.
+    settings.m_characterControllers[slot] = controller;
+    settings.m_characterStatus[slot] = status;
+    settings.m_characterReady[slot] = ready;
 }
 
 } // namespace
@@ -234,7 +236,7 @@ void CVasGame::RebuildParty()
         m_characters[m_nCharacters] = id;
         m_characterPortraits[m_nCharacters] = id;
         if (host)
-            SetSessionSlot(m_multiplayerSettings, m_nCharacters, m_multiplayerSettings.GetCharacterController(slot),
+            SetSessionSlot(m_multiplayerSettings, m_nCharacters, m_multiplayerSettings.GetCharacterControllerId(slot),
                            kStatusInParty, 1);
         creature->m_statistics.StampJoinTime();
         UpdatePortraitOnAllScreens(uint8_t(m_nCharacters), 1);

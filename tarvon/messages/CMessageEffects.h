@@ -1,14 +1,11 @@
 #pragma once
-// Messages that hand effects to creatures.
+// Messages on effects and immunities. Each class carries its subtype, routing
+// class and object reference; a class sends nothing and refuses every received
+// frame until its payload is built.
 
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
 
-#include <cstdint>
-
-class CGameEffect;
-
-// An effect (owned) for the target, added on the machine that controls it.
 class CMessageAddEffect : public CMessage {
 public:
     static constexpr int32_t kSubtype = 1;
@@ -26,4 +23,37 @@ public:
 
     CGameEffect* m_pEffect = nullptr;
     uint8_t m_flag = 0;
+};
+
+class CMessageFakeExpireCheck : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 113;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageFakeExpireCheck() = default;
+    CMessageFakeExpireCheck(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageWeaponImmumityUpdate : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 114;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageWeaponImmumityUpdate() = default;
+    CMessageWeaponImmumityUpdate(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageUpdateImmunities : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 128;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageUpdateImmunities() = default;
+    CMessageUpdateImmunities(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
 };

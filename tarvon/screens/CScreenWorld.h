@@ -76,4 +76,12 @@ public:
     // closing sound come with the container panel; so far the flag.
     void StopContainer() { m_bContainerOpen = 0; }
     int32_t m_bContainerOpen = 0;
+    // The player whose world-map choice the screen follows in a session.
+    int32_t m_nWorldMapPlayerId = 0;
+    // Told when the dialog in progress or the open store passed to another
+    // player (the host took over from one who left).
+    void OnDialogOwnerChanged() { ++m_nDialogOwnerChanges; }
+    void OnStoreOwnerChanged() { ++m_nStoreOwnerChanges; }
+    int32_t m_nDialogOwnerChanges = 0;
+    int32_t m_nStoreOwnerChanges = 0;
 };

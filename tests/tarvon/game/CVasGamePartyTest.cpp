@@ -22,6 +22,17 @@ namespace {
 
 class CVasGamePartyTest : public PartyTestFixture {};
 
+// The session settings records the network was handed.
+int SessionSettingsSentBy(const CNetwork& network)
+{
+    int count = 0;
+    for (POSITION pos = network.GetSentPackets().GetHeadPosition(); pos;) {
+        const auto* packet = static_cast<const CNetwork::CPacket*>(network.GetSentPackets().GetNext(pos));
+        count += packet->m_major == 'M' && packet->m_minor == 'S' ? 1 : 0;
+    }
+    return count;
+}
+
 TEST_F(CVasGamePartyTest, RemovingAMemberClosesThePortraitOrderAndKeepsIt)
 {
     CGameSprite* a = AddCreature();
@@ -251,10 +262,10 @@ TEST_F(CVasGamePartyTest, RebuildPartyKeepsChosenSlotsInJoinOrderInASession)
     const uint8_t status[6] = {1, 1, 12, 1, 0, 1};
     const int32_t controllers[6] = {1, 9, 2, 1, 9, 2};
     for (int slot = 0; slot < 6; ++slot) {
-        settings.SetCharacterStatus(slot, status[slot]);
-        settings.SetCharacterController(slot, controllers[slot]);
+        settings.m_characterStatus[slot] = status[slot];
+        settings.m_characterControllers[slot] = controllers[slot];
     }
-    const int32_t sentBefore = m_app->m_messenger.m_nSessionSettingsSent;
+    m_app->m_network.ClearSentPackets();
     m_game->RebuildParty();
     EXPECT_EQ(Characters(), (std::vector<int32_t>{m[0]->m_id, m[2]->m_id, m[3]->m_id, -1, -1, -1}));
     EXPECT_EQ(Portraits(), Characters());
@@ -263,10 +274,10 @@ TEST_F(CVasGamePartyTest, RebuildPartyKeepsChosenSlotsInJoinOrderInASession)
         EXPECT_EQ(settings.GetCharacterStatus(slot), used ? 11 : 12) << slot;
         EXPECT_EQ(settings.m_characterReady[slot], used ? 1 : 0) << slot;
     }
-    EXPECT_EQ(settings.GetCharacterController(1), 1); // join slot 3's player
-    EXPECT_EQ(settings.GetCharacterController(2), 2);
-    EXPECT_EQ(settings.GetCharacterController(4), 0);
-    EXPECT_EQ(m_app->m_messenger.m_nSessionSettingsSent, sentBefore + 1);
+    EXPECT_EQ(settings.GetCharacterControllerId(1), 1); // join slot 3's player
+    EXPECT_EQ(settings.GetCharacterControllerId(2), 2);
+    EXPECT_EQ(settings.GetCharacterControllerId(4), 0);
+    EXPECT_EQ(SessionSettingsSentBy(m_app->m_network), 1);
 }
 
 TEST_F(CVasGamePartyTest, SwappingTheFirstPortraitLetsTheNewFirstMemberSpeak)
@@ -581,7 +592,7 @@ TEST_F(CVasGameCompositionTest, TheHostPassesTheCompositionOnWithTheSlotsSetting
     EXPECT_TRUE(Triggers().empty());
     EXPECT_TRUE(Queued<CMessageVisibilityMapMove>().empty());
     EXPECT_EQ(m_app->m_messenger.m_nPartyCompositionsSent, 1);
-    EXPECT_EQ(m_app->m_messenger.m_nSessionSettingsSent, 1);
+    EXPECT_EQ(SessionSettingsSentBy(m_app->m_network), 1);
 }
 
 } // namespace
