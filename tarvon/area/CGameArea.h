@@ -85,12 +85,6 @@ public:
     // The world screen's selection button: on drops the drag rectangle,
     // off tells the menus.
     void SetSelectionToggle(int32_t on);
-    // The object under the pointer (-1 none), a controllable creature's
-    // target, and frames since the hovered object changed.
-    int32_t m_hoverObjectId = -1;
-    int32_t m_hoverTargetId = -1;
-    int32_t m_hoverTime = 0;
-    uint8_t m_travelCursorShown = 0;
     CPoint m_lastViewPosition{-1, -1};
     // The spawn file's lists on entering and leaving; 0 without one.
     int32_t RunSpawnEnter() { return 0; }

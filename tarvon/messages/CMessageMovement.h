@@ -3,6 +3,9 @@
 // subtype, routing class and object reference; a class sends nothing and
 // refuses every received frame until its payload is built.
 
+#include "pellix/base/CRect.h"
+#include "pellix/base/CResRef.h"
+#include "pellix/base/CString.h"
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
 
