@@ -55,5 +55,6 @@ Seeds CreatureSeeds();
 Seeds TileMapDoorSeeds();
 Seeds EffectFileSeeds();
 Seeds WorldMapSeeds();
+Seeds SaveGameInfoSeeds();
 
 } // namespace fuzzseeds
