@@ -39,6 +39,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_world_map", WorldMapSeeds},
         {"fuzz_save_game_info", SaveGameInfoSeeds},
         {"fuzz_dialog", DialogSeeds},
+        {"fuzz_session_frames", SessionFrameSeeds},
         {"fuzz_tile_map_doors", TileMapDoorSeeds},
         {"fuzz_effect_file", EffectFileSeeds},
     };
