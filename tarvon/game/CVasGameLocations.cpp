@@ -66,3 +66,15 @@ int32_t CVasGame::IsAreaInSavedLocations(const CString& name) const
         }
     return 0;
 }
+
+void CVasGame::UpdatePartyLocationInSettings()
+{
+    for (int32_t id : m_characters) {
+        CGameSprite* creature = Creature(m_objectRegistry, id);
+        if (creature == nullptr || creature->m_area == nullptr)
+            continue;
+        m_multiplayerSettings.SetPartyLocation(creature->m_area->m_resourceName.GetResRefStr(), creature->m_position.x,
+                                               creature->m_position.y);
+        return;
+    }
+}
