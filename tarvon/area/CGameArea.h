@@ -296,11 +296,8 @@ public:
     // is bound to the new map and applied again.
     void SetTileMap(CResWED* pTileMap) { RebindTileStates(pTileMap); }
 
-    // Pointer state: whether a drag selects (the selection button), the
-    // travel pointer is shown, the object chosen at the press, the hovered
-    // object and its target, whether this frame's hover test has run, the
-    // frames since the hovered object changed and the last pointer point.
-    int32_t m_selectionMode = 0;
+    // Pointer state: the object chosen at the press and whether this
+    // frame's hover test has run.
     int32_t m_pressedObjectId = -1;
     int32_t m_hoverFound = 0;
     // The scroll direction the keyboard holds (1 to 8, 0 none).
