@@ -292,10 +292,16 @@ public:
     // is bound to the new map and applied again.
     void SetTileMap(CResWED* pTileMap) { RebindTileStates(pTileMap); }
 
-    // Pointer state: the object chosen at the press and whether this
-    // frame's hover test has run.
+    // Pointer state: the object chosen at the press, the hovered object and
+    // a controllable creature's target (-1 none), whether this frame's
+    // hover test has run, the frames since the hovered object changed and
+    // whether the travel pointer shows.
     int32_t m_pressedObjectId = -1;
+    int32_t m_hoverObjectId = -1;
+    int32_t m_hoverTargetId = -1;
     int32_t m_hoverFound = 0;
+    int32_t m_hoverTime = 0;
+    uint8_t m_travelCursorShown = 0;
     // The scroll direction the keyboard holds (1 to 8, 0 none).
     int32_t m_keyScrollDirection = 0;
     int16_t m_fadeCounter = 0;
