@@ -88,7 +88,6 @@ public:
     // The hovered object, its target and the travel pointer are kept with
     // the pointer state below.
     CPoint m_lastViewPosition{-1, -1};
-    int32_t m_bSelectionToggle = 0;
     // The spawn file's lists on entering and leaving; 0 without one.
     int32_t RunSpawnEnter() { return 0; }
     int32_t RunSpawnExit() { return 0; }
@@ -295,7 +294,9 @@ public:
     // Pointer state: the object chosen at the press, the hovered object and
     // a controllable creature's target (-1 none), whether this frame's
     // hover test has run, the frames since the hovered object changed and
-    // whether the travel pointer shows.
+    // whether the travel pointer shows; while the selection button is on
+    // (m_selectionMode) a drag selects instead of ordering.
+    int32_t m_selectionMode = 0;
     int32_t m_pressedObjectId = -1;
     int32_t m_hoverObjectId = -1;
     int32_t m_hoverTargetId = -1;

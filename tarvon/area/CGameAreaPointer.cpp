@@ -194,7 +194,7 @@ void CGameArea::OnLeftButtonDown(const CPoint& screen)
     if (game->m_nActionMode == kPickFormation && m_hoverObjectId == -1 && !IsExplored(world) &&
         m_searchMap.GetCellCost(CPoint(world.x / 16, world.y / 12), m_terrainTable, nullptr, 0) == 255)
         return;
-    if (m_bSelectionToggle || !CTarvonPellix::IsTouchUI()) {
+    if (m_selectionMode || !CTarvonPellix::IsTouchUI()) {
         m_dragLeft = m_dragRight = world.x;
         m_dragTop = m_dragBottom = world.y;
     }
@@ -231,7 +231,7 @@ void CGameArea::SelectInRect(const CRect& rect)
         game->m_group.Add(object->m_id);
     }
     if (CTarvonPellix::IsTouchUI()) {
-        m_bSelectionToggle = 0;
+        m_selectionMode = 0;
         CallSelectionToggle();
     }
 }
@@ -241,7 +241,7 @@ void CGameArea::OnLeftButtonUp(const CPoint& screen)
     CVasGame* game = GetGame();
     if (!game)
         return;
-    if (m_bSelectionToggle && m_dragLeft == -1)
+    if (m_selectionMode && m_dragLeft == -1)
         return;
     if (m_dragLeft > m_dragRight)
         std::swap(m_dragLeft, m_dragRight);
@@ -420,7 +420,7 @@ void CGameArea::OnMouseMove(const CPoint& screen)
     const bool gone = screen.x == -1;
     const CPoint world = gone ? CPoint(-2, -2) : m_view.ViewToWorld(screen);
     if (!m_formationDrag || gone) {
-        if (CTarvonPellix::IsTouchUI() && m_bSelectionToggle && m_dragLeft == -1) {
+        if (CTarvonPellix::IsTouchUI() && m_selectionMode && m_dragLeft == -1) {
             m_dragLeft = m_dragRight = world.x;
             m_dragTop = m_dragBottom = world.y;
         }

@@ -99,7 +99,7 @@ protected:
 TEST_F(CGameAreaPointerTest, GroundTapsOrderTheSelectionOnce)
 {
     Select(1);
-    m_area->m_bSelectionToggle = 1;
+    m_area->m_selectionMode = 1;
     struct Case {
         CPoint press, release;
         int32_t moves;  // orders given so far
@@ -110,7 +110,7 @@ TEST_F(CGameAreaPointerTest, GroundTapsOrderTheSelectionOnce)
         {{300, 300}, {300, 300}, 2},
     };
     for (const Case& c : cases) {
-        m_area->m_bSelectionToggle = 1;
+        m_area->m_selectionMode = 1;
         Tap(c.press, c.release);
         EXPECT_EQ(Moves(), c.moves) << c.press.x << " " << c.release.x;
     }
