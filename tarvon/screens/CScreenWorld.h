@@ -46,6 +46,11 @@ public:
     // "name: text" lines, oldest first.
     CStringList m_messageLog{10};
     int32_t m_bPaused = 0;
+    // Highlight of objects (outlines of doors, containers and regions):
+    // active while the counter is above 0 and the world screen is the
+    // active screen.
+    bool IsHighlightActive() const { return m_nHighlightObjects > 0 && IsActive(); }
+    int32_t m_nHighlightObjects = 0;
     int32_t m_nAutoPauseObject = -1;
     uint32_t m_nAutoPauseText = 0;
     int32_t m_nAutoPauseValue = 0;
