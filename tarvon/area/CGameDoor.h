@@ -12,4 +12,7 @@ public:
     CGameDoor() { m_type = kTypeDoor; }
 
     CPoint m_approachPoints[2] = {{-1, -1}, {-1, -1}};
+    // Bit 0 open, bit 1 locked, bit 7 hidden; door searches skip doors by
+    // these bits.
+    uint32_t m_dwFlags = 0;
 };

@@ -22,4 +22,19 @@ public:
     // When not -1, the next weighted response choice takes the first
     // response of this weight and resets it to -1.
     int32_t m_nForcedResponse = -1;
+
+    // What object resolution reads of the scripted object: its sight range
+    // in pixels (range byte times 32), the terrain costs its sight uses and
+    // whether it sees invisible objects.
+    int32_t GetVisibleDistance() const { return int32_t(m_visibleRange) * 32; }
+    const uint8_t* GetVisibleTerrainTable() const;
+    virtual int32_t CanSeeInvisible() const { return 1; }
+
+    // The remembered objects by slot: 0 the last attacker, the others filled
+    // by the triggers that name an object.
+    static constexpr int kLastObjectSlots = 13;
+    CAIObjectType m_lastObjects[kLastObjectSlots];
+    // Sight range in units of 32 pixels; 14 reaches the 448 pixels that the
+    // area's own line tests use when given no range.
+    uint8_t m_visibleRange = 14;
 };
