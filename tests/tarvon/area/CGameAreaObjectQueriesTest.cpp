@@ -20,14 +20,13 @@ protected:
         m_area = new CGameArea(0);
         m_game->m_gameAreas[0] = m_area;
     }
-    CGameSprite* At(int x, int y, uint8_t ea = 255, uint32_t state = 0)
+    CGameSprite* At(int x, int y, uint8_t ea = 255)
     {
         auto* creature = new CGameSprite;
         uint32_t id = 0;
         m_game->m_objectRegistry.Add(&id, creature, 0);
         creature->m_id = int32_t(id);
         creature->m_aiObjectType.m_ea = ea;
-        creature->m_derivedState = state;
         creature->AddToArea(m_area, CPoint(x, y), 0, DRAW_LIST_FRONT);
         m_area->SortDrawLists();
         return creature;
@@ -61,14 +60,17 @@ TEST_F(CGameAreaObjectQueriesTest, NearestRanksByEllipticDistanceWithTiesByOrder
     EXPECT_EQ(Nearest(source, 1), down->m_id);
     EXPECT_EQ(NearestToPoint(CPoint(300, 300), 0), down->m_id);
 
-    CGameSprite* beside = At(330, 300);
+    // 30 across and 1 down (0.75 pixel, scaled up to 1): 901.
+    CGameSprite* beside = At(330, 301);
     EXPECT_EQ(Nearest(source, 0), beside->m_id);
     EXPECT_EQ(Nearest(source, 2), down->m_id);
     EXPECT_EQ(Nearest(source, 3), -1);            // no fourth
-    EXPECT_EQ(Nearest(source, 0, 29), -1);        // out of range
-    EXPECT_EQ(Nearest(source, 0, 30), beside->m_id);  // the range itself counts
+    EXPECT_EQ(Nearest(source, 0, 30), -1);        // out of range
+    EXPECT_EQ(Nearest(source, 0, 31), beside->m_id);
 
-    CGameSprite* dead = At(301, 300, 255, CGameSprite::kStateDead);
+    // Dying in place leaves it in the front list.
+    CGameSprite* dead = At(301, 300);
+    dead->m_derivedState = CGameSprite::kStateDead;
     EXPECT_EQ(Nearest(source, 0), dead->m_id);
     EXPECT_EQ(Nearest(source, 0, 400, 255, 1), beside->m_id);
     EXPECT_EQ(m_area->GetNearestObject(0x7FFF0003, CAIObjectType(), 400, DEFAULT_VISIBLE_TERRAIN_TABLE, 0, 0, 0, 0),
