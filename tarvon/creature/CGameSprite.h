@@ -19,6 +19,7 @@
 class CGameEffect;
 class CItem;
 class CSpell;
+struct CAreaFileActor;
 
 // What a creature last sent to the other players; a reset sends everything
 // again.
@@ -197,4 +198,29 @@ public:
     CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*> m_memorizedSpellsPriest[7];
     CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*> m_memorizedSpellsMage[9];
     CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*> m_memorizedSpellsInnate;
+
+    // In an area (CGameSpriteArea.cpp). Leaving deletes a creature that is
+    // not global while its delete-on-leave flag is set; the flag is 0 until
+    // construction from a file sets it, as the area load does.
+    void RemoveFromArea() override;
+    // A creature loaded with its area stays (its catch-up on the time that
+    // passed comes with the creature update).
+    int32_t CatchUpElapsedTime(uint32_t elapsedTicks) override
+    {
+        (void)elapsedTicks;
+        return 1;
+    }
+    // The actor record's dialog, script name (with flag 0x08) and the like.
+    void ReadActorRecord(const CAreaFileActor& record);
+    // The creature resource it was made from ("*" names an embedded copy).
+    void SetResRef(const CResRef& name) { m_resRef = name; }
+    CResRef m_resRef;
+    uint8_t m_bGlobal = 0;
+    uint8_t m_bDeleteOnLeave = 0;
+    // The actor record's schedule and talk count.
+    uint32_t m_nSchedule = 0xFFFFFF;
+    uint32_t m_nTalkCount = 0;
+    // The creature flag set while it waits to come into an area that was
+    // not loaded.
+    static constexpr uint32_t kFlagWaitingMove = 0x4000;
 };

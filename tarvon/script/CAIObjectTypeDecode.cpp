@@ -214,7 +214,7 @@ void CAIObjectType::Decode(CGameAIBase* caller)
         CVasGame* game = GameGetGame();
         const CVariable* entry = nullptr;
         if (caller != nullptr && caller->m_area != nullptr)
-            entry = caller->m_area->m_namedCreatures.Find(upperName);
+            entry = caller->m_area->m_scriptingNames.Find(upperName);
         if (entry == nullptr && game != nullptr)
             entry = game->m_namedCreatures.Find(upperName);
         if (entry == nullptr) {

@@ -89,7 +89,7 @@ TEST_F(CAIObjectTypeDecodeTest, NamesResolveThroughTheAreaThenTheGame)
     CGameSprite* local = Creature(255, 600, 500);
     CGameSprite* global = Creature(255, 700, 500);
     local->m_aiObjectType.m_race = 7;
-    Name(m_area->m_namedCreatures, "GUARD", local->m_id);
+    Name(m_area->m_scriptingNames, "GUARD", local->m_id);
     Name(m_game->m_namedCreatures, "GUARD", global->m_id);
     Name(m_game->m_namedCreatures, "KEEPER", global->m_id);
     Name(m_game->m_namedCreatures, "NOBODY", -1);
