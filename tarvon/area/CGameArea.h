@@ -19,6 +19,8 @@
 
 class CAIObjectType;
 class CGameObject;
+class CResWED;
+class CTiledObject;
 class CVasGame;
 struct CAreaLoadedData;
 
@@ -249,6 +251,21 @@ public:
     int32_t m_nScrollDirection = 0;
     // Set while a path search works on this area's marks.
     int32_t m_bSearchInProgress = 0;
+
+    // Tile-state records of the area's doors and tiled objects
+    // (CGameAreaTileStates.cpp): each render applies their requested
+    // states; a new tile map rebinds every record, then applies it.
+    void UpdateTileStates();
+    void RebindTileStates(CResWED* pTileMap);
+    CResWED* GetTileMap() const { return m_view.m_pTileMap; }
+    // Enters a named object's id under its name (at most 32 characters),
+    // so that scripts find it; an empty name enters nothing.
+    void AddScriptingName(const char* szName, int32_t id);
+    // The object of that script name, or null.
+    CGameObject* FindScriptingName(const char* szName) const;
+    CTypedPtrList<CPtrList, CTiledObject*> m_tileStateList;
+    // Containers whose items a session's other players must be sent (ids).
+    CPtrList m_containerSyncList{10};
 
 private:
     CVasGame* GetGame() const;

@@ -12,6 +12,10 @@
 class CGameAIBase : public CGameObject {
 public:
     CGameAIBase() { m_type = kTypeScripted; }
+    ~CGameAIBase() override;
+
+    // Keeps a copy of a received trigger for the object's next script pass.
+    void AddTrigger(const CAITrigger& trigger);
 
     // Whether a status trigger (id with bit 0x4000) holds for the object,
     // given its pending triggers. Ids it does not know, among them the OR
@@ -37,4 +41,7 @@ public:
     // Sight range in units of 32 pixels; 14 reaches the 448 pixels that the
     // area's own line tests use when given no range.
     uint8_t m_visibleRange = 14;
+
+    // Triggers received since the last script pass (owned copies).
+    CAITriggerList m_pendingTriggers;
 };
