@@ -183,7 +183,7 @@ int32_t CGameArea::GetNearestDoor(int32_t sourceId, int32_t range, const uint8_t
         CGameObject* object = Resolve(m_frontList.GetNext(pos));
         if (object == nullptr || object->GetObjectType() != CGameObject::kTypeDoor || object->GetListPosition() == nullptr)
             continue;
-        if (static_cast<CGameDoor*>(object)->m_dwFlags & flagMask)
+        if (static_cast<CGameDoor*>(object)->m_flags & flagMask)
             continue;
         doors[count++] = {SquaredDistance(source->m_position, object->m_position), object->m_id};
     }

@@ -115,11 +115,6 @@ public:
     std::vector<CPoint> m_openCells;
     std::vector<CPoint> m_closedCells;
     CPoint m_approachPoints[2] = {{-1, -1}, {-1, -1}};
-<<<<<<< HEAD
-    // Bit 0 open, bit 1 locked, bit 7 hidden; door searches skip doors by
-    // these bits.
-    uint32_t m_dwFlags = 0;
-=======
     CResRef m_trapScript;
     CTiledObject m_tiledObject;
     CString m_scriptName;
@@ -152,5 +147,4 @@ private:
     void UseKey(const CAIObjectType& opener);
 
     std::unique_ptr<CSound> m_pSound;
->>>>>>> main
 };

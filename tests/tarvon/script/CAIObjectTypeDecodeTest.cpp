@@ -232,7 +232,7 @@ TEST_F(CAIObjectTypeDecodeTest, DoorSearchesSkipOpenLockedAndHiddenDoors)
 {
     auto door = [&](int x, uint32_t flags) {
         auto* d = Register(new CGameDoor);
-        d->m_dwFlags = flags;
+        d->m_flags = flags;
         Place(d, x, 500);
         return d;
     };
