@@ -54,6 +54,13 @@ public:
     // Removes every object and releases what the load bound; the area can
     // be loaded again.
     void Unload();
+    // Saving (CGameAreaSave.cpp): the live area as a new area-file image
+    // (malloc'ed; the caller frees it); none on a session client.
+    void Marshal(uint8_t** ppImage, uint32_t* pSize, int32_t bProgress);
+    // Replaces the area resource's data with a fresh image, so that the next
+    // demand reads the saved area; false when no image was made or there is
+    // no such resource.
+    bool SaveToResourceCache();
     // The spawn file's lists on entering and leaving; 0 without one.
     int32_t RunSpawnEnter() { return 0; }
     int32_t RunSpawnExit() { return 0; }
