@@ -199,6 +199,13 @@ public:
     CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*> m_memorizedSpellsMage[9];
     CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*> m_memorizedSpellsInnate;
 
+    // Where a creature kept by the game (not in a loaded area) stands: its
+    // area and point; it enters that area when the area is loaded.
+    CResRef m_savedArea;
+    CPoint m_savedPosition{-1, -1};
+    // Set when the creature was placed at its start point.
+    uint8_t m_bStartPlacement = 0;
+
     // In an area (CGameSpriteArea.cpp). Leaving deletes a creature that is
     // not global while its delete-on-leave flag is set; the flag is 0 until
     // construction from a file sets it, as the area load does.
