@@ -5,6 +5,7 @@
 // triggers and the AI step come with the object actions and triggers.
 
 #include "tarvon/objects/CGameObject.h"
+#include "tarvon/script/CAIAction.h"
 #include "tarvon/script/CAICondition.h"
 
 #include <cstdint>
@@ -44,4 +45,18 @@ public:
 
     // Triggers received since the last script pass (owned copies).
     CAITriggerList m_pendingTriggers;
+
+    // The action queue (owned copies): InsertAction puts a copy at the
+    // head, AddAction at the tail. ClearActions(0) empties it,
+    // ClearActions(1) keeps only actions with flag bit 0; both forget the
+    // current response numbers. SetCurrentAction makes a copy current.
+    virtual void InsertAction(const CAIAction& action);
+    virtual void AddAction(const CAIAction& action);
+    virtual void ClearActions(int32_t flag);
+    virtual void SetCurrentAction(const CAIAction& action);
+    CTypedPtrList<CPtrList, CAIAction*> m_queuedActions;
+    CAIAction m_curAction;
+    int16_t m_curResponseNo = -1;
+    int16_t m_curBlockNo = -1;
+    int16_t m_curScriptNo = -1;
 };
