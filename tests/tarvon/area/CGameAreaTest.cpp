@@ -603,6 +603,7 @@ TEST_F(CGameObjectPointerTest, LeftClickWithoutPickOrdersTheSelection)
     // one pending it is.
     m_game->m_group.RemoveAll();
     Select(1);
+    m_game->m_group.m_bGroupChanged = 0;  // selecting marks the group changed
     m_object->OnLeftClick(CPoint(130, 90));
     EXPECT_EQ(Orders(), "");
     m_game->m_group.m_bGroupChanged = 1;
