@@ -195,6 +195,16 @@ public:
     bool DeleteSaveGame(const CString& name);
     CString GetCloudSavePrefix() const;
 
+    // Saved party locations (CVasGameLocations.cpp): list 2 with second set,
+    // else list 1, one record per resolving member in portrait order, all
+    // naming the first member's area; members elsewhere take its point.
+    void SavePartyLocations(int32_t second);
+    // 1 when a record of either list names the area.
+    int32_t IsAreaInSavedLocations(const CString& name) const;
+    // The session's party location: the first character slot standing in
+    // an area.
+    void UpdatePartyLocationInSettings();
+
     // Shows a feedback line of a kind (1: the party's gold changed by the
     // amount). So far it keeps the last one; the feedback texts come with the
     // party roster.
