@@ -150,9 +150,6 @@ public:
     // followed (input states 0x502 and 0x182). The reason text and the
     // flags are taken for the save screens.
     int32_t CanSaveGame(CString& reason, int32_t flag1, int32_t flag2, int32_t flag3) const;
-    // Stores the area and position of the first party member that stands
-    // in an area in the session settings.
-    void UpdatePartyLocationInSettings();
     // Saves the running game. The save writer is not built yet: the request
     // is counted so that callers' paths can be followed.
     void SaveGame(int32_t kind, int32_t quick, int32_t quiet, int32_t flag);
