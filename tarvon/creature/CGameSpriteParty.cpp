@@ -42,13 +42,6 @@ int32_t CGameSprite::IsControllable(int32_t flag) const
     return 1;
 }
 
-void CGameSprite::PlaySound(uint8_t category, int32_t showText, int32_t flag1, int32_t flag2)
-{
-    (void)showText, (void)flag1, (void)flag2;
-    m_nLastSoundCategory = category;
-    ++m_nSoundsPlayed;
-}
-
 void CGameSprite::SetAITypeAll(const CAIObjectType& type)
 {
     SetAIType(type, 0);

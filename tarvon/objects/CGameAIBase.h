@@ -4,12 +4,10 @@
 // trigger answers and the forced response; the action queue, pending
 // triggers and the AI step come with the object actions and triggers.
 
-#include "tarvon/objects/CGameObject.h"
 #include "pellix/base/CResRef.h"
+#include "tarvon/objects/CGameObject.h"
 #include "tarvon/script/CAIAction.h"
 #include "tarvon/script/CAICondition.h"
-
-#include <deque>
 
 #include <cstdint>
 
@@ -31,15 +29,33 @@ public:
     // response of this weight and resets it to -1.
     int32_t m_nForcedResponse = -1;
 
-    // The action queue, head first. Carrying the actions out comes with the
-    // object actions; so far the queue is kept.
-    void ClearActions(int32_t flag)
-    {
-        (void)flag;
-        m_queuedActions.clear();
-    }
-    void InsertAction(const CAIAction& action) { m_queuedActions.push_front(action); }
-    std::deque<CAIAction> m_queuedActions;
+    // What object resolution reads of the scripted object: its sight range
+    // in pixels (range byte times 32), the terrain costs its sight uses and
+    // whether it sees invisible objects.
+    int32_t GetVisibleDistance() const { return int32_t(m_visibleRange) * 32; }
+    const uint8_t* GetVisibleTerrainTable() const;
+    virtual int32_t CanSeeInvisible() const { return 1; }
+
+    // The remembered objects by slot: 0 the last attacker, the others filled
+    // by the triggers that name an object.
+    static constexpr int kLastObjectSlots = 13;
+    CAIObjectType m_lastObjects[kLastObjectSlots];
+    // Sight range in units of 32 pixels; 14 reaches the 448 pixels that the
+    // area's own line tests use when given no range.
+    uint8_t m_visibleRange = 14;
+
+    // Triggers received since the last script pass (owned copies).
+    CAITriggerList m_pendingTriggers;
+
+    // The action queue (owned copies): InsertAction puts a copy at the
+    // head, AddAction at the tail. ClearActions(0) empties it,
+    // ClearActions(1) keeps only actions with flag bit 0; both forget the
+    // current response numbers. SetCurrentAction makes a copy current.
+    virtual void InsertAction(const CAIAction& action);
+    virtual void AddAction(const CAIAction& action);
+    virtual void ClearActions(int32_t flag);
+    virtual void SetCurrentAction(const CAIAction& action);
+    CTypedPtrList<CPtrList, CAIAction*> m_queuedActions;
     // Casts a spell at once at a point or an object. The casting comes with
     // the spells; so far the object notes the last spell and target.
     void FireSpellAtPoint(const CResRef& spell, const CPoint& point)
@@ -55,6 +71,8 @@ public:
     CResRef m_lastFiredSpell;
     CPoint m_lastFiredPoint{-1, -1};
     int32_t m_lastFiredTarget = -1;
-    // Triggers received since the last script pass (owned copies).
-    CAITriggerList m_pendingTriggers;
+    CAIAction m_curAction;
+    int16_t m_curResponseNo = -1;
+    int16_t m_curBlockNo = -1;
+    int16_t m_curScriptNo = -1;
 };

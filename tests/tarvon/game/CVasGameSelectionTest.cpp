@@ -93,7 +93,7 @@ TEST_F(CVasGameSelectionTest, AMemberElsewhereIsSelectedOnlyWithNothingSelectedA
     m_game->m_lstGlobalCreatures.AddTail(Element(theirs->m_id));
     EXPECT_EQ(m_game->SelectCharacter(theirs->m_id, 1), 1);
     EXPECT_EQ(theirs->m_bSelected, 0);
-    EXPECT_EQ(theirs->m_nSoundsPlayed, 0);
+    EXPECT_EQ(theirs->m_nSoundRequests, 0);
 }
 
 TEST_F(CVasGameSelectionTest, SelectAllTakesWhatIsHereAndDropsWhatIsElsewhere)
@@ -120,7 +120,7 @@ TEST_F(CVasGameSelectionTest, SelectAllTakesWhatIsHereAndDropsWhatIsElsewhere)
     EXPECT_EQ(m_game->m_group.GetCount(), 3);
     // The first member here speaks, once.
     EXPECT_EQ(member->m_nLastSoundCategory, 20);
-    EXPECT_EQ(familiar->m_nSoundsPlayed + global->m_nSoundsPlayed, 0);
+    EXPECT_EQ(familiar->m_nSoundRequests + global->m_nSoundRequests, 0);
     EXPECT_EQ(m_game->m_cButtonArray.m_nState, CVasButtonArray::kStateGroup);
 
     // With Shift, a selected familiar here is let go; members stay.
