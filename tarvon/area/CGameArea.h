@@ -119,6 +119,9 @@ public:
     int32_t m_musicDelay = 80;
     int16_t m_songType = -1;
     int32_t m_combatCounter = -45;
+    // The path-search node budget of creatures outside the party; the area
+    // load sets it, 0 leaves their requests as they are.
+    int32_t m_nPathNodeBudget = 0;
     int32_t m_combatCounter2 = 0;
     // Master percentage of the two ambient sounds.
     uint8_t m_ambientVolume = 100;
@@ -144,6 +147,11 @@ public:
     // cell the footprint fits (default terrain table). The start is tested
     // first, the target never; the start is changed only when one is found.
     bool FindSteppableCellOnLine(const CPoint& target, CPoint& start, int32_t bFlag, int32_t nStepLimit);
+    // Whether a body of that footprint can walk the straight line: samples
+    // a cell apart must all be passable. With the limit flag the line is at
+    // most 448 pixels long over explored ground.
+    bool IsStraightPathClear(const CPoint& from, const CPoint& to, const uint8_t* pTable, int32_t nSize,
+                             int32_t bLimit);
     bool FindOpenPointOnLine(const CPoint& target, CPoint& start, int32_t nSize, int32_t nStepLimit);
 
     CAreaSearchMap m_searchMap;

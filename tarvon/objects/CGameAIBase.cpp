@@ -1,5 +1,26 @@
 #include "tarvon/objects/CGameAIBase.h"
 
+#include "tarvon/script/CAIScript.h"
+
+CGameAIBase::~CGameAIBase()
+{
+    for (CAIScript*& script : m_scripts) {
+        delete script;
+        script = nullptr;
+    }
+}
+
+void CGameAIBase::SetScript(int slot, CAIScript* script)
+{
+    if (slot < 0 || slot >= kScriptSlots) {
+        delete script;
+        return;
+    }
+    if (m_scripts[slot] != script)
+        delete m_scripts[slot];
+    m_scripts[slot] = script;
+}
+
 bool CGameAIBase::EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending)
 {
     (void)trigger;
