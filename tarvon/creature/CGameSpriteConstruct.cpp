@@ -18,6 +18,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -271,7 +272,7 @@ void CGameSprite::LoadScripts()
     script->Read(name, bPlayerScripts == 1);
     if (bPlayerScripts == 1 && script->m_blocks.IsEmpty()) {
         script->Read(name, false);
-        if (script->m_blocks.IsEmpty() && name != "NONE") {
+        if (script->m_blocks.IsEmpty() && strcasecmp(name.GetResRefStr().GetString(), "NONE") != 0) {
             delete script;
             script = nullptr;
         }

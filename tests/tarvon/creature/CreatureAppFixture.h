@@ -1,0 +1,70 @@
+#pragma once
+// Creatures over the real application: creature files, items, scripts and
+// rule tables written by the data-kit writers into the install override
+// folder, the application (with its game, registry and rule tables) built
+// over them, and creatures built from their files and registered there.
+
+#include "pellix/base/PellixRandom.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/area/CPathFinder.h"
+#include "tarvon/area/PathSearchNodes.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
+#include "tests/support/TarvonAppSupport.h"
+#include "tools/datakit/CreatureFileWriter.h"
+#include "tools/datakit/ItemFileWriter.h"
+#include "tools/datakit/TwoDAWriter.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CreatureAppTest : public TarvonAppTest {
+protected:
+    void SetUp() override
+    {
+        TarvonAppTest::SetUp();
+        m_savedSearchNodes = g_nPathSearchNodes;
+        CPathFinder::ReleaseShared();
+    }
+    void TearDown() override
+    {
+        PellixScriptRand(nullptr, 0);
+        // The registry deletes the creatures while their areas still stand.
+        m_app.reset();
+        m_areas.clear();
+        CPathFinder::ReleaseShared();
+        TarvonAppTest::TearDown();
+        g_nPathSearchNodes = m_savedSearchNodes;
+    }
+    void Table(const std::string& name, const datakit::TwoDAWriter& table) { Override(name + ".2da", table.Build()); }
+    void Item(const std::string& name, const datakit::ItemFileData& item)
+    {
+        Override(name + ".itm", datakit::ItemFile(item));
+    }
+    CVasGame& Game()
+    {
+        if (!m_app)
+            MakeWithEngines();
+        return *m_app->m_pGame;
+    }
+    void Rand(const std::vector<int>& values)
+    {
+        m_rolls = values;
+        PellixScriptRand(m_rolls.data(), m_rolls.size());
+    }
+    // A creature built from the file as an area builds its actors.
+    CGameSprite* Build(const datakit::CreatureFile& file, uint64_t facingAndScriptFlag = 0,
+                       uint32_t hoursMask = 0xFFFFFF)
+    {
+        Game();
+        m_image = datakit::WriteCreatureFile(file);
+        return CGameSprite::Create(m_image.data(), uint32_t(m_image.size()), 0, -1, 0, 0, hoursMask, CPoint(0, 0),
+                                   facingAndScriptFlag, "TESTCRE");
+    }
+
+    int32_t m_savedSearchNodes = 0;
+    std::vector<int> m_rolls;
+    std::string m_image;
+    std::vector<std::unique_ptr<CGameArea>> m_areas;
+};
