@@ -326,6 +326,10 @@ public:
     bool IsSoundGateOpen() const;
     int32_t GetSoundPriority() const;
     CGameSpriteSounds& Sounds();
+    // Binds the creature's sounds to its area: footsteps and the sequence
+    // sound on channel 18 for a party member, else 19; armour on 20; the
+    // death sound on 15.
+    void SetSoundChannels();
     int16_t m_nRequestedSequence = -1;
     int16_t m_nTargetDirection = 0;
     uint8_t m_bHitMarker = 0;

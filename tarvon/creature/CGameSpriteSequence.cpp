@@ -41,6 +41,20 @@ void PlayAt(CSound& sound, const CGameSprite& sprite, const char* name, int32_t 
 
 } // namespace
 
+void CGameSprite::SetSoundChannels()
+{
+    CVasGame* game = GameGetGame();
+    const bool party = game != nullptr && game->GetPortraitSlot(m_id) != -1;
+    CGameSpriteSounds& sounds = Sounds();
+    const int walking = party ? 18 : 19;
+    sounds.m_footstepSounds[0].SetChannel(walking, m_area);
+    sounds.m_footstepSounds[1].SetChannel(walking, m_area);
+    sounds.m_sequenceSound.SetChannel(walking, m_area);
+    sounds.m_armorSound[0].SetChannel(20, m_area);
+    sounds.m_armorSound[1].SetChannel(20, m_area);
+    sounds.m_deathSound.SetChannel(15, m_area);
+}
+
 bool CGameSprite::IsSoundGateOpen() const
 {
     const CEffectiveStats& stats = m_bUseCurrentStats ? m_derivedStats : m_previousStats;
