@@ -119,6 +119,10 @@ public:
     int32_t m_nTilesInViewDown = 0;
     int32_t m_nFirstVisibleTile = 0;
     int32_t m_bRefreshTiles = 0;
+    // Frames the edge scrolling waits after the view was (re)shown, and the
+    // flag that the view was just shown.
+    int32_t m_nScrollSettle = 0;
+    int32_t m_bJustShown = 0;
     int32_t m_bViewActive = 0;
     // Whether the area's size is known (its tile sets are bound).
     int32_t m_bTileSetsLoaded = 0;

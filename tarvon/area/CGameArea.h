@@ -10,12 +10,16 @@
 #include "tarvon/area/CAreaSearchMap.h"
 #include "tarvon/area/CAreaView.h"
 #include "tarvon/area/CAreaVisibilityMap.h"
+#include "tarvon/area/CAreaWeather.h"
+#include "tarvon/area/AreaFileRecords.h"
+#include "tarvon/game/CVariableHash.h"
 
 #include <cstdint>
 #include <vector>
 
 class CGameObject;
 class CVasGame;
+struct CAreaLoadedData;
 
 class CGameArea {
 public:
@@ -23,6 +27,7 @@ public:
     // The area flags word lies at this offset of the settings record.
     static constexpr int kAreaFlagsOffset = 0x0C;
     static constexpr int kAreaTypeOffset = 0x40;
+    static constexpr int kFogProbabilityOffset = 0x46;
     // Area flags: bit 0 keeps the area from being saved on leaving; bit 4
     // keeps the party's death from ending the game.
     static constexpr uint32_t kAreaFlagNoSave = 0x01;
@@ -38,6 +43,22 @@ public:
     // Tears the area down before the game deletes it.
     void DestroyArea() { m_loaded = 0; }
 
+    // Loading and unloading (CGameAreaLoad.cpp). The caller names the area
+    // (m_resourceName) first, then sorts the draw lists and runs the spawn
+    // enter list after a successful load. False when the light map or the
+    // tile map cannot be had; what was built so far stays until Unload.
+    bool LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgress);
+    // Removes every object and releases what the load bound; the area can
+    // be loaded again.
+    void Unload();
+    // The spawn file's lists on entering and leaving; 0 without one.
+    int32_t RunSpawnEnter() { return 0; }
+    int32_t RunSpawnExit() { return 0; }
+    // Adds to the application's progress; music and redraw every 250 ms,
+    // the player state every second in a session. restart makes the next
+    // call do both at once.
+    void ReportProgress(int32_t amount, int32_t restart);
+
     // The area becomes the visible one, or stops being it
     // (CGameAreaActivation.cpp).
     void OnActivation();
@@ -45,6 +66,17 @@ public:
     // Parts of the activation that their own work fills; nothing yet.
     void PlaceSoundListener() {}
     void ApplyTimeOfDay(uint32_t timeOfDay) { (void)timeOfDay; }
+    void ChooseSongOnActivation() {}
+    // A click on the ground while a formation is dragged; the area's pointer
+    // input fills it.
+    void OnGroundClick(const CPoint& point) { (void)point; }
+    // The weather of the area made master: ended, state 7 when fog is
+    // certain, and applied at once.
+    void RestartWeather();
+    uint16_t GetFogProbability() const
+    {
+        return uint16_t(m_areaRecord[kFogProbabilityOffset] | m_areaRecord[kFogProbabilityOffset + 1] << 8);
+    }
 
     // Draw lists (CGameAreaDrawLists.cpp). Objects enter and leave them
     // only through SortDrawLists; until then adds and removals are queued.
@@ -119,9 +151,6 @@ public:
     int32_t m_musicDelay = 80;
     int16_t m_songType = -1;
     int32_t m_combatCounter = -45;
-    // The path-search node budget of creatures outside the party; the area
-    // load sets it, 0 leaves their requests as they are.
-    int32_t m_nPathNodeBudget = 0;
     int32_t m_combatCounter2 = 0;
     // Master percentage of the two ambient sounds.
     uint8_t m_ambientVolume = 100;
@@ -154,9 +183,47 @@ public:
                              int32_t bLimit);
     bool FindOpenPointOnLine(const CPoint& target, CPoint& start, int32_t nSize, int32_t nStepLimit);
 
+    // Set by loading: the music and rest-encounter blocks as the file
+    // holds them, the rest movies and the overlay transparency.
+    CAreaFileMusic m_music = {};
+    CAreaFileRestEncounter m_restEncounter = {};
+    CResRef m_restMovieDay;
+    CResRef m_restMovieNight;
+    uint8_t m_overlayTransparency = 128;
+    // While set, saving writes area type bit 0x40 without changing the area.
+    uint32_t m_bExtendedNightInForce = 0;
+    uint8_t m_savedToCache = 0;
+    // One byte per search-map cell: marks of creatures lying there.
+    std::vector<uint8_t> m_cellMarks;
+    // The entrances of the file (owned CAreaFileEntrance records).
+    CPtrList m_entryPoints{10};
+    CVariableHash m_variables{512};
+    // Object ids by scripting name (in the variables' integer value).
+    CVariableHash m_scriptingNames{512};
+    // The two selection-marker objects (front and flight list).
+    int32_t m_frontMarkerId = -1;
+    int32_t m_flightMarkerId = -1;
+    // The path-search node budget of this area.
+    int32_t m_nSearchNodes = 0;
+    // Pixels per light-map pixel.
+    CSize m_lightMapScale{16, 12};
+    // Creatures bound for this area that are written with it.
+    CPtrList m_arrivingList{10};
+    CAreaLoadedData* m_pLoadedData = nullptr;
+    uint32_t m_nProgressMusicTick = 0;
+    uint32_t m_nProgressMessageTick = 0;
+
     CAreaSearchMap m_searchMap;
     CAreaVisibilityMap m_visibility;
     CAreaView m_view{this};
+    // The game's weather; it follows the master area.
+    CAreaWeather m_weather;
+    // The pointer where the area last saw it, and two pointer-state words
+    // the drawing reads; activation takes the application's pointer and
+    // clears both.
+    CPoint m_pointerPosition{-1, -1};
+    int32_t m_nPointerLock = 0;
+    int32_t m_nPointerFlags = 0;
     // The direction the view scrolls in (1 up to 8 clockwise; 0 and 9 none).
     int32_t m_nScrollDirection = 0;
     // Set while a path search works on this area's marks.

@@ -259,6 +259,7 @@ CGameArea::~CGameArea()
                 object->RemoveFromArea();
         }
     }
+    Unload();
 }
 
 void CGameArea::RemoveAllObjects()

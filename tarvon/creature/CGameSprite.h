@@ -21,6 +21,7 @@ class CGameSpriteSounds;
 class CItem;
 class CSearchRequest;
 class CSpell;
+struct CAreaFileActor;
 struct CStringTableEntry;
 
 // What a creature last sent to the other players; a reset sends everything
@@ -239,7 +240,6 @@ public:
     bool LoadFromCreatureData(const void* image, uint32_t size);
     // Installs the identity; the flags ask for the live and start copies.
     virtual void SetAITypeAll(const CAIObjectType& type, int32_t bLive, int32_t bStart);
-    void SetResRef(const CResRef& name) { m_resRef = name; }
     // Selects a weapon slot and ability; the launcher and feedback come
     // with the creature actions.
     void SetSelectedWeapon(int32_t slot, int32_t ability)
@@ -267,7 +267,6 @@ public:
     void RemoveNightmareAdjustment();
 
     bool m_bConstructed = false;
-    CResRef m_resRef;
     // Random values drawn once per creature: five 1 to 20, two 0 to 99 and
     // two 0 to 19.
     uint8_t m_randomRolls20[5] = {};
@@ -422,4 +421,28 @@ public:
     uint8_t m_terrainTable[16] = {255, 5, 5, 5, 5, 5, 5, 5, 255, 5, 255, 5, 255, 255, 255, 5};
     uint8_t m_visibleTerrainTable[16] = {255, 5, 5, 5, 5, 5, 5, 5, 5, 5, 255, 5, 5, 255, 5, 5};
     uint8_t m_terrainTable3[16] = {255, 5, 5, 5, 5, 5, 5, 5, 5, 5, 255, 5, 5, 255, 5, 5};
+    // In an area (CGameSpriteArea.cpp). Leaving deletes a creature that is
+    // not global while its delete-on-leave flag is set; the flag is 0 until
+    // construction from a file sets it, as the area load does.
+    void RemoveFromArea() override;
+    // A creature loaded with its area stays (its catch-up on the time that
+    // passed comes with the creature update).
+    int32_t CatchUpElapsedTime(uint32_t elapsedTicks) override
+    {
+        (void)elapsedTicks;
+        return 1;
+    }
+    // The actor record's dialog, script name (with flag 0x08) and the like.
+    void ReadActorRecord(const CAreaFileActor& record);
+    // The creature resource it was made from ("*" names an embedded copy).
+    void SetResRef(const CResRef& name) { m_resRef = name; }
+    CResRef m_resRef;
+    uint8_t m_bGlobal = 0;
+    uint8_t m_bDeleteOnLeave = 0;
+    // The actor record's schedule and talk count.
+    uint32_t m_nSchedule = 0xFFFFFF;
+    uint32_t m_nTalkCount = 0;
+    // The creature flag set while it waits to come into an area that was
+    // not loaded.
+    static constexpr uint32_t kFlagWaitingMove = 0x4000;
 };

@@ -58,11 +58,11 @@ void CGameSprite::MoveToPoint(const CPoint& destination, int32_t bRandomDelay)
     request->m_searcherId = m_id;
     request->SetTargetPoints(&destination, 1);
     CVasGame* game = GameGetGame();
-    if (m_area != nullptr && m_area->m_nPathNodeBudget > 0 && (game == nullptr || game->GetPortraitSlot(m_id) == -1)) {
+    if (m_area != nullptr && m_area->m_nSearchNodes > 0 && (game == nullptr || game->GetPortraitSlot(m_id) == -1)) {
         // Creatures outside the party search no further than the area allows.
-        request->m_nSecondNodeLimit = m_area->m_nPathNodeBudget;
-        if (request->m_nFirstNodeLimit > m_area->m_nPathNodeBudget)
-            request->m_nFirstNodeLimit = m_area->m_nPathNodeBudget;
+        request->m_nSecondNodeLimit = m_area->m_nSearchNodes;
+        if (request->m_nFirstNodeLimit > m_area->m_nSearchNodes)
+            request->m_nFirstNodeLimit = m_area->m_nSearchNodes;
     }
     m_pPathSearch = request;
     m_bPathSearchRepeat = 0;

@@ -13,8 +13,10 @@
 CGameObjectRegistry::State::State()
     : capacity(kCapacity), highestIndex(kStartIndex), nextSerial(kStartSerial), freeIndex(-1), temporalCursor(0)
 {
-    for (Entry& entry : entries)
-        entry = {kFreeSerial, FreeMark()};
+    for (int32_t index = 0; index <= kCapacity; ++index) {
+        serials[index] = kFreeSerial;
+        objects[index] = FreeMark();
+    }
 }
 
 CGameObjectRegistry::State CGameObjectRegistry::s_state;
@@ -22,8 +24,10 @@ CGameObjectRegistry::State CGameObjectRegistry::s_state;
 void CGameObjectRegistry::ExchangeState(State& other)
 {
     // Entry by entry: the table is too large for a temporary copy.
-    for (int32_t index = 0; index <= kCapacity; ++index)
-        std::swap(s_state.entries[index], other.entries[index]);
+    for (int32_t index = 0; index <= kCapacity; ++index) {
+        std::swap(s_state.serials[index], other.serials[index]);
+        std::swap(s_state.objects[index], other.objects[index]);
+    }
     std::swap(s_state.capacity, other.capacity);
     std::swap(s_state.highestIndex, other.highestIndex);
     std::swap(s_state.nextSerial, other.nextSerial);
@@ -111,7 +115,7 @@ uint8_t CGameObjectRegistry::Add(uint32_t* outId, CGameObject* object, int force
 
     const uint32_t id = uint32_t(index) << 16 | uint32_t(serial);
     *outId = id;
-    s_state.entries[index] = {uint16_t(serial), object};
+    SetEntry(index, uint16_t(serial), object);
     StampId(object, id);
     RegisterInSession(id, object);
     return kSuccess;
@@ -170,7 +174,7 @@ uint8_t CGameObjectRegistry::Delete(uint32_t id)
             messenger->SendObjectDelete(id);
     }
     const int32_t index = int32_t((id >> 16) & 0x7FFF);
-    s_state.entries[index] = {kFreeSerial, FreeMark()};
+    SetEntry(index, kFreeSerial, FreeMark());
     if (index >= kStartIndex && s_state.nextSerial > kRecycleMark)
         s_state.freeIndex = index;
     if (m_pGame)
@@ -187,7 +191,7 @@ uint8_t CGameObjectRegistry::Replace(uint32_t id, CGameObject* object)
     // The old object goes first: its destructor may free its own id, and
     // the new object takes the entry after it.
     delete old;
-    s_state.entries[(id >> 16) & 0x7FFF] = {uint16_t(id & 0xFFFF), object};
+    SetEntry(int32_t((id >> 16) & 0x7FFF), uint16_t(id & 0xFFFF), object);
     StampId(object, id);
     return kSuccess;
 }
@@ -197,8 +201,8 @@ void CGameObjectRegistry::DeleteObjectsFromTop()
     for (int32_t index = s_state.highestIndex; index >= 0; --index) {
         if (!IsUsed(index))
             continue;
-        CGameObject* object = s_state.entries[index].object;
-        s_state.entries[index] = {kFreeSerial, FreeMark()};
+        CGameObject* object = s_state.objects[index];
+        SetEntry(index, kFreeSerial, FreeMark());
         delete object;
     }
 }
@@ -217,7 +221,7 @@ void CGameObjectRegistry::DeleteAll()
 int32_t CGameObjectRegistry::FindIndexOfSerial(uint16_t serial) const
 {
     for (int32_t index = s_state.highestIndex; index >= 0; --index)
-        if (IsUsed(index) && s_state.entries[index].serial == serial)
+        if (IsUsed(index) && s_state.serials[index] == serial)
             return index;
     return -1;
 }

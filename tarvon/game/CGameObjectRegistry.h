@@ -38,16 +38,16 @@ public:
     // 0 with the object, 2 when the index holds another serial, 3 for a
     // malformed id; *out is null on failure. Hundreds of these run each
     // frame, so the common case is one entry compare: an entry in use lies
-    // at or below the highest index and holds a serial below the next one,
-    // while a free entry holds 0xFFFF, which no serial below the next one
-    // equals. The table has one more, always free, entry for index 0x7FFF.
+    // at or below the highest index and holds a serial below the next one
+    // (always below 0x8000), while a free entry holds 0xFFFF, which no such
+    // serial equals. The table has one more, always free, entry for index
+    // 0x7FFF.
     uint8_t GetShared(uint32_t id, CGameObject** out) const
     {
         const uint32_t index = (id >> 16) & 0x7FFF;
         const uint32_t serial = id & 0xFFFF;
-        const Entry& entry = s_state.entries[index];
-        if (entry.serial == serial && serial < uint32_t(s_state.nextSerial)) {
-            *out = entry.object;
+        if (s_state.serials[index] == serial && serial < uint32_t(kSerialLimit)) {
+            *out = s_state.objects[index];
             return kSuccess;
         }
         *out = nullptr;
@@ -76,23 +76,21 @@ public:
     int32_t FindIndexOfSerial(uint16_t serial) const;
 
     // Entry state as the table keeps it (tests and the start-up check).
-    static uint16_t GetEntrySerial(int32_t index) { return s_state.entries[index].serial; }
-    static CGameObject* GetEntryObject(int32_t index) { return s_state.entries[index].object; }
+    static uint16_t GetEntrySerial(int32_t index) { return s_state.serials[index]; }
+    static CGameObject* GetEntryObject(int32_t index) { return s_state.objects[index]; }
     // The pointer a free entry holds: all bits set.
     static CGameObject* FreeMark();
 
-    struct Entry {
-        uint16_t serial;
-        CGameObject* object;
-    };
     // The whole registry of the run: the table and its counters. A test
     // that plays several machines in one process keeps one per machine and
     // exchanges it with the live one when a machine takes its turn.
     struct State {
         State();
         // One more than the capacity: index 0x7FFF (-1 among them) reads a
-        // free entry.
-        Entry entries[kCapacity + 1];
+        // free entry. Serials and objects lie in two arrays so the compare
+        // that every look-up makes touches a small, densely packed table.
+        uint16_t serials[kCapacity + 1];
+        CGameObject* objects[kCapacity + 1];
         int32_t capacity;
         int32_t highestIndex;
         int32_t nextSerial;
@@ -103,8 +101,13 @@ public:
 
 private:
 
-    bool IsUsed(int32_t index) const { return s_state.entries[index].object != FreeMark(); }
+    bool IsUsed(int32_t index) const { return s_state.objects[index] != FreeMark(); }
     void DeleteObjectsFromTop();
+    static void SetEntry(int32_t index, uint16_t serial, CGameObject* object)
+    {
+        s_state.serials[index] = serial;
+        s_state.objects[index] = object;
+    }
     void RegisterInSession(uint32_t id, CGameObject* object);
     static void StampId(CGameObject* object, uint32_t id);
 

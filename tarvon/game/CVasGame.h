@@ -389,6 +389,15 @@ public:
     // The objects under the pointer and under a hovered portrait (-1: none).
     int32_t m_nHoverObjectId = -1;
     int32_t m_nHoverPortraitId = -1;
+    // Where the party was last ordered to, and the object ordered at (-1
+    // none); a repeated click on the same point is not a new order.
+    CPoint m_lastOrderPoint{-1, -1};
+    int32_t m_nLastOrderObject = -1;
+    // The icon an item use shows while it waits for its target.
+    CResRef m_pickIconResRef;
+    // Ends a pick: pick mode 0, no counted or chosen targets, no action-bar
+    // order, the bar redrawn.
+    void EndPick();
     // Made last: it reads the game while it builds its first state.
     CVasButtonArray m_cButtonArray;
 

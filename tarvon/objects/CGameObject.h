@@ -105,10 +105,11 @@ public:
     }
     // In an area at a point with both coordinates 0 or more.
     virtual bool IsSelectable() const { return m_area && m_position.x >= 0 && m_position.y >= 0; }
-    // The pointer reactions that order the selected party are not built
-    // yet: clicks and hovering do nothing so far.
-    virtual void OnLeftClick(const CPoint& point) { (void)point; }
-    virtual void OnRightClick(const CPoint& point) { (void)point; }
+    // Pointer reactions by the game's pick mode (CGameObjectPointer.cpp):
+    // a click orders the selected party to the point, confirms a formation
+    // move or ends an item pick; a right click cancels a pick.
+    virtual void OnLeftClick(const CPoint& point);
+    virtual void OnRightClick(const CPoint& point);
     // Asks the area to drop the listed id, or drops the id still waiting to
     // be listed; clears the area, the position (-1, -1) and the height.
     // Nothing when the object is in no area.
@@ -122,7 +123,8 @@ public:
         (void)flag;
         m_aiObjectType = type;
     }
-    virtual void SetCursor(int32_t hoverTime) { (void)hoverTime; }
+    // The pointer over the object, by pick mode.
+    virtual void SetCursor(int32_t hoverTime);
     virtual void SetListPosition(POSITION position) { m_drawListPosition = position; }
     virtual bool EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending)
     {

@@ -24,6 +24,9 @@ public:
     // While set, an area that becomes visible leaves the world clock
     // running (otherwise activation stops it).
     int32_t m_bKeepClockOnAreaActivation = 0;
+    // The order flag handed with move orders from clicks: 0 stops the
+    // selected creatures before they are sent off.
+    int32_t m_nOrderFlag = 0;
     // Set while a store or a bag has stopped the game clock.
     uint8_t m_bClockHeld = 0;
     int32_t m_bDebugMode = 0;

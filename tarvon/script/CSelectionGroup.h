@@ -4,8 +4,10 @@
 // language.
 
 #include "pellix/base/CPtrList.h"
+#include "pellix/base/CRect.h"
 
 #include <cstdint>
+#include <vector>
 
 class CSelectionGroup {
 public:
@@ -37,7 +39,35 @@ public:
     // The first selected id, -1 when none.
     int32_t GetGroupLeader() const { return m_group.IsEmpty() ? -1 : FromElement(m_group.GetHead()); }
 
+    // Orders to the whole group. The creatures' own move and stop actions
+    // come with the creature actions; until then the group keeps the orders
+    // it was given, in order, for whoever carries them out.
+    struct COrder {
+        enum Kind { kStop, kMoveToPoint, kMoveInFormation, kFormationMarkers };
+        Kind m_kind;
+        CPoint m_point;
+        int32_t m_flag;
+        int32_t m_formation;
+        CPoint m_facing;
+    };
+    void StopActions() { m_orders.push_back({COrder::kStop, CPoint(-1, -1), 0, 0, CPoint(-1, -1)}); }
+    void MoveToPoint(const CPoint& point, int32_t orderFlag, int32_t formation, const CPoint& facing)
+    {
+        m_orders.push_back({COrder::kMoveToPoint, point, orderFlag, formation, facing});
+    }
+    void MoveInFormation(const CPoint& point, int32_t formation, const CPoint& facing, int32_t flag)
+    {
+        m_orders.push_back({COrder::kMoveInFormation, point, flag, formation, facing});
+    }
+    void PlaceFormationMarkers(const CPoint& anchor, int32_t formation, const CPoint& facing)
+    {
+        m_orders.push_back({COrder::kFormationMarkers, anchor, 0, formation, facing});
+    }
+
     CPtrList m_group{10};
+    // Set while an order given to the group waits to be carried out.
+    int32_t m_bOrderPending = 0;
+    std::vector<COrder> m_orders;
 
 private:
     static void* ToElement(int32_t id) { return reinterpret_cast<void*>(intptr_t(id)); }

@@ -12,6 +12,7 @@
 #include "pellix/sound/SoundServices.h"
 #include "tarvon/screens/CScreenMap.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/ui/CGameCursor.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -425,15 +426,31 @@ TEST_F(CGameAreaTest, ActivationMakesTheAreaTheOneTheGameShowsAndDeactivationLet
     ASSERT_NE(mixer, nullptr);
     const struct {
         const char* name;
+        uint8_t fog;
         bool master;
-    } names[] = {{"AR0100", true}, {"AR0400", true}, {"AR0300", true}, {"AR0900", false}};
+        uint32_t weatherState;
+    } names[] = {{"AR0100", 100, true, 7}, {"AR0400", 99, true, 3}, {"AR0300", 0, true, 3}, {"AR0900", 100, false, 3}};
+    m_app->m_lastMousePoint = CPoint(33, 44);
     for (const auto& n : names) {
         m_game->m_pMasterArea = nullptr;
         m_area->m_resourceName = n.name;
+        m_area->m_areaRecord[CGameArea::kFogProbabilityOffset] = n.fog;
+        m_area->m_weather = CAreaWeather();
+        m_area->m_weather.m_nState = 3;
+        m_area->m_nPointerLock = m_area->m_nPointerFlags = 5;
+        m_area->m_view.m_nScrollSettle = 0;
         m_area->m_settleCountdown = 0;
         m_game->m_worldTime.m_active = 1;
         m_area->OnActivation();
         EXPECT_EQ(m_game->m_pMasterArea == m_area, n.master) << n.name;
+        // Only an area made master restarts the weather.
+        EXPECT_EQ(m_area->m_weather.m_nState, n.weatherState) << n.name;
+        EXPECT_EQ(m_area->m_weather.m_nLastApplyFlag, n.master ? 1 : -1) << n.name;
+        EXPECT_EQ(m_area->m_weather.m_nLastRainSoundFlag, 0) << n.name;
+        EXPECT_EQ(m_area->m_pointerPosition, CPoint(33, 44));
+        EXPECT_EQ(m_area->m_nPointerLock + m_area->m_nPointerFlags, 0);
+        EXPECT_EQ(m_area->m_view.m_nScrollSettle, 15);
+        EXPECT_EQ(m_area->m_view.m_bJustShown, 1);
         EXPECT_EQ(m_area->m_settleCountdown, 8) << n.name;
         EXPECT_EQ(mixer->GetActiveArea(), m_area) << n.name;
         EXPECT_EQ(m_app->m_pScreenMap->m_areaName, n.name) << n.name;
@@ -501,4 +518,186 @@ TEST_F(CGameAreaTest, TheVisibleAreaGoingAwayHandsTheViewToAPartyMembersArea)
     EXPECT_EQ(m_game->m_visibleArea, 4);
     EXPECT_EQ(away->m_area, nullptr);
     m_game->m_characters[0] = -1;
+}
+
+namespace {
+
+// The pointer reactions every area object inherits, observed on the game's
+// selection group, the program's cursor and the action bar.
+class CGameObjectPointerTest : public CGameAreaTest {
+protected:
+    void SetUp() override
+    {
+        CGameAreaTest::SetUp();
+        m_object = Make("O");
+        Put(m_object, 50);
+        m_area->SortDrawLists();
+        m_game->m_lastOrderPoint = CPoint(-1, -1);
+    }
+    void TearDown() override
+    {
+        m_game->m_group.RemoveAll();
+        m_game->m_group.m_orders.clear();
+        m_game->m_nActionMode = 0;
+        CGameAreaTest::TearDown();
+    }
+    void Select(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_game->m_group.Add(Creature("P" + std::to_string(i), true)->m_id);
+    }
+    // The orders the group received, as text.
+    std::string Orders()
+    {
+        std::string out;
+        for (const CSelectionGroup::COrder& o : m_game->m_group.m_orders) {
+            static const char* const kinds[] = {"stop", "move", "formation", "markers"};
+            out += std::string(kinds[o.m_kind]);
+            if (o.m_kind != CSelectionGroup::COrder::kStop)
+                out += "(" + std::to_string(o.m_point.x) + "," + std::to_string(o.m_point.y) + " f" +
+                       std::to_string(o.m_flag) + " n" + std::to_string(o.m_formation) + " " +
+                       std::to_string(o.m_facing.x) + "," + std::to_string(o.m_facing.y) + ")";
+            out += ";";
+        }
+        m_game->m_group.m_orders.clear();
+        return out;
+    }
+    Probe* m_object = nullptr;
+};
+
+} // namespace
+
+TEST_F(CGameObjectPointerTest, LeftClickWithoutPickOrdersTheSelection)
+{
+    m_game->m_nCurrentFormation = 5;
+    m_area->m_formationAnchor = CPoint(100, 100);
+    const struct {
+        int selected;
+        int32_t orderFlag;
+        int32_t formationDrag;
+        const char* orders;
+    } cases[] = {
+        {1, 1, 0, "move(130,90 f1 n12 -1,-1);"},
+        {1, 0, 0, "stop;move(130,90 f0 n12 -1,-1);"},
+        {2, 1, 0, "move(130,90 f1 n5 -1,-1);"},
+        // The facing point is the click reflected through the anchor.
+        {2, 1, 1, "markers(100,100 f0 n5 70,110);move(100,100 f1 n5 70,110);"},
+        {0, 1, 1, ""},
+    };
+    for (const auto& c : cases) {
+        m_game->m_group.RemoveAll();
+        Select(c.selected);
+        m_app->m_pScreenWorld->m_nOrderFlag = c.orderFlag;
+        m_area->m_formationDrag = c.formationDrag;
+        m_game->m_lastOrderPoint = CPoint(-1, -1);
+        m_game->m_nLastOrderObject = 9;
+        m_game->m_group.m_bOrderPending = 1;
+        m_object->OnLeftClick(CPoint(130, 90));
+        EXPECT_EQ(Orders(), c.orders) << c.selected << " " << c.orderFlag << " " << c.formationDrag;
+        EXPECT_EQ(m_game->m_lastOrderPoint, CPoint(130, 90));
+        EXPECT_EQ(m_game->m_nLastOrderObject, -1);
+        EXPECT_EQ(m_game->m_group.m_bOrderPending, 0);
+    }
+
+    // The same point again with no order pending is not a new order; with
+    // one pending it is.
+    m_game->m_group.RemoveAll();
+    Select(1);
+    m_object->OnLeftClick(CPoint(130, 90));
+    EXPECT_EQ(Orders(), "");
+    m_game->m_group.m_bOrderPending = 1;
+    m_object->OnLeftClick(CPoint(130, 90));
+    EXPECT_EQ(Orders(), "move(130,90 f1 n12 -1,-1);");
+}
+
+TEST_F(CGameObjectPointerTest, ClicksDuringAPickConfirmOrCancelIt)
+{
+    Select(2);
+    m_game->m_nCurrentFormation = 3;
+    m_area->m_formationAnchor = CPoint(40, 60);
+    auto startPick = [&](int16_t mode) {
+        m_game->m_nActionMode = mode;
+        m_game->m_nActionTargetCount = 2;
+        m_game->m_lstActionObjects.AddTail(static_cast<void*>(nullptr));
+        m_game->m_lstActionPoints.AddTail(new CPoint(1, 2));
+        m_game->m_cButtonArray.m_nActiveFunction = 7;
+        m_game->m_lastOrderPoint = CPoint(5, 5);
+        m_game->m_nLastOrderObject = 8;
+        m_area->m_formationDrag = 1;
+    };
+    auto pickEnded = [&] {
+        return m_game->m_nActionMode == 0 && m_game->m_nActionTargetCount == 0 &&
+               m_game->m_lstActionObjects.IsEmpty() && m_game->m_lstActionPoints.IsEmpty() &&
+               m_game->m_cButtonArray.m_nActiveFunction == CVasButtonArray::kFunctionEmpty;
+    };
+
+    // Mode 3: the formation move goes to the anchor and the pick ends.
+    startPick(3);
+    m_object->OnLeftClick(CPoint(70, 70));
+    EXPECT_EQ(Orders(), "formation(40,60 f0 n3 -1,-1);");
+    EXPECT_TRUE(pickEnded());
+    EXPECT_EQ(m_area->m_formationDrag, 0);
+    EXPECT_EQ(m_game->m_lastOrderPoint, CPoint(-1, -1));
+    EXPECT_EQ(m_game->m_nLastOrderObject, -1);
+
+    // Mode 2: only the last order is forgotten; mode 1: nothing.
+    startPick(2);
+    m_object->OnLeftClick(CPoint(70, 70));
+    EXPECT_EQ(Orders(), "");
+    EXPECT_EQ(m_game->m_nActionMode, 2);
+    EXPECT_EQ(m_game->m_lastOrderPoint, CPoint(-1, -1));
+    EXPECT_EQ(m_game->m_nLastOrderObject, -1);
+    startPick(1);
+    m_object->OnLeftClick(CPoint(70, 70));
+    EXPECT_EQ(m_game->m_lastOrderPoint, CPoint(5, 5));
+    EXPECT_EQ(Orders(), "");
+
+    // A right click cancels an ability or item pick, never a formation
+    // confirmation.
+    for (int16_t mode : {1, 2, 3}) {
+        startPick(mode);
+        m_object->OnRightClick(CPoint(70, 70));
+        EXPECT_EQ(pickEnded(), mode != 3) << mode;
+    }
+    m_game->m_nActionMode = 0;
+    m_game->m_lstActionObjects.RemoveAll();
+    while (!m_game->m_lstActionPoints.IsEmpty())
+        delete static_cast<CPoint*>(m_game->m_lstActionPoints.RemoveHead());
+}
+
+TEST_F(CGameObjectPointerTest, HoveringShowsThePointerOfThePickMode)
+{
+    CGameCursor* cursor = GameCursorGet();
+    ASSERT_NE(cursor, nullptr);
+    const struct {
+        int16_t mode;
+        int selected;
+        uint8_t pending;
+        int32_t expected;
+    } cases[] = {
+        {0, 1, 255, 4}, {0, 0, 255, 0}, {1, 0, 38, 38}, {1, 0, 255, 20}, {2, 0, 42, 42}, {3, 0, 255, 16},
+    };
+    for (const auto& c : cases) {
+        m_game->m_group.RemoveAll();
+        Select(c.selected);
+        m_game->m_nActionMode = c.mode;
+        m_game->m_nCursorNumber = c.pending;
+        cursor->SetCursor(2, true, -1);
+        m_object->SetCursor(0);
+        EXPECT_EQ(cursor->m_nCurrentCursor, c.expected) << c.mode << " " << int(c.pending);
+    }
+    // An item use without a cursor of its own shows the item's icon.
+    m_game->m_nActionMode = 2;
+    m_game->m_nCursorNumber = 255;
+    m_game->m_pickIconResRef = "IPOTN01";
+    cursor->SetCursor(2, true, -1);
+    m_object->SetCursor(0);
+    // The test install has no such icon, so the cursor falls back from the
+    // custom icon to its plain pointer.
+    EXPECT_EQ(cursor->m_nCurrentCursor, 0);
+    // Any other mode leaves the pointer alone.
+    m_game->m_nActionMode = 9;
+    cursor->SetCursor(2, true, -1);
+    m_object->SetCursor(0);
+    EXPECT_EQ(cursor->m_nCurrentCursor, 2);
 }

@@ -316,7 +316,7 @@ TEST_F(CGameObjectRegistryTest, ExchangingTheStateGivesAnotherMachineItsOwnTable
     const uint32_t hereId = Register(here);
     auto other = std::make_unique<CGameObjectRegistry::State>();
     EXPECT_EQ(other->nextSerial, 2000);
-    EXPECT_EQ(other->entries[2001].object, CGameObjectRegistry::FreeMark());
+    EXPECT_EQ(other->objects[2001], CGameObjectRegistry::FreeMark());
 
     CGameObjectRegistry::ExchangeState(*other);
     CGameObject* out = nullptr;
@@ -329,7 +329,7 @@ TEST_F(CGameObjectRegistryTest, ExchangingTheStateGivesAnotherMachineItsOwnTable
     CGameObjectRegistry::ExchangeState(*other);
     EXPECT_EQ(m_registry.GetShared(hereId, &out), 0);
     EXPECT_EQ(out, here);
-    EXPECT_EQ(other->entries[2001].object, there);
+    EXPECT_EQ(other->objects[2001], there);
     delete there;
 }
 

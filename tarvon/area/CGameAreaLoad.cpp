@@ -1,0 +1,329 @@
+// Building an area from its area file, and letting it go again.
+
+#include "tarvon/area/CGameArea.h"
+
+#include "pellix/app/CTarvonPellix.h"
+#include "pellix/base/PellixLog.h"
+#include "pellix/base/PellixClock.h"
+#include "pellix/app/AppDisplay.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundServices.h"
+#include "tarvon/area/AreaFileRules.h"
+#include "tarvon/area/CAreaFileReader.h"
+#include "tarvon/area/CAreaLoadedData.h"
+#include "pellix/res/CResGameFiles.h"
+#include "tarvon/area/CObjectMarker.h"
+#include "tarvon/area/PathSearchNodes.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/objects/CGameAIArea.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kStageUnits = 125000;
+constexpr uint32_t kTicksPerDay = 108000;
+constexpr uint32_t kTicksPerSecond = 15;
+constexpr uint16_t kAreaTypeExtendedNight = 0x40;
+constexpr uint32_t kProgressMusicPeriod = 250;
+constexpr uint32_t kProgressMessagePeriod = 1000;
+constexpr int kTileMapType = 1001;
+constexpr int kCreatureType = 1009;
+
+void RefillMusic()
+{
+    if (CSoundMixer* mixer = SoundGetMixer())
+        mixer->UpdateMusic();
+}
+
+bool HasData(const CResHelper<CResBitmap, 1>& holder)
+{
+    return holder.GetRes() && holder.Demand();
+}
+
+CRect ScreenRect()
+{
+    CTarvonPellix* app = g_pTarvonPellix;
+    const CAppDisplay* display = app ? app->GetDisplay() : nullptr;
+    if (display && display->m_nVirtualWidth > 0 && display->m_nVirtualHeight > 0)
+        return CRect(0, 0, display->m_nVirtualWidth, display->m_nVirtualHeight);
+    return CRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+void CGameArea::ReportProgress(int32_t amount, int32_t restart)
+{
+    const uint32_t now = PellixGetTicks();
+    if (restart) {
+        m_nProgressMusicTick = now - kProgressMusicPeriod;
+        m_nProgressMessageTick = now - kProgressMessagePeriod;
+    }
+    CTarvonPellix* app = g_pTarvonPellix;
+    if (app)
+        app->m_loadingProgress.m_nValues[0] += amount;
+    if (now - m_nProgressMessageTick >= kProgressMessagePeriod) {
+        m_nProgressMessageTick = now;
+        if (GameInSession())
+            if (CGameMessenger* messenger = GameGetMessenger())
+                messenger->SendPlayerState();
+    }
+    if (now - m_nProgressMusicTick >= kProgressMusicPeriod) {
+        m_nProgressMusicTick = now;
+        RefillMusic();
+        if (app)
+            app->m_bRenderPending = 1;
+    }
+}
+
+bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgress)
+{
+    auto stage = [&] {
+        if (bProgress)
+            ReportProgress(kStageUnits, 0);
+    };
+    // A share of a stage per record; the whole stage when there are none.
+    auto recordStage = [&](uint32_t count) {
+        if (bProgress && count == 0)
+            ReportProgress(kStageUnits, 0);
+        return count ? kStageUnits / int32_t(count) : 0;
+    };
+    if (bProgress)
+        ReportProgress(0, 1);
+    if (m_loaded)
+        Unload();
+    if (!m_game)
+        m_game = GameGetGame();
+    CVasGame* game = GetGame();
+    RefillMusic();
+    const CString name = m_resourceName.GetResRefStr();
+    CAreaFileReader reader(pData, nSize, name.GetString());
+    if (!reader.IsValid())
+        return false;  // the reader said why
+    const CAreaFileHeader& header = reader.GetHeader();
+    std::memcpy(m_areaRecord, reinterpret_cast<const uint8_t*>(&header) + 0x08, kAreaRecordSize);
+    m_bExtendedNightInForce = 0;
+    const uint32_t gameTime = game ? game->m_worldTime.m_gameTime : 0;
+    const uint32_t elapsed = header.m_lastSaved == 0 ? 0 : gameTime - header.m_lastSaved * kTicksPerSecond + 1;
+    stage();
+
+    delete m_pLoadedData;
+    m_pLoadedData = new CAreaLoadedData;
+    CAreaLoadedData& data = *m_pLoadedData;
+    data.m_areaFile.SetResRef(m_resourceName);
+    const CString base = AreaFileBaseName(header);
+    const bool extendedNight = (GetAreaTypeFlags() & kAreaTypeExtendedNight) != 0;
+    data.m_lightMap.SetResRef(CResRef(AreaFileCompanionName(base, "LM").GetString()));
+    if (!HasData(data.m_lightMap)) {
+        PellixLog("Area %s: light map %sLM missing; not loaded", name.GetString(), base.GetString());
+        return false;
+    }
+    if (extendedNight) {
+        data.m_nightLightMap = std::make_unique<CResHelper<CResBitmap, 1>>();
+        data.m_nightLightMap->SetResRef(CResRef(AreaFileCompanionName(base, "LN").GetString()));
+        data.m_nightLightMap->Demand();
+    }
+    data.m_heightMap.SetResRef(CResRef(AreaFileCompanionName(base, "HT").GetString()));
+    data.m_heightMap.Demand();
+    m_searchMap.Load(this, AreaFileCompanionName(base, "SR").GetString());
+    stage();
+
+    if (game && game->m_pMasterArea != this) {
+        std::pair<int, int> cell;
+        if (game->m_ruleTables.m_tabMastArea.Find(name.GetString(), cell, true))
+            game->m_pMasterArea = this;
+    }
+    stage();
+    m_cellMarks.assign(size_t(m_searchMap.m_nWidth) * size_t(m_searchMap.m_nHeight), 0);
+    stage();
+
+    const uint32_t timeOfDay = gameTime % kTicksPerDay;
+    const bool night = extendedNight && (timeOfDay < 29250 || timeOfDay > 96749);
+    data.m_tileMap.SetResRef(CResRef((night ? base + "N" : base).GetString()));
+    if (!data.m_tileMap.GetRes()) {
+        PellixLog("Area %s: tile map %s missing; not loaded", name.GetString(), base.GetString());
+        return false;
+    }
+    if (!m_view.LoadTileSets(data.m_tileMap.GetRes(), GetAreaTypeFlags(), night ? 1 : 0)) {
+        PellixLog("Area %s: tile map %s unreadable; not loaded", name.GetString(), base.GetString());
+        return false;
+    }
+    if (game)
+        m_view.SetTileCache(&game->m_tileCache);
+    m_view.InitViewport(ScreenRect());
+    m_view.SetViewPosition(0, 0, true);
+    stage();
+
+    m_visibility.Init(m_view.m_nAreaTilesAcross * 64, m_view.m_nAreaTilesDown * 64);
+    const CAreaFileBlock explored = reader.GetExplored();
+    if (explored.nSize)
+        m_visibility.LoadExplored(explored.pData, explored.nSize);
+    stage();
+
+    reader.ReadMusic(m_music);
+    m_musicDelay = 80;
+    m_songType = (timeOfDay < 27000 || timeOfDay > 94499) ? 1 : 0;
+    reader.ReadRestEncounter(m_restEncounter);
+    m_restMovieDay = AreaFileResRef(header.m_restMovieDay);
+    m_restMovieNight = AreaFileResRef(header.m_restMovieNight);
+    m_overlayTransparency = header.m_overlayTransparency ? header.m_overlayTransparency : 128;
+    stage();
+
+    if (game) {
+        for (int32_t flight = 0; flight <= 1; ++flight) {
+            auto* marker = new CObjectMarker(flight);
+            uint32_t id = 0;
+            if (game->m_objectRegistry.Add(&id, marker, 0) != CGameObjectRegistry::kSuccess) {
+                delete marker;
+                continue;
+            }
+            marker->m_id = int32_t(id);
+            (flight ? m_flightMarkerId : m_frontMarkerId) = marker->m_id;
+            marker->AddToArea(this, CPoint(-1, -1), 0, flight ? DRAW_LIST_FLIGHT : DRAW_LIST_FRONT);
+        }
+    }
+    stage();
+    // No spawn file is read yet.
+    stage();
+
+    const int32_t actorShare = recordStage(reader.m_actors.GetCount());
+    for (uint32_t i = 0; i < reader.m_actors.GetCount(); ++i) {
+        const CAreaFileActor actor = reader.m_actors[i];
+        if (bProgress)
+            ReportProgress(actorShare, 0);
+        if (actor.m_expiry != -1 && uint32_t(actor.m_expiry) * kTicksPerSecond <= gameTime)
+            continue;
+        if (!game)
+            continue;
+        const CResRef creatureName = AreaFileResRef(actor.m_creature);
+        const void* image = nullptr;
+        uint32_t imageSize = 0;
+        CResHelper<CResCRE, kCreatureType> resource;
+        const bool embedded = AreaFileActorHasEmbeddedCreature(actor);
+        if (embedded) {
+            const CAreaFileBlock block = reader.GetCreatureData(actor);
+            image = block.pData;
+            imageSize = block.nSize;
+        } else {
+            resource.SetResRef(creatureName);
+            image = resource.Demand();
+            imageSize = image ? uint32_t(resource.GetRes()->m_nSize) : 0;
+        }
+        if (!image || imageSize == 0) {
+            PellixLog("Area %s: actor %u has no creature data; skipped", name.GetString(), i);
+            continue;
+        }
+        auto* creature = new CGameSprite;
+        if (!creature->Unmarshal(image, imageSize, actor.m_facing & 15, creatureName.GetResRefStr().GetString(),
+                                 !embedded)) {
+            delete creature;
+            continue;
+        }
+        uint32_t id = 0;
+        if (game->m_objectRegistry.Add(&id, creature, 0) != CGameObjectRegistry::kSuccess) {
+            delete creature;
+            continue;
+        }
+        creature->m_id = int32_t(id);
+        creature->m_bDeleteOnLeave = 1;
+        creature->m_nDirection = int16_t(actor.m_facing & 15);
+        creature->SetResRef(creatureName);
+        creature->m_creatureFlags &= ~CGameSprite::kFlagWaitingMove;
+        const bool lying = (creature->m_derivedState & CGameSprite::kStateDead) != 0;
+        creature->AddToArea(this, CPoint(actor.m_x, actor.m_y), 0, lying ? DRAW_LIST_BACK : DRAW_LIST_FRONT);
+        creature->ReadActorRecord(actor);
+        const uint8_t ea = creature->m_typeBytes[0];
+        if (ea < 16 && ea != 3) {
+            void* element = reinterpret_cast<void*>(intptr_t(creature->m_id));
+            if (!game->m_lstGlobalCreatures.Find(element))
+                game->m_lstGlobalCreatures.AddTail(element);
+        }
+        const int32_t creatureId = creature->m_id;
+        const CString scriptName(creature->m_scriptName);
+        if (creature->CatchUpElapsedTime(elapsed) && !scriptName.IsEmpty()) {
+            CVariable entry = {};
+            entry.SetName(scriptName.GetString());
+            entry.m_intValue = creatureId;
+            m_scriptingNames.Add(entry);
+        }
+    }
+
+    if (game)
+        m_nSearchNodes = game->m_ruleTables.GetAreaSearchNodes(m_resourceName);
+    if (m_nSearchNodes == 0)
+        m_nSearchNodes = g_nPathSearchNodes;
+    stage();
+
+    const int32_t variableShare = recordStage(reader.m_variables.GetCount());
+    for (uint32_t i = 0; i < reader.m_variables.GetCount(); ++i) {
+        const CAreaFileVariable record = reader.m_variables[i];
+        CVariable variable;
+        static_assert(sizeof(record) == sizeof(variable), "an area variable is a stored variable");
+        std::memcpy(&variable, &record, sizeof(variable));
+        m_variables.Add(variable);
+        if (bProgress)
+            ReportProgress(variableShare, 0);
+    }
+    const int32_t entranceShare = recordStage(reader.m_entrances.GetCount());
+    for (uint32_t i = 0; i < reader.m_entrances.GetCount(); ++i) {
+        m_entryPoints.AddTail(new CAreaFileEntrance(reader.m_entrances[i]));
+        if (bProgress)
+            ReportProgress(entranceShare, 0);
+    }
+
+    if (game) {
+        auto* script = new CGameAIArea(AreaFileResRef(header.m_script), CResRef("ACHIEVEM"));
+        uint32_t id = 0;
+        if (game->m_objectRegistry.Add(&id, script, 0) == CGameObjectRegistry::kSuccess) {
+            script->m_id = int32_t(id);
+            m_areaScriptId = script->m_id;
+            script->AddToArea(this, CPoint(0, 0), 0, DRAW_LIST_BACK);
+        } else {
+            delete script;
+        }
+    }
+    stage();
+
+    m_settleCountdown = 8;
+    m_loaded = 1;
+    m_partyPresence = 255;
+    if (game && game->m_pMasterArea == this) {
+        if (GetFogProbability() == 100) {
+            m_weather.EndWeather(gameTime);
+            m_weather.SetState(7);
+        }
+        m_weather.Apply(1);
+    }
+    stage();
+
+    int tilesetWidth = m_view.m_nAreaTilesAcross * 64, tilesetHeight = m_view.m_nAreaTilesDown * 64;
+    int lightWidth = 0, lightHeight = 0;
+    if (data.m_lightMap.GetRes() && data.m_lightMap.GetRes()->GetSize(lightWidth, lightHeight)) {
+        const CSize scale = AreaFileLightMapScale(tilesetWidth, tilesetHeight, lightWidth, lightHeight);
+        m_lightMapScale = scale;
+    }
+    return true;
+}
+
+void CGameArea::Unload()
+{
+    if (m_pLoadedData && m_pLoadedData->m_areaFile.GetRes()) {
+        RemoveAllObjects();
+        m_view.ReleaseTileSets();
+    } else if (m_loaded) {
+        RemoveAllObjects();
+        m_view.ReleaseTileSets();
+    }
+    m_visibility.Release();
+    m_searchMap.ReleaseCells();
+    delete m_pLoadedData;
+    m_pLoadedData = nullptr;
+    m_cellMarks.clear();
+    while (!m_entryPoints.IsEmpty())
+        delete static_cast<CAreaFileEntrance*>(m_entryPoints.RemoveHead());
+    m_frontMarkerId = m_flightMarkerId = -1;
+    m_loaded = 0;
+}

@@ -1,0 +1,226 @@
+// Areas built from area files in the override folder of a temporary install
+// root, read by the real resource manager into the application's game.
+
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/area/CAreaFileRef.h"
+#include "tarvon/area/CObjectMarker.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/objects/CGameAIArea.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TarvonAppSupport.h"
+#include "tools/datakit/AreaFileWriter.h"
+#include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/CreatureFileWriter.h"
+#include "tools/datakit/GameFileWriter.h"
+#include "tools/datakit/TwoDAWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using datakit::AreaRecord;
+using datakit::AreaSection;
+
+std::string Bitmap(int width, int height, int bits)
+{
+    datakit::BmpImage image;
+    image.width = width;
+    image.height = height;
+    image.bits = bits;
+    image.palette.assign(bits == 4 ? 16 : 256, 0x808080);
+    image.pixels.assign(size_t(width) * height, 1);
+    return datakit::WriteBmp(image);
+}
+
+AreaRecord Actor(int16_t x, int16_t y, const std::string& creature, int32_t expiry)
+{
+    AreaRecord actor = datakit::AreaSectionRecord(AreaSection::Actors);
+    actor.I16(0x20, x).I16(0x22, y).I32(0x38, expiry).Text(0x80, creature, 8);
+    return actor;
+}
+
+class CGameAreaLoadTest : public TarvonAppTest {
+protected:
+    void SetUp() override
+    {
+        TarvonAppTest::SetUp();
+        datakit::TwoDAWriter master("0");
+        master.Columns({"AREA"});
+        master.Row("AR7100", {"1"});
+        Override("MASTAREA.2da", master.Build());
+        // The companion files of base name "AR7100": a 2 x 2 tile map and
+        // its light, height and search bitmaps.
+        Override("AR7100.wed", datakit::WedFile({datakit::WedOverlay{2, 2, "AR7100"}}, 0));
+        Override("AR7100N.wed", datakit::WedFile({datakit::WedOverlay{2, 2, "AR7100N"}}, 0));
+        Override("AR7100LM.bmp", Bitmap(8, 8, 8));
+        Override("AR7100HT.bmp", Bitmap(8, 8, 8));
+        Override("AR7100SR.bmp", Bitmap(8, 10, 4));
+        Override("AR7300LM.bmp", Bitmap(8, 8, 8));  // a light map without tiles
+        datakit::CreatureFile hostile;
+        hostile.ea = 255;
+        hostile.scriptName = "Guard";
+        Override("GUARD.cre", datakit::WriteCreatureFile(hostile));
+        MakeWithEngines();
+        m_game = m_app->m_pGame;
+        m_game->m_worldTime.m_gameTime = 3000;
+        m_area = new CGameArea(0);
+        m_area->m_resourceName = "AR7100";
+        m_game->m_gameAreas[0] = m_area;
+    }
+
+    // An area of base name AR7100 with the given header changes.
+    datakit::AreaFileWriter Writer()
+    {
+        datakit::AreaFileWriter writer;
+        writer.Header().Text(0x08, "AR7100", 8).Text(0x94, "AR7100", 8);
+        return writer;
+    }
+    bool Load(const datakit::AreaFileWriter& writer)
+    {
+        m_image = writer.Image();
+        return m_area->LoadFromFile(m_image.data(), uint32_t(m_image.size()), 0);
+    }
+    template <class T>
+    T* Object(void* element)
+    {
+        CGameObject* object = nullptr;
+        m_game->m_objectRegistry.GetShared(uint32_t(reinterpret_cast<intptr_t>(element)), &object);
+        return dynamic_cast<T*>(object);
+    }
+    template <class T>
+    std::vector<T*> Listed(const CPtrList& list)
+    {
+        std::vector<T*> out;
+        for (POSITION at = list.GetHeadPosition(); at;)
+            if (T* object = Object<T>(list.GetNext(at)))
+                out.push_back(object);
+        return out;
+    }
+
+    CVasGame* m_game = nullptr;
+    CGameArea* m_area = nullptr;
+    std::string m_image;
+};
+
+} // namespace
+
+TEST_F(CGameAreaLoadTest, LoadBuildsTheAreaItsCreaturesAndItsOwnObjects)
+{
+    datakit::CreatureFile ally;
+    ally.ea = 4;
+    ally.scriptName = "Helper";
+    const std::string embedded = datakit::WriteCreatureFile(ally);
+    datakit::AreaFileWriter writer = Writer();
+    const uint32_t embeddedAt = writer.Append(embedded);
+    AreaRecord inline_ = Actor(100, 90, "*ELPER", -1);
+    inline_.U32(0x88, embeddedAt).U32(0x8C, uint32_t(embedded.size()));
+    AreaRecord expired = Actor(10, 10, "GUARD", 200);  // gone at tick 3000
+    AreaRecord lasting = Actor(60, 50, "GUARD", 201);
+    lasting.Text(0x48, "DGUARD", 8);
+    writer.Section(AreaSection::Actors, {inline_, expired, lasting});
+    AreaRecord variable = datakit::AreaSectionRecord(AreaSection::Variables);
+    variable.Text(0, "MYVAR", 32).I32(0x28, 7);
+    writer.Section(AreaSection::Variables, {variable});
+    AreaRecord entrance = datakit::AreaSectionRecord(AreaSection::Entrances);
+    entrance.Text(0, "Exit1", 32).I16(0x20, 40).I16(0x22, 30);
+    writer.Section(AreaSection::Entrances, {entrance, entrance});
+    writer.Header().U16(0x4E, 100);  // fog certain
+    writer.Explored(std::string("\x03", 1));
+
+    ASSERT_TRUE(Load(writer));
+    EXPECT_EQ(m_area->m_loaded, 1);
+    EXPECT_EQ(m_area->m_settleCountdown, 8);
+    EXPECT_EQ(m_area->m_partyPresence, 255);
+    EXPECT_EQ(m_area->m_overlayTransparency, 128);
+    EXPECT_EQ(m_area->m_view.m_nAreaTilesAcross, 2);
+    EXPECT_EQ(m_area->m_searchMap.m_nWidth, 8);
+    EXPECT_EQ(m_area->m_cellMarks.size(), 80u);
+    EXPECT_EQ(m_area->m_songType, 1);  // tick 3000 is night
+    EXPECT_EQ(m_area->m_musicDelay, 80);
+    // A master area with certain fog starts its weather in state 7.
+    EXPECT_EQ(m_game->m_pMasterArea, m_area);
+    EXPECT_EQ(m_area->m_weather.m_nState, 7u);
+    EXPECT_EQ(m_area->m_weather.m_nLastApplyFlag, 1);
+    EXPECT_EQ(m_area->m_entryPoints.GetCount(), 2);
+    ASSERT_NE(m_area->m_variables.Find("MYVAR"), nullptr);
+    EXPECT_EQ(m_area->m_variables.Find("MYVAR")->m_intValue, 7);
+
+    // Everything waits for the first sort; the markers stand nowhere.
+    const auto front = Listed<CGameObject>(m_area->m_pendingAdd[DRAW_LIST_FRONT]);
+    ASSERT_EQ(front.size(), 3u);
+    EXPECT_EQ(front[0]->GetObjectType(), OBJECT_MARKER);
+    EXPECT_EQ(front[0]->m_position, CPoint(-1, -1));
+    auto* helper = dynamic_cast<CGameSprite*>(front[1]);
+    auto* guard = dynamic_cast<CGameSprite*>(front[2]);
+    ASSERT_TRUE(helper && guard);
+    EXPECT_EQ(helper->m_position, CPoint(100, 90));
+    EXPECT_STREQ(helper->m_resRef.GetResRefStr().GetString(), "*ELPER");
+    EXPECT_EQ(guard->m_position, CPoint(60, 50));
+    EXPECT_STREQ(guard->m_dialog.GetResRefStr().GetString(), "DGUARD");
+    ASSERT_EQ(Listed<CObjectMarker>(m_area->m_pendingAdd[DRAW_LIST_FLIGHT]).size(), 1u);
+    const auto scripts = Listed<CGameAIArea>(m_area->m_pendingAdd[DRAW_LIST_BACK]);
+    ASSERT_EQ(scripts.size(), 1u);
+    EXPECT_EQ(scripts[0]->m_id, m_area->m_areaScriptId);
+    EXPECT_EQ(scripts[0]->m_position, CPoint(0, 0));
+    EXPECT_STREQ(scripts[0]->m_areaScript.GetResRefStr().GetString(), "AR7100");
+    EXPECT_STREQ(scripts[0]->m_secondScript.GetResRefStr().GetString(), "ACHIEVEM");
+
+    // Creatures are found by script name; an EA below 16 joins the game's
+    // global creatures.
+    ASSERT_NE(m_area->m_scriptingNames.Find("HELPER"), nullptr);
+    EXPECT_EQ(m_area->m_scriptingNames.Find("HELPER")->m_intValue, helper->m_id);
+    EXPECT_EQ(m_area->m_scriptingNames.Find("GUARD")->m_intValue, guard->m_id);
+    const void* helperElement = reinterpret_cast<void*>(intptr_t(helper->m_id));
+    EXPECT_NE(m_game->m_lstGlobalCreatures.Find(const_cast<void*>(helperElement)), nullptr);
+    EXPECT_EQ(m_game->m_lstGlobalCreatures.GetCount(), 1);
+    m_game->m_lstGlobalCreatures.RemoveAll();
+
+    // Unloading takes every object out; those that belong to the area end.
+    m_area->SortDrawLists();
+    const int32_t guardId = guard->m_id;
+    m_area->Unload();
+    CGameObject* gone = nullptr;
+    EXPECT_NE(m_game->m_objectRegistry.GetShared(uint32_t(guardId), &gone), CGameObjectRegistry::kSuccess);
+    EXPECT_NE(m_game->m_objectRegistry.GetShared(uint32_t(m_area->m_areaScriptId), &gone),
+              CGameObjectRegistry::kSuccess);
+    EXPECT_EQ(m_area->m_loaded, 0);
+    EXPECT_EQ(m_area->m_partyPresence, 0);
+    EXPECT_TRUE(m_area->m_entryPoints.IsEmpty());
+    EXPECT_TRUE(m_area->m_frontList.IsEmpty() && m_area->m_backList.IsEmpty());
+}
+
+TEST_F(CGameAreaLoadTest, ClockDecidesTheTileMapAndMissingCompanionsFailTheLoad)
+{
+    // Extended night: the night tile map before 29250 ticks into the day.
+    const struct {
+        uint32_t gameTime;
+        uint16_t areaType;
+        int32_t night;
+        int16_t song;
+    } cases[] = {{28000, 0x40, 1, 0}, {30000, 0x40, 0, 0}, {28000, 0, 0, 0}, {100000, 0x40, 1, 1}};
+    for (const auto& c : cases) {
+        m_game->m_worldTime.m_gameTime = c.gameTime;
+        datakit::AreaFileWriter writer = Writer();
+        writer.Header().U16(0x48, c.areaType);
+        ASSERT_TRUE(Load(writer)) << c.gameTime;
+        EXPECT_EQ(m_area->m_view.m_bNightLoaded, c.night) << c.gameTime << " " << c.areaType;
+        EXPECT_EQ(m_area->m_songType, c.song) << c.gameTime;
+    }
+
+    LogCapture log;
+    datakit::AreaFileWriter noLight = Writer();
+    noLight.Header().Text(0x08, "AR7200", 8);
+    EXPECT_FALSE(Load(noLight));
+    EXPECT_TRUE(log.Contains("light map AR7200LM missing"));
+    datakit::AreaFileWriter noTiles = Writer();
+    noTiles.Header().Text(0x08, "AR7300", 8);
+    EXPECT_FALSE(Load(noTiles));
+    EXPECT_TRUE(log.Contains("tile map AR7300 missing"));
+    EXPECT_EQ(m_area->m_loaded, 0);
+    // A damaged image is refused before anything is bound.
+    EXPECT_FALSE(m_area->LoadFromFile("AREAV1.0", 8, 0));
+}
