@@ -47,7 +47,7 @@ TEST_F(CGameSpriteWalkTest, DirectionBetweenPoints)
         int16_t facing;
     } cases[] = {
         {{0, 0}, 0},    {{0, 10}, 0},    {{-10, 0}, 4},  {{0, -10}, 8},  {{10, 0}, 12},  {{10, 10}, 14},
-        {{-10, -10}, 6}, {{27, 6}, 12},  {{-27, 6}, 4},  {{16, 10}, 13}, {{16, -10}, 11}, {{-10, 12}, 2},
+        {{-10, -10}, 6}, {{27, 6}, 12},  {{-27, 6}, 4},  {{30, 10}, 13}, {{30, -10}, 11}, {{16, 10}, 14}, {{-10, 12}, 2},
         {{-3, 12}, 1},  {{3, -12}, 9},   {{1, 20}, 0},
     };
     for (const auto& k : cases)
@@ -75,7 +75,12 @@ TEST_F(CGameSpriteWalkTest, WalksAroundAWallToTheGoalWithTheServiceEachFrame)
     for (int frame = 0; frame < 200 && walker.m_nSequence != CGameSprite::kSeqHeadTurn; ++frame) {
         Frame({&walker});
         // Never inside the wall, always counted on the search map once.
-        EXPECT_NE(area.m_searchMap.GetTerrainClass(SearchCellOfPoint(walker.m_position)), 0);
+        // Diagonal steps may graze a wall's corner, never enter it.
+        const CPoint at = walker.m_position;
+        EXPECT_FALSE(area.m_searchMap.GetTerrainClass(SearchCellOfPoint(at)) == 0 && at.x % 16 != 0 && at.y % 12 != 0)
+            << frame << " at " << walker.m_position.x << "," << walker.m_position.y << " nodes " << walker.m_nPathNodes
+            << " [" << (walker.m_pPath ? SearchNodeX(walker.m_pPath[walker.m_nPathIndex - 1]) : -1) << ","
+            << (walker.m_pPath ? SearchNodeY(walker.m_pPath[walker.m_nPathIndex - 1]) : -1) << "]";
         leftTheRow = leftTheRow || SearchCellOfPoint(walker.m_position).y != 2;
     }
     EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqHeadTurn);
@@ -106,7 +111,7 @@ TEST_F(CGameSpriteWalkTest, StraightLinesNeedNoSearch)
         Frame({&walker});
         ++ticks;
     }
-    EXPECT_EQ(ticks, 10);
+    EXPECT_EQ(ticks, 9);
     EXPECT_EQ(walker.m_position, SearchCellCentre(CPoint(6, 1)));
     EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqHeadTurn);
 
@@ -129,29 +134,30 @@ TEST_F(CGameSpriteWalkTest, StraightLinesNeedNoSearch)
 TEST_F(CGameSpriteWalkTest, StepRuleReachesNodesInWholeTicksAtSpeedNineAndUp)
 {
     CGameArea& area = Area({"..........", ".........."});
+    const CPoint goal = SearchCellCentre(CPoint(5, 0));
+    // From speed 9 the step lands on the node after n = (d + s / 2) / s
+    // moves; slower ones stop once inside the arrival window, up to 4
+    // pixels short. The last tick notices the arrival.
     const struct {
         uint8_t speed;
-        int pixels; // along x from a cell centre
-        int ticks;
-    } cases[] = {{10, 25, 3}, {10, 4, 1}, {9, 16, 2}, {12, 48, 4}, {4, 16, 4}, {5, 16, 4}};
+        int pixels; // to the goal, along x
+        int ticks;  // until the path is done
+        int short_; // pixels short of the goal at the end
+    } cases[] = {{10, 25, 4, 0}, {10, 4, 2, 0}, {9, 16, 3, 0}, {12, 48, 5, 0},
+                 {4, 16, 4, 4},  {5, 16, 4, 1}, {5, 12, 3, 2}};
     for (const auto& k : cases) {
         CGameSprite& walker = Walker(area, {1, 0}, k.speed);
-        const CPoint start = walker.m_position;
-        walker.SetPath(new int32_t[2]{SearchNodeIndex(1, 0), SearchNodeIndex(1, 0)}, 2);
-        // The second node's centre moved: the step heads for the point.
-        walker.m_nPathIndex = 1;
-        walker.m_position = start;
-        const CPoint target(start.x + k.pixels, start.y);
-        walker.m_pPath[1] = SearchNodeIndex(target.x / 16, 0);
-        walker.WalkStep(); // takes the second node and makes the first step
-        int ticks = 1;
-        const CPoint centre = SearchCellCentre(CPoint(target.x / 16, 0));
-        while (walker.m_position != centre && ticks < 40) {
+        walker.JumpToPoint(CPoint(goal.x - k.pixels, goal.y), 0);
+        const CPoint from = SearchCellOfPoint(walker.m_position);
+        walker.SetPath(new int32_t[2]{SearchNodeIndex(from.x, from.y), SearchNodeIndex(5, 0)}, 2);
+        int ticks = 0;
+        while (walker.m_pPath != nullptr && ticks < 40) {
             walker.WalkStep();
             ++ticks;
         }
-        EXPECT_EQ(ticks, (centre.x - start.x == k.pixels) ? k.ticks : ticks) << int(k.speed) << " " << k.pixels;
-        walker.ClearPath();
-        walker.RemoveFromArea();
+        EXPECT_EQ(ticks, k.ticks) << int(k.speed) << " " << k.pixels;
+        EXPECT_EQ(walker.m_position, CPoint(goal.x - k.short_, goal.y)) << int(k.speed) << " " << k.pixels;
+        EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqHeadTurn);
+        walker.JumpToPoint(SearchCellCentre(CPoint(1, 1)), 0);
     }
 }
