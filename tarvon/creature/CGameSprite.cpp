@@ -13,6 +13,7 @@ CGameSprite::~CGameSprite()
     m_pPath = nullptr;
     CancelPathSearch();
     delete m_pAnimation;
+    delete m_pHeldItem;
     delete m_pSounds;
     delete[] m_pVoiceStrings;
     ClearBaseData(0);

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class CGameEffect;
+class CCreatureFileReader;
 class CGameSpriteSounds;
 class CItem;
 class CSearchRequest;
@@ -266,6 +267,32 @@ public:
     void ApplyNightmareAdjustment();
     void RemoveNightmareAdjustment();
 
+    // Fills the equipment from the file's slot table and item records:
+    // slot translation, "FIST" in slot 10, items of "T2" tables in the
+    // first free places from 15, the selected weapon, and with bHeldItem
+    // the first record as the item held by the pointer.
+    void LoadEquipment(const CCreatureFileReader& file, bool bHeldItem);
+    // The item a file handed over in a session; owned.
+    CItem* m_pHeldItem = nullptr;
+
+    // Per-frame state: the refresh request and path-update flags, the
+    // voice cooldown and talk timer, the seen flag (the seen timer is
+    // m_subclassCounter), the hit marker's blink colour, the damage-taken
+    // flag, the escape flag, the drop (height below 0: in the air) and the
+    // posture requests.
+    uint8_t m_bRefreshRequested = 0;
+    uint8_t m_bPathUpdate = 0;
+    int32_t m_nVoiceCooldown = 0;
+    int32_t m_nTalkTimer = 0;
+    uint8_t m_bSeen = 0;
+    uint32_t m_hitMarkerColor = 0;
+    uint8_t m_bDamageTaken = 0;
+    uint8_t m_bEscaping = 0;
+    int32_t m_nFallSpeed = 0;
+    int32_t m_nBounces = 3;
+    int32_t m_nStandUpRequests = 0;
+    int32_t m_nLieDownRequests = 0;
+
     bool m_bConstructed = false;
     // Random values drawn once per creature: five 1 to 20, two 0 to 99 and
     // two 0 to 19.
@@ -374,9 +401,14 @@ public:
     void RestoreFootprint();
     // Marks or unmarks the footprint at a cell of the area's search map.
     void MarkFootprint(const CPoint& cell, bool bAdd);
-    // The per-tick part of the update that moves the creature: the arc
-    // and walking steps in sequences 7 and 10, and turning.
+    // The creature's share of its area's frame: schedule and expiry,
+    // timers, pushing and being pushed, the drop, turning and the rules
+    // of each sequence. It may remove and delete the creature.
     void AIUpdate() override;
+    // The sequence rules of one update; false when the creature is gone.
+    bool StepSequence();
+    // The blink colour of the hit marker for a frame counter value.
+    static uint32_t HitMarkerColor(uint32_t frame);
     // The exact position kept in step with a position set from outside.
     void SyncExactPosition();
     // Footsteps and armour sounds: the sound gate in the visible area.

@@ -141,12 +141,3 @@ void CGameSprite::ArcWalkStep()
     if (m_arcTick + 1 >= m_arcTicks)
         SetSequence(kSeqReady);
 }
-
-void CGameSprite::AIUpdate()
-{
-    if (m_nSequence == kSeqWalk)
-        ArcWalkStep();
-    if (m_nSequence == kSeqReady || m_nSequence == kSeqWalk)
-        WalkStep();
-    UpdateTurning();
-}

@@ -202,6 +202,8 @@ bool CGameSprite::Unmarshal(const void* image, uint32_t size, int facing, const 
     m_equipedEffectList.Unmarshal(file.GetEffectData(), file.GetEffectCount() * file.GetEffectRecordSize(),
                                   file.GetEffectRecordSize() != CCreatureFileReader::kEffectSizeItem);
 
+    LoadEquipment(file, (m_baseStats.m_flags & kFlagHeldItem) != 0);
+
     m_bLoading = 0;
 
     if (m_baseStats.m_hitPoints > 0) {

@@ -2,6 +2,8 @@
 // values, the loaders run after the reader, the constitution and death
 // rules, portraits, nightmare mode and re-loading a live creature.
 
+#include "tarvon/charscreens/CScreenInventory.h"
+#include "tarvon/rules/CItem.h"
 #include "tarvon/script/CAIScript.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
@@ -399,4 +401,120 @@ TEST_F(CGameSpriteConstructionTest, MemorizationSlotsStayWithinTheLevels)
     EXPECT_EQ(sprite.m_memorizedSpellsLevelMage[8].m_spellType, 1);
     EXPECT_EQ(sprite.m_memorizedSpellsLevelInnate.m_nMemorizableSpells, 9);
     EXPECT_EQ(sprite.m_memorizedSpellsLevelInnate.m_spellType, 2);
+}
+
+namespace {
+
+datakit::ItemFileData WeaponItem(int abilities)
+{
+    datakit::ItemFileData item;
+    item.abilities.resize(size_t(abilities));
+    return item;
+}
+
+std::string SlotName(const CGameSprite& sprite, int slot)
+{
+    return sprite.m_items[slot] != nullptr ? sprite.m_items[slot]->GetResRef().GetResRefStr().GetString() : "";
+}
+
+} // namespace
+
+TEST_F(CGameSpriteConstructionTest, EquipmentTakesTheFileSlotsAndTheDefaultWeapon)
+{
+    Item("SWORD1", WeaponItem(1));
+    Item("BOW1", WeaponItem(2));
+    for (const char* name : {"HELM1", "SHIELD1", "ARROW1", "CLOAK1", "POTION1", "FIST"})
+        Item(name, WeaponItem(0));
+    Game();
+    CreatureFile file;
+    file.items = {{"HELM1"}, {"SHIELD1"}, {"SWORD1"}, {"ARROW1"}, {"CLOAK1"}, {"POTION1"}, {"BOW1"}, {""}};
+    // File slots 0, 2, 9, 13, 17, 18 and 11; 12 names the missing record 8,
+    // 19 the record with an empty name.
+    const std::pair<int, uint16_t> placed[] = {{0, 0}, {2, 1}, {9, 2}, {13, 3}, {17, 4}, {18, 5}, {11, 6}, {12, 8}, {19, 7}};
+    for (const auto& [fileSlot, index] : placed)
+        file.slots[size_t(fileSlot)] = index;
+    const struct {
+        uint16_t selected, ability;
+        int32_t slot, abilityAfter;
+    } selections[] = {
+        {1000, 5, 10, 0}, {0, 0, 35, 0}, {2, 1, 37, 1}, {2, 2, 10, 0}, {0, 1, 10, 0},
+        {1, 0, 10, 0},    {0xFFFF, 0, 10, 0}, {7, 0, 10, 0},
+    };
+    for (const auto& k : selections) {
+        file.slots[38] = k.selected;
+        file.slots[39] = k.ability;
+        CGameSprite* sprite = Build(file);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->m_nSelectedWeaponSlot, k.slot) << k.selected << "/" << k.ability;
+        EXPECT_EQ(sprite->m_nSelectedWeaponAbility, k.abilityAfter) << k.selected << "/" << k.ability;
+    }
+    CGameSprite* sprite = Build(file);
+    ASSERT_NE(sprite, nullptr);
+    const std::pair<int, const char*> slots[] = {{6, "HELM1"}, {9, "SHIELD1"}, {35, "SWORD1"}, {11, "ARROW1"},
+                                                 {4, "CLOAK1"}, {15, "POTION1"}, {37, "BOW1"}, {10, "FIST"},
+                                                 {38, ""},      {16, ""}};
+    for (const auto& [slot, name] : slots)
+        EXPECT_EQ(SlotName(*sprite, slot), name) << slot;
+
+    // Items without a file are dropped.
+    file.items[1].name = "NOFILE";
+    EXPECT_EQ(SlotName(*Build(file), 9), "");
+
+    // Without item records only the default weapon is there, selected.
+    CreatureFile bare;
+    bare.slots[38] = 0;
+    CGameSprite* empty = Build(bare);
+    ASSERT_NE(empty, nullptr);
+    for (int slot = 0; slot < CGameSprite::kSlotCount; ++slot)
+        EXPECT_EQ(empty->m_items[slot] != nullptr, slot == 10) << slot;
+    EXPECT_EQ(empty->m_nSelectedWeaponSlot, 10);
+}
+
+TEST_F(CGameSpriteConstructionTest, ItemTablesFillTheFirstFreeBackpackSlots)
+{
+    datakit::TwoDAWriter table("*");
+    table.Columns({"ITEM", "U1", "U2", "U3", "EXPIRY", "FLAGS"});
+    for (int row = 0; row < 21; ++row)
+        table.Row(std::to_string(row), {"GEM" + std::to_string(row), "3", "0", "0", "0", "1"});
+    Table("T2LOOT", table);
+    for (int row = 0; row < 21; ++row)
+        Item("GEM" + std::to_string(row), WeaponItem(0));
+    Item("POTION1", WeaponItem(0));
+    Game();
+    CreatureFile file;
+    file.items = {{"POTION1"}, {"t2loot"}};
+    file.slots[18] = 0;  // equipment slot 15
+    file.slots[20] = 1;  // equipment slot 17: the table's own slot stays empty
+    CGameSprite* sprite = Build(file);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(SlotName(*sprite, 15), "POTION1");
+    // Rows in order into 16, 17, 18 ... 34; the twenty-first finds no place.
+    EXPECT_EQ(SlotName(*sprite, 16), "GEM0");
+    EXPECT_EQ(SlotName(*sprite, 17), "GEM1");
+    EXPECT_EQ(SlotName(*sprite, 34), "GEM18");
+    EXPECT_EQ(sprite->m_items[17]->m_useCount1, 3);
+    for (int slot = 15; slot <= 34; ++slot)
+        EXPECT_NE(sprite->m_items[slot], nullptr) << slot;
+}
+
+TEST_F(CGameSpriteConstructionTest, TheFirstRecordBecomesTheHeldItem)
+{
+    Item("GEM1", WeaponItem(0));
+    Item("GEM2", WeaponItem(0));
+    Game();
+    ASSERT_NE(m_app->m_pScreenInventory, nullptr);
+    CreatureFile file;
+    file.flags = 0x10000;
+    file.items = {{"GEM1"}};
+    file.slots[18] = 0;
+    ASSERT_NE(Build(file), nullptr);
+    ASSERT_NE(m_app->m_pScreenInventory->m_pTempItem, nullptr);
+    EXPECT_TRUE(m_app->m_pScreenInventory->m_pTempItem->GetResRef() == "GEM1");
+    // A second file replaces it (the first one is deleted with it).
+    file.items = {{"GEM2"}};
+    CGameSprite* sprite = Build(file);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(m_app->m_pScreenInventory->m_pTempItem->GetResRef() == "GEM2");
+    EXPECT_EQ(sprite->m_pHeldItem, nullptr);
+    EXPECT_EQ(SlotName(*sprite, 15), "GEM2");
 }
