@@ -132,7 +132,8 @@ const uint8_t* CResWED::GetDoor(int n) const
 
 const uint8_t* CResWED::GetDoorTileCells() const
 {
-    return m_bValid ? At(*this, U32(m_pHeader, 28), 0) : nullptr;
+    // Offset 0 is a file without the list.
+    return m_bValid && U32(m_pHeader, 28) != 0 ? At(*this, U32(m_pHeader, 28), 0) : nullptr;
 }
 
 const uint8_t* CResWED::GetPolygonIndexTable() const

@@ -18,6 +18,8 @@
 #include <vector>
 
 class CGameObject;
+class CResWED;
+class CTiledObject;
 class CVasGame;
 struct CAreaLoadedData;
 
@@ -51,6 +53,13 @@ public:
     // Removes every object and releases what the load bound; the area can
     // be loaded again.
     void Unload();
+    // Saving (CGameAreaSave.cpp): the live area as a new area-file image
+    // (malloc'ed; the caller frees it); none on a session client.
+    void Marshal(uint8_t** ppImage, uint32_t* pSize, int32_t bProgress);
+    // Replaces the area resource's data with a fresh image, so that the next
+    // demand reads the saved area; false when no image was made or there is
+    // no such resource.
+    bool SaveToResourceCache();
     // The spawn file's lists on entering and leaving; 0 without one.
     int32_t RunSpawnEnter() { return 0; }
     int32_t RunSpawnExit() { return 0; }
@@ -228,6 +237,21 @@ public:
     int32_t m_nScrollDirection = 0;
     // Set while a path search works on this area's marks.
     int32_t m_bSearchInProgress = 0;
+
+    // Tile-state records of the area's doors and tiled objects
+    // (CGameAreaTileStates.cpp): each render applies their requested
+    // states; a new tile map rebinds every record, then applies it.
+    void UpdateTileStates();
+    void RebindTileStates(CResWED* pTileMap);
+    CResWED* GetTileMap() const { return m_view.m_pTileMap; }
+    // Enters a named object's id under its name (at most 32 characters),
+    // so that scripts find it; an empty name enters nothing.
+    void AddScriptingName(const char* szName, int32_t id);
+    // The object of that script name, or null.
+    CGameObject* FindScriptingName(const char* szName) const;
+    CTypedPtrList<CPtrList, CTiledObject*> m_tileStateList;
+    // Containers whose items a session's other players must be sent (ids).
+    CPtrList m_containerSyncList{10};
 
 private:
     CVasGame* GetGame() const;

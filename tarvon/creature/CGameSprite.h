@@ -466,6 +466,11 @@ public:
     }
     // The actor record's dialog, script name (with flag 0x08) and the like.
     void ReadActorRecord(const CAreaFileActor& record);
+    // The creature as a creature-file image (malloc'ed; the caller frees
+    // it), and as an actor record with that image embedded
+    // (CGameSpriteMarshal.cpp).
+    bool Marshal(uint8_t** ppImage, uint32_t* pSize);
+    void WriteActorRecord(CAreaFileActor& record, uint8_t** ppImage, uint32_t* pSize);
     // The creature resource it was made from ("*" names an embedded copy).
     void SetResRef(const CResRef& name) { m_resRef = name; }
     CResRef m_resRef;

@@ -118,6 +118,7 @@ void CVasGame::DeleteGameRecords()
         delete slot.m_pStore;
         slot = CStoreSlot();
     }
+    DeleteQueuedItems();
 }
 
 void CVasGame::ReportTeardownStep(bool report)

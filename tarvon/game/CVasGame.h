@@ -35,6 +35,7 @@
 #include <memory>
 
 class CGameArea;
+class CItem;
 class CPathFinder;
 class CSearchRequest;
 class CScriptCompiler;
@@ -221,6 +222,12 @@ public:
     // Frame (pressed ? 1 : 0) of the colour gradient for the colour index.
     void DrawColorDisplay(const CRect& rect, int colorIndex, bool pressed);
     void DrawPaletteChoices(const CRect& rect, int palette);
+
+    // Items taken out of play wait here until the game deletes them
+    // (CVasGameItems.cpp), so that a message or screen still holding one
+    // this frame does not see it freed.
+    void QueueItemForDeletion(CItem* pItem);
+    void DeleteQueuedItems();
 
     // Global creatures that are summoned (GENDER 6 or 9) and in an area.
     int32_t CountGlobalSummons() const;

@@ -1,6 +1,7 @@
 #include "tarvon/objects/CGameAIBase.h"
 
 #include "tarvon/script/CAIScript.h"
+#include "tarvon/script/CAITrigger.h"
 
 CGameAIBase::~CGameAIBase()
 {
@@ -8,6 +9,8 @@ CGameAIBase::~CGameAIBase()
         delete script;
         script = nullptr;
     }
+    while (!m_pendingTriggers.IsEmpty())
+        delete m_pendingTriggers.RemoveHead();
 }
 
 void CGameAIBase::SetScript(int slot, CAIScript* script)
@@ -19,6 +22,11 @@ void CGameAIBase::SetScript(int slot, CAIScript* script)
     if (m_scripts[slot] != script)
         delete m_scripts[slot];
     m_scripts[slot] = script;
+}
+
+void CGameAIBase::AddTrigger(const CAITrigger& trigger)
+{
+    m_pendingTriggers.AddTail(new CAITrigger(trigger));
 }
 
 bool CGameAIBase::EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending)

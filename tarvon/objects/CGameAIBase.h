@@ -24,6 +24,8 @@ public:
     // The identity effects may change and the one the object started with.
     CAIObjectType m_liveType;
     CAIObjectType m_startType;
+    // Keeps a copy of a received trigger for the object's next script pass.
+    void AddTrigger(const CAITrigger& trigger);
 
     // Whether a status trigger (id with bit 0x4000) holds for the object,
     // given its pending triggers. Ids it does not know, among them the OR
@@ -34,4 +36,6 @@ public:
     // When not -1, the next weighted response choice takes the first
     // response of this weight and resets it to -1.
     int32_t m_nForcedResponse = -1;
+    // Triggers received since the last script pass (owned copies).
+    CAITriggerList m_pendingTriggers;
 };

@@ -11,10 +11,18 @@ std::string SignedFile(const std::string& signature, const std::string& version,
 
 std::string WedFile(const std::vector<WedOverlay>& overlays, uint32_t doorCount)
 {
+    std::vector<WedDoor> doors(doorCount);
+    for (uint32_t d = 0; d < doorCount; ++d)
+        doors[d].name = std::string(1, char(d));
+    return WedFile(overlays, doors);
+}
+
+std::string WedFile(const std::vector<WedOverlay>& overlays, const std::vector<WedDoor>& doors, bool withCellList)
+{
     ByteWriter w;
     w.Bytes("WED V1.3");
     w.U32(uint32_t(overlays.size()));
-    w.U32(doorCount);
+    w.U32(uint32_t(doors.size()));
     w.U32(0);  // overlays, patched
     w.U32(0);  // secondary header, patched
     w.U32(0);  // doors, patched
@@ -55,12 +63,37 @@ std::string WedFile(const std::vector<WedOverlay>& overlays, uint32_t doorCount)
             w.U16(tile);
     }
     w.PatchU32(24, uint32_t(w.Size()));
-    for (uint32_t d = 0; d < doorCount; ++d) {
-        w.U8(uint8_t(d));
-        w.Fixed("", 25);
+    std::vector<size_t> polygonFields;
+    uint16_t firstCell = 0;
+    for (const WedDoor& d : doors) {
+        w.Fixed(d.name, 8);
+        w.U16(0);
+        w.U16(firstCell);
+        w.U16(uint16_t(d.cells.size()));
+        w.U16(uint16_t(d.openPolygons.size()));
+        w.U16(uint16_t(d.closedPolygons.size()));
+        polygonFields.push_back(w.Size());
+        w.U32(0);  // open polygons, patched
+        w.U32(0);  // closed polygons, patched
+        firstCell = uint16_t(firstCell + d.cells.size());
     }
-    w.PatchU32(28, uint32_t(w.Size()));
+    if (withCellList)
+        w.PatchU32(28, uint32_t(w.Size()));
+    for (const WedDoor& d : doors)
+        for (uint16_t cell : d.cells)
+            w.U16(cell);
     w.U16(0);
+    for (size_t k = 0; k < doors.size(); ++k) {
+        const std::vector<uint8_t>* lists[2] = {&doors[k].openPolygons, &doors[k].closedPolygons};
+        for (int which = 0; which < 2; ++which) {
+            w.PatchU32(polygonFields[k] + 4 * which, uint32_t(w.Size()));
+            for (uint8_t flags : *lists[which]) {
+                w.Fixed("", 8);
+                w.U8(flags);
+                w.Fixed("", 9);
+            }
+        }
+    }
     const size_t second = w.Size();
     w.PatchU32(20, uint32_t(second));
     w.U32(0);

@@ -35,6 +35,20 @@ struct WedOverlay {
 // door number), a secondary header and a polygon index table.
 std::string WedFile(const std::vector<WedOverlay>& overlays, uint32_t doorCount);
 
+// A door entry: its name, the layer-0 tile-map indices of its cells and the
+// flag byte of each open and closed wall polygon (bit 0x02 inactive).
+struct WedDoor {
+    std::string name;
+    std::vector<uint16_t> cells = {};
+    std::vector<uint8_t> openPolygons = {};
+    std::vector<uint8_t> closedPolygons = {};
+};
+// The same with a door table: the entries (26 bytes), the door tile-cell
+// list of every door's cells in order (left out, offset 0, with
+// withCellList false) and the polygon records (18 bytes) they name.
+std::string WedFile(const std::vector<WedOverlay>& overlays, const std::vector<WedDoor>& doors,
+                    bool withCellList = true);
+
 struct AbilityRecord {
     uint16_t effectCount;
     uint16_t firstEffect;

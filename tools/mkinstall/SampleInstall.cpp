@@ -1,5 +1,6 @@
 #include "tools/mkinstall/SampleInstall.h"
 
+#include "tools/mkinstall/SampleArea.h"
 #include "tools/mkinstall/SampleImages.h"
 
 #include "tools/datakit/AcmWriter.h"
@@ -330,6 +331,16 @@ bool WriteSampleTileMap(const fs::path& folder, std::string* error)
     return true;
 }
 
+bool WriteSampleArea(const fs::path& folder, std::string* error)
+{
+    for (const SampleAreaFile& file : SampleAreaFiles())
+        if (!WriteFile(folder / file.fileName, file.bytes)) {
+            *error = "cannot write the sample area's " + file.fileName;
+            return false;
+        }
+    return true;
+}
+
 bool CopyTree(const fs::path& from, const fs::path& to, std::string* error)
 {
     std::error_code ec;
@@ -424,7 +435,7 @@ bool BuildSampleInstall(const SampleInstallOptions& options, std::string* error)
         }
     }
     return CopyTree(source / "override", root / "override", error) && WriteImages(root / "override", error) &&
-           WriteSampleTileMap(root / "override", error) &&
+           WriteSampleTileMap(root / "override", error) && WriteSampleArea(root / "override", error) &&
            BuildMusic(source / "music", root, error) &&
            CopyTree(source / "automation", root / "automation", error);
 }

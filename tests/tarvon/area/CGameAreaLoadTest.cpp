@@ -6,7 +6,11 @@
 #include "tarvon/area/CObjectMarker.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/area/CAreaFileReader.h"
+#include "tarvon/network/CNetwork.h"
 #include "tarvon/objects/CGameAIArea.h"
+#include "pellix/resman/ResOverrides.h"
+#include "tests/support/GameProcess.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/AreaFileWriter.h"
@@ -223,4 +227,122 @@ TEST_F(CGameAreaLoadTest, ClockDecidesTheTileMapAndMissingCompanionsFailTheLoad)
     EXPECT_EQ(m_area->m_loaded, 0);
     // A damaged image is refused before anything is bound.
     EXPECT_FALSE(m_area->LoadFromFile("AREAV1.0", 8, 0));
+}
+
+TEST_F(CGameAreaLoadTest, TheSampleInstallAreaLoadsWithItsCreature)
+{
+    dimmResetAll();
+    dimmSetRootPaths(GameProcess::SampleInstallRoot().c_str(), m_install.Path().c_str());
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    CAreaFileRef file;
+    file.SetResRef("AR0100");
+    const void* image = file.Demand();
+    ASSERT_NE(image, nullptr);
+    m_area->m_resourceName = "AR0100";
+    ASSERT_TRUE(m_area->LoadFromFile(image, file.GetDataSize(), 1));
+    m_area->SortDrawLists();
+    EXPECT_EQ(m_area->m_view.m_nAreaTilesAcross, 8);
+    EXPECT_EQ(m_area->m_searchMap.m_nWidth, 32);
+    const auto creatures = Listed<CGameSprite>(m_area->m_frontList);
+    ASSERT_EQ(creatures.size(), 1u);
+    EXPECT_EQ(creatures[0]->m_position, CPoint(360, 200));
+    ASSERT_NE(m_area->m_scriptingNames.Find("VILLAGER"), nullptr);
+    EXPECT_EQ(m_area->m_entryPoints.GetCount(), 1);
+}
+
+TEST_F(CGameAreaLoadTest, SavingWritesTheLiveAreaThatLoadsBackTheSame)
+{
+    datakit::AreaFileWriter writer = Writer();
+    AreaRecord far = Actor(50, 60, "GUARD", -1);
+    AreaRecord kept = Actor(70, 80, "GUARD", -1);
+    writer.Section(AreaSection::Actors, {far, kept});
+    AreaRecord variable = datakit::AreaSectionRecord(AreaSection::Variables);
+    variable.Text(0, "COUNT", 32).I32(0x28, 3);
+    writer.Section(AreaSection::Variables, {variable});
+    AreaRecord entrance = datakit::AreaSectionRecord(AreaSection::Entrances);
+    entrance.Text(0, "North", 32).I16(0x20, 40).I16(0x22, 30);
+    writer.Section(AreaSection::Entrances, {entrance});
+    writer.Header().U16(0x48, 0x01).U8(0x52, 77);
+    writer.Explored(std::string("\x05\x80", 2));
+    ASSERT_TRUE(Load(writer));
+    m_area->SortDrawLists();
+    auto creatures = Listed<CGameSprite>(m_area->m_frontList);
+    ASSERT_EQ(creatures.size(), 2u);
+    creatures[0]->m_position = CPoint(-300, 60);  // outside: brought to the edge
+    creatures[1]->m_nSchedule = 0x00FF00;
+
+    m_game->m_worldTime.m_gameTime = 4515;
+    uint8_t* image = nullptr;
+    uint32_t size = 0;
+    m_area->Marshal(&image, &size, 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(image), 8), "AREAV1.0");
+    CAreaFileReader reader(image, size, "saved");
+    ASSERT_TRUE(reader.IsValid());
+    EXPECT_EQ(reader.GetHeader().m_lastSaved, 301u);
+    EXPECT_EQ(reader.GetHeader().m_areaType, 0x01);
+    EXPECT_EQ(reader.GetHeader().m_overlayTransparency, 77);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(reader.GetHeader().m_script), 6), "AR7100");
+    EXPECT_EQ(reader.m_variables.GetCount(), 1u);
+    EXPECT_EQ(reader.m_entrances.GetCount(), 1u);
+    ASSERT_EQ(reader.m_actors.GetCount(), 2u);
+    EXPECT_EQ(reader.m_actors[0].m_x, -100);
+
+    // Loaded again a tick later, the creatures come back from their
+    // embedded images where they were, with what they carried.
+    m_game->m_worldTime.m_gameTime = 4516;
+    std::string saved(reinterpret_cast<char*>(image), size);
+    std::free(image);
+    ASSERT_TRUE(m_area->LoadFromFile(saved.data(), uint32_t(saved.size()), 0));
+    m_area->SortDrawLists();
+    creatures = Listed<CGameSprite>(m_area->m_frontList);
+    ASSERT_EQ(creatures.size(), 2u);
+    EXPECT_EQ(creatures[0]->m_position, CPoint(-100, 60));
+    EXPECT_EQ(creatures[1]->m_position, CPoint(70, 80));
+    EXPECT_EQ(creatures[1]->m_nSchedule, 0x00FF00u);
+    EXPECT_EQ(creatures[1]->m_typeBytes[0], 255);
+    EXPECT_STREQ(creatures[1]->m_scriptName, "Guard");
+    EXPECT_EQ(m_area->m_variables.Find("COUNT")->m_intValue, 3);
+    EXPECT_EQ(m_area->m_visibility.SaveExplored().substr(0, 2), std::string("\x05\x80", 2));
+
+    // A creature of the game's globals lives in the game file, not here.
+    creatures[0]->m_bGlobal = 1;
+    m_area->Marshal(&image, &size, 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(CAreaFileReader(image, size, "saved").m_actors.GetCount(), 1u);
+    std::free(image);
+    creatures[0]->m_bGlobal = 0;
+
+    // A session client writes nothing.
+    m_app->m_network.m_nSessionState = 1;
+    m_area->Marshal(&image, &size, 0);
+    EXPECT_EQ(image, nullptr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_FALSE(m_area->SaveToResourceCache());
+    m_app->m_network.m_nSessionState = 0;
+}
+
+TEST_F(CGameAreaLoadTest, SavingToTheResourceCacheReplacesWhatTheNextDemandReads)
+{
+    datakit::AreaFileWriter writer = Writer();
+    writer.Section(AreaSection::Actors, {Actor(50, 60, "GUARD", -1)});
+    Override("AR7100.are", writer.Image());
+    dimmScanOverrides("*", "*");
+    CAreaFileRef file;
+    file.SetResRef("AR7100");
+    ASSERT_NE(file.Demand(), nullptr);
+    ASSERT_TRUE(m_area->LoadFromFile(file.Demand(), file.GetDataSize(), 0));
+    m_area->SortDrawLists();
+    Listed<CGameSprite>(m_area->m_frontList)[0]->m_position = CPoint(99, 98);
+    m_game->m_worldTime.m_gameTime = 1500;
+    ASSERT_TRUE(m_area->SaveToResourceCache());
+
+    CAreaFileRef again;
+    again.SetResRef("AR7100");
+    CAreaFileReader reader(again.Demand(), again.GetDataSize(), "AR7100");
+    ASSERT_TRUE(reader.IsValid());
+    EXPECT_EQ(reader.GetHeader().m_lastSaved, 100u);
+    ASSERT_EQ(reader.m_actors.GetCount(), 1u);
+    EXPECT_EQ(reader.m_actors[0].m_x, 99);
 }

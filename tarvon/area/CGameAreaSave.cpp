@@ -1,0 +1,127 @@
+// Writing the live area back into an area-file image.
+
+#include "tarvon/area/CGameArea.h"
+
+#include "pellix/resman/CRes.h"
+#include "pellix/resman/ResTable.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundServices.h"
+#include "tarvon/area/AreaFileRules.h"
+#include "tarvon/area/CAreaFileBuilder.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/objects/CGameAIArea.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kSaveStageUnits = 120000;
+constexpr int32_t kClientSaveUnits = 3000000;
+constexpr uint32_t kTicksPerSecond = 15;
+constexpr uint16_t kAreaTypeExtendedNight = 0x40;
+// Creatures further than this outside the area are brought to its edge.
+constexpr int32_t kEdgeMargin = 100;
+
+int32_t Clamp(int32_t value, int32_t low, int32_t high)
+{
+    return value < low ? low : value > high ? high : value;
+}
+
+} // namespace
+
+void CGameArea::Marshal(uint8_t** ppImage, uint32_t* pSize, int32_t bProgress)
+{
+    *ppImage = nullptr;
+    *pSize = 0;
+    m_arrivingList.RemoveAll();
+    if (CSoundMixer* mixer = SoundGetMixer())
+        mixer->UpdateMusic();
+    if (bProgress)
+        ReportProgress(0, 1);
+    if (GameInSession() && !GameIsHost()) {
+        if (bProgress)
+            ReportProgress(kClientSaveUnits, 0);
+        return;
+    }
+    CVasGame* game = GetGame();
+    CAreaFileBuilder builder;
+    const int32_t width = m_view.m_nAreaTilesAcross * 64, height = m_view.m_nAreaTilesDown * 64;
+
+    auto writeCreature = [&](CGameSprite* creature) {
+        if (creature->m_bGlobal)
+            return;
+        const CPoint clamped(Clamp(creature->m_position.x, -kEdgeMargin, width + kEdgeMargin),
+                             Clamp(creature->m_position.y, -kEdgeMargin, height + kEdgeMargin));
+        creature->m_position = clamped;
+        CAreaFileActor record;
+        uint8_t* image = nullptr;
+        uint32_t size = 0;
+        creature->WriteActorRecord(record, &image, &size);
+        builder.AddActor(record, image, size);
+        std::free(image);
+    };
+    // The lists in their save order: flight, under, front, arriving, back.
+    const CPtrList* lists[] = {&m_flightList, &m_underList, &m_frontList, &m_arrivingList, &m_backList};
+    for (const CPtrList* list : lists) {
+        const int32_t count = list->GetCount();
+        const int32_t share = count ? 4 * kSaveStageUnits / count : 4 * kSaveStageUnits;
+        if (bProgress && count == 0)
+            ReportProgress(share, 0);
+        for (POSITION at = list->GetHeadPosition(); at;) {
+            CGameObject* object = Resolve(list->GetNext(at));
+            if (bProgress)
+                ReportProgress(share, 0);
+            if (object && object->GetObjectType() == OBJECT_CREATURE)
+                writeCreature(static_cast<CGameSprite*>(object));
+        }
+    }
+    m_arrivingList.RemoveAll();
+
+    const std::string explored = m_visibility.SaveExplored();
+    builder.SetExplored(reinterpret_cast<const uint8_t*>(explored.data()), uint32_t(explored.size()));
+    CVariable* variables = nullptr;
+    uint16_t variableCount = 0;
+    m_variables.ExportVariables(&variables, &variableCount);
+    for (uint16_t i = 0; i < variableCount; ++i) {
+        CAreaFileVariable record;
+        std::memcpy(&record, &variables[i], sizeof(record));
+        builder.AddVariable(record);
+    }
+    delete[] variables;
+    for (POSITION at = m_entryPoints.GetHeadPosition(); at;)
+        builder.AddEntrance(*static_cast<const CAreaFileEntrance*>(m_entryPoints.GetNext(at)));
+    if (bProgress)
+        ReportProgress(kSaveStageUnits, 0);
+
+    std::memcpy(reinterpret_cast<uint8_t*>(&builder.m_header) + 0x08, m_areaRecord, kAreaRecordSize);
+    if (m_bExtendedNightInForce)
+        builder.m_header.m_areaType |= kAreaTypeExtendedNight;
+    builder.m_header.m_lastSaved = game ? game->m_worldTime.m_gameTime / kTicksPerSecond : 0;
+    builder.m_music = m_music;
+    builder.m_rest = m_restEncounter;
+    std::memcpy(builder.m_header.m_restMovieDay, m_restMovieDay.GetResRef(), 8);
+    std::memcpy(builder.m_header.m_restMovieNight, m_restMovieNight.GetResRef(), 8);
+    if (CGameObject* object = Resolve(reinterpret_cast<void*>(intptr_t(m_areaScriptId))))
+        if (auto* script = dynamic_cast<CGameAIArea*>(object))
+            std::memcpy(builder.m_header.m_script, script->m_areaScript.GetResRef(), 8);
+    *ppImage = builder.Build(pSize);
+    if (!*ppImage)
+        *pSize = 0;
+}
+
+bool CGameArea::SaveToResourceCache()
+{
+    uint8_t* image = nullptr;
+    uint32_t size = 0;
+    Marshal(&image, &size, 0);
+    if (!image)
+        return false;
+    CRes* resource = dimmGetRes(m_resourceName, 1010, 0);
+    if (resource)
+        resource->SetData(image, int(size), true, true);
+    std::free(image);
+    return resource != nullptr;
+}

@@ -1,0 +1,15 @@
+#include "tarvon/game/CVasGame.h"
+
+#include "tarvon/rules/CItem.h"
+
+void CVasGame::QueueItemForDeletion(CItem* pItem)
+{
+    if (pItem && !m_lstItemsToDelete.Find(pItem))
+        m_lstItemsToDelete.AddTail(pItem);
+}
+
+void CVasGame::DeleteQueuedItems()
+{
+    while (!m_lstItemsToDelete.IsEmpty())
+        delete static_cast<CItem*>(m_lstItemsToDelete.RemoveHead());
+}

@@ -1,0 +1,119 @@
+#include "tarvon/messages/CMessageAreaObjects.h"
+
+#include "tarvon/area/CGameContainer.h"
+#include "tarvon/area/CGameDoor.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/rules/CItem.h"
+
+namespace {
+
+CGameObject* Resolve(int32_t id)
+{
+    CVasGame* game = GameGetGame();
+    CGameObject* object = nullptr;
+    if (!game || game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess)
+        return nullptr;
+    return object;
+}
+
+template <class T>
+T* ResolveAs(int32_t id, uint8_t type)
+{
+    CGameObject* object = Resolve(id);
+    return object && object->GetObjectType() == type ? static_cast<T*>(object) : nullptr;
+}
+
+} // namespace
+
+CMessageDoorStatus::CMessageDoorStatus(const CGameDoor& door)
+    : CMessage(door.m_id, door.m_id), m_flags(door.m_flags), m_bOpen(door.IsOpen() ? 1 : 0),
+      m_trapped(door.m_trapped), m_detected(door.m_trapDetected)
+{
+}
+
+void CMessageDoorStatus::Run()
+{
+    if (CGameDoor* door = ResolveAs<CGameDoor>(m_targetId, CGameDoor::kTypeDoor))
+        door->SetStatus(m_bOpen, m_flags, m_trapped, m_detected);
+}
+
+void CMessageDoorOpen::Run()
+{
+    CGameDoor* door = ResolveAs<CGameDoor>(m_targetId, CGameDoor::kTypeDoor);
+    if (!door || door->IsOpen() == (m_bOpen != 0))
+        return;
+    CGameObject* caller = Resolve(m_callerId);
+    CAIObjectType opener;
+    if (caller)
+        opener = caller->GetAIType();
+    opener.m_instance = m_callerId;
+    door->SetDoorOpen(opener, 0);
+}
+
+void CMessageSetTrigger::Run()
+{
+    CGameObject* object = Resolve(m_targetId);
+    if (object && (object->GetObjectType() & OBJECT_SCRIPTED))
+        static_cast<CGameAIBase*>(object)->AddTrigger(m_trigger);
+}
+
+void CMessageSetDrawPoly::Run()
+{
+    CGameObject* object = Resolve(m_targetId);
+    if (!object)
+        return;
+    if (object->GetObjectType() == CGameDoor::kTypeDoor)
+        static_cast<CGameDoor*>(object)->SetDrawPoly(m_ticks, false);
+    else if (object->GetObjectType() == CGameContainer::kTypeContainer)
+        static_cast<CGameContainer*>(object)->SetDrawPoly(m_ticks, false);
+}
+
+void CMessageUseItemCharges::Run()
+{
+    CGameSprite* creature = ResolveAs<CGameSprite>(m_targetId, CGameObject::kTypeCreature);
+    if (!creature || m_slot < 0 || m_slot >= CGameSprite::kSlotCount)
+        return;
+    CItem* item = creature->m_items[m_slot];
+    if (!item)
+        return;
+    const int32_t left = int32_t(item->GetUsageCount(0)) - m_count;
+    if (left > 0) {
+        item->SetUsageCount(0, uint16_t(left));
+        return;
+    }
+    creature->m_items[m_slot] = nullptr;
+    if (CVasGame* game = GameGetGame())
+        game->QueueItemForDeletion(item);
+    else
+        delete item;
+}
+
+CMessageContainerAddItem::CMessageContainerAddItem(const CItem& item, int32_t index, int32_t bCompress,
+                                                   int32_t nCallerId, int32_t nTargetId)
+    : CMessage(nCallerId, nTargetId), m_item(item.GetFileRecord()), m_index(index), m_bCompress(bCompress)
+{
+}
+
+void CMessageContainerAddItem::Run()
+{
+    CGameContainer* container = ResolveAs<CGameContainer>(m_targetId, CGameContainer::kTypeContainer);
+    if (!container)
+        return;
+    container->SetItem(m_index, new CItem(m_item));
+    if (m_bCompress == 1)
+        container->CompressItemList();
+    else if (CMessageRouter* router = GameGetRouter())
+        router->PostMessage(new CMessageContainerItems(container->m_id, container->m_id), 0);
+}
+
+void CMessageContainerStatus::Run()
+{
+    if (CGameContainer* container = ResolveAs<CGameContainer>(m_targetId, CGameContainer::kTypeContainer)) {
+        container->SetFlags(m_flags);
+        container->SetTrapped(m_trapped);
+        container->SetTrapDetected(m_detected);
+    }
+}

@@ -1,0 +1,175 @@
+#pragma once
+// Messages that doors and containers post when their state changes, and the
+// feedback they give (sounds, texts, key use). So far their fields and what
+// they do where they run; their wire forms come with the door, container
+// and area-object messages.
+
+#include "pellix/base/CResRef.h"
+#include "tarvon/messages/CMessage.h"
+#include "tarvon/creature/CreatureFileRecords.h"
+#include "tarvon/script/CAITrigger.h"
+
+#include <cstdint>
+#include <memory>
+
+class CGameDoor;
+class CItem;
+
+// The door's open state, flags and trap state; run: CGameDoor::SetStatus.
+class CMessageDoorStatus : public CMessage {
+public:
+    explicit CMessageDoorStatus(const CGameDoor& door);
+    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
+    uint8_t GetMajorType() const override { return 67; }
+    void Run() override;
+
+    uint32_t m_flags = 0;
+    int32_t m_bOpen = 0;
+    uint16_t m_trapped = 0;
+    uint16_t m_detected = 0;
+};
+
+// Asks the controlling machine to open or close the door for the caller.
+class CMessageDoorOpen : public CMessage {
+public:
+    CMessageDoorOpen(int32_t bOpen, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_bOpen(bOpen)
+    {
+    }
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return 67; }
+    // When the door's state differs: SetDoorOpen with the caller as opener,
+    // not forced.
+    void Run() override;
+
+    int32_t m_bOpen;
+};
+
+// A trigger for a scripted object, run on its controlling machine.
+class CMessageSetTrigger : public CMessage {
+public:
+    CMessageSetTrigger(const CAITrigger& trigger, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_trigger(trigger)
+    {
+    }
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return 67; }
+    void Run() override;
+
+    CAITrigger m_trigger;
+};
+
+// A door or container's trap highlight, for the other players.
+class CMessageSetDrawPoly : public CMessage {
+public:
+    CMessageSetDrawPoly(int16_t ticks, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_ticks(ticks)
+    {
+    }
+    int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
+    uint8_t GetMajorType() const override { return 67; }
+    // Sets the highlight without sending it on.
+    void Run() override;
+
+    int16_t m_ticks;
+};
+
+// A sound that played here, for the other players to hear.
+class CMessagePlaySoundRef : public CMessage {
+public:
+    CMessagePlaySoundRef(const CResRef& sound, int32_t flag, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_sound(sound), m_flag(flag)
+    {
+    }
+    int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
+    uint8_t GetMajorType() const override { return 67; }
+
+    CResRef m_sound;
+    int32_t m_flag;
+    uint8_t m_channel = 0;
+};
+
+// A floating text over the target: name and text references, a value and
+// a colour. The Send form reaches every player.
+class CMessageDisplayTextRef : public CMessage {
+public:
+    CMessageDisplayTextRef(int32_t nCallerId, int32_t nTargetId, int32_t nameRef, uint32_t textRef, int32_t value,
+                           uint32_t color, int32_t extra1 = -1, int32_t extra2 = 0)
+        : CMessage(nCallerId, nTargetId), m_nameRef(nameRef), m_textRef(textRef), m_value(value), m_color(color),
+          m_extra1(extra1), m_extra2(extra2)
+    {
+    }
+    int32_t GetRoutingClass() const override { return ROUTE_LOCAL; }
+    uint8_t GetMajorType() const override { return 67; }
+
+    int32_t m_nameRef;
+    uint32_t m_textRef;
+    int32_t m_value;
+    uint32_t m_color;
+    int32_t m_extra1;
+    int32_t m_extra2;
+};
+
+class CMessageDisplayTextRefSend : public CMessageDisplayTextRef {
+public:
+    using CMessageDisplayTextRef::CMessageDisplayTextRef;
+    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
+};
+
+// Uses up charges (or stack) of the item in a creature's slot.
+class CMessageUseItemCharges : public CMessage {
+public:
+    CMessageUseItemCharges(int32_t slot, int32_t count, int32_t flag, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_slot(slot), m_count(count), m_flag(flag)
+    {
+    }
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return 67; }
+    // Lowers the first usage count by the count; an item left with none is
+    // taken out of the slot and deleted.
+    void Run() override;
+
+    int32_t m_slot;
+    int32_t m_count;
+    int32_t m_flag;
+};
+
+// A copy of an item for a container, stored at the index (0x7FFF appends)
+// where the container is controlled; then the list is compressed or its
+// items sent.
+class CMessageContainerAddItem : public CMessage {
+public:
+    CMessageContainerAddItem(const CItem& item, int32_t index, int32_t bCompress, int32_t nCallerId,
+                             int32_t nTargetId);
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return 67; }
+    void Run() override;
+
+    CItemFileRecord m_item;
+    int32_t m_index;
+    int32_t m_bCompress;
+};
+
+// A container's item list, for the other players.
+class CMessageContainerItems : public CMessage {
+public:
+    CMessageContainerItems(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
+    uint8_t GetMajorType() const override { return 67; }
+};
+
+// A container's flags and trap state on every machine.
+class CMessageContainerStatus : public CMessage {
+public:
+    CMessageContainerStatus(uint32_t flags, uint16_t detected, uint16_t trapped, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_flags(flags), m_detected(detected), m_trapped(trapped)
+    {
+    }
+    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
+    uint8_t GetMajorType() const override { return 67; }
+    void Run() override;
+
+    uint32_t m_flags;
+    uint16_t m_detected;
+    uint16_t m_trapped;
+};

@@ -1,0 +1,313 @@
+// Containers and piles built from area records: boxes, item tables,
+// expiry, gold, the session form, pile decay in unloaded areas, rebuilds,
+// traps and the hit test, in a running application.
+
+#include "tarvon/area/AreaFileRules.h"
+#include "tarvon/area/CGameContainer.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
+#include "tests/tarvon/area/AreaObjectFixture.h"
+#include "tools/datakit/TwoDAWriter.h"
+
+#include <cstring>
+
+namespace {
+
+datakit::AreaRecord Item(const std::string& name, uint16_t expiry = 0, uint16_t usage = 1, uint32_t flags = 0)
+{
+    datakit::AreaRecord r = datakit::AreaSectionRecord(datakit::AreaSection::Items);
+    r.Text(0, name, 8).U16(8, expiry).U16(10, usage).U32(16, flags);
+    return r;
+}
+
+datakit::AreaRecord Container(const std::string& name, uint16_t type, int16_t x, int16_t y, uint32_t firstItem,
+                              uint32_t itemCount)
+{
+    datakit::AreaRecord r = datakit::AreaSectionRecord(datakit::AreaSection::Containers);
+    r.Text(0, name, 32).I16(0x20, x).I16(0x22, y).U16(0x24, type).U32(0x40, firstItem).U32(0x44, itemCount);
+    return r;
+}
+
+class CGameContainerTest : public AreaObjectTest {
+protected:
+    void SetUp() override
+    {
+        AreaObjectTest::SetUp();
+        datakit::ItemFileData critical;
+        critical.flags = 0x1;
+        datakit::ItemFileData old;
+        old.replacement = "DUST";
+        datakit::ItemFileData gold;
+        gold.maxStack = 50000;
+        gold.groundIcon = "GGOLD";
+        m_itemFiles = {{"GEM", {}}, {"CRIT", critical}, {"OLD", old}, {"DUST", {}}, {"MISC07", gold}};
+        datakit::TwoDAWriter loot("0");
+        loot.Columns({"ITEM", "U1", "U2", "U3", "EXPIRY", "FLAGS"});
+        loot.Row("1", {"GEM", "5", "6", "7", "0", "4"});
+        loot.Row("2", {"CRIT"});
+        m_tables = {{"T2LOOT", loot.Build()}};
+    }
+    // A pile at (37, 50) holding GEM and CRIT; a chest over the closed
+    // outline holding the loot table, an item that turns to dust at hour 5
+    // and one that expires two days after it is built; a shelf whose item
+    // list runs past the table.
+    void StartStandard()
+    {
+        datakit::AreaRecord chest = Container("Chest", 2, 70, 80, 2, 4);
+        chest.U32(0x50, 4).U16(0x54, 4).I16(0x38, 40).I16(0x3A, 70).I16(0x3C, 100).I16(0x3E, 80);
+        chest.U32(0x28, 0x1).U16(0x26, 100).Text(0x78, "KEY01", 8).U32(0x80, 77).U32(0x84, 0xF00123);
+        chest.U16(0x56, 3).Text(0x58, "Other Name", 32).Text(0x48, "TRAPSCR", 8);
+        Start({},
+              {Container("Pile", 4, 37, 50, 0, 2), chest, Container("Shelf", 6, 10, 10, 6, 2)},
+              {Item("GEM"), Item("CRIT"), Item("t2loot"), Item("T2NONE"), Item("OLD", 255 + 5),
+               Item("GEM", 2), Item("GEM")});
+        m_pile = Build(0);
+        m_chest = Build(1);
+        m_shelf = Build(2);
+    }
+    CGameContainer* Build(uint32_t index)
+    {
+        CGameContainer* c = CGameContainer::Create(m_area, m_reader->m_containers[index], m_vertices.data(),
+                                                   uint32_t(m_vertices.size()), m_items.data(),
+                                                   uint32_t(m_items.size()));
+        EXPECT_NE(c, nullptr);
+        return c;
+    }
+    static std::vector<std::string> Names(const CGameContainer& c)
+    {
+        std::vector<std::string> names;
+        for (POSITION at = c.m_items.GetHeadPosition(); at;) {
+            const CItem* item = c.m_items.GetNext(at);
+            names.push_back(item ? item->GetResRef().GetResRefStr().GetString() : "-");
+        }
+        return names;
+    }
+    void SetHour(uint32_t hour) { m_game->m_worldTime.m_gameTime = hour * 4500; }
+
+    CGameContainer* m_pile = nullptr;
+    CGameContainer* m_chest = nullptr;
+    CGameContainer* m_shelf = nullptr;
+};
+
+TEST_F(CGameContainerTest, BuildsFromItsRecordWithTableItemsAndWritesTheRecordBack)
+{
+    StartStandard();
+    // A pile with an all-zero box takes the cell it lies in and its centre.
+    EXPECT_EQ(m_pile->m_box, CRect(32, 48, 48, 60));
+    EXPECT_EQ(m_pile->m_position, CPoint(39, 53));
+    EXPECT_EQ(m_pile->m_nPileIcons, 2);
+    EXPECT_EQ(m_chest->m_position, CPoint(70, 80));
+    EXPECT_EQ(m_chest->m_nPileIcons, 0);
+    EXPECT_EQ(m_area->FindScriptingName("CHEST"), m_chest);
+    // The table's rows in place of its entry; a missing table adds nothing.
+    EXPECT_EQ(Names(*m_chest), (std::vector<std::string>{"GEM", "CRIT", "OLD", "GEM"}));
+    const CItemFileRecord fromTable = m_chest->m_items.GetHead()->GetFileRecord();
+    EXPECT_EQ(fromTable.m_usageCount[0], 5);
+    EXPECT_EQ(fromTable.m_usageCount[2], 7);
+    EXPECT_EQ(fromTable.m_flags & 0x4, 0x4u);
+    EXPECT_EQ(m_chest->m_items.GetAt(m_chest->m_items.FindIndex(1))->GetFileRecord().m_usageCount[1], 0);
+    EXPECT_TRUE(m_shelf->m_items.IsEmpty());
+
+    CAreaFileContainer pile;
+    CGameContainer::CArrays arrays;
+    m_pile->Marshal(pile, arrays);
+    EXPECT_EQ(pile.m_boxLeft, 32);
+    EXPECT_EQ(pile.m_boxTop, 48);
+    EXPECT_EQ(pile.m_boxRight, 47);
+    EXPECT_EQ(pile.m_boxBottom, 59);
+    EXPECT_EQ(pile.m_itemCount, 2u);
+
+    CAreaFileContainer chest;
+    m_chest->Marshal(chest, arrays);
+    CAreaFileContainer original = m_reader->m_containers[1];
+    original.m_itemFirst = original.m_outlineFirst = 0;
+    original.m_itemCount = 4;
+    EXPECT_EQ(std::memcmp(&chest, &original, sizeof chest), 0);
+    ASSERT_EQ(arrays.outline.size(), 4u);
+    EXPECT_EQ(arrays.outline[1].x, 100);
+    ASSERT_EQ(arrays.items.size(), 4u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(arrays.items[2].m_item), 3), "OLD");
+    EXPECT_EQ(arrays.items[2].m_value, 260);
+
+    // The session form: name, counts, the record with 0x80 and 0x84 zero,
+    // the outline and the items.
+    const std::vector<uint8_t> object = m_chest->MarshalObject();
+    ASSERT_EQ(object.size(), 6u + 197 + 4 * 4 + 20 * 4);
+    EXPECT_EQ(object[0], 6);
+    EXPECT_EQ(std::string(object.begin() + 1, object.begin() + 7), "TESTAR");
+    const uint8_t* record = object.data() + 11;
+    uint32_t kept80 = 1, kept84 = 1;
+    std::memcpy(&kept80, record + 0x80, 4);
+    std::memcpy(&kept84, record + 0x84, 4);
+    EXPECT_EQ(kept80, 0u);
+    EXPECT_EQ(kept84, 0u);
+    EXPECT_EQ(record[0x54], 4);
+}
+
+TEST_F(CGameContainerTest, ExpiredItemsTurnIntoTheirReplacementOrLeaveTheList)
+{
+    StartStandard();
+    SetHour(4);
+    ASSERT_NE(m_chest->GetItem(2), nullptr);
+    EXPECT_EQ(m_chest->GetItem(2)->GetResRef(), "OLD");
+    SetHour(5);
+    CItem* dust = m_chest->GetItem(2);
+    ASSERT_NE(dust, nullptr);
+    EXPECT_EQ(dust->GetResRef(), "DUST");
+    EXPECT_EQ(dust->GetExpiry(), 0);
+    // Built at hour 0 with an expiry of 2 days: gone at hour 48, not before.
+    SetHour(47);
+    EXPECT_NE(m_chest->GetItem(3), nullptr);
+    SetHour(48);
+    CItem* doomed = m_chest->m_items.GetAt(m_chest->m_items.FindIndex(3));
+    EXPECT_EQ(m_chest->GetItem(3), nullptr);
+    EXPECT_EQ(m_chest->m_items.GetCount(), 3);
+    EXPECT_NE(m_game->m_lstItemsToDelete.Find(doomed), nullptr);
+    EXPECT_EQ(m_chest->GetItem(9), nullptr);
+    EXPECT_EQ(m_chest->GetItem(-1), nullptr);
+}
+
+TEST_F(CGameContainerTest, GoldGoesInStacksAndComesOutAsOneSum)
+{
+    StartStandard();
+    m_shelf->AddGold(120000);
+    EXPECT_TRUE(m_shelf->m_items.IsEmpty()) << "the gold travels as messages";
+    EXPECT_EQ(Queued<CMessageContainerAddItem>().size(), 3u);
+    m_app->m_router.ProcessMessages();
+    std::vector<uint16_t> stacks;
+    for (POSITION at = m_shelf->m_items.GetHeadPosition(); at;)
+        stacks.push_back(m_shelf->m_items.GetNext(at)->GetUsageCount(0));
+    EXPECT_EQ(stacks, (std::vector<uint16_t>{50000, 50000, 20000}));
+    EXPECT_EQ(m_shelf->CountItemsByName("MISC07"), 120000);
+    EXPECT_EQ(m_shelf->CountItemsByName("GEM"), 0);
+    EXPECT_EQ(m_chest->CountItemsByName("GEM"), 2) << "items that do not stack count one each";
+
+    m_shelf->m_items.AddTail(static_cast<CItem*>(nullptr));
+    m_shelf->m_items.AddTail(new CItem(CResRef("GEM")));
+    EXPECT_EQ(m_shelf->RemoveGold(), 120000u);
+    EXPECT_EQ(Names(*m_shelf), (std::vector<std::string>{"-", "GEM"}));
+    EXPECT_EQ(m_shelf->CountItems(), 1);
+    m_shelf->CompressItemList();
+    EXPECT_EQ(Names(*m_shelf), (std::vector<std::string>{"GEM"}));
+}
+
+TEST_F(CGameContainerTest, PilesLoseOrdinaryItemsAfterADayAway)
+{
+    const struct {
+        const char* name;
+        uint16_t type;
+        uint32_t flags;
+        uint32_t ticks;
+        bool onlyGem;
+        int32_t result;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"exactly a day", 4, 0, 108000, false, 1, {"GEM", "CRIT"}},
+        {"a tick more", 4, 0, 108001, false, 1, {"CRIT"}},
+        {"nothing critical", 4, 0, 108001, true, 0, {}},
+        {"never decays", 4, 0x40, 500000, false, 1, {"GEM", "CRIT"}},
+        {"not a pile", 2, 0, 500000, false, 1, {"GEM", "CRIT"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Start({}, {Container("Heap", c.type, 37, 50, 0, c.onlyGem ? 1 : 2).U32(0x28, c.flags)},
+              {Item("GEM"), Item("CRIT")});
+        CGameContainer* heap = Build(0);
+        heap->m_items.AddTail(static_cast<CItem*>(nullptr));
+        EXPECT_EQ(heap->CatchUpElapsedTime(c.ticks), c.result);
+        if (c.ticks > 108000 && c.type == 4 && !c.flags)
+            EXPECT_EQ(Names(*heap), c.kept);
+        EXPECT_EQ(heap->m_bLeave, c.result == 0);
+    }
+    // A pile that must leave does so at its next update.
+    CGameContainer* heap = nullptr;
+    m_game->m_objectRegistry.GetShared(uint32_t(m_area->m_scriptingNames.Find("HEAP")->m_intValue),
+                                       reinterpret_cast<CGameObject**>(&heap));
+    ASSERT_NE(heap, nullptr);
+    const int32_t id = heap->m_id;
+    heap->m_bLeave = true;
+    m_area->SortDrawLists();
+    heap->AIUpdate();
+    CGameObject* gone = nullptr;
+    EXPECT_NE(m_game->m_objectRegistry.GetShared(uint32_t(id), &gone), CGameObjectRegistry::kSuccess);
+}
+
+TEST_F(CGameContainerTest, ALocalAddWithoutMessageRebuildsTheContainerUnderANewId)
+{
+    StartStandard();
+    m_area->SortDrawLists();
+    const int32_t oldId = m_chest->m_id;
+    m_chest->AddItem(new CItem(CResRef("CRIT")), 0, CGameContainer::kAppendIndex, 0);
+    EXPECT_TRUE(m_chest->m_bRebuild);
+    m_chest->AIUpdate();
+    CGameObject* gone = nullptr;
+    EXPECT_NE(m_game->m_objectRegistry.GetShared(uint32_t(oldId), &gone), CGameObjectRegistry::kSuccess);
+    auto* rebuilt = dynamic_cast<CGameContainer*>(m_area->FindScriptingName("CHEST"));
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt->m_id, oldId);
+    EXPECT_EQ(Names(*rebuilt), (std::vector<std::string>{"GEM", "CRIT", "OLD", "GEM", "CRIT"}));
+    EXPECT_EQ(rebuilt->m_box, CRect(40, 70, 101, 81));
+    EXPECT_EQ(rebuilt->GetPolygonCount(), 4);
+    EXPECT_EQ(rebuilt->m_key, "KEY01");
+}
+
+TEST_F(CGameContainerTest, TrapsFireOnceUnlessTheyReset)
+{
+    for (uint32_t resets : {0u, 0x8u}) {
+        SCOPED_TRACE(resets);
+        TearDown();
+        SetUp();
+        StartStandard();
+        m_chest->m_flags = resets;
+        m_chest->m_trapped = 1;
+        m_chest->m_trapDetected = 1;
+        CGameSprite* opener = Member(0);
+        m_app->m_router.DiscardMessages();
+        CAIObjectType specifier;
+        specifier.m_instance = opener->m_id;
+        m_chest->FireTrap(specifier);
+        auto triggers = Queued<CMessageSetTrigger>();
+        ASSERT_EQ(triggers.size(), 1u);
+        EXPECT_EQ(triggers[0]->m_trigger.m_triggerId, 82);
+        EXPECT_EQ(triggers[0]->m_trigger.m_cause.m_instance, opener->m_id);
+        auto status = Queued<CMessageContainerStatus>();
+        ASSERT_EQ(status.size(), resets ? 0u : 1u);
+        m_app->m_router.ProcessMessages();
+        EXPECT_EQ(m_chest->m_trapped, resets ? 1 : 0);
+        EXPECT_EQ(m_chest->m_trapDetected, 1);
+        EXPECT_EQ(m_chest->m_pendingTriggers.GetCount(), 1);
+    }
+    m_chest->m_trapped = 0;
+    m_app->m_router.DiscardMessages();
+    m_chest->FireTrap(CAIObjectType());
+    EXPECT_EQ(m_app->m_router.GetQueuedCount(), 0);
+}
+
+TEST_F(CGameContainerTest, HitTestNeedsAPartyLeaderAndSomethingInAPile)
+{
+    StartStandard();
+    CGameSprite* leader = Member(0);
+    m_game->m_group.Add(leader->m_id);
+    EXPECT_TRUE(m_pile->IsOver(CPoint(32, 48)));
+    EXPECT_FALSE(m_pile->IsOver(CPoint(48, 50))) << "right edge excluded";
+    EXPECT_TRUE(m_chest->IsOver(CPoint(60, 75)));
+    EXPECT_FALSE(m_chest->IsOver(CPoint(30, 75)));
+    m_chest->m_flags |= CGameContainer::kHidden;
+    EXPECT_FALSE(m_chest->IsOver(CPoint(60, 75)));
+
+    CGameContainer* fresh = CGameContainer::CreatePile(m_area, CRect(64, 24, 80, 36));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->m_position, CPoint(72, 30));
+    EXPECT_EQ(fresh->m_unpickableText, 0xFFFFFFFFu);
+    EXPECT_TRUE(fresh->IsOver(CPoint(70, 30))) << "an empty pile made this tick is still hit";
+    m_area->SortDrawLists();
+    fresh->AIUpdate();
+    EXPECT_FALSE(fresh->IsOver(CPoint(70, 30)));
+
+    m_game->m_group.RemoveAll();
+    m_game->m_group.Add(Creature()->m_id);
+    EXPECT_FALSE(m_pile->IsOver(CPoint(40, 50))) << "the leader is no party member";
+}
+
+} // namespace

@@ -1,0 +1,427 @@
+// Doors built from area records: their fields and write-back, locks and
+// keys, sounds, state switches on the search map, triggers, regions and the
+// pointer hit test, in a running application.
+
+#include "pellix/sound/CSound.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundAppWiring.h"
+#include "pellix/sound/SoundServices.h"
+#include "tarvon/area/CGameDoor.h"
+#include "tarvon/area/CGameRegion.h"
+#include "tarvon/area/CTiledObject.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
+#include "tests/tarvon/area/AreaObjectFixture.h"
+#include "tools/datakit/RiffWriter.h"
+
+#include <cstring>
+
+namespace {
+
+using areaobjects::DoorRecord;
+
+// A closed door over the fixture's outlines and cells, its approach points
+// at (10, 100) and (200, 100), keyed by "KEY01".
+datakit::AreaRecord ClosedDoor(uint32_t flags, const std::string& key = "KEY01")
+{
+    datakit::AreaRecord r = DoorRecord("Door A", "DOOR01", flags);
+    r.U32(0x2C, 0).U16(0x30, 4).U16(0x32, 4).U32(0x34, 4);
+    r.I16(0x38, 40).I16(0x3A, 20).I16(0x3C, 48).I16(0x3E, 80);
+    r.I16(0x40, 40).I16(0x42, 70).I16(0x44, 100).I16(0x46, 80);
+    r.U32(0x48, 8).U16(0x4C, 2).U16(0x4E, 2).U32(0x50, 10);
+    r.Text(0x78, key, 8);
+    r.I16(0x90, 10).I16(0x92, 100).I16(0x94, 200).I16(0x96, 100);
+    r.Text(0x9C, "Door Region", 32);
+    return r;
+}
+
+class CGameDoorTest : public AreaObjectTest {
+protected:
+    void SetUp() override
+    {
+        AreaObjectTest::SetUp();
+        m_itemFiles.push_back({"KEY01", {}});
+    }
+    void StartWith(const datakit::AreaRecord& record)
+    {
+        Start({record});
+        m_door = Build(0);
+    }
+    CGameDoor* Build(uint32_t index)
+    {
+        CGameDoor* door = CGameDoor::Create(m_area, m_reader->m_doors[index], m_vertices.data(),
+                                            uint32_t(m_vertices.size()));
+        EXPECT_NE(door, nullptr);
+        return door;
+    }
+    void Discard() { m_app->m_router.DiscardMessages(); }
+
+    CGameDoor* m_door = nullptr;
+};
+
+TEST_F(CGameDoorTest, BuildsFromItsRecordAndWritesTheSameRecordBack)
+{
+    datakit::AreaRecord full = ClosedDoor(0x2 | 0x10 | 0x400);
+    full.U16(0x54, 7).U16(0x56, 9).Text(0x58, "DOPEN", 8).Text(0x60, "DSHUT", 8).U32(0x68, 30);
+    full.U16(0x6C, 40).U16(0x6E, 50).U16(0x70, 1).U16(0x72, 1).I16(0x74, 44).I16(0x76, 55);
+    full.Text(0x80, "TRAPSCR", 8).U32(0x88, 33).U32(0x8C, 100).U32(0x98, 0xF00999);
+    datakit::AreaRecord thin = DoorRecord("Thin", "NONE", 0x1);
+    thin.U32(0x2C, 12).U16(0x30, 4).U32(0x34, 17).U16(0x32, 5);  // closed outline runs past the table
+    thin.U32(0x48, 16).U16(0x4C, 2);
+    Start({full, thin});
+    m_door = Build(0);
+    CGameDoor* open = Build(1);
+
+    EXPECT_EQ(m_door->GetObjectType(), 0x21);
+    EXPECT_EQ(m_door->m_closedBox, CRect(40, 70, 101, 81));
+    EXPECT_EQ(m_door->m_openBox, CRect(40, 20, 49, 81));
+    EXPECT_EQ(m_door->m_position, CPoint(70, 80));
+    EXPECT_EQ(m_door->m_openReference, CPoint(44, 80));
+    EXPECT_EQ(m_door->m_area, m_area);
+    EXPECT_EQ(m_door->m_closedOutline.size(), 4u);
+    EXPECT_EQ(m_area->FindScriptingName("DOOR A"), m_door);
+    EXPECT_EQ(m_area->m_tileStateList.GetCount(), 2);
+    // Closed: its closed cells are blocked, the open ones free.
+    EXPECT_EQ(Marks(5, 2), 0x80);
+    EXPECT_EQ(Marks(2, 2), 0x00);
+    // Three collinear points keep two; a list past the vertex table is empty.
+    EXPECT_EQ(open->m_openOutline, (std::vector<CPoint>{{10, 10}, {30, 10}, {30, 30}}));
+    EXPECT_TRUE(open->m_closedOutline.empty());
+    EXPECT_EQ(open->m_position, CPoint(0, 0));
+    EXPECT_EQ(open->m_kept54, 20);  // 0 reads as 20
+    EXPECT_EQ(Marks(9, 2), 0x80);
+
+    CAreaFileDoor written;
+    CGameDoor::CArrays arrays;
+    m_door->Marshal(written, arrays);
+    CAreaFileDoor original = m_reader->m_doors[0];
+    original.m_openFirst = original.m_closedFirst = original.m_openCellsFirst = original.m_closedCellsFirst = 0;
+    EXPECT_EQ(std::memcmp(&written, &original, sizeof written), 0);
+    ASSERT_EQ(arrays.closedCells.size(), 2u);
+    EXPECT_EQ(arrays.closedCells[1].x, 6);
+    EXPECT_EQ(arrays.openOutline.size(), 4u);
+    EXPECT_EQ(arrays.openOutline[2].y, 80);
+}
+
+TEST_F(CGameDoorTest, LocksKeysAndForceDecideWhetherTheDoorOpens)
+{
+    enum Opener { kPartyMember, kStranger, kStrangerWithKey, kNoCreature };
+    const struct {
+        const char* name;
+        uint32_t flags;
+        const char* key;
+        int32_t force;
+        bool partyKey;
+        Opener opener;
+        bool opens;
+        bool lockedAfter;
+    } cases[] = {
+        {"no key name", 0x2, "", 0, true, kPartyMember, false, true},
+        {"party carries the key", 0x2, "KEY01", 0, true, kStranger, true, false},
+        {"opener no creature", 0x2, "KEY01", 0, false, kNoCreature, false, true},
+        {"stranger holds the key", 0x2, "KEY01", 0, false, kStrangerWithKey, true, false},
+        {"stranger without it", 0x2, "KEY01", 0, false, kStranger, false, true},
+        {"forced", 0x2, "", 1, false, kNoCreature, true, true},
+        {"unlocked", 0x0, "", 0, false, kStranger, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        StartWith(ClosedDoor(c.flags, c.key));
+        Member(0, c.partyKey ? std::vector<std::pair<int, std::string>>{{20, "KEY01"}}
+                             : std::vector<std::pair<int, std::string>>{});
+        CGameObject* opener = nullptr;
+        if (c.opener == kPartyMember)
+            opener = Member(1);
+        else if (c.opener == kStranger)
+            opener = Creature();
+        else if (c.opener == kStrangerWithKey)
+            opener = Creature({{25, "KEY01"}});
+        Discard();
+        m_door->SetDoorOpen(Specifier(opener), c.force);
+
+        EXPECT_EQ(m_door->IsOpen(), c.opens);
+        EXPECT_EQ(m_door->IsLocked(), c.lockedAfter);
+        const auto texts = Queued<CMessageDisplayTextRefSend>();
+        if (c.opens) {
+            EXPECT_TRUE(texts.empty());
+            EXPECT_EQ(Queued<CMessageDoorStatus>().size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->m_textRef, 0xF00511u);
+        EXPECT_EQ(texts[0]->m_color, 0xBED7D7u);
+        EXPECT_EQ(texts[0]->m_nameRef, -1);
+        EXPECT_EQ(texts[0]->m_targetId, opener ? opener->m_id : -1);
+        EXPECT_EQ(texts[0]->m_callerId, m_door->m_id);
+        EXPECT_FALSE(m_door->GetSound()->GetResRef().IsValid()) << "a refused door plays nothing";
+        EXPECT_TRUE(Queued<CMessageDoorStatus>().empty());
+        EXPECT_EQ(Marks(5, 2), 0x80);
+    }
+}
+
+TEST_F(CGameDoorTest, AUsedUpKeyGoesFromTheFirstMemberInPartyOrderEvenWhenUnlocked)
+{
+    StartWith(ClosedDoor(0x400));
+    Member(3, {{30, "KEY01"}});
+    CGameSprite* first = Member(1, {{22, "KEY01"}});
+    Discard();
+    m_door->SetDoorOpen(Specifier(first), 0);
+    auto uses = Queued<CMessageUseItemCharges>();
+    ASSERT_EQ(uses.size(), 1u);
+    EXPECT_EQ(uses[0]->m_targetId, first->m_id);
+    EXPECT_EQ(uses[0]->m_callerId, m_door->m_id);
+    EXPECT_EQ(uses[0]->m_slot, 22);
+    EXPECT_EQ(uses[0]->m_count, 1);
+    EXPECT_EQ(uses[0]->m_flag, 0);
+    // The key is used up where the message runs.
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(first->m_items[22], nullptr);
+
+    // Closing uses up another, now the other member's.
+    m_door->SetDoorOpen(Specifier(first), 0);
+    uses = Queued<CMessageUseItemCharges>();
+    ASSERT_EQ(uses.size(), 1u);
+    EXPECT_EQ(uses[0]->m_slot, 30);
+}
+
+TEST_F(CGameDoorTest, SoundsFallBackToTheDefaultsAndFadeWithDistanceFromTheListener)
+{
+    for (const char* name : {"AMB_D03A", "AMB_D03B", "AMB_D04A", "AMB_D04B", "CREAK", "SLAM"})
+        m_files.push_back({std::string(name) + ".wav",
+                           datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 8000, 16)},
+                                                   {"data", std::string(3200, '\0')}})});
+    StartWith(ClosedDoor(0));
+    // The program's mixer, as the application's sound start-up installs it.
+    CSoundMixer* mixer = SoundGetProgramMixer();
+    ASSERT_NE(mixer, nullptr);
+    const struct {
+        uint32_t flags;
+        const char* openName;
+        const char* closeName;
+        const char* expectOpen;
+        const char* expectClose;
+    } names[] = {
+        {0x0, "", "", "AMB_D03A", "AMB_D03B"},
+        {0x80, "", "", "AMB_D04A", "AMB_D04B"},
+        {0x80, "CREAK", "SLAM", "CREAK", "SLAM"},
+    };
+    for (const auto& n : names) {
+        m_door->m_flags = n.flags;
+        m_door->m_openSound = n.openName;
+        m_door->m_closeSound = n.closeName;
+        m_door->SetDoorOpen(Specifier(nullptr), 1);
+        EXPECT_EQ(m_door->GetSound()->GetResRef(), n.expectOpen);
+        EXPECT_EQ(m_door->GetSound()->GetChannel(), 2);
+        m_door->SetDoorOpen(Specifier(nullptr), 1);
+        EXPECT_EQ(m_door->GetSound()->GetResRef(), n.expectClose);
+    }
+    // Closed at (70, 80): loudest at the listener, 75 at 640 pixels aside or
+    // 480 below, silent at 1280.
+    const struct {
+        int dx, dy, priority;
+    } distances[] = {{0, 0, 99}, {640, 0, 75}, {0, 480, 75}, {1280, 0, 0}, {-1280, 0, 0}};
+    for (const auto& d : distances) {
+        mixer->SetListenPosition(70 + d.dx, 80 + d.dy, 0);
+        m_door->SetDoorOpen(Specifier(nullptr), 1);  // opens, plays at the closed position
+        EXPECT_EQ(m_door->GetSound()->GetPriority() % 100, d.priority) << d.dx << "," << d.dy;
+        mixer->SetListenPosition(44 + d.dx, 80 + d.dy, 0);
+        m_door->SetDoorOpen(Specifier(nullptr), 1);
+        EXPECT_EQ(m_door->GetSound()->GetPriority() % 100, d.priority);
+    }
+}
+
+TEST_F(CGameDoorTest, StateSwitchMovesTheCellMarksUnlessCreaturesBlockTheDoorway)
+{
+    const struct {
+        uint32_t flags;
+        uint8_t mark;
+    } marks[] = {{0x0, 0x80}, {0x200, 0x01}, {0x1000, 0x81}, {0x1200, 0x81}};
+    for (const auto& m : marks) {
+        SCOPED_TRACE(m.flags);
+        TearDown();
+        SetUp();
+        StartWith(ClosedDoor(m.flags));
+        EXPECT_EQ(Marks(6, 2), m.mark);
+        m_door->SetDoorOpen(Specifier(nullptr), 1);
+        EXPECT_EQ(Marks(6, 2), 0);
+        EXPECT_EQ(Marks(2, 3), m.mark);
+        EXPECT_EQ(m_door->m_position, CPoint(44, 80));
+        EXPECT_EQ(m_door->m_tiledObject.m_nRequestedState, CTiledObject::kStateOpen);
+    }
+
+    // A creature in the doorway keeps it open: nothing happens at all.
+    TearDown();
+    SetUp();
+    StartWith(ClosedDoor(0x1));
+    m_area->m_searchMap.AddCreature(CPoint(5, 2), 1, 1);
+    Discard();
+    m_door->SetDoorOpen(Specifier(nullptr), 1);
+    EXPECT_TRUE(m_door->IsOpen());
+    EXPECT_EQ(m_app->m_router.GetQueuedCount(), 0);
+    EXPECT_FALSE(m_door->GetSound()->GetResRef().IsValid());
+    m_door->m_flags |= CGameDoor::kClosesOnCreatures;
+    m_door->SetDoorOpen(Specifier(nullptr), 1);
+    EXPECT_FALSE(m_door->IsOpen());
+}
+
+TEST_F(CGameDoorTest, TrappedDoorsRaiseTheirTriggerAndDisarmUnlessTheTrapResets)
+{
+    for (uint32_t resets : {0u, 0x4u}) {
+        SCOPED_TRACE(resets);
+        TearDown();
+        SetUp();
+        StartWith(ClosedDoor(resets).U16(0x70, 1));
+        CGameSprite* opener = Member(0);
+        Discard();
+        m_door->SetDoorOpen(Specifier(opener), 0);
+        auto triggers = Queued<CMessageSetTrigger>();
+        ASSERT_EQ(triggers.size(), 1u);
+        EXPECT_EQ(triggers[0]->m_trigger.m_triggerId, 82);
+        EXPECT_EQ(triggers[0]->m_trigger.m_cause.m_instance, opener->m_id);
+        EXPECT_EQ(triggers[0]->m_targetId, m_door->m_id);
+        EXPECT_EQ(m_door->m_trapped, resets ? 1 : 0);
+        // The first status says trapped, the second (when disarmed) not.
+        EXPECT_EQ(Queued<CMessageDoorStatus>().size(), resets ? 1u : 2u);
+        m_app->m_router.ProcessMessages();
+        EXPECT_EQ(m_door->m_trapped, resets ? 1 : 0);
+        EXPECT_EQ(m_door->m_pendingTriggers.GetCount(), 1);
+        m_door->SetDoorOpen(Specifier(opener), 0);
+        triggers = Queued<CMessageSetTrigger>();
+        EXPECT_EQ(triggers.size(), resets ? 1u : 0u);
+        if (resets)
+            EXPECT_EQ(triggers[0]->m_trigger.m_triggerId, 83);
+    }
+}
+
+TEST_F(CGameDoorTest, ReceivedStatusSwitchesSilentlyAndTheRegionFollowsTheDoor)
+{
+    StartWith(ClosedDoor(0x2));
+    auto* region = new CGameRegion;
+    uint32_t id = 0;
+    ASSERT_EQ(m_game->m_objectRegistry.Add(&id, region, 0), CGameObjectRegistry::kSuccess);
+    region->m_id = int32_t(id);
+    m_area->AddScriptingName("DOOR REGION", region->m_id);
+    Discard();
+
+    m_door->SetStatus(1, 0x1 | 0x8, 0, 1);
+    EXPECT_TRUE(m_door->IsOpen());
+    EXPECT_EQ(m_door->m_flags, 0x9u);
+    EXPECT_EQ(m_door->m_trapDetected, 1);
+    EXPECT_EQ(Marks(2, 2), 0x80);
+    EXPECT_EQ(Marks(5, 2), 0x00);
+    EXPECT_EQ(m_app->m_router.GetQueuedCount(), 0);
+    EXPECT_FALSE(m_door->GetSound()->GetResRef().IsValid());
+    EXPECT_EQ(region->m_flags & CGameRegion::kInactive, 0u);
+
+    // The same switch reaches other machines as a status message.
+    m_door->SetDoorOpen(Specifier(nullptr), 1);
+    EXPECT_NE(region->m_flags & CGameRegion::kInactive, 0u);
+    const auto status = Queued<CMessageDoorStatus>();
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_EQ(status[0]->m_bOpen, 0);
+    m_door->SetStatus(1, 0x1, 0, 0);
+    m_app->m_router.ProcessMessages();  // the older status closes it again
+    EXPECT_FALSE(m_door->IsOpen());
+    EXPECT_EQ(Marks(5, 2), 0x80);
+
+    // Unknown and empty trigger names change nothing.
+    region->m_flags = 0;
+    for (const char* name : {"", "NO SUCH REGION"}) {
+        m_door->m_triggerName = name;
+        m_door->SetTriggerClosedFlag(1);
+        EXPECT_EQ(region->m_flags, 0u);
+    }
+}
+
+TEST_F(CGameDoorTest, HighlightIsSentAndExpiresOnlyWithTheOption)
+{
+    StartWith(ClosedDoor(0));
+    Discard();
+    m_door->SetDrawPoly(400);
+    ASSERT_EQ(m_door->m_highlightTime, 400);
+    for (int32_t expire : {0, 1}) {
+        m_game->GetOptions()->m_bExpireTrapHighlights = expire;
+        m_door->m_highlightTime = 400;
+        for (int i = 0; i < 400; ++i)
+            m_door->AIUpdate();
+        EXPECT_EQ(m_door->m_highlightTime, expire ? 0 : 400);
+        m_door->m_highlightTime = 400;
+        EXPECT_EQ(m_door->CatchUpElapsedTime(150), 1);
+        EXPECT_EQ(m_door->m_highlightTime, expire ? 250 : 400);
+        m_door->CatchUpElapsedTime(100000);
+        EXPECT_EQ(m_door->m_highlightTime, expire ? 0 : 400);
+    }
+}
+
+TEST_F(CGameDoorTest, NearestUsePointCountsYOneThirdLarger)
+{
+    StartWith(ClosedDoor(0));
+    m_door->m_approachPoints[0] = CPoint(0, 0);
+    m_door->m_approachPoints[1] = CPoint(100, 0);
+    EXPECT_EQ(m_door->GetNearestUsePoint(CPoint(40, 0)), CPoint(0, 0));
+    EXPECT_EQ(m_door->GetNearestUsePoint(CPoint(50, 0)), CPoint(100, 0));  // a tie goes to the second
+    m_door->m_approachPoints[1] = CPoint(0, 90);
+    // 60 across against 30 rows that count as 40: the row point is nearer.
+    EXPECT_EQ(m_door->GetNearestUsePoint(CPoint(0, 60)), CPoint(0, 90));
+    EXPECT_EQ(m_door->GetNearestUsePoint(CPoint(0, 44)), CPoint(0, 0));
+}
+
+TEST_F(CGameDoorTest, HitTestByModeAndPendingButton)
+{
+    StartWith(ClosedDoor(0));
+    CGameSprite* leader = Member(0);
+    const CPoint inside(60, 75);
+    const struct {
+        uint32_t flags;
+        bool grouped;
+        int16_t mode;
+        uint8_t button;
+        bool hit;
+    } cases[] = {
+        {0x0, true, 0, 255, true},    {0x0, false, 0, 255, false}, {0x2, true, 2, 12, true},
+        {0x0, true, 2, 12, false},    {0x2, true, 2, 20, true},    {0x0, true, 2, 20, false},
+        {0x2, true, 2, 18, false},    {0x2, true, 2, 40, false},   {0x2, true, 2, 255, false},
+        {0x2, true, 2, 36, true},     {0x0, true, 2, 36, false},   {0x0, true, 2, 7, true},
+        {0x0, true, 1, 255, false},   {0x80, true, 0, 255, false}, {0x180, true, 0, 255, true},
+        {0x1, true, 2, 7, false},
+    };
+    for (const auto& c : cases) {
+        m_door->m_flags = c.flags;
+        m_game->m_group.RemoveAll();
+        if (c.grouped)
+            m_game->m_group.Add(leader->m_id);
+        m_game->m_nActionMode = c.mode;
+        m_game->m_nCursorNumber = c.button;
+        const CPoint at = c.flags & CGameDoor::kOpen ? CPoint(44, 50) : inside;
+        EXPECT_EQ(m_door->IsOver(at), c.hit) << std::hex << c.flags << " mode " << c.mode << " button " << int(c.button);
+    }
+    // Trapped and detected answers button 36 as a lock does.
+    m_door->m_flags = 0;
+    m_game->m_group.Add(leader->m_id);
+    m_game->m_nActionMode = 2;
+    m_game->m_nCursorNumber = 36;
+    m_door->m_trapped = m_door->m_trapDetected = 1;
+    EXPECT_TRUE(m_door->IsOver(inside));
+    // Outside the outline, and the box edges.
+    m_game->m_nActionMode = 0;
+    EXPECT_FALSE(m_door->IsOver(CPoint(101, 75)));
+    EXPECT_TRUE(m_door->IsOver(CPoint(40, 70)));
+    // The open state only answers in mode 0, in its own box.
+    m_door->m_flags = CGameDoor::kOpen;
+    EXPECT_TRUE(m_door->IsOver(CPoint(44, 50)));
+    EXPECT_FALSE(m_door->IsOver(inside));
+}
+
+TEST_F(CGameDoorTest, LeavingTheAreaTakesTheTileStateAlongAndDeletesTheDoor)
+{
+    StartWith(ClosedDoor(0));
+    const int32_t id = m_door->m_id;
+    m_area->SortDrawLists();
+    m_door->RemoveFromArea();
+    EXPECT_EQ(m_area->m_tileStateList.GetCount(), 0);
+    CGameObject* object = nullptr;
+    EXPECT_NE(m_game->m_objectRegistry.GetShared(uint32_t(id), &object), CGameObjectRegistry::kSuccess);
+}
+
+} // namespace
