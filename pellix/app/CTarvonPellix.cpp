@@ -24,6 +24,7 @@
 #include "pellix/video/VidPointer.h"
 #include "tarvon/area/CAreaSearchMap.h"
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/objects/CGameObject.h"
 #include "tarvon/charscreens/CScreenCharacter.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/charscreens/CScreenInventory.h"
@@ -282,6 +283,33 @@ bool AutomationWorldToWindow(int x, int y, int* windowX, int* windowY)
     return true;
 }
 
+// The position of the visible area's object of that script name; false
+// when there is none.
+bool AutomationFindObjectPoint(const char* scriptName, int* x, int* y)
+{
+    CVasGame* game = ServiceGame();
+    const CGameArea* area = game ? game->GetVisibleArea() : nullptr;
+    const CGameObject* object = area ? area->FindScriptingName(scriptName) : nullptr;
+    if (!object)
+        return false;
+    *x = object->m_position.x;
+    *y = object->m_position.y;
+    return true;
+}
+
+// Scrolls the visible area's view smoothly until that object is centred.
+void AutomationLookAtObject(const char* scriptName)
+{
+    CVasGame* game = ServiceGame();
+    CGameArea* area = game ? game->GetVisibleArea() : nullptr;
+    const CGameObject* object = area ? area->FindScriptingName(scriptName) : nullptr;
+    if (!object)
+        return;
+    const CRect& view = area->m_view.m_viewRect;
+    area->m_view.SetScrollDestination(CPoint(object->m_position.x - view.Width() / 2,
+                                             object->m_position.y - view.Height() / 2));
+}
+
 // The menu margins changed (the GUI shown or hidden): the visible area's
 // view is clamped again.
 void HookReapplyWorldView()
@@ -468,6 +496,8 @@ void CTarvonPellix::InstallServices()
 
     VastriumAutomationServices automation = uiGetAutomationServices();
     automation.pWorldToWindow = AutomationWorldToWindow;
+    automation.pFindObjectPoint = AutomationFindObjectPoint;
+    automation.pLookAtObject = AutomationLookAtObject;
     uiSetAutomationServices(automation);
 
     VastriumHooks& library = uiVastriumHooks();

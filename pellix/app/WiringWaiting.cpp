@@ -11,8 +11,6 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
 {
     static const std::vector<PellixWaitingEntry> kWaiting = {
         {"PellixAppServices.pumpNetwork", "network (tarvon/network): the session transport"},
-        {"VastriumAutomationServices.pFindObjectPoint", "area (tarvon/area): area object queries, issue 54"},
-        {"VastriumAutomationServices.pLookAtObject", "area (tarvon/area): area objects found by script name, issue 54"},
         {"VastriumSettingsServices.pRefreshSaveList", "screens (tarvon/screens): the load screen's list, issue 39"},
         {"VastriumSettingsServices.pSetFirstShownSave", "screens (tarvon/screens): the load screen's list, issue 39"},
         {"MenuInputHooks.portraitCursor", "game (tarvon/game): party members by portrait, issue 33"},

@@ -60,6 +60,15 @@ public:
     // demand reads the saved area; false when no image was made or there is
     // no such resource.
     bool SaveToResourceCache();
+    // Item piles of this area moved to another (CGameAreaGroundPiles.cpp):
+    // with point (0, 0) each keeps its place, merged into a container found
+    // there; any other point gathers every item in one container there.
+    // To an area not loaded the piles wait with the game.
+    void MoveGroundPilesToArea(const CString& areaName, const CPoint& point);
+    // Piles holding items leave the area at their next update.
+    void MarkGroundPilesToLeave();
+    // The container under a point, listed or still waiting to be; -1 none.
+    int32_t GetContainerAtPoint(const CPoint& point);
     // The spawn file's lists on entering and leaving; 0 without one.
     int32_t RunSpawnEnter() { return 0; }
     int32_t RunSpawnExit() { return 0; }

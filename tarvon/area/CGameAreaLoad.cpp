@@ -12,6 +12,9 @@
 #include "tarvon/area/CAreaFileReader.h"
 #include "tarvon/area/CAreaLoadedData.h"
 #include "pellix/res/CResGameFiles.h"
+#include "tarvon/area/CGameContainer.h"
+#include "tarvon/area/CGameDoor.h"
+#include "tarvon/area/CGameTiledObject.h"
 #include "tarvon/area/CObjectMarker.h"
 #include "tarvon/area/PathSearchNodes.h"
 #include "tarvon/creature/CGameSprite.h"
@@ -272,6 +275,47 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
         m_entryPoints.AddTail(new CAreaFileEntrance(reader.m_entrances[i]));
         if (bProgress)
             ReportProgress(entranceShare, 0);
+    }
+
+    // The objects of the records; each keeps itself while its catch-up on
+    // the elapsed time says so.
+    std::vector<CAreaFileVertex> vertices(reader.m_vertices.GetCount());
+    reader.m_vertices.CopyTo(vertices.data(), 0, uint32_t(vertices.size()));
+    auto clampCells = [&](uint32_t first, uint32_t count) {
+        const CAreaFileRange range = AreaFileRange(first, count, uint32_t(vertices.size()));
+        AreaFileClampCells(vertices.data() + range.nFirst, int(range.nCount), m_searchMap.m_nWidth,
+                           m_searchMap.m_nHeight);
+    };
+    auto catchUp = [&](CGameObject* object) {
+        if (object)
+            object->CatchUpElapsedTime(elapsed);
+    };
+    const int32_t doorShare = recordStage(reader.m_doors.GetCount());
+    for (uint32_t i = 0; i < reader.m_doors.GetCount() && game; ++i) {
+        const CAreaFileDoor door = reader.m_doors[i];
+        clampCells(door.m_openCellsFirst, door.m_openCellsCount);
+        clampCells(door.m_closedCellsFirst, door.m_closedCellsCount);
+        catchUp(CGameDoor::Create(this, door, vertices.data(), uint32_t(vertices.size())));
+        if (bProgress)
+            ReportProgress(doorShare, 0);
+    }
+    const int32_t tiledShare = recordStage(reader.m_tiledObjects.GetCount());
+    for (uint32_t i = 0; i < reader.m_tiledObjects.GetCount() && game; ++i) {
+        const CAreaFileTiledObject tiled = reader.m_tiledObjects[i];
+        clampCells(tiled.m_firstCellsFirst, tiled.m_firstCellsCount);
+        clampCells(tiled.m_secondCellsFirst, tiled.m_secondCellsCount);
+        catchUp(CGameTiledObject::Create(this, tiled, vertices.data(), uint32_t(vertices.size())));
+        if (bProgress)
+            ReportProgress(tiledShare, 0);
+    }
+    std::vector<CAreaFileItem> items(reader.m_items.GetCount());
+    reader.m_items.CopyTo(items.data(), 0, uint32_t(items.size()));
+    const int32_t containerShare = recordStage(reader.m_containers.GetCount());
+    for (uint32_t i = 0; i < reader.m_containers.GetCount() && game; ++i) {
+        catchUp(CGameContainer::Create(this, reader.m_containers[i], vertices.data(), uint32_t(vertices.size()),
+                                       items.data(), uint32_t(items.size())));
+        if (bProgress)
+            ReportProgress(containerShare, 0);
     }
 
     if (game) {

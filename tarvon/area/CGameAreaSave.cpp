@@ -8,6 +8,8 @@
 #include "pellix/sound/SoundServices.h"
 #include "tarvon/area/AreaFileRules.h"
 #include "tarvon/area/CAreaFileBuilder.h"
+#include "tarvon/area/CGameContainer.h"
+#include "tarvon/area/CGameDoor.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
@@ -74,8 +76,32 @@ void CGameArea::Marshal(uint8_t** ppImage, uint32_t* pSize, int32_t bProgress)
             CGameObject* object = Resolve(list->GetNext(at));
             if (bProgress)
                 ReportProgress(share, 0);
-            if (object && object->GetObjectType() == OBJECT_CREATURE)
+            if (!object)
+                continue;
+            switch (object->GetObjectType()) {
+            case OBJECT_CREATURE:
                 writeCreature(static_cast<CGameSprite*>(object));
+                break;
+            case OBJECT_DOOR:
+                if (list == &m_frontList) {
+                    CAreaFileDoor record;
+                    CGameDoor::CArrays arrays;
+                    static_cast<CGameDoor*>(object)->Marshal(record, arrays);
+                    builder.AddDoor(record, arrays.openOutline, arrays.closedOutline, arrays.openCells,
+                                    arrays.closedCells);
+                }
+                break;
+            case OBJECT_CONTAINER:
+                if (list == &m_backList) {
+                    CAreaFileContainer record;
+                    CGameContainer::CArrays arrays;
+                    static_cast<CGameContainer*>(object)->Marshal(record, arrays);
+                    builder.AddContainer(record, arrays.outline, arrays.items);
+                }
+                break;
+            default:
+                break;
+            }
         }
     }
     m_arrivingList.RemoveAll();

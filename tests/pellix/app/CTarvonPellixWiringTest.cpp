@@ -9,6 +9,8 @@
 #include "pellix/app/FrameRate.h"
 #include "pellix/sound/SoundServices.h"
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/objects/CGameObject.h"
+#include "tarvon/ui/VastriumAutomation.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/screens/CScreenWorld.h"
@@ -314,6 +316,42 @@ TEST_F(CTarvonPellixWiringTest, WorldPointsReachTheWindowThroughTheVisibleAreasV
             EXPECT_EQ(wy, c.windowY) << c.x;
         }
     }
+}
+
+// Automation finds world objects by their script name in the visible area
+// and can centre the view on them.
+TEST_F(CTarvonPellixWiringTest, AutomationFindsObjectsOfTheVisibleAreaByScriptName)
+{
+    CTarvonPellix& app = Start("");
+    const VastriumAutomationServices& automation = uiGetAutomationServices();
+    ASSERT_NE(automation.pFindObjectPoint, nullptr);
+    ASSERT_NE(automation.pLookAtObject, nullptr);
+    int x = -7, y = -7;
+    EXPECT_FALSE(automation.pFindObjectPoint("Guard", &x, &y)); // no area yet
+
+    auto* area = new CGameArea(0);
+    app.m_pGame->m_gameAreas[0] = area;
+    app.m_pGame->SetVisibleAreaIndex(0);
+    area->m_view.SetAreaSize(40, 40);
+    ASSERT_EQ(area->m_view.InitViewport(CRect(0, 0, 1024, 768)), 1);
+    auto* guard = new CGameObject;
+    uint32_t id = 0;
+    ASSERT_EQ(app.m_pGame->m_objectRegistry.Add(&id, guard, 0), CGameObjectRegistry::kSuccess);
+    guard->m_id = int32_t(id);
+    guard->AddToArea(area, CPoint(900, 700), 0, DRAW_LIST_FRONT);
+    area->AddScriptingName("Guard", guard->m_id);
+
+    EXPECT_TRUE(automation.pFindObjectPoint("GUARD", &x, &y));
+    EXPECT_EQ(CPoint(x, y), CPoint(900, 700));
+    EXPECT_FALSE(automation.pFindObjectPoint("Nobody", &x, &y));
+    automation.pLookAtObject("Guard");
+    EXPECT_EQ(area->m_view.m_scrollTarget, CPoint(900 - 512, 700 - 384));
+
+    // Gone from the registry, it is found no more.
+    app.m_pGame->m_objectRegistry.Delete(id);
+    guard->m_area = nullptr;
+    delete guard;
+    EXPECT_FALSE(automation.pFindObjectPoint("Guard", &x, &y));
 }
 
 // Hiding the menus on the world screen frees the sidebar's margin: the

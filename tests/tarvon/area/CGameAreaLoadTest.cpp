@@ -3,6 +3,8 @@
 
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/area/CAreaFileRef.h"
+#include "tarvon/area/CGameContainer.h"
+#include "tarvon/area/CGameDoor.h"
 #include "tarvon/area/CObjectMarker.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
@@ -249,6 +251,24 @@ TEST_F(CGameAreaLoadTest, TheSampleInstallAreaLoadsWithItsCreature)
     EXPECT_EQ(creatures[0]->m_position, CPoint(360, 200));
     ASSERT_NE(m_area->m_scriptingNames.Find("VILLAGER"), nullptr);
     EXPECT_EQ(m_area->m_entryPoints.GetCount(), 1);
+    const auto doors = Listed<CGameDoor>(m_area->m_frontList);
+    ASSERT_EQ(doors.size(), 1u);
+    EXPECT_EQ(m_area->FindScriptingName("Door01"), doors[0]);
+    const auto containers = Listed<CGameContainer>(m_area->m_backList);
+    ASSERT_EQ(containers.size(), 1u);
+    EXPECT_EQ(m_area->FindScriptingName("Chest01"), containers[0]);
+
+    // Written back, the area keeps its creature, door and container.
+    uint8_t* saved = nullptr;
+    uint32_t size = 0;
+    m_area->Marshal(&saved, &size, 1);
+    ASSERT_NE(saved, nullptr);
+    CAreaFileReader reader(saved, size, "AR0100");
+    EXPECT_EQ(reader.m_actors.GetCount(), 1u);
+    EXPECT_EQ(reader.m_doors.GetCount(), 1u);
+    EXPECT_EQ(reader.m_containers.GetCount(), 1u);
+    EXPECT_EQ(reader.m_vertices.GetCount(), 12u);
+    std::free(saved);
 }
 
 TEST_F(CGameAreaLoadTest, SavingWritesTheLiveAreaThatLoadsBackTheSame)
