@@ -38,6 +38,9 @@ public:
     uint8_t GetMageLevel(uint8_t classId) const;
     uint8_t GetThiefLevel(uint8_t classId) const;
     uint8_t GetPriestLevel(uint8_t classId) const;
+    // The level that counts for the class id: a single class's level, the
+    // rounded-up average of a multi-class's component levels.
+    uint8_t GetEffectiveLevel(uint8_t classId) const;
     // The experience that counts for one component class; the current and
     // former class are the creature's dual-class pair (both the class id
     // when it is not dual-classed).

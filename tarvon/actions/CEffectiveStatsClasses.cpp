@@ -115,3 +115,14 @@ int32_t CEffectiveStats::GetStat(int32_t statId) const
     default: return 0;
     }
 }
+
+uint8_t CEffectiveStats::GetEffectiveLevel(uint8_t classId) const
+{
+    int components = 1;
+    if (classId == 10 || classId == 17)
+        components = 3;
+    else if (IsTwoClass(classId))
+        components = 2;
+    const uint32_t sum = uint32_t(m_level1) + (components > 1 ? m_level2 : 0) + (components > 2 ? m_level3 : 0);
+    return uint8_t((sum + uint32_t(components) - 1) / uint32_t(components));
+}

@@ -44,6 +44,8 @@ public:
 
     // Tears the area down before the game deletes it.
     void DestroyArea() { m_loaded = 0; }
+    // The second copy of the name, kept beside m_resourceName.
+    CResRef m_resourceName2;
 
     // Loading and unloading (CGameAreaLoad.cpp). The caller names the area
     // (m_resourceName) first, then sorts the draw lists and runs the spawn

@@ -453,6 +453,13 @@ public:
     uint8_t m_terrainTable[16] = {255, 5, 5, 5, 5, 5, 5, 5, 255, 5, 255, 5, 255, 255, 255, 5};
     uint8_t m_visibleTerrainTable[16] = {255, 5, 5, 5, 5, 5, 5, 5, 5, 5, 255, 5, 5, 255, 5, 5};
     uint8_t m_terrainTable3[16] = {255, 5, 5, 5, 5, 5, 5, 5, 5, 5, 255, 5, 5, 255, 5, 5};
+    // Where a creature kept by the game (not in a loaded area) stands: its
+    // area and point; it enters that area when the area is loaded.
+    CResRef m_savedArea;
+    CPoint m_savedPosition{-1, -1};
+    // Set when the creature was placed at its start point.
+    uint8_t m_bStartPlacement = 0;
+
     // In an area (CGameSpriteArea.cpp). Leaving deletes a creature that is
     // not global while its delete-on-leave flag is set; the flag is 0 until
     // construction from a file sets it, as the area load does.

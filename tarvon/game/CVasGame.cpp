@@ -301,14 +301,6 @@ int32_t CVasGame::IsAreaControlledBy(int32_t playerId) const
     return 0;
 }
 
-CGameArea* CVasGame::LoadArea(const CString& name, uint8_t picture, int32_t flag, int32_t progress)
-{
-    (void)picture, (void)flag, (void)progress;
-    // Reading an area file into memory comes with the area loading; until
-    // then only areas already in memory can be had.
-    return GetLoadedArea(name);
-}
-
 int32_t CVasGame::GetPartyLeaderId()
 {
     if (g_engineIdentity.engineMode != 2)

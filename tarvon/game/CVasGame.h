@@ -41,6 +41,11 @@ class CSearchRequest;
 class CScriptCompiler;
 class CStore;
 
+// Loading pictures: how many random ones there are (6, 16 once a campaign
+// start moved the party), and the value standing for the named picture.
+extern uint8_t g_nLoadingPictureCount;
+extern uint8_t g_nNamedLoadingPicture;
+
 class CVasGame {
 public:
     static constexpr int kKeyBindingCount = 500;
@@ -151,9 +156,19 @@ public:
     void UpdatePortraitOnAllScreens(uint8_t slot, int32_t flag);
     // Sets the world screen's input-state mask (-1 normal).
     void SetGameInputState(int32_t state) { m_nGameInputState = state; }
-    // The area of that name, loaded when it is not in memory yet; null when
-    // it cannot be had.
-    CGameArea* LoadArea(const CString& name, uint8_t picture, int32_t flag, int32_t progress);
+    // The area of that name, loaded into the lowest free slot when it is
+    // not in memory yet; null when it cannot be had or all twelve slots are
+    // taken (nothing is evicted). picture 255 picks a loading picture at
+    // random; newGame is 1 for the first area of a new game; progressShown
+    // 1 when the caller shows progress and expects amounts from the load
+    // (CVasGameAreas.cpp).
+    CGameArea* LoadArea(const CString& name, uint8_t picture, int32_t newGame, int32_t progressShown);
+    // Loads the start area (or, continuing a session, the session party's
+    // area) and places the character slots in it.
+    void EnterStartArea(int32_t progressShown);
+    // The members' effective levels summed (in 32 bits) and divided by the
+    // member count; 1 without members.
+    uint8_t GetAveragePartyLevel() const;
 
     // Shows a feedback line of a kind (1: the party's gold changed by the
     // amount). So far it keeps the last one; the feedback texts come with the
@@ -410,6 +425,12 @@ public:
 
 private:
     std::unique_ptr<uint8_t[]> m_pathSearchStorage;
+
+    // Area loading steps.
+    void ApplyAreaZoom(CGameArea* area) const;
+    int32_t NextAreaSessionNumber() const;
+    void DropLoadingArea(int slot);
+    void PlaceGlobalCreatures(CGameArea* area, const CString& name);
 
     void DestroyAreas();
     void DeleteOwnedRecords();

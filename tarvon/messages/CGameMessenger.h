@@ -49,6 +49,14 @@ public:
     // Reads "Client Timeout" of "Multiplayer" (seconds, 31 to 9999; else
     // 200).
     void ReadClientTimeout();
+    // 'R','S' to every player: load this area too. The payload is the
+    // resource type, the flags (picture, and bit 8 for a shown progress)
+    // and the name without a terminator (CGameMessengerLoadArea.cpp).
+    bool SendLoadArea(const CString& name, int32_t type, uint32_t flags);
+    // 'R','S' received: loads the area in a session (area files only); a
+    // payload shorter than its two numbers or with a name longer than eight
+    // characters is dropped with a log line.
+    void OnLoadArea(const uint8_t* payload, uint32_t length);
 
     int32_t m_bSessionLeft = 0;
     int32_t m_bSessionClosed = 0;

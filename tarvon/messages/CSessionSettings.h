@@ -4,6 +4,8 @@
 // controllers with their local accessors; sending the record and the
 // requests of clients come with the session settings.
 
+#include "pellix/base/CString.h"
+
 #include <cstdint>
 
 class CSessionSettings {
@@ -60,6 +62,11 @@ public:
     uint8_t m_characterStatus[kSlotCount] = {};
     uint8_t m_bStoreGather = 1;
     uint8_t m_nImportSetting = 7;
+    // New players may join.
+    uint8_t m_acceptJoins = 1;
+    // Where the session's party stands: area and point.
+    int32_t m_partyLocation[2] = {};
+    CString m_partyArea;
 
 private:
     const uint8_t* PermissionRow(int slot) const

@@ -40,6 +40,9 @@ public:
     // Set while a smooth zoom change moves between its start and its end.
     int32_t m_bZoomTransition = 0;
     // The movie asked for last, and the death state it may bring.
+    // A view centre asked for at the next update.
+    int32_t m_bPendingCenter = 0;
+    CPoint m_pendingCenter{0, 0};
     CResRef m_pendingMovie;
     int32_t m_bDeathState = 0;
     int32_t m_bDeathScreen = 0;

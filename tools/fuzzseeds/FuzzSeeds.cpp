@@ -36,6 +36,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_script_compile", ScriptSourceSeeds},
         {"fuzz_compiled_script", CompiledScriptSeeds},
         {"fuzz_creature", CreatureSeeds},
+        {"fuzz_world_map", WorldMapSeeds},
         {"fuzz_dialog", DialogSeeds},
     };
     return sets;

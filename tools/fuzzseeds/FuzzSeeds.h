@@ -52,5 +52,6 @@ Seeds ObjectControlSeeds();
 Seeds ScriptSourceSeeds();
 Seeds CompiledScriptSeeds();
 Seeds CreatureSeeds();
+Seeds WorldMapSeeds();
 
 } // namespace fuzzseeds

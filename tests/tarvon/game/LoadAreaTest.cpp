@@ -1,0 +1,374 @@
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "pellix/base/PellixRandom.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TarvonAppSupport.h"
+#include "tools/datakit/AreaFileWriter.h"
+#include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/GameFileWriter.h"
+#include "tools/datakit/TwoDAWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using datakit::TwoDAWriter;
+
+std::string Bitmap(int width, int height, int bits)
+{
+    datakit::BmpImage image;
+    image.width = width;
+    image.height = height;
+    image.bits = bits;
+    image.palette.assign(bits == 4 ? 16 : 256, 0x808080);
+    image.pixels.assign(size_t(width) * height, 1);
+    return datakit::WriteBmp(image);
+}
+
+// An area whose tiles and bitmaps are those of base name ARBASE.
+std::string AreaFile()
+{
+    datakit::AreaFileWriter writer;
+    writer.Header().Text(0x08, "ARBASE", 8).Text(0x94, "ARBASE", 8);
+    return writer.Image();
+}
+
+// A game over an install root with a few area files and the start tables.
+class AreaLoadingTest : public TarvonAppTest {
+protected:
+    void SetUp() override
+    {
+        TarvonAppTest::SetUp();
+        for (const char* name : {"AR0100", "AR0200", "AR0300", "AR0400", "AR0500", "AR0600", "AR0700", "AR0800",
+                                 "AR0900", "AR1000", "AR1100", "AR1200", "AR1300"})
+            Override(std::string(name) + ".ARE", AreaFile());
+        // The companion files the areas share: a 2 x 2 tile map and its
+        // light, height and search bitmaps.
+        Override("ARBASE.WED", datakit::WedFile({datakit::WedOverlay{2, 2, "ARBASE"}}, 0));
+        Override("ARBASELM.BMP", Bitmap(8, 8, 8));
+        Override("ARBASEHT.BMP", Bitmap(8, 8, 8));
+        Override("ARBASESR.BMP", Bitmap(8, 10, 4));
+        Override("BROKEN.ARE", "AREAV9.9 not an area");
+        Override("STARTARE.2DA", TwoDAWriter()
+                                     .Columns({"VALUE"})
+                                     .Row("START_AREA", {"ar0300"})
+                                     .Row("START_XPOS", {"500"})
+                                     .Row("START_YPOS", {"600"})
+                                     .Row("START_AREA_TUTORIAL", {"AR0400"})
+                                     .Row("START_AREA_MP", {"AR0500"})
+                                     .Build());
+        Override("STARTPOS.2DA", TwoDAWriter()
+                                     .Columns({"1", "2", "3", "4", "5", "6"})
+                                     .Row("START_XPOS", {"10", "20", "30", "40", "50", "60"})
+                                     .Row("START_YPOS", {"11", "21", "31", "41", "51", "61"})
+                                     .Row("START_XPOS_TUTORIAL", {"70", "71", "72", "73", "74", "75"})
+                                     .Row("START_YPOS_TUTORIAL", {"80", "81", "82", "83", "84", "85"})
+                                     .Build());
+        Override("REPSTART.2DA", TwoDAWriter().Columns({"VALUE"}).Row("L_G", {"12"}).Row("C_E", {"2"}).Build());
+        MakeWithEngines();
+        m_game = m_app->m_pGame;
+    }
+    void TearDown() override
+    {
+        PellixScriptRand(nullptr, 0);
+        g_nLoadingPictureCount = 6;
+        TarvonAppTest::TearDown();
+    }
+
+    CGameSprite* AddCreature()
+    {
+        auto* creature = new CGameSprite;
+        uint32_t id = 0;
+        m_game->m_objectRegistry.Add(&id, creature, 0);
+        creature->m_id = int32_t(id);
+        return creature;
+    }
+    // Members in slots 0.. (join and portrait order alike).
+    std::vector<CGameSprite*> MakeParty(int count)
+    {
+        std::vector<CGameSprite*> party;
+        for (int i = 0; i < count; ++i) {
+            party.push_back(AddCreature());
+            m_game->m_characters[i] = party.back()->m_id;
+            m_game->m_characterPortraits[i] = party.back()->m_id;
+        }
+        m_game->m_nCharacters = int16_t(count);
+        return party;
+    }
+    int SlotOf(const CGameArea* area)
+    {
+        for (int i = 0; i < CVasGame::kAreaSlots; ++i)
+            if (m_game->m_gameAreas[i] == area)
+                return i;
+        return -1;
+    }
+    void JoinSession(bool host)
+    {
+        CNetwork& network = m_app->m_network;
+        network.m_nSessionState = 1;
+        network.m_bHosting = host ? 1 : 0;
+        network.SetPlayer(0, 1, "host");
+        network.SetPlayer(1, 2, "client");
+        network.m_nLocalSlot = host ? 0 : 1;
+    }
+    // The 'R','S' packets sent so far.
+    std::vector<const CNetwork::CPacket*> LoadNotices() const
+    {
+        std::vector<const CNetwork::CPacket*> out;
+        const CPtrList& sent = m_app->m_network.GetSentPackets();
+        for (POSITION at = sent.GetHeadPosition(); at;) {
+            const auto* packet = static_cast<const CNetwork::CPacket*>(sent.GetNext(at));
+            if (packet->m_major == 'R' && packet->m_minor == 'S')
+                out.push_back(packet);
+        }
+        return out;
+    }
+    int32_t Progress() const { return m_app->m_loadingProgress.m_nValues[2]; }
+
+    CVasGame* m_game = nullptr;
+};
+
+using LoadAreaTest = AreaLoadingTest;
+using EnterStartAreaTest = AreaLoadingTest;
+using GetAveragePartyLevelTest = AreaLoadingTest;
+using OnLoadAreaTest = AreaLoadingTest;
+
+TEST_F(LoadAreaTest, BuildsTheAreaInTheLowestFreeSlotAndGivesItBackWhileLoaded)
+{
+    auto* placed = new CGameArea(0);
+    placed->m_resourceName = "AR0900";
+    m_game->m_gameAreas[0] = placed;
+    m_game->m_gameAreas[2] = new CGameArea(2);
+    m_game->m_gameAreas[2]->m_resourceName = "AR1000";
+
+    CGameArea* area = m_game->LoadArea("ar0100", 255, 0, 0);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(SlotOf(area), 1);
+    EXPECT_EQ(area->m_areaSlot, 1);
+    EXPECT_EQ(area->m_resourceName, "AR0100");
+    EXPECT_EQ(area->m_resourceName2, "AR0100");
+    EXPECT_NE(area->m_loaded, 0);
+    EXPECT_EQ(m_game->m_bRegisterAsPlayer, 0);
+    EXPECT_EQ(m_app->m_bRenderPending, 1);
+
+    // Loaded already: the same object, progress for a caller that shows it
+    // and the zoom of the game applied again.
+    m_game->m_nZoomPercent = 150;
+    m_game->m_bZoomEnabled = 1;
+    const int32_t before = Progress();
+    EXPECT_EQ(m_game->LoadArea("Ar0100", 255, 0, 1), area);
+    EXPECT_EQ(Progress() - before, 3000000);
+    EXPECT_FLOAT_EQ(area->m_view.m_fZoom, 1.5f);
+    EXPECT_EQ(m_game->LoadArea("AR0100", 255, 1, 0), area);
+    EXPECT_EQ(SlotOf(area), 1);
+    // The next one takes slot 3.
+    EXPECT_EQ(SlotOf(m_game->LoadArea("AR0200", 255, 0, 0)), 3);
+}
+
+TEST_F(LoadAreaTest, AThirteenthAreaIsRefusedAndNothingIsEvicted)
+{
+    std::vector<CGameArea*> areas;
+    for (int i = 1; i <= 12; ++i) {
+        char name[9];
+        snprintf(name, sizeof name, "AR%02d00", i);
+        areas.push_back(m_game->LoadArea(name, 255, 0, 0));
+        ASSERT_NE(areas.back(), nullptr) << name;
+    }
+    EXPECT_EQ(m_game->LoadArea("AR1300", 255, 0, 0), nullptr);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(m_game->m_gameAreas[i], areas[size_t(i)]);
+}
+
+TEST_F(LoadAreaTest, AnAreaThatCannotBeBuiltLeavesNoSlotTakenAndNoRegistrationUnderIt)
+{
+    for (const char* name : {"BROKEN", "NOSUCH"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(m_game->LoadArea(name, 255, 0, 0), nullptr);
+        for (CGameArea* area : m_game->m_gameAreas)
+            EXPECT_EQ(area, nullptr);
+        EXPECT_EQ(m_game->m_bRegisterAsPlayer, 0);
+        EXPECT_EQ(m_game->m_bDestroyingGame, 0);
+    }
+    // The slot is free for the next area.
+    EXPECT_EQ(SlotOf(m_game->LoadArea("AR0100", 255, 0, 0)), 0);
+}
+
+TEST_F(LoadAreaTest, LoadingPicturesAreGivenOrDrawnAndDrawnAnewAtTheEnd)
+{
+    const int draws[] = {7, 9, 100};
+    // Picture 255: one draw for the load (7 % 6), a new one at the end.
+    PellixScriptRand(draws, 3);
+    m_game->LoadArea("AR0100", 255, 0, 0);
+    EXPECT_EQ(m_game->m_nLoadingPicture, 9 % 6);
+    // A given picture draws only at the end.
+    PellixScriptRand(draws, 3);
+    m_game->LoadArea("AR0200", 4, 0, 0);
+    EXPECT_EQ(m_game->m_nLoadingPicture, 7 % 6);
+    // After a campaign start there are 16.
+    g_nLoadingPictureCount = 16;
+    PellixScriptRand(draws, 3);
+    m_game->LoadArea("AR0300", 255, 0, 0);
+    EXPECT_EQ(m_game->m_nLoadingPicture, 9);
+    EXPECT_EQ(g_nNamedLoadingPicture, 6);
+}
+
+TEST_F(LoadAreaTest, InASessionTheAreaTakesTheNextFreeNumberAndTellsThePlayers)
+{
+    JoinSession(true);
+    CGameArea* first = m_game->LoadArea("AR0100", 255, 0, 0);
+    CGameArea* second = m_game->LoadArea("AR0200", 255, 0, 0);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->m_nSessionNumber, -1);
+    EXPECT_EQ(second->m_nSessionNumber, -2);
+    // A player whose id is -3 pushes the next area past it.
+    m_app->m_network.SetPlayer(2, uint32_t(-3), "third");
+    m_app->m_network.ClearSentPackets();
+    CGameArea* third = m_game->LoadArea("AR0300", 5, 1, 0);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->m_nSessionNumber, -4);
+    EXPECT_EQ(m_game->m_nRegisterPlayerId, -4);
+
+    // The notice: type 1010, picture + 256 for a new game, the name.
+    std::vector<const CNetwork::CPacket*> notices = LoadNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    const CNetwork::CPacket* packet = notices[0];
+    ASSERT_EQ(packet->m_nLength, 14u);
+    int32_t type = 0, flags = 0;
+    std::memcpy(&type, packet->m_pData, 4);
+    std::memcpy(&flags, packet->m_pData + 4, 4);
+    EXPECT_EQ(type, 1010);
+    EXPECT_EQ(flags, 5 + 256);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(packet->m_pData + 8), 6), "AR0300");
+
+    // Not while the session takes no joining players.
+    m_game->m_multiplayerSettings.m_acceptJoins = 0;
+    m_app->m_network.ClearSentPackets();
+    m_game->LoadArea("AR0400", 255, 0, 0);
+    EXPECT_TRUE(LoadNotices().empty());
+}
+
+TEST_F(LoadAreaTest, GlobalCreaturesOfTheAreaEnterItAtTheirPlace)
+{
+    CGameSprite* here = AddCreature();
+    here->m_savedArea = "AR0100";
+    here->m_savedPosition = CPoint(320, 240);
+    CGameSprite* elsewhere = AddCreature();
+    elsewhere->m_savedArea = "AR0200";
+    m_game->m_lstGlobals.AddTail(reinterpret_cast<void*>(uintptr_t(here->m_id)));
+    m_game->m_lstGlobals.AddTail(reinterpret_cast<void*>(uintptr_t(elsewhere->m_id)));
+
+    CGameArea* area = m_game->LoadArea("ar0100", 255, 0, 0);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(here->m_area, area);
+    EXPECT_EQ(here->m_position, CPoint(320, 240));
+    EXPECT_EQ(elsewhere->m_area, nullptr);
+}
+
+TEST_F(GetAveragePartyLevelTest, SumsTheLevelsAndDividesByTheMemberCount)
+{
+    EXPECT_EQ(m_game->GetAveragePartyLevel(), 1);
+    std::vector<CGameSprite*> party = MakeParty(2);
+    party[0]->m_derivedStats.m_level1 = 9;
+    party[1]->m_derivedStats.m_level1 = 12;
+    EXPECT_EQ(m_game->GetAveragePartyLevel(), 10);
+    // A fighter-mage counts the rounded-up mean of its two levels.
+    party[1]->m_aiObjectType.m_class = 7;
+    party[1]->m_derivedStats.m_level2 = 13;
+    EXPECT_EQ(m_game->GetAveragePartyLevel(), (9 + 13) / 2);
+    // Six members of level 50 do not wrap the sum.
+    m_game->ClearParty(0);
+    party = MakeParty(6);
+    for (CGameSprite* member : party)
+        member->m_derivedStats.m_level1 = 50;
+    EXPECT_EQ(m_game->GetAveragePartyLevel(), 50);
+    // A member that does not resolve still counts in the divisor.
+    m_game->m_characterPortraits[5] = 999999;
+    EXPECT_EQ(m_game->GetAveragePartyLevel(), 250 / 6);
+}
+
+TEST_F(EnterStartAreaTest, ANewGameLoadsTheStartAreaAndPlacesTheMembersAtTheirStartPoints)
+{
+    std::vector<CGameSprite*> party = MakeParty(3);
+    party[1]->m_position = CPoint(7, 8);
+    party[0]->m_aiObjectType.m_alignment = 0x11;
+    party[0]->m_baseStats.m_gold = 40;
+    m_game->m_bNewGameStart = 1;
+    m_game->m_nReputation = -10;
+
+    m_game->EnterStartArea(0);
+    CGameArea* area = m_game->GetLoadedArea("AR0300");
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(party[0]->m_area, area);
+    EXPECT_EQ(party[0]->m_position, CPoint(10, 11));
+    EXPECT_EQ(party[0]->m_bStartPlacement, 1);
+    // A member with a position stays where it is and out of the area.
+    EXPECT_EQ(party[1]->m_position, CPoint(7, 8));
+    EXPECT_EQ(party[1]->m_area, nullptr);
+    EXPECT_EQ(party[2]->m_position, CPoint(30, 31));
+    EXPECT_EQ(m_game->m_nReputation, 120);
+    EXPECT_EQ(party[0]->m_baseStats.m_gold, 40u);
+    EXPECT_EQ(m_game->m_currentArea, "AR0300");
+    EXPECT_EQ(m_game->m_nCurrentAreaValue, -1);
+    EXPECT_EQ(m_game->m_bRegisterAsHost, 0);
+    EXPECT_EQ(m_game->m_nPartyLeaderId, party[0]->m_id);
+    ASSERT_NE(m_app->m_pScreenWorld, nullptr);
+    EXPECT_EQ(m_app->m_pScreenWorld->m_bPendingCenter, 1);
+    EXPECT_EQ(m_app->m_pScreenWorld->m_pendingCenter, CPoint(500, 600));
+}
+
+TEST_F(EnterStartAreaTest, TheStartFollowsTheCampaignSwitchesAndAContinuedGameKeepsItsReputation)
+{
+    std::vector<CGameSprite*> party = MakeParty(1);
+    party[0]->m_baseStats.m_gold = 40;
+    m_game->m_bNewGameStart = 1;
+    m_game->m_bMissionPack = 1;
+    m_game->m_nReputation = 50;
+    m_game->EnterStartArea(0);
+    EXPECT_EQ(party[0]->m_area, m_game->GetLoadedArea("AR0400"));
+    EXPECT_EQ(party[0]->m_position, CPoint(70, 80));
+    EXPECT_EQ(m_game->m_nReputation, 50);
+
+    // Not a new game: the party area of the session settings, and the
+    // creatures' own gold goes.
+    party[0]->RemoveFromArea();
+    m_game->m_bNewGameStart = 0;
+    m_game->m_multiplayerSettings.m_partyArea = "AR0600";
+    m_game->EnterStartArea(0);
+    EXPECT_EQ(party[0]->m_area, m_game->GetLoadedArea("AR0600"));
+    EXPECT_EQ(party[0]->m_position, CPoint(-1, -1));
+    EXPECT_EQ(party[0]->m_baseStats.m_gold, 0u);
+}
+
+TEST_F(OnLoadAreaTest, ANoticeLoadsTheAreaAndADamagedOneIsDropped)
+{
+    JoinSession(false);
+    CGameMessenger* messenger = &m_app->m_messenger;
+    auto notice = [](int32_t type, int32_t flags, const std::string& name) {
+        std::string bytes(8, '\0');
+        std::memcpy(bytes.data(), &type, 4);
+        std::memcpy(bytes.data() + 4, &flags, 4);
+        return bytes + name;
+    };
+    auto send = [&](const std::string& bytes) {
+        messenger->OnLoadArea(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()));
+    };
+    send(notice(1011, 0, "AR0100"));
+    EXPECT_EQ(m_game->GetLoadedArea("AR0100"), nullptr);
+    LogCapture log;
+    send(notice(1010, 0, "AR0100XYZ"));
+    send(notice(1010, 0, "").substr(0, 7));
+    EXPECT_EQ(log.Count("dropped"), 2u);
+    const int draws[] = {1};
+    PellixScriptRand(draws, 1);
+    send(notice(1010, 3 + 256, "AR0100"));
+    EXPECT_NE(m_game->GetLoadedArea("AR0100"), nullptr);
+}
+
+} // namespace
