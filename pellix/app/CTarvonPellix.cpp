@@ -52,6 +52,7 @@
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuDrawServices.h"
 #include "tarvon/ui/MenuHooks.h"
+#include "tarvon/ui/MenuInputHooks.h"
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
@@ -312,6 +313,16 @@ void AutomationLookAtObject(const char* scriptName)
 
 // The menu margins changed (the GUI shown or hidden): the visible area's
 // view is clamped again.
+// Text editing starts: modifiers the world screen stored for the next
+// ground click must not outlive it.
+void HookClearWorldInput()
+{
+    if (g_pTarvonPellix && g_pTarvonPellix->m_pScreenWorld) {
+        g_pTarvonPellix->m_pScreenWorld->m_nOrderFlag = 0;
+        g_pTarvonPellix->m_pScreenWorld->m_bSecondModifier = 0;
+    }
+}
+
 void HookReapplyWorldView()
 {
     CVasGame* game = ServiceGame();
@@ -482,6 +493,7 @@ void CTarvonPellix::InstallServices()
     uiDrawServices().isTouchUI = &CTarvonPellix::IsTouchUI;
     uiHooks().worldScreenActive = MenuWorldScreenActive;
     uiHooks().reapplyWorldView = HookReapplyWorldView;
+    uiInputHooks().clearWorldInput = HookClearWorldInput;
 
     VastriumSettingsServices settings;
     settings.pGetGame = ServiceGame;

@@ -14,7 +14,6 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
         {"VastriumSettingsServices.pRefreshSaveList", "screens (tarvon/screens): the load screen's list, issue 39"},
         {"VastriumSettingsServices.pSetFirstShownSave", "screens (tarvon/screens): the load screen's list, issue 39"},
         {"MenuInputHooks.portraitCursor", "game (tarvon/game): party members by portrait, issue 33"},
-        {"MenuInputHooks.clearWorldInput", "area (tarvon/area): area pointer input, issue 58"},
         {"MenuInputHooks.mapMouseMove", "screens (tarvon/screens): the world map screen"},
         {"MenuInputHooks.pickInventoryItem", "objects (tarvon/objects): item moves onto the pointer, issue 43"},
         // Movies play through the WebM path here; a platform with its own

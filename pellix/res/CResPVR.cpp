@@ -50,12 +50,13 @@ const uint8_t* CResPVR::GetTexture()
     if (!data)
         return nullptr;
     m_nTexture = ResCreateTexture(m_nFilter);
-    if (m_nTexture && !UploadPage(m_nTexture, data, size_t(m_nSize > 0 ? m_nSize : 0), &m_nWidth, &m_nHeight))
+    if (m_nTexture && !UploadPage(m_nTexture, data, size_t(m_nSize > 0 ? m_nSize : 0), &m_nWidth, &m_nHeight, &m_nPixelFormat))
         ResReleaseTexture(m_nTexture);
     return data;
 }
 
-bool CResPVR::UploadPage(int slot, const uint8_t* data, size_t size, int* pageWidth, int* pageHeight)
+bool CResPVR::UploadPage(int slot, const uint8_t* data, size_t size, int* pageWidth, int* pageHeight,
+                         int* pixelFormat)
 {
     if (!ResFits(size, 0, 4))
         return false;
@@ -82,6 +83,8 @@ bool CResPVR::UploadPage(int slot, const uint8_t* data, size_t size, int* pageWi
         *pageWidth = int(width);
         *pageHeight = int(height);
     }
+    if (pixelFormat)
+        *pixelFormat = int(format);
     const ResTextureHooks& hooks = ResGetTextureHooks();
     return hooks.uploadPVR &&
            hooks.uploadPVR(slot, format, int(width), int(height), pvr.data() + start, length - start);

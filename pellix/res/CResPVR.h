@@ -30,12 +30,14 @@ public:
     // Inflates a page and hands the PVR image to the upload hook; the page's
     // size in texels goes to width and height when given.
     static bool UploadPage(int slot, const uint8_t* data, size_t size, int* width = nullptr,
-                           int* height = nullptr);
+                           int* height = nullptr, int* pixelFormat = nullptr);
 
     int m_nTexture = 0;
     int m_nFilter = kResFilterLinear;
     // Size in texels of the last page uploaded (0 before the first upload).
     int m_nWidth = 0, m_nHeight = 0;
+    // Pixel format number of the last page uploaded (-1 before the first).
+    int m_nPixelFormat = -1;
 
 private:
     void RemoveFromList();

@@ -97,6 +97,13 @@ void CAreaFileBuilder::AddContainer(const CAreaFileContainer& record, const std:
     m_containers.push_back({record, outline, items});
 }
 
+void CAreaFileBuilder::AddTiledObject(const CAreaFileTiledObject& record,
+                                      const std::vector<CAreaFileVertex>& firstCells,
+                                      const std::vector<CAreaFileVertex>& secondCells)
+{
+    m_tiled.push_back({record, {firstCells, secondCells}});
+}
+
 void CAreaFileBuilder::AddVariable(const CAreaFileVariable& record)
 {
     m_variables.push_back(record);
@@ -122,6 +129,8 @@ uint64_t CAreaFileBuilder::VertexCount() const
             n += list.size();
     for (const Region& r : m_regions)
         n += r.outline.size();
+    for (const Tiled& t : m_tiled)
+        n += t.lists[0].size() + t.lists[1].size();
     return n;
 }
 
@@ -148,6 +157,7 @@ uint64_t CAreaFileBuilder::ComputeSize() const
     size += m_regions.size() * sizeof(CAreaFileRegion);
     size += ItemCount() * sizeof(CAreaFileItem);
     size += m_containers.size() * sizeof(CAreaFileContainer);
+    size += m_tiled.size() * sizeof(CAreaFileTiledObject);
     size += m_variables.size() * sizeof(CAreaFileVariable);
     size += m_entrances.size() * sizeof(CAreaFileEntrance);
     size += m_mapNotes.size() * sizeof(CAreaFileMapNote);
@@ -187,8 +197,6 @@ uint8_t* CAreaFileBuilder::Build(uint32_t* pSize) const
     std::memcpy(h.m_version, "V1.0", 4);
     h.m_unread8E = 0;
     h.m_unused90 = 0;
-    h.m_tiledObjectsCount = 0;
-    h.m_tiledObjectsOffset = 0;
     std::memset(h.m_zero, 0, sizeof(h.m_zero));
     h.m_musicOffset = kMusicOffset;
     h.m_restEncounterOffset = kRestOffset;
@@ -252,6 +260,13 @@ uint8_t* CAreaFileBuilder::Build(uint32_t* pSize) const
         regions.push_back(g.record);
         appendList(g.outline, regions.back().m_outlineFirst, regions.back().m_outlineCount);
     }
+    std::vector<CAreaFileTiledObject> tiled;
+    for (const Tiled& t : m_tiled) {
+        tiled.push_back(t.record);
+        CAreaFileTiledObject& r = tiled.back();
+        appendList(t.lists[0], r.m_firstCellsFirst, r.m_firstCellsCount);
+        appendList(t.lists[1], r.m_secondCellsFirst, r.m_secondCellsCount);
+    }
     h.m_verticesCount = uint16_t(vertexCount);
 
     h.m_doorsOffset = out.PutAll(doors);
@@ -270,6 +285,8 @@ uint8_t* CAreaFileBuilder::Build(uint32_t* pSize) const
     h.m_itemsCount = uint16_t(itemCount);
     h.m_containersOffset = out.PutAll(containers);
     h.m_containersCount = uint16_t(containers.size());
+    h.m_tiledObjectsOffset = tiled.empty() ? 0 : out.PutAll(tiled);
+    h.m_tiledObjectsCount = uint32_t(tiled.size());
 
     h.m_variablesOffset = out.PutAll(m_variables);
     h.m_variablesCount = uint16_t(m_variables.size());

@@ -3,7 +3,8 @@
 // computed before anything is written, the buffer is zero-filled, the music
 // and rest-encounter blocks follow the header, and the sections are appended
 // in the fixed write order with every offset, count and first index set
-// here. Tiled objects are never written.
+// here. Tiled objects go last, their cell lists after every other list of
+// the vertex table, so that a saved area keeps them and their state.
 
 #include "tarvon/area/AreaFileRecords.h"
 
@@ -32,6 +33,8 @@ public:
     void AddRegion(const CAreaFileRegion& record, const std::vector<CAreaFileVertex>& outline);
     void AddContainer(const CAreaFileContainer& record, const std::vector<CAreaFileVertex>& outline,
                       const std::vector<CAreaFileItem>& items);
+    void AddTiledObject(const CAreaFileTiledObject& record, const std::vector<CAreaFileVertex>& firstCells,
+                        const std::vector<CAreaFileVertex>& secondCells);
     void AddVariable(const CAreaFileVariable& record);
     void AddEntrance(const CAreaFileEntrance& record);
     void AddMapNote(const CAreaFileMapNote& record);
@@ -57,6 +60,10 @@ private:
         std::vector<CAreaFileVertex> outline;
         std::vector<CAreaFileItem> items;
     };
+    struct Tiled {
+        CAreaFileTiledObject record;
+        std::vector<CAreaFileVertex> lists[2];  // first and second cells
+    };
     struct Actor {
         CAreaFileActor record;
         std::vector<uint8_t> creature;
@@ -78,6 +85,7 @@ private:
     std::vector<Door> m_doors;
     std::vector<Region> m_regions;
     std::vector<Container> m_containers;
+    std::vector<Tiled> m_tiled;
     std::vector<CAreaFileVariable> m_variables;
     std::vector<CAreaFileEntrance> m_entrances;
     std::vector<CAreaFileMapNote> m_mapNotes;

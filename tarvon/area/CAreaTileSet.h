@@ -7,6 +7,8 @@
 #include "pellix/res/CResTileSet.h"
 #include "pellix/video/CVidTile.h"
 
+#include "pellix/base/CRect.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +43,16 @@ public:
     // Every tile's texture is to be made again.
     void InvalidateTiles();
     void SetTileCache(CAreaTileCache* pCache) { m_pCache = pCache; }
+
+    // Draws tile i at (x, y) when its square touches the view rectangle
+    // (CAreaTileSetRender.cpp); tile j (-1 none) is drawn over it, blended
+    // by the overlay alpha. Mode 2 or 4 draws the rain variant, 3 nothing.
+    // 0 for a tile index without a record.
+    int32_t Render(int32_t i, int32_t j, const CRect& view, int32_t x, int32_t y, const uint8_t key[4],
+                   uint32_t flags, int32_t mode);
+    // Selects the tile's image into the tile object and, for a palette set,
+    // converts it into the bound texture (blended with tile j when given).
+    void BindTile(int32_t i, int32_t j, uint32_t flags, int32_t mode);
 
     // The cache's side of a slot: link a tile to a slot (-1 unlinks), and
     // clear a tile's uploaded bit.

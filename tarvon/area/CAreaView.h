@@ -13,6 +13,7 @@ class CAreaTileCache;
 class CAreaTileSet;
 class CGameArea;
 class CResWED;
+class CVidDisplay;
 
 class CAreaView {
 public:
@@ -134,7 +135,84 @@ public:
     CAreaTileCache* m_pTileCache = nullptr;
     CRect m_heldTiles{-1, -1, -1, -1};
 
+    // Frame drawing (CAreaViewRender.cpp): the four overlay layers, then
+    // the ground, shaken and toned. 0 without a display or while inactive.
+    int32_t Render(CVidDisplay* pDisplay);
+    // Once per area update: message expiry, the sound listener after a view
+    // move, and the fade level stepping (CAreaViewLight.cpp).
+    void AIUpdate();
+    // min(weather, day-night) + flash per channel, capped at 255; with the
+    // night tile map loaded the day-night colour counts as white.
+    uint32_t ComputeTintColor(int32_t bNightMap) const;
+    void PublishTint();
+    void SetDay();
+    void SetNight();
+    void SetDawnLevel(uint8_t nLevel, int32_t bLive);
+    void SetDuskLevel(uint8_t nLevel, int32_t bLive);
+    void PlayDawnMovie(uint8_t nLevel);
+    void PlayDuskMovie(uint8_t nLevel);
+    void StartScreenShake(int32_t nDuration, int32_t nSteps, int32_t nAmplitudeX, int32_t nAmplitudeY);
+    void ShowMessage(const char* szImage, int32_t nTextRef, int32_t nDurationMs);
+    int32_t ShowMessageScreen();
+    // Rain variants are uploaded again.
+    void InvalidateOverlayTiles();
+
+    // Area type bit of areas that follow day and night.
+    static constexpr uint32_t AREA_DAY_NIGHT = 0x2;
+    static constexpr uint8_t STATE_DAY = 1;
+    static constexpr uint8_t STATE_NIGHT = 2;
+    // Tile drawing flags.
+    static constexpr uint32_t TILE_HAS_OVERLAY = 0x2;
+    static constexpr uint32_t TILE_GREYSCALE = 0x80000;
+    static constexpr uint32_t TILE_SEPIA = 0x2000000;
+    static constexpr uint32_t TILE_ALPHA_BLEND = 0x4000000;
+    static constexpr uint32_t TILE_NEAREST = 0x8000000;
+
+    CVidDisplay* m_pDisplay = nullptr;
+    // Pixels of the first visible column and row that show (64 for a
+    // position on a tile edge), and the first visible tile.
+    int32_t m_nPartialX = 0;
+    int32_t m_nPartialY = 0;
+    CPoint m_firstTile{0, 0};
+    uint8_t m_nNightWanted = STATE_DAY;
+    uint8_t m_nNightState = STATE_DAY;
+    uint8_t m_nDayNightLevel = 255;
+    uint8_t m_nRememberedState = STATE_DAY;
+    uint8_t m_bMoviePlayed = 0;
+    // Colours are 0x00BBGGRR.
+    uint32_t m_weatherColor = 0xFFFFFF;
+    uint32_t m_dayNightColor = 0xFFFFFF;
+    uint32_t m_normalLightColor = 0x6E6E6E;
+    uint32_t m_rainLightColor = 0x6E6E6E;
+    uint32_t m_flashColor = 0;
+    uint32_t m_tintColor = 0xFFFFFF;
+    // The rain level the overlays are drawn with, and the one the weather
+    // asks for (stays 0 until the weather sets it).
+    int32_t m_nRainInUse = 0;
+    int32_t m_nWeatherRain = 0;
+    // Screen shake: amplitudes and decays in 1/1024 pixel.
+    int32_t m_bShakeActive = 0;
+    int32_t m_nShakeX = 0;
+    int32_t m_nShakeY = 0;
+    int32_t m_nShakeDecayX = 0;
+    int32_t m_nShakeDecayY = 0;
+    // The message screen's background image name and text (-1 none); the
+    // pending flag and expiry tick (-1 none) are shared by all views.
+    char m_messageImage[9] = {};
+    int32_t m_nMessageTextRef = -1;
+    static int32_t s_bMessagePending;
+    static int32_t s_nMessageExpiry;
+    // Alpha of water overlays drawn over ground tiles (at most 255).
+    static int32_t s_nOverlayAlpha;
+
 private:
+    uint32_t ToneFlags() const;
+    void UpdateTileGrid();
+    void DrawOverlays(uint32_t t, int32_t nMode);
+    void DrawGround(uint32_t t, uint32_t nTone);
+    CPoint CellScreenPoint(int32_t nColumn, int32_t nRow) const;
+    void ShakeStep(uint32_t t);
+
     void CellReferences(int32_t nColumn, int32_t nRow, bool bTake);
     CRect ZoomedRect(const CRect& screen) const;
     uint32_t ElapsedScrollTime();

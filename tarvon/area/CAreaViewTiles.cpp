@@ -7,6 +7,7 @@
 #include "pellix/resman/ResTable.h"
 #include "tarvon/area/CAreaTileSet.h"
 #include "tarvon/area/CAreaTileCache.h"
+#include "tarvon/area/CGameArea.h"
 
 #include <algorithm>
 #include <cstring>
@@ -218,5 +219,8 @@ int32_t CAreaView::SwapNightTileMap(int32_t bNight)
         cache->ClearTileFlags();
     m_bRefreshTiles = 1;
     m_bViewActive = 1;
+    // Doors and tiled objects point into the tile map that was let go.
+    if (m_pArea)
+        m_pArea->SetTileMap(next);
     return 1;
 }

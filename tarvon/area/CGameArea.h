@@ -17,10 +17,12 @@
 #include <cstdint>
 #include <vector>
 
+class CAreaFileBuilder;
 class CGameObject;
 class CResWED;
 class CTiledObject;
 class CVasGame;
+class CVidDisplay;
 struct CAreaLoadedData;
 
 class CGameArea {
@@ -71,6 +73,26 @@ public:
     void MarkGroundPilesToLeave();
     // The container under a point, listed or still waiting to be; -1 none.
     int32_t GetContainerAtPoint(const CPoint& point);
+    // The area's share of a frame (CGameAreaUpdate.cpp): the queued list
+    // changes, the pointer over the visible area, every object's update and
+    // the hover test, music and container upkeep. Nothing while not loaded.
+    void AIUpdate();
+    // Game time passed while the area was not loaded: the objects of the
+    // flight, front and back lists catch up, each list from its end.
+    void CatchUpElapsedTime(uint32_t elapsedTicks);
+    // A dialog starts: no hover, no drag, the order pointer.
+    void ClearPointerState();
+    // The world screen's selection button: on drops the drag rectangle,
+    // off tells the menus.
+    void SetSelectionToggle(int32_t on);
+    // The object under the pointer (-1 none), a controllable creature's
+    // target, and frames since the hovered object changed.
+    int32_t m_hoverObjectId = -1;
+    int32_t m_hoverTargetId = -1;
+    int32_t m_hoverTime = 0;
+    uint8_t m_travelCursorShown = 0;
+    CPoint m_lastViewPosition{-1, -1};
+    int32_t m_bSelectionToggle = 0;
     // The spawn file's lists on entering and leaving; 0 without one.
     int32_t RunSpawnEnter() { return 0; }
     int32_t RunSpawnExit() { return 0; }
@@ -87,9 +109,6 @@ public:
     void PlaceSoundListener() {}
     void ApplyTimeOfDay(uint32_t timeOfDay) { (void)timeOfDay; }
     void ChooseSongOnActivation() {}
-    // A click on the ground while a formation is dragged; the area's pointer
-    // input fills it.
-    void OnGroundClick(const CPoint& point) { (void)point; }
     // The weather of the area made master: ended, state 7 when fog is
     // certain, and applied at once.
     void RestartWeather();
@@ -249,10 +268,65 @@ public:
     // Set while a path search works on this area's marks.
     int32_t m_bSearchInProgress = 0;
 
+    // Pointer input (CGameAreaPointer.cpp); every point is a screen point.
+    void OnLeftButtonDown(const CPoint& screen);
+    void OnLeftButtonUp(const CPoint& screen);
+    void OnLeftDoubleClick(const CPoint& screen);
+    void OnRightButtonDown(const CPoint& screen);
+    void OnRightButtonUp(const CPoint& screen);
+    void OnMouseMove(const CPoint& screen);
+    // The hover test: the first front-list, then back-list object under the
+    // point on explored ground becomes the hovered object; 1 when found.
+    int32_t PickObjectAt(const CPoint& screen);
+    // The object a touch at the world point means, within the radius; -1
+    // when none.
+    int32_t SnapToObject(const CPoint& world, int32_t nRadius);
+    void ClickObject(const CPoint& world);
+    void OnGroundClick(const CPoint& world);
+    // The edge a click near the area's border leaves through: 4 west, 12
+    // east, 8 north, 0 south; -1 for none.
+    int32_t GetTravelEdge(const CPoint& world) const;
+    void TravelThroughEdge(const CPoint& world);
+    void SetZoom(float fZoom);
+    // Ends a pending pick: no targets, no mode, no action-bar order.
+    void CancelPick();
+
+    // Frame drawing (CGameAreaRender.cpp): the lists around the tile
+    // layers, then the drag feedback and the fade.
+    void Render(CVidDisplay* pDisplay);
+    // The drawing entry of every screen that shows the area behind it.
+    void RenderWithOverlays();
+    void SetFade(int16_t nCounter, int16_t nLength, uint32_t nColour);
+    // The view swapped the day and night tile maps: every tile-state record
+    // is bound to the new map and applied again.
+    void SetTileMap(CResWED* pTileMap) { RebindTileStates(pTileMap); }
+
+    // Pointer state: whether a drag selects (the selection button), the
+    // travel pointer is shown, the object chosen at the press, the hovered
+    // object and its target, whether this frame's hover test has run, the
+    // frames since the hovered object changed and the last pointer point.
+    int32_t m_selectionMode = 0;
+    int32_t m_travelCursorShown = 0;
+    int32_t m_pressedObjectId = -1;
+    int32_t m_hoverObjectId = -1;
+    int32_t m_hoverTargetId = -1;
+    int32_t m_hoverFound = 0;
+    int32_t m_hoverTime = 0;
+    // The scroll direction the keyboard holds (1 to 8, 0 none).
+    int32_t m_keyScrollDirection = 0;
+    int16_t m_fadeCounter = 0;
+    int16_t m_fadeLength = 0;
+    uint32_t m_fadeColour = 0;
+    // Objects that asked to be drawn after the area, this frame only.
+    CPtrList m_overlayList{10};
+
     // Tile-state records of the area's doors and tiled objects
     // (CGameAreaTileStates.cpp): each render applies their requested
     // states; a new tile map rebinds every record, then applies it.
     void UpdateTileStates();
+    // Hands a tiled object's record and cell lists to the image being
+    // written (CGameAreaSaveTiled.cpp).
+    void SaveTiledObject(CGameObject& object, CAreaFileBuilder& builder);
     void RebindTileStates(CResWED* pTileMap);
     CResWED* GetTileMap() const { return m_view.m_pTileMap; }
     // Enters a named object's id under its name (at most 32 characters),
@@ -265,7 +339,14 @@ public:
     CPtrList m_containerSyncList{10};
 
 private:
+    void ShowPointer(int32_t number);
+    void ShowGroundPointer(CVasGame* game, const CPoint& world, bool explored);
+    bool DropStrayEntry(CPtrList& list, POSITION entry, CGameObject* object, uint8_t listType);
     CVasGame* GetGame() const;
+    bool IsExplored(const CPoint& world) const;
+    bool DragIsClick() const;
+    void SelectInRect(const CRect& rect);
+    void FollowDrag(const CPoint& screen);
     // The object under an id, looked up again at every use; null when stale.
     CGameObject* Resolve(void* element) const;
     CPtrList& DrawList(uint8_t listType);

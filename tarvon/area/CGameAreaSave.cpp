@@ -99,6 +99,10 @@ void CGameArea::Marshal(uint8_t** ppImage, uint32_t* pSize, int32_t bProgress)
                     builder.AddContainer(record, arrays.outline, arrays.items);
                 }
                 break;
+            case OBJECT_TILED:
+                if (list == &m_frontList)
+                    SaveTiledObject(*object, builder);
+                break;
             default:
                 break;
             }

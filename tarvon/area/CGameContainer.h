@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+class CGameEffect;
 class CItem;
 
 class CGameContainer : public CGameAIBase {
@@ -92,6 +93,9 @@ public:
     void SetTrapDetected(uint16_t detected) { m_trapDetected = detected; }
     void SetDrawPoly(int16_t ticks, bool bSend = true);
     void UpdatePileIcons();
+    // As a door's (CGameContainerEffects.cpp), with the container's knock
+    // and trap detection.
+    void AddEffect(CGameEffect* pEffect, int32_t nDepth = 0);
 
     bool IsPile() const { return m_containerType == kTypePile; }
     bool IsLocked() const { return (m_flags & kLocked) != 0; }

@@ -41,6 +41,11 @@ bool IsLeaderPartyMember(CVasGame* game)
 
 } // namespace
 
+CGameDoor::CGameDoor()
+{
+    m_type = kTypeDoor;
+}
+
 CGameDoor::CGameDoor(CGameArea* pArea, const CAreaFileDoor& record, const CAreaFileVertex* pVertices,
                      uint32_t nVertices)
 {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class CGameEffect;
 class CSound;
 struct CAreaFileDoor;
 struct CAreaFileVertex;
@@ -42,6 +43,7 @@ public:
     static constexpr uint32_t kLockedText = 0xF00511;
     static constexpr uint32_t kLockedColor = 0xBED7D7;
     static constexpr int32_t kSoundChannel = 2;
+    static constexpr int32_t kMaxEffectDepth = 8;
 
     // The search-map cells and outlines written back with the record, as
     // 16-bit x, y pairs.
@@ -53,7 +55,7 @@ public:
     };
 
     // A bare door of no area (the path search's tests place one by hand).
-    CGameDoor() { m_type = kTypeDoor; }
+    CGameDoor();
     // Builds the door of a record over the area's vertex table; lists that
     // run past the table are empty. Nothing is registered yet.
     CGameDoor(CGameArea* pArea, const CAreaFileDoor& record, const CAreaFileVertex* pVertices, uint32_t nVertices);
@@ -93,6 +95,10 @@ public:
     // The approach point nearer the point, y counted one third larger; the
     // second on a tie.
     CPoint GetNearestUsePoint(const CPoint& point) const;
+    // Applies an effect at once by its opcode (knock, detect traps, clean
+    // air, an effect file) and deletes it (CGameDoorEffects.cpp). Effect
+    // files nest at most kMaxEffectDepth deep.
+    void AddEffect(CGameEffect* pEffect, int32_t nDepth = 0);
     // Makes the door's region inactive (flag 0x800) while closed.
     void SetTriggerClosedFlag(int32_t bClosed);
 

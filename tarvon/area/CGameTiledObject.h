@@ -44,6 +44,13 @@ public:
         return true;
     }
     void RemoveFromArea() override;
+    // Stays: a background piece does not leave its area while the area is
+    // away (the base object would leave and be lost at every load).
+    int32_t CatchUpElapsedTime(uint32_t elapsedTicks) override
+    {
+        (void)elapsedTicks;
+        return 1;
+    }
 
     CResRef m_tileId;
     uint32_t m_flags = 0;

@@ -189,6 +189,14 @@ public:
     CGameOptions* GetOptions() { return &m_options; }
     uint32_t GetPartyGold() const { return m_nPartyGold; }
     CVasButtonArray* GetButtonArray() { return &m_cButtonArray; }
+    // The tile cache every area of the game shares; a game started after
+    // another was destroyed sizes it again on first use.
+    CAreaTileCache* GetTileCache()
+    {
+        if (m_tileCache.GetSlotCount() == 0)
+            m_tileCache.Init();
+        return &m_tileCache;
+    }
     int16_t GetCharacterOverflowCount() const { return m_nCharacterOverflowCount; }
     uint8_t GetPartyAI() const { return m_bPartyAI; }
     int32_t GetMissionPackInfo() const { return m_bMissionPack; }
@@ -388,6 +396,10 @@ public:
     int32_t m_nTimeStopCaster = -1;
     int32_t m_nTimeStopTint = 0;
     int32_t m_nTimeStopTint2 = 0;
+    // Set with the time stop: the area draws in grey. Sepia follows the
+    // visible area's header flag bit 3.
+    uint8_t m_bGreyscale = 0;
+    uint8_t m_bSepia = 0;
     CScriptCompiler* m_pScriptCompiler = nullptr;
     CStoreSlot m_stores[kStoreSlots];
     CPaperDollCacheEntry m_paperDollCache[kPaperDollParts];
@@ -417,6 +429,8 @@ public:
     int32_t m_nLastOrderObject = -1;
     // The icon an item use shows while it waits for its target.
     CResRef m_pickIconResRef;
+    // Whether blocked travel cells at an area's edge show the travel pointer.
+    int32_t m_bEdgeTravelPointer = 0;
     // Ends a pick: pick mode 0, no counted or chosen targets, no action-bar
     // order, the bar redrawn.
     void EndPick();

@@ -117,3 +117,18 @@ void CMessageContainerStatus::Run()
         container->SetTrapDetected(m_detected);
     }
 }
+
+void CMessageUnlock::Run()
+{
+    CGameObject* object = Resolve(m_targetId);
+    if (!object)
+        return;
+    if (object->GetObjectType() == CGameDoor::kTypeDoor) {
+        auto* door = static_cast<CGameDoor*>(object);
+        door->m_flags = m_flags;
+        if (CMessageRouter* router = GameGetRouter())
+            router->PostMessage(new CMessageDoorStatus(*door), 0);
+    } else if (object->GetObjectType() == CGameContainer::kTypeContainer) {
+        static_cast<CGameContainer*>(object)->SetFlags(m_flags);
+    }
+}

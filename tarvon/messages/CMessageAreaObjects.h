@@ -173,3 +173,31 @@ public:
     uint16_t m_detected;
     uint16_t m_trapped;
 };
+
+// A door's or container's new flags (a knock, a picked lock); a door then
+// tells every machine its status.
+class CMessageUnlock : public CMessage {
+public:
+    CMessageUnlock(uint32_t flags, int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId), m_flags(flags)
+    {
+    }
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return 67; }
+    void Run() override;
+
+    uint32_t m_flags;
+};
+
+// Clears the air effects of the named table from an area on every machine.
+class CMessageCleanAir : public CMessage {
+public:
+    CMessageCleanAir(const CResRef& area, const CResRef& table, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_area(area), m_table(table)
+    {
+    }
+    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
+    uint8_t GetMajorType() const override { return 67; }
+
+    CResRef m_area;
+    CResRef m_table;
+};

@@ -1,5 +1,6 @@
 #include "tarvon/screens/CScreenWorld.h"
 
+#include "pellix/resman/ResTable.h"
 #include "tarvon/ui/MenuItems.h"
 
 void CScreenWorld::DisplayText(const CString& name, const CString& text, int32_t)
@@ -10,12 +11,13 @@ void CScreenWorld::DisplayText(const CString& name, const CString& text, int32_t
 // No frame-time history is kept yet.
 void CScreenWorld::DrawFrameTimes(const CRect&) {}
 
-void CScreenWorld::StartMovie(const CResRef& name, int32_t flag1, int32_t flag2)
+bool CScreenWorld::StartMovie(const CResRef& name, int32_t flag1, int32_t flag2)
 {
     (void)flag1, (void)flag2;
     m_pendingMovie = name;
     if (name == "DEATHAND")
         m_bDeathState = 1;
+    return dimmGetResByName(name.GetResRefStr().GetString(), 1023, 0) != nullptr;
 }
 
 void CScreenWorld::HideInterface()

@@ -15,11 +15,20 @@ public:
     // Pauses a running game or lets it run again.
     void TogglePauseGame() { m_bPaused = m_bPaused ? 0 : 1; }
     // Plays a movie from the game; the death movie also switches the screen
-    // to its death state.
-    void StartMovie(const CResRef& name, int32_t flag1, int32_t flag2);
+    // to its death state. False when no such movie exists.
+    bool StartMovie(const CResRef& name, int32_t flag1, int32_t flag2);
     // Hide the menus and side bars when they show, or show them when hidden.
     void HideInterface();
     void ShowInterface();
+    // An automatic pause the game asks for (a trap found): the object, the
+    // text shown and a value. So far the request is kept; the pause itself
+    // comes with the world screen's pausing.
+    void RequestAutoPause(int32_t objectId, uint32_t textRef, int32_t value)
+    {
+        m_nAutoPauseObject = objectId;
+        m_nAutoPauseText = textRef;
+        m_nAutoPauseValue = value;
+    }
 
     // While set, an area that becomes visible leaves the world clock
     // running (otherwise activation stops it).
@@ -37,8 +46,17 @@ public:
     // "name: text" lines, oldest first.
     CStringList m_messageLog{10};
     int32_t m_bPaused = 0;
+    int32_t m_nAutoPauseObject = -1;
+    uint32_t m_nAutoPauseText = 0;
+    int32_t m_nAutoPauseValue = 0;
     // Set while a smooth zoom change moves between its start and its end.
     int32_t m_bZoomTransition = 0;
+    // Set while the dawn or the dusk movie plays over a day-night switch.
+    int32_t m_bDawnMovie = 0;
+    // With the order flag, a drag selection keeps the current selection as
+    // well. Both are cleared when text editing starts.
+    int32_t m_bSecondModifier = 0;
+    int32_t m_bDuskMovie = 0;
     // The movie asked for last, and the death state it may bring.
     // A view centre asked for at the next update.
     int32_t m_bPendingCenter = 0;

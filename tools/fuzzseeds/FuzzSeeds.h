@@ -52,6 +52,8 @@ Seeds ObjectControlSeeds();
 Seeds ScriptSourceSeeds();
 Seeds CompiledScriptSeeds();
 Seeds CreatureSeeds();
+Seeds TileMapDoorSeeds();
+Seeds EffectFileSeeds();
 Seeds WorldMapSeeds();
 
 } // namespace fuzzseeds

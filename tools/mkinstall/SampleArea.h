@@ -1,7 +1,8 @@
 #pragma once
 // The sample area "AR0100" around the sample tile map: its area file with
-// one creature, one door and one container, and its light, height and
-// search bitmaps.
+// one creature, a locked door, a chest, a pile holding the door's key and a
+// bridge that scripts raise and lower, its light, height and search bitmaps
+// and the items it holds.
 
 #include <string>
 #include <vector>

@@ -306,6 +306,11 @@ bool WriteSampleTileMap(const fs::path& folder, std::string* error)
         layer0.entries.push_back(e);
         layer0.lookup.push_back(uint16_t(i % 8));
     }
+    // The locked door's tile (cell 7, 0) and the bridge's (cell 6, 4)
+    // show another ground tile in their second state.
+    for (uint16_t cell : {7, 38})
+        layer0.entries[cell].secondary = 6;
+    const std::vector<datakit::WedDoor> doors = {{"DOOR02", {7}}, {"BRIDGE01", {38}}};
     datakit::WedOverlay water{2, 1, "AR0100W"};
     water.entries = {datakit::WedTileEntry{0, 2}, datakit::WedTileEntry{2, 2}};
     water.lookup = {0, 1, 2, 3};
@@ -321,7 +326,7 @@ bool WriteSampleTileMap(const fs::path& folder, std::string* error)
     page.image = datakit::WritePvrtcTwoColors(128, 128, datakit::PvrtcOpaqueA(4, 10, 28),
                                               datakit::PvrtcOpaqueB(2, 6, 12),
                                               [](int x, int y) { return ((x / 16) + (y / 16)) % 2 ? 3 : 0; });
-    if (!WriteFile(folder / "ar0100.wed", datakit::WedFile({layer0, water}, 0)) ||
+    if (!WriteFile(folder / "ar0100.wed", datakit::WedFile({layer0, water}, doors)) ||
         !WriteFile(folder / "ar0100.tis", datakit::WriteTisTiles(ground)) ||
         !WriteFile(folder / "ar0100w.tis", datakit::WriteTisPages(waterTiles)) ||
         !WriteFile(folder / "a0100w00.pvrz", datakit::WritePvrz(page))) {

@@ -388,3 +388,19 @@ TEST_F(CTarvonPellixWiringTest, HidingTheMenusClampsTheWorldViewAgain)
 }
 
 } // namespace
+
+// Starting to edit text clears the modifiers the world screen keeps for
+// the area's next pointer order.
+TEST_F(CTarvonPellixWiringTest, TextEditingClearsTheWorldScreensOrderModifiers)
+{
+    CTarvonPellix& app = Start("menu { name 'EDITOR' edit { name 'e' area 0 0 200 100 var 'editText' } }\n");
+    ASSERT_EQ(uiPushMenu("EDITOR"), 1);
+    app.m_pScreenWorld->m_nOrderFlag = 1;
+    app.m_pScreenWorld->m_bSecondModifier = 1;
+    MenuItem* edit = uiFindItem("e");
+    ASSERT_NE(edit, nullptr);
+    uiBeginEdit(edit, uiMenuPlacement(edit->menu), nullptr);
+    EXPECT_EQ(app.m_pScreenWorld->m_nOrderFlag, 0);
+    EXPECT_EQ(app.m_pScreenWorld->m_bSecondModifier, 0);
+    uiEndEdit();
+}

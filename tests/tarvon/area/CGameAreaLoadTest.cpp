@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -251,23 +252,28 @@ TEST_F(CGameAreaLoadTest, TheSampleInstallAreaLoadsWithItsCreature)
     EXPECT_EQ(creatures[0]->m_position, CPoint(360, 200));
     ASSERT_NE(m_area->m_scriptingNames.Find("VILLAGER"), nullptr);
     EXPECT_EQ(m_area->m_entryPoints.GetCount(), 1);
+    // Two doors (the second locked, front list by y) and a chest and a pile.
     const auto doors = Listed<CGameDoor>(m_area->m_frontList);
-    ASSERT_EQ(doors.size(), 1u);
-    EXPECT_EQ(m_area->FindScriptingName("Door01"), doors[0]);
+    ASSERT_EQ(doors.size(), 2u);
+    EXPECT_EQ(m_area->FindScriptingName("Door01"), doors[1]);
+    EXPECT_EQ(m_area->FindScriptingName("Door02"), doors[0]);
     const auto containers = Listed<CGameContainer>(m_area->m_backList);
-    ASSERT_EQ(containers.size(), 1u);
-    EXPECT_EQ(m_area->FindScriptingName("Chest01"), containers[0]);
+    ASSERT_EQ(containers.size(), 2u);
+    EXPECT_NE(std::find(containers.begin(), containers.end(), m_area->FindScriptingName("Chest01")), containers.end());
+    EXPECT_NE(std::find(containers.begin(), containers.end(), m_area->FindScriptingName("Pile01")), containers.end());
 
-    // Written back, the area keeps its creature, door and container.
+    // Written back, the area keeps its creature, doors, containers and
+    // bridge.
     uint8_t* saved = nullptr;
     uint32_t size = 0;
     m_area->Marshal(&saved, &size, 1);
     ASSERT_NE(saved, nullptr);
     CAreaFileReader reader(saved, size, "AR0100");
     EXPECT_EQ(reader.m_actors.GetCount(), 1u);
-    EXPECT_EQ(reader.m_doors.GetCount(), 1u);
-    EXPECT_EQ(reader.m_containers.GetCount(), 1u);
-    EXPECT_EQ(reader.m_vertices.GetCount(), 12u);
+    EXPECT_EQ(reader.m_doors.GetCount(), 2u);
+    EXPECT_EQ(reader.m_containers.GetCount(), 2u);
+    EXPECT_EQ(reader.m_tiledObjects.GetCount(), 1u);
+    EXPECT_EQ(reader.m_vertices.GetCount(), 28u);
     std::free(saved);
 }
 

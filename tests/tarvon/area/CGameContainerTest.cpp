@@ -4,6 +4,7 @@
 
 #include "tarvon/area/AreaFileRules.h"
 #include "tarvon/area/CGameContainer.h"
+#include "tarvon/effects/CGameEffect.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tests/tarvon/area/AreaObjectFixture.h"
 #include "tools/datakit/TwoDAWriter.h"
@@ -308,6 +309,60 @@ TEST_F(CGameContainerTest, HitTestNeedsAPartyLeaderAndSomethingInAPile)
     m_game->m_group.RemoveAll();
     m_game->m_group.Add(Creature()->m_id);
     EXPECT_FALSE(m_pile->IsOver(CPoint(40, 50))) << "the leader is no party member";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CGameContainerTest, KnockAndTrapDetectionFollowTheContainerRules)
+{
+    StartStandard();
+    // The chest: locked, difficulty 100, keyed: only the text shows.
+    m_app->m_router.DiscardMessages();
+    m_chest->AddEffect(new CGameEffect(125, 0, 0));
+    auto texts = Queued<CMessageDisplayTextRef>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->m_textRef, 0xF00123u);
+    EXPECT_TRUE(Queued<CMessageUnlock>().empty());
+    m_app->m_router.ProcessMessages();
+    EXPECT_TRUE(m_chest->IsLocked());
+
+    // Without a key the same lock opens; unlocked already, the text says so.
+    for (uint32_t flags : {0x1u, 0x0u}) {
+        m_chest->m_key = "";
+        m_chest->m_flags = flags | 0x100;
+        m_chest->AddEffect(new CGameEffect(125, 0, 0));
+        texts = Queued<CMessageDisplayTextRef>();
+        ASSERT_EQ(texts.size(), flags ? 0u : 1u);
+        if (!texts.empty())
+            EXPECT_EQ(texts[0]->m_textRef, 0xF0008Eu);
+        const auto unlocks = Queued<CMessageUnlock>();
+        ASSERT_EQ(unlocks.size(), 1u);
+        EXPECT_EQ(unlocks[0]->m_flags, 0x100u);
+        m_app->m_router.ProcessMessages();
+        EXPECT_FALSE(m_chest->IsLocked());
+        EXPECT_EQ(m_chest->m_flags, 0x100u);
+    }
+    // An ordinary lock is simply cleared and the status sent.
+    m_chest->m_lockDifficulty = 40;
+    m_chest->m_flags = 0x1;
+    m_chest->AddEffect(new CGameEffect(125, 0, 0));
+    EXPECT_FALSE(m_chest->IsLocked());
+    EXPECT_EQ(Queued<CMessageContainerStatus>().size(), 1u);
+    m_app->m_router.ProcessMessages();
+
+    // Traps are found without any flag on the container.
+    m_chest->m_trapped = 1;
+    m_chest->m_trapDetected = 0;
+    m_chest->m_trapDetectDifficulty = 99;
+    m_chest->AddEffect(new CGameEffect(150, 0, 0));
+    EXPECT_EQ(m_chest->m_trapDetected, 1);
+    EXPECT_EQ(m_chest->m_highlightTime, 400);
+    const auto status = Queued<CMessageContainerStatus>();
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_EQ(status[0]->m_detected, 1);
+    EXPECT_EQ(status[0]->m_trapped, 1);
 }
 
 } // namespace

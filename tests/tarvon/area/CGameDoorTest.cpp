@@ -12,6 +12,11 @@
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tests/tarvon/area/AreaObjectFixture.h"
 #include "tools/datakit/RiffWriter.h"
+#include "tools/datakit/EffectFileWriter.h"
+#include "tests/support/LogCapture.h"
+#include "tarvon/effects/CGameEffect.h"
+#include "pellix/app/CTarvonPellix.h"
+#include "tarvon/screens/CScreenWorld.h"
 
 #include <cstring>
 
@@ -422,6 +427,151 @@ TEST_F(CGameDoorTest, LeavingTheAreaTakesTheTileStateAlongAndDeletesTheDoor)
     EXPECT_EQ(m_area->m_tileStateList.GetCount(), 0);
     CGameObject* object = nullptr;
     EXPECT_NE(m_game->m_objectRegistry.GetShared(uint32_t(id), &object), CGameObjectRegistry::kSuccess);
+}
+
+} // namespace
+
+namespace {
+
+class CGameDoorEffectTest : public CGameDoorTest {
+protected:
+    CGameEffect* Effect(int32_t opcode, int32_t sourceId = -1)
+    {
+        auto* effect = new CGameEffect(opcode, 0, 0);
+        effect->m_sourceId = sourceId;
+        return effect;
+    }
+};
+
+TEST_F(CGameDoorEffectTest, KnockOpensAnOrdinaryLockAndOnlySpeaksToAnUnpickableOne)
+{
+    const struct {
+        uint32_t difficulty;
+        uint32_t text;
+        uint32_t shown;
+    } locks[] = {{100, 0, 0xF0008F}, {100, 0xFFFFFFFF, 0xF0008F}, {100, 0xF00700, 0xF00700}};
+    for (const auto& l : locks) {
+        SCOPED_TRACE(l.text);
+        TearDown();
+        SetUp();
+        StartWith(ClosedDoor(0x2).U32(0x8C, l.difficulty).U32(0x98, l.text));
+        Discard();
+        m_door->AddEffect(Effect(125));
+        const auto texts = Queued<CMessageDisplayTextRef>();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->m_textRef, l.shown);
+        EXPECT_EQ(texts[0]->m_color, 0xD7C8A0u);
+        EXPECT_EQ(texts[0]->m_targetId, m_door->m_id);
+        const auto unlocks = Queued<CMessageUnlock>();
+        ASSERT_EQ(unlocks.size(), 1u);
+        EXPECT_EQ(unlocks[0]->m_flags, 0x2u);
+        m_app->m_router.ProcessMessages();
+        EXPECT_TRUE(m_door->IsLocked());
+        EXPECT_FALSE(m_door->IsOpen());
+    }
+    TearDown();
+    SetUp();
+    StartWith(ClosedDoor(0x2).U32(0x8C, 60));
+    Discard();
+    m_door->AddEffect(Effect(125));
+    EXPECT_FALSE(m_door->IsLocked());
+    ASSERT_EQ(Queued<CMessageDoorOpen>().size(), 1u);
+    m_app->m_router.ProcessMessages();
+    EXPECT_TRUE(m_door->IsOpen());
+}
+
+TEST_F(CGameDoorEffectTest, DetectTrapsFindsOnlyDetectableTrapsWithTheChosenFeedback)
+{
+    const struct {
+        const char* name;
+        uint32_t flags;
+        uint16_t difficulty;
+        int32_t textLevel;
+        int32_t autoPause;
+        bool found;
+    } cases[] = {
+        {"not detectable", 0x0, 20, 0x10, 0x400, false},
+        {"too hard", 0x8, 100, 0x10, 0x400, false},
+        {"quiet", 0x8, 99, 0, 0, true},
+        {"text only", 0x8, 20, 0x10, 0, true},
+        {"pause only", 0x8, 20, 0, 0x400, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        StartWith(ClosedDoor(c.flags).U16(0x70, 1).U16(0x6C, c.difficulty));
+        m_app->SelectEngine(m_app->m_pScreenWorld);
+        m_game->GetOptions()->m_nEffectTextLevel = c.textLevel;
+        m_game->GetOptions()->m_nAutoPauseState = c.autoPause;
+        CGameSprite* thief = Member(0);
+        Discard();
+        m_door->AddEffect(Effect(150, thief->m_id));
+        EXPECT_EQ(m_door->m_trapDetected, c.found ? 1 : 0);
+        EXPECT_EQ(m_door->m_highlightTime, c.found ? 400 : 0);
+        EXPECT_EQ(Queued<CMessageDoorStatus>().size(), c.found ? 1u : 0u);
+        const auto triggers = Queued<CMessageSetTrigger>();
+        ASSERT_EQ(triggers.size(), c.found ? 1u : 0u);
+        if (c.found) {
+            EXPECT_EQ(triggers[0]->m_trigger.m_triggerId, 84);
+            EXPECT_EQ(triggers[0]->m_callerId, thief->m_id);
+        }
+        const auto texts = Queued<CMessageDisplayTextRef>();
+        EXPECT_EQ(texts.size(), c.found && c.textLevel ? 1u : 0u);
+        if (!texts.empty())
+            EXPECT_EQ(texts[0]->m_textRef, 0xF000BEu);
+        EXPECT_EQ(m_app->m_pScreenWorld->m_nAutoPauseObject, c.found && c.autoPause ? m_door->m_id : -1);
+        if (c.found && c.autoPause)
+            EXPECT_EQ(m_app->m_pScreenWorld->m_nAutoPauseText, 0xF0000Bu);
+    }
+    // Found already: another detection only lights it up again.
+    m_door->m_highlightTime = 0;
+    Discard();
+    m_door->AddEffect(Effect(150));
+    EXPECT_EQ(m_door->m_highlightTime, 400);
+    EXPECT_TRUE(Queued<CMessageDoorStatus>().empty());
+}
+
+TEST_F(CGameDoorEffectTest, EffectFilesApplyThroughTheSameOperationToABoundedDepth)
+{
+    datakit::EffectFileData knock;
+    knock.opcode = 125;
+    datakit::EffectFileData outer;
+    outer.opcode = 177;
+    outer.resource = "KNOCKIT";
+    datakit::EffectFileData loop;
+    loop.opcode = 177;
+    loop.resource = "LOOPER";
+    m_files = {{"KNOCKIT.eff", datakit::EffectFile(knock)},
+               {"OUTER.eff", datakit::EffectFile(outer)},
+               {"LOOPER.eff", datakit::EffectFile(loop)},
+               {"SHORT.eff", datakit::EffectFile(knock).substr(0, 200)}};
+    StartWith(ClosedDoor(0x2).U32(0x8C, 50));
+    LogCapture log;
+    for (const char* name : {"SHORT", "NOSUCH"}) {
+        auto* apply = Effect(177);
+        apply->m_res = name;
+        m_door->AddEffect(apply);
+    }
+    EXPECT_TRUE(m_door->IsLocked());
+    // A file naming itself is dropped once it nests too deep.
+    auto* looping = Effect(177);
+    looping->m_res = "LOOPER";
+    m_door->AddEffect(looping);
+    EXPECT_EQ(log.Count("nested deeper than 8"), 1u);
+    EXPECT_TRUE(m_door->IsLocked());
+    // A file that names a knock file knocks.
+    auto* apply = Effect(177);
+    apply->m_res = "OUTER";
+    m_door->AddEffect(apply);
+    EXPECT_FALSE(m_door->IsLocked());
+    // Parameter 1 other than 0 applies nothing.
+    m_door->m_flags |= CGameDoor::kLocked;
+    auto* skipped = Effect(177);
+    skipped->m_res = "KNOCKIT";
+    skipped->m_effectAmount = 1;
+    m_door->AddEffect(skipped);
+    EXPECT_TRUE(m_door->IsLocked());
 }
 
 } // namespace

@@ -1,0 +1,56 @@
+#include "tarvon/area/AreaObjectEffects.h"
+
+#include "pellix/app/CTarvonPellix.h"
+#include "pellix/base/PellixLog.h"
+#include "tarvon/effects/CGameEffect.h"
+#include "tarvon/effects/EffectFile.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/screens/CScreenWorld.h"
+
+namespace areaeffects {
+
+void Post(CMessage* message)
+{
+    if (CMessageRouter* router = GameGetRouter())
+        router->PostMessage(message, 0);
+    else
+        delete message;
+}
+
+CGameEffect* NestedEffect(const CGameEffect& outer, int32_t nDepth)
+{
+    if (outer.m_effectAmount != 0)
+        return nullptr;
+    // A file may name itself; the nesting stops here instead of running on.
+    if (nDepth + 1 > kMaxDepth) {
+        PellixLog("Effect file %.8s refused: nested deeper than %d", outer.m_res.GetResRef(), kMaxDepth);
+        return nullptr;
+    }
+    CGameEffect* inner = CreateEffectFromResource(outer.m_res);
+    if (!inner)
+        return nullptr;
+    inner->m_sourceId = outer.m_sourceId;
+    inner->m_source = outer.m_source;
+    inner->m_target = outer.m_target;
+    inner->m_duration = outer.m_duration;
+    inner->m_durationType = outer.m_durationType;
+    return inner;
+}
+
+void TrapFoundFeedback(int32_t objectId)
+{
+    CVasGame* game = GameGetGame();
+    if (!game)
+        return;
+    const CGameOptions& options = *game->GetOptions();
+    if (options.m_nEffectTextLevel & 0x10)
+        Post(new CMessageDisplayTextRef(objectId, objectId, -1, kTrapFoundText, 0, kFeedbackColor));
+    CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
+    if ((options.m_nAutoPauseState & 0x400) && world && (GameInSession() || world->IsActive()))
+        world->RequestAutoPause(objectId, kTrapPauseText, -1);
+}
+
+} // namespace areaeffects

@@ -1,0 +1,37 @@
+#pragma once
+// What doors and containers share when effects reach them: the opcodes they
+// react to, the texts and the nesting of effect files.
+
+#include <cstdint>
+
+class CGameEffect;
+class CMessage;
+
+namespace areaeffects {
+
+constexpr int32_t kKnock = 125;
+constexpr int32_t kDetectTraps = 150;
+constexpr int32_t kApplyEffectFile = 177;
+constexpr int32_t kCleanAir = 273;
+constexpr uint32_t kFeedbackColor = 0xD7C8A0;
+constexpr uint32_t kDefaultUnpickableText = 0xF0008F;
+constexpr uint32_t kTrapFoundText = 0xF000BE;
+constexpr uint32_t kTrapPauseText = 0xF0000B;
+constexpr int32_t kTriggerTrapFound = 84;
+constexpr int32_t kMaxDepth = 8;
+
+inline uint32_t UnpickableText(uint32_t text)
+{
+    return text == 0 || text == 0xFFFFFFFF ? kDefaultUnpickableText : text;
+}
+
+void Post(CMessage* message);
+// The effect file an apply-effect names, with the outer effect's source,
+// target, points, duration and timing; null (one log line) past the
+// nesting bound or when the file cannot be had.
+CGameEffect* NestedEffect(const CGameEffect& outer, int32_t nDepth);
+// A found trap: the feedback text when "Effect Text Level" asks for it and
+// the automatic pause when "Auto Pause State" does.
+void TrapFoundFeedback(int32_t objectId);
+
+} // namespace areaeffects

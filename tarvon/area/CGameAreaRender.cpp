@@ -1,0 +1,115 @@
+#include "tarvon/area/CGameArea.h"
+
+#include "pellix/app/AppDisplay.h"
+#include "pellix/app/CTarvonPellix.h"
+#include "pellix/video/CVidDisplay.h"
+#include "pellix/video/DrawLayer.h"
+#include "tarvon/area/CAreaTileCache.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/objects/CGameObject.h"
+#include "tarvon/screens/CScreenWorld.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int32_t kInputStateNoScroll = 0x502;
+constexpr uint32_t kDragColour = 0x00FF00;
+
+int32_t ElementId(void* element)
+{
+    return int32_t(reinterpret_cast<intptr_t>(element));
+}
+
+void RenderList(CVasGame* game, CPtrList& list)
+{
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+        CGameObject* object = nullptr;
+        if (game->m_objectRegistry.GetShared(uint32_t(ElementId(list.GetNext(pos))), &object) ==
+                CGameObjectRegistry::kSuccess &&
+            object)
+            object->Render();
+    }
+}
+
+} // namespace
+
+void CGameArea::SetFade(int16_t nCounter, int16_t nLength, uint32_t nColour)
+{
+    m_fadeCounter = nCounter;
+    m_fadeLength = nLength;
+    m_fadeColour = nColour;
+}
+
+void CGameArea::Render(CVidDisplay* pDisplay)
+{
+    CVasGame* game = GetGame();
+    if (!m_loaded || !game)
+        return;
+    if (m_settleCountdown) {
+        // The first frame after a load starts the tile cache afresh.
+        if (m_view.m_pTileCache)
+            m_view.m_pTileCache->FreeAll();
+        CAreaView::s_nOverlayAlpha = std::min(m_overlayTransparency ? m_overlayTransparency : 128, 255);
+    }
+    const bool held = m_fadeCounter >= 1 && m_fadeCounter >= m_fadeLength;
+    if (held) {
+        --m_fadeCounter;
+    } else {
+        CAreaView& view = m_view;
+        if (view.m_scrollTarget != CPoint(-1, -1) && m_keyScrollDirection == 0 &&
+            (m_nScrollDirection == 0 || m_nScrollDirection == 9))
+            view.ScrollTowardTarget(view.m_scrollTarget, view.m_nScrollSpeed);
+        else if (game->m_nGameInputState != kInputStateNoScroll)
+            view.ScrollInDirection(m_keyScrollDirection ? m_keyScrollDirection : m_nScrollDirection);
+
+        RenderList(game, m_underList);
+        UpdateTileStates();
+        view.Render(pDisplay);
+        RenderList(game, m_backList);
+        RenderList(game, m_frontList);
+        RenderList(game, m_flightList);
+
+        // A drag beyond the click distance shows its rectangle, its far
+        // edges kept inside the view.
+        const int32_t dx = m_dragRight - m_dragLeft, dy = m_dragBottom - m_dragTop;
+        if (pDisplay && m_dragLeft != -1 && game->m_nActionMode == 0 && (std::abs(dx) > 8 || std::abs(dy) > 8)) {
+            const CPoint at = view.m_lastRenderPosition;
+            const int32_t right = at.x + std::min(std::max(m_dragRight - at.x, 0), view.m_viewRect.Width() - 1);
+            const int32_t bottom = at.y + std::min(std::max(m_dragBottom - at.y, 0), view.m_viewRect.Height() - 1);
+            const CPoint origin(view.m_viewRect.left - at.x, view.m_viewRect.top - at.y);
+            const VidRect rect{m_dragLeft + origin.x, m_dragTop + origin.y, right + origin.x, bottom + origin.y};
+            const VidRect clip{view.m_viewRect.left, view.m_viewRect.top, view.m_viewRect.right,
+                               view.m_viewRect.bottom};
+            pDisplay->DrawRectOutline(rect, clip, pDisplay->ApplyBrightnessContrast(kDragColour));
+        }
+        if (m_fadeCounter > 0)
+            --m_fadeCounter;
+    }
+    if (m_settleCountdown) {
+        const CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
+        if (!(world && world->m_bPaused))
+            game->GetWorldTimer()->StartTime();
+        m_settleCountdown = 0;
+    }
+}
+
+void CGameArea::RenderWithOverlays()
+{
+    CAppDisplay* app = g_pPellix ? g_pPellix->GetDisplay() : nullptr;
+    CVidDisplay* display = app ? &app->m_vid : nullptr;
+    const CRect& view = m_view.m_viewRect;
+    const CRect& screen = m_view.m_screenRect;
+    // At zoom 1 the view rectangle is the screen rectangle: no scaled pass.
+    const bool scaled = view.Width() != screen.Width() || view.Height() != screen.Height();
+    if (scaled)
+        DrawBeginZoom(view.left, view.top, view.Width(), view.Height(), screen.left, screen.top, screen.Width(),
+                      screen.Height());
+    Render(display);
+    if (scaled)
+        DrawEndZoom();
+    if (CVasGame* game = GetGame())
+        RenderList(game, m_overlayList);
+    m_overlayList.RemoveAll();
+}

@@ -1,0 +1,62 @@
+#include "tarvon/area/CGameDoor.h"
+
+#include "tarvon/area/AreaObjectEffects.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/effects/CGameEffect.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
+
+using namespace areaeffects;
+
+// Doors keep no effects: each is applied at once and deleted. Summoning,
+// random summoning and spell casting at a door wait for the creatures and
+// actions they start; such effects are deleted without a reaction so far.
+void CGameDoor::AddEffect(CGameEffect* pEffect, int32_t nDepth)
+{
+    if (!pEffect)
+        return;
+    switch (pEffect->m_effectId) {
+    case kKnock:
+        if (m_lockDifficulty == 100) {
+            Post(new CMessageDisplayTextRef(m_id, m_id, -1, UnpickableText(m_unpickableText), 0, kFeedbackColor));
+            Post(new CMessageUnlock(m_flags, m_id, m_id));
+        } else {
+            m_flags &= ~kLocked;
+            Post(new CMessageDoorOpen(1, m_id, m_id));
+        }
+        break;
+    case kDetectTraps:
+        if (!m_trapped)
+            break;
+        if (m_trapDetected) {
+            SetDrawPoly(kHighlightTicks);
+        } else if (m_trapDetectDifficulty <= 99 && (m_flags & kTrapDetectable)) {
+            CVasGame* game = GameGetGame();
+            CGameObject* source = nullptr;
+            if (game && pEffect->m_sourceId != -1
+                && game->m_objectRegistry.GetShared(uint32_t(pEffect->m_sourceId), &source)
+                    == CGameObjectRegistry::kSuccess) {
+                CAIObjectType cause = source->GetAIType();
+                cause.m_instance = source->m_id;
+                Post(new CMessageSetTrigger(CAITrigger(kTriggerTrapFound, cause, 0), source->m_id, m_id));
+            }
+            m_trapDetected = 1;
+            TrapFoundFeedback(m_id);
+            Post(new CMessageDoorStatus(*this));
+            SetDrawPoly(kHighlightTicks);
+        }
+        break;
+    case kApplyEffectFile:
+        if (CGameEffect* inner = NestedEffect(*pEffect, nDepth))
+            AddEffect(inner, nDepth + 1);
+        break;
+    case kCleanAir:
+        if (m_area)
+            Post(new CMessageCleanAir(m_area->m_resourceName, pEffect->m_res, m_id, m_id));
+        break;
+    default:
+        break;
+    }
+    delete pEffect;
+}

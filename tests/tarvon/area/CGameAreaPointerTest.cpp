@@ -1,0 +1,241 @@
+// Taps, drags and pointer moves on the visible area turned into orders,
+// with real objects registered in the application's game.
+
+#include "tarvon/area/CGameArea.h"
+
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/objects/CGameObject.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/ui/CVasButtonArray.h"
+#include "tests/support/TarvonAppSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A round object of radius 10 that notes its clicks.
+class Target : public CGameObject {
+public:
+    explicit Target(uint8_t type) { m_type = type; }
+    bool IsOver(const CPoint& p) const override
+    {
+        return (p.x - m_position.x) * (p.x - m_position.x) + (p.y - m_position.y) * (p.y - m_position.y) <= 100;
+    }
+    bool IsInRect(const CRect& r) const override { return r.PtInRect(m_position); }
+    void OnLeftClick(const CPoint&) override { ++m_nLeftClicks; }
+    void OnRightClick(const CPoint&) override { ++m_nRightClicks; }
+    int m_nLeftClicks = 0;
+    int m_nRightClicks = 0;
+};
+
+} // namespace
+
+class CGameAreaPointerTest : public TarvonAppTest {
+protected:
+    void SetUp() override
+    {
+        TarvonAppTest::SetUp();
+        MakeWithEngines();
+        m_game = m_app->m_pGame;
+        m_area = new CGameArea(0);
+        m_game->m_gameAreas[0] = m_area;
+        m_game->SetVisibleAreaIndex(0);
+        m_area->m_loaded = 1;
+        CAreaView::ComputeZoomLimits(1024, 768);
+        // 1600 x 1200 pixels: 25 x 19 tiles (1216 high, clipped below).
+        m_area->m_view.SetAreaSize(25, 19);
+        m_area->m_view.m_nAreaHeight = 1200;
+        ASSERT_EQ(m_area->m_view.InitViewport(CRect(0, 0, 1024, 768)), 1);
+        m_area->m_view.m_viewPosition = CPoint(0, 0);
+        m_game->GetOptions()->m_nSmartRadius = 24;
+    }
+    template <class T>
+    T* Register(T* object)
+    {
+        uint32_t id = 0;
+        EXPECT_EQ(m_game->m_objectRegistry.Add(&id, object, 0), CGameObjectRegistry::kSuccess);
+        object->m_id = int32_t(id);
+        return object;
+    }
+    Target* Put(const CPoint& at, uint8_t type = CGameObject::kTypeContainer)
+    {
+        Target* t = Register(new Target(type));
+        t->AddToArea(m_area, at, 0, DRAW_LIST_FRONT);
+        m_area->SortDrawLists();
+        return t;
+    }
+    void Select(int members)
+    {
+        for (int i = 0; i < members; ++i)
+            m_game->m_group.Add(1000 + i);
+    }
+    int32_t Orders(CSelectionGroup::COrder::Kind kind) const
+    {
+        int32_t n = 0;
+        for (const auto& order : m_game->m_group.m_orders)
+            n += order.m_kind == kind ? 1 : 0;
+        return n;
+    }
+    int32_t Moves() const { return Orders(CSelectionGroup::COrder::kMoveToPoint); }
+    int32_t Stops() const { return Orders(CSelectionGroup::COrder::kStop); }
+    const CSelectionGroup::COrder& LastOrder() const { return m_game->m_group.m_orders.back(); }
+    void Tap(const CPoint& press, const CPoint& release)
+    {
+        m_area->m_hoverFound = 0;
+        m_area->OnLeftButtonDown(press);
+        m_area->OnMouseMove(release);
+        m_area->OnLeftButtonUp(release);
+    }
+
+    CVasGame* m_game = nullptr;
+    CGameArea* m_area = nullptr;
+};
+
+TEST_F(CGameAreaPointerTest, GroundTapsOrderTheSelectionOnce)
+{
+    Select(1);
+    m_area->m_selectionMode = 1;
+    struct Case {
+        CPoint press, release;
+        int32_t moves;  // orders given so far
+    } cases[] = {
+        {{100, 100}, {108, 108}, 1},  // 8 pixels: a click
+        {{100, 100}, {100, 100}, 1},  // the same point again: no new order
+        {{300, 300}, {309, 300}, 1},  // 9 pixels: a drag, no order
+        {{300, 300}, {300, 300}, 2},
+    };
+    for (const Case& c : cases) {
+        m_area->m_selectionMode = 1;
+        Tap(c.press, c.release);
+        EXPECT_EQ(Moves(), c.moves) << c.press.x << " " << c.release.x;
+    }
+    EXPECT_EQ(LastOrder().m_point.x, 300);
+    EXPECT_EQ(LastOrder().m_formation, 12);
+    EXPECT_EQ(Stops(), 2);
+
+    // An order pending lets the same point count again.
+    m_game->m_group.m_bOrderPending = 1;
+    m_area->OnGroundClick(CPoint(300, 300));
+    EXPECT_EQ(Moves(), 3);
+
+    // Several selected move in the game's formation; the order flag keeps
+    // the current actions.
+    Select(3);
+    m_game->m_nCurrentFormation = 4;
+    m_app->m_pScreenWorld->m_nOrderFlag = 1;
+    m_area->OnGroundClick(CPoint(500, 400));
+    EXPECT_EQ(LastOrder().m_formation, 4);
+    EXPECT_EQ(LastOrder().m_flag, 1);
+    EXPECT_EQ(Stops(), 3);
+    EXPECT_EQ(m_game->m_lastOrderPoint, CPoint(500, 400));
+}
+
+TEST_F(CGameAreaPointerTest, TapsOnObjectsClickThemAndRightReleasesNearThePress)
+{
+    Target* box = Put(CPoint(200, 200));
+    Tap(CPoint(205, 203), CPoint(205, 203));
+    EXPECT_EQ(box->m_nLeftClicks, 1);
+    EXPECT_EQ(Moves(), 0);
+
+    struct Case {
+        CPoint release;
+        int clicks;
+    } cases[] = {{{208, 208}, 1}, {{209, 200}, 1}, {{200, 192}, 2}};
+    for (const Case& c : cases) {
+        m_area->m_hoverFound = 0;
+        ASSERT_EQ(m_area->PickObjectAt(CPoint(200, 200)), 1);
+        m_area->OnRightButtonDown(CPoint(200, 200));
+        m_area->OnRightButtonUp(c.release);
+        EXPECT_EQ(box->m_nRightClicks, c.clicks) << c.release.x << "," << c.release.y;
+    }
+
+    // A pick in progress is cancelled by a right release.
+    m_game->m_nActionMode = 1;
+    m_game->m_nActionTargetCount = 2;
+    m_area->OnRightButtonUp(CPoint(600, 600));
+    EXPECT_EQ(m_game->m_nActionMode, 0);
+    EXPECT_EQ(m_game->m_nActionTargetCount, 0);
+    EXPECT_EQ(m_game->m_cButtonArray.m_nActiveFunction, CVasButtonArray::kFunctionEmpty);
+}
+
+TEST_F(CGameAreaPointerTest, SnappingPrefersTheObjectUnderTheFinger)
+{
+    EXPECT_EQ(m_area->SnapToObject(CPoint(100, 100), 0), -1);
+    // Ranked by weight scaled by nearness: a tap right on one object picks
+    // it, not its neighbour 12 pixels away.
+    Target* under = Put(CPoint(100, 100));
+    Target* beside = Put(CPoint(112, 100));
+    EXPECT_EQ(m_area->SnapToObject(CPoint(100, 100), 24), under->m_id);
+    EXPECT_EQ(m_area->SnapToObject(CPoint(110, 100), 24), beside->m_id);
+    // A door outweighs a container at the same distance.
+    Target* door = Put(CPoint(300, 320), CGameObject::kTypeDoor);
+    Put(CPoint(300, 280));
+    EXPECT_EQ(m_area->SnapToObject(CPoint(300, 300), 24), door->m_id);
+    // Nothing within the radius.
+    EXPECT_EQ(m_area->SnapToObject(CPoint(700, 700), 24), -1);
+}
+
+TEST_F(CGameAreaPointerTest, EdgeTravelDirections)
+{
+    struct Case {
+        CPoint point;
+        int32_t edge;
+    } cases[] = {
+        {{10, 600}, 4},   {{1580, 600}, 12}, {{800, 10}, 8},  {{800, 1190}, 0}, {{300, 300}, 8},
+        {{300, 900}, 4},  {{800, 600}, -1},  {{1200, 300}, 12}, {{1200, 600}, -1}, {{1200, 900}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_area->GetTravelEdge(c.point), c.edge) << c.point.x << "," << c.point.y;
+
+    Select(2);
+    m_game->m_lastOrderPoint = CPoint(5, 5);
+    m_area->TravelThroughEdge(CPoint(800, 600));
+    EXPECT_EQ(Moves(), 0);
+    m_area->TravelThroughEdge(CPoint(10, 600));
+    EXPECT_EQ(Moves(), 1);
+    EXPECT_EQ(m_game->m_lastOrderPoint, CPoint(-1, -1));
+}
+
+TEST_F(CGameAreaPointerTest, DoubleTapCentresTheView)
+{
+    m_area->OnLeftDoubleClick(CPoint(600, 500));
+    EXPECT_EQ(m_area->m_view.GetViewPosition(), CPoint(600 - 512, 500 - 384));
+}
+
+TEST_F(CGameAreaPointerTest, EdgeScrollZonesOnlyWithoutTouch)
+{
+    // On this touch platform edge scrolling never holds a direction.
+    m_area->m_settleCountdown = 0;
+    m_area->OnMouseMove(CPoint(1, 300));
+    EXPECT_EQ(m_area->m_nScrollDirection, 0);
+    EXPECT_EQ(m_area->m_pointerPosition, CPoint(1, 300));
+}
+
+TEST_F(CGameAreaPointerTest, FadeHoldsTheSceneThenCountsDown)
+{
+    m_area->m_settleCountdown = 8;
+    m_game->GetWorldTimer()->m_active = 0;
+    m_area->SetFade(90, 30, 0x80);
+    int held = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        const int16_t before = m_area->m_fadeCounter;
+        m_area->Render(nullptr);
+        if (before >= 30)
+            ++held;
+    }
+    EXPECT_EQ(held, 61);
+    EXPECT_EQ(m_area->m_fadeCounter, 0);
+    // The first frame started the clock and ended the settling.
+    EXPECT_EQ(m_area->m_settleCountdown, 0);
+    EXPECT_NE(m_game->GetWorldTimer()->m_active, 0);
+
+    m_area->SetFade(5, 0, 0);
+    for (int frame = 0; frame < 5; ++frame)
+        m_area->Render(nullptr);
+    EXPECT_EQ(m_area->m_fadeCounter, 0);
+}

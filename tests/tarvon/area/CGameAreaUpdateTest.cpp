@@ -1,0 +1,325 @@
+// The area's per-frame update on a loaded area file: the pointer over the
+// visible area (read from the program's cursor), the objects' updates with
+// the hover test, and the upkeep after them.
+
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/area/CGameContainer.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/network/CNetwork.h"
+#include "tarvon/objects/CGameObject.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/ui/CGameCursor.h"
+#include "pellix/lua/LuaState.h"
+#include "pellix/lua/PellixLua.h"
+#include "tests/support/TarvonAppSupport.h"
+#include "tools/datakit/AreaFileWriter.h"
+#include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/GameFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// An object that counts its updates and answers the pointer over a box.
+class Counted : public CGameObject {
+public:
+    Counted(const CRect& box, std::vector<std::string>* log, std::string name)
+        : m_box(box), m_log(log), m_name(std::move(name))
+    {
+        m_updateMask = 0;
+    }
+    void AIUpdate() override { ++m_nUpdates; }
+    bool IsOver(const CPoint& point) const override { return m_box.PtInRect(point); }
+    int32_t CatchUpElapsedTime(uint32_t elapsed) override
+    {
+        m_log->push_back(m_name + ":" + std::to_string(elapsed));
+        return 1;
+    }
+    CRect m_box;
+    std::vector<std::string>* m_log;
+    std::string m_name;
+    int m_nUpdates = 0;
+};
+
+std::string Bitmap(int width, int height, int bits, const std::vector<uint8_t>& pixels)
+{
+    datakit::BmpImage image;
+    image.width = width;
+    image.height = height;
+    image.bits = bits;
+    image.palette.assign(bits == 4 ? 16 : 256, 0x808080);
+    image.pixels = pixels;
+    return datakit::WriteBmp(image);
+}
+
+class CGameAreaUpdateTest : public TarvonAppTest {
+protected:
+    void SetUp() override
+    {
+        TarvonAppTest::SetUp();
+        // 2 x 2 tiles (128 x 128 pixels). Search cells: column 0 open
+        // (class 1), column 1 blocked (0), column 2 travel (14), the rest
+        // open.
+        Override("AR7400.wed", datakit::WedFile({datakit::WedOverlay{2, 2, "AR7400"}}, 0));
+        Override("AR7400LM.bmp", Bitmap(8, 8, 8, std::vector<uint8_t>(64, 1)));
+        std::vector<uint8_t> cells(8 * 11, 1);
+        for (int y = 0; y < 11; ++y) {
+            cells[size_t(y) * 8 + 1] = 0;
+            cells[size_t(y) * 8 + 2] = 14;
+        }
+        Override("AR7400SR.bmp", Bitmap(8, 11, 4, cells));
+        MakeWithEngines();
+        m_game = m_app->m_pGame;
+        m_area = new CGameArea(0);
+        m_area->m_resourceName = "AR7400";
+        m_game->m_gameAreas[0] = m_area;
+        m_game->SetVisibleAreaIndex(0);
+        datakit::AreaFileWriter writer;
+        writer.Header().Text(0x08, "AR7400", 8);
+        // Every visibility cell explored but (3, 0): x 96..127 at the top.
+        writer.Explored(std::string("\xF7\xFF\xFF\x01", 4));
+        m_image = writer.Image();
+        ASSERT_TRUE(m_area->LoadFromFile(m_image.data(), uint32_t(m_image.size()), 0));
+        m_area->SortDrawLists();
+        m_area->m_settleCountdown = 0;
+        // The view stands still and the world clock runs.
+        m_area->m_lastViewPosition = m_area->m_view.GetViewPosition();
+        m_game->m_worldTime.m_active = 1;
+        m_app->SelectEngine(m_app->m_pScreenWorld);
+        m_cursor = GameCursorGet();
+        ASSERT_NE(m_cursor, nullptr);
+    }
+    void TearDown() override
+    {
+        m_game->m_group.RemoveAll();
+        m_game->m_nActionMode = 0;
+        TarvonAppTest::TearDown();
+    }
+    // The pointer over a world point of the area.
+    void PointAt(const CPoint& world)
+    {
+        const CAreaView& view = m_area->m_view;
+        m_area->m_pointerPosition = CPoint(world.x - view.GetViewPosition().x + view.m_viewRect.left,
+                                           world.y - view.GetViewPosition().y + view.m_viewRect.top);
+    }
+    template <class T>
+    T* Register(T* object)
+    {
+        uint32_t id = 0;
+        EXPECT_EQ(m_game->m_objectRegistry.Add(&id, object, 0), CGameObjectRegistry::kSuccess);
+        object->m_id = int32_t(id);
+        return object;
+    }
+    int32_t Frame()
+    {
+        m_cursor->SetCursor(99, true, -1);
+        m_area->AIUpdate();
+        return m_cursor->m_nCurrentCursor;
+    }
+
+    CVasGame* m_game = nullptr;
+    CGameArea* m_area = nullptr;
+    CGameCursor* m_cursor = nullptr;
+    std::string m_image;
+};
+
+} // namespace
+
+TEST_F(CGameAreaUpdateTest, PointerOverTheVisibleAreaFollowsGroundAndPick)
+{
+    CGameSprite* member = Register(new CGameSprite);
+    const struct {
+        const char* what;
+        CPoint at;
+        int selected;
+        int16_t pick;
+        uint8_t pending;
+        int32_t edgeTravel;
+        uint32_t areaFlags;
+        int32_t expected;
+    } cases[] = {
+        {"unexplored, selection", {100, 6}, 1, 0, 255, 0, 0, 6},
+        {"unexplored, none", {100, 6}, 0, 0, 255, 0, 0, 0},
+        {"open ground", {8, 6}, 1, 0, 255, 0, 0, 4},
+        {"blocked", {24, 6}, 1, 0, 255, 0, 0, 6},
+        {"travel edge", {40, 6}, 1, 0, 255, 1, 0, 34},
+        {"travel edge, area without", {40, 6}, 1, 0, 255, 1, 0x40, 6},
+        {"travel edge, travel off", {40, 6}, 1, 0, 255, 0, 0, 6},
+        {"ability pick", {8, 6}, 1, 1, 255, 0, 0, 20},
+        {"ability pick with pointer", {8, 6}, 1, 1, 38, 0, 0, 38},
+        {"formation pick", {8, 6}, 1, 3, 255, 0, 0, 16},
+        {"nothing selected", {8, 6}, 0, 0, 255, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        m_game->m_group.RemoveAll();
+        m_game->m_nDefaultPointer = 4;
+        if (c.selected)
+            m_game->m_group.Add(member->m_id);
+        m_game->m_nActionMode = c.pick;
+        m_game->m_nCursorNumber = c.pending;
+        m_game->m_bEdgeTravelPointer = c.edgeTravel;
+        m_area->SetAreaFlags(c.areaFlags);
+        PointAt(c.at);
+        EXPECT_EQ(Frame(), c.expected) << c.what;
+        EXPECT_EQ(m_area->m_travelCursorShown, c.expected == 34 ? 1 : 0) << c.what;
+    }
+    m_game->m_nActionMode = 0;
+
+    // Pointer hidden by the interface: the default pointer, 4 shown as 0.
+    m_game->m_nGameInputState = 0;
+    EXPECT_EQ(Frame(), 0);
+    m_game->m_nDefaultPointer = 8;
+    EXPECT_EQ(Frame(), 8);
+    m_game->m_nDefaultPointer = 4;
+    m_game->m_nGameInputState = CVasGame::kInputNormal;
+    // A portrait being dragged.
+    ASSERT_TRUE(LuaRunChunk(PellixGetLua(), "draggedPortrait = true", "test"));
+    EXPECT_EQ(Frame(), 14);
+    ASSERT_TRUE(LuaRunChunk(PellixGetLua(), "draggedPortrait = false", "test"));
+    // The view scrolled under the pointer since the last frame: the plain
+    // pointer.
+    m_area->m_lastViewPosition = CPoint(-5, -5);
+    EXPECT_EQ(Frame(), 0);
+    EXPECT_EQ(m_game->m_nDefaultPointer, 0);
+    EXPECT_EQ(m_area->m_lastViewPosition, m_area->m_view.GetViewPosition());
+    m_game->m_nDefaultPointer = 4;
+    // An area that is loaded but not shown updates its objects and leaves
+    // the pointer alone.
+    auto* counted = Register(new Counted(CRect(0, 0, 10, 10), nullptr, "C"));
+    counted->AddToArea(m_area, CPoint(5, 5), 0, DRAW_LIST_FRONT);
+    m_game->SetVisibleAreaIndex(3);
+    EXPECT_EQ(Frame(), 99);
+    EXPECT_EQ(counted->m_nUpdates, 1);
+    m_game->SetVisibleAreaIndex(0);
+}
+
+TEST_F(CGameAreaUpdateTest, TheLastObjectUnderThePointerIsHoveredAndStrayEntriesGo)
+{
+    auto* low = Register(new Counted(CRect(0, 0, 50, 50), nullptr, "low"));
+    auto* high = Register(new Counted(CRect(0, 0, 50, 50), nullptr, "high"));
+    low->AddToArea(m_area, CPoint(20, 10), 0, DRAW_LIST_FRONT);
+    high->AddToArea(m_area, CPoint(20, 30), 0, DRAW_LIST_FRONT);
+    PointAt(CPoint(8, 6));
+    m_area->AIUpdate();
+    EXPECT_EQ(m_area->m_hoverObjectId, high->m_id);
+    EXPECT_EQ(m_area->m_hoverTime, 0);
+    m_area->AIUpdate();
+    EXPECT_EQ(m_area->m_hoverTime, 1);  // the same object: the time runs on
+    // Moved below the other, it is found first walking from the end.
+    low->m_position.y = 40;
+    m_game->m_worldTime.m_gameTime = 10;
+    m_area->AIUpdate();
+    EXPECT_EQ(m_area->m_hoverObjectId, low->m_id);
+    EXPECT_EQ(m_area->m_hoverTime, 0);
+    // Away from both: nothing hovered.
+    PointAt(CPoint(90, 90));
+    m_area->AIUpdate();
+    EXPECT_EQ(m_area->m_hoverObjectId, -1);
+
+    // A back-list object with a stray front-list entry: the entry goes and
+    // the object is updated once.
+    auto* back = Register(new Counted(CRect(0, 0, 1, 1), nullptr, "back"));
+    back->AddToArea(m_area, CPoint(60, 60), 0, DRAW_LIST_BACK);
+    m_area->SortDrawLists();
+    const POSITION own = back->GetListPosition();
+    m_area->m_frontList.AddTail(reinterpret_cast<void*>(intptr_t(back->m_id)));
+    const int before = back->m_nUpdates;
+    m_area->AIUpdate();
+    EXPECT_EQ(back->m_nUpdates, before + 1);
+    EXPECT_EQ(m_area->m_frontList.Find(reinterpret_cast<void*>(intptr_t(back->m_id))), nullptr);
+    EXPECT_EQ(back->GetListPosition(), own);
+}
+
+TEST_F(CGameAreaUpdateTest, UpkeepAfterTheObjects)
+{
+    // A time stop asks for battle music; a game-over countdown makes the
+    // party's presence unknown.
+    m_game->m_bTimeStop = 1;
+    m_area->AIUpdate();
+    EXPECT_EQ(m_area->m_songType, 3);
+    m_game->m_bTimeStop = 0;
+    m_area->m_partyPresence = 0;
+    m_game->m_nGameOverTimer = 5;
+    m_area->AIUpdate();
+    EXPECT_EQ(m_area->m_partyPresence, 255);
+    m_game->m_nGameOverTimer = 0;
+    // A dead party leader ends the music.
+    CGameSprite* leader = Register(new CGameSprite);
+    leader->m_derivedState = CGameSprite::kStateDead;
+    m_game->m_characters[0] = leader->m_id;
+    m_area->AIUpdate();
+    EXPECT_EQ(m_area->m_songType, -1);
+    m_game->m_characters[0] = -1;
+
+    // Queued containers are sent once the area has settled; other ids go.
+    auto* stray = Register(new Counted(CRect(), nullptr, "x"));
+    CGameContainer* chest = CGameContainer::CreatePile(m_area, CRect(0, 0, 10, 10));
+    m_area->m_containerSyncList.AddTail(reinterpret_cast<void*>(intptr_t(stray->m_id)));
+    m_area->m_containerSyncList.AddTail(reinterpret_cast<void*>(intptr_t(chest->m_id)));
+    m_area->m_settleCountdown = 2;
+    const uint32_t posted = m_app->m_router.GetPostedCount();
+    m_area->AIUpdate();
+    EXPECT_EQ(m_area->m_containerSyncList.GetCount(), 2);
+    m_area->AIUpdate();
+    EXPECT_TRUE(m_area->m_containerSyncList.IsEmpty());
+    EXPECT_EQ(m_app->m_router.GetPostedCount(), posted + 1);
+}
+
+TEST_F(CGameAreaUpdateTest, CatchUpVisitsEachListFromItsEndAndSkipsOthersObjects)
+{
+    std::vector<std::string> log;
+    auto place = [&](const char* name, int y, uint8_t list) {
+        auto* object = Register(new Counted(CRect(), &log, name));
+        object->AddToArea(m_area, CPoint(5, y), 0, list);
+        return object;
+    };
+    place("F1", 1, DRAW_LIST_FRONT);
+    place("F2", 2, DRAW_LIST_FRONT);
+    place("B", 3, DRAW_LIST_BACK);
+    place("L", 4, DRAW_LIST_FLIGHT);
+    Counted* remote = place("R", 5, DRAW_LIST_FRONT);
+    remote->m_controllerPlayer = 7;
+    m_area->SortDrawLists();
+    m_area->m_combatCounter2 = 9;
+    m_area->CatchUpElapsedTime(30);
+    EXPECT_EQ(m_area->m_combatCounter2, 0);
+    // The area script object and the markers are there too; only ours count.
+    std::vector<std::string> ours;
+    for (const std::string& entry : log)
+        ours.push_back(entry);
+    EXPECT_EQ(ours, (std::vector<std::string>{"L:30", "R:30", "F2:30", "F1:30", "B:30"}));
+    log.clear();
+    m_app->m_network.m_nSessionState = 1;
+    m_area->CatchUpElapsedTime(5);
+    EXPECT_EQ(log, (std::vector<std::string>{"L:5", "F2:5", "F1:5", "B:5"}));
+    m_app->m_network.m_nSessionState = 0;
+}
+
+TEST_F(CGameAreaUpdateTest, SelectionToggleAndPointerReset)
+{
+    m_area->m_dragLeft = m_area->m_dragRight = 5;
+    m_area->SetSelectionToggle(1);
+    EXPECT_EQ(m_area->m_dragLeft, -1);
+    ASSERT_TRUE(LuaRunChunk(PellixGetLua(), "selectionButtonToggle = true", "test"));
+    m_area->SetSelectionToggle(0);
+    lua_State* L = PellixGetLua();
+    lua_getglobal(L, "selectionButtonToggle");
+    EXPECT_TRUE(lua_isboolean(L, -1) && !lua_toboolean(L, -1));
+    lua_pop(L, 1);
+
+    m_area->m_hoverObjectId = 3;
+    m_area->m_hoverTime = 9;
+    m_area->m_formationDrag = 1;
+    m_game->m_nDefaultPointer = 0;
+    m_area->ClearPointerState();
+    EXPECT_EQ(m_area->m_hoverObjectId, -1);
+    EXPECT_EQ(m_area->m_hoverTime, 0);
+    EXPECT_EQ(m_area->m_formationDrag, 0);
+    EXPECT_EQ(m_game->m_nDefaultPointer, 4);
+}
