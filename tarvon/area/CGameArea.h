@@ -302,16 +302,12 @@ public:
     void SetTileMap(CResWED* pTileMap) { RebindTileStates(pTileMap); }
 
     // Pointer state: whether a drag selects (the selection button), the
-    // travel pointer is shown, the object chosen at the press, the hovered
-    // object and its target, whether this frame's hover test has run, the
-    // frames since the hovered object changed and the last pointer point.
+    // object chosen at the press, whether this frame's hover test has run
+    // (the hovered object, its target, the travel pointer and the hover
+    // time are declared with the area's update above).
     int32_t m_selectionMode = 0;
-    int32_t m_travelCursorShown = 0;
     int32_t m_pressedObjectId = -1;
-    int32_t m_hoverObjectId = -1;
-    int32_t m_hoverTargetId = -1;
     int32_t m_hoverFound = 0;
-    int32_t m_hoverTime = 0;
     // The scroll direction the keyboard holds (1 to 8, 0 none).
     int32_t m_keyScrollDirection = 0;
     int16_t m_fadeCounter = 0;
