@@ -148,6 +148,18 @@ int ServiceCloudSaveState()
     return g_pTarvonPellix ? g_pTarvonPellix->GetCloudSaveState() : -1;
 }
 
+int ServiceRefreshSaveList()
+{
+    CScreenLoad* screen = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenLoad : nullptr;
+    return screen ? screen->RefreshSaveList() : 0;
+}
+
+void ServiceSetFirstShownSave(int index)
+{
+    if (CScreenLoad* screen = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenLoad : nullptr)
+        screen->SetFirstShownSave(index);
+}
+
 bool ServicePlatformServiceActive()
 {
     return g_pTarvonPellix && g_pTarvonPellix->m_steam.IsActive();
@@ -503,6 +515,8 @@ void CTarvonPellix::InstallServices()
     settings.pSetWaitingForKey = ServiceSetWaitingForKey;
     settings.pCanCloudSave = ServiceCanCloudSave;
     settings.pGetCloudSaveState = ServiceCloudSaveState;
+    settings.pRefreshSaveList = ServiceRefreshSaveList;
+    settings.pSetFirstShownSave = ServiceSetFirstShownSave;
     settings.pIsPlatformServiceActive = ServicePlatformServiceActive;
     uiSetSettingsServices(settings);
 

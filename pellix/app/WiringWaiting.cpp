@@ -11,8 +11,6 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
 {
     static const std::vector<PellixWaitingEntry> kWaiting = {
         {"PellixAppServices.pumpNetwork", "network (tarvon/network): the session transport"},
-        {"VastriumSettingsServices.pRefreshSaveList", "screens (tarvon/screens): the load screen's list, issue 39"},
-        {"VastriumSettingsServices.pSetFirstShownSave", "screens (tarvon/screens): the load screen's list, issue 39"},
         {"MenuInputHooks.portraitCursor", "game (tarvon/game): party members by portrait, issue 33"},
         {"MenuInputHooks.mapMouseMove", "screens (tarvon/screens): the world map screen"},
         {"MenuInputHooks.pickInventoryItem", "objects (tarvon/objects): item moves onto the pointer, issue 43"},

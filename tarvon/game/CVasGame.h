@@ -170,6 +170,31 @@ public:
     // member count; 1 without members.
     uint8_t GetAveragePartyLevel() const;
 
+    // Saved-game folders, names and lists (CVasGameSaveFolders.cpp). Kinds:
+    // 0 the game in progress, 1 single player, 2 multiplayer, 3 arenas, 4
+    // and 5 the arena add-on, 6 and 7 the sibling title; an empty folder
+    // means the kind has none.
+    CString GetSaveFolder(int kind) const;
+    // The name of a save kind (SAVENAME); rotation 1 the free or oldest
+    // slot, 2 the newest, for kinds 1 and 4. Kinds 2 and 5 carry the date.
+    CString GetSaveGameName(int kind, int rotation) const;
+    int GetOldestSaveSlot(int kind) const;
+    int GetNewestSaveSlot(int kind) const;
+    int32_t GetSaveSlotTime(int row) const;
+    // The game file's status-change time in the folder of the game in
+    // progress; -1 when there is none.
+    int32_t GetSaveGameTime(const CString& name) const;
+    bool SaveGameExists(const CString& name, int kind) const;
+    bool IsSaveKindName(const CString& name) const;
+    // Folders holding a game file: ordinary saves in byte order, then the
+    // saves named after save kinds. The caller deletes the list.
+    CStringList* ListSaveGames(bool withFolder, bool bothSessionKinds, int ignored, int filterMode, int wantExpansion,
+                               bool withSibling);
+    // False when the folder was not deleted (or the name would leave the
+    // save folder); then the cloud copy stays.
+    bool DeleteSaveGame(const CString& name);
+    CString GetCloudSavePrefix() const;
+
     // Shows a feedback line of a kind (1: the party's gold changed by the
     // amount). So far it keeps the last one; the feedback texts come with the
     // party roster.
@@ -445,6 +470,7 @@ private:
     int32_t NextAreaSessionNumber() const;
     void DropLoadingArea(int slot);
     void PlaceGlobalCreatures(CGameArea* area, const CString& name);
+    void GetSaveSlotRange(int kind, int& first, int& count) const;
 
     void DestroyAreas();
     void DeleteOwnedRecords();
