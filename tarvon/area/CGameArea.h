@@ -302,9 +302,9 @@ public:
     void SetTileMap(CResWED* pTileMap) { RebindTileStates(pTileMap); }
 
     // Pointer state: whether a drag selects (the selection button), the
-    // object chosen at the press, whether this frame's hover test has run
-    // (the hovered object, its target, the travel pointer and the hover
-    // time are declared with the area's update above).
+    // travel pointer is shown, the object chosen at the press, the hovered
+    // object and its target, whether this frame's hover test has run, the
+    // frames since the hovered object changed and the last pointer point.
     int32_t m_selectionMode = 0;
     int32_t m_pressedObjectId = -1;
     int32_t m_hoverFound = 0;
