@@ -133,6 +133,14 @@ int ServiceSessionState()
     return g_pTarvonPellix ? g_pTarvonPellix->m_network.m_nSessionState : 0;
 }
 
+// Each frame after drawing: frames move between the session layer and the
+// players' windows, so the next update's drain sees what arrived.
+void ServicePumpNetwork()
+{
+    if (g_pTarvonPellix && g_pTarvonPellix->m_network.IsMultiplayer())
+        g_pTarvonPellix->m_network.PumpMessages();
+}
+
 bool ServiceIsHosting()
 {
     return g_pTarvonPellix && g_pTarvonPellix->m_network.IsHosting();
@@ -402,6 +410,7 @@ CTarvonPellix::CTarvonPellix(int argc, char** argv) : CPellix(argc, argv), m_rou
     g_pTarvonPellix = this;
     CScriptCache::SetShared(&m_scriptCache);
     m_messenger.SetNetwork(&m_network);
+    m_network.SetApplication(this);
 
     char fontName[128];
     GetPrivateProfileString(kProgram, "Font Name", "", fontName, sizeof fontName);
@@ -491,6 +500,7 @@ void CTarvonPellix::InstallServices()
     }
     app.networkSessionState = ServiceSessionState;
     app.networkIsHosting = ServiceIsHosting;
+    app.pumpNetwork = ServicePumpNetwork;
     app.servicePathSearches = ServicePathSearches;
 
     // The cursor takes the display from the application when installed and
@@ -555,6 +565,8 @@ void CTarvonPellix::RemoveServices()
         app.networkSessionState = nullptr;
     if (app.networkIsHosting == ServiceIsHosting)
         app.networkIsHosting = nullptr;
+    if (app.pumpNetwork == ServicePumpNetwork)
+        app.pumpNetwork = nullptr;
     if (app.servicePathSearches == ServicePathSearches)
         app.servicePathSearches = nullptr;
     GameCursorServices& cursor = GameCursorGetServices();
@@ -689,12 +701,22 @@ void CTarvonPellix::OnSessionStart(CString& a, CString& b, CString& c)
     FetchEngineTexts(m_stringTable, {0xF00414, 0xF003C5, 0xF00444}, a, b, c);
 }
 
-// The new player counts as heard from now on. (The game flag and the host's
-// version, settings and difficulty messages come with the messenger.)
+// The new player counts as heard from now on; the host acts on the join at
+// the first frame the game can be saved. (The version check and difficulty
+// flags sent to the new player come with the version check.)
 void CTarvonPellix::OnPlayerJoined(int32_t slot, const char*)
 {
-    if (IsMultiplayer() && IsHosting() && slot >= 0 && slot < CNetwork::kMaxPlayers)
-        m_network.m_lastHeard[slot] = PellixGetTicks();
+    if (!IsMultiplayer() || !IsHosting() || slot < 0 || slot >= CNetwork::kMaxPlayers)
+        return;
+    m_network.m_lastHeard[slot] = PellixGetTicks();
+    if (m_pGame)
+        m_pGame->m_bPlayerJoined = 1;
+}
+
+void CTarvonPellix::OnPlayerAdded(int32_t slot)
+{
+    if (IsMultiplayer() && IsHosting() && m_pGame)
+        m_pGame->m_multiplayerSettings.ApplyDefaultPermissionsToSlot(slot, 0);
 }
 
 CString CTarvonPellix::BuildPieceText() const
@@ -750,15 +772,66 @@ void CTarvonPellix::OnSessionClosed()
 
 void CTarvonPellix::OnPlayerLeft(uint32_t playerId)
 {
-    if (!IsMultiplayer() || m_network.FindPlayerSlot(playerId, true) < 0)
+    const int slot = m_network.FindPlayerSlot(playerId, true);
+    if (!IsMultiplayer() || slot < 0)
         return;
-    if (IsHosting())
-        m_messenger.AddDepartedPlayer(playerId);
+    if (!IsHosting()) {
+        if (m_pGame)
+            m_pGame->m_multiplayerSettings.OnPlayerLeft(int32_t(playerId));
+        return;
+    }
+    if (m_pGame) {
+        CSessionSettings& settings = m_pGame->m_multiplayerSettings;
+        settings.ApplyDefaultPermissionsToSlot(slot, 0);
+        settings.OnPlayerLeft(int32_t(playerId));
+    }
+    m_messenger.SendSessionSettings(CString());
+    m_messenger.AddDepartedPlayer(playerId);
 }
 
-int32_t CTarvonPellix::IsMessageQueued(void* message)
+int32_t CTarvonPellix::IsMessageQueued(void* frame)
 {
-    return m_router.IsMessageQueued(static_cast<const CMessage*>(message)) ? 1 : 0;
+    return IsPlayerCommandPacket(static_cast<const uint8_t*>(frame)) ? 1 : 0;
+}
+
+void CTarvonPellix::MoveToMultiplayerScreen()
+{
+    CWarp* active = GetActiveEngine();
+    CScreenMultiPlayer* multiplayer = m_pScreenMultiPlayer;
+    if (!m_pGame || !multiplayer || !active)
+        return;
+    if (active == static_cast<CWarp*>(m_pScreenLoad) || active == static_cast<CWarp*>(m_pScreenCreateChar)
+        || active == static_cast<CWarp*>(m_pScreenConnection))
+        return;
+    if (active == multiplayer && multiplayer->m_nPendingState)
+        return;
+    m_pGame->UpdatePartyLocationInSettings();
+    m_pGame->m_nSessionMode = 4;
+    multiplayer->m_nPendingState = 1;
+    multiplayer->NotifySessionState(1);
+    if (active == multiplayer)
+        multiplayer->ModifyCharacters();
+    else
+        active->SelectEngine(multiplayer);
+    m_pGame->m_multiplayerSettings.SetMultiplayerFromInGame(1);
+}
+
+void CTarvonPellix::OnSessionLost()
+{
+    if (!m_pGame || !m_pGame->m_bGameRunning)
+        return;
+    if (m_pScreenMultiPlayer) {
+        m_pScreenMultiPlayer->Logout();
+        m_pScreenMultiPlayer->m_nPendingState = 0;
+        m_pScreenMultiPlayer->NotifySessionState(0);
+    }
+    if (GetActiveEngine() && m_pScreenConnection) {
+        GetActiveEngine()->SelectEngine(m_pScreenConnection);
+        m_pScreenConnection->ShowDisconnectReason(1);
+    }
+    if (IsHosting())
+        m_pGame->SaveGame(0, 0, 1, 0);
+    m_pGame->DestroyGame(1, 0);
 }
 
 void CTarvonPellix::Update()
@@ -779,7 +852,7 @@ void CTarvonPellix::Update()
     // Held presses act once per update.
     const bool sized = m_pDisplay && m_pDisplay->m_nVirtualWidth > 0;
     uiScreenFrame(sized ? m_pDisplay->m_nVirtualWidth : 1024, sized ? m_pDisplay->m_nVirtualHeight : 768);
-    m_router.SessionStep();
+    m_router.UpdateSessionState();
 }
 
 void CTarvonPellix::UpdateSession()

@@ -78,6 +78,13 @@ public:
     void OnSessionLeft() override { m_messenger.m_bSessionLeft = 1; }
     void OnSessionClosed() override;
     void OnPlayerLeft(uint32_t playerId) override;
+    void OnPlayerAdded(int32_t slot) override;
+    // Moves the session to the multiplayer screen from a running game
+    // (unless a load, creation or connection screen is up, or it is there).
+    void MoveToMultiplayerScreen();
+    // The session was lost: leave the multiplayer screen for the connection
+    // screen with the reason shown, save (host) and end the game.
+    void OnSessionLost();
     int32_t IsMessageQueued(void* message) override;
     void Update() override;
     int32_t GetSoundChannelCount() const override { return 21; }

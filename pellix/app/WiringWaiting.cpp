@@ -10,7 +10,6 @@
 const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
 {
     static const std::vector<PellixWaitingEntry> kWaiting = {
-        {"PellixAppServices.pumpNetwork", "network (tarvon/network): the session transport"},
         {"MenuInputHooks.portraitCursor", "game (tarvon/game): party members by portrait, issue 33"},
         {"MenuInputHooks.mapMouseMove", "screens (tarvon/screens): the world map screen"},
         {"MenuInputHooks.pickInventoryItem", "objects (tarvon/objects): item moves onto the pointer, issue 43"},

@@ -85,12 +85,8 @@ public:
     // The world screen's selection button: on drops the drag rectangle,
     // off tells the menus.
     void SetSelectionToggle(int32_t on);
-    // The object under the pointer (-1 none), a controllable creature's
-    // target, and frames since the hovered object changed.
-    int32_t m_hoverObjectId = -1;
-    int32_t m_hoverTargetId = -1;
-    int32_t m_hoverTime = 0;
-    uint8_t m_travelCursorShown = 0;
+    // The hovered object, its target and the travel pointer are kept with
+    // the pointer state below.
     CPoint m_lastViewPosition{-1, -1};
     int32_t m_bSelectionToggle = 0;
     // The spawn file's lists on entering and leaving; 0 without one.

@@ -99,6 +99,9 @@ public:
     // air, an effect file) and deletes it (CGameDoorEffects.cpp). Effect
     // files nest at most kMaxEffectDepth deep.
     void AddEffect(CGameEffect* pEffect, int32_t nDepth = 0);
+    // With bShow, the door's state as white lines in the world screen's
+    // message box, the text after the first (AreaObjectDebug.cpp).
+    void DebugDump(const CString& text, int32_t bShow);
     // Makes the door's region inactive (flag 0x800) while closed.
     void SetTriggerClosedFlag(int32_t bClosed);
 

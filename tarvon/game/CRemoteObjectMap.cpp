@@ -443,7 +443,7 @@ void CRemoteObjectMap::TakeOverAfterLoad()
         if (registry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
             || uint32_t(object->m_controllerPlayer) != local)
             continue;
-        const int32_t controller = m_pGame->m_multiplayerSettings.GetCharacterController(slot);
+        const int32_t controller = m_pGame->m_multiplayerSettings.GetCharacterControllerId(slot);
         const int playerSlot = network ? network->FindPlayerSlot(uint32_t(controller), false) : -1;
         const uint32_t player = network && playerSlot >= 0 ? network->GetPlayerID(playerSlot) : uint32_t(controller);
         const uint32_t remoteId = uint32_t(object->m_controllerObjectId);

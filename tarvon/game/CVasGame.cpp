@@ -275,6 +275,14 @@ int32_t CVasGame::GetCharacterSlotId(int slot) const
     return slot >= 0 && slot < kPartySlots ? m_characters[slot] : -1;
 }
 
+void CVasGame::ClearCharacterSlot(int slot)
+{
+    if (slot < 0 || slot >= kPartySlots)
+        return;
+    m_characters[slot] = -1;
+    m_characterPortraits[slot] = -1;
+}
+
 int32_t CVasGame::GetPortraitSlot(int32_t id) const
 {
     if (id == -1)

@@ -143,6 +143,20 @@ public:
 
     // The id in character slot 0-5 (join order); -1 for other slots.
     int32_t GetCharacterSlotId(int slot) const;
+    // Takes the character out of a party slot (0-5): the slot holds no
+    // creature and no portrait afterwards.
+    void ClearCharacterSlot(int slot);
+    // Whether the game can be saved now: not while a dialog is led or
+    // followed (input states 0x502 and 0x182). The reason text and the
+    // flags are taken for the save screens.
+    int32_t CanSaveGame(CString& reason, int32_t flag1, int32_t flag2, int32_t flag3) const;
+    // Stores the area and position of the first party member that stands
+    // in an area in the session settings.
+    void UpdatePartyLocationInSettings();
+    // Saves the running game. The save writer is not built yet: the request
+    // is counted so that callers' paths can be followed.
+    void SaveGame(int32_t kind, int32_t quick, int32_t quiet, int32_t flag);
+    int32_t m_nSaveRequests = 0;
     // The portrait slot (0-5) holding the id, -1 when none.
     int32_t GetPortraitSlot(int32_t id) const;
     // The first loaded area of that resource name (without regard to case).
@@ -194,6 +208,16 @@ public:
     // save folder); then the cloud copy stays.
     bool DeleteSaveGame(const CString& name);
     CString GetCloudSavePrefix() const;
+
+    // Saved party locations (CVasGameLocations.cpp): list 2 with second set,
+    // else list 1, one record per resolving member in portrait order, all
+    // naming the first member's area; members elsewhere take its point.
+    void SavePartyLocations(int32_t second);
+    // 1 when a record of either list names the area.
+    int32_t IsAreaInSavedLocations(const CString& name) const;
+    // The session's party location: the first character slot standing in
+    // an area.
+    void UpdatePartyLocationInSettings();
 
     // Shows a feedback line of a kind (1: the party's gold changed by the
     // amount). So far it keeps the last one; the feedback texts come with the
@@ -312,6 +336,14 @@ public:
     int32_t m_nActionTargetCount = 0;
     uint8_t m_localPermissions[kPermissionCount] = {1, 1, 1, 1, 1, 1, 1, 1};
     CSessionSettings m_multiplayerSettings;
+    // Raised on the host when a player joins a running session; the session
+    // step acts on it at the first frame the game can be saved.
+    uint8_t m_bPlayerJoined = 0;
+    // 4 while the session shows the multiplayer screen reached from a
+    // running game.
+    uint8_t m_nSessionMode = 0;
+    // 1 while a game runs.
+    int32_t m_bGameRunning = 0;
     CAreaTileCache m_tileCache;
     int32_t m_bSaveImagesPending = 0;
     CString m_sSaveImageArea;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CNetwork;
+class CSessionSettings;
 
 class CGameMessenger {
 public:
@@ -58,6 +59,65 @@ public:
     // characters is dropped with a log line.
     void OnLoadArea(const uint8_t* payload, uint32_t length);
 
+    // Session settings ('M' family). Requests go from a client to the host
+    // (false on the host, outside a session or with no host slot); the
+    // host's sends are false on a client.
+    bool SendSessionSettings(const CString& name);
+    bool RequestSetPermission(const CString& name, int permission, uint8_t value);
+    bool RequestSetPlayerListed(int32_t playerId, uint8_t mode);
+    bool RequestSetCharacterController(int characterSlot, const CString& name, uint8_t send, uint8_t collectFirst);
+    bool RequestSetCharacterReady(int characterSlot, uint8_t value);
+    bool SendGoreLimits(int32_t gore, int32_t memoryAccess);
+    bool RequestSetImportSetting(uint8_t value);
+    bool RequestSetSessionOption(uint8_t value);
+    bool RequestSetAcceptJoins(uint8_t value);
+    bool RequestSetCharacterStatus(int16_t characterSlot, uint8_t status);
+    bool SendMultiplayerFromInGame(uint8_t flag);
+    bool SendSessionState(uint8_t value);
+    // 'P','D' to the named player: asks for the character of a slot. Only
+    // the request is sent; the transfer and its wait come with the
+    // character transfer.
+    bool RequestCharacterData(const CString& name, int characterSlot, int32_t bWait);
+    // Character and object hand-over steps that the character transfer and
+    // object control fill; called where the session settings need them.
+    void RequestCharacterUpdates(int characterSlot) { m_nLastCharacterUpdateRequest = characterSlot; }
+    void SendCharacterUpdates() {}
+    void GiveObjectControl(int32_t objectId, uint32_t playerId)
+    {
+        m_nLastGivenObject = objectId;
+        m_nLastGivenPlayer = playerId;
+    }
+    void ProcessDepartedPlayers() {}
+    // Ends the dialog request: the reply countdown ran out.
+    void SendDialogClose();
+
+    // Handlers: sender slot, whole frame, its length.
+    bool OnSessionSettings(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnSessionSettingsRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnObjectControlChangesFrame(int senderSlot, const uint8_t* frame, uint32_t length);
+
+    // The one checked entry for a received framed packet that is not a
+    // 'C' message: session, role, sender, length, then its handler. False
+    // when it was dropped.
+    bool DispatchFrame(int senderSlot, const uint8_t* frame, uint32_t length);
+    // A received 'C' frame: checked the same way, rebuilt by its subtype and
+    // run when its payload reads. False when it was dropped.
+    bool RunMessageFrame(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Whether a machine not yet listed applies this pair.
+    static bool IsAcceptedBeforeListing(uint8_t major, uint8_t minor);
+    // Whether the pair is served by the blocking pump.
+    static bool IsPumpType(uint8_t major, uint8_t minor);
+    // Pumps the network and answers at most one waiting frame of each
+    // request type another machine may be blocked on.
+    void ServiceBlockingMessages();
+    // The first waiting frame of the pair from any player, slots 0-5 in
+    // order, after a pump; null when none (the caller frees it).
+    uint8_t* FetchMessageFromAnyPlayer(uint8_t major, uint8_t minor, int* pSenderSlot, uint32_t* pLength);
+    // Sends nothing itself: waits until the named player's frame of the pair
+    // arrives and hands it to its handler. False when the session ends or
+    // the player leaves first, or after `maxPumps` pumps (0: no limit).
+    bool WaitForReply(const CString& name, uint8_t major, uint8_t minor, uint32_t maxPumps);
+
     int32_t m_bSessionLeft = 0;
     int32_t m_bSessionClosed = 0;
     uint32_t m_departedPlayers[kMaxDeparted] = {};
@@ -67,6 +127,17 @@ public:
     // are deleted on a peer's order (deletions then send no notice).
     uint8_t m_bCreatingFromNetwork = 0;
     uint8_t m_bDeletingOnOrder = 0;
+    uint8_t m_bGuards[4] = {}; // time, journal, map notes, weather guards
+    uint8_t m_bPumping = 0;    // the blocking pump runs
+    // The dialog request: outstanding, reply received, reply value, and the
+    // passes left before the dialog is closed.
+    uint8_t m_bDialogRequested = 0;
+    uint8_t m_bDialogReplied = 0;
+    uint8_t m_nDialogReply = 0;
+    int32_t m_nDialogCountdown = 0;
+    int32_t m_nLastCharacterUpdateRequest = -1;
+    int32_t m_nLastGivenObject = -1;
+    uint32_t m_nLastGivenPlayer = 0;
     // Seconds a client waits for a blocking answer.
     int32_t m_nClientTimeout = 200;
 

@@ -6,6 +6,7 @@
 
 #include "pellix/base/CResRef.h"
 #include "tarvon/messages/CMessage.h"
+#include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/creature/CreatureFileRecords.h"
 #include "tarvon/script/CAITrigger.h"
 
@@ -18,6 +19,10 @@ class CItem;
 // The door's open state, flags and trap state; run: CGameDoor::SetStatus.
 class CMessageDoorStatus : public CMessage {
 public:
+    static constexpr int32_t kSubtype = 19;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageDoorStatus() = default;
+    int32_t GetSubtype() const override { return kSubtype; }
     explicit CMessageDoorStatus(const CGameDoor& door);
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return 67; }
@@ -32,6 +37,10 @@ public:
 // Asks the controlling machine to open or close the door for the caller.
 class CMessageDoorOpen : public CMessage {
 public:
+    static constexpr int32_t kSubtype = 18;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageDoorOpen() = default;
+    int32_t GetSubtype() const override { return kSubtype; }
     CMessageDoorOpen(int32_t bOpen, int32_t nCallerId, int32_t nTargetId)
         : CMessage(nCallerId, nTargetId), m_bOpen(bOpen)
     {
@@ -42,12 +51,16 @@ public:
     // not forced.
     void Run() override;
 
-    int32_t m_bOpen;
+    int32_t m_bOpen = 0;
 };
 
 // A trigger for a scripted object, run on its controlling machine.
 class CMessageSetTrigger : public CMessage {
 public:
+    static constexpr int32_t kSubtype = 52;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSetTrigger() = default;
+    int32_t GetSubtype() const override { return kSubtype; }
     CMessageSetTrigger(const CAITrigger& trigger, int32_t nCallerId, int32_t nTargetId)
         : CMessage(nCallerId, nTargetId), m_trigger(trigger)
     {
@@ -62,6 +75,10 @@ public:
 // A door or container's trap highlight, for the other players.
 class CMessageSetDrawPoly : public CMessage {
 public:
+    static constexpr int32_t kSubtype = 42;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSetDrawPoly() = default;
+    int32_t GetSubtype() const override { return kSubtype; }
     CMessageSetDrawPoly(int16_t ticks, int32_t nCallerId, int32_t nTargetId)
         : CMessage(nCallerId, nTargetId), m_ticks(ticks)
     {
@@ -71,21 +88,26 @@ public:
     // Sets the highlight without sending it on.
     void Run() override;
 
-    int16_t m_ticks;
+    int16_t m_ticks = 0;
 };
 
 // A sound that played here, for the other players to hear.
 class CMessagePlaySoundRef : public CMessage {
 public:
+    static constexpr int32_t kSubtype = 33;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
+    CMessagePlaySoundRef() = default;
+    int32_t GetSubtype() const override { return kSubtype; }
     CMessagePlaySoundRef(const CResRef& sound, int32_t flag, int32_t nCallerId, int32_t nTargetId)
         : CMessage(nCallerId, nTargetId), m_sound(sound), m_flag(flag)
     {
     }
-    int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
+    int32_t GetRoutingClass() const override { return m_flag ? ROUTE_ALL : ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return 67; }
 
     CResRef m_sound;
-    int32_t m_flag;
+    // The play-here flag: with it the sender plays the sound too.
+    int32_t m_flag = 0;
     uint8_t m_channel = 0;
 };
 
@@ -93,6 +115,10 @@ public:
 // a colour. The Send form reaches every player.
 class CMessageDisplayTextRef : public CMessage {
 public:
+    static constexpr int32_t kSubtype = 17;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
+    CMessageDisplayTextRef() = default;
+    int32_t GetSubtype() const override { return kSubtype; }
     CMessageDisplayTextRef(int32_t nCallerId, int32_t nTargetId, int32_t nameRef, uint32_t textRef, int32_t value,
                            uint32_t color, int32_t extra1 = -1, int32_t extra2 = 0)
         : CMessage(nCallerId, nTargetId), m_nameRef(nameRef), m_textRef(textRef), m_value(value), m_color(color),
@@ -102,16 +128,20 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_LOCAL; }
     uint8_t GetMajorType() const override { return 67; }
 
-    int32_t m_nameRef;
-    uint32_t m_textRef;
-    int32_t m_value;
-    uint32_t m_color;
-    int32_t m_extra1;
-    int32_t m_extra2;
+    int32_t m_nameRef = -1;
+    uint32_t m_textRef = 0;
+    int32_t m_value = 0;
+    uint32_t m_color = 0;
+    int32_t m_extra1 = -1;
+    int32_t m_extra2 = 0;
 };
 
 class CMessageDisplayTextRefSend : public CMessageDisplayTextRef {
 public:
+    static constexpr int32_t kSubtype = 70;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
+    CMessageDisplayTextRefSend() = default;
+    int32_t GetSubtype() const override { return kSubtype; }
     using CMessageDisplayTextRef::CMessageDisplayTextRef;
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
 };
@@ -119,6 +149,10 @@ public:
 // Uses up charges (or stack) of the item in a creature's slot.
 class CMessageUseItemCharges : public CMessage {
 public:
+    static constexpr int32_t kSubtype = 88;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageUseItemCharges() = default;
+    int32_t GetSubtype() const override { return kSubtype; }
     CMessageUseItemCharges(int32_t slot, int32_t count, int32_t flag, int32_t nCallerId, int32_t nTargetId)
         : CMessage(nCallerId, nTargetId), m_slot(slot), m_count(count), m_flag(flag)
     {
@@ -129,9 +163,9 @@ public:
     // taken out of the slot and deleted.
     void Run() override;
 
-    int32_t m_slot;
-    int32_t m_count;
-    int32_t m_flag;
+    int32_t m_slot = 0;
+    int32_t m_count = 0;
+    int32_t m_flag = 0;
 };
 
 // A copy of an item for a container, stored at the index (0x7FFF appends)
@@ -139,20 +173,28 @@ public:
 // items sent.
 class CMessageContainerAddItem : public CMessage {
 public:
+    static constexpr int32_t kSubtype = 12;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageContainerAddItem() = default;
+    int32_t GetSubtype() const override { return kSubtype; }
     CMessageContainerAddItem(const CItem& item, int32_t index, int32_t bCompress, int32_t nCallerId,
                              int32_t nTargetId);
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return 67; }
     void Run() override;
 
-    CItemFileRecord m_item;
-    int32_t m_index;
-    int32_t m_bCompress;
+    CItemFileRecord m_item{};
+    int32_t m_index = 0;
+    int32_t m_bCompress = 0;
 };
 
 // A container's item list, for the other players.
 class CMessageContainerItems : public CMessage {
 public:
+    static constexpr int32_t kSubtype = 13;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
+    CMessageContainerItems() = default;
+    int32_t GetSubtype() const override { return kSubtype; }
     CMessageContainerItems(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return 67; }
@@ -161,6 +203,10 @@ public:
 // A container's flags and trap state on every machine.
 class CMessageContainerStatus : public CMessage {
 public:
+    static constexpr int32_t kSubtype = 14;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
+    CMessageContainerStatus() = default;
+    int32_t GetSubtype() const override { return kSubtype; }
     CMessageContainerStatus(uint32_t flags, uint16_t detected, uint16_t trapped, int32_t nCallerId, int32_t nTargetId)
         : CMessage(nCallerId, nTargetId), m_flags(flags), m_detected(detected), m_trapped(trapped)
     {
@@ -169,15 +215,19 @@ public:
     uint8_t GetMajorType() const override { return 67; }
     void Run() override;
 
-    uint32_t m_flags;
-    uint16_t m_detected;
-    uint16_t m_trapped;
+    uint32_t m_flags = 0;
+    uint16_t m_detected = 0;
+    uint16_t m_trapped = 0;
 };
 
 // A door's or container's new flags (a knock, a picked lock); a door then
 // tells every machine its status.
 class CMessageUnlock : public CMessage {
 public:
+    static constexpr int32_t kSubtype = 63;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageUnlock() = default;
+    int32_t GetSubtype() const override { return kSubtype; }
     CMessageUnlock(uint32_t flags, int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId), m_flags(flags)
     {
     }
@@ -185,12 +235,16 @@ public:
     uint8_t GetMajorType() const override { return 67; }
     void Run() override;
 
-    uint32_t m_flags;
+    uint32_t m_flags = 0;
 };
 
 // Clears the air effects of the named table from an area on every machine.
 class CMessageCleanAir : public CMessage {
 public:
+    static constexpr int32_t kSubtype = 119;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
+    CMessageCleanAir() = default;
+    int32_t GetSubtype() const override { return kSubtype; }
     CMessageCleanAir(const CResRef& area, const CResRef& table, int32_t nCallerId, int32_t nTargetId)
         : CMessage(nCallerId, nTargetId), m_area(area), m_table(table)
     {

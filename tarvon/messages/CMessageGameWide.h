@@ -1,8 +1,10 @@
 #pragma once
-// Messages of game-wide state that every machine shows at the same moment.
-// So far the party's gold.
+// Messages of game-wide state that every machine shows at the same moment:
+// gold, reputation, cut scenes, screen effects, saving. The classes other
+// than the party's gold send nothing until their payloads are built.
 
 #include "tarvon/messages/CMessage.h"
+#include "tarvon/messages/CMessageFrame.h"
 
 // Adds to the party's gold (relative 1) or sets it; in an arena game each
 // machine keeps its own gold, so the message stays where it was posted.
@@ -10,6 +12,7 @@ class CMessagePartyGold : public CMessage {
 public:
     static constexpr int32_t kSubtype = 31;
     static constexpr uint32_t kPayloadSize = 6;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessagePartyGold() = default;
     CMessagePartyGold(int32_t amount, uint8_t relative, uint8_t feedback, int32_t nCallerId, int32_t nTargetId)
         : CMessage(nCallerId, nTargetId), m_amount(amount), m_relative(relative), m_feedback(feedback)
@@ -25,4 +28,114 @@ public:
     int32_t m_amount = 0;
     uint8_t m_relative = 0;
     uint8_t m_feedback = 0;
+};
+
+class CMessageCutSceneModeStatus : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 15;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
+    CMessageCutSceneModeStatus() = default;
+    CMessageCutSceneModeStatus(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageReputationChange : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 36;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
+    CMessageReputationChange() = default;
+    CMessageReputationChange(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageSetInCutScene : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 45;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSetInCutScene() = default;
+    CMessageSetInCutScene(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageStartScroll : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 59;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageStartScroll() = default;
+    CMessageStartScroll(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageFadeColor : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 73;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
+    CMessageFadeColor() = default;
+    CMessageFadeColor(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageStartTextScreen : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 74;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
+    CMessageStartTextScreen() = default;
+    CMessageStartTextScreen(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageSetTimeStop : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 85;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSetTimeStop() = default;
+    CMessageSetTimeStop(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageScreenShake : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 89;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
+    CMessageScreenShake() = default;
+    CMessageScreenShake(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageSaveGame : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 90;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
+    CMessageSaveGame() = default;
+    CMessageSaveGame(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageCutSceneLite : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 123;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageCutSceneLite() = default;
+    CMessageCutSceneLite(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
 };

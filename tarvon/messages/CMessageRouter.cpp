@@ -1,9 +1,12 @@
 #include "tarvon/messages/CMessageRouter.h"
 
+#include "pellix/app/CTarvonPellix.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
+#include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/objects/CGameObject.h"
 #include "tarvon/network/CNetwork.h"
 
@@ -16,7 +19,7 @@ void CMessageRouter::DiscardMessages()
 {
     POSITION position = m_queue.GetHeadPosition();
     while (position)
-        delete static_cast<CMessage*>(m_queue.GetNext(position));
+        delete m_queue.GetNext(position);
     m_queue.RemoveAll();
 }
 
@@ -128,10 +131,101 @@ void CMessageRouter::ProcessMessages()
 {
     // A message posted while another runs is run in this same pass.
     while (!m_queue.IsEmpty()) {
-        auto* message = static_cast<CMessage*>(m_queue.RemoveHead());
+        CMessage* message = m_queue.RemoveHead();
         message->Run();
         delete message;
     }
+    if (!InSession())
+        return;
+    DrainNetwork();
+    CGameMessenger* messenger = GameGetMessenger();
+    if (!messenger)
+        return;
+    if (m_pNetwork->IsMultiplayer() && m_pNetwork->IsHosting()) {
+        messenger->ProcessDepartedPlayers();
+        messenger->SendObjectControlChanges();
+    }
+    if (messenger->m_bDialogRequested == 1 && messenger->m_bDialogReplied == 1) {
+        if (messenger->m_nDialogCountdown-- <= 0)
+            messenger->SendDialogClose();
+    }
+}
+
+void CMessageRouter::DrainNetwork()
+{
+    CGameMessenger* messenger = GameGetMessenger();
+    while (m_pNetwork->IsMultiplayer() && m_pNetwork->HasMessage()) {
+        int slot = -1;
+        uint32_t length = 0;
+        uint8_t* frame = m_pNetwork->FetchNextMessage(&slot, &length);
+        if (!frame)
+            break;
+        // Chat lines (first byte not the mark) are shown by the chat log,
+        // which is not built yet; they are dropped here.
+        if (messenger && length >= PAYLOAD_OFFSET && frame[FRAME_MARK_OFFSET] == FRAME_MARK) {
+            const CVasGame* game = GameGetGame();
+            const bool listed
+                = game && game->m_multiplayerSettings.IsPlayerListed(int32_t(m_pNetwork->GetLocalPlayerID()));
+            if (listed
+                || CGameMessenger::IsAcceptedBeforeListing(frame[FRAME_MAJOR_OFFSET], frame[FRAME_SUBTYPE_OFFSET]))
+                messenger->DispatchFrame(slot, frame, length);
+        }
+        delete[] frame;
+    }
+}
+
+void CMessageRouter::UpdateSessionState()
+{
+    CVasGame* game = GameGetGame();
+    CGameMessenger* messenger = GameGetMessenger();
+    CSessionSettings* settings = game ? &game->m_multiplayerSettings : nullptr;
+    if (InSession() && m_pNetwork->IsHosting() && game && settings) {
+        const bool joined = game->m_bPlayerJoined != 0;
+        CString reason;
+        if ((joined && game->CanSaveGame(reason, 0, 0, 1)) || settings->m_fromInGame) {
+            if (g_pTarvonPellix)
+                g_pTarvonPellix->MoveToMultiplayerScreen();
+            const bool rose = settings->m_fromInGame && !m_lastFromInGame;
+            if (joined) {
+                if (messenger) {
+                    messenger->SendSessionSettings(CString());
+                    for (int slot = 0; slot < CSessionSettings::kSlotCount; ++slot)
+                        messenger->RequestCharacterUpdates(slot);
+                }
+            } else if (rose && messenger) {
+                for (int slot = 0; slot < CSessionSettings::kSlotCount; ++slot)
+                    messenger->RequestCharacterUpdates(slot);
+            }
+            // A join waits for the first frame in which the game can be
+            // saved; until then the flag stays.
+            game->m_bPlayerJoined = 0;
+        }
+    }
+    m_lastFromInGame = settings ? settings->m_fromInGame : 0;
+    if (messenger && messenger->m_bSessionLeft) {
+        messenger->m_bSessionLeft = 0;
+        if (m_pNetwork)
+            m_pNetwork->LeaveSession(1);
+    }
+    if (messenger && messenger->m_bSessionClosed) {
+        if (game && g_pTarvonPellix)
+            g_pTarvonPellix->OnSessionLost();
+        if (m_pNetwork && m_pNetwork->IsMultiplayer())
+            m_pNetwork->LeaveSession(1);
+        messenger->m_bSessionClosed = 0;
+    }
+}
+
+bool IsPlayerCommandPacket(const uint8_t* packet)
+{
+    // Subtypes 0, 1, 5, 8, 12, 18, 27, 28, 39, 40, 44, 45, 52, 57 and 58.
+    constexpr uint64_t kCommands = (1ull << 0) | (1ull << 1) | (1ull << 5) | (1ull << 8) | (1ull << 12)
+                                   | (1ull << 18) | (1ull << 27) | (1ull << 28) | (1ull << 39) | (1ull << 40)
+                                   | (1ull << 44) | (1ull << 45) | (1ull << 52) | (1ull << 57) | (1ull << 58);
+    if (!packet || packet[FRAME_MARK_OFFSET] != FRAME_MARK || packet[FRAME_MAJOR_OFFSET] != MESSAGE_MAJOR_TYPE)
+        return false;
+    const uint8_t subtype = packet[FRAME_SUBTYPE_OFFSET];
+    return subtype < 59 && ((kCommands >> subtype) & 1) != 0;
 }
 
 bool CMessageRouter::IsMessageQueued(const CMessage* pMessage) const

@@ -10,6 +10,10 @@
 class CMessage;
 class CNetwork;
 
+// Whether a waiting frame is a command a player gives to an object (one of
+// fifteen 'C' subtypes): such frames for a player who left go to the host.
+bool IsPlayerCommandPacket(const uint8_t* packet);
+
 class CMessageRouter {
 public:
     explicit CMessageRouter(CNetwork* pNetwork = nullptr) : m_pNetwork(pNetwork) {}
@@ -25,15 +29,18 @@ public:
     // is deleted) or for a routing class outside 1-6 (the message stays the
     // caller's).
     int PostMessage(CMessage* pMessage, int localOnly);
-    // Runs and deletes queued messages, first posted first, until the queue
-    // is empty: what a running message posts runs in the same call.
+    // Once per frame, first: runs and deletes queued messages, first posted
+    // first, until the queue is empty (what a running message posts runs in
+    // the same call); then, in a session, applies every frame that arrived,
+    // and runs the host's hand-over of departed players' objects and the
+    // dialog-reply countdown.
     void ProcessMessages();
+    // Once per frame, last: session changes requested during the frame.
+    void UpdateSessionState();
     // Deletes every queued message without running it (game teardown).
     void DiscardMessages();
     // Whether the message waits in the queue.
     bool IsMessageQueued(const CMessage* pMessage) const;
-    // Per-tick step for pending session changes (none are kept yet).
-    void SessionStep() {}
 
     int GetQueuedCount() const { return int(m_queue.GetCount()); }
     // The messages waiting to run here, oldest first.
@@ -41,12 +48,17 @@ public:
     // Messages posted with a routing class 1-6 so far.
     uint32_t GetPostedCount() const { return m_nCounter; }
 
+    // The session settings' from-in-game flag as seen on the previous frame.
+    uint8_t m_lastFromInGame = 0;
+
 private:
     int SendToController(CMessage* pMessage);
     int Broadcast(CMessage* pMessage, bool runHere, bool anyController);
     bool InSession() const;
 
     CNetwork* m_pNetwork;
-    CPtrList m_queue{10};
+    void DrainNetwork();
+
+    CTypedPtrList<CPtrList, CMessage*> m_queue{10};
     uint32_t m_nCounter = 0;
 };

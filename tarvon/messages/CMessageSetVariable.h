@@ -5,12 +5,14 @@
 
 #include "pellix/base/CString.h"
 #include "tarvon/messages/CMessage.h"
+#include "tarvon/messages/CMessageFrame.h"
 
 #include <cstdint>
 
 class CMessageSetVariable : public CMessage {
 public:
     static constexpr int32_t kSubtype = 53;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
 
     CMessageSetVariable() = default;
     CMessageSetVariable(const CString& scope, const CString& name, int32_t nValue, uint8_t nMode, int32_t nCallerId,

@@ -1,49 +1,149 @@
 #include "tarvon/network/CNetwork.h"
 
+#include "pellix/app/CPellix.h"
+#include "pellix/base/PellixClock.h"
+#include "pellix/base/PellixLog.h"
 #include "tarvon/messages/CMessage.h"
+#include "tarvon/network/CNetworkTransport.h"
 
 #include <cstring>
 
+namespace {
+
+constexpr uint8_t kFrameMark = 0xFF;
+constexpr uint32_t kFrameHeader = 3;
+
+} // namespace
+
+CNetwork::~CNetwork()
+{
+    ClearSentPackets();
+    for (int slot = 0; slot < kMaxPlayers; ++slot) {
+        FreeQueue(m_outgoing[slot]);
+        FreeQueue(m_incoming[slot]);
+    }
+    FreeQueue(m_systemQueue);
+}
+
 int CNetwork::FindPlayerSlot(uint32_t nPlayerId, bool bIncludeInactive) const
 {
-    for (int slot = 0; slot < kMaxPlayers; ++slot) {
-        if (m_playerIds[slot] != nPlayerId || nPlayerId == 0)
-            continue;
-        if (bIncludeInactive || !m_playerNames[slot].IsEmpty())
+    if (nPlayerId == 0)
+        return -1;
+    for (int slot = 0; slot < kMaxPlayers; ++slot)
+        if (m_playerIds[slot] == nPlayerId && (bIncludeInactive || m_bActive[slot]))
             return slot;
-    }
+    return -1;
+}
+
+int CNetwork::FindPlayerSlotByName(const CString& name, bool bIncludeInactive) const
+{
+    if (name.IsEmpty())
+        return -1;
+    for (int slot = 0; slot < kMaxPlayers; ++slot)
+        if (m_playerIds[slot] != 0 && m_playerNames[slot] == name && (bIncludeInactive || m_bActive[slot]))
+            return slot;
     return -1;
 }
 
 uint32_t CNetwork::FindPlayerIdByName(const CString& name, bool bIncludeInactive) const
 {
-    if (name.IsEmpty())
-        return 0;
-    for (int slot = 0; slot < kMaxPlayers; ++slot)
-        if (m_playerNames[slot] == name && (bIncludeInactive || m_playerIds[slot] != 0))
-            return m_playerIds[slot];
-    return 0;
+    return GetPlayerID(FindPlayerSlotByName(name, bIncludeInactive));
 }
 
 void CNetwork::GetPlayerName(int nSlot, CString& name) const
 {
-    if (nSlot < 0 || nSlot >= kMaxPlayers)
-        name.Empty();
-    else
+    if (IsActive(nSlot))
         name = m_playerNames[nSlot];
+    else
+        name.Empty();
+}
+
+void CNetwork::GetStoredPlayerName(int nSlot, CString& name) const
+{
+    if (nSlot >= 0 && nSlot < kMaxPlayers)
+        name = m_playerNames[nSlot];
+    else
+        name.Empty();
+}
+
+int CNetwork::GetHostSlot() const
+{
+    return IsActive(m_nHostSlot) && m_playerIds[m_nHostSlot] != 0 ? m_nHostSlot : -1;
 }
 
 void CNetwork::SetPlayer(int nSlot, uint32_t nPlayerId, const char* szName)
 {
+    AddPlayerToSlot(nSlot, nPlayerId, szName, nPlayerId != 0);
+}
+
+void CNetwork::AddPlayerToSlot(int nSlot, uint32_t nPlayerId, const char* szName, bool bActive)
+{
     if (nSlot < 0 || nSlot >= kMaxPlayers)
         return;
     m_playerIds[nSlot] = nPlayerId;
-    m_playerNames[nSlot] = szName ? szName : "";
+    // Names longer than the session layer's field are cut, as it does.
+    CString name = szName ? szName : "";
+    if (name.GetLength() > kMaxNameLength - 1)
+        name = name.Left(kMaxNameLength - 1);
+    m_playerNames[nSlot] = name;
+    m_bActive[nSlot] = bActive && nPlayerId != 0 ? 1 : 0;
+    if (nPlayerId == 0) {
+        FreeQueue(m_outgoing[nSlot]);
+        FreeQueue(m_incoming[nSlot]);
+    } else if (m_pApplication) {
+        m_pApplication->OnPlayerAdded(nSlot);
+    }
+}
+
+void CNetwork::ActivatePlayer(int nSlot)
+{
+    if (nSlot >= 0 && nSlot < kMaxPlayers && m_playerIds[nSlot] != 0)
+        m_bActive[nSlot] = 1;
 }
 
 void CNetwork::RemovePlayer(int nSlot)
 {
-    SetPlayer(nSlot, 0, "");
+    AddPlayerToSlot(nSlot, 0, "", false);
+}
+
+void CNetwork::RemovePlayer(uint32_t nPlayerId, int nReason)
+{
+    const int slot = FindPlayerSlot(nPlayerId, true);
+    if (slot < 0)
+        return;
+    if (slot == m_nHostSlot) {
+        LeaveSession(nReason);
+        return;
+    }
+    if (m_pApplication)
+        m_pApplication->OnPlayerLeft(nPlayerId);
+    // Commands the player's objects were to get go to the host, which takes
+    // those objects over; everything else for the player is dropped.
+    const int host = GetHostSlot();
+    while (!m_outgoing[slot].IsEmpty()) {
+        auto* frame = static_cast<CFrame*>(m_outgoing[slot].RemoveHead());
+        if (host >= 0 && host != slot && frame->m_nLength >= kFrameHeader && m_pApplication
+            && m_pApplication->IsMessageQueued(frame->m_pData)) {
+            // On the host itself the command arrives as if the host had
+            // been sent it.
+            (host == m_nLocalSlot ? m_incoming[host] : m_outgoing[host]).AddTail(frame);
+            continue;
+        }
+        delete[] frame->m_pData;
+        delete frame;
+    }
+    RemovePlayer(slot);
+}
+
+void CNetwork::KickPlayer(uint32_t nPlayerId)
+{
+    const int slot = FindPlayerSlot(nPlayerId, true);
+    if (slot < 0 || slot == m_nLocalSlot)
+        return;
+    CString name;
+    GetStoredPlayerName(slot, name);
+    PellixLog("Player %s left the session", name.GetString());
+    RemovePlayer(nPlayerId, 0);
 }
 
 void CNetwork::LeaveSession(int nReason)
@@ -52,7 +152,13 @@ void CNetwork::LeaveSession(int nReason)
     m_bHosting = 0;
     for (int slot = 0; slot < kMaxPlayers; ++slot)
         RemovePlayer(slot);
+    FreeQueue(m_systemQueue);
     m_nLastLeaveReason = nReason;
+}
+
+void CNetwork::CloseSession()
+{
+    LeaveSession(0);
 }
 
 void CNetwork::SendMessage(CMessage* pMessage)
@@ -64,28 +170,103 @@ void CNetwork::SendMessage(CMessage* pMessage)
     delete pMessage;
 }
 
-CNetwork::~CNetwork()
+bool CNetwork::SendMessage(const CString& name, uint32_t flags, uint8_t major, uint8_t minor, const uint8_t* payload,
+                           uint32_t length)
 {
-    ClearSentPackets();
+    uint8_t stack[256];
+    const uint32_t size = kFrameHeader + length;
+    uint8_t* frame = size <= sizeof stack ? stack : new uint8_t[size];
+    frame[0] = kFrameMark;
+    frame[1] = major;
+    frame[2] = minor;
+    if (length)
+        memcpy(frame + kFrameHeader, payload, length);
+    const bool sent = SendFrame(name, flags, frame, size);
+    if (frame != stack)
+        delete[] frame;
+    return sent;
+}
+
+bool CNetwork::SendRawMessage(const CString& name, uint32_t flags, const uint8_t* data, uint32_t length)
+{
+    return length != 0 && SendFrame(name, flags, data, length);
+}
+
+bool CNetwork::SendFrame(const CString& name, uint32_t flags, const uint8_t* frame, uint32_t length)
+{
+    flags |= NETWORK_SEND_RELIABLE;
+    const bool inactiveToo = (flags & NETWORK_SEND_INACTIVE) != 0;
+    if (flags & NETWORK_SEND_ALL) {
+        for (int slot = 0; slot < kMaxPlayers; ++slot)
+            if (slot != m_nLocalSlot && m_playerIds[slot] != 0 && (m_bActive[slot] || inactiveToo))
+                QueueTo(slot, frame, length);
+        Record(0, flags, frame, length);
+        return true;
+    }
+    const int slot = FindPlayerSlotByName(name, inactiveToo);
+    if (slot < 0 || slot == m_nLocalSlot)
+        return false;
+    QueueTo(slot, frame, length);
+    Record(m_playerIds[slot], flags, frame, length);
+    return true;
 }
 
 bool CNetwork::SendPacket(uint32_t nToPlayerId, uint8_t major, uint8_t minor, const uint8_t* payload, uint32_t length)
 {
-    if (nToPlayerId != 0 && (nToPlayerId == GetLocalPlayerID() || FindPlayerSlot(nToPlayerId, false) < 0))
+    if (nToPlayerId == 0)
+        return SendMessage(CString(), NETWORK_SEND_ALL | NETWORK_SEND_RELIABLE, major, minor, payload, length);
+    const int slot = FindPlayerSlot(nToPlayerId, false);
+    if (slot < 0)
         return false;
+    return SendMessage(m_playerNames[slot], NETWORK_SEND_RELIABLE, major, minor, payload, length);
+}
+
+bool CNetwork::QueueTo(int nSlot, const uint8_t* frame, uint32_t length)
+{
+    auto* copy = new uint8_t[length];
+    memcpy(copy, frame, length);
+    Push(m_outgoing[nSlot], copy, length);
+    return true;
+}
+
+void CNetwork::Push(CPtrList& queue, uint8_t* data, uint32_t length)
+{
+    if (queue.GetCount() >= kMaxQueuedFrames) {
+        auto* oldest = static_cast<CFrame*>(queue.RemoveHead());
+        delete[] oldest->m_pData;
+        delete oldest;
+        ++m_nDroppedFrames;
+    }
+    queue.AddTail(new CFrame{data, length});
+}
+
+void CNetwork::FreeQueue(CPtrList& queue)
+{
+    while (!queue.IsEmpty()) {
+        auto* frame = static_cast<CFrame*>(queue.RemoveHead());
+        delete[] frame->m_pData;
+        delete frame;
+    }
+}
+
+void CNetwork::Record(uint32_t nToPlayerId, uint32_t flags, const uint8_t* frame, uint32_t length)
+{
     ++m_nMessagesSent;
-    if (major == 'C')
-        m_nLastSentSubtype = minor;
+    const bool framed = length >= kFrameHeader && frame[0] == kFrameMark;
+    if (framed && frame[1] == 'C')
+        m_nLastSentSubtype = frame[2];
     if (m_sentPackets.GetCount() >= kKeptPackets) {
         auto* oldest = static_cast<CPacket*>(m_sentPackets.RemoveHead());
         delete[] oldest->m_pData;
         delete oldest;
     }
-    auto* packet = new CPacket{nToPlayerId, major, minor, length, new uint8_t[length ? length : 1]};
-    if (length)
-        memcpy(packet->m_pData, payload, length);
+    const uint32_t skip = framed ? kFrameHeader : 0;
+    const uint32_t payload = length - skip;
+    auto* packet = new CPacket{nToPlayerId,           framed ? frame[1] : uint8_t(0), framed ? frame[2] : uint8_t(0),
+                               payload,               new uint8_t[payload ? payload : 1], flags};
+    if (payload)
+        memcpy(packet->m_pData, frame + skip, payload);
     m_sentPackets.AddTail(packet);
-    return true;
 }
 
 void CNetwork::ClearSentPackets()
@@ -95,4 +276,115 @@ void CNetwork::ClearSentPackets()
         delete[] packet->m_pData;
         delete packet;
     }
+}
+
+void CNetwork::PumpMessages()
+{
+    if (m_nDroppedFrames) {
+        PellixLog("Network windows full: %u of the oldest frames were dropped", m_nDroppedFrames);
+        m_nDroppedFrames = 0;
+    }
+    if (m_pTransport)
+        m_pTransport->Poll();
+    for (int slot = 0; slot < kMaxPlayers; ++slot) {
+        while (!m_outgoing[slot].IsEmpty()) {
+            auto* frame = static_cast<CFrame*>(m_outgoing[slot].RemoveHead());
+            if (m_pTransport && m_playerIds[slot] != 0)
+                m_pTransport->Send(m_playerIds[slot], frame->m_pData, frame->m_nLength);
+            delete[] frame->m_pData;
+            delete frame;
+        }
+    }
+    if (!m_pTransport)
+        return;
+    uint32_t from = 0;
+    uint32_t length = 0;
+    while (uint8_t* data = m_pTransport->Receive(&from, &length)) {
+        if (length == 0) {
+            delete[] data;
+            continue;
+        }
+        const int slot = FindPlayerSlot(from, true);
+        Push(slot >= 0 ? m_incoming[slot] : m_systemQueue, data, length);
+    }
+}
+
+int CNetwork::HasMessage()
+{
+    if (!IsMultiplayer())
+        return 0;
+    if (!m_systemQueue.IsEmpty())
+        return 1;
+    for (int slot = 0; slot < kMaxPlayers; ++slot)
+        if (m_bActive[slot] && !m_incoming[slot].IsEmpty()) {
+            m_lastHeard[slot] = PellixGetTicks();
+            return 1;
+        }
+    return 0;
+}
+
+uint8_t* CNetwork::FetchNextMessage(int* pSenderSlot, uint32_t* pLength)
+{
+    CPtrList* queue = nullptr;
+    int sender = kSystemSlot;
+    if (!m_systemQueue.IsEmpty())
+        queue = &m_systemQueue;
+    for (int slot = 0; !queue && slot < kMaxPlayers; ++slot)
+        if (m_bActive[slot] && !m_incoming[slot].IsEmpty()) {
+            queue = &m_incoming[slot];
+            sender = slot;
+        }
+    if (!queue)
+        return nullptr;
+    auto* frame = static_cast<CFrame*>(queue->RemoveHead());
+    uint8_t* data = frame->m_pData;
+    *pSenderSlot = sender;
+    *pLength = frame->m_nLength;
+    delete frame;
+    return data;
+}
+
+uint8_t* CNetwork::FetchSpecificMessage(int nSlot, uint8_t major, uint8_t minor, uint32_t* pLength)
+{
+    if (nSlot < 0 || nSlot >= kMaxPlayers)
+        return nullptr;
+    CPtrList& queue = m_incoming[nSlot];
+    for (POSITION position = queue.GetHeadPosition(); position;) {
+        const POSITION at = position;
+        auto* frame = static_cast<CFrame*>(queue.GetNext(position));
+        if (frame->m_nLength >= kFrameHeader && frame->m_pData[0] == kFrameMark && frame->m_pData[1] == major
+            && frame->m_pData[2] == minor) {
+            queue.RemoveAt(at);
+            uint8_t* data = frame->m_pData;
+            *pLength = frame->m_nLength;
+            delete frame;
+            return data;
+        }
+    }
+    return nullptr;
+}
+
+int CNetwork::PeekSpecificMessage(const CString& name, uint8_t major, uint8_t minor) const
+{
+    const int slot = FindPlayerSlotByName(name, false);
+    if (slot < 0)
+        return 0;
+    const CPtrList& queue = m_incoming[slot];
+    for (POSITION position = queue.GetHeadPosition(); position;) {
+        const auto* frame = static_cast<const CFrame*>(queue.GetNext(position));
+        if (frame->m_nLength >= kFrameHeader && frame->m_pData[0] == kFrameMark && frame->m_pData[1] == major
+            && frame->m_pData[2] == minor)
+            return 1;
+    }
+    return 0;
+}
+
+int CNetwork::GetOutgoingCount(int nSlot) const
+{
+    return nSlot >= 0 && nSlot < kMaxPlayers ? m_outgoing[nSlot].GetCount() : 0;
+}
+
+int CNetwork::GetIncomingCount(int nSlot) const
+{
+    return nSlot >= 0 && nSlot < kMaxPlayers ? m_incoming[nSlot].GetCount() : 0;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The network session object: whether a session runs and whether this
-// machine hosts it, the six player slots (slot 0 is the host) with their
-// last-heard times, and the heartbeat time. The session transport is not
-// built yet: players enter slots through SetPlayer, and messages for other
-// machines are counted, not sent.
+// machine hosts it, the six player slots (the host normally in slot 0) with
+// their last-heard times, the heartbeat time, and the message windows: one
+// outgoing and one incoming queue per player slot and a system queue.
+// Frames leave and arrive through a transport (the session layer's seam);
+// without one, frames for other machines are dropped at the next pump.
 
 #include "pellix/base/CPtrList.h"
 #include "pellix/base/CString.h"
@@ -11,67 +12,159 @@
 #include <cstdint>
 
 class CMessage;
+class CNetworkTransport;
+class CPellix;
+
+// Flags of SendMessage.
+constexpr uint32_t NETWORK_SEND_ALL = 0x100;
+constexpr uint32_t NETWORK_SEND_RELIABLE = 0x200;
+constexpr uint32_t NETWORK_SEND_INACTIVE = 0x800;
 
 class CNetwork {
 public:
     static constexpr int kMaxPlayers = 6;
+    static constexpr int kMaxNameLength = 32;
+    // A player's window holds at most this many frames; past it the oldest
+    // is dropped (a peer that stops reading cannot grow our memory).
+    static constexpr int kMaxQueuedFrames = 16384;
+    static constexpr int kSystemSlot = -1;
+
+    CNetwork() = default;
+    ~CNetwork();
+    CNetwork(const CNetwork&) = delete;
+    CNetwork& operator=(const CNetwork&) = delete;
 
     bool IsMultiplayer() const { return m_nSessionState == 1; }
     bool IsHosting() const { return m_bHosting != 0; }
 
     // Slot of the player (0-5), or -1; inactive slots count only when asked.
     int FindPlayerSlot(uint32_t nPlayerId, bool bIncludeInactive) const;
+    // Slot of the named player, -1 for the empty name or an absent one.
+    int FindPlayerSlotByName(const CString& name, bool bIncludeInactive) const;
     // Player id of the named player, 0 when none.
     uint32_t FindPlayerIdByName(const CString& name, bool bIncludeInactive) const;
     // The slot's player name, empty when the slot is inactive or out of range.
     void GetPlayerName(int nSlot, CString& name) const;
+    // The name stored for a slot, active or not.
+    void GetStoredPlayerName(int nSlot, CString& name) const;
+    // The host's slot when a player holds it, else -1.
+    int GetHostSlot() const;
+    uint32_t GetHostPlayerID() const { return GetPlayerID(GetHostSlot()); }
 
-    // Fills or empties a player slot (the session layer's view of players).
+    // Fills a slot with an active player (or empties it for id 0).
     void SetPlayer(int nSlot, uint32_t nPlayerId, const char* szName);
+    // Fills a slot; a player added inactive is present but receives only
+    // what is sent with NETWORK_SEND_INACTIVE until it is activated.
+    void AddPlayerToSlot(int nSlot, uint32_t nPlayerId, const char* szName, bool bActive);
+    void ActivatePlayer(int nSlot);
+    // Empties a slot and its windows.
     void RemovePlayer(int nSlot);
-
-    // Ends the session: no session, no host, every slot empty.
+    // A player left: the application is told (player-left callback), its
+    // waiting player-command frames go to the host's window, the rest are
+    // freed, and its slot is emptied. The host's own leaving ends the
+    // session.
+    void RemovePlayer(uint32_t nPlayerId, int nReason);
+    // Removes a player from the session (host: the kick itself).
+    void KickPlayer(uint32_t nPlayerId);
+    // Ends the session: no session, no host, every slot and window empty.
     void LeaveSession(int nReason);
+    // Closes the local session (what a kicked machine does).
+    void CloseSession();
+    // Whether new players are accepted (handed to the session provider).
+    void SetAcceptJoins(uint8_t bAccept) { m_bAcceptJoins = bAccept; }
+
     // Takes a message for the other machines (deleted once handed over).
     void SendMessage(CMessage* pMessage);
+    // Builds [0xFF, major, minor, payload] and queues it for the named
+    // player, or for every other player with NETWORK_SEND_ALL (the name is
+    // then ignored). NETWORK_SEND_RELIABLE is always added; with
+    // NETWORK_SEND_INACTIVE players not yet activated count too. False for
+    // an empty or absent name without NETWORK_SEND_ALL and for the local
+    // player's own name; the local player never receives its own frame.
+    bool SendMessage(const CString& name, uint32_t flags, uint8_t major, uint8_t minor, const uint8_t* payload,
+                     uint32_t length);
+    // The same targets, the bytes sent as they are.
+    bool SendRawMessage(const CString& name, uint32_t flags, const uint8_t* data, uint32_t length);
+    // By player id (0: every other player, flags 0x300; else that player,
+    // flags 0x200).
+    bool SendPacket(uint32_t nToPlayerId, uint8_t major, uint8_t minor, const uint8_t* payload, uint32_t length);
+
+    // Lets the transport poll, hands every outgoing frame to it and files
+    // what arrived in the sender's incoming queue (frames of players not in
+    // a slot go to the system queue).
+    void PumpMessages();
+    // 0 outside a session; 1 when the system queue or an active player's
+    // queue holds a frame (that player counts as heard now).
+    int HasMessage();
+    // The next frame: the system queue's first (slot -1), else the first
+    // frame of the first active slot 0-5 holding one. The caller frees it
+    // with delete[]; null when nothing waits.
+    uint8_t* FetchNextMessage(int* pSenderSlot, uint32_t* pLength);
+    // Removes and returns the first frame [0xFF, major, minor, ...] from the
+    // slot's player, leaving every other frame queued; null when none.
+    uint8_t* FetchSpecificMessage(int nSlot, uint8_t major, uint8_t minor, uint32_t* pLength);
+    // Whether such a frame from the named player waits.
+    int PeekSpecificMessage(const CString& name, uint8_t major, uint8_t minor) const;
+    // Frames waiting to be sent to a slot's player, and received from it.
+    int GetOutgoingCount(int nSlot) const;
+    int GetIncomingCount(int nSlot) const;
+
+    void SetTransport(CNetworkTransport* pTransport) { m_pTransport = pTransport; }
+    void SetApplication(CPellix* pApplication) { m_pApplication = pApplication; }
 
     // The player id of a slot (0 for an empty or unknown slot) and of this
     // machine's player.
     uint32_t GetPlayerID(int nSlot) const { return nSlot >= 0 && nSlot < kMaxPlayers ? m_playerIds[nSlot] : 0; }
     uint32_t GetLocalPlayerID() const { return GetPlayerID(m_nLocalSlot); }
-    // Hands a game-level packet (two type letters and a payload) to the
-    // player (0: every other player). Without a transport the last packets
-    // are kept, oldest first, for what the session layer would send.
-    // False, sending nothing, for this machine's own player or a player
-    // without an active slot.
-    bool SendPacket(uint32_t nToPlayerId, uint8_t major, uint8_t minor, const uint8_t* payload, uint32_t length);
+
+    // Every frame handed to SendMessage is also kept here, oldest first, at
+    // most kKeptPackets, with its payload (what was sent and to whom).
     struct CPacket {
-        uint32_t m_nToPlayerId;
+        uint32_t m_nToPlayerId; // 0: every other player
         uint8_t m_major;
         uint8_t m_minor;
         uint32_t m_nLength;
         uint8_t* m_pData;
+        uint32_t m_nFlags;
     };
     static constexpr int kKeptPackets = 32;
-    // The packets kept so far (at most kKeptPackets), oldest first.
     const CPtrList& GetSentPackets() const { return m_sentPackets; }
     void ClearSentPackets();
-    ~CNetwork();
 
     uint8_t m_nSessionState = 0;
     uint8_t m_bHosting = 0;
     int32_t m_nLocalSlot = 0;
+    int32_t m_nHostSlot = 0;
+    uint8_t m_bAcceptJoins = 1;
     uint32_t m_nLastHeartbeat = 0;
     uint32_t m_lastHeard[kMaxPlayers] = {};
     uint32_t m_playerIds[kMaxPlayers] = {};
+    uint8_t m_bActive[kMaxPlayers] = {};
     CString m_playerNames[kMaxPlayers];
     // Reason given when the session was last left (-1 before that).
     int32_t m_nLastLeaveReason = -1;
-    // Messages handed to the other machines so far, and the subtype of the
-    // last one.
+    // Frames handed over so far, and the subtype of the last 'C' frame.
     uint32_t m_nMessagesSent = 0;
     int32_t m_nLastSentSubtype = -1;
 
 private:
+    struct CFrame {
+        uint8_t* m_pData;
+        uint32_t m_nLength;
+    };
+    bool IsActive(int nSlot) const { return nSlot >= 0 && nSlot < kMaxPlayers && m_bActive[nSlot]; }
+    bool QueueTo(int nSlot, const uint8_t* frame, uint32_t length);
+    void Record(uint32_t nToPlayerId, uint32_t flags, const uint8_t* frame, uint32_t length);
+    void Push(CPtrList& queue, uint8_t* data, uint32_t length);
+    static void FreeQueue(CPtrList& queue);
+    bool SendFrame(const CString& name, uint32_t flags, const uint8_t* frame, uint32_t length);
+
     CPtrList m_sentPackets{10};
+    CPtrList m_outgoing[kMaxPlayers];
+    CPtrList m_incoming[kMaxPlayers];
+    CPtrList m_systemQueue;
+    CNetworkTransport* m_pTransport = nullptr;
+    // Frames dropped from full windows since the last pump's report.
+    uint32_t m_nDroppedFrames = 0;
+    CPellix* m_pApplication = nullptr;
 };

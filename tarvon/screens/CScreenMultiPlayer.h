@@ -17,5 +17,8 @@ public:
     // The screen's state; 1 while it keeps the session's saved game, so a
     // teardown leaves the saved-game data alone.
     int32_t m_nScreenState = 0;
+    // Opens the character modification of a session reached from a game.
+    void ModifyCharacters() { ++m_nModifyRequests; }
+    int32_t m_nModifyRequests = 0;
     int32_t CheckScreenState() const { return m_nScreenState == 1 ? 1 : 0; }
 };

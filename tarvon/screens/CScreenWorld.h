@@ -69,4 +69,12 @@ public:
     uint8_t m_nInterfaceHideCount = 0;
     // Ticks of the world clock's last jump forward.
     uint32_t m_nLastTimeJump = 0;
+    // The player whose world-map choice the screen follows in a session.
+    int32_t m_nWorldMapPlayerId = 0;
+    // Told when the dialog in progress or the open store passed to another
+    // player (the host took over from one who left).
+    void OnDialogOwnerChanged() { ++m_nDialogOwnerChanges; }
+    void OnStoreOwnerChanged() { ++m_nStoreOwnerChanges; }
+    int32_t m_nDialogOwnerChanges = 0;
+    int32_t m_nStoreOwnerChanges = 0;
 };

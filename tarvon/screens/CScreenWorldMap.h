@@ -7,4 +7,7 @@
 class CScreenWorldMap : public CTarvonEngine {
 public:
     void DrawWorldMap(const CRect& rect);
+    // Asks the screen to show the map's travel state again.
+    void RefreshWorldMap() { ++m_nRefreshRequests; }
+    int32_t m_nRefreshRequests = 0;
 };

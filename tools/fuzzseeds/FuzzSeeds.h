@@ -52,6 +52,7 @@ Seeds ObjectControlSeeds();
 Seeds ScriptSourceSeeds();
 Seeds CompiledScriptSeeds();
 Seeds CreatureSeeds();
+Seeds SessionFrameSeeds();
 Seeds TileMapDoorSeeds();
 Seeds EffectFileSeeds();
 Seeds WorldMapSeeds();

@@ -7,6 +7,8 @@
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tests/tarvon/area/AreaObjectFixture.h"
+#include "pellix/app/CTarvonPellix.h"
+#include "tarvon/screens/CScreenWorld.h"
 #include "tools/datakit/TwoDAWriter.h"
 
 #include <cstring>
@@ -363,6 +365,38 @@ TEST_F(CGameContainerTest, KnockAndTrapDetectionFollowTheContainerRules)
     ASSERT_EQ(status.size(), 1u);
     EXPECT_EQ(status[0]->m_detected, 1);
     EXPECT_EQ(status[0]->m_trapped, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CGameContainerTest, DebugDumpNamesTheTypeAndListsTheContents)
+{
+    StartStandard();
+    CStringList& log = m_app->m_pScreenWorld->m_messageLog;
+    const struct {
+        uint16_t type;
+        const char* line;
+    } types[] = {{1, "Container Type: BAG"}, {12, "Container Type: CRATE"}, {20, "Container Type: Custom 20"}};
+    for (const auto& t : types) {
+        log.RemoveAll();
+        m_chest->m_containerType = t.type;
+        m_chest->DebugDump(CString(""), 1);
+        std::vector<std::string> lines;
+        for (POSITION at = log.GetHeadPosition(); at;)
+            lines.push_back(log.GetNext(at).GetString());
+        ASSERT_EQ(lines.size(), 20u);
+        EXPECT_EQ(lines[0], "DEBUG DUMP: CGameContainer named Chest");
+        EXPECT_EQ(lines[4], t.line);
+        EXPECT_EQ(lines[15], "Contents:");
+        EXPECT_EQ(lines[16], "    GEM, 5, 6, 7, IDENTIFIED");
+        EXPECT_EQ(lines[18], "    OLD, 1, 0, 0, IDENTIFIED");
+    }
+    m_chest->m_items.GetHead()->SetItemFlags(0);
+    log.RemoveAll();
+    m_chest->DebugDump(CString(""), 1);
+    EXPECT_EQ(std::string(log.GetAt(log.FindIndex(16)).GetString()), "    GEM, 5, 6, 7");
 }
 
 } // namespace

@@ -575,3 +575,55 @@ TEST_F(CGameDoorEffectTest, EffectFilesApplyThroughTheSameOperationToABoundedDep
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CGameDoorTest, DebugDumpWritesTheDoorsStateToTheMessageBox)
+{
+    StartWith(ClosedDoor(0x2 | 0x4).U16(0x70, 1).U32(0x8C, 35).Text(0x80, "TRAPSCR", 8));
+    CStringList& log = m_app->m_pScreenWorld->m_messageLog;
+    log.RemoveAll();
+    m_door->DebugDump(CString("hello"), 0);
+    EXPECT_TRUE(log.IsEmpty());
+    m_door->DebugDump(CString("hello"), 1);
+    std::vector<std::string> lines;
+    for (POSITION at = log.GetHeadPosition(); at;)
+        lines.push_back(log.GetNext(at).GetString());
+    const std::vector<std::string> expected = {
+        "DEBUG DUMP: CGameDoor: Name: Door A Trigger: Door Region",
+        "hello",
+        "Current Area: TESTAR",
+        "Current Position: x=70 y=80",
+        "Locked: TRUE\n",
+        "Lock Difficulty: 35%\n",
+        "Key Type: KEY01",
+        "Trapped: TRUE",
+        "Trap Detected: FALSE",
+        "Reset Trap: TRUE",
+        "Trap Detection Difficulty: 0%",
+        "Trap Removal Difficulty: 0%",
+        "Trap Script: TRAPSCR",
+        "Trap Launching Point: x=0 y=0",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CGameDoorTest, InASessionOnlyTheControllingMachineSendsTheSwitch)
+{
+    StartWith(ClosedDoor(0));
+    m_app->m_network.m_nSessionState = 1;
+    const int32_t local = int32_t(m_app->m_network.GetLocalPlayerID());
+    for (int32_t controller : {local + 1, local}) {
+        m_door->m_controllerPlayer = controller;
+        Discard();
+        m_door->SetDoorOpen(Specifier(nullptr), 1);
+        EXPECT_EQ(Queued<CMessageDoorStatus>().size(), controller == local ? 1u : 0u) << controller;
+    }
+    m_app->m_network.m_nSessionState = 0;
+}
+
+} // namespace

@@ -542,7 +542,7 @@ TEST_F(CRemoteObjectMapTest, TakeOversMoveControlToTheHostAndThePartyToItsPlayer
     ASSERT_EQ(members[0]->m_controllerPlayer, 0);
     for (int slot = 0; slot < 2; ++slot) {
         m_game->m_characters[slot] = members[slot]->m_id;
-        m_game->m_multiplayerSettings.SetCharacterController(slot, int32_t(slot == 0 ? kHost : kClient));
+        m_game->m_multiplayerSettings.m_characterControllers[slot] = int32_t(slot == 0 ? kHost : kClient);
     }
     m_game->m_nCharacters = 2;
     m_map->TakeOverAfterLoad();

@@ -507,6 +507,7 @@ class DefaultPermissionsTest : public GameOptionsFixture {};
 TEST_F(DefaultPermissionsTest, OnlyTheHostAppliesAndSavesThem)
 {
     CSessionSettings& settings = m_game->m_multiplayerSettings;
+    settings.m_sessionOption = 1;
     WritePrivateProfileString("Multiplayer", "Default Permissions", "10110001");
     Set("Pausing Dialog", 1, "Multiplayer");
     Set("Import Character", 0x1203, "Multiplayer");
@@ -515,10 +516,11 @@ TEST_F(DefaultPermissionsTest, OnlyTheHostAppliesAndSavesThem)
     for (bool session : {false, true}) {
         if (session)
             JoinSession(false);
+        uint8_t before[8];
+        memcpy(before, settings.m_defaultPermissions, sizeof before);
         m_game->ApplyDefaultPermissions();
-        for (int i = 0; i < 8; ++i)
-            EXPECT_EQ(settings.GetPermission(-1, i), 1) << i;
-        EXPECT_EQ(settings.m_bStoreGather, 1);
+        EXPECT_EQ(memcmp(before, settings.m_defaultPermissions, sizeof before), 0);
+        EXPECT_EQ(settings.m_sessionOption, 1);
         EXPECT_EQ(Options().m_bForceDialogPause, 0);
     }
 
@@ -527,7 +529,7 @@ TEST_F(DefaultPermissionsTest, OnlyTheHostAppliesAndSavesThem)
     const uint8_t expected[8] = {1, 0, 1, 1, 0, 0, 0, 1};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(settings.GetPermission(-1, i), expected[i]) << i;
-    EXPECT_EQ(settings.m_bStoreGather, 0);
+    EXPECT_EQ(settings.m_sessionOption, 0);
     EXPECT_EQ(Options().m_bForceDialogPause, 1);
     EXPECT_EQ(settings.GetImportSetting(), 0x03);
 

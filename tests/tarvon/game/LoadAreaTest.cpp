@@ -139,6 +139,7 @@ using LoadAreaTest = AreaLoadingTest;
 using EnterStartAreaTest = AreaLoadingTest;
 using GetAveragePartyLevelTest = AreaLoadingTest;
 using OnLoadAreaTest = AreaLoadingTest;
+using SavedPartyLocationsTest = AreaLoadingTest;
 
 TEST_F(LoadAreaTest, BuildsTheAreaInTheLowestFreeSlotAndGivesItBackWhileLoaded)
 {
@@ -369,6 +370,50 @@ TEST_F(OnLoadAreaTest, ANoticeLoadsTheAreaAndADamagedOneIsDropped)
     PellixScriptRand(draws, 1);
     send(notice(1010, 3 + 256, "AR0100"));
     EXPECT_NE(m_game->GetLoadedArea("AR0100"), nullptr);
+}
+
+TEST_F(SavedPartyLocationsTest, EveryRecordNamesTheFirstMembersAreaAndEitherListIsFound)
+{
+    CGameArea* first = m_game->LoadArea("AR0100", 255, 0, 0);
+    CGameArea* other = m_game->LoadArea("AR0200", 255, 0, 0);
+    ASSERT_TRUE(first && other);
+    std::vector<CGameSprite*> party = MakeParty(3);
+    party[0]->AddToArea(first, CPoint(100, 200), 0, 0);
+    party[1]->AddToArea(other, CPoint(5, 6), 0, 0);
+    // party[2] stands nowhere: saved where the leader stands.
+
+    m_game->SavePartyLocations(1);
+    EXPECT_TRUE(m_game->m_lstSavedLocations.IsEmpty());
+    ASSERT_EQ(m_game->m_lstSavedLocations2.GetCount(), 3);
+    for (POSITION at = m_game->m_lstSavedLocations2.GetHeadPosition(); at;) {
+        const auto* record = static_cast<CVasGame::CSavedLocation*>(m_game->m_lstSavedLocations2.GetNext(at));
+        EXPECT_EQ(record->m_area, "AR0100");
+        EXPECT_EQ(record->m_position, CPoint(100, 200));
+    }
+    EXPECT_EQ(m_game->IsAreaInSavedLocations("AR0100"), 1);
+    EXPECT_EQ(m_game->IsAreaInSavedLocations("AR0200"), 0);
+
+    // Saving again replaces the list; list 1 is searched as well.
+    party[0]->RemoveFromArea();
+    party[0]->AddToArea(other, CPoint(7, 8), 0, 0);
+    m_game->SavePartyLocations(0);
+    EXPECT_EQ(m_game->m_lstSavedLocations.GetCount(), 3);
+    EXPECT_EQ(m_game->IsAreaInSavedLocations("AR0200"), 1);
+    EXPECT_EQ(m_game->IsAreaInSavedLocations("AR0300"), 0);
+}
+
+TEST_F(SavedPartyLocationsTest, TheSessionPartyLocationIsTheFirstSlotStandingInAnArea)
+{
+    CGameArea* area = m_game->LoadArea("AR0200", 255, 0, 0);
+    ASSERT_NE(area, nullptr);
+    std::vector<CGameSprite*> party = MakeParty(2);
+    m_game->UpdatePartyLocationInSettings();
+    EXPECT_TRUE(m_game->m_multiplayerSettings.m_partyArea.IsEmpty());
+    party[1]->AddToArea(area, CPoint(64, 48), 0, 0);
+    m_game->UpdatePartyLocationInSettings();
+    EXPECT_EQ(m_game->m_multiplayerSettings.m_partyArea, "AR0200");
+    EXPECT_EQ(m_game->m_multiplayerSettings.m_partyLocation[0], 64);
+    EXPECT_EQ(m_game->m_multiplayerSettings.m_partyLocation[1], 48);
 }
 
 } // namespace

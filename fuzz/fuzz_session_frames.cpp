@@ -1,0 +1,45 @@
+// A received frame as the messenger's checked entry takes it: the first
+// byte picks the sender slot, the second the machine's role; the rest is
+// the frame, handed to the entry, the 'C' path and the settings record.
+#include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/messages/CSessionSettings.h"
+#include "tarvon/network/CNetwork.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+struct Machine {
+    CNetwork network;
+    CGameMessenger messenger;
+    CSessionSettings settings;
+    Machine()
+    {
+        network.m_nSessionState = 1;
+        for (int slot = 0; slot < 4; ++slot) {
+            const char* names[] = {"host", "two", "three", "four"};
+            network.SetPlayer(slot, uint32_t(slot + 1), names[slot]);
+        }
+        messenger.SetNetwork(&network);
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Machine* s_machine = new Machine;
+    if (size < 2)
+        return 0;
+    const int slot = int(data[0] % 8) - 1;
+    s_machine->network.m_bHosting = data[1] & 1;
+    s_machine->network.m_nLocalSlot = (data[1] >> 1) % 4;
+    const uint8_t* frame = data + 2;
+    const uint32_t length = uint32_t(size - 2);
+    s_machine->messenger.DispatchFrame(slot, frame, length);
+    s_machine->messenger.RunMessageFrame(slot, frame, length);
+    s_machine->settings.Unmarshal(frame, length);
+    s_machine->network.ClearSentPackets();
+    return 0;
+}

@@ -1,0 +1,81 @@
+// Saved party locations: where the party stood, kept in two lists that the
+// game file carries, and the session's party location.
+
+#include "tarvon/game/CVasGame.h"
+
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSprite.h"
+
+namespace {
+
+CGameSprite* Creature(CGameObjectRegistry& registry, int32_t id)
+{
+    CGameObject* object = nullptr;
+    if (id == -1 || registry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
+        || object->GetObjectType() != CGameObject::kTypeCreature)
+        return nullptr;
+    return static_cast<CGameSprite*>(object);
+}
+
+} // namespace
+
+void CVasGame::SavePartyLocations(int32_t second)
+{
+    CPtrList& list = second ? m_lstSavedLocations2 : m_lstSavedLocations;
+    while (!list.IsEmpty())
+        delete static_cast<CSavedLocation*>(list.RemoveHead());
+    CResRef referenceArea;
+    CPoint referencePoint(0, 0);
+    for (int i = 0; i < m_nCharacters && i < kPartySlots; ++i) {
+        CGameSprite* creature = Creature(m_objectRegistry, m_characterPortraits[i]);
+        if (creature == nullptr)
+            continue;
+        // A member standing nowhere is saved where the leader stands.
+        if (creature->m_area == nullptr) {
+            creature = Creature(m_objectRegistry, GetPartyLeaderId());
+            if (creature == nullptr)
+                continue;
+        }
+        if (i == 0 && creature->m_area) {
+            referenceArea = creature->m_area->m_resourceName;
+            referencePoint = creature->m_position;
+        }
+        auto* record = new CSavedLocation;
+        if (creature->m_area)
+            record->m_area = creature->m_area->m_resourceName;
+        record->m_position = CPoint(uint16_t(creature->m_position.x), uint16_t(creature->m_position.y));
+        if (!referenceArea.IsValid()) {
+            referenceArea = record->m_area;
+            referencePoint = creature->m_position;
+        }
+        if (record->m_area != referenceArea) {
+            record->m_area = referenceArea;
+            record->m_position = CPoint(uint16_t(referencePoint.x), uint16_t(referencePoint.y));
+        }
+        list.AddTail(record);
+    }
+}
+
+int32_t CVasGame::IsAreaInSavedLocations(const CString& name) const
+{
+    for (const CPtrList* list : {&m_lstSavedLocations, &m_lstSavedLocations2})
+        for (POSITION at = list->GetHeadPosition(); at != nullptr;) {
+            const auto* record = static_cast<const CSavedLocation*>(list->GetNext(at));
+            if (strcmp(record->m_area.GetResRefStr().GetString(), name.GetString()) == 0)
+                return 1;
+        }
+    return 0;
+}
+
+void CVasGame::UpdatePartyLocationInSettings()
+{
+    for (int32_t id : m_characters) {
+        CGameSprite* creature = Creature(m_objectRegistry, id);
+        if (creature == nullptr || creature->m_area == nullptr)
+            continue;
+        m_multiplayerSettings.m_partyArea = creature->m_area->m_resourceName.GetResRefStr();
+        m_multiplayerSettings.m_partyLocation[0] = creature->m_position.x;
+        m_multiplayerSettings.m_partyLocation[1] = creature->m_position.y;
+        return;
+    }
+}

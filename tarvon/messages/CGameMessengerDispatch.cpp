@@ -1,0 +1,297 @@
+// Received packets: the table of every two-letter packet type with the role
+// its direction gives, its length rule and its handler, the one checked
+// entry that applies it, the path of 'C' frames, and the blocking pump.
+#include "pellix/base/PellixLog.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/messages/CMessage.h"
+#include "tarvon/messages/CMessageFactory.h"
+#include "tarvon/messages/CMessageFrame.h"
+#include "tarvon/network/CNetwork.h"
+
+namespace {
+
+enum class Role : uint8_t {
+    kToHost,   // a client's request: taken only on the host
+    kFromHost, // the host's announcement or its reply: only on a client, only from the host
+    kAny,      // any machine to the others, or a reply between players
+    kHostActs, // sent to all, acted on by the host only
+    kByKind,   // the handler decides by the packet's kind
+};
+
+enum : uint8_t {
+    kPump = 1,     // also answered by the blocking pump
+    kUnlisted = 2, // applied before this machine is listed
+    kExact = 4,    // the length must be exactly `length`
+};
+
+using Handler = bool (CGameMessenger::*)(int, const uint8_t*, uint32_t);
+
+struct PacketRule {
+    uint8_t major;
+    uint8_t minor;
+    Role role;
+    uint8_t marks;
+    uint16_t length; // exact (kExact) or least frame length
+    Handler handler; // null: dropped until its handler is built
+};
+
+constexpr uint16_t kHeader = PAYLOAD_OFFSET;
+constexpr uint16_t kSettingsFrame = 3 + 242;
+
+// Every pair a peer may send. Types whose handlers come with their own
+// packet families are listed with their role and dropped until then.
+const PacketRule kRules[] = {
+    {'A', 'n', Role::kToHost, 0, kHeader, nullptr},
+    {'A', 'a', Role::kFromHost, 0, kHeader, nullptr},
+    {'A', '1', Role::kToHost, 0, kHeader, nullptr},
+    {'A', '2', Role::kFromHost, 0, kHeader, nullptr},
+    {'B', 'S', Role::kAny, 0, kHeader, nullptr},
+    {'D', 'R', Role::kToHost, kPump, kHeader, nullptr},
+    {'D', 'r', Role::kFromHost, 0, kHeader, nullptr},
+    {'D', 'K', Role::kFromHost, 0, kHeader, nullptr},
+    {'D', 'C', Role::kToHost, 0, kHeader, nullptr},
+    {'I', 'R', Role::kAny, kPump, kHeader, nullptr},
+    {'I', 'r', Role::kAny, 0, kHeader, nullptr},
+    {'J', 'r', Role::kToHost, 0, kHeader, nullptr},
+    {'J', 'a', Role::kFromHost, 0, kHeader, nullptr},
+    {'K', 'R', Role::kToHost, 0, kHeader, nullptr},
+    {'K', 'H', Role::kFromHost, 0, kHeader, nullptr},
+    {'K', 'S', Role::kFromHost, 0, kHeader, nullptr},
+    {'M', 'S', Role::kFromHost, kUnlisted, kSettingsFrame, &CGameMessenger::OnSessionSettings},
+    {'M', 'D', Role::kToHost, kPump, kHeader, &CGameMessenger::OnSessionSettingsRequest},
+    {'M', 'p', Role::kToHost, 0, 12, nullptr},
+    {'M', 'y', Role::kToHost, 0, 8, nullptr},
+    {'M', 'c', Role::kToHost, 0, 13, nullptr},
+    {'M', 'r', Role::kToHost, 0, 8, nullptr},
+    {'M', '6', Role::kToHost, 0, 11, nullptr},
+    {'M', 'i', Role::kToHost, 0, 4, nullptr},
+    {'M', '9', Role::kToHost, 0, 4, nullptr},
+    {'M', 'j', Role::kToHost, 0, 4, nullptr},
+    {'M', 's', Role::kToHost, 0, 6, nullptr},
+    {'M', 'L', Role::kToHost, 0, 4, nullptr},
+    {'M', 'l', Role::kFromHost, kExact, 4, nullptr},
+    {'M', 'a', Role::kFromHost, 0, 4, nullptr},
+    {'M', 'n', Role::kToHost, kPump, kHeader, nullptr},
+    {'M', 'N', Role::kFromHost, 0, kHeader, nullptr},
+    {'N', 'R', Role::kToHost, 0, kHeader, nullptr},
+    {'N', 'E', Role::kToHost, 0, kHeader, nullptr},
+    {'N', 'A', Role::kFromHost, 0, kHeader, nullptr},
+    {'O', 'A', Role::kAny, 0, kHeader, nullptr},
+    {'O', 's', Role::kFromHost, 0, kHeader, nullptr},
+    {'O', 'c', Role::kToHost, 0, kHeader, nullptr},
+    {'O', 'C', Role::kFromHost, 0, kHeader, &CGameMessenger::OnObjectControlChangesFrame},
+    {'O', 'D', Role::kFromHost, 0, kHeader, nullptr},
+    {'O', 'd', Role::kToHost, 0, kHeader, nullptr},
+    {'O', 'P', Role::kFromHost, 0, kHeader, nullptr},
+    {'P', 'U', Role::kAny, kPump, kHeader, nullptr},
+    {'P', 'u', Role::kAny, 0, kHeader, nullptr},
+    {'P', 'D', Role::kAny, kPump, kHeader, nullptr},
+    {'P', 'd', Role::kAny, kUnlisted, kHeader, nullptr},
+    {'Q', 'R', Role::kToHost, 0, kHeader, nullptr},
+    {'Q', 'A', Role::kFromHost, 0, kHeader, nullptr},
+    {'R', 'D', Role::kToHost, kPump, kHeader, nullptr},
+    {'R', 'R', Role::kFromHost, 0, kHeader, nullptr},
+    {'R', 'S', Role::kAny, 0, kHeader, nullptr},
+    {'R', 'C', Role::kToHost, 0, kHeader, nullptr},
+    {'S', 'R', Role::kFromHost, 0, kHeader, nullptr},
+    {'S', 'S', Role::kByKind, 0, kHeader, nullptr},
+    {'T', 't', Role::kFromHost, 0, kHeader, nullptr},
+    {'T', 'c', Role::kToHost, 0, kHeader, nullptr},
+    {'V', 's', Role::kFromHost, kUnlisted, kHeader, nullptr},
+    {'W', 'w', Role::kFromHost, 0, kHeader, nullptr},
+    {'X', 'R', Role::kToHost, kPump, kHeader, nullptr},
+    {'X', 'r', Role::kFromHost, 0, kHeader, nullptr},
+    {'X', 'A', Role::kFromHost, 0, kHeader, nullptr},
+    {'X', 'P', Role::kToHost, 0, kHeader, nullptr},
+    {'b', 'c', Role::kToHost, 0, kHeader, nullptr},
+    {'b', 'C', Role::kFromHost, 0, kHeader, nullptr},
+    {'c', 's', Role::kFromHost, 0, kHeader, nullptr},
+    {'c', 'r', Role::kToHost, 0, kHeader, nullptr},
+    {'c', 'd', Role::kFromHost, 0, kHeader, nullptr},
+    {'j', 'E', Role::kToHost, 0, kHeader, nullptr},
+    {'j', 'd', Role::kToHost, 0, kHeader, nullptr},
+    {'j', 'r', Role::kToHost, 0, kHeader, nullptr},
+    {'j', 'u', Role::kToHost, 0, kHeader, nullptr},
+    {'j', 'c', Role::kToHost, 0, kHeader, nullptr},
+    {'j', 'A', Role::kFromHost, 0, kHeader, nullptr},
+    {'j', 'D', Role::kFromHost, 0, kHeader, nullptr},
+    {'j', 'R', Role::kFromHost, 0, kHeader, nullptr},
+    {'j', 'U', Role::kFromHost, 0, kHeader, nullptr},
+    {'j', 'C', Role::kFromHost, 0, kHeader, nullptr},
+    {'k', 's', Role::kFromHost, 0, kHeader, nullptr},
+    {'k', 'r', Role::kToHost, 0, kHeader, nullptr},
+    {'k', 'd', Role::kFromHost, 0, kHeader, nullptr},
+    {'m', 'r', Role::kToHost, 0, kHeader, nullptr},
+    {'m', 'c', Role::kToHost, 0, kHeader, nullptr},
+    {'m', 's', Role::kFromHost, 0, kHeader, nullptr},
+    {'m', 'Q', Role::kHostActs, 0, kHeader, nullptr},
+    {'m', 'a', Role::kFromHost, 0, kHeader, nullptr},
+    {'m', 'R', Role::kAny, 0, kHeader, nullptr},
+    {'p', 'R', Role::kToHost, 0, kHeader, nullptr},
+    {'p', 'A', Role::kFromHost, 0, kHeader, nullptr},
+    {'p', 'P', Role::kFromHost, 0, kHeader, nullptr},
+    {'q', 'r', Role::kToHost, 0, kHeader, nullptr},
+    {'q', 's', Role::kFromHost, 0, kHeader, nullptr},
+    {'r', 'R', Role::kToHost, 0, kHeader, nullptr},
+    {'r', 'A', Role::kFromHost, 0, kHeader, nullptr},
+    {'s', 'R', Role::kToHost, 0, kHeader, nullptr},
+    {'s', 'P', Role::kFromHost, 0, kHeader, nullptr},
+    {'t', 'r', Role::kToHost, 0, kHeader, nullptr},
+    {'t', 'a', Role::kFromHost, 0, kHeader, nullptr},
+    {'t', 'c', Role::kFromHost, 0, kHeader, nullptr},
+    {'x', 'R', Role::kToHost, kPump, kHeader, nullptr},
+    {'x', 'r', Role::kFromHost, 0, kHeader, nullptr},
+    {'x', 'A', Role::kFromHost, 0, kHeader, nullptr},
+};
+
+const PacketRule* FindRule(uint8_t major, uint8_t minor)
+{
+    for (const PacketRule& rule : kRules)
+        if (rule.major == major && rule.minor == minor)
+            return &rule;
+    return nullptr;
+}
+
+// The pump's request types, in the order it serves them.
+const uint8_t kPumpOrder[][2] = {{'R', 'D'}, {'M', 'D'}, {'P', 'U'}, {'P', 'D'}, {'I', 'R'},
+                                 {'D', 'R'}, {'X', 'R'}, {'x', 'R'}, {'M', 'n'}};
+
+bool FromHost(const CNetwork* network, int senderSlot)
+{
+    const int host = network->GetHostSlot();
+    return host >= 0 && senderSlot == host;
+}
+
+} // namespace
+
+bool CGameMessenger::IsAcceptedBeforeListing(uint8_t major, uint8_t minor)
+{
+    const PacketRule* rule = FindRule(major, minor);
+    return rule && (rule->marks & kUnlisted);
+}
+
+bool CGameMessenger::IsPumpType(uint8_t major, uint8_t minor)
+{
+    const PacketRule* rule = FindRule(major, minor);
+    return rule && (rule->marks & kPump);
+}
+
+bool CGameMessenger::DispatchFrame(int senderSlot, const uint8_t* frame, uint32_t length)
+{
+    if (!m_pNetwork || !m_pNetwork->IsMultiplayer() || !frame || length < kHeader || frame[0] != FRAME_MARK)
+        return false;
+    if (senderSlot < 0 || senderSlot >= CNetwork::kMaxPlayers)
+        return false;
+    if (frame[FRAME_MAJOR_OFFSET] == MESSAGE_MAJOR_TYPE)
+        return RunMessageFrame(senderSlot, frame, length);
+    const PacketRule* rule = FindRule(frame[FRAME_MAJOR_OFFSET], frame[FRAME_SUBTYPE_OFFSET]);
+    if (!rule || !rule->handler)
+        return false;
+    const bool host = m_pNetwork->IsHosting();
+    switch (rule->role) {
+    case Role::kToHost:
+    case Role::kHostActs:
+        if (!host)
+            return false;
+        break;
+    case Role::kFromHost:
+        if (host || !FromHost(m_pNetwork, senderSlot))
+            return false;
+        break;
+    case Role::kAny:
+    case Role::kByKind:
+        break;
+    }
+    if ((rule->marks & kExact) ? length != rule->length : length < rule->length)
+        return false;
+    return (this->*rule->handler)(senderSlot, frame, length);
+}
+
+bool CGameMessenger::RunMessageFrame(int senderSlot, const uint8_t* frame, uint32_t length)
+{
+    if (!m_pNetwork || !m_pNetwork->IsMultiplayer() || !frame || length < kHeader || frame[0] != FRAME_MARK
+        || frame[FRAME_MAJOR_OFFSET] != MESSAGE_MAJOR_TYPE || senderSlot < 0 || senderSlot >= CNetwork::kMaxPlayers)
+        return false;
+    const int subtype = frame[FRAME_SUBTYPE_OFFSET];
+    // The heartbeat only keeps the session alive; it is never rebuilt.
+    if (subtype > 144)
+        return false;
+    CMessage* message = CreateMessageOfSubtype(subtype);
+    if (!message)
+        return false;
+    // Only an object's controller announces its changes to the others: a
+    // frame of that kind naming another player's object is forged.
+    const int32_t routing = message->GetRoutingClass();
+    if ((routing == ROUTE_CONTROLLED_ALL || routing == ROUTE_CONTROLLED_OTHERS) && MessageSubtypeHasReference(subtype)) {
+        CMessageFrameReader reader(frame, length);
+        uint32_t controller = 0;
+        if (!reader.U32(controller) || controller != m_pNetwork->GetPlayerID(senderSlot)) {
+            delete message;
+            return false;
+        }
+    }
+    const bool run = message->Unmarshal(frame, length) == 1;
+    if (run)
+        message->Run();
+    delete message;
+    return run;
+}
+
+uint8_t* CGameMessenger::FetchMessageFromAnyPlayer(uint8_t major, uint8_t minor, int* pSenderSlot, uint32_t* pLength)
+{
+    if (!m_pNetwork || !m_pNetwork->IsMultiplayer())
+        return nullptr;
+    m_pNetwork->PumpMessages();
+    for (int slot = 0; slot < CNetwork::kMaxPlayers; ++slot) {
+        if (!m_pNetwork->m_bActive[slot])
+            continue;
+        if (uint8_t* frame = m_pNetwork->FetchSpecificMessage(slot, major, minor, pLength)) {
+            *pSenderSlot = slot;
+            return frame;
+        }
+    }
+    return nullptr;
+}
+
+void CGameMessenger::ServiceBlockingMessages()
+{
+    if (!m_pNetwork || !m_pNetwork->IsMultiplayer())
+        return;
+    m_bPumping = 1;
+    m_pNetwork->PumpMessages();
+    for (const auto& type : kPumpOrder) {
+        int slot = -1;
+        uint32_t length = 0;
+        uint8_t* frame = FetchMessageFromAnyPlayer(type[0], type[1], &slot, &length);
+        if (!frame)
+            continue;
+        DispatchFrame(slot, frame, length);
+        delete[] frame;
+        if (!m_pNetwork->IsMultiplayer())
+            break;
+    }
+    m_bPumping = 0;
+}
+
+bool CGameMessenger::WaitForReply(const CString& name, uint8_t major, uint8_t minor, uint32_t maxPumps)
+{
+    for (uint32_t pumps = 0;; ++pumps) {
+        if (!m_pNetwork || !m_pNetwork->IsMultiplayer() || m_pNetwork->FindPlayerSlotByName(name, false) < 0)
+            return false;
+        if (m_pNetwork->PeekSpecificMessage(name, major, minor))
+            break;
+        if (maxPumps != 0 && pumps >= maxPumps)
+            return false;
+        ServiceBlockingMessages();
+    }
+    const int slot = m_pNetwork->FindPlayerSlotByName(name, false);
+    uint32_t length = 0;
+    uint8_t* frame = m_pNetwork->FetchSpecificMessage(slot, major, minor, &length);
+    if (!frame)
+        return false;
+    const bool applied = DispatchFrame(slot, frame, length);
+    delete[] frame;
+    return applied;
+}

@@ -1,0 +1,106 @@
+#pragma once
+// Messages that give, insert and clear the actions and responses of an object.
+// Each class carries its subtype, routing class and object reference; a class
+// sends nothing and refuses every received frame until its payload is built.
+
+#include "tarvon/messages/CMessage.h"
+#include "tarvon/messages/CMessageFrame.h"
+
+class CMessageAddAction : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 0;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageAddAction() = default;
+    CMessageAddAction(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageClearActions : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 5;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageClearActions() = default;
+    CMessageClearActions(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageClearDialogActions : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 6;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageClearDialogActions() = default;
+    CMessageClearDialogActions(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageInsertAction : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 27;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageInsertAction() = default;
+    CMessageInsertAction(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageInsertResponse : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 28;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageInsertResponse() = default;
+    CMessageInsertResponse(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageSetCommandPause : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 39;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSetCommandPause() = default;
+    CMessageSetCommandPause(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageSetForceActionPick : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 43;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSetForceActionPick() = default;
+    CMessageSetForceActionPick(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageStopActions : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 60;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageStopActions() = default;
+    CMessageStopActions(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageSetCurrentActionId : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 71;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSetCurrentActionId() = default;
+    CMessageSetCurrentActionId(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};

@@ -1,0 +1,117 @@
+#pragma once
+// Messages on the dialog state of creatures. Each class carries its subtype,
+// routing class and object reference; a class sends nothing and refuses every
+// received frame until its payload is built.
+
+#include "tarvon/messages/CMessage.h"
+#include "tarvon/messages/CMessageFrame.h"
+
+class CMessageSetDialogWait : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 40;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSetDialogWait() = default;
+    CMessageSetDialogWait(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageSetNumTimesTalkedTo : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 48;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSetNumTimesTalkedTo() = default;
+    CMessageSetNumTimesTalkedTo(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageSetDialogResRef : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 68;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
+    CMessageSetDialogResRef() = default;
+    CMessageSetDialogResRef(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageSetInDialog : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 91;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSetInDialog() = default;
+    CMessageSetInDialog(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageSetDialogPausing : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 103;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSetDialogPausing() = default;
+    CMessageSetDialogPausing(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageSetBanterBlockTime : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 104;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSetBanterBlockTime() = default;
+    CMessageSetBanterBlockTime(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageSetBanterBlockFlag : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 105;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSetBanterBlockFlag() = default;
+    CMessageSetBanterBlockFlag(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageSetStateOverrideTime : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 106;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSetStateOverrideTime() = default;
+    CMessageSetStateOverrideTime(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageSetStateOverrideFlag : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 107;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSetStateOverrideFlag() = default;
+    CMessageSetStateOverrideFlag(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageAllowDialogInterrupt : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 121;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageAllowDialogInterrupt() = default;
+    CMessageAllowDialogInterrupt(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};

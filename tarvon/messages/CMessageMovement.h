@@ -1,0 +1,150 @@
+#pragma once
+// Messages on movement, paths, sequences and following. Each class carries its
+// subtype, routing class and object reference; a class sends nothing and
+// refuses every received frame until its payload is built.
+
+#include "tarvon/messages/CMessage.h"
+#include "tarvon/messages/CMessageFrame.h"
+
+class CMessageAnimationChange : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 3;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageAnimationChange() = default;
+    CMessageAnimationChange(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageChangeDirection : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 4;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageChangeDirection() = default;
+    CMessageChangeDirection(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageClearGroupSlot : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 7;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
+    CMessageClearGroupSlot() = default;
+    CMessageClearGroupSlot(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageDropPath : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 20;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageDropPath() = default;
+    CMessageDropPath(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageLeaveParty : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 29;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
+    CMessageLeaveParty() = default;
+    CMessageLeaveParty(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageSetActive : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 37;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSetActive() = default;
+    CMessageSetActive(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageSetDirection : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 41;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSetDirection() = default;
+    CMessageSetDirection(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageSetPath : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 49;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSetPath() = default;
+    CMessageSetPath(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageSetSequence : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 50;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSetSequence() = default;
+    CMessageSetSequence(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageStartFollow : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 58;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageStartFollow() = default;
+    CMessageStartFollow(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageStopFollow : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 61;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageStopFollow() = default;
+    CMessageStopFollow(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageMoveGlobal : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 72;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageMoveGlobal() = default;
+    CMessageMoveGlobal(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageForcePosition : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 127;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageForcePosition() = default;
+    CMessageForcePosition(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};

@@ -1,0 +1,95 @@
+#pragma once
+// Messages on spawn points, statics and the visibility map. Each class carries
+// its subtype, routing class and object reference; a class sends nothing and
+// refuses every received frame until its payload is built.
+
+#include "tarvon/messages/CMessage.h"
+#include "tarvon/messages/CMessageFrame.h"
+
+class CMessageVisibilityMapMove : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 66;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageVisibilityMapMove() = default;
+    CMessageVisibilityMapMove(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageSpawnPtActivate : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 75;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSpawnPtActivate() = default;
+    CMessageSpawnPtActivate(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageSpawnPtSpawn : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 76;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageSpawnPtSpawn() = default;
+    CMessageSpawnPtSpawn(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageStaticStart : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 77;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageStaticStart() = default;
+    CMessageStaticStart(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageAddClairvoyance : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 110;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageAddClairvoyance() = default;
+    CMessageAddClairvoyance(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageExploreArea : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 111;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
+    CMessageExploreArea() = default;
+    CMessageExploreArea(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageStaticSequence : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 124;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageStaticSequence() = default;
+    CMessageStaticSequence(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageStaticPalette : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 125;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageStaticPalette() = default;
+    CMessageStaticPalette(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};

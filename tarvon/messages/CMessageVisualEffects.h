@@ -1,0 +1,73 @@
+#pragma once
+// Messages on visual effects, projectiles and spells. Each class carries its
+// subtype, routing class and object reference; a class sends nothing and
+// refuses every received frame until its payload is built.
+
+#include "tarvon/messages/CMessage.h"
+#include "tarvon/messages/CMessageFrame.h"
+
+class CMessageFireProjectile : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 26;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
+    CMessageFireProjectile() = default;
+    CMessageFireProjectile(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageVisualEffect : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 67;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    CMessageVisualEffect() = default;
+    CMessageVisualEffect(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageAddVVCInternal : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 83;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
+    CMessageAddVVCInternal() = default;
+    CMessageAddVVCInternal(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageRemoveVVCInternal : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 84;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
+    CMessageRemoveVVCInternal() = default;
+    CMessageRemoveVVCInternal(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageStartVEF : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 86;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
+    CMessageStartVEF() = default;
+    CMessageStartVEF(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
+
+class CMessageFireSpell : public CMessage {
+public:
+    static constexpr int32_t kSubtype = 102;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
+    CMessageFireSpell() = default;
+    CMessageFireSpell(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
+    uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
+    int32_t GetSubtype() const override { return kSubtype; }
+};
