@@ -302,8 +302,12 @@ public:
     // object and its target, whether this frame's hover test has run, the
     // frames since the hovered object changed and the last pointer point.
     int32_t m_selectionMode = 0;
+    int32_t m_travelCursorShown = 0;
     int32_t m_pressedObjectId = -1;
+    int32_t m_hoverObjectId = -1;
+    int32_t m_hoverTargetId = -1;
     int32_t m_hoverFound = 0;
+    int32_t m_hoverTime = 0;
     // The scroll direction the keyboard holds (1 to 8, 0 none).
     int32_t m_keyScrollDirection = 0;
     int16_t m_fadeCounter = 0;

@@ -215,9 +215,6 @@ public:
     void SavePartyLocations(int32_t second);
     // 1 when a record of either list names the area.
     int32_t IsAreaInSavedLocations(const CString& name) const;
-    // The session's party location: the first character slot standing in
-    // an area.
-    void UpdatePartyLocationInSettings();
 
     // Shows a feedback line of a kind (1: the party's gold changed by the
     // amount). So far it keeps the last one; the feedback texts come with the
