@@ -88,7 +88,6 @@ public:
     // The hovered object, its target and the travel pointer are kept with
     // the pointer state below.
     CPoint m_lastViewPosition{-1, -1};
-    int32_t m_bSelectionToggle = 0;
     // The spawn file's lists on entering and leaving; 0 without one.
     int32_t RunSpawnEnter() { return 0; }
     int32_t RunSpawnExit() { return 0; }

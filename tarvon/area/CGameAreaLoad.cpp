@@ -342,6 +342,8 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
         m_weather.Apply(1);
     }
     stage();
+    if (game)
+        MoveLimboCreaturesIntoArea(game->m_pendingMoveList, this);
 
     int tilesetWidth = m_view.m_nAreaTilesAcross * 64, tilesetHeight = m_view.m_nAreaTilesDown * 64;
     int lightWidth = 0, lightHeight = 0;

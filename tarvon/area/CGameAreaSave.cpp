@@ -39,6 +39,12 @@ void CGameArea::Marshal(uint8_t** ppImage, uint32_t* pSize, int32_t bProgress)
     *ppImage = nullptr;
     *pSize = 0;
     m_arrivingList.RemoveAll();
+    CVasGame* game = GetGame();
+    const bool master = game && game->m_pMasterArea == this;
+    if (master) {
+        MarshalLimboList(game->m_delayedMoveList, this);
+        MarshalLimboList(game->m_pendingMoveList, this);
+    }
     if (CSoundMixer* mixer = SoundGetMixer())
         mixer->UpdateMusic();
     if (bProgress)
@@ -46,9 +52,12 @@ void CGameArea::Marshal(uint8_t** ppImage, uint32_t* pSize, int32_t bProgress)
     if (GameInSession() && !GameIsHost()) {
         if (bProgress)
             ReportProgress(kClientSaveUnits, 0);
+        if (master) {
+            ClearLimboMarks(game->m_delayedMoveList);
+            ClearLimboMarks(game->m_pendingMoveList);
+        }
         return;
     }
-    CVasGame* game = GetGame();
     CAreaFileBuilder builder;
     const int32_t width = m_view.m_nAreaTilesAcross * 64, height = m_view.m_nAreaTilesDown * 64;
 
@@ -140,6 +149,10 @@ void CGameArea::Marshal(uint8_t** ppImage, uint32_t* pSize, int32_t bProgress)
     *ppImage = builder.Build(pSize);
     if (!*ppImage)
         *pSize = 0;
+    if (master) {
+        ClearLimboMarks(game->m_delayedMoveList);
+        ClearLimboMarks(game->m_pendingMoveList);
+    }
 }
 
 bool CGameArea::SaveToResourceCache()

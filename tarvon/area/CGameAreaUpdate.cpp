@@ -200,9 +200,9 @@ void CGameArea::AIUpdate()
     // last object under the pointer in the front and back lists.
     const int32_t running = game->m_worldTime.m_active;
     const uint32_t frame = FrameCounter();
-    bool hoverFound = false;
+    m_hoverFound = 0;
     auto hoverTest = [&](CGameObject* object) {
-        if (!inside || hoverFound || !visible || !explored || !object->IsOver(world))
+        if (!inside || m_hoverFound || !visible || !explored || !object->IsOver(world))
             return;
         if (object->m_id != m_hoverObjectId) {
             if (game->m_nDefaultPointer == kPointerToolTip)
@@ -212,7 +212,7 @@ void CGameArea::AIUpdate()
         m_hoverObjectId = object->m_id;
         if (object->GetObjectType() == OBJECT_CREATURE)
             m_hoverTargetId = object->GetTargetId();
-        hoverFound = true;
+        m_hoverFound = 1;
     };
     auto walk = [&](CPtrList& list, uint8_t listType, bool checkStray, bool hover) {
         for (POSITION at = list.GetTailPosition(); at;) {
@@ -237,7 +237,7 @@ void CGameArea::AIUpdate()
     walk(m_frontList, DRAW_LIST_FRONT, true, true);
     walk(m_backList, DRAW_LIST_BACK, true, true);
 
-    if (visible && !hoverFound) {
+    if (visible && !m_hoverFound) {
         if (inside && game->m_nDefaultPointer == kPointerToolTip)
             game->m_nDefaultPointer = kPointerOrder;
         m_hoverTime = 0;
@@ -299,7 +299,7 @@ void CGameArea::ClearPointerState()
 
 void CGameArea::SetSelectionToggle(int32_t on)
 {
-    m_bSelectionToggle = on;
+    m_selectionMode = on;
     if (on) {
         m_dragLeft = m_dragTop = m_dragRight = m_dragBottom = -1;
         return;

@@ -473,6 +473,9 @@ public:
     }
     // The actor record's dialog, script name (with flag 0x08) and the like.
     void ReadActorRecord(const CAreaFileActor& record);
+    // Leaves its area, if any, without being deleted and enters this one at
+    // the point with the facing.
+    void EnterArea(CGameArea* area, const CPoint& point, uint8_t facing);
     // The creature as a creature-file image (malloc'ed; the caller frees
     // it), and as an actor record with that image embedded
     // (CGameSpriteMarshal.cpp).

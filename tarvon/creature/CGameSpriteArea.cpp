@@ -40,3 +40,11 @@ void CGameSprite::ReadActorRecord(const CAreaFileActor& record)
     m_nSchedule = AreaFileReadSchedule(record.m_schedule);
     m_nTalkCount = record.m_talkCount;
 }
+
+void CGameSprite::EnterArea(CGameArea* area, const CPoint& point, uint8_t facing)
+{
+    if (m_area)
+        CGameObject::RemoveFromArea();
+    m_nDirection = int16_t(facing & 15);
+    AddToArea(area, point, 0, DRAW_LIST_FRONT);
+}

@@ -75,6 +75,8 @@ CVasGame::~CVasGame()
     ClearPendingTransfer();
     DeleteOwnedRecords();
     DeleteGameRecords();
+    DestroyLimboList(m_delayedMoveList);
+    DestroyLimboList(m_pendingMoveList);
     // The registry's own teardown would run after the remote-id map is gone;
     // the objects go now, while the whole game is still there.
     m_objectRegistry.DeleteAll();
@@ -201,6 +203,8 @@ void CVasGame::DestroyGame(int showProgress, int quiet)
     if (CMessageRouter* router = GameGetRouter())
         router->DiscardMessages();
     m_lstPendingMoves.RemoveAll();
+    DestroyLimboList(m_delayedMoveList);
+    DestroyLimboList(m_pendingMoveList);
     m_lstPendingMoves2.RemoveAll();
     ReportTeardownStep(report);
 

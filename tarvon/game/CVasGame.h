@@ -29,6 +29,7 @@
 #include "tarvon/screens/CGameJournal.h"
 #include "tarvon/script/CAIIdList.h"
 #include "tarvon/script/CSelectionGroup.h"
+#include "tarvon/area/LimboHackId.h"
 #include "tarvon/ui/CVasButtonArray.h"
 
 #include <cstdint>
@@ -483,6 +484,10 @@ public:
     int32_t m_nLastOrderObject = -1;
     // The icon an item use shows while it waits for its target.
     CResRef m_pickIconResRef;
+    // Creatures sent to other areas: those counting down their delay and
+    // those waiting for their area to be loaded (owned records).
+    LimboHackIdList m_delayedMoveList;
+    LimboHackIdList m_pendingMoveList;
     // Whether blocked travel cells at an area's edge show the travel pointer.
     int32_t m_bEdgeTravelPointer = 0;
     // Ends a pick: pick mode 0, no counted or chosen targets, no action-bar
