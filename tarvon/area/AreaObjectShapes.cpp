@@ -1,6 +1,11 @@
 #include "tarvon/area/AreaObjectShapes.h"
 
+#include "pellix/app/AppDisplay.h"
+#include "pellix/app/CTarvonPellix.h"
+#include "pellix/video/CVidDisplay.h"
 #include "pellix/video/CVidPoly.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/area/AreaFileRules.h"
 
 std::vector<CPoint> AreaObjectCells(const CAreaFileVertex* pVertices, uint32_t nVertices, uint32_t nFirst,
@@ -39,4 +44,24 @@ std::vector<CAreaFileVertex> AreaObjectPairs(const std::vector<CPoint>& points)
 bool AreaObjectInOutline(const std::vector<CPoint>& outline, const CPoint& point)
 {
     return outline.empty() || IsPointInPolygon(outline.data(), int(outline.size()), point);
+}
+
+bool AreaObjectDrawOutline(const CGameArea& area, const std::vector<CPoint>& outline, uint32_t color)
+{
+    CAppDisplay* app = g_pPellix ? g_pPellix->GetDisplay() : nullptr;
+    if (!app || outline.size() < 2)
+        return false;
+    const CAreaView& view = area.m_view;
+    const VidPoint offset{view.m_viewRect.left - view.m_lastRenderPosition.x,
+                          view.m_viewRect.top - view.m_lastRenderPosition.y};
+    const VidRect clip{view.m_viewRect.left, view.m_viewRect.top, view.m_viewRect.right, view.m_viewRect.bottom};
+    CVidDisplay& display = app->m_vid;
+    return display.DrawPolygonOutline(outline.data(), int(outline.size()), clip, display.ApplyBrightnessContrast(color),
+                                      offset);
+}
+
+bool AreaObjectHighlightActive()
+{
+    const CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
+    return world && world->IsHighlightActive();
 }

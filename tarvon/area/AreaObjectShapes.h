@@ -21,3 +21,12 @@ inline bool AreaObjectInBox(const CRect& box, const CPoint& point)
 {
     return point.x >= box.left && point.x < box.right && point.y >= box.top && point.y < box.bottom;
 }
+
+class CGameArea;
+
+// Draws an outline (in world coordinates) into the area's view on the
+// application's display, filled translucently and edged in the colour
+// (0xBBGGRR); nothing for fewer than two points or without a display.
+bool AreaObjectDrawOutline(const CGameArea& area, const std::vector<CPoint>& outline, uint32_t color);
+// Whether the world screen shows its highlight of objects now.
+bool AreaObjectHighlightActive();

@@ -296,17 +296,18 @@ public:
     // is bound to the new map and applied again.
     void SetTileMap(CResWED* pTileMap) { RebindTileStates(pTileMap); }
 
-    // Pointer state: whether a drag selects (the selection button), the
-    // travel pointer is shown, the object chosen at the press, the hovered
-    // object and its target, whether this frame's hover test has run, the
-    // frames since the hovered object changed and the last pointer point.
+    // Pointer state: the object chosen at the press, the hovered object and
+    // a controllable creature's target (-1 none), whether this frame's
+    // hover test has run, the frames since the hovered object changed and
+    // whether the travel pointer shows; while the selection button is on
+    // (m_selectionMode) a drag selects instead of ordering.
     int32_t m_selectionMode = 0;
-    int32_t m_travelCursorShown = 0;
     int32_t m_pressedObjectId = -1;
     int32_t m_hoverObjectId = -1;
     int32_t m_hoverTargetId = -1;
     int32_t m_hoverFound = 0;
     int32_t m_hoverTime = 0;
+    uint8_t m_travelCursorShown = 0;
     // The scroll direction the keyboard holds (1 to 8, 0 none).
     int32_t m_keyScrollDirection = 0;
     int16_t m_fadeCounter = 0;

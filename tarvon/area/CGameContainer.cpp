@@ -278,3 +278,25 @@ void CGameContainer::RemoveFromArea()
     if (game && m_id != -1 && game->m_objectRegistry.Delete(uint32_t(m_id)) == CGameObjectRegistry::kSuccess)
         delete this;
 }
+
+void CGameContainer::Render()
+{
+    CVasGame* game = GameGetGame();
+    if (!m_area || !game)
+        return;
+    const bool hovered = m_area->m_hoverObjectId == m_id;
+    const bool highlight = AreaObjectHighlightActive();
+    const bool grouped = game->m_group.GetCount() > 0;
+    // Piles show their items' icons instead (not drawn yet).
+    if (!IsPile() && (hovered || highlight) && !(m_flags & kHidden)
+        && ((hovered && grouped) || (highlight && m_area->m_visibility.IsExplored(m_position)))) {
+        uint32_t color = 0xFFFF00;
+        const uint8_t button = game->m_nCursorNumber;
+        if (game->m_nActionMode == 2
+            && ((button == 36 && m_trapped && m_trapDetected) || ((button == 12 || button == 20 || button == 36) && IsLocked())))
+            color = 0x00FF00;
+        AreaObjectDrawOutline(*m_area, m_outline, color);
+    }
+    if (m_highlightTime > 0)
+        AreaObjectDrawOutline(*m_area, m_outline, 0x0000FF);
+}

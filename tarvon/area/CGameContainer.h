@@ -73,6 +73,10 @@ public:
         return true;
     }
     bool IsOver(const CPoint& point) const override;
+    // The outline of a container that is not a pile under the pointer,
+    // while highlighted or while objects are highlighted.
+    void Render() override;
+
     void RemoveFromArea() override;
 
     // Item list (CGameContainerItems.cpp). Positions count empty entries.

@@ -78,6 +78,10 @@ public:
         return true;
     }
     bool IsOver(const CPoint& point) const override;
+    // The outline under the pointer, while highlighted, or while the
+    // world screen highlights objects (CGameDoorRender.cpp).
+    void Render() override;
+
     // Leaves the tile-state list and the area, unregisters and deletes
     // itself.
     void RemoveFromArea() override;

@@ -36,6 +36,7 @@
 #include <memory>
 
 class CGameArea;
+class CSaveGameInfo;
 class CItem;
 class CPathFinder;
 class CSearchRequest;
@@ -151,9 +152,6 @@ public:
     // followed (input states 0x502 and 0x182). The reason text and the
     // flags are taken for the save screens.
     int32_t CanSaveGame(CString& reason, int32_t flag1, int32_t flag2, int32_t flag3) const;
-    // Stores the area and position of the first party member that stands
-    // in an area in the session settings.
-    void UpdatePartyLocationInSettings();
     // Saves the running game. The save writer is not built yet: the request
     // is counted so that callers' paths can be followed.
     void SaveGame(int32_t kind, int32_t quick, int32_t quiet, int32_t flag);
@@ -209,6 +207,15 @@ public:
     // save folder); then the cloud copy stays.
     bool DeleteSaveGame(const CString& name);
     CString GetCloudSavePrefix() const;
+    // A description of the saved game in the folder (CVasGameSaveInfo.cpp);
+    // null only for a game file of another version. A game file that cannot
+    // be read, or whose party and variables leave its data, gives a record
+    // with the names and pictures only.
+    CSaveGameInfo* ReadSaveGameInfo(const CString& name, const CString& folderPath, bool pathAsFileName) const;
+    // The first member's portrait and name, the chapter (KARSDELL in the
+    // arena add-on) and the play time from a game-file image; false when the
+    // image does not hold them.
+    static bool ReadSaveGameHeader(CSaveGameInfo& info, const uint8_t* data, uint32_t size, int32_t missionPackQES);
 
     // Saved party locations (CVasGameLocations.cpp): list 2 with second set,
     // else list 1, one record per resolving member in portrait order, all
@@ -216,6 +223,9 @@ public:
     void SavePartyLocations(int32_t second);
     // 1 when a record of either list names the area.
     int32_t IsAreaInSavedLocations(const CString& name) const;
+    // The session's party location: the first character slot standing in
+    // an area (the settings send it on when hosting).
+    void UpdatePartyLocationInSettings();
 
     // Shows a feedback line of a kind (1: the party's gold changed by the
     // amount). So far it keeps the last one; the feedback texts come with the

@@ -1,5 +1,5 @@
 // Saved party locations: where the party stood, kept in two lists that the
-// game file carries, and the session's party location.
+// game file carries.
 
 #include "tarvon/game/CVasGame.h"
 
@@ -73,9 +73,8 @@ void CVasGame::UpdatePartyLocationInSettings()
         CGameSprite* creature = Creature(m_objectRegistry, id);
         if (creature == nullptr || creature->m_area == nullptr)
             continue;
-        m_multiplayerSettings.m_partyArea = creature->m_area->m_resourceName.GetResRefStr();
-        m_multiplayerSettings.m_partyLocation[0] = creature->m_position.x;
-        m_multiplayerSettings.m_partyLocation[1] = creature->m_position.y;
+        m_multiplayerSettings.SetPartyLocation(creature->m_area->m_resourceName.GetResRefStr(), creature->m_position.x,
+                                               creature->m_position.y);
         return;
     }
 }

@@ -1,8 +1,6 @@
-// What the session step asks of the game: whether it can be saved now and
-// where the party stands.
-#include "tarvon/area/CGameArea.h"
+// What the session step asks of the game: whether it can be saved now, and
+// the save it asks for when the session is lost.
 #include "tarvon/game/CVasGame.h"
-#include "tarvon/objects/CGameObject.h"
 
 int32_t CVasGame::CanSaveGame(CString&, int32_t, int32_t, int32_t) const
 {

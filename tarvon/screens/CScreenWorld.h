@@ -20,6 +20,19 @@ public:
     // Hide the menus and side bars when they show, or show them when hidden.
     void HideInterface();
     void ShowInterface();
+
+    // The visible area is drawn behind the menus and takes the pointer
+    // events no menu took (CScreenWorldArea.cpp).
+    void OnRender() override;
+    bool WantsMouseMove() override { return true; }
+    void OnMouseMove(CPoint point) override;
+    bool HitTestLeftButton() override { return true; }
+    void OnLeftButtonDown(CPoint point) override;
+    void OnLeftButtonUp(CPoint point) override;
+    void OnLeftDoubleClick(CPoint point) override;
+    bool HitTestRightButton() override { return true; }
+    void OnRightButtonDown(CPoint point) override;
+    void OnRightButtonUp(CPoint point) override;
     // An automatic pause the game asks for (a trap found): the object, the
     // text shown and a value. So far the request is kept; the pause itself
     // comes with the world screen's pausing.
@@ -46,6 +59,11 @@ public:
     // "name: text" lines, oldest first.
     CStringList m_messageLog{10};
     int32_t m_bPaused = 0;
+    // Highlight of objects (outlines of doors, containers and regions):
+    // active while the counter is above 0 and the world screen is the
+    // active screen.
+    bool IsHighlightActive() const { return m_nHighlightObjects > 0 && IsActive(); }
+    int32_t m_nHighlightObjects = 0;
     int32_t m_nAutoPauseObject = -1;
     uint32_t m_nAutoPauseText = 0;
     int32_t m_nAutoPauseValue = 0;

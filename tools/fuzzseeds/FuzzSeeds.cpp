@@ -37,6 +37,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_compiled_script", CompiledScriptSeeds},
         {"fuzz_creature", CreatureSeeds},
         {"fuzz_world_map", WorldMapSeeds},
+        {"fuzz_save_game_info", SaveGameInfoSeeds},
         {"fuzz_dialog", DialogSeeds},
         {"fuzz_session_frames", SessionFrameSeeds},
         {"fuzz_tile_map_doors", TileMapDoorSeeds},

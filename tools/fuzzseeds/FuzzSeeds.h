@@ -56,5 +56,6 @@ Seeds SessionFrameSeeds();
 Seeds TileMapDoorSeeds();
 Seeds EffectFileSeeds();
 Seeds WorldMapSeeds();
+Seeds SaveGameInfoSeeds();
 
 } // namespace fuzzseeds

@@ -527,3 +527,36 @@ TEST_F(CAreaViewRenderTest, UpdateStepsTheFadeLevel)
     m_view->AIUpdate();
     EXPECT_EQ(m_display.m_nFadeLevel, CVidDisplay::s_nFadeLength);
 }
+
+// The world screen draws the visible area through the area's frame render
+// and hands it the taps no menu took.
+TEST_F(CAreaViewRenderTest, TheWorldScreenDrawsTheVisibleAreaAndRoutesTaps)
+{
+    TileSet("PGRND", {kColours, kColours + 8});
+    Bind("WORLD", {Ground(8, 8)});
+    CGameArea* area = m_area.release();
+    m_game->m_gameAreas[0] = area;
+    m_game->SetVisibleAreaIndex(0);
+    area->m_loaded = 1;
+    area->m_view.SetTileCache(m_game->GetTileCache());
+    area->m_view.m_bRefreshTiles = 1;
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    m_app->SelectEngine(world);
+
+    glClearColor(0.25f, 0.25f, 0.25f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawResetState();
+    world->OnRender();
+    DrawFlush();
+    EXPECT_TRUE(Near(At(32, 32), Pixel(kColours[0])));
+    EXPECT_TRUE(Near(At(96, 96), Pixel(kColours[9 % 8])));
+
+    m_game->m_group.Add(77);
+    world->OnLeftButtonDown(CPoint(150, 120));
+    world->OnLeftButtonUp(CPoint(150, 120));
+    ASSERT_FALSE(m_game->m_group.m_orders.empty());
+    EXPECT_EQ(m_game->m_group.m_orders.back().m_kind, CSelectionGroup::COrder::kMoveToPoint);
+    EXPECT_EQ(m_game->m_group.m_orders.back().m_point, CPoint(150, 120));
+    m_game->m_gameAreas[0] = nullptr;
+    delete area;
+}

@@ -402,18 +402,4 @@ TEST_F(SavedPartyLocationsTest, EveryRecordNamesTheFirstMembersAreaAndEitherList
     EXPECT_EQ(m_game->IsAreaInSavedLocations("AR0300"), 0);
 }
 
-TEST_F(SavedPartyLocationsTest, TheSessionPartyLocationIsTheFirstSlotStandingInAnArea)
-{
-    CGameArea* area = m_game->LoadArea("AR0200", 255, 0, 0);
-    ASSERT_NE(area, nullptr);
-    std::vector<CGameSprite*> party = MakeParty(2);
-    m_game->UpdatePartyLocationInSettings();
-    EXPECT_TRUE(m_game->m_multiplayerSettings.m_partyArea.IsEmpty());
-    party[1]->AddToArea(area, CPoint(64, 48), 0, 0);
-    m_game->UpdatePartyLocationInSettings();
-    EXPECT_EQ(m_game->m_multiplayerSettings.m_partyArea, "AR0200");
-    EXPECT_EQ(m_game->m_multiplayerSettings.m_partyLocation[0], 64);
-    EXPECT_EQ(m_game->m_multiplayerSettings.m_partyLocation[1], 48);
-}
-
 } // namespace

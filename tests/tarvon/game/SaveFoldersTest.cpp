@@ -1,14 +1,21 @@
+#include "pellix/lua/PellixLua.h"
 #include "pellix/settings/PellixSettings.h"
+#include "tarvon/game/CSaveGameInfo.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/screens/CScreenLoad.h"
 #include "tarvon/ui/VastriumSettings.h"
 #include "tests/support/TarvonAppSupport.h"
+#include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/TlkWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <chrono>
+#include <memory>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -175,6 +182,155 @@ TEST_F(SaveFoldersTest, TheLoadScreenListFillsThroughTheSettingsServices)
     EXPECT_EQ(m_app->m_pScreenLoad->m_saveNames.GetHead(), "Exp");
     services.pSetFirstShownSave(3);
     EXPECT_EQ(m_app->m_pScreenLoad->m_nFirstShownSave, 3);
+}
+
+// A game file of one party member whose creature data lies in the file,
+// and the variables given (name, value); parts can be pointed elsewhere.
+struct GameFileParts {
+    std::string version = "V2.0";
+    uint32_t seconds = 100;
+    uint32_t joinTime = 300;
+    uint32_t nameRef = 2;
+    std::string storedName = "Stored";
+    std::string creatureName = "*ONE";
+    std::vector<std::pair<std::string, int32_t>> variables;
+    uint32_t entryOffset = 180;
+    uint32_t dataLength = 0;  // 0: the creature data's size
+};
+
+std::string GameFile(const GameFileParts& parts)
+{
+    datakit::CreatureFile creature;
+    creature.name = parts.nameRef;
+    creature.portraitSmall = "PORTS";
+    const std::string data = datakit::WriteCreatureFile(creature);
+    std::string file(180 + 352, '\0');
+    auto u32 = [&file](size_t at, uint32_t v) { std::memcpy(file.data() + at, &v, 4); };
+    std::memcpy(file.data(), "GAME", 4);
+    std::memcpy(file.data() + 4, parts.version.data(), 4);
+    u32(8, parts.seconds);
+    u32(0x20, parts.entryOffset);
+    u32(0x24, 1);
+    std::memcpy(file.data() + 180 + 0x0C, parts.creatureName.data(), parts.creatureName.size());
+    std::memcpy(file.data() + 180 + 0xC0, parts.storedName.data(), parts.storedName.size());
+    u32(180 + 0xF0, parts.joinTime);
+    u32(180 + 0x04, uint32_t(file.size()));
+    u32(180 + 0x08, parts.dataLength ? parts.dataLength : uint32_t(data.size()));
+    file += data;
+    if (!parts.variables.empty()) {
+        u32(0x38, uint32_t(file.size()));
+        u32(0x3C, uint32_t(parts.variables.size()));
+        for (const auto& [name, value] : parts.variables) {
+            std::string record(84, '\0');
+            std::memcpy(record.data(), name.data(), name.size());
+            std::memcpy(record.data() + 0x28, &value, 4);
+            file += record;
+        }
+    }
+    return file;
+}
+
+TEST_F(SaveFoldersTest, ADescriptionReadsTheFirstMemberTheChapterAndTheTime)
+{
+    GameFileParts parts;
+    parts.variables = {{"CHAPTER", 2}, {"OTHER", 9}, {"CHAPTER", 3}};
+    m_home.WriteFile("save/000000007-Journey/TARVON.gam", GameFile(parts));
+    datakit::BmpImage bmp;
+    bmp.width = bmp.height = 2;
+    bmp.bits = 24;
+    bmp.pixels.assign(4 * 3, 0);
+    m_home.WriteFile("save/000000007-Journey/TARVON.bmp", datakit::WriteBmp(bmp));
+    m_home.WriteFile("save/000000007-Journey/PORTRT0.bmp", datakit::WriteBmp(bmp));
+    const CString folder = (m_home.Path() + "/save/000000007-Journey").c_str();
+
+    std::unique_ptr<CSaveGameInfo> info(m_game->ReadSaveGameInfo("000000007-Journey", folder, false));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->m_fileName, "000000007-Journey");
+    EXPECT_EQ(info->m_slotName, "Journey");
+    EXPECT_EQ(info->m_characterName, "QuickSave"); // text 2 of the table
+    EXPECT_EQ(info->m_portraitName, "PORTS");
+    EXPECT_EQ(info->m_nChapter, 3);
+    EXPECT_EQ(info->m_nTime, 15 * 100 - 300);
+    EXPECT_NE(info->m_screenshot.m_pData, nullptr);
+    EXPECT_NE(info->m_portraits[0].m_pData, nullptr);
+    EXPECT_EQ(info->m_portraits[1].m_pData, nullptr);
+
+    // A member without a name reference shows its stored name; V2.1 reads.
+    parts.nameRef = 0xFFFFFFFF;
+    parts.version = "V2.1";
+    parts.variables = {{"CHAPTER", -4}};
+    m_home.WriteFile("save/000000007-Journey/TARVON.gam", GameFile(parts));
+    info.reset(m_game->ReadSaveGameInfo("x", folder, true));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->m_fileName, folder);
+    EXPECT_EQ(info->m_characterName, "Stored");
+    EXPECT_EQ(info->m_nChapter, 0);
+
+    parts.version = "V1.1";
+    m_home.WriteFile("save/000000007-Journey/TARVON.gam", GameFile(parts));
+    EXPECT_EQ(m_game->ReadSaveGameInfo("x", folder, false), nullptr);
+}
+
+TEST_F(SaveFoldersTest, ADamagedGameFileGivesADescriptionWithNamesAndPicturesOnly)
+{
+    auto damaged = [](auto change) {
+        GameFileParts parts;
+        parts.variables = {{"CHAPTER", 2}};
+        change(parts);
+        return GameFile(parts);
+    };
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"party entry past the end", damaged([](GameFileParts& p) { p.entryOffset = 0xFFFFFF00; })},
+        {"creature data past the end", damaged([](GameFileParts& p) { p.dataLength = 0x7FFFFFFF; })},
+        {"short header", GameFile(GameFileParts{}).substr(0, 100)},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        m_home.WriteFile("save/Hurt/TARVON.gam", bytes);
+        std::unique_ptr<CSaveGameInfo> info(
+            m_game->ReadSaveGameInfo("12-Hurt", (m_home.Path() + "/save/Hurt").c_str(), false));
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->m_slotName, "Hurt");
+        EXPECT_TRUE(info->m_characterName.IsEmpty());
+        EXPECT_EQ(info->m_nChapter, 0);
+        EXPECT_EQ(info->m_nTime, 0);
+    }
+    // An unreadable game file: names only.
+    std::unique_ptr<CSaveGameInfo> info(m_game->ReadSaveGameInfo("-Gone", "/nonexistent", false));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->m_slotName, "Gone");
+    EXPECT_EQ(SaveSlotName("Foo-1"), "Foo-1");
+}
+
+TEST_F(SaveFoldersTest, TheLuaEntryCarriesTheDescription)
+{
+    CSaveGameInfo info;
+    info.m_fileName = "000000003-Keep";
+    info.m_slotName = "Keep";
+    info.m_characterName = "Ada";
+    info.m_chapterText = "Chapter 2 -";
+    lua_State* L = PellixGetLua();
+    ASSERT_NE(L, nullptr);
+    const int top = lua_gettop(L);
+    PushLuaSaveGameEntry(L, info, 4);
+    ASSERT_EQ(lua_gettop(L), top + 1);
+    auto field = [L](const char* key) {
+        lua_getfield(L, -1, key);
+        std::string value = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_pop(L, 1);
+        return value;
+    };
+    EXPECT_EQ(field("fileName"), "000000003-Keep");
+    EXPECT_EQ(field("slotName"), "Keep");
+    EXPECT_EQ(field("sName"), "Ada");
+    EXPECT_EQ(field("chapter"), "Chapter 2 -");
+    EXPECT_EQ(field("hasScreenShot"), "0");
+    EXPECT_EQ(field("hasPortrait5"), "0");
+    EXPECT_EQ(field("slotIndex"), "4");
+    EXPECT_EQ(field("fileTime"), "-1");
+    lua_getfield(L, -1, "portrait2");
+    EXPECT_EQ(lua_touserdata(L, -1), &info.m_portraits[2]);
+    lua_settop(L, top);
 }
 
 } // namespace
