@@ -88,6 +88,12 @@ public:
     // The hovered object, its target and the travel pointer are kept with
     // the pointer state below.
     CPoint m_lastViewPosition{-1, -1};
+    // The lying mark of the search cell under a point (CGameAreaMarks.cpp),
+    // and a creature's place in the two selection markers' lists.
+    void SetCellMark(const CPoint& point);
+    void ClearCellMark(const CPoint& point);
+    void AddToMarkers(int32_t id);
+    void RemoveFromMarkers(int32_t id);
     // The spawn file's lists on entering and leaving; 0 without one.
     int32_t RunSpawnEnter() { return 0; }
     int32_t RunSpawnExit() { return 0; }
@@ -335,6 +341,7 @@ public:
     CPtrList m_containerSyncList{10};
 
 private:
+    uint8_t* CellMarkAt(const CPoint& point);
     void ShowPointer(int32_t number);
     void ShowGroundPointer(CVasGame* game, const CPoint& world, bool explored);
     bool DropStrayEntry(CPtrList& list, POSITION entry, CGameObject* object, uint8_t listType);

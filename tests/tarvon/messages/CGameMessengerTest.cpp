@@ -1,5 +1,6 @@
 #include "tarvon/messages/CGameMessenger.h"
 
+#include "pellix/app/AppServices.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CSessionSettings.h"
@@ -236,6 +237,33 @@ TEST_F(CGameMessengerTest, UpdateSessionStateActsOnRequests)
     router.UpdateSessionState();
     EXPECT_FALSE(m_app->m_network.IsMultiplayer());
     EXPECT_EQ(m_messenger->m_bSessionLeft, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Through the running program: the frame pump the application installs
+// moves the host's record in, and the next update applies it.
+TEST_F(CGameMessengerTest, TheApplicationsPumpAndUpdateApplyTheHostsRecord)
+{
+    Start(2); // this machine is player 3 in slot 2
+    PellixAppServices& services = PellixGetAppServices();
+    ASSERT_NE(services.pumpNetwork, nullptr);
+    datakit::SessionSettingsRecord record;
+    record.players[0] = {1, {1, 1, 1, 1, 1, 1, 1, 1}, 1, 0};
+    record.players[1] = {2, {0, 0, 0, 0, 0, 0, 0, 1}, 2, 0};
+    record.players[2] = {3, {0, 0, 0, 0, 1, 0, 0, 1}, 3, 0};
+    PeerSends(0, datakit::SessionSettingsFrame(record), "player3");
+    services.pumpNetwork();
+    m_app->Update();
+    EXPECT_EQ(m_game->m_localPermissions[PERMISSION_PAUSE], 1);
+    EXPECT_EQ(m_game->m_multiplayerSettings.GetPermission(2, PERMISSION_PAUSE), 1);
+    EXPECT_TRUE(m_game->m_multiplayerSettings.IsPlayerListed(3));
+
+    // A request to an empty host slot sends nothing.
+    m_app->m_network.RemovePlayer(0);
+    EXPECT_FALSE(m_messenger->RequestSetImportSetting(1));
 }
 
 } // namespace
