@@ -9,6 +9,10 @@
 
 CGameSprite::~CGameSprite()
 {
+    ClearLeaderPaths();
+    if (m_groupPosition != nullptr)
+        if (CVasGame* game = GameGetGame())
+            game->m_group.Remove(this);
     delete[] m_pPath;
     m_pPath = nullptr;
     CancelPathSearch();
