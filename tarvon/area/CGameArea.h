@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+class CAIObjectType;
 class CAreaFileBuilder;
 class CGameObject;
 class CResWED;
@@ -88,6 +89,12 @@ public:
     // The hovered object, its target and the travel pointer are kept with
     // the pointer state below.
     CPoint m_lastViewPosition{-1, -1};
+    // The lying mark of the search cell under a point (CGameAreaMarks.cpp),
+    // and a creature's place in the two selection markers' lists.
+    void SetCellMark(const CPoint& point);
+    void ClearCellMark(const CPoint& point);
+    void AddToMarkers(int32_t id);
+    void RemoveFromMarkers(int32_t id);
     // The spawn file's lists on entering and leaving; 0 without one.
     int32_t RunSpawnEnter() { return 0; }
     int32_t RunSpawnExit() { return 0; }
@@ -212,6 +219,31 @@ public:
     bool FindSteppableCellOnLine(const CPoint& target, CPoint& start, int32_t bFlag, int32_t nStepLimit);
     bool FindOpenPointOnLine(const CPoint& target, CPoint& start, int32_t nSize, int32_t nStepLimit);
 
+    // Object queries (CGameAreaObjectQueries.cpp), by object id; each gives
+    // -1 when nothing qualifies or the search cannot start. Distances are
+    // elliptic: y differences count 4/3. The sight tests and the creature
+    // filters for activity, targetability and protections are not applied
+    // yet; dead (0x800) and unseen (0x10) creatures are.
+    // The n-th nearest (0 nearest) matching object of the front list within
+    // range of the source; a source outside the front list searches from its
+    // position. Among equal distances the one met first wins.
+    int32_t GetNearestObject(int32_t sourceId, const CAIObjectType& spec, int32_t range, const uint8_t* terrainTable,
+                             int32_t sight, int32_t seeInvisible, int32_t skipFlag1, int32_t n, int32_t skipDead = 0);
+    // The same with the further state and immunity tests (none yet).
+    int32_t GetNearestObjectChecked(int32_t sourceId, const CAIObjectType& spec, int32_t range,
+                                    const uint8_t* terrainTable, int32_t sight, int32_t seeInvisible,
+                                    int32_t skipFlag1, int32_t n, int32_t skipDead = 0);
+    // Around a point; among equal distances the one met later wins.
+    int32_t GetNearestObjectToPoint(const CPoint& point, const CAIObjectType& spec, int32_t range,
+                                    const uint8_t* terrainTable, int32_t sight, int32_t seeInvisible, int32_t n);
+    // The n-th nearest door of the front list whose flags share no bit with
+    // the mask; past the doors there are, the nearest within range.
+    int32_t GetNearestDoor(int32_t sourceId, int32_t range, const uint8_t* terrainTable, uint32_t flagMask, int32_t n,
+                           int32_t visibility);
+    // Appends the ids of the matching back-list objects within range.
+    void GetBackObjectsInRange(const CPoint& point, const CAIObjectType& spec, int32_t range,
+                               const uint8_t* terrainTable, CPtrList& out, int32_t sight, int32_t includeDead,
+                               int32_t matchMode);
     // Set by loading: the music and rest-encounter blocks as the file
     // holds them, the rest movies and the overlay transparency.
     CAreaFileMusic m_music = {};
@@ -330,6 +362,7 @@ public:
     CPtrList m_containerSyncList{10};
 
 private:
+    uint8_t* CellMarkAt(const CPoint& point);
     void ShowPointer(int32_t number);
     void ShowGroundPointer(CVasGame* game, const CPoint& world, bool explored);
     bool DropStrayEntry(CPtrList& list, POSITION entry, CGameObject* object, uint8_t listType);

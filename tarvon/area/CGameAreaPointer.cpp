@@ -295,8 +295,8 @@ void CGameArea::OnGroundClick(const CPoint& world)
     }
     if (game->m_nActionMode != kPickNone)
         return;
-    if (group.m_bOrderPending)
-        group.m_bOrderPending = 0;
+    if (group.m_bGroupChanged)
+        group.m_bGroupChanged = 0;
     else if (world == game->m_lastOrderPoint)
         return;
     game->m_lastOrderPoint = world;
@@ -306,13 +306,13 @@ void CGameArea::OnGroundClick(const CPoint& world)
     if (!OrderFlag())
         group.StopActions();
     if (group.GetCount() == 1) {
-        group.MoveToPoint(world, OrderFlag(), kSingleMemberFormation, CPoint(-1, -1));
+        group.GroupMove(world, OrderFlag(), kSingleMemberFormation, CPoint(-1, -1));
     } else if (m_formationDrag) {
         const CPoint facing(2 * m_formationAnchor.x - world.x, 2 * m_formationAnchor.y - world.y);
-        group.PlaceFormationMarkers(m_formationAnchor, game->m_nCurrentFormation, facing);
-        group.MoveToPoint(m_formationAnchor, OrderFlag(), game->m_nCurrentFormation, facing);
+        group.SetDestinationMarkers(m_formationAnchor, game->m_nCurrentFormation, facing);
+        group.GroupMove(m_formationAnchor, OrderFlag(), game->m_nCurrentFormation, facing);
     } else {
-        group.MoveToPoint(world, OrderFlag(), game->m_nCurrentFormation, CPoint(-1, -1));
+        group.GroupMove(world, OrderFlag(), game->m_nCurrentFormation, CPoint(-1, -1));
     }
 }
 
@@ -351,7 +351,7 @@ void CGameArea::TravelThroughEdge(const CPoint& world)
     // The walk to the edge is the group's move; leaving through it comes
     // with the creature actions.
     if (game->m_group.GetCount() > 0)
-        game->m_group.MoveToPoint(world, 0, game->m_nCurrentFormation, CPoint(-1, -1));
+        game->m_group.GroupMove(world, 0, game->m_nCurrentFormation, CPoint(-1, -1));
 }
 
 void CGameArea::OnLeftDoubleClick(const CPoint& screen)

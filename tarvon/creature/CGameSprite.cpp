@@ -7,6 +7,10 @@
 
 CGameSprite::~CGameSprite()
 {
+    ClearLeaderPaths();
+    if (m_groupPosition != nullptr)
+        if (CVasGame* game = GameGetGame())
+            game->m_group.Remove(this);
     delete[] m_pPath;
     delete m_pAnimation;
     ClearSpellData();

@@ -58,6 +58,45 @@ public:
     void Select();
     void Unselect();
 
+    // What the selection group's orders read and set (CGameSpriteGroup.cpp).
+    // The entry of the creature in the selection list, null when none.
+    POSITION m_groupPosition = nullptr;
+    // 0 normal, 1 slowed by weight, 2 too heavy to move.
+    int16_t m_nEncumbranceState = 0;
+    int16_t m_nPlayerOrderCounter = 0;
+    // The travel region the player sent it to (-1 none).
+    int32_t m_nTravelRegionTarget = -1;
+    // At its next update the creature drops its current action and takes
+    // the head of its queue.
+    uint8_t m_bTakeNextAction = 0;
+    // Where the creature is heading, shown as a marker; the flag is set
+    // while the point comes from the group's marker update.
+    CPoint m_destinationMarker{-1, -1};
+    uint8_t m_bGroupMarker = 0;
+    // The follow chain: lead and append flags of a lead move, the next
+    // follower to release, the release signal, and the leader's paths this
+    // follower walks (owned node arrays with their lengths).
+    uint8_t m_bLeading = 0;
+    uint8_t m_bLeadAppend = 0;
+    int32_t m_nNextFollowerId = -1;
+    uint8_t m_bFollowSignal = 0;
+    CPtrList m_leaderPaths{10};
+    CPtrList m_leaderPathLengths{10};
+    void AddLeaderPath(const int32_t* path, int32_t nodes);
+    void ClearLeaderPaths();
+    // Feedback lines and voices are not shown or played yet: the creature
+    // keeps the last kind and sound category it was asked for.
+    void DisplayFeedback(int32_t kind) { m_nLastFeedback = kind; }
+    void PlaySound(int32_t category, int32_t a, int32_t b, int32_t c)
+    {
+        (void)a, (void)b, (void)c;
+        m_nLastSoundCategory = category;
+        ++m_nSoundRequests;
+    }
+    int32_t m_nLastFeedback = -1;
+    int32_t m_nLastSoundCategory = -1;
+    int32_t m_nSoundRequests = 0;
+
     // The name shown for the creature and the index of its name colour.
     const CString& GetName() const { return m_sName; }
 

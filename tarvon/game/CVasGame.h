@@ -391,6 +391,8 @@ public:
     CPtrList m_familiarPool[kAlignmentCount][kFamiliarRanks];
     int32_t m_nScriptPartyFlag = 0;
     int32_t m_nScriptPartySlot = 0;
+    // The character slot of the party member who summoned the familiar.
+    int32_t m_nFamiliarSummonerSlot = 0;
     CString m_sLastSaveName;
     int32_t m_nGameInputState = kInputNormal;
     CResRef m_currentArea;

@@ -1,11 +1,14 @@
 #include "tarvon/objects/CGameAIBase.h"
 
+#include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/script/CAITrigger.h"
 
 CGameAIBase::~CGameAIBase()
 {
     while (!m_pendingTriggers.IsEmpty())
         delete m_pendingTriggers.RemoveHead();
+    while (!m_queuedActions.IsEmpty())
+        delete m_queuedActions.RemoveHead();
 }
 
 void CGameAIBase::AddTrigger(const CAITrigger& trigger)
@@ -18,4 +21,37 @@ bool CGameAIBase::EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerLis
     (void)trigger;
     (void)pending;
     return false;
+}
+
+const uint8_t* CGameAIBase::GetVisibleTerrainTable() const
+{
+    return DEFAULT_VISIBLE_TERRAIN_TABLE;
+}
+
+void CGameAIBase::InsertAction(const CAIAction& action)
+{
+    m_queuedActions.AddHead(new CAIAction(action));
+}
+
+void CGameAIBase::AddAction(const CAIAction& action)
+{
+    m_queuedActions.AddTail(new CAIAction(action));
+}
+
+void CGameAIBase::ClearActions(int32_t flag)
+{
+    for (POSITION pos = m_queuedActions.GetHeadPosition(); pos != nullptr;) {
+        const POSITION at = pos;
+        CAIAction* action = m_queuedActions.GetNext(pos);
+        if (flag == 0 || (action->m_flags & 0x1) == 0) {
+            m_queuedActions.RemoveAt(at);
+            delete action;
+        }
+    }
+    m_curResponseNo = m_curBlockNo = m_curScriptNo = -1;
+}
+
+void CGameAIBase::SetCurrentAction(const CAIAction& action)
+{
+    m_curAction = action;
 }

@@ -5,6 +5,7 @@
 // triggers and the AI step come with the object actions and triggers.
 
 #include "tarvon/objects/CGameObject.h"
+#include "tarvon/script/CAIAction.h"
 #include "tarvon/script/CAICondition.h"
 
 #include <cstdint>
@@ -26,6 +27,36 @@ public:
     // When not -1, the next weighted response choice takes the first
     // response of this weight and resets it to -1.
     int32_t m_nForcedResponse = -1;
+
+    // What object resolution reads of the scripted object: its sight range
+    // in pixels (range byte times 32), the terrain costs its sight uses and
+    // whether it sees invisible objects.
+    int32_t GetVisibleDistance() const { return int32_t(m_visibleRange) * 32; }
+    const uint8_t* GetVisibleTerrainTable() const;
+    virtual int32_t CanSeeInvisible() const { return 1; }
+
+    // The remembered objects by slot: 0 the last attacker, the others filled
+    // by the triggers that name an object.
+    static constexpr int kLastObjectSlots = 13;
+    CAIObjectType m_lastObjects[kLastObjectSlots];
+    // Sight range in units of 32 pixels; 14 reaches the 448 pixels that the
+    // area's own line tests use when given no range.
+    uint8_t m_visibleRange = 14;
+
     // Triggers received since the last script pass (owned copies).
     CAITriggerList m_pendingTriggers;
+
+    // The action queue (owned copies): InsertAction puts a copy at the
+    // head, AddAction at the tail. ClearActions(0) empties it,
+    // ClearActions(1) keeps only actions with flag bit 0; both forget the
+    // current response numbers. SetCurrentAction makes a copy current.
+    virtual void InsertAction(const CAIAction& action);
+    virtual void AddAction(const CAIAction& action);
+    virtual void ClearActions(int32_t flag);
+    virtual void SetCurrentAction(const CAIAction& action);
+    CTypedPtrList<CPtrList, CAIAction*> m_queuedActions;
+    CAIAction m_curAction;
+    int16_t m_curResponseNo = -1;
+    int16_t m_curBlockNo = -1;
+    int16_t m_curScriptNo = -1;
 };

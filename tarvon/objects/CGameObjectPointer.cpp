@@ -37,7 +37,7 @@ void CGameObject::OnLeftClick(const CPoint& point)
         game->m_lastOrderPoint = CPoint(-1, -1);
         game->m_nLastOrderObject = -1;
         const CPoint anchor = m_area ? m_area->m_formationAnchor : CPoint(-1, -1);
-        group.MoveInFormation(anchor, game->m_nCurrentFormation, CPoint(-1, -1), 0);
+        group.GroupMoveWithRange(anchor, game->m_nCurrentFormation, CPoint(-1, -1), 0);
         if (m_area)
             m_area->m_formationDrag = 0;
         game->EndPick();
@@ -52,9 +52,9 @@ void CGameObject::OnLeftClick(const CPoint& point)
     default:
         return;
     }
-    if (!group.m_bOrderPending && game->m_lastOrderPoint == point)
+    if (!group.m_bGroupChanged && game->m_lastOrderPoint == point)
         return;
-    group.m_bOrderPending = 0;
+    group.m_bGroupChanged = 0;
     game->m_lastOrderPoint = point;
     game->m_nLastOrderObject = -1;
     const int count = group.GetCount();
@@ -64,14 +64,14 @@ void CGameObject::OnLeftClick(const CPoint& point)
     if (orderFlag == 0)
         group.StopActions();
     if (count == 1) {
-        group.MoveToPoint(point, orderFlag, kFormationSingle, CPoint(-1, -1));
+        group.GroupMove(point, orderFlag, kFormationSingle, CPoint(-1, -1));
     } else if (m_area && m_area->m_formationDrag) {
         const CPoint anchor = m_area->m_formationAnchor;
         const CPoint facing(2 * anchor.x - point.x, 2 * anchor.y - point.y);
-        group.PlaceFormationMarkers(anchor, game->m_nCurrentFormation, facing);
-        group.MoveToPoint(anchor, orderFlag, game->m_nCurrentFormation, facing);
+        group.SetDestinationMarkers(anchor, game->m_nCurrentFormation, facing);
+        group.GroupMove(anchor, orderFlag, game->m_nCurrentFormation, facing);
     } else {
-        group.MoveToPoint(point, orderFlag, game->m_nCurrentFormation, CPoint(-1, -1));
+        group.GroupMove(point, orderFlag, game->m_nCurrentFormation, CPoint(-1, -1));
     }
 }
 

@@ -226,15 +226,3 @@ bool CAIObjectType::ClassIncludes(uint8_t cls, uint8_t c)
     default: return cls >= 1 && cls <= 21 && c == cls;
     }
 }
-
-void CAIObjectType::Decode(CGameAIBase* caller)
-{
-    (void)caller;
-    // Only a name not yet resolved, or a special-case chain, needs the game.
-    const bool named = !m_name.IsEmpty() && m_instance == -1;
-    if (!named && m_specialCase[0] == 0)
-        return;
-    // Script names and special-case chains are resolved against the game by
-    // the object resolution, which is not built yet: until then such a
-    // specifier is left as it stands.
-}

@@ -54,13 +54,17 @@ public:
     // of their components, never as themselves.
     static bool ClassIncludes(uint8_t cls, uint8_t baseClass);
 
-    // Resolves the name and special cases against the caller in place. A
-    // specifier without name and special cases needs no game and is left
-    // as it is.
+    // Resolves the script name and the special-case chain against the
+    // caller in place (CAIObjectTypeDecode.cpp): the result names one object
+    // by its live type and id, or is NoObject when a step fails. A specifier
+    // already holding an id, or without name and special cases, is left.
     void Decode(CGameAIBase* caller);
-    // The live object the specifier names when its type fits: type 0 any,
-    // type 1 a scripted object (odd type number), others that exact type.
-    // So far only a specifier holding an object id finds one.
+    // The live object: the one with the id, else the nearest match in the
+    // caller's area (with anyMatch, then the first match of the area's back
+    // list in sight range). Null for NoObject, for a GENERAL that differs.
+    CGameObject* FindObject(CGameAIBase* caller, int anyMatch) const;
+    // FindObject when its type fits: type 0 any, type 1 a scripted object
+    // (odd type number), others that exact type.
     CGameObject* FindObjectOfType(CGameAIBase* caller, int type, int anyMatch) const;
 
     // Equal in the seven identifier bytes and the instance (names and

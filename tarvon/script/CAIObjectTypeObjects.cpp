@@ -54,24 +54,3 @@ bool CAIObjectType::HasClass(uint8_t baseClass) const
     const uint8_t formerLevel = stats.GetClassLevel(m_class, former);
     return baseClass == current || (baseClass == former && currentLevel > formerLevel);
 }
-
-CGameObject* CAIObjectType::FindObjectOfType(CGameAIBase* caller, int type, int anyMatch) const
-{
-    (void)caller;
-    (void)anyMatch;
-    if (SameIdentity(NoObject))
-        return nullptr;
-    // Without an id the nearest match in the caller's area is wanted; the
-    // area searches are not built yet, so such a specifier finds nothing.
-    if (m_instance < 0)
-        return nullptr;
-    CGameObject* object = nullptr;
-    if (LookUp(m_instance, &object) != CGameObjectRegistry::kSuccess)
-        return nullptr;
-    if (m_general != 0 && m_general != object->GetAIType().m_general)
-        return nullptr;
-    const uint8_t objectType = object->GetObjectType();
-    if (type == 1 ? (objectType & 1) == 0 : type != 0 && type != objectType)
-        return nullptr;
-    return object;
-}

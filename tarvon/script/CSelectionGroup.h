@@ -1,7 +1,10 @@
 #pragma once
-// The selected party members, by object id. So far the list and the small
-// queries the game object needs; orders to the group come with the script
-// language.
+// The creatures the player has selected, by object id, leader first: party
+// members in portrait order, then the others in the order they were
+// selected. The group turns the player's commands into actions for every
+// member: one action for all, an attack, a stop, a move in formation
+// (CSelectionGroupMove.cpp) and the formations themselves
+// (CSelectionGroupFormation.cpp).
 
 #include "pellix/base/CPtrList.h"
 #include "pellix/base/CRect.h"
@@ -9,39 +12,106 @@
 #include <cstdint>
 #include <vector>
 
+class CAIAction;
+class CAITrigger;
+class CGameEffect;
+class CGameSprite;
+
+// Turns each offset about the origin by the angle in degrees, in place.
+void RotatePoints(CPoint* points, int32_t count, int32_t angle);
+
 class CSelectionGroup {
 public:
-    int GetCount() const { return m_group.GetCount(); }
-    void Add(int32_t id)
-    {
-        if (!m_group.Find(ToElement(id)))
-            m_group.AddTail(ToElement(id));
-    }
-    void Remove(int32_t id)
-    {
-        if (POSITION position = m_group.Find(ToElement(id)))
-            m_group.RemoveAt(position);
-    }
-    bool Contains(int32_t id) const { return m_group.Find(ToElement(id)) != nullptr; }
-    void RemoveAll() { m_group.RemoveAll(); }
-    // A new array of the selected ids (the caller deletes it with delete[]);
-    // null when nothing is selected.
-    int32_t* GetGroupList() const
-    {
-        if (m_group.IsEmpty())
-            return nullptr;
-        int32_t* list = new int32_t[size_t(m_group.GetCount())];
-        int n = 0;
-        for (POSITION position = m_group.GetHeadPosition(); position;)
-            list[n++] = FromElement(m_group.GetNext(position));
-        return list;
-    }
-    // The first selected id, -1 when none.
-    int32_t GetGroupLeader() const { return m_group.IsEmpty() ? -1 : FromElement(m_group.GetHead()); }
+    static constexpr int32_t kFormationSlots = 7;
+    // Type 0 lets the others follow the leader; 12 keeps the present layout.
+    static constexpr int32_t kFormationFollow = 0;
+    static constexpr int32_t kFormationKeepLayout = 12;
 
-    // Orders to the whole group. The creatures' own move and stop actions
-    // come with the creature actions; until then the group keeps the orders
-    // it was given, in order, for whoever carries them out.
+    // The action ids the group gives.
+    enum : int16_t {
+        kActionAttack = 3,
+        kActionMove = 23,
+        kActionMoveRange = 27,
+        kActionWait = 83,
+        kActionFace = 84,
+        kActionLead = 88,
+        kActionFollow = 89,
+        kActionFollowHold = 90,
+        kActionPrepareAttack = 94,
+        kActionAwaitRelease = 99,
+    };
+    // The order voice and the feedback of an overloaded member.
+    static constexpr int32_t kSoundOrder = 22;
+    static constexpr int32_t kFeedbackSlowed = 14;
+    static constexpr int32_t kFeedbackTooHeavy = 15;
+    static constexpr int16_t kOrderCounter = 75;
+    // The standing sequence a stopped member returns to.
+    static constexpr int16_t kSequenceReady = 7;
+
+    CSelectionGroup() = default;
+    CSelectionGroup(const CSelectionGroup&) = delete;
+    CSelectionGroup& operator=(const CSelectionGroup&) = delete;
+    ~CSelectionGroup();
+
+    // Membership. Add inserts by portrait slot (members without one go
+    // last) and stores the entry's position in the creature; Remove takes
+    // the entry out through that position. The id forms look the creature
+    // up first; RemoveId drops the first entry holding the id.
+    void Add(CGameSprite* creature);
+    void Remove(CGameSprite* creature);
+    void Add(int32_t id);
+    void Remove(int32_t id);
+    void RemoveId(int32_t id);
+    void RemoveAll();
+    // Rebuilds the order after portraits were swapped; ids whose object is
+    // gone drop out.
+    void Sort();
+    int32_t GetGroupLeader() const { return m_memberIds.IsEmpty() ? -1 : ToId(m_memberIds.GetHead()); }
+    // A new array of the ids in order (delete[]); null when empty.
+    int32_t* GetGroupList() const;
+    int GetCount() const { return m_memberIds.GetCount(); }
+    bool Contains(int32_t id) const { return m_memberIds.Find(ToElement(id)) != nullptr; }
+    // Whether the leader has a portrait or is a familiar.
+    bool IsLeaderPartyMember() const;
+
+    // Formations. Offsets are in thousandths of a cell, one per member (at
+    // least seven with the flag, at least one without); facings are
+    // direction codes 0-15, one per member. Both arrays are the caller's.
+    static int32_t GetHeading(int32_t dx, int32_t dy);
+    CPoint* GetFormationOffsets(int32_t type, int32_t heading, int32_t atLeastSeven) const;
+    int16_t* GetFormationFacings(int32_t type, int32_t heading) const;
+
+    // Orders to all members (CSelectionGroupOrders.cpp): one action, with
+    // the leader's own action when given; the attack of a click on a
+    // creature; a stop; a travel target; a trigger.
+    void GroupAction(const CAIAction& action, int32_t bClear, const CAIAction* leaderAction);
+    void GroupAttack(int32_t targetId);
+    void StopActions();
+    void SetTravelTarget(int32_t regionId);
+    void SetTrigger(const CAITrigger& trigger);
+    // Take every member's footprint off its area's search map, or put it
+    // back, so that members do not block one another's places.
+    void RemoveFromSearchMap();
+    void AddToSearchMap();
+
+    // Moves (CSelectionGroupMove.cpp). A facing point of (-1, -1) is none;
+    // type 0 is the lead move, in which the others follow the leader's path.
+    void GroupMove(const CPoint& destination, int32_t bAppend, int32_t type, const CPoint& facing);
+    void GroupMoveWithRange(const CPoint& destination, int32_t type, const CPoint& facing, int32_t range);
+    void LeadMove(const CPoint& destination, int32_t bAppend);
+    // Called by a leading creature as it starts walking its path: queues
+    // the followers and releases the first of them.
+    void StartFollowChain(const int32_t* path, int32_t nodes, const CPoint& destination,
+                          const CPoint& leaderPosition, int32_t bAppend);
+    void SetDestinationMarkers(const CPoint& destination, int32_t type, const CPoint& facing);
+    void ClearDestinationMarkers();
+
+    uint32_t m_bGroupChanged = 0;
+    CPtrList m_memberIds{10};
+
+    // The orders given, newest last, with their point, append flag or
+    // range, formation type and facing point: the trail the area's pointer
+    // handling is checked against.
     struct COrder {
         enum Kind { kStop, kMoveToPoint, kMoveInFormation, kFormationMarkers };
         Kind m_kind;
@@ -50,26 +120,15 @@ public:
         int32_t m_formation;
         CPoint m_facing;
     };
-    void StopActions() { m_orders.push_back({COrder::kStop, CPoint(-1, -1), 0, 0, CPoint(-1, -1)}); }
-    void MoveToPoint(const CPoint& point, int32_t orderFlag, int32_t formation, const CPoint& facing)
-    {
-        m_orders.push_back({COrder::kMoveToPoint, point, orderFlag, formation, facing});
-    }
-    void MoveInFormation(const CPoint& point, int32_t formation, const CPoint& facing, int32_t flag)
-    {
-        m_orders.push_back({COrder::kMoveInFormation, point, flag, formation, facing});
-    }
-    void PlaceFormationMarkers(const CPoint& anchor, int32_t formation, const CPoint& facing)
-    {
-        m_orders.push_back({COrder::kFormationMarkers, anchor, 0, formation, facing});
-    }
-
-    CPtrList m_group{10};
-    // Set while an order given to the group waits to be carried out.
-    int32_t m_bOrderPending = 0;
     std::vector<COrder> m_orders;
 
 private:
+    void InsertOrdered(CGameSprite* creature, int32_t id);
+    void MoveSingleMember(const CPoint& destination, int32_t bAppend);
+    // The destination made reachable (cell corner) with each member's
+    // offset and facing; false when the order cannot be given.
+    bool PlanRangeOrder(const CPoint& destinationIn, int32_t type, const CPoint& facingIn, CPoint& destination,
+                        CPoint*& offsets, int16_t*& facings, bool bVoice);
     static void* ToElement(int32_t id) { return reinterpret_cast<void*>(intptr_t(id)); }
-    static int32_t FromElement(void* element) { return int32_t(reinterpret_cast<intptr_t>(element)); }
+    static int32_t ToId(void* element) { return int32_t(reinterpret_cast<intptr_t>(element)); }
 };

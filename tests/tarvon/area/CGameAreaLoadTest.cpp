@@ -372,3 +372,38 @@ TEST_F(CGameAreaLoadTest, SavingToTheResourceCacheReplacesWhatTheNextDemandReads
     ASSERT_EQ(reader.m_actors.GetCount(), 1u);
     EXPECT_EQ(reader.m_actors[0].m_x, 99);
 }
+
+TEST_F(CGameAreaLoadTest, LyingMarksAndSelectionMarkersOfTheLoadedArea)
+{
+    ASSERT_TRUE(Load(Writer()));
+    // 8 search cells a row: cells (2, 1) and (3, 1) share byte 5.
+    const CPoint cell21(2 * 16 + 3, 12 + 3), cell31(3 * 16, 12);
+    m_area->SetCellMark(cell21);
+    EXPECT_EQ(m_area->m_cellMarks[5], 16);
+    m_area->SetCellMark(cell31);  // already marked: stays
+    EXPECT_EQ(m_area->m_cellMarks[5], 16);
+    m_area->ClearCellMark(cell31);
+    EXPECT_EQ(m_area->m_cellMarks[5], 0);
+    m_area->ClearCellMark(cell21);
+    EXPECT_EQ(m_area->m_cellMarks[5], 0);
+    // Off the map nothing is touched.
+    m_area->SetCellMark(CPoint(-1, 5));
+    m_area->SetCellMark(CPoint(5000, 5000));
+    for (uint8_t mark : m_area->m_cellMarks)
+        EXPECT_EQ(mark, 0);
+
+    const auto front = Listed<CObjectMarker>(m_area->m_pendingAdd[DRAW_LIST_FRONT]);
+    const auto flight = Listed<CObjectMarker>(m_area->m_pendingAdd[DRAW_LIST_FLIGHT]);
+    ASSERT_EQ(front.size(), 1u);
+    ASSERT_EQ(flight.size(), 1u);
+    m_area->AddToMarkers(41);
+    m_area->AddToMarkers(42);
+    m_area->AddToMarkers(41);
+    m_area->RemoveFromMarkers(41);
+    for (const CObjectMarker* marker : {front[0], flight[0]}) {
+        std::vector<intptr_t> ids;
+        for (POSITION at = marker->m_ids.GetHeadPosition(); at;)
+            ids.push_back(reinterpret_cast<intptr_t>(marker->m_ids.GetNext(at)));
+        EXPECT_EQ(ids, (std::vector<intptr_t>{42, 41}));
+    }
+}

@@ -119,7 +119,7 @@ TEST_F(CGameAreaPointerTest, GroundTapsOrderTheSelectionOnce)
     EXPECT_EQ(Stops(), 2);
 
     // An order pending lets the same point count again.
-    m_game->m_group.m_bOrderPending = 1;
+    m_game->m_group.m_bGroupChanged = 1;
     m_area->OnGroundClick(CPoint(300, 300));
     EXPECT_EQ(Moves(), 3);
 

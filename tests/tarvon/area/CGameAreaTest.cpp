@@ -591,21 +591,22 @@ TEST_F(CGameObjectPointerTest, LeftClickWithoutPickOrdersTheSelection)
         m_area->m_formationDrag = c.formationDrag;
         m_game->m_lastOrderPoint = CPoint(-1, -1);
         m_game->m_nLastOrderObject = 9;
-        m_game->m_group.m_bOrderPending = 1;
+        m_game->m_group.m_bGroupChanged = 1;
         m_object->OnLeftClick(CPoint(130, 90));
         EXPECT_EQ(Orders(), c.orders) << c.selected << " " << c.orderFlag << " " << c.formationDrag;
         EXPECT_EQ(m_game->m_lastOrderPoint, CPoint(130, 90));
         EXPECT_EQ(m_game->m_nLastOrderObject, -1);
-        EXPECT_EQ(m_game->m_group.m_bOrderPending, 0);
+        EXPECT_EQ(m_game->m_group.m_bGroupChanged, 0);
     }
 
     // The same point again with no order pending is not a new order; with
     // one pending it is.
     m_game->m_group.RemoveAll();
     Select(1);
+    m_game->m_group.m_bGroupChanged = 0;  // selecting marks the group changed
     m_object->OnLeftClick(CPoint(130, 90));
     EXPECT_EQ(Orders(), "");
-    m_game->m_group.m_bOrderPending = 1;
+    m_game->m_group.m_bGroupChanged = 1;
     m_object->OnLeftClick(CPoint(130, 90));
     EXPECT_EQ(Orders(), "move(130,90 f1 n12 -1,-1);");
 }

@@ -1,0 +1,219 @@
+// The area's searches for objects near an object or a point. They run over
+// the draw lists by id and never change an object.
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/area/CGameDoor.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/script/CAIObjectType.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kStateUnseen = 0x10;
+constexpr uint32_t kStateSkippable = 0x1;
+constexpr int kMostDoors = 128;
+
+int64_t ScaledY(int32_t y)
+{
+    return int64_t(y) * 4 / 3;
+}
+
+// dx² + dy'², with y scaled by 4/3 so that a range is a circle on screen.
+int64_t SquaredDistance(const CPoint& a, const CPoint& b)
+{
+    const int64_t dx = int64_t(a.x) - b.x;
+    const int64_t dy = ScaledY(a.y) - ScaledY(b.y);
+    return dx * dx + dy * dy;
+}
+
+const CGameSprite* AsCreature(const CGameObject* object)
+{
+    return object->GetObjectType() == CGameObject::kTypeCreature ? static_cast<const CGameSprite*>(object) : nullptr;
+}
+
+// The n + 1 nearest so far, filled with range² + 1 so that only objects in
+// range enter; an empty place keeps id -1.
+class CRanking {
+public:
+    CRanking(int32_t n, int32_t range)
+        : m_distances(size_t(n) + 1, int64_t(range) * range + 1), m_ids(size_t(n) + 1, -1)
+    {
+    }
+    // laterWins: among equal distances the newcomer goes first.
+    void Insert(int64_t distance, int32_t id, bool laterWins)
+    {
+        for (size_t place = 0; place < m_distances.size(); ++place) {
+            const bool before = laterWins ? m_distances[place] >= distance : m_distances[place] > distance;
+            if (!before)
+                continue;
+            for (size_t move = m_distances.size() - 1; move > place; --move) {
+                m_distances[move] = m_distances[move - 1];
+                m_ids[move] = m_ids[move - 1];
+            }
+            m_distances[place] = distance;
+            m_ids[place] = id;
+            return;
+        }
+    }
+    int64_t Last() const { return m_distances.back(); }
+    int32_t Result() const { return m_ids.back(); }
+
+private:
+    std::vector<int64_t> m_distances;
+    std::vector<int32_t> m_ids;
+};
+
+} // namespace
+
+int32_t CGameArea::GetNearestObject(int32_t sourceId, const CAIObjectType& spec, int32_t range,
+                                    const uint8_t* terrainTable, int32_t sight, int32_t seeInvisible,
+                                    int32_t skipFlag1, int32_t n, int32_t skipDead)
+{
+    if (n < 0)
+        return -1;
+    CVasGame* game = GetGame();
+    CGameObject* source = nullptr;
+    if (!game || game->m_objectRegistry.GetShared(uint32_t(sourceId), &source) != CGameObjectRegistry::kSuccess)
+        return -1;
+    POSITION start = source->GetListPosition();
+    if (source->m_area != this || source->GetListType() != DRAW_LIST_FRONT || start == nullptr)
+        return GetNearestObjectToPoint(source->m_position, spec, range, terrainTable, sight, seeInvisible, n);
+
+    CRanking ranking(n, range);
+    const int64_t sourceY = ScaledY(source->m_position.y);
+    auto consider = [&](CGameObject* candidate) {
+        if (candidate->GetListPosition() == nullptr)
+            return;
+        if (const CGameSprite* creature = AsCreature(candidate)) {
+            if ((skipFlag1 && (creature->m_derivedState & kStateSkippable))
+                || ((creature->m_derivedState & kStateUnseen) && !seeInvisible)
+                || (skipDead && (creature->m_derivedState & CGameSprite::kStateDead)))
+                return;
+        }
+        if (candidate->GetAIType().Matches(spec))
+            ranking.Insert(SquaredDistance(source->m_position, candidate->m_position), candidate->m_id, false);
+    };
+    // Outward from the source in both directions, one step each in turn; a
+    // direction stops once its y distance alone cannot beat the n-th place.
+    POSITION back = start, forward = start;
+    m_frontList.GetPrev(back);
+    m_frontList.GetNext(forward);
+    while (back != nullptr || forward != nullptr) {
+        if (back != nullptr) {
+            CGameObject* candidate = Resolve(m_frontList.GetPrev(back));
+            if (candidate != nullptr) {
+                const int64_t dy = sourceY - ScaledY(candidate->m_position.y);
+                if (dy * dy >= ranking.Last())
+                    back = nullptr;
+                else
+                    consider(candidate);
+            }
+        }
+        if (forward != nullptr) {
+            CGameObject* candidate = Resolve(m_frontList.GetNext(forward));
+            if (candidate != nullptr) {
+                const int64_t dy = ScaledY(candidate->m_position.y) - sourceY;
+                if (dy * dy >= ranking.Last())
+                    forward = nullptr;
+                else
+                    consider(candidate);
+            }
+        }
+    }
+    (void)terrainTable;
+    return ranking.Result();
+}
+
+int32_t CGameArea::GetNearestObjectChecked(int32_t sourceId, const CAIObjectType& spec, int32_t range,
+                                           const uint8_t* terrainTable, int32_t sight, int32_t seeInvisible,
+                                           int32_t skipFlag1, int32_t n, int32_t skipDead)
+{
+    return GetNearestObject(sourceId, spec, range, terrainTable, sight, seeInvisible, skipFlag1, n, skipDead);
+}
+
+int32_t CGameArea::GetNearestObjectToPoint(const CPoint& point, const CAIObjectType& spec, int32_t range,
+                                           const uint8_t* terrainTable, int32_t sight, int32_t seeInvisible,
+                                           int32_t n)
+{
+    (void)terrainTable;
+    (void)sight;
+    if (n < 0)
+        return -1;
+    CRanking ranking(n, range);
+    const int64_t pointY = ScaledY(point.y);
+    for (POSITION pos = m_frontList.GetHeadPosition(); pos != nullptr;) {
+        CGameObject* candidate = Resolve(m_frontList.GetNext(pos));
+        if (candidate == nullptr)
+            continue;
+        const int64_t y = ScaledY(candidate->m_position.y);
+        // The front list runs in ascending y.
+        if (pointY - y > range)
+            continue;
+        if (y - pointY > range)
+            break;
+        if (const CGameSprite* creature = AsCreature(candidate))
+            if ((creature->m_derivedState & kStateUnseen) && !seeInvisible)
+                continue;
+        if (candidate->GetAIType().Matches(spec))
+            ranking.Insert(SquaredDistance(point, candidate->m_position), candidate->m_id, true);
+    }
+    return ranking.Result();
+}
+
+int32_t CGameArea::GetNearestDoor(int32_t sourceId, int32_t range, const uint8_t* terrainTable, uint32_t flagMask,
+                                  int32_t n, int32_t visibility)
+{
+    (void)terrainTable;
+    (void)visibility;
+    CVasGame* game = GetGame();
+    CGameObject* source = nullptr;
+    if (!game || game->m_objectRegistry.GetShared(uint32_t(sourceId), &source) != CGameObjectRegistry::kSuccess
+        || source->m_area != this || source->GetListType() != DRAW_LIST_FRONT || source->GetListPosition() == nullptr)
+        return -1;
+
+    struct Door {
+        int64_t distance;
+        int32_t id;
+    };
+    Door doors[kMostDoors];
+    int count = 0;
+    for (POSITION pos = m_frontList.GetHeadPosition(); pos != nullptr && count < kMostDoors;) {
+        CGameObject* object = Resolve(m_frontList.GetNext(pos));
+        if (object == nullptr || object->GetObjectType() != CGameObject::kTypeDoor || object->GetListPosition() == nullptr)
+            continue;
+        if (static_cast<CGameDoor*>(object)->m_flags & flagMask)
+            continue;
+        doors[count++] = {SquaredDistance(source->m_position, object->m_position), object->m_id};
+    }
+    if (n >= 0 && n < count) {
+        std::stable_sort(doors, doors + count, [](const Door& a, const Door& b) { return a.distance < b.distance; });
+        return doors[n].id;
+    }
+    int64_t best = int64_t(range) * range + 1;
+    int32_t id = -1;
+    for (int i = 0; i < count; ++i)
+        if (doors[i].distance < best)
+            best = doors[i].distance, id = doors[i].id;
+    return id;
+}
+
+void CGameArea::GetBackObjectsInRange(const CPoint& point, const CAIObjectType& spec, int32_t range,
+                                      const uint8_t* terrainTable, CPtrList& out, int32_t sight, int32_t includeDead,
+                                      int32_t matchMode)
+{
+    (void)terrainTable;
+    (void)sight;
+    const int64_t limit = int64_t(range) * range;
+    for (POSITION pos = m_backList.GetHeadPosition(); pos != nullptr;) {
+        CGameObject* object = Resolve(m_backList.GetNext(pos));
+        if (object == nullptr || SquaredDistance(point, object->m_position) > limit)
+            continue;
+        if (const CGameSprite* creature = AsCreature(object))
+            if (!includeDead && (creature->m_derivedState & CGameSprite::kStateDead))
+                continue;
+        if (object->GetAIType().Matches(spec, matchMode, !matchMode))
+            out.AddTail(reinterpret_cast<void*>(intptr_t(object->m_id)));
+    }
+}

@@ -1,0 +1,375 @@
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/script/CAIAction.h"
+#include "tarvon/script/CSelectionGroup.h"
+#include "tests/tarvon/area/SearchMapFixture.h"
+#include "tests/tarvon/script/ScriptObjects.h"
+
+#include "pellix/base/PellixRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The selection of a real game, with creatures registered in its registry
+// and standing in a real area whose search map is open and explored where
+// the tests say.
+class CSelectionGroupTest : public ScriptGameTest {
+protected:
+    void SetUp() override
+    {
+        ScriptGameTest::SetUp();
+        m_game = m_app->m_pGame;
+        m_area = new CGameArea(0);
+        m_game->m_gameAreas[0] = m_area;
+    }
+    void TearDown() override
+    {
+        for (int slot = 0; slot < CVasGame::kPartySlots; ++slot)
+            m_game->m_characterPortraits[slot] = -1;
+        m_game->m_group.RemoveAll();
+        ScriptGameTest::TearDown();
+    }
+    CGameSprite* Member(int x, int y, int portraitSlot = -1)
+    {
+        auto* creature = Register(new CGameSprite);
+        creature->m_position = CPoint(x, y);
+        if (portraitSlot >= 0)
+            m_game->m_characterPortraits[portraitSlot] = creature->m_id;
+        return creature;
+    }
+    std::vector<int32_t> Ids()
+    {
+        std::vector<int32_t> ids;
+        for (POSITION pos = m_group().m_memberIds.GetHeadPosition(); pos != nullptr;)
+            ids.push_back(int32_t(reinterpret_cast<intptr_t>(m_group().m_memberIds.GetNext(pos))));
+        return ids;
+    }
+    CSelectionGroup& m_group() { return m_game->m_group; }
+
+    CVasGame* m_game = nullptr;
+    CGameArea* m_area = nullptr;
+};
+
+} // namespace
+
+TEST_F(CSelectionGroupTest, MembersKeepPortraitOrderAndTheirOwnEntries)
+{
+    CGameSprite* third = Member(0, 0, 3);
+    CGameSprite* second = Member(0, 0, 1);
+    CGameSprite* summoned = Member(0, 0);
+    CGameSprite* first = Member(0, 0, 0);
+    for (CGameSprite* c : {third, second, summoned, first})
+        m_group().Add(c);
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{first->m_id, second->m_id, third->m_id, summoned->m_id}));
+    EXPECT_EQ(m_group().GetGroupLeader(), first->m_id);
+    EXPECT_TRUE(m_group().IsLeaderPartyMember());
+
+    // Adding again moves nobody; removing goes through the kept entry.
+    m_group().Add(second);
+    EXPECT_EQ(Ids().size(), 4u);
+    m_group().Remove(second);
+    EXPECT_EQ(second->m_groupPosition, nullptr);
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{first->m_id, third->m_id, summoned->m_id}));
+
+    // A creature without an entry changes only the flag.
+    m_group().m_bGroupChanged = 0;
+    m_group().Remove(second);
+    EXPECT_EQ(m_group().m_bGroupChanged, 1u);
+    EXPECT_EQ(Ids().size(), 3u);
+
+    // Portraits swapped: Sort follows them; an id whose object is gone
+    // drops out and its creature's old entry is never used again.
+    m_game->m_characterPortraits[0] = third->m_id;
+    m_game->m_characterPortraits[3] = first->m_id;
+    m_game->m_objectRegistry.Delete(uint32_t(summoned->m_id));
+    m_group().Sort();
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{third->m_id, first->m_id}));
+    EXPECT_EQ(m_group().m_memberIds.GetAt(first->m_groupPosition), reinterpret_cast<void*>(intptr_t(first->m_id)));
+    m_group().Add(second);  // may reuse the dropped entry's node
+    m_group().Remove(summoned);
+    EXPECT_EQ(summoned->m_groupPosition, nullptr);
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{third->m_id, second->m_id, first->m_id}));
+    delete summoned;
+
+    // RemoveId forgets the creature's entry too.
+    m_group().RemoveId(third->m_id);
+    EXPECT_EQ(third->m_groupPosition, nullptr);
+    EXPECT_EQ(m_group().GetGroupLeader(), second->m_id);
+}
+
+TEST_F(CSelectionGroupTest, LeaderIsPartyMemberByPortraitOrFamiliarList)
+{
+    EXPECT_FALSE(m_group().IsLeaderPartyMember());
+    CGameSprite* familiar = Member(0, 0);
+    m_group().Add(familiar);
+    EXPECT_FALSE(m_group().IsLeaderPartyMember());
+    m_game->m_lstFamiliars.AddTail(reinterpret_cast<void*>(intptr_t(familiar->m_id)));
+    EXPECT_TRUE(m_group().IsLeaderPartyMember());
+    m_game->m_lstFamiliars.RemoveAll();
+
+    // A selected creature that is destroyed leaves the selection.
+    m_group().Add(Member(0, 0));
+    m_game->m_objectRegistry.Delete(uint32_t(familiar->m_id));
+    delete familiar;
+    EXPECT_EQ(m_group().GetCount(), 1);
+}
+
+TEST(CSelectionGroupHeadingTest, HeadingsAndFacingCodes)
+{
+    struct Case {
+        int32_t dx, dy, heading;
+    } cases[] = {
+        // The rounded constants put straight up just short of a full turn.
+        {10, 0, 90}, {0, 10, 180}, {-10, 0, 270}, {0, -10, 359}, {0, 0, 90}, {10, 10, 134}, {-5, -5, 314},
+        {100000, -100000, 45},  // squares beyond 32 bits
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CSelectionGroup::GetHeading(c.dx, c.dy), c.heading) << c.dx << "," << c.dy;
+}
+
+TEST_F(CSelectionGroupTest, FacingsFollowTheTypeAndTheHeading)
+{
+    CGameSprite* leader = Member(100, 100);
+    m_group().Add(leader);
+    for (int i = 0; i < 7; ++i)
+        m_group().Add(Member(100 + i * 20, 100));
+    auto facings = [&](int type, int heading) {
+        std::unique_ptr<int16_t[]> f(m_group().GetFormationFacings(type, heading));
+        return std::vector<int16_t>(f.get(), f.get() + m_group().GetCount());
+    };
+    // Right: c = 4; straight down: c = 8, and 8 + 8 wraps to 0.
+    EXPECT_EQ(facings(1, 90)[0], 12);
+    EXPECT_EQ(facings(1, 180)[0], 0);
+    EXPECT_EQ(facings(0, 90)[3], 4);
+    EXPECT_EQ(facings(13, 90)[6], 4);
+    EXPECT_EQ(facings(2, 90), (std::vector<int16_t>{12, 14, 10, 2, 6, 4, 12, 4}));  // the eighth: c + its facing 0
+    leader->m_nDirection = 5;
+    EXPECT_EQ(facings(12, 90)[0], 9);
+}
+
+TEST_F(CSelectionGroupTest, OffsetsComeFromTheTableTurnedByTheHeading)
+{
+    auto offsets = [&](int type, int heading, int flag, int n) {
+        std::unique_ptr<CPoint[]> o(m_group().GetFormationOffsets(type, heading, flag));
+        return std::vector<CPoint>(o.get(), o.get() + n);
+    };
+    CGameSprite* leader = Member(800, 600);
+    m_group().Add(leader);
+    EXPECT_EQ(offsets(4, 90, 0, 1), (std::vector<CPoint>{CPoint(0, 0)}));
+    // Heading 0 (travel up) keeps the table's frame; the lengths are
+    // truncated to whole thousandths before turning, so the diagonals
+    // come out a little short.
+    EXPECT_EQ(offsets(4, 0, 1, 7), (std::vector<CPoint>{{0, 0},
+                                                        {4000, 0},
+                                                        {-4000, 0},
+                                                        {0, 4000},
+                                                        {4000, 3998},
+                                                        {-3999, 3998},
+                                                        {0, 8000}}));
+    // A table offset (0, k) ends k cells behind the destination: travel to
+    // the right puts it on the left.
+    EXPECT_EQ(offsets(11, 90, 1, 7)[1], CPoint(-3000, 0));
+
+    // From the eighth member on, and for type 12, the present offsets from
+    // the leader count, turned like the rest; 50 cells away included.
+    for (int i = 1; i < 7; ++i)
+        m_group().Add(Member(800, 600 + i * 12));
+    CGameSprite* far = Member(800 + 50 * 16, 600);
+    m_group().Add(far);
+    EXPECT_EQ(offsets(1, 90, 0, 8)[7], CPoint(0, 50000));
+    EXPECT_EQ(offsets(13, 90, 0, 8)[7], CPoint(0, 50000));
+    EXPECT_EQ(offsets(13, 90, 0, 8)[3], CPoint(0, 0));
+    // Type 12 turns by heading + facing x 22.5 + 180: facing 4 at heading
+    // 90 is 0 degrees, so present offsets stay.
+    leader->m_nDirection = 4;
+    EXPECT_EQ(offsets(12, 90, 0, 8)[2], CPoint(0, 2000));
+    leader->m_nDirection = 0;
+    EXPECT_EQ(offsets(12, 0, 0, 8)[7], CPoint(-50000, 0));
+}
+
+namespace {
+
+struct QueuedAction {
+    int16_t id;
+    int32_t int1;
+    CPoint point;
+    bool operator==(const QueuedAction&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const QueuedAction& a)
+{
+    return out << "{" << a.id << ", " << a.int1 << ", (" << a.point.x << "," << a.point.y << ")}";
+}
+
+// A 40 x 30 cell area, open and explored, with a wall of blocked cells in
+// columns 30 to 39; members stand at cell centres.
+class CSelectionGroupMoveTest : public CSelectionGroupTest {
+protected:
+    void SetUp() override
+    {
+        CSelectionGroupTest::SetUp();
+        std::vector<std::string> rows(30, std::string(30, '.') + std::string(10, '#'));
+        Override("GMOVESR.bmp", SearchBitmap(rows));
+        dimmBuildOverrideList();
+        dimmScanOverrides("*", "*");
+        ASSERT_TRUE(m_area->m_searchMap.Load(m_area, "GMOVESR"));
+        m_area->m_visibility.Init(40 * 16, 30 * 12);
+        for (int y = 0; y < 30 * 12; y += 12)
+            for (int x = 0; x < 40 * 16; x += 16)
+                m_area->m_visibility.SetExplored(CPoint(x, y));
+        m_game->m_worldTime.m_active = 0;
+    }
+    void TearDown() override
+    {
+        PellixScriptRand(nullptr, 0);
+        CSelectionGroupTest::TearDown();
+    }
+    static CPoint Centre(int cx, int cy) { return CPoint(cx * 16 + 8, cy * 12 + 6); }
+    CGameSprite* Selected(int cx, int cy)
+    {
+        CGameSprite* creature = Member(0, 0);
+        creature->AddToArea(m_area, Centre(cx, cy), 0, DRAW_LIST_FRONT);
+        m_group().Add(creature);
+        return creature;
+    }
+    static std::vector<QueuedAction> Queue(const CGameSprite* creature)
+    {
+        std::vector<QueuedAction> out;
+        for (POSITION pos = creature->m_queuedActions.GetHeadPosition(); pos != nullptr;) {
+            const CAIAction* a = creature->m_queuedActions.GetNext(pos);
+            out.push_back({a->m_actionId, a->m_int1, a->m_point});
+        }
+        return out;
+    }
+};
+
+const CPoint kNone(-1, -1);
+
+} // namespace
+
+TEST_F(CSelectionGroupMoveTest, GroupMoveQueuesWaitMoveAndFaceInFormation)
+{
+    CGameSprite* leader = Selected(5, 10);
+    CGameSprite* second = Selected(5, 13);
+    CGameSprite* third = Selected(5, 7);
+    const CPoint destination = Centre(20, 10);
+
+    // Travel to the right, type 4: slots (4, 0) and (-4, 0) turn to 48
+    // pixels below and above; every member faces code 12.
+    m_group().GroupMove(destination, 0, 4, kNone);
+    EXPECT_EQ(Queue(leader), (std::vector<QueuedAction>{{23, 0, destination}, {84, 12, kNone}}));
+    EXPECT_EQ(Queue(second), (std::vector<QueuedAction>{{23, 0, destination + CPoint(0, 48)}, {84, 12, kNone}}));
+    EXPECT_EQ(Queue(third), (std::vector<QueuedAction>{{23, 0, destination + CPoint(0, -48)}, {84, 12, kNone}}));
+    for (CGameSprite* c : {leader, second, third}) {
+        EXPECT_EQ(c->m_bTakeNextAction, 1);
+        EXPECT_EQ(c->m_nPlayerOrderCounter, 75);
+        EXPECT_EQ(c->m_nTravelRegionTarget, -1);
+    }
+    EXPECT_EQ(leader->m_nLastSoundCategory, 22);
+    EXPECT_EQ(second->m_nSoundRequests, 0);
+
+    // The clock runs: a scripted wait leads each queue, (r x 7) >> 15.
+    for (CGameSprite* c : {leader, second, third})
+        c->ClearActions(0);
+    m_game->m_worldTime.m_active = 1;
+    const int draws[] = {0, 16384, 0x7FFF};
+    PellixScriptRand(draws, 3);
+    m_group().GroupMove(destination, 0, 4, kNone);
+    EXPECT_EQ(Queue(leader).front(), (QueuedAction{83, 0, kNone}));
+    EXPECT_EQ(Queue(second).front(), (QueuedAction{83, 3, kNone}));
+    EXPECT_EQ(Queue(third).front(), (QueuedAction{83, 6, kNone}));
+    EXPECT_EQ(Queue(third).size(), 3u);
+}
+
+TEST_F(CSelectionGroupMoveTest, OverloadedMembersAppendingAndBlockedTargets)
+{
+    CGameSprite* leader = Selected(5, 10);
+    CGameSprite* heavy = Selected(5, 13);
+    CGameSprite* slow = Selected(5, 7);
+    heavy->m_nEncumbranceState = 2;
+    slow->m_nEncumbranceState = 1;
+    heavy->m_bGroupMarker = 1;
+    const CPoint destination = Centre(29, 10);
+    m_group().GroupMove(destination, 0, 4, kNone);
+    EXPECT_TRUE(Queue(heavy).empty());
+    EXPECT_EQ(heavy->m_nLastFeedback, 15);
+    EXPECT_EQ(heavy->m_bGroupMarker, 0);
+    EXPECT_EQ(slow->m_nLastFeedback, 14);
+    EXPECT_EQ(Queue(slow), (std::vector<QueuedAction>{{23, 0, destination + CPoint(0, -48)}, {84, 12, kNone}}));
+
+    // Travelling up, the second place lies 63 pixels to the right, in the
+    // wall: that member goes to the destination itself.
+    heavy->m_nEncumbranceState = 0;
+    m_group().GroupMove(destination, 0, 4, destination + CPoint(0, 30));
+    EXPECT_EQ(Queue(heavy)[0].point, destination);
+    EXPECT_EQ(Queue(slow)[0].point, destination + CPoint(-63, 0));
+    for (CGameSprite* c : {leader, heavy, slow})
+        c->ClearActions(0);
+
+    // Appended: after what each already has; the take-next flag only for a
+    // member that is not already moving.
+    leader->m_bTakeNextAction = 0;
+    leader->m_nCurrentActionId = 23;
+    slow->m_bTakeNextAction = 0;
+    leader->AddAction(CAIAction(3, 0));
+    m_group().GroupMove(Centre(20, 20), 1, 4, kNone);
+    EXPECT_EQ(Queue(leader).size(), 3u);
+    EXPECT_EQ(Queue(leader)[0].id, 3);
+    EXPECT_EQ(Queue(leader)[1].id, 23);
+    EXPECT_EQ(leader->m_bTakeNextAction, 0);
+    EXPECT_EQ(slow->m_bTakeNextAction, 1);
+}
+
+TEST_F(CSelectionGroupMoveTest, DestinationIsPulledToAnOpenCellOrTheOrderDropped)
+{
+    CGameSprite* leader = Selected(5, 10);
+    CGameSprite* other = Selected(5, 13);
+    // In the wall 4 cells deep: the open cell toward the leader is (29, 10),
+    // whose centre becomes the destination.
+    m_group().GroupMove(Centre(33, 10) + CPoint(3, 1), 0, 11, kNone);
+    ASSERT_FALSE(Queue(leader).empty());
+    EXPECT_EQ(Queue(leader)[0].point, Centre(29, 10));
+    // Deeper than ten steps: nobody gets anything.
+    leader->ClearActions(0);
+    other->ClearActions(0);
+    m_group().GroupMove(Centre(39, 10), 0, 11, kNone);
+    EXPECT_TRUE(Queue(leader).empty());
+    EXPECT_TRUE(Queue(other).empty());
+
+    // A drag ending within 11 x 8 pixels of its start heads from the leader
+    // (right, facing 12 with type 1); a longer one from the drag's end.
+    m_group().GroupMove(Centre(20, 10), 0, 1, Centre(20, 10) + CPoint(11, 8));
+    EXPECT_EQ(Queue(leader).back(), (QueuedAction{84, 12, kNone}));
+    leader->ClearActions(0);
+    m_group().GroupMove(Centre(20, 10), 0, 1, Centre(20, 10) + CPoint(0, -30));
+    EXPECT_EQ(Queue(leader).back(), (QueuedAction{84, 0, kNone}));  // travel down: 8 + 8
+}
+
+TEST_F(CSelectionGroupMoveTest, EighthMemberTakesTheLastSlotAndSingleMembersOnlyMove)
+{
+    std::vector<CGameSprite*> members;
+    for (int i = 0; i < 8; ++i)
+        members.push_back(Selected(2 + i, 2));
+    // Type 11 is a column: slot k lies 3k cells behind; heading 90 puts it
+    // 48k pixels to the left.
+    const CPoint destination = Centre(25, 15);
+    m_group().GroupMove(destination, 0, 11, Centre(10, 15));
+    EXPECT_EQ(Queue(members[6])[0].point, destination + CPoint(-288, 0));
+    EXPECT_EQ(Queue(members[7])[0].point, destination + CPoint(-288, 0));
+
+    m_group().RemoveAll();
+    CGameSprite* alone = Selected(3, 3);
+    m_group().GroupMove(Centre(12, 3), 0, 4, kNone);
+    EXPECT_EQ(Queue(alone), (std::vector<QueuedAction>{{23, 0, Centre(12, 3)}}));
+    EXPECT_EQ(alone->m_nLastSoundCategory, 22);
+    alone->m_nEncumbranceState = 2;
+    m_group().GroupMove(Centre(12, 4), 0, 4, kNone);
+    EXPECT_EQ(Queue(alone).size(), 1u);
+    EXPECT_EQ(alone->m_nLastFeedback, 15);
+}
