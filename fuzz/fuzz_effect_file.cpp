@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static Quiet quiet;
     auto bytes = FuzzBytes(data, size);
     if (CGameEffect* effect = EffectFromRecord(bytes.data(), uint32_t(bytes.size()))) {
-        g_sink = effect->m_effectId + effect->m_res.GetResRef()[7];
+        g_sink = int32_t(uint32_t(effect->m_effectId) + uint8_t(effect->m_res.GetResRef()[7]));
         delete effect;
     }
     FuzzEffectRes res;

@@ -5,8 +5,11 @@
 #include "fuzz/FuzzResources.h"
 #include "pellix/app/TarvonOptions.h"
 #include "pellix/base/PellixLog.h"
+#include "pellix/resman/ResStartup.h"
 #include "pellix/resman/ResTable.h"
 #include "tarvon/game/CWorldMap.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -15,6 +18,10 @@ struct Setup {
     {
         PellixLogSetEcho(false);
         dimmSetCreateResHook(TarvonCreateRes);
+        dimmGetResByName("FUZZWMAP", 1015, DIMM_CREATE);
+        // The resource object lives in the table for the run; free it before
+        // the table itself goes at exit, so the leak check sees no orphan.
+        std::atexit(dimmResetAll);
     }
 };
 
@@ -24,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Setup setup;
     auto bytes = FuzzBytes(data, size);
-    CRes* res = dimmGetResByName("FUZZWMAP", 1015, DIMM_CREATE);
+    CRes* res = dimmGetResByName("FUZZWMAP", 1015, 0);
     res->SetData(bytes.data(), int(bytes.size()), false, true);
     CWorldMap map;
     map.Load(CResRef("FUZZWMAP"));

@@ -115,7 +115,16 @@ int CResWED::GetTileLookupEntry(int nOverlay, int nIndex) const
 
 int CResWED::GetDoorCount() const
 {
-    return m_bValid ? int(U32(m_pHeader, 12)) : 0;
+    // The stated count, but never more records than the data holds: callers
+    // walk the table by count, and a damaged count must not make them loop
+    // over billions of missing records.
+    const uint8_t* pDoors = GetDoors();
+    if (pDoors == nullptr)
+        return 0;
+    const int64_t room = int64_t(m_nSize) - (pDoors - static_cast<const uint8_t*>(m_pData));
+    const int64_t fitting = room > 0 ? room / kDoorSize : 0;
+    const int64_t stated = U32(m_pHeader, 12);
+    return int(stated < fitting ? stated : fitting);
 }
 
 const uint8_t* CResWED::GetDoors() const

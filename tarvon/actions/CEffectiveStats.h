@@ -5,8 +5,27 @@
 
 #include <cstdint>
 
+struct CCreatureFileBaseStats;
+
 class CEffectiveStats {
 public:
+    // The statistics a creature file gives before effects and equipment.
+    void SetFromBaseStats(const CCreatureFileBaseStats& base);
+    void Clear() { *this = CEffectiveStats(); }
+    // A colour location (0 to 6) forced to a gradient; the set locations
+    // are flagged in m_colorRangeSet.
+    void SetColorRange(uint8_t location, uint8_t gradient)
+    {
+        if (location >= 7)
+            return;
+        m_colorRanges[location] = gradient;
+        m_colorRangeSet = uint8_t(m_colorRangeSet | (1u << location));
+    }
+    uint8_t m_colorRanges[7] = {};
+    uint8_t m_colorRangeSet = 0;
+    int16_t m_hitPoints = 0;
+    int8_t m_thac0 = 0;
+    uint8_t m_numberOfAttacks = 0;
     // The level counter (1, 2 or 3) holding component class `component`
     // within class id `classId`.
     static int LevelFieldIndex(uint8_t classId, uint8_t component);

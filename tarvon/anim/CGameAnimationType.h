@@ -4,6 +4,7 @@
 // animation built from an animation id, their frames and drawing come with
 // the animations. This base keeps what it was last told, per part.
 
+#include "pellix/base/CRect.h"
 #include "pellix/base/CString.h"
 
 #include <cstdint>
@@ -27,6 +28,87 @@ public:
     static constexpr uint32_t kWeaponOffHand = 0x400;
 
     virtual ~CGameAnimationType() = default;
+
+    // The animation for an id: a flying family (top four bits 13) lists in
+    // the flight list; family 15 gives none. The kinds with their frames,
+    // speeds and sounds read from data come with the animations; until
+    // then every body moves at the speed the rule tables give its id
+    // (9 without an entry) and may try a straight walk.
+    static CGameAnimationType* CreateAnimationType(uint16_t id, const uint8_t* colors, int32_t facing);
+
+    virtual void GetBoundingRect(CRect& rect, CPoint& centre) const
+    {
+        rect = m_boundingRect;
+        centre = CPoint(rect.right / 2, rect.bottom / 2);
+    }
+    virtual void SetDirection(int32_t facing) { m_nFacing = facing; }
+    virtual uint8_t GetListType() const { return m_listType; }
+    virtual uint8_t GetMoveScale() const { return m_moveScaleCurrent; }
+    virtual void SetMoveScale(uint8_t speed) { m_moveScaleCurrent = speed; }
+    virtual int32_t GetPathSmooth() const { return m_pathSmooth; }
+    virtual uint8_t GetPersonalSpace() const { return m_personalSpace; }
+    virtual const char* GetDeathSound() const { return m_deathSound.GetString(); }
+    // The armour sound, the looping sequence sound and the footstep of a
+    // terrain class; empty names play nothing.
+    virtual const char* GetSoundResRefA() const { return m_armorSound.GetString(); }
+    virtual const char* GetWalkSoundAlt() const { return m_walkSoundAlt.GetString(); }
+    virtual const char* GetWalkSound(uint8_t terrainClass) const
+    {
+        (void)terrainClass;
+        return m_walkSound.GetString();
+    }
+    virtual int32_t GetSoundFreq() const { return m_soundFreq; }
+    virtual int32_t IsFalseColor() const { return 1; }
+    // Maps a creature sequence to the animation's own; the base keeps it.
+    virtual int16_t SetSequence(int16_t sequence)
+    {
+        m_nSequence = sequence;
+        return sequence;
+    }
+    // A tint over every colour range (type 0 plain) and one colour range.
+    virtual void SetColorEffectAll(uint8_t type, uint32_t color, uint8_t value)
+    {
+        m_colorEffectType = type;
+        m_colorEffect = color;
+        m_colorEffectValue = value;
+        ++m_nColorEffectCalls;
+    }
+    virtual void SetColorRange(uint8_t location, uint8_t gradient)
+    {
+        if (location < 7)
+            m_colorRanges[location] = gradient;
+    }
+    // The two operations the monster kinds add: the attack variant and the
+    // resource character of its frames.
+    virtual void SetAttackVariant(int32_t variant) { m_nAttackVariant = variant; }
+    virtual void SetResourceCharacter(char c) { m_resourceCharacter = c; }
+    // The frame step and the end of the current sequence; the base has a
+    // single frame.
+    virtual void IncrementFrame() { ++m_nFrameSteps; }
+    virtual int32_t IsEndOfSequence() const { return 1; }
+
+    uint16_t m_animationID = 0;
+    uint8_t m_listType = 0;
+    uint8_t m_moveScale = 0;
+    uint8_t m_moveScaleCurrent = 0;
+    int32_t m_pathSmooth = 0;
+    uint8_t m_personalSpace = 3;
+    int32_t m_soundFreq = -1;
+    CString m_deathSound = "FAL_02B";
+    CString m_armorSound;
+    CString m_walkSoundAlt;
+    CString m_walkSound;
+    CRect m_boundingRect;
+    int32_t m_nFacing = 0;
+    int16_t m_nSequence = -1;
+    uint8_t m_colorRanges[7] = {};
+    uint8_t m_colorEffectType = 0;
+    uint32_t m_colorEffect = 0;
+    uint8_t m_colorEffectValue = 0;
+    int32_t m_nColorEffectCalls = 0;
+    int32_t m_nAttackVariant = 0;
+    char m_resourceCharacter = 0;
+    int32_t m_nFrameSteps = 0;
 
     // '1' is the plain level.
     virtual void EquipArmor(char level, const CColorRanges& colors);

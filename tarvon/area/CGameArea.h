@@ -215,6 +215,11 @@ public:
     // cell the footprint fits (default terrain table). The start is tested
     // first, the target never; the start is changed only when one is found.
     bool FindSteppableCellOnLine(const CPoint& target, CPoint& start, int32_t bFlag, int32_t nStepLimit);
+    // Whether a body of that footprint can walk the straight line: samples
+    // a cell apart must all be passable. With the limit flag the line is at
+    // most 448 pixels long over explored ground.
+    bool IsStraightPathClear(const CPoint& from, const CPoint& to, const uint8_t* pTable, int32_t nSize,
+                             int32_t bLimit);
     bool FindOpenPointOnLine(const CPoint& target, CPoint& start, int32_t nSize, int32_t nStepLimit);
 
     // Object queries (CGameAreaObjectQueries.cpp), by object id; each gives

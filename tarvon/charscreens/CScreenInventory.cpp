@@ -1,5 +1,12 @@
 #include "tarvon/charscreens/CScreenInventory.h"
 
+#include "tarvon/rules/CItem.h"
+
+CScreenInventory::~CScreenInventory()
+{
+    delete m_pTempItem;
+}
+
 // No character is shown yet.
 void CScreenInventory::DrawEncumbrance(const CRect&) {}
 

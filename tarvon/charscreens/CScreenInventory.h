@@ -6,8 +6,13 @@
 
 #include <cstdint>
 
+class CItem;
+
 class CScreenInventory : public CTarvonEngine {
 public:
+    ~CScreenInventory() override;
+    // The item held by the pointer; owned.
+    CItem* m_pTempItem = nullptr;
     // The encumbrance figures of the screen's character.
     void DrawEncumbrance(const CRect& rect);
     // The creature item slot behind a paper-doll button (1 to 45); -1 for

@@ -1,6 +1,8 @@
 #include "tarvon/creature/CGameSprite.h"
 
 #include "tarvon/area/AreaSearchCells.h"
+#include "tarvon/creature/CGameSpriteSounds.h"
+#include "pellix/res/CStringTable.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/rules/CItem.h"
@@ -12,8 +14,13 @@ CGameSprite::~CGameSprite()
         if (CVasGame* game = GameGetGame())
             game->m_group.Remove(this);
     delete[] m_pPath;
+    m_pPath = nullptr;
+    CancelPathSearch();
     delete m_pAnimation;
-    ClearSpellData();
+    delete m_pHeldItem;
+    delete m_pSounds;
+    delete[] m_pVoiceStrings;
+    ClearBaseData(0);
     for (CItem*& item : m_items) {
         delete item;
         item = nullptr;

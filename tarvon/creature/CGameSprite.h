@@ -18,9 +18,13 @@
 #include <vector>
 
 class CGameEffect;
+class CCreatureFileReader;
+class CGameSpriteSounds;
 class CItem;
+class CSearchRequest;
 class CSpell;
 struct CAreaFileActor;
+struct CStringTableEntry;
 
 // What a creature last sent to the other players; a reset sends everything
 // again.
@@ -43,6 +47,20 @@ public:
     static constexpr uint32_t kStateDead = 0x800;
 
     CGameSprite() { m_type = kTypeCreature; }
+    // Builds a creature from a creature-file image with the placement
+    // values of an area's actor record: an actor value, the expiry time in
+    // game ticks (-1 none), two distances, the hours it is active (bit n:
+    // hour n) and a point. The last value carries the facing in its low 16
+    // bits and, in its high 32 bits, whether to load the scripts. A
+    // creature that could not be registered, or whose image was refused,
+    // reports it through IsConstructed; Create deletes such a creature.
+    CGameSprite(const void* image, uint32_t size, int32_t actorValue, int32_t expiryTime, int16_t distance1,
+                int16_t distance2, uint32_t hoursMask, const CPoint& point, uint64_t facingAndScriptFlag,
+                const char* szName = "");
+    static CGameSprite* Create(const void* image, uint32_t size, int32_t actorValue, int32_t expiryTime,
+                               int16_t distance1, int16_t distance2, uint32_t hoursMask, const CPoint& point,
+                               uint64_t facingAndScriptFlag, const char* szName = "");
+    bool IsConstructed() const { return m_bConstructed; }
     ~CGameSprite() override;
 
     // 0 when the creature is dead.
@@ -209,7 +227,9 @@ public:
     // footprint-fixed flag is set, else its animation's personal space.
     int32_t GetFootprintSize() const
     {
-        return (m_creatureFlags & kFlagFixedFootprint) ? m_nFixedFootprint : m_nAnimationPersonalSpace;
+        if (m_creatureFlags & kFlagFixedFootprint)
+            return m_nFixedFootprint;
+        return m_pAnimation != nullptr ? m_pAnimation->GetPersonalSpace() : m_nAnimationPersonalSpace;
     }
 
     static constexpr uint32_t kFlagFixedFootprint = 0x4;
@@ -304,6 +324,240 @@ public:
     CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*> m_memorizedSpellsMage[9];
     CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*> m_memorizedSpellsInnate;
 
+    // Construction and re-loading.
+    static constexpr uint32_t kStatePetrified = 0x40;
+    static constexpr uint32_t kStateFrozen = 0x80;
+    static constexpr uint32_t kStateSleeping = 0x1;
+    static constexpr uint32_t kStateSilenced = 0x1000;
+    static constexpr uint32_t kStateDarkened = 0x200;
+    static constexpr int kVoiceEntries = 100;
+    // Frees the spells, the effects and, with the flag, the equipment, and
+    // zeroes the base statistics.
+    void ClearBaseData(int bReleaseEquipment);
+    void LoadScripts();
+    void LoadName();
+    void LoadVoiceStrings();
+    void SetSequenceFromState();
+    void SetMemorizationSlotsPriest(uint16_t level, uint16_t count);
+    void SetMemorizationSlotsMage(uint16_t level, uint16_t count);
+    void SetMemorizationSlotsInnate(uint16_t level, uint16_t count);
+    // Re-initialises a live creature from another image (a new form): its
+    // animation stays, and it reads no spells, items or effects.
+    bool LoadFromCreatureData(const void* image, uint32_t size);
+    // Installs the identity; the flags ask for the live and start copies.
+    virtual void SetAITypeAll(const CAIObjectType& type, int32_t bLive, int32_t bStart);
+    // Selects a weapon slot and ability; the launcher and feedback come
+    // with the creature actions.
+    void SetSelectedWeapon(int32_t slot, int32_t ability)
+    {
+        m_nSelectedWeaponSlot = slot;
+        m_nSelectedWeaponAbility = ability;
+    }
+    // The voice entry cached at an index (categories 12 and 21), or null.
+    const CStringTableEntry* GetVoiceString(int index) const;
+
+    // The identity from the file's type bytes and script name; a dead
+    // creature's type and start type read GENERAL 3.
+    void InstallTypeFromHeader(const CCreatureFileHeader& header);
+    // The constitution hit-point bonus of the classes and levels, applied
+    // by its change since last time; a creature without hit points and
+    // not a statue comes out dead.
+    void ApplyConstitutionHitPoints();
+    // A creature whose large portrait differs from the leader's only in
+    // its last character shows the leader's replacement portrait.
+    void ReplacePortrait();
+    // Nightmare mode: the creature qualifies by its EA and experience
+    // value; the adjustment is applied or taken back once, by its marker.
+    bool QualifiesForNightmare() const;
+    void ApplyNightmareAdjustment();
+    void RemoveNightmareAdjustment();
+
+    // Fills the equipment from the file's slot table and item records:
+    // slot translation, "FIST" in slot 10, items of "T2" tables in the
+    // first free places from 15, the selected weapon, and with bHeldItem
+    // the first record as the item held by the pointer.
+    void LoadEquipment(const CCreatureFileReader& file, bool bHeldItem);
+    // The item a file handed over in a session; owned.
+    CItem* m_pHeldItem = nullptr;
+
+    // Per-frame state: the refresh request and path-update flags, the
+    // voice cooldown and talk timer, the seen flag (the seen timer is
+    // m_subclassCounter), the hit marker's blink colour, the damage-taken
+    // flag, the escape flag, the drop (height below 0: in the air) and the
+    // posture requests.
+    uint8_t m_bRefreshRequested = 0;
+    uint8_t m_bPathUpdate = 0;
+    int32_t m_nVoiceCooldown = 0;
+    int32_t m_nTalkTimer = 0;
+    uint8_t m_bSeen = 0;
+    uint32_t m_hitMarkerColor = 0;
+    uint8_t m_bDamageTaken = 0;
+    uint8_t m_bEscaping = 0;
+    int32_t m_nFallSpeed = 0;
+    int32_t m_nBounces = 3;
+    int32_t m_nStandUpRequests = 0;
+    int32_t m_nLieDownRequests = 0;
+
+    bool m_bConstructed = false;
+    // Random values drawn once per creature: five 1 to 20, two 0 to 99 and
+    // two 0 to 19.
+    uint8_t m_randomRolls20[5] = {};
+    uint8_t m_randomRolls100[2] = {};
+    uint8_t m_randomRolls19[2] = {};
+    // The placement values of the actor record.
+    int32_t m_actorValue = 0;
+    int32_t m_expiryTime = -1;
+    int16_t m_distance1 = 0;
+    int16_t m_distance2 = 0;
+    uint32_t m_hoursMask = 0xFFFFFF;
+    CPoint m_placementPoint{-1, -1};
+    // Active in the current hour, and the two further activity flags.
+    uint8_t m_bActiveNow = 1;
+    uint8_t m_bActive = 1;
+    uint8_t m_bActiveAI = 1;
+    uint32_t m_creationTime = 0;
+    // The constitution hit-point bonus last applied, and whether it is
+    // still to be applied.
+    int32_t m_nConstitutionBonus = 0;
+    uint8_t m_bConstitutionBonusPending = 1;
+    // Frames advance only while set.
+    uint8_t m_bAnimate = 0;
+    // Controlled on this machine.
+    uint8_t m_bLocal = 1;
+    int32_t m_lastTargetId = -1;
+    int32_t m_targetId = -1;
+    int32_t m_nActionCounter = 0;
+    int32_t m_nSavedWeaponSlot = 10;
+    int32_t m_nSavedWeaponAbility = 0;
+    CEffectiveStats m_bonusStats;
+    // The area the creature is in or was last in.
+    CResRef m_areaName;
+    // Sound-set texts of categories 12 and 21 (kVoiceEntries; null until
+    // construction allocates them).
+    CStringTableEntry* m_pVoiceStrings = nullptr;
+
+    // Animation sequences.
+    static constexpr int16_t kSeqAttack = 0;
+    static constexpr int16_t kSeqDamage = 4;
+    static constexpr int16_t kSeqDie = 5;
+    static constexpr int16_t kSeqHeadTurn = 6;
+    static constexpr int16_t kSeqReady = 7;
+    static constexpr int16_t kSeqShoot = 8;
+    static constexpr int16_t kSeqTwitch = 9;
+    static constexpr int16_t kSeqWalk = 10;
+    static constexpr int16_t kSeqSlash = 11;
+    static constexpr int16_t kSeqBackslash = 12;
+    static constexpr int16_t kSeqJab = 13;
+    static constexpr int16_t kSeqSleep = 16;
+    // The one way the sequence changes: statues keep theirs, an attack
+    // picks its swing from the weapon in hand, the sounds follow.
+    void SetSequence(int16_t sequence);
+    // Whether armour and sequence sounds may play, and the priority of a
+    // sound played at the creature.
+    bool IsSoundGateOpen() const;
+    int32_t GetSoundPriority() const;
+    CGameSpriteSounds& Sounds();
+    // Binds the creature's sounds to its area: footsteps and the sequence
+    // sound on channel 18 for a party member, else 19; armour on 20; the
+    // death sound on 15.
+    void SetSoundChannels();
+    int16_t m_nRequestedSequence = -1;
+    int16_t m_nTargetDirection = 0;
+    uint8_t m_bHitMarker = 0;
+    int16_t m_nHitMarkerIntensity = 0;
+    int16_t m_nHitMarkerCountdown = 0;
+    uint8_t m_nTwitch = 0;
+    uint8_t m_nArmorSoundIndex = 0;
+    uint8_t m_bColorsChanged = 0;
+    CGameSpriteSounds* m_pSounds = nullptr;
+
+    // Walking (positions in 1/1024 pixel with y in the square scale).
+    void StartPathSearch(CSearchRequest* request, int32_t bRepeat, int32_t priority);
+    void SetPath(int32_t* pPath, int16_t nNodes);
+    void WalkStep();
+    void ArcWalkStep();
+    void UpdateTurning();
+    void SetDirection(int16_t facing);
+    void SetTargetDirection(int16_t facing);
+    int16_t GetDirectionTo(const CPoint& point) const;
+    void UpdateDirectionOffsetPoint();
+    void SetWalkSoundForTerrain();
+    bool IsBumpable();
+    bool BumpAside(const CPoint& from, const CPoint& to);
+    bool FootprintContains(const CPoint& cell) const;
+    // Drops the pending request: one the service still holds is marked
+    // stale for it to delete.
+    void CancelPathSearch();
+    virtual void MoveToPoint(const CPoint& destination, int32_t bRandomDelay);
+    void StartArcWalk(int32_t quarterTurns, int32_t sign, int32_t radius);
+    // Places the creature at a point, or with bFindOpen at the nearest
+    // cell its footprint fits, moving its search-map marks along.
+    void JumpToPoint(const CPoint& point, int32_t bFindOpen);
+    // Put into a neighbouring cell by a pusher; it walks back home later.
+    void StepAsideTo(const CPoint& home, const CPoint& cell);
+    const uint8_t* GetTerrainTable() const { return m_terrainTable; }
+    uint8_t GetMoveScale() const;
+    bool IsFlat() const;
+    // Frees the path.
+    void ClearPath();
+    // Takes the footprint off the search map for a move and remembers to
+    // put it back; RestoreFootprint puts a lifted footprint back.
+    void LiftFootprint();
+    void RestoreFootprint();
+    // Marks or unmarks the footprint at a cell of the area's search map.
+    void MarkFootprint(const CPoint& cell, bool bAdd);
+    // The creature's share of its area's frame: schedule and expiry,
+    // timers, pushing and being pushed, the drop, turning and the rules
+    // of each sequence. It may remove and delete the creature.
+    void AIUpdate() override;
+    // The sequence rules of one update; false when the creature is gone.
+    bool StepSequence();
+    // The blink colour of the hit marker for a frame counter value.
+    static uint32_t HitMarkerColor(uint32_t frame);
+    // The exact position kept in step with a position set from outside.
+    void SyncExactPosition();
+    // Footsteps and armour sounds: the sound gate in the visible area.
+    bool AreStepSoundsAllowed() const;
+    static int16_t GetDirectionBetweenPoints(const CPoint& from, const CPoint& to);
+
+    CPoint m_posExact;
+    CPoint m_step;
+    CPoint m_nextNodePoint;
+    CPoint m_lastPosition;
+    CPoint m_lastVisibilityPoint{-1, -1};
+    uint8_t m_bViewerCurrent = 0;
+    int16_t m_nTurnStep = 1;
+    int16_t m_nTurnDelay = 0;
+    uint8_t m_bShortPath = 0;
+    uint8_t m_bSharpTurn = 0;
+    CSearchRequest* m_pPathSearch = nullptr;
+    uint8_t m_bPathSearchFailed = 0;
+    // The pending request's repeat flag and priority (1: the low queue).
+    uint8_t m_bPathSearchRepeat = 0;
+    int32_t m_nBlockedTicks = 0;
+    uint8_t m_bBumping = 0;
+    uint8_t m_nBumpReturnTimer = 0;
+    CPoint m_bumpHomeCell{-1, -1};
+    uint8_t m_bInSearchMap = 0;
+    uint8_t m_bSearchMapRestore = 0;
+    CPoint m_destination{-1, -1};
+    uint8_t m_bShareGroupPath = 0;
+    int32_t m_groupPathParameter = 0;
+    int32_t m_followTargetId = -1;
+    uint8_t m_bSendSpriteUpdate = 0;
+    int32_t m_nFootstepCount = 0;
+    uint8_t m_nFootstepSlot = 0;
+    uint8_t m_bBlurred = 0;
+    double m_arcTicks = 0;
+    double m_arcTick = 0;
+    double m_arcAngle = 0;
+    int16_t m_arcRadius = 0;
+    int8_t m_arcSense = 0;
+    CPoint m_arcStart;
+    // Walking, sight and a third copy of the sight costs.
+    uint8_t m_terrainTable[16] = {255, 5, 5, 5, 5, 5, 5, 5, 255, 5, 255, 5, 255, 255, 255, 5};
+    uint8_t m_visibleTerrainTable[16] = {255, 5, 5, 5, 5, 5, 5, 5, 5, 5, 255, 5, 5, 255, 5, 5};
+    uint8_t m_terrainTable3[16] = {255, 5, 5, 5, 5, 5, 5, 5, 5, 5, 255, 5, 5, 255, 5, 5};
     // Where a creature kept by the game (not in a loaded area) stands: its
     // area and point; it enters that area when the area is loaded.
     CResRef m_savedArea;

@@ -138,9 +138,7 @@ bool CGameSprite::Unmarshal(const void* image, uint32_t size, int facing, const 
     const CCreatureFileHeader& header = file.GetHeader();
 
     m_bLoading = 1;
-    ClearSpellData();
-    while (!m_equipedEffectList.IsEmpty())
-        delete static_cast<CGameEffect*>(m_equipedEffectList.RemoveHead());
+    ClearBaseData(1);
 
     m_baseStats = header.m_baseStats;
     if (m_baseStats.m_flags & kFlagClearHeldItem)
@@ -155,12 +153,19 @@ bool CGameSprite::Unmarshal(const void* image, uint32_t size, int facing, const 
     for (uint8_t& color : m_baseStats.m_colors)
         color = CreatureFileColor(randColr, color);
 
-    // Animations are not built yet: the facing is kept as asked.
+    // A flat animation faces only the four main directions.
+    delete m_pAnimation;
+    m_animationId = uint16_t(m_baseStats.m_animationType & 0xFFFF);
+    m_pAnimation = CGameAnimationType::CreateAnimationType(m_animationId, m_baseStats.m_colors, facing);
     m_nDirection = int16_t(facing & 15);
+    if (m_pAnimation != nullptr && m_pAnimation->GetListType() == 2)
+        m_nDirection = int16_t((facing + 2) & 12);
+    m_nTargetDirection = m_nDirection;
+    if (m_pAnimation != nullptr)
+        m_pAnimation->SetDirection(m_nDirection);
 
+    InstallTypeFromHeader(header);
     std::memcpy(m_typeBytes, &header.m_EA, sizeof(m_typeBytes));
-    std::memcpy(m_scriptName, header.m_scriptName, 32);
-    m_scriptName[32] = '\0';
 
     for (uint32_t i = 0; i < file.m_knownSpells.GetCount(); ++i) {
         const CCreatureFileKnownSpell spell = file.m_knownSpells[i];
@@ -192,17 +197,45 @@ bool CGameSprite::Unmarshal(const void* image, uint32_t size, int facing, const 
             list->AddTail(new CCreatureFileMemorizedSpell(file.m_memorizedSpells[level.m_firstMemorizedSpell + j]));
     }
 
+    m_derivedStats.SetFromBaseStats(m_baseStats);
+
     m_equipedEffectList.Unmarshal(file.GetEffectData(), file.GetEffectCount() * file.GetEffectRecordSize(),
                                   file.GetEffectRecordSize() != CCreatureFileReader::kEffectSizeItem);
 
+    LoadEquipment(file, (m_baseStats.m_flags & kFlagHeldItem) != 0);
+
     m_bLoading = 0;
+
+    if (m_baseStats.m_hitPoints > 0) {
+        const bool qualifies = QualifiesForNightmare();
+        if (!qualifies && m_baseStats.m_nightmareMarker)
+            RemoveNightmareAdjustment();
+        else if (qualifies && !m_baseStats.m_nightmareMarker)
+            ApplyNightmareAdjustment();
+    }
+
     m_dialog = CResRef(reinterpret_cast<const uint8_t*>(header.m_dialog));
-    m_derivedState = m_baseStats.m_generalState;
-    // The statistics in force, as far as they are built yet.
-    m_derivedStats.m_xpValue = m_baseStats.m_xpValue;
-    m_derivedStats.m_xp = int32_t(m_baseStats.m_xp);
-    m_derivedStats.m_stateFlags = m_baseStats.m_generalState;
-    m_derivedStats.m_maxHitPoints = m_baseStats.m_maxHitPoints;
+    m_derivedStats.SetFromBaseStats(m_baseStats);
+    m_derivedState = m_derivedStats.m_stateFlags;
     m_previousStats = m_derivedStats;
+    m_bonusStats.Clear();
+    m_nHitPoints = m_baseStats.m_hitPoints;
+    m_bStatsChanged = 1;
+    RefreshDerivedStats(1);
     return true;
+}
+
+void CGameSprite::InstallTypeFromHeader(const CCreatureFileHeader& header)
+{
+    std::memcpy(m_typeBytes, &header.m_EA, sizeof(m_typeBytes));
+    std::memcpy(m_scriptName, header.m_scriptName, 32);
+    m_scriptName[32] = '\0';
+    CAIObjectType type(header.m_EA, header.m_General, header.m_Race, header.m_Class, header.m_Specific,
+                       header.m_Gender, header.m_Alignment, m_id, header.m_SpecialCase, CString(m_scriptName));
+    SetAITypeAll(type, 1, 1);
+    if (m_baseStats.m_generalState & kStateDead) {
+        type.m_general = 3;
+        SetAIType(type, 0);
+        m_startType = type;
+    }
 }

@@ -51,6 +51,8 @@ public:
     int32_t m_soundAmbientVolume = 0;
     int32_t m_soundMovieVolume = 0;
     int32_t m_soundFootStepsOn = 0;
+    // Set at start; the frame-rate watchdog clears it to spare the mixer.
+    int32_t m_bAutomatedFootSteps = 1;
     int32_t m_soundVoicesNo = 0;
     int32_t m_nBrightnessCorrection = 0;
     int32_t m_nFontZoom = 0;

@@ -465,6 +465,9 @@ public:
     CTypedPtrList<CPtrList, CSearchRequest*> m_searchRequests;
     CTypedPtrList<CPtrList, CSearchRequest*> m_searchRequestsAlternate;
     int32_t m_bExtendedSearch = 1;
+    // 1: a creature's second script slot is read as a player's own script
+    // first.
+    int32_t m_bPlayerScripts = 0;
     // Every request fails while set.
     int32_t m_bFailAllSearches = 0;
     uint8_t* m_pPathSearchBuffer = nullptr;

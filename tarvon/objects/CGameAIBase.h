@@ -11,11 +11,21 @@
 
 #include <cstdint>
 
+class CAIScript;
+
 class CGameAIBase : public CGameObject {
 public:
     CGameAIBase() { m_type = kTypeScripted; }
     ~CGameAIBase() override;
 
+    // The script slots, evaluated from slot 0; owned, null when empty.
+    static constexpr int kScriptSlots = 8;
+    CAIScript* m_scripts[kScriptSlots] = {};
+    // Puts a script into a slot, deleting the one there.
+    void SetScript(int slot, CAIScript* script);
+    // The identity effects may change and the one the object started with.
+    CAIObjectType m_liveType;
+    CAIObjectType m_startType;
     // Keeps a copy of a received trigger for the object's next script pass.
     void AddTrigger(const CAITrigger& trigger);
 

@@ -100,6 +100,14 @@ TEST(CResWEDTest, CountsThatPointPastTheDataGiveNull)
     EXPECT_NE(wed.GetDoor(0), nullptr);
     EXPECT_EQ(wed.GetDoor(150), nullptr);
     EXPECT_EQ(wed.GetOverlay(8), nullptr);
+    // Callers walk the doors by count: a damaged count gives no more doors
+    // than the data can hold.
+    EXPECT_GE(wed.GetDoorCount(), 1);
+    EXPECT_LE(int64_t(wed.GetDoorCount()) * 26, int64_t(bytes.size()));
+    bytes[12] = bytes[13] = bytes[14] = bytes[15] = char(0xFF);
+    Owned<CResWED> huge;
+    ASSERT_TRUE(Demands(huge, bytes));
+    EXPECT_LE(int64_t(huge.GetDoorCount()) * 26, int64_t(bytes.size()));
 
     Owned<CResWED> wrong;
     EXPECT_FALSE(Demands(wrong, "WED V1.2" + bytes.substr(8)));

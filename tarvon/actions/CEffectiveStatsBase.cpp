@@ -1,0 +1,36 @@
+#include "tarvon/actions/CEffectiveStats.h"
+
+#include "tarvon/creature/CreatureFileRecords.h"
+
+namespace {
+
+// Attack codes raised by one step while the nightmare adjustment holds:
+// the whole-number and half-attack codes below the top of each run.
+bool RaisesUnderNightmare(uint8_t code)
+{
+    return (code >= 1 && code <= 4) || (code >= 6 && code <= 9);
+}
+
+} // namespace
+
+void CEffectiveStats::SetFromBaseStats(const CCreatureFileBaseStats& base)
+{
+    m_stateFlags = base.m_generalState;
+    m_maxHitPoints = base.m_maxHitPoints;
+    m_hitPoints = base.m_hitPoints;
+    m_xp = int32_t(base.m_xp);
+    m_xpValue = base.m_xpValue;
+    m_level1 = base.m_level[0];
+    m_level2 = base.m_level[1];
+    m_level3 = base.m_level[2];
+    m_intelligence = base.m_int;
+    m_wisdom = base.m_wis;
+    m_dexterity = base.m_dex;
+    m_armorClass = base.m_armorClass;
+    m_saveVsBreath = base.m_saveBreath;
+    m_thac0 = base.m_thac0;
+    m_kit = uint32_t(base.m_kitHigh) << 16 | base.m_kitLow;
+    m_numberOfAttacks = base.m_numberOfAttacks;
+    if (base.m_nightmareMarker == 1 && RaisesUnderNightmare(m_numberOfAttacks))
+        ++m_numberOfAttacks;
+}

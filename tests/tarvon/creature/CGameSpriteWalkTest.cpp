@@ -1,0 +1,436 @@
+// Walking: move orders, taking found paths, the fixed-point step rule,
+// turning, waiting and pushing, forced walks and footsteps, with the
+// application's path-search service run each frame over search maps read
+// through the resource manager.
+
+#include "pellix/app/AppServices.h"
+#include "tarvon/area/CSearchRequest.h"
+#include "tests/tarvon/creature/CreatureAppFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using datakit::CreatureFile;
+
+namespace {
+
+class CGameSpriteWalkTest : public CreatureAppTest {
+protected:
+    CGameSprite& Walker(CGameArea& area, const CPoint& cell, uint8_t speed = 10, uint8_t ea = 2)
+    {
+        CreatureFile file;
+        file.ea = ea;
+        CGameSprite* sprite = Build(file);
+        EXPECT_NE(sprite, nullptr);
+        sprite->m_pAnimation->m_moveScaleCurrent = speed;
+        Place(*sprite, area, SearchCellCentre(cell));
+        return *sprite;
+    }
+    // One frame: the searches, then each walker's update, then the clock.
+    void Frame(std::initializer_list<CGameSprite*> walkers)
+    {
+        Game().m_worldTime.m_active = 1;
+        PellixGetAppServices().servicePathSearches(0);
+        for (CGameSprite* walker : walkers)
+            walker->AIUpdate();
+        ++Game().m_worldTime.m_gameTime;
+    }
+    static int Marks(CGameArea& area, const CPoint& cell) { return area.m_searchMap.GetLiveMarks(cell); }
+};
+
+} // namespace
+
+TEST_F(CGameSpriteWalkTest, DirectionBetweenPoints)
+{
+    const struct {
+        CPoint to;
+        int16_t facing;
+    } cases[] = {
+        {{0, 0}, 0},    {{0, 10}, 0},    {{-10, 0}, 4},  {{0, -10}, 8},  {{10, 0}, 12},  {{10, 10}, 14},
+        {{-10, -10}, 6}, {{27, 6}, 12},  {{-27, 6}, 4},  {{30, 10}, 13}, {{30, -10}, 11}, {{16, 10}, 14}, {{-10, 12}, 2},
+        {{-3, 12}, 1},  {{3, -12}, 9},   {{1, 20}, 0},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(CGameSprite::GetDirectionBetweenPoints(CPoint(0, 0), k.to), k.facing) << k.to.x << "," << k.to.y;
+}
+
+TEST_F(CGameSpriteWalkTest, WalksAroundAWallToTheGoalWithTheServiceEachFrame)
+{
+    CGameArea& area = Area({
+        "..........",
+        "....#.....",
+        "....#.....",
+        "....#.....",
+        "..........",
+    });
+    CGameSprite& walker = Walker(area, {1, 2});
+    const CPoint goal = SearchCellCentre(CPoint(8, 2));
+    walker.MoveToPoint(goal, 0);
+    // The wall blocks the straight line: a search is queued at once.
+    EXPECT_EQ(walker.m_pPath, nullptr);
+    ASSERT_NE(walker.m_pPathSearch, nullptr);
+    EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqReady);
+    EXPECT_EQ(Game().m_bExtendedSearch, 0);
+    bool leftTheRow = false;
+    for (int frame = 0; frame < 200 && walker.m_nSequence != CGameSprite::kSeqHeadTurn; ++frame) {
+        Frame({&walker});
+        // Never inside the wall, always counted on the search map once.
+        // Diagonal steps may graze a wall's corner, never enter it.
+        const CPoint at = walker.m_position;
+        EXPECT_FALSE(area.m_searchMap.GetTerrainClass(SearchCellOfPoint(at)) == 0 && at.x % 16 != 0 && at.y % 12 != 0)
+            << frame << " at " << walker.m_position.x << "," << walker.m_position.y << " nodes " << walker.m_nPathNodes
+            << " [" << (walker.m_pPath ? SearchNodeX(walker.m_pPath[walker.m_nPathIndex - 1]) : -1) << ","
+            << (walker.m_pPath ? SearchNodeY(walker.m_pPath[walker.m_nPathIndex - 1]) : -1) << "]";
+        leftTheRow = leftTheRow || SearchCellOfPoint(walker.m_position).y != 2;
+    }
+    EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqHeadTurn);
+    EXPECT_EQ(SearchCellOfPoint(walker.m_position), CPoint(8, 2));
+    EXPECT_TRUE(leftTheRow);
+    EXPECT_EQ(walker.m_pPath, nullptr);
+    EXPECT_EQ(walker.m_pPathSearch, nullptr);
+    EXPECT_EQ(walker.m_bPathSearchFailed, 0);
+    // The footprint moved with it: marked at the goal and nowhere else.
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(Marks(area, {x, y}) != 0, walker.FootprintContains({x, y})) << x << "," << y;
+}
+
+TEST_F(CGameSpriteWalkTest, StraightLinesNeedNoSearch)
+{
+    CGameArea& area = Area({"..........", ".........."});
+    CGameSprite& walker = Walker(area, {1, 1});
+    walker.MoveToPoint(SearchCellCentre(CPoint(6, 1)), 0);
+    ASSERT_NE(walker.m_pPath, nullptr);
+    EXPECT_EQ(walker.m_nPathNodes, 2);
+    EXPECT_EQ(walker.m_pPathSearch, nullptr);
+    EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqWalk);
+    EXPECT_EQ(walker.m_bSendSpriteUpdate, 1);
+    // 80 pixels at speed 10: the start node is reached at once, then 8 ticks.
+    int ticks = 0;
+    while (walker.m_pPath != nullptr && ticks < 50) {
+        Frame({&walker});
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 9);
+    EXPECT_EQ(walker.m_position, SearchCellCentre(CPoint(6, 1)));
+    EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqHeadTurn);
+
+    // With the random delay the straight line is never tried.
+    Rand({32767});
+    walker.MoveToPoint(SearchCellCentre(CPoint(2, 1)), 1);
+    EXPECT_EQ(walker.m_pPath, nullptr);
+    ASSERT_NE(walker.m_pPathSearch, nullptr);
+    EXPECT_EQ(walker.m_pPathSearch->m_nDelay, 14);
+    EXPECT_EQ(walker.m_pPathSearch->m_bExactMode, 1);
+    EXPECT_TRUE(Game().m_searchRequests.IsEmpty());
+    // The walking step counts the delay down and queues it at 1.
+    for (int i = 0; i < 13; ++i)
+        walker.WalkStep();
+    EXPECT_TRUE(Game().m_searchRequests.IsEmpty());
+    walker.WalkStep();
+    EXPECT_EQ(Game().m_searchRequests.GetCount(), 1);
+}
+
+TEST_F(CGameSpriteWalkTest, StepRuleReachesNodesInWholeTicksAtSpeedNineAndUp)
+{
+    CGameArea& area = Area({"..........", ".........."});
+    const CPoint goal = SearchCellCentre(CPoint(5, 0));
+    // From speed 9 the step lands on the node after n = (d + s / 2) / s
+    // moves; slower ones stop once inside the arrival window, up to 4
+    // pixels short. The last tick notices the arrival.
+    const struct {
+        uint8_t speed;
+        int pixels; // to the goal, along x
+        int ticks;  // until the path is done
+        int short_; // pixels short of the goal at the end
+    } cases[] = {{10, 25, 4, 0}, {10, 4, 2, 0}, {9, 16, 3, 0}, {12, 48, 5, 0},
+                 {4, 16, 4, 4},  {5, 16, 4, 1}, {5, 12, 3, 2}};
+    for (const auto& k : cases) {
+        CGameSprite& walker = Walker(area, {1, 0}, k.speed);
+        walker.JumpToPoint(CPoint(goal.x - k.pixels, goal.y), 0);
+        const CPoint from = SearchCellOfPoint(walker.m_position);
+        walker.SetPath(new int32_t[2]{SearchNodeIndex(from.x, from.y), SearchNodeIndex(5, 0)}, 2);
+        int ticks = 0;
+        while (walker.m_pPath != nullptr && ticks < 40) {
+            walker.WalkStep();
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, k.ticks) << int(k.speed) << " " << k.pixels;
+        EXPECT_EQ(walker.m_position, CPoint(goal.x - k.short_, goal.y)) << int(k.speed) << " " << k.pixels;
+        EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqHeadTurn);
+        walker.JumpToPoint(SearchCellCentre(CPoint(1, 1)), 0);
+    }
+}
+
+TEST_F(CGameSpriteWalkTest, TurningSpeedHalfTurnsAndShortPaths)
+{
+    CGameArea& area = Area({"....", "...."});
+    CVasGame& game = Game();
+    // Slow creatures turn on every other tick, by the parity of their id.
+    CGameSprite& slow = Walker(area, {1, 1}, 3);
+    for (uint32_t t : {0u, 1u}) {
+        slow.SetDirection(0);
+        slow.SetTargetDirection(4);
+        game.m_worldTime.m_gameTime = t;
+        slow.UpdateTurning();
+        EXPECT_EQ(slow.m_nDirection, t % 2 == uint32_t(slow.m_id) % 2 ? 2 : 0) << t;
+    }
+    // From speed 6 every tick, two steps at a time; a half turn waits.
+    const struct {
+        uint8_t speed;
+        int16_t from, to;
+        std::vector<int16_t> steps;
+    } cases[] = {
+        {6, 0, 4, {2, 4}},       {12, 0, 8, {2, 6, 8}}, {12, 0, 12, {14, 12}},
+        {12, 14, 1, {0, 1}},     {6, 8, 0, {10, 14, 0}},
+    };
+    for (const auto& k : cases) {
+        CGameSprite& walker = Walker(area, {2, 1}, k.speed);
+        walker.SetDirection(k.from);
+        walker.SetTargetDirection(k.to);
+        for (int16_t expected : k.steps) {
+            walker.UpdateTurning();
+            EXPECT_EQ(walker.m_nDirection, expected) << k.from << "->" << k.to;
+            EXPECT_EQ(walker.m_pAnimation->m_nFacing, expected);
+        }
+        walker.RemoveFromArea();
+    }
+    // On a short path a half turn walks backwards; another turn ends it.
+    CGameSprite& walker = Walker(area, {0, 0}, 10);
+    walker.SetDirection(12);
+    walker.SetPath(new int32_t[2]{SearchNodeIndex(0, 0), SearchNodeIndex(2, 0)}, 2);
+    ASSERT_EQ(walker.m_bShortPath, 1);
+    walker.SetTargetDirection(4);
+    EXPECT_EQ(walker.m_nTargetDirection, 12);
+    EXPECT_EQ(walker.m_nTurnStep, -1); // the sense the turn would have taken, reversed
+    EXPECT_EQ(walker.m_bShortPath, 1);
+    walker.SetTargetDirection(14);
+    EXPECT_EQ(walker.m_nTargetDirection, 14);
+    EXPECT_EQ(walker.m_bShortPath, 0);
+}
+
+TEST_F(CGameSpriteWalkTest, PartyMembersWaitForCreaturesThatCannotBePushed)
+{
+    CGameArea& area = Area({"............", "............", "............"});
+    CVasGame& game = Game();
+    CGameSprite& blocker = Walker(area, {6, 1}, 10, 255);
+    CGameSprite& walker = Walker(area, {1, 1}, 10);
+    game.m_characterPortraits[0] = walker.m_id;
+    walker.SetPath(new int32_t[2]{SearchNodeIndex(1, 1), SearchNodeIndex(10, 1)}, 2);
+    int waited = 0;
+    for (int tick = 0; tick < 60 && walker.m_pPathSearch == nullptr; ++tick) {
+        walker.WalkStep();
+        waited += walker.m_nSequence == CGameSprite::kSeqReady;
+    }
+    // 25 ticks in place, then the occupied cell turns it to a new search.
+    EXPECT_EQ(waited, 26);
+    ASSERT_NE(walker.m_pPathSearch, nullptr);
+    EXPECT_EQ(walker.m_pPath, nullptr);
+    EXPECT_EQ(walker.m_nBlockedTicks, 0);
+    EXPECT_EQ(walker.m_pPathSearch->m_bExactMode, 1);
+    EXPECT_LT(SearchCellOfPoint(walker.m_position).x, 5);
+    EXPECT_EQ(SearchCellOfPoint(blocker.m_position), CPoint(6, 1));
+
+    // Anybody else is turned back at once.
+    game.m_characterPortraits[0] = -1;
+    CGameSprite& other = Walker(area, {1, 0}, 10);
+    other.SetPath(new int32_t[2]{SearchNodeIndex(1, 0), SearchNodeIndex(10, 0)}, 2);
+    int ticks = 0;
+    while (other.m_pPathSearch == nullptr && ticks < 60) {
+        other.WalkStep();
+        ++ticks;
+        EXPECT_EQ(other.m_nBlockedTicks, 0);
+    }
+    EXPECT_LT(ticks, 10);
+    ASSERT_NE(other.m_pPathSearch, nullptr);
+}
+
+TEST_F(CGameSpriteWalkTest, BumpableCreaturesStepAsideAndGoHomeLater)
+{
+    CGameArea& area = Area({"............", "............", "............"});
+    CreatureFile file;
+    CGameSprite* blocker = Build(file);
+    ASSERT_NE(blocker, nullptr);
+    blocker->m_pAnimation->m_moveScaleCurrent = 10;
+    blocker->m_bBumpable = 1;
+    Place(*blocker, area, SearchCellCentre(CPoint(5, 1)));
+    CGameSprite* walker = Build(file);
+    ASSERT_NE(walker, nullptr);
+    walker->m_pAnimation->m_moveScaleCurrent = 10;
+    walker->m_bBumpable = 1;
+    Place(*walker, area, SearchCellCentre(CPoint(1, 1)));
+    EXPECT_TRUE(blocker->IsBumpable());
+    walker->SetPath(new int32_t[2]{SearchNodeIndex(1, 1), SearchNodeIndex(9, 1)}, 2);
+    for (int tick = 0; tick < 20 && blocker->m_nBumpReturnTimer == 0; ++tick)
+        walker->WalkStep();
+    EXPECT_EQ(blocker->m_nBumpReturnTimer, 5);
+    EXPECT_EQ(blocker->m_bumpHomeCell, CPoint(5, 1));
+    EXPECT_EQ(SearchCellOfPoint(blocker->m_position), CPoint(6, 1)); // pushed ahead
+    EXPECT_EQ(blocker->m_nSequence, CGameSprite::kSeqWalk);
+    EXPECT_EQ(blocker->m_bBumping, 0);
+    EXPECT_EQ(walker->m_bBumping, 0);
+    EXPECT_NE(walker->m_pPath, nullptr);
+    // Marks: each creature counted once where it stands.
+    EXPECT_EQ(Marks(area, {6, 1}) >> 1 & 7, 1);
+    EXPECT_EQ(Marks(area, {5, 1}) >> 1 & 7, blocker->FootprintContains({5, 1}) + walker->FootprintContains({5, 1}));
+    // A creature that is walking, of the party's side, is not pushed.
+    blocker->SetPath(new int32_t[2]{SearchNodeIndex(6, 1), SearchNodeIndex(6, 2)}, 2);
+    EXPECT_FALSE(blocker->IsBumpable());
+}
+
+TEST_F(CGameSpriteWalkTest, FoundPathsOneNodeIncompleteAndCancelled)
+{
+    // The goal lies beyond a wall, so no straight line replaces a search.
+    CGameArea& area = Area({"......#.....", "......#.....", "......#....."});
+    CVasGame& game = Game();
+    CGameSprite& walker = Walker(area, {1, 0}, 10);
+    auto found = [&](std::vector<CPoint> cells, int16_t complete) {
+        auto* request = new CSearchRequest;
+        request->m_pSearchMap = &area.m_searchMap;
+        const CPoint goal = SearchCellCentre(CPoint(10, 0));
+        request->SetTargetPoints(&goal, 1);
+        request->m_nState = CSearchRequest::STATE_SEARCHED;
+        request->m_nResult = complete;
+        request->m_pPath = new int32_t[cells.size()];
+        for (size_t i = 0; i < cells.size(); ++i)
+            request->m_pPath[i] = SearchNodeIndex(cells[i].x, cells[i].y);
+        request->m_nPathLength = int32_t(cells.size());
+        return request;
+    };
+    // A one-node path: already there.
+    walker.m_pPathSearch = found({{1, 0}}, 1);
+    walker.SetSequence(CGameSprite::kSeqReady);
+    walker.WalkStep();
+    EXPECT_EQ(walker.m_pPathSearch, nullptr);
+    EXPECT_EQ(walker.m_pPath, nullptr);
+    EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqHeadTurn);
+
+    // A partial path: the search goes on from its end in the low queue.
+    walker.m_pPathSearch = found({{1, 0}, {2, 0}, {3, 0}}, 0);
+    walker.WalkStep();
+    ASSERT_NE(walker.m_pPathSearch, nullptr);
+    CSearchRequest* continuation = walker.m_pPathSearch;
+    EXPECT_EQ(continuation->m_nState, CSearchRequest::STATE_NEW);
+    EXPECT_EQ(continuation->m_bAlternateMode, 1);
+    EXPECT_EQ(continuation->m_startCell, CPoint(3, 0));
+    EXPECT_EQ(game.m_searchRequestsAlternate.GetCount(), 1);
+    EXPECT_EQ(walker.m_nPathNodes, 3);
+    EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqWalk);
+    // At the end first: it waits, and the continuation moves to the normal
+    // queue, the stale one left for the service.
+    for (int tick = 0; tick < 20 && walker.m_pPath != nullptr; ++tick)
+        walker.WalkStep();
+    EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqReady);
+    walker.WalkStep();
+    EXPECT_EQ(continuation->m_nState, CSearchRequest::STATE_CANCELLED);
+    ASSERT_NE(walker.m_pPathSearch, nullptr);
+    EXPECT_NE(walker.m_pPathSearch, continuation);
+    EXPECT_EQ(walker.m_pPathSearch->m_bAlternateMode, 0);
+    EXPECT_EQ(game.m_searchRequests.GetCount(), 1);
+    // A queued request is only marked stale; the service deletes it.
+    CSearchRequest* queued = walker.m_pPathSearch;
+    walker.CancelPathSearch();
+    EXPECT_EQ(queued->m_nState, CSearchRequest::STATE_CANCELLED);
+    EXPECT_EQ(walker.m_pPathSearch, nullptr);
+    PellixGetAppServices().servicePathSearches(0);
+    EXPECT_TRUE(game.m_searchRequests.IsEmpty());
+    EXPECT_TRUE(game.m_searchRequestsAlternate.IsEmpty());
+
+    // Nothing to search: the failure is kept for the move actions.
+    auto* nothing = new CSearchRequest;
+    nothing->m_nState = CSearchRequest::STATE_NOTHING_TO_SEARCH;
+    walker.m_pPathSearch = nothing;
+    walker.WalkStep();
+    EXPECT_EQ(walker.m_bPathSearchFailed, 1);
+    EXPECT_EQ(walker.m_pPathSearch, nullptr);
+    EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqHeadTurn);
+}
+
+TEST_F(CGameSpriteWalkTest, DestinationFlyingAndNonPartyBudgets)
+{
+    CGameArea& area = Area({"............", "............", "............"});
+    CVasGame& game = Game();
+    CGameSprite& walker = Walker(area, {1, 0}, 10);
+    walker.SetPath(new int32_t[3]{SearchNodeIndex(1, 0), SearchNodeIndex(4, 0), SearchNodeIndex(8, 0)}, 3);
+    walker.WalkStep();
+    CPoint destination;
+    walker.GetDestination(destination);
+    EXPECT_EQ(destination, SearchCellCentre(CPoint(4, 0)));
+    walker.m_derivedState |= CGameSprite::kStateHeld;
+    walker.GetDestination(destination);
+    EXPECT_EQ(destination, walker.m_position);
+
+    // A flying creature never touches the search map.
+    CreatureFile file;
+    file.animation = 0xD000;
+    CGameSprite* flyer = Build(file);
+    ASSERT_NE(flyer, nullptr);
+    flyer->m_pAnimation->m_moveScaleCurrent = 10;
+    flyer->AddToArea(&area, SearchCellCentre(CPoint(1, 1)), 0, DRAW_LIST_FLIGHT);
+    std::vector<int> before;
+    for (int x = 0; x < 12; ++x)
+        before.push_back(Marks(area, {x, 1}));
+    flyer->SetPath(new int32_t[2]{SearchNodeIndex(1, 1), SearchNodeIndex(10, 1)}, 2);
+    for (int tick = 0; tick < 30 && flyer->m_pPath != nullptr; ++tick)
+        flyer->WalkStep();
+    EXPECT_EQ(SearchCellOfPoint(flyer->m_position), CPoint(10, 1));
+    for (int x = 0; x < 12; ++x)
+        EXPECT_EQ(Marks(area, {x, 1}), before[size_t(x)]) << x;
+
+    // Outside the party a search takes the area's node budget.
+    area.m_nSearchNodes = 300;
+    walker.m_derivedState = 0;
+    walker.MoveToPoint(SearchCellCentre(CPoint(10, 1)), 1);
+    ASSERT_NE(walker.m_pPathSearch, nullptr);
+    EXPECT_EQ(walker.m_pPathSearch->m_nSecondNodeLimit, 300);
+    EXPECT_EQ(walker.m_pPathSearch->m_nFirstNodeLimit, 300);
+    game.m_characterPortraits[0] = walker.m_id;
+    walker.MoveToPoint(SearchCellCentre(CPoint(10, 1)), 1);
+    EXPECT_NE(walker.m_pPathSearch->m_nSecondNodeLimit, 300);
+    game.m_characterPortraits[0] = -1;
+}
+
+TEST_F(CGameSpriteWalkTest, ForcedWalksAlongArcsAndLines)
+{
+    CGameArea& area = Area({"..........", ".........."});
+    CGameSprite& walker = Walker(area, {4, 1}, 10);
+    walker.SetDirection(0);
+    walker.StartArcWalk(2, 1, 40);
+    EXPECT_NEAR(walker.m_arcTicks, 12.566, 0.001);
+    EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqWalk);
+    int ticks = 0;
+    while (walker.m_nSequence == CGameSprite::kSeqWalk && ticks < 40) {
+        Frame({&walker});
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 12);
+    EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqReady);
+
+    // Straight: radius / speed ticks along the facing.
+    const struct {
+        int16_t facing;
+        CPoint moved;
+    } lines[] = {{4, {-45, 0}}, {12, {45, 0}}, {0, {0, 33}}, {8, {0, -33}}};
+    for (const auto& k : lines) {
+        walker.JumpToPoint(SearchCellCentre(CPoint(4, 1)), 0);
+        const CPoint start = walker.m_position;
+        walker.SetDirection(k.facing);
+        walker.StartArcWalk(0, 1, 45);
+        EXPECT_EQ(walker.m_arcTicks, 4.0);
+        EXPECT_EQ(walker.m_arcSense, 0);
+        for (int i = 0; i < 4; ++i)
+            walker.ArcWalkStep();
+        EXPECT_EQ(walker.m_position, CPoint(start.x + k.moved.x, start.y + k.moved.y)) << k.facing;
+        EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqReady);
+    }
+    // A body that cannot move ends its forced walk at once.
+    walker.m_pAnimation->m_moveScaleCurrent = 0;
+    for (int turns : {0, 2}) {
+        walker.StartArcWalk(turns, -1, 40);
+        EXPECT_EQ(walker.m_arcTicks, 0.0);
+        const CPoint before = walker.m_position;
+        walker.ArcWalkStep();
+        EXPECT_EQ(walker.m_position, before);
+    }
+}

@@ -1,0 +1,105 @@
+#pragma once
+// Creatures over the real application: creature files, items, scripts and
+// rule tables written by the data-kit writers into the install override
+// folder, the application (with its game, registry and rule tables) built
+// over them, and creatures built from their files and registered there.
+
+#include "pellix/base/PellixRandom.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/area/CPathFinder.h"
+#include "tarvon/area/PathSearchNodes.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
+#include "tests/support/TarvonAppSupport.h"
+#include "tests/tarvon/area/SearchMapFixture.h"
+#include "tools/datakit/CreatureFileWriter.h"
+#include "tools/datakit/ItemFileWriter.h"
+#include "tools/datakit/TwoDAWriter.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CreatureAppTest : public TarvonAppTest {
+protected:
+    void SetUp() override
+    {
+        TarvonAppTest::SetUp();
+        m_savedSearchNodes = g_nPathSearchNodes;
+        CPathFinder::ReleaseShared();
+    }
+    void TearDown() override
+    {
+        PellixScriptRand(nullptr, 0);
+        // The areas are the test's: the game lets go of them, and its
+        // registry deletes the creatures while they still stand.
+        if (m_app && m_app->m_pGame)
+            for (CGameArea*& slot : m_app->m_pGame->m_gameAreas)
+                for (const auto& area : m_areas)
+                    if (slot == area.get())
+                        slot = nullptr;
+        m_app.reset();
+        m_areas.clear();
+        CPathFinder::ReleaseShared();
+        TarvonAppTest::TearDown();
+        g_nPathSearchNodes = m_savedSearchNodes;
+    }
+    void Table(const std::string& name, const datakit::TwoDAWriter& table) { Override(name + ".2da", table.Build()); }
+    void Item(const std::string& name, const datakit::ItemFileData& item)
+    {
+        Override(name + ".itm", datakit::ItemFile(item));
+    }
+    CVasGame& Game()
+    {
+        if (!m_app)
+            MakeWithEngines();
+        return *m_app->m_pGame;
+    }
+    void Rand(const std::vector<int>& values)
+    {
+        m_rolls = values;
+        PellixScriptRand(m_rolls.data(), m_rolls.size());
+    }
+    // A creature built from the file as an area builds its actors.
+    CGameSprite* Build(const datakit::CreatureFile& file, uint64_t facingAndScriptFlag = 0,
+                       uint32_t hoursMask = 0xFFFFFF)
+    {
+        Game();
+        m_image = datakit::WriteCreatureFile(file);
+        return CGameSprite::Create(m_image.data(), uint32_t(m_image.size()), 0, -1, 0, 0, hoursMask, CPoint(0, 0),
+                                   facingAndScriptFlag, "TESTCRE");
+    }
+
+    // An area over a search map drawn as text ('#' blocked, '.' open), the
+    // bitmap read through the resource manager; it becomes the visible area.
+    CGameArea& Area(const std::vector<std::string>& rows)
+    {
+        CVasGame& game = Game();
+        const uint8_t index = uint8_t(m_areas.size());
+        m_areas.push_back(std::make_unique<CGameArea>(index));
+        CGameArea& area = *m_areas.back();
+        const std::string name = "AR" + std::to_string(m_areas.size()) + "SR";
+        Override(name + ".bmp", SearchBitmap(rows));
+        dimmBuildOverrideList();
+        dimmScanOverrides("*", "*");
+        EXPECT_TRUE(area.m_searchMap.Load(&area, name.c_str()));
+        area.m_visibility.Init(int32_t(rows[0].size()) * 16, int32_t(rows.size()) * 12);
+        game.m_gameAreas[index] = &area;
+        game.SetVisibleAreaIndex(index);
+        return area;
+    }
+    // Puts the creature into the area at a point with its footprint marked.
+    void Place(CGameSprite& sprite, CGameArea& area, const CPoint& point)
+    {
+        sprite.AddToArea(&area, point, 0, 0);
+        sprite.MarkFootprint(SearchCellOfPoint(point), true);
+        sprite.m_bInSearchMap = 1;
+        sprite.SetSoundChannels();
+        area.SortDrawLists();
+    }
+
+    int32_t m_savedSearchNodes = 0;
+    std::vector<int> m_rolls;
+    std::string m_image;
+    std::vector<std::unique_ptr<CGameArea>> m_areas;
+};
