@@ -84,9 +84,6 @@ public:
     int32_t IsControllable(int32_t flag) const;
     // Sets the live AI type and both kept copies.
     void SetAITypeAll(const CAIObjectType& type);
-    // Fetches the sound set's texts again (its portrait slot changed); the
-    // cache itself comes with the creature voices.
-    void LoadVoiceStrings() { ++m_nVoiceStringLoads; }
     // The party voice channel (18) while the creature stands in the portrait
     // order, else 19.
     void SetVoiceChannels();
@@ -140,8 +137,6 @@ public:
     int32_t m_nVoiceChannel = 19;
     int16_t m_nVisibleDistance = 14 * 32;
     int32_t m_nViewerData = 0;
-    // How often the sound set's texts were fetched.
-    int32_t m_nVoiceStringLoads = 0;
     // What the selection group's orders read and set (CGameSpriteGroup.cpp).
     // The entry of the creature in the selection list, null when none.
     POSITION m_groupPosition = nullptr;

@@ -288,7 +288,6 @@ TEST_F(CVasGamePartyTest, SwappingTheFirstPortraitLetsTheNewFirstMemberSpeak)
     SetParty({a, b, c});
     EXPECT_EQ(m_game->SwapPortraitSlots(1, 2), 1);
     EXPECT_EQ(Portraits()[1], c->m_id);
-    EXPECT_EQ(b->m_nVoiceStringLoads, 1);
     EXPECT_TRUE(Queued<CMessagePlaySound>().empty());
 
     EXPECT_EQ(m_game->SwapPortraitSlots(2, 0), 1);
