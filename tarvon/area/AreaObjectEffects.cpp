@@ -8,6 +8,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/objects/CGameObject.h"
 #include "tarvon/screens/CScreenWorld.h"
 
 namespace areaeffects {
@@ -38,6 +39,18 @@ CGameEffect* NestedEffect(const CGameEffect& outer, int32_t nDepth)
     inner->m_duration = outer.m_duration;
     inner->m_durationType = outer.m_durationType;
     return inner;
+}
+
+void TellTrapFinder(const CGameEffect& effect, int32_t objectId)
+{
+    CVasGame* game = GameGetGame();
+    CGameObject* source = nullptr;
+    if (!game || effect.m_sourceId == -1
+        || game->m_objectRegistry.GetShared(uint32_t(effect.m_sourceId), &source) != CGameObjectRegistry::kSuccess)
+        return;
+    CAIObjectType cause = source->GetAIType();
+    cause.m_instance = source->m_id;
+    Post(new CMessageSetTrigger(CAITrigger(kTriggerTrapFound, cause, 0), source->m_id, objectId));
 }
 
 void TrapFoundFeedback(int32_t objectId)

@@ -33,5 +33,8 @@ CGameEffect* NestedEffect(const CGameEffect& outer, int32_t nDepth);
 // A found trap: the feedback text when "Effect Text Level" asks for it and
 // the automatic pause when "Auto Pause State" does.
 void TrapFoundFeedback(int32_t objectId);
+// The creature whose detection found the object's trap (the effect's source)
+// gets the trap-found trigger naming itself.
+void TellTrapFinder(const CGameEffect& effect, int32_t objectId);
 
 } // namespace areaeffects

@@ -41,15 +41,7 @@ void CGameContainer::AddEffect(CGameEffect* pEffect, int32_t nDepth)
         if (m_trapDetected) {
             SetDrawPoly(kHighlightTicks);
         } else if (m_trapDetectDifficulty <= 99) {
-            CVasGame* game = GameGetGame();
-            CGameObject* source = nullptr;
-            if (game && pEffect->m_sourceId != -1
-                && game->m_objectRegistry.GetShared(uint32_t(pEffect->m_sourceId), &source)
-                    == CGameObjectRegistry::kSuccess) {
-                CAIObjectType cause = source->GetAIType();
-                cause.m_instance = source->m_id;
-                Post(new CMessageSetTrigger(CAITrigger(kTriggerTrapFound, cause, 0), source->m_id, m_id));
-            }
+            TellTrapFinder(*pEffect, m_id);
             m_trapDetected = 1;
             TrapFoundFeedback(m_id);
             Post(new CMessageContainerStatus(m_flags, m_trapDetected, m_trapped, m_id, m_id));

@@ -32,15 +32,7 @@ void CGameDoor::AddEffect(CGameEffect* pEffect, int32_t nDepth)
         if (m_trapDetected) {
             SetDrawPoly(kHighlightTicks);
         } else if (m_trapDetectDifficulty <= 99 && (m_flags & kTrapDetectable)) {
-            CVasGame* game = GameGetGame();
-            CGameObject* source = nullptr;
-            if (game && pEffect->m_sourceId != -1
-                && game->m_objectRegistry.GetShared(uint32_t(pEffect->m_sourceId), &source)
-                    == CGameObjectRegistry::kSuccess) {
-                CAIObjectType cause = source->GetAIType();
-                cause.m_instance = source->m_id;
-                Post(new CMessageSetTrigger(CAITrigger(kTriggerTrapFound, cause, 0), source->m_id, m_id));
-            }
+            TellTrapFinder(*pEffect, m_id);
             m_trapDetected = 1;
             TrapFoundFeedback(m_id);
             Post(new CMessageDoorStatus(*this));
