@@ -274,8 +274,6 @@ public:
     // Creatures bound for this area that are written with it.
     CPtrList m_arrivingList{10};
     CAreaLoadedData* m_pLoadedData = nullptr;
-    uint32_t m_nProgressMusicTick = 0;
-    uint32_t m_nProgressMessageTick = 0;
 
     CAreaSearchMap m_searchMap;
     CAreaVisibilityMap m_visibility;

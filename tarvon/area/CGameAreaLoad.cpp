@@ -31,8 +31,6 @@ constexpr int32_t kStageUnits = 125000;
 constexpr uint32_t kTicksPerDay = 108000;
 constexpr uint32_t kTicksPerSecond = 15;
 constexpr uint16_t kAreaTypeExtendedNight = 0x40;
-constexpr uint32_t kProgressMusicPeriod = 250;
-constexpr uint32_t kProgressMessagePeriod = 1000;
 constexpr int kTileMapType = 1001;
 constexpr int kCreatureType = 1009;
 
@@ -60,26 +58,11 @@ CRect ScreenRect()
 
 void CGameArea::ReportProgress(int32_t amount, int32_t restart)
 {
-    const uint32_t now = PellixGetTicks();
-    if (restart) {
-        m_nProgressMusicTick = now - kProgressMusicPeriod;
-        m_nProgressMessageTick = now - kProgressMessagePeriod;
-    }
-    CTarvonPellix* app = g_pTarvonPellix;
-    if (app)
-        app->m_loadingProgress.m_nValues[0] += amount;
-    if (now - m_nProgressMessageTick >= kProgressMessagePeriod) {
-        m_nProgressMessageTick = now;
-        if (GameInSession())
-            if (CGameMessenger* messenger = GameGetMessenger())
-                messenger->SendPlayerState();
-    }
-    if (now - m_nProgressMusicTick >= kProgressMusicPeriod) {
-        m_nProgressMusicTick = now;
-        RefillMusic();
-        if (app)
-            app->m_bRenderPending = 1;
-    }
+    // The application has one progress record: the game keeps its counter,
+    // the network reports and the music refills, for area loads as for the
+    // rest of a long load.
+    if (CVasGame* game = m_game ? m_game : GameGetGame())
+        game->ReportProgress(amount, restart ? 1 : 0);
 }
 
 bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgress)

@@ -243,7 +243,13 @@ TEST_F(CGameAreaLoadTest, TheSampleInstallAreaLoadsWithItsCreature)
     const void* image = file.Demand();
     ASSERT_NE(image, nullptr);
     m_area->m_resourceName = "AR0100";
+    // Loading with progress adds to the application's done counter and
+    // leaves the record's text alone.
+    m_app->m_loadingProgress.m_nValues[0] = 0xF001F8;
+    m_app->m_loadingProgress.m_nValues[2] = 0;
     ASSERT_TRUE(m_area->LoadFromFile(image, file.GetDataSize(), 1));
+    EXPECT_EQ(m_app->m_loadingProgress.m_nValues[0], 0xF001F8);
+    EXPECT_GT(m_app->m_loadingProgress.m_nValues[2], 0);
     m_area->SortDrawLists();
     EXPECT_EQ(m_area->m_view.m_nAreaTilesAcross, 8);
     EXPECT_EQ(m_area->m_searchMap.m_nWidth, 32);
