@@ -17,7 +17,8 @@ std::string SelfName(uint32_t strref)
 }
 
 void WriteSelfNamingStrings(TempDir& install, const std::vector<uint32_t>& engineRefs, int plainCount,
-                            const std::map<uint32_t, std::string>& texts)
+                            const std::map<uint32_t, std::string>& texts,
+                            const std::map<uint32_t, std::string>& sounds)
 {
     std::vector<datakit::TlkEntry> entries;
     for (int i = 0; i < plainCount; ++i)
@@ -33,10 +34,21 @@ void WriteSelfNamingStrings(TempDir& install, const std::vector<uint32_t>& engin
         const auto it = texts.find(strref);
         return it != texts.end() ? it->second : SelfName(strref);
     };
-    for (int i = 0; i < plainCount; ++i)
+    auto sound = [&](uint32_t strref, datakit::TlkEntry& entry) {
+        const auto it = sounds.find(strref);
+        if (it == sounds.end())
+            return;
+        entry.flags |= 2;
+        entry.sound = it->second;
+    };
+    for (int i = 0; i < plainCount; ++i) {
         entries[size_t(i)].text = text(uint32_t(i));
-    for (const auto& [row, index] : engineRows)
+        sound(uint32_t(i), entries[size_t(i)]);
+    }
+    for (const auto& [row, index] : engineRows) {
         entries[index].text = text(row + 0xF00000);
+        sound(row + 0xF00000, entries[index]);
+    }
     install.WriteFile("dialog.tlk", datakit::WriteTlk(entries));
     datakit::TwoDAWriter engine("0");
     engine.Columns({"STRREF"});

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-// Texts given in `texts` (by reference) replace the self names.
+// Texts given in `texts` (by reference) replace the self names; references
+// in `sounds` also carry that sound.
 void WriteSelfNamingStrings(TempDir& install, const std::vector<uint32_t>& engineRefs, int plainCount = 64,
-                            const std::map<uint32_t, std::string>& texts = {});
+                            const std::map<uint32_t, std::string>& texts = {},
+                            const std::map<uint32_t, std::string>& sounds = {});
 // The text such a table gives for a reference.
 std::string SelfName(uint32_t strref);

@@ -10,6 +10,10 @@
 #include "tarvon/messages/CMessageTextDisplay.h"
 #include "tests/support/SelfNamingStrings.h"
 #include "tests/tarvon/game/PartyTestFixture.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundServices.h"
+#include "tests/support/FakeAL.h"
+#include "tools/datakit/RiffWriter.h"
 
 #include <algorithm>
 
@@ -25,7 +29,11 @@ protected:
     void SetUp() override
     {
         WriteSelfNamingStrings(m_install, {std::begin(kEngineRefs), std::end(kEngineRefs)}, 64,
-                               {{0xF00077, ""}, {kBlankFirstLine, "\n  Later line"}, {kTwoLines, "  First\nSecond"}});
+                               {{0xF00077, ""}, {kBlankFirstLine, "\n  Later line"}, {kTwoLines, "  First\nSecond"}},
+                               {{0xF00076, "FEEDBK"}});
+        const std::string pcm(400, '\x11');
+        m_install.WriteFile("override/FEEDBK.wav",
+                            datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)}, {"data", pcm}}));
         PartyTestFixture::SetUp();
         m_game->m_options.m_nEffectTextLevel = 0x10;
         // Happiness by reputation row and the alignment's good-evil digit.
@@ -251,6 +259,29 @@ TEST_F(CVasGameReputationTest, FeedbackLinesByKind)
     m_game->DisplayFeedback(9, int32_t(kTwoLines));
     EXPECT_EQ(m_app->m_router.GetQueuedCount(), 0);
     EXPECT_TRUE(LuaCalls().empty());
+}
+
+TEST_F(CVasGameReputationTest, AFeedbackTextsSoundPlaysOnTheFeedbackChannelAndOutlivesTheCall)
+{
+    FakeAL al;
+    CSoundMixer mixer;
+    SoundSetMixer(&mixer);
+    mixer.Initialize(8, 21);
+    // The gain text of kind 2 carries a sound; the line's sound is not kept
+    // by the game, so only a fire-and-forget sound is still heard after it.
+    m_game->DisplayFeedback(2, 20);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"|F00076: 20"});
+    EXPECT_EQ(mixer.IsChannelBusy(14), 1);
+    for (int channel = 0; channel < mixer.GetChannelCount(); ++channel)
+        if (channel != 14)
+            EXPECT_EQ(mixer.IsChannelBusy(channel), 0) << channel;
+    mixer.StopChannel(14);
+    Clear();
+    // Without the effect-text bit there is neither line nor sound.
+    m_game->m_options.m_nEffectTextLevel = 0;
+    m_game->DisplayFeedback(2, 20);
+    EXPECT_EQ(mixer.IsChannelBusy(14), 0);
+    SoundSetMixer(nullptr);
 }
 
 TEST_F(CVasGameReputationTest, JournalEntriesShowTheirFirstLineAndCallTheMenus)
