@@ -1,7 +1,10 @@
 // A received frame as the messenger's checked entry takes it: the first
 // byte picks the sender slot, the second the machine's role; the rest is
-// the frame, handed to the entry, the 'C' path and the settings record.
+// the frame, handed to the entry, the 'C' path and the settings record,
+// and to the payload reader of the message class its subtype byte names.
 #include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/messages/CMessage.h"
+#include "tarvon/messages/CMessageFactory.h"
 #include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/network/CNetwork.h"
 
@@ -40,6 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s_machine->messenger.DispatchFrame(slot, frame, length);
     s_machine->messenger.RunMessageFrame(slot, frame, length);
     s_machine->settings.Unmarshal(frame, length);
+    if (length >= 3)
+        if (CMessage* message = CreateMessageOfSubtype(frame[2])) {
+            message->Unmarshal(frame, length);
+            delete message;
+        }
     s_machine->network.ClearSentPackets();
     return 0;
 }

@@ -24,6 +24,10 @@ Seeds SessionFrameSeeds()
         head + std::string("\xFF\x43\x1F\x1E\x00\x00\x00\x01\x00", 9),
         head + std::string("\xFF\x43\x91", 3),
         head + std::string("\xFFZ", 2),
+        // Payloads of two message classes: a reputation change and a
+        // familiar taken out of the pool.
+        head + std::string("\xFF\x43\x24\x46\x00\x00\x00\x01", 8),
+        head + std::string("\xFF\x43\x51", 3) + std::string("FAMILIAR", 8) + std::string("\x11\x02", 2),
     };
 }
 
