@@ -38,6 +38,16 @@ public:
                       int32_t nViewerData, int32_t bFreeSlot);
     bool IsViewer(int32_t nId) const;
 
+    // The word of the cell holding the point (0x8000 explored, the low 15
+    // bits who sees it now); the point is clamped to the area first, and a
+    // cell off the map reads 0.
+    uint16_t GetCellAt(const CPoint& pt) const
+    {
+        const int32_t x = pt.x < 0 ? 0 : pt.x / CELL_PIXELS, y = pt.y < 0 ? 0 : pt.y / CELL_PIXELS;
+        if (x >= m_nWidth || y >= m_nHeight)
+            return 0;
+        return m_cells[size_t(x) + size_t(y) * size_t(m_nWidth)];
+    }
     int32_t GetWidth() const { return m_nWidth; }
     int32_t GetHeight() const { return m_nHeight; }
 
