@@ -48,6 +48,14 @@ public:
             return 0;
         return m_cells[size_t(x) + size_t(y) * size_t(m_nWidth)];
     }
+    // Sets the whole word of the cell holding the point (a point off the
+    // map changes nothing).
+    void SetCellAt(const CPoint& pt, uint16_t bits)
+    {
+        const int32_t x = pt.x / CELL_PIXELS, y = pt.y / CELL_PIXELS;
+        if (pt.x >= 0 && pt.y >= 0 && x < m_nWidth && y < m_nHeight)
+            m_cells[size_t(x) + size_t(y) * size_t(m_nWidth)] = bits;
+    }
     int32_t GetWidth() const { return m_nWidth; }
     int32_t GetHeight() const { return m_nHeight; }
 

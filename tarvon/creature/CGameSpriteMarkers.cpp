@@ -60,7 +60,8 @@ void CGameSprite::RenderSelectionMarkers()
     CVasGame* game = GameGetGame();
     if (!area || !app || !game || !m_pAnimation)
         return;
-    if (!area->m_visibility.IsExplored(m_position) || IsHiddenByInvisibility() ||
+    const bool explored = area->m_visibility.GetWidth() == 0 || area->m_visibility.IsExplored(m_position);
+    if (!explored || IsHiddenByInvisibility() ||
         GetActiveStats().GetStat(kStatNoCircle) != 0 || !IsAlive())
         return;
     const CAreaView& view = area->m_view;

@@ -65,7 +65,9 @@ void CGameSprite::Render()
     const CAreaView& view = area->m_view;
     const CPoint at(std::clamp(m_position.x, 0, std::max(view.m_nAreaWidth - 1, 0)),
                     std::clamp(m_position.y, 0, std::max(view.m_nAreaHeight - 1, 0)));
-    const uint16_t cell = area->m_visibility.GetCellAt(at);
+    // An area without its fog map yet is explored and in sight everywhere.
+    const uint16_t cell =
+        area->m_visibility.GetWidth() == 0 ? uint16_t(kCellExplored | kCellSeenBy) : area->m_visibility.GetCellAt(at);
     if (!(cell & kCellExplored))
         return;
 
