@@ -1,6 +1,7 @@
 #include "tools/mkinstall/SampleInstall.h"
 
 #include "tools/mkinstall/SampleArea.h"
+#include "tools/mkinstall/SampleGame.h"
 #include "tools/mkinstall/SampleImages.h"
 #include "tools/mkinstall/SampleTiles.h"
 
@@ -284,8 +285,9 @@ std::string StylePage()
 bool WriteSampleArea(const fs::path& folder, std::string* error)
 {
     std::vector<SampleAreaFile> files = SampleTileMapFiles();
-    for (SampleAreaFile& file : SampleAreaFiles())
-        files.push_back(std::move(file));
+    for (auto* more : {&SampleAreaFiles, &SampleGameFiles})
+        for (SampleAreaFile& file : more())
+            files.push_back(std::move(file));
     for (const SampleAreaFile& file : files)
         if (!WriteFile(folder / file.fileName, file.bytes)) {
             *error = "cannot write the sample area's " + file.fileName;
