@@ -337,13 +337,11 @@ void CSelectionGroup::StopActions()
         CGameSprite* member = ToId(element) == -1 ? nullptr : MemberOf(element);
         if (member == nullptr)
             continue;
-        delete[] member->m_pPath;
-        member->m_pPath = nullptr;
-        member->m_nPathNodes = 0;
-        member->m_nPathIndex = 0;
+        member->ClearPath();
+        member->CancelPathSearch();
         member->ClearActions(0);
         member->SetCurrentAction(CAIAction::NoAction);
-        member->m_nSequence = kSequenceReady;
+        member->SetSequence(kSequenceReady);
         member->m_destinationMarker = kNoPoint;
     }
 }

@@ -311,3 +311,36 @@ TEST_F(CGameSpriteExecuteTest, DestinationMarkerShowsTheEndOfAChainOfMoves)
         EXPECT_EQ(c.m_destinationMarker, k.marker) << k.queue[0].m_actionId << " " << k.queue.size();
     }
 }
+
+TEST_F(CGameSpriteExecuteTest, GroupStopEndsTheWalkAndTheSearchStillPending)
+{
+    CGameArea& area = SizedArea({
+        "..........",
+        "....#.....",
+        "....#.....",
+        "....#.....",
+        "..........",
+    });
+    CGameSprite& walker = Walker(area, {1, 2});
+    CVasGame& game = Game();
+    game.m_group.Add(&walker);
+    game.m_group.GroupMove(SearchCellCentre(CPoint(8, 2)), 0, 4, kNone);
+    // The wall blocks the straight line: the first step asks for a search,
+    // which the service has not run yet.
+    game.m_worldTime.m_active = 1;
+    walker.AIUpdate();
+    ASSERT_EQ(walker.m_curAction.m_actionId, CSelectionGroup::kActionMove);
+    ASSERT_NE(walker.m_pPathSearch, nullptr);
+
+    const CPoint stoppedAt = walker.m_position;
+    game.m_group.StopActions();
+    EXPECT_EQ(walker.m_pPathSearch, nullptr);
+    EXPECT_EQ(walker.m_curAction.m_actionId, 0);
+    EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqReady);
+    EXPECT_EQ(walker.m_destinationMarker, kNone);
+    for (int i = 0; i < 20; ++i)
+        Frame({&walker});
+    EXPECT_EQ(walker.m_position, stoppedAt);
+    EXPECT_EQ(walker.m_pPath, nullptr);
+    EXPECT_TRUE(Idle(walker));
+}
