@@ -92,8 +92,14 @@ CGameSprite* BuildEntryCreature(const uint8_t* data, const uint8_t* entry)
         return nullptr;
     }
     // Hours 0xFFFFFF: a kept creature is active at every hour; scripts load.
-    return CGameSprite::Create(image, imageSize, 0, -1, 0, 0, 0xFFFFFF, CPoint(-1, -1), uint64_t(1) << 32,
-                               name.GetResRefStr().GetString());
+    CGameSprite* creature = CGameSprite::Create(image, imageSize, 0, -1, 0, 0, 0xFFFFFF, CPoint(-1, -1),
+                                                uint64_t(1) << 32, name.GetResRefStr().GetString());
+    // Only a registered creature is ever found (and deleted) again.
+    if (creature != nullptr && creature->m_id == -1) {
+        delete creature;
+        return nullptr;
+    }
+    return creature;
 }
 
 } // namespace
