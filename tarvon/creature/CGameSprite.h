@@ -629,6 +629,30 @@ public:
     // not loaded.
     static constexpr uint32_t kFlagWaitingMove = 0x4000;
 
+    // The 352-byte creature entry of a game file (CGameSpritePartyEntry.cpp).
+    // The writer fills everything but the data offset (0x04), hands back the
+    // creature image it stores beside the entry (malloc'ed; the caller frees
+    // it) and sets bit 15 with unplaced. The reader takes the entry over;
+    // with place it puts the creature into its area (loaded when needed),
+    // into the party while the game reads party entries, and selects it.
+    static constexpr size_t kPartyEntrySize = 352;
+    void WritePartyEntry(uint8_t* entry, int32_t unplaced, uint8_t** image, uint32_t* imageSize);
+    void ReadPartyEntry(const uint8_t* entry, int32_t place, int32_t progress);
+    // Set once an entry was read into the creature.
+    uint8_t m_bPartyEntryRead = 0;
+    // 0 none, 1 song, 2 searching, 3 hiding, 4 turning undead, 5 song.
+    uint8_t m_nModalState = 0;
+    uint32_t m_interactionCounts[24] = {};
+    CResRef m_voiceSet;
+    // The first character of the creature resource name, which the saved
+    // entry replaces by "*".
+    char m_resRefFirstLetter = 0;
+    // The dialog after it leaves the party, and the script of its dreams
+    // (owned; null without one). SetDreamScript with an empty name clears it.
+    CResRef m_postDialog;
+    CAIScript* m_pDreamScript = nullptr;
+    void SetDreamScript(const CResRef& name);
+
     // Running actions (CGameSpriteAI.cpp): the per-tick step, one step of
     // the current action, the instant actions, taking a queued action.
     void ProcessAI() override;
