@@ -195,6 +195,7 @@ public:
     // The statistics in force: the current block, or the previous one
     // while a statistics pass rebuilds the current one.
     CEffectiveStats& GetActiveStats() { return m_bUseCurrentStats ? m_derivedStats : m_previousStats; }
+    const CEffectiveStats& GetActiveStats() const { return m_bUseCurrentStats ? m_derivedStats : m_previousStats; }
     CEffectiveStats m_derivedStats;
     CEffectiveStats m_previousStats;
     uint8_t m_bUseCurrentStats = 1;
@@ -652,6 +653,54 @@ public:
     CResRef m_postDialog;
     CAIScript* m_pDreamScript = nullptr;
     void SetDreamScript(const CResRef& name);
+
+    // Drawing (CGameSpriteRender.cpp). The body through its animation:
+    // only while present, seen (or dead) and on an explored cell, tinted by
+    // the light under its feet, half bright where nobody sees it now, and
+    // translucent while blurred or shown invisible.
+    void Render() override;
+    // Present: active, in its hours and not imprisoned.
+    bool IsPresent() const { return m_bActive && m_bActiveNow && m_bActiveAI; }
+    // A creature of the other side whose invisibility is shown stays hidden.
+    bool IsHiddenByInvisibility() const
+    {
+        return GetAIType().m_ea > 15 && m_bInvisibleShown && (m_derivedState & kStateInvisible);
+    }
+    // The tint, render flags and translucency the body is drawn with now.
+    uint32_t GetBodyTint(const CPoint& drawPoint, uint16_t cellBits);
+    uint32_t GetRenderFlags() const;
+    int32_t GetTranslucency() const;
+    static constexpr uint32_t kStateInvisible = 0x10;
+    // Shown visual effects: invisibility as a pulsing translucency, and the
+    // number of mirror images.
+    uint8_t m_bInvisibleShown = 0;
+    uint8_t m_nMirrorImageCount = 0;
+
+    // Markers (CGameSpriteMarkers.cpp): the selection circle and the
+    // destination marker under the body, by the feedback mode, in the
+    // circle colour of the creature's side and selection.
+    void RenderSelectionMarkers();
+    uint32_t GetCircleColor() const;
+    // The mode circles follow: 1 in a cut-scene, 6 while the player paused,
+    // else "GUI Feedback Level" (outside 1..6: 5).
+    static int32_t GetFeedbackMode();
+    // Above 0 while the creature's circle is forced on.
+    int16_t m_nHighlightCountdown = 0;
+
+    // Clicks (CGameSpriteClick.cpp). Over the creature: inside its
+    // selection ellipse, three quarters as high as wide, while it is seen,
+    // present and alive.
+    bool IsOver(const CPoint& point) const override;
+    // A left click selects a party member (or toggles it while the action
+    // bar is in its plain state); otherwise it acts as the pick asks.
+    void OnLeftClick(const CPoint& point) override;
+    // The selection line; an unseen creature acts as the ground.
+    void OnRightClick(const CPoint& point) override;
+    // The long name's string reference, else -2 - character slot (-2
+    // without one).
+    int32_t GetNameStrRef() const;
+    // A party member, familiar or listed creature this machine controls.
+    bool IsOwnPartySide() const;
 
     // Running actions (CGameSpriteAI.cpp): the per-tick step, one step of
     // the current action, the instant actions, taking a queued action.
