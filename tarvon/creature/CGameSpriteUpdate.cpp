@@ -203,7 +203,9 @@ void CGameSprite::AIUpdate()
     if (m_updateCycle != 0 && !party)
         return;
 
-    // 6. Per-tick logic: so far the posture requests.
+    // 6. Its own logic: the queued actions, the script pass, the action
+    // steps that set its walking going; then the posture requests.
+    ProcessAI();
     CarryOutPostureRequests();
 
     // 7.

@@ -3,6 +3,9 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "pellix/video/VidScreen.h"
+
+#include <cmath>
 
 namespace {
 
@@ -17,8 +20,44 @@ CGameArea* VisibleArea()
 
 void CScreenWorld::OnRender()
 {
-    if (CGameArea* area = VisibleArea())
+    CGameArea* area = VisibleArea();
+    // An area just shown lets the clock run once it is drawn, unless the
+    // player paused the game.
+    if (area && area->m_settleCountdown != 0 && !m_bPaused) {
+        CTimerWorld& clock = GameGetGame()->m_worldTime;
+        if (!clock.m_active)
+            clock.StartTime();
+    }
+    if (m_bFrozen)
+        return;
+    if (area)
         area->RenderWithOverlays();
+}
+
+void CScreenWorld::OnWindowResized(int32_t, int32_t)
+{
+    CGameArea* area = VisibleArea();
+    if (!area) {
+        CAreaView::ComputeZoomLimits(VidVirtualWidth(), VidVirtualHeight());
+        return;
+    }
+    CAreaView& view = area->m_view;
+    view.ApplyZoom();
+    const float zoom = view.m_fZoom;
+    const float toMax = zoom / CAreaView::GetMaxZoom();
+    const float toMin = zoom / CAreaView::GetMinZoom();
+    const CPoint corner = view.GetViewPosition();
+    CAreaView::ComputeZoomLimits(VidVirtualWidth(), VidVirtualHeight());
+    view.SetZoom(std::fabs(1.0f - toMax) < std::fabs(1.0f - toMin) ? toMax * CAreaView::GetMaxZoom()
+                                                                   : toMin * CAreaView::GetMinZoom());
+    view.SetViewPosition(corner.x, corner.y, false);
+}
+
+CRect CScreenWorld::GetViewportRect() const
+{
+    if (CGameArea* area = VisibleArea())
+        return area->m_view.m_viewRect;
+    return CRect(0, 0, VidVirtualWidth(), VidVirtualHeight());
 }
 
 void CScreenWorld::OnMouseMove(CPoint point)
