@@ -9,6 +9,7 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tests/support/TarvonAppSupport.h"
@@ -426,4 +427,38 @@ TEST_F(CScreenWorldTest, AResizedWindowKeepsTheZoomInPlaceBetweenTheNewLimits)
     EXPECT_FLOAT_EQ(m_area->m_view.m_fZoom, 0.5f);
     VidSetVirtualScreenSize(width, height);
     CAreaView::ComputeZoomLimits(1024, 768);
+}
+
+TEST_F(CScreenWorldTest, AnAutoPauseShowsItsTextAndPausesARunningGameOnly)
+{
+    m_world->MakeActive();
+    Frames(2);
+    const CPtrList& queue = m_app->m_router.GetQueue();
+    auto lastText = [&]() -> uint32_t {
+        return queue.IsEmpty() ? 0 : static_cast<CMessageDisplayTextRef*>(queue.GetTail())->m_textRef;
+    };
+    struct Case {
+        int32_t pausedBefore;
+        int32_t cutScene;
+        int messages;
+        int32_t pausedAfter;
+    } cases[] = {
+        {0, 0, 1, 1},  // running: text and pause
+        {1, 0, 1, 1},  // paused already: only the text
+        {0, 1, 0, 0},  // a cut-scene drops the request
+    };
+    for (const Case& c : cases) {
+        const int before = int(queue.GetCount());
+        if (m_world->m_bPaused != c.pausedBefore)
+            m_world->TogglePauseGame(0, 0, 0, 0, 0);
+        m_game->m_bCutSceneMode = c.cutScene;
+        m_world->RequestAutoPause(77, 0xF0001A, -1);
+        m_world->UpdateGameState(1);
+        EXPECT_EQ(int(queue.GetCount()) - before, c.messages) << c.pausedBefore << c.cutScene;
+        if (c.messages) {
+            EXPECT_EQ(lastText(), 0xF0001Au);
+        }
+        EXPECT_EQ(m_world->m_bPaused, c.pausedAfter);
+        EXPECT_EQ(m_world->m_nAutoPauseObject, -1);
+    }
 }
