@@ -243,9 +243,26 @@ public:
     // Set when the fog of war must look again at its next viewer move.
     uint8_t m_bForceViewRefresh = 0;
 
+    // A new creature made from this one's image (CGameSpriteCopy.cpp):
+    // flag 0x800, script slot 7 and the dialog cleared; without bKeepItems
+    // no gold and only the items that may be copied (item flag 0x4, not yet
+    // a copy's, 0x8); with bMarkItems each kept item but the fist is marked
+    // 0x8. The placement goes to the constructor. Null when it cannot be
+    // built.
+    CGameSprite* CreateCopy(int32_t bKeepItems, int32_t bMarkItems, uint64_t placement);
+    uint8_t m_bIsCopy = 0;
+
     // Equipment. The off-hand slot, and the slot and ability of the weapon
     // selected for combat.
     static constexpr int kSlotOffHand = 9;
+    static constexpr int kSlotFist = 10;
+    static constexpr int kSlotFirstQuiver = 11;
+    static constexpr int kSlotLastQuiver = 14;
+    static constexpr int kSlotFirstWeapon = 35;
+    static constexpr uint8_t kAbilityTypeLauncher = 4;
+    // The item that fires the selected ammunition and its slot; null (slot
+    // -1) when no quiver slot is selected or no weapon slot holds one.
+    CItem* GetLauncher(int32_t& slot);
     // The animation object (owned; null until the animations build one),
     // its id and the colour set the equipment parts take.
     CGameAnimationType* m_pAnimation = nullptr;
