@@ -251,6 +251,16 @@ public:
     // built.
     CGameSprite* CreateCopy(int32_t bKeepItems, int32_t bMarkItems, uint64_t placement);
     uint8_t m_bIsCopy = 0;
+    // Gory deaths (CGameSpriteChunks.cpp): kinds 0 and 1 burst into 10 to
+    // 25 pieces, 2 into seven body parts, 3 only changes the body; outside
+    // an area only the height and the chunk colour change.
+    void ExplodeIntoChunks(int32_t kind);
+    // Posts a visual effect on the creature itself.
+    void PlayVisualEffectOnSelf(const CResRef& name);
+    // The blood colour number, and the chunk colour and flag of a burst.
+    uint8_t m_nBloodColor = 47;
+    uint8_t m_nChunkColor = 0;
+    uint8_t m_bChunked = 0;
 
     // Equipment. The off-hand slot, and the slot and ability of the weapon
     // selected for combat.

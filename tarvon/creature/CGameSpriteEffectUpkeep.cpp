@@ -55,9 +55,11 @@ void CGameSprite::KeepEffectSound(const char* name)
 
 void CGameSprite::UpdateEffectAnimations()
 {
-    if (m_pOverlays == nullptr)
+    // The overlays are made the first time one is switched on.
+    const bool anyOn = m_bGreasePool || m_bSanctuary || m_bMinorGlobe || m_bShieldGlobe || m_bEntangle || m_bWebHold;
+    if (m_pOverlays == nullptr && !anyOn)
         return;
-    CGameSpriteOverlays& o = *m_pOverlays;
+    CGameSpriteOverlays& o = Overlays();
     if (m_bGreasePool)
         AdvanceOverlay(o.m_greasePoolCell);
     if (m_bSanctuary) {

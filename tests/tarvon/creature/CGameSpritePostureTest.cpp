@@ -10,6 +10,7 @@
 #include "tarvon/creature/CGameSpriteOverlays.h"
 #include "tarvon/creature/CGameSpriteSounds.h"
 #include "tarvon/messages/CMessageActions.h"
+#include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/rules/CItem.h"
 #include "tests/support/FakeAL.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
@@ -339,4 +340,40 @@ TEST_F(CGameSpritePostureTest, SprayRowsRefillOnTheirTurnAndDieOut)
     sprite.UpdateEffectAnimations();
     EXPECT_EQ(o.m_sprayFrames, nullptr);
     EXPECT_EQ(o.m_sprayPositions, nullptr);
+}
+
+TEST_F(CGameSpritePostureTest, VisualEffectMessagesSwitchTheOverlays)
+{
+    const std::string pcm(400, '\x11');
+    Override("AFT_M01.wav", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)}, {"data", pcm}}));
+    CGameArea& area = Area({"....", "....", "...."});
+    m_mixer->SetActiveArea(&area);
+    m_mixer->SetListenPosition(24, 18, 0);
+    CGameSprite& sprite = Creature(&area);
+    const struct {
+        uint8_t type;
+        uint8_t CGameSprite::*flag;
+    } cases[] = {
+        {1, &CGameSprite::m_bEntangle},   {4, &CGameSprite::m_bSanctuary}, {5, &CGameSprite::m_bMinorGlobe},
+        {6, &CGameSprite::m_bShieldGlobe}, {7, &CGameSprite::m_bWebHold},  {8, &CGameSprite::m_bGreasePool},
+    };
+    for (const auto& k : cases) {
+        m_app->m_router.PostMessage(new CMessageVisualEffect(k.type, 1, sprite.m_id, sprite.m_id), 0);
+        m_app->m_router.ProcessMessages();
+        EXPECT_EQ(sprite.*k.flag, 1) << int(k.type);
+        m_app->m_router.PostMessage(new CMessageVisualEffect(k.type, 0, sprite.m_id, sprite.m_id), 0);
+        m_app->m_router.ProcessMessages();
+        EXPECT_EQ(sprite.*k.flag, 0) << int(k.type);
+    }
+    // The protections stop the shared sound when switched; the others not.
+    sprite.m_bShieldGlobe = 1;
+    sprite.UpdateEffectAnimations();
+    CSound& sound = sprite.Sounds().m_effectSound;
+    ASSERT_TRUE(sound.IsSoundPlaying(0));
+    m_app->m_router.PostMessage(new CMessageVisualEffect(7, 1, sprite.m_id, sprite.m_id), 0);
+    m_app->m_router.ProcessMessages();
+    EXPECT_TRUE(sound.IsSoundPlaying(0));
+    m_app->m_router.PostMessage(new CMessageVisualEffect(5, 1, sprite.m_id, sprite.m_id), 0);
+    m_app->m_router.ProcessMessages();
+    EXPECT_FALSE(sound.IsSoundPlaying(0));
 }

@@ -214,8 +214,9 @@ TEST_F(CGameSpriteUpdateTest, IdleRemarksComeAboutOnceIn495TicksWhileSeen)
         At(10);
         sprite.AIUpdate();
         EXPECT_EQ(sprite.m_nSoundRequests - before, k.remarks ? 1 : 0) << k.chance << " " << k.roll;
-        if (k.remarks)
+        if (k.remarks) {
             EXPECT_EQ(sprite.m_nLastSoundCategory, 35);
+        }
     }
     Game().m_nGameInputState = CVasGame::kInputNormal;
 }
