@@ -5,6 +5,7 @@
 
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
+#include "tarvon/script/CAIAction.h"
 
 class CMessageAddAction : public CMessage {
 public:
@@ -12,9 +13,16 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageAddAction() = default;
     CMessageAddAction(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageAddAction(const CAIAction& action, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_action(action)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // Queues the action at the end of the target's actions.
+    void Run() override;
+    CAIAction m_action;
 };
 
 class CMessageClearActions : public CMessage {
