@@ -163,6 +163,10 @@ public:
     CPtrList m_leaderPathLengths{10};
     void AddLeaderPath(const int32_t* path, int32_t nodes);
     void ClearLeaderPaths();
+    // A stop order: the path and any pending search are dropped, the queue
+    // emptied, nothing is current and the creature stands ready with no
+    // destination marker.
+    void StopAndStand();
     // Feedback lines and voices are not shown or played yet: the creature
     // keeps the last kind and sound category it was asked for.
     void DisplayFeedback(int32_t kind) { m_nLastFeedback = kind; }
