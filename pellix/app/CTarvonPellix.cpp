@@ -236,11 +236,25 @@ int LuaShutdownGame(lua_State*)
     app->ShutDown(-1, nullptr, nullptr);
 }
 
+// An automation scenario that fails ends the run with a failure status, so
+// whoever started it sees the failure without reading the log.
+int LuaAutomationFailed(lua_State* L)
+{
+    const char* reason = lua_tostring(L, 1);
+    PellixLog("Automation failed: %s", reason ? reason : "(no reason given)");
+    if (CTarvonPellix* app = g_pTarvonPellix)
+        app->ShutDown(1, nullptr, nullptr);
+    std::fflush(nullptr);
+    std::exit(EXIT_FAILURE);
+}
+
 void RegisterInterfaceFunctions()
 {
     uiRegisterLuaFunctions();
-    if (lua_State* L = PellixGetLua())
+    if (lua_State* L = PellixGetLua()) {
         lua_register(L, "Vastrium_ShutdownGame", LuaShutdownGame);
+        lua_register(L, "Vastrium_AutomationFailed", LuaAutomationFailed);
+    }
 }
 
 CStringTable* HookStringTable()

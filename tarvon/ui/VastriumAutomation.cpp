@@ -156,6 +156,30 @@ int LookAtObjectInWorld(lua_State* L)
     return 0;
 }
 
+// Queries of this system's own scenarios, to check what their clicks did:
+// the point of an object of the visible area by script name, and a world
+// point in window pixels. No results when there is no such object or area.
+int GetObjectPoint(lua_State* L)
+{
+    const char* name = ArgText(L, 1);
+    int x = 0, y = 0;
+    if (name == nullptr || g_services.pFindObjectPoint == nullptr || !g_services.pFindObjectPoint(name, &x, &y))
+        return 0;
+    lua_pushinteger(L, x);
+    lua_pushinteger(L, y);
+    return 2;
+}
+
+int WorldToWindow(lua_State* L)
+{
+    int wx = 0, wy = 0;
+    if (g_services.pWorldToWindow == nullptr || !g_services.pWorldToWindow(ArgInt(L, 1), ArgInt(L, 2), &wx, &wy))
+        return 0;
+    lua_pushinteger(L, wx);
+    lua_pushinteger(L, wy);
+    return 2;
+}
+
 int PressKeyboardButton(lua_State* L)
 {
     const char* name = lua_gettop(L) > 0 ? ArgText(L, lua_gettop(L)) : nullptr;
@@ -349,6 +373,8 @@ void uiRegisterAutomationFunctions(lua_State* L)
         {"Vastrium_FindItemWithCev", FindItemWithCev},
         {"Vastrium_SelectDialogueOption", SelectDialogueOption},
         {"Vastrium_SelectListItem", SelectListItem},
+        {"Vastrium_GetObjectPoint", GetObjectPoint},
+        {"Vastrium_WorldToWindow", WorldToWindow},
     };
     for (const luaL_Reg& f : kFunctions) {
         lua_pushcfunction(L, f.func);

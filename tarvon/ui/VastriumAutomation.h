@@ -38,7 +38,9 @@ void uiSetAutomationServices(const VastriumAutomationServices& services);
 void uiResetAutomationServices();
 const VastriumAutomationServices& uiGetAutomationServices();
 
-// Registers the fifteen Vastrium_ automation functions.
+// Registers the fifteen Vastrium_ automation functions and the two queries
+// of this system's own scenarios (Vastrium_GetObjectPoint,
+// Vastrium_WorldToWindow).
 void uiRegisterAutomationFunctions(lua_State* L);
 
 // The synthetic events (also used by the menus' own tests).

@@ -249,3 +249,22 @@ TEST_F(SampleRunTest, DamagedInstallRootIsReportedWithoutACrash)
         fs::remove_all(root);
     }
 }
+
+// A scenario step that fails ends the run at once with a failure status and
+// names what failed: here the start menu lacks the options button the
+// scenario clicks.
+TEST_F(SampleRunTest, AFailedScenarioStepEndsTheRunWithAFailureStatus)
+{
+    const std::string root = CopyOfSampleRoot();
+    std::ofstream(root + "/override/UI.menu")
+        << "menu { name 'START' label { area 0 0 1024 768 fill 24 40 88 255 } }\n";
+    GameProcess game(Options(root));
+    ASSERT_TRUE(game.Start());
+    const int status = game.Wait(kStartTimeoutMs);
+    EXPECT_NE(status, 0) << game.Log();
+    EXPECT_NE(status, -1) << "killed, crashed or timed out:\n" << game.Log();
+    EXPECT_FALSE(game.LinesWith("SCENARIO: FAILED: no menu item optionsButton").empty()) << game.Log();
+    EXPECT_FALSE(game.LinesWith("Automation failed: no menu item optionsButton").empty()) << game.Log();
+    for (const char* mark : {"AddressSanitizer", "runtime error:"})
+        EXPECT_TRUE(game.LinesWith(mark).empty()) << game.Log();
+}

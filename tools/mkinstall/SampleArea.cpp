@@ -1,18 +1,27 @@
 #include "tools/mkinstall/SampleArea.h"
 
+#include "tools/mkinstall/SampleLayout.h"
+
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
+#include "tools/datakit/RiffWriter.h"
+#include "tools/datakit/SoundFiles.h"
 
 namespace mkinstall {
 namespace {
 
 using datakit::AreaRecord;
 using datakit::AreaSection;
+using namespace layout;
 
-// The tile map is 8 x 6 tiles of 64 pixels.
-constexpr int kAreaWidth = 512, kAreaHeight = 384;
+// Search-map terrain codes: 0 blocks walking and sight, 8 is deep water
+// (blocks walking only), 1 is open ground.
+enum : uint8_t { kTerrainWall = 0, kTerrainGround = 1, kTerrainDeepWater = 8 };
+
+// String references of the creatures' names (strings.txt).
+enum : uint32_t { kNameRowan = 13, kNameTamsin = 14, kNameVillager = 15, kNameFisher = 16 };
 
 std::string Bitmap(int width, int height, int bits, uint8_t value)
 {
@@ -27,21 +36,54 @@ std::string Bitmap(int width, int height, int bits, uint8_t value)
     return datakit::WriteBmp(image);
 }
 
-// Search cells of 16 x 12 pixels, all open ground (terrain 1) but for a
-// wall at x 256 that the door closes.
+// One terrain code per cell, judged at the cell's centre.
 std::string SearchMap()
 {
-    const int across = kAreaWidth / 16, down = kAreaHeight / 12;
     datakit::BmpImage image;
-    image.width = across;
-    image.height = down;
+    image.width = kCellsAcross;
+    image.height = kCellsDown;
     image.bits = 4;
     image.palette.resize(16);
-    image.pixels.assign(size_t(across) * down, 1);
-    for (int y = 0; y < down; ++y)
-        if (y < 14 || y > 17)
-            image.pixels[size_t(y) * across + 16] = 0;
+    for (int y = 0; y < kCellsDown; ++y)
+        for (int x = 0; x < kCellsAcross; ++x) {
+            const double px = x * kCellWidth + kCellWidth / 2.0, py = y * kCellHeight + kCellHeight / 2.0;
+            uint8_t terrain = kTerrainGround;
+            if (InWall(int(px), int(py)))
+                terrain = kTerrainWall;
+            else if (InPond(px, py))
+                terrain = kTerrainDeepWater;
+            image.pixels.push_back(terrain);
+        }
     return datakit::WriteBmp(image);
+}
+
+// Base statistics of a plain human of level 1.
+datakit::CreatureFile Human(uint32_t name, const std::string& scriptName, uint8_t ea, uint32_t animation)
+{
+    datakit::CreatureFile c;
+    c.name = c.apparentName = name;
+    c.scriptName = scriptName;
+    c.ea = ea;
+    c.animation = animation;
+    c.hitPoints = c.maxHitPoints = 12;
+    c.klass = 2;  // fighter
+    c.str = 15;
+    c.dex = 13;
+    c.con = 14;
+    return c;
+}
+
+// Birdsong: a short falling whistle, repeated by the ambient sound.
+std::string BirdCall()
+{
+    constexpr int kRate = 22050;
+    std::vector<int16_t> pcm;
+    for (int chirp = 0; chirp < 3; ++chirp) {
+        const std::vector<int16_t> tone = datakit::Sine(kRate / 10, 1, kRate, 2400.0 - 300.0 * chirp, 5000);
+        pcm.insert(pcm.end(), tone.begin(), tone.end());
+        pcm.insert(pcm.end(), size_t(kRate / 20), int16_t(0));
+    }
+    return datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, kRate, 16)}, {"data", datakit::PcmBytes(pcm)}});
 }
 
 } // namespace
@@ -51,35 +93,50 @@ std::vector<SampleAreaFile> SampleAreaFiles()
     datakit::AreaFileWriter writer;
     writer.Header().Text(0x08, "AR0100", 8).Text(0x94, "AR0100", 8);
 
-    datakit::CreatureFile villager;
-    villager.ea = 128;
-    villager.scriptName = "Villager";
-    const std::string creature = datakit::WriteCreatureFile(villager);
-    const uint32_t creatureAt = writer.Append(creature);
-    AreaRecord actor = datakit::AreaSectionRecord(AreaSection::Actors);
-    actor.Text(0, "Villager", 32).I16(0x20, 360).I16(0x22, 200).I16(0x24, 360).I16(0x26, 200);
-    actor.I32(0x38, -1).U32(0x40, 0xFFFFFF).Text(0x80, "*ILLAGER", 8);
-    actor.U32(0x88, creatureAt).U32(0x8C, uint32_t(creature.size()));
-    writer.Section(AreaSection::Actors, {actor});
+    // The villager stands in the north-east; the fisher, a copy of the
+    // villager's file carried in the area file, by the pond.
+    const datakit::CreatureFile villager = Human(kNameVillager, "Villager", 128, 0x6200);
+    datakit::CreatureFile fisher = villager;
+    fisher.name = fisher.apparentName = kNameFisher;
+    fisher.scriptName = "Fisher";
+    const std::string fisherImage = datakit::WriteCreatureFile(fisher);
+    const uint32_t fisherAt = writer.Append(fisherImage);
+    AreaRecord villagerActor = datakit::AreaSectionRecord(AreaSection::Actors);
+    villagerActor.Text(0, "Villager", 32).I16(0x20, 560).I16(0x22, 120).I16(0x24, 560).I16(0x26, 120);
+    villagerActor.U16(0x34, 2).I32(0x38, -1).U32(0x40, 0xFFFFFF).Text(0x80, "VILLAGER", 8);
+    AreaRecord fisherActor = datakit::AreaSectionRecord(AreaSection::Actors);
+    fisherActor.Text(0, "Fisher", 32).I16(0x20, 216).I16(0x22, 320).I16(0x24, 216).I16(0x26, 320);
+    fisherActor.U16(0x34, 6).I32(0x38, -1).U32(0x40, 0xFFFFFF).Text(0x80, "*ISHER", 8).U8(0x2E, 'F');
+    fisherActor.U32(0x88, fisherAt).U32(0x8C, uint32_t(fisherImage.size()));
+    writer.Section(AreaSection::Actors, {villagerActor, fisherActor});
 
-    // The door across the gap in the wall: open and closed outlines, then
-    // the container's outline, in one vertex table.
-    const auto vertices = datakit::AreaFileWriter::Vertices({{256, 168}, {262, 168}, {262, 216}, {256, 216},
-                                                             {256, 168}, {300, 168}, {300, 176}, {256, 176},
-                                                             {400, 300}, {440, 300}, {440, 330}, {400, 330},
-                                                             // the cells the locked door blocks
-                                                             {28, 4}, {28, 5}, {28, 6}, {28, 7},
-                                                             // the bridge's cells, raised and lowered
-                                                             {24, 26}, {25, 26}, {24, 27}, {25, 27},
-                                                             // the locked door's open and closed outlines
-                                                             {448, 48}, {492, 48}, {492, 56}, {448, 56},
-                                                             {448, 48}, {454, 48}, {454, 96}, {448, 96}});
+    // Outlines and cell lists, in one vertex table.
+    const auto vertices = datakit::AreaFileWriter::Vertices({
+        // 0: the doorway's door, closed (a bar across the gap) and open
+        // (swung back against the wall's east face)
+        {256, 168}, {262, 168}, {262, 216}, {256, 216},
+        {256, 168}, {300, 168}, {300, 176}, {256, 176},
+        // 8: the chest
+        {400, 300}, {440, 300}, {440, 330}, {400, 330},
+        // 12: the cells the locked door blocks
+        {28, 4}, {28, 5}, {28, 6}, {28, 7},
+        // 16: the bridge's cells, raised and lowered
+        {24, 26}, {25, 26}, {24, 27}, {25, 27},
+        // 20: the locked door's open and closed outlines
+        {448, 48}, {492, 48}, {492, 56}, {448, 56},
+        {448, 48}, {454, 48}, {454, 96}, {448, 96},
+        // 28: the doorway's cells, blocked while its door is closed
+        {16, 14}, {16, 15}, {16, 16}, {16, 17},
+        // 32: the clearing east of the wall
+        {480, 240}, {600, 240}, {600, 340}, {480, 340},
+    });
     writer.Section(AreaSection::Vertices, vertices);
     AreaRecord door = datakit::AreaSectionRecord(AreaSection::Doors);
-    door.Text(0, "Door01", 32).Text(0x20, "DOOR01", 8);
+    door.Text(0, "Door01", 32).Text(0x20, "DOOR01", 8).U32(0x28, 0x1);
     door.U32(0x2C, 4).U16(0x30, 4).U16(0x32, 4).U32(0x34, 0);
     door.I16(0x38, 256).I16(0x3A, 168).I16(0x3C, 300).I16(0x3E, 176);
     door.I16(0x40, 256).I16(0x42, 168).I16(0x44, 262).I16(0x46, 216);
+    door.U32(0x50, 28).U16(0x4E, 4);
     door.I16(0x90, 240).I16(0x92, 192).I16(0x94, 280).I16(0x96, 192);
     // A second door, locked, in the east: its key lies in the pile by the
     // start.
@@ -109,8 +166,20 @@ std::vector<SampleAreaFile> SampleAreaFiles()
     bridge.U32(0x2C, 16).U16(0x30, 2).U16(0x32, 2).U32(0x34, 18);
     writer.Section(AreaSection::TiledObjects, {bridge});
     AreaRecord entrance = datakit::AreaSectionRecord(AreaSection::Entrances);
-    entrance.Text(0, "Start", 32).I16(0x20, 128).I16(0x22, 192);
+    entrance.Text(0, "Start", 32).I16(0x20, kStartX).I16(0x22, kStartY);
     writer.Section(AreaSection::Entrances, {entrance});
+    // Birdsong over the pond, every few seconds, day and night.
+    AreaRecord birds = datakit::AreaSectionRecord(AreaSection::Sounds);
+    birds.Text(0, "Birds", 32).I16(0x20, 128).I16(0x22, 318).U16(0x24, 400).U16(0x2E, 60);
+    birds.Text(0x30, "AMB0100", 8).U16(0x80, 1).U32(0x84, 6).U32(0x88, 2).U32(0x8C, 0xFFFFFF).U32(0x90, 0x1);
+    writer.Section(AreaSection::Sounds, {birds});
+    // An information region over the clearing: its text shows when a party
+    // member is clicked into it.
+    AreaRecord clearing = datakit::AreaSectionRecord(AreaSection::Regions);
+    clearing.Text(0, "Clearing", 32).U16(0x20, 1);
+    clearing.I16(0x22, 480).I16(0x24, 240).I16(0x26, 599).I16(0x28, 339);
+    clearing.U16(0x2A, 4).U32(0x2C, 32).U32(0x34, 22).U32(0x64, 17);
+    writer.Section(AreaSection::Regions, {clearing});
 
     datakit::ItemFileData key0100;
     key0100.itemType = 29;  // a key
@@ -120,11 +189,16 @@ std::vector<SampleAreaFile> SampleAreaFiles()
     gem0100.price = 40;
     return {
         {"ar0100.are", writer.Image()},
-        {"ar0100lm.bmp", Bitmap(kAreaWidth / 16, kAreaHeight / 12, 8, 200)},
-        {"ar0100ht.bmp", Bitmap(kAreaWidth / 16, kAreaHeight / 12, 8, 128)},
+        {"ar0100lm.bmp", Bitmap(kCellsAcross, kCellsDown, 8, 200)},
+        {"ar0100ht.bmp", Bitmap(kCellsAcross, kCellsDown, 8, 128)},
         {"ar0100sr.bmp", SearchMap()},
         {"key0100.itm", datakit::ItemFile(key0100)},
         {"gem0100.itm", datakit::ItemFile(gem0100)},
+        {"amb0100.wav", BirdCall()},
+        {"villager.cre", datakit::WriteCreatureFile(villager)},
+        // The party: the members a new game starts with.
+        {"rowan.cre", datakit::WriteCreatureFile(Human(kNameRowan, "Rowan", 2, 0x6000))},
+        {"tamsin.cre", datakit::WriteCreatureFile(Human(kNameTamsin, "Tamsin", 2, 0x6100))},
     };
 }
 

@@ -1,15 +1,15 @@
 #include "tools/mkinstall/SampleInstall.h"
 
 #include "tools/mkinstall/SampleArea.h"
+#include "tools/mkinstall/SampleGame.h"
 #include "tools/mkinstall/SampleImages.h"
+#include "tools/mkinstall/SampleTiles.h"
 
 #include "tools/datakit/AcmWriter.h"
-#include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/KeyFileWriter.h"
 #include "tools/datakit/PvrtcWriter.h"
 #include "tools/datakit/PvrzWriter.h"
 #include "tools/datakit/SoundFiles.h"
-#include "tools/datakit/TisWriter.h"
 #include "tools/datakit/TlkWriter.h"
 #include "tools/datakit/ZarcWriter.h"
 
@@ -282,63 +282,13 @@ std::string StylePage()
     return datakit::WritePvrz(page);
 }
 
-// The sample area's tile map "AR0100": an 8 x 6 ground of palette tiles
-// (set "AR0100", eight tiles in two colour ramps) and a water overlay of
-// page-based tiles (set "AR0100W" on page "A0100W00") shown through the
-// middle row.
-bool WriteSampleTileMap(const fs::path& folder, std::string* error)
-{
-    const uint16_t across = 8, down = 6;
-    std::vector<datakit::TisTile> ground(8);
-    for (size_t t = 0; t < ground.size(); ++t) {
-        ground[t].palette.resize(256);
-        for (uint32_t i = 0; i < 256; ++i)
-            ground[t].palette[i] = (i / 2) << 16 | uint32_t(40 + t * 20) << 8 | (i / 4);
-        ground[t].pixels.resize(64 * 64);
-        for (size_t p = 0; p < ground[t].pixels.size(); ++p)
-            ground[t].pixels[p] = uint8_t((p % 64 + p / 64 + t * 16) & 0xFF);
-    }
-    datakit::WedOverlay layer0{across, down, "AR0100"};
-    for (uint16_t i = 0; i < across * down; ++i) {
-        datakit::WedTileEntry e;
-        e.lookupStart = i;
-        e.overlayMask = i / across == 3 ? 2 : 0;
-        layer0.entries.push_back(e);
-        layer0.lookup.push_back(uint16_t(i % 8));
-    }
-    // The locked door's tile (cell 7, 0) and the bridge's (cell 6, 4)
-    // show another ground tile in their second state.
-    for (uint16_t cell : {7, 38})
-        layer0.entries[cell].secondary = 6;
-    const std::vector<datakit::WedDoor> doors = {{"DOOR02", {7}}, {"BRIDGE01", {38}}};
-    datakit::WedOverlay water{2, 1, "AR0100W"};
-    water.entries = {datakit::WedTileEntry{0, 2}, datakit::WedTileEntry{2, 2}};
-    water.lookup = {0, 1, 2, 3};
-    std::vector<datakit::TisPageRef> waterTiles(4);
-    for (size_t i = 0; i < waterTiles.size(); ++i) {
-        waterTiles[i].page = 0;
-        waterTiles[i].x = uint32_t(i % 2) * 64;
-        waterTiles[i].y = uint32_t(i / 2) * 64;
-    }
-    datakit::PvrTexture page;
-    page.pixelFormat = 2;
-    page.width = page.height = 128;
-    page.image = datakit::WritePvrtcTwoColors(128, 128, datakit::PvrtcOpaqueA(4, 10, 28),
-                                              datakit::PvrtcOpaqueB(2, 6, 12),
-                                              [](int x, int y) { return ((x / 16) + (y / 16)) % 2 ? 3 : 0; });
-    if (!WriteFile(folder / "ar0100.wed", datakit::WedFile({layer0, water}, doors)) ||
-        !WriteFile(folder / "ar0100.tis", datakit::WriteTisTiles(ground)) ||
-        !WriteFile(folder / "ar0100w.tis", datakit::WriteTisPages(waterTiles)) ||
-        !WriteFile(folder / "a0100w00.pvrz", datakit::WritePvrz(page))) {
-        *error = "cannot write the sample tile map";
-        return false;
-    }
-    return true;
-}
-
 bool WriteSampleArea(const fs::path& folder, std::string* error)
 {
-    for (const SampleAreaFile& file : SampleAreaFiles())
+    std::vector<SampleAreaFile> files = SampleTileMapFiles();
+    for (auto* more : {&SampleAreaFiles, &SampleGameFiles})
+        for (SampleAreaFile& file : more())
+            files.push_back(std::move(file));
+    for (const SampleAreaFile& file : files)
         if (!WriteFile(folder / file.fileName, file.bytes)) {
             *error = "cannot write the sample area's " + file.fileName;
             return false;
@@ -440,7 +390,7 @@ bool BuildSampleInstall(const SampleInstallOptions& options, std::string* error)
         }
     }
     return CopyTree(source / "override", root / "override", error) && WriteImages(root / "override", error) &&
-           WriteSampleTileMap(root / "override", error) && WriteSampleArea(root / "override", error) &&
+           WriteSampleArea(root / "override", error) &&
            BuildMusic(source / "music", root, error) &&
            CopyTree(source / "automation", root / "automation", error);
 }

@@ -1,9 +1,31 @@
 -- The sample run's driver: ticked once per frame with the automation hook
--- on. Each step waits for what it needs; a step that waits too long ends
--- the scenario with a log line (the run then never quits, and whoever
--- started it stops it).
+-- on. Each step waits for what it needs; a step that fails or waits too
+-- long logs what went wrong and ends the run with a failure status.
+--
+-- The run: the start menu (screenshot, options opened and closed), a new
+-- game into the sample area (screenshot), the first party member selected
+-- by a click and sent by a click to a point beyond the wall's doorway, its
+-- walk followed cell by cell until it stops (screenshot), then the quit
+-- menu opened, closed, opened again and confirmed.
 
 local STEP_FRAMES = 600
+-- The walk from the start to beyond the doorway takes some 40 cells.
+local WALK_FRAMES = 1500
+-- A member that has not moved for this many frames has stopped.
+local STILL_FRAMES = 45
+
+-- The first party member and where it is sent: east of the wall (x 256 to
+-- 271, open only at y 168 to 215), south of the doorway, so the straight
+-- line crosses the wall and the path must bend through the door.
+local MEMBER = 'Rowan'
+local TARGET_X, TARGET_Y = 480, 330
+-- Points whose window pixels the end-to-end check reads on the area
+-- screenshots: grass, the wall, the pond.
+local LANDMARKS = {
+	{'grass', 400, 100},
+	{'wall', 263, 60},
+	{'pond', 128, 318},
+}
 
 local function say(text)
 	print('SCENARIO: ' .. text)
@@ -16,9 +38,9 @@ local function frames(n)
 	end
 end
 
--- Waits until the test holds, at most STEP_FRAMES frames.
-local function waitFor(what, test)
-	for _ = 1, STEP_FRAMES do
+-- Waits until the test holds, at most `limit` frames (STEP_FRAMES).
+local function waitFor(what, test, limit)
+	for _ = 1, limit or STEP_FRAMES do
 		if test() then
 			return
 		end
@@ -43,14 +65,26 @@ local function click(itemName)
 	Vastrium_ClickItem(item)
 end
 
-local function scenario()
-	waitFor('the start menu', onStack('START'))
-	say('start menu is up')
+local function screenshot(what)
 	-- Let a few frames draw before the picture is taken.
 	frames(5)
 	Vastrium_TakeScreenshot()
 	frames(3)
-	say('screenshot requested')
+	say('screenshot requested: ' .. what)
+end
+
+local function cellOf(x, y)
+	return math.floor(x / 16), math.floor(y / 12)
+end
+
+local function memberPoint()
+	return Vastrium_GetObjectPoint(MEMBER)
+end
+
+local function startMenu()
+	waitFor('the start menu', onStack('START'))
+	say('start menu is up')
+	screenshot('start menu')
 
 	click('optionsButton')
 	waitFor('the options menu', onStack('OPTIONS'))
@@ -60,13 +94,92 @@ local function scenario()
 	click('optionsDone')
 	waitFor('the options menu to close', offStack('OPTIONS'))
 	say('options menu closed')
+end
 
-	click('quitButton')
+-- A new game from the start menu's button: the party stands in the sample
+-- area on the world screen.
+local function newGame()
+	click('newGameButton')
+	waitFor('the party in the sample area', function() return memberPoint() ~= nil end)
+	waitFor('the start menu to close', offStack('START'))
+	say('sample area entered')
+	for _, mark in ipairs(LANDMARKS) do
+		local wx, wy = Vastrium_WorldToWindow(mark[2], mark[3])
+		if wx == nil then
+			error('the area shows no point for the ' .. mark[1], 0)
+		end
+		say(string.format('landmark %s at window %d %d', mark[1], wx, wy))
+	end
+	local x, y = memberPoint()
+	local wx, wy = Vastrium_WorldToWindow(x, y)
+	say(string.format('member %s at window %d %d', MEMBER, wx or -1, wy or -1))
+	screenshot('area')
+end
+
+-- Selects the member by clicking it, sends it beyond the doorway and
+-- follows its walk: every cell it enters is logged, in order.
+local function walk()
+	local x, y = memberPoint()
+	local startX, startY = cellOf(x, y)
+	say(string.format('start cell %d %d', startX, startY))
+	Vastrium_ClickObjectInWorld(MEMBER)
+	frames(3)
+	Vastrium_ClickWorldAt(TARGET_X, TARGET_Y)
+	say(string.format('sent to %d %d, cell %d %d', TARGET_X, TARGET_Y, cellOf(TARGET_X, TARGET_Y)))
+
+	local lastX, lastY = startX, startY
+	local moved, still = false, 0
+	for _ = 1, WALK_FRAMES do
+		coroutine.yield()
+		x, y = memberPoint()
+		if x == nil then
+			error(MEMBER .. ' left the area', 0)
+		end
+		local cx, cy = cellOf(x, y)
+		if cx ~= lastX or cy ~= lastY then
+			say(string.format('cell %d %d', cx, cy))
+			lastX, lastY = cx, cy
+			moved, still = true, 0
+		else
+			still = still + 1
+		end
+		if moved and still >= STILL_FRAMES then
+			break
+		end
+	end
+	if not moved then
+		error(MEMBER .. ' never moved', 0)
+	end
+	if still < STILL_FRAMES then
+		say('frame limit reached while walking')
+	end
+	say(string.format('end cell %d %d', lastX, lastY))
+	screenshot('after the walk')
+end
+
+local function quit()
+	Vastrium_PushMenu('QuitMenu', 0, 0)
+	waitFor('the quit confirmation', onStack('QuitMenu'))
+	click('quitNo')
+	waitFor('the quit confirmation to close', offStack('QuitMenu'))
+	say('quit confirmation closed')
+	Vastrium_PushMenu('QuitMenu', 0, 0)
 	waitFor('the quit confirmation', onStack('QuitMenu'))
 	say('quit confirmation opened')
 	click('quitYes')
 	frames(STEP_FRAMES)
 	error('still running after the quit was confirmed', 0)
+end
+
+local function scenario()
+	startMenu()
+	if Vastrium_GetMenuItemByName('newGameButton') == nil then
+		say('new game not available')
+	else
+		newGame()
+		walk()
+	end
+	quit()
 end
 
 local driver = coroutine.create(scenario)
@@ -78,5 +191,6 @@ function tick_cucumber()
 	local ok, message = coroutine.resume(driver)
 	if not ok then
 		say('FAILED: ' .. tostring(message))
+		Vastrium_AutomationFailed(tostring(message))
 	end
 end

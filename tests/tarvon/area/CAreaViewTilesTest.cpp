@@ -241,18 +241,22 @@ TEST_F(CAreaViewTilesTest, TheSampleInstallAreaBindsItsTileSets)
     ASSERT_NE(map, nullptr);
     ASSERT_EQ(m_view.LoadTileSets(map, 0, 0), 1);
     m_view.SetTileCache(&m_cache);
-    EXPECT_EQ(m_view.m_nAreaTilesAcross, 8);
+    EXPECT_EQ(m_view.m_nAreaTilesAcross, 10);
     EXPECT_EQ(m_view.m_nAreaTilesDown, 6);
-    EXPECT_EQ(m_view.m_nAreaWidth, 512);
+    EXPECT_EQ(m_view.m_nAreaWidth, 640);
     EXPECT_EQ(m_view.m_nAreaHeight, 384);
     ASSERT_NE(m_view.GetTileSet(0)->m_pRes, nullptr);
     EXPECT_EQ(m_view.GetTileSet(0)->m_nTileSize, CVidTile::kPaletteTileSize);
     ASSERT_NE(m_view.GetTileSet(1)->m_pRes, nullptr);
     EXPECT_EQ(m_view.GetTileSet(1)->m_nTileSize, CVidTile::kPageTileSize);
     EXPECT_NE(m_view.GetTileSet(1)->GetRecord(3)->m_image.m_pPage, nullptr);
-    // The water row references the overlay's tiles.
-    m_view.UpdateHeldTiles(CRect(0, 3, 0, 3));
+    // A pond tile references the water overlay's tiles; grass does not.
+    m_view.UpdateHeldTiles(CRect(1, 4, 1, 4));
     EXPECT_EQ(Refs(1, 0), 1);
     EXPECT_EQ(Refs(1, 3), 1);
-    EXPECT_EQ(Refs(0, 0), 1);
+    EXPECT_EQ(Refs(0, 41), 1);
+    m_view.ReleaseHeldTiles();
+    m_view.UpdateHeldTiles(CRect(5, 1, 5, 1));
+    EXPECT_EQ(Refs(1, 0), 0);
+    EXPECT_EQ(Refs(0, 15), 1);
 }

@@ -235,3 +235,42 @@ TEST_F(VastriumAutomationTest, SelectListItemClicksTheMatchingRowsCell)
         EXPECT_TRUE(g_posted.empty()) << miss;
     }
 }
+
+namespace {
+bool OneGuard(const char* name, int* x, int* y)
+{
+    if (std::string(name) != "Guard")
+        return false;
+    *x = 300;
+    *y = 120;
+    return true;
+}
+bool ShiftedWorld(int x, int y, int* wx, int* wy)
+{
+    *wx = x - 100;
+    *wy = y + 50;
+    return x >= 0;
+}
+} // namespace
+
+// The scenario queries answer with the world services' results, and with
+// nothing (not zeros) where there is no object, no area or no service.
+TEST_F(VastriumAutomationTest, ScenarioQueriesGiveObjectPointsAndWindowPoints)
+{
+    Run("n0 = select('#', Vastrium_GetObjectPoint('Guard')) w0 = select('#', Vastrium_WorldToWindow(1, 2))");
+    EXPECT_EQ(Number("n0"), 0);
+    EXPECT_EQ(Number("w0"), 0);
+
+    VastriumAutomationServices services = uiGetAutomationServices();
+    services.pFindObjectPoint = OneGuard;
+    services.pWorldToWindow = ShiftedWorld;
+    uiSetAutomationServices(services);
+    Run("gx, gy = Vastrium_GetObjectPoint('Guard') n1 = select('#', Vastrium_GetObjectPoint('Nobody'))"
+        " wx, wy = Vastrium_WorldToWindow(gx, gy) w1 = select('#', Vastrium_WorldToWindow(-5, 0))");
+    EXPECT_EQ(Number("gx"), 300);
+    EXPECT_EQ(Number("gy"), 120);
+    EXPECT_EQ(Number("n1"), 0);
+    EXPECT_EQ(Number("wx"), 200);
+    EXPECT_EQ(Number("wy"), 170);
+    EXPECT_EQ(Number("w1"), 0);
+}

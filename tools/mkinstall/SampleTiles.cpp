@@ -1,0 +1,128 @@
+#include "tools/mkinstall/SampleTiles.h"
+
+#include "tools/mkinstall/SampleLayout.h"
+
+#include "tools/datakit/GameFileWriter.h"
+#include "tools/datakit/PvrtcWriter.h"
+#include "tools/datakit/PvrzWriter.h"
+#include "tools/datakit/TisWriter.h"
+
+#include <cstdint>
+
+namespace mkinstall {
+namespace {
+
+using namespace layout;
+
+// One palette for every tile, in four ramps of 64 shades. Pure green is the
+// tile drawing's transparent key, so no ramp reaches it.
+enum : int { kGrass = 0, kStone = 64, kWater = 128, kWood = 192 };
+
+uint32_t Shade(int index)
+{
+    const int ramp = index & ~63, k = index & 63;
+    int r = 0, g = 0, b = 0;
+    switch (ramp) {
+    case kGrass: r = 40 + k / 2; g = 110 + k; b = 30 + k / 4; break;
+    case kStone: r = g = 96 + k * 2; b = 104 + k * 2; break;
+    case kWater: r = 20; g = 60 + k / 2; b = 150 + k; break;
+    default:     r = 120 + k / 2; g = 78 + k / 3; b = 40; break;
+    }
+    return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+}
+
+// A small repeatable grain so the ground does not look flat.
+int Grain(int x, int y)
+{
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return int((h >> 24) & 15);
+}
+
+// The palette index of one pixel of the area picture.
+uint8_t AreaPixel(int x, int y)
+{
+    if (InWall(x, y)) {
+        // Courses of 12 pixels, joints offset every other course.
+        const bool joint = y % 12 == 0 || (x - kWallLeft + (y / 12 % 2) * 8) % 16 == 0;
+        return uint8_t(kStone + (joint ? 4 : 28 + Grain(x, y)));
+    }
+    if (x >= kWallLeft && x < kWallRight)
+        return uint8_t(kWood + ((y - kDoorwayTop) % 6 == 0 ? 8 : 32 + Grain(x, y)));
+    if (InPond(x + 0.5, y + 0.5))
+        return uint8_t(kWater + 20 + Grain(x, y));
+    return uint8_t(kGrass + 16 + Grain(x, y) + ((x / 64 + y / 64) % 2) * 8);
+}
+
+datakit::TisTile Tile(int column, int row, int darken)
+{
+    datakit::TisTile tile;
+    tile.palette.resize(256);
+    for (int i = 0; i < 256; ++i) {
+        const uint32_t c = Shade(i);
+        auto dim = [&](int shift) { return ((c >> shift & 0xFF) * uint32_t(4 - darken) / 4) << shift; };
+        tile.palette[size_t(i)] = dim(16) | dim(8) | dim(0);
+    }
+    tile.pixels.resize(size_t(kTileSide) * kTileSide);
+    for (int y = 0; y < kTileSide; ++y)
+        for (int x = 0; x < kTileSide; ++x)
+            tile.pixels[size_t(y) * kTileSide + x] = AreaPixel(column * kTileSide + x, row * kTileSide + y);
+    return tile;
+}
+
+bool PondTile(int column, int row)
+{
+    return column * kTileSide < kPondRight && (column + 1) * kTileSide > kPondLeft && row * kTileSide < kPondBottom &&
+           (row + 1) * kTileSide > kPondTop;
+}
+
+} // namespace
+
+std::vector<SampleAreaFile> SampleTileMapFiles()
+{
+    // Tile n shows map cell n; after them, the darker second states of the
+    // locked door's cell (7, 0) and the bridge's cell (6, 4).
+    constexpr uint16_t kDoorCell = 7, kBridgeCell = 4 * kTilesAcross + 6;
+    std::vector<datakit::TisTile> ground;
+    for (int row = 0; row < kTilesDown; ++row)
+        for (int column = 0; column < kTilesAcross; ++column)
+            ground.push_back(Tile(column, row, 0));
+    datakit::WedOverlay layer0{uint16_t(kTilesAcross), uint16_t(kTilesDown), "AR0100"};
+    for (uint16_t i = 0; i < kTilesAcross * kTilesDown; ++i) {
+        datakit::WedTileEntry e;
+        e.lookupStart = i;
+        e.overlayMask = PondTile(i % kTilesAcross, i / kTilesAcross) ? 2 : 0;
+        layer0.entries.push_back(e);
+        layer0.lookup.push_back(i);
+    }
+    for (uint16_t cell : {kDoorCell, kBridgeCell}) {
+        layer0.entries[cell].secondary = int16_t(ground.size());
+        ground.push_back(Tile(cell % kTilesAcross, cell / kTilesAcross, 1));
+    }
+    const std::vector<datakit::WedDoor> doors = {{"DOOR02", {kDoorCell}}, {"BRIDGE01", {kBridgeCell}}};
+
+    // The water: two frames of 2 x 2 page tiles from one compressed page.
+    datakit::WedOverlay water{2, 1, "AR0100W"};
+    water.entries = {datakit::WedTileEntry{0, 2}, datakit::WedTileEntry{2, 2}};
+    water.lookup = {0, 1, 2, 3};
+    std::vector<datakit::TisPageRef> waterTiles(4);
+    for (size_t i = 0; i < waterTiles.size(); ++i) {
+        waterTiles[i].page = 0;
+        waterTiles[i].x = uint32_t(i % 2) * 64;
+        waterTiles[i].y = uint32_t(i / 2) * 64;
+    }
+    datakit::PvrTexture page;
+    page.pixelFormat = 2;
+    page.width = page.height = 128;
+    page.image = datakit::WritePvrtcTwoColors(128, 128, datakit::PvrtcOpaqueA(4, 10, 28),
+                                              datakit::PvrtcOpaqueB(2, 6, 12),
+                                              [](int x, int y) { return ((x / 16) + (y / 16)) % 2 ? 3 : 0; });
+    return {
+        {"ar0100.wed", datakit::WedFile({layer0, water}, doors)},
+        {"ar0100.tis", datakit::WriteTisTiles(ground)},
+        {"ar0100w.tis", datakit::WriteTisPages(waterTiles)},
+        {"a0100w00.pvrz", datakit::WritePvrz(page)},
+    };
+}
+
+} // namespace mkinstall
