@@ -65,7 +65,7 @@ void CSelectionGroup::GroupAction(const CAIAction& action, int32_t bClear, const
             continue;
         if (bClear) {
             member->ClearActions(0);
-            member->m_bTakeNextAction = 1;
+            member->m_bInterruptRequested = 1;
         }
         MarkOrdered(member);
         const CAIAction& given = bFirst && leaderAction != nullptr ? *leaderAction : action;
@@ -165,7 +165,7 @@ void CSelectionGroup::StartFollowChain(const int32_t* path, int32_t nodes, const
         const CAIAction wait(kActionWait, kNoPoint, 5, -1);
         const CAIAction hold(kActionAwaitRelease, kNoPoint, 0, -1);
         MarkOrdered(member);
-        const int16_t current = member->m_nCurrentActionId;
+        const int16_t current = member->m_curAction.m_actionId;
         const bool bBusy = current == kActionMove || current == kActionWait || current == kActionFace
                            || current == kActionFollow || current == kActionFollowHold;
         const bool bPair = !bAppend || !bBusy;
@@ -173,7 +173,7 @@ void CSelectionGroup::StartFollowChain(const int32_t* path, int32_t nodes, const
             if (nextId != -1 && pos != nullptr)
                 member->m_nNextFollowerId = nextId;
             member->ClearLeaderPaths();
-            member->m_bTakeNextAction = 1;
+            member->m_bInterruptRequested = 1;
         }
         if (!bAppend) {
             member->InsertAction(follow);

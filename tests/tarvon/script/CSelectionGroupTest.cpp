@@ -274,7 +274,7 @@ TEST_F(CSelectionGroupMoveTest, GroupMoveQueuesWaitMoveAndFaceInFormation)
     EXPECT_EQ(Queue(second), (std::vector<QueuedAction>{{23, 0, destination + CPoint(0, 48)}, {84, 12, kNone}}));
     EXPECT_EQ(Queue(third), (std::vector<QueuedAction>{{23, 0, destination + CPoint(0, -48)}, {84, 12, kNone}}));
     for (CGameSprite* c : {leader, second, third}) {
-        EXPECT_EQ(c->m_bTakeNextAction, 1);
+        EXPECT_EQ(c->m_bInterruptRequested, 1);
         EXPECT_EQ(c->m_nPlayerOrderCounter, 75);
         EXPECT_EQ(c->m_nTravelRegionTarget, -1);
     }
@@ -321,16 +321,16 @@ TEST_F(CSelectionGroupMoveTest, OverloadedMembersAppendingAndBlockedTargets)
 
     // Appended: after what each already has; the take-next flag only for a
     // member that is not already moving.
-    leader->m_bTakeNextAction = 0;
-    leader->m_nCurrentActionId = 23;
-    slow->m_bTakeNextAction = 0;
+    leader->m_bInterruptRequested = 0;
+    leader->m_curAction.m_actionId = 23;
+    slow->m_bInterruptRequested = 0;
     leader->AddAction(CAIAction(3, 0));
     m_group().GroupMove(Centre(20, 20), 1, 4, kNone);
     EXPECT_EQ(Queue(leader).size(), 3u);
     EXPECT_EQ(Queue(leader)[0].id, 3);
     EXPECT_EQ(Queue(leader)[1].id, 23);
-    EXPECT_EQ(leader->m_bTakeNextAction, 0);
-    EXPECT_EQ(slow->m_bTakeNextAction, 1);
+    EXPECT_EQ(leader->m_bInterruptRequested, 0);
+    EXPECT_EQ(slow->m_bInterruptRequested, 1);
 }
 
 TEST_F(CSelectionGroupMoveTest, DestinationIsPulledToAnOpenCellOrTheOrderDropped)
@@ -432,7 +432,7 @@ TEST_F(CSelectionGroupOrdersTest, GroupActionGivesEveryMemberTheActionThroughThe
     for (CGameSprite* c : {leader, slow, other}) {
         EXPECT_EQ(c->m_nPlayerOrderCounter, 75);
         EXPECT_EQ(c->m_nTravelRegionTarget, -1);
-        EXPECT_EQ(c->m_bTakeNextAction, 1);
+        EXPECT_EQ(c->m_bInterruptRequested, 1);
     }
     // Cleared at once; the move arrives at the head when the router runs.
     EXPECT_TRUE(Queue(other).empty());
@@ -602,7 +602,7 @@ TEST_F(CSelectionGroupOrdersTest, LeadMoveAndFollowChainReleaseMembersOneAfterAn
         EXPECT_EQ(m[i]->m_nNextFollowerId, i < 3 ? m[i + 1]->m_id : -1);
         ASSERT_EQ(m[i]->m_leaderPaths.GetCount(), 1);
         EXPECT_EQ(static_cast<int32_t*>(m[i]->m_leaderPaths.GetHead())[2], 12);
-        EXPECT_EQ(m[i]->m_bTakeNextAction, 1);
+        EXPECT_EQ(m[i]->m_bInterruptRequested, 1);
     }
     Run();
     EXPECT_EQ(m[1]->m_bFollowSignal, 1);
@@ -612,7 +612,7 @@ TEST_F(CSelectionGroupOrdersTest, LeadMoveAndFollowChainReleaseMembersOneAfterAn
     // keeps the paths it has; an idle one gets the pair again.
     for (CGameSprite* c : m)
         c->ClearActions(0);
-    m[1]->m_nCurrentActionId = 89;
+    m[1]->m_curAction.m_actionId = 89;
     m_group().StartFollowChain(path, 3, Centre(21, 10), leaderAt, 1);
     EXPECT_EQ(Queue(m[1]), (std::vector<QueuedAction>{{89, 1, Centre(21, 10)}}));
     EXPECT_EQ(m[1]->m_leaderPaths.GetCount(), 2);
