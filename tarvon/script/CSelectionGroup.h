@@ -123,9 +123,6 @@ public:
         CPoint m_facing;
     };
     std::vector<COrder> m_orders;
-    // The members whose footprints RemoveFromSearchMap lifted, for
-    // AddToSearchMap to put back.
-    std::vector<int32_t> m_liftedFootprints;
 
 private:
     void InsertOrdered(CGameSprite* creature, int32_t id);

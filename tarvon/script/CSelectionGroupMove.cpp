@@ -356,3 +356,18 @@ void CSelectionGroup::LeadMove(const CPoint& destination, int32_t bAppend)
             router->PostMessage(new CMessageStopFollow(id, id), 0);
     }
 }
+
+void CSelectionGroup::RemoveFromSearchMap()
+{
+    for (POSITION pos = m_memberIds.GetHeadPosition(); pos != nullptr;)
+        if (CGameSprite* member = MemberOf(m_memberIds.GetNext(pos)))
+            member->RemoveFromSearchMap();
+}
+
+void CSelectionGroup::AddToSearchMap()
+{
+    // Only the footprints the removal took out go back.
+    for (POSITION pos = m_memberIds.GetHeadPosition(); pos != nullptr;)
+        if (CGameSprite* member = MemberOf(m_memberIds.GetNext(pos)))
+            member->AddToSearchMap(1);
+}

@@ -1,10 +1,9 @@
 // Orders to every member of the selection: one action for all, the attack
-// of a click on a creature, a stop, a trigger, an effect, the follow chain
-// of a lead move, and lifting the members' footprints while an order is
-// worked out. Every change another machine must see goes out as a message.
+// of a click on a creature, a stop, a trigger, an effect and the follow
+// chain of a lead move. Every change another machine must see goes out as a
+// message.
 #include "tarvon/script/CSelectionGroup.h"
 
-#include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/game/CVasGame.h"
@@ -188,31 +187,4 @@ void CSelectionGroup::StartFollowChain(const int32_t* path, int32_t nodes, const
         }
         member->AddLeaderPath(path, nodes);
     }
-}
-
-void CSelectionGroup::RemoveFromSearchMap()
-{
-    m_liftedFootprints.clear();
-    for (POSITION pos = m_memberIds.GetHeadPosition(); pos != nullptr;) {
-        CGameSprite* member = Member(IdOf(m_memberIds.GetNext(pos)));
-        if (member == nullptr || member->m_area == nullptr || !member->m_bInSearchMap || member->IsFlat())
-            continue;
-        member->MarkFootprint(SearchCellOfPoint(member->m_position), false);
-        member->m_bInSearchMap = 0;
-        m_liftedFootprints.push_back(member->m_id);
-    }
-}
-
-void CSelectionGroup::AddToSearchMap()
-{
-    // Only the footprints lifted for this order go back: a member lifted by
-    // its own walk keeps that state for its walk to restore.
-    for (int32_t id : m_liftedFootprints) {
-        CGameSprite* member = Member(id);
-        if (member == nullptr || member->m_bInSearchMap)
-            continue;
-        member->MarkFootprint(SearchCellOfPoint(member->m_position), true);
-        member->m_bInSearchMap = 1;
-    }
-    m_liftedFootprints.clear();
 }

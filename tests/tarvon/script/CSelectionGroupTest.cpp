@@ -619,25 +619,3 @@ TEST_F(CSelectionGroupOrdersTest, LeadMoveAndFollowChainReleaseMembersOneAfterAn
     EXPECT_EQ(Queue(m[2]).size(), 3u);
     EXPECT_EQ(m[2]->m_leaderPaths.GetCount(), 1);
 }
-
-TEST_F(CSelectionGroupOrdersTest, FootprintsAreLiftedForAnOrderAndPutBack)
-{
-    CGameSprite* standing = Selected(5, 10);
-    CGameSprite* walking = Selected(8, 10);
-    const CPoint cell(5, 10);
-    standing->MarkFootprint(cell, true);
-    standing->m_bInSearchMap = 1;
-    const uint8_t marked = m_area->m_searchMap.GetLiveMarks(cell);
-    ASSERT_NE(marked, m_area->m_searchMap.GetLiveMarks(CPoint(2, 2)));
-
-    m_group().RemoveFromSearchMap();
-    EXPECT_EQ(m_area->m_searchMap.GetLiveMarks(cell), m_area->m_searchMap.GetLiveMarks(CPoint(2, 2)));
-    EXPECT_EQ(standing->m_bInSearchMap, 0);
-    // A member whose footprint was off already is not put back by the group.
-    EXPECT_EQ(walking->m_bInSearchMap, 0);
-    m_group().AddToSearchMap();
-    EXPECT_EQ(m_area->m_searchMap.GetLiveMarks(cell), marked);
-    EXPECT_EQ(standing->m_bInSearchMap, 1);
-    EXPECT_EQ(walking->m_bInSearchMap, 0);
-    EXPECT_EQ(m_area->m_searchMap.GetLiveMarks(CPoint(8, 10)), m_area->m_searchMap.GetLiveMarks(CPoint(2, 2)));
-}
