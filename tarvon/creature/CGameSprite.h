@@ -165,6 +165,10 @@ public:
     CPtrList m_leaderPathLengths{10};
     void AddLeaderPath(const int32_t* path, int32_t nodes);
     void ClearLeaderPaths();
+    // A stop order: the path and any pending search are dropped, the queue
+    // emptied, nothing is current and the creature stands ready with no
+    // destination marker.
+    void StopAndStand();
     // Feedback lines are not shown yet: the creature keeps the last kind.
     // The voice keeps the last category it was asked for and a count.
     void DisplayFeedback(int32_t kind) { m_nLastFeedback = kind; }
