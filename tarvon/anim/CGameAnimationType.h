@@ -68,6 +68,7 @@ public:
     virtual int16_t SetSequence(int16_t sequence)
     {
         m_nSequence = sequence;
+        m_nFrame = 0;
         return sequence;
     }
     // A tint over every colour range (type 0 plain) and one colour range.
@@ -87,10 +88,35 @@ public:
     // resource character of its frames.
     virtual void SetAttackVariant(int32_t variant) { m_nAttackVariant = variant; }
     virtual void SetResourceCharacter(char c) { m_resourceCharacter = c; }
-    // The frame step and the end of the current sequence; the base has a
-    // single frame.
-    virtual void IncrementFrame() { ++m_nFrameSteps; }
-    virtual int32_t IsEndOfSequence() const { return 1; }
+    // The frame step and the end of the current sequence; the base has
+    // m_nFrameCount frames a sequence (one while that is 0).
+    virtual void IncrementFrame()
+    {
+        ++m_nFrameSteps;
+        if (m_nFrame + 1 < m_nFrameCount)
+            ++m_nFrame;
+    }
+    virtual int32_t IsEndOfSequence() const { return m_nFrame + 1 >= m_nFrameCount ? 1 : 0; }
+    // Stepping back, and whether the first frame shows.
+    virtual void DecrementFrame()
+    {
+        if (m_nFrame > 0)
+            --m_nFrame;
+    }
+    virtual int32_t IsBeginningOfSequence() const { return m_nFrame == 0 ? 1 : 0; }
+    // Whether a dead creature lies in the back list, and whether getting up
+    // runs the lying-down frames backwards (not for the variant attacker).
+    virtual int32_t CanLieDown() const { return m_bCanLieDown; }
+    virtual int32_t GetsUpBackwards() const { return m_animationID != 0x7F3D ? 1 : 0; }
+    // The frame sound of a sequence, and a random entry of a per-sequence
+    // sound list played with the current sequence's sounds; the base has
+    // no sounds and counts the requests.
+    virtual void PlayFrameSound(int16_t sequence)
+    {
+        (void)sequence;
+        ++m_nFrameSoundCalls;
+    }
+    virtual void PlaySoundList(int32_t list) { m_nLastSoundList = list, ++m_nSoundListPlays; }
 
     uint16_t m_animationID = 0;
     uint8_t m_listType = 0;
@@ -114,6 +140,12 @@ public:
     int32_t m_nAttackVariant = 0;
     char m_resourceCharacter = 0;
     int32_t m_nFrameSteps = 0;
+    int32_t m_nFrame = 0;
+    int32_t m_nFrameCount = 0;
+    int32_t m_bCanLieDown = 1;
+    int32_t m_nFrameSoundCalls = 0;
+    int32_t m_nLastSoundList = -1;
+    int32_t m_nSoundListPlays = 0;
 
     // The body's drawing. Flags: kDrawTint applies the tint, kDrawMirror
     // mirrors the frame about the foot point, kDrawNearest filters the
