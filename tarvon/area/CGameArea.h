@@ -304,6 +304,10 @@ public:
     int32_t m_nCreatureCount = 0;
     int32_t m_nVisibleEnemies = 0;
     int32_t m_nCountedCreatures = 0;
+    // Script runs this frame and the two before: the creatures' and a
+    // second count; and the runs put off to a later frame.
+    int32_t m_scriptsRun[2][3] = {};
+    int32_t m_nDeferredScriptRuns = 0;
     // Whether sight runs between two points: within range (0: 448 pixels,
     // y counting 4/3), over cells the table does not block, and with the
     // visibility flag from explored ground to ground seen now.
