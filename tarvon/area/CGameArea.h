@@ -7,6 +7,7 @@
 #include "pellix/base/CPtrList.h"
 #include "pellix/base/CRect.h"
 #include "pellix/base/CResRef.h"
+#include "tarvon/area/CAreaNoteList.h"
 #include "tarvon/area/CAreaSearchMap.h"
 #include "tarvon/area/CAreaView.h"
 #include "tarvon/area/CAreaVisibilityMap.h"
@@ -308,6 +309,8 @@ public:
     // second count; and the runs put off to a later frame.
     int32_t m_scriptsRun[2][3] = {};
     int32_t m_nDeferredScriptRuns = 0;
+    // The area's map notes, loaded and saved with it.
+    CAreaNoteList m_noteList;
     // Whether sight runs between two points: within range (0: 448 pixels,
     // y counting 4/3), over cells the table does not block, and with the
     // visibility flag from explored ground to ground seen now.
