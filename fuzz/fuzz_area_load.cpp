@@ -80,11 +80,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dimmScanOverrides("*", "*");
     // The application's game, which the area's objects register with; made
     // once and kept for the process.
+    // The application stands only during the call, so that the targets
+    // that share this process see the world they expect.
+    CTarvonPellix* const outer = g_pTarvonPellix;
     static CTarvonPellix* app = [] {
         auto* made = new CTarvonPellix(0, nullptr);
         made->InitEngines();
         return made;
     }();
+    g_pTarvonPellix = app;
+    struct Restore {
+        CTarvonPellix* outer;
+        ~Restore() { g_pTarvonPellix = outer; }
+    } restore{outer};
     CVasGame* game = app->m_pGame;
     if (!game)
         return 0;
