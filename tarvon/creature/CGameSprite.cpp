@@ -5,6 +5,7 @@
 #include "tarvon/creature/CGameSpriteSounds.h"
 #include "pellix/res/CStringTable.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/script/CAIScript.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/rules/CItem.h"
 
@@ -15,6 +16,7 @@ CGameSprite::~CGameSprite()
         if (CVasGame* game = GameGetGame())
             game->m_group.Remove(this);
     delete[] m_pPath;
+    delete m_pDreamScript;
     m_pPath = nullptr;
     CancelPathSearch();
     delete m_pAnimation;

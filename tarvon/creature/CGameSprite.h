@@ -165,6 +165,10 @@ public:
     CPtrList m_leaderPathLengths{10};
     void AddLeaderPath(const int32_t* path, int32_t nodes);
     void ClearLeaderPaths();
+    // A stop order: the path and any pending search are dropped, the queue
+    // emptied, nothing is current and the creature stands ready with no
+    // destination marker.
+    void StopAndStand();
     // Feedback lines are not shown yet: the creature keeps the last kind.
     // The voice keeps the last category it was asked for and a count.
     void DisplayFeedback(int32_t kind) { m_nLastFeedback = kind; }
@@ -192,6 +196,7 @@ public:
     // The statistics in force: the current block, or the previous one
     // while a statistics pass rebuilds the current one.
     CEffectiveStats& GetActiveStats() { return m_bUseCurrentStats ? m_derivedStats : m_previousStats; }
+    const CEffectiveStats& GetActiveStats() const { return m_bUseCurrentStats ? m_derivedStats : m_previousStats; }
     CEffectiveStats m_derivedStats;
     CEffectiveStats m_previousStats;
     uint8_t m_bUseCurrentStats = 1;
@@ -760,6 +765,78 @@ public:
     // The creature flag set while it waits to come into an area that was
     // not loaded.
     static constexpr uint32_t kFlagWaitingMove = 0x4000;
+
+    // The 352-byte creature entry of a game file (CGameSpritePartyEntry.cpp).
+    // The writer fills everything but the data offset (0x04), hands back the
+    // creature image it stores beside the entry (malloc'ed; the caller frees
+    // it) and sets bit 15 with unplaced. The reader takes the entry over;
+    // with place it puts the creature into its area (loaded when needed),
+    // into the party while the game reads party entries, and selects it.
+    static constexpr size_t kPartyEntrySize = 352;
+    void WritePartyEntry(uint8_t* entry, int32_t unplaced, uint8_t** image, uint32_t* imageSize);
+    void ReadPartyEntry(const uint8_t* entry, int32_t place, int32_t progress);
+    // Set once an entry was read into the creature.
+    uint8_t m_bPartyEntryRead = 0;
+    // 0 none, 1 song, 2 searching, 3 hiding, 4 turning undead, 5 song.
+    uint8_t m_nModalState = 0;
+    uint32_t m_interactionCounts[24] = {};
+    CResRef m_voiceSet;
+    // The first character of the creature resource name, which the saved
+    // entry replaces by "*".
+    char m_resRefFirstLetter = 0;
+    // The dialog after it leaves the party, and the script of its dreams
+    // (owned; null without one). SetDreamScript with an empty name clears it.
+    CResRef m_postDialog;
+    CAIScript* m_pDreamScript = nullptr;
+    void SetDreamScript(const CResRef& name);
+
+    // Drawing (CGameSpriteRender.cpp). The body through its animation:
+    // only while present, seen (or dead) and on an explored cell, tinted by
+    // the light under its feet, half bright where nobody sees it now, and
+    // translucent while blurred or shown invisible.
+    void Render() override;
+    // Present: active, in its hours and not imprisoned.
+    bool IsPresent() const { return m_bActive && m_bActiveNow && m_bActiveAI; }
+    // A creature of the other side whose invisibility is shown stays hidden.
+    bool IsHiddenByInvisibility() const
+    {
+        return GetAIType().m_ea > 15 && m_bInvisibleShown && (m_derivedState & kStateInvisible);
+    }
+    // The tint, render flags and translucency the body is drawn with now.
+    uint32_t GetBodyTint(const CPoint& drawPoint, uint16_t cellBits);
+    uint32_t GetRenderFlags() const;
+    int32_t GetTranslucency() const;
+    static constexpr uint32_t kStateInvisible = 0x10;
+    // Shown visual effects: invisibility as a pulsing translucency, and the
+    // number of mirror images.
+    uint8_t m_bInvisibleShown = 0;
+    uint8_t m_nMirrorImageCount = 0;
+
+    // Markers (CGameSpriteMarkers.cpp): the selection circle and the
+    // destination marker under the body, by the feedback mode, in the
+    // circle colour of the creature's side and selection.
+    void RenderSelectionMarkers();
+    uint32_t GetCircleColor() const;
+    // The mode circles follow: 1 in a cut-scene, 6 while the player paused,
+    // else "GUI Feedback Level" (outside 1..6: 5).
+    static int32_t GetFeedbackMode();
+    // Above 0 while the creature's circle is forced on.
+    int16_t m_nHighlightCountdown = 0;
+
+    // Clicks (CGameSpriteClick.cpp). Over the creature: inside its
+    // selection ellipse, three quarters as high as wide, while it is seen,
+    // present and alive.
+    bool IsOver(const CPoint& point) const override;
+    // A left click selects a party member (or toggles it while the action
+    // bar is in its plain state); otherwise it acts as the pick asks.
+    void OnLeftClick(const CPoint& point) override;
+    // The selection line; an unseen creature acts as the ground.
+    void OnRightClick(const CPoint& point) override;
+    // The long name's string reference, else -2 - character slot (-2
+    // without one).
+    int32_t GetNameStrRef() const;
+    // A party member, familiar or listed creature this machine controls.
+    bool IsOwnPartySide() const;
 
     // Running actions (CGameSpriteAI.cpp): the per-tick step, one step of
     // the current action, the instant actions, taking a queued action.
