@@ -218,7 +218,7 @@ void BM_Walking(benchmark::State& state)
     for (auto _ : state) {
         ours = base = 0;
         for (int t = 0; t < kTicks; ++t) {
-            // Orders are given outside the timed part.
+            // Orders are given before the clock starts.
             for (size_t i = 0; i < world.creatures.size(); ++i)
                 KeepWalking(world, i);
             PellixGetAppServices().servicePathSearches(0);
