@@ -516,7 +516,8 @@ TEST_F(CScreenWorldTest, ANewGameStartsWithoutThePauseAndRequestsOfTheLastOne)
     m_world->m_bDeathScreen = 1;
     m_world->m_nAutoPauseObject = 12;
     m_world->m_nFollowObjectId = 5;
-    m_world->OnGameInit();
+    // What the game's set-up tells every screen.
+    m_app->BroadcastEngineEvent9();
     EXPECT_EQ(m_world->m_bPaused, 0);
     EXPECT_EQ(m_game->m_bPausedByToggle, 0);
     EXPECT_EQ(m_world->m_bDeathScreen, 0);
