@@ -380,3 +380,79 @@ TEST_F(CGameSpriteExecuteTest, ScriptResponseOnATriggerIsWalkedOut)
     // A creature's response is not bracketed by the no-interrupt action.
     EXPECT_EQ(c.m_bNoInterrupt, 0);
 }
+
+TEST_F(CGameSpriteExecuteTest, MoveToObjectStopsWithinReachAndFollowingWaitsNearby)
+{
+    CGameArea& area = SizedArea({"..............................", ".............................."});
+    CGameSprite& c = Walker(area, {1, 1});
+    CGameSprite& target = Walker(area, {10, 1});
+    // Two creatures of personal space 3 touch at a reach of 1 cell.
+    const struct {
+        int16_t action;
+        int cells; // from c to the target
+        int16_t result;
+        bool walks;
+    } cases[] = {
+        {22, 2, -1, false}, {22, 3, 1, true},  {208, 3, 0, true},
+        {180, 5, 1, false}, {180, 6, 1, true}, {180, 2, 1, false},
+    };
+    for (const auto& k : cases) {
+        c.ClearAllActions();
+        c.DropPath();
+        c.JumpToPoint(SearchCellCentre(CPoint(10 - k.cells, 1)), 0);
+        // A walk under way toward somewhere else is dropped on arrival in
+        // the following range.
+        c.SetPath(new int32_t[2]{SearchNodeIndex(10 - k.cells, 1), SearchNodeIndex(0, 0)}, 2);
+        CAIAction action(k.action, CAIObjectType::AnyObject, 0, -1, 0);
+        action.m_target.m_instance = target.m_id;
+        c.SetCurrentAction(action);
+        EXPECT_EQ(c.ExecuteAction(), k.result) << k.action << " at " << k.cells;
+        EXPECT_EQ(c.m_lastSearchDestination, k.walks ? target.m_position : CPoint(-1, -1))
+            << k.action << " at " << k.cells;
+        if (k.action == 180 && !k.walks) {
+            EXPECT_EQ(c.m_pPath, nullptr) << k.cells;
+        }
+    }
+
+    // No target, or one in another area: the action fails.
+    c.SetCurrentAction(CAIAction(22, CAIObjectType::NoObject, 0, -1, 0));
+    EXPECT_EQ(c.ExecuteAction(), -2);
+    CGameArea& elsewhere = SizedArea({"....", "...."});
+    CGameSprite& away = Walker(elsewhere, {1, 1});
+    CAIAction toAway(22, CAIObjectType::AnyObject, 0, -1, 0);
+    toAway.m_target.m_instance = away.m_id;
+    c.SetCurrentAction(toAway);
+    EXPECT_EQ(c.ExecuteAction(), -2);
+}
+
+TEST_F(CGameSpriteExecuteTest, MovingTargetIsPlannedForAtMostEveryEighthStep)
+{
+    CGameArea& area = SizedArea({"..................................................",
+                                 ".................................................."});
+    CGameSprite& c = Walker(area, {1, 1});
+    CGameSprite& target = Walker(area, {20, 1});
+    CAIAction action(22, CAIObjectType::AnyObject, 0, -1, 0);
+    action.m_target.m_instance = target.m_id;
+    c.SetCurrentAction(action);
+    std::vector<int> planned;
+    for (int step = 0; step < 20; ++step) {
+        target.JumpToPoint(SearchCellCentre(CPoint(20 + step, 1)), 0);
+        const CPoint before = c.m_lastSearchDestination;
+        c.ProcessActionStep(1);
+        ASSERT_EQ(c.m_curAction.m_actionId, 22);
+        if (c.m_lastSearchDestination != before)
+            planned.push_back(step);
+    }
+    EXPECT_EQ(planned, (std::vector<int>{0, 8, 16}));
+
+    // A target standing still is not planned for again while the walk runs.
+    c.SetCurrentAction(action);
+    planned.clear();
+    for (int step = 0; step < 20; ++step) {
+        const CPoint before = c.m_lastSearchDestination;
+        c.ProcessActionStep(1);
+        if (c.m_lastSearchDestination != before)
+            planned.push_back(step);
+    }
+    EXPECT_EQ(planned, (std::vector<int>{0}));
+}
