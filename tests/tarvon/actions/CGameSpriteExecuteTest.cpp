@@ -456,3 +456,54 @@ TEST_F(CGameSpriteExecuteTest, MovingTargetIsPlannedForAtMostEveryEighthStep)
     }
     EXPECT_EQ(planned, (std::vector<int>{0}));
 }
+
+TEST_F(CGameSpriteExecuteTest, FollowersKeepTheirPlaceAroundAWalkingLeader)
+{
+    CGameArea& area = SizedArea(std::vector<std::string>(10, std::string(32, '.')));
+    CGameSprite& leader = Walker(area, {2, 1});
+    CGameSprite& below = Walker(area, {2, 5});
+    CGameSprite& inFormation = Walker(area, {5, 8});
+    auto follow = [&](int16_t id, int32_t int1, int32_t int2, const CPoint& point) {
+        CAIAction action(id, CAIObjectType::AnyObject, int1, int2, 0);
+        action.m_target.m_instance = leader.m_id;
+        action.m_point = point;
+        return action;
+    };
+    // Three cells below the leader's goal; the second place of formation 4.
+    below.SetCurrentAction(follow(47, 0, 0, CPoint(0, 3)));
+    inFormation.SetCurrentAction(follow(215, 4, 1, kNone));
+    leader.SetCurrentAction(CAIAction(23, SearchCellCentre(CPoint(24, 1)), 0, -1));
+    for (int frame = 0; frame < 200; ++frame)
+        Frame({&leader, &below, &inFormation});
+    EXPECT_EQ(SearchCellOfPoint(leader.m_position), CPoint(24, 1));
+    EXPECT_LE(Cells(below.m_position, SearchCellCentre(CPoint(24, 4))), 2);
+    EXPECT_GE(SearchCellOfPoint(inFormation.m_position).x, 18);
+    // Following never ends by itself.
+    EXPECT_EQ(below.m_curAction.m_actionId, 47);
+    EXPECT_EQ(inFormation.m_curAction.m_actionId, 215);
+
+    // A place beyond the formation's is its first place.
+    Game().m_group.Add(&leader);
+    Game().m_group.Add(&below);
+    Game().m_group.Add(&inFormation);
+    CPoint goals[2];
+    for (int i = 0; i < 2; ++i) {
+        inFormation.JumpToPoint(SearchCellCentre(CPoint(2, 8)), 0);
+        inFormation.SetCurrentAction(follow(215, 4, i == 0 ? 0 : 9, kNone));
+        inFormation.ProcessActionStep(1);
+        goals[i] = inFormation.m_lastSearchDestination;
+    }
+    EXPECT_NE(goals[0], kNone);
+    EXPECT_EQ(goals[0], goals[1]);
+
+    // Only creatures are followed.
+    CGameAIBase* plain = new CGameAIBase;
+    uint32_t id = 0;
+    Game().m_objectRegistry.Add(&id, plain, 0);
+    plain->m_id = int32_t(id);
+    plain->AddToArea(&area, CPoint(100, 50), 0, DRAW_LIST_FRONT);
+    CAIAction toPlain(47, CAIObjectType::AnyObject, 0, -1, 0);
+    toPlain.m_target.m_instance = plain->m_id;
+    below.SetCurrentAction(toPlain);
+    EXPECT_EQ(below.ExecuteAction(), -2);
+}
