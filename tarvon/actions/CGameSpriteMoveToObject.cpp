@@ -49,12 +49,6 @@ int32_t Reach(const CGameSprite& walker, const CGameObject& target)
     return (((own - 1) >> 1) + ((other - 1) >> 1) - 1) & 0xFF;
 }
 
-// Whether a creature to follow takes part in the world now.
-bool IsPresent(const CGameSprite& creature)
-{
-    return creature.m_bActive && creature.m_bActiveNow && creature.IsSelectable();
-}
-
 // A path request toward points over the walker's area, the selection's
 // members passable when it belongs to the selection.
 CSearchRequest* PointRequest(CGameSprite& walker, const CPoint* points, int32_t count)
@@ -81,7 +75,7 @@ int16_t CGameSprite::FollowInFormation(CGameObject* target)
     if (target == nullptr || target->GetObjectType() != kTypeCreature || m_area == nullptr)
         return STEP_FAILED;
     const CGameSprite& leader = *static_cast<CGameSprite*>(target);
-    if (!IsPresent(leader))
+    if (!leader.IsPresent())
         return STEP_FAILED;
     const int32_t wound = GetActiveStats().GetStat(kStatWoundLevel);
     if (wound == 1)
@@ -124,7 +118,7 @@ int16_t CGameSprite::FollowObjectOffset(CGameObject* target)
     if (target == nullptr || target->GetObjectType() != kTypeCreature || m_area == nullptr)
         return STEP_FAILED;
     const CGameSprite& leader = *static_cast<CGameSprite*>(target);
-    if (!IsPresent(leader))
+    if (!leader.IsPresent())
         return STEP_FAILED;
     const CPoint base =
         leader.m_lastSearchDestination == CPoint(-1, -1) ? leader.m_position : leader.m_lastSearchDestination;
