@@ -885,6 +885,10 @@ public:
     int16_t GoToPoint();
     // Moving to objects, turning and leading a formation move.
     int16_t MoveToObject(CGameObject* target);
+    // Keeping a place of a formation around a creature's goal (215), or an
+    // offset in cells from it (47); neither ends by itself.
+    int16_t FollowInFormation(CGameObject* target);
+    int16_t FollowObjectOffset(CGameObject* target);
     int16_t FaceDirection();
     int16_t LeadFormationMove();
     // Where its last completed walk ended, the destination of its last
