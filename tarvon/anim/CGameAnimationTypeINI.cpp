@@ -5,6 +5,7 @@
 #include "pellix/res/CMemINI.h"
 #include "tarvon/anim/AnimationIniKeys.h"
 
+#include <algorithm>
 #include <cstdio>
 
 void CGameAnimationType::GetININame(uint16_t id, char (&name)[5])
@@ -88,6 +89,8 @@ void CGameAnimationType::CalculateEllipse()
         if (radius <= 1)
             radius = 1;
     }
+    // The radius comes from data: bound it so the scaled edges stay in range.
+    radius = std::clamp(radius, -65536, 65536);
     const int32_t half = int32_t(double(radius) * 0.6);
     // A finger covers more than a pointer: the ellipse grows on touch.
     const float scale = CTarvonPellix::IsTouchUI() ? 1.4f : 1.1f;

@@ -9,6 +9,7 @@ const std::vector<SeedSet>& SeedSets()
     static const std::vector<SeedSet> sets = {
         {"fuzz_ids", IdsSeeds},
         {"fuzz_res_text", TextSeeds},
+        {"fuzz_animation_ini", AnimationIniSeeds},
         {"fuzz_res_talk", TalkSeeds},
         {"fuzz_overrides", OverrideSeeds},
         {"fuzz_mus", MusSeeds},

@@ -25,6 +25,7 @@ std::string Pair(const std::string& first, const std::string& second);
 Seeds IdsSeeds();
 Seeds DialogSeeds();
 Seeds TextSeeds();
+Seeds AnimationIniSeeds();
 Seeds TalkSeeds();
 Seeds OverrideSeeds();
 Seeds MusSeeds();
