@@ -243,9 +243,19 @@ int LuaAutomationFailed(lua_State* L)
     const char* reason = lua_tostring(L, 1);
     PellixLog("Automation failed: %s", reason ? reason : "(no reason given)");
     if (CTarvonPellix* app = g_pTarvonPellix)
-        app->ShutDown(1, nullptr, nullptr);
+        app->ShutDown(1, "cucumber.lua", reason);
     std::fflush(nullptr);
     std::exit(EXIT_FAILURE);
+}
+
+// The last frame's update and render in microseconds of processor time:
+// the sample's frame benchmark reads them from its scenario.
+int LuaGetFrameCpuTimes(lua_State* L)
+{
+    const CTarvonPellix* app = g_pTarvonPellix;
+    lua_pushinteger(L, lua_Integer(app ? app->m_nUpdateCpuMicros : 0));
+    lua_pushinteger(L, lua_Integer(app ? app->m_nRenderCpuMicros : 0));
+    return 2;
 }
 
 void RegisterInterfaceFunctions()
@@ -254,6 +264,7 @@ void RegisterInterfaceFunctions()
     if (lua_State* L = PellixGetLua()) {
         lua_register(L, "Vastrium_ShutdownGame", LuaShutdownGame);
         lua_register(L, "Vastrium_AutomationFailed", LuaAutomationFailed);
+        lua_register(L, "Vastrium_GetFrameCpuTimes", LuaGetFrameCpuTimes);
     }
 }
 
