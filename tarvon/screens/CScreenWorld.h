@@ -1,25 +1,79 @@
 #pragma once
-// The world screen: what the application and the menus read of it so far
-// (the game-clock hold, the menu suppression, the message log).
+// The world screen: the screen in which the game is played. Each frame it
+// runs the game (the world clock, every loaded area, the requests left for
+// the next update) and draws the visible area; it takes the pointer and
+// keys on the area, pauses and resumes the game, and holds what the
+// application and the menus read of it (the game-clock hold, the menu
+// suppression, the message log).
 
 #include "pellix/base/CPtrList.h"
 #include "pellix/base/CRect.h"
 #include "pellix/base/CResRef.h"
+#include "pellix/warp/CKeyRepeatEntry.h"
 #include "tarvon/screens/CTarvonEngine.h"
+
+class CGameArea;
 
 class CScreenWorld : public CTarvonEngine {
 public:
     // Adds a line to the message log; colour -1 is the default (white).
     void DisplayText(const CString& name, const CString& text, int32_t nColor);
     void DrawFrameTimes(const CRect& rect);
-    // Pauses a running game or lets it run again.
-    void TogglePauseGame() { m_bPaused = m_bPaused ? 0 : 1; }
+    // The one entry through which anything pauses or resumes the game
+    // (CScreenWorldPause.cpp): byPlayer for a player's request, propagate
+    // for a local request, the player on whose behalf, feedback to report
+    // the change in the message log, hostOnly for a pause clients may not
+    // lift. 1 when handled, 0 when refused.
+    int32_t TogglePauseGame(int32_t byPlayer = 1, int32_t propagate = 1, int32_t playerId = 0, int32_t feedback = 1,
+                            int32_t hostOnly = 0);
     // Plays a movie from the game; the death movie also switches the screen
     // to its death state. False when no such movie exists.
     bool StartMovie(const CResRef& name, int32_t flag1, int32_t flag2);
     // Hide the menus and side bars when they show, or show them when hidden.
     void HideInterface();
     void ShowInterface();
+
+    // Makes the world screen the active screen the way every switch goes
+    // (through the active screen), e.g. when a new or loaded game is ready.
+    void MakeActive();
+    // Activation shows the visible area and the world menus; deactivation
+    // stops the clock outside a session and takes them away
+    // (CScreenWorldActivation.cpp).
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+    // One update of the running game (CScreenWorldUpkeep.cpp). The world
+    // screen runs it with worldFlag 1; screens shown over the world run it
+    // with 0, which leaves out the pointer and portrait work.
+    void UpdateGameState(int32_t worldFlag);
+    void OnUpdate() override { UpdateGameState(1); }
+    // Lowers the game's effort while the frame rate stays low: resets the
+    // adjustable options, then, every 30 ticks, turns on each whose
+    // threshold lies above the frame rate achieved in percent.
+    void UpdateSpeedAdjustment();
+    // Moves the view of the visible area to a zoom and centre over ten
+    // updates.
+    void StartViewMove(float zoomTo, const CPoint& centreTo);
+    // The rectangle of the game view: the visible area's view, else the
+    // whole virtual screen.
+    CRect GetViewportRect() const;
+
+    // Keys (CScreenWorldInput.cpp): the full key table; Space pauses, the
+    // arrows scroll the view, Tab highlights objects.
+    int32_t GetKeyRepeatCount() override { return kKeyTableSize; }
+    CKeyRepeatEntry* GetKeyRepeatEntries() override { return m_keyTable; }
+    uint32_t* GetKeyBuffer() override { return m_keyBuffer; }
+    void OnKeyDown(int32_t count) override;
+    void OnKeyUp(int32_t count) override;
+    bool WantsCtrlKey() override { return true; }
+    void OnCtrlKey(bool down) override { m_bCtrlDown = down ? 1 : 0; }
+    bool WantsShiftKey() override { return true; }
+    void OnShiftKey(bool down) override { m_bShiftDown = down ? 1 : 0; }
+    bool HitTestMiddleButton() override { return true; }
+    void OnMiddleButtonDown(CPoint point) override;
+    void OnMiddleButtonUp(CPoint point) override;
+    bool WantsMouseWheel() override { return true; }
+    void OnMouseWheel(int32_t direction, int32_t lines, int32_t step, int32_t flags) override;
 
     // The visible area is drawn behind the menus and takes the pointer
     // events no menu took (CScreenWorldArea.cpp).
@@ -102,4 +156,67 @@ public:
     void OnStoreOwnerChanged() { ++m_nStoreOwnerChanges; }
     int32_t m_nDialogOwnerChanges = 0;
     int32_t m_nStoreOwnerChanges = 0;
+
+    static constexpr int kKeyTableSize = 98;
+    CKeyRepeatEntry m_keyTable[kKeyTableSize];
+    uint32_t m_keyBuffer[kKeyTableSize] = {};
+
+    // The game's upkeep state (CScreenWorldUpkeep.cpp).
+    // In a session: the party leader is in the start area, and for how
+    // many updates in a row.
+    int32_t m_bInStartArea = 0;
+    int32_t m_nFramesInStartArea = 0;
+    // While set the world may not be paused or unpaused and nothing is
+    // drawn.
+    int32_t m_bFrozen = 0;
+    // End the game and return to the start screen at the next update.
+    int32_t m_bRestartRequested = 0;
+    // A session-wide hold no player can lift, the host's pause a client may
+    // not lift, and whether the current pause came from a player.
+    uint8_t m_bHardPaused = 0;
+    uint8_t m_bHostPaused = 0;
+    uint8_t m_bPausedByPlayer = 0;
+    int32_t m_bCapsLock = 0;
+    int32_t m_bMiddleDown = 0;
+    int32_t m_bMiddleDragged = 0;
+    // The object the view follows every update (-1 none).
+    int32_t m_nFollowObjectId = -1;
+    // A refresh value handed to every loaded area at the next update.
+    int32_t m_nAreaRefreshRequest = 0;
+    int32_t m_bDeathRequest = 0;
+    // Updates during which the host ignores players' pause requests.
+    int32_t m_nPauseLockout = 0;
+    int32_t m_nPauseStateResendCounter = 0;
+    int32_t m_nUpdatesSinceActivation = 0;
+    int32_t m_nCutSceneEndDelay = 0;
+    int32_t m_nTriggerHighlight = 0;
+    int32_t m_nRemarkTimer = 0;
+    int32_t m_nBanterBlockTime = 0;
+    int32_t m_nStateOverrideTime = 0;
+    int32_t m_bDialogMode = 0;
+    int32_t m_bPickParty = 0;
+    // Object highlighting (Tab, the highlight button).
+    int32_t m_bHighlight = 0;
+    // Tick times (ms) of the last pause in a session and the last dialog
+    // end on the host.
+    int32_t m_nLastPauseTime = -1;
+    int32_t m_nLastDialogEndTime = -1;
+    // The smooth view move (m_bZoomTransition runs it): zoom and centre
+    // from and to, and the step 0 to 10.
+    float m_fViewMoveZoomFrom = 1.0f;
+    float m_fViewMoveZoomTo = 1.0f;
+    CPoint m_viewMoveFrom{0, 0};
+    CPoint m_viewMoveTo{0, 0};
+    int32_t m_nViewMoveStep = 0;
+
+    CScreenWorld();
+
+private:
+    void StepViewMove();
+    void StepTimeStop();
+    void UpdateArea(CGameArea* area, int32_t worldFlag);
+    void FollowObject();
+    void CountDown();
+    void ScrollKeyDown(uint32_t key);
+    void ScrollKeyUp(uint32_t key);
 };

@@ -3,6 +3,7 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "pellix/video/VidScreen.h"
 
 namespace {
 
@@ -17,8 +18,25 @@ CGameArea* VisibleArea()
 
 void CScreenWorld::OnRender()
 {
-    if (CGameArea* area = VisibleArea())
+    CGameArea* area = VisibleArea();
+    // An area just shown lets the clock run once it is drawn, unless the
+    // player paused the game.
+    if (area && area->m_settleCountdown != 0 && !m_bPaused) {
+        CTimerWorld& clock = GameGetGame()->m_worldTime;
+        if (!clock.m_active)
+            clock.StartTime();
+    }
+    if (m_bFrozen)
+        return;
+    if (area)
         area->RenderWithOverlays();
+}
+
+CRect CScreenWorld::GetViewportRect() const
+{
+    if (CGameArea* area = VisibleArea())
+        return area->m_view.m_viewRect;
+    return CRect(0, 0, VidVirtualWidth(), VidVirtualHeight());
 }
 
 void CScreenWorld::OnMouseMove(CPoint point)

@@ -1,0 +1,112 @@
+// The world screen becoming the active screen and leaving that role: the
+// visible area is shown or put aside, the world menus come and go, and the
+// clock stops while the player is elsewhere.
+
+#include "tarvon/screens/CScreenWorld.h"
+
+#include "pellix/app/CTarvonPellix.h"
+#include "pellix/base/PellixLog.h"
+#include "pellix/lua/LuaState.h"
+#include "pellix/lua/PellixLua.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/ui/CGameCursor.h"
+#include "tarvon/ui/MenuInput.h"
+#include "tarvon/ui/MenuRegistry.h"
+
+#include <lua.hpp>
+
+namespace {
+
+constexpr const char* kActionBarMenu = "WORLD_ACTIONBAR";
+constexpr const char* kFloatingTextMenu = "textflash";
+constexpr const char* kContainerMenu = "WORLD_CONTAINER";
+
+// Calls a menu function by name. A menu set without it simply has no side
+// bars; an error inside it is logged and the switch goes on.
+void CallMenuFunction(const char* name)
+{
+    lua_State* L = PellixGetLua();
+    if (!L)
+        return;
+    lua_getglobal(L, name);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
+        const char* message = lua_tostring(L, -1);
+        PellixLog("LUA ERROR: %s", message ? message : "(error object is not a string)");
+        lua_pop(L, 1);
+    }
+}
+
+void RunMenuChunk(const char* text)
+{
+    if (lua_State* L = PellixGetLua())
+        LuaRunChunk(L, text, text);
+}
+
+void PushOnce(const char* menu)
+{
+    if (!uiIsMenuOnStack(menu))
+        uiPushMenu(menu);
+}
+
+} // namespace
+
+void CScreenWorld::MakeActive()
+{
+    CPellix* app = g_pPellix;
+    if (!app)
+        return;
+    if (CWarp* active = app->GetActiveEngine())
+        active->SelectEngine(this);
+    else
+        app->SelectEngine(this);
+}
+
+void CScreenWorld::OnActivate()
+{
+    CVasGame* game = GameGetGame();
+    if (game && game->m_bGameInProgress) {
+        game->ActivateVisibleArea();
+        if (CGameCursor* cursor = GameCursorGet())
+            cursor->SetCursor(0, true, -1);
+        // A party whose leader died while another screen was up ends here.
+        CGameObject* leader = nullptr;
+        if (game->m_objectRegistry.GetShared(uint32_t(game->GetPartyLeaderId()), &leader) ==
+                CGameObjectRegistry::kSuccess &&
+            leader->GetObjectType() == OBJECT_CREATURE && !static_cast<CGameSprite*>(leader)->IsAlive() &&
+            !game->m_bGameOverStarted)
+            game->BeginGameOver();
+    }
+    m_bMiddleDown = 0;
+    m_bMiddleDragged = 0;
+    CallMenuFunction("pushSidebars");
+    PushOnce(kFloatingTextMenu);
+    PushOnce(kActionBarMenu);
+    RunMenuChunk("Vastrium_SetBackground(nil)");
+    m_nUpdatesSinceActivation = 0;
+}
+
+void CScreenWorld::OnDeactivate()
+{
+    uiResetInputState();
+    m_bCtrlDown = 0;
+    m_bShiftDown = 0;
+    CVasGame* game = GameGetGame();
+    if (game && game->m_bGameInProgress) {
+        // The game waits while the player is elsewhere, without counting as
+        // a pause.
+        if (!GameInSession() && !m_bPaused)
+            game->m_worldTime.StopTime();
+        game->DeactivateVisibleArea();
+    }
+    CallMenuFunction("popSidebars");
+    uiPopMenu(kFloatingTextMenu);
+    uiPopMenu(kActionBarMenu);
+    uiPopMenu(kContainerMenu);
+}

@@ -1,0 +1,272 @@
+// One update of the running game. The world goes on under every screen that
+// shows a running game: the clock ticks, each loaded area and the party
+// update, the view follows what it was asked to, and the requests other
+// parts of the game left for the next update are carried out.
+
+#include "tarvon/screens/CScreenWorld.h"
+
+#include "pellix/app/CTarvonPellix.h"
+#include "pellix/app/FrameRate.h"
+#include "pellix/video/VidScreen.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/screens/CScreenStart.h"
+#include "tarvon/ui/CGameCursor.h"
+
+namespace {
+
+constexpr int32_t kViewMoveSteps = 10;
+// A party member with this state runs its AI while it is in no area.
+constexpr uint32_t kStateOutsideAreas = 0x8;
+// The area flag whose tiles the second tint counter follows.
+constexpr uint32_t kAreaFlagTint = 0x8;
+constexpr uint32_t kSpeedCheckTicks = 30;
+
+bool InCutScene(const CVasGame* game)
+{
+    return game->m_nGameInputState == CVasGame::kInputCutScene ||
+           game->m_nGameInputState == CVasGame::kInputCutSceneAll;
+}
+
+CGameObject* Resolve(CVasGame* game, int32_t id)
+{
+    CGameObject* object = nullptr;
+    if (id < 0 || game->m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess)
+        return nullptr;
+    return object;
+}
+
+uint32_t UpdateCount()
+{
+    return g_pTarvonPellix ? uint32_t(g_pTarvonPellix->m_nUpdateCount) : 0;
+}
+
+void ClearTileFlags(CVasGame* game)
+{
+    if (game->GetVisibleArea())
+        game->GetTileCache()->ClearTileFlags();
+}
+
+} // namespace
+
+CScreenWorld::CScreenWorld()
+{
+    InitScreenKeyTable(m_keyTable, m_keyBuffer, kKeyTableSize);
+}
+
+void CScreenWorld::StartViewMove(float zoomTo, const CPoint& centreTo)
+{
+    CVasGame* game = GameGetGame();
+    CGameArea* area = game ? game->GetVisibleArea() : nullptr;
+    if (!area)
+        return;
+    const CAreaView& view = area->m_view;
+    m_fViewMoveZoomFrom = view.m_fZoom;
+    m_fViewMoveZoomTo = zoomTo;
+    m_viewMoveFrom = CPoint(view.m_viewPosition.x + view.m_viewRect.Width() / 2,
+                            view.m_viewPosition.y + view.m_viewRect.Height() / 2);
+    m_viewMoveTo = centreTo;
+    m_nViewMoveStep = 0;
+    m_bZoomTransition = 1;
+}
+
+void CScreenWorld::StepViewMove()
+{
+    if (!m_bZoomTransition)
+        return;
+    CVasGame* game = GameGetGame();
+    CGameArea* area = game ? game->GetVisibleArea() : nullptr;
+    if (area) {
+        CAreaView& view = area->m_view;
+        const float t = float(m_nViewMoveStep) / float(kViewMoveSteps);
+        view.SetZoom(m_fViewMoveZoomFrom + t * (m_fViewMoveZoomTo - m_fViewMoveZoomFrom));
+        const int32_t x = m_viewMoveFrom.x + int32_t(t * float(m_viewMoveTo.x - m_viewMoveFrom.x));
+        const int32_t y = m_viewMoveFrom.y + int32_t(t * float(m_viewMoveTo.y - m_viewMoveFrom.y));
+        view.SetViewPosition(x - view.m_viewRect.Width() / 2, y - view.m_viewRect.Height() / 2, true);
+    }
+    if (++m_nViewMoveStep > kViewMoveSteps) {
+        m_bZoomTransition = 0;
+        m_nViewMoveStep = 0;
+    }
+}
+
+// The time stop and the two tile tints count down while the clock runs.
+void CScreenWorld::StepTimeStop()
+{
+    CVasGame* game = GameGetGame();
+    if (game->m_bTimeStop > 0 && --game->m_bTimeStop == 0)
+        game->m_nTimeStopCaster = -1;
+    if (game->m_nTimeStopTint > 0 && --game->m_nTimeStopTint == 0)
+        ClearTileFlags(game);
+    CGameArea* visible = game->GetVisibleArea();
+    if (visible && (visible->GetAreaFlags() & kAreaFlagTint)) {
+        if (game->m_nTimeStopTint2 == 0)
+            ClearTileFlags(game);
+        game->m_nTimeStopTint2 = 1;
+    } else if (game->m_nTimeStopTint2 > 0 && --game->m_nTimeStopTint2 == 0) {
+        ClearTileFlags(game);
+    }
+}
+
+void CScreenWorld::UpdateSpeedAdjustment()
+{
+    // Index order of the option record's adjustable features: their values
+    // when nothing is lowered, and which of them the frame rate lowers.
+    static constexpr int32_t kNeutral[CGameOptions::kAutomatedCount] = {1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0};
+    static constexpr bool kAdjusted[CGameOptions::kAutomatedCount] = {false, true, true,  false, false, true, true,
+                                                                      false, false, true, true, true,  true, false};
+    CVasGame* game = GameGetGame();
+    if (!game)
+        return;
+    CGameOptions& options = *game->GetOptions();
+    for (int i = 0; i < CGameOptions::kAutomatedCount; ++i)
+        options.m_automatedState[i] = kNeutral[i];
+    if (!options.m_bAutomatedSpeedAdjustment || game->m_worldTime.m_gameTime % kSpeedCheckTicks != 0)
+        return;
+    const unsigned rate = PellixGetFrameRate();
+    if (!g_pTarvonPellix || rate == 0)
+        return;
+    const int32_t percent = int32_t(g_pTarvonPellix->m_nUpdatesPerSecond * 100 / rate);
+    for (int i = 0; i < CGameOptions::kAutomatedCount; ++i)
+        if (kAdjusted[i] && options.m_automatedThresholds[i] > percent)
+            options.m_automatedState[i] = 1 - kNeutral[i];
+}
+
+void CScreenWorld::UpdateArea(CGameArea* area, int32_t worldFlag)
+{
+    (void)worldFlag;
+    area->AIUpdate();
+    if (m_bMiddleDown)
+        UpdateCursorShape(44);
+    // The view covers the whole virtual screen; set only on a change, since
+    // a new rectangle makes the next drawing look at every tile again.
+    const CRect screen(0, 0, VidVirtualWidth(), VidVirtualHeight());
+    if (screen.Width() > 0 && screen.Height() > 0 && !(area->m_view.m_screenRect == screen))
+        area->m_view.SetViewRect(screen);
+}
+
+void CScreenWorld::FollowObject()
+{
+    CVasGame* game = GameGetGame();
+    CGameArea* area = game->GetVisibleArea();
+    CGameObject* object = Resolve(game, m_nFollowObjectId);
+    if (!area || !object || object->m_area != area)
+        return;
+    CAreaView& view = area->m_view;
+    view.SetScrollDestination(CPoint(object->m_position.x - view.m_viewRect.Width() / 2,
+                                     object->m_position.y - view.m_viewRect.Height() / 2));
+}
+
+// The screen's and the game's per-update counters.
+void CScreenWorld::CountDown()
+{
+    CVasGame* game = GameGetGame();
+    const bool running = game->m_worldTime.m_active != 0;
+    if (m_nRemarkTimer > 0)
+        --m_nRemarkTimer;
+    if (m_nPauseLockout > 0 && --m_nPauseLockout == 0 && game->m_nGameInputState != CVasGame::kInputCutScene)
+        game->m_bCutSceneMode = 0;
+    if (m_nBanterBlockTime > 0)
+        --m_nBanterBlockTime;
+    if (m_nStateOverrideTime > 0)
+        --m_nStateOverrideTime;
+    if (m_bPendingCenter) {
+        if (CGameArea* area = game->GetVisibleArea()) {
+            CAreaView& view = area->m_view;
+            view.SetViewPosition(m_pendingCenter.x - view.m_viewRect.Width() / 2,
+                                 m_pendingCenter.y - view.m_viewRect.Height() / 2, true);
+        }
+        m_bPendingCenter = 0;
+    }
+    if (m_nCutSceneEndDelay > 0 && running)
+        --m_nCutSceneEndDelay;
+    if (m_nTriggerHighlight > 0)
+        --m_nTriggerHighlight;
+}
+
+void CScreenWorld::UpdateGameState(int32_t worldFlag)
+{
+    CVasGame* game = GameGetGame();
+    if (!game)
+        return;
+    StepViewMove();
+    m_bInStartArea = 0;
+    if (m_nPauseStateResendCounter > 0)
+        --m_nPauseStateResendCounter;
+    if (InCutScene(game) && game->m_bTimeStop > 0) {
+        game->m_bTimeStop = 0;
+        game->m_nTimeStopCaster = -1;
+        if (game->m_nTimeStopTint > 0) {
+            game->m_nTimeStopTint = 0;
+            ClearTileFlags(game);
+        }
+    }
+    if (game->m_worldTime.m_active) {
+        StepTimeStop();
+        UpdateSpeedAdjustment();
+        if (GameInSession()) {
+            CGameObject* leader = Resolve(game, game->GetPartyLeaderId());
+            CGameArea* area = leader ? leader->m_area : nullptr;
+            m_bInStartArea = area && area->m_resourceName == "AR4000" ? 1 : 0;
+            m_nFramesInStartArea = m_bInStartArea ? m_nFramesInStartArea + 1 : 0;
+        }
+    }
+
+    if (m_bRestartRequested) {
+        m_bRestartRequested = 0;
+        CScreenStart* start = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenStart : nullptr;
+        if (start && IsActive())
+            SelectEngine(start);
+        game->DestroyGame(1, 0);
+        return;
+    }
+    if (!game->m_bGameInProgress)
+        return;
+
+    game->m_worldTime.UpdateTime(0);
+
+    if (m_nAreaRefreshRequest != 0) {
+        if (worldFlag)
+            if (CGameArea* visible = game->GetVisibleArea())
+                visible->SortDrawLists();
+        m_nAreaRefreshRequest = 0;
+    }
+
+    // Party members that stand in no area (between areas, in limbo) still
+    // think while their state says so.
+    const int32_t running = game->m_worldTime.m_active;
+    const uint32_t frame = UpdateCount();
+    for (int slot = 0; slot < CVasGame::kPartySlots; ++slot) {
+        CGameObject* member = Resolve(game, game->m_characters[slot]);
+        if (!member || member->m_area || member->GetObjectType() != OBJECT_CREATURE)
+            continue;
+        if ((static_cast<CGameSprite*>(member)->m_derivedState & kStateOutsideAreas) &&
+            member->ShouldAIUpdate(running, frame))
+            member->AIUpdate();
+    }
+    if (CGameObject* script = Resolve(game, game->m_nGameScriptId))
+        script->AIUpdate();
+
+    for (int slot = 0; slot < CVasGame::kAreaSlots; ++slot)
+        if (CGameArea* area = game->m_gameAreas[slot])
+            UpdateArea(area, worldFlag);
+
+    if (worldFlag)
+        if (CGameCursor* cursor = GameCursorGet())
+            cursor->Update();
+    if (m_nFollowObjectId != -1)
+        FollowObject();
+
+    // The party's death: once its countdown comes to its last update the
+    // death movie and screen follow; a client waits for the host's.
+    if (game->m_nGameOverTimer == 1 && (!GameInSession() || GameIsHost())) {
+        game->EndGameOver();
+        m_bDeathRequest = 1;
+    }
+    if (game->m_nGameOverTimer > 0)
+        --game->m_nGameOverTimer;
+
+    CountDown();
+}

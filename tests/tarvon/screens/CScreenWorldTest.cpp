@@ -1,0 +1,356 @@
+// The world screen inside the real application: a game with an area loaded
+// from files made by the data kit, the world screen made active, and frames
+// run through the application's own tick and event pump.
+
+#include "tarvon/screens/CScreenWorld.h"
+
+#include "pellix/app/FrameRate.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/screens/CScreenStart.h"
+#include "tarvon/ui/MenuLoader.h"
+#include "tests/support/TarvonAppSupport.h"
+#include "tools/datakit/AreaFileWriter.h"
+#include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/GameFileWriter.h"
+#include "tools/datakit/MenuTextWriter.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Bitmap(int width, int height, int bits)
+{
+    datakit::BmpImage image;
+    image.width = width;
+    image.height = height;
+    image.bits = bits;
+    image.palette.assign(bits == 4 ? 16 : 256, 0x808080);
+    // Index 1: open ground in the search map.
+    image.pixels.assign(size_t(width) * height, 1);
+    return datakit::WriteBmp(image);
+}
+
+// An object of the area that counts the updates the area gives it.
+class Counter : public CGameObject {
+public:
+    Counter() { m_type = CGameObject::kTypeContainer; }
+    void AIUpdate() override { ++m_nUpdates; }
+    int m_nUpdates = 0;
+};
+
+} // namespace
+
+// A 4 x 4 tile area (256 x 256 pixels) of open, explored ground, visible in
+// a running game whose world screen is not yet active.
+class CScreenWorldTest : public TarvonAppTest {
+protected:
+    void SetUp() override
+    {
+        TarvonAppTest::SetUp();
+        datakit::AreaFileWriter area;
+        area.Header().Text(0x08, "ARWORLD", 8).Text(0x94, "ARWORLD", 8);
+        Override("ARWORLD.ARE", area.Image());
+        Override("ARWORLD.WED", datakit::WedFile({datakit::WedOverlay{4, 4, "ARWORLD"}}, 0));
+        Override("ARWORLDLM.BMP", Bitmap(16, 16, 8));
+        Override("ARWORLDHT.BMP", Bitmap(16, 16, 8));
+        Override("ARWORLDSR.BMP", Bitmap(16, 22, 4));
+        MakeWithEngines();
+        m_game = m_app->m_pGame;
+        m_world = m_app->m_pScreenWorld;
+        m_area = m_game->LoadArea("ARWORLD", 255, 0, 0);
+        ASSERT_NE(m_area, nullptr);
+        m_game->SetVisibleAreaIndex(m_area->m_areaSlot);
+        m_area->m_visibility.Init(256, 256);
+        for (int y = 0; y < 256; y += 12)
+            for (int x = 0; x < 256; x += 16)
+                m_area->m_visibility.SetExplored(CPoint(x, y));
+        m_game->m_bGameInProgress = 1;
+        m_game->m_worldTime.m_gameTime = 1000;
+    }
+    void TearDown() override
+    {
+        m_game->m_group.RemoveAll();
+        TarvonAppTest::TearDown();
+    }
+    template <class T>
+    T* Register(T* object)
+    {
+        uint32_t id = 0;
+        EXPECT_EQ(m_game->m_objectRegistry.Add(&id, object, 0), CGameObjectRegistry::kSuccess);
+        object->m_id = int32_t(id);
+        return object;
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_app->Tick();
+    }
+    void Key(uint32_t type, SDL_Keycode key)
+    {
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = type;
+        event.key.keysym.sym = key;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        m_app->PumpEvents();
+    }
+    void Press(SDL_Keycode key) { Key(SDL_KEYDOWN, key), Key(SDL_KEYUP, key); }
+    void Click(const CPoint& screen)
+    {
+        for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event;
+            SDL_zero(event);
+            event.type = type;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = screen.x;
+            event.button.y = screen.y;
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+        }
+        m_app->PumpEvents();
+        // Far enough apart that the next click is no double click.
+        Frames(30);
+    }
+
+    CVasGame* m_game = nullptr;
+    CScreenWorld* m_world = nullptr;
+    CGameArea* m_area = nullptr;
+};
+
+TEST_F(CScreenWorldTest, TheApplicationsFramesRunTheGameOnceTheWorldScreenIsActive)
+{
+    Counter* counter = Register(new Counter);
+    // Updated at every update the clock runs, not every other one.
+    counter->m_updateMask = 0;
+    counter->AddToArea(m_area, CPoint(100, 100), 0, DRAW_LIST_FRONT);
+    ASSERT_EQ(counter->GetListPosition(), nullptr);
+
+    // Nothing runs the game while another screen is up.
+    Frames(5);
+    EXPECT_EQ(m_game->m_worldTime.m_gameTime, 1000u);
+    EXPECT_EQ(counter->m_nUpdates, 0);
+
+    m_world->MakeActive();
+    ASSERT_EQ(m_app->GetActiveEngine(), m_world);
+    // Showing the area stops the clock (one tick back) until its first
+    // drawing.
+    EXPECT_EQ(m_game->m_worldTime.m_active, 0);
+    EXPECT_EQ(m_area->m_settleCountdown, 8);
+
+    // First frame: the update finds the clock standing; the drawing starts
+    // it. Every later frame is one tick and one update of the area's
+    // objects.
+    Frames(10);
+    EXPECT_EQ(m_game->m_worldTime.m_active, 1);
+    EXPECT_EQ(m_game->m_worldTime.m_gameTime, 999u + 9);
+    EXPECT_EQ(counter->m_nUpdates, 9);
+    EXPECT_EQ(m_area->m_settleCountdown, 0);
+    // The queued object entered the front list at the first update.
+    EXPECT_NE(counter->GetListPosition(), nullptr);
+
+    // Leaving the world screen stops the game without calling it a pause.
+    m_world->SelectEngine(m_app->m_pScreenStart);
+    EXPECT_EQ(m_game->m_worldTime.m_active, 0);
+    EXPECT_EQ(m_world->m_bPaused, 0);
+    Frames(3);
+    EXPECT_EQ(counter->m_nUpdates, 9);
+}
+
+TEST_F(CScreenWorldTest, SpaceThroughTheEventPumpPausesAndResumesTheGame)
+{
+    m_world->MakeActive();
+    Frames(2);
+    ASSERT_EQ(m_game->m_worldTime.m_active, 1);
+    const uint32_t before = m_game->m_worldTime.m_gameTime;
+
+    Press(SDLK_SPACE);
+    EXPECT_EQ(m_world->m_bPaused, 1);
+    EXPECT_EQ(m_world->m_bPausedByPlayer, 1);
+    EXPECT_EQ(m_game->m_bPausedByToggle, 1);
+    EXPECT_EQ(m_game->m_worldTime.m_active, 0);
+    Frames(5);
+    // Stopping steps the clock back one tick; paused, it stays.
+    EXPECT_EQ(m_game->m_worldTime.m_gameTime, before - 1);
+
+    Press(SDLK_SPACE);
+    EXPECT_EQ(m_world->m_bPaused, 0);
+    Frames(5);
+    EXPECT_EQ(m_game->m_worldTime.m_gameTime, before - 1 + 5);
+
+    // A frozen screen, the party picker or a game over refuse the toggle.
+    struct Case {
+        int32_t CScreenWorld::*flag;
+        int32_t result;
+    } cases[] = {{&CScreenWorld::m_bFrozen, 0}, {&CScreenWorld::m_bPickParty, 0}};
+    for (const Case& c : cases) {
+        m_world->*c.flag = 1;
+        EXPECT_EQ(m_world->TogglePauseGame(1, 1, 0, 1, 0), c.result);
+        EXPECT_EQ(m_world->m_bPaused, 0);
+        m_world->*c.flag = 0;
+    }
+    m_game->m_bGameOverStarted = 1;
+    EXPECT_EQ(m_world->TogglePauseGame(1, 1, 0, 1, 0), 0);
+    // A pause of the system (not propagated) still goes through.
+    EXPECT_EQ(m_world->TogglePauseGame(0, 0, 0, 0, 0), 1);
+    EXPECT_EQ(m_world->m_bPaused, 1);
+    EXPECT_EQ(m_world->m_bPausedByPlayer, 0);
+
+    // While a dialog holds the game, unpausing leaves it paused.
+    m_world->m_bDialogMode = 1;
+    EXPECT_EQ(m_world->TogglePauseGame(0, 0, 0, 0, 0), 1);
+    EXPECT_EQ(m_world->m_bPaused, 1);
+    EXPECT_EQ(m_game->m_worldTime.m_active, 0);
+}
+
+TEST_F(CScreenWorldTest, ArrowKeysTurnTheScrollDirectionAndReleasesTurnItBack)
+{
+    m_world->MakeActive();
+    struct Step {
+        uint32_t type;
+        SDL_Keycode key;
+        int32_t direction;
+    } steps[] = {
+        {SDL_KEYDOWN, SDLK_RIGHT, 3}, {SDL_KEYDOWN, SDLK_UP, 2},     {SDL_KEYUP, SDLK_RIGHT, 1},
+        {SDL_KEYUP, SDLK_LEFT, 1},    {SDL_KEYUP, SDLK_UP, 0},       {SDL_KEYDOWN, SDLK_DOWN, 5},
+        {SDL_KEYDOWN, SDLK_LEFT, 6},  {SDL_KEYUP, SDLK_DOWN, 7},     {SDL_KEYUP, SDLK_LEFT, 0},
+        {SDL_KEYDOWN, SDLK_KP_9, 2},  {SDL_KEYUP, SDLK_KP_1, 2},     {SDL_KEYUP, SDLK_KP_9, 0},
+    };
+    for (const Step& s : steps) {
+        Key(s.type, s.key);
+        EXPECT_EQ(m_area->m_keyScrollDirection, s.direction) << (s.type == SDL_KEYDOWN ? "down " : "up ") << s.key;
+    }
+
+    // A player's binding scrolls too (binding 34: right); in a cut-scene no
+    // key scrolls.
+    m_game->m_keyBindings[34] = 'l';
+    Key(SDL_KEYDOWN, 'l');
+    EXPECT_EQ(m_area->m_keyScrollDirection, 3);
+    Key(SDL_KEYUP, 'l');
+    EXPECT_EQ(m_area->m_keyScrollDirection, 0);
+    m_game->m_nGameInputState = CVasGame::kInputCutScene;
+    Key(SDL_KEYDOWN, SDLK_RIGHT);
+    EXPECT_EQ(m_area->m_keyScrollDirection, 0);
+}
+
+TEST_F(CScreenWorldTest, KeysAfterAnUnboundUnhandledKeyAreNotLookedAt)
+{
+    m_world->MakeActive();
+    m_world->m_keyBuffer[0] = 'x';
+    m_world->m_keyBuffer[1] = SDLK_SPACE;
+    m_world->OnKeyDown(2);
+    EXPECT_EQ(m_world->m_bPaused, 0);
+    m_world->m_keyBuffer[0] = SDLK_TAB;
+    m_world->OnKeyDown(2);
+    EXPECT_EQ(m_world->m_bHighlight, 1);
+    EXPECT_EQ(m_world->m_bPaused, 1);
+}
+
+TEST_F(CScreenWorldTest, AGroundClickSendsTheSelectedCreatureAndAClickOnAnotherSelectsIt)
+{
+    auto* walker = Register(new CGameSprite);
+    walker->AddToArea(m_area, CPoint(40, 40), 0, DRAW_LIST_FRONT);
+    m_game->m_group.Add(walker);
+    m_world->MakeActive();
+    Frames(2);
+
+    const CPoint screen(200, 150);
+    const CPoint target = m_area->m_view.ScreenToWorld(screen);
+    Click(screen);
+    ASSERT_FALSE(walker->m_queuedActions.IsEmpty());
+    const CAIAction* move = walker->m_queuedActions.GetTail();
+    EXPECT_EQ(move->m_actionId, 23);
+    EXPECT_EQ(move->m_point, target);
+}
+
+TEST_F(CScreenWorldTest, SpeedAdjustmentLowersWhatTheAchievedFrameRateCannotCarry)
+{
+    CGameOptions& options = *m_game->GetOptions();
+    options.m_bAutomatedSpeedAdjustment = 1;
+    const int32_t thresholds[] = {50, 30, 60, 40, 40, 40, 30, 60, 80, 70, 50, 80, 60, 70};
+    std::copy(std::begin(thresholds), std::end(thresholds), options.m_automatedThresholds);
+    PellixSetFrameRate(30);
+    struct Case {
+        uint32_t updatesPerSecond;
+        uint32_t gameTime;
+        // Very low and low performance, casting glows, VEF cells, foot
+        // steps, attack sounds, 3D animations, VVC sounds.
+        std::vector<int32_t> states;
+    } cases[] = {
+        {45, 60, {0, 0, 0, 0, 1, 1, 1, 0}},  // 150 percent: nothing lowered
+        {15, 60, {0, 1, 0, 0, 0, 1, 0, 1}},  // 50 percent
+        {6, 60, {1, 1, 1, 1, 0, 0, 0, 1}},   // 20 percent
+        {6, 61, {0, 0, 0, 0, 1, 1, 1, 0}},   // not a checking tick
+    };
+    const int adjusted[] = {1, 2, 5, 6, 9, 10, 11, 12};
+    for (const Case& c : cases) {
+        m_app->m_nUpdatesPerSecond = c.updatesPerSecond;
+        m_game->m_worldTime.m_gameTime = c.gameTime;
+        m_world->UpdateSpeedAdjustment();
+        std::vector<int32_t> states;
+        for (int index : adjusted)
+            states.push_back(options.m_automatedState[index]);
+        EXPECT_EQ(states, c.states) << c.updatesPerSecond << " at " << c.gameTime;
+        // The features that are only reset keep their defaults.
+        EXPECT_EQ(options.m_automatedState[0], 1);
+        EXPECT_EQ(options.m_automatedState[13], 0);
+    }
+}
+
+TEST_F(CScreenWorldTest, RequestsLeftForTheNextUpdateAreCarriedOut)
+{
+    m_world->MakeActive();
+    Frames(1);
+
+    // A centre request moves the view at once; a smooth view move takes ten
+    // updates.
+    m_area->m_view.SetViewPosition(0, 0, false);
+    m_world->m_bPendingCenter = 1;
+    m_world->m_pendingCenter = CPoint(130, 120);
+    m_world->UpdateGameState(1);
+    EXPECT_EQ(m_world->m_bPendingCenter, 0);
+    const CRect& view = m_area->m_view.m_viewRect;
+    CPoint expected(130 - view.Width() / 2, 120 - view.Height() / 2);
+    m_area->m_view.ClampViewPosition(expected.x, expected.y, view);
+    EXPECT_EQ(m_area->m_view.m_viewPosition, expected);
+
+    // The party's death: the countdown's last update brings the death
+    // movie and screen.
+    m_game->m_nGameOverTimer = 2;
+    m_world->UpdateGameState(1);
+    EXPECT_EQ(m_world->m_bDeathRequest, 0);
+    m_world->UpdateGameState(1);
+    EXPECT_EQ(m_world->m_bDeathRequest, 1);
+    EXPECT_EQ(m_world->m_bDeathScreen, 1);
+    EXPECT_EQ(m_world->m_pendingMovie, "DEATHAND");
+    EXPECT_EQ(m_game->m_nGameOverTimer, 0);
+
+    // A restart ends the game and returns to the start screen.
+    m_world->m_bRestartRequested = 1;
+    m_world->UpdateGameState(1);
+    EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenStart);
+    EXPECT_EQ(m_game->m_bGameInProgress, 0);
+    EXPECT_EQ(m_world->m_bRestartRequested, 0);
+}
+
+TEST_F(CScreenWorldTest, ActivationShowsTheWorldMenusAndDeactivationTakesThemAway)
+{
+    datakit::MenuTextWriter w;
+    for (const char* name : {"WORLD_ACTIONBAR", "textflash"})
+        w.Open("menu").Line(std::string("name '") + name + "'").Open("label").Line("area 0 0 10 10").Close().Close();
+    uiLoadMenuText(w.Str().data(), int(w.Str().size()));
+    m_world->MakeActive();
+    EXPECT_TRUE(uiIsMenuOnStack("WORLD_ACTIONBAR"));
+    EXPECT_TRUE(uiIsMenuOnStack("textflash"));
+    // Made active again (a game loaded from the world screen): one copy.
+    m_world->MakeActive();
+    m_world->SelectEngine(m_app->m_pScreenStart);
+    EXPECT_FALSE(uiIsMenuOnStack("WORLD_ACTIONBAR"));
+    EXPECT_FALSE(uiIsMenuOnStack("textflash"));
+}
