@@ -57,6 +57,12 @@ public:
     // The rectangle of the game view: the visible area's view, else the
     // whole virtual screen.
     CRect GetViewportRect() const;
+    // A new window size: new zoom limits, the zoom kept at the same place
+    // between them and the view's corner where it was.
+    void OnWindowResized(int32_t width, int32_t height) override;
+    // The game was torn down: the world menus' texts are emptied and the
+    // menu background returns.
+    void OnGameDestroyed() override;
 
     // Keys (CScreenWorldInput.cpp): the full key table; Space pauses, the
     // arrows scroll the view, Tab highlights objects.
@@ -72,6 +78,9 @@ public:
     bool HitTestMiddleButton() override { return true; }
     void OnMiddleButtonDown(CPoint point) override;
     void OnMiddleButtonUp(CPoint point) override;
+    // Before the menus: a drag with the middle button held scrolls the
+    // view; losing the window's focus stops the pointer scroll.
+    bool PreFilterEvent(SDL_Event& event) override;
     bool WantsMouseWheel() override { return true; }
     void OnMouseWheel(int32_t direction, int32_t lines, int32_t step, int32_t flags) override;
 

@@ -92,6 +92,21 @@ void CScreenWorld::OnActivate()
     m_nUpdatesSinceActivation = 0;
 }
 
+void CScreenWorld::OnGameDestroyed()
+{
+    if (lua_State* L = PellixGetLua()) {
+        lua_pushstring(L, "");
+        lua_setglobal(L, "worldMessageBoxText");
+        lua_pushinteger(L, 0);
+        lua_setglobal(L, "worldMessageBoxLength");
+        lua_pushinteger(L, 0);
+        lua_setglobal(L, "showJournal");
+        lua_newtable(L);
+        lua_setglobal(L, "textflashes");
+    }
+    RunMenuChunk("Vastrium_SetBackground('BACKGROUND')");
+}
+
 void CScreenWorld::OnDeactivate()
 {
     uiResetInputState();

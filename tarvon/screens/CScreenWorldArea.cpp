@@ -5,6 +5,8 @@
 #include "tarvon/game/GameContext.h"
 #include "pellix/video/VidScreen.h"
 
+#include <cmath>
+
 namespace {
 
 CGameArea* VisibleArea()
@@ -30,6 +32,25 @@ void CScreenWorld::OnRender()
         return;
     if (area)
         area->RenderWithOverlays();
+}
+
+void CScreenWorld::OnWindowResized(int32_t, int32_t)
+{
+    CGameArea* area = VisibleArea();
+    if (!area) {
+        CAreaView::ComputeZoomLimits(VidVirtualWidth(), VidVirtualHeight());
+        return;
+    }
+    CAreaView& view = area->m_view;
+    view.ApplyZoom();
+    const float zoom = view.m_fZoom;
+    const float toMax = zoom / CAreaView::GetMaxZoom();
+    const float toMin = zoom / CAreaView::GetMinZoom();
+    const CPoint corner = view.GetViewPosition();
+    CAreaView::ComputeZoomLimits(VidVirtualWidth(), VidVirtualHeight());
+    view.SetZoom(std::fabs(1.0f - toMax) < std::fabs(1.0f - toMin) ? toMax * CAreaView::GetMaxZoom()
+                                                                   : toMin * CAreaView::GetMinZoom());
+    view.SetViewPosition(corner.x, corner.y, false);
 }
 
 CRect CScreenWorld::GetViewportRect() const

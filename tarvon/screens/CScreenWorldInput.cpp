@@ -13,6 +13,7 @@
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuItems.h"
 
+#include <SDL_events.h>
 #include <SDL_keycode.h>
 
 #include <cmath>
@@ -218,6 +219,27 @@ void CScreenWorld::OnKeyUp(int32_t count)
                 ScrollKeyUp(kArrowOf[binding - kBindScrollUp]);
         }
     }
+}
+
+bool CScreenWorld::PreFilterEvent(SDL_Event& event)
+{
+    CVasGame* game = GameGetGame();
+    CGameArea* area = VisibleArea();
+    if (game && area && game->m_nGameInputState == CVasGame::kInputNormal) {
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            area->m_nScrollDirection = 0;
+        } else if (event.type == SDL_MOUSEMOTION && m_bMiddleDown && !uiIsPointOverMenu(event.motion.x, event.motion.y)) {
+            // In tenths of a pixel, so that a slow drag at a small zoom
+            // still moves the view.
+            CAreaView& view = area->m_view;
+            const int32_t dx = int32_t(float(event.motion.xrel) * 10.0f * view.m_fZoom) / 10;
+            const int32_t dy = int32_t(float(event.motion.yrel) * 10.0f * view.m_fZoom) / 10;
+            const CPoint at = view.GetViewPosition();
+            view.SetViewPosition(at.x - dx, at.y - dy, false);
+            m_bMiddleDragged = 1;
+        }
+    }
+    return CTarvonEngine::PreFilterEvent(event);
 }
 
 void CScreenWorld::OnMiddleButtonDown(CPoint)

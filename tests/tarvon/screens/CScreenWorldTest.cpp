@@ -5,6 +5,7 @@
 #include "tarvon/screens/CScreenWorld.h"
 
 #include "pellix/app/FrameRate.h"
+#include "pellix/video/VidScreen.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
@@ -342,7 +343,7 @@ TEST_F(CScreenWorldTest, RequestsLeftForTheNextUpdateAreCarriedOut)
 TEST_F(CScreenWorldTest, ActivationShowsTheWorldMenusAndDeactivationTakesThemAway)
 {
     datakit::MenuTextWriter w;
-    for (const char* name : {"WORLD_ACTIONBAR", "textflash"})
+    for (const char* name : {"WORLD_ACTIONBAR", "textflash", "POPUP_TWOBUTTON"})
         w.Open("menu").Line(std::string("name '") + name + "'").Open("label").Line("area 0 0 10 10").Close().Close();
     uiLoadMenuText(w.Str().data(), int(w.Str().size()));
     m_world->MakeActive();
@@ -350,7 +351,79 @@ TEST_F(CScreenWorldTest, ActivationShowsTheWorldMenusAndDeactivationTakesThemAwa
     EXPECT_TRUE(uiIsMenuOnStack("textflash"));
     // Made active again (a game loaded from the world screen): one copy.
     m_world->MakeActive();
+    // A popup open at the switch does not follow to the next screen.
+    uiPushMenu("POPUP_TWOBUTTON");
     m_world->SelectEngine(m_app->m_pScreenStart);
     EXPECT_FALSE(uiIsMenuOnStack("WORLD_ACTIONBAR"));
     EXPECT_FALSE(uiIsMenuOnStack("textflash"));
+    EXPECT_FALSE(uiIsMenuOnStack("POPUP_TWOBUTTON"));
+}
+
+TEST_F(CScreenWorldTest, TheMiddleButtonDragsTheViewOrResetsTheZoom)
+{
+    m_world->MakeActive();
+    Frames(1);
+    CAreaView& view = m_area->m_view;
+    auto button = [&](uint32_t type) {
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = type;
+        event.button.button = SDL_BUTTON_MIDDLE;
+        event.button.x = 300;
+        event.button.y = 300;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        m_app->PumpEvents();
+    };
+    auto motion = [&](int dx, int dy) {
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = 300;
+        event.motion.y = 300;
+        event.motion.xrel = dx;
+        event.motion.yrel = dy;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        m_app->PumpEvents();
+    };
+
+    // A plain middle click brings the zoom back to 1.
+    view.m_fZoom = 1.2f;
+    view.m_bZoomSet = 1;
+    button(SDL_MOUSEBUTTONDOWN);
+    button(SDL_MOUSEBUTTONUP);
+    EXPECT_FLOAT_EQ(view.m_fZoom, 1.0f);
+
+    // A drag moves the view against the pointer and keeps the zoom.
+    view.m_viewPosition = CPoint(0, 0);
+    m_world->m_bMiddleDown = 0;
+    Frames(30);
+    button(SDL_MOUSEBUTTONDOWN);
+    ASSERT_EQ(m_world->m_bMiddleDown, 1);
+    CPoint expected(20, 10);
+    view.ClampViewPosition(expected.x, expected.y, view.m_viewRect);
+    ASSERT_NE(expected, view.GetViewPosition());
+    motion(-20, -10);
+    EXPECT_EQ(view.GetViewPosition(), expected);
+    EXPECT_EQ(m_world->m_bMiddleDragged, 1);
+    view.m_fZoom = 1.2f;
+    button(SDL_MOUSEBUTTONUP);
+    EXPECT_FLOAT_EQ(view.m_fZoom, 1.2f);
+    EXPECT_EQ(m_world->m_bMiddleDown, 0);
+}
+
+TEST_F(CScreenWorldTest, AResizedWindowKeepsTheZoomInPlaceBetweenTheNewLimits)
+{
+    m_world->MakeActive();
+    const int width = VidVirtualWidth(), height = VidVirtualHeight();
+    CAreaView::ComputeZoomLimits(1024, 768);
+    // Zoom 1 lies nearer the old maximum (3) than the minimum (0.5) in
+    // ratio: a third of the way to the maximum stays a third of the new one.
+    m_area->m_view.SetZoom(1.0f);
+    VidSetVirtualScreenSize(2048, 768);
+    m_world->OnWindowResized(2048, 768);
+    EXPECT_FLOAT_EQ(CAreaView::GetMinZoom(), 0.25f);
+    EXPECT_FLOAT_EQ(CAreaView::GetMaxZoom(), 1.5f);
+    EXPECT_FLOAT_EQ(m_area->m_view.m_fZoom, 0.5f);
+    VidSetVirtualScreenSize(width, height);
+    CAreaView::ComputeZoomLimits(1024, 768);
 }
