@@ -136,7 +136,7 @@ void Serve(CVasGame& game, CSearchRequest* request)
             if (!other || other == searcher || !other->IsSelectable() || other->m_area != area)
                 continue;
             const CGameSprite* creature = AsCreature(other);
-            if (creature && (creature->m_nCurrentActionId == kActionMoveToPoint ||
+            if (creature && (creature->m_curAction.m_actionId == kActionMoveToPoint ||
                              creature->m_nSequence == kSequenceWalk))
                 walkers[nWalkers++] = CreatureFootprint(*creature);
         }

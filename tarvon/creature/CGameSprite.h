@@ -145,9 +145,8 @@ public:
     int16_t m_nPlayerOrderCounter = 0;
     // The travel region the player sent it to (-1 none).
     int32_t m_nTravelRegionTarget = -1;
-    // At its next update the creature drops its current action and takes
-    // the head of its queue.
-    uint8_t m_bTakeNextAction = 0;
+    // A player's order sets m_bInterruptRequested: at its next chance the
+    // creature drops its current action and takes the head of its queue.
     // Where the creature is heading, shown as a marker; the flag is set
     // while the point comes from the group's marker update.
     CPoint m_destinationMarker{-1, -1};
@@ -229,8 +228,9 @@ public:
 
     static constexpr uint32_t kFlagFixedFootprint = 0x4;
     static constexpr uint32_t kStateHeld = 0x20;
-    // The scripted action being run (0 none, 23 walking to a point) and the
-    // animation sequence (7 standing, 10 walking).
+    // The action id announced to every machine (only the dialog kinds; the
+    // action being run is m_curAction) and the animation sequence (7
+    // standing, 10 walking).
     int32_t m_nCurrentActionId = 0;
     int16_t m_nSequence = -1;
     // Whether others may push it aside; also the kind of its marks on the
@@ -592,4 +592,48 @@ public:
     // The creature flag set while it waits to come into an area that was
     // not loaded.
     static constexpr uint32_t kFlagWaitingMove = 0x4000;
+
+    // Running actions (CGameSpriteAI.cpp): the per-tick step, one step of
+    // the current action, the instant actions, taking a queued action.
+    void ProcessAI() override;
+    void SetCurrentAction(const CAIAction& action) override;
+    void ClearAllActions() override;
+    void ProcessActionStep(int32_t bIdleSequence);
+    void RunActions(int32_t bStartNext);
+    void StartQueuedAction();
+    void RunScriptPass();
+    void ProcessScripts(int32_t bInterruptible);
+    // Drops the path and the pending search; a walker stands.
+    void DropPath();
+    // While set (a scripted action set it) a new order does not replace the
+    // current action and no scripts run.
+    static constexpr uint32_t kFlagNoScripts = 0x80000000u;
+    uint32_t m_nUpdateCount = 0;
+    int16_t m_nCommandPause = 0;
+    int16_t m_nPreviousActionId = 0;
+    int32_t m_nIdleSteps = 0;
+    uint8_t m_bScriptsRunning = 0;
+
+    // The creature's actions by id (CGameSpriteExecute.cpp): its own ids,
+    // every other one handed to the base.
+    int16_t ExecuteAction() override;
+    // Walking to a point (actions 23, 90, 207, 239, 297) and the marker
+    // that shows where a chain of moves ends.
+    void SetDestinationMarker(const CAIAction& action, POSITION next);
+    int16_t GoToPoint();
+    // Moving to objects, turning and leading a formation move.
+    int16_t MoveToObject(CGameObject* target);
+    int16_t FaceDirection();
+    int16_t LeadFormationMove();
+    // Where its last completed walk ended, the destination of its last
+    // path request from an action, and the steps spent walking to an
+    // unchanged destination.
+    CPoint m_restingPoint{-1, -1};
+    CPoint m_lastSearchDestination{-1, -1};
+    int32_t m_nStuckCounter = 0;
+    uint8_t m_bPathRequested = 0;
+    int16_t m_nReplanCounter = 0;
+    int32_t m_nCrossAreaFollowCount = 0;
+    CPoint m_lastTargetPoint{-1, -1};
+    uint8_t m_nFormation = 0;
 };

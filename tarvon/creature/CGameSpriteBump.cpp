@@ -72,7 +72,7 @@ bool CGameSprite::IsBumpable()
     if ((stats.GetStat(kStatBumpFlags) & 0x2) || IsFlat() || GetMoveScale() == 0 || ea == kEAIgnored ||
         (stats.m_stateFlags & kStateDead) || (m_pPath != nullptr && ea <= kEAPartySideLimit && m_nBlockedTicks == 0))
         return false;
-    switch (m_nCurrentActionId) {
+    switch (m_curAction.m_actionId) {
     case 0:
     case 3:
     case 63:

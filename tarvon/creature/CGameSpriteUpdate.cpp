@@ -107,6 +107,10 @@ void CGameSprite::AIUpdate()
     if (m_updateCycle != 0 && (game == nullptr || game->GetPortraitSlot(m_id) == -1))
         return;
 
+    // 6. Its own logic: the queued actions, the script pass, the action
+    // steps that set its walking going.
+    ProcessAI();
+
     // 7.
     if (m_nTalkTimer > 0)
         --m_nTalkTimer;

@@ -66,8 +66,3 @@ void CGameAIBase::ClearActions(int32_t flag)
     }
     m_curResponseNo = m_curBlockNo = m_curScriptNo = -1;
 }
-
-void CGameAIBase::SetCurrentAction(const CAIAction& action)
-{
-    m_curAction = action;
-}

@@ -1,8 +1,9 @@
 #pragma once
 // The scripted object: the base of every game object that runs scripts and
 // carries out actions. So far what script evaluation asks of it: its status
-// trigger answers and the forced response; the action queue, pending
-// triggers and the AI step come with the object actions and triggers.
+// trigger answers and the forced response, the action queue and the
+// per-tick step that runs it; the script pass and the timers come with the
+// object triggers.
 
 #include "pellix/base/CResRef.h"
 #include "tarvon/objects/CGameObject.h"
@@ -85,4 +86,63 @@ public:
     int16_t m_curResponseNo = -1;
     int16_t m_curBlockNo = -1;
     int16_t m_curScriptNo = -1;
+
+    // Running the queue (CGameAIBaseActions.cpp). A step of an action
+    // returns one of these; -1, -2 and -3 end the action, 0 keeps it even
+    // against a new order, 1 keeps it unless an interrupt was requested,
+    // 2 is the idle no-action.
+    enum : int16_t {
+        STEP_FINISHED = -1,
+        STEP_FAILED = -2,
+        STEP_ABORTED = -3,
+        STEP_BUSY = 0,
+        STEP_INTERRUPTIBLE = 1,
+        STEP_IDLE = 2,
+    };
+    static bool IsStepEnded(int16_t result) { return uint16_t(result) >= 0xFFFD; }
+    // Takes the next action this object carries out itself into out; an
+    // action whose actor names another object is handed to that object on
+    // the way, one naming nothing is dropped. The no-action when the queue
+    // runs dry.
+    CAIAction& GetNextAction(CAIAction& out);
+    // One step of the current action; an ended action, or an interruptible
+    // one with an interrupt requested, makes the next one current.
+    virtual void ProcessAction();
+    // The dispatcher of the actions every scripted object knows.
+    virtual int16_t ExecuteAction();
+    virtual void ClearAllActions();
+    // The per-tick step: counters, the next action, the action steps.
+    virtual void ProcessAI();
+    // Runs the current action while it is listed as instant; the number of
+    // steps run.
+    int32_t RunInstantActions();
+    // Called with an action replaced before it finished.
+    virtual void OnActionInterrupted(const CAIAction& action) { (void)action; }
+    // Whether the game data lists the id as instant (never 110 in a
+    // session), or as one whose specifiers stay undecoded.
+    static bool IsInstantAction(int16_t actionId);
+    static bool IsNoDecodeAction(int16_t actionId);
+    // Waits param1 steps (action 83), counting down in the action.
+    int16_t WaitTicks();
+    // The step result an action id without handling gives: a failure,
+    // logged once per id.
+    static int16_t ActionNotImplemented(int16_t actionId);
+
+    int16_t m_nLastActionResult = STEP_FINISHED;
+    int16_t m_nActionStepCount = 0;
+    // Set by whoever adds an action meant to replace the current one (a
+    // player's order, a forwarded action); cleared whenever one becomes
+    // current.
+    uint8_t m_bInterruptRequested = 0;
+    // While set an interruptible action is not replaced.
+    uint8_t m_bNoInterrupt = 0;
+    // 1 exactly while a step runs.
+    uint8_t m_bExecutingAction = 0;
+    // Driven by a cut-scene until its queue runs dry.
+    uint8_t m_bInCutScene = 0;
+    // Steps the object has run while the world clock ran, and the script
+    // checkpoints it reached.
+    uint32_t m_nTickCounter = 0;
+    int32_t m_nScriptPasses = 0;
+    int32_t m_nRandomValue = 0;
 };

@@ -169,14 +169,14 @@ void CSelectionGroup::GroupMove(const CPoint& destinationIn, int32_t bAppend, in
         const CAIAction wait = bWait ? RandomWait() : CAIAction();
         MarkOrdered(member);
         if (!bAppend) {
-            member->m_bTakeNextAction = 1;
+            member->m_bInterruptRequested = 1;
             member->InsertAction(face);
             member->InsertAction(move);
             if (bWait)
                 member->InsertAction(wait);
         } else {
-            if (!IsMoving(member->m_nCurrentActionId))
-                member->m_bTakeNextAction = 1;
+            if (!IsMoving(member->m_curAction.m_actionId))
+                member->m_bInterruptRequested = 1;
             if (bWait)
                 member->AddAction(wait);
             member->AddAction(move);
@@ -207,11 +207,11 @@ void CSelectionGroup::MoveSingleMember(const CPoint& destinationIn, int32_t bApp
     const CAIAction move(kActionMove, destination, 0, -1);
     MarkOrdered(member);
     if (bAppend) {
-        if (member->m_nCurrentActionId != kActionMove)
-            member->m_bTakeNextAction = 1;
+        if (member->m_curAction.m_actionId != kActionMove)
+            member->m_bInterruptRequested = 1;
         member->AddAction(move);
     } else {
-        member->m_bTakeNextAction = 1;
+        member->m_bInterruptRequested = 1;
         member->InsertAction(move);
     }
     member->PlaySound(kSoundOrder, 1, 0, 0);
@@ -246,7 +246,7 @@ void CSelectionGroup::GroupMoveWithRange(const CPoint& destinationIn, int32_t ty
         CGameSprite* member = FirstMember(m_memberIds);
         if (member == nullptr)
             return;
-        member->m_bTakeNextAction = 1;
+        member->m_bInterruptRequested = 1;
         member->InsertAction(CAIAction(kActionMoveRange, destinationIn, range, -1));
         member->PlaySound(kSoundOrder, 1, 0, 0);
         return;
@@ -270,7 +270,7 @@ void CSelectionGroup::GroupMoveWithRange(const CPoint& destinationIn, int32_t ty
             const bool bWait = WorldClockRuns();
             const CAIAction wait = bWait ? RandomWait() : CAIAction();
             MarkOrdered(member);
-            member->m_bTakeNextAction = 1;
+            member->m_bInterruptRequested = 1;
             member->InsertAction(face);
             member->InsertAction(move);
             if (bWait)
@@ -337,13 +337,11 @@ void CSelectionGroup::StopActions()
         CGameSprite* member = ToId(element) == -1 ? nullptr : MemberOf(element);
         if (member == nullptr)
             continue;
-        delete[] member->m_pPath;
-        member->m_pPath = nullptr;
-        member->m_nPathNodes = 0;
-        member->m_nPathIndex = 0;
+        member->ClearPath();
+        member->CancelPathSearch();
         member->ClearActions(0);
         member->SetCurrentAction(CAIAction::NoAction);
-        member->m_nSequence = kSequenceReady;
+        member->SetSequence(kSequenceReady);
         member->m_destinationMarker = kNoPoint;
     }
 }
@@ -359,11 +357,11 @@ void CSelectionGroup::LeadMove(const CPoint& destination, int32_t bAppend)
     leader->PlaySound(kSoundOrder, 1, 0, 0);
     MarkOrdered(leader);
     if (bAppend) {
-        if (!IsMoving(leader->m_nCurrentActionId) && leader->m_nCurrentActionId != kActionLead)
-            leader->m_bTakeNextAction = 1;
+        if (!IsMoving(leader->m_curAction.m_actionId) && leader->m_curAction.m_actionId != kActionLead)
+            leader->m_bInterruptRequested = 1;
         leader->AddAction(lead);
     } else {
-        leader->m_bTakeNextAction = 1;
+        leader->m_bInterruptRequested = 1;
         leader->InsertAction(lead);
     }
 }

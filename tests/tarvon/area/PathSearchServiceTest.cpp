@@ -344,7 +344,7 @@ TEST_F(CAreaSearchMapServiceTest, ScratchMarksClearTheSearcherAndWalkingGroupMem
         uint8_t result;
     } cases[] = {{0, 7, 0, 0}, {23, 7, 0, 1}, {0, 10, 0, 1}, {23, 10, 1, 0}};
     for (const Case& c : cases) {
-        member->m_nCurrentActionId = c.action;
+        member->m_curAction.m_actionId = c.action;
         member->m_nSequence = c.sequence;
         std::unique_ptr<CSearchRequest> request(Request(area, walker, {{6, 1}}));
         const int32_t group[1] = {Id(member)};

@@ -264,10 +264,10 @@ TEST_F(CScreenWorldTest, AGroundClickSendsTheSelectedCreatureAndAClickOnAnotherS
     const CPoint screen(200, 150);
     const CPoint target = m_area->m_view.ScreenToWorld(screen);
     Click(screen);
-    ASSERT_FALSE(walker->m_queuedActions.IsEmpty());
-    const CAIAction* move = walker->m_queuedActions.GetTail();
-    EXPECT_EQ(move->m_actionId, 23);
-    EXPECT_EQ(move->m_point, target);
+    // The frames after the click carry the order out: the move is what the
+    // creature is doing now.
+    EXPECT_EQ(walker->m_curAction.m_actionId, 23);
+    EXPECT_EQ(walker->m_curAction.m_point, target);
 }
 
 TEST_F(CScreenWorldTest, SpeedAdjustmentLowersWhatTheAchievedFrameRateCannotCarry)

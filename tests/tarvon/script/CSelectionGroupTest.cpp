@@ -267,7 +267,7 @@ TEST_F(CSelectionGroupMoveTest, GroupMoveQueuesWaitMoveAndFaceInFormation)
     EXPECT_EQ(Queue(second), (std::vector<QueuedAction>{{23, 0, destination + CPoint(0, 48)}, {84, 12, kNone}}));
     EXPECT_EQ(Queue(third), (std::vector<QueuedAction>{{23, 0, destination + CPoint(0, -48)}, {84, 12, kNone}}));
     for (CGameSprite* c : {leader, second, third}) {
-        EXPECT_EQ(c->m_bTakeNextAction, 1);
+        EXPECT_EQ(c->m_bInterruptRequested, 1);
         EXPECT_EQ(c->m_nPlayerOrderCounter, 75);
         EXPECT_EQ(c->m_nTravelRegionTarget, -1);
     }
@@ -314,16 +314,16 @@ TEST_F(CSelectionGroupMoveTest, OverloadedMembersAppendingAndBlockedTargets)
 
     // Appended: after what each already has; the take-next flag only for a
     // member that is not already moving.
-    leader->m_bTakeNextAction = 0;
-    leader->m_nCurrentActionId = 23;
-    slow->m_bTakeNextAction = 0;
+    leader->m_bInterruptRequested = 0;
+    leader->m_curAction.m_actionId = 23;
+    slow->m_bInterruptRequested = 0;
     leader->AddAction(CAIAction(3, 0));
     m_group().GroupMove(Centre(20, 20), 1, 4, kNone);
     EXPECT_EQ(Queue(leader).size(), 3u);
     EXPECT_EQ(Queue(leader)[0].id, 3);
     EXPECT_EQ(Queue(leader)[1].id, 23);
-    EXPECT_EQ(leader->m_bTakeNextAction, 0);
-    EXPECT_EQ(slow->m_bTakeNextAction, 1);
+    EXPECT_EQ(leader->m_bInterruptRequested, 0);
+    EXPECT_EQ(slow->m_bInterruptRequested, 1);
 }
 
 TEST_F(CSelectionGroupMoveTest, DestinationIsPulledToAnOpenCellOrTheOrderDropped)

@@ -1,0 +1,150 @@
+// Moving to objects, turning and leading a formation move: steps of the
+// creature actions that only move the creature.
+
+#include "tarvon/creature/CGameSprite.h"
+
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/area/CSearchRequest.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+enum : int16_t {
+    kActionMoveToPoint = 23,
+    kActionFollowObject = 180,
+    kActionMoveToObjectBusy = 208,
+    kActionMoveToObjectOffset = 386,
+};
+
+constexpr int32_t kStatWoundLevel = 71;
+constexpr int32_t kFeedbackSlowed = 14;
+constexpr int32_t kFeedbackTooHurt = 15;
+// A path toward a moving object is planned again at most every this many
+// steps.
+constexpr int16_t kReplanSteps = 8;
+constexpr int32_t kFollowSlack = 4;
+
+int32_t ChebyshevCells(const CPoint& a, const CPoint& b)
+{
+    const CPoint ca = SearchCellOfPoint(a);
+    const CPoint cb = SearchCellOfPoint(b);
+    return std::max(std::abs(ca.x - cb.x), std::abs(ca.y - cb.y));
+}
+
+// How near two objects stand when they touch, in cells: from the two
+// personal spaces for two creatures, else the walker's own.
+int32_t Reach(const CGameSprite& walker, const CGameObject& target)
+{
+    const int32_t own = walker.GetFootprintSize();
+    if (target.GetObjectType() != CGameObject::kTypeCreature)
+        return own;
+    const int32_t other = static_cast<const CGameSprite&>(target).GetFootprintSize();
+    return (((own - 1) >> 1) + ((other - 1) >> 1) - 1) & 0xFF;
+}
+
+} // namespace
+
+int16_t CGameSprite::MoveToObject(CGameObject* target)
+{
+    const int16_t actionId = m_curAction.m_actionId;
+    const int16_t goOn = actionId == kActionMoveToObjectBusy ? STEP_BUSY : STEP_INTERRUPTIBLE;
+    if (m_area == nullptr)
+        return STEP_FAILED;
+    const int32_t wound = GetActiveStats().GetStat(kStatWoundLevel);
+    if (wound == 1)
+        DisplayFeedback(kFeedbackSlowed);
+    else if (wound == 2) {
+        DisplayFeedback(kFeedbackTooHurt);
+        return STEP_FAILED;
+    }
+    if (target == nullptr)
+        return STEP_FAILED;
+    if (target->m_area != m_area) {
+        // Following through area exits comes with area travel.
+        ++m_nCrossAreaFollowCount;
+        return STEP_FAILED;
+    }
+    m_nCrossAreaFollowCount = 0;
+
+    CPoint goal;
+    target->GetDestination(goal);
+    if (actionId == kActionMoveToObjectOffset)
+        goal += m_curAction.m_point;
+    const int32_t distance = ChebyshevCells(m_position, goal);
+    const int32_t reach = Reach(*this, *target);
+
+    if (actionId == kActionFollowObject && distance <= reach + kFollowSlack) {
+        if (m_pPath != nullptr)
+            DropPath();
+        return STEP_INTERRUPTIBLE;
+    }
+    if (distance <= reach + 1) {
+        if (actionId == kActionFollowObject)
+            return STEP_INTERRUPTIBLE;
+        m_restingPoint = m_position;
+        return STEP_FINISHED;
+    }
+
+    if (SearchCellOfPoint(goal) == SearchCellOfPoint(m_lastSearchDestination) && m_bPathRequested &&
+        (m_pPath != nullptr || m_pPathSearch != nullptr))
+        return goOn;
+    m_bPathRequested = 0;
+    if (m_nReplanCounter % kReplanSteps == 0) {
+        if (!target->IsSelectable()) {
+            ++m_nReplanCounter;
+            return STEP_FAILED;
+        }
+        m_lastSearchDestination = goal;
+        auto* request = new CSearchRequest();
+        request->m_pSearchMap = &m_area->m_searchMap;
+        std::memcpy(request->m_terrainTable, m_terrainTable, 16);
+        request->m_bClearOwnFootprint = IsFlat() ? 0 : 1;
+        request->m_bSmooth = m_pAnimation != nullptr ? m_pAnimation->GetPathSmooth() : 0;
+        request->m_searcherId = m_id;
+        CVasGame* game = GameGetGame();
+        if (actionId == kActionMoveToObjectOffset) {
+            request->SetTargetPoints(&goal, 1);
+            if (game != nullptr && game->m_group.Contains(m_id)) {
+                std::unique_ptr<int32_t[]> members(game->m_group.GetGroupList());
+                request->SetOtherObjects(members.get(), game->m_group.GetCount());
+            }
+        } else {
+            request->SetTargetObjects(&target->m_id, 1);
+        }
+        if (m_area->m_nSearchNodes > 0 && (game == nullptr || game->GetPortraitSlot(m_id) == -1)) {
+            // Creatures outside the party search no further than the area
+            // allows.
+            request->m_nSecondNodeLimit = m_area->m_nSearchNodes;
+            request->m_nFirstNodeLimit = std::min(request->m_nFirstNodeLimit, m_area->m_nSearchNodes);
+        }
+        m_bPathRequested = 1;
+        StartPathSearch(request, 0, 0);
+    }
+    ++m_nReplanCounter;
+    return goOn;
+}
+
+int16_t CGameSprite::FaceDirection()
+{
+    SetTargetDirection(int16_t(m_curAction.m_int1));
+    if ((m_area != nullptr || m_position != CPoint(-1, -1)) &&
+        (!GameInSession() || uint32_t(m_controllerPlayer) == GameLocalPlayerId()))
+        m_bSendSpriteUpdate = 1;
+    return STEP_FINISHED;
+}
+
+int16_t CGameSprite::LeadFormationMove()
+{
+    m_bLeading = 1;
+    m_nFormation = uint8_t(m_curAction.m_int1);
+    // The plain move to the point does the walking; once its path is found
+    // the group spreads the others along it.
+    InsertAction(CAIAction(kActionMoveToPoint, m_curAction.m_point, 0, -1));
+    return STEP_FINISHED;
+}

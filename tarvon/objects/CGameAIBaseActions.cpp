@@ -1,0 +1,198 @@
+// Running the action queue: taking the next action (handing on the ones
+// meant for other objects), making it current, one step of it and the
+// per-tick step of a scripted object that is not a creature.
+
+#include "tarvon/objects/CGameAIBase.h"
+
+#include "pellix/base/PellixLog.h"
+#include "pellix/base/PellixRandom.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+
+#include <bitset>
+
+namespace {
+
+constexpr int32_t kInputCutScene = 0x1016E;
+constexpr int16_t kActionTravel = 110;
+// An instant action that never ends would hold the tick forever; data
+// listing such an action gets this many steps a tick.
+constexpr int32_t kInstantStepLimit = 64;
+
+bool Listed(const CAIIdList& list, int16_t actionId)
+{
+    return list.Find(actionId) != nullptr;
+}
+
+bool ControlledHere(const CGameObject& object)
+{
+    return !GameInSession() || uint32_t(object.m_controllerPlayer) == GameLocalPlayerId();
+}
+
+} // namespace
+
+bool CGameAIBase::IsInstantAction(int16_t actionId)
+{
+    CVasGame* game = GameGetGame();
+    if (game == nullptr || (actionId == kActionTravel && GameInSession()))
+        return false;
+    return Listed(game->m_ruleTables.m_idsInstant, actionId);
+}
+
+bool CGameAIBase::IsNoDecodeAction(int16_t actionId)
+{
+    CVasGame* game = GameGetGame();
+    return game != nullptr && Listed(game->m_ruleTables.m_idsNoDecode, actionId);
+}
+
+CAIAction& CGameAIBase::GetNextAction(CAIAction& out)
+{
+    while (!m_queuedActions.IsEmpty()) {
+        CAIAction* head = m_queuedActions.RemoveHead();
+        if (head->m_actionId == 0) {
+            delete head;
+            continue;
+        }
+        out = *head;
+        delete head;
+        if (CAIObjectType::AnyObject.Matches(out.m_actor) && out.m_actor.m_name.IsEmpty() &&
+            out.m_actor.m_specialCase[0] == 0)
+            return out;
+
+        // Meant for another object: it gets the action at the end of its
+        // queue in place of what it had queued for itself, and switches at
+        // its next interruptible step.
+        CAIObjectType actor = out.m_actor;
+        actor.Decode(this);
+        CGameObject* found = actor.FindObjectOfType(this, OBJECT_SCRIPTED, 0);
+        if (found == nullptr || found == this)
+            continue;
+        auto* receiver = static_cast<CGameAIBase*>(found);
+        out.m_actor = CAIObjectType::AnyObject;
+        out.m_flags |= CAIAction::kFlagHandedOver;
+        receiver->ClearActions(1);
+        receiver->AddAction(out);
+        receiver->m_bInterruptRequested = 1;
+        CVasGame* game = GameGetGame();
+        if (game != nullptr && game->m_nGameInputState == kInputCutScene)
+            receiver->m_bInCutScene = 1;
+    }
+    out = CAIAction::NoAction;
+    return out;
+}
+
+void CGameAIBase::SetCurrentAction(const CAIAction& action)
+{
+    if (m_nLastActionResult != STEP_FINISHED)
+        OnActionInterrupted(m_curAction);
+    m_nActionStepCount = 0;
+    m_bInterruptRequested = 0;
+    m_curAction = action;
+    m_nLastActionResult = STEP_FINISHED;
+    if (m_curAction.m_actionId == 0)
+        m_curResponseNo = m_curBlockNo = m_curScriptNo = -1;
+    else if (!IsNoDecodeAction(m_curAction.m_actionId))
+        m_curAction.Decode(this);
+}
+
+void CGameAIBase::ProcessAction()
+{
+    const int16_t result = ExecuteAction();
+    if (IsStepEnded(result)) {
+        CAIAction next;
+        SetCurrentAction(GetNextAction(next));
+        if (m_curAction.m_actionId == 0)
+            m_curResponseNo = m_curBlockNo = m_curScriptNo = -1;
+    } else if (result == STEP_INTERRUPTIBLE && m_bInterruptRequested && !m_bNoInterrupt) {
+        ++m_nActionStepCount;
+        CAIAction next;
+        SetCurrentAction(GetNextAction(next));
+        m_bInterruptRequested = 0;
+    } else {
+        ++m_nActionStepCount;
+    }
+}
+
+void CGameAIBase::ClearAllActions()
+{
+    ClearActions(0);
+    while (!m_pendingTriggers.IsEmpty())
+        delete m_pendingTriggers.RemoveHead();
+    SetCurrentAction(CAIAction::NoAction);
+    m_curAction = CAIAction::NoAction;
+}
+
+int32_t CGameAIBase::RunInstantActions()
+{
+    if (m_curAction.m_actionId == 0) {
+        CAIAction next;
+        SetCurrentAction(GetNextAction(next));
+        m_bInterruptRequested = 0;
+    }
+    int32_t steps = 0;
+    while (IsInstantAction(m_curAction.m_actionId) && steps < kInstantStepLimit) {
+        ProcessAction();
+        ++steps;
+    }
+    return steps;
+}
+
+void CGameAIBase::ProcessAI()
+{
+    if (!ControlledHere(*this))
+        return;
+    auto takeNextWhenIdle = [this] {
+        if (m_curAction.m_actionId == 0) {
+            CAIAction next;
+            SetCurrentAction(GetNextAction(next));
+            m_bInterruptRequested = 0;
+        }
+    };
+    if (m_curAction.m_actionId == 0) {
+        if (!m_queuedActions.IsEmpty())
+            takeNextWhenIdle();
+        if (m_curAction.m_actionId == 0)
+            m_bInCutScene = 0;
+    }
+    m_nRandomValue = ((PellixRand() & 0x7FFF) * 0x7FFF) >> 15;
+
+    CVasGame* game = GameGetGame();
+    const bool running = game != nullptr && game->m_worldTime.m_active != 0;
+    // Stepping on while each step ends its action (or idles) lets a chain
+    // of instant actions finish within one tick.
+    auto chainGoesOn = [this] {
+        return IsInstantAction(m_curAction.m_actionId) && uint16_t(m_nLastActionResult) >= 2;
+    };
+    if (running) {
+        ++m_nTickCounter;
+        // Script checkpoints are phased by the object id over 16 ticks; the
+        // script pass itself comes with the object triggers.
+        if ((m_nTickCounter & 0xF) == (uint32_t(m_id) & 0xF))
+            ++m_nScriptPasses;
+        takeNextWhenIdle();
+        if (m_drawListPosition == nullptr)
+            return;
+        int32_t steps = 0;
+        do
+            ProcessAction();
+        while (chainGoesOn() && ++steps < kInstantStepLimit);
+        return;
+    }
+    takeNextWhenIdle();
+    for (int32_t steps = 0; IsInstantAction(m_curAction.m_actionId) && steps < kInstantStepLimit; ++steps) {
+        ProcessAction();
+        if (uint16_t(m_nLastActionResult) < 2)
+            break;
+    }
+}
+
+int16_t CGameAIBase::ActionNotImplemented(int16_t actionId)
+{
+    static std::bitset<65536> s_logged;
+    const size_t bit = uint16_t(actionId);
+    if (!s_logged.test(bit)) {
+        s_logged.set(bit);
+        PellixLog("Error: Action number: %d not implemented", int(actionId));
+    }
+    return STEP_FAILED;
+}

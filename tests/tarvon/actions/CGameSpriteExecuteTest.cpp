@@ -1,0 +1,346 @@
+// The creature's actions run from its per-frame update: a player's group
+// move walks each member along the searched path to its place, and the
+// step results end, keep or replace the current action. Real creatures
+// from creature files stand in real areas over data-kit search maps; the
+// application's path-search service runs each frame.
+
+#include "pellix/app/AppServices.h"
+#include "tarvon/area/CSearchRequest.h"
+#include "tarvon/script/CSelectionGroup.h"
+#include "tests/support/LogCapture.h"
+#include "tests/tarvon/creature/CreatureAppFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+using datakit::CreatureFile;
+
+namespace {
+
+const CPoint kNone(-1, -1);
+
+class CGameSpriteExecuteTest : public CreatureAppTest {
+protected:
+    void TearDown() override
+    {
+        if (m_app && m_app->m_pGame)
+            m_app->m_pGame->m_group.RemoveAll();
+        CreatureAppTest::TearDown();
+    }
+    // An area as the game loads it, its pixel size from the map, explored
+    // (orders go only to explored ground).
+    CGameArea& SizedArea(const std::vector<std::string>& rows)
+    {
+        CGameArea& area = Area(rows);
+        area.m_view.m_nAreaWidth = int32_t(rows[0].size()) * 16;
+        area.m_view.m_nAreaHeight = int32_t(rows.size()) * 12;
+        for (int32_t y = 0; y < area.m_view.m_nAreaHeight; y += 12)
+            for (int32_t x = 0; x < area.m_view.m_nAreaWidth; x += 16)
+                area.m_visibility.SetExplored(CPoint(x, y));
+        return area;
+    }
+    CGameSprite& Walker(CGameArea& area, const CPoint& cell)
+    {
+        CreatureFile file;
+        file.ea = 2;
+        CGameSprite* sprite = Build(file);
+        EXPECT_NE(sprite, nullptr);
+        sprite->m_pAnimation->m_moveScaleCurrent = 10;
+        Place(*sprite, area, SearchCellCentre(cell));
+        return *sprite;
+    }
+    // One frame of the world: the searches, each creature's update, the
+    // clock.
+    void Frame(std::initializer_list<CGameSprite*> creatures)
+    {
+        Game().m_worldTime.m_active = 1;
+        PellixGetAppServices().servicePathSearches(0);
+        for (CGameSprite* creature : creatures)
+            creature->AIUpdate();
+        ++Game().m_worldTime.m_gameTime;
+    }
+    static bool Idle(const CGameSprite& c) { return c.m_curAction.m_actionId == 0 && c.m_queuedActions.IsEmpty(); }
+    static const CAIAction* Queued(const CGameSprite& c, int16_t id)
+    {
+        for (POSITION pos = c.m_queuedActions.GetHeadPosition(); pos != nullptr;) {
+            const CAIAction* a = c.m_queuedActions.GetNext(pos);
+            if (a->m_actionId == id)
+                return a;
+        }
+        return nullptr;
+    }
+    static int Cells(const CPoint& a, const CPoint& b)
+    {
+        const CPoint ca = SearchCellOfPoint(a), cb = SearchCellOfPoint(b);
+        return std::max(std::abs(ca.x - cb.x), std::abs(ca.y - cb.y));
+    }
+};
+
+} // namespace
+
+TEST_F(CGameSpriteExecuteTest, GroupMoveWalksEachMemberAroundAWallToItsPlace)
+{
+    // A wall across the middle with a gap at the bottom rows.
+    CGameArea& area = SizedArea({
+        "..........#.............",
+        "..........#.............",
+        "..........#.............",
+        "..........#.............",
+        "..........#.............",
+        "..........#.............",
+        "..........#.............",
+        "..........#.............",
+        "........................",
+        "........................",
+    });
+    CGameSprite& first = Walker(area, {3, 3});
+    CGameSprite& second = Walker(area, {3, 6});
+    CVasGame& game = Game();
+    game.m_worldTime.m_active = 1;
+    game.m_group.Add(&first);
+    game.m_group.Add(&second);
+
+    game.m_group.GroupMove(SearchCellCentre(CPoint(18, 4)), 0, 4, kNone);
+    CPoint target[2];
+    int16_t facing[2];
+    CGameSprite* members[2] = {&first, &second};
+    for (int i = 0; i < 2; ++i) {
+        const CAIAction* move = Queued(*members[i], CSelectionGroup::kActionMove);
+        const CAIAction* face = Queued(*members[i], CSelectionGroup::kActionFace);
+        ASSERT_NE(move, nullptr);
+        ASSERT_NE(face, nullptr);
+        target[i] = move->m_point;
+        facing[i] = int16_t(face->m_int1);
+        EXPECT_EQ(members[i]->m_bInterruptRequested, 1);
+    }
+
+    bool wentThroughGap[2] = {false, false};
+    int frame = 0;
+    for (; frame < 400 && !(Idle(first) && Idle(second)); ++frame) {
+        Frame({&first, &second});
+        for (int i = 0; i < 2; ++i) {
+            const CPoint cell = SearchCellOfPoint(members[i]->m_position);
+            EXPECT_NE(area.m_searchMap.GetTerrainClass(cell), 0)
+                << "member " << i << " in the wall at frame " << frame;
+            if (cell.x == 10)
+                wentThroughGap[i] = wentThroughGap[i] || cell.y >= 8;
+        }
+        // The marker shows where the chain of moves ends while it walks.
+        if (first.m_curAction.m_actionId == CSelectionGroup::kActionMove && first.m_nActionStepCount > 0) {
+            EXPECT_EQ(first.m_destinationMarker, target[0]);
+        }
+    }
+    EXPECT_LT(frame, 400);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_LE(Cells(members[i]->m_position, target[i]), 2) << i;
+        EXPECT_TRUE(wentThroughGap[i]) << i;
+        EXPECT_EQ(members[i]->m_pPath, nullptr);
+        EXPECT_EQ(members[i]->m_pPathSearch, nullptr);
+        EXPECT_EQ(members[i]->m_nTargetDirection, facing[i]);
+        EXPECT_EQ(Cells(members[i]->m_restingPoint, members[i]->m_position), 0);
+    }
+}
+
+TEST_F(CGameSpriteExecuteTest, SingleMemberClickedWhileWalkingTurnsToTheNewPoint)
+{
+    CGameArea& area = SizedArea({"..............................", ".............................."});
+    CGameSprite& walker = Walker(area, {1, 1});
+    CVasGame& game = Game();
+    game.m_group.Add(&walker);
+    game.m_group.GroupMove(SearchCellCentre(CPoint(28, 1)), 0, 4, kNone);
+    for (int i = 0; i < 6; ++i)
+        Frame({&walker});
+    ASSERT_EQ(walker.m_curAction.m_actionId, CSelectionGroup::kActionMove);
+    const int32_t xWhenOrdered = walker.m_position.x;
+    EXPECT_GT(xWhenOrdered, SearchCellCentre(CPoint(1, 1)).x);
+
+    // The second order replaces the walk at its next step.
+    game.m_group.GroupMove(SearchCellCentre(CPoint(2, 0)), 0, 4, kNone);
+    Frame({&walker});
+    EXPECT_EQ(walker.m_curAction.m_point, SearchCellCentre(CPoint(2, 0)));
+    EXPECT_TRUE(walker.m_queuedActions.IsEmpty());
+    for (int i = 0; i < 100 && !Idle(walker); ++i)
+        Frame({&walker});
+    EXPECT_TRUE(Idle(walker));
+    EXPECT_EQ(SearchCellOfPoint(walker.m_position), CPoint(2, 0));
+}
+
+TEST_F(CGameSpriteExecuteTest, StepResultsEndKeepOrYieldTheCurrentAction)
+{
+    CGameArea& area = SizedArea({"....................", "....................", "...................."});
+    CGameSprite& c = Walker(area, {1, 1});
+    const CAIAction next(84, kNone, 4, -1);
+    const struct {
+        const char* name;
+        CAIAction action;
+        bool interrupt;   // a player's order is pending
+        int16_t result;   // of the first step
+        int16_t nowCurrent;
+    } cases[] = {
+        {"arrived in its own cell", CAIAction(23, SearchCellCentre(CPoint(1, 1)) + CPoint(3, 2), 0, -1), false, -1, 84},
+        {"destination off the area", CAIAction(23, CPoint(20 * 16 + 4, 6), 0, -1), false, -2, 84},
+        {"walking gives way to an order", CAIAction(23, SearchCellCentre(CPoint(15, 1)), 0, -1), true, 1, 84},
+        {"walking without an order", CAIAction(23, SearchCellCentre(CPoint(15, 1)), 0, -1), false, 1, 23},
+        {"a busy walk keeps the order waiting", CAIAction(207, SearchCellCentre(CPoint(15, 1)), 0, -1), true, 0, 207},
+        {"waiting three steps", CAIAction(83, kNone, 3, -1), false, 1, 83},
+        {"no action", CAIAction(), false, -1, 84},
+    };
+    for (const auto& k : cases) {
+        auto setUp = [&] {
+            c.ClearAllActions();
+            c.DropPath();
+            c.JumpToPoint(SearchCellCentre(CPoint(1, 1)), 0);
+            c.SetCurrentAction(k.action);
+            c.AddAction(next);
+            c.m_bInterruptRequested = k.interrupt ? 1 : 0;
+        };
+        setUp();
+        EXPECT_EQ(c.ExecuteAction(), k.result) << k.name;
+        setUp();
+        c.ProcessActionStep(1);
+        EXPECT_EQ(c.m_curAction.m_actionId, k.nowCurrent) << k.name;
+        // A walk that gave way left no path or search behind.
+        if (k.nowCurrent != k.action.m_actionId && k.interrupt) {
+            EXPECT_EQ(c.m_pPath, nullptr) << k.name;
+            EXPECT_EQ(c.m_pPathSearch, nullptr) << k.name;
+        }
+    }
+    EXPECT_EQ(c.m_restingPoint, SearchCellCentre(CPoint(1, 1)));
+
+    // The wait counts its steps down in the action and then ends.
+    c.ClearAllActions();
+    c.SetCurrentAction(CAIAction(83, kNone, 3, -1));
+    c.ProcessActionStep(1);
+    c.ProcessActionStep(1);
+    EXPECT_EQ(c.m_curAction.m_actionId, 83);
+    EXPECT_EQ(c.m_nActionStepCount, 2);
+    c.ProcessActionStep(1);
+    EXPECT_EQ(c.m_curAction.m_actionId, 0);
+}
+
+TEST_F(CGameSpriteExecuteTest, ActionsNotBuiltFailOnceLoggedAndTheQueueMovesOn)
+{
+    CGameArea& area = SizedArea({"........", "........"});
+    CGameSprite& c = Walker(area, {1, 1});
+    LogCapture log;
+    // An id from the creature's own list, one only the shared list knows,
+    // one no list knows and a negative one.
+    for (int16_t id : {int16_t(124), int16_t(121), int16_t(470), int16_t(4000), int16_t(-7)}) {
+        for (int round = 0; round < 2; ++round) {
+            c.ClearAllActions();
+            c.AddAction(CAIAction(id, kNone, 0, -1));
+            c.AddAction(CAIAction(84, kNone, 8, -1));
+            // One step a tick: the failed action, then the turn.
+            Frame({&c});
+            EXPECT_EQ(c.m_curAction.m_actionId, 84) << id;
+            Frame({&c});
+            EXPECT_EQ(c.m_curAction.m_actionId, 0) << id;
+            EXPECT_TRUE(c.m_queuedActions.IsEmpty()) << id;
+            EXPECT_EQ(c.m_nTargetDirection, 8) << id;
+            c.SetTargetDirection(0);
+        }
+        EXPECT_EQ(log.Count("Error: Action number: " + std::to_string(id) + " not implemented"), 1u) << id;
+    }
+}
+
+TEST_F(CGameSpriteExecuteTest, StoppedWalkRetriesAfterAWaitThenGivesUp)
+{
+    // The goal is walled in: every search ends short of it.
+    CGameArea& area = SizedArea({
+        "............###.",
+        "............#.#.",
+        "............###.",
+    });
+    CGameSprite& c = Walker(area, {1, 1});
+    Rand({32767});
+    c.SetCurrentAction(CAIAction(23, SearchCellCentre(CPoint(13, 1)), 0, 0));
+    int retries = 0;
+    int lastRetry = -1;
+    for (int frame = 0; frame < 600 && c.m_curAction.m_actionId != 0; ++frame) {
+        Frame({&c});
+        const CAIAction* again = Queued(c, 23);
+        if (c.m_curAction.m_actionId == 83 && again != nullptr && again->m_int2 != lastRetry) {
+            // A retry: a wait of 1 to 8 steps, then the same move counting
+            // its retries.
+            EXPECT_GE(c.m_curAction.m_int1, 0);
+            EXPECT_LE(c.m_curAction.m_int1, 8);
+            lastRetry = again->m_int2;
+            ++retries;
+        }
+    }
+    EXPECT_EQ(c.m_curAction.m_actionId, 0);
+    EXPECT_EQ(retries, 4);
+    EXPECT_EQ(lastRetry, 4);
+
+    // With parameter 1 = -2 a stopped walk gives up at once.
+    c.SetCurrentAction(CAIAction(23, SearchCellCentre(CPoint(13, 1)), -2, -1));
+    c.AddAction(CAIAction(84, kNone, 2, -1));
+    for (int frame = 0; frame < 100 && c.m_curAction.m_actionId == 23; ++frame)
+        Frame({&c});
+    EXPECT_NE(c.m_curAction.m_actionId, 23);
+    EXPECT_EQ(Queued(c, 83), nullptr);
+}
+
+TEST_F(CGameSpriteExecuteTest, DestinationMarkerShowsTheEndOfAChainOfMoves)
+{
+    CGameArea& area = SizedArea({"........", "........"});
+    CGameSprite& c = Walker(area, {1, 1});
+    const CPoint a(40, 10), b(80, 20);
+    const struct {
+        std::vector<CAIAction> queue; // the first is the current action
+        uint8_t groupMarker;
+        CPoint marker;
+    } cases[] = {
+        {{CAIAction(23, a, 0, -1), CAIAction(23, b, 0, -1), CAIAction(84, kNone, 0, -1)}, 0, b},
+        {{CAIAction(23, a, 0, -1), CAIAction(84, kNone, 0, -1), CAIAction(23, b, 0, -1)}, 0, a},
+        {{CAIAction(23, a, 0, -1), CAIAction(84, kNone, 0, -1), CAIAction(23, b, 0, -1)}, 1, CPoint(5, 5)},
+        {{CAIAction(23, a, 0, -1)}, 1, a},
+        {{CAIAction(83, kNone, 0, -1), CAIAction(84, kNone, 0, -1)}, 0, kNone},
+        {{CAIAction(90, a, 0, -1)}, 0, kNone},
+        {{CAIAction(27, b, 0, -1)}, 0, b},
+    };
+    for (const auto& k : cases) {
+        c.ClearActions(0);
+        for (size_t i = 1; i < k.queue.size(); ++i)
+            c.AddAction(k.queue[i]);
+        c.m_destinationMarker = CPoint(5, 5);
+        c.m_bGroupMarker = k.groupMarker;
+        c.SetDestinationMarker(k.queue[0], c.m_queuedActions.GetHeadPosition());
+        EXPECT_EQ(c.m_destinationMarker, k.marker) << k.queue[0].m_actionId << " " << k.queue.size();
+    }
+}
+
+TEST_F(CGameSpriteExecuteTest, GroupStopEndsTheWalkAndTheSearchStillPending)
+{
+    CGameArea& area = SizedArea({
+        "..........",
+        "....#.....",
+        "....#.....",
+        "....#.....",
+        "..........",
+    });
+    CGameSprite& walker = Walker(area, {1, 2});
+    CVasGame& game = Game();
+    game.m_group.Add(&walker);
+    game.m_group.GroupMove(SearchCellCentre(CPoint(8, 2)), 0, 4, kNone);
+    // The wall blocks the straight line: the first step asks for a search,
+    // which the service has not run yet.
+    game.m_worldTime.m_active = 1;
+    walker.AIUpdate();
+    ASSERT_EQ(walker.m_curAction.m_actionId, CSelectionGroup::kActionMove);
+    ASSERT_NE(walker.m_pPathSearch, nullptr);
+
+    const CPoint stoppedAt = walker.m_position;
+    game.m_group.StopActions();
+    EXPECT_EQ(walker.m_pPathSearch, nullptr);
+    EXPECT_EQ(walker.m_curAction.m_actionId, 0);
+    EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqReady);
+    EXPECT_EQ(walker.m_destinationMarker, kNone);
+    for (int i = 0; i < 20; ++i)
+        Frame({&walker});
+    EXPECT_EQ(walker.m_position, stoppedAt);
+    EXPECT_EQ(walker.m_pPath, nullptr);
+    EXPECT_TRUE(Idle(walker));
+}
