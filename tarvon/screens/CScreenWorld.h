@@ -97,8 +97,8 @@ public:
     void OnRightButtonDown(CPoint point) override;
     void OnRightButtonUp(CPoint point) override;
     // An automatic pause the game asks for (a trap found): the object, the
-    // text shown and a value. So far the request is kept; the pause itself
-    // comes with the world screen's pausing.
+    // text shown and the name reference shown with it. The next update
+    // shows the text and pauses the game.
     void RequestAutoPause(int32_t objectId, uint32_t textRef, int32_t value)
     {
         m_nAutoPauseObject = objectId;
@@ -226,6 +226,7 @@ private:
     void UpdateArea(CGameArea* area, int32_t worldFlag);
     void FollowObject();
     void CountDown();
+    void CarryOutAutoPause();
     void ScrollKeyDown(uint32_t key);
     void ScrollKeyUp(uint32_t key);
 };

@@ -12,6 +12,8 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/ui/CGameCursor.h"
 
@@ -23,6 +25,9 @@ constexpr uint32_t kStateOutsideAreas = 0x8;
 // The area flag whose tiles the second tint counter follows.
 constexpr uint32_t kAreaFlagTint = 0x8;
 constexpr uint32_t kSpeedCheckTicks = 30;
+constexpr uint32_t kNoText = 0xFFFFFFFF;
+constexpr uint32_t kPauseRefusedText = 0xF00004;
+constexpr int32_t kTextFlags = 256;
 
 bool InCutScene(const CVasGame* game)
 {
@@ -186,6 +191,29 @@ void CScreenWorld::CountDown()
         --m_nTriggerHighlight;
 }
 
+// A pause the game asked for: its text, then the pause unless the game
+// already stands; a cut-scene drops it.
+void CScreenWorld::CarryOutAutoPause()
+{
+    CVasGame* game = GameGetGame();
+    if (m_nAutoPauseObject == -1 || m_bFrozen || (!m_bPaused && game->m_bMovingBetweenAreas))
+        return;
+    const int32_t object = m_nAutoPauseObject;
+    m_nAutoPauseObject = -1;
+    if (game->m_bCutSceneMode || InCutScene(game))
+        return;
+    CMessageRouter* router = GameGetRouter();
+    if (m_nAutoPauseText != 0 && m_nAutoPauseText != kNoText && router)
+        router->PostMessage(
+            new CMessageDisplayTextRef(object, object, m_nAutoPauseValue, m_nAutoPauseText, kTextFlags, 0), 0);
+    if (!m_bPaused && !TogglePauseGame(1, 1, 0, 1, 0) && router)
+        router->PostMessage(new CMessageDisplayTextRef(object, object, -1, kPauseRefusedText, kTextFlags, 0), 0);
+    if (game->GetOptions()->m_bAutoPauseCenter)
+        for (int slot = 0; slot < game->m_nCharacters && slot < CVasGame::kPartySlots; ++slot)
+            if (game->m_characterPortraits[slot] == object)
+                game->CenterOnCharacter(slot);
+}
+
 void CScreenWorld::UpdateGameState(int32_t worldFlag)
 {
     CVasGame* game = GameGetGame();
@@ -267,6 +295,7 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
     }
     if (game->m_nGameOverTimer > 0)
         --game->m_nGameOverTimer;
+    CarryOutAutoPause();
 
     CountDown();
 }

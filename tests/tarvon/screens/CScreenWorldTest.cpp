@@ -6,14 +6,18 @@
 
 #include "pellix/app/FrameRate.h"
 #include "pellix/video/VidScreen.h"
+#include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/MenuTextWriter.h"
 
@@ -21,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -253,21 +258,44 @@ TEST_F(CScreenWorldTest, KeysAfterAnUnboundUnhandledKeyAreNotLookedAt)
     EXPECT_EQ(m_world->m_bPaused, 1);
 }
 
-TEST_F(CScreenWorldTest, AGroundClickSendsTheSelectedCreatureAndAClickOnAnotherSelectsIt)
+TEST_F(CScreenWorldTest, AGroundClickSendsTheSelectedCreatureWalkingThroughTheFrames)
 {
-    auto* walker = Register(new CGameSprite);
-    walker->AddToArea(m_area, CPoint(40, 40), 0, DRAW_LIST_FRONT);
+    // A creature built from its file as an area builds its actors.
+    datakit::CreatureFile file;
+    file.ea = 2;
+    const std::string image = datakit::WriteCreatureFile(file);
+    CGameSprite* walker = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                              CPoint(0, 0), 0, "WALKER");
+    ASSERT_NE(walker, nullptr);
+    walker->m_pAnimation->m_moveScaleCurrent = 10;
+    const CPoint start = SearchCellCentre(CPoint(2, 3));
+    walker->AddToArea(m_area, start, 0, DRAW_LIST_FRONT);
+    walker->MarkFootprint(SearchCellOfPoint(start), true);
+    walker->m_bInSearchMap = 1;
     m_game->m_group.Add(walker);
     m_world->MakeActive();
     Frames(2);
 
-    const CPoint screen(200, 150);
-    const CPoint target = m_area->m_view.ScreenToWorld(screen);
+    const CPoint target = SearchCellCentre(CPoint(12, 15));
+    const CPoint screen = m_area->m_view.WorldToScreen(target);
+    ASSERT_EQ(m_area->m_view.ScreenToWorld(screen), target);
     Click(screen);
-    // The frames after the click carry the order out: the move is what the
-    // creature is doing now.
+    // The frames after the click carry the order out.
     EXPECT_EQ(walker->m_curAction.m_actionId, 23);
     EXPECT_EQ(walker->m_curAction.m_point, target);
+    for (int frame = 0; frame < 300 && walker->m_curAction.m_actionId == 23; ++frame)
+        Frames(1);
+    const CPoint end = SearchCellOfPoint(walker->m_position), aim = SearchCellOfPoint(target);
+    EXPECT_LE(std::max(std::abs(end.x - aim.x), std::abs(end.y - aim.y)), 1);
+
+    // An order given while paused waits for the game to run again.
+    const CPoint before = walker->m_position;
+    m_world->TogglePauseGame(1, 1, 0, 0, 0);
+    Click(m_area->m_view.WorldToScreen(start));
+    EXPECT_EQ(walker->m_position, before);
+    m_world->TogglePauseGame(1, 1, 0, 0, 0);
+    Frames(30);
+    EXPECT_NE(walker->m_position, before);
 }
 
 TEST_F(CScreenWorldTest, SpeedAdjustmentLowersWhatTheAchievedFrameRateCannotCarry)
@@ -426,4 +454,38 @@ TEST_F(CScreenWorldTest, AResizedWindowKeepsTheZoomInPlaceBetweenTheNewLimits)
     EXPECT_FLOAT_EQ(m_area->m_view.m_fZoom, 0.5f);
     VidSetVirtualScreenSize(width, height);
     CAreaView::ComputeZoomLimits(1024, 768);
+}
+
+TEST_F(CScreenWorldTest, AnAutoPauseShowsItsTextAndPausesARunningGameOnly)
+{
+    m_world->MakeActive();
+    Frames(2);
+    const CPtrList& queue = m_app->m_router.GetQueue();
+    auto lastText = [&]() -> uint32_t {
+        return queue.IsEmpty() ? 0 : static_cast<CMessageDisplayTextRef*>(queue.GetTail())->m_textRef;
+    };
+    struct Case {
+        int32_t pausedBefore;
+        int32_t cutScene;
+        int messages;
+        int32_t pausedAfter;
+    } cases[] = {
+        {0, 0, 1, 1},  // running: text and pause
+        {1, 0, 1, 1},  // paused already: only the text
+        {0, 1, 0, 0},  // a cut-scene drops the request
+    };
+    for (const Case& c : cases) {
+        const int before = int(queue.GetCount());
+        if (m_world->m_bPaused != c.pausedBefore)
+            m_world->TogglePauseGame(0, 0, 0, 0, 0);
+        m_game->m_bCutSceneMode = c.cutScene;
+        m_world->RequestAutoPause(77, 0xF0001A, -1);
+        m_world->UpdateGameState(1);
+        EXPECT_EQ(int(queue.GetCount()) - before, c.messages) << c.pausedBefore << c.cutScene;
+        if (c.messages) {
+            EXPECT_EQ(lastText(), 0xF0001Au);
+        }
+        EXPECT_EQ(m_world->m_bPaused, c.pausedAfter);
+        EXPECT_EQ(m_world->m_nAutoPauseObject, -1);
+    }
 }
