@@ -40,6 +40,9 @@ bool CAreaSearchMap::Load(CGameArea* pArea, const char* szName)
     m_nBitCount = 0;
     m_pArea = pArea;
     m_pVisibility = pArea ? &pArea->m_visibility : nullptr;
+    // Sight is cast over this map.
+    if (pArea)
+        pArea->m_visibility.m_pSearchMap = this;
     m_bTerrainHugging = TerrainHuggingOn();
     m_bitmap.SetResRef(szName);
     CResBitmap* bitmap = m_bitmap.Demand();

@@ -11,6 +11,7 @@
 
 class CAreaTileCache;
 class CAreaTileSet;
+class CAreaVisibilityMap;
 class CGameArea;
 class CResWED;
 class CVidDisplay;
@@ -138,6 +139,10 @@ public:
     // Frame drawing (CAreaViewRender.cpp): the four overlay layers, then
     // the ground, shaken and toned. 0 without a display or while inactive.
     int32_t Render(CVidDisplay* pDisplay);
+    // The fog of war over the tiles in view, after the objects
+    // (CAreaViewFog.cpp): dark over unexplored ground, half dark where no
+    // viewer sees now. Nothing without a display, a tile map or fog cells.
+    void DrawFogOfWar(CVidDisplay* pDisplay, const CAreaVisibilityMap& map);
     // Once per area update: message expiry, the sound listener after a view
     // move, and the fade level stepping (CAreaViewLight.cpp).
     void AIUpdate();

@@ -1,7 +1,11 @@
 #pragma once
-// The area's fog of war: one 16-bit word per 32 x 32-pixel cell, bit 0x8000
-// once the party has seen the cell. Only the explored state is kept so far;
-// viewers, visible bits and the fog drawing come with the fog-of-war work.
+// The area's fog of war: one 16-bit word per 32 x 32-pixel cell. Bit 15
+// once the party has seen the cell; bits 0 to 7 while the viewer of that
+// slot sees it now. Viewers (party members and other sight sources) hold
+// one of 15 slots; slots 8 to 14 explore but set no visible bit. Sight is
+// cast over the area's search map along shared ray trees, so terrain that
+// blocks sight stops it; what is seen is worked out only when a viewer
+// enters, moves or leaves, never per frame.
 
 #include "pellix/base/CRect.h"
 
@@ -9,41 +13,100 @@
 #include <string>
 #include <vector>
 
+class CAreaSearchMap;
+class CVidDisplay;
+struct CAreaVisibilityRayNode;
+
 class CAreaVisibilityMap {
 public:
     static constexpr int32_t CELL_PIXELS = 32;
     static constexpr uint16_t EXPLORED = 0x8000;
+    static constexpr uint16_t VISIBLE_BITS = 0x7FFF;
+    static constexpr int32_t kViewerSlots = 15;
+    static constexpr int32_t kMaxRadius = 23;
 
     // Sizes and clears the map for an area of the given size in pixels:
-    // width / 32 + 1 by height / 32 + 1 cells, each kept to 11 bits.
+    // width / 32 + 1 by height / 32 + 1 cells, each kept to 11 bits; every
+    // viewer slot is freed.
     void Init(int32_t nAreaWidth, int32_t nAreaHeight);
+    // Frees the cells and every viewer slot.
     void Release();
 
-    // Whether the cell holding the area point has been explored; a point
-    // off the map never is.
+    // Whether the cell holding the area point has been explored, or is
+    // seen now; a point off the map never is.
     bool IsExplored(const CPoint& pt) const;
+    bool IsVisible(const CPoint& pt) const;
     void SetExplored(const CPoint& pt);
+    void ExploreAll();
+    void ClearExplored();
+    // The word of a cell, 0 off the map.
+    uint16_t GetCell(int32_t cx, int32_t cy) const;
 
     // The explored bits as a bit string: bit j of byte i (low bit first) is
-    // the explored bit of cell 8i + j. Loading ignores bits beyond the map.
+    // the explored bit of cell 8i + j. Loading reads only the bytes given
+    // and ignores bits beyond the map.
     std::string SaveExplored() const;
     void LoadExplored(const uint8_t* pBits, size_t nBytes);
 
-    // The creatures that look through the map. Entering adds an id once;
-    // leaving clears the viewer's sight around its position (the visible
-    // bits come with the fog-of-war work) and, with bFreeSlot, frees its
-    // slot.
-    void AddViewer(int32_t nId);
-    void RemoveViewer(const CPoint& pt, int32_t nId, const uint8_t* pTerrainTable, uint8_t nVisibleDistance,
-                      int32_t nViewerData, int32_t bFreeSlot);
-    bool IsViewer(int32_t nId) const;
+    // Viewers. A viewer takes the slot already holding its id, else the
+    // first free one; without one it still explores (slot 15, no bit).
+    // Sight runs up to nRadius visibility cells (clamped to 0..23) through
+    // the terrain table. Returns 1.
+    int32_t AddViewer(const CPoint& pt, int32_t nId, const uint8_t* pTerrainTable, int32_t nRadius);
+    // Takes a slot without looking (a viewer kept in no place yet).
+    void AddViewer(int32_t nId) { AddViewer(CPoint(-1, -1), nId, nullptr, 0); }
+    // Clears what the viewer saw around the old point and looks again from
+    // the new one; nothing when the points are equal unless forced, or when
+    // the id holds no slot.
+    void MoveViewer(const CPoint& from, const CPoint& to, int32_t nId, const uint8_t* pTerrainTable,
+                    int32_t nRadius, int32_t bForce);
+    // Clears the viewer's bit in the square of radius + 1 cells around the
+    // point; with bFreeSlot the slot becomes free.
+    void RemoveViewer(const CPoint& pt, int32_t nId, int32_t nRadius, int32_t bFreeSlot);
+    void RemoveViewer(const CPoint& pt, int32_t nId, const uint8_t* pTerrainTable, uint8_t nRadius,
+                      int32_t nViewerData, int32_t bFreeSlot)
+    {
+        (void)pTerrainTable, (void)nViewerData;
+        RemoveViewer(pt, nId, nRadius, bFreeSlot);
+    }
+    bool HasViewer(int32_t nId) const { return FindSlot(nId) >= 0; }
+    bool IsViewer(int32_t nId) const { return HasViewer(nId); }
+    // The id in a slot, -1 for a free slot or one of 15 or more.
+    int32_t GetViewer(int32_t nSlot) const;
+
+    // Fog drawing. A cell's edge code: for its four corners (the cell 1,
+    // the one below 2, below and right 4, right 8) the high nibble has the
+    // corners not visible, the low nibble those not explored. Corners past
+    // the right or bottom edge take the cell's own state; an index off the
+    // map gives 0xFF.
+    uint8_t GetCellEdges(int32_t nIndex) const;
+    // The codes of the four cells of a 64-pixel tile (top-left, top-right,
+    // bottom-left, bottom-right); a pair beyond the map is left as it was.
+    void GetTileEdges(int32_t nTile, uint8_t* pCodes) const;
+    // Draws a w x h fog cell at (x, y) as four quarters with the codes:
+    // dark where unexplored, half dark (with the flag) where not seen now.
+    static void DrawFogCell(CVidDisplay* pDisplay, int32_t x, int32_t y, const CRect& view, const uint8_t* pCodes,
+                            int32_t w, int32_t h, int32_t bHalfDark);
 
     int32_t GetWidth() const { return m_nWidth; }
     int32_t GetHeight() const { return m_nHeight; }
 
+    // The area's search map, which sight is cast over (bound when the
+    // search map loads), and the area's outdoor flag for its cost lookups.
+    const CAreaSearchMap* m_pSearchMap = nullptr;
+    int32_t m_bOutdoor = 0;
+
 private:
+    int32_t FindSlot(int32_t nId) const;
+    void Mark(int32_t cx, int32_t cy, uint16_t mask);
+    void MarkTargetCell(int32_t cx, int32_t cy, uint16_t mask, int32_t nHeightClass);
+    void MarkSight(const CPoint& pt, uint16_t mask, const uint8_t* pTerrainTable, int32_t nRadius);
+    void CastRays(const CPoint& viewerCell, int32_t signX, int32_t signY, const CAreaVisibilityRayNode* pTree,
+                  uint16_t mask, const uint8_t* pTerrainTable);
+    void ClearAround(const CPoint& pt, uint16_t mask, int32_t nRadius);
+
     std::vector<uint16_t> m_cells;
-    std::vector<int32_t> m_viewers;
+    int32_t m_viewers[kViewerSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
 };

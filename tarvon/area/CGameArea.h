@@ -299,6 +299,16 @@ public:
     // Party members in the area: 255 until known, then the count; neither
     // 0 nor 255 is lowered.
     uint8_t m_nPartyCount = 255;
+    // Creatures counted here: those of actor value 1 alive, the enemies the
+    // party sees, and those placed by another player.
+    int32_t m_nCreatureCount = 0;
+    int32_t m_nVisibleEnemies = 0;
+    int32_t m_nCountedCreatures = 0;
+    // Whether sight runs between two points: within range (0: 448 pixels,
+    // y counting 4/3), over cells the table does not block, and with the
+    // visibility flag from explored ground to ground seen now.
+    bool HasLineOfSight(const CPoint& from, const CPoint& to, const uint8_t* pTable, int32_t bVisibility,
+                        int32_t nRange);
 
     // Pointer input (CGameAreaPointer.cpp); every point is a screen point.
     void OnLeftButtonDown(const CPoint& screen);

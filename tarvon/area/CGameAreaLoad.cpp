@@ -144,6 +144,7 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
     stage();
 
     m_visibility.Init(m_view.m_nAreaTilesAcross * 64, m_view.m_nAreaTilesDown * 64);
+    m_visibility.m_bOutdoor = GetAreaTypeFlags() & 0x1;
     const CAreaFileBlock explored = reader.GetExplored();
     if (explored.nSize)
         m_visibility.LoadExplored(explored.pData, explored.nSize);

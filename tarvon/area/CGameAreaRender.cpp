@@ -70,6 +70,7 @@ void CGameArea::Render(CVidDisplay* pDisplay)
         RenderList(game, m_backList);
         RenderList(game, m_frontList);
         RenderList(game, m_flightList);
+        view.DrawFogOfWar(pDisplay, m_visibility);
 
         // A drag beyond the click distance shows its rectangle, its far
         // edges kept inside the view.

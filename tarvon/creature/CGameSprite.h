@@ -560,10 +560,46 @@ public:
     // Set when the creature was placed at its start point.
     uint8_t m_bStartPlacement = 0;
 
-    // In an area (CGameSpriteArea.cpp). Leaving deletes a creature that is
-    // not global while its delete-on-leave flag is set; the flag is 0 until
+    // In an area (CGameSpriteArea.cpp). Entering marks the footprint on
+    // the search map (or the lying mark), joins the selection markers,
+    // gives a party member its sight in the area's fog and counts the
+    // creature; leaving undoes it. Leaving deletes a creature that is not
+    // global while its delete-on-leave flag is set; the flag is 0 until
     // construction from a file sets it, as the area load does.
+    void AddToArea(CGameArea* area, const CPoint& point, int32_t height, uint8_t listType) override;
     void RemoveFromArea() override;
+    // The footprint at the creature's cell. With bOnlyWhenReadd it goes
+    // back only when a removal took it out.
+    void AddToSearchMap(int32_t bOnlyWhenReadd);
+    void RemoveFromSearchMap();
+    // Whether a party viewer sees it: an enemy raises the area's count of
+    // visible enemies once (the first pauses the game), the first sighting
+    // tells its scripts; the seen timer restarts.
+    void CheckSeenByParty();
+    // What the other players are told of it: its name (or its source's
+    // controller pair), its area, its position and its start EA.
+    std::vector<uint8_t> BuildAnnounceData() const;
+    // Active this hour and not switched off.
+    bool IsActive() const;
+    bool IsPartyMember() const;
+    // A viewer's sight follows it from its last sight point to where it
+    // stands (forced once after an obstacle opened).
+    void MoveSight();
+    // A pause notice of the event for the player; kept until the notices
+    // are shown.
+    void AutoPause(uint32_t eventBit);
+    uint32_t m_nLastAutoPause = 0;
+    int32_t m_nAutoPauses = 0;
+    // Seen at least once; counted in the area's third counter (a creature
+    // placed by another player); orders dropped on leaving.
+    uint8_t m_bSeenOnce = 0;
+    uint8_t m_bCounted = 0;
+    uint8_t m_bClearActionsOnLeave = 1;
+    // The object that made it (with the flag), and the first letter its
+    // "*" name stands for.
+    uint8_t m_bHasSourceObject = 0;
+    int32_t m_sourceObjectId = -1;
+    char m_nameFirstLetter = '*';
     // A creature loaded with its area stays (its catch-up on the time that
     // passed comes with the creature update).
     int32_t CatchUpElapsedTime(uint32_t elapsedTicks) override

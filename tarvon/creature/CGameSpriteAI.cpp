@@ -182,7 +182,6 @@ void CGameSprite::StartQueuedAction()
 
 void CGameSprite::ProcessScripts(int32_t bInterruptible)
 {
-    (void)bInterruptible;
     if (m_bInCutScene || m_nInDialog || (m_curAction.m_flags & CAIAction::kFlagHandedOver) ||
         (m_creatureFlags & kFlagNoScripts) || m_bNoInterrupt)
         return;
@@ -192,7 +191,7 @@ void CGameSprite::ProcessScripts(int32_t bInterruptible)
         m_bInterruptRequested = 0;
     }
     RunActions(0);
-    // Evaluating the script slots comes with the object triggers.
+    CGameAIBase::ProcessScripts(bInterruptible != 0);
 }
 
 void CGameSprite::RunScriptPass()
@@ -264,6 +263,8 @@ void CGameSprite::ProcessAI()
         return;
 
     advanceCounters();
+    if (m_nUpdateCount % 15 == uint32_t(m_id) % 15)
+        UpdateTimers(1);
     RunScriptPass();
     if (m_area == nullptr || m_drawListPosition == nullptr)
         return;

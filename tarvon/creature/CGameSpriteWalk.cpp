@@ -305,7 +305,7 @@ void CGameSprite::WalkStep()
             ClearPath();
             SetSequence(m_pPathSearch != nullptr ? kSeqReady : kSeqHeadTurn);
             if (!m_bViewerCurrent) {
-                m_lastVisibilityPoint = m_position;
+                MoveSight();
                 m_bViewerCurrent = 1;
             }
             return;
@@ -427,7 +427,7 @@ void CGameSprite::WalkStep()
     if (m_position.x / 32 != m_lastVisibilityPoint.x / 32 || m_position.y / 32 != m_lastVisibilityPoint.y / 32) {
         if (m_area != nullptr && m_area->m_searchMap.GetCellCost(SearchCellOfPoint(m_position), GetTerrainTable(),
                                                                  nullptr, 0) != TERRAIN_BLOCKED) {
-            m_lastVisibilityPoint = m_position;
+            MoveSight();
             m_bViewerCurrent = 1;
         } else {
             m_bViewerCurrent = 0;

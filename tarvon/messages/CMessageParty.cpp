@@ -36,7 +36,8 @@ void CMessageVisibilityMapMove::Run()
         return;
     CAreaVisibilityMap& map = creature->m_area->m_visibility;
     if (m_add)
-        map.AddViewer(creature->m_id);
+        map.AddViewer(creature->m_position, creature->m_id, creature->m_visibleTerrainTable,
+                      creature->m_nVisibleDistance >> 5);
     else
         map.RemoveViewer(creature->m_position, creature->m_id, creature->m_area->m_visibleTerrainTable,
                          uint8_t(creature->m_nVisibleDistance >> 5), creature->m_nViewerData, 1);

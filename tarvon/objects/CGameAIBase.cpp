@@ -30,6 +30,7 @@ void CGameAIBase::SetScript(int slot, CAIScript* script)
 void CGameAIBase::AddTrigger(const CAITrigger& trigger)
 {
     m_pendingTriggers.AddTail(new CAITrigger(trigger));
+    m_bTriggersArrived = 1;
 }
 
 bool CGameAIBase::EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending)

@@ -11,7 +11,9 @@
 #include "tarvon/script/CAICondition.h"
 
 #include <cstdint>
+#include <vector>
 
+class CAIResponse;
 class CAIScript;
 
 class CGameAIBase : public CGameObject {
@@ -145,4 +147,32 @@ public:
     uint32_t m_nTickCounter = 0;
     int32_t m_nScriptPasses = 0;
     int32_t m_nRandomValue = 0;
+
+    // Scripts and timers (CGameAIBaseScripts.cpp). One script pass: slot 7
+    // on its own, then slot 0, then (when the current action allows) slots
+    // 1 to 6 merged until one gives a response that does not continue; a
+    // chosen response replaces the queue. restricted keeps slots 1 to 6
+    // out.
+    void ProcessScripts(bool restricted);
+    // Queues a chosen response's actions (bracketed by the no-interrupt
+    // action for objects that are not creatures), unless checkRepeat finds
+    // the same block of the same slot still being carried out.
+    void InsertResponse(const CAIResponse& response, bool checkRepeat, bool clearFirst);
+    // Counts the timers down; an expired one raises trigger 0x22 with its
+    // number.
+    void UpdateTimers(int32_t seconds);
+    // Starts (or restarts) a timer (action 61).
+    int16_t StartTimer();
+    struct CTimer {
+        int32_t m_nSeconds;
+        uint8_t m_nId;
+    };
+    std::vector<CTimer> m_timers;
+    // Set by a trigger's arrival; a script pass then runs at the next
+    // checkpoint, followed by a few more while triggers keep coming.
+    uint8_t m_bTriggersArrived = 0;
+    uint8_t m_bScriptPassRequested = 0;
+    uint8_t m_bForceActionPick = 0;
+    int32_t m_nTicksSinceScripts = 0;
+    int32_t m_nTriggerFollowUpPasses = 0;
 };

@@ -157,7 +157,7 @@ void CGameAIBase::ProcessAI()
     m_nRandomValue = ((PellixRand() & 0x7FFF) * 0x7FFF) >> 15;
 
     CVasGame* game = GameGetGame();
-    const bool running = game != nullptr && game->m_worldTime.m_active != 0;
+    const bool running = game != nullptr && (game->m_worldTime.m_active != 0 || m_bScriptPassRequested);
     // Stepping on while each step ends its action (or idles) lets a chain
     // of instant actions finish within one tick.
     auto chainGoesOn = [this] {
@@ -165,10 +165,27 @@ void CGameAIBase::ProcessAI()
     };
     if (running) {
         ++m_nTickCounter;
-        // Script checkpoints are phased by the object id over 16 ticks; the
-        // script pass itself comes with the object triggers.
-        if ((m_nTickCounter & 0xF) == (uint32_t(m_id) & 0xF))
+        // Timers and script checkpoints are phased by the object id, so that
+        // objects made together do not all do this work in the same tick.
+        if (m_nTickCounter % 15 == uint32_t(m_id) % 15)
+            UpdateTimers(1);
+        if ((m_nTickCounter & 0xF) == (uint32_t(m_id) & 0xF) || m_bScriptPassRequested || m_bForceActionPick) {
+            m_bScriptPassRequested = 0;
+            m_bForceActionPick = 0;
             ++m_nScriptPasses;
+            if (m_curAction.m_actionId == 0 || m_bTriggersArrived || m_nTicksSinceScripts > 14 ||
+                m_nTriggerFollowUpPasses > 0) {
+                if (!m_pendingTriggers.IsEmpty())
+                    m_nTriggerFollowUpPasses = 5;
+                m_bTriggersArrived = 0;
+                ProcessScripts(false);
+                if (m_nTriggerFollowUpPasses > 0)
+                    --m_nTriggerFollowUpPasses;
+                m_nTicksSinceScripts = 0;
+            } else {
+                ++m_nTicksSinceScripts;
+            }
+        }
         takeNextWhenIdle();
         if (m_drawListPosition == nullptr)
             return;

@@ -8,6 +8,7 @@ namespace {
 
 constexpr int16_t kActionNone = 0;
 constexpr int16_t kActionFail = 1;
+constexpr int16_t kActionStartTimer = 61;
 constexpr int16_t kActionWaitSeconds = 63;
 constexpr int16_t kActionWaitTicks = 83;
 constexpr int16_t kActionNoInterrupt = 86;
@@ -39,6 +40,9 @@ int16_t CGameAIBase::ExecuteAction()
     case kActionNoInterrupt:
         m_bNoInterrupt = m_curAction.m_int1 == 0 ? 1 : 0;
         result = STEP_FINISHED;
+        break;
+    case kActionStartTimer:
+        result = StartTimer();
         break;
     case kActionWaitSeconds:
     case kActionWaitSecondsToo:

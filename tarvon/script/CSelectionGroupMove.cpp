@@ -368,10 +368,15 @@ void CSelectionGroup::LeadMove(const CPoint& destination, int32_t bAppend)
 
 void CSelectionGroup::RemoveFromSearchMap()
 {
-    // The members' footprints are not marked on the search map yet, so
-    // there is nothing to lift while an order is worked out.
+    for (POSITION pos = m_memberIds.GetHeadPosition(); pos != nullptr;)
+        if (CGameSprite* member = MemberOf(m_memberIds.GetNext(pos)))
+            member->RemoveFromSearchMap();
 }
 
 void CSelectionGroup::AddToSearchMap()
 {
+    // Only the footprints the removal took out go back.
+    for (POSITION pos = m_memberIds.GetHeadPosition(); pos != nullptr;)
+        if (CGameSprite* member = MemberOf(m_memberIds.GetNext(pos)))
+            member->AddToSearchMap(1);
 }

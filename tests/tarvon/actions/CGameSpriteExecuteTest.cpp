@@ -8,7 +8,10 @@
 #include "tarvon/area/CSearchRequest.h"
 #include "tarvon/script/CSelectionGroup.h"
 #include "tests/support/LogCapture.h"
+#include "tarvon/script/CAIScript.h"
+#include "tarvon/script/CAITrigger.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
+#include "tools/datakit/CompiledScriptWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -343,4 +346,37 @@ TEST_F(CGameSpriteExecuteTest, GroupStopEndsTheWalkAndTheSearchStillPending)
     EXPECT_EQ(walker.m_position, stoppedAt);
     EXPECT_EQ(walker.m_pPath, nullptr);
     EXPECT_TRUE(Idle(walker));
+}
+
+TEST_F(CGameSpriteExecuteTest, ScriptResponseOnATriggerIsWalkedOut)
+{
+    CGameArea& area = SizedArea({"..............", ".............."});
+    CGameSprite& c = Walker(area, {1, 1});
+    // On trigger 0x22 with 5: walk to the cell (11, 1).
+    const CPoint goal = SearchCellCentre(CPoint(11, 1));
+    datakit::CompiledBlock block;
+    datakit::CompiledTrigger trigger;
+    trigger.id = 0x22;
+    trigger.int1 = 5;
+    block.triggers.push_back(trigger);
+    datakit::CompiledAction move;
+    move.id = 23;
+    move.x = goal.x;
+    move.y = goal.y;
+    move.int2 = -1;
+    block.responses.push_back({100, {move}});
+    auto* script = new CAIScript;
+    script->ReadText(CString(datakit::CompiledScriptWriter().Block(block).Build().c_str()));
+    c.SetScript(0, script);
+
+    c.AddTrigger(CAITrigger(0x22, 5));
+    // The script phase comes once in 16 updates; the walk follows.
+    int frame = 0;
+    for (; frame < 120 && SearchCellOfPoint(c.m_position) != CPoint(11, 1); ++frame)
+        Frame({&c});
+    EXPECT_EQ(SearchCellOfPoint(c.m_position), CPoint(11, 1));
+    EXPECT_TRUE(c.m_pendingTriggers.IsEmpty());
+    EXPECT_EQ(c.m_curScriptNo, 0);
+    // A creature's response is not bracketed by the no-interrupt action.
+    EXPECT_EQ(c.m_bNoInterrupt, 0);
 }

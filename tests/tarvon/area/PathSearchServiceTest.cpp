@@ -60,8 +60,8 @@ protected:
         creature->m_aiObjectType.m_ea = ea;
         creature->m_nAnimationPersonalSpace = uint8_t(space);
         creature->m_bBumpable = bumpable;
+        // Entering marks its footprint.
         creature->AddToArea(&area, SearchCellCentre(cell), 0, 0);
-        area.m_searchMap.AddCreature(cell, space, bumpable);
         return creature;
     }
     CSearchRequest* Request(CGameArea& area, const CGameObject* searcher, std::vector<CPoint> goalCells = {})

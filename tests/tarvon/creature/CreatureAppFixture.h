@@ -92,9 +92,6 @@ protected:
     void Place(CGameSprite& sprite, CGameArea& area, const CPoint& point)
     {
         sprite.AddToArea(&area, point, 0, 0);
-        sprite.MarkFootprint(SearchCellOfPoint(point), true);
-        sprite.m_bInSearchMap = 1;
-        sprite.SetSoundChannels();
         area.SortDrawLists();
     }
 

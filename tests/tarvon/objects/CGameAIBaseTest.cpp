@@ -7,6 +7,9 @@
 #include "tarvon/area/CGameArea.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/script/ScriptObjects.h"
+#include "tarvon/script/CAIScript.h"
+#include "tarvon/script/CAITrigger.h"
+#include "tools/datakit/CompiledScriptWriter.h"
 #include "tools/datakit/IdsWriter.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +55,47 @@ protected:
             ids.push_back(object.m_queuedActions.GetNext(pos)->m_actionId);
         return ids;
     }
+    // A script of one block per entry: on trigger 0x22 with the number (a
+    // negative number: always), the actions (id, first integer).
+    static CAIScript* OnTimer(const std::vector<std::pair<int, std::vector<std::pair<int, int>>>>& blocks)
+    {
+        datakit::CompiledScriptWriter writer;
+        for (const auto& [timer, actions] : blocks) {
+            datakit::CompiledBlock block;
+            if (timer >= 0) {
+                datakit::CompiledTrigger trigger;
+                trigger.id = 0x22;
+                trigger.int1 = timer;
+                block.triggers.push_back(trigger);
+            }
+            datakit::CompiledResponse response;
+            for (const auto& [id, int1] : actions) {
+                datakit::CompiledAction action;
+                action.id = id;
+                action.int1 = int1;
+                action.int2 = -1;
+                response.actions.push_back(action);
+            }
+            block.responses.push_back(response);
+            writer.Block(block);
+        }
+        auto* script = new CAIScript;
+        script->ReadText(CString(writer.Build().c_str()));
+        return script;
+    }
+    static std::vector<std::pair<int16_t, int32_t>> Queued(const CGameAIBase& object)
+    {
+        std::vector<std::pair<int16_t, int32_t>> out;
+        for (POSITION pos = object.m_queuedActions.GetHeadPosition(); pos != nullptr;) {
+            const CAIAction* a = object.m_queuedActions.GetNext(pos);
+            out.emplace_back(a->m_actionId, a->m_int1);
+        }
+        return out;
+    }
     CGameArea* m_area = nullptr;
 };
+
+using Actions = std::vector<std::pair<int16_t, int32_t>>;
 
 } // namespace
 
@@ -173,4 +215,98 @@ TEST_F(CGameAIBaseTest, UnknownActionFailsWithOneLogLine)
         EXPECT_EQ(object->m_curAction.m_actionId, 0);
     }
     EXPECT_EQ(log.Count("Error: Action number: 470 not implemented"), 1u);
+}
+
+TEST_F(CGameAIBaseTest, ExpiredTimerFiresItsScriptBlockOnceWhileItsResponseRuns)
+{
+    NotingObject* object = Object();
+    object->SetScript(0, OnTimer({{3, {{83, 40}}}}));
+    m_app->m_pGame->m_worldTime.m_active = 1;
+    // Timer 3 runs for two seconds: two timer updates (one per 15 ticks),
+    // then the next script checkpoint (one per 16) queues the response.
+    object->AddAction(CAIAction(61, CPoint(-1, -1), 3, 2));
+    int ticks = 0;
+    while (object->m_curAction.m_actionId != 83 && ticks < 80) {
+        object->ProcessAI();
+        ++ticks;
+    }
+    ASSERT_EQ(object->m_curAction.m_actionId, 83);
+    EXPECT_GE(ticks, 16);
+    EXPECT_LE(ticks, 50);
+    EXPECT_TRUE(object->m_timers.empty());
+    EXPECT_TRUE(object->m_pendingTriggers.IsEmpty());
+    EXPECT_EQ(object->m_curBlockNo, 1);
+    EXPECT_EQ(object->m_curScriptNo, 0);
+    // Objects other than creatures carry a response out uninterrupted.
+    EXPECT_EQ(object->m_bNoInterrupt, 1);
+    EXPECT_EQ(Queued(*object), (Actions{{86, 1}}));
+
+    // While the response runs uninterrupted the scripts wait: a new expiry
+    // stays pending...
+    object->AddTrigger(CAITrigger(0x22, 3));
+    for (int i = 0; i < 17; ++i)
+        object->ProcessAI();
+    EXPECT_EQ(object->m_curAction.m_actionId, 83);
+    EXPECT_EQ(Queued(*object), (Actions{{86, 1}}));
+    EXPECT_EQ(object->m_pendingTriggers.GetCount(), 1);
+    // ... and fires the block again once the queue has run dry.
+    bool wentIdle = false;
+    for (int i = 0; i < 80 && !(wentIdle && object->m_curAction.m_actionId == 83); ++i) {
+        object->ProcessAI();
+        wentIdle = wentIdle || object->m_curAction.m_actionId == 0;
+    }
+    EXPECT_TRUE(wentIdle);
+    EXPECT_EQ(object->m_curAction.m_actionId, 83);
+    EXPECT_TRUE(object->m_pendingTriggers.IsEmpty());
+}
+
+TEST_F(CGameAIBaseTest, SlotsMergeUntilAResponseThatDoesNotContinue)
+{
+    NotingObject* object = Object();
+    object->SetScript(0, OnTimer({{1, {{63, 5}, {36, 0}}}}));
+    object->SetScript(2, OnTimer({{1, {{83, 7}}}}));
+    object->SetScript(3, OnTimer({{1, {{61, 9}}}}));
+    object->SetScript(7, OnTimer({{-1, {{1, 0}}}}));
+    const struct {
+        const char* name;
+        bool restricted;
+        Actions queued;
+        int16_t slot;
+    } cases[] = {
+        {"merged", false, {{86, 0}, {63, 5}, {36, 0}, {83, 7}, {86, 1}}, 2},
+        {"restricted to slot 0", true, {{86, 0}, {63, 5}, {36, 0}, {86, 1}}, 0},
+    };
+    for (const auto& k : cases) {
+        object->ClearAllActions();
+        object->m_curBlockNo = object->m_curScriptNo = -1;
+        object->AddTrigger(CAITrigger(0x22, 1));
+        object->ProcessScripts(k.restricted);
+        // The chosen response replaces the queue, slot 7's response too.
+        EXPECT_EQ(Queued(*object), k.queued) << k.name;
+        EXPECT_EQ(object->m_curScriptNo, k.slot) << k.name;
+        EXPECT_TRUE(object->m_pendingTriggers.IsEmpty()) << k.name;
+        EXPECT_EQ(object->m_bInterruptRequested, 1) << k.name;
+    }
+
+    // The same block of the same slot is not queued again while its
+    // response is the object's.
+    object->AddTrigger(CAITrigger(0x22, 1));
+    object->ProcessScripts(false);
+    delete object->m_queuedActions.RemoveHead();
+    object->AddTrigger(CAITrigger(0x22, 1));
+    object->SetScript(7, nullptr);
+    object->ProcessScripts(false);
+    EXPECT_EQ(Queued(*object), (Actions{{63, 5}, {36, 0}, {83, 7}, {86, 1}}));
+    EXPECT_TRUE(object->m_pendingTriggers.IsEmpty());
+
+    // A busy step keeps the scripts out, all but slot 7, which adds its
+    // response without clearing.
+    object->SetScript(7, OnTimer({{-1, {{1, 0}}}}));
+    object->ClearAllActions();
+    object->AddAction(CAIAction(83, CPoint(-1, -1), 4, -1));
+    object->m_nLastActionResult = CGameAIBase::STEP_BUSY;
+    object->AddTrigger(CAITrigger(0x22, 1));
+    object->ProcessScripts(false);
+    EXPECT_EQ(Queued(*object), (Actions{{83, 4}, {86, 0}, {1, 0}, {86, 1}}));
+    EXPECT_EQ(object->m_pendingTriggers.GetCount(), 1);
 }

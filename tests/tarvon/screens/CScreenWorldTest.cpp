@@ -269,9 +269,8 @@ TEST_F(CScreenWorldTest, AGroundClickSendsTheSelectedCreatureWalkingThroughTheFr
     ASSERT_NE(walker, nullptr);
     walker->m_pAnimation->m_moveScaleCurrent = 10;
     const CPoint start = SearchCellCentre(CPoint(2, 3));
+    // Entering marks its footprint.
     walker->AddToArea(m_area, start, 0, DRAW_LIST_FRONT);
-    walker->MarkFootprint(SearchCellOfPoint(start), true);
-    walker->m_bInSearchMap = 1;
     m_game->m_group.Add(walker);
     m_world->MakeActive();
     Frames(2);

@@ -1,0 +1,241 @@
+// The fog of war over hand-drawn search maps: slots and masks, sight
+// stopped and passed by walls of each height, viewer moves and removals,
+// the explored bit string and the edge codes the drawing reads.
+
+#include "tarvon/area/AreaSearchCells.h"
+#include "tarvon/area/CAreaVisibilityMap.h"
+#include "tarvon/projectiles/CAreaVisibilityRays.h"
+#include "tests/tarvon/area/SearchMapFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Rows of one search-map row repeated: every search column has one class.
+std::vector<std::string> Columns(const std::string& row, int rows)
+{
+    return std::vector<std::string>(size_t(rows), row);
+}
+
+// A point in the middle of a visibility cell.
+CPoint CellCentre(int32_t cx, int32_t cy)
+{
+    return CPoint(cx * 32 + 16, cy * 32 + 16);
+}
+
+} // namespace
+
+class CAreaVisibilityMapTest : public SearchMapTest {
+protected:
+    // Loads the drawn search map and sizes the fog over the same area.
+    void Area(const std::vector<std::string>& rows)
+    {
+        Load(m_search, rows);
+        m_fog.Init(int32_t(rows[0].size()) * SEARCH_CELL_WIDTH, int32_t(rows.size()) * SEARCH_CELL_HEIGHT);
+        m_fog.m_pSearchMap = &m_search;
+    }
+    bool Explored(int32_t cx, int32_t cy) const { return (m_fog.GetCell(cx, cy) & CAreaVisibilityMap::EXPLORED) != 0; }
+
+    CAreaSearchMap m_search;
+    CAreaVisibilityMap m_fog;
+};
+
+TEST_F(CAreaVisibilityMapTest, InitSizesTheCellsAndFreesEverySlot)
+{
+    m_fog.AddViewer(7);
+    m_fog.Init(640, 480);
+    EXPECT_EQ(m_fog.GetWidth(), 21);
+    EXPECT_EQ(m_fog.GetHeight(), 16);
+    for (int32_t slot = 0; slot <= CAreaVisibilityMap::kViewerSlots; ++slot)
+        EXPECT_EQ(m_fog.GetViewer(slot), -1) << slot;
+    EXPECT_EQ(m_fog.SaveExplored(), std::string(42, '\0'));
+    // Ten 64-pixel tile columns use cells 0..19; column 20 only serves as
+    // the right-hand corner of the last tile.
+    m_fog.SetExplored(CPoint(20 * 32, 0));
+    uint8_t codes[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+    m_fog.GetTileEdges(9, codes);
+    EXPECT_EQ(codes[0], 0xFF);
+    EXPECT_EQ(codes[1], 0xFF & ~0x08);  // cell 19: its right corner is cell 20
+    m_fog.GetTileEdges(10, codes);      // the first tile of the second row
+    EXPECT_EQ(codes[0], m_fog.GetCellEdges(2 * 21));
+}
+
+TEST_F(CAreaVisibilityMapTest, SlotsBeyondEightExploreWithoutAVisibleBit)
+{
+    Area(Columns(std::string(64, '.'), 64));
+    for (int32_t id = 100; id < 109; ++id)
+        m_fog.AddViewer(CellCentre(1, 1), id, DEFAULT_VISIBLE_TERRAIN_TABLE, 2);
+    EXPECT_EQ(m_fog.GetViewer(8), 108);
+    m_fog.AddViewer(CellCentre(20, 20), 109, DEFAULT_VISIBLE_TERRAIN_TABLE, 3);
+    EXPECT_EQ(m_fog.GetViewer(9), 109);
+    EXPECT_TRUE(Explored(20, 20));
+    EXPECT_TRUE(Explored(23, 20));
+    // Fifteen slots taken: the sixteenth viewer explores but holds none.
+    for (int32_t id = 110; id < 115; ++id)
+        m_fog.AddViewer(CellCentre(1, 1), id, DEFAULT_VISIBLE_TERRAIN_TABLE, 1);
+    m_fog.AddViewer(CellCentre(10, 22), 200, DEFAULT_VISIBLE_TERRAIN_TABLE, 2);
+    EXPECT_TRUE(Explored(10, 22));
+    EXPECT_FALSE(m_fog.HasViewer(200));
+    EXPECT_EQ(m_fog.GetViewer(15), -1);
+    for (int32_t cy = 0; cy < m_fog.GetHeight(); ++cy)
+        for (int32_t cx = 0; cx < m_fog.GetWidth(); ++cx)
+            ASSERT_EQ(m_fog.GetCell(cx, cy) & 0x7F00, 0) << cx << "," << cy;
+    EXPECT_FALSE(m_fog.IsVisible(CellCentre(20, 20)));
+    EXPECT_TRUE(m_fog.IsVisible(CellCentre(1, 1)));
+}
+
+TEST_F(CAreaVisibilityMapTest, WallsStopSightAndTallerWallsBeyondAreStillSeen)
+{
+    // Two search columns make one visibility column: viewer in column 0,
+    // then a low wall (class 0), open ground, a tall wall, open ground.
+    struct Case {
+        const char* row;
+        bool wallSeen;
+    } cases[] = {{"..##....AA......", true}, {"..##....DD......", true}, {"..AA....##......", false}};
+    for (const Case& c : cases) {
+        Area(Columns(c.row, 16));
+        m_fog.AddViewer(CPoint(8, 90), 1, DEFAULT_VISIBLE_TERRAIN_TABLE, 10);
+        EXPECT_TRUE(Explored(0, 2)) << c.row;
+        EXPECT_TRUE(Explored(1, 2)) << c.row;  // the first wall
+        EXPECT_FALSE(Explored(2, 2)) << c.row;
+        EXPECT_FALSE(Explored(3, 2)) << c.row;
+        EXPECT_EQ(Explored(4, 2), c.wallSeen) << c.row;
+        EXPECT_FALSE(Explored(5, 2)) << c.row;
+    }
+    // Open ground only: sight reaches the radius and no further.
+    Area(Columns(std::string(64, '.'), 16));
+    m_fog.AddViewer(CPoint(8, 90), 1, DEFAULT_VISIBLE_TERRAIN_TABLE, 10);
+    EXPECT_TRUE(Explored(10, 2));
+    EXPECT_FALSE(Explored(12, 2));
+}
+
+TEST_F(CAreaVisibilityMapTest, TallWallsRevealTheRowsAboveThem)
+{
+    // A wall across the whole map in visibility row 1 (search rows 2-4) or
+    // row 0 (search rows 0-1), the viewer below it.
+    struct Case {
+        std::vector<std::string> rows;
+        bool rowZero;
+    } cases[] = {
+        {{"....", "....", "DDDD", "DDDD", "DDDD", "....", "....", "....", "....", "....", "...."}, true},
+        {{"....", "....", "AAAA", "AAAA", "AAAA", "....", "....", "....", "....", "....", "...."}, true},
+        {{"....", "....", "####", "####", "####", "....", "....", "....", "....", "....", "...."}, false},
+        {{"DDDD", "DDDD", "....", "....", "....", "....", "....", "....", "....", "....", "...."}, true},
+    };
+    for (const Case& c : cases) {
+        Area(c.rows);
+        m_fog.AddViewer(CPoint(8, 10 * 12 + 6), 1, DEFAULT_VISIBLE_TERRAIN_TABLE, 6);
+        EXPECT_TRUE(Explored(0, 1)) << c.rows[2];
+        EXPECT_EQ(Explored(0, 0), c.rowZero) << c.rows[2];
+    }
+}
+
+TEST_F(CAreaVisibilityMapTest, MovesAndRemovalsClearOnlyTheViewersOwnSquare)
+{
+    Area(Columns(std::string(80, '.'), 80));
+    m_fog.AddViewer(CellCentre(2, 2), 5, DEFAULT_VISIBLE_TERRAIN_TABLE, 6);
+    m_fog.AddViewer(CellCentre(20, 20), 6, DEFAULT_VISIBLE_TERRAIN_TABLE, 6);
+    // The same point: nothing happens unless forced.
+    m_fog.ClearExplored();
+    m_fog.MoveViewer(CellCentre(2, 2), CellCentre(2, 2), 5, DEFAULT_VISIBLE_TERRAIN_TABLE, 6, 0);
+    EXPECT_FALSE(Explored(2, 2));
+    m_fog.MoveViewer(CellCentre(2, 2), CellCentre(2, 2), 5, DEFAULT_VISIBLE_TERRAIN_TABLE, 6, 1);
+    EXPECT_TRUE(Explored(2, 2));
+    // An id that holds no slot moves nothing.
+    m_fog.MoveViewer(CellCentre(2, 2), CellCentre(30, 30), 77, DEFAULT_VISIBLE_TERRAIN_TABLE, 6, 1);
+    EXPECT_FALSE(Explored(30, 30));
+    // Moving clears the old sight of this viewer only and keeps what was
+    // explored.
+    m_fog.MoveViewer(CellCentre(20, 20), CellCentre(30, 30), 6, DEFAULT_VISIBLE_TERRAIN_TABLE, 6, 0);
+    EXPECT_FALSE(m_fog.IsVisible(CellCentre(20, 20)));
+    EXPECT_TRUE(m_fog.IsVisible(CellCentre(30, 30)));
+    EXPECT_TRUE(m_fog.IsVisible(CellCentre(2, 2)));
+    // Radius 3 at the corner: cells 0..3 lose the bit, the slot stays
+    // unless freed.
+    m_fog.RemoveViewer(CPoint(10, 10), 5, 3, 0);
+    EXPECT_FALSE(m_fog.IsVisible(CellCentre(3, 3)));
+    EXPECT_TRUE(m_fog.IsVisible(CellCentre(4, 2)));
+    EXPECT_TRUE(m_fog.IsVisible(CellCentre(2, 4)));
+    EXPECT_EQ(m_fog.GetViewer(0), 5);
+    m_fog.RemoveViewer(CPoint(10, 10), 5, 3, 1);
+    EXPECT_EQ(m_fog.GetViewer(0), -1);
+    EXPECT_FALSE(m_fog.HasViewer(5));
+    EXPECT_TRUE(Explored(2, 2));
+    // A viewer kept off the map takes a slot and marks nothing.
+    m_fog.AddViewer(CPoint(-1, -1), 9, DEFAULT_VISIBLE_TERRAIN_TABLE, 6);
+    EXPECT_EQ(m_fog.GetViewer(0), 9);
+}
+
+TEST_F(CAreaVisibilityMapTest, ExploredBitsRoundTripAsABitString)
+{
+    m_fog.Init(640, 480);  // 336 cells
+    const int32_t cells[] = {0, 1, 9, 20, 21, 335};
+    for (int32_t i : cells)
+        m_fog.SetExplored(CPoint((i % 21) * 32, (i / 21) * 32));
+    const std::string bits = m_fog.SaveExplored();
+    ASSERT_EQ(bits.size(), 42u);
+    EXPECT_EQ(uint8_t(bits[0]), 0x03);
+    EXPECT_EQ(uint8_t(bits[1]), 0x02);
+    EXPECT_EQ(uint8_t(bits[2]), 0x30);
+    EXPECT_EQ(uint8_t(bits[41]), 0x80);
+    CAreaVisibilityMap copy;
+    copy.Init(640, 480);
+    copy.LoadExplored(reinterpret_cast<const uint8_t*>(bits.data()), bits.size());
+    EXPECT_EQ(copy.SaveExplored(), bits);
+    // A short string leaves the later cells unexplored.
+    CAreaVisibilityMap shortCopy;
+    shortCopy.Init(640, 480);
+    shortCopy.LoadExplored(reinterpret_cast<const uint8_t*>(bits.data()), 2);
+    EXPECT_TRUE(shortCopy.IsExplored(CPoint(9 * 32, 0)));
+    EXPECT_FALSE(shortCopy.IsExplored(CPoint(20 * 32, 0)));
+    m_fog.ExploreAll();
+    EXPECT_EQ(m_fog.SaveExplored(), std::string(42, '\xff'));
+}
+
+TEST_F(CAreaVisibilityMapTest, EdgeCodesOfCornersVisibleAndExplored)
+{
+    Area(Columns(std::string(12, '.'), 8));  // 192 x 96 px: 7 x 4 cells
+    ASSERT_EQ(m_fog.GetWidth(), 7);
+    m_fog.AddViewer(CPoint(8, 8), 1, DEFAULT_VISIBLE_TERRAIN_TABLE, 0);  // sees its own cell only
+    m_fog.SetExplored(CellCentre(1, 0));
+    m_fog.SetExplored(CellCentre(6, 0));
+    struct Case {
+        int32_t index;
+        uint8_t code;
+    } cases[] = {
+        {0, 0xE6},       // itself seen; below and below-right unexplored, right explored
+        {1, 0xFF & ~1},  // explored, not seen
+        {6, 0xFF & ~(1 | 4 | 8)},  // last column: the corners to the right are its own
+        {7 * 4 - 1, 0xFF},
+        {-1, 0xFF},
+        {7 * 4, 0xFF},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_fog.GetCellEdges(c.index), c.code) << c.index;
+}
+
+TEST(CAreaVisibilityRaysTest, TreesHoldSharedRaysOfEveryRadius)
+{
+    const CAreaVisibilityRays& rays = CAreaVisibilityRays::Get();
+    EXPECT_EQ(rays.GetTree(0), nullptr);
+    EXPECT_EQ(rays.GetTree(24), nullptr);
+    EXPECT_LT(rays.GetRayCount(1), rays.GetRayCount(23));
+    for (int32_t r = 1; r <= 23; ++r) {
+        const CAreaVisibilityRayNode* tree = rays.GetTree(r);
+        const int32_t nodes = rays.GetNodeCount(r);
+        ASSERT_NE(tree, nullptr);
+        // Every node is one step from its parent and no further than the
+        // radius; the rays end on the circle of 2r search cells.
+        int32_t farthest = 0;
+        for (int32_t i = 1; i < nodes; ++i) {
+            const CAreaVisibilityRayNode& node = tree[i];
+            const CAreaVisibilityRayNode& parent = tree[node.parent];
+            ASSERT_LE(std::abs(node.x - parent.x), 1);
+            ASSERT_LE(std::abs(node.y - parent.y), 1);
+            ASSERT_LE(node.distance, r);
+            farthest = std::max(farthest, node.x);
+        }
+        EXPECT_EQ(farthest, 2 * r);
+    }
+}

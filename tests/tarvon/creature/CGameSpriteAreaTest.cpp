@@ -1,0 +1,327 @@
+// Creatures entering and leaving an area built over a search map drawn as
+// text, in the real application: footprints, selection markers and lying
+// marks, the party's sight, the area's counters, the party seeing an
+// enemy, the bookkeeping on leaving and the announcement data.
+
+#include "tarvon/area/AreaSearchCells.h"
+#include "tarvon/area/CObjectMarker.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageSetVariable.h"
+#include "tarvon/script/CSelectionGroup.h"
+#include "tests/tarvon/creature/CreatureAppFixture.h"
+
+#include <cstring>
+
+namespace {
+
+using datakit::CreatureFile;
+
+class CGameSpriteAreaTest : public CreatureAppTest {
+protected:
+    CGameSprite* Creature(uint8_t ea = 2, uint8_t gender = 1)
+    {
+        CreatureFile file;
+        file.ea = ea;
+        file.gender = gender;
+        CGameSprite* sprite = Build(file);
+        EXPECT_NE(sprite, nullptr);
+        return sprite;
+    }
+    // The open area with its two selection markers and lying marks.
+    CGameArea& OpenArea(const std::vector<std::string>& rows)
+    {
+        CGameArea& area = Area(rows);
+        area.m_resourceName = CResRef("AR0700");
+        area.m_cellMarks.assign(rows.size() * rows[0].size(), 0);
+        for (int32_t flight : {0, 1}) {
+            int32_t* markerId = flight ? &area.m_flightMarkerId : &area.m_frontMarkerId;
+            auto* marker = new CObjectMarker(flight);
+            uint32_t id = 0;
+            EXPECT_EQ(Game().m_objectRegistry.Add(&id, marker, 0), 0);
+            *markerId = int32_t(id);
+        }
+        return area;
+    }
+    bool InMarkers(CGameArea& area, int32_t id)
+    {
+        CGameObject* object = nullptr;
+        Game().m_objectRegistry.GetShared(uint32_t(area.m_frontMarkerId), &object);
+        return static_cast<CObjectMarker*>(object)->m_ids.Find(reinterpret_cast<void*>(intptr_t(id))) != nullptr;
+    }
+    static int Creatures(CGameArea& area, const CPoint& point)
+    {
+        return area.m_searchMap.GetLiveMarks(SearchCellOfPoint(point)) & CAreaSearchMap::MARK_CREATURES;
+    }
+    static bool Lying(CGameArea& area, const CPoint& point)
+    {
+        const size_t index = (size_t(area.m_searchMap.m_nWidth) * size_t(point.y / 12) + size_t(point.x / 16)) / 2;
+        return area.m_cellMarks[index] >= 16;
+    }
+    template <class T>
+    std::vector<T*> Queued()
+    {
+        std::vector<T*> found;
+        const CPtrList& queue = m_app->m_router.GetQueue();
+        for (POSITION pos = queue.GetHeadPosition(); pos;)
+            if (T* message = dynamic_cast<T*>(static_cast<CMessage*>(queue.GetNext(pos))))
+                found.push_back(message);
+        return found;
+    }
+    CGameSprite* PartyMember(CGameArea& area, const CPoint& point)
+    {
+        CGameSprite* member = Creature();
+        EXPECT_EQ(Game().AddCharacterToParty(member->m_id, -1), 1);
+        member->m_bGlobal = 1;
+        member->AddToArea(&area, point, 0, DRAW_LIST_FRONT);
+        return member;
+    }
+    const std::vector<std::string> kOpen = std::vector<std::string>(40, std::string(40, '.'));
+};
+
+} // namespace
+
+TEST_F(CGameSpriteAreaTest, FootprintMarkersAndLyingMarkByListAndState)
+{
+    CGameArea& area = OpenArea(kOpen);
+    const CPoint at = SearchCellCentre(CPoint(10, 10));
+    struct Case {
+        uint8_t listType;
+        uint32_t state;
+        uint8_t active;
+        bool footprint, markers, lying;
+    } cases[] = {
+        {DRAW_LIST_FRONT, 0, 1, true, true, false},
+        {DRAW_LIST_FRONT, CGameSprite::kStateDead, 1, true, false, false},
+        {DRAW_LIST_BACK, CGameSprite::kStateSleeping, 1, true, true, false},
+        {DRAW_LIST_BACK, 0, 1, false, false, true},
+        {DRAW_LIST_FRONT, 0, 0, false, false, false},
+        {DRAW_LIST_BACK, 0, 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        CGameSprite* creature = Creature();
+        creature->m_derivedState = c.state;
+        creature->m_bActive = c.active;
+        creature->AddToArea(&area, at, 0, c.listType);
+        area.SortDrawLists();
+        const std::string label = std::to_string(c.listType) + "/" + std::to_string(c.state) + "/" +
+                                  std::to_string(c.active);
+        EXPECT_EQ(Creatures(area, at) != 0, c.footprint) << label;
+        EXPECT_EQ(InMarkers(area, creature->m_id), c.markers) << label;
+        EXPECT_EQ(Lying(area, at), c.lying) << label;
+        creature->RemoveFromArea();
+        area.SortDrawLists();
+        EXPECT_EQ(Creatures(area, at), 0) << label;
+        EXPECT_FALSE(InMarkers(area, creature->m_id)) << label;
+        EXPECT_FALSE(Lying(area, at)) << label;
+        // Kept (delete-on-leave clear) and placed nowhere.
+        EXPECT_EQ(creature->m_position, CPoint(-1, -1));
+        EXPECT_EQ(creature->m_area, nullptr);
+    }
+}
+
+TEST_F(CGameSpriteAreaTest, OnlyARemovedFootprintIsPutBackOnReadd)
+{
+    CGameArea& area = OpenArea(kOpen);
+    const CPoint at = SearchCellCentre(CPoint(5, 5));
+    CGameSprite* creature = Creature();
+    creature->m_bActive = 0;  // enters without a footprint
+    creature->AddToArea(&area, at, 0, DRAW_LIST_FRONT);
+    creature->AddToSearchMap(1);
+    EXPECT_EQ(Creatures(area, at), 0);
+    creature->AddToSearchMap(0);
+    EXPECT_NE(Creatures(area, at), 0);
+    creature->RemoveFromSearchMap();
+    EXPECT_EQ(Creatures(area, at), 0);
+    creature->AddToSearchMap(1);
+    EXPECT_NE(Creatures(area, at), 0);
+    // A second put-back finds nothing to restore.
+    creature->AddToSearchMap(1);
+    creature->RemoveFromSearchMap();
+    EXPECT_EQ(Creatures(area, at), 0);
+
+    // A group order lifts the members' footprints while it plans and puts
+    // back only those it lifted.
+    CGameSprite* a = Creature();
+    CGameSprite* b = Creature();
+    a->AddToArea(&area, SearchCellCentre(CPoint(20, 20)), 0, DRAW_LIST_FRONT);
+    b->m_bActive = 0;
+    b->AddToArea(&area, SearchCellCentre(CPoint(30, 30)), 0, DRAW_LIST_FRONT);
+    CSelectionGroup& group = Game().m_group;
+    group.Add(a);
+    group.Add(b);
+    group.RemoveFromSearchMap();
+    EXPECT_EQ(Creatures(area, a->m_position), 0);
+    group.AddToSearchMap();
+    EXPECT_NE(Creatures(area, a->m_position), 0);
+    EXPECT_EQ(Creatures(area, b->m_position), 0);
+}
+
+TEST_F(CGameSpriteAreaTest, PartyMembersLookThroughTheFogAndAreCounted)
+{
+    CGameArea& area = OpenArea(std::vector<std::string>(80, std::string(80, '.')));
+    ASSERT_EQ(area.m_nPartyCount, 255);
+    CGameSprite* member = PartyMember(area, CPoint(320, 240));
+    EXPECT_EQ(area.m_nPartyCount, 1);
+    EXPECT_TRUE(area.m_visibility.HasViewer(member->m_id));
+    EXPECT_TRUE(area.m_visibility.IsVisible(CPoint(320, 240)));
+    EXPECT_TRUE(area.m_visibility.IsVisible(CPoint(320 + 128, 240)));
+    EXPECT_FALSE(area.m_visibility.IsExplored(CPoint(1200, 900)));
+    EXPECT_EQ(member->m_areaName, CResRef("AR0700"));
+
+    // Another creature of actor value 1 counts while alive.
+    CGameSprite* counted = Creature();
+    counted->m_actorValue = 1;
+    counted->AddToArea(&area, CPoint(100, 100), 0, DRAW_LIST_FRONT);
+    EXPECT_EQ(area.m_nCreatureCount, 1);
+    counted->RemoveFromArea();
+    EXPECT_EQ(area.m_nCreatureCount, 0);
+
+    // Leaving frees the slot and the sight; the explored ground stays, and
+    // a party member keeps its place for its return.
+    area.SortDrawLists();
+    member->RemoveFromArea();
+    EXPECT_FALSE(area.m_visibility.HasViewer(member->m_id));
+    EXPECT_FALSE(area.m_visibility.IsVisible(CPoint(320, 240)));
+    EXPECT_TRUE(area.m_visibility.IsExplored(CPoint(320, 240)));
+    EXPECT_EQ(area.m_nPartyCount, 0);
+    EXPECT_EQ(member->m_position, CPoint(320, 240));
+    EXPECT_EQ(member->m_area, nullptr);
+}
+
+TEST_F(CGameSpriteAreaTest, AnEnemyComingIntoSightIsCountedOnceAndTriggersOnce)
+{
+    // A wall splits the area: the right half is out of the viewer's sight.
+    std::vector<std::string> rows(40, std::string(20, '.') + "#" + std::string(19, '.'));
+    CGameArea& area = OpenArea(rows);
+    CGameSprite* member = PartyMember(area, CPoint(100, 200));
+    m_app->m_router.DiscardMessages();
+
+    CGameSprite* enemy = Creature(255);
+    enemy->AddToArea(&area, CPoint(200, 200), 0, DRAW_LIST_FRONT);
+    EXPECT_EQ(area.m_nVisibleEnemies, 1);
+    EXPECT_EQ(member->m_nAutoPauses, 1);
+    EXPECT_EQ(member->m_nLastAutoPause, 128u);
+    ASSERT_EQ(Queued<CMessageSetTrigger>().size(), 1u);
+    const CMessageSetTrigger* trigger = Queued<CMessageSetTrigger>()[0];
+    EXPECT_EQ(trigger->m_trigger.m_triggerId, 51);
+    EXPECT_EQ(trigger->m_callerId, enemy->m_id);
+    EXPECT_EQ(trigger->m_targetId, member->m_id);
+    EXPECT_EQ(enemy->m_subclassCounter, 8);
+    // While its seen timer runs, looking again changes nothing.
+    enemy->CheckSeenByParty();
+    EXPECT_EQ(area.m_nVisibleEnemies, 1);
+    EXPECT_EQ(Queued<CMessageSetTrigger>().size(), 1u);
+    // A second enemy: counted, but the game pauses only for the first.
+    CGameSprite* second = Creature(255);
+    second->AddToArea(&area, CPoint(150, 300), 0, DRAW_LIST_FRONT);
+    EXPECT_EQ(area.m_nVisibleEnemies, 2);
+    EXPECT_EQ(member->m_nAutoPauses, 1);
+    // Behind the wall, or a friend: nothing.
+    CGameSprite* hidden = Creature(255);
+    hidden->AddToArea(&area, CPoint(500, 200), 0, DRAW_LIST_FRONT);
+    CGameSprite* friendly = Creature(2);
+    friendly->AddToArea(&area, CPoint(120, 220), 0, DRAW_LIST_FRONT);
+    EXPECT_EQ(area.m_nVisibleEnemies, 2);
+    EXPECT_EQ(hidden->m_subclassCounter, 0);
+    EXPECT_EQ(Queued<CMessageSetTrigger>().size(), 3u);  // the friend is seen too
+    // Leaving lowers the count.
+    enemy->RemoveFromArea();
+    EXPECT_EQ(area.m_nVisibleEnemies, 1);
+    m_app->m_router.DiscardMessages();
+}
+
+TEST_F(CGameSpriteAreaTest, LeavingKeepsTheAreasCountsOfLivingKinds)
+{
+    CGameArea& area = OpenArea(kOpen);
+    CVariable variable{};
+    variable.SetName("EXTRACOUNT2");
+    variable.m_intValue = 3;
+    area.m_variables.Add(variable);
+    Game().m_gameAreas[area.m_areaSlot] = &area;
+    area.m_loaded = 1;
+    struct Case {
+        uint8_t gender;
+        uint32_t state;
+        bool posted;
+    } cases[] = {{9, 0, false}, {10, 0, true}, {8, CGameSprite::kStateDead, false}, {8, 0, false}};
+    for (const Case& c : cases) {
+        m_app->m_router.DiscardMessages();
+        CGameSprite* creature = Creature(2, c.gender);
+        creature->m_derivedState = c.state;
+        creature->AddToArea(&area, CPoint(100, 100), 0, DRAW_LIST_FRONT);
+        creature->RemoveFromArea();
+        const auto posted = Queued<CMessageSetVariable>();
+        ASSERT_EQ(posted.size(), c.posted ? 1u : 0u) << int(c.gender);
+        if (c.posted) {
+            EXPECT_EQ(posted[0]->m_name, CString("EXTRACOUNT2"));
+            EXPECT_EQ(posted[0]->m_scope, CString("AR0700"));
+            EXPECT_EQ(posted[0]->m_nValue, -1);
+            EXPECT_EQ(posted[0]->m_nMode, 1);
+        }
+    }
+    m_app->m_router.DiscardMessages();
+    area.m_loaded = 0;
+    Game().m_gameAreas[area.m_areaSlot] = nullptr;
+}
+
+TEST_F(CGameSpriteAreaTest, LeavingStopsTheWalkAndDeletesOnlyWhenAsked)
+{
+    CGameArea& area = OpenArea(kOpen);
+    CGameSprite* walker = Creature();
+    walker->AddToArea(&area, CPoint(100, 100), 0, DRAW_LIST_FRONT);
+    walker->SetSequence(CGameSprite::kSeqWalk);
+    walker->RemoveFromArea();
+    EXPECT_EQ(walker->m_nSequence, CGameSprite::kSeqReady);
+
+    CGameSprite* passing = Creature();
+    const int32_t id = passing->m_id;
+    passing->m_bDeleteOnLeave = 1;
+    passing->AddToArea(&area, CPoint(100, 100), 0, DRAW_LIST_FRONT);
+    passing->RemoveFromArea();
+    CGameObject* object = nullptr;
+    EXPECT_NE(Game().m_objectRegistry.GetShared(uint32_t(id), &object), CGameObjectRegistry::kSuccess);
+
+    CGameSprite* global = Creature();
+    global->m_bGlobal = 1;
+    global->m_bDeleteOnLeave = 1;
+    global->AddToArea(&area, CPoint(140, 160), 0, DRAW_LIST_FRONT);
+    global->RemoveFromArea();
+    EXPECT_EQ(Game().m_objectRegistry.GetShared(uint32_t(global->m_id), &object), CGameObjectRegistry::kSuccess);
+    EXPECT_EQ(global->m_position, CPoint(140, 160));
+}
+
+TEST_F(CGameSpriteAreaTest, AnnouncementNamesTheCreatureItsAreaAndPlace)
+{
+    CGameArea& area = OpenArea(kOpen);
+    area.m_resourceName = CResRef("AR0701");
+    CGameSprite* creature = Creature();
+    creature->SetResRef(CResRef("GUARD"));
+    creature->m_startAIType.m_ea = 128;
+    creature->AddToArea(&area, CPoint(300, 200), 0, DRAW_LIST_FRONT);
+    std::vector<uint8_t> data = creature->BuildAnnounceData();
+    ASSERT_EQ(data.size(), 22u);
+    EXPECT_EQ(data[0], 5);
+    EXPECT_EQ(std::string(data.begin() + 1, data.begin() + 6), "GUARD");
+    EXPECT_EQ(data[6], 6);
+    EXPECT_EQ(std::string(data.begin() + 7, data.begin() + 13), "AR0701");
+    EXPECT_EQ(data[13] | data[14] << 8, 300);
+    EXPECT_EQ(data[17] | data[18] << 8, 200);
+    EXPECT_EQ(data[21], 128);
+
+    // An embedded creature: its kept first letter, or with a source the
+    // source's controller pair.
+    creature->SetResRef(CResRef("*ORC"));
+    creature->m_nameFirstLetter = 'G';
+    data = creature->BuildAnnounceData();
+    EXPECT_EQ(std::string(data.begin() + 1, data.begin() + 5), "GORC");
+    CGameSprite* source = Creature();
+    source->m_controllerObjectId = 0x01020304;
+    source->m_controllerPlayer = 2;
+    creature->m_bHasSourceObject = 1;
+    creature->m_sourceObjectId = source->m_id;
+    data = creature->BuildAnnounceData();
+    ASSERT_EQ(data.size(), 1u + 8u + 1u + 6u + 8u + 1u);
+    EXPECT_EQ(data[0], 255);
+    EXPECT_EQ(data[1] | data[2] << 8 | data[3] << 16 | data[4] << 24, 0x01020304);
+    EXPECT_EQ(data[5], 2);
+}
