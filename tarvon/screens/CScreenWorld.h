@@ -63,6 +63,9 @@ public:
     // The game was torn down: the world menus' texts are emptied and the
     // menu background returns.
     void OnGameDestroyed() override;
+    // A game was set up: no pause, request or death state of an earlier
+    // game is left.
+    void OnGameInit() override;
 
     // Keys (CScreenWorldInput.cpp): the full key table; Space pauses, the
     // arrows scroll the view, Tab highlights objects.
