@@ -158,6 +158,35 @@ public:
     int32_t m_nSaveRequests = 0;
     // The portrait slot (0-5) holding the id, -1 when none.
     int32_t GetPortraitSlot(int32_t id) const;
+    // The game file (CVasGameFile.cpp). The reader refuses, with one log
+    // line and 0, a file whose sections or creature data leave its size;
+    // it expects an emptied game with m_bRegisterAsHost set.
+    void SaveGameFile(const CString& folder);
+    // A new zero-filled malloc'ed buffer the caller frees.
+    void WriteGameFile(uint8_t** outData, uint32_t* outSize);
+    int32_t ReadGameFile(const uint8_t* data, uint32_t size, int32_t progress);
+    // Adds the areas a table lists, with their links, to world map map.
+    void AddExpansionAreas(int map, const CString& table);
+    // The folder of the game in progress's save.
+    CString GetSaveGamePath() const;
+    // New game, load game and campaigns (CVasGameNewGame.cpp).
+    int32_t SetCampaign(const CString& name);
+    void LoadCampaign(const CString& name);
+    void MovePartyToStart(const CResRef& worldMap, const CResRef& area, const CPoint& point);
+    int32_t GetCampaignIcon() const;
+    void InitGame();
+    void LoadBindings();
+    // With showProgress 1 and quiet 0 a progress screen is shown; with
+    // either set, progress is reported.
+    void NewGame(int showProgress, int quiet);
+    // The save named by m_sLastSaveName; 0 when its game file cannot be
+    // read (m_bRegisterAsHost is then cleared and a shown progress screen
+    // closed; the half-built game waits for the caller's DestroyGame).
+    int32_t LoadGame(int showProgress, int quiet);
+    // The start menu's new game: a new game whose party enters the start
+    // area, with the world screen active and the leader selected. 1 when
+    // the first character stands in an area.
+    int32_t StartNewGame();
     // The first loaded area of that resource name (without regard to case).
     CGameArea* GetLoadedArea(const CString& name) const;
     int32_t IsAreaControlledBy(int32_t playerId) const;
@@ -580,6 +609,9 @@ public:
     // Where the party was last ordered to, and the object ordered at (-1
     // none); a repeated click on the same point is not a new order.
     CPoint m_lastOrderPoint{-1, -1};
+    // Whether clicks on area objects give orders; while clear they count
+    // as clicks on the ground.
+    uint8_t m_bInputAccepted = 1;
     int32_t m_nLastOrderObject = -1;
     // The icon an item use shows while it waits for its target.
     CResRef m_pickIconResRef;

@@ -58,3 +58,56 @@ void GameLuaRun(const char* chunk)
     if (lua_pcall(L, 0, 0, 0) != LUA_OK)
         LogError(L, chunk);
 }
+
+double GameLuaGetNumber(const char* name, double fallback)
+{
+    lua_State* L = PellixGetLua();
+    if (!L)
+        return fallback;
+    lua_getglobal(L, name);
+    const double value = lua_isnumber(L, -1) ? double(lua_tonumber(L, -1)) : fallback;
+    lua_pop(L, 1);
+    return value;
+}
+
+double GameLuaGetField(const char* table, const char* key, double fallback)
+{
+    lua_State* L = PellixGetLua();
+    if (!L)
+        return fallback;
+    lua_getglobal(L, table);
+    double value = fallback;
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, key);
+        if (lua_isnumber(L, -1))
+            value = double(lua_tonumber(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return value;
+}
+
+void GameLuaSetField(const char* table, const char* key, double value)
+{
+    lua_State* L = PellixGetLua();
+    if (!L)
+        return;
+    lua_getglobal(L, table);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setglobal(L, table);
+    }
+    lua_pushnumber(L, lua_Number(value));
+    lua_setfield(L, -2, key);
+    lua_pop(L, 1);
+}
+
+void GameLuaSetNewTable(const char* name)
+{
+    if (lua_State* L = PellixGetLua()) {
+        lua_newtable(L);
+        lua_setglobal(L, name);
+    }
+}

@@ -10,3 +10,11 @@ void GameLuaCall(const char* function, const int* numbers, int numberCount, cons
                  int flagCount = 0);
 // Loads and runs a chunk; a chunk that does not load is not run.
 void GameLuaRun(const char* chunk);
+// A global number, or the fallback when it is missing or not a number.
+double GameLuaGetNumber(const char* name, double fallback);
+// A number field of a global table; the fallback without the table or field.
+double GameLuaGetField(const char* table, const char* key, double fallback);
+// Sets a number field of a global table, making the table when missing.
+void GameLuaSetField(const char* table, const char* key, double value);
+// Makes the global a new empty table.
+void GameLuaSetNewTable(const char* name);

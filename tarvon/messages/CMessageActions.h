@@ -5,6 +5,7 @@
 
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
+#include "tarvon/script/CAIAction.h"
 
 class CMessageAddAction : public CMessage {
 public:
@@ -12,9 +13,18 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageAddAction() = default;
     CMessageAddAction(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    // Keeps its own copy of the action, flag word and source included.
+    CMessageAddAction(const CAIAction& action, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_action(action)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // Puts the action at the head of a scripted target's queue.
+    void Run() override;
+
+    CAIAction m_action;
 };
 
 class CMessageClearActions : public CMessage {
@@ -92,6 +102,9 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // The sender has stopped the target already; a receiver stops it the
+    // same way: a creature drops its path, search and queue and stands.
+    void Run() override;
 };
 
 class CMessageSetCurrentActionId : public CMessage {

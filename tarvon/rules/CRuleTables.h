@@ -285,6 +285,8 @@ public:
     CString GetJoinDialogFile(const CString& scriptName) const;
     CString GetDreamScriptFile(const CString& scriptName) const;
     CString GetInteractionDialogFile(const CString& scriptName) const;
+    // The familiar creature of an alignment (FAMILIAR, by alignment label).
+    CResRef GetFamiliar(uint8_t nAlignment) const;
 
     // Companions, campaigns and text tables (RuleTablesCampaign.cpp).
     CString GetPartyAIScript(const CGameSprite* pCreature) const;

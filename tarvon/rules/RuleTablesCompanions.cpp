@@ -41,3 +41,8 @@ CString CRuleTables::GetInteractionDialogFile(const CString& scriptName) const
 {
     return CompanionCell(m_tabINTERDIA, "FILE", scriptName);
 }
+
+CResRef CRuleTables::GetFamiliar(uint8_t nAlignment) const
+{
+    return CResRef(m_tabFAMILIAR.GetAt("FAMILIAR", GetAlignmentString(nAlignment)));
+}

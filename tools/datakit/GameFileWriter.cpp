@@ -130,3 +130,193 @@ std::string AbilityFile(const std::string& signature, size_t abilitySize, const 
 }
 
 } // namespace datakit
+
+namespace datakit {
+
+namespace {
+
+std::string FixedText(const std::string& s, size_t width)
+{
+    std::string f = s.substr(0, width);
+    f.resize(width, '\0');
+    return f;
+}
+
+void Put(std::string& bytes, size_t at, uint32_t v, int width = 4)
+{
+    for (int i = 0; i < width; ++i)
+        bytes[at + i] = char(v >> (8 * i));
+}
+
+std::string Entry(const GameFileCreature& c)
+{
+    std::string e(352, '\0');
+    Put(e, 0x00, c.flags, 2);
+    Put(e, 0x02, uint16_t(c.portraitSlot), 2);
+    Put(e, 0x08, uint32_t(c.data.size()));
+    e.replace(0x0C, 8, FixedText(c.resRef, 8));
+    Put(e, 0x14, c.facing);
+    e.replace(0x18, 8, FixedText(c.area, 8));
+    Put(e, 0x20, c.x, 2);
+    Put(e, 0x22, c.y, 2);
+    e.replace(0xC0, 32, FixedText(c.name, 32));
+    return e;
+}
+
+} // namespace
+
+std::string WriteGameFile(const GameFileContent& content)
+{
+    std::string header(180, '\0');
+    header.replace(0, 8, "GAME" + FixedText(content.version, 4));
+    Put(header, 8, content.seconds);
+    Put(header, 12, content.formationIndex, 2);
+    for (int i = 0; i < 5; ++i)
+        Put(header, 14 + 2 * size_t(i), uint16_t(content.formations[i]), 2);
+    Put(header, 24, content.gold);
+    Put(header, 28, content.visibleSlot, 2);
+    header.replace(64, 8, FixedText(content.currentArea, 8));
+    Put(header, 84, uint32_t(content.reputation));
+    header.replace(88, 8, FixedText(content.masterArea, 8));
+    Put(header, 96, content.flags);
+    Put(header, 100, content.campaignKind);
+    Put(header, 116, content.realTime);
+    Put(header, 128, content.zoom);
+    header.replace(140, 8, FixedText(content.worldMap, 8));
+    header.replace(148, 8, FixedText(content.campaign, 8));
+    Put(header, 156, uint32_t(content.scriptPartySlot));
+
+    // Each section as bytes; offsets inside (creature data, pool names) are
+    // patched once the section's place is known.
+    struct Section {
+        size_t offsetAt;
+        size_t countAt;
+        uint32_t count;
+        std::string bytes;
+    };
+    std::vector<Section> sections;
+    auto entries = [&](const std::vector<GameFileCreature>& list, size_t offsetAt, size_t countAt) {
+        Section s{offsetAt, countAt, uint32_t(list.size()), {}};
+        for (const GameFileCreature& c : list)
+            s.bytes += Entry(c);
+        sections.push_back(s);
+        // The creature data follows its entries (offsets patched below).
+        Section data{0, 0, 0, {}};
+        for (const GameFileCreature& c : list)
+            data.bytes += c.data;
+        sections.push_back(data);
+    };
+    entries(content.party, 32, 36);
+    entries(content.globals, 48, 52);
+    Section variables{56, 60, uint32_t(content.variables.size()), {}};
+    for (const auto& [name, value] : content.variables) {
+        std::string v(84, '\0');
+        v.replace(0, 32, FixedText(name, 32));
+        Put(v, 40, uint32_t(value));
+        variables.bytes += v;
+    }
+    if (!content.variables.empty())
+        sections.push_back(variables);
+    Section journal{80, 76, uint32_t(content.journal.size()), {}};
+    for (const GameFileJournalEntry& j : content.journal) {
+        std::string v(12, '\0');
+        Put(v, 0, j.strref);
+        Put(v, 4, j.time);
+        v[8] = char(j.chapter);
+        for (int i = 0; i < 3; ++i)
+            v[9 + size_t(i)] = char(j.states[i]);
+        journal.bytes += v;
+    }
+    sections.push_back(journal);
+    if (content.familiarBlock) {
+        Section block{104, 0, 0, std::string(400, '\0')};
+        for (size_t a = 0; a < content.defaultFamiliars.size() && a < 9; ++a)
+            block.bytes.replace(8 * a, 8, FixedText(content.defaultFamiliars[a], 8));
+        Section pool{0, 0, 0, {}};
+        for (int a = 0; a < 9; ++a)
+            for (int r = 0; r < 9; ++r) {
+                uint32_t count = 0;
+                for (const GameFileFamiliar& f : content.familiarPool)
+                    if (f.alignment == a && f.rank == r) {
+                        pool.bytes += FixedText(f.name, 8);
+                        ++count;
+                    }
+                Put(block.bytes, 76 + 36 * size_t(a) + 4 * size_t(r), count);
+            }
+        sections.push_back(block);
+        sections.push_back(pool);
+    }
+    auto locations = [&](const std::vector<GameFileLocation>& list, size_t offsetAt, size_t countAt) {
+        Section s{offsetAt, countAt, uint32_t(list.size()), {}};
+        for (const GameFileLocation& l : list) {
+            std::string v = FixedText(l.area, 8) + std::string(4, '\0');
+            Put(v, 8, l.x, 2);
+            Put(v, 10, l.y, 2);
+            s.bytes += v;
+        }
+        sections.push_back(s);
+    };
+    locations(content.locations, 108, 112);
+    locations(content.locations2, 120, 124);
+
+    // Lay the sections out; the creature data sections follow their
+    // entries, the pool names their block, in either order.
+    std::vector<size_t> order(sections.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    if (content.reversedSections) {
+        // Keep each entry list with its data and the block with its names.
+        std::vector<std::vector<size_t>> groups;
+        for (size_t i = 0; i < sections.size(); ++i) {
+            const bool follower = sections[i].offsetAt == 0 && sections[i].countAt == 0 && i > 0;
+            if (follower)
+                groups.back().push_back(i);
+            else
+                groups.push_back({i});
+        }
+        order.clear();
+        for (auto g = groups.rbegin(); g != groups.rend(); ++g)
+            order.insert(order.end(), g->begin(), g->end());
+    }
+    std::vector<size_t> placed(sections.size());
+    std::string file = header;
+    for (size_t i : order) {
+        placed[i] = file.size();
+        file += sections[i].bytes;
+    }
+    for (size_t i = 0; i < sections.size(); ++i) {
+        const Section& s = sections[i];
+        if (s.offsetAt)
+            Put(file, s.offsetAt, uint32_t(placed[i]));
+        if (s.countAt)
+            Put(file, s.countAt, s.count);
+    }
+    // Creature data offsets (entry lists are sections 0 and 2, their data
+    // 1 and 3); the pool names of the familiar block.
+    auto patchData = [&](const std::vector<GameFileCreature>& list, size_t entriesIndex) {
+        size_t at = placed[entriesIndex + 1];
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (!list[i].data.empty())
+                Put(file, placed[entriesIndex] + 352 * i + 4, uint32_t(at));
+            at += list[i].data.size();
+        }
+    };
+    patchData(content.party, 0);
+    patchData(content.globals, 2);
+    for (size_t i = 0; i < sections.size(); ++i)
+        if (sections[i].offsetAt == 104)
+            Put(file, placed[i] + 72, uint32_t(placed[i + 1]));
+
+    for (const auto& [at, value] : content.headerOverrides)
+        Put(file, at, value);
+    for (const auto& [where, value] : content.entryOverrides) {
+        const size_t index = where.first;
+        const bool party = index < content.party.size();
+        const size_t first = party ? placed[0] : placed[2];
+        const size_t entry = first + 352 * (party ? index : index - content.party.size());
+        Put(file, entry + where.second, value);
+    }
+    return file;
+}
+
+} // namespace datakit

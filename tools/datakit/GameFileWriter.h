@@ -4,6 +4,7 @@
 // item or spell files with abilities and effects.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,5 +59,71 @@ struct AbilityRecord {
 // of which the first ownEffects are the file's equipping or casting effects.
 std::string AbilityFile(const std::string& signature, size_t abilitySize, const std::vector<AbilityRecord>& abilities,
                         uint16_t effectCount, uint16_t ownEffects);
+
+// The game file ("GAMEV2.0", type 1013, resource "TARVON"): the start game
+// file of an install and saved games. A creature entry carries its creature
+// image (resRef "*NAME") or names a creature resource (data empty).
+struct GameFileCreature {
+    std::string resRef;
+    std::string data;
+    uint16_t flags = 0;           // bit 0 selected, bit 15 left outside its area
+    int16_t portraitSlot = -1;
+    std::string area;
+    uint16_t x = 0xFFFF, y = 0xFFFF;
+    uint16_t facing = 0;
+    std::string name;             // the name text of the entry
+};
+struct GameFileJournalEntry {
+    uint32_t strref = 0;
+    uint32_t time = 0;
+    uint8_t chapter = 0;
+    uint8_t states[3] = {0, 0, 0};
+};
+struct GameFileLocation {
+    std::string area;
+    uint16_t x = 0, y = 0;
+};
+struct GameFileFamiliar {
+    int alignment = 0;            // 0-8
+    int rank = 0;                 // 0-8
+    std::string name;
+};
+struct GameFileContent {
+    std::string version = "V2.0";
+    uint32_t seconds = 0;
+    uint16_t formationIndex = 0;
+    int16_t formations[5] = {1, 2, 3, 4, 5};
+    uint32_t gold = 0;
+    uint16_t visibleSlot = 0;
+    std::string currentArea;
+    int32_t reputation = 100;
+    std::string masterArea;
+    uint32_t flags = 0;
+    uint32_t campaignKind = 0;
+    uint32_t realTime = 0;
+    uint32_t zoom = 0;
+    std::string worldMap = "WORLDMAP";
+    std::string campaign;
+    int32_t scriptPartySlot = 0;
+    std::vector<GameFileCreature> party;
+    std::vector<GameFileCreature> globals;
+    // GLOBAL variables: name and integer value.
+    std::vector<std::pair<std::string, int32_t>> variables;
+    std::vector<GameFileJournalEntry> journal;
+    // Without the block, offset 104 stays 0.
+    bool familiarBlock = true;
+    std::vector<std::string> defaultFamiliars;  // up to nine
+    std::vector<GameFileFamiliar> familiarPool;
+    std::vector<GameFileLocation> locations;
+    std::vector<GameFileLocation> locations2;
+    // Another writer's order: the sections after the header back to front.
+    bool reversedSections = false;
+    // Damaged files: header 32-bit values stored over what the writer laid
+    // out (offset -> value), and entry fields (entry index over both lists,
+    // party first; entry offset -> value).
+    std::map<size_t, uint32_t> headerOverrides;
+    std::map<std::pair<size_t, size_t>, uint32_t> entryOverrides;
+};
+std::string WriteGameFile(const GameFileContent& content);
 
 } // namespace datakit

@@ -57,5 +57,6 @@ Seeds TileMapDoorSeeds();
 Seeds EffectFileSeeds();
 Seeds WorldMapSeeds();
 Seeds SaveGameInfoSeeds();
+Seeds GameFileSeeds();
 
 } // namespace fuzzseeds
