@@ -86,3 +86,94 @@ void ExpectSampleAreaScreenshot(const std::string& path, const GameProcess& game
                                 << " in " << path;
     }
 }
+
+namespace {
+
+// The 4-bit search map of the install root: one terrain code per cell.
+struct SearchMap {
+    int width = 0, height = 0;
+    std::vector<int> terrain;
+    // Codes the walking search never enters (wall, deep water and the
+    // like), as the area's terrain table has them.
+    bool Blocked(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return true;
+        const int code = terrain[size_t(y) * width + x];
+        return code == 0 || code == 8 || code == 10 || code == 12 || code == 13 || code == 14;
+    }
+};
+
+bool LoadSearchMap(const std::string& path, SearchMap* map)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string bmp((std::istreambuf_iterator<char>(file)), {});
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(bmp[at])) | uint32_t(uint8_t(bmp[at + 1])) << 8 | uint32_t(uint8_t(bmp[at + 2])) << 16 |
+               uint32_t(uint8_t(bmp[at + 3])) << 24;
+    };
+    if (bmp.size() < 54 || bmp.compare(0, 2, "BM") != 0 || (uint8_t(bmp[28]) | uint8_t(bmp[29]) << 8) != 4)
+        return false;
+    const uint32_t data = u32(10);
+    map->width = int(u32(18));
+    map->height = int(int32_t(u32(22)));
+    const size_t stride = ((size_t(map->width) * 4 + 31) / 32) * 4;
+    if (map->width <= 0 || map->height <= 0 || data + stride * map->height > bmp.size())
+        return false;
+    map->terrain.resize(size_t(map->width) * map->height);
+    for (int y = 0; y < map->height; ++y)
+        for (int x = 0; x < map->width; ++x) {
+            // Rows are stored bottom-up, two cells a byte, high nibble first.
+            const uint8_t byte = uint8_t(bmp[data + stride * size_t(map->height - 1 - y) + x / 2]);
+            map->terrain[size_t(y) * map->width + x] = x % 2 ? byte & 0xF : byte >> 4;
+        }
+    return true;
+}
+
+bool ReadCell(const std::string& line, const char* format, int* x, int* y)
+{
+    return std::sscanf(line.c_str() + line.find("SCENARIO:"), format, x, y) == 2;
+}
+
+} // namespace
+
+void ExpectWalkThroughTheDoorway(const GameProcess& game, const std::string& installRoot)
+{
+    SearchMap map;
+    ASSERT_TRUE(LoadSearchMap(installRoot + "/override/ar0100sr.bmp", &map));
+    int x = 0, y = 0, targetX = 0, targetY = 0, endX = 0, endY = 0;
+    const auto starts = game.LinesWith("SCENARIO: start cell");
+    const auto sent = game.LinesWith("SCENARIO: sent to");
+    const auto ends = game.LinesWith("SCENARIO: end cell");
+    ASSERT_EQ(starts.size(), 1u) << game.Log();
+    ASSERT_EQ(sent.size(), 1u) << game.Log();
+    ASSERT_EQ(ends.size(), 1u) << game.Log();
+    ASSERT_TRUE(ReadCell(starts[0], "SCENARIO: start cell %d %d", &x, &y));
+    ASSERT_EQ(std::sscanf(sent[0].c_str() + sent[0].find(", cell"), ", cell %d %d", &targetX, &targetY), 2);
+    ASSERT_TRUE(ReadCell(ends[0], "SCENARIO: end cell %d %d", &endX, &endY));
+    EXPECT_LE(std::abs(endX - targetX), 2) << "ended at " << endX << "," << endY;
+    EXPECT_LE(std::abs(endY - targetY), 2) << "ended at " << endX << "," << endY;
+
+    // Every step from the start, cell by cell: a straight line between two
+    // logged cells (a frame may cover more than one) crosses only open
+    // cells.
+    bool crossedTheWall = false;
+    for (const std::string& line : game.LinesWith("SCENARIO: cell ")) {
+        int nx = 0, ny = 0;
+        ASSERT_TRUE(ReadCell(line, "SCENARIO: cell %d %d", &nx, &ny)) << line;
+        const int steps = std::max(std::abs(nx - x), std::abs(ny - y));
+        for (int s = 1; s <= steps; ++s) {
+            const int cx = x + (nx - x) * s / steps, cy = y + (ny - y) * s / steps;
+            EXPECT_FALSE(map.Blocked(cx, cy)) << "walked through blocked cell " << cx << "," << cy << " on the way to "
+                                               << nx << "," << ny;
+            // The wall is the one column of cells blocked at the top row.
+            if (map.Blocked(cx, 0) && !map.Blocked(cx, cy))
+                crossedTheWall = true;
+        }
+        x = nx;
+        y = ny;
+    }
+    EXPECT_TRUE(crossedTheWall) << "the walk never passed the wall's doorway";
+    EXPECT_EQ(x, endX) << "the last cell logged is not the end cell";
+    EXPECT_EQ(y, endY) << "the last cell logged is not the end cell";
+}

@@ -15,14 +15,15 @@ local WALK_FRAMES = 900
 local STILL_FRAMES = 45
 
 -- The first party member and where it is sent: east of the wall (x 256 to
--- 271, open only at y 168 to 215), south of the doorway, so the straight
--- line crosses the wall and the path must bend through the door.
+-- 271, open only at y 168 to 215) on ground the party can already see
+-- through the doorway (a click on unexplored ground gives no order), a
+-- little south of the doorway so the path must pass through the door.
 local MEMBER = 'Rowan'
-local TARGET_X, TARGET_Y = 480, 330
+local TARGET_X, TARGET_Y = 420, 250
 -- Points whose window pixels the end-to-end check reads on the area
 -- screenshots: grass, the wall, the pond.
 local LANDMARKS = {
-	{'grass', 400, 100},
+	{'grass', 200, 230},
 	{'wall', 263, 60},
 	{'pond', 128, 318},
 }
@@ -148,10 +149,7 @@ local function walk()
 		end
 	end
 	if not moved then
-		-- Said plainly and not counted as a failure while clicks on the
-		-- world do not yet move a member in the program.
-		say('walk not done: ' .. MEMBER .. ' never moved')
-		return
+		error(MEMBER .. ' never moved', 0)
 	end
 	if still < STILL_FRAMES then
 		say('frame limit reached while walking')
