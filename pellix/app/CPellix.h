@@ -176,6 +176,10 @@ public:
     int32_t m_nUpdateTime = 0;
     int32_t m_nRenderTime = 0;
     int32_t m_nPathSearchTime = 0;
+    // The last frame's update and render in microseconds of this thread's
+    // processor time (the millisecond times above are wall time).
+    int64_t m_nUpdateCpuMicros = 0;
+    int64_t m_nRenderCpuMicros = 0;
     CWarp* m_pActiveEngine = nullptr;
     CAppDisplay* m_pDisplay = nullptr;
     CPoint m_lastMousePoint;

@@ -243,9 +243,19 @@ int LuaAutomationFailed(lua_State* L)
     const char* reason = lua_tostring(L, 1);
     PellixLog("Automation failed: %s", reason ? reason : "(no reason given)");
     if (CTarvonPellix* app = g_pTarvonPellix)
-        app->ShutDown(1, nullptr, nullptr);
+        app->ShutDown(1, "cucumber.lua", reason);
     std::fflush(nullptr);
     std::exit(EXIT_FAILURE);
+}
+
+// The last frame's update and render in microseconds of processor time:
+// the sample's frame benchmark reads them from its scenario.
+int LuaGetFrameCpuTimes(lua_State* L)
+{
+    const CTarvonPellix* app = g_pTarvonPellix;
+    lua_pushinteger(L, lua_Integer(app ? app->m_nUpdateCpuMicros : 0));
+    lua_pushinteger(L, lua_Integer(app ? app->m_nRenderCpuMicros : 0));
+    return 2;
 }
 
 void RegisterInterfaceFunctions()
@@ -254,6 +264,7 @@ void RegisterInterfaceFunctions()
     if (lua_State* L = PellixGetLua()) {
         lua_register(L, "Vastrium_ShutdownGame", LuaShutdownGame);
         lua_register(L, "Vastrium_AutomationFailed", LuaAutomationFailed);
+        lua_register(L, "Vastrium_GetFrameCpuTimes", LuaGetFrameCpuTimes);
     }
 }
 
@@ -335,13 +346,31 @@ bool AutomationWorldToWindow(int x, int y, int* windowX, int* windowY)
     return true;
 }
 
+// The visible area's object of that script name: the area's own names
+// first, then the game's named creatures (the party and the kept
+// creatures) that stand in that area, as a script's object search looks.
+CGameObject* FindVisibleAreaObject(CVasGame* game, const char* scriptName)
+{
+    CGameArea* area = game ? game->GetVisibleArea() : nullptr;
+    if (!area || !scriptName)
+        return nullptr;
+    if (CGameObject* object = area->FindScriptingName(scriptName))
+        return object;
+    CString upper(scriptName);
+    upper.MakeUpper();
+    const CVariable* entry = game->m_namedCreatures.Find(upper);
+    CGameObject* object = nullptr;
+    if (!entry || entry->m_intValue < 0 ||
+        game->m_objectRegistry.GetShared(uint32_t(entry->m_intValue), &object) != CGameObjectRegistry::kSuccess)
+        return nullptr;
+    return object->m_area == area ? object : nullptr;
+}
+
 // The position of the visible area's object of that script name; false
 // when there is none.
 bool AutomationFindObjectPoint(const char* scriptName, int* x, int* y)
 {
-    CVasGame* game = ServiceGame();
-    const CGameArea* area = game ? game->GetVisibleArea() : nullptr;
-    const CGameObject* object = area ? area->FindScriptingName(scriptName) : nullptr;
+    const CGameObject* object = FindVisibleAreaObject(ServiceGame(), scriptName);
     if (!object)
         return false;
     *x = object->m_position.x;
@@ -354,7 +383,7 @@ void AutomationLookAtObject(const char* scriptName)
 {
     CVasGame* game = ServiceGame();
     CGameArea* area = game ? game->GetVisibleArea() : nullptr;
-    const CGameObject* object = area ? area->FindScriptingName(scriptName) : nullptr;
+    const CGameObject* object = FindVisibleAreaObject(game, scriptName);
     if (!object)
         return;
     const CRect& view = area->m_view.m_viewRect;

@@ -5,6 +5,7 @@
 #include "pellix/app/Automation.h"
 #include "pellix/app/CPellix.h"
 #include "pellix/base/PellixClock.h"
+#include "pellix/base/PellixCpuTime.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/lua/PellixLua.h"
 
@@ -53,11 +54,14 @@ void CPellix::Tick()
         services.updateFades();
 
     uint32_t t = PellixGetTicks();
+    int64_t cpu = PellixThreadCpuMicros();
     Update();
     m_nUpdateTime = int32_t(PellixGetTicks() - t);
+    m_nUpdateCpuMicros = PellixThreadCpuMicros() - cpu;
 
     m_bRenderPending = 1;
     t = PellixGetTicks();
+    cpu = PellixThreadCpuMicros();
     if (m_bRenderPending) {
         m_bRenderPending = 0;
         m_bRendering = 1;
@@ -66,6 +70,7 @@ void CPellix::Tick()
         m_bFrameRendered = 1;
     }
     m_nRenderTime = int32_t(PellixGetTicks() - t);
+    m_nRenderCpuMicros = PellixThreadCpuMicros() - cpu;
 
     if (services.pumpNetwork)
         services.pumpNetwork();

@@ -1,5 +1,5 @@
-// The application object as Lua sees it: the global g_pTarvonPellix and the
-// sound mixer getter.
+// The application object as Lua sees it: the global g_pTarvonPellix, the
+// sound mixer getter and the start screen getter.
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/sound/SoundAppWiring.h"
@@ -19,6 +19,19 @@ int GetSoundMixer(lua_State* L)
         return BindRaiseInvalidSelf(L, "GetSoundMixer");
     // The program's one mixer lives as long as the application.
     tolua_pushusertype(L, SoundGetProgramMixer(), "CSoundMixer");
+    return 1;
+}
+
+// e:GetEngineStart() -> CScreenStart
+int GetEngineStart(lua_State* L)
+{
+    tolua_Error error;
+    if (!tolua_isusertype(L, 1, "CTarvonPellix", 0, &error) || !tolua_isnoobj(L, 2, &error))
+        return BindRaiseArgumentError(L, "GetEngineStart", &error);
+    auto* application = static_cast<CTarvonPellix*>(tolua_tousertype(L, 1, nullptr));
+    if (!application)
+        return BindRaiseInvalidSelf(L, "GetEngineStart");
+    tolua_pushusertype(L, application->m_pScreenStart, "CScreenStart");
     return 1;
 }
 
@@ -55,6 +68,7 @@ void BindRegisterApplication(lua_State* L)
     tolua_cclass(L, "CTarvonPellix", "CTarvonPellix", "CPellix", nullptr);
     tolua_beginmodule(L, "CTarvonPellix");
     tolua_function(L, "GetSoundMixer", GetSoundMixer);
+    tolua_function(L, "GetEngineStart", GetEngineStart);
     tolua_endmodule(L);
 }
 

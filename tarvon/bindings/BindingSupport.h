@@ -20,5 +20,6 @@ uint32_t BindToUInt32(double value);
 // Registration of each bound class's members (inside the root module).
 void BindRegisterApplication(lua_State* L);
 void BindRegisterSoundMixer(lua_State* L);
+void BindRegisterScreenStart(lua_State* L);
 // The application variable g_pTarvonPellix (getter and setter).
 void BindRegisterApplicationVariable(lua_State* L);

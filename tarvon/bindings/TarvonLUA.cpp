@@ -10,6 +10,7 @@ namespace {
 // The Lua globals that name the bound objects, one assignment per line.
 const char kEmbeddedChunk[] =
     "e = g_pTarvonPellix\n"
+    "startEngine = e:GetEngineStart()\n"
     "mixer = e:GetSoundMixer()\n";
 
 // Runs the chunk; a failure is logged and its message taken off the stack,
@@ -36,12 +37,14 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     tolua_usertype(L, "CTarvonPellix");
     tolua_usertype(L, "CSoundMixer");
     tolua_usertype(L, "CPellix");
+    tolua_usertype(L, "CScreenStart");
 
     tolua_module(L, nullptr, 1);
     tolua_beginmodule(L, nullptr);
     BindRegisterApplication(L);
     BindRegisterApplicationVariable(L);
     BindRegisterSoundMixer(L);
+    BindRegisterScreenStart(L);
     RunEmbeddedChunk(L);
     tolua_endmodule(L);
     return 1;

@@ -13,4 +13,6 @@ public:
     void OnDeactivate() override;
     // Each frame: the plain pointer, then its animation and pressed state.
     void OnUpdate() override;
+    // The start menu's "New game" (startEngine:OnNewGameButtonClick()).
+    void OnNewGameButtonClick();
 };

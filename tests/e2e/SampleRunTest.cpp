@@ -1,6 +1,7 @@
 // The built game started as a child process on the sample install root
 // (built by mkinstall), headless, each run with a fresh home folder.
 
+#include "tests/e2e/SampleAreaChecks.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -139,15 +140,16 @@ void ExpectStartMenuScreenshot(const std::string& path)
     const Region regions[] = {
         {"background", 20, 20, 0x182858},
         {"background", 1000, 740, 0x182858},
-        {"options button", 395, 336, 0xA86020},
-        {"quit button", 395, 426, 0x782020},
+        {"new game button", 395, 336, 0x287838},
+        {"options button", 395, 426, 0xA86020},
+        {"quit button", 395, 516, 0x782020},
     };
     for (const Region& r : regions)
         EXPECT_EQ(at(r.x, r.y), r.rgb) << r.name << " at " << r.x << "," << r.y;
     // Button labels and the title are drawn: some pixels inside the options
     // button differ from its fill.
     int ink = 0;
-    for (int y = 330; y < 394; ++y)
+    for (int y = 420; y < 484; ++y)
         for (int x = 387; x < 637; ++x)
             ink += at(x, y) != 0xA86020;
     EXPECT_GT(ink, 50) << "no label on the options button";
@@ -174,7 +176,8 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // The automation script walks the menus by synthetic clicks: start
     // menu, options opened and closed, quit confirmation.
     EXPECT_TRUE(game.WaitForLog("SCENARIO: quit confirmation opened", kStartTimeoutMs)) << game.Log();
-    for (const char* step : {"start menu is up", "options menu opened", "options menu closed"})
+    for (const char* step : {"start menu is up", "options menu opened", "options menu closed", "sample area entered",
+                             "end cell", "quit confirmation closed"})
         EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: ") + step).empty()) << step << "\n" << game.Log();
     EXPECT_TRUE(game.LinesWith("SCENARIO: FAILED").empty()) << game.Log();
 
@@ -187,6 +190,12 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     EXPECT_EQ(game.LinesWith("Wiring: ").size(), 1u) << game.Log();
     EXPECT_TRUE(game.LinesWith("Wiring fault:").empty()) << game.Log();
     ExpectStartMenuScreenshot(m_home / "home/ScrnShot/Scrn000.png");
+    // "New game" put the party into the sample area on the world screen,
+    // whose tiles the next screenshot shows.
+    ExpectSampleAreaScreenshot(m_home / "home/ScrnShot/Scrn001.png", game);
+    // A click selected the first member and a click beyond the doorway sent
+    // it along the searched path through the open door.
+    ExpectWalkThroughTheDoorway(game, GameProcess::SampleInstallRoot());
     // The sample's data is read without complaint: key file, archive,
     // shaders, Lua and menus.
     for (const char* complaint : {"can't open", "Could not compile", "Invalid token in menu", "Error loading menu",

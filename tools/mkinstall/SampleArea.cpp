@@ -1,5 +1,6 @@
 #include "tools/mkinstall/SampleArea.h"
 
+#include "tools/mkinstall/SampleCreatures.h"
 #include "tools/mkinstall/SampleLayout.h"
 
 #include "tools/datakit/AreaFileWriter.h"
@@ -95,7 +96,7 @@ std::vector<SampleAreaFile> SampleAreaFiles()
 
     // The villager stands in the north-east; the fisher, a copy of the
     // villager's file carried in the area file, by the pond.
-    const datakit::CreatureFile villager = Human(kNameVillager, "Villager", 128, 0x6200);
+    const datakit::CreatureFile villager = Human(kNameVillager, "Villager", 128, kAnimVillager);
     datakit::CreatureFile fisher = villager;
     fisher.name = fisher.apparentName = kNameFisher;
     fisher.scriptName = "Fisher";
@@ -197,8 +198,8 @@ std::vector<SampleAreaFile> SampleAreaFiles()
         {"amb0100.wav", BirdCall()},
         {"villager.cre", datakit::WriteCreatureFile(villager)},
         // The party: the members a new game starts with.
-        {"rowan.cre", datakit::WriteCreatureFile(Human(kNameRowan, "Rowan", 2, 0x6000))},
-        {"tamsin.cre", datakit::WriteCreatureFile(Human(kNameTamsin, "Tamsin", 2, 0x6100))},
+        {"rowan.cre", datakit::WriteCreatureFile(Human(kNameRowan, "Rowan", 2, kAnimRowan))},
+        {"tamsin.cre", datakit::WriteCreatureFile(Human(kNameTamsin, "Tamsin", 2, kAnimTamsin))},
     };
 }
 

@@ -1,32 +1,26 @@
 #include "tools/mkinstall/SampleGame.h"
 
-#include "tools/mkinstall/SampleLayout.h"
-
-#include "tools/datakit/GamWriter.h"
+#include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/WorldMapWriter.h"
 
 namespace mkinstall {
 
 std::vector<SampleAreaFile> SampleGameFiles()
 {
-    using namespace layout;
-    // The party names its creature resources; the members stand at the
-    // start entrance, Rowan first, facing south.
-    datakit::GamFile game;
-    game.currentArea = "AR0100";
-    game.masterArea = "AR0100";
+    // The party names its creature resources and stands in no area yet:
+    // entering the start area places the members at the start table's
+    // points (STARTPOS), Rowan first.
+    datakit::GameFileContent game;
     game.gold = 50;
-    datakit::GamCreature rowan;
-    rowan.resRef = "ROWAN";
-    rowan.area = "AR0100";
-    rowan.x = kStartX;
-    rowan.y = kStartY;
-    datakit::GamCreature tamsin = rowan;
-    tamsin.resRef = "TAMSIN";
-    tamsin.portraitSlot = 1;
-    tamsin.x = kSecondX;
-    tamsin.y = kSecondY;
-    game.party = {rowan, tamsin};
+    game.zoom = 100;
+    for (const char* name : {"ROWAN", "TAMSIN"}) {
+        datakit::GameFileCreature member;
+        member.resRef = name;
+        member.portraitSlot = int16_t(game.party.size());
+        member.flags = 0x8000;
+        member.area = "NO_AREA";
+        game.party.push_back(member);
+    }
 
     datakit::WorldMapArea area;
     area.name = area.secondName = "AR0100";
@@ -39,7 +33,7 @@ std::vector<SampleAreaFile> SampleGameFiles()
     datakit::WorldMapFile worldMap;
     worldMap.maps = {map};
     return {
-        {"tarvon.gam", datakit::WriteGamFile(game)},
+        {"tarvon.gam", datakit::WriteGameFile(game)},
         {"worldmap.wmp", datakit::WriteWorldMap(worldMap)},
     };
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What a new game of the sample starts from: the start game file "TARVON"
-// with the two party members standing in "AR0100", and the world map
-// "WORLDMAP" that holds the one area.
+// naming the two party members (entering the start area "AR0100" places
+// them), and the world map "WORLDMAP" that holds the one area.
 
 #include "tools/mkinstall/SampleArea.h"
 

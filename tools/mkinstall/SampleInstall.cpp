@@ -1,6 +1,7 @@
 #include "tools/mkinstall/SampleInstall.h"
 
 #include "tools/mkinstall/SampleArea.h"
+#include "tools/mkinstall/SampleCreatures.h"
 #include "tools/mkinstall/SampleGame.h"
 #include "tools/mkinstall/SampleImages.h"
 #include "tools/mkinstall/SampleTiles.h"
@@ -285,7 +286,7 @@ std::string StylePage()
 bool WriteSampleArea(const fs::path& folder, std::string* error)
 {
     std::vector<SampleAreaFile> files = SampleTileMapFiles();
-    for (auto* more : {&SampleAreaFiles, &SampleGameFiles})
+    for (auto* more : {&SampleAreaFiles, &SampleGameFiles, &SampleCreatureAnimationFiles})
         for (SampleAreaFile& file : more())
             files.push_back(std::move(file));
     for (const SampleAreaFile& file : files)

@@ -21,8 +21,9 @@ constexpr int kDoorwayTop = 168, kDoorwayBottom = 216;
 // search map, drawn with the water overlay on its four tiles.
 constexpr int kPondLeft = 64, kPondTop = 260, kPondRight = 192, kPondBottom = 376;
 
-// Where a new game puts the party: the start entrance, and the second
-// member a cell down and left.
+// Where a new game puts the party (the start tables STARTARE and STARTPOS
+// say the same): the start entrance, and the second member a cell down and
+// left.
 constexpr int kStartX = 128, kStartY = 192;
 constexpr int kSecondX = 96, kSecondY = 216;
 

@@ -10,19 +10,20 @@
 
 local STEP_FRAMES = 600
 -- The walk from the start to beyond the doorway takes some 40 cells.
-local WALK_FRAMES = 1500
+local WALK_FRAMES = 900
 -- A member that has not moved for this many frames has stopped.
 local STILL_FRAMES = 45
 
 -- The first party member and where it is sent: east of the wall (x 256 to
--- 271, open only at y 168 to 215), south of the doorway, so the straight
--- line crosses the wall and the path must bend through the door.
+-- 271, open only at y 168 to 215) on ground the party can already see
+-- through the doorway (a click on unexplored ground gives no order), a
+-- little south of the doorway so the path must pass through the door.
 local MEMBER = 'Rowan'
-local TARGET_X, TARGET_Y = 480, 330
+local TARGET_X, TARGET_Y = 420, 250
 -- Points whose window pixels the end-to-end check reads on the area
 -- screenshots: grass, the wall, the pond.
 local LANDMARKS = {
-	{'grass', 400, 100},
+	{'grass', 200, 230},
 	{'wall', 263, 60},
 	{'pond', 128, 318},
 }
@@ -173,12 +174,8 @@ end
 
 local function scenario()
 	startMenu()
-	if Vastrium_GetMenuItemByName('newGameButton') == nil then
-		say('new game not available')
-	else
-		newGame()
-		walk()
-	end
+	newGame()
+	walk()
 	quit()
 end
 

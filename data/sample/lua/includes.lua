@@ -64,3 +64,12 @@ end
 function log(text)
 	print('AUTOMATION: ' .. tostring(text))
 end
+
+-- Called when a game starts: the key bindings fill the game's table (the
+-- sample keeps the built-in keys) and the quest table is rebuilt (the
+-- sample has no quests).
+function loadBindings()
+end
+function initQuests()
+	quests = {}
+end

@@ -1,0 +1,85 @@
+// Frame time of the built game on the sample install root, headless, with
+// the first party member walking back and forth through the sample area's
+// doorway: the program's own processor time per frame, update and render
+// apart, as its benchmark scenario (automation/bench/cucumber.lua) reports
+// it. The baseline, measured in the same run, is the start menu's frame;
+// the figures are also set against the frame budget of 33.3 ms (30 frames
+// a second).
+
+#include "tests/support/GameProcess.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr double kFrameBudgetMs = 1000.0 / 30.0;
+
+struct FrameFigures {
+    bool found = false;
+    int frames = 0;
+    double updateMs = 0, renderMs = 0;  // per frame
+};
+
+// "BENCH: <name> frames <n> update_us <u> render_us <r>"
+FrameFigures Read(const GameProcess& game, const std::string& name)
+{
+    FrameFigures figures;
+    for (const std::string& line : game.LinesWith("BENCH: " + name + " frames")) {
+        long long update = 0, render = 0;
+        if (std::sscanf(line.c_str() + line.find("frames"), "frames %d update_us %lld render_us %lld",
+                        &figures.frames, &update, &render) == 3 &&
+            figures.frames > 0) {
+            figures.found = true;
+            figures.updateMs = double(update) / 1000.0 / figures.frames;
+            figures.renderMs = double(render) / 1000.0 / figures.frames;
+        }
+    }
+    return figures;
+}
+
+void BM_SampleAreaFrameWithThePartyWalking(benchmark::State& state)
+{
+    const std::string folder = std::filesystem::temp_directory_path() / "tarvon-bench-sample-frame";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/home");
+    const std::string root = GameProcess::SampleInstallRoot();
+    FrameFigures menu, area;
+    for (auto _ : state) {
+        GameProcess::Options options{GameProcess::BuiltProgram(),
+                                     root,
+                                     folder + "/home",
+                                     folder + "/log",
+                                     {"--set", "Program Options", "Cucumber", "1"},
+                                     {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy",
+                                      "ASAN_OPTIONS=detect_leaks=0", "CUCUMBER_TEST_ROOT=" + root + "/automation/bench"}};
+        GameProcess game(options);
+        if (!game.Start() || game.Wait(300000) != 0) {
+            state.SkipWithError(("the benchmark run failed:\n" + game.Log()).c_str());
+            return;
+        }
+        menu = Read(game, "menu");
+        area = Read(game, "area");
+        if (!menu.found || !area.found) {
+            state.SkipWithError(("the run reported no frame times:\n" + game.Log()).c_str());
+            return;
+        }
+    }
+    const double menuFrame = menu.updateMs + menu.renderMs, areaFrame = area.updateMs + area.renderMs;
+    state.counters["area_update_ms"] = area.updateMs;
+    state.counters["area_render_ms"] = area.renderMs;
+    state.counters["area_frame_ms"] = areaFrame;
+    state.counters["area_fps_cpu"] = areaFrame > 0 ? 1000.0 / areaFrame : 0;
+    state.counters["menu_frame_ms"] = menuFrame;
+    state.counters["ratio_to_menu"] = menuFrame > 0 ? areaFrame / menuFrame : 0;
+    state.counters["ratio_to_budget"] = areaFrame / kFrameBudgetMs;
+    std::printf("Sample area, party walking: update %.3f ms + render %.3f ms = %.3f ms per frame; "
+                "%.3f of the 33.3 ms budget (start menu: %.3f ms)\n",
+                area.updateMs, area.renderMs, areaFrame, areaFrame / kFrameBudgetMs, menuFrame);
+}
+BENCHMARK(BM_SampleAreaFrameWithThePartyWalking)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace

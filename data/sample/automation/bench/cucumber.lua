@@ -1,0 +1,92 @@
+-- The frame benchmark's driver (bench/sample_frame_time): the program's own
+-- processor time per frame, update and render apart, first on the start
+-- menu (the baseline), then in the sample area while the first party
+-- member walks back and forth through the wall's doorway. Each figure is
+-- one "BENCH:" line; any failure ends the run with a failure status.
+
+local SAMPLE_FRAMES = 300
+local MEMBER = 'Rowan'
+-- Either side of the wall; the way between them runs through the doorway.
+local ENDS = {{480, 330}, {96, 300}}
+
+local function frames(n)
+	for _ = 1, n do
+		coroutine.yield()
+	end
+end
+
+local function waitFor(what, test)
+	for _ = 1, 600 do
+		if test() then
+			return
+		end
+		coroutine.yield()
+	end
+	error('gave up waiting for ' .. what, 0)
+end
+
+-- Sums the frame times over n frames while `step` runs once per frame.
+local function measure(name, n, step)
+	local update, render = 0, 0
+	for _ = 1, n do
+		coroutine.yield()
+		if step then
+			step()
+		end
+		local u, r = Vastrium_GetFrameCpuTimes()
+		update = update + u
+		render = render + r
+	end
+	print(string.format('BENCH: %s frames %d update_us %d render_us %d', name, n, update, render))
+end
+
+local function scenario()
+	waitFor('the start menu', function() return Vastrium_IsMenuOnStack('START') ~= nil end)
+	frames(30)
+	measure('menu', SAMPLE_FRAMES)
+
+	local button = Vastrium_GetMenuItemByName('newGameButton')
+	if button == nil then
+		error('the start menu offers no new game', 0)
+	end
+	Vastrium_ClickItem(button)
+	waitFor('the party in the sample area', function() return Vastrium_GetObjectPoint(MEMBER) ~= nil end)
+	frames(30)
+	Vastrium_ClickObjectInWorld(MEMBER)
+	frames(3)
+
+	-- Sends the member to the other end whenever it has stood still for a
+	-- few frames.
+	local target, lastX, lastY, still = 1, -1, -1, 99
+	local walked = 0
+	local function step()
+		local x, y = Vastrium_GetObjectPoint(MEMBER)
+		if x == lastX and y == lastY then
+			still = still + 1
+		else
+			still, walked = 0, walked + 1
+		end
+		lastX, lastY = x, y
+		if still >= 10 then
+			Vastrium_ClickWorldAt(ENDS[target][1], ENDS[target][2])
+			target = 3 - target
+			still = 0
+		end
+	end
+	measure('area', SAMPLE_FRAMES, step)
+	print(string.format('BENCH: walking frames %d', walked))
+	Vastrium_ShutdownGame()
+end
+
+local driver = coroutine.create(scenario)
+
+function tick_cucumber()
+	if coroutine.status(driver) == 'dead' then
+		return
+	end
+	local ok, message = coroutine.resume(driver)
+	if not ok then
+		print('BENCH: FAILED: ' .. tostring(message))
+		Vastrium_AutomationFailed(tostring(message))
+	end
+end

@@ -1,0 +1,179 @@
+#include "tests/e2e/SampleAreaChecks.h"
+
+#include "tests/support/GameProcess.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+    Rgb At(int x, int y) const
+    {
+        const unsigned char* p = &pixels[(size_t(y) * width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+};
+
+bool LoadPicture(const std::string& path, Picture* picture)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(file)), {});
+    int channels = 0;
+    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()), int(png.size()),
+                                                  &picture->width, &picture->height, &channels, 4);
+    if (!pixels)
+        return false;
+    picture->pixels.assign(pixels, pixels + size_t(picture->width) * picture->height * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+// Colour families of the generated tiles, loose enough for the software
+// renderer's filtering and the area's light.
+bool Grassy(Rgb c) { return c.g > c.r + 20 && c.g > c.b + 20; }
+bool Stony(Rgb c) { return std::abs(c.r - c.g) < 24 && std::abs(c.b - c.g) < 32 && c.g > 60; }
+bool Watery(Rgb c) { return c.b > c.r + 40 && c.b > c.g + 10; }
+
+// "SCENARIO: <prefix> X Y" lines as points, by the word after the prefix.
+std::map<std::string, std::pair<int, int>> WindowPoints(const GameProcess& game, const std::string& prefix)
+{
+    std::map<std::string, std::pair<int, int>> points;
+    for (const std::string& line : game.LinesWith("SCENARIO: " + prefix + " ")) {
+        char name[32] = {};
+        int x = 0, y = 0;
+        const std::string format = "SCENARIO: " + prefix + " %31s at window %d %d";
+        if (std::sscanf(line.c_str() + line.find("SCENARIO:"), format.c_str(), name, &x, &y) == 3)
+            points[name] = {x, y};
+    }
+    return points;
+}
+
+} // namespace
+
+void ExpectSampleAreaScreenshot(const std::string& path, const GameProcess& game)
+{
+    Picture picture;
+    ASSERT_TRUE(LoadPicture(path, &picture)) << "no screenshot at " << path;
+    const auto landmarks = WindowPoints(game, "landmark");
+    const struct {
+        const char* name;
+        bool (*looks)(Rgb);
+    } expected[] = {{"grass", Grassy}, {"wall", Stony}, {"pond", Watery}};
+    for (const auto& e : expected) {
+        const auto found = landmarks.find(e.name);
+        ASSERT_NE(found, landmarks.end()) << "no landmark " << e.name << " logged:\n" << game.Log();
+        const auto [x, y] = found->second;
+        ASSERT_TRUE(picture.Inside(x, y)) << e.name << " at " << x << "," << y;
+        const Rgb c = picture.At(x, y);
+        EXPECT_TRUE(e.looks(c)) << e.name << " at " << x << "," << y << " is " << c.r << "," << c.g << "," << c.b
+                                << " in " << path;
+    }
+}
+
+namespace {
+
+// The 4-bit search map of the install root: one terrain code per cell.
+struct SearchMap {
+    int width = 0, height = 0;
+    std::vector<int> terrain;
+    // Codes the walking search never enters (wall, deep water and the
+    // like), as the area's terrain table has them.
+    bool Blocked(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return true;
+        const int code = terrain[size_t(y) * width + x];
+        return code == 0 || code == 8 || code == 10 || code == 12 || code == 13 || code == 14;
+    }
+};
+
+bool LoadSearchMap(const std::string& path, SearchMap* map)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string bmp((std::istreambuf_iterator<char>(file)), {});
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(bmp[at])) | uint32_t(uint8_t(bmp[at + 1])) << 8 | uint32_t(uint8_t(bmp[at + 2])) << 16 |
+               uint32_t(uint8_t(bmp[at + 3])) << 24;
+    };
+    if (bmp.size() < 54 || bmp.compare(0, 2, "BM") != 0 || (uint8_t(bmp[28]) | uint8_t(bmp[29]) << 8) != 4)
+        return false;
+    const uint32_t data = u32(10);
+    map->width = int(u32(18));
+    map->height = int(int32_t(u32(22)));
+    const size_t stride = ((size_t(map->width) * 4 + 31) / 32) * 4;
+    if (map->width <= 0 || map->height <= 0 || data + stride * map->height > bmp.size())
+        return false;
+    map->terrain.resize(size_t(map->width) * map->height);
+    for (int y = 0; y < map->height; ++y)
+        for (int x = 0; x < map->width; ++x) {
+            // Rows are stored bottom-up, two cells a byte, high nibble first.
+            const uint8_t byte = uint8_t(bmp[data + stride * size_t(map->height - 1 - y) + x / 2]);
+            map->terrain[size_t(y) * map->width + x] = x % 2 ? byte & 0xF : byte >> 4;
+        }
+    return true;
+}
+
+bool ReadCell(const std::string& line, const char* format, int* x, int* y)
+{
+    return std::sscanf(line.c_str() + line.find("SCENARIO:"), format, x, y) == 2;
+}
+
+} // namespace
+
+void ExpectWalkThroughTheDoorway(const GameProcess& game, const std::string& installRoot)
+{
+    SearchMap map;
+    ASSERT_TRUE(LoadSearchMap(installRoot + "/override/ar0100sr.bmp", &map));
+    int x = 0, y = 0, targetX = 0, targetY = 0, endX = 0, endY = 0;
+    const auto starts = game.LinesWith("SCENARIO: start cell");
+    const auto sent = game.LinesWith("SCENARIO: sent to");
+    const auto ends = game.LinesWith("SCENARIO: end cell");
+    ASSERT_EQ(starts.size(), 1u) << game.Log();
+    ASSERT_EQ(sent.size(), 1u) << game.Log();
+    ASSERT_EQ(ends.size(), 1u) << game.Log();
+    ASSERT_TRUE(ReadCell(starts[0], "SCENARIO: start cell %d %d", &x, &y));
+    ASSERT_EQ(std::sscanf(sent[0].c_str() + sent[0].find(", cell"), ", cell %d %d", &targetX, &targetY), 2);
+    ASSERT_TRUE(ReadCell(ends[0], "SCENARIO: end cell %d %d", &endX, &endY));
+    EXPECT_LE(std::abs(endX - targetX), 2) << "ended at " << endX << "," << endY;
+    EXPECT_LE(std::abs(endY - targetY), 2) << "ended at " << endX << "," << endY;
+
+    // Every step from the start, cell by cell: a straight line between two
+    // logged cells (a frame may cover more than one) crosses only open
+    // cells.
+    bool crossedTheWall = false;
+    for (const std::string& line : game.LinesWith("SCENARIO: cell ")) {
+        int nx = 0, ny = 0;
+        ASSERT_TRUE(ReadCell(line, "SCENARIO: cell %d %d", &nx, &ny)) << line;
+        const int steps = std::max(std::abs(nx - x), std::abs(ny - y));
+        for (int s = 1; s <= steps; ++s) {
+            const int cx = x + (nx - x) * s / steps, cy = y + (ny - y) * s / steps;
+            EXPECT_FALSE(map.Blocked(cx, cy)) << "walked through blocked cell " << cx << "," << cy << " on the way to "
+                                               << nx << "," << ny;
+            // The wall is the one column of cells blocked at the top row.
+            if (map.Blocked(cx, 0) && !map.Blocked(cx, cy))
+                crossedTheWall = true;
+        }
+        x = nx;
+        y = ny;
+    }
+    EXPECT_TRUE(crossedTheWall) << "the walk never passed the wall's doorway";
+    EXPECT_EQ(x, endX) << "the last cell logged is not the end cell";
+    EXPECT_EQ(y, endY) << "the last cell logged is not the end cell";
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The sample's creature animations in their least drawn form: each body is
+// a standing figure (head, tunic, legs) in its own colour, one frame for
+// every facing of every cycle group, named by the animation's INI
+// ("4001.ini" for id 0x4001) as the town-static kind reads it.
+
+#include "tools/mkinstall/SampleArea.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace mkinstall {
+
+// Animation ids of the sample's bodies.
+enum : uint16_t { kAnimRowan = 0x4001, kAnimTamsin = 0x4002, kAnimVillager = 0x4003 };
+
+std::vector<SampleAreaFile> SampleCreatureAnimationFiles();
+
+} // namespace mkinstall
