@@ -5,6 +5,7 @@
 
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
+#include "tarvon/script/CAIAction.h"
 
 class CMessageAddAction : public CMessage {
 public:
@@ -12,9 +13,17 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageAddAction() = default;
     CMessageAddAction(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    // The action goes to the end of the target's queue where it runs. The
+    // wire form comes with the object messages; so far it runs locally.
+    CMessageAddAction(int32_t nCallerId, int32_t nTargetId, const CAIAction& action)
+        : CMessage(nCallerId, nTargetId), m_action(action)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Run() override;
+    CAIAction m_action;
 };
 
 class CMessageClearActions : public CMessage {
@@ -45,9 +54,16 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageInsertAction() = default;
     CMessageInsertAction(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    // The action goes to the head of the target's queue (runs locally so far).
+    CMessageInsertAction(int32_t nCallerId, int32_t nTargetId, const CAIAction& action)
+        : CMessage(nCallerId, nTargetId), m_action(action)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Run() override;
+    CAIAction m_action;
 };
 
 class CMessageInsertResponse : public CMessage {
