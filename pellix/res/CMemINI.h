@@ -32,6 +32,9 @@ public:
     CMemINIValue* AppendValue(const char* key, const char* value);
     void RemoveAllValues() { m_values.clear(); }
     size_t GetCount() const { return m_values.size(); }
+    // The pairs in file order, for readers where a later key overrides an
+    // earlier one that sets the same field.
+    const std::list<std::unique_ptr<CMemINIValue>>& GetValues() const { return m_values; }
 
     CString m_name;
 

@@ -29,6 +29,9 @@ public:
     virtual void OnShutdown() {}
     virtual void OnInit() {}
     virtual void OnQuestsInit() {}
+    // A game was set up (new or loaded): screens clear their per-game
+    // state.
+    virtual void OnGameInit() {}
     virtual void OnGameDestroyed() {}
     // Screens override this to close their popups before switching.
     virtual void SelectEngine(CWarp* engine);

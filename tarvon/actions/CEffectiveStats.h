@@ -53,6 +53,13 @@ public:
     // statistics do not hold yet.
     int32_t GetStat(int32_t statId) const;
 
+    // Statistics the creature's own upkeep reads: speech blocked (58), no
+    // waiting for dialogs (82), one idle remark in n ticks (184; 0 the
+    // default rate, -1 none) and immunity to time stops (197).
+    int32_t m_nSpeechBlocked = 0;
+    int32_t m_nIgnoresDialogWait = 0;
+    int32_t m_nIdleRemarkChance = 0;
+    int32_t m_nTimeStopImmunity = 0;
     uint16_t m_level1 = 0;
     uint16_t m_level2 = 0;
     uint16_t m_level3 = 0;

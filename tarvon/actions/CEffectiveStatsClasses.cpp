@@ -112,6 +112,10 @@ int32_t CEffectiveStats::GetStat(int32_t statId) const
     case 180: return m_hideInShadowsBonus;
     case 181: return m_detectIllusionBonus;
     case 182: return m_setTrapsBonus;
+    case 58: return m_nSpeechBlocked;
+    case 82: return m_nIgnoresDialogWait;
+    case 184: return m_nIdleRemarkChance;
+    case 197: return m_nTimeStopImmunity;
     default: return 0;
     }
 }

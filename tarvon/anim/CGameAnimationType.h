@@ -1,13 +1,18 @@
 #pragma once
-// A creature's animation. So far what equipping shows on it: the armour
-// level, headgear, shield and weapon with their colour sets; the kinds of
-// animation built from an animation id, their frames and drawing come with
-// the animations. This base keeps what it was last told, per part.
+// A creature's animation: the body's size (selection ellipse, height,
+// personal space), speed and sounds, what equipping shows on it (armour
+// level, headgear, shield and weapon with their colour sets), and the
+// drawing of its current frame. The base draws nothing; a kind chosen by
+// the top four bits of the animation id owns cells and draws them. The
+// base keeps what it was last told, per equipment part.
 
 #include "pellix/base/CRect.h"
 #include "pellix/base/CString.h"
 
 #include <cstdint>
+
+class CAreaView;
+class CMemINISection;
 
 // The colour set handed with an equipment part: seven colour ranges and a
 // closing value.
@@ -29,11 +34,11 @@ public:
 
     virtual ~CGameAnimationType() = default;
 
-    // The animation for an id: a flying family (top four bits 13) lists in
-    // the flight list; family 15 gives none. The kinds with their frames,
-    // speeds and sounds read from data come with the animations; until
-    // then every body moves at the speed the rule tables give its id
-    // (9 without an entry) and may try a straight walk.
+    // The animation for an id: family 4 (top four bits) is the town-static
+    // kind drawn from one cell; a flying family (13) lists in the flight
+    // list; family 15 gives none. The other kinds' frames and sounds are
+    // not drawn yet: such a body moves at the speed the rule tables give
+    // its id (9 without an entry) and may try a straight walk.
     static CGameAnimationType* CreateAnimationType(uint16_t id, const uint8_t* colors, int32_t facing);
 
     virtual void GetBoundingRect(CRect& rect, CPoint& centre) const
@@ -63,6 +68,7 @@ public:
     virtual int16_t SetSequence(int16_t sequence)
     {
         m_nSequence = sequence;
+        m_nFrame = 0;
         return sequence;
     }
     // A tint over every colour range (type 0 plain) and one colour range.
@@ -82,10 +88,35 @@ public:
     // resource character of its frames.
     virtual void SetAttackVariant(int32_t variant) { m_nAttackVariant = variant; }
     virtual void SetResourceCharacter(char c) { m_resourceCharacter = c; }
-    // The frame step and the end of the current sequence; the base has a
-    // single frame.
-    virtual void IncrementFrame() { ++m_nFrameSteps; }
-    virtual int32_t IsEndOfSequence() const { return 1; }
+    // The frame step and the end of the current sequence; the base has
+    // m_nFrameCount frames a sequence (one while that is 0).
+    virtual void IncrementFrame()
+    {
+        ++m_nFrameSteps;
+        if (m_nFrame + 1 < m_nFrameCount)
+            ++m_nFrame;
+    }
+    virtual int32_t IsEndOfSequence() const { return m_nFrame + 1 >= m_nFrameCount ? 1 : 0; }
+    // Stepping back, and whether the first frame shows.
+    virtual void DecrementFrame()
+    {
+        if (m_nFrame > 0)
+            --m_nFrame;
+    }
+    virtual int32_t IsBeginningOfSequence() const { return m_nFrame == 0 ? 1 : 0; }
+    // Whether a dead creature lies in the back list, and whether getting up
+    // runs the lying-down frames backwards (not for the variant attacker).
+    virtual int32_t CanLieDown() const { return m_bCanLieDown; }
+    virtual int32_t GetsUpBackwards() const { return m_animationID != 0x7F3D ? 1 : 0; }
+    // The frame sound of a sequence, and a random entry of a per-sequence
+    // sound list played with the current sequence's sounds; the base has
+    // no sounds and counts the requests.
+    virtual void PlayFrameSound(int16_t sequence)
+    {
+        (void)sequence;
+        ++m_nFrameSoundCalls;
+    }
+    virtual void PlaySoundList(int32_t list) { m_nLastSoundList = list, ++m_nSoundListPlays; }
 
     uint16_t m_animationID = 0;
     uint8_t m_listType = 0;
@@ -109,6 +140,71 @@ public:
     int32_t m_nAttackVariant = 0;
     char m_resourceCharacter = 0;
     int32_t m_nFrameSteps = 0;
+    int32_t m_nFrame = 0;
+    int32_t m_nFrameCount = 0;
+    int32_t m_bCanLieDown = 1;
+    int32_t m_nFrameSoundCalls = 0;
+    int32_t m_nLastSoundList = -1;
+    int32_t m_nSoundListPlays = 0;
+
+    // The body's drawing. Flags: kDrawTint applies the tint, kDrawMirror
+    // mirrors the frame about the foot point, kDrawNearest filters the
+    // nearest pixel. Transparency 0 is opaque, 255 invisible.
+    static constexpr uint32_t kDrawMirror = 0x10;
+    static constexpr uint32_t kDrawNoGreyscale = 0x800;
+    static constexpr uint32_t kDrawNoSepia = 0x1000;
+    static constexpr uint32_t kDrawKeepTint = 0x10000;
+    static constexpr uint32_t kDrawTint = 0x20000;
+    static constexpr uint32_t kDrawNearest = 0x8000000;
+    static constexpr uint32_t kDrawHighlight = 0x10000000;
+    // Draws the current frame with its foot point at the world point
+    // (height z already added to y) into the area's view, clipped to the
+    // view. The base has no cells and draws nothing.
+    virtual void Render(const CAreaView& view, const CPoint& point, uint32_t flags, uint32_t tint,
+                        int32_t transparency)
+    {
+        (void)view, (void)point, (void)flags, (void)tint, (void)transparency;
+    }
+    // The rectangle the current frame covers with its foot point at the
+    // world point; empty for a body without a frame.
+    virtual CRect GetFrameRect(const CPoint& point) const
+    {
+        return CRect(point.x, point.y, point.x, point.y);
+    }
+    // The selection ellipse around the foot point, once CalculateEllipse
+    // has scaled it.
+    virtual const CRect& GetEllipseRect() const { return m_rEllipse; }
+    // The radius from the stored right edge (or the personal space), made
+    // into an ellipse three fifths as high and scaled for touch: called
+    // exactly once, at the end of a kind's construction.
+    void CalculateEllipse();
+    virtual int32_t GetHeight() const { return m_height; }
+    virtual int32_t CanLieDown() const { return 1; }
+    // Seen by infravision.
+    virtual int32_t DetectedByInfravision() const { return 1; }
+    int32_t IsWarmBlooded() const { return DetectedByInfravision(); }
+    virtual int32_t ShowsHealthBar() const { return 1; }
+    virtual int32_t MirrorsDamageVisual() const { return 0; }
+    virtual int32_t IsMirrored() const { return 0; }
+    virtual int32_t IsBeginningOfSequence() const { return 1; }
+    // Reads the animation's INI resource: the base its [general] section;
+    // false when the resource or the section is missing.
+    virtual bool ReadINI(const char* name);
+    // Applies the pairs of [general] in file order; false for no section.
+    bool ReadGeneralSection(const CMemINISection* section);
+    // The INI resource name of an id: four lower-case hexadecimal digits.
+    static void GetININame(uint16_t id, char (&name)[5]);
+
+    CRect m_rEllipse;
+    int32_t m_height = 0;
+    uint8_t m_bOutline = 0;
+    uint8_t m_colorBlood = 47;
+    uint8_t m_colorChunks = 0;
+    uint16_t m_castFrame = 4;
+    uint8_t m_brightest = 0;
+    uint8_t m_multiplyBlend = 0;
+    uint8_t m_lightSource = 0;
+    CString m_soundRef;
 
     // '1' is the plain level.
     virtual void EquipArmor(char level, const CColorRanges& colors);

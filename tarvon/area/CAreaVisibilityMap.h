@@ -88,6 +88,24 @@ public:
     static void DrawFogCell(CVidDisplay* pDisplay, int32_t x, int32_t y, const CRect& view, const uint8_t* pCodes,
                             int32_t w, int32_t h, int32_t bHalfDark);
 
+    // The word of the cell holding the point (0x8000 explored, the low 15
+    // bits who sees it now); the point is clamped to the area first, and a
+    // cell off the map reads 0.
+    uint16_t GetCellAt(const CPoint& pt) const
+    {
+        const int32_t x = pt.x < 0 ? 0 : pt.x / CELL_PIXELS, y = pt.y < 0 ? 0 : pt.y / CELL_PIXELS;
+        if (x >= m_nWidth || y >= m_nHeight)
+            return 0;
+        return m_cells[size_t(x) + size_t(y) * size_t(m_nWidth)];
+    }
+    // Sets the whole word of the cell holding the point (a point off the
+    // map changes nothing).
+    void SetCellAt(const CPoint& pt, uint16_t bits)
+    {
+        const int32_t x = pt.x / CELL_PIXELS, y = pt.y / CELL_PIXELS;
+        if (pt.x >= 0 && pt.y >= 0 && x < m_nWidth && y < m_nHeight)
+            m_cells[size_t(x) + size_t(y) * size_t(m_nWidth)] = bits;
+    }
     int32_t GetWidth() const { return m_nWidth; }
     int32_t GetHeight() const { return m_nHeight; }
 

@@ -151,6 +151,12 @@ public:
     void SetAreaFlags(uint32_t flags);
     // The area-type flags word (bit 0 outdoor, bit 7 resting allowed ...).
     uint16_t GetAreaTypeFlags() const;
+    // What drawing reads of the ground under a point (CGameAreaLighting.cpp):
+    // the height map's vertical offset (-7..7; 0 in the air or without a
+    // map) and the light-map colour (red low; white in the air or without
+    // a map), both by draw-list type.
+    int32_t GetHeightOffsetAt(const CPoint& point, uint8_t listType);
+    uint32_t GetLightingAt(const CPoint& point, uint8_t listType);
 
     // The settings copied from the area file, in file layout.
     uint8_t m_areaRecord[kAreaRecordSize] = {};

@@ -73,6 +73,10 @@ public:
         return true;
     }
     bool IsOver(const CPoint& point) const override;
+    // A click orders the selected group or aims a waiting action-bar button
+    // at the object; the pointer over it shows what a click would do.
+    void OnLeftClick(const CPoint& point) override;
+    void SetCursor(int32_t hoverTime) override;
     // The outline of a container that is not a pile under the pointer,
     // while highlighted or while objects are highlighted.
     void Render() override;

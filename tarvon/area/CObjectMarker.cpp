@@ -1,5 +1,6 @@
 #include "tarvon/area/CObjectMarker.h"
 
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 
@@ -9,4 +10,23 @@ void CObjectMarker::RemoveFromArea()
     if (CVasGame* game = GameGetGame())
         if (game->m_objectRegistry.Delete(uint32_t(m_id)) == CGameObjectRegistry::kSuccess)
             delete this;
+}
+
+void CObjectMarker::Render()
+{
+    CVasGame* game = GameGetGame();
+    // The flight marker's overlays (health bars) are not drawn yet; the
+    // circle marker draws every listed creature's circles.
+    if (!game || !m_area || m_bFlight)
+        return;
+    for (POSITION pos = m_ids.GetHeadPosition(); pos;) {
+        const int32_t id = int32_t(reinterpret_cast<intptr_t>(m_ids.GetNext(pos)));
+        CGameObject* object = nullptr;
+        if (game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess || !object ||
+            object->GetObjectType() != CGameObject::kTypeCreature)
+            continue;
+        auto* creature = static_cast<CGameSprite*>(object);
+        if (creature->IsPresent() && creature->m_subclassCounter > 0 && creature->m_area == m_area)
+            creature->RenderSelectionMarkers();
+    }
 }

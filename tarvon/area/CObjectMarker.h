@@ -1,8 +1,8 @@
 #pragma once
 // The selection-circle drawer of an area: one stands in the front list for
 // creatures on the ground, one in the flight list for those in the air. It
-// keeps the ids of the creatures it draws circles for; the drawing comes
-// with the area rendering.
+// keeps the ids of the creatures it draws circles for and draws them for
+// those present, seen and in its area.
 
 #include "pellix/base/CPtrList.h"
 #include "tarvon/objects/CGameObject.h"
@@ -18,6 +18,7 @@ public:
         (void)strref;
         return true;
     }
+    void Render() override;
     void AddId(int32_t id)
     {
         void* element = reinterpret_cast<void*>(intptr_t(id));

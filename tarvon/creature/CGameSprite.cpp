@@ -1,6 +1,7 @@
 #include "tarvon/creature/CGameSprite.h"
 
 #include "tarvon/area/AreaSearchCells.h"
+#include "tarvon/creature/CGameSpriteOverlays.h"
 #include "tarvon/creature/CGameSpriteSounds.h"
 #include "pellix/res/CStringTable.h"
 #include "tarvon/game/CVasGame.h"
@@ -21,6 +22,7 @@ CGameSprite::~CGameSprite()
     delete m_pAnimation;
     delete m_pHeldItem;
     delete m_pSounds;
+    delete m_pOverlays;
     delete[] m_pVoiceStrings;
     ClearBaseData(0);
     for (CItem*& item : m_items) {
@@ -38,18 +40,47 @@ void CGameSprite::RemoveItemFromSlot(int slot, int32_t flag)
     m_items[slot] = nullptr;
 }
 
+namespace {
+
+// The creature a creature targets, resolved for changing; null when it
+// does not resolve or is not a creature.
+CGameSprite* TargetCreature(int32_t id)
+{
+    CVasGame* game = GameGetGame();
+    CGameObject* object = nullptr;
+    if (id == -1 || game == nullptr ||
+        game->m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess ||
+        object->GetObjectType() != CGameObject::kTypeCreature)
+        return nullptr;
+    return static_cast<CGameSprite*>(object);
+}
+
+} // namespace
+
 void CGameSprite::Select()
 {
-    if (CVasGame* game = GameGetGame())
-        game->m_group.Add(m_id);
     m_bSelected = 1;
+    m_bJustSelected = 1;
+    if (CVasGame* game = GameGetGame()) {
+        // An earlier entry goes first, so the creature is listed once.
+        game->m_group.Remove(m_id);
+        game->m_group.Add(m_id);
+    }
+    if (m_targetId != -1 && IsControllable(0))
+        if (CGameSprite* target = TargetCreature(m_targetId)) {
+            ++target->m_nTargetMarkerCount;
+            target->m_bUntargeted = 0;
+        }
 }
 
 void CGameSprite::Unselect()
 {
+    m_bSelected = 0;
     if (CVasGame* game = GameGetGame())
         game->m_group.Remove(m_id);
-    m_bSelected = 0;
+    if (CGameSprite* target = TargetCreature(m_targetId))
+        if (target->m_nTargetMarkerCount > 0 && --target->m_nTargetMarkerCount == 0)
+            target->m_bUntargeted = 1;
 }
 
 void CGameSprite::GetDestination(CPoint& out) const

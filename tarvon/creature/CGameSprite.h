@@ -20,6 +20,7 @@
 class CGameEffect;
 class CCreatureFileReader;
 class CGameSpriteSounds;
+class CGameSpriteOverlays;
 class CItem;
 class CSearchRequest;
 class CSpell;
@@ -36,6 +37,8 @@ public:
         ++m_nResets;
     }
     int32_t m_nResets = 0;
+    // The base current hit points last sent.
+    int16_t m_nHitPoints = 0;
 };
 
 class CGameSprite : public CGameAIBase {
@@ -162,15 +165,13 @@ public:
     CPtrList m_leaderPathLengths{10};
     void AddLeaderPath(const int32_t* path, int32_t nodes);
     void ClearLeaderPaths();
-    // Feedback lines and voices are not shown or played yet: the creature
-    // keeps the last kind and sound category it was asked for.
+    // A stop order: the path and any pending search are dropped, the queue
+    // emptied, nothing is current and the creature stands ready with no
+    // destination marker.
+    void StopAndStand();
+    // Feedback lines are not shown yet: the creature keeps the last kind.
+    // The voice keeps the last category it was asked for and a count.
     void DisplayFeedback(int32_t kind) { m_nLastFeedback = kind; }
-    void PlaySound(int32_t category, int32_t a, int32_t b, int32_t c)
-    {
-        (void)a, (void)b, (void)c;
-        m_nLastSoundCategory = category;
-        ++m_nSoundRequests;
-    }
     int32_t m_nLastFeedback = -1;
     int32_t m_nLastSoundCategory = -1;
     int32_t m_nSoundRequests = 0;
@@ -195,6 +196,7 @@ public:
     // The statistics in force: the current block, or the previous one
     // while a statistics pass rebuilds the current one.
     CEffectiveStats& GetActiveStats() { return m_bUseCurrentStats ? m_derivedStats : m_previousStats; }
+    const CEffectiveStats& GetActiveStats() const { return m_bUseCurrentStats ? m_derivedStats : m_previousStats; }
     CEffectiveStats m_derivedStats;
     CEffectiveStats m_previousStats;
     uint8_t m_bUseCurrentStats = 1;
@@ -246,9 +248,36 @@ public:
     // Set when the fog of war must look again at its next viewer move.
     uint8_t m_bForceViewRefresh = 0;
 
+    // A new creature made from this one's image (CGameSpriteCopy.cpp):
+    // flag 0x800, script slot 7 and the dialog cleared; without bKeepItems
+    // no gold and only the items that may be copied (item flag 0x4, not yet
+    // a copy's, 0x8); with bMarkItems each kept item but the fist is marked
+    // 0x8. The placement goes to the constructor. Null when it cannot be
+    // built.
+    CGameSprite* CreateCopy(int32_t bKeepItems, int32_t bMarkItems, uint64_t placement);
+    uint8_t m_bIsCopy = 0;
+    // Gory deaths (CGameSpriteChunks.cpp): kinds 0 and 1 burst into 10 to
+    // 25 pieces, 2 into seven body parts, 3 only changes the body; outside
+    // an area only the height and the chunk colour change.
+    void ExplodeIntoChunks(int32_t kind);
+    // Posts a visual effect on the creature itself.
+    void PlayVisualEffectOnSelf(const CResRef& name);
+    // The blood colour number, and the chunk colour and flag of a burst.
+    uint8_t m_nBloodColor = 47;
+    uint8_t m_nChunkColor = 0;
+    uint8_t m_bChunked = 0;
+
     // Equipment. The off-hand slot, and the slot and ability of the weapon
     // selected for combat.
     static constexpr int kSlotOffHand = 9;
+    static constexpr int kSlotFist = 10;
+    static constexpr int kSlotFirstQuiver = 11;
+    static constexpr int kSlotLastQuiver = 14;
+    static constexpr int kSlotFirstWeapon = 35;
+    static constexpr uint8_t kAbilityTypeLauncher = 4;
+    // The item that fires the selected ammunition and its slot; null (slot
+    // -1) when no quiver slot is selected or no weapon slot holds one.
+    CItem* GetLauncher(int32_t& slot);
     // The animation object (owned; null until the animations build one),
     // its id and the colour set the equipment parts take.
     CGameAnimationType* m_pAnimation = nullptr;
@@ -376,14 +405,12 @@ public:
     CItem* m_pHeldItem = nullptr;
 
     // Per-frame state: the refresh request and path-update flags, the
-    // voice cooldown and talk timer, the seen flag (the seen timer is
+    // seen flag (the seen timer is
     // m_subclassCounter), the hit marker's blink colour, the damage-taken
     // flag, the escape flag, the drop (height below 0: in the air) and the
     // posture requests.
     uint8_t m_bRefreshRequested = 0;
     uint8_t m_bPathUpdate = 0;
-    int32_t m_nVoiceCooldown = 0;
-    int32_t m_nTalkTimer = 0;
     uint8_t m_bSeen = 0;
     uint32_t m_hitMarkerColor = 0;
     uint8_t m_bDamageTaken = 0;
@@ -392,6 +419,116 @@ public:
     int32_t m_nBounces = 3;
     int32_t m_nStandUpRequests = 0;
     int32_t m_nLieDownRequests = 0;
+
+    // Voice (CGameSpriteVoice.cpp). A category of the sound set plays by
+    // its rule on the voice; entries are counted up to the first unusable
+    // one. Categories outside 0..49 and indexes outside 0..99 do nothing.
+    bool CanSpeak(bool bAllowDeath, int32_t& out) const;
+    void PlaySound(int32_t category, int32_t bShowText, int32_t bTalkTime, int32_t bForce);
+    int32_t GetVoiceSoundIndex(int32_t category, int32_t& start) const;
+    int32_t CountVoiceEntries(int32_t start, int32_t count) const;
+    int32_t GetVoiceChannel() const;
+    void PlayVerbalConstant(int32_t index, int32_t bFloatingText);
+    // Frames the entry's line takes at the "Maximum Frame Rate".
+    int32_t GetVoiceLineDuration(int32_t index);
+    // The entry a category would play, advancing the same counters
+    // (CGameSpriteVoiceChoice.cpp).
+    uint8_t ChooseVoiceEntry(int32_t category);
+    // The text and sound of an entry (from the cache of greetings when
+    // asked), the custom sound-set name applied; false outside the set.
+    bool FetchVoiceEntry(int32_t index, bool bFromCache, CStringTableEntry& entry, bool& bPlainName) const;
+    // Plays the entry's sound on the voice unless it plays already; false
+    // when the entry has no sound.
+    bool StartVoice(const CStringTableEntry& entry, int32_t channel, CGameArea* area, bool bAtPosition,
+                    bool bTalkTime);
+    void ShowVoiceText(const CString& text);
+    // Text over the creature's head: its duration and fade in ticks.
+    void ShowFloatingText(const CString& text);
+    int32_t m_nFloatingTextDuration = 0;
+    int32_t m_nFloatingTextFade = 0;
+    CGameArea* m_floatingTextArea = nullptr;
+    int32_t m_nFloatingTextShown = 0;
+    CString m_customSoundSet;
+    uint8_t m_bAllowDialogInterrupt = 1;
+    int16_t m_nSelectionSoundIndex = 0;
+    int16_t m_nSelectionCount = 0;
+    int16_t m_nCategory23Index = 0;
+    int16_t m_nCommandSoundIndex = 0;
+    int16_t m_nHurtCooldown = 0;
+    uint8_t m_bJustSelected = 0;
+    int32_t m_nTalkTicks = 0;
+    // The text last shown over the creature's head.
+    CString m_floatingText;
+
+    // Posture, sight and upkeep (CGameSpritePosture.cpp,
+    // CGameSpriteEffectUpkeep.cpp). The posture operations give 1 when they
+    // acted or the animation cannot lie down, 0 when they only counted a
+    // request (no list position yet) or the creature already stands or
+    // lies where asked.
+    int32_t ReleaseGroundPosition();
+    int32_t TakeGroundPosition();
+    // Carries out one waiting stand-up and one lie-down request once the
+    // creature is listed, as its per-tick logic does each tick.
+    void CarryOutPostureRequests();
+    bool HasInfravision() const;
+    bool IsInterruptible() const;
+    void StrikeByLightning();
+    void UpdateEffectAnimations();
+    void UpdateSprayGrid();
+    CGameSpriteOverlays& Overlays();
+    // The protective effects share one looping sound: the first whose turn
+    // finds it idle starts its own.
+    void KeepEffectSound(const char* name);
+    CGameSpriteOverlays* m_pOverlays = nullptr;
+    uint8_t m_bGreasePool = 0;
+    uint8_t m_bSanctuary = 0;
+    uint8_t m_bMinorGlobe = 0;
+    uint8_t m_bShieldGlobe = 0;
+    uint8_t m_bEntangle = 0;
+    uint8_t m_bWebHold = 0;
+    // The selection-circle record of a creature others target: how many
+    // target it, and whether none does.
+    int32_t m_nTargetMarkerCount = 0;
+    uint8_t m_bUntargeted = 1;
+
+    // Per-frame update state (CGameSpriteUpdate.cpp): control last seen,
+    // the paused-world seen check, the pending-projectile and action-bar
+    // timers, the hover and infravision-counted flags, the party count last
+    // seen, the escape announcement, and the sync of hit points.
+    uint8_t m_bPausedSeenCheckDone = 0;
+    int32_t m_nProjectileTimer = 0;
+    int32_t m_nButtonRefreshCountdown = 0;
+    int32_t m_nTrackingTime = 0;
+    uint8_t m_bHovered = 0;
+    uint8_t m_bInfravisionCounted = 0;
+    uint8_t m_nLastPartyCount = 255;
+    uint8_t m_bEscapeAnnounced = 0;
+    uint8_t m_bSyncWanted = 0;
+    uint8_t m_bSyncSecondRequest = 0;
+    int32_t m_nSyncTicks = 0;
+    // Waiting for a dialog: counter and switch.
+    int32_t m_nDialogWait = 0;
+    uint8_t m_bDialogWaitEnabled = 0;
+    bool WaitsForDialog() const;
+    // The update's own posture requests.
+    uint8_t m_bStandUpRequest = 0;
+    uint8_t m_bLieDownRequest = 0;
+    // Walking backwards through a half turn on a short path.
+    uint8_t m_bWalkBackwards = 0;
+    void SendSpriteUpdate();
+    // A dead body whose twitching ended: a party member other than the
+    // leader leaves the area, a creature flagged 0x2 goes for good; false
+    // when the creature may be gone.
+    bool RemoveDeadBody();
+    // Out of the area's bookkeeping while inactive (markers, cell mark,
+    // footprint), and back in by its list type.
+    void LeaveAreaBookkeeping();
+    void JoinAreaBookkeeping();
+    // Ends an escape from the area: actions cleared, the announcement
+    // taken back, and a global creature's area forgotten.
+    void EndEscape();
+    void RefreshButtonArray(int32_t which) { (void)which, ++m_nButtonArrayRefreshes; }
+    int32_t m_nButtonArrayRefreshes = 0;
 
     bool m_bConstructed = false;
     // Random values drawn once per creature: five 1 to 20, two 0 to 99 and
@@ -652,6 +789,54 @@ public:
     CResRef m_postDialog;
     CAIScript* m_pDreamScript = nullptr;
     void SetDreamScript(const CResRef& name);
+
+    // Drawing (CGameSpriteRender.cpp). The body through its animation:
+    // only while present, seen (or dead) and on an explored cell, tinted by
+    // the light under its feet, half bright where nobody sees it now, and
+    // translucent while blurred or shown invisible.
+    void Render() override;
+    // Present: active, in its hours and not imprisoned.
+    bool IsPresent() const { return m_bActive && m_bActiveNow && m_bActiveAI; }
+    // A creature of the other side whose invisibility is shown stays hidden.
+    bool IsHiddenByInvisibility() const
+    {
+        return GetAIType().m_ea > 15 && m_bInvisibleShown && (m_derivedState & kStateInvisible);
+    }
+    // The tint, render flags and translucency the body is drawn with now.
+    uint32_t GetBodyTint(const CPoint& drawPoint, uint16_t cellBits);
+    uint32_t GetRenderFlags() const;
+    int32_t GetTranslucency() const;
+    static constexpr uint32_t kStateInvisible = 0x10;
+    // Shown visual effects: invisibility as a pulsing translucency, and the
+    // number of mirror images.
+    uint8_t m_bInvisibleShown = 0;
+    uint8_t m_nMirrorImageCount = 0;
+
+    // Markers (CGameSpriteMarkers.cpp): the selection circle and the
+    // destination marker under the body, by the feedback mode, in the
+    // circle colour of the creature's side and selection.
+    void RenderSelectionMarkers();
+    uint32_t GetCircleColor() const;
+    // The mode circles follow: 1 in a cut-scene, 6 while the player paused,
+    // else "GUI Feedback Level" (outside 1..6: 5).
+    static int32_t GetFeedbackMode();
+    // Above 0 while the creature's circle is forced on.
+    int16_t m_nHighlightCountdown = 0;
+
+    // Clicks (CGameSpriteClick.cpp). Over the creature: inside its
+    // selection ellipse, three quarters as high as wide, while it is seen,
+    // present and alive.
+    bool IsOver(const CPoint& point) const override;
+    // A left click selects a party member (or toggles it while the action
+    // bar is in its plain state); otherwise it acts as the pick asks.
+    void OnLeftClick(const CPoint& point) override;
+    // The selection line; an unseen creature acts as the ground.
+    void OnRightClick(const CPoint& point) override;
+    // The long name's string reference, else -2 - character slot (-2
+    // without one).
+    int32_t GetNameStrRef() const;
+    // A party member, familiar or listed creature this machine controls.
+    bool IsOwnPartySide() const;
 
     // Running actions (CGameSpriteAI.cpp): the per-tick step, one step of
     // the current action, the instant actions, taking a queued action.

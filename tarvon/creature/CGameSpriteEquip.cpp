@@ -39,7 +39,48 @@ void CGameSprite::UnequipSlot(int nSlot, int bSkipEffects)
 {
     if (nSlot < 0 || nSlot >= kSlotCount || m_items[nSlot] == nullptr)
         return;
+    if (nSlot <= kSlotOffHand) {
+        m_items[nSlot]->Unequip(this, nSlot, 0, bSkipEffects);
+        return;
+    }
+    // Ammunition and weapons come off only while in hand; the launcher
+    // that fires them goes with them, and the fist takes over.
+    const bool weapon = (nSlot >= kSlotFirstQuiver && nSlot <= kSlotLastQuiver) || nSlot >= kSlotMagicWeapon;
+    if (!weapon || nSlot != m_nSelectedWeaponSlot)
+        return;
+    int32_t launcherSlot = -1;
+    CItem* launcher = GetLauncher(launcherSlot);
     m_items[nSlot]->Unequip(this, nSlot, 0, bSkipEffects);
+    if (launcher != nullptr)
+        launcher->Unequip(this, launcherSlot, 0, bSkipEffects);
+    SetSelectedWeapon(kSlotFist, 0);
+}
+
+CItem* CGameSprite::GetLauncher(int32_t& slot)
+{
+    slot = -1;
+    CItem* selected = m_nSelectedWeaponSlot >= 0 && m_nSelectedWeaponSlot < kSlotCount
+                          ? m_items[m_nSelectedWeaponSlot]
+                          : nullptr;
+    if (selected == nullptr)
+        return nullptr;
+    // Ammunition is fired from the quiver by the first weapon slot's item
+    // with a launcher ability (ability word 4).
+    if (m_nSelectedWeaponSlot < kSlotFirstQuiver || m_nSelectedWeaponSlot > kSlotLastQuiver)
+        return nullptr;
+    for (int candidate = kSlotFirstWeapon; candidate < kSlotCount; ++candidate) {
+        CItem* item = m_items[candidate];
+        if (item == nullptr || candidate == m_nSelectedWeaponSlot)
+            continue;
+        const int32_t count = item->GetAbilityCount();
+        for (int32_t a = 0; a < count; ++a)
+            if (const uint8_t* own = item->GetAbility(a);
+                own != nullptr && (own[0] | own[1] << 8) == kAbilityTypeLauncher) {
+                slot = candidate;
+                return item;
+            }
+    }
+    return nullptr;
 }
 
 void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bNoSave, int bImmediate)

@@ -19,3 +19,13 @@ void CGameSprite::ClearLeaderPaths()
         delete[] static_cast<int32_t*>(m_leaderPaths.RemoveHead());
     m_leaderPathLengths.RemoveAll();
 }
+
+void CGameSprite::StopAndStand()
+{
+    ClearPath();
+    CancelPathSearch();
+    ClearActions(0);
+    SetCurrentAction(CAIAction::NoAction);
+    SetSequence(kSeqReady);
+    m_destinationMarker = CPoint(-1, -1);
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The sounds a creature plays at itself: two footstep sounds used in turn,
 // two armour sounds, the looping sequence sound, the death sound and the
-// looping sound of protective effects. Kept apart so that the creature's
+// looping sound of protective effects, and the voice. Kept apart so that the creature's
 // header does not pull in the sound layer.
 
 #include "pellix/sound/CSound.h"
@@ -19,4 +19,5 @@ public:
     CSound m_sequenceSound;
     CSound m_deathSound;
     CSound m_effectSound;
+    CSound m_voice;
 };

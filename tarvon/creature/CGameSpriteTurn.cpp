@@ -83,8 +83,10 @@ void CGameSprite::SetTargetDirection(int16_t facing)
             // A few cells back: walk them backwards rather than turn.
             m_nTargetDirection = Wrap(facing + 8);
             m_nTurnStep = int16_t(-m_nTurnStep);
+            m_bWalkBackwards = 1;
         } else {
             m_bShortPath = 0;
+            m_bWalkBackwards = 0;
         }
     }
 }

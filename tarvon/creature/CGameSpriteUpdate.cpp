@@ -6,6 +6,16 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "pellix/app/CTarvonPellix.h"
+#include "pellix/app/EngineIdentity.h"
+#include "tarvon/area/AreaSearchCells.h"
+#include "tarvon/messages/CMessageAppearance.h"
+#include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/messages/CMessageSpriteUpdate.h"
+#include "tarvon/messages/CMessageTravel.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -41,11 +51,66 @@ uint32_t CGameSprite::HitMarkerColor(uint32_t frame)
     return red | g << 8 | g << 16;
 }
 
+namespace {
+
+constexpr int32_t kStatIdleRemarks = 184;
+constexpr int32_t kStatDialogWait = 82;
+constexpr uint8_t kEaHostile = 200;
+// Input states in which no idle remark is made.
+constexpr int32_t kQuietInputStates[] = {386, 1282, 65902, 196974};
+// The actions that leave the area by escaping.
+constexpr int32_t kEscapeActions[] = {108, 176, 276};
+
+void Post(CMessage* message)
+{
+    if (CMessageRouter* router = GameGetRouter())
+        router->PostMessage(message, 0);
+    else
+        delete message;
+}
+
+bool IsEscapeAction(int32_t id)
+{
+    for (int32_t escape : kEscapeActions)
+        if (id == escape)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool CGameSprite::WaitsForDialog() const
+{
+    const CEffectiveStats& stats = m_bUseCurrentStats ? m_derivedStats : m_previousStats;
+    return m_nDialogWait > 0 && m_aiObjectType.m_ea < kEaHostile && m_bDialogWaitEnabled &&
+           stats.GetStat(kStatDialogWait) == 0;
+}
+
+void CGameSprite::EndEscape()
+{
+    m_bEscaping = 0;
+    ClearActions(0);
+    m_curAction = CAIAction();
+    if (m_bEscapeAnnounced) {
+        m_bEscapeAnnounced = 0;
+        Post(new CMessageStopEscapeArea(m_id, m_id));
+    }
+    if (m_bSelected) {
+        Unselect();
+        RefreshButtonArray(255);
+    }
+    if (m_bGlobal) {
+        m_areaName = CResRef();
+        Post(new CMessageSetCurrentArea(m_id, m_id));
+    }
+}
+
 void CGameSprite::AIUpdate()
 {
     CVasGame* game = GameGetGame();
     const uint32_t now = game != nullptr ? game->GetWorldTimer()->GetCurrentTime() : 0;
     const bool running = game != nullptr && game->m_worldTime.m_active;
+    const bool party = game != nullptr && game->GetPortraitSlot(m_id) != -1;
 
     // 1. Statistics asked for again.
     if (m_bPathUpdate && m_pPath != nullptr) {
@@ -58,6 +123,19 @@ void CGameSprite::AIUpdate()
     }
     m_bRefreshRequested = 0;
 
+    // 2. Control moved between machines: placed again, statistics anew.
+    const uint8_t controlled = !GameInSession() || uint32_t(m_controllerPlayer) == GameLocalPlayerId() ? 1 : 0;
+    if (controlled != m_bLocal) {
+        if (m_area != nullptr)
+            JumpToPoint(m_position, 0);
+        m_bRefreshRequested = 1;
+        if (controlled) {
+            m_bStatsChanged = 1;
+            RefreshDerivedStats(1);
+        }
+        m_bLocal = controlled;
+    }
+
     const CEffectiveStats& stats = GetActiveStats();
     if (running) {
         // 4.1 New random values each running tick.
@@ -67,11 +145,35 @@ void CGameSprite::AIUpdate()
             value = uint8_t(Roll(100, 15));
         for (uint8_t& value : m_randomRolls19)
             value = uint8_t(Roll(5, 13));
+        m_bPausedSeenCheckDone = 0;
+        // 4.2 Timers; pending spell projectiles come with the spells.
+        if (m_nTrackingTime > 0)
+            --m_nTrackingTime;
+        if (m_nProjectileTimer < 1)
+            m_nProjectileTimer = 25;
+        --m_nProjectileTimer;
+        // 4.3
+        if (m_nButtonRefreshCountdown > 0 && --m_nButtonRefreshCountdown == 0)
+            RefreshButtonArray(255);
+        // 4.4 Now and then a remark while the party sees it.
+        const int32_t input = game->m_nGameInputState;
+        const bool quiet = std::find(std::begin(kQuietInputStates), std::end(kQuietInputStates), input) !=
+                           std::end(kQuietInputStates);
+        if (IsAlive() && !m_bGlobal && !quiet) {
+            const int32_t frequency = stats.GetStat(kStatIdleRemarks);
+            if (frequency != -1) {
+                const int32_t n = frequency != 0 ? frequency : (g_engineIdentity.engineMode == 1 ? 1485 : 495);
+                if (((int64_t(n) * (PellixRand() & 0x7FFF)) >> 15) == 0 && m_subclassCounter > 0)
+                    PlaySound(35, 1, 1, 0);
+            }
+        }
         // 4.5
-        if (m_nVoiceCooldown > 0)
-            --m_nVoiceCooldown;
+        if (m_nHurtCooldown > 0)
+            --m_nHurtCooldown;
         // 4.6 Expiry: gone once unseen or inactive.
         if (m_expiryTime != -1 && uint32_t(m_expiryTime) < now && (!m_bActiveNow || m_subclassCounter < 1)) {
+            if (IsEscapeAction(m_curAction.m_actionId))
+                EndEscape();
             RemoveFromArea();
             return;
         }
@@ -83,10 +185,7 @@ void CGameSprite::AIUpdate()
                     m_bActiveNow = 0;
                     ClearPath();
                     CancelPathSearch();
-                    if (m_bInSearchMap && !IsFlat()) {
-                        MarkFootprint(SearchCellOfPoint(m_position), false);
-                        m_bInSearchMap = 0;
-                    }
+                    LeaveAreaBookkeeping();
                 }
             } else if (m_bActive && m_bActiveAI && (m_hoursMask & hourBit)) {
                 if (m_subclassCounter > 0) {
@@ -94,30 +193,85 @@ void CGameSprite::AIUpdate()
                         m_bSeen = 0;
                 } else {
                     m_bActiveNow = 1;
-                    if (!m_bInSearchMap && !IsFlat() && m_area != nullptr) {
-                        MarkFootprint(SearchCellOfPoint(m_position), true);
-                        m_bInSearchMap = 1;
-                    }
+                    JoinAreaBookkeeping();
                 }
             }
         }
     }
 
     // 5. Creatures outside the party do the rest one cycle in three.
-    if (m_updateCycle != 0 && (game == nullptr || game->GetPortraitSlot(m_id) == -1))
+    if (m_updateCycle != 0 && !party)
         return;
 
     // 6. Its own logic: the queued actions, the script pass, the action
-    // steps that set its walking going.
+    // steps that set its walking going; then the posture requests.
     ProcessAI();
+    CarryOutPostureRequests();
 
     // 7.
-    if (m_nTalkTimer > 0)
-        --m_nTalkTimer;
+    if (m_nTalkTicks > 0)
+        --m_nTalkTicks;
+
+    // 8. The other machines learn of changed hit points.
+    if (m_syncState.m_nHitPoints != m_baseStats.m_hitPoints) {
+        SendSpriteUpdate();
+    } else if (m_bSyncWanted) {
+        if (m_bStatsChanged && running) {
+            if (m_nSyncTicks <= 14)
+                ++m_nSyncTicks;
+            else
+                SendSpriteUpdate();
+        } else if (m_bSyncSecondRequest) {
+            if (++m_nSyncTicks > 2)
+                m_bSyncSecondRequest = 0;
+        } else {
+            SendSpriteUpdate();
+        }
+    }
+
+    // 9. The update's own posture flags.
+    if (m_bStandUpRequest) {
+        m_bStandUpRequest = 0;
+        ReleaseGroundPosition();
+    } else if (m_bLieDownRequest) {
+        m_bLieDownRequest = 0;
+        if (GetListType() == 1)
+            GetActiveStats().m_stateFlags |= kStateSleeping;
+        TakeGroundPosition();
+    }
+
+    // 10.
+    if (m_bEscaping) {
+        EndEscape();
+        RemoveFromArea();
+        return;
+    }
 
     // 11.
-    if (m_area == nullptr || !running)
+    if (m_area == nullptr)
         return;
+
+    // 12. Hovered or no longer: the portrait shows it.
+    const int32_t slot = game != nullptr ? game->GetPortraitSlot(m_id) : -1;
+    if (m_area->m_hoverObjectId == m_id) {
+        m_bHovered = 1;
+        if (slot != -1)
+            game->UpdatePortraitOnAllScreens(uint8_t(slot), 0);
+    } else if (m_bHovered) {
+        m_bHovered = 0;
+        if (slot != -1)
+            game->UpdatePortraitOnAllScreens(uint8_t(slot), 0);
+    }
+
+    // 14. Selected party members who see by infravision.
+    m_bInfravisionCounted =
+        m_bSelected && party && game->GetOptions()->m_bInfravision && HasInfravision() ? 1 : 0;
+
+    // 15. A paused world: only the count of party members is noted.
+    if (!running) {
+        m_nLastPartyCount = m_area->m_nPartyCount;
+        return;
+    }
 
     // 16. Whether others may push it; its marks follow the kind.
     const bool bumpable = IsBumpable();
@@ -154,16 +308,25 @@ void CGameSprite::AIUpdate()
     }
 
     // 18. The hit marker fades and blinks.
-    if (m_nHitMarkerIntensity > 0)
+    if (m_nHitMarkerIntensity > 0) {
         m_nHitMarkerIntensity = int16_t(m_nHitMarkerIntensity > 5 ? m_nHitMarkerIntensity - 5 : 0);
+        if (slot != -1)
+            game->UpdatePortraitOnAllScreens(uint8_t(slot), 0);
+    }
     if (m_nHitMarkerCountdown > 0) {
-        m_hitMarkerColor = HitMarkerColor(now);
+        m_hitMarkerColor = HitMarkerColor(g_pTarvonPellix != nullptr ? uint32_t(g_pTarvonPellix->m_nUpdateCount) : 0);
         --m_nHitMarkerCountdown;
     }
+
+    // 20. The party count is noted for the seen checks.
+    m_nLastPartyCount = m_area->m_nPartyCount;
 
     // 21. The seen timer runs down.
     if (m_subclassCounter > 0 && --m_subclassCounter == 0 && m_bSeen)
         m_bSeen = 0;
+
+    // 22.
+    UpdateEffectAnimations();
 
     // 23-24. Frames only while animated; a dropped creature falls and
     // bounces.
@@ -190,8 +353,58 @@ void CGameSprite::AIUpdate()
         if (game->m_bTimeStop && game->m_nTimeStopCaster != m_id && stats.GetStat(kStatTimeStopImmunity) == 0)
             return;
         UpdateTurning();
+        if (m_pAnimation != nullptr)
+            m_pAnimation->PlayFrameSound(m_nRequestedSequence);
     }
     StepSequence();
+}
+
+void CGameSprite::SendSpriteUpdate()
+{
+    Post(new CMessageSpriteUpdate(m_id));
+    Post(new CMessageColorUpdate(m_id, m_id));
+    m_syncState.m_nHitPoints = m_baseStats.m_hitPoints;
+    m_nSyncTicks = 0;
+    m_bSyncWanted = 0;
+}
+
+void CGameSprite::LeaveAreaBookkeeping()
+{
+    if (m_area == nullptr)
+        return;
+    m_area->RemoveFromMarkers(m_id);
+    m_area->ClearCellMark(m_position);
+    if (m_bInSearchMap && !IsFlat()) {
+        MarkFootprint(SearchCellOfPoint(m_position), false);
+        m_bInSearchMap = 0;
+    }
+}
+
+void CGameSprite::JoinAreaBookkeeping()
+{
+    if (m_area == nullptr)
+        return;
+    const uint32_t state = GetActiveStats().m_stateFlags;
+    if (GetListType() == 1) {
+        if (state & kStateSleeping) {
+            if (!m_bInSearchMap && !IsFlat()) {
+                MarkFootprint(SearchCellOfPoint(m_position), true);
+                m_bInSearchMap = 1;
+            }
+            m_area->AddToMarkers(m_id);
+            JumpToPoint(m_position, 0);
+        } else {
+            m_area->SetCellMark(m_position);
+        }
+        return;
+    }
+    if (IsAlive())
+        m_area->AddToMarkers(m_id);
+    if (!m_bInSearchMap && !IsFlat()) {
+        MarkFootprint(SearchCellOfPoint(m_position), true);
+        m_bInSearchMap = 1;
+    }
+    JumpToPoint(m_position, 0);
 }
 
 bool CGameSprite::StepSequence()
@@ -213,11 +426,21 @@ bool CGameSprite::StepSequence()
             advance();
         break;
     case 1:
-    case 3:
-        if (m_nSequence == 1 && atEnd)
+        // Getting up runs the lying-down frames backwards where the
+        // animation does so.
+        if (animation != nullptr && animation->GetsUpBackwards()) {
+            if (animation->IsBeginningOfSequence())
+                SetSequence(kSeqReady);
+            else
+                animation->DecrementFrame();
+        } else if (atEnd) {
             SetSequence(kSeqReady);
-        else
+        } else {
             advance();
+        }
+        break;
+    case 3:
+        advance();
         break;
     case kSeqDamage:
         if (!atEnd) {
@@ -251,17 +474,14 @@ bool CGameSprite::StepSequence()
             animation->SetSequence(kSeqHeadTurn);
         break;
     case kSeqReady:
-        WalkStep();
+        if (!WaitsForDialog())
+            WalkStep();
         advance();
         break;
     case kSeqTwitch:
         if (m_nTwitch == 0) {
-            CVasGame* game = GameGetGame();
-            const bool party = game != nullptr && game->GetPortraitSlot(m_id) != -1;
-            if (!IsAlive() && !party && (m_creatureFlags & 0x2)) {
-                RemoveFromArea();
-                return false;
-            }
+            if (!IsAlive())
+                return RemoveDeadBody();
         } else if (atEnd) {
             if ((PellixRand() & 0x7FFF) < 3277) {
                 --m_nTwitch;
@@ -271,11 +491,19 @@ bool CGameSprite::StepSequence()
             advance();
         }
         break;
-    case kSeqWalk:
+    case kSeqWalk: {
         ArcWalkStep();
-        WalkStep();
-        advance();
+        if (!WaitsForDialog())
+            WalkStep();
+        else if (m_nSequence != kSeqReady)
+            SetSequence(kSeqReady);
+        // The creature may have left the walk; the frame follows the step.
+        if (animation != nullptr && (m_bSharpTurn || (m_bShortPath && m_bWalkBackwards)))
+            animation->DecrementFrame();
+        else
+            advance();
         break;
+    }
     case 15:
         if (atEnd)
             SetSequence(kSeqHeadTurn);
@@ -288,6 +516,46 @@ bool CGameSprite::StepSequence()
         break;
     default:
         break;
+    }
+    return true;
+}
+
+bool CGameSprite::RemoveDeadBody()
+{
+    CVasGame* game = GameGetGame();
+    if (game == nullptr)
+        return true;
+    const bool party = game->GetPortraitSlot(m_id) != -1;
+    const bool leader = game->GetPartyLeaderId() == m_id;
+    if (party && !leader) {
+        if (GameInSession() && !m_bLocal)
+            return true;
+        CGameArea* area = m_area;
+        RemoveFromArea();
+        // The last party member to leave the area hands the selection to
+        // the leader.
+        bool anyLeft = false;
+        for (int32_t id : game->m_characterPortraits)
+            if (id != -1 && id != m_id) {
+                CGameObject* object = nullptr;
+                if (game->m_objectRegistry.GetShared(uint32_t(id), &object) == CGameObjectRegistry::kSuccess &&
+                    object->m_area == area)
+                    anyLeft = true;
+            }
+        if (!anyLeft) {
+            CGameObject* object = nullptr;
+            if (game->m_objectRegistry.GetExclusive(uint32_t(game->GetPartyLeaderId()), &object) ==
+                    CGameObjectRegistry::kSuccess &&
+                object->GetObjectType() == kTypeCreature) {
+                static_cast<CGameSprite*>(object)->Select();
+                static_cast<CGameSprite*>(object)->RefreshButtonArray(255);
+            }
+        }
+        return false;
+    }
+    if (!party && !leader && (m_creatureFlags & 0x2)) {
+        RemoveFromArea();
+        return false;
     }
     return true;
 }

@@ -122,6 +122,7 @@ void CGameSprite::SetPath(int32_t* pPath, int16_t nNodes)
     SyncExactPosition();
     m_nextNodePoint = CPoint(m_position.x + 4, m_position.y + 3);
     m_bShortPath = 0;
+    m_bWalkBackwards = 0;
     if (pPath != nullptr && nNodes >= 1 && nNodes <= 4) {
         const CPoint first = NodeCell(pPath[0]);
         const CPoint last = NodeCell(pPath[nNodes - 1]);

@@ -23,8 +23,10 @@ public:
     CGameEffect(const CItemEffectRecord& record, const CPoint& source, int32_t sourceId, const CPoint& target,
                 bool bUsesDice, int32_t originatorId);
     virtual ~CGameEffect() = default;
-    CGameEffect(const CGameEffect&) = delete;
     CGameEffect& operator=(const CGameEffect&) = delete;
+    // A new effect of the same kind with every field of this one, owned by
+    // the caller; each kind copies as itself.
+    virtual CGameEffect* Copy() const { return new CGameEffect(*this); }
 
     // The effect of the record's opcode, owned by the caller; null for an
     // opcode no effect has (347 to 359, 364, above 367). A dice size of -1
@@ -70,4 +72,8 @@ public:
     int32_t m_secondaryType = 0;
     int32_t m_sourceId = -1;
     int32_t m_originatorId = -1;
+
+protected:
+    // Only Copy duplicates an effect, so that the copy keeps its kind.
+    CGameEffect(const CGameEffect&) = default;
 };

@@ -10,6 +10,10 @@ class CGameEffectUsability : public CGameEffect {
 public:
     static constexpr int32_t kOpcode = 319;
     using CGameEffect::CGameEffect;
+    CGameEffect* Copy() const override { return new CGameEffectUsability(*this); }
+
+protected:
+    CGameEffectUsability(const CGameEffectUsability&) = default;
 };
 
 class CGameEffectUsabilityList : public CTypedPtrList<CPtrList, CGameEffectUsability*> {

@@ -53,6 +53,7 @@ public:
     int32_t m_soundFootStepsOn = 0;
     // Set at start; the frame-rate watchdog clears it to spare the mixer.
     int32_t m_bAutomatedFootSteps = 1;
+    int32_t m_bAutomatedAttackSounds = 1;
     int32_t m_soundVoicesNo = 0;
     int32_t m_nBrightnessCorrection = 0;
     int32_t m_nFontZoom = 0;

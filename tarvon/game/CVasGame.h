@@ -613,6 +613,9 @@ public:
     // Where the party was last ordered to, and the object ordered at (-1
     // none); a repeated click on the same point is not a new order.
     CPoint m_lastOrderPoint{-1, -1};
+    // Whether clicks on area objects give orders; while clear they count
+    // as clicks on the ground.
+    uint8_t m_bInputAccepted = 1;
     int32_t m_nLastOrderObject = -1;
     // The icon an item use shows while it waits for its target.
     CResRef m_pickIconResRef;

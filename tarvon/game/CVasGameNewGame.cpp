@@ -165,15 +165,15 @@ void CVasGame::MovePartyToStart(const CResRef& worldMap, const CResRef& area, co
             action.m_flags |= 1;
             return action;
         };
-        router->PostMessage(new CMessageAddAction(id, id, marked(CAIAction(0, -1))), 0);
+        router->PostMessage(new CMessageAddAction(marked(CAIAction(0, -1)), id, id), 0);
         if (first)
-            router->PostMessage(new CMessageInsertAction(id, id, marked(CAIAction(121, -1))), 0);
+            router->PostMessage(new CMessageInsertAction(marked(CAIAction(121, -1)), id, id), 0);
         const int32_t random = (PellixRand() >> 11) & 15;
         router->PostMessage(
-            new CMessageInsertAction(id, id, marked(CAIAction(110, point, random, area.GetResRefStr(), CString()))),
+            new CMessageInsertAction(marked(CAIAction(110, point, random, area.GetResRefStr(), CString())), id, id),
             0);
         if (first)
-            router->PostMessage(new CMessageInsertAction(id, id, marked(CAIAction(122, -1))), 0);
+            router->PostMessage(new CMessageInsertAction(marked(CAIAction(122, -1)), id, id), 0);
         first = false;
     }
     g_nLoadingPictureCount = 16;

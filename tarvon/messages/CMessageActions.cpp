@@ -1,34 +1,78 @@
+// What the action and follow messages do where they run: queue an action,
+// stop an object, and raise or lower a creature's follow signal.
 #include "tarvon/messages/CMessageActions.h"
+#include "tarvon/messages/CMessageMovement.h"
 
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/objects/CGameAIBase.h"
 
 namespace {
 
-// The scripted object the message is about; null when it is gone or does
-// not run actions.
-CGameAIBase* ScriptedTarget(int32_t id)
+CGameObject* LookUp(int32_t id)
 {
     CVasGame* game = GameGetGame();
     CGameObject* object = nullptr;
-    if (game == nullptr || id == -1
-        || game->m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
-        || (object->GetObjectType() & CGameObject::kTypeScripted) == 0)
+    if (game == nullptr || game->m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess)
         return nullptr;
-    return static_cast<CGameAIBase*>(object);
+    return object;
+}
+
+CGameAIBase* LookUpScripted(int32_t id)
+{
+    CGameObject* object = LookUp(id);
+    return object != nullptr && (object->GetObjectType() & OBJECT_SCRIPTED) != 0
+               ? static_cast<CGameAIBase*>(object)
+               : nullptr;
+}
+
+CGameSprite* LookUpCreature(int32_t id)
+{
+    CGameObject* object = LookUp(id);
+    return object != nullptr && object->GetObjectType() == CGameObject::kTypeCreature
+               ? static_cast<CGameSprite*>(object)
+               : nullptr;
 }
 
 } // namespace
 
 void CMessageAddAction::Run()
 {
-    if (CGameAIBase* target = ScriptedTarget(m_targetId))
-        target->AddAction(m_action);
+    if (CGameAIBase* object = LookUpScripted(m_targetId)) {
+        object->InsertAction(m_action);
+        object->m_bActionsQueued = 1;
+    }
 }
 
 void CMessageInsertAction::Run()
 {
-    if (CGameAIBase* target = ScriptedTarget(m_targetId))
-        target->InsertAction(m_action);
+    if (CGameAIBase* object = LookUpScripted(m_targetId)) {
+        object->InsertAction(m_action);
+        object->m_bActionsQueued = 1;
+    }
+}
+
+void CMessageStopActions::Run()
+{
+    if (CGameSprite* creature = LookUpCreature(m_targetId)) {
+        creature->StopAndStand();
+        return;
+    }
+    if (CGameAIBase* object = LookUpScripted(m_targetId)) {
+        object->ClearActions(0);
+        object->SetCurrentAction(CAIAction::NoAction);
+    }
+}
+
+void CMessageStartFollow::Run()
+{
+    if (CGameSprite* creature = LookUpCreature(m_targetId))
+        creature->m_bFollowSignal = 1;
+}
+
+void CMessageStopFollow::Run()
+{
+    if (CGameSprite* creature = LookUpCreature(m_targetId))
+        creature->m_bFollowSignal = 0;
 }

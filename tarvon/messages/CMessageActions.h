@@ -13,16 +13,17 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageAddAction() = default;
     CMessageAddAction(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
-    // The action goes to the end of the target's queue where it runs. The
-    // wire form comes with the object messages; so far it runs locally.
-    CMessageAddAction(int32_t nCallerId, int32_t nTargetId, const CAIAction& action)
+    // Keeps its own copy of the action, flag word and source included.
+    CMessageAddAction(const CAIAction& action, int32_t nCallerId, int32_t nTargetId)
         : CMessage(nCallerId, nTargetId), m_action(action)
     {
     }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // Puts the action at the head of a scripted target's queue.
     void Run() override;
+
     CAIAction m_action;
 };
 
@@ -54,8 +55,9 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageInsertAction() = default;
     CMessageInsertAction(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
-    // The action goes to the head of the target's queue (runs locally so far).
-    CMessageInsertAction(int32_t nCallerId, int32_t nTargetId, const CAIAction& action)
+    // The action goes to the head of the target's queue (runs locally; the
+    // wire form comes with the object messages).
+    CMessageInsertAction(const CAIAction& action, int32_t nCallerId, int32_t nTargetId)
         : CMessage(nCallerId, nTargetId), m_action(action)
     {
     }
@@ -108,6 +110,9 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // The sender has stopped the target already; a receiver stops it the
+    // same way: a creature drops its path, search and queue and stands.
+    void Run() override;
 };
 
 class CMessageSetCurrentActionId : public CMessage {

@@ -117,6 +117,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // Sets the target creature's follow signal: the member ahead releases it.
+    void Run() override;
 };
 
 class CMessageStopFollow : public CMessage {
@@ -128,6 +130,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // Clears the target creature's follow signal.
+    void Run() override;
 };
 
 class CMessageMoveGlobal : public CMessage {

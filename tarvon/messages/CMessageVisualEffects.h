@@ -23,9 +23,23 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageVisualEffect() = default;
     CMessageVisualEffect(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageVisualEffect(uint8_t effectType, uint8_t bOn, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_effectType(effectType), m_bOn(bOn)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // Switches the target creature's overlay of the type.
+    void Run() override;
+    static constexpr uint8_t kEntangle = 1;
+    static constexpr uint8_t kSanctuary = 4;
+    static constexpr uint8_t kMinorGlobe = 5;
+    static constexpr uint8_t kShieldGlobe = 6;
+    static constexpr uint8_t kWebHold = 7;
+    static constexpr uint8_t kGreasePool = 8;
+    uint8_t m_effectType = 0;
+    uint8_t m_bOn = 0;
 };
 
 class CMessageAddVVCInternal : public CMessage {

@@ -69,6 +69,8 @@ public:
     virtual void ClearActions(int32_t flag);
     virtual void SetCurrentAction(const CAIAction& action);
     CTypedPtrList<CPtrList, CAIAction*> m_queuedActions;
+    // Set by the messages that queue actions: the object has new work.
+    int32_t m_bActionsQueued = 0;
     // Casts a spell at once at a point or an object. The casting comes with
     // the spells; so far the object notes the last spell and target.
     void FireSpellAtPoint(const CResRef& spell, const CPoint& point)

@@ -18,6 +18,18 @@ class CScreenWorld : public CTarvonEngine {
 public:
     // Adds a line to the message log; colour -1 is the default (white).
     void DisplayText(const CString& name, const CString& text, int32_t nColor);
+    // Adds a spoken line with its name and text colours (0x00BBGGRR); the
+    // log keeps the colours of its newest line.
+    void DisplayColoredText(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor)
+    {
+        DisplayText(name, text, -1);
+        m_lastNameColor = nameColor;
+        m_lastTextColor = textColor;
+    }
+    uint32_t m_lastNameColor = 0;
+    uint32_t m_lastTextColor = 0;
+    // Ticks before a creature outside the party may cry out in battle again.
+    int32_t m_nAttackSoundCountdown = 0;
     void DrawFrameTimes(const CRect& rect);
     // The one entry through which anything pauses or resumes the game
     // (CScreenWorldPause.cpp): byPlayer for a player's request, propagate
@@ -63,6 +75,9 @@ public:
     // The game was torn down: the world menus' texts are emptied and the
     // menu background returns.
     void OnGameDestroyed() override;
+    // A game was set up: no pause, request or death state of an earlier
+    // game is left.
+    void OnGameInit() override;
 
     // Keys (CScreenWorldInput.cpp): the full key table; Space pauses, the
     // arrows scroll the view, Tab highlights objects.

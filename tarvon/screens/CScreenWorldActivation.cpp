@@ -107,6 +107,28 @@ void CScreenWorld::OnGameDestroyed()
     RunMenuChunk("Vastrium_SetBackground('BACKGROUND')");
 }
 
+void CScreenWorld::OnGameInit()
+{
+    if (CVasGame* game = GameGetGame())
+        game->m_bPausedByToggle = 0;
+    m_bRestartRequested = 0;
+    m_bDeathScreen = 0;
+    m_bDeathState = 0;
+    m_bPaused = 0;
+    m_bPausedByPlayer = 0;
+    m_bDeathRequest = 0;
+    m_nAreaRefreshRequest = 0;
+    m_nInterfaceHideCount = 0;
+    m_nFollowObjectId = -1;
+    m_nAutoPauseObject = -1;
+    m_nLastPauseTime = -1;
+    m_pendingMovie = CResRef();
+    if (lua_State* L = PellixGetLua()) {
+        lua_pushinteger(L, 0);
+        lua_setglobal(L, "highlightButtonToggle");
+    }
+}
+
 void CScreenWorld::OnDeactivate()
 {
     uiResetInputState();

@@ -25,6 +25,8 @@ constexpr uint32_t kStateOutsideAreas = 0x8;
 // The area flag whose tiles the second tint counter follows.
 constexpr uint32_t kAreaFlagTint = 0x8;
 constexpr uint32_t kSpeedCheckTicks = 30;
+// The action bar's state for several selected creatures.
+constexpr int32_t kGroupBarState = 109;
 constexpr uint32_t kNoText = 0xFFFFFFFF;
 constexpr uint32_t kPauseRefusedText = 0xF00004;
 constexpr int32_t kTextFlags = 256;
@@ -254,6 +256,9 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
         return;
 
     game->m_worldTime.UpdateTime(0);
+    // The group bar stays up no longer than its group.
+    if (worldFlag && game->m_group.GetCount() == 0 && game->m_cButtonArray.m_nState == kGroupBarState)
+        game->UpdateButtonArrayForSelection();
 
     if (m_nAreaRefreshRequest != 0) {
         if (worldFlag)

@@ -89,6 +89,8 @@ public:
     void StopActions();
     void SetTravelTarget(int32_t regionId);
     void SetTrigger(const CAITrigger& trigger);
+    // Gives every member its own copy of the effect, then deletes it.
+    void AddEffectToAll(CGameEffect* effect);
     // Take every member's footprint off its area's search map, or put it
     // back, so that members do not block one another's places.
     void RemoveFromSearchMap();

@@ -5,6 +5,8 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageMovement.h"
+#include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/script/CAIAction.h"
 #include "tarvon/script/CSelectionGroup.h"
 
@@ -329,23 +331,6 @@ void CSelectionGroup::SetTravelTarget(int32_t regionId)
             member->m_nTravelRegionTarget = regionId;
 }
 
-void CSelectionGroup::StopActions()
-{
-    m_orders.push_back({COrder::kStop, kNoPoint, 0, 0, kNoPoint});
-    for (POSITION pos = m_memberIds.GetHeadPosition(); pos != nullptr;) {
-        void* element = m_memberIds.GetNext(pos);
-        CGameSprite* member = ToId(element) == -1 ? nullptr : MemberOf(element);
-        if (member == nullptr)
-            continue;
-        member->ClearPath();
-        member->CancelPathSearch();
-        member->ClearActions(0);
-        member->SetCurrentAction(CAIAction::NoAction);
-        member->SetSequence(kSequenceReady);
-        member->m_destinationMarker = kNoPoint;
-    }
-}
-
 void CSelectionGroup::LeadMove(const CPoint& destination, int32_t bAppend)
 {
     if (m_memberIds.IsEmpty())
@@ -363,6 +348,12 @@ void CSelectionGroup::LeadMove(const CPoint& destination, int32_t bAppend)
     } else {
         leader->m_bInterruptRequested = 1;
         leader->InsertAction(lead);
+    }
+    // Nobody stays released from an earlier chain.
+    for (POSITION pos = m_memberIds.GetHeadPosition(); pos != nullptr;) {
+        const int32_t id = ToId(m_memberIds.GetNext(pos));
+        if (CMessageRouter* router = GameGetRouter())
+            router->PostMessage(new CMessageStopFollow(id, id), 0);
     }
 }
 

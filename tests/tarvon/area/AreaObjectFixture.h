@@ -14,6 +14,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/messages/CMessage.h"
+#include "tarvon/messages/CMessageActions.h"
 #include "tarvon/rules/CItem.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tests/tarvon/area/SearchMapFixture.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -166,6 +168,29 @@ protected:
         for (POSITION at = queue.GetHeadPosition(); at;)
             if (auto* message = dynamic_cast<T*>(static_cast<CMessage*>(queue.GetNext(at))))
                 out.push_back(message);
+        return out;
+    }
+    // What each queued add-action message gives: to whom, the action id,
+    // its first integer and point, and the instance it is aimed at.
+    struct GivenAction {
+        int32_t target;
+        int16_t id;
+        int32_t int1;
+        CPoint point;
+        int32_t aimedAt;
+        bool operator==(const GivenAction&) const = default;
+        friend std::ostream& operator<<(std::ostream& out, const GivenAction& a)
+        {
+            return out << "{" << a.target << ": " << a.id << ", " << a.int1 << ", (" << a.point.x << ","
+                       << a.point.y << "), " << a.aimedAt << "}";
+        }
+    };
+    std::vector<GivenAction> GivenActions()
+    {
+        std::vector<GivenAction> out;
+        for (CMessageAddAction* m : Queued<CMessageAddAction>())
+            out.push_back({m->m_targetId, m->m_action.m_actionId, m->m_action.m_int1, m->m_action.m_point,
+                           m->m_action.m_target.m_instance});
         return out;
     }
     const uint8_t* TileEntry(int index) { return m_tileMap->GetTileMapEntryByIndex(0, index); }

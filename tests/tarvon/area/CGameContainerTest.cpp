@@ -9,6 +9,7 @@
 #include "tests/tarvon/area/AreaObjectFixture.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/ui/CGameCursor.h"
 #include "tools/datakit/TwoDAWriter.h"
 
 #include <cstring>
@@ -400,3 +401,89 @@ TEST_F(CGameContainerTest, DebugDumpNamesTheTypeAndListsTheContents)
 }
 
 } // namespace
+
+TEST_F(CGameContainerTest, ClickSendsTheLeaderToOpenItAndAWaitingButtonAimsAtIt)
+{
+    StartStandard();
+    CGameSprite* leader = Member(0);
+    CGameSprite* other = Member(1);
+    m_game->m_group.Add(leader);
+    m_game->m_group.Add(other);
+    m_app->m_router.DiscardMessages();
+
+    m_chest->OnLeftClick(CPoint(60, 75));
+    const auto triggers = Queued<CMessageSetTrigger>();
+    ASSERT_EQ(triggers.size(), 1u);
+    EXPECT_EQ(triggers[0]->m_trigger.m_triggerId, 112);
+    EXPECT_EQ(triggers[0]->m_trigger.m_cause.m_instance, leader->m_id);
+    const CPoint none(-1, -1);
+    EXPECT_EQ(GivenActions(), (std::vector<GivenAction>{{leader->m_id, 112, m_chest->m_id, none, -1},
+                                                       {other->m_id, 0, 0, none, -1},
+                                                       {leader->m_id, 23, 0, m_chest->m_position, -1},
+                                                       {other->m_id, 0, 0, none, -1}}));
+    m_app->m_router.ProcessMessages();
+    ASSERT_EQ(leader->m_queuedActions.GetCount(), 2);
+    EXPECT_EQ(leader->m_queuedActions.GetHead()->m_actionId, 23);
+    EXPECT_EQ(leader->m_queuedActions.GetTail()->m_actionId, 112);
+
+    // Pick mode: button 12 forces a locked chest and ends the pick; on an
+    // unlocked one it is a click on the ground.
+    m_game->m_nActionMode = 2;
+    m_game->m_nCursorNumber = 12;
+    m_chest->m_flags = CGameContainer::kLocked;
+    m_chest->OnLeftClick(CPoint(60, 75));
+    ASSERT_EQ(GivenActions().size(), 2u);
+    EXPECT_EQ(GivenActions()[0].id, 148);
+    EXPECT_EQ(GivenActions()[0].aimedAt, m_chest->m_id);
+    EXPECT_EQ(m_game->m_nActionMode, 0);
+    m_app->m_router.DiscardMessages();
+    m_game->m_nActionMode = 2;
+    m_chest->m_flags = 0;
+    m_chest->OnLeftClick(CPoint(60, 75));
+    EXPECT_TRUE(GivenActions().empty());
+    EXPECT_EQ(m_game->m_nActionMode, 2);
+    m_game->EndPick();
+    m_app->m_router.DiscardMessages();
+
+    // An emptied pile is ground: no trigger, the group moves to the point.
+    while (!m_pile->m_items.IsEmpty())
+        delete m_pile->m_items.RemoveHead();
+    m_game->m_group.m_orders.clear();
+    m_pile->OnLeftClick(CPoint(39, 53));
+    EXPECT_TRUE(Queued<CMessageSetTrigger>().empty());
+    ASSERT_FALSE(m_game->m_group.m_orders.empty());
+    EXPECT_EQ(m_game->m_group.m_orders.back().m_point, CPoint(39, 53));
+}
+
+TEST_F(CGameContainerTest, PointerShowsTheOpenCursorOrTheWaitingButtonsTarget)
+{
+    StartStandard();
+    CGameSprite* leader = Member(0);
+    CGameCursor* cursor = GameCursorGet();
+    ASSERT_NE(cursor, nullptr);
+    const struct {
+        bool grouped;
+        int16_t mode;
+        uint8_t button;
+        uint32_t flags;
+        uint16_t trap;
+        int32_t cursor;
+    } cases[] = {
+        {true, 0, 255, 0x0, 0, 2},  {false, 0, 255, 0x0, 0, 0}, {true, 2, 12, 0x1, 0, 12}, {true, 2, 36, 0x0, 1, 38},
+        {true, 2, 36, 0x1, 0, 26},  {true, 2, 36, 0x0, 0, 36},  {true, 2, 9, 0x1, 0, 2},   {true, 1, 38, 0x0, 0, 38},
+    };
+    for (const auto& c : cases) {
+        m_game->m_group.RemoveAll();
+        if (c.grouped)
+            m_game->m_group.Add(leader);
+        m_game->m_nActionMode = c.mode;
+        m_game->m_nCursorNumber = c.button;
+        m_chest->m_flags = c.flags;
+        m_chest->m_trapped = m_chest->m_trapDetected = c.trap;
+        cursor->SetCursor(2, true, -1);
+        m_chest->SetCursor(0);
+        EXPECT_EQ(cursor->m_nCurrentCursor, c.cursor) << c.mode << " " << int(c.button) << " " << c.flags;
+    }
+    m_game->m_nActionMode = 0;
+    cursor->SetGreyed(false);
+}

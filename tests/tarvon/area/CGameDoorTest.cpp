@@ -9,7 +9,9 @@
 #include "tarvon/area/CGameDoor.h"
 #include "tarvon/area/CGameRegion.h"
 #include "tarvon/area/CTiledObject.h"
+#include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/ui/CGameCursor.h"
 #include "tests/tarvon/area/AreaObjectFixture.h"
 #include "tools/datakit/RiffWriter.h"
 #include "tools/datakit/EffectFileWriter.h"
@@ -627,3 +629,156 @@ TEST_F(CGameDoorTest, InASessionOnlyTheControllingMachineSendsTheSwitch)
 }
 
 } // namespace
+
+
+TEST_F(CGameDoorTest, ClickOrdersTheGroupToTheDoorWalkingThereWhenNobodyIsNear)
+{
+    StartWith(ClosedDoor(0));
+    CGameSprite* leader = Member(0);
+    CGameSprite* second = Member(1);
+    leader->m_position = CPoint(300, 100);
+    second->m_position = CPoint(320, 160);
+    m_game->m_group.Add(leader);
+    m_game->m_group.Add(second);
+    m_game->m_lastOrderPoint = CPoint(5, 5);
+
+    m_door->OnLeftClick(CPoint(60, 75));
+    const auto triggers = Queued<CMessageSetTrigger>();
+    ASSERT_EQ(triggers.size(), 1u);
+    EXPECT_EQ(triggers[0]->m_targetId, m_door->m_id);
+    EXPECT_EQ(triggers[0]->m_trigger.m_triggerId, 112);
+    EXPECT_EQ(triggers[0]->m_trigger.m_cause.m_instance, leader->m_id);
+    // The toggle for everybody, then the walk to the approach point nearer
+    // the last member measured, (200, 100).
+    const CPoint approach(200, 100);
+    EXPECT_EQ(GivenActions(), (std::vector<GivenAction>{{leader->m_id, 142, m_door->m_id, CPoint(-1, -1), -1},
+                                                     {second->m_id, 142, m_door->m_id, CPoint(-1, -1), -1},
+                                                     {leader->m_id, 23, 0, approach, -1},
+                                                     {second->m_id, 23, 0, approach, -1}}));
+    EXPECT_EQ(m_game->m_lastOrderPoint, CPoint(-1, -1));
+    EXPECT_EQ(leader->m_nLastSoundCategory, 22);
+    // Run by the router, each queue walks first and then toggles the door.
+    m_app->m_router.ProcessMessages();
+    ASSERT_EQ(leader->m_queuedActions.GetCount(), 2);
+    EXPECT_EQ(leader->m_queuedActions.GetHead()->m_actionId, 23);
+    EXPECT_EQ(leader->m_queuedActions.GetTail()->m_actionId, 142);
+
+    // One member within 64 pixels of its approach point (y counted a third
+    // larger): nobody walks.
+    second->m_position = CPoint(250, 130);  // 2500 + 900 * 16 / 9 = 4100: too far
+    leader->m_position = CPoint(200, 148);  // 48 * 48 * 16 / 9 = 4096: near
+    m_door->OnLeftClick(CPoint(60, 75));
+    EXPECT_EQ(GivenActions().size(), 2u);
+    Discard();
+    leader->m_position = CPoint(200, 149);
+    m_door->OnLeftClick(CPoint(60, 75));
+    EXPECT_EQ(GivenActions().size(), 4u);
+    Discard();
+
+    // Without a group nothing is sent; without input the click is one on
+    // the ground.
+    m_game->m_group.RemoveAll();
+    m_door->OnLeftClick(CPoint(60, 75));
+    EXPECT_EQ(m_app->m_router.GetQueuedCount(), 0);
+    m_game->m_group.Add(leader);
+    m_game->m_bInputAccepted = 0;
+    m_game->m_group.m_orders.clear();
+    m_door->OnLeftClick(CPoint(60, 75));
+    EXPECT_TRUE(Queued<CMessageSetTrigger>().empty());
+    ASSERT_EQ(m_game->m_group.m_orders.size(), 2u);  // a stop, then the move to the point
+    EXPECT_EQ(m_game->m_group.m_orders[1].m_point, CPoint(60, 75));
+    m_game->m_bInputAccepted = 1;
+}
+
+TEST_F(CGameDoorTest, ClickWithAWaitingButtonAimsItsActionAtTheDoor)
+{
+    StartWith(ClosedDoor(0));
+    CGameSprite* leader = Member(0);
+    const struct {
+        int16_t mode;
+        uint8_t button;
+        uint32_t flags;
+        uint16_t trap;  // trapped and detected
+        int16_t action; // 0: none given
+        bool ended;
+    } cases[] = {
+        {2, 12, 0x2, 0, 148, true}, {2, 12, 0x3, 0, 0, false}, {2, 12, 0x0, 0, 0, false},
+        {2, 36, 0x0, 1, 28, true},  {2, 36, 0x2, 0, 145, true}, {2, 36, 0x0, 0, 0, false},
+        {2, 18, 0x2, 0, 0, false},  {2, 40, 0x2, 0, 0, false},  {2, 255, 0x2, 0, 0, false},
+        {2, 7, 0x2, 1, 0, false},   {1, 12, 0x2, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        m_game->m_group.RemoveAll();
+        m_game->m_group.Add(leader);
+        m_door->m_flags = c.flags;
+        m_door->m_trapped = m_door->m_trapDetected = c.trap;
+        m_game->m_nActionMode = c.mode;
+        m_game->m_nCursorNumber = c.button;
+        m_game->m_cButtonArray.m_nActiveFunction = 5;
+        m_door->OnLeftClick(CPoint(60, 75));
+        const auto given = GivenActions();
+        if (c.action == 0) {
+            EXPECT_TRUE(given.empty()) << int(c.button);
+        } else {
+            ASSERT_EQ(given.size(), 1u) << int(c.button);
+            EXPECT_EQ(given[0].id, c.action);
+            EXPECT_EQ(given[0].aimedAt, m_door->m_id);
+        }
+        EXPECT_EQ(m_game->m_nActionMode == 0, c.ended) << int(c.button) << " flags " << c.flags;
+        EXPECT_EQ(m_game->m_cButtonArray.m_nActiveFunction == 100, c.ended) << int(c.button);
+        EXPECT_EQ(Queued<CMessageSetTrigger>().size(), 1u);
+        Discard();
+    }
+    // A multi-target button takes the door as one of its targets.
+    m_game->m_nActionMode = 2;
+    m_game->m_nCursorNumber = 20;
+    m_game->m_nActionTargetCount = 2;
+    m_door->OnLeftClick(CPoint(60, 75));
+    ASSERT_EQ(m_game->m_lstActionObjects.GetCount(), 1);
+    EXPECT_EQ(int32_t(reinterpret_cast<intptr_t>(m_game->m_lstActionObjects.GetHead())), m_door->m_id);
+    EXPECT_EQ(m_game->m_nActionMode, 2);
+    m_game->EndPick();
+}
+
+TEST_F(CGameDoorTest, PointerShowsTheDoorsCursorOrTheWaitingButtonsTarget)
+{
+    StartWith(ClosedDoor(0));
+    m_door->m_cursor = 30;
+    CGameSprite* leader = Member(0);
+    CGameCursor* cursor = GameCursorGet();
+    ASSERT_NE(cursor, nullptr);
+    m_game->m_nCursorArgument = 3;
+    const struct {
+        bool grouped;
+        int16_t mode;
+        uint8_t button;
+        uint32_t flags;
+        uint16_t trap;
+        int32_t cursor;
+    } cases[] = {
+        {true, 0, 255, 0x0, 0, 30},   {false, 0, 255, 0x0, 0, 0},  {true, 0, 255, 0x80, 0, 4},
+        {true, 2, 12, 0x2, 0, 12},    {true, 2, 20, 0x0, 0, 20},   {true, 2, 36, 0x0, 1, 38},
+        {true, 2, 36, 0x2, 0, 26},    {true, 2, 36, 0x0, 0, 36},   {true, 2, 18, 0x2, 0, 18},
+        {true, 2, 7, 0x2, 0, 2},      {true, 3, 255, 0x0, 0, 16},  {true, 5, 255, 0x0, 0, 2},
+    };
+    for (const auto& c : cases) {
+        m_game->m_group.RemoveAll();
+        if (c.grouped)
+            m_game->m_group.Add(leader);
+        m_game->m_nActionMode = c.mode;
+        m_game->m_nCursorNumber = c.button;
+        m_door->m_flags = c.flags;
+        m_door->m_trapped = m_door->m_trapDetected = c.trap;
+        cursor->SetCursor(2, true, -1);
+        m_door->SetCursor(0);
+        EXPECT_EQ(cursor->m_nCurrentCursor, c.cursor) << c.mode << " " << int(c.button) << " " << c.flags;
+    }
+    // Without input the door is ground.
+    m_game->m_nActionMode = 0;
+    m_door->m_flags = 0;
+    m_game->m_bInputAccepted = 0;
+    m_door->SetCursor(0);
+    EXPECT_EQ(cursor->m_nCurrentCursor, 4);
+    m_game->m_bInputAccepted = 1;
+    cursor->SetGreyed(false);
+}

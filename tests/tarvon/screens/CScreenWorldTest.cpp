@@ -348,6 +348,13 @@ TEST_F(CScreenWorldTest, RequestsLeftForTheNextUpdateAreCarriedOut)
     m_area->m_view.ClampViewPosition(expected.x, expected.y, view);
     EXPECT_EQ(m_area->m_view.m_viewPosition, expected);
 
+    // The group's action bar goes once the group is empty.
+    m_game->m_cButtonArray.m_nState = 109;
+    m_world->UpdateGameState(0);
+    EXPECT_EQ(m_game->m_cButtonArray.m_nState, 109);
+    m_world->UpdateGameState(1);
+    EXPECT_EQ(m_game->m_cButtonArray.m_nState, 0);
+
     // The party's death: the countdown's last update brings the death
     // movie and screen.
     m_game->m_nGameOverTimer = 2;
@@ -487,4 +494,22 @@ TEST_F(CScreenWorldTest, AnAutoPauseShowsItsTextAndPausesARunningGameOnly)
         EXPECT_EQ(m_world->m_bPaused, c.pausedAfter);
         EXPECT_EQ(m_world->m_nAutoPauseObject, -1);
     }
+}
+
+TEST_F(CScreenWorldTest, ANewGameStartsWithoutThePauseAndRequestsOfTheLastOne)
+{
+    m_world->MakeActive();
+    Frames(2);
+    // The teardown pauses the game; the next game set up runs again.
+    m_game->DestroyGame(0, 0);
+    ASSERT_EQ(m_world->m_bPaused, 1);
+    m_world->m_bDeathScreen = 1;
+    m_world->m_nAutoPauseObject = 12;
+    m_world->m_nFollowObjectId = 5;
+    m_world->OnGameInit();
+    EXPECT_EQ(m_world->m_bPaused, 0);
+    EXPECT_EQ(m_game->m_bPausedByToggle, 0);
+    EXPECT_EQ(m_world->m_bDeathScreen, 0);
+    EXPECT_EQ(m_world->m_nAutoPauseObject, -1);
+    EXPECT_EQ(m_world->m_nFollowObjectId, -1);
 }

@@ -1,6 +1,13 @@
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/area/CSearchRequest.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/effects/CGameEffect.h"
+#include "tarvon/messages/CMessageActions.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageMovement.h"
+#include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/script/CAIAction.h"
+#include "tarvon/script/CAITrigger.h"
 #include "tarvon/script/CSelectionGroup.h"
 #include "tests/tarvon/area/SearchMapFixture.h"
 #include "tests/tarvon/script/ScriptObjects.h"
@@ -372,4 +379,243 @@ TEST_F(CSelectionGroupMoveTest, EighthMemberTakesTheLastSlotAndSingleMembersOnly
     m_group().GroupMove(Centre(12, 4), 0, 4, kNone);
     EXPECT_EQ(Queue(alone).size(), 1u);
     EXPECT_EQ(alone->m_nLastFeedback, 15);
+}
+
+namespace {
+
+// Orders that reach the members as messages: what waits in the game's
+// router, and what the members hold once the router has run it.
+class CSelectionGroupOrdersTest : public CSelectionGroupMoveTest {
+protected:
+    template <class T>
+    std::vector<T*> Posted()
+    {
+        std::vector<T*> out;
+        const CPtrList& queue = m_app->m_router.GetQueue();
+        for (POSITION at = queue.GetHeadPosition(); at;)
+            if (auto* message = dynamic_cast<T*>(static_cast<CMessage*>(queue.GetNext(at))))
+                out.push_back(message);
+        return out;
+    }
+    // (target, action id) of each queued add-action message, oldest first.
+    std::vector<std::pair<int32_t, int16_t>> AddedActions()
+    {
+        std::vector<std::pair<int32_t, int16_t>> out;
+        for (CMessageAddAction* m : Posted<CMessageAddAction>()) {
+            EXPECT_EQ(m->m_callerId, m->m_targetId);
+            out.emplace_back(m->m_targetId, m->m_action.m_actionId);
+        }
+        return out;
+    }
+    void Run() { m_app->m_router.ProcessMessages(); }
+};
+
+} // namespace
+
+TEST_F(CSelectionGroupOrdersTest, GroupActionGivesEveryMemberTheActionThroughTheRouter)
+{
+    CGameSprite* leader = Selected(5, 10);
+    CGameSprite* slow = Selected(5, 13);
+    CGameSprite* other = Selected(5, 7);
+    leader->m_nEncumbranceState = 2;
+    slow->m_nEncumbranceState = 1;
+    other->AddAction(CAIAction(3, 0));
+    const CAIAction move(23, Centre(20, 10), 0, -1);
+    m_group().GroupAction(move, 1, nullptr);
+
+    // The overloaded leader is told so and left out, yet answers the order.
+    EXPECT_EQ(leader->m_nLastFeedback, 15);
+    EXPECT_EQ(slow->m_nLastFeedback, 14);
+    EXPECT_EQ(AddedActions(), (std::vector<std::pair<int32_t, int16_t>>{{slow->m_id, 23}, {other->m_id, 23}}));
+    EXPECT_EQ(leader->m_nLastSoundCategory, 22);
+    EXPECT_EQ(slow->m_nSoundRequests + other->m_nSoundRequests, 0);
+    for (CGameSprite* c : {leader, slow, other}) {
+        EXPECT_EQ(c->m_nPlayerOrderCounter, 75);
+        EXPECT_EQ(c->m_nTravelRegionTarget, -1);
+        EXPECT_EQ(c->m_bInterruptRequested, 1);
+    }
+    // Cleared at once; the move arrives at the head when the router runs.
+    EXPECT_TRUE(Queue(other).empty());
+    Run();
+    EXPECT_EQ(Queue(other), (std::vector<QueuedAction>{{23, 0, Centre(20, 10)}}));
+    EXPECT_EQ(other->m_bActionsQueued, 1);
+    EXPECT_TRUE(Queue(leader).empty());
+
+    // The encumbrance rule is only for moves; the leader's own action
+    // replaces the common one; the voice needs the clear flag and is never
+    // played for attacks.
+    const CAIAction own(142, Centre(3, 3), 7, -1);
+    m_group().GroupAction(CAIAction(0, kNone, 0, -1), 0, &own);
+    EXPECT_EQ(AddedActions(),
+              (std::vector<std::pair<int32_t, int16_t>>{{leader->m_id, 142}, {slow->m_id, 0}, {other->m_id, 0}}));
+    Run();
+    struct Case {
+        int16_t action;
+        int32_t bClear;
+        int32_t voices;
+    } cases[] = {{142, 1, 1}, {142, 0, 0}, {3, 1, 0}, {94, 1, 0}, {23, 1, 1}};
+    for (const Case& c : cases) {
+        const int32_t before = leader->m_nSoundRequests;
+        m_group().GroupAction(CAIAction(c.action, kNone, 0, -1), c.bClear, nullptr);
+        EXPECT_EQ(leader->m_nSoundRequests - before, c.voices) << c.action << " clear " << c.bClear;
+        Run();
+    }
+}
+
+TEST_F(CSelectionGroupOrdersTest, AttackAimsAtTheCreatureAndFirstAtItsKindWithTwoOrMore)
+{
+    CGameSprite* first = Selected(5, 10);
+    CGameSprite* enemy = Member(0, 0);
+    enemy->m_liveType.m_ea = 255;
+    enemy->m_liveType.m_race = 7;
+    enemy->m_liveType.m_name = "Bandit";
+    enemy->m_liveType.m_instance = enemy->m_id;
+
+    m_group().GroupAttack(enemy->m_id);
+    auto posted = Posted<CMessageAddAction>();
+    ASSERT_EQ(posted.size(), 1u);
+    const CAIAction& alone = posted[0]->m_action;
+    EXPECT_EQ(alone.m_actionId, 3);
+    EXPECT_EQ(alone.m_target.m_instance, enemy->m_id);
+    EXPECT_EQ(alone.m_target.m_ea + alone.m_target.m_race + alone.m_int1 + alone.m_int2 + alone.m_int3, 0);
+    EXPECT_EQ(first->m_nSoundRequests, 0);
+    Run();
+
+    CGameSprite* second = Selected(5, 13);
+    m_group().GroupAttack(enemy->m_id);
+    EXPECT_EQ(AddedActions(), (std::vector<std::pair<int32_t, int16_t>>{
+                                  {first->m_id, 94}, {second->m_id, 94}, {first->m_id, 3}, {second->m_id, 3}}));
+    const CAIAction& kind = Posted<CMessageAddAction>()[0]->m_action;
+    EXPECT_EQ(kind.m_target.m_instance, -1);
+    EXPECT_EQ(kind.m_target.m_ea, 255);
+    EXPECT_EQ(kind.m_target.m_race, 7);
+    EXPECT_TRUE(kind.m_target.m_name.IsEmpty());
+    EXPECT_EQ(first->m_nSoundRequests + second->m_nSoundRequests, 0);
+    Run();
+    // Each runs at the head: the attack, then the aim at the kind.
+    EXPECT_EQ(Queue(second).size(), 2u);
+    EXPECT_EQ(Queue(second)[0].id, 3);
+    EXPECT_EQ(Queue(second)[1].id, 94);
+
+    // A clicked creature that is gone gives a group of two nothing.
+    m_game->m_objectRegistry.Delete(uint32_t(enemy->m_id));
+    m_group().GroupAttack(enemy->m_id);
+    EXPECT_TRUE(Posted<CMessageAddAction>().empty());
+    delete enemy;
+}
+
+TEST_F(CSelectionGroupOrdersTest, StopLeavesEveryMemberStandingAndTellsTheOthers)
+{
+    CGameSprite* first = Selected(5, 10);
+    CGameSprite* second = Selected(5, 13);
+    m_group().m_memberIds.AddTail(reinterpret_cast<void*>(intptr_t(-1)));
+    for (CGameSprite* c : {first, second}) {
+        c->SetPath(new int32_t[3]{1, 2, 3}, 3);
+        c->StartPathSearch(new CSearchRequest(), 0, 0);
+        c->AddAction(CAIAction(23, Centre(9, 9), 0, -1));
+        c->SetCurrentAction(CAIAction(23, Centre(9, 9), 0, -1));
+        c->m_destinationMarker = Centre(9, 9);
+    }
+    const uint32_t postedBefore = m_app->m_router.GetPostedCount();
+    m_group().StopActions();
+    for (CGameSprite* c : {first, second}) {
+        EXPECT_EQ(c->m_pPath, nullptr);
+        EXPECT_EQ(c->m_pPathSearch, nullptr);
+        EXPECT_TRUE(Queue(c).empty());
+        EXPECT_EQ(c->m_curAction.m_actionId, CAIAction::NoAction.m_actionId);
+        EXPECT_EQ(c->m_nSequence, 7);
+        EXPECT_EQ(c->m_destinationMarker, kNone);
+    }
+    // One stop message a member; outside a session the router drops it, as
+    // the change is made already.
+    EXPECT_EQ(m_app->m_router.GetPostedCount() - postedBefore, 2u);
+    EXPECT_EQ(m_app->m_router.GetQueuedCount(), 0);
+
+    // Received from another machine, the message stops the creature alike.
+    first->AddAction(CAIAction(23, Centre(9, 9), 0, -1));
+    first->SetPath(new int32_t[2]{1, 2}, 2);
+    CMessageStopActions received(first->m_id, first->m_id);
+    received.Run();
+    EXPECT_TRUE(Queue(first).empty());
+    EXPECT_EQ(first->m_pPath, nullptr);
+}
+
+TEST_F(CSelectionGroupOrdersTest, TriggersAndEffectsReachEveryMember)
+{
+    CGameSprite* first = Selected(5, 10);
+    CGameSprite* second = Selected(5, 13);
+    m_group().SetTrigger(CAITrigger(112, 4));
+    const auto triggers = Posted<CMessageSetTrigger>();
+    ASSERT_EQ(triggers.size(), 2u);
+    EXPECT_EQ(triggers[0]->m_targetId, first->m_id);
+    EXPECT_EQ(triggers[1]->m_callerId, second->m_id);
+    EXPECT_EQ(triggers[1]->m_targetId, second->m_id);
+    Run();
+    EXPECT_EQ(second->m_pendingTriggers.GetCount(), 1);
+
+    // Each member takes its own copy; the given effect is deleted (the
+    // sanitizer reports a leak or a second delete).
+    auto* effect = new CGameEffect(17, 6, 1);
+    effect->m_res = "SPWI101";
+    effect->m_duration = 90;
+    m_group().AddEffectToAll(effect);
+    ASSERT_EQ(first->m_timedEffectList.GetCount(), 1);
+    ASSERT_EQ(second->m_timedEffectList.GetCount(), 1);
+    auto* mine = static_cast<CGameEffect*>(first->m_timedEffectList.GetHead());
+    auto* theirs = static_cast<CGameEffect*>(second->m_timedEffectList.GetHead());
+    EXPECT_NE(mine, theirs);
+    EXPECT_TRUE(mine->Compare(*theirs, true));
+    EXPECT_EQ(mine->m_effectAmount, 6);
+    EXPECT_EQ(CString(mine->m_res.GetResRefStr()), CString("SPWI101"));
+    m_group().AddEffectToAll(nullptr);
+    EXPECT_EQ(first->m_timedEffectList.GetCount(), 1);
+}
+
+TEST_F(CSelectionGroupOrdersTest, LeadMoveAndFollowChainReleaseMembersOneAfterAnother)
+{
+    std::vector<CGameSprite*> m;
+    for (int i = 0; i < 4; ++i)
+        m.push_back(Selected(5, 4 + 3 * i));
+    for (CGameSprite* c : m)
+        c->m_bFollowSignal = 1;
+    m_group().LeadMove(Centre(20, 10), 0);
+    EXPECT_EQ(Queue(m[0]), (std::vector<QueuedAction>{{88, 0, Centre(20, 10)}}));
+    EXPECT_EQ(Posted<CMessageStopFollow>().size(), 4u);
+    Run();
+    for (CGameSprite* c : m)
+        EXPECT_EQ(c->m_bFollowSignal, 0);
+
+    const int32_t earlier[] = {9};
+    m[2]->AddLeaderPath(earlier, 1);
+    const int32_t path[] = {10, 11, 12};
+    const CPoint leaderAt = m[0]->m_position;
+    m_group().StartFollowChain(path, 3, Centre(20, 10), leaderAt, 0);
+    const auto released = Posted<CMessageStartFollow>();
+    ASSERT_EQ(released.size(), 1u);
+    EXPECT_EQ(released[0]->m_callerId, m[0]->m_id);
+    EXPECT_EQ(released[0]->m_targetId, m[1]->m_id);
+    EXPECT_EQ(Queue(m[0]).size(), 1u);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(Queue(m[i]), (std::vector<QueuedAction>{{99, 0, kNone}, {83, 5, kNone}, {89, i, Centre(20, 10)}}));
+        const CAIAction* follow = m[i]->m_queuedActions.GetTail();
+        EXPECT_EQ(CPoint(follow->m_int2, follow->m_int3), leaderAt);
+        EXPECT_EQ(m[i]->m_nNextFollowerId, i < 3 ? m[i + 1]->m_id : -1);
+        ASSERT_EQ(m[i]->m_leaderPaths.GetCount(), 1);
+        EXPECT_EQ(static_cast<int32_t*>(m[i]->m_leaderPaths.GetHead())[2], 12);
+        EXPECT_EQ(m[i]->m_bInterruptRequested, 1);
+    }
+    Run();
+    EXPECT_EQ(m[1]->m_bFollowSignal, 1);
+    EXPECT_EQ(m[2]->m_bFollowSignal, 0);
+
+    // Appended: a member already on its way gets only the follow action and
+    // keeps the paths it has; an idle one gets the pair again.
+    for (CGameSprite* c : m)
+        c->ClearActions(0);
+    m[1]->m_curAction.m_actionId = 89;
+    m_group().StartFollowChain(path, 3, Centre(21, 10), leaderAt, 1);
+    EXPECT_EQ(Queue(m[1]), (std::vector<QueuedAction>{{89, 1, Centre(21, 10)}}));
+    EXPECT_EQ(m[1]->m_leaderPaths.GetCount(), 2);
+    EXPECT_EQ(Queue(m[2]).size(), 3u);
+    EXPECT_EQ(m[2]->m_leaderPaths.GetCount(), 1);
 }

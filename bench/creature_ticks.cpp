@@ -1,0 +1,243 @@
+// Creatures over one 64 x 64-cell open area built from a search bitmap and
+// creature files read through the resource manager.
+//
+// WorldTick: 64 creatures (6 party members, half of the rest walking back
+// and forth between two points, the others standing); one tick is the
+// path-search service and CGameArea::AIUpdate with every creature update.
+// Walking: the same 64 creatures all walking; one tick is WalkStep and
+// UpdateTurning of each on the live search map.
+// The baseline of both, measured in the same run: per creature, resolve the
+// id through the registry, advance a fixed-point position and, on entering
+// another cell, clear and set its 3 x 3 footprint bytes in a plain array.
+// Printed: the time per tick of each and the ratio.
+
+#include "pellix/app/AppServices.h"
+#include "pellix/app/CTarvonPellix.h"
+#include "pellix/lua/LuaState.h"
+#include "pellix/platform/PlatformFolders.h"
+#include "pellix/resman/ResOverrides.h"
+#include "pellix/resman/ResRoots.h"
+#include "pellix/resman/ResStartup.h"
+#include "tarvon/area/AreaSearchCells.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
+#include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/CreatureFileWriter.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+constexpr int kCells = 64;
+constexpr int kCreatures = 64;
+constexpr int kPartySize = 6;
+constexpr int kTicks = 200;
+
+struct World {
+    CTarvonPellix* app = nullptr;
+    CGameArea* area = nullptr;
+    std::vector<CGameSprite*> creatures;
+    std::vector<CPoint> from, to;
+};
+
+World& Build()
+{
+    static World world;
+    if (world.app != nullptr)
+        return world;
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "tarvon-bench-creatures";
+    std::filesystem::create_directories(root / "override");
+    datakit::BmpImage image;
+    image.width = image.height = kCells;
+    image.bits = 4;
+    for (int i = 0; i < 16; ++i)
+        image.palette.push_back(uint32_t(i) * 0x111111u);
+    image.pixels.assign(size_t(kCells) * kCells, 1);
+    std::ofstream(root / "override" / "BENCHSR.bmp", std::ios::binary) << datakit::WriteBmp(image);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    PlatformSetLibraryDirectory(root.c_str());
+    InitLuaState();
+    SDL_InitSubSystem(SDL_INIT_EVENTS);
+    dimmSetRootPaths(root.c_str(), root.c_str());
+    world.app = new CTarvonPellix(0, nullptr);
+    world.app->InitEngines();
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    CVasGame& game = *world.app->m_pGame;
+    world.area = new CGameArea(0);
+    world.area->m_searchMap.Load(world.area, "BENCHSR");
+    world.area->m_visibility.Init(kCells * 16, kCells * 12);
+    game.m_gameAreas[0] = world.area;
+    game.SetVisibleAreaIndex(0);
+    game.m_worldTime.m_active = 1;
+
+    datakit::CreatureFile file;
+    file.ea = 128;
+    const std::string bytes = datakit::WriteCreatureFile(file);
+    for (int i = 0; i < kCreatures; ++i) {
+        CGameSprite* sprite = CGameSprite::Create(bytes.data(), uint32_t(bytes.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                                  CPoint(0, 0), 0, "BENCH");
+        if (sprite == nullptr)
+            continue;
+        sprite->m_pAnimation->m_moveScaleCurrent = 6;
+        sprite->m_pAnimation->m_pathSmooth = 1;
+        // Rows of eight, four cells apart; each walks eight cells across.
+        const CPoint cell(4 + (i % 8) * 7, 4 + (i / 8) * 7);
+        const CPoint start = SearchCellCentre(cell);
+        sprite->AddToArea(world.area, start, 0, 0);
+        sprite->MarkFootprint(cell, true);
+        sprite->m_bInSearchMap = 1;
+        if (i < kPartySize)
+            game.m_characterPortraits[i] = sprite->m_id;
+        world.creatures.push_back(sprite);
+        world.from.push_back(start);
+        world.to.push_back(SearchCellCentre(CPoint(cell.x + 3, cell.y + 3)));
+    }
+    world.area->SortDrawLists();
+    return world;
+}
+
+// Sends a creature on to the other end once it stands.
+void KeepWalking(World& world, size_t i)
+{
+    CGameSprite* sprite = world.creatures[i];
+    if (sprite->m_pPath != nullptr || sprite->m_pPathSearch != nullptr)
+        return;
+    const CPoint target = sprite->m_position == world.to[i] ? world.from[i] : world.to[i];
+    sprite->MoveToPoint(target, 0);
+}
+
+struct Baseline {
+    std::vector<CPoint> exact, cell, step;
+    std::vector<uint8_t> marks = std::vector<uint8_t>(size_t(kCells) * kCells);
+    explicit Baseline(const World& world)
+    {
+        for (size_t i = 0; i < world.creatures.size(); ++i) {
+            exact.push_back(CPoint(world.from[i].x << 10, world.from[i].y << 10));
+            cell.push_back(SearchCellOfPoint(world.from[i]));
+            step.push_back(CPoint(6 << 10, (6 << 10) * 3 / 4));
+        }
+    }
+    void Mark(const CPoint& at, int delta)
+    {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int x = at.x + dx, y = at.y + dy;
+                if (x >= 0 && y >= 0 && x < kCells && y < kCells)
+                    marks[size_t(x + y * kCells)] = uint8_t(marks[size_t(x + y * kCells)] + delta);
+            }
+    }
+    int64_t Tick(World& world)
+    {
+        int64_t sum = 0;
+        CVasGame& game = *world.app->m_pGame;
+        for (size_t i = 0; i < world.creatures.size(); ++i) {
+            CGameObject* object = nullptr;
+            game.m_objectRegistry.GetShared(uint32_t(world.creatures[i]->m_id), &object);
+            sum += object != nullptr ? object->m_id : 0;
+            exact[i].x += step[i].x;
+            exact[i].y += step[i].y;
+            if (exact[i].x > (kCells * 16 - 16) << 10 || exact[i].x < 16 << 10)
+                step[i].x = -step[i].x;
+            if (exact[i].y > (kCells * 12 - 12) << 10 || exact[i].y < 12 << 10)
+                step[i].y = -step[i].y;
+            const CPoint now = SearchCellOfPoint(CPoint(exact[i].x >> 10, exact[i].y >> 10));
+            if (now.x != cell[i].x || now.y != cell[i].y) {
+                Mark(cell[i], -1);
+                Mark(now, 1);
+                cell[i] = now;
+            }
+        }
+        return sum;
+    }
+};
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void Report(benchmark::State& state, const char* name, double ours, double baseline)
+{
+    const double perTick = ours / kTicks, basePerTick = baseline / kTicks;
+    state.counters["tick_ms"] = perTick * 1e3;
+    state.counters["baseline_us"] = basePerTick * 1e6;
+    state.counters["ratio"] = perTick / basePerTick;
+    std::printf("%s: %.3f ms a tick, baseline %.2f us, ratio %.1fx\n", name, perTick * 1e3, basePerTick * 1e6,
+                perTick / basePerTick);
+}
+
+void BM_WorldTick(benchmark::State& state)
+{
+    World& world = Build();
+    CVasGame& game = *world.app->m_pGame;
+    Baseline baseline(world);
+    double ours = 0, base = 0;
+    int64_t sink = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        for (int t = 0; t < kTicks; ++t) {
+            // Half of the others walk; the party and the rest stand.
+            for (size_t i = kPartySize; i < world.creatures.size(); i += 2)
+                KeepWalking(world, i);
+            PellixGetAppServices().servicePathSearches(0);
+            world.area->AIUpdate();
+            ++game.m_worldTime.m_gameTime;
+            ++world.app->m_nUpdateCount;
+        }
+        ours = Seconds(start);
+        start = std::chrono::steady_clock::now();
+        for (int t = 0; t < kTicks; ++t)
+            sink += baseline.Tick(world);
+        base = Seconds(start);
+    }
+    benchmark::DoNotOptimize(sink);
+    Report(state, "world tick, 64 creatures", ours, base);
+}
+
+void BM_Walking(benchmark::State& state)
+{
+    World& world = Build();
+    CVasGame& game = *world.app->m_pGame;
+    Baseline baseline(world);
+    double ours = 0, base = 0;
+    int64_t sink = 0;
+    for (auto _ : state) {
+        double spent = 0;
+        for (int t = 0; t < kTicks; ++t) {
+            // Orders are given outside the timed part.
+            for (size_t i = 0; i < world.creatures.size(); ++i)
+                KeepWalking(world, i);
+            PellixGetAppServices().servicePathSearches(0);
+            const auto start = std::chrono::steady_clock::now();
+            for (CGameSprite* sprite : world.creatures) {
+                sprite->WalkStep();
+                sprite->UpdateTurning();
+            }
+            spent += Seconds(start);
+            ++game.m_worldTime.m_gameTime;
+        }
+        ours = spent;
+        const auto start = std::chrono::steady_clock::now();
+        for (int t = 0; t < kTicks; ++t)
+            sink += baseline.Tick(world);
+        base = Seconds(start);
+    }
+    benchmark::DoNotOptimize(sink);
+    Report(state, "walking, 64 creatures", ours, base);
+}
+
+} // namespace
+
+BENCHMARK(BM_WorldTick)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Walking)->Iterations(3)->Unit(benchmark::kMillisecond);

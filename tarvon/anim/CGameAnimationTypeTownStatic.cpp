@@ -1,0 +1,235 @@
+#include "tarvon/anim/CGameAnimationTypeTownStatic.h"
+
+#include "pellix/app/AppDisplay.h"
+#include "pellix/app/CPellix.h"
+#include "pellix/base/CResRef.h"
+#include "pellix/base/PellixRandom.h"
+#include "pellix/res/CMemINI.h"
+#include "tarvon/anim/AnimationIniKeys.h"
+#include "tarvon/area/CAreaView.h"
+
+#include <algorithm>
+
+namespace {
+
+// Cycle groups of the single cell: 16 facings each.
+constexpr int16_t kGroupStand = 0;
+constexpr int16_t kGroupHeadTurn = 1;
+constexpr int16_t kGroupDamage = 2;
+constexpr int16_t kGroupLying = 3;
+constexpr int16_t kGroupTwitch = 4;
+constexpr int16_t kSequenceReady = 7;
+
+int32_t RandomBelow(int32_t n)
+{
+    return int32_t((int64_t(PellixRand() & 0x7FFF) * n) >> 15);
+}
+
+} // namespace
+
+CGameAnimationTypeTownStatic::CGameAnimationTypeTownStatic(uint16_t id, const uint8_t* colors, int32_t facing)
+{
+    (void)colors;
+    m_animationID = id;
+    char name[5];
+    GetININame(id, name);
+    if (!ReadINI(name))
+        SetDefaults(id);
+    // The speed is the INI's: such bodies stand on the spot.
+    m_moveScaleCurrent = m_moveScale;
+    CalculateEllipse();
+    m_cycleGroup = kGroupStand;
+    m_direction = int16_t(facing & 15);
+    m_nFacing = m_direction;
+}
+
+void CGameAnimationTypeTownStatic::SetDefaults(uint16_t id)
+{
+    const int s = (id >> 8) & 0xF, u = id & 0xF0, l = id & 0xF;
+    const char* cell = "";
+    switch (s) {
+    case 0:
+        cell = l == 2 ? (u == 0 ? "SNOMM" : "SNOWM") : l == 0 ? (u == 0 ? "SNOMC" : "SNOWC") : "";
+        if (l == 0)
+            m_colorChunks = 255;
+        m_canLieDown = 0;
+        break;
+    case 1:
+        cell = l == 2 ? (u == 0 ? "SSIMM" : "SSIWM") : l == 1 ? "SSIMS" : l == 0 ? (u == 0 ? "SSIMC" : "SSIWC") : "";
+        if (l == 0 || l == 1)
+            m_colorChunks = 255;
+        m_canLieDown = 0;
+        break;
+    case 2:
+        cell = "SHMCM";
+        m_canLieDown = 0;
+        break;
+    case 3:
+        cell = "MSPLG1";
+        m_falseColor = 0;
+        m_personalSpace = 5;
+        m_colorChunks = 255;
+        m_colorBlood = 45;
+        m_canLieDown = 0;
+        break;
+    case 4:
+        cell = u == 0 ? "LHMC" : "LHFC";
+        break;
+    case 5:
+        cell = "LFAM";
+        break;
+    case 6:
+        cell = "LDMF";
+        break;
+    case 7:
+        cell = u == 0 ? "LEMF" : "LEFF";
+        break;
+    case 8:
+        cell = "LIMC";
+        break;
+    default:
+        return;
+    }
+    m_deathSound = "";
+    m_cell.SetResRef(cell);
+}
+
+bool CGameAnimationTypeTownStatic::ReadINI(const char* name)
+{
+    CMemINI ini;
+    ini.Read(CResRef(name));
+    if (!ReadGeneralSection(ini.FindSection("general")))
+        return false;
+    const CMemINISection* section = ini.FindSection("town_static");
+    if (!section)
+        return false;
+    for (const auto& pair : section->GetValues()) {
+        const char* value = pair->m_value.GetString();
+        switch (AnimIniKeyCode(pair->m_key.GetString())) {
+        case AnimIniCode("RESR"):
+            m_cell.SetResRef(AnimIniName(value, 8).GetString());
+            break;
+        case AnimIniCode("FALS"):
+            m_falseColor = uint32_t(AnimIniNumber(value));
+            break;
+        case AnimIniCode("CAN_"):
+            m_canLieDown = uint8_t(AnimIniNumber(value));
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+int16_t CGameAnimationTypeTownStatic::SetSequence(int16_t sequence)
+{
+    const int16_t previous = m_cycleGroup;
+    int16_t result = sequence;
+    bool randomFrame = false;
+    switch (sequence) {
+    case 1:
+    case 5:
+    case 16:
+        m_cycleGroup = kGroupLying;
+        break;
+    case 4:
+        m_cycleGroup = kGroupDamage;
+        break;
+    case 6:
+        m_cycleGroup = kGroupHeadTurn;
+        randomFrame = previous != kGroupHeadTurn;
+        break;
+    case 9:
+        m_cycleGroup = kGroupTwitch;
+        break;
+    case 8:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        result = kSequenceReady;
+        [[fallthrough]];
+    case 2:
+    case 3:
+    case 7:
+        m_cycleGroup = kGroupStand;
+        randomFrame = previous != kGroupStand;
+        break;
+    default:
+        break;
+    }
+    m_nSequence = result;
+    m_cell.SequenceSet(m_direction + 16 * m_cycleGroup);
+    const int length = m_cell.GetSequenceLength(m_cell.m_nCurrentSequence);
+    m_cell.FrameSet(randomFrame && length > 0 ? RandomBelow(length) : 0);
+    // Getting up plays the lying cycle backwards from its last frame.
+    if (sequence == 1)
+        m_cell.FrameSet(length > 0 ? length - 1 : 0);
+    return result;
+}
+
+void CGameAnimationTypeTownStatic::IncrementFrame()
+{
+    ++m_nFrameSteps;
+    m_cell.FrameAdvance();
+}
+
+int32_t CGameAnimationTypeTownStatic::IsEndOfSequence() const
+{
+    return m_cell.IsEndOfSequence() ? 1 : 0;
+}
+
+int32_t CGameAnimationTypeTownStatic::IsBeginningOfSequence() const
+{
+    return m_cell.m_nCurrentFrame == 0 ? 1 : 0;
+}
+
+void CGameAnimationTypeTownStatic::GetBoundingRect(CRect& rect, CPoint& centre) const
+{
+    VidPoint size{0, 0}, middle{0, 0};
+    m_cell.GetCurrentFrameSize(size);
+    m_cell.GetCurrentCenterPoint(middle);
+    rect = CRect(0, 0, size.x + 2, size.y + 2);
+    centre = CPoint(middle.x + 1, middle.y + 1);
+}
+
+CRect CGameAnimationTypeTownStatic::GetFrameRect(const CPoint& point) const
+{
+    VidPoint size{0, 0}, middle{0, 0};
+    if (!m_cell.GetCurrentFrameSize(size) || !m_cell.GetCurrentCenterPoint(middle))
+        return CRect(point.x, point.y, point.x, point.y);
+    const int32_t left = point.x - middle.x, top = point.y - middle.y;
+    return CRect(left, top, left + size.x, top + size.y);
+}
+
+int32_t CGameAnimationTypeTownStatic::GetHeight() const
+{
+    if (m_height != 0)
+        return m_height;
+    VidPoint size{0, 0};
+    return m_cell.GetCurrentFrameSize(size) ? size.y : 0;
+}
+
+void CGameAnimationTypeTownStatic::Render(const CAreaView& view, const CPoint& point, uint32_t flags, uint32_t tint,
+                                          int32_t transparency)
+{
+    CAppDisplay* app = g_pPellix ? g_pPellix->GetDisplay() : nullptr;
+    if (!app || !m_cell.GetRes())
+        return;
+    uint32_t cellFlags = flags & (kDrawMirror | kDrawNearest);
+    if (flags & kDrawTint)
+        cellFlags |= VIDFLAG_IMAGE_TINT;
+    if (transparency != 0)
+        cellFlags |= VIDFLAG_CALLER_ALPHA;
+    const VidRect clip{view.m_viewRect.left, view.m_viewRect.top, view.m_viewRect.right, view.m_viewRect.bottom};
+    const int32_t x = point.x - view.m_lastRenderPosition.x + view.m_viewRect.left;
+    const int32_t y = point.y - view.m_lastRenderPosition.y + view.m_viewRect.top;
+    // The tint is the draw's, not the cell's: put the cell's own back.
+    const uint32_t own = m_cell.GetTintColor();
+    m_cell.SetTintColor(tint);
+    m_cell.Render(x, y, clip, nullptr, 0, cellFlags, 255 - std::clamp(transparency, 0, 255));
+    m_cell.SetTintColor(own);
+}

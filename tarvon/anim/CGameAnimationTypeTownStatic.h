@@ -1,0 +1,40 @@
+#pragma once
+// Townsfolk and other bodies that stand or act on the spot with a fixed
+// facing (ids 0x4000-0x4FFF): one cell file whose cycles hold sixteen
+// facings per cycle group. The cell is named by "resref" in the
+// [town_static] section of the animation's INI, else by built-in defaults
+// chosen by the id's lower nibbles.
+
+#include "pellix/video/CVidCell.h"
+#include "tarvon/anim/CGameAnimationType.h"
+
+class CGameAnimationTypeTownStatic : public CGameAnimationType {
+public:
+    CGameAnimationTypeTownStatic(uint16_t id, const uint8_t* colors, int32_t facing);
+
+    bool ReadINI(const char* name) override;
+    int16_t SetSequence(int16_t sequence) override;
+    void IncrementFrame() override;
+    int32_t IsEndOfSequence() const override;
+    int32_t IsBeginningOfSequence() const override;
+    int32_t CanLieDown() const override { return m_canLieDown; }
+    int32_t IsFalseColor() const override { return int32_t(m_falseColor); }
+    // Rectangle (0, 0, frame width + 2, frame height + 2), the centre the
+    // frame's centre moved by 1.
+    void GetBoundingRect(CRect& rect, CPoint& centre) const override;
+    CRect GetFrameRect(const CPoint& point) const override;
+    // The frame height while no height was given.
+    int32_t GetHeight() const override;
+    void Render(const CAreaView& view, const CPoint& point, uint32_t flags, uint32_t tint,
+                int32_t transparency) override;
+
+    // The built-in cell name and settings of an id without an INI.
+    void SetDefaults(uint16_t id);
+
+    // The body cell; the current one is always it for this kind.
+    mutable CVidCell m_cell;
+    int16_t m_cycleGroup = 0;
+    int16_t m_direction = 0;
+    uint32_t m_falseColor = 1;
+    uint8_t m_canLieDown = 1;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// What a creature draws over itself: the six protective and binding
+// overlays switched by visual-effect messages, and the damage visual (a
+// one-shot cell, then a spray of spurts in a grid of rows). Kept apart so
+// that the creature's header does not pull in the video layer.
+
+#include "pellix/base/CRect.h"
+#include "pellix/video/CVidCell.h"
+
+#include <cstdint>
+
+class CGameSpriteOverlays {
+public:
+    ~CGameSpriteOverlays() { FreeSprayTables(); }
+    void FreeSprayTables()
+    {
+        delete[] m_sprayFrames;
+        delete[] m_sprayPositions;
+        m_sprayFrames = nullptr;
+        m_sprayPositions = nullptr;
+    }
+
+    CVidCell m_greasePoolCell;
+    CVidCell m_sanctuaryCell;
+    CVidCell m_minorGlobeCell;
+    CVidCell m_shieldGlobeCell;
+    CVidCell m_entangleCell;
+    CVidCell m_webHoldCell;
+
+    // Damage visual: the one-shot cell; the spray cell's sequences a spurt
+    // chooses from; ticks left; rows of the grid; spurts a row starts with
+    // (start plus a random part of length); per entry a frame value
+    // (sequence in the high byte, 0xFFFF none) and a position.
+    CVidCell m_damageCell;
+    int32_t m_nSpurtCount = 0;
+    int32_t m_nSprayEndCounter = 0;
+    int32_t m_nSprayFrameCount = 0;
+    int8_t m_nSprayStart = 0;
+    uint8_t m_nSprayLength = 0;
+    uint16_t* m_sprayFrames = nullptr;
+    CPoint* m_sprayPositions = nullptr;
+    CRect m_sprayRect;
+    CPoint m_sprayCentre;
+};

@@ -1,0 +1,395 @@
+// The creature's per-frame update over real creature files and search
+// maps: expiry, the schedule by the hour, the reduced update of creatures
+// outside the party, hit-point sync, the paused world, idle remarks, the
+// hit marker, the drop, bump return and the rules of each sequence.
+
+#include "tarvon/messages/CMessageAppearance.h"
+#include "tarvon/messages/CMessageSpriteUpdate.h"
+#include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/messages/CMessageTravel.h"
+#include "tests/tarvon/creature/CreatureAppFixture.h"
+
+#include <gtest/gtest.h>
+
+using datakit::CreatureFile;
+
+namespace {
+
+class CGameSpriteUpdateTest : public CreatureAppTest {
+protected:
+    CGameSprite& Creature(CGameArea& area, const CPoint& cell = CPoint(1, 1))
+    {
+        CGameSprite* sprite = Build(CreatureFile{});
+        EXPECT_NE(sprite, nullptr);
+        Place(*sprite, area, SearchCellCentre(cell));
+        sprite->m_bDeleteOnLeave = 1;
+        return *sprite;
+    }
+    CGameArea& Open() { return Area({"......", "......", "......", "......"}); }
+    void At(uint32_t time, bool running = true)
+    {
+        Game().m_worldTime.m_gameTime = time;
+        Game().m_worldTime.m_active = running ? 1 : 0;
+    }
+    bool Resolves(int32_t id)
+    {
+        CGameObject* object = nullptr;
+        return Game().m_objectRegistry.GetShared(uint32_t(id), &object) == CGameObjectRegistry::kSuccess;
+    }
+    template <class T>
+    std::vector<T*> Queued()
+    {
+        std::vector<T*> out;
+        const CPtrList& queue = m_app->m_router.GetQueue();
+        for (POSITION at = queue.GetHeadPosition(); at;)
+            if (auto* message = dynamic_cast<T*>(static_cast<CMessage*>(queue.GetNext(at))))
+                out.push_back(message);
+        return out;
+    }
+    static int Marks(CGameArea& area, const CPoint& cell = CPoint(1, 1))
+    {
+        return area.m_searchMap.GetLiveMarks(cell);
+    }
+};
+
+} // namespace
+
+TEST_F(CGameSpriteUpdateTest, ExpiryRemovesOnlyUnseenOrInactiveCreatures)
+{
+    CGameArea& area = Open();
+    CGameSprite& unseen = Creature(area);
+    unseen.m_expiryTime = 1000;
+    const int32_t id = unseen.m_id;
+    At(1000);
+    unseen.AIUpdate();
+    ASSERT_TRUE(Resolves(id));
+    At(1001);
+    unseen.AIUpdate();
+    EXPECT_FALSE(Resolves(id));
+
+    CGameSprite& seen = Creature(area);
+    seen.m_expiryTime = 1000;
+    seen.m_subclassCounter = 5;
+    seen.AIUpdate();
+    EXPECT_TRUE(Resolves(seen.m_id));
+
+    // A paused world expires nothing.
+    seen.m_subclassCounter = 0;
+    At(1001, false);
+    seen.AIUpdate();
+    EXPECT_TRUE(Resolves(seen.m_id));
+
+    // An escaping global creature ends its escape and forgets its area.
+    CGameSprite& escaping = Creature(area);
+    escaping.m_expiryTime = 1000;
+    escaping.m_bGlobal = 1;
+    escaping.m_bEscapeAnnounced = 1;
+    escaping.m_curAction.m_actionId = 108;
+    escaping.m_areaName = CResRef("AR0100");
+    // Outside a session both messages are posted for the other players
+    // only, so the router counts them without queuing them.
+    const uint32_t posted = m_app->m_router.GetPostedCount();
+    At(1001);
+    escaping.AIUpdate();
+    EXPECT_EQ(m_app->m_router.GetPostedCount() - posted, 2u);
+    EXPECT_FALSE(escaping.m_areaName.IsValid());
+    EXPECT_EQ(escaping.m_curAction.m_actionId, 0);
+    EXPECT_EQ(escaping.m_area, nullptr);
+}
+
+TEST_F(CGameSpriteUpdateTest, ScheduleSwitchesCreaturesByTheHour)
+{
+    CGameArea& area = Open();
+    CGameSprite& sprite = Creature(area);
+    sprite.m_hoursMask = 1u << 5;
+
+    // Active outside its hours: inactive, path and footprint gone.
+    At(0);
+    sprite.m_pPath = new int32_t[2]{0, 1};
+    sprite.m_nPathNodes = 2;
+    sprite.AIUpdate();
+    EXPECT_EQ(sprite.m_bActiveNow, 0);
+    EXPECT_EQ(sprite.m_pPath, nullptr);
+    EXPECT_EQ(Marks(area), 0);
+
+    // Hour 5 starts at 20250; it comes back once unseen for 8 ticks.
+    sprite.m_subclassCounter = 8;
+    At(20249);
+    sprite.AIUpdate();
+    EXPECT_EQ(sprite.m_bActiveNow, 0);
+    // The seen timer runs down each tick; within its hours the schedule
+    // counts it down too.
+    EXPECT_EQ(sprite.m_subclassCounter, 7);
+    int ticks = 0;
+    for (uint32_t t = 20250; sprite.m_bActiveNow == 0 && ticks < 20; ++t, ++ticks) {
+        At(t);
+        sprite.AIUpdate();
+    }
+    EXPECT_EQ(ticks, 5);
+    EXPECT_NE(Marks(area), 0);
+
+    // Dead or frozen creatures keep their state whatever the hour.
+    for (uint32_t state : {CGameSprite::kStateDead, CGameSprite::kStateFrozen}) {
+        sprite.m_derivedStats.m_stateFlags = state;
+        At(0);
+        sprite.AIUpdate();
+        EXPECT_EQ(sprite.m_bActiveNow, 1) << state;
+    }
+}
+
+TEST_F(CGameSpriteUpdateTest, OutsideThePartyOnlyOneCycleInThreeRunsTheRest)
+{
+    CGameArea& area = Open();
+    CGameSprite& other = Creature(area);
+    CGameSprite& member = Creature(area, CPoint(3, 3));
+    Game().m_characterPortraits[0] = member.m_id;
+    At(10);
+    for (CGameSprite* sprite : {&other, &member}) {
+        sprite->m_updateCycle = 1;
+        sprite->m_nTalkTicks = 5;
+        sprite->AIUpdate();
+    }
+    EXPECT_EQ(other.m_nTalkTicks, 5);
+    EXPECT_EQ(member.m_nTalkTicks, 4);
+    other.m_updateCycle = 0;
+    other.AIUpdate();
+    EXPECT_EQ(other.m_nTalkTicks, 4);
+}
+
+TEST_F(CGameSpriteUpdateTest, ChangedHitPointsAreSentEvenWhilePaused)
+{
+    CGameArea& area = Open();
+    CGameSprite& sprite = Creature(area);
+    CMessageRouter& router = m_app->m_router;
+    sprite.m_syncState.m_nHitPoints = sprite.m_baseStats.m_hitPoints;
+    At(10, false);
+    uint32_t posted = router.GetPostedCount();
+    sprite.AIUpdate();
+    EXPECT_EQ(router.GetPostedCount(), posted);
+    // The state and the colours go to the other players (counted by the
+    // router; outside a session nothing is queued here).
+    sprite.m_baseStats.m_hitPoints = int16_t(sprite.m_baseStats.m_hitPoints - 3);
+    sprite.AIUpdate();
+    EXPECT_EQ(router.GetPostedCount() - posted, 2u);
+    EXPECT_EQ(sprite.m_syncState.m_nHitPoints, sprite.m_baseStats.m_hitPoints);
+    posted = router.GetPostedCount();
+    sprite.AIUpdate();
+    EXPECT_EQ(router.GetPostedCount(), posted);
+    // A wanted update waits while the statistics are recomputed.
+    sprite.m_bSyncWanted = 1;
+    sprite.m_bStatsChanged = 1;
+    At(11);
+    for (int i = 0; i < 15; ++i)
+        sprite.AIUpdate();
+    EXPECT_EQ(router.GetPostedCount(), posted);
+    sprite.m_bStatsChanged = 1;
+    sprite.AIUpdate();
+    EXPECT_EQ(router.GetPostedCount() - posted, 2u);
+    EXPECT_EQ(sprite.m_bSyncWanted, 0);
+}
+
+TEST_F(CGameSpriteUpdateTest, IdleRemarksComeAboutOnceIn495TicksWhileSeen)
+{
+    CGameArea& area = Open();
+    CGameSprite& sprite = Creature(area);
+    const struct {
+        int32_t chance;
+        int roll;
+        int16_t seen;
+        int32_t input;
+        bool remarks;
+    } cases[] = {
+        {0, 0, 5, CVasGame::kInputNormal, true},   {0, 66, 5, CVasGame::kInputNormal, true},
+        {0, 67, 5, CVasGame::kInputNormal, false}, {-1, 0, 5, CVasGame::kInputNormal, false},
+        {0, 0, 5, 386, false},                     {0, 0, 0, CVasGame::kInputNormal, false},
+        {2, 16383, 5, CVasGame::kInputNormal, true},
+    };
+    for (const auto& k : cases) {
+        sprite.m_derivedStats.m_nIdleRemarkChance = k.chance;
+        sprite.m_subclassCounter = k.seen;
+        Game().m_nGameInputState = k.input;
+        const int32_t before = sprite.m_nSoundRequests;
+        // Nine rolls of the per-creature values come first.
+        Rand({0, 0, 0, 0, 0, 0, 0, 0, 0, k.roll});
+        At(10);
+        sprite.AIUpdate();
+        EXPECT_EQ(sprite.m_nSoundRequests - before, k.remarks ? 1 : 0) << k.chance << " " << k.roll;
+        if (k.remarks) {
+            EXPECT_EQ(sprite.m_nLastSoundCategory, 35);
+        }
+    }
+    Game().m_nGameInputState = CVasGame::kInputNormal;
+}
+
+TEST_F(CGameSpriteUpdateTest, HitMarkerBlinksAndFades)
+{
+    const struct {
+        uint32_t frame, colour;
+    } cases[] = {{0, 0x000000}, {7, 0x7878FF}, {12, 0xA5A5FF}, {17, 0x121299}, {20, 0x000000}};
+    for (const auto& k : cases)
+        EXPECT_EQ(CGameSprite::HitMarkerColor(k.frame), k.colour) << k.frame;
+    CGameArea& area = Open();
+    CGameSprite& sprite = Creature(area);
+    sprite.m_nHitMarkerIntensity = 7;
+    sprite.m_nHitMarkerCountdown = 2;
+    At(10);
+    sprite.AIUpdate();
+    EXPECT_EQ(sprite.m_nHitMarkerIntensity, 2);
+    EXPECT_EQ(sprite.m_nHitMarkerCountdown, 1);
+    sprite.AIUpdate();
+    EXPECT_EQ(sprite.m_nHitMarkerIntensity, 0);
+}
+
+TEST_F(CGameSpriteUpdateTest, ADropLandsBouncesThreeTimesAndFreezes)
+{
+    CGameArea& area = Open();
+    CGameSprite& sprite = Creature(area);
+    sprite.m_bAnimate = 1;
+    sprite.m_height = -1;
+    sprite.m_nFallSpeed = 3;
+    sprite.m_nBounces = 3;
+    std::vector<int> rolls(9 + 1, 0);
+    int landings = 0, steps = 0, firstLanding = 0;
+    std::vector<int32_t> speeds;
+    const int bounceRolls[] = {0, 10923, 21846};
+    At(10);
+    while (sprite.m_bAnimate && steps < 200) {
+        ++steps;
+        // Nine per-creature rolls and the idle remark's, then the bounce's.
+        std::vector<int> r(10, 0);
+        r.push_back(bounceRolls[std::min(landings, 2)]);
+        Rand(r);
+        const int32_t bounces = sprite.m_nBounces;
+        sprite.AIUpdate();
+        if (sprite.m_nBounces != bounces || !sprite.m_bAnimate) {
+            if (++landings == 1)
+                firstLanding = steps;
+            if (sprite.m_bAnimate)
+                speeds.push_back(sprite.m_nFallSpeed);
+        }
+    }
+    EXPECT_EQ(firstLanding, 8);
+    EXPECT_EQ(speeds, (std::vector<int32_t>{3, 4, 3}));
+    EXPECT_EQ(landings, 4);
+    EXPECT_EQ(sprite.m_height, 0);
+    // Frozen: no turning, no frames.
+    sprite.m_nTargetDirection = 8;
+    const int32_t frames = sprite.m_pAnimation->m_nFrameSteps;
+    sprite.AIUpdate();
+    EXPECT_EQ(sprite.m_nDirection, 0);
+    EXPECT_EQ(sprite.m_pAnimation->m_nFrameSteps, frames);
+}
+
+TEST_F(CGameSpriteUpdateTest, SequenceRules)
+{
+    CGameArea& area = Open();
+    At(10);
+    auto make = [&](int16_t sequence, int32_t frames) -> CGameSprite& {
+        CGameSprite& sprite = Creature(area);
+        sprite.m_bAnimate = 1;
+        sprite.SetSequence(sequence);
+        sprite.m_nSequence = sequence;
+        sprite.m_pAnimation->m_nFrameCount = frames;
+        return sprite;
+    };
+    // Attacks, shots and the like end standing.
+    for (int16_t sequence : {0, 2, 8, 14}) {
+        CGameSprite& s = make(sequence, 2);
+        s.AIUpdate();
+        EXPECT_EQ(s.m_nSequence, sequence);
+        s.AIUpdate();
+        EXPECT_EQ(s.m_nSequence, 7) << sequence;
+    }
+    // Getting up runs backwards to the first frame.
+    {
+        CGameSprite& s = make(1, 3);
+        s.m_pAnimation->m_nFrame = 2;
+        s.AIUpdate();
+        s.AIUpdate();
+        EXPECT_EQ(s.m_pAnimation->m_nFrame, 0);
+        EXPECT_EQ(s.m_nSequence, 1);
+        s.AIUpdate();
+        EXPECT_EQ(s.m_nSequence, 7);
+    }
+    // Damage ends walking with a path, else standing.
+    {
+        CGameSprite& s = make(4, 1);
+        s.AIUpdate();
+        EXPECT_EQ(s.m_nSequence, 7);
+        EXPECT_EQ(s.m_bDamageTaken, 1);
+    }
+    // Falling dead: the marker, then lying with two rolls of twitches.
+    {
+        CGameSprite& s = make(5, 1);
+        s.m_bHitMarker = 1;
+        std::vector<int> r(10, 0);
+        r.push_back(3 << 13);
+        r.push_back(2 << 13);
+        Rand(r);
+        s.AIUpdate();
+        EXPECT_EQ(s.m_nSequence, 9);
+        EXPECT_EQ(s.m_nTwitch, 5);
+        EXPECT_EQ(s.m_nHitMarkerIntensity, 128);
+        EXPECT_EQ(s.m_nHitMarkerCountdown, 128);
+    }
+    // Lying dead with no twitches left: flag 0x2 goes, others stay.
+    for (bool flagged : {true, false}) {
+        CGameSprite& s = make(9, 1);
+        s.m_derivedState = CGameSprite::kStateDead;
+        s.m_derivedStats.m_stateFlags = CGameSprite::kStateDead;
+        s.m_creatureFlags = flagged ? 0x2 : 0;
+        const int32_t id = s.m_id;
+        s.AIUpdate();
+        EXPECT_EQ(Resolves(id), !flagged);
+    }
+    // Twitching: nine in ten do nothing at the end of the cycle.
+    {
+        CGameSprite& s = make(9, 1);
+        s.m_nTwitch = 2;
+        std::vector<int> r(10, 0);
+        r.push_back(3277);
+        Rand(r);
+        s.AIUpdate();
+        EXPECT_EQ(s.m_nTwitch, 2);
+        r.back() = 3276;
+        Rand(r);
+        s.AIUpdate();
+        EXPECT_EQ(s.m_nTwitch, 1);
+    }
+    // 15 ends in 6; 16 holds its last frame.
+    {
+        CGameSprite& s = make(15, 1);
+        s.AIUpdate();
+        EXPECT_EQ(s.m_nSequence, 6);
+        CGameSprite& lying = make(16, 3);
+        for (int i = 0; i < 5; ++i)
+            lying.AIUpdate();
+        EXPECT_EQ(lying.m_pAnimation->m_nFrame, 2);
+        EXPECT_EQ(lying.m_nSequence, 16);
+    }
+}
+
+TEST_F(CGameSpriteUpdateTest, PushedCreaturesWalkHomeOnceTheirCellIsFree)
+{
+    CGameArea& area = Open();
+    CGameSprite& sprite = Creature(area, CPoint(2, 1));
+    CGameSprite& blocker = Creature(area, CPoint(1, 1));
+    sprite.m_bumpHomeCell = CPoint(1, 1);
+    sprite.m_nBumpReturnTimer = 5;
+    sprite.SetSequence(CGameSprite::kSeqWalk);
+    At(10);
+    for (int i = 0; i < 3; ++i)
+        sprite.AIUpdate();
+    EXPECT_EQ(sprite.m_nBumpReturnTimer, 2);
+    EXPECT_EQ(sprite.m_nSequence, CGameSprite::kSeqWalk);
+    sprite.AIUpdate();
+    EXPECT_EQ(sprite.m_nBumpReturnTimer, 1);
+    EXPECT_EQ(sprite.m_nSequence, CGameSprite::kSeqReady);
+    // Home is free once the other one leaves.
+    blocker.MarkFootprint(CPoint(1, 1), false);
+    blocker.m_bInSearchMap = 0;
+    sprite.AIUpdate();
+    EXPECT_EQ(sprite.m_nBumpReturnTimer, 0);
+    EXPECT_EQ(sprite.m_position, SearchCellCentre(CPoint(1, 1)));
+    EXPECT_EQ(sprite.m_bumpHomeCell, CPoint(-1, -1));
+}
