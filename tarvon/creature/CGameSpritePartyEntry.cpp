@@ -4,6 +4,7 @@
 
 #include "tarvon/creature/CGameSprite.h"
 
+#include "pellix/resman/ResTable.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
@@ -40,6 +41,7 @@ constexpr uint16_t kSelected = 0x1;
 constexpr uint16_t kUnplaced = 0x8000;
 // The flag of a creature whose name travels as text.
 constexpr uint32_t kFlagNameAsText = 0x800;
+constexpr int kScriptResType = 1007;
 
 void Put16(uint8_t* entry, size_t at, uint16_t v) { std::memcpy(entry + at, &v, 2); }
 void Put32(uint8_t* entry, size_t at, uint32_t v) { std::memcpy(entry + at, &v, 4); }
@@ -196,6 +198,9 @@ void CGameSprite::ReadPartyEntry(const uint8_t* entry, int32_t place, int32_t pr
     }
     if (m_baseStats.m_name == 0xFFFFFFFF && name[0] != 0)
         m_sName = name;
+    // The dream script the rule tables list, when such a script exists.
+    const CString dream = game->m_ruleTables.GetDreamScriptFile(CString(m_scriptName));
+    SetDreamScript(dimmResExists(dream.GetString(), kScriptResType) ? CResRef(dream) : CResRef());
 }
 
 void CGameSprite::SetDreamScript(const CResRef& name)

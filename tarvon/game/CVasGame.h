@@ -230,6 +230,10 @@ public:
     int32_t GetSaveGameTime(const CString& name) const;
     bool SaveGameExists(const CString& name, int kind) const;
     bool IsSaveKindName(const CString& name) const;
+    // The saved games another game state may import, by full folder path,
+    // sorted as ListSaveGames sorts; the caller deletes the list.
+    CStringList* ListImportSaveGames();
+    bool HasImportSaveGames() const;
     // Folders holding a game file: ordinary saves in byte order, then the
     // saves named after save kinds. The caller deletes the list.
     CStringList* ListSaveGames(bool withFolder, bool bothSessionKinds, int ignored, int filterMode, int wantExpansion,

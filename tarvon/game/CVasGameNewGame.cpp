@@ -8,6 +8,7 @@
 #include "pellix/app/EngineIdentity.h"
 #include "pellix/resman/ResRoots.h"
 #include "pellix/base/PellixLog.h"
+#include "pellix/base/PellixRandom.h"
 #include "pellix/res/CResGameFiles.h"
 #include "pellix/resman/CResHelper.h"
 #include "pellix/resman/ResTable.h"
@@ -20,6 +21,8 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameFileLayout.h"
 #include "tarvon/game/GameLua.h"
+#include "tarvon/messages/CMessageActions.h"
+#include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/objects/CGameAIGame.h"
 #include "tarvon/script/CScriptCompiler.h"
 #include "tarvon/screens/CScreenWorld.h"
@@ -147,10 +150,32 @@ void CVasGame::LoadCampaign(const CString& name)
 
 void CVasGame::MovePartyToStart(const CResRef& worldMap, const CResRef& area, const CPoint& point)
 {
-    (void)area;
-    (void)point;
     m_worldMap.Load(worldMap);
-    SelectAll(0);
+    // The party leaves deselected.
+    UnselectAll();
+    CMessageRouter* router = GameGetRouter();
+    bool first = true;
+    for (int i = 0; i < m_nCharacters && i < kPartySlots; ++i) {
+        CGameSprite* creature = ResolveCreature(m_characterPortraits[i], true);
+        if (creature == nullptr || router == nullptr)
+            continue;
+        const int32_t id = creature->m_id;
+        // Marked so that clearing the queue keeps them.
+        auto marked = [](CAIAction action) {
+            action.m_flags |= 1;
+            return action;
+        };
+        router->PostMessage(new CMessageAddAction(marked(CAIAction(0, -1)), id, id), 0);
+        if (first)
+            router->PostMessage(new CMessageInsertAction(marked(CAIAction(121, -1)), id, id), 0);
+        const int32_t random = (PellixRand() >> 11) & 15;
+        router->PostMessage(
+            new CMessageInsertAction(marked(CAIAction(110, point, random, area.GetResRefStr(), CString())), id, id),
+            0);
+        if (first)
+            router->PostMessage(new CMessageInsertAction(marked(CAIAction(122, -1)), id, id), 0);
+        first = false;
+    }
     g_nLoadingPictureCount = 16;
 }
 

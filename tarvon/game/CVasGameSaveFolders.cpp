@@ -8,6 +8,7 @@
 #include "pellix/base/CFileFind.h"
 #include "pellix/resman/ResRoots.h"
 #include "pellix/settings/PellixSettings.h"
+#include "pellix/app/EngineIdentity.h"
 #include "tarvon/game/GameContext.h"
 
 #include <cstdlib>
@@ -258,4 +259,62 @@ CString CVasGame::GetCloudSavePrefix() const
     const CString folder = GetSaveFolder(0);
     const int slash = folder.ReverseFind('/');
     return (slash >= 0 ? folder.Mid(slash) : folder) + "_";
+}
+
+CStringList* CVasGame::ListImportSaveGames()
+{
+    auto* list = new CStringList;
+    const int32_t mode = g_engineIdentity.engineMode;
+    const char* folders[7] = {};
+    bool skipExpansion = false;
+    if (m_bMissionPack25 == 1) {
+        folders[0] = "home:/save";
+        folders[1] = "home:/mpsave";
+        skipExpansion = true;
+    } else if (m_bMissionPackQES == 1 && mode == 1) {
+        folders[0] = "home:/../Tarvon/xjsave";
+        folders[1] = "home:/../Tarvon/mpxjsave";
+        folders[2] = "home:/importxjsave";
+    } else if (m_bMissionPackQES == 1) {
+        folders[0] = "home:/xjsave";
+        folders[1] = "home:/mpxjsave";
+    } else if (!m_sCampaign.IsEmpty()) {
+        folders[0] = "home:/save";
+        folders[1] = "home:/mpsave";
+    } else if (mode == 1) {
+        folders[0] = "home:/../Tarvon/save";
+        folders[1] = "home:/../Tarvon/wemsave";
+        folders[2] = "home:/importsave";
+        if (GameInSession()) {
+            folders[3] = "home:/../Tarvon/mpsave";
+            folders[4] = "home:/../Tarvon/mpwemsave";
+        }
+        skipExpansion = true;
+    } else if (mode == 2) {
+        folders[0] = "home:/save";
+        folders[1] = "home:/mpsave";
+    }
+    for (const char* folder : folders) {
+        if (folder == nullptr)
+            break;
+        CFileFind find;
+        bool more = find.FindFile(dimmResolvePath((CString(folder) + "/*.*").GetString())) != 0;
+        while (more) {
+            more = find.FindNextFile() != 0;
+            if (!find.IsDirectory() || find.IsDots())
+                continue;
+            const CString name = find.GetFileName();
+            const CString path = CString(folder) + "/" + name;
+            if (!HoldsFile(path, kGameFile) || (skipExpansion && HoldsFile(path, kExpansionMark)))
+                continue;
+            InsertSorted(*this, *list, path, name);
+        }
+    }
+    return list;
+}
+
+bool CVasGame::HasImportSaveGames() const
+{
+    const int32_t mode = g_engineIdentity.engineMode;
+    return m_bMissionPack25 == 1 || m_bMissionPackQES == 1 || !m_sCampaign.IsEmpty() || mode == 1 || mode == 2;
 }

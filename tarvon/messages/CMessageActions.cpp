@@ -45,6 +45,14 @@ void CMessageAddAction::Run()
     }
 }
 
+void CMessageInsertAction::Run()
+{
+    if (CGameAIBase* object = LookUpScripted(m_targetId)) {
+        object->InsertAction(m_action);
+        object->m_bActionsQueued = 1;
+    }
+}
+
 void CMessageStopActions::Run()
 {
     if (CGameSprite* creature = LookUpCreature(m_targetId)) {

@@ -55,9 +55,17 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageInsertAction() = default;
     CMessageInsertAction(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    // The action goes to the head of the target's queue (runs locally; the
+    // wire form comes with the object messages).
+    CMessageInsertAction(const CAIAction& action, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_action(action)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Run() override;
+    CAIAction m_action;
 };
 
 class CMessageInsertResponse : public CMessage {

@@ -1,5 +1,8 @@
 #include "pellix/lua/LuaState.h"
 #include "pellix/lua/PellixLua.h"
+#include "pellix/base/PellixRandom.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/objects/CGameAIGame.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/script/CAIScript.h"
@@ -18,6 +21,7 @@ using NewGameTest = GameStartTest;
 using InitGameTest = GameStartTest;
 using SetCampaignTest = GameStartTest;
 using LoadGameTest = GameStartTest;
+using MovePartyToStartTest = GameStartTest;
 
 TEST_F(NewGameTest, TheStartMenuPathPutsThePartyInTheStartAreaWithTheWorldScreenActive)
 {
@@ -207,6 +211,44 @@ TEST_F(LoadGameTest, LoadsASaveThatTheGameWroteAndRefusesAFolderWithoutOne)
     EXPECT_EQ(m_game->m_bRegisterAsHost, 0);
     EXPECT_EQ(m_app->m_loadingProgress.m_nValues[2], m_app->m_loadingProgress.m_nValues[3]);
     EXPECT_TRUE(log.Contains("Load game Nothing"));
+}
+
+TEST_F(MovePartyToStartTest, QueuesTheMoveToTheStartForEveryMemberAndTheCampaignMarksForTheFirst)
+{
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    // Bits 11 to 14 of the random value give the first parameter.
+    const int values[] = {0x5800, 0x0800};
+    PellixScriptRand(values, 2);
+    m_game->MovePartyToStart(CResRef("WORLDMAP"), CResRef("AR0200"), CPoint(300, 310));
+    PellixScriptRand(nullptr, 0);
+    GameGetRouter()->ProcessMessages();
+
+    EXPECT_EQ(Character(0)->m_bSelected, 0);
+    EXPECT_EQ(g_nLoadingPictureCount, 16);
+    struct Expected {
+        int slot;
+        std::vector<int16_t> ids;
+        int32_t random;
+    };
+    for (const Expected& e : {Expected{0, {122, 110, 121, 0}, 11}, Expected{1, {110, 0}, 1}}) {
+        std::vector<int16_t> ids;
+        const CAIAction* move = nullptr;
+        CGameSprite* member = Character(e.slot);
+        for (POSITION at = member->m_queuedActions.GetHeadPosition(); at;) {
+            const CAIAction* action = member->m_queuedActions.GetNext(at);
+            ids.push_back(action->m_actionId);
+            EXPECT_EQ(action->m_flags & 1, 1) << e.slot;
+            if (action->m_actionId == 110)
+                move = action;
+        }
+        EXPECT_EQ(ids, e.ids) << e.slot;
+        ASSERT_NE(move, nullptr);
+        EXPECT_EQ(move->m_name1, "AR0200");
+        EXPECT_TRUE(move->m_name2.IsEmpty());
+        EXPECT_EQ(move->m_point, CPoint(300, 310));
+        EXPECT_EQ(move->m_int1, e.random);
+    }
 }
 
 } // namespace
