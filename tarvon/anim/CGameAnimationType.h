@@ -179,14 +179,12 @@ public:
     // exactly once, at the end of a kind's construction.
     void CalculateEllipse();
     virtual int32_t GetHeight() const { return m_height; }
-    virtual int32_t CanLieDown() const { return 1; }
     // Seen by infravision.
     virtual int32_t DetectedByInfravision() const { return 1; }
     int32_t IsWarmBlooded() const { return DetectedByInfravision(); }
     virtual int32_t ShowsHealthBar() const { return 1; }
     virtual int32_t MirrorsDamageVisual() const { return 0; }
     virtual int32_t IsMirrored() const { return 0; }
-    virtual int32_t IsBeginningOfSequence() const { return 1; }
     // Reads the animation's INI resource: the base its [general] section;
     // false when the resource or the section is missing.
     virtual bool ReadINI(const char* name);
