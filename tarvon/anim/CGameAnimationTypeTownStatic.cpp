@@ -177,6 +177,12 @@ void CGameAnimationTypeTownStatic::IncrementFrame()
     m_cell.FrameAdvance();
 }
 
+void CGameAnimationTypeTownStatic::DecrementFrame()
+{
+    if (m_cell.m_nCurrentFrame > 0)
+        m_cell.FrameSet(m_cell.m_nCurrentFrame - 1);
+}
+
 int32_t CGameAnimationTypeTownStatic::IsEndOfSequence() const
 {
     return m_cell.IsEndOfSequence() ? 1 : 0;

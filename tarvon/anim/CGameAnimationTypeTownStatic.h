@@ -15,6 +15,7 @@ public:
     bool ReadINI(const char* name) override;
     int16_t SetSequence(int16_t sequence) override;
     void IncrementFrame() override;
+    void DecrementFrame() override;
     int32_t IsEndOfSequence() const override;
     int32_t IsBeginningOfSequence() const override;
     int32_t CanLieDown() const override { return m_canLieDown; }

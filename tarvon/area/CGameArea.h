@@ -7,6 +7,7 @@
 #include "pellix/base/CPtrList.h"
 #include "pellix/base/CRect.h"
 #include "pellix/base/CResRef.h"
+#include "tarvon/area/CAreaNoteList.h"
 #include "tarvon/area/CAreaSearchMap.h"
 #include "tarvon/area/CAreaView.h"
 #include "tarvon/area/CAreaVisibilityMap.h"
@@ -310,6 +311,12 @@ public:
     int32_t m_nCreatureCount = 0;
     int32_t m_nVisibleEnemies = 0;
     int32_t m_nCountedCreatures = 0;
+    // Script runs this frame and the two before: the creatures' and a
+    // second count; and the runs put off to a later frame.
+    int32_t m_scriptsRun[2][3] = {};
+    int32_t m_nDeferredScriptRuns = 0;
+    // The area's map notes, loaded and saved with it.
+    CAreaNoteList m_noteList;
     // Whether sight runs between two points: within range (0: 448 pixels,
     // y counting 4/3), over cells the table does not block, and with the
     // visibility flag from explored ground to ground seen now.

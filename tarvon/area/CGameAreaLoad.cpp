@@ -14,6 +14,10 @@
 #include "pellix/res/CResGameFiles.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/area/CGameDoor.h"
+#include "tarvon/area/CGameRegion.h"
+#include "tarvon/area/CGameSound.h"
+#include "tarvon/area/CGameSpawning.h"
+#include "tarvon/area/CGameStatic.h"
 #include "tarvon/area/CGameTiledObject.h"
 #include "tarvon/area/CObjectMarker.h"
 #include "tarvon/area/PathSearchNodes.h"
@@ -283,6 +287,12 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
         if (bProgress)
             ReportProgress(doorShare, 0);
     }
+    const int32_t regionShare = recordStage(reader.m_regions.GetCount());
+    for (uint32_t i = 0; i < reader.m_regions.GetCount() && game; ++i) {
+        catchUp(CGameRegion::Create(this, reader.m_regions[i], vertices.data(), uint32_t(vertices.size())));
+        if (bProgress)
+            ReportProgress(regionShare, 0);
+    }
     const int32_t tiledShare = recordStage(reader.m_tiledObjects.GetCount());
     for (uint32_t i = 0; i < reader.m_tiledObjects.GetCount() && game; ++i) {
         const CAreaFileTiledObject tiled = reader.m_tiledObjects[i];
@@ -291,6 +301,24 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
         catchUp(CGameTiledObject::Create(this, tiled, vertices.data(), uint32_t(vertices.size())));
         if (bProgress)
             ReportProgress(tiledShare, 0);
+    }
+    const int32_t spawnShare = recordStage(reader.m_spawnPoints.GetCount());
+    for (uint32_t i = 0; i < reader.m_spawnPoints.GetCount() && game; ++i) {
+        catchUp(CGameSpawning::Create(this, reader.m_spawnPoints[i]));
+        if (bProgress)
+            ReportProgress(spawnShare, 0);
+    }
+    const int32_t soundShare = recordStage(reader.m_sounds.GetCount());
+    for (uint32_t i = 0; i < reader.m_sounds.GetCount() && game; ++i) {
+        catchUp(CGameSound::Create(this, reader.m_sounds[i]));
+        if (bProgress)
+            ReportProgress(soundShare, 0);
+    }
+    const int32_t staticShare = recordStage(reader.m_statics.GetCount());
+    for (uint32_t i = 0; i < reader.m_statics.GetCount() && game; ++i) {
+        catchUp(CGameStatic::Create(this, reader.m_statics[i]));
+        if (bProgress)
+            ReportProgress(staticShare, 0);
     }
     std::vector<CAreaFileItem> items(reader.m_items.GetCount());
     reader.m_items.CopyTo(items.data(), 0, uint32_t(items.size()));
@@ -328,6 +356,12 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
     stage();
     if (game)
         MoveLimboCreaturesIntoArea(game->m_pendingMoveList, this);
+    const int32_t noteShare = recordStage(reader.m_mapNotes.GetCount());
+    for (uint32_t i = 0; i < reader.m_mapNotes.GetCount(); ++i) {
+        m_noteList.AppendNote(reader.m_mapNotes[i]);
+        if (bProgress)
+            ReportProgress(noteShare, 0);
+    }
 
     int tilesetWidth = m_view.m_nAreaTilesAcross * 64, tilesetHeight = m_view.m_nAreaTilesDown * 64;
     int lightWidth = 0, lightHeight = 0;
@@ -352,6 +386,7 @@ void CGameArea::Unload()
     delete m_pLoadedData;
     m_pLoadedData = nullptr;
     m_cellMarks.clear();
+    m_noteList.RemoveAll();
     while (!m_entryPoints.IsEmpty())
         delete static_cast<CAreaFileEntrance*>(m_entryPoints.RemoveHead());
     m_frontMarkerId = m_flightMarkerId = -1;

@@ -125,9 +125,10 @@ int32_t CGameArea::SnapToObject(const CPoint& world, int32_t nRadius)
             if (object->GetObjectType() == CGameObject::kTypeCreature &&
                 !static_cast<CGameSprite*>(object)->IsAlive())
                 continue;
+            // Only the ground decides: a creature's own footprint marks its
+            // cell as taken, which must not keep it from being tapped.
             const CPoint cell(object->m_position.x / 16, object->m_position.y / 12);
-            if (m_searchMap.IsInMap(CPoint(0, 0)) &&
-                m_searchMap.GetCellCostWithFootprint(cell, m_terrainTable, 1, nullptr, 0) == 255)
+            if (m_searchMap.IsInMap(CPoint(0, 0)) && m_searchMap.GetCellCost(cell, m_terrainTable, nullptr, 0) == 255)
                 continue;
             double weight = 2;
             if (object->GetObjectType() == CGameObject::kTypeCreature && object->GetAIType().m_ea == 255)

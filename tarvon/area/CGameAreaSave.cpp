@@ -10,6 +10,10 @@
 #include "tarvon/area/CAreaFileBuilder.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/area/CGameDoor.h"
+#include "tarvon/area/CGameRegion.h"
+#include "tarvon/area/CGameSound.h"
+#include "tarvon/area/CGameSpawning.h"
+#include "tarvon/area/CGameStatic.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
@@ -112,6 +116,35 @@ void CGameArea::Marshal(uint8_t** ppImage, uint32_t* pSize, int32_t bProgress)
                 if (list == &m_frontList)
                     SaveTiledObject(*object, builder);
                 break;
+            case OBJECT_REGION:
+                if (list == &m_frontList || list == &m_backList) {
+                    CAreaFileRegion record;
+                    std::vector<CAreaFileVertex> outline;
+                    static_cast<CGameRegion*>(object)->Marshal(record, outline);
+                    builder.AddRegion(record, outline);
+                }
+                break;
+            case OBJECT_SOUND:
+                if (list != &m_frontList && list != &m_arrivingList) {
+                    CAreaFileSound record;
+                    static_cast<CGameSound*>(object)->Marshal(record);
+                    builder.AddSound(record);
+                }
+                break;
+            case OBJECT_SPAWN_POINT:
+                if (list != &m_frontList && list != &m_arrivingList) {
+                    CAreaFileSpawnPoint record;
+                    static_cast<CGameSpawning*>(object)->Marshal(record);
+                    builder.AddSpawnPoint(record);
+                }
+                break;
+            case OBJECT_STATIC:
+                if (list != &m_arrivingList) {
+                    CAreaFileStatic record;
+                    static_cast<CGameStatic*>(object)->Marshal(record);
+                    builder.AddStatic(record);
+                }
+                break;
             default:
                 break;
             }
@@ -132,6 +165,8 @@ void CGameArea::Marshal(uint8_t** ppImage, uint32_t* pSize, int32_t bProgress)
     delete[] variables;
     for (POSITION at = m_entryPoints.GetHeadPosition(); at;)
         builder.AddEntrance(*static_cast<const CAreaFileEntrance*>(m_entryPoints.GetNext(at)));
+    for (int32_t i = 0; i < m_noteList.GetCount(); ++i)
+        builder.AddMapNote(m_noteList.GetNote(i));
     if (bProgress)
         ReportProgress(kSaveStageUnits, 0);
 

@@ -195,6 +195,16 @@ void CGameArea::AIUpdate()
         }
     }
     ++m_hoverTime;
+    if (game->m_worldTime.m_active) {
+        // Script runs of the creatures (and the second count) keep two
+        // frames of history.
+        for (int32_t* counts : m_scriptsRun) {
+            counts[2] = counts[1];
+            counts[1] = counts[0];
+            counts[0] = 0;
+        }
+        m_nDeferredScriptRuns = 0;
+    }
 
     // The objects, each list from its last entry; the hover test picks the
     // last object under the pointer in the front and back lists.
@@ -210,7 +220,8 @@ void CGameArea::AIUpdate()
             m_hoverTime = 0;
         }
         m_hoverObjectId = object->m_id;
-        if (object->GetObjectType() == OBJECT_CREATURE)
+        // Only a creature the player may order shows what it is after.
+        if (object->GetObjectType() == OBJECT_CREATURE && static_cast<CGameSprite*>(object)->IsControllable(0))
             m_hoverTargetId = object->GetTargetId();
         m_hoverFound = 1;
     };
@@ -244,9 +255,16 @@ void CGameArea::AIUpdate()
         m_hoverObjectId = -1;
         m_hoverTargetId = -1;
     }
-    if (frame % 2 == 0)
+    if (visible)
+        m_view.AIUpdate();
+    if (frame % 2 == 0) {
         if (CSoundMixer* mixer = SoundGetMixer())
             mixer->UpdateVoices();
+        CGameObject* script = nullptr;
+        if (game->m_objectRegistry.GetExclusive(uint32_t(m_areaScriptId), &script) == CGameObjectRegistry::kSuccess &&
+            script && script->GetObjectType() == OBJECT_AREA_SCRIPT)
+            static_cast<CGameAIBase*>(script)->ProcessAI();
+    }
 
     if (m_combatCounter2 > 0)
         --m_combatCounter2;

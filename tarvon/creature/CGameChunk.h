@@ -1,5 +1,5 @@
 #pragma once
-// A piece of a creature that burst apart: flies off along its vector and
+// A chunk of a creature that burst apart: flies off along its vector and
 // lies where it lands. So far what the creature hands it; it registers,
 // joins the area and leaves it for good.
 

@@ -257,7 +257,7 @@ public:
     CGameSprite* CreateCopy(int32_t bKeepItems, int32_t bMarkItems, uint64_t placement);
     uint8_t m_bIsCopy = 0;
     // Gory deaths (CGameSpriteChunks.cpp): kinds 0 and 1 burst into 10 to
-    // 25 pieces, 2 into seven body parts, 3 only changes the body; outside
+    // 25 chunks, 2 into seven body parts, 3 only changes the body; outside
     // an area only the height and the chunk colour change.
     void ExplodeIntoChunks(int32_t kind);
     // Posts a visual effect on the creature itself.

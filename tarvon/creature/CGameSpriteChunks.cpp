@@ -43,7 +43,7 @@ struct Kind {
     uint16_t animation;
 };
 constexpr Kind kKinds[4] = {{71, 0x0100}, {72, 0x0100}, {70, 0x0230}, {72, 0x0100}};
-constexpr uint16_t kPieces[7] = {0x0210, 0x0200, 0x0200, 0x0220, 0x0220, 0x0240, 0x0240};
+constexpr uint16_t kBodyParts[7] = {0x0210, 0x0200, 0x0200, 0x0220, 0x0220, 0x0240, 0x0240};
 
 } // namespace
 
@@ -89,16 +89,16 @@ void CGameSprite::ExplodeIntoChunks(int32_t kind)
     auto chunk = [&](uint16_t animation, const CPoint& vector) {
         const int32_t speed = 1 + ((Rand15() * 4) >> 15);
         const uint32_t color = uint32_t(uint8_t(blood + RandomMultiple() * blood)) | kChunkBytes;
-        auto* piece = new CGameChunk(animation, colors, "", m_area, m_position, vector, speed, color);
-        if (!piece->IsRegistered())
-            delete piece;
+        auto* chunkObject = new CGameChunk(animation, colors, "", m_area, m_position, vector, speed, color);
+        if (!chunkObject->IsRegistered())
+            delete chunkObject;
     };
     if (kind == 0 || kind == 1) {
         const int32_t count = 10 + ((Rand15() >> 11) & 15);
         for (int32_t i = 0; i < count; ++i)
             chunk(0x0100, RandomVector());
     } else if (kind == 2) {
-        for (uint16_t animation : kPieces)
+        for (uint16_t animation : kBodyParts)
             chunk(animation, RandomVector());
         // The blood stops with the body gone.
         if (m_pOverlays != nullptr) {

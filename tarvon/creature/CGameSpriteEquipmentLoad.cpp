@@ -120,6 +120,11 @@ void CGameSprite::LoadEquipment(const CCreatureFileReader& file, bool bHeldItem)
     for (int worn = 0; worn < 10; ++worn)
         EquipSlot(worn, 0);
     if (m_nSelectedWeaponSlot != kSlotFist || m_items[kSlotFist] != nullptr)
-        if (CItem* weapon = m_items[m_nSelectedWeaponSlot])
+        if (CItem* weapon = m_items[m_nSelectedWeaponSlot]) {
             weapon->Equip(this, m_nSelectedWeaponSlot, 0);
+            // Ammunition in hand brings the launcher that fires it.
+            int32_t launcherSlot = -1;
+            if (CItem* launcher = GetLauncher(launcherSlot))
+                launcher->Equip(this, launcherSlot, 0);
+        }
 }

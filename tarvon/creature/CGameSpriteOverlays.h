@@ -29,7 +29,7 @@ public:
 
     // Damage visual: the one-shot cell; the spray cell's sequences a spurt
     // chooses from; ticks left; rows of the grid; spurts a row starts with
-    // (start plus a random part of length); per entry a frame value
+    // (start plus a random share of length); per entry a frame value
     // (sequence in the high byte, 0xFFFF none) and a position.
     CVidCell m_damageCell;
     int32_t m_nSpurtCount = 0;

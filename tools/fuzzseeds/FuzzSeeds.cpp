@@ -29,6 +29,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_zip", ZipSeeds},
         {"fuzz_webm", WebmSeeds},
         {"fuzz_area", AreaSeeds},
+        {"fuzz_area_load", AreaSeeds},
         {"fuzz_search_map", SearchMapSeeds},
         {"fuzz_rule_tables", RuleTableSeeds},
         {"fuzz_items", ItemSeeds},

@@ -7,6 +7,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/network/CNetwork.h"
+#include "tarvon/objects/CGameAIArea.h"
 #include "tarvon/objects/CGameObject.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/ui/CGameCursor.h"
@@ -269,6 +270,32 @@ TEST_F(CGameAreaUpdateTest, UpkeepAfterTheObjects)
     m_area->AIUpdate();
     EXPECT_TRUE(m_area->m_containerSyncList.IsEmpty());
     EXPECT_EQ(m_app->m_router.GetPostedCount(), posted + 1);
+}
+
+TEST_F(CGameAreaUpdateTest, TheAreaScriptRunsOnEvenFramesAndScriptCountsAge)
+{
+    auto* script = Register(new CGameAIArea(CResRef("AR0100"), CResRef("ACHIEVEM")));
+    m_area->m_areaScriptId = script->m_id;
+    script->AddAction(CAIAction(CAIAction::kContinue, CPoint(-1, -1), 0, -1));
+    m_area->m_scriptsRun[0][0] = 5;
+    m_area->m_scriptsRun[0][1] = 4;
+    m_area->m_scriptsRun[1][0] = 7;
+    m_game->m_worldTime.m_active = 1;
+    m_app->m_nUpdateCount = 3;
+    m_area->AIUpdate();
+    EXPECT_EQ(script->m_queuedActions.GetCount(), 1);
+    EXPECT_EQ(m_area->m_scriptsRun[0][0], 0);
+    EXPECT_EQ(m_area->m_scriptsRun[0][1], 5);
+    EXPECT_EQ(m_area->m_scriptsRun[0][2], 4);
+    EXPECT_EQ(m_area->m_scriptsRun[1][1], 7);
+    m_app->m_nUpdateCount = 4;
+    m_area->AIUpdate();
+    EXPECT_EQ(script->m_queuedActions.GetCount(), 0);
+    // A stopped clock keeps the counts.
+    m_game->m_worldTime.m_active = 0;
+    m_area->m_scriptsRun[0][0] = 2;
+    m_area->AIUpdate();
+    EXPECT_EQ(m_area->m_scriptsRun[0][0], 2);
 }
 
 TEST_F(CGameAreaUpdateTest, CatchUpVisitsEachListFromItsEndAndSkipsOthersObjects)

@@ -90,9 +90,9 @@ TEST_F(CGameSpriteChunksTest, TheBodyPartsOfKindTwoAndTheBloodStopping)
     overlays.m_sprayFrames = new uint16_t[4];
     overlays.m_sprayPositions = new CPoint[4];
     sprite.ExplodeIntoChunks(2);
-    std::vector<uint16_t> pieces = Chunks(area);
-    std::sort(pieces.begin(), pieces.end());
-    EXPECT_EQ(pieces, (std::vector<uint16_t>{0x0200, 0x0200, 0x0210, 0x0220, 0x0220, 0x0240, 0x0240}));
+    std::vector<uint16_t> parts = Chunks(area);
+    std::sort(parts.begin(), parts.end());
+    EXPECT_EQ(parts, (std::vector<uint16_t>{0x0200, 0x0200, 0x0210, 0x0220, 0x0220, 0x0240, 0x0240}));
     EXPECT_EQ(overlays.m_nSprayEndCounter, 0);
     EXPECT_EQ(overlays.m_sprayFrames, nullptr);
 }

@@ -314,7 +314,7 @@ TEST_F(CGameSpritePostureTest, SprayRowsRefillOnTheirTurnAndDieOut)
     std::fill(o.m_sprayFrames, o.m_sprayFrames + 16, 0xFFFF);
 
     // Game time 6: row (6 / 2) mod 4 = 3 takes its turn: start 2 plus a
-    // random part of 3 spurts.
+    // random share of 3 spurts.
     Game().m_worldTime.m_gameTime = 6;
     Rand({16384, 32767, 0, 0, 0, 0, 0, 0, 0, 0});
     sprite.UpdateEffectAnimations();

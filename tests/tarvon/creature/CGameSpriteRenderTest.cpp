@@ -135,9 +135,13 @@ protected:
         ASSERT_NE(m_member->m_pAnimation, nullptr);
         m_game->m_characters[0] = m_game->m_characterPortraits[0] = m_member->m_id;
         m_game->m_nCharacters = 1;
+        // Every cell explored and in sight of viewer 0: no fog over the
+        // ground.
+        for (int32_t y = 0; y < m_area->m_visibility.GetHeight(); ++y)
+            for (int32_t x = 0; x < m_area->m_visibility.GetWidth(); ++x)
+                Sight(CPoint(x * 32, y * 32), 0x8001);
         for (CGameSprite* creature : {m_member, m_guard}) {
             creature->m_subclassCounter = 8;
-            Sight(creature->m_position, 0x8001);
             if (auto* marker = Marker())
                 marker->AddId(creature->m_id);
         }
@@ -175,6 +179,15 @@ protected:
         m_area->RenderWithOverlays();
         DrawFlush();
     }
+    // The creature alone, as the area's draw lists call it, over black.
+    void Draw(CGameObject* object)
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawResetState();
+        object->Render();
+        DrawFlush();
+    }
     // The middle of a body standing at the point.
     uint32_t BodyAt(const CPoint& at) const { return m_gl->PixelAt(at.x, at.y - 10); }
 
@@ -204,7 +217,7 @@ TEST_F(CGameSpriteRenderTest, BodiesDrawAtTheirPositionLitByTheGroundUnderThem)
         int16_t seen;
         bool dead;
         uint16_t cell;
-        uint32_t expected;  // 0: the body is not drawn
+        uint32_t expected;  // 0: the body is not drawn (black stays)
     } cases[] = {
         {"seen, its cell in sight", 8, false, 0x8001, kLight},
         {"seen timer 1", 1, false, 0x8001, half},
@@ -218,11 +231,8 @@ TEST_F(CGameSpriteRenderTest, BodiesDrawAtTheirPositionLitByTheGroundUnderThem)
         m_guard->m_subclassCounter = c.seen;
         m_guard->m_derivedState = c.dead ? CGameSprite::kStateDead : 0;
         Sight(kGuardAt, c.cell);
-        Frame();
-        if (c.expected)
-            EXPECT_TRUE(Near(BodyAt(kGuardAt), c.expected)) << c.name << std::hex << " " << BodyAt(kGuardAt);
-        else
-            EXPECT_EQ(BodyAt(kGuardAt), m_gl->PixelAt(kGuardAt.x, kGuardAt.y + 30)) << c.name;
+        Draw(m_guard);
+        EXPECT_TRUE(Near(BodyAt(kGuardAt), c.expected)) << c.name << std::hex << " " << BodyAt(kGuardAt);
     }
 }
 
@@ -293,8 +303,9 @@ TEST_F(CGameSpriteRenderTest, TheClickTestIsTheEllipseAndATapSelectsTheMember)
     EXPECT_FALSE(m_member->IsOver(kMemberAt));
     m_member->m_subclassCounter = 8;
 
-    // A tap on the member through the area's pointer handling selects it;
-    // a second tap keeps it the only one selected.
+    // A tap on the member through the area's pointer handling selects it,
+    // its own footprint on the search map notwithstanding; a second tap
+    // keeps it the only one selected.
     EXPECT_EQ(m_member->m_bSelected, 0);
     for (int tap = 0; tap < 2; ++tap) {
         m_area->m_hoverFound = 0;

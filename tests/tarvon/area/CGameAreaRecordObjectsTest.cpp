@@ -1,0 +1,166 @@
+// Regions, spawn points, ambient sounds, static animations and map notes of
+// an area file: placed and named as the load makes them, and written back
+// unchanged by the save.
+
+#include "tarvon/area/CAreaFileReader.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/area/CGameRegion.h"
+#include "tarvon/area/CGameSound.h"
+#include "tarvon/area/CGameSpawning.h"
+#include "tarvon/area/CGameStatic.h"
+#include "tarvon/game/CVasGame.h"
+#include "tests/support/TarvonAppSupport.h"
+#include "tools/datakit/AreaFileWriter.h"
+#include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/GameFileWriter.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using datakit::AreaRecord;
+using datakit::AreaSection;
+
+std::string Bitmap(int width, int height, int bits)
+{
+    datakit::BmpImage image;
+    image.width = width;
+    image.height = height;
+    image.bits = bits;
+    image.palette.assign(bits == 4 ? 16 : 256, 0x808080);
+    image.pixels.assign(size_t(width) * height, 1);
+    return datakit::WriteBmp(image);
+}
+
+template <class T>
+std::string Bytes(const T& record)
+{
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+class CGameAreaRecordObjectsTest : public TarvonAppTest {
+protected:
+    void SetUp() override
+    {
+        TarvonAppTest::SetUp();
+        Override("AR7400.wed", datakit::WedFile({datakit::WedOverlay{2, 2, "AR7400"}}, 0));
+        Override("AR7400LM.bmp", Bitmap(8, 8, 8));
+        Override("AR7400SR.bmp", Bitmap(8, 10, 4));
+        MakeWithEngines();
+        m_game = m_app->m_pGame;
+    }
+    CGameArea* Load(const std::string& image, uint8_t slot)
+    {
+        auto* area = new CGameArea(slot);
+        area->m_resourceName = "AR7400";
+        m_game->m_gameAreas[slot] = area;
+        EXPECT_TRUE(area->LoadFromFile(image.data(), uint32_t(image.size()), 0));
+        area->SortDrawLists();
+        return area;
+    }
+    CVasGame* m_game = nullptr;
+};
+
+TEST_F(CGameAreaRecordObjectsTest, LoadPlacesAndNamesThemAndTheSaveWritesThemBack)
+{
+    datakit::AreaFileWriter writer;
+    writer.Header().Text(0x08, "AR7400", 8);
+    writer.Section(AreaSection::Vertices,
+                   datakit::AreaFileWriter::Vertices({{10, 10}, {60, 10}, {60, 40}, {10, 40}, {70, 70}, {90, 90}}));
+    AreaRecord trap = datakit::AreaSectionRecord(AreaSection::Regions);
+    trap.Text(0, "Pit", 32).U16(0x20, 0).I16(0x22, 10).I16(0x24, 10).I16(0x26, 60).I16(0x28, 40);
+    trap.U16(0x2A, 4).U32(0x2C, 0);
+    AreaRecord exit = datakit::AreaSectionRecord(AreaSection::Regions);
+    exit.Text(0, "To Town", 32).U16(0x20, 2).I16(0x22, 70).I16(0x24, 70).I16(0x26, 90).I16(0x28, 90);
+    exit.U16(0x2A, 2).U32(0x2C, 4).U32(0x60, 0x400).I16(0x84, 75).I16(0x86, 95);
+    writer.Section(AreaSection::Regions, {trap, exit});
+    AreaRecord spawn = datakit::AreaSectionRecord(AreaSection::SpawnPoints);
+    spawn.Text(0, "Wolves", 32).I16(0x20, 30).I16(0x22, 31);
+    writer.Section(AreaSection::SpawnPoints, {spawn});
+    AreaRecord sound = datakit::AreaSectionRecord(AreaSection::Sounds);
+    sound.Text(0, "Brook", 32).I16(0x20, 40).I16(0x22, 41).U16(0x2E, 80);
+    writer.Section(AreaSection::Sounds, {sound});
+    AreaRecord flag = datakit::AreaSectionRecord(AreaSection::Statics);
+    flag.Text(0, "Flag", 32).I16(0x20, 50).I16(0x22, 20).I16(0x38, 12);
+    AreaRecord shadow = datakit::AreaSectionRecord(AreaSection::Statics);
+    shadow.Text(0, "Shadow", 32).I16(0x20, 5).I16(0x22, 6).U32(0x34, 0x100);
+    writer.Section(AreaSection::Statics, {flag, shadow});
+    AreaRecord note = datakit::AreaSectionRecord(AreaSection::MapNotes);
+    note.I16(0, 33).I16(2, 44).U32(4, 1234);
+    writer.Section(AreaSection::MapNotes, {note});
+    const std::string image = writer.Image();
+    CAreaFileReader original(image.data(), uint32_t(image.size()), "AR7400");
+    ASSERT_TRUE(original.IsValid());
+
+    CGameArea* area = Load(image, 0);
+    auto* pit = dynamic_cast<CGameRegion*>(area->FindScriptingName("PIT"));
+    auto* toTown = dynamic_cast<CGameRegion*>(area->FindScriptingName("TO TOWN"));
+    auto* wolves = dynamic_cast<CGameSpawning*>(area->FindScriptingName("WOLVES"));
+    auto* brook = dynamic_cast<CGameSound*>(area->FindScriptingName("BROOK"));
+    ASSERT_TRUE(pit && toTown && wolves && brook);
+    // A proximity region in front at its box centre; a travel region with a
+    // use point behind, at that point.
+    EXPECT_EQ(pit->GetListType(), DRAW_LIST_FRONT);
+    EXPECT_EQ(pit->m_position, CPoint(35, 25));
+    EXPECT_EQ(pit->m_outline.size(), 4u);
+    EXPECT_EQ(toTown->GetListType(), DRAW_LIST_BACK);
+    EXPECT_EQ(toTown->m_position, CPoint(75, 95));
+    EXPECT_EQ(wolves->GetListType(), DRAW_LIST_BACK);
+    EXPECT_EQ(brook->m_position, CPoint(40, 41));
+    int statics = 0;
+    for (CPtrList* list : {&area->m_frontList, &area->m_backList})
+        for (POSITION at = list->GetHeadPosition(); at;) {
+            CGameObject* object = nullptr;
+            m_game->m_objectRegistry.GetShared(uint32_t(reinterpret_cast<intptr_t>(list->GetNext(at))), &object);
+            if (auto* animation = dynamic_cast<CGameStatic*>(object)) {
+                ++statics;
+                const bool isFlag = animation->m_record.m_x == 50;
+                EXPECT_EQ(animation->m_position, isFlag ? CPoint(50, 32) : CPoint(5, 6));
+                EXPECT_EQ(animation->GetListType(), isFlag ? DRAW_LIST_FRONT : DRAW_LIST_BACK);
+            }
+        }
+    EXPECT_EQ(statics, 2);
+    ASSERT_EQ(area->m_noteList.GetCount(), 1);
+
+    uint8_t* saved = nullptr;
+    uint32_t savedSize = 0;
+    area->Marshal(&saved, &savedSize, 0);
+    ASSERT_NE(saved, nullptr);
+    const std::string again(reinterpret_cast<const char*>(saved), savedSize);
+    std::free(saved);
+    area->Unload();
+    EXPECT_EQ(area->m_noteList.GetCount(), 0);
+
+    CAreaFileReader written(again.data(), uint32_t(again.size()), "AR7400");
+    ASSERT_TRUE(written.IsValid());
+    ASSERT_EQ(written.m_regions.GetCount(), 2u);
+    ASSERT_EQ(written.m_spawnPoints.GetCount(), 1u);
+    ASSERT_EQ(written.m_sounds.GetCount(), 1u);
+    ASSERT_EQ(written.m_statics.GetCount(), 2u);
+    ASSERT_EQ(written.m_mapNotes.GetCount(), 1u);
+    EXPECT_EQ(Bytes(written.m_spawnPoints[0]), Bytes(original.m_spawnPoints[0]));
+    EXPECT_EQ(Bytes(written.m_sounds[0]), Bytes(original.m_sounds[0]));
+    EXPECT_EQ(Bytes(written.m_mapNotes[0]), Bytes(original.m_mapNotes[0]));
+    for (uint32_t i = 0; i < 2; ++i) {
+        bool found = false;
+        for (uint32_t j = 0; j < 2; ++j)
+            found = found || Bytes(written.m_statics[i]) == Bytes(original.m_statics[j]);
+        EXPECT_TRUE(found) << i;
+    }
+    // Regions come back with their outlines, wherever the writer put them.
+    CGameArea* reloaded = Load(again, 1);
+    auto* pit2 = dynamic_cast<CGameRegion*>(reloaded->FindScriptingName("PIT"));
+    auto* toTown2 = dynamic_cast<CGameRegion*>(reloaded->FindScriptingName("TO TOWN"));
+    ASSERT_TRUE(pit2 && toTown2);
+    EXPECT_EQ(pit2->m_position, CPoint(35, 25));
+    EXPECT_EQ(toTown2->m_position, CPoint(75, 95));
+    ASSERT_EQ(toTown2->m_outline.size(), 2u);
+    EXPECT_EQ(toTown2->m_outline[1].x, 90);
+    ASSERT_EQ(pit2->m_outline.size(), 4u);
+    EXPECT_EQ(pit2->m_outline[2].y, 40);
+    EXPECT_EQ(reloaded->m_noteList.GetCount(), 1);
+    EXPECT_EQ(Bytes(reloaded->m_noteList.GetNote(0)), Bytes(original.m_mapNotes[0]));
+}
+
+} // namespace
