@@ -72,12 +72,16 @@ const std::string& Folder()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Other targets of the same process may have moved the roots.
     FuzzSharedLua();
-    dimmSetRootPaths(Folder().c_str(), Folder().c_str());
-    dimmSetCreateResHook(CreateRes);
-    dimmBuildOverrideList();
-    dimmScanOverrides("*", "*");
+    static const bool rooted = [] {
+        dimmSetRootPaths(Folder().c_str(), Folder().c_str());
+        dimmSetCreateResHook(CreateRes);
+        dimmBuildOverrideList();
+        dimmScanOverrides("*", "*");
+        std::atexit(dimmResetAll);
+        return true;
+    }();
+    (void)rooted;
     // The application's game, which the area's objects register with; made
     // once and kept for the process.
     // The application stands only during the call, so that the targets
@@ -96,6 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CVasGame* game = app->m_pGame;
     if (!game)
         return 0;
+    // Each load counts its progress from nothing, as a loading screen does.
+    app->m_loadingProgress = CLoadingProgress();
 
     auto bytes = FuzzBytes(data, size);
     if (bytes.size() >= 0x10) {

@@ -297,7 +297,7 @@ void CPellix::BroadcastEngineEvent9()
         auto* engine = static_cast<CWarp*>(m_engines.GetNext(position));
         if (services.updateMusic)
             services.updateMusic();
-        engine->OnQuestsInit();
+        engine->OnGameInit();
     }
 }
 

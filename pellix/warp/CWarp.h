@@ -28,7 +28,6 @@ public:
     virtual void OnDeactivate() {}
     virtual void OnShutdown() {}
     virtual void OnInit() {}
-    virtual void OnQuestsInit() {}
     // A game was set up (new or loaded): screens clear their per-game
     // state.
     virtual void OnGameInit() {}

@@ -188,6 +188,26 @@ TEST_F(CGameSpriteAreaTest, PartyMembersLookThroughTheFogAndAreCounted)
     EXPECT_EQ(member->m_area, nullptr);
 }
 
+TEST_F(CGameSpriteAreaTest, AnOpenedObstacleLetsThePartyLookAgainWhereItStands)
+{
+    CGameArea& area = OpenArea(kOpen);
+    std::vector<CPoint> wall;
+    for (int32_t y = 0; y < 40; ++y)
+        wall.emplace_back(12, y);
+    area.m_searchMap.MarkCells(wall.data(), int32_t(wall.size()), 0, 0);
+    CGameSprite* member = PartyMember(area, CPoint(100, 200));
+    const CPoint behind(300, 200);
+    EXPECT_FALSE(area.m_visibility.IsExplored(behind));
+    // Standing still, the sight is not cast again.
+    member->MoveSight();
+    EXPECT_FALSE(area.m_visibility.IsExplored(behind));
+    area.m_searchMap.UnmarkCells(wall.data(), int32_t(wall.size()), 0, 0);
+    EXPECT_EQ(member->m_bForceViewRefresh, 1);
+    member->MoveSight();
+    EXPECT_TRUE(area.m_visibility.IsVisible(behind));
+    EXPECT_EQ(member->m_bForceViewRefresh, 0);
+}
+
 TEST_F(CGameSpriteAreaTest, AnEnemyComingIntoSightIsCountedOnceAndTriggersOnce)
 {
     // A wall splits the area: the right half is out of the viewer's sight.

@@ -348,6 +348,16 @@ TEST_F(CScreenWorldTest, RequestsLeftForTheNextUpdateAreCarriedOut)
     m_area->m_view.ClampViewPosition(expected.x, expected.y, view);
     EXPECT_EQ(m_area->m_view.m_viewPosition, expected);
 
+    // The view follows an object of the visible area: it scrolls toward
+    // the object's point less half the view.
+    Counter* followed = Register(new Counter);
+    followed->AddToArea(m_area, CPoint(200, 180), 0, DRAW_LIST_FRONT);
+    m_world->m_nFollowObjectId = followed->m_id;
+    m_world->UpdateGameState(1);
+    CPoint scrollTo(200 - view.Width() / 2, 180 - view.Height() / 2);
+    EXPECT_EQ(m_area->m_view.m_scrollTarget, scrollTo);
+    m_world->m_nFollowObjectId = -1;
+
     // The group's action bar goes once the group is empty.
     m_game->m_cButtonArray.m_nState = 109;
     m_world->UpdateGameState(0);
@@ -506,7 +516,8 @@ TEST_F(CScreenWorldTest, ANewGameStartsWithoutThePauseAndRequestsOfTheLastOne)
     m_world->m_bDeathScreen = 1;
     m_world->m_nAutoPauseObject = 12;
     m_world->m_nFollowObjectId = 5;
-    m_world->OnGameInit();
+    // What the game's set-up tells every screen.
+    m_app->BroadcastEngineEvent9();
     EXPECT_EQ(m_world->m_bPaused, 0);
     EXPECT_EQ(m_game->m_bPausedByToggle, 0);
     EXPECT_EQ(m_world->m_bDeathScreen, 0);
