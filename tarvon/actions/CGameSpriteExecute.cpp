@@ -13,6 +13,7 @@ enum : int16_t {
     kActionStay = 6,
     kActionHold = 12,
     kActionMoveToObject = 22,
+    kActionFollowOffset = 47,
     kActionMoveToPoint = 23,
     kActionContinue = 36,
     kActionFace = 84,
@@ -27,6 +28,7 @@ enum : int16_t {
     kActionFaceToo = 206,
     kActionMoveToPointBusy = 207,
     kActionMoveToObjectBusy = 208,
+    kActionFollowInFormation = 215,
     kActionMoveToViewCentre = 239,
     kActionMoveToObjectOffset = 386,
 };
@@ -79,6 +81,12 @@ int16_t CGameSprite::ExecuteAction()
     case kActionMoveToObjectBusy:
     case kActionMoveToObjectOffset:
         result = MoveToObject(m_curAction.m_target.FindObjectOfType(this, OBJECT_SCRIPTED, 0));
+        break;
+    case kActionFollowOffset:
+        result = FollowObjectOffset(m_curAction.m_target.FindObjectOfType(this, kTypeCreature, 0));
+        break;
+    case kActionFollowInFormation:
+        result = FollowInFormation(m_curAction.m_target.FindObjectOfType(this, kTypeCreature, 0));
         break;
     case kActionFace:
     case kActionFaceToo:

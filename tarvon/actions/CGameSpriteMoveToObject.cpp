@@ -7,6 +7,7 @@
 #include "tarvon/area/CSearchRequest.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/script/CSelectionGroup.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,7 +49,100 @@ int32_t Reach(const CGameSprite& walker, const CGameObject& target)
     return (((own - 1) >> 1) + ((other - 1) >> 1) - 1) & 0xFF;
 }
 
+// A path request toward points over the walker's area, the selection's
+// members passable when it belongs to the selection.
+CSearchRequest* PointRequest(CGameSprite& walker, const CPoint* points, int32_t count)
+{
+    auto* request = new CSearchRequest();
+    request->m_pSearchMap = &walker.m_area->m_searchMap;
+    std::memcpy(request->m_terrainTable, walker.GetTerrainTable(), 16);
+    request->m_bClearOwnFootprint = walker.IsFlat() ? 0 : 1;
+    request->m_bSmooth = walker.m_pAnimation != nullptr ? walker.m_pAnimation->GetPathSmooth() : 0;
+    request->m_searcherId = walker.m_id;
+    request->SetTargetPoints(points, count);
+    CVasGame* game = GameGetGame();
+    if (game != nullptr && game->m_group.Contains(walker.m_id)) {
+        std::unique_ptr<int32_t[]> members(game->m_group.GetGroupList());
+        request->SetOtherObjects(members.get(), game->m_group.GetCount());
+    }
+    return request;
+}
+
 } // namespace
+
+int16_t CGameSprite::FollowInFormation(CGameObject* target)
+{
+    if (target == nullptr || target->GetObjectType() != kTypeCreature || m_area == nullptr)
+        return STEP_FAILED;
+    const CGameSprite& leader = *static_cast<CGameSprite*>(target);
+    if (!leader.IsPresent())
+        return STEP_FAILED;
+    const int32_t wound = GetActiveStats().GetStat(kStatWoundLevel);
+    if (wound == 1)
+        DisplayFeedback(kFeedbackSlowed);
+    else if (wound == 2) {
+        DisplayFeedback(kFeedbackTooHurt);
+        return STEP_FAILED;
+    }
+    CVasGame* game = GameGetGame();
+    if (game == nullptr)
+        return STEP_FAILED;
+    const int32_t formation = m_curAction.m_int1 & 0xFF;
+    int32_t place = m_curAction.m_int2 & 0xFF;
+    // Facing 0 looks down the screen; the formation is laid out behind it.
+    const int32_t angle = ((leader.m_nDirection * 360 + 2880) / 16) % 360;
+    std::unique_ptr<CPoint[]> offsets(game->m_group.GetFormationOffsets(formation, angle, 1));
+    if (place >= std::max(game->m_group.GetCount(), 6))
+        place = 0;
+    CPoint destination;
+    leader.GetDestination(destination);
+    const CPoint cell = SearchCellOfPoint(destination) + CPoint(offsets[size_t(place)].x / 1000,
+                                                                 offsets[size_t(place)].y / 1000);
+    const CPoint goal = SearchCellCentre(cell);
+    if (cell != SearchCellOfPoint(m_position) &&
+        (cell != SearchCellOfPoint(m_lastSearchDestination) || !m_bPathRequested ||
+         (m_pPath == nullptr && m_pPathSearch == nullptr))) {
+        m_bPathRequested = 0;
+        if (m_nReplanCounter % kReplanSteps == 0) {
+            m_lastSearchDestination = goal;
+            m_bPathRequested = 1;
+            StartPathSearch(PointRequest(*this, &goal, 1), 0, 0);
+        }
+        ++m_nReplanCounter;
+    }
+    return STEP_INTERRUPTIBLE;
+}
+
+int16_t CGameSprite::FollowObjectOffset(CGameObject* target)
+{
+    if (target == nullptr || target->GetObjectType() != kTypeCreature || m_area == nullptr)
+        return STEP_FAILED;
+    const CGameSprite& leader = *static_cast<CGameSprite*>(target);
+    if (!leader.IsPresent())
+        return STEP_FAILED;
+    const CPoint base =
+        leader.m_lastSearchDestination == CPoint(-1, -1) ? leader.m_position : leader.m_lastSearchDestination;
+    const CPoint goal = base + CPoint(m_curAction.m_point.x * 16, m_curAction.m_point.y * 12);
+    if (goal == m_lastSearchDestination && m_bPathRequested) {
+        m_nReplanCounter = 0;
+        return STEP_INTERRUPTIBLE;
+    }
+    if (ChebyshevCells(m_position, goal) > Reach(*this, leader) + 1) {
+        m_bPathRequested = 0;
+        m_lastSearchDestination = goal;
+        if (m_nReplanCounter % kReplanSteps == 0) {
+            // The base too, for when the offset point cannot be reached.
+            const CPoint points[2] = {goal, base};
+            StartPathSearch(PointRequest(*this, points, 2), 0, 0);
+            m_bPathRequested = 1;
+        }
+        ++m_nReplanCounter;
+    } else {
+        m_nReplanCounter = 0;
+        m_bPathRequested = 0;
+    }
+    return STEP_INTERRUPTIBLE;
+}
 
 int16_t CGameSprite::MoveToObject(CGameObject* target)
 {

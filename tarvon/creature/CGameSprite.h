@@ -835,6 +835,23 @@ public:
     // The long name's string reference, else -2 - character slot (-2
     // without one).
     int32_t GetNameStrRef() const;
+    // The pointer over the creature (CGameSpritePointer.cpp), by pick mode:
+    // its own 0, an enemy 12, someone to talk to 18; the health tooltip
+    // once the pointer has rested "Tooltips" long (99: never).
+    void SetCursor(int32_t hoverTime) override;
+    void UpdateHealthTooltip();
+    static int32_t GetTooltipDelay();
+    // The health word's string reference for hit points of a maximum.
+    static int32_t HealthWord(int32_t current, int32_t maximum, uint32_t baseState);
+    // Creature flag 0x1000 or spell state 35.
+    bool IsHealthHidden() const;
+    // The segmented health bar over the body (CGameSpriteHealthBar.cpp),
+    // drawn by the area's circle marker after the circles.
+    void RenderHealthBar();
+    bool ShowsHealthBar() const;
+    uint32_t GetHealthBarColor() const;
+    // Who last attacked it (instance -1 until somebody has).
+    CAIObjectType m_lastAttacker;
     // A party member, familiar or listed creature this machine controls.
     bool IsOwnPartySide() const;
 
@@ -872,6 +889,10 @@ public:
     int16_t GoToPoint();
     // Moving to objects, turning and leading a formation move.
     int16_t MoveToObject(CGameObject* target);
+    // Keeping a place of a formation around a creature's goal (215), or an
+    // offset in cells from it (47); neither ends by itself.
+    int16_t FollowInFormation(CGameObject* target);
+    int16_t FollowObjectOffset(CGameObject* target);
     int16_t FaceDirection();
     int16_t LeadFormationMove();
     // Where its last completed walk ended, the destination of its last

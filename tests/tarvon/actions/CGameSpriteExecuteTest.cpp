@@ -380,3 +380,130 @@ TEST_F(CGameSpriteExecuteTest, ScriptResponseOnATriggerIsWalkedOut)
     // A creature's response is not bracketed by the no-interrupt action.
     EXPECT_EQ(c.m_bNoInterrupt, 0);
 }
+
+TEST_F(CGameSpriteExecuteTest, MoveToObjectStopsWithinReachAndFollowingWaitsNearby)
+{
+    CGameArea& area = SizedArea({"..............................", ".............................."});
+    CGameSprite& c = Walker(area, {1, 1});
+    CGameSprite& target = Walker(area, {10, 1});
+    // Two creatures of personal space 3 touch at a reach of 1 cell.
+    const struct {
+        int16_t action;
+        int cells; // from c to the target
+        int16_t result;
+        bool walks;
+    } cases[] = {
+        {22, 2, -1, false}, {22, 3, 1, true},  {208, 3, 0, true},
+        {180, 5, 1, false}, {180, 6, 1, true}, {180, 2, 1, false},
+    };
+    for (const auto& k : cases) {
+        c.ClearAllActions();
+        c.DropPath();
+        c.JumpToPoint(SearchCellCentre(CPoint(10 - k.cells, 1)), 0);
+        // A walk under way toward somewhere else is dropped on arrival in
+        // the following range.
+        c.SetPath(new int32_t[2]{SearchNodeIndex(10 - k.cells, 1), SearchNodeIndex(0, 0)}, 2);
+        CAIAction action(k.action, CAIObjectType::AnyObject, 0, -1, 0);
+        action.m_target.m_instance = target.m_id;
+        c.SetCurrentAction(action);
+        EXPECT_EQ(c.ExecuteAction(), k.result) << k.action << " at " << k.cells;
+        EXPECT_EQ(c.m_lastSearchDestination, k.walks ? target.m_position : CPoint(-1, -1))
+            << k.action << " at " << k.cells;
+        if (k.action == 180 && !k.walks) {
+            EXPECT_EQ(c.m_pPath, nullptr) << k.cells;
+        }
+    }
+
+    // No target, or one in another area: the action fails.
+    c.SetCurrentAction(CAIAction(22, CAIObjectType::NoObject, 0, -1, 0));
+    EXPECT_EQ(c.ExecuteAction(), -2);
+    CGameArea& elsewhere = SizedArea({"....", "...."});
+    CGameSprite& away = Walker(elsewhere, {1, 1});
+    CAIAction toAway(22, CAIObjectType::AnyObject, 0, -1, 0);
+    toAway.m_target.m_instance = away.m_id;
+    c.SetCurrentAction(toAway);
+    EXPECT_EQ(c.ExecuteAction(), -2);
+}
+
+TEST_F(CGameSpriteExecuteTest, MovingTargetIsPlannedForAtMostEveryEighthStep)
+{
+    CGameArea& area = SizedArea({"..................................................",
+                                 ".................................................."});
+    CGameSprite& c = Walker(area, {1, 1});
+    CGameSprite& target = Walker(area, {20, 1});
+    CAIAction action(22, CAIObjectType::AnyObject, 0, -1, 0);
+    action.m_target.m_instance = target.m_id;
+    c.SetCurrentAction(action);
+    std::vector<int> planned;
+    for (int step = 0; step < 20; ++step) {
+        target.JumpToPoint(SearchCellCentre(CPoint(20 + step, 1)), 0);
+        const CPoint before = c.m_lastSearchDestination;
+        c.ProcessActionStep(1);
+        ASSERT_EQ(c.m_curAction.m_actionId, 22);
+        if (c.m_lastSearchDestination != before)
+            planned.push_back(step);
+    }
+    EXPECT_EQ(planned, (std::vector<int>{0, 8, 16}));
+
+    // A target standing still is not planned for again while the walk runs.
+    c.SetCurrentAction(action);
+    planned.clear();
+    for (int step = 0; step < 20; ++step) {
+        const CPoint before = c.m_lastSearchDestination;
+        c.ProcessActionStep(1);
+        if (c.m_lastSearchDestination != before)
+            planned.push_back(step);
+    }
+    EXPECT_EQ(planned, (std::vector<int>{0}));
+}
+
+TEST_F(CGameSpriteExecuteTest, FollowersKeepTheirPlaceAroundAWalkingLeader)
+{
+    CGameArea& area = SizedArea(std::vector<std::string>(10, std::string(32, '.')));
+    CGameSprite& leader = Walker(area, {2, 1});
+    CGameSprite& below = Walker(area, {2, 5});
+    CGameSprite& inFormation = Walker(area, {5, 8});
+    auto follow = [&](int16_t id, int32_t int1, int32_t int2, const CPoint& point) {
+        CAIAction action(id, CAIObjectType::AnyObject, int1, int2, 0);
+        action.m_target.m_instance = leader.m_id;
+        action.m_point = point;
+        return action;
+    };
+    // Three cells below the leader's goal; the second place of formation 4.
+    below.SetCurrentAction(follow(47, 0, 0, CPoint(0, 3)));
+    inFormation.SetCurrentAction(follow(215, 4, 1, kNone));
+    leader.SetCurrentAction(CAIAction(23, SearchCellCentre(CPoint(24, 1)), 0, -1));
+    for (int frame = 0; frame < 200; ++frame)
+        Frame({&leader, &below, &inFormation});
+    EXPECT_EQ(SearchCellOfPoint(leader.m_position), CPoint(24, 1));
+    EXPECT_LE(Cells(below.m_position, SearchCellCentre(CPoint(24, 4))), 2);
+    EXPECT_GE(SearchCellOfPoint(inFormation.m_position).x, 18);
+    // Following never ends by itself.
+    EXPECT_EQ(below.m_curAction.m_actionId, 47);
+    EXPECT_EQ(inFormation.m_curAction.m_actionId, 215);
+
+    // A place beyond the formation's is its first place.
+    Game().m_group.Add(&leader);
+    Game().m_group.Add(&below);
+    Game().m_group.Add(&inFormation);
+    CPoint goals[2];
+    for (int i = 0; i < 2; ++i) {
+        inFormation.JumpToPoint(SearchCellCentre(CPoint(2, 8)), 0);
+        inFormation.SetCurrentAction(follow(215, 4, i == 0 ? 0 : 9, kNone));
+        inFormation.ProcessActionStep(1);
+        goals[i] = inFormation.m_lastSearchDestination;
+    }
+    EXPECT_NE(goals[0], kNone);
+    EXPECT_EQ(goals[0], goals[1]);
+
+    // Only creatures are followed.
+    CGameAIBase* plain = new CGameAIBase;
+    uint32_t id = 0;
+    Game().m_objectRegistry.Add(&id, plain, 0);
+    plain->m_id = int32_t(id);
+    plain->AddToArea(&area, CPoint(100, 50), 0, DRAW_LIST_FRONT);
+    CAIAction toPlain(47, CAIObjectType::AnyObject, 0, -1, 0);
+    toPlain.m_target.m_instance = plain->m_id;
+    below.SetCurrentAction(toPlain);
+    EXPECT_EQ(below.ExecuteAction(), -2);
+}

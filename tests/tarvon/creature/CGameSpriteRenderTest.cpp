@@ -9,6 +9,7 @@
 #include "tarvon/area/CObjectMarker.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/ui/CGameCursor.h"
 
 #include "pellix/base/PellixClock.h"
 #include "tests/support/DrawLayerGL.h"
@@ -324,4 +325,114 @@ TEST_F(CGameSpriteRenderTest, TheClickTestIsTheEllipseAndATapSelectsTheMember)
     // The name's reference: its own, else -2 - its slot.
     EXPECT_EQ(m_member->GetNameStrRef(), -2);
     EXPECT_EQ(m_guard->GetNameStrRef(), 0);
+}
+
+TEST_F(CGameSpriteRenderTest, HealthBarsLightTheirShareOfFiveSegmentsInCombat)
+{
+    CObjectMarker* marker = Marker();
+    ASSERT_NE(marker, nullptr);
+    m_guard->GetActiveStats().m_maxHitPoints = 100;
+    m_area->m_combatCounter = 0;
+    // Segments of 10 x 6 (personal space 3) side by side, centred over the
+    // body's top (20 pixels up), the middle one over the feet.
+    auto lit = [&](int segment) {
+        const uint32_t pixel = m_gl->PixelAt(kGuardAt.x - 20 + 10 * segment, kGuardAt.y - 20 - 1);
+        return (pixel & 0xFF) > 0x40 || (pixel >> 8 & 0xFF) > 0x40 || (pixel >> 16 & 0xFF) > 0x40;
+    };
+    const struct {
+        int16_t hitPoints;
+        int litSegments;
+    } cases[] = {{24, 1}, {25, 2}, {50, 3}, {99, 4}, {100, 5}};
+    for (const auto& c : cases) {
+        m_guard->m_nHitPoints = c.hitPoints;
+        Draw(marker);
+        for (int segment = 0; segment < 5; ++segment)
+            EXPECT_EQ(lit(segment), segment < c.litSegments) << c.hitPoints << " segment " << segment;
+    }
+    // The enemy's bar is red; the party member's green.
+    m_guard->m_nHitPoints = 100;
+    Draw(marker);
+    const uint32_t enemy = m_gl->PixelAt(kGuardAt.x, kGuardAt.y - 21);
+    EXPECT_GT(int(enemy & 0xFF), int(enemy >> 8 & 0xFF) + 40) << std::hex << enemy;
+    m_member->GetActiveStats().m_maxHitPoints = 10;
+    m_member->m_nHitPoints = 10;
+    Draw(marker);
+    const uint32_t member = m_gl->PixelAt(kMemberAt.x, kMemberAt.y - 21);
+    EXPECT_GT(int(member >> 8 & 0xFF), int(member & 0xFF) + 20) << std::hex << member;
+
+    // Out of combat, hidden hit points, or a bystander nobody attacked yet:
+    // no bar.
+    const auto none = [&](const char* what) {
+        Draw(marker);
+        for (int segment = 0; segment < 5; ++segment)
+            EXPECT_FALSE(lit(segment)) << what << " " << segment;
+    };
+    m_area->m_combatCounter = -45;
+    none("at peace");
+    m_area->m_combatCounter = 0;
+    m_guard->m_baseStats.m_flags = 0x1000;
+    none("hidden");
+    m_guard->m_baseStats.m_flags = 0;
+    CAIObjectType bystander = m_guard->GetAIType();
+    bystander.m_ea = 128;
+    m_guard->SetAIType(bystander, 0);
+    none("bystander");
+    m_guard->m_lastAttacker = m_member->GetAIType();
+    m_guard->m_lastAttacker.m_instance = m_member->m_id;
+    Draw(marker);
+    EXPECT_TRUE(lit(4));
+}
+
+TEST_F(CGameSpriteRenderTest, PointerAndTooltipOverCreatures)
+{
+    const struct {
+        int32_t current, maximum;
+        uint32_t baseState;
+        int32_t word;
+    } words[] = {
+        {75, 100, 0, 0xF0001B}, {76, 100, 0, 0xF00019}, {100, 100, 0, 0xF0001D}, {0, 0, 0, 0xF0001D},
+        {50, 100, 0, 0xF00018}, {25, 100, 0, 0xF00017}, {0, 100, 0, 0xF0001A},  {0, 100, 0x80, 0xF0001C},
+    };
+    for (const auto& w : words)
+        EXPECT_EQ(CGameSprite::HealthWord(w.current, w.maximum, w.baseState), w.word) << w.current << "/" << w.maximum;
+
+    CGameCursor* cursor = GameCursorGet();
+    ASSERT_NE(cursor, nullptr);
+    m_member->Select();
+    const struct {
+        const char* name;
+        CGameSprite* creature;
+        int16_t mode;
+        int16_t seen;
+        int32_t cursor;
+    } cases[] = {
+        {"own member", m_member, 0, 8, 0},
+        {"enemy", m_guard, 0, 8, 12},
+        {"unseen enemy: the ground", m_guard, 0, 0, 4},
+        {"formation move", m_guard, 3, 8, 16},
+    };
+    for (const auto& c : cases) {
+        m_game->m_nActionMode = c.mode;
+        c.creature->m_subclassCounter = c.seen;
+        cursor->SetCursor(99, true, -1);
+        c.creature->SetCursor(0);
+        EXPECT_EQ(cursor->m_nCurrentCursor, c.cursor) << c.name;
+        c.creature->m_subclassCounter = 8;
+    }
+    m_game->m_nActionMode = 0;
+
+    // A member without a long name shows its name and hit points.
+    m_member->m_sName = "Ayla";
+    m_member->m_nHitPoints = 7;
+    m_member->GetActiveStats().m_maxHitPoints = 12;
+    m_member->UpdateHealthTooltip();
+    EXPECT_STREQ(cursor->m_toolTip.m_text.GetString(), "Ayla\n7/12");
+    // Flag 0x1000 hides them: the name alone.
+    m_member->m_baseStats.m_flags = 0x1000;
+    m_member->m_baseStats.m_apparentName = 0xFFFFFFFF;
+    m_member->UpdateHealthTooltip();
+    EXPECT_STREQ(cursor->m_toolTip.m_text.GetString(), "Ayla");
+    EXPECT_EQ(CGameSprite::GetTooltipDelay(), m_game->m_options.m_toolTips);
+    m_game->m_options.m_toolTips = 150;
+    EXPECT_EQ(CGameSprite::GetTooltipDelay(), 60);
 }
