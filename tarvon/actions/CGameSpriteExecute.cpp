@@ -22,6 +22,7 @@ enum : int16_t {
     kActionMoveToPointRetry = 90,
     kActionAwaitRelease = 99,
     kActionNothing = 127,
+    kActionToggleDoor = 142,
     kActionTakeNext = 178,
     kActionFollowObject = 180,
     kActionFaceToo = 206,
@@ -93,6 +94,9 @@ int16_t CGameSprite::ExecuteAction()
         break;
     case kActionLead:
         result = LeadFormationMove();
+        break;
+    case kActionToggleDoor:
+        result = ToggleDoor();
         break;
     default:
         // Waits and everything the shared dispatcher knows (or logs as not

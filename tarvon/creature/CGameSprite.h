@@ -879,6 +879,10 @@ public:
     // The creature's actions by id (CGameSpriteExecute.cpp): its own ids,
     // every other one handed to the base.
     int16_t ExecuteAction() override;
+    // Action 142: a selected party member next to the door named by the
+    // action's first integer opens or closes it; the others stop
+    // (CGameSpriteActionsDoors.cpp).
+    int16_t ToggleDoor();
     // Walking to a point (actions 23, 90, 207, 239, 297) and the marker
     // that shows where a chain of moves ends.
     void SetDestinationMarker(const CAIAction& action, POSITION next);

@@ -65,6 +65,12 @@ void CMessageStopActions::Run()
     }
 }
 
+void CMessageSetForceActionPick::Run()
+{
+    if (CGameAIBase* object = LookUpScripted(m_targetId))
+        object->m_nForceActionPick = int32_t(m_value);
+}
+
 void CMessageStartFollow::Run()
 {
     if (CGameSprite* creature = LookUpCreature(m_targetId))

@@ -96,9 +96,17 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetForceActionPick() = default;
     CMessageSetForceActionPick(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetForceActionPick(uint8_t value, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_value(value)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // Stores the value in a scripted target's force-action-pick field.
+    void Run() override;
+
+    uint8_t m_value = 0;
 };
 
 class CMessageStopActions : public CMessage {

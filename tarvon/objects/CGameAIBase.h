@@ -71,6 +71,9 @@ public:
     CTypedPtrList<CPtrList, CAIAction*> m_queuedActions;
     // Set by the messages that queue actions: the object has new work.
     int32_t m_bActionsQueued = 0;
+    // Set when a creature starts using the object: its scripts pick their
+    // action at the next tick.
+    int32_t m_nForceActionPick = 0;
     // Casts a spell at once at a point or an object. The casting comes with
     // the spells; so far the object notes the last spell and target.
     void FireSpellAtPoint(const CResRef& spell, const CPoint& point)

@@ -782,3 +782,47 @@ TEST_F(CGameDoorTest, PointerShowsTheDoorsCursorOrTheWaitingButtonsTarget)
     m_game->m_bInputAccepted = 1;
     cursor->SetGreyed(false);
 }
+
+TEST_F(CGameDoorTest, AClickedDoorOpensWhenTheOrderedMemberStandsAtIt)
+{
+    StartWith(ClosedDoor(0));
+    CGameSprite* opener = Member(0);
+    CGameSprite* other = Member(1);
+    opener->AddToArea(m_area, CPoint(200, 100), 0, DRAW_LIST_FRONT);
+    other->AddToArea(m_area, CPoint(280, 40), 0, DRAW_LIST_FRONT);
+    opener->Select();
+    other->Select();
+
+    // The opener stands at an approach point: no walk, only the toggle,
+    // which the creature's dispatcher runs once it is current.
+    m_door->OnLeftClick(CPoint(60, 75));
+    m_app->m_router.ProcessMessages();
+    ASSERT_EQ(opener->m_queuedActions.GetCount(), 1);
+    const CAIAction toggle = *opener->m_queuedActions.GetHead();
+    opener->ClearActions(0);
+    opener->SetCurrentAction(toggle);
+    EXPECT_EQ(opener->ExecuteAction(), CGameAIBase::STEP_FINISHED);
+    EXPECT_TRUE(m_door->IsOpen());
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(m_door->m_nForceActionPick, 1);
+    // The rest of the selection drops what it was told.
+    EXPECT_TRUE(other->m_queuedActions.IsEmpty());
+    EXPECT_EQ(other->m_curAction.m_actionId, 0);
+
+    // Out of reach, not selected, or not a door: the door is left alone.
+    opener->JumpToPoint(CPoint(280, 100), 0);
+    opener->SetCurrentAction(toggle);
+    EXPECT_EQ(opener->ExecuteAction(), CGameAIBase::STEP_FINISHED);
+    EXPECT_TRUE(m_door->IsOpen());
+    opener->JumpToPoint(CPoint(200, 100), 0);
+    opener->Unselect();
+    opener->SetCurrentAction(toggle);
+    EXPECT_EQ(opener->ExecuteAction(), CGameAIBase::STEP_FINISHED);
+    EXPECT_TRUE(m_door->IsOpen());
+    opener->Select();
+    opener->SetCurrentAction(CAIAction(142, CPoint(-1, -1), other->m_id, -1));
+    EXPECT_EQ(opener->ExecuteAction(), CGameAIBase::STEP_FAILED);
+    opener->SetCurrentAction(toggle);
+    EXPECT_EQ(opener->ExecuteAction(), CGameAIBase::STEP_FINISHED);
+    EXPECT_FALSE(m_door->IsOpen());
+}
