@@ -7,7 +7,7 @@
 local SAMPLE_FRAMES = 300
 local MEMBER = 'Rowan'
 -- Either side of the wall; the way between them runs through the doorway.
-local ENDS = {{480, 330}, {96, 300}}
+local ENDS = {{420, 250}, {128, 192}}
 
 local function frames(n)
 	for _ = 1, n do
