@@ -10,6 +10,7 @@
 #include "pellix/base/CRect.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <vector>
 
 class CAIAction;
@@ -122,7 +123,15 @@ public:
         int32_t m_formation;
         CPoint m_facing;
     };
+    // Only the latest orders are kept: a long game gives thousands.
+    static constexpr std::size_t kOrderTrail = 16;
     std::vector<COrder> m_orders;
+    void RecordOrder(const COrder& order)
+    {
+        if (m_orders.size() >= kOrderTrail)
+            m_orders.erase(m_orders.begin());
+        m_orders.push_back(order);
+    }
 
 private:
     void InsertOrdered(CGameSprite* creature, int32_t id);

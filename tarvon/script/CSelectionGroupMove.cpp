@@ -120,7 +120,7 @@ bool IsMoving(int32_t actionId)
 
 void CSelectionGroup::GroupMove(const CPoint& destinationIn, int32_t bAppend, int32_t type, const CPoint& facingIn)
 {
-    m_orders.push_back({COrder::kMoveToPoint, destinationIn, bAppend, type, facingIn});
+    RecordOrder({COrder::kMoveToPoint, destinationIn, bAppend, type, facingIn});
     if (type == kFormationFollow) {
         LeadMove(destinationIn, bAppend);
         return;
@@ -241,7 +241,7 @@ bool CSelectionGroup::PlanRangeOrder(const CPoint& destinationIn, int32_t type, 
 void CSelectionGroup::GroupMoveWithRange(const CPoint& destinationIn, int32_t type, const CPoint& facingIn,
                                          int32_t range)
 {
-    m_orders.push_back({COrder::kMoveInFormation, destinationIn, range, type, facingIn});
+    RecordOrder({COrder::kMoveInFormation, destinationIn, range, type, facingIn});
     if (m_memberIds.IsEmpty())
         return;
     if (m_memberIds.GetCount() == 1) {
@@ -285,7 +285,7 @@ void CSelectionGroup::GroupMoveWithRange(const CPoint& destinationIn, int32_t ty
 
 void CSelectionGroup::SetDestinationMarkers(const CPoint& destinationIn, int32_t type, const CPoint& facingIn)
 {
-    m_orders.push_back({COrder::kFormationMarkers, destinationIn, 0, type, facingIn});
+    RecordOrder({COrder::kFormationMarkers, destinationIn, 0, type, facingIn});
     if (m_memberIds.IsEmpty())
         return;
     if (type == kFormationFollow) {

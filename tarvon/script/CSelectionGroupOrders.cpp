@@ -114,7 +114,7 @@ void CSelectionGroup::GroupAttack(int32_t targetId)
 
 void CSelectionGroup::StopActions()
 {
-    m_orders.push_back({COrder::kStop, kNoPoint, 0, 0, kNoPoint});
+    RecordOrder({COrder::kStop, kNoPoint, 0, 0, kNoPoint});
     for (POSITION pos = m_memberIds.GetHeadPosition(); pos != nullptr;) {
         CGameSprite* member = Member(IdOf(m_memberIds.GetNext(pos)));
         if (member == nullptr)

@@ -619,3 +619,13 @@ TEST_F(CSelectionGroupOrdersTest, LeadMoveAndFollowChainReleaseMembersOneAfterAn
     EXPECT_EQ(Queue(m[2]).size(), 3u);
     EXPECT_EQ(m[2]->m_leaderPaths.GetCount(), 1);
 }
+
+TEST(CSelectionGroupOrderTrailTest, KeepsOnlyTheLatestOrders)
+{
+    CSelectionGroup group;
+    for (int32_t i = 0; i < 40; ++i)
+        group.RecordOrder({CSelectionGroup::COrder::kMoveToPoint, CPoint(i, 0), 0, 0, CPoint(-1, -1)});
+    ASSERT_EQ(group.m_orders.size(), CSelectionGroup::kOrderTrail);
+    EXPECT_EQ(group.m_orders.front().m_point.x, 40 - int32_t(CSelectionGroup::kOrderTrail));
+    EXPECT_EQ(group.m_orders.back().m_point.x, 39);
+}
