@@ -187,6 +187,12 @@ public:
     // area, with the world screen active and the leader selected. 1 when
     // the first character stands in an area.
     int32_t StartNewGame();
+    // The move into the expansion campaign (CVasGameExpansionStart.cpp): the
+    // party goes to the expansion's first area on its world map and the game
+    // script changes, once per game outside the campaigns of the campaign
+    // table. The story variables, companions, familiars, abilities,
+    // experience and equipment of the move are not made yet.
+    void BeginExpansionCampaign(int32_t createdCharacter, int32_t giveBag, int32_t xpShortfall);
     // The first loaded area of that resource name (without regard to case).
     CGameArea* GetLoadedArea(const CString& name) const;
     int32_t IsAreaControlledBy(int32_t playerId) const;
@@ -589,6 +595,9 @@ public:
     uint8_t m_bSepia = 0;
     CScriptCompiler* m_pScriptCompiler = nullptr;
     CStoreSlot m_stores[kStoreSlots];
+    // The four texts the store screens show for the store in use; emptied
+    // at each game start.
+    CString m_storeTexts[4];
     CPaperDollCacheEntry m_paperDollCache[kPaperDollParts];
     int32_t m_bNoRestEncounter = 0;
     int32_t m_bExpansionCampaign = 0;

@@ -4,6 +4,7 @@
 // operations it asks of it. Sending to other machines goes through the
 // network object, which does not carry messages yet.
 
+#include "pellix/base/CRect.h"
 #include "pellix/base/CString.h"
 
 #include <cstdint>
@@ -67,6 +68,14 @@ public:
     // payload shorter than its two numbers or with a name longer than eight
     // characters is dropped with a log line.
     void OnLoadArea(const uint8_t* payload, uint32_t length);
+
+    // Asks the host to move the party to an area (point, facing, area,
+    // entrance). The host keeps the request on the world screen, due in six
+    // seconds; a client sends 'X','P' to the host. False outside a session,
+    // without a host, or for names longer than their fields.
+    bool SendAreaTransitionRequest(const CPoint& point, int16_t facing, const CString& area, const CString& entrance);
+    // 'X','P' received on the host: the same as the host's own request.
+    bool OnAreaTransitionRequest(int senderSlot, const uint8_t* frame, uint32_t length);
 
     // Session settings ('M' family). Requests go from a client to the host
     // (false on the host, outside a session or with no host slot); the

@@ -104,7 +104,7 @@ const PacketRule kRules[] = {
     {'X', 'R', Role::kToHost, kPump, kHeader, nullptr},
     {'X', 'r', Role::kFromHost, 0, kHeader, nullptr},
     {'X', 'A', Role::kFromHost, 0, kHeader, nullptr},
-    {'X', 'P', Role::kToHost, 0, kHeader, nullptr},
+    {'X', 'P', Role::kToHost, 0, 15, &CGameMessenger::OnAreaTransitionRequest},
     {'b', 'c', Role::kToHost, 0, kHeader, nullptr},
     {'b', 'C', Role::kFromHost, 0, kHeader, nullptr},
     {'c', 's', Role::kFromHost, 0, kHeader, nullptr},

@@ -2,6 +2,8 @@
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/game/GameFileLayout.h"
 #include "tarvon/game/StartExperience.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/screens/CScreenWorldMap.h"
 #include "tarvon/ui/MenuItems.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/game/GameStartFixture.h"
@@ -344,6 +346,45 @@ TEST_F(WriteGameFileTest, AGameWrittenAndReadIntoAnEmptiedGameComesBackWhole)
     const auto keptId = uint32_t(reinterpret_cast<uintptr_t>(m_game->m_lstGlobals.GetTail()));
     ASSERT_EQ(m_game->m_objectRegistry.GetShared(keptId, &kept), CGameObjectRegistry::kSuccess);
     EXPECT_EQ(kept->m_position, CPoint(103, 7));
+}
+
+// The world map's journey and the master area's weather are kept in the
+// header: what another writer stored reaches the screens and the loaded
+// master area, and the engine's writer puts it back at the same offsets.
+TEST_F(ReadGameFileTest, TheJourneyAndTheWeatherComeBackThroughTheHeader)
+{
+    Override("MASTAREA.2DA", datakit::TwoDAWriter("0").Columns({"AREA"}).Row("1", {"AR0200"}).Build());
+    Start();
+    ASSERT_NE(m_app->m_pScreenWorldMap, nullptr);
+    ASSERT_NE(m_app->m_pScreenWorld, nullptr);
+    datakit::GameFileContent content = StartGame();
+    content.masterArea = "AR0200";
+    content.weather = 0x10D; // rain at its peak, rising
+    content.destinationArea = "AR0300";
+    content.destinationEntrance = "FromTheNorthernGateOfTown"; // cut to 20
+    EmptyForReading(m_game);
+    ASSERT_EQ(Read(m_game, datakit::WriteGameFile(content)), 1);
+    EXPECT_EQ(m_app->m_pScreenWorldMap->m_destinationArea, "AR0300");
+    EXPECT_STREQ(m_app->m_pScreenWorldMap->m_sDestinationEntrance.GetString(), "FromTheNorthernGateO");
+    ASSERT_NE(m_game->m_pMasterArea, nullptr);
+    EXPECT_EQ(m_game->m_pMasterArea->m_weather.m_nState, 0x10Du);
+    EXPECT_EQ(m_app->m_pScreenWorld->m_bWeatherStatePending, 0);
+
+    // The weather in force now is what the next save keeps.
+    m_game->m_pMasterArea->m_weather.SetState(0x46);
+    m_app->m_pScreenWorldMap->m_sDestinationEntrance = "Gate";
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    m_game->WriteGameFile(&data, &size);
+    EXPECT_EQ(GameFile::U16(data, 30), 0x46);
+    EXPECT_EQ(std::memcmp(data + 132, "AR0300\0\0", 8), 0);
+    EXPECT_EQ(std::memcmp(data + 160, "Gate\0", 5), 0);
+    std::free(data);
+
+    // A new game forgets the journey's weather of the last one.
+    m_game->InitGame();
+    EXPECT_EQ(m_app->m_pScreenWorld->m_bWeatherStatePending, 0);
+    EXPECT_EQ(m_app->m_pScreenWorld->m_nWeatherState, 0);
 }
 
 TEST_F(WriteGameFileTest, AnEmptyGameWritesNoVariablesAndSlotZero)
