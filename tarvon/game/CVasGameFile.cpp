@@ -17,6 +17,7 @@
 #include "tarvon/game/GameFileLayout.h"
 #include "tarvon/game/GameLua.h"
 #include "tarvon/game/StartExperience.h"
+#include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/screens/CScreenWorldMap.h"
 #include "tarvon/ui/MenuItems.h"
@@ -230,9 +231,15 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
         m_namedCreatures.Add(named);
     };
 
+    // Players asking the host for files wait while it loads: it answers
+    // them between creatures.
+    CGameMessenger* messenger = progress && GameIsHost() ? GameGetMessenger() : nullptr;
+
     // 8. Kept creatures.
     for (uint32_t i = 0; i < globalCount; ++i) {
         RefillMusic();
+        if (messenger)
+            messenger->ServeResourceRequests();
         const uint8_t* entry = data + U32(data, kGlobalsOffset) + size_t(i) * kEntrySize;
         const char first = char(entry[kEntryResRef]);
         if ((first == 0 || first == '*') && (U32(entry, kEntryDataOffset) == 0 || U32(entry, kEntryDataSize) == 0))
@@ -263,6 +270,8 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
     bool anySelected = false;
     for (uint32_t i = 0; i < partyCount; ++i) {
         RefillMusic();
+        if (messenger)
+            messenger->ServeResourceRequests();
         const uint8_t* entry = data + U32(data, kPartyOffset) + size_t(i) * kEntrySize;
         m_bLoadingPartyEntry = 1;
         CGameSprite* creature = BuildEntryCreature(data, entry);

@@ -2,6 +2,8 @@
 // machines joined by the session harness: this program is one of them.
 
 #include "pellix/base/PellixClock.h"
+#include "pellix/resman/CRes.h"
+#include "pellix/resman/ResTable.h"
 #include "tarvon/game/GameFileLayout.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageRouter.h"
@@ -15,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -149,6 +153,76 @@ TEST_F(GameSessionTest, AClientStartsANewGameOnlyFromAFileWithoutRealTime)
         EXPECT_EQ(m_game->m_bNewGameStart, c.after) << "machine " << c.local << ", real time " << c.realTime;
         m_harness.reset();
     }
+}
+
+// Players that ask the host for files while it loads a game are answered
+// between the creatures: a saved game with the host's clock, an area with
+// its bytes, and a missing file with none.
+TEST_F(GameSessionTest, TheHostAnswersFileRequestsWhileItLoadsAGame)
+{
+    Join(0);
+    CGameMessenger client;
+    client.SetNetwork(m_peers[1].get());
+    for (const char* area : {"AR0100", "NOSUCH"})
+        ASSERT_TRUE(client.RequestResource(area, 1010, 1, 0, 0));
+    ASSERT_TRUE(client.RequestResource("TARVON", 1013, 1, 0, 0));
+    m_peers[1]->PumpMessages();
+    m_game->NewGame(1, 0);
+
+    const std::vector<std::string> answers = Frames(1, 2, 'R', 'R');
+    ASSERT_EQ(answers.size(), 3u);
+    auto named = [](const std::string& frame) { return frame.substr(4, size_t(uint8_t(frame[3]))); };
+    auto body = [](const std::string& frame) {
+        const size_t at = 4 + size_t(uint8_t(frame[3]));
+        uint32_t type = 0;
+        uint32_t size = 0;
+        std::memcpy(&type, frame.data() + at, 4);
+        std::memcpy(&size, frame.data() + at + 4, 4);
+        EXPECT_EQ(frame.size(), at + 8 + size);
+        return std::make_pair(type, frame.substr(at + 8));
+    };
+    EXPECT_EQ(named(answers[0]), "AR0100");
+    EXPECT_EQ(body(answers[0]), std::make_pair(1010u, Area()));
+    EXPECT_EQ(named(answers[1]), "NOSUCH");
+    EXPECT_EQ(body(answers[1]), std::make_pair(1010u, std::string()));
+    EXPECT_EQ(named(answers[2]), "TARVON");
+    std::string saved = datakit::WriteGameFile(StartGame());
+    const uint32_t hostClock = 2 * 15;
+    std::memcpy(saved.data() + GameFile::kRealTime, &hostClock, 4);
+    EXPECT_EQ(body(answers[2]), std::make_pair(1013u, saved));
+
+    // The client takes the first answer waiting, whatever it names.
+    ASSERT_TRUE(client.RequestResource("AR0100", 1010, 0, 1, 0));
+    CRes* installed = dimmGetResByName("AR0100", 1010, 0);
+    ASSERT_NE(installed, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(installed->m_pData), size_t(installed->m_nSize)), Area());
+}
+
+// A client builds an area from the file the host sends; when the host
+// leaves during the wait, the client leaves the session and keeps no area.
+TEST_F(GameSessionTest, AClientLoadsAnAreaFromTheHostsFileOrLeavesWithoutIt)
+{
+    Join(1);
+    CGameMessenger host;
+    host.SetNetwork(m_peers[0].get());
+    m_harness->SetTurn(0, [&]() {
+        m_peers[0]->PumpMessages();
+        host.ServeResourceRequests();
+        m_peers[0]->PumpMessages();
+    });
+    CGameArea* area = m_game->LoadArea("ar0200", 255, 0, 0);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->m_resourceName, "AR0200");
+    EXPECT_EQ(Frames(2, 1, 'R', 'D').size(), 1u);
+    EXPECT_EQ(Frames(1, 2, 'R', 'R').size(), 1u);
+
+    m_harness->SetTurn(0, [&]() { m_app->m_network.RemovePlayer(uint32_t(1), 1); });
+    EXPECT_EQ(m_game->LoadArea("AR0100", 255, 0, 0), nullptr);
+    EXPECT_FALSE(m_app->m_network.IsMultiplayer());
+    EXPECT_EQ(m_game->GetLoadedArea("AR0100"), nullptr);
+    EXPECT_EQ(m_game->m_gameAreas[1], nullptr);
+    EXPECT_EQ(m_game->m_bDestroyingGame, 0);
+    m_harness->SetTurn(0, nullptr);
 }
 
 // A loaded game of the expansion moves into it once: a save already in
