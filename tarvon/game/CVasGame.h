@@ -262,6 +262,10 @@ public:
     // else list 1, one record per resolving member in portrait order, all
     // naming the first member's area; members elsewhere take its point.
     void SavePartyLocations(int32_t second);
+    // Sends the party back to a saved list's places (list 2 with second):
+    // -2 for an empty list, -1 for an empty party or once everybody is on
+    // the way (the list is then emptied), 0 when the creature is a member.
+    int32_t RestorePartyLocations(int32_t creatureId, int32_t second);
     // 1 when a record of either list names the area.
     int32_t IsAreaInSavedLocations(const CString& name) const;
     // The session's party location: the first character slot standing in
@@ -648,6 +652,13 @@ private:
     int32_t NextAreaSessionNumber() const;
     void DropLoadingArea(int slot);
     void PlaceGlobalCreatures(CGameArea* area, const CString& name);
+    // A companion brought up to the party's level: the creature of `file`
+    // takes its party state, its place in m_lstGlobals (at `at`) and its
+    // script name; null when the file gives no creature.
+    CGameSprite* UpgradeCompanion(CGameSprite* creature, POSITION at, const CString& file);
+    // A companion whose portrait copies the leader's but for its last
+    // character shows the leader's replacement portrait.
+    void ReplaceCompanionPortraits(CGameSprite* creature);
     void GetSaveSlotRange(int kind, int& first, int& count) const;
 
     void DestroyAreas();
