@@ -31,9 +31,7 @@ uint8_t g_nNamedLoadingPicture = g_nLoadingPictureCount;
 
 namespace {
 
-constexpr int kProgressText = 0;
 constexpr int kProgressDone = 2;
-constexpr int32_t kWaitingForHostText = 0xF001F8;
 constexpr int kProgressTotal = 3;
 constexpr int32_t kAreaProgress = 3000000;
 constexpr int32_t kNewGameProgress = 5000000;
@@ -151,29 +149,11 @@ CGameArea* CVasGame::LoadArea(const CString& requested, uint8_t picture, int32_t
     if (progressShown == 1 && newGame != 1)
         ReportProgress(kAreaProgress - total, 0);
 
-    // A client builds the area from the host's current file: asked for now,
-    // taken once this machine is ready to wait for it.
-    const bool client = session && !GameIsHost();
-    CGameMessenger* messenger = GameGetMessenger();
-    auto leaveSession = [this, slot]() {
-        if (CNetwork* network = GameGetNetwork())
-            network->LeaveSession(1);
-        DropLoadingArea(slot);
-        return nullptr;
-    };
-    if (client && (messenger == nullptr || !messenger->RequestResource(name, kAreaResType, 1, 0, 1)))
-        return leaveSession();
 
     const bool progressScreen = newGame == 1 && progressShown == 0;
     if (progressScreen && app) {
         app->m_loadingProgress.m_nValues[kProgressDone] = 0;
         app->m_loadingProgress.m_nValues[kProgressTotal] = total;
-    }
-    if (client) {
-        if (shown && app)
-            app->m_loadingProgress.m_nValues[kProgressText] = kWaitingForHostText;
-        if (!messenger->RequestResource(name, kAreaResType, 0, 1, 1))
-            return leaveSession();
     }
 
     if (session) {

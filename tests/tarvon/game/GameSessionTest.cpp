@@ -198,33 +198,6 @@ TEST_F(GameSessionTest, TheHostAnswersFileRequestsWhileItLoadsAGame)
     EXPECT_EQ(std::string(static_cast<const char*>(installed->m_pData), size_t(installed->m_nSize)), Area());
 }
 
-// A client builds an area from the file the host sends; when the host
-// leaves during the wait, the client leaves the session and keeps no area.
-TEST_F(GameSessionTest, AClientLoadsAnAreaFromTheHostsFileOrLeavesWithoutIt)
-{
-    Join(1);
-    CGameMessenger host;
-    host.SetNetwork(m_peers[0].get());
-    m_harness->SetTurn(0, [&]() {
-        m_peers[0]->PumpMessages();
-        host.ServeResourceRequests();
-        m_peers[0]->PumpMessages();
-    });
-    CGameArea* area = m_game->LoadArea("ar0200", 255, 0, 0);
-    ASSERT_NE(area, nullptr);
-    EXPECT_EQ(area->m_resourceName, "AR0200");
-    EXPECT_EQ(Frames(2, 1, 'R', 'D').size(), 1u);
-    EXPECT_EQ(Frames(1, 2, 'R', 'R').size(), 1u);
-
-    m_harness->SetTurn(0, [&]() { m_app->m_network.RemovePlayer(uint32_t(1), 1); });
-    EXPECT_EQ(m_game->LoadArea("AR0100", 255, 0, 0), nullptr);
-    EXPECT_FALSE(m_app->m_network.IsMultiplayer());
-    EXPECT_EQ(m_game->GetLoadedArea("AR0100"), nullptr);
-    EXPECT_EQ(m_game->m_gameAreas[1], nullptr);
-    EXPECT_EQ(m_game->m_bDestroyingGame, 0);
-    m_harness->SetTurn(0, nullptr);
-}
-
 // A loaded game of the expansion moves into it once: a save already in
 // the expansion campaign stays where it is, unless the load screen sets up
 // a session, which moves the party again and keeps the campaign flag.
