@@ -155,6 +155,8 @@ local function walk()
 		say('frame limit reached while walking')
 	end
 	say(string.format('end cell %d %d', lastX, lastY))
+	local wx, wy = Vastrium_WorldToWindow(x, y)
+	say(string.format('walked %s at window %d %d', MEMBER, wx or -1, wy or -1))
 	screenshot('after the walk')
 end
 
