@@ -177,7 +177,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // menu, options opened and closed, quit confirmation.
     EXPECT_TRUE(game.WaitForLog("SCENARIO: quit confirmation opened", kStartTimeoutMs)) << game.Log();
     for (const char* step : {"start menu is up", "options menu opened", "options menu closed", "sample area entered",
-                             "end cell", "quit confirmation closed"})
+                             "selected Tamsin", "selected Rowan", "end cell", "quit confirmation closed"})
         EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: ") + step).empty()) << step << "\n" << game.Log();
     EXPECT_TRUE(game.LinesWith("SCENARIO: FAILED").empty()) << game.Log();
 
