@@ -382,6 +382,89 @@ TEST_F(CSelectionGroupMoveTest, EighthMemberTakesTheLastSlotAndSingleMembersOnly
     EXPECT_EQ(alone->m_nLastFeedback, 15);
 }
 
+TEST_F(CSelectionGroupMoveTest, RangeOrdersSnapToCornersAndKeepEveryMembersOwnSlot)
+{
+    CGameSprite* leader = Selected(5, 10);
+    CGameSprite* heavy = Selected(5, 13);
+    CGameSprite* third = Selected(5, 7);
+    heavy->m_nEncumbranceState = 2;
+
+    // Type 4 to the right: the same layout as the group move, action 27
+    // with the range, and the overloaded member goes too.
+    const CPoint destination = Centre(20, 10);
+    m_group().GroupMoveWithRange(destination, 4, kNone, 150);
+    EXPECT_EQ(Queue(leader), (std::vector<QueuedAction>{{27, 150, destination}, {84, 12, kNone}}));
+    EXPECT_EQ(Queue(heavy), (std::vector<QueuedAction>{{27, 150, destination + CPoint(0, 48)}, {84, 12, kNone}}));
+    EXPECT_EQ(Queue(third), (std::vector<QueuedAction>{{27, 150, destination + CPoint(0, -48)}, {84, 12, kNone}}));
+    EXPECT_EQ(heavy->m_nLastFeedback, -1);
+    EXPECT_EQ(leader->m_nLastSoundCategory, 22);
+    for (CGameSprite* c : {leader, heavy, third}) {
+        EXPECT_EQ(c->m_nPlayerOrderCounter, 75);
+        EXPECT_EQ(c->m_bInterruptRequested, 1);
+    }
+
+    // A destination in the wall is pulled to the corner of the last open
+    // cell toward the leader, not to its centre.
+    for (CGameSprite* c : {leader, heavy, third})
+        c->ClearActions(0);
+    m_group().GroupMoveWithRange(Centre(33, 10), 4, kNone, 0);
+    EXPECT_EQ(Queue(leader)[0].point, CPoint(29 * 16, 10 * 12));
+    EXPECT_EQ(Queue(heavy)[0].point, CPoint(29 * 16, 10 * 12 + 48));
+
+    // Eight members: the slot index is not capped, so the eighth keeps its
+    // present place beside the leader (7 cells to the right), turned by the
+    // heading to 7 cells below the destination.
+    m_group().RemoveAll();
+    std::vector<CGameSprite*> members;
+    for (int i = 0; i < 8; ++i)
+        members.push_back(Selected(2 + i, 2));
+    const CPoint far = Centre(25, 15);
+    m_group().GroupMoveWithRange(far, 11, Centre(10, 15), 5);
+    EXPECT_EQ(Queue(members[6])[0].point, far + CPoint(-288, 0));
+    EXPECT_EQ(Queue(members[7])[0].point, far + CPoint(0, 84));
+
+    // Alone: action 27 to the destination as given, with the voice.
+    m_group().RemoveAll();
+    CGameSprite* alone = Selected(3, 3);
+    alone->m_nSoundRequests = 0;
+    m_group().GroupMoveWithRange(Centre(35, 3), 4, kNone, 9);
+    EXPECT_EQ(Queue(alone), (std::vector<QueuedAction>{{27, 9, Centre(35, 3)}}));
+    EXPECT_EQ(alone->m_nSoundRequests, 1);
+}
+
+TEST_F(CSelectionGroupMoveTest, DestinationMarkersShowTheRangeOrdersPoints)
+{
+    CGameSprite* leader = Selected(5, 10);
+    CGameSprite* second = Selected(5, 13);
+    const CPoint destination = Centre(20, 10);
+
+    // The leader alone marks the destination when the party follows it.
+    m_group().SetDestinationMarkers(destination, 0, kNone);
+    EXPECT_EQ(leader->m_destinationMarker, destination);
+    EXPECT_EQ(leader->m_bGroupMarker, 1);
+    EXPECT_EQ(second->m_destinationMarker, kNone);
+    EXPECT_EQ(second->m_bGroupMarker, 0);
+
+    m_group().SetDestinationMarkers(Centre(33, 10), 4, kNone);
+    EXPECT_EQ(leader->m_destinationMarker, CPoint(29 * 16, 10 * 12));
+    EXPECT_EQ(second->m_destinationMarker, CPoint(29 * 16, 10 * 12 + 48));
+    EXPECT_EQ(second->m_bGroupMarker, 1);
+    EXPECT_TRUE(Queue(leader).empty());
+
+    // A leader out of every area cannot plan: the markers stay.
+    CGameSprite* stranger = Member(0, 0, 0);
+    m_group().Add(stranger);
+    ASSERT_EQ(m_group().GetGroupLeader(), stranger->m_id);
+    m_group().SetDestinationMarkers(destination, 4, kNone);
+    EXPECT_EQ(second->m_destinationMarker, CPoint(29 * 16, 10 * 12 + 48));
+
+    m_group().ClearDestinationMarkers();
+    for (CGameSprite* c : {leader, second, stranger}) {
+        EXPECT_EQ(c->m_destinationMarker, kNone);
+        EXPECT_EQ(c->m_bGroupMarker, 0);
+    }
+}
+
 namespace {
 
 // Orders that reach the members as messages: what waits in the game's
