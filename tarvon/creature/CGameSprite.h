@@ -8,6 +8,7 @@
 #include "tarvon/actions/CEffectiveStats.h"
 #include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/creature/CCreatureStatistics.h"
+#include "tarvon/creature/CMarker.h"
 #include "tarvon/creature/CreatureFileRecords.h"
 #include "tarvon/effects/CGameEffectList.h"
 #include "tarvon/objects/CGameAIBase.h"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+class CBlood;
 class CGameEffect;
 class CCreatureFileReader;
 class CGameSpriteSounds;
@@ -486,10 +488,22 @@ public:
     uint8_t m_bShieldGlobe = 0;
     uint8_t m_bEntangle = 0;
     uint8_t m_bWebHold = 0;
-    // The selection-circle record of a creature others target: how many
-    // target it, and whether none does.
-    int32_t m_nTargetMarkerCount = 0;
-    uint8_t m_bUntargeted = 1;
+    // The circle others hold while they target the creature, and the circle
+    // at its walk's destination; both recoloured every update. The portrait
+    // keeps the speaking highlight for a few updates after the voice ends.
+    CMarker m_targetMarker;
+    CMarker m_destinationCircle{0, 1};
+    uint8_t m_nPortraitRefreshes = 0;
+    // Unselectable for a time: the countdown (ticks) and its exception bits
+    // (1 scripts still run, 2 silent, 4 the circle keeps its colour).
+    int32_t m_nUnselectableCountdown = 0;
+    uint32_t m_unselectableFlags = 0;
+    // Blood sprays thrown by the body, stepped by the update until each
+    // is spent.
+    CTypedPtrList<CPtrList, CBlood*> m_lstBlood;
+    // Variant 7 throws a spray from half the body's height; the others are
+    // damage visuals.
+    void PlayBlood(int32_t amount, int32_t variant);
 
     // Per-frame update state (CGameSpriteUpdate.cpp): control last seen,
     // the paused-world seen check, the pending-projectile and action-bar
@@ -516,6 +530,7 @@ public:
     // Walking backwards through a half turn on a short path.
     uint8_t m_bWalkBackwards = 0;
     void SendSpriteUpdate();
+    void ForgetSeen();
     // A dead body whose twitching ended: a party member other than the
     // leader leaves the area, a creature flagged 0x2 goes for good; false
     // when the creature may be gone.
@@ -527,8 +542,9 @@ public:
     // Ends an escape from the area: actions cleared, the announcement
     // taken back, and a global creature's area forgotten.
     void EndEscape();
-    void RefreshButtonArray(int32_t which) { (void)which, ++m_nButtonArrayRefreshes; }
-    int32_t m_nButtonArrayRefreshes = 0;
+    // Rebuilds the action bar when this creature alone is selected and the
+    // bar shows the state given (255: any but the list states).
+    void RefreshButtonArray(int32_t which);
 
     bool m_bConstructed = false;
     // Random values drawn once per creature: five 1 to 20, two 0 to 99 and

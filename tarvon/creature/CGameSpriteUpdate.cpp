@@ -13,6 +13,7 @@
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/messages/CMessageTravel.h"
+#include "tarvon/projectiles/CBlood.h"
 
 #include <algorithm>
 #include <iterator>
@@ -188,10 +189,13 @@ void CGameSprite::AIUpdate()
                     LeaveAreaBookkeeping();
                 }
             } else if (m_bActive && m_bActiveAI && (m_hoursMask & hourBit)) {
-                if (m_subclassCounter > 0) {
-                    if (--m_subclassCounter == 0)
-                        m_bSeen = 0;
-                } else {
+                // It wakes once the party has not seen it for a while;
+                // half the creatures look on each tick.
+                if (m_subclassCounter > 0 && --m_subclassCounter == 0)
+                    ForgetSeen();
+                if ((m_id & 1) == (now & 1))
+                    CheckSeenByParty();
+                if (m_subclassCounter <= 0) {
                     m_bActiveNow = 1;
                     JoinAreaBookkeeping();
                 }
@@ -263,9 +267,21 @@ void CGameSprite::AIUpdate()
             game->UpdatePortraitOnAllScreens(uint8_t(slot), 0);
     }
 
-    // 14. Selected party members who see by infravision.
-    m_bInfravisionCounted =
-        m_bSelected && party && game->GetOptions()->m_bInfravision && HasInfravision() ? 1 : 0;
+    // 13. The circles are recoloured every update; the destination's only
+    // while somebody looks at it.
+    m_targetMarker.UpdateColor(*this);
+    if ((IsControllable(0) || m_bSelected || m_area->m_hoverObjectId == m_id) && m_destinationMarker.x != -1)
+        m_destinationCircle.UpdateColor(*this);
+
+    // 14. Selected party members who see by infravision are counted in the
+    // area's third counter.
+    const bool infravision =
+        m_bSelected && party && game->GetOptions()->m_bInfravision && HasInfravision();
+    if (infravision != (m_bCounted != 0)) {
+        m_bCounted = infravision ? 1 : 0;
+        m_area->m_nCountedCreatures += infravision ? 1 : -1;
+    }
+    m_bInfravisionCounted = m_bCounted;
 
     // 15. A paused world: only the count of party members is noted.
     if (!running) {
@@ -318,12 +334,22 @@ void CGameSprite::AIUpdate()
         --m_nHitMarkerCountdown;
     }
 
+    // 19. Blood sprays run out.
+    for (POSITION position = m_lstBlood.GetHeadPosition(); position != nullptr;) {
+        const POSITION at = position;
+        CBlood* blood = m_lstBlood.GetNext(position);
+        if (!blood->Update()) {
+            m_lstBlood.RemoveAt(at);
+            delete blood;
+        }
+    }
+
     // 20. The party count is noted for the seen checks.
     m_nLastPartyCount = m_area->m_nPartyCount;
 
     // 21. The seen timer runs down.
-    if (m_subclassCounter > 0 && --m_subclassCounter == 0 && m_bSeen)
-        m_bSeen = 0;
+    if (m_subclassCounter > 0 && --m_subclassCounter == 0)
+        ForgetSeen();
 
     // 22.
     UpdateEffectAnimations();
@@ -357,6 +383,16 @@ void CGameSprite::AIUpdate()
             m_pAnimation->PlayFrameSound(m_nRequestedSequence);
     }
     StepSequence();
+}
+
+// No longer seen: an enemy the party saw leaves the area's count.
+void CGameSprite::ForgetSeen()
+{
+    if (!m_bSeen)
+        return;
+    m_bSeen = 0;
+    if (m_area != nullptr)
+        --m_area->m_nVisibleEnemies;
 }
 
 void CGameSprite::SendSpriteUpdate()

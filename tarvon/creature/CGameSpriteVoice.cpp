@@ -23,6 +23,7 @@ namespace {
 constexpr int32_t kCategoryCount = 50;
 constexpr uint32_t kStateDeathStates = 0x8C0;
 constexpr uint32_t kStateHelpless = 0x20;
+constexpr uint32_t kUnselectableSilent = 0x2;
 constexpr int32_t kStatCannotSpeak = 58;
 constexpr int32_t kStatTimeStopImmunity = 197;
 constexpr int32_t kSoundTypeWave = 4;
@@ -107,6 +108,9 @@ bool CGameSprite::CanSpeak(bool bAllowDeath, int32_t& out) const
         return true;
     out = -1;
     if (!m_bActiveNow || !m_bActive || !m_bActiveAI)
+        return false;
+    // Made unselectable and silent for a time.
+    if (m_nUnselectableCountdown > 0 && (m_unselectableFlags & kUnselectableSilent))
         return false;
     const CEffectiveStats& stats = m_bUseCurrentStats ? m_derivedStats : m_previousStats;
     const uint32_t state = stats.m_stateFlags;

@@ -218,6 +218,15 @@ TEST_F(CGameSpriteVoiceTest, CanSpeak)
     Game().m_nTimeStopCaster = sprite.m_id;
     EXPECT_TRUE(sprite.CanSpeak(false, out));
     Game().m_bTimeStop = 0;
+    // Made unselectable: silent only with the silent bit and time left.
+    sprite.m_nUnselectableCountdown = 450;
+    sprite.m_unselectableFlags = 0x2;
+    EXPECT_FALSE(sprite.CanSpeak(false, out));
+    sprite.m_unselectableFlags = 0x1 | 0x4;
+    EXPECT_TRUE(sprite.CanSpeak(false, out));
+    sprite.m_nUnselectableCountdown = 0;
+    sprite.m_unselectableFlags = 0x2;
+    EXPECT_TRUE(sprite.CanSpeak(false, out));
 }
 
 TEST_F(CGameSpriteVoiceTest, ASelectedPartyMemberGreetsOnItsPartyChannel)
@@ -290,6 +299,16 @@ TEST_F(CGameSpriteVoiceTest, PlaySoundGatesChannelsAndTalkTime)
     Voice(other).Stop();
     other.PlaySound(10, 0, 1, 0);
     EXPECT_EQ(Playing(other), "");
+    // The world screen counts the 30 ticks down while the world runs.
+    Game().m_worldTime.m_active = 1;
+    for (int t = 0; t < 29; ++t)
+        m_app->m_pScreenWorld->UpdateGameState(0);
+    other.PlaySound(10, 0, 1, 0);
+    EXPECT_EQ(Playing(other), "");
+    m_app->m_pScreenWorld->UpdateGameState(0);
+    other.PlaySound(10, 0, 1, 0);
+    EXPECT_EQ(Playing(other), "V5");
+    Voice(other).Stop();
     m_app->m_pScreenWorld->m_nAttackSoundCountdown = 0;
     // Without a usable line the animation's list 17 speaks.
     other.m_baseStats.m_speech[5] = 0;
