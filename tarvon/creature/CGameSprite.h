@@ -530,7 +530,6 @@ public:
     // Walking backwards through a half turn on a short path.
     uint8_t m_bWalkBackwards = 0;
     void SendSpriteUpdate();
-    void ForgetSeen();
     // A dead body whose twitching ended: a party member other than the
     // leader leaves the area, a creature flagged 0x2 goes for good; false
     // when the creature may be gone.
@@ -729,6 +728,7 @@ public:
     // visible enemies once (the first pauses the game), the first sighting
     // tells its scripts; the seen timer restarts.
     void CheckSeenByParty();
+    void LowerSeenTimer();
     // What the other players are told of it: its name (or its source's
     // controller pair), its area, its position and its start EA.
     std::vector<uint8_t> BuildAnnounceData() const;

@@ -106,6 +106,16 @@ void CGameSprite::EndEscape()
     }
 }
 
+// Unseen again: the creature no longer counts among the enemies in view.
+void CGameSprite::LowerSeenTimer()
+{
+    if (--m_subclassCounter != 0 || !m_bSeen)
+        return;
+    m_bSeen = 0;
+    if (m_area && m_area->m_nVisibleEnemies > 0)
+        --m_area->m_nVisibleEnemies;
+}
+
 void CGameSprite::AIUpdate()
 {
     CVasGame* game = GameGetGame();
@@ -135,6 +145,12 @@ void CGameSprite::AIUpdate()
             RefreshDerivedStats(1);
         }
         m_bLocal = controlled;
+    }
+
+    // 3. A paused world still notices the party once.
+    if (!running && !m_bPausedSeenCheckDone && m_bActiveNow && m_area) {
+        CheckSeenByParty();
+        m_bPausedSeenCheckDone = 1;
     }
 
     const CEffectiveStats& stats = GetActiveStats();
@@ -189,11 +205,9 @@ void CGameSprite::AIUpdate()
                     LeaveAreaBookkeeping();
                 }
             } else if (m_bActive && m_bActiveAI && (m_hoursMask & hourBit)) {
-                // It wakes once the party has not seen it for a while;
-                // half the creatures look on each tick.
-                if (m_subclassCounter > 0 && --m_subclassCounter == 0)
-                    ForgetSeen();
-                if ((m_id & 1) == (now & 1))
+                if (m_subclassCounter > 0)
+                    LowerSeenTimer();
+                if ((uint32_t(m_id) & 1) == (now & 1))
                     CheckSeenByParty();
                 if (m_subclassCounter <= 0) {
                     m_bActiveNow = 1;
@@ -285,6 +299,8 @@ void CGameSprite::AIUpdate()
 
     // 15. A paused world: only the count of party members is noted.
     if (!running) {
+        if (m_bActiveNow && m_nLastPartyCount != m_area->m_nPartyCount)
+            CheckSeenByParty();
         m_nLastPartyCount = m_area->m_nPartyCount;
         return;
     }
@@ -344,12 +360,19 @@ void CGameSprite::AIUpdate()
         }
     }
 
-    // 20. The party count is noted for the seen checks.
+    // 20. Seen checks are spread over ticks by the id, and run at once
+    // when party members come or go.
+    if (m_bActiveNow) {
+        const bool ownTick = m_updateMask == 3 ? ((now >> 1) & 1) == ((uint32_t(m_id) / 2) & 1)
+                                               : (now & 1) == (uint32_t(m_id) & 1);
+        if (ownTick || m_nLastPartyCount != m_area->m_nPartyCount)
+            CheckSeenByParty();
+    }
     m_nLastPartyCount = m_area->m_nPartyCount;
 
     // 21. The seen timer runs down.
-    if (m_subclassCounter > 0 && --m_subclassCounter == 0)
-        ForgetSeen();
+    if (m_subclassCounter > 0)
+        LowerSeenTimer();
 
     // 22.
     UpdateEffectAnimations();
@@ -383,16 +406,6 @@ void CGameSprite::AIUpdate()
             m_pAnimation->PlayFrameSound(m_nRequestedSequence);
     }
     StepSequence();
-}
-
-// No longer seen: an enemy the party saw leaves the area's count.
-void CGameSprite::ForgetSeen()
-{
-    if (!m_bSeen)
-        return;
-    m_bSeen = 0;
-    if (m_area != nullptr)
-        --m_area->m_nVisibleEnemies;
 }
 
 void CGameSprite::SendSpriteUpdate()
