@@ -446,10 +446,8 @@ public:
     void ShowVoiceText(const CString& text);
     // Text over the creature's head: its duration and fade in ticks.
     void ShowFloatingText(const CString& text);
-    int32_t m_nFloatingTextDuration = 0;
-    int32_t m_nFloatingTextFade = 0;
-    CGameArea* m_floatingTextArea = nullptr;
-    int32_t m_nFloatingTextShown = 0;
+    // The creature's current floating text (-1 none).
+    int32_t m_floatingTextId = -1;
     CString m_customSoundSet;
     uint8_t m_bAllowDialogInterrupt = 1;
     int16_t m_nSelectionSoundIndex = 0;
@@ -459,8 +457,6 @@ public:
     int16_t m_nHurtCooldown = 0;
     uint8_t m_bJustSelected = 0;
     int32_t m_nTalkTicks = 0;
-    // The text last shown over the creature's head.
-    CString m_floatingText;
 
     // Posture, sight and upkeep (CGameSpritePosture.cpp,
     // CGameSpriteEffectUpkeep.cpp). The posture operations give 1 when they
@@ -738,6 +734,8 @@ public:
     // A viewer's sight follows it from its last sight point to where it
     // stands (forced once after an obstacle opened).
     void MoveSight();
+    // Sets the member's bit in the world screen's party-moved mask.
+    void NotePartyMoved();
     // A pause notice of the event for the player; kept until the notices
     // are shown.
     void AutoPause(uint32_t eventBit);

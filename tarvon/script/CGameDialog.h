@@ -62,8 +62,6 @@ public:
     static constexpr uint32_t kStateSize = 16;
     static constexpr uint32_t kReplySize = 32;
     static constexpr uint32_t kTextSize = 8;
-    // Colour of the replier's name by the creature's colour index byte.
-    static const uint32_t kNameColors[256];
 
     CGameDialog();
     ~CGameDialog();

@@ -5,6 +5,7 @@
 #include "pellix/app/FrameRate.h"
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
+#include "tarvon/area/CGameText.h"
 #include "tarvon/creature/CGameSpriteSounds.h"
 #include "tarvon/creature/CreatureColors.h"
 #include "tarvon/screens/CScreenWorld.h"
@@ -423,13 +424,19 @@ TEST_F(CGameSpriteVoiceTest, VerbalConstantsAndLineDurations)
     Options().m_bDuplicateFloatingText = 0;
     sprite.PlayVerbalConstant(7, 1);
     EXPECT_TRUE(world.m_messageLog.IsEmpty());
-    EXPECT_EQ(sprite.m_floatingText, "line 7");
-    EXPECT_EQ(sprite.m_nFloatingTextDuration, 20);
-    EXPECT_EQ(sprite.m_nFloatingTextFade, 7);
+    CGameObject* object = nullptr;
+    ASSERT_EQ(Game().m_objectRegistry.GetShared(uint32_t(sprite.m_floatingTextId), &object),
+              CGameObjectRegistry::kSuccess);
+    const CGameText& text = *static_cast<CGameText*>(object);
+    EXPECT_EQ(text.m_text, "line 7");
+    EXPECT_EQ(text.m_nRemaining, 40); // 20, doubled for its one line
+    EXPECT_EQ(text.m_nFade, 7);
+    EXPECT_EQ(text.m_ownerId, sprite.m_id);
     Options().m_bDuplicateFloatingText = 1;
+    const int32_t firstText = sprite.m_floatingTextId;
     sprite.PlayVerbalConstant(7, 1);
     EXPECT_EQ(world.m_messageLog.GetCount(), 1);
-    EXPECT_EQ(sprite.m_nFloatingTextShown, 1); // reused in the same area
+    EXPECT_EQ(sprite.m_floatingTextId, firstText); // reused in the same area
 
     // Durations multiply by the frame rate before dividing.
     const struct {
