@@ -41,6 +41,11 @@ public:
     // Plays a movie from the game; the death movie also switches the screen
     // to its death state. False when no such movie exists.
     bool StartMovie(const CResRef& name, int32_t flag1, int32_t flag2);
+    // Opens the container panel on the game's open container and its
+    // looter (CScreenWorldContainer.cpp); the panel itself is drawn by the
+    // menus, which read that it is open.
+    void StartContainer();
+    uint8_t m_bContainerPanelOpen = 0;
     // Hide the menus and side bars when they show, or show them when hidden.
     void HideInterface();
     void ShowInterface();
