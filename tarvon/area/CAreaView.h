@@ -280,6 +280,9 @@ private:
     void UpdateTileGrid();
     void DrawOverlays(uint32_t t, int32_t nMode);
     void DrawGround(uint32_t t, uint32_t nTone);
+    // Ground cells without an image and without overlays, as the fog's
+    // fully dark cell.
+    void DrawBlackCells();
     CPoint CellScreenPoint(int32_t nColumn, int32_t nRow) const;
     void ShakeStep(uint32_t t);
 
