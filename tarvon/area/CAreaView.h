@@ -283,6 +283,17 @@ private:
     // Ground cells without an image and without overlays, as the fog's
     // fully dark cell.
     void DrawBlackCells();
+    // The ground's cells of a frame, gathered so that they are drawn by
+    // tile: ground tiles never overlap, and each texture is bound once.
+    struct GroundDraw {
+        int32_t nTile;
+        int32_t nSecondary;
+        int32_t x;
+        int32_t y;
+        uint32_t nFlags;
+    };
+    GroundDraw* m_pGroundDraws = nullptr;
+    uint32_t m_nGroundDrawCapacity = 0;
     CPoint CellScreenPoint(int32_t nColumn, int32_t nRow) const;
     void ShakeStep(uint32_t t);
 

@@ -137,7 +137,13 @@ void CAreaView::DrawGround(uint32_t t, uint32_t nTone)
         return;
     const uint32_t layerFlags = (U16At(layer0, kLayerFlagsOffset) & 0x2) ? TILE_ALPHA_BLEND : 0;
     const uint8_t key[4] = {1, uint8_t(nTone & TILE_GREYSCALE ? 1 : 0), uint8_t(nTone & TILE_SEPIA ? 1 : 0), 0};
-    DrawBatchBegin();
+    const uint32_t cells = uint32_t(std::max(m_nTilesInViewDown, 0)) * uint32_t(std::max(m_nTilesInViewAcross, 0));
+    if (cells > m_nGroundDrawCapacity) {
+        delete[] m_pGroundDraws;
+        m_pGroundDraws = new GroundDraw[cells];
+        m_nGroundDrawCapacity = cells;
+    }
+    uint32_t nDraws = 0;
     for (int32_t r = 0; r < m_nTilesInViewDown; ++r)
         for (int32_t c = 0; c < m_nTilesInViewAcross; ++c) {
             const uint8_t* entry = m_pTileMap->GetTileMapEntry(0, m_firstTile.x + c, m_firstTile.y + r);
@@ -161,8 +167,16 @@ void CAreaView::DrawGround(uint32_t t, uint32_t nTone)
                 tile = m_pTileMap->GetTileLookupEntry(0, int32_t(U16At(entry, 0) + frame));
             }
             const uint32_t flags = nTone | layerFlags | (overlaid ? TILE_HAS_OVERLAY : 0);
-            set->Render(tile, overlaid ? secondary : -1, m_viewRect, at.x, at.y, key, flags, 0);
+            m_pGroundDraws[nDraws++] = GroundDraw{tile, overlaid ? secondary : -1, at.x, at.y, flags};
         }
+    std::sort(m_pGroundDraws, m_pGroundDraws + nDraws, [](const GroundDraw& a, const GroundDraw& b) {
+        return a.nTile != b.nTile ? a.nTile < b.nTile : a.nSecondary < b.nSecondary;
+    });
+    DrawBatchBegin();
+    for (uint32_t i = 0; i < nDraws; ++i) {
+        const GroundDraw& d = m_pGroundDraws[i];
+        set->Render(d.nTile, d.nSecondary, m_viewRect, d.x, d.y, key, d.nFlags, 0);
+    }
     DrawBatchEnd();
     DrawBlackCells();
 }

@@ -62,6 +62,7 @@ CAreaView::~CAreaView()
     ReleaseTileSets();
     delete m_pGroundGlow;
     delete[] m_pMaskPoints;
+    delete[] m_pGroundDraws;
 }
 
 int32_t CAreaView::LoadTileSets(CResWED* pTileMap, uint32_t nAreaType, int32_t bNight)

@@ -13,6 +13,7 @@
 #include "pellix/video/VidScreen.h"
 #include "pellix/video/VidSeams.h"
 #include "tarvon/area/CAreaTileCache.h"
+#include "tarvon/area/CAreaTileSet.h"
 #include "tarvon/area/CGameArea.h"
 #include "tests/support/FakeGL.h"
 #include "tests/support/TarvonAppSupport.h"

@@ -11,7 +11,7 @@
 #include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResTable.h"
 #include "pellix/sound/CSoundMixer.h"
-#include "pellix/sound/SoundServices.h"
+#include "pellix/sound/SoundAppWiring.h"
 #include "pellix/video/CVidDisplay.h"
 #include "tarvon/area/CAreaTileCache.h"
 #include "tarvon/area/CAreaTileSet.h"
@@ -564,7 +564,8 @@ TEST_F(CAreaViewRenderTest, UpdatePlacesTheSoundListenerOncePerViewMove)
 {
     TileSet("PGRND", {kColours, kColours + 8});
     Bind("LISTEN", {Ground(40, 40)});
-    CSoundMixer* mixer = SoundGetMixer();
+    // The program's mixer, as the application's sound start installs it.
+    CSoundMixer* mixer = SoundGetProgramMixer();
     ASSERT_NE(mixer, nullptr);
     const auto listener = [&] {
         int x = 0, y = 0, z = 0;
