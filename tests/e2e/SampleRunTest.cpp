@@ -200,7 +200,8 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // The sample's data is read without complaint: key file, archive,
     // shaders, Lua and menus.
     for (const char* complaint : {"can't open", "Could not compile", "Invalid token in menu", "Error loading menu",
-                                  "Err: ", "truncated", "outside the archive", " refused", "budget"})
+                                  "Err: ", "truncated", "outside the archive", " refused", "budget",
+                                  "MENU THAT DOES NOT EXIST"})
         EXPECT_TRUE(game.LinesWith(complaint).empty()) << complaint << " in:\n" << game.Log();
 }
 
