@@ -5,6 +5,7 @@
 #include "tarvon/area/CAreaView.h"
 
 #include "pellix/app/CTarvonPellix.h"
+#include "pellix/base/PellixLog.h"
 #include "pellix/res/CResTables.h"
 #include "pellix/video/CVidCell.h"
 #include "pellix/video/CVidDisplay.h"
@@ -69,6 +70,17 @@ bool GreyscaleState(CVasGame* game)
 uint32_t Channel(uint32_t rgb, int c)
 {
     return rgb >> (8 * c) & 0xFF;
+}
+
+// A damaged wall record is skipped every frame; it is reported once per
+// tile map.
+void ReportDamagedWall(const CResWED* map, int index)
+{
+    static const CResWED* s_reported = nullptr;
+    if (s_reported == map)
+        return;
+    s_reported = map;
+    PellixLog("Area: wall polygon %d of the tile map lies outside its data, skipped", index);
 }
 
 } // namespace
@@ -192,13 +204,20 @@ int32_t CAreaView::DrawWallMask(const CPoint& foot, int32_t nHeight, const CPoin
             if (!map->GetWallGroup(column + row * across, start, count))
                 continue;
             for (int k = 0; k < count; ++k) {
-                const uint8_t* wall = map->GetWallPolygon(map->GetPolygonLookupEntry(start + k));
-                if (!wall || (wall[kWallFlags] & WALL_HOVERING) || U32(wall, kWallVertexCount) < 3)
+                const int index = map->GetPolygonLookupEntry(start + k);
+                const uint8_t* wall = map->GetWallPolygon(index);
+                if (!wall) {
+                    ReportDamagedWall(map, index);
+                    continue;
+                }
+                if ((wall[kWallFlags] & WALL_HOVERING) || U32(wall, kWallVertexCount) < 3)
                     continue;
                 if (rect.top > U16(wall, kWallMaxY) || rect.left > U16(wall, kWallMaxX)
                     || U16(wall, kWallMinX) >= rect.right || U16(wall, kWallMinY) >= rect.bottom)
                     continue;
                 const uint8_t* points = map->GetWallVertices(U32(wall, kWallFirstVertex), U32(wall, kWallVertexCount));
+                if (!points)
+                    ReportDamagedWall(map, index);
                 if (!points || !WallMasks(wall, points, foot, nFlags))
                     continue;
                 MaskWithWall(wall, points, origin, mode);

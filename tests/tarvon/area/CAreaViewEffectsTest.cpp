@@ -18,6 +18,7 @@
 #include "tarvon/game/CVasGame.h"
 #include "tests/support/DrawLayerGL.h"
 #include "tests/support/GLContext.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/GameFileWriter.h"
@@ -327,10 +328,14 @@ TEST_F(CAreaViewEffectsTest, DamagedWallTablesAreSkipped)
     bytes[polygon1 + 4] = bytes[polygon1 + 5] = bytes[polygon1 + 6] = char(0xFF);
     bytes[polygon1 + 7] = char(0x7F);
     BindBytes("DAMAGED", bytes);
+    LogCapture log;
     const CRect o(150, 100, 250, 230);
     OpaqueBuffer(o);
     EXPECT_EQ(m_view->DrawWallMask(CPoint(200, 229), 0, CPoint(50, 129), o, 0, 0), 1);
     EXPECT_EQ(BufferAt(50, 50), 0u);
+    // Reported once for the map, not once a frame.
+    EXPECT_EQ(m_view->DrawWallMask(CPoint(200, 229), 0, CPoint(50, 129), o, 0, 0), 1);
+    EXPECT_EQ(log.Count("outside its data"), 1u);
 
     // An object raised past the area's top reaches block rows above it, one
     // past the far corner blocks beyond the grid (whose group numbers would
