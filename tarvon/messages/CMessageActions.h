@@ -3,6 +3,7 @@
 // Each class carries its subtype, routing class and object reference; a class
 // sends nothing and refuses every received frame until its payload is built.
 
+#include "tarvon/script/CAIResponse.h"
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/script/CAIAction.h"
@@ -74,9 +75,23 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageInsertResponse() = default;
     CMessageInsertResponse(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    // Keeps its own copy of the response and its actions.
+    CMessageInsertResponse(const CAIResponse& response, int32_t skipIfCurrent, int32_t clearFirst, int32_t nCallerId,
+                           int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_skipIfCurrent(skipIfCurrent), m_clearFirst(clearFirst)
+    {
+        m_response = response;
+        m_response.m_responseNo = response.m_responseNo;
+        m_response.m_blockNo = response.m_blockNo;
+        m_response.m_spare = response.m_spare;
+    }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+
+    CAIResponse m_response;
+    int32_t m_skipIfCurrent = 0;
+    int32_t m_clearFirst = 0;
 };
 
 class CMessageSetCommandPause : public CMessage {
@@ -85,9 +100,15 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetCommandPause() = default;
     CMessageSetCommandPause(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetCommandPause(int16_t pause, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_pause(pause)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+
+    int16_t m_pause = 0;
 };
 
 class CMessageSetForceActionPick : public CMessage {
