@@ -50,7 +50,7 @@ TEST_F(CGameDialogTest, BuildsStatesRepliesAndPendingTexts)
     w.AddReply({0x1, 203, 0, kNone, kNone, "", 0});
     w.AddStartCondition("x");
     w.AddStartCondition("   True()");  // index 3
-    m_replier.m_sName = "Imoen";
+    m_replier.m_sName = "Maelis";
     m_replier.m_nColorIndex = 2;
     ASSERT_TRUE(Build(w.Image(), &m_replier));
 
@@ -58,7 +58,7 @@ TEST_F(CGameDialogTest, BuildsStatesRepliesAndPendingTexts)
     EXPECT_EQ(m_dialog.m_replierId, 7);
     EXPECT_EQ(m_dialog.m_ownerId, 8);
     EXPECT_EQ(m_dialog.m_replierColor, 0x6ABCEDu);
-    EXPECT_STREQ(m_dialog.m_replierName.GetString(), "Imoen");
+    EXPECT_STREQ(m_dialog.m_replierName.GetString(), "Maelis");
     ASSERT_EQ(m_dialog.m_entries.GetSize(), 3);
     const CGameDialogEntry* first = m_dialog.m_entries.GetAt(0);
     EXPECT_EQ(first->m_textRef, 100u);
