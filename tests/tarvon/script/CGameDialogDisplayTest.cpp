@@ -227,6 +227,16 @@ TEST_F(CGameDialogDisplayTest, TheViewJumpsToAFarSpeakerAndScrollsToANearOne)
         EXPECT_EQ(m_world->m_lastViewScroll, c.at);
         EXPECT_EQ(m_world->m_nLastViewScrollSpeed, c.speed) << c.at.x << "," << c.at.y;
     }
+    // In a session a jump also resets the area's overlay; a scroll does not.
+    m_app->m_network.m_nSessionState = 1;
+    for (const auto& c : cases) {
+        m_speaker->m_position = c.at;
+        view.m_viewPosition = CPoint(0, 0);
+        view.m_nMessageTextRef = -1;
+        ASSERT_TRUE(m_dialog.EnterState(0, m_speaker, 1, 0, 0));
+        EXPECT_EQ(view.m_nMessageTextRef, c.speed == 0 ? 0xF00000 : -1) << c.at.x << "," << c.at.y;
+    }
+    m_app->m_network.m_nSessionState = 0;
 }
 
 // The whole course: a greeting whose second reply (a journal entry and an

@@ -334,11 +334,20 @@ TEST_F(CGameDialogFlowTest, WatchdogEndsDialogModeWithoutAStateOnItsSeventhStep)
     m_dialog.Update();
     EXPECT_EQ(m_world->m_nDialogEnds, 1);
     EXPECT_EQ(m_dialog.m_watchdog, 6);
+    // In a session every eleventh frame counts.
+    m_app->m_network.m_nSessionState = 1;
+    Game().SetGameInputState(CGameDialog::kDialogInputState);
+    for (int frame = 1; frame < 77; ++frame)
+        m_dialog.Update();
+    EXPECT_EQ(m_world->m_nDialogEnds, 1);
+    m_dialog.Update();
+    EXPECT_EQ(m_world->m_nDialogEnds, 2);
+    m_app->m_network.m_nSessionState = 0;
     // Only in the leading dialog state.
     Game().SetGameInputState(0x182);
     for (int frame = 0; frame < 20; ++frame)
         m_dialog.Update();
-    EXPECT_EQ(m_world->m_nDialogEnds, 1);
+    EXPECT_EQ(m_world->m_nDialogEnds, 2);
 }
 
 TEST_F(CGameDialogFlowTest, ScriptedRepliesFromLuaOnlyInDeveloperModeAndOnlyInsideTheState)
