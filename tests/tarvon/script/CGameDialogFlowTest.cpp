@@ -192,7 +192,7 @@ TEST_F(CGameDialogFlowTest, ExecutePostsTheActionsOnceBracketedAndTheWait)
                   (std::vector<int16_t>{86, 63, 63, 86}));
         EXPECT_EQ(PostedAt<CMessageInsertResponse>(1)->m_response.m_actions.GetHead()->m_int1, 0);
         EXPECT_EQ(PostedAt<CMessageInsertResponse>(1)->m_response.m_actions.GetTail()->m_int1, 1);
-        EXPECT_EQ(PostedAt<CMessageSetCommandPause>(2)->m_pause, 75);
+        EXPECT_EQ(PostedAt<CMessageSetCommandPause>(2)->m_value, 75);
         EXPECT_EQ(PostedAt<CMessageSetDialogWait>(3)->m_wait, 0);
         EXPECT_EQ(PostedAt<CMessageSetDialogWait>(3)->m_waitedForId, -1);
         DropPosted();
