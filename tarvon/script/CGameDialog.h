@@ -91,8 +91,6 @@ public:
     static constexpr uint32_t kStateSize = 16;
     static constexpr uint32_t kReplySize = 32;
     static constexpr uint32_t kTextSize = 8;
-    // Colour of the replier's name by the creature's colour index byte.
-    static const uint32_t kNameColors[256];
 
     CGameDialog();
     ~CGameDialog();
@@ -163,6 +161,9 @@ public:
     // dialog or a replier that is gone.
     bool EnterState(int32_t state, CGameSprite* speaker, int32_t flag, int32_t replyValue, int32_t dialogValue);
 
+    // The colour of a name by the creature's colour index: the creature
+    // colours, but the last index is the dialog's own grey.
+    static uint32_t NameColor(uint8_t index);
     // Colours of the dialog's lines.
     static constexpr uint32_t kTextColor = 0xBED7D7;
     static constexpr uint32_t kAlternateReplyColor = 0x212EFF;

@@ -140,7 +140,7 @@ void CGameDialogEntry::Show(CGameSprite* speaker, uint32_t replierColor, int32_t
             name = GameFetchText(uint32_t(CItem(itemName).GetNameStrref()));
         else
             name = speaker->GetName();
-        const uint32_t nameColor = CGameDialog::kNameColors[speaker->m_nColorIndex];
+        const uint32_t nameColor = CGameDialog::NameColor(speaker->m_nColorIndex);
         world->DisplayColoredText("", "", nameColor, CGameDialog::kTextColor, -1);
         world->DisplayColoredText(name, state.m_text, nameColor, CGameDialog::kTextColor, -1);
         world->DisplayColoredText("", "", nameColor, CGameDialog::kTextColor, -1);

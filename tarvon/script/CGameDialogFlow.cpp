@@ -10,6 +10,7 @@
 #include "pellix/res/CStringTable.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/creature/CreatureColors.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameLua.h"
@@ -144,6 +145,11 @@ void ShowDialogErrors(const CString& title, const CString& errors)
     world->DisplayColoredText(title, errors, CGameDialog::kEchoColor, CGameDialog::kEchoColor, -1);
 }
 
+uint32_t CGameDialog::NameColor(uint8_t index)
+{
+    return index == 255 ? 0x626261u : CreatureColors::GetColor(index);
+}
+
 bool CGameDialogEntry::StartConditionHolds(CGameAIBase* object)
 {
     CAITriggerList pending;
@@ -258,7 +264,7 @@ bool CGameDialog::RefreshReplier()
     CGameSprite* replier = AsCreature(Lookup(m_replierId));
     if (replier == nullptr)
         return false;
-    m_replierColor = kNameColors[replier->m_nColorIndex];
+    m_replierColor = NameColor(replier->m_nColorIndex);
     m_replierName = replier->GetName();
     return true;
 }

@@ -2,11 +2,17 @@
 // Lua state, and a whole dialog played through by a Lua table of replies
 // with the queued messages run as their Run operations will run them.
 
+#include "pellix/sound/CSound.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundServices.h"
+#include "tarvon/creature/CGameSpriteSounds.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageDialogFlow.h"
 #include "tarvon/messages/CMessageDialogState.h"
 #include "tarvon/messages/CMessageMovement.h"
+#include "tests/support/FakeAL.h"
 #include "tests/tarvon/script/DialogAppFixture.h"
+#include "tools/datakit/RiffWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +243,68 @@ TEST_F(CGameDialogDisplayTest, TheViewJumpsToAFarSpeakerAndScrollsToANearOne)
         EXPECT_EQ(view.m_nMessageTextRef, c.speed == 0 ? 0xF00000 : -1) << c.at.x << "," << c.at.y;
     }
     m_app->m_network.m_nSessionState = 0;
+}
+
+// The state's sound goes through the speaker's voice on the real mixer
+// over the recording OpenAL stand-in.
+class CGameDialogSoundTest : public CGameDialogDisplayTest {
+protected:
+    std::map<uint32_t, std::string> Sounds() const override { return {{10, "SAY10"}, {11, "SAY11"}}; }
+    void SetUp() override
+    {
+        CGameDialogDisplayTest::SetUp();
+        m_mixer = new CSoundMixer;
+        SoundSetMixer(m_mixer);
+        m_mixer->Initialize(8, 21);
+        m_mixer->SetActiveArea(m_area);
+        m_mixer->SetListenPosition(300, 200, 0);
+        for (const char* name : {"SAY10", "SAY11"})
+            Override(std::string(name) + ".wav",
+                     datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)},
+                                             {"data", std::string(22050, '\x11')}}));
+    }
+    void TearDown() override
+    {
+        CGameDialogDisplayTest::TearDown();
+        SoundSetMixer(nullptr);
+        delete m_mixer;
+    }
+    FakeAL m_al;
+    CSoundMixer* m_mixer = nullptr;
+};
+
+TEST_F(CGameDialogSoundTest, TheStateSpeaksThroughTheSpeakersVoiceUnlessItSaysSomethingElse)
+{
+    SetUpParties();
+    DialogFileWriter w;
+    const uint32_t start = w.AddStartCondition("!False()");
+    w.AddState({10, 0, 0, start});
+    w.AddState({12, 0, 0, kNone});
+    WriteDialog("SPOKEN", w);
+    m_dialog.LoadDialog("SPOKEN", m_replier->m_id, m_speaker->m_id, 0);
+    ASSERT_TRUE(m_dialog.Start(m_speaker));
+    EXPECT_EQ(m_dialog.m_hasSpeech, 1);  // the opening text has a sound
+    DropPosted();
+
+    CSound& voice = m_speaker->Sounds().m_voice;
+    ASSERT_TRUE(m_dialog.EnterState(0, m_speaker, 1, 0, 0));
+    EXPECT_TRUE(voice.IsSoundPlaying(0));
+    EXPECT_EQ(voice.GetResRef(), "SAY10");
+    EXPECT_EQ(voice.GetChannel(), 6);
+    EXPECT_EQ(voice.GetArea(), m_area);
+    EXPECT_EQ(voice.GetFireForget(), 1);
+
+    // A voice busy with another line keeps it; the same line goes on.
+    voice.Stop();
+    voice.SetResRef("SAY11");
+    voice.Play(0);
+    const ALuint source = voice.GetSourceId();
+    ASSERT_TRUE(m_dialog.EnterState(0, m_speaker, 1, 0, 0));
+    EXPECT_EQ(voice.GetResRef(), "SAY11");
+    EXPECT_EQ(voice.GetSourceId(), source);
+    // A text without a sound leaves the voice alone.
+    ASSERT_TRUE(m_dialog.EnterState(1, m_speaker, 1, 0, 0));
+    EXPECT_EQ(voice.GetResRef(), "SAY11");
 }
 
 // The whole course: a greeting whose second reply (a journal entry and an

@@ -280,7 +280,7 @@ TEST_F(CGameDialogFlowTest, UpdateCarriesOutTheChoiceOrEndsDialogMode)
     const auto* remove = PostedAt<CMessageRemoveReplies>(0);
     EXPECT_EQ(remove->m_state, 0);
     EXPECT_EQ(remove->m_reply, -2);
-    EXPECT_EQ(remove->m_replierColor, int32_t(CGameDialog::kNameColors[2]));
+    EXPECT_EQ(remove->m_replierColor, int32_t(CGameDialog::NameColor(2)));
     EXPECT_STREQ(remove->m_replierName.GetString(), "Traveller");
     EXPECT_EQ(m_world->m_nDialogEnds, 1);
     EXPECT_EQ(Game().m_nGameInputState, CVasGame::kInputNormal);
@@ -496,6 +496,16 @@ TEST_F(CGameDialogFlowTest, RumoursWalkTheHoldingStatesInTurn)
     WriteDialog("SILENT", none);
     index = 0;
     EXPECT_FALSE(m_dialog.CollectTrueStates("SILENT", &teller, index, text));
+}
+
+TEST(CGameDialogNameColorTest, TheTableStartsAndEndsWithTheDialogColours)
+{
+    const uint32_t first[] = {0x7B7174, 0x4F7DA2, 0x6ABCED, 0x41A0D3};
+    for (uint8_t i = 0; i < 4; ++i)
+        EXPECT_EQ(CGameDialog::NameColor(i), first[i]);
+    EXPECT_EQ(CGameDialog::NameColor(255), 0x626261u);
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ(CGameDialog::NameColor(uint8_t(i)) & 0xFF000000u, 0u) << i;
 }
 
 } // namespace
