@@ -265,6 +265,9 @@ public:
                                        int32_t sight, int32_t n);
     int32_t GetNearestDoor(int32_t sourceId, int32_t range, const uint8_t* terrainTable, uint32_t flagMask, int32_t n,
                            int32_t visibility);
+    // The nearest present creature of the front list, any distance, whose
+    // first or second dialog is the name; -1 when none.
+    int32_t FindCreatureWithDialog(const CResRef& dialog, const CPoint& from);
     // Appends the ids of the matching back-list objects within range.
     void GetBackObjectsInRange(const CPoint& point, const CAIObjectType& spec, int32_t range,
                                const uint8_t* terrainTable, CPtrList& out, int32_t sight, int32_t includeDead,
