@@ -273,8 +273,5 @@ void CGameDialog::InsertStartOrder(CGameDialogEntry* entry)
 
 void CGameDialog::ShowStartErrors(const CString& name, const CString& errors)
 {
-    if (GetPrivateProfileInt("Program Options", "Debug Mode", 0) == 0)
-        return;
-    // Shown in the log until the world screen's message box takes it.
-    PellixLog("%sStarting Conditions Errors: %s", name.GetString(), errors.GetString());
+    ShowDialogErrors(name + "Starting Conditions Errors:", errors);
 }
