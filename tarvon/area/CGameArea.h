@@ -271,6 +271,9 @@ public:
     // the mask; past the doors there are, the nearest within range.
     int32_t GetNearestDoor(int32_t sourceId, int32_t range, const uint8_t* terrainTable, uint32_t flagMask, int32_t n,
                            int32_t visibility);
+    // The nearest present creature of the front list, any distance, whose
+    // first or second dialog is the name; -1 when none.
+    int32_t FindCreatureWithDialog(const CResRef& dialog, const CPoint& from);
     // Searches for many objects append ids to the caller's list. An object
     // qualifies within range (squared distance up to range²), matching with
     // the mode and its negation, in line of sight when asked, and for
