@@ -464,6 +464,7 @@ void CGameArea::StrikeRandomObject()
     CGameObject* object = pos ? Resolve(m_frontList.GetAt(pos)) : nullptr;
     if (object != nullptr && object->GetObjectType() == CGameObject::kTypeCreature)
         static_cast<CGameSprite*>(object)->StrikeByLightning();
+}
 
 int32_t CGameArea::FindCreatureWithDialog(const CResRef& dialog, const CPoint& from)
 {
