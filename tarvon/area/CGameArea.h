@@ -111,8 +111,11 @@ public:
     // (CGameAreaActivation.cpp).
     void OnActivation();
     void OnDeactivation();
+    // Puts the sound listener at the view's centre when the party has
+    // explored the cell there, or one on the view's row or column through
+    // it; else the listener has no position (-1, -1) (CGameAreaListener.cpp).
+    void PlaceSoundListener();
     // Parts of the activation that their own work fills; nothing yet.
-    void PlaceSoundListener() {}
     void ApplyTimeOfDay(uint32_t timeOfDay) { (void)timeOfDay; }
     void ChooseSongOnActivation() {}
     // The weather of the area made master: ended, state 7 when fog is

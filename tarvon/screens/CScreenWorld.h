@@ -81,6 +81,9 @@ public:
     int32_t m_bNonPausingDialog = 0;
     // Ticks before a creature outside the party may cry out in battle again.
     int32_t m_nAttackSoundCountdown = 0;
+    // One bit per party slot whose member walked into another block of
+    // sight since the mask was last read.
+    uint8_t m_nPartyMovedMask = 0;
     void DrawFrameTimes(const CRect& rect);
     // The one entry through which anything pauses or resumes the game
     // (CScreenWorldPause.cpp): byPlayer for a player's request, propagate
@@ -92,6 +95,11 @@ public:
     // Plays a movie from the game; the death movie also switches the screen
     // to its death state. False when no such movie exists.
     bool StartMovie(const CResRef& name, int32_t flag1, int32_t flag2);
+    // Opens the container panel on the game's open container and its
+    // looter (CScreenWorldContainer.cpp); the panel itself is drawn by the
+    // menus, which read that it is open.
+    void StartContainer();
+    uint8_t m_bContainerPanelOpen = 0;
     // Hide the menus and side bars when they show, or show them when hidden.
     void HideInterface();
     void ShowInterface();
