@@ -90,6 +90,26 @@ private:
     std::vector<int32_t> m_ids;
 };
 
+// The objects of the front list (sorted by y) whose scaled y lies within
+// range of the point's: those above are passed over, the walk stops at the
+// first one below.
+template <class ResolveId, class Visit>
+void ForEachInYWindow(ResolveId resolve, const CPtrList& frontList, const CPoint& point, int32_t range, Visit visit)
+{
+    const int64_t pointY = ScaledY(point.y);
+    for (POSITION pos = frontList.GetHeadPosition(); pos != nullptr;) {
+        CGameObject* candidate = resolve(frontList.GetNext(pos));
+        if (candidate == nullptr)
+            continue;
+        const int64_t y = ScaledY(candidate->m_position.y);
+        if (pointY - y > range)
+            continue;
+        if (y - pointY > range)
+            return;
+        visit(candidate);
+    }
+}
+
 } // namespace
 
 int32_t CGameArea::GetNearestObject(int32_t sourceId, const CAIObjectType& spec, int32_t range,
@@ -167,28 +187,18 @@ int32_t CGameArea::GetNearestObjectToPoint(const CPoint& point, const CAIObjectT
     if (n < 0)
         return -1;
     CRanking ranking(n, range);
-    const int64_t pointY = ScaledY(point.y);
-    for (POSITION pos = m_frontList.GetHeadPosition(); pos != nullptr;) {
-        CGameObject* candidate = Resolve(m_frontList.GetNext(pos));
-        if (candidate == nullptr)
-            continue;
-        const int64_t y = ScaledY(candidate->m_position.y);
-        // The front list runs in ascending y.
-        if (pointY - y > range)
-            continue;
-        if (y - pointY > range)
-            break;
+    ForEachInYWindow([this](void* element) { return Resolve(element); }, m_frontList, point, range, [&](CGameObject* candidate) {
         if (!ActiveAndTargetable(candidate))
-            continue;
+            return;
         if (const CGameSprite* creature = AsCreature(candidate))
             if ((creature->m_derivedState & kStateUnseen) && !seeInvisible)
-                continue;
+                return;
         if (!candidate->GetAIType().Matches(spec))
-            continue;
+            return;
         if (sight && !HasLineOfSight(point, candidate->m_position, terrainTable, 0, range))
-            continue;
+            return;
         ranking.Insert(SquaredDistance(point, candidate->m_position), candidate->m_id, true);
-    }
+    });
     return ranking.Result();
 }
 
@@ -198,22 +208,13 @@ int32_t CGameArea::GetNearestContainerToPoint(const CPoint& point, int32_t range
     if (n < 0)
         return -1;
     CRanking ranking(n, range);
-    const int64_t pointY = ScaledY(point.y);
-    for (POSITION pos = m_frontList.GetHeadPosition(); pos != nullptr;) {
-        CGameObject* candidate = Resolve(m_frontList.GetNext(pos));
-        if (candidate == nullptr)
-            continue;
-        const int64_t y = ScaledY(candidate->m_position.y);
-        if (pointY - y > range)
-            continue;
-        if (y - pointY > range)
-            break;
+    ForEachInYWindow([this](void* element) { return Resolve(element); }, m_frontList, point, range, [&](CGameObject* candidate) {
         if (candidate->GetObjectType() != OBJECT_CONTAINER)
-            continue;
+            return;
         if (sight && !HasLineOfSight(point, candidate->m_position, terrainTable, 0, range))
-            continue;
+            return;
         ranking.Insert(SquaredDistance(point, candidate->m_position), candidate->m_id, true);
-    }
+    });
     return ranking.Result();
 }
 
@@ -265,19 +266,10 @@ bool CGameArea::QualifiesInRange(const CGameObject* object, const CPoint& point,
 void CGameArea::GetObjectsInRange(const CPoint& point, const CAIObjectType& spec, int32_t range,
                                   const uint8_t* terrainTable, CPtrList& out, int32_t sight, int32_t matchMode)
 {
-    const int64_t pointY = ScaledY(point.y);
-    for (POSITION pos = m_frontList.GetHeadPosition(); pos != nullptr;) {
-        CGameObject* object = Resolve(m_frontList.GetNext(pos));
-        if (object == nullptr)
-            continue;
-        const int64_t y = ScaledY(object->m_position.y);
-        if (pointY - y > range)
-            continue;
-        if (y - pointY > range)
-            break;
+    ForEachInYWindow([this](void* element) { return Resolve(element); }, m_frontList, point, range, [&](CGameObject* object) {
         if (QualifiesInRange(object, point, spec, range, terrainTable, sight, matchMode))
             out.AddTail(reinterpret_cast<void*>(intptr_t(object->m_id)));
-    }
+    });
 }
 
 void CGameArea::GetBackObjectsInRange(const CPoint& point, const CAIObjectType& spec, int32_t range,
