@@ -209,18 +209,20 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
             PellixLog("Area %s: actor %u has no creature data; skipped", name.GetString(), i);
             continue;
         }
-        auto* creature = new CGameSprite;
-        if (!creature->Unmarshal(image, imageSize, actor.m_facing & 15, creatureName.GetResRefStr().GetString(),
-                                 !embedded)) {
+        // Built as every creature is, so that it animates, walks and runs
+        // its scripts like the party's own.
+        const int32_t expiry = actor.m_expiry == -1 ? -1 : actor.m_expiry * int32_t(kTicksPerSecond);
+        CGameSprite* creature =
+            CGameSprite::Create(image, imageSize, actor.m_placement, expiry, int16_t(actor.m_wanderDistance),
+                                int16_t(actor.m_secondDistance), AreaFileReadSchedule(actor.m_schedule),
+                                CPoint(actor.m_destX, actor.m_destY), uint64_t(1) << 32 | (actor.m_facing & 15),
+                                creatureName.GetResRefStr().GetString());
+        if (creature == nullptr)
+            continue;
+        if (creature->m_id == -1) {
             delete creature;
             continue;
         }
-        uint32_t id = 0;
-        if (game->m_objectRegistry.Add(&id, creature, 0) != CGameObjectRegistry::kSuccess) {
-            delete creature;
-            continue;
-        }
-        creature->m_id = int32_t(id);
         creature->m_bDeleteOnLeave = 1;
         creature->m_nDirection = int16_t(actor.m_facing & 15);
         creature->SetResRef(creatureName);

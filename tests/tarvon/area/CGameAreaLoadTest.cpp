@@ -46,7 +46,8 @@ std::string Bitmap(int width, int height, int bits)
 AreaRecord Actor(int16_t x, int16_t y, const std::string& creature, int32_t expiry)
 {
     AreaRecord actor = datakit::AreaSectionRecord(AreaSection::Actors);
-    actor.I16(0x20, x).I16(0x22, y).I32(0x38, expiry).Text(0x80, creature, 8);
+    // Present at every hour.
+    actor.I16(0x20, x).I16(0x22, y).I32(0x38, expiry).U32(0x40, 0xFFFFFF).Text(0x80, creature, 8);
     return actor;
 }
 
@@ -168,6 +169,13 @@ TEST_F(CGameAreaLoadTest, LoadBuildsTheAreaItsCreaturesAndItsOwnObjects)
     EXPECT_STREQ(helper->m_resRef.GetResRefStr().GetString(), "*ELPER");
     EXPECT_EQ(guard->m_position, CPoint(60, 50));
     EXPECT_STREQ(guard->m_dialog.GetResRefStr().GetString(), "DGUARD");
+    // Built as every creature is: present at its hours and animated, so
+    // it steps its frames and walks the paths it is given.
+    for (CGameSprite* creature : {helper, guard}) {
+        EXPECT_TRUE(creature->IsConstructed());
+        EXPECT_EQ(creature->m_bAnimate, 1);
+        EXPECT_TRUE(creature->IsPresent());
+    }
     ASSERT_EQ(Listed<CObjectMarker>(m_area->m_pendingAdd[DRAW_LIST_FLIGHT]).size(), 1u);
     const auto scripts = Listed<CGameAIArea>(m_area->m_pendingAdd[DRAW_LIST_BACK]);
     ASSERT_EQ(scripts.size(), 1u);

@@ -61,7 +61,7 @@ std::string Bitmap(int width, int height, int bits, uint32_t colour, uint8_t ind
 datakit::AreaRecord Actor(const CPoint& at, const std::string& creature)
 {
     datakit::AreaRecord actor = datakit::AreaSectionRecord(datakit::AreaSection::Actors);
-    actor.I16(0x20, int16_t(at.x)).I16(0x22, int16_t(at.y)).I32(0x38, -1).Text(0x80, creature, 8);
+    actor.I16(0x20, int16_t(at.x)).I16(0x22, int16_t(at.y)).I32(0x38, -1).U32(0x40, 0xFFFFFF).Text(0x80, creature, 8);
     return actor;
 }
 
