@@ -250,6 +250,9 @@ public:
     // the mask; past the doors there are, the nearest within range.
     int32_t GetNearestDoor(int32_t sourceId, int32_t range, const uint8_t* terrainTable, uint32_t flagMask, int32_t n,
                            int32_t visibility);
+    // Appends the ids of every object of the front list, then of the back
+    // list, that matches the specifier with the mode.
+    void GetObjectsMatching(const CAIObjectType& spec, CPtrList& out, int32_t matchMode);
     // Appends the ids of the matching back-list objects within range.
     void GetBackObjectsInRange(const CPoint& point, const CAIObjectType& spec, int32_t range,
                                const uint8_t* terrainTable, CPtrList& out, int32_t sight, int32_t includeDead,

@@ -217,3 +217,12 @@ void CGameArea::GetBackObjectsInRange(const CPoint& point, const CAIObjectType& 
             out.AddTail(reinterpret_cast<void*>(intptr_t(object->m_id)));
     }
 }
+
+void CGameArea::GetObjectsMatching(const CAIObjectType& spec, CPtrList& out, int32_t matchMode)
+{
+    for (CPtrList* list : {&m_frontList, &m_backList})
+        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;)
+            if (CGameObject* object = Resolve(list->GetNext(pos)))
+                if (object->GetAIType().Matches(spec, matchMode, !matchMode))
+                    out.AddTail(reinterpret_cast<void*>(intptr_t(object->m_id)));
+}

@@ -444,6 +444,7 @@ public:
     void ShowVoiceText(const CString& text);
     // Text over the creature's head: its duration and fade in ticks.
     void ShowFloatingText(const CString& text);
+    void ShowFloatingText(const CString& text, int32_t duration, int32_t fade);
     int32_t m_nFloatingTextDuration = 0;
     int32_t m_nFloatingTextFade = 0;
     CGameArea* m_floatingTextArea = nullptr;

@@ -449,10 +449,15 @@ int32_t CGameSprite::GetVoiceLineDuration(int32_t index)
 // the creature holds its one text, kept while it stays in the same area.
 void CGameSprite::ShowFloatingText(const CString& text)
 {
+    ShowFloatingText(text, 20, 7);
+}
+
+void CGameSprite::ShowFloatingText(const CString& text, int32_t duration, int32_t fade)
+{
     if (m_floatingTextArea != m_area || m_nFloatingTextShown == 0)
         ++m_nFloatingTextShown;
     m_floatingTextArea = m_area;
     m_floatingText = text;
-    m_nFloatingTextDuration = 20;
-    m_nFloatingTextFade = 7;
+    m_nFloatingTextDuration = duration;
+    m_nFloatingTextFade = fade;
 }
