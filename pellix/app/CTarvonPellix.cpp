@@ -378,6 +378,15 @@ bool AutomationFindObjectPoint(const char* scriptName, int* x, int* y)
     return true;
 }
 
+// Whether the visible area's object of that script name is in the
+// selection group: what a scenario's click on it should have changed.
+int AutomationObjectSelected(const char* scriptName)
+{
+    CVasGame* game = ServiceGame();
+    const CGameObject* object = FindVisibleAreaObject(game, scriptName);
+    return object ? int(game->m_group.Contains(object->m_id)) : -1;
+}
+
 // Scrolls the visible area's view smoothly until that object is centred.
 void AutomationLookAtObject(const char* scriptName)
 {
@@ -595,6 +604,7 @@ void CTarvonPellix::InstallServices()
     automation.pWorldToWindow = AutomationWorldToWindow;
     automation.pFindObjectPoint = AutomationFindObjectPoint;
     automation.pLookAtObject = AutomationLookAtObject;
+    automation.pObjectSelected = AutomationObjectSelected;
     uiSetAutomationServices(automation);
 
     VastriumHooks& library = uiVastriumHooks();

@@ -253,7 +253,7 @@ void LibraryHooks(std::vector<PellixWiringEntry>& out)
     REAL(dropMovie);
 }
 
-WIRING_TABLE_SIZE(VastriumAutomationServices, 8);
+WIRING_TABLE_SIZE(VastriumAutomationServices, 9);
 void AutomationServices(std::vector<PellixWiringEntry>& out)
 {
     Table table(out, "VastriumAutomationServices");
@@ -268,6 +268,7 @@ void AutomationServices(std::vector<PellixWiringEntry>& out)
     REAL(pWorldToWindow);
     REAL(pFindObjectPoint);
     REAL(pLookAtObject);
+    REAL(pObjectSelected);
 }
 
 WIRING_TABLE_SIZE(VastriumSettingsServices, 10);

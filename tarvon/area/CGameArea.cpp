@@ -1,4 +1,11 @@
 #include "tarvon/area/CGameArea.h"
+#include "pellix/sound/CSound.h"
+#include "tarvon/area/CSpawnFile.h"
+
+CGameArea::CGameArea(uint8_t areaSlot)
+    : m_ambientSound(std::make_unique<CSound>()), m_ambientSound2(std::make_unique<CSound>()), m_areaSlot(areaSlot)
+{
+}
 
 uint32_t CGameArea::GetAreaFlags() const
 {

@@ -16,12 +16,15 @@
 #include "tarvon/game/CVariableHash.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CAIObjectType;
 class CAreaFileBuilder;
 class CGameObject;
 class CResWED;
+class CSound;
+class CSpawnFile;
 class CTiledObject;
 class CVasGame;
 class CVidDisplay;
@@ -39,7 +42,7 @@ public:
     static constexpr uint32_t kAreaFlagNoSave = 0x01;
     static constexpr uint32_t kAreaFlagNoGameOver = 0x10;
 
-    explicit CGameArea(uint8_t areaSlot) : m_areaSlot(areaSlot) {}
+    explicit CGameArea(uint8_t areaSlot);
     CGameArea(const CGameArea&) = delete;
     CGameArea& operator=(const CGameArea&) = delete;
     // Takes every object it still holds out of the area, listed or
@@ -198,8 +201,13 @@ public:
     int16_t m_songType = -1;
     int32_t m_combatCounter = -45;
     int32_t m_combatCounter2 = 0;
-    // Master percentage of the two ambient sounds.
+    // The two looping ambient sounds (day and night) and their master
+    // percentage.
+    std::unique_ptr<CSound> m_ambientSound;
+    std::unique_ptr<CSound> m_ambientSound2;
     uint8_t m_ambientVolume = 100;
+    // Built from the spawn INI at load; none without one.
+    std::unique_ptr<CSpawnFile> m_spawnFile;
     // The game that holds the area; the application's game when none is
     // set.
     CVasGame* m_game = nullptr;
@@ -248,6 +256,10 @@ public:
                                     const uint8_t* terrainTable, int32_t sight, int32_t seeInvisible, int32_t n);
     // The n-th nearest door of the front list whose flags share no bit with
     // the mask; past the doors there are, the nearest within range.
+    // The n-th nearest container of the front list to the point, within
+    // range and, with the sight flag, in line of sight; -1 for none.
+    int32_t GetNearestContainerToPoint(const CPoint& point, int32_t range, const uint8_t* terrainTable,
+                                       int32_t sight, int32_t n);
     int32_t GetNearestDoor(int32_t sourceId, int32_t range, const uint8_t* terrainTable, uint32_t flagMask, int32_t n,
                            int32_t visibility);
     // Appends the ids of every object of the front list, then of the back

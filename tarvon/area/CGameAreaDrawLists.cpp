@@ -1,6 +1,8 @@
 // The area's draw lists: ids queued by the objects, applied once a frame.
 
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/area/CSpawnFile.h"
+#include "pellix/sound/CSound.h"
 
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
@@ -233,10 +235,14 @@ void CGameArea::SortDrawLists()
 
 CGameArea::~CGameArea()
 {
+    m_spawnFile.reset();
     // The visible area going away on its own hands the view to the area of
     // the first party member standing elsewhere.
     CVasGame* game = GetGame();
     if (game && !game->m_bAreaTeardown && game->GetVisibleArea() == this) {
+        m_hoverObjectId = -1;
+        m_hoverFound = 0;
+        m_hoverTime = 0;
         OnDeactivation();
         for (int32_t id : game->m_characters) {
             CGameObject* member = Resolve(ToElement(id));

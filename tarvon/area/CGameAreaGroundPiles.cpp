@@ -1,6 +1,7 @@
 // Item piles on the ground moved to another area by a script, and the
 // container under a point.
 
+#include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/CGameArea.h"
 
 #include "tarvon/area/CGameContainer.h"
@@ -44,6 +45,10 @@ int32_t CGameArea::GetContainerAtPoint(const CPoint& point)
         if (object && object->GetObjectType() == OBJECT_CONTAINER && object->IsOver(point))
             return object->m_id;
     }
+    // In this one area a pile may lie where no outline can be hit, so the
+    // nearest one in sight stands in.
+    if (m_resourceName == "AR6300")
+        return GetNearestContainerToPoint(point, 150, DEFAULT_TERRAIN_TABLE, 1, 0);
     return -1;
 }
 

@@ -1,6 +1,7 @@
 // Building an area from its area file, and letting it go again.
 
 #include "tarvon/area/CGameArea.h"
+#include "pellix/sound/CSound.h"
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixLog.h"
@@ -381,6 +382,8 @@ void CGameArea::Unload()
         RemoveAllObjects();
         m_view.ReleaseTileSets();
     }
+    m_ambientSound->Stop();
+    m_ambientSound2->Stop();
     m_visibility.Release();
     m_searchMap.ReleaseCells();
     delete m_pLoadedData;

@@ -162,6 +162,31 @@ int32_t CGameArea::GetNearestObjectToPoint(const CPoint& point, const CAIObjectT
     return ranking.Result();
 }
 
+int32_t CGameArea::GetNearestContainerToPoint(const CPoint& point, int32_t range, const uint8_t* terrainTable,
+                                              int32_t sight, int32_t n)
+{
+    if (n < 0)
+        return -1;
+    CRanking ranking(n, range);
+    const int64_t pointY = ScaledY(point.y);
+    for (POSITION pos = m_frontList.GetHeadPosition(); pos != nullptr;) {
+        CGameObject* candidate = Resolve(m_frontList.GetNext(pos));
+        if (candidate == nullptr)
+            continue;
+        const int64_t y = ScaledY(candidate->m_position.y);
+        if (pointY - y > range)
+            continue;
+        if (y - pointY > range)
+            break;
+        if (candidate->GetObjectType() != OBJECT_CONTAINER)
+            continue;
+        if (sight && !HasLineOfSight(point, candidate->m_position, terrainTable, 0, range))
+            continue;
+        ranking.Insert(SquaredDistance(point, candidate->m_position), candidate->m_id, true);
+    }
+    return ranking.Result();
+}
+
 int32_t CGameArea::GetNearestDoor(int32_t sourceId, int32_t range, const uint8_t* terrainTable, uint32_t flagMask,
                                   int32_t n, int32_t visibility)
 {

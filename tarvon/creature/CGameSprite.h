@@ -714,6 +714,7 @@ public:
     // visible enemies once (the first pauses the game), the first sighting
     // tells its scripts; the seen timer restarts.
     void CheckSeenByParty();
+    void LowerSeenTimer();
     // What the other players are told of it: its name (or its source's
     // controller pair), its area, its position and its start EA.
     std::vector<uint8_t> BuildAnnounceData() const;

@@ -105,6 +105,16 @@ void CGameSprite::EndEscape()
     }
 }
 
+// Unseen again: the creature no longer counts among the enemies in view.
+void CGameSprite::LowerSeenTimer()
+{
+    if (--m_subclassCounter != 0 || !m_bSeen)
+        return;
+    m_bSeen = 0;
+    if (m_area && m_area->m_nVisibleEnemies > 0)
+        --m_area->m_nVisibleEnemies;
+}
+
 void CGameSprite::AIUpdate()
 {
     CVasGame* game = GameGetGame();
@@ -134,6 +144,12 @@ void CGameSprite::AIUpdate()
             RefreshDerivedStats(1);
         }
         m_bLocal = controlled;
+    }
+
+    // 3. A paused world still notices the party once.
+    if (!running && !m_bPausedSeenCheckDone && m_bActiveNow && m_area) {
+        CheckSeenByParty();
+        m_bPausedSeenCheckDone = 1;
     }
 
     const CEffectiveStats& stats = GetActiveStats();
@@ -188,10 +204,11 @@ void CGameSprite::AIUpdate()
                     LeaveAreaBookkeeping();
                 }
             } else if (m_bActive && m_bActiveAI && (m_hoursMask & hourBit)) {
-                if (m_subclassCounter > 0) {
-                    if (--m_subclassCounter == 0)
-                        m_bSeen = 0;
-                } else {
+                if (m_subclassCounter > 0)
+                    LowerSeenTimer();
+                if ((uint32_t(m_id) & 1) == (now & 1))
+                    CheckSeenByParty();
+                if (m_subclassCounter <= 0) {
                     m_bActiveNow = 1;
                     JoinAreaBookkeeping();
                 }
@@ -269,6 +286,8 @@ void CGameSprite::AIUpdate()
 
     // 15. A paused world: only the count of party members is noted.
     if (!running) {
+        if (m_bActiveNow && m_nLastPartyCount != m_area->m_nPartyCount)
+            CheckSeenByParty();
         m_nLastPartyCount = m_area->m_nPartyCount;
         return;
     }
@@ -318,12 +337,19 @@ void CGameSprite::AIUpdate()
         --m_nHitMarkerCountdown;
     }
 
-    // 20. The party count is noted for the seen checks.
+    // 20. Seen checks are spread over ticks by the id, and run at once
+    // when party members come or go.
+    if (m_bActiveNow) {
+        const bool ownTick = m_updateMask == 3 ? ((now >> 1) & 1) == ((uint32_t(m_id) / 2) & 1)
+                                               : (now & 1) == (uint32_t(m_id) & 1);
+        if (ownTick || m_nLastPartyCount != m_area->m_nPartyCount)
+            CheckSeenByParty();
+    }
     m_nLastPartyCount = m_area->m_nPartyCount;
 
     // 21. The seen timer runs down.
-    if (m_subclassCounter > 0 && --m_subclassCounter == 0 && m_bSeen)
-        m_bSeen = 0;
+    if (m_subclassCounter > 0)
+        LowerSeenTimer();
 
     // 22.
     UpdateEffectAnimations();

@@ -180,6 +180,17 @@ int WorldToWindow(lua_State* L)
     return 2;
 }
 
+int IsObjectSelected(lua_State* L)
+{
+    const char* name = ArgText(L, 1);
+    const int selected =
+        name != nullptr && g_services.pObjectSelected != nullptr ? g_services.pObjectSelected(name) : -1;
+    if (selected < 0)
+        return 0;
+    lua_pushboolean(L, selected);
+    return 1;
+}
+
 int PressKeyboardButton(lua_State* L)
 {
     const char* name = lua_gettop(L) > 0 ? ArgText(L, lua_gettop(L)) : nullptr;
@@ -375,6 +386,7 @@ void uiRegisterAutomationFunctions(lua_State* L)
         {"Vastrium_SelectListItem", SelectListItem},
         {"Vastrium_GetObjectPoint", GetObjectPoint},
         {"Vastrium_WorldToWindow", WorldToWindow},
+        {"Vastrium_IsObjectSelected", IsObjectSelected},
     };
     for (const luaL_Reg& f : kFunctions) {
         lua_pushcfunction(L, f.func);

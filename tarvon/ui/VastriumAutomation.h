@@ -32,15 +32,18 @@ struct VastriumAutomationServices {
     bool (*pFindObjectPoint)(const char* scriptName, int* x, int* y) = nullptr;
     // Moves the area view (smooth scrolling) to centre that object.
     void (*pLookAtObject)(const char* scriptName) = nullptr;
+    // Whether the object found by script name is in the selection group
+    // (1) or not (0); -1 when there is no such object.
+    int (*pObjectSelected)(const char* scriptName) = nullptr;
 };
 void uiSetAutomationServices(const VastriumAutomationServices& services);
 // The defaults back (tests).
 void uiResetAutomationServices();
 const VastriumAutomationServices& uiGetAutomationServices();
 
-// Registers the fifteen Vastrium_ automation functions and the two queries
+// Registers the fifteen Vastrium_ automation functions and the three queries
 // of this system's own scenarios (Vastrium_GetObjectPoint,
-// Vastrium_WorldToWindow).
+// Vastrium_WorldToWindow, Vastrium_IsObjectSelected).
 void uiRegisterAutomationFunctions(lua_State* L);
 
 // The synthetic events (also used by the menus' own tests).

@@ -89,6 +89,61 @@ void ExpectSampleAreaScreenshot(const std::string& path, const GameProcess& game
 
 namespace {
 
+// The sample's figures (tools/mkinstall SampleCreatures): a skin-coloured
+// head over a tunic, Rowan's blue, the others red and brown, all dimmed by
+// the area's light. The pond is blue too but lies far from the boxes read.
+bool Skin(Rgb c)
+{
+    return c.r > c.g && c.g > c.b && c.r - c.b >= 40 && c.r >= 90 && 20 * c.g >= 13 * c.r && 20 * c.b >= 9 * c.r;
+}
+bool BlueTunic(Rgb c) { return c.b >= 110 && c.b > 2 * c.g && c.g > c.r; }
+
+struct FigureCount {
+    int skin = 0, tunic = 0;
+};
+
+// Pixels of a figure standing at a window point: the box its frame covers
+// (24 x 44 above the foot) with room for the height map's offset.
+FigureCount CountFigure(const Picture& picture, int x, int y)
+{
+    FigureCount count;
+    for (int py = y - 56; py <= y + 4; ++py)
+        for (int px = x - 14; px <= x + 14; ++px) {
+            if (!picture.Inside(px, py))
+                continue;
+            const Rgb c = picture.At(px, py);
+            count.skin += Skin(c);
+            count.tunic += BlueTunic(c);
+        }
+    return count;
+}
+
+} // namespace
+
+void ExpectMemberDrawn(const std::string& before, const std::string& after, const GameProcess& game)
+{
+    const auto start = WindowPoints(game, "member");
+    const auto end = WindowPoints(game, "walked");
+    ASSERT_EQ(start.count("Rowan"), 1u) << game.Log();
+    ASSERT_EQ(end.count("Rowan"), 1u) << game.Log();
+    Picture first, second;
+    ASSERT_TRUE(LoadPicture(before, &first)) << "no screenshot at " << before;
+    ASSERT_TRUE(LoadPicture(after, &second)) << "no screenshot at " << after;
+    const auto [x0, y0] = start.at("Rowan");
+    const auto [x1, y1] = end.at("Rowan");
+    // The head is some 60 pixels, the tunic some 200.
+    const FigureCount standing = CountFigure(first, x0, y0);
+    EXPECT_GE(standing.skin, 30) << "no head of Rowan at " << x0 << "," << y0 << " in " << before;
+    EXPECT_GE(standing.tunic, 100) << "no blue tunic of Rowan at " << x0 << "," << y0 << " in " << before;
+    const FigureCount walked = CountFigure(second, x1, y1);
+    EXPECT_GE(walked.skin, 30) << "no head of Rowan at " << x1 << "," << y1 << " in " << after;
+    EXPECT_GE(walked.tunic, 100) << "no blue tunic of Rowan at " << x1 << "," << y1 << " in " << after;
+    // Drawn where he stands now, not also where he started.
+    EXPECT_EQ(CountFigure(second, x0, y0).tunic, 0) << "Rowan still drawn at his start in " << after;
+}
+
+namespace {
+
 // The 4-bit search map of the install root: one terrain code per cell.
 struct SearchMap {
     int width = 0, height = 0;

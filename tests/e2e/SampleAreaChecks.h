@@ -8,6 +8,11 @@ class GameProcess;
 
 void ExpectSampleAreaScreenshot(const std::string& path, const GameProcess& game);
 
+// The walking member (Rowan) is drawn at the window point logged for him
+// on the area screenshot before the walk and at his end point after it,
+// and no longer at his start.
+void ExpectMemberDrawn(const std::string& before, const std::string& after, const GameProcess& game);
+
 // The member walked from its start cell to within two cells of the cell it
 // was sent to, never entering or jumping across a blocked cell of the
 // search map (read from the install root), and passed the wall through its

@@ -19,6 +19,8 @@ local STILL_FRAMES = 45
 -- through the doorway (a click on unexplored ground gives no order), a
 -- little south of the doorway so the path must pass through the door.
 local MEMBER = 'Rowan'
+-- The other party member, selected first by a click of its own.
+local OTHER = 'Tamsin'
 local TARGET_X, TARGET_Y = 420, 250
 -- Points whose window pixels the end-to-end check reads on the area
 -- screenshots: grass, the wall, the pond.
@@ -117,14 +119,26 @@ local function newGame()
 	screenshot('area')
 end
 
--- Selects the member by clicking it, sends it beyond the doorway and
+-- A click on a party member selects it alone: the other member is then no
+-- longer selected.
+local function selectByClick(name, other)
+	Vastrium_ClickObjectInWorld(name)
+	frames(3)
+	if not Vastrium_IsObjectSelected(name) or Vastrium_IsObjectSelected(other) then
+		error('a click on ' .. name .. ' did not select ' .. name .. ' alone', 0)
+	end
+	say('selected ' .. name)
+end
+
+-- Selects the member by clicking it (after the other member, so that the
+-- click must change the selection), sends it beyond the doorway and
 -- follows its walk: every cell it enters is logged, in order.
 local function walk()
 	local x, y = memberPoint()
 	local startX, startY = cellOf(x, y)
 	say(string.format('start cell %d %d', startX, startY))
-	Vastrium_ClickObjectInWorld(MEMBER)
-	frames(3)
+	selectByClick(OTHER, MEMBER)
+	selectByClick(MEMBER, OTHER)
 	Vastrium_ClickWorldAt(TARGET_X, TARGET_Y)
 	say(string.format('sent to %d %d, cell %d %d', TARGET_X, TARGET_Y, cellOf(TARGET_X, TARGET_Y)))
 
@@ -155,6 +169,8 @@ local function walk()
 		say('frame limit reached while walking')
 	end
 	say(string.format('end cell %d %d', lastX, lastY))
+	local wx, wy = Vastrium_WorldToWindow(x, y)
+	say(string.format('walked %s at window %d %d', MEMBER, wx or -1, wy or -1))
 	screenshot('after the walk')
 end
 

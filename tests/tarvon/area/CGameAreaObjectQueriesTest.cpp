@@ -5,6 +5,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tests/support/TarvonAppSupport.h"
+#include "tests/tarvon/area/SearchMapFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -86,4 +87,45 @@ TEST_F(CGameAreaObjectQueriesTest, PointSearchKeepsToTheRangeWindow)
     EXPECT_EQ(NearestToPoint(CPoint(100, 20), 0), high->m_id);
     EXPECT_EQ(NearestToPoint(CPoint(100, 690), 0), low->m_id);
     EXPECT_EQ(NearestToPoint(CPoint(100, 690), 1), -1);
+}
+
+TEST_F(CGameAreaObjectQueriesTest, OneAreaFindsTheNearestContainerInSightWhenNoOutlineIsHit)
+{
+    // Search cells are 16 x 12 pixels: a wall down column 10 (x 160-175).
+    const std::vector<std::string> rows(40, std::string(10, '.') + "#" + std::string(19, '.'));
+    Override("AR6300SR.bmp", SearchBitmap(rows));
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    ASSERT_TRUE(m_area->m_searchMap.Load(m_area, "AR6300SR"));
+    auto container = [&](int x, int y) {
+        auto* object = new CGameObject;
+        object->m_type = OBJECT_CONTAINER;
+        uint32_t id = 0;
+        m_game->m_objectRegistry.Add(&id, object, 0);
+        object->m_id = int32_t(id);
+        object->AddToArea(m_area, CPoint(x, y), 0, DRAW_LIST_FRONT);
+        m_area->SortDrawLists();
+        return object;
+    };
+    CGameSprite* creature = At(100, 100);
+    CGameObject* beyondWall = container(200, 100);
+    CGameObject* far = container(100, 230);
+    CGameObject* near = container(40, 100);
+
+    m_area->m_resourceName = "AR6300";
+    // Nearest in sight within 150: the creature is nearer but no container,
+    // the one beyond the wall is out of sight.
+    EXPECT_EQ(m_area->GetContainerAtPoint(CPoint(100, 100)), near->m_id);
+    EXPECT_EQ(m_area->GetContainerAtPoint(CPoint(190, 100)), beyondWall->m_id);
+    // 130 pixels down counts 173 with y scaled: out of range.
+    EXPECT_EQ(m_area->GetContainerAtPoint(CPoint(100, 360)), -1);
+    EXPECT_EQ(m_area->GetNearestContainerToPoint(CPoint(100, 120), 150, DEFAULT_TERRAIN_TABLE, 1, 1), far->m_id);
+    // Without sight the wall hides nothing.
+    EXPECT_EQ(m_area->GetNearestContainerToPoint(CPoint(150, 100), 150, DEFAULT_TERRAIN_TABLE, 0, 0),
+              beyondWall->m_id);
+    EXPECT_EQ(m_area->GetNearestContainerToPoint(CPoint(150, 100), 150, DEFAULT_TERRAIN_TABLE, 1, 0), near->m_id);
+    // Any other area hits outlines only.
+    m_area->m_resourceName = "AR0100";
+    EXPECT_EQ(m_area->GetContainerAtPoint(CPoint(100, 100)), -1);
+    (void)creature;
 }

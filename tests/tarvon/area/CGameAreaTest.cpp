@@ -13,7 +13,11 @@
 #include "tarvon/screens/CScreenMap.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/ui/CGameCursor.h"
+#include "pellix/resman/ResOverrides.h"
+#include "pellix/sound/CSound.h"
+#include "tests/support/FakeAL.h"
 #include "tests/support/TarvonAppSupport.h"
+#include "tools/datakit/RiffWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
 #include <gtest/gtest.h>
@@ -390,6 +394,35 @@ TEST_F(CGameAreaTest, RemovingAllObjectsEmptiesTheListsInOrderWhileObjectsDelete
     delete m_area;
     EXPECT_EQ(waiting->m_area, nullptr);
     EXPECT_EQ(removals.back(), "waiting@0");
+}
+
+TEST_F(CGameAreaTest, UnloadingStopsBothAmbientSounds)
+{
+    FakeAL al;
+    CSoundMixer* const before = SoundGetMixer();
+    CSoundMixer mixer;
+    SoundSetMixer(&mixer);
+    mixer.Initialize(8, 21);
+    const std::string pcm(400, '\x11');
+    for (const char* name : {"AMBDAY", "AMBNITE"})
+        Override(std::string(name) + ".wav",
+                 datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)}, {"data", pcm}}));
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    const struct {
+        CSound* sound;
+        const char* name;
+    } ambient[] = {{m_area->m_ambientSound.get(), "AMBDAY"}, {m_area->m_ambientSound2.get(), "AMBNITE"}};
+    for (const auto& a : ambient) {
+        a.sound->SetResRef(CResRef(a.name));
+        a.sound->SetLooping(1);
+        a.sound->Play(0);
+        ASSERT_TRUE(a.sound->IsSoundPlaying(0)) << a.name;
+    }
+    m_area->Unload();
+    for (const auto& a : ambient)
+        EXPECT_FALSE(a.sound->IsSoundPlaying(0)) << a.name;
+    SoundSetMixer(before);
 }
 
 TEST(CGameAreaConstructionTest, StartsEmptyWithItsFixedValues)

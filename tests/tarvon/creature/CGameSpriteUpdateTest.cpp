@@ -125,7 +125,8 @@ TEST_F(CGameSpriteUpdateTest, ScheduleSwitchesCreaturesByTheHour)
         At(t);
         sprite.AIUpdate();
     }
-    EXPECT_EQ(ticks, 5);
+    // Two steps a tick from 7: active on the tick the timer reaches 0.
+    EXPECT_EQ(ticks, 4);
     EXPECT_NE(Marks(area), 0);
 
     // Dead or frozen creatures keep their state whatever the hour.
@@ -392,4 +393,46 @@ TEST_F(CGameSpriteUpdateTest, PushedCreaturesWalkHomeOnceTheirCellIsFree)
     EXPECT_EQ(sprite.m_nBumpReturnTimer, 0);
     EXPECT_EQ(sprite.m_position, SearchCellCentre(CPoint(1, 1)));
     EXPECT_EQ(sprite.m_bumpHomeCell, CPoint(-1, -1));
+}
+
+TEST_F(CGameSpriteUpdateTest, SeenTimerStaysUpWhileAViewerSeesTheCreature)
+{
+    CGameArea& area = Open();
+    CGameSprite& viewer = Creature(area, CPoint(0, 1));
+    CGameSprite& watched = Creature(area, CPoint(4, 2));
+    area.m_visibility.AddViewer(viewer.m_position, viewer.m_id, viewer.m_visibleTerrainTable, 10);
+    area.m_nPartyCount = 1;
+
+    // The checks run on the creature's own ticks (every second one), so
+    // the eight-tick timer never runs out while it is in sight.
+    for (uint32_t t = 100; t < 160; ++t) {
+        At(t);
+        watched.AIUpdate();
+        if (t > 101)
+            ASSERT_GT(watched.m_subclassCounter, 5) << "tick " << t;
+    }
+
+    // Out of sight, it runs out and the enemy is no longer counted in view.
+    watched.m_bSeen = 1;
+    area.m_nVisibleEnemies = 1;
+    area.m_visibility.RemoveViewer(viewer.m_position, viewer.m_id, 10, 1);
+    for (uint32_t t = 160; t < 170; ++t) {
+        At(t);
+        watched.AIUpdate();
+    }
+    EXPECT_EQ(watched.m_subclassCounter, 0);
+    EXPECT_EQ(watched.m_bSeen, 0);
+    EXPECT_EQ(area.m_nVisibleEnemies, 0);
+
+    // A paused world looks once, and again when party members come or go.
+    area.m_visibility.AddViewer(viewer.m_position, viewer.m_id, viewer.m_visibleTerrainTable, 10);
+    At(170, false);
+    watched.AIUpdate();
+    EXPECT_EQ(watched.m_subclassCounter, 8);
+    watched.m_subclassCounter = 0;
+    watched.AIUpdate();
+    EXPECT_EQ(watched.m_subclassCounter, 0);
+    area.m_nPartyCount = 2;
+    watched.AIUpdate();
+    EXPECT_EQ(watched.m_subclassCounter, 8);
 }

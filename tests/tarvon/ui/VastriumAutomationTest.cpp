@@ -245,6 +245,10 @@ bool OneGuard(const char* name, int* x, int* y)
     *y = 120;
     return true;
 }
+int GuardSelected(const char* name)
+{
+    return std::string(name) == "Guard" ? 1 : std::string(name) == "Cook" ? 0 : -1;
+}
 bool ShiftedWorld(int x, int y, int* wx, int* wy)
 {
     *wx = x - 100;
@@ -257,14 +261,24 @@ bool ShiftedWorld(int x, int y, int* wx, int* wy)
 // nothing (not zeros) where there is no object, no area or no service.
 TEST_F(VastriumAutomationTest, ScenarioQueriesGiveObjectPointsAndWindowPoints)
 {
-    Run("n0 = select('#', Vastrium_GetObjectPoint('Guard')) w0 = select('#', Vastrium_WorldToWindow(1, 2))");
+    Run("n0 = select('#', Vastrium_GetObjectPoint('Guard')) w0 = select('#', Vastrium_WorldToWindow(1, 2))"
+        " s0 = select('#', Vastrium_IsObjectSelected('Guard'))");
     EXPECT_EQ(Number("n0"), 0);
     EXPECT_EQ(Number("w0"), 0);
+    EXPECT_EQ(Number("s0"), 0);
 
     VastriumAutomationServices services = uiGetAutomationServices();
     services.pFindObjectPoint = OneGuard;
     services.pWorldToWindow = ShiftedWorld;
+    services.pObjectSelected = GuardSelected;
     uiSetAutomationServices(services);
+    // Booleans, not numbers: a scenario tests them with `not`.
+    Run("guard = Vastrium_IsObjectSelected('Guard') == true and 1 or 0"
+        " cook = Vastrium_IsObjectSelected('Cook') == false and 1 or 0"
+        " s1 = select('#', Vastrium_IsObjectSelected('Nobody'))");
+    EXPECT_EQ(Number("guard"), 1);
+    EXPECT_EQ(Number("cook"), 1);
+    EXPECT_EQ(Number("s1"), 0);
     Run("gx, gy = Vastrium_GetObjectPoint('Guard') n1 = select('#', Vastrium_GetObjectPoint('Nobody'))"
         " wx, wy = Vastrium_WorldToWindow(gx, gy) w1 = select('#', Vastrium_WorldToWindow(-5, 0))");
     EXPECT_EQ(Number("gx"), 300);
