@@ -1,8 +1,12 @@
 // Looking up 10,000 live object ids in random order through the object-id
-// registry, against reading the same entries from a plain array of pointers
-// indexed the same way, without the checks. Each iteration times one pass of
-// each, back to back, so a busy machine slows both alike; the registry's
-// time is reported as a ratio to the array's.
+// registry, against reading the same entries from a plain array of pointers:
+// an array as long as the registry's table (32767 entries), indexed the same
+// way (bits 16-30 of the id), holding the same objects at the same indices,
+// read without any check. Each iteration times one pass of each, back to
+// back, so a busy machine slows both alike; the registry's time is reported
+// as a ratio to the array's, over all passes and between the fastest pass of
+// each (the figure least disturbed by other work on the machine). Before
+// timing, both passes must find the same objects.
 
 #include "tarvon/game/CGameObjectRegistry.h"
 #include "tarvon/objects/CGameObject.h"
@@ -12,6 +16,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -37,9 +43,20 @@ struct Objects {
     }
 };
 
+uintptr_t ArrayPass(const Objects& d);
+uintptr_t RegistryPass(const Objects& d);
+
 Objects& Data()
 {
     static Objects s_objects;
+    static const bool s_checked = [] {
+        if (RegistryPass(s_objects) != ArrayPass(s_objects)) {
+            std::fprintf(stderr, "registry and array passes found different objects\n");
+            std::abort();
+        }
+        return true;
+    }();
+    (void)s_checked;
     return s_objects;
 }
 
@@ -84,12 +101,19 @@ void BM_RegistryGetShared(benchmark::State& state)
     const Objects& d = Data();
     double array = 0;
     double registry = 0;
+    double arrayBest = 1e9;
+    double registryBest = 1e9;
     for (auto _ : state) {
-        array += Seconds(d, ArrayPass);
-        registry += Seconds(d, RegistryPass);
+        const double arrayPass = Seconds(d, ArrayPass);
+        const double registryPass = Seconds(d, RegistryPass);
+        array += arrayPass;
+        registry += registryPass;
+        arrayBest = std::min(arrayBest, arrayPass);
+        registryBest = std::min(registryBest, registryPass);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kCount);
     state.counters["ratio_to_array"] = registry / array;
+    state.counters["ratio_best"] = registryBest / arrayBest;
 }
 BENCHMARK(BM_RegistryGetShared);
 

@@ -48,6 +48,8 @@ void BM_SampleAreaFrameWithThePartyWalking(benchmark::State& state)
     std::filesystem::create_directories(folder + "/home");
     const std::string root = GameProcess::SampleInstallRoot();
     FrameFigures menu, area;
+    // Of the measured area frames, those in which the member moved.
+    int walking = 0;
     for (auto _ : state) {
         GameProcess::Options options{GameProcess::BuiltProgram(),
                                      root,
@@ -63,6 +65,8 @@ void BM_SampleAreaFrameWithThePartyWalking(benchmark::State& state)
         }
         menu = Read(game, "menu");
         area = Read(game, "area");
+        for (const std::string& line : game.LinesWith("BENCH: walking frames"))
+            std::sscanf(line.c_str() + line.find("frames"), "frames %d", &walking);
         if (!menu.found || !area.found) {
             state.SkipWithError(("the run reported no frame times:\n" + game.Log()).c_str());
             return;
@@ -76,9 +80,10 @@ void BM_SampleAreaFrameWithThePartyWalking(benchmark::State& state)
     state.counters["menu_frame_ms"] = menuFrame;
     state.counters["ratio_to_menu"] = menuFrame > 0 ? areaFrame / menuFrame : 0;
     state.counters["ratio_to_budget"] = areaFrame / kFrameBudgetMs;
+    state.counters["walking_frames"] = walking;
     std::printf("Sample area, party walking: update %.3f ms + render %.3f ms = %.3f ms per frame; "
-                "%.3f of the 33.3 ms budget (start menu: %.3f ms)\n",
-                area.updateMs, area.renderMs, areaFrame, areaFrame / kFrameBudgetMs, menuFrame);
+                "%.3f of the 33.3 ms budget (start menu: %.3f ms); the member walked in %d of %d frames\n",
+                area.updateMs, area.renderMs, areaFrame, areaFrame / kFrameBudgetMs, menuFrame, walking, area.frames);
 }
 BENCHMARK(BM_SampleAreaFrameWithThePartyWalking)->Unit(benchmark::kSecond)->Iterations(1);
 

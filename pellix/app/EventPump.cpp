@@ -373,6 +373,12 @@ void CPellix::HandleButtonDown(const SDL_Event& event)
     if (!engine || !operations)
         return;
     CPoint point = WindowToScreen(event.button.x, event.button.y);
+    // The pointer is where it was pressed. A press with no motion before it
+    // (a synthetic click, a touch driver that sends none) would otherwise be
+    // judged by where the pointer was last seen: the world takes a press for
+    // one on a menu when that old point lies on a menu item.
+    if (engine->WantsMouseMove())
+        m_lastMousePoint = point;
     if (!(engine->*operations->hitTest)())
         return;
     CPellixButtonRecord& record = m_buttons[operations->record];

@@ -169,10 +169,51 @@ public:
     // emptied, nothing is current and the creature stands ready with no
     // destination marker.
     void StopAndStand();
-    // Feedback lines are not shown yet: the creature keeps the last kind.
-    // The voice keeps the last category it was asked for and a count.
-    void DisplayFeedback(int32_t kind) { m_nLastFeedback = kind; }
+    // Reports a feedback id to the player (tarvon/actions/
+    // CGameSpriteFeedback.cpp): a line headed by the creature's name in the
+    // message log, here only or on every machine, filtered by the game's
+    // "Effect Text Level", and held back while a dialog holds the screen.
+    // The last id asked for is kept for the callers' checks.
+    void DisplayFeedback(int32_t id, int32_t number = 0, int32_t flag = 0, int32_t roll = 0, int32_t strref = -1,
+                         int32_t secondFlag = 0, const CString& text = CString());
+    // Shows the reports held back during a dialog, oldest first, once no
+    // dialog holds the screen.
+    void ReplayHeldFeedback();
+    // Logs the text of a string reference under the name of another (-2 to
+    // -7: the party member in that slot) on this machine; the text's sound
+    // plays at the creature. An empty text shows nothing.
+    void DisplayTextRef(int32_t nameRef, int32_t textRef, uint32_t nameColor, uint32_t textColor);
+    // The name a line names by reference: -2 to -7 the party member in
+    // character slot 0 to 5 (empty when the slot is empty), else the text.
+    static CString NameOfReference(int32_t nameRef);
     int32_t m_nLastFeedback = -1;
+    struct CFeedbackEntry {
+        uint16_t m_id = 0;
+        int32_t m_number = 0;
+        int32_t m_flag = 0;
+        int32_t m_roll = 0;
+        int32_t m_strref = -1;
+        int32_t m_secondFlag = 0;
+        CString m_text;
+    };
+    // Owns its entries.
+    struct CFeedbackList : CTypedPtrList<CPtrList, CFeedbackEntry*> {
+        CFeedbackList() : CTypedPtrList<CPtrList, CFeedbackEntry*>(10) {}
+        ~CFeedbackList() { DeleteAll(); }
+        void DeleteAll()
+        {
+            while (!IsEmpty())
+                delete RemoveHead();
+        }
+    };
+    CFeedbackList m_pendingFeedback;
+    // The slowed and too-heavy reports: shown once per action unless forced,
+    // then not again before their count-down has run out.
+    int32_t m_nFeedbackDelay1 = 0;
+    int32_t m_nFeedbackDelay2 = 0;
+    uint8_t m_bFeedbackShown1 = 0;
+    uint8_t m_bFeedbackShown2 = 0;
+    // The voice keeps the last category it was asked for and a count.
     int32_t m_nLastSoundCategory = -1;
     int32_t m_nSoundRequests = 0;
 

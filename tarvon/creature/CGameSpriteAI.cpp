@@ -88,6 +88,8 @@ void CGameSprite::SetCurrentAction(const CAIAction& action)
     m_nReplanCounter = 0;
     m_nCrossAreaFollowCount = 0;
     m_nIdleSteps = 0;
+    // A new action may report again why it cannot move.
+    m_bFeedbackShown1 = m_bFeedbackShown2 = 0;
     m_curAction = action;
     const int16_t actionId = m_curAction.m_actionId;
     if (m_nCurrentActionId != actionId) {
@@ -226,6 +228,7 @@ void CGameSprite::ProcessAI()
     if (GameInSession() && uint32_t(m_controllerPlayer) != GameLocalPlayerId())
         return;
     StartQueuedAction();
+    ReplayHeldFeedback();
 
     const bool running = game != nullptr && game->m_worldTime.m_active != 0;
     if (!running) {

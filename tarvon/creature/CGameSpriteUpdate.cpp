@@ -186,6 +186,10 @@ void CGameSprite::AIUpdate()
         // 4.5
         if (m_nHurtCooldown > 0)
             --m_nHurtCooldown;
+        if (m_nFeedbackDelay1 > 0)
+            --m_nFeedbackDelay1;
+        if (m_nFeedbackDelay2 > 0)
+            --m_nFeedbackDelay2;
         // 4.6 Expiry: gone once unseen or inactive.
         if (m_expiryTime != -1 && uint32_t(m_expiryTime) < now && (!m_bActiveNow || m_subclassCounter < 1)) {
             if (IsEscapeAction(m_curAction.m_actionId))

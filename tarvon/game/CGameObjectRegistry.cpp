@@ -9,12 +9,24 @@
 #include <cstdint>
 #include <utility>
 
+namespace {
+
+// Serial 0xFFFF under the complement of the entry's own index: every id that
+// leads to the entry carries the entry's index, so none equals this key,
+// -1 (which leads to the last entry) included.
+uint32_t FreeKey(int32_t index)
+{
+    return (~uint32_t(index) & 0x7FFF) << 16 | CGameObjectRegistry::kFreeSerial;
+}
+
+} // namespace
+
 // Every entry starts free, before any game object can be made.
 CGameObjectRegistry::State::State()
     : capacity(kCapacity), highestIndex(kStartIndex), nextSerial(kStartSerial), freeIndex(-1), temporalCursor(0)
 {
     for (int32_t index = 0; index <= kCapacity; ++index) {
-        serials[index] = kFreeSerial;
+        keys[index] = FreeKey(index);
         objects[index] = FreeMark();
     }
 }
@@ -25,7 +37,7 @@ void CGameObjectRegistry::ExchangeState(State& other)
 {
     // Entry by entry: the table is too large for a temporary copy.
     for (int32_t index = 0; index <= kCapacity; ++index) {
-        std::swap(s_state.serials[index], other.serials[index]);
+        std::swap(s_state.keys[index], other.keys[index]);
         std::swap(s_state.objects[index], other.objects[index]);
     }
     std::swap(s_state.capacity, other.capacity);
@@ -49,6 +61,26 @@ bool IsShortLived(uint8_t type)
 }
 
 } // namespace
+
+void CGameObjectRegistry::FreeEntry(int32_t index)
+{
+    s_state.keys[index] = FreeKey(index);
+    s_state.objects[index] = FreeMark();
+}
+
+uint8_t CGameObjectRegistry::MissedLookup(uint32_t id)
+{
+    const uint32_t index = (id >> 16) & 0x7FFF;
+    if (s_state.keys[index] == (id & 0x7FFFFFFFu))
+        return kSuccess;
+    if (id == 0xFFFFFFFFu)
+        return kInvalid;
+    const uint32_t serial = id & 0xFFFF;
+    if (index > uint32_t(s_state.highestIndex) || serial >= uint32_t(kSerialLimit) ||
+        serial >= uint32_t(s_state.nextSerial))
+        return kInvalid;
+    return kStale;
+}
 
 CGameObject* CGameObjectRegistry::FreeMark()
 {
@@ -174,7 +206,7 @@ uint8_t CGameObjectRegistry::Delete(uint32_t id)
             messenger->SendObjectDelete(id);
     }
     const int32_t index = int32_t((id >> 16) & 0x7FFF);
-    SetEntry(index, kFreeSerial, FreeMark());
+    FreeEntry(index);
     if (index >= kStartIndex && s_state.nextSerial > kRecycleMark)
         s_state.freeIndex = index;
     if (m_pGame)
@@ -202,7 +234,7 @@ void CGameObjectRegistry::DeleteObjectsFromTop()
         if (!IsUsed(index))
             continue;
         CGameObject* object = s_state.objects[index];
-        SetEntry(index, kFreeSerial, FreeMark());
+        FreeEntry(index);
         delete object;
     }
 }
@@ -221,7 +253,7 @@ void CGameObjectRegistry::DeleteAll()
 int32_t CGameObjectRegistry::FindIndexOfSerial(uint16_t serial) const
 {
     for (int32_t index = s_state.highestIndex; index >= 0; --index)
-        if (IsUsed(index) && s_state.serials[index] == serial)
+        if (IsUsed(index) && uint16_t(s_state.keys[index]) == serial)
             return index;
     return -1;
 }

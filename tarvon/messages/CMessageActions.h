@@ -1,11 +1,12 @@
 #pragma once
 // Messages that give, insert and clear the actions and responses of an object.
-// Each class carries its subtype, routing class and object reference; a class
-// sends nothing and refuses every received frame until its payload is built.
+// Each payload starts with the target's reference; actions travel as action
+// records (CMessageRecords.h).
 
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/script/CAIAction.h"
+#include "tarvon/script/CAIResponse.h"
 
 class CMessageAddAction : public CMessage {
 public:
@@ -21,6 +22,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // Puts the action at the head of a scripted target's queue.
     void Run() override;
 
@@ -36,6 +39,10 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Empties a scripted target's queue.
+    void Run() override;
 };
 
 class CMessageClearDialogActions : public CMessage {
@@ -47,6 +54,10 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // A creature busy with a dialog action stops it and drops its path.
+    void Run() override;
 };
 
 class CMessageInsertAction : public CMessage {
@@ -64,6 +75,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     void Run() override;
     CAIAction m_action;
 };
@@ -74,9 +87,20 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageInsertResponse() = default;
     CMessageInsertResponse(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    // Keeps the response's four numbers and copies of its actions.
+    CMessageInsertResponse(const CAIResponse& response, int32_t bSkipIfCurrent, int32_t bClearFirst,
+                           int32_t nCallerId, int32_t nTargetId);
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Queues the response on a scripted target (CGameAIBase::InsertResponse).
+    void Run() override;
+
+    CAIResponse m_response;
+    int32_t m_bSkipIfCurrent = 0;
+    int32_t m_bClearFirst = 0;
 };
 
 class CMessageSetCommandPause : public CMessage {
@@ -85,9 +109,19 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetCommandPause() = default;
     CMessageSetCommandPause(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetCommandPause(int16_t value, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_value(value)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Stores the value in a creature's command pause.
+    void Run() override;
+
+    int16_t m_value = 0;
 };
 
 class CMessageSetForceActionPick : public CMessage {
@@ -103,6 +137,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // Stores the value in a scripted target's force-action-pick field.
     void Run() override;
 
@@ -118,6 +154,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // The sender has stopped the target already; a receiver stops it the
     // same way: a creature drops its path, search and queue and stands.
     void Run() override;
@@ -129,7 +167,17 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetCurrentActionId() = default;
     CMessageSetCurrentActionId(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetCurrentActionId(int16_t value, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_value(value)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Stores the value as a creature's announced action id.
+    void Run() override;
+
+    int16_t m_value = 0;
 };

@@ -67,6 +67,8 @@ public:
     }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return 67; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     void Run() override;
 
     CAITrigger m_trigger;
@@ -127,13 +129,23 @@ public:
     }
     int32_t GetRoutingClass() const override { return ROUTE_LOCAL; }
     uint8_t GetMajorType() const override { return 67; }
+    // Resolves both references (a name reference of -2 to -7 is a party
+    // member's name), plays the text's sound for a target that exists and
+    // logs the line unless the mode floats it only; a receiver that leads a
+    // dialog logs only a forced line.
+    void Run() override;
 
     int32_t m_nameRef = -1;
     uint32_t m_textRef = 0;
+    // The name colour, the text colour and the log marker.
     int32_t m_value = 0;
     uint32_t m_color = 0;
     int32_t m_extra1 = -1;
     int32_t m_extra2 = 0;
+    // 0 log only, 1 log and float, 2 float only; forced shows in a dialog.
+    int32_t m_mode = 0;
+    uint8_t m_bForced = 0;
+    uint8_t m_bPlaySound = 1;
 };
 
 class CMessageDisplayTextRefSend : public CMessageDisplayTextRef {

@@ -51,6 +51,10 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // A creature drops its path and pending search and stops walking.
+    void Run() override;
 };
 
 class CMessageLeaveParty : public CMessage {
@@ -117,6 +121,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // Sets the target creature's follow signal: the member ahead releases it.
     void Run() override;
 };
@@ -130,6 +136,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // Clears the target creature's follow signal.
     void Run() override;
 };

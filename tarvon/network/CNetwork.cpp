@@ -23,6 +23,67 @@ CNetwork::~CNetwork()
         FreeQueue(m_incoming[slot]);
     }
     FreeQueue(m_systemQueue);
+    while (m_nSpareFrames > 0)
+        delete m_spareFrames[--m_nSpareFrames];
+}
+
+void CNetwork::CFrameQueue::AddTail(CFrame* frame)
+{
+    frame->m_pNext = nullptr;
+    if (m_pTail)
+        m_pTail->m_pNext = frame;
+    else
+        m_pHead = frame;
+    m_pTail = frame;
+    ++m_nCount;
+}
+
+CNetwork::CFrame* CNetwork::CFrameQueue::RemoveHead()
+{
+    CFrame* frame = m_pHead;
+    RemoveAfter(nullptr, frame);
+    return frame;
+}
+
+void CNetwork::CFrameQueue::RemoveAfter(CFrame* prev, CFrame* frame)
+{
+    (prev ? prev->m_pNext : m_pHead) = frame->m_pNext;
+    if (m_pTail == frame)
+        m_pTail = prev;
+    frame->m_pNext = nullptr;
+    --m_nCount;
+}
+
+CNetwork::CFrame* CNetwork::NewFrame(uint8_t* data, uint32_t length)
+{
+    CFrame* frame = m_nSpareFrames == 0 ? new CFrame : m_spareFrames[--m_nSpareFrames];
+    frame->m_pData = data;
+    frame->m_nLength = length;
+    frame->m_pNext = nullptr;
+    return frame;
+}
+
+void CNetwork::ReleaseFrame(CFrame* frame)
+{
+    if (frame->m_pData != frame->m_inline)
+        delete[] frame->m_pData;
+    frame->m_pData = nullptr;
+    if (m_nSpareFrames < kSpareFrames)
+        m_spareFrames[m_nSpareFrames++] = frame;
+    else
+        delete frame;
+}
+
+uint8_t* CNetwork::TakeData(CFrame* frame)
+{
+    uint8_t* data = frame->m_pData;
+    if (data == frame->m_inline) {
+        data = new uint8_t[frame->m_nLength];
+        memcpy(data, frame->m_inline, frame->m_nLength);
+    }
+    frame->m_pData = nullptr;
+    ReleaseFrame(frame);
+    return data;
 }
 
 int CNetwork::FindPlayerSlot(uint32_t nPlayerId, bool bIncludeInactive) const
@@ -121,7 +182,7 @@ void CNetwork::RemovePlayer(uint32_t nPlayerId, int nReason)
     // those objects over; everything else for the player is dropped.
     const int host = GetHostSlot();
     while (!m_outgoing[slot].IsEmpty()) {
-        auto* frame = static_cast<CFrame*>(m_outgoing[slot].RemoveHead());
+        auto* frame = m_outgoing[slot].RemoveHead();
         if (host >= 0 && host != slot && frame->m_nLength >= kFrameHeader && m_pApplication
             && m_pApplication->IsMessageQueued(frame->m_pData)) {
             // On the host itself the command arrives as if the host had
@@ -129,8 +190,7 @@ void CNetwork::RemovePlayer(uint32_t nPlayerId, int nReason)
             (host == m_nLocalSlot ? m_incoming[host] : m_outgoing[host]).AddTail(frame);
             continue;
         }
-        delete[] frame->m_pData;
-        delete frame;
+        ReleaseFrame(frame);
     }
     RemovePlayer(slot);
 }
@@ -223,30 +283,31 @@ bool CNetwork::SendPacket(uint32_t nToPlayerId, uint8_t major, uint8_t minor, co
 
 bool CNetwork::QueueTo(int nSlot, const uint8_t* frame, uint32_t length)
 {
-    auto* copy = new uint8_t[length];
-    memcpy(copy, frame, length);
-    Push(m_outgoing[nSlot], copy, length);
+    CFrame* entry = NewFrame(nullptr, length);
+    entry->m_pData = length <= kInlineFrame ? entry->m_inline : new uint8_t[length];
+    memcpy(entry->m_pData, frame, length);
+    PushFrame(m_outgoing[nSlot], entry);
     return true;
 }
 
-void CNetwork::Push(CPtrList& queue, uint8_t* data, uint32_t length)
+void CNetwork::Push(CFrameQueue& queue, uint8_t* data, uint32_t length)
 {
-    if (queue.GetCount() >= kMaxQueuedFrames) {
-        auto* oldest = static_cast<CFrame*>(queue.RemoveHead());
-        delete[] oldest->m_pData;
-        delete oldest;
-        ++m_nDroppedFrames;
-    }
-    queue.AddTail(new CFrame{data, length});
+    PushFrame(queue, NewFrame(data, length));
 }
 
-void CNetwork::FreeQueue(CPtrList& queue)
+void CNetwork::PushFrame(CFrameQueue& queue, CFrame* frame)
 {
-    while (!queue.IsEmpty()) {
-        auto* frame = static_cast<CFrame*>(queue.RemoveHead());
-        delete[] frame->m_pData;
-        delete frame;
+    if (queue.GetCount() >= kMaxQueuedFrames) {
+        ReleaseFrame(queue.RemoveHead());
+        ++m_nDroppedFrames;
     }
+    queue.AddTail(frame);
+}
+
+void CNetwork::FreeQueue(CFrameQueue& queue)
+{
+    while (!queue.IsEmpty())
+        ReleaseFrame(queue.RemoveHead());
 }
 
 void CNetwork::Record(uint32_t nToPlayerId, uint32_t flags, const uint8_t* frame, uint32_t length)
@@ -255,15 +316,27 @@ void CNetwork::Record(uint32_t nToPlayerId, uint32_t flags, const uint8_t* frame
     const bool framed = length >= kFrameHeader && frame[0] == kFrameMark;
     if (framed && frame[1] == 'C')
         m_nLastSentSubtype = frame[2];
-    if (m_sentPackets.GetCount() >= kKeptPackets) {
-        auto* oldest = static_cast<CPacket*>(m_sentPackets.RemoveHead());
-        delete[] oldest->m_pData;
-        delete oldest;
-    }
     const uint32_t skip = framed ? kFrameHeader : 0;
     const uint32_t payload = length - skip;
-    auto* packet = new CPacket{nToPlayerId,           framed ? frame[1] : uint8_t(0), framed ? frame[2] : uint8_t(0),
-                               payload,               new uint8_t[payload ? payload : 1], flags};
+    const uint32_t capacity = payload ? payload : 1;
+    CPacket* packet = nullptr;
+    if (m_sentPackets.GetCount() >= kKeptPackets)
+        packet = static_cast<CPacket*>(m_sentPackets.RemoveHead());
+    if (packet && packet->m_nCapacity < capacity) {
+        delete[] packet->m_pData;
+        packet->m_pData = nullptr;
+    }
+    if (!packet)
+        packet = new CPacket{0, 0, 0, 0, nullptr, 0, 0};
+    if (!packet->m_pData) {
+        packet->m_pData = new uint8_t[capacity];
+        packet->m_nCapacity = capacity;
+    }
+    packet->m_nToPlayerId = nToPlayerId;
+    packet->m_major = framed ? frame[1] : uint8_t(0);
+    packet->m_minor = framed ? frame[2] : uint8_t(0);
+    packet->m_nLength = payload;
+    packet->m_nFlags = flags;
     if (payload)
         memcpy(packet->m_pData, frame + skip, payload);
     m_sentPackets.AddTail(packet);
@@ -288,11 +361,10 @@ void CNetwork::PumpMessages()
         m_pTransport->Poll();
     for (int slot = 0; slot < kMaxPlayers; ++slot) {
         while (!m_outgoing[slot].IsEmpty()) {
-            auto* frame = static_cast<CFrame*>(m_outgoing[slot].RemoveHead());
+            auto* frame = m_outgoing[slot].RemoveHead();
             if (m_pTransport && m_playerIds[slot] != 0)
                 m_pTransport->Send(m_playerIds[slot], frame->m_pData, frame->m_nLength);
-            delete[] frame->m_pData;
-            delete frame;
+            ReleaseFrame(frame);
         }
     }
     if (!m_pTransport)
@@ -325,7 +397,7 @@ int CNetwork::HasMessage()
 
 uint8_t* CNetwork::FetchNextMessage(int* pSenderSlot, uint32_t* pLength)
 {
-    CPtrList* queue = nullptr;
+    CFrameQueue* queue = nullptr;
     int sender = kSystemSlot;
     if (!m_systemQueue.IsEmpty())
         queue = &m_systemQueue;
@@ -336,29 +408,23 @@ uint8_t* CNetwork::FetchNextMessage(int* pSenderSlot, uint32_t* pLength)
         }
     if (!queue)
         return nullptr;
-    auto* frame = static_cast<CFrame*>(queue->RemoveHead());
-    uint8_t* data = frame->m_pData;
+    CFrame* frame = queue->RemoveHead();
     *pSenderSlot = sender;
     *pLength = frame->m_nLength;
-    delete frame;
-    return data;
+    return TakeData(frame);
 }
 
 uint8_t* CNetwork::FetchSpecificMessage(int nSlot, uint8_t major, uint8_t minor, uint32_t* pLength)
 {
     if (nSlot < 0 || nSlot >= kMaxPlayers)
         return nullptr;
-    CPtrList& queue = m_incoming[nSlot];
-    for (POSITION position = queue.GetHeadPosition(); position;) {
-        const POSITION at = position;
-        auto* frame = static_cast<CFrame*>(queue.GetNext(position));
+    CFrameQueue& queue = m_incoming[nSlot];
+    for (CFrame *prev = nullptr, *frame = queue.GetHead(); frame; prev = frame, frame = frame->m_pNext) {
         if (frame->m_nLength >= kFrameHeader && frame->m_pData[0] == kFrameMark && frame->m_pData[1] == major
             && frame->m_pData[2] == minor) {
-            queue.RemoveAt(at);
-            uint8_t* data = frame->m_pData;
+            queue.RemoveAfter(prev, frame);
             *pLength = frame->m_nLength;
-            delete frame;
-            return data;
+            return TakeData(frame);
         }
     }
     return nullptr;
@@ -369,9 +435,7 @@ int CNetwork::PeekSpecificMessage(const CString& name, uint8_t major, uint8_t mi
     const int slot = FindPlayerSlotByName(name, false);
     if (slot < 0)
         return 0;
-    const CPtrList& queue = m_incoming[slot];
-    for (POSITION position = queue.GetHeadPosition(); position;) {
-        const auto* frame = static_cast<const CFrame*>(queue.GetNext(position));
+    for (const CFrame* frame = m_incoming[slot].GetHead(); frame; frame = frame->m_pNext) {
         if (frame->m_nLength >= kFrameHeader && frame->m_pData[0] == kFrameMark && frame->m_pData[1] == major
             && frame->m_pData[2] == minor)
             return 1;

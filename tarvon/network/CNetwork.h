@@ -126,6 +126,9 @@ public:
         uint32_t m_nLength;
         uint8_t* m_pData;
         uint32_t m_nFlags;
+        // Bytes m_pData can hold: a packet leaving the log lends its buffer
+        // to the next one kept.
+        uint32_t m_nCapacity;
     };
     static constexpr int kKeptPackets = 32;
     const CPtrList& GetSentPackets() const { return m_sentPackets; }
@@ -148,21 +151,56 @@ public:
     int32_t m_nLastSentSubtype = -1;
 
 private:
+    // A queued frame. Small frames sent from here live in the entry itself
+    // (m_pData points at m_inline); frames received and large ones are
+    // arrays of their own.
+    static constexpr uint32_t kInlineFrame = 48;
     struct CFrame {
         uint8_t* m_pData;
         uint32_t m_nLength;
+        CFrame* m_pNext;
+        uint8_t m_inline[kInlineFrame];
+    };
+    // A first-in first-out chain of frames linked through the frames
+    // themselves, so queuing allocates nothing.
+    class CFrameQueue {
+    public:
+        bool IsEmpty() const { return m_pHead == nullptr; }
+        int GetCount() const { return m_nCount; }
+        CFrame* GetHead() const { return m_pHead; }
+        void AddTail(CFrame* frame);
+        CFrame* RemoveHead();
+        // Takes out the frame that follows prev (the head for none).
+        void RemoveAfter(CFrame* prev, CFrame* frame);
+
+    private:
+        CFrame* m_pHead = nullptr;
+        CFrame* m_pTail = nullptr;
+        int m_nCount = 0;
     };
     bool IsActive(int nSlot) const { return nSlot >= 0 && nSlot < kMaxPlayers && m_bActive[nSlot]; }
     bool QueueTo(int nSlot, const uint8_t* frame, uint32_t length);
     void Record(uint32_t nToPlayerId, uint32_t flags, const uint8_t* frame, uint32_t length);
-    void Push(CPtrList& queue, uint8_t* data, uint32_t length);
-    static void FreeQueue(CPtrList& queue);
+    void Push(CFrameQueue& queue, uint8_t* data, uint32_t length);
+    void FreeQueue(CFrameQueue& queue);
+    // Queue entries are recycled: a broadcast to five players would
+    // otherwise allocate and free five of them every time.
+    CFrame* NewFrame(uint8_t* data, uint32_t length);
+    // Frees the frame's data and recycles the entry.
+    void ReleaseFrame(CFrame* frame);
+    // The frame's data as an array of its own for the caller, the entry
+    // recycled.
+    uint8_t* TakeData(CFrame* frame);
+    void PushFrame(CFrameQueue& queue, CFrame* frame);
     bool SendFrame(const CString& name, uint32_t flags, const uint8_t* frame, uint32_t length);
 
     CPtrList m_sentPackets{10};
-    CPtrList m_outgoing[kMaxPlayers];
-    CPtrList m_incoming[kMaxPlayers];
-    CPtrList m_systemQueue;
+    CFrameQueue m_outgoing[kMaxPlayers];
+    CFrameQueue m_incoming[kMaxPlayers];
+    CFrameQueue m_systemQueue;
+    static constexpr int kSpareFrames = 64;
+    CFrame* m_spareFrames[kSpareFrames] = {};
+    int m_nSpareFrames = 0;
     CNetworkTransport* m_pTransport = nullptr;
     // Frames dropped from full windows since the last pump's report.
     uint32_t m_nDroppedFrames = 0;

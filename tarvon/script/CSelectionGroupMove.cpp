@@ -160,12 +160,12 @@ void CSelectionGroup::GroupMove(const CPoint& destinationIn, int32_t bAppend, in
         const CAIAction face(kActionFace, kNoPoint, facings[size_t(slot)], -1);
         const CPoint target = MemberTarget(member, destination, offsets[size_t(slot)], 1);
         if (member->m_nEncumbranceState >= 2) {
-            member->DisplayFeedback(kFeedbackTooHeavy);
+            member->DisplayFeedback(kFeedbackTooHeavy, 1);
             member->m_bGroupMarker = 0;
             continue;
         }
         if (member->m_nEncumbranceState == 1)
-            member->DisplayFeedback(kFeedbackSlowed);
+            member->DisplayFeedback(kFeedbackSlowed, 1);
         const CAIAction move(kActionMove, target, 0, -1);
         const bool bWait = WorldClockRuns();
         const CAIAction wait = bWait ? RandomWait() : CAIAction();
@@ -195,11 +195,11 @@ void CSelectionGroup::MoveSingleMember(const CPoint& destinationIn, int32_t bApp
     if (member == nullptr)
         return;
     if (member->m_nEncumbranceState >= 2) {
-        member->DisplayFeedback(kFeedbackTooHeavy);
+        member->DisplayFeedback(kFeedbackTooHeavy, 1);
         return;
     }
     if (member->m_nEncumbranceState == 1)
-        member->DisplayFeedback(kFeedbackSlowed);
+        member->DisplayFeedback(kFeedbackSlowed, 1);
     CPoint destination = destinationIn;
     RemoveFromSearchMap();
     const bool bReachable = MakeReachable(member, destination, false);

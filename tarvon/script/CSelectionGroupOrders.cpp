@@ -71,10 +71,10 @@ void CSelectionGroup::GroupAction(const CAIAction& action, int32_t bClear, const
         bool bGiven = true;
         if (given.m_actionId == kActionMove) {
             if (member->m_nEncumbranceState >= 2) {
-                member->DisplayFeedback(kFeedbackTooHeavy);
+                member->DisplayFeedback(kFeedbackTooHeavy, 1);
                 bGiven = false;
             } else if (member->m_nEncumbranceState == 1) {
-                member->DisplayFeedback(kFeedbackSlowed);
+                member->DisplayFeedback(kFeedbackSlowed, 1);
             }
         }
         if (bGiven)

@@ -193,6 +193,10 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // "New game" put the party into the sample area on the world screen,
     // whose tiles the next screenshot shows.
     ExpectSampleAreaScreenshot(m_home / "home/ScrnShot/Scrn001.png", game);
+    // The area file's region (over the clearing, at its box centre) and
+    // ambient sound (over the pond) were made and named by the area load.
+    EXPECT_EQ(game.LinesWith("SCENARIO: area object Clearing at 539 289").size(), 1u) << game.Log();
+    EXPECT_EQ(game.LinesWith("SCENARIO: area object Birds at 128 318").size(), 1u) << game.Log();
     // A click selected the first member and a click beyond the doorway sent
     // it along the searched path through the open door.
     ExpectWalkThroughTheDoorway(game, GameProcess::SampleInstallRoot());
@@ -200,7 +204,8 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // The sample's data is read without complaint: key file, archive,
     // shaders, Lua and menus.
     for (const char* complaint : {"can't open", "Could not compile", "Invalid token in menu", "Error loading menu",
-                                  "Err: ", "truncated", "outside the archive", " refused", "budget"})
+                                  "Err: ", "truncated", "outside the archive", " refused", "budget",
+                                  "MENU THAT DOES NOT EXIST"})
         EXPECT_TRUE(game.LinesWith(complaint).empty()) << complaint << " in:\n" << game.Log();
 }
 

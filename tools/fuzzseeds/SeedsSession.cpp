@@ -1,3 +1,4 @@
+#include "tools/datakit/ActionMessageWriter.h"
 #include "tools/datakit/SessionSettingsWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
@@ -16,7 +17,32 @@ Seeds SessionFrameSeeds()
     listed.partyArea = "AR0100";
     listed.partyAreaLength = 255;
     const std::string head("\x01\x02", 2); // slot 0, client, local slot 1
+
+    // Action, response and trigger frames: records with names, strings and
+    // empty references, the way a peer sends them.
+    datakit::ActionRecordFields move;
+    move.actionId = 23;
+    move.actor.name = "WATCHMAN";
+    move.target.ids[0] = 255;
+    move.name1 = "AREA01";
+    move.x = 400;
+    move.y = 300;
+    datakit::ActionRecordFields attack;
+    attack.actionId = 3;
+    attack.target.instance = {2, 0x20};
+    const int16_t numbers[4] = {1, 2, 3, 4};
+    datakit::TriggerRecordFields trigger;
+    trigger.triggerId = 0x22;
+    trigger.cause.name = "LEVER";
+    trigger.name2 = "x";
+    const datakit::ObjectReference member{2, 0x20};
     return {
+        head + datakit::MessageFrame(0, member, datakit::ActionRecordBytes(move)),
+        head + datakit::MessageFrame(27, member, datakit::ActionRecordBytes(attack)),
+        head + datakit::MessageFrame(28, member, datakit::ResponsePayloadRest(0, 1, numbers, {move, move})),
+        head + datakit::MessageFrame(52, member, datakit::TriggerRecordBytes(trigger)),
+        head + datakit::MessageFrame(60, member),
+        head + datakit::MessageFrame(43, member, std::string("\x01", 1)),
         head + datakit::SessionSettingsFrame(datakit::SessionSettingsRecord()),
         head + datakit::SessionSettingsFrame(listed),
         std::string("\x03\x01", 2) + std::string("\xFFMD", 3),

@@ -22,6 +22,9 @@ local MEMBER = 'Rowan'
 -- The other party member, selected first by a click of its own.
 local OTHER = 'Tamsin'
 local TARGET_X, TARGET_Y = 420, 250
+-- Objects the area file brings besides the creatures and the door: the
+-- information region over the clearing and the birdsong over the pond.
+local AREA_OBJECTS = {'Clearing', 'Birds'}
 -- Points whose window pixels the end-to-end check reads on the area
 -- screenshots: grass, the wall, the pond.
 local LANDMARKS = {
@@ -112,6 +115,13 @@ local function newGame()
 			error('the area shows no point for the ' .. mark[1], 0)
 		end
 		say(string.format('landmark %s at window %d %d', mark[1], wx, wy))
+	end
+	for _, name in ipairs(AREA_OBJECTS) do
+		local ox, oy = Vastrium_GetObjectPoint(name)
+		if ox == nil then
+			error('the area has no ' .. name, 0)
+		end
+		say(string.format('area object %s at %d %d', name, ox, oy))
 	end
 	local x, y = memberPoint()
 	local wx, wy = Vastrium_WorldToWindow(x, y)

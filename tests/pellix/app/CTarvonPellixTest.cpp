@@ -1,4 +1,5 @@
 #include "tests/support/TarvonAppSupport.h"
+#include "tests/support/SessionHarness.h"
 
 #include "pellix/app/TarvonOptions.h"
 #include "pellix/base/PellixLog.h"
@@ -311,6 +312,36 @@ TEST_F(CTarvonPellixSessionTest, HeartbeatGoesOutOncePerFiveSeconds)
     m_net->m_nSessionState = 0;
     UpdateAt(kNow + 60000);
     EXPECT_EQ(m_net->m_nMessagesSent, 2u);
+}
+
+// The running program as host of a two-machine session: its update sends
+// the heartbeat frame itself, and the client finds it from slot 0.
+TEST_F(CTarvonPellixSessionTest, HeartbeatReachesTheClientFromTheRunningHost)
+{
+    CNetwork client;
+    CSessionHarness harness({m_net, &client});
+    m_net->m_nLastHeartbeat = kNow;
+    for (uint32_t& heard : m_net->m_lastHeard)
+        heard = kNow;
+    // The frame loop pumps the host's network after the update.
+    auto received = [&] {
+        m_net->PumpMessages();
+        client.PumpMessages();
+        std::vector<std::string> frames;
+        int slot = -2;
+        uint32_t length = 0;
+        while (uint8_t* frame = client.FetchNextMessage(&slot, &length)) {
+            EXPECT_EQ(slot, 0);
+            frames.emplace_back(reinterpret_cast<const char*>(frame), length);
+            delete[] frame;
+        }
+        return frames;
+    };
+    UpdateAt(kNow + 5000);
+    EXPECT_TRUE(received().empty());
+    UpdateAt(kNow + 5001);
+    const std::string heartbeat("\xFF\x43\x91\0\0\0\0\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 15);
+    EXPECT_EQ(received(), std::vector<std::string>{heartbeat});
 }
 
 TEST_F(CTarvonPellixSessionTest, HostDropsPlayersSilentForMoreThanFifteenSeconds)

@@ -130,6 +130,33 @@ TEST_F(EventPumpTest, PointerCoordinatesScaleByPixelFactorThenToVirtualScreen)
     EXPECT_THAT(m_screen.m_calls, ElementsAre("OnLeftButtonDown 75,49", "OnMouseMove 8,4"));
 }
 
+// A press moves the remembered pointer to its point even without a motion
+// before it, so that what asks where the pointer is sees the press point;
+// a motion to that same point then sends nothing.
+TEST_F(EventPumpTest, APressWithoutMotionMovesTheRememberedPointer)
+{
+    m_app->m_lastMousePoint = CPoint(0, 0);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 300, 200);
+    Pump();
+    EXPECT_EQ(m_app->m_lastMousePoint, CPoint(300, 200));
+    SDL_Event motion;
+    SDL_zero(motion);
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 300;
+    motion.motion.y = 200;
+    Push(motion);
+    Pump();
+    EXPECT_THAT(m_screen.m_calls, ElementsAre("OnRightButtonDown 300,200"));
+
+    // A screen that takes no pointer motion keeps no pointer position.
+    RecordingWarp quiet;
+    quiet.m_bWantsAll = false;
+    m_app->SelectEngine(&quiet);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 6);
+    Pump();
+    EXPECT_EQ(m_app->m_lastMousePoint, CPoint(300, 200));
+}
+
 TEST_F(EventPumpTest, BaseScreenWantsNoInput)
 {
     CWarp plain;

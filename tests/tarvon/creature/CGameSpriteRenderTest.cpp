@@ -237,6 +237,27 @@ TEST_F(CGameSpriteRenderTest, BodiesDrawAtTheirPositionLitByTheGroundUnderThem)
     }
 }
 
+// The seen timers as the creatures' own updates keep them, not set by hand:
+// frame after frame of a running game the party member's sight keeps both
+// bodies drawn at full light.
+TEST_F(CGameSpriteRenderTest, BodiesStayDrawnThroughTheUpdatesWhileThePartySeesThem)
+{
+    m_member->m_subclassCounter = m_guard->m_subclassCounter = 0;
+    m_area->m_visibility.AddViewer(m_member->m_position, m_member->m_id, m_member->m_visibleTerrainTable, 10);
+    m_area->m_nPartyCount = 1;
+    m_game->m_worldTime.m_active = 1;
+    for (uint32_t t = 100; t < 160; ++t) {
+        m_game->m_worldTime.m_gameTime = t;
+        m_member->AIUpdate();
+        m_guard->AIUpdate();
+        if (t % 15 != 0)
+            continue;
+        Frame();
+        EXPECT_TRUE(Near(BodyAt(kMemberAt), kLight)) << "tick " << t << std::hex << " " << BodyAt(kMemberAt);
+        EXPECT_TRUE(Near(BodyAt(kGuardAt), kLight)) << "tick " << t << std::hex << " " << BodyAt(kGuardAt);
+    }
+}
+
 TEST_F(CGameSpriteRenderTest, InvisibilityHidesTheOtherSideAndThinsTheParty)
 {
     m_guard->m_bInvisibleShown = 1;

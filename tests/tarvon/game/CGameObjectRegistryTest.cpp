@@ -119,9 +119,14 @@ TEST_F(CGameObjectRegistryTest, LookupsCheckTheIdBeforeTheEntry)
         {"index above the highest", Id(2003, 2000), 3},
         {"serial with bit 15", liveId | 0x8000, 3},
         {"serial not yet given", Id(2001, 2002), 3},
+        {"a free entry's own serial", Id(1999, 0xFFFF), 3},
+        {"last index with a free entry's serial", 0x7FFFFFFFu, 3},
         {"deleted object", goneId, 2},
+        {"deleted object, bit 31 set", goneId | 0x80000000u, 2},
+        {"free temporal slot", Id(7, 7), 2},
         {"index holding another serial", Id(2001, 2001), 2},
         {"live object", liveId, 0},
+        {"live object, bit 31 set", liveId | 0x80000000u, 0},
     };
     for (const Case& c : cases) {
         CGameObject* out = live;

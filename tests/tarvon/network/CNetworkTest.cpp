@@ -126,6 +126,51 @@ TEST(CNetworkTest, QueuesAreServedSystemFirstThenSlotsInOrder)
     EXPECT_EQ(m0.HasMessage(), 0);
 }
 
+// Small frames travel inside their queue entries and large ones in arrays
+// of their own; entries and the sent log's buffers are reused, so sizes
+// are mixed here.
+TEST(CNetworkTest, FramesOfEverySizeKeepTheirBytesAndOrder)
+{
+    CNetwork m0, m1;
+    CSessionHarness harness({&m0, &m1});
+    const std::string big(300, 'b');
+    const uint8_t small = 's';
+    auto send = [&](uint8_t minor, bool large) {
+        m1.SendMessage("player1", 0x200, 'A', minor,
+                       large ? reinterpret_cast<const uint8_t*>(big.data()) : &small, large ? 300 : 1);
+    };
+    send('1', true);
+    send('2', false);
+    m1.SendMessage("player1", 0x200, 'M', 'D', nullptr, 0);
+    m1.PumpMessages();
+    m0.PumpMessages();
+    // Taken from the tail, then the queue grows again behind the rest.
+    uint32_t length = 0;
+    delete[] m0.FetchSpecificMessage(1, 'M', 'D', &length);
+    send('3', true);
+    m1.PumpMessages();
+    auto frames = Drain(m0);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0].second, "\xFF" "A1" + big);
+    EXPECT_EQ(frames[1].second, "\xFF" "A2s");
+    EXPECT_EQ(frames[2].second, "\xFF" "A3" + big);
+
+    // The sent log keeps the latest 32 with their own payloads.
+    for (int i = 0; i < 40; ++i)
+        send(uint8_t(i), i % 3 == 0);
+    const CPtrList& log = m1.GetSentPackets();
+    ASSERT_EQ(log.GetCount(), CNetwork::kKeptPackets);
+    int i = 40 - CNetwork::kKeptPackets;
+    for (POSITION at = log.GetHeadPosition(); at; ++i) {
+        const auto* packet = static_cast<const CNetwork::CPacket*>(log.GetNext(at));
+        EXPECT_EQ(packet->m_minor, uint8_t(i));
+        EXPECT_EQ(Bytes(packet->m_pData, packet->m_nLength), i % 3 == 0 ? big : std::string("s")) << i;
+    }
+    EXPECT_EQ(Drain(m0).size(), 0u);
+    m1.PumpMessages();
+    EXPECT_EQ(Drain(m0).size(), 40u);
+}
+
 class CNetworkLeaveTest : public TarvonAppTest {};
 
 // A client's machine holds frames for a player who leaves: commands for

@@ -297,6 +297,38 @@ TEST_F(CScreenWorldTest, AGroundClickSendsTheSelectedCreatureWalkingThroughTheFr
     EXPECT_NE(walker->m_position, before);
 }
 
+// The world's menus stand on the stack while the game runs: a dot of a
+// label in the top-left corner and a strip along the bottom. A click on the
+// ground with no pointer motion before it (as a synthetic click arrives)
+// still gives the order; the pointer is not taken to be over the dot where
+// it was when the game began.
+TEST_F(CScreenWorldTest, AGroundClickPassesTheWorldMenusThatDoNotCoverIt)
+{
+    datakit::MenuTextWriter w;
+    w.Open("menu").Line("name 'textflash'").Open("label").Line("area 0 0 1 1").Close().Close();
+    w.Open("menu").Line("name 'WORLD_ACTIONBAR'").Line("align center bottom").Line("size 1024 8");
+    w.Open("label").Line("area 0 0 1024 8").Close().Close();
+    uiLoadMenuText(w.Str().data(), int(w.Str().size()));
+    datakit::CreatureFile file;
+    file.ea = 2;
+    const std::string image = datakit::WriteCreatureFile(file);
+    CGameSprite* walker = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                              CPoint(0, 0), 0, "WALKER");
+    ASSERT_NE(walker, nullptr);
+    walker->AddToArea(m_area, SearchCellCentre(CPoint(2, 3)), 0, DRAW_LIST_FRONT);
+    m_game->m_group.Add(walker);
+    m_app->m_lastMousePoint = CPoint(0, 0);
+    m_world->MakeActive();
+    ASSERT_TRUE(uiIsMenuOnStack("textflash"));
+    ASSERT_TRUE(uiIsMenuOnStack("WORLD_ACTIONBAR"));
+    Frames(2);
+
+    const CPoint target = SearchCellCentre(CPoint(12, 15));
+    Click(m_area->m_view.WorldToScreen(target));
+    EXPECT_EQ(walker->m_curAction.m_actionId, 23);
+    EXPECT_EQ(walker->m_curAction.m_point, target);
+}
+
 TEST_F(CScreenWorldTest, SpeedAdjustmentLowersWhatTheAchievedFrameRateCannotCarry)
 {
     CGameOptions& options = *m_game->GetOptions();

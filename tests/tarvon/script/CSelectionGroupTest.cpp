@@ -10,6 +10,7 @@
 #include "tarvon/script/CAITrigger.h"
 #include "tarvon/script/CSelectionGroup.h"
 #include "tests/tarvon/area/SearchMapFixture.h"
+#include "tests/support/SessionHarness.h"
 #include "tests/tarvon/script/ScriptObjects.h"
 
 #include "pellix/base/PellixRandom.h"
@@ -381,6 +382,89 @@ TEST_F(CSelectionGroupMoveTest, EighthMemberTakesTheLastSlotAndSingleMembersOnly
     EXPECT_EQ(alone->m_nLastFeedback, 15);
 }
 
+TEST_F(CSelectionGroupMoveTest, RangeOrdersSnapToCornersAndKeepEveryMembersOwnSlot)
+{
+    CGameSprite* leader = Selected(5, 10);
+    CGameSprite* heavy = Selected(5, 13);
+    CGameSprite* third = Selected(5, 7);
+    heavy->m_nEncumbranceState = 2;
+
+    // Type 4 to the right: the same layout as the group move, action 27
+    // with the range, and the overloaded member goes too.
+    const CPoint destination = Centre(20, 10);
+    m_group().GroupMoveWithRange(destination, 4, kNone, 150);
+    EXPECT_EQ(Queue(leader), (std::vector<QueuedAction>{{27, 150, destination}, {84, 12, kNone}}));
+    EXPECT_EQ(Queue(heavy), (std::vector<QueuedAction>{{27, 150, destination + CPoint(0, 48)}, {84, 12, kNone}}));
+    EXPECT_EQ(Queue(third), (std::vector<QueuedAction>{{27, 150, destination + CPoint(0, -48)}, {84, 12, kNone}}));
+    EXPECT_EQ(heavy->m_nLastFeedback, -1);
+    EXPECT_EQ(leader->m_nLastSoundCategory, 22);
+    for (CGameSprite* c : {leader, heavy, third}) {
+        EXPECT_EQ(c->m_nPlayerOrderCounter, 75);
+        EXPECT_EQ(c->m_bInterruptRequested, 1);
+    }
+
+    // A destination in the wall is pulled to the corner of the last open
+    // cell toward the leader, not to its centre.
+    for (CGameSprite* c : {leader, heavy, third})
+        c->ClearActions(0);
+    m_group().GroupMoveWithRange(Centre(33, 10), 4, kNone, 0);
+    EXPECT_EQ(Queue(leader)[0].point, CPoint(29 * 16, 10 * 12));
+    EXPECT_EQ(Queue(heavy)[0].point, CPoint(29 * 16, 10 * 12 + 48));
+
+    // Eight members: the slot index is not capped, so the eighth keeps its
+    // present place beside the leader (7 cells to the right), turned by the
+    // heading to 7 cells below the destination.
+    m_group().RemoveAll();
+    std::vector<CGameSprite*> members;
+    for (int i = 0; i < 8; ++i)
+        members.push_back(Selected(2 + i, 2));
+    const CPoint far = Centre(25, 15);
+    m_group().GroupMoveWithRange(far, 11, Centre(10, 15), 5);
+    EXPECT_EQ(Queue(members[6])[0].point, far + CPoint(-288, 0));
+    EXPECT_EQ(Queue(members[7])[0].point, far + CPoint(0, 84));
+
+    // Alone: action 27 to the destination as given, with the voice.
+    m_group().RemoveAll();
+    CGameSprite* alone = Selected(3, 3);
+    alone->m_nSoundRequests = 0;
+    m_group().GroupMoveWithRange(Centre(35, 3), 4, kNone, 9);
+    EXPECT_EQ(Queue(alone), (std::vector<QueuedAction>{{27, 9, Centre(35, 3)}}));
+    EXPECT_EQ(alone->m_nSoundRequests, 1);
+}
+
+TEST_F(CSelectionGroupMoveTest, DestinationMarkersShowTheRangeOrdersPoints)
+{
+    CGameSprite* leader = Selected(5, 10);
+    CGameSprite* second = Selected(5, 13);
+    const CPoint destination = Centre(20, 10);
+
+    // The leader alone marks the destination when the party follows it.
+    m_group().SetDestinationMarkers(destination, 0, kNone);
+    EXPECT_EQ(leader->m_destinationMarker, destination);
+    EXPECT_EQ(leader->m_bGroupMarker, 1);
+    EXPECT_EQ(second->m_destinationMarker, kNone);
+    EXPECT_EQ(second->m_bGroupMarker, 0);
+
+    m_group().SetDestinationMarkers(Centre(33, 10), 4, kNone);
+    EXPECT_EQ(leader->m_destinationMarker, CPoint(29 * 16, 10 * 12));
+    EXPECT_EQ(second->m_destinationMarker, CPoint(29 * 16, 10 * 12 + 48));
+    EXPECT_EQ(second->m_bGroupMarker, 1);
+    EXPECT_TRUE(Queue(leader).empty());
+
+    // A leader out of every area cannot plan: the markers stay.
+    CGameSprite* stranger = Member(0, 0, 0);
+    m_group().Add(stranger);
+    ASSERT_EQ(m_group().GetGroupLeader(), stranger->m_id);
+    m_group().SetDestinationMarkers(destination, 4, kNone);
+    EXPECT_EQ(second->m_destinationMarker, CPoint(29 * 16, 10 * 12 + 48));
+
+    m_group().ClearDestinationMarkers();
+    for (CGameSprite* c : {leader, second, stranger}) {
+        EXPECT_EQ(c->m_destinationMarker, kNone);
+        EXPECT_EQ(c->m_bGroupMarker, 0);
+    }
+}
+
 namespace {
 
 // Orders that reach the members as messages: what waits in the game's
@@ -628,4 +712,147 @@ TEST(CSelectionGroupOrderTrailTest, KeepsOnlyTheLatestOrders)
     ASSERT_EQ(group.m_orders.size(), CSelectionGroup::kOrderTrail);
     EXPECT_EQ(group.m_orders.front().m_point.x, 40 - int32_t(CSelectionGroup::kOrderTrail));
     EXPECT_EQ(group.m_orders.back().m_point.x, 39);
+}
+
+namespace {
+
+// Two machines of a session in one game: the application plays player 1
+// while it gives the orders, and player 2 while it receives what player 1
+// sent. Each object the orders name has a second creature standing for the
+// receiving machine's copy, which the remote-id map finds by the pair the
+// sender wrote.
+class CSelectionGroupSessionTest : public CSelectionGroupOrdersTest {
+protected:
+    void SetUp() override
+    {
+        CSelectionGroupOrdersTest::SetUp();
+        for (auto& peer : m_peers)
+            peer = std::make_unique<CNetwork>();
+        m_harness = std::make_unique<CSessionHarness>(
+            std::vector<CNetwork*>{m_peers[0].get(), &m_app->m_network, m_peers[1].get()});
+        // Player 2 is listed in the session, so its machine applies game frames.
+        m_game->m_multiplayerSettings.m_playerIds[1] = 2;
+        // What the application sends is only recorded, so that it reaches
+        // the receiving side exactly once, from player 1.
+        m_harness->Hold(1, true);
+    }
+    void TearDown() override
+    {
+        m_harness.reset();
+        m_app->m_network.m_nSessionState = 0;
+        CSelectionGroupOrdersTest::TearDown();
+    }
+    void PlayAs(int slot) { m_app->m_network.m_nLocalSlot = slot; }
+    // Gives the object a pair and a receiving copy the map finds by it.
+    CGameSprite* CopyOf(CGameSprite* object, int32_t player, int32_t remote, int cx, int cy)
+    {
+        object->m_controllerPlayer = player;
+        object->m_controllerObjectId = remote;
+        CGameSprite* copy = Member(0, 0);
+        copy->AddToArea(m_area, Centre(cx, cy), 0, DRAW_LIST_FRONT);
+        m_game->m_remoteObjects.Add(uint32_t(player), uint32_t(remote), uint32_t(copy->m_id), 0);
+        return copy;
+    }
+    // Subtypes of the frames player 1 sent to player 2, in order; each is
+    // delivered from player 1 and applied by the real dispatcher.
+    std::vector<int> DeliverToPlayerTwo()
+    {
+        m_app->m_network.PumpMessages();
+        std::vector<int> subtypes;
+        const auto& sent = m_harness->Sent();
+        for (; m_nDelivered < sent.size(); ++m_nDelivered) {
+            const CSessionHarness::Frame& frame = sent[m_nDelivered];
+            if (frame.from != 2 || frame.to != 2)
+                continue;
+            subtypes.push_back(uint8_t(frame.bytes[2]));
+            m_peers[0]->SendRawMessage("player2", 0x200, reinterpret_cast<const uint8_t*>(frame.bytes.data()),
+                                       uint32_t(frame.bytes.size()));
+        }
+        m_peers[0]->PumpMessages();
+        PlayAs(1);
+        m_app->m_network.PumpMessages();
+        m_app->m_router.ProcessMessages();
+        return subtypes;
+    }
+    static std::vector<int16_t> QueuedIds(const CGameSprite* creature)
+    {
+        std::vector<int16_t> ids;
+        for (const QueuedAction& a : Queue(creature))
+            ids.push_back(a.id);
+        return ids;
+    }
+
+    std::unique_ptr<CNetwork> m_peers[2];
+    std::unique_ptr<CSessionHarness> m_harness;
+    size_t m_nDelivered = 0;
+};
+
+} // namespace
+
+TEST_F(CSelectionGroupSessionTest, OrdersReachTheMachinesThatRunThemAndActThere)
+{
+    CGameSprite* remote = Selected(5, 10);
+    CGameSprite* local = Selected(5, 13);
+    CGameSprite* enemy = Member(0, 0);
+    enemy->m_liveType.m_ea = 255;
+    enemy->m_liveType.m_instance = enemy->m_id;
+    CGameSprite* remoteThere = CopyOf(remote, 2, 0x77, 15, 10);
+    CGameSprite* localThere = CopyOf(local, 1, 0x61, 15, 13);
+    CGameSprite* enemyThere = CopyOf(enemy, 1, 0x55, 20, 20);
+    localThere->AddAction(CAIAction(23, Centre(2, 2), 0, -1));
+    localThere->m_nSequence = CGameSprite::kSeqWalk;
+
+    PlayAs(0);
+    m_group().GroupAttack(enemy->m_id);
+    CAITrigger trigger(0x22, 4);
+    trigger.m_cause = enemy->m_liveType;
+    m_group().SetTrigger(trigger);
+    m_group().StopActions();
+    m_app->m_router.ProcessMessages();
+
+    // The member player 2 controls gets its actions and trigger only there;
+    // the member controlled here is stopped here and player 2 is told.
+    const std::vector<int> sent = DeliverToPlayerTwo();
+    EXPECT_EQ(sent, (std::vector<int>{CMessageAddAction::kSubtype, CMessageAddAction::kSubtype,
+                                      CMessageSetTrigger::kSubtype, CMessageStopActions::kSubtype}));
+    EXPECT_TRUE(Queue(remote).empty());
+    EXPECT_EQ(QueuedIds(remoteThere), (std::vector<int16_t>{3, 94}));
+    const CAIAction* attack = remoteThere->m_queuedActions.GetHead();
+    EXPECT_EQ(attack->m_target.m_instance, enemyThere->m_id);
+    EXPECT_EQ(remoteThere->m_queuedActions.GetTail()->m_target.m_ea, 255);
+    ASSERT_EQ(remoteThere->m_pendingTriggers.GetCount(), 1);
+    EXPECT_EQ(remoteThere->m_pendingTriggers.GetHead()->m_cause.m_instance, enemyThere->m_id);
+
+    // The stop made on player 1 is repeated on player 2's copy.
+    EXPECT_TRUE(Queue(localThere).empty());
+    EXPECT_EQ(localThere->m_nSequence, CGameSprite::kSeqReady);
+    EXPECT_EQ(localThere->m_destinationMarker, kNone);
+}
+
+TEST_F(CSelectionGroupSessionTest, TheFollowChainIsReleasedOnTheFollowersMachine)
+{
+    CGameSprite* leader = Selected(5, 10);
+    CGameSprite* follower = Selected(5, 13);
+    CopyOf(leader, 1, 0x61, 15, 10);
+    CGameSprite* followerThere = CopyOf(follower, 2, 0x78, 15, 13);
+    followerThere->m_bFollowSignal = 1;
+    leader->m_bFollowSignal = 1;
+
+    // The leader's own move stops every follow signal: here for the
+    // leader, on player 2 for the member player 2 controls.
+    PlayAs(0);
+    m_group().LeadMove(Centre(20, 10), 0);
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(leader->m_bFollowSignal, 0);
+    EXPECT_EQ(DeliverToPlayerTwo(), (std::vector<int>{CMessageStopFollow::kSubtype}));
+    EXPECT_EQ(followerThere->m_bFollowSignal, 0);
+
+    // Then the leader releases the follower on the follower's machine.
+    const int32_t path[] = {100, 101};
+    PlayAs(0);
+    m_group().StartFollowChain(path, 2, Centre(20, 10), leader->m_position, 0);
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(DeliverToPlayerTwo(), (std::vector<int>{CMessageStartFollow::kSubtype}));
+    EXPECT_EQ(followerThere->m_bFollowSignal, 1);
+    EXPECT_EQ(follower->m_bFollowSignal, 0);
 }

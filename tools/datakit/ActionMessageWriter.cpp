@@ -1,0 +1,98 @@
+#include "tools/datakit/ActionMessageWriter.h"
+
+#include "tools/datakit/ByteWriter.h"
+
+namespace datakit {
+
+namespace {
+
+void Text(ByteWriter& out, const std::string& text, int length = -1)
+{
+    out.U16(uint16_t(length < 0 ? int(text.size()) : length));
+    out.Bytes(text);
+}
+
+void Reference(ByteWriter& out, const ObjectReference& reference)
+{
+    out.U32(reference.player);
+    out.U32(reference.remote);
+}
+
+} // namespace
+
+std::string ObjectSpecifierBytes(const ObjectSpecifierRecord& record)
+{
+    ByteWriter out;
+    Text(out, record.name, record.nameLength);
+    for (uint8_t id : record.ids)
+        out.U8(id);
+    Reference(out, record.instance);
+    for (uint8_t special : record.specialCase)
+        out.U8(special);
+    return out.Str();
+}
+
+std::string ActionRecordBytes(const ActionRecordFields& action)
+{
+    ByteWriter out;
+    out.U16(uint16_t(action.actionId));
+    out.Bytes(ObjectSpecifierBytes(action.actor));
+    out.Bytes(ObjectSpecifierBytes(action.target));
+    out.Bytes(ObjectSpecifierBytes(action.target2));
+    out.I32(action.int1);
+    out.I32(action.int2);
+    out.I32(action.int3);
+    Text(out, action.name1);
+    Text(out, action.name2);
+    out.I32(action.x);
+    out.I32(action.y);
+    return out.Str();
+}
+
+std::string TriggerRecordBytes(const TriggerRecordFields& trigger)
+{
+    ByteWriter out;
+    out.U16(uint16_t(trigger.triggerId));
+    out.I32(trigger.int1);
+    out.Bytes(ObjectSpecifierBytes(trigger.cause));
+    out.I32(trigger.flags);
+    out.I32(trigger.int2);
+    out.I32(trigger.int3);
+    Text(out, trigger.name1);
+    Text(out, trigger.name2);
+    return out.Str();
+}
+
+std::string MessagePayload(const ObjectReference& target, const std::string& rest)
+{
+    ByteWriter out;
+    Reference(out, target);
+    out.Bytes(rest);
+    return out.Str();
+}
+
+std::string MessageFrame(uint8_t subtype, const ObjectReference& target, const std::string& rest)
+{
+    ByteWriter out;
+    out.U8(0xFF);
+    out.U8('C');
+    out.U8(subtype);
+    out.Bytes(MessagePayload(target, rest));
+    return out.Str();
+}
+
+std::string ResponsePayloadRest(int32_t skipIfCurrent, int32_t clearFirst, const int16_t numbers[4],
+                                const std::vector<ActionRecordFields>& actions, int countOverride)
+{
+    ByteWriter out;
+    out.I32(skipIfCurrent);
+    out.I32(clearFirst);
+    for (int i = 0; i < 4; ++i)
+        out.U16(uint16_t(numbers[i]));
+    out.U16(uint16_t(countOverride >= 0 ? countOverride : int(actions.size())));
+    for (const ActionRecordFields& action : actions)
+        out.Bytes(ActionRecordBytes(action));
+    return out.Str();
+}
+
+} // namespace datakit

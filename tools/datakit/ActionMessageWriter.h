@@ -1,0 +1,67 @@
+#pragma once
+// Writes the 'C' frames that carry script actions and triggers between the
+// machines of a session: object specifier, action and trigger records and
+// the frames around them, field by field, so tests can state a frame as a
+// peer would send it and damage single fields.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace datakit {
+
+// A (controlling player, that player's object id) pair; (0, -1) is none.
+struct ObjectReference {
+    uint32_t player = 0;
+    uint32_t remote = 0xFFFFFFFFu;
+};
+
+struct ObjectSpecifierRecord {
+    std::string name;
+    // A name length other than -1 is written as given (a damaged record).
+    int nameLength = -1;
+    uint8_t ids[7] = {}; // EA, GENERAL, RACE, CLASS, SPECIFIC, GENDER, ALIGN
+    ObjectReference instance;
+    uint8_t specialCase[5] = {};
+};
+
+struct ActionRecordFields {
+    int16_t actionId = 0;
+    ObjectSpecifierRecord actor;
+    ObjectSpecifierRecord target;
+    ObjectSpecifierRecord target2;
+    int32_t int1 = 0;
+    int32_t int2 = 0;
+    int32_t int3 = 0;
+    std::string name1;
+    std::string name2;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+struct TriggerRecordFields {
+    int16_t triggerId = 0;
+    int32_t int1 = 0;
+    ObjectSpecifierRecord cause;
+    int32_t flags = 0;
+    int32_t int2 = 0;
+    int32_t int3 = 0;
+    std::string name1;
+    std::string name2;
+};
+
+std::string ObjectSpecifierBytes(const ObjectSpecifierRecord& record);
+std::string ActionRecordBytes(const ActionRecordFields& action);
+std::string TriggerRecordBytes(const TriggerRecordFields& trigger);
+
+// [0xFF, 'C', subtype] + the target reference + the rest of the payload.
+std::string MessageFrame(uint8_t subtype, const ObjectReference& target, const std::string& rest = std::string());
+// The payload alone (what a sender's Marshal gives).
+std::string MessagePayload(const ObjectReference& target, const std::string& rest = std::string());
+
+// The rest of an insert-response payload: the two flags, the four numbers
+// and the actions with their count (countOverride >= 0 states another one).
+std::string ResponsePayloadRest(int32_t skipIfCurrent, int32_t clearFirst, const int16_t numbers[4],
+                                const std::vector<ActionRecordFields>& actions, int countOverride = -1);
+
+} // namespace datakit
