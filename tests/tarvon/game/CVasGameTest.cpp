@@ -154,6 +154,7 @@ TEST_F(CVasGameTest, DestroyGameShowsAndReportsProgressAsAsked)
     };
     PellixFreezeTicks(50000);
     for (const Case& c : cases) {
+        m_app->m_loadingProgress.m_nValues[0] = 1234;
         m_app->m_loadingProgress.m_nValues[2] = 1000;
         m_app->m_loadingProgress.m_nValues[3] = 77;
         m_game->ReportProgress(0, 1);
@@ -163,6 +164,8 @@ TEST_F(CVasGameTest, DestroyGameShowsAndReportsProgressAsAsked)
         EXPECT_EQ(Progress().m_nValues[2], c.done) << c.showProgress << c.quiet;
         EXPECT_EQ(Progress().m_nValues[3], c.total) << c.showProgress << c.quiet;
         EXPECT_EQ(m_app->m_bRenderPending, c.redraw) << c.showProgress << c.quiet;
+        // The shown screen names the teardown.
+        EXPECT_EQ(Progress().m_nValues[0], c.showProgress ? 0xF0051E : 1234) << c.showProgress << c.quiet;
     }
 }
 
