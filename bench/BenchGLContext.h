@@ -1,6 +1,6 @@
 #pragma once
 // A headless GL ES 2 window and context with the draw layer started over a
-// square virtual screen, shared by the drawing benchmarks.
+// virtual screen of its size, shared by the drawing benchmarks.
 
 #include "pellix/video/DrawLayer.h"
 #include "pellix/video/VidScreen.h"
@@ -16,25 +16,26 @@ struct BenchGLContext {
     SDL_GLContext gl = nullptr;
 
     // False when no context can be made.
-    bool Open(int size)
+    bool Open(int size) { return Open(size, size); }
+    bool Open(int width, int height)
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         SDL_Init(SDL_INIT_VIDEO);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window = SDL_CreateWindow("bench", 0, 0, size, size, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window = SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         gl = window ? SDL_GL_CreateContext(window) : nullptr;
         if (!gl)
             return false;
         SDL_GL_MakeCurrent(window, gl);
         UseSourceShaders();
         DrawInit();
-        VidSetVirtualScreenSize(size, size);
-        VidSetDrawableSize(size, size);
-        DrawSetScreenSize(size, size);
-        DrawViewport(0, 0, size, size);
-        DrawSetOrtho(0, size, size, 0, 0);
+        VidSetVirtualScreenSize(width, height);
+        VidSetDrawableSize(width, height);
+        DrawSetScreenSize(width, height);
+        DrawViewport(0, 0, width, height);
+        DrawSetOrtho(0, width, height, 0, 0);
         return true;
     }
     void Close()

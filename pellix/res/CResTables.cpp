@@ -7,6 +7,8 @@ namespace {
 constexpr int kOverlaySize = 24;
 constexpr int kTileMapEntrySize = 10;
 constexpr int kDoorSize = 26;
+constexpr int kWallGroupSize = 4;
+constexpr int kWallPolygonSize = 18;
 constexpr int kEffectSize = 48;
 
 uint32_t U32(const uint8_t* p, int at)
@@ -148,6 +150,35 @@ const uint8_t* CResWED::GetDoorTileCells() const
 const uint8_t* CResWED::GetPolygonIndexTable() const
 {
     return m_pSecondaryHeader != nullptr ? At(*this, U32(m_pSecondaryHeader, 16), 0) : nullptr;
+}
+
+bool CResWED::GetWallGroup(int n, int& nStart, int& nCount) const
+{
+    const uint8_t* group = Record(*this, m_pWallGroups, n, kWallGroupSize);
+    if (group == nullptr)
+        return false;
+    nStart = U16(group, 0);
+    nCount = U16(group, 2);
+    return true;
+}
+
+int CResWED::GetPolygonLookupEntry(int i) const
+{
+    const uint8_t* entry = Record(*this, GetPolygonIndexTable(), i, 2);
+    return entry != nullptr ? int(U16(entry, 0)) : -1;
+}
+
+const uint8_t* CResWED::GetWallPolygon(int n) const
+{
+    return Record(*this, m_pWallPolygons, n, kWallPolygonSize);
+}
+
+const uint8_t* CResWED::GetWallVertices(uint32_t nFirst, uint32_t nCount) const
+{
+    if (m_pVertices == nullptr || nCount == 0)
+        return nullptr;
+    const uint64_t start = uint64_t(m_pVertices - static_cast<const uint8_t*>(m_pData)) + uint64_t(nFirst) * 4;
+    return start + uint64_t(nCount) * 4 <= uint64_t(m_nSize) ? m_pVertices + uint64_t(nFirst) * 4 : nullptr;
 }
 
 bool CResUI::Parse(void* pData)

@@ -29,6 +29,19 @@ public:
     const uint8_t* GetWallGroups() const { return m_pWallGroups; }
     const uint8_t* GetWallPolygons() const { return m_pWallPolygons; }
     const uint8_t* GetVertices() const { return m_pVertices; }
+    // The wall tables through bounded reads: each gives false, -1 or null
+    // when the asked record lies outside the data, so that a damaged file
+    // can never make the wall masks read past it.
+    // Wall group n (one 640 x 480 block): start and count in the polygon
+    // lookup.
+    bool GetWallGroup(int n, int& nStart, int& nCount) const;
+    // Entry i of the polygon lookup: a wall polygon index.
+    int GetPolygonLookupEntry(int i) const;
+    // The 18-byte record of wall polygon n.
+    const uint8_t* GetWallPolygon(int n) const;
+    // nCount vertices (x, y: 16 bits each) from nFirst on; null when any of
+    // them lies outside the data or nCount is 0.
+    const uint8_t* GetWallVertices(uint32_t nFirst, uint32_t nCount) const;
 
     const uint8_t* m_pHeader = nullptr;
     const uint8_t* m_pOverlays = nullptr;

@@ -347,6 +347,19 @@ bool CVidDisplay::FillEffectBufferRect(uint32_t flags, const CRect& r)
     return true;
 }
 
+bool CVidDisplay::DrawPolygonToEffectBuffer(const CVidPolyPoint* points, int count, uint32_t mode, bool secondMode)
+{
+    if (!m_pEffectPixels || !points || count < 3)
+        return false;
+    uint32_t fill = mode & (VIDPOLY_FILL | VIDPOLY_MIRRORED | VIDPOLY_BOTTOM_UP);
+    if (secondMode)
+        fill &= ~uint32_t(VIDPOLY_FILL);
+    CVidPoly poly;
+    poly.SetPoints(points, count);
+    const CRect buffer{0, 0, m_rEffect.Width(), m_rEffect.Height()};
+    return poly.FillPolygon(reinterpret_cast<uint32_t*>(m_pEffectPixels), DrawStreamPitch(), buffer, 0, fill, CPoint{});
+}
+
 float CVidDisplay::GetCaptureScale() const
 {
     return 1.0f + float(m_nImageHeight - VidVirtualHeight()) / 768.0f;

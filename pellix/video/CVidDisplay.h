@@ -73,6 +73,12 @@ public:
                           uint32_t flags);
     bool FillEffectBufferPolygon(const CVidPolyPoint* points, int count, uint32_t flags, bool convex);
     bool FillEffectBufferRect(uint32_t flags, const CRect& rectangle);
+    // Masks the buffer under a polygon given in buffer pixels. Mode bit 0
+    // clears the covered pixels, otherwise their alpha is halved; bits 2
+    // and 3 mirror columns and rows, for a buffer that goes out mirrored.
+    // The second mask mode only ever halves: walls an object shows through
+    // dimly. False without a buffer or for fewer than three points.
+    bool DrawPolygonToEffectBuffer(const CVidPolyPoint* points, int count, uint32_t mode, bool secondMode);
     bool EffectBufferNoOp() { return true; }
     // The effect buffer's pixels (rows DrawStreamPitch() apart), or null.
     uint8_t* GetEffectPixels() const { return m_pEffectPixels; }

@@ -1,6 +1,9 @@
-// Creature actions on doors: opening or closing the door the player
-// clicked, once the creature stands at it.
+// Creature actions on doors and containers: opening or closing the door the
+// player clicked, and looking into a container, once the creature stands at
+// it.
 
+#include "pellix/app/CTarvonPellix.h"
+#include "tarvon/area/CGameContainer.h"
 #include "tarvon/area/CGameDoor.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
@@ -8,6 +11,8 @@
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/objects/PartyItems.h"
+#include "tarvon/screens/CScreenWorld.h"
 
 #include <memory>
 
@@ -16,6 +21,9 @@ namespace {
 // A creature reaches a door within 64 pixels, y counted a third larger.
 constexpr int64_t kReach = 4096;
 constexpr int16_t kActionMoveToPoint = 23;
+constexpr int32_t kInputCutScene = 0x1016E;
+constexpr int32_t kContainerLockedText = 0xF00512;
+constexpr uint32_t kLockedTextColor = 0xBED7D7;
 
 void Post(CMessage* message)
 {
@@ -77,5 +85,41 @@ int16_t CGameSprite::ToggleDoor()
         else
             other->SetCurrentAction(CAIAction(0, CPoint(-1, -1), 0, -1));
     }
+    return STEP_FINISHED;
+}
+
+int16_t CGameSprite::OpenContainer()
+{
+    if (m_nActionStepCount >= 1)
+        return STEP_INTERRUPTIBLE;
+    CVasGame* game = GameGetGame();
+    if (game == nullptr || game->GetPortraitSlot(m_id) == -1 || !IsControllable(0) || !m_bSelected
+        || game->m_nGameInputState == kInputCutScene)
+        return STEP_FINISHED;
+    const int32_t containerId = m_curAction.m_int1;
+    CGameObject* object = nullptr;
+    if (game->m_objectRegistry.GetShared(uint32_t(containerId), &object) != CGameObjectRegistry::kSuccess)
+        return STEP_FAILED;
+    Post(new CMessageSetForceActionPick(1, m_id, containerId));
+    if (ReachDistance(m_position, object->m_position) > kReach)
+        return STEP_FINISHED;
+    BreakInvisibility();
+    if (object->GetObjectType() == CGameContainer::kTypeContainer) {
+        auto* container = static_cast<CGameContainer*>(object);
+        // Only a locked container asks for its key; an empty key name
+        // cannot be carried.
+        if (container->IsLocked() && (!container->m_key.IsValid() || !PartyHasItem(this, container->m_key))) {
+            DisplayTextRef(-1, kContainerLockedText, 0, kLockedTextColor);
+            return STEP_FINISHED;
+        }
+        CAIObjectType opener = GetAIType();
+        opener.m_instance = m_id;
+        container->FireTrap(opener);
+    }
+    game->m_nContainerId = containerId;
+    game->m_nContainerUserId = m_id;
+    if (g_pTarvonPellix != nullptr && g_pTarvonPellix->m_pScreenWorld != nullptr)
+        g_pTarvonPellix->m_pScreenWorld->StartContainer();
+    ClearActions(0);
     return STEP_FINISHED;
 }

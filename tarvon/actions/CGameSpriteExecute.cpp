@@ -22,6 +22,7 @@ enum : int16_t {
     kActionMoveToPointRetry = 90,
     kActionAwaitRelease = 99,
     kActionNothing = 127,
+    kActionOpenContainer = 112,
     kActionToggleDoor = 142,
     kActionTakeNext = 178,
     kActionFollowObject = 180,
@@ -97,6 +98,9 @@ int16_t CGameSprite::ExecuteAction()
         break;
     case kActionToggleDoor:
         result = ToggleDoor();
+        break;
+    case kActionOpenContainer:
+        result = OpenContainer();
         break;
     default:
         // Waits and everything the shared dispatcher knows (or logs as not

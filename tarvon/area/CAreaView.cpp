@@ -2,6 +2,7 @@
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/settings/PellixSettings.h"
+#include "pellix/video/CVidCell.h"
 #include "pellix/video/VidScreen.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
@@ -41,6 +42,7 @@ double ItemSize(const char* name, bool height)
 
 CAreaView::CAreaView(CGameArea* pArea) : m_pArea(pArea)
 {
+    m_pGroundGlow = new CVidCell("GRNDGLOW");
     if (!s_bZoomLimits)
         ComputeZoomLimits(VidDrawableWidth(), VidDrawableHeight());
 }

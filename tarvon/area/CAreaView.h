@@ -14,7 +14,9 @@ class CAreaTileSet;
 class CAreaVisibilityMap;
 class CGameArea;
 class CResWED;
+class CVidCell;
 class CVidDisplay;
+struct CVidPolyPoint;
 
 class CAreaView {
 public:
@@ -162,6 +164,61 @@ public:
     // Rain variants are uploaded again.
     void InvalidateOverlayTiles();
 
+    // Objects are drawn one frame at a time through the display's effect
+    // buffer (CAreaViewEffects.cpp): begin it for the frame's rectangle, draw
+    // the cell into it, mask it by the walls in front, blit it into the view.
+    // Rectangles and points are world pixels, except that cells are drawn
+    // at buffer pixels (the frame's centre for a frame filling the buffer).
+    // While the view is faded out (fade level 0) every step draws nothing
+    // and returns 1, so that renderers carry on as if drawn.
+    int32_t EffectBufferNoOp(const CRect& rect, uint32_t nFlags, const CPoint& pt);
+    // 0 when the buffer cannot be had (no display, a frame too large): the
+    // renderer stops.
+    int32_t BeginEffectBuffer(const CRect& rect, uint32_t nFlags);
+    // With the game greyscale (unless 0x800) or sepia (unless 0x1000), the
+    // cell draws in that tone; unless 0x10000 its tint applies, greyed for
+    // the draw under greyscale.
+    int32_t DrawCellToEffectBuffer(CVidCell& cell, int32_t x, int32_t y, uint32_t nFlags, int32_t nExtra);
+    int32_t DrawCellToEffectBufferPlain(CVidCell& cell, int32_t x, int32_t y, uint32_t nFlags, int32_t nExtra);
+    // Masks the buffer by the walls that stand in front of the foot point,
+    // found through the 640 x 480 block groups of the tile map that the
+    // object rectangle touches. 1 when a wall was drawn into the mask, 0
+    // when none was or the area has no tile map.
+    int32_t DrawWallMask(const CPoint& foot, int32_t nHeight, const CPoint& center, const CRect& rect,
+                         int32_t bSecondMode, uint32_t nFlags);
+    // Halves the alpha under the rectangle (moved by the offset); nothing
+    // for null.
+    int32_t FillEffectBufferRect(uint32_t nFlags, const CRect* pRect, const CPoint& offset);
+    // Draws the buffer with its hot-spot at the world point, clipped to the
+    // view; 0x10 and 0x20 mirror it around the hot-spot.
+    int32_t BlitEffectBuffer(const CRect& rect, int32_t x, int32_t y, int32_t nHotX, int32_t nHotY, uint32_t nFlags);
+    // The same clipped to a rectangle relative to the image's top-left.
+    int32_t BlitEffectBufferClipped(const CRect& rect, int32_t x, int32_t y, int32_t nHotX, int32_t nHotY,
+                                    uint32_t nFlags, const CRect& clip);
+    // The glow marker under a lit projectile: a "GRNDGLOW" frame chosen by
+    // the radius, tinted by glow and tint colours; then begins the buffer for
+    // the object's own frame and returns that result.
+    int32_t DrawGroundGlow(const CRect& rect, const CPoint& pt, int32_t nRadius, uint32_t glowColor,
+                           uint32_t tintColor, uint32_t nFlags);
+    // Effect-buffer drawing flags.
+    static constexpr uint32_t FX_MIRROR_X = 0x10;
+    static constexpr uint32_t FX_MIRROR_Y = 0x20;
+    static constexpr uint32_t FX_IGNORE_BASE_LINES = 0x400;
+    static constexpr uint32_t FX_NO_GREYSCALE = 0x800;
+    static constexpr uint32_t FX_NO_SEPIA = 0x1000;
+    static constexpr uint32_t FX_KEEP_TINT = 0x10000;
+    static constexpr uint32_t FX_TINTED = 0x20000;
+    static constexpr uint32_t FX_GREYSCALE = 0x80000;
+    static constexpr uint32_t FX_SEPIA = 0x2000000;
+    static constexpr uint32_t FX_NEAREST = 0x8000000;
+    // Wall polygon flags.
+    static constexpr uint8_t WALL_BASE_LINE = 0x1;
+    static constexpr uint8_t WALL_HOVERING = 0x2;
+    static constexpr uint8_t WALL_NO_BASE_OUTLINE = 0x4;
+    static constexpr uint8_t WALL_SECOND_MODE = 0x8;
+    // The glow marker's cell, bound to "GRNDGLOW" when the view is made.
+    CVidCell* m_pGroundGlow = nullptr;
+
     // Area type bit of areas that follow day and night.
     static constexpr uint32_t AREA_DAY_NIGHT = 0x2;
     static constexpr uint8_t STATE_DAY = 1;
@@ -211,10 +268,32 @@ public:
     static int32_t s_nOverlayAlpha;
 
 private:
+    bool FadedOut() const;
+    // Whether wall polygon record `wall` (vertices at `points`) stands in
+    // front of the foot point.
+    static bool WallMasks(const uint8_t* wall, const uint8_t* points, const CPoint& foot, uint32_t nFlags);
+    void MaskWithWall(const uint8_t* wall, const uint8_t* points, const CPoint& origin, uint32_t nMode);
+    // Buffer-pixel copies of a wall's points, grown as walls need.
+    CVidPolyPoint* m_pMaskPoints = nullptr;
+    uint32_t m_nMaskPointCapacity = 0;
     uint32_t ToneFlags() const;
     void UpdateTileGrid();
     void DrawOverlays(uint32_t t, int32_t nMode);
     void DrawGround(uint32_t t, uint32_t nTone);
+    // Ground cells without an image and without overlays, as the fog's
+    // fully dark cell.
+    void DrawBlackCells();
+    // The ground's cells of a frame, gathered so that they are drawn by
+    // tile: ground tiles never overlap, and each texture is bound once.
+    struct GroundDraw {
+        int32_t nTile;
+        int32_t nSecondary;
+        int32_t x;
+        int32_t y;
+        uint32_t nFlags;
+    };
+    GroundDraw* m_pGroundDraws = nullptr;
+    uint32_t m_nGroundDrawCapacity = 0;
     CPoint CellScreenPoint(int32_t nColumn, int32_t nRow) const;
     void ShakeStep(uint32_t t);
 

@@ -7,6 +7,7 @@
 #include "pellix/video/CVidTile.h"
 #include "pellix/video/DrawLayer.h"
 #include "tarvon/area/CAreaTileSet.h"
+#include "tarvon/area/CAreaVisibilityMap.h"
 #include "tarvon/game/CGameOptions.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
@@ -136,7 +137,13 @@ void CAreaView::DrawGround(uint32_t t, uint32_t nTone)
         return;
     const uint32_t layerFlags = (U16At(layer0, kLayerFlagsOffset) & 0x2) ? TILE_ALPHA_BLEND : 0;
     const uint8_t key[4] = {1, uint8_t(nTone & TILE_GREYSCALE ? 1 : 0), uint8_t(nTone & TILE_SEPIA ? 1 : 0), 0};
-    DrawBatchBegin();
+    const uint32_t cells = uint32_t(std::max(m_nTilesInViewDown, 0)) * uint32_t(std::max(m_nTilesInViewAcross, 0));
+    if (cells > m_nGroundDrawCapacity) {
+        delete[] m_pGroundDraws;
+        m_pGroundDraws = new GroundDraw[cells];
+        m_nGroundDrawCapacity = cells;
+    }
+    uint32_t nDraws = 0;
     for (int32_t r = 0; r < m_nTilesInViewDown; ++r)
         for (int32_t c = 0; c < m_nTilesInViewAcross; ++c) {
             const uint8_t* entry = m_pTileMap->GetTileMapEntry(0, m_firstTile.x + c, m_firstTile.y + r);
@@ -145,13 +152,10 @@ void CAreaView::DrawGround(uint32_t t, uint32_t nTone)
             const CPoint at = CellScreenPoint(m_firstTile.x + c, m_firstTile.y + r);
             const uint8_t mask = entry[6];
             const bool overlaid = (mask & 0x1E) != 0;
-            if (mask & 0x1) {
-                // No ground image: black unless an overlay covers the cell.
-                if (!overlaid && !(at.x + kTile < m_viewRect.left || at.x > m_viewRect.right ||
-                                   at.y + kTile < m_viewRect.top || at.y > m_viewRect.bottom))
-                    set->m_tile.DrawQuad(0, at.x, at.y);
+            // No ground image: drawn black after the batch, unless an overlay
+            // covers the cell.
+            if (mask & 0x1)
                 continue;
-            }
             const int16_t secondary = int16_t(U16At(entry, 4));
             int32_t tile;
             if ((U16At(entry, 8) & 0x2) && secondary != -1) {
@@ -163,9 +167,42 @@ void CAreaView::DrawGround(uint32_t t, uint32_t nTone)
                 tile = m_pTileMap->GetTileLookupEntry(0, int32_t(U16At(entry, 0) + frame));
             }
             const uint32_t flags = nTone | layerFlags | (overlaid ? TILE_HAS_OVERLAY : 0);
-            set->Render(tile, overlaid ? secondary : -1, m_viewRect, at.x, at.y, key, flags, 0);
+            m_pGroundDraws[nDraws++] = GroundDraw{tile, overlaid ? secondary : -1, at.x, at.y, flags};
         }
+    std::sort(m_pGroundDraws, m_pGroundDraws + nDraws, [](const GroundDraw& a, const GroundDraw& b) {
+        return a.nTile != b.nTile ? a.nTile < b.nTile : a.nSecondary < b.nSecondary;
+    });
+    DrawBatchBegin();
+    for (uint32_t i = 0; i < nDraws; ++i) {
+        const GroundDraw& d = m_pGroundDraws[i];
+        set->Render(d.nTile, d.nSecondary, m_viewRect, d.x, d.y, key, d.nFlags, 0);
+    }
     DrawBatchEnd();
+    DrawBlackCells();
+}
+
+void CAreaView::DrawBlackCells()
+{
+    // The fog's fully dark cell: all four quarters dark.
+    static const uint8_t kDark[4] = {0x0F, 0x0F, 0x0F, 0x0F};
+    bool begun = false;
+    for (int32_t r = 0; r < m_nTilesInViewDown; ++r)
+        for (int32_t c = 0; c < m_nTilesInViewAcross; ++c) {
+            const uint8_t* entry = m_pTileMap->GetTileMapEntry(0, m_firstTile.x + c, m_firstTile.y + r);
+            if (!entry || (entry[6] & 0x1F) != 0x1)
+                continue;
+            if (!begun) {
+                DrawPushState();
+                DrawDisable(GL_TEXTURE_2D);
+                DrawEnable(GL_BLEND);
+                DrawBlendFunc(DRAW_SRC_ALPHA, DRAW_ONE_MINUS_SRC_ALPHA);
+                begun = true;
+            }
+            const CPoint at = CellScreenPoint(m_firstTile.x + c, m_firstTile.y + r);
+            CAreaVisibilityMap::DrawFogCell(m_pDisplay, at.x, at.y, m_viewRect, kDark, kTile, kTile, 0);
+        }
+    if (begun)
+        DrawPopState();
 }
 
 void CAreaView::ShakeStep(uint32_t t)

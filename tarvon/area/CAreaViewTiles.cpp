@@ -5,6 +5,8 @@
 #include "pellix/base/PellixLog.h"
 #include "pellix/res/CResTables.h"
 #include "pellix/resman/ResTable.h"
+#include "pellix/video/CVidCell.h"
+#include "pellix/video/CVidPoly.h"
 #include "tarvon/area/CAreaTileSet.h"
 #include "tarvon/area/CAreaTileCache.h"
 #include "tarvon/area/CGameArea.h"
@@ -58,6 +60,9 @@ void EntryReferences(const CResWED& map, int32_t layer, const uint8_t* entry, CA
 CAreaView::~CAreaView()
 {
     ReleaseTileSets();
+    delete m_pGroundGlow;
+    delete[] m_pMaskPoints;
+    delete[] m_pGroundDraws;
 }
 
 int32_t CAreaView::LoadTileSets(CResWED* pTileMap, uint32_t nAreaType, int32_t bNight)

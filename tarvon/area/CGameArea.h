@@ -109,8 +109,11 @@ public:
     // (CGameAreaActivation.cpp).
     void OnActivation();
     void OnDeactivation();
+    // Puts the sound listener at the view's centre when the party has
+    // explored the cell there, or one on the view's row or column through
+    // it; else the listener has no position (-1, -1) (CGameAreaListener.cpp).
+    void PlaceSoundListener();
     // Parts of the activation that their own work fills; nothing yet.
-    void PlaceSoundListener() {}
     void ApplyTimeOfDay(uint32_t timeOfDay) { (void)timeOfDay; }
     void ChooseSongOnActivation() {}
     // The weather of the area made master: ended, state 7 when fog is
@@ -265,6 +268,9 @@ public:
     // Appends the ids of every object of the front list, then of the back
     // list, that matches the specifier with the mode.
     void GetObjectsMatching(const CAIObjectType& spec, CPtrList& out, int32_t matchMode);
+    // The nearest present creature of the front list, any distance, whose
+    // first or second dialog is the name; -1 when none.
+    int32_t FindCreatureWithDialog(const CResRef& dialog, const CPoint& from);
     // Appends the ids of the matching back-list objects within range.
     void GetBackObjectsInRange(const CPoint& point, const CAIObjectType& spec, int32_t range,
                                const uint8_t* terrainTable, CPtrList& out, int32_t sight, int32_t includeDead,

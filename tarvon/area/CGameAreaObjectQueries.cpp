@@ -250,4 +250,24 @@ void CGameArea::GetObjectsMatching(const CAIObjectType& spec, CPtrList& out, int
             if (CGameObject* object = Resolve(list->GetNext(pos)))
                 if (object->GetAIType().Matches(spec, matchMode, !matchMode))
                     out.AddTail(reinterpret_cast<void*>(intptr_t(object->m_id)));
+int32_t CGameArea::FindCreatureWithDialog(const CResRef& dialog, const CPoint& from)
+{
+    int32_t found = -1;
+    int64_t best = 0;
+    if (!dialog.IsValid())
+        return -1;
+    for (POSITION pos = m_frontList.GetHeadPosition(); pos != nullptr;) {
+        const CGameSprite* creature = nullptr;
+        if (CGameObject* candidate = Resolve(m_frontList.GetNext(pos)))
+            creature = AsCreature(candidate);
+        if (creature == nullptr || !creature->IsPresent()
+            || !(creature->m_dialog == dialog || creature->m_interactionDialog == dialog))
+            continue;
+        const int64_t distance = SquaredDistance(from, creature->m_position);
+        if (found == -1 || distance < best) {
+            found = creature->m_id;
+            best = distance;
+        }
+    }
+    return found;
 }

@@ -926,6 +926,13 @@ public:
     // action's first integer opens or closes it; the others stop
     // (CGameSpriteActionsDoors.cpp).
     int16_t ToggleDoor();
+    // Action 112: a selected party member next to the container named by
+    // the action's first integer springs its trap and opens it in the world
+    // screen's container panel; a locked one needs a key the party carries.
+    int16_t OpenContainer();
+    // An invisible creature that acts becomes visible: a force-visible
+    // effect is sent to it (CGameSpriteConcealment.cpp).
+    void BreakInvisibility();
     // Walking to a point (actions 23, 90, 207, 239, 297) and the marker
     // that shows where a chain of moves ends.
     void SetDestinationMarker(const CAIAction& action, POSITION next);

@@ -45,6 +45,8 @@ const std::array<uint32_t, 256>& Table()
             t[size_t(n)] = Generated(n);
         t[0] = 0x7B7174;
         t[1] = 0x4F7DA2;
+        t[2] = 0x6ABCED;
+        t[3] = 0x41A0D3;
         // The bright marker and name colours.
         t[74] = 0xFFFFFF;
         t[76] = 0x0000FF;

@@ -3,6 +3,7 @@
 // routing class and object reference; a class sends nothing and refuses every
 // received frame until its payload is built.
 
+#include "pellix/base/CString.h"
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
 
@@ -12,9 +13,20 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
     CMessageEnterDialog() = default;
     CMessageEnterDialog(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageEnterDialog(int32_t state, uint8_t flag, int32_t dialogValue, int32_t replyValue, int32_t nCallerId,
+                        int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_state(state), m_flag(flag), m_dialogValue(dialogValue),
+          m_replyValue(replyValue)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+
+    int32_t m_state = 0;
+    uint8_t m_flag = 0;
+    int32_t m_dialogValue = 0;
+    int32_t m_replyValue = 0;
 };
 
 class CMessageEnterDialogMode : public CMessage {
@@ -45,9 +57,17 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
     CMessageLoadDialog() = default;
     CMessageLoadDialog(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageLoadDialog(const CString& dialog, int32_t ownerId, int32_t nCallerId, int32_t nTargetId, int32_t value)
+        : CMessage(nCallerId, nTargetId), m_dialog(dialog), m_ownerId(ownerId), m_value(value)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+
+    CString m_dialog;
+    int32_t m_ownerId = -1;
+    int32_t m_value = 0;
 };
 
 class CMessageRemoveReplies : public CMessage {
@@ -56,9 +76,20 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
     CMessageRemoveReplies() = default;
     CMessageRemoveReplies(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageRemoveReplies(int32_t state, int32_t reply, int32_t replierColor, const CString& replierName,
+                          int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_replierName(replierName), m_state(state), m_reply(reply),
+          m_replierColor(replierColor)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+
+    CString m_replierName;
+    int32_t m_state = 0;
+    int32_t m_reply = 0;
+    int32_t m_replierColor = 0;
 };
 
 class CMessageCheckForForcedDialogEnd : public CMessage {

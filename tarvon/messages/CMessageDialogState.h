@@ -12,9 +12,16 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetDialogWait() = default;
     CMessageSetDialogWait(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetDialogWait(int32_t wait, int32_t waitedForId, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_wait(wait), m_waitedForId(waitedForId)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+
+    int32_t m_wait = 0;
+    int32_t m_waitedForId = -1;
 };
 
 class CMessageSetNumTimesTalkedTo : public CMessage {
@@ -45,9 +52,16 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetInDialog() = default;
     CMessageSetInDialog(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetInDialog(uint8_t inDialog, int16_t partner, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_inDialog(inDialog), m_partner(partner)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+
+    uint8_t m_inDialog = 0;
+    int16_t m_partner = 0;
 };
 
 class CMessageSetDialogPausing : public CMessage {

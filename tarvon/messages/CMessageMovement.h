@@ -165,7 +165,13 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageForcePosition() = default;
     CMessageForcePosition(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageForcePosition(const CPoint& point, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_point(point)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+
+    CPoint m_point{0, 0};
 };

@@ -3,6 +3,7 @@
 // them (12 bytes each), written out and read back whole; the journal
 // screen's sections and texts come with the journal screen.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,10 @@ public:
     int32_t GetCount() const { return int32_t(m_entries.size()); }
     void RemoveAll() { m_entries.clear(); }
     void AddEntry(const CSavedJournalEntry& entry) { m_entries.push_back(entry); }
+    // A new entry under the current chapter (the global "CHAPTER") at the
+    // current game time; the type becomes its section flags
+    // (CGameJournal.cpp).
+    void AddEntry(uint32_t strref, uint8_t type);
     // Writes every entry into the array (GetCount entries).
     void Marshal(CSavedJournalEntry* out) const
     {

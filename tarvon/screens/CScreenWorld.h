@@ -12,7 +12,12 @@
 #include "pellix/warp/CKeyRepeatEntry.h"
 #include "tarvon/screens/CTarvonEngine.h"
 
+#include <cstddef>
+#include <deque>
+#include <vector>
+
 class CGameArea;
+class CGameDialog;
 
 class CScreenWorld : public CTarvonEngine {
 public:
@@ -28,6 +33,52 @@ public:
     }
     uint32_t m_lastNameColor = 0;
     uint32_t m_lastTextColor = 0;
+
+    // Dialogs (CScreenWorldDialog.cpp). A line with a marker: -1 the
+    // message box; any other marker a reply the dialog panel offers, also
+    // appended to the Lua table "worldPlayerDialogChoices" as {marker, text}.
+    // The handle names the line (never null).
+    void* DisplayColoredText(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor,
+                             int32_t marker);
+    struct CDialogLine {
+        CString m_name;
+        CString m_text;
+        uint32_t m_nameColor;
+        uint32_t m_textColor;
+        int32_t m_marker;
+    };
+    // The newest lines shown with a marker, oldest first (at most
+    // kDialogLinesKept).
+    static constexpr size_t kDialogLinesKept = 256;
+    std::deque<CDialogLine> m_dialogLines;
+    uint32_t m_nDialogLineSerial = 0;
+    // The dialog in progress (none: null).
+    CGameDialog* m_pDialog = nullptr;
+    // Ends dialog mode: the normal input state returns, the dialog in
+    // progress awaits nothing and the panel's choices are emptied.
+    void EndDialog(int32_t flag1 = 0, int32_t flag2 = 0);
+    int32_t m_nDialogEnds = 0;
+    // Moves the visible view onto a point; speed 0 at once.
+    void StartViewScroll(const CPoint& point, int16_t speed);
+    CPoint m_lastViewScroll{-1, -1};
+    int16_t m_nLastViewScrollSpeed = 0;
+    // The objects that took part in the dialog besides its two parties;
+    // releasing posts CMessageSetInDialog (0, role 1) to each but the one
+    // kept and forgets them.
+    void AddDialogParticipant(int32_t id);
+    void ReleaseDialogParticipants(int32_t keepId);
+    std::vector<int32_t> m_dialogParticipants;
+    // Sets "worldNPCDialogPortrait".
+    void SetDialogPortrait(const CString& name);
+    // The reply line the dialog button stands for (-1 none, -2 the
+    // no-valid-replies line) and whether the button needs a confirmation.
+    int32_t m_nChosenLine = -1;
+    int32_t m_bChosenLineFlag = 1;
+    // Reply lines in the alternate colour.
+    int32_t m_bAlternateReplyColors = 0;
+    // Set while a dialog runs without pausing: every machine plays it by
+    // itself, so its course is posted local-only.
+    int32_t m_bNonPausingDialog = 0;
     // Ticks before a creature outside the party may cry out in battle again.
     int32_t m_nAttackSoundCountdown = 0;
     void DrawFrameTimes(const CRect& rect);
@@ -41,6 +92,11 @@ public:
     // Plays a movie from the game; the death movie also switches the screen
     // to its death state. False when no such movie exists.
     bool StartMovie(const CResRef& name, int32_t flag1, int32_t flag2);
+    // Opens the container panel on the game's open container and its
+    // looter (CScreenWorldContainer.cpp); the panel itself is drawn by the
+    // menus, which read that it is open.
+    void StartContainer();
+    uint8_t m_bContainerPanelOpen = 0;
     // Hide the menus and side bars when they show, or show them when hidden.
     void HideInterface();
     void ShowInterface();

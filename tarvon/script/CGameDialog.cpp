@@ -4,6 +4,7 @@
 #include "pellix/settings/PellixSettings.h"
 #include "tarvon/area/CAreaFileRef.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/creature/CreatureColors.h"
 #include "tarvon/game/CGameObjectRegistry.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
@@ -94,21 +95,6 @@ const char* Refusal(const uint8_t* data, uint32_t size)
 }
 
 } // namespace
-
-// Entries 0 to 3 and 255 are the established ones; the others are our
-// own ramp of muted tones so that every index gives a readable name.
-const uint32_t CGameDialog::kNameColors[256] = {
-#define ROW(a) a, a + 0x040404, a + 0x080808, a + 0x0C0C0C, a + 0x101010, a + 0x141414, a + 0x181818, a + 0x1C1C1C
-    0x7B7174, 0x4F7DA2, 0x6ABCED, 0x41A0D3, 0x8A6F4E, 0x9C8B5A, 0x6E8F5B, 0x5B8F86,
-    ROW(0x504060), ROW(0x405060), ROW(0x406050), ROW(0x605040), ROW(0x604050), ROW(0x506040),
-    ROW(0x405040), ROW(0x504040), ROW(0x404050), ROW(0x605060), ROW(0x506060), ROW(0x606050),
-    ROW(0x584848), ROW(0x485848), ROW(0x484858), ROW(0x585848), ROW(0x485858), ROW(0x584858),
-    ROW(0x6A5A4A), ROW(0x4A5A6A), ROW(0x5A6A4A), ROW(0x6A4A5A), ROW(0x4A6A5A), ROW(0x5A4A6A),
-    ROW(0x707060), ROW(0x606070), ROW(0x607060), ROW(0x706060), ROW(0x607070), ROW(0x706070),
-    0x747474, 0x707070, 0x6C6C6C, 0x6A6A6A, 0x686868, 0x666666, 0x646464, 0x626261,
-#undef ROW
-};
-static_assert(sizeof(CGameDialog::kNameColors) / sizeof(uint32_t) == 256);
 
 CGameDialogEntry::~CGameDialogEntry()
 {
@@ -211,7 +197,7 @@ bool CGameDialog::Build(const uint8_t* data, uint32_t size, int32_t replierId, i
         return true;
     if (replier->m_type == CGameObject::kTypeCreature) {
         const auto* sprite = static_cast<const CGameSprite*>(replier);
-        m_replierColor = kNameColors[sprite->m_nColorIndex];
+        m_replierColor = CreatureColors::GetColor(sprite->m_nColorIndex);
         m_replierName = sprite->GetName();
     }
 
@@ -287,8 +273,5 @@ void CGameDialog::InsertStartOrder(CGameDialogEntry* entry)
 
 void CGameDialog::ShowStartErrors(const CString& name, const CString& errors)
 {
-    if (GetPrivateProfileInt("Program Options", "Debug Mode", 0) == 0)
-        return;
-    // Shown in the log until the world screen's message box takes it.
-    PellixLog("%sStarting Conditions Errors: %s", name.GetString(), errors.GetString());
+    ShowDialogErrors(name + "Starting Conditions Errors:", errors);
 }

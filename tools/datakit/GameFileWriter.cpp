@@ -2,6 +2,8 @@
 
 #include "tools/datakit/ByteWriter.h"
 
+#include <algorithm>
+
 namespace datakit {
 
 std::string SignedFile(const std::string& signature, const std::string& version, size_t bodySize)
@@ -18,6 +20,12 @@ std::string WedFile(const std::vector<WedOverlay>& overlays, uint32_t doorCount)
 }
 
 std::string WedFile(const std::vector<WedOverlay>& overlays, const std::vector<WedDoor>& doors, bool withCellList)
+{
+    return WedFile(overlays, doors, WedWalls{}, withCellList);
+}
+
+std::string WedFile(const std::vector<WedOverlay>& overlays, const std::vector<WedDoor>& doors,
+                    const WedWalls& walls, bool withCellList)
 {
     ByteWriter w;
     w.Bytes("WED V1.3");
@@ -96,10 +104,53 @@ std::string WedFile(const std::vector<WedOverlay>& overlays, const std::vector<W
     }
     const size_t second = w.Size();
     w.PatchU32(20, uint32_t(second));
-    w.U32(0);
+    if (walls.polygons.empty() && walls.groups.empty()) {
+        w.U32(0);
+        for (int i = 0; i < 4; ++i)
+            w.U32(uint32_t(second + 20));  // polygons, vertices, wall groups, polygon index
+        w.U16(7);
+        return w.Str();
+    }
+    w.U32(uint32_t(walls.polygons.size()));
     for (int i = 0; i < 4; ++i)
-        w.U32(uint32_t(second + 20));  // polygons, vertices, wall groups, polygon index
-    w.U16(7);
+        w.U32(0);  // polygons, vertices, wall groups, polygon index: patched
+    w.PatchU32(second + 4, uint32_t(w.Size()));
+    uint32_t firstVertex = 0;
+    for (const WedWallPolygon& p : walls.polygons) {
+        uint16_t minX = 0xFFFF, maxX = 0, minY = 0xFFFF, maxY = 0;
+        for (const WedWallPoint& v : p.points) {
+            minX = std::min(minX, v.x);
+            maxX = std::max(maxX, v.x);
+            minY = std::min(minY, v.y);
+            maxY = std::max(maxY, v.y);
+        }
+        w.U32(firstVertex);
+        w.U32(uint32_t(p.points.size()));
+        w.U8(p.flags);
+        w.U8(0);  // height
+        w.U16(minX);
+        w.U16(maxX);
+        w.U16(minY);
+        w.U16(maxY);
+        firstVertex += uint32_t(p.points.size());
+    }
+    w.PatchU32(second + 8, uint32_t(w.Size()));
+    for (const WedWallPolygon& p : walls.polygons)
+        for (const WedWallPoint& v : p.points) {
+            w.U16(v.x);
+            w.U16(v.y);
+        }
+    w.PatchU32(second + 12, uint32_t(w.Size()));
+    uint16_t start = 0;
+    for (const std::vector<uint16_t>& group : walls.groups) {
+        w.U16(start);
+        w.U16(uint16_t(group.size()));
+        start = uint16_t(start + group.size());
+    }
+    w.PatchU32(second + 16, uint32_t(w.Size()));
+    for (const std::vector<uint16_t>& group : walls.groups)
+        for (uint16_t index : group)
+            w.U16(index);
     return w.Str();
 }
 

@@ -50,6 +50,28 @@ struct WedDoor {
 std::string WedFile(const std::vector<WedOverlay>& overlays, const std::vector<WedDoor>& doors,
                     bool withCellList = true);
 
+// A wall polygon: its flags (0x01 base line from the first two points, 0x02
+// hovering, 0x04 outline without the base-line points, 0x08 second mask
+// mode) and its points; the bounding box is computed from them.
+struct WedWallPoint {
+    uint16_t x;
+    uint16_t y;
+};
+struct WedWallPolygon {
+    uint8_t flags = 0;
+    std::vector<WedWallPoint> points = {};
+};
+// The walls of a tile map: the polygons and, block by block (640 x 480
+// world pixels, row by row), the polygon indices each block's group lists.
+struct WedWalls {
+    std::vector<WedWallPolygon> polygons = {};
+    std::vector<std::vector<uint16_t>> groups = {};
+};
+// The same with wall polygons, their vertices, the wall groups and the
+// polygon lookup in the secondary header's tables.
+std::string WedFile(const std::vector<WedOverlay>& overlays, const std::vector<WedDoor>& doors,
+                    const WedWalls& walls, bool withCellList = true);
+
 struct AbilityRecord {
     uint16_t effectCount;
     uint16_t firstEffect;

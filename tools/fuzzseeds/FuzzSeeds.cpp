@@ -44,6 +44,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_dialog", DialogSeeds},
         {"fuzz_session_frames", SessionFrameSeeds},
         {"fuzz_tile_map_doors", TileMapDoorSeeds},
+        {"fuzz_tile_map", TileMapSeeds},
         {"fuzz_effect_file", EffectFileSeeds},
     };
     return sets;

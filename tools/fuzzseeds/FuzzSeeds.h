@@ -55,6 +55,7 @@ Seeds CompiledScriptSeeds();
 Seeds CreatureSeeds();
 Seeds SessionFrameSeeds();
 Seeds TileMapDoorSeeds();
+Seeds TileMapSeeds();
 Seeds EffectFileSeeds();
 Seeds WorldMapSeeds();
 Seeds SaveGameInfoSeeds();

@@ -1,4 +1,4 @@
-// Seeds of the door tile-map and effect-file targets.
+// Seeds of the tile-map, door tile-map and effect-file targets.
 
 #include "tools/datakit/EffectFileWriter.h"
 #include "tools/datakit/GameFileWriter.h"
@@ -19,6 +19,24 @@ Seeds TileMapDoorSeeds()
     const std::vector<datakit::WedDoor> doors = {{"DOOR01", {1, 2}, {0x00, 0x02}, {0x00}}, {"BRIDGE", {5}, {}, {0x02}}};
     return {datakit::WedFile({ground}, doors), datakit::WedFile({ground}, doors, false),
             datakit::WedFile({datakit::WedOverlay{2, 2, "SMALL"}}, 3)};
+}
+
+Seeds TileMapSeeds()
+{
+    datakit::WedOverlay ground{4, 2, "GRND"};
+    for (uint16_t k = 0; k < 8; ++k) {
+        datakit::WedTileEntry entry;
+        entry.lookupStart = k;
+        entry.tileCount = uint16_t(1 + k % 3);
+        entry.overlayMask = uint8_t(k & 3);
+        ground.entries.push_back(entry);
+        ground.lookup.push_back(uint16_t(k));
+    }
+    datakit::WedOverlay water{1, 1, "WATER"};
+    datakit::WedWalls walls;
+    walls.polygons = {{0x1, {{100, 300}, {300, 200}, {300, 50}, {100, 50}}}, {0x6, {{0, 0}, {9, 0}, {9, 9}, {0, 9}}}};
+    walls.groups = {{0, 1}, {1}};
+    return {datakit::WedFile({ground, water}, {}, walls), datakit::WedFile({ground}, 2)};
 }
 
 Seeds EffectFileSeeds()

@@ -114,6 +114,54 @@ TEST(CResWEDTest, CountsThatPointPastTheDataGiveNull)
     EXPECT_EQ(wrong.GetOverlay(0), nullptr);
 }
 
+TEST(CResWEDTest, WallTablesAreReadOnlyWithinTheData)
+{
+    datakit::WedWalls walls;
+    walls.polygons = {{0x1, {{10, 20}, {30, 20}, {30, 5}}}, {0x2, {{1, 2}, {3, 4}, {5, 6}, {7, 8}}}};
+    walls.groups = {{1}, {0, 1}};
+    Owned<CResWED> wed;
+    ASSERT_TRUE(Demands(wed, datakit::WedFile({{1, 1}}, {}, walls)));
+
+    int start = -1, count = -1;
+    ASSERT_TRUE(wed.GetWallGroup(1, start, count));
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(wed.GetPolygonLookupEntry(2), 1);
+    const uint8_t* polygon = wed.GetWallPolygon(1);
+    ASSERT_NE(polygon, nullptr);
+    EXPECT_EQ(FirstU16(polygon), 3);       // first vertex
+    EXPECT_EQ(FirstU16(polygon + 4), 4);   // vertex count
+    EXPECT_EQ(polygon[8], 0x2);
+    EXPECT_EQ(FirstU16(polygon + 10), 1);  // box: minimum x, maximum x, minimum y, maximum y
+    EXPECT_EQ(FirstU16(polygon + 12), 7);
+    EXPECT_EQ(FirstU16(polygon + 14), 2);
+    EXPECT_EQ(FirstU16(polygon + 16), 8);
+    const uint8_t* vertices = wed.GetWallVertices(3, 4);
+    ASSERT_NE(vertices, nullptr);
+    EXPECT_EQ(FirstU16(vertices + 12), 7);
+
+    // Whatever a damaged file names, nothing is read past its end.
+    EXPECT_FALSE(wed.GetWallGroup(500, start, count));
+    EXPECT_FALSE(wed.GetWallGroup(-1, start, count));
+    EXPECT_EQ(wed.GetPolygonLookupEntry(500), -1);
+    EXPECT_EQ(wed.GetPolygonLookupEntry(-1), -1);
+    EXPECT_EQ(wed.GetWallPolygon(500), nullptr);
+    EXPECT_EQ(wed.GetWallPolygon(-1), nullptr);
+    EXPECT_EQ(wed.GetWallVertices(3, 500), nullptr);
+    EXPECT_EQ(wed.GetWallVertices(0xFFFFFFFFu, 2), nullptr);
+    EXPECT_EQ(wed.GetWallVertices(0, 0xFFFFFFFFu), nullptr);
+    EXPECT_EQ(wed.GetWallVertices(0, 0), nullptr);
+
+    // A map without walls has a two-byte lookup and no room for a group.
+    Owned<CResWED> bare;
+    ASSERT_TRUE(Demands(bare, datakit::WedFile({{1, 1}}, 0)));
+    EXPECT_FALSE(bare.GetWallGroup(0, start, count));
+    EXPECT_EQ(bare.GetPolygonLookupEntry(0), 7);
+    Owned<CResWED> unparsed;
+    EXPECT_FALSE(unparsed.GetWallGroup(0, start, count));
+    EXPECT_EQ(unparsed.GetWallVertices(0, 1), nullptr);
+}
+
 TEST(CResItemTest, AbilityEffectsAndEquipEffectsStayInTheirRanges)
 {
     Owned<CResItem> item;

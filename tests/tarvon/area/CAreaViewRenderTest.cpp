@@ -10,6 +10,8 @@
 #include "pellix/res/CResTables.h"
 #include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResTable.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundAppWiring.h"
 #include "pellix/video/CVidDisplay.h"
 #include "tarvon/area/CAreaTileCache.h"
 #include "tarvon/area/CAreaTileSet.h"
@@ -207,7 +209,10 @@ TEST_F(CAreaViewRenderTest, GroundCellsDrawTheirTileSecondaryOrBlack)
     for (const Case& c : cases) {
         Frame(c.time);
         EXPECT_TRUE(Near(At(32, 32), Pixel(kColours[0])));
-        EXPECT_EQ(At(96, 32), 0xFF000000u);
+        // The fog's dark colour (3, 1, 3).
+        EXPECT_TRUE(Near(At(96, 32), Pixel(0x030103))) << std::hex << At(96, 32);
+        EXPECT_TRUE(Near(At(66, 2), Pixel(0x030103)));
+        EXPECT_TRUE(Near(At(126, 62), Pixel(0x030103)));
         EXPECT_TRUE(Near(At(160, 32), Pixel(kColours[5])));
         EXPECT_TRUE(Near(At(224, 32), Pixel(kColours[c.animated]))) << c.time;
         EXPECT_TRUE(Near(At(32, 96), Pixel(0x30A030)));
@@ -240,6 +245,11 @@ TEST_F(CAreaViewRenderTest, OverlaysAnimateAndSkipFlaggedOrEmptyLayers)
         // An overlay whose first entry has no tiles is not drawn.
         EXPECT_EQ(At(96, 32), kBackground);
     }
+    // While time is stopped the overlay stands at its first frame.
+    m_game->m_bTimeStop = 1;
+    Frame(5);
+    EXPECT_TRUE(Near(At(32, 32), Pixel(kColours[0])));
+    m_game->m_bTimeStop = 0;
 
     // Layer flag bit 0 hides the overlay.
     eight.layerFlags = 1;
@@ -453,6 +463,28 @@ TEST_F(CAreaViewRenderTest, DawnInAnExtendedNightAreaSwitchesAtHalfLevel)
     m_game->SetGameInputState(CVasGame::kInputNormal);
 }
 
+// Dusk plays the movie it goes on to show: with only the dawn movie
+// installed it switches directly, with its own it leaves the switch to it.
+TEST_F(CAreaViewRenderTest, DuskInAnExtendedNightAreaPlaysOnlyItsOwnMovie)
+{
+    m_view->m_nAreaType = CAreaView::AREA_DAY_NIGHT | CAreaView::AREA_EXTENDED_NIGHT;
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    m_app->SelectEngine(world);
+    m_game->SetGameInputState(CVasGame::kInputNormal);
+    for (const char* installed : {"NITEDAY", "DAYNITE"}) {
+        Override(std::string(installed) + ".wbm", "not a real movie");
+        dimmBuildOverrideList();
+        dimmScanOverrides("*", "*");
+        world->m_bDuskMovie = 0;
+        m_view->SetDay();
+        m_view->m_nRememberedState = CAreaView::STATE_DAY;
+        m_view->SetDuskLevel(127, 1);
+        const bool own = std::string(installed) == "DAYNITE";
+        EXPECT_EQ(world->m_bDuskMovie != 0, own) << installed;
+        EXPECT_EQ(m_view->m_nNightWanted, own ? CAreaView::STATE_DAY : CAreaView::STATE_NIGHT) << installed;
+    }
+}
+
 TEST_F(CAreaViewRenderTest, TheRenderSwapsToTheNightTileMap)
 {
     TileSet("PGRND", {kColours, kColours + 8});
@@ -526,6 +558,39 @@ TEST_F(CAreaViewRenderTest, UpdateStepsTheFadeLevel)
     m_view->AIUpdate();
     m_view->AIUpdate();
     EXPECT_EQ(m_display.m_nFadeLevel, CVidDisplay::s_nFadeLength);
+}
+
+TEST_F(CAreaViewRenderTest, UpdatePlacesTheSoundListenerOncePerViewMove)
+{
+    TileSet("PGRND", {kColours, kColours + 8});
+    Bind("LISTEN", {Ground(40, 40)});
+    // The program's mixer, as the application's sound start installs it.
+    CSoundMixer* mixer = SoundGetProgramMixer();
+    ASSERT_NE(mixer, nullptr);
+    const auto listener = [&] {
+        int x = 0, y = 0, z = 0;
+        mixer->GetListenPosition(&x, &y, &z);
+        return CPoint(x, y);
+    };
+    // Without a fog map the whole area counts as explored: the listener
+    // goes to the view's centre after a move, and only then.
+    m_view->SetViewPosition(100, 50, true);
+    m_view->AIUpdate();
+    EXPECT_EQ(listener(), CPoint(228, 178));
+    mixer->SetListenPosition(5, 5, 0);
+    m_view->AIUpdate();
+    EXPECT_EQ(listener(), CPoint(5, 5));
+
+    // With a fog map: nothing explored leaves the listener nowhere; a cell
+    // explored on the view's row through the centre is enough.
+    m_area->m_visibility.Init(40 * 64, 40 * 64);
+    m_view->SetViewPosition(300, 300, true);
+    m_view->AIUpdate();
+    EXPECT_EQ(listener(), CPoint(-1, -1));
+    m_area->m_visibility.SetExplored(CPoint(300 + 16 + 32 * 5, 428));
+    m_view->SetViewPosition(300, 300, true);
+    m_view->AIUpdate();
+    EXPECT_EQ(listener(), CPoint(428, 428));
 }
 
 // The world screen draws the visible area through the area's frame render

@@ -4,6 +4,7 @@
 
 #include "tarvon/area/AreaFileRules.h"
 #include "tarvon/area/CGameContainer.h"
+#include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tests/tarvon/area/AreaObjectFixture.h"
@@ -453,6 +454,69 @@ TEST_F(CGameContainerTest, ClickSendsTheLeaderToOpenItAndAWaitingButtonAimsAtIt)
     EXPECT_TRUE(Queued<CMessageSetTrigger>().empty());
     ASSERT_FALSE(m_game->m_group.m_orders.empty());
     EXPECT_EQ(m_game->m_group.m_orders.back().m_point, CPoint(39, 53));
+}
+
+TEST_F(CGameContainerTest, TheOrderedMemberOpensItWithThePartysKeyAndSpringsItsTrap)
+{
+    m_itemFiles.push_back({"KEY01", {}});
+    StartStandard();
+    ASSERT_TRUE(m_chest->IsLocked());
+    CGameSprite* looter = Member(0);
+    looter->AddToArea(m_area, m_chest->m_position + CPoint(20, 10), 0, DRAW_LIST_FRONT);
+    looter->Select();
+    const CAIAction open(112, CPoint(-1, -1), m_chest->m_id, -1);
+    auto run = [&](const CAIAction& action) {
+        m_app->m_router.DiscardMessages();
+        looter->SetCurrentAction(action);
+        return looter->ExecuteAction();
+    };
+
+    // Locked, and nobody in the party carries its key: it stays shut.
+    EXPECT_EQ(run(open), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(m_game->m_nContainerId, -1);
+    EXPECT_EQ(m_app->m_pScreenWorld->m_bContainerPanelOpen, 0);
+
+    // Another member carries it: the trap springs on the looter, the panel
+    // opens on the chest, the chest's scripts are told to look and the
+    // looter's queue is done.
+    Member(1, {{15, "KEY01"}});
+    m_chest->m_trapped = 1;
+    looter->AddAction(CAIAction(23, CPoint(5, 5), 0, -1));
+    EXPECT_EQ(run(open), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(m_game->m_nContainerId, m_chest->m_id);
+    EXPECT_EQ(m_game->m_nContainerUserId, looter->m_id);
+    EXPECT_EQ(m_app->m_pScreenWorld->m_bContainerPanelOpen, 1);
+    EXPECT_TRUE(looter->m_queuedActions.IsEmpty());
+    EXPECT_EQ(m_chest->m_trapped, 0);
+    const auto sprung = Queued<CMessageSetTrigger>();
+    ASSERT_EQ(sprung.size(), 1u);
+    EXPECT_EQ(sprung[0]->m_trigger.m_triggerId, 82);
+    EXPECT_EQ(sprung[0]->m_trigger.m_cause.m_instance, looter->m_id);
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(m_chest->m_nForceActionPick, 1);
+
+    // An invisible looter shows itself; out of reach, or for a container
+    // that is gone, nothing opens.
+    m_game->m_nContainerId = -1;
+    looter->GetActiveStats().m_stateFlags |= CGameSprite::kStateInvisible;
+    m_app->m_router.DiscardMessages();
+    looter->SetCurrentAction(open);
+    looter->ExecuteAction();
+    const auto shown = Queued<CMessageAddEffect>();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->m_pEffect->m_effectId, 136);
+    EXPECT_EQ(shown[0]->m_targetId, looter->m_id);
+    looter->GetActiveStats().m_stateFlags &= ~CGameSprite::kStateInvisible;
+
+    m_game->m_nContainerId = -1;
+    looter->JumpToPoint(m_chest->m_position + CPoint(200, 0), 0);
+    EXPECT_EQ(run(open), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(m_game->m_nContainerId, -1);
+    EXPECT_EQ(run(CAIAction(112, CPoint(-1, -1), 0x7FFF0000, -1)), CGameAIBase::STEP_FAILED);
+    looter->Unselect();
+    looter->JumpToPoint(m_chest->m_position + CPoint(20, 10), 0);
+    EXPECT_EQ(run(open), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(m_game->m_nContainerId, -1);
 }
 
 TEST_F(CGameContainerTest, PointerShowsTheOpenCursorOrTheWaitingButtonsTarget)

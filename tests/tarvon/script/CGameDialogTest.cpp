@@ -50,7 +50,7 @@ TEST_F(CGameDialogTest, BuildsStatesRepliesAndPendingTexts)
     w.AddReply({0x1, 203, 0, kNone, kNone, "", 0});
     w.AddStartCondition("x");
     w.AddStartCondition("   True()");  // index 3
-    m_replier.m_sName = "Imoen";
+    m_replier.m_sName = "Replier";
     m_replier.m_nColorIndex = 2;
     ASSERT_TRUE(Build(w.Image(), &m_replier));
 
@@ -58,7 +58,7 @@ TEST_F(CGameDialogTest, BuildsStatesRepliesAndPendingTexts)
     EXPECT_EQ(m_dialog.m_replierId, 7);
     EXPECT_EQ(m_dialog.m_ownerId, 8);
     EXPECT_EQ(m_dialog.m_replierColor, 0x6ABCEDu);
-    EXPECT_STREQ(m_dialog.m_replierName.GetString(), "Imoen");
+    EXPECT_STREQ(m_dialog.m_replierName.GetString(), "Replier");
     ASSERT_EQ(m_dialog.m_entries.GetSize(), 3);
     const CGameDialogEntry* first = m_dialog.m_entries.GetAt(0);
     EXPECT_EQ(first->m_textRef, 100u);
@@ -219,16 +219,6 @@ TEST_F(CGameDialogTest, LoadDialogThroughTheResourceHolder)
     m_dialog.LoadDialog("TALK01", 1, 2, 0);
     m_dialog.LoadDialog("", 1, 2, 0);
     EXPECT_FALSE(m_dialog.m_resRef.IsValid());
-}
-
-TEST(CGameDialogColorsTest, TableEnds)
-{
-    const uint32_t first[] = {0x7B7174, 0x4F7DA2, 0x6ABCED, 0x41A0D3};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(CGameDialog::kNameColors[i], first[i]);
-    EXPECT_EQ(CGameDialog::kNameColors[255], 0x626261u);
-    for (uint32_t c : CGameDialog::kNameColors)
-        EXPECT_EQ(c & 0xFF000000u, 0u);
 }
 
 } // namespace

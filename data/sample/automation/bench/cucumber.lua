@@ -6,8 +6,10 @@
 
 local SAMPLE_FRAMES = 300
 local MEMBER = 'Rowan'
--- Either side of the wall; the way between them runs through the doorway.
-local ENDS = {{420, 250}, {128, 192}}
+-- Either side of the wall, on ground the party sees from the start; the way
+-- between them runs through the doorway. The west end lies well away from
+-- the other member, so that a click there is an order, not her selection.
+local ENDS = {{420, 250}, {200, 100}}
 
 local function frames(n)
 	for _ = 1, n do
@@ -58,14 +60,20 @@ local function scenario()
 	-- Sends the member to the other end whenever it has stood still for a
 	-- few frames.
 	local target, lastX, lastY, still = 1, -1, -1, 99
-	local walked = 0
+	-- A walker at some speeds steps every second frame: a frame counts as
+	-- walking when the member stands elsewhere than two frames before.
+	local walked, earlierX, earlierY = 0, -1, -1
 	local function step()
 		local x, y = Vastrium_GetObjectPoint(MEMBER)
 		if x == lastX and y == lastY then
 			still = still + 1
 		else
-			still, walked = 0, walked + 1
+			still = 0
 		end
+		if x ~= earlierX or y ~= earlierY then
+			walked = walked + 1
+		end
+		earlierX, earlierY = lastX, lastY
 		lastX, lastY = x, y
 		if still >= 10 then
 			Vastrium_ClickWorldAt(ENDS[target][1], ENDS[target][2])
