@@ -250,6 +250,8 @@ void CGameArea::GetObjectsMatching(const CAIObjectType& spec, CPtrList& out, int
             if (CGameObject* object = Resolve(list->GetNext(pos)))
                 if (object->GetAIType().Matches(spec, matchMode, !matchMode))
                     out.AddTail(reinterpret_cast<void*>(intptr_t(object->m_id)));
+}
+
 int32_t CGameArea::FindCreatureWithDialog(const CResRef& dialog, const CPoint& from)
 {
     int32_t found = -1;
