@@ -1,9 +1,10 @@
 // Creatures over one 64 x 64-cell open area built from a search bitmap and
 // creature files read through the resource manager.
 //
-// WorldTick: 64 creatures (6 party members, half of the rest walking back
-// and forth between two points, the others standing); one tick is the
-// path-search service and CGameArea::AIUpdate with every creature update.
+// WorldTick: 64 creatures (6 party members with their fog-of-war viewers,
+// half of the rest walking back and forth between two points, the others
+// standing); one tick is the path-search service and CGameArea::AIUpdate
+// with every creature update.
 // Walking: the same 64 creatures all walking; one tick is WalkStep and
 // UpdateTurning of each on the live search map.
 // The baseline of both, measured in the same run: per creature, resolve the
@@ -95,11 +96,13 @@ World& Build()
         // Rows of eight, four cells apart; each walks eight cells across.
         const CPoint cell(4 + (i % 8) * 7, 4 + (i / 8) * 7);
         const CPoint start = SearchCellCentre(cell);
+        // Party members enter as such, so each looks through the fog as a
+        // viewer of the area.
+        if (i < kPartySize)
+            game.m_characterPortraits[i] = sprite->m_id;
         sprite->AddToArea(world.area, start, 0, 0);
         sprite->MarkFootprint(cell, true);
         sprite->m_bInSearchMap = 1;
-        if (i < kPartySize)
-            game.m_characterPortraits[i] = sprite->m_id;
         world.creatures.push_back(sprite);
         world.from.push_back(start);
         world.to.push_back(SearchCellCentre(CPoint(cell.x + 3, cell.y + 3)));

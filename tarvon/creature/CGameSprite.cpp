@@ -1,6 +1,7 @@
 #include "tarvon/creature/CGameSprite.h"
 
 #include "tarvon/area/AreaSearchCells.h"
+#include "tarvon/projectiles/CBlood.h"
 #include "tarvon/creature/CGameSpriteOverlays.h"
 #include "tarvon/creature/CGameSpriteSounds.h"
 #include "pellix/res/CStringTable.h"
@@ -24,6 +25,8 @@ CGameSprite::~CGameSprite()
     delete m_pSounds;
     delete m_pOverlays;
     delete[] m_pVoiceStrings;
+    while (!m_lstBlood.IsEmpty())
+        delete m_lstBlood.RemoveHead();
     ClearBaseData(0);
     for (CItem*& item : m_items) {
         delete item;
@@ -67,10 +70,8 @@ void CGameSprite::Select()
         game->m_group.Add(m_id);
     }
     if (m_targetId != -1 && IsControllable(0))
-        if (CGameSprite* target = TargetCreature(m_targetId)) {
-            ++target->m_nTargetMarkerCount;
-            target->m_bUntargeted = 0;
-        }
+        if (CGameSprite* target = TargetCreature(m_targetId))
+            target->m_targetMarker.ChangeHold(0);
 }
 
 void CGameSprite::Unselect()
@@ -79,8 +80,7 @@ void CGameSprite::Unselect()
     if (CVasGame* game = GameGetGame())
         game->m_group.Remove(m_id);
     if (CGameSprite* target = TargetCreature(m_targetId))
-        if (target->m_nTargetMarkerCount > 0 && --target->m_nTargetMarkerCount == 0)
-            target->m_bUntargeted = 1;
+        target->m_targetMarker.ChangeHold(1);
 }
 
 void CGameSprite::GetDestination(CPoint& out) const

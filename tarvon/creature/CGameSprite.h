@@ -8,6 +8,7 @@
 #include "tarvon/actions/CEffectiveStats.h"
 #include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/creature/CCreatureStatistics.h"
+#include "tarvon/creature/CMarker.h"
 #include "tarvon/creature/CreatureFileRecords.h"
 #include "tarvon/effects/CGameEffectList.h"
 #include "tarvon/objects/CGameAIBase.h"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+class CBlood;
 class CGameEffect;
 class CCreatureFileReader;
 class CGameSpriteSounds;
@@ -485,11 +487,9 @@ public:
     void ShowVoiceText(const CString& text);
     // Text over the creature's head: its duration and fade in ticks.
     void ShowFloatingText(const CString& text);
-    void ShowFloatingText(const CString& text, int32_t duration, int32_t fade);
-    int32_t m_nFloatingTextDuration = 0;
-    int32_t m_nFloatingTextFade = 0;
-    CGameArea* m_floatingTextArea = nullptr;
-    int32_t m_nFloatingTextShown = 0;
+    void ShowFloatingText(const CString& text, int32_t duration, uint16_t fade);
+    // The creature's current floating text (-1 none).
+    int32_t m_floatingTextId = -1;
     CString m_customSoundSet;
     uint8_t m_bAllowDialogInterrupt = 1;
     int16_t m_nSelectionSoundIndex = 0;
@@ -499,8 +499,6 @@ public:
     int16_t m_nHurtCooldown = 0;
     uint8_t m_bJustSelected = 0;
     int32_t m_nTalkTicks = 0;
-    // The text last shown over the creature's head.
-    CString m_floatingText;
 
     // Posture, sight and upkeep (CGameSpritePosture.cpp,
     // CGameSpriteEffectUpkeep.cpp). The posture operations give 1 when they
@@ -528,10 +526,22 @@ public:
     uint8_t m_bShieldGlobe = 0;
     uint8_t m_bEntangle = 0;
     uint8_t m_bWebHold = 0;
-    // The selection-circle record of a creature others target: how many
-    // target it, and whether none does.
-    int32_t m_nTargetMarkerCount = 0;
-    uint8_t m_bUntargeted = 1;
+    // The circle others hold while they target the creature, and the circle
+    // at its walk's destination; both recoloured every update. The portrait
+    // keeps the speaking highlight for a few updates after the voice ends.
+    CMarker m_targetMarker;
+    CMarker m_destinationCircle{0, 1};
+    uint8_t m_nPortraitRefreshes = 0;
+    // Unselectable for a time: the countdown (ticks) and its exception bits
+    // (1 scripts still run, 2 silent, 4 the circle keeps its colour).
+    int32_t m_nUnselectableCountdown = 0;
+    uint32_t m_unselectableFlags = 0;
+    // Blood sprays thrown by the body, stepped by the update until each
+    // is spent.
+    CTypedPtrList<CPtrList, CBlood*> m_lstBlood;
+    // Variant 7 throws a spray from half the body's height; the others are
+    // damage visuals.
+    void PlayBlood(int32_t amount, int32_t variant);
 
     // Per-frame update state (CGameSpriteUpdate.cpp): control last seen,
     // the paused-world seen check, the pending-projectile and action-bar
@@ -569,8 +579,9 @@ public:
     // Ends an escape from the area: actions cleared, the announcement
     // taken back, and a global creature's area forgotten.
     void EndEscape();
-    void RefreshButtonArray(int32_t which) { (void)which, ++m_nButtonArrayRefreshes; }
-    int32_t m_nButtonArrayRefreshes = 0;
+    // Rebuilds the action bar when this creature alone is selected and the
+    // bar shows the state given (255: any but the list states).
+    void RefreshButtonArray(int32_t which);
 
     bool m_bConstructed = false;
     // Random values drawn once per creature: five 1 to 20, two 0 to 99 and
@@ -765,6 +776,8 @@ public:
     // A viewer's sight follows it from its last sight point to where it
     // stands (forced once after an obstacle opened).
     void MoveSight();
+    // Sets the member's bit in the world screen's party-moved mask.
+    void NotePartyMoved();
     // A pause notice of the event for the player; kept until the notices
     // are shown.
     void AutoPause(uint32_t eventBit);

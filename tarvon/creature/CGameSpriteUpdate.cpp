@@ -13,6 +13,7 @@
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/messages/CMessageTravel.h"
+#include "tarvon/projectiles/CBlood.h"
 
 #include <algorithm>
 #include <iterator>
@@ -284,9 +285,21 @@ void CGameSprite::AIUpdate()
             game->UpdatePortraitOnAllScreens(uint8_t(slot), 0);
     }
 
-    // 14. Selected party members who see by infravision.
-    m_bInfravisionCounted =
-        m_bSelected && party && game->GetOptions()->m_bInfravision && HasInfravision() ? 1 : 0;
+    // 13. The circles are recoloured every update; the destination's only
+    // while somebody looks at it.
+    m_targetMarker.UpdateColor(*this);
+    if ((IsControllable(0) || m_bSelected || m_area->m_hoverObjectId == m_id) && m_destinationMarker.x != -1)
+        m_destinationCircle.UpdateColor(*this);
+
+    // 14. Selected party members who see by infravision are counted in the
+    // area's third counter.
+    const bool infravision =
+        m_bSelected && party && game->GetOptions()->m_bInfravision && HasInfravision();
+    if (infravision != (m_bCounted != 0)) {
+        m_bCounted = infravision ? 1 : 0;
+        m_area->m_nCountedCreatures += infravision ? 1 : -1;
+    }
+    m_bInfravisionCounted = m_bCounted;
 
     // 15. A paused world: only the count of party members is noted.
     if (!running) {
@@ -339,6 +352,16 @@ void CGameSprite::AIUpdate()
     if (m_nHitMarkerCountdown > 0) {
         m_hitMarkerColor = HitMarkerColor(g_pTarvonPellix != nullptr ? uint32_t(g_pTarvonPellix->m_nUpdateCount) : 0);
         --m_nHitMarkerCountdown;
+    }
+
+    // 19. Blood sprays run out.
+    for (POSITION position = m_lstBlood.GetHeadPosition(); position != nullptr;) {
+        const POSITION at = position;
+        CBlood* blood = m_lstBlood.GetNext(position);
+        if (!blood->Update()) {
+            m_lstBlood.RemoveAt(at);
+            delete blood;
+        }
     }
 
     // 20. Seen checks are spread over ticks by the id, and run at once

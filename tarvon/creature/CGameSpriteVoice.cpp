@@ -11,6 +11,7 @@
 #include "pellix/resman/ResTable.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSpriteSounds.h"
+#include "tarvon/area/CGameText.h"
 #include "tarvon/creature/CreatureColors.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr int32_t kCategoryCount = 50;
 constexpr uint32_t kStateDeathStates = 0x8C0;
 constexpr uint32_t kStateHelpless = 0x20;
+constexpr uint32_t kUnselectableSilent = 0x2;
 constexpr int32_t kStatCannotSpeak = 58;
 constexpr int32_t kStatTimeStopImmunity = 197;
 constexpr int32_t kSoundTypeWave = 4;
@@ -107,6 +109,9 @@ bool CGameSprite::CanSpeak(bool bAllowDeath, int32_t& out) const
         return true;
     out = -1;
     if (!m_bActiveNow || !m_bActive || !m_bActiveAI)
+        return false;
+    // Made unselectable and silent for a time.
+    if (m_nUnselectableCountdown > 0 && (m_unselectableFlags & kUnselectableSilent))
         return false;
     const CEffectiveStats& stats = m_bUseCurrentStats ? m_derivedStats : m_previousStats;
     const uint32_t state = stats.m_stateFlags;
@@ -445,19 +450,28 @@ int32_t CGameSprite::GetVoiceLineDuration(int32_t index)
     return int32_t(int64_t(PellixGetFrameRate()) * std::min<int64_t>(length / 30 + 15, 300) / 30);
 }
 
-// Floating text objects come with the area's floating texts; until then
-// the creature holds its one text, kept while it stays in the same area.
+// The creature keeps one floating text: reused while it stands in the same
+// area, else a new one over the creature.
 void CGameSprite::ShowFloatingText(const CString& text)
 {
     ShowFloatingText(text, 20, 7);
 }
 
-void CGameSprite::ShowFloatingText(const CString& text, int32_t duration, int32_t fade)
+void CGameSprite::ShowFloatingText(const CString& text, int32_t duration, uint16_t fade)
 {
-    if (m_floatingTextArea != m_area || m_nFloatingTextShown == 0)
-        ++m_nFloatingTextShown;
-    m_floatingTextArea = m_area;
-    m_floatingText = text;
-    m_nFloatingTextDuration = duration;
-    m_nFloatingTextFade = fade;
+    CRect bounds;
+    CPoint centre;
+    if (m_pAnimation != nullptr)
+        m_pAnimation->GetBoundingRect(bounds, centre);
+    const int32_t height = bounds.bottom + m_height;
+    CVasGame* game = GameGetGame();
+    CGameObject* object = nullptr;
+    if (game != nullptr && m_floatingTextId != -1 &&
+        game->m_objectRegistry.GetShared(uint32_t(m_floatingTextId), &object) == CGameObjectRegistry::kSuccess &&
+        object->m_area == m_area) {
+        static_cast<CGameText*>(object)->SetText(m_position, height, duration, fade, text, 0);
+        return;
+    }
+    CGameText* created = CGameText::Create(m_area, m_position, height, duration, fade, text, 0, m_id);
+    m_floatingTextId = created != nullptr ? created->m_id : -1;
 }

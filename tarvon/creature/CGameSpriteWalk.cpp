@@ -4,12 +4,14 @@
 
 #include "tarvon/creature/CGameSprite.h"
 
+#include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/area/CSearchRequest.h"
 #include "tarvon/creature/CGameSpriteSounds.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/screens/CScreenWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -424,14 +426,29 @@ void CGameSprite::WalkStep()
         m_pSounds->m_effectSound.SetPosition(m_position.x, m_position.y, m_height);
     }
 
-    // 14. The viewer follows block by block.
-    if (m_position.x / 32 != m_lastVisibilityPoint.x / 32 || m_position.y / 32 != m_lastVisibilityPoint.y / 32) {
-        if (m_area != nullptr && m_area->m_searchMap.GetCellCost(SearchCellOfPoint(m_position), GetTerrainTable(),
-                                                                 nullptr, 0) != TERRAIN_BLOCKED) {
+    // 14. A viewer's sight follows it block by block, and the world
+    // screen learns that a party member moved.
+    if ((m_position.x / 32 != m_lastVisibilityPoint.x / 32 || m_position.y / 32 != m_lastVisibilityPoint.y / 32) &&
+        m_area != nullptr && m_area->m_visibility.HasViewer(m_id)) {
+        if (m_area->m_searchMap.GetCellCost(SearchCellOfPoint(m_position), GetTerrainTable(), nullptr, 0) !=
+            TERRAIN_BLOCKED) {
             MoveSight();
             m_bViewerCurrent = 1;
         } else {
             m_bViewerCurrent = 0;
         }
+        NotePartyMoved();
     }
+}
+
+void CGameSprite::NotePartyMoved()
+{
+    CVasGame* game = GameGetGame();
+    CScreenWorld* world = g_pTarvonPellix != nullptr ? g_pTarvonPellix->m_pScreenWorld : nullptr;
+    if (game == nullptr || world == nullptr || !world->IsActive() ||
+        (game->GetOptions()->m_bPausingMap && !GameInSession()))
+        return;
+    const int32_t slot = game->GetPortraitSlot(m_id);
+    if (slot >= 0 && slot < 8)
+        world->m_nPartyMovedMask |= uint8_t(1u << slot);
 }

@@ -143,6 +143,6 @@ void CVasGame::ShowHealthTextsInView(int32_t duration)
         cursor->m_toolTip.m_text.Empty();
         creature->UpdateHealthTooltip();
         if (!cursor->m_toolTip.m_text.IsEmpty())
-            creature->ShowFloatingText(cursor->m_toolTip.m_text, duration, duration);
+            creature->ShowFloatingText(cursor->m_toolTip.m_text, duration, uint16_t(duration));
     }
 }

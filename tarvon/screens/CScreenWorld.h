@@ -81,6 +81,9 @@ public:
     int32_t m_bNonPausingDialog = 0;
     // Ticks before a creature outside the party may cry out in battle again.
     int32_t m_nAttackSoundCountdown = 0;
+    // One bit per party slot whose member walked into another block of
+    // sight since the mask was last read.
+    uint8_t m_nPartyMovedMask = 0;
     void DrawFrameTimes(const CRect& rect);
     // The one entry through which anything pauses or resumes the game
     // (CScreenWorldPause.cpp): byPlayer for a player's request, propagate

@@ -235,6 +235,8 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
     }
     if (game->m_worldTime.m_active) {
         StepTimeStop();
+        if (m_nAttackSoundCountdown > 0)
+            --m_nAttackSoundCountdown;
         UpdateSpeedAdjustment();
         if (GameInSession()) {
             CGameObject* leader = Resolve(game, game->GetPartyLeaderId());

@@ -150,8 +150,8 @@ TEST_F(CGameSpriteCopyTest, SelectMovesToTheEndAndRaisesTheTargetsMarker)
     b.Select();
     a.Select(); // listed once
     EXPECT_EQ(Game().m_group.GetCount(), 2);
-    EXPECT_EQ(target.m_nTargetMarkerCount, 2);
-    EXPECT_EQ(target.m_bUntargeted, 0);
+    EXPECT_EQ(target.m_targetMarker.m_nHolders, 2);
+    EXPECT_EQ(target.m_targetMarker.m_bUnmarked, 0);
     EXPECT_EQ(a.m_bJustSelected, 1);
     // A target that is no creature or does not resolve is left alone.
     b.m_targetId = 987654;
@@ -159,9 +159,9 @@ TEST_F(CGameSpriteCopyTest, SelectMovesToTheEndAndRaisesTheTargetsMarker)
     a.Unselect();
     EXPECT_EQ(a.m_bSelected, 0);
     EXPECT_EQ(Game().m_group.GetCount(), 1);
-    EXPECT_EQ(target.m_nTargetMarkerCount, 1);
-    EXPECT_EQ(target.m_bUntargeted, 0);
+    EXPECT_EQ(target.m_targetMarker.m_nHolders, 1);
+    EXPECT_EQ(target.m_targetMarker.m_bUnmarked, 0);
     a.Unselect();
-    EXPECT_EQ(target.m_nTargetMarkerCount, 0);
-    EXPECT_EQ(target.m_bUntargeted, 1);
+    EXPECT_EQ(target.m_targetMarker.m_nHolders, 0);
+    EXPECT_EQ(target.m_targetMarker.m_bUnmarked, 1);
 }

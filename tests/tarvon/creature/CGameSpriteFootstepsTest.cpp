@@ -96,6 +96,9 @@ TEST_F(CGameSpriteFootstepsTest, EveryFewWalkTicksInTurnBehindTheGate)
         {"silenced", false, true, true, false, true, false, -45, 0},
         {"not the visible area", false, true, true, false, false, true, -45, 0},
     };
+    // The walkers of earlier rows stand shoulder to shoulder and cannot be
+    // pushed while they walk; on ten rows the last one would be walled in
+    // against the edge, so the area has two rows to spare.
     CGameArea& area = Area(std::vector<std::string>(12, "...................."));
     CGameArea& other = Area({"....", "...."});
     CVasGame& game = Game();

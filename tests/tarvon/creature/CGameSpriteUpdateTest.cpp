@@ -1,12 +1,15 @@
 // The creature's per-frame update over real creature files and search
 // maps: expiry, the schedule by the hour, the reduced update of creatures
 // outside the party, hit-point sync, the paused world, idle remarks, the
-// hit marker, the drop, bump return and the rules of each sequence.
+// hit marker, the drop, bump return, the rules of each sequence, the area's
+// counters, the circles, blood sprays and the action bar.
 
 #include "tarvon/messages/CMessageAppearance.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageTravel.h"
+#include "tarvon/projectiles/CBlood.h"
+#include "tarvon/ui/CVasButtonArray.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 
 #include <gtest/gtest.h>
@@ -393,6 +396,161 @@ TEST_F(CGameSpriteUpdateTest, PushedCreaturesWalkHomeOnceTheirCellIsFree)
     EXPECT_EQ(sprite.m_nBumpReturnTimer, 0);
     EXPECT_EQ(sprite.m_position, SearchCellCentre(CPoint(1, 1)));
     EXPECT_EQ(sprite.m_bumpHomeCell, CPoint(-1, -1));
+}
+
+TEST_F(CGameSpriteUpdateTest, SeenEnemiesAndInfravisionKeepTheAreaCounters)
+{
+    CGameArea& area = Open();
+    CGameSprite& enemy = Creature(area);
+    At(100);
+    // The seen timer running out takes a seen enemy off the area's count,
+    // once.
+    enemy.m_bSeen = 1;
+    area.m_nVisibleEnemies = 1;
+    enemy.m_subclassCounter = 1;
+    enemy.AIUpdate();
+    EXPECT_EQ(enemy.m_bSeen, 0);
+    EXPECT_EQ(area.m_nVisibleEnemies, 0);
+    enemy.AIUpdate();
+    EXPECT_EQ(area.m_nVisibleEnemies, 0);
+
+    // A selected party member seeing by infravision is counted while the
+    // option is on, and not twice; leaving the area takes it off.
+    CGameSprite& member = Creature(area, CPoint(3, 3));
+    Game().m_characterPortraits[0] = member.m_id;
+    member.m_bSelected = 1;
+    member.m_derivedStats.m_stateFlags = 0x20000;
+    Game().GetOptions()->m_bInfravision = 1;
+    member.AIUpdate();
+    member.AIUpdate();
+    EXPECT_EQ(area.m_nCountedCreatures, 1);
+    Game().GetOptions()->m_bInfravision = 0;
+    member.AIUpdate();
+    EXPECT_EQ(area.m_nCountedCreatures, 0);
+    Game().GetOptions()->m_bInfravision = 1;
+    member.AIUpdate();
+    ASSERT_EQ(area.m_nCountedCreatures, 1);
+    member.m_bDeleteOnLeave = 0;
+    member.RemoveFromArea();
+    EXPECT_EQ(area.m_nCountedCreatures, 0);
+}
+
+TEST_F(CGameSpriteUpdateTest, CirclesAreRecolouredEveryUpdate)
+{
+    CGameArea& area = Open();
+    At(100);
+    const struct {
+        const char* name;
+        uint8_t ea;
+        bool selected;
+        uint32_t state;
+        int32_t colorCircles;
+        int32_t timeStopTint;
+        int32_t talkTicks;
+        uint32_t expected;
+    } cases[] = {
+        {"hostile", 255, false, 0, 0, 0, 0, 0x2000FF},
+        {"hostile in a panic", 255, false, 0x4, 0, 0, 0, 0x00FFFF},
+        {"neutral", 128, false, 0, 0, 0, 0, 0xFFFF40},
+        {"selected member", 2, true, 0, 0, 0, 0, 0x00FA00},
+        {"selected member, coloured", 2, true, 0, 1, 0, 0, 0x4CFF4C},
+        {"unselected member, coloured", 2, false, 0, 1, 0, 0, 0x00CC00},
+        {"selected member in a time stop", 2, true, 0, 0, 5, 0, 0x3E3E3E},
+        {"speaking", 255, false, 0, 0, 0, 10, 0xFFFFFF},
+    };
+    for (const auto& k : cases) {
+        CGameSprite& sprite = Creature(area);
+        sprite.m_aiObjectType.m_ea = k.ea;
+        sprite.m_bSelected = k.selected ? 1 : 0;
+        sprite.m_derivedStats.m_stateFlags = k.state;
+        sprite.m_baseStats.m_colors[2] = 77;
+        sprite.m_nTalkTicks = k.talkTicks;
+        Game().GetOptions()->m_bColorCircles = k.colorCircles;
+        Game().m_nTimeStopTint = k.timeStopTint;
+        sprite.m_targetMarker.m_nOrderFlash = 15;
+        sprite.AIUpdate();
+        EXPECT_EQ(sprite.m_targetMarker.m_rgbColor, k.expected) << k.name;
+        EXPECT_EQ(sprite.m_targetMarker.m_bPulse, k.talkTicks > 0 ? 1 : 0) << k.name;
+        EXPECT_EQ(sprite.m_targetMarker.m_nOrderFlash, 14) << k.name;
+    }
+    Game().m_nTimeStopTint = 0;
+    Game().GetOptions()->m_bColorCircles = 0;
+
+    // The destination circle is held from the start and recoloured only
+    // while the creature has a destination and is looked at.
+    CGameSprite& walker = Creature(area);
+    walker.m_aiObjectType.m_ea = 2;
+    EXPECT_EQ(walker.m_destinationCircle.m_bUnmarked, 0);
+    walker.AIUpdate();
+    EXPECT_EQ(walker.m_destinationCircle.m_rgbColor, 0u);
+    walker.m_destinationMarker = CPoint(40, 30);
+    walker.AIUpdate();
+    EXPECT_EQ(walker.m_destinationCircle.m_rgbColor, 0x008000u);
+
+    // Two holds and a release leave the circle marked; the second release
+    // makes it plain.
+    CMarker marker;
+    marker.ChangeHold(0);
+    marker.ChangeHold(0);
+    EXPECT_EQ(marker.ChangeHold(1), 0);
+    EXPECT_EQ(marker.ChangeHold(1), 1);
+    EXPECT_EQ(marker.ChangeHold(7), 1);
+}
+
+TEST_F(CGameSpriteUpdateTest, BloodSpraysRunOutAndAreDeleted)
+{
+    CGameArea& area = Open();
+    CGameSprite& sprite = Creature(area);
+    At(100);
+    sprite.PlayBlood(0, 3);
+    EXPECT_TRUE(sprite.m_lstBlood.IsEmpty());
+    sprite.PlayBlood(4, 7);
+    sprite.PlayBlood(4, 7);
+    ASSERT_EQ(sprite.m_lstBlood.GetCount(), 2);
+    const int16_t lifetime = sprite.m_lstBlood.GetHead()->m_nLifetime;
+    EXPECT_GT(lifetime, 0);
+    for (int t = 1; t < lifetime; ++t)
+        sprite.AIUpdate();
+    EXPECT_EQ(sprite.m_lstBlood.GetCount(), 2);
+    sprite.AIUpdate();
+    EXPECT_TRUE(sprite.m_lstBlood.IsEmpty());
+    // A spray still flying goes with its creature (the sanitizers watch).
+    sprite.PlayBlood(4, 7);
+}
+
+TEST_F(CGameSpriteUpdateTest, ActionBarCountdownRebuildsTheBarOfTheOnlySelected)
+{
+    CGameArea& area = Open();
+    At(100);
+    CVasButtonArray& bar = *Game().GetButtonArray();
+    const struct {
+        const char* name;
+        int32_t selected;
+        int32_t state;
+        bool restored;
+    } cases[] = {
+        {"alone, blank bar", 1, CVasButtonArray::kStateBlank, true},
+        {"alone, a list open", 1, 104, false},
+        {"with another", 2, CVasButtonArray::kStateBlank, false},
+        {"nobody", 0, CVasButtonArray::kStateBlank, false},
+    };
+    for (const auto& k : cases) {
+        CGameSprite& sprite = Creature(area);
+        CGameSprite& other = Creature(area, CPoint(3, 3));
+        Game().m_group.RemoveAll();
+        if (k.selected >= 1)
+            sprite.Select();
+        if (k.selected >= 2)
+            other.Select();
+        bar.SetState(1);
+        bar.SetState(k.state);
+        sprite.m_nButtonRefreshCountdown = 2;
+        sprite.AIUpdate();
+        EXPECT_EQ(bar.m_nState, k.state) << k.name;
+        sprite.AIUpdate();
+        EXPECT_EQ(bar.m_nState, k.restored ? 1 : k.state) << k.name;
+    }
+    Game().m_group.RemoveAll();
 }
 
 TEST_F(CGameSpriteUpdateTest, SeenTimerStaysUpWhileAViewerSeesTheCreature)

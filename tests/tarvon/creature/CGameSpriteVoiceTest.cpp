@@ -5,6 +5,7 @@
 #include "pellix/app/FrameRate.h"
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
+#include "tarvon/area/CGameText.h"
 #include "tarvon/creature/CGameSpriteSounds.h"
 #include "tarvon/creature/CreatureColors.h"
 #include "tarvon/screens/CScreenWorld.h"
@@ -218,6 +219,15 @@ TEST_F(CGameSpriteVoiceTest, CanSpeak)
     Game().m_nTimeStopCaster = sprite.m_id;
     EXPECT_TRUE(sprite.CanSpeak(false, out));
     Game().m_bTimeStop = 0;
+    // Made unselectable: silent only with the silent bit and time left.
+    sprite.m_nUnselectableCountdown = 450;
+    sprite.m_unselectableFlags = 0x2;
+    EXPECT_FALSE(sprite.CanSpeak(false, out));
+    sprite.m_unselectableFlags = 0x1 | 0x4;
+    EXPECT_TRUE(sprite.CanSpeak(false, out));
+    sprite.m_nUnselectableCountdown = 0;
+    sprite.m_unselectableFlags = 0x2;
+    EXPECT_TRUE(sprite.CanSpeak(false, out));
 }
 
 TEST_F(CGameSpriteVoiceTest, ASelectedPartyMemberGreetsOnItsPartyChannel)
@@ -290,6 +300,16 @@ TEST_F(CGameSpriteVoiceTest, PlaySoundGatesChannelsAndTalkTime)
     Voice(other).Stop();
     other.PlaySound(10, 0, 1, 0);
     EXPECT_EQ(Playing(other), "");
+    // The world screen counts the 30 ticks down while the world runs.
+    Game().m_worldTime.m_active = 1;
+    for (int t = 0; t < 29; ++t)
+        m_app->m_pScreenWorld->UpdateGameState(0);
+    other.PlaySound(10, 0, 1, 0);
+    EXPECT_EQ(Playing(other), "");
+    m_app->m_pScreenWorld->UpdateGameState(0);
+    other.PlaySound(10, 0, 1, 0);
+    EXPECT_EQ(Playing(other), "V5");
+    Voice(other).Stop();
     m_app->m_pScreenWorld->m_nAttackSoundCountdown = 0;
     // Without a usable line the animation's list 17 speaks.
     other.m_baseStats.m_speech[5] = 0;
@@ -404,13 +424,19 @@ TEST_F(CGameSpriteVoiceTest, VerbalConstantsAndLineDurations)
     Options().m_bDuplicateFloatingText = 0;
     sprite.PlayVerbalConstant(7, 1);
     EXPECT_TRUE(world.m_messageLog.IsEmpty());
-    EXPECT_EQ(sprite.m_floatingText, "line 7");
-    EXPECT_EQ(sprite.m_nFloatingTextDuration, 20);
-    EXPECT_EQ(sprite.m_nFloatingTextFade, 7);
+    CGameObject* object = nullptr;
+    ASSERT_EQ(Game().m_objectRegistry.GetShared(uint32_t(sprite.m_floatingTextId), &object),
+              CGameObjectRegistry::kSuccess);
+    const CGameText& text = *static_cast<CGameText*>(object);
+    EXPECT_EQ(text.m_text, "line 7");
+    EXPECT_EQ(text.m_nRemaining, 40); // 20, doubled for its one line
+    EXPECT_EQ(text.m_nFade, 7);
+    EXPECT_EQ(text.m_ownerId, sprite.m_id);
     Options().m_bDuplicateFloatingText = 1;
+    const int32_t firstText = sprite.m_floatingTextId;
     sprite.PlayVerbalConstant(7, 1);
     EXPECT_EQ(world.m_messageLog.GetCount(), 1);
-    EXPECT_EQ(sprite.m_nFloatingTextShown, 1); // reused in the same area
+    EXPECT_EQ(sprite.m_floatingTextId, firstText); // reused in the same area
 
     // Durations multiply by the frame rate before dividing.
     const struct {

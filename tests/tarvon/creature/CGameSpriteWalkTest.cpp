@@ -5,6 +5,7 @@
 
 #include "pellix/app/AppServices.h"
 #include "tarvon/area/CSearchRequest.h"
+#include "tarvon/screens/CScreenWorld.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 
 #include <gtest/gtest.h>
@@ -433,4 +434,42 @@ TEST_F(CGameSpriteWalkTest, ForcedWalksAlongArcsAndLines)
         walker.ArcWalkStep();
         EXPECT_EQ(walker.m_position, before);
     }
+}
+
+TEST_F(CGameSpriteWalkTest, ViewersCarryTheirSightAndMarkThePartyMoved)
+{
+    CGameArea& area = Area({"....................", "....................", "...................."});
+    CScreenWorld& world = *m_app->m_pScreenWorld;
+    m_app->SelectEngine(&world);
+    const CPoint goal = SearchCellCentre(CPoint(18, 1));
+    const struct {
+        const char* name;
+        bool viewer, party, pausingMap;
+        uint8_t mask;
+    } cases[] = {
+        {"party viewer", true, true, false, 0x1},
+        {"party viewer, pausing map", true, true, true, 0},
+        {"viewer outside the party", true, false, false, 0},
+        {"no viewer", false, true, false, 0},
+    };
+    for (const auto& k : cases) {
+        CGameSprite& walker = Walker(area, {1, 1});
+        walker.m_nVisibleDistance = 64;
+        area.m_visibility.Init(320, 36);
+        if (k.viewer)
+            area.m_visibility.AddViewer(walker.m_position, walker.m_id, walker.m_visibleTerrainTable, 2);
+        Game().m_characterPortraits[0] = k.party ? walker.m_id : -1;
+        Game().GetOptions()->m_bPausingMap = k.pausingMap;
+        world.m_nPartyMovedMask = 0;
+        ASSERT_FALSE(area.m_visibility.IsExplored(goal)) << k.name;
+        walker.MoveToPoint(goal, 0);
+        for (int t = 0; t < 60 && walker.m_pPath != nullptr; ++t)
+            Frame({&walker});
+        ASSERT_EQ(walker.m_position, goal) << k.name;
+        EXPECT_EQ(area.m_visibility.IsExplored(goal), k.viewer) << k.name;
+        EXPECT_EQ(world.m_nPartyMovedMask, k.mask) << k.name;
+        walker.RemoveFromArea();
+    }
+    Game().m_characterPortraits[0] = -1;
+    Game().GetOptions()->m_bPausingMap = 0;
 }

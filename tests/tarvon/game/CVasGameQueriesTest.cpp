@@ -4,6 +4,7 @@
 
 #include "pellix/app/EngineIdentity.h"
 #include "tarvon/anim/CGameAnimationType.h"
+#include "tarvon/area/CGameText.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/screens/CScreenMap.h"
@@ -25,6 +26,16 @@ protected:
         PartyTestFixture::SetUp();
     }
     static CItem* Item(const char* name) { return new CItem(CResRef(name), 0, 0, 0, 0, 0); }
+    // The text shown over the creature, or null.
+    const CGameText* FloatingText(const CGameSprite* creature)
+    {
+        CGameObject* object = nullptr;
+        if (creature->m_floatingTextId == -1 ||
+            m_game->m_objectRegistry.GetShared(uint32_t(creature->m_floatingTextId), &object) !=
+                CGameObjectRegistry::kSuccess)
+            return nullptr;
+        return static_cast<const CGameText*>(object);
+    }
     std::vector<CItem*> Deleted() const
     {
         std::vector<CItem*> items;
@@ -216,12 +227,13 @@ TEST_F(CVasGameQueriesTest, HealthTextsShowOverLivingSeenCreaturesInsideTheView)
 
     m_game->ShowHealthTextsInView(1);
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const CGameSprite* creature = creatures[i];
-        EXPECT_EQ(creature->m_nFloatingTextShown != 0, cases[i].shown) << cases[i].name;
-        if (cases[i].shown) {
+        const CGameText* text = FloatingText(creatures[i]);
+        EXPECT_EQ(text != nullptr, cases[i].shown) << cases[i].name;
+        if (text != nullptr && cases[i].shown) {
             // The health tooltip's text, for the frames asked.
-            EXPECT_EQ(std::string(creature->m_floatingText).rfind(cases[i].name, 0), 0u) << cases[i].name;
-            EXPECT_EQ(creature->m_nFloatingTextDuration, 1) << cases[i].name;
+            EXPECT_EQ(std::string(text->m_text).rfind(cases[i].name, 0), 0u) << cases[i].name;
+            // One frame per line, not the default 20 per line.
+            EXPECT_LE(text->m_nRemaining, 3) << cases[i].name;
         }
     }
 }
@@ -250,8 +262,8 @@ TEST_F(CVasGameQueriesTest, HealthTextsReadTheVisibilityCellThroughASixteenBitIn
     area->SortDrawLists();
 
     m_game->ShowHealthTextsInView(1);
-    EXPECT_NE(below->m_nFloatingTextShown, 0);
-    EXPECT_EQ(past->m_nFloatingTextShown, 0);
+    EXPECT_NE(FloatingText(below), nullptr);
+    EXPECT_EQ(FloatingText(past), nullptr);
 }
 
 } // namespace

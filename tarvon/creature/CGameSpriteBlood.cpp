@@ -1,0 +1,22 @@
+#include "tarvon/creature/CGameSprite.h"
+
+#include "tarvon/projectiles/CBlood.h"
+
+namespace {
+
+constexpr int32_t kSprayVariant = 7;
+
+} // namespace
+
+// The other variants are damage visuals, which the damage effects start.
+void CGameSprite::PlayBlood(int32_t amount, int32_t variant)
+{
+    if (variant != kSprayVariant || m_area == nullptr || m_pAnimation == nullptr)
+        return;
+    CRect bounds;
+    CPoint centre;
+    m_pAnimation->GetBoundingRect(bounds, centre);
+    const int32_t height = bounds.Height();
+    m_lstBlood.AddTail(
+        new CBlood(m_area, m_position.x, m_position.y, height / 2, amount, uint16_t(kSprayVariant), height));
+}
