@@ -3,7 +3,7 @@
 #include "tarvon/area/CSpawnFile.h"
 
 CGameArea::CGameArea(uint8_t areaSlot)
-    : m_ambientSound(std::make_unique<CSound>()), m_ambientSound2(std::make_unique<CSound>()), m_areaSlot(areaSlot)
+    : m_areaSlot(areaSlot), m_ambientSound(std::make_unique<CSound>()), m_ambientSound2(std::make_unique<CSound>())
 {
 }
 

@@ -21,6 +21,8 @@
 
 class CAIObjectType;
 class CAreaFileBuilder;
+class CGameContainer;
+class CGameEffect;
 class CGameObject;
 class CResWED;
 class CSound;
@@ -242,9 +244,8 @@ public:
 
     // Object queries (CGameAreaObjectQueries.cpp), by object id; each gives
     // -1 when nothing qualifies or the search cannot start. Distances are
-    // elliptic: y differences count 4/3. The sight tests and the creature
-    // filters for activity, targetability and protections are not applied
-    // yet; dead (0x800) and unseen (0x10) creatures are.
+    // elliptic: y differences count 4/3. Creatures must be active and
+    // targetable; protections against the searcher are not looked at yet.
     // The n-th nearest (0 nearest) matching object of the front list within
     // range of the source; a source outside the front list searches from its
     // position. Among equal distances the one met first wins.
@@ -257,24 +258,61 @@ public:
     // Around a point; among equal distances the one met later wins.
     int32_t GetNearestObjectToPoint(const CPoint& point, const CAIObjectType& spec, int32_t range,
                                     const uint8_t* terrainTable, int32_t sight, int32_t seeInvisible, int32_t n);
-    // The n-th nearest door of the front list whose flags share no bit with
-    // the mask; past the doors there are, the nearest within range.
+    // The n-th farthest matching object within range of a source in the
+    // front list; among equal distances the one met first stays first.
+    int32_t GetFarthestObject(int32_t sourceId, const CAIObjectType& spec, int32_t range,
+                              const uint8_t* terrainTable, int32_t sight, int32_t seeInvisible, int32_t skipFlag1,
+                              int32_t n, int32_t skipDead = 0);
     // The n-th nearest container of the front list to the point, within
     // range and, with the sight flag, in line of sight; -1 for none.
     int32_t GetNearestContainerToPoint(const CPoint& point, int32_t range, const uint8_t* terrainTable,
                                        int32_t sight, int32_t n);
+    // The back list's container with this script name (any case), walking
+    // from the last entry; null for none.
+    CGameContainer* GetContainerByName(const CString& name);
+    // The n-th nearest door of the front list whose flags share no bit with
+    // the mask; past the doors there are, the nearest within range.
     int32_t GetNearestDoor(int32_t sourceId, int32_t range, const uint8_t* terrainTable, uint32_t flagMask, int32_t n,
                            int32_t visibility);
-    // Appends the ids of every object of the front list, then of the back
-    // list, that matches the specifier with the mode.
-    void GetObjectsMatching(const CAIObjectType& spec, CPtrList& out, int32_t matchMode);
     // The nearest present creature of the front list, any distance, whose
     // first or second dialog is the name; -1 when none.
     int32_t FindCreatureWithDialog(const CResRef& dialog, const CPoint& from);
-    // Appends the ids of the matching back-list objects within range.
+    // Searches for many objects append ids to the caller's list. An object
+    // qualifies within range (squared distance up to range²), matching with
+    // the mode and its negation, in line of sight when asked, and for
+    // creatures when active and targetable. From the head of the front
+    // list within the y window:
+    void GetObjectsInRange(const CPoint& point, const CAIObjectType& spec, int32_t range,
+                           const uint8_t* terrainTable, CPtrList& out, int32_t sight, int32_t matchMode);
+    // The whole back list; dead creatures only with includeDead.
     void GetBackObjectsInRange(const CPoint& point, const CAIObjectType& spec, int32_t range,
                                const uint8_t* terrainTable, CPtrList& out, int32_t sight, int32_t includeDead,
                                int32_t matchMode);
+    // Forward from one front-list position and backward from another (both
+    // included), each way until the y distance alone is out of range.
+    void GetObjectsInRangeFrom(POSITION forwardFrom, POSITION backwardFrom, const CPoint& point,
+                               const CAIObjectType& spec, int32_t range, const uint8_t* terrainTable, CPtrList& out,
+                               int32_t sight, int32_t matchMode);
+    // Objects (not markers) standing in the rectangle and the polygon (an
+    // edge counts as inside): front list, or back list without the dead.
+    void GetObjectsInPolygon(const CRect& bounds, const CPoint* points, int32_t count, CPtrList& out);
+    void GetObjectsInPolygon2(const CRect& bounds, const CPoint* points, int32_t count, CPtrList& out);
+    // Every object of the front list, then the back list, that matches.
+    void GetObjectsMatching(const CAIObjectType& spec, CPtrList& out, int32_t matchMode);
+    // Posts a copy of the effect to every object of the front list, from
+    // and to itself; skipParty passes over the party and its familiars
+    // (unless another player controls them), matchSpecific objects of
+    // another SPECIFIC value, and excludedId that object (all, when it no
+    // longer resolves).
+    void ApplyEffectToAll(const CGameEffect& effect, int32_t skipParty, int32_t matchSpecific, uint8_t specific,
+                          int32_t excludedId);
+    // Lightning strikes a front-list object picked at random; a creature
+    // reacts.
+    void StrikeRandomObject();
+    bool QualifiesInRange(const CGameObject* object, const CPoint& point, const CAIObjectType& spec, int32_t range,
+                          const uint8_t* terrainTable, int32_t sight, int32_t matchMode);
+    void CollectInPolygon(const CPtrList& list, const CRect& bounds, const CPoint* points, int32_t count,
+                          CPtrList& out, bool skipDead);
     // Set by loading: the music and rest-encounter blocks as the file
     // holds them, the rest movies and the overlay transparency.
     CAreaFileMusic m_music = {};

@@ -1,7 +1,14 @@
 // The area's searches for objects near an object or a point. They run over
 // the draw lists by id and never change an object.
 #include "tarvon/area/CGameArea.h"
+#include "pellix/base/PellixRandom.h"
+#include "pellix/video/CVidPoly.h"
+#include "tarvon/area/AreaObjectEffects.h"
+#include "tarvon/area/CGameContainer.h"
 #include "tarvon/area/CGameDoor.h"
+#include "tarvon/effects/CGameEffect.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/script/CAIObjectType.h"
@@ -31,6 +38,24 @@ int64_t SquaredDistance(const CPoint& a, const CPoint& b)
 const CGameSprite* AsCreature(const CGameObject* object)
 {
     return object->GetObjectType() == CGameObject::kTypeCreature ? static_cast<const CGameSprite*>(object) : nullptr;
+}
+
+bool Listed(const CPtrList& list, int32_t id)
+{
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+        if (int32_t(intptr_t(list.GetNext(pos))) == id)
+            return true;
+    return false;
+}
+
+// The creature filters of the searches: active (all three activity flags)
+// and targetable (its body shows a health bar). Other objects pass.
+bool ActiveAndTargetable(const CGameObject* object)
+{
+    const CGameSprite* creature = AsCreature(object);
+    if (creature == nullptr)
+        return true;
+    return creature->IsPresent() && (creature->m_pAnimation == nullptr || creature->m_pAnimation->ShowsHealthBar());
 }
 
 // The n + 1 nearest so far, filled with range² + 1 so that only objects in
@@ -65,6 +90,26 @@ private:
     std::vector<int32_t> m_ids;
 };
 
+// The objects of the front list (sorted by y) whose scaled y lies within
+// range of the point's: those above are passed over, the walk stops at the
+// first one below.
+template <class ResolveId, class Visit>
+void ForEachInYWindow(ResolveId resolve, const CPtrList& frontList, const CPoint& point, int32_t range, Visit visit)
+{
+    const int64_t pointY = ScaledY(point.y);
+    for (POSITION pos = frontList.GetHeadPosition(); pos != nullptr;) {
+        CGameObject* candidate = resolve(frontList.GetNext(pos));
+        if (candidate == nullptr)
+            continue;
+        const int64_t y = ScaledY(candidate->m_position.y);
+        if (pointY - y > range)
+            continue;
+        if (y - pointY > range)
+            return;
+        visit(candidate);
+    }
+}
+
 } // namespace
 
 int32_t CGameArea::GetNearestObject(int32_t sourceId, const CAIObjectType& spec, int32_t range,
@@ -84,7 +129,7 @@ int32_t CGameArea::GetNearestObject(int32_t sourceId, const CAIObjectType& spec,
     CRanking ranking(n, range);
     const int64_t sourceY = ScaledY(source->m_position.y);
     auto consider = [&](CGameObject* candidate) {
-        if (candidate->GetListPosition() == nullptr)
+        if (candidate->GetListPosition() == nullptr || !ActiveAndTargetable(candidate))
             return;
         if (const CGameSprite* creature = AsCreature(candidate)) {
             if ((skipFlag1 && (creature->m_derivedState & kStateSkippable))
@@ -92,8 +137,11 @@ int32_t CGameArea::GetNearestObject(int32_t sourceId, const CAIObjectType& spec,
                 || (skipDead && (creature->m_derivedState & CGameSprite::kStateDead)))
                 return;
         }
-        if (candidate->GetAIType().Matches(spec))
-            ranking.Insert(SquaredDistance(source->m_position, candidate->m_position), candidate->m_id, false);
+        if (!candidate->GetAIType().Matches(spec))
+            return;
+        if (sight && !HasLineOfSight(source->m_position, candidate->m_position, terrainTable, 0, 0))
+            return;
+        ranking.Insert(SquaredDistance(source->m_position, candidate->m_position), candidate->m_id, false);
     };
     // Outward from the source in both directions, one step each in turn; a
     // direction stops once its y distance alone cannot beat the n-th place.
@@ -122,7 +170,6 @@ int32_t CGameArea::GetNearestObject(int32_t sourceId, const CAIObjectType& spec,
             }
         }
     }
-    (void)terrainTable;
     return ranking.Result();
 }
 
@@ -137,28 +184,21 @@ int32_t CGameArea::GetNearestObjectToPoint(const CPoint& point, const CAIObjectT
                                            const uint8_t* terrainTable, int32_t sight, int32_t seeInvisible,
                                            int32_t n)
 {
-    (void)terrainTable;
-    (void)sight;
     if (n < 0)
         return -1;
     CRanking ranking(n, range);
-    const int64_t pointY = ScaledY(point.y);
-    for (POSITION pos = m_frontList.GetHeadPosition(); pos != nullptr;) {
-        CGameObject* candidate = Resolve(m_frontList.GetNext(pos));
-        if (candidate == nullptr)
-            continue;
-        const int64_t y = ScaledY(candidate->m_position.y);
-        // The front list runs in ascending y.
-        if (pointY - y > range)
-            continue;
-        if (y - pointY > range)
-            break;
+    ForEachInYWindow([this](void* element) { return Resolve(element); }, m_frontList, point, range, [&](CGameObject* candidate) {
+        if (!ActiveAndTargetable(candidate))
+            return;
         if (const CGameSprite* creature = AsCreature(candidate))
             if ((creature->m_derivedState & kStateUnseen) && !seeInvisible)
-                continue;
-        if (candidate->GetAIType().Matches(spec))
-            ranking.Insert(SquaredDistance(point, candidate->m_position), candidate->m_id, true);
-    }
+                return;
+        if (!candidate->GetAIType().Matches(spec))
+            return;
+        if (sight && !HasLineOfSight(point, candidate->m_position, terrainTable, 0, range))
+            return;
+        ranking.Insert(SquaredDistance(point, candidate->m_position), candidate->m_id, true);
+    });
     return ranking.Result();
 }
 
@@ -168,22 +208,13 @@ int32_t CGameArea::GetNearestContainerToPoint(const CPoint& point, int32_t range
     if (n < 0)
         return -1;
     CRanking ranking(n, range);
-    const int64_t pointY = ScaledY(point.y);
-    for (POSITION pos = m_frontList.GetHeadPosition(); pos != nullptr;) {
-        CGameObject* candidate = Resolve(m_frontList.GetNext(pos));
-        if (candidate == nullptr)
-            continue;
-        const int64_t y = ScaledY(candidate->m_position.y);
-        if (pointY - y > range)
-            continue;
-        if (y - pointY > range)
-            break;
+    ForEachInYWindow([this](void* element) { return Resolve(element); }, m_frontList, point, range, [&](CGameObject* candidate) {
         if (candidate->GetObjectType() != OBJECT_CONTAINER)
-            continue;
+            return;
         if (sight && !HasLineOfSight(point, candidate->m_position, terrainTable, 0, range))
-            continue;
+            return;
         ranking.Insert(SquaredDistance(point, candidate->m_position), candidate->m_id, true);
-    }
+    });
     return ranking.Result();
 }
 
@@ -224,32 +255,207 @@ int32_t CGameArea::GetNearestDoor(int32_t sourceId, int32_t range, const uint8_t
     return id;
 }
 
+bool CGameArea::QualifiesInRange(const CGameObject* object, const CPoint& point, const CAIObjectType& spec,
+                                 int32_t range, const uint8_t* terrainTable, int32_t sight, int32_t matchMode)
+{
+    return SquaredDistance(point, object->m_position) <= int64_t(range) * range && ActiveAndTargetable(object) &&
+           object->GetAIType().Matches(spec, matchMode, !matchMode) &&
+           (!sight || HasLineOfSight(point, object->m_position, terrainTable, 0, range));
+}
+
+void CGameArea::GetObjectsInRange(const CPoint& point, const CAIObjectType& spec, int32_t range,
+                                  const uint8_t* terrainTable, CPtrList& out, int32_t sight, int32_t matchMode)
+{
+    ForEachInYWindow([this](void* element) { return Resolve(element); }, m_frontList, point, range, [&](CGameObject* object) {
+        if (QualifiesInRange(object, point, spec, range, terrainTable, sight, matchMode))
+            out.AddTail(reinterpret_cast<void*>(intptr_t(object->m_id)));
+    });
+}
+
 void CGameArea::GetBackObjectsInRange(const CPoint& point, const CAIObjectType& spec, int32_t range,
                                       const uint8_t* terrainTable, CPtrList& out, int32_t sight, int32_t includeDead,
                                       int32_t matchMode)
 {
-    (void)terrainTable;
-    (void)sight;
-    const int64_t limit = int64_t(range) * range;
     for (POSITION pos = m_backList.GetHeadPosition(); pos != nullptr;) {
         CGameObject* object = Resolve(m_backList.GetNext(pos));
-        if (object == nullptr || SquaredDistance(point, object->m_position) > limit)
+        if (object == nullptr)
             continue;
         if (const CGameSprite* creature = AsCreature(object))
             if (!includeDead && (creature->m_derivedState & CGameSprite::kStateDead))
                 continue;
-        if (object->GetAIType().Matches(spec, matchMode, !matchMode))
+        if (QualifiesInRange(object, point, spec, range, terrainTable, sight, matchMode))
             out.AddTail(reinterpret_cast<void*>(intptr_t(object->m_id)));
+    }
+}
+
+void CGameArea::GetObjectsInRangeFrom(POSITION forwardFrom, POSITION backwardFrom, const CPoint& point,
+                                      const CAIObjectType& spec, int32_t range, const uint8_t* terrainTable,
+                                      CPtrList& out, int32_t sight, int32_t matchMode)
+{
+    const int64_t stop = int64_t(range) * range + 1;
+    const int64_t pointY = ScaledY(point.y);
+    auto walk = [&](POSITION pos, bool forward) {
+        while (pos != nullptr) {
+            CGameObject* object = Resolve(forward ? m_frontList.GetNext(pos) : m_frontList.GetPrev(pos));
+            if (object == nullptr)
+                continue;
+            const int64_t dy = ScaledY(object->m_position.y) - pointY;
+            if (dy * dy >= stop)
+                return;
+            if (QualifiesInRange(object, point, spec, range, terrainTable, sight, matchMode))
+                out.AddTail(reinterpret_cast<void*>(intptr_t(object->m_id)));
+        }
+    };
+    walk(forwardFrom, true);
+    walk(backwardFrom, false);
+}
+
+void CGameArea::GetObjectsInPolygon(const CRect& bounds, const CPoint* points, int32_t count, CPtrList& out)
+{
+    CollectInPolygon(m_frontList, bounds, points, count, out, false);
+}
+
+void CGameArea::GetObjectsInPolygon2(const CRect& bounds, const CPoint* points, int32_t count, CPtrList& out)
+{
+    CollectInPolygon(m_backList, bounds, points, count, out, true);
+}
+
+void CGameArea::CollectInPolygon(const CPtrList& list, const CRect& bounds, const CPoint* points, int32_t count,
+                                 CPtrList& out, bool skipDead)
+{
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        CGameObject* object = Resolve(list.GetNext(pos));
+        if (object == nullptr || (object->GetObjectType() & 0x31) == 0 || !ActiveAndTargetable(object))
+            continue;
+        const CPoint& at = object->m_position;
+        if (at.x < bounds.left || at.x >= bounds.right || at.y < bounds.top || at.y >= bounds.bottom)
+            continue;
+        if (count > 0 && !IsPointInPolygon(points, count, at))
+            continue;
+        if (const CGameSprite* creature = AsCreature(object))
+            if (skipDead && (creature->m_derivedState & CGameSprite::kStateDead))
+                continue;
+        out.AddTail(reinterpret_cast<void*>(intptr_t(object->m_id)));
     }
 }
 
 void CGameArea::GetObjectsMatching(const CAIObjectType& spec, CPtrList& out, int32_t matchMode)
 {
-    for (CPtrList* list : {&m_frontList, &m_backList})
-        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;)
-            if (CGameObject* object = Resolve(list->GetNext(pos)))
-                if (object->GetAIType().Matches(spec, matchMode, !matchMode))
-                    out.AddTail(reinterpret_cast<void*>(intptr_t(object->m_id)));
+    for (const CPtrList* list : {&m_frontList, &m_backList})
+        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+            CGameObject* object = Resolve(list->GetNext(pos));
+            if (object != nullptr && object->GetAIType().Matches(spec, matchMode, !matchMode))
+                out.AddTail(reinterpret_cast<void*>(intptr_t(object->m_id)));
+        }
+}
+
+CGameContainer* CGameArea::GetContainerByName(const CString& name)
+{
+    for (POSITION pos = m_backList.GetTailPosition(); pos != nullptr;) {
+        CGameObject* object = Resolve(m_backList.GetPrev(pos));
+        if (object != nullptr && object->GetObjectType() == OBJECT_CONTAINER &&
+            static_cast<CGameContainer*>(object)->m_scriptName.CompareNoCase(name) == 0)
+            return static_cast<CGameContainer*>(object);
+    }
+    return nullptr;
+}
+
+int32_t CGameArea::GetFarthestObject(int32_t sourceId, const CAIObjectType& spec, int32_t range,
+                                     const uint8_t* terrainTable, int32_t sight, int32_t seeInvisible,
+                                     int32_t skipFlag1, int32_t n, int32_t skipDead)
+{
+    CVasGame* game = GetGame();
+    CGameObject* source = nullptr;
+    if (n < 0 || !game ||
+        game->m_objectRegistry.GetShared(uint32_t(sourceId), &source) != CGameObjectRegistry::kSuccess ||
+        source->m_area != this || source->GetListPosition() == nullptr || source->GetListType() != DRAW_LIST_FRONT)
+        return -1;
+    // n + 1 places filled with 1: a farther candidate goes before the first
+    // nearer place, so among equal distances the earlier one stays first.
+    std::vector<int64_t> distances(size_t(n) + 1, 1);
+    std::vector<int32_t> ids(size_t(n) + 1, -1);
+    const int64_t stop = int64_t(range) * range + 1;
+    const int64_t sourceY = ScaledY(source->m_position.y);
+    auto consider = [&](CGameObject* candidate) {
+        if (candidate->GetListPosition() == nullptr || !ActiveAndTargetable(candidate))
+            return;
+        if (const CGameSprite* creature = AsCreature(candidate))
+            if ((skipFlag1 && (creature->m_derivedState & kStateSkippable)) ||
+                ((creature->m_derivedState & kStateUnseen) && !seeInvisible) ||
+                (skipDead && (creature->m_derivedState & CGameSprite::kStateDead)))
+                return;
+        const int64_t distance = SquaredDistance(source->m_position, candidate->m_position);
+        if (distance > int64_t(range) * range || !candidate->GetAIType().Matches(spec))
+            return;
+        if (sight && !HasLineOfSight(source->m_position, candidate->m_position, terrainTable, 0, 0))
+            return;
+        for (size_t place = 0; place < distances.size(); ++place) {
+            if (distances[place] >= distance)
+                continue;
+            for (size_t move = distances.size() - 1; move > place; --move) {
+                distances[move] = distances[move - 1];
+                ids[move] = ids[move - 1];
+            }
+            distances[place] = distance;
+            ids[place] = candidate->m_id;
+            return;
+        }
+    };
+    POSITION back = source->GetListPosition(), forward = back;
+    m_frontList.GetPrev(back);
+    m_frontList.GetNext(forward);
+    while (back != nullptr || forward != nullptr) {
+        for (POSITION* at : {&back, &forward}) {
+            if (*at == nullptr)
+                continue;
+            CGameObject* candidate = Resolve(at == &back ? m_frontList.GetPrev(*at) : m_frontList.GetNext(*at));
+            if (candidate == nullptr)
+                continue;
+            const int64_t dy = ScaledY(candidate->m_position.y) - sourceY;
+            if (dy * dy >= stop)
+                *at = nullptr;
+            else
+                consider(candidate);
+        }
+    }
+    return ids.back() == -1 && n > 0 ? 0 : ids.back();
+}
+
+void CGameArea::ApplyEffectToAll(const CGameEffect& effect, int32_t skipParty, int32_t matchSpecific,
+                                 uint8_t specific, int32_t excludedId)
+{
+    CVasGame* game = GetGame();
+    if (game == nullptr)
+        return;
+    CGameObject* excluded = nullptr;
+    const bool exclusion = excludedId != -1;
+    if (exclusion && game->m_objectRegistry.GetShared(uint32_t(excludedId), &excluded) != CGameObjectRegistry::kSuccess)
+        excluded = nullptr;
+    for (POSITION pos = m_frontList.GetHeadPosition(); pos != nullptr;) {
+        CGameObject* object = Resolve(m_frontList.GetNext(pos));
+        if (object == nullptr || (exclusion && (excluded == nullptr || object == excluded)))
+            continue;
+        if (skipParty) {
+            const bool member = game->GetPortraitSlot(object->m_id) != -1 || Listed(game->m_lstFamiliars, object->m_id);
+            if (member && !(GameInSession() && !CVasGame::IsControlledHere(object)))
+                continue;
+        }
+        if (matchSpecific && object->GetAIType().m_specific != specific)
+            continue;
+        areaeffects::Post(new CMessageAddEffect(effect.Copy(), 0, object->m_id, object->m_id));
+    }
+}
+
+void CGameArea::StrikeRandomObject()
+{
+    const int32_t count = m_frontList.GetCount();
+    if (count == 0)
+        return;
+    const int32_t index = int32_t(int64_t(count) * (PellixRand() & 0x7FFF) / 32768);
+    POSITION pos = m_frontList.FindIndex(index);
+    CGameObject* object = pos ? Resolve(m_frontList.GetAt(pos)) : nullptr;
+    if (object != nullptr && object->GetObjectType() == CGameObject::kTypeCreature)
+        static_cast<CGameSprite*>(object)->StrikeByLightning();
 }
 
 int32_t CGameArea::FindCreatureWithDialog(const CResRef& dialog, const CPoint& from)

@@ -3,7 +3,10 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/effects/CGameEffect.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/messages/CMessageEffects.h"
+#include "tarvon/messages/CMessageRouter.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tests/tarvon/area/SearchMapFixture.h"
 
@@ -128,4 +131,150 @@ TEST_F(CGameAreaObjectQueriesTest, OneAreaFindsTheNearestContainerInSightWhenNoO
     m_area->m_resourceName = "AR0100";
     EXPECT_EQ(m_area->GetContainerAtPoint(CPoint(100, 100)), -1);
     (void)creature;
+}
+
+TEST_F(CGameAreaObjectQueriesTest, SearchesPassOverInactiveCreaturesAndThoseOutOfSight)
+{
+    // A wall down column 10 (x 160-175) of the search map.
+    const std::vector<std::string> rows(40, std::string(10, '.') + "#" + std::string(19, '.'));
+    Override("AR0900SR.bmp", SearchBitmap(rows));
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    ASSERT_TRUE(m_area->m_searchMap.Load(m_area, "AR0900SR"));
+    CGameSprite* source = At(100, 100);
+    CGameSprite* beyondWall = At(200, 100);
+    CGameSprite* asleep = At(120, 100);
+    asleep->m_bActiveNow = 0;
+    CGameSprite* near = At(60, 100);
+    auto nearest = [&](int sight) {
+        return m_area->GetNearestObject(source->m_id, CAIObjectType(255, 0, 0, 0, 0, 0, 0, -1), 400,
+                                        DEFAULT_VISIBLE_TERRAIN_TABLE, sight, 0, 0, 0);
+    };
+    EXPECT_EQ(nearest(0), near->m_id);
+    // Nearer than the inactive one: the one beyond the wall, unless sight counts.
+    near->m_bActiveNow = 0;
+    EXPECT_EQ(nearest(0), beyondWall->m_id);
+    EXPECT_EQ(nearest(1), -1);
+    EXPECT_EQ(m_area->GetNearestObjectToPoint(CPoint(100, 100), CAIObjectType(255, 0, 0, 0, 0, 0, 0, -1), 400,
+                                              DEFAULT_VISIBLE_TERRAIN_TABLE, 1, 0, 0),
+              source->m_id);
+
+    CPtrList out;
+    m_area->GetObjectsInRange(CPoint(100, 100), CAIObjectType(255, 0, 0, 0, 0, 0, 0, -1), 150,
+                              DEFAULT_VISIBLE_TERRAIN_TABLE, out, 1, 0);
+    ASSERT_EQ(out.GetCount(), 1);
+    EXPECT_EQ(int32_t(intptr_t(out.GetHead())), source->m_id);
+    out.RemoveAll();
+    m_area->GetObjectsInRange(CPoint(100, 100), CAIObjectType(255, 0, 0, 0, 0, 0, 0, -1), 150,
+                              DEFAULT_VISIBLE_TERRAIN_TABLE, out, 0, 0);
+    EXPECT_EQ(out.GetCount(), 2);
+}
+
+TEST_F(CGameAreaObjectQueriesTest, FarthestKeepsTheNthFarthestWithinRange)
+{
+    CGameSprite* source = At(300, 300, 2);
+    CGameSprite* left = At(200, 300);   // 100 away
+    CGameSprite* right = At(400, 300);  // 100 away, met later
+    CGameSprite* far = At(300, 150);    // 200 away (y counts 4/3)
+    const CAIObjectType any(255, 0, 0, 0, 0, 0, 0, -1);
+    auto farthest = [&](int32_t range, int n) {
+        return m_area->GetFarthestObject(source->m_id, any, range, DEFAULT_VISIBLE_TERRAIN_TABLE, 0, 0, 0, n);
+    };
+    EXPECT_EQ(farthest(400, 0), far->m_id);
+    // Among equal distances the one met first keeps its place: the walk
+    // takes one step back, then one forward.
+    EXPECT_EQ(farthest(400, 1), left->m_id);
+    EXPECT_EQ(farthest(400, 2), right->m_id);
+    EXPECT_EQ(farthest(400, 3), 0);
+    EXPECT_EQ(farthest(150, 0), left->m_id);
+    EXPECT_EQ(farthest(50, 0), -1);
+    EXPECT_EQ(m_area->GetFarthestObject(0x7FFF0003, any, 400, DEFAULT_VISIBLE_TERRAIN_TABLE, 0, 0, 0, 0), -1);
+}
+
+TEST_F(CGameAreaObjectQueriesTest, ManyObjectSearchesCollectWhatQualifies)
+{
+    const CAIObjectType any(255, 0, 0, 0, 0, 0, 0, -1);
+    CGameSprite* a = At(100, 100);
+    CGameSprite* b = At(140, 110);
+    CGameSprite* c = At(100, 300);
+    CGameSprite* d = At(400, 400);
+    auto ids = [](CPtrList& list) {
+        std::vector<int32_t> out;
+        while (!list.IsEmpty())
+            out.push_back(int32_t(intptr_t(list.RemoveHead())));
+        return out;
+    };
+    CPtrList out;
+    // Forward from a and backward from b (both included), range 60 around
+    // (100, 100): forward stops at c (y distance 266), backward runs out.
+    m_area->GetObjectsInRangeFrom(a->GetListPosition(), b->GetListPosition(), CPoint(100, 100), any, 60,
+                                  DEFAULT_VISIBLE_TERRAIN_TABLE, out, 0, 0);
+    EXPECT_EQ(ids(out), (std::vector<int32_t>{a->m_id, b->m_id, b->m_id, a->m_id}));
+
+    // A polygon over a, b and c; b on its right edge counts as inside.
+    const CPoint polygon[4] = {CPoint(90, 90), CPoint(140, 90), CPoint(140, 320), CPoint(90, 320)};
+    m_area->GetObjectsInPolygon(CRect(90, 90, 141, 321), polygon, 4, out);
+    EXPECT_EQ(ids(out), (std::vector<int32_t>{a->m_id, b->m_id, c->m_id}));
+    // The rectangle's right and bottom edges are outside.
+    m_area->GetObjectsInPolygon(CRect(90, 90, 140, 300), polygon, 4, out);
+    EXPECT_EQ(ids(out), (std::vector<int32_t>{a->m_id}));
+
+    m_area->GetObjectsMatching(any, out, 0);
+    EXPECT_EQ(ids(out), (std::vector<int32_t>{a->m_id, b->m_id, c->m_id, d->m_id}));
+
+    // The back list is searched whole; the dead only when asked for.
+    auto* body = new CGameSprite;
+    uint32_t id = 0;
+    m_game->m_objectRegistry.Add(&id, body, 0);
+    body->m_id = int32_t(id);
+    body->m_derivedState = CGameSprite::kStateDead;
+    body->m_aiObjectType.m_ea = 255;
+    body->AddToArea(m_area, CPoint(105, 100), 0, DRAW_LIST_BACK);
+    m_area->SortDrawLists();
+    m_area->GetBackObjectsInRange(CPoint(100, 100), any, 60, DEFAULT_VISIBLE_TERRAIN_TABLE, out, 0, 0, 0);
+    EXPECT_TRUE(ids(out).empty());
+    m_area->GetBackObjectsInRange(CPoint(100, 100), any, 60, DEFAULT_VISIBLE_TERRAIN_TABLE, out, 0, 1, 0);
+    EXPECT_EQ(ids(out), std::vector<int32_t>{body->m_id});
+    m_area->GetObjectsInPolygon2(CRect(90, 90, 141, 321), polygon, 4, out);
+    EXPECT_TRUE(ids(out).empty());
+}
+
+TEST_F(CGameAreaObjectQueriesTest, AnEffectForAllReachesEveryObjectButThosePassedOver)
+{
+    CGameSprite* a = At(100, 100);
+    CGameSprite* member = At(100, 200);
+    CGameSprite* c = At(100, 300);
+    c->m_aiObjectType.m_specific = 7;
+    m_game->m_characterPortraits[0] = member->m_id;
+    const CGameEffect effect(12, 5, 0);
+    CMessageRouter& router = m_app->m_router;
+    auto targets = [&] {
+        std::vector<int32_t> out;
+        for (POSITION at = router.GetQueue().GetHeadPosition(); at;) {
+            auto* message = static_cast<CMessageAddEffect*>(router.GetQueue().GetNext(at));
+            EXPECT_EQ(message->m_callerId, message->m_targetId);
+            EXPECT_EQ(message->m_pEffect->m_effectId, 12);
+            EXPECT_NE(message->m_pEffect, &effect);
+            out.push_back(message->m_targetId);
+        }
+        router.DiscardMessages();
+        return out;
+    };
+    const struct {
+        const char* name;
+        int32_t skipParty, matchSpecific, excluded;
+        std::vector<int32_t> expected;
+    } cases[] = {
+        {"all", 0, 0, -1, {a->m_id, member->m_id, c->m_id}},
+        {"party skipped", 1, 0, -1, {a->m_id, c->m_id}},
+        {"specific 7", 0, 1, -1, {c->m_id}},
+        {"a excluded", 0, 0, a->m_id, {member->m_id, c->m_id}},
+        {"exclusion gone", 0, 0, 0x7FFF0003, {}},
+    };
+    router.DiscardMessages();
+    for (const auto& k : cases) {
+        m_area->ApplyEffectToAll(effect, k.skipParty, k.matchSpecific, 7, k.excluded);
+        EXPECT_EQ(targets(), k.expected) << k.name;
+    }
+    m_game->m_characterPortraits[0] = -1;
 }

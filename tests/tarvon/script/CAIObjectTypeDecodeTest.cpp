@@ -4,6 +4,7 @@
 #include "tarvon/script/CAIAction.h"
 #include "tarvon/script/CAICondition.h"
 #include "tarvon/script/CAIObjectType.h"
+#include "tests/tarvon/area/SearchMapFixture.h"
 #include "tests/tarvon/script/ScriptObjects.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,11 @@ protected:
         m_game = m_app->m_pGame;
         m_area = new CGameArea(0);
         m_game->m_gameAreas[0] = m_area;
+        // Open ground: the searches of the chain look for objects in sight.
+        Override("ARDECOSR.bmp", SearchBitmap(std::vector<std::string>(64, std::string(64, '.'))));
+        dimmBuildOverrideList();
+        dimmScanOverrides("*", "*");
+        ASSERT_TRUE(m_area->m_searchMap.Load(m_area, "ARDECOSR"));
         m_caller = Creature(2, 500, 500);
     }
     void TearDown() override
