@@ -15,6 +15,8 @@ public:
     }
     // Sets the state word the next Apply starts from.
     void SetState(uint32_t state) { m_nState = state; }
+    // The state word as the host sends it and a saved game keeps it.
+    uint16_t GetState() const { return uint16_t(m_nState); }
     // Applies the state to the area (flag 1: at once).
     void Apply(int32_t flag)
     {

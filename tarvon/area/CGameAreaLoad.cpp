@@ -27,6 +27,7 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/objects/CGameAIArea.h"
+#include "tarvon/screens/CScreenWorld.h"
 
 #include <cstring>
 
@@ -348,6 +349,12 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
     m_loaded = 1;
     m_partyPresence = 255;
     if (game && game->m_pMasterArea == this) {
+        // A loaded game's weather continues where it was saved.
+        CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
+        if (world && world->m_bWeatherStatePending) {
+            m_weather.SetState(world->m_nWeatherState);
+            world->m_bWeatherStatePending = 0;
+        }
         if (GetFogProbability() == 100) {
             m_weather.EndWeather(gameTime);
             m_weather.SetState(7);

@@ -187,6 +187,12 @@ public:
     // area, with the world screen active and the leader selected. 1 when
     // the first character stands in an area.
     int32_t StartNewGame();
+    // The move into the expansion campaign (CVasGameExpansionStart.cpp): the
+    // party goes to the expansion's first area on its world map and the game
+    // script changes, once per game outside the campaigns of the campaign
+    // table. The story variables, companions, familiars, abilities,
+    // experience and equipment of the move are not made yet.
+    void BeginExpansionCampaign(int32_t createdCharacter, int32_t giveBag, int32_t xpShortfall);
     // The first loaded area of that resource name (without regard to case).
     CGameArea* GetLoadedArea(const CString& name) const;
     int32_t IsAreaControlledBy(int32_t playerId) const;
@@ -256,6 +262,10 @@ public:
     // else list 1, one record per resolving member in portrait order, all
     // naming the first member's area; members elsewhere take its point.
     void SavePartyLocations(int32_t second);
+    // Sends the party back to a saved list's places (list 2 with second):
+    // -2 for an empty list, -1 for an empty party or once everybody is on
+    // the way (the list is then emptied), 0 when the creature is a member.
+    int32_t RestorePartyLocations(int32_t creatureId, int32_t second);
     // 1 when a record of either list names the area.
     int32_t IsAreaInSavedLocations(const CString& name) const;
     // The session's party location: the first character slot standing in
@@ -592,6 +602,9 @@ public:
     uint8_t m_bSepia = 0;
     CScriptCompiler* m_pScriptCompiler = nullptr;
     CStoreSlot m_stores[kStoreSlots];
+    // The four texts the store screens show for the store in use; emptied
+    // at each game start.
+    CString m_storeTexts[4];
     CPaperDollCacheEntry m_paperDollCache[kPaperDollParts];
     int32_t m_bNoRestEncounter = 0;
     int32_t m_bExpansionCampaign = 0;
@@ -642,6 +655,13 @@ private:
     int32_t NextAreaSessionNumber() const;
     void DropLoadingArea(int slot);
     void PlaceGlobalCreatures(CGameArea* area, const CString& name);
+    // A companion brought up to the party's level: the creature of `file`
+    // takes its party state, its place in m_lstGlobals (at `at`) and its
+    // script name; null when the file gives no creature.
+    CGameSprite* UpgradeCompanion(CGameSprite* creature, POSITION at, const CString& file);
+    // A companion whose portrait copies the leader's but for its last
+    // character shows the leader's replacement portrait.
+    void ReplaceCompanionPortraits(CGameSprite* creature);
     void GetSaveSlotRange(int kind, int& first, int& count) const;
 
     void DestroyAreas();

@@ -4,6 +4,10 @@
 #include "tarvon/game/CVasGame.h"
 
 #include "pellix/app/CTarvonPellix.h"
+#include "pellix/app/EngineIdentity.h"
+#include "pellix/base/PellixLog.h"
+#include "pellix/res/CResGameFiles.h"
+#include "pellix/resman/CResHelper.h"
 #include "pellix/base/PellixRandom.h"
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
@@ -11,11 +15,16 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameFileLayout.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/screens/CScreenWorld.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
 
 uint8_t g_nLoadingPictureCount = 6;
 uint8_t g_nNamedLoadingPicture = g_nLoadingPictureCount;
@@ -27,6 +36,9 @@ constexpr int kProgressTotal = 3;
 constexpr int32_t kAreaProgress = 3000000;
 constexpr int32_t kNewGameProgress = 5000000;
 constexpr int kAreaResType = 1010;
+constexpr int kCreatureResType = 1009;
+// Creature-file flag: the companion keeps the level it was made with.
+constexpr uint32_t kFileFlagKeepLevel = 0x8000;
 
 void RefillMusic()
 {
@@ -136,6 +148,8 @@ CGameArea* CVasGame::LoadArea(const CString& requested, uint8_t picture, int32_t
     const int32_t total = (newGame == 1 ? kNewGameProgress : 0) + (shown ? kAreaProgress : 0);
     if (progressShown == 1 && newGame != 1)
         ReportProgress(kAreaProgress - total, 0);
+
+
     const bool progressScreen = newGame == 1 && progressShown == 0;
     if (progressScreen && app) {
         app->m_loadingProgress.m_nValues[kProgressDone] = 0;
@@ -183,10 +197,80 @@ CGameArea* CVasGame::LoadArea(const CString& requested, uint8_t picture, int32_t
     return area;
 }
 
+CGameSprite* CVasGame::UpgradeCompanion(CGameSprite* creature, POSITION at, const CString& file)
+{
+    // What the party knows of the companion goes with it to the new file.
+    uint8_t entry[GameFile::kEntrySize] = {};
+    uint8_t* image = nullptr;
+    uint32_t imageSize = 0;
+    creature->WritePartyEntry(entry, 0, &image, &imageSize);
+    std::free(image);
+
+    POSITION after = at;
+    m_lstGlobals.GetNext(after);
+    m_lstGlobals.RemoveAt(at);
+    const int32_t oldId = creature->m_id;
+    if (m_objectRegistry.Delete(uint32_t(oldId)) == CGameObjectRegistry::kSuccess)
+        delete creature;
+
+    CResHelper<CResCRE, kCreatureResType> resource;
+    resource.SetResRef(CResRef(file));
+    const void* data = resource.Demand();
+    if (data == nullptr) {
+        PellixLog("Companion file %s cannot be read; the companion is gone", file.GetString());
+        return nullptr;
+    }
+    CGameSprite* fresh = CGameSprite::Create(data, uint32_t(resource.GetRes()->m_nSize), 0, -1, 0, 0, 0x7FFFFFFF,
+                                             CPoint(-1, -1), ~uint64_t(0));
+    if (fresh == nullptr || fresh->m_id == -1) {
+        delete fresh;
+        return nullptr;
+    }
+    fresh->ReadPartyEntry(entry, 0, 0);
+    void* id = reinterpret_cast<void*>(uintptr_t(uint32_t(fresh->m_id)));
+    if (after != nullptr)
+        m_lstGlobals.InsertBefore(after, id);
+    else
+        m_lstGlobals.AddHead(id);
+    fresh->SetResRef(CResRef(file));
+    if (fresh->m_scriptName[0] != 0) {
+        CVariable named = {};
+        named.SetName(fresh->m_scriptName);
+        named.m_intValue = fresh->m_id;
+        m_namedCreatures.Add(named);
+    }
+    return fresh;
+}
+
+void CVasGame::ReplaceCompanionPortraits(CGameSprite* creature)
+{
+    CGameObject* object = nullptr;
+    const int32_t leaderId = GetPartyLeaderId();
+    if (leaderId == -1 || m_objectRegistry.GetShared(uint32_t(leaderId), &object) != CGameObjectRegistry::kSuccess
+        || object->GetObjectType() != CGameObject::kTypeCreature)
+        return;
+    const auto* leader = static_cast<CGameSprite*>(object);
+    const std::pair<const char*, char*> portraits[] = {
+        {leader->m_baseStats.m_portraitSmall, creature->m_baseStats.m_portraitSmall},
+        {leader->m_baseStats.m_portraitLarge, creature->m_baseStats.m_portraitLarge}};
+    for (const auto& [theirs, own] : portraits) {
+        const size_t n = strnlen(theirs, 8);
+        if (n == 0 || strnlen(own, 8) != n || std::strncmp(theirs, own, n - 1) != 0)
+            continue;
+        const CString row(std::string(theirs, n).c_str());
+        CResRef(m_ruleTables.m_tabPortrait.GetAt("REPLACEMENT", row)).CopyTo(reinterpret_cast<uint8_t*>(own));
+    }
+}
+
 void CVasGame::PlaceGlobalCreatures(CGameArea* area, const CString& name)
 {
+    const uint8_t partyLevel = GetAveragePartyLevel();
+    CString levelLabel;
+    if (m_nCharacters > 0)
+        levelLabel.Format("%d", partyLevel);
     for (POSITION position = m_lstGlobals.GetHeadPosition(); position != nullptr;) {
-        const auto id = uint32_t(reinterpret_cast<uintptr_t>(m_lstGlobals.GetNext(position)));
+        const POSITION at = position;
+        auto id = uint32_t(reinterpret_cast<uintptr_t>(m_lstGlobals.GetNext(position)));
         CGameObject* object = nullptr;
         if (m_objectRegistry.GetShared(id, &object) != CGameObjectRegistry::kSuccess
             || object->GetObjectType() != CGameObject::kTypeCreature)
@@ -194,6 +278,26 @@ void CVasGame::PlaceGlobalCreatures(CGameArea* area, const CString& name)
         auto* creature = static_cast<CGameSprite*>(object);
         if (creature->m_savedArea != CResRef(name))
             continue;
+
+        // A companion waiting here catches up with the party, unless it has
+        // been in the party already (it speaks its post dialog then).
+        const CString scriptName(creature->m_scriptName);
+        const CResRef post(m_ruleTables.GetPostDialogFile(scriptName));
+        const bool waiting = m_bRegisterAsHost == 0 && creature->IsAlive()
+                             && (creature->m_baseStats.m_flags & kFileFlagKeepLevel) == 0 && creature->m_dialog != post;
+        if (waiting
+            && creature->GetActiveStats().GetEffectiveLevel(creature->GetAIType().GetClass()) < partyLevel) {
+            const CString file = m_ruleTables.GetCompanionLevelTable().GetAt(levelLabel, scriptName);
+            if (!file.IsEmpty() && file[0] != '*') {
+                creature = UpgradeCompanion(creature, at, file);
+                if (creature == nullptr)
+                    continue;
+                id = uint32_t(creature->m_id);
+            }
+        }
+        if (waiting && !GameInSession() && g_engineIdentity.engineMode != 2)
+            ReplaceCompanionPortraits(creature);
+
         if (m_objectRegistry.GetExclusive(id, &object) != CGameObjectRegistry::kSuccess)
             continue;
         creature->AddToArea(area, creature->m_savedPosition, 0, LyingFlag(creature));

@@ -17,9 +17,12 @@
 #include "tarvon/game/GameFileLayout.h"
 #include "tarvon/game/GameLua.h"
 #include "tarvon/game/StartExperience.h"
+#include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/screens/CScreenWorldMap.h"
 #include "tarvon/ui/MenuItems.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -192,6 +195,17 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
         ReportProgress(creatures ? kBulkStep : kNoCreatureStep, 0);
     }
 
+    // 6. The journey the world map holds and the weather in force.
+    CTarvonPellix* app = g_pTarvonPellix;
+    if (app && app->m_pScreenWorldMap) {
+        app->m_pScreenWorldMap->m_destinationArea = NameAt(data, kDestinationArea);
+        char entrance[kEntranceLength + 1] = {};
+        std::memcpy(entrance, data + kDestinationEntrance, kEntranceLength);
+        app->m_pScreenWorldMap->m_sDestinationEntrance = entrance;
+    }
+    if (app && app->m_pScreenWorld)
+        app->m_pScreenWorld->SetWeatherState(U16(data, kWeather));
+
     // 7. Variables, then the difficulty agrees with them.
     const uint32_t variables = U32(data, kVariablesCount);
     for (uint32_t i = 0; i < variables; ++i) {
@@ -217,9 +231,15 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
         m_namedCreatures.Add(named);
     };
 
+    // Players asking the host for files wait while it loads: it answers
+    // them between creatures.
+    CGameMessenger* messenger = progress && GameIsHost() ? GameGetMessenger() : nullptr;
+
     // 8. Kept creatures.
     for (uint32_t i = 0; i < globalCount; ++i) {
         RefillMusic();
+        if (messenger)
+            messenger->ServeResourceRequests();
         const uint8_t* entry = data + U32(data, kGlobalsOffset) + size_t(i) * kEntrySize;
         const char first = char(entry[kEntryResRef]);
         if ((first == 0 || first == '*') && (U32(entry, kEntryDataOffset) == 0 || U32(entry, kEntryDataSize) == 0))
@@ -250,6 +270,8 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
     bool anySelected = false;
     for (uint32_t i = 0; i < partyCount; ++i) {
         RefillMusic();
+        if (messenger)
+            messenger->ServeResourceRequests();
         const uint8_t* entry = data + U32(data, kPartyOffset) + size_t(i) * kEntrySize;
         m_bLoadingPartyEntry = 1;
         CGameSprite* creature = BuildEntryCreature(data, entry);
@@ -432,6 +454,16 @@ void CVasGame::WriteGameFile(uint8_t** outData, uint32_t* outSize)
         PutU16(data, kFormations + 2 * size_t(i), uint16_t(m_formationButtons[i]));
     PutU32(data, kGold, m_nPartyGold);
     PutU16(data, kVisibleSlot, visibleSlot);
+    CTarvonPellix* app = g_pTarvonPellix;
+    if (app && app->m_pScreenWorld)
+        PutU16(data, kWeather, app->m_pScreenWorld->GetWeatherState());
+    if (app && app->m_pScreenWorldMap) {
+        PutName(data, kDestinationArea, app->m_pScreenWorldMap->m_destinationArea);
+        // Cut to the field; the reader adds the terminator.
+        const CString& entrance = app->m_pScreenWorldMap->m_sDestinationEntrance;
+        std::memcpy(data + kDestinationEntrance, entrance.GetString(),
+                    std::min<size_t>(size_t(entrance.GetLength()), kEntranceLength));
+    }
     PutName(data, kCurrentArea, m_currentArea);
     PutU32(data, kCurrentAreaValue, uint32_t(m_nCurrentAreaValue));
     PutU32(data, kReputation, uint32_t(int32_t(m_nReputation)));

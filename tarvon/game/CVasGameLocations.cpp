@@ -5,6 +5,10 @@
 
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/messages/CMessageActions.h"
+#include "tarvon/messages/CMessageRouter.h"
 
 namespace {
 
@@ -77,4 +81,55 @@ void CVasGame::UpdatePartyLocationInSettings()
                                                creature->m_position.y);
         return;
     }
+}
+
+int32_t CVasGame::RestorePartyLocations(int32_t creatureId, int32_t second)
+{
+    CPtrList& list = second ? m_lstSavedLocations2 : m_lstSavedLocations;
+    auto clear = [&list]() {
+        while (!list.IsEmpty())
+            delete static_cast<CSavedLocation*>(list.RemoveHead());
+    };
+    if (list.IsEmpty())
+        return -2;
+    if (m_nCharacters <= 0) {
+        clear();
+        return -1;
+    }
+    bool inParty = false;
+    for (int i = 0; i < m_nCharacters && i < kPartySlots; ++i)
+        inParty = inParty || (creatureId != -1 && m_characterPortraits[i] == creatureId);
+    // A member's own journey comes with the creature's area travel; until
+    // then a member asking for it is left where it stands.
+    if (inParty)
+        return 0;
+
+    // Everybody else goes: the n-th member takes the n-th record, the first
+    // record once they run out.
+    CMessageRouter* router = GameGetRouter();
+    bool asked = false;
+    POSITION next = list.GetHeadPosition();
+    for (int i = 0; i < m_nCharacters && i < kPartySlots; ++i) {
+        CGameObject* object = nullptr;
+        const int32_t id = m_characterPortraits[i];
+        if (id == -1 || m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
+            || object->GetObjectType() != CGameObject::kTypeCreature)
+            continue;
+        auto* member = static_cast<CGameSprite*>(object);
+        if (next == nullptr)
+            next = list.GetHeadPosition();
+        const auto* record = static_cast<const CSavedLocation*>(list.GetNext(next));
+        if (!asked && GameInSession()) {
+            asked = true;
+            if (CGameMessenger* messenger = GameGetMessenger())
+                messenger->SendAreaTransitionRequest(record->m_position, 8, record->m_area.GetResRefStr(), CString());
+        }
+        if (member->m_area == nullptr || id == creatureId || router == nullptr)
+            continue;
+        CAIAction move(110, record->m_position, member->m_nDirection, record->m_area.GetResRefStr(), CString());
+        move.m_flags |= 1;
+        router->PostMessage(new CMessageAddAction(move, id, id), 0);
+    }
+    clear();
+    return -1;
 }

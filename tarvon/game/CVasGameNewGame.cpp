@@ -4,6 +4,7 @@
 
 #include "tarvon/game/CVasGame.h"
 
+#include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/app/EngineIdentity.h"
 #include "pellix/resman/ResRoots.h"
@@ -17,15 +18,18 @@
 #include "pellix/sound/SoundServices.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/creature/CreatureColors.h"
 #include "tarvon/game/CGameFileRef.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameFileLayout.h"
 #include "tarvon/game/GameLua.h"
 #include "tarvon/game/GameNames.h"
+#include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/objects/CGameAIGame.h"
 #include "tarvon/script/CScriptCompiler.h"
+#include "tarvon/screens/CScreenLoad.h"
 #include "tarvon/screens/CScreenWorld.h"
 
 #include <cstring>
@@ -154,6 +158,10 @@ void CVasGame::MovePartyToStart(const CResRef& worldMap, const CResRef& area, co
     m_worldMap.Load(worldMap);
     // The party leaves deselected.
     UnselectAll();
+    // In a session the host moves the party; the actions below follow it.
+    if (GameInSession())
+        if (CGameMessenger* messenger = GameGetMessenger())
+            messenger->SendAreaTransitionRequest(point, 8, area.GetResRefStr(), CString());
     CMessageRouter* router = GameGetRouter();
     bool first = true;
     for (int i = 0; i < m_nCharacters && i < kPartySlots; ++i) {
@@ -201,6 +209,9 @@ void CVasGame::InitGame()
     if (app)
         app->BroadcastEngineEvent9();
     m_cButtonArray.SetState(0);
+    // Drawing starts untinted.
+    if (app && app->GetDisplay())
+        app->GetDisplay()->m_vid.m_tintColor = 0xFFFFFF;
 
     // 4-5. The clock; texts of the engine; the portraits.
     m_worldTime.m_gameTime = 1;
@@ -216,6 +227,8 @@ void CVasGame::InitGame()
     SetGameInputState(kInputNormal);
     m_bCutSceneMode = 0;
     m_nGameOverDelay = 0;
+    for (CString& text : m_storeTexts)
+        text = CString();
     m_pMasterArea = nullptr;
     m_bPartyAI = 1;
     GameLuaSetNumber("aiButtonToggle", 1);
@@ -250,6 +263,7 @@ void CVasGame::InitGame()
     m_nTimeStopCaster = -1;
     m_nTimeStopTint = 0;
     m_nTimeStopTint2 = 0;
+    // The two drawing flags of the whole view.
     m_bGreyscale = 0;
     m_bSepia = 0;
     delete m_pScriptCompiler;
@@ -268,6 +282,14 @@ void CVasGame::InitGame()
         app->UpdateResolution();
     GameLuaRun("initQuests()");
     GameLuaSetNewTable("combatLog");
+
+    // 15. The colour choice lists are put in hue order now rather than when
+    // character creation first shows them.
+    for (CreatureColors::List list :
+         {CreatureColors::List::Hair, CreatureColors::List::Skin, CreatureColors::List::Clothing}) {
+        int32_t count = 0;
+        CreatureColors::GetList(list, count);
+    }
 }
 
 void CVasGame::NewGame(int showProgress, int quiet)
@@ -402,6 +424,27 @@ int32_t CVasGame::LoadGame(int showProgress, int quiet)
     m_nLastSaveTime = m_worldTime.GetCurrentTime();
     if (screen)
         CloseProgress();
+
+    // 11. A game of the expansion continues there. A session being set up
+    // from the load screen moves again, whatever the save says.
+    if (m_bMissionPack25) {
+        const CTarvonPellix* app = g_pTarvonPellix;
+        const bool again = GameInSession() && app && app->m_pScreenLoad && app->m_pScreenLoad->m_nLoadState != 0;
+        const int32_t campaign = m_bExpansionCampaign;
+        const int32_t areas = m_bExpansionAreas;
+        if (again) {
+            m_bExpansionCampaign = 0;
+            if (g_engineIdentity.engineMode == 2)
+                m_bExpansionAreas = 0;
+        }
+        BeginExpansionCampaign(0, 0, -1);
+        if (again) {
+            if (campaign)
+                m_bExpansionCampaign = 1;
+            if (areas && g_engineIdentity.engineMode == 2)
+                m_bExpansionAreas = 1;
+        }
+    }
     return 1;
 }
 

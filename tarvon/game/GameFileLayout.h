@@ -54,6 +54,7 @@ constexpr size_t kWorldMap = 140;
 constexpr size_t kCampaign = 148;
 constexpr size_t kScriptPartySlot = 156;
 constexpr size_t kDestinationEntrance = 160;
+constexpr size_t kEntranceLength = 20;
 
 // Header flags.
 constexpr uint32_t kFlagPartyAIOff = 0x1;

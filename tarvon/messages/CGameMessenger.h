@@ -4,6 +4,7 @@
 // operations it asks of it. Sending to other machines goes through the
 // network object, which does not carry messages yet.
 
+#include "pellix/base/CRect.h"
 #include "pellix/base/CString.h"
 
 #include <cstdint>
@@ -72,6 +73,30 @@ public:
     // payload shorter than its two numbers or with a name longer than eight
     // characters is dropped with a log line.
     void OnLoadArea(const uint8_t* payload, uint32_t length);
+
+    // Asks the host to move the party to an area (point, facing, area,
+    // entrance). The host keeps the request on the world screen, due in six
+    // seconds; a client sends 'X','P' to the host. False outside a session,
+    // without a host, or for names longer than their fields.
+    bool SendAreaTransitionRequest(const CPoint& point, int16_t facing, const CString& area, const CString& entrance);
+    // 'X','P' received on the host: the same as the host's own request.
+    bool OnAreaTransitionRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+
+    // Resource transfer (CGameMessengerResources.cpp). A client asks the
+    // host for a resource ('R','D'; send) and waits for its answer (wait),
+    // pumping and answering others meanwhile; the answer is installed under
+    // the same name and type, tagged with the save generation when tag is
+    // 1. False on the host, outside a session, without a host, for a name
+    // of more than 8 characters, or when the session ends during the wait.
+    bool RequestResource(const CString& name, int32_t type, int32_t send, int32_t wait, int32_t tag);
+    // Host: answers 'R','D' with the resource's current bytes ('R','R');
+    // a missing resource is answered with none.
+    bool OnResourceRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Client: installs an 'R','R' answer.
+    bool OnResourceData(const uint8_t* frame, uint32_t length, int32_t tag);
+    bool OnResourceReply(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Host: answers every resource request waiting, during a long load.
+    void ServeResourceRequests();
 
     // Session settings ('M' family). Requests go from a client to the host
     // (false on the host, outside a session or with no host slot); the

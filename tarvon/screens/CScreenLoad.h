@@ -15,4 +15,6 @@ public:
 
     CStringList m_saveNames;
     int m_nFirstShownSave = 0;
+    // Not 0 while the screen loads a game for a session being set up.
+    int32_t m_nLoadState = 0;
 };

@@ -291,6 +291,26 @@ public:
     CPoint m_viewMoveFrom{0, 0};
     CPoint m_viewMoveTo{0, 0};
     int32_t m_nViewMoveStep = 0;
+    // A party transition the host starts at the next update after its due
+    // tick (ms): asked for by a client's request or by the host itself, so
+    // the other machines have time to follow. The destination point, the
+    // facing, the area and its entrance.
+    int32_t m_bPendingTransition = 0;
+    uint32_t m_nPendingTransitionDue = 0;
+    CPoint m_pendingTransitionPoint{0, 0};
+    int16_t m_nPendingTransitionFacing = 0;
+    CResRef m_pendingTransitionArea;
+    CString m_sPendingTransitionEntrance;
+    // The weather word kept with a saved game: taken by the master area
+    // when it is next loaded (CAreaWeather's state word).
+    uint16_t GetWeatherState() const;
+    void SetWeatherState(uint16_t state)
+    {
+        m_nWeatherState = state;
+        m_bWeatherStatePending = 1;
+    }
+    uint16_t m_nWeatherState = 0;
+    int32_t m_bWeatherStatePending = 0;
 
     CScreenWorld();
 

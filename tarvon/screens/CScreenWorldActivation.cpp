@@ -123,6 +123,9 @@ void CScreenWorld::OnGameInit()
     m_nAutoPauseObject = -1;
     m_nLastPauseTime = -1;
     m_pendingMovie = CResRef();
+    m_bPendingTransition = 0;
+    m_nWeatherState = 0;
+    m_bWeatherStatePending = 0;
     if (lua_State* L = PellixGetLua()) {
         lua_pushinteger(L, 0);
         lua_setglobal(L, "highlightButtonToggle");

@@ -2,6 +2,7 @@
 // The world map screen: the map it draws into a menu map item.
 
 #include "pellix/base/CRect.h"
+#include "pellix/base/CResRef.h"
 #include "tarvon/screens/CTarvonEngine.h"
 
 class CScreenWorldMap : public CTarvonEngine {
@@ -10,4 +11,8 @@ public:
     // Asks the screen to show the map's travel state again.
     void RefreshWorldMap() { ++m_nRefreshRequests; }
     int32_t m_nRefreshRequests = 0;
+    // The journey the screen holds: the destination area and the entrance
+    // name, kept with a saved game (empty when none).
+    CResRef m_destinationArea;
+    CString m_sDestinationEntrance;
 };

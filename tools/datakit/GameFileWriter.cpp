@@ -226,6 +226,7 @@ std::string WriteGameFile(const GameFileContent& content)
         Put(header, 14 + 2 * size_t(i), uint16_t(content.formations[i]), 2);
     Put(header, 24, content.gold);
     Put(header, 28, content.visibleSlot, 2);
+    Put(header, 30, content.weather, 2);
     header.replace(64, 8, FixedText(content.currentArea, 8));
     Put(header, 84, uint32_t(content.reputation));
     header.replace(88, 8, FixedText(content.masterArea, 8));
@@ -236,6 +237,8 @@ std::string WriteGameFile(const GameFileContent& content)
     header.replace(140, 8, FixedText(content.worldMap, 8));
     header.replace(148, 8, FixedText(content.campaign, 8));
     Put(header, 156, uint32_t(content.scriptPartySlot));
+    header.replace(132, 8, FixedText(content.destinationArea, 8));
+    header.replace(160, 20, FixedText(content.destinationEntrance, 20));
 
     // Each section as bytes; offsets inside (creature data, pool names) are
     // patched once the section's place is known.

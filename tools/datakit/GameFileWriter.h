@@ -117,6 +117,7 @@ struct GameFileContent {
     int16_t formations[5] = {1, 2, 3, 4, 5};
     uint32_t gold = 0;
     uint16_t visibleSlot = 0;
+    uint16_t weather = 0;
     std::string currentArea;
     int32_t reputation = 100;
     std::string masterArea;
@@ -127,6 +128,9 @@ struct GameFileContent {
     std::string worldMap = "WORLDMAP";
     std::string campaign;
     int32_t scriptPartySlot = 0;
+    // The world map's journey: area and entrance (cut to 20 characters).
+    std::string destinationArea;
+    std::string destinationEntrance;
     std::vector<GameFileCreature> party;
     std::vector<GameFileCreature> globals;
     // GLOBAL variables: name and integer value.

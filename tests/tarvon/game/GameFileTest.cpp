@@ -1,10 +1,14 @@
 #include "pellix/lua/LuaState.h"
 #include "pellix/lua/PellixLua.h"
+#include "tarvon/game/CWorldMap.h"
 #include "tarvon/game/GameFileLayout.h"
 #include "tarvon/game/StartExperience.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/screens/CScreenWorldMap.h"
 #include "tarvon/ui/MenuItems.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/game/GameStartFixture.h"
+#include "tools/datakit/WorldMapWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +348,131 @@ TEST_F(WriteGameFileTest, AGameWrittenAndReadIntoAnEmptiedGameComesBackWhole)
     const auto keptId = uint32_t(reinterpret_cast<uintptr_t>(m_game->m_lstGlobals.GetTail()));
     ASSERT_EQ(m_game->m_objectRegistry.GetShared(keptId, &kept), CGameObjectRegistry::kSuccess);
     EXPECT_EQ(kept->m_position, CPoint(103, 7));
+}
+
+// Every column of the area table and of its link table lands in its own
+// field of the new records.
+TEST_F(ReadGameFileTest, ExpansionAreasTakeEachColumnIntoItsField)
+{
+    datakit::WorldMapFile mapFile;
+    mapFile.maps.emplace_back();
+    mapFile.maps[0].areas.push_back({"AR0100", "AR0100"});
+    Override("WORLDMAP.WMP", datakit::WriteWorldMap(mapFile));
+    Override("XTEST.2DA", datakit::TwoDAWriter()
+                              .Columns({"AREA", "NAME", "F2", "F3", "F4", "F5", "F6", "F7", "LINKS", "N", "E", "S",
+                                        "W", "EXTRA"})
+                              .Row("1", {"AR0900", "Far_Shore", "5", "7", "10", "20", "1234", "5678", "XLINKS", "1",
+                                         "0", "0", "1", "0"})
+                              .Build());
+    Override("XLINKS.2DA", datakit::TwoDAWriter()
+                               .Columns({"TO", "FLAGS", "ENTRY", "TIME", "CHANCE", "E1", "E2", "E3", "E4", "X",
+                                         "E5"})
+                               .Row("1", {"AR0100", "3", "North", "4", "25", "ENC1", "*", "ENC3", "ENC4", "0", "ENC5"})
+                               .Row("2", {"AR0100", "2", "*", "9", "50", "ENC1", "ENC2", "ENC3", "ENC4", "0", "ENC5"})
+                               .Build());
+    Start();
+    m_game->m_worldMap.Load(CResRef("WORLDMAP"));
+    ASSERT_EQ(m_game->m_worldMap.GetAreaCount(0), 1u);
+    m_game->AddExpansionAreas(0, "XTEST");
+    ASSERT_EQ(m_game->m_worldMap.GetAreaCount(0), 2u);
+    const CWorldMapArea* area = m_game->m_worldMap.GetArea(0, 1);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(std::memcmp(area->m_name, "AR0900", 6), 0);
+    EXPECT_EQ(std::memcmp(area->m_secondName, "AR0900", 6), 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(area->m_kept10), "Far_Shore");
+    EXPECT_EQ(area->m_flags, 5u);
+    EXPECT_EQ(area->m_iconSequence, 7);
+    EXPECT_EQ(CWorldMap::GetAreaPosition(*area), CPoint(10, 20));
+    EXPECT_EQ(area->m_caption, 1234u);
+    uint32_t tooltip = 0;
+    std::memcpy(&tooltip, area->m_kept44, 4);
+    EXPECT_EQ(tooltip, 5678u);
+    EXPECT_EQ(area->m_groups[0].m_nCount, 1u);
+    EXPECT_EQ(area->m_groups[3].m_nCount, 1u);
+    EXPECT_EQ(m_game->m_bExpansionAreas, 1);
+
+    // The first row is the link of group 0x50, the second that of 0x68.
+    const CWorldMapLink* north = m_game->m_worldMap.GetLink(0, area->m_groups[0].m_nFirst);
+    ASSERT_NE(north, nullptr);
+    EXPECT_EQ(north->m_nTarget, 0u);
+    EXPECT_EQ(north->m_flags, 3u);
+    EXPECT_STREQ(north->m_entrance, "North");
+    EXPECT_EQ(north->m_nTravelTime, 4u);
+    EXPECT_EQ(north->m_nEncounterChance, 25u);
+    EXPECT_EQ(std::memcmp(north->m_encounters[0], "ENC1", 4), 0);
+    EXPECT_EQ(north->m_encounters[1][0], 0);
+    EXPECT_EQ(std::memcmp(north->m_encounters[3], "ENC4", 4), 0);
+    EXPECT_EQ(std::memcmp(north->m_encounters[4], "ENC5", 4), 0);
+    // An entrance of "*" clears it and every field after it.
+    const CWorldMapLink* plain = m_game->m_worldMap.GetLink(0, area->m_groups[3].m_nFirst);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->m_flags, 2u);
+    EXPECT_EQ(plain->m_entrance[0], 0);
+    EXPECT_EQ(plain->m_nTravelTime, 0u);
+    EXPECT_EQ(plain->m_nEncounterChance, 0u);
+    EXPECT_EQ(plain->m_encounters[0][0], 0);
+    EXPECT_EQ(plain->m_encounters[4][0], 0);
+}
+
+// An older session game (engine mode 1, kind 2 or less) starts from the
+// reputation of 10 whatever it stored; every other game keeps its own.
+TEST_F(ReadGameFileTest, AnOlderSessionGameStartsFromTheMiddleReputation)
+{
+    struct Case {
+        int mode;
+        uint32_t kind;
+        int16_t reputation;
+    };
+    const Case cases[] = {{1, 0, 100}, {1, 2, 100}, {1, 4, 150}, {0, 0, 150}, {2, 1, 150}};
+    Start();
+    for (const Case& c : cases) {
+        g_engineIdentity.engineMode = c.mode;
+        datakit::GameFileContent content = StartGame();
+        content.campaignKind = c.kind;
+        content.reputation = 150;
+        EmptyForReading(m_game);
+        ASSERT_EQ(Read(m_game, datakit::WriteGameFile(content)), 1);
+        EXPECT_EQ(m_game->m_nReputation, c.reputation) << "mode " << c.mode << ", kind " << c.kind;
+    }
+}
+
+// The world map's journey and the master area's weather are kept in the
+// header: what another writer stored reaches the screens and the loaded
+// master area, and the engine's writer puts it back at the same offsets.
+TEST_F(ReadGameFileTest, TheJourneyAndTheWeatherComeBackThroughTheHeader)
+{
+    Override("MASTAREA.2DA", datakit::TwoDAWriter("0").Columns({"AREA"}).Row("1", {"AR0200"}).Build());
+    Start();
+    ASSERT_NE(m_app->m_pScreenWorldMap, nullptr);
+    ASSERT_NE(m_app->m_pScreenWorld, nullptr);
+    datakit::GameFileContent content = StartGame();
+    content.masterArea = "AR0200";
+    content.weather = 0x10D; // rain at its peak, rising
+    content.destinationArea = "AR0300";
+    content.destinationEntrance = "FromTheNorthernGateOfTown"; // cut to 20
+    EmptyForReading(m_game);
+    ASSERT_EQ(Read(m_game, datakit::WriteGameFile(content)), 1);
+    EXPECT_EQ(m_app->m_pScreenWorldMap->m_destinationArea, "AR0300");
+    EXPECT_STREQ(m_app->m_pScreenWorldMap->m_sDestinationEntrance.GetString(), "FromTheNorthernGateO");
+    ASSERT_NE(m_game->m_pMasterArea, nullptr);
+    EXPECT_EQ(m_game->m_pMasterArea->m_weather.m_nState, 0x10Du);
+    EXPECT_EQ(m_app->m_pScreenWorld->m_bWeatherStatePending, 0);
+
+    // The weather in force now is what the next save keeps.
+    m_game->m_pMasterArea->m_weather.SetState(0x46);
+    m_app->m_pScreenWorldMap->m_sDestinationEntrance = "Gate";
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    m_game->WriteGameFile(&data, &size);
+    EXPECT_EQ(GameFile::U16(data, 30), 0x46);
+    EXPECT_EQ(std::memcmp(data + 132, "AR0300\0\0", 8), 0);
+    EXPECT_EQ(std::memcmp(data + 160, "Gate\0", 5), 0);
+    std::free(data);
+
+    // A new game forgets the journey's weather of the last one.
+    m_game->InitGame();
+    EXPECT_EQ(m_app->m_pScreenWorld->m_bWeatherStatePending, 0);
+    EXPECT_EQ(m_app->m_pScreenWorld->m_nWeatherState, 0);
 }
 
 TEST_F(WriteGameFileTest, AnEmptyGameWritesNoVariablesAndSlotZero)

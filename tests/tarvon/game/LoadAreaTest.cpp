@@ -8,6 +8,7 @@
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -272,6 +273,106 @@ TEST_F(LoadAreaTest, GlobalCreaturesOfTheAreaEnterItAtTheirPlace)
     EXPECT_EQ(elsewhere->m_area, nullptr);
 }
 
+// Companions waiting in an area that is loaded catch up with the party: a
+// level-table cell naming a creature file replaces the companion, keeping
+// its party state, its place among the kept creatures and its script name;
+// "*" keeps it; one that has been in the party already (it speaks its post
+// dialog) is left as it is. A portrait copying the leader's but for its
+// last character becomes the leader's replacement portrait.
+class CompanionCatchUpTest : public AreaLoadingTest {
+protected:
+    void SetUp() override
+    {
+        Override("NPCLEVEL.2DA",
+                 TwoDAWriter("*").Columns({"9", "10"}).Row("KEEPER", {"*", "KEEPER10"}).Row("STAYER", {"*", "*"})
+                     .Row("CARA", {"*", "CARA10"}).Build());
+        Override("PDIALOG.2DA", TwoDAWriter("*").Columns({"POST_DIALOG_FILE"}).Row("CARA", {"CARAP"}).Build());
+        Override("PORTRAIT.2DA", TwoDAWriter("*").Columns({"REPLACEMENT"}).Row("LEADR1", {"REPLC"}).Build());
+        datakit::CreatureFile upgraded;
+        upgraded.scriptName = "Keeper";
+        upgraded.levels = {10, 0, 0};
+        Override("KEEPER10.CRE", datakit::WriteCreatureFile(upgraded));
+        AreaLoadingTest::SetUp();
+    }
+    CGameSprite* Companion(const char* scriptName, const char* portrait)
+    {
+        CGameSprite* creature = AddCreature();
+        std::strncpy(creature->m_scriptName, scriptName, 32);
+        std::strncpy(creature->m_baseStats.m_portraitLarge, portrait, 8);
+        creature->m_derivedStats.m_level1 = 9;
+        creature->m_savedArea = "AR0200";
+        creature->m_position = creature->m_savedPosition = CPoint(320, 240);
+        m_game->m_lstGlobals.AddTail(reinterpret_cast<void*>(uintptr_t(creature->m_id)));
+        CVariable named = {};
+        named.SetName(scriptName);
+        named.m_intValue = creature->m_id;
+        m_game->m_namedCreatures.Add(named);
+        return creature;
+    }
+    static int32_t IdAt(const CPtrList& list, int index)
+    {
+        POSITION at = list.FindIndex(index);
+        return at ? int32_t(reinterpret_cast<uintptr_t>(list.GetAt(at))) : -1;
+    }
+};
+
+TEST_F(CompanionCatchUpTest, CompanionsBelowThePartyLevelAreReplacedOrKeptByTheTable)
+{
+    std::vector<CGameSprite*> party = MakeParty(2);
+    party[0]->m_derivedStats.m_level1 = 9;
+    party[1]->m_derivedStats.m_level1 = 12; // party level 10
+    std::strncpy(party[0]->m_baseStats.m_portraitLarge, "LEADR1", 8);
+    m_game->SetPartyLeaderId(party[0]->m_id);
+    CGameSprite* keeper = Companion("KEEPER", "OTHER1");
+    keeper->m_nTalkCount = 7;
+    keeper->m_nHappiness = 3;
+    const int32_t keeperId = keeper->m_id;
+    CGameSprite* stayer = Companion("STAYER", "LEADR2");
+    CGameSprite* cara = Companion("CARA", "LEADR3");
+    cara->m_dialog = "CARAP";
+
+    CGameArea* area = m_game->LoadArea("AR0200", 255, 0, 0);
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(m_game->m_lstGlobals.GetCount(), 3);
+    const int32_t newId = IdAt(m_game->m_lstGlobals, 0);
+    EXPECT_NE(newId, keeperId);
+    CGameObject* object = nullptr;
+    EXPECT_NE(m_game->m_objectRegistry.GetShared(uint32_t(keeperId), &object), CGameObjectRegistry::kSuccess);
+    ASSERT_EQ(m_game->m_objectRegistry.GetShared(uint32_t(newId), &object), CGameObjectRegistry::kSuccess);
+    auto* upgraded = static_cast<CGameSprite*>(object);
+    EXPECT_EQ(upgraded->m_resRef, "KEEPER10");
+    EXPECT_EQ(upgraded->m_derivedStats.m_level1, 10);
+    EXPECT_EQ(upgraded->m_nTalkCount, 7u);
+    EXPECT_EQ(upgraded->m_nHappiness, 3);
+    EXPECT_EQ(upgraded->m_area, area);
+    EXPECT_EQ(upgraded->m_position, CPoint(320, 240));
+    ASSERT_NE(m_game->m_namedCreatures.Find("KEEPER"), nullptr);
+    EXPECT_EQ(m_game->m_namedCreatures.Find("KEEPER")->m_intValue, newId);
+
+    // "*" keeps the companion, which takes the replacement portrait.
+    EXPECT_EQ(IdAt(m_game->m_lstGlobals, 1), stayer->m_id);
+    EXPECT_EQ(stayer->m_area, area);
+    EXPECT_EQ(std::strncmp(stayer->m_baseStats.m_portraitLarge, "REPLC", 8), 0);
+    // One that has been in the party is neither upgraded nor repainted.
+    EXPECT_EQ(IdAt(m_game->m_lstGlobals, 2), cara->m_id);
+    EXPECT_EQ(std::strncmp(cara->m_baseStats.m_portraitLarge, "LEADR3", 8), 0);
+}
+
+TEST_F(CompanionCatchUpTest, NothingChangesWhileASavedGameIsRebuilt)
+{
+    std::vector<CGameSprite*> party = MakeParty(2);
+    party[0]->m_derivedStats.m_level1 = 9;
+    party[1]->m_derivedStats.m_level1 = 12;
+    std::strncpy(party[0]->m_baseStats.m_portraitLarge, "LEADR1", 8);
+    m_game->SetPartyLeaderId(party[0]->m_id);
+    CGameSprite* keeper = Companion("KEEPER", "LEADR2");
+    m_game->m_bRegisterAsHost = 1;
+    ASSERT_NE(m_game->LoadArea("AR0200", 255, 0, 0), nullptr);
+    m_game->m_bRegisterAsHost = 0;
+    EXPECT_EQ(IdAt(m_game->m_lstGlobals, 0), keeper->m_id);
+    EXPECT_EQ(std::strncmp(keeper->m_baseStats.m_portraitLarge, "LEADR2", 8), 0);
+}
+
 TEST_F(GetAveragePartyLevelTest, SumsTheLevelsAndDividesByTheMemberCount)
 {
     EXPECT_EQ(m_game->GetAveragePartyLevel(), 1);
@@ -400,6 +501,47 @@ TEST_F(SavedPartyLocationsTest, EveryRecordNamesTheFirstMembersAreaAndEitherList
     EXPECT_EQ(m_game->m_lstSavedLocations.GetCount(), 3);
     EXPECT_EQ(m_game->IsAreaInSavedLocations("AR0200"), 1);
     EXPECT_EQ(m_game->IsAreaInSavedLocations("AR0300"), 0);
+}
+
+// Restoring a list for a creature outside the party sends every member that
+// stands in an area back through the move action; the list is used up.
+TEST_F(SavedPartyLocationsTest, RestoringSendsTheMembersBackAndUsesTheListUp)
+{
+    EXPECT_EQ(m_game->RestorePartyLocations(-1, 0), -2);
+    m_game->m_lstSavedLocations.AddTail(new CVasGame::CSavedLocation{CResRef("AR0200"), CPoint(1, 2)});
+    EXPECT_EQ(m_game->RestorePartyLocations(-1, 0), -1); // nobody in the party
+    EXPECT_TRUE(m_game->m_lstSavedLocations.IsEmpty());
+
+    CGameArea* area = m_game->LoadArea("AR0100", 255, 0, 0);
+    ASSERT_NE(area, nullptr);
+    std::vector<CGameSprite*> party = MakeParty(3);
+    party[0]->AddToArea(area, CPoint(10, 10), 0, 0);
+    party[0]->m_nDirection = 6;
+    party[1]->AddToArea(area, CPoint(20, 20), 0, 0);
+    // party[2] stands nowhere and stays so.
+    CGameSprite* outsider = AddCreature();
+    m_game->m_lstSavedLocations2.AddTail(new CVasGame::CSavedLocation{CResRef("AR0200"), CPoint(300, 310)});
+    m_game->m_lstSavedLocations2.AddTail(new CVasGame::CSavedLocation{CResRef("AR0300"), CPoint(400, 410)});
+    EXPECT_EQ(m_game->RestorePartyLocations(outsider->m_id, 1), -1);
+    m_app->m_router.ProcessMessages();
+    struct Expected {
+        int member;
+        const char* area;
+        CPoint point;
+        int32_t facing;
+    };
+    for (const Expected& e : {Expected{0, "AR0200", {300, 310}, 6}, Expected{1, "AR0300", {400, 410}, 0}}) {
+        ASSERT_EQ(party[size_t(e.member)]->m_queuedActions.GetCount(), 1) << e.member;
+        const CAIAction* move = party[size_t(e.member)]->m_queuedActions.GetHead();
+        EXPECT_EQ(move->m_actionId, 110);
+        EXPECT_EQ(move->m_flags & 1, 1);
+        EXPECT_EQ(move->m_name1, e.area);
+        EXPECT_EQ(move->m_point, e.point);
+        EXPECT_EQ(move->m_int1, e.facing);
+    }
+    EXPECT_EQ(party[2]->m_queuedActions.GetCount(), 0);
+    EXPECT_EQ(outsider->m_queuedActions.GetCount(), 0);
+    EXPECT_TRUE(m_game->m_lstSavedLocations2.IsEmpty());
 }
 
 } // namespace

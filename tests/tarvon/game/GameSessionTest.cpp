@@ -1,0 +1,253 @@
+// The new-game and load-game rules that only a session shows, played over
+// machines joined by the session harness: this program is one of them.
+
+#include "pellix/base/PellixClock.h"
+#include "pellix/resman/CRes.h"
+#include "pellix/resman/ResTable.h"
+#include "tarvon/game/GameFileLayout.h"
+#include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/messages/CSessionSettings.h"
+#include "tarvon/screens/CScreenLoad.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/game/GameContext.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SessionHarness.h"
+#include "tests/tarvon/game/GameStartFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <string>
+#include <vector>
+
+namespace {
+
+class GameSessionTest : public GameStartTest {
+protected:
+    // This program plays machine `local` of three; machine 0 hosts.
+    void Join(int local)
+    {
+        Start();
+        Connect(local);
+    }
+    void Connect(int local)
+    {
+        std::vector<CNetwork*> machines;
+        for (int i = 0; i < 3; ++i) {
+            m_peers[i] = std::make_unique<CNetwork>();
+            machines.push_back(i == local ? &m_app->m_network : m_peers[i].get());
+        }
+        m_harness = std::make_unique<CSessionHarness>(machines);
+        // Listed in the session, so that the game's frames are taken.
+        m_game->m_multiplayerSettings.SetPlayerListed(int32_t(m_app->m_network.GetLocalPlayerID()), 1, 0);
+    }
+    void TearDown() override
+    {
+        m_harness.reset();
+        GameStartTest::TearDown();
+    }
+    // Frames of a pair that went from one machine to another.
+    std::vector<std::string> Frames(uint32_t from, uint32_t to, char major, char minor) const
+    {
+        std::vector<std::string> found;
+        for (const CSessionHarness::Frame& frame : m_harness->Sent())
+            if (frame.from == from && frame.to == to && frame.bytes.size() >= 3 && frame.bytes[1] == major
+                && frame.bytes[2] == minor)
+                found.push_back(frame.bytes);
+        return found;
+    }
+    // What the host's program does with what arrived.
+    void Receive()
+    {
+        m_app->m_network.PumpMessages();
+        m_app->m_router.ProcessMessages();
+    }
+
+    std::unique_ptr<CNetwork> m_peers[3];
+    std::unique_ptr<CSessionHarness> m_harness;
+};
+
+std::string Bytes(const void* data, size_t size) { return std::string(static_cast<const char*>(data), size); }
+
+TEST_F(GameSessionTest, AClientsPartyMoveAsksTheHostWithTheTransitionFrame)
+{
+    Join(1);
+    m_game->MovePartyToStart(CResRef("WORLDMAP"), CResRef("AR0100"), CPoint(300, -20));
+    m_app->m_network.PumpMessages();
+    const std::vector<std::string> sent = Frames(2, 1, 'X', 'P');
+    ASSERT_EQ(sent.size(), 1u);
+    const int32_t x = 300;
+    const int32_t y = -20;
+    const int16_t facing = 8;
+    const std::string expected = std::string("\xFFXP", 3) + Bytes(&x, 4) + Bytes(&y, 4) + Bytes(&facing, 2)
+                                 + std::string("\0\x06", 2) + "AR0100";
+    EXPECT_EQ(sent[0], expected);
+    // The client starts nothing itself.
+    EXPECT_EQ(m_app->m_pScreenWorld->m_bPendingTransition, 0);
+}
+
+TEST_F(GameSessionTest, TheHostKeepsATransitionAskedForByAClientOrByItself)
+{
+    Join(0);
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    CGameMessenger client;
+    client.SetNetwork(m_peers[1].get());
+    const uint32_t before = PellixGetTicks();
+    ASSERT_TRUE(client.SendAreaTransitionRequest(CPoint(5, 6), 3, "AR0200", "Door1"));
+    m_peers[1]->PumpMessages();
+    Receive();
+    ASSERT_EQ(world->m_bPendingTransition, 1);
+    EXPECT_GE(world->m_nPendingTransitionDue, before + 6000);
+    EXPECT_LE(world->m_nPendingTransitionDue, PellixGetTicks() + 6000);
+    EXPECT_EQ(world->m_pendingTransitionPoint, CPoint(5, 6));
+    EXPECT_EQ(world->m_nPendingTransitionFacing, 3);
+    EXPECT_EQ(world->m_pendingTransitionArea, "AR0200");
+    EXPECT_STREQ(world->m_sPendingTransitionEntrance.GetString(), "Door1");
+
+    // An area name longer than a resource name is not copied anywhere.
+    world->m_bPendingTransition = 0;
+    const int32_t zero = 0;
+    const std::string damaged = std::string("\xFFXP", 3) + Bytes(&zero, 4) + Bytes(&zero, 4) + std::string("\0\0\0\x09", 4)
+                                + "AR0200XYZ";
+    LogCapture log;
+    m_peers[1]->SendRawMessage("player1", 0x200, reinterpret_cast<const uint8_t*>(damaged.data()),
+                               uint32_t(damaged.size()));
+    m_peers[1]->PumpMessages();
+    Receive();
+    EXPECT_EQ(world->m_bPendingTransition, 0);
+    EXPECT_TRUE(log.Contains("Area transition request"));
+
+    // The host's own party move keeps the request and sends nothing.
+    m_game->MovePartyToStart(CResRef("WORLDMAP"), CResRef("AR0100"), CPoint(7, 9));
+    m_app->m_network.PumpMessages();
+    EXPECT_TRUE(Frames(1, 2, 'X', 'P').empty());
+    EXPECT_EQ(world->m_bPendingTransition, 1);
+    EXPECT_EQ(world->m_pendingTransitionPoint, CPoint(7, 9));
+    EXPECT_EQ(world->m_nPendingTransitionFacing, 8);
+    EXPECT_EQ(world->m_pendingTransitionArea, "AR0100");
+}
+
+// A client that joins reads the host's game file: it starts the game anew
+// only when no time has run in it; a host's read leaves the flag alone.
+TEST_F(GameSessionTest, AClientStartsANewGameOnlyFromAFileWithoutRealTime)
+{
+    struct Case {
+        int local;
+        uint32_t realTime;
+        int32_t before;
+        int32_t after;
+    };
+    const Case cases[] = {{1, 0, 0, 1}, {1, 25, 1, 0}, {0, 0, 0, 0}, {0, 25, 1, 1}};
+    for (const Case& c : cases) {
+        Join(c.local);
+        datakit::GameFileContent content = StartGame();
+        content.realTime = c.realTime;
+        const std::string file = datakit::WriteGameFile(content);
+        m_game->InitGame();
+        m_game->m_bRegisterAsHost = 1;
+        m_game->m_bNewGameStart = c.before;
+        ASSERT_EQ(m_game->ReadGameFile(reinterpret_cast<const uint8_t*>(file.data()), uint32_t(file.size()), 0), 1);
+        EXPECT_EQ(m_game->m_bNewGameStart, c.after) << "machine " << c.local << ", real time " << c.realTime;
+        m_harness.reset();
+    }
+}
+
+// Players that ask the host for files while it loads a game are answered
+// between the creatures: a saved game with the host's clock, an area with
+// its bytes, and a missing file with none.
+TEST_F(GameSessionTest, TheHostAnswersFileRequestsWhileItLoadsAGame)
+{
+    Join(0);
+    CGameMessenger client;
+    client.SetNetwork(m_peers[1].get());
+    for (const char* area : {"AR0100", "NOSUCH"})
+        ASSERT_TRUE(client.RequestResource(area, 1010, 1, 0, 0));
+    ASSERT_TRUE(client.RequestResource("TARVON", 1013, 1, 0, 0));
+    m_peers[1]->PumpMessages();
+    m_game->NewGame(1, 0);
+
+    const std::vector<std::string> answers = Frames(1, 2, 'R', 'R');
+    ASSERT_EQ(answers.size(), 3u);
+    auto named = [](const std::string& frame) { return frame.substr(4, size_t(uint8_t(frame[3]))); };
+    auto body = [](const std::string& frame) {
+        const size_t at = 4 + size_t(uint8_t(frame[3]));
+        uint32_t type = 0;
+        uint32_t size = 0;
+        std::memcpy(&type, frame.data() + at, 4);
+        std::memcpy(&size, frame.data() + at + 4, 4);
+        EXPECT_EQ(frame.size(), at + 8 + size);
+        return std::make_pair(type, frame.substr(at + 8));
+    };
+    EXPECT_EQ(named(answers[0]), "AR0100");
+    EXPECT_EQ(body(answers[0]), std::make_pair(1010u, Area()));
+    EXPECT_EQ(named(answers[1]), "NOSUCH");
+    EXPECT_EQ(body(answers[1]), std::make_pair(1010u, std::string()));
+    EXPECT_EQ(named(answers[2]), "TARVON");
+    std::string saved = datakit::WriteGameFile(StartGame());
+    const uint32_t hostClock = 2 * 15;
+    std::memcpy(saved.data() + GameFile::kRealTime, &hostClock, 4);
+    EXPECT_EQ(body(answers[2]), std::make_pair(1013u, saved));
+
+    // The client takes the first answer waiting, whatever it names.
+    ASSERT_TRUE(client.RequestResource("AR0100", 1010, 0, 1, 0));
+    CRes* installed = dimmGetResByName("AR0100", 1010, 0);
+    ASSERT_NE(installed, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(installed->m_pData), size_t(installed->m_nSize)), Area());
+}
+
+// A loaded game of the expansion moves into it once: a save already in
+// the expansion campaign stays where it is, unless the load screen sets up
+// a session, which moves the party again and keeps the campaign flag.
+TEST_F(GameSessionTest, ALoadedExpansionGameMovesIntoTheExpansionOnce)
+{
+    struct Case {
+        int mode;
+        bool savedInExpansion;
+        bool sessionFromLoadScreen;
+        bool moved;
+    };
+    const Case cases[] = {{0, false, false, true}, {1, true, false, false}, {1, true, true, true}};
+    for (const Case& c : cases) {
+        Start();
+        g_engineIdentity.engineMode = c.mode;
+        ASSERT_EQ(m_game->StartNewGame(), 1);
+        m_game->m_bExpansionCampaign = c.savedInExpansion ? 1 : 0;
+        if (c.sessionFromLoadScreen)
+            Connect(0);
+        m_game->SaveGameFile(m_game->GetSaveFolder(0) + "/Exp");
+        m_game->m_sLastSaveName = "Exp";
+        m_game->m_bMissionPack25 = 1;
+        m_app->m_pScreenLoad->m_nLoadState = c.sessionFromLoadScreen ? 1 : 0;
+
+        ASSERT_EQ(m_game->LoadGame(0, 0), 1);
+        GameGetRouter()->ProcessMessages();
+        const CAIAction* move = nullptr;
+        for (POSITION at = Character(0)->m_queuedActions.GetHeadPosition(); at;) {
+            const CAIAction* action = Character(0)->m_queuedActions.GetNext(at);
+            if (action->m_actionId == 110)
+                move = action;
+        }
+        // In a session the host keeps the party's move for its next update
+        // (the members' actions go to the players that control them).
+        CScreenWorld* world = m_app->m_pScreenWorld;
+        if (c.sessionFromLoadScreen) {
+            EXPECT_EQ(world->m_bPendingTransition, c.moved ? 1 : 0);
+            EXPECT_EQ(world->m_pendingTransitionArea, "AR4000");
+        } else {
+            EXPECT_EQ(move != nullptr, c.moved) << "mode " << c.mode;
+        }
+        if (move) {
+            EXPECT_EQ(move->m_name1, "AR4000");
+            EXPECT_EQ(move->m_point, CPoint(1300, 1840));
+        }
+        EXPECT_EQ(m_game->m_bExpansionCampaign, 1);
+        EXPECT_EQ(m_game->m_bMissionPack25, 1);
+        m_harness.reset();
+        g_engineIdentity.engineMode = 0;
+    }
+}
+
+} // namespace
