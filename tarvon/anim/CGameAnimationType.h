@@ -108,6 +108,9 @@ public:
     // runs the lying-down frames backwards (not for the variant attacker).
     virtual int32_t CanLieDown() const { return m_bCanLieDown; }
     virtual int32_t GetsUpBackwards() const { return m_animationID != 0x7F3D ? 1 : 0; }
+    // 0 while a kind that can sink out of sight (a burrowing monster) is
+    // hidden; every other kind is always visible.
+    virtual int32_t IsVisible() const { return 1; }
     // The frame sound of a sequence, and a random entry of a per-sequence
     // sound list played with the current sequence's sounds; the base has
     // no sounds and counts the requests.

@@ -107,6 +107,12 @@ public:
             m_cells[size_t(x) + size_t(y) * size_t(m_nWidth)] = bits;
     }
     int32_t GetWidth() const { return m_nWidth; }
+    // The cells as one row-major array; an index outside reads 0.
+    int32_t GetCellCount() const { return int32_t(m_cells.size()); }
+    uint16_t GetCellAtIndex(int32_t index) const
+    {
+        return index >= 0 && index < GetCellCount() ? m_cells[size_t(index)] : uint16_t(0);
+    }
     int32_t GetHeight() const { return m_nHeight; }
 
     // The area's search map, which sight is cast over (bound when the

@@ -21,5 +21,10 @@ uint32_t BindToUInt32(double value);
 void BindRegisterApplication(lua_State* L);
 void BindRegisterSoundMixer(lua_State* L);
 void BindRegisterScreenStart(lua_State* L);
+// The game object's getter on the application; the game object, its world
+// clock and its options record (BindGame.cpp).
+void BindRegisterApplicationGame(lua_State* L);
+void BindRegisterGame(lua_State* L);
+void BindRegisterGameOptions(lua_State* L);
 // The application variable g_pTarvonPellix (getter and setter).
 void BindRegisterApplicationVariable(lua_State* L);

@@ -11,7 +11,10 @@ namespace {
 const char kEmbeddedChunk[] =
     "e = g_pTarvonPellix\n"
     "startEngine = e:GetEngineStart()\n"
-    "mixer = e:GetSoundMixer()\n";
+    "mixer = e:GetSoundMixer()\n"
+    "game = e:GetObjectGame()\n"
+    "timer = game:GetWorldTimer()\n"
+    "gameOptions = game:GetOptions()\n";
 
 // Runs the chunk; a failure is logged and its message taken off the stack,
 // so the stack is left as found.
@@ -38,13 +41,19 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     tolua_usertype(L, "CSoundMixer");
     tolua_usertype(L, "CPellix");
     tolua_usertype(L, "CScreenStart");
+    tolua_usertype(L, "CVasGame");
+    tolua_usertype(L, "CTimerWorld");
+    tolua_usertype(L, "CGameOptions");
 
     tolua_module(L, nullptr, 1);
     tolua_beginmodule(L, nullptr);
     BindRegisterApplication(L);
+    BindRegisterApplicationGame(L);
     BindRegisterApplicationVariable(L);
     BindRegisterSoundMixer(L);
     BindRegisterScreenStart(L);
+    BindRegisterGame(L);
+    BindRegisterGameOptions(L);
     RunEmbeddedChunk(L);
     tolua_endmodule(L);
     return 1;

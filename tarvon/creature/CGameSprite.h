@@ -487,6 +487,7 @@ public:
     void ShowVoiceText(const CString& text);
     // Text over the creature's head: its duration and fade in ticks.
     void ShowFloatingText(const CString& text);
+    void ShowFloatingText(const CString& text, int32_t duration, uint16_t fade);
     // The creature's current floating text (-1 none).
     int32_t m_floatingTextId = -1;
     CString m_customSoundSet;

@@ -454,8 +454,11 @@ int32_t CGameSprite::GetVoiceLineDuration(int32_t index)
 // area, else a new one over the creature.
 void CGameSprite::ShowFloatingText(const CString& text)
 {
-    constexpr int32_t kDuration = 20;
-    constexpr uint16_t kFade = 7;
+    ShowFloatingText(text, 20, 7);
+}
+
+void CGameSprite::ShowFloatingText(const CString& text, int32_t duration, uint16_t fade)
+{
     CRect bounds;
     CPoint centre;
     if (m_pAnimation != nullptr)
@@ -466,9 +469,9 @@ void CGameSprite::ShowFloatingText(const CString& text)
     if (game != nullptr && m_floatingTextId != -1 &&
         game->m_objectRegistry.GetShared(uint32_t(m_floatingTextId), &object) == CGameObjectRegistry::kSuccess &&
         object->m_area == m_area) {
-        static_cast<CGameText*>(object)->SetText(m_position, height, kDuration, kFade, text, 0);
+        static_cast<CGameText*>(object)->SetText(m_position, height, duration, fade, text, 0);
         return;
     }
-    CGameText* created = CGameText::Create(m_area, m_position, height, kDuration, kFade, text, 0, m_id);
+    CGameText* created = CGameText::Create(m_area, m_position, height, duration, fade, text, 0, m_id);
     m_floatingTextId = created != nullptr ? created->m_id : -1;
 }

@@ -72,6 +72,15 @@ public:
     int32_t m_secondaryType = 0;
     int32_t m_sourceId = -1;
     int32_t m_originatorId = -1;
+    // The further parameters, resource names and script-variable name of
+    // the stored 264-byte record, which the kinds that need them read.
+    int32_t m_param3 = 0;
+    int32_t m_param4 = 0;
+    int32_t m_param5 = 0;
+    CResRef m_res2;
+    CResRef m_res3;
+    static constexpr int kVariableNameLength = 32;
+    char m_variableName[kVariableNameLength] = {};
 
 protected:
     // Only Copy duplicates an effect, so that the copy keeps its kind.

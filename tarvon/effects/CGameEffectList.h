@@ -35,6 +35,18 @@ public:
         }
         return nullptr;
     }
+    // Removes and deletes every effect of the opcode.
+    void RemoveAllOfType(int32_t opcode)
+    {
+        for (POSITION position = GetHeadPosition(); position;) {
+            POSITION at = position;
+            auto* candidate = static_cast<CGameEffect*>(GetNext(position));
+            if (candidate->m_effectId == opcode) {
+                RemoveAt(at);
+                delete candidate;
+            }
+        }
+    }
     // Removes and deletes the first effect equal to the given one (strict
     // comparison for mode 1); the given effect stays the caller's. The
     // target's remove hooks come with the effects.

@@ -10,6 +10,15 @@ public:
 
     explicit CItemEffectRecord(const uint8_t* bytes) : m_bytes(bytes) {}
 
+    // Clears a record to be made into an effect and sets its opcode.
+    static void InitForOpcode(uint8_t* bytes, uint16_t opcode)
+    {
+        for (int i = 0; i < kSize; ++i)
+            bytes[i] = 0;
+        bytes[0] = uint8_t(opcode);
+        bytes[1] = uint8_t(opcode >> 8);
+    }
+
     uint16_t GetOpcode() const { return U16(0x00); }
     uint8_t GetTargetType() const { return m_bytes[0x02]; }
     uint8_t GetPower() const { return m_bytes[0x03]; }

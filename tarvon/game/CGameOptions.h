@@ -28,16 +28,22 @@ public:
     // (-25, 2), (0, 3), (50, 4), (100, 5), (100, 5); with applyModes (outside
     // engine mode 2 only while nightmare mode is off) 1 turns story mode on,
     // 7 nightmare mode, any other both off. Then the session copy of the
-    // multiplier follows, the global "GameDifficulty" takes the selection
-    // and story or nightmare mode force their multiplier.
+    // multiplier follows (the host of a session first shows every player
+    // the new difficulty's name), the global "GameDifficulty" takes the
+    // selection, the host sends the session settings again, and story or
+    // nightmare mode force their multiplier.
     void SetDifficulty(int32_t nSelection, int32_t bApplyModes);
     // Without ignoreModes: 1 in story mode, 5 in nightmare mode; else the
     // level.
     int32_t GetEffectiveDifficulty(int32_t bIgnoreModes) const;
     // Each sets its flag and its global variable (QV_STORY_MODE,
-    // QV_NIGHTMARE_MODE) with the message that tells every machine.
+    // QV_NIGHTMARE_MODE) with the message that tells every machine; the
+    // host of a session also sends every player its difficulty flags, and
+    // shows everyone the story mode's name when it is switched on.
     void SetStoryMode(int32_t bOn);
     void SetNightmareMode(int32_t bOn);
+    // The host of a session sends its difficulty flags to every player.
+    static void SendModesToPlayers();
 
     int32_t m_gore = 0;
     int32_t m_bMemoryAccess = 0;

@@ -30,6 +30,8 @@ struct CVariable {
 #pragma pack(pop)
 static_assert(sizeof(CVariable) == 84, "CVariable is a stored record");
 
+class CGameSprite;
+
 class CVariableHash {
 public:
     // A count below 1 gets one entry: the hash divides by the count.
@@ -52,6 +54,10 @@ public:
     // A new array with a copy of every used entry in table order and their
     // number; no array when there are none. The caller frees it (delete[]).
     void ExportVariables(CVariable** out, uint16_t* outCount) const;
+    // Stores the table (a creature's LOCALS) as the creature's timed
+    // effects of opcode 187, one per used entry, replacing those it had;
+    // this is how local variables travel in creature files.
+    void WriteAsEffects(CGameSprite* creature) const;
 
     int32_t GetEntryCount() const { return m_nCount; }
     const CVariable& GetEntry(int32_t index) const { return m_pEntries[index]; }

@@ -15,6 +15,7 @@
 #include "tarvon/charscreens/CScreenWizSpell.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameNames.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/objects/CGameObject.h"
@@ -62,7 +63,7 @@ CVasGame::CVasGame()
 {
     SetGameInputState(kInputNormal);
     m_locatorCell.SetResRef("locater");
-    m_triggerIds.LoadList(CResRef("SVTRIOBJ"), 1);
+    m_triggerIds.LoadList(CResRef(GameNames::SVTRIOBJ), 1);
     // Once for the run: every search of every game works in this buffer.
     m_pathSearchStorage.reset(new uint8_t[kPathSearchBufferSize]());
     m_pPathSearchBuffer = m_pathSearchStorage.get();

@@ -382,6 +382,9 @@ public:
     // into the creature's backpack, replacing an item that need not be
     // kept when it is full; anything else is deleted.
     void PlaceOverflowItem(CItem* item, int32_t creatureId);
+    // Shows the health text over every living, seen creature inside the
+    // visible area's view, on a cell the party sees now.
+    void ShowHealthTextsInView(int32_t duration);
 
     // The party roster (CVasGameParty.cpp). Results are 1 for success and 0
     // for failure; an id that does not resolve fails, and what was changed

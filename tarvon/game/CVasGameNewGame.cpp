@@ -23,6 +23,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameFileLayout.h"
 #include "tarvon/game/GameLua.h"
+#include "tarvon/game/GameNames.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageRouter.h"
@@ -311,9 +312,9 @@ void CVasGame::NewGame(int showProgress, int quiet)
 
     if (report)
         ReportProgress(kNewGameStep, 0);
-    for (const char* name : {"CHAPTER", "DREAM"}) {
+    for (const CString* name : {&GameNames::CHAPTER, &GameNames::DREAM}) {
         CVariable variable = {};
-        variable.SetName(name);
+        variable.SetName(*name);
         variable.m_intValue = -1;
         m_variables.Add(variable);
     }

@@ -10,6 +10,7 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameLua.h"
+#include "tarvon/game/GameNames.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageCondition.h"
 #include "tarvon/messages/CMessageEffects.h"
@@ -230,7 +231,7 @@ void CVasGame::DisplayFeedback(int32_t kind, int32_t value)
     case 8: {
         static const uint32_t kItemTexts[] = {0, 0, 0, 0xF00078, 0xF00094, 0, 0, 0, 0xF00084};
         if (strings)
-            strings->m_tokens.SetAt("ITEM", GameFetchText(uint32_t(value)));
+            strings->m_tokens.SetAt(GameTokens::ITEM, GameFetchText(uint32_t(value)));
         Post(FeedbackLine(GameFetchText(kItemTexts[kind])));
         return;
     }

@@ -3,6 +3,7 @@
 
 #include "tarvon/game/CSaveGameInfo.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameNames.h"
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixLog.h"
@@ -151,7 +152,7 @@ bool CVasGame::ReadSaveGameHeader(CSaveGameInfo& info, const uint8_t* data, uint
     info.m_portraitName = CResRef(creature + kStatsOffset + kPortraitOffset);
     info.m_characterName = nameRef == 0xFFFFFFFF ? FixedText(entry + 0xC0, 32) : FetchText(nameRef);
 
-    const char* chapterName = missionPackQES ? "KARSDELL" : "CHAPTER";
+    const CString& chapterName = missionPackQES ? GameNames::KARSDELL : GameNames::CHAPTER;
     int32_t chapter = 0;
     for (uint32_t i = 0; i < variables; ++i) {
         const uint8_t* record = data + variablesAt + size_t(i) * kVariableSize;

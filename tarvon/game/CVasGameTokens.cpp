@@ -8,6 +8,7 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameLua.h"
+#include "tarvon/game/GameNames.h"
 
 #include <cstdlib>
 #include <memory>
@@ -18,18 +19,23 @@ constexpr uint8_t kGenderMale = 1;
 constexpr uint8_t kGenderFemale = 2;
 
 struct CGenderedToken {
-    const char* m_name;
+    const CString* m_name;
     uint32_t m_female;
     uint32_t m_other;
 };
 
-constexpr CGenderedToken kGenderedTokens[] = {
-    {"PRO_SIRMAAM", 0xF002AA, 0xF002FD},       {"PRO_GIRLBOY", 0xF00261, 0xF00214},
-    {"PRO_BROTHERSISTER", 0xF002FE, 0xF00215}, {"PRO_LADYLORD", 0xF0029D, 0xF002A9},
-    {"PRO_MALEFEMALE", 0xF00252, 0xF002AF},    {"PRO_HESHE", 0xF002FB, 0xF0026A},
-    {"PRO_HISHER", 0xF0026B, 0xF0026D},        {"PRO_HIMHER", 0xF0026B, 0xF0026C},
-    {"PRO_MANWOMAN", 0xF00321, 0xF002B0},      {"PRO_SONDAUGHTER", 0xF0022F, 0xF00302},
-    {"PRO_MASTERMISTRESS", 0xF002B7, 0xF002B1},
+const CGenderedToken kGenderedTokens[] = {
+    {&GameTokens::PRO_SIRMAAM, 0xF002AA, 0xF002FD},
+    {&GameTokens::PRO_GIRLBOY, 0xF00261, 0xF00214},
+    {&GameTokens::PRO_BROTHERSISTER, 0xF002FE, 0xF00215},
+    {&GameTokens::PRO_LADYLORD, 0xF0029D, 0xF002A9},
+    {&GameTokens::PRO_MALEFEMALE, 0xF00252, 0xF002AF},
+    {&GameTokens::PRO_HESHE, 0xF002FB, 0xF0026A},
+    {&GameTokens::PRO_HISHER, 0xF0026B, 0xF0026D},
+    {&GameTokens::PRO_HIMHER, 0xF0026B, 0xF0026C},
+    {&GameTokens::PRO_MANWOMAN, 0xF00321, 0xF002B0},
+    {&GameTokens::PRO_SONDAUGHTER, 0xF0022F, 0xF00302},
+    {&GameTokens::PRO_MASTERMISTRESS, 0xF002B7, 0xF002B1},
 };
 
 // Column positions of TOKENTXT.
@@ -54,13 +60,13 @@ void CVasGame::SetProtagonistTokens(CGameSprite* creature)
         strings->m_nCurrentTable = 1;
     const bool female = type.m_gender == kGenderFemale;
 
-    strings->m_tokens.SetAt("CHARNAME", creature->GetName());
-    strings->m_tokens.SetAt("PRO_RACE", GameFetchText(uint32_t(m_ruleTables.GetRaceNameStrref(type.m_race))));
+    strings->m_tokens.SetAt(GameTokens::CHARNAME, creature->GetName());
+    strings->m_tokens.SetAt(GameTokens::PRO_RACE, GameFetchText(uint32_t(m_ruleTables.GetRaceNameStrref(type.m_race))));
     CString title;
     m_ruleTables.GetClassStringLower(type.GetClass(), uint32_t(creature->GetKit()), 0, title, creature);
-    strings->m_tokens.SetAt("PRO_CLASS", title);
+    strings->m_tokens.SetAt(GameTokens::PRO_CLASS, title);
     for (const CGenderedToken& token : kGenderedTokens)
-        strings->m_tokens.SetAt(token.m_name, GameFetchText(female ? token.m_female : token.m_other));
+        strings->m_tokens.SetAt(*token.m_name, GameFetchText(female ? token.m_female : token.m_other));
 
     const C2DATable& table = m_ruleTables.m_tabTOKENTXT;
     for (int row = 0; row < table.GetRowCount(); ++row) {

@@ -111,3 +111,24 @@ void GameLuaSetNewTable(const char* name)
         lua_setglobal(L, name);
     }
 }
+
+CString GameLuaTranslate(const char* key)
+{
+    lua_State* L = PellixGetLua();
+    if (!L)
+        return CString(key);
+    lua_getglobal(L, "t");
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return CString(key);
+    }
+    lua_pushstring(L, key);
+    if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
+        LogError(L, "t");
+        return CString(key);
+    }
+    const char* text = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+    CString result(text ? text : key);
+    lua_pop(L, 1);
+    return result;
+}

@@ -4,6 +4,8 @@
 // error is logged and never reaches the game. Nothing happens without a Lua
 // state.
 
+#include "pellix/base/CString.h"
+
 void GameLuaSetNumber(const char* name, double value);
 // Calls the global function with integer arguments, then booleans.
 void GameLuaCall(const char* function, const int* numbers, int numberCount, const bool* flags = nullptr,
@@ -18,3 +20,6 @@ double GameLuaGetField(const char* table, const char* key, double fallback);
 void GameLuaSetField(const char* table, const char* key, double value);
 // Makes the global a new empty table.
 void GameLuaSetNewTable(const char* name);
+// The menus' text for a key, through their global function t; the key
+// itself when there is no such function or it gives no text.
+CString GameLuaTranslate(const char* key);

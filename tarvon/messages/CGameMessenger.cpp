@@ -157,14 +157,6 @@ bool CGameMessenger::RequestTimeChange(int32_t nTicks)
     return true;
 }
 
-bool CGameMessenger::RequestDifficultyFlags(int32_t)
-{
-    if (!InSession(m_pNetwork) || m_pNetwork->IsHosting() || m_pNetwork->GetPlayerID(0) == 0)
-        return false;
-    m_pNetwork->SendPacket(m_pNetwork->GetPlayerID(0), 'M', 'n', nullptr, 0);
-    return true;
-}
-
 void CGameMessenger::ReadClientTimeout()
 {
     const int timeout = GetPrivateProfileInt("Multiplayer", "Client Timeout", 200);

@@ -45,9 +45,14 @@ public:
     // game time.
     bool RequestTimeChange(int32_t nTicks);
     // 'M','n' to the host from a client of a session: asks for the story,
-    // nightmare and nightmare-bonus flags. The answer comes through the
-    // dispatcher; waiting for it is not supported yet.
+    // nightmare and nightmare-bonus flags (CGameMessengerDifficulty.cpp).
+    // The answer comes through the dispatcher, or with bWait before the
+    // call returns (false when the session or the host ends first).
     bool RequestDifficultyFlags(int32_t bWait);
+    // 'M','N' from the host of a session: its difficulty flags byte (bit 0
+    // nightmare, 1 story, 2 nightmare bonus gold, 3 nightmare bonus
+    // experience) to the named player, or to all, joining ones included.
+    bool SendDifficultyFlags(const CString& name);
     // Reads "Client Timeout" of "Multiplayer" (seconds, 31 to 9999; else
     // 200).
     void ReadClientTimeout();
@@ -129,6 +134,11 @@ public:
     bool OnSessionSettings(int senderSlot, const uint8_t* frame, uint32_t length);
     bool OnSessionSettingsRequest(int senderSlot, const uint8_t* frame, uint32_t length);
     bool OnObjectControlChangesFrame(int senderSlot, const uint8_t* frame, uint32_t length);
+    // 'M','n' on the host: the flags to the asking player. 'M','N' on a
+    // client: takes the host's flags and sets QV_STORY_MODE and
+    // QV_NIGHTMARE_MODE to match.
+    bool OnDifficultyFlagsRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnDifficultyFlags(int senderSlot, const uint8_t* frame, uint32_t length);
 
     // The one checked entry for a received framed packet that is not a
     // 'C' message: session, role, sender, length, then its handler. False

@@ -11,6 +11,7 @@
 #include "tarvon/game/CVariableHash.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameVariables.h"
+#include "tarvon/game/GameNames.h"
 #include "tarvon/rules/CRuleTables.h"
 #include "tarvon/script/CAIObjectType.h"
 
@@ -194,7 +195,7 @@ int CRuleTables::CheckSpellProtectionAt(int32_t nRow, CGameSprite* pTarget, CGam
         return TestRelation(game != nullptr ? game->CountGlobalSummons() : 0, v, r);
     }
     case kChapter: {
-        const CVariable* chapter = GameFindGlobal("CHAPTER");
+        const CVariable* chapter = GameFindGlobal(GameNames::CHAPTER);
         return TestRelation(chapter != nullptr ? chapter->m_intValue : 0, v, r);
     }
     case kNever: return 0;

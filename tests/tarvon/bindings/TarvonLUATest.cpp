@@ -8,6 +8,7 @@
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
 #include "pellix/sound/musSequencer.h"
+#include "tarvon/game/CVasGame.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackAudio.h"
@@ -145,6 +146,75 @@ TEST_F(TarvonLUATest, WrongArgumentsRaiseTheBindingErrorsAndChangeNothing)
     // The application object may be stored again.
     EXPECT_EQ(Run("g_pTarvonPellix = e"), "");
     EXPECT_EQ(g_pTarvonPellix, &app);
+}
+
+TEST_F(TarvonLUATest, TheGameItsClockAndItsOptionsAreGlobals)
+{
+    CTarvonPellix& app = MakeWithEngines();
+    OpenTarvonLUABindings(PellixGetLua());
+    CVasGame* game = app.m_pGame;
+    EXPECT_EQ(Global("game"), game);
+    EXPECT_EQ(Global("timer"), game->GetWorldTimer());
+    EXPECT_EQ(Global("gameOptions"), &game->m_options);
+    EXPECT_EQ(Run("assert(game:GetWorldTimer() == timer) assert(game:GetOptions() == gameOptions)"), "");
+
+    // The times of day need no object.
+    EXPECT_EQ(Run("assert(timer.TIME_DAWN == 27000 and timer.TIME_DAY == 31500)\n"
+                  "assert(CTimerWorld.TIME_DUSK == 94500 and CTimerWorld.TIME_NIGHT == 99000)\n"
+                  "assert(timer.TIMESCALE_HOUR_PER_DAY == 24)"),
+              "");
+    game->m_worldTime.m_gameTime = 112500;
+    EXPECT_EQ(Run("assert(timer:GetCurrentHour() == 1) assert(timer:GetCurrentTime() == 112500)"), "");
+    // From 1:00 of the second day on to its dawn.
+    EXPECT_EQ(Run("timer:AdvanceCurrentTime(timer.TIME_DAWN)"), "");
+    EXPECT_EQ(game->m_worldTime.m_gameTime, 108000u + 27000u);
+    EXPECT_THAT(Run("timer:AdvanceCurrentTime()"), HasSubstr("error in function 'AdvanceCurrentTime'."));
+    EXPECT_THAT(Run("game.GetWorldTimer(nil)"), HasSubstr("invalid 'self' in function 'GetWorldTimer'"));
+}
+
+TEST_F(TarvonLUATest, OptionFieldsReadAndWriteByTheirKinds)
+{
+    CTarvonPellix& app = MakeWithEngines();
+    OpenTarvonLUABindings(PellixGetLua());
+    CGameOptions& o = app.m_pGame->m_options;
+    EXPECT_EQ(Run("gameOptions.m_nAreaEffectsDensity = 70000\n"
+                  "gameOptions.m_nDifficultyMultiplier = -50\n"
+                  "gameOptions.m_soundMusicVolume = 12.7\n"
+                  "gameOptions.m_gore = 1.9\n"
+                  "gameOptions.m_bWeatherEnabled = 1\n"
+                  "gameOptions.m_bConfirmDialog = true\n"
+                  "gameOptions.m_bRenderFrameTimes = nil"),
+              "");
+    EXPECT_EQ(o.m_nAreaEffectsDensity, 4464); // the low 16 bits
+    EXPECT_EQ(o.m_nDifficultyMultiplier, -50);
+    EXPECT_EQ(o.m_soundMusicVolume, 12);
+    EXPECT_EQ(o.m_gore, 1);
+    EXPECT_EQ(o.m_bWeatherEnabled, 1);
+    EXPECT_EQ(o.m_bConfirmDialog, 1);
+    EXPECT_EQ(o.m_bRenderFrameTimes, 0);
+    o.m_nMPDifficultyMultiplier = 100;
+    o.m_nAreaEffectsRefreshProb = 65535;
+    EXPECT_EQ(Run("assert(gameOptions.m_nAreaEffectsDensity == 4464)\n"
+                  "assert(gameOptions.m_nDifficultyMultiplier == -50)\n"
+                  "assert(gameOptions.m_nMPDifficultyMultiplier == 100)\n"
+                  "assert(gameOptions.m_nAreaEffectsRefreshProb == 65535)\n"
+                  "assert(gameOptions.m_bConfirmDialog == true)\n"
+                  "assert(gameOptions.m_bRenderFrameTimes == false)\n"
+                  "assert(gameOptions.m_bWeatherEnabled == 1)\n"
+                  "assert(CGAMEOPTIONS_GUIFEEDBACK_LOWEST == 1 and CGAMEOPTIONS_GUIFEEDBACK_HIGH == 4)\n"
+                  "assert(CGAMEOPTIONS_GUIFEEDBACK_HIGHEST == 6)"),
+              "");
+    // A signed field read as unsigned would show 4294967246.
+    o.m_gore = -50;
+    EXPECT_EQ(Run("assert(gameOptions.m_gore == 4294967246)"), "");
+
+    for (const char* code : {"gameOptions.m_bConfirmDialog = 1", "gameOptions.m_bWeatherEnabled = true",
+                             "gameOptions.m_gore = 'x'"}) {
+        SCOPED_TRACE(code);
+        EXPECT_THAT(Run(code), HasSubstr("invalid type in variable assignment."));
+    }
+    EXPECT_EQ(o.m_bConfirmDialog, 1);
+    EXPECT_EQ(o.m_bWeatherEnabled, 1);
 }
 
 TEST_F(TarvonLUATest, WithoutAnApplicationTheGlobalsFailInTheLogAndTheStackIsClean)

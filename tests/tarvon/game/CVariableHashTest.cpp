@@ -1,6 +1,11 @@
 #include "tarvon/game/CVariableHash.h"
 
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/effects/CGameEffect.h"
+
 #include <gtest/gtest.h>
+
+#include <climits>
 
 #include <cstddef>
 #include <cstring>
@@ -215,4 +220,84 @@ TEST(CVariableHashTest, ResizeAndTinyTablesKeepEveryVariable)
     hash.Resize(3);
     EXPECT_GE(hash.GetEntryCount(), 6);
     EXPECT_EQ(UsedEntries(hash), 6);
+}
+
+namespace {
+
+const CGameEffect* LocalVariableEffect(const CGameSprite& creature, const char* name)
+{
+    for (POSITION pos = creature.m_timedEffectList.GetHeadPosition(); pos;) {
+        auto* effect = static_cast<const CGameEffect*>(creature.m_timedEffectList.GetNext(pos));
+        if (effect->m_effectId == 187 && strncmp(effect->m_variableName, name, 32) == 0)
+            return effect;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(CVariableHashTest, WriteAsEffectsReplacesTheCreaturesLocalVariableEffects)
+{
+    CGameSprite creature;
+    creature.m_timedEffectList.AddEffect(new CGameEffect(187, 1, 0));   // an old copy of the variables
+    creature.m_timedEffectList.AddEffect(new CGameEffect(104, 50, 0));  // any other effect stays
+    creature.m_equipedEffectList.AddEffect(new CGameEffect(187, 1, 0)); // the equipped list is not touched
+
+    CVariableHash hash(8);
+    struct Case {
+        const char* name;
+        const char* text;
+        double real;
+        int32_t realAsInteger;
+        const char* res;
+        const char* res2;
+        const char* res3;
+    } cases[] = {
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", "abc", 7.9, 7, "ABC", "", ""},
+        {"EIGHT", "12345678", -2.5, -2, "12345678", "", ""},
+        {"NINE", "123456789", 0, 0, "12345678", "9", ""},
+        {"SEVENTEEN", "abcdefghijklmnopq", 1e20, INT32_MAX, "ABCDEFGH", "IJKLMNOP", "Q"},
+        {"FULL", "abcdefghijklmnopqrstuvwxyz", -1e20, INT32_MIN, "ABCDEFGH", "IJKLMNOP", "QRSTUVWX"},
+    };
+    for (const Case& c : cases) {
+        CVariable v = Var(c.name, 6);
+        v.m_type = 3;
+        v.m_resRefType = 4;
+        v.m_dwValue = 5;
+        v.m_floatValue = c.real;
+        strncpy(v.m_stringValue, c.text, sizeof v.m_stringValue);
+        hash.Add(v);
+    }
+    hash.WriteAsEffects(&creature);
+
+    int localVariables = 0;
+    for (POSITION pos = creature.m_timedEffectList.GetHeadPosition(); pos;) {
+        auto* effect = static_cast<const CGameEffect*>(creature.m_timedEffectList.GetNext(pos));
+        localVariables += effect->m_effectId == 187 ? 1 : 0;
+    }
+    EXPECT_EQ(localVariables, int(std::size(cases)));
+    EXPECT_TRUE(creature.m_timedEffectList.HasEffect(104, 0));
+    EXPECT_EQ(creature.m_equipedEffectList.GetCount(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CGameEffect* effect = LocalVariableEffect(creature, c.name);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->m_durationType, 9);
+        EXPECT_EQ(effect->m_flags & 0xFFFF, 3u);
+        EXPECT_EQ(effect->m_param3, 4);
+        EXPECT_EQ(effect->m_dWFlags, 5);
+        EXPECT_EQ(effect->m_effectAmount, 6);
+        EXPECT_EQ(effect->m_param4, c.realAsInteger);
+        EXPECT_EQ(effect->m_res, c.res);
+        EXPECT_EQ(effect->m_res2, c.res2);
+        EXPECT_EQ(effect->m_res3, c.res3);
+    }
+
+    // Written again, the table's effects replace the earlier ones.
+    hash.RemoveAll();
+    CVariable only = Var("ONLY", 1);
+    hash.Add(only);
+    hash.WriteAsEffects(&creature);
+    EXPECT_EQ(creature.m_timedEffectList.GetCount(), 2);
+    EXPECT_NE(LocalVariableEffect(creature, "ONLY"), nullptr);
 }

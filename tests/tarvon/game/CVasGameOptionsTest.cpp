@@ -13,6 +13,9 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageSetVariable.h"
+#include "tarvon/messages/CMessageTextDisplay.h"
+#include "tarvon/network/CNetwork.h"
+#include "tests/support/SelfNamingStrings.h"
 #include "tests/support/TarvonAppSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +38,8 @@ protected:
     void SetUp() override
     {
         TarvonAppTest::SetUp();
+        // The difficulty notice's name.
+        WriteSelfNamingStrings(m_install, {0xF003B5});
         MakeWithEngines();
         m_game = m_app->m_pGame;
         m_game->m_options = CGameOptions();
@@ -439,6 +444,72 @@ TEST_F(CGameOptionsTest, MessagesSetTheGlobalsOnTheirMachine)
     CMessageSetVariable area("AR0100", "GameDifficulty", 1, 0, -1, -1);
     area.Run();
     EXPECT_EQ(Global("GameDifficulty"), 8);
+}
+
+TEST_F(CGameOptionsTest, OnTheHostOfASessionEveryPlayerLearnsTheDifficulty)
+{
+    lua_State* L = PellixGetLua();
+    ASSERT_EQ(luaL_dostring(L, "function t(key) return 'label ' .. key end"), LUA_OK);
+    CNetwork& network = m_app->m_network;
+    // The difficulty notices waiting here, and the flags and settings sent.
+    auto notices = [&] {
+        std::vector<std::string> texts;
+        const CPtrList& queue = m_app->m_router.GetQueue();
+        for (POSITION position = queue.GetHeadPosition(); position;)
+            if (auto* text = dynamic_cast<CMessageDisplayText*>(static_cast<CMessage*>(queue.GetNext(position)))) {
+                EXPECT_EQ(std::string(text->m_name.GetString()), SelfName(0xF003B5));
+                EXPECT_EQ(text->m_nameColor, 0xBED7D7);
+                EXPECT_EQ(text->m_textColor, 0xBED7D7);
+                texts.push_back(text->m_text.GetString());
+            }
+        m_app->m_router.DiscardMessages();
+        return texts;
+    };
+    auto sent = [&](uint8_t minor) {
+        std::vector<int> flags; // the 'M','N' bytes, or 1 per 'M','S'
+        const CPtrList& packets = network.GetSentPackets();
+        for (POSITION position = packets.GetHeadPosition(); position;) {
+            auto* packet = static_cast<const CNetwork::CPacket*>(packets.GetNext(position));
+            if (packet->m_major != 'M' || packet->m_minor != minor)
+                continue;
+            EXPECT_EQ(packet->m_nToPlayerId, 0u); // every player, joining ones too
+            EXPECT_NE(packet->m_nFlags & NETWORK_SEND_INACTIVE, 0u);
+            flags.push_back(minor == 'N' && packet->m_nLength == 1 ? packet->m_pData[0] : 1);
+        }
+        return flags;
+    };
+
+    JoinSession(true);
+    CGameOptions& o = Options();
+    o.SetDifficulty(3, 0);
+    o.m_bNightmareBonusGold = 1;
+    notices();
+    network.ClearSentPackets();
+
+    // A new multiplier is shown to all; both modes are sent after each
+    // change (gold bonus bit 2), and the settings follow.
+    o.SetDifficulty(5, 1);
+    EXPECT_EQ(notices(), std::vector<std::string>{"label DIFFICULTY_LABEL_HARD_MIXED"});
+    EXPECT_EQ(sent('N'), (std::vector<int>{0x04, 0x04}));
+    EXPECT_EQ(sent('S'), std::vector<int>{1});
+    EXPECT_EQ(o.m_nMPDifficultyMultiplier, 50);
+    // The same multiplier again shows nothing.
+    o.SetDifficulty(5, 0);
+    EXPECT_TRUE(notices().empty());
+    // Story mode announces itself as well, and its flag goes out.
+    network.ClearSentPackets();
+    o.SetDifficulty(1, 1);
+    EXPECT_EQ(notices(), (std::vector<std::string>{"label DIFFICULTY_LABEL_STORYMODE_MIXED",
+                                                   "label DIFFICULTY_LABEL_STORYMODE_MIXED"}));
+    EXPECT_EQ(sent('N'), (std::vector<int>{0x06, 0x06}));
+
+    // A client tells no one: the host decides.
+    JoinSession(false);
+    o.SetDifficulty(6, 1);
+    EXPECT_TRUE(notices().empty());
+    EXPECT_TRUE(sent('N').empty());
+    EXPECT_TRUE(sent('S').empty());
+    EXPECT_EQ(o.m_nMPDifficultyMultiplier, 100);
 }
 
 namespace {

@@ -1,8 +1,10 @@
 // Small game queries through the application's game object: the item left
-// in hand, celestial summons, the party's level and kills, and when the
-// journal may open.
+// in hand, celestial summons, the party's level and kills, when the journal
+// may open, and the health texts over the creatures in view.
 
 #include "pellix/app/EngineIdentity.h"
+#include "tarvon/anim/CGameAnimationType.h"
+#include "tarvon/area/CGameText.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/screens/CScreenMap.h"
@@ -24,6 +26,16 @@ protected:
         PartyTestFixture::SetUp();
     }
     static CItem* Item(const char* name) { return new CItem(CResRef(name), 0, 0, 0, 0, 0); }
+    // The text shown over the creature, or null.
+    const CGameText* FloatingText(const CGameSprite* creature)
+    {
+        CGameObject* object = nullptr;
+        if (creature->m_floatingTextId == -1 ||
+            m_game->m_objectRegistry.GetShared(uint32_t(creature->m_floatingTextId), &object) !=
+                CGameObjectRegistry::kSuccess)
+            return nullptr;
+        return static_cast<const CGameText*>(object);
+    }
     std::vector<CItem*> Deleted() const
     {
         std::vector<CItem*> items;
@@ -143,6 +155,115 @@ TEST_F(CVasGameQueriesTest, TheJournalOpensOnTheWorldAndMapScreensOrAlways)
         m_app->m_pActiveEngine = c.active;
         EXPECT_EQ(m_game->GetJournalOpenable(), c.openable) << c.mode;
     }
+}
+
+// A burrowing body, sunk out of sight.
+class CSunkAnimation : public CGameAnimationType {
+public:
+    int32_t IsVisible() const override { return 0; }
+};
+
+TEST_F(CVasGameQueriesTest, HealthTextsShowOverLivingSeenCreaturesInsideTheView)
+{
+    CGameArea* area = PutArea(0);
+    m_game->SetVisibleAreaIndex(0);
+    area->m_visibility.Init(640, 640);
+    area->m_view.m_viewPosition = CPoint(64, 64);
+    area->m_view.m_viewRect = CRect(0, 0, 320, 256); // the view covers x 64..383, y 64..319
+
+    struct Case {
+        const char* name;
+        CPoint at;
+        bool shown;
+        uint16_t cell = 0x0001;
+        int16_t hitPoints = 10;
+        int16_t seen = 1;
+        uint32_t fileFlags = 0;
+        uint32_t state = 0;
+        uint8_t ea = 2;
+        uint16_t animation = 0x1000;
+        bool sunk = false;
+        bool member = false;
+    };
+    const Case cases[] = {
+        {"left edge", {64, 200}, true},
+        {"top edge", {200, 64}, true},
+        {"right edge", {384, 200}, false},
+        {"bottom edge", {200, 320}, false},
+        {"explored, not seen now", {100, 100}, false, 0x8000},
+        {"seen by a late viewer", {132, 100}, true, 0x4000},
+        {"dead", {164, 100}, false, 0x0001, 0},
+        {"never seen", {196, 100}, false, 0x0001, 10, 0},
+        {"file flag 0x800000", {228, 100}, false, 0x0001, 10, 1, 0x800000},
+        {"unnoticed friend", {260, 100}, true, 0x0001, 10, 1, 0, 0x10, 2},
+        {"unnoticed enemy", {292, 100}, false, 0x0001, 10, 1, 0, 0x10, 255},
+        {"noticed enemy", {324, 100}, true, 0x0001, 10, 1, 0, 0, 255},
+        {"sunk burrower", {100, 164}, false, 0x0001, 10, 1, 0, 0, 2, 0x3001, true},
+        {"sunk burrower of the party", {132, 164}, true, 0x0001, 10, 1, 0, 0, 2, 0x3001, true, true},
+        {"sunk body of another kind", {164, 164}, true, 0x0001, 10, 1, 0, 0, 2, 0x2001, true},
+    };
+    std::vector<CGameSprite*> creatures;
+    std::vector<CGameSprite*> party;
+    for (const Case& c : cases) {
+        CGameSprite* creature = AddCreature(c.name, c.ea);
+        // Without names from the talk table, the tooltip leads with the
+        // creature's own name.
+        creature->m_baseStats.m_name = creature->m_baseStats.m_apparentName = 0xFFFFFFFF;
+        creature->m_animationId = c.animation;
+        if (c.sunk)
+            creature->m_pAnimation = new CSunkAnimation;
+        creature->AddToArea(area, c.at, 0, DRAW_LIST_FRONT);
+        creature->m_nHitPoints = c.hitPoints;
+        creature->m_nSeenCounter = c.seen;
+        creature->m_baseStats.m_flags = c.fileFlags;
+        creature->m_derivedState = c.state;
+        area->m_visibility.SetCellAt(c.at, c.cell);
+        creatures.push_back(creature);
+        if (c.member)
+            party.push_back(creature);
+    }
+    area->SortDrawLists();
+    SetParty(party);
+
+    m_game->ShowHealthTextsInView(1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const CGameText* text = FloatingText(creatures[i]);
+        EXPECT_EQ(text != nullptr, cases[i].shown) << cases[i].name;
+        if (text != nullptr && cases[i].shown) {
+            // The health tooltip's text, for the frames asked.
+            EXPECT_EQ(std::string(text->m_text).rfind(cases[i].name, 0), 0u) << cases[i].name;
+            // One frame per line, not the default 20 per line.
+            EXPECT_LE(text->m_nRemaining, 3) << cases[i].name;
+        }
+    }
+}
+
+TEST_F(CVasGameQueriesTest, HealthTextsReadTheVisibilityCellThroughASixteenBitIndex)
+{
+    // 101 cells across: row 324 ends below index 32768, row 325 starts past
+    // it and wraps to a negative index, which shows nothing even though the
+    // cell is seen.
+    CGameArea* area = PutArea(0);
+    m_game->SetVisibleAreaIndex(0);
+    area->m_visibility.Init(3200, 13120);
+    ASSERT_EQ(area->m_visibility.GetWidth(), 101);
+    area->m_view.m_viewPosition = CPoint(0, 10368);
+    area->m_view.m_viewRect = CRect(0, 0, 320, 256);
+    CGameSprite* below = AddCreature("row 324");
+    CGameSprite* past = AddCreature("row 325");
+    below->AddToArea(area, CPoint(40, 10380), 0, DRAW_LIST_FRONT);
+    past->AddToArea(area, CPoint(40, 10410), 0, DRAW_LIST_FRONT);
+    for (CGameSprite* creature : {below, past}) {
+        creature->m_baseStats.m_apparentName = 0xFFFFFFFF;
+        creature->m_nHitPoints = 5;
+        creature->m_nSeenCounter = 1;
+        area->m_visibility.SetCellAt(creature->m_position, 0x0001);
+    }
+    area->SortDrawLists();
+
+    m_game->ShowHealthTextsInView(1);
+    EXPECT_NE(FloatingText(below), nullptr);
+    EXPECT_EQ(FloatingText(past), nullptr);
 }
 
 } // namespace

@@ -255,6 +255,24 @@ TEST_F(SaveFoldersTest, ADescriptionReadsTheFirstMemberTheChapterAndTheTime)
     EXPECT_NE(info->m_portraits[0].m_pData, nullptr);
     EXPECT_EQ(info->m_portraits[1].m_pData, nullptr);
 
+    // Resetting a filled description gives the blank one a new record has.
+    auto expectBlank = [](const CSaveGameInfo& blank) {
+        EXPECT_TRUE(blank.m_fileName.IsEmpty());
+        EXPECT_TRUE(blank.m_slotName.IsEmpty());
+        EXPECT_TRUE(blank.m_characterName.IsEmpty());
+        EXPECT_TRUE(blank.m_chapterText.IsEmpty());
+        EXPECT_EQ(blank.m_portraitName, "");
+        EXPECT_EQ(blank.m_nTime, 0);
+        EXPECT_EQ(blank.m_nChapter, 0);
+        EXPECT_EQ(blank.m_screenshot.m_pData, nullptr);
+        for (const CResBitmap& portrait : blank.m_portraits)
+            EXPECT_EQ(portrait.m_pData, nullptr);
+    };
+    info->m_chapterText = "Chapter 3";
+    info->Reset();
+    expectBlank(*info);
+    expectBlank(CSaveGameInfo());
+
     // A member without a name reference shows its stored name; V2.1 reads.
     parts.nameRef = 0xFFFFFFFF;
     parts.version = "V2.1";

@@ -190,6 +190,77 @@ TEST_F(CGameMessengerTest, AClientsWaitIsAnsweredWhileTheHostRuns)
     EXPECT_FALSE(m_messenger->WaitForReply("player1", 'M', 'S', 0));
 }
 
+TEST_F(CGameMessengerTest, AClientTakesTheHostsDifficultyFlags)
+{
+    Start(1);
+    CNetwork& host = *m_peers[0];
+    CGameOptions& o = m_game->m_options;
+    auto global = [&](const char* name) {
+        const CVariable* variable = m_game->m_variables.Find(name);
+        return variable ? variable->m_intValue : -999;
+    };
+    // The host's turn: answer the request with story and nightmare mode.
+    m_harness->SetTurn(0, [&] {
+        host.PumpMessages();
+        uint32_t length = 0;
+        if (uint8_t* request = host.FetchSpecificMessage(1, 'M', 'n', &length)) {
+            delete[] request;
+            const uint8_t flags = 0x03;
+            host.SendMessage("player2", 0x200, 'M', 'N', &flags, 1);
+            host.PumpMessages();
+        }
+    });
+    o.m_bNightmareBonusGold = 1;
+    EXPECT_TRUE(m_messenger->RequestDifficultyFlags(1));
+    EXPECT_EQ(o.m_bNightmareMode, 1);
+    EXPECT_EQ(o.m_bStoryMode, 1);
+    EXPECT_EQ(o.m_bNightmareBonusGold, 0);
+    EXPECT_EQ(global("QV_STORY_MODE"), 1);
+    EXPECT_EQ(global("QV_NIGHTMARE_MODE"), 1);
+
+    // Only the host's flags count, and only a whole byte of them.
+    struct Case {
+        const char* what;
+        int slot;
+        std::string frame;
+        bool applied;
+    } cases[] = {
+        {"from a player", 2, std::string("\xFFMN\x0C", 4), false},
+        {"without the byte", 0, std::string("\xFFMN", 3), false},
+        {"bonus flags only", 0, std::string("\xFFMN\x0C", 4), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Dispatch(c.slot, c.frame), c.applied) << c.what;
+        EXPECT_EQ(o.m_bStoryMode, c.applied ? 0 : 1) << c.what;
+        EXPECT_EQ(global("QV_NIGHTMARE_MODE"), c.applied ? 0 : 1) << c.what;
+    }
+    EXPECT_EQ(o.m_bNightmareBonusGold, 1);
+    EXPECT_EQ(o.m_bNightmareBonusXP, 1);
+
+    // A wait gives up when the session ends before the answer.
+    m_harness->SetTurn(0, [&] { m_app->m_network.m_nSessionState = 0; });
+    EXPECT_FALSE(m_messenger->RequestDifficultyFlags(1));
+}
+
+TEST_F(CGameMessengerTest, TheHostAnswersADifficultyRequestWithItsFlags)
+{
+    Start(0);
+    CGameOptions& o = m_game->m_options;
+    o.m_bStoryMode = 1;
+    o.m_bNightmareBonusXP = 1;
+    EXPECT_TRUE(Dispatch(2, std::string("\xFFMn", 3)));
+    const auto* answer = static_cast<const CNetwork::CPacket*>(m_app->m_network.GetSentPackets().GetTail());
+    EXPECT_EQ(answer->m_nToPlayerId, 3u);
+    EXPECT_EQ(answer->m_major, 'M');
+    EXPECT_EQ(answer->m_minor, 'N');
+    ASSERT_EQ(answer->m_nLength, 1u);
+    EXPECT_EQ(answer->m_pData[0], 0x0A);
+    // The host never takes flags, nor asks for them.
+    EXPECT_FALSE(Dispatch(1, std::string("\xFFMN\x01", 4)));
+    EXPECT_FALSE(m_messenger->RequestDifficultyFlags(0));
+    EXPECT_EQ(o.m_bNightmareMode, 0);
+}
+
 TEST(IsPlayerCommandPacketTest, FifteenSubtypesBelow59)
 {
     const int commands[] = {0, 1, 5, 8, 12, 18, 27, 28, 39, 40, 44, 45, 52, 57, 58};

@@ -1,6 +1,9 @@
 #include "tarvon/messages/CMessage.h"
 
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/messages/CMessageActions.h"
+#include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/objects/CGameObject.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/ByteWriter.h"
@@ -108,6 +111,58 @@ TEST_F(CMessageHeartbeatTest, CarriesTheReferenceAndTheCallerInTwelveBytes)
             EXPECT_EQ(received.m_callerId, c.caller) << c.what;
         }
     }
+}
+
+class CMessageInsertActionTest : public CMessageHeartbeatTest {};
+
+TEST_F(CMessageInsertActionTest, AnInsertedActionReachesTheHeadOfTheTargetsQueueWhole)
+{
+    CVasGame* game = m_app->m_pGame;
+    auto* creature = new CGameSprite;
+    uint32_t id = 0;
+    game->m_objectRegistry.Add(&id, creature, 0);
+    creature->m_id = int32_t(id);
+    creature->AddAction(CAIAction(23, CPoint(5, 5), 0, 0));
+
+    CAIAction action(110, CAIObjectType(2, 0, 0, 0, 0, 0, 0, -1), "AR0100");
+    action.m_actor.m_ea = 30;
+    action.m_target2.m_gender = 6;
+    action.m_int1 = 1, action.m_int2 = 2, action.m_int3 = 3;
+    action.m_name2 = "Second";
+    action.m_point = CPoint(40, 50);
+    action.m_flags = CAIAction::kFlagHandedOver;
+    action.m_source = "SCRIPT01";
+    auto* message = new CMessageInsertAction(action, 7, int32_t(id));
+    // The message holds its own copy: the caller may change or drop its own.
+    action.m_int1 = 99;
+    action.m_name2 = "Changed";
+    EXPECT_EQ(message->GetSubtype(), 27);
+    EXPECT_EQ(message->GetRoutingClass(), ROUTE_TO_CONTROLLER);
+    EXPECT_EQ(message->m_callerId, 7);
+    m_app->m_router.PostMessage(message, 0);
+    m_app->m_router.ProcessMessages();
+
+    ASSERT_EQ(creature->m_queuedActions.GetCount(), 2);
+    const CAIAction* head = creature->m_queuedActions.GetHead();
+    EXPECT_EQ(head->m_actionId, 110);
+    EXPECT_EQ(head->m_actor.m_ea, 30);
+    EXPECT_EQ(head->m_target.m_ea, 2);
+    EXPECT_EQ(head->m_target2.m_gender, 6);
+    EXPECT_EQ(head->m_int1, 1);
+    EXPECT_EQ(head->m_int2, 2);
+    EXPECT_EQ(head->m_int3, 3);
+    EXPECT_EQ(head->m_name1, "AR0100");
+    EXPECT_EQ(head->m_name2, "Second");
+    EXPECT_EQ(head->m_point, CPoint(40, 50));
+    EXPECT_EQ(head->m_flags, CAIAction::kFlagHandedOver);
+    EXPECT_EQ(head->m_source, "SCRIPT01");
+    EXPECT_EQ(creature->m_queuedActions.GetTail()->m_actionId, 23);
+    EXPECT_NE(creature->m_bActionsQueued, 0);
+
+    // A target that is gone leaves the queue alone.
+    m_app->m_router.PostMessage(new CMessageInsertAction(action, 7, 0x07000001), 0);
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(creature->m_queuedActions.GetCount(), 2);
 }
 
 } // namespace

@@ -47,6 +47,12 @@ protected:
                             .Row("BMP", {"PICA", "*", "PICC", "PICD", "PICE"})
                             .Row("SONG", {"17", "*", "*", "*", "*"}));
         Table("CHPLOOP", datakit::TwoDAWriter("DEFAULT").Columns({"0", "1"}).Row("DEFAULT", {"5", "6"}));
+        // Pictures named, but a default value without "*" shows none.
+        Table("CHPPLAIN", datakit::TwoDAWriter("-")
+                              .Columns({"0", "1"})
+                              .Row("SWITCH", {"DEFAULT", "NONE"})
+                              .Row("DEFAULT", {"1", "2"})
+                              .Row("BMP", {"PICA", "PICB"}));
         // Two sounds of a sound set of files.
         Override("BOLDA.wav", "RIFF");
         Override("BOLDB.wav", "RIFF");
@@ -208,6 +214,14 @@ TEST_F(CRuleTablesCampaignTest, ChapterTextsPicturesAndSong)
     m_rules->GetChapterPictures("CHPLOOP", 2, 1, 15, sound, pictures);
     EXPECT_EQ(sound, "NONE");
     EXPECT_TRUE(pictures.IsEmpty());
+    sound = "";
+    m_rules->GetChapterPictures("CHPPLAIN", 2, 1, 15, sound, pictures);
+    EXPECT_EQ(sound, "NONE");
+    EXPECT_TRUE(pictures.IsEmpty());
+    // A sound already chosen stays.
+    sound = "SNDGOOD";
+    m_rules->GetChapterPictures("CHPPLAIN", 2, 1, 15, sound, pictures);
+    EXPECT_EQ(sound, "SNDGOOD");
 
     EXPECT_EQ(m_rules->GetChapterSong("CHPTXT"), 17);
     EXPECT_EQ(m_rules->GetChapterSong("CHPNONE"), -1);
