@@ -5,6 +5,7 @@
 #include "pellix/video/CVidDisplay.h"
 #include "pellix/video/VidPrimitives.h"
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CMarker.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/screens/CScreenWorld.h"
@@ -34,23 +35,8 @@ int32_t CGameSprite::GetFeedbackMode()
 
 uint32_t CGameSprite::GetCircleColor() const
 {
-    const uint8_t ea = GetAIType().m_ea;
-    // Panic, confusion or a berserker with a target: out of control.
-    if (m_derivedState & 0x4)
-        return 0x00FFFF;
-    if (ea == 29)
-        return 0xFFFF40;
-    if (ea == 28)
-        return 0x2000FF;
-    if (ea <= 30)
-        return m_bSelected ? 0x00FA00 : 0x008000;
-    if (ea < 200 || ea == 202)
-        return 0xFFFF40;
-    if (ea == 201)
-        return 0x008000;
-    if (ea == 253)
-        return 0xC66473;
-    return 0x2000FF;
+    // The circle takes the side colour its marker keeps.
+    return CMarker::SideColor(*this);
 }
 
 void CGameSprite::RenderSelectionMarkers()
