@@ -71,4 +71,15 @@ std::string WriteBmpRle8(int width, int height, const std::vector<uint32_t>& pal
     return out.Str();
 }
 
+std::string WriteUniformBmp(int width, int height, int bits)
+{
+    BmpImage image;
+    image.width = width;
+    image.height = height;
+    image.bits = bits;
+    image.palette.assign(bits == 4 ? 16 : 256, 0x808080);
+    image.pixels.assign(size_t(width) * height, 1);
+    return WriteBmp(image);
+}
+
 } // namespace datakit

@@ -21,6 +21,10 @@ struct BmpImage {
 
 std::string WriteBmp(const BmpImage& image);
 
+// Every pixel index 1 of an all-grey (0x808080) palette: open ground in a
+// search map, a plain light or height map.
+std::string WriteUniformBmp(int width, int height, int bits);
+
 // Compression 1: `stream` holds the (count, value) pairs and escapes as the
 // file stores them, bottom row first.
 std::string WriteBmpRle8(int width, int height, const std::vector<uint32_t>& palette,

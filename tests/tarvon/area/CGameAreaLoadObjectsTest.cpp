@@ -12,6 +12,7 @@
 #include <cstring>
 #include "tarvon/area/CAreaFileRef.h"
 #include "tarvon/area/CTiledObject.h"
+#include "tools/datakit/BmpWriter.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tests/tarvon/area/AreaObjectFixture.h"
@@ -21,16 +22,6 @@ namespace {
 using datakit::AreaRecord;
 using datakit::AreaSection;
 
-std::string Bitmap(int width, int height, int bits)
-{
-    datakit::BmpImage image;
-    image.width = width;
-    image.height = height;
-    image.bits = bits;
-    image.palette.assign(bits == 4 ? 16 : 256, 0x808080);
-    image.pixels.assign(size_t(width) * height, 1);
-    return datakit::WriteBmp(image);
-}
 
 class CGameAreaLoadObjectsTest : public TarvonAppTest {};
 
@@ -39,8 +30,8 @@ TEST_F(CGameAreaLoadObjectsTest, LoadMakesDoorsTiledObjectsAndContainersAndCatch
     // Base name AR7200: the fixture's tile map with its door table, an
     // 8 x 10-cell search map.
     Override("AR7200.wed", areaobjects::TileMap());
-    Override("AR7200LM.bmp", Bitmap(8, 8, 8));
-    Override("AR7200SR.bmp", Bitmap(8, 10, 4));
+    Override("AR7200LM.bmp", datakit::WriteUniformBmp(8, 8, 8));
+    Override("AR7200SR.bmp", datakit::WriteUniformBmp(8, 10, 4));
     Override("GEM.itm", datakit::ItemFile({}));
     MakeWithEngines();
     CVasGame* game = m_app->m_pGame;

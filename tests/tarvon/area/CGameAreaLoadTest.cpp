@@ -32,16 +32,6 @@ namespace {
 using datakit::AreaRecord;
 using datakit::AreaSection;
 
-std::string Bitmap(int width, int height, int bits)
-{
-    datakit::BmpImage image;
-    image.width = width;
-    image.height = height;
-    image.bits = bits;
-    image.palette.assign(bits == 4 ? 16 : 256, 0x808080);
-    image.pixels.assign(size_t(width) * height, 1);
-    return datakit::WriteBmp(image);
-}
 
 AreaRecord Actor(int16_t x, int16_t y, const std::string& creature, int32_t expiry)
 {
@@ -64,10 +54,10 @@ protected:
         // its light, height and search bitmaps.
         Override("AR7100.wed", datakit::WedFile({datakit::WedOverlay{2, 2, "AR7100"}}, 0));
         Override("AR7100N.wed", datakit::WedFile({datakit::WedOverlay{2, 2, "AR7100N"}}, 0));
-        Override("AR7100LM.bmp", Bitmap(8, 8, 8));
-        Override("AR7100HT.bmp", Bitmap(8, 8, 8));
-        Override("AR7100SR.bmp", Bitmap(8, 10, 4));
-        Override("AR7300LM.bmp", Bitmap(8, 8, 8));  // a light map without tiles
+        Override("AR7100LM.bmp", datakit::WriteUniformBmp(8, 8, 8));
+        Override("AR7100HT.bmp", datakit::WriteUniformBmp(8, 8, 8));
+        Override("AR7100SR.bmp", datakit::WriteUniformBmp(8, 10, 4));
+        Override("AR7300LM.bmp", datakit::WriteUniformBmp(8, 8, 8));  // a light map without tiles
         datakit::CreatureFile hostile;
         hostile.ea = 255;
         hostile.scriptName = "Guard";

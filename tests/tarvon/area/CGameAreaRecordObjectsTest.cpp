@@ -22,16 +22,6 @@ namespace {
 using datakit::AreaRecord;
 using datakit::AreaSection;
 
-std::string Bitmap(int width, int height, int bits)
-{
-    datakit::BmpImage image;
-    image.width = width;
-    image.height = height;
-    image.bits = bits;
-    image.palette.assign(bits == 4 ? 16 : 256, 0x808080);
-    image.pixels.assign(size_t(width) * height, 1);
-    return datakit::WriteBmp(image);
-}
 
 template <class T>
 std::string Bytes(const T& record)
@@ -45,8 +35,8 @@ protected:
     {
         TarvonAppTest::SetUp();
         Override("AR7400.wed", datakit::WedFile({datakit::WedOverlay{2, 2, "AR7400"}}, 0));
-        Override("AR7400LM.bmp", Bitmap(8, 8, 8));
-        Override("AR7400SR.bmp", Bitmap(8, 10, 4));
+        Override("AR7400LM.bmp", datakit::WriteUniformBmp(8, 8, 8));
+        Override("AR7400SR.bmp", datakit::WriteUniformBmp(8, 10, 4));
         MakeWithEngines();
         m_game = m_app->m_pGame;
     }

@@ -18,16 +18,6 @@
 
 class GameStartTest : public TarvonAppTest {
 protected:
-    static std::string Bitmap(int width, int height, int bits)
-    {
-        datakit::BmpImage image;
-        image.width = width;
-        image.height = height;
-        image.bits = bits;
-        image.palette.assign(bits == 4 ? 16 : 256, 0x808080);
-        image.pixels.assign(size_t(width) * height, 1);
-        return datakit::WriteBmp(image);
-    }
     static std::string Area()
     {
         datakit::AreaFileWriter writer;
@@ -66,9 +56,9 @@ protected:
         for (const char* name : {"AR0100", "AR0200"})
             Override(std::string(name) + ".ARE", Area());
         Override("ARBASE.WED", datakit::WedFile({datakit::WedOverlay{2, 2, "ARBASE"}}, 0));
-        Override("ARBASELM.BMP", Bitmap(8, 8, 8));
-        Override("ARBASEHT.BMP", Bitmap(8, 8, 8));
-        Override("ARBASESR.BMP", Bitmap(8, 10, 4));
+        Override("ARBASELM.BMP", datakit::WriteUniformBmp(8, 8, 8));
+        Override("ARBASEHT.BMP", datakit::WriteUniformBmp(8, 8, 8));
+        Override("ARBASESR.BMP", datakit::WriteUniformBmp(8, 10, 4));
         using datakit::TwoDAWriter;
         Override("STARTARE.2DA", TwoDAWriter()
                                      .Columns({"VALUE"})

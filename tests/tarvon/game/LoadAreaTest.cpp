@@ -22,16 +22,6 @@ namespace {
 
 using datakit::TwoDAWriter;
 
-std::string Bitmap(int width, int height, int bits)
-{
-    datakit::BmpImage image;
-    image.width = width;
-    image.height = height;
-    image.bits = bits;
-    image.palette.assign(bits == 4 ? 16 : 256, 0x808080);
-    image.pixels.assign(size_t(width) * height, 1);
-    return datakit::WriteBmp(image);
-}
 
 // An area whose tiles and bitmaps are those of base name ARBASE.
 std::string AreaFile()
@@ -53,9 +43,9 @@ protected:
         // The companion files the areas share: a 2 x 2 tile map and its
         // light, height and search bitmaps.
         Override("ARBASE.WED", datakit::WedFile({datakit::WedOverlay{2, 2, "ARBASE"}}, 0));
-        Override("ARBASELM.BMP", Bitmap(8, 8, 8));
-        Override("ARBASEHT.BMP", Bitmap(8, 8, 8));
-        Override("ARBASESR.BMP", Bitmap(8, 10, 4));
+        Override("ARBASELM.BMP", datakit::WriteUniformBmp(8, 8, 8));
+        Override("ARBASEHT.BMP", datakit::WriteUniformBmp(8, 8, 8));
+        Override("ARBASESR.BMP", datakit::WriteUniformBmp(8, 10, 4));
         Override("BROKEN.ARE", "AREAV9.9 not an area");
         Override("STARTARE.2DA", TwoDAWriter()
                                      .Columns({"VALUE"})

@@ -32,17 +32,6 @@
 
 namespace {
 
-std::string Bitmap(int width, int height, int bits)
-{
-    datakit::BmpImage image;
-    image.width = width;
-    image.height = height;
-    image.bits = bits;
-    image.palette.assign(bits == 4 ? 16 : 256, 0x808080);
-    // Index 1: open ground in the search map.
-    image.pixels.assign(size_t(width) * height, 1);
-    return datakit::WriteBmp(image);
-}
 
 // An object of the area that counts the updates the area gives it.
 class Counter : public CGameObject {
@@ -65,9 +54,9 @@ protected:
         area.Header().Text(0x08, "ARWORLD", 8).Text(0x94, "ARWORLD", 8);
         Override("ARWORLD.ARE", area.Image());
         Override("ARWORLD.WED", datakit::WedFile({datakit::WedOverlay{4, 4, "ARWORLD"}}, 0));
-        Override("ARWORLDLM.BMP", Bitmap(16, 16, 8));
-        Override("ARWORLDHT.BMP", Bitmap(16, 16, 8));
-        Override("ARWORLDSR.BMP", Bitmap(16, 22, 4));
+        Override("ARWORLDLM.BMP", datakit::WriteUniformBmp(16, 16, 8));
+        Override("ARWORLDHT.BMP", datakit::WriteUniformBmp(16, 16, 8));
+        Override("ARWORLDSR.BMP", datakit::WriteUniformBmp(16, 22, 4));
         MakeWithEngines();
         m_game = m_app->m_pGame;
         m_world = m_app->m_pScreenWorld;
