@@ -309,10 +309,6 @@ public:
     // Lightning strikes a front-list object picked at random; a creature
     // reacts.
     void StrikeRandomObject();
-    bool QualifiesInRange(const CGameObject* object, const CPoint& point, const CAIObjectType& spec, int32_t range,
-                          const uint8_t* terrainTable, int32_t sight, int32_t matchMode);
-    void CollectInPolygon(const CPtrList& list, const CRect& bounds, const CPoint* points, int32_t count,
-                          CPtrList& out, bool skipDead);
     // Set by loading: the music and rest-encounter blocks as the file
     // holds them, the rest movies and the overlay transparency.
     CAreaFileMusic m_music = {};
@@ -454,6 +450,11 @@ public:
     CPtrList m_containerSyncList{10};
 
 private:
+    // The tests the many-object searches share.
+    bool QualifiesInRange(const CGameObject* object, const CPoint& point, const CAIObjectType& spec, int32_t range,
+                          const uint8_t* terrainTable, int32_t sight, int32_t matchMode);
+    void CollectInPolygon(const CPtrList& list, const CRect& bounds, const CPoint* points, int32_t count,
+                          CPtrList& out, bool skipDead);
     uint8_t* CellMarkAt(const CPoint& point);
     void ShowPointer(int32_t number);
     void ShowGroundPointer(CVasGame* game, const CPoint& world, bool explored);

@@ -40,13 +40,6 @@ const CGameSprite* AsCreature(const CGameObject* object)
     return object->GetObjectType() == CGameObject::kTypeCreature ? static_cast<const CGameSprite*>(object) : nullptr;
 }
 
-bool Listed(const CPtrList& list, int32_t id)
-{
-    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
-        if (int32_t(intptr_t(list.GetNext(pos))) == id)
-            return true;
-    return false;
-}
 
 // The creature filters of the searches: active (all three activity flags)
 // and targetable (its body shows a health bar). Other objects pass.
@@ -436,7 +429,9 @@ void CGameArea::ApplyEffectToAll(const CGameEffect& effect, int32_t skipParty, i
         if (object == nullptr || (exclusion && (excluded == nullptr || object == excluded)))
             continue;
         if (skipParty) {
-            const bool member = game->GetPortraitSlot(object->m_id) != -1 || Listed(game->m_lstFamiliars, object->m_id);
+            void* const element = reinterpret_cast<void*>(intptr_t(object->m_id));
+            const bool member =
+                game->GetPortraitSlot(object->m_id) != -1 || game->m_lstFamiliars.Find(element) != nullptr;
             if (member && !(GameInSession() && !CVasGame::IsControlledHere(object)))
                 continue;
         }
