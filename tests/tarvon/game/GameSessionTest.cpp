@@ -198,6 +198,60 @@ TEST_F(GameSessionTest, TheHostAnswersFileRequestsWhileItLoadsAGame)
     EXPECT_EQ(std::string(static_cast<const char*>(installed->m_pData), size_t(installed->m_nSize)), Area());
 }
 
+// A client builds an area from the file the host sends; when the host
+// leaves during the wait, the client leaves the session and keeps no area.
+TEST_F(GameSessionTest, AClientLoadsAnAreaFromTheHostsFileOrLeavesWithoutIt)
+{
+    Join(1);
+    CGameMessenger host;
+    host.SetNetwork(m_peers[0].get());
+    m_harness->SetTurn(0, [&]() {
+        m_peers[0]->PumpMessages();
+        host.ServeResourceRequests();
+        m_peers[0]->PumpMessages();
+    });
+    CGameArea* area = m_game->LoadArea("ar0200", 255, 0, 0);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->m_resourceName, "AR0200");
+    EXPECT_EQ(Frames(2, 1, 'R', 'D').size(), 1u);
+    EXPECT_EQ(Frames(1, 2, 'R', 'R').size(), 1u);
+
+    m_harness->SetTurn(0, [&]() { m_app->m_network.RemovePlayer(uint32_t(1), 1); });
+    EXPECT_EQ(m_game->LoadArea("AR0100", 255, 0, 0), nullptr);
+    EXPECT_FALSE(m_app->m_network.IsMultiplayer());
+    EXPECT_EQ(m_game->GetLoadedArea("AR0100"), nullptr);
+    EXPECT_EQ(m_game->m_gameAreas[1], nullptr);
+    EXPECT_EQ(m_game->m_bDestroyingGame, 0);
+    m_harness->SetTurn(0, nullptr);
+}
+
+// A host that stays in the session but never answers holds the client no
+// longer than its time-out: the client gives up with a log line and leaves.
+TEST_F(GameSessionTest, AClientGivesUpOnASilentHostAfterItsTimeOut)
+{
+    Join(1);
+    m_app->m_messenger.m_nClientTimeout = 2;
+    PellixFreezeTicks(10000);
+    int turns = 0;
+    m_harness->SetTurn(0, [&]() {
+        ++turns;
+        PellixAdvanceTicks(250);
+    });
+    LogCapture log;
+    EXPECT_EQ(m_game->LoadArea("AR0200", 255, 0, 0), nullptr);
+    PellixUnfreezeTicks();
+    m_harness->SetTurn(0, nullptr);
+    EXPECT_EQ(log.Count("no answer from the host within 2 seconds"), 1u);
+    EXPECT_EQ(Frames(2, 1, 'R', 'D').size(), 1u);
+    // Two seconds at a quarter second a pump, give or take the pumps of
+    // the request itself.
+    EXPECT_GE(turns, 8);
+    EXPECT_LE(turns, 10);
+    EXPECT_FALSE(m_app->m_network.IsMultiplayer());
+    EXPECT_EQ(m_game->GetLoadedArea("AR0200"), nullptr);
+    EXPECT_EQ(m_game->m_gameAreas[0], nullptr);
+}
+
 // A loaded game of the expansion moves into it once: a save already in
 // the expansion campaign stays where it is, unless the load screen sets up
 // a session, which moves the party again and keeps the campaign flag.
