@@ -4,7 +4,9 @@
 #include "pellix/base/PellixClock.h"
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ResTable.h"
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/GameFileLayout.h"
+#include "tarvon/area/CGameArea.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CSessionSettings.h"
@@ -196,6 +198,43 @@ TEST_F(GameSessionTest, TheHostAnswersFileRequestsWhileItLoadsAGame)
     CRes* installed = dimmGetResByName("AR0100", 1010, 0);
     ASSERT_NE(installed, nullptr);
     EXPECT_EQ(std::string(static_cast<const char*>(installed->m_pData), size_t(installed->m_nSize)), Area());
+}
+
+// The host's upkeep carries a due party transition out: members standing
+// elsewhere set out for the leader's area (the leader stands apart from the
+// asked-for area) through the move-to-area action, and a member another
+// player controls becomes the host's for the journey.
+TEST_F(GameSessionTest, TheHostsUpkeepGathersThePartyWhenTheTransitionIsDue)
+{
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    Connect(0);
+    CGameSprite* leader = Character(0);
+    CGameSprite* straggler = Character(1);
+    ASSERT_TRUE(leader && straggler && leader->m_area);
+    CGameArea* other = m_game->LoadArea("AR0200", 255, 0, 0);
+    ASSERT_NE(other, nullptr);
+    straggler->RemoveFromArea();
+    straggler->AddToArea(other, CPoint(30, 40), 0, 0);
+    m_game->m_multiplayerSettings.SetCharacterController(1, 1, 0, 0);
+    ASSERT_NE(m_game->m_multiplayerSettings.GetCharacterControllerId(1), int32_t(m_app->m_network.GetLocalPlayerID()));
+
+    PellixFreezeTicks(50000);
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    ASSERT_TRUE(m_app->m_messenger.SendAreaTransitionRequest(CPoint(50, 60), 8, "AR0200", ""));
+    world->UpdateGameState(1);
+    EXPECT_EQ(world->m_bPendingTransition, 1);
+    EXPECT_NE(straggler->m_curAction.m_actionId, 110);
+
+    PellixAdvanceTicks(6000);
+    world->UpdateGameState(1);
+    PellixUnfreezeTicks();
+    EXPECT_EQ(world->m_bPendingTransition, 0);
+    EXPECT_EQ(straggler->m_curAction.m_actionId, 110);
+    EXPECT_EQ(straggler->m_curAction.m_point, leader->m_position);
+    EXPECT_STREQ(straggler->m_curAction.m_name1.GetString(), "AR0100");
+    EXPECT_NE(leader->m_curAction.m_actionId, 110);
+    EXPECT_EQ(m_game->m_multiplayerSettings.GetCharacterControllerId(1), int32_t(m_app->m_network.GetLocalPlayerID()));
 }
 
 // A client builds an area from the file the host sends; when the host
