@@ -248,15 +248,21 @@ TEST_F(CGameSpriteRenderTest, PointerAndTooltipOverCreatures)
         CGameSprite* creature;
         int16_t mode;
         int16_t seen;
+        int32_t barState;
         int32_t cursor;
     } cases[] = {
-        {"own member", m_member, 0, 8, 0},
-        {"enemy", m_guard, 0, 8, 12},
-        {"unseen enemy: the ground", m_guard, 0, 0, 4},
-        {"formation move", m_guard, 3, 8, 16},
+        {"own member", m_member, 0, 8, 1, 0},
+        {"enemy", m_guard, 0, 8, 1, 12},
+        {"enemy without an action bar", m_guard, 0, 8, 0, 0},
+        {"unseen enemy: the ground", m_guard, 0, 0, 1, 4},
+        {"formation move", m_guard, 3, 8, 1, 16},
     };
+    // Tooltips never, so that no tooltip takes the place of the pointer.
+    const int32_t tooltips = m_game->m_options.m_toolTips;
+    m_game->m_options.m_toolTips = 99;
     for (const auto& c : cases) {
         m_game->m_nActionMode = c.mode;
+        m_game->m_cButtonArray.m_nState = c.barState;
         c.creature->m_subclassCounter = c.seen;
         cursor->SetCursor(99, true, -1);
         c.creature->SetCursor(0);
@@ -264,6 +270,7 @@ TEST_F(CGameSpriteRenderTest, PointerAndTooltipOverCreatures)
         c.creature->m_subclassCounter = 8;
     }
     m_game->m_nActionMode = 0;
+    m_game->m_options.m_toolTips = tooltips;
 
     // A member without a long name shows its name and hit points.
     m_member->m_sName = "Ayla";
