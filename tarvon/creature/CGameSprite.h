@@ -953,6 +953,10 @@ public:
     // the current action, the instant actions, taking a queued action.
     void ProcessAI() override;
     void SetCurrentAction(const CAIAction& action) override;
+    // The next queued action becomes current. With none queued and none
+    // under way the current no-action stays and only a new action's
+    // bookkeeping is reset: an idle creature copies no actions each tick.
+    void TakeNextAction();
     void ClearAllActions() override;
     void ProcessActionStep(int32_t bIdleSequence);
     void RunActions(int32_t bStartNext);
