@@ -221,6 +221,13 @@ public:
 
     // The name shown for the creature and the index of its name colour.
     const CString& GetName() const { return m_sName; }
+    // The biography text's string reference, one of the voice entries.
+    static constexpr int kBiographyEntry = 74;
+    uint32_t GetBiographyStrRef() const { return m_baseStats.m_speech[kBiographyEntry]; }
+    void SetBiographyStrRef(uint32_t strref) { m_baseStats.m_speech[kBiographyEntry] = strref; }
+    // Refills the menus' record characters[id]: name, portraits and
+    // biography text so far; the attributes come with the record screen.
+    void UpdateLuaCharacterTable() const;
 
     CItem* m_items[kSlotCount] = {};
     CString m_sName;
