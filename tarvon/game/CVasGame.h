@@ -155,14 +155,24 @@ public:
 
     // The id in character slot 0-5 (join order); -1 for other slots.
     int32_t GetCharacterSlotId(int slot) const;
-    // Whether the game can be saved now: not while a dialog is led or
-    // followed (input states 0x502 and 0x182). The reason text and the
-    // flags are taken for the save screens.
-    int32_t CanSaveGame(CString& reason, int32_t flag1, int32_t flag2, int32_t flag3) const;
-    // Saves the running game. The save writer is not built yet: the request
-    // is counted so that callers' paths can be followed.
-    void SaveGame(int32_t kind, int32_t quick, int32_t quiet, int32_t flag);
-    int32_t m_nSaveRequests = 0;
+    // Saving (CVasGameSave.cpp). Whether the game may be saved now (or,
+    // with forRest, rested): true with outReason -1, else false with the
+    // engine text of the first refusal.
+    bool CanSaveGame(uint32_t& outReason, bool forRest, bool ignoreDialogCountdown, bool checkCombat);
+    // Writes the game into the folder of m_sLastSaveName. The new files go
+    // into a temporary folder that replaces the old save only once the game
+    // file and the archive are complete, so a failed save (popup, false)
+    // keeps the earlier one. captureImages takes the portraits now and
+    // leaves the screenshot to the next game-screen render (the kind-0 save
+    // takes it now); exportZip packs the folder and hands it on.
+    bool SaveGame(int32_t progressMode, bool newSessionGame, bool captureImages, bool exportZip);
+    // Called by every game screen at the start of its render: the pending
+    // save images, a save-and-quit, the cloud copy, the deletion queue.
+    void CapturePendingSaveImages();
+    // A portrait may need refreshing; nothing is cached, so nothing to do.
+    void UpdatePortrait(int32_t portraitSlot, int32_t flag) { (void)portraitSlot, (void)flag; }
+    // The folder a save is written into before it replaces the real one.
+    CString GetSaveGameTempPath() const;
     // The portrait slot (0-5) holding the id, -1 when none.
     int32_t GetPortraitSlot(int32_t id) const;
     // The game file (CVasGameFile.cpp). The reader refuses, with one log
@@ -376,6 +386,8 @@ public:
     // this frame does not see it freed.
     void QueueItemForDeletion(CItem* pItem);
     void DeleteQueuedItems();
+    // Takes the item off the queue without deleting it; null does nothing.
+    void UnqueueItemForDeletion(CItem* pItem);
 
     // Global creatures that are summoned (GENDER 6 or 9) and in an area.
     int32_t CountGlobalSummons() const;
@@ -432,6 +444,21 @@ public:
     void RemoveFamiliarResRef(uint8_t alignment, uint8_t rank, const CResRef& name);
     void AddPartyGold(int32_t amount);
     void ToggleAI();
+
+    // The store cache and the stock operations (CVasGameStores.cpp). A
+    // store name is an eight-character resource name; in a session the
+    // host's cached copy is the one that counts.
+    CStore* GetStore(const CResRef& name, int32_t bWriteBack);
+    CStore* FindStore(const CResRef& name) const;
+    void ReleaseStore(const CResRef& name);
+    int32_t AddItemToBag(const CResRef& bag, CItem& item, int32_t& refusalStrref);
+    int32_t CountItemsInStore(const CResRef& store, const CString& item, int32_t bIdentifiedOnly);
+    int32_t RemoveItemsFromStore(const CResRef& store, const CString& item, int32_t count);
+    CItem* TakeItemFromStore(const CResRef& store, const CString& item);
+    int32_t ReplaceItemInStore(const CResRef& store, const CString& item, const CString& newItem);
+    int32_t AddItemToStore(const CResRef& store, const CString& item, int32_t count, uint32_t itemFlags);
+    int32_t UseItemChargesInStore(const CResRef& store, const CString& item, int32_t amount, int32_t ability);
+    int32_t ChangeStoreMarkup(const CResRef& store, int32_t sellMarkup, int32_t buyMarkup);
 
     // Selection and the world view (CVasGameSelection.cpp).
     int32_t SelectCharacter(int32_t id, int32_t playSound);
@@ -693,6 +720,14 @@ public:
 
 private:
     std::unique_ptr<uint8_t[]> m_pathSearchStorage;
+
+    // Save steps (CVasGameSave.cpp).
+    bool WriteSaveFolder(const CString& folder);
+    void CaptureSaveScreenshot(CGameArea* area);
+    void CaptureSavePortraits();
+    void ExportSaveZip();
+    void WriteCloudSave();
+    void FinishSaveAndQuit();
 
     // Area loading steps.
     void ApplyAreaZoom(CGameArea* area) const;

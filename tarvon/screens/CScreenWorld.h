@@ -54,6 +54,9 @@ public:
     uint32_t m_nDialogLineSerial = 0;
     // The dialog in progress (none: null).
     CGameDialog* m_pDialog = nullptr;
+    // The screen's own dialog object, shown for a dialog loaded by name and
+    // again when a creature whose dialog was shown goes away.
+    CGameDialog* m_pOwnDialog = nullptr;
     // Ends dialog mode: the normal input state returns, the dialog in
     // progress awaits nothing and the panel's choices are emptied.
     void EndDialog(int32_t flag1 = 0, int32_t flag2 = 0);
@@ -161,6 +164,13 @@ public:
     // The visible area is drawn behind the menus and takes the pointer
     // events no menu took (CScreenWorldArea.cpp).
     void OnRender() override;
+    // Draws the area's view on its own, for a save's screenshot.
+    void RenderAreaView(CGameArea* area);
+    // Updates left after a dialog ended, during which saving still waits
+    // (50 when a dialog ends).
+    int32_t m_nDialogEndCountdown = 0;
+    // Set while the world screen blocks for the session's save wait.
+    uint8_t m_bBlockingWait = 0;
     bool WantsMouseMove() override { return true; }
     void OnMouseMove(CPoint point) override;
     bool HitTestLeftButton() override { return true; }
