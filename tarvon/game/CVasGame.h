@@ -207,9 +207,14 @@ public:
     // The move into the expansion campaign (CVasGameExpansionStart.cpp): the
     // party goes to the expansion's first area on its world map and the game
     // script changes, once per game outside the campaigns of the campaign
-    // table. The story variables, companions, familiars, abilities,
-    // experience and equipment of the move are not made yet.
+    // table; the story variables are set, familiar items become their
+    // twins, every member comes up to the expansion's starting experience
+    // and takes the expansion's dialogs. The companions' departures, the new
+    // familiars, abilities, equipment and the amulet are not made yet.
     void BeginExpansionCampaign(int32_t createdCharacter, int32_t giveBag, int32_t xpShortfall);
+    // The world map a saved game of the current save folder travels with:
+    // its own name, else by its campaign kind; "WORLDMAP" when unreadable.
+    CString GetSavedWorldMapName();
     // The first loaded area of that resource name (without regard to case).
     CGameArea* GetLoadedArea(const CString& name) const;
     int32_t IsAreaControlledBy(int32_t playerId) const;

@@ -1,0 +1,142 @@
+// The move of a running game into the expansion campaign, on the real game
+// with a party started from the start game file.
+
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/GameFileLayout.h"
+#include "tarvon/game/StartExperience.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/rules/CItem.h"
+#include "tests/tarvon/game/GameStartFixture.h"
+#include "tools/datakit/ItemFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class BeginExpansionCampaignTest : public GameStartTest {
+protected:
+    void SetUp() override
+    {
+        GameStartTest::SetUp();
+        for (const char* item : {"famcat", "famcat25", "famrab", "famrab25"})
+            Override(std::string(item) + ".itm", datakit::ItemFile(datakit::ItemFileData{}));
+        Override("PDIALOG.2DA", datakit::TwoDAWriter("*")
+                                    .Columns({"JOIN_DIALOG_FILE", "25JOIN_DIALOG_FILE"})
+                                    .Row("BRIN", {"BRINJ", "BRIN25J"})
+                                    .Build());
+        Override("INTERDIA.2DA",
+                 datakit::TwoDAWriter("*").Columns({"FILE", "25FILE"}).Row("BRIN", {"BRINI", "BRIN25I"}).Build());
+    }
+    int32_t Global(const char* name)
+    {
+        const CVariable* variable = m_game->m_variables.Find(name);
+        return variable ? variable->m_intValue : -1;
+    }
+    static int32_t GivenExperience(CGameSprite* member)
+    {
+        int32_t total = 0;
+        for (POSITION at = member->m_timedEffectList.GetHeadPosition(); at;) {
+            const auto* effect = static_cast<CGameEffect*>(member->m_timedEffectList.GetNext(at));
+            if (effect->m_effectId == 104)
+                total += effect->m_effectAmount;
+        }
+        return total;
+    }
+    static std::string Item(CGameSprite* member, int slot)
+    {
+        CItem* item = member->m_items[slot];
+        return item ? item->GetResRef().GetResRefStr().GetString() : "";
+    }
+};
+
+TEST_F(BeginExpansionCampaignTest, TheStoryVariablesExperienceFamiliarItemsAndDialogsFollowTheMove)
+{
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    CGameSprite* own = Character(0);
+    CGameSprite* companion = Character(1);
+    ASSERT_TRUE(own && companion);
+    own->m_baseStats.m_xp = 100;
+    companion->m_baseStats.m_xp = uint32_t(START_MP_XP - 1);
+    own->m_items[18] = new CItem(CResRef("famcat"));
+    own->m_items[19] = new CItem(CResRef("famcat"));
+    own->m_items[20] = new CItem(CResRef("famrab"));
+
+    m_game->BeginExpansionCampaign(0, 0, -1);
+    // Only this machine knows of the expansion area before the messages run.
+    EXPECT_EQ(Global("INZEH"), 1);
+    EXPECT_EQ(Global("STARTMP"), -1);
+    GameGetRouter()->ProcessMessages();
+    for (const char* name : {"StartMP", "HadOrsalineDream1", "HadPelkaDream1", "HadScourgeDream", "HadDaxDream1",
+                             "HadDaxDream2", "HadOrsalineDream2"})
+        EXPECT_EQ(Global(name), 1) << name;
+    EXPECT_EQ(GivenExperience(own), START_MP_XP - 100);
+    EXPECT_EQ(GivenExperience(companion), 1);
+    EXPECT_EQ(Global("XPGiven"), 1);
+
+    // The first slot of each familiar item holds its twin.
+    EXPECT_EQ(Item(own, 18), "FAMCAT25");
+    EXPECT_EQ(Item(own, 19), "FAMCAT");
+    EXPECT_EQ(Item(own, 20), "FAMRAB25");
+
+    // The expansion's dialogs: the companion's row, the default otherwise.
+    EXPECT_EQ(companion->m_dialog, "BRIN25J");
+    EXPECT_EQ(companion->m_interactionDialog, "BRIN25I");
+    EXPECT_EQ(own->m_dialog, "MULTIJ");
+
+    // A second call changes nothing but the expansion flag.
+    own->m_dialog = "KEPT";
+    m_game->m_bMissionPack25 = 0;
+    m_game->BeginExpansionCampaign(0, 0, -1);
+    GameGetRouter()->ProcessMessages();
+    EXPECT_EQ(m_game->m_bMissionPack25, 1);
+    EXPECT_EQ(own->m_dialog, "KEPT");
+    EXPECT_EQ(GivenExperience(own), START_MP_XP - 100);
+}
+
+TEST_F(BeginExpansionCampaignTest, APartyAtTheStartingExperienceIsGivenNone)
+{
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    for (int slot : {0, 1})
+        Character(slot)->m_baseStats.m_xp = uint32_t(START_MP_XP);
+    m_game->BeginExpansionCampaign(0, 0, -1);
+    GameGetRouter()->ProcessMessages();
+    EXPECT_EQ(GivenExperience(Character(0)) + GivenExperience(Character(1)), 0);
+    EXPECT_EQ(Global("XPGiven"), -1);
+}
+
+// The world map a saved game travels with: its own, else by its kind; a
+// file that cannot be read, or is too short for the fields, gives the main
+// map.
+TEST_F(BeginExpansionCampaignTest, GetSavedWorldMapNameReadsTheSavedGame)
+{
+    Start();
+    m_game->m_sLastSaveName = "Trip";
+    struct Case {
+        const char* worldMap;
+        uint32_t kind;
+        size_t cut;
+        const char* expected;
+    };
+    const Case cases[] = {{"WMOWN", 5, 0, "WMOWN"},    {"", 5, 0, "WORLDM25"}, {"", 4, 0, "WORLDMAP"},
+                          {"WMOWN", 5, 0x90, "WORLDMAP"}};
+    for (const Case& c : cases) {
+        datakit::GameFileContent content = StartGame();
+        content.worldMap = c.worldMap;
+        content.campaignKind = c.kind;
+        std::string bytes = datakit::WriteGameFile(content);
+        if (c.cut)
+            bytes.resize(c.cut);
+        m_home.WriteFile("save/Trip/TARVON.gam", bytes);
+        EXPECT_EQ(std::string(m_game->GetSavedWorldMapName().GetString()), c.expected) << c.worldMap << c.kind;
+    }
+    m_game->m_sLastSaveName = "Nowhere";
+    EXPECT_EQ(std::string(m_game->GetSavedWorldMapName().GetString()), "WORLDMAP");
+}
+
+} // namespace
