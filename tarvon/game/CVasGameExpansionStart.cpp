@@ -116,9 +116,10 @@ void CVasGame::BeginExpansionCampaign(int32_t createdCharacter, int32_t giveBag,
     m_bMissionPack25 = 1;
     if (m_bExpansionCampaign)
         return;
-    // The sibling game has a shorter move of its own, not made yet.
-    if (g_engineIdentity.engineMode == 2)
+    if (g_engineIdentity.engineMode == 2) {
+        BeginSiblingExpansion();
         return;
+    }
     MovePartyToStart(CResRef("WorldM25"), CResRef("AR4000"), kExpansionStart);
     // A campaign of the campaign table repeats the move on every call.
     if (!m_bCampaignSet)
@@ -201,4 +202,35 @@ CString CVasGame::GetSavedWorldMapName()
     uint32_t kind = 0;
     std::memcpy(&kind, data + GameFile::kCampaignKind, 4);
     return kind == kKindExpansion ? CString("WORLDM25") : fallback;
+}
+
+void CVasGame::BeginSiblingExpansion()
+{
+    if (m_bExpansionAreas)
+        return;
+    // The sibling game's expansion starts its story afresh.
+    m_variables.RemoveAll();
+    m_journal.RemoveAll();
+    CGameObject* object = nullptr;
+    for (int32_t id : m_characters) {
+        if (id == -1 || m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
+            || object->GetObjectType() != CGameObject::kTypeCreature)
+            continue;
+        auto* member = static_cast<CGameSprite*>(object);
+        const int64_t amount = int64_t(START_MP_XP) - int64_t(Experience(member));
+        if (amount >= 1) {
+            SetGlobal(*this, "XPGiven", int32_t(amount), member->m_id);
+            GiveEffect(member, kOpcodeExperience, int32_t(amount), kTimingInstant);
+        }
+    }
+    CResRef startArea;
+    CPoint startPoint;
+    m_ruleTables.GetMultiplayerStartArea(startArea, startPoint);
+    // A new game enters its start area later; only the map changes now.
+    if (!m_bNewGameStart)
+        MovePartyToStart(CResRef("WorldM25"), startArea, startPoint);
+    else
+        m_worldMap.Load(CResRef("WorldM25"));
+    m_bExpansionAreas = 1;
+    m_worldMap.MarkAreaVisited(0, startArea);
 }

@@ -9,9 +9,12 @@
 #include "tarvon/rules/CItem.h"
 #include "tests/tarvon/game/GameStartFixture.h"
 #include "tools/datakit/ItemFileWriter.h"
+#include "tools/datakit/WorldMapWriter.h"
+#include "pellix/app/EngineIdentity.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,11 @@ protected:
                                     .Build());
         Override("INTERDIA.2DA",
                  datakit::TwoDAWriter("*").Columns({"FILE", "25FILE"}).Row("BRIN", {"BRINI", "BRIN25I"}).Build());
+    }
+    void TearDown() override
+    {
+        g_engineIdentity.engineMode = m_engineMode;
+        GameStartTest::TearDown();
     }
     int32_t Global(const char* name)
     {
@@ -51,6 +59,8 @@ protected:
         CItem* item = member->m_items[slot];
         return item ? item->GetResRef().GetResRefStr().GetString() : "";
     }
+
+    int32_t m_engineMode = g_engineIdentity.engineMode;
 };
 
 TEST_F(BeginExpansionCampaignTest, TheStoryVariablesExperienceFamiliarItemsAndDialogsFollowTheMove)
@@ -108,6 +118,59 @@ TEST_F(BeginExpansionCampaignTest, APartyAtTheStartingExperienceIsGivenNone)
     GameGetRouter()->ProcessMessages();
     EXPECT_EQ(GivenExperience(Character(0)) + GivenExperience(Character(1)), 0);
     EXPECT_EQ(Global("XPGiven"), -1);
+}
+
+// The sibling game's expansion: guarded by its own flag alone, it empties
+// the variables, raises the experience and marks the multiplayer start area
+// visited on the expansion map, which a new game only loads.
+TEST_F(BeginExpansionCampaignTest, TheSiblingGameStartsItsExpansionOnceWithAFreshStory)
+{
+    Override("STARTARE.2DA", datakit::TwoDAWriter()
+                                 .Columns({"VALUE"})
+                                 .Row("START_AREA", {"AR0100"})
+                                 .Row("START_XPOS", {"100"})
+                                 .Row("START_YPOS", {"120"})
+                                 .Row("START_AREA_MP", {"AR0200"})
+                                 .Row("START_XPOS_MP", {"300"})
+                                 .Row("START_YPOS_MP", {"320"})
+                                 .Build());
+    datakit::WorldMapFile map;
+    map.maps.emplace_back();
+    for (const char* name : {"AR0100", "AR0200"}) {
+        datakit::WorldMapArea area;
+        area.name = name;
+        map.maps[0].areas.push_back(area);
+    }
+    Override("WORLDM25.WMP", datakit::WriteWorldMap(map));
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    g_engineIdentity.engineMode = 2;
+    GameGetRouter()->ProcessMessages();
+    m_game->m_bNewGameStart = 1;
+    Character(0)->m_baseStats.m_xp = uint32_t(START_MP_XP - 40);
+    Character(1)->m_baseStats.m_xp = uint32_t(START_MP_XP);
+    CVariable old;
+    std::memset(&old, 0, sizeof old);
+    old.SetName("OLDQUEST");
+    old.m_intValue = 5;
+    m_game->m_variables.Add(old);
+
+    m_game->BeginExpansionCampaign(0, 0, -1);
+    GameGetRouter()->ProcessMessages();
+    EXPECT_EQ(Global("OLDQUEST"), -1);
+    EXPECT_EQ(Global("XPGiven"), 40);
+    EXPECT_EQ(GivenExperience(Character(0)), 40);
+    EXPECT_EQ(GivenExperience(Character(1)), 0);
+    EXPECT_EQ(m_game->m_bExpansionAreas, 1);
+    EXPECT_EQ(m_game->m_bExpansionCampaign, 0);
+    const int32_t index = m_game->m_worldMap.FindAreaIndex(0, CResRef("AR0200"));
+    ASSERT_GE(index, 0);
+    EXPECT_NE(m_game->m_worldMap.GetArea(0, uint32_t(index))->m_flags & 0x8, 0u);
+
+    // Once only: a second call leaves the new story alone.
+    m_game->m_variables.Add(old);
+    m_game->BeginExpansionCampaign(0, 0, -1);
+    EXPECT_EQ(Global("OLDQUEST"), 5);
 }
 
 // The world map a saved game travels with: its own, else by its kind; a
