@@ -23,6 +23,7 @@
 #include "tarvon/messages/CMessageSetVariable.h"
 #include "tarvon/objects/CGameAIGame.h"
 #include "tarvon/rules/CItem.h"
+#include "tarvon/script/CAIScript.h"
 
 #include <cstring>
 #include <utility>
@@ -34,6 +35,8 @@ constexpr uint16_t kOpcodeExperience = 104;
 constexpr uint16_t kTimingInstant = 1;
 constexpr int32_t kFeedbackExperience = 2;
 constexpr uint32_t kKindExpansion = 5;
+// The creature's highest-level script: the override script.
+constexpr int kOverrideScriptSlot = 0;
 
 // The story so far, as the expansion's scripts expect it.
 const char* const kStoryVariables[] = {"StartMP",      "HadOrsalineDream1", "HadPelkaDream1",   "HadScourgeDream",
@@ -177,6 +180,10 @@ void CVasGame::BeginExpansionCampaign(int32_t createdCharacter, int32_t giveBag,
             auto* message = new CMessageSetDialogResRef(member->m_id, member->m_id);
             Post(message);
         }
+        // The companion's expansion behaviour, where the table names one.
+        const CString& script = m_ruleTables.m_tabPDIALOG.GetAt("25OVERRIDE_SCRIPT_FILE", scriptName);
+        if (script != m_ruleTables.m_tabPDIALOG.GetDefault())
+            member->SetScript(kOverrideScriptSlot, new CAIScript(CResRef(script), false));
     }
     if (given != 0)
         DisplayFeedback(kFeedbackExperience, given);

@@ -7,6 +7,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/rules/CItem.h"
+#include "tarvon/script/CAIScript.h"
 #include "tests/tarvon/game/GameStartFixture.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/WorldMapWriter.h"
@@ -28,8 +29,8 @@ protected:
         for (const char* item : {"famcat", "famcat25", "famrab", "famrab25"})
             Override(std::string(item) + ".itm", datakit::ItemFile(datakit::ItemFileData{}));
         Override("PDIALOG.2DA", datakit::TwoDAWriter("*")
-                                    .Columns({"JOIN_DIALOG_FILE", "25JOIN_DIALOG_FILE"})
-                                    .Row("BRIN", {"BRINJ", "BRIN25J"})
+                                    .Columns({"JOIN_DIALOG_FILE", "25JOIN_DIALOG_FILE", "25OVERRIDE_SCRIPT_FILE"})
+                                    .Row("BRIN", {"BRINJ", "BRIN25J", "BRIN25S"})
                                     .Build());
         Override("INTERDIA.2DA",
                  datakit::TwoDAWriter("*").Columns({"FILE", "25FILE"}).Row("BRIN", {"BRINI", "BRIN25I"}).Build());
@@ -97,6 +98,11 @@ TEST_F(BeginExpansionCampaignTest, TheStoryVariablesExperienceFamiliarItemsAndDi
     EXPECT_EQ(companion->m_dialog, "BRIN25J");
     EXPECT_EQ(companion->m_interactionDialog, "BRIN25I");
     EXPECT_EQ(own->m_dialog, "MULTIJ");
+    // Its expansion override script, where the table names one.
+    ASSERT_NE(companion->m_scripts[0], nullptr);
+    EXPECT_EQ(companion->m_scripts[0]->m_resRef, "BRIN25S");
+    const CAIScript* ownOverride = own->m_scripts[0];
+    EXPECT_TRUE(ownOverride == nullptr || ownOverride->m_resRef != "BRIN25S");
 
     // A second call changes nothing but the expansion flag.
     own->m_dialog = "KEPT";
