@@ -17,6 +17,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameFileLayout.h"
 #include "tarvon/game/StartExperience.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageDialogState.h"
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageRouter.h"
@@ -93,6 +94,31 @@ uint32_t Experience(const CGameSprite* member)
     return experience;
 }
 
+constexpr uint16_t kOpcodeDestroySelf = 168;
+constexpr uint32_t kDepartureColor = 0x96F5F5;
+constexpr uint8_t kAlignmentKodrinCasts = 0x12;
+
+// The companions the expansion's story changes, by script name.
+void ChangeCompanion(CVasGame& game, CGameSprite* member, const CString& scriptName)
+{
+    const auto departs = [&](uint32_t line) {
+        GiveEffect(member, kOpcodeDestroySelf, 0, 0);
+        const int32_t leader = game.GetPartyLeaderId();
+        // The log line, with its sound, in the departure colour.
+        Post(new CMessageDisplayTextRef(leader, leader, -1, line, 0, kDepartureColor, -1, 1 | 1 << 8));
+    };
+    if (scriptName.CompareNoCase("TALVERO") == 0) {
+        departs(0xF0052A);
+    } else if (scriptName.CompareNoCase("PELKA") == 0) {
+        member->UnequipSlot(2, 0);
+        departs(0xF00529);
+    } else if (scriptName.CompareNoCase("QUIRN") == 0) {
+        member->FireSpellAtObject(CResRef("SPIN661"), member);
+    } else if (scriptName.CompareNoCase("KODRIN") == 0 && member->GetAIType().m_alignment == kAlignmentKodrinCasts) {
+        member->FireSpellAtObject(CResRef("SPIN678"), member);
+    }
+}
+
 // The first slot holding a familiar item is changed into its twin; the last
 // twin found names the new familiar.
 CString ExchangeFamiliarItems(CGameSprite* member)
@@ -158,6 +184,7 @@ void CVasGame::BeginExpansionCampaign(int32_t createdCharacter, int32_t giveBag,
         const uint32_t experience = Experience(member);
         const CString scriptName(member->m_scriptName);
 
+        ChangeCompanion(*this, member, scriptName);
         ExchangeFamiliarItems(member);
         if (createdCharacter)
             SetGlobal(*this, "StartMP", 1, member->m_id);

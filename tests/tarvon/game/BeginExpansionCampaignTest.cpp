@@ -114,6 +114,34 @@ TEST_F(BeginExpansionCampaignTest, TheStoryVariablesExperienceFamiliarItemsAndDi
     EXPECT_EQ(GivenExperience(own), START_MP_XP - 100);
 }
 
+// The story's companions by script name: a departing one destroys itself
+// and still takes its experience; two others cast on themselves, one of
+// them only with its alignment.
+TEST_F(BeginExpansionCampaignTest, TheStorysCompanionsDepartOrCastByScriptName)
+{
+    struct Case {
+        const char* scriptName;
+        uint8_t alignment;
+        bool departs;
+        const char* spell;
+    };
+    const Case cases[] = {{"Talvero", 0x11, true, ""},  {"PELKA", 0x11, true, ""}, {"quirn", 0x11, false, "SPIN661"},
+                          {"KODRIN", 0x12, false, "SPIN678"}, {"KODRIN", 0x11, false, ""}};
+    for (const Case& c : cases) {
+        Start();
+        ASSERT_EQ(m_game->StartNewGame(), 1);
+        CGameSprite* companion = Character(1);
+        std::strncpy(companion->m_scriptName, c.scriptName, sizeof companion->m_scriptName);
+        companion->m_aiObjectType.m_alignment = c.alignment;
+        companion->m_baseStats.m_xp = uint32_t(START_MP_XP - 7);
+        m_game->BeginExpansionCampaign(0, 0, -1);
+        GameGetRouter()->ProcessMessages();
+        EXPECT_EQ(companion->m_timedEffectList.FindEffect(168, 0) != nullptr, c.departs) << c.scriptName;
+        EXPECT_EQ(GivenExperience(companion), 7) << c.scriptName;
+        EXPECT_STREQ(companion->m_lastFiredSpell.GetResRefStr().GetString(), c.spell) << c.scriptName;
+    }
+}
+
 TEST_F(BeginExpansionCampaignTest, APartyAtTheStartingExperienceIsGivenNone)
 {
     Start();
