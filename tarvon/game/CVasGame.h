@@ -440,6 +440,11 @@ public:
     int32_t AddItemToStore(const CResRef& store, const CString& item, int32_t count, uint32_t itemFlags);
     int32_t UseItemChargesInStore(const CResRef& store, const CString& item, int32_t amount, int32_t ability);
     int32_t ChangeStoreMarkup(const CResRef& store, int32_t sellMarkup, int32_t buyMarkup);
+    // Takes every entry out of the store and hands the caller (who deletes
+    // them) a copy of its items: one stack for a stackable entry, else one
+    // item per unit. 0 when the store cannot be had (a client that could
+    // not fetch it has left the session then).
+    int32_t EmptyStore(const CResRef& store, CTypedPtrList<CPtrList, CItem*>& taken);
 
     // Selection and the world view (CVasGameSelection.cpp).
     int32_t SelectCharacter(int32_t id, int32_t playSound);

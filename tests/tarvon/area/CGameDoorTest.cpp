@@ -14,6 +14,8 @@
 #include "tarvon/ui/CGameCursor.h"
 #include "tests/tarvon/area/AreaObjectFixture.h"
 #include "tools/datakit/RiffWriter.h"
+#include "tools/datakit/StoreFileWriter.h"
+#include "tarvon/game/CVasGame.h"
 #include "tools/datakit/EffectFileWriter.h"
 #include "tests/support/LogCapture.h"
 #include "tarvon/effects/CGameEffect.h"
@@ -190,6 +192,31 @@ TEST_F(CGameDoorTest, AUsedUpKeyGoesFromTheFirstMemberInPartyOrderEvenWhenUnlock
     uses = Queued<CMessageUseItemCharges>();
     ASSERT_EQ(uses.size(), 1u);
     EXPECT_EQ(uses[0]->m_slot, 30);
+}
+
+// A key kept in a bag opens the door, and a door that uses up its key
+// takes it from the bag when no member holds one in a slot.
+TEST_F(CGameDoorTest, AKeyInAPartyBagOpensTheDoorAndIsUsedUpFromThere)
+{
+    datakit::ItemFileData sack;
+    sack.itemType = 36;
+    m_itemFiles.push_back({"SACK", sack});
+    datakit::StoreFileData bag;
+    bag.type = 5;
+    datakit::StoreEntry key;
+    key.item = "KEY01";
+    key.inStock = 2;
+    bag.items = {key};
+    m_files.push_back({"SACK.sto", datakit::StoreFile(bag)});
+    StartWith(ClosedDoor(0x2 | 0x400));
+    Member(0);
+    Member(1, {{22, "SACK"}});
+    Discard();
+    m_door->SetDoorOpen(Specifier(Creature()), 0);
+    EXPECT_TRUE(m_door->IsOpen());
+    EXPECT_FALSE(m_door->IsLocked());
+    EXPECT_TRUE(Queued<CMessageUseItemCharges>().empty());
+    EXPECT_EQ(m_game->CountItemsInStore(CResRef("SACK"), "KEY01", 0), 1);
 }
 
 TEST_F(CGameDoorTest, SoundsFallBackToTheDefaultsAndFadeWithDistanceFromTheListener)
