@@ -6,7 +6,11 @@
 #include "tarvon/effects/EffectFile.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageVisualEffects.h"
+#include "tarvon/objects/CGameAIBase.h"
+#include "tarvon/script/CAIAction.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/objects/CGameObject.h"
 #include "tarvon/screens/CScreenWorld.h"
@@ -64,6 +68,31 @@ void TrapFoundFeedback(int32_t objectId)
     CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
     if ((options.m_nAutoPauseState & 0x400) && world && (GameInSession() || world->IsActive()))
         world->RequestAutoPause(objectId, kTrapPauseText, -1);
+}
+
+void CastSpellAtObject(const CGameEffect& effect, const CGameAIBase& object)
+{
+    if (effect.m_sourceId == -1)
+        return;
+    if (effect.m_dWFlags != 0) {
+        Post(new CMessageFireSpell(effect.m_res, object.m_id, object.m_id, effect.m_sourceId));
+        return;
+    }
+    CAIAction action(kActionCastAtObject, object.GetAIType(), effect.m_res.GetResRefStr());
+    action.m_int1 = effect.m_effectAmount;
+    Post(new CMessageAddAction(action, object.m_id, effect.m_sourceId));
+}
+
+void CastSpellAtPoint(const CGameEffect& effect, CGameAIBase& object)
+{
+    if (effect.m_dWFlags != 0) {
+        object.FireSpellAtPoint(effect.m_res, effect.m_target);
+        return;
+    }
+    if (effect.m_sourceId == -1)
+        return;
+    CAIAction action(kActionCastAtPoint, effect.m_res.GetResRefStr(), effect.m_target, effect.m_effectAmount);
+    Post(new CMessageAddAction(action, object.m_id, effect.m_sourceId));
 }
 
 } // namespace areaeffects

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class CGameAIBase;
 class CGameEffect;
 class CMessage;
 
@@ -13,6 +14,10 @@ constexpr int32_t kKnock = 125;
 constexpr int32_t kDetectTraps = 150;
 constexpr int32_t kApplyEffectFile = 177;
 constexpr int32_t kCleanAir = 273;
+constexpr int32_t kCastSpell = 146;
+constexpr int32_t kCastSpellAtPoint = 148;
+constexpr int16_t kActionCastAtObject = 113;
+constexpr int16_t kActionCastAtPoint = 114;
 constexpr uint32_t kFeedbackColor = 0xD7C8A0;
 constexpr uint32_t kDefaultUnpickableText = 0xF0008F;
 constexpr uint32_t kTrapFoundText = 0xF000BE;
@@ -36,5 +41,13 @@ void TrapFoundFeedback(int32_t objectId);
 // The creature whose detection found the object's trap (the effect's source)
 // gets the trap-found trigger naming itself.
 void TellTrapFinder(const CGameEffect& effect, int32_t objectId);
+
+// A spell cast at the object (opcode 146): parameter 2 set, the effect's
+// source casts it at once; clear, the source is given the casting action.
+void CastSpellAtObject(const CGameEffect& effect, const CGameAIBase& object);
+// A spell cast at the effect's target point (opcode 148): parameter 2
+// set, the object itself casts it at once; clear, the source is given the
+// casting action.
+void CastSpellAtPoint(const CGameEffect& effect, CGameAIBase& object);
 
 } // namespace areaeffects

@@ -603,6 +603,58 @@ TEST_F(CGameDoorEffectTest, EffectFilesApplyThroughTheSameOperationToABoundedDep
     EXPECT_TRUE(m_door->IsLocked());
 }
 
+// Spells cast at a door: at once by the caster (146) or the door itself
+// (148) when parameter 2 asks for it, else as the caster's next action.
+TEST_F(CGameDoorEffectTest, CastSpellsGoToTheCasterOrTheDoor)
+{
+    StartWith(ClosedDoor(0));
+    CGameSprite* caster = Member(0);
+    const struct {
+        int32_t opcode;
+        int32_t at;
+        int16_t action;
+        bool doorCasts;
+    } cases[] = {
+        {146, 1, 0, false},
+        {146, 0, 113, false},
+        {148, 1, 0, true},
+        {148, 0, 114, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opcode * 10 + c.at);
+        caster->m_lastFiredSpell = CResRef();
+        caster->m_lastFiredTarget = -1;
+        caster->ClearActions(0);
+        m_door->m_lastFiredSpell = CResRef();
+        CGameEffect* effect = Effect(c.opcode, caster->m_id);
+        effect->m_res = "SPWI101";
+        effect->m_dWFlags = c.at;
+        effect->m_effectAmount = 7;
+        effect->m_target = CPoint(120, 130);
+        m_door->AddEffect(effect);
+        m_app->m_router.ProcessMessages();
+        if (c.action) {
+            ASSERT_EQ(caster->m_queuedActions.GetCount(), 1);
+            const CAIAction* action = caster->m_queuedActions.GetHead();
+            EXPECT_EQ(action->m_actionId, c.action);
+            EXPECT_EQ(action->m_name1, "SPWI101");
+            EXPECT_EQ(action->m_int1, 7);
+            if (c.action == 114)
+                EXPECT_EQ(action->m_point, CPoint(120, 130));
+            else
+                EXPECT_EQ(action->m_target.m_instance, m_door->m_id);
+            EXPECT_FALSE(caster->m_lastFiredSpell.IsValid());
+        } else if (c.doorCasts) {
+            EXPECT_EQ(m_door->m_lastFiredSpell, CResRef("SPWI101"));
+            EXPECT_EQ(m_door->m_lastFiredPoint, CPoint(120, 130));
+            EXPECT_EQ(caster->m_queuedActions.GetCount(), 0);
+        } else {
+            EXPECT_EQ(caster->m_lastFiredSpell, CResRef("SPWI101"));
+            EXPECT_EQ(caster->m_lastFiredTarget, m_door->m_id);
+        }
+    }
+}
+
 } // namespace
 
 namespace {
