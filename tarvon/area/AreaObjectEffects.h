@@ -5,7 +5,9 @@
 #include <cstdint>
 
 class CGameAIBase;
+class CGameArea;
 class CGameEffect;
+class CGameSprite;
 class CMessage;
 
 namespace areaeffects {
@@ -14,6 +16,8 @@ constexpr int32_t kKnock = 125;
 constexpr int32_t kDetectTraps = 150;
 constexpr int32_t kApplyEffectFile = 177;
 constexpr int32_t kCleanAir = 273;
+constexpr int32_t kSummon = 67;
+constexpr int32_t kUnsummon = 68;
 constexpr int32_t kCastSpell = 146;
 constexpr int32_t kCastSpellAtPoint = 148;
 constexpr int16_t kActionCastAtObject = 113;
@@ -42,6 +46,11 @@ void TrapFoundFeedback(int32_t objectId);
 // gets the trap-found trigger naming itself.
 void TellTrapFinder(const CGameEffect& effect, int32_t objectId);
 
+// A summoning at the object (opcode 67): the creature of the effect's
+// resource joins the area at the open cell nearest the effect's target
+// point, on the side parameter 2 gives, and leaves again when the effect
+// would end unless the effect is permanent. Null when nothing came.
+CGameSprite* SummonCreature(const CGameEffect& effect, CGameArea* area);
 // A spell cast at the object (opcode 146): parameter 2 set, the effect's
 // source casts it at once; clear, the source is given the casting action.
 void CastSpellAtObject(const CGameEffect& effect, const CGameAIBase& object);

@@ -52,6 +52,9 @@ void CGameContainer::AddEffect(CGameEffect* pEffect, int32_t nDepth)
         if (CGameEffect* inner = NestedEffect(*pEffect, nDepth))
             AddEffect(inner, nDepth + 1);
         break;
+    case kSummon:
+        SummonCreature(*pEffect, m_area);
+        break;
     case kCastSpell:
         CastSpellAtObject(*pEffect, *this);
         break;

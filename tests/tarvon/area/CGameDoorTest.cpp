@@ -15,6 +15,10 @@
 #include "tests/tarvon/area/AreaObjectFixture.h"
 #include "tools/datakit/RiffWriter.h"
 #include "tools/datakit/StoreFileWriter.h"
+#include "tools/datakit/CreatureFileWriter.h"
+#include "tarvon/area/AreaObjectEffects.h"
+#include "tarvon/area/AreaSearchCells.h"
+#include "pellix/base/PellixRandom.h"
 #include "tarvon/game/CVasGame.h"
 #include "tools/datakit/EffectFileWriter.h"
 #include "tests/support/LogCapture.h"
@@ -601,6 +605,68 @@ TEST_F(CGameDoorEffectTest, EffectFilesApplyThroughTheSameOperationToABoundedDep
     skipped->m_effectAmount = 1;
     m_door->AddEffect(skipped);
     EXPECT_TRUE(m_door->IsLocked());
+}
+
+// A summoning at a door brings the creature to the open cell nearest the
+// target, on the side parameter 2 gives, leaving again when the effect
+// ends unless it is permanent.
+TEST_F(CGameDoorEffectTest, SummoningBringsTheCreatureOnTheChosenSide)
+{
+    m_files.push_back({"IMP.cre", datakit::WriteCreatureFile(datakit::CreatureFile())});
+    StartWith(ClosedDoor(0));
+    const struct {
+        int32_t param2;
+        int32_t timing;
+        int ea;
+        bool unsummoned;
+    } cases[] = {
+        {0, 0, 255, true}, {1, 0, 255, true}, {3, 1, 255, false}, {5, 0, 4, true}, {2, 0, -1, true},
+    };
+    m_game->m_worldTime.m_gameTime = 3000;
+    std::vector<CPoint> taken;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.param2);
+        const int rolls[] = {9 << 11};
+        PellixScriptRand(rolls, 1);
+        CGameEffect* effect = Effect(67);
+        effect->m_res = "IMP";
+        effect->m_dWFlags = c.param2;
+        effect->m_durationType = c.timing;
+        effect->m_duration = 3000 + 15 * 60;
+        effect->m_target = CPoint(130, 90);
+        CGameSprite* imp = areaeffects::SummonCreature(*effect, m_area);
+        delete effect;
+        ASSERT_NE(imp, nullptr);
+        EXPECT_EQ(imp->m_area, m_area);
+        // The first takes the target's cell, each later one the nearest
+        // cell left open.
+        if (taken.empty())
+            EXPECT_EQ(imp->m_position, SearchCellCentre(SearchCellOfPoint(CPoint(130, 90))));
+        for (const CPoint& other : taken)
+            EXPECT_NE(imp->m_position, other);
+        taken.push_back(imp->m_position);
+        if (c.ea != -1) {
+            EXPECT_EQ(imp->m_aiObjectType.m_ea, c.ea);
+            EXPECT_EQ(imp->m_typeBytes[0], c.ea);
+        }
+        EXPECT_EQ(imp->m_nDirection, 9);
+        int unsummons = 0;
+        for (POSITION at = imp->m_timedEffectList.GetHeadPosition(); at;) {
+            const auto* timed = static_cast<const CGameEffect*>(imp->m_timedEffectList.GetNext(at));
+            if (timed->m_effectId == 68) {
+                ++unsummons;
+                EXPECT_EQ(timed->m_duration, 60u);
+            }
+        }
+        EXPECT_EQ(unsummons, c.unsummoned ? 1 : 0);
+    }
+    PellixScriptRand(nullptr, 0);
+    // Through the door: a creature that cannot be read summons nothing.
+    LogCapture log;
+    CGameEffect* missing = Effect(67);
+    missing->m_res = "NOSUCH";
+    m_door->AddEffect(missing);
+    EXPECT_TRUE(log.Contains("creature NOSUCH cannot be read"));
 }
 
 // Spells cast at a door: at once by the caster (146) or the door itself
