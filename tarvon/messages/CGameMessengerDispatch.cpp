@@ -223,7 +223,8 @@ bool CGameMessenger::RunMessageFrame(int senderSlot, const uint8_t* frame, uint3
     // The heartbeat only keeps the session alive; it is never rebuilt.
     if (subtype > 144)
         return false;
-    CMessage* message = CreateMessageOfSubtype(subtype);
+    CMessageStorage storage;
+    CMessage* message = CreateMessageOfSubtypeIn(subtype, storage);
     if (!message)
         return false;
     // Only an object's controller announces its changes to the others: a
@@ -233,14 +234,14 @@ bool CGameMessenger::RunMessageFrame(int senderSlot, const uint8_t* frame, uint3
         CMessageFrameReader reader(frame, length);
         uint32_t controller = 0;
         if (!reader.U32(controller) || controller != m_pNetwork->GetPlayerID(senderSlot)) {
-            delete message;
+            ReleaseMessage(message, storage);
             return false;
         }
     }
     const bool run = message->Unmarshal(frame, length) == 1;
     if (run)
         message->Run();
-    delete message;
+    ReleaseMessage(message, storage);
     return run;
 }
 
