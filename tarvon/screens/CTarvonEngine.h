@@ -6,6 +6,8 @@
 
 #include "pellix/warp/CWarp.h"
 
+#include <cstdint>
+
 // Fills a screen's table with the game screens' 98 keys (ScreenKeyTable.cpp)
 // and clears its key buffer of as many codes.
 void InitScreenKeyTable(CKeyRepeatEntry* table, uint32_t* buffer, int count);
@@ -29,6 +31,11 @@ public:
         m_nPortraitChanged = slot;
         m_bPortraitsChanged = 1;
     }
+
+    // The portrait slot of the character the screen shows (0 unless a
+    // screen chose another).
+    virtual int32_t GetSelectedCharacter() const { return m_nSelectedCharacter; }
+    int32_t m_nSelectedCharacter = 0;
 
     // The party's gold changed: a screen showing a store updates it.
     virtual void RefreshStore() {}
