@@ -32,11 +32,6 @@ public:
         m_bPortraitsChanged = 1;
     }
 
-    // The portrait slot of the character the screen shows (0 unless a
-    // screen chose another).
-    virtual int32_t GetSelectedCharacter() const { return m_nSelectedCharacter; }
-    int32_t m_nSelectedCharacter = 0;
-
     // The party's gold changed: a screen showing a store updates it.
     virtual void RefreshStore() {}
 
