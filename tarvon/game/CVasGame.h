@@ -758,6 +758,8 @@ private:
     // A companion whose portrait copies the leader's but for its last
     // character shows the leader's replacement portrait.
     void ReplaceCompanionPortraits(CGameSprite* creature);
+    // Containers sent to the area while it was not loaded join it now.
+    void PlacePendingContainers(CGameArea* area, const CString& name);
     void GetSaveSlotRange(int kind, int& first, int& count) const;
 
     void DestroyAreas();
