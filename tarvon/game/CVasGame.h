@@ -166,6 +166,25 @@ public:
     void UpdatePortrait(int32_t portraitSlot, int32_t flag) { (void)portraitSlot, (void)flag; }
     // The folder a save is written into before it replaces the real one.
     CString GetSaveGameTempPath() const;
+
+    // Resting (CVasGameRest.cpp): every rest comes through RestParty, which
+    // lets a dream script refuse it and then rests here. DoRest passes the
+    // rounds of eight hours, posts the heal, the rest action and the rest
+    // trigger to each member and familiar, picks the dream and the rest
+    // movie; 0 when it ended in a movie or a dream, else 1.
+    int32_t RestParty(int32_t dream, int32_t hitPointsPerRound, int32_t inn, int32_t showMovie, int32_t roomPrice);
+    int32_t DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, int32_t showMovie, int32_t roomPrice);
+    // 1 when a character's dream script answered; its response is queued
+    // for that character.
+    int32_t CheckDreamScripts();
+    // One healing round of a single-player rest; 1 when a spell was cast.
+    int32_t RestHealRound(int32_t healedSoFar, int32_t firstRound);
+    void RestoreSpellsForRest();
+    // Whether the party may rest here (CVasGameRestChecks.cpp); reason is
+    // set in every case. inn 1 for a room of a store.
+    int32_t IsPartyGathered(uint32_t& reason, int32_t inn);
+    // Whether the party may enter a store: everyone living in one area.
+    int32_t CanEnterStore(uint32_t& reason);
     // The portrait slot (0-5) holding the id, -1 when none.
     int32_t GetPortraitSlot(int32_t id) const;
     // The game file (CVasGameFile.cpp). The reader refuses, with one log
