@@ -46,6 +46,13 @@ class CSearchRequest;
 class CScriptCompiler;
 class CStore;
 
+class CRes;
+class CStringList;
+
+// The resource-list filter of sound sets: loose files in a folder whose
+// path holds "/sounds".
+int IsInSoundsFolder(CRes* res);
+
 // Loading pictures: how many random ones there are (6, 16 once a campaign
 // start moved the party), and the value standing for the named picture.
 extern uint8_t g_nLoadingPictureCount;
@@ -487,6 +494,43 @@ public:
     // No session, or this machine's player controls the object.
     static bool IsControlledHere(const CGameObject* object);
 
+    // Character files in home:/characters (CVasGameCharacterFiles.cpp).
+    // The export writes name.chr (and name.bio for a biography) and packs
+    // name.* into the share file, handed on with share 1; names that are
+    // not plain file names are refused. The import gives the new
+    // creature's id, or 0 for a file that is short, whose creature data
+    // leave it or that has bytes after them; outVersion takes 0x20 for
+    // "V2.0", 0x21 for "V2.1".
+    void ExportCharacter(uint32_t id, const CString& name, int32_t share);
+    uint32_t ImportCharacter(const CString& name, uint8_t* outVersion, int32_t slot);
+    // The import over a character file's bytes already read.
+    uint32_t ImportCharacterImage(const CString& name, const uint8_t* data, uint32_t size, uint8_t* outVersion,
+                                  int32_t slot);
+
+    // The choices of the character screens (CVasGameLists.cpp), new lists
+    // the caller deletes. Portraits: home:/portraits (made when missing),
+    // one entry per bitmap of 2 to 8 name characters and at most 1024
+    // pixels a side, without extension and size letter, sorted. Sound
+    // sets: voices loose in sounds folders, upper case, each once.
+    // Character files: with a campaign table, those of the other kind
+    // (names starting "0" while a campaign is set, "1" otherwise) left out.
+    CStringList* ListPortraits();
+    CStringList* ListSoundSets();
+    CStringList* ListScriptFiles();
+    CStringList* ListCharacterFiles();
+    // The text shown while any area loads.
+    uint32_t GetAreaLoadingText(const CString& area) const;
+    // A player's own biography for the party member of slot 0-5 (or, with
+    // that slot empty, the creature of the active character creation
+    // screen): the default text points the creature back at the default
+    // reference, any other text becomes the slot's override. In a session
+    // a client only asks the host (CVasGameBiography.cpp).
+    void SetBiography(uint32_t slot, const CString& text);
+    // The debug keys of the world screen: '7' and '6' dress the first
+    // selected creature in the next or previous animation of a fixed list,
+    // '1' steps its armour level (CVasGameDebugAnimation.cpp).
+    void DebugCycleAnimation(char key);
+
     // Fills the protagonist's text tokens from the creature and lets the
     // menus rebuild their quest list (CVasGameTokens.cpp).
     void SetProtagonistTokens(CGameSprite* creature);
@@ -623,6 +667,16 @@ public:
     int32_t m_bZoomEnabled = 0;
     CPoint m_pendingActionPoint{0, 0};
     uint32_t m_pendingActionTarget = 0;
+    // In a session: other players' creatures may be ordered like the
+    // player's own.
+    uint8_t m_bSharedControl = 0;
+    // A session played in arena mode: other players' creatures show no
+    // locator, map dot or cursor of their own.
+    uint8_t m_bArenaMode = 0;
+    // The arrows at the view's edge toward an off-screen party member or a
+    // tracked creature: one sequence per direction, 0 east, counted
+    // anticlockwise.
+    CVidCell m_locatorArrow{"LOCARROW"};
     CVidColorPalette m_palette54{0};
     CVidColorPalette m_palette65{0};
     int32_t m_nGameOverTimer = 0;
@@ -716,6 +770,8 @@ private:
     // A companion whose portrait copies the leader's but for its last
     // character shows the leader's replacement portrait.
     void ReplaceCompanionPortraits(CGameSprite* creature);
+    // Containers sent to the area while it was not loaded join it now.
+    void PlacePendingContainers(CGameArea* area, const CString& name);
     void GetSaveSlotRange(int kind, int& first, int& count) const;
 
     void DestroyAreas();
