@@ -12,6 +12,7 @@
 #include "tarvon/creature/CreatureFileRecords.h"
 #include "tarvon/effects/CGameEffectList.h"
 #include "tarvon/objects/CGameAIBase.h"
+#include "tarvon/ui/CButtonData.h"
 #include "pellix/base/CPtrList.h"
 #include "pellix/base/CResRef.h"
 
@@ -328,6 +329,20 @@ public:
     CColorRanges m_colorRanges;
     int32_t m_nSelectedWeaponSlot = 35;
     int32_t m_nSelectedWeaponAbility = 0;
+    // The quick-weapon buttons of weapon slots 35 to 38 and the button of
+    // the weapon in use.
+    CButtonData m_quickWeapons[4];
+    CButtonData m_selectedWeaponButton;
+    // The item a use-item action in progress names (not owned; null none).
+    CItem* m_pUseItemActionItem = nullptr;
+    // A new list (owned by the caller) of one button per ability of the item
+    // in the slot; null for an empty slot or an item without abilities.
+    CTypedPtrList<CPtrList, CButtonData*>* GetItemAbilityButtons(int32_t slot, int32_t flag1, int32_t flag2);
+    // Weapon slots usable by class and kit.
+    int32_t GetWeaponSlotCount() const;
+    // Whether a learn-spell effect (opcode 147) of a scroll teaches the
+    // creature something it may learn now.
+    int32_t CanLearnSpell(CGameEffect* pEffect);
     // Held by the outermost equipping call; set by whatever changes the
     // equipment meanwhile; the statistics must be computed again.
     uint8_t m_bEquipInProgress = 0;

@@ -370,6 +370,43 @@ public:
     void QueueItemForDeletion(CItem* pItem);
     void DeleteQueuedItems();
 
+    // Item usability and slot rules (CVasGameItemRules.cpp). A refusal is
+    // an engine text reference in strref (-1 none); portrait slots outside
+    // 0 to m_nCharacters - 1 name no member.
+    int32_t CheckItemSlot(CGameSprite* creature, int32_t slot, CItem** hand, uint32_t& strref);
+    int32_t CheckPortraitItemSlot(int32_t portraitSlot, int32_t slot, CItem** hand, uint32_t& strref);
+    int32_t IsItemUsableBy(CGameSprite* creature, CItem* item, uint32_t& strref);
+    int32_t CanCharacterUseItem(int32_t portraitSlot, CItem* item, uint32_t& strref);
+    // The overlay drawn over the item's icon for the character the active
+    // screen shows; empty for none.
+    CResRef GetItemUsabilityTint(CItem* item);
+    // 1 when another worn item of the exclusion table bars the item.
+    int32_t CheckItemExclusion(CGameSprite* creature, int32_t slot, CItem* item, uint32_t& strref);
+    static int32_t IsClassRestricted(uint8_t classId, uint32_t notUsableBy, uint32_t creatureFlags);
+    static int32_t CheckClassUsability(CItem* item, uint8_t classValue, uint8_t currentClass, uint8_t formerClass,
+                                       int32_t formerActive, uint32_t& strref, uint32_t creatureFlags);
+    // The party member in the portrait slot, or null.
+    CGameSprite* GetPartyMember(int32_t portraitSlot);
+
+    // Item moves between a hand (the caller's item pointer) and a place
+    // (CVasGameItemMoves.cpp). Result 1 done, 0 refused.
+    int32_t SwapItemWithCharacterSlot(int32_t portraitSlot, int32_t slot, CItem** hand, uint32_t& strref,
+                                      int32_t count, int32_t forced, CGameSprite* creature = nullptr);
+    int32_t SwapItemWithBackpackSlot(int32_t portraitSlot, CItem** hand, int32_t slot, uint32_t& strref,
+                                     int32_t count, int32_t forced, int32_t mergeStacks, int32_t avoidSwap);
+    int32_t SwapItemWithContainer(int32_t containerId, int32_t slot, CItem** hand, uint32_t& strref, int32_t count,
+                                  int32_t forced);
+    int32_t FindOrCreateGroundPile(int32_t objectId);
+    void GetCharacterItemInfo(int32_t portraitSlot, int32_t slot, CItem*& item, int32_t& nameStrref, CResRef& icon,
+                              CResRef& itemName, int32_t& count);
+    void GetContainerItemInfo(int32_t containerId, int32_t slot, CItem*& item, int32_t& nameStrref, CResRef& icon,
+                              CResRef& itemName, int32_t& count);
+    int16_t GetContainerItemCount(int32_t containerId);
+    uint16_t GetContainerType(int32_t containerId);
+    void CompressContainer(int32_t containerId);
+    int32_t FindFreeInventorySlot(int32_t portraitSlot);
+    int32_t GetPortraitWeaponSlotCount(int32_t portraitSlot);
+
     // Global creatures that are summoned (GENDER 6 or 9) and in an area.
     int32_t CountGlobalSummons() const;
     // Small queries (CVasGameQueries.cpp). Celestial summons (GENDER 5 with

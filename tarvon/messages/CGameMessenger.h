@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class CItem;
 class CNetwork;
 class CSessionSettings;
 
@@ -127,6 +128,13 @@ public:
         m_nLastGivenPlayer = playerId;
     }
     void ProcessDepartedPlayers() {}
+    // Asks the machine controlling an object to move an item between the
+    // hand and one of its places ('G' container, 'P' character slot, 'g'
+    // backpack) and waits for the answer, whose item goes into the hand.
+    // The item request packets are not carried yet: the request ends as
+    // when the session ends before the answer (0, strref -1).
+    int32_t RequestItemSwap(char kind, int32_t objectId, int32_t slot, int32_t count, int32_t arg1, int32_t arg2,
+                            CItem** hand, uint32_t& strref);
     // Ends the dialog request: the reply countdown ran out.
     void SendDialogClose();
 
