@@ -25,7 +25,7 @@ protected:
         cells[14][kFighterColumn] = "POTION,";
         cells[15][kFighterColumn] = "MISSING";
         cells[19][kFighterColumn] = "SWORD";
-        cells[0][kFixedColumn] = "HELM";
+        cells[2][kFixedColumn] = "HELM";
         datakit::TwoDAWriter table("*");
         std::vector<std::string> labels;
         for (int column = 0; column < 54; ++column)
@@ -109,7 +109,7 @@ TEST_F(CRuleTablesStartEquipmentTest, CreationLookups)
     CRuleTables& rules = m_game->m_ruleTables;
     EXPECT_EQ(rules.GetStartingWeapon(2), CResRef("SWORD"));
     EXPECT_EQ(rules.GetPresetPartyCharacter(1), CResRef("BRIN"));
-    EXPECT_EQ(rules.GetPresetPartyCharacter(7), CResRef());
+    EXPECT_EQ(rules.GetPresetPartyCharacter(7), CResRef("*")) << "a missing row reads the table default";
 
     rules.SetDefaultColors(m_hero);
     const uint8_t expected[7] = {1, 2, 3, 4, 5, 6, uint8_t(300)};

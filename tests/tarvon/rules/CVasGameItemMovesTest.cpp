@@ -327,6 +327,37 @@ TEST_F(CVasGameItemMovesTest, ContainersTakeCopiesThroughTheirController)
     EXPECT_EQ(m_game->SwapItemWithContainer(12345, 0, &hand, m_ref, 0xFFFF, 0), 0);
 }
 
+TEST_F(CVasGameItemMovesTest, AnotherMachinesContainerIsAskedUnlessForced)
+{
+    CGameContainer* chest = Pile(0, 0);
+    CItem* old = New("HELM");
+    chest->m_items.AddTail(old);
+    CNetwork& network = m_app->m_network;
+    network.m_nSessionState = 1;
+    network.SetPlayer(0, 1, "Host");
+    network.SetPlayer(1, 2, "Guest");
+    network.m_nLocalSlot = 0;
+    chest->m_controllerPlayer = 2;
+    CItem* held = New("SWORD");
+    CItem* hand = held;
+    // The request goes to the container's machine; no answer comes here,
+    // so nothing moved on this one.
+    EXPECT_EQ(m_game->SwapItemWithContainer(chest->m_id, 0, &hand, m_ref, 0xFFFF, 0), 0);
+    EXPECT_EQ(m_ref, kNone);
+    EXPECT_EQ(hand, held);
+    EXPECT_EQ(chest->GetItem(0), old);
+    // The machine that carries out a request moves at once.
+    EXPECT_EQ(m_game->SwapItemWithContainer(chest->m_id, 0, &hand, m_ref, 0xFFFF, 1), 1);
+    EXPECT_EQ(hand, old);
+    EXPECT_TRUE(IsQueuedForDeletion(held));
+    // The copy went to the controller, whose answer would replace the
+    // entry; here the entry is taken out by hand.
+    EXPECT_TRUE(Queued<CMessageContainerAddItem>().empty());
+    chest->m_items.RemoveHead();
+    network.m_nSessionState = 0;
+    delete hand;
+}
+
 TEST_F(CVasGameItemMovesTest, FullBackpackRefusesOrDropsToTheGround)
 {
     Place(m_hero, 45, 30);
