@@ -267,6 +267,8 @@ void CGameSprite::RemoveFromArea()
         return;
     CVasGame* game = GameGetGame();
     const bool alive = IsAlive() != 0;
+    // 4. The world screen stops showing this creature's dialogs.
+    ReleaseWorldDialog();
     // 5. Areas count some kinds of living creatures in variables.
     if (alive) {
         const char* variable = ExtraCountName(GetAIType().m_gender);

@@ -1,6 +1,5 @@
-// What the item rules ask of a creature: the buttons of an item's
-// abilities, the weapon slots its class may use and whether a scroll can
-// teach it its spell.
+// What the item rules ask of a creature: the weapon slots its class may
+// use and whether a scroll can teach it its spell.
 
 #include "tarvon/creature/CGameSprite.h"
 
@@ -9,31 +8,6 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CSpell.h"
-
-CTypedPtrList<CPtrList, CButtonData*>* CGameSprite::GetItemAbilityButtons(int32_t slot, int32_t flag1, int32_t flag2)
-{
-    (void)flag1, (void)flag2;
-    if (slot < 0 || slot >= kSlotCount || m_items[slot] == nullptr)
-        return nullptr;
-    CItem* item = m_items[slot];
-    const int32_t count = item->GetAbilityCount();
-    if (count <= 0)
-        return nullptr;
-    auto* list = new CTypedPtrList<CPtrList, CButtonData*>(10);
-    for (int32_t ability = 0; ability < count; ++ability) {
-        auto* button = new CButtonData;
-        button->m_icon = item->GetIconResRef();
-        button->m_count = item->IsStackable() ? item->GetUsageCount(0) : item->GetUsageCount(ability);
-        button->m_bCountShown = item->IsStackable() || item->GetMaxUsageCount(ability) != 0 ? 1 : 0;
-        button->m_nameStrref = item->GetNameStrref();
-        button->m_kind = 1;
-        button->m_itemSlot = int16_t(slot);
-        button->m_ability = int16_t(ability);
-        button->m_resRef = item->GetResRef();
-        list->AddTail(button);
-    }
-    return list;
-}
 
 int32_t CGameSprite::GetWeaponSlotCount() const
 {

@@ -362,8 +362,29 @@ int32_t CVasGame::SwapItemWithBackpackSlot(int32_t portraitSlot, CItem** hand, i
         return RequestFromController('g', creature->m_id, slot, count, merge, avoidSwap, hand, strref);
     }
     CItem* held = *hand;
+    // A bag in the named slot takes the held item into its store.
+    bool bagRefused = false;
+    uint32_t bagRef = uint32_t(-1);
+    CItem* bag = anySlot ? nullptr : creature->m_items[slot];
+    if (held && bag && bag->GetItemType() == kTypeBag) {
+        int32_t refusal = -1;
+        if (AddItemToBag(bag->GetResRef(), *held, refusal)) {
+            QueueItemForDeletion(held);
+            *hand = nullptr;
+            TellScreenItemsChanged(*creature);
+            return 1;
+        }
+        bagRef = uint32_t(refusal);
+        if (!avoidSwap) {
+            strref = bagRef;
+            return 0;
+        }
+        // With avoid swap the search for room runs first, so that a full
+        // backpack still drops the bag to the ground.
+        bagRefused = true;
+    }
     int32_t target = -1;
-    if (mergeStacks && held && held->IsStackable()) {
+    if (!bagRefused && mergeStacks && held && held->IsStackable()) {
         for (int32_t pack = kSlotFirstPack; pack <= kSlotLastPack && *hand; ++pack) {
             CItem* stack = creature->m_items[pack];
             if (!stack || stack->GetResRef() != held->GetResRef() || !SameIdentifiedBit(*stack, *held))
@@ -403,10 +424,15 @@ int32_t CVasGame::SwapItemWithBackpackSlot(int32_t portraitSlot, CItem** hand, i
                 creature->m_items[slot] = nullptr;
                 Post(new CMessageContainerAddItem(CItem(), kAnySlot, 1, pile, pile));
             }
+            strref = bagRef;
             return 0;
         }
         Post(new CMessagePlaySound(uint8_t(kSoundPackFull), 1, 1, creature->m_id, creature->m_id));
         strref = kStrrefPackFull;
+        return 0;
+    }
+    if (bagRefused) {
+        strref = bagRef;
         return 0;
     }
     CItem* old = creature->m_items[target];

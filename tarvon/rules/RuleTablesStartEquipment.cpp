@@ -69,13 +69,11 @@ void CRuleTables::AddStartingEquipment(CGameSprite* pCreature, int32_t bFixedSet
                 && game->SwapItemWithCharacterSlot(portraitSlot, slot, &item, strref, 0xFFFF, 0)) {
                 if (slot == kFirstWeaponSlot) {
                     pCreature->SetSelectedWeapon(kFirstWeaponSlot, 0);
-                    if (auto* buttons = pCreature->GetItemAbilityButtons(kFirstWeaponSlot, 0, 0)) {
-                        if (!buttons->IsEmpty())
-                            pCreature->m_selectedWeaponButton = *buttons->GetHead();
-                        while (!buttons->IsEmpty())
-                            delete buttons->RemoveHead();
-                        delete buttons;
-                    }
+                    constexpr int32_t kWeaponButtons = 1;
+                    CGameButtonList* buttons = pCreature->GetItemAbilityButtons(kFirstWeaponSlot, kWeaponButtons, -1);
+                    if (buttons && !buttons->IsEmpty())
+                        pCreature->m_selectedWeaponButton = *buttons->GetHead();
+                    FreeButtonList(buttons);
                 }
                 // The slot was empty, so the hand is too; anything else
                 // still goes to the pack.

@@ -81,7 +81,7 @@ TEST_F(CRuleTablesStartEquipmentTest, ClassItemsGoToTheirSlotsAndTheRestToThePac
         EXPECT_EQ(m_hero->m_items[slot]->GetItemFlags() & CItem::kIdentified, CItem::kIdentified) << slot;
     EXPECT_EQ(m_hero->m_nSelectedWeaponSlot, 35);
     EXPECT_EQ(m_hero->m_nSelectedWeaponAbility, 0);
-    EXPECT_EQ(m_hero->m_selectedWeaponButton.m_itemSlot, 35);
+    EXPECT_EQ(m_hero->m_selectedWeaponButton.m_nSlot, 35);
     EXPECT_EQ(m_hero->m_selectedWeaponButton.m_resRef, CResRef("SWORD"));
 }
 

@@ -6,7 +6,9 @@
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageSound.h"
 #include "tarvon/screens/CTarvonEngine.h"
+#include "tarvon/rules/CStore.h"
 #include "tests/tarvon/rules/ItemMoveFixture.h"
+#include "tools/datakit/StoreFileWriter.h"
 
 namespace {
 
@@ -31,6 +33,11 @@ protected:
         datakit::ItemFileData hidden = Kind(9);
         hidden.abilities[0].typeHigh = 0x01;
         Item("HIDDEN", hidden);
+        Item("QUIVER", Kind(36));
+        datakit::StoreFileData quiver;
+        quiver.type = CStore::kTypeBag;
+        quiver.boughtTypes = {5};
+        Override("QUIVER.sto", datakit::StoreFile(quiver));
     }
     // A new item for the hand, owned by the test until a move takes it.
     static CItem* New(const char* name, uint16_t count = 1, uint32_t flags = 1)
@@ -392,6 +399,35 @@ TEST_F(CVasGameItemMovesTest, FullBackpackRefusesOrDropsToTheGround)
     EXPECT_EQ(m_hero->m_items[20], held);
     EXPECT_EQ(m_game->FindFreeInventorySlot(0), -1);
     EXPECT_EQ(m_game->FindFreeInventorySlot(-1), -1);
+}
+
+TEST_F(CVasGameItemMovesTest, ABagInTheNamedSlotTakesTheHeldItem)
+{
+    CItem* quiver = Put(m_hero, 22, "QUIVER");
+    CItem* arrows = New("ARROW", 12);
+    CItem* hand = arrows;
+    EXPECT_EQ(m_game->SwapItemWithBackpackSlot(0, &hand, 22, m_ref, 0xFFFF, 0, 0, 0), 1);
+    EXPECT_EQ(hand, nullptr);
+    EXPECT_TRUE(IsQueuedForDeletion(arrows));
+    EXPECT_EQ(m_hero->m_items[22], quiver);
+    // What the bag does not take stays in the hand, with the bag's reason.
+    CItem* sword = New("SWORD");
+    hand = sword;
+    EXPECT_EQ(m_game->SwapItemWithBackpackSlot(0, &hand, 22, m_ref, 0xFFFF, 0, 0, 0), 0);
+    EXPECT_EQ(m_ref, 0xF00340u);
+    EXPECT_EQ(hand, sword);
+    EXPECT_EQ(m_hero->m_items[22], quiver);
+    // With avoid swap and a full backpack the bag makes room on the ground.
+    Place(m_hero, 45, 30);
+    for (int slot = 18; slot <= 33; ++slot)
+        if (slot != 22)
+            Put(m_hero, slot, "HELM");
+    EXPECT_EQ(m_game->SwapItemWithBackpackSlot(0, &hand, 22, m_ref, 0xFFFF, 0, 0, 1), 0);
+    EXPECT_EQ(m_ref, 0xF00340u);
+    EXPECT_EQ(m_hero->m_items[22], nullptr);
+    EXPECT_TRUE(IsQueuedForDeletion(quiver));
+    EXPECT_EQ(hand, sword);
+    delete hand;
 }
 
 TEST_F(CVasGameItemMovesTest, MergeStacksFillsMatchingBackpackStacksFirst)

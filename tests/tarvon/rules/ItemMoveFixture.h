@@ -33,6 +33,7 @@ protected:
         for (uint8_t kind : abilities) {
             datakit::ItemAbilityRecord ability;
             ability.type = kind;
+            ability.location = 1; // a weapon's: its button goes on the weapon bar
             item.abilities.push_back(ability);
         }
         return item;
