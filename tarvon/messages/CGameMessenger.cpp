@@ -162,11 +162,3 @@ void CGameMessenger::ReadClientTimeout()
     const int timeout = GetPrivateProfileInt("Multiplayer", "Client Timeout", 200);
     m_nClientTimeout = timeout >= 31 && timeout <= 9999 ? timeout : 200;
 }
-
-int32_t CGameMessenger::RequestItemSwap(char kind, int32_t objectId, int32_t slot, int32_t count, int32_t arg1,
-                                        int32_t arg2, CItem** hand, uint32_t& strref)
-{
-    (void)kind, (void)objectId, (void)slot, (void)count, (void)arg1, (void)arg2, (void)hand;
-    strref = uint32_t(-1);
-    return 0;
-}

@@ -334,7 +334,9 @@ TEST_F(CVasGameItemMovesTest, ContainersTakeCopiesThroughTheirController)
     EXPECT_EQ(m_game->SwapItemWithContainer(12345, 0, &hand, m_ref, 0xFFFF, 0), 0);
 }
 
-TEST_F(CVasGameItemMovesTest, AnotherMachinesContainerIsAskedUnlessForced)
+// The machine that carries out another's request moves at once, though the
+// container is not its own (the request itself: CGameMessengerItemSwapTest).
+TEST_F(CVasGameItemMovesTest, ForcedMovesSkipTheRequest)
 {
     CGameContainer* chest = Pile(0, 0);
     CItem* old = New("HELM");
@@ -347,13 +349,6 @@ TEST_F(CVasGameItemMovesTest, AnotherMachinesContainerIsAskedUnlessForced)
     chest->m_controllerPlayer = 2;
     CItem* held = New("SWORD");
     CItem* hand = held;
-    // The request goes to the container's machine; no answer comes here,
-    // so nothing moved on this one.
-    EXPECT_EQ(m_game->SwapItemWithContainer(chest->m_id, 0, &hand, m_ref, 0xFFFF, 0), 0);
-    EXPECT_EQ(m_ref, kNone);
-    EXPECT_EQ(hand, held);
-    EXPECT_EQ(chest->GetItem(0), old);
-    // The machine that carries out a request moves at once.
     EXPECT_EQ(m_game->SwapItemWithContainer(chest->m_id, 0, &hand, m_ref, 0xFFFF, 1), 1);
     EXPECT_EQ(hand, old);
     EXPECT_TRUE(IsQueuedForDeletion(held));
