@@ -114,4 +114,14 @@ public:
     // Whether an entry names the item (or type); its text in strref.
     bool FindItemRestriction(const CResRef& item, int32_t& strref) const;
     bool FindItemTypeRestriction(uint16_t itemType, int32_t& strref) const;
+    // Read by the creature's drawing and clicks: translucency (60), the
+    // lowest hit points shown (83), the controlling creature (138, -1
+    // none), removed from view (150), no selection circle (169) and not
+    // drawn (201).
+    int32_t m_nTranslucency = 0;
+    int32_t m_nMinHitPoints = 0;
+    int32_t m_nController = -1;
+    int32_t m_nRemovedFromView = 0;
+    int32_t m_nNoCircle = 0;
+    int32_t m_nNotDrawn = 0;
 };

@@ -189,9 +189,9 @@ void CGameSprite::AddToArea(CGameArea* area, const CPoint& point, int32_t height
     if (IsSoundGateOpen() && loop && *loop) {
         sequence.SetResRef(CResRef(loop));
         sequence.SetLooping(1);
-        sequence.PlayAtPosition(m_position.x, m_position.y, m_height, 0);
+        Sounds().PlaySequenceSound(m_position.x, m_position.y, m_height);
     } else {
-        sequence.Stop();
+        Sounds().StopSequenceSound();
     }
     // 8. Remembered after it leaves, for scripts asking where it is.
     m_areaName = m_area->m_resourceName;
@@ -279,7 +279,7 @@ void CGameSprite::RemoveFromArea()
     }
     // 7. Sounds and walking stop.
     if (m_pSounds)
-        m_pSounds->m_sequenceSound.Stop();
+        m_pSounds->StopSequenceSound();
     CancelPathSearch();
     if (m_nSequence == kSeqWalk)
         SetSequence(kSeqReady);

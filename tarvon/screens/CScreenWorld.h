@@ -164,6 +164,13 @@ public:
     // The visible area is drawn behind the menus and takes the pointer
     // events no menu took (CScreenWorldArea.cpp).
     void OnRender() override;
+    // Draws the area's view on its own, for a save's screenshot.
+    void RenderAreaView(CGameArea* area);
+    // Updates left after a dialog ended, during which saving still waits
+    // (50 when a dialog ends).
+    int32_t m_nDialogEndCountdown = 0;
+    // Set while the world screen blocks for the session's save wait.
+    uint8_t m_bBlockingWait = 0;
     bool WantsMouseMove() override { return true; }
     void OnMouseMove(CPoint point) override;
     bool HitTestLeftButton() override { return true; }
@@ -214,6 +221,13 @@ public:
     // With the order flag, a drag selection keeps the current selection as
     // well. Both are cleared when text editing starts.
     int32_t m_bSecondModifier = 0;
+    // Either switch keeps a click on a party member from clearing the
+    // selection first; the command key does the same for a plain click.
+    // The feedback switch lets orders from clicks report themselves.
+    int32_t m_bKeepSelection = 0;
+    int32_t m_bKeepSelectionToo = 0;
+    int32_t m_bCommandDown = 0;
+    int32_t m_bShowFeedback = 1;
     int32_t m_bDuskMovie = 0;
     // The movie asked for last, and the death state it may bring.
     // A view centre asked for at the next update.
