@@ -15,7 +15,9 @@ bool HookPickInventoryItem(int button, int count, std::string* icon, int* shownC
     const int32_t slot = CScreenInventory::GetSlotFromButton(button);
     if (slot == -1)
         return false;
-    const int32_t member = inventory.GetSelectedCharacter();
+    int32_t member = inventory.GetSelectedCharacter();
+    if (member < 0 || member >= game.m_nCharacters)
+        member = 0;
     uint32_t strref = uint32_t(-1);
     const bool backpack = slot >= 18 && slot <= 33;
     const int32_t moved = backpack

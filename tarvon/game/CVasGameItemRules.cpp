@@ -316,10 +316,14 @@ CResRef CVasGame::GetItemUsabilityTint(CItem* item)
         return CResRef();
     if ((item->GetItemFlags() & CItem::kIdentified) == 0)
         return CResRef("STORTIN2");
+    // The character the active screen shows; one outside the party counts
+    // as the first.
     int32_t portraitSlot = 0;
     if (g_pTarvonPellix)
         if (auto* screen = dynamic_cast<CTarvonEngine*>(g_pTarvonPellix->GetActiveEngine()))
             portraitSlot = screen->GetSelectedCharacter();
+    if (portraitSlot < 0 || portraitSlot >= m_nCharacters)
+        portraitSlot = 0;
     uint32_t strref = uint32_t(-1);
     if (!CanCharacterUseItem(portraitSlot, item, strref))
         return CResRef("STORTINT");

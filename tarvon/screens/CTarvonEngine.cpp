@@ -1,8 +1,6 @@
 #include "tarvon/screens/CTarvonEngine.h"
 
 #include "pellix/app/CPellix.h"
-#include "tarvon/game/CVasGame.h"
-#include "tarvon/game/GameContext.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuDraw.h"
 #include "tarvon/ui/MenuEngineWiring.h"
@@ -40,12 +38,4 @@ void CTarvonEngine::UpdateCursorShape(int pointer)
 {
     if (CGameCursor* cursor = GameCursorGet())
         cursor->SetCursor(pointer, false, -1);
-}
-
-int32_t CTarvonEngine::GetSelectedCharacter()
-{
-    CVasGame* game = GameGetGame();
-    if (m_nSelectedCharacter < 0 || game == nullptr || m_nSelectedCharacter >= game->m_nCharacters)
-        m_nSelectedCharacter = 0;
-    return m_nSelectedCharacter;
 }

@@ -43,10 +43,6 @@ public:
     int32_t m_bPortraitsChanged = 0;
     int32_t m_nPortraitChanged = -1;
 
-    // The portrait index of the character the screen shows; an index
-    // outside the party is reset to 0.
-    int32_t GetSelectedCharacter();
-    int32_t m_nSelectedCharacter = 0;
     // A creature's items moved; no screen needs more than the notice yet.
     virtual void OnCharacterItemsChanged(int32_t creatureId) { m_nLastItemsChanged = creatureId; }
     int32_t m_nLastItemsChanged = -1;
