@@ -48,6 +48,9 @@ public:
         m_bArmorSoundStarted = false;
     }
     bool m_bArmorSoundStarted = false;
+    // Set once the looping effect sound has been started; until then a
+    // walk need not carry its position along.
+    bool m_bEffectSoundStarted = false;
     CSound m_deathSound;
     CSound m_effectSound;
     CSound m_voice;

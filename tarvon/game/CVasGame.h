@@ -373,13 +373,20 @@ public:
     int32_t PickPartyMember(int32_t nKind) const;
     // 1 when a loaded area has the extended-night type flag 0x40.
     int32_t IsAnyAreaExtendedNight() const;
-    // The party member's portrait in the slot; nothing for an empty slot.
-    void DrawPortrait(int slot, const CPoint& position, const CSize& size, uint32_t flags, bool worldScreenActive,
-                      const CRect& rect);
-    void DrawPaperdoll(const CRect& rect, int partySlot);
-    // Frame (pressed ? 1 : 0) of the colour gradient for the colour index.
-    void DrawColorDisplay(const CRect& rect, int colorIndex, bool pressed);
-    void DrawPaletteChoices(const CRect& rect, int palette);
+    // The character the menus draw (CVasGameCharacterDrawing.cpp): the
+    // creature being created while its screen shows, else the party member
+    // of the portrait slot the active screen shows. The number of colour
+    // choices of a colour location (-1 without a list); a swatch of the
+    // character's colour (centred when pressed, else 2 right and 1 down);
+    // the band of all choices with its frame; a party member's portrait; a
+    // paper-doll part's inventory cell (false without a layer name); and
+    // the paper doll, whose parts are recoloured once per image and colours.
+    int32_t GetPaletteSize(int32_t location) const;
+    void DrawColorGradient(const CRect& rect, int32_t location, int32_t pressed);
+    void DrawColorChoices(const CRect& rect, int32_t location);
+    void DrawPortraitCharacter(int32_t slot, const CRect& rect, const CRect& clip, int32_t worldScreen);
+    bool SetupPaperDollPart(CVidCell& cell, CString& name, int32_t layer);
+    void DrawPaperDoll(const CPoint& point, int32_t bodyFromLayer);
 
     // Items taken out of play wait here until the game deletes them
     // (CVasGameItems.cpp), so that a message or screen still holding one
@@ -788,6 +795,8 @@ private:
     // A companion whose portrait copies the leader's but for its last
     // character shows the leader's replacement portrait.
     void ReplaceCompanionPortraits(CGameSprite* creature);
+    // Containers sent to the area while it was not loaded join it now.
+    void PlacePendingContainers(CGameArea* area, const CString& name);
     void GetSaveSlotRange(int kind, int& first, int& count) const;
 
     void DestroyAreas();

@@ -314,6 +314,13 @@ public:
     // facing, the area and its entrance.
     int32_t m_bPendingTransition = 0;
     uint32_t m_nPendingTransitionDue = 0;
+    // Host: every living party member standing in another area sets out for
+    // the point of the named area (or for the leader's area when the leader
+    // stands elsewhere) through the move-to-area action
+    // (CScreenWorldGather.cpp).
+    void GatherPartyToArea(const CPoint& point, const CString& areaName);
+    // Carries the pending transition out once its tick has come.
+    void CarryOutPendingTransition();
     CPoint m_pendingTransitionPoint{0, 0};
     int16_t m_nPendingTransitionFacing = 0;
     CResRef m_pendingTransitionArea;
