@@ -207,9 +207,14 @@ public:
     // The move into the expansion campaign (CVasGameExpansionStart.cpp): the
     // party goes to the expansion's first area on its world map and the game
     // script changes, once per game outside the campaigns of the campaign
-    // table. The story variables, companions, familiars, abilities,
-    // experience and equipment of the move are not made yet.
+    // table; the story variables are set, familiar items become their
+    // twins, every member comes up to the expansion's starting experience
+    // and takes the expansion's dialogs. The companions' departures, the new
+    // familiars, abilities, equipment and the amulet are not made yet.
     void BeginExpansionCampaign(int32_t createdCharacter, int32_t giveBag, int32_t xpShortfall);
+    // The world map a saved game of the current save folder travels with:
+    // its own name, else by its campaign kind; "WORLDMAP" when unreadable.
+    CString GetSavedWorldMapName();
     // The first loaded area of that resource name (without regard to case).
     CGameArea* GetLoadedArea(const CString& name) const;
     int32_t IsAreaControlledBy(int32_t playerId) const;
@@ -503,6 +508,11 @@ public:
     int32_t AddItemToStore(const CResRef& store, const CString& item, int32_t count, uint32_t itemFlags);
     int32_t UseItemChargesInStore(const CResRef& store, const CString& item, int32_t amount, int32_t ability);
     int32_t ChangeStoreMarkup(const CResRef& store, int32_t sellMarkup, int32_t buyMarkup);
+    // Takes every entry out of the store and hands the caller (who deletes
+    // them) a copy of its items: one stack for a stackable entry, else one
+    // item per unit. 0 when the store cannot be had (a client that could
+    // not fetch it has left the session then).
+    int32_t EmptyStore(const CResRef& store, CTypedPtrList<CPtrList, CItem*>& taken);
 
     // Selection and the world view (CVasGameSelection.cpp).
     int32_t SelectCharacter(int32_t id, int32_t playSound);
@@ -795,6 +805,8 @@ private:
     // A companion whose portrait copies the leader's but for its last
     // character shows the leader's replacement portrait.
     void ReplaceCompanionPortraits(CGameSprite* creature);
+    // The sibling game's shorter move into its expansion, once per game.
+    void BeginSiblingExpansion();
     // Containers sent to the area while it was not loaded join it now.
     void PlacePendingContainers(CGameArea* area, const CString& name);
     void GetSaveSlotRange(int kind, int& first, int& count) const;
