@@ -226,9 +226,14 @@ public:
     // The move into the expansion campaign (CVasGameExpansionStart.cpp): the
     // party goes to the expansion's first area on its world map and the game
     // script changes, once per game outside the campaigns of the campaign
-    // table. The story variables, companions, familiars, abilities,
-    // experience and equipment of the move are not made yet.
+    // table; the story variables are set, familiar items become their
+    // twins, every member comes up to the expansion's starting experience
+    // and takes the expansion's dialogs. The companions' departures, the new
+    // familiars, abilities, equipment and the amulet are not made yet.
     void BeginExpansionCampaign(int32_t createdCharacter, int32_t giveBag, int32_t xpShortfall);
+    // The world map a saved game of the current save folder travels with:
+    // its own name, else by its campaign kind; "WORLDMAP" when unreadable.
+    CString GetSavedWorldMapName();
     // The first loaded area of that resource name (without regard to case).
     CGameArea* GetLoadedArea(const CString& name) const;
     int32_t IsAreaControlledBy(int32_t playerId) const;
@@ -414,6 +419,43 @@ public:
     void DeleteQueuedItems();
     // Takes the item off the queue without deleting it; null does nothing.
     void UnqueueItemForDeletion(CItem* pItem);
+
+    // Item usability and slot rules (CVasGameItemRules.cpp). A refusal is
+    // an engine text reference in strref (-1 none); portrait slots outside
+    // 0 to m_nCharacters - 1 name no member.
+    int32_t CheckItemSlot(CGameSprite* creature, int32_t slot, CItem** hand, uint32_t& strref);
+    int32_t CheckPortraitItemSlot(int32_t portraitSlot, int32_t slot, CItem** hand, uint32_t& strref);
+    int32_t IsItemUsableBy(CGameSprite* creature, CItem* item, uint32_t& strref);
+    int32_t CanCharacterUseItem(int32_t portraitSlot, CItem* item, uint32_t& strref);
+    // The overlay drawn over the item's icon for the character the active
+    // screen shows; empty for none.
+    CResRef GetItemUsabilityTint(CItem* item);
+    // 1 when another worn item of the exclusion table bars the item.
+    int32_t CheckItemExclusion(CGameSprite* creature, int32_t slot, CItem* item, uint32_t& strref);
+    static int32_t IsClassRestricted(uint8_t classId, uint32_t notUsableBy, uint32_t creatureFlags);
+    static int32_t CheckClassUsability(CItem* item, uint8_t classValue, uint8_t currentClass, uint8_t formerClass,
+                                       int32_t formerActive, uint32_t& strref, uint32_t creatureFlags);
+    // The party member in the portrait slot, or null.
+    CGameSprite* GetPartyMember(int32_t portraitSlot);
+
+    // Item moves between a hand (the caller's item pointer) and a place
+    // (CVasGameItemMoves.cpp). Result 1 done, 0 refused.
+    int32_t SwapItemWithCharacterSlot(int32_t portraitSlot, int32_t slot, CItem** hand, uint32_t& strref,
+                                      int32_t count, int32_t forced, CGameSprite* creature = nullptr);
+    int32_t SwapItemWithBackpackSlot(int32_t portraitSlot, CItem** hand, int32_t slot, uint32_t& strref,
+                                     int32_t count, int32_t forced, int32_t mergeStacks, int32_t avoidSwap);
+    int32_t SwapItemWithContainer(int32_t containerId, int32_t slot, CItem** hand, uint32_t& strref, int32_t count,
+                                  int32_t forced);
+    int32_t FindOrCreateGroundPile(int32_t objectId);
+    void GetCharacterItemInfo(int32_t portraitSlot, int32_t slot, CItem*& item, int32_t& nameStrref, CResRef& icon,
+                              CResRef& itemName, int32_t& count);
+    void GetContainerItemInfo(int32_t containerId, int32_t slot, CItem*& item, int32_t& nameStrref, CResRef& icon,
+                              CResRef& itemName, int32_t& count);
+    int16_t GetContainerItemCount(int32_t containerId);
+    uint16_t GetContainerType(int32_t containerId);
+    void CompressContainer(int32_t containerId);
+    int32_t FindFreeInventorySlot(int32_t portraitSlot);
+    int32_t GetPortraitWeaponSlotCount(int32_t portraitSlot);
 
     // Global creatures that are summoned (GENDER 6 or 9) and in an area.
     int32_t CountGlobalSummons() const;
@@ -782,6 +824,8 @@ private:
     // A companion whose portrait copies the leader's but for its last
     // character shows the leader's replacement portrait.
     void ReplaceCompanionPortraits(CGameSprite* creature);
+    // The sibling game's shorter move into its expansion, once per game.
+    void BeginSiblingExpansion();
     // Containers sent to the area while it was not loaded join it now.
     void PlacePendingContainers(CGameArea* area, const CString& name);
     void GetSaveSlotRange(int kind, int& first, int& count) const;
