@@ -108,6 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CNetwork& network = s_machine->app->m_network;
     CGameMessenger& messenger = s_machine->app->m_messenger;
     s_machine->Reset();
+    // No host answers here: a client's blocking wait gives up at once
+    // instead of after the client time-out.
+    messenger.m_nClientTimeout = 0;
     const int slot = int(data[0] % 8) - 1;
     network.m_bHosting = data[1] & 1;
     network.m_nLocalSlot = (data[1] >> 1) % 4;

@@ -462,9 +462,11 @@ uint32_t CStore::GetBuyPrice(CItem& item) const
         if (infinite) {
             markup = floor;
         } else {
-            const int32_t lowered =
-                int32_t(buyMarkup) - int32_t(held) * int32_t(GetField32(kFieldDepreciation));
-            markup = uint32_t(std::max<int32_t>(int32_t(floor), lowered));
+            // In 64 bits: a stored depreciation times the stock held must not
+            // overflow (both come from the file).
+            const int64_t lowered =
+                int64_t(buyMarkup) - held * int64_t(int32_t(GetField32(kFieldDepreciation)));
+            markup = uint32_t(std::clamp<int64_t>(lowered, int64_t(floor), int64_t(INT32_MAX)));
         }
     }
     if (!stackable)

@@ -426,6 +426,11 @@ TEST_F(CStoreTest, PricesFollowMarkupsStockChargesAndTables)
         ringShop.items.push_back(Entry("RING" + std::to_string(type), 4));
     }
     Store("RINGS", ringShop);
+    // A damaged file's depreciation: held stock times it leaves 32 bits.
+    datakit::StoreFileData damaged = shop;
+    damaged.depreciation = 0x78F0F000;
+    damaged.items = {Entry("SWORD", 60000)};
+    Store("DAMAGED", damaged);
     Start();
 
     CStore store(CResRef("SHOP"));
@@ -436,6 +441,7 @@ TEST_F(CStoreTest, PricesFollowMarkupsStockChargesAndTables)
     EXPECT_EQ(store.GetBuyPrice(rusty), 1u);
     CItem gem(CResRef("GEM"), 1, 0, 0, 0, CItem::kIdentified);
     EXPECT_EQ(store.GetBuyPrice(gem), 10u); // infinite: 20 percent of 50
+    EXPECT_EQ(CStore(CResRef("DAMAGED")).GetBuyPrice(sword), 20u); // down to the floor of 20 percent
 
     struct MarkupCase {
         uint32_t buyMarkup;
