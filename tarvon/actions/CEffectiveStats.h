@@ -3,6 +3,8 @@
 // and the rule that maps a component class of a class id onto one of them;
 // the rest comes with the creature actions and combat.
 
+#include "tarvon/actions/CImmunitiesAIType.h"
+
 #include <cstdint>
 
 struct CCreatureFileBaseStats;
@@ -80,6 +82,11 @@ public:
     int32_t m_setTrapsBonus = 0;
     uint32_t m_spellStates[8] = {};
     uint32_t m_stateFlags = 0;
+    // Kept beside the state flags: while not 0 the creature counts as
+    // unseen to searches that cannot see the invisible.
+    int32_t m_nInvisibility = 0;
+    // Kinds of objects that cannot single the creature out.
+    CImmunitiesAIType m_protectionsFromAIType;
     int16_t m_maxHitPoints = 0;
     int16_t m_armorClass = 0;
     int16_t m_saveVsBreath = 0;

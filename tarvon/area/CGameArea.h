@@ -245,7 +245,8 @@ public:
     // Object queries (CGameAreaObjectQueries.cpp), by object id; each gives
     // -1 when nothing qualifies or the search cannot start. Distances are
     // elliptic: y differences count 4/3. Creatures must be active and
-    // targetable; protections against the searcher are not looked at yet.
+    // targetable, and a creature protected against the searcher's kind is
+    // passed over by the searches from an object.
     // The n-th nearest (0 nearest) matching object of the front list within
     // range of the source; a source outside the front list searches from its
     // position. Among equal distances the one met first wins.
@@ -309,6 +310,24 @@ public:
     // Lightning strikes a front-list object picked at random; a creature
     // reacts.
     void StrikeRandomObject();
+    // Nearest front-list creature, outward from the source, present and
+    // holding the dialog in either of its two dialog references; a range
+    // below 0 is unlimited, else each way stops once the y distance alone
+    // is out of range. -1 when none (CGameAreaNearestKinds.cpp).
+    int32_t GetNearestCreatureWithDialog(int32_t sourceId, const CResRef& dialog, int32_t range);
+    // Nearest travel region of the back list within range of a source in
+    // the front list; regions for the party only (flag 0x200) serve party
+    // members unless skipped; with the visibility flag the source's cell
+    // must be seen (party) or explored (others) and the region in sight.
+    int32_t GetNearestTravelRegion(int32_t sourceId, int32_t range, const uint8_t* terrainTable, int32_t visibility,
+                                   int32_t skipPartyOnly);
+    // Nearest back-list region leading to the named area; the walk ends at
+    // the first region whose y distance alone cannot beat the best.
+    int32_t GetNearestRegionToArea(int32_t sourceId, const CResRef& areaName, int32_t range);
+    // Removes the air effects (lingering area projectiles, temporal
+    // objects, fireball rings) of the front and back list whose projectile
+    // number is a cell of the table; an empty name is "ClearAir".
+    void ClearAirEffects(const CResRef& tableName);
     // Set by loading: the music and rest-encounter blocks as the file
     // holds them, the rest movies and the overlay transparency.
     CAreaFileMusic m_music = {};
@@ -450,6 +469,10 @@ public:
     CPtrList m_containerSyncList{10};
 
 private:
+    // A source of the searches that stand in the front list: it resolves,
+    // stands there and, with the visibility flag, sees its own cell (party
+    // members) or has it explored (others); else null.
+    CGameObject* FrontListSource(int32_t sourceId, int32_t visibility);
     // The tests the many-object searches share.
     bool QualifiesInRange(const CGameObject* object, const CPoint& point, const CAIObjectType& spec, int32_t range,
                           const uint8_t* terrainTable, int32_t sight, int32_t matchMode);

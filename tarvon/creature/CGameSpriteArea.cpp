@@ -270,9 +270,9 @@ void CGameSprite::RemoveFromArea()
     // 5. Areas count some kinds of living creatures in variables.
     if (alive) {
         const char* variable = ExtraCountName(GetAIType().m_gender);
-        CGameArea* loaded = variable && game ? game->GetLoadedArea(CString(area->m_resourceName.GetResRef())) : nullptr;
+        CGameArea* loaded = variable && game ? game->GetLoadedArea(area->m_resourceName.GetResRefStr()) : nullptr;
         if (loaded && (!GameInSession() || m_bLocal) && loaded->m_variables.Find(CString(variable)))
-            Post(new CMessageSetVariable(CString(area->m_resourceName.GetResRef()), CString(variable), -1, 1, m_id,
+            Post(new CMessageSetVariable(area->m_resourceName.GetResRefStr(), CString(variable), -1, 1, m_id,
                                          m_id));
     }
     // 7. Sounds and walking stop.
