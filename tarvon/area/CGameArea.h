@@ -99,9 +99,41 @@ public:
     void ClearCellMark(const CPoint& point);
     void AddToMarkers(int32_t id);
     void RemoveFromMarkers(int32_t id);
-    // The spawn file's lists on entering and leaving; 0 without one.
-    int32_t RunSpawnEnter() { return 0; }
-    int32_t RunSpawnExit() { return 0; }
+    // The spawn file's lists on entering (not while the game suppresses
+    // spawning) and leaving; 0 without a spawn file.
+    int32_t RunSpawnEnter();
+    int32_t RunSpawnExit();
+    // Clairvoyance (CGameAreaClairvoyance.cpp): timed extra viewpoints that
+    // share one viewer slot of the visibility map.
+    struct CClairvoyance {
+        CPoint m_point;
+        int32_t m_viewerId = kClairvoyanceViewer;
+        // Game time (ticks) at which the viewpoint ends.
+        int32_t m_expiry = 0;
+        // A copy of the caster's sight table: the caster may go first.
+        uint8_t m_terrainTable[16] = {};
+        int32_t m_objectId = -1;
+        int16_t m_range = 448;
+    };
+    static constexpr int32_t kClairvoyanceViewer = 0x7FFFFFFE;
+    std::vector<CClairvoyance> m_clairvoyanceList;
+    // A viewpoint cast by the object at the point for the duration (ticks);
+    // in a session the caster's own machine tells the others.
+    void AddClairvoyance(CGameObject* object, const CPoint& point, int32_t duration);
+    // Drops the creature's viewpoints; true when there was one.
+    bool RemoveClairvoyance(int32_t creatureId);
+    // Expires viewpoints, looking again from those left after one went;
+    // every viewpoint keeps the creatures it sees seen. True when one went.
+    bool UpdateClairvoyance();
+    // Creatures of the front and back list within the viewpoint's range and
+    // in its sight count as seen (seen timer 8).
+    void MarkSeenAround(const CClairvoyance& record);
+    // The song type in force; a battle request (type 3) holds the battle
+    // music for 150 frames once the counter ran down to 30 or less. The
+    // songs themselves come with the area music.
+    void SetSong(int16_t songType, int32_t transition, int32_t notify);
+    // The music's per-frame step: the battle counter runs down.
+    void AdvanceMusicState(bool visible);
     // Adds to the application's progress; music and redraw every 250 ms,
     // the player state every second in a session. restart makes the next
     // call do both at once.

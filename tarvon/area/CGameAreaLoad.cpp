@@ -1,6 +1,7 @@
 // Building an area from its area file, and letting it go again.
 
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/area/CSpawnFile.h"
 #include "pellix/sound/CSound.h"
 
 #include "pellix/app/CTarvonPellix.h"
@@ -179,7 +180,13 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
         }
     }
     stage();
-    // No spawn file is read yet.
+    // The spawn INI of the area's own name; an area without one gets an
+    // empty spawn file.
+    {
+        auto ini = std::make_unique<CMemINI>();
+        ini->Read(m_resourceName);
+        m_spawnFile = std::make_unique<CSpawnFile>(std::move(ini));
+    }
     stage();
 
     const int32_t actorShare = recordStage(reader.m_actors.GetCount());
