@@ -1,5 +1,10 @@
 #include "tarvon/creature/CGameSprite.h"
 
+#include "pellix/app/CTarvonPellix.h"
+#include "tarvon/game/CVariableHash.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/script/CGameDialog.h"
+
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/projectiles/CBlood.h"
 #include "tarvon/creature/CGameSpriteOverlays.h"
@@ -24,6 +29,10 @@ CGameSprite::~CGameSprite()
     delete m_pHeldItem;
     delete m_pSounds;
     delete m_pOverlays;
+    delete m_pLocalVariables;
+    ReleaseWorldDialog();
+    for (CGameDialog* state : m_pDialogStates)
+        delete state;
     delete[] m_pVoiceStrings;
     while (!m_lstBlood.IsEmpty())
         delete m_lstBlood.RemoveHead();
@@ -32,6 +41,16 @@ CGameSprite::~CGameSprite()
         delete item;
         item = nullptr;
     }
+}
+
+void CGameSprite::ReleaseWorldDialog()
+{
+    CScreenWorld* world = g_pTarvonPellix != nullptr ? g_pTarvonPellix->m_pScreenWorld : nullptr;
+    if (world == nullptr || world->m_pDialog == nullptr)
+        return;
+    for (CGameDialog* state : m_pDialogStates)
+        if (state != nullptr && world->m_pDialog == state)
+            world->m_pDialog = world->m_pOwnDialog;
 }
 
 void CGameSprite::RemoveItemFromSlot(int slot, int32_t flag)

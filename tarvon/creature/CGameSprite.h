@@ -12,6 +12,7 @@
 #include "tarvon/creature/CreatureFileRecords.h"
 #include "tarvon/effects/CGameEffectList.h"
 #include "tarvon/objects/CGameAIBase.h"
+#include "tarvon/ui/CButtonData.h"
 #include "pellix/base/CPtrList.h"
 #include "pellix/base/CResRef.h"
 
@@ -19,6 +20,8 @@
 #include <vector>
 
 class CBlood;
+class CGameDialog;
+class CVariableHash;
 class CGameEffect;
 class CCreatureFileReader;
 class CGameSpriteSounds;
@@ -321,6 +324,41 @@ public:
     // The item that fires the selected ammunition and its slot; null (slot
     // -1) when no quiver slot is selected or no weapon slot holds one.
     CItem* GetLauncher(int32_t& slot);
+    // The launcher that fires an ammunition ability (ranged, launcher kind
+    // 1 to 3): the first weapon slot holding an item of the kind's type.
+    CItem* GetLauncherFor(const uint8_t* ability, int32_t& slot);
+    // Whether an ammunition ability can be fired: by the given launcher, or
+    // without one by any launcher of its kind in the weapon slots.
+    bool CanUseAmmoAbility(const uint8_t* ability, CItem* launcher);
+    static constexpr uint8_t kAbilityTypeRanged = 2;
+
+    // Quick buttons (CGameSpriteQuickButtons.cpp): weapons, spells and items
+    // the player put on the action bar.
+    static constexpr int kQuickWeapons = 4;
+    static constexpr int kQuickSpells = 3;
+    static constexpr int kQuickItems = 3;
+    CButtonData m_quickWeapons[kQuickWeapons];
+    CButtonData m_quickSpells[kQuickSpells];
+    CButtonData m_quickItems[kQuickItems];
+    // The buttons of an item's abilities of one location (1 weapon, 3
+    // item), all (-1) or one ability; null when there are none. The caller
+    // owns the list (FreeButtonList).
+    CGameButtonList* GetItemAbilityButtons(int32_t slot, int32_t location, int32_t ability);
+    // How many weapon slots the class and kit give quick-weapon buttons.
+    int16_t GetQuickWeaponCount() const;
+    // Fills the quick weapons and items from the equipment.
+    void RebuildQuickButtons();
+    // The default weapon of a class-20 creature, chosen by its level.
+    void SetClassFist();
+    static constexpr uint8_t kClassFistByLevel = 20;
+
+    // Script variables of this creature (LOCALS); owned.
+    CVariableHash* m_pLocalVariables = nullptr;
+    // The creature's two dialog states: its own dialog and the dialog of
+    // an interaction (owned). The world screen may point at either while
+    // it shows them, so a creature that goes hands the screen its own.
+    CGameDialog* m_pDialogStates[2] = {};
+    void ReleaseWorldDialog();
     // The animation object (owned; null until the animations build one),
     // its id and the colour set the equipment parts take.
     CGameAnimationType* m_pAnimation = nullptr;

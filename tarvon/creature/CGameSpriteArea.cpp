@@ -289,8 +289,10 @@ void CGameSprite::RemoveFromArea()
     // 2-3. The creature linked to it and the visual effect it carries.
     ReleaseLinkedCreature();
     ReleaseVisualEffect();
-    // 4. Its viewpoints go with it.
+    // 4. Its viewpoints go with it, and the world screen stops showing
+    // this creature's dialogs.
     area->RemoveClairvoyance(m_id);
+    ReleaseWorldDialog();
     // 5. Areas count some kinds of living creatures in variables.
     if (alive) {
         const char* variable = ExtraCountName(GetAIType().m_gender);

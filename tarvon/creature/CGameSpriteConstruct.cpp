@@ -9,12 +9,15 @@
 #include "pellix/base/PellixRandom.h"
 #include "pellix/res/CStringTable.h"
 #include "tarvon/area/CSearchRequest.h"
+#include "tarvon/creature/CGameSpriteOverlays.h"
 #include "tarvon/creature/CGameSpriteSounds.h"
 #include "tarvon/creature/CGameSpriteUnmarshal.h"
+#include "tarvon/game/CVariableHash.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/script/CAIScript.h"
+#include "tarvon/script/CGameDialog.h"
 
 #include <cctype>
 #include <cstring>
@@ -31,6 +34,7 @@ constexpr uint32_t kTintDarkened = 0x4B4B4B;
 constexpr uint8_t kGradientFrozen = 72;
 constexpr uint8_t kGradientPetrified = 71;
 constexpr int kVoiceCategoriesCached[] = {12, 21};
+constexpr int32_t kLocalVariables = 16;
 
 int32_t Roll(int32_t scale, int shift)
 {
@@ -82,6 +86,8 @@ CGameSprite::CGameSprite(const void* image, uint32_t size, int32_t actorValue, i
     m_nSelectedWeaponSlot = 10;
     m_nSelectedWeaponAbility = 0;
     m_pVoiceStrings = new CStringTableEntry[kVoiceEntries];
+    for (CGameDialog*& state : m_pDialogStates)
+        state = new CGameDialog;
     for (uint8_t& value : m_randomRolls20)
         value = uint8_t(1 + Roll(5, 13));
     for (uint8_t& value : m_randomRolls100)
@@ -100,6 +106,9 @@ CGameSprite::CGameSprite(const void* image, uint32_t size, int32_t actorValue, i
         m_id = int32_t(id);
     }
 
+    // 3. Overlay and state-icon cells.
+    Overlays().BindCells();
+
     // 4. Placement values and the hours the creature is active.
     m_actorValue = actorValue;
     m_expiryTime = expiryTime;
@@ -113,6 +122,7 @@ CGameSprite::CGameSprite(const void* image, uint32_t size, int32_t actorValue, i
 
     // 5-6. Empty spell levels and the remaining per-creature state.
     ClearSpellData();
+    m_pLocalVariables = new CVariableHash(kLocalVariables);
     m_creationTime = game != nullptr ? game->GetWorldTimer()->GetCurrentTime() : 0;
     m_liveType = CAIObjectType();
     m_startType = CAIObjectType();
@@ -407,6 +417,14 @@ bool CGameSprite::LoadFromCreatureData(const void* image, uint32_t size)
         value = uint8_t(Roll(5, 13));
     m_liveType = CAIObjectType();
     m_startType = CAIObjectType();
+    for (CButtonData& record : m_quickWeapons)
+        record = CButtonData();
+    for (CButtonData& record : m_quickSpells)
+        record = CButtonData();
+    for (CButtonData& record : m_quickItems)
+        record = CButtonData();
+    delete m_pLocalVariables;
+    m_pLocalVariables = new CVariableHash(kLocalVariables);
     m_nConstitutionBonus = 0;
     m_bConstitutionBonusPending = 1;
     m_bActiveNow = ActiveInHour(m_hoursMask) ? 1 : 0;

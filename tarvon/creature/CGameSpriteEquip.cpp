@@ -62,25 +62,7 @@ CItem* CGameSprite::GetLauncher(int32_t& slot)
     CItem* selected = m_nSelectedWeaponSlot >= 0 && m_nSelectedWeaponSlot < kSlotCount
                           ? m_items[m_nSelectedWeaponSlot]
                           : nullptr;
-    if (selected == nullptr)
-        return nullptr;
-    // Ammunition is fired from the quiver by the first weapon slot's item
-    // with a launcher ability (ability word 4).
-    if (m_nSelectedWeaponSlot < kSlotFirstQuiver || m_nSelectedWeaponSlot > kSlotLastQuiver)
-        return nullptr;
-    for (int candidate = kSlotFirstWeapon; candidate < kSlotCount; ++candidate) {
-        CItem* item = m_items[candidate];
-        if (item == nullptr || candidate == m_nSelectedWeaponSlot)
-            continue;
-        const int32_t count = item->GetAbilityCount();
-        for (int32_t a = 0; a < count; ++a)
-            if (const uint8_t* own = item->GetAbility(a);
-                own != nullptr && (own[0] | own[1] << 8) == kAbilityTypeLauncher) {
-                slot = candidate;
-                return item;
-            }
-    }
-    return nullptr;
+    return selected != nullptr ? GetLauncherFor(selected->GetAbility(m_nSelectedWeaponAbility), slot) : nullptr;
 }
 
 void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bNoSave, int bImmediate)

@@ -78,7 +78,11 @@ void CGameSprite::LoadEquipment(const CCreatureFileReader& file, bool bHeldItem)
         m_items[slot] = MakeItem(record);
     }
     delete m_items[kSlotFist];
-    m_items[kSlotFist] = new CItem(CResRef("FIST"));
+    m_items[kSlotFist] = nullptr;
+    if (GetAIType().GetClass() == kClassFistByLevel)
+        SetClassFist();
+    else
+        m_items[kSlotFist] = new CItem(CResRef("FIST"));
 
     // Items of the tables take the first free places from slot 15.
     for (int i = 0; i < nTableItems; ++i) {
@@ -121,10 +125,10 @@ void CGameSprite::LoadEquipment(const CCreatureFileReader& file, bool bHeldItem)
         EquipSlot(worn, 0);
     if (m_nSelectedWeaponSlot != kSlotFist || m_items[kSlotFist] != nullptr)
         if (CItem* weapon = m_items[m_nSelectedWeaponSlot]) {
-            weapon->Equip(this, m_nSelectedWeaponSlot, 0);
-            // Ammunition in hand brings the launcher that fires it.
+            // Ammunition in hand brings the launcher that fires it, first.
             int32_t launcherSlot = -1;
             if (CItem* launcher = GetLauncher(launcherSlot))
                 launcher->Equip(this, launcherSlot, 0);
+            weapon->Equip(this, m_nSelectedWeaponSlot, 0);
         }
 }

@@ -20,12 +20,27 @@ public:
         m_sprayPositions = nullptr;
     }
 
+    // The cells of the six overlays and of the state icons, bound once when
+    // the creature is built.
+    void BindCells()
+    {
+        m_sanctuaryCell.SetResRef("Sanctry");
+        m_entangleCell.SetResRef("SPEntaCI");
+        m_minorGlobeCell.SetResRef("MinorGlb");
+        m_shieldGlobeCell.SetResRef("SpShield");
+        m_greasePoolCell.SetResRef("GreaseD");
+        m_webHoldCell.SetResRef("WebEntD");
+        m_stateIconCell.SetResRef("STATES");
+    }
+
     CVidCell m_greasePoolCell;
     CVidCell m_sanctuaryCell;
     CVidCell m_minorGlobeCell;
     CVidCell m_shieldGlobeCell;
     CVidCell m_entangleCell;
     CVidCell m_webHoldCell;
+    // The state icons drawn over the creature.
+    CVidCell m_stateIconCell;
 
     // Damage visual: the one-shot cell; the spray cell's sequences a spurt
     // chooses from; ticks left; rows of the grid; spurts a row starts with

@@ -203,6 +203,7 @@ bool CGameSprite::Unmarshal(const void* image, uint32_t size, int facing, const 
                                   file.GetEffectRecordSize() != CCreatureFileReader::kEffectSizeItem);
 
     LoadEquipment(file, (m_baseStats.m_flags & kFlagHeldItem) != 0);
+    RebuildQuickButtons();
 
     m_bLoading = 0;
 

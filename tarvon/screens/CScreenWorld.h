@@ -54,6 +54,9 @@ public:
     uint32_t m_nDialogLineSerial = 0;
     // The dialog in progress (none: null).
     CGameDialog* m_pDialog = nullptr;
+    // The screen's own dialog object, shown for a dialog loaded by name and
+    // again when a creature whose dialog was shown goes away.
+    CGameDialog* m_pOwnDialog = nullptr;
     // Ends dialog mode: the normal input state returns, the dialog in
     // progress awaits nothing and the panel's choices are emptied.
     void EndDialog(int32_t flag1 = 0, int32_t flag2 = 0);

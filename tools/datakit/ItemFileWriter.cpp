@@ -2,6 +2,8 @@
 
 #include "tools/datakit/ByteWriter.h"
 
+#include <algorithm>
+
 namespace datakit {
 
 namespace {
@@ -58,6 +60,11 @@ void AppendTables(std::string& bytes, size_t abilitySize, const std::vector<Abil
 void FillItemAbility(std::string& bytes, size_t at, const ItemAbilityRecord& ability)
 {
     bytes[at + 1] = char(ability.typeHigh);
+    bytes[at + 2] = char(ability.location);
+    bytes.replace(at + 4, std::min<size_t>(ability.icon.size(), 8), ability.icon.substr(0, 8));
+    bytes[at + 0x0C] = char(ability.targetType);
+    bytes[at + 0x0D] = char(ability.targetCount);
+    bytes[at + 0x10] = char(ability.launcherKind);
     bytes[at + 0x17] = char(ability.school);
     bytes[at + 0x19] = char(ability.secondaryType);
     PatchU16(bytes, at + 0x22, ability.charges);

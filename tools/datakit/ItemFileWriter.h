@@ -37,6 +37,12 @@ struct ItemAbilityRecord {
     uint8_t typeHigh = 0;
     uint8_t school = 0;
     uint8_t secondaryType = 0;
+    // Byte 0x02: 1 weapon, 2 spell, 3 item, 4 innate.
+    uint8_t location = 0;
+    std::string icon;            // bytes 0x04-0x0B
+    uint8_t targetType = 0;      // 0x0C
+    uint8_t targetCount = 0;     // 0x0D
+    uint8_t launcherKind = 0;    // 0x10: 1, 2 or 3 for ammunition
     uint16_t charges = 0;
     uint32_t flags = 0;
     uint16_t animation[6] = {};

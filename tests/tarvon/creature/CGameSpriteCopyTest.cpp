@@ -14,12 +14,15 @@ namespace {
 class CGameSpriteCopyTest : public CreatureAppTest {
 protected:
     // An item with one equipping effect that lasts while worn.
-    void Equipment(const std::string& name, uint32_t flags, uint16_t abilityType = 1)
+    void Equipment(const std::string& name, uint32_t flags, uint16_t abilityType = 1, uint16_t itemType = 0,
+                   uint8_t launcherKind = 0)
     {
         datakit::ItemFileData item;
         item.flags = flags;
+        item.itemType = itemType;
         datakit::ItemAbilityRecord ability;
         ability.type = uint8_t(abilityType);
+        ability.launcherKind = launcherKind;
         item.abilities = {ability};
         datakit::EffectRecord effect;
         effect.opcode = 1;
@@ -51,8 +54,8 @@ protected:
 TEST_F(CGameSpriteCopyTest, UnequipSlotTakesWeaponsOffOnlyWhileInHand)
 {
     Equipment("SWORD", 0);
-    Equipment("BOW", 0, 4);
-    Equipment("ARROW", 0, 2);
+    Equipment("BOW", 0, 4, 15);
+    Equipment("ARROW", 0, 2, 0, 1);
     Equipment("HELM", 0);
     CGameSprite& sprite = Creature();
     Wear(sprite, 35, "SWORD");

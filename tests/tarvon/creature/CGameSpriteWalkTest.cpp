@@ -7,6 +7,9 @@
 #include "tarvon/area/CSearchRequest.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
+#include "tools/datakit/AreaFileWriter.h"
+#include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/GameFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -472,4 +475,63 @@ TEST_F(CGameSpriteWalkTest, ViewersCarryTheirSightAndMarkThePartyMoved)
     }
     Game().m_characterPortraits[0] = -1;
     Game().GetOptions()->m_bPausingMap = 0;
+}
+
+// The whole chain as the game runs it: an area file names a creature file
+// for its actor; the area load builds the creature, the search bitmap gives
+// the wall, and the walk ends at the goal with its head turn.
+TEST_F(CGameSpriteWalkTest, ACreatureOfAnAreaFileWalksAroundItsWall)
+{
+    Override("AR7200.wed", datakit::WedFile({datakit::WedOverlay{2, 2, "AR7200"}}, 0));
+    Override("AR7200LM.bmp", datakit::WriteUniformBmp(8, 8, 8));
+    Override("AR7200HT.bmp", datakit::WriteUniformBmp(8, 8, 8));
+    Override("AR7200SR.bmp", SearchBitmap({
+                                 "..........",
+                                 "....#.....",
+                                 "....#.....",
+                                 "....#.....",
+                                 "..........",
+                             }));
+    CreatureFile walkerFile;
+    walkerFile.ea = 2;
+    walkerFile.scriptName = "Walker";
+    Override("WALKER.cre", datakit::WriteCreatureFile(walkerFile));
+    CVasGame& game = Game();
+    const CPoint start = SearchCellCentre(CPoint(1, 2));
+    datakit::AreaFileWriter writer;
+    writer.Header().Text(0x08, "AR7200", 8).Text(0x94, "AR7200", 8);
+    datakit::AreaRecord actor = datakit::AreaSectionRecord(datakit::AreaSection::Actors);
+    actor.I16(0x20, int16_t(start.x)).I16(0x22, int16_t(start.y)).I32(0x38, -1).U32(0x40, 0xFFFFFF).Text(0x80, "WALKER", 8);
+    writer.Section(datakit::AreaSection::Actors, {actor});
+    const std::string image = writer.Image();
+    // The game owns a loaded area, as it owns every area it loads.
+    CGameArea& area = *new CGameArea(0);
+    area.m_resourceName = "AR7200";
+    game.m_gameAreas[0] = &area;
+    ASSERT_TRUE(area.LoadFromFile(image.data(), uint32_t(image.size()), 0));
+    game.SetVisibleAreaIndex(0);
+    area.SortDrawLists();
+
+    CGameSprite* walker = nullptr;
+    for (POSITION at = area.m_frontList.GetHeadPosition(); at && !walker;) {
+        CGameObject* object = nullptr;
+        game.m_objectRegistry.GetShared(uint32_t(reinterpret_cast<intptr_t>(area.m_frontList.GetNext(at))), &object);
+        walker = dynamic_cast<CGameSprite*>(object);
+    }
+    ASSERT_NE(walker, nullptr);
+    EXPECT_EQ(walker->m_position, start);
+    walker->m_pAnimation->m_moveScaleCurrent = 10;
+    const CPoint goal = SearchCellCentre(CPoint(8, 2));
+    walker->MoveToPoint(goal, 0);
+    ASSERT_NE(walker->m_pPathSearch, nullptr);  // the wall is in the way
+    for (int frame = 0; frame < 200 && walker->m_nSequence != CGameSprite::kSeqHeadTurn; ++frame) {
+        Frame({walker});
+        const CPoint at = walker->m_position;
+        EXPECT_FALSE(area.m_searchMap.GetTerrainClass(SearchCellOfPoint(at)) == 0 && at.x % 16 != 0 && at.y % 12 != 0)
+            << frame << " at " << at.x << "," << at.y;
+    }
+    EXPECT_EQ(walker->m_nSequence, CGameSprite::kSeqHeadTurn);
+    EXPECT_EQ(walker->m_position, goal);
+    EXPECT_EQ(walker->m_pPath, nullptr);
+    EXPECT_EQ(walker->m_bPathSearchFailed, 0);
 }
