@@ -501,6 +501,11 @@ public:
     CPtrList m_containerSyncList{10};
 
 private:
+    // An armed trap from its record and effect data, registered and placed
+    // (CGameAreaTraps.cpp); null when its projectile is missing, is no
+    // area projectile, or does not outlast the time that passed.
+    CGameObject* MakeTrap(const CAreaFileProjectileTrap& record, const uint8_t* pEffects, uint32_t nEffectSize,
+                          uint32_t elapsedTicks);
     // A source of the searches that stand in the front list: it resolves,
     // stands there and, with the visibility flag, sees its own cell (party
     // members) or has it explored (others); else null.

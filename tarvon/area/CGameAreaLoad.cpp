@@ -331,6 +331,14 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
         if (bProgress)
             ReportProgress(staticShare, 0);
     }
+    const int32_t trapShare = recordStage(reader.m_traps.GetCount());
+    for (uint32_t i = 0; i < reader.m_traps.GetCount() && game; ++i) {
+        const CAreaFileProjectileTrap trap = reader.m_traps[i];
+        const CAreaFileBlock effects = reader.GetEffectData(trap);
+        catchUp(MakeTrap(trap, effects.pData, effects.nSize, elapsed));
+        if (bProgress)
+            ReportProgress(trapShare, 0);
+    }
     std::vector<CAreaFileItem> items(reader.m_items.GetCount());
     reader.m_items.CopyTo(items.data(), 0, uint32_t(items.size()));
     const int32_t containerShare = recordStage(reader.m_containers.GetCount());

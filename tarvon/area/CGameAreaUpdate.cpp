@@ -329,8 +329,11 @@ void CGameArea::ClearPointerState()
 {
     m_hoverTime = 0;
     m_hoverObjectId = -1;
-    if (CVasGame* game = GetGame())
+    if (CVasGame* game = GetGame()) {
+        game->m_nDefaultPointer = 0;
+        game->m_group.ClearDestinationMarkers();
         game->m_nDefaultPointer = kPointerOrder;
+    }
     m_formationDrag = 0;
     m_dragLeft = m_dragTop = m_dragRight = m_dragBottom = -1;
 }

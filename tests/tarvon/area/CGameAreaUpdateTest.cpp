@@ -15,6 +15,8 @@
 #include "tarvon/ui/CGameCursor.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/resman/ResOverrides.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundServices.h"
 #include "pellix/lua/PellixLua.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/AreaFileWriter.h"
@@ -347,7 +349,14 @@ TEST_F(CGameAreaUpdateTest, SelectionToggleAndPointerReset)
     m_area->m_hoverTime = 9;
     m_area->m_formationDrag = 1;
     m_game->m_nDefaultPointer = 0;
+    // A selected member's destination marker goes with the pointer state.
+    CGameSprite* member = Register(new CGameSprite);
+    member->m_destinationMarker = CPoint(30, 40);
+    m_game->m_group.Add(member->m_id);
+    m_area->m_dragRight = 7;
     m_area->ClearPointerState();
+    EXPECT_NE(member->m_destinationMarker, CPoint(30, 40));
+    EXPECT_EQ(m_area->m_dragRight, -1);
     EXPECT_EQ(m_area->m_hoverObjectId, -1);
     EXPECT_EQ(m_area->m_hoverTime, 0);
     EXPECT_EQ(m_area->m_formationDrag, 0);
@@ -471,4 +480,30 @@ TEST_F(CGameAreaUpdateTest, TheSpawnIniOfTheAreasNameIsReadAndKept)
     ASSERT_NE(m_area->m_spawnFile, nullptr);
     EXPECT_TRUE(m_area->m_spawnFile->m_eventLists.empty());
     EXPECT_TRUE(m_area->m_spawnFile->m_enterList.IsEmpty());
+}
+
+TEST_F(CGameAreaUpdateTest, TheFirstViewerOfTheVisibleAreaPlacesTheSoundListener)
+{
+    CSoundMixer* mixer = SoundGetMixer();
+    ASSERT_NE(mixer, nullptr);
+    int x = 0, y = 0, z = 0;
+    // Another area's viewer leaves the listener without a place.
+    CGameArea hidden(1);
+    hidden.m_resourceName = "AR7400";
+    ASSERT_TRUE(hidden.LoadFromFile(m_image.data(), uint32_t(m_image.size()), 0));
+    mixer->SetListenPosition(-1, -1, 0);
+    hidden.m_visibility.AddViewer(CPoint(40, 40), 77, m_area->m_visibleTerrainTable, 5);
+    mixer->GetListenPosition(&x, &y, &z);
+    EXPECT_EQ(CPoint(x, y), CPoint(-1, -1));
+    // The visible area's places it at the view's centre; a placed listener
+    // stays where it is.
+    m_area->m_visibility.AddViewer(CPoint(40, 40), 77, m_area->m_visibleTerrainTable, 5);
+    mixer->GetListenPosition(&x, &y, &z);
+    const CPoint view = m_area->m_view.GetViewPosition();
+    EXPECT_EQ(CPoint(x, y), CPoint(view.x + m_area->m_view.m_viewRect.Width() / 2,
+                                   view.y + m_area->m_view.m_viewRect.Height() / 2));
+    mixer->SetListenPosition(5, 6, 0);
+    m_area->m_visibility.AddViewer(CPoint(40, 40), 78, m_area->m_visibleTerrainTable, 5);
+    mixer->GetListenPosition(&x, &y, &z);
+    EXPECT_EQ(CPoint(x, y), CPoint(5, 6));
 }
