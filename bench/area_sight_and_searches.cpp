@@ -21,6 +21,7 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/script/CAIObjectType.h"
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
