@@ -27,6 +27,7 @@
 
 #include <lua.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -484,8 +485,16 @@ TEST_F(CGameAreaUpdateTest, TheSpawnIniOfTheAreasNameIsReadAndKept)
 
 TEST_F(CGameAreaUpdateTest, TheFirstViewerOfTheVisibleAreaPlacesTheSoundListener)
 {
-    CSoundMixer* mixer = SoundGetMixer();
-    ASSERT_NE(mixer, nullptr);
+    // A mixer of this test's own, put back as it was afterwards.
+    CSoundMixer* const outer = SoundGetMixer();
+    auto owned = std::make_unique<CSoundMixer>();
+    SoundSetMixer(owned.get());
+    owned->Initialize(8, 21);
+    struct Restore {
+        CSoundMixer* outer;
+        ~Restore() { SoundSetMixer(outer); }
+    } restore{outer};
+    CSoundMixer* mixer = owned.get();
     int x = 0, y = 0, z = 0;
     // Another area's viewer leaves the listener without a place.
     CGameArea hidden(1);
@@ -495,8 +504,10 @@ TEST_F(CGameAreaUpdateTest, TheFirstViewerOfTheVisibleAreaPlacesTheSoundListener
     hidden.m_visibility.AddViewer(CPoint(40, 40), 77, m_area->m_visibleTerrainTable, 5);
     mixer->GetListenPosition(&x, &y, &z);
     EXPECT_EQ(CPoint(x, y), CPoint(-1, -1));
-    // The visible area's places it at the view's centre; a placed listener
-    // stays where it is.
+    // The visible area's places it at the view's centre (explored ground of
+    // a 64-pixel view); a placed listener stays where it is.
+    m_area->m_view.m_viewRect = CRect(0, 0, 64, 64);
+    m_area->m_view.m_viewPosition = CPoint(0, 0);
     m_area->m_visibility.AddViewer(CPoint(40, 40), 77, m_area->m_visibleTerrainTable, 5);
     mixer->GetListenPosition(&x, &y, &z);
     const CPoint view = m_area->m_view.GetViewPosition();
