@@ -3,6 +3,7 @@
 // version; their users read the located bytes through CResHelper.
 
 #include "pellix/resman/CRes.h"
+#include "pellix/resman/CResHelper.h"
 
 #include <cstdint>
 
@@ -32,9 +33,20 @@ public:
     bool Parse(void* pData) override;
 };
 
+// Also accepts a store whose fourth signature byte a session client
+// spoilt to 'O', so that its data stays readable while a store load takes
+// it for no store.
 class CResStore : public CRes {
 public:
     bool Parse(void* pData) override;
+};
+
+// The holder of a store resource, through which the host sends a store.
+class CResStoreHelper : public CResHelper<CResStore, 1014> {
+public:
+    // The demanded data, null without a resource or data.
+    const void* GetData() const { return Demand(); }
+    int GetDataSize() const { return Demand() ? m_pRes->m_nSize : 0; }
 };
 
 class CResDLG : public CRes {

@@ -426,6 +426,21 @@ public:
     void AddPartyGold(int32_t amount);
     void ToggleAI();
 
+    // The store cache and the stock operations (CVasGameStores.cpp). A
+    // store name is an eight-character resource name; in a session the
+    // host's cached copy is the one that counts.
+    CStore* GetStore(const CResRef& name, int32_t bWriteBack);
+    CStore* FindStore(const CResRef& name) const;
+    void ReleaseStore(const CResRef& name);
+    int32_t AddItemToBag(const CResRef& bag, CItem& item, int32_t& refusalStrref);
+    int32_t CountItemsInStore(const CResRef& store, const CString& item, int32_t bIdentifiedOnly);
+    int32_t RemoveItemsFromStore(const CResRef& store, const CString& item, int32_t count);
+    CItem* TakeItemFromStore(const CResRef& store, const CString& item);
+    int32_t ReplaceItemInStore(const CResRef& store, const CString& item, const CString& newItem);
+    int32_t AddItemToStore(const CResRef& store, const CString& item, int32_t count, uint32_t itemFlags);
+    int32_t UseItemChargesInStore(const CResRef& store, const CString& item, int32_t amount, int32_t ability);
+    int32_t ChangeStoreMarkup(const CResRef& store, int32_t sellMarkup, int32_t buyMarkup);
+
     // Selection and the world view (CVasGameSelection.cpp).
     int32_t SelectCharacter(int32_t id, int32_t playSound);
     int32_t SelectAll(int32_t playSound);

@@ -7,6 +7,7 @@
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixLog.h"
+#include "pellix/res/CResGameFiles.h"
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ResTable.h"
 #include "tarvon/game/CVasGame.h"
@@ -97,6 +98,7 @@ bool CGameMessenger::OnResourceRequest(int senderSlot, const uint8_t* frame, uin
     uint32_t size = 0;
     const uint8_t* data = nullptr;
     std::vector<uint8_t> copy;
+    CResStoreHelper storeHolder;
     switch (int32_t(type)) {
     case kStringOverridesType:
         // The holder's bytes and eight zero bytes after them.
@@ -117,8 +119,17 @@ bool CGameMessenger::OnResourceRequest(int senderSlot, const uint8_t* frame, uin
             data = copy.data();
         }
         break;
+    case 1014: {
+        // The cached copy, when there is one, is the current store; the
+        // answer holds one use of it until the client's release.
+        if (CVasGame* game = GameGetGame())
+            game->GetStore(CResRef(name), 1);
+        storeHolder.SetResRef(CResRef(name));
+        data = static_cast<const uint8_t*>(storeHolder.GetData());
+        size = uint32_t(storeHolder.GetDataSize());
+        break;
+    }
     case 1010:
-    case 1014:
     case 1015:
         data = ResourceData(name, int32_t(type), size);
         break;

@@ -1,8 +1,12 @@
 #pragma once
 // Messages on stores. Each class carries its subtype, routing class and object
 // reference; a class sends nothing and refuses every received frame until its
-// payload is built.
+// payload is built. The stock messages keep every machine's view of a store
+// in step with the host's cached copy: the host applies them to that copy,
+// a client spoils its local copy so that it asks the host again.
 
+#include "pellix/base/CResRef.h"
+#include "tarvon/creature/CreatureFileRecords.h"
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
 
@@ -34,9 +38,21 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessageStoreAddItem() = default;
     CMessageStoreAddItem(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageStoreAddItem(const CResRef& store, const CItemFileRecord& item, int32_t stockFlags)
+        : CMessage(-1, -1), m_store(store), m_item(item), m_stockFlags(stockFlags)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    static constexpr uint32_t kPayloadSize = 32;
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    void Run() override;
+
+    CResRef m_store;
+    CItemFileRecord m_item = {};
+    int32_t m_stockFlags = 0;
 };
 
 class CMessageStoreRemoveItem : public CMessage {
@@ -45,9 +61,24 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessageStoreRemoveItem() = default;
     CMessageStoreRemoveItem(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageStoreRemoveItem(const CResRef& store, const CResRef& item, int32_t whole)
+        : CMessage(-1, -1), m_store(store), m_itemName(item), m_whole(whole)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // The store and item names, then the whole-entry flag, so that a
+    // receiver clears a whole entry as the sender did; a 16-byte frame
+    // without the flag takes one.
+    static constexpr uint32_t kPayloadSize = 20;
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    void Run() override;
+
+    CResRef m_store;
+    CResRef m_itemName;
+    int32_t m_whole = 0;
 };
 
 class CMessageStoreRelease : public CMessage {
@@ -56,9 +87,16 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessageStoreRelease() = default;
     CMessageStoreRelease(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    explicit CMessageStoreRelease(const CResRef& store) : CMessage(-1, -1), m_store(store) {}
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    static constexpr uint32_t kPayloadSize = 8;
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    void Run() override;
+
+    CResRef m_store;
 };
 
 class CMessageSetInStore : public CMessage {
@@ -78,9 +116,16 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessageStoreDemand() = default;
     CMessageStoreDemand(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    explicit CMessageStoreDemand(const CResRef& store) : CMessage(-1, -1), m_store(store) {}
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    static constexpr uint32_t kPayloadSize = 8;
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    void Run() override;
+
+    CResRef m_store;
 };
 
 class CMessageStoreReplaceItem : public CMessage {
@@ -89,9 +134,21 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessageStoreReplaceItem() = default;
     CMessageStoreReplaceItem(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageStoreReplaceItem(const CResRef& store, const CResRef& oldItem, const CResRef& newItem)
+        : CMessage(-1, -1), m_store(store), m_oldItem(oldItem), m_newItem(newItem)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    static constexpr uint32_t kPayloadSize = 24;
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    void Run() override;
+
+    CResRef m_store;
+    CResRef m_oldItem;
+    CResRef m_newItem;
 };
 
 class CMessageChangeStoreMarkup : public CMessage {
@@ -100,7 +157,19 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessageChangeStoreMarkup() = default;
     CMessageChangeStoreMarkup(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageChangeStoreMarkup(const CResRef& store, int32_t sellMarkup, int32_t buyMarkup)
+        : CMessage(-1, -1), m_store(store), m_sellMarkup(sellMarkup), m_buyMarkup(buyMarkup)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    static constexpr uint32_t kPayloadSize = 16;
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    void Run() override;
+
+    CResRef m_store;
+    int32_t m_sellMarkup = 0;
+    int32_t m_buyMarkup = 0;
 };

@@ -41,6 +41,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_world_map", WorldMapSeeds},
         {"fuzz_save_game_info", SaveGameInfoSeeds},
         {"fuzz_game_file", GameFileSeeds},
+        {"fuzz_store", StoreSeeds},
         {"fuzz_dialog", DialogSeeds},
         {"fuzz_session_frames", SessionFrameSeeds},
         {"fuzz_tile_map_doors", TileMapDoorSeeds},

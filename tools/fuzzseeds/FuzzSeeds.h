@@ -60,5 +60,6 @@ Seeds EffectFileSeeds();
 Seeds WorldMapSeeds();
 Seeds SaveGameInfoSeeds();
 Seeds GameFileSeeds();
+Seeds StoreSeeds();
 
 } // namespace fuzzseeds
