@@ -1,5 +1,7 @@
 // The projectile traps of an area file: made when their projectile is an
-// area projectile, kept over a long absence only when it says so.
+// area projectile, kept over a long absence only when it says so. The
+// projectile file's offsets are named kPro... so that the area's own
+// offsets of the same kind do not hide them inside its members.
 #include "tarvon/area/CGameArea.h"
 
 #include "pellix/base/PellixLog.h"
@@ -12,16 +14,16 @@
 namespace {
 
 constexpr int kProjectileType = 1021;
-constexpr uint32_t kKindOffset = 0x008;
-constexpr uint32_t kFlagsOffset = 0x00C;
-constexpr uint32_t kAreaFlagsOffset = 0x200;
-constexpr uint16_t kKindArea = 3;
+constexpr uint32_t kProKindOffset = 0x008;
+constexpr uint32_t kProFlagsOffset = 0x00C;
+constexpr uint32_t kProAreaFlagsOffset = 0x200;
+constexpr uint16_t kProKindArea = 3;
 // A trap survives more than a minute's absence only with this area flag.
-constexpr uint16_t kAreaFlagLasting = 0x04;
+constexpr uint16_t kProAreaFlagLasting = 0x04;
 constexpr uint32_t kTrapLifeTicks = 900;
 // Projectile flags choosing the draw list.
-constexpr uint32_t kFlagBackList = 0x20;
-constexpr uint32_t kFlagFlightList = 0x100;
+constexpr uint32_t kProFlagBackList = 0x20;
+constexpr uint32_t kProFlagFlightList = 0x100;
 
 uint32_t ReadU16(const uint8_t* data, uint32_t size, uint32_t at)
 {
@@ -35,7 +37,7 @@ uint32_t ReadU32(const uint8_t* data, uint32_t size, uint32_t at)
 
 uint8_t DrawListOf(uint32_t flags)
 {
-    const bool back = flags & kFlagBackList, flight = flags & kFlagFlightList;
+    const bool back = flags & kProFlagBackList, flight = flags & kProFlagFlightList;
     return back && flight ? DRAW_LIST_UNDER : flight ? DRAW_LIST_FLIGHT : back ? DRAW_LIST_BACK : DRAW_LIST_FRONT;
 }
 
@@ -53,9 +55,9 @@ CGameObject* CGameArea::MakeTrap(const CAreaFileProjectileTrap& record, const ui
     const auto* data = res ? static_cast<const uint8_t*>(res->Demand()) : nullptr;
     const uint32_t size = data ? uint32_t(res->m_nSize) : 0;
     // A missing, short or other kind of projectile makes no trap.
-    if (size <= 8 || ReadU16(data, size, kKindOffset) != kKindArea)
+    if (size <= 8 || ReadU16(data, size, kProKindOffset) != kProKindArea)
         return nullptr;
-    if (elapsedTicks > kTrapLifeTicks && !(ReadU16(data, size, kAreaFlagsOffset) & kAreaFlagLasting))
+    if (elapsedTicks > kTrapLifeTicks && !(ReadU16(data, size, kProAreaFlagsOffset) & kProAreaFlagLasting))
         return nullptr;
     auto* trap = new CProjectileArea(record, pEffects, nEffectSize);
     uint32_t id = 0;
@@ -64,6 +66,6 @@ CGameObject* CGameArea::MakeTrap(const CAreaFileProjectileTrap& record, const ui
         return nullptr;
     }
     trap->m_id = int32_t(id);
-    trap->AddToArea(this, CPoint(record.m_x, record.m_y), record.m_z, DrawListOf(ReadU32(data, size, kFlagsOffset)));
+    trap->AddToArea(this, CPoint(record.m_x, record.m_y), record.m_z, DrawListOf(ReadU32(data, size, kProFlagsOffset)));
     return trap;
 }
