@@ -365,10 +365,18 @@ float CVidDisplay::GetCaptureScale() const
     return 1.0f + float(m_nImageHeight - VidVirtualHeight()) / 768.0f;
 }
 
-bool CVidDisplay::CaptureBitmap(uint8_t*& out, const CRect& rectangle, uint32_t& outSize, int step)
+float CVidDisplay::GetDisplayScale() const
+{
+    const int virtualHeight = VidVirtualHeight();
+    return virtualHeight > 0 && m_nImageHeight > 0 ? float(m_nImageHeight) / float(virtualHeight) : 1.0f;
+}
+
+bool CVidDisplay::CaptureBitmap(uint8_t*& out, const CRect& rectangle, uint32_t& outSize, int step, bool* pAllWhite)
 {
     out = nullptr;
     outSize = 0;
+    if (pAllWhite)
+        *pAllWhite = false;
     const int width = rectangle.Width(), height = rectangle.Height();
     if (step < 1 || width < step || height < step) {
         PellixLog("Display: capture of %dx%d with step %d refused", width, height, step);
@@ -393,6 +401,12 @@ bool CVidDisplay::CaptureBitmap(uint8_t*& out, const CRect& rectangle, uint32_t&
     // shows where GL reads nothing.
     std::vector<uint8_t> read(size_t(width) * height * 4, 0xFF);
     DrawReadPixels(rectangle.left, m_nImageHeight - rectangle.bottom, width, height, read.data());
+    if (pAllWhite) {
+        bool white = true;
+        for (size_t i = 0; white && i < read.size(); i += 4)
+            white = read[i] == 0xFF && read[i + 1] == 0xFF && read[i + 2] == 0xFF;
+        *pAllWhite = white;
+    }
 
     for (int row = 0; row < rows; ++row) {
         uint8_t* out24 = file + 54 + size_t(row) * rowBytes;

@@ -105,8 +105,16 @@ public:
     CPoint GetMaxFrameSize() const { return CPoint{512, 512}; }
     float GetCaptureScale() const;
     // A whole 24-bit BMP file of the rectangle, averaged over step x step
-    // pixels; `out` is allocated with new[] and owned by the caller.
-    bool CaptureBitmap(uint8_t*& out, const CRect& rectangle, uint32_t& outSize, int step);
+    // pixels; `out` is allocated with new[] and owned by the caller. An
+    // all-white read-back is still a picture; pAllWhite tells callers that
+    // take it for "nothing was drawn".
+    bool CaptureBitmap(uint8_t*& out, const CRect& rectangle, uint32_t& outSize, int step,
+                       bool* pAllWhite = nullptr);
+    // Device pixels per virtual-screen unit.
+    float GetDisplayScale() const;
+    // Two drawing-state switches the game screens set; a save capture
+    // clears them while it draws and puts them back after.
+    uint8_t m_drawStates[2] = {};
     bool SaveScreenshot();
     void Present(bool pointer);
     void ReleaseTextures();

@@ -71,6 +71,12 @@ public:
     // demand reads the saved area; false when no image was made or there is
     // no such resource.
     bool SaveToResourceCache();
+    // Whether the game may be saved (or, with forRest, rested) while this
+    // area is loaded: not in an area flagged no-save, not resting in a
+    // visible area flagged 0x20, not during a fight when checkCombat, and
+    // not while one of its objects refuses. False sets reason to the engine
+    // text.
+    bool CanSaveGame(uint32_t& reason, bool forRest, bool checkCombat);
     // Item piles of this area moved to another (CGameAreaGroundPiles.cpp):
     // with point (0, 0) each keeps its place, merged into a container found
     // there; any other point gathers every item in one container there.

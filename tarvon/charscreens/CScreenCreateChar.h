@@ -1,6 +1,13 @@
 #pragma once
-// The character creation screen (no content yet).
+// The character creation screen: so far only the creature it builds, which
+// the paper doll, the colour swatches and the biography use while the
+// screen is active.
 
 #include "tarvon/screens/CTarvonEngine.h"
 
-class CScreenCreateChar : public CTarvonEngine {};
+#include <cstdint>
+
+class CScreenCreateChar : public CTarvonEngine {
+public:
+    int32_t m_nGameSprite = -1;
+};

@@ -224,6 +224,13 @@ public:
 
     // The name shown for the creature and the index of its name colour.
     const CString& GetName() const { return m_sName; }
+    // The biography text's string reference, one of the voice entries.
+    static constexpr int kBiographyEntry = 74;
+    uint32_t GetBiographyStrRef() const { return m_baseStats.m_speech[kBiographyEntry]; }
+    void SetBiographyStrRef(uint32_t strref) { m_baseStats.m_speech[kBiographyEntry] = strref; }
+    // Refills the menus' record characters[id]: name, portraits and
+    // biography text so far; the attributes come with the record screen.
+    void UpdateLuaCharacterTable() const;
 
     CItem* m_items[kSlotCount] = {};
     CString m_sName;
@@ -910,6 +917,15 @@ public:
     // the light under its feet, half bright where nobody sees it now, and
     // translucent while blurred or shown invisible.
     void Render() override;
+    // Whether the game may be saved with this creature as it is
+    // (CGameSpriteCanSave.cpp): not while it runs an action that must not
+    // be cut (0xF00378), nor while a party member is panicking or
+    // stunned-like (0xF0037E). The creature's controller is not followed
+    // yet: every creature counts as acting for itself.
+    bool CanSaveGame(uint32_t& strref) override;
+    // The small portrait into the rectangle at point (the save's portrait
+    // files read it back): the portrait bitmap stretched over it, clipped.
+    void RenderPortrait(const CPoint& point, const CSize& size, const CRect& clip, bool worldScreen);
     // Present: active, in its hours and not imprisoned.
     bool IsPresent() const { return m_bActive && m_bActiveNow && m_bActiveAI; }
     // A creature of the other side whose invisibility is shown stays hidden.

@@ -46,6 +46,13 @@ class CSearchRequest;
 class CScriptCompiler;
 class CStore;
 
+class CRes;
+class CStringList;
+
+// The resource-list filter of sound sets: loose files in a folder whose
+// path holds "/sounds".
+int IsInSoundsFolder(CRes* res);
+
 // Loading pictures: how many random ones there are (6, 16 once a campaign
 // start moved the party), and the value standing for the named picture.
 extern uint8_t g_nLoadingPictureCount;
@@ -148,14 +155,24 @@ public:
 
     // The id in character slot 0-5 (join order); -1 for other slots.
     int32_t GetCharacterSlotId(int slot) const;
-    // Whether the game can be saved now: not while a dialog is led or
-    // followed (input states 0x502 and 0x182). The reason text and the
-    // flags are taken for the save screens.
-    int32_t CanSaveGame(CString& reason, int32_t flag1, int32_t flag2, int32_t flag3) const;
-    // Saves the running game. The save writer is not built yet: the request
-    // is counted so that callers' paths can be followed.
-    void SaveGame(int32_t kind, int32_t quick, int32_t quiet, int32_t flag);
-    int32_t m_nSaveRequests = 0;
+    // Saving (CVasGameSave.cpp). Whether the game may be saved now (or,
+    // with forRest, rested): true with outReason -1, else false with the
+    // engine text of the first refusal.
+    bool CanSaveGame(uint32_t& outReason, bool forRest, bool ignoreDialogCountdown, bool checkCombat);
+    // Writes the game into the folder of m_sLastSaveName. The new files go
+    // into a temporary folder that replaces the old save only once the game
+    // file and the archive are complete, so a failed save (popup, false)
+    // keeps the earlier one. captureImages takes the portraits now and
+    // leaves the screenshot to the next game-screen render (the kind-0 save
+    // takes it now); exportZip packs the folder and hands it on.
+    bool SaveGame(int32_t progressMode, bool newSessionGame, bool captureImages, bool exportZip);
+    // Called by every game screen at the start of its render: the pending
+    // save images, a save-and-quit, the cloud copy, the deletion queue.
+    void CapturePendingSaveImages();
+    // A portrait may need refreshing; nothing is cached, so nothing to do.
+    void UpdatePortrait(int32_t portraitSlot, int32_t flag) { (void)portraitSlot, (void)flag; }
+    // The folder a save is written into before it replaces the real one.
+    CString GetSaveGameTempPath() const;
     // The portrait slot (0-5) holding the id, -1 when none.
     int32_t GetPortraitSlot(int32_t id) const;
     // The game file (CVasGameFile.cpp). The reader refuses, with one log
@@ -369,6 +386,8 @@ public:
     // this frame does not see it freed.
     void QueueItemForDeletion(CItem* pItem);
     void DeleteQueuedItems();
+    // Takes the item off the queue without deleting it; null does nothing.
+    void UnqueueItemForDeletion(CItem* pItem);
 
     // Global creatures that are summoned (GENDER 6 or 9) and in an area.
     int32_t CountGlobalSummons() const;
@@ -455,6 +474,43 @@ public:
     uint8_t GetLocalPortraitMask() const;
     // No session, or this machine's player controls the object.
     static bool IsControlledHere(const CGameObject* object);
+
+    // Character files in home:/characters (CVasGameCharacterFiles.cpp).
+    // The export writes name.chr (and name.bio for a biography) and packs
+    // name.* into the share file, handed on with share 1; names that are
+    // not plain file names are refused. The import gives the new
+    // creature's id, or 0 for a file that is short, whose creature data
+    // leave it or that has bytes after them; outVersion takes 0x20 for
+    // "V2.0", 0x21 for "V2.1".
+    void ExportCharacter(uint32_t id, const CString& name, int32_t share);
+    uint32_t ImportCharacter(const CString& name, uint8_t* outVersion, int32_t slot);
+    // The import over a character file's bytes already read.
+    uint32_t ImportCharacterImage(const CString& name, const uint8_t* data, uint32_t size, uint8_t* outVersion,
+                                  int32_t slot);
+
+    // The choices of the character screens (CVasGameLists.cpp), new lists
+    // the caller deletes. Portraits: home:/portraits (made when missing),
+    // one entry per bitmap of 2 to 8 name characters and at most 1024
+    // pixels a side, without extension and size letter, sorted. Sound
+    // sets: voices loose in sounds folders, upper case, each once.
+    // Character files: with a campaign table, those of the other kind
+    // (names starting "0" while a campaign is set, "1" otherwise) left out.
+    CStringList* ListPortraits();
+    CStringList* ListSoundSets();
+    CStringList* ListScriptFiles();
+    CStringList* ListCharacterFiles();
+    // The text shown while any area loads.
+    uint32_t GetAreaLoadingText(const CString& area) const;
+    // A player's own biography for the party member of slot 0-5 (or, with
+    // that slot empty, the creature of the active character creation
+    // screen): the default text points the creature back at the default
+    // reference, any other text becomes the slot's override. In a session
+    // a client only asks the host (CVasGameBiography.cpp).
+    void SetBiography(uint32_t slot, const CString& text);
+    // The debug keys of the world screen: '7' and '6' dress the first
+    // selected creature in the next or previous animation of a fixed list,
+    // '1' steps its armour level (CVasGameDebugAnimation.cpp).
+    void DebugCycleAnimation(char key);
 
     // Fills the protagonist's text tokens from the creature and lets the
     // menus rebuild their quest list (CVasGameTokens.cpp).
@@ -677,6 +733,14 @@ public:
 
 private:
     std::unique_ptr<uint8_t[]> m_pathSearchStorage;
+
+    // Save steps (CVasGameSave.cpp).
+    bool WriteSaveFolder(const CString& folder);
+    void CaptureSaveScreenshot(CGameArea* area);
+    void CaptureSavePortraits();
+    void ExportSaveZip();
+    void WriteCloudSave();
+    void FinishSaveAndQuit();
 
     // Area loading steps.
     void ApplyAreaZoom(CGameArea* area) const;

@@ -8,6 +8,14 @@ void CVasGame::QueueItemForDeletion(CItem* pItem)
         m_lstItemsToDelete.AddTail(pItem);
 }
 
+void CVasGame::UnqueueItemForDeletion(CItem* pItem)
+{
+    if (!pItem)
+        return;
+    if (POSITION at = m_lstItemsToDelete.Find(pItem))
+        m_lstItemsToDelete.RemoveAt(at);
+}
+
 void CVasGame::DeleteQueuedItems()
 {
     while (!m_lstItemsToDelete.IsEmpty())

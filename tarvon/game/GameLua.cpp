@@ -132,3 +132,24 @@ CString GameLuaTranslate(const char* key)
     lua_pop(L, 1);
     return result;
 }
+
+void GameLuaSetRecord(const char* table, int64_t key, const char* const* names, const CString* texts, int count)
+{
+    lua_State* L = PellixGetLua();
+    if (!L)
+        return;
+    lua_getglobal(L, table);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setglobal(L, table);
+    }
+    lua_newtable(L);
+    for (int i = 0; i < count; ++i) {
+        lua_pushlstring(L, texts[i].GetString(), size_t(texts[i].GetLength()));
+        lua_setfield(L, -2, names[i]);
+    }
+    lua_rawseti(L, -2, int(key));
+    lua_pop(L, 1);
+}

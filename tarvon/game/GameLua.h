@@ -6,6 +6,8 @@
 
 #include "pellix/base/CString.h"
 
+#include <cstdint>
+
 void GameLuaSetNumber(const char* name, double value);
 // Calls the global function with integer arguments, then booleans.
 void GameLuaCall(const char* function, const int* numbers, int numberCount, const bool* flags = nullptr,
@@ -18,6 +20,8 @@ double GameLuaGetNumber(const char* name, double fallback);
 double GameLuaGetField(const char* table, const char* key, double fallback);
 // Sets a number field of a global table, making the table when missing.
 void GameLuaSetField(const char* table, const char* key, double value);
+// table[key] = a new record of text fields, making the table when missing.
+void GameLuaSetRecord(const char* table, int64_t key, const char* const* names, const CString* texts, int count);
 // Makes the global a new empty table.
 void GameLuaSetNewTable(const char* name);
 // The menus' text for a key, through their global function t; the key

@@ -53,6 +53,15 @@ public:
     // nightmare, 1 story, 2 nightmare bonus gold, 3 nightmare bonus
     // experience) to the named player, or to all, joining ones included.
     bool SendDifficultyFlags(const CString& name);
+    // A biography edit of a party slot (CGameMessengerBiography.cpp): a
+    // client's request to the host ('b','c'), the host's announcement to
+    // every player ('b','C'). Both false outside their role.
+    bool RequestBiographyChange(uint32_t slot, const CString& text);
+    bool SendBiographyChange(uint32_t slot, const CString& text);
+    // The host takes a request only from the player who controls that
+    // character slot; a client applies the host's announcement.
+    bool OnBiographyChangeRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnBiographyChange(int senderSlot, const uint8_t* frame, uint32_t length);
     // Reads "Client Timeout" of "Multiplayer" (seconds, 31 to 9999; else
     // 200).
     void ReadClientTimeout();
@@ -171,7 +180,10 @@ public:
     // are deleted on a peer's order (deletions then send no notice).
     uint8_t m_bCreatingFromNetwork = 0;
     uint8_t m_bDeletingOnOrder = 0;
-    uint8_t m_bGuards[4] = {}; // time, journal, map notes, weather guards
+    // Set while a host announcement is applied, so that the change it
+    // causes is not announced again: rest, journal, map notes, biography.
+    enum { kGuardRest = 0, kGuardJournal = 1, kGuardMapNotes = 2, kGuardBiography = 3 };
+    uint8_t m_bGuards[4] = {};
     uint8_t m_bPumping = 0;    // the blocking pump runs
     // The dialog request: outstanding, reply received, reply value, and the
     // passes left before the dialog is closed.

@@ -181,8 +181,8 @@ void CMessageRouter::UpdateSessionState()
     CSessionSettings* settings = game ? &game->m_multiplayerSettings : nullptr;
     if (InSession() && m_pNetwork->IsHosting() && game && settings) {
         const bool joined = game->m_bPlayerJoined != 0;
-        CString reason;
-        if ((joined && game->CanSaveGame(reason, 0, 0, 1)) || settings->m_fromInGame) {
+        uint32_t reason = 0;
+        if ((joined && game->CanSaveGame(reason, false, false, true)) || settings->m_fromInGame) {
             if (g_pTarvonPellix)
                 g_pTarvonPellix->MoveToMultiplayerScreen();
             const bool rose = settings->m_fromInGame && !m_lastFromInGame;

@@ -1,6 +1,12 @@
 #pragma once
-// The save-game screen (no content yet).
+// The save-game screen. So far only its save-and-quit request: the next
+// game-screen render after that save returns to the start screen.
 
 #include "tarvon/screens/CTarvonEngine.h"
 
-class CScreenSave : public CTarvonEngine {};
+#include <cstdint>
+
+class CScreenSave : public CTarvonEngine {
+public:
+    int32_t m_bSaveAndQuit = 0;
+};

@@ -164,6 +164,13 @@ public:
     // The visible area is drawn behind the menus and takes the pointer
     // events no menu took (CScreenWorldArea.cpp).
     void OnRender() override;
+    // Draws the area's view on its own, for a save's screenshot.
+    void RenderAreaView(CGameArea* area);
+    // Updates left after a dialog ended, during which saving still waits
+    // (50 when a dialog ends).
+    int32_t m_nDialogEndCountdown = 0;
+    // Set while the world screen blocks for the session's save wait.
+    uint8_t m_bBlockingWait = 0;
     bool WantsMouseMove() override { return true; }
     void OnMouseMove(CPoint point) override;
     bool HitTestLeftButton() override { return true; }

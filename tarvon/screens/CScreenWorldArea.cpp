@@ -20,6 +20,9 @@ CGameArea* VisibleArea()
 
 void CScreenWorld::OnRender()
 {
+    // A save's pictures are taken before anything of this frame is drawn.
+    if (CVasGame* game = GameGetGame())
+        game->CapturePendingSaveImages();
     CGameArea* area = VisibleArea();
     // An area just shown lets the clock run once it is drawn, unless the
     // player paused the game.
@@ -51,6 +54,12 @@ void CScreenWorld::OnWindowResized(int32_t, int32_t)
     view.SetZoom(std::fabs(1.0f - toMax) < std::fabs(1.0f - toMin) ? toMax * CAreaView::GetMaxZoom()
                                                                    : toMin * CAreaView::GetMinZoom());
     view.SetViewPosition(corner.x, corner.y, false);
+}
+
+void CScreenWorld::RenderAreaView(CGameArea* area)
+{
+    if (area && area->m_loaded)
+        area->RenderWithOverlays();
 }
 
 CRect CScreenWorld::GetViewportRect() const

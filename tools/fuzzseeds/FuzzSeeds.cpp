@@ -47,6 +47,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_tile_map_doors", TileMapDoorSeeds},
         {"fuzz_tile_map", TileMapSeeds},
         {"fuzz_effect_file", EffectFileSeeds},
+        {"fuzz_character_file", CharacterFileSeeds},
     };
     return sets;
 }

@@ -1,0 +1,490 @@
+#include "pellix/lua/PellixLua.h"
+#include "pellix/platform/PlatformLaunch.h"
+#include "pellix/resman/ResRoots.h"
+#include "pellix/settings/PellixSettings.h"
+#include "tarvon/effects/CGameEffect.h"
+#include "tarvon/rules/CItem.h"
+#include "tarvon/screens/CScreenSave.h"
+#include "tarvon/screens/CScreenStart.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/screens/CTarvonProjector.h"
+#include "tarvon/charscreens/CScreenStore.h"
+#include "pellix/app/AppDisplay.h"
+#include "tests/support/DrawLayerGL.h"
+#include "tests/support/GLContext.h"
+#include "tests/support/LogCapture.h"
+#include "tests/tarvon/game/GameStartFixture.h"
+#include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/TlkWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+extern "C" {
+#include <lua.h>
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kNoReason = uint32_t(-1);
+
+// A started game whose save kind 0 is named "Auto".
+class SaveGameTest : public GameStartTest {
+protected:
+    void SetUp() override
+    {
+        GameStartTest::SetUp();
+        std::vector<datakit::TlkEntry> texts(3, {1, "", 0, 0, ""});
+        texts[1].text = "Auto";
+        m_install.WriteFile("dialog.tlk", datakit::WriteTlk(texts));
+        Override("SAVENAME.2DA", datakit::TwoDAWriter("0").Columns({"STRREF", "FIRST", "COUNT"}).Row("0", {"1", "0", "0"}).Build());
+        Start();
+        ASSERT_EQ(m_game->StartNewGame(), 1);
+    }
+    fs::path SaveFolder(const char* name) const { return fs::path(m_home.Path()) / "save" / name; }
+    std::string LastSaveKey(const char* key) const
+    {
+        char buffer[64] = {};
+        GetPrivateProfileString("Game Options", key, "", buffer, sizeof(buffer));
+        return buffer;
+    }
+    int PopupText() const
+    {
+        lua_State* L = PellixGetLua();
+        lua_getglobal(L, "TEXT_popup_info");
+        const int value = lua_isnumber(L, -1) ? int(lua_tointeger(L, -1)) : -1;
+        lua_pop(L, 1);
+        return value;
+    }
+    void ClearPopup() const
+    {
+        lua_State* L = PellixGetLua();
+        lua_pushnil(L);
+        lua_setglobal(L, "TEXT_popup_info");
+    }
+    // The "NAME.ext" entries of a save archive.
+    static std::set<std::string> ArchiveEntries(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::set<std::string> names;
+        auto u32 = [&bytes](size_t at) {
+            return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8
+                | uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+        };
+        size_t at = 8;
+        while (at + 4 <= bytes.size()) {
+            const uint32_t length = u32(at);
+            std::string name = bytes.substr(at + 4, length ? length - 1 : 0);
+            for (char& c : name)
+                c = char(toupper(c));
+            names.insert(name);
+            at += 4 + length;
+            if (at + 8 > bytes.size())
+                break;
+            at += 8 + u32(at + 4);
+        }
+        return names;
+    }
+};
+
+TEST_F(SaveGameTest, WritesAFolderThatTheLoadPathReadsBack)
+{
+    Character(1)->m_position = CPoint(70, 74);
+    m_game->m_nPartyGold = 321;
+    m_game->m_worldTime.m_gameTime = 15 * 600;
+    m_game->m_sLastSaveName = "Mine";
+    ASSERT_TRUE(m_game->SaveGame(0, false, false, false));
+
+    EXPECT_TRUE(fs::exists(SaveFolder("Mine") / "TARVON.gam"));
+    ASSERT_TRUE(fs::exists(SaveFolder("Mine") / "TARVON.SAV"));
+    EXPECT_FALSE(fs::exists(dimmResolvePath(m_game->GetSaveGameTempPath().GetString())));
+    const std::set<std::string> entries = ArchiveEntries(SaveFolder("Mine") / "TARVON.SAV");
+    EXPECT_TRUE(entries.count("AR0100.ARE")) << "the visited area";
+    bool worldMap = false, overrides = false, gameFile = false;
+    auto endsWith = [](const std::string& name, const char* end) {
+        return name.size() > 4 && name.substr(name.size() - 4) == end;
+    };
+    for (const std::string& name : entries) {
+        worldMap = worldMap || endsWith(name, ".WMP");
+        overrides = overrides || name.rfind("DEFAULT.", 0) == 0;
+        gameFile = gameFile || endsWith(name, ".GAM");
+    }
+    EXPECT_TRUE(worldMap);
+    EXPECT_TRUE(overrides);
+    EXPECT_FALSE(gameFile) << "the game file lies beside the archive";
+    EXPECT_EQ(LastSaveKey("Last Save"), "Mine");
+    EXPECT_EQ(m_game->m_nLastSaveTime, 15u * 600);
+
+    m_game->m_nPartyGold = 5;
+    ASSERT_EQ(m_game->LoadGame(0, 0), 1);
+    EXPECT_EQ(m_game->m_nPartyGold, 321u);
+    EXPECT_EQ(m_game->m_worldTime.GetCurrentTime(), 15u * 600);
+    ASSERT_NE(Character(1), nullptr);
+    EXPECT_EQ(Character(1)->m_position, CPoint(70, 74));
+    EXPECT_EQ(Character(1)->m_area, m_game->GetLoadedArea("AR0100"));
+}
+
+TEST_F(SaveGameTest, AFailedSaveKeepsTheEarlierOneAndChangesNothingElse)
+{
+    m_game->m_nPartyGold = 100;
+    m_game->m_sLastSaveName = "Mine";
+    ASSERT_TRUE(m_game->SaveGame(0, false, false, false));
+    const uint32_t savedAt = m_game->m_nLastSaveTime;
+    WritePrivateProfileString("Game Options", "Last Save", "Before");
+
+    // Nothing can be made where the temporary folders go.
+    EXPECT_FALSE(fs::exists(fs::path(m_home.Path()) / "save.partial")) << "a save leaves no empty folder behind";
+    m_home.WriteFile("save.partial", "in the way");
+    m_game->m_nPartyGold = 555;
+    m_game->m_worldTime.m_gameTime += 999;
+    ClearPopup();
+    LogCapture log;
+    EXPECT_FALSE(m_game->SaveGame(1, false, true, true));
+    EXPECT_EQ(PopupText(), 0xF00513);
+    EXPECT_EQ(LastSaveKey("Last Save"), "Before");
+    EXPECT_EQ(m_game->m_nLastSaveTime, savedAt);
+    EXPECT_EQ(m_game->m_bSaveImagesPending, 0);
+    EXPECT_FALSE(fs::exists(SaveFolder("Mine") / "PORTRT0.bmp"));
+    EXPECT_FALSE(fs::exists(fs::path(m_home.Path()) / "save" / "Mine.kq1save"));
+
+    fs::remove(fs::path(m_home.Path()) / "save.partial");
+    ASSERT_EQ(m_game->LoadGame(0, 0), 1);
+    EXPECT_EQ(m_game->m_nPartyGold, 100u) << "the earlier save is whole";
+
+    // A leftover of a killed save is replaced by the next save of the name.
+    m_home.WriteFile("save.partial/Mine/STALE.bin", "x");
+    ASSERT_TRUE(m_game->SaveGame(0, false, false, false));
+    EXPECT_FALSE(fs::exists(SaveFolder("Mine") / "STALE.bin"));
+    EXPECT_FALSE(fs::exists(fs::path(m_home.Path()) / "save.partial" / "Mine"));
+}
+
+TEST_F(SaveGameTest, RefusesNamesThatLeaveTheSaveFolder)
+{
+    m_home.WriteFile("save/Other/TARVON.gam", "GAMEV2.0");
+    m_home.WriteFile("keep/file", "x");
+    for (const char* name : {".", "..", "../keep", "a\\..\\..", "x/y"}) {
+        ClearPopup();
+        m_game->m_sLastSaveName = name;
+        EXPECT_FALSE(m_game->SaveGame(0, false, false, false)) << name;
+        EXPECT_EQ(PopupText(), 0xF00513) << name;
+    }
+    EXPECT_TRUE(fs::exists(SaveFolder("Other") / "TARVON.gam"));
+    EXPECT_TRUE(fs::exists(fs::path(m_home.Path()) / "keep" / "file"));
+
+    ClearPopup();
+    m_game->m_sLastSaveName = "";
+    EXPECT_FALSE(m_game->SaveGame(0, false, false, false));
+    EXPECT_EQ(PopupText(), -1) << "an empty name changes nothing";
+}
+
+TEST_F(SaveGameTest, RecordsTheSaveUnderTheKeyOfTheGameKindOutsideASession)
+{
+    struct Case {
+        int engineMode;
+        int pack25;
+        int packQES;
+        const char* key;
+    };
+    int n = 0;
+    for (const Case& c : {Case{0, 0, 0, "Last Save"}, Case{0, 0, 1, "Last Save QES"}, Case{1, 1, 0, "Last Save ZEH"},
+                          Case{1, 0, 1, "Last Save QES"}, Case{1, 0, 0, "Last Save PYL"},
+                          Case{2, 1, 0, "Last Save QOR"}, Case{2, 0, 0, "Last Save KFM"}}) {
+        g_engineIdentity.engineMode = c.engineMode;
+        m_game->m_bMissionPack25 = c.pack25;
+        m_game->m_bMissionPackQES = c.packQES;
+        CString name;
+        name.Format("Kind%d", n++);
+        m_game->m_sLastSaveName = name;
+        ASSERT_TRUE(m_game->SaveGame(0, false, false, false)) << c.key;
+        EXPECT_EQ(LastSaveKey(c.key), name.GetString()) << c.key;
+    }
+    m_game->m_bMissionPack25 = m_game->m_bMissionPackQES = 0;
+    g_engineIdentity.engineMode = 0;
+
+    // A host's save writes no key.
+    m_app->m_network.m_nSessionState = 1;
+    m_app->m_network.m_bHosting = 1;
+    WritePrivateProfileString("Game Options", "Last Save", "Before");
+    m_game->m_sLastSaveName = "Hosted";
+    EXPECT_TRUE(m_game->SaveGame(0, false, false, false));
+    EXPECT_EQ(LastSaveKey("Last Save"), "Before");
+    EXPECT_TRUE(fs::exists(fs::path(m_home.Path()) / "mpsave" / "Hosted" / "TARVON.SAV"));
+    m_app->m_network.m_nSessionState = 0;
+    m_app->m_network.m_bHosting = 0;
+}
+
+std::string g_launched;
+int RecordLaunch(const char* url)
+{
+    g_launched = url;
+    return 0;
+}
+
+TEST_F(SaveGameTest, AnExportPacksTheFolderBesideItAndHandsItOn)
+{
+    g_launched.clear();
+    PlatformSetUrlOpener(&RecordLaunch);
+    m_game->m_sLastSaveName = "Mine";
+    EXPECT_TRUE(m_game->SaveGame(0, false, false, true));
+    PlatformSetUrlOpener(nullptr);
+    const fs::path zip = fs::path(m_home.Path()) / "save" / "Mine.kq1save";
+    ASSERT_TRUE(fs::exists(zip));
+    EXPECT_GT(fs::file_size(zip), fs::file_size(SaveFolder("Mine") / "TARVON.gam") / 8);
+    EXPECT_NE(g_launched.find("Mine.kq1save"), std::string::npos) << g_launched;
+}
+
+TEST_F(SaveGameTest, CanSaveGameNamesTheFirstRefusal)
+{
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    struct Case {
+        const char* what;
+        void (*set)(CVasGame&, CTarvonPellix&);
+        bool forRest;
+        bool ignoreCountdown;
+        uint32_t reason;
+    };
+    const Case cases[] = {
+        {"session client saving", [](CVasGame&, CTarvonPellix& a) { a.m_network.m_nSessionState = 1; }, false, false,
+         0xF00390},
+        {"session client resting", [](CVasGame&, CTarvonPellix& a) { a.m_network.m_nSessionState = 1; }, true, false,
+         kNoReason},
+        {"leading a dialog", [](CVasGame& g, CTarvonPellix&) { g.m_nGameInputState = 0x502; }, false, false, 0xF00380},
+        {"following a dialog", [](CVasGame& g, CTarvonPellix&) { g.m_nGameInputState = 0x182; }, true, false,
+         0xF00380},
+        {"dialog just ended", [](CVasGame&, CTarvonPellix& a) { a.m_pScreenWorld->m_nDialogEndCountdown = 3; }, false,
+         false, 0xF00380},
+        {"dialog ended, countdown ignored",
+         [](CVasGame&, CTarvonPellix& a) { a.m_pScreenWorld->m_nDialogEndCountdown = 3; }, false, true, kNoReason},
+        {"session dialog", [](CVasGame& g, CTarvonPellix&) { g.m_multiplayerSettings.m_dialogActive = 1; }, false,
+         false, 0xF0037C},
+        {"save wait", [](CVasGame&, CTarvonPellix& a) { a.m_pScreenWorld->m_bBlockingWait = 1; }, false, false,
+         0xF0037A},
+        {"cut-scene mask", [](CVasGame& g, CTarvonPellix&) { g.m_nGameInputState = 0x3016E; }, true, false, 0xF0037A},
+        {"cut-scene mode", [](CVasGame& g, CTarvonPellix&) { g.m_bCutSceneMode = 1; }, false, false, 0xF0037A},
+        {"movie", [](CVasGame&, CTarvonPellix& a) { a.SelectEngine(a.m_pProjector); }, false, false, 0xF0037A},
+        {"store", [](CVasGame&, CTarvonPellix& a) { a.SelectEngine(a.m_pScreenStore); }, false, false, 0xF0037B},
+        {"store, resting", [](CVasGame&, CTarvonPellix& a) { a.SelectEngine(a.m_pScreenStore); }, true, false,
+         kNoReason},
+        {"area that keeps saves away",
+         [](CVasGame& g, CTarvonPellix&) { g.GetVisibleArea()->SetAreaFlags(CGameArea::kAreaFlagNoSave); }, true,
+         false, 0xF00378},
+        {"nothing in the way", [](CVasGame&, CTarvonPellix&) {}, false, false, kNoReason},
+    };
+    for (const Case& c : cases) {
+        c.set(*m_game, *m_app);
+        uint32_t reason = 0;
+        EXPECT_EQ(m_game->CanSaveGame(reason, c.forRest, c.ignoreCountdown, true), c.reason == kNoReason) << c.what;
+        EXPECT_EQ(reason, c.reason) << c.what;
+        // Back to a game that may be saved.
+        m_app->m_network.m_nSessionState = 0;
+        m_game->m_nGameInputState = CVasGame::kInputNormal;
+        world->m_nDialogEndCountdown = 0;
+        world->m_bBlockingWait = 0;
+        m_game->m_multiplayerSettings.m_dialogActive = 0;
+        m_game->m_bCutSceneMode = 0;
+        m_game->GetVisibleArea()->SetAreaFlags(0);
+        m_app->SelectEngine(world);
+    }
+}
+
+TEST_F(SaveGameTest, CanSaveGameHearsTheMembersEffectsThatForbidSavingFirst)
+{
+    CGameSprite* first = Character(0);
+    CGameSprite* second = Character(1);
+    second->m_equipedEffectList.AddEffect(new CGameEffect(338, 0xF11111, 2));
+    uint32_t reason = 0;
+    EXPECT_FALSE(m_game->CanSaveGame(reason, false, false, true));
+    EXPECT_EQ(reason, 0xF11111u);
+    // A later member's save-only effect outranks an earlier save-and-rest one.
+    second->m_equipedEffectList.RemoveAllOfType(338);
+    first->m_equipedEffectList.AddEffect(new CGameEffect(338, 0xF22222, 2));
+    second->m_equipedEffectList.AddEffect(new CGameEffect(338, 0xF33333, 1));
+    second->m_timedEffectList.AddEffect(new CGameEffect(338, -1, 1));
+    EXPECT_FALSE(m_game->CanSaveGame(reason, false, false, true));
+    EXPECT_EQ(reason, 0xF00378u) << "timed effects before equipped ones; -1 is the general text";
+    EXPECT_TRUE(m_game->CanSaveGame(reason, true, false, true)) << "resting asks no effects here";
+    EXPECT_EQ(reason, kNoReason);
+}
+
+TEST_F(SaveGameTest, TheDeletionQueueEmptiesAtEachGameRenderAndForgetsUnqueuedItems)
+{
+    auto* kept = new CItem;
+    m_game->QueueItemForDeletion(new CItem);
+    m_game->QueueItemForDeletion(kept);
+    m_game->UnqueueItemForDeletion(kept);
+    m_game->UnqueueItemForDeletion(nullptr);
+    m_game->CapturePendingSaveImages();
+    EXPECT_TRUE(m_game->m_lstItemsToDelete.IsEmpty());
+    delete kept; // a second delete would be reported by the sanitizer
+    m_game->CapturePendingSaveImages();
+}
+
+// The same game drawn on a real GL context: 512 x 384 device pixels under a
+// 1024 x 768 virtual screen (scale 0.5).
+class SaveGameCaptureTest : public SaveGameTest {
+protected:
+    static std::string Portrait(uint32_t rgb)
+    {
+        datakit::BmpImage image;
+        image.width = 16;
+        image.height = 16;
+        image.palette = {rgb};
+        image.pixels.assign(16 * 16, 0);
+        return datakit::WriteBmp(image);
+    }
+    void SetUp() override
+    {
+        Override("PRED.BMP", Portrait(0xC00000));
+        Override("PBLUE.BMP", Portrait(0x0000C0));
+        Override("PWHITE.BMP", Portrait(0xFFFFFF));
+        SaveGameTest::SetUp();
+        m_gl = std::make_unique<GLContext>(512, 384);
+        ASSERT_TRUE(m_gl->Ok());
+        ASSERT_TRUE(StartDrawLayer(1024, 768, 512, 384));
+        ASSERT_NE(m_app->m_pDisplay, nullptr);
+        m_app->m_pDisplay->m_vid.SetImageSize(512, 384);
+        VidSetVirtualScreenSize(1024, 768);
+        SetPortrait(Character(0), "PRED");
+        SetPortrait(Character(1), "PBLUE");
+    }
+    void TearDown() override
+    {
+        GameStartTest::TearDown();
+        DrawShutdown();
+        m_gl.reset();
+    }
+    static void SetPortrait(CGameSprite* creature, const char* name)
+    {
+        CResRef(name).CopyTo(reinterpret_cast<uint8_t*>(creature->m_baseStats.m_portraitSmall));
+    }
+    fs::path File(const char* save, const char* name) const { return SaveFolder(save) / name; }
+    static std::string Read(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // Width, height and the first pixel (0xRRGGBB) of a 24-bit BMP file.
+    struct Bmp {
+        int width;
+        int height;
+        uint32_t first;
+    };
+    static Bmp ReadBmp(const fs::path& path)
+    {
+        const std::string bytes = Read(path);
+        if (bytes.size() < 57)
+            return {0, 0, 0};
+        auto u32 = [&bytes](size_t at) { return int(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
+        return {u32(18), u32(22),
+                uint32_t(uint8_t(bytes[56])) << 16 | uint32_t(uint8_t(bytes[55])) << 8 | uint8_t(bytes[54])};
+    }
+    void ClearFrame(float grey)
+    {
+        glClearColor(grey, grey, grey, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawResetState();
+    }
+    std::unique_ptr<GLContext> m_gl;
+};
+
+TEST_F(SaveGameCaptureTest, PortraitsAreNumberedWithoutGapsAndAllWhiteOnesAreLeftOut)
+{
+    const int32_t red = m_game->m_characterPortraits[0], blue = m_game->m_characterPortraits[1];
+    const int32_t order[6] = {red, 0x7FFF1234, blue, red, -1, -1};
+    std::copy(order, order + 6, m_game->m_characterPortraits);
+    m_game->m_bMissionPack25 = 1;
+    m_game->m_sLastSaveName = "Mine";
+    ClearFrame(0);
+    ASSERT_TRUE(m_game->SaveGame(0, false, true, false));
+    m_game->m_bMissionPack25 = 0;
+    struct Expect {
+        const char* file;
+        uint32_t colour;
+    };
+    for (const Expect& e : {Expect{"PORTRT0.bmp", 0xC00000}, Expect{"PORTRT1.bmp", 0x0000C0},
+                            Expect{"PORTRT2.bmp", 0xC00000}}) {
+        const Bmp bmp = ReadBmp(File("Mine", e.file));
+        EXPECT_EQ(bmp.width, 54) << e.file;
+        EXPECT_EQ(bmp.height, 84) << e.file;
+        EXPECT_EQ(bmp.first, e.colour) << e.file;
+    }
+    EXPECT_FALSE(fs::exists(File("Mine", "PORTRT3.bmp")));
+    EXPECT_EQ(Read(File("Mine", "ZEHTEMP.bmp")), Read(File("Mine", "PORTRT0.bmp")));
+
+    SetPortrait(Character(1), "PWHITE");
+    m_game->m_sLastSaveName = "White";
+    ASSERT_TRUE(m_game->SaveGame(0, false, true, false));
+    EXPECT_EQ(ReadBmp(File("White", "PORTRT1.bmp")).first, 0xC00000u) << "the white one leaves no gap";
+    EXPECT_FALSE(fs::exists(File("White", "PORTRT2.bmp")));
+    EXPECT_FALSE(fs::exists(File("White", "ZEHTEMP.bmp")));
+}
+
+TEST_F(SaveGameCaptureTest, TheScreenshotWaitsForTheNextRenderUnlessTheSaveIsTheAutomaticOne)
+{
+    CVidDisplay& display = m_app->m_pDisplay->m_vid;
+    m_game->m_sLastSaveName = "Mine";
+    ClearFrame(0.25f);
+    ASSERT_TRUE(m_game->SaveGame(0, false, true, false));
+    EXPECT_FALSE(fs::exists(File("Mine", "TARVON.bmp")));
+    EXPECT_TRUE(fs::exists(File("Mine", "PORTRT0.bmp")));
+    EXPECT_EQ(m_game->m_bSaveImagesPending, 1);
+    EXPECT_EQ(m_game->m_sSaveImageArea, "AR0100");
+    display.m_drawStates[0] = 3;
+    display.m_drawStates[1] = 4;
+    fs::remove(File("Mine", "PORTRT0.bmp"));
+
+    ClearFrame(0.25f);
+    m_game->CapturePendingSaveImages();
+    // The centred 510 x 384 virtual rectangle is 255 x 192 pixels here,
+    // averaged in 2 x 2 blocks.
+    const Bmp shot = ReadBmp(File("Mine", "TARVON.bmp"));
+    EXPECT_EQ(shot.width, 127);
+    EXPECT_EQ(shot.height, 96);
+    EXPECT_TRUE(fs::exists(File("Mine", "PORTRT0.bmp"))) << "the portraits are taken again";
+    EXPECT_EQ(m_game->m_bSaveImagesPending, 0);
+    EXPECT_TRUE(m_game->m_sSaveImageArea.IsEmpty());
+    EXPECT_EQ(display.m_drawStates[0], 3);
+    EXPECT_EQ(display.m_drawStates[1], 4);
+
+    // The automatic save takes it at once and not again; a white frame is no
+    // picture.
+    m_game->m_sLastSaveName = "Auto";
+    ClearFrame(0.25f);
+    ASSERT_TRUE(m_game->SaveGame(0, false, true, false));
+    ASSERT_TRUE(fs::exists(File("Auto", "TARVON.bmp")));
+    fs::remove(File("Auto", "TARVON.bmp"));
+    m_game->CapturePendingSaveImages();
+    EXPECT_FALSE(fs::exists(File("Auto", "TARVON.bmp")));
+
+    m_game->m_sLastSaveName = "Blank";
+    ASSERT_TRUE(m_game->SaveGame(0, false, true, false));
+    m_game->GetVisibleArea()->m_loaded = 0;
+    ClearFrame(1.0f);
+    m_game->CapturePendingSaveImages();
+    m_game->GetVisibleArea()->m_loaded = 1;
+    EXPECT_FALSE(fs::exists(File("Blank", "TARVON.bmp")));
+}
+
+TEST_F(SaveGameCaptureTest, ASaveAndQuitEndsTheGameAtTheNextRender)
+{
+    m_app->m_pScreenSave->m_bSaveAndQuit = 1;
+    m_game->m_sLastSaveName = "Mine";
+    ASSERT_TRUE(m_game->SaveGame(0, false, true, false));
+    ClearFrame(0);
+    m_game->CapturePendingSaveImages();
+    EXPECT_TRUE(fs::exists(File("Mine", "TARVON.bmp")));
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenStart));
+    EXPECT_EQ(m_game->m_nCharacters, 0);
+    EXPECT_EQ(m_game->GetVisibleArea(), nullptr);
+    EXPECT_EQ(m_app->m_pScreenSave->m_bSaveAndQuit, 0);
+}
+
+} // namespace

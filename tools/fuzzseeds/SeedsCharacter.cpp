@@ -1,0 +1,38 @@
+// Character files as an export writes them: the 100-byte header, then a
+// creature image; one with the newer version and a full name.
+
+#include "tools/datakit/CreatureFileWriter.h"
+#include "tools/fuzzseeds/FuzzSeeds.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace fuzzseeds {
+
+namespace {
+
+std::string CharacterFile(const char* version, const std::string& name, const std::string& image)
+{
+    std::string file(100, '\0');
+    std::memcpy(file.data(), version, 8);
+    std::memcpy(file.data() + 8, name.data(), name.size() < 32 ? name.size() : 32);
+    const uint32_t offset = 100;
+    const uint32_t length = uint32_t(image.size());
+    std::memcpy(file.data() + 40, &offset, 4);
+    std::memcpy(file.data() + 44, &length, 4);
+    return file + image;
+}
+
+} // namespace
+
+Seeds CharacterFileSeeds()
+{
+    datakit::CreatureFile creature;
+    creature.scriptName = "Seed";
+    creature.xp = 3000000;
+    const std::string image = datakit::WriteCreatureFile(creature);
+    return {CharacterFile("CHR V2.0", "Seed", image),
+            CharacterFile("CHR V2.1", "A name of thirty-two characters!", image)};
+}
+
+} // namespace fuzzseeds
