@@ -10,7 +10,8 @@
 // The baseline of both, measured in the same run: per creature, resolve the
 // id through the registry, advance a fixed-point position and, on entering
 // another cell, clear and set its 3 x 3 footprint bytes in a plain array.
-// Printed: the time per tick of each and the ratio.
+// Printed: the time per tick of each and the ratio, over all passes and
+// for the best pass of each.
 
 #include "pellix/app/AppServices.h"
 #include "pellix/app/CTarvonPellix.h"
@@ -29,6 +30,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -171,14 +173,31 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void Report(benchmark::State& state, const char* name, double ours, double baseline)
+// The times of every pass and of the least disturbed one: on a shared
+// machine a pass that another process preempted says little about either
+// loop, and the best pass of each is the figure that repeats.
+struct Passes {
+    double ours = 0, base = 0, bestOurs = 1e9, bestBase = 1e9;
+    void Add(double passOurs, double passBase)
+    {
+        ours += passOurs;
+        base += passBase;
+        bestOurs = std::min(bestOurs, passOurs);
+        bestBase = std::min(bestBase, passBase);
+    }
+};
+
+void Report(benchmark::State& state, const char* name, const Passes& passes, int count)
 {
-    const double perTick = ours / kTicks, basePerTick = baseline / kTicks;
+    const double perTick = passes.ours / (kTicks * count), basePerTick = passes.base / (kTicks * count);
+    const double bestTick = passes.bestOurs / kTicks, bestBaseTick = passes.bestBase / kTicks;
     state.counters["tick_ms"] = perTick * 1e3;
     state.counters["baseline_us"] = basePerTick * 1e6;
     state.counters["ratio"] = perTick / basePerTick;
-    std::printf("%s: %.3f ms a tick, baseline %.2f us, ratio %.1fx\n", name, perTick * 1e3, basePerTick * 1e6,
-                perTick / basePerTick);
+    state.counters["best_ratio"] = bestTick / bestBaseTick;
+    std::printf("%s: %.4f ms a tick, baseline %.2f us, ratio %.2fx; best passes %.4f ms / %.2f us, ratio %.2fx\n",
+                name, perTick * 1e3, basePerTick * 1e6, perTick / basePerTick, bestTick * 1e3, bestBaseTick * 1e6,
+                bestTick / bestBaseTick);
 }
 
 void BM_WorldTick(benchmark::State& state)
@@ -186,12 +205,13 @@ void BM_WorldTick(benchmark::State& state)
     World& world = Build();
     CVasGame& game = *world.app->m_pGame;
     Baseline baseline(world);
-    double ours = 0, base = 0;
+    Passes passes;
+    int count = 0;
     int64_t sink = 0;
     for (auto _ : state) {
         // Each tick and its baseline are timed side by side, so that the
         // load of the machine falls on both alike.
-        ours = base = 0;
+        double ours = 0, base = 0;
         for (int t = 0; t < kTicks; ++t) {
             // Half of the others walk; the party and the rest stand.
             for (size_t i = kPartySize; i < world.creatures.size(); i += 2)
@@ -206,9 +226,11 @@ void BM_WorldTick(benchmark::State& state)
             sink += baseline.Tick(world);
             base += Seconds(start);
         }
+        passes.Add(ours, base);
+        ++count;
     }
     benchmark::DoNotOptimize(sink);
-    Report(state, "world tick, 64 creatures", ours, base);
+    Report(state, "world tick, 64 creatures", passes, count);
 }
 
 void BM_Walking(benchmark::State& state)
@@ -216,10 +238,11 @@ void BM_Walking(benchmark::State& state)
     World& world = Build();
     CVasGame& game = *world.app->m_pGame;
     Baseline baseline(world);
-    double ours = 0, base = 0;
+    Passes passes;
+    int count = 0;
     int64_t sink = 0;
     for (auto _ : state) {
-        ours = base = 0;
+        double ours = 0, base = 0;
         for (int t = 0; t < kTicks; ++t) {
             // Orders are given before the clock starts.
             for (size_t i = 0; i < world.creatures.size(); ++i)
@@ -236,12 +259,14 @@ void BM_Walking(benchmark::State& state)
             sink += baseline.Tick(world);
             base += Seconds(start);
         }
+        passes.Add(ours, base);
+        ++count;
     }
     benchmark::DoNotOptimize(sink);
-    Report(state, "walking, 64 creatures", ours, base);
+    Report(state, "walking, 64 creatures", passes, count);
 }
 
 } // namespace
 
-BENCHMARK(BM_WorldTick)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Walking)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldTick)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Walking)->Iterations(10)->Unit(benchmark::kMillisecond);

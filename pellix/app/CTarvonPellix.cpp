@@ -31,6 +31,7 @@
 #include "tarvon/charscreens/CScreenPriestSpell.h"
 #include "tarvon/charscreens/CScreenStore.h"
 #include "tarvon/charscreens/CScreenWizSpell.h"
+#include "tarvon/creature/PortraitTooltip.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/objects/CGameObject.h"
@@ -619,6 +620,7 @@ void CTarvonPellix::InstallServices()
     library.displayString = HookDisplayString;
     library.scriptVariable = HookScriptVariable;
     library.timeText = HookTimeText;
+    library.portraitTooltip = CreaturePortraitTooltip;
 
     DimmInterfaceHooks hooks;
     hooks.pRegisterLuaFunctions = RegisterInterfaceFunctions;

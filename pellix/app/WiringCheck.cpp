@@ -225,7 +225,7 @@ void DrawServices(std::vector<PellixWiringEntry>& out)
     REAL(inventoryScreen);
 }
 
-WIRING_TABLE_SIZE(VastriumHooks, 16);
+WIRING_TABLE_SIZE(VastriumHooks, 17);
 void LibraryHooks(std::vector<PellixWiringEntry>& out)
 {
     const VastriumHooks now = uiVastriumHooks();
@@ -251,6 +251,8 @@ void LibraryHooks(std::vector<PellixWiringEntry>& out)
     REAL(findMovie);
     REAL(startMovie);
     REAL(dropMovie);
+    // The party's portrait tooltips.
+    REAL(portraitTooltip);
 }
 
 WIRING_TABLE_SIZE(VastriumAutomationServices, 9);

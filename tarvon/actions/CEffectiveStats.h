@@ -104,4 +104,14 @@ public:
     };
     CTitleOverride m_titleLower;
     CTitleOverride m_titleMixed;
+    // Read by the creature's drawing and clicks: translucency (60), the
+    // lowest hit points shown (83), the controlling creature (138, -1
+    // none), removed from view (150), no selection circle (169) and not
+    // drawn (201).
+    int32_t m_nTranslucency = 0;
+    int32_t m_nMinHitPoints = 0;
+    int32_t m_nController = -1;
+    int32_t m_nRemovedFromView = 0;
+    int32_t m_nNoCircle = 0;
+    int32_t m_nNotDrawn = 0;
 };

@@ -116,6 +116,12 @@ int32_t CEffectiveStats::GetStat(int32_t statId) const
     case 82: return m_nIgnoresDialogWait;
     case 184: return m_nIdleRemarkChance;
     case 197: return m_nTimeStopImmunity;
+    case 60: return m_nTranslucency;
+    case 83: return m_nMinHitPoints;
+    case 138: return m_nController;
+    case 150: return m_nRemovedFromView;
+    case 169: return m_nNoCircle;
+    case 201: return m_nNotDrawn;
     default: return 0;
     }
 }

@@ -4,6 +4,8 @@
 #include "pellix/settings/PellixSettings.h"
 #include "tarvon/area/CAreaVisibilityMap.h"
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,8 +22,12 @@ uint8_t CounterA(uint8_t marks)
     return (marks & CAreaSearchMap::MARK_COUNTER_A) >> 1;
 }
 
+// Every search asks: the running game answers from the options it keeps
+// read, so the settings file is read only without one.
 bool TerrainHuggingOn()
 {
+    if (CVasGame* game = GameGetGame())
+        return game->GetOptions()->m_bTerrainHugging != 0;
     return GetPrivateProfileInt("Game Options", "Terrain Hugging", 0) != 0;
 }
 

@@ -462,6 +462,8 @@ public:
     // layers, then the drag feedback and the fade.
     void Render(CVidDisplay* pDisplay);
     // The drawing entry of every screen that shows the area behind it.
+    // The party's locator arrows, after everything else of the frame.
+    void RenderLocatorArrows(CVasGame* game);
     void RenderWithOverlays();
     void SetFade(int16_t nCounter, int16_t nLength, uint32_t nColour);
     // The view swapped the day and night tile maps: every tile-state record

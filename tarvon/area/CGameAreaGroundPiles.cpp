@@ -81,9 +81,11 @@ void CGameArea::MoveGroundPilesToArea(const CString& areaName, const CPoint& poi
             transfer->m_pRecord = new uint8_t[sizeof(record)];
             std::memcpy(transfer->m_pRecord, &record, sizeof(record));
             transfer->m_pFirst = new uint8_t[arrays.outline.size() * sizeof(CAreaFileVertex) + 1];
-            std::memcpy(transfer->m_pFirst, arrays.outline.data(), arrays.outline.size() * sizeof(CAreaFileVertex));
+            if (!arrays.outline.empty())
+                std::memcpy(transfer->m_pFirst, arrays.outline.data(), arrays.outline.size() * sizeof(CAreaFileVertex));
             transfer->m_pSecond = new uint8_t[arrays.items.size() * sizeof(CAreaFileItem) + 1];
-            std::memcpy(transfer->m_pSecond, arrays.items.data(), arrays.items.size() * sizeof(CAreaFileItem));
+            if (!arrays.items.empty())
+                std::memcpy(transfer->m_pSecond, arrays.items.data(), arrays.items.size() * sizeof(CAreaFileItem));
             game->m_lstPendingTransfer.AddTail(transfer);
             continue;
         }

@@ -5,6 +5,7 @@
 #include "pellix/video/CVidDisplay.h"
 #include "pellix/video/DrawLayer.h"
 #include "tarvon/area/CAreaTileCache.h"
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/objects/CGameObject.h"
 #include "tarvon/screens/CScreenWorld.h"
@@ -110,7 +111,22 @@ void CGameArea::RenderWithOverlays()
     Render(display);
     if (scaled)
         DrawEndZoom();
-    if (CVasGame* game = GetGame())
+    if (CVasGame* game = GetGame()) {
         RenderList(game, m_overlayList);
+        if (game->GetVisibleArea() == this)
+            RenderLocatorArrows(game);
+    }
     m_overlayList.RemoveAll();
+}
+
+void CGameArea::RenderLocatorArrows(CVasGame* game)
+{
+    for (CPtrList* list : {&m_frontList, &m_flightList})
+        for (POSITION pos = list->GetHeadPosition(); pos;) {
+            CGameObject* object = nullptr;
+            if (game->m_objectRegistry.GetShared(uint32_t(ElementId(list->GetNext(pos))), &object) ==
+                    CGameObjectRegistry::kSuccess &&
+                object && object->GetObjectType() == CGameObject::kTypeCreature)
+                static_cast<CGameSprite*>(object)->RenderLocatorArrow(*this);
+        }
 }

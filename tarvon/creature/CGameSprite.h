@@ -934,9 +934,39 @@ public:
         return GetAIType().m_ea > 15 && m_bInvisibleShown && (m_derivedState & kStateInvisible);
     }
     // The tint, render flags and translucency the body is drawn with now.
-    uint32_t GetBodyTint(const CPoint& drawPoint, uint16_t cellBits);
+    // The tint is the light under its feet, or in a dark area the red of
+    // infravision for a warm-blooded body while a selected member sees by
+    // it; it may add the keep-tint flag.
+    uint32_t GetBodyTint(const CPoint& drawPoint, uint16_t cellBits, uint32_t& flags);
     uint32_t GetRenderFlags() const;
     int32_t GetTranslucency() const;
+    bool SeesByInfravisionHere(uint16_t areaType) const;
+    // Under the pointer but not as the hovered creature's target.
+    bool IsHighlighted() const;
+    // Warm-bloodedness as an animation override set it.
+    uint8_t m_bWarmBloodedSet = 0;
+    uint8_t m_bWarmBlooded = 0;
+    // The action-queue overlay by "Render Actions", the walking path by
+    // "Render Path", the mirror images around the body, and the arrow at
+    // the view's edge toward a tracked creature.
+    bool ShowsActionQueue() const;
+    void RenderActionQueue();
+    void RenderPath();
+    bool MirrorImageShows(int32_t image, const CPoint& at, const CRect& viewport);
+    void RenderMirrorImage(int32_t image, const CRect& viewport, uint32_t flags, uint32_t tint);
+    void RenderTrackingArrow(CGameArea& area);
+    // The arrow toward a party member off the visible part of the view
+    // (CGameSpriteArrows.cpp), by "Locator Feedback Level": always from 4,
+    // while hovered or flashing after damage at 3, only flashing at 2.
+    void RenderLocatorArrow(CGameArea& area);
+    void RenderArrow(CGameArea& area, bool bClipToView);
+    // The view's world rectangle less the shown sidebars.
+    static CRect GetLocatorVisibleRect(const CAreaView& view);
+    // The arrow's direction (0 east, counted anticlockwise in eighths; -1
+    // inside) and the point on the visible rectangle's edge it sits at.
+    int32_t GetLocatorDirection(const CRect& visible, CPoint& edge) const;
+    // The damage flash in its shown half of each 20 frames.
+    bool IsDamageFlashing() const;
     static constexpr uint32_t kStateInvisible = 0x10;
     // Shown visual effects: invisibility as a pulsing translucency, and the
     // number of mirror images.
@@ -948,9 +978,14 @@ public:
     // circle colour of the creature's side and selection.
     void RenderSelectionMarkers();
     uint32_t GetCircleColor() const;
-    // The mode circles follow: 1 in a cut-scene, 6 while the player paused,
-    // else "GUI Feedback Level" (outside 1..6: 5).
-    static int32_t GetFeedbackMode();
+    // Whether the circle and the destination marker show in a feedback
+    // mode, for a creature forced on (centred in dialog or highlighted) or
+    // hovered.
+    void GetMarkersShown(int32_t mode, bool forced, bool hovered, bool& circle, bool& destination) const;
+    // The mode circles (and with the flag the locator arrows) follow: 1 in
+    // a cut-scene, 6 while the player paused, else "GUI Feedback Level" or
+    // "Locator Feedback Level" (outside 1..6: 5).
+    static int32_t GetFeedbackMode(bool bLocator = false);
     // Above 0 while the creature's circle is forced on.
     int16_t m_nHighlightCountdown = 0;
 
@@ -985,11 +1020,38 @@ public:
     CAIObjectType m_lastAttacker;
     // A party member, familiar or listed creature this machine controls.
     bool IsOwnPartySide() const;
+    // The long name's text (tokens replaced unless told otherwise) into the
+    // stored name; without a long name the stored name stays.
+    const CString& GetName(bool bTokens);
+    // The portrait colour by side, selection and morale, pulsing for the
+    // picked portrait character (CGameSpritePortrait.cpp); the map dot
+    // takes it (or with "Color Circles" its clothing colour brightened).
+    uint32_t GetPortraitColor() const;
+    uint32_t GetAreaMapMarkerColor() const;
+    // Radii of the map dot in quarter pixels.
+    void GetAreaMapMarkerRadii(int32_t& rx, int32_t& ry) const;
+    void RenderAreaMapMarker(const CRect& mapRect, const CPoint& position);
+    // The name, and its hit points unless they are hidden.
+    CString GetPortraitTooltipText();
+    // Set while its morale has broken: clicks do not select it.
+    uint8_t m_bMoraleFailure = 0;
+    // Parts of a click: the selection toggle of a party member, the
+    // selection's action aimed at the creature, a talk, an attack and a
+    // click while a pick runs.
+    void ToggleSelectionByClick(bool bCommandHeld);
+    void GiveSelectionAction(int16_t actionId);
+    void OfferTalk();
+    void AttackByClick();
+    void OnPickClick();
 
     // Running actions (CGameSpriteAI.cpp): the per-tick step, one step of
     // the current action, the instant actions, taking a queued action.
     void ProcessAI() override;
     void SetCurrentAction(const CAIAction& action) override;
+    // The next queued action becomes current. With none queued and none
+    // under way the current no-action stays and only a new action's
+    // bookkeeping is reset: an idle creature copies no actions each tick.
+    void TakeNextAction();
     void ClearAllActions() override;
     void ProcessActionStep(int32_t bIdleSequence);
     void RunActions(int32_t bStartNext);

@@ -90,7 +90,8 @@ void CGameSprite::SetCurrentAction(const CAIAction& action)
     m_nIdleSteps = 0;
     // A new action may report again why it cannot move.
     m_bFeedbackShown1 = m_bFeedbackShown2 = 0;
-    m_curAction = action;
+    if (&action != &m_curAction)
+        m_curAction = action;
     const int16_t actionId = m_curAction.m_actionId;
     if (m_nCurrentActionId != actionId) {
         if (IsAnnouncedAction(actionId))
@@ -106,6 +107,16 @@ void CGameSprite::SetCurrentAction(const CAIAction& action)
         m_curAction.Decode(this);
     if (!KeepsSequenceOnNewAction(m_nSequence) && !(m_nSequence == kSeqHeadTurn && actionId == 63))
         SetSequence(kSeqReady);
+}
+
+void CGameSprite::TakeNextAction()
+{
+    if (m_curAction.m_actionId == 0 && m_queuedActions.IsEmpty()) {
+        SetCurrentAction(m_curAction);
+        return;
+    }
+    CAIAction next;
+    SetCurrentAction(GetNextAction(next));
 }
 
 void CGameSprite::ClearAllActions()
@@ -130,8 +141,7 @@ void CGameSprite::ProcessActionStep(int32_t bIdleSequence)
     if (m_curAction.m_actionId != 3)
         m_nPreviousActionId = m_curAction.m_actionId;
     if (IsStepEnded(result)) {
-        CAIAction next;
-        SetCurrentAction(GetNextAction(next));
+        TakeNextAction();
         if (m_curAction.m_actionId == 0)
             m_lastTargetPoint = CPoint(-1, -1);
     } else if (m_bInterruptRequested && result == STEP_INTERRUPTIBLE &&
@@ -153,8 +163,7 @@ void CGameSprite::RunActions(int32_t bStartNext)
 {
     if (!IsInstantAction(m_curAction.m_actionId)) {
         if (bStartNext) {
-            CAIAction next;
-            SetCurrentAction(GetNextAction(next));
+            TakeNextAction();
             m_bInterruptRequested = 0;
         }
         return;

@@ -198,9 +198,9 @@ void CGameSprite::EnterAreaSteps(uint8_t listType, bool placement)
     if (IsSoundGateOpen() && loop && *loop) {
         sequence.SetResRef(CResRef(loop));
         sequence.SetLooping(1);
-        sequence.PlayAtPosition(m_position.x, m_position.y, m_height, 0);
+        Sounds().PlaySequenceSound(m_position.x, m_position.y, m_height);
     } else {
-        sequence.Stop();
+        Sounds().StopSequenceSound();
     }
     // 8. Remembered after it leaves, for scripts asking where it is.
     if (!placement)
@@ -306,7 +306,7 @@ void CGameSprite::RemoveFromArea()
         delete m_lstBlood.RemoveHead();
     // 7. Sounds and walking stop.
     if (m_pSounds)
-        m_pSounds->m_sequenceSound.Stop();
+        m_pSounds->StopSequenceSound();
     CancelPathSearch();
     if (m_nSequence == kSeqWalk)
         SetSequence(kSeqReady);

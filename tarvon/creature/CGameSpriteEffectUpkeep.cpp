@@ -51,6 +51,7 @@ void CGameSprite::KeepEffectSound(const char* name)
     sound.SetLooping(1);
     sound.SetChannel(kChannelEffectSound, m_area);
     sound.PlayAtPosition(m_position.x, m_position.y, 0, 0);
+    Sounds().m_bEffectSoundStarted = true;
 }
 
 void CGameSprite::UpdateEffectAnimations()

@@ -8,6 +8,7 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/screens/CScreenMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +85,9 @@ bool CGameSprite::ShowsHealthBar() const
     CVasGame* game = GameGetGame();
     const CGameArea* area = m_area;
     if (!game || !area || !m_pAnimation || game->m_options.m_nCombatUI <= 0 || game->m_bCutSceneMode)
+        return false;
+    if (g_pTarvonPellix && g_pTarvonPellix->m_pScreenMap &&
+        g_pTarvonPellix->GetActiveEngine() == g_pTarvonPellix->m_pScreenMap)
         return false;
     const bool explored = area->m_visibility.GetWidth() == 0 || area->m_visibility.IsExplored(m_position);
     if (!explored || !m_pAnimation->ShowsHealthBar() || IsHealthHidden() ||

@@ -1,9 +1,6 @@
 #include "tarvon/creature/CGameSprite.h"
 
-#include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
-#include "pellix/video/CVidDisplay.h"
-#include "pellix/video/VidPrimitives.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CMarker.h"
 #include "tarvon/game/CVasGame.h"
@@ -19,7 +16,7 @@ constexpr int32_t kInputDialogToo = 0x182;
 
 } // namespace
 
-int32_t CGameSprite::GetFeedbackMode()
+int32_t CGameSprite::GetFeedbackMode(bool bLocator)
 {
     CVasGame* game = GameGetGame();
     if (!game)
@@ -27,28 +24,66 @@ int32_t CGameSprite::GetFeedbackMode()
     if (game->m_bCutSceneMode || game->m_nGameInputState == CVasGame::kInputCutSceneAll)
         return 1;
     const CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
-    if (world && world->m_bPaused)
+    if (world && world->m_bPaused && world->m_bPausedByPlayer)
         return 6;
-    const int32_t level = game->m_options.m_guiFeedBackLevel;
+    const int32_t level = bLocator ? game->m_options.m_nLocatorFeedbackLevel : game->m_options.m_guiFeedBackLevel;
     return level >= 1 && level <= 6 ? level : kDefaultFeedbackMode;
 }
 
 uint32_t CGameSprite::GetCircleColor() const
 {
-    // The circle takes the side colour its marker keeps.
-    return CMarker::SideColor(*this);
+    // The colour the update last worked out for the creature's circle.
+    return m_targetMarker.m_rgbColor;
+}
+
+void CGameSprite::GetMarkersShown(int32_t mode, bool forced, bool hovered, bool& circle, bool& destination) const
+{
+    const bool controllable = IsControllable(1) != 0;
+    const bool orderFlash = m_targetMarker.m_nOrderFlash > 0;
+    const bool untargeted = m_targetMarker.m_bUnmarked != 0;
+    const uint8_t ea = GetAIType().m_ea;
+    const bool watched = controllable && (m_bSelected || hovered);
+    circle = destination = false;
+    switch (mode) {
+    case 1:
+        circle = forced || hovered || m_targetMarker.m_nTargetFlash > 0;
+        destination = (hovered || orderFlash || m_bGroupMarker) && controllable;
+        break;
+    case 2: {
+        const bool quiet = !m_bSelected && !hovered && !orderFlash;
+        circle = quiet ? forced : true;
+        destination = !quiet && controllable;
+        break;
+    }
+    case 3:
+        circle = controllable || hovered || orderFlash || forced;
+        destination = watched;
+        break;
+    case 4:
+        circle = (!controllable && untargeted && !hovered) ? forced : true;
+        destination = watched;
+        break;
+    case 5:
+        circle = (!controllable && ea < 200 && untargeted && !hovered) ? forced : true;
+        destination = watched;
+        break;
+    case 6:
+        circle = true;
+        destination = watched;
+        break;
+    default:
+        break;
+    }
 }
 
 void CGameSprite::RenderSelectionMarkers()
 {
     CGameArea* area = m_area;
-    CAppDisplay* app = g_pPellix ? g_pPellix->GetDisplay() : nullptr;
     CVasGame* game = GameGetGame();
-    if (!area || !app || !game || !m_pAnimation)
+    if (!area || !game || !m_pAnimation)
         return;
     const bool explored = area->m_visibility.GetWidth() == 0 || area->m_visibility.IsExplored(m_position);
-    if (!explored || IsHiddenByInvisibility() ||
-        GetActiveStats().GetStat(kStatNoCircle) != 0 || !IsAlive())
+    if (!explored || IsHiddenByInvisibility() || GetActiveStats().GetStat(kStatNoCircle) != 0 || !IsAlive())
         return;
     const CAreaView& view = area->m_view;
     bool centred = false;
@@ -60,41 +95,19 @@ void CGameSprite::RenderSelectionMarkers()
     }
     const bool forced = centred || m_nHighlightCountdown > 0;
     const bool hovered = area->m_hoverObjectId == m_id || area->m_hoverTargetId == m_id;
-    const bool controllable = IsControllable(1) != 0;
-    const uint8_t ea = GetAIType().m_ea;
-    bool circle = false;
-    switch (GetFeedbackMode()) {
-    case 1:
-        circle = forced || hovered;
-        break;
-    case 2:
-        circle = (!m_bSelected && !hovered) ? forced : true;
-        break;
-    case 3:
-        circle = controllable || hovered || forced;
-        break;
-    case 4:
-        circle = (!controllable && !hovered) ? forced : true;
-        break;
-    case 5:
-        circle = (!controllable && ea < 200 && !hovered) ? forced : true;
-        break;
-    case 6:
-        circle = true;
-        break;
-    default:
-        break;
-    }
+    bool circle = false, destination = false;
+    GetMarkersShown(GetFeedbackMode(), forced, hovered, circle, destination);
     const CRect& ellipse = m_pAnimation->GetEllipseRect();
-    if (!circle || ellipse.right <= 0 || ellipse.bottom <= 0)
-        return;
-    CVidDisplay& display = app->m_vid;
-    const VidPoint centre{m_position.x - view.m_lastRenderPosition.x + view.m_viewRect.left,
-                          m_position.y - view.m_lastRenderPosition.y + view.m_viewRect.top};
-    DrawEllipse(centre, ellipse.right, ellipse.bottom, display.ApplyBrightnessContrast(GetCircleColor()));
-    if (m_destinationMarker.x != -1 && controllable && (m_bSelected || hovered)) {
-        const VidPoint target{m_destinationMarker.x - view.m_lastRenderPosition.x + view.m_viewRect.left,
-                              m_destinationMarker.y - view.m_lastRenderPosition.y + view.m_viewRect.top};
-        DrawEllipse(target, ellipse.right, ellipse.bottom, display.ApplyBrightnessContrast(GetCircleColor()));
+    const auto screen = [&](const CPoint& at) {
+        return CPoint(at.x - view.m_lastRenderPosition.x + view.m_viewRect.left,
+                      at.y - view.m_lastRenderPosition.y + view.m_viewRect.top);
+    };
+    if (circle) {
+        const CPoint at = screen(m_position);
+        m_targetMarker.Render(at.x, at.y, ellipse.right, ellipse.bottom);
+    }
+    if (destination && m_destinationMarker.x != -1) {
+        const CPoint at = screen(m_destinationMarker);
+        m_destinationCircle.Render(at.x, at.y, ellipse.right, ellipse.bottom);
     }
 }

@@ -66,7 +66,9 @@ void CGameSprite::UpdateHealthTooltip()
     CGameCursor* cursor = GameCursorGet();
     if (!game || !cursor)
         return;
-    const bool mayShow = CVasGame::IsControlledHere(this);
+    // Another player's creature shows its hit points only to the host, and
+    // never in arena mode.
+    const bool mayShow = CVasGame::IsControlledHere(this) || (GameIsHost() && !game->m_bArenaMode);
     const bool hidden = IsHealthHidden();
     const int32_t maximum = GetActiveStats().GetStat(kStatMaxHitPoints);
     char text[96];
@@ -109,6 +111,13 @@ void CGameSprite::SetCursor(int32_t hoverTime)
         return;
     }
     const int32_t delay = GetTooltipDelay();
+    if (game->m_cButtonArray.m_nState == 0) {
+        if (game->m_nActionMode == 0 && delay != kTooltipsNever && hoverTime >= delay)
+            UpdateHealthTooltip();
+        else
+            cursor->SetCursor(0, false, -1);
+        return;
+    }
     switch (game->m_nActionMode) {
     case 0: {
         if (delay != kTooltipsNever && hoverTime != 0 && hoverTime >= delay)
@@ -121,9 +130,10 @@ void CGameSprite::SetCursor(int32_t hoverTime)
         const bool own = game->GetPortraitSlot(m_id) != -1 || Listed(game->m_lstGlobalCreatures, m_id) ||
                          Listed(game->m_lstFamiliars, m_id) ||
                          (GetActiveStats().GetStat(kStatController) != -1 && ea < 16);
-        if (own && CVasGame::IsControlledHere(this))
+        const bool here = CVasGame::IsControlledHere(this);
+        if (own && here)
             cursor->SetCursor(0, false, -1);
-        else if (own)
+        else if (own && !game->m_bArenaMode)
             cursor->SetCursor(46, false, -1);
         else if (ea >= 200 || ea == 28)
             cursor->SetCursor(12, false, -1);

@@ -98,10 +98,12 @@ void CGameSprite::SetSequence(int16_t sequence)
     if (gateOpen && changes && InShownArea(*this) && m_pAnimation != nullptr) {
         CSound& armor = Sounds().m_armorSound[0];
         m_nArmorSoundIndex = 0;
-        armor.Stop();
+        Sounds().StopArmorSound();
         const char* name = m_pAnimation->GetSoundResRefA();
-        if (!Empty(name))
+        if (!Empty(name)) {
             PlayAt(armor, *this, name, GetSoundPriority());
+            Sounds().m_bArmorSoundStarted = true;
+        }
     }
 
     if ((stats.m_stateFlags & kStateSilenced) == 0 && changes && (sequence == kSeqSleep || sequence == kSeqDie) &&
@@ -114,21 +116,21 @@ void CGameSprite::SetSequence(int16_t sequence)
 
     if (!gateOpen) {
         if (m_pSounds != nullptr)
-            m_pSounds->m_sequenceSound.Stop();
+            m_pSounds->StopSequenceSound();
     } else if (changes && m_area != nullptr) {
         CSound& looping = Sounds().m_sequenceSound;
         if (sequence == 1 || sequence == kSeqDie || sequence == kSeqTwitch || sequence == kSeqWalk ||
             sequence == kSeqSleep) {
-            looping.Stop();
+            Sounds().StopSequenceSound();
         } else {
             const char* name = m_pAnimation != nullptr ? m_pAnimation->GetWalkSoundAlt() : "";
             if (looping.IsSoundPlaying(0)) {
                 if (Empty(name))
-                    looping.Stop();
+                    Sounds().StopSequenceSound();
             } else if (!Empty(name)) {
                 looping.SetResRef(CResRef(name));
                 looping.SetLooping(1);
-                looping.PlayAtPosition(m_position.x, m_position.y, m_height, 0);
+                Sounds().PlaySequenceSound(m_position.x, m_position.y, m_height);
             }
         }
     }

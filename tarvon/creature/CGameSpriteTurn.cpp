@@ -116,12 +116,12 @@ void CGameSprite::UpdateTurning()
 
     if (AreStepSoundsAllowed() && m_pAnimation != nullptr) {
         CSound& armor = Sounds().m_armorSound[0];
-        armor.Stop();
+        Sounds().StopArmorSound();
         const char* name = m_pAnimation->GetSoundResRefA();
         if (name != nullptr && name[0] != '\0') {
             armor.SetResRef(CResRef(name));
             armor.SetPriority(GetSoundPriority());
-            armor.PlayAtPosition(m_position.x, m_position.y, m_height, 0);
+            Sounds().PlayArmorSound(m_position.x, m_position.y, m_height);
         }
     }
 }

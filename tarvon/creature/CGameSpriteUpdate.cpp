@@ -121,7 +121,8 @@ void CGameSprite::AIUpdate()
     CVasGame* game = GameGetGame();
     const uint32_t now = game != nullptr ? game->GetWorldTimer()->GetCurrentTime() : 0;
     const bool running = game != nullptr && game->m_worldTime.m_active;
-    const bool party = game != nullptr && game->GetPortraitSlot(m_id) != -1;
+    const int32_t slot = game != nullptr ? game->GetPortraitSlot(m_id) : -1;
+    const bool party = slot != -1;
 
     // 1. Statistics asked for again.
     if (m_bPathUpdate && m_pPath != nullptr) {
@@ -274,7 +275,6 @@ void CGameSprite::AIUpdate()
         return;
 
     // 12. Hovered or no longer: the portrait shows it.
-    const int32_t slot = game != nullptr ? game->GetPortraitSlot(m_id) : -1;
     if (m_area->m_hoverObjectId == m_id) {
         m_bHovered = 1;
         if (slot != -1)

@@ -420,10 +420,13 @@ void CGameSprite::WalkStep()
         }
     }
 
-    // 13. Looping sounds follow the creature.
+    // 13. Looping sounds follow the creature; one never started is given
+    // its place when it starts.
     if (m_pSounds != nullptr && m_position != oldPosition) {
-        m_pSounds->m_sequenceSound.SetPosition(m_position.x, m_position.y, m_height);
-        m_pSounds->m_effectSound.SetPosition(m_position.x, m_position.y, m_height);
+        if (m_pSounds->m_bSequenceSoundStarted)
+            m_pSounds->m_sequenceSound.SetPosition(m_position.x, m_position.y, m_height);
+        if (m_pSounds->m_bEffectSoundStarted)
+            m_pSounds->m_effectSound.SetPosition(m_position.x, m_position.y, m_height);
     }
 
     // 14. A viewer's sight follows it block by block, and the world

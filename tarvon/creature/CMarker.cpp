@@ -3,6 +3,7 @@
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/video/CVidDisplay.h"
+#include "pellix/video/VidPrimitives.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/creature/CreatureColors.h"
@@ -148,4 +149,16 @@ void CMarker::UpdateColor(CGameSprite& creature)
             return c - c * (h - 15) / 5;
         });
     }
+}
+
+void CMarker::Render(int32_t x, int32_t y, int32_t rx, int32_t ry) const
+{
+    CAppDisplay* app = g_pPellix ? g_pPellix->GetDisplay() : nullptr;
+    if (!app || rx <= 0 || ry <= 0)
+        return;
+    const uint32_t colour = app->m_vid.ApplyBrightnessContrast(m_rgbColor);
+    if (m_bPulse)
+        DrawPulsingArcs(VidPoint{x, y}, rx, ry, colour);
+    else
+        DrawEllipse(VidPoint{x, y}, rx, ry, colour);
 }

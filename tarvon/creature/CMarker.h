@@ -18,6 +18,10 @@ public:
     // The colour of the side and selection alone, before speech, time stop
     // and blinking.
     static uint32_t SideColor(const CGameSprite& creature);
+    // The ellipse of the radii around a screen point in the marker's
+    // colour (pulsing arcs while it pulses), through the display's
+    // brightness and contrast.
+    void Render(int32_t x, int32_t y, int32_t rx, int32_t ry) const;
 
     uint8_t m_bUnmarked = 1;
     uint16_t m_nHolders = 0;

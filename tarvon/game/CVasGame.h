@@ -661,6 +661,16 @@ public:
     int32_t m_bZoomEnabled = 0;
     CPoint m_pendingActionPoint{0, 0};
     uint32_t m_pendingActionTarget = 0;
+    // In a session: other players' creatures may be ordered like the
+    // player's own.
+    uint8_t m_bSharedControl = 0;
+    // A session played in arena mode: other players' creatures show no
+    // locator, map dot or cursor of their own.
+    uint8_t m_bArenaMode = 0;
+    // The arrows at the view's edge toward an off-screen party member or a
+    // tracked creature: one sequence per direction, 0 east, counted
+    // anticlockwise.
+    CVidCell m_locatorArrow{"LOCARROW"};
     CVidColorPalette m_palette54{0};
     CVidColorPalette m_palette65{0};
     int32_t m_nGameOverTimer = 0;
@@ -754,6 +764,8 @@ private:
     // A companion whose portrait copies the leader's but for its last
     // character shows the leader's replacement portrait.
     void ReplaceCompanionPortraits(CGameSprite* creature);
+    // Containers sent to the area while it was not loaded join it now.
+    void PlacePendingContainers(CGameArea* area, const CString& name);
     void GetSaveSlotRange(int kind, int& first, int& count) const;
 
     void DestroyAreas();

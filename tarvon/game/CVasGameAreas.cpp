@@ -11,6 +11,7 @@
 #include "pellix/base/PellixRandom.h"
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
+#include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/area/CAreaFileRef.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
@@ -31,7 +32,9 @@ uint8_t g_nNamedLoadingPicture = g_nLoadingPictureCount;
 
 namespace {
 
+constexpr int kProgressText = 0;
 constexpr int kProgressDone = 2;
+constexpr int32_t kWaitingForHostText = 0xF001F8;
 constexpr int kProgressTotal = 3;
 constexpr int32_t kAreaProgress = 3000000;
 constexpr int32_t kNewGameProgress = 5000000;
@@ -47,12 +50,13 @@ void RefillMusic()
 }
 
 // The last argument of a creature's entry into an area: 1 for a dead
-// creature whose animation lies flat. No animation answers that yet, so
-// every creature enters standing.
+// creature whose animation can lie on the ground (a flying one cannot).
 uint8_t LyingFlag(const CGameSprite* creature)
 {
-    (void)creature;
-    return 0;
+    return (creature->m_baseStats.m_generalState & CGameSprite::kStateDead) != 0 && creature->m_pAnimation != nullptr
+                   && creature->m_pAnimation->CanLieDown()
+               ? 1
+               : 0;
 }
 
 } // namespace
@@ -149,11 +153,29 @@ CGameArea* CVasGame::LoadArea(const CString& requested, uint8_t picture, int32_t
     if (progressShown == 1 && newGame != 1)
         ReportProgress(kAreaProgress - total, 0);
 
+    // A client builds the area from the host's current file: asked for now,
+    // taken once this machine is ready to wait for it.
+    const bool client = session && !GameIsHost();
+    CGameMessenger* messenger = GameGetMessenger();
+    auto leaveSession = [this, slot]() {
+        if (CNetwork* network = GameGetNetwork())
+            network->LeaveSession(1);
+        DropLoadingArea(slot);
+        return nullptr;
+    };
+    if (client && (messenger == nullptr || !messenger->RequestResource(name, kAreaResType, 1, 0, 1)))
+        return leaveSession();
 
     const bool progressScreen = newGame == 1 && progressShown == 0;
     if (progressScreen && app) {
         app->m_loadingProgress.m_nValues[kProgressDone] = 0;
         app->m_loadingProgress.m_nValues[kProgressTotal] = total;
+    }
+    if (client) {
+        if (shown && app)
+            app->m_loadingProgress.m_nValues[kProgressText] = kWaitingForHostText;
+        if (!messenger->RequestResource(name, kAreaResType, 0, 1, 1))
+            return leaveSession();
     }
 
     if (session) {
@@ -178,10 +200,17 @@ CGameArea* CVasGame::LoadArea(const CString& requested, uint8_t picture, int32_t
         return nullptr;
     }
 
-    if (m_bRegisterAsHost == 0)
+    if (m_bRegisterAsHost == 0) {
         area->SortDrawLists();
+        // What the spawn file makes now is the area's own, as if read from
+        // its file.
+        m_bRegisterAsPlayerCheck = 1;
+        area->RunSpawnEnter();
+        m_bRegisterAsPlayerCheck = 0;
+    }
 
     PlaceGlobalCreatures(area, name);
+    PlacePendingContainers(area, name);
 
     ApplyAreaZoom(area);
     m_bRegisterAsPlayer = 0;
@@ -307,6 +336,8 @@ void CVasGame::PlaceGlobalCreatures(CGameArea* area, const CString& name)
         CGameArea* visible = m_gameAreas[m_visibleArea];
         if (visible && visible->m_loaded == 0) {
             UnselectAll();
+            visible->m_hoverObjectId = -1;
+            visible->m_hoverTime = 0;
             visible->OnDeactivation();
             uint8_t next = m_visibleArea;
             if (GetPortraitSlot(int32_t(id)) != -1 && creature->m_area) {

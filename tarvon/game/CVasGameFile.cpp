@@ -20,6 +20,7 @@
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/screens/CScreenWorldMap.h"
+#include "tarvon/ui/MenuHooks.h"
 #include "tarvon/ui/MenuItems.h"
 
 #include <algorithm>
@@ -317,8 +318,12 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
     // 14. Interface states.
     CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
     if (world) {
-        if (flags & kFlagMenusHidden)
+        if (flags & kFlagMenusHidden) {
             uiSetGuiHidden(1);
+            // The menus make room for the view even while the world screen
+            // is not showing yet: its position is clamped to them again.
+            uiHooks().reapplyWorldView();
+        }
         GameLuaSetField("sidebarVisible", "LEFT", (flags & kFlagLeftSidebarHidden) ? 0 : 1);
         GameLuaSetField("sidebarVisible", "RIGHT", (flags & kFlagRightSidebarHidden) ? 0 : 1);
         GameLuaSetNumber("groundItemsButtonToggle", (flags & kFlagGroundItemsButton) ? 1 : 0);

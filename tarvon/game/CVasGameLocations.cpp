@@ -9,6 +9,7 @@
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/messages/CMessageTravel.h"
 
 namespace {
 
@@ -58,6 +59,23 @@ void CVasGame::SavePartyLocations(int32_t second)
         }
         list.AddTail(record);
     }
+
+    // The other machines keep the same list.
+    const int32_t first = m_nCharacters > 0 ? m_characterPortraits[0] : -1;
+    auto* message = new CMessageUpdateStoredPartyLocations(first, first);
+    message->m_selector = second ? 1 : 0;
+    for (POSITION at = list.GetHeadPosition(); at != nullptr;) {
+        const auto* record = static_cast<const CSavedLocation*>(list.GetNext(at));
+        CMessageUpdateStoredPartyLocations::CEntry entry{};
+        record->m_area.CopyTo(entry.m_area);
+        entry.m_x = int16_t(record->m_position.x);
+        entry.m_y = int16_t(record->m_position.y);
+        message->m_entries.push_back(entry);
+    }
+    if (CMessageRouter* router = GameGetRouter())
+        router->PostMessage(message, 0);
+    else
+        delete message;
 }
 
 int32_t CVasGame::IsAreaInSavedLocations(const CString& name) const

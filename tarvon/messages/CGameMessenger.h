@@ -96,7 +96,8 @@ public:
     // pumping and answering others meanwhile; the answer is installed under
     // the same name and type, tagged with the save generation when tag is
     // 1. False on the host, outside a session, without a host, for a name
-    // of more than 8 characters, or when the session ends during the wait.
+    // of more than 8 characters, when the session ends during the wait, or
+    // when the host stays silent for m_nClientTimeout seconds.
     bool RequestResource(const CString& name, int32_t type, int32_t send, int32_t wait, int32_t tag);
     // Host: answers 'R','D' with the resource's current bytes ('R','R');
     // a missing resource is answered with none.

@@ -6,6 +6,7 @@
 #include "tarvon/messages/CGameMessenger.h"
 
 #include "pellix/app/CTarvonPellix.h"
+#include "pellix/base/PellixClock.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/res/CResGameFiles.h"
 #include "pellix/resman/CRes.h"
@@ -62,11 +63,20 @@ bool CGameMessenger::RequestResource(const CString& name, int32_t type, int32_t 
     }
     if (!wait)
         return true;
-    // No time-out: only the end of the session (or the host's leaving)
-    // ends the wait. Meanwhile this machine answers the others' requests.
+    // The end of the session, the host's leaving or a host silent for the
+    // client time-out ends the wait: a host that never answers must not
+    // hold this machine for ever. Meanwhile this machine answers the
+    // others' requests.
+    const uint32_t started = PellixGetTicks();
+    const uint32_t limit = uint32_t(m_nClientTimeout > 0 ? m_nClientTimeout : 0) * 1000u;
     for (;;) {
         if (!m_pNetwork->IsMultiplayer() || m_pNetwork->GetHostSlot() != hostSlot)
             return false;
+        if (PellixGetTicks() - started >= limit) {
+            PellixLog("Resource %s (type %d): no answer from the host within %d seconds; given up\n",
+                      name.GetString(), type, m_nClientTimeout);
+            return false;
+        }
         CString hostName;
         m_pNetwork->GetPlayerName(hostSlot, hostName);
         if (m_pNetwork->PeekSpecificMessage(hostName, 'R', 'R'))

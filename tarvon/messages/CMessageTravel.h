@@ -1,10 +1,13 @@
 #pragma once
 // Messages on travel, areas and the world map. Each class carries its subtype,
 // routing class and object reference; a class sends nothing and refuses every
-// received frame until its payload is built.
+// received frame until its payload is built (those built are in
+// CMessageTravel.cpp).
 
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
+
+#include <vector>
 
 class CMessageEscapeArea : public CMessage {
 public:
@@ -50,15 +53,32 @@ public:
     int32_t GetSubtype() const override { return kSubtype; }
 };
 
+// One of the game's two saved party-location lists, for the other players
+// (CMessageTravel.cpp).
 class CMessageUpdateStoredPartyLocations : public CMessage {
 public:
     static constexpr int32_t kSubtype = 120;
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
+    // A location as it travels: area name, x, y.
+    struct CEntry {
+        uint8_t m_area[8];
+        int16_t m_x;
+        int16_t m_y;
+    };
+    static_assert(sizeof(CEntry) == 12);
     CMessageUpdateStoredPartyLocations() = default;
     CMessageUpdateStoredPartyLocations(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Replaces the chosen list of the game with the entries.
+    void Run() override;
+
+    // Non-zero: the second list.
+    uint8_t m_selector = 0;
+    std::vector<CEntry> m_entries;
 };
 
 class CMessageForceRandomEncounter : public CMessage {
@@ -72,15 +92,23 @@ public:
     int32_t GetSubtype() const override { return kSubtype; }
 };
 
+// Every machine changes to the named world map, a client with the host's
+// copy of it.
 class CMessageSetWorldmap : public CMessage {
 public:
     static constexpr int32_t kSubtype = 136;
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessageSetWorldmap() = default;
     CMessageSetWorldmap(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetWorldmap(const char* name, int32_t nCallerId, int32_t nTargetId);
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    void Run() override;
+
+    uint8_t m_name[8] = {};
 };
 
 class CMessageSetCampaign : public CMessage {
@@ -94,15 +122,25 @@ public:
     int32_t GetSubtype() const override { return kSubtype; }
 };
 
+// Sets (m_set non-zero) or clears flag bits of an area of the first world
+// map on every machine.
 class CMessageSetWorldmapAreaFlag : public CMessage {
 public:
     static constexpr int32_t kSubtype = 140;
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessageSetWorldmapAreaFlag() = default;
     CMessageSetWorldmapAreaFlag(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetWorldmapAreaFlag(const char* area, uint32_t flags, int32_t set, int32_t nCallerId, int32_t nTargetId);
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    void Run() override;
+
+    uint8_t m_area[8] = {};
+    uint32_t m_flags = 0;
+    int32_t m_set = 0;
 };
 
 class CMessageSetAreaFlag : public CMessage {

@@ -32,12 +32,17 @@ public:
     int32_t GetSubtype() const override { return kSubtype; }
     // Switches the target creature's overlay of the type.
     void Run() override;
+    // The byte is the on/off switch, or the count of mirror images.
+    static constexpr uint8_t kBlur = 0;
     static constexpr uint8_t kEntangle = 1;
+    static constexpr uint8_t kInvisible = 2;
+    static constexpr uint8_t kMirrorImages = 3;
     static constexpr uint8_t kSanctuary = 4;
     static constexpr uint8_t kMinorGlobe = 5;
     static constexpr uint8_t kShieldGlobe = 6;
     static constexpr uint8_t kWebHold = 7;
     static constexpr uint8_t kGreasePool = 8;
+    static constexpr uint8_t kInvisibleOther = 9;
     uint8_t m_effectType = 0;
     uint8_t m_bOn = 0;
 };

@@ -14,5 +14,13 @@ public:
     // map-note markers come with the map notes).
     void SetArea(CGameArea* area);
 
+    // A world point in map pixels: the map shows the area at one pixel in
+    // m_nMapDivisor.
+    CPoint WorldToMap(const CPoint& world) const
+    {
+        return CPoint(world.x / m_nMapDivisor, world.y / m_nMapDivisor);
+    }
+
     CResRef m_areaName;
+    int32_t m_nMapDivisor = 8;
 };

@@ -224,6 +224,13 @@ public:
     // With the order flag, a drag selection keeps the current selection as
     // well. Both are cleared when text editing starts.
     int32_t m_bSecondModifier = 0;
+    // Either switch keeps a click on a party member from clearing the
+    // selection first; the command key does the same for a plain click.
+    // The feedback switch lets orders from clicks report themselves.
+    int32_t m_bKeepSelection = 0;
+    int32_t m_bKeepSelectionToo = 0;
+    int32_t m_bCommandDown = 0;
+    int32_t m_bShowFeedback = 1;
     int32_t m_bDuskMovie = 0;
     // The movie asked for last, and the death state it may bring.
     // A view centre asked for at the next update.
@@ -310,6 +317,13 @@ public:
     // facing, the area and its entrance.
     int32_t m_bPendingTransition = 0;
     uint32_t m_nPendingTransitionDue = 0;
+    // Host: every living party member standing in another area sets out for
+    // the point of the named area (or for the leader's area when the leader
+    // stands elsewhere) through the move-to-area action
+    // (CScreenWorldGather.cpp).
+    void GatherPartyToArea(const CPoint& point, const CString& areaName);
+    // Carries the pending transition out once its tick has come.
+    void CarryOutPendingTransition();
     CPoint m_pendingTransitionPoint{0, 0};
     int16_t m_nPendingTransitionFacing = 0;
     CResRef m_pendingTransitionArea;

@@ -303,6 +303,7 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
     if (game->m_nGameOverTimer > 0)
         --game->m_nGameOverTimer;
     CarryOutAutoPause();
+    CarryOutPendingTransition();
 
     CountDown();
 }

@@ -33,6 +33,13 @@ public:
     // The party's gold changed: a screen showing a store updates it.
     virtual void RefreshStore() {}
 
+    // The portrait slots (0-5, -1 none) of the party member the screen has
+    // selected and the one it has picked for an order.
+    virtual int32_t GetSelectedCharacter() const { return m_nSelectedCharacter; }
+    virtual int32_t GetPickedCharacter() const { return m_nPickedCharacter; }
+    int32_t m_nSelectedCharacter = -1;
+    int32_t m_nPickedCharacter = -1;
+
     int32_t m_bPortraitsChanged = 0;
     int32_t m_nPortraitChanged = -1;
 };

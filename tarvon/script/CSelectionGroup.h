@@ -108,6 +108,8 @@ public:
                           const CPoint& leaderPosition, int32_t bAppend);
     void SetDestinationMarkers(const CPoint& destination, int32_t type, const CPoint& facing);
     void ClearDestinationMarkers();
+    // Clear while the last order still aims at the last order object.
+    uint8_t m_bOrderPending = 0;
 
     uint32_t m_bGroupChanged = 0;
     CPtrList m_memberIds{10};

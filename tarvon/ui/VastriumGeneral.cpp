@@ -61,6 +61,17 @@ int GetFrameCounter(lua_State* L)
     return 1;
 }
 
+// The name and hit points of the party member at a portrait index;
+// nothing for an empty slot.
+int GetPortraitTooltip(lua_State* L)
+{
+    std::string text;
+    if (!uiVastriumHooks().portraitTooltip(VasInt(L, 1), &text))
+        return 0;
+    lua_pushstring(L, text.c_str());
+    return 1;
+}
+
 int GetMaxChapterPage(lua_State* L)
 {
     int value = 0;
@@ -212,6 +223,7 @@ const VasEntry kGeneral[] = {
     {"GetClockTicks", &GetClockTicks},
     {"GetGameTicks", &GetGameTicks},
     {"GetFrameCounter", &GetFrameCounter},
+    {"GetPortraitTooltip", &GetPortraitTooltip},
     {"GetMaxChapterPage", &GetMaxChapterPage},
     {"Log", &Log},
     {"HighlightJournalButton", &HighlightJournalButton},

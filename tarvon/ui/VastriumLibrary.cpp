@@ -31,7 +31,7 @@ const std::vector<std::string> kDeferred = {
     "OnPortraitLClick", "OnPortraitRClick", "OnPortraitDblClick", "SetHairColor", "SetSkinColor", "SetMajorColor",
     "SetMinorColor", "UpdateCharacterRecordExportPanel", "OnScriptItemSelect", "OnCharacterItemSelect",
     "OnCharacterImportItemSelect", "OnSoundItemSelect", "OnPortraitItemSelect", "OnRemoveUserEntry",
-    "OnAddUserEntry", "OnEditUserEntry", "CloseEngine", "OnRest", "GetPortraitTooltip", "GetNumCharacters",
+    "OnAddUserEntry", "OnEditUserEntry", "CloseEngine", "OnRest", "GetNumCharacters",
     "UpdateLuaStats", "LevelUp", "CanLevelUp", "ActivateRecord", "GetSelectedCharacterName", "IsPlayerMoving",
     // inventory, store, loot
     "UpdateStoreMainPanel", "UpdateStoreRequesterPanel", "UpdateInventoryRequesterPanel", "SwapSlot",
@@ -90,6 +90,10 @@ std::string NoText()
 }
 void NoDisplay(const char*) {}
 void Nothing() {}
+bool NoPortraitTooltip(int, std::string*)
+{
+    return false;
+}
 void NoSize(int, int) {}
 int NoMode()
 {
@@ -147,6 +151,7 @@ VastriumHooks Defaults()
     h.findMovie = &FindWebm;
     h.startMovie = &StartWebm;
     h.dropMovie = &DropMovie;
+    h.portraitTooltip = &NoPortraitTooltip;
     return h;
 }
 

@@ -57,6 +57,9 @@ struct VastriumHooks {
     // Loads it with the item's blend mode and looping.
     void (*startMovie)(CRes* movie, int blendMode, bool loop);
     void (*dropMovie)(CRes* movie);
+    // The tooltip of the party member in a portrait slot; false for an
+    // empty slot.
+    bool (*portraitTooltip)(int portraitIndex, std::string* text);
 };
 
 VastriumHooks& uiVastriumHooks();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 TEST(PellixLogTest, LinesReachTheSinkWithoutTrailingNewline)
@@ -49,4 +50,17 @@ TEST(PellixClockTest, FrozenClockMovesOnlyByHand)
     PellixAdvanceTicks(33);
     EXPECT_EQ(PellixGetTicks(), 1033u);
     PellixUnfreezeTicks();
+}
+
+// The engine's generator draws what the C library's rand() draws for the
+// same seed, without its lock.
+TEST(PellixRandTest, SeededSequencesMatchTheLibraryGenerator)
+{
+    PellixScriptRand(nullptr, 0);
+    for (unsigned seed : {0u, 1u, 2u, 12345u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        PellixSeedRand(seed);
+        std::srand(seed);
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_EQ(PellixRand(), std::rand() & 0x7FFF) << "seed " << seed << " draw " << i;
+    }
 }

@@ -5,200 +5,23 @@
 // the tiles, the bodies and the selection circles. Clicks go through the
 // area's pointer handling.
 
-#include "tarvon/area/CGameArea.h"
-#include "tarvon/area/CObjectMarker.h"
-#include "tarvon/creature/CGameSprite.h"
-#include "tarvon/game/CVasGame.h"
-#include "tarvon/ui/CGameCursor.h"
+#include "tests/tarvon/creature/CreatureDrawFixture.h"
 
-#include "pellix/base/PellixClock.h"
-#include "tests/support/DrawLayerGL.h"
-#include "tests/support/GLContext.h"
-#include "tests/support/TarvonAppSupport.h"
-#include "tools/datakit/AnimationWriter.h"
-#include "tools/datakit/AreaFileWriter.h"
-#include "tools/datakit/BmpWriter.h"
-#include "tools/datakit/CreatureFileWriter.h"
-#include "tools/datakit/GameFileWriter.h"
-#include "tools/datakit/TisWriter.h"
-#include "tools/datakit/TwoDAWriter.h"
+#include "pellix/app/AppDisplay.h"
+#include "pellix/lua/PellixLua.h"
+#include "pellix/video/CVidDisplay.h"
+#include "tarvon/creature/CGameSpriteOverlays.h"
+#include "tarvon/messages/CMessageVisualEffects.h"
+#include "tarvon/screens/CScreenMap.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/script/CAIAction.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
-#include <memory>
-#include <string>
+#include <cmath>
 
-namespace {
-
-constexpr uint32_t kLight = 0x4080C0;   // red C0, green 80, blue 40 (red low)
-constexpr uint32_t kGround = 0x808080;
-constexpr uint32_t kBody = 0xFFFFFF;
-const CPoint kMemberAt(64, 100);
-const CPoint kGuardAt(180, 100);
-
-// Pixels read back are 0xAABBGGRR: the colour word plus alpha.
-bool Near(uint32_t pixel, uint32_t rgb, int tolerance = 4)
-{
-    for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(int(pixel >> shift & 0xFF) - int(rgb >> shift & 0xFF)) > tolerance)
-            return false;
-    return true;
-}
-
-std::string Bitmap(int width, int height, int bits, uint32_t colour, uint8_t index)
-{
-    datakit::BmpImage image;
-    image.width = width;
-    image.height = height;
-    image.bits = bits;
-    image.palette.assign(bits == 4 ? 16 : 256, 0);
-    // The bitmap palette is 0x00RRGGBB.
-    image.palette[index] = (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
-    image.pixels.assign(size_t(width) * height, index);
-    return datakit::WriteBmp(image);
-}
-
-datakit::AreaRecord Actor(const CPoint& at, const std::string& creature)
-{
-    datakit::AreaRecord actor = datakit::AreaSectionRecord(datakit::AreaSection::Actors);
-    actor.I16(0x20, int16_t(at.x)).I16(0x22, int16_t(at.y)).I32(0x38, -1).U32(0x40, 0xFFFFFF).Text(0x80, creature, 8);
-    return actor;
-}
-
-} // namespace
-
-class CGameSpriteRenderTest : public TarvonAppTest {
-protected:
-    void SetUp() override
-    {
-        TarvonAppTest::SetUp();
-        datakit::TwoDAWriter master("0");
-        master.Columns({"AREA"});
-        master.Row("AR7100", {"1"});
-        Override("MASTAREA.2da", master.Build());
-        datakit::WedOverlay ground{4, 4, "AR7100"};
-        for (uint16_t i = 0; i < 16; ++i) {
-            datakit::WedTileEntry entry;
-            entry.lookupStart = i;
-            ground.entries.push_back(entry);
-            ground.lookup.push_back(0);
-        }
-        Override("AR7100.wed", datakit::WedFile({ground}, 0));
-        datakit::TisTile tile;
-        tile.palette.assign(256, 0);
-        tile.palette[0] = kGround;
-        tile.pixels.assign(64 * 64, 0);
-        Override("AR7100.tis", datakit::WriteTisTiles({tile}));
-        Override("AR7100LM.bmp", Bitmap(16, 16, 8, kLight, 3));
-        Override("AR7100HT.bmp", Bitmap(16, 22, 8, 0x808080, 8));  // height 8: no offset
-        Override("AR7100SR.bmp", Bitmap(16, 22, 4, 0x808080, 1));
-        // A party member and a hostile guard, each a 20-pixel white square
-        // standing on its foot point.
-        for (const auto& [id, cell] : {std::pair<uint16_t, std::string>{0x4001, "BODYA"}, {0x4002, "BODYB"}}) {
-            datakit::AnimationIni ini;
-            ini.resref = cell;
-            Override(datakit::AnimationIniName(id) + ".ini", datakit::WriteAnimationIni(ini));
-            Override(cell + ".cev", datakit::WriteSolidBodyCell(20, kBody));
-        }
-        datakit::CreatureFile member;
-        member.ea = 2;
-        member.animation = 0x4001;
-        member.name = 0xFFFFFFFF;
-        Override("MEMBER.cre", datakit::WriteCreatureFile(member));
-        datakit::CreatureFile guard;
-        guard.ea = 255;
-        guard.animation = 0x4002;
-        Override("GUARD.cre", datakit::WriteCreatureFile(guard));
-        MakeWithEngines();
-        m_game = m_app->m_pGame;
-        // The options as the program reads them (the tap's snap radius).
-        m_game->ReadGameOptions();
-        m_gl = std::make_unique<GLContext>(256, 256);
-        ASSERT_TRUE(m_gl->Ok());
-        ASSERT_TRUE(StartDrawLayer(256, 256, 256, 256));
-        PellixFreezeTicks(1000);
-
-        m_area = new CGameArea(0);
-        m_area->m_resourceName = "AR7100";
-        m_game->m_gameAreas[0] = m_area;
-        datakit::AreaFileWriter writer;
-        writer.Header().Text(0x08, "AR7100", 8).Text(0x94, "AR7100", 8);
-        writer.Section(datakit::AreaSection::Actors, {Actor(kMemberAt, "MEMBER"), Actor(kGuardAt, "GUARD")});
-        m_image = writer.Image();
-        ASSERT_TRUE(m_area->LoadFromFile(m_image.data(), uint32_t(m_image.size()), 0));
-        m_game->SetVisibleAreaIndex(0);
-        m_area->SortDrawLists();
-        ASSERT_EQ(m_area->m_view.InitViewport(CRect(0, 0, 256, 256)), 1);
-        m_area->m_view.m_viewPosition = CPoint(0, 0);
-        m_member = Find(kMemberAt);
-        m_guard = Find(kGuardAt);
-        ASSERT_TRUE(m_member && m_guard);
-        ASSERT_NE(m_member->m_pAnimation, nullptr);
-        m_game->m_characters[0] = m_game->m_characterPortraits[0] = m_member->m_id;
-        m_game->m_nCharacters = 1;
-        // Every cell explored and in sight of viewer 0: no fog over the
-        // ground.
-        for (int32_t y = 0; y < m_area->m_visibility.GetHeight(); ++y)
-            for (int32_t x = 0; x < m_area->m_visibility.GetWidth(); ++x)
-                Sight(CPoint(x * 32, y * 32), 0x8001);
-        for (CGameSprite* creature : {m_member, m_guard}) {
-            creature->m_subclassCounter = 8;
-            if (auto* marker = Marker())
-                marker->AddId(creature->m_id);
-        }
-    }
-    void TearDown() override
-    {
-        PellixUnfreezeTicks();
-        DrawShutdown();
-        m_gl.reset();
-        TarvonAppTest::TearDown();
-    }
-    CGameSprite* Find(const CPoint& at)
-    {
-        for (POSITION pos = m_area->m_frontList.GetHeadPosition(); pos;) {
-            CGameObject* object = nullptr;
-            m_game->m_objectRegistry.GetShared(uint32_t(reinterpret_cast<intptr_t>(m_area->m_frontList.GetNext(pos))),
-                                               &object);
-            if (object && object->GetObjectType() == CGameObject::kTypeCreature && object->m_position == at)
-                return static_cast<CGameSprite*>(object);
-        }
-        return nullptr;
-    }
-    CObjectMarker* Marker()
-    {
-        CGameObject* object = nullptr;
-        m_game->m_objectRegistry.GetShared(uint32_t(m_area->m_frontMarkerId), &object);
-        return dynamic_cast<CObjectMarker*>(object);
-    }
-    void Sight(const CPoint& at, uint16_t bits) { m_area->m_visibility.SetCellAt(at, bits); }
-    void Frame()
-    {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        DrawResetState();
-        m_area->RenderWithOverlays();
-        DrawFlush();
-    }
-    // The creature alone, as the area's draw lists call it, over black.
-    void Draw(CGameObject* object)
-    {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        DrawResetState();
-        object->Render();
-        DrawFlush();
-    }
-    // The middle of a body standing at the point.
-    uint32_t BodyAt(const CPoint& at) const { return m_gl->PixelAt(at.x, at.y - 10); }
-
-    CVasGame* m_game = nullptr;
-    CGameArea* m_area = nullptr;
-    CGameSprite* m_member = nullptr;
-    CGameSprite* m_guard = nullptr;
-    std::unique_ptr<GLContext> m_gl;
-    std::string m_image;
-};
+class CGameSpriteRenderTest : public CreatureDrawTest {};
 
 TEST_F(CGameSpriteRenderTest, BodiesDrawAtTheirPositionLitByTheGroundUnderThem)
 {
@@ -425,15 +248,21 @@ TEST_F(CGameSpriteRenderTest, PointerAndTooltipOverCreatures)
         CGameSprite* creature;
         int16_t mode;
         int16_t seen;
+        int32_t barState;
         int32_t cursor;
     } cases[] = {
-        {"own member", m_member, 0, 8, 0},
-        {"enemy", m_guard, 0, 8, 12},
-        {"unseen enemy: the ground", m_guard, 0, 0, 4},
-        {"formation move", m_guard, 3, 8, 16},
+        {"own member", m_member, 0, 8, 1, 0},
+        {"enemy", m_guard, 0, 8, 1, 12},
+        {"enemy without an action bar", m_guard, 0, 8, 0, 0},
+        {"unseen enemy: the ground", m_guard, 0, 0, 1, 4},
+        {"formation move", m_guard, 3, 8, 1, 16},
     };
+    // Tooltips never, so that no tooltip takes the place of the pointer.
+    const int32_t tooltips = m_game->m_options.m_toolTips;
+    m_game->m_options.m_toolTips = 99;
     for (const auto& c : cases) {
         m_game->m_nActionMode = c.mode;
+        m_game->m_cButtonArray.m_nState = c.barState;
         c.creature->m_subclassCounter = c.seen;
         cursor->SetCursor(99, true, -1);
         c.creature->SetCursor(0);
@@ -441,6 +270,7 @@ TEST_F(CGameSpriteRenderTest, PointerAndTooltipOverCreatures)
         c.creature->m_subclassCounter = 8;
     }
     m_game->m_nActionMode = 0;
+    m_game->m_options.m_toolTips = tooltips;
 
     // A member without a long name shows its name and hit points.
     m_member->m_sName = "Ayla";
@@ -456,4 +286,380 @@ TEST_F(CGameSpriteRenderTest, PointerAndTooltipOverCreatures)
     EXPECT_EQ(CGameSprite::GetTooltipDelay(), m_game->m_options.m_toolTips);
     m_game->m_options.m_toolTips = 150;
     EXPECT_EQ(CGameSprite::GetTooltipDelay(), 60);
+}
+
+namespace {
+
+bool Lit(uint32_t pixel)
+{
+    return (pixel & 0xFF) > 0x20 || (pixel >> 8 & 0xFF) > 0x20 || (pixel >> 16 & 0xFF) > 0x20;
+}
+
+} // namespace
+
+TEST_F(CGameSpriteRenderTest, TranslucencyFollowsBlurInvisibilityAndItsStatistic)
+{
+    const struct {
+        const char* name;
+        bool blurred, fasterBlur, invisible;
+        int32_t stat60;
+        uint32_t frame;
+        int32_t translucency;
+    } cases[] = {
+        {"opaque", false, false, false, 0, 0, 0},
+        {"blurred", true, false, false, 0, 0, 180},
+        {"blurred, stat 50", true, false, false, 50, 0, 180},
+        {"blurred, stat 200", true, false, false, 200, 0, 200},
+        {"blurred, faster blur", true, true, false, 0, 0, 0},
+        {"shown invisible, frame 10", false, false, true, 0, 10, 170},
+        {"shown invisible, frame 39", false, false, true, 0, 119, 141},
+        {"shown invisible, frame 40", false, false, true, 0, 40, 140},
+        {"shown invisible, frame 79", false, false, true, 0, 79, 179},
+    };
+    for (const auto& c : cases) {
+        m_member->m_bBlurred = c.blurred;
+        m_game->m_options.m_bFasterBlur = c.fasterBlur;
+        m_member->m_bInvisibleShown = c.invisible;
+        m_member->GetActiveStats().m_nTranslucency = c.stat60;
+        m_app->m_nUpdateCount = c.frame;
+        EXPECT_EQ(m_member->GetTranslucency(), c.translucency) << c.name;
+    }
+}
+
+// A blurred body that moved trails copies back toward where it stood.
+TEST_F(CGameSpriteRenderTest, BlurTrailsCopiesOnlyWhileMoving)
+{
+    m_guard->m_bBlurred = 1;
+    m_guard->m_lastPosition = CPoint(kGuardAt.x - 40, kGuardAt.y);
+    Draw(m_guard);
+    // Copies every 20 pixels back: 180, 160, 140, 120.
+    for (int x : {180, 160, 140, 120})
+        EXPECT_TRUE(Lit(m_gl->PixelAt(x, kGuardAt.y - 10))) << x;
+    EXPECT_FALSE(Lit(m_gl->PixelAt(100, kGuardAt.y - 10)));
+    m_guard->m_lastPosition = kGuardAt;
+    Draw(m_guard);
+    EXPECT_TRUE(Lit(m_gl->PixelAt(180, kGuardAt.y - 10)));
+    EXPECT_FALSE(Lit(m_gl->PixelAt(150, kGuardAt.y - 10)));
+}
+
+TEST_F(CGameSpriteRenderTest, MirrorImagesStandAtTheirOffsetsButNotOnBlockedGround)
+{
+    m_guard->m_nMirrorImageCount = 8;
+    // Image 3 stands 25 below, on a cell blocked for the guard; image 1 on
+    // one of class 14, which images may stand on.
+    Draw(m_guard);
+    const struct {
+        int image;
+        CPoint offset;
+        bool shown;
+    } images[] = {{0, {-25, 0}, true}, {1, {25, 0}, true}, {2, {0, -25}, true}, {3, {0, 25}, false},
+                  {4, {-18, -18}, true}, {6, {18, -18}, true}};
+    for (const auto& i : images) {
+        // The middle of the image's body, away from the body's own square.
+        const uint32_t pixel = m_gl->PixelAt(kGuardAt.x + i.offset.x + (i.offset.x > 0 ? 8 : i.offset.x < 0 ? -8 : 0),
+                                             kGuardAt.y + i.offset.y - (i.offset.y < 0 ? 18 : 2));
+        EXPECT_EQ(Lit(pixel), i.shown) << "image " << i.image << std::hex << " " << pixel;
+        // Translucent (96): darker than the lit body.
+        if (i.shown)
+            EXPECT_LT(int(pixel & 0xFF), int(kLight & 0xFF) - 40) << i.image;
+    }
+    // Three images: 0, 1 and 2 only.
+    m_guard->m_nMirrorImageCount = 3;
+    Draw(m_guard);
+    EXPECT_TRUE(Lit(m_gl->PixelAt(kGuardAt.x, kGuardAt.y - 43)));
+    EXPECT_FALSE(Lit(m_gl->PixelAt(kGuardAt.x + 26, kGuardAt.y + 16)));  // image 5
+}
+
+TEST_F(CGameSpriteRenderTest, InfravisionTintsWarmBodiesInTheDark)
+{
+    CVidDisplay& display = m_app->GetDisplay()->m_vid;
+    const uint32_t keep = CGameAnimationType::kDrawKeepTint;
+    const struct {
+        const char* name;
+        uint8_t areaType;
+        int32_t viewers;
+        uint32_t time;
+        bool dead;
+        uint32_t tint;
+        uint32_t flags;
+    } cases[] = {
+        {"dark area, no light", 0x22, 1, 0, false, 0x6464FF, 0},
+        {"no infravision viewer", 0x22, 0, 0, false, kLight, keep},
+        {"dead", 0x22, 1, 0, true, kLight, keep},
+        {"day-night area before dawn", 0x02, 1, 26999, false, 0x6464FF, 0},
+        {"day-night area at dawn", 0x02, 1, 27000, false, kLight, keep},
+        {"day-night area at dusk", 0x02, 1, 99000, false, 0x6464FF, 0},
+        {"plain area", 0x00, 1, 0, false, kLight, 0},
+    };
+    display.m_tintColor = 0;  // the night: nothing lit
+    for (const auto& c : cases) {
+        m_area->m_areaRecord[CGameArea::kAreaTypeOffset] = c.areaType;
+        m_area->m_nCountedCreatures = c.viewers;
+        m_game->m_worldTime.m_gameTime = c.time;
+        m_guard->m_derivedState = c.dead ? CGameSprite::kStateDead : 0;
+        uint32_t flags = 0;
+        EXPECT_EQ(m_guard->GetBodyTint(kGuardAt, 0x8001, flags), c.tint) << c.name;
+        EXPECT_EQ(flags, c.flags) << c.name;
+    }
+    // A dark area in white ambient light: the light is too strong for it.
+    m_area->m_areaRecord[CGameArea::kAreaTypeOffset] = 0x20;
+    m_guard->m_derivedState = 0;
+    uint32_t flags = 0;
+    EXPECT_EQ(m_guard->GetBodyTint(kGuardAt, 0x8001, flags), kLight);
+    // Drawn red.
+    m_area->m_areaRecord[CGameArea::kAreaTypeOffset] = 0x22;
+    Draw(m_guard);
+    EXPECT_TRUE(Near(BodyAt(kGuardAt), 0x6464FF)) << std::hex << BodyAt(kGuardAt);
+    display.m_tintColor = 0xFFFFFF;
+}
+
+TEST_F(CGameSpriteRenderTest, PathAndActionLinesInTheCircleColour)
+{
+    m_member->m_targetMarker.UpdateColor(*m_member);
+    const uint32_t colour = m_member->GetCircleColor();
+    ASSERT_NE(colour, 0u);
+    // Search-map nodes: column + (319 - row) * 320; row 12 is y 150.
+    const auto node = [](int column, int row) { return column + (319 - row) * 320; };
+    m_game->m_options.m_nRenderPath = 1;
+    for (int nodes : {1, 2}) {
+        m_member->m_pPath = new int32_t[2]{node(2, 12), node(12, 12)};
+        m_member->m_nPathNodes = int16_t(nodes);
+        Draw(m_member);
+        EXPECT_EQ(Lit(m_gl->PixelAt(120, 150)), nodes == 2) << nodes;
+        m_member->DropPath();
+    }
+}
+
+// A walk to a point draws its dashed line there and the next action's line
+// starts from that point; "Render Actions" decides whose queue shows.
+TEST_F(CGameSpriteRenderTest, ActionQueueLinesChainFromPointToTarget)
+{
+    m_member->m_targetMarker.UpdateColor(*m_member);
+    const CPoint walkTo(kMemberAt.x, 220);
+    m_member->m_curAction = CAIAction(23, walkTo, 0, 0);
+    CAIObjectType target = m_guard->GetAIType();
+    target.m_instance = m_guard->m_id;
+    m_member->m_queuedActions.AddTail(new CAIAction(22, target, 0, 0, 0));
+    // Lit pixels within 2 of the segment (thin dashes, so a band).
+    const auto litAlong = [&](CPoint from, CPoint to) {
+        int lit = 0;
+        const double dx = to.x - from.x, dy = to.y - from.y, length = std::sqrt(dx * dx + dy * dy);
+        for (int y = std::min(from.y, to.y) - 2; y <= std::max(from.y, to.y) + 2; ++y)
+            for (int x = std::min(from.x, to.x) - 2; x <= std::max(from.x, to.x) + 2; ++x) {
+                const double t = ((x - from.x) * dx + (y - from.y) * dy) / (length * length);
+                const double d = std::abs((x - from.x) * dy - (y - from.y) * dx) / length;
+                if (t >= 0 && t <= 1 && d <= 2 && Lit(m_gl->PixelAt(x, y)))
+                    ++lit;
+            }
+        return lit;
+    };
+    m_game->m_options.m_nRenderActions = 2;
+    Draw(m_member);
+    EXPECT_GT(litAlong(CPoint(walkTo.x + 10, walkTo.y - 10), kGuardAt), 5);
+    // Not straight from the member to the guard.
+    EXPECT_EQ(litAlong(CPoint(kMemberAt.x + 24, kMemberAt.y + 4), CPoint(kGuardAt.x - 24, kGuardAt.y + 4)), 0);
+
+    const struct {
+        int32_t option;
+        bool paused, debug, lock;
+        bool shown;
+    } modes[] = {
+        {0, false, false, false, false}, {1, false, false, false, false}, {1, true, false, false, true},
+        {2, false, false, false, true},  {2, false, false, true, false},  {3, false, true, false, false},
+        {3, true, true, false, true},    {4, false, true, false, true},   {4, false, false, false, false},
+    };
+    for (const auto& m : modes) {
+        m_game->m_options.m_nRenderActions = m.option;
+        m_game->m_options.m_bDebugMode = m.debug;
+        m_app->m_pScreenWorld->m_bPaused = m.paused;
+        m_member->m_bNoInterrupt = m.lock;
+        EXPECT_EQ(m_member->ShowsActionQueue(), m.shown) << m.option << m.paused << m.debug << m.lock;
+    }
+    // Only every creature's from mode 3 on: the guard's is hidden at 2.
+    m_game->m_options.m_nRenderActions = 2;
+    m_guard->m_curAction = CAIAction(23, walkTo, 0, 0);
+    EXPECT_FALSE(m_guard->ShowsActionQueue());
+}
+
+// On the area map screen a creature shows only its action lines and path.
+TEST_F(CGameSpriteRenderTest, TheMapScreenShowsNoBodies)
+{
+    m_app->SelectEngine(m_app->m_pScreenMap);
+    Draw(m_member);
+    EXPECT_FALSE(Lit(BodyAt(kMemberAt)));
+    m_app->SelectEngine(m_app->m_pScreenWorld);
+    Draw(m_member);
+    EXPECT_TRUE(Lit(BodyAt(kMemberAt)));
+}
+
+TEST_F(CGameSpriteRenderTest, VisualEffectMessagesSwitchWhatIsShown)
+{
+    const auto run = [&](uint8_t type, uint8_t on) {
+        CMessageVisualEffect message(type, on, m_guard->m_id, m_guard->m_id);
+        message.Run();
+    };
+    run(CMessageVisualEffect::kInvisible, 1);
+    EXPECT_EQ(m_guard->m_bInvisibleShown, 1);
+    EXPECT_EQ(m_guard->m_derivedState & 0x10, 0x10u);
+    run(CMessageVisualEffect::kInvisible, 0);
+    EXPECT_EQ(m_guard->m_derivedState & 0x10, 0u);
+    run(CMessageVisualEffect::kInvisibleOther, 1);
+    EXPECT_EQ(m_guard->m_derivedState & 0x400000, 0x400000u);
+    EXPECT_EQ(m_guard->m_bInvisibleShown, 1);
+    run(CMessageVisualEffect::kMirrorImages, 5);
+    EXPECT_EQ(m_guard->m_nMirrorImageCount, 5);
+    run(CMessageVisualEffect::kMirrorImages, 4);
+    EXPECT_EQ(m_guard->m_nMirrorImageCount, 4);
+    run(CMessageVisualEffect::kBlur, 1);
+    EXPECT_EQ(m_guard->m_bBlurred, 1);
+    run(CMessageVisualEffect::kBlur, 0);
+    EXPECT_EQ(m_guard->m_bBlurred, 0);
+    // A sanctuary switched on starts its cell again; one already on keeps
+    // its place.
+    CGameSpriteOverlays& overlays = m_guard->Overlays();
+    overlays.m_sanctuaryCell.m_nCurrentSequence = 3;
+    overlays.m_sanctuaryCell.m_nCurrentFrame = 2;
+    run(CMessageVisualEffect::kSanctuary, 1);
+    EXPECT_EQ(m_guard->m_bSanctuary, 1);
+    EXPECT_EQ(overlays.m_sanctuaryCell.m_nCurrentFrame, 0);
+    overlays.m_sanctuaryCell.m_nCurrentFrame = 2;
+    run(CMessageVisualEffect::kSanctuary, 1);
+    EXPECT_EQ(overlays.m_sanctuaryCell.m_nCurrentFrame, 2);
+}
+
+TEST_F(CGameSpriteRenderTest, MarkersShowByFeedbackMode)
+{
+    struct Case {
+        const char* name;
+        int32_t mode;
+        bool selected, forced, hovered;
+        bool circle, destination;
+    };
+    // The member is controllable; the guard is not.
+    const Case member[] = {
+        {"mode 1 plain", 1, false, false, false, false, false},
+        {"mode 1 hovered", 1, false, false, true, true, true},
+        {"mode 2 unselected", 2, false, false, false, false, false},
+        {"mode 2 highlighted", 2, false, true, false, true, false},
+        {"mode 2 selected", 2, true, false, false, true, true},
+        {"mode 3", 3, false, false, false, true, false},
+        {"mode 6 selected", 6, true, false, false, true, true},
+        {"mode 7", 7, true, false, false, false, false},
+    };
+    for (const auto& c : member) {
+        m_member->m_bSelected = c.selected;
+        bool circle = false, destination = false;
+        m_member->GetMarkersShown(c.mode, c.forced, c.hovered, circle, destination);
+        EXPECT_EQ(circle, c.circle) << c.name;
+        EXPECT_EQ(destination, c.destination) << c.name;
+    }
+    const Case guard[] = {
+        {"mode 3 plain", 3, false, false, false, false, false},
+        {"mode 3 hovered", 3, false, false, true, true, false},
+        {"mode 4 plain", 4, false, false, false, false, false},
+        {"mode 5: enemies always", 5, false, false, false, true, false},
+        {"mode 6", 6, false, false, false, true, false},
+    };
+    for (const auto& c : guard) {
+        bool circle = false, destination = false;
+        m_guard->GetMarkersShown(c.mode, c.forced, c.hovered, circle, destination);
+        EXPECT_EQ(circle, c.circle) << c.name;
+        EXPECT_EQ(destination, c.destination) << c.name;
+    }
+
+    // The mode itself: a light cut-scene 1, the player's pause 6, the
+    // option (7 reads as 5).
+    m_game->m_options.m_guiFeedBackLevel = 7;
+    EXPECT_EQ(CGameSprite::GetFeedbackMode(), 5);
+    m_game->m_options.m_guiFeedBackLevel = 2;
+    EXPECT_EQ(CGameSprite::GetFeedbackMode(), 2);
+    m_app->m_pScreenWorld->m_bPaused = 1;
+    m_app->m_pScreenWorld->m_bPausedByPlayer = 1;
+    EXPECT_EQ(CGameSprite::GetFeedbackMode(), 6);
+    m_game->m_nGameInputState = CVasGame::kInputCutSceneAll;
+    EXPECT_EQ(CGameSprite::GetFeedbackMode(), 1);
+    m_game->m_nGameInputState = CVasGame::kInputNormal;
+    m_app->m_pScreenWorld->m_bPaused = m_app->m_pScreenWorld->m_bPausedByPlayer = 0;
+
+    // The destination marker draws only with a destination.
+    m_game->m_options.m_guiFeedBackLevel = 6;
+    m_member->Select();
+    const CPoint destination(120, 200);
+    Frame();
+    const uint32_t before = m_gl->PixelAt(destination.x, destination.y + 12);
+    m_member->m_destinationMarker = destination;
+    m_member->m_destinationCircle.UpdateColor(*m_member);
+    Frame();
+    EXPECT_NE(m_gl->PixelAt(destination.x, destination.y + 12), before);
+}
+
+TEST_F(CGameSpriteRenderTest, LocatorArrowsPointAtMembersOffTheView)
+{
+    CRect visible(0, 0, 256, 256);
+    const struct {
+        CPoint at;
+        int32_t direction;
+        CPoint edge;
+    } directions[] = {
+        {{64, 400}, 6, {64, 255}}, {{64, -40}, 2, {64, 0}},   {{300, 100}, 0, {255, 100}},
+        {{-30, -30}, 3, {0, 0}},   {{-30, 100}, 4, {0, 100}}, {{-30, 300}, 5, {0, 255}},
+        {{300, -5}, 1, {255, 0}},  {{300, 300}, 7, {255, 255}}, {{64, 100}, -1, {0, 0}},
+    };
+    for (const auto& d : directions) {
+        m_member->m_position = d.at;
+        CPoint edge(0, 0);
+        EXPECT_EQ(m_member->GetLocatorDirection(visible, edge), d.direction) << d.at.x << "," << d.at.y;
+        if (d.direction >= 0)
+            EXPECT_EQ(edge, d.edge) << d.direction;
+    }
+
+    // Below the view: the arrow sits on the bottom edge above the member.
+    m_member->Select();
+    m_member->m_position = CPoint(64, 400);
+    // Tinted by the circle colour, or red while the damage flash shows.
+    m_member->m_hitMarkerColor = 0x0000FF;
+    const auto arrow = [&] {
+        Frame();
+        const uint32_t tint = m_member->IsDamageFlashing() ? 0x0000FFu : m_member->GetCircleColor();
+        return Near(m_gl->PixelAt(64, 250), tint, 8);
+    };
+    const struct {
+        int32_t level;
+        bool hovered, flashing;
+        bool shown;
+    } levels[] = {
+        {4, false, false, true}, {3, false, false, false}, {3, true, false, true}, {3, false, true, true},
+        {2, true, false, false}, {2, false, true, true},   {1, true, true, false},
+    };
+    for (const auto& l : levels) {
+        m_game->m_options.m_nLocatorFeedbackLevel = l.level;
+        m_area->m_hoverObjectId = l.hovered ? m_member->m_id : -1;
+        m_member->m_bHitMarker = l.flashing;
+        m_member->m_nHitMarkerCountdown = l.flashing ? 5 : 0;
+        m_app->m_nUpdateCount = 12;  // the flash's shown half
+        EXPECT_EQ(arrow(), l.shown) << l.level << l.hovered << l.flashing;
+    }
+    m_area->m_hoverObjectId = -1;
+    m_member->m_bHitMarker = 0;
+    m_member->m_nHitMarkerCountdown = 0;
+    // The dead have none; nor does anybody outside the party.
+    m_game->m_options.m_nLocatorFeedbackLevel = 4;
+    m_member->m_derivedState = CGameSprite::kStateDead;
+    EXPECT_FALSE(arrow());
+    m_member->m_derivedState = 0;
+    EXPECT_TRUE(arrow());
+
+    // A right sidebar (80 pixels at zoom 1) hides the member beside it: the
+    // arrow points east from the sidebar's edge.
+    m_member->m_position = CPoint(220, 100);
+    Frame();
+    EXPECT_FALSE(Near(m_gl->PixelAt(175, 95), m_member->GetCircleColor(), 8));
+    ASSERT_EQ(luaL_dostring(PellixGetLua(), "sidebarVisible = { RIGHT = 1 }"), LUA_OK);
+    const CRect narrowed = CGameSprite::GetLocatorVisibleRect(m_area->m_view);
+    EXPECT_EQ(narrowed.right, 176);
+    CPoint edge;
+    EXPECT_EQ(m_member->GetLocatorDirection(narrowed, edge), 0);
+    Frame();
+    EXPECT_TRUE(Near(m_gl->PixelAt(172, 95), m_member->GetCircleColor(), 8)) << std::hex << m_gl->PixelAt(172, 95);
+    luaL_dostring(PellixGetLua(), "sidebarVisible = nil");
 }

@@ -535,3 +535,17 @@ TEST_F(CGameSpriteWalkTest, ACreatureOfAnAreaFileWalksAroundItsWall)
     EXPECT_EQ(walker->m_pPath, nullptr);
     EXPECT_EQ(walker->m_bPathSearchFailed, 0);
 }
+
+// Every search asks whether terrain hugging is on: the running game answers
+// from its options, as the options screen changes them.
+TEST_F(CGameSpriteWalkTest, SearchesTakeTerrainHuggingFromTheGameOptions)
+{
+    CGameArea& area = Area({"....", "...."});
+    uint8_t table[16] = {};
+    for (int32_t hugging : {1, 0}) {
+        Game().GetOptions()->m_bTerrainHugging = hugging;
+        area.m_searchMap.BeginSearch(table, 0, 1);
+        EXPECT_EQ(area.m_searchMap.m_bTerrainHugging, hugging);
+        area.m_searchMap.EndSearch();
+    }
+}

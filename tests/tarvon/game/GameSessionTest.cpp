@@ -4,7 +4,9 @@
 #include "pellix/base/PellixClock.h"
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ResTable.h"
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/GameFileLayout.h"
+#include "tarvon/area/CGameArea.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CSessionSettings.h"
@@ -153,6 +155,97 @@ TEST_F(GameSessionTest, TheHostAnswersFileRequestsWhileItLoadsAGame)
     CRes* installed = dimmGetResByName("AR0100", 1010, 0);
     ASSERT_NE(installed, nullptr);
     EXPECT_EQ(std::string(static_cast<const char*>(installed->m_pData), size_t(installed->m_nSize)), Area());
+}
+
+// The host's upkeep carries a due party transition out: members standing
+// elsewhere set out for the leader's area (the leader stands apart from the
+// asked-for area) through the move-to-area action, and a member another
+// player controls becomes the host's for the journey.
+TEST_F(GameSessionTest, TheHostsUpkeepGathersThePartyWhenTheTransitionIsDue)
+{
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    Connect(0);
+    CGameSprite* leader = Character(0);
+    CGameSprite* straggler = Character(1);
+    ASSERT_TRUE(leader && straggler && leader->m_area);
+    CGameArea* other = m_game->LoadArea("AR0200", 255, 0, 0);
+    ASSERT_NE(other, nullptr);
+    straggler->RemoveFromArea();
+    straggler->AddToArea(other, CPoint(30, 40), 0, 0);
+    m_game->m_multiplayerSettings.SetCharacterController(1, 1, 0, 0);
+    ASSERT_NE(m_game->m_multiplayerSettings.GetCharacterControllerId(1), int32_t(m_app->m_network.GetLocalPlayerID()));
+
+    PellixFreezeTicks(50000);
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    ASSERT_TRUE(m_app->m_messenger.SendAreaTransitionRequest(CPoint(50, 60), 8, "AR0200", ""));
+    world->UpdateGameState(1);
+    EXPECT_EQ(world->m_bPendingTransition, 1);
+    EXPECT_NE(straggler->m_curAction.m_actionId, 110);
+
+    PellixAdvanceTicks(6000);
+    world->UpdateGameState(1);
+    PellixUnfreezeTicks();
+    EXPECT_EQ(world->m_bPendingTransition, 0);
+    EXPECT_EQ(straggler->m_curAction.m_actionId, 110);
+    EXPECT_EQ(straggler->m_curAction.m_point, leader->m_position);
+    EXPECT_STREQ(straggler->m_curAction.m_name1.GetString(), "AR0100");
+    EXPECT_NE(leader->m_curAction.m_actionId, 110);
+    EXPECT_EQ(m_game->m_multiplayerSettings.GetCharacterControllerId(1), int32_t(m_app->m_network.GetLocalPlayerID()));
+}
+
+// A client builds an area from the file the host sends; when the host
+// leaves during the wait, the client leaves the session and keeps no area.
+TEST_F(GameSessionTest, AClientLoadsAnAreaFromTheHostsFileOrLeavesWithoutIt)
+{
+    Join(1);
+    CGameMessenger host;
+    host.SetNetwork(m_peers[0].get());
+    m_harness->SetTurn(0, [&]() {
+        m_peers[0]->PumpMessages();
+        host.ServeResourceRequests();
+        m_peers[0]->PumpMessages();
+    });
+    CGameArea* area = m_game->LoadArea("ar0200", 255, 0, 0);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->m_resourceName, "AR0200");
+    EXPECT_EQ(Frames(2, 1, 'R', 'D').size(), 1u);
+    EXPECT_EQ(Frames(1, 2, 'R', 'R').size(), 1u);
+
+    m_harness->SetTurn(0, [&]() { m_app->m_network.RemovePlayer(uint32_t(1), 1); });
+    EXPECT_EQ(m_game->LoadArea("AR0100", 255, 0, 0), nullptr);
+    EXPECT_FALSE(m_app->m_network.IsMultiplayer());
+    EXPECT_EQ(m_game->GetLoadedArea("AR0100"), nullptr);
+    EXPECT_EQ(m_game->m_gameAreas[1], nullptr);
+    EXPECT_EQ(m_game->m_bDestroyingGame, 0);
+    m_harness->SetTurn(0, nullptr);
+}
+
+// A host that stays in the session but never answers holds the client no
+// longer than its time-out: the client gives up with a log line and leaves.
+TEST_F(GameSessionTest, AClientGivesUpOnASilentHostAfterItsTimeOut)
+{
+    Join(1);
+    m_app->m_messenger.m_nClientTimeout = 2;
+    PellixFreezeTicks(10000);
+    int turns = 0;
+    m_harness->SetTurn(0, [&]() {
+        ++turns;
+        PellixAdvanceTicks(250);
+    });
+    LogCapture log;
+    EXPECT_EQ(m_game->LoadArea("AR0200", 255, 0, 0), nullptr);
+    PellixUnfreezeTicks();
+    m_harness->SetTurn(0, nullptr);
+    EXPECT_EQ(log.Count("no answer from the host within 2 seconds"), 1u);
+    EXPECT_EQ(Frames(2, 1, 'R', 'D').size(), 1u);
+    // Two seconds at a quarter second a pump, give or take the pumps of
+    // the request itself.
+    EXPECT_GE(turns, 8);
+    EXPECT_LE(turns, 10);
+    EXPECT_FALSE(m_app->m_network.IsMultiplayer());
+    EXPECT_EQ(m_game->GetLoadedArea("AR0200"), nullptr);
+    EXPECT_EQ(m_game->m_gameAreas[0], nullptr);
 }
 
 // A loaded game of the expansion moves into it once: a save already in

@@ -1,7 +1,11 @@
+#include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/area/CGameContainer.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/rules/CItem.h"
 #include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/messages/CMessageTravel.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "pellix/base/PellixRandom.h"
 #include "tests/support/LogCapture.h"
@@ -10,10 +14,12 @@
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/GameFileWriter.h"
+#include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -256,11 +262,35 @@ TEST_F(LoadAreaTest, GlobalCreaturesOfTheAreaEnterItAtTheirPlace)
     m_game->m_lstGlobals.AddTail(reinterpret_cast<void*>(uintptr_t(here->m_id)));
     m_game->m_lstGlobals.AddTail(reinterpret_cast<void*>(uintptr_t(elsewhere->m_id)));
 
+    // The dead lie on the ground (the back list) when their body can lie
+    // down; a flying body cannot and stays in the front list.
+    auto deadOne = [&](int32_t canLie) {
+        CGameSprite* dead = AddCreature();
+        dead->m_savedArea = "AR0100";
+        dead->m_savedPosition = CPoint(100, 100);
+        dead->m_baseStats.m_generalState |= CGameSprite::kStateDead;
+        dead->m_derivedState |= CGameSprite::kStateDead;
+        dead->m_pAnimation = CGameAnimationType::CreateAnimationType(0x6000, nullptr, 0);
+        dead->m_pAnimation->m_bCanLieDown = canLie;
+        m_game->m_lstGlobals.AddTail(reinterpret_cast<void*>(uintptr_t(dead->m_id)));
+        return dead;
+    };
+    CGameSprite* lying = deadOne(1);
+    CGameSprite* floating = deadOne(0);
+
     CGameArea* area = m_game->LoadArea("ar0100", 255, 0, 0);
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(here->m_area, area);
     EXPECT_EQ(here->m_position, CPoint(320, 240));
     EXPECT_EQ(elsewhere->m_area, nullptr);
+    area->SortDrawLists();
+    auto listed = [](const CPtrList& list, int32_t id) {
+        return list.Find(reinterpret_cast<void*>(intptr_t(id))) != nullptr;
+    };
+    EXPECT_TRUE(listed(area->m_backList, lying->m_id));
+    EXPECT_FALSE(listed(area->m_backList, floating->m_id));
+    EXPECT_TRUE(listed(area->m_backList, lying->m_id) != listed(area->m_frontList, lying->m_id));
+    EXPECT_TRUE(listed(area->m_frontList, here->m_id));
 }
 
 // Companions waiting in an area that is loaded catch up with the party: a
@@ -438,9 +468,11 @@ TEST_F(EnterStartAreaTest, TheStartFollowsTheCampaignSwitchesAndAContinuedGameKe
     EXPECT_EQ(party[0]->m_baseStats.m_gold, 0u);
 }
 
+// Every machine of a session takes the notice; the host's role here keeps
+// the area from being fetched (a client asks the host for the file first).
 TEST_F(OnLoadAreaTest, ANoticeLoadsTheAreaAndADamagedOneIsDropped)
 {
-    JoinSession(false);
+    JoinSession(true);
     CGameMessenger* messenger = &m_app->m_messenger;
     auto notice = [](int32_t type, int32_t flags, const std::string& name) {
         std::string bytes(8, '\0');
@@ -535,3 +567,160 @@ TEST_F(SavedPartyLocationsTest, RestoringSendsTheMembersBackAndUsesTheListUp)
 }
 
 } // namespace
+
+// A saved list goes to the other players, who replace their own list with
+// it; an empty list empties theirs, and a frame cut inside an entry is
+// refused.
+TEST_F(SavedPartyLocationsTest, TheSavedListReplacesTheOtherPlayersList)
+{
+    JoinSession(true);
+    CGameArea* area = m_game->LoadArea("AR0100", 255, 0, 0);
+    ASSERT_NE(area, nullptr);
+    std::vector<CGameSprite*> party = MakeParty(2);
+    party[0]->m_controllerPlayer = 1;
+    party[0]->AddToArea(area, CPoint(100, 200), 0, 0);
+    party[1]->AddToArea(area, CPoint(300, 400), 0, 0);
+    m_game->SavePartyLocations(1);
+
+    std::string frame;
+    const CPtrList& sent = m_app->m_network.GetSentPackets();
+    for (POSITION at = sent.GetHeadPosition(); at;) {
+        const auto* packet = static_cast<const CNetwork::CPacket*>(sent.GetNext(at));
+        if (packet->m_major == 'C' && packet->m_minor == CMessageUpdateStoredPartyLocations::kSubtype)
+            frame = std::string("\xFF" "C\x78", 3) + std::string(reinterpret_cast<const char*>(packet->m_pData), packet->m_nLength);
+    }
+    ASSERT_EQ(frame.size(), 3u + 10u + 24u);
+    EXPECT_EQ(frame[3 + 8], 2);
+    EXPECT_EQ(frame[3 + 9], 1);
+
+    // The receiving side: its second list had another place.
+    while (!m_game->m_lstSavedLocations2.IsEmpty())
+        delete static_cast<CVasGame::CSavedLocation*>(m_game->m_lstSavedLocations2.RemoveHead());
+    m_game->m_lstSavedLocations2.AddTail(new CVasGame::CSavedLocation{CResRef("AR0900"), CPoint(1, 1)});
+    auto receive = [](const std::string& bytes) {
+        CMessageUpdateStoredPartyLocations message;
+        if (!message.Unmarshal(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size())))
+            return false;
+        message.Run();
+        return true;
+    };
+    ASSERT_TRUE(receive(frame));
+    ASSERT_EQ(m_game->m_lstSavedLocations2.GetCount(), 2);
+    const auto* second = static_cast<CVasGame::CSavedLocation*>(m_game->m_lstSavedLocations2.GetTail());
+    EXPECT_EQ(second->m_area, "AR0100");
+    EXPECT_EQ(second->m_position, CPoint(300, 400));
+
+    EXPECT_FALSE(receive(frame.substr(0, frame.size() - 1)));
+    EXPECT_EQ(m_game->m_lstSavedLocations2.GetCount(), 2);
+    std::string empty = frame.substr(0, 3 + 10);
+    empty[3 + 8] = 0;
+    empty[3 + 9] = 0;
+    ASSERT_TRUE(receive(empty));
+    EXPECT_TRUE(m_game->m_lstSavedLocations.IsEmpty());
+    EXPECT_EQ(m_game->m_lstSavedLocations2.GetCount(), 2);
+    ASSERT_TRUE(receive(empty.replace(3 + 9, 1, 1, '\x01')));
+    EXPECT_TRUE(m_game->m_lstSavedLocations2.IsEmpty());
+}
+
+// Piles sent to an area that is not loaded wait with the game and join the
+// area when it loads: each at its own place without a point, gathered into
+// one new container at a point, or into the container already standing at
+// the point.
+class PendingContainersTest : public AreaLoadingTest {
+protected:
+    void SetUp() override
+    {
+        for (const char* item : {"AXE", "BOW", "CAP"})
+            Override(std::string(item) + ".itm", datakit::ItemFile(datakit::ItemFileData{}));
+        datakit::AreaFileWriter writer;
+        writer.Header().Text(0x08, "ARBASE", 8).Text(0x94, "ARBASE", 8);
+        datakit::AreaRecord chest = datakit::AreaSectionRecord(datakit::AreaSection::Containers);
+        chest.Text(0, "Chest", 32).I16(0x20, 100).I16(0x22, 90).U16(0x24, 2);
+        chest.I16(0x38, 90).I16(0x3A, 80).I16(0x3C, 110).I16(0x3E, 100).U16(0x54, 4);
+        writer.Section(datakit::AreaSection::Containers, {chest});
+        writer.Section(datakit::AreaSection::Vertices,
+                       datakit::AreaFileWriter::Vertices({{90, 80}, {110, 80}, {110, 100}, {90, 100}}));
+        Override("ARCHEST.ARE", writer.Image());
+        AreaLoadingTest::SetUp();
+    }
+    CGameContainer* Pile(CGameArea* area, const CRect& box, const std::vector<const char*>& items)
+    {
+        CGameContainer* pile = CGameContainer::CreatePile(area, box);
+        for (const char* item : items)
+            pile->AddItem(new CItem(CResRef(item)), 1, 0x7FFF, 0);
+        area->SortDrawLists();
+        return pile;
+    }
+    std::vector<CGameContainer*> Containers(CGameArea* area)
+    {
+        m_app->m_router.ProcessMessages();
+        area->SortDrawLists();
+        std::vector<CGameContainer*> out;
+        for (POSITION at = area->m_backList.GetHeadPosition(); at;) {
+            CGameObject* object = nullptr;
+            m_game->m_objectRegistry.GetShared(uint32_t(reinterpret_cast<intptr_t>(area->m_backList.GetNext(at))),
+                                               &object);
+            if (auto* container = dynamic_cast<CGameContainer*>(object))
+                out.push_back(container);
+        }
+        return out;
+    }
+    static std::string Items(CGameContainer* container)
+    {
+        std::vector<std::string> names;
+        for (POSITION at = container->m_items.GetHeadPosition(); at;)
+            if (CItem* item = container->m_items.GetNext(at))
+                names.emplace_back(item->GetResRef().GetResRefStr().GetString());
+        std::sort(names.begin(), names.end());
+        std::string out;
+        for (const std::string& name : names)
+            out += name + ";";
+        return out;
+    }
+};
+
+TEST_F(PendingContainersTest, PilesSentAheadJoinTheAreaWhenItLoads)
+{
+    CGameArea* from = m_game->LoadArea("AR0100", 255, 0, 0);
+    ASSERT_NE(from, nullptr);
+    const CPoint first = Pile(from, CRect(96, 96, 113, 109), {"AXE", "BOW"})->m_position;
+    const CPoint second = Pile(from, CRect(192, 192, 209, 205), {"CAP"})->m_position;
+
+    // Without a point every pile keeps its place.
+    from->MoveGroundPilesToArea("AR0200", CPoint(0, 0));
+    ASSERT_EQ(m_game->m_lstPendingTransfer.GetCount(), 2);
+    CGameArea* kept = m_game->LoadArea("AR0200", 255, 0, 0);
+    ASSERT_NE(kept, nullptr);
+    std::vector<CGameContainer*> arrived = Containers(kept);
+    ASSERT_EQ(arrived.size(), 2u);
+    for (CGameContainer* container : arrived)
+        EXPECT_EQ(Items(container), container->m_position == first ? "AXE;BOW;" : "CAP;")
+            << container->m_position.x;
+    EXPECT_TRUE(arrived[0]->m_position == second || arrived[1]->m_position == second);
+    EXPECT_TRUE(m_game->m_lstPendingTransfer.IsEmpty());
+    EXPECT_TRUE(m_game->m_sPendingTransferArea.IsEmpty());
+
+    // To a point: the first pile becomes a container there and the others'
+    // items join it.
+    from->MoveGroundPilesToArea("AR0300", CPoint(300, 240));
+    CGameArea* gathered = m_game->LoadArea("AR0300", 255, 0, 0);
+    ASSERT_NE(gathered, nullptr);
+    arrived = Containers(gathered);
+    ASSERT_EQ(arrived.size(), 1u);
+    EXPECT_EQ(arrived[0]->m_position, CPoint(300, 240));
+    EXPECT_EQ(Items(arrived[0]), "AXE;BOW;CAP;");
+    EXPECT_EQ(m_game->m_nPendingTransferValue, CPoint(0, 0));
+
+    // A container standing at the point takes every item (containers
+    // answer the pointer only while a party member leads).
+    std::vector<CGameSprite*> party = MakeParty(1);
+    m_game->m_group.Add(party[0]->m_id);
+    from->MoveGroundPilesToArea("ARCHEST", CPoint(100, 90));
+    CGameArea* chestArea = m_game->LoadArea("ARCHEST", 255, 0, 0);
+    ASSERT_NE(chestArea, nullptr);
+    arrived = Containers(chestArea);
+    ASSERT_EQ(arrived.size(), 1u);
+    EXPECT_EQ(arrived[0]->m_scriptName, "Chest");
+    EXPECT_EQ(Items(arrived[0]), "AXE;BOW;CAP;");
+    m_game->m_group.RemoveAll();
+}
