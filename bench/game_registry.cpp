@@ -6,7 +6,10 @@
 // back, so a busy machine slows both alike; the registry's time is reported
 // as a ratio to the array's, over all passes and between the fastest pass of
 // each (the figure least disturbed by other work on the machine). Before
-// timing, both passes must find the same objects.
+// timing, both passes must find the same objects. A third pass reads each
+// entry's serial and pointer without comparing anything: what any checked
+// table that keeps a serial beside the pointer must read, so its ratio is
+// the floor of the registry's.
 
 #include "tarvon/game/CGameObjectRegistry.h"
 #include "tarvon/objects/CGameObject.h"
@@ -79,6 +82,18 @@ uintptr_t RegistryPass(const Objects& d)
     return sum;
 }
 
+// Reads what a lookup reads, without the check.
+uintptr_t EntryPass(const Objects& d)
+{
+    uintptr_t sum = 0;
+    for (uint32_t id : d.ids) {
+        const int32_t index = int32_t((id >> 16) & 0x7FFF);
+        sum += reinterpret_cast<uintptr_t>(CGameObjectRegistry::GetEntryObject(index)) +
+               CGameObjectRegistry::GetEntrySerial(index);
+    }
+    return sum;
+}
+
 template <class Pass>
 double Seconds(const Objects& d, Pass pass)
 {
@@ -103,6 +118,7 @@ void BM_RegistryGetShared(benchmark::State& state)
     double registry = 0;
     double arrayBest = 1e9;
     double registryBest = 1e9;
+    double entryBest = 1e9;
     for (auto _ : state) {
         const double arrayPass = Seconds(d, ArrayPass);
         const double registryPass = Seconds(d, RegistryPass);
@@ -110,10 +126,12 @@ void BM_RegistryGetShared(benchmark::State& state)
         registry += registryPass;
         arrayBest = std::min(arrayBest, arrayPass);
         registryBest = std::min(registryBest, registryPass);
+        entryBest = std::min(entryBest, Seconds(d, EntryPass));
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kCount);
     state.counters["ratio_to_array"] = registry / array;
     state.counters["ratio_best"] = registryBest / arrayBest;
+    state.counters["floor_best"] = entryBest / arrayBest;
 }
 BENCHMARK(BM_RegistryGetShared);
 

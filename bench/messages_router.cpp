@@ -22,6 +22,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -174,10 +175,11 @@ void BM_DrainReceivedFrames(benchmark::State& state)
     CNetwork& network = d.app->m_network;
     network.SetTransport(&transport);
     double plain = 0, drained = 0;
+    double plainBest = 1e9, drainedBest = 1e9;
     for (auto _ : state) {
         transport.m_nLeft = kCount;
         network.PumpMessages();
-        plain += Seconds([&] {
+        const double plainPass = Seconds([&] {
             int slot = 0;
             uint32_t length = 0;
             while (network.HasMessage())
@@ -185,12 +187,18 @@ void BM_DrainReceivedFrames(benchmark::State& state)
         });
         transport.m_nLeft = kCount;
         network.PumpMessages();
-        drained += Seconds([&] { d.app->m_router.ProcessMessages(); });
+        const double drainedPass = Seconds([&] { d.app->m_router.ProcessMessages(); });
+        plain += plainPass;
+        drained += drainedPass;
+        plainBest = std::min(plainBest, plainPass);
+        drainedBest = std::min(drainedBest, drainedPass);
     }
     network.SetTransport(nullptr);
     d.Leave();
     state.SetItemsProcessed(int64_t(state.iterations()) * kCount);
     state.counters["ratio_to_fetch_and_free"] = drained / plain;
+    // The fastest pass of each: the figure least disturbed by other work.
+    state.counters["ratio_best"] = drainedBest / plainBest;
 }
 BENCHMARK(BM_DrainReceivedFrames);
 

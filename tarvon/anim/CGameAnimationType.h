@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class CAreaView;
+class CVidColorPalette;
 class CMemINISection;
 
 // The colour set handed with an equipment part: seven colour ranges and a
@@ -206,6 +207,21 @@ public:
     uint8_t m_multiplyBlend = 0;
     uint8_t m_lightSource = 0;
     CString m_soundRef;
+
+    // The layers a body is drawn in (0 body, 16 weapon, 32 shield, 48
+    // headgear): each layer's resource name and palette, and the body's
+    // base name. Kinds drawn from one cell have no layers.
+    virtual CString GetLayerResRef(int32_t layer) const
+    {
+        (void)layer;
+        return CString();
+    }
+    virtual const CVidColorPalette* GetLayerPalette(int32_t layer) const
+    {
+        (void)layer;
+        return nullptr;
+    }
+    virtual CString GetBaseName() const { return CString(); }
 
     // '1' is the plain level.
     virtual void EquipArmor(char level, const CColorRanges& colors);

@@ -2,11 +2,21 @@
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixLog.h"
+#include "pellix/base/PellixRandom.h"
+#include "pellix/res/CResTables.h"
+#include "pellix/resman/CResHelper.h"
+#include "tarvon/area/AreaSearchCells.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/effects/EffectFile.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageVisualEffects.h"
+#include "tarvon/objects/CGameAIBase.h"
+#include "tarvon/script/CAIAction.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/objects/CGameObject.h"
 #include "tarvon/screens/CScreenWorld.h"
@@ -64,6 +74,85 @@ void TrapFoundFeedback(int32_t objectId)
     CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
     if ((options.m_nAutoPauseState & 0x400) && world && (GameInSession() || world->IsActive()))
         world->RequestAutoPause(objectId, kTrapPauseText, -1);
+}
+
+void CastSpellAtObject(const CGameEffect& effect, const CGameAIBase& object)
+{
+    if (effect.m_sourceId == -1)
+        return;
+    if (effect.m_dWFlags != 0) {
+        Post(new CMessageFireSpell(effect.m_res, object.m_id, object.m_id, effect.m_sourceId));
+        return;
+    }
+    CAIAction action(kActionCastAtObject, object.GetAIType(), effect.m_res.GetResRefStr());
+    action.m_int1 = effect.m_effectAmount;
+    Post(new CMessageAddAction(action, object.m_id, effect.m_sourceId));
+}
+
+void CastSpellAtPoint(const CGameEffect& effect, CGameAIBase& object)
+{
+    if (effect.m_dWFlags != 0) {
+        object.FireSpellAtPoint(effect.m_res, effect.m_target);
+        return;
+    }
+    if (effect.m_sourceId == -1)
+        return;
+    CAIAction action(kActionCastAtPoint, effect.m_res.GetResRefStr(), effect.m_target, effect.m_effectAmount);
+    Post(new CMessageAddAction(action, object.m_id, effect.m_sourceId));
+}
+
+CGameSprite* SummonCreature(const CGameEffect& effect, CGameArea* area)
+{
+    constexpr int kCreatureType = 1009;
+    if (area == nullptr)
+        return nullptr;
+    CResHelper<CResCRE, kCreatureType> resource;
+    resource.SetResRef(effect.m_res);
+    const void* image = resource.Demand();
+    if (image == nullptr) {
+        PellixLog("Summoning refused: creature %s cannot be read\n", effect.m_res.GetResRefStr().GetString());
+        return nullptr;
+    }
+    CGameSprite* creature = CGameSprite::Create(image, uint32_t(resource.GetRes()->m_nSize), 0, -1, 0, 0, 0xFFFFFF,
+                                                CPoint(-1, -1), uint64_t(1) << 32);
+    if (creature == nullptr)
+        return nullptr;
+    if (creature->m_id == -1) {
+        delete creature;
+        return nullptr;
+    }
+    creature->SetResRef(effect.m_res);
+    CPoint point = effect.m_target;
+    const CPoint cell = area->m_searchMap.FindNearestOpenCell(SearchCellOfPoint(point), creature->GetTerrainTable(),
+                                                              creature->GetFootprintSize(), -1);
+    if (area->m_searchMap.IsInMap(cell))
+        point = SearchCellCentre(cell);
+    creature->AddToArea(area, point, 0, DRAW_LIST_FRONT);
+    // Parameter 2 picks the side: 0, 1 and 3 the summoner's allies, 5 its
+    // enemies' (the ally and enemy values of the object specifiers).
+    int32_t side = -1;
+    if (effect.m_dWFlags == 0 || effect.m_dWFlags == 1 || effect.m_dWFlags == 3)
+        side = 255;
+    else if (effect.m_dWFlags == 5)
+        side = 4;
+    if (side != -1) {
+        const uint8_t ea = uint8_t(side);
+        creature->m_typeBytes[0] = ea;
+        creature->m_aiObjectType.m_ea = ea;
+        creature->m_currentAIType.m_ea = ea;
+        creature->m_startAIType.m_ea = ea;
+    }
+    if (effect.m_durationType != 1) {
+        CVasGame* game = GameGetGame();
+        const uint32_t now = game ? game->m_worldTime.m_gameTime : 0;
+        auto* unsummon = new CGameEffect(kUnsummon, 0, 0);
+        unsummon->m_duration = effect.m_duration > now ? (effect.m_duration - now) / 15 : 0;
+        unsummon->m_sourceId = effect.m_sourceId;
+        creature->AddEffect(unsummon, 0, 0, 0);
+    }
+    creature->SetSequence(1);
+    creature->SetDirection(int16_t((PellixRand() >> 11) & 15));
+    return creature;
 }
 
 } // namespace areaeffects

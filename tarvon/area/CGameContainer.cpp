@@ -246,6 +246,7 @@ int32_t CGameContainer::CatchUpElapsedTime(uint32_t elapsedTicks)
         m_highlightTime = int16_t(elapsedTicks >= uint32_t(m_highlightTime) ? 0 : m_highlightTime - int32_t(elapsedTicks));
     if (!IsPile() || (m_flags & kNoDecay) || elapsedTicks <= kDecayTicks)
         return 1;
+    const int32_t fromBags = EmptyBagsIntoPile();
     for (POSITION at = m_items.GetHeadPosition(); at;) {
         const POSITION here = at;
         CItem* item = m_items.GetNext(at);
@@ -255,11 +256,41 @@ int32_t CGameContainer::CatchUpElapsedTime(uint32_t elapsedTicks)
         delete item;
     }
     UpdatePileIcons();
-    if (m_items.IsEmpty()) {
+    // Items handed over by bags are still on their way (as messages): a
+    // pile that receives some stays.
+    if (m_items.IsEmpty() && fromBags == 0) {
         m_bLeave = true;
         return 0;
     }
     return 1;
+}
+
+int32_t CGameContainer::EmptyBagsIntoPile()
+{
+    CVasGame* game = GameGetGame();
+    if (!game)
+        return 0;
+    int32_t handedOver = 0;
+    for (POSITION at = m_items.GetHeadPosition(); at;) {
+        CItem* bag = m_items.GetNext(at);
+        if (!bag || bag->GetItemType() != kTypeBag)
+            continue;
+        CTypedPtrList<CPtrList, CItem*> taken;
+        // A client that could not fetch the bag has left the session: the
+        // bags stay as they are.
+        if (!game->EmptyStore(bag->GetResRef(), taken))
+            break;
+        while (!taken.IsEmpty()) {
+            CItem* item = taken.RemoveHead();
+            if (item->GetFlags() & kItemCritical) {
+                AddItem(item, 0, kAppendIndex, 1);
+                ++handedOver;
+            } else {
+                delete item;
+            }
+        }
+    }
+    return handedOver;
 }
 
 bool CGameContainer::IsOver(const CPoint& point) const

@@ -67,6 +67,9 @@ public:
 
     void AIUpdate() override;
     int32_t CatchUpElapsedTime(uint32_t elapsedTicks) override;
+    // Each bag in the pile gives up its whole store; its items that would
+    // survive decay come into the pile. The number handed over.
+    int32_t EmptyBagsIntoPile();
     bool CanSaveGame(uint32_t& strref) override
     {
         (void)strref;

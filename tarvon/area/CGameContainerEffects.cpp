@@ -52,6 +52,15 @@ void CGameContainer::AddEffect(CGameEffect* pEffect, int32_t nDepth)
         if (CGameEffect* inner = NestedEffect(*pEffect, nDepth))
             AddEffect(inner, nDepth + 1);
         break;
+    case kSummon:
+        SummonCreature(*pEffect, m_area);
+        break;
+    case kCastSpell:
+        CastSpellAtObject(*pEffect, *this);
+        break;
+    case kCastSpellAtPoint:
+        CastSpellAtPoint(*pEffect, *this);
+        break;
     case kCleanAir:
         if (m_area)
             Post(new CMessageCleanAir(m_area->m_resourceName, pEffect->m_res, m_id, m_id));

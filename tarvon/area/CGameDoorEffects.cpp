@@ -9,9 +9,9 @@
 
 using namespace areaeffects;
 
-// Doors keep no effects: each is applied at once and deleted. Summoning,
-// random summoning and spell casting at a door wait for the creatures and
-// actions they start; such effects are deleted without a reaction so far.
+// Doors keep no effects: each is applied at once and deleted. Random
+// summoning waits for the effects' summoning tables; it is deleted without
+// a reaction so far.
 void CGameDoor::AddEffect(CGameEffect* pEffect, int32_t nDepth)
 {
     if (!pEffect)
@@ -42,6 +42,15 @@ void CGameDoor::AddEffect(CGameEffect* pEffect, int32_t nDepth)
     case kApplyEffectFile:
         if (CGameEffect* inner = NestedEffect(*pEffect, nDepth))
             AddEffect(inner, nDepth + 1);
+        break;
+    case kSummon:
+        SummonCreature(*pEffect, m_area);
+        break;
+    case kCastSpell:
+        CastSpellAtObject(*pEffect, *this);
+        break;
+    case kCastSpellAtPoint:
+        CastSpellAtPoint(*pEffect, *this);
         break;
     case kCleanAir:
         if (m_area)

@@ -73,6 +73,14 @@ int GetJournalOpenable(lua_State* L)
     return 1;
 }
 
+// game:GetPaletteSize(location) -> the number of colour choices, -1 for none
+int GetPaletteSize(lua_State* L)
+{
+    CVasGame* game = CheckedGame(L, "GetPaletteSize");
+    tolua_pushnumber(L, double(game->GetPaletteSize(int32_t(tolua_tonumber(L, 2, 0)))));
+    return 1;
+}
+
 // The clock's times of day: read without an object.
 template <uint32_t Value>
 int TimeConstant(lua_State* L)
@@ -196,6 +204,7 @@ void BindRegisterGame(lua_State* L)
     tolua_function(L, "GetOptions", GetOptions);
     tolua_function(L, "GetWorldTimer", GetWorldTimerAgain);
     tolua_function(L, "GetJournalOpenable", GetJournalOpenable);
+    tolua_function(L, "GetPaletteSize", GetPaletteSize);
     tolua_endmodule(L);
 
     tolua_cclass(L, "CTimerWorld", "CTimerWorld", "", nullptr);

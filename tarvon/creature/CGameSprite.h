@@ -29,6 +29,7 @@ class CGameSpriteOverlays;
 class CItem;
 class CSearchRequest;
 class CSpell;
+class CVidCell;
 struct CAreaFileActor;
 struct CStringTableEntry;
 
@@ -955,6 +956,14 @@ public:
     bool MirrorImageShows(int32_t image, const CPoint& at, const CRect& viewport);
     void RenderMirrorImage(int32_t image, const CRect& viewport, uint32_t flags, uint32_t tint);
     void RenderTrackingArrow(CGameArea& area);
+    // Overlays drawn through the area view's effect buffer
+    // (CGameSpriteOverlayDraw.cpp): one cell at the feet (raised by some
+    // pixels), additive or blended; the grease under the body; the first
+    // protection that is on over it; the damage visual's one-shot cell.
+    bool RenderOverlayCell(CVidCell& cell, uint32_t flags, bool bAdditive, int32_t blend, bool bFill, int32_t raise);
+    void RenderGroundOverlay();
+    void RenderProtectiveOverlay();
+    void RenderDamageVisual(bool bFill);
     // The arrow toward a party member off the visible part of the view
     // (CGameSpriteArrows.cpp), by "Locator Feedback Level": always from 4,
     // while hovered or flashing after damage at 3, only flashing at 2.

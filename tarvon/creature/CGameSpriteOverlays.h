@@ -56,4 +56,8 @@ public:
     CPoint* m_sprayPositions = nullptr;
     CRect m_sprayRect;
     CPoint m_sprayCentre;
+    // The visual's own cell flags (8: drawn additively at the body's
+    // middle) and the height it was started for.
+    uint32_t m_nDamageFlags = 0;
+    int32_t m_nDamageHeight = 0;
 };

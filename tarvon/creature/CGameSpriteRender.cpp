@@ -241,6 +241,7 @@ void CGameSprite::Render()
     for (int32_t image : {2, 4, 6, 0, 1})
         if (m_nMirrorImageCount > image)
             RenderMirrorImage(image, viewport, flags, tint);
+    RenderGroundOverlay();
 
     // A blurred body that moved trails three copies back toward where it
     // stood, each half the last step further back.
@@ -257,4 +258,6 @@ void CGameSprite::Render()
     for (int32_t image : {7, 5, 3})
         if (m_nMirrorImageCount > image)
             RenderMirrorImage(image, viewport, flags, tint);
+    RenderDamageVisual(false);
+    RenderProtectiveOverlay();
 }

@@ -158,4 +158,27 @@ int32_t GetListPosition(List list, uint8_t number)
     return -1;
 }
 
+const uint8_t* GetColorChoiceList(int32_t location, int32_t& count)
+{
+    count = -1;
+    switch (location) {
+    case 1:
+    case 2:
+        return GetList(List::Clothing, count);
+    case 3:
+        return GetList(List::Skin, count);
+    case 6:
+        return GetList(List::Hair, count);
+    default:
+        return nullptr;
+    }
+}
+
+int32_t GetColorChoiceCount(int32_t location)
+{
+    int32_t count = -1;
+    GetColorChoiceList(location, count);
+    return count;
+}
+
 } // namespace CreatureColors

@@ -9,24 +9,12 @@
 #include <cstdint>
 #include <utility>
 
-namespace {
-
-// Serial 0xFFFF under the complement of the entry's own index: every id that
-// leads to the entry carries the entry's index, so none equals this key,
-// -1 (which leads to the last entry) included.
-uint32_t FreeKey(int32_t index)
-{
-    return (~uint32_t(index) & 0x7FFF) << 16 | CGameObjectRegistry::kFreeSerial;
-}
-
-} // namespace
-
 // Every entry starts free, before any game object can be made.
 CGameObjectRegistry::State::State()
     : capacity(kCapacity), highestIndex(kStartIndex), nextSerial(kStartSerial), freeIndex(-1), temporalCursor(0)
 {
     for (int32_t index = 0; index <= kCapacity; ++index) {
-        keys[index] = FreeKey(index);
+        serials[index] = int16_t(kFreeSerial);
         objects[index] = FreeMark();
     }
 }
@@ -37,7 +25,7 @@ void CGameObjectRegistry::ExchangeState(State& other)
 {
     // Entry by entry: the table is too large for a temporary copy.
     for (int32_t index = 0; index <= kCapacity; ++index) {
-        std::swap(s_state.keys[index], other.keys[index]);
+        std::swap(s_state.serials[index], other.serials[index]);
         std::swap(s_state.objects[index], other.objects[index]);
     }
     std::swap(s_state.capacity, other.capacity);
@@ -64,15 +52,13 @@ bool IsShortLived(uint8_t type)
 
 void CGameObjectRegistry::FreeEntry(int32_t index)
 {
-    s_state.keys[index] = FreeKey(index);
+    s_state.serials[index] = int16_t(kFreeSerial);
     s_state.objects[index] = FreeMark();
 }
 
 uint8_t CGameObjectRegistry::MissedLookup(uint32_t id)
 {
     const uint32_t index = (id >> 16) & 0x7FFF;
-    if (s_state.keys[index] == (id & 0x7FFFFFFFu))
-        return kSuccess;
     if (id == 0xFFFFFFFFu)
         return kInvalid;
     const uint32_t serial = id & 0xFFFF;
@@ -253,7 +239,7 @@ void CGameObjectRegistry::DeleteAll()
 int32_t CGameObjectRegistry::FindIndexOfSerial(uint16_t serial) const
 {
     for (int32_t index = s_state.highestIndex; index >= 0; --index)
-        if (IsUsed(index) && uint16_t(s_state.keys[index]) == serial)
+        if (IsUsed(index) && uint16_t(s_state.serials[index]) == serial)
             return index;
     return -1;
 }

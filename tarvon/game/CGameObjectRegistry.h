@@ -37,20 +37,19 @@ public:
 
     // 0 with the object, 2 when the index holds another serial, 3 for a
     // malformed id; *out is null on failure. Hundreds of these run each
-    // frame, so the common case is one compare of the id with one entry's
-    // key: an entry in use holds its own id (a serial below the next one,
+    // frame, so the common case is one compare of the id's serial with one
+    // entry's serial: an entry in use holds its serial (below the next one,
     // so below 0x8000, under an index at or below the highest), and a free
-    // entry holds a key no id that leads to it can equal. Every other case
-    // (bit 31 set, failures) is sorted out away from this path.
+    // entry holds 0xFFFF, which read as a signed 16-bit number is -1 and so
+    // equals no serial. The serials are kept apart from the pointers in 16
+    // bits, so that the two streams a lookup reads stay small in the cache.
+    // Failures are sorted out away from this path.
     uint8_t GetShared(uint32_t id, CGameObject** out) const
     {
         const uint32_t index = (id >> 16) & 0x7FFF;
-        if (s_state.keys[index] != id) [[unlikely]] {
-            const uint8_t result = MissedLookup(id);
-            if (result != kSuccess) {
-                *out = nullptr;
-                return result;
-            }
+        if (int32_t(s_state.serials[index]) != int32_t(id & 0xFFFF)) [[unlikely]] {
+            *out = nullptr;
+            return MissedLookup(id);
         }
         *out = s_state.objects[index];
         return kSuccess;
@@ -78,7 +77,7 @@ public:
     int32_t FindIndexOfSerial(uint16_t serial) const;
 
     // Entry state as the table keeps it (tests and the start-up check).
-    static uint16_t GetEntrySerial(int32_t index) { return uint16_t(s_state.keys[index]); }
+    static uint16_t GetEntrySerial(int32_t index) { return uint16_t(s_state.serials[index]); }
     static CGameObject* GetEntryObject(int32_t index) { return s_state.objects[index]; }
     // The pointer a free entry holds: all bits set.
     static CGameObject* FreeMark();
@@ -88,11 +87,10 @@ public:
     // exchanges it with the live one when a machine takes its turn.
     struct State {
         State();
-        // An entry is a key and an object. The key is the id the entry is
-        // held under (index and serial) or, when free, serial 0xFFFF under
-        // another index. One more entry than the capacity: index 0x7FFF (-1
-        // among them) reads a free entry.
-        uint32_t keys[kCapacity + 1];
+        // An entry is a serial and an object; a free entry holds serial
+        // 0xFFFF (-1 here) and the free mark. One more entry than the
+        // capacity: index 0x7FFF (-1 among them) reads a free entry.
+        int16_t serials[kCapacity + 1];
         CGameObject* objects[kCapacity + 1];
         int32_t capacity;
         int32_t highestIndex;
@@ -104,16 +102,15 @@ public:
 
 private:
 
-    // The rest of a lookup whose id is not its entry's key: 0 for an id
-    // that differs only in bit 31, which is not part of the index; else 3
-    // for a malformed id and 2 for a stale one. Out of line, so the common
-    // path stays short.
+    // The result of a lookup whose serial is not its entry's: 3 for a
+    // malformed id, else 2 (the index holds another serial or none). Out of
+    // line, so the common path stays short.
     static uint8_t MissedLookup(uint32_t id);
     bool IsUsed(int32_t index) const { return s_state.objects[index] != FreeMark(); }
     void DeleteObjectsFromTop();
     static void SetEntry(int32_t index, uint16_t serial, CGameObject* object)
     {
-        s_state.keys[index] = uint32_t(index) << 16 | serial;
+        s_state.serials[index] = int16_t(serial);
         s_state.objects[index] = object;
     }
     static void FreeEntry(int32_t index);

@@ -207,9 +207,14 @@ public:
     // The move into the expansion campaign (CVasGameExpansionStart.cpp): the
     // party goes to the expansion's first area on its world map and the game
     // script changes, once per game outside the campaigns of the campaign
-    // table. The story variables, companions, familiars, abilities,
-    // experience and equipment of the move are not made yet.
+    // table; the story variables are set, familiar items become their
+    // twins, every member comes up to the expansion's starting experience
+    // and takes the expansion's dialogs. The companions' departures, the new
+    // familiars, abilities, equipment and the amulet are not made yet.
     void BeginExpansionCampaign(int32_t createdCharacter, int32_t giveBag, int32_t xpShortfall);
+    // The world map a saved game of the current save folder travels with:
+    // its own name, else by its campaign kind; "WORLDMAP" when unreadable.
+    CString GetSavedWorldMapName();
     // The first loaded area of that resource name (without regard to case).
     CGameArea* GetLoadedArea(const CString& name) const;
     int32_t IsAreaControlledBy(int32_t playerId) const;
@@ -373,13 +378,20 @@ public:
     int32_t PickPartyMember(int32_t nKind) const;
     // 1 when a loaded area has the extended-night type flag 0x40.
     int32_t IsAnyAreaExtendedNight() const;
-    // The party member's portrait in the slot; nothing for an empty slot.
-    void DrawPortrait(int slot, const CPoint& position, const CSize& size, uint32_t flags, bool worldScreenActive,
-                      const CRect& rect);
-    void DrawPaperdoll(const CRect& rect, int partySlot);
-    // Frame (pressed ? 1 : 0) of the colour gradient for the colour index.
-    void DrawColorDisplay(const CRect& rect, int colorIndex, bool pressed);
-    void DrawPaletteChoices(const CRect& rect, int palette);
+    // The character the menus draw (CVasGameCharacterDrawing.cpp): the
+    // creature being created while its screen shows, else the party member
+    // of the portrait slot the active screen shows. The number of colour
+    // choices of a colour location (-1 without a list); a swatch of the
+    // character's colour (centred when pressed, else 2 right and 1 down);
+    // the band of all choices with its frame; a party member's portrait; a
+    // paper-doll part's inventory cell (false without a layer name); and
+    // the paper doll, whose parts are recoloured once per image and colours.
+    int32_t GetPaletteSize(int32_t location) const;
+    void DrawColorGradient(const CRect& rect, int32_t location, int32_t pressed);
+    void DrawColorChoices(const CRect& rect, int32_t location);
+    void DrawPortraitCharacter(int32_t slot, const CRect& rect, const CRect& clip, int32_t worldScreen);
+    bool SetupPaperDollPart(CVidCell& cell, CString& name, int32_t layer);
+    void DrawPaperDoll(const CPoint& point, int32_t bodyFromLayer);
 
     // Items taken out of play wait here until the game deletes them
     // (CVasGameItems.cpp), so that a message or screen still holding one
@@ -459,6 +471,11 @@ public:
     int32_t AddItemToStore(const CResRef& store, const CString& item, int32_t count, uint32_t itemFlags);
     int32_t UseItemChargesInStore(const CResRef& store, const CString& item, int32_t amount, int32_t ability);
     int32_t ChangeStoreMarkup(const CResRef& store, int32_t sellMarkup, int32_t buyMarkup);
+    // Takes every entry out of the store and hands the caller (who deletes
+    // them) a copy of its items: one stack for a stackable entry, else one
+    // item per unit. 0 when the store cannot be had (a client that could
+    // not fetch it has left the session then).
+    int32_t EmptyStore(const CResRef& store, CTypedPtrList<CPtrList, CItem*>& taken);
 
     // Selection and the world view (CVasGameSelection.cpp).
     int32_t SelectCharacter(int32_t id, int32_t playSound);
@@ -764,6 +781,8 @@ private:
     // A companion whose portrait copies the leader's but for its last
     // character shows the leader's replacement portrait.
     void ReplaceCompanionPortraits(CGameSprite* creature);
+    // The sibling game's shorter move into its expansion, once per game.
+    void BeginSiblingExpansion();
     // Containers sent to the area while it was not loaded join it now.
     void PlacePendingContainers(CGameArea* area, const CString& name);
     void GetSaveSlotRange(int kind, int& first, int& count) const;

@@ -26,6 +26,8 @@ namespace {
 constexpr int32_t kNoRoomInBag = 0xF0033F;
 constexpr int32_t kBagRefusesItem = 0xF00340;
 constexpr int32_t kLeaveReasonNoStore = 1;
+// A stock count comes from a file: copies of one entry stop here.
+constexpr uint32_t kMostCopiesPerEntry = 64;
 
 void PostStoreMessage(CMessage* message)
 {
@@ -344,5 +346,33 @@ int32_t CVasGame::ChangeStoreMarkup(const CResRef& name, int32_t sellMarkup, int
     StoreChanges::Markup(use.Store(), sellMarkup, buyMarkup);
     use.Changed(new CMessageChangeStoreMarkup(name, sellMarkup, buyMarkup),
                 [&](CStore& cached) { StoreChanges::Markup(cached, sellMarkup, buyMarkup); });
+    return 1;
+}
+
+int32_t CVasGame::EmptyStore(const CResRef& name, CTypedPtrList<CPtrList, CItem*>& taken)
+{
+    CStoreUse use(*this, name);
+    if (!use.Open(false))
+        return 0;
+    CStore& store = use.Store();
+    for (int32_t i = 0; i < store.GetEntryCount(); ++i) {
+        const CStoreFileItem* entry = store.GetItemEntry(i);
+        const CResRef item = store.GetItemResRef(i);
+        const uint32_t units = (entry->m_nFlags & CStore::kInfinite) ? 1 : entry->m_nInStock;
+        if (units > 0) {
+            auto* copy = new CItem(entry->m_item);
+            if (copy->GetMaxStackAmount() >= 2) {
+                const uint64_t count = uint64_t(units) * std::max<uint16_t>(1, entry->m_item.m_usageCount[0]);
+                copy->SetUsageCount(0, uint16_t(std::min<uint64_t>(count, 0x7FFF)));
+            } else {
+                for (uint32_t n = 1; n < std::min(units, kMostCopiesPerEntry); ++n)
+                    taken.AddTail(new CItem(*copy));
+            }
+            taken.AddTail(copy);
+        }
+        store.RemoveItem(i, true);
+        use.Changed(new CMessageStoreRemoveItem(name, item, 1),
+                    [&](CStore& cached) { StoreChanges::Remove(cached, item, true, true); });
+    }
     return 1;
 }

@@ -25,20 +25,6 @@ bool InSession(const CNetwork* network)
 
 } // namespace
 
-void CGameMessenger::KickPlayer(const CString& name)
-{
-    if (!m_pNetwork || name.IsEmpty() || !m_pNetwork->IsHosting())
-        return;
-    for (int slot = 0; slot < CNetwork::kMaxPlayers; ++slot) {
-        CString player;
-        m_pNetwork->GetPlayerName(slot, player);
-        if (slot != m_pNetwork->m_nLocalSlot && player == name) {
-            m_pNetwork->RemovePlayer(slot);
-            return;
-        }
-    }
-}
-
 bool CGameMessenger::AddDepartedPlayer(uint32_t nPlayerId)
 {
     for (uint32_t& entry : m_departedPlayers)

@@ -17,9 +17,14 @@ public:
     static constexpr int kMaxDeparted = 6;
 
     void SetNetwork(CNetwork* pNetwork) { m_pNetwork = pNetwork; }
-    // Removes a named player, never the local one: the host drops its slot;
-    // a client leaves the decision to the host.
-    void KickPlayer(const CString& name);
+    // Removes a named player from the session, never the host: the host
+    // tells the others ('K','S') and the player ('K','H') and drops it; a
+    // client asks the host ('K','R'). False outside a session, without a
+    // host, for the host's own name, or (client) a name over 32 bytes.
+    bool KickPlayer(const CString& name);
+    // 'K','S' with the player's id to every active player but that one and
+    // this machine.
+    void SendPlayerKicked(const CString& name);
     // Records the id in the first free entry; always true.
     bool AddDepartedPlayer(uint32_t nPlayerId);
     // Shows new chat lines in the world screen (no chat lines arrive yet).
@@ -123,6 +128,8 @@ public:
     bool RequestSetCharacterStatus(int16_t characterSlot, uint8_t status);
     bool SendMultiplayerFromInGame(uint8_t flag);
     bool SendSessionState(uint8_t value);
+    // 'M','L' to the host: the multiplayer screen's character modification.
+    bool RequestModifyCharacters(uint8_t value);
     // 'P','D' to the named player: asks for the character of a slot. Only
     // the request is sent; the transfer and its wait come with the
     // character transfer.
@@ -144,6 +151,27 @@ public:
     bool OnSessionSettings(int senderSlot, const uint8_t* frame, uint32_t length);
     bool OnSessionSettingsRequest(int senderSlot, const uint8_t* frame, uint32_t length);
     bool OnObjectControlChangesFrame(int senderSlot, const uint8_t* frame, uint32_t length);
+    // The host's side of the 'M' requests (CGameMessengerSessionRequests.cpp):
+    // changes of the session need permission 6 of the sender, a character
+    // slot's ready and status bytes its controller; on a client the host's
+    // own packets of these kinds pass to the same setters.
+    bool OnSetPermissionRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnSetPlayerListedRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnSetCharacterControllerRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnSetCharacterReadyRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnGoreLimits(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnSetImportSettingRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnSetSessionOptionRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnSetAcceptJoinsRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnSetCharacterStatusRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnModifyCharactersRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnMultiplayerFromInGame(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnSessionState(int senderSlot, const uint8_t* frame, uint32_t length);
+    // 'K','R' on the host (sender with permission 6, a player other than
+    // the host), 'K','H' and 'K','S' on a client from the host.
+    bool OnKickRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnKicked(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnPlayerKicked(int senderSlot, const uint8_t* frame, uint32_t length);
     // 'M','n' on the host: the flags to the asking player. 'M','N' on a
     // client: takes the host's flags and sets QV_STORY_MODE and
     // QV_NIGHTMARE_MODE to match.
@@ -199,5 +227,9 @@ public:
     int32_t m_nClientTimeout = 200;
 
 private:
+    // Host: 'K','S' to the others, 'K','H' to the player (delivered before
+    // its slot goes), then the player is dropped.
+    void RemoveKickedPlayer(const CString& name);
+
     CNetwork* m_pNetwork = nullptr;
 };

@@ -18,6 +18,7 @@ enum class Role : uint8_t {
     kAny,      // any machine to the others, or a reply between players
     kHostActs, // sent to all, acted on by the host only
     kByKind,   // the handler decides by the packet's kind
+    kBothSides, // on the host from anyone (the handler checks the right), on a client only from the host
 };
 
 enum : uint8_t {
@@ -56,23 +57,23 @@ const PacketRule kRules[] = {
     {'I', 'r', Role::kAny, 0, kHeader, nullptr},
     {'J', 'r', Role::kToHost, 0, kHeader, nullptr},
     {'J', 'a', Role::kFromHost, 0, kHeader, nullptr},
-    {'K', 'R', Role::kToHost, 0, kHeader, nullptr},
-    {'K', 'H', Role::kFromHost, 0, kHeader, nullptr},
-    {'K', 'S', Role::kFromHost, 0, kHeader, nullptr},
+    {'K', 'R', Role::kToHost, 0, kHeader + 1, &CGameMessenger::OnKickRequest},
+    {'K', 'H', Role::kFromHost, 0, kHeader, &CGameMessenger::OnKicked},
+    {'K', 'S', Role::kFromHost, 0, kHeader + 4, &CGameMessenger::OnPlayerKicked},
     {'M', 'S', Role::kFromHost, kUnlisted, kSettingsFrame, &CGameMessenger::OnSessionSettings},
     {'M', 'D', Role::kToHost, kPump, kHeader, &CGameMessenger::OnSessionSettingsRequest},
-    {'M', 'p', Role::kToHost, 0, 12, nullptr},
-    {'M', 'y', Role::kToHost, 0, 8, nullptr},
-    {'M', 'c', Role::kToHost, 0, 13, nullptr},
-    {'M', 'r', Role::kToHost, 0, 8, nullptr},
-    {'M', '6', Role::kToHost, 0, 11, nullptr},
-    {'M', 'i', Role::kToHost, 0, 4, nullptr},
-    {'M', '9', Role::kToHost, 0, 4, nullptr},
-    {'M', 'j', Role::kToHost, 0, 4, nullptr},
-    {'M', 's', Role::kToHost, 0, 6, nullptr},
-    {'M', 'L', Role::kToHost, 0, 4, nullptr},
-    {'M', 'l', Role::kFromHost, kExact, 4, nullptr},
-    {'M', 'a', Role::kFromHost, 0, 4, nullptr},
+    {'M', 'p', Role::kBothSides, 0, 12, &CGameMessenger::OnSetPermissionRequest},
+    {'M', 'y', Role::kToHost, 0, 8, &CGameMessenger::OnSetPlayerListedRequest},
+    {'M', 'c', Role::kBothSides, 0, 13, &CGameMessenger::OnSetCharacterControllerRequest},
+    {'M', 'r', Role::kBothSides, 0, 8, &CGameMessenger::OnSetCharacterReadyRequest},
+    {'M', '6', Role::kToHost, 0, 11, &CGameMessenger::OnGoreLimits},
+    {'M', 'i', Role::kBothSides, 0, 4, &CGameMessenger::OnSetImportSettingRequest},
+    {'M', '9', Role::kBothSides, 0, 4, &CGameMessenger::OnSetSessionOptionRequest},
+    {'M', 'j', Role::kBothSides, 0, 4, &CGameMessenger::OnSetAcceptJoinsRequest},
+    {'M', 's', Role::kToHost, 0, 6, &CGameMessenger::OnSetCharacterStatusRequest},
+    {'M', 'L', Role::kToHost, 0, 4, &CGameMessenger::OnModifyCharactersRequest},
+    {'M', 'l', Role::kFromHost, kExact, 4, &CGameMessenger::OnMultiplayerFromInGame},
+    {'M', 'a', Role::kFromHost, 0, 4, &CGameMessenger::OnSessionState},
     {'M', 'n', Role::kToHost, kPump, kHeader, &CGameMessenger::OnDifficultyFlagsRequest},
     {'M', 'N', Role::kFromHost, 0, kHeader + 1, &CGameMessenger::OnDifficultyFlags},
     {'N', 'R', Role::kToHost, 0, kHeader, nullptr},
@@ -200,6 +201,10 @@ bool CGameMessenger::DispatchFrame(int senderSlot, const uint8_t* frame, uint32_
         if (host || !FromHost(m_pNetwork, senderSlot))
             return false;
         break;
+    case Role::kBothSides:
+        if (!host && !FromHost(m_pNetwork, senderSlot))
+            return false;
+        break;
     case Role::kAny:
     case Role::kByKind:
         break;
@@ -218,7 +223,8 @@ bool CGameMessenger::RunMessageFrame(int senderSlot, const uint8_t* frame, uint3
     // The heartbeat only keeps the session alive; it is never rebuilt.
     if (subtype > 144)
         return false;
-    CMessage* message = CreateMessageOfSubtype(subtype);
+    CMessageStorage storage;
+    CMessage* message = CreateMessageOfSubtypeIn(subtype, storage);
     if (!message)
         return false;
     // Only an object's controller announces its changes to the others: a
@@ -228,14 +234,14 @@ bool CGameMessenger::RunMessageFrame(int senderSlot, const uint8_t* frame, uint3
         CMessageFrameReader reader(frame, length);
         uint32_t controller = 0;
         if (!reader.U32(controller) || controller != m_pNetwork->GetPlayerID(senderSlot)) {
-            delete message;
+            ReleaseMessage(message, storage);
             return false;
         }
     }
     const bool run = message->Unmarshal(frame, length) == 1;
     if (run)
         message->Run();
-    delete message;
+    ReleaseMessage(message, storage);
     return run;
 }
 

@@ -25,304 +25,341 @@
 #include "tarvon/messages/CMessageTriggers.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
 
-CMessage* CreateMessageOfSubtype(int subtype)
+#include <new>
+
+namespace {
+
+template <class T>
+struct Kind {
+    using Type = T;
+};
+
+// The one list of subtypes: `make` builds the message of the kind given.
+template <class Make>
+CMessage* MakeMessageOfSubtype(int subtype, Make&& make)
 {
     switch (subtype) {
     case 0:
-        return new CMessageAddAction;
+        return make(Kind<CMessageAddAction>{});
     case 1:
-        return new CMessageAddEffect;
+        return make(Kind<CMessageAddEffect>{});
     case 2:
-        return new CMessageAddItem;
+        return make(Kind<CMessageAddItem>{});
     case 3:
-        return new CMessageAnimationChange;
+        return make(Kind<CMessageAnimationChange>{});
     case 4:
-        return new CMessageChangeDirection;
+        return make(Kind<CMessageChangeDirection>{});
     case 5:
-        return new CMessageClearActions;
+        return make(Kind<CMessageClearActions>{});
     case 6:
-        return new CMessageClearDialogActions;
+        return make(Kind<CMessageClearDialogActions>{});
     case 7:
-        return new CMessageClearGroupSlot;
+        return make(Kind<CMessageClearGroupSlot>{});
     case 8:
-        return new CMessageClearTriggers;
+        return make(Kind<CMessageClearTriggers>{});
     case 9:
-        return new CMessageColorChange;
+        return make(Kind<CMessageColorChange>{});
     case 10:
-        return new CMessageColorReset;
+        return make(Kind<CMessageColorReset>{});
     case 11:
-        return new CMessageColorUpdate;
+        return make(Kind<CMessageColorUpdate>{});
     case 12:
-        return new CMessageContainerAddItem;
+        return make(Kind<CMessageContainerAddItem>{});
     case 13:
-        return new CMessageContainerItems;
+        return make(Kind<CMessageContainerItems>{});
     case 14:
-        return new CMessageContainerStatus;
+        return make(Kind<CMessageContainerStatus>{});
     case 15:
-        return new CMessageCutSceneModeStatus;
+        return make(Kind<CMessageCutSceneModeStatus>{});
     case 16:
-        return new CMessageDisplayText;
+        return make(Kind<CMessageDisplayText>{});
     case 17:
-        return new CMessageDisplayTextRef;
+        return make(Kind<CMessageDisplayTextRef>{});
     case 18:
-        return new CMessageDoorOpen;
+        return make(Kind<CMessageDoorOpen>{});
     case 19:
-        return new CMessageDoorStatus;
+        return make(Kind<CMessageDoorStatus>{});
     case 20:
-        return new CMessageDropPath;
+        return make(Kind<CMessageDropPath>{});
     case 21:
-        return new CMessageEnterDialog;
+        return make(Kind<CMessageEnterDialog>{});
     case 22:
-        return new CMessageEnterDialogMode;
+        return make(Kind<CMessageEnterDialogMode>{});
     case 23:
-        return new CMessageEnterStoreMode;
+        return make(Kind<CMessageEnterStoreMode>{});
     case 24:
-        return new CMessageExitDialogMode;
+        return make(Kind<CMessageExitDialogMode>{});
     case 25:
-        return new CMessageExitStoreMode;
+        return make(Kind<CMessageExitStoreMode>{});
     case 26:
-        return new CMessageFireProjectile;
+        return make(Kind<CMessageFireProjectile>{});
     case 27:
-        return new CMessageInsertAction;
+        return make(Kind<CMessageInsertAction>{});
     case 28:
-        return new CMessageInsertResponse;
+        return make(Kind<CMessageInsertResponse>{});
     case 29:
-        return new CMessageLeaveParty;
+        return make(Kind<CMessageLeaveParty>{});
     case 30:
-        return new CMessageLoadDialog;
+        return make(Kind<CMessageLoadDialog>{});
     case 31:
-        return new CMessagePartyGold;
+        return make(Kind<CMessagePartyGold>{});
     case 32:
-        return new CMessagePlaySound;
+        return make(Kind<CMessagePlaySound>{});
     case 33:
-        return new CMessagePlaySoundRef;
+        return make(Kind<CMessagePlaySoundRef>{});
     case 34:
-        return new CMessageRemoveItem;
+        return make(Kind<CMessageRemoveItem>{});
     case 35:
-        return new CMessageRemoveReplies;
+        return make(Kind<CMessageRemoveReplies>{});
     case 36:
-        return new CMessageReputationChange;
+        return make(Kind<CMessageReputationChange>{});
     case 37:
-        return new CMessageSetActive;
+        return make(Kind<CMessageSetActive>{});
     case 38:
-        return new CMessageSetAISpeed;
+        return make(Kind<CMessageSetAISpeed>{});
     case 39:
-        return new CMessageSetCommandPause;
+        return make(Kind<CMessageSetCommandPause>{});
     case 40:
-        return new CMessageSetDialogWait;
+        return make(Kind<CMessageSetDialogWait>{});
     case 41:
-        return new CMessageSetDirection;
+        return make(Kind<CMessageSetDirection>{});
     case 42:
-        return new CMessageSetDrawPoly;
+        return make(Kind<CMessageSetDrawPoly>{});
     case 43:
-        return new CMessageSetForceActionPick;
+        return make(Kind<CMessageSetForceActionPick>{});
     case 44:
-        return new CMessageSetHappiness;
+        return make(Kind<CMessageSetHappiness>{});
     case 45:
-        return new CMessageSetInCutScene;
+        return make(Kind<CMessageSetInCutScene>{});
     case 46:
-        return new CMessageSetLastAttacker;
+        return make(Kind<CMessageSetLastAttacker>{});
     case 47:
-        return new CMessageSetLastObject;
+        return make(Kind<CMessageSetLastObject>{});
     case 48:
-        return new CMessageSetNumTimesTalkedTo;
+        return make(Kind<CMessageSetNumTimesTalkedTo>{});
     case 49:
-        return new CMessageSetPath;
+        return make(Kind<CMessageSetPath>{});
     case 50:
-        return new CMessageSetSequence;
+        return make(Kind<CMessageSetSequence>{});
     case 51:
-        return new CMessageSetTarget;
+        return make(Kind<CMessageSetTarget>{});
     case 52:
-        return new CMessageSetTrigger;
+        return make(Kind<CMessageSetTrigger>{});
     case 53:
-        return new CMessageSetVariable;
+        return make(Kind<CMessageSetVariable>{});
     case 54:
-        return new CMessageSpriteDeath;
+        return make(Kind<CMessageSpriteDeath>{});
     case 55:
-        return new CMessageSpriteEquipment;
+        return make(Kind<CMessageSpriteEquipment>{});
     case 56:
-        return new CMessageSpritePetrify;
+        return make(Kind<CMessageSpritePetrify>{});
     case 57:
-        return new CMessageSpriteUpdate;
+        return make(Kind<CMessageSpriteUpdate>{});
     case 58:
-        return new CMessageStartFollow;
+        return make(Kind<CMessageStartFollow>{});
     case 59:
-        return new CMessageStartScroll;
+        return make(Kind<CMessageStartScroll>{});
     case 60:
-        return new CMessageStopActions;
+        return make(Kind<CMessageStopActions>{});
     case 61:
-        return new CMessageStopFollow;
+        return make(Kind<CMessageStopFollow>{});
     case 62:
-        return new CMessageTriggerStatus;
+        return make(Kind<CMessageTriggerStatus>{});
     case 63:
-        return new CMessageUnlock;
+        return make(Kind<CMessageUnlock>{});
     case 64:
-        return new CMessageUpdateReaction;
+        return make(Kind<CMessageUpdateReaction>{});
     case 65:
-        return new CMessageVerbalConstant;
+        return make(Kind<CMessageVerbalConstant>{});
     case 66:
-        return new CMessageVisibilityMapMove;
+        return make(Kind<CMessageVisibilityMapMove>{});
     case 67:
-        return new CMessageVisualEffect;
+        return make(Kind<CMessageVisualEffect>{});
     case 68:
-        return new CMessageSetDialogResRef;
+        return make(Kind<CMessageSetDialogResRef>{});
     case 69:
-        return new CMessageEscapeArea;
+        return make(Kind<CMessageEscapeArea>{});
     case 70:
-        return new CMessageDisplayTextRefSend;
+        return make(Kind<CMessageDisplayTextRefSend>{});
     case 71:
-        return new CMessageSetCurrentActionId;
+        return make(Kind<CMessageSetCurrentActionId>{});
     case 72:
-        return new CMessageMoveGlobal;
+        return make(Kind<CMessageMoveGlobal>{});
     case 73:
-        return new CMessageFadeColor;
+        return make(Kind<CMessageFadeColor>{});
     case 74:
-        return new CMessageStartTextScreen;
+        return make(Kind<CMessageStartTextScreen>{});
     case 75:
-        return new CMessageSpawnPtActivate;
+        return make(Kind<CMessageSpawnPtActivate>{});
     case 76:
-        return new CMessageSpawnPtSpawn;
+        return make(Kind<CMessageSpawnPtSpawn>{});
     case 77:
-        return new CMessageStaticStart;
+        return make(Kind<CMessageStaticStart>{});
     case 78:
-        return new CMessageStoreAddItem;
+        return make(Kind<CMessageStoreAddItem>{});
     case 79:
-        return new CMessageStoreRemoveItem;
+        return make(Kind<CMessageStoreRemoveItem>{});
     case 80:
-        return new CMessageFamiliarAdd;
+        return make(Kind<CMessageFamiliarAdd>{});
     case 81:
-        return new CMessageFamiliarRemoveResRef;
+        return make(Kind<CMessageFamiliarRemoveResRef>{});
     case 82:
-        return new CMessageStopEscapeArea;
+        return make(Kind<CMessageStopEscapeArea>{});
     case 83:
-        return new CMessageAddVVCInternal;
+        return make(Kind<CMessageAddVVCInternal>{});
     case 84:
-        return new CMessageRemoveVVCInternal;
+        return make(Kind<CMessageRemoveVVCInternal>{});
     case 85:
-        return new CMessageSetTimeStop;
+        return make(Kind<CMessageSetTimeStop>{});
     case 86:
-        return new CMessageStartVEF;
+        return make(Kind<CMessageStartVEF>{});
     case 87:
-        return new CMessageDreamScriptResRef;
+        return make(Kind<CMessageDreamScriptResRef>{});
     case 88:
-        return new CMessageUseItemCharges;
+        return make(Kind<CMessageUseItemCharges>{});
     case 89:
-        return new CMessageScreenShake;
+        return make(Kind<CMessageScreenShake>{});
     case 90:
-        return new CMessageSaveGame;
+        return make(Kind<CMessageSaveGame>{});
     case 91:
-        return new CMessageSetInDialog;
+        return make(Kind<CMessageSetInDialog>{});
     case 92:
-        return new CMessageCheckForForcedDialogEnd;
+        return make(Kind<CMessageCheckForForcedDialogEnd>{});
     case 93:
-        return new CMessageNonControlledDialogStart;
+        return make(Kind<CMessageNonControlledDialogStart>{});
     case 94:
-        return new CMessageNonControlledDialogReturn;
+        return make(Kind<CMessageNonControlledDialogReturn>{});
     case 95:
-        return new CMessageUpdateMachineState;
+        return make(Kind<CMessageUpdateMachineState>{});
     case 96:
-        return new CMessageStoreRelease;
+        return make(Kind<CMessageStoreRelease>{});
     case 97:
-        return new CMessageStartCombatMusic;
+        return make(Kind<CMessageStartCombatMusic>{});
     case 98:
-        return new CMessageSetInStore;
+        return make(Kind<CMessageSetInStore>{});
     case 99:
-        return new CMessageReplaceItem;
+        return make(Kind<CMessageReplaceItem>{});
     case 100:
-        return new CMessageClearDialogOnMachine;
+        return make(Kind<CMessageClearDialogOnMachine>{});
     case 101:
-        return new CMessageSetVariableAll;
+        return make(Kind<CMessageSetVariableAll>{});
     case 102:
-        return new CMessageFireSpell;
+        return make(Kind<CMessageFireSpell>{});
     case 103:
-        return new CMessageSetDialogPausing;
+        return make(Kind<CMessageSetDialogPausing>{});
     case 104:
-        return new CMessageSetBanterBlockTime;
+        return make(Kind<CMessageSetBanterBlockTime>{});
     case 105:
-        return new CMessageSetBanterBlockFlag;
+        return make(Kind<CMessageSetBanterBlockFlag>{});
     case 106:
-        return new CMessageSetStateOverrideTime;
+        return make(Kind<CMessageSetStateOverrideTime>{});
     case 107:
-        return new CMessageSetStateOverrideFlag;
+        return make(Kind<CMessageSetStateOverrideFlag>{});
     case 108:
-        return new CMessageSetActiveImprisonment;
+        return make(Kind<CMessageSetActiveImprisonment>{});
     case 109:
-        return new CMessageSetRestEncounterProbability;
+        return make(Kind<CMessageSetRestEncounterProbability>{});
     case 110:
-        return new CMessageAddClairvoyance;
+        return make(Kind<CMessageAddClairvoyance>{});
     case 111:
-        return new CMessageExploreArea;
+        return make(Kind<CMessageExploreArea>{});
     case 112:
-        return new CMessageSetSound;
+        return make(Kind<CMessageSetSound>{});
     case 113:
-        return new CMessageFakeExpireCheck;
+        return make(Kind<CMessageFakeExpireCheck>{});
     case 114:
-        return new CMessageWeaponImmumityUpdate;
+        return make(Kind<CMessageWeaponImmumityUpdate>{});
     case 115:
-        return new CMessageSetCurrentArea;
+        return make(Kind<CMessageSetCurrentArea>{});
     case 116:
-        return new CMessageStoreDemand;
+        return make(Kind<CMessageStoreDemand>{});
     case 117:
-        return new CMessageSetPortraitSmall;
+        return make(Kind<CMessageSetPortraitSmall>{});
     case 118:
-        return new CMessageSetPortraitLarge;
+        return make(Kind<CMessageSetPortraitLarge>{});
     case 119:
-        return new CMessageCleanAir;
+        return make(Kind<CMessageCleanAir>{});
     case 120:
-        return new CMessageUpdateStoredPartyLocations;
+        return make(Kind<CMessageUpdateStoredPartyLocations>{});
     case 121:
-        return new CMessageAllowDialogInterrupt;
+        return make(Kind<CMessageAllowDialogInterrupt>{});
     case 122:
-        return new CMessageUpdateScript;
+        return make(Kind<CMessageUpdateScript>{});
     case 123:
-        return new CMessageCutSceneLite;
+        return make(Kind<CMessageCutSceneLite>{});
     case 124:
-        return new CMessageStaticSequence;
+        return make(Kind<CMessageStaticSequence>{});
     case 125:
-        return new CMessageStaticPalette;
+        return make(Kind<CMessageStaticPalette>{});
     case 126:
-        return new CMessageMakeGlobal;
+        return make(Kind<CMessageMakeGlobal>{});
     case 127:
-        return new CMessageForcePosition;
+        return make(Kind<CMessageForcePosition>{});
     case 128:
-        return new CMessageUpdateImmunities;
+        return make(Kind<CMessageUpdateImmunities>{});
     case 129:
-        return new CMessageSetAreaScript;
+        return make(Kind<CMessageSetAreaScript>{});
     case 130:
-        return new CMessageTransformItem;
+        return make(Kind<CMessageTransformItem>{});
     case 131:
-        return new CMessageStoreReplaceItem;
+        return make(Kind<CMessageStoreReplaceItem>{});
     case 132:
-        return new CMessageForceRandomEncounter;
+        return make(Kind<CMessageForceRandomEncounter>{});
     case 133:
-        return new CMessageSetMusic;
+        return make(Kind<CMessageSetMusic>{});
     case 134:
-        return new CMessageChangeStoreMarkup;
+        return make(Kind<CMessageChangeStoreMarkup>{});
     case 135:
-        return new CMessageDisplayTextRefPoint;
+        return make(Kind<CMessageDisplayTextRefPoint>{});
     case 136:
-        return new CMessageSetWorldmap;
+        return make(Kind<CMessageSetWorldmap>{});
     case 137:
-        return new CMessageResetMorale;
+        return make(Kind<CMessageResetMorale>{});
     case 138:
-        return new CMessageSetFamiliarSummoner;
+        return make(Kind<CMessageSetFamiliarSummoner>{});
     case 139:
-        return new CMessageSetCampaign;
+        return make(Kind<CMessageSetCampaign>{});
     case 140:
-        return new CMessageSetWorldmapAreaFlag;
+        return make(Kind<CMessageSetWorldmapAreaFlag>{});
     case 141:
-        return new CMessageDisableAI;
+        return make(Kind<CMessageDisableAI>{});
     case 142:
-        return new CMessageSetAreaFlag;
+        return make(Kind<CMessageSetAreaFlag>{});
     case 143:
-        return new CMessageTakeCreatureItems;
+        return make(Kind<CMessageTakeCreatureItems>{});
     case 144:
-        return new CMessageStartSong;
+        return make(Kind<CMessageStartSong>{});
     case 145:
-        return new CMessageHeartbeat;
+        return make(Kind<CMessageHeartbeat>{});
     default:
         return nullptr;
     }
+}
+
+} // namespace
+
+CMessage* CreateMessageOfSubtype(int subtype)
+{
+    return MakeMessageOfSubtype(subtype, [](auto kind) -> CMessage* { return new typename decltype(kind)::Type; });
+}
+
+CMessage* CreateMessageOfSubtypeIn(int subtype, CMessageStorage& storage)
+{
+    return MakeMessageOfSubtype(subtype, [&storage](auto kind) -> CMessage* {
+        using Type = typename decltype(kind)::Type;
+        if constexpr (sizeof(Type) <= sizeof storage.bytes && alignof(Type) <= alignof(CMessageStorage))
+            return new (storage.bytes) Type;
+        else
+            return new Type;
+    });
+}
+
+void ReleaseMessage(CMessage* message, CMessageStorage& storage)
+{
+    if (static_cast<void*>(message) == static_cast<void*>(storage.bytes))
+        message->~CMessage();
+    else
+        delete message;
 }
 
 bool MessageSubtypeHasReference(int subtype)

@@ -75,3 +75,19 @@ void CMessageVisualEffect::Run()
     if (m_effectType >= kSanctuary && m_effectType <= kShieldGlobe)
         creature->Sounds().m_effectSound.Stop();
 }
+
+void CMessageFireSpell::Run()
+{
+    CVasGame* game = GameGetGame();
+    CGameObject* caster = nullptr;
+    if (!game || game->m_objectRegistry.GetShared(uint32_t(m_targetId), &caster) != CGameObjectRegistry::kSuccess)
+        return;
+    auto* ai = dynamic_cast<CGameAIBase*>(caster);
+    if (!ai)
+        return;
+    CGameObject* target = nullptr;
+    if (m_spellTargetId == -1
+        || game->m_objectRegistry.GetShared(uint32_t(m_spellTargetId), &target) != CGameObjectRegistry::kSuccess)
+        target = nullptr;
+    ai->FireSpellAtObject(m_spell, target);
+}

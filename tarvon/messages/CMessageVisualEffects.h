@@ -3,6 +3,7 @@
 // subtype, routing class and object reference; a class sends nothing and
 // refuses every received frame until its payload is built.
 
+#include "pellix/base/CResRef.h"
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
 
@@ -86,7 +87,16 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
     CMessageFireSpell() = default;
     CMessageFireSpell(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    // The target object casts the spell at once at the spell's target.
+    CMessageFireSpell(const CResRef& spell, int32_t spellTargetId, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_spell(spell), m_spellTargetId(spellTargetId)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Run() override;
+
+    CResRef m_spell;
+    int32_t m_spellTargetId = -1;
 };

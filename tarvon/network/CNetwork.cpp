@@ -247,6 +247,18 @@ bool CNetwork::SendMessage(const CString& name, uint32_t flags, uint8_t major, u
     return sent;
 }
 
+bool CNetwork::SendLastFrame(const CString& name, uint8_t major, uint8_t minor)
+{
+    const int slot = FindPlayerSlotByName(name, true);
+    if (slot < 0 || slot == m_nLocalSlot)
+        return false;
+    const uint8_t frame[kFrameHeader] = {kFrameMark, major, minor};
+    Record(m_playerIds[slot], NETWORK_SEND_RELIABLE, frame, kFrameHeader);
+    if (m_pTransport)
+        m_pTransport->Send(m_playerIds[slot], frame, kFrameHeader);
+    return true;
+}
+
 bool CNetwork::SendRawMessage(const CString& name, uint32_t flags, const uint8_t* data, uint32_t length)
 {
     return length != 0 && SendFrame(name, flags, data, length);

@@ -83,6 +83,10 @@ public:
     // player's own name; the local player never receives its own frame.
     bool SendMessage(const CString& name, uint32_t flags, uint8_t major, uint8_t minor, const uint8_t* payload,
                      uint32_t length);
+    // A frame without payload handed to the transport at once, ahead of the
+    // named player's queue: the last word to a player whose slot is about
+    // to be dropped with everything still queued for it.
+    bool SendLastFrame(const CString& name, uint8_t major, uint8_t minor);
     // The same targets, the bytes sent as they are.
     bool SendRawMessage(const CString& name, uint32_t flags, const uint8_t* data, uint32_t length);
     // By player id (0: every other player, flags 0x300; else that player,

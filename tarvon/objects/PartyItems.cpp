@@ -28,6 +28,24 @@ void ForEachPartyMember(Visit visit)
     }
 }
 
+constexpr uint16_t kItemTypeBag = 36;
+
+// The first bag the creature carries whose store holds the item (an empty
+// name when none).
+CResRef FindBagHolding(const CGameSprite& creature, const CResRef& name)
+{
+    CVasGame* game = GameGetGame();
+    if (!game || !name.IsValid())
+        return CResRef();
+    for (int32_t slot = 0; slot < CGameSprite::kSlotCount; ++slot) {
+        const CItem* item = creature.m_items[slot];
+        if (item && item->GetItemType() == kItemTypeBag
+            && game->CountItemsInStore(item->GetResRef(), name.GetResRefStr(), 0) > 0)
+            return item->GetResRef();
+    }
+    return CResRef();
+}
+
 } // namespace
 
 int32_t FindCreatureItemSlot(const CGameSprite& creature, const CResRef& name)
@@ -47,7 +65,7 @@ bool PartyHasItem(const CGameObject* pObject, const CResRef& name)
     (void)pObject;
     bool found = false;
     ForEachPartyMember([&](CGameSprite& member) {
-        found = FindCreatureItemSlot(member, name) != -1;
+        found = FindCreatureItemSlot(member, name) != -1 || FindBagHolding(member, name).IsValid();
         return !found;
     });
     return found;
@@ -63,6 +81,18 @@ bool UsePartyKey(const CGameObject* pCaller, const CResRef& name, int32_t count,
             return true;
         if (CMessageRouter* router = GameGetRouter())
             router->PostMessage(new CMessageUseItemCharges(slot, count, flag, callerId, member.m_id), 0);
+        used = true;
+        return false;
+    });
+    if (used)
+        return true;
+    // Nobody holds it in a slot: one leaves the first bag that holds it.
+    ForEachPartyMember([&](CGameSprite& member) {
+        const CResRef bag = FindBagHolding(member, name);
+        if (!bag.IsValid())
+            return true;
+        if (CVasGame* game = GameGetGame())
+            game->RemoveItemsFromStore(bag, name.GetResRefStr(), 1);
         used = true;
         return false;
     });

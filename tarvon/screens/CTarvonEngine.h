@@ -6,6 +6,8 @@
 
 #include "pellix/warp/CWarp.h"
 
+#include <cstdint>
+
 // Fills a screen's table with the game screens' 98 keys (ScreenKeyTable.cpp)
 // and clears its key buffer of as many codes.
 void InitScreenKeyTable(CKeyRepeatEntry* table, uint32_t* buffer, int count);

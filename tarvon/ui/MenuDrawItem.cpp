@@ -148,13 +148,12 @@ void DrawOwnedPictures(MenuItem* item, const GuiClip& rect)
     const CRect r = ToCRect(rect);
     const bool captured = uiDrawState().capturedItem == item;
     if (item->portrait && s.game) {
-        s.game->DrawPortrait(uiVariantInt(item->portrait), CPoint(rect.x, rect.y), CSize(rect.width, rect.height), 0,
-                             uiHooks().worldScreenActive(), r);
+        s.game->DrawPortraitCharacter(uiVariantInt(item->portrait), r, r, uiHooks().worldScreenActive() ? 1 : 0);
         if (item->clickable && !ReadsTrue(item->clickable))
             uiFillRect(rect, 0xAA000000u, rect);
     }
     if (item->paperdoll && s.game)
-        s.game->DrawPaperdoll(r, uiVariantInt(item->paperdoll));
+        s.game->DrawPaperDoll(CPoint(r.left, r.top), uiVariantInt(item->paperdoll));
     if (item->encumbrance && s.inventoryScreen)
         s.inventoryScreen->DrawEncumbrance(r);
     if (item->mapKind == 1 && s.areaMapScreen)
@@ -162,7 +161,7 @@ void DrawOwnedPictures(MenuItem* item, const GuiClip& rect)
     if (item->mapKind == 2 && s.worldMapScreen)
         s.worldMapScreen->DrawWorldMap(r);
     if (item->colorDisplay && s.game)
-        s.game->DrawColorDisplay(r, item->colorDisplay, captured && item->type == MENU_ITEM_BUTTON);
+        s.game->DrawColorGradient(r, item->colorDisplay, captured && item->type == MENU_ITEM_BUTTON ? 1 : 0);
     if (item->frameTimes && s.worldScreen)
         s.worldScreen->DrawFrameTimes(r);
 }
@@ -183,7 +182,7 @@ bool uiDrawItem(MenuItem* item, int originX, int originY, const GuiClip& clip, i
     DrawMovie(item, rect);
     DrawImages(item, rect, clip, alpha);
     if (item->palette && s.game)
-        s.game->DrawPaletteChoices(ToCRect(rect), item->palette);
+        s.game->DrawColorChoices(ToCRect(rect), item->palette);
     if (item->rectangle)
         uiDrawBox(item->rectangle - 1, rect, item->rectangleOpacity ? uiVariantInt(item->rectangleOpacity) : alpha,
                   clip);

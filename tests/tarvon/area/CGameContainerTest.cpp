@@ -11,6 +11,8 @@
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/ui/CGameCursor.h"
+#include "tarvon/rules/CStore.h"
+#include "tools/datakit/StoreFileWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
 #include <cstring>
@@ -193,6 +195,46 @@ TEST_F(CGameContainerTest, GoldGoesInStacksAndComesOutAsOneSum)
     EXPECT_EQ(m_shelf->CountItems(), 1);
     m_shelf->CompressItemList();
     EXPECT_EQ(Names(*m_shelf), (std::vector<std::string>{"GEM"}));
+}
+
+// A bag in a decaying pile gives up its whole store; what would survive
+// decay comes into the pile, the rest goes with the bag.
+TEST_F(CGameContainerTest, ABagInADecayingPileHandsOverItsLastingItems)
+{
+    datakit::ItemFileData sack;
+    sack.itemType = 36;
+    m_itemFiles.push_back({"SACK", sack});
+    m_itemFiles.push_back({"POUCH", sack});
+    datakit::StoreFileData bag;
+    bag.type = CStore::kTypeBag;
+    datakit::StoreEntry crit;
+    crit.item = "CRIT";
+    crit.inStock = 2;
+    datakit::StoreEntry gem;
+    gem.item = "GEM";
+    gem.inStock = 1;
+    bag.items = {crit, gem};
+    m_files.push_back({"SACK.sto", datakit::StoreFile(bag)});
+    bag.items = {gem};
+    m_files.push_back({"POUCH.sto", datakit::StoreFile(bag)});
+    Start({}, {Container("Heap", 4, 37, 50, 0, 2), Container("Dump", 4, 60, 50, 2, 1)},
+          {Item("SACK"), Item("GEM"), Item("POUCH")});
+    CGameContainer* heap = Build(0);
+    CGameContainer* dump = Build(1);
+
+    EXPECT_EQ(heap->CatchUpElapsedTime(108001), 1);
+    EXPECT_FALSE(heap->m_bLeave);
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(Names(*heap), (std::vector<std::string>{"CRIT", "CRIT"}));
+    // The bag's store is written back empty.
+    CStore emptied{CResRef("SACK")};
+    EXPECT_TRUE(emptied.HasValidSignature());
+    EXPECT_EQ(emptied.GetEntryCount(), 0);
+
+    // Nothing lasting in the bag: the pile leaves, the store is emptied.
+    EXPECT_EQ(dump->CatchUpElapsedTime(108001), 0);
+    EXPECT_TRUE(dump->m_bLeave);
+    EXPECT_EQ(CStore(CResRef("POUCH")).GetEntryCount(), 0);
 }
 
 TEST_F(CGameContainerTest, PilesLoseOrdinaryItemsAfterADayAway)

@@ -14,6 +14,12 @@
 #include "tarvon/ui/CGameCursor.h"
 #include "tests/tarvon/area/AreaObjectFixture.h"
 #include "tools/datakit/RiffWriter.h"
+#include "tools/datakit/StoreFileWriter.h"
+#include "tools/datakit/CreatureFileWriter.h"
+#include "tarvon/area/AreaObjectEffects.h"
+#include "tarvon/area/AreaSearchCells.h"
+#include "pellix/base/PellixRandom.h"
+#include "tarvon/game/CVasGame.h"
 #include "tools/datakit/EffectFileWriter.h"
 #include "tests/support/LogCapture.h"
 #include "tarvon/effects/CGameEffect.h"
@@ -190,6 +196,31 @@ TEST_F(CGameDoorTest, AUsedUpKeyGoesFromTheFirstMemberInPartyOrderEvenWhenUnlock
     uses = Queued<CMessageUseItemCharges>();
     ASSERT_EQ(uses.size(), 1u);
     EXPECT_EQ(uses[0]->m_slot, 30);
+}
+
+// A key kept in a bag opens the door, and a door that uses up its key
+// takes it from the bag when no member holds one in a slot.
+TEST_F(CGameDoorTest, AKeyInAPartyBagOpensTheDoorAndIsUsedUpFromThere)
+{
+    datakit::ItemFileData sack;
+    sack.itemType = 36;
+    m_itemFiles.push_back({"SACK", sack});
+    datakit::StoreFileData bag;
+    bag.type = 5;
+    datakit::StoreEntry key;
+    key.item = "KEY01";
+    key.inStock = 2;
+    bag.items = {key};
+    m_files.push_back({"SACK.sto", datakit::StoreFile(bag)});
+    StartWith(ClosedDoor(0x2 | 0x400));
+    Member(0);
+    Member(1, {{22, "SACK"}});
+    Discard();
+    m_door->SetDoorOpen(Specifier(Creature()), 0);
+    EXPECT_TRUE(m_door->IsOpen());
+    EXPECT_FALSE(m_door->IsLocked());
+    EXPECT_TRUE(Queued<CMessageUseItemCharges>().empty());
+    EXPECT_EQ(m_game->CountItemsInStore(CResRef("SACK"), "KEY01", 0), 1);
 }
 
 TEST_F(CGameDoorTest, SoundsFallBackToTheDefaultsAndFadeWithDistanceFromTheListener)
@@ -574,6 +605,120 @@ TEST_F(CGameDoorEffectTest, EffectFilesApplyThroughTheSameOperationToABoundedDep
     skipped->m_effectAmount = 1;
     m_door->AddEffect(skipped);
     EXPECT_TRUE(m_door->IsLocked());
+}
+
+// A summoning at a door brings the creature to the open cell nearest the
+// target, on the side parameter 2 gives, leaving again when the effect
+// ends unless it is permanent.
+TEST_F(CGameDoorEffectTest, SummoningBringsTheCreatureOnTheChosenSide)
+{
+    m_files.push_back({"IMP.cre", datakit::WriteCreatureFile(datakit::CreatureFile())});
+    StartWith(ClosedDoor(0));
+    const struct {
+        int32_t param2;
+        int32_t timing;
+        int ea;
+        bool unsummoned;
+    } cases[] = {
+        {0, 0, 255, true}, {1, 0, 255, true}, {3, 1, 255, false}, {5, 0, 4, true}, {2, 0, -1, true},
+    };
+    m_game->m_worldTime.m_gameTime = 3000;
+    std::vector<CPoint> taken;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.param2);
+        const int rolls[] = {9 << 11};
+        PellixScriptRand(rolls, 1);
+        CGameEffect* effect = Effect(67);
+        effect->m_res = "IMP";
+        effect->m_dWFlags = c.param2;
+        effect->m_durationType = c.timing;
+        effect->m_duration = 3000 + 15 * 60;
+        effect->m_target = CPoint(130, 90);
+        CGameSprite* imp = areaeffects::SummonCreature(*effect, m_area);
+        delete effect;
+        ASSERT_NE(imp, nullptr);
+        EXPECT_EQ(imp->m_area, m_area);
+        // The first takes the target's cell, each later one the nearest
+        // cell left open.
+        if (taken.empty())
+            EXPECT_EQ(imp->m_position, SearchCellCentre(SearchCellOfPoint(CPoint(130, 90))));
+        for (const CPoint& other : taken)
+            EXPECT_NE(imp->m_position, other);
+        taken.push_back(imp->m_position);
+        if (c.ea != -1) {
+            EXPECT_EQ(imp->m_aiObjectType.m_ea, c.ea);
+            EXPECT_EQ(imp->m_typeBytes[0], c.ea);
+        }
+        EXPECT_EQ(imp->m_nDirection, 9);
+        int unsummons = 0;
+        for (POSITION at = imp->m_timedEffectList.GetHeadPosition(); at;) {
+            const auto* timed = static_cast<const CGameEffect*>(imp->m_timedEffectList.GetNext(at));
+            if (timed->m_effectId == 68) {
+                ++unsummons;
+                EXPECT_EQ(timed->m_duration, 60u);
+            }
+        }
+        EXPECT_EQ(unsummons, c.unsummoned ? 1 : 0);
+    }
+    PellixScriptRand(nullptr, 0);
+    // Through the door: a creature that cannot be read summons nothing.
+    LogCapture log;
+    CGameEffect* missing = Effect(67);
+    missing->m_res = "NOSUCH";
+    m_door->AddEffect(missing);
+    EXPECT_TRUE(log.Contains("creature NOSUCH cannot be read"));
+}
+
+// Spells cast at a door: at once by the caster (146) or the door itself
+// (148) when parameter 2 asks for it, else as the caster's next action.
+TEST_F(CGameDoorEffectTest, CastSpellsGoToTheCasterOrTheDoor)
+{
+    StartWith(ClosedDoor(0));
+    CGameSprite* caster = Member(0);
+    const struct {
+        int32_t opcode;
+        int32_t at;
+        int16_t action;
+        bool doorCasts;
+    } cases[] = {
+        {146, 1, 0, false},
+        {146, 0, 113, false},
+        {148, 1, 0, true},
+        {148, 0, 114, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opcode * 10 + c.at);
+        caster->m_lastFiredSpell = CResRef();
+        caster->m_lastFiredTarget = -1;
+        caster->ClearActions(0);
+        m_door->m_lastFiredSpell = CResRef();
+        CGameEffect* effect = Effect(c.opcode, caster->m_id);
+        effect->m_res = "SPWI101";
+        effect->m_dWFlags = c.at;
+        effect->m_effectAmount = 7;
+        effect->m_target = CPoint(120, 130);
+        m_door->AddEffect(effect);
+        m_app->m_router.ProcessMessages();
+        if (c.action) {
+            ASSERT_EQ(caster->m_queuedActions.GetCount(), 1);
+            const CAIAction* action = caster->m_queuedActions.GetHead();
+            EXPECT_EQ(action->m_actionId, c.action);
+            EXPECT_EQ(action->m_name1, "SPWI101");
+            EXPECT_EQ(action->m_int1, 7);
+            if (c.action == 114)
+                EXPECT_EQ(action->m_point, CPoint(120, 130));
+            else
+                EXPECT_EQ(action->m_target.m_instance, m_door->m_id);
+            EXPECT_FALSE(caster->m_lastFiredSpell.IsValid());
+        } else if (c.doorCasts) {
+            EXPECT_EQ(m_door->m_lastFiredSpell, CResRef("SPWI101"));
+            EXPECT_EQ(m_door->m_lastFiredPoint, CPoint(120, 130));
+            EXPECT_EQ(caster->m_queuedActions.GetCount(), 0);
+        } else {
+            EXPECT_EQ(caster->m_lastFiredSpell, CResRef("SPWI101"));
+            EXPECT_EQ(caster->m_lastFiredTarget, m_door->m_id);
+        }
+    }
 }
 
 } // namespace

@@ -663,3 +663,56 @@ TEST_F(CGameSpriteRenderTest, LocatorArrowsPointAtMembersOffTheView)
     EXPECT_TRUE(Near(m_gl->PixelAt(172, 95), m_member->GetCircleColor(), 8)) << std::hex << m_gl->PixelAt(172, 95);
     luaL_dostring(PellixGetLua(), "sidebarVisible = nil");
 }
+
+// Overlays are drawn through the area view's effect buffer over the body:
+// only the first protection that is on shows, and the damage visual's cell
+// sits at the feet, or at the body's middle when raised.
+TEST_F(CGameSpriteRenderTest, OneProtectionShowsAndTheDamageVisualSitsAtTheFeetOrMiddle)
+{
+    CGameSpriteOverlays& o = m_guard->Overlays();
+    o.m_sanctuaryCell.SetResRef("SANCT");
+    o.m_minorGlobeCell.SetResRef("GLOBE");
+    // Inside the 40-pixel overlays, beside the body's 20-pixel square.
+    const CPoint spot(kGuardAt.x - 15, kGuardAt.y - 10);
+    const auto pixel = [&](bool sanctuary, bool globe) {
+        m_guard->m_bSanctuary = sanctuary;
+        m_guard->m_bMinorGlobe = globe;
+        Frame();
+        return m_gl->PixelAt(spot.x, spot.y);
+    };
+    const uint32_t none = pixel(false, false);
+    const uint32_t sanctuary = pixel(true, false);
+    const uint32_t globe = pixel(false, true);
+    EXPECT_NE(sanctuary, none);
+    EXPECT_NE(globe, none);
+    EXPECT_NE(globe, sanctuary);
+    EXPECT_EQ(pixel(true, true), sanctuary);
+    m_guard->m_bSanctuary = m_guard->m_bMinorGlobe = 0;
+
+    // The damage visual: a two-frame cell of 10 pixels, at its first frame.
+    o.m_damageCell.SetResRef("HITCELL");
+    o.m_nSprayEndCounter = 5;
+    o.m_nDamageHeight = 40;
+    const CPoint feet(kGuardAt.x, kGuardAt.y - 4), middle(kGuardAt.x, kGuardAt.y - 24);
+    o.m_nSprayEndCounter = 0;
+    Frame();
+    const uint32_t plainFeet = m_gl->PixelAt(feet.x, feet.y), plainMiddle = m_gl->PixelAt(middle.x, middle.y);
+    const struct {
+        uint32_t flags;
+        bool atFeet, atMiddle;
+    } visuals[] = {{0, true, false}, {8, false, true}};
+    for (const auto& v : visuals) {
+        o.m_nSprayEndCounter = 5;
+        o.m_nDamageFlags = v.flags;
+        o.m_damageCell.SequenceSet(0);
+        o.m_damageCell.FrameSet(0);
+        Frame();
+        EXPECT_EQ(m_gl->PixelAt(feet.x, feet.y) != plainFeet, v.atFeet) << v.flags;
+        EXPECT_EQ(m_gl->PixelAt(middle.x, middle.y) != plainMiddle, v.atMiddle) << v.flags;
+    }
+    // At the end of its sequence it is gone.
+    o.m_nDamageFlags = 0;
+    o.m_damageCell.FrameSet(1);
+    Frame();
+    EXPECT_EQ(m_gl->PixelAt(feet.x, feet.y), plainFeet);
+}

@@ -22,6 +22,7 @@
 #include "tools/datakit/AnimationWriter.h"
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/CevWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/TisWriter.h"
@@ -137,6 +138,24 @@ protected:
         line.bits = 24;
         line.pixels.assign(32 * 32 * 3, 0xFF);
         Override("circle00.bmp", datakit::WriteBmp(line));
+        // Overlay cells: a red and a blue 40-pixel square, and a two-frame
+        // blue 10-pixel square for the damage visual.
+        Override("SANCT.cev", datakit::WriteSolidBodyCell(40, 0x0000FF, 1));
+        Override("GLOBE.cev", datakit::WriteSolidBodyCell(40, 0xFF0000, 1));
+        {
+            datakit::CevV1 hit;
+            hit.palette.assign(256, 0);
+            hit.palette[0] = 0x00FF00;
+            hit.palette[100] = 0xFF0000;
+            datakit::CevV1Frame frame;
+            frame.width = frame.height = 10;
+            frame.centerX = 5;
+            frame.centerY = 9;
+            frame.data.assign(100, char(100));
+            hit.frames.push_back(frame);
+            hit.cycles.push_back({0, 0});
+            Override("HITCELL.cev", datakit::WriteCevV1(hit));
+        }
         // The locator arrow: a 10-pixel white square on its bottom centre.
         Override("LOCARROW.cev", datakit::WriteSolidBodyCell(10, 0xFFFFFF, 1));
         MakeWithEngines();
@@ -146,8 +165,9 @@ protected:
         m_gl = std::make_unique<GLContext>(256, 256);
         ASSERT_TRUE(m_gl->Ok());
         ASSERT_TRUE(StartDrawLayer(256, 256, 256, 256));
-        // The line texture, as the display binds it once it has a window.
-        m_app->GetDisplay()->m_vid.m_bitmapImages[0].SetResRef("circle00");
+        // The display as a window installs it: the images' display (its
+        // effect buffer) and the line texture.
+        m_app->GetDisplay()->m_vid.Install();
         PellixFreezeTicks(1000);
 
         m_area = new CGameArea(0);

@@ -383,6 +383,15 @@ TEST_F(CVasGameStoresSessionTest, TheHostAppliesEveryChangeToItsCachedCopy)
     game.ReleaseStore(name);
     ASSERT_NE(game.FindStore(name), nullptr);
     EXPECT_EQ(CStore(name).GetField32(CStore::kFieldBuyMarkup), 9u);
+
+    // Emptying a bag clears whole entries, here and on the other machines.
+    CTypedPtrList<CPtrList, CItem*> taken;
+    ASSERT_EQ(game.EmptyStore(name, taken), 1);
+    EXPECT_EQ(taken.GetCount(), 2);
+    while (!taken.IsEmpty())
+        delete taken.RemoveHead();
+    EXPECT_EQ(game.FindStore(name)->GetEntryCount(), 0);
+    EXPECT_EQ(StoreFrames(1).back(), Frame(79, Name("CHAPELS") + Name("WAND") + I32(1)));
 }
 
 TEST_F(CVasGameStoresSessionTest, AClientAsksTheHostForTheStoreAndSendsItsChanges)

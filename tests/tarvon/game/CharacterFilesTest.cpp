@@ -99,6 +99,11 @@ TEST_F(CharacterFilesTest, AnExportedCharacterImportsAsANewCreature)
 {
     CGameSprite* hero = NewCreature();
     hero->m_sName = "Ilsa Varn";
+    hero->m_quickWeapons[1].m_nSlot = 36;
+    hero->m_quickWeapons[1].m_nAbility = 2;
+    hero->m_quickSpells[2].m_resRef = "SPWI112";
+    hero->m_quickItems[0].m_nSlot = 15;
+    hero->m_quickItems[0].m_nAbility = 1;
     m_game->ExportCharacter(uint32_t(hero->m_id), "Ilsa", 0);
 
     const std::string file = Home("Ilsa.chr");
@@ -120,6 +125,12 @@ TEST_F(CharacterFilesTest, AnExportedCharacterImportsAsANewCreature)
     EXPECT_STREQ(copy->GetName().GetString(), "Ilsa Varn");
     EXPECT_EQ(copy->m_resRef, "ILSA");
     EXPECT_EQ(copy->m_baseStats.m_xp, 100u);
+    EXPECT_EQ(copy->m_quickWeapons[1].m_nSlot, 36);
+    EXPECT_EQ(copy->m_quickWeapons[1].m_nAbility, 2);
+    EXPECT_EQ(copy->m_quickWeapons[0].m_nSlot, hero->m_quickWeapons[0].m_nSlot);
+    EXPECT_EQ(copy->m_quickSpells[2].m_resRef, "SPWI112");
+    EXPECT_EQ(copy->m_quickItems[0].m_nSlot, 15);
+    EXPECT_EQ(copy->m_quickItems[0].m_nAbility, 1);
 
     // An id that does not resolve writes nothing.
     m_game->ExportCharacter(0x7FFF0001u, "Ghost", 0);

@@ -4,6 +4,7 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CSessionSettings.h"
+#include "tarvon/screens/CScreenConnection.h"
 #include "tarvon/screens/CScreenMultiPlayer.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tests/support/SessionHarness.h"
@@ -12,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -335,6 +339,206 @@ TEST_F(CGameMessengerTest, TheApplicationsPumpAndUpdateApplyTheHostsRecord)
     // A request to an empty host slot sends nothing.
     m_app->m_network.RemovePlayer(0);
     EXPECT_FALSE(m_messenger->RequestSetImportSetting(1));
+}
+
+} // namespace
+
+namespace {
+
+std::string I32(int32_t value)
+{
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[size_t(i)] = char(uint32_t(value) >> (8 * i));
+    return bytes;
+}
+
+std::string Packet(char major, char minor, const std::string& payload)
+{
+    return std::string("\xFF", 1) + major + minor + payload;
+}
+
+// The host checks each request's sender before its record changes; a
+// refused request sends nothing.
+TEST_F(CGameMessengerTest, TheHostAppliesRequestsOnlyFromThoseAllowed)
+{
+    Start(0);
+    CSessionSettings& s = m_game->m_multiplayerSettings;
+    CGameOptions& o = m_game->m_options;
+    // Slots 1-3 hold players 2-4; only slot 2 may change the session.
+    s.SetPermission(2, PERMISSION_LEADER, 1, 0);
+    s.m_characterControllers[0] = 2;
+    s.m_characterControllers[1] = 3;
+    o.m_gore = 3;
+    o.m_bMemoryAccess = 1;
+    // Each case names the state that must hold after it.
+    struct Case {
+        const char* what;
+        int slot;
+        std::string frame;
+        bool applied;
+        bool sent; // the record went to all
+        std::function<bool()> holds;
+    };
+    const Case cases[] = {
+        {"accept joins without the right", 1, Packet('M', 'j', "\x00"s), false, false,
+         [&] { return s.m_acceptJoins == 1; }},
+        {"accept joins", 2, Packet('M', 'j', "\x00"s), true, true,
+         [&] { return s.m_acceptJoins == 0 && m_app->m_network.m_bAcceptJoins == 0; }},
+        {"default permission", 2, Packet('M', 'p', I32(0) + I32(PERMISSION_PAUSE) + "\x01"), true, true,
+         [&] { return s.m_defaultPermissions[PERMISSION_PAUSE] == 1; }},
+        {"a player's permission", 2, Packet('M', 'p', I32(4) + I32(PERMISSION_STORE) + "\x01"), true, true,
+         [&] { return s.m_permissions[3][PERMISSION_STORE] == 1 && s.m_permissions[3][PERMISSION_DIALOG] == 1; }},
+        {"permission without the right", 1, Packet('M', 'p', I32(2) + I32(PERMISSION_LEADER) + "\x01"), false,
+         false, [&] { return s.m_permissions[1][PERMISSION_LEADER] == 0; }},
+        {"import setting", 2, Packet('M', 'i', "\x03"), true, true, [&] { return s.m_importSetting == 3; }},
+        {"session option without the right", 3, Packet('M', '9', "\x01"), false, false,
+         [&] { return s.m_sessionOption == 0; }},
+        {"ready of a character it controls", 1, Packet('M', 'r', I32(0) + "\x01"), true, true,
+         [&] { return s.m_characterReady[0] == 1; }},
+        {"ready of another's character", 3, Packet('M', 'r', I32(1) + "\x01"), false, false,
+         [&] { return s.m_characterReady[1] == 0; }},
+        {"status of another's character", 1, Packet('M', 's', "\x01\x00\x08"s), false, false,
+         [&] { return s.m_characterStatus[1] == CSessionSettings::kStatusEmpty; }},
+        {"status of its character", 2, Packet('M', 's', "\x01\x00\x08"s), true, true,
+         [&] { return s.m_characterStatus[1] == CSessionSettings::kStatusCreating; }},
+        {"listing itself", 1, Packet('M', 'y', I32(2) + "\x01"), true, true, [&] { return s.IsPlayerListed(2); }},
+        {"listing another without the right", 3, Packet('M', 'y', I32(3) + "\x01"), false, false,
+         [&] { return !s.IsPlayerListed(3); }},
+        {"controller", 2, Packet('M', 'c', I32(2) + I32(4) + "\x00\x00"s), true, true,
+         [&] { return s.m_characterControllers[2] == 4; }},
+        {"controller without the right", 1, Packet('M', 'c', I32(3) + I32(2) + "\x00\x00"s), false, false,
+         [&] { return s.m_characterControllers[3] == 1; }},
+        {"gore no lower than the host's", 1, Packet('M', '6', I32(3) + I32(1)), true, false,
+         [&] { return o.m_gore == 3 && o.m_bMemoryAccess == 1; }},
+        {"lower gore", 1, Packet('M', '6', I32(2) + I32(1)), true, true,
+         [&] { return o.m_gore == 2 && o.m_bMemoryAccess == 1; }},
+        {"lower memory access", 3, Packet('M', '6', I32(5) + I32(0)), true, true,
+         [&] { return o.m_gore == 2 && o.m_bMemoryAccess == 0; }},
+        {"modify characters (permission 7)", 1, Packet('M', 'L', "\x01"), true, false,
+         [&] { return s.m_fromInGame == 1; }},
+        {"a request one byte short", 2, Packet('M', 'p', I32(0) + I32(PERMISSION_DIALOG)), false, false,
+         [&] { return s.m_defaultPermissions[PERMISSION_DIALOG] == 0; }},
+    };
+    for (const Case& c : cases) {
+        m_app->m_network.ClearSentPackets();
+        EXPECT_EQ(Dispatch(c.slot, c.frame), c.applied) << c.what;
+        EXPECT_TRUE(c.holds()) << c.what;
+        EXPECT_EQ(SentCount('M', 'S', 0) > 0, c.sent) << c.what;
+    }
+    // 'M','L' tells everyone whether the screen was opened from the game.
+    m_app->m_network.ClearSentPackets();
+    EXPECT_TRUE(Dispatch(2, Packet('M', 'L', "\x00"s)));
+    EXPECT_EQ(s.m_fromInGame, 0);
+    EXPECT_EQ(SentCount('M', 'l', 0), 1u);
+}
+
+// A client takes the host's announcements, and the host's own requests of
+// the kinds both sides accept, only from the host's slot.
+TEST_F(CGameMessengerTest, AClientFollowsTheHostsAnnouncements)
+{
+    Start(1);
+    CSessionSettings& s = m_game->m_multiplayerSettings;
+    CScreenMultiPlayer* multiplayer = m_app->m_pScreenMultiPlayer;
+    m_app->SelectEngine(m_app->m_pScreenWorld);
+    EXPECT_FALSE(Dispatch(2, Packet('M', 'l', "\x01")));
+    EXPECT_FALSE(Dispatch(0, Packet('M', 'l', "\x01\x00"s)));
+    EXPECT_EQ(s.m_fromInGame, 0);
+    // The host opened the character modification: the client follows it.
+    EXPECT_TRUE(Dispatch(0, Packet('M', 'l', "\x01")));
+    EXPECT_EQ(s.m_fromInGame, 1);
+    EXPECT_EQ(m_game->m_nSessionMode, 4);
+    EXPECT_EQ(multiplayer->m_nPendingState, 1);
+    EXPECT_EQ(multiplayer->m_nNotifiedState, 1);
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(multiplayer));
+    // Not while a screen of the session's start is up.
+    m_game->m_nSessionMode = 0;
+    m_app->SelectEngine(m_app->m_pScreenConnection);
+    EXPECT_TRUE(Dispatch(0, Packet('M', 'l', "\x01")));
+    EXPECT_EQ(m_game->m_nSessionMode, 0);
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenConnection));
+
+    EXPECT_FALSE(Dispatch(3, Packet('M', 'a', "\x05")));
+    EXPECT_TRUE(Dispatch(0, Packet('M', 'a', "\x05")));
+    EXPECT_EQ(s.m_sessionState, 5);
+    // The host's permission packet naming this player updates its own copy.
+    m_game->m_localPermissions[PERMISSION_PAUSE] = 0;
+    EXPECT_FALSE(Dispatch(2, Packet('M', 'p', I32(2) + I32(PERMISSION_PAUSE) + "\x01")));
+    EXPECT_EQ(m_game->m_localPermissions[PERMISSION_PAUSE], 0);
+    EXPECT_TRUE(Dispatch(0, Packet('M', 'p', I32(2) + I32(PERMISSION_PAUSE) + "\x01")));
+    EXPECT_EQ(m_game->m_localPermissions[PERMISSION_PAUSE], 1);
+    // Requests meant for the host alone are dropped here.
+    EXPECT_FALSE(Dispatch(0, Packet('M', 'y', I32(2) + "\x01")));
+    EXPECT_FALSE(Dispatch(0, Packet('M', '6', I32(0) + I32(0))));
+    EXPECT_FALSE(Dispatch(0, Packet('K', 'R', "\x07player3")));
+}
+
+// A kick on the host: the kicked player hears 'K','H' before its slot goes,
+// the others 'K','S' with its id; never the host itself.
+TEST_F(CGameMessengerTest, TheHostKicksAPlayerAndTellsTheOthers)
+{
+    Start(0);
+    CSessionSettings& s = m_game->m_multiplayerSettings;
+    CNetwork& net = m_app->m_network;
+    EXPECT_FALSE(m_messenger->KickPlayer("player1"));
+    EXPECT_FALSE(m_messenger->KickPlayer(""));
+    // A request without the right, naming the host, or with a name longer
+    // than its packet or than a player name can be, changes nothing.
+    s.SetPermission(2, PERMISSION_LEADER, 1, 0);
+    EXPECT_FALSE(Dispatch(1, Packet('K', 'R', "\x07player4")));
+    EXPECT_FALSE(Dispatch(2, Packet('K', 'R', "\x07player1")));
+    EXPECT_FALSE(Dispatch(2, Packet('K', 'R', "\x08player4")));
+    EXPECT_FALSE(Dispatch(2, Packet('K', 'R', "\x21" + std::string(33, 'p'))));
+    EXPECT_FALSE(Dispatch(2, Packet('K', 'R', "\x07nobody7")));
+    EXPECT_EQ(net.FindPlayerSlotByName("player4", true), 3);
+
+    EXPECT_TRUE(Dispatch(2, Packet('K', 'R', "\x07player4")));
+    EXPECT_EQ(net.FindPlayerSlotByName("player4", true), -1);
+    EXPECT_EQ(SentCount('K', 'S', 4), 0u);
+    EXPECT_EQ(SentCount('K', 'S', 2) + SentCount('K', 'S', 3), 2u);
+    net.PumpMessages();
+    auto fetch = [&](int peer, char minor, std::string* payload) {
+        m_peers[peer]->PumpMessages();
+        uint32_t length = 0;
+        uint8_t* frame = m_peers[peer]->FetchSpecificMessage(0, 'K', uint8_t(minor), &length);
+        if (frame && payload)
+            payload->assign(reinterpret_cast<const char*>(frame) + 3, length - 3);
+        delete[] frame;
+        return frame != nullptr;
+    };
+    EXPECT_TRUE(fetch(3, 'H', nullptr));
+    EXPECT_FALSE(fetch(3, 'S', nullptr));
+    std::string payload;
+    EXPECT_TRUE(fetch(1, 'S', &payload));
+    EXPECT_EQ(payload, I32(4));
+    // The host's own kick: the same, and the departed player is recorded.
+    EXPECT_TRUE(m_messenger->KickPlayer("player3"));
+    EXPECT_EQ(net.FindPlayerSlotByName("player3", true), -1);
+    EXPECT_EQ(m_messenger->m_departedPlayers[1], 3u);
+}
+
+// On a client: a kick is asked of the host; the host's 'K','H' closes the
+// session and its 'K','S' drops the player named.
+TEST_F(CGameMessengerTest, AClientAsksTheHostToKickAndFollowsItsOrders)
+{
+    Start(1);
+    CNetwork& net = m_app->m_network;
+    EXPECT_FALSE(m_messenger->KickPlayer("player1"));
+    EXPECT_FALSE(m_messenger->KickPlayer(std::string(33, 'p').c_str()));
+    EXPECT_TRUE(m_messenger->KickPlayer("player4"));
+    EXPECT_EQ(SentCount('K', 'R', 1), 1u);
+    EXPECT_EQ(net.FindPlayerSlotByName("player4", true), 3);
+
+    EXPECT_FALSE(Dispatch(2, Packet('K', 'S', I32(4))));
+    EXPECT_FALSE(Dispatch(0, Packet('K', 'S', "\x04\x00\x00"s)));
+    EXPECT_EQ(net.FindPlayerSlotByName("player4", true), 3);
+    EXPECT_TRUE(Dispatch(0, Packet('K', 'S', I32(4))));
+    EXPECT_EQ(net.FindPlayerSlotByName("player4", true), -1);
+    EXPECT_TRUE(net.IsMultiplayer());
+    EXPECT_FALSE(Dispatch(2, Packet('K', 'H', "")));
+    EXPECT_TRUE(net.IsMultiplayer());
+    EXPECT_TRUE(Dispatch(0, Packet('K', 'H', "")));
+    EXPECT_FALSE(net.IsMultiplayer());
 }
 
 } // namespace

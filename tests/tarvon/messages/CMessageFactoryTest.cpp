@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -14,6 +15,15 @@ TEST(CreateMessageOfSubtypeTest, EverySubtypeBuildsItsOwnClassInTheDefaultState)
 {
     for (int subtype = 0; subtype < 256; ++subtype) {
         std::unique_ptr<CMessage> message(CreateMessageOfSubtype(subtype));
+        // The drain's form, built in place where it fits, is the same class.
+        CMessageStorage storage;
+        CMessage* inPlace = CreateMessageOfSubtypeIn(subtype, storage);
+        EXPECT_EQ(inPlace == nullptr, message == nullptr) << subtype;
+        if (inPlace && message) {
+            EXPECT_EQ(typeid(*inPlace), typeid(*message)) << subtype;
+        }
+        if (inPlace)
+            ReleaseMessage(inPlace, storage);
         if (subtype >= kMessageSubtypeCount) {
             EXPECT_EQ(message, nullptr) << subtype;
             continue;

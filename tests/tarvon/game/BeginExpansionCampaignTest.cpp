@@ -1,0 +1,239 @@
+// The move of a running game into the expansion campaign, on the real game
+// with a party started from the start game file.
+
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/GameFileLayout.h"
+#include "tarvon/game/StartExperience.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/rules/CItem.h"
+#include "tarvon/script/CAIScript.h"
+#include "tests/tarvon/game/GameStartFixture.h"
+#include "tools/datakit/ItemFileWriter.h"
+#include "tools/datakit/WorldMapWriter.h"
+#include "pellix/app/EngineIdentity.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class BeginExpansionCampaignTest : public GameStartTest {
+protected:
+    void SetUp() override
+    {
+        GameStartTest::SetUp();
+        for (const char* item : {"famcat", "famcat25", "famrab", "famrab25"})
+            Override(std::string(item) + ".itm", datakit::ItemFile(datakit::ItemFileData{}));
+        Override("PDIALOG.2DA", datakit::TwoDAWriter("*")
+                                    .Columns({"JOIN_DIALOG_FILE", "25JOIN_DIALOG_FILE", "25OVERRIDE_SCRIPT_FILE"})
+                                    .Row("BRIN", {"BRINJ", "BRIN25J", "BRIN25S"})
+                                    .Build());
+        Override("INTERDIA.2DA",
+                 datakit::TwoDAWriter("*").Columns({"FILE", "25FILE"}).Row("BRIN", {"BRINI", "BRIN25I"}).Build());
+    }
+    void TearDown() override
+    {
+        g_engineIdentity.engineMode = m_engineMode;
+        GameStartTest::TearDown();
+    }
+    int32_t Global(const char* name)
+    {
+        const CVariable* variable = m_game->m_variables.Find(name);
+        return variable ? variable->m_intValue : -1;
+    }
+    static int32_t GivenExperience(CGameSprite* member)
+    {
+        int32_t total = 0;
+        for (POSITION at = member->m_timedEffectList.GetHeadPosition(); at;) {
+            const auto* effect = static_cast<CGameEffect*>(member->m_timedEffectList.GetNext(at));
+            if (effect->m_effectId == 104)
+                total += effect->m_effectAmount;
+        }
+        return total;
+    }
+    static std::string Item(CGameSprite* member, int slot)
+    {
+        CItem* item = member->m_items[slot];
+        return item ? item->GetResRef().GetResRefStr().GetString() : "";
+    }
+
+    int32_t m_engineMode = g_engineIdentity.engineMode;
+};
+
+TEST_F(BeginExpansionCampaignTest, TheStoryVariablesExperienceFamiliarItemsAndDialogsFollowTheMove)
+{
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    CGameSprite* own = Character(0);
+    CGameSprite* companion = Character(1);
+    ASSERT_TRUE(own && companion);
+    own->m_baseStats.m_xp = 100;
+    companion->m_baseStats.m_xp = uint32_t(START_MP_XP - 1);
+    own->m_items[18] = new CItem(CResRef("famcat"));
+    own->m_items[19] = new CItem(CResRef("famcat"));
+    own->m_items[20] = new CItem(CResRef("famrab"));
+
+    m_game->BeginExpansionCampaign(0, 0, -1);
+    // Only this machine knows of the expansion area before the messages run.
+    EXPECT_EQ(Global("INZEH"), 1);
+    EXPECT_EQ(Global("STARTMP"), -1);
+    GameGetRouter()->ProcessMessages();
+    for (const char* name : {"StartMP", "HadOrsalineDream1", "HadPelkaDream1", "HadScourgeDream", "HadDaxDream1",
+                             "HadDaxDream2", "HadOrsalineDream2"})
+        EXPECT_EQ(Global(name), 1) << name;
+    EXPECT_EQ(GivenExperience(own), START_MP_XP - 100);
+    EXPECT_EQ(GivenExperience(companion), 1);
+    EXPECT_EQ(Global("XPGiven"), 1);
+
+    // The first slot of each familiar item holds its twin.
+    EXPECT_EQ(Item(own, 18), "FAMCAT25");
+    EXPECT_EQ(Item(own, 19), "FAMCAT");
+    EXPECT_EQ(Item(own, 20), "FAMRAB25");
+
+    // The expansion's dialogs: the companion's row, the default otherwise.
+    EXPECT_EQ(companion->m_dialog, "BRIN25J");
+    EXPECT_EQ(companion->m_interactionDialog, "BRIN25I");
+    EXPECT_EQ(own->m_dialog, "MULTIJ");
+    // Its expansion override script, where the table names one.
+    ASSERT_NE(companion->m_scripts[0], nullptr);
+    EXPECT_EQ(companion->m_scripts[0]->m_resRef, "BRIN25S");
+    const CAIScript* ownOverride = own->m_scripts[0];
+    EXPECT_TRUE(ownOverride == nullptr || ownOverride->m_resRef != "BRIN25S");
+
+    // A second call changes nothing but the expansion flag.
+    own->m_dialog = "KEPT";
+    m_game->m_bMissionPack25 = 0;
+    m_game->BeginExpansionCampaign(0, 0, -1);
+    GameGetRouter()->ProcessMessages();
+    EXPECT_EQ(m_game->m_bMissionPack25, 1);
+    EXPECT_EQ(own->m_dialog, "KEPT");
+    EXPECT_EQ(GivenExperience(own), START_MP_XP - 100);
+}
+
+// The story's companions by script name: a departing one destroys itself
+// and still takes its experience; two others cast on themselves, one of
+// them only with its alignment.
+TEST_F(BeginExpansionCampaignTest, TheStorysCompanionsDepartOrCastByScriptName)
+{
+    struct Case {
+        const char* scriptName;
+        uint8_t alignment;
+        bool departs;
+        const char* spell;
+    };
+    const Case cases[] = {{"Talvero", 0x11, true, ""},  {"PELKA", 0x11, true, ""}, {"quirn", 0x11, false, "SPIN661"},
+                          {"KODRIN", 0x12, false, "SPIN678"}, {"KODRIN", 0x11, false, ""}};
+    for (const Case& c : cases) {
+        Start();
+        ASSERT_EQ(m_game->StartNewGame(), 1);
+        CGameSprite* companion = Character(1);
+        std::strncpy(companion->m_scriptName, c.scriptName, sizeof companion->m_scriptName);
+        companion->m_aiObjectType.m_alignment = c.alignment;
+        companion->m_baseStats.m_xp = uint32_t(START_MP_XP - 7);
+        m_game->BeginExpansionCampaign(0, 0, -1);
+        GameGetRouter()->ProcessMessages();
+        EXPECT_EQ(companion->m_timedEffectList.FindEffect(168, 0) != nullptr, c.departs) << c.scriptName;
+        EXPECT_EQ(GivenExperience(companion), 7) << c.scriptName;
+        EXPECT_STREQ(companion->m_lastFiredSpell.GetResRefStr().GetString(), c.spell) << c.scriptName;
+    }
+}
+
+TEST_F(BeginExpansionCampaignTest, APartyAtTheStartingExperienceIsGivenNone)
+{
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    for (int slot : {0, 1})
+        Character(slot)->m_baseStats.m_xp = uint32_t(START_MP_XP);
+    m_game->BeginExpansionCampaign(0, 0, -1);
+    GameGetRouter()->ProcessMessages();
+    EXPECT_EQ(GivenExperience(Character(0)) + GivenExperience(Character(1)), 0);
+    EXPECT_EQ(Global("XPGiven"), -1);
+}
+
+// The sibling game's expansion: guarded by its own flag alone, it empties
+// the variables, raises the experience and marks the multiplayer start area
+// visited on the expansion map, which a new game only loads.
+TEST_F(BeginExpansionCampaignTest, TheSiblingGameStartsItsExpansionOnceWithAFreshStory)
+{
+    Override("STARTARE.2DA", datakit::TwoDAWriter()
+                                 .Columns({"VALUE"})
+                                 .Row("START_AREA", {"AR0100"})
+                                 .Row("START_XPOS", {"100"})
+                                 .Row("START_YPOS", {"120"})
+                                 .Row("START_AREA_MP", {"AR0200"})
+                                 .Row("START_XPOS_MP", {"300"})
+                                 .Row("START_YPOS_MP", {"320"})
+                                 .Build());
+    datakit::WorldMapFile map;
+    map.maps.emplace_back();
+    for (const char* name : {"AR0100", "AR0200"}) {
+        datakit::WorldMapArea area;
+        area.name = name;
+        map.maps[0].areas.push_back(area);
+    }
+    Override("WORLDM25.WMP", datakit::WriteWorldMap(map));
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    g_engineIdentity.engineMode = 2;
+    GameGetRouter()->ProcessMessages();
+    m_game->m_bNewGameStart = 1;
+    Character(0)->m_baseStats.m_xp = uint32_t(START_MP_XP - 40);
+    Character(1)->m_baseStats.m_xp = uint32_t(START_MP_XP);
+    CVariable old;
+    std::memset(&old, 0, sizeof old);
+    old.SetName("OLDQUEST");
+    old.m_intValue = 5;
+    m_game->m_variables.Add(old);
+
+    m_game->BeginExpansionCampaign(0, 0, -1);
+    GameGetRouter()->ProcessMessages();
+    EXPECT_EQ(Global("OLDQUEST"), -1);
+    EXPECT_EQ(Global("XPGiven"), 40);
+    EXPECT_EQ(GivenExperience(Character(0)), 40);
+    EXPECT_EQ(GivenExperience(Character(1)), 0);
+    EXPECT_EQ(m_game->m_bExpansionAreas, 1);
+    EXPECT_EQ(m_game->m_bExpansionCampaign, 0);
+    const int32_t index = m_game->m_worldMap.FindAreaIndex(0, CResRef("AR0200"));
+    ASSERT_GE(index, 0);
+    EXPECT_NE(m_game->m_worldMap.GetArea(0, uint32_t(index))->m_flags & 0x8, 0u);
+
+    // Once only: a second call leaves the new story alone.
+    m_game->m_variables.Add(old);
+    m_game->BeginExpansionCampaign(0, 0, -1);
+    EXPECT_EQ(Global("OLDQUEST"), 5);
+}
+
+// The world map a saved game travels with: its own, else by its kind; a
+// file that cannot be read, or is too short for the fields, gives the main
+// map.
+TEST_F(BeginExpansionCampaignTest, GetSavedWorldMapNameReadsTheSavedGame)
+{
+    Start();
+    m_game->m_sLastSaveName = "Trip";
+    struct Case {
+        const char* worldMap;
+        uint32_t kind;
+        size_t cut;
+        const char* expected;
+    };
+    const Case cases[] = {{"WMOWN", 5, 0, "WMOWN"},    {"", 5, 0, "WORLDM25"}, {"", 4, 0, "WORLDMAP"},
+                          {"WMOWN", 5, 0x90, "WORLDMAP"}};
+    for (const Case& c : cases) {
+        datakit::GameFileContent content = StartGame();
+        content.worldMap = c.worldMap;
+        content.campaignKind = c.kind;
+        std::string bytes = datakit::WriteGameFile(content);
+        if (c.cut)
+            bytes.resize(c.cut);
+        m_home.WriteFile("save/Trip/TARVON.gam", bytes);
+        EXPECT_EQ(std::string(m_game->GetSavedWorldMapName().GetString()), c.expected) << c.worldMap << c.kind;
+    }
+    m_game->m_sLastSaveName = "Nowhere";
+    EXPECT_EQ(std::string(m_game->GetSavedWorldMapName().GetString()), "WORLDMAP");
+}
+
+} // namespace
