@@ -6,6 +6,7 @@
 #include "pellix/app/AppServices.h"
 #include "pellix/app/EngineIdentity.h"
 #include "pellix/app/FrameRate.h"
+#include "pellix/app/InventoryPick.h"
 #include "pellix/app/WiringCheck.h"
 #include "pellix/base/PellixClock.h"
 #include "pellix/base/PellixLog.h"
@@ -587,6 +588,7 @@ void CTarvonPellix::InstallServices()
     uiHooks().worldScreenActive = MenuWorldScreenActive;
     uiHooks().reapplyWorldView = HookReapplyWorldView;
     uiInputHooks().clearWorldInput = HookClearWorldInput;
+    uiInputHooks().pickInventoryItem = HookPickInventoryItem;
 
     VastriumSettingsServices settings;
     settings.pGetGame = ServiceGame;

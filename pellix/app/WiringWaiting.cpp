@@ -11,7 +11,6 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
 {
     static const std::vector<PellixWaitingEntry> kWaiting = {
         {"MenuInputHooks.mapMouseMove", "screens (tarvon/screens): the world map screen"},
-        {"MenuInputHooks.pickInventoryItem", "objects (tarvon/objects): item moves onto the pointer, issue 43"},
         // Movies play through the WebM path here; a platform with its own
         // movie player would install it.
         {"PlatformMoviePlayer.play", "platform (pellix/platform): a native movie player, none on this platform"},

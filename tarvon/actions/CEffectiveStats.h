@@ -3,9 +3,11 @@
 // and the rule that maps a component class of a class id onto one of them;
 // the rest comes with the creature actions and combat.
 
+#include "pellix/base/CResRef.h"
 #include "tarvon/actions/CImmunitiesAIType.h"
 
 #include <cstdint>
+#include <vector>
 
 struct CCreatureFileBaseStats;
 
@@ -104,6 +106,26 @@ public:
     };
     CTitleOverride m_titleLower;
     CTitleOverride m_titleMixed;
+
+    // The ability scores the item minimums are held against.
+    int16_t m_strength = 0;
+    int16_t m_strengthExtra = 0;
+    int16_t m_constitution = 0;
+    int16_t m_charisma = 0;
+    // Non-zero: the creature may use any item whatever its usability.
+    int32_t m_nUseAnyItem = 0;
+    // Items and item types the creature's effects forbid it to equip, each
+    // with the text that says why.
+    struct CItemRestriction {
+        CResRef m_item;
+        uint16_t m_itemType = 0;
+        int32_t m_strref = -1;
+    };
+    std::vector<CItemRestriction> m_itemRestrictions;
+    std::vector<CItemRestriction> m_itemTypeRestrictions;
+    // Whether an entry names the item (or type); its text in strref.
+    bool FindItemRestriction(const CResRef& item, int32_t& strref) const;
+    bool FindItemTypeRestriction(uint16_t itemType, int32_t& strref) const;
     // Read by the creature's drawing and clicks: translucency (60), the
     // lowest hit points shown (83), the controlling creature (138, -1
     // none), removed from view (150), no selection circle (169) and not

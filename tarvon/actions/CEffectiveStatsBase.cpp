@@ -26,6 +26,10 @@ void CEffectiveStats::SetFromBaseStats(const CCreatureFileBaseStats& base)
     m_intelligence = base.m_int;
     m_wisdom = base.m_wis;
     m_dexterity = base.m_dex;
+    m_strength = base.m_str;
+    m_strengthExtra = base.m_strExtra;
+    m_constitution = base.m_con;
+    m_charisma = base.m_cha;
     m_armorClass = base.m_armorClass;
     m_saveVsBreath = base.m_saveBreath;
     m_thac0 = base.m_thac0;
@@ -33,4 +37,24 @@ void CEffectiveStats::SetFromBaseStats(const CCreatureFileBaseStats& base)
     m_numberOfAttacks = base.m_numberOfAttacks;
     if (base.m_nightmareMarker == 1 && RaisesUnderNightmare(m_numberOfAttacks))
         ++m_numberOfAttacks;
+}
+
+bool CEffectiveStats::FindItemRestriction(const CResRef& item, int32_t& strref) const
+{
+    for (const CItemRestriction& entry : m_itemRestrictions)
+        if (entry.m_item == item) {
+            strref = entry.m_strref;
+            return true;
+        }
+    return false;
+}
+
+bool CEffectiveStats::FindItemTypeRestriction(uint16_t itemType, int32_t& strref) const
+{
+    for (const CItemRestriction& entry : m_itemTypeRestrictions)
+        if (entry.m_itemType == itemType) {
+            strref = entry.m_strref;
+            return true;
+        }
+    return false;
 }

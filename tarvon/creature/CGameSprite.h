@@ -374,6 +374,15 @@ public:
     CColorRanges m_colorRanges;
     int32_t m_nSelectedWeaponSlot = 35;
     int32_t m_nSelectedWeaponAbility = 0;
+    // The button of the weapon in use.
+    CButtonData m_selectedWeaponButton;
+    // The item a use-item action in progress names (not owned; null none).
+    CItem* m_pUseItemActionItem = nullptr;
+    // Weapon slots usable by class and kit.
+    int32_t GetWeaponSlotCount() const;
+    // Whether a learn-spell effect (opcode 147) of a scroll teaches the
+    // creature something it may learn now.
+    int32_t CanLearnSpell(CGameEffect* pEffect);
     // Held by the outermost equipping call; set by whatever changes the
     // equipment meanwhile; the statistics must be computed again.
     uint8_t m_bEquipInProgress = 0;

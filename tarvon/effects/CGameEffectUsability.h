@@ -1,16 +1,21 @@
 #pragma once
 // The usability effect (opcode 319): an item keeps one for each such
-// equipping effect to test and describe who may use it. So far the effect's
-// record; its test against a creature comes with the effects.
+// equipping effect to test and describe who may use it.
 
 #include "pellix/base/CPtrList.h"
 #include "tarvon/effects/CGameEffect.h"
+
+class CGameSprite;
 
 class CGameEffectUsability : public CGameEffect {
 public:
     static constexpr int32_t kOpcode = 319;
     using CGameEffect::CGameEffect;
     CGameEffect* Copy() const override { return new CGameEffectUsability(*this); }
+    // param2 picks what of the creature is compared with param1 (or the
+    // resource); power 1 admits only matching creatures, any other power
+    // bars them.
+    bool IsUsableBy(const CGameSprite* pCreature) const;
 
 protected:
     CGameEffectUsability(const CGameEffectUsability&) = default;

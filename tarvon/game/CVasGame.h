@@ -173,6 +173,25 @@ public:
     void UpdatePortrait(int32_t portraitSlot, int32_t flag) { (void)portraitSlot, (void)flag; }
     // The folder a save is written into before it replaces the real one.
     CString GetSaveGameTempPath() const;
+
+    // Resting (CVasGameRest.cpp): every rest comes through RestParty, which
+    // lets a dream script refuse it and then rests here. DoRest passes the
+    // rounds of eight hours, posts the heal, the rest action and the rest
+    // trigger to each member and familiar, picks the dream and the rest
+    // movie; 0 when it ended in a movie or a dream, else 1.
+    int32_t RestParty(int32_t dream, int32_t hitPointsPerRound, int32_t inn, int32_t showMovie, int32_t roomPrice);
+    int32_t DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, int32_t showMovie, int32_t roomPrice);
+    // 1 when a character's dream script answered; its response is queued
+    // for that character.
+    int32_t CheckDreamScripts();
+    // One healing round of a single-player rest; 1 when a spell was cast.
+    int32_t RestHealRound(int32_t healedSoFar, int32_t firstRound);
+    void RestoreSpellsForRest();
+    // Whether the party may rest here (CVasGameRestChecks.cpp); reason is
+    // set in every case. inn 1 for a room of a store.
+    int32_t IsPartyGathered(uint32_t& reason, int32_t inn);
+    // Whether the party may enter a store: everyone living in one area.
+    int32_t CanEnterStore(uint32_t& reason);
     // The portrait slot (0-5) holding the id, -1 when none.
     int32_t GetPortraitSlot(int32_t id) const;
     // The game file (CVasGameFile.cpp). The reader refuses, with one log
@@ -400,6 +419,43 @@ public:
     void DeleteQueuedItems();
     // Takes the item off the queue without deleting it; null does nothing.
     void UnqueueItemForDeletion(CItem* pItem);
+
+    // Item usability and slot rules (CVasGameItemRules.cpp). A refusal is
+    // an engine text reference in strref (-1 none); portrait slots outside
+    // 0 to m_nCharacters - 1 name no member.
+    int32_t CheckItemSlot(CGameSprite* creature, int32_t slot, CItem** hand, uint32_t& strref);
+    int32_t CheckPortraitItemSlot(int32_t portraitSlot, int32_t slot, CItem** hand, uint32_t& strref);
+    int32_t IsItemUsableBy(CGameSprite* creature, CItem* item, uint32_t& strref);
+    int32_t CanCharacterUseItem(int32_t portraitSlot, CItem* item, uint32_t& strref);
+    // The overlay drawn over the item's icon for the character the active
+    // screen shows; empty for none.
+    CResRef GetItemUsabilityTint(CItem* item);
+    // 1 when another worn item of the exclusion table bars the item.
+    int32_t CheckItemExclusion(CGameSprite* creature, int32_t slot, CItem* item, uint32_t& strref);
+    static int32_t IsClassRestricted(uint8_t classId, uint32_t notUsableBy, uint32_t creatureFlags);
+    static int32_t CheckClassUsability(CItem* item, uint8_t classValue, uint8_t currentClass, uint8_t formerClass,
+                                       int32_t formerActive, uint32_t& strref, uint32_t creatureFlags);
+    // The party member in the portrait slot, or null.
+    CGameSprite* GetPartyMember(int32_t portraitSlot);
+
+    // Item moves between a hand (the caller's item pointer) and a place
+    // (CVasGameItemMoves.cpp). Result 1 done, 0 refused.
+    int32_t SwapItemWithCharacterSlot(int32_t portraitSlot, int32_t slot, CItem** hand, uint32_t& strref,
+                                      int32_t count, int32_t forced, CGameSprite* creature = nullptr);
+    int32_t SwapItemWithBackpackSlot(int32_t portraitSlot, CItem** hand, int32_t slot, uint32_t& strref,
+                                     int32_t count, int32_t forced, int32_t mergeStacks, int32_t avoidSwap);
+    int32_t SwapItemWithContainer(int32_t containerId, int32_t slot, CItem** hand, uint32_t& strref, int32_t count,
+                                  int32_t forced);
+    int32_t FindOrCreateGroundPile(int32_t objectId);
+    void GetCharacterItemInfo(int32_t portraitSlot, int32_t slot, CItem*& item, int32_t& nameStrref, CResRef& icon,
+                              CResRef& itemName, int32_t& count);
+    void GetContainerItemInfo(int32_t containerId, int32_t slot, CItem*& item, int32_t& nameStrref, CResRef& icon,
+                              CResRef& itemName, int32_t& count);
+    int16_t GetContainerItemCount(int32_t containerId);
+    uint16_t GetContainerType(int32_t containerId);
+    void CompressContainer(int32_t containerId);
+    int32_t FindFreeInventorySlot(int32_t portraitSlot);
+    int32_t GetPortraitWeaponSlotCount(int32_t portraitSlot);
 
     // Global creatures that are summoned (GENDER 6 or 9) and in an area.
     int32_t CountGlobalSummons() const;

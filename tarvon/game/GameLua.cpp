@@ -17,6 +17,18 @@ void LogError(lua_State* L, const char* what)
     lua_pop(L, 1);
 }
 
+// Pushes the global table of that name, made when missing.
+void PushGlobalTable(lua_State* L, const char* name)
+{
+    lua_getglobal(L, name);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setglobal(L, name);
+    }
+}
+
 } // namespace
 
 void GameLuaSetNumber(const char* name, double value)
@@ -92,13 +104,7 @@ void GameLuaSetField(const char* table, const char* key, double value)
     lua_State* L = PellixGetLua();
     if (!L)
         return;
-    lua_getglobal(L, table);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_setglobal(L, table);
-    }
+    PushGlobalTable(L, table);
     lua_pushnumber(L, lua_Number(value));
     lua_setfield(L, -2, key);
     lua_pop(L, 1);
@@ -138,13 +144,7 @@ void GameLuaSetRecord(const char* table, int64_t key, const char* const* names, 
     lua_State* L = PellixGetLua();
     if (!L)
         return;
-    lua_getglobal(L, table);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_setglobal(L, table);
-    }
+    PushGlobalTable(L, table);
     lua_newtable(L);
     for (int i = 0; i < count; ++i) {
         lua_pushlstring(L, texts[i].GetString(), size_t(texts[i].GetLength()));

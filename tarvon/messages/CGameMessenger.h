@@ -6,9 +6,11 @@
 
 #include "pellix/base/CRect.h"
 #include "pellix/base/CString.h"
+#include "tarvon/creature/CreatureFileRecords.h"
 
 #include <cstdint>
 
+class CItem;
 class CNetwork;
 class CSessionSettings;
 
@@ -144,6 +146,20 @@ public:
         m_nLastGivenPlayer = playerId;
     }
     void ProcessDepartedPlayers() {}
+    // Item moves with places other machines control
+    // (CGameMessengerItemSwap.cpp). 'I','R' asks the controller of an object
+    // to move an item between the hand and one of its places ('G'
+    // container, 'P' character slot, 'g' backpack, with merge and avoid-swap
+    // as the two extra bytes) and waits for 'I','r'; on success the old hand
+    // item is queued for deletion and the answer's item held. 0 with strref
+    // -1 when the controller leaves or the session ends first.
+    int32_t RequestItemSwap(char kind, int32_t objectId, int32_t slot, int32_t count, int32_t arg1, int32_t arg2,
+                            CItem** hand, uint32_t& strref);
+    // The controller's side: carries the move out (forced) and answers;
+    // refused while this machine waits in the blocking pump itself.
+    bool OnItemSwapRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool SendItemSwapReply(int playerSlot, int32_t result, const CItem* item, int32_t code);
+    bool OnItemSwapReply(int senderSlot, const uint8_t* frame, uint32_t length);
     // Ends the dialog request: the reply countdown ran out.
     void SendDialogClose();
 
@@ -223,6 +239,12 @@ public:
     int32_t m_nLastCharacterUpdateRequest = -1;
     int32_t m_nLastGivenObject = -1;
     uint32_t m_nLastGivenPlayer = 0;
+    // The last item swap answer.
+    uint8_t m_bItemSwapReplied = 0;
+    uint8_t m_bItemSwapHasItem = 0;
+    int32_t m_nItemSwapResult = 0;
+    int32_t m_nItemSwapCode = -1;
+    CItemFileRecord m_itemSwapItem{};
     // Seconds a client waits for a blocking answer.
     int32_t m_nClientTimeout = 200;
 

@@ -110,7 +110,9 @@ void CMessageContainerAddItem::Run()
     CGameContainer* container = ResolveAs<CGameContainer>(m_targetId, CGameContainer::kTypeContainer);
     if (!container)
         return;
-    container->SetItem(m_index, new CItem(m_item));
+    // An empty name carries "no item": the slot is emptied.
+    const bool empty = m_item.m_itemId[0] == 0;
+    container->SetItem(m_index, empty ? nullptr : new CItem(m_item));
     if (m_bCompress == 1)
         container->CompressItemList();
     else if (CMessageRouter* router = GameGetRouter())

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CAIResponse;
+class CItem;
 class CAIScript;
 
 class CGameAIBase : public CGameObject {
@@ -56,6 +57,12 @@ public:
     // Sight range in units of 32 pixels; 14 reaches the 448 pixels that the
     // area's own line tests use when given no range.
     uint8_t m_visibleRange = 14;
+
+    // Takes the item over: a creature puts it into the first free of its
+    // 16 pack slots; without room (or for any other object) it is dropped
+    // on the ground pile at the object's feet. The flags are the callers'
+    // and do not change where the item goes yet.
+    void AddItemToInventory(CItem* pItem, int32_t flag1, int32_t flag2, int32_t flag3, int32_t flag4);
 
     // Triggers received since the last script pass (owned copies).
     CAITriggerList m_pendingTriggers;

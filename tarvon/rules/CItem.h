@@ -124,6 +124,14 @@ public:
     // 0 none, 1 armour, 2 headgear, 3 shield, 4 weapon; the code in sCode.
     int32_t GetAnimationSlot(CString& sCode, const CGameSprite* pCreature) const;
 
+    // The paragraph saying who may use the item (CItemUsabilityText.cpp);
+    // empty when nothing restricts it.
+    CString GetUsabilityText();
+    // Pushes the item as a new table on the Lua stack (name, icon, count,
+    // res, usages, description, descPicture, identified, tint, isBag); a
+    // non-zero flag leaves the description empty.
+    void PushLuaTable(int bNoDescription);
+
     int32_t m_nAbilityCount = 0;
     uint16_t m_useCount1 = 1;
     uint16_t m_useCount2 = 1;

@@ -288,6 +288,18 @@ public:
     // The familiar creature of an alignment (FAMILIAR, by alignment label).
     CResRef GetFamiliar(uint8_t nAlignment) const;
 
+    // A new character's equipment and looks (RuleTablesStartEquipment.cpp).
+    // The class and kit column of "25StWeap" (with bFixedSet the fixed set
+    // of column 53) fills the creature's slots; what no slot takes goes to
+    // its pack or its feet.
+    void AddStartingEquipment(CGameSprite* pCreature, int32_t bFixedSet) const;
+    CResRef GetStartingWeapon(uint8_t nClass) const;
+    CResRef GetPresetPartyCharacter(int32_t nIndex) const;
+    // The seven colour bytes from the class and kit, and the race.
+    void SetDefaultColors(CGameSprite* pCreature) const;
+    // The animation id from CLASS, RACE and GENDER.
+    static uint16_t GetCharacterAnimationId(const CAIObjectType& type);
+
     // Companions, campaigns and text tables (RuleTablesCampaign.cpp).
     CString GetPartyAIScript(const CGameSprite* pCreature) const;
     // NPCLvl25 in the expansion campaign, else NPCLevel.

@@ -10,4 +10,7 @@ public:
     void Refresh() { ++m_nRefreshes; }
 
     int32_t m_nRefreshes = 0;
+    // The first dream after the current one up to the chapter that has its
+    // text table ("DRMTXT<n>"); -1 when none has.
+    static int32_t GetNextDream(int32_t current, int32_t chapter);
 };

@@ -166,6 +166,13 @@ public:
     void OnRender() override;
     // Draws the area's view on its own, for a save's screenshot.
     void RenderAreaView(CGameArea* area);
+    // The quick-save and quick-load keys (CScreenWorldQuickSave.cpp): the
+    // rotating quick save, refused with the reason in the message log; the
+    // newest quick save loaded back, outside a session.
+    bool OnQuickSaveButtonClick(int32_t exportZip);
+    bool QuickLoad();
+    // The rest key: rests when the party may, else says why.
+    void OnRestButtonClick();
     // Updates left after a dialog ended, during which saving still waits
     // (50 when a dialog ends).
     int32_t m_nDialogEndCountdown = 0;

@@ -26,6 +26,9 @@ constexpr float kZoomStep = 0.05f;
 
 // Binding indices with a meaning of their own on this screen.
 enum : int {
+    kBindQuickLoad = 23,
+    kBindQuickSave = 28,
+    kBindRest = 31,
     kBindPause = 32,
     kBindScrollUp = 33,
     kBindScrollRight = 34,
@@ -162,7 +165,9 @@ void CScreenWorld::OnKeyDown(int32_t count)
         const uint32_t key = m_keyBuffer[k];
         const int binding = FindBinding(game, key, m_bCtrlDown);
         if (binding >= 0) {
-            if (binding == kBindPause && game->m_worldTime.m_active)
+            if (binding == kBindRest)
+                OnRestButtonClick();
+            else if (binding == kBindPause && game->m_worldTime.m_active)
                 TogglePauseGame(1, 1, 0, 1, 0);
             else if (binding == kBindScrollUp)
                 ScrollKeyDown(SDLK_UP);
@@ -217,6 +222,10 @@ void CScreenWorld::OnKeyUp(int32_t count)
             const int binding = FindBinding(game, key, m_bCtrlDown);
             if (binding >= kBindScrollUp && binding <= kBindScrollLeft)
                 ScrollKeyUp(kArrowOf[binding - kBindScrollUp]);
+            else if (binding == kBindQuickLoad)
+                QuickLoad();
+            else if (binding == kBindQuickSave)
+                OnQuickSaveButtonClick(0);
         }
     }
 }

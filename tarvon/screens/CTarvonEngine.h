@@ -44,4 +44,8 @@ public:
 
     int32_t m_bPortraitsChanged = 0;
     int32_t m_nPortraitChanged = -1;
+
+    // A creature's items moved; no screen needs more than the notice yet.
+    virtual void OnCharacterItemsChanged(int32_t creatureId) { m_nLastItemsChanged = creatureId; }
+    int32_t m_nLastItemsChanged = -1;
 };

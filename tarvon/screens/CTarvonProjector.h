@@ -30,4 +30,7 @@ public:
     static void DrawSubtitle(lua_State* L, void* context);
 
     CResRef m_movie;
+    // Takes the movie to play. There is no movie player on this platform
+    // yet: the name is kept and the screens stay as they are.
+    void PlayMovie(const CResRef& movie) { m_movie = movie; }
 };

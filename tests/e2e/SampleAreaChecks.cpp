@@ -232,3 +232,57 @@ void ExpectWalkThroughTheDoorway(const GameProcess& game, const std::string& ins
     EXPECT_EQ(x, endX) << "the last cell logged is not the end cell";
     EXPECT_EQ(y, endY) << "the last cell logged is not the end cell";
 }
+
+namespace {
+
+uint32_t U32At(const std::string& bytes, size_t at)
+{
+    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 | uint32_t(uint8_t(bytes[at + 2])) << 16
+        | uint32_t(uint8_t(bytes[at + 3])) << 24;
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool Near(int a, int b)
+{
+    return std::abs(a - b) <= 24;
+}
+
+} // namespace
+
+void ExpectSavedAndLoaded(const std::string& home, const GameProcess& game)
+{
+    const std::string folder = home + "/save/Quick-Save/";
+    const std::string gameFile = ReadWhole(folder + "TARVON.gam");
+    ASSERT_GT(gameFile.size(), 12u) << folder;
+    // The game time (in seconds of 15 ticks) after one rest of 36000 ticks.
+    EXPECT_GE(U32At(gameFile, 8), 36000u / 15);
+    EXPECT_EQ(ReadWhole(folder + "TARVON.SAV").substr(0, 8), "SAV V1.0");
+    // The centred 510 x 384 rectangle of a 1024 x 768 frame in 3 x 3 blocks.
+    const std::string shot = ReadWhole(folder + "TARVON.bmp");
+    ASSERT_GT(shot.size(), 54u);
+    EXPECT_EQ(U32At(shot, 18), 170u);
+    EXPECT_EQ(U32At(shot, 22), 128u);
+    struct Portrait {
+        const char* file;
+        int r, g, b;
+    };
+    for (const Portrait& p : {Portrait{"PORTRT0.bmp", 0x28, 0x50, 0xD8}, Portrait{"PORTRT1.bmp", 0xC8, 0x30, 0x28}}) {
+        const std::string bmp = ReadWhole(folder + p.file);
+        ASSERT_GT(bmp.size(), 57u) << p.file;
+        EXPECT_EQ(U32At(bmp, 18), 54u) << p.file;
+        EXPECT_EQ(U32At(bmp, 22), 84u) << p.file;
+        const int b = uint8_t(bmp[54]), g = uint8_t(bmp[55]), r = uint8_t(bmp[56]);
+        EXPECT_TRUE(Near(r, p.r) && Near(g, p.g) && Near(b, p.b)) << p.file << " " << r << "," << g << "," << b;
+    }
+    EXPECT_FALSE(std::ifstream(folder + "PORTRT2.bmp").good());
+    const std::vector<std::string> saved = game.LinesWith("SCENARIO: saved with Rowan at ");
+    const std::vector<std::string> loaded = game.LinesWith("SCENARIO: loaded with Rowan at ");
+    ASSERT_EQ(saved.size(), 1u) << game.Log();
+    ASSERT_EQ(loaded.size(), 1u) << game.Log();
+    EXPECT_EQ(saved[0].substr(saved[0].find(" at ")), loaded[0].substr(loaded[0].find(" at ")));
+}

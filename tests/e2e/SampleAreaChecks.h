@@ -18,3 +18,9 @@ void ExpectMemberDrawn(const std::string& before, const std::string& after, cons
 // search map (read from the install root), and passed the wall through its
 // doorway.
 void ExpectWalkThroughTheDoorway(const GameProcess& game, const std::string& installRoot);
+
+// The quick save under the home root holds the game file (eight hours on
+// after the rest), the archive, the screenshot and the two members'
+// portraits in their colours; the quick load put the member back at the
+// point logged when saving.
+void ExpectSavedAndLoaded(const std::string& home, const GameProcess& game);

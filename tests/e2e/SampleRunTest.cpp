@@ -177,7 +177,8 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // menu, options opened and closed, quit confirmation.
     EXPECT_TRUE(game.WaitForLog("SCENARIO: quit confirmation opened", kStartTimeoutMs)) << game.Log();
     for (const char* step : {"start menu is up", "options menu opened", "options menu closed", "sample area entered",
-                             "selected Tamsin", "selected Rowan", "end cell", "quit confirmation closed"})
+                             "selected Tamsin", "selected Rowan", "end cell", "rest requested", "walked away",
+                             "quit confirmation closed"})
         EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: ") + step).empty()) << step << "\n" << game.Log();
     EXPECT_TRUE(game.LinesWith("SCENARIO: FAILED").empty()) << game.Log();
 
@@ -201,6 +202,9 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // it along the searched path through the open door.
     ExpectWalkThroughTheDoorway(game, GameProcess::SampleInstallRoot());
     ExpectMemberDrawn(m_home / "home/ScrnShot/Scrn001.png", m_home / "home/ScrnShot/Scrn002.png", game);
+    // After a rest the quick-save key wrote the save folder, and the
+    // quick-load key brought the saved game back.
+    ExpectSavedAndLoaded(m_home / "home", game);
     // The sample's data is read without complaint: key file, archive,
     // shaders, Lua and menus.
     for (const char* complaint : {"can't open", "Could not compile", "Invalid token in menu", "Error loading menu",

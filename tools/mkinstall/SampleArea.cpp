@@ -74,6 +74,26 @@ datakit::CreatureFile Human(uint32_t name, const std::string& scriptName, uint8_
     return c;
 }
 
+// A party member: a human with a small portrait.
+datakit::CreatureFile Member(uint32_t name, const std::string& scriptName, uint32_t animation,
+                             const std::string& portrait)
+{
+    datakit::CreatureFile c = Human(name, scriptName, 2, animation);
+    c.portraitSmall = portrait;
+    return c;
+}
+
+// A plain portrait of one colour (0xRRGGBB).
+std::string Portrait(uint32_t rgb)
+{
+    datakit::BmpImage image;
+    image.width = 32;
+    image.height = 40;
+    image.palette = {rgb};
+    image.pixels.assign(size_t(image.width) * image.height, 0);
+    return datakit::WriteBmp(image);
+}
+
 // Birdsong: a short falling whistle, repeated by the ambient sound.
 std::string BirdCall()
 {
@@ -92,7 +112,8 @@ std::string BirdCall()
 std::vector<SampleAreaFile> SampleAreaFiles()
 {
     datakit::AreaFileWriter writer;
-    writer.Header().Text(0x08, "AR0100", 8).Text(0x94, "AR0100", 8);
+    // Area type bit 7: the party may rest here.
+    writer.Header().Text(0x08, "AR0100", 8).Text(0x94, "AR0100", 8).U16(0x48, 0x80);
 
     // The villager stands in the north-east; the fisher, a copy of the
     // villager's file carried in the area file, by the pond.
@@ -198,8 +219,11 @@ std::vector<SampleAreaFile> SampleAreaFiles()
         {"amb0100.wav", BirdCall()},
         {"villager.cre", datakit::WriteCreatureFile(villager)},
         // The party: the members a new game starts with.
-        {"rowan.cre", datakit::WriteCreatureFile(Human(kNameRowan, "Rowan", 2, kAnimRowan))},
-        {"tamsin.cre", datakit::WriteCreatureFile(Human(kNameTamsin, "Tamsin", 2, kAnimTamsin))},
+        {"rowan.cre", datakit::WriteCreatureFile(Member(kNameRowan, "Rowan", kAnimRowan, "ROWANS"))},
+        {"tamsin.cre", datakit::WriteCreatureFile(Member(kNameTamsin, "Tamsin", kAnimTamsin, "TAMSINS"))},
+        // Their small portraits, in their tunics' colours.
+        {"rowans.bmp", Portrait(0x2850D8)},
+        {"tamsins.bmp", Portrait(0xC83028)},
     };
 }
 

@@ -5,8 +5,10 @@
 -- The run: the start menu (screenshot, options opened and closed), a new
 -- game into the sample area (screenshot), the first party member selected
 -- by a click and sent by a click to a point beyond the wall's doorway, its
--- walk followed cell by cell until it stops (screenshot), then the quit
--- menu opened, closed, opened again and confirmed.
+-- walk followed cell by cell until it stops (screenshot), a rest, a quick
+-- save, a walk away and a quick load that puts the member back where the
+-- save found him (screenshot), then the quit menu opened, closed, opened
+-- again and confirmed.
 
 local STEP_FRAMES = 600
 -- The walk from the start to beyond the doorway takes some 40 cells.
@@ -184,6 +186,45 @@ local function walk()
 	screenshot('after the walk')
 end
 
+-- The keys the sample's loadBindings binds: rest, quick save, quick load.
+local REST_KEY, SAVE_KEY, LOAD_KEY = 'r', 's', 'l'
+
+-- The rest key rests the party where it stands: eight hours pass.
+local function rest()
+	frames(5)
+	Vastrium_PressKeyboardButton(REST_KEY)
+	frames(10)
+	say('rest requested')
+end
+
+-- The quick-save key saves the game (its pictures at the next frame); the
+-- member is then sent away and the quick-load key brings the saved game
+-- back with him where he stood.
+local function saveAndLoad()
+	local sx, sy = memberPoint()
+	Vastrium_PressKeyboardButton(SAVE_KEY)
+	frames(10)
+	say(string.format('saved with %s at %d %d', MEMBER, sx, sy))
+	Vastrium_ClickWorldAt(sx - 60, sy)
+	waitFor('the member to walk away', function()
+		local x, y = memberPoint()
+		return x ~= nil and (x ~= sx or y ~= sy)
+	end)
+	say('walked away')
+	Vastrium_PressKeyboardButton(LOAD_KEY)
+	waitFor('the saved game back', function()
+		local x, y = memberPoint()
+		return x == sx and y == sy
+	end)
+	frames(10)
+	local x, y = memberPoint()
+	if x ~= sx or y ~= sy then
+		error('the loaded game moved ' .. MEMBER, 0)
+	end
+	say(string.format('loaded with %s at %d %d', MEMBER, x, y))
+	screenshot('after the load')
+end
+
 local function quit()
 	Vastrium_PushMenu('QuitMenu', 0, 0)
 	waitFor('the quit confirmation', onStack('QuitMenu'))
@@ -202,6 +243,8 @@ local function scenario()
 	startMenu()
 	newGame()
 	walk()
+	rest()
+	saveAndLoad()
 	quit()
 end
 

@@ -716,3 +716,52 @@ TEST_F(CGameSpriteRenderTest, OneProtectionShowsAndTheDamageVisualSitsAtTheFeetO
     Frame();
     EXPECT_EQ(m_gl->PixelAt(feet.x, feet.y), plainFeet);
 }
+
+// Statistics that take a creature out of view, and what keeps its health
+// bar away.
+TEST_F(CGameSpriteRenderTest, StatisticsHideTheBodyAndTheBarKeepsToCombat)
+{
+    CEffectiveStats& stats = m_guard->GetActiveStats();
+    for (int32_t CEffectiveStats::*stat : {&CEffectiveStats::m_nRemovedFromView, &CEffectiveStats::m_nNotDrawn}) {
+        stats.*stat = 1;
+        Draw(m_guard);
+        EXPECT_FALSE(Lit(BodyAt(kGuardAt)));
+        stats.*stat = 0;
+    }
+    Draw(m_guard);
+    EXPECT_TRUE(Lit(BodyAt(kGuardAt)));
+    // No circle: neither clickable nor ringed.
+    stats.m_nNoCircle = 1;
+    EXPECT_FALSE(m_guard->IsOver(kGuardAt));
+    stats.m_nNoCircle = 0;
+
+    stats.m_maxHitPoints = 100;
+    m_guard->m_nHitPoints = 60;
+    m_area->m_combatCounter = 0;
+    EXPECT_TRUE(m_guard->ShowsHealthBar());
+    const struct {
+        const char* name;
+        int32_t combatUI;
+        bool mapScreen;
+        int16_t hitPoints;
+        int32_t counter, counter2;
+        bool shown;
+    } bars[] = {
+        {"in combat", 1, false, 60, 0, 0, true},
+        {"combat UI off", 0, false, 60, 0, 0, false},
+        {"map screen", 1, true, 60, 0, 0, false},
+        {"no hit points", 1, false, 0, 0, 0, false},
+        {"long after combat", 1, false, 60, -45, 0, false},
+        {"just after combat", 1, false, 60, -45, 1, true},
+        {"at the edge of combat", 1, false, 60, -44, 0, true},
+    };
+    for (const auto& b : bars) {
+        m_game->m_options.m_nCombatUI = b.combatUI;
+        m_app->SelectEngine(b.mapScreen ? static_cast<CWarp*>(m_app->m_pScreenMap) : m_app->m_pScreenWorld);
+        m_guard->m_nHitPoints = b.hitPoints;
+        m_area->m_combatCounter = b.counter;
+        m_area->m_combatCounter2 = b.counter2;
+        EXPECT_EQ(m_guard->ShowsHealthBar(), b.shown) << b.name;
+    }
+    m_app->SelectEngine(m_app->m_pScreenWorld);
+}

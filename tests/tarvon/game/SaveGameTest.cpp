@@ -1,8 +1,15 @@
 #include "pellix/lua/PellixLua.h"
 #include "pellix/platform/PlatformLaunch.h"
+#include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResRoots.h"
 #include "pellix/settings/PellixSettings.h"
 #include "tarvon/effects/CGameEffect.h"
+#include "tarvon/game/CVariableHash.h"
+#include "tarvon/game/GameVariables.h"
+#include "tarvon/messages/CMessageActions.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageEffects.h"
+#include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/screens/CScreenSave.h"
 #include "tarvon/screens/CScreenStart.h"
@@ -17,6 +24,7 @@
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/TlkWriter.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,7 +43,8 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kNoReason = uint32_t(-1);
 
-// A started game whose save kind 0 is named "Auto".
+// A started game whose save kind 0 is named "Auto" and whose quick save
+// (kind 1) "Quick".
 class SaveGameTest : public GameStartTest {
 protected:
     void SetUp() override
@@ -43,8 +52,13 @@ protected:
         GameStartTest::SetUp();
         std::vector<datakit::TlkEntry> texts(3, {1, "", 0, 0, ""});
         texts[1].text = "Auto";
+        texts[2].text = "Quick";
         m_install.WriteFile("dialog.tlk", datakit::WriteTlk(texts));
-        Override("SAVENAME.2DA", datakit::TwoDAWriter("0").Columns({"STRREF", "FIRST", "COUNT"}).Row("0", {"1", "0", "0"}).Build());
+        Override("SAVENAME.2DA", datakit::TwoDAWriter("0")
+                                     .Columns({"STRREF", "FIRST", "COUNT"})
+                                     .Row("0", {"1", "0", "0"})
+                                     .Row("1", {"2", "1", "1"})
+                                     .Build());
         Start();
         ASSERT_EQ(m_game->StartNewGame(), 1);
     }
@@ -325,6 +339,264 @@ TEST_F(SaveGameTest, TheDeletionQueueEmptiesAtEachGameRenderAndForgetsUnqueuedIt
     EXPECT_TRUE(m_game->m_lstItemsToDelete.IsEmpty());
     delete kept; // a second delete would be reported by the sanitizer
     m_game->CapturePendingSaveImages();
+}
+
+// The world screen's quick-save (binding 28) and quick-load (23) keys, through
+// the application's event pump.
+TEST_F(SaveGameTest, TheQuickKeysSaveAndLoadTheRotatingQuickSave)
+{
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    ASSERT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(world));
+    m_game->m_keyBindings[28] = 's';
+    m_game->m_keyBindings[23] = 'l';
+    auto press = [this](SDL_Keycode key) {
+        for (uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event;
+            SDL_zero(event);
+            event.type = type;
+            event.key.keysym.sym = key;
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+        }
+        m_app->PumpEvents();
+    };
+
+    // Refused in a cut-scene: the reason goes to the message log.
+    m_game->m_bCutSceneMode = 1;
+    const int logged = world->m_messageLog.GetCount();
+    press('s');
+    EXPECT_FALSE(fs::exists(SaveFolder("Quick"))) << "no save in a cut-scene";
+    EXPECT_EQ(world->m_messageLog.GetCount(), logged + 1);
+    m_game->m_bCutSceneMode = 0;
+
+    m_game->m_nPartyGold = 77;
+    Character(0)->m_position = CPoint(50, 52);
+    press('s');
+    ASSERT_TRUE(fs::exists(SaveFolder("Quick") / "TARVON.SAV"));
+    EXPECT_EQ(m_game->m_bSaveImagesPending, 1) << "the screenshot waits for the next render";
+
+    m_game->m_nPartyGold = 1;
+    Character(0)->m_position = CPoint(90, 90);
+    press('l');
+    EXPECT_EQ(m_game->m_nPartyGold, 77u);
+    ASSERT_NE(Character(0), nullptr);
+    EXPECT_EQ(Character(0)->m_position, CPoint(50, 52));
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(world));
+}
+
+TEST_F(SaveGameTest, IsPartyGatheredWantsThePartyTogetherWhereResting)
+{
+    CGameSprite* first = Character(0);
+    CGameSprite* second = Character(1);
+    CGameArea* area = first->m_area;
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(second->m_area, area);
+    struct Case {
+        CPoint offset;
+        uint16_t areaType;
+        int32_t inn;
+        int32_t result;
+        uint32_t reason;
+    };
+    const Case cases[] = {
+        {{512, 0}, 0x01, 0, 1, 0xF0039F},  {{513, 0}, 0x01, 0, 0, 0xF00377}, {{0, 384}, 0x20, 0, 1, 0xF0039F},
+        {{0, 385}, 0x80, 0, 0, 0xF00377},  {{10, 10}, 0x00, 0, 0, 0xF00374}, {{10, 10}, 0x00, 1, 1, 0xF0039F},
+    };
+    for (const Case& c : cases) {
+        area->m_areaRecord[CGameArea::kAreaTypeOffset] = uint8_t(c.areaType);
+        second->m_position = first->m_position + c.offset;
+        uint32_t reason = 0;
+        EXPECT_EQ(m_game->IsPartyGathered(reason, c.inn), c.result) << c.offset.x << "," << c.offset.y;
+        EXPECT_EQ(reason, c.reason) << c.offset.x << "," << c.offset.y;
+    }
+    area->m_areaRecord[CGameArea::kAreaTypeOffset] = 0x01;
+    second->m_position = first->m_position;
+    uint32_t reason = 0;
+
+    // Refusals of the save test are told as rest texts; the permission and
+    // the members' effects come after.
+    m_app->m_network.m_nSessionState = 1;
+    m_app->m_network.m_bHosting = 1;
+    m_game->m_localPermissions[6] = 0;
+    EXPECT_EQ(m_game->IsPartyGathered(reason, 0), 0);
+    EXPECT_EQ(reason, 0xF00492u);
+    m_game->m_localPermissions[6] = 1;
+    m_app->m_network.m_nSessionState = 0;
+    m_app->m_network.m_bHosting = 0;
+    area->SetAreaFlags(CGameArea::kAreaFlagNoSave);
+    EXPECT_EQ(m_game->IsPartyGathered(reason, 0), 0);
+    EXPECT_EQ(reason, 0xF00372u);
+    EXPECT_EQ(m_game->CanEnterStore(reason), 0);
+    EXPECT_EQ(reason, 0xF00369u);
+    area->SetAreaFlags(0);
+    second->m_timedEffectList.AddEffect(new CGameEffect(338, -1, 0));
+    EXPECT_EQ(m_game->IsPartyGathered(reason, 0), 0);
+    EXPECT_EQ(reason, 0xF00372u);
+    second->m_timedEffectList.RemoveAllOfType(338);
+    second->m_equipedEffectList.AddEffect(new CGameEffect(338, 0xF44444, 1));
+    EXPECT_EQ(m_game->IsPartyGathered(reason, 0), 1) << "an effect that forbids saving only";
+
+    // A store wants everyone in one area, at any distance.
+    second->m_position = first->m_position + CPoint(2000, 2000);
+    EXPECT_EQ(m_game->CanEnterStore(reason), 1);
+    m_game->m_nGameInputState = 0x502;
+    EXPECT_EQ(m_game->CanEnterStore(reason), 0);
+    EXPECT_EQ(reason, 0xF00466u);
+}
+
+// A rest of the started game's two members, single player unless a case
+// opens a session.
+class RestTest : public SaveGameTest {
+protected:
+    void SetUp() override
+    {
+        SaveGameTest::SetUp();
+        m_area = Character(0)->m_area;
+        ASSERT_NE(m_area, nullptr);
+        m_app->m_router.DiscardMessages();
+    }
+    void TearDown() override
+    {
+        m_app->m_router.DiscardMessages();
+        m_app->m_network.m_nSessionState = 0;
+        m_app->m_network.m_bHosting = 0;
+        SaveGameTest::TearDown();
+    }
+    void Hurt(CGameSprite* creature, int16_t current, int16_t maximum)
+    {
+        creature->GetActiveStats().m_hitPoints = maximum;
+        creature->m_baseStats.m_hitPoints = current;
+    }
+    // The heal amounts, rest actions and rest triggers posted to the id.
+    struct Posted {
+        std::vector<int32_t> heals;
+        int actions = 0;
+        int triggers = 0;
+    };
+    Posted PostedTo(int32_t id) const
+    {
+        Posted posted;
+        const CPtrList& queue = m_app->m_router.GetQueue();
+        for (POSITION at = queue.GetHeadPosition(); at;) {
+            auto* message = static_cast<CMessage*>(queue.GetNext(at));
+            if (message->m_targetId != id)
+                continue;
+            if (auto* add = dynamic_cast<CMessageAddEffect*>(message); add && add->m_pEffect->m_effectId == 17)
+                posted.heals.push_back(add->m_pEffect->m_effectAmount);
+            else if (auto* action = dynamic_cast<CMessageAddAction*>(message); action && action->m_action.m_actionId == 96)
+                ++posted.actions;
+            else if (auto* trigger = dynamic_cast<CMessageSetTrigger*>(message);
+                     trigger && trigger->m_trigger.m_triggerId == 147)
+                ++posted.triggers;
+        }
+        return posted;
+    }
+    CGameArea* m_area = nullptr;
+};
+
+TEST_F(RestTest, WithoutHealingARestIsOneRoundForEveryMember)
+{
+    m_game->m_options.m_bRestHealParty = 0;
+    Hurt(Character(0), 5, 40);
+    const uint32_t before = m_game->m_worldTime.GetCurrentTime();
+    EXPECT_EQ(m_game->RestParty(255, 1, 0, 0, 0), 1);
+    EXPECT_EQ(m_game->m_worldTime.GetCurrentTime(), before + 36000);
+    EXPECT_EQ(m_game->m_nLastFeedbackKind, 7);
+    EXPECT_EQ(m_game->m_nLastFeedbackAmount, 36000);
+    for (int slot : {0, 1}) {
+        const Posted posted = PostedTo(Character(slot)->m_id);
+        EXPECT_EQ(posted.heals, std::vector<int32_t>{1}) << slot;
+        EXPECT_EQ(posted.actions, 1) << slot;
+        EXPECT_EQ(posted.triggers, 1) << slot;
+    }
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenWorld));
+}
+
+TEST_F(RestTest, AnInnRestRepeatsWhileTheGoldLastsAndSomeoneIsHurt)
+{
+    m_game->m_options.m_bRestHealParty = 1;
+    Hurt(Character(1), 5, 40);
+    m_game->m_nPartyGold = 25;
+    const uint32_t before = m_game->m_worldTime.GetCurrentTime();
+    EXPECT_EQ(m_game->RestParty(255, 3, 1, 0, 10), 1);
+    EXPECT_EQ(m_game->m_worldTime.GetCurrentTime(), before + 2 * 36000);
+    EXPECT_EQ(m_game->m_nPartyGold, 5u) << "two nights at 10; a third would need more than 30";
+    EXPECT_EQ(PostedTo(Character(0)->m_id).heals, std::vector<int32_t>{6});
+
+    // Nobody hurt: one round.
+    m_app->m_router.DiscardMessages();
+    Hurt(Character(1), 40, 40);
+    m_game->m_nPartyGold = 100;
+    EXPECT_EQ(m_game->RestParty(255, 3, 1, 0, 10), 1);
+    EXPECT_EQ(m_game->m_nPartyGold, 90u);
+}
+
+TEST_F(RestTest, TheHostHealsEverythingWhenTheEstimateCoversTheWounds)
+{
+    m_app->m_network.m_nSessionState = 1;
+    m_app->m_network.m_bHosting = 1;
+    m_game->m_options.m_bRestHealParty = 1;
+    Hurt(Character(0), 10, 40);
+    Hurt(Character(1), 30, 40);
+    m_game->m_nPartyGold = 1000;
+    EXPECT_EQ(m_game->DoRest(255, 1, 0, 0, 0), 1);
+    EXPECT_EQ(PostedTo(Character(0)->m_id).heals, std::vector<int32_t>{1000});
+
+    // At an inn the gold stops the estimate: two rounds heal 3 of 40.
+    m_app->m_router.DiscardMessages();
+    m_game->m_nPartyGold = 25;
+    EXPECT_EQ(m_game->DoRest(255, 1, 1, 0, 10), 1);
+    EXPECT_EQ(PostedTo(Character(1)->m_id).heals, std::vector<int32_t>{1});
+}
+
+TEST_F(RestTest, TheRestMovieFollowsTheAreaAndTheInn)
+{
+    m_game->m_options.m_bRestHealParty = 0;
+    struct Case {
+        uint16_t type;
+        const char* dayMovie;
+        int32_t inn;
+        uint32_t timeOfDay;
+        const char* movie;
+    };
+    for (const Case& c : {Case{0x01, "", 0, 27000, "REST"}, Case{0x01, "", 0, 94500, "REST"},
+                          Case{0x20, "", 0, 50000, "RESTDUNG"}, Case{0x08, "", 1, 50000, "RESTINN"},
+                          Case{0x00, "", 0, 50000, "RESTINN"}, Case{0x01, "DAYREST", 0, 94499, "DAYREST"},
+                          Case{0x01, "DAYREST", 0, 108000 + 26999, "REST"}}) {
+        m_area->m_areaRecord[CGameArea::kAreaTypeOffset] = uint8_t(c.type);
+        m_area->m_restMovieDay = c.dayMovie;
+        m_game->m_worldTime.m_gameTime = c.timeOfDay;
+        m_app->m_pProjector->m_movie = "";
+        m_game->m_nPartyGold = 100;
+        EXPECT_EQ(m_game->RestParty(255, 1, c.inn, 1, 0), 0) << c.movie;
+        EXPECT_EQ(m_app->m_pProjector->m_movie, c.movie) << c.type;
+    }
+}
+
+TEST_F(RestTest, DreamsComeBeforeTheirChapterAndTheLastOneOnlySometimes)
+{
+    m_game->m_options.m_bRestHealParty = 0;
+    Override("DRMTXT3.2DA", datakit::TwoDAWriter().Columns({"TEXT"}).Row("1", {"1"}).Build());
+    dimmScanOverrides("*", "2da");
+    auto rest = [this](int32_t dream, int32_t chapter, int32_t shownLast) {
+        GameSetGlobal("DREAM", dream);
+        GameSetGlobal("CHAPTER", chapter);
+        m_game->m_bDreamShownLastRest = shownLast;
+        m_game->RestParty(255, 1, 0, 0, 0);
+        m_app->m_router.DiscardMessages();
+        return GameFindGlobal("DREAM")->m_intValue;
+    };
+    EXPECT_EQ(rest(2, 4, 1), 3);
+    EXPECT_EQ(m_game->m_bDreamShownLastRest, 1);
+    EXPECT_EQ(rest(3, 4, 0), 3) << "no table for chapter 4";
+
+    Override("DRMTXT4.2DA", datakit::TwoDAWriter().Columns({"TEXT"}).Row("1", {"1"}).Build());
+    dimmScanOverrides("*", "2da");
+    EXPECT_EQ(rest(3, 4, 1), 3) << "not twice in a row";
+    int dreams = 0;
+    for (int i = 0; i < 300; ++i)
+        dreams += rest(3, 4, 0) == 4;
+    EXPECT_GT(dreams, 60);
+    EXPECT_LT(dreams, 140);
 }
 
 // The same game drawn on a real GL context: 512 x 384 device pixels under a

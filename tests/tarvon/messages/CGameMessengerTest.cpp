@@ -542,3 +542,37 @@ TEST_F(CGameMessengerTest, AClientAsksTheHostToKickAndFollowsItsOrders)
 }
 
 } // namespace
+
+namespace {
+
+// The drain stops when a handler ends the session; the dialog-reply
+// countdown closes the request on the pass after it runs out.
+TEST_F(CGameMessengerTest, DrainStopsWithTheSessionAndCountsTheDialogReplyDown)
+{
+    Start(1);
+    m_messenger->m_bDialogRequested = 1;
+    m_messenger->m_bDialogReplied = 1;
+    m_messenger->m_nDialogCountdown = 5;
+    for (int pass = 1; pass <= 5; ++pass) {
+        m_app->m_router.ProcessMessages();
+        EXPECT_EQ(m_messenger->m_bDialogRequested, 1) << pass;
+    }
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(m_messenger->m_bDialogRequested, 0);
+    EXPECT_EQ(m_messenger->m_bDialogReplied, 0);
+
+    datakit::SessionSettingsRecord listed;
+    listed.players[0].listedId = 2;
+    PeerSends(0, datakit::SessionSettingsFrame(listed), "player2");
+    m_app->m_network.PumpMessages();
+    m_app->m_router.ProcessMessages();
+    m_game->m_nPartyGold = 50;
+    PeerSends(0, Packet('K', 'H', ""), "player2");
+    PeerSends(0, std::string("\xFF\x43\x1F\x1E\x00\x00\x00\x01\x00", 9), "player2");
+    m_app->m_network.PumpMessages();
+    m_app->m_router.ProcessMessages();
+    EXPECT_FALSE(m_app->m_network.IsMultiplayer());
+    EXPECT_EQ(m_game->m_nPartyGold, 50);
+}
+
+} // namespace

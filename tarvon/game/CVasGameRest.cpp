@@ -1,0 +1,302 @@
+// Resting the party: where a rest is carried out, the rounds of eight hours
+// with their healing, the dream and the rest movie.
+#include "tarvon/game/CVasGame.h"
+
+#include "pellix/app/CTarvonPellix.h"
+#include "pellix/resman/ResTable.h"
+#include "pellix/settings/PellixSettings.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/effects/CGameEffect.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameVariables.h"
+#include "tarvon/game/CVariableHash.h"
+#include "tarvon/messages/CMessageActions.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageEffects.h"
+#include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/messages/CMessageStores.h"
+#include "tarvon/screens/CScreenChapter.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/screens/CTarvonProjector.h"
+#include "tarvon/script/CAIAction.h"
+#include "tarvon/script/CAIResponse.h"
+#include "tarvon/script/CAIScript.h"
+#include "tarvon/script/CAITrigger.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr uint32_t kRoundTicks = 36000;
+constexpr uint32_t kDayTicks = 108000;
+constexpr uint32_t kDayStart = 27000;
+constexpr uint32_t kDayEnd = 94500;
+constexpr int16_t kActionRest = 96;
+constexpr int16_t kActionRestInterrupted = 243;
+constexpr int16_t kTriggerRested = 147;
+constexpr int32_t kOpcodeHeal = 17;
+constexpr int32_t kFeedbackRest = 7;
+constexpr uint32_t kHealedText = 0xF00490;
+constexpr uint32_t kHealedFullyText = 0xF00493;
+constexpr uint32_t kHealedColor = 0xC8FFC8;
+constexpr int32_t kEffectTextRest = 0x10;
+constexpr int32_t kHostHealsAll = 1000;
+// A dream that comes at the last chapter comes only sometimes: 10923 in
+// 32768, about a third.
+constexpr int32_t kLastDreamChance = 10923;
+constexpr uint16_t kAreaTypeOutdoor = 0x01;
+constexpr uint16_t kAreaTypeCity = 0x08;
+constexpr uint16_t kAreaTypeForest = 0x10;
+constexpr uint16_t kAreaTypeDungeon = 0x20;
+
+void Post(CMessage* message)
+{
+    if (CMessageRouter* router = GameGetRouter())
+        router->PostMessage(message, 0);
+    else
+        delete message;
+}
+
+int32_t GlobalValue(const char* name)
+{
+    const CVariable* variable = GameFindGlobal(name);
+    return variable ? variable->m_intValue : 0;
+}
+
+// The heal, the rest action and the rest trigger for one creature.
+void PostRestTo(int32_t id, int32_t amount, const CAIAction& action, const CAITrigger& trigger)
+{
+    Post(new CMessageAddEffect(new CGameEffect(kOpcodeHeal, amount, 0), 1, id, id));
+    Post(new CMessageAddAction(action, id, id));
+    Post(new CMessageSetTrigger(trigger, id, id));
+}
+
+int32_t IdOf(void* element)
+{
+    return int32_t(reinterpret_cast<intptr_t>(element));
+}
+
+} // namespace
+
+int32_t CVasGame::RestParty(int32_t dream, int32_t hitPointsPerRound, int32_t inn, int32_t showMovie,
+                            int32_t roomPrice)
+{
+    CTarvonPellix* app = g_pTarvonPellix;
+    CScreenWorld* world = app ? app->m_pScreenWorld : nullptr;
+    const bool session = GameInSession();
+    if (!inn && world && world->m_bPaused && (!session || GameIsHost()))
+        world->TogglePauseGame(0, 1, 0, 1, 0);
+    if (CheckDreamScripts()) {
+        if (inn)
+            for (int i = 0; i < m_nCharacters && i < kPartySlots; ++i)
+                if (m_characterPortraits[i] != -1)
+                    Post(new CMessageSetInStore(m_characterPortraits[i], m_characterPortraits[i]));
+        if (app && world)
+            app->SelectEngine(world);
+        return 0;
+    }
+    // A session's rest is the host's to decide and announce; the messages
+    // that carry it between the machines are not built yet, so each
+    // machine rests on its own.
+    return DoRest(session && !GameIsHost() ? dream : 255, hitPointsPerRound, inn, showMovie, roomPrice);
+}
+
+int32_t CVasGame::CheckDreamScripts()
+{
+    for (int32_t id : m_characters) {
+        CGameSprite* creature = id == -1 ? nullptr : ResolveCreature(id, false);
+        if (!creature || !creature->m_pDreamScript)
+            continue;
+        CAITriggerList none;
+        CAIResponse* response = creature->m_pDreamScript->Evaluate(none, creature);
+        const bool acts = response && !response->m_actions.IsEmpty();
+        if (acts)
+            Post(new CMessageInsertResponse(*response, 0, 1, creature->m_id, creature->m_id));
+        delete response;
+        if (acts)
+            return 1;
+    }
+    return 0;
+}
+
+int32_t CVasGame::RestHealRound(int32_t healedSoFar, int32_t firstRound)
+{
+    m_nRestState = 0;
+    if (!firstRound)
+        RestoreSpellsForRest();
+    // Whether the creature still misses more than the rest has healed.
+    auto hurt = [healedSoFar](const CGameSprite& creature) {
+        const int16_t missing = int16_t(creature.GetActiveStats().m_hitPoints - creature.m_baseStats.m_hitPoints);
+        return missing > healedSoFar;
+    };
+    auto needsHealing = [this, &hurt](int32_t id) {
+        CGameSprite* creature = ResolveCreature(id, false);
+        return creature && IsControlledHere(creature) && creature->IsAlive() && hurt(*creature)
+            && ResolveCreature(id, true) != nullptr;
+    };
+    // The casters' memorised healing spells are not spent yet (spell
+    // memorisation is not modelled), so nobody casts: the first hurt
+    // creature keeps the party hurt and ends the round.
+    for (int i = 0; i < m_nCharacters && i < kPartySlots; ++i)
+        if (m_characterPortraits[i] != -1 && needsHealing(m_characterPortraits[i])) {
+            if (!GameInSession())
+                m_nRestState = 1;
+            return 0;
+        }
+    for (POSITION at = m_lstFamiliars.GetHeadPosition(); at;)
+        if (needsHealing(IdOf(m_lstFamiliars.GetNext(at)))) {
+            if (!GameInSession())
+                m_nRestState = 1;
+            return 0;
+        }
+    return 0;
+}
+
+void CVasGame::RestoreSpellsForRest()
+{
+    // Memorised spells and innate abilities are not tracked yet: there is
+    // nothing to make available again.
+}
+
+int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, int32_t showMovie, int32_t roomPrice)
+{
+    CTarvonPellix* app = g_pTarvonPellix;
+    const uint32_t timeOfDay = m_worldTime.GetCurrentTime() % kDayTicks;
+    const bool day = timeOfDay >= kDayStart && timeOfDay < kDayEnd;
+    CAIAction action(kActionRest, 0);
+    const CAITrigger trigger(kTriggerRested, 0);
+    const bool session = GameInSession(), host = GameIsHost();
+    const bool healParty = m_options.m_bRestHealParty != 0;
+    int32_t chosen = -1, rounds = 0, extraTicks = 0, healedTotal = 0, total = 0;
+    bool anyHealed = false;
+
+    if (session && !host) {
+        chosen = dream == 255 ? -1 : dream;
+    } else {
+        // The dream: the next chapter's dream before the current chapter
+        // ends; the current chapter's own only sometimes, and not twice in
+        // a row.
+        const int32_t current = GlobalValue("DREAM"), chapter = GlobalValue("CHAPTER");
+        const int32_t next = CScreenChapter::GetNextDream(current, chapter);
+        if (next >= 0 && next < chapter)
+            chosen = next;
+        else if (next >= 0 && next == chapter && !m_bDreamShownLastRest)
+            chosen = (rand() & 0x7FFF) < kLastDreamChance ? next : current;
+        else
+            chosen = current;
+        m_bDreamShownLastRest = 0;
+
+        if (!session) {
+            int32_t healed = hitPointsPerRound, priceLimit = 2 * roomPrice;
+            for (;;) {
+                anyHealed = RestHealRound(healed, rounds == 0) != 0 || anyHealed;
+                // Rest encounters are the area's; none is rolled yet.
+                if (!healParty || m_nRestState == 0 || (inn && m_nPartyGold <= uint32_t(priceLimit))) {
+                    ++rounds;
+                    break;
+                }
+                ++rounds;
+                priceLimit += roomPrice;
+                healed += hitPointsPerRound;
+            }
+        } else {
+            // The host estimates the rounds from the party's wounds.
+            const int32_t members = m_nCharacters;
+            int32_t perRound = hitPointsPerRound;
+            total = hitPointsPerRound;
+            if (healParty) {
+                total = 0;
+                auto add = [this, &total](int32_t id) {
+                    if (CGameSprite* creature = id == -1 ? nullptr : ResolveCreature(id, false))
+                        total += creature->GetActiveStats().m_hitPoints - creature->m_baseStats.m_hitPoints;
+                };
+                for (int i = 0; i < members && i < kPartySlots; ++i)
+                    add(m_characterPortraits[i]);
+                for (POSITION at = m_lstFamiliars.GetHeadPosition(); at;)
+                    add(IdOf(m_lstFamiliars.GetNext(at)));
+                anyHealed = perRound > 0;
+            }
+            healedTotal = members * hitPointsPerRound;
+            rounds = 1;
+            while (healParty && healedTotal < total && perRound > 0) {
+                if (inn && m_nPartyGold <= uint32_t((rounds + 1) * roomPrice))
+                    break;
+                healedTotal += perRound;
+                ++rounds;
+            }
+        }
+    }
+
+    if (rounds >= 1) {
+        const uint32_t ticks = uint32_t(rounds) * kRoundTicks + uint32_t(extraTicks);
+        m_worldTime.AddCurrentTime(ticks);
+        DisplayFeedback(kFeedbackRest, int32_t(ticks));
+        if (inn)
+            AddPartyGold(-(rounds * roomPrice));
+        int32_t amount = hitPointsPerRound * rounds;
+        if (session && healParty) {
+            // Without members there is nothing to share out.
+            const int32_t members = m_nCharacters;
+            amount = healedTotal >= total ? kHostHealsAll : members > 0 ? healedTotal / members : 0;
+        }
+        for (int i = 0; i < m_nCharacters && i < kPartySlots; ++i)
+            if (m_characterPortraits[i] != -1)
+                PostRestTo(m_characterPortraits[i], amount, action, trigger);
+        if (CGameArea* area = GetVisibleArea())
+            if (area->m_areaScriptId != -1)
+                Post(new CMessageSetTrigger(trigger, area->m_areaScriptId, area->m_areaScriptId));
+        if (m_nGameScriptId != -1)
+            Post(new CMessageSetTrigger(trigger, m_nGameScriptId, m_nGameScriptId));
+        for (POSITION at = m_lstFamiliars.GetHeadPosition(); at;) {
+            const int32_t id = IdOf(m_lstFamiliars.GetNext(at));
+            PostRestTo(id, amount, action, trigger);
+        }
+    }
+    if (anyHealed && (m_options.m_nEffectTextLevel & kEffectTextRest) != 0 && action.m_actionId == kActionRest)
+        Post(new CMessageDisplayTextRef(-1, -1, -1, healParty ? kHealedFullyText : kHealedText, 0, kHealedColor));
+
+    // The store screen holds no store of its own yet, so an inn rest ends
+    // on the world screen as one whose store is closed.
+    CScreenWorld* world = app ? app->m_pScreenWorld : nullptr;
+    auto show = [app](CWarp* screen) {
+        if (app && screen && app->GetActiveEngine() != screen)
+            app->SelectEngine(screen);
+    };
+    // 9. A new dream: the dream screen is not built, so the rest ends as
+    // one without a movie.
+    bool playMovie = false;
+    if (chosen >= 0 && chosen != GlobalValue("DREAM")) {
+        if (!session || host)
+            m_bDreamShownLastRest = 1;
+        GameSetGlobal("DREAM", chosen);
+    } else if (!inn) {
+        show(world);
+        playMovie = showMovie != 0;
+    } else if (showMovie) {
+        show(world);
+        playMovie = true;
+    }
+    if (!playMovie) {
+        show(world);
+        return 1;
+    }
+    CResRef movie;
+    CGameArea* area = GetVisibleArea();
+    if (area)
+        movie = day ? area->m_restMovieDay : area->m_restMovieNight;
+    if (!movie.IsValid()) {
+        const uint16_t type = area ? area->GetAreaTypeFlags() : 0;
+        if (inn)
+            movie = "RESTINN";
+        else if (type & kAreaTypeDungeon)
+            movie = "RESTDUNG";
+        else if (type & (kAreaTypeForest | kAreaTypeCity | kAreaTypeOutdoor))
+            movie = "REST";
+        else
+            movie = "RESTINN";
+    }
+    if (app && app->m_pProjector)
+        app->m_pProjector->PlayMovie(movie);
+    return 0;
+}
