@@ -109,7 +109,8 @@ public:
     // Host: answers 'R','D' with the resource's current bytes ('R','R');
     // a missing resource is answered with none.
     bool OnResourceRequest(int senderSlot, const uint8_t* frame, uint32_t length);
-    // Client: installs an 'R','R' answer.
+    // Client: installs an 'R','R' answer to a request this machine sent and
+    // has not had answered; any other answer is dropped with a log line.
     bool OnResourceData(const uint8_t* frame, uint32_t length, int32_t tag);
     bool OnResourceReply(int senderSlot, const uint8_t* frame, uint32_t length);
     // Host: answers every resource request waiting, during a long load.
@@ -249,6 +250,18 @@ public:
     int32_t m_nClientTimeout = 200;
 
 private:
+    // The resources asked of the host and not answered yet, oldest first;
+    // when more are outstanding the oldest is forgotten.
+    static constexpr int kMaxPendingResources = 32;
+    struct CPendingResource {
+        char m_name[9];
+        int32_t m_type;
+    };
+    void AddPendingResource(const CString& name, int32_t type);
+    bool TakePendingResource(const char* name, int32_t type);
+    CPendingResource m_pendingResources[kMaxPendingResources] = {};
+    int m_nPendingResources = 0;
+
     // Host: 'K','S' to the others, 'K','H' to the player (delivered before
     // its slot goes), then the player is dropped.
     void RemoveKickedPlayer(const CString& name);

@@ -16,6 +16,9 @@
 #include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/network/CNetwork.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -60,6 +63,7 @@ bool CGameMessenger::RequestResource(const CString& name, int32_t type, int32_t 
         if (!m_pNetwork->SendPacket(m_pNetwork->GetPlayerID(hostSlot), 'R', 'D', payload.data(),
                                     uint32_t(payload.size())))
             return false;
+        AddPendingResource(name, type);
     }
     if (!wait)
         return true;
@@ -173,6 +177,12 @@ bool CGameMessenger::OnResourceData(const uint8_t* frame, uint32_t length, int32
         PellixLog("Resource answer of %u bytes does not read; dropped\n", length);
         return false;
     }
+    // Only what this machine asked for: a host could otherwise fill the
+    // resource table with answers nobody requested.
+    if (!TakePendingResource(name, int32_t(type))) {
+        PellixLog("Resource answer %s (type %u) was not asked for; dropped\n", name, type);
+        return false;
+    }
     std::vector<uint8_t> data(size);
     if (size)
         reader.Bytes(data.data(), size);
@@ -187,6 +197,32 @@ bool CGameMessenger::OnResourceData(const uint8_t* frame, uint32_t length, int32
             g_pTarvonPellix->m_stringTable.LoadOverrides();
     }
     return true;
+}
+
+void CGameMessenger::AddPendingResource(const CString& name, int32_t type)
+{
+    if (m_nPendingResources == kMaxPendingResources) {
+        std::memmove(m_pendingResources, m_pendingResources + 1,
+                     sizeof(CPendingResource) * (kMaxPendingResources - 1));
+        --m_nPendingResources;
+    }
+    CPendingResource& entry = m_pendingResources[m_nPendingResources++];
+    std::memset(entry.m_name, 0, sizeof(entry.m_name));
+    std::memcpy(entry.m_name, name.GetString(), std::min<size_t>(size_t(name.GetLength()), kNameLimit));
+    entry.m_type = type;
+}
+
+bool CGameMessenger::TakePendingResource(const char* name, int32_t type)
+{
+    for (int i = 0; i < m_nPendingResources; ++i) {
+        CPendingResource& entry = m_pendingResources[i];
+        if (entry.m_type != type || strncasecmp(entry.m_name, name, kNameLimit) != 0)
+            continue;
+        std::memmove(&entry, &entry + 1, sizeof(CPendingResource) * size_t(m_nPendingResources - i - 1));
+        --m_nPendingResources;
+        return true;
+    }
+    return false;
 }
 
 bool CGameMessenger::OnResourceReply(int, const uint8_t* frame, uint32_t length)

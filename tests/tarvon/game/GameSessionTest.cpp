@@ -157,6 +157,42 @@ TEST_F(GameSessionTest, TheHostAnswersFileRequestsWhileItLoadsAGame)
     EXPECT_EQ(std::string(static_cast<const char*>(installed->m_pData), size_t(installed->m_nSize)), Area());
 }
 
+// A client installs only answers to its own requests: a host cannot fill
+// its resource table with files nobody asked for.
+TEST_F(GameSessionTest, AClientInstallsOnlyTheResourcesItAskedFor)
+{
+    Join(1);
+    m_game->m_multiplayerSettings.m_playerIds[1] = int32_t(m_app->m_network.GetLocalPlayerID());
+    const std::string bytes = "AREA-BYTES";
+    std::string answer = std::string("\xFFRR", 3) + char(6) + "AR0777";
+    const uint32_t type = 1010;
+    const uint32_t size = uint32_t(bytes.size());
+    answer += Bytes(&type, 4) + Bytes(&size, 4) + bytes;
+    auto deliver = [&] {
+        m_peers[0]->SendRawMessage("player2", 0x200, reinterpret_cast<const uint8_t*>(answer.data()),
+                                   uint32_t(answer.size()));
+        m_peers[0]->PumpMessages();
+        Receive();
+    };
+    auto installed = [] {
+        CRes* res = dimmGetResByName("AR0777", 1010, 0);
+        return res != nullptr && res->m_pData != nullptr
+               && std::string(static_cast<const char*>(res->m_pData), size_t(res->m_nSize)) == "AREA-BYTES";
+    };
+    LogCapture log;
+    deliver();
+    EXPECT_FALSE(installed());
+    EXPECT_TRUE(log.Contains("was not asked for"));
+
+    ASSERT_TRUE(m_app->m_messenger.RequestResource("AR0777", 1010, 1, 0, 0));
+    deliver();
+    EXPECT_TRUE(installed());
+    // Answered once: the same answer again is not taken.
+    log.Clear();
+    deliver();
+    EXPECT_TRUE(log.Contains("was not asked for"));
+}
+
 // The host's upkeep carries a due party transition out: members standing
 // elsewhere set out for the leader's area (the leader stands apart from the
 // asked-for area) through the move-to-area action, and a member another
