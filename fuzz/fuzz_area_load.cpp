@@ -1,6 +1,7 @@
 // Arbitrary bytes as an area file loaded into a live area and saved again:
 // the image's tile-set name is set to one whose companion files (tile map,
-// tiles, light, height and search bitmaps) are written once into a
+// tiles, light, height and search bitmaps, a trap projectile and a spawn
+// INI) are written once into a
 // temporary override folder, so the whole load runs with the application's
 // game, then the save, the unload and the next load over the same area.
 
@@ -63,6 +64,14 @@ const std::string& Folder()
         write(base + "LN.bmp", Bitmap(16, 16, 8));
         write(base + "HT.bmp", Bitmap(16, 16, 8));
         write(base + "SR.bmp", Bitmap(16, 20, 4));
+        // The sample areas' trap projectile, an area projectile that lasts,
+        // and a spawn INI of the area's name.
+        std::string projectile(0x300, '\0');
+        projectile.replace(0, 8, "PRO V1.0");
+        projectile[0x08] = 3;
+        projectile[0x200] = 0x04;
+        write("ARROW.pro", projectile);
+        write(base + ".ini", "[spawn_main]\nevents=a, b.c\nenter=a\nexit=b\n");
         return root;
     }();
     return folder;

@@ -4,6 +4,7 @@
 // the rest comes with the creature actions and combat.
 
 #include "pellix/base/CResRef.h"
+#include "tarvon/actions/CImmunitiesAIType.h"
 
 #include <cstdint>
 #include <vector>
@@ -83,6 +84,17 @@ public:
     int32_t m_setTrapsBonus = 0;
     uint32_t m_spellStates[8] = {};
     uint32_t m_stateFlags = 0;
+    // Kept beside the state flags: while not 0 the creature counts as
+    // unseen to searches that cannot see the invisible.
+    int32_t m_nInvisibility = 0;
+    // A link to another creature set by effects (-1 none), with its flag
+    // (1: the link shows a visual on the other creature), and on that
+    // creature the id linking back to it.
+    int32_t m_nLinkId = -1;
+    int32_t m_nLinkFlag = 0;
+    int32_t m_nLinkBackId = -1;
+    // Kinds of objects that cannot single the creature out.
+    CImmunitiesAIType m_protectionsFromAIType;
     int16_t m_maxHitPoints = 0;
     int16_t m_armorClass = 0;
     int16_t m_saveVsBreath = 0;

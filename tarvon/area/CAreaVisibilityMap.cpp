@@ -3,6 +3,11 @@
 #include "pellix/video/CVidDisplay.h"
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/CAreaSearchMap.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundServices.h"
 #include "tarvon/projectiles/CAreaVisibilityRays.h"
 #include "tarvon/projectiles/FogQuarter.h"
 
@@ -156,6 +161,15 @@ int32_t CAreaVisibilityMap::AddViewer(const CPoint& pt, int32_t nId, const uint8
     }
     const uint16_t mask = uint16_t((1u << slot) & 0xFF);
     MarkSight(pt, mask, pTerrainTable, nRadius);
+    // The first sight in the visible area gives the sound listener a place.
+    CSoundMixer* mixer = m_pArea ? SoundGetMixer() : nullptr;
+    CVasGame* game = mixer ? GameGetGame() : nullptr;
+    if (game && game->GetVisibleArea() == m_pArea) {
+        int x = 0, y = 0, z = 0;
+        mixer->GetListenPosition(&x, &y, &z);
+        if (x == -1 && y == -1)
+            m_pArea->PlaceSoundListener();
+    }
     return 1;
 }
 

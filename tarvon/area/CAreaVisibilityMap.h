@@ -14,6 +14,7 @@
 #include <vector>
 
 class CAreaSearchMap;
+class CGameArea;
 class CVidDisplay;
 struct CAreaVisibilityRayNode;
 
@@ -119,6 +120,9 @@ public:
     // search map loads), and the area's outdoor flag for its cost lookups.
     const CAreaSearchMap* m_pSearchMap = nullptr;
     int32_t m_bOutdoor = 0;
+    // The area the map belongs to: a viewer added to the visible area's
+    // map places the sound listener when it has no place yet.
+    CGameArea* m_pArea = nullptr;
 
 private:
     int32_t FindSlot(int32_t nId) const;

@@ -5,6 +5,7 @@
 CGameArea::CGameArea(uint8_t areaSlot)
     : m_areaSlot(areaSlot), m_ambientSound(std::make_unique<CSound>()), m_ambientSound2(std::make_unique<CSound>())
 {
+    m_visibility.m_pArea = this;
 }
 
 uint32_t CGameArea::GetAreaFlags() const

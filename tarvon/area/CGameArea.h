@@ -105,9 +105,41 @@ public:
     void ClearCellMark(const CPoint& point);
     void AddToMarkers(int32_t id);
     void RemoveFromMarkers(int32_t id);
-    // The spawn file's lists on entering and leaving; 0 without one.
-    int32_t RunSpawnEnter() { return 0; }
-    int32_t RunSpawnExit() { return 0; }
+    // The spawn file's lists on entering (not while the game suppresses
+    // spawning) and leaving; 0 without a spawn file.
+    int32_t RunSpawnEnter();
+    int32_t RunSpawnExit();
+    // Clairvoyance (CGameAreaClairvoyance.cpp): timed extra viewpoints that
+    // share one viewer slot of the visibility map.
+    struct CClairvoyance {
+        CPoint m_point;
+        int32_t m_viewerId = kClairvoyanceViewer;
+        // Game time (ticks) at which the viewpoint ends.
+        int32_t m_expiry = 0;
+        // A copy of the caster's sight table: the caster may go first.
+        uint8_t m_terrainTable[16] = {};
+        int32_t m_objectId = -1;
+        int16_t m_range = 448;
+    };
+    static constexpr int32_t kClairvoyanceViewer = 0x7FFFFFFE;
+    std::vector<CClairvoyance> m_clairvoyanceList;
+    // A viewpoint cast by the object at the point for the duration (ticks);
+    // in a session the caster's own machine tells the others.
+    void AddClairvoyance(CGameObject* object, const CPoint& point, int32_t duration);
+    // Drops the creature's viewpoints; true when there was one.
+    bool RemoveClairvoyance(int32_t creatureId);
+    // Expires viewpoints, looking again from those left after one went;
+    // every viewpoint keeps the creatures it sees seen. True when one went.
+    bool UpdateClairvoyance();
+    // Creatures of the front and back list within the viewpoint's range and
+    // in its sight count as seen (seen timer 8).
+    void MarkSeenAround(const CClairvoyance& record);
+    // The song type in force; a battle request (type 3) holds the battle
+    // music for 150 frames once the counter ran down to 30 or less. The
+    // songs themselves come with the area music.
+    void SetSong(int16_t songType, int32_t transition, int32_t notify);
+    // The music's per-frame step: the battle counter runs down.
+    void AdvanceMusicState(bool visible);
     // Adds to the application's progress; music and redraw every 250 ms,
     // the player state every second in a session. restart makes the next
     // call do both at once.
@@ -251,7 +283,8 @@ public:
     // Object queries (CGameAreaObjectQueries.cpp), by object id; each gives
     // -1 when nothing qualifies or the search cannot start. Distances are
     // elliptic: y differences count 4/3. Creatures must be active and
-    // targetable; protections against the searcher are not looked at yet.
+    // targetable, and a creature protected against the searcher's kind is
+    // passed over by the searches from an object.
     // The n-th nearest (0 nearest) matching object of the front list within
     // range of the source; a source outside the front list searches from its
     // position. Among equal distances the one met first wins.
@@ -315,6 +348,24 @@ public:
     // Lightning strikes a front-list object picked at random; a creature
     // reacts.
     void StrikeRandomObject();
+    // Nearest front-list creature, outward from the source, present and
+    // holding the dialog in either of its two dialog references; a range
+    // below 0 is unlimited, else each way stops once the y distance alone
+    // is out of range. -1 when none (CGameAreaNearestKinds.cpp).
+    int32_t GetNearestCreatureWithDialog(int32_t sourceId, const CResRef& dialog, int32_t range);
+    // Nearest travel region of the back list within range of a source in
+    // the front list; regions for the party only (flag 0x200) serve party
+    // members unless skipped; with the visibility flag the source's cell
+    // must be seen (party) or explored (others) and the region in sight.
+    int32_t GetNearestTravelRegion(int32_t sourceId, int32_t range, const uint8_t* terrainTable, int32_t visibility,
+                                   int32_t skipPartyOnly);
+    // Nearest back-list region leading to the named area; the walk ends at
+    // the first region whose y distance alone cannot beat the best.
+    int32_t GetNearestRegionToArea(int32_t sourceId, const CResRef& areaName, int32_t range);
+    // Removes the air effects (lingering area projectiles, temporal
+    // objects, fireball rings) of the front and back list whose projectile
+    // number is a cell of the table; an empty name is "ClearAir".
+    void ClearAirEffects(const CResRef& tableName);
     // Set by loading: the music and rest-encounter blocks as the file
     // holds them, the rest movies and the overlay transparency.
     CAreaFileMusic m_music = {};
@@ -458,6 +509,15 @@ public:
     CPtrList m_containerSyncList{10};
 
 private:
+    // An armed trap from its record and effect data, registered and placed
+    // (CGameAreaTraps.cpp); null when its projectile is missing, is no
+    // area projectile, or does not outlast the time that passed.
+    CGameObject* MakeTrap(const CAreaFileProjectileTrap& record, const uint8_t* pEffects, uint32_t nEffectSize,
+                          uint32_t elapsedTicks);
+    // A source of the searches that stand in the front list: it resolves,
+    // stands there and, with the visibility flag, sees its own cell (party
+    // members) or has it explored (others); else null.
+    CGameObject* FrontListSource(int32_t sourceId, int32_t visibility);
     // The tests the many-object searches share.
     bool QualifiesInRange(const CGameObject* object, const CPoint& point, const CAIObjectType& spec, int32_t range,
                           const uint8_t* terrainTable, int32_t sight, int32_t matchMode);

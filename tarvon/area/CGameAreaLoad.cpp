@@ -1,6 +1,7 @@
 // Building an area from its area file, and letting it go again.
 
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/area/CSpawnFile.h"
 #include "pellix/sound/CSound.h"
 
 #include "pellix/app/CTarvonPellix.h"
@@ -179,7 +180,13 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
         }
     }
     stage();
-    // No spawn file is read yet.
+    // The spawn INI of the area's own name; an area without one gets an
+    // empty spawn file.
+    {
+        auto ini = std::make_unique<CMemINI>();
+        ini->Read(m_resourceName);
+        m_spawnFile = std::make_unique<CSpawnFile>(std::move(ini));
+    }
     stage();
 
     const int32_t actorShare = recordStage(reader.m_actors.GetCount());
@@ -323,6 +330,14 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
         catchUp(CGameStatic::Create(this, reader.m_statics[i]));
         if (bProgress)
             ReportProgress(staticShare, 0);
+    }
+    const int32_t trapShare = recordStage(reader.m_traps.GetCount());
+    for (uint32_t i = 0; i < reader.m_traps.GetCount() && game; ++i) {
+        const CAreaFileProjectileTrap trap = reader.m_traps[i];
+        const CAreaFileBlock effects = reader.GetEffectData(trap);
+        catchUp(MakeTrap(trap, effects.pData, effects.nSize, elapsed));
+        if (bProgress)
+            ReportProgress(trapShare, 0);
     }
     std::vector<CAreaFileItem> items(reader.m_items.GetCount());
     reader.m_items.CopyTo(items.data(), 0, uint32_t(items.size()));

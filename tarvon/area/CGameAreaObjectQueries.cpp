@@ -51,6 +51,23 @@ bool ActiveAndTargetable(const CGameObject* object)
     return creature->IsPresent() && (creature->m_pAnimation == nullptr || creature->m_pAnimation->ShowsHealthBar());
 }
 
+// Unseen to a searcher that cannot see the invisible: the state flag or the
+// invisibility statistic kept beside it.
+bool Unseen(const CGameSprite* creature)
+{
+    return (creature->m_derivedState & kStateUnseen) || creature->GetActiveStats().m_nInvisibility != 0;
+}
+
+// The creature filters of the searches from an object.
+bool PassedOverBySource(const CGameSprite* creature, const CGameObject* source, int32_t seeInvisible,
+                        int32_t skipFlag1, int32_t skipDead)
+{
+    return (skipFlag1 && (creature->m_derivedState & kStateSkippable)) ||
+           creature->GetActiveStats().m_protectionsFromAIType.Matches(source->GetAIType()) ||
+           (Unseen(creature) && !seeInvisible) ||
+           (skipDead && (creature->m_derivedState & CGameSprite::kStateDead));
+}
+
 // The n + 1 nearest so far, filled with range² + 1 so that only objects in
 // range enter; an empty place keeps id -1.
 class CRanking {
@@ -124,12 +141,9 @@ int32_t CGameArea::GetNearestObject(int32_t sourceId, const CAIObjectType& spec,
     auto consider = [&](CGameObject* candidate) {
         if (candidate->GetListPosition() == nullptr || !ActiveAndTargetable(candidate))
             return;
-        if (const CGameSprite* creature = AsCreature(candidate)) {
-            if ((skipFlag1 && (creature->m_derivedState & kStateSkippable))
-                || ((creature->m_derivedState & kStateUnseen) && !seeInvisible)
-                || (skipDead && (creature->m_derivedState & CGameSprite::kStateDead)))
+        if (const CGameSprite* creature = AsCreature(candidate))
+            if (PassedOverBySource(creature, source, seeInvisible, skipFlag1, skipDead))
                 return;
-        }
         if (!candidate->GetAIType().Matches(spec))
             return;
         if (sight && !HasLineOfSight(source->m_position, candidate->m_position, terrainTable, 0, 0))
@@ -214,12 +228,8 @@ int32_t CGameArea::GetNearestContainerToPoint(const CPoint& point, int32_t range
 int32_t CGameArea::GetNearestDoor(int32_t sourceId, int32_t range, const uint8_t* terrainTable, uint32_t flagMask,
                                   int32_t n, int32_t visibility)
 {
-    (void)terrainTable;
-    (void)visibility;
-    CVasGame* game = GetGame();
-    CGameObject* source = nullptr;
-    if (!game || game->m_objectRegistry.GetShared(uint32_t(sourceId), &source) != CGameObjectRegistry::kSuccess
-        || source->m_area != this || source->GetListType() != DRAW_LIST_FRONT || source->GetListPosition() == nullptr)
+    CGameObject* source = FrontListSource(sourceId, visibility);
+    if (source == nullptr)
         return -1;
 
     struct Door {
@@ -233,6 +243,8 @@ int32_t CGameArea::GetNearestDoor(int32_t sourceId, int32_t range, const uint8_t
         if (object == nullptr || object->GetObjectType() != CGameObject::kTypeDoor || object->GetListPosition() == nullptr)
             continue;
         if (static_cast<CGameDoor*>(object)->m_flags & flagMask)
+            continue;
+        if (visibility && !HasLineOfSight(source->m_position, object->m_position, terrainTable, 0, 0))
             continue;
         doors[count++] = {SquaredDistance(source->m_position, object->m_position), object->m_id};
     }
@@ -373,9 +385,7 @@ int32_t CGameArea::GetFarthestObject(int32_t sourceId, const CAIObjectType& spec
         if (candidate->GetListPosition() == nullptr || !ActiveAndTargetable(candidate))
             return;
         if (const CGameSprite* creature = AsCreature(candidate))
-            if ((skipFlag1 && (creature->m_derivedState & kStateSkippable)) ||
-                ((creature->m_derivedState & kStateUnseen) && !seeInvisible) ||
-                (skipDead && (creature->m_derivedState & CGameSprite::kStateDead)))
+            if (PassedOverBySource(creature, source, seeInvisible, skipFlag1, skipDead))
                 return;
         const int64_t distance = SquaredDistance(source->m_position, candidate->m_position);
         if (distance > int64_t(range) * range || !candidate->GetAIType().Matches(spec))
@@ -411,7 +421,8 @@ int32_t CGameArea::GetFarthestObject(int32_t sourceId, const CAIObjectType& spec
                 consider(candidate);
         }
     }
-    return ids.back() == -1 && n > 0 ? 0 : ids.back();
+    // An empty n-th place is -1 for every n: 0 can be a live id.
+    return ids.back();
 }
 
 void CGameArea::ApplyEffectToAll(const CGameEffect& effect, int32_t skipParty, int32_t matchSpecific,

@@ -1,6 +1,7 @@
 // Writing the live area back into an area-file image.
 
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/projectiles/CAirEffectObjects.h"
 
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ResTable.h"
@@ -19,6 +20,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/objects/CGameAIArea.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -143,6 +145,18 @@ void CGameArea::Marshal(uint8_t** ppImage, uint32_t* pSize, int32_t bProgress)
                     CAreaFileStatic record;
                     static_cast<CGameStatic*>(object)->Marshal(record);
                     builder.AddStatic(record);
+                }
+                break;
+            case OBJECT_AREA_PROJECTILE:
+                if (list != &m_arrivingList) {
+                    const auto* trap = dynamic_cast<const CProjectileArea*>(object);
+                    if (trap && trap->IsArmedTrap()) {
+                        CAreaFileProjectileTrap record;
+                        std::vector<uint8_t> effects;
+                        trap->GetTrapRecord(record, effects);
+                        effects.resize(std::min<size_t>(effects.size(), UINT16_MAX));
+                        builder.AddTrap(record, effects.data(), uint16_t(effects.size()));
+                    }
                 }
                 break;
             default:

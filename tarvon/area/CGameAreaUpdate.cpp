@@ -3,6 +3,7 @@
 // and the area's own upkeep afterwards.
 
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/area/CSpawnFile.h"
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/lua/PellixLua.h"
@@ -148,8 +149,9 @@ void CGameArea::AIUpdate()
         return;
     const CPoint viewPosition = m_view.GetViewPosition();
     const CPoint world = m_view.ViewToWorld(m_pointerPosition);
+    // Battle music plays through a time stop.
     if (game->m_bTimeStop)
-        m_songType = 3;
+        SetSong(3, 3, 1);
     if (game->m_nGameOverTimer > 0)
         m_partyPresence = 255;
     m_view.SettleZoom();
@@ -205,6 +207,8 @@ void CGameArea::AIUpdate()
         }
         m_nDeferredScriptRuns = 0;
     }
+    if (m_spawnFile)
+        m_spawnFile->Run();
 
     // The objects, each list from its last entry; the hover test picks the
     // last object under the pointer in the front and back lists.
@@ -257,6 +261,9 @@ void CGameArea::AIUpdate()
     }
     if (visible)
         m_view.AIUpdate();
+    // Areas expire their viewpoints on different frames.
+    if (frame % 12 == uint32_t(m_areaScriptId) % 12)
+        UpdateClairvoyance();
     if (frame % 2 == 0) {
         if (CSoundMixer* mixer = SoundGetMixer())
             mixer->UpdateVoices();
@@ -277,7 +284,11 @@ void CGameArea::AIUpdate()
             m_songType = -1;
             if (CSoundMixer* mixer = SoundGetMixer())
                 mixer->StartSong(-1, 5, 0);
+        } else {
+            AdvanceMusicState(true);
         }
+    } else {
+        AdvanceMusicState(false);
     }
 
     if (m_settleCountdown == 0) {
@@ -288,6 +299,15 @@ void CGameArea::AIUpdate()
                 if (CMessageRouter* router = GameGetRouter())
                     router->PostMessage(new CMessageContainerItems(id, id), 0);
         }
+    }
+
+    // Under the highlight the creatures in view show their tooltips. On a
+    // touch screen the pointer counts as inside the view; no highlight
+    // fade is drawn yet, so it counts as complete.
+    if (visible && worldScreen && worldScreen->IsHighlightActive() && !game->m_bCutSceneMode &&
+        CTarvonPellix::IsTouchUI()) {
+        game->ShowVisibleCreatureTooltips();
+        worldScreen->m_nHighlightState = 3;
     }
 }
 
@@ -309,8 +329,11 @@ void CGameArea::ClearPointerState()
 {
     m_hoverTime = 0;
     m_hoverObjectId = -1;
-    if (CVasGame* game = GetGame())
+    if (CVasGame* game = GetGame()) {
+        game->m_nDefaultPointer = 0;
+        game->m_group.ClearDestinationMarkers();
         game->m_nDefaultPointer = kPointerOrder;
+    }
     m_formationDrag = 0;
     m_dragLeft = m_dragTop = m_dragRight = m_dragBottom = -1;
 }

@@ -813,6 +813,17 @@ public:
     // construction from a file sets it, as the area load does.
     void AddToArea(CGameArea* area, const CPoint& point, int32_t height, uint8_t listType) override;
     void RemoveFromArea() override;
+    // Another machine's creature placed straight into the list position it
+    // has there (no pending queue), and taken out before a fresh copy comes
+    // (CGameSpriteAreaPlace.cpp); a counted one is in the area's third
+    // counter.
+    void PlaceInArea(CGameArea* area, const CPoint& point, int32_t height, uint8_t listType, POSITION listPosition,
+                     uint8_t counted);
+    void TakeOutOfArea();
+    // Drops what the creature counts for in its area and, unless
+    // keepGlobal, its global standing: a global creature or familiar
+    // becomes neutral (EA 128) and an area object under its script name.
+    void ReleaseAreaCounters(int32_t keepGlobal);
     // The footprint at the creature's cell. With bOnlyWhenReadd it goes
     // back only when a removal took it out.
     void AddToSearchMap(int32_t bOnlyWhenReadd);
@@ -838,6 +849,16 @@ public:
     void AutoPause(uint32_t eventBit);
     uint32_t m_nLastAutoPause = 0;
     int32_t m_nAutoPauses = 0;
+    // Entering's shared steps after the base entry or a placement, and
+    // leaving's viewer slot and markers (CGameSpriteArea.cpp).
+    void EnterAreaSteps(uint8_t listType, bool placement);
+    void LeaveViewerSlot(CGameArea* area, bool alive);
+    void LeaveMarkers(CGameArea* area, bool alive);
+    // Leaving lets go of the creature its statistics link to, and of the
+    // visual effect object it carries (-1 none).
+    void ReleaseLinkedCreature();
+    void ReleaseVisualEffect();
+    int32_t m_visualEffectId = -1;
     // Seen at least once; counted in the area's third counter (a creature
     // placed by another player); orders dropped on leaving.
     uint8_t m_bSeenOnce = 0;

@@ -157,6 +157,15 @@ void CGameSprite::AddToArea(CGameArea* area, const CPoint& point, int32_t height
         SetListPosition(nullptr);
         CGameObject::AddToArea(area, point, height, listType);
     }
+    EnterAreaSteps(listType, false);
+}
+
+// What entering changes in the area, after the base entry or a placement:
+// the position copies, sight, markers and footprint, sounds, the party's
+// view, the counters and the announcement.
+void CGameSprite::EnterAreaSteps(uint8_t listType, bool placement)
+{
+    CVasGame* game = GameGetGame();
     // 3. Position copies.
     SyncExactPosition();
     m_lastPosition = m_position;
@@ -194,24 +203,34 @@ void CGameSprite::AddToArea(CGameArea* area, const CPoint& point, int32_t height
         Sounds().StopSequenceSound();
     }
     // 8. Remembered after it leaves, for scripts asking where it is.
-    m_areaName = m_area->m_resourceName;
+    if (!placement)
+        m_areaName = m_area->m_resourceName;
     // 9. A party member looks through the area's fog and marks the area
-    // visited; another creature counts by its actor value.
+    // visited; another creature counts by its actor value. A member placed
+    // by another machine looks only where it is its own or the game is not
+    // placing for another machine.
+    const bool memberHere =
+        !placement || !(game && game->m_bRemoteRegistration2) || !GameInSession() || CVasGame::IsControlledHere(this);
     if (IsPartyMember()) {
-        if (IsAlive())
-            m_area->m_visibility.AddViewer(m_position, m_id, m_visibleTerrainTable, m_nVisibleDistance >> 5);
-        m_area->m_nPartyCount = m_area->m_nPartyCount == 255 ? 1 : uint8_t(m_area->m_nPartyCount + 1);
+        if (memberHere) {
+            if (IsAlive())
+                m_area->m_visibility.AddViewer(m_position, m_id, m_visibleTerrainTable, m_nVisibleDistance >> 5);
+            m_area->m_nPartyCount = m_area->m_nPartyCount == 255 ? 1 : uint8_t(m_area->m_nPartyCount + 1);
+        }
         if (game)
             game->m_worldMap.MarkAreaVisited(0, m_area->m_resourceName);
     } else if (m_actorValue == 1 && IsAlive()) {
         ++m_area->m_nCreatureCount;
     }
-    // 10. The other players learn of it.
-    if (CGameMessenger* messenger = GameGetMessenger()) {
+    // 10. The other players learn of it, unless it came from one of them.
+    bool announce = !(game && (game->m_bRemoteRegistration || game->m_bApplyingSpriteUpdate));
+    if (game && game->m_bRemoteRegistration2 && (placement || game->m_bRemoteRegistration2Announces != 1))
+        announce = false;
+    if (CGameMessenger* messenger = announce ? GameGetMessenger() : nullptr) {
         const std::vector<uint8_t> data = BuildAnnounceData();
         messenger->SendObjectAdd(uint32_t(m_id), GetObjectType(), data.data(), uint32_t(data.size()));
     }
-    if (GameInSession() && m_bLocal)
+    if (announce && GameInSession() && m_bLocal)
         Post(new CMessageSpriteUpdate(m_id));
     // 11.
     m_bStatsChanged = 1;
@@ -267,16 +286,24 @@ void CGameSprite::RemoveFromArea()
         return;
     CVasGame* game = GameGetGame();
     const bool alive = IsAlive() != 0;
-    // 4. The world screen stops showing this creature's dialogs.
+    // 2-3. The creature linked to it and the visual effect it carries.
+    ReleaseLinkedCreature();
+    ReleaseVisualEffect();
+    // 4. Its viewpoints go with it, and the world screen stops showing
+    // this creature's dialogs.
+    area->RemoveClairvoyance(m_id);
     ReleaseWorldDialog();
     // 5. Areas count some kinds of living creatures in variables.
     if (alive) {
         const char* variable = ExtraCountName(GetAIType().m_gender);
-        CGameArea* loaded = variable && game ? game->GetLoadedArea(CString(area->m_resourceName.GetResRef())) : nullptr;
+        CGameArea* loaded = variable && game ? game->GetLoadedArea(area->m_resourceName.GetResRefStr()) : nullptr;
         if (loaded && (!GameInSession() || m_bLocal) && loaded->m_variables.Find(CString(variable)))
-            Post(new CMessageSetVariable(CString(area->m_resourceName.GetResRef()), CString(variable), -1, 1, m_id,
+            Post(new CMessageSetVariable(area->m_resourceName.GetResRefStr(), CString(variable), -1, 1, m_id,
                                          m_id));
     }
+    // 6. Its blood sprays end here.
+    while (!m_lstBlood.IsEmpty())
+        delete m_lstBlood.RemoveHead();
     // 7. Sounds and walking stop.
     if (m_pSounds)
         m_pSounds->StopSequenceSound();
@@ -298,30 +325,12 @@ void CGameSprite::RemoveFromArea()
         --area->m_nCountedCreatures;
     }
     // 9. Its sight leaves with it.
-    if (area->m_visibility.HasViewer(m_id)) {
-        if (alive)
-            area->m_visibility.RemoveViewer(m_position, m_id, m_nVisibleDistance >> 5, 1);
-        if (IsPartyMember() && area->m_nPartyCount != 0 && area->m_nPartyCount != 255)
-            --area->m_nPartyCount;
-    }
+    LeaveViewerSlot(area, alive);
     // 10. No path, facing settled.
     ClearPath();
     m_nTargetDirection = m_nDirection;
     // 11. Markers, footprint and the lying mark.
-    if (IsActive()) {
-        if (m_drawListType == DRAW_LIST_FRONT) {
-            if (alive)
-                area->RemoveFromMarkers(m_id);
-            RemoveFromSearchMap();
-        } else if (m_drawListType == DRAW_LIST_BACK) {
-            if (m_derivedState & kStateSleeping) {
-                area->RemoveFromMarkers(m_id);
-                RemoveFromSearchMap();
-            } else {
-                area->ClearCellMark(m_position);
-            }
-        }
-    }
+    LeaveMarkers(area, alive);
     // 12. A global creature keeps its place for when it comes back; any
     // other goes, unless asked to stay.
     if (m_bGlobal) {
@@ -345,6 +354,34 @@ void CGameSprite::RemoveFromArea()
     // 13.
     if (m_bClearActionsOnLeave)
         ClearActions(0);
+}
+
+void CGameSprite::LeaveViewerSlot(CGameArea* area, bool alive)
+{
+    if (!area->m_visibility.HasViewer(m_id))
+        return;
+    if (alive)
+        area->m_visibility.RemoveViewer(m_position, m_id, m_nVisibleDistance >> 5, 1);
+    if (IsPartyMember() && area->m_nPartyCount != 0 && area->m_nPartyCount != 255)
+        --area->m_nPartyCount;
+}
+
+void CGameSprite::LeaveMarkers(CGameArea* area, bool alive)
+{
+    if (!IsActive())
+        return;
+    if (m_drawListType == DRAW_LIST_FRONT) {
+        if (alive)
+            area->RemoveFromMarkers(m_id);
+        RemoveFromSearchMap();
+    } else if (m_drawListType == DRAW_LIST_BACK) {
+        if (m_derivedState & kStateSleeping) {
+            area->RemoveFromMarkers(m_id);
+            RemoveFromSearchMap();
+        } else {
+            area->ClearCellMark(m_position);
+        }
+    }
 }
 
 void CGameSprite::MoveSight()

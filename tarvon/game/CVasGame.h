@@ -684,6 +684,19 @@ public:
     CObject* m_groupSlots[kGroupSlots] = {};
     int32_t m_bDeathmatch = 0;
     int32_t m_bCutSceneMode = 0;
+    // The tooltips of the creatures in view while objects are highlighted;
+    // nothing is shown yet (the world screen's tooltips are not built).
+    void ShowVisibleCreatureTooltips() {}
+    // Set while objects are registered on behalf of another machine, and
+    // while a received creature update is applied: such creatures are not
+    // announced again. The second switch lets an announcement through
+    // while the byte after it is 1, except for a placement.
+    uint8_t m_bRemoteRegistration = 0;
+    uint8_t m_bRemoteRegistration2 = 0;
+    uint8_t m_bRemoteRegistration2Announces = 0;
+    uint8_t m_bApplyingSpriteUpdate = 0;
+    // While set, areas loaded for play run no spawn-file enter list.
+    int32_t m_bSpawningSuppressed = 0;
     // The pointer number shown when nothing else asks for one.
     int32_t m_nDefaultPointer = 4;
     int32_t m_nGameOverDelay = 0;

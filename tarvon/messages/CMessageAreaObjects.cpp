@@ -1,5 +1,6 @@
 #include "tarvon/messages/CMessageAreaObjects.h"
 
+#include "tarvon/area/CGameArea.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/area/CGameDoor.h"
 #include "tarvon/creature/CGameSprite.h"
@@ -51,6 +52,13 @@ void CMessageDoorOpen::Run()
         opener = caller->GetAIType();
     opener.m_instance = m_callerId;
     door->SetDoorOpen(opener, 0);
+}
+
+void CMessageCleanAir::Run()
+{
+    CVasGame* game = GameGetGame();
+    if (CGameArea* area = game ? game->GetLoadedArea(m_area.GetResRefStr()) : nullptr)
+        area->ClearAirEffects(m_table);
 }
 
 void CMessageSetTrigger::Run()

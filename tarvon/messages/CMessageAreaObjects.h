@@ -263,6 +263,8 @@ public:
     }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return 67; }
+    // Clears the air of the named area when this machine has it loaded.
+    void Run() override;
 
     CResRef m_area;
     CResRef m_table;

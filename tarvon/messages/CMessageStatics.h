@@ -3,6 +3,7 @@
 // its subtype, routing class and object reference; a class sends nothing and
 // refuses every received frame until its payload is built.
 
+#include "pellix/base/CRect.h"
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
 
@@ -62,9 +63,18 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageAddClairvoyance() = default;
     CMessageAddClairvoyance(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageAddClairvoyance(int32_t nCallerId, int32_t nTargetId, const CPoint& point, int32_t duration)
+        : CMessage(nCallerId, nTargetId), m_point(point), m_duration(duration)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // The same viewpoint in the caster's area on this machine.
+    void Run() override;
+
+    CPoint m_point;
+    int32_t m_duration = 0;
 };
 
 class CMessageExploreArea : public CMessage {

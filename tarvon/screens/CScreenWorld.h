@@ -218,6 +218,9 @@ public:
     // active screen.
     bool IsHighlightActive() const { return m_nHighlightObjects > 0 && IsActive(); }
     int32_t m_nHighlightObjects = 0;
+    // 3 once the visible area showed the creatures' tooltips under the
+    // highlight.
+    int32_t m_nHighlightState = 0;
     int32_t m_nAutoPauseObject = -1;
     uint32_t m_nAutoPauseText = 0;
     int32_t m_nAutoPauseValue = 0;

@@ -6,6 +6,8 @@
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/area/CGameDoor.h"
 #include "tarvon/area/CObjectMarker.h"
+#include "tarvon/area/AreaFileRules.h"
+#include "tarvon/projectiles/CAirEffectObjects.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/area/CAreaFileReader.h"
@@ -415,4 +417,82 @@ TEST_F(CGameAreaLoadTest, LyingMarksAndSelectionMarkersOfTheLoadedArea)
             ids.push_back(reinterpret_cast<intptr_t>(marker->m_ids.GetNext(at)));
         EXPECT_EQ(ids, (std::vector<intptr_t>{42, 41}));
     }
+}
+
+TEST_F(CGameAreaLoadTest, TrapsNeedAnAreaProjectileAndOutlastAMinuteOnlyWhenTheyLast)
+{
+    // Projectile files: kind at 0x08, flags at 0x0C, area flags at 0x200.
+    auto projectile = [](uint16_t kind, uint32_t flags, uint16_t areaFlags, size_t size = 0x300) {
+        std::string bytes(size, '\0');
+        bytes.replace(0, 8, "PRO V1.0", std::min<size_t>(8, size));
+        if (size >= 0x0A)
+            bytes[0x08] = char(kind);
+        if (size >= 0x10)
+            for (int i = 0; i < 4; ++i)
+                bytes[0x0C + size_t(i)] = char(flags >> (8 * i));
+        if (size >= 0x202)
+            bytes[0x200] = char(areaFlags);
+        return bytes;
+    };
+    Override("LASTING.pro", projectile(3, 0x20, 0x04));
+    Override("BRIEF.pro", projectile(3, 0, 0));
+    Override("BOLT.pro", projectile(2, 0, 0x04));
+    Override("SHORT.pro", projectile(3, 0, 0x04, 8));
+    dimmScanOverrides("*", "*");
+    auto trap = [](const char* name, int16_t x, uint16_t counter, uint32_t effectsAt, uint16_t effectSize) {
+        AreaRecord record = datakit::AreaSectionRecord(AreaSection::Traps);
+        return record.Text(0, name, 8).U32(0x08, effectsAt).U16(0x0C, effectSize).U16(0x0E, counter)
+            .I16(0x14, x).I16(0x16, 40).I16(0x18, 7).U8(0x1B, 255);
+    };
+    // Written at 200 s (3000 ticks).
+    const struct {
+        uint32_t now;
+        std::vector<int16_t> kept;  // x of the traps made
+    } cases[] = {
+        {3000 + 899, {10, 20}},  // 900 ticks passed: every area trap stays
+        {3000 + 900, {10}},      // 901: only the lasting one
+    };
+    for (const auto& k : cases) {
+        datakit::AreaFileWriter writer = Writer();
+        writer.Header().U32(0x10, 200);
+        const uint32_t effectsAt = writer.Append(std::string("EFFECTS!", 8));
+        writer.Section(AreaSection::Traps, {trap("LASTING", 10, 3, effectsAt, 8), trap("BRIEF", 20, 0, 0, 0),
+                                            trap("BOLT", 30, 0, 0, 0), trap("SHORT", 40, 0, 0, 0),
+                                            trap("MISSING", 50, 0, 0, 0)});
+        m_game->m_worldTime.m_gameTime = k.now;
+        ASSERT_TRUE(Load(writer));
+        m_area->SortDrawLists();
+        std::vector<int16_t> made;
+        for (const CPtrList* list : {&m_area->m_frontList, &m_area->m_backList})
+            for (CProjectileArea* object : Listed<CProjectileArea>(*list))
+                made.push_back(int16_t(object->m_position.x));
+        std::sort(made.begin(), made.end());
+        EXPECT_EQ(made, k.kept) << k.now;
+    }
+    // The lasting one stands in the back list (its projectile's flag 0x20)
+    // with its height and effect data, and is written back as it stands.
+    auto back = Listed<CProjectileArea>(m_area->m_backList);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_TRUE(back[0]->IsArmedTrap());
+    EXPECT_EQ(back[0]->m_height, 7);
+    EXPECT_EQ(back[0]->m_counter, 2);
+    EXPECT_EQ(std::string(back[0]->m_trapEffects.begin(), back[0]->m_trapEffects.end()), "EFFECTS!");
+    back[0]->m_position = CPoint(15, 45);
+    uint8_t* image = nullptr;
+    uint32_t size = 0;
+    m_area->Marshal(&image, &size, 0);
+    ASSERT_NE(image, nullptr);
+    CAreaFileReader reader(image, size, "saved");
+    ASSERT_EQ(reader.m_traps.GetCount(), 1u);
+    const CAreaFileProjectileTrap saved = reader.m_traps[0];
+    EXPECT_EQ(AreaFileResRef(saved.m_projectile), CResRef("LASTING"));
+    EXPECT_EQ(saved.m_x, 15);
+    EXPECT_EQ(saved.m_y, 45);
+    EXPECT_EQ(saved.m_z, 7);
+    EXPECT_EQ(saved.m_counter, 3);
+    EXPECT_EQ(saved.m_ownerSlot, 255);
+    const CAreaFileBlock effects = reader.GetEffectData(saved);
+    ASSERT_NE(effects.pData, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(effects.pData), effects.nSize), "EFFECTS!");
+    std::free(image);
 }

@@ -9,8 +9,16 @@
 #include "tarvon/messages/CMessageRouter.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tests/tarvon/area/SearchMapFixture.h"
+#include "pellix/base/PellixRandom.h"
+#include "tarvon/area/CGameDoor.h"
+#include "tarvon/area/CGameRegion.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/projectiles/CAirEffectObjects.h"
+#include "tools/datakit/TwoDAWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -185,7 +193,8 @@ TEST_F(CGameAreaObjectQueriesTest, FarthestKeepsTheNthFarthestWithinRange)
     // takes one step back, then one forward.
     EXPECT_EQ(farthest(400, 1), left->m_id);
     EXPECT_EQ(farthest(400, 2), right->m_id);
-    EXPECT_EQ(farthest(400, 3), 0);
+    // An empty n-th place is -1, never 0 (a live id).
+    EXPECT_EQ(farthest(400, 3), -1);
     EXPECT_EQ(farthest(150, 0), left->m_id);
     EXPECT_EQ(farthest(50, 0), -1);
     EXPECT_EQ(m_area->GetFarthestObject(0x7FFF0003, any, 400, DEFAULT_VISIBLE_TERRAIN_TABLE, 0, 0, 0, 0), -1);
@@ -277,4 +286,194 @@ TEST_F(CGameAreaObjectQueriesTest, AnEffectForAllReachesEveryObjectButThosePasse
         EXPECT_EQ(targets(), k.expected) << k.name;
     }
     m_game->m_characterPortraits[0] = -1;
+}
+
+TEST_F(CGameAreaObjectQueriesTest, SearchesFromAnObjectPassOverProtectedAndInvisibleCreatures)
+{
+    CGameSprite* source = At(300, 300, 2);
+    CGameSprite* near = At(310, 300);
+    CGameSprite* far = At(360, 300);
+    const CAIObjectType enemies(255, 0, 0, 0, 0, 0, 0, -1);
+    auto nearest = [&](int seeInvisible) {
+        return m_area->GetNearestObject(source->m_id, enemies, 400, DEFAULT_VISIBLE_TERRAIN_TABLE, 0, seeInvisible, 0,
+                                        0);
+    };
+    auto farthest = [&](int seeInvisible) {
+        return m_area->GetFarthestObject(source->m_id, enemies, 400, DEFAULT_VISIBLE_TERRAIN_TABLE, 0, seeInvisible,
+                                         0, 0);
+    };
+    auto toPoint = [&](int seeInvisible) {
+        return m_area->GetNearestObjectToPoint(CPoint(311, 300), enemies, 400, DEFAULT_VISIBLE_TERRAIN_TABLE, 0,
+                                               seeInvisible, 0);
+    };
+    // The invisibility statistic hides like the state flag, except from
+    // the point search, which reads the flag alone.
+    near->GetActiveStats().m_nInvisibility = 1;
+    EXPECT_EQ(nearest(0), far->m_id);
+    EXPECT_EQ(nearest(1), near->m_id);
+    EXPECT_EQ(toPoint(0), near->m_id);
+    far->GetActiveStats().m_nInvisibility = 1;
+    EXPECT_EQ(farthest(0), -1);
+    EXPECT_EQ(farthest(1), far->m_id);
+    near->GetActiveStats().m_nInvisibility = 0;
+    far->GetActiveStats().m_nInvisibility = 0;
+
+    // Protected against the source's kind (EA 2), and only that kind.
+    near->GetActiveStats().m_protectionsFromAIType.Add(CAIObjectType(2, 0, 0, 0, 0, 0, 0, -1));
+    EXPECT_EQ(nearest(1), far->m_id);
+    CGameSprite* other = At(300, 400, 30);
+    EXPECT_EQ(m_area->GetNearestObject(other->m_id, enemies, 400, DEFAULT_VISIBLE_TERRAIN_TABLE, 0, 0, 0, 0),
+              near->m_id);
+    far->GetActiveStats().m_protectionsFromAIType.Add(CAIObjectType(2, 0, 0, 0, 0, 0, 0, -1));
+    EXPECT_EQ(farthest(1), -1);
+}
+
+TEST_F(CGameAreaObjectQueriesTest, DialogHoldersAndRegionsNearTheSource)
+{
+    CGameSprite* source = At(300, 300, 2);
+    CGameSprite* talker = At(300, 360);
+    talker->m_interactionDialog = CResRef("TALKER");
+    CGameSprite* farTalker = At(300, 100);
+    farTalker->m_dialog = CResRef("TALKER");
+    CGameSprite* silent = At(300, 310);
+    const CResRef dialog("talker");
+    EXPECT_EQ(m_area->GetNearestCreatureWithDialog(source->m_id, dialog, -1), talker->m_id);
+    // 60 pixels down count 80: beyond a range of 79 the walk stops.
+    EXPECT_EQ(m_area->GetNearestCreatureWithDialog(source->m_id, dialog, 79), -1);
+    talker->m_bActiveNow = 0;
+    EXPECT_EQ(m_area->GetNearestCreatureWithDialog(source->m_id, dialog, -1), farTalker->m_id);
+    EXPECT_EQ(m_area->GetNearestCreatureWithDialog(source->m_id, CResRef("NOBODY"), -1), -1);
+    (void)silent;
+
+    auto region = [&](int x, int y, uint16_t kind, uint32_t flags, const char* destination) {
+        auto* object = new CGameRegion;
+        object->m_record.m_type = kind;
+        object->m_flags = flags;
+        std::memcpy(object->m_record.m_destArea, destination, std::strlen(destination));
+        uint32_t id = 0;
+        m_game->m_objectRegistry.Add(&id, object, 0);
+        object->m_id = int32_t(id);
+        object->AddToArea(m_area, CPoint(x, y), 0, DRAW_LIST_BACK);
+        m_area->SortDrawLists();
+        return object;
+    };
+    CGameRegion* info = region(300, 305, 1, 0, "AR0200");
+    CGameRegion* partyOnly = region(300, 320, 2, 0x200, "AR0300");
+    CGameRegion* travel = region(300, 400, 2, 0, "AR0200");
+    auto travelFrom = [&](CGameObject* from, int32_t skip) {
+        return m_area->GetNearestTravelRegion(from->m_id, 400, DEFAULT_VISIBLE_TERRAIN_TABLE, 0, skip);
+    };
+    // Only travel regions; the party's own only for a party member.
+    EXPECT_EQ(travelFrom(source, 0), travel->m_id);
+    m_game->m_characterPortraits[0] = source->m_id;
+    EXPECT_EQ(travelFrom(source, 0), partyOnly->m_id);
+    EXPECT_EQ(travelFrom(source, 1), travel->m_id);
+    EXPECT_EQ(m_area->GetNearestTravelRegion(source->m_id, 50, DEFAULT_VISIBLE_TERRAIN_TABLE, 0, 1), -1);
+    // With the visibility flag a party member must see where it stands.
+    EXPECT_EQ(m_area->GetNearestTravelRegion(source->m_id, 400, DEFAULT_VISIBLE_TERRAIN_TABLE, 1, 0), -1);
+    EXPECT_EQ(travelFrom(info, 0), -1);
+
+    // By destination, any case; the walk stops at the first region whose
+    // y distance alone cannot beat the best so far.
+    EXPECT_EQ(m_area->GetNearestRegionToArea(source->m_id, CResRef("ar0200"), 400), info->m_id);
+    EXPECT_EQ(m_area->GetNearestRegionToArea(source->m_id, CResRef("AR0300"), 400), partyOnly->m_id);
+    m_game->m_characterPortraits[0] = -1;
+    EXPECT_EQ(m_area->GetNearestRegionToArea(source->m_id, CResRef("AR0300"), 400), -1);
+    EXPECT_EQ(m_area->GetNearestRegionToArea(source->m_id, CResRef("AR0200"), 3), -1);
+}
+
+TEST_F(CGameAreaObjectQueriesTest, NearestDoorCollectsAtMostOneHundredAndTwentyEightInSight)
+{
+    CGameSprite* source = At(0, 0, 2);
+    std::vector<CGameDoor*> doors;
+    for (int i = 0; i < 130; ++i) {
+        auto* door = new CGameDoor;
+        uint32_t id = 0;
+        m_game->m_objectRegistry.Add(&id, door, 0);
+        door->m_id = int32_t(id);
+        door->AddToArea(m_area, CPoint(10 + i, 1 + i), 0, DRAW_LIST_FRONT);
+        m_area->SortDrawLists();
+        doors.push_back(door);
+    }
+    auto door = [&](int32_t n, int32_t range) {
+        return m_area->GetNearestDoor(source->m_id, range, DEFAULT_VISIBLE_TERRAIN_TABLE, 0, n, 0);
+    };
+    EXPECT_EQ(door(5, 50), doors[5]->m_id);
+    EXPECT_EQ(door(127, 50), doors[127]->m_id);
+    // The 129th is never collected: past the collection the nearest within
+    // range answers.
+    EXPECT_EQ(door(128, 50), doors[0]->m_id);
+    EXPECT_EQ(door(128, 5), -1);
+    doors[0]->m_flags = 0x4;
+    EXPECT_EQ(m_area->GetNearestDoor(source->m_id, 50, DEFAULT_VISIBLE_TERRAIN_TABLE, 0x4, 0, 0), doors[1]->m_id);
+}
+
+TEST_F(CGameAreaObjectQueriesTest, ClearingTheAirRemovesListedProjectileKindsOnly)
+{
+    Override("CLEARAIR.2da", datakit::TwoDAWriter().Columns({"A", "B"}).Row("0", {"7", "12"}).Build());
+    Override("MYAIR.2da", datakit::TwoDAWriter().Columns({"A"}).Row("0", {"40"}).Build());
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    auto place = [&](CGameObject* object, uint8_t list) {
+        uint32_t id = 0;
+        m_game->m_objectRegistry.Add(&id, object, 0);
+        object->m_id = int32_t(id);
+        object->AddToArea(m_area, CPoint(100, 100), 0, list);
+        m_area->SortDrawLists();
+        return object;
+    };
+    CGameObject* areaEffect = place(new CProjectileArea(7), DRAW_LIST_FRONT);
+    CGameObject* temporal = place(new CGameTemporal(12), DRAW_LIST_BACK);
+    CGameObject* ring = place(new CGameFireball3d(40), DRAW_LIST_FRONT);
+    CGameObject* unlisted = place(new CProjectileArea(8), DRAW_LIST_FRONT);
+    // Numbers match cells only, not labels or a type without a number.
+    CGameObject* labelled = place(new CGameTemporal(0), DRAW_LIST_FRONT);
+    CGameSprite* creature = At(100, 100);
+
+    m_area->ClearAirEffects(CResRef("NOTABLE"));
+    m_area->SortDrawLists();
+    for (CGameObject* object : {areaEffect, temporal, ring, unlisted, labelled})
+        EXPECT_EQ(object->m_area, m_area);
+    // An empty name takes "ClearAir", run on this machine by the message.
+    CMessageCleanAir(CResRef("AR0900"), CResRef(), -1, -1).Run();
+    m_area->m_resourceName = "AR0900";
+    CMessageCleanAir(CResRef("AR0900"), CResRef(), -1, -1).Run();
+    m_area->SortDrawLists();
+    EXPECT_EQ(areaEffect->m_area, nullptr);
+    EXPECT_EQ(temporal->m_area, nullptr);
+    EXPECT_EQ(ring->m_area, m_area);
+    EXPECT_EQ(unlisted->m_area, m_area);
+    EXPECT_EQ(labelled->m_area, m_area);
+    EXPECT_EQ(creature->m_area, m_area);
+    m_area->ClearAirEffects(CResRef("MYAIR"));
+    EXPECT_EQ(ring->m_area, nullptr);
+}
+
+TEST_F(CGameAreaObjectQueriesTest, LightningStrikesTheFrontListEntryTheRollPicks)
+{
+    m_area->m_view.m_viewRect = CRect(0, 0, 1000, 1000);
+    std::vector<CGameSprite*> creatures;
+    for (int i = 0; i < 4; ++i)
+        creatures.push_back(At(100, 100 + 50 * i));
+    CMessageRouter& router = m_app->m_router;
+    router.DiscardMessages();
+    // count × roll / 32768: 16384 picks entry 2 of 4, 8191 entry 0; the
+    // second roll is the creature's own chance of drawing the strike.
+    const struct {
+        int roll;
+        int expected;
+    } cases[] = {{16384, 2}, {8191, 0}, {32767, 3}};
+    for (const auto& k : cases) {
+        const int rolls[] = {k.roll, 0};
+        PellixScriptRand(rolls, 2);
+        m_area->StrikeRandomObject();
+        ASSERT_EQ(router.GetQueue().GetCount(), 1) << k.roll;
+        auto* message = static_cast<CMessage*>(router.GetQueue().GetHead());
+        EXPECT_EQ(message->m_targetId, creatures[size_t(k.expected)]->m_id) << k.roll;
+        router.DiscardMessages();
+    }
+    PellixScriptRand(nullptr, 0);
+    CGameArea empty(1);
+    empty.StrikeRandomObject();
+    EXPECT_EQ(router.GetQueue().GetCount(), 0);
 }

@@ -4,6 +4,8 @@
 
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/area/CGameContainer.h"
+#include "tarvon/area/CSpawnFile.h"
+#include "tarvon/messages/CMessageStatics.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/network/CNetwork.h"
@@ -12,6 +14,9 @@
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "pellix/lua/LuaState.h"
+#include "pellix/resman/ResOverrides.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundServices.h"
 #include "pellix/lua/PellixLua.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/AreaFileWriter.h"
@@ -22,6 +27,7 @@
 
 #include <lua.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -344,9 +350,171 @@ TEST_F(CGameAreaUpdateTest, SelectionToggleAndPointerReset)
     m_area->m_hoverTime = 9;
     m_area->m_formationDrag = 1;
     m_game->m_nDefaultPointer = 0;
+    // A selected member's destination marker goes with the pointer state.
+    CGameSprite* member = Register(new CGameSprite);
+    member->m_destinationMarker = CPoint(30, 40);
+    m_game->m_group.Add(member->m_id);
+    m_area->m_dragRight = 7;
     m_area->ClearPointerState();
+    EXPECT_NE(member->m_destinationMarker, CPoint(30, 40));
+    EXPECT_EQ(m_area->m_dragRight, -1);
     EXPECT_EQ(m_area->m_hoverObjectId, -1);
     EXPECT_EQ(m_area->m_hoverTime, 0);
     EXPECT_EQ(m_area->m_formationDrag, 0);
     EXPECT_EQ(m_game->m_nDefaultPointer, 4);
+}
+
+TEST_F(CGameAreaUpdateTest, ViewpointsExpireOnTheAreasOwnFramesAndKeepCreaturesSeen)
+{
+    m_game->m_worldTime.m_gameTime = 1000;
+    auto* caster = Register(new Counted(CRect(), nullptr, "caster"));
+    auto* other = Register(new Counted(CRect(), nullptr, "other"));
+    CGameSprite* watched = Register(new CGameSprite);
+    watched->AddToArea(m_area, CPoint(20, 60), 0, DRAW_LIST_FRONT);
+    m_area->SortDrawLists();
+    m_area->AddClairvoyance(caster, CPoint(16, 16), 10);
+    m_area->AddClairvoyance(other, CPoint(100, 100), 100);
+    ASSERT_EQ(m_area->m_clairvoyanceList.size(), 2u);
+    EXPECT_EQ(m_area->m_clairvoyanceList[0].m_expiry, 1010);
+    EXPECT_TRUE(m_area->m_visibility.IsVisible(CPoint(100, 100)));
+    EXPECT_EQ(watched->m_subclassCounter, 8);
+
+    // The area expires viewpoints on frames that match its script id mod 12.
+    m_area->m_areaScriptId = 5;
+    m_game->m_worldTime.m_gameTime = 1010;
+    watched->m_subclassCounter = 0;
+    m_app->m_nUpdateCount = 18;
+    m_area->AIUpdate();
+    EXPECT_EQ(m_area->m_clairvoyanceList.size(), 2u);
+    EXPECT_EQ(watched->m_subclassCounter, 0);
+    m_app->m_nUpdateCount = 17;
+    m_area->AIUpdate();
+    // The first went; the shared slot's sight was cleared around it and the
+    // second looks again in the same pass, seeing the creature.
+    ASSERT_EQ(m_area->m_clairvoyanceList.size(), 1u);
+    EXPECT_EQ(m_area->m_clairvoyanceList[0].m_objectId, other->m_id);
+    EXPECT_TRUE(m_area->m_visibility.IsVisible(CPoint(100, 100)));
+    EXPECT_TRUE(m_area->m_visibility.IsVisible(CPoint(16, 16)));
+    EXPECT_TRUE(m_area->m_visibility.HasViewer(CGameArea::kClairvoyanceViewer));
+    EXPECT_EQ(watched->m_subclassCounter, 8);
+    // The last one frees the slot.
+    m_game->m_worldTime.m_gameTime = 1100;
+    EXPECT_TRUE(m_area->UpdateClairvoyance());
+    EXPECT_TRUE(m_area->m_clairvoyanceList.empty());
+    EXPECT_FALSE(m_area->m_visibility.HasViewer(CGameArea::kClairvoyanceViewer));
+    EXPECT_FALSE(m_area->m_visibility.IsVisible(CPoint(100, 100)));
+    EXPECT_FALSE(m_area->UpdateClairvoyance());
+
+    // Another machine's viewpoint arrives as a message for the caster.
+    CMessageAddClairvoyance(caster->m_id, caster->m_id, CPoint(40, 40), 30).Run();
+    EXPECT_EQ(m_area->m_clairvoyanceList.size(), 0u);
+    caster->AddToArea(m_area, CPoint(10, 10), 0, DRAW_LIST_BACK);
+    CMessageAddClairvoyance(caster->m_id, caster->m_id, CPoint(40, 40), 30).Run();
+    ASSERT_EQ(m_area->m_clairvoyanceList.size(), 1u);
+    EXPECT_EQ(m_area->m_clairvoyanceList[0].m_expiry, 1130);
+    EXPECT_EQ(m_area->m_clairvoyanceList[0].m_point, CPoint(40, 40));
+}
+
+TEST_F(CGameAreaUpdateTest, BattleMusicHoldsAndTheHighlightShowsTooltips)
+{
+    // A battle request renews the counter only once it ran down to 30.
+    const struct {
+        int32_t before;
+        int32_t after;
+        uint32_t notices;
+    } cases[] = {{31, 31, 0}, {30, 150, 1}, {-45, 150, 1}};
+    for (const auto& k : cases) {
+        m_area->m_combatCounter = k.before;
+        const uint32_t posted = m_app->m_router.GetPostedCount();
+        m_area->SetSong(3, 3, 1);
+        EXPECT_EQ(m_area->m_combatCounter, k.after) << k.before;
+        EXPECT_EQ(m_area->m_songType, 3);
+        EXPECT_EQ(m_app->m_router.GetPostedCount(), posted + k.notices) << k.before;
+    }
+    m_area->SetSong(0, 3, 1);
+    EXPECT_EQ(m_area->m_songType, 0);
+    // A time stop asks every frame; an area out of sight lets it run out.
+    m_game->m_bTimeStop = 1;
+    m_area->m_combatCounter = 20;
+    m_area->AIUpdate();
+    EXPECT_EQ(m_area->m_combatCounter, 150);
+    m_game->m_bTimeStop = 0;
+    CGameArea hidden(1);
+    hidden.m_resourceName = "AR7400";
+    ASSERT_TRUE(hidden.LoadFromFile(m_image.data(), uint32_t(m_image.size()), 0));
+    hidden.m_combatCounter = 2;
+    hidden.AIUpdate();
+    EXPECT_EQ(hidden.m_combatCounter, 1);
+
+    // Under the highlight the visible area shows the creatures' tooltips,
+    // not in a cutscene.
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    world->m_nHighlightObjects = 1;
+    m_game->m_bCutSceneMode = 1;
+    m_area->AIUpdate();
+    EXPECT_EQ(world->m_nHighlightState, 0);
+    m_game->m_bCutSceneMode = 0;
+    hidden.AIUpdate();
+    EXPECT_EQ(world->m_nHighlightState, 0);
+    m_area->AIUpdate();
+    EXPECT_EQ(world->m_nHighlightState, 3);
+    world->m_nHighlightObjects = 0;
+}
+
+TEST_F(CGameAreaUpdateTest, TheSpawnIniOfTheAreasNameIsReadAndKept)
+{
+    Override("AR7400.ini", "[spawn_main]\nevents= day, night.dusk\nenter = arrive \nexit=leave\n[day]\ncritters=x\n");
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    CGameArea area(1);
+    area.m_resourceName = "AR7400";
+    ASSERT_TRUE(area.LoadFromFile(m_image.data(), uint32_t(m_image.size()), 0));
+    ASSERT_NE(area.m_spawnFile, nullptr);
+    // The whole value is trimmed, not the names: " night" keeps its space.
+    EXPECT_EQ(area.m_spawnFile->m_eventLists,
+              (std::vector<CString>{CString("day"), CString(" night"), CString("dusk")}));
+    EXPECT_EQ(area.m_spawnFile->m_enterList, CString("arrive"));
+    EXPECT_EQ(area.m_spawnFile->m_exitList, CString("leave"));
+    ASSERT_NE(area.m_spawnFile->m_ini->FindSection("DAY"), nullptr);
+    EXPECT_EQ(area.RunSpawnEnter(), 0);
+    // Without an INI the area has an empty spawn file.
+    ASSERT_NE(m_area->m_spawnFile, nullptr);
+    EXPECT_TRUE(m_area->m_spawnFile->m_eventLists.empty());
+    EXPECT_TRUE(m_area->m_spawnFile->m_enterList.IsEmpty());
+}
+
+TEST_F(CGameAreaUpdateTest, TheFirstViewerOfTheVisibleAreaPlacesTheSoundListener)
+{
+    // A mixer of this test's own, put back as it was afterwards.
+    CSoundMixer* const outer = SoundGetMixer();
+    auto owned = std::make_unique<CSoundMixer>();
+    SoundSetMixer(owned.get());
+    owned->Initialize(8, 21);
+    struct Restore {
+        CSoundMixer* outer;
+        ~Restore() { SoundSetMixer(outer); }
+    } restore{outer};
+    CSoundMixer* mixer = owned.get();
+    int x = 0, y = 0, z = 0;
+    // Another area's viewer leaves the listener without a place.
+    CGameArea hidden(1);
+    hidden.m_resourceName = "AR7400";
+    ASSERT_TRUE(hidden.LoadFromFile(m_image.data(), uint32_t(m_image.size()), 0));
+    mixer->SetListenPosition(-1, -1, 0);
+    hidden.m_visibility.AddViewer(CPoint(40, 40), 77, m_area->m_visibleTerrainTable, 5);
+    mixer->GetListenPosition(&x, &y, &z);
+    EXPECT_EQ(CPoint(x, y), CPoint(-1, -1));
+    // The visible area's places it at the view's centre (explored ground of
+    // a 64-pixel view); a placed listener stays where it is.
+    m_area->m_view.m_viewRect = CRect(0, 0, 64, 64);
+    m_area->m_view.m_viewPosition = CPoint(0, 0);
+    m_area->m_visibility.AddViewer(CPoint(40, 40), 77, m_area->m_visibleTerrainTable, 5);
+    mixer->GetListenPosition(&x, &y, &z);
+    const CPoint view = m_area->m_view.GetViewPosition();
+    EXPECT_EQ(CPoint(x, y), CPoint(view.x + m_area->m_view.m_viewRect.Width() / 2,
+                                   view.y + m_area->m_view.m_viewRect.Height() / 2));
+    mixer->SetListenPosition(5, 6, 0);
+    m_area->m_visibility.AddViewer(CPoint(40, 40), 78, m_area->m_visibleTerrainTable, 5);
+    mixer->GetListenPosition(&x, &y, &z);
+    EXPECT_EQ(CPoint(x, y), CPoint(5, 6));
 }

@@ -7,6 +7,7 @@
 #include "tarvon/area/CObjectMarker.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageSetVariable.h"
+#include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/script/CSelectionGroup.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 
@@ -344,4 +345,151 @@ TEST_F(CGameSpriteAreaTest, AnnouncementNamesTheCreatureItsAreaAndPlace)
     EXPECT_EQ(data[0], 255);
     EXPECT_EQ(data[1] | data[2] << 8 | data[3] << 16 | data[4] << 24, 0x01020304);
     EXPECT_EQ(data[5], 2);
+}
+
+TEST_F(CGameSpriteAreaTest, LeavingLetsGoOfItsLinkItsVisualItsViewpointsAndItsBlood)
+{
+    CGameArea& area = OpenArea(kOpen);
+    CGameSprite* linked = Creature();
+    linked->GetActiveStats().m_nLinkBackId = 1;
+    CGameSprite* caster = Creature();
+    caster->GetActiveStats().m_nLinkId = linked->m_id;
+    caster->GetActiveStats().m_nLinkFlag = 1;
+    caster->m_bDeleteOnLeave = 0;
+    caster->AddToArea(&area, CPoint(100, 100), 0, DRAW_LIST_FRONT);
+    area.SortDrawLists();
+    // A visual effect object it carries, registered in the area.
+    auto* visual = new CGameObject;
+    uint32_t visualId = 0;
+    ASSERT_EQ(Game().m_objectRegistry.Add(&visualId, visual, 0), 0);
+    visual->m_id = int32_t(visualId);
+    visual->AddToArea(&area, CPoint(100, 100), 0, DRAW_LIST_FLIGHT);
+    caster->m_visualEffectId = int32_t(visualId);
+    // Two viewpoints of its own and one of another caster.
+    area.AddClairvoyance(caster, CPoint(300, 300), 100);
+    area.AddClairvoyance(caster, CPoint(400, 300), 100);
+    area.AddClairvoyance(linked, CPoint(200, 200), 100);
+    caster->PlayBlood(3, 7);
+    ASSERT_EQ(caster->m_lstBlood.GetCount(), 1);
+    m_app->m_router.DiscardMessages();
+
+    caster->RemoveFromArea();
+    EXPECT_EQ(linked->GetActiveStats().m_nLinkBackId, -1);
+    const auto visuals = Queued<CMessageVisualEffect>();
+    ASSERT_EQ(visuals.size(), 1u);
+    EXPECT_EQ(visuals[0]->m_targetId, linked->m_id);
+    EXPECT_EQ(visuals[0]->m_effectType, 2);
+    EXPECT_EQ(visuals[0]->m_bOn, 0);
+    CGameObject* found = nullptr;
+    EXPECT_NE(Game().m_objectRegistry.GetShared(visualId, &found), CGameObjectRegistry::kSuccess);
+    EXPECT_EQ(caster->m_visualEffectId, -1);
+    ASSERT_EQ(area.m_clairvoyanceList.size(), 1u);
+    EXPECT_EQ(area.m_clairvoyanceList[0].m_objectId, linked->m_id);
+    EXPECT_TRUE(area.m_visibility.HasViewer(CGameArea::kClairvoyanceViewer));
+    EXPECT_TRUE(caster->m_lstBlood.IsEmpty());
+    // Without the flag the link goes quietly.
+    m_app->m_router.DiscardMessages();
+    caster->GetActiveStats().m_nLinkFlag = 0;
+    caster->AddToArea(&area, CPoint(100, 100), 0, DRAW_LIST_FRONT);
+    caster->RemoveFromArea();
+    EXPECT_TRUE(Queued<CMessageVisualEffect>().empty());
+    EXPECT_FALSE(area.RemoveClairvoyance(caster->m_id));
+    EXPECT_TRUE(area.RemoveClairvoyance(linked->m_id));
+    EXPECT_FALSE(area.m_visibility.HasViewer(CGameArea::kClairvoyanceViewer));
+}
+
+TEST_F(CGameSpriteAreaTest, PlacedCreaturesCountAndTakingOutKeepsOnlyGlobals)
+{
+    CGameArea& area = OpenArea(std::vector<std::string>(80, std::string(80, '.')));
+    // Another machine's copy arrives already in the list.
+    CGameSprite* member = Creature();
+    ASSERT_EQ(Game().AddCharacterToParty(member->m_id, -1), 1);
+    member->m_bGlobal = 1;
+    POSITION at = area.m_frontList.AddTail(reinterpret_cast<void*>(intptr_t(member->m_id)));
+    member->PlaceInArea(&area, CPoint(320, 240), 0, DRAW_LIST_FRONT, at, 1);
+    EXPECT_EQ(member->GetListPosition(), at);
+    EXPECT_EQ(area.m_nCountedCreatures, 1);
+    EXPECT_EQ(area.m_nPartyCount, 1);
+    EXPECT_TRUE(area.m_visibility.HasViewer(member->m_id));
+    EXPECT_TRUE(InMarkers(area, member->m_id));
+    EXPECT_NE(Creatures(area, CPoint(320, 240)), 0);
+    EXPECT_TRUE(area.m_pendingAdd[DRAW_LIST_FRONT].IsEmpty());
+
+    // Taken out, a global creature only loses its place.
+    member->TakeOutOfArea();
+    EXPECT_EQ(area.m_nCountedCreatures, 0);
+    EXPECT_EQ(area.m_nPartyCount, 0);
+    EXPECT_FALSE(area.m_visibility.HasViewer(member->m_id));
+    EXPECT_FALSE(InMarkers(area, member->m_id));
+    EXPECT_EQ(Creatures(area, CPoint(320, 240)), 0);
+    EXPECT_EQ(member->m_area, nullptr);
+    EXPECT_EQ(member->m_position, CPoint(-1, -1));
+    CGameObject* found = nullptr;
+    EXPECT_EQ(Game().m_objectRegistry.GetShared(uint32_t(member->m_id), &found), CGameObjectRegistry::kSuccess);
+
+    // Any other is unregistered and deleted, whatever its delete flag.
+    CGameSprite* other = Creature();
+    other->m_actorValue = 1;
+    const int32_t otherId = other->m_id;
+    other->AddToArea(&area, CPoint(100, 100), 0, DRAW_LIST_FRONT);
+    area.SortDrawLists();
+    EXPECT_EQ(area.m_nCreatureCount, 1);
+    other->TakeOutOfArea();
+    EXPECT_EQ(area.m_nCreatureCount, 0);
+    EXPECT_NE(Game().m_objectRegistry.GetShared(uint32_t(otherId), &found), CGameObjectRegistry::kSuccess);
+    area.SortDrawLists();
+    EXPECT_EQ(area.m_frontList.Find(reinterpret_cast<void*>(intptr_t(otherId))), nullptr);
+}
+
+TEST_F(CGameSpriteAreaTest, ReleasingCountersCanEndGlobalStanding)
+{
+    CGameArea& area = OpenArea(kOpen);
+    struct Case {
+        const char* name;
+        int list;  // 0 global creatures, 1 familiars, 2 neither
+        int32_t keepGlobal;
+        bool neutral;
+    } cases[] = {
+        {"global creature", 0, 0, true},
+        {"familiar", 1, 0, true},
+        {"kept global", 0, 1, false},
+        {"ordinary", 2, 0, false},
+    };
+    for (const Case& c : cases) {
+        CGameSprite* creature = Creature(30);
+        std::snprintf(creature->m_scriptName, sizeof(creature->m_scriptName), "KEPT%d", creature->m_id & 0xFFFF);
+        creature->m_actorValue = 1;
+        creature->m_bGlobal = c.list != 2;
+        if (c.list == 0)
+            Game().AddGlobalCreature(creature->m_id);
+        else if (c.list == 1)
+            Game().AddFamiliar(creature->m_id);
+        if (creature->m_bGlobal)
+            Game().m_lstGlobals.AddTail(reinterpret_cast<void*>(intptr_t(creature->m_id)));
+        creature->AddToArea(&area, CPoint(100, 100), 0, DRAW_LIST_FRONT);
+        creature->m_bSeen = 1;
+        area.m_nVisibleEnemies = 1;
+        creature->m_bCounted = 1;
+        area.m_nCountedCreatures = 1;
+        creature->m_nBumpReturnTimer = 5;
+        creature->ReleaseAreaCounters(c.keepGlobal);
+        EXPECT_EQ(area.m_nCreatureCount, 0) << c.name;
+        EXPECT_EQ(area.m_nVisibleEnemies, 0) << c.name;
+        EXPECT_EQ(area.m_nCountedCreatures, 0) << c.name;
+        EXPECT_EQ(creature->m_nBumpReturnTimer, 0) << c.name;
+        EXPECT_EQ(creature->m_bumpHomeCell, CPoint(-1, -1)) << c.name;
+        const uint8_t ea = c.neutral ? 128 : 30;
+        EXPECT_EQ(creature->m_aiObjectType.m_ea, ea) << c.name;
+        EXPECT_EQ(creature->m_startAIType.m_ea, c.neutral ? 128 : creature->m_startAIType.m_ea) << c.name;
+        EXPECT_EQ(creature->m_bGlobal != 0, c.list != 2 && !c.neutral) << c.name;
+        const bool listed = Game().m_lstGlobals.Find(reinterpret_cast<void*>(intptr_t(creature->m_id))) != nullptr;
+        EXPECT_EQ(listed, c.list != 2 && !c.neutral) << c.name;
+        EXPECT_EQ(area.FindScriptingName(creature->m_scriptName) == creature, c.neutral) << c.name;
+        EXPECT_EQ(Game().m_lstGlobalCreatures.Find(reinterpret_cast<void*>(intptr_t(creature->m_id))) != nullptr,
+                  c.list == 0 && c.keepGlobal)
+            << c.name;
+        creature->m_bGlobal = 1;
+        creature->RemoveFromArea();
+        area.SortDrawLists();
+    }
 }

@@ -1,0 +1,168 @@
+// Searches for one kind of object (creatures holding a dialog, travel
+// regions, regions leading to an area) and the cleansing of air effects.
+#include "tarvon/area/AreaDistance.h"
+#include "tarvon/area/AreaFileRules.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/area/CGameRegion.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/projectiles/CAirEffectObjects.h"
+
+#include "pellix/res/C2DATable.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr uint16_t kRegionTravel = 2;
+// A travel region only the party may use.
+constexpr uint32_t kRegionPartyOnly = 0x200;
+
+bool IsPartyMember(CVasGame* game, int32_t id)
+{
+    return game->GetPortraitSlot(id) != -1;
+}
+
+} // namespace
+
+CGameObject* CGameArea::FrontListSource(int32_t sourceId, int32_t visibility)
+{
+    CVasGame* game = GetGame();
+    CGameObject* source = nullptr;
+    if (!game || game->m_objectRegistry.GetShared(uint32_t(sourceId), &source) != CGameObjectRegistry::kSuccess ||
+        source->m_area != this || source->GetListType() != DRAW_LIST_FRONT || source->GetListPosition() == nullptr)
+        return nullptr;
+    if (visibility) {
+        const bool seen = IsPartyMember(game, sourceId) ? m_visibility.IsVisible(source->m_position)
+                                                        : m_visibility.IsExplored(source->m_position);
+        if (!seen)
+            return nullptr;
+    }
+    return source;
+}
+
+int32_t CGameArea::GetNearestCreatureWithDialog(int32_t sourceId, const CResRef& dialog, int32_t range)
+{
+    CGameObject* source = FrontListSource(sourceId, 0);
+    if (source == nullptr)
+        return -1;
+    const int64_t stop = range < 0 ? INT64_MAX : int64_t(range) * range + 1;
+    const int64_t sourceY = AreaScaledY(source->m_position.y);
+    int32_t found = -1;
+    int64_t best = INT64_MAX;
+    POSITION back = source->GetListPosition(), forward = back;
+    m_frontList.GetPrev(back);
+    m_frontList.GetNext(forward);
+    while (back != nullptr || forward != nullptr) {
+        for (POSITION* at : {&back, &forward}) {
+            if (*at == nullptr)
+                continue;
+            CGameObject* object = Resolve(at == &back ? m_frontList.GetPrev(*at) : m_frontList.GetNext(*at));
+            if (object == nullptr)
+                continue;
+            const int64_t dy = AreaScaledY(object->m_position.y) - sourceY;
+            if (dy * dy >= stop) {
+                *at = nullptr;
+                continue;
+            }
+            if (object->GetObjectType() != CGameObject::kTypeCreature)
+                continue;
+            const CGameSprite* creature = static_cast<const CGameSprite*>(object);
+            if (!creature->IsPresent() || !(creature->m_dialog == dialog || creature->m_interactionDialog == dialog))
+                continue;
+            const int64_t distance = AreaSquaredDistance(source->m_position, creature->m_position);
+            if (distance == 0)
+                return creature->m_id;
+            if (distance < best) {
+                best = distance;
+                found = creature->m_id;
+            }
+        }
+    }
+    return found;
+}
+
+int32_t CGameArea::GetNearestTravelRegion(int32_t sourceId, int32_t range, const uint8_t* terrainTable,
+                                          int32_t visibility, int32_t skipPartyOnly)
+{
+    CGameObject* source = FrontListSource(sourceId, visibility);
+    if (source == nullptr)
+        return -1;
+    const bool member = IsPartyMember(GetGame(), sourceId);
+    int64_t best = int64_t(range) * range + 1;
+    int32_t found = -1;
+    for (POSITION pos = m_backList.GetHeadPosition(); pos != nullptr;) {
+        CGameObject* object = Resolve(m_backList.GetNext(pos));
+        if (object == nullptr || object->GetObjectType() != CGameRegion::kTypeRegion ||
+            object->GetListPosition() == nullptr)
+            continue;
+        const CGameRegion* region = static_cast<const CGameRegion*>(object);
+        if (region->m_record.m_type != kRegionTravel)
+            continue;
+        if ((region->m_flags & kRegionPartyOnly) && (!member || skipPartyOnly))
+            continue;
+        if (visibility && !HasLineOfSight(source->m_position, region->m_position, terrainTable, 0, range))
+            continue;
+        const int64_t distance = AreaSquaredDistance(source->m_position, region->m_position);
+        if (distance < best) {
+            best = distance;
+            found = region->m_id;
+        }
+    }
+    return found;
+}
+
+int32_t CGameArea::GetNearestRegionToArea(int32_t sourceId, const CResRef& areaName, int32_t range)
+{
+    CVasGame* game = GetGame();
+    CGameObject* source = nullptr;
+    if (!game || game->m_objectRegistry.GetShared(uint32_t(sourceId), &source) != CGameObjectRegistry::kSuccess)
+        return -1;
+    const bool member = IsPartyMember(game, sourceId);
+    const int64_t sourceY = AreaScaledY(source->m_position.y);
+    int64_t best = int64_t(range) * range + 1;
+    int32_t found = -1;
+    for (POSITION pos = m_backList.GetHeadPosition(); pos != nullptr;) {
+        CGameObject* object = Resolve(m_backList.GetNext(pos));
+        if (object == nullptr || object->GetObjectType() != CGameRegion::kTypeRegion ||
+            object->GetListPosition() == nullptr)
+            continue;
+        const CGameRegion* region = static_cast<const CGameRegion*>(object);
+        if (!(AreaFileResRef(region->m_record.m_destArea) == areaName))
+            continue;
+        if ((region->m_flags & kRegionPartyOnly) && !member)
+            continue;
+        const int64_t dy = AreaScaledY(region->m_position.y) - sourceY;
+        if (dy * dy >= best)
+            break;
+        const int64_t distance = AreaSquaredDistance(source->m_position, region->m_position);
+        if (distance < best) {
+            best = distance;
+            found = region->m_id;
+        }
+    }
+    return found;
+}
+
+void CGameArea::ClearAirEffects(const CResRef& tableName)
+{
+    C2DATable table;
+    table.Load(tableName.IsValid() ? tableName : CResRef("ClearAir"));
+    for (CPtrList* list : {&m_frontList, &m_backList})
+        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+            CGameObject* object = Resolve(list->GetNext(pos));
+            if (object == nullptr)
+                continue;
+            const uint8_t type = object->GetObjectType();
+            if (type != OBJECT_AREA_PROJECTILE && type != OBJECT_TEMPORAL && type != OBJECT_FIREBALL_RING)
+                continue;
+            const CAirEffectObject* effect = dynamic_cast<const CAirEffectObject*>(object);
+            if (effect == nullptr)
+                continue;
+            char number[8];
+            std::snprintf(number, sizeof(number), "%d", int(effect->m_projectileNumber));
+            std::pair<int, int> cell;
+            if (table.Find(number, cell, false))
+                object->RemoveFromArea();
+        }
+}
