@@ -16,15 +16,6 @@ constexpr uint32_t kUnpausedText = 0xF001E3;
 constexpr uint32_t kPauseRefusedText = 0xF00467;
 constexpr uint32_t kDateFormatText = 0xF0044C;
 
-CString FetchText(uint32_t strref)
-{
-    if (!g_pTarvonPellix)
-        return CString();
-    CStringTableEntry entry;
-    g_pTarvonPellix->m_stringTable.Fetch(strref, entry);
-    return entry.m_text;
-}
-
 } // namespace
 
 int32_t CScreenWorld::TogglePauseGame(int32_t byPlayer, int32_t propagate, int32_t playerId, int32_t feedback,
@@ -35,7 +26,7 @@ int32_t CScreenWorld::TogglePauseGame(int32_t byPlayer, int32_t propagate, int32
         return 0;
     CVasGame* game = GameGetGame();
     if (propagate && game && game->m_bGameOverStarted) {
-        DisplayText(CString(), FetchText(kPauseRefusedText), 0xFF);
+        DisplayText(CString(), GameFetchText(kPauseRefusedText), 0xFF);
         return 0;
     }
     if (m_bFrozen)
@@ -54,7 +45,7 @@ int32_t CScreenWorld::TogglePauseGame(int32_t byPlayer, int32_t propagate, int32
             m_bPausedByPlayer = 0;
             if (game)
                 game->m_bPausedByToggle = 0;
-            text = FetchText(kUnpausedText);
+            text = GameFetchText(kUnpausedText);
         }
     } else {
         if (game)
@@ -63,7 +54,7 @@ int32_t CScreenWorld::TogglePauseGame(int32_t byPlayer, int32_t propagate, int32
         m_bPausedByPlayer = byPlayer ? 1 : 0;
         if (game)
             game->m_bPausedByToggle = 1;
-        text = FetchText(kPausedText);
+        text = GameFetchText(kPausedText);
         if (GameInSession())
             m_nLastPauseTime = int32_t(PellixGetTicks());
     }

@@ -17,15 +17,6 @@ constexpr int kQuickSaveKindQES = 4;
 constexpr int kRotateToFreeOrOldest = 1;
 constexpr int kRotateToNewest = 2;
 
-CString FetchEngineText(uint32_t strref)
-{
-    if (!g_pTarvonPellix)
-        return CString();
-    CStringTableEntry entry;
-    g_pTarvonPellix->m_stringTable.Fetch(strref, entry);
-    return entry.m_text;
-}
-
 } // namespace
 
 bool CScreenWorld::OnQuickSaveButtonClick(int32_t exportZip)
@@ -36,14 +27,14 @@ bool CScreenWorld::OnQuickSaveButtonClick(int32_t exportZip)
     uint32_t reason = 0;
     if (!game->CanSaveGame(reason, false, false, true) || game->m_bMovingBetweenAreas) {
         if (reason != uint32_t(-1))
-            DisplayText(CString(), FetchEngineText(reason), kRefusedColor);
+            DisplayText(CString(), GameFetchText(reason), kRefusedColor);
         return false;
     }
     game->m_sLastSaveName =
         game->GetSaveGameName(game->m_bMissionPackQES ? kQuickSaveKindQES : kQuickSaveKind, kRotateToFreeOrOldest);
     if (!game->SaveGame(1, false, true, exportZip != 0))
         return false;
-    DisplayText(CString(), FetchEngineText(kSavedText), kSavedColor);
+    DisplayText(CString(), GameFetchText(kSavedText), kSavedColor);
     return true;
 }
 
@@ -77,5 +68,5 @@ void CScreenWorld::OnRestButtonClick()
     if (game->IsPartyGathered(reason, 0))
         game->RestParty(255, 1, 0, 1, 0);
     else
-        DisplayText(CString(), FetchEngineText(reason), kRefusedColor);
+        DisplayText(CString(), GameFetchText(reason), kRefusedColor);
 }
