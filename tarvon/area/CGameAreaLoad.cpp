@@ -30,6 +30,7 @@
 #include "tarvon/objects/CGameAIArea.h"
 #include "tarvon/screens/CScreenWorld.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -218,7 +219,11 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
         }
         // Built as every creature is, so that it animates, walks and runs
         // its scripts like the party's own.
-        const int32_t expiry = actor.m_expiry == -1 ? -1 : actor.m_expiry * int32_t(kTicksPerSecond);
+        // In 64 bits, kept within 32: the seconds come from the file.
+        const int32_t expiry =
+            actor.m_expiry == -1
+                ? -1
+                : int32_t(std::clamp<int64_t>(int64_t(actor.m_expiry) * kTicksPerSecond, INT32_MIN, INT32_MAX));
         CGameSprite* creature =
             CGameSprite::Create(image, imageSize, actor.m_placement, expiry, int16_t(actor.m_wanderDistance),
                                 int16_t(actor.m_secondDistance), AreaFileReadSchedule(actor.m_schedule),

@@ -121,7 +121,9 @@ TEST_F(CGameAreaLoadTest, LoadBuildsTheAreaItsCreaturesAndItsOwnObjects)
     AreaRecord expired = Actor(10, 10, "GUARD", 200);  // gone at tick 3000
     AreaRecord lasting = Actor(60, 50, "GUARD", 201);
     lasting.Text(0x48, "DGUARD", 8);
-    writer.Section(AreaSection::Actors, {inline_, expired, lasting});
+    // A damaged file's seconds past what 32 bits of ticks hold.
+    AreaRecord forever = Actor(70, 50, "GUARD", 0x7FFFFFF0);
+    writer.Section(AreaSection::Actors, {inline_, expired, lasting, forever});
     AreaRecord variable = datakit::AreaSectionRecord(AreaSection::Variables);
     variable.Text(0, "MYVAR", 32).I32(0x28, 7);
     writer.Section(AreaSection::Variables, {variable});
@@ -151,7 +153,7 @@ TEST_F(CGameAreaLoadTest, LoadBuildsTheAreaItsCreaturesAndItsOwnObjects)
 
     // Everything waits for the first sort; the markers stand nowhere.
     const auto front = Listed<CGameObject>(m_area->m_pendingAdd[DRAW_LIST_FRONT]);
-    ASSERT_EQ(front.size(), 3u);
+    ASSERT_EQ(front.size(), 4u);
     EXPECT_EQ(front[0]->GetObjectType(), OBJECT_MARKER);
     EXPECT_EQ(front[0]->m_position, CPoint(-1, -1));
     auto* helper = dynamic_cast<CGameSprite*>(front[1]);
@@ -161,6 +163,9 @@ TEST_F(CGameAreaLoadTest, LoadBuildsTheAreaItsCreaturesAndItsOwnObjects)
     EXPECT_STREQ(helper->m_resRef.GetResRefStr().GetString(), "*ELPER");
     EXPECT_EQ(guard->m_position, CPoint(60, 50));
     EXPECT_STREQ(guard->m_dialog.GetResRefStr().GetString(), "DGUARD");
+    auto* lastingLonger = dynamic_cast<CGameSprite*>(front[3]);
+    ASSERT_NE(lastingLonger, nullptr);
+    EXPECT_EQ(lastingLonger->m_expiryTime, INT32_MAX);
     // Built as every creature is: present at its hours and animated, so
     // it steps its frames and walks the paths it is given.
     for (CGameSprite* creature : {helper, guard}) {
@@ -180,7 +185,8 @@ TEST_F(CGameAreaLoadTest, LoadBuildsTheAreaItsCreaturesAndItsOwnObjects)
     // global creatures.
     ASSERT_NE(m_area->m_scriptingNames.Find("HELPER"), nullptr);
     EXPECT_EQ(m_area->m_scriptingNames.Find("HELPER")->m_intValue, helper->m_id);
-    EXPECT_EQ(m_area->m_scriptingNames.Find("GUARD")->m_intValue, guard->m_id);
+    // Of two guards the one listed last holds the name.
+    EXPECT_EQ(m_area->m_scriptingNames.Find("GUARD")->m_intValue, lastingLonger->m_id);
     const void* helperElement = reinterpret_cast<void*>(intptr_t(helper->m_id));
     EXPECT_NE(m_game->m_lstGlobalCreatures.Find(const_cast<void*>(helperElement)), nullptr);
     EXPECT_EQ(m_game->m_lstGlobalCreatures.GetCount(), 1);
