@@ -25,12 +25,14 @@ void Markup(CStore& store, int32_t sellMarkup, int32_t buyMarkup);
 
 // The host applies a change to its cached copy; a store nobody holds in
 // the cache is changed in its resource (load, change, save), so the change
-// is not lost.
+// is not lost. A store without a resource is left alone (one log line).
 template <class Change>
 void ApplyOnHost(CVasGame& game, const CResRef& name, Change change);
 
 } // namespace StoreChanges
 
+#include "pellix/base/PellixLog.h"
+#include "pellix/resman/ResTable.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/rules/CStore.h"
 
@@ -39,6 +41,12 @@ void StoreChanges::ApplyOnHost(CVasGame& game, const CResRef& name, Change chang
 {
     if (CStore* cached = game.FindStore(name)) {
         change(*cached);
+        return;
+    }
+    // A peer's message may name any store: only one that exists is
+    // changed, so messages cannot make store resources of any name.
+    if (!dimmResExists(name.GetResRefStr().GetString(), CStore::kResType)) {
+        PellixLog("Store %s: a change for a store that does not exist; dropped\n", name.GetResRefStr().GetString());
         return;
     }
     CStore store(name);

@@ -12,6 +12,7 @@
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CStore.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SessionHarness.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/ItemFileWriter.h"
@@ -369,6 +370,16 @@ TEST_F(CVasGameStoresSessionTest, TheHostAppliesEveryChangeToItsCachedCopy)
     EXPECT_TRUE(Stock("CHAPELS", "ARROW").empty());
     EXPECT_EQ(Stock("CHAPELS", "WAND"), std::vector<uint32_t>{2});
     EXPECT_EQ(CStore(name).GetField32(CStore::kFieldSellMarkup), 120u);
+    // A change naming a store that does not exist makes no store.
+    {
+        LogCapture log;
+        const std::string bytes = Frame(79, Name("NOSTORE") + Name("ARROW") + I32(1));
+        m_peers[1]->SendRawMessage("player1", 0x200, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                   uint32_t(bytes.size()));
+        Deliver();
+        EXPECT_FALSE(dimmResExists("NOSTORE", CStore::kResType));
+        EXPECT_TRUE(log.Contains("does not exist"));
+    }
 
     // A store request is answered with the cached copy, which the answer
     // holds until the client's release.
