@@ -534,6 +534,12 @@ private:
     void FollowDrag(const CPoint& screen);
     // The object under an id, looked up again at every use; null when stale.
     CGameObject* Resolve(void* element) const;
+    // Visits the front list outward from a position, one step back and one
+    // forward in turn; a direction ends at the first object whose scaled y
+    // distance squared reaches limit(), asked anew at each step
+    // (CGameAreaFrontWalk.h).
+    template <class Limit, class Visit>
+    void WalkFrontListOutward(POSITION start, int64_t scaledY, Limit limit, Visit visit) const;
     CPtrList& DrawList(uint8_t listType);
     void PlaceInBackList(CGameObject* object);
     void PlaceInArrivalList(CPtrList& list, CGameObject* object);

@@ -3,6 +3,7 @@
 #include "tarvon/area/AreaDistance.h"
 #include "tarvon/area/AreaFileRules.h"
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/area/CGameAreaFrontWalk.h"
 #include "tarvon/area/CGameRegion.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
@@ -50,35 +51,20 @@ int32_t CGameArea::GetNearestCreatureWithDialog(int32_t sourceId, const CResRef&
     const int64_t sourceY = AreaScaledY(source->m_position.y);
     int32_t found = -1;
     int64_t best = INT64_MAX;
-    POSITION back = source->GetListPosition(), forward = back;
-    m_frontList.GetPrev(back);
-    m_frontList.GetNext(forward);
-    while (back != nullptr || forward != nullptr) {
-        for (POSITION* at : {&back, &forward}) {
-            if (*at == nullptr)
-                continue;
-            CGameObject* object = Resolve(at == &back ? m_frontList.GetPrev(*at) : m_frontList.GetNext(*at));
-            if (object == nullptr)
-                continue;
-            const int64_t dy = AreaScaledY(object->m_position.y) - sourceY;
-            if (dy * dy >= stop) {
-                *at = nullptr;
-                continue;
-            }
-            if (object->GetObjectType() != CGameObject::kTypeCreature)
-                continue;
-            const CGameSprite* creature = static_cast<const CGameSprite*>(object);
-            if (!creature->IsPresent() || !(creature->m_dialog == dialog || creature->m_interactionDialog == dialog))
-                continue;
-            const int64_t distance = AreaSquaredDistance(source->m_position, creature->m_position);
-            if (distance == 0)
-                return creature->m_id;
-            if (distance < best) {
-                best = distance;
-                found = creature->m_id;
-            }
+    // A creature standing on the source ends the walk: nothing is nearer.
+    const auto limit = [&] { return best == 0 ? 0 : stop; };
+    WalkFrontListOutward(source->GetListPosition(), sourceY, limit, [&](CGameObject* object) {
+        if (object->GetObjectType() != CGameObject::kTypeCreature)
+            return;
+        const CGameSprite* creature = static_cast<const CGameSprite*>(object);
+        if (!creature->IsPresent() || !(creature->m_dialog == dialog || creature->m_interactionDialog == dialog))
+            return;
+        const int64_t distance = AreaSquaredDistance(source->m_position, creature->m_position);
+        if (distance < best) {
+            best = distance;
+            found = creature->m_id;
         }
-    }
+    });
     return found;
 }
 

@@ -1,6 +1,7 @@
 // The area's searches for objects near an object or a point. They run over
 // the draw lists by id and never change an object.
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/area/CGameAreaFrontWalk.h"
 #include "pellix/base/PellixRandom.h"
 #include "pellix/video/CVidPoly.h"
 #include "tarvon/area/AreaObjectEffects.h"
@@ -21,19 +22,6 @@ namespace {
 constexpr uint32_t kStateUnseen = 0x10;
 constexpr uint32_t kStateSkippable = 0x1;
 constexpr int kMostDoors = 128;
-
-int64_t ScaledY(int32_t y)
-{
-    return int64_t(y) * 4 / 3;
-}
-
-// dx² + dy'², with y scaled by 4/3 so that a range is a circle on screen.
-int64_t SquaredDistance(const CPoint& a, const CPoint& b)
-{
-    const int64_t dx = int64_t(a.x) - b.x;
-    const int64_t dy = ScaledY(a.y) - ScaledY(b.y);
-    return dx * dx + dy * dy;
-}
 
 const CGameSprite* AsCreature(const CGameObject* object)
 {
@@ -106,12 +94,12 @@ private:
 template <class ResolveId, class Visit>
 void ForEachInYWindow(ResolveId resolve, const CPtrList& frontList, const CPoint& point, int32_t range, Visit visit)
 {
-    const int64_t pointY = ScaledY(point.y);
+    const int64_t pointY = AreaScaledY(point.y);
     for (POSITION pos = frontList.GetHeadPosition(); pos != nullptr;) {
         CGameObject* candidate = resolve(frontList.GetNext(pos));
         if (candidate == nullptr)
             continue;
-        const int64_t y = ScaledY(candidate->m_position.y);
+        const int64_t y = AreaScaledY(candidate->m_position.y);
         if (pointY - y > range)
             continue;
         if (y - pointY > range)
@@ -137,7 +125,7 @@ int32_t CGameArea::GetNearestObject(int32_t sourceId, const CAIObjectType& spec,
         return GetNearestObjectToPoint(source->m_position, spec, range, terrainTable, sight, seeInvisible, n);
 
     CRanking ranking(n, range);
-    const int64_t sourceY = ScaledY(source->m_position.y);
+    const int64_t sourceY = AreaScaledY(source->m_position.y);
     auto consider = [&](CGameObject* candidate) {
         if (candidate->GetListPosition() == nullptr || !ActiveAndTargetable(candidate))
             return;
@@ -148,35 +136,11 @@ int32_t CGameArea::GetNearestObject(int32_t sourceId, const CAIObjectType& spec,
             return;
         if (sight && !HasLineOfSight(source->m_position, candidate->m_position, terrainTable, 0, 0))
             return;
-        ranking.Insert(SquaredDistance(source->m_position, candidate->m_position), candidate->m_id, false);
+        ranking.Insert(AreaSquaredDistance(source->m_position, candidate->m_position), candidate->m_id, false);
     };
     // Outward from the source in both directions, one step each in turn; a
     // direction stops once its y distance alone cannot beat the n-th place.
-    POSITION back = start, forward = start;
-    m_frontList.GetPrev(back);
-    m_frontList.GetNext(forward);
-    while (back != nullptr || forward != nullptr) {
-        if (back != nullptr) {
-            CGameObject* candidate = Resolve(m_frontList.GetPrev(back));
-            if (candidate != nullptr) {
-                const int64_t dy = sourceY - ScaledY(candidate->m_position.y);
-                if (dy * dy >= ranking.Last())
-                    back = nullptr;
-                else
-                    consider(candidate);
-            }
-        }
-        if (forward != nullptr) {
-            CGameObject* candidate = Resolve(m_frontList.GetNext(forward));
-            if (candidate != nullptr) {
-                const int64_t dy = ScaledY(candidate->m_position.y) - sourceY;
-                if (dy * dy >= ranking.Last())
-                    forward = nullptr;
-                else
-                    consider(candidate);
-            }
-        }
-    }
+    WalkFrontListOutward(start, sourceY, [&] { return ranking.Last(); }, consider);
     return ranking.Result();
 }
 
@@ -204,7 +168,7 @@ int32_t CGameArea::GetNearestObjectToPoint(const CPoint& point, const CAIObjectT
             return;
         if (sight && !HasLineOfSight(point, candidate->m_position, terrainTable, 0, range))
             return;
-        ranking.Insert(SquaredDistance(point, candidate->m_position), candidate->m_id, true);
+        ranking.Insert(AreaSquaredDistance(point, candidate->m_position), candidate->m_id, true);
     });
     return ranking.Result();
 }
@@ -220,7 +184,7 @@ int32_t CGameArea::GetNearestContainerToPoint(const CPoint& point, int32_t range
             return;
         if (sight && !HasLineOfSight(point, candidate->m_position, terrainTable, 0, range))
             return;
-        ranking.Insert(SquaredDistance(point, candidate->m_position), candidate->m_id, true);
+        ranking.Insert(AreaSquaredDistance(point, candidate->m_position), candidate->m_id, true);
     });
     return ranking.Result();
 }
@@ -246,7 +210,7 @@ int32_t CGameArea::GetNearestDoor(int32_t sourceId, int32_t range, const uint8_t
             continue;
         if (visibility && !HasLineOfSight(source->m_position, object->m_position, terrainTable, 0, 0))
             continue;
-        doors[count++] = {SquaredDistance(source->m_position, object->m_position), object->m_id};
+        doors[count++] = {AreaSquaredDistance(source->m_position, object->m_position), object->m_id};
     }
     if (n >= 0 && n < count) {
         std::stable_sort(doors, doors + count, [](const Door& a, const Door& b) { return a.distance < b.distance; });
@@ -263,7 +227,7 @@ int32_t CGameArea::GetNearestDoor(int32_t sourceId, int32_t range, const uint8_t
 bool CGameArea::QualifiesInRange(const CGameObject* object, const CPoint& point, const CAIObjectType& spec,
                                  int32_t range, const uint8_t* terrainTable, int32_t sight, int32_t matchMode)
 {
-    return SquaredDistance(point, object->m_position) <= int64_t(range) * range && ActiveAndTargetable(object) &&
+    return AreaSquaredDistance(point, object->m_position) <= int64_t(range) * range && ActiveAndTargetable(object) &&
            object->GetAIType().Matches(spec, matchMode, !matchMode) &&
            (!sight || HasLineOfSight(point, object->m_position, terrainTable, 0, range));
 }
@@ -298,13 +262,13 @@ void CGameArea::GetObjectsInRangeFrom(POSITION forwardFrom, POSITION backwardFro
                                       CPtrList& out, int32_t sight, int32_t matchMode)
 {
     const int64_t stop = int64_t(range) * range + 1;
-    const int64_t pointY = ScaledY(point.y);
+    const int64_t pointY = AreaScaledY(point.y);
     auto walk = [&](POSITION pos, bool forward) {
         while (pos != nullptr) {
             CGameObject* object = Resolve(forward ? m_frontList.GetNext(pos) : m_frontList.GetPrev(pos));
             if (object == nullptr)
                 continue;
-            const int64_t dy = ScaledY(object->m_position.y) - pointY;
+            const int64_t dy = AreaScaledY(object->m_position.y) - pointY;
             if (dy * dy >= stop)
                 return;
             if (QualifiesInRange(object, point, spec, range, terrainTable, sight, matchMode))
@@ -380,14 +344,14 @@ int32_t CGameArea::GetFarthestObject(int32_t sourceId, const CAIObjectType& spec
     std::vector<int64_t> distances(size_t(n) + 1, 1);
     std::vector<int32_t> ids(size_t(n) + 1, -1);
     const int64_t stop = int64_t(range) * range + 1;
-    const int64_t sourceY = ScaledY(source->m_position.y);
+    const int64_t sourceY = AreaScaledY(source->m_position.y);
     auto consider = [&](CGameObject* candidate) {
         if (candidate->GetListPosition() == nullptr || !ActiveAndTargetable(candidate))
             return;
         if (const CGameSprite* creature = AsCreature(candidate))
             if (PassedOverBySource(creature, source, seeInvisible, skipFlag1, skipDead))
                 return;
-        const int64_t distance = SquaredDistance(source->m_position, candidate->m_position);
+        const int64_t distance = AreaSquaredDistance(source->m_position, candidate->m_position);
         if (distance > int64_t(range) * range || !candidate->GetAIType().Matches(spec))
             return;
         if (sight && !HasLineOfSight(source->m_position, candidate->m_position, terrainTable, 0, 0))
@@ -404,23 +368,7 @@ int32_t CGameArea::GetFarthestObject(int32_t sourceId, const CAIObjectType& spec
             return;
         }
     };
-    POSITION back = source->GetListPosition(), forward = back;
-    m_frontList.GetPrev(back);
-    m_frontList.GetNext(forward);
-    while (back != nullptr || forward != nullptr) {
-        for (POSITION* at : {&back, &forward}) {
-            if (*at == nullptr)
-                continue;
-            CGameObject* candidate = Resolve(at == &back ? m_frontList.GetPrev(*at) : m_frontList.GetNext(*at));
-            if (candidate == nullptr)
-                continue;
-            const int64_t dy = ScaledY(candidate->m_position.y) - sourceY;
-            if (dy * dy >= stop)
-                *at = nullptr;
-            else
-                consider(candidate);
-        }
-    }
+    WalkFrontListOutward(source->GetListPosition(), sourceY, [stop] { return stop; }, consider);
     // An empty n-th place is -1 for every n: 0 can be a live id.
     return ids.back();
 }
@@ -477,7 +425,7 @@ int32_t CGameArea::FindCreatureWithDialog(const CResRef& dialog, const CPoint& f
         if (creature == nullptr || !creature->IsPresent()
             || !(creature->m_dialog == dialog || creature->m_interactionDialog == dialog))
             continue;
-        const int64_t distance = SquaredDistance(from, creature->m_position);
+        const int64_t distance = AreaSquaredDistance(from, creature->m_position);
         if (found == -1 || distance < best) {
             found = creature->m_id;
             best = distance;
