@@ -28,10 +28,13 @@ int GetObjectGame(lua_State* L)
 }
 
 // The checks raise a Lua error, which does not return.
-CVasGame* CheckedGame(lua_State* L, const char* name)
+CVasGame* CheckedGame(lua_State* L, const char* name, int numbers = 0)
 {
     tolua_Error error;
-    if (!tolua_isusertype(L, 1, "CVasGame", 0, &error) || !tolua_isnoobj(L, 2, &error)) {
+    bool valid = tolua_isusertype(L, 1, "CVasGame", 0, &error);
+    for (int i = 0; valid && i < numbers; ++i)
+        valid = tolua_isnumber(L, 2 + i, 0, &error);
+    if (!valid || !tolua_isnoobj(L, 2 + numbers, &error)) {
         BindRaiseArgumentError(L, name, &error);
         return nullptr;
     }
@@ -76,7 +79,7 @@ int GetJournalOpenable(lua_State* L)
 // game:GetPaletteSize(location) -> the number of colour choices, -1 for none
 int GetPaletteSize(lua_State* L)
 {
-    CVasGame* game = CheckedGame(L, "GetPaletteSize");
+    CVasGame* game = CheckedGame(L, "GetPaletteSize", 1);
     tolua_pushnumber(L, double(game->GetPaletteSize(int32_t(tolua_tonumber(L, 2, 0)))));
     return 1;
 }

@@ -157,6 +157,8 @@ TEST_F(TarvonLUATest, TheGameItsClockAndItsOptionsAreGlobals)
     EXPECT_EQ(Global("timer"), game->GetWorldTimer());
     EXPECT_EQ(Global("gameOptions"), &game->m_options);
     EXPECT_EQ(Run("assert(game:GetWorldTimer() == timer) assert(game:GetOptions() == gameOptions)"), "");
+    // The colour-choice counts the character menus ask for.
+    EXPECT_EQ(Run("assert(game:GetPaletteSize(3) == 52) assert(game:GetPaletteSize(4) == -1)"), "");
 
     // The times of day need no object.
     EXPECT_EQ(Run("assert(timer.TIME_DAWN == 27000 and timer.TIME_DAY == 31500)\n"
