@@ -1,0 +1,150 @@
+// Spell-list entries by position, spells made castable again, specialist
+// schools and quick-button counts, over creatures from creature files.
+
+#include "tests/tarvon/creature/CreatureAppFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using datakit::CreatureFile;
+
+namespace {
+
+class CGameSpriteSpellListsTest : public CreatureAppTest {
+protected:
+    CGameSprite& Creature(const CreatureFile& file = CreatureFile{})
+    {
+        CGameSprite* sprite = Build(file);
+        EXPECT_NE(sprite, nullptr);
+        return *sprite;
+    }
+    static CButtonData Button(uint16_t kind, int16_t slot, int16_t ability, const char* name, uint16_t count)
+    {
+        CButtonData button;
+        button.m_nKind = kind;
+        button.m_nSlot = slot;
+        button.m_nAbility = ability;
+        button.m_resRef = CResRef(name);
+        button.m_nCount = count;
+        return button;
+    }
+};
+
+std::string Name(const char (&id)[8])
+{
+    return std::string(id, strnlen(id, 8));
+}
+
+} // namespace
+
+TEST_F(CGameSpriteSpellListsTest, EntriesByPositionAndCastableAgain)
+{
+    CreatureFile file;
+    file.knownSpells = {{"SPPR101", 0, 0}, {"SPPR102", 0, 0}, {"SPWI301", 2, 1}};
+    file.memorizationLevels = {{0, 1, 1, 0, 0, 2}, {2, 2, 2, 1, 2, 3}, {0, 0, 0, 2, 5, 2}};
+    file.memorizedSpells = {{"SPPR101", 0}, {"SPPR102", 0}, {"SPWI301", 0}, {"SPWI302", 0},
+                            {"SPWI303", 0}, {"SPIN101", 0}, {"SPIN102", 0}};
+    CGameSprite& sprite = Creature(file);
+
+    ASSERT_NE(sprite.GetKnownSpellPriest(0, 1), nullptr);
+    EXPECT_EQ(Name(sprite.GetKnownSpellPriest(0, 1)->m_spellId), "SPPR102");
+    EXPECT_EQ(sprite.GetKnownSpellPriest(0, 2), nullptr);
+    EXPECT_EQ(Name(sprite.GetKnownSpellMage(2, 0)->m_spellId), "SPWI301");
+    EXPECT_EQ(Name(sprite.GetMemorizedSpellMage(2, 2)->m_spellId), "SPWI303");
+    EXPECT_EQ(Name(sprite.GetMemorizedSpellInnate(0, 1)->m_spellId), "SPIN102");
+    // Past the end, or outside the levels, there is none.
+    for (CCreatureFileMemorizedSpell* none :
+         {sprite.GetMemorizedSpellMage(2, 3), sprite.GetMemorizedSpellMage(9, 0), sprite.GetMemorizedSpellPriest(-1, 0),
+          sprite.GetMemorizedSpellPriest(7, 0), sprite.GetMemorizedSpellInnate(1, 0)})
+        EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(sprite.GetKnownSpellMage(0, -1), nullptr);
+
+    // The first entries up to each level's slot count, every innate one.
+    sprite.RestoreMemorizedSpells();
+    std::vector<uint32_t> flags = {sprite.GetMemorizedSpellPriest(0, 0)->m_flags & 1,
+                                   sprite.GetMemorizedSpellPriest(0, 1)->m_flags & 1};
+    for (int n = 0; n < 3; ++n)
+        flags.push_back(sprite.GetMemorizedSpellMage(2, n)->m_flags & 1);
+    EXPECT_EQ(flags, (std::vector<uint32_t>{1, 0, 1, 1, 0}));
+    EXPECT_EQ(sprite.GetMemorizedSpellInnate(0, 0)->m_flags & 1, 1u);
+    EXPECT_EQ(sprite.GetMemorizedSpellInnate(0, 1)->m_flags & 1, 1u);
+}
+
+TEST_F(CGameSpriteSpellListsTest, SchoolKits)
+{
+    const struct {
+        uint32_t kit;
+        int32_t school;
+        bool has;
+    } cases[] = {
+        {0x40, 1, true}, {0x40, 2, false}, {0x4000, 9, true}, {0x4000, 8, false},
+        {0x80000000, 10, true}, {0x40, 10, false}, {0xFFFFBFFF, 0, false}, {0xFFFFBFFF, 11, false},
+    };
+    for (const auto& c : cases) {
+        CGameSprite& sprite = Creature();
+        sprite.m_baseKit = c.kit;
+        EXPECT_EQ(sprite.HasSchoolKit(c.school), c.has) << std::hex << c.kit << " " << std::dec << c.school;
+    }
+}
+
+TEST_F(CGameSpriteSpellListsTest, QuickButtonCountsFollowUse)
+{
+    CGameSprite& sprite = Creature();
+    const CButtonData spell = Button(1, -1, -1, "SPWI101", 1);
+    const CButtonData potion = Button(2, 15, 0, "POTION", 1);
+    const CButtonData sword = Button(2, 35, 0, "SWORD", 1);
+    auto fill = [&] {
+        sprite.m_quickSpells[0] = spell;
+        sprite.m_quickSpells[2] = spell;
+        sprite.m_quickItems[1] = potion;
+        sprite.m_quickWeapons[0] = sword;
+    };
+
+    // Neither global nor a familiar: nothing changes.
+    fill();
+    sprite.UpdateQuickSlotCount(spell, -1, 0, 0);
+    sprite.UpdateQuickSlotCount(potion, -1, 0, 0);
+    EXPECT_EQ(sprite.m_quickSpells[0].m_nCount, 1);
+    EXPECT_EQ(sprite.m_quickItems[1].m_nCount, 1);
+
+    sprite.m_bGlobal = 1;
+    // A spell's last copy used: every button of it stays with 0 ...
+    fill();
+    sprite.UpdateQuickSlotCount(spell, -1, 0, 0);
+    for (int i : {0, 2}) {
+        EXPECT_EQ(sprite.m_quickSpells[i].m_nCount, 0) << i;
+        EXPECT_EQ(sprite.m_quickSpells[i].m_resRef, CResRef("SPWI101")) << i;
+    }
+    // ... unless asked to go when empty; counts never go below 0.
+    sprite.UpdateQuickSlotCount(spell, -1, 0, 1);
+    EXPECT_TRUE(sprite.m_quickSpells[0].IsEmpty());
+    EXPECT_TRUE(sprite.m_quickSpells[2].IsEmpty());
+    // An item or weapon used up becomes the default button.
+    sprite.UpdateQuickSlotCount(potion, -1, 0, 0);
+    EXPECT_TRUE(sprite.m_quickItems[1].IsEmpty());
+    // Kind 2 matches without the name; more of it raises the count.
+    CButtonData renamed = sword;
+    renamed.m_resRef = CResRef("OTHER");
+    sprite.UpdateQuickSlotCount(renamed, 2, 0, 0);
+    EXPECT_EQ(sprite.m_quickWeapons[0].m_nCount, 3);
+    // A spell of another name, or another slot, matches nothing.
+    CButtonData other = spell;
+    other.m_resRef = CResRef("SPWI102");
+    fill();
+    sprite.UpdateQuickSlotCount(other, -1, 1, 1);
+    EXPECT_EQ(sprite.m_quickSpells[0].m_nCount, 1);
+    // Clear always empties the matching buttons whatever the count.
+    sprite.UpdateQuickSlotCount(spell, 5, 1, 0);
+    EXPECT_TRUE(sprite.m_quickSpells[0].IsEmpty());
+
+    // A familiar counts too.
+    sprite.m_bGlobal = 0;
+    Game().m_lstFamiliars.AddTail(reinterpret_cast<void*>(intptr_t(sprite.m_id)));
+    fill();
+    sprite.UpdateQuickSlotCount(potion, -1, 0, 0);
+    EXPECT_TRUE(sprite.m_quickItems[1].IsEmpty());
+    Game().m_lstFamiliars.RemoveAll();
+}
