@@ -918,6 +918,14 @@ public:
     void RestoreMemorizedSpells();
     // Whether its kit is the specialist kit of a spell school (1 to 10).
     bool HasSchoolKit(int32_t school) const;
+    // Makes the creature a game-global one (CGameSpriteMakeGlobal.cpp):
+    // listed, registered under its scripting name (with bit 0 of the flags
+    // taking the name from an earlier global creature, which leaves its
+    // area), kept from wearing the party leader's portraits, and announced
+    // to the other players. A second call changes nothing.
+    void MakeGlobal(int32_t flags);
+    // The base-statistics flag of a creature that keeps its own portraits.
+    static constexpr uint32_t kFlagKeepPortrait = 0x8000;
     // The actor record's dialog, script name (with flag 0x08) and the like.
     void ReadActorRecord(const CAreaFileActor& record);
     // Leaves its area, if any, without being deleted and enters this one at

@@ -148,3 +148,47 @@ TEST_F(CGameSpriteSpellListsTest, QuickButtonCountsFollowUse)
     EXPECT_TRUE(sprite.m_quickItems[1].IsEmpty());
     Game().m_lstFamiliars.RemoveAll();
 }
+
+TEST_F(CGameSpriteSpellListsTest, MakeGlobalRegistersOnceAndTakesOverTheName)
+{
+    Table("Portrait", datakit::TwoDAWriter("*").Columns({"REPLACEMENT"}).Row("HERO", {"STRANGER"}));
+    CreatureFile heroFile;
+    heroFile.portraitSmall = "HEROS";
+    heroFile.portraitLarge = "HERO";
+    CGameSprite& hero = Creature(heroFile);
+    CVasGame& game = Game();
+    game.m_characterPortraits[0] = game.m_characters[0] = hero.m_id;
+    game.m_nCharacters = 1;
+
+    CreatureFile twinFile;
+    twinFile.scriptName = "Twin";
+    twinFile.portraitSmall = "heros";
+    twinFile.portraitLarge = "HERO";
+    CGameSprite& first = Creature(twinFile);
+    CGameSprite& second = Creature(twinFile);
+    const uint32_t before = m_app->m_router.GetPostedCount();
+    first.MakeGlobal(0);
+    EXPECT_EQ(first.m_bGlobal, 1);
+    EXPECT_TRUE(game.m_lstGlobals.Find(reinterpret_cast<void*>(intptr_t(first.m_id))));
+    ASSERT_NE(game.m_namedCreatures.Find(CString("Twin")), nullptr);
+    EXPECT_EQ(game.m_namedCreatures.Find(CString("Twin"))->m_intValue, first.m_id);
+    // The leader's faces are replaced by the table's, whatever the case.
+    EXPECT_EQ(std::string(first.m_baseStats.m_portraitLarge, strnlen(first.m_baseStats.m_portraitLarge, 8)), "STRANGER");
+    EXPECT_EQ(m_app->m_router.GetPostedCount(), before + 1);
+    // A second call changes nothing and posts nothing.
+    first.MakeGlobal(1);
+    EXPECT_EQ(m_app->m_router.GetPostedCount(), before + 1);
+    EXPECT_EQ(game.m_lstGlobals.GetCount(), 1);
+
+    // With bit 0 the second twin takes the name; the first stops being
+    // global and is set to leave its area.
+    game.AddFamiliar(first.m_id);
+    second.MakeGlobal(1);
+    EXPECT_EQ(first.m_bGlobal, 0);
+    EXPECT_FALSE(game.m_lstGlobals.Find(reinterpret_cast<void*>(intptr_t(first.m_id))));
+    EXPECT_FALSE(game.m_lstFamiliars.Find(reinterpret_cast<void*>(intptr_t(first.m_id))));
+    EXPECT_EQ(first.m_expiryTime, 0);
+    EXPECT_EQ(game.m_namedCreatures.Find(CString("Twin"))->m_intValue, second.m_id);
+    game.m_characterPortraits[0] = game.m_characters[0] = -1;
+    game.m_nCharacters = 0;
+}
