@@ -926,6 +926,16 @@ public:
     void MakeGlobal(int32_t flags);
     // The base-statistics flag of a creature that keeps its own portraits.
     static constexpr uint32_t kFlagKeepPortrait = 0x8000;
+    // The rest's healing (CGameSpriteRestHealing.cpp). How much the
+    // creature's memorised heals would restore for the value handed to the
+    // effects: innate abilities each, and per spell level the first known
+    // healing spell once per memorised entry.
+    int64_t CountHealingAvailable(int32_t value);
+    // Called on the creature to heal: the caster (controllable, else 0)
+    // spends its castable heals on it, innate abilities first, then mage
+    // and priest levels from the highest, until hit points plus the margin
+    // reach the maximum; 1 when healing was met and applied.
+    int32_t HealWithSpells(int32_t casterId, int32_t margin, int32_t bAnySpell);
     // The actor record's dialog, script name (with flag 0x08) and the like.
     void ReadActorRecord(const CAreaFileActor& record);
     // Leaves its area, if any, without being deleted and enters this one at

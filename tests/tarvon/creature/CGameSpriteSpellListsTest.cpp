@@ -1,6 +1,7 @@
 // Spell-list entries by position, spells made castable again, specialist
 // schools and quick-button counts, over creatures from creature files.
 
+#include "tarvon/effects/CGameEffect.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 
 #include <gtest/gtest.h>
@@ -191,4 +192,155 @@ TEST_F(CGameSpriteSpellListsTest, MakeGlobalRegistersOnceAndTakesOverTheName)
     EXPECT_EQ(game.m_namedCreatures.Find(CString("Twin"))->m_intValue, second.m_id);
     game.m_characterPortraits[0] = game.m_characters[0] = -1;
     game.m_nCharacters = 0;
+}
+
+class CGameSpriteRestHealingTest : public CGameSpriteSpellListsTest {
+protected:
+    // Spells with heals of target types 1 and 2, the stronger ability
+    // from caster level 5, written before the application starts.
+    void SetUp() override
+    {
+        CGameSpriteSpellListsTest::SetUp();
+        auto heal = [](uint8_t target, uint32_t amount) {
+            datakit::EffectRecord effect;
+            effect.opcode = 17;
+            effect.targetType = target;
+            effect.param1 = amount;
+            effect.timing = 1;
+            return effect;
+        };
+        datakit::SpellFileData cure;
+        cure.spellType = 2;
+        datakit::SpellAbilityRecord weak, strong;
+        weak.minLevel = 1;
+        weak.effects = {heal(2, 10)};
+        strong.minLevel = 5;
+        strong.effects = {heal(2, 20)};
+        cure.abilities = {weak, strong};
+        Override("SPCURE.spl", datakit::SpellFile(cure));
+        datakit::SpellFileData self;
+        self.spellType = 4;
+        datakit::SpellAbilityRecord own;
+        own.effects = {heal(1, 7)};
+        self.abilities = {own};
+        Override("SPSELF.spl", datakit::SpellFile(self));
+        // Known first at its level, but without a heal worth the name.
+        datakit::SpellFileData bless;
+        bless.spellType = 2;
+        datakit::SpellAbilityRecord plain;
+        datakit::EffectRecord other;
+        other.opcode = 1;
+        plain.effects = {other, heal(2, 0)};
+        bless.abilities = {plain};
+        Override("SPBLESS.spl", datakit::SpellFile(bless));
+    }
+    // A cleric of the level with three memorised cures and, unless told
+    // otherwise, an innate self-heal.
+    CGameSprite& Cleric(uint8_t level, uint32_t castable = 1, bool innate = true)
+    {
+        CreatureFile file;
+        file.klass = 3;
+        file.levels = {level, 0, 0};
+        file.knownSpells = {{"SPBLESS", 0, 0}, {"SPCURE", 0, 0}, {"SPSELF", 0, 2}};
+        file.memorizationLevels = {{0, 3, 3, 0, 0, 3}, {0, 1, 1, 2, 3, 1}};
+        file.memorizedSpells = {{"SPCURE", castable}, {"SPCURE", castable}, {"SPCURE", castable}, {"SPSELF", castable}};
+        if (!innate) {
+            file.memorizationLevels.pop_back();
+            file.memorizedSpells.pop_back();
+        }
+        return Creature(file);
+    }
+    CGameSprite& Wounded()
+    {
+        CreatureFile file;
+        file.hitPoints = 4;
+        file.maxHitPoints = 20;
+        return Creature(file);
+    }
+    static int Castable(CGameSprite& caster)
+    {
+        int count = 0;
+        for (int n = 0; n < 3; ++n)
+            count += int(caster.GetMemorizedSpellPriest(0, n)->m_flags & 1);
+        return count;
+    }
+    static int Heals(CGameSprite& target, int32_t amount)
+    {
+        int count = 0;
+        for (POSITION at = target.m_timedEffectList.GetHeadPosition(); at;) {
+            auto* effect = static_cast<CGameEffect*>(target.m_timedEffectList.GetNext(at));
+            count += effect->m_effectId == 17 && effect->m_effectAmount == amount;
+        }
+        return count;
+    }
+};
+
+TEST_F(CGameSpriteRestHealingTest, CountsInnateHealsAndTheLevelsHealingSpellPerEntry)
+{
+    // The self-heal counts once, the first known healing spell of the
+    // level once per memorised entry, with the ability the level reaches.
+    EXPECT_EQ(Cleric(1).CountHealingAvailable(0), 7 + 3 * 10);
+    EXPECT_EQ(Cleric(6).CountHealingAvailable(0), 7 + 3 * 20);
+    EXPECT_EQ(Creature().CountHealingAvailable(0), 0);
+}
+
+TEST_F(CGameSpriteRestHealingTest, CastersSpendHealsUntilTheTargetIsWhole)
+{
+    CGameSprite& caster = Cleric(1);
+    caster.m_bGlobal = 1;
+    caster.m_quickSpells[0].m_nKind = CButtonData::kKindSpell;
+    caster.m_quickSpells[0].m_resRef = CResRef("SPCURE");
+    caster.m_quickSpells[0].m_nCount = 3;
+    CGameSprite& target = Wounded();
+
+    // All three cures go to the target; the self-heal is not for it.
+    EXPECT_EQ(target.HealWithSpells(caster.m_id, 0, 0), 1);
+    EXPECT_EQ(Castable(caster), 0);
+    EXPECT_EQ(Heals(target, 10), 3);
+    EXPECT_EQ(Heals(target, 7), 0);
+    EXPECT_EQ(caster.GetMemorizedSpellInnate(0, 0)->m_flags & 1, 1u);
+    EXPECT_EQ(caster.m_quickSpells[0].m_nCount, 0);
+    EXPECT_EQ(caster.m_statistics.GetFavouriteSpell(), CResRef("SPCURE"));
+
+    // A margin that makes the target whole stops after the first cure; with
+    // an innate ability the test after it already ends the call, no heal
+    // for the target met.
+    CGameSprite& thrifty = Cleric(1, 1, false);
+    CGameSprite& second = Wounded();
+    EXPECT_EQ(second.HealWithSpells(thrifty.m_id, 16, 0), 1);
+    EXPECT_EQ(Castable(thrifty), 2);
+    EXPECT_EQ(Heals(second, 10), 1);
+    CGameSprite& early = Cleric(1);
+    EXPECT_EQ(second.HealWithSpells(early.m_id, 16, 0), 0);
+    EXPECT_EQ(Castable(early), 3);
+
+    // The caster heals itself with its innate ability first.
+    CGameSprite& self = Cleric(1);
+    self.m_baseStats.m_hitPoints = 1;
+    EXPECT_EQ(self.HealWithSpells(self.m_id, 0, 0), 1);
+    EXPECT_EQ(Heals(self, 7), 1);
+    EXPECT_EQ(self.GetMemorizedSpellInnate(0, 0)->m_flags & 1, 0u);
+}
+
+TEST_F(CGameSpriteRestHealingTest, FailedOrForbiddenCastsHealNothing)
+{
+    // Spells on a target whose priest spells always fail are spent
+    // without effect.
+    CGameSprite& caster = Cleric(1);
+    CGameSprite& warded = Wounded();
+    warded.m_derivedStats.m_spellFailurePriest = 100;
+    warded.m_previousStats.m_spellFailurePriest = 100;
+    EXPECT_EQ(warded.HealWithSpells(caster.m_id, 0, 0), 0);
+    EXPECT_EQ(Castable(caster), 0);
+    EXPECT_EQ(Heals(warded, 10), 0);
+
+    // A caster outside the player's control, or spells already used,
+    // heal nothing.
+    CreatureFile hostile;
+    hostile.ea = 255;
+    CGameSprite& enemy = Creature(hostile);
+    CGameSprite& target = Wounded();
+    EXPECT_EQ(target.HealWithSpells(enemy.m_id, 0, 0), 0);
+    EXPECT_EQ(target.HealWithSpells(Cleric(1, 0).m_id, 0, 0), 0);
+    EXPECT_EQ(Heals(target, 10), 0);
 }
