@@ -4,6 +4,7 @@
 #include "pellix/app/CPellix.h"
 #include "pellix/app/FrameRate.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/objects/CGameAIBase.h"
 #include "tarvon/objects/CGameObject.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/messages/CMessageRouter.h"
@@ -894,6 +895,42 @@ TEST_F(CGameMessengerTest, AHostNotListedLeavesRequestsUnanswered)
     m_app->m_network.PumpMessages();
     m_app->m_router.ProcessMessages();
     EXPECT_EQ(SentCount('M', 'S', 3), 1u);
+}
+
+// Only an object's controller announces its changes: a stop naming player
+// 2's object is forged when player 3 sends it, and player 3's own passes,
+// at the checked entry and through the drain alike.
+TEST_F(CGameMessengerTest, AControllersBroadcastPassesOnlyFromItsController)
+{
+    Start(0);
+    m_game->m_multiplayerSettings.SetPlayerListed(1, 1, 0);
+    auto scripted = [&](uint32_t player, uint32_t remote) {
+        auto* object = new CGameAIBase;
+        uint32_t id = 0;
+        m_game->m_objectRegistry.Add(&id, object, 0);
+        object->m_id = int32_t(id);
+        object->m_controllerPlayer = int32_t(player);
+        object->m_controllerObjectId = int32_t(remote);
+        m_game->m_remoteObjects.Add(player, remote, id, 0);
+        object->AddAction(CAIAction(23, 0));
+        return object;
+    };
+    CGameAIBase* others = scripted(2, 0x10);
+    CGameAIBase* own = scripted(3, 0x11);
+    const std::string stopOthers = Packet('C', '\x3C', U32s({2, 0x10}));
+    const std::string stopOwn = Packet('C', '\x3C', U32s({3, 0x11}));
+    EXPECT_FALSE(Dispatch(2, stopOthers));
+    EXPECT_EQ(others->m_queuedActions.GetCount(), 1);
+    EXPECT_TRUE(Dispatch(2, stopOwn));
+    EXPECT_EQ(own->m_queuedActions.GetCount(), 0);
+
+    own->AddAction(CAIAction(23, 0));
+    PeerSends(2, stopOthers, "player1");
+    PeerSends(2, stopOwn, "player1");
+    m_app->m_network.PumpMessages();
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(others->m_queuedActions.GetCount(), 1);
+    EXPECT_EQ(own->m_queuedActions.GetCount(), 0);
 }
 
 } // namespace
