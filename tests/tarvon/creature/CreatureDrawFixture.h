@@ -156,8 +156,7 @@ protected:
             hit.cycles.push_back({0, 0});
             Override("HITCELL.cev", datakit::WriteCevV1(hit));
         }
-        // The locator arrow: a 10-pixel white square on its bottom centre.
-        Override("LOCARROW.cev", datakit::WriteSolidBodyCell(10, 0xFFFFFF, 1));
+        Override("LOCARROW.cev", LocatorArrowCell());
         MakeWithEngines();
         m_game = m_app->m_pGame;
         // The options as the program reads them (the tap's snap radius).
@@ -243,6 +242,8 @@ protected:
     }
     void Sight(const CPoint& at, uint16_t bits) { m_area->m_visibility.SetCellAt(at, bits); }
     // A frame as the game draws it: the update has recoloured the circles.
+    // The locator arrow: a 10-pixel white square on its bottom centre.
+    virtual std::string LocatorArrowCell() { return datakit::WriteSolidBodyCell(10, 0xFFFFFF, 1); }
     void Frame()
     {
         for (CGameSprite* creature : {m_member, m_guard})
