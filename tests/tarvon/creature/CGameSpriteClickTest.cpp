@@ -233,15 +233,23 @@ TEST_F(CGameSpriteClickTest, PortraitColoursFollowSideSelectionAndMorale)
     m_game->m_options.m_bColorCircles = 0;
     EXPECT_EQ(m_member->GetAreaMapMarkerColor(), 0x00FA00u);
 
-    // Drawn at the map point of its position, inside the map rectangle.
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    DrawResetState();
+    // The map of the member's area draws it at the map point of its
+    // position, inside the map rectangle; the map of another area does not.
     m_app->m_pScreenMap->m_nMapDivisor = 4;
-    m_member->RenderAreaMapMarker(CRect(100, 100, 200, 200), CPoint(80, 40));
-    DrawFlush();
-    EXPECT_TRUE(Near(m_gl->PixelAt(120, 110), 0x00FA00, 8)) << std::hex << m_gl->PixelAt(120, 110);
-    EXPECT_EQ(m_gl->PixelAt(126, 110) & 0xFFFFFF, 0u);
+    m_member->m_position = CPoint(80, 40);
+    for (const bool shown : {true, false}) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawResetState();
+        if (shown)
+            m_app->m_pScreenMap->SetArea(m_member->m_area);
+        else
+            m_app->m_pScreenMap->m_areaName = "ELSEWHER";
+        m_app->m_pScreenMap->DrawAreaMap(CRect(100, 100, 200, 200));
+        DrawFlush();
+        EXPECT_EQ(Near(m_gl->PixelAt(120, 110), 0x00FA00, 8), shown) << std::hex << m_gl->PixelAt(120, 110);
+        EXPECT_EQ(m_gl->PixelAt(126, 110) & 0xFFFFFF, 0u);
+    }
 }
 
 TEST_F(CGameSpriteClickTest, PortraitTooltipThroughTheLibrary)
