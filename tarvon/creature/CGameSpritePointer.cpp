@@ -5,6 +5,7 @@
 
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/ui/CGameCursor.h"
 
 #include <algorithm>
@@ -66,9 +67,12 @@ void CGameSprite::UpdateHealthTooltip()
     CGameCursor* cursor = GameCursorGet();
     if (!game || !cursor)
         return;
-    // Another player's creature shows its hit points only to the host, and
-    // never in arena mode.
-    const bool mayShow = CVasGame::IsControlledHere(this) || (GameIsHost() && !game->m_bArenaMode);
+    // Another player's creature shows its hit points only to the host or to
+    // a player allowed to see character sheets or to lead, and never in
+    // arena mode.
+    const bool allowed = GameIsHost() || GetPlayerPermission(game->m_localPermissions, PERMISSION_CHARACTER_INFO) ||
+                         GetPlayerPermission(game->m_localPermissions, PERMISSION_LEADER);
+    const bool mayShow = CVasGame::IsControlledHere(this) || (allowed && !game->m_bArenaMode);
     const bool hidden = IsHealthHidden();
     const int32_t maximum = GetActiveStats().GetStat(kStatMaxHitPoints);
     char text[96];
