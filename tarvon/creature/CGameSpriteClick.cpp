@@ -8,6 +8,7 @@
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageDialogState.h"
 #include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/rules/CSpell.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/script/CAIAction.h"
 #include "tarvon/ui/CGameCursor.h"
@@ -205,14 +206,17 @@ void CGameSprite::OnPickClick()
     case 255: {
         const uint8_t number = game->m_nCursorNumber;
         CGameSprite* leader = Leader(*game);
-        if (!game->AddPendingActionTarget(m_id))
-            return;
-        if (number == 20)
+        // The leader's pending spell names the order before the target is
+        // taken: the last target hands the order over and clears it.
+        const int32_t spellName = leader ? CSpell(leader->m_pendingButton.m_res).GetNameStrref() : -1;
+        const bool complete = game->AddPendingActionTarget(m_id) != 0;
+        if (complete && number == 20)
             if (CGameCursor* cursor = GameCursorGet())
                 cursor->SetCursor(0, false, -1);
         if (leader && FeedbackOn(*game))
-            leader->DisplayFeedback(kFeedbackTargetAdded, 0, 0, 0, -1, 0, GetName(false));
-        game->EndPick();
+            leader->DisplayFeedback(kFeedbackTargetAdded, 0, 0, 0, spellName, 0, GetName(false));
+        if (complete)
+            game->EndPick();
         return;
     }
     case 36:

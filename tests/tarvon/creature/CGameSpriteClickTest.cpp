@@ -100,6 +100,43 @@ TEST_F(CGameSpriteClickTest, APickGivesTheSelectionItsOrder)
     EXPECT_EQ(m_game->m_nActionMode, 2);
 }
 
+// A pick of targets for a pending order: each click adds one; the last
+// completes the order, returns the target pointer to the plain one and ends
+// the pick. Each addition reports the order's spell and the target's name.
+TEST_F(CGameSpriteClickTest, APendingOrderTakesItsTargetsOneByOne)
+{
+    CGameCursor* cursor = GameCursorGet();
+    ASSERT_NE(cursor, nullptr);
+    m_game->UnselectAll();
+    m_member->Select();
+    m_game->m_group.Add(m_member);
+    m_game->m_options.m_bExtraFeedback = 1;
+    m_app->m_pScreenWorld->m_bShowFeedback = 1;
+    m_member->m_pendingButton = {3, 0, 0, CResRef("SPTARGET")};
+    m_game->m_nActionMode = 2;
+    m_game->m_nCursorNumber = 20;
+    m_game->m_nActionTargetCount = 2;
+    cursor->SetCursor(20, false, -1);
+    // Reports wait while a dialog holds the screen: what they carry shows.
+    m_game->m_nGameInputState = 0x502;
+    m_guard->m_sName = "Brann";
+    m_guard->m_baseStats.m_name = 0xFFFFFFFF;
+    m_member->ClearActions(0);
+    for (const bool last : {false, true}) {
+        m_guard->OnLeftClick(m_guard->m_position);
+        EXPECT_EQ(m_game->m_nActionMode == 0, last);
+        EXPECT_EQ(cursor->m_nCurrentCursor == 0, last);
+        ASSERT_FALSE(m_member->m_pendingFeedback.IsEmpty());
+        const CGameSprite::CFeedbackEntry* entry = m_member->m_pendingFeedback.GetTail();
+        EXPECT_EQ(entry->m_id, 70);
+        EXPECT_EQ(entry->m_strref, int32_t(kSpellName));
+        EXPECT_STREQ(entry->m_text.GetString(), "Brann");
+    }
+    m_game->m_nGameInputState = 0;
+    ASSERT_EQ(m_member->m_queuedActions.GetCount(), 1) << "the completed order is given once";
+    EXPECT_EQ(m_member->m_queuedActions.GetHead()->m_target.m_instance, m_guard->m_id);
+}
+
 TEST_F(CGameSpriteClickTest, APlainClickAttacksTalksOrAnswers)
 {
     m_member->Select();

@@ -25,6 +25,7 @@
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/GameFileWriter.h"
+#include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/TisWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -40,6 +41,7 @@ namespace creaturedraw {
 constexpr uint32_t kLight = 0x4080C0;   // red C0, green 80, blue 40 (red low)
 constexpr uint32_t kGround = 0x808080;
 constexpr uint32_t kBody = 0xFFFFFF;
+constexpr uint32_t kSpellName = 0xF00044;  // the name of the spell "SPTARGET"
 inline const CPoint kMemberAt(64, 100);
 inline const CPoint kGuardAt(180, 100);
 // Search-map cells under the guard's mirror images 3 and 1, off the line
@@ -128,6 +130,10 @@ protected:
         member.animation = 0x4001;
         member.name = 0xFFFFFFFF;
         Override("MEMBER.cre", datakit::WriteCreatureFile(member));
+        // A spell a pending order can name.
+        datakit::SpellFileData spell;
+        spell.name = kSpellName;
+        Override("SPTARGET.spl", datakit::SpellFile(spell));
         datakit::CreatureFile guard;
         guard.ea = 255;
         guard.animation = 0x4002;
