@@ -251,6 +251,13 @@ public:
     // while a statistics pass rebuilds the current one.
     CEffectiveStats& GetActiveStats() { return m_bUseCurrentStats ? m_derivedStats : m_previousStats; }
     const CEffectiveStats& GetActiveStats() const { return m_bUseCurrentStats ? m_derivedStats : m_previousStats; }
+    // Whether no effect has taken the action-bar button of this number away
+    // (5: talk), read for the creature's own bar and for a group leader's.
+    bool MayUseActionButton(int button) const
+    {
+        return button < 0 || button >= CEffectiveStats::kDisableButtonCount ||
+               GetActiveStats().m_disableButton[button] == 0;
+    }
     CEffectiveStats m_derivedStats;
     CEffectiveStats m_previousStats;
     uint8_t m_bUseCurrentStats = 1;

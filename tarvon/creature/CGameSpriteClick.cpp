@@ -27,6 +27,7 @@ constexpr int16_t kActionAttack = 3;
 constexpr int16_t kActionProtect = 25;
 constexpr int16_t kActionFollowTarget = 87;
 constexpr int16_t kActionTalk = 139;
+constexpr int kTalkButton = 5;
 constexpr int16_t kActionJoinOther = 180;
 constexpr int32_t kDialogWaitTicks = 150;
 constexpr int32_t kFeedbackTargetAdded = 70;
@@ -301,5 +302,8 @@ void CGameSprite::OnLeftClick(const CPoint& point)
         AttackByClick();
         return;
     }
-    OfferTalk();
+    // A leader whose talk button an effect took away does not start one.
+    CGameSprite* leader = Leader(*game);
+    if (leader && leader->MayUseActionButton(kTalkButton))
+        OfferTalk();
 }

@@ -156,6 +156,19 @@ TEST_F(CGameSpriteClickTest, APlainClickAttacksTalksOrAnswers)
     m_guard->OnLeftClick(m_guard->m_position);
     EXPECT_EQ(GivenActions(), (std::vector<Given>{{m_member->m_id, 139, m_guard->m_id}}));
     EXPECT_EQ(Queued<CMessageSetDialogWait>().size(), 1u);
+    // Over it the pointer offers the talk, unless an effect took the
+    // leader's talk button: then neither pointer nor click offers one.
+    CGameCursor* cursor = GameCursorGet();
+    ASSERT_NE(cursor, nullptr);
+    for (const bool taken : {false, true}) {
+        m_member->GetActiveStats().m_disableButton[5] = taken;
+        m_guard->SetCursor(0);
+        EXPECT_EQ(cursor->m_nCurrentCursor, taken ? 0 : 18);
+        m_app->m_router.DiscardMessages();
+        m_guard->OnLeftClick(m_guard->m_position);
+        EXPECT_EQ(GivenActions().size(), taken ? 0u : 1u);
+    }
+    m_member->GetActiveStats().m_disableButton[5] = 0;
 
     // With nobody selected it says its selection line.
     m_game->UnselectAll();
