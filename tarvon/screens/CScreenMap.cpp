@@ -1,9 +1,16 @@
 #include "tarvon/screens/CScreenMap.h"
 
+#include "pellix/resman/ResTable.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+
+namespace {
+
+constexpr int kMapPictureType = 1004;
+
+} // namespace
 
 // The map picture and its fog come with the map screen itself; until then
 // the map shows the party members standing in the shown area as their
@@ -23,4 +30,5 @@ void CScreenMap::DrawAreaMap(const CRect& rect)
 void CScreenMap::SetArea(CGameArea* area)
 {
     m_areaName = area ? area->m_resourceName : CResRef();
+    m_bMapAvailable = area && dimmResExists(m_areaName.GetResRefStr().GetString(), kMapPictureType) ? 1 : 0;
 }
