@@ -17,6 +17,7 @@
 
 class CGameEffect;
 class CItem;
+class CVidCell;
 
 class CGameContainer : public CGameAIBase {
 public:
@@ -126,9 +127,13 @@ public:
     // The ground icons of a pile's first items.
     CResRef m_pileIcons[kMaxPileIcons];
     int32_t m_nPileIcons = 0;
+    // Their cells, made as the icons are first needed and kept.
+    CVidCell* m_pPileCells[kMaxPileIcons] = {};
     bool m_bLeave = false;
     bool m_bMadeThisTick = false;
     bool m_bRebuild = false;
+    // An item of the record came out under another name (a random draw).
+    bool m_bDrewRandomItems = false;
     CResRef m_trapScript;
     uint16_t m_lockDifficulty = 0;
     uint32_t m_flags = 0;
@@ -148,6 +153,9 @@ private:
     void AddRecordItem(const CAreaFileItem& record);
     void AddTableItems(const CResRef& table);
     void Rebuild();
+    // A pile's icons on top of each other at its position, lit as the
+    // ground there (CGameContainerRender.cpp).
+    void RenderPileIcons();
     bool ControlledHere() const;
     void PostItems();
     void NotifyScreen(int32_t index);

@@ -1,10 +1,13 @@
 #include "tarvon/area/CGameContainer.h"
 
+#include "pellix/app/CTarvonPellix.h"
+#include "pellix/video/CVidCell.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/rules/CItem.h"
+#include "tarvon/screens/CScreenWorld.h"
 
 namespace {
 
@@ -49,6 +52,13 @@ bool CGameContainer::ControlledHere() const
     return !GameInSession() || uint32_t(m_controllerPlayer) == GameLocalPlayerId();
 }
 
+void CGameContainer::NotifyScreen(int32_t index)
+{
+    CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
+    if (world && world->IsActive())
+        world->OnContainerChanged(m_id, index);
+}
+
 void CGameContainer::PostItems()
 {
     if (CMessageRouter* router = GameGetRouter())
@@ -80,6 +90,7 @@ void CGameContainer::SetItem(int32_t index, CItem* pItem)
     else
         m_items.AddTail(pItem);
     UpdatePileIcons();
+    NotifyScreen(index);
     if (GameInSession() && ControlledHere())
         PostItems();
 }
@@ -94,6 +105,7 @@ void CGameContainer::CompressItemList()
             m_items.RemoveAt(here);
     }
     UpdatePileIcons();
+    NotifyScreen(-1);
     if (GameInSession())
         PostItems();
 }
@@ -220,7 +232,12 @@ void CGameContainer::UpdatePileIcons()
         if (!item)
             continue;
         const CResRef icon = item->GetGroundIconResRef();
-        if (icon.IsValid())
-            m_pileIcons[m_nPileIcons++] = icon;
+        if (!icon.IsValid())
+            continue;
+        if (!m_pPileCells[m_nPileIcons])
+            m_pPileCells[m_nPileIcons] = new CVidCell;
+        if (!(m_pileIcons[m_nPileIcons] == icon) || !m_pPileCells[m_nPileIcons]->GetRes())
+            m_pPileCells[m_nPileIcons]->SetResRef(icon.GetResRefStr().GetString());
+        m_pileIcons[m_nPileIcons++] = icon;
     }
 }

@@ -12,6 +12,8 @@
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/rules/CStore.h"
+#include "tarvon/script/CAIScript.h"
+#include "tools/datakit/CompiledScriptWriter.h"
 #include "tools/datakit/StoreFileWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -148,6 +150,50 @@ TEST_F(CGameContainerTest, BuildsFromItsRecordWithTableItemsAndWritesTheRecordBa
     EXPECT_EQ(kept80, 0u);
     EXPECT_EQ(kept84, 0u);
     EXPECT_EQ(record[0x54], 4);
+}
+
+TEST_F(CGameContainerTest, TrapScriptDrawnItemsAndChangesReachTheirListeners)
+{
+    datakit::CompiledScriptWriter script;
+    for (int i = 0; i < 2; ++i)
+        script.Block(datakit::CompiledBlock{{}, {datakit::CompiledResponse{10, {}}}});
+    m_files = {{"TRAPSCR.qsc", script.Build()}};
+    datakit::AreaRecord gold = Container("Gold", 2, 70, 80, 0, 1);
+    gold.Text(0x48, "TRAPSCR", 8);
+    Start({}, {gold, Container("Plain", 2, 70, 80, 1, 1)}, {Item("25"), Item("GEM")});
+    // A host queues the containers whose items came out under other names
+    // for the area to send; alone, or for plain items, nothing is queued.
+    m_app->m_network.m_nSessionState = 1;
+    m_app->m_network.m_bHosting = 1;
+    CGameContainer* drawn = Build(0);
+    CGameContainer* plain = Build(1);
+    ASSERT_TRUE(drawn && plain);
+    ASSERT_EQ(m_area->m_containerSyncList.GetCount(), 1);
+    EXPECT_EQ(intptr_t(m_area->m_containerSyncList.GetHead()), drawn->m_id);
+    m_app->m_network.m_nSessionState = 0;
+    m_app->m_network.m_bHosting = 0;
+    m_area->m_containerSyncList.RemoveAll();
+    Build(0);
+    EXPECT_TRUE(m_area->m_containerSyncList.IsEmpty());
+    EXPECT_EQ(Names(*drawn), std::vector<std::string>{"MISC07"});
+
+    // The record's trap script is the container's script.
+    ASSERT_NE(drawn->m_scripts[0], nullptr);
+    EXPECT_EQ(drawn->m_scripts[0]->m_blocks.GetCount(), 2);
+    ASSERT_NE(plain->m_scripts[0], nullptr);
+    EXPECT_TRUE(plain->m_scripts[0]->m_blocks.IsEmpty());
+
+    // The world screen hears of each change while it is the active screen.
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    plain->SetItem(7, new CItem(CResRef("GEM")));
+    EXPECT_EQ(world->m_nContainerChanges, 0u);
+    m_app->SelectEngine(world);
+    plain->SetItem(3, new CItem(CResRef("GEM")));
+    EXPECT_EQ(world->m_nChangedContainerId, plain->m_id);
+    EXPECT_EQ(world->m_nChangedContainerIndex, 3);
+    plain->CompressItemList();
+    EXPECT_EQ(world->m_nChangedContainerIndex, -1);
+    EXPECT_EQ(world->m_nContainerChanges, 2u);
 }
 
 TEST_F(CGameContainerTest, ExpiredItemsTurnIntoTheirReplacementOrLeaveTheList)
