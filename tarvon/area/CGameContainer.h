@@ -16,6 +16,7 @@
 #include <vector>
 
 class CGameEffect;
+class CGameSprite;
 class CItem;
 class CVidCell;
 
@@ -98,6 +99,10 @@ public:
     int32_t HasItemWithFlags(uint32_t mask, int32_t bSkipCritical) const;
     int32_t HasItemOfType(uint16_t type) const;
     void AddGold(uint32_t amount);
+    // Moves the creature's droppable items of a kind of slots here: 0 all,
+    // 1 the backpack (18-34), 2 all but the backpack, 3 the off hand and
+    // the weapons, 4 the quick items; other kinds none. The fist stays.
+    void TakeItemsFrom(CGameSprite& creature, int32_t kind);
     uint32_t RemoveGold();
     void FireTrap(const CAIObjectType& opener);
     void SetFlags(uint32_t flags) { m_flags = flags; }
