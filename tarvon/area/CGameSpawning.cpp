@@ -5,6 +5,7 @@
 #include "tarvon/area/AreaFileRules.h"
 #include "tarvon/area/AreaSpawnCreatures.h"
 #include "tarvon/area/CGameArea.h"
+#include "pellix/video/CVidImage.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
@@ -148,13 +149,14 @@ bool CGameSpawning::Gate(int32_t active, uint32_t frame)
             return false;
         m_record.m_flags &= ~kFlagResting;
     }
-    const uint32_t now = game->GetWorldTimer()->GetCurrentTime();
-    if (!IsInSchedule(now) || IsSeen() || m_record.m_enabled == 0)
-        return false;
     // Each point rolls at its own phase of the period; a period of 0 needs
-    // the clock to equal the id (no division by zero).
+    // the clock to equal the id (no division by zero). The phase is tested
+    // first: it turns away almost every frame, and the tests are pure.
+    const uint32_t now = game->GetWorldTimer()->GetCurrentTime();
     const uint32_t period = uint32_t(m_record.m_period) * 15;
     if (period == 0 ? now != uint32_t(m_id) : now % period != uint32_t(m_id) % period)
+        return false;
+    if (m_record.m_enabled == 0 || !IsInSchedule(now) || IsSeen())
         return false;
 
     const uint32_t timeOfDay = now % 108000;
@@ -331,4 +333,37 @@ int32_t CGameSpawning::CatchUpElapsedTime(uint32_t elapsedTicks)
 
 void CGameSpawning::Render()
 {
+    CVasGame* game = GameGetGame();
+    const uint16_t flags = m_record.m_flags;
+    if (game == nullptr || m_area == nullptr || m_nTrackingCountdown <= 0 || m_record.m_enabled == 0 ||
+        (flags & kFlagClosedWhileResting && flags & kFlagResting) || NameCount() == 0 ||
+        !IsInSchedule(GameTime()))
+        return;
+    const CAreaView& view = m_area->m_view;
+    const CRect& port = view.m_viewRect;
+    const CPoint origin = view.m_lastRenderPosition;
+    const int32_t x = m_position.x, y = m_position.y;
+    const bool left = x < origin.x, right = x >= origin.x + port.Width();
+    const bool above = y < origin.y, below = y >= origin.y + port.Height();
+    CPoint screen(port.left + x - origin.x, port.top + y - origin.y);
+    int32_t cycle = -1;
+    if (left || right) {
+        screen.x = left ? port.left : port.right;
+        screen.y = above ? port.top : below ? port.bottom : screen.y;
+        cycle = left ? (above ? 3 : below ? 5 : 4) : (above ? 1 : below ? 7 : 0);
+    } else if (above || below) {
+        screen.y = above ? port.top : port.bottom;
+        cycle = above ? 2 : 6;
+    }
+    m_nLastArrowCycle = cycle;
+    CVidCell& arrow = game->m_locatorArrow;
+    if (cycle < 0 || !arrow.GetRes())
+        return;
+    arrow.SequenceSet(cycle);
+    arrow.FrameSet(0);
+    const uint32_t own = arrow.GetTintColor();
+    arrow.SetTintColor(kArrowColour);
+    arrow.Render(screen.x, screen.y, VidRect{port.left, port.top, port.right, port.bottom}, nullptr, 0,
+                 VIDFLAG_IMAGE_TINT, 255);
+    arrow.SetTintColor(own);
 }

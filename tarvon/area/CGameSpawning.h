@@ -52,7 +52,11 @@ public:
     int32_t NameCount() const;
 
     CAreaFileSpawnPoint m_record;
+    static constexpr uint32_t kArrowColour = 0x2000FF;
+    // Ticks the tracking arrow still shows.
     int32_t m_nTrackingCountdown = 0;
+    // The arrow cycle of the last draw (-1 inside the view).
+    int32_t m_nLastArrowCycle = -1;
     uint32_t m_nTotalWeight = 0;
     uint8_t m_terrainTable[16] = {};
 

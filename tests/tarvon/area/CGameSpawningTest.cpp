@@ -630,3 +630,31 @@ TEST_F(CGameAreaRestEncounterTest, TheSpawnCellLiesWhereThePartySeesFarthest)
     EXPECT_EQ(cell, CPoint(5, 5));
     EXPECT_EQ(back, CPoint(0, 0));
 }
+
+TEST_F(CGameSpawningTest, TheTrackingArrowPointsFromTheViewsEdgeTowardThePoint)
+{
+    CGameSpawning* point = CGameSpawning::Create(m_area, Record({"WOLF"}));
+    m_area->m_view.m_lastRenderPosition = CPoint(100, 100);
+    m_area->m_view.m_viewRect = CRect(0, 0, 200, 150);
+    const std::pair<CPoint, int32_t> cases[] = {
+        {{50, 50}, 3},   {{50, 150}, 4},   {{50, 300}, 5}, {{400, 50}, 1}, {{400, 150}, 0},
+        {{400, 300}, 7}, {{150, 50}, 2},   {{150, 300}, 6}, {{150, 150}, -1}, {{299, 249}, -1},
+        {{300, 150}, 0}, {{150, 250}, 6},
+    };
+    for (const auto& [at, cycle] : cases) {
+        point->m_position = at;
+        point->m_nTrackingCountdown = 10;
+        point->m_nLastArrowCycle = 99;
+        point->Render();
+        EXPECT_EQ(point->m_nLastArrowCycle, cycle) << at.x << "," << at.y;
+    }
+    // No arrow once tracking has run out, or for a disabled point.
+    point->m_position = CPoint(50, 50);
+    point->m_nLastArrowCycle = 99;
+    point->m_nTrackingCountdown = 0;
+    point->Render();
+    point->m_nTrackingCountdown = 10;
+    point->m_record.m_enabled = 0;
+    point->Render();
+    EXPECT_EQ(point->m_nLastArrowCycle, 99);
+}
