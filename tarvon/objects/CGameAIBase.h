@@ -16,6 +16,7 @@
 class CAIResponse;
 class CItem;
 class CAIScript;
+struct CVariable;
 
 class CGameAIBase : public CGameObject {
 public:
@@ -27,6 +28,9 @@ public:
     CAIScript* m_scripts[kScriptSlots] = {};
     // Puts a script into a slot, deleting the one there.
     void SetScript(int slot, CAIScript* script);
+    // A script variable of the GLOBAL, MYAREA (this object's area) or an
+    // area-name scope; null when missing (ScopedVariables.cpp).
+    CVariable* FindScriptVariable(const CString& scope, const CString& name);
     // The identity effects may change and the one the object started with.
     CAIObjectType m_liveType;
     CAIObjectType m_startType;
