@@ -52,6 +52,8 @@ public:
     // whether it sees invisible objects.
     int32_t GetVisibleDistance() const { return int32_t(m_visibleRange) * 32; }
     const uint8_t* GetVisibleTerrainTable() const;
+    // The walking costs by terrain code; a creature has its own.
+    virtual const uint8_t* GetTerrainTable() const;
     virtual int32_t CanSeeInvisible() const { return 1; }
 
     // The remembered objects by slot: 0 the last attacker, the others filled
