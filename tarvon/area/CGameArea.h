@@ -144,6 +144,14 @@ public:
     // Expires viewpoints, looking again from those left after one went;
     // every viewpoint keeps the creatures it sees seen. True when one went.
     bool UpdateClairvoyance();
+    // Before an area without party members is unloaded: the creatures of
+    // its front list that were escaping, travelling, following the party
+    // as familiars or chasing someone into another area leave for where
+    // they were going.
+    void CompleteEscapes();
+    // The clairvoyance request of an effect: the area map of the object's
+    // area opens with the pending viewpoint when that map exists.
+    void ShowClairvoyanceMap(CGameObject* object, int32_t duration, uint8_t anyPoint);
     // Creatures of the front and back list within the viewpoint's range and
     // in its sight count as seen (seen timer 8).
     void MarkSeenAround(const CClairvoyance& record);

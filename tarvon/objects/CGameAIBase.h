@@ -103,6 +103,10 @@ public:
     CPoint m_lastFiredPoint{-1, -1};
     int32_t m_lastFiredTarget = -1;
     CAIAction m_curAction;
+    // The object an action's target specifier names. So far only a
+    // specifier that carries its object's id resolves (flag: whether dead
+    // or unseen objects count, unused until the searches by type come).
+    CGameObject* FindTargetOfType(const CAIObjectType& type, int32_t flag);
     int16_t m_curResponseNo = -1;
     int16_t m_curBlockNo = -1;
     int16_t m_curScriptNo = -1;
