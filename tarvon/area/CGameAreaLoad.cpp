@@ -153,6 +153,8 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
 
     m_visibility.Init(m_view.m_nAreaTilesAcross * 64, m_view.m_nAreaTilesDown * 64);
     m_visibility.m_bOutdoor = GetAreaTypeFlags() & 0x1;
+    // The world clock steps day and night only for areas with the cycle.
+    m_bHasDayNight = (GetAreaTypeFlags() & 0x2) ? 1 : 0;
     const CAreaFileBlock explored = reader.GetExplored();
     if (explored.nSize)
         m_visibility.LoadExplored(explored.pData, explored.nSize);
