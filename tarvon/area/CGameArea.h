@@ -90,6 +90,9 @@ public:
     // changes, the pointer over the visible area, every object's update and
     // the hover test, music and container upkeep. Nothing while not loaded.
     void AIUpdate();
+    // The view scrolled under a still pointer: the drag rectangle and the
+    // formation markers follow the ground (CGameAreaUpdate.cpp).
+    void FollowScroll(const CPoint& scroll, const CPoint& world, bool inside);
     // Game time passed while the area was not loaded: the objects of the
     // flight, front and back lists catch up, each list from its end.
     void CatchUpElapsedTime(uint32_t elapsedTicks);
