@@ -10,6 +10,7 @@
 #include "pellix/resman/ResRoots.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/objects/CGameObject.h"
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/GameFileWriter.h"
