@@ -148,6 +148,28 @@ public:
     // Once per area update: message expiry, the sound listener after a view
     // move, and the fade level stepping (CAreaViewLight.cpp).
     void AIUpdate();
+    // The weather's side (CAreaViewWeather.cpp): the colour, stage and
+    // lightning strength the weather hands over; one lightning step per
+    // update while the clock runs; a flash with its thunder (and, at 86 or
+    // louder, a 2 percent chance to strike an object of the area); a
+    // script's bolt to a world point.
+    void SetWeatherState(uint32_t colour, uint16_t kind, uint16_t stage, uint16_t strength);
+    void UpdateLightning();
+    void StartLightningFlash();
+    void EndLightningFlash();
+    void StartLightningStrike(int32_t x, int32_t y);
+    uint16_t m_nLightningStrength = 0;
+    // Updates to the next flash (-1 none drawn yet), of the flash, and of
+    // the bolt (-1 none).
+    int32_t m_nNextLightning = -1;
+    int32_t m_nFlashCountdown = 0;
+    int32_t m_nBoltCountdown = -1;
+    CPoint m_boltPoint{-1, -1};
+    int32_t m_nSnowStage = 0;
+    int32_t m_nFogStage = 0;
+    // The last thunder chosen and its volume.
+    const char* m_szLastThunder = "";
+    int32_t m_nLastThunderVolume = 0;
     // min(weather, day-night) + flash per channel, capped at 255; with the
     // night tile map loaded the day-night colour counts as white.
     uint32_t ComputeTintColor(int32_t bNightMap) const;

@@ -210,6 +210,19 @@ public:
     {
         return uint16_t(m_areaRecord[kFogProbabilityOffset] | m_areaRecord[kFogProbabilityOffset + 1] << 8);
     }
+    // The other weather chances, beside the fog's in the settings record.
+    uint16_t GetRainProbability() const
+    {
+        return uint16_t(m_areaRecord[kFogProbabilityOffset - 4] | m_areaRecord[kFogProbabilityOffset - 3] << 8);
+    }
+    uint16_t GetSnowProbability() const
+    {
+        return uint16_t(m_areaRecord[kFogProbabilityOffset - 2] | m_areaRecord[kFogProbabilityOffset - 1] << 8);
+    }
+    uint16_t GetLightningProbability() const
+    {
+        return uint16_t(m_areaRecord[kFogProbabilityOffset + 2] | m_areaRecord[kFogProbabilityOffset + 3] << 8);
+    }
 
     // Draw lists (CGameAreaDrawLists.cpp). Objects enter and leave them
     // only through SortDrawLists; until then adds and removals are queued.
