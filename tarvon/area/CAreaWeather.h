@@ -40,9 +40,6 @@ public:
         m_bRunning = 1;
         m_nLastApplyFlag = flag;
     }
-    // The percentage the weather leaves of the area's ambient sounds; no
-    // weather lowers them yet.
-    int32_t GetWeatherVolume() const { return 100; }
     // Starts or stops the rain sound for the state in force.
     void UpdateRainSound(int32_t flag) { m_nLastRainSoundFlag = flag; }
 
