@@ -304,6 +304,7 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
         --game->m_nGameOverTimer;
     CarryOutAutoPause();
     CarryOutPendingTransition();
+    CarryOutPendingRest();
 
     CountDown();
 }

@@ -12,6 +12,7 @@
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CStore.h"
+#include "tarvon/screens/CScreenChapter.h"
 #include "tarvon/screens/CScreenSave.h"
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/screens/CScreenWorld.h"
@@ -678,6 +679,10 @@ TEST_F(RestTest, DreamsComeBeforeTheirChapterAndTheLastOneOnlySometimes)
     };
     EXPECT_EQ(rest(2, 4, 1), 3);
     EXPECT_EQ(m_game->m_bDreamShownLastRest, 1);
+    // The dream's text screen takes over from the rest.
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenChapter));
+    EXPECT_STREQ(m_app->m_pScreenChapter->m_sTextTable.GetString(), "DRMTXT3");
+    EXPECT_EQ(m_app->m_pScreenChapter->m_nEngineState, 1);
     EXPECT_EQ(rest(3, 4, 0), 3) << "no table for chapter 4";
 
     Override("DRMTXT4.2DA", datakit::TwoDAWriter().Columns({"TEXT"}).Row("1", {"1"}).Build());
