@@ -138,4 +138,8 @@ public:
     int32_t m_nRemovedFromView = 0;
     int32_t m_nNoCircle = 0;
     int32_t m_nNotDrawn = 0;
+    // Action-bar buttons an effect has taken away: a set flag disables the
+    // bar function of its number (5: talk).
+    static constexpr int kDisableButtonCount = 15;
+    int32_t m_disableButton[kDisableButtonCount] = {};
 };

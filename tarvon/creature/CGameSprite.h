@@ -251,6 +251,13 @@ public:
     // while a statistics pass rebuilds the current one.
     CEffectiveStats& GetActiveStats() { return m_bUseCurrentStats ? m_derivedStats : m_previousStats; }
     const CEffectiveStats& GetActiveStats() const { return m_bUseCurrentStats ? m_derivedStats : m_previousStats; }
+    // Whether no effect has taken the action-bar button of this number away
+    // (5: talk), read for the creature's own bar and for a group leader's.
+    bool MayUseActionButton(int button) const
+    {
+        return button < 0 || button >= CEffectiveStats::kDisableButtonCount ||
+               GetActiveStats().m_disableButton[button] == 0;
+    }
     CEffectiveStats m_derivedStats;
     CEffectiveStats m_previousStats;
     uint8_t m_bUseCurrentStats = 1;
@@ -513,6 +520,26 @@ public:
     uint32_t m_hitMarkerColor = 0;
     uint8_t m_bDamageTaken = 0;
     uint8_t m_bEscaping = 0;
+    // Crossing to another area. Until creatures cross between areas by
+    // themselves, each way of going records where the creature is bound:
+    // at once (MoveToArea), through travel (TravelToArea; an empty area
+    // name is no destination) or after a creature it follows
+    // (LeaveForArea).
+    struct CAreaMove {
+        enum Kind : uint8_t { kNone, kMove, kTravel, kLeave };
+        uint8_t m_kind = kNone;
+        CString m_area;
+        CPoint m_point{0, 0};
+        int16_t m_facing = 0;
+        CString m_entrance;
+        int32_t m_param = 0;
+    };
+    CAreaMove m_areaMove;
+    void MoveToArea(const CString& area, const CPoint& point, int16_t facing, int32_t first, int32_t second,
+                    const CPoint& from);
+    void TravelToArea(const CString& area, const CPoint& point, int16_t facing, const CString& entrance,
+                      int32_t param);
+    void LeaveForArea(const CString& area);
     int32_t m_nFallSpeed = 0;
     int32_t m_nBounces = 3;
     int32_t m_nStandUpRequests = 0;

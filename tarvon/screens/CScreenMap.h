@@ -10,8 +10,9 @@ class CGameArea;
 class CScreenMap : public CTarvonEngine {
 public:
     void DrawAreaMap(const CRect& rect);
-    // Points the map at the area; so far it keeps the area's name (the
-    // map-note markers come with the map notes).
+    // Points the map at the area: its name, and whether a map picture of
+    // that name exists (the picture and the map-note markers come with the
+    // map screen).
     void SetArea(CGameArea* area);
 
     // A world point in map pixels: the map shows the area at one pixel in
@@ -23,4 +24,11 @@ public:
 
     CResRef m_areaName;
     int32_t m_nMapDivisor = 8;
+    // Whether the shown area has a map picture (set by SetArea).
+    uint8_t m_bMapAvailable = 0;
+    // A clairvoyance waiting for the player to pick its point: the caster,
+    // the duration and whether unexplored points may be picked.
+    int32_t m_nPendingClairvoyanceId = -1;
+    int32_t m_nPendingClairvoyanceDuration = 0;
+    uint8_t m_bPendingClairvoyanceAnywhere = 0;
 };
