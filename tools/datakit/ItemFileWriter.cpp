@@ -73,7 +73,10 @@ void FillItemAbility(std::string& bytes, size_t at, const ItemAbilityRecord& abi
         PatchU16(bytes, at + 0x2C + 2 * i, ability.animation[i]);
 }
 
-void FillSpellAbility(std::string&, size_t, const SpellAbilityRecord&) {}
+void FillSpellAbility(std::string& bytes, size_t at, const SpellAbilityRecord& ability)
+{
+    PatchU16(bytes, at + 0x10, ability.minLevel);
+}
 
 } // namespace
 

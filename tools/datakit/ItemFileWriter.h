@@ -78,6 +78,7 @@ std::string ItemFile(const ItemFileData& item);
 
 struct SpellAbilityRecord {
     uint8_t type = 1;
+    uint16_t minLevel = 0;       // 0x10: the caster level it needs
     std::vector<EffectRecord> effects;
 };
 
