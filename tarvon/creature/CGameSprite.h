@@ -1098,6 +1098,7 @@ public:
     // selection ellipse, three quarters as high as wide, while it is seen,
     // present and alive.
     bool IsOver(const CPoint& point) const override;
+    bool IsInRect(const CRect& rect) const override;
     // A left click selects a party member (or toggles it while the action
     // bar is in its plain state); otherwise it acts as the pick asks.
     void OnLeftClick(const CPoint& point) override;
