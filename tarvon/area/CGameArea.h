@@ -522,6 +522,9 @@ public:
     // east, 8 north, 0 south; -1 for none.
     int32_t GetTravelEdge(const CPoint& world) const;
     void TravelThroughEdge(const CPoint& world);
+    // A formation pick's release: the group moves in formation to the
+    // press, spread by the drag's length and facing away from it.
+    void MoveInFormationByDrag(const CPoint& release);
     void SetZoom(float fZoom);
     // Ends a pending pick: no targets, no mode, no action-bar order.
     void CancelPick();
