@@ -328,6 +328,8 @@ public:
     void PlayVisualEffectOnSelf(const CResRef& name);
     // The blood colour number, and the chunk colour and flag of a burst.
     uint8_t m_nBloodColor = 47;
+    // Set when the creature's own blood colour overrides its animation's.
+    uint8_t m_bBloodColorKept = 0;
     uint8_t m_nChunkColor = 0;
     uint8_t m_bChunked = 0;
 
@@ -627,6 +629,11 @@ public:
     // Variant 7 throws a spray from half the body's height; the others are
     // damage visuals.
     void PlayBlood(int32_t amount, int32_t variant);
+    // Starts the damage or death visual shown over the body: kind 0 blood
+    // (the variant names the cell), 1 and 3 fire, 2 shock, 4 only a visual
+    // the damage table names; the variant spreads fire and shock sprays,
+    // extra frames lengthen the run (CGameSpriteDamageVisual.cpp).
+    void PlayDamageVisual(int32_t kind, int32_t variant, int32_t extraFrames);
 
     // Per-frame update state (CGameSpriteUpdate.cpp): control last seen,
     // the paused-world seen check, the pending-projectile and action-bar
@@ -1212,4 +1219,34 @@ public:
     int32_t m_nCrossAreaFollowCount = 0;
     CPoint m_lastTargetPoint{-1, -1};
     uint8_t m_nFormation = 0;
+
+    // The slot (0-38) of the n-th carried item of the name, -1 when there
+    // are fewer; the flags pass over the backpack (18-34) and the weapon
+    // slots other than the selected one (CGameSpriteItemSearch.cpp).
+    int32_t FindItemSlot(const CResRef& name, int32_t n, int32_t bSkipBackpack, int32_t bSelectedWeaponOnly);
+    // The slot of the carried bag at which `count` (at least 1) such items
+    // have been counted through the bags in slot order, or -1.
+    int32_t FindItemInBags(const CResRef& name, int32_t count, int32_t bIdentifiedOnly);
+    // Out of the party (or the global and familiar lists): neutral again
+    // (or of no allegiance when it started without one), with its
+    // after-party dialog, handing back the items the party must keep
+    // (CGameSpriteLeaveParty.cpp).
+    void LeaveParty();
+    // Every item with the kept-by-party header flag (outside the fist slot)
+    // is unequipped and given to the first party member with room in its
+    // pack, else to the leader.
+    void SurrenderFlaggedItems();
+    // The allegiance byte of the object type and of its live and start
+    // copies.
+    void SetAllegianceAll(uint8_t ea);
+    // A known spell or innate ability of that name and all its memorised
+    // copies forgotten; whether there was one (CGameSpriteSpellRemove.cpp).
+    bool RemoveKnownSpellMage(const CResRef& name);
+    int32_t CountMemorizedInnate(const CResRef& name);
+    // Known, and one castable memorised copy more.
+    void AddInnateAbility(const CResRef& name);
+    // Resting: fatigue cleared, spells castable again, rechargeable items
+    // refilled, the other machines told; the leader's rest can end with a
+    // save. -1, the action is done (CGameSpriteRest.cpp).
+    int16_t Rest(int32_t bRestoreSpells, int32_t bSaveAfter);
 };
