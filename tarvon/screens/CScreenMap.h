@@ -10,8 +10,8 @@ class CGameArea;
 class CScreenMap : public CTarvonEngine {
 public:
     void DrawAreaMap(const CRect& rect);
-    // Points the map at the area; so far it keeps the area's name (the
-    // map-note markers come with the map notes).
+    // Points the map at the area: the previous area's note markers are
+    // hidden and the new area's built when they are not shown yet.
     void SetArea(CGameArea* area);
 
     // A world point in map pixels: the map shows the area at one pixel in
@@ -23,4 +23,6 @@ public:
 
     CResRef m_areaName;
     int32_t m_nMapDivisor = 8;
+    // The last map-note marker id given; each build starts it again.
+    int32_t m_nNoteCounter = 10;
 };
