@@ -1124,4 +1124,21 @@ public:
     int32_t m_nCrossAreaFollowCount = 0;
     CPoint m_lastTargetPoint{-1, -1};
     uint8_t m_nFormation = 0;
+
+    // The items lying in piles around the creature, for the world screen's
+    // ground panel (CGameSpriteGroundItems.cpp): the records in the creature
+    // (owned), "groundItems" of the Lua table "loot" for the menus, and the
+    // panel's page of ten.
+    struct CGroundItemRecord {
+        int32_t m_containerId;
+        int32_t m_slot;
+        CResRef m_itemName;
+        CResRef m_icon;
+        int16_t m_count; // the stack size of a stackable item, else 0
+        int32_t m_flags; // the item's instance flags
+    };
+    void UpdateGroundItems();
+    void ClearGroundItems();
+    CTypedPtrList<CPtrList, CGroundItemRecord*> m_groundItems{10};
+    int32_t m_nGroundItemsPage = 0;
 };

@@ -13,6 +13,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/game/GameSessionFixture.h"
 #include "tools/datakit/CevWriter.h"
+#include "tools/datakit/MapNoteWriter.h"
 #include "tools/datakit/TlkWriter.h"
 
 extern "C" {
@@ -129,10 +130,7 @@ protected:
     static std::string Packet(char minor, int32_t x, int32_t y, const std::string& text, uint32_t flags,
                               int32_t strRef)
     {
-        std::string frame = std::string("\xFF" "A", 2) + minor + std::string("AR0100\0\0", 8);
-        for (uint32_t v : {uint32_t(x), uint32_t(y), flags, uint32_t(strRef)})
-            frame.append(reinterpret_cast<const char*>(&v), 4);
-        return frame + text;
+        return datakit::MapNoteFrame(minor, "AR0100", x, y, text, flags, strRef);
     }
     void SendFrom(int machine, const char* to, const std::string& frame)
     {
