@@ -933,9 +933,32 @@ public:
     // stunned-like (0xF0037E). The creature's controller is not followed
     // yet: every creature counts as acting for itself.
     bool CanSaveGame(uint32_t& strref) override;
-    // The small portrait into the rectangle at point (the save's portrait
-    // files read it back): the portrait bitmap stretched over it, clipped.
-    void RenderPortrait(const CPoint& point, const CSize& size, const CRect& clip, bool worldScreen);
+    // The party panel's portrait box (CGameSpritePortraitBox.cpp): the
+    // small portrait (the game's default one for a missing or 4-bit
+    // picture), the damage shade, the frame, the hit points in "FLOATTXT",
+    // the state icons and the icon of what the member is doing. The text is
+    // not drawn; `worldScreen` picks the frame colour rule; the save draws
+    // the box without frame and reads it back.
+    void RenderPortrait(const CPoint& point, const CSize& size, const CString& text, bool outline, bool worldScreen,
+                        const CRect& clip, bool frame);
+    // Whether this machine may see the member's state: another player's
+    // creature only by the host or with permission 3 or 6, never in arena
+    // mode.
+    bool MayShowState() const;
+    // Icons of effects on the member, in the order added, drawn as
+    // sequences of the cell kPortraitIconCell.
+    static constexpr const char* kPortraitIconCell = "STATES";
+    void AddPortraitIcon(int32_t icon);
+    std::vector<int32_t> m_portraitIcons;
+    // Marker icons 154 and 254 of the portrait (153 follows the dialog).
+    uint8_t m_bPortraitIcon154 = 0;
+    uint8_t m_bPortraitIcon254 = 0;
+    // Set by the attack action in each update in which it runs.
+    uint8_t m_bAttacking = 0;
+    // The inventory screen's tint over the portrait while an item is held
+    // (ARGB).
+    uint8_t m_bInventoryTint = 0;
+    uint32_t m_nInventoryTint = 0;
     // Present: active, in its hours and not imprisoned.
     bool IsPresent() const { return m_bActive && m_bActiveNow && m_bActiveAI; }
     // A creature of the other side whose invisibility is shown stays hidden.

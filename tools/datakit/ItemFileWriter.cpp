@@ -73,7 +73,10 @@ void FillItemAbility(std::string& bytes, size_t at, const ItemAbilityRecord& abi
         PatchU16(bytes, at + 0x2C + 2 * i, ability.animation[i]);
 }
 
-void FillSpellAbility(std::string&, size_t, const SpellAbilityRecord&) {}
+void FillSpellAbility(std::string& bytes, size_t at, const SpellAbilityRecord& ability)
+{
+    bytes.replace(at + 4, std::min<size_t>(ability.icon.size(), 8), ability.icon.substr(0, 8));
+}
 
 } // namespace
 

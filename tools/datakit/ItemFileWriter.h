@@ -78,6 +78,7 @@ std::string ItemFile(const ItemFileData& item);
 
 struct SpellAbilityRecord {
     uint8_t type = 1;
+    std::string icon; // bytes 0x04-0x0B
     std::vector<EffectRecord> effects;
 };
 

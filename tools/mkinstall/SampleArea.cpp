@@ -83,12 +83,13 @@ datakit::CreatureFile Member(uint32_t name, const std::string& scriptName, uint3
     return c;
 }
 
-// A plain portrait of one colour (0xRRGGBB).
+// A plain portrait of one colour (0xRRGGBB), as large as the party
+// panel's portrait box shows it.
 std::string Portrait(uint32_t rgb)
 {
     datakit::BmpImage image;
-    image.width = 32;
-    image.height = 40;
+    image.width = 54;
+    image.height = 84;
     image.palette = {rgb};
     image.pixels.assign(size_t(image.width) * image.height, 0);
     return datakit::WriteBmp(image);
