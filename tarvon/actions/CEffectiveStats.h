@@ -28,6 +28,8 @@ public:
     uint8_t m_colorRanges[7] = {};
     uint8_t m_colorRangeSet = 0;
     int16_t m_hitPoints = 0;
+    // Luck with every modifier (the creature's own to begin with).
+    int32_t m_luck = 0;
     int8_t m_thac0 = 0;
     uint8_t m_numberOfAttacks = 0;
     // The level counter (1, 2 or 3) holding component class `component`

@@ -18,6 +18,7 @@ void CEffectiveStats::SetFromBaseStats(const CCreatureFileBaseStats& base)
     m_stateFlags = base.m_generalState;
     m_maxHitPoints = base.m_maxHitPoints;
     m_hitPoints = base.m_hitPoints;
+    m_luck = base.m_luck;
     m_xp = int32_t(base.m_xp);
     m_xpValue = base.m_xpValue;
     m_level1 = base.m_level[0];

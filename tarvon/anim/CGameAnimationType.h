@@ -105,6 +105,18 @@ public:
             --m_nFrame;
     }
     virtual int32_t IsBeginningOfSequence() const { return m_nFrame == 0 ? 1 : 0; }
+    // The four resource names of the cells the current frame is drawn
+    // from; the base draws none and names none.
+    virtual void GetCurrentResRefs(CString& first, CString& second, CString& third, CString& fourth) const
+    {
+        first = second = third = fourth = CString();
+    }
+    // The current frame and the animation's own sequence.
+    virtual void GetFrameAndCycle(int32_t& frame, int32_t& cycle) const
+    {
+        frame = m_nFrame;
+        cycle = m_nSequence;
+    }
     // Whether a dead creature lies in the back list, and whether getting up
     // runs the lying-down frames backwards (not for the variant attacker).
     virtual int32_t CanLieDown() const { return m_bCanLieDown; }

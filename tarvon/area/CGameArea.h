@@ -159,6 +159,10 @@ public:
     // The weather of the area made master: ended, state 7 when fog is
     // certain, and applied at once.
     void RestartWeather();
+    // With bShow, the area's name, type bits, weather chances and
+    // entrances as white lines in the world screen's message box, the text
+    // after the first (CGameAreaDebug.cpp).
+    void DebugDump(const CString& text, int32_t bShow) const;
     uint16_t GetFogProbability() const
     {
         return uint16_t(m_areaRecord[kFogProbabilityOffset] | m_areaRecord[kFogProbabilityOffset + 1] << 8);

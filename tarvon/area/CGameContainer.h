@@ -106,7 +106,7 @@ public:
     void UpdatePileIcons();
     // With bShow, the container's state and contents as white lines in the world screen's
     // message box, the text after the first (AreaObjectDebug.cpp).
-    void DebugDump(const CString& text, int32_t bShow);
+    void DebugDump(const CString& text, int32_t bShow) override;
     // As a door's (CGameContainerEffects.cpp), with the container's knock
     // and trap detection.
     void AddEffect(CGameEffect* pEffect, int32_t nDepth = 0);

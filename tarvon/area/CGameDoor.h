@@ -109,7 +109,7 @@ public:
     void AddEffect(CGameEffect* pEffect, int32_t nDepth = 0);
     // With bShow, the door's state as white lines in the world screen's
     // message box, the text after the first (AreaObjectDebug.cpp).
-    void DebugDump(const CString& text, int32_t bShow);
+    void DebugDump(const CString& text, int32_t bShow) override;
     // Makes the door's region inactive (flag 0x800) while closed.
     void SetTriggerClosedFlag(int32_t bClosed);
 

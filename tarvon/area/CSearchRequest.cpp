@@ -10,20 +10,63 @@ uint8_t CSearchRequest::s_nDefaultViewerClass = 255;
 
 namespace {
 
+// Freed requests kept for reuse: as many as a crowded area has walking at
+// once. Builds checking memory use the heap directly, so that a request
+// used after its deletion is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int32_t kSpareRequests = 0;
+#else
+constexpr int32_t kSpareRequests = 128;
+#endif
+
+// Left to the end of the program as they are: trivially destroyed, so a
+// request deleted by another object's destructor at exit still finds it.
+struct SpareRequests {
+    void* blocks[kSpareRequests > 0 ? kSpareRequests : 1];
+    int32_t count = 0;
+};
+
+thread_local SpareRequests t_spares;
+
+} // namespace
+
+void* CSearchRequest::operator new(size_t nSize)
+{
+    if (nSize == sizeof(CSearchRequest) && t_spares.count > 0)
+        return t_spares.blocks[--t_spares.count];
+    return ::operator new(nSize);
+}
+
+void CSearchRequest::operator delete(void* pBlock, size_t nSize) noexcept
+{
+    if (pBlock == nullptr)
+        return;
+    if (nSize == sizeof(CSearchRequest) && t_spares.count < kSpareRequests) {
+        t_spares.blocks[t_spares.count++] = pBlock;
+        return;
+    }
+    ::operator delete(pBlock);
+}
+
 template <class T>
-T* CopyList(const T* pSource, int32_t nCount, uint8_t& nStored)
+T* CSearchRequest::StoreList(const T* pSource, int32_t nCount, uint8_t& nStored, T* pInline)
 {
     nStored = uint8_t(std::clamp(nCount, 0, CSearchRequest::MAX_LIST));
     if (!pSource || nStored == 0) {
         nStored = 0;
         return nullptr;
     }
-    T* list = new T[nStored];
+    T* list = nStored <= kInlineEntries ? pInline : new T[nStored];
     std::copy(pSource, pSource + nStored, list);
     return list;
 }
 
-} // namespace
+template <class T>
+void CSearchRequest::FreeList(T* pList, const T* pInline)
+{
+    if (pList != pInline)
+        delete[] pList;
+}
 
 CSearchRequest::CSearchRequest() : m_nViewerClass(s_nDefaultViewerClass)
 {
@@ -52,33 +95,34 @@ CSearchRequest::CSearchRequest(const CSearchRequest& other)
       m_bUseCounter(other.m_bUseCounter)
 {
     std::memcpy(m_terrainTable, other.m_terrainTable, sizeof(m_terrainTable));
-    m_pOtherObjects = CopyList(other.m_pOtherObjects, other.m_nOtherObjects, m_nOtherObjects);
-    m_pTargetObjects = CopyList(other.m_pTargetObjects, other.m_nTargetObjects, m_nTargetObjects);
-    m_pTargetPoints = CopyList(other.m_pTargetPoints, other.m_nTargetPoints, m_nTargetPoints);
+    m_pOtherObjects = StoreList(other.m_pOtherObjects, other.m_nOtherObjects, m_nOtherObjects, m_inlineOtherObjects);
+    m_pTargetObjects =
+        StoreList(other.m_pTargetObjects, other.m_nTargetObjects, m_nTargetObjects, m_inlineTargetObjects);
+    m_pTargetPoints = StoreList(other.m_pTargetPoints, other.m_nTargetPoints, m_nTargetPoints, m_inlineTargetPoints);
 }
 
 CSearchRequest::~CSearchRequest()
 {
-    delete[] m_pOtherObjects;
-    delete[] m_pTargetObjects;
-    delete[] m_pTargetPoints;
+    FreeList(m_pOtherObjects, m_inlineOtherObjects);
+    FreeList(m_pTargetObjects, m_inlineTargetObjects);
+    FreeList(m_pTargetPoints, m_inlineTargetPoints);
     delete[] m_pPath;
 }
 
 void CSearchRequest::SetOtherObjects(const int32_t* pIds, int32_t nCount)
 {
-    delete[] m_pOtherObjects;
-    m_pOtherObjects = CopyList(pIds, nCount, m_nOtherObjects);
+    FreeList(m_pOtherObjects, m_inlineOtherObjects);
+    m_pOtherObjects = StoreList(pIds, nCount, m_nOtherObjects, m_inlineOtherObjects);
 }
 
 void CSearchRequest::SetTargetObjects(const int32_t* pIds, int32_t nCount)
 {
-    delete[] m_pTargetObjects;
-    m_pTargetObjects = CopyList(pIds, nCount, m_nTargetObjects);
+    FreeList(m_pTargetObjects, m_inlineTargetObjects);
+    m_pTargetObjects = StoreList(pIds, nCount, m_nTargetObjects, m_inlineTargetObjects);
 }
 
 void CSearchRequest::SetTargetPoints(const CPoint* pPoints, int32_t nCount)
 {
-    delete[] m_pTargetPoints;
-    m_pTargetPoints = CopyList(pPoints, nCount, m_nTargetPoints);
+    FreeList(m_pTargetPoints, m_inlineTargetPoints);
+    m_pTargetPoints = StoreList(pPoints, nCount, m_nTargetPoints, m_inlineTargetPoints);
 }

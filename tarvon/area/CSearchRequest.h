@@ -6,6 +6,7 @@
 
 #include "pellix/base/CRect.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CAreaSearchMap;
@@ -32,6 +33,11 @@ public:
     CSearchRequest(const CSearchRequest& other);
     CSearchRequest& operator=(const CSearchRequest&) = delete;
     ~CSearchRequest();
+
+    // Requests are made and dropped on every move order; freed ones are
+    // kept for the next few orders instead of going back to the heap.
+    static void* operator new(size_t nSize);
+    static void operator delete(void* pBlock, size_t nSize) noexcept;
 
     // Replace a list by a copy of the given entries (at most 255).
     void SetOtherObjects(const int32_t* pIds, int32_t nCount);
@@ -64,4 +70,17 @@ public:
     int16_t m_nResult = 0;
     int32_t m_nPathLength = 0;
     int32_t* m_pPath = nullptr;
+
+private:
+    // Short lists (a walk to one point, a small group) live in the request
+    // itself, so that making and dropping one a move costs no more than the
+    // request's own allocation.
+    static constexpr int32_t kInlineEntries = 4;
+    template <class T>
+    T* StoreList(const T* pSource, int32_t nCount, uint8_t& nStored, T* pInline);
+    template <class T>
+    static void FreeList(T* pList, const T* pInline);
+    int32_t m_inlineOtherObjects[kInlineEntries];
+    int32_t m_inlineTargetObjects[kInlineEntries];
+    CPoint m_inlineTargetPoints[kInlineEntries];
 };

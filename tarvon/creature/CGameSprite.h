@@ -650,6 +650,14 @@ public:
     int16_t m_distance1 = 0;
     int16_t m_distance2 = 0;
     uint32_t m_hoursMask = 0xFFFFFF;
+    // The running average of the time its own logic takes a turn, in
+    // milliseconds (each turn weighs a hundredth).
+    double m_aiProcessingAverage = 0;
+    // With bFull, the creature's identity, scripts, items and spells; then,
+    // either way, its colours and the average above: white lines in the
+    // world screen's message box, the text after the first
+    // (CGameSpriteDebug.cpp).
+    void DebugDump(const CString& text, int32_t bFull) override;
     CPoint m_placementPoint{-1, -1};
     // Active in the current hour, and the two further activity flags.
     uint8_t m_bActiveNow = 1;

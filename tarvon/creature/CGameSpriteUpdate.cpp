@@ -16,6 +16,7 @@
 #include "tarvon/projectiles/CBlood.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 
 namespace {
@@ -228,7 +229,11 @@ void CGameSprite::AIUpdate()
 
     // 6. Its own logic: the queued actions, the script pass, the action
     // steps that set its walking going; then the posture requests.
+    const auto aiStart = std::chrono::steady_clock::now();
     ProcessAI();
+    m_aiProcessingAverage =
+        m_aiProcessingAverage * 0.99 +
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - aiStart).count() * 0.01;
     CarryOutPostureRequests();
 
     // 7.

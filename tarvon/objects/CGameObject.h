@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class CAITrigger;
+class CString;
 class CGameArea;
 using CAITriggerList = CTypedPtrList<CPtrList, CAITrigger*>;
 
@@ -92,7 +93,13 @@ public:
     // Game time passed while the area was not loaded: the base object
     // leaves its area and reports 0.
     virtual int32_t CatchUpElapsedTime(uint32_t elapsedTicks);
-    virtual void DebugDump() {}
+    // A report on the object in the world screen's message box, the text
+    // after its first line; nothing unless bShow is set.
+    virtual void DebugDump(const CString& text, int32_t bShow)
+    {
+        (void)text;
+        (void)bShow;
+    }
     virtual bool IsOver(const CPoint& point) const
     {
         (void)point;

@@ -2,6 +2,8 @@
 // root, read by the real resource manager into the application's game.
 
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/area/AreaFileRecords.h"
+#include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/area/CAreaFileRef.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/area/CGameDoor.h"
@@ -501,4 +503,72 @@ TEST_F(CGameAreaLoadTest, TrapsNeedAnAreaProjectileAndOutlastAMinuteOnlyWhenThey
     ASSERT_NE(effects.pData, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(effects.pData), effects.nSize), "EFFECTS!");
     std::free(image);
+}
+
+namespace {
+
+std::vector<std::string> TakeLog(CStringList& log)
+{
+    std::vector<std::string> lines;
+    for (POSITION at = log.GetHeadPosition(); at;)
+        lines.push_back(log.GetNext(at).GetString());
+    log.RemoveAll();
+    return lines;
+}
+
+} // namespace
+
+TEST_F(CGameAreaLoadTest, DebugDumpReportsTheAreaFromItsFile)
+{
+    datakit::AreaFileWriter writer = Writer();
+    AreaRecord gate = datakit::AreaSectionRecord(AreaSection::Entrances);
+    gate.Text(0, "Gate", 32).I16(0x20, 40).I16(0x22, -2);
+    // A name filling its whole field, with no terminating zero.
+    AreaRecord wide = datakit::AreaSectionRecord(AreaSection::Entrances);
+    wide.Text(0, std::string(32, 'W'), 32).I16(0x20, 1).I16(0x22, 2);
+    writer.Section(AreaSection::Entrances, {gate, wide});
+    // Outdoor, extended night, and city, forest and dungeon all at once.
+    writer.Header().U16(0x48, 0x01 | 0x08 | 0x10 | 0x20 | 0x40).U16(0x4A, 10).U16(0x4C, 20).U16(0x4E, 30).U16(0x50, 40);
+    ASSERT_TRUE(Load(writer));
+    m_area->m_resourceName = "AR7100XY";
+
+    CStringList& log = m_app->m_pScreenWorld->m_messageLog;
+    log.RemoveAll();
+    m_area->DebugDump(CString("from the key"), 0);
+    EXPECT_TRUE(log.IsEmpty());
+    m_area->DebugDump(CString("from the key"), 1);
+    const std::vector<std::string> expected = {
+        "DEBUG DUMP: CGameArea",
+        "from the key",
+        "Name: AR7100XY",
+        "Outdoor: TRUE",
+        "Day/Night: FALSE",
+        "Extended Night: TRUE",
+        "Weather: FALSE",
+        "Area Type: CITY",
+        "Rain Probability: 10%",
+        "Snow Probability: 20%",
+        "Fog Probability: 30%",
+        "Lightning Probability: 40%",
+        "    Entry Point: x=40, y=65534, Scriptname=Gate",
+        "    Entry Point: x=1, y=2, Scriptname=" + std::string(32, 'W'),
+    };
+    EXPECT_EQ(TakeLog(log), expected);
+
+    // The first of city, forest and dungeon names the type; without
+    // entrances the report ends at the lightning line.
+    while (!m_area->m_entryPoints.IsEmpty())
+        delete static_cast<CAreaFileEntrance*>(m_area->m_entryPoints.RemoveHead());
+    const struct {
+        uint16_t type;
+        const char* name;
+    } cases[] = {{0x30, "FOREST"}, {0x20, "DUNGEON"}, {0x07, "NORMAL"}};
+    for (const auto& c : cases) {
+        m_area->m_areaRecord[CGameArea::kAreaTypeOffset] = uint8_t(c.type);
+        m_area->DebugDump(CString(""), 1);
+        const std::vector<std::string> lines = TakeLog(log);
+        ASSERT_EQ(lines.size(), 12u) << c.name;
+        EXPECT_EQ(lines[7], std::string("Area Type: ") + c.name);
+        EXPECT_EQ(lines[11], "Lightning Probability: 40%");
+    }
 }

@@ -9,8 +9,10 @@
 #include "tests/support/TarvonAppSupport.h"
 #include "tests/tarvon/area/SearchMapFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 // The id the registry stamped into the object's script identity.
 int32_t Id(const CGameObject* object)
@@ -145,6 +147,34 @@ TEST_F(CAreaSearchMapServiceTest, RequestDefaultsAndCopies)
     EXPECT_EQ(copy.m_pTargetObjects[1], 9);
     EXPECT_EQ(copy.m_nOtherObjects, 1);
     EXPECT_EQ(copy.m_pTargetPoints[0], CPoint(40, 50));
+
+    // Lists grow past what a request holds in itself and shrink again; the
+    // copies keep their own entries either way.
+    std::vector<int32_t> group(300);
+    for (size_t i = 0; i < group.size(); ++i)
+        group[i] = int32_t(i + 1);
+    for (int32_t count : {6, 1, 300, 4, 5, 0}) {
+        request.SetOtherObjects(group.data(), count);
+        const int32_t stored = std::min(count, CSearchRequest::MAX_LIST);
+        ASSERT_EQ(request.m_nOtherObjects, stored) << count;
+        auto* again = new CSearchRequest(request);
+        delete new CSearchRequest(*again);
+        ASSERT_EQ(again->m_nOtherObjects, stored) << count;
+        if (stored > 0) {
+            EXPECT_NE(again->m_pOtherObjects, request.m_pOtherObjects);
+            EXPECT_EQ(again->m_pOtherObjects[stored - 1], stored) << count;
+        } else {
+            EXPECT_EQ(again->m_pOtherObjects, nullptr);
+        }
+        delete again;
+    }
+    // A request made in the place of a dropped one starts from its defaults.
+    delete new CSearchRequest(request);
+    const std::unique_ptr<CSearchRequest> fresh(new CSearchRequest());
+    EXPECT_EQ(fresh->m_nOtherObjects, 0);
+    EXPECT_EQ(fresh->m_pOtherObjects, nullptr);
+    EXPECT_EQ(fresh->m_pTargetPoints, nullptr);
+    EXPECT_EQ(fresh->m_bAlternateMode, 0);
 }
 
 TEST_F(CAreaSearchMapServiceTest, SearcherAndGoalResolution)
