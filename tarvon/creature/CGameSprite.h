@@ -1169,6 +1169,43 @@ public:
         int32_t m_flags; // the item's instance flags
     };
     void UpdateGroundItems();
+
+    // Item comparison (CGameSpriteCompareItem.cpp): how much the inventory
+    // screen's held item would improve the creature in a slot (out), with
+    // one line per statistic whose weighted value changes; 1 when compared,
+    // 0 when the item cannot go there. The comparison runs on a throw-away
+    // copy; "tempStats" gets the copy's combat values for the menus.
+    struct CStatScore {
+        CString m_name;
+        float m_value;
+        float m_weighted;
+    };
+    using CStatScoreList = std::vector<CStatScore>;
+    int32_t CompareItem(float& out, CString& lines, int32_t slot);
+    // Every statistic 0 to 254 and the four pseudo-statistics, weighted by
+    // the stat-weight table; the total.
+    float ScoreStatistics(CStatScoreList& list);
+    static void AddWeightedScore(CStatScoreList& list, float& total, const CString& name, float value);
+    bool AvertsCriticalHits() const;
+    // Whether a weapon slot (35 to 38) holds an item of the type.
+    bool HasWeaponOfType(uint16_t type) const;
+    int32_t GetDisplayThac0() const;
+    // Whether a learn-spell effect (opcode 147) teaches this mage or bard a
+    // spell it does not know and has room for.
+    bool CanLearnScrollSpell(const CGameEffect* effect);
+    // Empties the copy's slot if it holds the item, deletes the item, and
+    // unregisters and deletes the copy.
+    static void DiscardComparisonCopy(CGameSprite* copy, int32_t slot, CItem* item);
+    // One hit of the selected weapon, least and greatest, main or off hand
+    // (CGameSpriteDamageRange.cpp); 0 without a weapon.
+    int32_t GetMinDamage(bool offHand);
+    int32_t GetMaxDamage(bool offHand);
+    // The rating of a proficiency (a statistic id); the older per-weapon
+    // rating is not kept, so its fallback gives 0.
+    int32_t GetProficiency(int32_t type) const;
+    int32_t GetWeaponProficiency(int32_t type) const;
+    const CItem* SelectedWeapon() const;
+    int32_t DamageRange(bool offHand, bool greatest);
     void ClearGroundItems();
     CTypedPtrList<CPtrList, CGroundItemRecord*> m_groundItems{10};
     int32_t m_nGroundItemsPage = 0;
