@@ -1,11 +1,16 @@
-// A received frame as the messenger's checked entry takes it: the first
-// byte picks the sender slot, the second the machine's role and who may
-// change the session; the rest is
-// the frame, handed to the entry, the 'C' path and the settings record,
-// and to the payload reader of the message class its subtype byte names.
-// No game runs here, so every object reference is unknown: the records that
-// follow a reference (actions, responses, triggers) are also read on their
-// own, where only the empty reference (0, -1) lets a specifier through.
+// A received frame as the running program takes it: the first byte picks
+// the sender slot (or a sender the session does not know), whether this
+// machine is listed in the session record yet, and the dialog-request and
+// departed-player state the drain's follow-ups act on; the second the
+// machine's role and who may change the session. The rest is the frame:
+// it arrives through the network's transport and the router's drain (the
+// listed filter, the checked entry, the 'C' path and the follow-ups), and
+// is also handed to the settings record and to the payload reader of the
+// message class its subtype byte names.
+// No game world runs here, so every object reference is unknown: the
+// records that follow a reference (actions, responses, triggers) are also
+// read on their own, where only the empty reference (0, -1) lets a
+// specifier through.
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixLog.h"
 #include "tarvon/game/CVasGame.h"
@@ -13,16 +18,40 @@
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFactory.h"
 #include "tarvon/messages/CMessageFrame.h"
+#include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageRecords.h"
 #include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/network/CNetwork.h"
+#include "tarvon/network/CNetworkTransport.h"
 #include "tarvon/script/CAIAction.h"
 #include "tarvon/script/CAITrigger.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
+
+// Hands the one frame of an input to the network as if it came from a
+// player; what the machine sends goes nowhere.
+struct OneFrameTransport : CNetworkTransport {
+    void Poll() override {}
+    bool Send(uint32_t, const uint8_t*, uint32_t) override { return true; }
+    uint8_t* Receive(uint32_t* from, uint32_t* length) override
+    {
+        if (!m_pFrame)
+            return nullptr;
+        auto* copy = new uint8_t[m_nLength ? m_nLength : 1];
+        memcpy(copy, m_pFrame, m_nLength);
+        *from = m_nFrom;
+        *length = m_nLength;
+        m_pFrame = nullptr;
+        return copy;
+    }
+    const uint8_t* m_pFrame = nullptr;
+    uint32_t m_nLength = 0;
+    uint32_t m_nFrom = 0;
+};
 
 // The application's messenger, network and game, made once: the request
 // handlers read and change the game's session record. Each input starts
@@ -31,6 +60,7 @@ namespace {
 struct Machine {
     CTarvonPellix* app;
     CSessionSettings settings;
+    OneFrameTransport transport;
     Machine()
     {
         PellixLogSetEcho(false);
@@ -38,6 +68,7 @@ struct Machine {
         CPellix* const outerBase = g_pPellix;
         app = new CTarvonPellix(0, nullptr);
         app->m_pGame = new CVasGame;
+        app->m_network.SetTransport(&transport);
         g_pTarvonPellix = outer;
         g_pPellix = outerBase;
     }
@@ -114,13 +145,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int slot = int(data[0] % 8) - 1;
     network.m_bHosting = data[1] & 1;
     network.m_nLocalSlot = (data[1] >> 1) % 4;
+    CSessionSettings& record = s_machine->app->m_pGame->m_multiplayerSettings;
     // The rest of the role byte: which players hold permission 6 on the
     // host, so that the request handlers pass their checks.
     for (int player = 0; player < 4; ++player)
-        s_machine->app->m_pGame->m_multiplayerSettings.m_permissions[player][6] = (data[1] >> (3 + player)) & 1;
+        record.m_permissions[player][6] = (data[1] >> (3 + player)) & 1;
+    // The rest of the sender byte: listed or not, a dialog reply counted
+    // down to its close, a departed player to take over.
+    for (int32_t& entry : record.m_playerIds)
+        entry = 0;
+    if (data[0] & 0x08)
+        record.m_playerIds[0] = int32_t(network.GetLocalPlayerID());
+    messenger.m_bDialogRequested = (data[0] >> 4) & 1;
+    messenger.m_bDialogReplied = (data[0] >> 5) & 1;
+    messenger.m_nDialogCountdown = 0;
+    if (data[0] & 0x40)
+        messenger.AddDepartedPlayer(4);
     const uint8_t* frame = data + 2;
     const uint32_t length = uint32_t(size - 2);
-    messenger.DispatchFrame(slot, frame, length);
+    // Slots 0-3 hold players 1-4; a sender byte past them is a player the
+    // session does not know (its frames go to the system queue).
+    s_machine->transport.m_pFrame = frame;
+    s_machine->transport.m_nLength = length;
+    s_machine->transport.m_nFrom = slot >= 0 && slot < 4 ? uint32_t(slot + 1) : 9;
+    network.PumpMessages();
+    s_machine->app->m_router.ProcessMessages();
+    s_machine->transport.m_pFrame = nullptr;
     messenger.RunMessageFrame(slot, frame, length);
     s_machine->settings.Unmarshal(frame, length);
     if (length >= 3)

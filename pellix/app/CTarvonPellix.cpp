@@ -777,15 +777,21 @@ void CTarvonPellix::OnSessionStart(CString& a, CString& b, CString& c)
 }
 
 // The new player counts as heard from now on; the host acts on the join at
-// the first frame the game can be saved. (The version check and difficulty
-// flags sent to the new player come with the version check.)
-void CTarvonPellix::OnPlayerJoined(int32_t slot, const char*)
+// the first frame the game can be saved. The player learns at once whether
+// it may play here at all, and with which difficulty.
+void CTarvonPellix::OnPlayerJoined(int32_t slot, const char* name)
 {
     if (!IsMultiplayer() || !IsHosting() || slot < 0 || slot >= CNetwork::kMaxPlayers)
         return;
-    m_network.m_lastHeard[slot] = PellixGetTicks();
     if (m_pGame)
         m_pGame->m_bPlayerJoined = 1;
+    // An empty name would send the flags to everybody.
+    const CString player(name ? name : "");
+    if (!player.IsEmpty()) {
+        m_messenger.SendVersionCheck(player);
+        m_messenger.SendDifficultyFlags(player);
+    }
+    m_network.m_lastHeard[slot] = PellixGetTicks();
 }
 
 void CTarvonPellix::OnPlayerAdded(int32_t slot)

@@ -4,6 +4,7 @@
 
 #include "tarvon/area/AreaDistance.h"
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/objects/CGameObject.h"
 
 template <class Limit, class Visit>
 void CGameArea::WalkFrontListOutward(POSITION start, int64_t scaledY, Limit limit, Visit visit) const

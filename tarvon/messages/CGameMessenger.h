@@ -159,12 +159,18 @@ public:
     // object control fill; called where the session settings need them.
     void RequestCharacterUpdates(int characterSlot) { m_nLastCharacterUpdateRequest = characterSlot; }
     void SendCharacterUpdates() {}
-    void GiveObjectControl(int32_t objectId, uint32_t playerId)
-    {
-        m_nLastGivenObject = objectId;
-        m_nLastGivenPlayer = playerId;
-    }
-    void ProcessDepartedPlayers() {}
+    // Object control (CGameMessengerObjectControl.cpp). Host: hands an
+    // object to a player ('O','s' to it, or takes it itself); nothing when
+    // that player controls it already or has no slot.
+    void GiveObjectControl(int32_t objectId, uint32_t playerId);
+    // Makes this machine the object's controller: the host re-maps it and
+    // queues the change, a client asks the host ('O','c').
+    void TakeObjectControl(int32_t objectId);
+    bool OnGiveObjectControl(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Host: re-maps a pair to the sender, which must name itself.
+    bool OnTakeObjectControl(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Host: hands the objects of the players who left to itself.
+    void ProcessDepartedPlayers();
     // Item moves with places other machines control
     // (CGameMessengerItemSwap.cpp). 'I','R' asks the controller of an object
     // to move an item between the hand and one of its places ('G'
@@ -179,8 +185,23 @@ public:
     bool OnItemSwapRequest(int senderSlot, const uint8_t* frame, uint32_t length);
     bool SendItemSwapReply(int playerSlot, int32_t result, const CItem* item, int32_t code);
     bool OnItemSwapReply(int senderSlot, const uint8_t* frame, uint32_t length);
-    // Ends the dialog request: the reply countdown ran out.
+    // The dialog token (CGameMessengerDialog.cpp). RequestDialog: 1 granted
+    // (always alone), 0 refused or not possible, 2 asked and not answered
+    // yet, 3 busy or no permission; polled until it is not 2.
+    int32_t RequestDialog(uint8_t checkPermission);
+    bool OnDialogRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnDialogReply(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Host: asks the holder to give the token back; a token the host holds
+    // itself, or whose holder left, it gives back at once.
+    void SendDialogKill();
+    bool OnDialogKill(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Gives the token back (the host when it holds it, a client by 'D','C')
+    // and ends the dialog request. Also when the reply countdown ran out.
     void SendDialogClose();
+    bool OnDialogClose(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Host, once per world update: a held token that sits unused outside a
+    // dialog for more than 28 updates is taken back.
+    void UpdateDialogToken();
 
     // Handlers: sender slot, whole frame, its length.
     bool OnSessionSettings(int senderSlot, const uint8_t* frame, uint32_t length);
@@ -212,6 +233,18 @@ public:
     // QV_NIGHTMARE_MODE to match.
     bool OnDifficultyFlagsRequest(int senderSlot, const uint8_t* frame, uint32_t length);
     bool OnDifficultyFlags(int senderSlot, const uint8_t* frame, uint32_t length);
+    // 'V','s' from the host to a joining player (CGameMessengerVersion.cpp):
+    // version text, game mode, frame rate and arena flag. Nothing to the
+    // host's own name. The client leaves the session on the first that
+    // differs, keeping the reason (1 version, 3 frame rate, 4 arena) and
+    // both texts for the screens; a client started to join from its
+    // command line takes the host's arena flag instead.
+    bool SendVersionCheck(const CString& name);
+    bool OnVersionCheck(int senderSlot, const uint8_t* frame, uint32_t length);
+    uint8_t m_bVersionMismatch = 0;
+    int32_t m_nMismatchReason = 0;
+    CString m_sMismatchHost;
+    CString m_sMismatchOwn;
 
     // The one checked entry for a received framed packet that is not a
     // 'C' message: session, role, sender, length, then its handler. False
@@ -283,6 +316,7 @@ private:
     // Host: 'K','S' to the others, 'K','H' to the player (delivered before
     // its slot goes), then the player is dropped.
     void RemoveKickedPlayer(const CString& name);
+    void RecordVersionMismatch(int32_t reason, const CString& host, const CString& own);
 
     CNetwork* m_pNetwork = nullptr;
 };

@@ -159,11 +159,3 @@ bool CGameMessenger::OnObjectControlChangesFrame(int senderSlot, const uint8_t* 
     OnObjectControlChanges(senderSlot, frame + 3, length - 3);
     return true;
 }
-
-void CGameMessenger::SendDialogClose()
-{
-    m_bDialogRequested = 0;
-    m_bDialogReplied = 0;
-    m_nDialogReply = 0;
-    m_nDialogCountdown = 0;
-}

@@ -494,6 +494,7 @@ void CSessionSettings::OnPlayerLeft(int32_t playerId)
         if (world)
             world->OnStoreOwnerChanged();
         m_storePlayerId = local;
+        app->m_pScreenStore->UpdateMainPanel();
         if (game)
             game->SetGameInputState(-1);
     }

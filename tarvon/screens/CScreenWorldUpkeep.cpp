@@ -12,6 +12,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/screens/CScreenStart.h"
@@ -256,6 +257,9 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
     }
     if (!game->m_bGameInProgress)
         return;
+    // The host takes back a dialog token nobody uses.
+    if (CGameMessenger* messenger = GameGetMessenger())
+        messenger->UpdateDialogToken();
 
     game->m_worldTime.UpdateTime(0);
     // The group bar stays up no longer than its group.

@@ -53,4 +53,19 @@ std::string SessionSettingsFrame(const SessionSettingsRecord& record)
     return out.Str();
 }
 
+std::string VersionCheckFrame(const VersionCheck& check)
+{
+    ByteWriter out;
+    out.U8(0xFF);
+    out.U8('V');
+    out.U8('s');
+    out.U8(3);
+    out.U8(uint8_t(check.textLength < 0 ? check.version.size() : size_t(check.textLength)));
+    out.Bytes(check.version);
+    out.U8(check.gameMode);
+    out.I32(check.frameRate);
+    out.U8(check.arena);
+    return out.Str();
+}
+
 } // namespace datakit

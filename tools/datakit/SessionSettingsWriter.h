@@ -46,4 +46,14 @@ struct SessionSettingsRecord {
 // The whole frame: 0xFF 'M' 'S' and the record.
 std::string SessionSettingsFrame(const SessionSettingsRecord& record);
 
+// The host's version check ('V','s') to a joining player.
+struct VersionCheck {
+    std::string version;
+    int textLength = -1; // -1: the text's own length
+    uint8_t gameMode = 0;
+    int32_t frameRate = 30;
+    uint8_t arena = 0;
+};
+std::string VersionCheckFrame(const VersionCheck& check);
+
 } // namespace datakit

@@ -18,6 +18,8 @@ Seeds SessionFrameSeeds()
     listed.partyArea = "AR0100";
     listed.partyAreaLength = 255;
     const std::string head("\x01\x02", 2); // slot 0, client, local slot 1
+    const std::string listedHead("\x09\x02", 2);
+    const std::string listedHostHead("\x0B\x01", 2); // slot 2 to the host
 
     // Action, response and trigger frames: records with names, strings and
     // empty references, the way a peer sends them.
@@ -56,8 +58,19 @@ Seeds SessionFrameSeeds()
         head + std::string("\xFF\x43\x24\x46\x00\x00\x00\x01", 8),
         head + std::string("\xFF\x43\x51", 3) + std::string("FAMILIAR", 8) + std::string("\x11\x02", 2),
         // Map notes from the host: a change with its text and an addition.
-        head + datakit::MapNoteFrame('a', "AR0100", 100, 120, "Camp", 0x20000, 3000001),
-        head + datakit::MapNoteFrame('2', "AR0100", 70000, -1, "", 0x10001, 12),
+        listedHead + datakit::MapNoteFrame('a', "AR0100", 100, 120, "Camp", 0x20000, 3000001),
+        listedHead + datakit::MapNoteFrame('2', "AR0100", 70000, -1, "", 0x10001, 12),
+        // Listed (sender byte bit 3): the drain passes game frames on; a
+        // dialog reply counted down (bits 4, 5) and a departed player (6).
+        listedHead + datakit::MessageFrame(0, member, datakit::ActionRecordBytes(move)),
+        std::string("\x79\x02", 2) + std::string("\xFF\x43\x1F\x1E\x00\x00\x00\x01\x00", 9),
+        head + datakit::VersionCheckFrame({"v1.0.0", -1, 1, 30, 1}),
+        listedHead + std::string("\xFF" "Dr\x01", 4),
+        listedHead + std::string("\xFF" "DK", 3),
+        listedHead + std::string("\xFF" "Os\x01\x00\x00\x00\x05\x00\x00\x00", 11),
+        listedHostHead + std::string("\xFF" "DR\x01", 4),
+        listedHostHead + std::string("\xFF" "DC\x01", 4),
+        listedHostHead + std::string("\xFF" "Oc\x01\x00\x00\x00\x05\x00\x00\x00\x03\x00\x00\x00\x07\x00\x00\x00", 19),
     };
 }
 

@@ -186,6 +186,8 @@ TEST_F(BiographyTest, TheHostTakesRequestsOnlyFromTheCharactersControllerAndAnno
     CSessionSettings& settings = m_game->m_multiplayerSettings;
     settings.SetCharacterController(1, 1, 0, 0);
     ASSERT_EQ(settings.GetCharacterControllerId(1), int32_t(m_peers[1]->GetLocalPlayerID()));
+    // The character's object goes to its new controller ('O','s').
+    m_app->m_network.PumpMessages();
 
     struct Case {
         const char* what;

@@ -1,6 +1,11 @@
 #include "tarvon/messages/CGameMessenger.h"
 
 #include "pellix/app/AppServices.h"
+#include "pellix/app/CPellix.h"
+#include "pellix/app/FrameRate.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/objects/CGameAIBase.h"
+#include "tarvon/objects/CGameObject.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CSessionSettings.h"
@@ -573,6 +578,359 @@ TEST_F(CGameMessengerTest, DrainStopsWithTheSessionAndCountsTheDialogReplyDown)
     m_app->m_router.ProcessMessages();
     EXPECT_FALSE(m_app->m_network.IsMultiplayer());
     EXPECT_EQ(m_game->m_nPartyGold, 50);
+}
+
+} // namespace
+
+namespace {
+
+std::string U32s(std::initializer_list<uint32_t> values)
+{
+    std::string out;
+    for (uint32_t v : values)
+        for (int i = 0; i < 4; ++i)
+            out += char(uint8_t(v >> (8 * i)));
+    return out;
+}
+
+// The host greets a joining player, activated or not yet, with the check
+// and its difficulty; never itself.
+TEST_F(CGameMessengerTest, TheHostGreetsAJoiningPlayer)
+{
+    Start(0);
+    const unsigned rate = PellixGetFrameRate();
+    PellixSetFrameRate(45);
+    m_game->m_bArenaMode = 1;
+    m_game->m_options.m_bStoryMode = 1;
+    m_app->m_network.m_bActive[2] = 0;
+    m_app->OnPlayerJoined(2, "player3");
+    m_app->m_network.PumpMessages();
+    datakit::VersionCheck expected;
+    expected.version = CPellix::GetShortVersionString();
+    expected.frameRate = 45;
+    expected.arena = 1;
+    std::vector<std::string> versions;
+    for (const CSessionHarness::Frame& frame : m_harness->Sent())
+        if (frame.bytes.compare(0, 3, "\xFFVs") == 0) {
+            EXPECT_EQ(frame.to, 3u);
+            versions.push_back(frame.bytes);
+        }
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0], datakit::VersionCheckFrame(expected));
+    EXPECT_EQ(m_game->m_bPlayerJoined, 1);
+
+    m_app->m_network.m_bActive[2] = 1;
+    m_app->m_network.ClearSentPackets();
+    m_app->OnPlayerJoined(2, "player3");
+    EXPECT_EQ(SentCount('V', 's', 3), 1u);
+    EXPECT_EQ(SentCount('M', 'N', 3), 1u);
+    m_app->m_network.ClearSentPackets();
+    m_app->OnPlayerJoined(0, "player1");
+    m_app->OnPlayerJoined(3, "");
+    EXPECT_EQ(m_app->m_network.GetSentPackets().GetCount(), 0);
+    PellixSetFrameRate(rate);
+}
+
+// A joining client checks the host's version before it is listed and leaves
+// on the first difference, keeping the reason for the screens.
+TEST_F(CGameMessengerTest, AJoiningClientLeavesWhenTheHostDiffers)
+{
+    Start(1);
+    const unsigned rate = PellixGetFrameRate();
+    PellixSetFrameRate(60);
+    const std::string own = CPellix::GetShortVersionString();
+    std::string newer = own;
+    newer.back() = newer.back() == '9' ? '8' : char(newer.back() + 1);
+    const std::string arenaOn(GameFetchText(0xF004C6)), arenaOff(GameFetchText(0xF003DC));
+    struct Case {
+        const char* what;
+        datakit::VersionCheck check;
+        bool connectOption;
+        int reason; // 0: stays
+        std::string host, here;
+        uint8_t arenaAfter;
+    } cases[] = {
+        {"the same", {own, -1, 0, 60, 0}, false, 0, "", "", 0},
+        {"last number differs", {newer, -1, 0, 60, 0}, false, 1, newer, own, 0},
+        {"frame rate", {own, -1, 0, 30, 0}, false, 3, "30", "60", 0},
+        {"arena game", {own, -1, 0, 60, 1}, false, 4, arenaOn, arenaOff, 0},
+        {"arena game, joined from the command line", {own, -1, 0, 60, 1}, true, 0, "", "", 1},
+        {"text longer than the frame", {own, 200, 0, 60, 0}, false, 0, "", "", 0},
+    };
+    for (const Case& c : cases) {
+        CNetwork& net = m_app->m_network;
+        net.m_nSessionState = 1;
+        net.m_nLocalSlot = 1;
+        net.m_nHostSlot = 0;
+        for (int j = 0; j < 4; ++j)
+            net.SetPlayer(j, uint32_t(j + 1), CSessionHarness::Name(j).c_str());
+        m_messenger->m_bVersionMismatch = 0;
+        m_game->m_bArenaMode = 0;
+        m_app->m_startRequest.connect = c.connectOption;
+        PeerSends(0, datakit::VersionCheckFrame(c.check), "player2");
+        net.PumpMessages();
+        m_app->m_router.ProcessMessages();
+        EXPECT_EQ(net.IsMultiplayer(), c.reason == 0) << c.what;
+        EXPECT_EQ(m_messenger->m_bVersionMismatch, c.reason != 0) << c.what;
+        EXPECT_EQ(m_game->m_bArenaMode, c.arenaAfter) << c.what;
+        if (c.reason != 0) {
+            EXPECT_EQ(m_messenger->m_nMismatchReason, c.reason) << c.what;
+            EXPECT_EQ(std::string(m_messenger->m_sMismatchHost), c.host) << c.what;
+            EXPECT_EQ(std::string(m_messenger->m_sMismatchOwn), c.here) << c.what;
+            EXPECT_EQ(net.m_nLastLeaveReason, 1) << c.what;
+        }
+    }
+    // The expansion's game mode switches both of its flags on.
+    m_app->m_startRequest.connect = false;
+    PeerSends(0, datakit::VersionCheckFrame({own, -1, 1, 60, 0}), "player2");
+    m_app->m_network.PumpMessages();
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(m_game->m_bExpansionCampaign, 1);
+    EXPECT_EQ(m_game->m_bExpansionAreas, 1);
+    PellixSetFrameRate(rate);
+}
+
+// The dialog token on the host: one holder at a time, permission 2 when
+// asked for, given back only by its holder, and a request served inside the
+// blocking pump is refused.
+TEST_F(CGameMessengerTest, TheHostGivesTheDialogTokenToOneAtATime)
+{
+    Start(0);
+    CSessionSettings& s = m_game->m_multiplayerSettings;
+    struct Step {
+        const char* what;
+        int slot;
+        std::string frame;
+        uint32_t replyTo;
+        int reply; // -1: none
+        int holder; // 0: free
+    } steps[] = {
+        {"free token", 1, Packet('D', 'R', std::string(1, '\0')), 2, 1, 2},
+        {"held", 2, Packet('D', 'R', std::string(1, '\0')), 3, 0, 2},
+        {"not the holder gives it back", 2, Packet('D', 'C', "\x01"), 0, -1, 2},
+        {"the holder gives it back", 1, Packet('D', 'C', "\x01"), 0, -1, 0},
+        {"no permission 2", 2, Packet('D', 'R', "\x01"), 3, 3, 0},
+        {"permission not asked for", 2, Packet('D', 'R', std::string(1, '\0')), 3, 1, 3},
+    };
+    s.SetPermission(2, PERMISSION_DIALOG, 0, 0);
+    for (const Step& step : steps) {
+        m_app->m_network.ClearSentPackets();
+        Dispatch(step.slot, step.frame);
+        EXPECT_EQ(s.m_dialogActive, step.holder != 0) << step.what;
+        EXPECT_EQ(s.m_dialogPlayerId, step.holder) << step.what;
+        if (step.reply >= 0) {
+            const CPtrList& sent = m_app->m_network.GetSentPackets();
+            ASSERT_EQ(sent.GetCount(), 1) << step.what;
+            auto* packet = static_cast<const CNetwork::CPacket*>(sent.GetHead());
+            EXPECT_EQ(packet->m_nToPlayerId, step.replyTo) << step.what;
+            EXPECT_EQ(packet->m_major, 'D');
+            EXPECT_EQ(packet->m_minor, 'r');
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(packet->m_pData), packet->m_nLength),
+                      std::string(1, char(step.reply)))
+                << step.what;
+        }
+    }
+    Dispatch(2, Packet('D', 'C', "\x01"));
+    // In the blocking pump the host answers, but refuses.
+    PeerSends(1, Packet('D', 'R', std::string(1, '\0')), "player1");
+    m_messenger->ServiceBlockingMessages();
+    EXPECT_EQ(SentCount('D', 'r', 2), 1u);
+    EXPECT_EQ(s.m_dialogActive, 0);
+
+    // The host's own grant goes back six passes after it was given.
+    m_app->m_pScreenWorld->m_bPaused = 1;
+    EXPECT_EQ(m_messenger->RequestDialog(0), 0);
+    m_app->m_pScreenWorld->m_bPaused = 0;
+    EXPECT_EQ(m_messenger->RequestDialog(0), 1);
+    EXPECT_EQ(s.m_dialogPlayerId, 1);
+    for (int pass = 1; pass <= 5; ++pass)
+        m_app->m_router.ProcessMessages();
+    EXPECT_EQ(s.m_dialogActive, 1);
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(s.m_dialogActive, 0);
+}
+
+// A token nobody uses goes back: the holder is asked, and a token whose
+// holder left is the host's and is given back by the world's upkeep.
+TEST_F(CGameMessengerTest, AnUnusedDialogTokenIsTakenBack)
+{
+    Start(0);
+    CSessionSettings& s = m_game->m_multiplayerSettings;
+    CScreenWorld& world = *m_app->m_pScreenWorld;
+    m_game->m_bGameInProgress = 1;
+    Dispatch(2, Packet('D', 'R', std::string(1, '\0')));
+    ASSERT_EQ(s.m_dialogPlayerId, 3);
+    // Inside a dialog the count stays at zero.
+    m_game->SetGameInputState(0x182);
+    for (int update = 0; update < 40; ++update)
+        world.UpdateGameState(0);
+    EXPECT_EQ(SentCount('D', 'K', 3), 0u);
+    m_game->SetGameInputState(-1);
+    for (int update = 0; update < 30; ++update)
+        world.UpdateGameState(0);
+    EXPECT_EQ(SentCount('D', 'K', 3), 1u);
+    EXPECT_EQ(s.m_dialogActive, 1);
+
+    // The holder leaves: the host holds it and gives it back itself.
+    m_app->m_network.RemovePlayer(3u, 0);
+    EXPECT_EQ(s.m_dialogPlayerId, 1);
+    for (int update = 0; update < 29; ++update)
+        world.UpdateGameState(0);
+    EXPECT_EQ(s.m_dialogActive, 1);
+    world.UpdateGameState(0);
+    EXPECT_EQ(s.m_dialogActive, 0);
+    EXPECT_EQ(s.m_dialogPlayerId, 0);
+}
+
+// A client asks the host, answers 2 until the reply is there, and gives the
+// token back when the host asks, unless it is in a dialog.
+TEST_F(CGameMessengerTest, AClientAsksForTheDialogTokenAndGivesItBack)
+{
+    Start(1);
+    EXPECT_EQ(m_messenger->RequestDialog(1), 2);
+    EXPECT_EQ(m_messenger->RequestDialog(1), 2);
+    EXPECT_EQ(SentCount('D', 'R', 1), 1u);
+    PeerSends(0, Packet('D', 'r', "\x01"), "player2");
+    m_app->m_network.PumpMessages();
+    EXPECT_EQ(m_messenger->RequestDialog(1), 1);
+    EXPECT_EQ(m_messenger->RequestDialog(1), 2);
+    EXPECT_EQ(SentCount('D', 'R', 1), 2u);
+    // A reply through the dispatcher is taken once.
+    datakit::SessionSettingsRecord listed;
+    listed.players[1].listedId = 2;
+    PeerSends(0, datakit::SessionSettingsFrame(listed), "player2");
+    PeerSends(0, Packet('D', 'r', "\x03"), "player2");
+    m_app->m_network.PumpMessages();
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(m_messenger->RequestDialog(1), 3);
+
+    m_game->SetGameInputState(0x502);
+    EXPECT_FALSE(Dispatch(0, Packet('D', 'K', "")));
+    EXPECT_EQ(SentCount('D', 'C', 1), 0u);
+    m_game->SetGameInputState(-1);
+    EXPECT_FALSE(Dispatch(2, Packet('D', 'K', "")));
+    EXPECT_TRUE(Dispatch(0, Packet('D', 'K', "")));
+    EXPECT_EQ(SentCount('D', 'C', 1), 1u);
+}
+
+CGameObject* RegisterUnder(CVasGame* game, CGameMessenger* messenger, uint32_t player, uint32_t remote)
+{
+    auto* object = new CGameObject;
+    object->m_type = CGameObject::kTypeDoor;
+    uint32_t id = 0;
+    // Made on a peer's order: entered under that peer only.
+    messenger->m_bCreatingFromNetwork = 1;
+    game->m_objectRegistry.Add(&id, object, 0);
+    messenger->m_bCreatingFromNetwork = 0;
+    object->m_id = int32_t(id);
+    game->m_remoteObjects.Add(player, remote, id, 1);
+    return object;
+}
+
+// The host hands objects out and takes them back; a player may take
+// control only for itself, and what a departed player controlled returns
+// to the host with the next pass.
+TEST_F(CGameMessengerTest, TheHostMovesObjectControl)
+{
+    Start(0);
+    CGameObject* object = RegisterUnder(m_game, m_messenger, 3, 77);
+    const uint32_t id = uint32_t(object->m_id);
+    m_messenger->GiveObjectControl(int32_t(id), 3); // its controller already
+    m_messenger->GiveObjectControl(int32_t(id), 9); // no such player
+    EXPECT_EQ(m_app->m_network.GetSentPackets().GetCount(), 0);
+    m_messenger->GiveObjectControl(int32_t(id), 4);
+    ASSERT_EQ(SentCount('O', 's', 4), 1u);
+    auto* sent = static_cast<const CNetwork::CPacket*>(m_app->m_network.GetSentPackets().GetHead());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent->m_pData), sent->m_nLength),
+              U32s({3, 77}));
+
+    m_messenger->GiveObjectControl(int32_t(id), 1); // the host takes it
+    EXPECT_EQ(object->m_controllerPlayer, 1);
+    EXPECT_EQ(object->m_controllerObjectId, int32_t(id));
+    EXPECT_EQ(m_game->m_remoteObjects.GetChangeCount(), 1);
+
+    EXPECT_FALSE(Dispatch(2, Packet('O', 'c', U32s({1, id, 4, 55}))));
+    EXPECT_EQ(object->m_controllerPlayer, 1);
+    EXPECT_TRUE(Dispatch(2, Packet('O', 'c', U32s({1, id, 3, 55}))));
+    EXPECT_EQ(object->m_controllerPlayer, 3);
+    EXPECT_EQ(object->m_controllerObjectId, 55);
+
+    m_app->m_network.ClearSentPackets();
+    m_messenger->AddDepartedPlayer(3);
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(object->m_controllerPlayer, 1);
+    EXPECT_EQ(m_messenger->m_departedPlayers[0], 0u);
+    EXPECT_EQ(m_messenger->m_bDepartedChanged, 0);
+    EXPECT_EQ(SentCount('O', 'C', 0), 1u);
+}
+
+// A client given an object asks the host to map it to itself; only the
+// host may give.
+TEST_F(CGameMessengerTest, AClientGivenAnObjectTakesItThroughTheHost)
+{
+    Start(1);
+    CGameObject* object = RegisterUnder(m_game, m_messenger, 1, 500);
+    const uint32_t id = uint32_t(object->m_id);
+    EXPECT_FALSE(Dispatch(2, Packet('O', 's', U32s({1, 500}))));
+    EXPECT_FALSE(Dispatch(0, Packet('O', 's', U32s({1, 501}))));
+    EXPECT_EQ(m_app->m_network.GetSentPackets().GetCount(), 0);
+    EXPECT_TRUE(Dispatch(0, Packet('O', 's', U32s({1, 500}))));
+    ASSERT_EQ(SentCount('O', 'c', 1), 1u);
+    auto* sent = static_cast<const CNetwork::CPacket*>(m_app->m_network.GetSentPackets().GetHead());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent->m_pData), sent->m_nLength),
+              U32s({1, 500, 2, id}));
+}
+
+// A host that has not listed itself does not answer the record request.
+TEST_F(CGameMessengerTest, AHostNotListedLeavesRequestsUnanswered)
+{
+    Start(0);
+    CSessionSettings& s = m_game->m_multiplayerSettings;
+    PeerSends(2, std::string("\xFFMD", 3), "player1");
+    m_app->m_network.PumpMessages();
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(SentCount('M', 'S', 3), 0u);
+    s.SetPlayerListed(1, 1, 0);
+    PeerSends(2, std::string("\xFFMD", 3), "player1");
+    m_app->m_network.PumpMessages();
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(SentCount('M', 'S', 3), 1u);
+}
+
+// Only an object's controller announces its changes: a stop naming player
+// 2's object is forged when player 3 sends it, and player 3's own passes,
+// at the checked entry and through the drain alike.
+TEST_F(CGameMessengerTest, AControllersBroadcastPassesOnlyFromItsController)
+{
+    Start(0);
+    m_game->m_multiplayerSettings.SetPlayerListed(1, 1, 0);
+    auto scripted = [&](uint32_t player, uint32_t remote) {
+        auto* object = new CGameAIBase;
+        uint32_t id = 0;
+        m_game->m_objectRegistry.Add(&id, object, 0);
+        object->m_id = int32_t(id);
+        object->m_controllerPlayer = int32_t(player);
+        object->m_controllerObjectId = int32_t(remote);
+        m_game->m_remoteObjects.Add(player, remote, id, 0);
+        object->AddAction(CAIAction(23, 0));
+        return object;
+    };
+    CGameAIBase* others = scripted(2, 0x10);
+    CGameAIBase* own = scripted(3, 0x11);
+    const std::string stopOthers = Packet('C', '\x3C', U32s({2, 0x10}));
+    const std::string stopOwn = Packet('C', '\x3C', U32s({3, 0x11}));
+    EXPECT_FALSE(Dispatch(2, stopOthers));
+    EXPECT_EQ(others->m_queuedActions.GetCount(), 1);
+    EXPECT_TRUE(Dispatch(2, stopOwn));
+    EXPECT_EQ(own->m_queuedActions.GetCount(), 0);
+
+    own->AddAction(CAIAction(23, 0));
+    PeerSends(2, stopOthers, "player1");
+    PeerSends(2, stopOwn, "player1");
+    m_app->m_network.PumpMessages();
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(others->m_queuedActions.GetCount(), 1);
+    EXPECT_EQ(own->m_queuedActions.GetCount(), 0);
 }
 
 } // namespace
