@@ -75,6 +75,9 @@ struct Machine {
     void Reset()
     {
         CNetwork& network = app->m_network;
+        // Frames an earlier input left queued (its drain stopped with the
+        // session) would make inputs depend on each other.
+        network.LeaveSession(0);
         network.m_nSessionState = 1;
         network.m_nHostSlot = 0;
         for (int slot = 0; slot < 4; ++slot) {

@@ -30,6 +30,12 @@ public:
     int16_t m_hitPoints = 0;
     // Luck with every modifier (the creature's own to begin with).
     int32_t m_luck = 0;
+    // Seconds a point of morale takes to come back (statistic 47).
+    int32_t m_moraleRecoveryTime = 0;
+    // Chances in percent that a mage or priest spell cast on the creature
+    // fails (statistics 51 and 52).
+    int32_t m_spellFailureMage = 0;
+    int32_t m_spellFailurePriest = 0;
     int8_t m_thac0 = 0;
     uint8_t m_numberOfAttacks = 0;
     // The level counter (1, 2 or 3) holding component class `component`
@@ -145,4 +151,8 @@ public:
     int32_t m_nRemovedFromView = 0;
     int32_t m_nNoCircle = 0;
     int32_t m_nNotDrawn = 0;
+    // Action-bar buttons an effect has taken away: a set flag disables the
+    // bar function of its number (5: talk).
+    static constexpr int kDisableButtonCount = 15;
+    int32_t m_disableButton[kDisableButtonCount] = {};
 };

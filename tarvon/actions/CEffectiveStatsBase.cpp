@@ -19,6 +19,7 @@ void CEffectiveStats::SetFromBaseStats(const CCreatureFileBaseStats& base)
     m_maxHitPoints = base.m_maxHitPoints;
     m_hitPoints = base.m_hitPoints;
     m_luck = base.m_luck;
+    m_moraleRecoveryTime = base.m_moraleRecoveryTime;
     m_xp = int32_t(base.m_xp);
     m_xpValue = base.m_xpValue;
     m_level1 = base.m_level[0];

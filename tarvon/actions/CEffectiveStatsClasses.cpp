@@ -110,6 +110,9 @@ int32_t CEffectiveStats::GetStat(int32_t statId) const
     case 39: return m_wisdom;
     case 40: return m_dexterity;
     case 44: return m_xp;
+    case 47: return m_moraleRecoveryTime;
+    case 51: return m_spellFailureMage;
+    case 52: return m_spellFailurePriest;
     case 68: return m_level2;
     case 69: return m_level3;
     case 152: return int32_t(m_kit);

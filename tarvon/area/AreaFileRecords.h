@@ -149,11 +149,19 @@ struct CAreaFileSpawnPoint {
     int16_t m_y;
     uint8_t m_creatures[10][8];
     uint16_t m_creatureCount;
-    uint8_t m_kept76[18];
+    uint16_t m_difficulty;        // percent of the party's level sum
+    uint16_t m_period;            // seconds between rolls
+    uint16_t m_flags;
+    uint32_t m_lifetime;          // seconds the creatures live
+    uint16_t m_distance1;
+    uint16_t m_distance2;
+    uint16_t m_maximum;
+    uint16_t m_enabled;
     uint32_t m_schedule;
     uint16_t m_dayProbability;    // 0 reads as 100
     uint16_t m_nightProbability;  // 0 reads as 100
-    uint8_t m_kept90[8];
+    uint32_t m_restTime;          // seconds
+    int32_t m_restCountdown;      // ticks
     uint8_t m_weights[10];
     uint8_t m_keptA2[38];
 };
@@ -350,7 +358,8 @@ static_assert(offsetof(CAreaFileRegion, m_cursor) == 0x34 && offsetof(CAreaFileR
 static_assert(offsetof(CAreaFileRegion, m_key) == 0x74 && offsetof(CAreaFileRegion, m_useX) == 0x84);
 static_assert(sizeof(CAreaFileSpawnPoint) == 200);
 static_assert(offsetof(CAreaFileSpawnPoint, m_creatureCount) == 0x74 && offsetof(CAreaFileSpawnPoint, m_schedule) == 0x88);
-static_assert(offsetof(CAreaFileSpawnPoint, m_weights) == 0x98);
+static_assert(offsetof(CAreaFileSpawnPoint, m_weights) == 0x98 && offsetof(CAreaFileSpawnPoint, m_lifetime) == 0x7C);
+static_assert(offsetof(CAreaFileSpawnPoint, m_enabled) == 0x86 && offsetof(CAreaFileSpawnPoint, m_restCountdown) == 0x94);
 static_assert(sizeof(CAreaFileEntrance) == 104);
 static_assert(sizeof(CAreaFileContainer) == 192);
 static_assert(offsetof(CAreaFileContainer, m_boxLeft) == 0x38 && offsetof(CAreaFileContainer, m_itemFirst) == 0x40);

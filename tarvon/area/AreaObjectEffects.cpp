@@ -10,6 +10,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/effects/EffectFile.h"
+#include "tarvon/effects/Summoning.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageActions.h"
@@ -103,31 +104,11 @@ void CastSpellAtPoint(const CGameEffect& effect, CGameAIBase& object)
 
 CGameSprite* SummonCreature(const CGameEffect& effect, CGameArea* area)
 {
-    constexpr int kCreatureType = 1009;
-    if (area == nullptr)
-        return nullptr;
-    CResHelper<CResCRE, kCreatureType> resource;
-    resource.SetResRef(effect.m_res);
-    const void* image = resource.Demand();
-    if (image == nullptr) {
-        PellixLog("Summoning refused: creature %s cannot be read\n", effect.m_res.GetResRefStr().GetString());
-        return nullptr;
-    }
-    CGameSprite* creature = CGameSprite::Create(image, uint32_t(resource.GetRes()->m_nSize), 0, -1, 0, 0, 0xFFFFFF,
-                                                CPoint(-1, -1), uint64_t(1) << 32);
+    CPoint cell;
+    CGameSprite* creature = SummonCreatureNear(effect.m_res, area, effect.m_target, nullptr, 0, &cell);
     if (creature == nullptr)
         return nullptr;
-    if (creature->m_id == -1) {
-        delete creature;
-        return nullptr;
-    }
-    creature->SetResRef(effect.m_res);
-    CPoint point = effect.m_target;
-    const CPoint cell = area->m_searchMap.FindNearestOpenCell(SearchCellOfPoint(point), creature->GetTerrainTable(),
-                                                              creature->GetFootprintSize(), -1);
-    if (area->m_searchMap.IsInMap(cell))
-        point = SearchCellCentre(cell);
-    creature->AddToArea(area, point, 0, DRAW_LIST_FRONT);
+    PlaySummonVisual(effect.m_res2, cell, creature, area);
     // Parameter 2 picks the side: 0, 1 and 3 the summoner's allies, 5 its
     // enemies' (the ally and enemy values of the object specifiers).
     int32_t side = -1;

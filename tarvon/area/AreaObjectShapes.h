@@ -28,5 +28,11 @@ class CGameArea;
 // application's display, filled translucently and edged in the colour
 // (0xBBGGRR); nothing for fewer than two points or without a display.
 bool AreaObjectDrawOutline(const CGameArea& area, const std::vector<CPoint>& outline, uint32_t color);
+// Draws frame 0 of a sequence of the view's "CURSORS" cell centred on a
+// world point, clipped to the view; false when nothing could be drawn.
+bool AreaObjectDrawIcon(const CGameArea& area, int32_t sequence, const CPoint& centre);
+// Whether icons mark objects now: "Show Triggers On Tab" is on and the
+// world screen highlights objects.
+bool AreaObjectIconsShown();
 // Whether the world screen shows its highlight of objects now.
 bool AreaObjectHighlightActive();

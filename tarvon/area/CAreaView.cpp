@@ -43,6 +43,7 @@ double ItemSize(const char* name, bool height)
 CAreaView::CAreaView(CGameArea* pArea) : m_pArea(pArea)
 {
     m_pGroundGlow = new CVidCell("GRNDGLOW");
+    m_pTriggerIcons = new CVidCell("CURSORS");
     if (!s_bZoomLimits)
         ComputeZoomLimits(VidDrawableWidth(), VidDrawableHeight());
 }

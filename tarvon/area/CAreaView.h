@@ -218,6 +218,9 @@ public:
     static constexpr uint8_t WALL_SECOND_MODE = 0x8;
     // The glow marker's cell, bound to "GRNDGLOW" when the view is made.
     CVidCell* m_pGroundGlow = nullptr;
+    // The "CURSORS" cell whose sequences mark doors, containers and regions
+    // while objects are highlighted.
+    CVidCell* m_pTriggerIcons = nullptr;
 
     // Area type bit of areas that follow day and night.
     static constexpr uint32_t AREA_DAY_NIGHT = 0x2;

@@ -61,6 +61,7 @@ CAreaView::~CAreaView()
 {
     ReleaseTileSets();
     delete m_pGroundGlow;
+    delete m_pTriggerIcons;
     delete[] m_pMaskPoints;
     delete[] m_pGroundDraws;
 }

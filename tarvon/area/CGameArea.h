@@ -109,6 +109,19 @@ public:
     // spawning) and leaving; 0 without a spawn file.
     int32_t RunSpawnEnter();
     int32_t RunSpawnExit();
+    // Rest encounters (CGameAreaRestEncounter.cpp). The party's rest calls
+    // CheckRestEncounter once per rest period: 1 when an encounter stops
+    // the rest, with the ticks into the period at which it came.
+    int32_t CheckRestEncounter(uint32_t& outTicks);
+    int32_t GetRestEncounterProbability(int32_t stored) const;
+    int32_t GetRestEncounterMaxCreatures() const;
+    uint32_t GetRestEncounterBudget(uint32_t levelSum) const;
+    int32_t ChooseRestEncounterEntry(uint32_t totalWeight) const;
+    // The cell at the edge of the party's sight where it sees farthest from
+    // the start cell, and the step back toward the party; the best run.
+    int32_t ChooseRestEncounterCell(const CPoint& start, CPoint& spawnCell, CPoint& backStep);
+    // A script's change of the day (day non-zero) or night probability.
+    void SetRestEncounterProbability(uint8_t value, int32_t day);
     // Clairvoyance (CGameAreaClairvoyance.cpp): timed extra viewpoints that
     // share one viewer slot of the visibility map.
     struct CClairvoyance {
@@ -131,6 +144,14 @@ public:
     // Expires viewpoints, looking again from those left after one went;
     // every viewpoint keeps the creatures it sees seen. True when one went.
     bool UpdateClairvoyance();
+    // Before an area without party members is unloaded: the creatures of
+    // its front list that were escaping, travelling, following the party
+    // as familiars or chasing someone into another area leave for where
+    // they were going.
+    void CompleteEscapes();
+    // The clairvoyance request of an effect: the area map of the object's
+    // area opens with the pending viewpoint when that map exists.
+    void ShowClairvoyanceMap(CGameObject* object, int32_t duration, uint8_t anyPoint);
     // Creatures of the front and back list within the viewpoint's range and
     // in its sight count as seen (seen timer 8).
     void MarkSeenAround(const CClairvoyance& record);

@@ -208,7 +208,7 @@ void CGameArea::AIUpdate()
         m_nDeferredScriptRuns = 0;
     }
     if (m_spawnFile)
-        m_spawnFile->Run();
+        m_spawnFile->Run(this);
 
     // The objects, each list from its last entry; the hover test picks the
     // last object under the pointer in the front and back lists.

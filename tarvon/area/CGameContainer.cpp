@@ -1,12 +1,14 @@
 #include "tarvon/area/CGameContainer.h"
 
 #include "pellix/res/C2DATable.h"
+#include "pellix/video/CVidCell.h"
 #include "tarvon/area/AreaFileRules.h"
 #include "tarvon/area/AreaObjectShapes.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/rules/CItem.h"
+#include "tarvon/script/CAIScript.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +56,7 @@ CGameContainer::CGameContainer(CGameArea* pArea, const CAreaFileContainer& recor
     m_unpickableText = record.m_kept84;
     m_position = IsPile() ? CPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2)
                           : CPoint(record.m_x, record.m_y);
+    SetScript(0, new CAIScript(m_trapScript, false));
     UpdatePileIcons();
 }
 
@@ -88,7 +91,13 @@ CGameContainer* CGameContainer::Create(CGameArea* pArea, const CAreaFileContaine
                                        const CAreaFileVertex* pVertices, uint32_t nVertices,
                                        const CAreaFileItem* pItems, uint32_t nItems)
 {
-    return Place(new CGameContainer(pArea, record, pVertices, nVertices, pItems, nItems), pArea);
+    CGameContainer* container =
+        Place(new CGameContainer(pArea, record, pVertices, nVertices, pItems, nItems), pArea);
+    // Random items were drawn here alone: the host sends what it drew once
+    // the area has settled, so that every machine holds the same items.
+    if (container && container->m_bDrewRandomItems && GameIsHost())
+        pArea->m_containerSyncList.AddTail(reinterpret_cast<void*>(intptr_t(container->m_id)));
+    return container;
 }
 
 CGameContainer* CGameContainer::CreatePile(CGameArea* pArea, const CRect& box)
@@ -98,6 +107,8 @@ CGameContainer* CGameContainer::CreatePile(CGameArea* pArea, const CRect& box)
 
 CGameContainer::~CGameContainer()
 {
+    for (CVidCell* cell : m_pPileCells)
+        delete cell;
     while (!m_items.IsEmpty())
         delete m_items.RemoveHead();
 }
@@ -114,7 +125,10 @@ void CGameContainer::AddRecordItem(const CAreaFileItem& record)
     item.m_wear = record.m_value;
     std::memcpy(item.m_usageCount, record.m_usage, sizeof item.m_usageCount);
     item.m_flags = record.m_flags;
-    m_items.AddTail(new CItem(item));
+    auto* made = new CItem(item);
+    if (made->GetResRef().IsValid() && !(made->GetResRef() == name))
+        m_bDrewRandomItems = true;
+    m_items.AddTail(made);
 }
 
 // A table whose rows each give one item: name, three usage counts, expiry
@@ -130,8 +144,11 @@ void CGameContainer::AddTableItems(const CResRef& table)
         };
         const auto number = [&](int column) { return std::strtol(cell(column).GetString(), nullptr, 10); };
         const CResRef name(cell(0));
-        m_items.AddTail(new CItem(name, int16_t(number(1)), int16_t(number(2)), int16_t(number(3)),
-                                  uint16_t(number(4)), uint32_t(number(5))));
+        auto* made = new CItem(name, int16_t(number(1)), int16_t(number(2)), int16_t(number(3)),
+                               uint16_t(number(4)), uint32_t(number(5)));
+        if (made->GetResRef().IsValid() && !(made->GetResRef() == name))
+            m_bDrewRandomItems = true;
+        m_items.AddTail(made);
     }
 }
 
@@ -308,26 +325,4 @@ void CGameContainer::RemoveFromArea()
     CVasGame* game = GameGetGame();
     if (game && m_id != -1 && game->m_objectRegistry.Delete(uint32_t(m_id)) == CGameObjectRegistry::kSuccess)
         delete this;
-}
-
-void CGameContainer::Render()
-{
-    CVasGame* game = GameGetGame();
-    if (!m_area || !game)
-        return;
-    const bool hovered = m_area->m_hoverObjectId == m_id;
-    const bool highlight = AreaObjectHighlightActive();
-    const bool grouped = game->m_group.GetCount() > 0;
-    // Piles show their items' icons instead (not drawn yet).
-    if (!IsPile() && (hovered || highlight) && !(m_flags & kHidden)
-        && ((hovered && grouped) || (highlight && m_area->m_visibility.IsExplored(m_position)))) {
-        uint32_t color = 0xFFFF00;
-        const uint8_t button = game->m_nCursorNumber;
-        if (game->m_nActionMode == 2
-            && ((button == 36 && m_trapped && m_trapDetected) || ((button == 12 || button == 20 || button == 36) && IsLocked())))
-            color = 0x00FF00;
-        AreaObjectDrawOutline(*m_area, m_outline, color);
-    }
-    if (m_highlightTime > 0)
-        AreaObjectDrawOutline(*m_area, m_outline, 0x0000FF);
 }

@@ -16,7 +16,9 @@
 #include <vector>
 
 class CGameEffect;
+class CGameSprite;
 class CItem;
+class CVidCell;
 
 class CGameContainer : public CGameAIBase {
 public:
@@ -97,6 +99,10 @@ public:
     int32_t HasItemWithFlags(uint32_t mask, int32_t bSkipCritical) const;
     int32_t HasItemOfType(uint16_t type) const;
     void AddGold(uint32_t amount);
+    // Moves the creature's droppable items of a kind of slots here: 0 all,
+    // 1 the backpack (18-34), 2 all but the backpack, 3 the off hand and
+    // the weapons, 4 the quick items; other kinds none. The fist stays.
+    void TakeItemsFrom(CGameSprite& creature, int32_t kind);
     uint32_t RemoveGold();
     void FireTrap(const CAIObjectType& opener);
     void SetFlags(uint32_t flags) { m_flags = flags; }
@@ -126,9 +132,13 @@ public:
     // The ground icons of a pile's first items.
     CResRef m_pileIcons[kMaxPileIcons];
     int32_t m_nPileIcons = 0;
+    // Their cells, made as the icons are first needed and kept.
+    CVidCell* m_pPileCells[kMaxPileIcons] = {};
     bool m_bLeave = false;
     bool m_bMadeThisTick = false;
     bool m_bRebuild = false;
+    // An item of the record came out under another name (a random draw).
+    bool m_bDrewRandomItems = false;
     CResRef m_trapScript;
     uint16_t m_lockDifficulty = 0;
     uint32_t m_flags = 0;
@@ -148,6 +158,9 @@ private:
     void AddRecordItem(const CAreaFileItem& record);
     void AddTableItems(const CResRef& table);
     void Rebuild();
+    // A pile's icons on top of each other at its position, lit as the
+    // ground there (CGameContainerRender.cpp).
+    void RenderPileIcons();
     bool ControlledHere() const;
     void PostItems();
     void NotifyScreen(int32_t index);

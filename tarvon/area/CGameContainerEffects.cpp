@@ -3,6 +3,7 @@
 #include "tarvon/area/AreaObjectEffects.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/effects/CGameEffect.h"
+#include "tarvon/effects/Summoning.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
@@ -54,6 +55,9 @@ void CGameContainer::AddEffect(CGameEffect* pEffect, int32_t nDepth)
         break;
     case kSummon:
         SummonCreature(*pEffect, m_area);
+        break;
+    case kRandomSummon:
+        CGameEffectRandomSummon::ApplyToAreaObject(*pEffect, *this);
         break;
     case kCastSpell:
         CastSpellAtObject(*pEffect, *this);

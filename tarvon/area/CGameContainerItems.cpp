@@ -1,10 +1,15 @@
 #include "tarvon/area/CGameContainer.h"
 
+#include "pellix/app/CTarvonPellix.h"
+#include "pellix/video/CVidCell.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageItems.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/rules/CItem.h"
+#include "tarvon/screens/CScreenWorld.h"
 
 namespace {
 
@@ -49,6 +54,46 @@ bool CGameContainer::ControlledHere() const
     return !GameInSession() || uint32_t(m_controllerPlayer) == GameLocalPlayerId();
 }
 
+void CGameContainer::TakeItemsFrom(CGameSprite& creature, int32_t kind)
+{
+    constexpr uint32_t kDroppable = 0x4;
+    constexpr uint32_t kUndroppable = 0x8;
+    const auto taken = [kind](int32_t slot) {
+        const bool backpack = slot >= 18 && slot <= 34;
+        switch (kind) {
+        case 0: return true;
+        case 1: return backpack;
+        case 2: return !backpack;
+        case 3: return slot == CGameSprite::kSlotOffHand || (slot >= 35 && slot <= 38);
+        case 4: return slot >= 15 && slot <= 17;
+        default: return false;
+        }
+    };
+    for (int32_t slot = 0; slot < CGameSprite::kSlotCount; ++slot) {
+        CItem* item = creature.m_items[slot];
+        if (slot == CGameSprite::kSlotFist || !item || !(item->GetFlags() & kDroppable)
+            || (item->GetItemFlags() & kUndroppable) || !taken(slot))
+            continue;
+        if (slot >= 15 && slot <= 17)
+            creature.m_quickItems[slot - 15] = CButtonData();
+        else if (slot >= 35 && slot <= 38)
+            creature.m_quickWeapons[slot - 35] = CButtonData();
+        if (!GameInSession() || GameIsHost())
+            Post(new CMessageContainerAddItem(*item, kAppendIndex, 1, m_id, m_id));
+        Post(new CMessageRemoveItem(int16_t(slot), m_id, creature.m_id));
+    }
+    CVasGame* game = GameGetGame();
+    if (game && game->m_group.GetGroupLeader() == creature.m_id)
+        creature.RefreshButtonArray(255);
+}
+
+void CGameContainer::NotifyScreen(int32_t index)
+{
+    CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
+    if (world && world->IsActive())
+        world->OnContainerChanged(m_id, index);
+}
+
 void CGameContainer::PostItems()
 {
     if (CMessageRouter* router = GameGetRouter())
@@ -80,6 +125,7 @@ void CGameContainer::SetItem(int32_t index, CItem* pItem)
     else
         m_items.AddTail(pItem);
     UpdatePileIcons();
+    NotifyScreen(index);
     if (GameInSession() && ControlledHere())
         PostItems();
 }
@@ -94,6 +140,7 @@ void CGameContainer::CompressItemList()
             m_items.RemoveAt(here);
     }
     UpdatePileIcons();
+    NotifyScreen(-1);
     if (GameInSession())
         PostItems();
 }
@@ -220,7 +267,12 @@ void CGameContainer::UpdatePileIcons()
         if (!item)
             continue;
         const CResRef icon = item->GetGroundIconResRef();
-        if (icon.IsValid())
-            m_pileIcons[m_nPileIcons++] = icon;
+        if (!icon.IsValid())
+            continue;
+        if (!m_pPileCells[m_nPileIcons])
+            m_pPileCells[m_nPileIcons] = new CVidCell;
+        if (!(m_pileIcons[m_nPileIcons] == icon) || !m_pPileCells[m_nPileIcons]->GetRes())
+            m_pPileCells[m_nPileIcons]->SetResRef(icon.GetResRefStr().GetString());
+        m_pileIcons[m_nPileIcons++] = icon;
     }
 }

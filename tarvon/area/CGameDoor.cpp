@@ -9,6 +9,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/script/CAIScript.h"
 
 #include <cstring>
 
@@ -62,6 +63,7 @@ CGameDoor::CGameDoor(CGameArea* pArea, const CAreaFileDoor& record, const CAreaF
     m_approachPoints[0] = CPoint(record.m_approach1[0], record.m_approach1[1]);
     m_approachPoints[1] = CPoint(record.m_approach2[0], record.m_approach2[1]);
     m_trapScript = CResRef(record.m_script);
+    SetScript(0, new CAIScript(m_trapScript, false));
     m_scriptName = AreaFileName(record.m_name);
     m_triggerName = AreaFileName(record.m_triggerName);
     m_kept54 = record.m_kept54 == 0 ? 20 : record.m_kept54;

@@ -3,15 +3,14 @@
 #include "tarvon/area/AreaObjectEffects.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/effects/CGameEffect.h"
+#include "tarvon/effects/Summoning.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 
 using namespace areaeffects;
 
-// Doors keep no effects: each is applied at once and deleted. Random
-// summoning waits for the effects' summoning tables; it is deleted without
-// a reaction so far.
+// Doors keep no effects: each is applied at once and deleted.
 void CGameDoor::AddEffect(CGameEffect* pEffect, int32_t nDepth)
 {
     if (!pEffect)
@@ -45,6 +44,9 @@ void CGameDoor::AddEffect(CGameEffect* pEffect, int32_t nDepth)
         break;
     case kSummon:
         SummonCreature(*pEffect, m_area);
+        break;
+    case kRandomSummon:
+        CGameEffectRandomSummon::ApplyToAreaObject(*pEffect, *this);
         break;
     case kCastSpell:
         CastSpellAtObject(*pEffect, *this);

@@ -11,6 +11,10 @@ constexpr uint32_t kHoverColor = 0xFFFF00;
 constexpr uint32_t kTargetColor = 0x00FF00;
 constexpr uint32_t kTrapColor = 0x0000FF;
 constexpr uint32_t kFoundColor = 0xFF00FF;
+// "CURSORS" sequences of the object icons.
+constexpr int32_t kIconTrap = 38;
+constexpr int32_t kIconLocked = 26;
+constexpr int32_t kIconDoor = 30;
 
 } // namespace
 
@@ -36,13 +40,18 @@ void CGameDoor::Render()
             return;
         }
     }
+    const CAreaVisibilityMap& fog = m_area->m_visibility;
     if (m_highlightTime > 0) {
         AreaObjectDrawOutline(*m_area, CurrentOutline(), m_trapped ? kTrapColor : kFoundColor);
-        return;
-    }
-    if (AreaObjectHighlightActive() && !IsHidden()) {
-        const CAreaVisibilityMap& fog = m_area->m_visibility;
+    } else if (AreaObjectHighlightActive() && !IsHidden()) {
         if (fog.IsExplored(m_position) || fog.IsExplored(m_approachPoints[0]) || fog.IsExplored(m_approachPoints[1]))
             AreaObjectDrawOutline(*m_area, CurrentOutline(), m_trapped && m_trapDetected ? kTrapColor : kFoundColor);
     }
+    // An open door whose box is a sliver gets no icon: it would hang over
+    // the wall it folded against.
+    const CRect& box = IsOpen() ? m_openBox : m_closedBox;
+    if (IsHidden() || !AreaObjectIconsShown() || !fog.IsExplored(m_position) || (IsOpen() && box.Width() < 2))
+        return;
+    const int32_t sequence = m_trapped && m_trapDetected ? kIconTrap : !IsOpen() && IsLocked() ? kIconLocked : kIconDoor;
+    AreaObjectDrawIcon(*m_area, sequence, CPoint((box.left + box.right) / 2 + 4, (box.top + box.bottom) / 2 - 12));
 }

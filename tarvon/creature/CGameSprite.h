@@ -47,6 +47,9 @@ public:
     int16_t m_nHitPoints = 0;
 };
 
+// Ticks away after which a creature's catch-up is a full rest.
+extern uint32_t g_nCatchUpRestTicks;
+
 class CGameSprite : public CGameAIBase {
 public:
     static constexpr int kSlotCount = 39;
@@ -251,6 +254,13 @@ public:
     // while a statistics pass rebuilds the current one.
     CEffectiveStats& GetActiveStats() { return m_bUseCurrentStats ? m_derivedStats : m_previousStats; }
     const CEffectiveStats& GetActiveStats() const { return m_bUseCurrentStats ? m_derivedStats : m_previousStats; }
+    // Whether no effect has taken the action-bar button of this number away
+    // (5: talk), read for the creature's own bar and for a group leader's.
+    bool MayUseActionButton(int button) const
+    {
+        return button < 0 || button >= CEffectiveStats::kDisableButtonCount ||
+               GetActiveStats().m_disableButton[button] == 0;
+    }
     CEffectiveStats m_derivedStats;
     CEffectiveStats m_previousStats;
     uint8_t m_bUseCurrentStats = 1;
@@ -513,6 +523,26 @@ public:
     uint32_t m_hitMarkerColor = 0;
     uint8_t m_bDamageTaken = 0;
     uint8_t m_bEscaping = 0;
+    // Crossing to another area. Until creatures cross between areas by
+    // themselves, each way of going records where the creature is bound:
+    // at once (MoveToArea), through travel (TravelToArea; an empty area
+    // name is no destination) or after a creature it follows
+    // (LeaveForArea).
+    struct CAreaMove {
+        enum Kind : uint8_t { kNone, kMove, kTravel, kLeave };
+        uint8_t m_kind = kNone;
+        CString m_area;
+        CPoint m_point{0, 0};
+        int16_t m_facing = 0;
+        CString m_entrance;
+        int32_t m_param = 0;
+    };
+    CAreaMove m_areaMove;
+    void MoveToArea(const CString& area, const CPoint& point, int16_t facing, int32_t first, int32_t second,
+                    const CPoint& from);
+    void TravelToArea(const CString& area, const CPoint& point, int16_t facing, const CString& entrance,
+                      int32_t param);
+    void LeaveForArea(const CString& area);
     int32_t m_nFallSpeed = 0;
     int32_t m_nBounces = 3;
     int32_t m_nStandUpRequests = 0;
@@ -877,13 +907,62 @@ public:
     uint8_t m_bHasSourceObject = 0;
     int32_t m_sourceObjectId = -1;
     char m_nameFirstLetter = '*';
-    // A creature loaded with its area stays (its catch-up on the time that
-    // passed comes with the creature update).
-    int32_t CatchUpElapsedTime(uint32_t elapsedTicks) override
-    {
-        (void)elapsedTicks;
-        return 1;
-    }
+    // The time its area was away, applied in one call when the area comes
+    // back (CGameSpriteCatchUp.cpp): 0 when the creature left its area and
+    // must not be touched again.
+    int32_t CatchUpElapsedTime(uint32_t elapsedTicks) override;
+    // The effect lists run on by the ticks that passed.
+    void CatchUpEffects(uint32_t elapsedTicks);
+    // A global creature's place beside the party leader after the absence.
+    void ReturnToFormationPlace();
+    // A heal of every hit point, posted for this creature.
+    void PostFullHeal();
+    bool IsFamiliar() const;
+    // The formation a session's party keeps.
+    static constexpr int32_t kSessionFormation = 6;
+    // Ticks left before the next periodic look at its items.
+    int32_t m_nItemCheckCountdown = 0;
+    // The intoxication byte of the base statistics (0: sober).
+    uint8_t GetIntoxication() const { return m_baseStats.m_skills[kSkillIntoxication]; }
+    void SetIntoxication(uint8_t value) { m_baseStats.m_skills[kSkillIntoxication] = value; }
+    static constexpr int kSkillIntoxication = 6;
+
+    // Spell lists, quick-button counts and schools (CGameSpriteSpellLists.cpp).
+    // The n-th entry of a list, or null past its end or outside the levels
+    // (levels counted from 0; innate abilities have list 0 only).
+    CCreatureFileKnownSpell* GetKnownSpellPriest(int32_t level, int32_t n);
+    CCreatureFileKnownSpell* GetKnownSpellMage(int32_t level, int32_t n);
+    CCreatureFileMemorizedSpell* GetMemorizedSpellPriest(int32_t level, int32_t n);
+    CCreatureFileMemorizedSpell* GetMemorizedSpellMage(int32_t level, int32_t n);
+    CCreatureFileMemorizedSpell* GetMemorizedSpellInnate(int32_t list, int32_t n);
+    // Of a global creature or a familiar: the quick buttons matching the
+    // key (kind, slot, ability and, but for item abilities, the name) count
+    // delta more, never below 0; a weapon or item button becomes the
+    // default one when used up, a spell button only when asked to.
+    void UpdateQuickSlotCount(const CButtonData& key, int32_t delta, int32_t bClearAlways, int32_t bClearWhenEmpty);
+    // The first entries of each priest and mage level, as many as its
+    // slots, and every innate ability castable again.
+    void RestoreMemorizedSpells();
+    // Whether its kit is the specialist kit of a spell school (1 to 10).
+    bool HasSchoolKit(int32_t school) const;
+    // Makes the creature a game-global one (CGameSpriteMakeGlobal.cpp):
+    // listed, registered under its scripting name (with bit 0 of the flags
+    // taking the name from an earlier global creature, which leaves its
+    // area), kept from wearing the party leader's portraits, and announced
+    // to the other players. A second call changes nothing.
+    void MakeGlobal(int32_t flags);
+    // The base-statistics flag of a creature that keeps its own portraits.
+    static constexpr uint32_t kFlagKeepPortrait = 0x8000;
+    // The rest's healing (CGameSpriteRestHealing.cpp). How much the
+    // creature's memorised heals would restore for the value handed to the
+    // effects: innate abilities each, and per spell level the first known
+    // healing spell once per memorised entry.
+    int64_t CountHealingAvailable(int32_t value);
+    // Called on the creature to heal: the caster (controllable, else 0)
+    // spends its castable heals on it, innate abilities first, then mage
+    // and priest levels from the highest, until hit points plus the margin
+    // reach the maximum; 1 when healing was met and applied.
+    int32_t HealWithSpells(int32_t casterId, int32_t margin, int32_t bAnySpell);
     // The actor record's dialog, script name (with flag 0x08) and the like.
     void ReadActorRecord(const CAreaFileActor& record);
     // Leaves its area, if any, without being deleted and enters this one at

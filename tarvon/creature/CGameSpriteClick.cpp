@@ -8,6 +8,7 @@
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageDialogState.h"
 #include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/rules/CSpell.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/script/CAIAction.h"
 #include "tarvon/ui/CGameCursor.h"
@@ -26,6 +27,7 @@ constexpr int16_t kActionAttack = 3;
 constexpr int16_t kActionProtect = 25;
 constexpr int16_t kActionFollowTarget = 87;
 constexpr int16_t kActionTalk = 139;
+constexpr int kTalkButton = 5;
 constexpr int16_t kActionJoinOther = 180;
 constexpr int32_t kDialogWaitTicks = 150;
 constexpr int32_t kFeedbackTargetAdded = 70;
@@ -205,14 +207,17 @@ void CGameSprite::OnPickClick()
     case 255: {
         const uint8_t number = game->m_nCursorNumber;
         CGameSprite* leader = Leader(*game);
-        if (!game->AddPendingActionTarget(m_id))
-            return;
-        if (number == 20)
+        // The leader's pending spell names the order before the target is
+        // taken: the last target hands the order over and clears it.
+        const int32_t spellName = leader ? CSpell(leader->m_pendingButton.m_res).GetNameStrref() : -1;
+        const bool complete = game->AddPendingActionTarget(m_id) != 0;
+        if (complete && number == 20)
             if (CGameCursor* cursor = GameCursorGet())
                 cursor->SetCursor(0, false, -1);
         if (leader && FeedbackOn(*game))
-            leader->DisplayFeedback(kFeedbackTargetAdded, 0, 0, 0, -1, 0, GetName(false));
-        game->EndPick();
+            leader->DisplayFeedback(kFeedbackTargetAdded, 0, 0, 0, spellName, 0, GetName(false));
+        if (complete)
+            game->EndPick();
         return;
     }
     case 36:
@@ -297,5 +302,8 @@ void CGameSprite::OnLeftClick(const CPoint& point)
         AttackByClick();
         return;
     }
-    OfferTalk();
+    // A leader whose talk button an effect took away does not start one.
+    CGameSprite* leader = Leader(*game);
+    if (leader && leader->MayUseActionButton(kTalkButton))
+        OfferTalk();
 }

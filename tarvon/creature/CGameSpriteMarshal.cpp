@@ -45,8 +45,10 @@ void CGameSprite::WriteActorRecord(CAreaFileActor& record, uint8_t** ppImage, ui
     AreaFileSetName(record.m_scriptName, m_scriptName);
     record.m_x = int16_t(m_position.x);
     record.m_y = int16_t(m_position.y);
-    record.m_destX = record.m_x;
-    record.m_destY = record.m_y;
+    // The destination point is where the creature was placed: it goes back
+    // into the record, so that a later load knows the creature's start.
+    record.m_destX = int16_t(m_placementPoint.x);
+    record.m_destY = int16_t(m_placementPoint.y);
     record.m_flags = kActorOwnScriptName;
     record.m_facing = uint16_t(m_nDirection & 15);
     record.m_expiry = -1;

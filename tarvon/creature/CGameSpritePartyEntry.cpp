@@ -193,7 +193,9 @@ void CGameSprite::ReadPartyEntry(const uint8_t* entry, int32_t place, int32_t pr
         CGameArea* area = game->LoadArea(areaName.GetResRefStr(), 255, 0, progress);
         if (area == nullptr)
             return;
-        area->m_view.SetViewPosition(Get16(entry, kView), Get16(entry, kView + 2), false);
+        // The view may stand left of or above the area (black space around a
+        // small area): the stored words are signed.
+        area->m_view.SetViewPosition(int16_t(Get16(entry, kView)), int16_t(Get16(entry, kView + 2)), false);
         AddToArea(area, stored, 0, 0);
         if (flags & kSelected)
             game->SelectCharacter(m_id, 0);

@@ -5,6 +5,7 @@
 
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/ui/CGameCursor.h"
 
 #include <algorithm>
@@ -22,10 +23,23 @@ constexpr uint32_t kFlagHideHitPoints = 0x1000;
 constexpr uint32_t kBaseStateSecondDeadWord = 0x80;
 constexpr int32_t kTooltipsNever = 99;
 constexpr uint32_t kNoName = 0xFFFFFFFF;
+constexpr int kTalkButton = 5;
 
 bool Listed(const CPtrList& list, int32_t id)
 {
     return list.Find(reinterpret_cast<void*>(intptr_t(id))) != nullptr;
+}
+
+// Whether the selection's leader still has its talk button.
+bool LeaderMayTalk(CVasGame& game)
+{
+    CGameObject* object = nullptr;
+    if (game.m_group.GetCount() == 0 ||
+        game.m_objectRegistry.GetShared(uint32_t(game.m_group.GetGroupLeader()), &object) !=
+            CGameObjectRegistry::kSuccess ||
+        object->GetObjectType() != CGameObject::kTypeCreature)
+        return false;
+    return static_cast<const CGameSprite*>(object)->MayUseActionButton(kTalkButton);
 }
 
 } // namespace
@@ -66,9 +80,12 @@ void CGameSprite::UpdateHealthTooltip()
     CGameCursor* cursor = GameCursorGet();
     if (!game || !cursor)
         return;
-    // Another player's creature shows its hit points only to the host, and
-    // never in arena mode.
-    const bool mayShow = CVasGame::IsControlledHere(this) || (GameIsHost() && !game->m_bArenaMode);
+    // Another player's creature shows its hit points only to the host or to
+    // a player allowed to see character sheets or to lead, and never in
+    // arena mode.
+    const bool allowed = GameIsHost() || GetPlayerPermission(game->m_localPermissions, PERMISSION_CHARACTER_INFO) ||
+                         GetPlayerPermission(game->m_localPermissions, PERMISSION_LEADER);
+    const bool mayShow = CVasGame::IsControlledHere(this) || (allowed && !game->m_bArenaMode);
     const bool hidden = IsHealthHidden();
     const int32_t maximum = GetActiveStats().GetStat(kStatMaxHitPoints);
     char text[96];
@@ -137,7 +154,7 @@ void CGameSprite::SetCursor(int32_t hoverTime)
             cursor->SetCursor(46, false, -1);
         else if (ea >= 200 || ea == 28)
             cursor->SetCursor(12, false, -1);
-        else if (game->m_group.IsLeaderPartyMember())
+        else if (game->m_group.IsLeaderPartyMember() && LeaderMayTalk(*game))
             cursor->SetCursor(18, false, -1);
         else
             cursor->SetCursor(0, false, -1);

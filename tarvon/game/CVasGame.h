@@ -260,6 +260,9 @@ public:
     // The members' effective levels summed (in 32 bits) and divided by the
     // member count; 1 without members.
     uint8_t GetAveragePartyLevel() const;
+    // The effective levels of the party members that resolve, summed in 32
+    // bits (six high-level members must not wrap).
+    uint32_t GetPartyLevelSum() const;
 
     // Saved-game folders, names and lists (CVasGameSaveFolders.cpp). Kinds:
     // 0 the game in progress, 1 single player, 2 multiplayer, 3 arenas, 4

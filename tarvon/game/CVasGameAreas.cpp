@@ -65,7 +65,11 @@ uint8_t CVasGame::GetAveragePartyLevel() const
 {
     if (m_nCharacters <= 0)
         return 1;
-    // A 32-bit sum: six high-level members must not wrap the average.
+    return uint8_t(GetPartyLevelSum() / uint32_t(m_nCharacters));
+}
+
+uint32_t CVasGame::GetPartyLevelSum() const
+{
     uint32_t sum = 0;
     for (int i = 0; i < m_nCharacters && i < kPartySlots; ++i) {
         CGameObject* object = nullptr;
@@ -77,7 +81,7 @@ uint8_t CVasGame::GetAveragePartyLevel() const
         auto* creature = static_cast<CGameSprite*>(object);
         sum += creature->GetActiveStats().GetEffectiveLevel(creature->GetAIType().GetClass());
     }
-    return uint8_t(sum / uint32_t(m_nCharacters));
+    return sum;
 }
 
 void CVasGame::ApplyAreaZoom(CGameArea* area) const

@@ -23,9 +23,20 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageRemoveItem() = default;
     CMessageRemoveItem(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageRemoveItem(int16_t slot, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_slot(slot)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // Takes the item out of the target creature's slot (unequipped, queued
+    // for deletion); a slot outside 0 to 38 is ignored. A removed selected
+    // weapon leaves the fist selected; a weapon slot's quick button is
+    // emptied (CMessageItems.cpp).
+    void Run() override;
+
+    int16_t m_slot = -1;
 };
 
 class CMessageReplaceItem : public CMessage {

@@ -30,9 +30,19 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSpawnPtActivate() = default;
     CMessageSpawnPtActivate(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSpawnPtActivate(uint8_t active, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_active(active)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Enables (non-zero) or disables the target spawn point.
+    void Run() override;
+
+    uint8_t m_active = 0;
 };
 
 class CMessageSpawnPtSpawn : public CMessage {
@@ -41,9 +51,20 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSpawnPtSpawn() = default;
     CMessageSpawnPtSpawn(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSpawnPtSpawn(const CPoint& point, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_point(point)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // A script-ordered spawn of the target point toward the message's
+    // point, scaled to the whole party.
+    void Run() override;
+
+    CPoint m_point;
 };
 
 class CMessageStaticStart : public CMessage {

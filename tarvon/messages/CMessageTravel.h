@@ -4,6 +4,7 @@
 // received frame until its payload is built (those built are in
 // CMessageTravel.cpp).
 
+#include "pellix/base/CResRef.h"
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
 
@@ -37,9 +38,23 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetRestEncounterProbability() = default;
     CMessageSetRestEncounterProbability(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetRestEncounterProbability(const CResRef& area, uint8_t value, uint8_t day, int32_t nCallerId,
+                                        int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_area(area), m_value(value), m_day(day)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Sets the day (m_day non-zero) or night rest-encounter probability of
+    // the named area when it is loaded.
+    void Run() override;
+
+    CResRef m_area;
+    uint8_t m_value = 0;
+    uint8_t m_day = 0;
 };
 
 class CMessageSetCurrentArea : public CMessage {

@@ -3,7 +3,9 @@
 // subtype, routing class and object reference; a class sends nothing and
 // refuses every received frame until its payload is built.
 
+#include "pellix/base/CRect.h"
 #include "pellix/base/CResRef.h"
+#include "pellix/base/CString.h"
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
 
@@ -76,9 +78,23 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
     CMessageStartVEF() = default;
     CMessageStartVEF(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    // A visual of that name started in the area at a point and height, so
+    // that the other players see it too.
+    CMessageStartVEF(const CResRef& visual, const CString& area, const CPoint& point, int32_t height,
+                     int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_visual(visual), m_area(area), m_point(point), m_target(point),
+          m_height(height)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+
+    CResRef m_visual;
+    CString m_area;
+    CPoint m_point{-1, -1};
+    CPoint m_target{-1, -1};
+    int32_t m_height = 0;
 };
 
 class CMessageFireSpell : public CMessage {

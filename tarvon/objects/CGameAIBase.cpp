@@ -45,6 +45,11 @@ const uint8_t* CGameAIBase::GetVisibleTerrainTable() const
     return DEFAULT_VISIBLE_TERRAIN_TABLE;
 }
 
+const uint8_t* CGameAIBase::GetTerrainTable() const
+{
+    return DEFAULT_TERRAIN_TABLE;
+}
+
 void CGameAIBase::InsertAction(const CAIAction& action)
 {
     m_queuedActions.AddHead(new CAIAction(action));

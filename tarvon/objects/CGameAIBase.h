@@ -16,6 +16,7 @@
 class CAIResponse;
 class CItem;
 class CAIScript;
+struct CVariable;
 
 class CGameAIBase : public CGameObject {
 public:
@@ -27,6 +28,9 @@ public:
     CAIScript* m_scripts[kScriptSlots] = {};
     // Puts a script into a slot, deleting the one there.
     void SetScript(int slot, CAIScript* script);
+    // A script variable of the GLOBAL, MYAREA (this object's area) or an
+    // area-name scope; null when missing (ScopedVariables.cpp).
+    CVariable* FindScriptVariable(const CString& scope, const CString& name);
     // The identity effects may change and the one the object started with.
     CAIObjectType m_liveType;
     CAIObjectType m_startType;
@@ -48,6 +52,8 @@ public:
     // whether it sees invisible objects.
     int32_t GetVisibleDistance() const { return int32_t(m_visibleRange) * 32; }
     const uint8_t* GetVisibleTerrainTable() const;
+    // The walking costs by terrain code; a creature has its own.
+    virtual const uint8_t* GetTerrainTable() const;
     virtual int32_t CanSeeInvisible() const { return 1; }
 
     // The remembered objects by slot: 0 the last attacker, the others filled
@@ -97,6 +103,10 @@ public:
     CPoint m_lastFiredPoint{-1, -1};
     int32_t m_lastFiredTarget = -1;
     CAIAction m_curAction;
+    // The object an action's target specifier names. So far only a
+    // specifier that carries its object's id resolves (flag: whether dead
+    // or unseen objects count, unused until the searches by type come).
+    CGameObject* FindTargetOfType(const CAIObjectType& type, int32_t flag);
     int16_t m_curResponseNo = -1;
     int16_t m_curBlockNo = -1;
     int16_t m_curScriptNo = -1;

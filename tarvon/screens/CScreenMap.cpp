@@ -1,11 +1,31 @@
 #include "tarvon/screens/CScreenMap.h"
 
+#include "pellix/resman/ResTable.h"
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 
-// No area is loaded yet, so there is no map to draw.
-void CScreenMap::DrawAreaMap(const CRect&) {}
+namespace {
+
+constexpr int kMapPictureType = 1004;
+
+} // namespace
+
+// The map picture and its fog come with the map screen itself; until then
+// the map shows the party members standing in the shown area as their
+// markers at their map points.
+void CScreenMap::DrawAreaMap(const CRect& rect)
+{
+    CVasGame* game = GameGetGame();
+    if (!game)
+        return;
+    for (int32_t slot = 0; slot < CVasGame::kPartySlots; ++slot) {
+        CGameSprite* member = game->GetPartyMember(slot);
+        if (member && member->m_area && member->m_area->m_resourceName == m_areaName)
+            member->RenderAreaMapMarker(rect, member->m_position);
+    }
+}
 
 void CScreenMap::SetArea(CGameArea* area)
 {
@@ -16,6 +36,7 @@ void CScreenMap::SetArea(CGameArea* area)
             previous->m_noteList.HideMarkers();
     }
     m_areaName = area ? area->m_resourceName : CResRef();
+    m_bMapAvailable = area && dimmResExists(m_areaName.GetResRefStr().GetString(), kMapPictureType) ? 1 : 0;
     if (area == nullptr)
         return;
     area->m_noteList.m_areaName = area->m_resourceName;

@@ -10,8 +10,9 @@ class CGameArea;
 class CScreenMap : public CTarvonEngine {
 public:
     void DrawAreaMap(const CRect& rect);
-    // Points the map at the area: the previous area's note markers are
-    // hidden and the new area's built when they are not shown yet.
+    // Points the map at the area: its name, whether a map picture of that
+    // name exists, and its map notes (the previous area's markers are
+    // hidden and the new area's built when they are not shown yet).
     void SetArea(CGameArea* area);
 
     // A world point in map pixels: the map shows the area at one pixel in
@@ -25,4 +26,11 @@ public:
     int32_t m_nMapDivisor = 8;
     // The last map-note marker id given; each build starts it again.
     int32_t m_nNoteCounter = 10;
+    // Whether the shown area has a map picture (set by SetArea).
+    uint8_t m_bMapAvailable = 0;
+    // A clairvoyance waiting for the player to pick its point: the caster,
+    // the duration and whether unexplored points may be picked.
+    int32_t m_nPendingClairvoyanceId = -1;
+    int32_t m_nPendingClairvoyanceDuration = 0;
+    uint8_t m_bPendingClairvoyanceAnywhere = 0;
 };

@@ -103,6 +103,12 @@ public:
     // menus, which read that it is open.
     void StartContainer();
     uint8_t m_bContainerPanelOpen = 0;
+    // A container's contents changed at an index (-1: throughout); the
+    // panel showing that container rebuilds its rows from the notice.
+    void OnContainerChanged(int32_t containerId, int32_t index);
+    int32_t m_nChangedContainerId = -1;
+    int32_t m_nChangedContainerIndex = -1;
+    uint32_t m_nContainerChanges = 0;
     // Hide the menus and side bars when they show, or show them when hidden.
     void HideInterface();
     void ShowInterface();

@@ -12,3 +12,10 @@ void CScreenWorld::StartContainer()
         return;
     m_bContainerPanelOpen = 1;
 }
+
+void CScreenWorld::OnContainerChanged(int32_t containerId, int32_t index)
+{
+    m_nChangedContainerId = containerId;
+    m_nChangedContainerIndex = index;
+    ++m_nContainerChanges;
+}

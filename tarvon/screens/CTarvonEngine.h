@@ -48,4 +48,8 @@ public:
     // A creature's items moved; no screen needs more than the notice yet.
     virtual void OnCharacterItemsChanged(int32_t creatureId) { m_nLastItemsChanged = creatureId; }
     int32_t m_nLastItemsChanged = -1;
+    // A character's statistics changed; no screen needs more than the
+    // notice yet.
+    virtual void OnCharacterUpdate(int32_t creatureId) { m_nLastCharacterUpdate = creatureId; }
+    int32_t m_nLastCharacterUpdate = -1;
 };

@@ -82,6 +82,7 @@ std::string ItemFile(const ItemFileData& item);
 struct SpellAbilityRecord {
     uint8_t type = 1;
     std::string icon; // bytes 0x04-0x0B
+    uint16_t minLevel = 0;       // 0x10: the caster level it needs
     std::vector<EffectRecord> effects;
 };
 

@@ -10,6 +10,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_ids", IdsSeeds},
         {"fuzz_res_text", TextSeeds},
         {"fuzz_animation_ini", AnimationIniSeeds},
+        {"fuzz_spawn_ini", SpawnIniSeeds},
         {"fuzz_res_talk", TalkSeeds},
         {"fuzz_overrides", OverrideSeeds},
         {"fuzz_mus", MusSeeds},

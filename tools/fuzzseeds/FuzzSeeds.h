@@ -27,6 +27,7 @@ Seeds DialogSeeds();
 Seeds CharacterFileSeeds();
 Seeds TextSeeds();
 Seeds AnimationIniSeeds();
+Seeds SpawnIniSeeds();
 Seeds TalkSeeds();
 Seeds OverrideSeeds();
 Seeds MusSeeds();

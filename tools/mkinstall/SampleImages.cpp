@@ -52,6 +52,35 @@ std::string ArrowCell(int cycles)
     return datakit::WriteCevV1(cev);
 }
 
+// The locator arrows: sequence d points d x 45 degrees counter-clockwise
+// from east (screen y grows down). The frame's centre is the tip, which the
+// game puts on the view's edge, so the head lies inside the view.
+std::string LocatorArrowCell()
+{
+    constexpr int kSize = 33, kTip = 16, kLength = 14;
+    datakit::CevV1 cev;
+    cev.palette = Palette();
+    for (int direction = 0; direction < 8; ++direction) {
+        const double angle = direction * 3.14159265358979 / 4.0;
+        const double ax = std::cos(angle), ay = -std::sin(angle);
+        std::string pixels(size_t(kSize) * kSize, char(kClear));
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const double dx = x - kTip, dy = y - kTip;
+                const double back = -(dx * ax + dy * ay), side = std::fabs(dx * ay - dy * ax);
+                if (back < 0 || back > kLength || side > back * 0.6)
+                    continue;
+                const bool edge = back > kLength - 1.5 || side > back * 0.6 - 1.2;
+                pixels[size_t(y) * kSize + x] = char(edge ? kEdge : kInk);
+            }
+        datakit::CevV1Frame frame = Frame(kSize, kSize, pixels);
+        frame.centerX = frame.centerY = kTip;
+        cev.frames.push_back(frame);
+        cev.cycles.push_back({uint16_t(direction)});
+    }
+    return datakit::WriteCevV1(cev);
+}
+
 // The ten numerals of a 3 x 5 font, doubled to 6 x 10, in one sequence.
 std::string NumberCell()
 {
@@ -100,6 +129,7 @@ std::vector<SampleImage> EngineImages()
     return {{"CURSORS", kTypeCell, ArrowCell(48)},
             {"CURSARW", kTypeCell, ArrowCell(8)},
             {"NUMBER", kTypeCell, NumberCell()},
+            {"LOCARROW", kTypeCell, LocatorArrowCell()},
             {"CIRCLE00", kTypeBitmap, Circle()}};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Generated images the engine itself asks for by name: the pointer cells
-// ("CURSORS", "CURSARW"), the pointer numerals ("NUMBER") and the bitmap
-// textured lines are drawn with ("circle00").
+// ("CURSORS", "CURSARW"), the pointer numerals ("NUMBER"), the locator
+// arrows ("LOCARROW") and the bitmap textured lines are drawn with
+// ("circle00").
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,11 @@
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/area/CGameContainer.h"
+#include "tarvon/area/AreaObjectShapes.h"
 #include "tarvon/area/CGameDoor.h"
+#include "tarvon/game/CGameOptions.h"
+#include "pellix/video/VidImageSeams.h"
+#include "tools/datakit/CevWriter.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tests/support/DrawLayerGL.h"
 #include "tests/support/GLContext.h"
@@ -13,6 +17,19 @@
 #include <memory>
 
 namespace {
+
+constexpr uint32_t kGrey = 0x404040;
+
+// The translucent fill (alpha 0x40) of a colour over the grey screen.
+uint32_t Filled(uint32_t color)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int g = int(kGrey >> shift & 0xFF), c = int(color >> shift & 0xFF);
+        out |= uint32_t(g + (c - g) * 0x40 / 255) << shift;
+    }
+    return out;
+}
 
 // Pixels read back are 0xAABBGGRR; colours are 0xBBGGRR words, red low.
 bool Shows(uint32_t pixel, uint32_t color)
@@ -69,6 +86,13 @@ protected:
         return {m_gl->PixelAt(70, 70), m_gl->PixelAt(70, 75)};
     }
 
+    // A line's pixel lies within one of its coordinate.
+    bool Edge(int x, int y, uint32_t color)
+    {
+        return Shows(m_gl->PixelAt(x - 1, y), color) || Shows(m_gl->PixelAt(x, y), color)
+               || Shows(m_gl->PixelAt(x + 1, y), color);
+    }
+
     std::unique_ptr<GLContext> m_gl;
     CGameDoor* m_door = nullptr;
     CGameDoor* m_bare = nullptr;
@@ -112,7 +136,7 @@ TEST_F(AreaObjectRenderTest, DoorOutlinesByPointerModeAndHighlight)
         m_door->m_trapped = c.trapped;
         const auto [edge, inside] = Draw(m_door);
         EXPECT_TRUE(Shows(edge, c.color)) << c.name << std::hex << " " << edge;
-        EXPECT_TRUE(Shows(inside, grey)) << c.name;
+        EXPECT_TRUE(Shows(inside, c.color == grey ? grey : Filled(c.color))) << c.name << std::hex << " " << inside;
     }
     // Fewer than two outline points draw nothing.
     m_area->m_hoverObjectId = m_bare->m_id;
@@ -168,6 +192,169 @@ TEST_F(AreaObjectRenderTest, ContainerOutlinesWhenHoveredOrHighlighted)
     m_area->m_hoverObjectId = m_chest->m_id;
     m_chest->m_highlightTime = 0;
     EXPECT_TRUE(Shows(Draw(m_chest).first, grey)) << "piles draw icons, not outlines";
+}
+
+} // namespace
+
+namespace {
+
+// A "CURSORS" cell whose sequences 26, 30, 32 and 38 are 8-pixel squares of
+// their own colours, centred on their middle; the others are empty.
+std::string Cursors()
+{
+    datakit::CevV1 cev;
+    cev.palette.assign(256, 0);
+    cev.palette[0] = 0x00FF00;
+    const std::pair<int, uint32_t> marks[] = {{26, 0xFF0000}, {30, 0x00FF00}, {32, 0x0000FF}, {38, 0xFFFFFF}};
+    cev.cycles.assign(40, {});
+    for (const auto& [sequence, rgb] : marks) {
+        cev.palette[size_t(sequence)] = rgb;
+        datakit::CevV1Frame frame;
+        frame.width = frame.height = 8;
+        frame.centerX = frame.centerY = 4;
+        frame.data.assign(64, char(sequence));
+        cev.cycles[size_t(sequence)] = {uint16_t(cev.frames.size())};
+        cev.frames.push_back(frame);
+    }
+    return datakit::WriteCevV1(cev);
+}
+
+// Read-back words (0xBBGGRR) of the marks above.
+constexpr uint32_t kLockedMark = 0x0000FF, kDoorMark = 0x00FF00, kContainerMark = 0xFF0000, kTrapMark = 0xFFFFFF;
+
+TEST_F(AreaObjectRenderTest, FillsCoverTheInsideOfConcaveOutlinesAndFollowTheView)
+{
+    StartGL();
+    // An L: the notch at (150, 150) lies outside it.
+    const std::vector<CPoint> l = {{100, 100}, {180, 100}, {180, 120}, {120, 120}, {120, 180}, {100, 180}};
+    const auto draw = [&] {
+        glClearColor(0.25f, 0.25f, 0.25f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawResetState();
+        EXPECT_TRUE(AreaObjectDrawOutline(*m_area, l, 0xFFFF00));
+        DrawFlush();
+    };
+    draw();
+    EXPECT_TRUE(Shows(m_gl->PixelAt(110, 150), Filled(0xFFFF00)));
+    EXPECT_TRUE(Shows(m_gl->PixelAt(150, 110), Filled(0xFFFF00)));
+    EXPECT_TRUE(Shows(m_gl->PixelAt(150, 150), kGrey));
+    EXPECT_TRUE(Edge(120, 150, 0xFFFF00)) << "the inner edge";
+    // The view scrolled 50 pixels right: the world's x 110 shows at 60.
+    m_area->m_view.m_lastRenderPosition = CPoint(50, 0);
+    draw();
+    EXPECT_TRUE(Shows(m_gl->PixelAt(60, 150), Filled(0xFFFF00)));
+    EXPECT_TRUE(Shows(m_gl->PixelAt(110, 150), kGrey));
+    EXPECT_TRUE(Edge(70, 150, 0xFFFF00));
+    // A fill stops at the view's edge.
+    m_area->m_view.m_viewRect = CRect(0, 0, 128, 256);
+    draw();
+    EXPECT_TRUE(Shows(m_gl->PixelAt(100, 110), Filled(0xFFFF00)));
+    EXPECT_TRUE(Shows(m_gl->PixelAt(128, 110), kGrey));
+}
+
+TEST_F(AreaObjectRenderTest, IconsMarkDoorsAndContainersWhileTriggersShow)
+{
+    m_files = {{"CURSORS.cev", Cursors()}};
+    StartGL();
+    m_app->SelectEngine(m_app->m_pScreenWorld);
+    m_app->m_pScreenWorld->m_nHighlightObjects = 1;
+    m_game->GetOptions()->m_bShowTriggersOnTab = 1;
+    m_area->m_visibility.Init(256, 256);
+    m_area->m_visibility.SetExplored(m_door->m_position);
+    m_area->m_visibility.SetExplored(m_chest->m_position);
+    // The closed door's box centre (70, 75), moved 4 right and 12 up; the
+    // chest's, 4 right and 4 down.
+    const CPoint doorIcon(74, 63), chestIcon(74, 79);
+    const auto icon = [&](CGameObject* object, const CPoint& at) {
+        glClearColor(0.25f, 0.25f, 0.25f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawResetState();
+        object->Render();
+        DrawFlush();
+        return m_gl->PixelAt(at.x, at.y);
+    };
+    const struct {
+        const char* name;
+        uint32_t flags;
+        uint16_t trapped;
+        uint32_t mark;
+    } doors[] = {
+        {"closed and locked", 0x2, 0, kLockedMark},
+        {"closed", 0x0, 0, kDoorMark},
+        {"trapped and found", 0x2, 1, kTrapMark},
+        {"hidden secret door", 0x80, 1, kGrey},
+    };
+    for (const auto& c : doors) {
+        m_door->m_flags = c.flags;
+        m_door->m_trapped = m_door->m_trapDetected = c.trapped;
+        EXPECT_TRUE(Shows(icon(m_door, doorIcon), c.mark)) << c.name;
+    }
+    m_door->m_flags = 0;
+    m_door->m_trapped = 0;
+    m_game->GetOptions()->m_bShowTriggersOnTab = 0;
+    EXPECT_TRUE(Shows(icon(m_door, doorIcon), kGrey)) << "option off";
+    m_game->GetOptions()->m_bShowTriggersOnTab = 1;
+
+    EXPECT_TRUE(Shows(icon(m_chest, chestIcon), kLockedMark));
+    m_chest->m_flags = 0;
+    EXPECT_TRUE(Shows(icon(m_chest, chestIcon), kContainerMark));
+    m_chest->m_flags = CGameContainer::kHidden;
+    EXPECT_TRUE(Shows(icon(m_chest, chestIcon), kGrey));
+    m_chest->m_flags = 0;
+    m_chest->m_containerType = CGameContainer::kTypePile;
+    EXPECT_TRUE(Shows(icon(m_chest, chestIcon), kGrey)) << "piles show their items instead";
+}
+
+TEST_F(AreaObjectRenderTest, PilesShowTheirItemsLitAndDimmedOutOfSight)
+{
+    datakit::ItemFileData gem;
+    gem.groundIcon = "GICON";
+    m_itemFiles = {{"GEM", gem}};
+    datakit::CevV1 cell;
+    cell.palette.assign(256, 0);
+    cell.palette[0] = 0x00FF00;
+    cell.palette[7] = 0xFFFFFF;
+    datakit::CevV1Frame frame;
+    frame.width = frame.height = 10;
+    frame.centerX = frame.centerY = 5;
+    frame.data.assign(100, char(7));
+    cell.frames.push_back(frame);
+    cell.cycles.push_back({0});
+    m_files = {{"GICON.cev", datakit::WriteCevV1(cell)}};
+    StartGL();
+    CGameContainer* pile = CGameContainer::CreatePile(m_area, CRect(192, 180, 208, 192));
+    ASSERT_NE(pile, nullptr);
+    pile->m_items.AddTail(new CItem(CResRef("GEM")));
+    pile->UpdatePileIcons();
+    ASSERT_EQ(pile->m_nPileIcons, 1);
+    // The area's render pass hands the view its display before objects
+    // draw; images decode through the display the video installed.
+    CVidDisplay& display = g_pPellix->GetDisplay()->m_vid;
+    m_area->m_view.m_pDisplay = &display;
+    CVidDisplay* installed = VidGetImageDisplay();
+    VidSetImageDisplay(&display);
+    const CPoint at = pile->m_position;
+    const auto drawn = [&] {
+        glClearColor(0.25f, 0.25f, 0.25f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawResetState();
+        pile->Render();
+        DrawFlush();
+        return m_gl->PixelAt(at.x + m_area->m_view.m_viewRect.left, at.y);
+    };
+    m_area->m_visibility.Init(256, 256);
+    EXPECT_TRUE(Shows(drawn(), kGrey)) << "not explored";
+    m_area->m_visibility.AddViewer(at, 1, nullptr, 2);
+    ASSERT_TRUE(m_area->m_visibility.IsVisible(at));
+    // White icons show the ground's light colour there, red low in the
+    // read-back word as in the light word.
+    const uint32_t light = m_area->GetLightingAt(at, pile->GetListType()) & 0xFFFFFF;
+    EXPECT_TRUE(Shows(drawn(), light)) << std::hex << drawn() << " " << light;
+    m_area->m_visibility.RemoveViewer(at, 1, 2, 1);
+    ASSERT_FALSE(m_area->m_visibility.IsVisible(at));
+    ASSERT_TRUE(m_area->m_visibility.IsExplored(at));
+    EXPECT_TRUE(Shows(drawn(), (light >> 1) & 0x7F7F7F)) << std::hex << drawn();
+    VidSetImageDisplay(installed);
 }
 
 } // namespace

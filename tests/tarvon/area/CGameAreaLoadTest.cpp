@@ -3,6 +3,9 @@
 
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/area/AreaFileRecords.h"
+#include "tarvon/effects/CGameEffect.h"
+#include "tarvon/messages/CMessageEffects.h"
+#include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/area/CAreaFileRef.h"
 #include "tarvon/area/CGameContainer.h"
@@ -570,5 +573,60 @@ TEST_F(CGameAreaLoadTest, DebugDumpReportsTheAreaFromItsFile)
         ASSERT_EQ(lines.size(), 12u) << c.name;
         EXPECT_EQ(lines[7], std::string("Area Type: ") + c.name);
         EXPECT_EQ(lines[11], "Lightning Probability: 40%");
+    }
+}
+
+// A creature of an area that was saved and comes back after more than eight
+// hours has rested: back at its start point and healed.
+TEST_F(CGameAreaLoadTest, ACreatureRestsWhileItsSavedAreaIsAway)
+{
+    datakit::CreatureFile wounded;
+    wounded.hitPoints = 4;
+    wounded.maxHitPoints = 20;
+    Override("RESTER.cre", datakit::WriteCreatureFile(wounded));
+    datakit::AreaFileWriter writer = Writer();
+    AreaRecord actor = Actor(50, 60, "RESTER", -1);
+    actor.I16(0x24, 50).I16(0x26, 60);  // its start point
+    writer.Section(AreaSection::Actors, {actor});
+    Override("AR7100.are", writer.Image());
+    dimmScanOverrides("*", "*");
+    CAreaFileRef file;
+    file.SetResRef("AR7100");
+    ASSERT_NE(file.Demand(), nullptr);
+    ASSERT_TRUE(m_area->LoadFromFile(file.Demand(), file.GetDataSize(), 0));
+    m_area->SortDrawLists();
+    ASSERT_EQ(Listed<CGameSprite>(m_area->m_frontList).size(), 1u);
+    Listed<CGameSprite>(m_area->m_frontList)[0]->JumpToPoint(CPoint(99, 98), 0);
+    m_game->m_worldTime.m_gameTime = 1500;
+    ASSERT_TRUE(m_area->SaveToResourceCache());
+
+    auto heals = [this] {
+        int count = 0;
+        const CPtrList& queue = m_app->m_router.GetQueue();
+        for (POSITION at = queue.GetHeadPosition(); at;)
+            if (auto* message = dynamic_cast<CMessageAddEffect*>(static_cast<CMessage*>(queue.GetNext(at))))
+                count += message->m_pEffect != nullptr && message->m_pEffect->m_effectId == 17 &&
+                         message->m_pEffect->m_effectAmount == 0x7FFFFFFF;
+        return count;
+    };
+    const int before = heals();
+    // Away 36001 ticks and one more: the load counts from the saved second.
+    for (const uint32_t away : {35990u, 36001u}) {
+        m_game->m_gameAreas[0] = nullptr;
+        delete m_area;
+        m_area = new CGameArea(0);
+        m_area->m_resourceName = "AR7100";
+        m_game->m_gameAreas[0] = m_area;
+        m_game->m_worldTime.m_gameTime = 1500 + away;
+        CAreaFileRef saved;
+        saved.SetResRef("AR7100");
+        ASSERT_TRUE(m_area->LoadFromFile(saved.Demand(), saved.GetDataSize(), 0));
+        m_area->SortDrawLists();
+        const auto creatures = Listed<CGameSprite>(m_area->m_frontList);
+        ASSERT_EQ(creatures.size(), 1u);
+        CGameSprite& rester = *creatures[0];
+        const bool rested = away > 36000;
+        EXPECT_EQ(rester.m_position, rested ? CPoint(50, 60) : CPoint(99, 98)) << away;
+        EXPECT_EQ(heals() - before, rested ? 1 : 0) << away;
     }
 }

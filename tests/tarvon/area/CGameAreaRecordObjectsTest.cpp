@@ -66,7 +66,8 @@ TEST_F(CGameAreaRecordObjectsTest, LoadPlacesAndNamesThemAndTheSaveWritesThemBac
     exit.U16(0x2A, 2).U32(0x2C, 4).U32(0x60, 0x400).I16(0x84, 75).I16(0x86, 95);
     writer.Section(AreaSection::Regions, {trap, exit});
     AreaRecord spawn = datakit::AreaSectionRecord(AreaSection::SpawnPoints);
-    spawn.Text(0, "Wolves", 32).I16(0x20, 30).I16(0x22, 31);
+    // Probabilities of 0 would be kept as 100 and written back so.
+    spawn.Text(0, "Wolves", 32).I16(0x20, 30).I16(0x22, 31).U16(0x8C, 40).U16(0x8E, 60);
     writer.Section(AreaSection::SpawnPoints, {spawn});
     AreaRecord sound = datakit::AreaSectionRecord(AreaSection::Sounds);
     sound.Text(0, "Brook", 32).I16(0x20, 40).I16(0x22, 41).U16(0x2E, 80);

@@ -12,9 +12,13 @@
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/rules/CStore.h"
+#include "tarvon/messages/CMessageItems.h"
+#include "tarvon/script/CAIScript.h"
+#include "tools/datakit/CompiledScriptWriter.h"
 #include "tools/datakit/StoreFileWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -148,6 +152,111 @@ TEST_F(CGameContainerTest, BuildsFromItsRecordWithTableItemsAndWritesTheRecordBa
     EXPECT_EQ(kept80, 0u);
     EXPECT_EQ(kept84, 0u);
     EXPECT_EQ(record[0x54], 4);
+}
+
+TEST_F(CGameContainerTest, TrapScriptDrawnItemsAndChangesReachTheirListeners)
+{
+    datakit::CompiledScriptWriter script;
+    for (int i = 0; i < 2; ++i)
+        script.Block(datakit::CompiledBlock{{}, {datakit::CompiledResponse{10, {}}}});
+    m_files = {{"TRAPSCR.qsc", script.Build()}};
+    datakit::AreaRecord gold = Container("Gold", 2, 70, 80, 0, 1);
+    gold.Text(0x48, "TRAPSCR", 8);
+    Start({}, {gold, Container("Plain", 2, 70, 80, 1, 1)}, {Item("25"), Item("GEM")});
+    // A host queues the containers whose items came out under other names
+    // for the area to send; alone, or for plain items, nothing is queued.
+    m_app->m_network.m_nSessionState = 1;
+    m_app->m_network.m_bHosting = 1;
+    CGameContainer* drawn = Build(0);
+    CGameContainer* plain = Build(1);
+    ASSERT_TRUE(drawn && plain);
+    ASSERT_EQ(m_area->m_containerSyncList.GetCount(), 1);
+    EXPECT_EQ(intptr_t(m_area->m_containerSyncList.GetHead()), drawn->m_id);
+    m_app->m_network.m_nSessionState = 0;
+    m_app->m_network.m_bHosting = 0;
+    m_area->m_containerSyncList.RemoveAll();
+    Build(0);
+    EXPECT_TRUE(m_area->m_containerSyncList.IsEmpty());
+    EXPECT_EQ(Names(*drawn), std::vector<std::string>{"MISC07"});
+
+    // The record's trap script is the container's script.
+    ASSERT_NE(drawn->m_scripts[0], nullptr);
+    EXPECT_EQ(drawn->m_scripts[0]->m_blocks.GetCount(), 2);
+    ASSERT_NE(plain->m_scripts[0], nullptr);
+    EXPECT_TRUE(plain->m_scripts[0]->m_blocks.IsEmpty());
+
+    // The world screen hears of each change while it is the active screen.
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    plain->SetItem(7, new CItem(CResRef("GEM")));
+    EXPECT_EQ(world->m_nContainerChanges, 0u);
+    m_app->SelectEngine(world);
+    plain->SetItem(3, new CItem(CResRef("GEM")));
+    EXPECT_EQ(world->m_nChangedContainerId, plain->m_id);
+    EXPECT_EQ(world->m_nChangedContainerIndex, 3);
+    plain->CompressItemList();
+    EXPECT_EQ(world->m_nChangedContainerIndex, -1);
+    EXPECT_EQ(world->m_nContainerChanges, 2u);
+}
+
+TEST_F(CGameContainerTest, TakingACreaturesItemsMovesOnlyDroppableOnesOfTheKind)
+{
+    datakit::ItemFileData droppable;
+    droppable.flags = 0x4;
+    m_itemFiles.push_back({"DROP", droppable});
+    StartStandard();
+    // Droppable items in the fist, a quick-item slot, the backpack and a
+    // weapon slot; a kept one and a droppable one marked undroppable.
+    const auto fill = [&] {
+        CGameSprite* c = Member(0, {{10, "DROP"}, {16, "DROP"}, {20, "DROP"}, {21, "GEM"}, {36, "DROP"}});
+        c->m_items[22] = new CItem(CResRef("DROP"), 1, 0, 0, 0, 0x8);
+        c->m_quickItems[1].m_nSlot = 16;
+        c->m_quickWeapons[1].m_nSlot = 36;
+        return c;
+    };
+    const struct {
+        int32_t kind;
+        std::vector<int> moved;
+    } cases[] = {{0, {16, 20, 36}}, {1, {20}}, {2, {16, 36}}, {3, {36}}, {4, {16}}, {5, {}}};
+    for (const auto& c : cases) {
+        CGameSprite* creature = fill();
+        m_app->m_router.DiscardMessages();
+        m_shelf->TakeItemsFrom(*creature, c.kind);
+        std::vector<int> removed;
+        for (CMessageRemoveItem* m : Queued<CMessageRemoveItem>()) {
+            EXPECT_EQ(m->m_targetId, creature->m_id);
+            removed.push_back(m->m_slot);
+        }
+        EXPECT_EQ(removed, c.moved) << "kind " << c.kind;
+        EXPECT_EQ(Queued<CMessageContainerAddItem>().size(), c.moved.size()) << "kind " << c.kind;
+        // Quick buttons of moved items are emptied at once.
+        const bool quickItemMoved = std::count(c.moved.begin(), c.moved.end(), 16) != 0;
+        EXPECT_EQ(creature->m_quickItems[1].IsEmpty(), quickItemMoved) << "kind " << c.kind;
+        m_app->m_router.ProcessMessages();
+        for (int slot : {10, 16, 20, 21, 22, 36}) {
+            const bool gone = std::count(c.moved.begin(), c.moved.end(), slot) != 0;
+            EXPECT_EQ(creature->m_items[slot] == nullptr, gone) << "kind " << c.kind << " slot " << slot;
+        }
+        EXPECT_EQ(m_shelf->CountItemsByName(CResRef("DROP")), int32_t(c.moved.size())) << "kind " << c.kind;
+        while (!m_shelf->m_items.IsEmpty())
+            delete m_shelf->m_items.RemoveHead();
+        for (CItem*& item : creature->m_items) {
+            delete item;
+            item = nullptr;
+        }
+    }
+    // A client leaves the copies to the host and only empties its slots.
+    m_app->m_network.m_nSessionState = 1;
+    CGameSprite* creature = fill();
+    m_app->m_router.DiscardMessages();
+    m_shelf->TakeItemsFrom(*creature, 1);
+    EXPECT_TRUE(Queued<CMessageContainerAddItem>().empty());
+    EXPECT_EQ(Queued<CMessageRemoveItem>().size(), 1u);
+    m_app->m_router.DiscardMessages();
+    m_app->m_network.m_nSessionState = 0;
+    for (CItem*& item : creature->m_items) {
+        delete item;
+        item = nullptr;
+    }
 }
 
 TEST_F(CGameContainerTest, ExpiredItemsTurnIntoTheirReplacementOrLeaveTheList)

@@ -11,6 +11,7 @@
 #include "tarvon/area/CTiledObject.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
+#include "tools/datakit/TwoDAWriter.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tests/tarvon/area/AreaObjectFixture.h"
 #include "tools/datakit/RiffWriter.h"
@@ -667,6 +668,85 @@ TEST_F(CGameDoorEffectTest, SummoningBringsTheCreatureOnTheChosenSide)
     missing->m_res = "NOSUCH";
     m_door->AddEffect(missing);
     EXPECT_TRUE(log.Contains("creature NOSUCH cannot be read"));
+}
+
+// A trap's random summoning at a door sets a batch from the table loose
+// near the target while the budget lasts; each creature is hidden behind
+// its summoning visual for the visual's time and hears it was summoned.
+TEST_F(CGameDoorEffectTest, RandomSummoningSpendsTheBudgetOnCreaturesOfTheTable)
+{
+    datakit::CreatureFile goblin;
+    goblin.xpValue = 2;
+    m_files.push_back({"GOB.cre", datakit::WriteCreatureFile(goblin)});
+    m_files.push_back({"NOXP.cre", datakit::WriteCreatureFile(datakit::CreatureFile())});
+    datakit::TwoDAWriter table("*");
+    table.Columns({"CREATURE", "VISUAL", "SECOND"});
+    table.Row("0", {"GOB", "SPMONSUM", "SPOTHER"});
+    datakit::TwoDAWriter worthless("*");
+    worthless.Columns({"CREATURE", "VISUAL"});
+    worthless.Row("0", {"NOXP", "SPPLAIN"});
+    m_files.push_back({"TRAPSUM.2da", table.Build()});
+    m_files.push_back({"MONSUM01.2da", worthless.Build()});
+    StartWith(ClosedDoor(0));
+    m_game->m_worldTime.m_gameTime = 3000;
+    const struct {
+        const char* name;
+        const char* table;
+        uint32_t special;
+        int32_t param2;
+        int32_t budget;
+        size_t made;
+        int ea;
+    } cases[] = {
+        // Budget 5 at 2 a goblin: 5, 3, 1, then spent.
+        {"by worth", "TRAPSUM", 0, 0, 5, 3, 255},
+        {"by count", "TRAPSUM", 1, 0, 2, 2, 255},
+        {"opposed", "TRAPSUM", 0, 5, 1, 1, 4},
+        {"at least one", "TRAPSUM", 0, 0, 0, 1, 255},
+        // A creature worth nothing still spends one.
+        {"worthless", "", 0, 0, 3, 3, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Discard();
+        m_game->m_lstGlobalCreatures.RemoveAll();
+        CGameEffect* effect = Effect(127);
+        effect->m_res = c.table;
+        effect->m_special = c.special;
+        effect->m_dWFlags = c.param2;
+        effect->m_effectAmount = c.budget;
+        effect->m_duration = 3000 + 15 * 60;
+        effect->m_target = CPoint(130, 90);
+        m_door->AddEffect(effect);
+        const auto summoned = Queued<CMessageSetTrigger>();
+        ASSERT_EQ(summoned.size(), c.made);
+        for (CMessageSetTrigger* m : summoned) {
+            EXPECT_EQ(m->m_trigger.m_triggerId, 151);
+            EXPECT_EQ(m->m_trigger.m_cause.m_instance, m_door->m_id);
+            CGameObject* object = nullptr;
+            ASSERT_EQ(m_game->m_objectRegistry.GetShared(uint32_t(m->m_targetId), &object),
+                      CGameObjectRegistry::kSuccess);
+            auto* creature = static_cast<CGameSprite*>(object);
+            EXPECT_EQ(creature->m_area, m_area);
+            EXPECT_EQ(creature->m_aiObjectType.m_ea, c.ea);
+            std::vector<std::pair<int32_t, uint32_t>> timed;
+            for (POSITION at = creature->m_timedEffectList.GetHeadPosition(); at;) {
+                const auto* e = static_cast<const CGameEffect*>(creature->m_timedEffectList.GetNext(at));
+                timed.push_back({e->m_effectId, e->m_duration});
+            }
+            // Hidden 28 ticks with a flash after 23 for the monster visual;
+            // a visual without its own times hides for none and no flash.
+            const std::vector<std::pair<int32_t, uint32_t>> expected =
+                *c.table ? std::vector<std::pair<int32_t, uint32_t>>{{271, 3028}, {215, 3023}, {68, 60}}
+                         : std::vector<std::pair<int32_t, uint32_t>>{{271, 3000}, {68, 60}};
+            EXPECT_EQ(timed, expected);
+        }
+        EXPECT_EQ(m_game->m_lstGlobalCreatures.GetCount(), c.ea == 4 ? int(c.made) : 0);
+        const auto sounds = Queued<CMessagePlaySoundRef>();
+        ASSERT_EQ(sounds.size(), 1u);
+        EXPECT_EQ(sounds[0]->m_sound, CResRef("EFF_M13"));
+        EXPECT_EQ(sounds[0]->m_targetId, m_door->m_id);
+    }
 }
 
 // Spells cast at a door: at once by the caster (146) or the door itself

@@ -100,6 +100,43 @@ TEST_F(CGameSpriteClickTest, APickGivesTheSelectionItsOrder)
     EXPECT_EQ(m_game->m_nActionMode, 2);
 }
 
+// A pick of targets for a pending order: each click adds one; the last
+// completes the order, returns the target pointer to the plain one and ends
+// the pick. Each addition reports the order's spell and the target's name.
+TEST_F(CGameSpriteClickTest, APendingOrderTakesItsTargetsOneByOne)
+{
+    CGameCursor* cursor = GameCursorGet();
+    ASSERT_NE(cursor, nullptr);
+    m_game->UnselectAll();
+    m_member->Select();
+    m_game->m_group.Add(m_member);
+    m_game->m_options.m_bExtraFeedback = 1;
+    m_app->m_pScreenWorld->m_bShowFeedback = 1;
+    m_member->m_pendingButton = {3, 0, 0, CResRef("SPTARGET")};
+    m_game->m_nActionMode = 2;
+    m_game->m_nCursorNumber = 20;
+    m_game->m_nActionTargetCount = 2;
+    cursor->SetCursor(20, false, -1);
+    // Reports wait while a dialog holds the screen: what they carry shows.
+    m_game->m_nGameInputState = 0x502;
+    m_guard->m_sName = "Brann";
+    m_guard->m_baseStats.m_name = 0xFFFFFFFF;
+    m_member->ClearActions(0);
+    for (const bool last : {false, true}) {
+        m_guard->OnLeftClick(m_guard->m_position);
+        EXPECT_EQ(m_game->m_nActionMode == 0, last);
+        EXPECT_EQ(cursor->m_nCurrentCursor == 0, last);
+        ASSERT_FALSE(m_member->m_pendingFeedback.IsEmpty());
+        const CGameSprite::CFeedbackEntry* entry = m_member->m_pendingFeedback.GetTail();
+        EXPECT_EQ(entry->m_id, 70);
+        EXPECT_EQ(entry->m_strref, int32_t(kSpellName));
+        EXPECT_STREQ(entry->m_text.GetString(), "Brann");
+    }
+    m_game->m_nGameInputState = 0;
+    ASSERT_EQ(m_member->m_queuedActions.GetCount(), 1) << "the completed order is given once";
+    EXPECT_EQ(m_member->m_queuedActions.GetHead()->m_target.m_instance, m_guard->m_id);
+}
+
 TEST_F(CGameSpriteClickTest, APlainClickAttacksTalksOrAnswers)
 {
     m_member->Select();
@@ -119,6 +156,19 @@ TEST_F(CGameSpriteClickTest, APlainClickAttacksTalksOrAnswers)
     m_guard->OnLeftClick(m_guard->m_position);
     EXPECT_EQ(GivenActions(), (std::vector<Given>{{m_member->m_id, 139, m_guard->m_id}}));
     EXPECT_EQ(Queued<CMessageSetDialogWait>().size(), 1u);
+    // Over it the pointer offers the talk, unless an effect took the
+    // leader's talk button: then neither pointer nor click offers one.
+    CGameCursor* cursor = GameCursorGet();
+    ASSERT_NE(cursor, nullptr);
+    for (const bool taken : {false, true}) {
+        m_member->GetActiveStats().m_disableButton[5] = taken;
+        m_guard->SetCursor(0);
+        EXPECT_EQ(cursor->m_nCurrentCursor, taken ? 0 : 18);
+        m_app->m_router.DiscardMessages();
+        m_guard->OnLeftClick(m_guard->m_position);
+        EXPECT_EQ(GivenActions().size(), taken ? 0u : 1u);
+    }
+    m_member->GetActiveStats().m_disableButton[5] = 0;
 
     // With nobody selected it says its selection line.
     m_game->UnselectAll();
@@ -233,15 +283,23 @@ TEST_F(CGameSpriteClickTest, PortraitColoursFollowSideSelectionAndMorale)
     m_game->m_options.m_bColorCircles = 0;
     EXPECT_EQ(m_member->GetAreaMapMarkerColor(), 0x00FA00u);
 
-    // Drawn at the map point of its position, inside the map rectangle.
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    DrawResetState();
+    // The map of the member's area draws it at the map point of its
+    // position, inside the map rectangle; the map of another area does not.
     m_app->m_pScreenMap->m_nMapDivisor = 4;
-    m_member->RenderAreaMapMarker(CRect(100, 100, 200, 200), CPoint(80, 40));
-    DrawFlush();
-    EXPECT_TRUE(Near(m_gl->PixelAt(120, 110), 0x00FA00, 8)) << std::hex << m_gl->PixelAt(120, 110);
-    EXPECT_EQ(m_gl->PixelAt(126, 110) & 0xFFFFFF, 0u);
+    m_member->m_position = CPoint(80, 40);
+    for (const bool shown : {true, false}) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawResetState();
+        if (shown)
+            m_app->m_pScreenMap->SetArea(m_member->m_area);
+        else
+            m_app->m_pScreenMap->m_areaName = "ELSEWHER";
+        m_app->m_pScreenMap->DrawAreaMap(CRect(100, 100, 200, 200));
+        DrawFlush();
+        EXPECT_EQ(Near(m_gl->PixelAt(120, 110), 0x00FA00, 8), shown) << std::hex << m_gl->PixelAt(120, 110);
+        EXPECT_EQ(m_gl->PixelAt(126, 110) & 0xFFFFFF, 0u);
+    }
 }
 
 TEST_F(CGameSpriteClickTest, PortraitTooltipThroughTheLibrary)

@@ -12,6 +12,8 @@
 #include "pellix/video/CVidDisplay.h"
 #include "tarvon/creature/CGameSpriteOverlays.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/network/CNetwork.h"
 #include "tarvon/screens/CScreenMap.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/script/CAIAction.h"
@@ -286,6 +288,49 @@ TEST_F(CGameSpriteRenderTest, PointerAndTooltipOverCreatures)
     EXPECT_EQ(CGameSprite::GetTooltipDelay(), m_game->m_options.m_toolTips);
     m_game->m_options.m_toolTips = 150;
     EXPECT_EQ(CGameSprite::GetTooltipDelay(), 60);
+}
+
+// In a session, another player's member shows its hit points to the host
+// and to a player allowed to see character sheets (permission 3) or to lead
+// (permission 6), never in arena mode; otherwise only its name.
+TEST_F(CGameSpriteRenderTest, AnotherPlayersMemberShowsHitPointsByPermission)
+{
+    CNetwork* network = GameGetNetwork();
+    ASSERT_NE(network, nullptr);
+    CGameCursor* cursor = GameCursorGet();
+    ASSERT_NE(cursor, nullptr);
+    m_member->m_sName = "Ayla";
+    m_member->m_nHitPoints = 7;
+    m_member->GetActiveStats().m_maxHitPoints = 12;
+    m_member->m_baseStats.m_name = 0xFFFFFFFF;
+    network->m_nSessionState = 1;
+    network->m_playerIds[0] = 5;
+    network->m_nLocalSlot = 0;
+    m_member->m_controllerPlayer = 9;
+    const struct {
+        bool host, characterInfo, leader, arena;
+        bool shown;
+    } cases[] = {
+        {false, false, false, false, false}, {true, false, false, false, true}, {false, true, false, false, true},
+        {false, false, true, false, true},   {true, true, true, true, false},
+    };
+    for (const auto& c : cases) {
+        network->m_bHosting = c.host;
+        std::fill(std::begin(m_game->m_localPermissions), std::end(m_game->m_localPermissions), 0);
+        m_game->m_localPermissions[3] = c.characterInfo;
+        m_game->m_localPermissions[6] = c.leader;
+        m_game->m_bArenaMode = c.arena;
+        m_member->UpdateHealthTooltip();
+        EXPECT_EQ(std::string(cursor->m_toolTip.m_text.GetString()) == "Ayla\n7/12", c.shown)
+            << c.host << c.characterInfo << c.leader << c.arena << " " << cursor->m_toolTip.m_text.GetString();
+    }
+    // The member's own player always sees them.
+    m_member->m_controllerPlayer = 5;
+    m_member->UpdateHealthTooltip();
+    EXPECT_STREQ(cursor->m_toolTip.m_text.GetString(), "Ayla\n7/12");
+    network->m_nSessionState = 0;
+    network->m_bHosting = 0;
+    m_game->m_bArenaMode = 0;
 }
 
 namespace {

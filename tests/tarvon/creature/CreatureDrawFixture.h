@@ -25,6 +25,7 @@
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/GameFileWriter.h"
+#include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/TisWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -40,6 +41,7 @@ namespace creaturedraw {
 constexpr uint32_t kLight = 0x4080C0;   // red C0, green 80, blue 40 (red low)
 constexpr uint32_t kGround = 0x808080;
 constexpr uint32_t kBody = 0xFFFFFF;
+constexpr uint32_t kSpellName = 0xF00044;  // the name of the spell "SPTARGET"
 inline const CPoint kMemberAt(64, 100);
 inline const CPoint kGuardAt(180, 100);
 // Search-map cells under the guard's mirror images 3 and 1, off the line
@@ -128,6 +130,10 @@ protected:
         member.animation = 0x4001;
         member.name = 0xFFFFFFFF;
         Override("MEMBER.cre", datakit::WriteCreatureFile(member));
+        // A spell a pending order can name.
+        datakit::SpellFileData spell;
+        spell.name = kSpellName;
+        Override("SPTARGET.spl", datakit::SpellFile(spell));
         datakit::CreatureFile guard;
         guard.ea = 255;
         guard.animation = 0x4002;
@@ -156,8 +162,7 @@ protected:
             hit.cycles.push_back({0, 0});
             Override("HITCELL.cev", datakit::WriteCevV1(hit));
         }
-        // The locator arrow: a 10-pixel white square on its bottom centre.
-        Override("LOCARROW.cev", datakit::WriteSolidBodyCell(10, 0xFFFFFF, 1));
+        Override("LOCARROW.cev", LocatorArrowCell());
         MakeWithEngines();
         m_game = m_app->m_pGame;
         // The options as the program reads them (the tap's snap radius).
@@ -243,6 +248,8 @@ protected:
     }
     void Sight(const CPoint& at, uint16_t bits) { m_area->m_visibility.SetCellAt(at, bits); }
     // A frame as the game draws it: the update has recoloured the circles.
+    // The locator arrow: a 10-pixel white square on its bottom centre.
+    virtual std::string LocatorArrowCell() { return datakit::WriteSolidBodyCell(10, 0xFFFFFF, 1); }
     void Frame()
     {
         for (CGameSprite* creature : {m_member, m_guard})

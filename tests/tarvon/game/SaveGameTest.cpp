@@ -146,6 +146,24 @@ TEST_F(SaveGameTest, WritesAFolderThatTheLoadPathReadsBack)
     EXPECT_EQ(Character(1)->m_area, m_game->GetLoadedArea("AR0100"));
 }
 
+// A view left of or above the area's corner (the black space around a small
+// area) comes back where it was, not clamped to the far edge.
+TEST_F(SaveGameTest, TheViewComesBackWhereItWasAlsoLeftOfTheArea)
+{
+    CGameArea* area = m_game->GetLoadedArea("AR0100");
+    ASSERT_NE(area, nullptr);
+    for (const CPoint view : {CPoint(-450, -300), CPoint(-400, -260)}) {
+        area->m_view.SetViewPosition(view.x, view.y, true);
+        ASSERT_EQ(area->m_view.GetViewPosition(), view);
+        m_game->m_sLastSaveName = "Mine";
+        ASSERT_TRUE(m_game->SaveGame(0, false, false, false));
+        ASSERT_EQ(m_game->LoadGame(0, 0), 1);
+        area = m_game->GetLoadedArea("AR0100");
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->m_view.GetViewPosition(), view);
+    }
+}
+
 TEST_F(SaveGameTest, AFailedSaveKeepsTheEarlierOneAndChangesNothingElse)
 {
     m_game->m_nPartyGold = 100;

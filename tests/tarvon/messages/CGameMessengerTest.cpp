@@ -12,6 +12,7 @@
 #include "tarvon/screens/CScreenConnection.h"
 #include "tarvon/screens/CScreenMultiPlayer.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "tests/support/SelfNamingStrings.h"
 #include "tests/support/SessionHarness.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/SessionSettingsWriter.h"
@@ -635,13 +636,16 @@ TEST_F(CGameMessengerTest, TheHostGreetsAJoiningPlayer)
 // on the first difference, keeping the reason for the screens.
 TEST_F(CGameMessengerTest, AJoiningClientLeavesWhenTheHostDiffers)
 {
+    // The arena and normal game names the screens show.
+    WriteSelfNamingStrings(m_install, {0xF004C6, 0xF003DC});
     Start(1);
     const unsigned rate = PellixGetFrameRate();
     PellixSetFrameRate(60);
     const std::string own = CPellix::GetShortVersionString();
     std::string newer = own;
     newer.back() = newer.back() == '9' ? '8' : char(newer.back() + 1);
-    const std::string arenaOn(GameFetchText(0xF004C6)), arenaOff(GameFetchText(0xF003DC));
+    const std::string arenaOn(SelfName(0xF004C6)), arenaOff(SelfName(0xF003DC));
+    ASSERT_EQ(std::string(GameFetchText(0xF004C6)), arenaOn);
     struct Case {
         const char* what;
         datakit::VersionCheck check;

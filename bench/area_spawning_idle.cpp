@@ -1,0 +1,203 @@
+// One frame of an area's spawners while nothing is due: 200 idle spawn
+// points through their per-frame gate and a spawn file of 20 periodic lists
+// whose interval has not passed. The baseline runs the base object's
+// update test over the same 200 objects in the same run; the spawners
+// report their time as a ratio to it, and the allocations their frames
+// made (the idle path should make none).
+
+#include "pellix/app/CTarvonPellix.h"
+#include "pellix/lua/LuaState.h"
+#include "pellix/platform/PlatformFolders.h"
+#include "pellix/res/CMemINI.h"
+#include "pellix/resman/ResRoots.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/area/CGameSpawning.h"
+#include "tarvon/area/CSpawnFile.h"
+#include "tarvon/game/CVasGame.h"
+#include "tools/datakit/SpawnIniWriter.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+constexpr int kPoints = 200;
+constexpr int kLists = 20;
+constexpr int kFrames = 1000;
+constexpr uint32_t kStartTime = 10000;
+
+struct Scene {
+    CTarvonPellix* app = nullptr;
+    CGameArea* area = nullptr;
+    std::vector<CGameSpawning*> points;
+    std::unique_ptr<CSpawnFile> file;
+
+    Scene()
+    {
+        char pattern[] = "/tmp/bench_spawning_XXXXXX";
+        const std::string root = mkdtemp(pattern);
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        PlatformSetLibraryDirectory(root.c_str());
+        InitLuaState();
+        SDL_InitSubSystem(SDL_INIT_EVENTS);
+        dimmSetRootPaths(root.c_str(), root.c_str());
+        app = new CTarvonPellix(0, nullptr);
+        app->InitEngines();
+        CVasGame& game = *app->m_pGame;
+        area = new CGameArea(0);
+        game.m_gameAreas[0] = area;
+        game.GetWorldTimer()->m_active = 1;
+        game.GetWorldTimer()->m_gameTime = kStartTime;
+        for (int i = 0; i < kPoints; ++i) {
+            CAreaFileSpawnPoint record;
+            std::memset(&record, 0, sizeof record);
+            std::snprintf(record.m_name, sizeof record.m_name, "Point%d", i);
+            record.m_x = int16_t(40 + (i % 20) * 150);
+            record.m_y = int16_t(40 + (i / 20) * 200);
+            std::memcpy(record.m_creatures[0], "WOLF", 4);
+            record.m_creatureCount = 1;
+            // The longest period: the phase (the id) is never reached in
+            // the frames timed.
+            record.m_period = 4369;
+            record.m_enabled = 1;
+            record.m_maximum = 3;
+            record.m_schedule = 0xFFFFFF;
+            record.m_restCountdown = 1000000;
+            points.push_back(CGameSpawning::Create(area, record));
+        }
+        std::vector<datakit::SpawnIniSection> sections{{"spawn_main", {{"events", ""}}}};
+        for (int i = 0; i < kLists; ++i) {
+            const std::string list = "list" + std::to_string(i);
+            sections[0].keys[0].second += (i ? "," : "") + list;
+            sections.push_back({list, {{"critters", "pack"}, {"interval", "1000000"}}});
+        }
+        sections.push_back({"pack", {{"spec", "[0]"}, {"cre_file", "WOLF"}, {"spawn_point", "[10,10]"}}});
+        const std::string text = datakit::WriteSpawnIni(sections);
+        auto ini = std::make_unique<CMemINI>();
+        ini->ReadText(text.data(), text.size());
+        file = std::make_unique<CSpawnFile>(std::move(ini));
+        file->Run(area); // the first offer only records the time
+    }
+};
+
+Scene& TheScene()
+{
+    static Scene* s_scene = new Scene;
+    return *s_scene;
+}
+
+int BaselineFrames(Scene& scene)
+{
+    int due = 0;
+    for (uint32_t frame = 0; frame < kFrames; ++frame)
+        for (CGameSpawning* point : scene.points)
+            due += point->CGameObject::ShouldAIUpdate(1, frame);
+    return due;
+}
+
+int SpawnerFrames(Scene& scene)
+{
+    int due = 0;
+    CTimerWorld* clock = scene.app->m_pGame->GetWorldTimer();
+    for (uint32_t frame = 0; frame < kFrames; ++frame) {
+        clock->m_gameTime = kStartTime + frame;
+        for (CGameSpawning* point : scene.points)
+            due += point->ShouldAIUpdate(1, frame);
+        due += scene.file->Run(scene.area);
+    }
+    return due;
+}
+
+double BaselineSeconds()
+{
+    static const double s_seconds = [] {
+        benchmark::DoNotOptimize(BaselineFrames(TheScene()));
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(BaselineFrames(TheScene()));
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }();
+    return s_seconds;
+}
+
+void BM_BaseUpdateTestBaseline(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BaselineFrames(TheScene()));
+    state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
+}
+BENCHMARK(BM_BaseUpdateTestBaseline)->Unit(benchmark::kMicrosecond);
+
+void BM_IdleSpawners(benchmark::State& state)
+{
+    const double baseline = BaselineSeconds();
+    double total = 0;
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = g_allocations.load();
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(SpawnerFrames(TheScene()));
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        allocations += g_allocations.load() - before;
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
+    state.counters["ratio_to_base_test"] = total / double(state.iterations()) / baseline;
+    state.counters["allocations_per_frame"] = double(allocations) / double(state.iterations()) / kFrames;
+}
+BENCHMARK(BM_IdleSpawners)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+void* operator new(size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
+
+void* operator new[](size_t size)
+{
+    return operator new(size);
+}
+
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, size_t) noexcept
+{
+    std::free(p);
+}
+
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}

@@ -1,0 +1,218 @@
+#include "tarvon/effects/Summoning.h"
+
+#include "pellix/base/PellixLog.h"
+#include "pellix/base/PellixRandom.h"
+#include "pellix/res/C2DATable.h"
+#include "pellix/res/CResTables.h"
+#include "pellix/resman/CResHelper.h"
+#include "tarvon/area/AreaSearchCells.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/effects/CGameEffect.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/messages/CMessageVisualEffects.h"
+#include "tarvon/objects/CGameAIBase.h"
+#include "tarvon/script/CAITrigger.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kCreatureType = 1009;
+constexpr uint8_t kEnemy = 255;
+constexpr uint8_t kAlly = 4;
+// Allegiance limits of the two sides.
+constexpr uint8_t kGoodCutoff = 30;
+constexpr uint8_t kEvilCutoff = 200;
+// A trap's batch never grows past this, whatever the budget.
+constexpr int32_t kMaxBatch = 64;
+
+void Post(CMessage* message)
+{
+    if (CMessageRouter* router = GameGetRouter())
+        router->PostMessage(message, 0);
+    else
+        delete message;
+}
+
+uint32_t GameTime()
+{
+    CVasGame* game = GameGetGame();
+    return game ? game->m_worldTime.m_gameTime : 0;
+}
+
+// How long the creature stays hidden and when the flash comes, by visual.
+struct CVisualTimes {
+    const char* name;
+    uint32_t disable;
+    uint32_t flash;
+};
+constexpr CVisualTimes kVisualTimes[] = {
+    {"SPPLANAR", 28, 23}, {"SPPORTAL", 20, 15}, {"SPRAISED", 48, 43}, {"SPMONSUM", 28, 23}, {"SPANISUM", 30, 25},
+    {"SPWOOD", 45, 40},   {"SPSUMGTE", 90, 85}, {"SPSUMPLN", 10, 7},  {"SPSUMDPL", 10, 7},  {"SPSUMP", 25, 22},
+    {"SPSPEV", 9, 6},
+};
+
+void SetSide(CGameSprite& creature, uint8_t ea)
+{
+    creature.m_typeBytes[0] = ea;
+    creature.m_aiObjectType.m_ea = ea;
+    creature.m_currentAIType.m_ea = ea;
+    creature.m_startAIType.m_ea = ea;
+}
+
+// The random-summon table of a choice by parameter 2 when the special
+// value is 0: five tables on the summoner's side, the same five opposed.
+const char* ChosenTable(int32_t choice, bool& opposite)
+{
+    static const char* const kTables[] = {"MONSUM01", "MONSUM02", "MONSUM03", "ANISUM01", "ANISUM02"};
+    opposite = choice >= 5 && choice <= 9;
+    return choice >= 0 && choice <= 9 ? kTables[choice % 5] : kTables[0];
+}
+
+} // namespace
+
+CGameSprite* SummonCreatureNear(const CResRef& name, CGameArea* area, const CPoint& point, const uint8_t* terrain,
+                                int32_t space, CPoint* pCell)
+{
+    if (area == nullptr)
+        return nullptr;
+    CResHelper<CResCRE, kCreatureType> resource;
+    resource.SetResRef(name);
+    const void* image = resource.Demand();
+    if (image == nullptr) {
+        PellixLog("Summoning refused: creature %s cannot be read\n", name.GetResRefStr().GetString());
+        return nullptr;
+    }
+    CGameSprite* creature = CGameSprite::Create(image, uint32_t(resource.GetRes()->m_nSize), 0, -1, 0, 0, 0xFFFFFF,
+                                                CPoint(-1, -1), uint64_t(1) << 32);
+    if (creature == nullptr)
+        return nullptr;
+    if (creature->m_id == -1) {
+        delete creature;
+        return nullptr;
+    }
+    creature->SetResRef(name);
+    CPoint placed = point;
+    const CPoint cell = area->m_searchMap.FindNearestOpenCell(SearchCellOfPoint(point),
+                                                              terrain ? terrain : creature->GetTerrainTable(),
+                                                              terrain ? space : creature->GetFootprintSize(), -1);
+    if (area->m_searchMap.IsInMap(cell))
+        placed = SearchCellCentre(cell);
+    if (pCell)
+        *pCell = area->m_searchMap.IsInMap(cell) ? cell : SearchCellOfPoint(point);
+    creature->AddToArea(area, placed, 0, DRAW_LIST_FRONT);
+    return creature;
+}
+
+void PlaySummonVisual(const CResRef& visual, const CPoint& cell, CGameSprite* creature, CGameArea* area)
+{
+    // Without a visual a bolt of light would be fired at the creature; the
+    // projectiles that draw it are not part of this build, so nothing shows.
+    if (area == nullptr || creature == nullptr || !visual.IsValid())
+        return;
+    uint32_t disable = 0, flash = 0;
+    for (const CVisualTimes& times : kVisualTimes) {
+        if (visual == times.name) {
+            disable = times.disable;
+            flash = times.flash;
+            break;
+        }
+    }
+    const uint32_t now = GameTime();
+    auto* hidden = new CGameEffect(CGameEffectRandomSummon::kSummonDisable, 0, 1);
+    hidden->m_durationType = 4096;
+    hidden->m_duration = now + disable;
+    hidden->m_source = creature->m_position;
+    hidden->m_sourceId = creature->m_id;
+    creature->AddEffect(hidden, 0, 1, 1);
+    if (flash != 0) {
+        auto* light = new CGameEffect(CGameEffectRandomSummon::kVisualEffect, 0, 0);
+        light->m_durationType = 7;
+        light->m_duration = now + flash;
+        light->m_res = CResRef("SPGFLSH1");
+        light->m_source = creature->m_position;
+        light->m_sourceId = creature->m_id;
+        creature->AddEffect(light, 0, 1, 1);
+    }
+    const CPoint at = SearchCellCentre(cell);
+    Post(new CMessageStartVEF(visual, area->m_resourceName.GetResRefStr(), at, 32, creature->m_id, creature->m_id));
+}
+
+int32_t CGameEffectRandomSummon::ApplyToAreaObject(CGameEffect& effect, CGameAIBase& object)
+{
+    CGameArea* area = object.m_area;
+    CVasGame* game = GameGetGame();
+    if (area == nullptr || game == nullptr)
+        return 0;
+    bool opposite = false;
+    C2DATable own;
+    const C2DATable* table = nullptr;
+    if (effect.m_res.IsValid()) {
+        ChosenTable(effect.m_special != 0 ? 0 : effect.m_dWFlags, opposite);
+        own.Load(effect.m_res);
+        table = &own;
+    } else if (effect.m_special != 0) {
+        table = &game->m_ruleTables.GetSummonTable(effect.m_dWFlags);
+    } else {
+        own.Load(CResRef(ChosenTable(effect.m_dWFlags, opposite)));
+        table = &own;
+    }
+    if (effect.m_special != 0) {
+        opposite = false;
+        for (int32_t die = 0; die < effect.m_numDice && effect.m_diceSize > 0; ++die)
+            effect.m_effectAmount += int32_t((PellixRand() & 0x7FFF) * uint32_t(effect.m_diceSize) / 32768) + 1;
+    }
+    // A trap stands with the enemies unless a creature set it.
+    const uint8_t side = object.GetObjectType() == CGameObject::kTypeCreature ? object.GetAIType().m_ea : kEnemy;
+    const bool evil = side >= kEvilCutoff;
+    const bool good = side <= kGoodCutoff;
+    CAIObjectType cause = object.GetAIType();
+    cause.m_instance = object.m_id;
+    const uint32_t now = GameTime();
+    int32_t made = 0;
+    do {
+        const int32_t rows = table->GetRowCount();
+        const int32_t row = int32_t((PellixRand() & 0x7FFF) * uint32_t(rows) / 32768);
+        const auto cell = [&](int column) {
+            const CString& text = table->GetAtPosition(column, row);
+            return text.IsEmpty() ? table->GetDefault() : text;
+        };
+        if (!effect.m_res2.IsValid())
+            effect.m_res2 = CResRef(cell(1));
+        if (!effect.m_res3.IsValid())
+            effect.m_res3 = CResRef(cell(2));
+        CPoint at;
+        CGameSprite* creature =
+            SummonCreatureNear(CResRef(cell(0)), area, effect.m_target, object.GetTerrainTable(), 4, &at);
+        if (creature == nullptr)
+            break;
+        ++made;
+        // Same side: the trap's friends; opposed: the trap's foes, who
+        // join the party's side.
+        if ((evil && !opposite) || (good && opposite)) {
+            SetSide(*creature, kEnemy);
+        } else if ((evil && opposite) || (good && !opposite)) {
+            SetSide(*creature, kAlly);
+            game->AddGlobalCreature(creature->m_id);
+        }
+        PlaySummonVisual(effect.m_res2, at, creature, area);
+        // A creature worth nothing still uses up one of the budget, so that
+        // the batch ends.
+        effect.m_effectAmount -=
+            effect.m_special != 0 ? 1 : std::max<int32_t>(1, int32_t(creature->m_baseStats.m_xpValue));
+        if (effect.m_durationType != 1) {
+            auto* unsummon = new CGameEffect(kUnsummon, 1, 0);
+            unsummon->m_durationType = 4;
+            unsummon->m_duration = effect.m_duration > now ? (effect.m_duration - now) / 15 : 0;
+            creature->AddEffect(unsummon, 0, 1, 1);
+        }
+        creature->SetDirection(int16_t((PellixRand() >> 11) & 15));
+        Post(new CMessageSetTrigger(CAITrigger(kTriggerSummoned, cause, 0), creature->m_id, creature->m_id));
+    } while (effect.m_effectAmount > 0 && made < kMaxBatch);
+    Post(new CMessagePlaySoundRef(CResRef("EFF_M13"), 1, object.m_id, object.m_id));
+    return made;
+}

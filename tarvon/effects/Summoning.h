@@ -1,0 +1,44 @@
+#pragma once
+// Creatures that summoning effects bring into an area: made from their
+// creature files next to a point, announced by their summoning visual, and
+// the random batches a trap sets loose from a door, container or region.
+
+#include "pellix/base/CRect.h"
+
+#include <cstdint>
+
+class CGameAIBase;
+class CGameArea;
+class CGameEffect;
+class CGameSprite;
+class CResRef;
+
+// The creature of a creature file, placed at the search-map cell nearest
+// to the point that is open for the terrain table and personal space (a
+// null table: the creature's own table and footprint); the cell used is
+// given back. Null, with a log line, when the file cannot be read or the
+// creature not made.
+CGameSprite* SummonCreatureNear(const CResRef& name, CGameArea* area, const CPoint& point, const uint8_t* terrain,
+                                int32_t space, CPoint* pCell);
+
+// The summoning visual at a search-map cell: the creature is kept hidden
+// and still while the visual's own time runs (and a flash follows for the
+// visuals that have one), and the visual is announced to the other
+// players. Nothing without an area or for an empty name.
+void PlaySummonVisual(const CResRef& visual, const CPoint& cell, CGameSprite* creature, CGameArea* area);
+
+class CGameEffectRandomSummon {
+public:
+    // Opcodes of the effects a summoning hands the creatures.
+    static constexpr int32_t kUnsummon = 68;
+    static constexpr int32_t kVisualEffect = 215;
+    static constexpr int32_t kSummonDisable = 271;
+    static constexpr int16_t kTriggerSummoned = 151;
+
+    // A trap's random summoning from an area object: creatures drawn from
+    // a random-summon table (the effect's resource, else chosen by the
+    // special value and parameter 2) near the effect's target point, while
+    // the budget in parameter 1 lasts, at least one; the object counts as
+    // an enemy of the party unless it is a creature. The number made.
+    static int32_t ApplyToAreaObject(CGameEffect& effect, CGameAIBase& object);
+};
