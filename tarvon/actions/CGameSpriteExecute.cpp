@@ -22,6 +22,8 @@ enum : int16_t {
     kActionMoveToPointRetry = 90,
     kActionAwaitRelease = 99,
     kActionNothing = 127,
+    kActionRest = 96,
+    kActionRestNoSpells = 243,
     kActionOpenContainer = 112,
     kActionToggleDoor = 142,
     kActionTakeNext = 178,
@@ -101,6 +103,12 @@ int16_t CGameSprite::ExecuteAction()
         break;
     case kActionOpenContainer:
         result = OpenContainer();
+        break;
+    case kActionRest:
+        result = Rest(1, 0);
+        break;
+    case kActionRestNoSpells:
+        result = Rest(0, 0);
         break;
     default:
         // Waits and everything the shared dispatcher knows (or logs as not

@@ -8,6 +8,7 @@
 #include "pellix/base/CRect.h"
 
 #include <cstdint>
+#include <vector>
 
 class CAreaTileCache;
 class CAreaTileSet;
@@ -99,6 +100,33 @@ public:
     CRect m_screenRect;
     CRect m_viewRect;
     CPoint m_lastRenderPosition{0, 0};
+    // Target previews while a spell or missile is aimed: drawn at the
+    // pointer only while it shows the targeting cursor. A circle's origin
+    // is an offset from the pointer; a cone's values are length and angle,
+    // a rectangle's half-width and half-length.
+    enum : int32_t { kTargetCircle = 0, kTargetCone = 1, kTargetRect = 2, kTargetLine = 3 };
+    struct CTargetShape {
+        int32_t m_kind;
+        CPoint m_origin;
+        int32_t m_first;
+        int32_t m_second;
+        uint32_t m_colour;
+    };
+    std::vector<CTargetShape> m_targetShapes;
+    void AddTargetCircle(const CPoint& offset, int32_t radius, uint32_t colour);
+    void AddTargetCone(const CPoint& origin, int32_t length, int32_t angle, uint32_t colour);
+    void AddTargetRect(const CPoint& origin, int32_t halfWidth, int32_t halfLength, uint32_t colour);
+    void AddTargetLine(const CPoint& origin, int32_t first, int32_t second, uint32_t colour);
+    void ClearTargetShapes();
+    void DrawTargetShapes(CVidDisplay* pDisplay);
+    // The degree a cone's arc starts at for an aim direction (0..15).
+    static int32_t TargetConeStart(int32_t angle, int32_t direction);
+    // Drag feedback: an ellipse outline with these radii, and a
+    // rectangle's outline, at their view positions.
+    void DrawEllipseAt(const CPoint& world, int32_t width, int32_t height, uint32_t colour);
+    void DrawRectAt(CVidDisplay* pDisplay, const CRect& world, uint32_t colour);
+    // The fade step: the colour made ready for the display, nothing drawn.
+    void FadeScreen(CVidDisplay* pDisplay, uint32_t colour, int32_t alpha);
     int32_t m_nAreaTilesAcross = 0;
     int32_t m_nAreaTilesDown = 0;
     int32_t m_nAreaWidth = 0;
@@ -148,6 +176,28 @@ public:
     // Once per area update: message expiry, the sound listener after a view
     // move, and the fade level stepping (CAreaViewLight.cpp).
     void AIUpdate();
+    // The weather's side (CAreaViewWeather.cpp): the colour, stage and
+    // lightning strength the weather hands over; one lightning step per
+    // update while the clock runs; a flash with its thunder (and, at 86 or
+    // louder, a 2 percent chance to strike an object of the area); a
+    // script's bolt to a world point.
+    void SetWeatherState(uint32_t colour, uint16_t kind, uint16_t stage, uint16_t strength);
+    void UpdateLightning();
+    void StartLightningFlash();
+    void EndLightningFlash();
+    void StartLightningStrike(int32_t x, int32_t y);
+    uint16_t m_nLightningStrength = 0;
+    // Updates to the next flash (-1 none drawn yet), of the flash, and of
+    // the bolt (-1 none).
+    int32_t m_nNextLightning = -1;
+    int32_t m_nFlashCountdown = 0;
+    int32_t m_nBoltCountdown = -1;
+    CPoint m_boltPoint{-1, -1};
+    int32_t m_nSnowStage = 0;
+    int32_t m_nFogStage = 0;
+    // The last thunder chosen and its volume.
+    const char* m_szLastThunder = "";
+    int32_t m_nLastThunderVolume = 0;
     // min(weather, day-night) + flash per channel, capped at 255; with the
     // night tile map loaded the day-night colour counts as white.
     uint32_t ComputeTintColor(int32_t bNightMap) const;

@@ -262,4 +262,5 @@ void CAreaView::AIUpdate()
             ++level;
         }
     }
+    UpdateLightning();
 }

@@ -188,6 +188,19 @@ public:
     {
         return uint16_t(m_areaRecord[kFogProbabilityOffset] | m_areaRecord[kFogProbabilityOffset + 1] << 8);
     }
+    // The other weather chances, beside the fog's in the settings record.
+    uint16_t GetRainProbability() const
+    {
+        return uint16_t(m_areaRecord[kFogProbabilityOffset - 4] | m_areaRecord[kFogProbabilityOffset - 3] << 8);
+    }
+    uint16_t GetSnowProbability() const
+    {
+        return uint16_t(m_areaRecord[kFogProbabilityOffset - 2] | m_areaRecord[kFogProbabilityOffset - 1] << 8);
+    }
+    uint16_t GetLightningProbability() const
+    {
+        return uint16_t(m_areaRecord[kFogProbabilityOffset + 2] | m_areaRecord[kFogProbabilityOffset + 3] << 8);
+    }
 
     // Draw lists (CGameAreaDrawLists.cpp). Objects enter and leave them
     // only through SortDrawLists; until then adds and removals are queued.
@@ -479,6 +492,9 @@ public:
     // east, 8 north, 0 south; -1 for none.
     int32_t GetTravelEdge(const CPoint& world) const;
     void TravelThroughEdge(const CPoint& world);
+    // A formation pick's release: the group moves in formation to the
+    // press, spread by the drag's length and facing away from it.
+    void MoveInFormationByDrag(const CPoint& release);
     void SetZoom(float fZoom);
     // Ends a pending pick: no targets, no mode, no action-bar order.
     void CancelPick();

@@ -2,11 +2,15 @@
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/lua/PellixLua.h"
+#include "tarvon/area/CGameContainer.h"
+#include "tarvon/area/CGameDoor.h"
+#include "tarvon/area/CGameRegion.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CGameOptions.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/objects/CGameObject.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/script/CAIAction.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/CVasButtonArray.h"
 
@@ -15,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -29,6 +35,9 @@ constexpr uint8_t kFeedbackFormation = 8;
 constexpr uint8_t kFeedbackHoverReset = 101;
 constexpr int16_t kSingleMemberFormation = 12;
 constexpr int32_t kSnapSlots = 5;
+constexpr int16_t kActionLeaveByEdge = 91;
+constexpr int16_t kActionMoveToPoint = 23;
+constexpr int32_t kBarStateFormation = 4;
 
 int32_t ElementId(void* element)
 {
@@ -58,6 +67,50 @@ CGameObject* ResolveId(CVasGame* game, int32_t id)
     if (!game || id == -1 || game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess)
         return nullptr;
     return object;
+}
+
+constexpr uint32_t kContainerNoSnap = 0x20;
+constexpr uint16_t kRegionTravel = 2;
+constexpr uint32_t kRegionSnapExclusions = 0x100 | 0x800;
+
+// The box a shaped object is snapped by; false for the others.
+bool SnapBox(const CGameObject& object, CRect& box)
+{
+    if (const auto* container = dynamic_cast<const CGameContainer*>(&object)) {
+        box = container->GetBoundingBox();
+        return true;
+    }
+    if (const auto* door = dynamic_cast<const CGameDoor*>(&object)) {
+        box = door->CurrentBox();
+        return true;
+    }
+    if (const auto* region = dynamic_cast<const CGameRegion*>(&object)) {
+        const CAreaFileRegion& record = region->m_record;
+        box = CRect(record.m_boxLeft, record.m_boxTop, record.m_boxRight + 1, record.m_boxBottom + 1);
+        return true;
+    }
+    return false;
+}
+
+// How strongly a tap is drawn to the object before its distance counts:
+// enemies most, then closed doors and exits, then armed traps; other
+// regions never win over anything.
+double SnapWeight(const CGameObject& object)
+{
+    if (object.GetObjectType() == CGameObject::kTypeCreature)
+        return object.GetAIType().m_ea == 255 ? 10 : 2;
+    if (object.GetObjectType() == CGameObject::kTypeDoor) {
+        const auto* door = dynamic_cast<const CGameDoor*>(&object);
+        return door && door->IsOpen() ? 2 : 5;
+    }
+    if (const auto* region = dynamic_cast<const CGameRegion*>(&object)) {
+        if (region->m_record.m_type == kRegionTravel)
+            return 5;
+        if (region->m_record.m_trapped && !(region->m_flags & kRegionSnapExclusions))
+            return 3;
+        return 0;
+    }
+    return 2;
 }
 
 void CallSelectionToggle()
@@ -113,29 +166,40 @@ int32_t CGameArea::SnapToObject(const CPoint& world, int32_t nRadius)
         double weight = 0;
     } slots[kSnapSlots];
     int32_t filled = 0;
+    const CRect reach(world.x - nRadius, world.y - nRadius, world.x + nRadius, world.y + nRadius);
     for (CPtrList* list : {&m_frontList, &m_backList, &m_flightList}) {
         for (POSITION pos = list->GetHeadPosition(); pos && filled < kSnapSlots;) {
             CGameObject* object = ResolveId(game, ElementId(list->GetNext(pos)));
             if (!object || object->GetObjectType() == CGameObject::kTypeNone || object->m_area != this ||
                 !object->IsOver(object->m_position))
                 continue;
-            const int32_t distance = Distance(object->m_position, world);
-            if (distance >= nRadius)
-                continue;
+            // Containers, regions and doors are met by their shape: their
+            // box must reach the finger's square, measured from its centre.
+            CRect box;
+            const bool shaped = SnapBox(*object, box);
+            int32_t distance = 0;
+            if (shaped) {
+                if (box.right < reach.left || reach.right < box.left || box.bottom < reach.top ||
+                    reach.bottom < box.top)
+                    continue;
+                distance = Distance(CPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2), world);
+            } else {
+                distance = Distance(object->m_position, world);
+                if (distance >= nRadius)
+                    continue;
+            }
             if (object->GetObjectType() == CGameObject::kTypeCreature &&
                 !static_cast<CGameSprite*>(object)->IsAlive())
                 continue;
+            if (const auto* container = dynamic_cast<const CGameContainer*>(object))
+                if (container->m_flags & kContainerNoSnap)
+                    continue;
             // Only the ground decides: a creature's own footprint marks its
             // cell as taken, which must not keep it from being tapped.
             const CPoint cell(object->m_position.x / 16, object->m_position.y / 12);
             if (m_searchMap.IsInMap(CPoint(0, 0)) && m_searchMap.GetCellCost(cell, m_terrainTable, nullptr, 0) == 255)
                 continue;
-            double weight = 2;
-            if (object->GetObjectType() == CGameObject::kTypeCreature && object->GetAIType().m_ea == 255)
-                weight = 10;
-            else if (object->GetObjectType() == CGameObject::kTypeDoor)
-                weight = 5;
-            slots[filled++] = Candidate{object->m_id, distance, weight};
+            slots[filled++] = Candidate{object->m_id, distance, SnapWeight(*object)};
         }
     }
     if (filled == 0)
@@ -220,17 +284,26 @@ void CGameArea::SelectInRect(const CRect& rect)
 {
     CVasGame* game = GetGame();
     const CScreenWorld* world = World();
+    std::vector<int32_t> ids;
+    for (int32_t slot = 0; slot < CVasGame::kPartySlots; ++slot)
+        ids.push_back(game->m_characters[slot]);
+    for (const CPtrList* list : {&game->m_lstGlobalCreatures, &game->m_lstFamiliars})
+        for (POSITION pos = list->GetHeadPosition(); pos;)
+            ids.push_back(ElementId(list->GetNext(pos)));
     bool first = true;
-    for (int32_t slot = 0; slot < CVasGame::kPartySlots; ++slot) {
-        CGameObject* object = ResolveId(game, game->m_characters[slot]);
+    for (int32_t id : ids) {
+        CGameObject* object = ResolveId(game, id);
         if (!object || object->GetObjectType() != CGameObject::kTypeCreature || object->m_subclassCounter <= 0 ||
-            object->m_area != this || !object->IsInRect(rect) || !static_cast<CGameSprite*>(object)->IsAlive())
+            object->m_area != this || !object->IsInRect(rect) ||
+            !static_cast<CGameSprite*>(object)->IsControllable(0) || !static_cast<CGameSprite*>(object)->IsAlive())
             continue;
         if (first && !(world && (world->m_nOrderFlag || world->m_bSecondModifier)))
-            game->m_group.RemoveAll();
+            game->UnselectAll();
+        game->SelectCharacter(object->m_id, first ? 1 : 0);
         first = false;
-        game->m_group.Add(object->m_id);
     }
+    if (!first)
+        game->UpdateButtonArrayForSelection();
     if (CTarvonPellix::IsTouchUI()) {
         m_selectionMode = 0;
         CallSelectionToggle();
@@ -262,6 +335,8 @@ void CGameArea::OnLeftButtonUp(const CPoint& screen)
     } else if (click && anchorExplored) {
         if (m_pressedObjectId != -1 && m_pressedObjectId == m_hoverObjectId) {
             ClickObject(m_formationAnchor);
+        } else if (mode == kPickFormation) {
+            MoveInFormationByDrag(release);
         } else if (mode == kPickNone) {
             uint8_t terrain = 0;
             m_searchMap.GetCellCost(CPoint(release.x / 16, release.y / 12), m_terrainTable, &terrain, 0);
@@ -272,11 +347,31 @@ void CGameArea::OnLeftButtonUp(const CPoint& screen)
                 OnGroundClick(m_formationAnchor);
             }
         }
+    } else if (mode == kPickFormation && m_dragLeft != -1) {
+        MoveInFormationByDrag(release);
     } else if (mode == kPickNone && m_dragLeft != -1) {
         SelectInRect(CRect(m_dragLeft, m_dragTop, m_dragRight, m_dragBottom));
     }
+    if (mode == kPickNone || mode == kPickFormation)
+        game->m_group.ClearDestinationMarkers();
     m_dragLeft = m_dragTop = m_dragRight = m_dragBottom = -1;
     game->m_nViewState = kFeedbackNormal;
+}
+
+void CGameArea::MoveInFormationByDrag(const CPoint& release)
+{
+    CVasGame* game = GetGame();
+    const int32_t width = m_dragLeft == -1 ? 0 : m_dragRight - m_dragLeft;
+    const int32_t height = m_dragLeft == -1 ? 0 : 4 * (m_dragBottom - m_dragTop) / 3;
+    const int32_t d = int32_t(std::sqrt(double(height) * height + double(width) * width));
+    if (d <= 0)
+        return;
+    // The group faces away from the drag: the release mirrored through
+    // the press.
+    const CPoint facing(2 * m_formationAnchor.x - release.x, 2 * m_formationAnchor.y - release.y);
+    game->m_group.GroupMoveWithRange(m_formationAnchor, game->m_nCurrentFormation, facing, d);
+    m_formationDrag = 0;
+    CancelPick();
 }
 
 void CGameArea::OnGroundClick(const CPoint& world)
@@ -290,7 +385,14 @@ void CGameArea::OnGroundClick(const CPoint& world)
         game->m_nLastOrderObject = -1;
         if (m_searchMap.GetCellCost(CPoint(world.x / 16, world.y / 12), m_terrainTable, nullptr, 0) == 255)
             return;
-        game->m_lstActionPoints.AddTail(new CPoint(world));
+        const uint8_t kind = game->m_nCursorNumber;
+        if (kind == 255 || kind == 20) {
+            if (!game->AddPendingActionPoint(world))
+                return;
+            if (kind == 20)
+                if (CGameCursor* cursor = GameCursorGet())
+                    cursor->SetCursor(0, false, -1);
+        }
         CancelPick();
         return;
     }
@@ -349,16 +451,36 @@ void CGameArea::TravelThroughEdge(const CPoint& world)
         return;
     game->m_lastOrderPoint = CPoint(-1, -1);
     game->m_nLastOrderObject = -1;
-    // The walk to the edge is the group's move; leaving through it comes
-    // with the creature actions.
-    if (game->m_group.GetCount() > 0)
-        game->m_group.GroupMove(world, 0, game->m_nCurrentFormation, CPoint(-1, -1));
+    // The neighbour's name and flags for the edge, as the area file gives
+    // them: north, east, south, west from byte 0x10 of the kept record.
+    const int32_t at = edge == 8 ? 0x10 : edge == 12 ? 0x1C : edge == 0 ? 0x28 : 0x34;
+    const char* name = reinterpret_cast<const char*>(m_areaRecord + at);
+    const CString neighbour(name, int(strnlen(name, 8)));
+    const uint8_t* flags = m_areaRecord + at + 8;
+    const int32_t parameter = int32_t(flags[0] & 1) * 0x10000 + edge;
+    game->m_group.GroupAction(CAIAction(kActionLeaveByEdge, neighbour, world, parameter), 1, nullptr);
+    game->m_group.GroupAction(CAIAction(kActionMoveToPoint, world, 0, -1), 0, nullptr);
 }
 
 void CGameArea::OnLeftDoubleClick(const CPoint& screen)
 {
     CVasGame* game = GetGame();
-    if (!game || !m_view.m_screenRect.PtInRect(screen) || game->m_nActionMode != kPickNone)
+    if (!game || !m_view.m_screenRect.PtInRect(screen))
+        return;
+    // A double tap ends a pick of several targets with those chosen.
+    if (game->m_nActionMode == kPickItem || game->m_nActionMode == kPickPoint) {
+        const bool some = game->m_nActionMode == kPickItem ? !game->m_lstActionObjects.IsEmpty()
+                                                           : !game->m_lstActionPoints.IsEmpty();
+        if (some) {
+            if (game->m_nActionMode == kPickItem)
+                game->AddPendingActionTarget(-1);
+            else
+                game->AddPendingActionPoint(CPoint(-1, -1));
+            game->m_cButtonArray.RefreshState();
+        }
+        return;
+    }
+    if (game->m_nActionMode != kPickNone)
         return;
     const CPoint world = m_view.ViewToWorld(screen);
     if (world == CPoint(-1, -1))

@@ -6,17 +6,20 @@
 #include "pellix/video/DrawLayer.h"
 #include "tarvon/area/CAreaTileCache.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CGameOptions.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/objects/CGameObject.h"
 #include "tarvon/screens/CScreenWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
 
 constexpr int32_t kInputStateNoScroll = 0x502;
 constexpr uint32_t kDragColour = 0x00FF00;
+constexpr int16_t kPickFormation = 3;
 
 int32_t ElementId(void* element)
 {
@@ -57,6 +60,7 @@ void CGameArea::Render(CVidDisplay* pDisplay)
     const bool held = m_fadeCounter >= 1 && m_fadeCounter >= m_fadeLength;
     if (held) {
         --m_fadeCounter;
+        m_view.FadeScreen(pDisplay, m_fadeColour, 0);
     } else {
         CAreaView& view = m_view;
         if (view.m_scrollTarget != CPoint(-1, -1) && m_keyScrollDirection == 0 &&
@@ -71,23 +75,39 @@ void CGameArea::Render(CVidDisplay* pDisplay)
         RenderList(game, m_backList);
         RenderList(game, m_frontList);
         RenderList(game, m_flightList);
+        view.DrawTargetShapes(pDisplay);
         view.DrawFogOfWar(pDisplay, m_visibility);
+        // The search map's debug views while their option is on and Shift
+        // or Ctrl is held.
+        if (const CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr) {
+            const uint32_t modifiers = (world->m_bShiftDown ? 0x3u : 0u) | (world->m_bCtrlDown ? 0xC0u : 0u);
+            if (modifiers)
+                m_searchMap.DrawDebugOverlays(*game->GetOptions(), modifiers,
+                                              CPoint(view.m_viewRect.left - view.m_lastRenderPosition.x,
+                                                     view.m_viewRect.top - view.m_lastRenderPosition.y),
+                                              view.m_viewRect);
+        }
 
         // A drag beyond the click distance shows its rectangle, its far
         // edges kept inside the view.
         const int32_t dx = m_dragRight - m_dragLeft, dy = m_dragBottom - m_dragTop;
-        if (pDisplay && m_dragLeft != -1 && game->m_nActionMode == 0 && (std::abs(dx) > 8 || std::abs(dy) > 8)) {
+        const bool dragged = m_dragLeft != -1 && (std::abs(dx) > 8 || std::abs(dy) > 8);
+        if (pDisplay && dragged && game->m_nActionMode == kPickFormation) {
+            // The formation's spread around the press.
+            const int32_t d = int32_t(std::sqrt(double(dx) * dx + double(4 * dy / 3) * (4 * dy / 3)));
+            view.DrawEllipseAt(m_formationAnchor, d, 3 * d / 4, pDisplay->ApplyBrightnessContrast(kDragColour));
+        } else if (pDisplay && dragged && game->m_nActionMode == 0) {
             const CPoint at = view.m_lastRenderPosition;
             const int32_t right = at.x + std::min(std::max(m_dragRight - at.x, 0), view.m_viewRect.Width() - 1);
             const int32_t bottom = at.y + std::min(std::max(m_dragBottom - at.y, 0), view.m_viewRect.Height() - 1);
-            const CPoint origin(view.m_viewRect.left - at.x, view.m_viewRect.top - at.y);
-            const VidRect rect{m_dragLeft + origin.x, m_dragTop + origin.y, right + origin.x, bottom + origin.y};
-            const VidRect clip{view.m_viewRect.left, view.m_viewRect.top, view.m_viewRect.right,
-                               view.m_viewRect.bottom};
-            pDisplay->DrawRectOutline(rect, clip, pDisplay->ApplyBrightnessContrast(kDragColour));
+            view.DrawRectAt(pDisplay, CRect(m_dragLeft, m_dragTop, right, bottom),
+                            pDisplay->ApplyBrightnessContrast(kDragColour));
         }
-        if (m_fadeCounter > 0)
+        if (m_fadeCounter > 0) {
             --m_fadeCounter;
+            const int32_t level = m_fadeLength ? (255 - m_fadeCounter * 255 / m_fadeLength) & 0xFF : 255;
+            view.FadeScreen(pDisplay, m_fadeColour, level);
+        }
     }
     if (m_settleCountdown) {
         const CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;

@@ -209,6 +209,8 @@ void CGameArea::AIUpdate()
     }
     if (m_spawnFile)
         m_spawnFile->Run(this);
+    if (visible)
+        m_weather.AIUpdate(this, game->m_worldTime.m_gameTime);
 
     // The objects, each list from its last entry; the hover test picks the
     // last object under the pointer in the front and back lists.

@@ -252,6 +252,7 @@ void CGameSpawning::Spawn(const CPoint& target, uint32_t levelSum)
             }
             const C2DATable* table = SpawnGroupTable();
             const CString column = name.GetResRefStr();
+            const int32_t before = n;
             bool full = false;
             for (int32_t row = 1; row < table->GetRowCount() && !full; ++row) {
                 CString label;
@@ -279,7 +280,8 @@ void CGameSpawning::Spawn(const CPoint& target, uint32_t levelSum)
                     break;
                 }
             }
-            if (spent < budget)
+            // A group that made nobody would be offered again for ever.
+            if (spent < budget && n != before)
                 continue;
             break;
         }

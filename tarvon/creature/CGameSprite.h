@@ -1121,6 +1121,7 @@ public:
     // selection ellipse, three quarters as high as wide, while it is seen,
     // present and alive.
     bool IsOver(const CPoint& point) const override;
+    bool IsInRect(const CRect& rect) const override;
     // A left click selects a party member (or toggles it while the action
     // bar is in its plain state); otherwise it acts as the pick asks.
     void OnLeftClick(const CPoint& point) override;
@@ -1288,4 +1289,33 @@ public:
     void ClearGroundItems();
     CTypedPtrList<CPtrList, CGroundItemRecord*> m_groundItems{10};
     int32_t m_nGroundItemsPage = 0;
+    // The slot (0-38) of the n-th carried item of the name, -1 when there
+    // are fewer; the flags pass over the backpack (18-34) and the weapon
+    // slots other than the selected one (CGameSpriteItemSearch.cpp).
+    int32_t FindItemSlot(const CResRef& name, int32_t n, int32_t bSkipBackpack, int32_t bSelectedWeaponOnly);
+    // The slot of the carried bag at which `count` (at least 1) such items
+    // have been counted through the bags in slot order, or -1.
+    int32_t FindItemInBags(const CResRef& name, int32_t count, int32_t bIdentifiedOnly);
+    // Out of the party (or the global and familiar lists): neutral again
+    // (or of no allegiance when it started without one), with its
+    // after-party dialog, handing back the items the party must keep
+    // (CGameSpriteLeaveParty.cpp).
+    void LeaveParty();
+    // Every item with the kept-by-party header flag (outside the fist slot)
+    // is unequipped and given to the first party member with room in its
+    // pack, else to the leader.
+    void SurrenderFlaggedItems();
+    // The allegiance byte of the object type and of its live and start
+    // copies.
+    void SetAllegianceAll(uint8_t ea);
+    // A known spell or innate ability of that name and all its memorised
+    // copies forgotten; whether there was one (CGameSpriteSpellRemove.cpp).
+    bool RemoveKnownSpellMage(const CResRef& name);
+    int32_t CountMemorizedInnate(const CResRef& name);
+    // Known, and one castable memorised copy more.
+    void AddInnateAbility(const CResRef& name);
+    // Resting: fatigue cleared, spells castable again, rechargeable items
+    // refilled, the other machines told; the leader's rest can end with a
+    // save. -1, the action is done (CGameSpriteRest.cpp).
+    int16_t Rest(int32_t bRestoreSpells, int32_t bSaveAfter);
 };

@@ -85,6 +85,20 @@ const CString& CGameSprite::GetName(bool bTokens)
     return m_sName;
 }
 
+bool CGameSprite::IsInRect(const CRect& rect) const
+{
+    // The selection ellipse's box around the position meets the rectangle;
+    // a creature without its animation yet is its position alone.
+    CRect box(m_position.x, m_position.y, m_position.x + 1, m_position.y + 1);
+    if (m_pAnimation) {
+        const CRect& e = m_pAnimation->GetEllipseRect();
+        box = CRect(m_position.x + e.left, m_position.y + e.top, m_position.x + e.right, m_position.y + e.bottom);
+    }
+    CRect r = rect;
+    r.NormalizeRect();
+    return box.left <= r.right && r.left < box.right && box.top <= r.bottom && r.top < box.bottom;
+}
+
 bool CGameSprite::IsOver(const CPoint& point) const
 {
     if (m_subclassCounter < 1 || !IsPresent() || !IsAlive() || !m_pAnimation)

@@ -1,5 +1,7 @@
 #include "tarvon/effects/CGameEffectList.h"
 
+#include "tarvon/effects/EffectFile.h"
+
 #include <cstring>
 
 namespace {
@@ -21,7 +23,7 @@ void CGameEffectList::Unmarshal(const uint8_t* records, uint32_t size, bool bLon
     for (uint32_t at = 0; size - at >= recordSize; at += recordSize) {
         const uint8_t* r = records + at;
         if (bLong)
-            AddEffect(new CGameEffect(ReadI32(r + 8), ReadI32(r + 20), ReadI32(r + 24)));
+            AddEffect(EffectFromRecord(r, recordSize));
         else
             AddEffect(new CGameEffect(int32_t(r[0] | r[1] << 8), ReadI32(r + 4), ReadI32(r + 8)));
     }

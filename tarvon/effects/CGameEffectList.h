@@ -17,7 +17,7 @@ public:
     }
 
     // Appends one effect per record of `size` bytes: 264-byte records with
-    // bLong (opcode at 8, parameters at 20 and 24), else 48-byte item-effect
+    // bLong (every field an effect file carries), else 48-byte item-effect
     // records (opcode 16 bits at 0, parameters at 4 and 8). A trailing part
     // record is ignored.
     void Unmarshal(const uint8_t* records, uint32_t size, bool bLong);

@@ -226,10 +226,11 @@ public:
     // The move into the expansion campaign (CVasGameExpansionStart.cpp): the
     // party goes to the expansion's first area on its world map and the game
     // script changes, once per game outside the campaigns of the campaign
-    // table; the story variables are set, familiar items become their
-    // twins, every member comes up to the expansion's starting experience
-    // and takes the expansion's dialogs. The companions' departures, the new
-    // familiars, abilities, equipment and the amulet are not made yet.
+    // table; the story variables are set, two companions leave and two cast,
+    // familiar items become their twins and the last twin a new familiar,
+    // innate abilities are converted, every member comes up to the
+    // expansion's starting experience with equipment or the expansion's bag
+    // and takes the expansion's dialogs, and the party carries the amulet.
     void BeginExpansionCampaign(int32_t createdCharacter, int32_t giveBag, int32_t xpShortfall);
     // The world map a saved game of the current save folder travels with:
     // its own name, else by its campaign kind; "WORLDMAP" when unreadable.

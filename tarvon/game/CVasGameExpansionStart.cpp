@@ -7,8 +7,10 @@
 #include "tarvon/game/CVasGame.h"
 
 #include "pellix/app/EngineIdentity.h"
+#include "pellix/base/PellixLog.h"
 #include "pellix/res/CResGameFiles.h"
 #include "pellix/resman/CRes.h"
+#include "pellix/resman/CResHelper.h"
 #include "pellix/resman/ResTable.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/effects/CGameEffect.h"
@@ -26,7 +28,9 @@
 #include "tarvon/rules/CItem.h"
 #include "tarvon/script/CAIScript.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -36,6 +40,7 @@ constexpr uint16_t kOpcodeExperience = 104;
 constexpr uint16_t kTimingInstant = 1;
 constexpr int32_t kFeedbackExperience = 2;
 constexpr uint32_t kKindExpansion = 5;
+constexpr int kSlotFist = 10;
 // The creature's highest-level script: the override script.
 constexpr int kOverrideScriptSlot = 0;
 
@@ -71,16 +76,24 @@ void SetGlobal(CVasGame& game, const char* name, int32_t value, int32_t id)
     Post(new CMessageSetVariable("GLOBAL", name, value, 0, id, id));
 }
 
-void GiveEffect(CGameSprite* member, uint16_t opcode, int32_t param1, uint16_t timing)
+// An effect from `source` on `target`, posted for every machine.
+void GiveEffect(CGameSprite* source, CGameSprite* target, uint16_t opcode, int32_t param1, int32_t param2,
+                uint16_t timing)
 {
     uint8_t record[CItemEffectRecord::kSize];
     CItemEffectRecord::InitForOpcode(record, opcode);
     std::memcpy(record + 0x04, &param1, 4);
+    std::memcpy(record + 0x08, &param2, 4);
     std::memcpy(record + 0x0C, &timing, 2);
-    CGameEffect* effect = CGameEffect::CreateFromItemEffect(record, member->m_position, member->m_id,
-                                                            member->m_position, -1);
+    CGameEffect* effect = CGameEffect::CreateFromItemEffect(record, source->m_position, source->m_id,
+                                                            target->m_position, -1);
     if (effect)
-        Post(new CMessageAddEffect(effect, 0, member->m_id, member->m_id));
+        Post(new CMessageAddEffect(effect, 0, source->m_id, target->m_id));
+}
+
+void GiveEffect(CGameSprite* member, uint16_t opcode, int32_t param1, uint16_t timing)
+{
+    GiveEffect(member, member, opcode, param1, 0, timing);
 }
 
 // The member's experience with the share its former class adds.
@@ -98,10 +111,13 @@ constexpr uint16_t kOpcodeDestroySelf = 168;
 constexpr uint32_t kDepartureColor = 0x96F5F5;
 constexpr uint8_t kAlignmentKodrinCasts = 0x12;
 
-// The companions the expansion's story changes, by script name.
-void ChangeCompanion(CVasGame& game, CGameSprite* member, const CString& scriptName)
+// The companions the expansion's story changes, by script name; whether
+// the member left the party.
+bool ChangeCompanion(CVasGame& game, CGameSprite* member, const CString& scriptName)
 {
     const auto departs = [&](uint32_t line) {
+        member->LeaveParty();
+        member->SurrenderFlaggedItems();
         GiveEffect(member, kOpcodeDestroySelf, 0, 0);
         const int32_t leader = game.GetPartyLeaderId();
         // The log line, with its sound, in the departure colour.
@@ -109,14 +125,19 @@ void ChangeCompanion(CVasGame& game, CGameSprite* member, const CString& scriptN
     };
     if (scriptName.CompareNoCase("TALVERO") == 0) {
         departs(0xF0052A);
-    } else if (scriptName.CompareNoCase("PELKA") == 0) {
+        return true;
+    }
+    if (scriptName.CompareNoCase("PELKA") == 0) {
         member->UnequipSlot(2, 0);
         departs(0xF00529);
-    } else if (scriptName.CompareNoCase("QUIRN") == 0) {
+        return true;
+    }
+    if (scriptName.CompareNoCase("QUIRN") == 0) {
         member->FireSpellAtObject(CResRef("SPIN661"), member);
     } else if (scriptName.CompareNoCase("KODRIN") == 0 && member->GetAIType().m_alignment == kAlignmentKodrinCasts) {
         member->FireSpellAtObject(CResRef("SPIN678"), member);
     }
+    return false;
 }
 
 // The first slot holding a familiar item is changed into its twin; the last
@@ -125,23 +146,90 @@ CString ExchangeFamiliarItems(CGameSprite* member)
 {
     CString twin;
     for (const auto& [item, replacement] : kFamiliarTwins) {
-        for (CItem*& held : member->m_items) {
-            if (held && held->GetResRef() == CResRef(item)) {
-                held->SetResRef(CResRef(replacement));
-                twin = replacement;
-                break;
-            }
+        const int32_t slot = member->FindItemSlot(CResRef(item), 0, 0, 0);
+        if (slot != -1 && member->m_items[slot]) {
+            member->m_items[slot]->SetResRef(CResRef(replacement));
+            twin = replacement;
         }
     }
     return twin;
+}
+
+constexpr uint16_t kOpcodeHitPointsOnDeath = 195;
+constexpr uint16_t kOpcodeFamiliarBond = 268;
+constexpr uint16_t kOpcodeFamiliarBlock = 196;
+constexpr uint16_t kTimingPermanentAfterDeath = 9;
+constexpr int32_t kHitPointsOnDeathKind = 0x400000;
+constexpr uint8_t kEAFamiliar = 3;
+
+// The familiar of the expansion, built from its twin's creature; none when
+// the twin has no creature (a creature of no data would be empty).
+void MakeNewFamiliar(CVasGame& game, CGameSprite* member, const CString& twin)
+{
+    CResHelper<CResCRE, 1009> resource;
+    resource.SetResRef(CResRef(twin));
+    const void* image = resource.Demand();
+    if (image == nullptr) {
+        PellixLog("Familiar %s: no creature of that name; none is made", twin.GetString());
+        return;
+    }
+    CGameSprite* familiar = CGameSprite::Create(image, uint32_t(resource.GetRes()->m_nSize), 0, -1, 0, 0, 0xFFFFFF,
+                                                CPoint(-1, -1), uint64_t(1) << 32);
+    if (familiar == nullptr)
+        return;
+    familiar->SetResRef(CResRef());
+    game.AddFamiliar(familiar->m_id);
+    familiar->MakeGlobal(0);
+    CAIObjectType type = familiar->GetAIType();
+    type.m_ea = kEAFamiliar;
+    familiar->SetAIType(type, 0);
+    familiar->m_liveType.m_ea = kEAFamiliar;
+    familiar->m_typeBytes[0] = kEAFamiliar;
+    // Half its hit points go when it dies; bound to its master; blocked
+    // from being sent away twice.
+    const int32_t halfHitPoints = int32_t(familiar->m_baseStats.m_hitPoints) / 2;
+    GiveEffect(member, familiar, kOpcodeHitPointsOnDeath, -halfHitPoints, kHitPointsOnDeathKind,
+               kTimingPermanentAfterDeath);
+    GiveEffect(member, familiar, kOpcodeFamiliarBond, 0, 0, kTimingInstant);
+    GiveEffect(member, familiar, kOpcodeFamiliarBlock, game.m_bExpansionCampaign ? 2 : 0, 0,
+               kTimingPermanentAfterDeath);
+}
+
+// Innate abilities and what the expansion makes of them.
+const std::pair<const char*, const char*> kInnateTwins[] = {{"SPIN101", "SPIN200"}, {"SPIN102", "SPIN201"},
+                                                            {"SPIN103", "SPIN103"}, {"SPIN104", "SPIN202"},
+                                                            {"SPIN105", "SPIN203"}, {"SPIN106", "SPIN106"}};
+const char* const kPlayerInnate = "SPIN822";
+
+void ConvertInnateAbilities(CGameSprite* member, bool player)
+{
+    int32_t copies[std::size(kInnateTwins)] = {};
+    for (size_t i = 0; i < std::size(kInnateTwins); ++i) {
+        if (!player)
+            copies[i] = member->CountMemorizedInnate(CResRef(kInnateTwins[i].first));
+        member->RemoveKnownSpellMage(CResRef(kInnateTwins[i].first));
+    }
+    member->RemoveKnownSpellMage(CResRef(kPlayerInnate));
+    if (player) {
+        member->AddInnateAbility(CResRef(kPlayerInnate));
+        return;
+    }
+    for (size_t i = 0; i < std::size(kInnateTwins); ++i)
+        for (int32_t n = 0; n < copies[i]; ++n)
+            member->AddInnateAbility(CResRef(kInnateTwins[i].second));
+}
+
+constexpr uint32_t kBagExperienceLimit = 1750000;
+
+CItem* NewItem(const char* name)
+{
+    return new CItem(CResRef(name));
 }
 
 } // namespace
 
 void CVasGame::BeginExpansionCampaign(int32_t createdCharacter, int32_t giveBag, int32_t xpShortfall)
 {
-    (void)giveBag;
-    (void)xpShortfall;
     m_bMissionPack25 = 1;
     if (m_bExpansionCampaign)
         return;
@@ -175,22 +263,44 @@ void CVasGame::BeginExpansionCampaign(int32_t createdCharacter, int32_t giveBag,
         Post(new CMessageSetVariable("GLOBAL", name, 1, 0, m_characters[0], m_characters[0]));
 
     int32_t given = 0;
-    for (int i = 0; i < m_nCharacters && i < kPartySlots; ++i) {
-        if (m_characters[i] == -1
-            || m_objectRegistry.GetExclusive(uint32_t(m_characters[i]), &object) != CGameObjectRegistry::kSuccess
+    // A member leaving empties its slot; the slots are read once.
+    int32_t slots[kPartySlots];
+    std::copy(std::begin(m_characters), std::end(m_characters), slots);
+    const int32_t count = m_nCharacters;
+    for (int i = 0; i < count && i < kPartySlots; ++i) {
+        if (slots[i] == -1
+            || m_objectRegistry.GetExclusive(uint32_t(slots[i]), &object) != CGameObjectRegistry::kSuccess
             || object->GetObjectType() != CGameObject::kTypeCreature)
             continue;
         auto* member = static_cast<CGameSprite*>(object);
+        const bool first = i == 0;
         const uint32_t experience = Experience(member);
         const CString scriptName(member->m_scriptName);
 
-        ChangeCompanion(*this, member, scriptName);
-        ExchangeFamiliarItems(member);
+        const bool removed = ChangeCompanion(*this, member, scriptName);
+
+        // A character made for the expansion gets the starting equipment;
+        // the player's character of a continued game the expansion's bag.
+        if ((xpShortfall != -1 && START_MP_XP - xpShortfall <= START_XP_CAP)
+            || (createdCharacter && first && !removed)) {
+            m_ruleTables.AddStartingEquipment(member, 0);
+        } else if (!createdCharacter && giveBag && first && !removed) {
+            const bool small = experience < kBagExperienceLimit
+                || uint32_t(START_MP_XP - xpShortfall) < kBagExperienceLimit || GameInSession();
+            member->AddItemToInventory(NewItem(small ? "BAG19" : "BAG19A"), 0, 1, 1, 1);
+        }
+
+        const CString twin = ExchangeFamiliarItems(member);
+        if (!twin.IsEmpty())
+            MakeNewFamiliar(*this, member, twin);
+        ConvertInnateAbilities(member, first);
         if (createdCharacter)
             SetGlobal(*this, "StartMP", 1, member->m_id);
 
         // Everybody starts the expansion with at least its experience.
         if (experience < uint32_t(START_MP_XP)) {
+            if (first && !createdCharacter && !removed)
+                m_ruleTables.AddStartingEquipment(member, 1);
             const auto amount = int32_t(uint32_t(START_MP_XP) - experience);
             SetGlobal(*this, "XPGiven", amount, member->m_id);
             GiveEffect(member, kOpcodeExperience, amount, kTimingInstant);
@@ -212,6 +322,22 @@ void CVasGame::BeginExpansionCampaign(int32_t createdCharacter, int32_t giveBag,
         if (script != m_ruleTables.m_tabPDIALOG.GetDefault())
             member->SetScript(kOverrideScriptSlot, new CAIScript(CResRef(script), false));
     }
+    // The party carries one amulet of the story, in a slot or a bag.
+    bool carried = false;
+    for (int32_t id : m_characterPortraits) {
+        if (carried || id == -1 || m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
+            || object->GetObjectType() != CGameObject::kTypeCreature)
+            continue;
+        auto* member = static_cast<CGameSprite*>(object);
+        carried = member->FindItemSlot(CResRef("AMUL27"), 0, 0, 0) != -1
+            || member->FindItemInBags(CResRef("AMUL27"), 0, 0) != -1;
+    }
+    const int32_t leader = GetPartyLeaderId();
+    if (!carried && leader != -1
+        && m_objectRegistry.GetExclusive(uint32_t(leader), &object) == CGameObjectRegistry::kSuccess
+        && object->GetObjectType() == CGameObject::kTypeCreature)
+        static_cast<CGameSprite*>(object)->AddItemToInventory(NewItem("AMUL27"), 0, 1, 1, 1);
+
     if (given != 0)
         DisplayFeedback(kFeedbackExperience, given);
 }
@@ -256,6 +382,12 @@ void CVasGame::BeginSiblingExpansion()
             SetGlobal(*this, "XPGiven", int32_t(amount), member->m_id);
             GiveEffect(member, kOpcodeExperience, int32_t(amount), kTimingInstant);
         }
+        // A member carrying nothing but its fist starts equipped.
+        bool carries = false;
+        for (int slot = 0; slot < CGameSprite::kSlotCount; ++slot)
+            carries = carries || (slot != kSlotFist && member->m_items[slot] != nullptr);
+        if (!carries)
+            m_ruleTables.AddStartingEquipment(member, 0);
     }
     CResRef startArea;
     CPoint startPoint;

@@ -11,6 +11,8 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameVariables.h"
 #include "tarvon/game/CVariableHash.h"
+#include "tarvon/charscreens/CScreenStore.h"
+#include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageEffects.h"
@@ -49,6 +51,8 @@ constexpr uint16_t kAreaTypeOutdoor = 0x01;
 constexpr uint16_t kAreaTypeCity = 0x08;
 constexpr uint16_t kAreaTypeForest = 0x10;
 constexpr uint16_t kAreaTypeDungeon = 0x20;
+constexpr int32_t kDialogMaskLead = 0x502;
+constexpr int32_t kDialogMaskFollow = 0x182;
 
 void Post(CMessage* message)
 {
@@ -96,10 +100,26 @@ int32_t CVasGame::RestParty(int32_t dream, int32_t hitPointsPerRound, int32_t in
             app->SelectEngine(world);
         return 0;
     }
-    // A session's rest is the host's to decide and announce; the messages
-    // that carry it between the machines are not built yet, so each
-    // machine rests on its own.
-    return DoRest(session && !GameIsHost() ? dream : 255, hitPointsPerRound, inn, showMovie, roomPrice);
+    if (!session)
+        return DoRest(dream, hitPointsPerRound, inn, showMovie, roomPrice);
+    // The host rests the party for everybody, later when the game is busy.
+    if (GameIsHost()) {
+        if (!world)
+            return 1;
+        if (m_nGameInputState == kDialogMaskLead || m_nGameInputState == kDialogMaskFollow
+            || m_multiplayerSettings.m_dialogActive == 1 || world->m_bResting)
+            world->RequestRest(hitPointsPerRound, inn, showMovie, roomPrice);
+        else
+            world->StartRest(hitPointsPerRound, inn, showMovie, roomPrice);
+        return 1;
+    }
+    // A client rests only when the host's announcement carries it out.
+    CGameMessenger* messenger = GameGetMessenger();
+    if (messenger && messenger->m_bGuards[CGameMessenger::kGuardRest])
+        return DoRest(dream, hitPointsPerRound, inn, showMovie, roomPrice);
+    if (messenger)
+        messenger->RequestRest(hitPointsPerRound, inn, showMovie, roomPrice);
+    return 1;
 }
 
 int32_t CVasGame::CheckDreamScripts()
@@ -186,6 +206,9 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
         else
             chosen = current;
         m_bDreamShownLastRest = 0;
+        if (session)
+            if (CGameMessenger* messenger = GameGetMessenger())
+                messenger->SendRestStart(chosen < 0 ? 255 : chosen, hitPointsPerRound, inn, showMovie, roomPrice);
 
         if (!session) {
             int32_t healed = hitPointsPerRound, priceLimit = 2 * roomPrice;
@@ -263,13 +286,19 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
         if (app && screen && app->GetActiveEngine() != screen)
             app->SelectEngine(screen);
     };
-    // 9. A new dream: the dream screen is not built, so the rest ends as
-    // one without a movie.
+    // 9. A new dream shows its screen; one that cannot start ends the rest
+    // as one without a movie.
     bool playMovie = false;
     if (chosen >= 0 && chosen != GlobalValue("DREAM")) {
         if (!session || host)
             m_bDreamShownLastRest = 1;
         GameSetGlobal("DREAM", chosen);
+        CScreenChapter* chapter = app ? app->m_pScreenChapter : nullptr;
+        const bool inStore = app && app->GetActiveEngine() == static_cast<CWarp*>(app->m_pScreenStore);
+        if (chapter && chapter->StartDreamScreen(inStore ? 1 : 0, CString())) {
+            app->SelectEngine(chapter);
+            return 0;
+        }
     } else if (!inn) {
         show(world);
         playMovie = showMovie != 0;
@@ -278,6 +307,10 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
         playMovie = true;
     }
     if (!playMovie) {
+        // 11. A client tells the host its rest is done.
+        if (session && !host && !inn)
+            if (CGameMessenger* messenger = GameGetMessenger())
+                messenger->SendSignal('S', '1');
         show(world);
         return 1;
     }

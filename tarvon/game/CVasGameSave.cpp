@@ -29,6 +29,7 @@
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/screens/CTarvonProjector.h"
+#include "tarvon/rules/CStore.h"
 #include "tarvon/ui/VastriumLibrary.h"
 
 #include <cerrno>
@@ -175,8 +176,11 @@ bool CVasGame::WriteSaveFolder(const CString& folder)
         PellixLog("Save %s: cannot create %s", m_sLastSaveName.GetString(), folder.GetString());
         return false;
     }
-    // 8. The stores in use would go back into their resources here; a store
-    // object holds no stock of its own yet, so their resources are current.
+    // 8. The stores in use go back into their resources, so that the
+    // archive holds what was bought and sold.
+    for (CStoreSlot& slot : m_stores)
+        if (slot.m_pStore)
+            slot.m_pStore->Save();
     // 9. The game file.
     SaveGameFile(folder);
     if (!dimmFileExists((folder + "/TARVON.gam").GetString())) {

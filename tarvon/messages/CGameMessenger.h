@@ -202,6 +202,18 @@ public:
     // Host, once per world update: a held token that sits unused outside a
     // dialog for more than 28 updates is taken back.
     void UpdateDialogToken();
+    // Rests of a session (CGameMessengerRest.cpp): a client's request to
+    // the host ('r','R') and the host's announcement to all ('r','A', with
+    // the dream it chose, 255 for none). The host starts or defers a
+    // requested rest; a client rests with the announced values, guarded
+    // so that its rest does not ask the host again.
+    bool RequestRest(int32_t hitPointsPerRound, int32_t inn, int32_t showMovie, int32_t roomPrice);
+    bool SendRestStart(int32_t dream, int32_t hitPointsPerRound, int32_t inn, int32_t showMovie, int32_t roomPrice);
+    bool OnRestRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnRestStart(int senderSlot, const uint8_t* frame, uint32_t length);
+    // 'S','S' with a signal's kind and value: kind 'S' from a client goes
+    // to the host, any other to all. False outside a session.
+    bool SendSignal(uint8_t kind, uint8_t value);
 
     // Handlers: sender slot, whole frame, its length.
     bool OnSessionSettings(int senderSlot, const uint8_t* frame, uint32_t length);

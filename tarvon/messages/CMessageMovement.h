@@ -74,9 +74,17 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetActive() = default;
     CMessageSetActive(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetActive(bool bActive, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_bActive(bActive)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // Switches an ambient sound on or off (CMessageMovement.cpp).
+    void Run() override;
+
+    bool m_bActive = false;
 };
 
 class CMessageSetDirection : public CMessage {

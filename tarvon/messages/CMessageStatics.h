@@ -4,6 +4,7 @@
 // refuses every received frame until its payload is built.
 
 #include "pellix/base/CRect.h"
+#include "pellix/base/CResRef.h"
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
 
@@ -73,9 +74,17 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageStaticStart() = default;
     CMessageStaticStart(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageStaticStart(bool bStart, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_bStart(bStart)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // Starts or stops the static animation's advance (CMessageStatics.cpp).
+    void Run() override;
+
+    bool m_bStart = true;
 };
 
 class CMessageAddClairvoyance : public CMessage {
@@ -115,9 +124,17 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageStaticSequence() = default;
     CMessageStaticSequence(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageStaticSequence(uint16_t sequence, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_sequence(sequence)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // A new sequence for the static animation.
+    void Run() override;
+
+    uint16_t m_sequence = 0;
 };
 
 class CMessageStaticPalette : public CMessage {
@@ -126,7 +143,15 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageStaticPalette() = default;
     CMessageStaticPalette(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageStaticPalette(const CResRef& palette, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_palette(palette)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // Sets the static animation's palette bitmap; an empty name clears it.
+    void Run() override;
+
+    CResRef m_palette;
 };

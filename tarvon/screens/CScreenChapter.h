@@ -1,6 +1,7 @@
 #pragma once
 // The chapter screen: a text between chapters with its song.
 
+#include "pellix/base/CString.h"
 #include "tarvon/screens/CTarvonEngine.h"
 
 class CScreenChapter : public CTarvonEngine {
@@ -13,4 +14,12 @@ public:
     // The first dream after the current one up to the chapter that has its
     // text table ("DRMTXT<n>"); -1 when none has.
     static int32_t GetNextDream(int32_t current, int32_t chapter);
+    // The dream text of a rest: the named table, or "DRMTXT<n>" of the
+    // current "DREAM". Engine state 2 when the rest was taken in a store
+    // (its done button leads back there), else 1. False when the table
+    // does not exist. The paragraphs, pictures and narration come with the
+    // chapter texts; so far the screen keeps the table's name.
+    bool StartDreamScreen(int32_t inStore, const CString& name);
+    int32_t m_nEngineState = 0;
+    CString m_sTextTable;
 };

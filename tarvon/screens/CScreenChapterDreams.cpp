@@ -4,6 +4,8 @@
 
 #include "pellix/base/CString.h"
 #include "pellix/resman/ResTable.h"
+#include "tarvon/game/GameVariables.h"
+#include "tarvon/game/CVariableHash.h"
 
 namespace {
 
@@ -20,4 +22,18 @@ int32_t CScreenChapter::GetNextDream(int32_t current, int32_t chapter)
             return n;
     }
     return -1;
+}
+
+bool CScreenChapter::StartDreamScreen(int32_t inStore, const CString& name)
+{
+    m_nEngineState = inStore ? 2 : 1;
+    CString table = name;
+    if (table.IsEmpty()) {
+        const CVariable* dream = GameFindGlobal("DREAM");
+        table.Format("DRMTXT%d", dream ? dream->m_intValue : 0);
+    }
+    if (dimmGetResByName(table.GetString(), kTableType, 0) == nullptr)
+        return false;
+    m_sTextTable = table;
+    return true;
 }

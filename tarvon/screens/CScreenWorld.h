@@ -339,6 +339,16 @@ public:
     void CarryOutPendingTransition();
     CPoint m_pendingTransitionPoint{0, 0};
     int16_t m_nPendingTransitionFacing = 0;
+    // The host's rests of a session (CScreenWorldRest.cpp): a rest asked
+    // for while the game is busy waits for the next update; started, it
+    // closes the session to joiners for its time, pauses the game and
+    // rests the party for everybody.
+    void RequestRest(int32_t hitPointsPerRound, int32_t inn, int32_t showMovie, int32_t roomPrice);
+    int32_t StartRest(int32_t hitPointsPerRound, int32_t inn, int32_t showMovie, int32_t roomPrice);
+    void CarryOutPendingRest();
+    uint8_t m_bResting = 0;
+    uint8_t m_bRestPending = 0;
+    int32_t m_pendingRest[4] = {};
     CResRef m_pendingTransitionArea;
     CString m_sPendingTransitionEntrance;
     // The weather word kept with a saved game: taken by the master area

@@ -308,6 +308,7 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
         --game->m_nGameOverTimer;
     CarryOutAutoPause();
     CarryOutPendingTransition();
+    CarryOutPendingRest();
 
     CountDown();
 }

@@ -97,6 +97,8 @@ protected:
             image.Section(datakit::AreaSection::Items, items);
         if (!tiled.empty())
             image.Section(datakit::AreaSection::TiledObjects, tiled);
+        for (const auto& [section, records] : m_sections)
+            image.Section(section, records);
         Override("TESTAR.are", image.Image());
         Override("TESTAR.wed", areaobjects::TileMap(withCellList));
         Override("TESTARSR.bmp", SearchBitmap(std::vector<std::string>(10, std::string(20, '.'))));
@@ -212,6 +214,8 @@ protected:
     std::vector<std::pair<std::string, std::string>> m_tables;
     // Any other override files, by file name.
     std::vector<std::pair<std::string, std::string>> m_files;
+    // Further sections of the area image (sounds, statics, regions).
+    std::vector<std::pair<datakit::AreaSection, std::vector<datakit::AreaRecord>>> m_sections;
     CVasGame* m_game = nullptr;
     CGameArea* m_area = nullptr;
     CResWED* m_tileMap = nullptr;

@@ -6,13 +6,19 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageActions.h"
+#include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/ui/CGameCursor.h"
 #include "tarvon/objects/CGameObject.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/ui/CVasButtonArray.h"
+#include "pellix/resman/ResOverrides.h"
 #include "tests/support/TarvonAppSupport.h"
+#include "tools/datakit/BmpWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -84,6 +90,42 @@ protected:
     int32_t Moves() const { return Orders(CSelectionGroup::COrder::kMoveToPoint); }
     int32_t Stops() const { return Orders(CSelectionGroup::COrder::kStop); }
     const CSelectionGroup::COrder& LastOrder() const { return m_game->m_group.m_orders.back(); }
+    // A creature of the area, selected; its orders are read from the
+    // router's queue as the selection group posts them.
+    CGameSprite* Member(const CPoint& at)
+    {
+        CGameSprite* creature = Register(new CGameSprite);
+        creature->AddToArea(m_area, at, 0, DRAW_LIST_FRONT);
+        m_area->SortDrawLists();
+        m_game->m_group.Add(creature);
+        return creature;
+    }
+    // A search map of open ground (class 1), blocked (class 0) at one cell.
+    void OpenGround(const CPoint& blocked)
+    {
+        datakit::BmpImage image;
+        image.width = 100;
+        image.height = 100;
+        image.bits = 4;
+        image.palette.assign(16, 0x808080);
+        image.pixels.assign(100 * 100, 1);
+        if (blocked.x >= 0)
+            image.pixels[size_t(blocked.y) * 100 + size_t(blocked.x)] = 0;
+        Override("AR7600SR.bmp", datakit::WriteBmp(image));
+        dimmBuildOverrideList();
+        dimmScanOverrides("*", "*");
+        ASSERT_TRUE(m_area->m_searchMap.Load(m_area, "AR7600SR"));
+    }
+    std::vector<CAIAction> Given(int32_t id) const
+    {
+        std::vector<CAIAction> out;
+        const CPtrList& queue = m_app->m_router.GetQueue();
+        for (POSITION at = queue.GetHeadPosition(); at;)
+            if (auto* add = dynamic_cast<CMessageAddAction*>(static_cast<CMessage*>(queue.GetNext(at))))
+                if (add->m_targetId == id)
+                    out.push_back(add->m_action);
+        return out;
+    }
     void Tap(const CPoint& press, const CPoint& release)
     {
         m_area->m_hoverFound = 0;
@@ -192,13 +234,94 @@ TEST_F(CGameAreaPointerTest, EdgeTravelDirections)
     for (const Case& c : cases)
         EXPECT_EQ(m_area->GetTravelEdge(c.point), c.edge) << c.point.x << "," << c.point.y;
 
-    Select(2);
+    // Every selected creature leaves through the edge (its actions
+    // cleared first), then walks to the point: the west neighbour's name,
+    // its first flag bit above the direction code.
+    std::memcpy(m_area->m_areaRecord + 0x34, "AR0900\0\0", 8);
+    m_area->m_areaRecord[0x3C] = 1;
+    CGameSprite* first = Member(CPoint(40, 600));
+    CGameSprite* second = Member(CPoint(60, 600));
     m_game->m_lastOrderPoint = CPoint(5, 5);
+    m_app->m_router.DiscardMessages();
     m_area->TravelThroughEdge(CPoint(800, 600));
-    EXPECT_EQ(Moves(), 0);
+    EXPECT_TRUE(Given(first->m_id).empty()) << "the middle of the area is no edge";
     m_area->TravelThroughEdge(CPoint(10, 600));
-    EXPECT_EQ(Moves(), 1);
     EXPECT_EQ(m_game->m_lastOrderPoint, CPoint(-1, -1));
+    EXPECT_EQ(m_game->m_nLastOrderObject, -1);
+    for (CGameSprite* member : {first, second}) {
+        const std::vector<CAIAction> given = Given(member->m_id);
+        ASSERT_EQ(given.size(), 2u);
+        EXPECT_EQ(given[0].m_actionId, 91);
+        EXPECT_STREQ(given[0].m_name1.GetString(), "AR0900");
+        EXPECT_EQ(given[0].m_point, CPoint(10, 600));
+        EXPECT_EQ(given[0].m_int1, 0x10000 + 4);
+        EXPECT_EQ(given[1].m_actionId, 23);
+        EXPECT_EQ(given[1].m_point, CPoint(10, 600));
+    }
+}
+
+// A formation pick: a drag gives the formation move at its length, facing
+// the release mirrored through the press, and ends the pick.
+TEST_F(CGameAreaPointerTest, AFormationDragMovesTheGroupFacingAwayFromIt)
+{
+    Select(2);
+    m_game->m_nActionMode = 3;
+    m_game->m_nCurrentFormation = 5;
+    m_area->m_selectionMode = 1;
+    Tap(CPoint(400, 400), CPoint(430, 430));
+    ASSERT_FALSE(m_game->m_group.m_orders.empty());
+    const CSelectionGroup::COrder& order = LastOrder();
+    EXPECT_EQ(order.m_kind, CSelectionGroup::COrder::kMoveInFormation);
+    EXPECT_EQ(order.m_point, CPoint(400, 400));
+    EXPECT_EQ(order.m_flag, 50) << "sqrt(40 * 40 + 30 * 30)";
+    EXPECT_EQ(order.m_formation, 5);
+    EXPECT_EQ(order.m_facing, CPoint(370, 370));
+    EXPECT_EQ(m_game->m_nActionMode, 0);
+    EXPECT_EQ(m_area->m_formationDrag, 0);
+}
+
+// A point pick: a blocked cell is refused and the pick goes on; an open one
+// becomes the pending order's point and ends the pick, resetting the target
+// pointer for kind 20.
+TEST_F(CGameAreaPointerTest, APointPickTakesOpenGroundOnly)
+{
+    CGameSprite* caster = Member(CPoint(100, 100));
+    caster->m_pendingButton = {2, 0, 0, CResRef()};
+    CGameCursor* cursor = GameCursorGet();
+    ASSERT_NE(cursor, nullptr);
+    OpenGround(CPoint(20, 20));
+    const struct {
+        CPoint point;
+        bool taken;
+    } cases[] = {{{20 * 16 + 4, 20 * 12 + 4}, false}, {{500, 300}, true}};
+    for (const auto& c : cases) {
+        m_game->m_nActionMode = 1;
+        m_game->m_nCursorNumber = 20;
+        m_game->m_nActionTargetCount = 1;
+        cursor->SetCursor(20, false, -1);
+        m_area->OnGroundClick(c.point);
+        EXPECT_EQ(m_game->m_nActionMode == 0, c.taken) << c.point.x;
+        EXPECT_EQ(cursor->m_nCurrentCursor == 0, c.taken) << c.point.x;
+        EXPECT_EQ(!caster->m_targetPoints.empty(), c.taken) << c.point.x;
+    }
+}
+
+// A double tap ends a pick of several targets with the ones chosen.
+TEST_F(CGameAreaPointerTest, ADoubleTapEndsAPickWithTheTargetsChosen)
+{
+    CGameSprite* caster = Member(CPoint(100, 100));
+    caster->m_pendingButton = {2, 0, 0, CResRef()};
+    m_game->m_nActionMode = 1;
+    m_game->m_nCursorNumber = 255;
+    m_game->m_nActionTargetCount = 3;
+    OpenGround(CPoint(-1, -1));
+    // Nothing chosen yet: the double tap does nothing.
+    m_area->OnLeftDoubleClick(CPoint(600, 500));
+    EXPECT_TRUE(caster->m_targetPoints.empty());
+    m_area->OnGroundClick(CPoint(200, 200));
+    EXPECT_TRUE(caster->m_targetPoints.empty()) << "two more to go";
+    m_area->OnLeftDoubleClick(CPoint(600, 500));
+    EXPECT_EQ(caster->m_targetPoints.size(), 3u) << "the chosen point fills the rest";
 }
 
 TEST_F(CGameAreaPointerTest, DoubleTapCentresTheView)
@@ -239,3 +362,41 @@ TEST_F(CGameAreaPointerTest, FadeHoldsTheSceneThenCountsDown)
         m_area->Render(nullptr);
     EXPECT_EQ(m_area->m_fadeCounter, 0);
 }
+
+// A drag rectangle selects the seen, controllable creatures of the party's
+// lists standing in it, the old selection cleared first; a rectangle over
+// none of them keeps the old selection.
+TEST_F(CGameAreaPointerTest, ARectangleSelectsTheSeenControllableMembersInIt)
+{
+    auto familiar = [&](const CPoint& at) {
+        CGameSprite* creature = Register(new CGameSprite);
+        creature->AddToArea(m_area, at, 0, DRAW_LIST_FRONT);
+        m_area->SortDrawLists();
+        creature->m_subclassCounter = 8;
+        m_game->m_lstFamiliars.AddTail(reinterpret_cast<void*>(intptr_t(creature->m_id)));
+        return creature;
+    };
+    CGameSprite* first = familiar(CPoint(100, 100));
+    CGameSprite* second = familiar(CPoint(150, 120));
+    CGameSprite* unseen = familiar(CPoint(120, 110));
+    unseen->m_subclassCounter = 0;
+    CGameSprite* outside = familiar(CPoint(600, 600));
+    ASSERT_EQ(m_game->SelectCharacter(outside->m_id, 0), 1);
+    const auto drag = [&](const CPoint& from, const CPoint& to) {
+        m_area->m_selectionMode = 1;
+        m_area->m_hoverFound = 1;
+        m_area->m_hoverObjectId = -1;
+        m_area->OnLeftButtonDown(from);
+        m_area->OnMouseMove(to);
+        m_area->OnLeftButtonUp(to);
+    };
+    drag(CPoint(115, 105), CPoint(125, 115));
+    EXPECT_TRUE(outside->m_bSelected) << "only an unseen member in the rectangle";
+    drag(CPoint(90, 90), CPoint(200, 200));
+    EXPECT_TRUE(first->m_bSelected);
+    EXPECT_TRUE(second->m_bSelected);
+    EXPECT_FALSE(unseen->m_bSelected);
+    EXPECT_FALSE(outside->m_bSelected) << "the old selection is cleared first";
+    EXPECT_EQ(m_area->m_selectionMode, 0) << "the selection button is let go";
+}
+

@@ -388,6 +388,18 @@ TEST_F(CGameSpawningTest, GroupsComeFromTheSpawnGroupTableUntilTheEndMarker)
     // of index 0: its two wolves are made, with the record's lifetime.
     EXPECT_EQ(Made(), (std::vector<std::string>{"WOLF", "WOLF"}));
     EXPECT_EQ(m_area->m_nCreatureCount, 2);
+    for (CGameSprite* wolf : MadeCreatures())
+        EXPECT_EQ(wolf->m_expiryTime, 30000 + 100 * 15) << "the record's lifetime of 100 seconds";
+
+    // A group whose first row already ends makes nobody, and the spawn
+    // ends instead of offering it again for ever.
+    CAreaFileSpawnPoint empty = Record({"RDEMPTY"});
+    empty.m_difficulty = 1000;
+    CGameSpawning* none = CGameSpawning::Create(m_area, empty);
+    none->Spawn(CPoint(170, 60), 5);
+    Settle();
+    EXPECT_EQ(Made().size(), 2u);
+    EXPECT_TRUE(none->m_record.m_flags & CGameSpawning::kFlagResting);
 }
 
 TEST_F(CGameSpawningTest, ScriptMessagesEnableAndSpawnThePoint)
@@ -566,10 +578,12 @@ TEST_F(CGameAreaRestEncounterTest, AnOverBudgetFirstCreatureOfAnotherEntryStarts
     EXPECT_EQ(Made(), (std::vector<std::string>{"WOLF"}));
     // A group of entry 0 comes whole from the spawn-group table.
     ClearMade();
-    rest.U16(0x98, 1).Entry(0, "RDPACK", 1, 1);
+    rest.U16(0x98, 1).Entry(0, "RDPACK", 1, 1).U32(0x9C, 20);
     ASSERT_EQ(m_area->CheckRestEncounter(ticks), 1);
     Settle();
     EXPECT_EQ(Made(), (std::vector<std::string>{"WOLF", "WOLF"}));
+    for (CGameSprite* wolf : MadeCreatures())
+        EXPECT_EQ(wolf->m_expiryTime, 30000 + 20 * 15) << "group creatures live for the removal time";
 }
 
 TEST_F(CGameAreaRestEncounterTest, TheScriptMessageSetsTheNamedAreasProbability)
@@ -657,4 +671,49 @@ TEST_F(CGameSpawningTest, TheTrackingArrowPointsFromTheViewsEdgeTowardThePoint)
     point->m_record.m_enabled = 0;
     point->Render();
     EXPECT_EQ(point->m_nLastArrowCycle, 99);
+}
+
+TEST_F(CGameSpawningTest, AFamiliarCountsOnlyWhenNoMemberIsNear)
+{
+    CAreaFileSpawnPoint r = Record({"WOLF"});
+    r.m_maximum = 0;
+    CGameSpawning* point = CGameSpawning::Create(m_area, r);
+    Standing(0, CPoint(3000, 60));
+    CGameSprite* familiar = Creature();
+    familiar->AddToArea(m_area, CPoint(3000, 60), 0, DRAW_LIST_FRONT);
+    m_game->m_lstFamiliars.AddTail(reinterpret_cast<void*>(intptr_t(familiar->m_id)));
+    Settle();
+    const uint32_t id = uint32_t(point->m_id);
+    m_game->GetWorldTimer()->m_gameTime = 30000 - 30000 % 150 + id % 150;
+    point->ShouldAIUpdate(1, point->m_id);
+    EXPECT_EQ(point->m_record.m_period, 10) << "nobody near";
+    familiar->m_position = CPoint(200, 60);
+    point->ShouldAIUpdate(1, point->m_id);
+    EXPECT_EQ(point->m_record.m_period, 16) << "the familiar is near";
+}
+
+TEST_F(CGameSpawningTest, ASeenPlaceEndsASingleSpawnButAGroupMemberIsTriedAgain)
+{
+    Standing(0, CPoint(170, 60), 5);
+    Settle();
+    // Every sight cell is seen but the spawn point's own.
+    m_area->m_visibility.Init(320, 120);
+    for (int y = 0; y < 120; y += 32)
+        for (int x = 0; x < 320; x += 32)
+            m_area->m_visibility.SetCellAt(CPoint(x, y), 0x8001);
+    m_area->m_visibility.SetCellAt(CPoint(160, 60), 0x8000);
+    Rolls({0});
+    CGameSpawning* single = CGameSpawning::Create(m_area, Record({"WOLF"}));
+    single->m_record.m_difficulty = 10000;
+    single->Spawn(CPoint(170, 60), 5);
+    Settle();
+    EXPECT_TRUE(Made().empty());
+    EXPECT_TRUE(single->m_record.m_flags & CGameSpawning::kFlagResting);
+    // A group member is tried at seven slots; the seventh place is taken
+    // even when it is seen.
+    CGameSpawning* group = CGameSpawning::Create(m_area, Record({"RDPACK"}));
+    group->m_record.m_maximum = 7; // one group: its two members take 14 attempts
+    group->Spawn(CPoint(170, 60), 5);
+    Settle();
+    EXPECT_EQ(Made().size(), 2u);
 }

@@ -219,6 +219,16 @@ TEST_F(CSpawnFileRunTest, PointsAreChosenInTheirModeAndSaved)
     EXPECT_EQ(made[1]->m_placementPoint, CPoint(40, 40));
     EXPECT_EQ(made[2]->m_placementPoint, CPoint(200, 40));
     EXPECT_EQ(GlobalValue("SAVED"), (40 << 16) | 40);
+    for (CGameSprite* creature : made)
+        creature->RemoveFromArea();
+    m_area->SortDrawLists();
+    // Holding the point: every creature of the run starts at the first.
+    auto held = Entry("spec=[7]\nspec_qty=3\ncre_file=WOLF\npoint_select=s\nhold_selected_point_key=0\n"
+                      "spawn_point=[40,40][200,40][40,100]\n");
+    held->m_nSequence = 1;
+    ASSERT_EQ(held->Run(m_area), 3);
+    for (CGameSprite* creature : Made())
+        EXPECT_EQ(creature->m_placementPoint, CPoint(200, 40));
 
     // Indexed: -1 with three points is point 2, and the index goes up.
     auto indexed = Entry("spec=[0]\ncre_file=WOLF\npoint_select=i\npoint_select_var=GLOBAL::IDX\n"

@@ -117,6 +117,14 @@ TEST_F(CGameSpriteCatchUpTest, ShortAbsencesTouchOnlyTimersLongerOnesRecover)
         // A creature in the air lands once anything more than timers runs.
         EXPECT_EQ(sprite.m_height, c.ordersKept ? -20 : 0);
     }
+    // A sleeper stays asleep, its fall played to the last frame.
+    CGameSprite& sleeper = Creature();
+    sleeper.SetSequence(CGameSprite::kSeqSleep);
+    ASSERT_NE(sleeper.m_pAnimation, nullptr);
+    sleeper.m_pAnimation->m_nFrameCount = 5;
+    sleeper.CatchUpElapsedTime(901);
+    EXPECT_EQ(sleeper.m_nSequence, CGameSprite::kSeqSleep);
+    EXPECT_EQ(sleeper.m_pAnimation->m_nFrame, 4);
 }
 
 TEST_F(CGameSpriteCatchUpTest, KeptActionsDialogsAndExpiry)

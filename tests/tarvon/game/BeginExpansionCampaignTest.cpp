@@ -10,6 +10,7 @@
 #include "tarvon/script/CAIScript.h"
 #include "tests/tarvon/game/GameStartFixture.h"
 #include "tools/datakit/ItemFileWriter.h"
+#include "tools/datakit/StoreFileWriter.h"
 #include "tools/datakit/WorldMapWriter.h"
 #include "pellix/app/EngineIdentity.h"
 
@@ -26,8 +27,40 @@ protected:
     void SetUp() override
     {
         GameStartTest::SetUp();
-        for (const char* item : {"famcat", "famcat25", "famrab", "famrab25"})
+        for (const char* item : {"famcat", "famcat25", "famrab", "famrab25", "BAG19", "BAG19A", "AMUL27", "POTN"})
             Override(std::string(item) + ".itm", datakit::ItemFile(datakit::ItemFileData{}));
+        // A quest item the party keeps, and a bag whose store holds the
+        // amulet.
+        datakit::ItemFileData quest;
+        quest.flags = 0x1;
+        Override("QUEST.itm", datakit::ItemFile(quest));
+        datakit::ItemFileData bag;
+        bag.itemType = 36;
+        Override("BAGX.itm", datakit::ItemFile(bag));
+        datakit::StoreFileData bagStore;
+        bagStore.type = 5;
+        datakit::StoreEntry amulet;
+        amulet.item = "AMUL27";
+        amulet.inStock = 1;
+        bagStore.items = {amulet};
+        Override("BAGX.sto", datakit::StoreFile(bagStore));
+        // The rabbit's twin is a creature; the cat's twin has none.
+        datakit::CreatureFile rabbit;
+        rabbit.scriptName = "Rabbit";
+        rabbit.hitPoints = 9;
+        rabbit.ea = 128;
+        Override("FAMRAB25.CRE", datakit::WriteCreatureFile(rabbit));
+        // Starting equipment: a potion for the pack in every column.
+        std::vector<std::string> columns, potions(54, "POTN"), none(54, "*");
+        for (int i = 0; i < 54; ++i)
+            columns.push_back("C" + std::to_string(i));
+        Override("25STWEAP.2DA", datakit::TwoDAWriter("*")
+                                     .Columns(columns)
+                                     .Row("R0", none)
+                                     .Row("R1", none)
+                                     .Row("R2", none)
+                                     .Row("PACK", potions)
+                                     .Build());
         Override("PDIALOG.2DA", datakit::TwoDAWriter("*")
                                     .Columns({"JOIN_DIALOG_FILE", "25JOIN_DIALOG_FILE", "25OVERRIDE_SCRIPT_FILE"})
                                     .Row("BRIN", {"BRINJ", "BRIN25J", "BRIN25S"})
@@ -59,6 +92,34 @@ protected:
     {
         CItem* item = member->m_items[slot];
         return item ? item->GetResRef().GetResRefStr().GetString() : "";
+    }
+
+    static int Count(CGameSprite* member, const char* name)
+    {
+        int count = 0;
+        for (CItem* item : member->m_items)
+            count += item && item->GetResRef() == CResRef(name) ? 1 : 0;
+        return count;
+    }
+    static int Memorized(CGameSprite* member, const char* name)
+    {
+        return member->CountMemorizedInnate(CResRef(name));
+    }
+    static int Known(CGameSprite* member, const char* name)
+    {
+        int count = 0;
+        for (POSITION at = member->m_knownSpellsInnate.GetHeadPosition(); at;)
+            count += std::strncmp(member->m_knownSpellsInnate.GetNext(at)->m_spellId, name, 8) == 0 ? 1 : 0;
+        return count;
+    }
+    static const CGameEffect* Effect(CGameSprite* creature, int32_t opcode)
+    {
+        for (POSITION at = creature->m_timedEffectList.GetHeadPosition(); at;) {
+            const auto* effect = static_cast<CGameEffect*>(creature->m_timedEffectList.GetNext(at));
+            if (effect->m_effectId == opcode)
+                return effect;
+        }
+        return nullptr;
     }
 
     int32_t m_engineMode = g_engineIdentity.engineMode;
@@ -134,11 +195,122 @@ TEST_F(BeginExpansionCampaignTest, TheStorysCompanionsDepartOrCastByScriptName)
         std::strncpy(companion->m_scriptName, c.scriptName, sizeof companion->m_scriptName);
         companion->m_aiObjectType.m_alignment = c.alignment;
         companion->m_baseStats.m_xp = uint32_t(START_MP_XP - 7);
+        companion->m_items[22] = new CItem(CResRef("QUEST"));
         m_game->BeginExpansionCampaign(0, 0, -1);
         GameGetRouter()->ProcessMessages();
         EXPECT_EQ(companion->m_timedEffectList.FindEffect(168, 0) != nullptr, c.departs) << c.scriptName;
+        EXPECT_EQ(m_game->GetPortraitSlot(companion->m_id) == -1, c.departs) << c.scriptName;
+        EXPECT_EQ(companion->GetAIType().m_ea == 128, c.departs) << c.scriptName;
+        // The quest item stays with the party.
+        EXPECT_EQ(Count(Character(0), "QUEST"), c.departs ? 1 : 0) << c.scriptName;
+        EXPECT_EQ(Count(companion, "QUEST"), c.departs ? 0 : 1) << c.scriptName;
         EXPECT_EQ(GivenExperience(companion), 7) << c.scriptName;
         EXPECT_STREQ(companion->m_lastFiredSpell.GetResRefStr().GetString(), c.spell) << c.scriptName;
+    }
+}
+
+// The last twin found becomes a new familiar, global and of the party's
+// side, with the three effects that bind it; a twin without a creature
+// makes none.
+TEST_F(BeginExpansionCampaignTest, TheLastFamiliarTwinBecomesTheNewFamiliar)
+{
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    CGameSprite* own = Character(0);
+    own->m_items[18] = new CItem(CResRef("famcat"));
+    own->m_items[19] = new CItem(CResRef("famrab"));
+    Character(1)->m_items[18] = new CItem(CResRef("famcat"));
+    m_game->BeginExpansionCampaign(0, 0, -1);
+    GameGetRouter()->ProcessMessages();
+
+    ASSERT_EQ(m_game->m_lstFamiliars.GetCount(), 1) << "only the rabbit's twin has a creature";
+    const auto id = int32_t(reinterpret_cast<uintptr_t>(m_game->m_lstFamiliars.GetHead()));
+    CGameObject* object = nullptr;
+    ASSERT_EQ(m_game->m_objectRegistry.GetShared(uint32_t(id), &object), CGameObjectRegistry::kSuccess);
+    auto* familiar = static_cast<CGameSprite*>(object);
+    EXPECT_STREQ(familiar->m_scriptName, "Rabbit");
+    EXPECT_FALSE(familiar->m_resRef.IsValid());
+    EXPECT_EQ(familiar->m_bGlobal, 1);
+    EXPECT_TRUE(m_game->m_lstGlobals.Find(reinterpret_cast<void*>(uintptr_t(uint32_t(id)))));
+    EXPECT_EQ(familiar->GetAIType().m_ea, 3);
+    EXPECT_EQ(familiar->m_liveType.m_ea, 3);
+
+    const CGameEffect* onDeath = Effect(familiar, 195);
+    ASSERT_NE(onDeath, nullptr);
+    EXPECT_EQ(onDeath->m_effectAmount, -(familiar->m_baseStats.m_hitPoints / 2));
+    EXPECT_EQ(onDeath->m_dWFlags, 0x400000);
+    EXPECT_EQ(onDeath->m_durationType, 9);
+    EXPECT_EQ(onDeath->m_sourceId, own->m_id);
+    ASSERT_NE(Effect(familiar, 268), nullptr);
+    EXPECT_EQ(Effect(familiar, 268)->m_durationType, 1);
+    ASSERT_NE(Effect(familiar, 196), nullptr);
+    EXPECT_EQ(Effect(familiar, 196)->m_durationType, 9);
+    EXPECT_EQ(Effect(familiar, 196)->m_effectAmount, 2) << "the expansion campaign runs";
+}
+
+// The player's character keeps one ability of its own; a companion's
+// innate abilities become the expansion's, copy for copy.
+TEST_F(BeginExpansionCampaignTest, InnateAbilitiesBecomeTheExpansionsCopyForCopy)
+{
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    CGameSprite* own = Character(0);
+    CGameSprite* companion = Character(1);
+    for (const char* name : {"SPIN101", "SPIN106", "SPIN822", "SPIN822"})
+        own->AddInnateAbility(CResRef(name));
+    for (const char* name : {"SPIN104", "SPIN104", "SPIN103", "SPIN105"})
+        companion->AddInnateAbility(CResRef(name));
+    m_game->BeginExpansionCampaign(0, 0, -1);
+
+    for (const char* gone : {"SPIN101", "SPIN106"}) {
+        EXPECT_EQ(Memorized(own, gone), 0) << gone;
+        EXPECT_EQ(Known(own, gone), 0) << gone;
+    }
+    EXPECT_EQ(Memorized(own, "SPIN822"), 1);
+    EXPECT_EQ(Known(own, "SPIN822"), 1);
+
+    EXPECT_EQ(Memorized(companion, "SPIN104"), 0);
+    EXPECT_EQ(Memorized(companion, "SPIN202"), 2);
+    EXPECT_EQ(Known(companion, "SPIN202"), 1);
+    EXPECT_EQ(Memorized(companion, "SPIN103"), 1);
+    EXPECT_EQ(Memorized(companion, "SPIN203"), 1);
+    EXPECT_EQ(Memorized(companion, "SPIN822"), 0);
+}
+
+// The expansion's bag by experience or session, equipment for a character
+// below the starting experience, and the amulet unless someone carries it.
+TEST_F(BeginExpansionCampaignTest, TheBagEquipmentAndAmuletGoWhereTheyAreMissing)
+{
+    struct Case {
+        uint32_t xp;
+        int32_t giveBag;
+        bool amuletInBag;
+        const char* bag;
+        int potions;
+        int amulets;
+    };
+    const Case cases[] = {
+        {1749999, 1, false, "BAG19", 1, 1},
+        {1750000, 1, false, "BAG19A", 1, 1},
+        {uint32_t(START_MP_XP), 1, true, "BAG19A", 0, 0},
+        {1000, 0, false, "", 1, 1},
+    };
+    for (const Case& c : cases) {
+        Start();
+        ASSERT_EQ(m_game->StartNewGame(), 1);
+        CGameSprite* own = Character(0);
+        own->m_baseStats.m_xp = c.xp;
+        Character(1)->m_baseStats.m_xp = uint32_t(START_MP_XP);
+        if (c.amuletInBag)
+            Character(1)->m_items[25] = new CItem(CResRef("BAGX"));
+        m_game->BeginExpansionCampaign(0, c.giveBag, -1);
+        EXPECT_EQ(Count(own, "BAG19"), std::string(c.bag) == "BAG19" ? 1 : 0) << c.xp;
+        EXPECT_EQ(Count(own, "BAG19A"), std::string(c.bag) == "BAG19A" ? 1 : 0) << c.xp;
+        EXPECT_EQ(Count(own, "POTN"), c.potions) << c.xp;
+        EXPECT_EQ(Count(Character(1), "POTN"), 0) << "only the player's character";
+        const int32_t leader = m_game->GetPartyLeaderId();
+        CGameSprite* leaderCreature = leader == own->m_id ? own : Character(1);
+        EXPECT_EQ(Count(leaderCreature, "AMUL27"), c.amulets) << c.xp;
     }
 }
 
@@ -183,6 +355,7 @@ TEST_F(BeginExpansionCampaignTest, TheSiblingGameStartsItsExpansionOnceWithAFres
     m_game->m_bNewGameStart = 1;
     Character(0)->m_baseStats.m_xp = uint32_t(START_MP_XP - 40);
     Character(1)->m_baseStats.m_xp = uint32_t(START_MP_XP);
+    Character(1)->m_items[30] = new CItem(CResRef("AMUL27"));
     CVariable old;
     std::memset(&old, 0, sizeof old);
     old.SetName("OLDQUEST");
@@ -195,6 +368,9 @@ TEST_F(BeginExpansionCampaignTest, TheSiblingGameStartsItsExpansionOnceWithAFres
     EXPECT_EQ(Global("XPGiven"), 40);
     EXPECT_EQ(GivenExperience(Character(0)), 40);
     EXPECT_EQ(GivenExperience(Character(1)), 0);
+    // Members carrying nothing but the fist are equipped.
+    EXPECT_EQ(Count(Character(0), "POTN"), 1);
+    EXPECT_EQ(Count(Character(1), "POTN"), 0);
     EXPECT_EQ(m_game->m_bExpansionAreas, 1);
     EXPECT_EQ(m_game->m_bExpansionCampaign, 0);
     const int32_t index = m_game->m_worldMap.FindAreaIndex(0, CResRef("AR0200"));

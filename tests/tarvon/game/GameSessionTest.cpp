@@ -287,6 +287,88 @@ TEST_F(GameSessionTest, AClientGivesUpOnASilentHostAfterItsTimeOut)
 // A loaded game of the expansion moves into it once: a save already in
 // the expansion campaign stays where it is, unless the load screen sets up
 // a session, which moves the party again and keeps the campaign flag.
+// A client's rest is the host's: the client asks, the host rests the party
+// and announces it, and the client rests with the announced dream and
+// tells the host when it is done.
+TEST_F(GameSessionTest, AClientRestsOnlyWithTheHostsAnnouncement)
+{
+    Join(1);
+    m_game->m_multiplayerSettings.m_playerIds[1] = int32_t(m_app->m_network.GetLocalPlayerID());
+    m_game->m_options.m_bRestHealParty = 0;
+    const uint32_t before = m_game->m_worldTime.GetCurrentTime();
+    EXPECT_EQ(m_game->RestParty(255, 3, 0, 1, 7), 1);
+    m_app->m_network.PumpMessages();
+    const std::vector<std::string> asked = Frames(2, 1, 'r', 'R');
+    ASSERT_EQ(asked.size(), 1u);
+    const int32_t perRound = 3, price = 7;
+    EXPECT_EQ(asked[0], std::string("\xFFrR", 3) + Bytes(&perRound, 4) + std::string("\0\x01", 2) + Bytes(&price, 4));
+    EXPECT_EQ(m_game->m_worldTime.GetCurrentTime(), before) << "the client does not rest by itself";
+
+    // The host's announcement: no dream, no movie.
+    m_peers[0]->m_bHosting = 1;
+    CGameMessenger host;
+    host.SetNetwork(m_peers[0].get());
+    ASSERT_TRUE(host.SendRestStart(255, 3, 0, 0, 7));
+    m_peers[0]->PumpMessages();
+    Receive();
+    EXPECT_EQ(GameGetMessenger()->m_bGuards[CGameMessenger::kGuardRest], 0);
+    EXPECT_TRUE(Frames(2, 1, 'r', 'R').size() == 1u) << "the announced rest does not ask again";
+    m_app->m_network.PumpMessages();
+    const std::vector<std::string> done = Frames(2, 1, 'S', 'S');
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0], std::string("\xFFSSS1", 5));
+
+    // A damaged announcement is dropped.
+    LogCapture log;
+    const std::string cut = std::string("\xFFrA\x01", 4);
+    m_peers[0]->SendRawMessage("player2", 0x200, reinterpret_cast<const uint8_t*>(cut.data()), uint32_t(cut.size()));
+    m_peers[0]->PumpMessages();
+    Receive();
+    EXPECT_EQ(Frames(2, 1, 'S', 'S').size(), 1u);
+}
+
+// The host rests at a client's request, at once or, while a dialog holds
+// the game, at the world screen's next update; the clients hear of it.
+TEST_F(GameSessionTest, TheHostRestsAClientsRequestNowOrWhenTheDialogEnds)
+{
+    Join(0);
+    m_game->m_options.m_bRestHealParty = 0;
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    CGameMessenger client;
+    client.SetNetwork(m_peers[1].get());
+    const uint32_t before = m_game->m_worldTime.GetCurrentTime();
+
+    m_game->m_nGameInputState = 0x502;
+    ASSERT_TRUE(client.RequestRest(1, 0, 0, 0));
+    m_peers[1]->PumpMessages();
+    Receive();
+    EXPECT_EQ(world->m_bRestPending, 1);
+    EXPECT_EQ(m_game->m_worldTime.GetCurrentTime(), before);
+    world->CarryOutPendingRest();
+    EXPECT_EQ(m_game->m_worldTime.GetCurrentTime(), before) << "still in the dialog";
+
+    m_game->m_nGameInputState = 0;
+    world->CarryOutPendingRest();
+    EXPECT_EQ(world->m_bRestPending, 0);
+    EXPECT_EQ(m_game->m_worldTime.GetCurrentTime(), before + 36000);
+    EXPECT_EQ(world->m_bResting, 0);
+    EXPECT_EQ(m_app->m_network.m_bAcceptJoins, m_game->m_multiplayerSettings.m_acceptJoins);
+    m_app->m_network.PumpMessages();
+    const std::vector<std::string> announced = Frames(1, 2, 'r', 'A');
+    ASSERT_EQ(announced.size(), 1u);
+    const int32_t one = 1, zero = 0;
+    // Dream 0: the current one, no new dream.
+    EXPECT_EQ(announced[0], std::string("\xFFrA\0", 4) + Bytes(&one, 4) + std::string("\0\0", 2) + Bytes(&zero, 4));
+
+    // Not busy: the request is rested at once (the pause for the rest
+    // takes its one tick back).
+    const uint32_t rested = m_game->m_worldTime.GetCurrentTime();
+    ASSERT_TRUE(client.RequestRest(1, 0, 0, 0));
+    m_peers[1]->PumpMessages();
+    Receive();
+    EXPECT_EQ(m_game->m_worldTime.GetCurrentTime(), rested + 36000 - 1);
+}
+
 TEST_F(GameSessionTest, ALoadedExpansionGameMovesIntoTheExpansionOnce)
 {
     struct Case {

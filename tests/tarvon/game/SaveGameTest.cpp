@@ -11,6 +11,8 @@
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/rules/CItem.h"
+#include "tarvon/rules/CStore.h"
+#include "tarvon/screens/CScreenChapter.h"
 #include "tarvon/screens/CScreenSave.h"
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/screens/CScreenWorld.h"
@@ -22,12 +24,15 @@
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/game/GameStartFixture.h"
 #include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/ItemFileWriter.h"
+#include "tools/datakit/StoreFileWriter.h"
 #include "tools/datakit/TlkWriter.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -59,6 +64,20 @@ protected:
                                      .Row("0", {"1", "0", "0"})
                                      .Row("1", {"2", "1", "1"})
                                      .Build());
+        // A sword to carry, and a shop selling five arrows.
+        datakit::ItemFileData sword;
+        sword.itemType = 20;
+        Override("SWORD.itm", datakit::ItemFile(sword));
+        datakit::ItemFileData arrow;
+        arrow.itemType = 5;
+        arrow.maxStack = 40;
+        Override("ARROW.itm", datakit::ItemFile(arrow));
+        datakit::StoreFileData shop;
+        datakit::StoreEntry entry;
+        entry.item = "ARROW";
+        entry.inStock = 5;
+        shop.items = {entry};
+        Override("SHOP.sto", datakit::StoreFile(shop));
         Start();
         ASSERT_EQ(m_game->StartNewGame(), 1);
     }
@@ -144,6 +163,79 @@ TEST_F(SaveGameTest, WritesAFolderThatTheLoadPathReadsBack)
     ASSERT_NE(Character(1), nullptr);
     EXPECT_EQ(Character(1)->m_position, CPoint(70, 74));
     EXPECT_EQ(Character(1)->m_area, m_game->GetLoadedArea("AR0100"));
+}
+
+TEST_F(SaveGameTest, SavedMembersKeepTheirItemsSpellsAndEffects)
+{
+    CGameSprite* member = Character(0);
+    ASSERT_NE(member, nullptr);
+    const int16_t hitPoints = member->m_baseStats.m_hitPoints;
+    delete member->m_items[20];
+    member->m_items[20] = new CItem(CResRef("SWORD"), 3, 0, 0, 7, 0x4);
+    const CItemFileRecord sword = member->m_items[20]->GetFileRecord();
+    ASSERT_TRUE(member->AddKnownSpell(CResRef("SPWI101"), 1, 0));
+    ASSERT_TRUE(member->AddKnownSpell(CResRef("SPIN101"), 2, 0));
+    member->m_memorizedSpellsLevelMage[0].m_nMemorizableSpells = 2;
+    for (uint32_t flags : {1u, 0u}) {
+        auto* copy = new CCreatureFileMemorizedSpell{};
+        std::memcpy(copy->m_spellId, "SPWI101", 7);
+        copy->m_flags = flags;
+        member->m_memorizedSpellsMage[0].AddTail(copy);
+    }
+    auto* timed = new CGameEffect(338, 0xF00390, 1);
+    timed->m_durationType = 1;
+    timed->m_duration = 4321;
+    timed->m_res = CResRef("SPWI101");
+    member->m_timedEffectList.AddEffect(timed);
+    auto* equipped = new CGameEffect(1, 1, 0);
+    equipped->m_durationType = 2;
+    member->m_timedEffectList.AddEffect(equipped);
+
+    m_game->m_sLastSaveName = "Mine";
+    ASSERT_TRUE(m_game->SaveGame(0, false, false, false));
+    LogCapture log;
+    ASSERT_EQ(m_game->LoadGame(0, 0), 1);
+    for (const std::string& line : log.Lines())
+        EXPECT_EQ(line.find("runs past"), std::string::npos) << line;
+
+    member = Character(0);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->m_baseStats.m_hitPoints, hitPoints) << "the constitution's share is not added twice";
+    ASSERT_NE(member->m_items[20], nullptr);
+    EXPECT_EQ(member->m_items[20]->GetResRef(), CResRef("SWORD"));
+    const CItemFileRecord loaded = member->m_items[20]->GetFileRecord();
+    EXPECT_EQ(std::memcmp(&sword, &loaded, sizeof sword), 0)
+        << "expiry, usage counts and flags as they were";
+    EXPECT_NE(member->m_items[10], nullptr) << "the fist comes back on its own";
+    EXPECT_EQ(member->m_knownSpellsMage[0].GetCount(), 1);
+    EXPECT_EQ(member->m_knownSpellsInnate.GetCount(), 1);
+    EXPECT_EQ(member->m_memorizedSpellsLevelMage[0].m_nMemorizableSpells, 2);
+    ASSERT_EQ(member->m_memorizedSpellsMage[0].GetCount(), 2);
+    EXPECT_EQ(member->m_memorizedSpellsMage[0].GetHead()->m_flags, 1u);
+    EXPECT_EQ(member->m_memorizedSpellsMage[0].GetTail()->m_flags, 0u);
+    // The file's effects come back into the equipped list; the one an item
+    // gave is not written (the item gives it again).
+    const CGameEffect* back = member->m_equipedEffectList.FindEffect(338, 1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_effectAmount, 0xF00390);
+    EXPECT_EQ(back->m_duration, 4321u);
+    EXPECT_EQ(back->m_res, CResRef("SPWI101"));
+    EXPECT_EQ(member->m_equipedEffectList.FindEffect(1, 0), nullptr);
+}
+
+TEST_F(SaveGameTest, TheStoresInUseAreWrittenIntoTheSave)
+{
+    CStore* store = m_game->GetStore(CResRef("SHOP"), 0);
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->RemoveItem(0, false));
+    ASSERT_TRUE(store->RemoveItem(0, false));
+    m_game->m_sLastSaveName = "Mine";
+    ASSERT_TRUE(m_game->SaveGame(0, false, false, false));
+    EXPECT_TRUE(ArchiveEntries(SaveFolder("Mine") / "TARVON.SAV").count("SHOP.STO"));
+
+    ASSERT_EQ(m_game->LoadGame(0, 0), 1);
+    CStore loaded(CResRef("SHOP"));
+    EXPECT_EQ(loaded.GetItemStockCount(0), 3u) << "the two sold arrows stay sold";
 }
 
 // A view left of or above the area's corner (the black space around a small
@@ -605,6 +697,10 @@ TEST_F(RestTest, DreamsComeBeforeTheirChapterAndTheLastOneOnlySometimes)
     };
     EXPECT_EQ(rest(2, 4, 1), 3);
     EXPECT_EQ(m_game->m_bDreamShownLastRest, 1);
+    // The dream's text screen takes over from the rest.
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenChapter));
+    EXPECT_STREQ(m_app->m_pScreenChapter->m_sTextTable.GetString(), "DRMTXT3");
+    EXPECT_EQ(m_app->m_pScreenChapter->m_nEngineState, 1);
     EXPECT_EQ(rest(3, 4, 0), 3) << "no table for chapter 4";
 
     Override("DRMTXT4.2DA", datakit::TwoDAWriter().Columns({"TEXT"}).Row("1", {"1"}).Build());
