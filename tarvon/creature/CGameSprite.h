@@ -328,6 +328,8 @@ public:
     void PlayVisualEffectOnSelf(const CResRef& name);
     // The blood colour number, and the chunk colour and flag of a burst.
     uint8_t m_nBloodColor = 47;
+    // Set when the creature's own blood colour overrides its animation's.
+    uint8_t m_bBloodColorKept = 0;
     uint8_t m_nChunkColor = 0;
     uint8_t m_bChunked = 0;
 
@@ -627,6 +629,11 @@ public:
     // Variant 7 throws a spray from half the body's height; the others are
     // damage visuals.
     void PlayBlood(int32_t amount, int32_t variant);
+    // Starts the damage or death visual shown over the body: kind 0 blood
+    // (the variant names the cell), 1 and 3 fire, 2 shock, 4 only a visual
+    // the damage table names; the variant spreads fire and shock sprays,
+    // extra frames lengthen the run (CGameSpriteDamageVisual.cpp).
+    void PlayDamageVisual(int32_t kind, int32_t variant, int32_t extraFrames);
 
     // Per-frame update state (CGameSpriteUpdate.cpp): control last seen,
     // the paused-world seen check, the pending-projectile and action-bar
