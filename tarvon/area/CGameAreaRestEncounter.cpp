@@ -73,15 +73,6 @@ int32_t EntryCount(const CAreaFileRestEncounter& block)
     return std::min<int32_t>(U16(block, kCount), 10);
 }
 
-CGameSprite* ResolveCreature(CVasGame* game, int32_t id)
-{
-    CGameObject* object = nullptr;
-    if (id == -1 || game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess ||
-        object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
-
 } // namespace
 
 int32_t CGameArea::GetRestEncounterProbability(int32_t stored) const
@@ -200,10 +191,10 @@ int32_t CGameArea::CheckRestEncounter(uint32_t& outTicks)
     if (game == nullptr)
         return 0;
     const uint32_t levelSum = game->GetPartyLevelSum();
-    CGameSprite* leader = ResolveCreature(game, game->m_characterPortraits[0]);
+    CGameSprite* leader = game->ResolveCreature(game->m_characterPortraits[0]);
     CGameSprite* owner =
         game->m_nCharacters > 0
-            ? ResolveCreature(game, game->m_characterPortraits[std::min<int>(game->m_nCharacters, 6) - 1])
+            ? game->ResolveCreature(game->m_characterPortraits[std::min<int>(game->m_nCharacters, 6) - 1])
             : nullptr;
     if (leader == nullptr)
         return 0;

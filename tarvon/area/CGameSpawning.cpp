@@ -21,15 +21,6 @@ namespace {
 
 constexpr int kFormationSlots = 7;
 
-CGameSprite* ResolveCreature(CVasGame* game, int32_t id)
-{
-    CGameObject* object = nullptr;
-    if (id == -1 || game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess ||
-        object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
-
 // Near: within 800 with the vertical distance seen at 4/3.
 bool IsNear(const CPoint& a, const CPoint& b)
 {
@@ -168,7 +159,7 @@ bool CGameSpawning::Gate(int32_t active, uint32_t frame)
     bool near = false;
     CPoint target;
     for (int slot = 0; slot < CVasGame::kPartySlots && !near; ++slot) {
-        CGameSprite* member = ResolveCreature(game, game->m_characterPortraits[slot]);
+        CGameSprite* member = game->ResolveCreature(game->m_characterPortraits[slot]);
         if (member == nullptr)
             continue;
         target = member->m_position;
@@ -176,7 +167,7 @@ bool CGameSpawning::Gate(int32_t active, uint32_t frame)
     }
     for (POSITION at = game->m_lstFamiliars.GetHeadPosition(); at != nullptr && !near;) {
         CGameSprite* familiar =
-            ResolveCreature(game, int32_t(reinterpret_cast<intptr_t>(game->m_lstFamiliars.GetNext(at))));
+            game->ResolveCreature(int32_t(reinterpret_cast<intptr_t>(game->m_lstFamiliars.GetNext(at))));
         if (familiar == nullptr)
             continue;
         target = familiar->m_position;

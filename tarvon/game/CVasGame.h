@@ -551,6 +551,9 @@ public:
     uint8_t GetLocalPortraitMask() const;
     // No session, or this machine's player controls the object.
     static bool IsControlledHere(const CGameObject* object);
+    // The creature registered under the id; null for -1, a stale id or
+    // another kind of object.
+    CGameSprite* ResolveCreature(int32_t id, bool exclusive = false);
 
     // Character files in home:/characters (CVasGameCharacterFiles.cpp).
     // The export writes name.chr (and name.bio for a biography) and packs
@@ -859,5 +862,4 @@ private:
     void TakeIn(CGameSprite* creature);
     void SendTriggerToParty(int16_t triggerId, const CAIObjectType& cause);
     void SwitchVisibleArea(CGameArea* area);
-    CGameSprite* ResolveCreature(int32_t id, bool exclusive);
 };
