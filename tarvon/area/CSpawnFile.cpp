@@ -1,6 +1,7 @@
 #include "tarvon/area/CSpawnFile.h"
 
 #include "pellix/base/CResRef.h"
+#include "pellix/base/PellixLog.h"
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/area/AreaSpawnCreatures.h"
 #include "tarvon/area/CGameArea.h"
@@ -392,6 +393,13 @@ int32_t CSpawn::Run(CGameArea* area)
         if (v == nullptr || v->m_intValue <= 0)
             return 0;
         toCreate = v->m_intValue;
+    }
+    // The count comes from the file or a script variable: bounded, so that
+    // one run cannot make creatures without end.
+    if (toCreate > kMaxCreatedPerRun) {
+        PellixLog("Spawn entry %s: %d creatures asked for; %d made", m_name.GetString(), toCreate,
+                  kMaxCreatedPerRun);
+        toCreate = kMaxCreatedPerRun;
     }
     if (!SelectPoint(area))
         return 0;

@@ -60,6 +60,8 @@ public:
     static constexpr uint32_t kFlagDoNotSpawn = 0x1000000;
     static constexpr uint32_t kFlagTimeOfDay = 0x2000000;
     enum { kRandom = 0, kSequential = 1, kIndexed = 2, kFromVariable = 3 };
+    // The most creatures one run makes.
+    static constexpr int32_t kMaxCreatedPerRun = 100;
 
     CSpawn(const CString& name, CMemINISection* section);
     virtual ~CSpawn() = default;

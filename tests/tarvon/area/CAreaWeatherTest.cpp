@@ -271,3 +271,21 @@ TEST_F(CAreaWeatherTest, TheVisibleAreasUpdateRollsItsWeatherOnTheHour)
     EXPECT_EQ(m_area->m_weather.m_nKind, CAreaWeather::kRain);
     EXPECT_EQ(m_area->m_view.m_weatherColor, 0xFFFFFFu);
 }
+
+TEST_F(CAreaWeatherTest, AClientRunsTheStagesFromTheHostsWord)
+{
+    Chances(0x4, 0, 0, 0, 0);
+    const uint32_t now = 50000;
+    m_game->GetWorldTimer()->m_gameTime = now;
+    m_weather.ApplyHostState(m_area, 0x1C5);
+    EXPECT_EQ(m_weather.m_nKind, CAreaWeather::kRain);
+    EXPECT_EQ(m_weather.m_nStage, 4);
+    EXPECT_EQ(m_weather.m_nStrength, 192);
+    EXPECT_EQ(m_area->m_view.m_nLightningStrength, 192);
+    RunTo(now + 150);
+    EXPECT_EQ(m_weather.m_nStage, 8);
+    EXPECT_TRUE(m_weather.m_bRising);
+    // A word of no weather ends it.
+    m_weather.ApplyHostState(m_area, 0);
+    EXPECT_EQ(m_weather.m_nKind, CAreaWeather::kNone);
+}

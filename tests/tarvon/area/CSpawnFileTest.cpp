@@ -7,6 +7,7 @@
 #include "tarvon/area/CSpawnFile.h"
 #include "tarvon/game/CVariableHash.h"
 #include "tarvon/script/CAIScript.h"
+#include "tests/support/LogCapture.h"
 #include "tests/tarvon/area/AreaObjectFixture.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
@@ -295,6 +296,13 @@ TEST_F(CSpawnFileRunTest, CreaturesTakeTheEntrysSideNameScriptsAndDialog)
     EXPECT_EQ(wolf->m_dialog, CResRef("TALK"));
     Global("GO", 0);
     EXPECT_EQ(e->Run(m_area), 0) << "spec_var off";
+
+    // A count from the file is bounded per run.
+    auto many = Entry("spec=[0]\nspec_qty=2147483647\ncreate_qty=2147483647\ncre_file=MISSING\n"
+                      "spawn_point=[60,60]\n");
+    LogCapture log;
+    EXPECT_EQ(many->Run(m_area), 0) << "no creature file: nothing made, and the run ends";
+    EXPECT_TRUE(log.Contains("2147483647 creatures asked for; 100 made"));
 }
 
 TEST_F(CSpawnFileRunTest, TheAreaLoadReadsItsSpawnIniAndSpawnPointsAndTheSaveKeepsTheirChanges)
