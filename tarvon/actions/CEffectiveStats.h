@@ -72,6 +72,13 @@ public:
     int32_t m_nIgnoresDialogWait = 0;
     int32_t m_nIdleRemarkChance = 0;
     int32_t m_nTimeStopImmunity = 0;
+    // Combat figures the item comparison reads (statistics 50, 84, 151,
+    // 168 and 171); effects that change them set them.
+    int32_t m_damageBonus = 0;
+    int32_t m_hitBonus = 0;
+    int32_t m_weaponThac0Bonus = 0;
+    int32_t m_missileDamageBonus = 0;
+    int32_t m_fistDamage = 0;
     uint16_t m_level1 = 0;
     uint16_t m_level2 = 0;
     uint16_t m_level3 = 0;

@@ -97,6 +97,14 @@ int32_t CEffectiveStats::GetStat(int32_t statId) const
     switch (statId) {
     case 1: return m_maxHitPoints;
     case 2: return m_armorClass;
+    case 7: return m_thac0;
+    case 36: return m_strength;
+    case 37: return m_strengthExtra;
+    case 50: return m_damageBonus;
+    case 84: return m_hitBonus;
+    case 151: return m_weaponThac0Bonus;
+    case 168: return m_missileDamageBonus;
+    case 171: return m_fistDamage;
     case 34: return m_level1;
     case 38: return m_intelligence;
     case 39: return m_wisdom;

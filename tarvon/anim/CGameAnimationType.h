@@ -50,6 +50,8 @@ public:
     virtual void SetDirection(int32_t facing) { m_nFacing = facing; }
     virtual uint8_t GetListType() const { return m_listType; }
     virtual uint8_t GetMoveScale() const { return m_moveScaleCurrent; }
+    // The speed before effects changed it.
+    virtual uint8_t GetBaseMoveScale() const { return m_moveScale; }
     virtual void SetMoveScale(uint8_t speed) { m_moveScaleCurrent = speed; }
     virtual int32_t GetPathSmooth() const { return m_pathSmooth; }
     virtual uint8_t GetPersonalSpace() const { return m_personalSpace; }

@@ -90,6 +90,9 @@ public:
     // changes, the pointer over the visible area, every object's update and
     // the hover test, music and container upkeep. Nothing while not loaded.
     void AIUpdate();
+    // The view scrolled under a still pointer: the drag rectangle and the
+    // formation markers follow the ground (CGameAreaUpdate.cpp).
+    void FollowScroll(const CPoint& scroll, const CPoint& world, bool inside);
     // Game time passed while the area was not loaded: the objects of the
     // flight, front and back lists catch up, each list from its end.
     void CatchUpElapsedTime(uint32_t elapsedTicks);
@@ -155,12 +158,28 @@ public:
     // Creatures of the front and back list within the viewpoint's range and
     // in its sight count as seen (seen timer 8).
     void MarkSeenAround(const CClairvoyance& record);
-    // The song type in force; a battle request (type 3) holds the battle
-    // music for 150 frames once the counter ran down to 30 or less. The
-    // songs themselves come with the area music.
+    // Music (CGameAreaMusic.cpp). Song types 0 day, 1 night, 3 battle, 2
+    // and 4 to 9 special, 256 the day or night song by the time. SetSong
+    // makes a type the one in force and, for the visible area, starts its
+    // song; a battle request holds the battle music for 150 frames once the
+    // counter ran down to 30 or less.
     void SetSong(int16_t songType, int32_t transition, int32_t notify);
-    // The music's per-frame step: the battle counter runs down.
+    // The music's per-frame step: the delayed start, the end of a battle,
+    // the pause at dawn and dusk; out of sight the battle only runs out.
     void AdvanceMusicState(bool visible);
+    // The song number of a type: -2 entries follow the time of day (-2
+    // through dawn and dusk), -1 entries take the master area's entry as it
+    // stands, 0 is none; -1 for no song.
+    int32_t GetSongForType(int32_t songType);
+    // Types 0 to 9 name the music block's entries; others are ignored.
+    void SetSongNumber(int32_t songType, int32_t songNumber);
+    // The master percentage of both ambient sounds.
+    void SetAmbientVolume(int32_t percent);
+    // The entrance of that name (any case): its point and facing; false,
+    // the out values untouched, when there is none. The second reads an
+    // area file that is not loaded (CGameAreaEntrances.cpp).
+    bool GetEntryPoint(const CString& name, CPoint& point, uint16_t& facing) const;
+    static bool GetEntryPointFromFile(const CResRef& area, const CString& name, CPoint& point, uint16_t& facing);
     // Adds to the application's progress; music and redraw every 250 ms,
     // the player state every second in a session. restart makes the next
     // call do both at once.
@@ -174,9 +193,12 @@ public:
     // explored the cell there, or one on the view's row or column through
     // it; else the listener has no position (-1, -1) (CGameAreaListener.cpp).
     void PlaceSoundListener();
-    // Parts of the activation that their own work fills; nothing yet.
-    void ApplyTimeOfDay(uint32_t timeOfDay) { (void)timeOfDay; }
-    void ChooseSongOnActivation() {}
+    // The day's state at a time of day applied at once: ambient volumes,
+    // sounds, song request and view level (CGameAreaTimeOfDay.cpp).
+    void ApplyTimeOfDay(uint32_t timeOfDay, int32_t live = 0);
+    // On activation: a battle or special song of the area that plays goes
+    // on; else the day or night song follows after a short pause.
+    void ChooseSongOnActivation();
     // The weather of the area made master: ended, state 7 when fog is
     // certain, and applied at once.
     void RestartWeather();
@@ -220,14 +242,14 @@ public:
 
     // Day and night of the visible area, driven by the world clock: full
     // day, full night, and one step of the dawn (rising) or dusk (falling)
-    // fade with a level 0 to 255. So far the area keeps the phase and level
-    // it was given; its ambient sounds, songs and view tint follow with the
-    // area's day cycle.
+    // fade with a level 0 to 255. The area keeps the phase and level it was
+    // given; its ambient sounds cross-fade, the day or night song is asked
+    // for at level 128 and the view follows (CGameAreaTimeOfDay.cpp).
     enum : uint8_t { kPhaseNone, kPhaseDay, kPhaseNight, kPhaseDawn, kPhaseDusk };
-    void SetDay() { m_nDayPhase = kPhaseDay, m_nDayLevel = 255; }
-    void SetNight() { m_nDayPhase = kPhaseNight, m_nDayLevel = 255; }
-    void SetDawnLevel(uint8_t level, int32_t live) { m_nDayPhase = kPhaseDawn, m_nDayLevel = level, m_bDayLive = live; }
-    void SetDuskLevel(uint8_t level, int32_t live) { m_nDayPhase = kPhaseDusk, m_nDayLevel = level, m_bDayLive = live; }
+    void SetDay();
+    void SetNight();
+    void SetDawnLevel(uint8_t level, int32_t live);
+    void SetDuskLevel(uint8_t level, int32_t live);
     // The notices a few minutes before dawn and dusk ask nothing of an area.
     void DawnNotice() {}
     void DuskNotice() {}
@@ -287,6 +309,14 @@ public:
     std::unique_ptr<CSound> m_ambientSound;
     std::unique_ptr<CSound> m_ambientSound2;
     uint8_t m_ambientVolume = 100;
+    // The day and night sounds' percentages in force: the music block's,
+    // scaled through dawn and dusk.
+    uint16_t m_dayAmbientVolume = 0;
+    uint16_t m_nightAmbientVolume = 0;
+    // Keeps an ambient sound at its effective volume, starting it (looping,
+    // on the ambient channel) when allowed and it has a name.
+    void KeepAmbientPlaying(CSound& sound, const uint8_t (&name)[8], uint16_t percent, bool mayStart);
+    void StepAmbientFade(uint8_t level);
     // Built from the spawn INI at load; none without one.
     std::unique_ptr<CSpawnFile> m_spawnFile;
     // The game that holds the area; the application's game when none is

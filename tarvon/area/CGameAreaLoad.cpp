@@ -153,6 +153,8 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
 
     m_visibility.Init(m_view.m_nAreaTilesAcross * 64, m_view.m_nAreaTilesDown * 64);
     m_visibility.m_bOutdoor = GetAreaTypeFlags() & 0x1;
+    // The world clock steps day and night only for areas with the cycle.
+    m_bHasDayNight = (GetAreaTypeFlags() & 0x2) ? 1 : 0;
     const CAreaFileBlock explored = reader.GetExplored();
     if (explored.nSize)
         m_visibility.LoadExplored(explored.pData, explored.nSize);
@@ -238,6 +240,10 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
         creature->m_bDeleteOnLeave = 1;
         creature->m_nDirection = int16_t(actor.m_facing & 15);
         creature->SetResRef(creatureName);
+        // A creature saved with the area keeps the letter its "*" name
+        // stands for, or the next save would lose its name.
+        if (creatureName.GetResRef()[0] == '*' && actor.m_nameLetter != 0)
+            creature->m_nameFirstLetter = char(actor.m_nameLetter);
         creature->m_creatureFlags &= ~CGameSprite::kFlagWaitingMove;
         const bool lying = (creature->m_derivedState & CGameSprite::kStateDead) != 0;
         creature->AddToArea(this, CPoint(actor.m_x, actor.m_y), 0, lying ? DRAW_LIST_BACK : DRAW_LIST_FRONT);

@@ -20,10 +20,16 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 enum : int16_t { kPickNone = 0, kPickAbility = 1, kPickItem = 2, kPickFormation = 3 };
 constexpr int32_t kPointerOrder = 4;
+constexpr int32_t kPointerFormation = 8;
+// How near the formation anchor the pointer counts as on it (each axis).
+constexpr int32_t kFormationSlop = 8;
 constexpr int32_t kPointerToolTip = 101;
 constexpr int32_t kPointerBlocked = 6;
 constexpr int32_t kPointerTravel = 34;
@@ -137,6 +143,46 @@ bool CGameArea::DropStrayEntry(CPtrList& list, POSITION entry, CGameObject* obje
     return false;
 }
 
+void CGameArea::FollowScroll(const CPoint& scroll, const CPoint& world, bool inside)
+{
+    CVasGame* game = GetGame();
+    const bool pickNone = game->m_nActionMode == kPickNone;
+    // The pointer stays on the screen while the ground moves under it: an
+    // open drag rectangle's far corner moves with the ground.
+    const auto moveDragEnd = [&] {
+        if (m_dragLeft != -1) {
+            m_dragRight += scroll.x;
+            m_dragBottom += scroll.y;
+        }
+    };
+    if (!m_formationDrag) {
+        moveDragEnd();
+        if (pickNone)
+            game->m_nDefaultPointer = 0;
+        return;
+    }
+    if (std::abs(world.x - m_formationAnchor.x) <= kFormationSlop &&
+        std::abs(world.y - m_formationAnchor.y) <= kFormationSlop) {
+        game->m_group.ClearDestinationMarkers();
+        if (pickNone)
+            game->m_nDefaultPointer = kPointerOrder;
+        return;
+    }
+    CPoint pointer = world;
+    if (!inside) {
+        const CRect& rect = m_view.m_viewRect;
+        const CPoint screen(std::clamp(m_pointerPosition.x, rect.left, rect.right - 1),
+                            std::clamp(m_pointerPosition.y, rect.top, rect.bottom - 1));
+        pointer = m_view.ViewToWorld(screen);
+    }
+    const CPoint facing(2 * m_formationAnchor.x - pointer.x, 2 * m_formationAnchor.y - pointer.y);
+    game->m_group.SetDestinationMarkers(m_formationAnchor, game->m_nCurrentFormation, facing);
+    if (game->m_nActionMode == kPickFormation)
+        moveDragEnd();
+    if (pickNone)
+        game->m_nDefaultPointer = kPointerFormation;
+}
+
 void CGameArea::AIUpdate()
 {
     if (!m_loaded)
@@ -173,8 +219,7 @@ void CGameArea::AIUpdate()
                 m_nPointerLock = 0;
                 m_view.m_nScrollSettle = 15;
             }
-            if (!m_formationDrag && game->m_nActionMode == kPickNone)
-                game->m_nDefaultPointer = 0;
+            FollowScroll(viewPosition - m_lastViewPosition, world, inside);
             m_lastViewPosition = viewPosition;
         }
         if (!m_nPointerLock) {

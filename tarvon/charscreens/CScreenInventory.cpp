@@ -21,3 +21,35 @@ int32_t CScreenInventory::GetSlotFromButton(int32_t nButton)
         return 18 + (nButton - 30);
     return -1;
 }
+
+int32_t CScreenInventory::FindSlotForItem(const CItem* item)
+{
+    if (item == nullptr)
+        return -1;
+    // The paper-doll button an item of each type goes to when picked up.
+    switch (item->GetItemType()) {
+    case 1: return 14;  // amulet
+    case 2: return 11;  // armour
+    case 3: return 21;  // belt
+    case 4: return 25;  // boots
+    case 5:
+    case 14:
+    case 31: return 15; // ammunition: the first quiver slot
+    case 6: return 12;  // gauntlets
+    case 7: return 13;  // headgear
+    case 9:
+    case 11: return 5;  // potions and scrolls: the first quick item
+    case 10: return 22; // ring
+    case 12: return 26; // shield
+    case 32: return 24; // cloak
+    case 0:
+    case 8:
+    case 13:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37: return 30; // the backpack
+    default: return 1;  // weapons: the first weapon slot
+    }
+}

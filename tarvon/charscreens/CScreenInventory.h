@@ -18,4 +18,7 @@ public:
     // The creature item slot behind a paper-doll button (1 to 45); -1 for
     // the buttons without a slot and for other numbers.
     static int32_t GetSlotFromButton(int32_t nButton);
+    // The paper-doll button an item goes to by its type (30, the first
+    // backpack button, for items that have no place of their own).
+    static int32_t FindSlotForItem(const CItem* item);
 };

@@ -18,6 +18,7 @@
 CGameSprite::~CGameSprite()
 {
     ClearLeaderPaths();
+    ClearGroundItems();
     if (m_groupPosition != nullptr)
         if (CVasGame* game = GameGetGame())
             game->m_group.Remove(this);

@@ -328,6 +328,8 @@ public:
     void PlayVisualEffectOnSelf(const CResRef& name);
     // The blood colour number, and the chunk colour and flag of a burst.
     uint8_t m_nBloodColor = 47;
+    // Set when the creature's own blood colour overrides its animation's.
+    uint8_t m_bBloodColorKept = 0;
     uint8_t m_nChunkColor = 0;
     uint8_t m_bChunked = 0;
 
@@ -627,6 +629,11 @@ public:
     // Variant 7 throws a spray from half the body's height; the others are
     // damage visuals.
     void PlayBlood(int32_t amount, int32_t variant);
+    // Starts the damage or death visual shown over the body: kind 0 blood
+    // (the variant names the cell), 1 and 3 fire, 2 shock, 4 only a visual
+    // the damage table names; the variant spreads fire and shock sprays,
+    // extra frames lengthen the run (CGameSpriteDamageVisual.cpp).
+    void PlayDamageVisual(int32_t kind, int32_t variant, int32_t extraFrames);
 
     // Per-frame update state (CGameSpriteUpdate.cpp): control last seen,
     // the paused-world seen check, the pending-projectile and action-bar
@@ -1020,9 +1027,32 @@ public:
     // stunned-like (0xF0037E). The creature's controller is not followed
     // yet: every creature counts as acting for itself.
     bool CanSaveGame(uint32_t& strref) override;
-    // The small portrait into the rectangle at point (the save's portrait
-    // files read it back): the portrait bitmap stretched over it, clipped.
-    void RenderPortrait(const CPoint& point, const CSize& size, const CRect& clip, bool worldScreen);
+    // The party panel's portrait box (CGameSpritePortraitBox.cpp): the
+    // small portrait (the game's default one for a missing or 4-bit
+    // picture), the damage shade, the frame, the hit points in "FLOATTXT",
+    // the state icons and the icon of what the member is doing. The text is
+    // not drawn; `worldScreen` picks the frame colour rule; the save draws
+    // the box without frame and reads it back.
+    void RenderPortrait(const CPoint& point, const CSize& size, const CString& text, bool outline, bool worldScreen,
+                        const CRect& clip, bool frame);
+    // Whether this machine may see the member's state: another player's
+    // creature only by the host or with permission 3 or 6, never in arena
+    // mode.
+    bool MayShowState() const;
+    // Icons of effects on the member, in the order added, drawn as
+    // sequences of the cell kPortraitIconCell.
+    static constexpr const char* kPortraitIconCell = "STATES";
+    void AddPortraitIcon(int32_t icon);
+    std::vector<int32_t> m_portraitIcons;
+    // Marker icons 154 and 254 of the portrait (153 follows the dialog).
+    uint8_t m_bPortraitIcon154 = 0;
+    uint8_t m_bPortraitIcon254 = 0;
+    // Set by the attack action in each update in which it runs.
+    uint8_t m_bAttacking = 0;
+    // The inventory screen's tint over the portrait while an item is held
+    // (ARGB).
+    uint8_t m_bInventoryTint = 0;
+    uint32_t m_nInventoryTint = 0;
     // Present: active, in its hours and not imprisoned.
     bool IsPresent() const { return m_bActive && m_bActiveNow && m_bActiveAI; }
     // A creature of the other side whose invisibility is shown stays hidden.
@@ -1213,6 +1243,59 @@ public:
     CPoint m_lastTargetPoint{-1, -1};
     uint8_t m_nFormation = 0;
 
+    // The items lying in piles around the creature, for the world screen's
+    // ground panel (CGameSpriteGroundItems.cpp): the records in the creature
+    // (owned), "groundItems" of the Lua table "loot" for the menus, and the
+    // panel's page of ten.
+    struct CGroundItemRecord {
+        int32_t m_containerId;
+        int32_t m_slot;
+        CResRef m_itemName;
+        CResRef m_icon;
+        int16_t m_count; // the stack size of a stackable item, else 0
+        int32_t m_flags; // the item's instance flags
+    };
+    void UpdateGroundItems();
+
+    // Item comparison (CGameSpriteCompareItem.cpp): how much the inventory
+    // screen's held item would improve the creature in a slot (out), with
+    // one line per statistic whose weighted value changes; 1 when compared,
+    // 0 when the item cannot go there. The comparison runs on a throw-away
+    // copy; "tempStats" gets the copy's combat values for the menus.
+    struct CStatScore {
+        CString m_name;
+        float m_value;
+        float m_weighted;
+    };
+    using CStatScoreList = std::vector<CStatScore>;
+    int32_t CompareItem(float& out, CString& lines, int32_t slot);
+    // Every statistic 0 to 254 and the four pseudo-statistics, weighted by
+    // the stat-weight table; the total.
+    float ScoreStatistics(CStatScoreList& list);
+    static void AddWeightedScore(CStatScoreList& list, float& total, const CString& name, float value);
+    bool AvertsCriticalHits() const;
+    // Whether a weapon slot (35 to 38) holds an item of the type.
+    bool HasWeaponOfType(uint16_t type) const;
+    int32_t GetDisplayThac0() const;
+    // Whether a learn-spell effect (opcode 147) teaches this mage or bard a
+    // spell it does not know and has room for.
+    bool CanLearnScrollSpell(const CGameEffect* effect);
+    // Empties the copy's slot if it holds the item, deletes the item, and
+    // unregisters and deletes the copy.
+    static void DiscardComparisonCopy(CGameSprite* copy, int32_t slot, CItem* item);
+    // One hit of the selected weapon, least and greatest, main or off hand
+    // (CGameSpriteDamageRange.cpp); 0 without a weapon.
+    int32_t GetMinDamage(bool offHand);
+    int32_t GetMaxDamage(bool offHand);
+    // The rating of a proficiency (a statistic id); the older per-weapon
+    // rating is not kept, so its fallback gives 0.
+    int32_t GetProficiency(int32_t type) const;
+    int32_t GetWeaponProficiency(int32_t type) const;
+    const CItem* SelectedWeapon() const;
+    int32_t DamageRange(bool offHand, bool greatest);
+    void ClearGroundItems();
+    CTypedPtrList<CPtrList, CGroundItemRecord*> m_groundItems{10};
+    int32_t m_nGroundItemsPage = 0;
     // The slot (0-38) of the n-th carried item of the name, -1 when there
     // are fewer; the flags pass over the backpack (18-34) and the weapon
     // slots other than the selected one (CGameSpriteItemSearch.cpp).

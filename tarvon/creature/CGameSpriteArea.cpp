@@ -16,6 +16,7 @@
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageSetVariable.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
+#include "tarvon/projectiles/CBlood.h"
 
 #include <cstring>
 

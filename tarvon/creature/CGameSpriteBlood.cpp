@@ -8,10 +8,14 @@ constexpr int32_t kSprayVariant = 7;
 
 } // namespace
 
-// The other variants are damage visuals, which the damage effects start.
+// The other variants are the blood cells of the damage visual.
 void CGameSprite::PlayBlood(int32_t amount, int32_t variant)
 {
-    if (variant != kSprayVariant || m_area == nullptr || m_pAnimation == nullptr)
+    if (variant != kSprayVariant) {
+        PlayDamageVisual(0, variant, 0);
+        return;
+    }
+    if (m_area == nullptr || m_pAnimation == nullptr)
         return;
     CRect bounds;
     CPoint centre;

@@ -1,7 +1,5 @@
 // A creature's say in whether the game may be saved, and its portrait drawn
 // for the save's portrait files.
-#include "pellix/base/CResRef.h"
-#include "pellix/video/CVidBitmapImage.h"
 #include "tarvon/creature/CGameSprite.h"
 
 namespace {
@@ -46,14 +44,4 @@ bool CGameSprite::CanSaveGame(uint32_t& strref)
         return false;
     }
     return true;
-}
-
-void CGameSprite::RenderPortrait(const CPoint& point, const CSize& size, const CRect& clip, bool worldScreen)
-{
-    (void)worldScreen;
-    const CResRef name(reinterpret_cast<const uint8_t*>(m_baseStats.m_portraitSmall));
-    if (!name.IsValid())
-        return;
-    CVidBitmapImage portrait(name.GetResRefStr().GetString());
-    portrait.RenderStretched(CRect(point.x, point.y, point.x + size.cx, point.y + size.cy), clip, 0);
 }

@@ -5,16 +5,14 @@
 
 #include "tarvon/creature/CGameSprite.h"
 
-#include "pellix/app/CTarvonPellix.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CRuleTables.h"
-#include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/objects/DebugDumpLine.h"
 #include "tarvon/script/CAIScript.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -28,24 +26,11 @@ constexpr int kSpecificScriptSlot = 2;
 constexpr int kColorMinorCloth = 1, kColorMainCloth = 2, kColorSkin = 3, kColorHair = 6;
 constexpr int32_t kClassTextFlags = 0x4000;
 
-void Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Line(const char* format, ...)
-{
-    CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
-    if (!world)
-        return;
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    world->DisplayText(CString(""), CString(text), -1);
-}
 
 void ItemLine(CItem* item, const char* label, bool selected)
 {
     if (item != nullptr)
-        Line(selected ? "%s: %.*s Selected" : "%s: %.*s", label, kName, item->GetResRef().GetResRef());
+        DebugDumpLine(selected ? "%s: %.*s Selected" : "%s: %.*s", label, kName, item->GetResRef().GetResRef());
 }
 
 // The numbered slots: "Weapon1" .. "Weapon4" and the like.
@@ -61,7 +46,7 @@ void KnownLines(const CTypedPtrList<CPtrList, CCreatureFileKnownSpell*>& list)
     for (POSITION at = list.GetHeadPosition(); at;) {
         const CCreatureFileKnownSpell* spell = list.GetNext(at);
         if (spell != nullptr)
-            Line("    %.*s", kName, spell->m_spellId);
+            DebugDumpLine("    %.*s", kName, spell->m_spellId);
     }
 }
 
@@ -89,7 +74,7 @@ void MemorizedLines(const CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>&
             }
         }
         if (!seenBefore)
-            Line("    %.*s %d", kName, spell->m_spellId, count);
+            DebugDumpLine("    %.*s %d", kName, spell->m_spellId, count);
     }
 }
 
@@ -98,14 +83,14 @@ void MemorizedLines(const CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>&
 void CGameSprite::DebugDump(const CString& text, int32_t bFull)
 {
     if (bFull) {
-        Line("DEBUG DUMP: CGameSprite");
-        Line("%s", text.GetString());
-        Line("Current Area: %.*s", kName, m_area != nullptr ? m_area->m_resourceName.GetResRef() : "");
-        Line("Current Position: x=%d y=%d", m_position.x, m_position.y);
-        Line("CRE Resref: %.*s\n", kName, m_resRef.GetResRef());
-        Line("Name: %s", GetName().GetString());
-        Line("Hitpoints: %d", int(m_baseStats.m_hitPoints));
-        Line("My scriptname: %.*s", 32, m_scriptName);
+        DebugDumpLine("DEBUG DUMP: CGameSprite");
+        DebugDumpLine("%s", text.GetString());
+        DebugDumpLine("Current Area: %.*s", kName, m_area != nullptr ? m_area->m_resourceName.GetResRef() : "");
+        DebugDumpLine("Current Position: x=%d y=%d", m_position.x, m_position.y);
+        DebugDumpLine("CRE Resref: %.*s\n", kName, m_resRef.GetResRef());
+        DebugDumpLine("Name: %s", GetName().GetString());
+        DebugDumpLine("Hitpoints: %d", int(m_baseStats.m_hitPoints));
+        DebugDumpLine("My scriptname: %.*s", 32, m_scriptName);
 
         const CAIObjectType& type = GetAIType();
         CVasGame* game = GameGetGame();
@@ -113,19 +98,19 @@ void CGameSprite::DebugDump(const CString& text, int32_t bFull)
         const CString className = game != nullptr ? game->m_ruleTables.GetClassString(type.GetClass(), kClassTextFlags)
                                                   : CString();
         const CString alignment = CRuleTables::GetAlignmentString(type.m_alignment);
-        Line("EA: %d  General: %d  Race: %d %s Class: %d %s Spec: %d   Gender: %d,  Align: %d %s", int(type.m_ea),
+        DebugDumpLine("EA: %d  General: %d  Race: %d %s Class: %d %s Spec: %d   Gender: %d,  Align: %d %s", int(type.m_ea),
              int(type.m_general), int(type.m_race), race.GetString(), int(type.GetClass()), className.GetString(),
              int(type.m_specific), int(type.m_gender), int(type.m_alignment), alignment.GetString());
         const auto& scripts = m_baseStats.m_scripts;
-        Line("Scripts: %.*s, %.*s, %.*s, %.*s, %.*s", kName, scripts[0], kName, scripts[1], kName, scripts[2], kName,
+        DebugDumpLine("Scripts: %.*s, %.*s, %.*s, %.*s, %.*s", kName, scripts[0], kName, scripts[1], kName, scripts[2], kName,
              scripts[3], kName, scripts[4]);
         const CAIScript* specific = m_scripts[kSpecificScriptSlot];
-        Line("Specific Script: %.*s", kName, specific != nullptr ? specific->m_resRef.GetResRef() : "");
-        Line("Dialog: %.*s", kName, m_dialog.GetResRef());
-        Line("Morale: %d", int(m_baseStats.m_morale));
-        Line("Morale Breaking Point: %d", int(m_baseStats.m_moraleBreak));
-        Line("Luck (Base): %d", int(m_baseStats.m_luck));
-        Line("Current Luck (with all Modifiers): %d", int(m_derivedStats.m_luck));
+        DebugDumpLine("Specific Script: %.*s", kName, specific != nullptr ? specific->m_resRef.GetResRef() : "");
+        DebugDumpLine("Dialog: %.*s", kName, m_dialog.GetResRef());
+        DebugDumpLine("Morale: %d", int(m_baseStats.m_morale));
+        DebugDumpLine("Morale Breaking Point: %d", int(m_baseStats.m_moraleBreak));
+        DebugDumpLine("Luck (Base): %d", int(m_baseStats.m_luck));
+        DebugDumpLine("Current Luck (with all Modifiers): %d", int(m_derivedStats.m_luck));
 
         CString names[4];
         int32_t frame = 0, cycle = 0;
@@ -133,7 +118,7 @@ void CGameSprite::DebugDump(const CString& text, int32_t bFull)
             m_pAnimation->GetCurrentResRefs(names[0], names[1], names[2], names[3]);
             m_pAnimation->GetFrameAndCycle(frame, cycle);
         }
-        Line("Animation: %s/%s/%s/%s Seq: %d Frame: %d", names[0].GetString(), names[1].GetString(),
+        DebugDumpLine("Animation: %s/%s/%s/%s Seq: %d Frame: %d", names[0].GetString(), names[1].GetString(),
              names[2].GetString(), names[3].GetString(), int(cycle), int(frame));
 
         char hours[24 * 3 + 32] = "Time Of Day Active: ";
@@ -142,9 +127,9 @@ void CGameSprite::DebugDump(const CString& text, int32_t bFull)
             if (m_hoursMask & (1u << hour))
                 length += size_t(std::snprintf(hours + length, sizeof hours - length, "%d,", hour));
         hours[length - 1] = ' ';
-        Line("%s", hours);
+        DebugDumpLine("%s", hours);
 
-        Line("Items:");
+        DebugDumpLine("Items:");
         for (int i = 0; i < 4; ++i)
             NumberedItemLine(m_items[kSlotFirstWeapon + i], "Weapon", i + 1, m_nSelectedWeaponSlot == kSlotFirstWeapon + i);
         for (int i = 0; i < 4; ++i)
@@ -159,13 +144,13 @@ void CGameSprite::DebugDump(const CString& text, int32_t bFull)
         for (int i = 0; i < 20; ++i)
             NumberedItemLine(m_items[15 + i], "QuickSlot", i + 1, false);
 
-        Line("Spells Known:");
+        DebugDumpLine("Spells Known:");
         for (const auto& level : m_knownSpellsPriest)
             KnownLines(level);
         for (const auto& level : m_knownSpellsMage)
             KnownLines(level);
         KnownLines(m_knownSpellsInnate);
-        Line("Spells Memorized:");
+        DebugDumpLine("Spells Memorized:");
         for (const auto& level : m_memorizedSpellsPriest)
             MemorizedLines(level);
         for (const auto& level : m_memorizedSpellsMage)
@@ -173,11 +158,11 @@ void CGameSprite::DebugDump(const CString& text, int32_t bFull)
         MemorizedLines(m_memorizedSpellsInnate);
     }
 
-    Line("Colors:");
-    Line("\tHair: %d", int(m_baseStats.m_colors[kColorHair]));
-    Line("\tSkin: %d", int(m_baseStats.m_colors[kColorSkin]));
-    Line("\tMajor: %d", int(m_baseStats.m_colors[kColorMainCloth]));
-    Line("\tMinor: %d", int(m_baseStats.m_colors[kColorMinorCloth]));
-    Line("AI Processing:");
-    Line("\tAverage: %f", m_aiProcessingAverage);
+    DebugDumpLine("Colors:");
+    DebugDumpLine("\tHair: %d", int(m_baseStats.m_colors[kColorHair]));
+    DebugDumpLine("\tSkin: %d", int(m_baseStats.m_colors[kColorSkin]));
+    DebugDumpLine("\tMajor: %d", int(m_baseStats.m_colors[kColorMainCloth]));
+    DebugDumpLine("\tMinor: %d", int(m_baseStats.m_colors[kColorMinorCloth]));
+    DebugDumpLine("AI Processing:");
+    DebugDumpLine("\tAverage: %f", m_aiProcessingAverage);
 }

@@ -188,7 +188,10 @@ void CGameSprite::WriteActorRecord(CAreaFileActor& record, uint8_t** ppImage, ui
     std::memcpy(record.m_dialog, m_dialog.GetResRef(), 8);
     // The image goes embedded; a resource name keeps its first letter.
     const char* name = reinterpret_cast<const char*>(m_resRef.GetResRef());
-    record.m_nameLetter = uint8_t(name[0] == '*' ? 0 : name[0]);
+    if (name[0] != '*')
+        record.m_nameLetter = uint8_t(name[0]);
+    else if (m_nameFirstLetter != '*')
+        record.m_nameLetter = uint8_t(m_nameFirstLetter);
     std::memcpy(record.m_creature, "*", 1);
     if (name[0] != '\0')
         std::memcpy(record.m_creature + 1, name + 1, 7);

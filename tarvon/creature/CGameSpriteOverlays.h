@@ -6,6 +6,7 @@
 
 #include "pellix/base/CRect.h"
 #include "pellix/video/CVidCell.h"
+#include "pellix/video/CVidColorPalette.h"
 
 #include <cstdint>
 
@@ -60,4 +61,12 @@ public:
     // middle) and the height it was started for.
     uint32_t m_nDamageFlags = 0;
     int32_t m_nDamageHeight = 0;
+    // The spray's cell with its flags (520 a visual the damage table names,
+    // 8 the built-in sparks) and layout (1 rows over the body, 0 scattered),
+    // and the palettes the two cells take their colour ranges from.
+    CVidCell m_sprayCell;
+    uint32_t m_nSprayFlags = 0;
+    uint8_t m_nSprayLayout = 0;
+    CVidColorPalette m_oneShotPalette;
+    CVidColorPalette m_sprayPalette;
 };

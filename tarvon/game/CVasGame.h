@@ -763,6 +763,9 @@ public:
     // A session played in arena mode: other players' creatures show no
     // locator, map dot or cursor of their own.
     uint8_t m_bArenaMode = 0;
+    // The small portrait shown for a member whose own picture is missing or
+    // cannot be drawn.
+    CString m_sDefaultSmallPortrait = "NOPORTSM";
     // The arrows at the view's edge toward an off-screen party member or a
     // tracked creature: one sequence per direction, 0 east, counted
     // anticlockwise.

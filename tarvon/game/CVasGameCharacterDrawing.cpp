@@ -151,7 +151,8 @@ void CVasGame::DrawPortraitCharacter(int32_t slot, const CRect& rect, const CRec
     if (slot < 0 || slot >= m_nCharacters)
         return;
     if (CGameSprite* creature = Creature(*this, m_characterPortraits[slot]))
-        creature->RenderPortrait(CPoint(rect.left, rect.top), CSize(rect.Width(), rect.Height()), clip, worldScreen);
+        creature->RenderPortrait(CPoint(rect.left, rect.top), CSize(rect.Width(), rect.Height()), CString(), false,
+                                 worldScreen != 0, clip, true);
 }
 
 bool CVasGame::SetupPaperDollPart(CVidCell& cell, CString& name, int32_t layer)

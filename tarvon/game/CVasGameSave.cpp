@@ -362,8 +362,8 @@ void CVasGame::CaptureSavePortraits()
         CGameSprite* member = id == -1 ? nullptr : ResolveCreature(id, false);
         if (!member)
             continue;
-        member->RenderPortrait(CPoint(kPortraitLeft, kPortraitTop), CSize(kPortraitWidth, kPortraitHeight), clip,
-                               false);
+        member->RenderPortrait(CPoint(kPortraitLeft, kPortraitTop), CSize(kPortraitWidth, kPortraitHeight), CString(),
+                               false, false, clip, false);
         DrawFlush();
         uint8_t* image = nullptr;
         uint32_t size = 0;

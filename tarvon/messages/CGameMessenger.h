@@ -5,6 +5,7 @@
 // network object, which does not carry messages yet.
 
 #include "pellix/base/CRect.h"
+#include "pellix/base/CResRef.h"
 #include "pellix/base/CString.h"
 #include "tarvon/creature/CreatureFileRecords.h"
 
@@ -69,6 +70,23 @@ public:
     // character slot; a client applies the host's announcement.
     bool OnBiographyChangeRequest(int senderSlot, const uint8_t* frame, uint32_t length);
     bool OnBiographyChange(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Map notes (CGameMessengerMapNotes.cpp), each carrying the area name,
+    // the point, the text, the flags word and the text reference: a
+    // client's change request ('A','n') and add request ('A','1') to the
+    // host; the host's change ('A','a') and add ('A','2') to the others.
+    // False outside their role.
+    bool SendMapNoteRequest(const CResRef& area, int32_t x, int32_t y, const CString& text, uint32_t flags,
+                            int32_t strRef);
+    bool SendMapNoteUpdate(const CResRef& area, int32_t x, int32_t y, const CString& text, uint32_t flags,
+                           int32_t strRef);
+    bool SendMapNoteAddRequest(const CResRef& area, int32_t x, int32_t y, const CString& text, uint32_t flags,
+                               int32_t strRef);
+    bool SendMapNoteAdd(const CResRef& area, int32_t x, int32_t y, const CString& text, uint32_t flags,
+                        int32_t strRef, uint32_t exceptPlayerId = 0);
+    bool OnMapNoteRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnMapNoteUpdate(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnMapNoteAddRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnMapNoteAdd(int senderSlot, const uint8_t* frame, uint32_t length);
     // Reads "Client Timeout" of "Multiplayer" (seconds, 31 to 9999; else
     // 200).
     void ReadClientTimeout();

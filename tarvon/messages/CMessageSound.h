@@ -3,6 +3,7 @@
 // and object reference; a class sends nothing and refuses every received frame
 // until its payload is built.
 
+#include "pellix/base/CResRef.h"
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
 
@@ -34,6 +35,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // The target's area plays battle music, telling no one again.
+    void Run() override;
 };
 
 class CMessageSetSound : public CMessage {
@@ -53,9 +56,19 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessageSetMusic() = default;
     CMessageSetMusic(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetMusic(const CResRef& area, int32_t song, uint8_t slot, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_area(area), m_song(song), m_slot(slot)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // The named area, when loaded here, gets the song in that music slot.
+    void Run() override;
+
+    CResRef m_area;
+    int32_t m_song = -1;
+    uint8_t m_slot = 0;
 };
 
 class CMessageStartSong : public CMessage {

@@ -29,6 +29,17 @@ void CScreenMap::DrawAreaMap(const CRect& rect)
 
 void CScreenMap::SetArea(CGameArea* area)
 {
+    CVasGame* game = GameGetGame();
+    if (game != nullptr && !m_areaName.GetResRefStr().IsEmpty()) {
+        CGameArea* previous = game->GetLoadedArea(m_areaName.GetResRefStr());
+        if (previous != nullptr && previous != area)
+            previous->m_noteList.HideMarkers();
+    }
     m_areaName = area ? area->m_resourceName : CResRef();
     m_bMapAvailable = area && dimmResExists(m_areaName.GetResRefStr().GetString(), kMapPictureType) ? 1 : 0;
+    if (area == nullptr)
+        return;
+    area->m_noteList.m_areaName = area->m_resourceName;
+    if (!area->m_noteList.m_bShown)
+        area->m_noteList.BuildMapMarkers();
 }

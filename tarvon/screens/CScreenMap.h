@@ -10,9 +10,9 @@ class CGameArea;
 class CScreenMap : public CTarvonEngine {
 public:
     void DrawAreaMap(const CRect& rect);
-    // Points the map at the area: its name, and whether a map picture of
-    // that name exists (the picture and the map-note markers come with the
-    // map screen).
+    // Points the map at the area: its name, whether a map picture of that
+    // name exists, and its map notes (the previous area's markers are
+    // hidden and the new area's built when they are not shown yet).
     void SetArea(CGameArea* area);
 
     // A world point in map pixels: the map shows the area at one pixel in
@@ -24,6 +24,8 @@ public:
 
     CResRef m_areaName;
     int32_t m_nMapDivisor = 8;
+    // The last map-note marker id given; each build starts it again.
+    int32_t m_nNoteCounter = 10;
     // Whether the shown area has a map picture (set by SetArea).
     uint8_t m_bMapAvailable = 0;
     // A clairvoyance waiting for the player to pick its point: the caster,

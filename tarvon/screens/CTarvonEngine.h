@@ -32,6 +32,9 @@ public:
         m_bPortraitsChanged = 1;
     }
 
+    // Whether the screen plays music of its own while the area's is silent.
+    virtual bool PlaysOwnMusic() const { return false; }
+
     // The party's gold changed: a screen showing a store updates it.
     virtual void RefreshStore() {}
 

@@ -87,6 +87,26 @@ void ExpectSampleAreaScreenshot(const std::string& path, const GameProcess& game
     }
 }
 
+void ExpectPortraitBoxes(const std::string& path)
+{
+    Picture picture;
+    ASSERT_TRUE(LoadPicture(path, &picture)) << "no screenshot at " << path;
+    // The boxes stand at (944, 8) and (944, 104) of the 1024 x 768 screen,
+    // 64 x 90 each: the lower half of each picture is the member's tunic
+    // colour (no hit points lost, so no shade).
+    const struct {
+        int y;
+        int r, g, b;
+    } boxes[] = {{78, 0x28, 0x50, 0xD8}, {174, 0xC8, 0x30, 0x28}};
+    for (const auto& box : boxes) {
+        const int x = 974 * picture.width / 1024, y = box.y * picture.height / 768;
+        ASSERT_TRUE(picture.Inside(x, y));
+        const Rgb c = picture.At(x, y);
+        EXPECT_TRUE(std::abs(c.r - box.r) <= 24 && std::abs(c.g - box.g) <= 24 && std::abs(c.b - box.b) <= 24)
+            << "portrait box at " << x << "," << y << " is " << c.r << "," << c.g << "," << c.b << " in " << path;
+    }
+}
+
 namespace {
 
 // The sample's figures (tools/mkinstall SampleCreatures): a skin-coloured

@@ -7,6 +7,8 @@
 class GameProcess;
 
 void ExpectSampleAreaScreenshot(const std::string& path, const GameProcess& game);
+// The party panel's portrait boxes in the members' colours.
+void ExpectPortraitBoxes(const std::string& path);
 
 // The walking member (Rowan) is drawn at the window point logged for him
 // on the area screenshot before the walk and at his end point after it,

@@ -194,6 +194,13 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // "New game" put the party into the sample area on the world screen,
     // whose tiles the next screenshot shows.
     ExpectSampleAreaScreenshot(m_home / "home/ScrnShot/Scrn001.png", game);
+    ExpectPortraitBoxes(m_home / "home/ScrnShot/Scrn001.png");
+    // The two notes at the well became one marker, the second text joined
+    // to the first.
+    EXPECT_EQ(game.LinesWith("SCENARIO: map note 11 at 320 125 colour 1: The old well. / Fresh water, noted twice.")
+                  .size(),
+              1u)
+        << game.Log();
     // The area file's region (over the clearing, at its box centre) and
     // ambient sound (over the pond) were made and named by the area load.
     EXPECT_EQ(game.LinesWith("SCENARIO: area object Clearing at 539 289").size(), 1u) << game.Log();

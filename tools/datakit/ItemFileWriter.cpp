@@ -65,6 +65,9 @@ void FillItemAbility(std::string& bytes, size_t at, const ItemAbilityRecord& abi
     bytes[at + 0x0C] = char(ability.targetType);
     bytes[at + 0x0D] = char(ability.targetCount);
     bytes[at + 0x10] = char(ability.launcherKind);
+    bytes[at + 0x16] = char(ability.diceSides);
+    bytes[at + 0x18] = char(ability.diceCount);
+    PatchU16(bytes, at + 0x1A, uint16_t(ability.damageBonus));
     bytes[at + 0x17] = char(ability.school);
     bytes[at + 0x19] = char(ability.secondaryType);
     PatchU16(bytes, at + 0x22, ability.charges);
@@ -75,6 +78,7 @@ void FillItemAbility(std::string& bytes, size_t at, const ItemAbilityRecord& abi
 
 void FillSpellAbility(std::string& bytes, size_t at, const SpellAbilityRecord& ability)
 {
+    bytes.replace(at + 4, std::min<size_t>(ability.icon.size(), 8), ability.icon.substr(0, 8));
     PatchU16(bytes, at + 0x10, ability.minLevel);
 }
 

@@ -43,6 +43,9 @@ struct ItemAbilityRecord {
     uint8_t targetType = 0;      // 0x0C
     uint8_t targetCount = 0;     // 0x0D
     uint8_t launcherKind = 0;    // 0x10: 1, 2 or 3 for ammunition
+    uint8_t diceSides = 0;       // 0x16
+    uint8_t diceCount = 0;       // 0x18
+    int16_t damageBonus = 0;     // 0x1A
     uint16_t charges = 0;
     uint32_t flags = 0;
     uint16_t animation[6] = {};
@@ -78,6 +81,7 @@ std::string ItemFile(const ItemFileData& item);
 
 struct SpellAbilityRecord {
     uint8_t type = 1;
+    std::string icon; // bytes 0x04-0x0B
     uint16_t minLevel = 0;       // 0x10: the caster level it needs
     std::vector<EffectRecord> effects;
 };

@@ -1,4 +1,5 @@
 #include "tools/datakit/ActionMessageWriter.h"
+#include "tools/datakit/MapNoteWriter.h"
 #include "tools/datakit/SessionSettingsWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
@@ -56,6 +57,9 @@ Seeds SessionFrameSeeds()
         // familiar taken out of the pool.
         head + std::string("\xFF\x43\x24\x46\x00\x00\x00\x01", 8),
         head + std::string("\xFF\x43\x51", 3) + std::string("FAMILIAR", 8) + std::string("\x11\x02", 2),
+        // Map notes from the host: a change with its text and an addition.
+        listedHead + datakit::MapNoteFrame('a', "AR0100", 100, 120, "Camp", 0x20000, 3000001),
+        listedHead + datakit::MapNoteFrame('2', "AR0100", 70000, -1, "", 0x10001, 12),
         // Listed (sender byte bit 3): the drain passes game frames on; a
         // dialog reply counted down (bits 4, 5) and a departed player (6).
         listedHead + datakit::MessageFrame(0, member, datakit::ActionRecordBytes(move)),

@@ -5,6 +5,7 @@
 
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/CevWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/RiffWriter.h"
@@ -23,6 +24,8 @@ enum : uint8_t { kTerrainWall = 0, kTerrainGround = 1, kTerrainDeepWater = 8 };
 
 // String references of the creatures' names (strings.txt).
 enum : uint32_t { kNameRowan = 13, kNameTamsin = 14, kNameVillager = 15, kNameFisher = 16 };
+// Texts of the map notes at the well.
+enum : uint32_t { kNoteWell = 20, kNoteWater = 21 };
 
 std::string Bitmap(int width, int height, int bits, uint8_t value)
 {
@@ -83,15 +86,33 @@ datakit::CreatureFile Member(uint32_t name, const std::string& scriptName, uint3
     return c;
 }
 
-// A plain portrait of one colour (0xRRGGBB).
+// A plain portrait of one colour (0xRRGGBB), as large as the party
+// panel's portrait box shows it.
 std::string Portrait(uint32_t rgb)
 {
     datakit::BmpImage image;
-    image.width = 32;
-    image.height = 40;
+    image.width = 54;
+    image.height = 84;
     image.palette = {rgb};
     image.pixels.assign(size_t(image.width) * image.height, 0);
     return datakit::WriteBmp(image);
+}
+
+// The map-note marker: a red flag of 20 x 30 pixels.
+std::string Flag()
+{
+    datakit::CevV1 cell;
+    cell.palette.assign(256, 0);
+    cell.palette[1] = 0xD02020;
+    datakit::CevV1Frame frame;
+    frame.width = 20;
+    frame.height = 30;
+    frame.centerX = 0;
+    frame.centerY = 0;
+    frame.data.assign(600, char(1));
+    cell.frames.push_back(frame);
+    cell.cycles.push_back({0});
+    return datakit::WriteCevV1(cell);
 }
 
 // Birdsong: a short falling whistle, repeated by the ambient sound.
@@ -202,6 +223,13 @@ std::vector<SampleAreaFile> SampleAreaFiles()
     clearing.I16(0x22, 480).I16(0x24, 240).I16(0x26, 599).I16(0x28, 339);
     clearing.U16(0x2A, 4).U32(0x2C, 32).U32(0x34, 22).U32(0x64, 17);
     writer.Section(AreaSection::Regions, {clearing});
+    // Two notes on the map at the well: the second, from a script (flag
+    // bit 0), joins its text to the first when the notes are shown.
+    AreaRecord well = datakit::AreaSectionRecord(AreaSection::MapNotes);
+    well.I16(0, 330).I16(2, 140).U32(4, kNoteWell).U16(8, 0).U16(10, 1);
+    AreaRecord water = datakit::AreaSectionRecord(AreaSection::MapNotes);
+    water.I16(0, 330).I16(2, 140).U32(4, kNoteWater).U16(8, 1).U16(10, 1);
+    writer.Section(AreaSection::MapNotes, {well, water});
 
     datakit::ItemFileData key0100;
     key0100.itemType = 29;  // a key
@@ -224,6 +252,7 @@ std::vector<SampleAreaFile> SampleAreaFiles()
         // Their small portraits, in their tunics' colours.
         {"rowans.bmp", Portrait(0x2850D8)},
         {"tamsins.bmp", Portrait(0xC83028)},
+        {"flag1.cev", Flag()},
     };
 }
 

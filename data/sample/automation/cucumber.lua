@@ -3,7 +3,8 @@
 -- long logs what went wrong and ends the run with a failure status.
 --
 -- The run: the start menu (screenshot, options opened and closed), a new
--- game into the sample area (screenshot), the first party member selected
+-- game into the sample area (screenshot, with the party's portrait boxes),
+-- the map note at the well, the first party member selected
 -- by a click and sent by a click to a point beyond the wall's doorway, its
 -- walk followed cell by cell until it stops (screenshot), a rest, a quick
 -- save, a walk away and a quick load that puts the member back where the
@@ -131,6 +132,22 @@ local function newGame()
 	screenshot('area')
 end
 
+-- The two notes at the well were shown as one marker when the area came
+-- up: the second note's text joined the first's.
+local function mapNote()
+	local note = mapnoteSettings[11]
+	if note == nil or mapnoteSettings[12] ~= nil then
+		error('the notes at the well are not one marker', 0)
+	end
+	local column = areaNoteGrid[note.worldCoord.x]
+	if column == nil or column[note.worldCoord.y] ~= 11 then
+		error('the note grid does not hold the marker', 0)
+	end
+	local text = string.gsub(Vastrium_FetchString(note.text), '\n', ' / ')
+	say(string.format('map note 11 at %d %d colour %d: %s', note.worldCoord.x, note.worldCoord.y, note.sequence,
+		text))
+end
+
 -- A click on a party member selects it alone: the other member is then no
 -- longer selected.
 local function selectByClick(name, other)
@@ -242,6 +259,7 @@ end
 local function scenario()
 	startMenu()
 	newGame()
+	mapNote()
 	walk()
 	rest()
 	saveAndLoad()

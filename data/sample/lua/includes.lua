@@ -5,6 +5,9 @@
 -- Translation of a menu text: the language table when one was loaded, else
 -- the text itself.
 translations = translations or {}
+
+-- The map notes' descriptions, one table per marker id, filled by the game.
+mapnoteSettings = {}
 function t(text)
 	return translations[text] or text
 end

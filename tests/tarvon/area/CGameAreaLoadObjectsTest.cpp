@@ -8,11 +8,14 @@
 #include "tarvon/area/CGameTiledObject.h"
 #include "tarvon/game/CVasGame.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include "tarvon/area/CAreaFileRef.h"
 #include "tarvon/area/CTiledObject.h"
 #include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/CreatureFileWriter.h"
+#include "tarvon/area/CAreaFileReader.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tests/tarvon/area/AreaObjectFixture.h"
@@ -125,6 +128,101 @@ TEST_F(CGameAreaLoadObjectsTest, LoadMakesDoorsTiledObjectsAndContainersAndCatch
     EXPECT_EQ(bridge2->m_firstCells, (std::vector<CPoint>{{7, 1}, {1, 9}}));
 }
 
+
+TEST_F(CGameAreaLoadObjectsTest, EveryKindOfRecordComesBackFromASavedImage)
+{
+    Override("AR7200.wed", areaobjects::TileMap());
+    Override("AR7200LM.bmp", datakit::WriteUniformBmp(8, 8, 8));
+    Override("AR7200SR.bmp", datakit::WriteUniformBmp(8, 10, 4));
+    Override("GEM.itm", datakit::ItemFile({}));
+    datakit::CreatureFile guard;
+    guard.scriptName = "Guard";
+    Override("GUARD.cre", datakit::WriteCreatureFile(guard));
+    // An area projectile that lasts (kind 3, area flags 0x04).
+    std::string projectile(0x300, '\0');
+    projectile.replace(0, 8, "PRO V1.0");
+    projectile[0x08] = 3;
+    projectile[0x200] = 4;
+    Override("ARROW.pro", projectile);
+    MakeWithEngines();
+    CVasGame* game = m_app->m_pGame;
+    game->m_worldTime.m_gameTime = 3000;
+
+    datakit::AreaFileWriter writer;
+    writer.Header().Text(0x08, "AR7200", 8).U32(0x10, 190);
+    writer.Section(AreaSection::Vertices, datakit::AreaFileWriter::Vertices(areaobjects::Vertices()));
+    const auto actor = [](int16_t x, int32_t expiry) {
+        AreaRecord record = datakit::AreaSectionRecord(AreaSection::Actors);
+        return record.Text(0, "Watch", 32).I16(0x20, x).I16(0x22, 40).I32(0x38, expiry).U32(0x40, 0xFFFFFF)
+            .Text(0x80, "GUARD", 8);
+    };
+    // The second actor's time ran out at 100 seconds.
+    writer.Section(AreaSection::Actors, {actor(30, -1), actor(60, 100)});
+    AreaRecord region = datakit::AreaSectionRecord(AreaSection::Regions);
+    writer.Section(AreaSection::Regions, {region.Text(0, "Pit", 32).U16(0x20, 1).U32(0x2C, 0).U16(0x2A, 4)});
+    AreaRecord spawn = datakit::AreaSectionRecord(AreaSection::SpawnPoints);
+    writer.Section(AreaSection::SpawnPoints, {spawn.Text(0, "Camp", 32).I16(0x20, 50).I16(0x22, 50)});
+    AreaRecord entrance = datakit::AreaSectionRecord(AreaSection::Entrances);
+    writer.Section(AreaSection::Entrances, {entrance.Text(0, "North", 32).I16(0x20, 40).I16(0x22, 30)});
+    AreaRecord chest = datakit::AreaSectionRecord(AreaSection::Containers);
+    writer.Section(AreaSection::Containers,
+                   {chest.Text(0, "Box", 32).I16(0x20, 20).I16(0x22, 20).U16(0x24, 2).U32(0x44, 1)});
+    AreaRecord gem = datakit::AreaSectionRecord(AreaSection::Items);
+    writer.Section(AreaSection::Items, {gem.Text(0, "GEM", 8).U16(10, 1)});
+    AreaRecord sound = datakit::AreaSectionRecord(AreaSection::Sounds);
+    writer.Section(AreaSection::Sounds, {sound.Text(0, "Wind", 32).U16(0x20, 60).U16(0x22, 60)});
+    AreaRecord variable = datakit::AreaSectionRecord(AreaSection::Variables);
+    writer.Section(AreaSection::Variables, {variable.Text(0, "COUNT", 32).I32(0x28, 3)});
+    writer.Section(AreaSection::Doors, {areaobjects::DoorRecord("Gate Door", "DOOR01", 0).U32(0x50, 10).U16(0x4E, 2)});
+    AreaRecord statue = datakit::AreaSectionRecord(AreaSection::Statics);
+    writer.Section(AreaSection::Statics, {statue.Text(0, "Statue", 32).I16(0x20, 70).I16(0x22, 70)});
+    AreaRecord tiled = datakit::AreaSectionRecord(AreaSection::TiledObjects);
+    writer.Section(AreaSection::TiledObjects,
+                   {tiled.Text(0, "Drawbridge", 32).Text(0x20, "BRIDGE", 8).U32(0x2C, 16).U16(0x30, 2)});
+    AreaRecord note = datakit::AreaSectionRecord(AreaSection::MapNotes);
+    writer.Section(AreaSection::MapNotes, {note.I16(0, 64).I16(2, 64).U32(4, 1234)});
+    const uint32_t effectsAt = writer.Append(std::string("EFFECTS!", 8));
+    AreaRecord trap = datakit::AreaSectionRecord(AreaSection::Traps);
+    writer.Section(AreaSection::Traps, {trap.Text(0, "ARROW", 8).U32(0x08, effectsAt).U16(0x0C, 8).U16(0x0E, 3)
+                                            .I16(0x14, 25).I16(0x16, 40).I16(0x18, 7).U8(0x1B, 255)});
+    const std::string image = writer.Image();
+
+    // Loaded and saved, then the saved image loaded and saved again.
+    std::string saved[2];
+    const std::string* from = &image;
+    for (int pass = 0; pass < 2; ++pass) {
+        auto* area = new CGameArea(uint8_t(pass));
+        area->m_resourceName = "AR7200";
+        game->m_gameAreas[pass] = area;
+        ASSERT_TRUE(area->LoadFromFile(from->data(), uint32_t(from->size()), 0)) << pass;
+        area->SortDrawLists();
+        uint8_t* bytes = nullptr;
+        uint32_t size = 0;
+        area->Marshal(&bytes, &size, 0);
+        ASSERT_NE(bytes, nullptr) << pass;
+        saved[pass].assign(reinterpret_cast<const char*>(bytes), size);
+        std::free(bytes);
+        from = &saved[pass];
+    }
+    CAreaFileReader first(saved[0].data(), uint32_t(saved[0].size()), "first");
+    ASSERT_TRUE(first.IsValid());
+    EXPECT_EQ(first.m_actors.GetCount(), 1u) << "the expired actor stays out";
+    for (const uint32_t count :
+         {first.m_regions.GetCount(), first.m_spawnPoints.GetCount(), first.m_entrances.GetCount(),
+          first.m_containers.GetCount(), first.m_items.GetCount(), first.m_sounds.GetCount(),
+          first.m_variables.GetCount(), first.m_doors.GetCount(), first.m_statics.GetCount(),
+          first.m_tiledObjects.GetCount(), first.m_mapNotes.GetCount(), first.m_traps.GetCount()})
+        EXPECT_EQ(count, 1u);
+    EXPECT_EQ(first.m_traps[0].m_x, 25);
+    // The creature goes embedded as "*UARD", its first letter kept aside.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.m_actors[0].m_creature), 5), "*UARD");
+    EXPECT_EQ(first.m_actors[0].m_nameLetter, 'G');
+    // Nothing changed in between: the second save is the first, byte for
+    // byte.
+    EXPECT_EQ(saved[1].size(), saved[0].size());
+    const auto differs = std::mismatch(saved[0].begin(), saved[0].end(), saved[1].begin(), saved[1].end());
+    EXPECT_TRUE(saved[1] == saved[0]) << "first difference at " << (differs.first - saved[0].begin());
+}
 } // namespace
 
 namespace {

@@ -518,3 +518,59 @@ TEST_F(CGameAreaUpdateTest, TheFirstViewerOfTheVisibleAreaPlacesTheSoundListener
     mixer->GetListenPosition(&x, &y, &z);
     EXPECT_EQ(CPoint(x, y), CPoint(5, 6));
 }
+
+TEST_F(CGameAreaUpdateTest, ScrollingUnderAStillPointerCarriesTheDragAndTheFormation)
+{
+    CSelectionGroup& group = m_game->m_group;
+    const CPoint view = m_area->m_view.GetViewPosition();
+    // The view moved by (16, 12) since the last frame.
+    const auto scrolled = [&] { m_area->m_lastViewPosition = view - CPoint(16, 12); };
+    PointAt(CPoint(60, 40));
+
+    // An open drag rectangle's far corner moves with the ground.
+    m_area->m_dragLeft = m_area->m_dragTop = 10;
+    m_area->m_dragRight = m_area->m_dragBottom = 20;
+    m_game->m_nDefaultPointer = 4;
+    scrolled();
+    Frame();
+    EXPECT_EQ(CPoint(m_area->m_dragRight, m_area->m_dragBottom), CPoint(36, 32));
+    EXPECT_EQ(m_game->m_nDefaultPointer, 0);
+    EXPECT_EQ(m_area->m_lastViewPosition, view);
+
+    // In a formation drag the markers face away from the pointer, mirrored
+    // through the anchor; the rectangle moves only in formation pick mode.
+    const struct {
+        const char* what;
+        CPoint anchor;
+        int16_t pick;
+        bool markers;
+        CPoint dragEnd;
+        int32_t pointer;
+    } cases[] = {
+        {"near the anchor", {64, 36}, 0, false, {20, 20}, 4},
+        {"away, no pick", {50, 30}, 0, true, {20, 20}, 8},
+        {"away, formation pick", {50, 30}, 3, true, {36, 32}, 99},
+    };
+    for (const auto& k : cases) {
+        m_area->m_formationDrag = 1;
+        m_area->m_formationAnchor = k.anchor;
+        m_area->m_dragRight = m_area->m_dragBottom = 20;
+        m_game->m_nActionMode = k.pick;
+        m_game->m_nDefaultPointer = 99;
+        group.m_orders.clear();
+        scrolled();
+        Frame();
+        if (k.markers) {
+            ASSERT_EQ(group.m_orders.size(), 1u) << k.what;
+            EXPECT_EQ(group.m_orders[0].m_kind, CSelectionGroup::COrder::kFormationMarkers) << k.what;
+            EXPECT_EQ(group.m_orders[0].m_point, k.anchor) << k.what;
+            EXPECT_EQ(group.m_orders[0].m_facing, CPoint(2 * k.anchor.x - 60, 2 * k.anchor.y - 40)) << k.what;
+        } else {
+            EXPECT_TRUE(group.m_orders.empty()) << k.what;
+        }
+        EXPECT_EQ(CPoint(m_area->m_dragRight, m_area->m_dragBottom), k.dragEnd) << k.what;
+        EXPECT_EQ(m_game->m_nDefaultPointer, k.pointer) << k.what;
+    }
+    m_area->m_formationDrag = 0;
+    m_area->m_dragLeft = m_area->m_dragTop = m_area->m_dragRight = m_area->m_dragBottom = -1;
+}

@@ -186,6 +186,20 @@ TEST_F(CGameSpawningTest, TheGateRollsOnlyAtItsPhaseInItsHoursForANearPartyNobod
         EXPECT_EQ(point->m_record.m_period, c.rolls ? 16 : 10);
     }
 
+    // In a session only the machine that controls the point rolls.
+    m_app->m_network.m_nSessionState = 1;
+    member->m_position = CPoint(959, 60);
+    m_game->GetWorldTimer()->m_gameTime = atPhase;
+    for (bool controls : {false, true}) {
+        SCOPED_TRACE(controls ? "controlled here" : "controlled elsewhere");
+        point->m_controllerPlayer = int32_t(controls ? m_app->m_network.GetLocalPlayerID() : m_app->m_network.GetLocalPlayerID() + 1);
+        point->m_record.m_period = 10;
+        point->m_record.m_flags = 0;
+        EXPECT_FALSE(point->ShouldAIUpdate(1, point->m_id));
+        EXPECT_EQ(point->m_record.m_period, controls ? 16 : 10);
+    }
+    m_app->m_network.m_nSessionState = 0;
+
     // Day and night edges, each at a time of the point's phase.
     member->m_position = CPoint(200, 60);
     for (uint32_t edge : {26999u, 27000u, 98999u, 99000u}) {

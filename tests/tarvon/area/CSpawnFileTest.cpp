@@ -180,6 +180,29 @@ TEST_F(CSpawnFileRunTest, PeriodicListsWaitForTheirIntervalAndForcedRunsForCondi
     EXPECT_EQ(list.Run(m_area, true), 0);
 }
 
+// In a session the host alone runs spawn files: a client's periodic, enter
+// and exit runs make nothing, so creatures are not made twice.
+TEST_F(CSpawnFileRunTest, InASessionOnlyTheHostRunsTheFile)
+{
+    CSpawnFile file(Ini("[spawn_main]\nevents=p\nenter=p\nexit=p\n[p]\ncritters=x\n"
+                        "[x]\nspec=[0.0.0.0.0.0.0]\nspec_qty=1000\ncreate_qty=1\ncre_file=WOLF\nspawn_point=[50,50]\n"));
+    m_app->m_network.m_nSessionState = 1;
+    m_app->m_network.m_bHosting = 0;
+    EXPECT_EQ(file.RunEnter(m_area), 0);
+    EXPECT_EQ(file.RunExit(m_area), 0);
+    EXPECT_EQ(file.Run(m_area), 0);
+    m_game->GetWorldTimer()->m_gameTime += 100000;
+    EXPECT_EQ(file.Run(m_area), 0);
+    EXPECT_TRUE(Made().empty());
+
+    m_app->m_network.m_bHosting = 1;
+    EXPECT_EQ(file.RunEnter(m_area), 1);
+    m_app->m_router.DiscardMessages();
+    m_app->m_network.m_bHosting = 0;
+    m_app->m_network.m_nSessionState = 0;
+    EXPECT_EQ(Made().size(), 1u);
+}
+
 TEST_F(CSpawnFileRunTest, TheShortfallOfMatchingCreaturesDecidesWhatIsMade)
 {
     auto e = Entry("spec=[255]\nspec_qty=2\ncre_file=WOLF\nspawn_point=[100,60]\n");

@@ -719,11 +719,12 @@ class SaveGameCaptureTest : public SaveGameTest {
 protected:
     static std::string Portrait(uint32_t rgb)
     {
+        // The size the portrait box shows a picture at.
         datakit::BmpImage image;
-        image.width = 16;
-        image.height = 16;
+        image.width = 54;
+        image.height = 84;
         image.palette = {rgb};
-        image.pixels.assign(16 * 16, 0);
+        image.pixels.assign(54 * 84, 0);
         return datakit::WriteBmp(image);
     }
     void SetUp() override
