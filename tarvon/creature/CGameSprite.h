@@ -1325,4 +1325,7 @@ public:
     // refilled, the other machines told; the leader's rest can end with a
     // save. -1, the action is done (CGameSpriteRest.cpp).
     int16_t Rest(int32_t bRestoreSpells, int32_t bSaveAfter);
+    // Set while the creature is carried into another area by a move of the
+    // session.
+    uint8_t m_bAreaTransition = 0;
 };

@@ -235,6 +235,25 @@ public:
     // The world map a saved game of the current save folder travels with:
     // its own name, else by its campaign kind; "WORLDMAP" when unreadable.
     CString GetSavedWorldMapName();
+    // A creature's move to a point of an area not in memory, in a session
+    // (CVasGameSessionMoves.cpp): the host announces it and serves the
+    // others' requests for the area file, every machine loads the area and
+    // places its own creature at the open cell nearest the point, and the
+    // machines wait for each other ('S','3' to the host, 'C','4' back).
+    // Nothing outside a session; an empty picture picks a random one.
+    void MoveToAreaInSession(int32_t creatureId, const CPoint& point, int32_t facing, const CString& area,
+                             const CString& picture);
+    // Host: answers up to one area-file request per other player (at most
+    // 40 tries) before it loads the area itself; how many it answered.
+    void ServeAreaFileRequests();
+    int32_t m_nAreaFilesServed = 0;
+    void PlaceMovedCreature(CGameSprite* creature, CGameArea* area, const CPoint& point, int32_t facing);
+    void SynchroniseAreaMove(uint8_t acceptJoins);
+    // The party's travel through a travel region in a session: the host
+    // saves automatically first and announces it; every machine loads the
+    // region's destination and places the members it controls in
+    // formation around the entrance; then the same signals as a move.
+    void TravelInSession(int32_t creatureId, int32_t transitionId, const CString& area);
     // The first loaded area of that resource name (without regard to case).
     CGameArea* GetLoadedArea(const CString& name) const;
     int32_t IsAreaControlledBy(int32_t playerId) const;

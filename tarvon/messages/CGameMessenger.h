@@ -214,6 +214,31 @@ public:
     // 'S','S' with a signal's kind and value: kind 'S' from a client goes
     // to the host, any other to all. False outside a session.
     bool SendSignal(uint8_t kind, uint8_t value);
+    // Moves to an area point (CGameMessengerTravel.cpp): the host's
+    // announcement to all ('X','A'), its answer to a client's request
+    // ('X','r': 4 paused, 0 busy, 3 already loaded, 1 carried out) and the
+    // client's side of the announcement.
+    bool SendTravelTransition(int32_t creatureId, const CPoint& point, int16_t facing, const CString& area,
+                              const CString& entrance);
+    bool OnTravelTransitionRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnTravelTransition(int senderSlot, const uint8_t* frame, uint32_t length);
+    // A party's travel through a region ('x','A': the creature's and the
+    // region's references and the area name), host to all.
+    bool SendRegionTravel(int32_t creatureId, int32_t regionId, const CString& area);
+    bool OnRegionTravel(int senderSlot, const uint8_t* frame, uint32_t length);
+    // The last signal each player sent ('S','S'), taken from the queue or
+    // through the dispatcher; whether every other active player's is the
+    // pair; the host's drop of the first that has not sent it; forgetting a
+    // pair once waited for; a client's wait for the host's pair, ended by
+    // the session's end or the client time-out.
+    bool OnSignal(int senderSlot, const uint8_t* frame, uint32_t length);
+    void TakeSignals();
+    bool AllSignalled(uint8_t kind, uint8_t value);
+    void DropFirstUnsignalled(uint8_t kind, uint8_t value);
+    void ForgetSignals(uint8_t kind, uint8_t value);
+    bool WaitForSignalFromHost(uint8_t kind, uint8_t value);
+    uint8_t m_signalKind[6] = {};
+    uint8_t m_signalValue[6] = {};
 
     // Handlers: sender slot, whole frame, its length.
     bool OnSessionSettings(int senderSlot, const uint8_t* frame, uint32_t length);

@@ -97,14 +97,14 @@ const PacketRule kRules[] = {
     {'R', 'S', Role::kAny, 0, kHeader, nullptr},
     {'R', 'C', Role::kToHost, 0, kHeader, nullptr},
     {'S', 'R', Role::kFromHost, 0, kHeader, nullptr},
-    {'S', 'S', Role::kByKind, 0, kHeader, nullptr},
+    {'S', 'S', Role::kByKind, 0, kHeader + 2, &CGameMessenger::OnSignal},
     {'T', 't', Role::kFromHost, 0, kHeader, nullptr},
     {'T', 'c', Role::kToHost, 0, kHeader, nullptr},
     {'V', 's', Role::kFromHost, kUnlisted, kHeader + 2, &CGameMessenger::OnVersionCheck},
     {'W', 'w', Role::kFromHost, 0, kHeader, nullptr},
-    {'X', 'R', Role::kToHost, kPump, kHeader, nullptr},
+    {'X', 'R', Role::kToHost, kPump, kHeader + 20, &CGameMessenger::OnTravelTransitionRequest},
     {'X', 'r', Role::kFromHost, 0, kHeader, nullptr},
-    {'X', 'A', Role::kFromHost, 0, kHeader, nullptr},
+    {'X', 'A', Role::kFromHost, 0, kHeader + 20, &CGameMessenger::OnTravelTransition},
     {'X', 'P', Role::kToHost, 0, 15, &CGameMessenger::OnAreaTransitionRequest},
     {'b', 'c', Role::kToHost, 0, kHeader + 5, &CGameMessenger::OnBiographyChangeRequest},
     {'b', 'C', Role::kFromHost, 0, kHeader + 5, &CGameMessenger::OnBiographyChange},
@@ -144,7 +144,7 @@ const PacketRule kRules[] = {
     {'t', 'c', Role::kFromHost, 0, kHeader, nullptr},
     {'x', 'R', Role::kToHost, kPump, kHeader, nullptr},
     {'x', 'r', Role::kFromHost, 0, kHeader, nullptr},
-    {'x', 'A', Role::kFromHost, 0, kHeader, nullptr},
+    {'x', 'A', Role::kFromHost, 0, kHeader + 17, &CGameMessenger::OnRegionTravel},
 };
 
 const PacketRule* FindRule(uint8_t major, uint8_t minor)

@@ -1,0 +1,259 @@
+// A creature's move to an area point in a session ('X','R' request, 'X','r'
+// answer, 'X','A' announcement: the creature's reference, the point, the
+// facing, the entrance and area names), and the signals the machines
+// exchange while they load an area together.
+
+#include "pellix/base/PellixLog.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/messages/CMessageFrame.h"
+#include "tarvon/objects/CGameObject.h"
+#include "tarvon/network/CNetwork.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "pellix/app/CTarvonPellix.h"
+#include "pellix/base/PellixClock.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kDialogMaskLead = 0x502;
+constexpr int32_t kDialogMaskFollow = 0x182;
+constexpr uint8_t kAnswerRefused = 0;
+constexpr uint8_t kAnswerCarriedOut = 1;
+constexpr uint8_t kAnswerLoaded = 3;
+constexpr uint8_t kAnswerPaused = 4;
+
+void Put32(std::vector<uint8_t>& out, int32_t value)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+    out.insert(out.end(), bytes, bytes + 4);
+}
+
+// A name with its length byte; false for names longer than 255.
+bool PutName(std::vector<uint8_t>& out, const CString& name)
+{
+    if (name.GetLength() > 255)
+        return false;
+    out.push_back(uint8_t(name.GetLength()));
+    out.insert(out.end(), name.GetString(), name.GetString() + name.GetLength());
+    return true;
+}
+
+bool ReadName(CMessageFrameReader& reader, CString& name)
+{
+    uint8_t length = 0;
+    char text[256] = {};
+    if (!reader.U8(length) || !reader.Bytes(text, length))
+        return false;
+    name = CString(text, length);
+    return true;
+}
+
+struct Travel {
+    int32_t creature = -1;
+    CPoint point;
+    int16_t facing = 0;
+    CString entrance;
+    CString area;
+};
+
+// The packet's values, the creature mapped to its local id (-1 when the
+// map does not hold it).
+bool ReadTravel(const uint8_t* frame, uint32_t length, Travel& travel)
+{
+    CMessageFrameReader reader(frame, length);
+    uint32_t player = 0, remote = 0;
+    int32_t x = 0, y = 0;
+    uint16_t facing = 0;
+    if (!reader.U32(player) || !reader.U32(remote) || !reader.I32(x) || !reader.I32(y) || !reader.U16(facing)
+        || !ReadName(reader, travel.entrance) || !ReadName(reader, travel.area)) {
+        PellixLog("Area travel packet of %u bytes: cut short; dropped\n", length);
+        return false;
+    }
+    travel.point = CPoint(x, y);
+    travel.facing = int16_t(facing);
+    uint32_t local = 0;
+    CVasGame* game = GameGetGame();
+    travel.creature = game && game->m_remoteObjects.Find(player, remote, &local) ? int32_t(local) : -1;
+    return true;
+}
+
+} // namespace
+
+bool CGameMessenger::SendTravelTransition(int32_t creatureId, const CPoint& point, int16_t facing,
+                                          const CString& area, const CString& entrance)
+{
+    CVasGame* game = GameGetGame();
+    CGameObject* object = nullptr;
+    if (!m_pNetwork || !m_pNetwork->IsMultiplayer() || !m_pNetwork->IsHosting() || !game || creatureId == -1
+        || game->m_objectRegistry.GetShared(uint32_t(creatureId), &object) != CGameObjectRegistry::kSuccess)
+        return false;
+    std::vector<uint8_t> payload;
+    Put32(payload, object->m_controllerPlayer);
+    Put32(payload, object->m_controllerObjectId);
+    Put32(payload, point.x);
+    Put32(payload, point.y);
+    payload.push_back(uint8_t(facing & 0xFF));
+    payload.push_back(uint8_t(uint16_t(facing) >> 8));
+    if (!PutName(payload, entrance) || !PutName(payload, area))
+        return false;
+    m_pNetwork->SendPacket(0, 'X', 'A', payload.data(), uint32_t(payload.size()));
+    return true;
+}
+
+bool CGameMessenger::OnTravelTransitionRequest(int senderSlot, const uint8_t* frame, uint32_t length)
+{
+    Travel travel;
+    CVasGame* game = GameGetGame();
+    CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
+    if (!game || !ReadTravel(frame, length, travel))
+        return false;
+    const bool paused = world && world->m_bPaused;
+    uint8_t code = kAnswerRefused;
+    if (game->m_nGameInputState == kDialogMaskLead || game->m_nGameInputState == kDialogMaskFollow || paused
+        || game->m_multiplayerSettings.m_dialogActive)
+        code = m_bPumping ? kAnswerLoaded : kAnswerRefused;
+    else
+        code = game->GetLoadedArea(travel.area) ? kAnswerLoaded : kAnswerCarriedOut;
+    const uint8_t answer = paused ? kAnswerPaused : code;
+    m_pNetwork->SendPacket(m_pNetwork->GetPlayerID(senderSlot), 'X', 'r', &answer, 1);
+    if (!paused && code == kAnswerCarriedOut)
+        game->MoveToAreaInSession(travel.creature, travel.point, travel.facing, travel.area, CString());
+    return true;
+}
+
+bool CGameMessenger::OnTravelTransition(int senderSlot, const uint8_t* frame, uint32_t length)
+{
+    (void)senderSlot;
+    Travel travel;
+    CVasGame* game = GameGetGame();
+    if (!game || !ReadTravel(frame, length, travel))
+        return false;
+    game->MoveToAreaInSession(travel.creature, travel.point, travel.facing, travel.area, CString());
+    return true;
+}
+
+void CGameMessenger::TakeSignals()
+{
+    if (!m_pNetwork)
+        return;
+    int slot = -1;
+    uint32_t length = 0;
+    while (uint8_t* frame = FetchMessageFromAnyPlayer('S', 'S', &slot, &length)) {
+        if (length >= PAYLOAD_OFFSET + 2 && slot >= 0 && slot < CNetwork::kMaxPlayers) {
+            m_signalKind[slot] = frame[PAYLOAD_OFFSET];
+            m_signalValue[slot] = frame[PAYLOAD_OFFSET + 1];
+        }
+        delete[] frame;
+    }
+}
+
+bool CGameMessenger::AllSignalled(uint8_t kind, uint8_t value)
+{
+    TakeSignals();
+    if (!m_pNetwork || !m_pNetwork->IsMultiplayer())
+        return true;
+    const int local = m_pNetwork->m_nLocalSlot;
+    for (int slot = 0; slot < CNetwork::kMaxPlayers; ++slot)
+        if (slot != local && m_pNetwork->m_bActive[slot]
+            && (m_signalKind[slot] != kind || m_signalValue[slot] != value))
+            return false;
+    return true;
+}
+
+void CGameMessenger::DropFirstUnsignalled(uint8_t kind, uint8_t value)
+{
+    const int local = m_pNetwork ? m_pNetwork->m_nLocalSlot : -1;
+    for (int slot = 0; m_pNetwork && slot < CNetwork::kMaxPlayers; ++slot)
+        if (slot != local && m_pNetwork->m_bActive[slot]
+            && (m_signalKind[slot] != kind || m_signalValue[slot] != value)) {
+            PellixLog("Player %u did not signal %c%c in time; dropped from the session\n",
+                      m_pNetwork->GetPlayerID(slot), kind, value);
+            m_pNetwork->KickPlayer(m_pNetwork->GetPlayerID(slot));
+            return;
+        }
+}
+
+void CGameMessenger::ForgetSignals(uint8_t kind, uint8_t value)
+{
+    for (int slot = 0; slot < CNetwork::kMaxPlayers; ++slot)
+        if (m_signalKind[slot] == kind && m_signalValue[slot] == value)
+            m_signalKind[slot] = m_signalValue[slot] = 0;
+}
+
+bool CGameMessenger::WaitForSignalFromHost(uint8_t kind, uint8_t value)
+{
+    // A host that leaves, or stays silent for the client time-out, ends the
+    // wait: the client then goes on alone rather than hang.
+    const uint32_t start = PellixGetTicks();
+    const uint32_t timeout = uint32_t(m_nClientTimeout) * 1000u;
+    while (m_pNetwork && m_pNetwork->IsMultiplayer()) {
+        TakeSignals();
+        const int host = m_pNetwork->GetHostSlot();
+        if (host >= 0 && m_signalKind[host] == kind && m_signalValue[host] == value) {
+            m_signalKind[host] = m_signalValue[host] = 0;
+            return true;
+        }
+        if (PellixGetTicks() - start >= timeout) {
+            PellixLog("No %c%c from the host within %d seconds; going on\n", kind, value, m_nClientTimeout);
+            return false;
+        }
+    }
+    return false;
+}
+
+bool CGameMessenger::OnSignal(int senderSlot, const uint8_t* frame, uint32_t length)
+{
+    if (senderSlot < 0 || senderSlot >= CNetwork::kMaxPlayers || length < PAYLOAD_OFFSET + 2)
+        return false;
+    m_signalKind[senderSlot] = frame[PAYLOAD_OFFSET];
+    m_signalValue[senderSlot] = frame[PAYLOAD_OFFSET + 1];
+    return true;
+}
+
+bool CGameMessenger::SendRegionTravel(int32_t creatureId, int32_t regionId, const CString& area)
+{
+    CVasGame* game = GameGetGame();
+    CGameObject* creature = nullptr;
+    CGameObject* region = nullptr;
+    if (!m_pNetwork || !m_pNetwork->IsMultiplayer() || !m_pNetwork->IsHosting() || !game || creatureId == -1
+        || regionId == -1
+        || game->m_objectRegistry.GetShared(uint32_t(creatureId), &creature) != CGameObjectRegistry::kSuccess
+        || game->m_objectRegistry.GetShared(uint32_t(regionId), &region) != CGameObjectRegistry::kSuccess)
+        return false;
+    std::vector<uint8_t> payload;
+    Put32(payload, creature->m_controllerPlayer);
+    Put32(payload, creature->m_controllerObjectId);
+    Put32(payload, region->m_controllerPlayer);
+    Put32(payload, region->m_controllerObjectId);
+    if (!PutName(payload, area))
+        return false;
+    m_pNetwork->SendPacket(0, 'x', 'A', payload.data(), uint32_t(payload.size()));
+    return true;
+}
+
+bool CGameMessenger::OnRegionTravel(int senderSlot, const uint8_t* frame, uint32_t length)
+{
+    (void)senderSlot;
+    CVasGame* game = GameGetGame();
+    CMessageFrameReader reader(frame, length);
+    uint32_t ids[4] = {};
+    CString area;
+    for (uint32_t& id : ids)
+        if (!reader.U32(id)) {
+            PellixLog("Region travel packet of %u bytes: cut short; dropped\n", length);
+            return false;
+        }
+    if (!game || !ReadName(reader, area)) {
+        PellixLog("Region travel packet of %u bytes: cut short; dropped\n", length);
+        return false;
+    }
+    uint32_t creature = 0, region = 0;
+    const int32_t creatureId = game->m_remoteObjects.Find(ids[0], ids[1], &creature) ? int32_t(creature) : -1;
+    const int32_t regionId = game->m_remoteObjects.Find(ids[2], ids[3], &region) ? int32_t(region) : -1;
+    game->TravelInSession(creatureId, regionId, area);
+    return true;
+}
