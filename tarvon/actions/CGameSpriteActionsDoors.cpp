@@ -25,14 +25,6 @@ constexpr int32_t kInputCutScene = 0x1016E;
 constexpr int32_t kContainerLockedText = 0xF00512;
 constexpr uint32_t kLockedTextColor = 0xBED7D7;
 
-void Post(CMessage* message)
-{
-    if (CMessageRouter* router = GameGetRouter())
-        router->PostMessage(message, 0);
-    else
-        delete message;
-}
-
 int64_t ReachDistance(const CPoint& from, const CPoint& to)
 {
     const int64_t dx = to.x - from.x;
@@ -55,14 +47,14 @@ int16_t CGameSprite::ToggleDoor()
         || object->GetObjectType() != CGameDoor::kTypeDoor)
         return STEP_FAILED;
     // The door's scripts answer at their next tick.
-    Post(new CMessageSetForceActionPick(1, m_id, doorId));
+    GamePostMessage(new CMessageSetForceActionPick(1, m_id, doorId));
     auto* door = static_cast<CGameDoor*>(object);
     if (ReachDistance(m_position, door->GetNearestUsePoint(m_position)) > kReach)
         return STEP_FINISHED;
     if (game->m_objectRegistry.GetExclusive(uint32_t(doorId), &object) != CGameObjectRegistry::kSuccess)
         return STEP_FAILED;
     if (GameInSession() && uint32_t(door->m_controllerPlayer) != GameLocalPlayerId()) {
-        Post(new CMessageDoorOpen(door->IsOpen() ? 0 : 1, m_id, doorId));
+        GamePostMessage(new CMessageDoorOpen(door->IsOpen() ? 0 : 1, m_id, doorId));
     } else {
         CAIObjectType opener = GetAIType();
         opener.m_instance = m_id;
@@ -100,7 +92,7 @@ int16_t CGameSprite::OpenContainer()
     CGameObject* object = nullptr;
     if (game->m_objectRegistry.GetShared(uint32_t(containerId), &object) != CGameObjectRegistry::kSuccess)
         return STEP_FAILED;
-    Post(new CMessageSetForceActionPick(1, m_id, containerId));
+    GamePostMessage(new CMessageSetForceActionPick(1, m_id, containerId));
     if (ReachDistance(m_position, object->m_position) > kReach)
         return STEP_FINISHED;
     BreakInvisibility();

@@ -92,14 +92,6 @@ bool InDialog(const CVasGame* game)
            && (game->m_nGameInputState == kDialogLeading || game->m_nGameInputState == kDialogFollowing);
 }
 
-void Post(CMessage* message)
-{
-    if (CMessageRouter* router = GameGetRouter())
-        router->PostMessage(message, 0);
-    else
-        delete message;
-}
-
 } // namespace
 
 void CGameSprite::DisplayFeedback(int32_t id, int32_t number, int32_t flag, int32_t roll, int32_t strref,
@@ -140,7 +132,7 @@ void CGameSprite::DisplayFeedback(int32_t id, int32_t number, int32_t flag, int3
         return;
 
     if (row->sound != -1)
-        Post(new CMessagePlaySound(uint8_t(row->sound), 1, 0, m_id, m_id));
+        GamePostMessage(new CMessagePlaySound(uint8_t(row->sound), 1, 0, m_id, m_id));
     const int32_t level = game->GetOptions()->m_nEffectTextLevel;
     if (row->filter != 0 && (level & row->filter) == 0)
         return;
@@ -173,7 +165,7 @@ void CGameSprite::DisplayFeedback(int32_t id, int32_t number, int32_t flag, int3
         DisplayTextRef(GetNameStrRef(), textRef, nameColor, kFeedbackTextColor);
         return;
     }
-    Post(new CMessageDisplayTextRef(m_id, m_id, GetNameStrRef(), uint32_t(textRef), int32_t(nameColor),
+    GamePostMessage(new CMessageDisplayTextRef(m_id, m_id, GetNameStrRef(), uint32_t(textRef), int32_t(nameColor),
                                     kFeedbackTextColor));
 }
 

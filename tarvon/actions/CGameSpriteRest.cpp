@@ -30,14 +30,6 @@ constexpr int kAbilityFlagsByte = 0x27;
 constexpr uint8_t kRechargesOnRest = 0x08;
 constexpr int kAbilityCharges = 0x22;
 
-void Post(CMessage* message)
-{
-    if (CMessageRouter* router = GameGetRouter())
-        router->PostMessage(message, 0);
-    else
-        delete message;
-}
-
 } // namespace
 
 int16_t CGameSprite::Rest(int32_t bRestoreSpells, int32_t bSaveAfter)
@@ -49,7 +41,7 @@ int16_t CGameSprite::Rest(int32_t bRestoreSpells, int32_t bSaveAfter)
     std::memcpy(record + 0x08, &param2, 4);
     std::memcpy(record + 0x0C, &kTimingInstant, 2);
     if (CGameEffect* effect = CGameEffect::CreateFromItemEffect(record, m_position, m_id, CPoint(-1, -1), -1))
-        Post(new CMessageAddEffect(effect, 0, m_id, m_id));
+        GamePostMessage(new CMessageAddEffect(effect, 0, m_id, m_id));
     reinterpret_cast<uint8_t*>(&m_baseStats)[kFatigueByte] = 0;
     // 4.
     for (CButtonData& button : m_quickSpells)
@@ -111,12 +103,12 @@ int16_t CGameSprite::Rest(int32_t bRestoreSpells, int32_t bSaveAfter)
     // 7-8.
     RefreshButtonArray(255);
     if (!GameInSession() || m_bLocal)
-        Post(new CMessageSpriteUpdate(m_id));
+        GamePostMessage(new CMessageSpriteUpdate(m_id));
 
     // 9. The leader's rest after character creation saves the game (the
     // message names no save kind yet: the receiver takes the automatic one).
     CVasGame* game = GameGetGame();
     if (bRestoreSpells && bSaveAfter && game && (!GameInSession() || m_bLocal) && game->GetPartyLeaderId() == m_id)
-        Post(new CMessageSaveGame(m_id, m_id));
+        GamePostMessage(new CMessageSaveGame(m_id, m_id));
     return -1;
 }

@@ -24,14 +24,6 @@
 
 namespace areaeffects {
 
-void Post(CMessage* message)
-{
-    if (CMessageRouter* router = GameGetRouter())
-        router->PostMessage(message, 0);
-    else
-        delete message;
-}
-
 CGameEffect* NestedEffect(const CGameEffect& outer, int32_t nDepth)
 {
     if (outer.m_effectAmount != 0)
@@ -61,7 +53,7 @@ void TellTrapFinder(const CGameEffect& effect, int32_t objectId)
         return;
     CAIObjectType cause = source->GetAIType();
     cause.m_instance = source->m_id;
-    Post(new CMessageSetTrigger(CAITrigger(kTriggerTrapFound, cause, 0), source->m_id, objectId));
+    GamePostMessage(new CMessageSetTrigger(CAITrigger(kTriggerTrapFound, cause, 0), source->m_id, objectId));
 }
 
 void TrapFoundFeedback(int32_t objectId)
@@ -71,7 +63,7 @@ void TrapFoundFeedback(int32_t objectId)
         return;
     const CGameOptions& options = *game->GetOptions();
     if (options.m_nEffectTextLevel & 0x10)
-        Post(new CMessageDisplayTextRef(objectId, objectId, -1, kTrapFoundText, 0, kFeedbackColor));
+        GamePostMessage(new CMessageDisplayTextRef(objectId, objectId, -1, kTrapFoundText, 0, kFeedbackColor));
     CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
     if ((options.m_nAutoPauseState & 0x400) && world && (GameInSession() || world->IsActive()))
         world->RequestAutoPause(objectId, kTrapPauseText, -1);
@@ -82,12 +74,12 @@ void CastSpellAtObject(const CGameEffect& effect, const CGameAIBase& object)
     if (effect.m_sourceId == -1)
         return;
     if (effect.m_dWFlags != 0) {
-        Post(new CMessageFireSpell(effect.m_res, object.m_id, object.m_id, effect.m_sourceId));
+        GamePostMessage(new CMessageFireSpell(effect.m_res, object.m_id, object.m_id, effect.m_sourceId));
         return;
     }
     CAIAction action(kActionCastAtObject, object.GetAIType(), effect.m_res.GetResRefStr());
     action.m_int1 = effect.m_effectAmount;
-    Post(new CMessageAddAction(action, object.m_id, effect.m_sourceId));
+    GamePostMessage(new CMessageAddAction(action, object.m_id, effect.m_sourceId));
 }
 
 void CastSpellAtPoint(const CGameEffect& effect, CGameAIBase& object)
@@ -99,7 +91,7 @@ void CastSpellAtPoint(const CGameEffect& effect, CGameAIBase& object)
     if (effect.m_sourceId == -1)
         return;
     CAIAction action(kActionCastAtPoint, effect.m_res.GetResRefStr(), effect.m_target, effect.m_effectAmount);
-    Post(new CMessageAddAction(action, object.m_id, effect.m_sourceId));
+    GamePostMessage(new CMessageAddAction(action, object.m_id, effect.m_sourceId));
 }
 
 CGameSprite* SummonCreature(const CGameEffect& effect, CGameArea* area)

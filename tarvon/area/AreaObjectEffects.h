@@ -8,7 +8,6 @@ class CGameAIBase;
 class CGameArea;
 class CGameEffect;
 class CGameSprite;
-class CMessage;
 
 namespace areaeffects {
 
@@ -35,7 +34,6 @@ inline uint32_t UnpickableText(uint32_t text)
     return text == 0 || text == 0xFFFFFFFF ? kDefaultUnpickableText : text;
 }
 
-void Post(CMessage* message);
 // The effect file an apply-effect names, with the outer effect's source,
 // target, points, duration and timing; null (one log line) past the
 // nesting bound or when the file cannot be had.

@@ -28,7 +28,7 @@ void SendClickedTrigger(const CGameAIBase& object)
     if (game->m_objectRegistry.GetShared(uint32_t(leaderId), &found) == CGameObjectRegistry::kSuccess)
         leader = found->GetAIType();
     leader.m_instance = leaderId;
-    areaeffects::Post(new CMessageSetTrigger(CAITrigger(kTriggerClicked, leader, 0), object.m_id, object.m_id));
+    GamePostMessage(new CMessageSetTrigger(CAITrigger(kTriggerClicked, leader, 0), object.m_id, object.m_id));
 }
 
 void GiveGroupAction(int16_t actionId, const CGameAIBase& object, int32_t bClear)

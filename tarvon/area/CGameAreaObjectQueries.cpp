@@ -396,7 +396,7 @@ void CGameArea::ApplyEffectToAll(const CGameEffect& effect, int32_t skipParty, i
         }
         if (matchSpecific && object->GetAIType().m_specific != specific)
             continue;
-        areaeffects::Post(new CMessageAddEffect(effect.Copy(), 0, object->m_id, object->m_id));
+        GamePostMessage(new CMessageAddEffect(effect.Copy(), 0, object->m_id, object->m_id));
     }
 }
 

@@ -27,13 +27,13 @@ void CGameContainer::AddEffect(CGameEffect* pEffect, int32_t nDepth)
     case kKnock:
         if (m_lockDifficulty != 100) {
             m_flags &= ~kLocked;
-            Post(new CMessageContainerStatus(m_flags, m_trapDetected, m_trapped, m_id, m_id));
+            GamePostMessage(new CMessageContainerStatus(m_flags, m_trapDetected, m_trapped, m_id, m_id));
         } else if (!m_key.IsValid()) {
             if (!IsLocked())
-                Post(new CMessageDisplayTextRef(m_id, m_id, -1, kAlreadyOpenText, 0, kFeedbackColor));
-            Post(new CMessageUnlock(m_flags & ~kLocked, m_id, m_id));
+                GamePostMessage(new CMessageDisplayTextRef(m_id, m_id, -1, kAlreadyOpenText, 0, kFeedbackColor));
+            GamePostMessage(new CMessageUnlock(m_flags & ~kLocked, m_id, m_id));
         } else {
-            Post(new CMessageDisplayTextRef(m_id, m_id, -1, UnpickableText(m_unpickableText), 0, kFeedbackColor));
+            GamePostMessage(new CMessageDisplayTextRef(m_id, m_id, -1, UnpickableText(m_unpickableText), 0, kFeedbackColor));
         }
         break;
     case kDetectTraps:
@@ -45,7 +45,7 @@ void CGameContainer::AddEffect(CGameEffect* pEffect, int32_t nDepth)
             TellTrapFinder(*pEffect, m_id);
             m_trapDetected = 1;
             TrapFoundFeedback(m_id);
-            Post(new CMessageContainerStatus(m_flags, m_trapDetected, m_trapped, m_id, m_id));
+            GamePostMessage(new CMessageContainerStatus(m_flags, m_trapDetected, m_trapped, m_id, m_id));
             SetDrawPoly(kHighlightTicks);
         }
         break;
@@ -67,7 +67,7 @@ void CGameContainer::AddEffect(CGameEffect* pEffect, int32_t nDepth)
         break;
     case kCleanAir:
         if (m_area)
-            Post(new CMessageCleanAir(m_area->m_resourceName, pEffect->m_res, m_id, m_id));
+            GamePostMessage(new CMessageCleanAir(m_area->m_resourceName, pEffect->m_res, m_id, m_id));
         break;
     default:
         break;

@@ -18,11 +18,11 @@ void CGameDoor::AddEffect(CGameEffect* pEffect, int32_t nDepth)
     switch (pEffect->m_effectId) {
     case kKnock:
         if (m_lockDifficulty == 100) {
-            Post(new CMessageDisplayTextRef(m_id, m_id, -1, UnpickableText(m_unpickableText), 0, kFeedbackColor));
-            Post(new CMessageUnlock(m_flags, m_id, m_id));
+            GamePostMessage(new CMessageDisplayTextRef(m_id, m_id, -1, UnpickableText(m_unpickableText), 0, kFeedbackColor));
+            GamePostMessage(new CMessageUnlock(m_flags, m_id, m_id));
         } else {
             m_flags &= ~kLocked;
-            Post(new CMessageDoorOpen(1, m_id, m_id));
+            GamePostMessage(new CMessageDoorOpen(1, m_id, m_id));
         }
         break;
     case kDetectTraps:
@@ -34,7 +34,7 @@ void CGameDoor::AddEffect(CGameEffect* pEffect, int32_t nDepth)
             TellTrapFinder(*pEffect, m_id);
             m_trapDetected = 1;
             TrapFoundFeedback(m_id);
-            Post(new CMessageDoorStatus(*this));
+            GamePostMessage(new CMessageDoorStatus(*this));
             SetDrawPoly(kHighlightTicks);
         }
         break;
@@ -56,7 +56,7 @@ void CGameDoor::AddEffect(CGameEffect* pEffect, int32_t nDepth)
         break;
     case kCleanAir:
         if (m_area)
-            Post(new CMessageCleanAir(m_area->m_resourceName, pEffect->m_res, m_id, m_id));
+            GamePostMessage(new CMessageCleanAir(m_area->m_resourceName, pEffect->m_res, m_id, m_id));
         break;
     default:
         break;

@@ -18,14 +18,6 @@ namespace {
 constexpr int16_t kTriggerOpened = 82;
 constexpr int16_t kTriggerClosed = 83;
 
-void Post(CMessage* message)
-{
-    if (CMessageRouter* router = GameGetRouter())
-        router->PostMessage(message, 0);
-    else
-        delete message;
-}
-
 CGameObject* Resolve(int32_t id)
 {
     CVasGame* game = GameGetGame();
@@ -61,7 +53,7 @@ bool CGameDoor::UnlockFor(const CAIObjectType& opener)
     if (!m_key.IsValid() || !PartyHasItem(this, m_key)) {
         CGameSprite* creature = m_key.IsValid() ? ResolveCreature(opener.m_instance) : nullptr;
         if (!creature || FindCreatureItemSlot(*creature, m_key) == -1) {
-            Post(new CMessageDisplayTextRefSend(m_id, opener.m_instance, -1, kLockedText, 0, kLockedColor, -1, 0));
+            GamePostMessage(new CMessageDisplayTextRefSend(m_id, opener.m_instance, -1, kLockedText, 0, kLockedColor, -1, 0));
             return false;
         }
     }
@@ -75,7 +67,7 @@ void CGameDoor::UseKey(const CAIObjectType& opener)
     CGameSprite* creature = ResolveCreature(opener.m_instance);
     const int32_t slot = creature ? FindCreatureItemSlot(*creature, m_key) : -1;
     if (slot != -1)
-        Post(new CMessageUseItemCharges(slot, 1, 0, m_id, creature->m_id));
+        GamePostMessage(new CMessageUseItemCharges(slot, 1, 0, m_id, creature->m_id));
 }
 
 void CGameDoor::PlayDoorSound(bool bOpening)
@@ -93,7 +85,7 @@ void CGameDoor::PlayDoorSound(bool bOpening)
     m_pSound->PlayAtPosition(m_position.x, m_position.y, m_height, 0);
     auto* message = new CMessagePlaySoundRef(name, 0, m_id, m_id);
     message->m_channel = uint8_t(kSoundChannel);
-    Post(message);
+    GamePostMessage(message);
 }
 
 void CGameDoor::SwitchState(bool bOpen)
@@ -117,7 +109,7 @@ void CGameDoor::SwitchState(bool bOpen)
 
 void CGameDoor::PostStatus()
 {
-    Post(new CMessageDoorStatus(*this));
+    GamePostMessage(new CMessageDoorStatus(*this));
 }
 
 void CGameDoor::SetDoorOpen(const CAIObjectType& opener, int32_t force)
@@ -137,7 +129,7 @@ void CGameDoor::SetDoorOpen(const CAIObjectType& opener, int32_t force)
     if (!GameInSession() || uint32_t(m_controllerPlayer) == GameLocalPlayerId())
         PostStatus();
     if (m_trapped) {
-        Post(new CMessageSetTrigger(CAITrigger(opening ? kTriggerOpened : kTriggerClosed, opener, 0), m_id, m_id));
+        GamePostMessage(new CMessageSetTrigger(CAITrigger(opening ? kTriggerOpened : kTriggerClosed, opener, 0), m_id, m_id));
         if (!(m_flags & kTrapResets)) {
             m_trapped = 0;
             PostStatus();

@@ -33,14 +33,6 @@ constexpr uint32_t kStateUnseen = 0x10;
 constexpr uint8_t kEnemyEA = 200;
 constexpr int16_t kSeenTicks = 8;
 
-void Post(CMessage* message)
-{
-    if (CMessageRouter* router = GameGetRouter())
-        router->PostMessage(message, 0);
-    else
-        delete message;
-}
-
 bool InList(const CPtrList& list, int32_t id)
 {
     return list.Find(reinterpret_cast<void*>(intptr_t(id))) != nullptr;
@@ -140,7 +132,7 @@ void CGameSprite::CheckSeenByParty()
         }
         if (m_subclassCounter == 0) {
             m_bSeenOnce = 1;
-            Post(new CMessageSetTrigger(CAITrigger(kTriggerSeen, 0), m_id, seer->m_id));
+            GamePostMessage(new CMessageSetTrigger(CAITrigger(kTriggerSeen, 0), m_id, seer->m_id));
         }
     }
     m_subclassCounter = kSeenTicks;
@@ -232,7 +224,7 @@ void CGameSprite::EnterAreaSteps(uint8_t listType, bool placement)
         messenger->SendObjectAdd(uint32_t(m_id), GetObjectType(), data.data(), uint32_t(data.size()));
     }
     if (announce && GameInSession() && m_bLocal)
-        Post(new CMessageSpriteUpdate(m_id));
+        GamePostMessage(new CMessageSpriteUpdate(m_id));
     // 11.
     m_bStatsChanged = 1;
 }
@@ -299,7 +291,7 @@ void CGameSprite::RemoveFromArea()
         const char* variable = ExtraCountName(GetAIType().m_gender);
         CGameArea* loaded = variable && game ? game->GetLoadedArea(area->m_resourceName.GetResRefStr()) : nullptr;
         if (loaded && (!GameInSession() || m_bLocal) && loaded->m_variables.Find(CString(variable)))
-            Post(new CMessageSetVariable(area->m_resourceName.GetResRefStr(), CString(variable), -1, 1, m_id,
+            GamePostMessage(new CMessageSetVariable(area->m_resourceName.GetResRefStr(), CString(variable), -1, 1, m_id,
                                          m_id));
     }
     // 6. Its blood sprays end here.
@@ -341,7 +333,7 @@ void CGameSprite::RemoveFromArea()
         m_position = kept;
         m_height = keptHeight;
         if (GameInSession() && m_bLocal)
-            Post(new CMessageSpriteUpdate(m_id));
+            GamePostMessage(new CMessageSpriteUpdate(m_id));
     } else {
         if (m_actorValue == 1 && alive)
             --area->m_nCreatureCount;

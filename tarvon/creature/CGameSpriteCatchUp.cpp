@@ -199,18 +199,6 @@ int32_t CGameSprite::CatchUpElapsedTime(uint32_t elapsedTicks)
     return 1;
 }
 
-namespace {
-
-void Post(CMessage* message)
-{
-    if (CMessageRouter* router = GameGetRouter())
-        router->PostMessage(message, 0);
-    else
-        delete message;
-}
-
-} // namespace
-
 void CGameSprite::PostFullHeal()
 {
     uint8_t record[kEffectRecordSize] = {};
@@ -223,7 +211,7 @@ void CGameSprite::PostFullHeal()
     CGameEffect* effect = CGameEffect::CreateFromItemEffect(record, m_position, m_id, m_position, m_id);
     if (effect == nullptr)
         return;
-    Post(new CMessageAddEffect(effect, 0, m_id, m_id));
+    GamePostMessage(new CMessageAddEffect(effect, 0, m_id, m_id));
 }
 
 void CGameSprite::CatchUpEffects(uint32_t elapsedTicks)
@@ -259,7 +247,7 @@ void CGameSprite::ReturnToFormationPlace()
             if (auto* screen = dynamic_cast<CTarvonEngine*>(g_pTarvonPellix->GetActiveEngine()))
                 screen->OnCharacterUpdate(m_id);
         if (session && CVasGame::IsControlledHere(this))
-            Post(new CMessageSpriteUpdate(m_id));
+            GamePostMessage(new CMessageSpriteUpdate(m_id));
     } else if (IsFamiliar()) {
         slot = leaderSlot;
     }

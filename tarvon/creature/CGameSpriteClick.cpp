@@ -38,14 +38,6 @@ bool Listed(const CPtrList& list, int32_t id)
     return list.Find(reinterpret_cast<void*>(intptr_t(id))) != nullptr;
 }
 
-void Post(CMessage* message)
-{
-    if (CMessageRouter* router = GameGetRouter())
-        router->PostMessage(message, 0);
-    else
-        delete message;
-}
-
 CScreenWorld* World()
 {
     return g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
@@ -171,7 +163,7 @@ void CGameSprite::OfferTalk()
     CGameSprite* leader = Leader(*game);
     if (!leader || !game->m_group.IsLeaderPartyMember())
         return;
-    Post(new CMessageSetDialogWait(kDialogWaitTicks, leader->m_id, leader->m_id, leader->m_id));
+    GamePostMessage(new CMessageSetDialogWait(kDialogWaitTicks, leader->m_id, leader->m_id, leader->m_id));
     GiveSelectionAction(kActionTalk);
 }
 

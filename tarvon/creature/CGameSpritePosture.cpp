@@ -47,14 +47,6 @@ void LeaveGround(CGameSprite& sprite)
     area->SetCellMark(sprite.m_position);
 }
 
-void Post(CMessage* message)
-{
-    if (CMessageRouter* router = GameGetRouter())
-        router->PostMessage(message, 0);
-    else
-        delete message;
-}
-
 } // namespace
 
 int32_t CGameSprite::ReleaseGroundPosition()
@@ -176,5 +168,5 @@ void CGameSprite::StrikeByLightning()
     CAIAction strike(kActionLightningStrike, CPoint(-1, -1), 0, -1);
     strike.m_target = m_aiObjectType;
     strike.m_name1 = "SpWi938";
-    Post(new CMessageAddAction(strike, m_area->m_areaScriptId, m_id));
+    GamePostMessage(new CMessageAddAction(strike, m_area->m_areaScriptId, m_id));
 }

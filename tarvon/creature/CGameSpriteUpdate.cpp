@@ -63,14 +63,6 @@ constexpr int32_t kQuietInputStates[] = {386, 1282, 65902, 196974};
 // The actions that leave the area by escaping.
 constexpr int32_t kEscapeActions[] = {108, 176, 276};
 
-void Post(CMessage* message)
-{
-    if (CMessageRouter* router = GameGetRouter())
-        router->PostMessage(message, 0);
-    else
-        delete message;
-}
-
 bool IsEscapeAction(int32_t id)
 {
     for (int32_t escape : kEscapeActions)
@@ -95,7 +87,7 @@ void CGameSprite::EndEscape()
     m_curAction = CAIAction();
     if (m_bEscapeAnnounced) {
         m_bEscapeAnnounced = 0;
-        Post(new CMessageStopEscapeArea(m_id, m_id));
+        GamePostMessage(new CMessageStopEscapeArea(m_id, m_id));
     }
     if (m_bSelected) {
         Unselect();
@@ -103,7 +95,7 @@ void CGameSprite::EndEscape()
     }
     if (m_bGlobal) {
         m_areaName = CResRef();
-        Post(new CMessageSetCurrentArea(m_id, m_id));
+        GamePostMessage(new CMessageSetCurrentArea(m_id, m_id));
     }
 }
 
@@ -419,8 +411,8 @@ void CGameSprite::AIUpdate()
 
 void CGameSprite::SendSpriteUpdate()
 {
-    Post(new CMessageSpriteUpdate(m_id));
-    Post(new CMessageColorUpdate(m_id, m_id));
+    GamePostMessage(new CMessageSpriteUpdate(m_id));
+    GamePostMessage(new CMessageColorUpdate(m_id, m_id));
     m_syncState.m_nHitPoints = m_baseStats.m_hitPoints;
     m_nSyncTicks = 0;
     m_bSyncWanted = 0;

@@ -30,14 +30,6 @@ constexpr uint8_t kEvilCutoff = 200;
 // A trap's batch never grows past this, whatever the budget.
 constexpr int32_t kMaxBatch = 64;
 
-void Post(CMessage* message)
-{
-    if (CMessageRouter* router = GameGetRouter())
-        router->PostMessage(message, 0);
-    else
-        delete message;
-}
-
 uint32_t GameTime()
 {
     CVasGame* game = GameGetGame();
@@ -139,7 +131,7 @@ void PlaySummonVisual(const CResRef& visual, const CPoint& cell, CGameSprite* cr
         creature->AddEffect(light, 0, 1, 1);
     }
     const CPoint at = SearchCellCentre(cell);
-    Post(new CMessageStartVEF(visual, area->m_resourceName.GetResRefStr(), at, 32, creature->m_id, creature->m_id));
+    GamePostMessage(new CMessageStartVEF(visual, area->m_resourceName.GetResRefStr(), at, 32, creature->m_id, creature->m_id));
 }
 
 int32_t CGameEffectRandomSummon::ApplyToAreaObject(CGameEffect& effect, CGameAIBase& object)
@@ -211,8 +203,8 @@ int32_t CGameEffectRandomSummon::ApplyToAreaObject(CGameEffect& effect, CGameAIB
             creature->AddEffect(unsummon, 0, 1, 1);
         }
         creature->SetDirection(int16_t((PellixRand() >> 11) & 15));
-        Post(new CMessageSetTrigger(CAITrigger(kTriggerSummoned, cause, 0), creature->m_id, creature->m_id));
+        GamePostMessage(new CMessageSetTrigger(CAITrigger(kTriggerSummoned, cause, 0), creature->m_id, creature->m_id));
     } while (effect.m_effectAmount > 0 && made < kMaxBatch);
-    Post(new CMessagePlaySoundRef(CResRef("EFF_M13"), 1, object.m_id, object.m_id));
+    GamePostMessage(new CMessagePlaySoundRef(CResRef("EFF_M13"), 1, object.m_id, object.m_id));
     return made;
 }

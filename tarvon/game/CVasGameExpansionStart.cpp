@@ -53,14 +53,6 @@ const std::pair<const char*, const char*> kFamiliarTwins[] = {
     {"famcat", "famcat25"}, {"famdust", "famdus25"}, {"famfair", "famfai25"}, {"famfer", "famfer25"},
     {"famimp", "famimp25"}, {"fampsd", "fampsd25"},  {"famquas", "famqua25"}, {"famrab", "famrab25"}};
 
-void Post(CMessage* message)
-{
-    if (CMessageRouter* router = GameGetRouter())
-        router->PostMessage(message, 0);
-    else
-        delete message;
-}
-
 // Sets a GLOBAL variable here and tells every machine, from and to `id`.
 void SetGlobal(CVasGame& game, const char* name, int32_t value, int32_t id)
 {
@@ -73,7 +65,7 @@ void SetGlobal(CVasGame& game, const char* name, int32_t value, int32_t id)
         added.m_intValue = value;
         game.m_variables.Add(added);
     }
-    Post(new CMessageSetVariable("GLOBAL", name, value, 0, id, id));
+    GamePostMessage(new CMessageSetVariable("GLOBAL", name, value, 0, id, id));
 }
 
 // An effect from `source` on `target`, posted for every machine.
@@ -88,7 +80,7 @@ void GiveEffect(CGameSprite* source, CGameSprite* target, uint16_t opcode, int32
     CGameEffect* effect = CGameEffect::CreateFromItemEffect(record, source->m_position, source->m_id,
                                                             target->m_position, -1);
     if (effect)
-        Post(new CMessageAddEffect(effect, 0, source->m_id, target->m_id));
+        GamePostMessage(new CMessageAddEffect(effect, 0, source->m_id, target->m_id));
 }
 
 void GiveEffect(CGameSprite* member, uint16_t opcode, int32_t param1, uint16_t timing)
@@ -121,7 +113,7 @@ bool ChangeCompanion(CVasGame& game, CGameSprite* member, const CString& scriptN
         GiveEffect(member, kOpcodeDestroySelf, 0, 0);
         const int32_t leader = game.GetPartyLeaderId();
         // The log line, with its sound, in the departure colour.
-        Post(new CMessageDisplayTextRef(leader, leader, -1, line, 0, kDepartureColor, -1, 1 | 1 << 8));
+        GamePostMessage(new CMessageDisplayTextRef(leader, leader, -1, line, 0, kDepartureColor, -1, 1 | 1 << 8));
     };
     if (scriptName.CompareNoCase("TALVERO") == 0) {
         departs(0xF0052A);
@@ -260,7 +252,7 @@ void CVasGame::BeginExpansionCampaign(int32_t createdCharacter, int32_t giveBag,
             m_variables.Add(inZeh);
     }
     for (const char* name : kStoryVariables)
-        Post(new CMessageSetVariable("GLOBAL", name, 1, 0, m_characters[0], m_characters[0]));
+        GamePostMessage(new CMessageSetVariable("GLOBAL", name, 1, 0, m_characters[0], m_characters[0]));
 
     int32_t given = 0;
     // A member leaving empties its slot; the slots are read once.
@@ -315,7 +307,7 @@ void CVasGame::BeginExpansionCampaign(int32_t createdCharacter, int32_t giveBag,
         member->m_dialog = CResRef(join == m_ruleTables.m_tabPDIALOG.GetDefault() ? CString("MULTIJ") : join);
         if (GameInSession()) {
             auto* message = new CMessageSetDialogResRef(member->m_id, member->m_id);
-            Post(message);
+            GamePostMessage(message);
         }
         // The companion's expansion behaviour, where the table names one.
         const CString& script = m_ruleTables.m_tabPDIALOG.GetAt("25OVERRIDE_SCRIPT_FILE", scriptName);

@@ -57,21 +57,13 @@ void MarkIdentified(CItem& item)
     item.SetItemFlags(item.GetItemFlags() | CItem::kIdentified);
 }
 
-void Post(CMessage* message)
-{
-    if (CMessageRouter* router = GameGetRouter())
-        router->PostMessage(message, 0);
-    else
-        delete message;
-}
-
 void TellScreenItemsChanged(CGameSprite& creature)
 {
     if (g_pTarvonPellix)
         if (auto* screen = dynamic_cast<CTarvonEngine*>(g_pTarvonPellix->GetActiveEngine()))
             screen->OnCharacterItemsChanged(creature.m_id);
     if (GameInSession() && CVasGame::IsControlledHere(&creature))
-        Post(new CMessageSpriteEquipment(creature.m_id, creature.m_id));
+        GamePostMessage(new CMessageSpriteEquipment(creature.m_id, creature.m_id));
 }
 
 void RefreshStats(CGameSprite& creature)
@@ -331,11 +323,11 @@ int32_t CVasGame::SwapItemWithContainer(int32_t containerId, int32_t slot, CItem
         return 1;
     if (held) {
         // The container's controller stores a copy; this one leaves play.
-        Post(new CMessageContainerAddItem(*held, slot, 0, containerId, containerId));
+        GamePostMessage(new CMessageContainerAddItem(*held, slot, 0, containerId, containerId));
         QueueItemForDeletion(held);
     } else {
         container->SetItem(slot, nullptr);
-        Post(new CMessageContainerAddItem(CItem(), slot, 0, containerId, containerId));
+        GamePostMessage(new CMessageContainerAddItem(CItem(), slot, 0, containerId, containerId));
     }
     *hand = old;
     return 1;
@@ -422,12 +414,12 @@ int32_t CVasGame::SwapItemWithBackpackSlot(int32_t portraitSlot, CItem** hand, i
             uint32_t dropRef = uint32_t(-1);
             if (pile != -1 && SwapItemWithContainer(pile, kAnySlot, &dropped, dropRef, 0xFFFF, 0)) {
                 creature->m_items[slot] = nullptr;
-                Post(new CMessageContainerAddItem(CItem(), kAnySlot, 1, pile, pile));
+                GamePostMessage(new CMessageContainerAddItem(CItem(), kAnySlot, 1, pile, pile));
             }
             strref = bagRef;
             return 0;
         }
-        Post(new CMessagePlaySound(uint8_t(kSoundPackFull), 1, 1, creature->m_id, creature->m_id));
+        GamePostMessage(new CMessagePlaySound(uint8_t(kSoundPackFull), 1, 1, creature->m_id, creature->m_id));
         strref = kStrrefPackFull;
         return 0;
     }

@@ -65,14 +65,6 @@ int FindIndex(const CPtrArray& array, int32_t id)
     return -1;
 }
 
-void Post(CMessage* message)
-{
-    if (CMessageRouter* router = GameGetRouter())
-        router->PostMessage(message, 0);
-    else
-        delete message;
-}
-
 void LowerPartyCount(CGameArea* area)
 {
     if (area && area->m_nPartyCount != 0 && area->m_nPartyCount != kPartyCountUnset)
@@ -287,7 +279,7 @@ int32_t CVasGame::SwapPortraitSlots(int a, int b)
     }
     if (a == 0 || b == 0) {
         const int32_t first = m_characterPortraits[0];
-        Post(new CMessagePlaySound(kVoiceNewLeader, 1, 0, first, first));
+        GamePostMessage(new CMessagePlaySound(kVoiceNewLeader, 1, 0, first, first));
     }
     return 1;
 }
@@ -343,7 +335,7 @@ void CVasGame::MoveGlobalsByResRef(const CResRef& resRef, const CString& area, c
         if (!creature || creature->m_resRef != resRef)
             continue;
         const CPoint destination = point.x == 0 && point.y == 0 ? creature->m_position : point;
-        Post(new CMessageMoveGlobal(area, destination, globalId, id));
+        GamePostMessage(new CMessageMoveGlobal(area, destination, globalId, id));
     }
 }
 
@@ -367,7 +359,7 @@ void CVasGame::PickFamiliarResRef(int32_t rank, uint8_t alignment, CResRef& out)
     pool.RemoveAt(position);
     out = *name;
     delete name;
-    Post(new CMessageFamiliarRemoveResRef(out, index, rankIndex, -1, -1));
+    GamePostMessage(new CMessageFamiliarRemoveResRef(out, index, rankIndex, -1, -1));
 }
 
 void CVasGame::RemoveFamiliarResRef(uint8_t alignment, uint8_t rank, const CResRef& name)
@@ -391,7 +383,7 @@ void CVasGame::AddPartyGold(int32_t amount)
     if (amount == 0)
         return;
     if (GameInSession()) {
-        Post(new CMessagePartyGold(amount, 1, 0, -1, -1));
+        GamePostMessage(new CMessagePartyGold(amount, 1, 0, -1, -1));
         return;
     }
     if (amount < 0 && uint32_t(-int64_t(amount)) > m_nPartyGold)
@@ -410,7 +402,7 @@ void CVasGame::SendTriggerToParty(int16_t triggerId, const CAIObjectType& cause)
 {
     for (int32_t member : m_characterPortraits)
         if (member != -1)
-            Post(new CMessageSetTrigger(CAITrigger(triggerId, cause, 0), member, member));
+            GamePostMessage(new CMessageSetTrigger(CAITrigger(triggerId, cause, 0), member, member));
 }
 
 void CVasGame::LetGo(CGameSprite* creature)
@@ -490,7 +482,7 @@ int32_t CVasGame::ApplyPartyComposition(const int32_t* characters, int waitingCo
                 return fail();
             if (!wasWaiting) {
                 if (IsControlledHere(creature))
-                    Post(new CMessageVisibilityMapMove(0, old, old));
+                    GamePostMessage(new CMessageVisibilityMapMove(0, old, old));
                 LowerPartyCount(creature->m_area);
             }
             LetGo(creature);
@@ -502,7 +494,7 @@ int32_t CVasGame::ApplyPartyComposition(const int32_t* characters, int waitingCo
             if (!creature || !AddCharacterToParty(now, -1))
                 return fail();
             if (IsControlledHere(creature))
-                Post(new CMessageVisibilityMapMove(1, now, now));
+                GamePostMessage(new CMessageVisibilityMapMove(1, now, now));
             RaisePartyCount(creature->m_area);
             TakeIn(creature);
             if (host)

@@ -40,14 +40,6 @@ constexpr uint32_t kTicksPerHour = 4500;
 constexpr int kFeedbackSoundChannel = 14;
 constexpr int kJournalFlashTime = 4000;
 
-void Post(CMessage* message)
-{
-    if (CMessageRouter* router = GameGetRouter())
-        router->PostMessage(message, 0);
-    else
-        delete message;
-}
-
 // The 48-byte effect entry of an item, as the party's effects are made from.
 struct CEffectEntry {
     uint8_t m_bytes[CItemEffectRecord::kSize] = {};
@@ -122,7 +114,7 @@ void CVasGame::ChangeReputation(int16_t value, int32_t absolute)
     const int16_t change = absolute ? int16_t(value - m_nReputation) : value;
     if (!CMessageReputationChange::IsRunning()) {
         const int32_t leader = GetPartyLeaderId();
-        Post(new CMessageReputationChange(change, leader, leader));
+        GamePostMessage(new CMessageReputationChange(change, leader, leader));
     }
     int32_t reputation = std::min<int32_t>(kHighestReputation, m_nReputation + change);
     m_nReputation = int16_t(std::max<int32_t>(kLowestReputation, reputation));
@@ -135,8 +127,8 @@ void CVasGame::ChangeReputation(int16_t value, int32_t absolute)
             continue;
         const int column = (member->GetAIType().m_alignment & 0x0F) - 1;
         const int16_t happiness = int16_t(Decimal(m_ruleTables.m_tabHAPPY.GetAtPosition(column, row)));
-        Post(new CMessageSetHappiness(happiness, member->m_id, member->m_id));
-        Post(new CMessageAddEffect(entry.Make(), 0, member->m_id, member->m_id));
+        GamePostMessage(new CMessageSetHappiness(happiness, member->m_id, member->m_id));
+        GamePostMessage(new CMessageAddEffect(entry.Make(), 0, member->m_id, member->m_id));
         member->CheckFallen(m_nReputation);
     }
     if (ShowsHere())
@@ -194,7 +186,7 @@ void CVasGame::AddPartyExperience(int32_t xp)
             --remainder;
         }
         CEffectEntry entry(kOpcodeExperience, amount, 0);
-        Post(new CMessageAddEffect(entry.Make(), 0, member->m_id, member->m_id));
+        GamePostMessage(new CMessageAddEffect(entry.Make(), 0, member->m_id, member->m_id));
     }
 }
 
@@ -223,7 +215,7 @@ void CVasGame::DisplayFeedback(int32_t kind, int32_t value)
         if (!text.IsEmpty())
             text += kind == 5 ? ":" : ": ";
         text += amount;
-        Post(FeedbackLine(text));
+        GamePostMessage(FeedbackLine(text));
         return;
     }
     case 3:
@@ -232,7 +224,7 @@ void CVasGame::DisplayFeedback(int32_t kind, int32_t value)
         static const uint32_t kItemTexts[] = {0, 0, 0, 0xF00078, 0xF00094, 0, 0, 0, 0xF00084};
         if (strings)
             strings->m_tokens.SetAt(GameTokens::ITEM, GameFetchText(uint32_t(value)));
-        Post(FeedbackLine(GameFetchText(kItemTexts[kind])));
+        GamePostMessage(FeedbackLine(GameFetchText(kItemTexts[kind])));
         return;
     }
     case 6:
@@ -241,7 +233,7 @@ void CVasGame::DisplayFeedback(int32_t kind, int32_t value)
             return;
         CString text;
         m_worldTime.GetTimeText(uint32_t(value), kind == 6 ? 0xF00089 : 0xF000A6, &text);
-        Post(FeedbackLine(text));
+        GamePostMessage(FeedbackLine(text));
         return;
     }
     case 9:
@@ -257,9 +249,9 @@ void CVasGame::DisplayFeedback(int32_t kind, int32_t value)
                 auto* message =
                     new CMessageDisplayText(header, CString(line.c_str()), kTextColor, kJournalTextColor, -1, 0, 0);
                 message->m_bShowAlways = 1;
-                Post(message);
+                GamePostMessage(message);
             } else {
-                Post(new CMessageDisplayTextRef(0, 0, int32_t(kJournalHeader), kJournalNotice, kTextColor,
+                GamePostMessage(new CMessageDisplayTextRef(0, 0, int32_t(kJournalHeader), kJournalNotice, kTextColor,
                                                 kJournalRefColor, -1, TextRefFlags(0, 1)));
             }
         }
@@ -274,12 +266,12 @@ void CVasGame::DisplayFeedback(int32_t kind, int32_t value)
         return;
     }
     case 10: {
-        Post(new CMessageDisplayTextRef(0, 0, -1, 0xF000CD, 0, kTextColor, -1, TextRefFlags(1, 1)));
+        GamePostMessage(new CMessageDisplayTextRef(0, 0, -1, 0xF000CD, 0, kTextColor, -1, TextRefFlags(1, 1)));
         return;
     }
     case 11:
     case 12:
-        Post(new CMessageDisplayTextRefSend(value, value, -1, kind == 11 ? 0xF000CC : 0xF000A5, 0, kTextColor));
+        GamePostMessage(new CMessageDisplayTextRefSend(value, value, -1, kind == 11 ? 0xF000CC : 0xF000A5, 0, kTextColor));
         return;
     default:
         return;

@@ -54,14 +54,6 @@ constexpr uint16_t kAreaTypeDungeon = 0x20;
 constexpr int32_t kDialogMaskLead = 0x502;
 constexpr int32_t kDialogMaskFollow = 0x182;
 
-void Post(CMessage* message)
-{
-    if (CMessageRouter* router = GameGetRouter())
-        router->PostMessage(message, 0);
-    else
-        delete message;
-}
-
 int32_t GlobalValue(const char* name)
 {
     const CVariable* variable = GameFindGlobal(name);
@@ -71,9 +63,9 @@ int32_t GlobalValue(const char* name)
 // The heal, the rest action and the rest trigger for one creature.
 void PostRestTo(int32_t id, int32_t amount, const CAIAction& action, const CAITrigger& trigger)
 {
-    Post(new CMessageAddEffect(new CGameEffect(kOpcodeHeal, amount, 0), 1, id, id));
-    Post(new CMessageAddAction(action, id, id));
-    Post(new CMessageSetTrigger(trigger, id, id));
+    GamePostMessage(new CMessageAddEffect(new CGameEffect(kOpcodeHeal, amount, 0), 1, id, id));
+    GamePostMessage(new CMessageAddAction(action, id, id));
+    GamePostMessage(new CMessageSetTrigger(trigger, id, id));
 }
 
 int32_t IdOf(void* element)
@@ -95,7 +87,7 @@ int32_t CVasGame::RestParty(int32_t dream, int32_t hitPointsPerRound, int32_t in
         if (inn)
             for (int i = 0; i < m_nCharacters && i < kPartySlots; ++i)
                 if (m_characterPortraits[i] != -1)
-                    Post(new CMessageSetInStore(m_characterPortraits[i], m_characterPortraits[i]));
+                    GamePostMessage(new CMessageSetInStore(m_characterPortraits[i], m_characterPortraits[i]));
         if (app && world)
             app->SelectEngine(world);
         return 0;
@@ -132,7 +124,7 @@ int32_t CVasGame::CheckDreamScripts()
         CAIResponse* response = creature->m_pDreamScript->Evaluate(none, creature);
         const bool acts = response && !response->m_actions.IsEmpty();
         if (acts)
-            Post(new CMessageInsertResponse(*response, 0, 1, creature->m_id, creature->m_id));
+            GamePostMessage(new CMessageInsertResponse(*response, 0, 1, creature->m_id, creature->m_id));
         delete response;
         if (acts)
             return 1;
@@ -268,16 +260,16 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
                 PostRestTo(m_characterPortraits[i], amount, action, trigger);
         if (CGameArea* area = GetVisibleArea())
             if (area->m_areaScriptId != -1)
-                Post(new CMessageSetTrigger(trigger, area->m_areaScriptId, area->m_areaScriptId));
+                GamePostMessage(new CMessageSetTrigger(trigger, area->m_areaScriptId, area->m_areaScriptId));
         if (m_nGameScriptId != -1)
-            Post(new CMessageSetTrigger(trigger, m_nGameScriptId, m_nGameScriptId));
+            GamePostMessage(new CMessageSetTrigger(trigger, m_nGameScriptId, m_nGameScriptId));
         for (POSITION at = m_lstFamiliars.GetHeadPosition(); at;) {
             const int32_t id = IdOf(m_lstFamiliars.GetNext(at));
             PostRestTo(id, amount, action, trigger);
         }
     }
     if (anyHealed && (m_options.m_nEffectTextLevel & kEffectTextRest) != 0 && action.m_actionId == kActionRest)
-        Post(new CMessageDisplayTextRef(-1, -1, -1, healParty ? kHealedFullyText : kHealedText, 0, kHealedColor));
+        GamePostMessage(new CMessageDisplayTextRef(-1, -1, -1, healParty ? kHealedFullyText : kHealedText, 0, kHealedColor));
 
     // The store screen holds no store of its own yet, so an inn rest ends
     // on the world screen as one whose store is closed.

@@ -1,5 +1,8 @@
 #include "tarvon/game/GameContext.h"
 
+#include "tarvon/messages/CMessage.h"
+#include "tarvon/messages/CMessageRouter.h"
+
 #include "pellix/app/CTarvonPellix.h"
 
 CVasGame* GameGetGame()
@@ -20,6 +23,14 @@ CGameMessenger* GameGetMessenger()
 CMessageRouter* GameGetRouter()
 {
     return g_pTarvonPellix ? &g_pTarvonPellix->m_router : nullptr;
+}
+
+void GamePostMessage(CMessage* message)
+{
+    if (CMessageRouter* router = GameGetRouter())
+        router->PostMessage(message, 0);
+    else
+        delete message;
 }
 
 bool GameInSession()

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CGameMessenger;
+class CMessage;
 class CMessageRouter;
 class CNetwork;
 class CString;
@@ -16,6 +17,9 @@ CVasGame* GameGetGame();
 CNetwork* GameGetNetwork();
 CGameMessenger* GameGetMessenger();
 CMessageRouter* GameGetRouter();
+// Posts the message to the game's router for its next drain; without a
+// router (tools, a class tested alone) the message is deleted unsent.
+void GamePostMessage(CMessage* message);
 
 // Whether this machine takes part in a session, hosts it, and its player id
 // (0 while no application runs).

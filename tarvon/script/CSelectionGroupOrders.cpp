@@ -39,14 +39,6 @@ CGameSprite* Member(int32_t id)
     return static_cast<CGameSprite*>(object);
 }
 
-void Post(CMessage* message)
-{
-    if (CMessageRouter* router = GameGetRouter())
-        router->PostMessage(message, 0);
-    else
-        delete message;
-}
-
 void MarkOrdered(CGameSprite* member)
 {
     member->m_nPlayerOrderCounter = CSelectionGroup::kOrderCounter;
@@ -78,7 +70,7 @@ void CSelectionGroup::GroupAction(const CAIAction& action, int32_t bClear, const
             }
         }
         if (bGiven)
-            Post(new CMessageAddAction(given, member->m_id, member->m_id));
+            GamePostMessage(new CMessageAddAction(given, member->m_id, member->m_id));
         // The voice answers the order as a whole, so an overloaded leader
         // still acknowledges it; attacks are answered by the attack itself.
         if (bFirst && bClear && action.m_actionId != kActionPrepareAttack && action.m_actionId != kActionAttack)
@@ -120,7 +112,7 @@ void CSelectionGroup::StopActions()
         if (member == nullptr)
             continue;
         member->StopAndStand();
-        Post(new CMessageStopActions(member->m_id, member->m_id));
+        GamePostMessage(new CMessageStopActions(member->m_id, member->m_id));
     }
 }
 
@@ -128,7 +120,7 @@ void CSelectionGroup::SetTrigger(const CAITrigger& trigger)
 {
     for (POSITION pos = m_memberIds.GetHeadPosition(); pos != nullptr;)
         if (CGameSprite* member = Member(IdOf(m_memberIds.GetNext(pos))))
-            Post(new CMessageSetTrigger(trigger, member->m_id, member->m_id));
+            GamePostMessage(new CMessageSetTrigger(trigger, member->m_id, member->m_id));
 }
 
 void CSelectionGroup::AddEffectToAll(CGameEffect* effect)
@@ -154,7 +146,7 @@ void CSelectionGroup::StartFollowChain(const int32_t* path, int32_t nodes, const
         if (index++ == 0) {
             // The leader only releases the first follower.
             if (pos != nullptr)
-                Post(new CMessageStartFollow(member->m_id, nextId));
+                GamePostMessage(new CMessageStartFollow(member->m_id, nextId));
             continue;
         }
         // The follower keeps to the leader's path while it stays near the
