@@ -180,6 +180,9 @@ public:
     // trigger to each member and familiar, picks the dream and the rest
     // movie; 0 when it ended in a movie or a dream, else 1.
     int32_t RestParty(int32_t dream, int32_t hitPointsPerRound, int32_t inn, int32_t showMovie, int32_t roomPrice);
+    // Lets the visible area try a rest encounter for a rest outside an inn;
+    // true when one happened, with how far into the rest it came.
+    bool TryRestEncounter(int32_t inn, int32_t& extraTicks);
     int32_t DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, int32_t showMovie, int32_t roomPrice);
     // 1 when a character's dream script answered; its response is queued
     // for that character.

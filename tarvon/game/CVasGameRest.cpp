@@ -171,6 +171,19 @@ void CVasGame::RestoreSpellsForRest()
     // nothing to make available again.
 }
 
+bool CVasGame::TryRestEncounter(int32_t inn, int32_t& extraTicks)
+{
+    // No encounters in an inn, nor during a script's rest that forbids them.
+    CGameArea* area = GetVisibleArea();
+    if (inn != 0 || m_bNoRestEncounter != 0 || area == nullptr)
+        return false;
+    uint32_t ticks = 0;
+    if (area->CheckRestEncounter(ticks) == 0)
+        return false;
+    extraTicks = int32_t(ticks);
+    return true;
+}
+
 int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, int32_t showMovie, int32_t roomPrice)
 {
     CTarvonPellix* app = g_pTarvonPellix;
@@ -206,7 +219,11 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
             int32_t healed = hitPointsPerRound, priceLimit = 2 * roomPrice;
             for (;;) {
                 anyHealed = RestHealRound(healed, rounds == 0) != 0 || anyHealed;
-                // Rest encounters are the area's; none is rolled yet.
+                // An encounter interrupts the rest before any time passes.
+                if (rounds == 0 && TryRestEncounter(inn, extraTicks)) {
+                    action = CAIAction(kActionRestInterrupted, 0);
+                    break;
+                }
                 if (!healParty || m_nRestState == 0 || (inn && m_nPartyGold <= uint32_t(priceLimit))) {
                     ++rounds;
                     break;
@@ -232,13 +249,19 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
                     add(IdOf(m_lstFamiliars.GetNext(at)));
                 anyHealed = perRound > 0;
             }
-            healedTotal = members * hitPointsPerRound;
-            rounds = 1;
-            while (healParty && healedTotal < total && perRound > 0) {
-                if (inn && m_nPartyGold <= uint32_t((rounds + 1) * roomPrice))
-                    break;
-                healedTotal += perRound;
-                ++rounds;
+            if (TryRestEncounter(inn, extraTicks)) {
+                action = CAIAction(kActionRestInterrupted, 0);
+                rounds = 0;
+                healedTotal = 0;
+            } else {
+                healedTotal = members * hitPointsPerRound;
+                rounds = 1;
+                while (healParty && healedTotal < total && perRound > 0) {
+                    if (inn && m_nPartyGold <= uint32_t((rounds + 1) * roomPrice))
+                        break;
+                    healedTotal += perRound;
+                    ++rounds;
+                }
             }
         }
     }

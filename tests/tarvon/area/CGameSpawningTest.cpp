@@ -575,6 +575,43 @@ TEST_F(CGameAreaRestEncounterTest, AnEncounterMakesCreaturesAndTellsTheLastMembe
     EXPECT_EQ(MadeCreatures()[0]->m_expiryTime, 30000 + 36000);
 }
 
+// The party's rest lets the visible area try its encounter: one that
+// happens ends the rest before any time passes; an inn rest or a script's
+// rest that forbids encounters passes its eight hours.
+TEST_F(CGameAreaRestEncounterTest, AnEncounterInterruptsThePartysRestOutsideInns)
+{
+    RestBlock rest{m_area->m_restEncounter};
+    Standing(0, CPoint(170, 60), 5);
+    Settle();
+    const auto certain = [&] {
+        rest.U16(0xA6, 1).U16(0xA8, 100).U16(0x98, 1).Entry(0, "WOLF", 777, 1).U16(0x9A, 3).U16(0xA4, 1);
+        rest.U16(0xAC, 0x2);
+    };
+    struct Case {
+        const char* what;
+        int32_t inn;
+        int32_t noEncounter;
+        bool interrupted;
+    } cases[] = {
+        {"in the open", 0, 0, true},
+        {"in an inn", 1, 0, false},
+        {"a script's rest without encounters", 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearMade();
+        certain();
+        Rolls({0});
+        m_game->m_bNoRestEncounter = c.noEncounter;
+        const uint32_t before = m_game->GetWorldTimer()->m_gameTime;
+        m_game->DoRest(255, 1, c.inn, 0, 0);
+        Settle();
+        EXPECT_EQ(m_game->GetWorldTimer()->m_gameTime - before, c.interrupted ? 0u : 36000u);
+        EXPECT_EQ(MadeCreatures().empty(), !c.interrupted);
+    }
+    m_game->m_bNoRestEncounter = 0;
+}
+
 TEST_F(CGameAreaRestEncounterTest, AnOverBudgetFirstCreatureOfAnotherEntryStartsOverWithEntryZero)
 {
     RestBlock rest{m_area->m_restEncounter};
