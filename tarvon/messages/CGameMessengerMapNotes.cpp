@@ -71,26 +71,29 @@ CGameArea* FindArea(const CResRef& name)
     return area;
 }
 
+// A client's request of either kind goes to the host alone.
+bool SendToHost(CNetwork* network, char subtype, const CResRef& area, int32_t x, int32_t y, const CString& text,
+                uint32_t flags, int32_t strRef)
+{
+    if (network == nullptr || !network->IsMultiplayer() || network->IsHosting())
+        return false;
+    const uint32_t hostId = network->GetHostPlayerID();
+    const std::vector<uint8_t> body = Pack(area, x, y, text, flags, strRef);
+    return hostId != 0 && network->SendPacket(hostId, 'A', subtype, body.data(), uint32_t(body.size()));
+}
+
 } // namespace
 
 bool CGameMessenger::SendMapNoteRequest(const CResRef& area, int32_t x, int32_t y, const CString& text,
                                         uint32_t flags, int32_t strRef)
 {
-    if (m_pNetwork == nullptr || !m_pNetwork->IsMultiplayer() || m_pNetwork->IsHosting())
-        return false;
-    const uint32_t hostId = m_pNetwork->GetHostPlayerID();
-    const std::vector<uint8_t> body = Pack(area, x, y, text, flags, strRef);
-    return hostId != 0 && m_pNetwork->SendPacket(hostId, 'A', 'n', body.data(), uint32_t(body.size()));
+    return SendToHost(m_pNetwork, 'n', area, x, y, text, flags, strRef);
 }
 
 bool CGameMessenger::SendMapNoteAddRequest(const CResRef& area, int32_t x, int32_t y, const CString& text,
                                            uint32_t flags, int32_t strRef)
 {
-    if (m_pNetwork == nullptr || !m_pNetwork->IsMultiplayer() || m_pNetwork->IsHosting())
-        return false;
-    const uint32_t hostId = m_pNetwork->GetHostPlayerID();
-    const std::vector<uint8_t> body = Pack(area, x, y, text, flags, strRef);
-    return hostId != 0 && m_pNetwork->SendPacket(hostId, 'A', '1', body.data(), uint32_t(body.size()));
+    return SendToHost(m_pNetwork, '1', area, x, y, text, flags, strRef);
 }
 
 bool CGameMessenger::SendMapNoteUpdate(const CResRef& area, int32_t x, int32_t y, const CString& text,
