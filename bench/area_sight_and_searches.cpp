@@ -2,7 +2,9 @@
 // process, over a 5120 x 3840 area (a 320 x 320 search map with scattered
 // walls) in the real application:
 // - a party member's sight moving along a walk at radius 23, against
-//   clearing and OR-ing the same cells from flat lists;
+//   clearing and OR-ing the same cells from flat lists (once with the
+//   casts kept from earlier walks, as a party walking over ground already
+//   looked from, and once casting every look anew);
 // - the area's frame with 64 creatures standing in the front list and the
 //   pointer inside the area (the game paused, so the creatures' own
 //   updates are not measured), against a loop that resolves the same 64
@@ -263,6 +265,29 @@ void BM_MoveViewerRadius23(benchmark::State& state)
     state.counters["ratio_to_flat_lists"] = total / double(state.iterations()) / baseline;
 }
 BENCHMARK(BM_MoveViewerRadius23)->Unit(benchmark::kMicrosecond);
+
+// The same walk with every look cast anew (nothing kept): what a viewer
+// pays on ground no viewer has looked from since the terrain changed.
+void BM_MoveViewerRadius23Uncached(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    TheSightLists();
+    const double baseline = SightBaselineSeconds();
+    CAreaVisibilityMap& map = scene.area->m_visibility;
+    map.SetSightCache(false);
+    map.AddViewer(scene.walk.front(), 1, scene.area->m_visibleTerrainTable, kRadius);
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        WalkSight(scene);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    map.RemoveViewer(scene.walk.front(), 1, kRadius, 1);
+    map.SetSightCache(true);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kWalkSteps);
+    state.counters["ratio_to_flat_lists"] = total / double(state.iterations()) / baseline;
+}
+BENCHMARK(BM_MoveViewerRadius23Uncached)->Unit(benchmark::kMicrosecond);
 
 // The area's frame against resolving the same ids and asking the two
 // questions the frame asks of each.
