@@ -32,6 +32,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -305,13 +306,6 @@ int StandingBaseline(Scene& scene)
     return answers;
 }
 
-double UpdateBaselineSeconds()
-{
-    static const double s_seconds =
-        SecondsOf([] { benchmark::DoNotOptimize(StandingBaseline(TheScene())); }, 2000);
-    return s_seconds;
-}
-
 void BM_StandingIdsBaseline(benchmark::State& state)
 {
     Scene& scene = TheScene();
@@ -323,15 +317,23 @@ BENCHMARK(BM_StandingIdsBaseline)->Unit(benchmark::kMicrosecond);
 void BM_AreaUpdate64Standing(benchmark::State& state)
 {
     Scene& scene = TheScene();
-    const double baseline = UpdateBaselineSeconds();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    // Timed as a whole: a clock read per frame would weigh on a
+    // sub-microsecond update.
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
         scene.area->AIUpdate();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The ratio from blocks of each taken in turn, the fastest block of
+    // each: on a shared machine a slow moment then hits both alike.
+    double update = 1e9, baseline = 1e9;
+    for (int round = 0; round < 40; ++round) {
+        update = std::min(update, SecondsOf([&] { scene.area->AIUpdate(); }, 500));
+        baseline = std::min(baseline, SecondsOf([&] { benchmark::DoNotOptimize(StandingBaseline(scene)); }, 500));
     }
     state.counters["update_us"] = total / double(state.iterations()) * 1e6;
-    state.counters["ratio_to_id_loop"] = total / double(state.iterations()) / baseline;
+    state.counters["fastest_update_us"] = update * 1e6;
+    state.counters["fastest_id_loop_us"] = baseline * 1e6;
+    state.counters["ratio_to_id_loop"] = update / baseline;
 }
 BENCHMARK(BM_AreaUpdate64Standing)->Unit(benchmark::kMicrosecond);
 
@@ -379,14 +381,13 @@ void BM_GetNearestObjectAmong256(benchmark::State& state)
 {
     Scene& scene = TheScene();
     const double baseline = NearestBaselineSeconds();
-    double total = 0;
     int32_t found = -1;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
         found = AreaNearest(scene);
         benchmark::DoNotOptimize(found);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["found"] = found != -1;
     state.counters["ratio_to_plain_scan"] = total / double(state.iterations()) / baseline;
 }
