@@ -314,9 +314,13 @@ void BM_StandingIdsBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_StandingIdsBaseline)->Unit(benchmark::kMicrosecond);
 
-void BM_AreaUpdate64Standing(benchmark::State& state)
+// The game time decides whether the frame re-sorts the front list: on
+// every fifth tick (so on every frame of a game paused at such a tick) or
+// not at all.
+void AreaUpdate64Standing(benchmark::State& state, uint32_t gameTime)
 {
     Scene& scene = TheScene();
+    scene.game->m_worldTime.m_gameTime = gameTime;
     // Timed as a whole: a clock read per frame would weigh on a
     // sub-microsecond update.
     const auto start = std::chrono::steady_clock::now();
@@ -330,12 +334,24 @@ void BM_AreaUpdate64Standing(benchmark::State& state)
         update = std::min(update, SecondsOf([&] { scene.area->AIUpdate(); }, 500));
         baseline = std::min(baseline, SecondsOf([&] { benchmark::DoNotOptimize(StandingBaseline(scene)); }, 500));
     }
+    scene.game->m_worldTime.m_gameTime = 0;
     state.counters["update_us"] = total / double(state.iterations()) * 1e6;
     state.counters["fastest_update_us"] = update * 1e6;
     state.counters["fastest_id_loop_us"] = baseline * 1e6;
     state.counters["ratio_to_id_loop"] = update / baseline;
 }
+
+void BM_AreaUpdate64Standing(benchmark::State& state)
+{
+    AreaUpdate64Standing(state, 0);
+}
 BENCHMARK(BM_AreaUpdate64Standing)->Unit(benchmark::kMicrosecond);
+
+void BM_AreaUpdate64StandingBetweenResorts(benchmark::State& state)
+{
+    AreaUpdate64Standing(state, 1);
+}
+BENCHMARK(BM_AreaUpdate64StandingBetweenResorts)->Unit(benchmark::kMicrosecond);
 
 // The nearest of 256 creatures to one of them, against a plain scan.
 int32_t PlainNearest(const Scene& scene)
