@@ -583,6 +583,10 @@ TEST_F(CGameAreaLoadTest, ACreatureRestsWhileItsSavedAreaIsAway)
     datakit::CreatureFile wounded;
     wounded.hitPoints = 4;
     wounded.maxHitPoints = 20;
+    // Two slots at the first mage level and three used copies there; two
+    // used innate abilities.
+    wounded.memorizationLevels = {{0, 2, 2, 1, 0, 3}, {0, 1, 1, 2, 3, 2}};
+    wounded.memorizedSpells = {{"SPWI101", 0}, {"SPWI101", 0}, {"SPWI101", 0}, {"SPIN101", 0}, {"SPIN102", 0}};
     Override("RESTER.cre", datakit::WriteCreatureFile(wounded));
     datakit::AreaFileWriter writer = Writer();
     AreaRecord actor = Actor(50, 60, "RESTER", -1);
@@ -628,5 +632,18 @@ TEST_F(CGameAreaLoadTest, ACreatureRestsWhileItsSavedAreaIsAway)
         const bool rested = away > 36000;
         EXPECT_EQ(rester.m_position, rested ? CPoint(50, 60) : CPoint(99, 98)) << away;
         EXPECT_EQ(heals() - before, rested ? 1 : 0) << away;
+        // The spells came back through the saved creature; the rest makes
+        // the slots' worth of them castable again.
+        int castable = 0;
+        for (int n = 0; n < 3; ++n) {
+            const auto* spell = rester.GetMemorizedSpellMage(0, n);
+            ASSERT_NE(spell, nullptr) << away;
+            castable += spell->m_flags & 1;
+        }
+        EXPECT_EQ(castable, rested ? 2 : 0) << away;
+        for (int n = 0; n < 2; ++n) {
+            ASSERT_NE(rester.GetMemorizedSpellInnate(0, n), nullptr) << away;
+            EXPECT_EQ(rester.GetMemorizedSpellInnate(0, n)->m_flags & 1, rested ? 1u : 0u) << away;
+        }
     }
 }
