@@ -17,6 +17,8 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/area/CAreaFileReader.h"
 #include "tarvon/network/CNetwork.h"
+#include "tarvon/messages/CSessionSettings.h"
+#include "pellix/settings/PellixSettings.h"
 #include "tarvon/objects/CGameAIArea.h"
 #include "pellix/resman/ResOverrides.h"
 #include "tests/support/GameProcess.h"
@@ -31,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -574,6 +577,65 @@ TEST_F(CGameAreaLoadTest, DebugDumpReportsTheAreaFromItsFile)
         EXPECT_EQ(lines[7], std::string("Area Type: ") + c.name);
         EXPECT_EQ(lines[11], "Lightning Probability: 40%");
     }
+}
+
+// Ctrl+M on the world screen while the debug keys are on: the report of the
+// object under the pointer, or of the visible area, in the message box.
+TEST_F(CGameAreaLoadTest, TheWorldScreensDebugKeyReportsTheHoveredObjectOrTheArea)
+{
+    datakit::AreaFileWriter writer = Writer();
+    writer.Section(AreaSection::Actors, {Actor(50, 60, "GUARD", -1)});
+    ASSERT_TRUE(Load(writer));
+    m_area->SortDrawLists();
+    m_game->SetVisibleAreaIndex(0);
+    const auto creatures = Listed<CGameSprite>(m_area->m_frontList);
+    ASSERT_EQ(creatures.size(), 1u);
+    CScreenWorld& world = *m_app->m_pScreenWorld;
+    CStringList& log = world.m_messageLog;
+    m_game->m_nGameInputState = CVasGame::kInputNormal;
+    auto press = [&](bool ctrl, std::initializer_list<uint32_t> keys) {
+        log.RemoveAll();
+        world.OnCtrlKey(ctrl);
+        int n = 0;
+        for (const uint32_t key : keys)
+            world.m_keyBuffer[n++] = key;
+        world.OnKeyDown(n);
+        world.OnCtrlKey(false);
+        std::vector<std::string> firsts;
+        for (const std::string& line : TakeLog(log))
+            if (line.rfind("DEBUG DUMP:", 0) == 0)
+                firsts.push_back(line);
+        return firsts;
+    };
+    using Lines = std::vector<std::string>;
+
+    // Off unless the setting turns the debug keys on.
+    WritePrivateProfileString("Program Options", "Debug Mode", "0");
+    EXPECT_EQ(press(true, {'m'}), Lines{});
+    WritePrivateProfileString("Program Options", "Debug Mode", "1");
+    EXPECT_EQ(press(false, {'m'}), Lines{});
+    // One debug key a delivery: the second 'm' is dropped.
+    EXPECT_EQ(press(true, {'m', 'm'}), Lines{"DEBUG DUMP: CGameArea"});
+    m_area->m_hoverObjectId = creatures[0]->m_id;
+    EXPECT_EQ(press(true, {'m'}), Lines{"DEBUG DUMP: CGameSprite"});
+    // The caller's line of a key's report is empty.
+    log.RemoveAll();
+    world.OnCtrlKey(true);
+    world.m_keyBuffer[0] = 'm';
+    world.OnKeyDown(1);
+    world.OnCtrlKey(false);
+    const Lines report = TakeLog(log);
+    ASSERT_GE(report.size(), 2u);
+    EXPECT_EQ(report[1], "");
+
+    // In a session only a player who may lead keeps them.
+    m_app->m_network.m_nSessionState = 1;
+    m_game->m_multiplayerSettings.SetPermission(-1, PERMISSION_LEADER, 0, 0);
+    WritePrivateProfileString("Program Options", "Debug Mode", "0");
+    EXPECT_EQ(press(true, {'m'}), Lines{});
+    EXPECT_EQ(world.m_bCheatKeys, 0);
+    m_app->m_network.m_nSessionState = 0;
+    m_area->m_hoverObjectId = -1;
 }
 
 // A creature of an area that was saved and comes back after more than eight
