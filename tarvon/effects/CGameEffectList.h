@@ -20,8 +20,9 @@ public:
 
     // Appends one effect per record of `size` bytes: 264-byte records with
     // bLong (every field an effect file carries), else 48-byte item-effect
-    // records (opcode 16 bits at 0, parameters at 4 and 8). A trailing part
-    // record is ignored.
+    // records (read as items and spells hand them out, timing included; an
+    // opcode without an effect is skipped). A trailing part record is
+    // ignored.
     void Unmarshal(const uint8_t* records, uint32_t size, bool bLong);
     // Steps every effect once through its timing (CGameEffectList
     // Timing.cpp): done effects leave the list and are deleted. An effect
@@ -38,8 +39,12 @@ public:
     // Set by the last pass when an effect asked for another statistics pass.
     int32_t m_bRecompute = 0;
 
-    // Takes the effect over.
-    void AddEffect(CGameEffect* effect) { AddTail(effect); }
+    // Takes the effect over; null adds nothing.
+    void AddEffect(CGameEffect* effect)
+    {
+        if (effect != nullptr)
+            AddTail(effect);
+    }
     // Whether the list holds an effect of the opcode with that second
     // parameter.
     bool HasEffect(int32_t opcode, int32_t param2) const { return FindEffect(opcode, param2) != nullptr; }
