@@ -19,7 +19,9 @@
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
+#include "tarvon/area/CAreaFileRef.h"
 #include "tests/support/DrawLayerGL.h"
+#include "tests/support/GameProcess.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/AnimationWriter.h"
@@ -153,6 +155,32 @@ protected:
         for (int32_t y = 0; y < m_area->m_visibility.GetHeight(); ++y)
             for (int32_t x = 0; x < m_area->m_visibility.GetWidth(); ++x)
                 m_area->m_visibility.SetCellAt(CPoint(x * 32, y * 32), 0x8001);
+    }
+    // The sample install's area, through the resource manager from its root.
+    void StartSample()
+    {
+        MakeWithEngines();
+        m_game = m_app->m_pGame;
+        m_gl = std::make_unique<GLContext>(kWidth, kHeight);
+        ASSERT_TRUE(m_gl->Ok());
+        ASSERT_TRUE(StartDrawLayer(kWidth, kHeight, kWidth, kHeight));
+        m_app->GetDisplay()->m_vid.Install();
+        dimmResetAll();
+        dimmSetRootPaths(GameProcess::SampleInstallRoot().c_str(), m_home.Path().c_str());
+        dimmBuildOverrideList();
+        dimmScanOverrides("*", "*");
+        CAreaFileRef file;
+        file.SetResRef("AR0100");
+        const void* image = file.Demand();
+        ASSERT_NE(image, nullptr);
+        m_image.assign(static_cast<const char*>(image), file.GetDataSize());
+        m_area = new CGameArea(0);
+        m_area->m_resourceName = "AR0100";
+        m_game->m_gameAreas[0] = m_area;
+        ASSERT_TRUE(m_area->LoadFromFile(m_image.data(), uint32_t(m_image.size()), 0));
+        m_game->SetVisibleAreaIndex(0);
+        ASSERT_EQ(m_area->m_view.InitViewport(CRect(0, 0, kWidth, kHeight)), 1);
+        m_area->m_view.m_viewPosition = CPoint(0, 0);
     }
     void TearDown() override
     {
@@ -381,4 +409,38 @@ TEST_F(CGameAreaRenderTest, PolygonsFillDirectlyOrThroughTheEffectBuffer)
     EXPECT_TRUE(Shows(At(600, 125), filled)) << "beyond the first tile " << std::hex << At(600, 125);
     EXPECT_TRUE(Shows(At(320, 40), 0x000000)) << "between the lobes, above";
     EXPECT_TRUE(Shows(At(320, 210), 0x000000)) << "between the lobes, below";
+}
+
+// The sample install's area, loaded from its files, shows its tiles where
+// its explored bitmap says the party has been, and the fog's dark beyond.
+TEST_F(CGameAreaRenderTest, TheSampleAreaShowsItsTilesUnderItsFog)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSample());
+    CAreaView& view = m_area->m_view;
+    // The tile layers alone, for comparison.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawResetState();
+    ASSERT_EQ(view.Render(&m_app->GetDisplay()->m_vid), 1);
+    DrawFlush();
+    const CPoint explored[] = {{40, 40}, {150, 100}, {250, 200}};
+    const CPoint unexplored[] = {{450, 40}, {600, 200}};
+    uint32_t tiles[3];
+    for (int i = 0; i < 3; ++i) {
+        tiles[i] = At(explored[i].x, explored[i].y);
+        EXPECT_FALSE(Shows(tiles[i], 0x000000, 16)) << "a tile is drawn there";
+    }
+    for (const CPoint& p : unexplored)
+        EXPECT_FALSE(Shows(At(p.x, p.y), 0x000000, 16));
+
+    // The left half explored and in sight.
+    for (int32_t y = 0; y < m_area->m_visibility.GetHeight(); ++y)
+        for (int32_t x = 0; x < 10; ++x)
+            m_area->m_visibility.SetCellAt(CPoint(x * 32, y * 32), 0x8001);
+    Frame();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Shows(At(explored[i].x, explored[i].y), tiles[i], 12))
+            << std::hex << At(explored[i].x, explored[i].y) << " " << tiles[i];
+    for (const CPoint& p : unexplored)
+        EXPECT_TRUE(Shows(At(p.x, p.y), 0x000000, 12)) << std::hex << At(p.x, p.y);
 }
