@@ -1090,6 +1090,9 @@ public:
     void RenderGroundOverlay();
     void RenderProtectiveOverlay();
     void RenderDamageVisual(bool bFill);
+    // The spray's spurts, each frame only when wholly inside the spray's
+    // rectangle, composed in one buffer set on the feet.
+    void RenderSpray(uint32_t mirror, bool bFill);
     // The arrow toward a party member off the visible part of the view
     // (CGameSpriteArrows.cpp), by "Locator Feedback Level": always from 4,
     // while hovered or flashing after damage at 3, only flashing at 2.
