@@ -8,6 +8,8 @@
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/messages/CMessageDialogState.h"
+#include "tarvon/network/CNetwork.h"
+#include "tarvon/game/GameContext.h"
 #include "tarvon/screens/CScreenMap.h"
 #include "tarvon/screens/CScreenWorld.h"
 
@@ -313,4 +315,35 @@ TEST_F(CGameSpriteClickTest, PortraitTooltipThroughTheLibrary)
     EXPECT_EQ(Lua("select('#', Vastrium_GetPortraitTooltip(1))"), "0");
     m_member->m_baseStats.m_flags = 0x1000;
     EXPECT_EQ(Lua("Vastrium_GetPortraitTooltip(0)"), "Ayla");
+}
+
+// In a session, a click on a friendly creature another player controls
+// sends the selection to join it (action 180) when it stands in the visible
+// area; an unseen creature's click is the ground's.
+TEST_F(CGameSpriteClickTest, AnotherPlayersCreatureIsJoinedAndAnUnseenOneIsTheGround)
+{
+    m_member->Select();
+    m_game->m_group.Add(m_member);
+    m_app->m_router.DiscardMessages();
+    m_guard->m_subclassCounter = 0;
+    m_guard->OnLeftClick(m_guard->m_position);
+    for (const Given& given : GivenActions())
+        EXPECT_NE(std::get<2>(given), m_guard->m_id);
+    EXPECT_EQ(m_game->m_lastOrderPoint, m_guard->m_position);
+    m_guard->m_subclassCounter = 8;
+
+    CNetwork* network = GameGetNetwork();
+    ASSERT_NE(network, nullptr);
+    network->m_nSessionState = 1;
+    network->m_playerIds[0] = 5;
+    network->m_nLocalSlot = 0;
+    m_member->m_controllerPlayer = 5;
+    m_guard->m_controllerPlayer = 9;
+    SetEA(m_guard, 2);
+    m_game->m_lstGlobalCreatures.AddTail(reinterpret_cast<void*>(intptr_t(m_guard->m_id)));
+    m_app->m_router.DiscardMessages();
+    m_guard->OnLeftClick(m_guard->m_position);
+    EXPECT_EQ(GivenActions(), (std::vector<Given>{{m_member->m_id, 180, m_guard->m_id}}));
+    m_game->m_lstGlobalCreatures.RemoveAll();
+    network->m_nSessionState = 0;
 }
