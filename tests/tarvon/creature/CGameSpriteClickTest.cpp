@@ -347,3 +347,19 @@ TEST_F(CGameSpriteClickTest, AnotherPlayersCreatureIsJoinedAndAnUnseenOneIsTheGr
     m_game->m_lstGlobalCreatures.RemoveAll();
     network->m_nSessionState = 0;
 }
+
+// Without a long name a creature's name reference is the placeholder of its
+// party slot: -2 - slot, and -2 outside the party.
+TEST_F(CGameSpriteClickTest, NameReferenceWithoutALongNameIsTheSlotsPlaceholder)
+{
+    m_member->m_baseStats.m_name = 0xFFFFFFFF;
+    m_guard->m_baseStats.m_name = 0xFFFFFFFF;
+    m_game->m_characters[0] = -1;
+    m_game->m_characters[3] = m_member->m_id;
+    EXPECT_EQ(m_member->GetNameStrRef(), -5);
+    EXPECT_EQ(m_guard->GetNameStrRef(), -2);
+    m_guard->m_baseStats.m_name = 0xF00044;
+    EXPECT_EQ(m_guard->GetNameStrRef(), 0xF00044);
+    m_game->m_characters[3] = -1;
+    m_game->m_characters[0] = m_member->m_id;
+}

@@ -532,9 +532,16 @@ TEST_F(CGameSpriteRenderTest, ActionQueueLinesChainFromPointToTarget)
 // On the area map screen a creature shows only its action lines and path.
 TEST_F(CGameSpriteRenderTest, TheMapScreenShowsNoBodies)
 {
+    m_member->m_targetMarker.UpdateColor(*m_member);
+    m_game->m_options.m_nRenderPath = 1;
+    const auto node = [](int column, int row) { return column + (319 - row) * 320; };
+    m_member->m_pPath = new int32_t[2]{node(2, 12), node(12, 12)};
+    m_member->m_nPathNodes = 2;
     m_app->SelectEngine(m_app->m_pScreenMap);
     Draw(m_member);
     EXPECT_FALSE(Lit(BodyAt(kMemberAt)));
+    EXPECT_TRUE(Lit(m_gl->PixelAt(120, 150)));
+    m_member->DropPath();
     m_app->SelectEngine(m_app->m_pScreenWorld);
     Draw(m_member);
     EXPECT_TRUE(Lit(BodyAt(kMemberAt)));
