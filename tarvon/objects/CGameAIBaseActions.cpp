@@ -141,8 +141,15 @@ void CGameAIBase::ProcessAI()
 {
     if (!ControlledHere(*this))
         return;
-    auto takeNextWhenIdle = [this] {
-        if (m_curAction.m_actionId == 0) {
+    // An idle object with nothing queued would only make the empty action
+    // current again, which it already is once its step state is reset: an
+    // idle script then skips building and copying an empty action each tick.
+    auto idleSettled = [this] {
+        return m_queuedActions.IsEmpty() && m_nLastActionResult == STEP_FINISHED && m_nActionStepCount == 0 &&
+               m_bInterruptRequested == 0 && m_curResponseNo == -1 && m_curBlockNo == -1 && m_curScriptNo == -1;
+    };
+    auto takeNextWhenIdle = [this, &idleSettled] {
+        if (m_curAction.m_actionId == 0 && !idleSettled()) {
             CAIAction next;
             SetCurrentAction(GetNextAction(next));
             m_bInterruptRequested = 0;
