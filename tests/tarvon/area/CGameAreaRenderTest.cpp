@@ -444,3 +444,34 @@ TEST_F(CGameAreaRenderTest, TheSampleAreaShowsItsTilesUnderItsFog)
     for (const CPoint& p : unexplored)
         EXPECT_TRUE(Shows(At(p.x, p.y), 0x000000, 12)) << std::hex << At(p.x, p.y);
 }
+
+// The first frame after a load takes the area's overlay transparency for
+// the water overlays (0 read as 128), lets the clock run unless the world
+// screen holds the game paused, and ends the settling; later frames leave
+// the alpha alone.
+TEST_F(CGameAreaRenderTest, TheFirstFrameAfterALoadSettlesTheArea)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    const struct {
+        uint8_t transparency;
+        int32_t paused;
+        int32_t alpha;
+        bool running;
+    } cases[] = {{0, 0, 128, true}, {200, 1, 200, false}};
+    for (const auto& c : cases) {
+        m_area->m_settleCountdown = 8;
+        m_area->m_overlayTransparency = c.transparency;
+        world->m_bPaused = c.paused;
+        m_game->GetWorldTimer()->m_active = 0;
+        CAreaView::s_nOverlayAlpha = 7;
+        Frame();
+        EXPECT_EQ(CAreaView::s_nOverlayAlpha, c.alpha);
+        EXPECT_EQ(m_game->GetWorldTimer()->m_active != 0, c.running);
+        EXPECT_EQ(m_area->m_settleCountdown, 0);
+        CAreaView::s_nOverlayAlpha = 7;
+        Frame();
+        EXPECT_EQ(CAreaView::s_nOverlayAlpha, 7);
+    }
+    world->m_bPaused = 0;
+}
