@@ -478,3 +478,35 @@ TEST_F(CGameAreaPointerTest, ARectangleSkipsTheDeadAndUncontrollableAndAddsWithA
     world->m_nOrderFlag = world->m_bSecondModifier = 0;
     EXPECT_EQ(toggles(), std::make_pair(4, false));
 }
+
+// The edge zones (2 pixels at the left and top, 3 at the right and bottom,
+// corners a sixteenth across and a twelfth down) show the scroll arrow
+// pointing their way; on touch no direction is kept. While the area still
+// settles nothing happens.
+TEST_F(CGameAreaPointerTest, EdgeZonesShowTheScrollArrowOfTheirDirection)
+{
+    CGameCursor* cursor = GameCursorGet();
+    ASSERT_NE(cursor, nullptr);
+    m_area->m_settleCountdown = 0;
+    const struct {
+        CPoint at;
+        int32_t direction;
+    } zones[] = {
+        {{500, 1}, 1},    {{1023, 1}, 2},  {{1021, 400}, 3}, {{1021, 760}, 4}, {{500, 765}, 5},
+        {{1, 766}, 6},    {{1, 400}, 7},   {{60, 1}, 8},     {{2, 400}, 0},    {{1020, 400}, 0},
+        {{500, 764}, 0},  {{500, 2}, 0},
+    };
+    for (const auto& z : zones) {
+        cursor->SetCursor(0, false, -1);
+        cursor->m_nScrollDirection = -5;
+        m_area->OnMouseMove(z.at);
+        EXPECT_EQ(cursor->m_nCurrentCursor == 100, z.direction != 0) << z.at.x << "," << z.at.y;
+        if (z.direction)
+            EXPECT_EQ(cursor->m_nScrollDirection, z.direction - 1) << z.at.x << "," << z.at.y;
+        EXPECT_EQ(m_area->m_nScrollDirection, 0) << "touch keeps no direction";
+    }
+    m_area->m_settleCountdown = 3;
+    cursor->SetCursor(0, false, -1);
+    m_area->OnMouseMove(CPoint(500, 1));
+    EXPECT_NE(cursor->m_nCurrentCursor, 100);
+}
