@@ -475,3 +475,46 @@ TEST_F(CGameAreaRenderTest, TheFirstFrameAfterALoadSettlesTheArea)
     }
     world->m_bPaused = 0;
 }
+
+// Drag feedback: a drag of 8 pixels each way draws nothing; 9 by 1 draws
+// its rectangle in green, a far corner beyond the view kept on its last
+// column and row; placing a formation (pick mode 3) draws the ellipse
+// around the press instead.
+TEST_F(CGameAreaRenderTest, DragsBeyondTheClickDistanceShowTheirFeedback)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const auto drag = [&](int left, int top, int right, int bottom) {
+        m_area->m_dragLeft = left;
+        m_area->m_dragTop = top;
+        m_area->m_dragRight = right;
+        m_area->m_dragBottom = bottom;
+        Frame();
+    };
+    // Green drawn opaque, or the ellipse's translucent green band.
+    const auto greens = [&](int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                count += Channel(At(x, y), 1) > 0x80 && Channel(At(x, y), 0) < 0x40 ? 1 : 0;
+        return count;
+    };
+    drag(40, 40, 48, 48);
+    EXPECT_EQ(greens(0, 0, kWidth - 1, kHeight - 1), 0);
+    drag(40, 40, 49, 41);
+    EXPECT_GT(greens(40, 40, 49, 41), 8);
+    EXPECT_TRUE(Shows(At(40, 40), kGreen));
+    // Clamped to the view's last column and row (639, 255), which the
+    // outline's far edges lie just inside of.
+    drag(100, 100, 2000, 1000);
+    EXPECT_GT(greens(kWidth - 2, 110, kWidth - 2, 200), 60) << "the view's last column";
+    EXPECT_GT(greens(300, kHeight - 2, 400, kHeight - 2), 60) << "the view's last row";
+
+    // d = sqrt(30^2 + (4 x 30 / 3)^2) = 50: an ellipse of radii 50 and 37.
+    m_game->m_nActionMode = 3;
+    m_area->m_formationAnchor = CPoint(100, 100);
+    drag(100, 100, 130, 130);
+    EXPECT_GT(greens(145, 95, 155, 105), 0) << "its right end";
+    EXPECT_GT(greens(95, 58, 105, 68), 0) << "its top";
+    EXPECT_EQ(greens(100, 128, 118, 131), 0) << "no rectangle along its bottom";
+    m_game->m_nActionMode = 0;
+}
