@@ -12,6 +12,8 @@
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tests/tarvon/game/GameSessionFixture.h"
+
+#include <cstdlib>
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/TlkWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
@@ -213,6 +215,33 @@ TEST_F(MoveToAreaInSessionTest, AHostAloneLoadsAtOnce)
     m_game->MoveToAreaInSession(Character(0)->m_id, CPoint(37, 27), 0, "AR0200", "");
     EXPECT_EQ(m_game->m_nAreaFilesServed, 0);
     EXPECT_EQ(Character(0)->m_area, m_game->GetLoadedArea("AR0200"));
+}
+
+// An area that comes on screen by the move is shown with the creature in
+// the middle of the world's viewport, here in an area large enough that
+// nothing clamps the centre.
+TEST_F(MoveToAreaInSessionTest, TheArrivalIsShownInTheMiddleOfTheView)
+{
+    Override("ARBASE.WED", datakit::WedFile({datakit::WedOverlay{40, 30, "ARBASE"}}, 0));
+    Override("ARBASESR.BMP", datakit::WriteUniformBmp(160, 160, 4));
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    Connect(0);
+    ListPlayers(1);
+    ScriptPeer(1, false);
+    ScriptPeer(2, false);
+    Control(0, 1, 70);
+    CGameSprite* creature = Character(0);
+    m_game->MoveToAreaInSession(creature->m_id, CPoint(1200, 900), 0, "AR0200", "");
+    CGameArea* area = m_game->GetLoadedArea("AR0200");
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(creature->m_area, area);
+    const CRect viewport = m_app->m_pScreenWorld->GetViewportRect();
+    ASSERT_EQ(area->m_view.m_viewRect, viewport);
+    ASSERT_GT(viewport.Width(), 0);
+    EXPECT_EQ(area->m_view.GetViewPosition(),
+              CPoint(creature->m_position.x - viewport.Width() / 2, creature->m_position.y - viewport.Height() / 2));
+    EXPECT_LT(std::abs(creature->m_position.x - 1200), 16);
 }
 
 // A client's request: an area in memory needs no transition (3), a paused
