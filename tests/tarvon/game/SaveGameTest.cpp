@@ -12,6 +12,8 @@
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CStore.h"
+#include "tarvon/script/CAIScript.h"
+#include "tarvon/messages/CMessageStores.h"
 #include "tarvon/screens/CScreenChapter.h"
 #include "tarvon/screens/CScreenSave.h"
 #include "tarvon/screens/CScreenStart.h"
@@ -24,6 +26,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/game/GameStartFixture.h"
 #include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/CompiledScriptWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/StoreFileWriter.h"
 #include "tools/datakit/TlkWriter.h"
@@ -573,8 +576,60 @@ protected:
     }
     void Hurt(CGameSprite* creature, int16_t current, int16_t maximum)
     {
-        creature->GetActiveStats().m_hitPoints = maximum;
+        creature->GetActiveStats().m_maxHitPoints = maximum;
         creature->m_baseStats.m_hitPoints = current;
+    }
+    // The caster memorises three cures of 10 hit points (its level-1
+    // priest spell, written here with the spell writer).
+    void GiveCures(CGameSprite* caster)
+    {
+        datakit::EffectRecord heal;
+        heal.opcode = 17;
+        heal.targetType = 2;
+        heal.param1 = 10;
+        heal.timing = 1;
+        datakit::SpellFileData cure;
+        cure.spellType = 2;
+        datakit::SpellAbilityRecord ability;
+        ability.minLevel = 1;
+        ability.effects = {heal};
+        cure.abilities = {ability};
+        Override("SPCURE.spl", datakit::SpellFile(cure));
+        dimmScanOverrides("*", "spl");
+        ASSERT_TRUE(caster->AddKnownSpell(CResRef("SPCURE"), 0, 0));
+        caster->m_memorizedSpellsLevelPriest[0].m_nMemorizableSpells = 3;
+        for (int i = 0; i < 3; ++i) {
+            auto* entry = new CCreatureFileMemorizedSpell{};
+            std::memcpy(entry->m_spellId, "SPCURE", 6);
+            entry->m_flags = 1;
+            caster->m_memorizedSpellsPriest[0].AddTail(entry);
+        }
+    }
+    static int Castable(CGameSprite* caster)
+    {
+        int count = 0;
+        for (POSITION at = caster->m_memorizedSpellsPriest[0].GetHeadPosition(); at;)
+            count += int(caster->m_memorizedSpellsPriest[0].GetNext(at)->m_flags & 1);
+        return count;
+    }
+    static int CuresOn(CGameSprite* target)
+    {
+        int count = 0;
+        for (POSITION at = target->m_timedEffectList.GetHeadPosition(); at;) {
+            auto* effect = static_cast<CGameEffect*>(target->m_timedEffectList.GetNext(at));
+            count += effect->m_effectId == 17 && effect->m_effectAmount == 10;
+        }
+        return count;
+    }
+    template <class Message>
+    std::vector<Message*> Queued() const
+    {
+        std::vector<Message*> found;
+        const CPtrList& queue = m_app->m_router.GetQueue();
+        for (POSITION at = queue.GetHeadPosition(); at;)
+            if (auto* message = dynamic_cast<Message*>(static_cast<CMessage*>(queue.GetNext(at))))
+                found.push_back(message);
+        return found;
     }
     // The heal amounts, rest actions and rest triggers posted to the id.
     struct Posted {
@@ -656,6 +711,152 @@ TEST_F(RestTest, TheHostHealsEverythingWhenTheEstimateCoversTheWounds)
     m_game->m_nPartyGold = 25;
     EXPECT_EQ(m_game->DoRest(255, 1, 1, 0, 10), 1);
     EXPECT_EQ(PostedTo(Character(1)->m_id).heals, std::vector<int32_t>{1});
+}
+
+TEST_F(RestTest, MembersSpendTheirHealingSpellsInEveryRound)
+{
+    m_game->m_options.m_bRestHealParty = 1;
+    m_game->m_options.m_nEffectTextLevel = 0x10;
+    CGameSprite* caster = Character(0);
+    CGameSprite* patient = Character(1);
+    GiveCures(caster);
+    Hurt(patient, 5, 40);
+    m_game->m_nPartyGold = 25;
+    // Two nights at the inn: the cures are spent on the hurt member in the
+    // first, memorised again and spent again in the second.
+    EXPECT_EQ(m_game->RestParty(255, 3, 1, 0, 10), 1);
+    EXPECT_EQ(CuresOn(patient), 6);
+    EXPECT_EQ(Castable(caster), 0);
+    EXPECT_EQ(m_game->m_nRestState, 1) << "the effects have not healed it yet";
+    const auto texts = Queued<CMessageDisplayTextRef>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->m_textRef, 0xF00493u);
+
+    // One round: the first hurt member in portrait order takes every cure;
+    // the next one gets none, which ends the round.
+    m_app->m_router.DiscardMessages();
+    caster->RestoreMemorizedSpells();
+    Hurt(caster, 5, 40);
+    EXPECT_EQ(m_game->RestHealRound(0, 1), 1);
+    EXPECT_EQ(CuresOn(caster), 3);
+    EXPECT_EQ(CuresOn(patient), 6);
+
+    // Without anything memorised nobody heals, and no text is shown.
+    while (!caster->m_memorizedSpellsPriest[0].IsEmpty())
+        delete caster->m_memorizedSpellsPriest[0].RemoveHead();
+    m_game->m_nPartyGold = 25;
+    EXPECT_EQ(m_game->RestParty(255, 3, 1, 0, 10), 1);
+    EXPECT_EQ(CuresOn(patient), 6);
+    EXPECT_TRUE(Queued<CMessageDisplayTextRef>().empty());
+}
+
+TEST_F(RestTest, TheHostCountsTheMembersHealingSpellsInItsEstimate)
+{
+    m_app->m_network.m_nSessionState = 1;
+    m_app->m_network.m_bHosting = 1;
+    m_game->m_options.m_bRestHealParty = 1;
+    GiveCures(Character(0));
+    Hurt(Character(0), 10, 40);
+    Hurt(Character(1), 30, 40);
+    // Two nights: 2 x 1 for the first, then the rest's 1 and the three
+    // cures of 10 for the second: 33 of the 40 missing, 16 each.
+    m_game->m_nPartyGold = 25;
+    EXPECT_EQ(m_game->DoRest(255, 1, 1, 0, 10), 1);
+    EXPECT_EQ(PostedTo(Character(1)->m_id).heals, std::vector<int32_t>{16});
+    EXPECT_EQ(Castable(Character(0)), 3) << "the host only estimates";
+
+    // Without members the familiars get nothing to share, not a crash.
+    m_app->m_router.DiscardMessages();
+    const int32_t familiar = Character(1)->m_id;
+    m_game->m_lstFamiliars.AddTail(reinterpret_cast<void*>(intptr_t(familiar)));
+    const int32_t members = m_game->m_nCharacters;
+    m_game->m_nCharacters = 0;
+    m_game->m_nPartyGold = 15;
+    EXPECT_EQ(m_game->DoRest(255, 1, 1, 0, 10), 1);
+    m_game->m_nCharacters = members;
+    m_game->m_lstFamiliars.RemoveAll();
+    EXPECT_EQ(PostedTo(familiar).heals, std::vector<int32_t>{0});
+}
+
+TEST_F(RestTest, ADreamScriptThatActsRefusesTheRest)
+{
+    auto script = [](bool acts) {
+        datakit::CompiledBlock block;
+        datakit::CompiledResponse response;
+        if (acts) {
+            datakit::CompiledAction action;
+            action.id = 1;
+            response.actions.push_back(action);
+        }
+        block.responses.push_back(response);
+        auto* compiled = new CAIScript;
+        compiled->ReadText(CString(datakit::CompiledScriptWriter().Block(block).Build().c_str()));
+        return compiled;
+    };
+    m_game->m_options.m_bRestHealParty = 0;
+    m_game->m_nPartyGold = 100;
+    CGameSprite* dreamer = Character(1);
+    dreamer->m_pDreamScript = script(true);
+    m_app->SelectEngine(m_app->m_pScreenStore);
+    m_game->m_nLastFeedbackKind = 0;
+    EXPECT_EQ(m_game->RestParty(255, 1, 1, 1, 10), 0);
+    EXPECT_EQ(m_game->m_nLastFeedbackKind, 0) << "no time passed";
+    EXPECT_EQ(m_game->m_nPartyGold, 100u);
+    EXPECT_TRUE(PostedTo(dreamer->m_id).heals.empty());
+    const auto responses = Queued<CMessageInsertResponse>();
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_EQ(responses[0]->m_targetId, dreamer->m_id);
+    // The inn lets every member out of the store.
+    std::set<int32_t> leaving;
+    for (CMessageSetInStore* message : Queued<CMessageSetInStore>())
+        leaving.insert(message->m_targetId);
+    EXPECT_EQ(leaving, (std::set<int32_t>{Character(0)->m_id, dreamer->m_id}));
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenWorld));
+
+    // A response without actions is no answer: the rest goes ahead.
+    m_app->m_router.DiscardMessages();
+    delete dreamer->m_pDreamScript;
+    dreamer->m_pDreamScript = script(false);
+    const uint32_t before = m_game->m_worldTime.GetCurrentTime();
+    EXPECT_EQ(m_game->RestParty(255, 1, 0, 0, 0), 1);
+    EXPECT_EQ(m_game->m_worldTime.GetCurrentTime(), before + 36000);
+    EXPECT_TRUE(Queued<CMessageInsertResponse>().empty());
+}
+
+TEST_F(RestTest, AnInnRestEndsInTheStoreWhileItIsOpen)
+{
+    m_game->m_options.m_bRestHealParty = 0;
+    CScreenStore* store = m_app->m_pScreenStore;
+    CStore* shop = m_game->GetStore(CResRef("SHOP"), 0);
+    ASSERT_NE(shop, nullptr);
+    struct Case {
+        bool open;
+        int32_t showMovie;
+        int32_t result;
+        bool inStore;
+    };
+    for (const Case& c : {Case{true, 0, 1, true}, Case{true, 1, 0, true}, Case{false, 0, 1, false},
+                          Case{false, 1, 0, false}}) {
+        store->m_pStore = c.open ? shop : nullptr;
+        m_app->SelectEngine(c.open ? static_cast<CWarp*>(m_app->m_pScreenWorld) : store);
+        m_game->m_nPartyGold = 100;
+        EXPECT_EQ(m_game->RestParty(255, 2, 1, c.showMovie, 10), c.result) << c.open << c.showMovie;
+        EXPECT_EQ(m_game->m_nPartyGold, 90u);
+        const CWarp* expected = c.inStore ? static_cast<CWarp*>(store) : m_app->m_pScreenWorld;
+        EXPECT_EQ(m_app->GetActiveEngine(), expected) << c.open << c.showMovie;
+    }
+
+    // Renting a room from the store screen: refused without the price.
+    store->m_pStore = shop;
+    m_app->m_pProjector->m_movie = "";
+    m_game->m_nPartyGold = 9;
+    EXPECT_EQ(store->RestParty(2, 10), 0);
+    EXPECT_EQ(m_game->m_nPartyGold, 9u);
+    m_game->m_nPartyGold = 10;
+    EXPECT_EQ(store->RestParty(2, 10), 0) << "it ends in the inn's movie";
+    EXPECT_EQ(m_game->m_nPartyGold, 0u);
+    EXPECT_EQ(m_app->m_pProjector->m_movie, "RESTINN");
+    store->m_pStore = nullptr;
 }
 
 TEST_F(RestTest, TheRestMovieFollowsTheAreaAndTheInn)
