@@ -1325,6 +1325,10 @@ public:
     // refilled, the other machines told; the leader's rest can end with a
     // save. -1, the action is done (CGameSpriteRest.cpp).
     int16_t Rest(int32_t bRestoreSpells, int32_t bSaveAfter);
+    // Game time of the creature's last rest; its fatigue counts from here.
+    uint32_t m_nLastRestTime = 0;
+    // The fatigue icon of the portrait's state icons.
+    static constexpr int32_t kPortraitIconFatigue = 39;
     // Set while the creature is carried into another area by a move of the
     // session.
     uint8_t m_bAreaTransition = 0;

@@ -139,9 +139,15 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessageSaveGame() = default;
     CMessageSaveGame(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSaveGame(int32_t nCallerId, int32_t nTargetId, int32_t nSaveKind)
+        : CMessage(nCallerId, nTargetId), m_nSaveKind(nSaveKind)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // The kind of save to make (the names of the SAVENAME rows).
+    int32_t m_nSaveKind = 0;
 };
 
 class CMessageCutSceneLite : public CMessage {
