@@ -336,6 +336,20 @@ TEST_F(SaveGameTest, RecordsTheSaveUnderTheKeyOfTheGameKindOutsideASession)
     m_game->m_bMissionPack25 = m_game->m_bMissionPackQES = 0;
     g_engineIdentity.engineMode = 0;
 
+    // A named campaign has its own key, whatever the engine mode.
+    const std::string campaigns = datakit::TwoDAWriter().Columns({"SAVE_DIR"}).Row("NORTH", {"northsave"}).Build();
+    m_game->m_ruleTables.m_tabCAMPAIGN.LoadText(campaigns.data(), campaigns.size());
+    m_game->m_sCampaign = "NORTH";
+    m_game->m_bCampaignSet = 1;
+    g_engineIdentity.engineMode = 2;
+    m_game->m_sLastSaveName = "Northern";
+    ASSERT_TRUE(m_game->SaveGame(0, false, false, false));
+    EXPECT_EQ(LastSaveKey("Last Save NORTH"), "Northern");
+    EXPECT_NE(LastSaveKey("Last Save KFM"), "Northern");
+    m_game->m_sCampaign = "";
+    m_game->m_bCampaignSet = 0;
+    g_engineIdentity.engineMode = 0;
+
     // A host's save writes no key.
     m_app->m_network.m_nSessionState = 1;
     m_app->m_network.m_bHosting = 1;
@@ -366,6 +380,81 @@ TEST_F(SaveGameTest, AnExportPacksTheFolderBesideItAndHandsItOn)
     ASSERT_TRUE(fs::exists(zip));
     EXPECT_GT(fs::file_size(zip), fs::file_size(SaveFolder("Mine") / "TARVON.gam") / 8);
     EXPECT_NE(g_launched.find("Mine.kq1save"), std::string::npos) << g_launched;
+}
+
+TEST_F(SaveGameTest, AnExportIsNamedByTheGameKindAndTheSession)
+{
+    const std::string campaigns = datakit::TwoDAWriter().Columns({"SAVE_DIR"}).Row("NORTH", {"northsave"}).Build();
+    m_game->m_ruleTables.m_tabCAMPAIGN.LoadText(campaigns.data(), campaigns.size());
+    struct Case {
+        int engineMode;
+        int32_t packQES;
+        const char* campaign;
+        bool session;
+        const char* zip;
+    };
+    PlatformSetUrlOpener(&RecordLaunch);
+    int n = 0;
+    for (const Case& c : {Case{0, 0, "", false, "save/S%d.kq1save"}, Case{0, 0, "", true, "mpsave/S%d.kq1mpsave"},
+                          Case{0, 1, "", false, "xjsave/S%d.kq1xjsave"},
+                          Case{0, 0, "NORTH", false, "northsave/S%d.wemsave"},
+                          Case{0, 0, "NORTH", true, "mpnorthsave/S%d.wemmpsave"}, Case{1, 0, "", false, "save/S%d.kq2save"},
+                          Case{1, 1, "", true, "mpxjsave/S%d.kq2mpxjsave"}, Case{2, 0, "", false, "save/S%d.kfmsave"},
+                          Case{2, 0, "", true, "mpsave/S%d.kfmmpsave"}}) {
+        g_engineIdentity.engineMode = c.engineMode;
+        m_game->m_bMissionPackQES = c.packQES;
+        m_game->m_sCampaign = c.campaign;
+        m_game->m_bCampaignSet = c.campaign[0] != '\0';
+        m_app->m_network.m_nSessionState = c.session ? 1 : 0;
+        m_app->m_network.m_bHosting = c.session ? 1 : 0;
+        char zip[64];
+        std::snprintf(zip, sizeof zip, c.zip, n);
+        CString name;
+        name.Format("S%d", n++);
+        m_game->m_sLastSaveName = name;
+        g_launched.clear();
+        EXPECT_TRUE(m_game->SaveGame(0, false, false, true)) << zip;
+        EXPECT_TRUE(fs::exists(fs::path(m_home.Path()) / zip)) << zip;
+        EXPECT_NE(g_launched.find(fs::path(zip).filename().string()), std::string::npos) << g_launched;
+        // Outside a session a named campaign keeps its own last save.
+        if (!c.session && c.campaign[0] != '\0')
+            EXPECT_EQ(LastSaveKey("Last Save NORTH"), name.GetString());
+    }
+    PlatformSetUrlOpener(nullptr);
+    m_app->m_network.m_nSessionState = 0;
+    m_app->m_network.m_bHosting = 0;
+    m_game->m_bMissionPackQES = 0;
+    m_game->m_sCampaign = "";
+    m_game->m_bCampaignSet = 0;
+    g_engineIdentity.engineMode = 0;
+}
+
+// A creature on its way to an area that is not loaded is written with the
+// master area, marked while the save runs; the mark never outlives the
+// save, failed or not.
+TEST_F(SaveGameTest, WaitingMoversAreSavedWithTheMasterAreaAndUnmarkedAfter)
+{
+    // The start area stands in for the master area.
+    m_game->m_pMasterArea = m_game->GetVisibleArea();
+    ASSERT_NE(m_game->m_pMasterArea, nullptr);
+    CGameSprite* mover = Character(1);
+    auto* move = new LimboHackId;
+    move->m_objectId = mover->m_id;
+    move->m_targetArea = "AR0200";
+    move->m_destination = CPoint(50, 60);
+    AddLimboEntry(m_game->m_pendingMoveList, move);
+    m_game->m_sLastSaveName = "Mine";
+    ASSERT_TRUE(m_game->SaveGame(0, false, false, false));
+    EXPECT_EQ(mover->m_creatureFlags & CGameSprite::kFlagWaitingMove, 0u);
+    EXPECT_NE(mover->m_timedEffectList.FindEffect(186, 0), nullptr) << "it arrives when the save is loaded";
+
+    m_home.WriteFile("save.partial", "in the way");
+    mover->m_creatureFlags |= CGameSprite::kFlagWaitingMove;
+    EXPECT_FALSE(m_game->SaveGame(0, false, false, false));
+    EXPECT_EQ(mover->m_creatureFlags & CGameSprite::kFlagWaitingMove, 0u);
+    fs::remove(fs::path(m_home.Path()) / "save.partial");
+    DestroyLimboList(m_game->m_pendingMoveList);
+    m_game->m_pMasterArea = nullptr;
 }
 
 TEST_F(SaveGameTest, CanSaveGameNamesTheFirstRefusal)
