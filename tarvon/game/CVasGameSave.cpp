@@ -430,8 +430,10 @@ void CVasGame::CapturePendingSaveImages()
 void CVasGame::FinishSaveAndQuit()
 {
     CTarvonPellix* app = g_pTarvonPellix;
-    if (app->m_pScreenStart)
+    if (app->m_pScreenStart) {
+        app->m_pScreenStart->m_nEngineState = 0;
         app->m_pScreenSave->SelectEngine(app->m_pScreenStart);
+    }
     if (GameInSession()) {
         if (app->m_pScreenMultiPlayer) {
             app->m_pScreenMultiPlayer->Logout();
@@ -443,6 +445,8 @@ void CVasGame::FinishSaveAndQuit()
             app->m_pScreenConnection->ShowDisconnectReason(1);
         }
         app->m_network.LeaveSession(1);
+        if (CGameMessenger* messenger = GameGetMessenger())
+            messenger->m_bInSession = 0;
     }
     DestroyGame(1, 0);
     app->m_pScreenSave->m_bSaveAndQuit = 0;
@@ -455,5 +459,11 @@ void CVasGame::WriteCloudSave()
     const CString path = "home:/cloudsave/" + cloudName + ".cloud";
     PellixLog("Cloud save path: %s", path.GetString());
     ZipAddDirectory(GetSaveGamePath().GetString(), path.GetString(), "", nullptr, 8, -1, nullptr);
-    g_pTarvonPellix->m_steam.UploadCloudSave(cloudName.GetString());
+    // The prefix starts with the folder's slash, harmless in the path but
+    // not a name the cloud store takes: the file is uploaded by its plain
+    // name, the one the cloud copies are read back under.
+    CString plain = cloudName;
+    while (!plain.IsEmpty() && plain[0] == '/')
+        plain = plain.Mid(1);
+    g_pTarvonPellix->m_steam.UploadCloudSave(plain.GetString());
 }

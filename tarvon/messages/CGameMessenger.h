@@ -307,6 +307,9 @@ public:
 
     int32_t m_bSessionLeft = 0;
     int32_t m_bSessionClosed = 0;
+    // Set while this machine plays a game of a session; cleared when a
+    // save-and-quit or the end of the game leaves it.
+    uint8_t m_bInSession = 0;
     uint32_t m_departedPlayers[kMaxDeparted] = {};
     int32_t m_bDepartedChanged = 0;
     // Guard bytes: set while objects are made on a peer's order (the

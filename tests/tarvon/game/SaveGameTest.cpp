@@ -15,12 +15,15 @@
 #include "tarvon/script/CAIScript.h"
 #include "tarvon/messages/CMessageStores.h"
 #include "tarvon/screens/CScreenChapter.h"
+#include "tarvon/screens/CScreenConnection.h"
+#include "tarvon/screens/CScreenMultiPlayer.h"
 #include "tarvon/screens/CScreenSave.h"
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/screens/CTarvonProjector.h"
 #include "tarvon/charscreens/CScreenStore.h"
 #include "pellix/app/AppDisplay.h"
+#include "tests/pellix/steam/fakelib/FakeSteamScript.h"
 #include "tests/support/DrawLayerGL.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/LogCapture.h"
@@ -32,6 +35,8 @@
 #include "tools/datakit/TlkWriter.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <new>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -1162,6 +1167,74 @@ TEST_F(SaveGameCaptureTest, ASaveAndQuitEndsTheGameAtTheNextRender)
     EXPECT_EQ(m_game->m_nCharacters, 0);
     EXPECT_EQ(m_game->GetVisibleArea(), nullptr);
     EXPECT_EQ(m_app->m_pScreenSave->m_bSaveAndQuit, 0);
+}
+
+TEST_F(SaveGameCaptureTest, ASaveAndQuitInASessionLeavesItForTheConnectionScreen)
+{
+    m_app->m_network.m_nSessionState = 1;
+    m_app->m_network.m_bHosting = 1;
+    CScreenMultiPlayer* lobby = m_app->m_pScreenMultiPlayer;
+    lobby->m_bLoggedIn = 1;
+    lobby->m_nPendingState = 5;
+    m_app->m_messenger.m_bInSession = 1;
+    m_app->m_pScreenStart->m_nEngineState = 3;
+    m_app->m_pScreenSave->m_bSaveAndQuit = 1;
+    m_game->m_sLastSaveName = "Shared";
+    ASSERT_TRUE(m_game->SaveGame(0, false, true, false));
+    ClearFrame(0);
+    m_game->CapturePendingSaveImages();
+
+    EXPECT_TRUE(fs::exists(fs::path(m_home.Path()) / "mpsave" / "Shared" / "TARVON.bmp"));
+    EXPECT_EQ(m_app->m_pScreenStart->m_nEngineState, 0);
+    EXPECT_EQ(lobby->m_bLoggedIn, 0);
+    EXPECT_EQ(lobby->m_nPendingState, 0);
+    EXPECT_EQ(lobby->m_nNotifiedState, 0);
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenConnection));
+    EXPECT_EQ(m_app->m_pScreenConnection->m_nDisconnectReason, 1);
+    EXPECT_EQ(m_app->m_network.m_nSessionState, 0);
+    EXPECT_EQ(m_app->m_network.m_nLastLeaveReason, 1);
+    EXPECT_EQ(m_app->m_messenger.m_bInSession, 0);
+    EXPECT_EQ(m_game->m_nCharacters, 0);
+    EXPECT_EQ(m_app->m_pScreenSave->m_bSaveAndQuit, 0);
+}
+
+TEST_F(SaveGameCaptureTest, TheCloudCopyIsPackedAndUploadedWhenCloudSavesAreOn)
+{
+    // The cloud store is the test client library built beside the tests.
+    const char* binary = getenv("TARVON_TEST_BINARY_DIR");
+    const std::string library = std::string(binary ? binary : ".") + "/testlibs/libfake_steam_api.so";
+    void* handle = dlopen(library.c_str(), RTLD_NOW);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    reinterpret_cast<void (*)()>(dlsym(handle, "FakeSteam_Reset"))();
+    FakeSteamScript& script = *reinterpret_cast<FakeSteamScript* (*)()>(dlsym(handle, "FakeSteam_Script"))();
+    // The application's client is rebuilt in place over it (the usual
+    // library names find nothing here).
+    const char* names[] = {library.c_str(), nullptr};
+    m_app->m_steam.~CSteam();
+    new (&m_app->m_steam) CSteam(names);
+    ASSERT_TRUE(m_app->CanCloudSave());
+
+    const fs::path cloud = fs::path(m_home.Path()) / "cloudsave" / "save_Mine.cloud";
+    for (int32_t enabled : {0, 1}) {
+        m_game->m_options.m_bCloudSavesEnabled = enabled;
+        m_game->m_sLastSaveName = "Mine";
+        ASSERT_TRUE(m_game->SaveGame(0, false, true, false));
+        ClearFrame(0);
+        LogCapture log;
+        m_game->CapturePendingSaveImages();
+        EXPECT_EQ(fs::exists(cloud), enabled == 1);
+        EXPECT_EQ(log.Contains("Cloud save path: home:/cloudsave//save_Mine.cloud"), enabled == 1);
+    }
+    // The zip holds the save folder's files, the screenshot included, and
+    // went to the store under its plain name.
+    const std::string zip = Read(cloud);
+    for (const char* file : {"TARVON.gam", "TARVON.SAV", "TARVON.bmp", "PORTRT0.bmp"})
+        EXPECT_NE(zip.find(file), std::string::npos) << file;
+    ASSERT_EQ(script.cloud.size(), 1u);
+    EXPECT_EQ(script.cloud[0].name, "save_Mine.cloud");
+    EXPECT_EQ(script.cloud[0].data, zip);
+    m_game->m_options.m_bCloudSavesEnabled = 0;
+    dlclose(handle);
 }
 
 } // namespace
