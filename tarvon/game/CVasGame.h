@@ -853,6 +853,10 @@ private:
     bool WriteSaveFolder(const CString& folder);
     void CaptureSaveScreenshot(CGameArea* area);
     void CaptureSavePortraits();
+    // The host's save in a session waits here until every player has sent
+    // 'S','1' (the world screen's save wait); false when the session ended
+    // meanwhile.
+    bool WaitForSaveSignals();
     void ExportSaveZip();
     void WriteCloudSave();
     void FinishSaveAndQuit();

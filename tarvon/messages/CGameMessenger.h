@@ -159,6 +159,9 @@ public:
     // object control fill; called where the session settings need them.
     void RequestCharacterUpdates(int characterSlot) { m_nLastCharacterUpdateRequest = characterSlot; }
     void SendCharacterUpdates() {}
+    // Forgets the outstanding character-update request (a wait that gave up
+    // on a player does not wait for its characters either).
+    void ForgetCharacterUpdates() { m_nLastCharacterUpdateRequest = -1; }
     // Object control (CGameMessengerObjectControl.cpp). Host: hands an
     // object to a player ('O','s' to it, or takes it itself); nothing when
     // that player controls it already or has no slot.
@@ -237,8 +240,20 @@ public:
     void DropFirstUnsignalled(uint8_t kind, uint8_t value);
     void ForgetSignals(uint8_t kind, uint8_t value);
     bool WaitForSignalFromHost(uint8_t kind, uint8_t value);
+    // Signal requests (CGameMessengerSignals.cpp): the host asks every
+    // player for the pair ('S', value) by 'S','R'; a client answers it at
+    // once. False outside the role.
+    bool SendSignalRequest(uint8_t value);
+    bool OnSignalRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Host: drops the first player that has not sent the pair; 255 outside
+    // a session, else 1.
+    int32_t CheckSignal(uint8_t kind, uint8_t value);
     uint8_t m_signalKind[6] = {};
     uint8_t m_signalValue[6] = {};
+    // Each player's signals not yet forgotten, one bit per pair.
+    uint32_t m_signalsSeen[6] = {};
+    void RecordSignal(int slot, uint8_t kind, uint8_t value);
+    bool HasSignalled(int slot, uint8_t kind, uint8_t value) const;
 
     // Handlers: sender slot, whole frame, its length.
     bool OnSessionSettings(int senderSlot, const uint8_t* frame, uint32_t length);

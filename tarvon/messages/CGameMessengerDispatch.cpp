@@ -96,7 +96,7 @@ const PacketRule kRules[] = {
     {'R', 'R', Role::kFromHost, 0, kHeader, &CGameMessenger::OnResourceReply},
     {'R', 'S', Role::kAny, 0, kHeader, nullptr},
     {'R', 'C', Role::kToHost, 0, kHeader, nullptr},
-    {'S', 'R', Role::kFromHost, 0, kHeader, nullptr},
+    {'S', 'R', Role::kFromHost, 0, kHeader + 1, &CGameMessenger::OnSignalRequest},
     {'S', 'S', Role::kByKind, 0, kHeader + 2, &CGameMessenger::OnSignal},
     {'T', 't', Role::kFromHost, 0, kHeader, nullptr},
     {'T', 'c', Role::kToHost, 0, kHeader, nullptr},

@@ -32,13 +32,20 @@ std::string Bytes(const void* data, size_t size) { return std::string(static_cas
 class MoveToAreaInSessionTest : public GameSessionFixture {
 protected:
     // Machine `machine` asks for the area file (when `asks`) and signals
-    // 'S','3' on its first turn.
+    // 'S','3' on its first turn; at every turn it answers the host's
+    // signal requests (those of a save) as a client does.
     void ScriptPeer(int machine, bool asks)
     {
         auto messenger = std::make_shared<CGameMessenger>();
         messenger->SetNetwork(m_peers[machine].get());
         auto done = std::make_shared<bool>(false);
         m_harness->SetTurn(machine, [this, machine, messenger, done, asks] {
+            int slot = -1;
+            uint32_t length = 0;
+            while (uint8_t* request = messenger->FetchMessageFromAnyPlayer('S', 'R', &slot, &length)) {
+                messenger->OnSignalRequest(slot, request, length);
+                delete[] request;
+            }
             if (*done)
                 return;
             *done = true;
