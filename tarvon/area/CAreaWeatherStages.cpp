@@ -2,9 +2,11 @@
 #include "tarvon/area/CAreaWeather.h"
 
 #include "pellix/base/PellixRandom.h"
+#include "pellix/sound/CSound.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CGameMessenger.h"
 
 namespace {
 
@@ -41,9 +43,22 @@ uint32_t Grey(int32_t level)
 
 } // namespace
 
+CAreaWeather::CAreaWeather() = default;
+CAreaWeather::~CAreaWeather() = default;
+CAreaWeather::CAreaWeather(CAreaWeather&&) noexcept = default;
+CAreaWeather& CAreaWeather::operator=(CAreaWeather&&) noexcept = default;
+
 uint16_t CAreaWeather::GetLiveState() const
 {
     return EncodeState(m_nKind, m_nStage, m_nStrength, m_bRising != 0);
+}
+
+// The host tells the other players each change of its weather.
+void CAreaWeather::SendState() const
+{
+    if (GameIsHost())
+        if (CGameMessenger* messenger = GameGetMessenger())
+            messenger->SendWeather(GetLiveState());
 }
 
 void CAreaWeather::TellView(CGameArea* area, uint16_t stage, uint16_t strength)
@@ -64,8 +79,16 @@ void CAreaWeather::AIUpdate(CGameArea* area, uint32_t now)
         return;
     switch (m_nKind) {
     case kFog: UpdateFog(area, now); break;
-    case kSnow: UpdateSnow(area, now); break;
-    case kRain: UpdateRain(area, now); break;
+    case kSnow:
+        UpdateSnow(area, now);
+        if (m_nStage != 0 && !m_flakes.empty())
+            MoveSnow(area);
+        break;
+    case kRain:
+        UpdateRain(area, now);
+        if (m_nStage != 0 && !m_drops.empty())
+            MoveRain(area);
+        break;
     default: RollWeather(area, now); break;
     }
 }
@@ -108,10 +131,15 @@ void CAreaWeather::SetWeather(CGameArea* area, uint32_t now, uint16_t kind)
         m_nDuration = PeakDuration();
         m_nEndTime = now + m_nDuration + 6 * kStageLength;
         m_nLastTime = now;
+        SendState();
         TellView(area, 4, 0);
         return;
     }
     m_nStrength = kind == kRain && area ? StrengthFor(area->GetLightningProbability()) : 0;
+    if (kind == kRain)
+        CreateDrops(area);
+    else
+        CreateFlakes(area);
     m_nKind = kind;
     m_nStage = 0;
     m_bRising = 1;
@@ -121,6 +149,7 @@ void CAreaWeather::SetWeather(CGameArea* area, uint32_t now, uint16_t kind)
     m_nColour = kWhite;
     m_nProgress = 0;
     m_nDensity = 0;
+    SendState();
     TellView(area, 0, 0);
     m_nLastTime = now;
 }
@@ -133,6 +162,10 @@ void CAreaWeather::EndWeather(CGameArea* area, uint32_t now)
     } else if (m_nKind == kSnow || m_nKind == kRain) {
         m_nColour = kWhite;
         m_nDensity = 0;
+        m_drops.clear();
+        m_drops.shrink_to_fit();
+        m_flakes.clear();
+        m_flakes.shrink_to_fit();
         SetRainSound(area, 0, 0, 1);
         if (m_nKind == kRain) {
             m_nStrength = 0;
@@ -147,6 +180,7 @@ void CAreaWeather::EndWeather(CGameArea* area, uint32_t now)
         m_nEarliestRoll = kHour + uint32_t(PellixRand()) % 108000;
         TellView(area, 0, 0);
         m_nLastTime = now;
+        SendState();
     }
 }
 
@@ -250,8 +284,10 @@ void CAreaWeather::UpdateFalling(CGameArea* area, uint32_t now, bool rain)
         }
         break;
     }
-    if (m_nStage != before || (m_bRising != 0) != wasRising)
+    if (m_nStage != before || (m_bRising != 0) != wasRising) {
+        SendState();
         TellView(area, m_nStage, m_nStage != 0 ? m_nStrength : 0);
+    }
     m_nLastTime = now;
 }
 
@@ -360,6 +396,10 @@ void CAreaWeather::Apply(CGameArea* area, int32_t preRun)
         m_nEndTime = now + m_nDuration + 6 * kStageLength;
     } else {
         RetimeFromStage(now);
+        if (m_nKind == kRain && m_drops.empty())
+            CreateDrops(area);
+        if (m_nKind == kSnow && m_flakes.empty())
+            CreateFlakes(area);
         if (m_nKind == kRain && m_nStage == 12) {
             SetRainSound(area, 48, kStage, 0);
             SetWindSound(area, 12, kStage);
@@ -384,14 +424,59 @@ void CAreaWeather::ApplyHostState(CGameArea* area, uint16_t word)
     TellView(area, m_nStage, m_nStrength);
 }
 
+namespace {
+
+// The weather's loops play on the unpositioned ambient channel.
+constexpr int kLoopChannel = 1;
+
+void StopLoop(std::unique_ptr<CSound>& loop)
+{
+    if (!loop)
+        return;
+    loop->Stop();
+    loop->SetResRef(CResRef());
+}
+
+void PlayLoop(std::unique_ptr<CSound>& loop, const char* name, CGameArea* area, int32_t volume)
+{
+    if (!loop)
+        loop = std::make_unique<CSound>();
+    if (loop->GetResRef() != CResRef(name)) {
+        loop->SetResRef(CResRef(name));
+        loop->SetChannel(kLoopChannel, area);
+        loop->SetLooping(1);
+    }
+    loop->SetVolume(volume);
+    if (volume > 0 && !loop->IsSoundPlaying(0))
+        loop->Play(0);
+}
+
+bool Playing(const std::unique_ptr<CSound>& loop)
+{
+    return loop && loop->IsSoundPlaying(0);
+}
+
+} // namespace
+
+bool CAreaWeather::IsRainLoopPlaying() const
+{
+    return Playing(m_pRainLoop);
+}
+
+bool CAreaWeather::IsStormLoopPlaying() const
+{
+    return Playing(m_pStormLoop);
+}
+
 void CAreaWeather::SetRainSound(CGameArea* area, int32_t stage, int32_t progress, int32_t notify)
 {
     if (stage == 0) {
+        StopLoop(m_pRainLoop);
         m_bRainLoopOn = 0;
         m_nRainVolume = 0;
         m_nRainSoundStage = 0;
-        m_nRainProgress = 0;
-        (void)notify; // the area reads its ambient volume from GetWeatherVolume
+        if (notify && area)
+            area->SetAmbientVolume(100);
         return;
     }
     if (!IsWeatherArea(area))
@@ -406,14 +491,17 @@ void CAreaWeather::SetRainSound(CGameArea* area, int32_t stage, int32_t progress
     } else {
         // The area's own ambient sounds fade while the rain begins.
         m_nRainVolume = 0;
+        area->SetAmbientVolume(100 - progress * 500 / kStage);
     }
     m_nRainSoundStage = stage;
     m_nRainProgress = progress;
+    PlayLoop(m_pRainLoop, "Amb_E02b", area, m_nRainVolume);
 }
 
 void CAreaWeather::SetWindSound(CGameArea* area, int32_t stage, int32_t progress)
 {
     if (stage == 0) {
+        StopLoop(m_pStormLoop);
         m_bStormLoopOn = 0;
         m_nStormVolume = 0;
         m_nStormStage = 0;
@@ -423,7 +511,25 @@ void CAreaWeather::SetWindSound(CGameArea* area, int32_t stage, int32_t progress
         return;
     m_bStormLoopOn = 1;
     m_nStormStage = stage;
+    m_nStormProgress = progress;
     m_nStormVolume = stage == 12 ? progress * 100 / kStage : stage == 8 ? progress * 50 / kStage : progress * 20 / kStage;
+    PlayLoop(m_pStormLoop, "Amb_E11", area, m_nStormVolume);
+}
+
+void CAreaWeather::UpdateRainSound(CGameArea* area, int32_t stop)
+{
+    if (m_nKind != kRain)
+        return;
+    if (stop || !IsWeatherArea(area)) {
+        SetRainSound(area, 0, 0, 0);
+        SetWindSound(area, 0, 0);
+        return;
+    }
+    // The loops come back where they were, with their kept progress.
+    if (m_nStage != 0 && !IsStormLoopPlaying())
+        SetWindSound(area, m_nStage, m_nStormProgress);
+    if (m_nStage != 0 && !IsRainLoopPlaying())
+        SetRainSound(area, m_nStage == 4 ? 32 : 48, m_nRainProgress, 0);
 }
 
 int32_t CAreaWeather::GetWeatherVolume() const

@@ -77,6 +77,7 @@ void CGameArea::Render(CVidDisplay* pDisplay)
         RenderList(game, m_flightList);
         view.DrawTargetShapes(pDisplay);
         view.DrawFogOfWar(pDisplay, m_visibility);
+        view.DrawWeather(pDisplay);
         // The search map's debug views while their option is on and Shift
         // or Ctrl is held.
         if (const CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr) {
