@@ -119,6 +119,8 @@ void CAreaView::DrawWeather(CVidDisplay* pDisplay)
     if (visible.left >= visible.right || visible.top >= visible.bottom)
         visible = CRect();
     CAreaWeather& weather = m_pArea->m_weather;
+    if (m_nFogStage != 0 && weather.m_fog.m_bActive)
+        weather.m_fog.Render(m_lastRenderPosition, visible, pDisplay->ApplyBrightnessContrast(m_tintColor), m_pArea);
     if (m_nRainInUse != 0 && !weather.m_drops.empty())
         weather.DrawRain(m_pArea, *pDisplay, visible);
     if (m_nSnowStage != 0 && !weather.m_flakes.empty())

@@ -6,6 +6,7 @@
 // 16-bit state word (also kept with a saved game).
 
 #include "pellix/base/CRect.h"
+#include "tarvon/area/CAreaFog.h"
 #include "tarvon/projectiles/CParticle.h"
 
 #include <cstdint>
@@ -69,6 +70,11 @@ public:
     void UpdateRain(CGameArea* area, uint32_t now) { UpdateFalling(area, now, true); }
     void UpdateSnow(CGameArea* area, uint32_t now) { UpdateFalling(area, now, false); }
     void UpdateFog(CGameArea* area, uint32_t now);
+    // Starts the fog with the area's look and source; with the pre-run the
+    // area's pre-run seconds of phases are run at once.
+    void StartFog(CGameArea* area, int32_t preRun);
+    // One fog phase while the clock runs.
+    void StepFog(CGameArea* area);
     // Re-times the stage from the time since the weather began (the end
     // time less the whole length); false when the weather is over.
     bool UpdateStage(uint32_t now);
@@ -141,6 +147,7 @@ public:
     uint8_t m_bResumePending = 0;
     uint8_t m_bFogActive = 0;
     uint8_t m_bFogFadeOut = 0;
+    CAreaFog m_fog;
     std::unique_ptr<CSound> m_pRainLoop;
     std::unique_ptr<CSound> m_pStormLoop;
 

@@ -1,6 +1,8 @@
 // The weather's stages, rolls, re-timing and loop volumes.
 #include "tarvon/area/CAreaWeather.h"
 
+#include "pellix/app/CTarvonPellix.h"
+
 #include "pellix/base/PellixRandom.h"
 #include "pellix/sound/CSound.h"
 #include "tarvon/area/CGameArea.h"
@@ -78,7 +80,11 @@ void CAreaWeather::AIUpdate(CGameArea* area, uint32_t now)
     if (game && game->m_bTimeStop)
         return;
     switch (m_nKind) {
-    case kFog: UpdateFog(area, now); break;
+    case kFog:
+        UpdateFog(area, now);
+        if (m_nKind == kFog && m_nStage != 0 && m_fog.m_bActive)
+            StepFog(area);
+        break;
     case kSnow:
         UpdateSnow(area, now);
         if (m_nStage != 0 && !m_flakes.empty())
@@ -122,8 +128,7 @@ void CAreaWeather::SetWeather(CGameArea* area, uint32_t now, uint16_t kind)
         const CGameOptions* options = Options();
         if (options == nullptr || options->m_bEnableFog == 0)
             return;
-        m_bFogActive = 1;
-        m_bFogFadeOut = 0;
+        StartFog(area, 0);
         m_nKind = kFog;
         m_nColour = kWhite;
         m_nStage = 4;
@@ -157,6 +162,7 @@ void CAreaWeather::SetWeather(CGameArea* area, uint32_t now, uint16_t kind)
 void CAreaWeather::EndWeather(CGameArea* area, uint32_t now)
 {
     if (m_nKind == kFog) {
+        m_fog.Release();
         m_bFogActive = 0;
         m_bFogFadeOut = 0;
     } else if (m_nKind == kSnow || m_nKind == kRain) {
@@ -297,8 +303,36 @@ void CAreaWeather::UpdateFog(CGameArea* area, uint32_t now)
         EndWeather(area, now);
         return;
     }
-    if (m_nEndTime - now <= 499 || now > m_nEndTime)
+    if (m_nEndTime - now <= 499 || now > m_nEndTime) {
         m_bFogFadeOut = 1;
+        m_fog.m_bFadeOut = 1;
+    }
+}
+
+void CAreaWeather::StartFog(CGameArea* area, int32_t preRun)
+{
+    m_fog.Release();
+    m_fog.m_nSteps = 0;
+    m_fog.m_bFadeOut = 0;
+    m_bFogFadeOut = 0;
+    m_bFogActive = 0;
+    if (!m_fog.Allocate())
+        return;
+    m_fog.Clear();
+    m_fog.m_bActive = 1;
+    m_bFogActive = 1;
+    m_fog.ReadTables(area);
+    if (preRun)
+        for (uint32_t k = 0; k < uint32_t(30 * m_fog.m_nPreRunSeconds); ++k)
+            m_fog.Step(k, area);
+}
+
+void CAreaWeather::StepFog(CGameArea* area)
+{
+    CVasGame* game = GameGetGame();
+    if (game == nullptr || !game->m_worldTime.m_active || game->m_bTimeStop)
+        return;
+    m_fog.Step(g_pTarvonPellix ? uint32_t(g_pTarvonPellix->m_nUpdateCount) : m_fog.m_nSteps * 5, area);
 }
 
 bool CAreaWeather::UpdateStage(uint32_t now)
@@ -391,8 +425,8 @@ void CAreaWeather::Apply(CGameArea* area, int32_t preRun)
     }
     m_nDuration = PeakDuration();
     if (m_nKind == kFog) {
-        m_bFogActive = 1;
-        m_bFogFadeOut = 0;
+        if (!m_fog.m_bActive)
+            StartFog(area, preRun);
         m_nEndTime = now + m_nDuration + 6 * kStageLength;
     } else {
         RetimeFromStage(now);
