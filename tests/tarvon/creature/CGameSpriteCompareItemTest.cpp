@@ -51,6 +51,10 @@ protected:
         Item("BOW", Weapon(kTypeBow, 1, 6, 0, 5));
         Item("ARROWS", Weapon(kTypeArrow, 1, 6, 0, 6));
         Item("LONGBOW", Weapon(kTypeBow, 1, 10, 0, 7));
+        Item("SLING", Weapon(18, 1, 4, 0, 10));
+        Item("BULLETS", Weapon(14, 1, 4, 0, 11));
+        Item("XBOW", Weapon(27, 1, 8, 0, 12));
+        Item("BOLTS", Weapon(31, 1, 8, 0, 13));
         // Potions (table slot -1: any quick slot takes them), one that may
         // not be moved out of its slot.
         Item("POTION", Weapon(kTypePotion, 0, 0, 0, 8));
@@ -236,12 +240,24 @@ TEST_F(CGameSpriteCompareItemTest, AmmunitionAndScrollsAnswerWhetherTheyServe)
 {
     float out = 0;
     CString lines;
-    Hold("ARROWS");
-    ASSERT_EQ(Compare(11, out, lines), 1);
-    EXPECT_EQ(out, 0.0f);
+    // Ammunition serves only with its launcher in a weapon slot.
+    const struct {
+        const char* ammunition;
+        const char* launcher;
+    } kinds[] = {{"ARROWS", "BOW"}, {"BULLETS", "SLING"}, {"BOLTS", "XBOW"}};
+    for (const auto& kind : kinds) {
+        Hold(kind.ammunition);
+        ASSERT_EQ(Compare(11, out, lines), 1);
+        EXPECT_EQ(out, 0.0f) << kind.ammunition;
+        Equip(36, kind.launcher);
+        ASSERT_EQ(Compare(11, out, lines), 1);
+        EXPECT_EQ(out, 1.0f) << kind.ammunition;
+        // Another kind's launcher does not serve.
+        Hold(kind.ammunition == std::string("ARROWS") ? "BOLTS" : "ARROWS");
+        ASSERT_EQ(Compare(11, out, lines), 1);
+        EXPECT_EQ(out, 0.0f) << kind.ammunition;
+    }
     Equip(36, "BOW");
-    ASSERT_EQ(Compare(11, out, lines), 1);
-    EXPECT_EQ(out, 1.0f);
 
     // A mage of level 5 may learn one more level-3 spell, not one it knows.
     Hold("SCROLL3");
