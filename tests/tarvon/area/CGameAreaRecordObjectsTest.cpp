@@ -4,7 +4,7 @@
 
 #include "tarvon/area/CAreaFileReader.h"
 #include "tarvon/area/CGameArea.h"
-#include "tarvon/area/CGameRegion.h"
+#include "tarvon/area/CGameTrigger.h"
 #include "tarvon/area/CGameSound.h"
 #include "tarvon/area/CGameSpawning.h"
 #include "tarvon/area/CGameStatic.h"
@@ -85,8 +85,8 @@ TEST_F(CGameAreaRecordObjectsTest, LoadPlacesAndNamesThemAndTheSaveWritesThemBac
     ASSERT_TRUE(original.IsValid());
 
     CGameArea* area = Load(image, 0);
-    auto* pit = dynamic_cast<CGameRegion*>(area->FindScriptingName("PIT"));
-    auto* toTown = dynamic_cast<CGameRegion*>(area->FindScriptingName("TO TOWN"));
+    auto* pit = dynamic_cast<CGameTrigger*>(area->FindScriptingName("PIT"));
+    auto* toTown = dynamic_cast<CGameTrigger*>(area->FindScriptingName("TO TOWN"));
     auto* wolves = dynamic_cast<CGameSpawning*>(area->FindScriptingName("WOLVES"));
     auto* brook = dynamic_cast<CGameSound*>(area->FindScriptingName("BROOK"));
     ASSERT_TRUE(pit && toTown && wolves && brook);
@@ -141,8 +141,8 @@ TEST_F(CGameAreaRecordObjectsTest, LoadPlacesAndNamesThemAndTheSaveWritesThemBac
     }
     // Regions come back with their outlines, wherever the writer put them.
     CGameArea* reloaded = Load(again, 1);
-    auto* pit2 = dynamic_cast<CGameRegion*>(reloaded->FindScriptingName("PIT"));
-    auto* toTown2 = dynamic_cast<CGameRegion*>(reloaded->FindScriptingName("TO TOWN"));
+    auto* pit2 = dynamic_cast<CGameTrigger*>(reloaded->FindScriptingName("PIT"));
+    auto* toTown2 = dynamic_cast<CGameTrigger*>(reloaded->FindScriptingName("TO TOWN"));
     ASSERT_TRUE(pit2 && toTown2);
     EXPECT_EQ(pit2->m_position, CPoint(35, 25));
     EXPECT_EQ(toTown2->m_position, CPoint(75, 95));

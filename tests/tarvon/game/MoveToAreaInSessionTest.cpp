@@ -5,7 +5,7 @@
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/resman/ResRoots.h"
 #include "tarvon/area/CGameArea.h"
-#include "tarvon/area/CGameRegion.h"
+#include "tarvon/area/CGameTrigger.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CGameMessenger.h"
@@ -178,9 +178,9 @@ TEST_F(MoveToAreaInSessionTest, APartyTravelSavesFirstAndGathersAtTheEntrance)
     EXPECT_EQ(m_app->m_network.m_bAcceptJoins, 1);
     EXPECT_EQ(m_game->GetLoadedArea("AR0300"), nullptr);
 
-    auto* region = new CGameRegion();
-    std::memcpy(region->m_record.m_destArea, "AR0300", 6);
-    std::strcpy(region->m_record.m_destEntrance, "Door1");
+    auto* region = new CGameTrigger();
+    region->m_newArea = CResRef("AR0300");
+    std::strcpy(region->m_newEntryPoint, "Door1");
     uint32_t regionId = 0;
     ASSERT_EQ(m_game->m_objectRegistry.Add(&regionId, region, 0), CGameObjectRegistry::kSuccess);
     region->m_id = int32_t(regionId);
