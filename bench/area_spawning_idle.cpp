@@ -158,6 +158,10 @@ BENCHMARK(BM_IdleSpawners)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
+// GCC 12 takes the free() inside these replacements for a mismatch with the
+// operator new they replace; the pair is matched, so the warning is off here.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(size_t size)
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);

@@ -105,7 +105,6 @@ void CPellix::HandleEvent(SDL_Event& event)
     if (engine && engine->PreFilterEvent(event))
         return;
 
-    PellixAppServices& services = PellixGetAppServices();
     switch (event.type) {
     case SDL_QUIT:
         if (m_pDisplay && !(m_pDisplay->GetWindowFlags() & kWindowInputFocus))

@@ -184,7 +184,7 @@ void PushLuaSaveGameEntry(lua_State* L, CSaveGameInfo& info, int index)
     lua_setfield(L, -2, "screenshot");
     number("hasScreenShot", info.m_screenshot.m_pData != nullptr ? 1 : 0);
     for (int i = 0; i < CSaveGameInfo::kPortraits; ++i) {
-        char key[16];
+        char key[32];
         snprintf(key, sizeof key, "portrait%d", i);
         lua_pushlightuserdata(L, &info.m_portraits[i]);
         lua_setfield(L, -2, key);

@@ -84,8 +84,9 @@ TEST_F(CAreaTileSetTest, ReferencesShareOneSlotUntilTheLastIsDropped)
 
     // With every slot taken a further tile gets none.
     for (int32_t tile = 0; tile < 128; ++tile)
-        if (tile != 5)
+        if (tile != 5) {
             EXPECT_EQ(set.AddTileRef(tile), 1) << tile;
+        }
     EXPECT_EQ(cache.GetTileCount(), 128);
     EXPECT_EQ(set.AddTileRef(130), 0);
     EXPECT_EQ(set.GetRecord(130)->m_nCacheSlot, -1);

@@ -284,8 +284,9 @@ TEST_F(CAreaViewTest, DirectionScroll)
         PellixAdvanceTicks(100);
         view.ScrollInDirection(c.direction);
         EXPECT_EQ(view.m_viewPosition, c.after) << c.direction;
-        if (c.direction >= 1 && c.direction <= 8)
+        if (c.direction >= 1 && c.direction <= 8) {
             EXPECT_EQ(view.m_scrollTarget, CPoint(-1, -1));
+        }
     }
     // Speeds outside 18 .. 150 read as 36: 12 a step unit, 24 pixels across.
     for (int speed : {17, 151}) {

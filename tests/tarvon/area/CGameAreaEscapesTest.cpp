@@ -157,8 +157,9 @@ TEST_F(CGameAreaEscapesTest, FamiliarsFollowTheLeaderOrStay)
         m_area->CompleteEscapes();
         EXPECT_EQ(familiar->m_areaMove.m_kind, c.kind) << c.name;
         EXPECT_STREQ(familiar->m_areaMove.m_area.GetString(), c.area) << c.name;
-        if (c.leaderKnown)
+        if (c.leaderKnown) {
             EXPECT_EQ(familiar->m_areaMove.m_point, leader->m_position) << c.name;
+        }
     }
     m_game->m_characters[0] = -1;
 }

@@ -372,8 +372,9 @@ TEST_F(CGameContainerTest, PilesLoseOrdinaryItemsAfterADayAway)
         CGameContainer* heap = Build(0);
         heap->m_items.AddTail(static_cast<CItem*>(nullptr));
         EXPECT_EQ(heap->CatchUpElapsedTime(c.ticks), c.result);
-        if (c.ticks > 108000 && c.type == 4 && !c.flags)
+        if (c.ticks > 108000 && c.type == 4 && !c.flags) {
             EXPECT_EQ(Names(*heap), c.kept);
+        }
         EXPECT_EQ(heap->m_bLeave, c.result == 0);
     }
     // A pile that must leave does so at its next update.
@@ -490,8 +491,9 @@ TEST_F(CGameContainerTest, KnockAndTrapDetectionFollowTheContainerRules)
         m_chest->AddEffect(new CGameEffect(125, 0, 0));
         texts = Queued<CMessageDisplayTextRef>();
         ASSERT_EQ(texts.size(), flags ? 0u : 1u);
-        if (!texts.empty())
+        if (!texts.empty()) {
             EXPECT_EQ(texts[0]->m_textRef, 0xF0008Eu);
+        }
         const auto unlocks = Queued<CMessageUnlock>();
         ASSERT_EQ(unlocks.size(), 1u);
         EXPECT_EQ(unlocks[0]->m_flags, 0x100u);

@@ -328,8 +328,9 @@ TEST_F(CGameDoorTest, TrappedDoorsRaiseTheirTriggerAndDisarmUnlessTheTrapResets)
         m_door->SetDoorOpen(Specifier(opener), 0);
         triggers = Queued<CMessageSetTrigger>();
         EXPECT_EQ(triggers.size(), resets ? 1u : 0u);
-        if (resets)
+        if (resets) {
             EXPECT_EQ(triggers[0]->m_trigger.m_triggerId, 83);
+        }
     }
 }
 
@@ -552,11 +553,13 @@ TEST_F(CGameDoorEffectTest, DetectTrapsFindsOnlyDetectableTrapsWithTheChosenFeed
         }
         const auto texts = Queued<CMessageDisplayTextRef>();
         EXPECT_EQ(texts.size(), c.found && c.textLevel ? 1u : 0u);
-        if (!texts.empty())
+        if (!texts.empty()) {
             EXPECT_EQ(texts[0]->m_textRef, 0xF000BEu);
+        }
         EXPECT_EQ(m_app->m_pScreenWorld->m_nAutoPauseObject, c.found && c.autoPause ? m_door->m_id : -1);
-        if (c.found && c.autoPause)
+        if (c.found && c.autoPause) {
             EXPECT_EQ(m_app->m_pScreenWorld->m_nAutoPauseText, 0xF0000Bu);
+        }
     }
     // Found already: another detection only lights it up again.
     m_door->m_highlightTime = 0;
@@ -641,8 +644,9 @@ TEST_F(CGameDoorEffectTest, SummoningBringsTheCreatureOnTheChosenSide)
         EXPECT_EQ(imp->m_area, m_area);
         // The first takes the target's cell, each later one the nearest
         // cell left open.
-        if (taken.empty())
+        if (taken.empty()) {
             EXPECT_EQ(imp->m_position, SearchCellCentre(SearchCellOfPoint(CPoint(130, 90))));
+        }
         for (const CPoint& other : taken)
             EXPECT_NE(imp->m_position, other);
         taken.push_back(imp->m_position);

@@ -299,8 +299,9 @@ TEST_F(CAreaSearchMapServiceTest, GoalPointsInsideObstacles)
         m_game->QueuePathSearch(request.get());
         CAreaSearchMap::ServicePathSearches();
         EXPECT_EQ(request->m_nState, c.state) << c.points[0].x << " " << c.firstOnly;
-        if (c.state == CSearchRequest::STATE_SEARCHED && request->m_nPathLength > 0)
+        if (c.state == CSearchRequest::STATE_SEARCHED && request->m_nPathLength > 0) {
             EXPECT_EQ(PathOf(*request).back(), c.end) << c.points.size() << " " << c.firstOnly;
+        }
     }
 }
 

@@ -405,8 +405,9 @@ TEST_F(CGameSpriteRenderTest, MirrorImagesStandAtTheirOffsetsButNotOnBlockedGrou
                                              kGuardAt.y + i.offset.y - (i.offset.y < 0 ? 18 : 2));
         EXPECT_EQ(Lit(pixel), i.shown) << "image " << i.image << std::hex << " " << pixel;
         // Translucent (96): darker than the lit body.
-        if (i.shown)
+        if (i.shown) {
             EXPECT_LT(int(pixel & 0xFF), int(kLight & 0xFF) - 40) << i.image;
+        }
     }
     // Three images: 0, 1 and 2 only.
     m_guard->m_nMirrorImageCount = 3;
@@ -654,8 +655,9 @@ TEST_F(CGameSpriteRenderTest, LocatorArrowsPointAtMembersOffTheView)
         m_member->m_position = d.at;
         CPoint edge(0, 0);
         EXPECT_EQ(m_member->GetLocatorDirection(visible, edge), d.direction) << d.at.x << "," << d.at.y;
-        if (d.direction >= 0)
+        if (d.direction >= 0) {
             EXPECT_EQ(edge, d.edge) << d.direction;
+        }
     }
 
     // Below the view: the arrow sits on the bottom edge above the member.

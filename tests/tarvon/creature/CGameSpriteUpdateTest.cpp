@@ -566,8 +566,9 @@ TEST_F(CGameSpriteUpdateTest, SeenTimerStaysUpWhileAViewerSeesTheCreature)
     for (uint32_t t = 100; t < 160; ++t) {
         At(t);
         watched.AIUpdate();
-        if (t > 101)
+        if (t > 101) {
             ASSERT_GT(watched.m_subclassCounter, 5) << "tick " << t;
+        }
     }
 
     // Out of sight, it runs out and the enemy is no longer counted in view.

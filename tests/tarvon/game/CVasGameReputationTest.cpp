@@ -273,8 +273,9 @@ TEST_F(CVasGameReputationTest, AFeedbackTextsSoundPlaysOnTheFeedbackChannelAndOu
     EXPECT_EQ(Lines(), std::vector<std::string>{"|F00076: 20"});
     EXPECT_EQ(mixer.IsChannelBusy(14), 1);
     for (int channel = 0; channel < mixer.GetChannelCount(); ++channel)
-        if (channel != 14)
+        if (channel != 14) {
             EXPECT_EQ(mixer.IsChannelBusy(channel), 0) << channel;
+        }
     mixer.StopChannel(14);
     Clear();
     // Without the effect-text bit there is neither line nor sound.

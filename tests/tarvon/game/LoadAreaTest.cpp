@@ -174,7 +174,7 @@ TEST_F(LoadAreaTest, AThirteenthAreaIsRefusedAndNothingIsEvicted)
 {
     std::vector<CGameArea*> areas;
     for (int i = 1; i <= 12; ++i) {
-        char name[9];
+        char name[16];
         snprintf(name, sizeof name, "AR%02d00", i);
         areas.push_back(m_game->LoadArea(name, 255, 0, 0));
         ASSERT_NE(areas.back(), nullptr) << name;
