@@ -132,7 +132,9 @@ void CGameArea::RenderWithOverlays()
     if (scaled)
         DrawEndZoom();
     if (CVasGame* game = GetGame()) {
+        m_bDrawingOverlays = 1;
         RenderList(game, m_overlayList);
+        m_bDrawingOverlays = 0;
         if (game->GetVisibleArea() == this)
             RenderLocatorArrows(game);
     }

@@ -13,6 +13,9 @@
 #include "tarvon/screens/CScreenWorld.h"
 #include "tests/support/DrawLayerGL.h"
 #include "tests/support/GLContext.h"
+#include "tests/support/TestFonts.h"
+#include "tarvon/area/CGameText.h"
+#include "tarvon/screens/CScreenMap.h"
 #include "tests/tarvon/area/AreaObjectFixture.h"
 
 #include <memory>
@@ -482,6 +485,133 @@ TEST_F(RegionRenderTest, IconsMarkArmedAndExitRegionsWhileTriggersShow)
     m_trap->m_trapped = m_trap->m_trapDetected = 1;
     m_game->GetOptions()->m_bShowTriggersOnTab = 0;
     EXPECT_TRUE(Shows(icon(m_trap, mark), kGrey));
+}
+
+} // namespace
+
+namespace {
+
+// Floating texts in the "FLOATTXT" font over a grey screen, drawn by the
+// area's overlay pass.
+class FloatingTextRenderTest : public AreaObjectRenderTest {
+protected:
+    void StartText()
+    {
+        m_files = {{"FLOATTXT.ttf", std::string(DejaVuBytes().begin(), DejaVuBytes().end())}};
+        StartGL();
+        m_area->m_view.m_screenRect = m_area->m_view.m_viewRect;
+    }
+    // The white pixels of one overlay pass: how many, and their middle.
+    struct Lit {
+        int count = 0;
+        int x = 0, y = 0;
+    };
+    Lit DrawOverlays(CGameText* text)
+    {
+        glClearColor(0.25f, 0.25f, 0.25f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawResetState();
+        m_area->m_overlayList.RemoveAll();
+        text->Render();
+        EXPECT_EQ(m_area->m_overlayList.GetCount(), 1);
+        m_area->m_bDrawingOverlays = 1;
+        for (POSITION at = m_area->m_overlayList.GetHeadPosition(); at;) {
+            CGameObject* object = nullptr;
+            m_game->m_objectRegistry.GetShared(uint32_t(reinterpret_cast<intptr_t>(m_area->m_overlayList.GetNext(at))),
+                                               &object);
+            if (object)
+                object->Render();
+        }
+        m_area->m_bDrawingOverlays = 0;
+        m_area->m_overlayList.RemoveAll();
+        DrawFlush();
+        Lit lit;
+        long sx = 0, sy = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const uint32_t p = m_gl->PixelAt(x, y);
+                if ((p & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p >> 16 & 0xFF) > 200) {
+                    ++lit.count;
+                    sx += x;
+                    sy += y;
+                }
+            }
+        if (lit.count) {
+            lit.x = int(sx / lit.count);
+            lit.y = int(sy / lit.count);
+        }
+        return lit;
+    }
+};
+
+TEST_F(FloatingTextRenderTest, DrawsWhiteOverItsPointOnlyWhereTheViewShowsThePoint)
+{
+    StartText();
+    CGameText* text = CGameText::Create(m_area, CPoint(128, 100), 0, 30, 0, "Beware", 1, -1);
+    ASSERT_NE(text, nullptr);
+    ASSERT_GT(text->m_wrapWidth, 10);
+    const Lit centred = DrawOverlays(text);
+    ASSERT_GT(centred.count, 20);
+    EXPECT_NEAR(centred.x, 128, 4);
+    EXPECT_NEAR(centred.y, 100, 6);
+
+    // The view scrolled: the text moves with the world.
+    m_area->m_view.m_lastRenderPosition = CPoint(40, 30);
+    const Lit scrolled = DrawOverlays(text);
+    EXPECT_NEAR(scrolled.x, 88, 4);
+    EXPECT_NEAR(scrolled.y, 70, 6);
+    m_area->m_view.m_lastRenderPosition = CPoint(0, 0);
+
+    // A point just below the view, though the top of the text would show.
+    text->m_position = CPoint(128, 258);
+    EXPECT_EQ(DrawOverlays(text).count, 0);
+    text->m_position = CPoint(128, 250);
+    EXPECT_GT(DrawOverlays(text).count, 0);
+
+    // Lifted by half its height or more, the text no longer covers its
+    // point; less, it does.
+    const int textHeight = text->m_pFont->GetStringHeight("Beware", text->m_wrapWidth);
+    ASSERT_GT(textHeight, 4);
+    text->m_position = CPoint(128, 100);
+    text->m_height = textHeight / 2 + 1;
+    EXPECT_EQ(DrawOverlays(text).count, 0);
+    text->m_height = textHeight / 2 - 2;
+    const Lit lifted = DrawOverlays(text);
+    EXPECT_GT(lifted.count, 0);
+    EXPECT_LT(lifted.y, centred.y);
+    text->m_height = 0;
+
+    // Nothing while the map screen is up.
+    ASSERT_NE(m_app->m_pScreenMap, nullptr);
+    m_app->SelectEngine(m_app->m_pScreenMap);
+    EXPECT_EQ(DrawOverlays(text).count, 0);
+    m_app->SelectEngine(m_app->m_pScreenWorld);
+    EXPECT_GT(DrawOverlays(text).count, 0);
+}
+
+TEST_F(FloatingTextRenderTest, WrapsAtTheViewAndLastsByItsMeasuredLines)
+{
+    StartText();
+    m_area->m_view.m_viewRect = m_area->m_view.m_screenRect = CRect(0, 0, 60, 256);
+    CGameText* shortText = CGameText::Create(m_area, CPoint(30, 100), 0, 30, 0, "Hi", 0, -1);
+    CGameText* longText =
+        CGameText::Create(m_area, CPoint(30, 100), 0, 30, 0, "a long warning about the old well", 0, -1);
+    ASSERT_TRUE(shortText && longText);
+    EXPECT_LT(shortText->m_wrapWidth, 60);
+    EXPECT_EQ(longText->m_wrapWidth, 60);
+    EXPECT_EQ(shortText->m_nRemaining, 60);
+    // Wrapped at 60 pixels the long text takes several lines, each adding
+    // the duration once more.
+    const int lines = longText->m_pFont->GetStringHeight(longText->m_text.GetString(), 60)
+                      / longText->m_pFont->GetLineHeight();
+    ASSERT_GE(lines, 3);
+    EXPECT_EQ(longText->m_nRemaining, 30 * (lines + 1));
+
+    // A text with a height stands higher by the lift.
+    CGameText* high = CGameText::Create(m_area, CPoint(30, 100), 40, 30, 0, "Hi", 0, -1);
+    const int lineHeight = high->m_pFont->GetLineHeight();
+    const int textHeight = high->m_pFont->GetStringHeight("Hi", high->m_wrapWidth);
+    EXPECT_EQ(high->m_position.y, 100 - (lineHeight * textHeight / 40 + lineHeight));
 }
 
 } // namespace
