@@ -1,5 +1,7 @@
 #include "tarvon/area/CGameTrigger.h"
 
+#include "tarvon/anim/CGameAnimationType.h"
+#include "tarvon/area/AreaDistance.h"
 #include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/area/AreaFileRules.h"
 #include "tarvon/area/AreaObjectShapes.h"
@@ -165,35 +167,52 @@ void CGameTrigger::FireForEntrants()
     CVasGame* game = GameGetGame();
     if (!game || !m_area || !m_drawListPosition)
         return;
-    CPtrList found;
-    m_area->GetObjectsInRangeFrom(m_drawListPosition, m_drawListPosition, m_position, CAIObjectType::AnyObject,
-                                  m_scanRadius, nullptr, found, 0, 0);
-    const bool inSession = GameInSession();
-    for (POSITION at = found.GetHeadPosition(); at;) {
-        const int32_t id = int32_t(reinterpret_cast<intptr_t>(found.GetNext(at)));
-        CGameObject* object = nullptr;
-        if (game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
-            || object->GetObjectType() != OBJECT_CREATURE)
-            continue;
-        auto* creature = static_cast<CGameSprite*>(object);
-        if (!(m_flags & kAnyCreature) && !IsPartyOrFamiliar(*game, id))
-            continue;
-        if (!IsPointInside(creature->m_position) || IsPointInside(creature->m_lastTriggerPoint))
-            continue;
-        if (inSession && creature->m_curAction.m_actionId == kActionDisarm)
-            continue;
-        creature->m_lastTriggerPoint = creature->m_position;
-        const CAIObjectType cause = creature->m_aiObjectType;
-        GamePostMessage(new CMessageSetTrigger(CAITrigger(kTriggerEntered, cause, 0), m_id, m_id));
-        if (!(m_flags & kResetTrap))
-            m_trapped = 0;
-        CPtrList nearby;
-        m_area->GetObjectsInRange(m_position, CAIObjectType::AnyObject, GetAudibleRange(), GetTerrainTable(), nearby, 0,
-                                  0);
-        for (POSITION near = nearby.GetHeadPosition(); near;) {
-            const int32_t nearId = int32_t(reinterpret_cast<intptr_t>(nearby.GetNext(near)));
-            GamePostMessage(new CMessageSetTrigger(CAITrigger(kTriggerTrapNearby, cause, 0), m_id, nearId));
+    // The area's range search from the region's own place in the sorted
+    // front list, outward both ways until the y distance alone is beyond
+    // the scan radius; walked here rather than collected, so that the
+    // per-frame scan allocates nothing.
+    const CPtrList& list = m_area->m_frontList;
+    const int64_t stop = int64_t(m_scanRadius) * m_scanRadius + 1;
+    const int64_t ownY = AreaScaledY(m_position.y);
+    for (const bool forward : {true, false}) {
+        POSITION at = m_drawListPosition;
+        while (at) {
+            void* element = forward ? list.GetNext(at) : list.GetPrev(at);
+            CGameObject* object = nullptr;
+            if (game->m_objectRegistry.GetShared(uint32_t(reinterpret_cast<intptr_t>(element)), &object)
+                != CGameObjectRegistry::kSuccess)
+                continue;
+            const int64_t dy = AreaScaledY(object->m_position.y) - ownY;
+            if (dy * dy >= stop)
+                break;
+            if (object->GetObjectType() == OBJECT_CREATURE
+                && AreaSquaredDistance(m_position, object->m_position) <= int64_t(m_scanRadius) * m_scanRadius)
+                Enter(*game, *static_cast<CGameSprite*>(object));
         }
+    }
+}
+
+void CGameTrigger::Enter(CVasGame& game, CGameSprite& creature)
+{
+    if (!creature.IsPresent()
+        || (creature.m_pAnimation != nullptr && !creature.m_pAnimation->ShowsHealthBar()))
+        return;
+    if (!(m_flags & kAnyCreature) && !IsPartyOrFamiliar(game, creature.m_id))
+        return;
+    if (!IsPointInside(creature.m_position) || IsPointInside(creature.m_lastTriggerPoint))
+        return;
+    if (GameInSession() && creature.m_curAction.m_actionId == kActionDisarm)
+        return;
+    creature.m_lastTriggerPoint = creature.m_position;
+    const CAIObjectType cause = creature.m_aiObjectType;
+    GamePostMessage(new CMessageSetTrigger(CAITrigger(kTriggerEntered, cause, 0), m_id, m_id));
+    if (!(m_flags & kResetTrap))
+        m_trapped = 0;
+    CPtrList nearby;
+    m_area->GetObjectsInRange(m_position, CAIObjectType::AnyObject, GetAudibleRange(), GetTerrainTable(), nearby, 0, 0);
+    for (POSITION near = nearby.GetHeadPosition(); near;) {
+        const int32_t nearId = int32_t(reinterpret_cast<intptr_t>(nearby.GetNext(near)));
+        GamePostMessage(new CMessageSetTrigger(CAITrigger(kTriggerTrapNearby, cause, 0), m_id, nearId));
     }
 }
 

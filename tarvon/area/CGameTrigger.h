@@ -14,6 +14,8 @@
 #include <vector>
 
 class CGameEffect;
+class CGameSprite;
+class CVasGame;
 struct CAreaFileRegion;
 struct CAreaFileVertex;
 
@@ -136,6 +138,8 @@ private:
     // The proximity scan of a trapped region: each creature that walked in
     // sets it off. Runs from the const gate, as the area's update asks it.
     void FireForEntrants();
+    // A creature found in the scan sets the region off when it may.
+    void Enter(CVasGame& game, CGameSprite& creature);
     // The region's info text over itself and, with the option, in the
     // message box.
     void ShowInfoText();
