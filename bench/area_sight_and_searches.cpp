@@ -2,7 +2,9 @@
 // process, over a 5120 x 3840 area (a 320 x 320 search map with scattered
 // walls) in the real application:
 // - a party member's sight moving along a walk at radius 23, against
-//   clearing and OR-ing the same cells from flat lists;
+//   clearing and OR-ing the same cells from flat lists (once with the
+//   casts kept from earlier walks, as a party walking over ground already
+//   looked from, and once casting every look anew);
 // - the area's frame with 64 creatures standing in the front list and the
 //   pointer inside the area (the game paused, so the creatures' own
 //   updates are not measured), against a loop that resolves the same 64
@@ -30,6 +32,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -264,6 +267,29 @@ void BM_MoveViewerRadius23(benchmark::State& state)
 }
 BENCHMARK(BM_MoveViewerRadius23)->Unit(benchmark::kMicrosecond);
 
+// The same walk with every look cast anew (nothing kept): what a viewer
+// pays on ground no viewer has looked from since the terrain changed.
+void BM_MoveViewerRadius23Uncached(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    TheSightLists();
+    const double baseline = SightBaselineSeconds();
+    CAreaVisibilityMap& map = scene.area->m_visibility;
+    map.SetSightCache(false);
+    map.AddViewer(scene.walk.front(), 1, scene.area->m_visibleTerrainTable, kRadius);
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        WalkSight(scene);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    map.RemoveViewer(scene.walk.front(), 1, kRadius, 1);
+    map.SetSightCache(true);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kWalkSteps);
+    state.counters["ratio_to_flat_lists"] = total / double(state.iterations()) / baseline;
+}
+BENCHMARK(BM_MoveViewerRadius23Uncached)->Unit(benchmark::kMicrosecond);
+
 // The area's frame against resolving the same ids and asking the two
 // questions the frame asks of each.
 int StandingBaseline(Scene& scene)
@@ -280,13 +306,6 @@ int StandingBaseline(Scene& scene)
     return answers;
 }
 
-double UpdateBaselineSeconds()
-{
-    static const double s_seconds =
-        SecondsOf([] { benchmark::DoNotOptimize(StandingBaseline(TheScene())); }, 2000);
-    return s_seconds;
-}
-
 void BM_StandingIdsBaseline(benchmark::State& state)
 {
     Scene& scene = TheScene();
@@ -295,20 +314,44 @@ void BM_StandingIdsBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_StandingIdsBaseline)->Unit(benchmark::kMicrosecond);
 
-void BM_AreaUpdate64Standing(benchmark::State& state)
+// The game time decides whether the frame re-sorts the front list: on
+// every fifth tick (so on every frame of a game paused at such a tick) or
+// not at all.
+void AreaUpdate64Standing(benchmark::State& state, uint32_t gameTime)
 {
     Scene& scene = TheScene();
-    const double baseline = UpdateBaselineSeconds();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    scene.game->m_worldTime.m_gameTime = gameTime;
+    // Timed as a whole: a clock read per frame would weigh on a
+    // sub-microsecond update.
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
         scene.area->AIUpdate();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The ratio from blocks of each taken in turn, the fastest block of
+    // each: on a shared machine a slow moment then hits both alike.
+    double update = 1e9, baseline = 1e9;
+    for (int round = 0; round < 40; ++round) {
+        update = std::min(update, SecondsOf([&] { scene.area->AIUpdate(); }, 500));
+        baseline = std::min(baseline, SecondsOf([&] { benchmark::DoNotOptimize(StandingBaseline(scene)); }, 500));
     }
+    scene.game->m_worldTime.m_gameTime = 0;
     state.counters["update_us"] = total / double(state.iterations()) * 1e6;
-    state.counters["ratio_to_id_loop"] = total / double(state.iterations()) / baseline;
+    state.counters["fastest_update_us"] = update * 1e6;
+    state.counters["fastest_id_loop_us"] = baseline * 1e6;
+    state.counters["ratio_to_id_loop"] = update / baseline;
+}
+
+void BM_AreaUpdate64Standing(benchmark::State& state)
+{
+    AreaUpdate64Standing(state, 0);
 }
 BENCHMARK(BM_AreaUpdate64Standing)->Unit(benchmark::kMicrosecond);
+
+void BM_AreaUpdate64StandingBetweenResorts(benchmark::State& state)
+{
+    AreaUpdate64Standing(state, 1);
+}
+BENCHMARK(BM_AreaUpdate64StandingBetweenResorts)->Unit(benchmark::kMicrosecond);
 
 // The nearest of 256 creatures to one of them, against a plain scan.
 int32_t PlainNearest(const Scene& scene)
@@ -354,14 +397,13 @@ void BM_GetNearestObjectAmong256(benchmark::State& state)
 {
     Scene& scene = TheScene();
     const double baseline = NearestBaselineSeconds();
-    double total = 0;
     int32_t found = -1;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
         found = AreaNearest(scene);
         benchmark::DoNotOptimize(found);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["found"] = found != -1;
     state.counters["ratio_to_plain_scan"] = total / double(state.iterations()) / baseline;
 }

@@ -38,6 +38,12 @@ CAreaSearchMap::~CAreaSearchMap()
     ReleaseCells();
 }
 
+void CAreaSearchMap::NewSightStamp()
+{
+    static uint32_t s_nLastStamp = 0;
+    m_nSightStamp = ++s_nLastStamp;
+}
+
 bool CAreaSearchMap::Load(CGameArea* pArea, const char* szName)
 {
     ReleaseCells();
@@ -79,6 +85,7 @@ bool CAreaSearchMap::Load(CGameArea* pArea, const char* szName)
     m_pLiveMarks = new uint8_t[size_t(width) * size_t(height)]();
     m_pMarksInForce = m_pLiveMarks;
     m_scratch.assign(size_t(width) * size_t(height), 0);
+    NewSightStamp();
     return true;
 }
 
@@ -87,6 +94,7 @@ void CAreaSearchMap::ReleaseCells()
     delete[] m_pLiveMarks;
     m_pLiveMarks = nullptr;
     m_pMarksInForce = nullptr;
+    NewSightStamp();
 }
 
 uint8_t CAreaSearchMap::GetTerrainClass(const CPoint& cell) const
@@ -306,6 +314,7 @@ void CAreaSearchMap::MarkCells(const CPoint* pCells, int32_t nCount, int32_t bSe
     for (int32_t i = 0; pCells && m_pLiveMarks && i < nCount; ++i)
         if (IsInMap(pCells[i]))
             m_pLiveMarks[pCells[i].x + pCells[i].y * m_nWidth] |= kind;
+    NewSightStamp();
 }
 
 bool CAreaSearchMap::AreCellsFree(const CPoint* pCells, int32_t nCount) const
@@ -348,6 +357,7 @@ void CAreaSearchMap::UnmarkCells(const CPoint* pCells, int32_t nCount, int32_t b
     for (int32_t i = 0; pCells && m_pLiveMarks && i < nCount; ++i)
         if (IsInMap(pCells[i]))
             m_pLiveMarks[pCells[i].x + pCells[i].y * m_nWidth] &= uint8_t(~kind);
+    NewSightStamp();
     // An opened obstacle may uncover ground the party could not see before.
     if (kind & MARK_OBSTACLE)
         FlagPartyViewRefresh();

@@ -37,6 +37,11 @@ public:
     bool Load(CGameArea* pArea, const char* szName);
     // Frees the live marks (the area unloads).
     void ReleaseCells();
+    // Changes whenever what blocks sight may have changed (a load, a
+    // release, obstacles marked or cleared); unique across all maps, so a
+    // saved value never matches another map. Sight cast earlier stays
+    // good while it holds.
+    uint32_t GetSightStamp() const { return m_nSightStamp; }
 
     bool IsInMap(const CPoint& cell) const
     {
@@ -127,4 +132,6 @@ private:
     std::vector<uint8_t> m_pixels;
     int32_t m_nBitCount = 0;
     std::vector<uint8_t> m_scratch;
+    uint32_t m_nSightStamp = 0;
+    void NewSightStamp();
 };

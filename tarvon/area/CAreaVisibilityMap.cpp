@@ -12,6 +12,7 @@
 #include "tarvon/projectiles/FogQuarter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -45,6 +46,7 @@ constexpr int32_t kWalkStack = 512;
 
 void CAreaVisibilityMap::Init(int32_t nAreaWidth, int32_t nAreaHeight)
 {
+    ForgetSight();
     m_nWidth = nAreaWidth < 0 ? 0 : (nAreaWidth / CELL_PIXELS + 1) & 0x7FF;
     m_nHeight = nAreaHeight < 0 ? 0 : (nAreaHeight / CELL_PIXELS + 1) & 0x7FF;
     m_cells.assign(size_t(m_nWidth) * size_t(m_nHeight), 0);
@@ -53,6 +55,7 @@ void CAreaVisibilityMap::Init(int32_t nAreaWidth, int32_t nAreaHeight)
 
 void CAreaVisibilityMap::Release()
 {
+    ForgetSight();
     m_cells.clear();
     m_cells.shrink_to_fit();
     m_nWidth = m_nHeight = 0;
@@ -137,14 +140,19 @@ void CAreaVisibilityMap::Mark(int32_t cx, int32_t cy, uint16_t mask)
     m_cells[size_t(cx) + size_t(cy) * size_t(m_nWidth)] |= uint16_t(EXPLORED | mask);
 }
 
-void CAreaVisibilityMap::MarkTargetCell(int32_t cx, int32_t cy, uint16_t mask, int32_t nHeightClass)
+void CAreaVisibilityMap::MarkTargetCell(int32_t cx, int32_t cy, int32_t nHeightClass,
+                                        std::vector<uint32_t>& cells) const
 {
     // A tall wall covers the rows above it on screen: they are seen with it.
-    Mark(cx, cy, mask);
+    const auto mark = [&](int32_t y) {
+        if (cx >= 0 && y >= 0 && cx < m_nWidth && y < m_nHeight)
+            cells.push_back(uint32_t(cx) + uint32_t(y) * uint32_t(m_nWidth));
+    };
+    mark(cy);
     if (nHeightClass >= 2 && cy >= 1)
-        Mark(cx, cy - 1, mask);
+        mark(cy - 1);
     if (nHeightClass >= 3 && cy >= 2)
-        Mark(cx, cy - 2, mask);
+        mark(cy - 2);
 }
 
 int32_t CAreaVisibilityMap::AddViewer(const CPoint& pt, int32_t nId, const uint8_t* pTerrainTable, int32_t nRadius)
@@ -204,9 +212,22 @@ void CAreaVisibilityMap::ClearAround(const CPoint& pt, uint16_t mask, int32_t nR
     const int32_t cx = pt.x / CELL_PIXELS, cy = pt.y / CELL_PIXELS;
     const int32_t x0 = std::max(0, cx - r - 1), x1 = std::min(m_nWidth, cx + r + 1);
     const int32_t y0 = std::max(0, cy - r - 1), y1 = std::min(m_nHeight, cy + r + 1);
-    for (int32_t y = y0; y < y1; ++y)
-        for (int32_t x = x0; x < x1; ++x)
-            m_cells[size_t(x) + size_t(y) * size_t(m_nWidth)] &= uint16_t(~mask);
+    // Four cells a step: every move of every viewer clears up to 49 x 49.
+    const uint16_t keep = uint16_t(~mask);
+    const uint64_t keepFour = uint64_t(keep) * 0x0001000100010001ull;
+    for (int32_t y = y0; y < y1; ++y) {
+        uint16_t* row = m_cells.data() + size_t(x0) + size_t(y) * size_t(m_nWidth);
+        const int32_t count = x1 - x0;
+        int32_t x = 0;
+        for (; x + 4 <= count; x += 4) {
+            uint64_t four;
+            std::memcpy(&four, row + x, sizeof four);
+            four &= keepFour;
+            std::memcpy(row + x, &four, sizeof four);
+        }
+        for (; x < count; ++x)
+            row[x] &= keep;
+    }
 }
 
 void CAreaVisibilityMap::MarkSight(const CPoint& pt, uint16_t mask, const uint8_t* pTerrainTable, int32_t nRadius)
@@ -215,18 +236,77 @@ void CAreaVisibilityMap::MarkSight(const CPoint& pt, uint16_t mask, const uint8_
     if (pt.x < 0 || pt.y < 0)
         return;
     Mark(pt.x / CELL_PIXELS, pt.y / CELL_PIXELS, mask);
-    const CAreaVisibilityRayNode* tree = CAreaVisibilityRays::Get().GetTree(std::clamp(nRadius, 0, kMaxRadius));
+    const int32_t radius = std::clamp(nRadius, 0, kMaxRadius);
+    const CAreaVisibilityRayNode* tree = CAreaVisibilityRays::Get().GetTree(radius);
     if (!tree)
         return;
-    const CPoint cell = SearchCellOfPoint(pt);
-    CastRays(cell, 1, 1, tree, mask, pTerrainTable);
-    CastRays(cell, -1, 1, tree, mask, pTerrainTable);
-    CastRays(cell, -1, -1, tree, mask, pTerrainTable);
-    CastRays(cell, 1, -1, tree, mask, pTerrainTable);
+    const uint16_t bits = uint16_t(EXPLORED | mask);
+    uint16_t* cells = m_cells.data();
+    for (uint32_t index : SightFrom(SearchCellOfPoint(pt), radius, tree, pTerrainTable))
+        cells[index] |= bits;
+}
+
+void CAreaVisibilityMap::ForgetSight()
+{
+    // The records keep their storage for the casts that replace them.
+    for (SightRecord& record : m_sightRecords)
+        record.key = 0;
+    m_pSightMap = m_pSearchMap;
+    m_nSightStamp = m_pSearchMap ? m_pSearchMap->GetSightStamp() : 0;
+}
+
+const std::vector<uint32_t>& CAreaVisibilityMap::SightFrom(const CPoint& viewerCell, int32_t nRadius,
+                                                           const CAreaVisibilityRayNode* pTree,
+                                                           const uint8_t* pTerrainTable)
+{
+    if (!m_bSightCache || !m_pSearchMap || !pTerrainTable) {
+        CastSight(viewerCell, pTree, pTerrainTable, m_sightScratch);
+        return m_sightScratch;
+    }
+    if (m_pSightMap != m_pSearchMap || m_nSightStamp != m_pSearchMap->GetSightStamp())
+        ForgetSight();
+    // Search cells are non-negative here and well below 2^24.
+    const uint64_t key = (uint64_t(viewerCell.x) << 32 | uint64_t(viewerCell.y) << 8 | uint64_t(nRadius)) + 1;
+    // A free record, else the one unused longest, takes a new cast.
+    SightRecord* oldest = nullptr;
+    ++m_nSightUses;
+    for (SightRecord& record : m_sightRecords) {
+        if (record.key == key && record.outdoor == m_bOutdoor &&
+            std::equal(record.table, record.table + 16, pTerrainTable)) {
+            record.lastUse = m_nSightUses;
+            return record.cells;
+        }
+        if (!oldest || record.key == 0 || (oldest->key != 0 && record.lastUse < oldest->lastUse))
+            oldest = &record;
+    }
+    if ((!oldest || oldest->key != 0) && m_sightRecords.size() < size_t(kSightRecords)) {
+        m_sightRecords.emplace_back();
+        oldest = &m_sightRecords.back();
+    }
+    oldest->key = key;
+    oldest->outdoor = m_bOutdoor;
+    std::copy(pTerrainTable, pTerrainTable + 16, oldest->table);
+    oldest->lastUse = m_nSightUses;
+    CastSight(viewerCell, pTree, pTerrainTable, oldest->cells);
+    return oldest->cells;
+}
+
+void CAreaVisibilityMap::CastSight(const CPoint& viewerCell, const CAreaVisibilityRayNode* pTree,
+                                   const uint8_t* pTerrainTable, std::vector<uint32_t>& cells) const
+{
+    cells.clear();
+    CastRays(viewerCell, 1, 1, pTree, pTerrainTable, cells);
+    CastRays(viewerCell, -1, 1, pTree, pTerrainTable, cells);
+    CastRays(viewerCell, -1, -1, pTree, pTerrainTable, cells);
+    CastRays(viewerCell, 1, -1, pTree, pTerrainTable, cells);
+    // In index order, each once: a replay then runs through the map once.
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
 }
 
 void CAreaVisibilityMap::CastRays(const CPoint& viewerCell, int32_t signX, int32_t signY,
-                                  const CAreaVisibilityRayNode* pTree, uint16_t mask, const uint8_t* pTerrainTable)
+                                  const CAreaVisibilityRayNode* pTree, const uint8_t* pTerrainTable,
+                                  std::vector<uint32_t>& cells) const
 {
     // Depth first, children before siblings; each entry carries the state
     // of the path that led to it: whether sight was blocked on the way and
@@ -267,12 +347,12 @@ void CAreaVisibilityMap::CastRays(const CPoint& viewerCell, int32_t signX, int32
             if (height < threshold)
                 continue;
             if (cell != lastMarked) {
-                MarkTargetCell(cell.x, cell.y, mask, height);
+                MarkTargetCell(cell.x, cell.y, height, cells);
                 lastMarked = cell;
             }
             threshold = uint8_t(height);
         } else if (!blocked && cell != lastMarked) {
-            Mark(cell.x, cell.y, mask);
+            cells.push_back(uint32_t(cell.x) + uint32_t(cell.y) * uint32_t(m_nWidth));
             lastMarked = cell;
         }
         pushChildren(entry.node, blocked, threshold);

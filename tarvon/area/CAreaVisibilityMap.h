@@ -124,17 +124,50 @@ public:
     // map places the sound listener when it has no place yet.
     CGameArea* m_pArea = nullptr;
 
+    // Sight cast from a search cell is kept and replayed when a viewer
+    // looks from there again (party members walking over the same ground,
+    // a viewer marked again in place), until the search map reports a
+    // change to what blocks sight. Off, every look casts anew.
+    void SetSightCache(bool bOn)
+    {
+        m_bSightCache = bOn;
+        ForgetSight();
+    }
+    static constexpr int32_t kSightRecords = 128;
+
 private:
     int32_t FindSlot(int32_t nId) const;
     void Mark(int32_t cx, int32_t cy, uint16_t mask);
-    void MarkTargetCell(int32_t cx, int32_t cy, uint16_t mask, int32_t nHeightClass);
+    void MarkTargetCell(int32_t cx, int32_t cy, int32_t nHeightClass, std::vector<uint32_t>& cells) const;
     void MarkSight(const CPoint& pt, uint16_t mask, const uint8_t* pTerrainTable, int32_t nRadius);
+    // The cells the rays from the search cell reach, sorted, each once.
+    const std::vector<uint32_t>& SightFrom(const CPoint& viewerCell, int32_t nRadius,
+                                           const CAreaVisibilityRayNode* pTree, const uint8_t* pTerrainTable);
+    void CastSight(const CPoint& viewerCell, const CAreaVisibilityRayNode* pTree, const uint8_t* pTerrainTable,
+                   std::vector<uint32_t>& cells) const;
     void CastRays(const CPoint& viewerCell, int32_t signX, int32_t signY, const CAreaVisibilityRayNode* pTree,
-                  uint16_t mask, const uint8_t* pTerrainTable);
+                  const uint8_t* pTerrainTable, std::vector<uint32_t>& cells) const;
     void ClearAround(const CPoint& pt, uint16_t mask, int32_t nRadius);
+    void ForgetSight();
 
     std::vector<uint16_t> m_cells;
     int32_t m_viewers[kViewerSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
+
+    // One kept cast: where from, through which table, and what it reached.
+    struct SightRecord {
+        uint64_t key = 0;  // 0 unused
+        uint8_t table[16] = {};
+        int32_t outdoor = 0;
+        uint32_t lastUse = 0;
+        std::vector<uint32_t> cells;
+    };
+    bool m_bSightCache = true;
+    // The search map, its stamp and the map size the records hold for.
+    const CAreaSearchMap* m_pSightMap = nullptr;
+    uint32_t m_nSightStamp = 0;
+    uint32_t m_nSightUses = 0;
+    std::vector<SightRecord> m_sightRecords;
+    std::vector<uint32_t> m_sightScratch;
 };

@@ -9,6 +9,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/objects/CGameObject.h"
 
+#include <climits>
 #include <utility>
 
 namespace {
@@ -188,12 +189,39 @@ void CGameArea::SortDrawLists()
     if (!rebuild)
         return;
 
-    // The existing objects, stale ids dropped. Their nodes are reused for
-    // the merged order, so a rebuild allocates only for new objects.
+    // Stale ids leave the list. The list of a still scene (a paused game
+    // re-sorts every frame) already stands in order, each entry naming its
+    // object at its object's position: the merge would write back what is
+    // there, so such a list is only checked.
+    const auto resolve = [game](void* element) {
+        CGameObject* object = nullptr;
+        if (game)
+            game->m_objectRegistry.GetShared(uint32_t(ToId(element)), &object);
+        return object;
+    };
+    bool inPlace = m_sortNew.empty();
+    int32_t lastY = INT32_MIN;
+    for (POSITION at = m_frontList.GetHeadPosition(); at && inPlace;) {
+        const POSITION current = at;
+        void* element = m_frontList.GetNext(at);
+        CGameObject* object = resolve(element);
+        if (!object)
+            m_frontList.RemoveAt(current);
+        else if (object->m_position.y < lastY || element != ToElement(object->m_id) ||
+                 object->m_drawListPosition != current)
+            inPlace = false;
+        else
+            lastY = object->m_position.y;
+    }
+    if (inPlace)
+        return;
+
+    // The existing objects. Their nodes are reused for the merged order,
+    // so a rebuild allocates only for new objects.
     m_sortExisting.clear();
     for (POSITION at = m_frontList.GetHeadPosition(); at;) {
         const POSITION current = at;
-        if (CGameObject* object = Resolve(m_frontList.GetNext(at)))
+        if (CGameObject* object = resolve(m_frontList.GetNext(at)))
             m_sortExisting.push_back(object);
         else
             m_frontList.RemoveAt(current);

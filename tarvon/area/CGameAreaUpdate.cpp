@@ -276,21 +276,25 @@ void CGameArea::AIUpdate()
             m_hoverTargetId = object->GetTargetId();
         m_hoverFound = 1;
     };
+    CGameObjectRegistry& registry = game->m_objectRegistry;
     auto walk = [&](CPtrList& list, uint8_t listType, bool checkStray, bool hover) {
         for (POSITION at = list.GetTailPosition(); at;) {
             const POSITION entry = at;
             void* element = list.GetPrev(at);
-            CGameObject* object = Resolve(element);
-            if (!object)
+            CGameObject* object = nullptr;
+            const uint32_t id = uint32_t(reinterpret_cast<intptr_t>(element));
+            if (registry.GetShared(id, &object) != CGameObjectRegistry::kSuccess)
                 continue;
-            if (checkStray && DropStrayEntry(list, entry, object, listType))
+            // Nearly every object stands in its own list of this area; only
+            // the others are looked for elsewhere.
+            if (checkStray && (object->m_drawListType != listType || object->m_area != this) &&
+                DropStrayEntry(list, entry, object, listType))
                 continue;
             if (hover)
                 hoverTest(object);
             CGameObject* exclusive = nullptr;
             if (object->ShouldAIUpdate(running, frame) &&
-                game->m_objectRegistry.GetExclusive(uint32_t(object->m_id), &exclusive) ==
-                    CGameObjectRegistry::kSuccess)
+                registry.GetExclusive(uint32_t(object->m_id), &exclusive) == CGameObjectRegistry::kSuccess)
                 exclusive->AIUpdate();
         }
     };

@@ -7,6 +7,7 @@
 #include "tarvon/projectiles/CAreaVisibilityRays.h"
 #include "tests/tarvon/area/SearchMapFixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,82 @@ TEST_F(CAreaVisibilityMapTest, EdgeCodesOfCornersVisibleAndExplored)
     };
     for (const Case& c : cases)
         EXPECT_EQ(m_fog.GetCellEdges(c.index), c.code) << c.index;
+}
+
+TEST_F(CAreaVisibilityMapTest, KeptSightMatchesFreshCastsThroughTerrainChanges)
+{
+    // Open ground strewn with low walls, tall walls (10) and taller ones
+    // (13), seen by one map that keeps its casts and one that casts anew.
+    std::vector<std::string> rows(64, std::string(64, '.'));
+    uint32_t seed = 77;
+    for (std::string& row : rows)
+        for (char& c : row) {
+            seed = seed * 1103515245u + 12345u;
+            const uint32_t roll = (seed >> 16) % 20;
+            c = roll == 0 ? '#' : roll == 1 ? 'A' : roll == 2 ? 'D' : '.';
+        }
+    Area(rows);
+    CAreaVisibilityMap fresh;
+    fresh.Init(64 * SEARCH_CELL_WIDTH, 64 * SEARCH_CELL_HEIGHT);
+    fresh.m_pSearchMap = &m_search;
+    fresh.SetSightCache(false);
+    const auto cells = [](const CAreaVisibilityMap& map) {
+        std::vector<uint16_t> words;
+        for (int32_t i = 0; i < map.GetCellCount(); ++i)
+            words.push_back(map.GetCellAtIndex(i));
+        return words;
+    };
+    uint8_t table[16];
+    std::copy(DEFAULT_VISIBLE_TERRAIN_TABLE, DEFAULT_VISIBLE_TERRAIN_TABLE + 16, table);
+    const CPoint walk[] = {{300, 200}, {316, 212}, {500, 400}, {300, 200}, {316, 212}, {500, 400}};
+    CPoint at[2] = {walk[0], walk[2]};
+    const auto look = [&](int32_t id, const CPoint& to, int32_t radius, int32_t force) {
+        for (CAreaVisibilityMap* map : {&m_fog, &fresh})
+            map->MoveViewer(at[id], to, id, table, radius, force);
+        at[id] = to;
+        ASSERT_EQ(cells(m_fog), cells(fresh)) << to.x << "," << to.y << " radius " << radius;
+    };
+    for (CAreaVisibilityMap* map : {&m_fog, &fresh}) {
+        map->AddViewer(at[0], 0, table, 12);
+        map->AddViewer(at[1], 1, table, 12);
+    }
+    // Walking back and forth: the second pass replays what the first cast.
+    for (const CPoint& to : walk) {
+        look(0, to, 12, 0);
+        look(1, walk[5 - (&to - walk)], 12, 0);
+    }
+    look(0, walk[0], 5, 1);
+
+    // A closed door across the viewer's sight, then opened again: the
+    // looks from the same point must see it each time.
+    const auto explored = [&] {
+        const std::string bits = fresh.SaveExplored();
+        int32_t count = 0;
+        for (char byte : bits)
+            count += __builtin_popcount(uint8_t(byte));
+        return count;
+    };
+    std::vector<CPoint> door;
+    for (int32_t y = 10; y < 24; ++y)
+        door.push_back(CPoint(22, y));
+    m_search.MarkCells(door.data(), int32_t(door.size()), 0, 0);
+    m_fog.ClearExplored();
+    fresh.ClearExplored();
+    look(0, walk[0], 12, 1);
+    const int32_t closed = explored();
+    m_search.UnmarkCells(door.data(), int32_t(door.size()), 0, 0);
+    m_fog.ClearExplored();
+    fresh.ClearExplored();
+    look(0, walk[0], 12, 1);
+    EXPECT_LT(closed, explored());
+    // Outdoors an obstacle is see-through: another view of the same cells.
+    m_search.MarkCells(door.data(), int32_t(door.size()), 0, 0);
+    m_fog.m_bOutdoor = fresh.m_bOutdoor = 1;
+    look(0, walk[0], 12, 1);
+    // The same table changed in place: walls of class 10 no longer block.
+    table[10] = 5;
+    look(0, walk[0], 12, 1);
+    look(1, walk[3], 12, 1);
 }
 
 TEST(CAreaVisibilityRaysTest, TreesHoldSharedRaysOfEveryRadius)

@@ -243,6 +243,36 @@ TEST_F(CGameAreaTest, FrontListKeepsAscendingYWithNewcomersFirstAmongEqualY)
     EXPECT_EQ(Names(m_area->m_frontList), "EACD");
 }
 
+TEST_F(CGameAreaTest, AFrontListAlreadyInOrderStillDropsStaleIdsAndHandsBackNodes)
+{
+    // A paused game at a fifth tick re-sorts on every frame, mostly a list
+    // that already stands in order.
+    Probe* a = Make("A");
+    Probe* b = Make("B");
+    Probe* c = Make("C");
+    Put(a, 10);
+    Put(b, 20);
+    Put(c, 30);
+    m_area->SortDrawLists();
+    m_area->m_settleCountdown = 0;
+    m_game->m_worldTime.m_gameTime = 20;
+    Forget(b);
+    m_area->SortDrawLists();
+    EXPECT_EQ(Names(m_area->m_frontList), "AC");
+    // An object holding another entry's node gets its own back.
+    c->m_drawListPosition = a->m_drawListPosition;
+    m_area->SortDrawLists();
+    EXPECT_TRUE(PositionsMatch(m_area->m_frontList));
+    // Equal y keeps the order; one step past the next object swaps them.
+    a->m_position.y = 30;
+    m_area->SortDrawLists();
+    EXPECT_EQ(Names(m_area->m_frontList), "AC");
+    a->m_position.y = 31;
+    m_area->SortDrawLists();
+    EXPECT_EQ(Names(m_area->m_frontList), "CA");
+    EXPECT_TRUE(PositionsMatch(m_area->m_frontList));
+}
+
 TEST_F(CGameAreaTest, BackListPlacesEachKindByItsRule)
 {
     const struct {
