@@ -23,7 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,7 +118,9 @@ struct Scene {
             std::memcpy(record.m_sounds[0], "NOWAVE", 6);
             std::memcpy(record.m_sounds[1], "NOWAVE2", 7);
             record.m_soundCount = i % 2 ? 2 : 1;
-            record.m_interval = 1000;
+            // Long enough that no interval sound falls due in the frames
+            // timed: the idle gate is measured, not the playing.
+            record.m_interval = 100000;
             record.m_schedule = 0xFFFFFF;
             record.m_flags = CGameSound::kActive | (i % 2 ? 0 : CGameSound::kLooping);
             objects.push_back(CGameSound::Create(area, record));
@@ -173,15 +175,13 @@ int GateFrames(Scene& scene)
     return due;
 }
 
-double BaselineSeconds()
+// Thread CPU time: the machine may be shared, and wall time then counts
+// other programs' turns.
+double CpuSeconds()
 {
-    static const double s_seconds = [] {
-        benchmark::DoNotOptimize(BaselineFrames(TheScene()));
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(BaselineFrames(TheScene()));
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }();
-    return s_seconds;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 void BM_BaseUpdateTestAndTrapQueriesBaseline(benchmark::State& state)
@@ -200,18 +200,24 @@ BENCHMARK(BM_BaseUpdateTestAndTrapQueriesBaseline)->Unit(benchmark::kMicrosecond
 
 void BM_SceneryGates(benchmark::State& state)
 {
-    const double baseline = BaselineSeconds();
-    double total = 0;
+    // The baseline runs in blocks interleaved with the gates', so that both
+    // see the same machine.
+    double total = 0, baseline = 0;
     long allocations = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const double baseStart = CpuSeconds();
+        benchmark::DoNotOptimize(BaselineFrames(TheScene()));
+        baseline += CpuSeconds() - baseStart;
+        state.ResumeTiming();
         const long before = g_allocations.load();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         benchmark::DoNotOptimize(GateFrames(TheScene()));
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += CpuSeconds() - start;
         allocations += g_allocations.load() - before;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
-    state.counters["ratio_to_baseline"] = total / double(state.iterations()) / baseline;
+    state.counters["ratio_to_baseline"] = baseline > 0 ? total / baseline : 0;
     state.counters["allocations_per_frame"] = double(allocations) / double(state.iterations()) / kFrames;
 }
 BENCHMARK(BM_SceneryGates)->Unit(benchmark::kMicrosecond);
