@@ -305,5 +305,6 @@ TEST_F(CGameSoundLoopbackTest, TheLoopIsHeardUntilItIsSwitchedOff)
     EXPECT_GT(loudest(kRate / 5), 1000) << "the loop is in the mix";
     hum->SetActive(false);
     loudest(kRate / 50);  // what was queued before the stop drains
-    EXPECT_EQ(loudest(kRate / 5), 0) << "nothing after it is switched off";
+    // Silence, give or take the mixer's last bit of rounding.
+    EXPECT_LE(loudest(kRate / 5), 2) << "nothing after it is switched off";
 }

@@ -3,6 +3,7 @@
 // and the pointer, and the effects that reach a region.
 
 #include "pellix/app/CTarvonPellix.h"
+#include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/CAreaSearchMap.h"
 #include "tarvon/area/CGameText.h"
 #include "tarvon/area/CGameTrigger.h"
@@ -14,6 +15,7 @@
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tests/tarvon/area/AreaObjectFixture.h"
+#include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/TlkWriter.h"
 
 #include <algorithm>
@@ -552,6 +554,7 @@ TEST_F(CGameTriggerEffectTest, DetectTrapsFindsArmedActiveTrapsAndLightsThemUp)
 
 TEST_F(CGameTriggerEffectTest, ShakesSummonsAndSpellsAreSentOnAndTheEffectDeleted)
 {
+    m_files.push_back({"IMP.cre", datakit::WriteCreatureFile(datakit::CreatureFile())});
     StartWith({Region("Pit", 0, 300, 0, 340, 90)});
     CGameTrigger* pit = m_regions[0];
     const struct {
@@ -593,6 +596,34 @@ TEST_F(CGameTriggerEffectTest, ShakesSummonsAndSpellsAreSentOnAndTheEffectDelete
     atPoint->m_target = CPoint(320, 40);
     pit->AddEffect(atPoint);
     EXPECT_EQ(pit->m_lastFiredPoint, CPoint(320, 40));
+    // A summoning at the region: the creature joins the area at the open
+    // cell of the target, on the enemies' side for parameter 2 = 5, and
+    // leaves again when the effect would have ended.
+    m_game->m_worldTime.m_gameTime = 3000;
+    CGameEffect* summon = Effect(67);
+    summon->m_res = CResRef("IMP");
+    summon->m_dWFlags = 5;
+    summon->m_duration = 3000 + 15 * 60;
+    summon->m_target = CPoint(130, 90);
+    pit->AddEffect(summon);
+    m_area->SortDrawLists();
+    CGameSprite* imp = nullptr;
+    for (POSITION at = m_area->m_frontList.GetHeadPosition(); at;) {
+        CGameObject* object = nullptr;
+        m_game->m_objectRegistry.GetShared(uint32_t(reinterpret_cast<intptr_t>(m_area->m_frontList.GetNext(at))),
+                                           &object);
+        if (object && object->GetObjectType() == OBJECT_CREATURE && object->m_position != CPoint(-1, -1)
+            && static_cast<CGameSprite*>(object) != caster)
+            imp = static_cast<CGameSprite*>(object);
+    }
+    ASSERT_NE(imp, nullptr);
+    EXPECT_EQ(imp->m_position, SearchCellCentre(SearchCellOfPoint(CPoint(130, 90))));
+    EXPECT_EQ(imp->m_aiObjectType.m_ea, 4);
+    int unsummons = 0;
+    for (POSITION at = imp->m_timedEffectList.GetHeadPosition(); at;)
+        unsummons += static_cast<const CGameEffect*>(imp->m_timedEffectList.GetNext(at))->m_effectId == 68;
+    EXPECT_EQ(unsummons, 1);
+
     // Opcodes without meaning for a region do nothing.
     Discard();
     pit->AddEffect(Effect(125));
