@@ -334,6 +334,28 @@ void GetPolygonMonotony(const CPoint* points, int count, int& monotoneBoth, int&
         monotoneBoth = 0;
 }
 
+bool IsPolygonSimple(const CPoint* points, int count)
+{
+    if (!points || count < 3)
+        return false;
+    int turn = 0;
+    for (int i = 0; i < count; ++i) {
+        const CPoint& a = points[i];
+        const CPoint& b = points[(i + 1) % count];
+        const CPoint& c = points[(i + 2) % count];
+        const int64_t cross = int64_t(b.x - a.x) * (c.y - b.y) - int64_t(b.y - a.y) * (c.x - b.x);
+        const int sign = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        if (sign == 0)
+            continue;
+        if (turn != 0 && sign != turn)
+            return false;
+        turn = sign;
+    }
+    // Turning one way throughout can still go round twice (a star); a
+    // polygon that goes round once changes direction at most twice in x.
+    return turn != 0 && DirectionChanges(points, count, false) <= 2 && DirectionChanges(points, count, true) <= 2;
+}
+
 bool IsWithinArc(CPoint v, int arcWidthDegrees, CPoint d)
 {
     if (d.x == 0 && d.y == 0)

@@ -63,4 +63,8 @@ public:
 
 bool IsPointInPolygon(const CPoint* points, int count, CPoint point);
 void GetPolygonMonotony(const CPoint* points, int count, int& monotoneBoth, int& monotoneY);
+// Whether one triangle fan from the first point fills the polygon exactly:
+// it is convex (every turn the same way, going round once). Fewer than
+// three points or a flat polygon have nothing to fill and answer false.
+bool IsPolygonSimple(const CPoint* points, int count);
 bool IsWithinArc(CPoint vector, int arcWidthDegrees, CPoint direction);

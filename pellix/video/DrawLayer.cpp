@@ -251,6 +251,23 @@ void DrawEndZoom()
     g_draw.zoom[0] = g_draw.zoom[1] = 1.0f;
 }
 
+void DrawBeginScaledPass(int viewLeft, int viewTop, int viewWidth, int viewHeight, int screenLeft, int screenTop,
+                         int screenWidth, int screenHeight)
+{
+    DrawBeginZoom(viewLeft, viewTop, viewWidth, viewHeight, screenLeft, screenTop, screenWidth, screenHeight);
+    // Screen = screen corner + (view point - view corner) x scale, folded
+    // into the projection's offsets.
+    float* scaled = g_draw.projection[1];
+    const float* screen = g_draw.projection[0];
+    scaled[2] = screen[2] + screen[0] * (float(screenLeft) - float(viewLeft) * g_draw.zoom[0]);
+    scaled[3] = screen[3] + screen[1] * (float(screenTop) - float(viewTop) * g_draw.zoom[1]);
+}
+
+void DrawEndScaledPass()
+{
+    DrawEndZoom();
+}
+
 void DrawScissor(int x, int y, int width, int height)
 {
     DrawGL().Scissor(x, y, width, height);

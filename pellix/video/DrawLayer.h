@@ -80,6 +80,12 @@ float DrawFromPixelsX(float length);
 float DrawFromPixelsY(float length);
 void DrawBeginZoom(int srcX, int srcY, int srcWidth, int srcHeight, int dstX, int dstY, int dstWidth, int dstHeight);
 void DrawEndZoom();
+// Until DrawEndScaledPass, points given in the view rectangle land on the
+// screen rectangle, scaled and moved; the scissor test stays on for the
+// pass (its box is the caller's).
+void DrawBeginScaledPass(int viewLeft, int viewTop, int viewWidth, int viewHeight, int screenLeft, int screenTop,
+                         int screenWidth, int screenHeight);
+void DrawEndScaledPass();
 void DrawScissor(int x, int y, int width, int height);
 void DrawViewport(int x, int y, int width, int height);
 

@@ -92,6 +92,10 @@ public:
     // Map" is on and a Ctrl key is held (0xC0).
     void DrawDebugOverlays(const CGameOptions& options, uint32_t nKeyModifiers, const CPoint& origin,
                            const CRect& view) const;
+    // The whole map stretched over the rectangle as marching squares: the
+    // open ground tinted, its border with closed ground outlined. Nothing
+    // for a map of fewer than two rows.
+    void DrawPassableGround(const CRect& rect) const;
 
     // Serves every queued path-search request of the game, the first queue
     // before the second.

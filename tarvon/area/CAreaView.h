@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class CAreaSearchMap;
 class CAreaTileCache;
 class CAreaTileSet;
 class CAreaVisibilityMap;
@@ -127,6 +128,17 @@ public:
     void DrawRectAt(CVidDisplay* pDisplay, const CRect& world, uint32_t colour);
     // The fade step: the colour made ready for the display, nothing drawn.
     void FadeScreen(CVidDisplay* pDisplay, uint32_t colour, int32_t alpha);
+    // Over the tiles (CAreaViewOverlays.cpp): black bands fading inwards
+    // along the area's outer edges ("Show Black Space"; the bottom one also
+    // while the action bar is shown), and the travel arrow at the middle of
+    // each run of travel cells along an edge in view.
+    void DrawAreaBorders(CVidDisplay* pDisplay, const CAreaVisibilityMap& map);
+    void DrawTravelEdgeMarkers(CVidDisplay* pDisplay, const CAreaSearchMap& map);
+    // A polygon in world pixels on the display of the last render, clipped
+    // to the view and to the bounds: filled translucently in the colour
+    // (directly when one fan covers it, else through the effect buffer in
+    // tiles of the largest frame) and outlined. 0 for fewer than two points.
+    int32_t DrawPolygon(const CPoint* pPoints, int32_t nCount, const CRect& bounds, uint32_t colour);
     int32_t m_nAreaTilesAcross = 0;
     int32_t m_nAreaTilesDown = 0;
     int32_t m_nAreaWidth = 0;

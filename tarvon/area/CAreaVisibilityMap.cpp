@@ -141,12 +141,12 @@ void CAreaVisibilityMap::Mark(int32_t cx, int32_t cy, uint16_t mask)
 }
 
 void CAreaVisibilityMap::MarkTargetCell(int32_t cx, int32_t cy, int32_t nHeightClass,
-                                        std::vector<uint32_t>& cells) const
+                                        std::vector<uint32_t>& cells)
 {
     // A tall wall covers the rows above it on screen: they are seen with it.
     const auto mark = [&](int32_t y) {
         if (cx >= 0 && y >= 0 && cx < m_nWidth && y < m_nHeight)
-            cells.push_back(uint32_t(cx) + uint32_t(y) * uint32_t(m_nWidth));
+            TakeCell(uint32_t(cx) + uint32_t(y) * uint32_t(m_nWidth), cells);
     };
     mark(cy);
     if (nHeightClass >= 2 && cy >= 1)
@@ -292,21 +292,23 @@ const std::vector<uint32_t>& CAreaVisibilityMap::SightFrom(const CPoint& viewerC
 }
 
 void CAreaVisibilityMap::CastSight(const CPoint& viewerCell, const CAreaVisibilityRayNode* pTree,
-                                   const uint8_t* pTerrainTable, std::vector<uint32_t>& cells) const
+                                   const uint8_t* pTerrainTable, std::vector<uint32_t>& cells)
 {
     cells.clear();
+    // Rays cross and quadrants share their axes: each cell is listed once.
+    if (m_castMarks.size() != m_cells.size() || ++m_nCastMark == 0) {
+        m_castMarks.assign(m_cells.size(), 0);
+        m_nCastMark = 1;
+    }
     CastRays(viewerCell, 1, 1, pTree, pTerrainTable, cells);
     CastRays(viewerCell, -1, 1, pTree, pTerrainTable, cells);
     CastRays(viewerCell, -1, -1, pTree, pTerrainTable, cells);
     CastRays(viewerCell, 1, -1, pTree, pTerrainTable, cells);
-    // In index order, each once: a replay then runs through the map once.
-    std::sort(cells.begin(), cells.end());
-    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
 }
 
 void CAreaVisibilityMap::CastRays(const CPoint& viewerCell, int32_t signX, int32_t signY,
                                   const CAreaVisibilityRayNode* pTree, const uint8_t* pTerrainTable,
-                                  std::vector<uint32_t>& cells) const
+                                  std::vector<uint32_t>& cells)
 {
     // Depth first, children before siblings; each entry carries the state
     // of the path that led to it: whether sight was blocked on the way and
@@ -352,7 +354,7 @@ void CAreaVisibilityMap::CastRays(const CPoint& viewerCell, int32_t signX, int32
             }
             threshold = uint8_t(height);
         } else if (!blocked && cell != lastMarked) {
-            cells.push_back(uint32_t(cell.x) + uint32_t(cell.y) * uint32_t(m_nWidth));
+            TakeCell(uint32_t(cell.x) + uint32_t(cell.y) * uint32_t(m_nWidth), cells);
             lastMarked = cell;
         }
         pushChildren(entry.node, blocked, threshold);

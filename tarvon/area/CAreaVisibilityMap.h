@@ -138,15 +138,23 @@ public:
 private:
     int32_t FindSlot(int32_t nId) const;
     void Mark(int32_t cx, int32_t cy, uint16_t mask);
-    void MarkTargetCell(int32_t cx, int32_t cy, int32_t nHeightClass, std::vector<uint32_t>& cells) const;
+    void MarkTargetCell(int32_t cx, int32_t cy, int32_t nHeightClass, std::vector<uint32_t>& cells);
     void MarkSight(const CPoint& pt, uint16_t mask, const uint8_t* pTerrainTable, int32_t nRadius);
-    // The cells the rays from the search cell reach, sorted, each once.
+    // The cells the rays from the search cell reach, each once.
     const std::vector<uint32_t>& SightFrom(const CPoint& viewerCell, int32_t nRadius,
                                            const CAreaVisibilityRayNode* pTree, const uint8_t* pTerrainTable);
     void CastSight(const CPoint& viewerCell, const CAreaVisibilityRayNode* pTree, const uint8_t* pTerrainTable,
-                   std::vector<uint32_t>& cells) const;
+                   std::vector<uint32_t>& cells);
     void CastRays(const CPoint& viewerCell, int32_t signX, int32_t signY, const CAreaVisibilityRayNode* pTree,
-                  const uint8_t* pTerrainTable, std::vector<uint32_t>& cells) const;
+                  const uint8_t* pTerrainTable, std::vector<uint32_t>& cells);
+    // Takes the cell into the cast's list unless this cast took it already.
+    void TakeCell(uint32_t index, std::vector<uint32_t>& cells)
+    {
+        if (m_castMarks[index] != m_nCastMark) {
+            m_castMarks[index] = m_nCastMark;
+            cells.push_back(index);
+        }
+    }
     void ClearAround(const CPoint& pt, uint16_t mask, int32_t nRadius);
     void ForgetSight();
 
@@ -170,4 +178,7 @@ private:
     uint32_t m_nSightUses = 0;
     std::vector<SightRecord> m_sightRecords;
     std::vector<uint32_t> m_sightScratch;
+    // Per cell, the number of the last cast that took it.
+    std::vector<uint32_t> m_castMarks;
+    uint32_t m_nCastMark = 0;
 };

@@ -9,7 +9,9 @@
 #include "tarvon/game/CGameOptions.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/objects/CGameObject.h"
+#include "tarvon/screens/CScreenMap.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "pellix/video/VidScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,21 @@ namespace {
 constexpr int32_t kInputStateNoScroll = 0x502;
 constexpr uint32_t kDragColour = 0x00FF00;
 constexpr int16_t kPickFormation = 3;
+constexpr uint8_t kPresenceUnknown = 255;
+
+const CScreenWorld* WorldScreen()
+{
+    return g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
+}
+
+// The area map screen when it is the active screen.
+const CScreenMap* ActiveMapScreen()
+{
+    if (!g_pTarvonPellix || !g_pTarvonPellix->m_pScreenMap)
+        return nullptr;
+    return g_pTarvonPellix->GetActiveEngine() == g_pTarvonPellix->m_pScreenMap ? g_pTarvonPellix->m_pScreenMap
+                                                                                : nullptr;
+}
 
 int32_t ElementId(void* element)
 {
@@ -72,14 +89,35 @@ void CGameArea::Render(CVidDisplay* pDisplay)
         RenderList(game, m_underList);
         UpdateTileStates();
         view.Render(pDisplay);
+        view.DrawAreaBorders(pDisplay, m_visibility);
         RenderList(game, m_backList);
+        const CScreenMap* mapScreen = ActiveMapScreen();
+        if (mapScreen && mapScreen->DisplayExploredMap()) {
+            const CPoint at = view.m_lastRenderPosition;
+            const int32_t left = view.m_viewRect.left - at.x, top = view.m_viewRect.top - at.y;
+            m_searchMap.DrawPassableGround(CRect(left, top, int32_t(DrawScaleX(float(view.m_nAreaWidth))) + left,
+                                                 int32_t(DrawScaleY(float(view.m_nAreaHeight))) + top));
+        }
         RenderList(game, m_frontList);
         RenderList(game, m_flightList);
+        const CScreenWorld* world = WorldScreen();
+        if (game->GetOptions()->m_bRenderTravelRegions && world && world->IsHighlightActive())
+            view.DrawTravelEdgeMarkers(pDisplay, m_searchMap);
         view.DrawTargetShapes(pDisplay);
         view.DrawFogOfWar(pDisplay, m_visibility);
+        if (mapScreen && world && pDisplay) {
+            // What the world screen would show, outlined on the map.
+            const CPoint centre = view.WorldToView(world->m_rememberedViewCentre);
+            const CRect port = world->GetViewportRect();
+            const int32_t left = port.left + centre.x - port.Width() / 2;
+            const int32_t top = port.top + centre.y - port.Height() / 2;
+            pDisplay->DrawRectOutline(CRect(left, top, left + port.Width(), top + port.Height()),
+                                      CRect(0, 0, VidVirtualWidth(), VidVirtualHeight()),
+                                      pDisplay->ApplyBrightnessContrast(kDragColour));
+        }
         // The search map's debug views while their option is on and Shift
         // or Ctrl is held.
-        if (const CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr) {
+        if (world) {
             const uint32_t modifiers = (world->m_bShiftDown ? 0x3u : 0u) | (world->m_bCtrlDown ? 0xC0u : 0u);
             if (modifiers)
                 m_searchMap.DrawDebugOverlays(*game->GetOptions(), modifiers,
@@ -103,6 +141,7 @@ void CGameArea::Render(CVidDisplay* pDisplay)
             view.DrawRectAt(pDisplay, CRect(m_dragLeft, m_dragTop, right, bottom),
                             pDisplay->ApplyBrightnessContrast(kDragColour));
         }
+        RenderLocatorArrows(game);
         if (m_fadeCounter > 0) {
             --m_fadeCounter;
             const int32_t level = m_fadeLength ? (255 - m_fadeCounter * 255 / m_fadeLength) & 0xFF : 255;
@@ -123,32 +162,25 @@ void CGameArea::RenderWithOverlays()
     CVidDisplay* display = app ? &app->m_vid : nullptr;
     const CRect& view = m_view.m_viewRect;
     const CRect& screen = m_view.m_screenRect;
-    // At zoom 1 the view rectangle is the screen rectangle: no scaled pass.
-    const bool scaled = view.Width() != screen.Width() || view.Height() != screen.Height();
-    if (scaled)
-        DrawBeginZoom(view.left, view.top, view.Width(), view.Height(), screen.left, screen.top, screen.Width(),
-                      screen.Height());
+    DrawBeginScaledPass(view.left, view.top, view.Width(), view.Height(), screen.left, screen.top, screen.Width(),
+                        screen.Height());
     Render(display);
-    if (scaled)
-        DrawEndZoom();
+    DrawEndScaledPass();
     if (CVasGame* game = GetGame()) {
         m_bDrawingOverlays = 1;
         RenderList(game, m_overlayList);
         m_bDrawingOverlays = 0;
-        if (game->GetVisibleArea() == this)
-            RenderLocatorArrows(game);
     }
     m_overlayList.RemoveAll();
 }
 
 void CGameArea::RenderLocatorArrows(CVasGame* game)
 {
-    for (CPtrList* list : {&m_frontList, &m_flightList})
-        for (POSITION pos = list->GetHeadPosition(); pos;) {
-            CGameObject* object = nullptr;
-            if (game->m_objectRegistry.GetShared(uint32_t(ElementId(list->GetNext(pos))), &object) ==
-                    CGameObjectRegistry::kSuccess &&
-                object && object->GetObjectType() == CGameObject::kTypeCreature)
-                static_cast<CGameSprite*>(object)->RenderLocatorArrow(*this);
-        }
+    // The first slots as many as the party's presence count says; 255 (not
+    // known yet) tries every slot.
+    const int32_t slots = m_partyPresence == kPresenceUnknown ? CVasGame::kPartySlots
+                                                              : std::min<int32_t>(m_partyPresence, CVasGame::kPartySlots);
+    for (int32_t slot = 0; slot < slots; ++slot)
+        if (CGameSprite* member = game->GetPartyMember(slot))
+            member->RenderLocatorArrow(*this);
 }

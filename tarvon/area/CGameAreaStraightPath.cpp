@@ -17,12 +17,10 @@ bool CGameArea::IsStraightPathClear(const CPoint& from, const CPoint& to, const 
         return true;
     const int64_t dx = int64_t(to.x) - from.x;
     const int64_t dy = int64_t(to.y) - from.y;
-    if (bLimit) {
-        // Until the fog of war tells seen from explored, the end must be
-        // explored like the start.
-        if (dx * dx + dy * dy > kLimitDistance2 || !m_visibility.IsExplored(from) || !m_visibility.IsExplored(to))
-            return false;
-    }
+    // The limited walk goes from explored ground to ground seen now.
+    if (bLimit &&
+        (dx * dx + dy * dy > kLimitDistance2 || !m_visibility.IsExplored(from) || !m_visibility.IsVisible(to)))
+        return false;
     const CPoint fromCell = SearchCellOfPoint(from);
     const CPoint toCell = SearchCellOfPoint(to);
     if (!m_searchMap.IsInMap(fromCell) || !m_searchMap.IsInMap(toCell))

@@ -3,6 +3,7 @@
 #include "pellix/resman/ResTable.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CGameOptions.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 
@@ -25,6 +26,13 @@ void CScreenMap::DrawAreaMap(const CRect& rect)
         if (member && member->m_area && member->m_area->m_resourceName == m_areaName)
             member->RenderAreaMapMarker(rect, member->m_position);
     }
+}
+
+void CScreenMap::OnGameInit()
+{
+    CVasGame* game = GameGetGame();
+    m_bDisplayExploredMap = game && game->GetOptions()->m_bRenderExploredMap ? 1 : 0;
+    m_nPendingClairvoyanceId = -1;
 }
 
 void CScreenMap::SetArea(CGameArea* area)

@@ -14,6 +14,13 @@ public:
     // name exists, and its map notes (the previous area's markers are
     // hidden and the new area's built when they are not shown yet).
     void SetArea(CGameArea* area);
+    // Whether the map shows the explored map only; taken from "Render
+    // Explored Map" when a game is set up. The area then draws its passable
+    // ground over itself.
+    bool DisplayExploredMap() const { return m_bDisplayExploredMap != 0; }
+    void ToggleDisplayExploredMap() { m_bDisplayExploredMap = m_bDisplayExploredMap ? 0 : 1; }
+    void OnGameInit() override;
+    uint8_t m_bDisplayExploredMap = 0;
 
     // A world point in map pixels: the map shows the area at one pixel in
     // m_nMapDivisor.

@@ -137,6 +137,9 @@ public:
     // The rectangle of the game view: the visible area's view, else the
     // whole virtual screen.
     CRect GetViewportRect() const;
+    // The world view's centre the area map remembers (world pixels); the
+    // map outlines the viewport around it.
+    CPoint m_rememberedViewCentre{0, 0};
     // A new window size: new zoom limits, the zoom kept at the same place
     // between them and the view's corner where it was.
     void OnWindowResized(int32_t width, int32_t height) override;

@@ -196,6 +196,32 @@ TEST(GetPolygonMonotonyTest, CountsDirectionChanges)
     }
 }
 
+// Only a polygon that one fan from its first point covers exactly may be
+// filled directly: convex, going round once, either way round.
+TEST(IsPolygonSimpleTest, ConvexPolygonsOnly)
+{
+    const CPoint square[] = {{0, 0}, {9, 0}, {9, 9}, {0, 9}};
+    const CPoint backwards[] = {{0, 9}, {9, 9}, {9, 0}, {0, 0}};
+    const CPoint withStraight[] = {{0, 0}, {5, 0}, {9, 0}, {9, 9}, {0, 9}};
+    const CPoint notch[] = {{0, 0}, {9, 0}, {9, 9}, {5, 4}, {0, 9}};
+    const CPoint crossed[] = {{0, 0}, {9, 9}, {9, 0}, {0, 9}};
+    const CPoint star[] = {{50, 0}, {79, 90}, {2, 35}, {97, 35}, {20, 90}};
+    const CPoint flat[] = {{0, 0}, {5, 5}, {9, 9}};
+    struct Case {
+        const char* name;
+        const CPoint* polygon;
+        int count;
+        bool simple;
+    };
+    const Case cases[] = {
+        {"square", square, 4, true},       {"backwards", backwards, 4, true}, {"straight", withStraight, 5, true},
+        {"triangle", square, 3, true},     {"notch", notch, 5, false},       {"crossed", crossed, 4, false},
+        {"star", star, 5, false},          {"flat", flat, 3, false},         {"two points", square, 2, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPolygonSimple(c.polygon, c.count), c.simple) << c.name;
+}
+
 TEST(IsWithinArcTest, AngleAgainstHalfWidth)
 {
     struct Case {

@@ -100,3 +100,25 @@ TEST_F(DrawSceneTest, ScissoredZoomAndClearInTheMiddle)
     EXPECT_TRUE(Near(m_gl->PixelAt(70, 10), 0x00000000u)); // scissored away
     EXPECT_TRUE(Near(m_gl->PixelAt(200, 200), 0x00000000u)); // the red was cleared
 }
+
+// A scaled pass puts the view rectangle onto the screen rectangle: both
+// moved and scaled, and the projection is plain again after it.
+TEST_F(DrawSceneTest, AScaledPassMapsTheViewOntoTheScreenRectangle)
+{
+    DrawResetState();
+    // View (100, 50)-(164, 114) onto the screen at (32, 64), twice as large.
+    DrawBeginScaledPass(100, 50, 64, 64, 32, 64, 128, 128);
+    Fill(CRect{100, 50, 116, 66}, 0xFF00FF00u);
+    Fill(CRect{148, 98, 164, 114}, 0xFFFF0000u);
+    DrawEndScaledPass();
+    Fill(CRect{0, 0, 8, 8}, 0xFF0000FFu);
+    DrawFlush();
+    EXPECT_TRUE(Near(m_gl->PixelAt(33, 65), 0xFF00FF00u));
+    EXPECT_TRUE(Near(m_gl->PixelAt(62, 94), 0xFF00FF00u));
+    EXPECT_TRUE(Near(m_gl->PixelAt(66, 98), 0x00000000u));
+    EXPECT_TRUE(Near(m_gl->PixelAt(130, 162), 0xFFFF0000u));
+    EXPECT_TRUE(Near(m_gl->PixelAt(159, 191), 0xFFFF0000u));
+    EXPECT_TRUE(Near(m_gl->PixelAt(101, 51), 0x00000000u)) << "nothing at the view's own place";
+    EXPECT_TRUE(Near(m_gl->PixelAt(4, 4), 0xFF0000FFu)) << "after the pass, unscaled";
+    EXPECT_TRUE(Near(m_gl->PixelAt(12, 12), 0x00000000u));
+}

@@ -54,6 +54,20 @@ protected:
                                                DEFAULT_VISIBLE_TERRAIN_TABLE, 0, 0, n);
     }
 
+    // Open ground of 1024 x 576 pixels (64 x 48 search cells) with the
+    // wall cells given as (column, row), and fog over it.
+    void LoadOpenGround(const std::string& name, std::initializer_list<std::pair<int, int>> walls)
+    {
+        std::vector<std::string> rows(48, std::string(64, '.'));
+        for (const auto& [x, y] : walls)
+            rows[size_t(y)][size_t(x)] = '#';
+        Override(name + ".bmp", SearchBitmap(rows));
+        dimmBuildOverrideList();
+        dimmScanOverrides("*", "*");
+        ASSERT_TRUE(m_area->m_searchMap.Load(m_area, name.c_str()));
+        m_area->m_visibility.Init(1024, 576);
+    }
+
     CVasGame* m_game = nullptr;
     CGameArea* m_area = nullptr;
 };
@@ -176,6 +190,87 @@ TEST_F(CGameAreaObjectQueriesTest, SearchesPassOverInactiveCreaturesAndThoseOutO
     m_area->GetObjectsInRange(CPoint(100, 100), CAIObjectType(255, 0, 0, 0, 0, 0, 0, -1), 150,
                               DEFAULT_VISIBLE_TERRAIN_TABLE, out, 0, 0);
     EXPECT_EQ(out.GetCount(), 2);
+}
+
+TEST_F(CGameAreaObjectQueriesTest, LineOfSightKeepsToRangeOpenCellsAndExploredGround)
+{
+    // A wall cell at x 320-335, y 96-107.
+    LoadOpenGround("AR0901SR", {{20, 8}});
+    const uint8_t* table = DEFAULT_VISIBLE_TERRAIN_TABLE;
+    const CPoint from(100, 150);
+    const struct {
+        const char* what;
+        CPoint from, to;
+        bool sight;
+    } cases[] = {
+        {"448 across", from, {548, 150}, true},
+        {"336 down (y counts 4/3)", from, {100, 486}, true},
+        {"337 down", from, {100, 487}, false},
+        {"one point inside the wall", {328, 102}, {328, 102}, true},
+        {"two points of the wall's cell", {322, 97}, {334, 106}, true},
+        {"into the wall: the end cell is not tested", {250, 102}, {328, 102}, true},
+        {"through the wall", {250, 102}, {420, 102}, false},
+        {"out from the wall", {328, 102}, {420, 102}, false},
+        {"off the map", from, {100, -5}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m_area->HasLineOfSight(c.from, c.to, table, 0, 0), c.sight) << c.what;
+    EXPECT_FALSE(m_area->HasLineOfSight(from, {300, 150}, table, 0, 150)) << "a range of its own";
+
+    // With the visibility flag: from explored ground over explored cells to
+    // a cell seen now.
+    CAreaVisibilityMap& fog = m_area->m_visibility;
+    fog.AddViewer(CPoint(300, 150), 1, table, 2);
+    EXPECT_FALSE(m_area->HasLineOfSight(from, {300, 150}, table, 1, 0)) << "unexplored start";
+    for (int x = 100; x < 300; x += 32)
+        fog.SetExplored(CPoint(x, 150));
+    EXPECT_TRUE(m_area->HasLineOfSight(from, {300, 150}, table, 1, 0));
+    fog.SetCellAt(CPoint(200, 150), 0);
+    EXPECT_FALSE(m_area->HasLineOfSight(from, {300, 150}, table, 1, 0)) << "an unexplored cell between";
+    fog.ExploreAll();
+    EXPECT_FALSE(m_area->HasLineOfSight(from, {100, 350}, table, 1, 0)) << "explored but not seen now";
+}
+
+TEST_F(CGameAreaObjectQueriesTest, StraightPathsNeedEverySampleClearForTheFootprint)
+{
+    // A wall cell on row 8 (y 96-107) at x 320-335, and one on row 10
+    // (y 120-131) at x 640-655 beside a line along row 11.
+    LoadOpenGround("AR0902SR", {{20, 8}, {40, 10}});
+    const uint8_t* table = m_area->m_terrainTable;
+    const struct {
+        const char* what;
+        CPoint from, to;
+        int32_t size;
+        bool clear;
+    } cases[] = {
+        {"100 pixels of open ground", {100, 102}, {200, 102}, 1, true},
+        {"the same cell", {322, 97}, {334, 106}, 1, true},
+        {"across the wall", {250, 102}, {350, 102}, 1, false},
+        {"ending in the wall", {250, 102}, {328, 102}, 1, false},
+        {"beside the wall, a narrow body", {600, 138}, {700, 138}, 1, true},
+        {"beside the wall, a wide body", {600, 138}, {700, 138}, 4, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m_area->IsStraightPathClear(c.from, c.to, table, c.size, 0), c.clear) << c.what;
+    // Every cell the line crosses is sampled: a one-cell wall anywhere on a
+    // 100-pixel line stops it.
+    for (int column = 7; column <= 12; ++column) {
+        LoadOpenGround("AR09" + std::to_string(10 + column) + "SR", {{column, 8}});
+        EXPECT_FALSE(m_area->IsStraightPathClear({110, 102}, {210, 102}, table, 1, 0)) << column;
+    }
+
+    // With the limit: at most 448 pixels, from explored ground to ground
+    // seen now, over explored samples.
+    CAreaVisibilityMap& fog = m_area->m_visibility;
+    fog.ExploreAll();
+    const CPoint from(100, 300);
+    EXPECT_FALSE(m_area->IsStraightPathClear(from, {548, 300}, table, 1, 1)) << "end not seen now";
+    fog.AddViewer(CPoint(548, 300), 1, DEFAULT_VISIBLE_TERRAIN_TABLE, 2);
+    EXPECT_TRUE(m_area->IsStraightPathClear(from, {548, 300}, table, 1, 1));
+    EXPECT_FALSE(m_area->IsStraightPathClear(from, {549, 300}, table, 1, 1)) << "449 pixels";
+    EXPECT_TRUE(m_area->IsStraightPathClear(from, {549, 300}, table, 1, 0)) << "449 pixels, no limit";
+    fog.SetCellAt(CPoint(300, 300), 0);
+    EXPECT_FALSE(m_area->IsStraightPathClear(from, {548, 300}, table, 1, 1)) << "an unexplored sample";
 }
 
 TEST_F(CGameAreaObjectQueriesTest, FarthestKeepsTheNthFarthestWithinRange)
