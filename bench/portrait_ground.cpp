@@ -5,7 +5,8 @@
 // items in sight, against building the same Lua table of the same fifty
 // items with the Lua C API in the same run (target: within 3x). Each
 // iteration times the work and its baseline back to back, so that the load
-// of a shared machine weighs on both alike.
+// of a shared machine weighs on both alike. The boxes draw their hit-point
+// lines in the "FLOATTXT" face, as the party panel does.
 
 #include "bench/BenchGLContext.h"
 #include "pellix/app/CTarvonPellix.h"
@@ -14,6 +15,7 @@
 #include "pellix/platform/PlatformFolders.h"
 #include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResRoots.h"
+#include "pellix/text/CVidTextFont.h"
 #include "pellix/video/CVidBitmapImage.h"
 #include "pellix/video/DrawLayer.h"
 #include "tarvon/area/CGameArea.h"
@@ -24,6 +26,7 @@
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
+#include "tools/datakit/FontFiles.h"
 #include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/TisWriter.h"
@@ -98,6 +101,10 @@ struct Scene {
         Write("AR7300LM.bmp", Bitmap(kSize / 16, kSize / 16, 8, 3, 0x808080));
         Write("AR7300SR.bmp", Bitmap(kSize / 16, kSize / 12, 4, 1, 0x808080));
         Write("PMEMBER.bmp", Bitmap(54, 84, 8, 0, 0x3060C0));
+        const std::string face = datakit::InstalledFontFile();
+        if (face.empty())
+            return;
+        Write("FLOATTXT.ttf", face);
         datakit::ItemFileData item;
         item.icon = "IPLAIN";
         item.maxStack = 20;
@@ -122,6 +129,10 @@ struct Scene {
             return;
         CVasGame* game = app->m_pGame;
         game->ReadGameOptions();
+        game->m_options.m_bShowCharacterHP = 1;
+        CVidTextFont hitPoints;
+        if (hitPoints.SetResRef("FLOATTXT") == 0)
+            return;
 
         area = new CGameArea(0);
         area->m_resourceName = "AR7300";
@@ -231,7 +242,7 @@ void BM_PortraitBoxes(benchmark::State& state)
 {
     Scene& scene = TheScene();
     if (!scene.ok) {
-        state.SkipWithError("no GL context or party");
+        state.SkipWithError("no GL context, party or hit-point font");
         return;
     }
     PortraitFrame(scene);

@@ -297,6 +297,14 @@ bool CVidDisplay::BeginEffectBuffer(const CRect& rectangle, uint32_t flags)
     return true;
 }
 
+void CVidDisplay::ClearEffectBuffer()
+{
+    if (!m_pEffectPixels || m_rEffect.Width() <= 0)
+        return;
+    for (int row = 0; row < m_rEffect.Height(); ++row)
+        std::memset(m_pEffectPixels + size_t(row) * size_t(DrawStreamPitch()), 0, size_t(m_rEffect.Width()) * 4);
+}
+
 bool CVidDisplay::DrawCellToEffectBuffer(CVidCell& image, int x, int y, uint32_t flags, int transparency)
 {
     return image.RenderToEffectBuffer(x, y, m_rEffect, flags | VIDFLAG_DECODE_ONLY, transparency, 0);

@@ -64,6 +64,10 @@ public:
     // The effect buffer: a streaming-texture rectangle the area view composes
     // translucent sprites in before it goes to the screen as one quad.
     bool BeginEffectBuffer(const CRect& rectangle, uint32_t flags);
+    // Makes every pixel of the buffer transparent: a buffer larger than the
+    // frames drawn into it would otherwise show what the streaming texture
+    // held there before.
+    void ClearEffectBuffer();
     bool DrawCellToEffectBuffer(CVidCell& image, int x, int y, uint32_t flags, int transparency);
     bool DrawCellMaskToEffectBuffer(CVidCell& image, int x, int y, uint32_t flags, int transparency);
     // Queues the source part of the buffer with its offset point at (x, y);

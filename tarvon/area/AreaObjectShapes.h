@@ -24,10 +24,10 @@ inline bool AreaObjectInBox(const CRect& box, const CPoint& point)
 
 class CGameArea;
 
-// Draws an outline (in world coordinates) into the area's view on the
-// application's display, filled translucently and edged in the colour
+// Draws an outline (in world coordinates) through the area's view
+// (CAreaView::DrawPolygon), filled translucently and edged in the colour
 // (0xBBGGRR); nothing for fewer than two points or without a display.
-bool AreaObjectDrawOutline(const CGameArea& area, const std::vector<CPoint>& outline, uint32_t color);
+bool AreaObjectDrawOutline(CGameArea& area, const std::vector<CPoint>& outline, uint32_t color);
 // Draws frame 0 of a sequence of the view's "CURSORS" cell centred on a
 // world point, clipped to the view; false when nothing could be drawn.
 bool AreaObjectDrawIcon(const CGameArea& area, int32_t sequence, const CPoint& centre);

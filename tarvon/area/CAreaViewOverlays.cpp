@@ -3,6 +3,8 @@
 // and highlighted polygons given in world pixels.
 #include "tarvon/area/CAreaView.h"
 
+#include "pellix/app/AppDisplay.h"
+#include "pellix/app/CPellix.h"
 #include "pellix/res/CResTables.h"
 #include "pellix/video/CVidCell.h"
 #include "pellix/video/CVidDisplay.h"
@@ -167,6 +169,10 @@ void CAreaView::DrawTravelEdgeMarkers(CVidDisplay* pDisplay, const CAreaSearchMa
 
 int32_t CAreaView::DrawPolygon(const CPoint* pPoints, int32_t nCount, const CRect& bounds, uint32_t colour)
 {
+    // Objects may draw before the view's first render named its display:
+    // it is the application's all the same.
+    if (!m_pDisplay && g_pPellix && g_pPellix->GetDisplay())
+        m_pDisplay = &g_pPellix->GetDisplay()->m_vid;
     if (!pPoints || nCount < 2 || !m_pDisplay)
         return 0;
     CVidDisplay& display = *m_pDisplay;

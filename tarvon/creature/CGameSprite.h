@@ -1094,6 +1094,15 @@ public:
     void RenderGroundOverlay();
     void RenderProtectiveOverlay();
     void RenderDamageVisual(bool bFill);
+    // The spray's spurts, each frame only when wholly inside the spray's
+    // rectangle, composed in one buffer set on the feet.
+    void RenderSpray(uint32_t mirror, bool bFill);
+    // Sparkle clusters that follow the creature, by object id: kinds 4 to
+    // 12 are drawn behind the body, the others in front of it. Ids whose
+    // cluster has ended are dropped as they are met.
+    CPtrList m_sparkleClusterIds;
+    void AttachSparkleCluster(int32_t id) { m_sparkleClusterIds.AddTail(reinterpret_cast<void*>(intptr_t(id))); }
+    void RenderSparkleClusters(bool behind);
     // The arrow toward a party member off the visible part of the view
     // (CGameSpriteArrows.cpp), by "Locator Feedback Level": always from 4,
     // while hovered or flashing after damage at 3, only flashing at 2.

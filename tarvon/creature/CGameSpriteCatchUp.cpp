@@ -216,9 +216,17 @@ void CGameSprite::PostFullHeal()
 
 void CGameSprite::CatchUpEffects(uint32_t elapsedTicks)
 {
-    // The effect lists keep no timing of their own yet: nothing of them
-    // runs on while the area is away.
+    // The world clock already stands at the end of the absence, so one
+    // timing pass over both lists ends every effect whose time ran out
+    // meanwhile and starts the next phase of every delay that did. The
+    // pass runs with the previous statistics in force, as between two
+    // statistics passes.
     (void)elapsedTicks;
+    const uint8_t useCurrent = m_bUseCurrentStats;
+    m_bUseCurrentStats = 0;
+    m_equipedEffectList.ProcessEffects(this);
+    m_timedEffectList.ProcessEffects(this);
+    m_bUseCurrentStats = useCurrent;
 }
 
 bool CGameSprite::IsFamiliar() const

@@ -6,6 +6,7 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/projectiles/CSparkleCluster.h"
 #include "tarvon/screens/CScreenMap.h"
 #include "tarvon/screens/CScreenWorld.h"
 
@@ -231,6 +232,7 @@ void CGameSprite::Render()
         RenderPath();
     if (MapScreenActive())
         return;
+    RenderSparkleClusters(true);
 
     const CRect extent(0, 0, view.m_nAreaWidth, view.m_nAreaHeight);
     const CPoint drawPoint(m_position.x, m_position.y + area->GetHeightOffsetAt(m_position, GetListType()));
@@ -260,4 +262,27 @@ void CGameSprite::Render()
             RenderMirrorImage(image, viewport, flags, tint);
     RenderDamageVisual(false);
     RenderProtectiveOverlay();
+    RenderSparkleClusters(false);
+}
+
+void CGameSprite::RenderSparkleClusters(bool behind)
+{
+    CVasGame* game = GameGetGame();
+    if (!game)
+        return;
+    for (POSITION pos = m_sparkleClusterIds.GetHeadPosition(); pos;) {
+        const POSITION at = pos;
+        const int32_t id = int32_t(reinterpret_cast<intptr_t>(m_sparkleClusterIds.GetNext(pos)));
+        CGameObject* object = nullptr;
+        CSparkleCluster* cluster = nullptr;
+        if (game->m_objectRegistry.GetShared(uint32_t(id), &object) == CGameObjectRegistry::kSuccess)
+            cluster = dynamic_cast<CSparkleCluster*>(object);
+        if (!cluster) {
+            m_sparkleClusterIds.RemoveAt(at);
+            continue;
+        }
+        const bool back = cluster->m_nKind >= 4 && cluster->m_nKind <= 12;
+        if (back == behind && cluster->HasSparks())
+            cluster->Render();
+    }
 }

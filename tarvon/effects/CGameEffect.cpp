@@ -44,6 +44,7 @@ CGameEffect::CGameEffect(const CItemEffectRecord& record, const CPoint& source, 
         m_flags |= 0x2;
     m_durationType = timing & 0xFCFF;
     m_duration = record.GetDuration();
+    m_durationInitial = m_duration;
     m_probabilityUpper = record.GetProbabilityHigh();
     m_probabilityLower = record.GetProbabilityLow();
     m_res = CResRef(record.GetResource());

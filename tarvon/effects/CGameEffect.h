@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class CGameSprite;
 class CItemEffectRecord;
 
 class CGameEffect {
@@ -39,6 +40,40 @@ public:
     // strict form also compares the source point, id, type and resource.
     bool Compare(const CGameEffect& other, bool bStrict) const;
 
+    // Timing modes of the record's timing word.
+    static constexpr int32_t kTimingSeconds = 0;
+    static constexpr int32_t kTimingPermanent = 1;
+    static constexpr int32_t kTimingEquipped = 2;
+    static constexpr int32_t kTimingDelayedSeconds = 3;
+    static constexpr int32_t kTimingDelayedPermanent = 4;
+    static constexpr int32_t kTimingDelayedEquipped = 5;
+    static constexpr int32_t kTimingWaitingSeconds = 6;
+    static constexpr int32_t kTimingWaitingPermanent = 7;
+    static constexpr int32_t kTimingWaitingEquipped = 8;
+    static constexpr int32_t kTimingTicks = 10;
+    static constexpr int32_t kTimingRunning = 4096;
+
+    // One step of the timing driver (CGameEffectTiming.cpp) against the
+    // world clock: relative durations become absolute end ticks, a delay
+    // that has run out starts its next phase, and a running effect whose end
+    // tick has come is marked done instead of applied. 0 stops the pass of
+    // the list; a creature still carrying the plain object type is not
+    // stepped at all.
+    int32_t ProcessTiming(CGameSprite* target);
+    // Whether the current phase of a delayed or timed effect has ended;
+    // converts a fresh timed effect to its running form as the driver would.
+    bool HasTimingElapsed();
+    // What the effect does to its target on a pass in which it is in force;
+    // the kind of effect decides. The plain record changes nothing.
+    virtual int32_t ApplyEffect(CGameSprite* target)
+    {
+        (void)target;
+        return 1;
+    }
+    // Undoes what the kind of effect keeps on its target when it leaves a
+    // list through a removal or its end.
+    virtual void OnRemove(CGameSprite* target) { (void)target; }
+
     int32_t m_effectId;
     int32_t m_effectAmount;
     int32_t m_dWFlags;
@@ -47,6 +82,13 @@ public:
     int32_t m_spellLevel = 0;
     int32_t m_durationType = 0;
     uint32_t m_duration = 0;
+    // The duration as it stood at construction: the length of the timed
+    // phase that follows a delay.
+    uint32_t m_durationInitial = 0;
+    // Set when the effect's time is over; the list removes it.
+    bool m_done = false;
+    // Asks the statistics pass to run again.
+    bool m_bRecompute = false;
     uint16_t m_probabilityUpper = 100;
     uint16_t m_probabilityLower = 0;
     CResRef m_res;

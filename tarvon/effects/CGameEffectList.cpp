@@ -6,11 +6,13 @@
 
 namespace {
 
-int32_t ReadI32(const uint8_t* at)
+// An old creature file's 48-byte record, with its timing, as items and
+// spells hand effects out; null for an opcode no effect has.
+CGameEffect* FromItemEffect(const uint8_t* r)
 {
-    int32_t v;
-    std::memcpy(&v, at, 4);
-    return v;
+    uint8_t record[48];
+    std::memcpy(record, r, sizeof record);
+    return CGameEffect::CreateFromItemEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
 }
 
 } // namespace
@@ -25,6 +27,6 @@ void CGameEffectList::Unmarshal(const uint8_t* records, uint32_t size, bool bLon
         if (bLong)
             AddEffect(EffectFromRecord(r, recordSize));
         else
-            AddEffect(new CGameEffect(int32_t(r[0] | r[1] << 8), ReadI32(r + 4), ReadI32(r + 8)));
+            AddEffect(FromItemEffect(r));
     }
 }

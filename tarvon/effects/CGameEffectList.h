@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class CGameSprite;
+
 class CGameEffectList : public CPtrList {
 public:
     CGameEffectList() : CPtrList(10) {}
@@ -18,11 +20,31 @@ public:
 
     // Appends one effect per record of `size` bytes: 264-byte records with
     // bLong (every field an effect file carries), else 48-byte item-effect
-    // records (opcode 16 bits at 0, parameters at 4 and 8). A trailing part
-    // record is ignored.
+    // records (read as items and spells hand them out, timing included; an
+    // opcode without an effect is skipped). A trailing part record is
+    // ignored.
     void Unmarshal(const uint8_t* records, uint32_t size, bool bLong);
-    // Takes the effect over.
-    void AddEffect(CGameEffect* effect) { AddTail(effect); }
+    // Steps every effect once through its timing (CGameEffectList
+    // Timing.cpp): done effects leave the list and are deleted. An effect
+    // that stops the pass makes the result false; the rest are then not
+    // stepped, though those already done still leave. While the creature
+    // is imprisoned only freedom, maze and proficiency effects are looked at.
+    bool ProcessEffects(CGameSprite* target);
+    // Whether a delayed or timed effect has reached the end of its phase.
+    bool HasElapsedEffect();
+    // The entry after and at the one a pass is handling, so that an effect
+    // can change its own list; null outside a pass.
+    POSITION m_posNext = nullptr;
+    POSITION m_posCurrent = nullptr;
+    // Set by the last pass when an effect asked for another statistics pass.
+    int32_t m_bRecompute = 0;
+
+    // Takes the effect over; null adds nothing.
+    void AddEffect(CGameEffect* effect)
+    {
+        if (effect != nullptr)
+            AddTail(effect);
+    }
     // Whether the list holds an effect of the opcode with that second
     // parameter.
     bool HasEffect(int32_t opcode, int32_t param2) const { return FindEffect(opcode, param2) != nullptr; }

@@ -250,8 +250,28 @@ public:
     // 40 tries) before it loads the area itself; how many it answered.
     void ServeAreaFileRequests();
     int32_t m_nAreaFilesServed = 0;
+    int32_t m_nAreaFileTries = 0;
     void PlaceMovedCreature(CGameSprite* creature, CGameArea* area, const CPoint& point, int32_t facing);
-    void SynchroniseAreaMove(uint8_t acceptJoins);
+    // The arriving creature's area view: centred on it, and given the world
+    // screen's viewport first when that area is not the one shown.
+    void CenterViewOnArrival(CGameSprite* creature, CGameArea* oldArea);
+    // Where a party travel ends, for the waits that follow it.
+    struct CTravelArrival {
+        CGameArea* m_area;
+        CString m_areaName;
+        CPoint m_entryPoint;
+    };
+    // The 'S','3' / 'C','4' exchange. With a travel's arrival the host also
+    // runs the others' sprite updates for the destination, drops the
+    // players whose characters have not arrived when 10 seconds are left
+    // and sends the members it holds after the party (action 110); a client
+    // first waits until the whole party stands in the destination.
+    void SynchroniseAreaMove(uint8_t acceptJoins, const CTravelArrival* arrival);
+    CGameSprite* MemberNotArrived(int slot, const CTravelArrival& arrival);
+    void KickPlayersNotArrived(const CTravelArrival& arrival);
+    void CarryOverStragglers(const CTravelArrival& arrival);
+    void AwaitPartyArrival(const CTravelArrival& arrival);
+    int32_t m_nStragglersCarried = 0;
     // The party's travel through a travel region in a session: the host
     // saves automatically first and announces it; every machine loads the
     // region's destination and places the members it controls in

@@ -33,9 +33,14 @@ namespace {
 constexpr uint32_t kMoveProgressTotal = 6000000;
 constexpr uint32_t kWaitingForFilesText = 0xF001F5;
 constexpr int kMostServingTries = 40;
-constexpr int kProgressText = 2;
-constexpr int kProgressDone = 0;
-constexpr int kProgressTotal = 1;
+// The application's progress record: text reference, done and total.
+constexpr int kProgressText = 0;
+constexpr int kProgressDone = 2;
+constexpr int kProgressTotal = 3;
+// Players whose characters have not arrived when this few seconds of a
+// party travel's countdown are left are dropped.
+constexpr int32_t kKickSecondsLeft = 10;
+constexpr int16_t kActionTravel = 110;
 
 uint8_t LyingFlag(const CGameSprite* creature)
 {
@@ -43,6 +48,20 @@ uint8_t LyingFlag(const CGameSprite* creature)
                    && creature->m_pAnimation->CanLieDown()
                ? 1
                : 0;
+}
+
+bool ControlledHere(const CGameObject* object)
+{
+    return !GameInSession() || uint32_t(object->m_controllerPlayer) == GameLocalPlayerId();
+}
+
+CGameSprite* ChangeableCreature(CVasGame& game, int32_t id)
+{
+    CGameObject* object = nullptr;
+    if (id == -1 || game.m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
+        || object->GetObjectType() != CGameObject::kTypeCreature)
+        return nullptr;
+    return static_cast<CGameSprite*>(object);
 }
 
 int CountPlayers(const CVasGame& game)
@@ -63,6 +82,7 @@ void CVasGame::ServeAreaFileRequests()
         return;
     int players = CountPlayers(*this);
     app->m_loadingProgress.m_nValues[kProgressText] = kWaitingForFilesText;
+    app->m_loadingProgress.m_bytesA[0] = 1;
     int served = 0, tries = 0;
     for (; tries < kMostServingTries && served < players - 1; ++tries) {
         int slot = -1;
@@ -77,7 +97,9 @@ void CVasGame::ServeAreaFileRequests()
     }
     if (players > 1 && tries < kMostServingTries)
         app->m_bRenderPending = 1;
+    app->m_loadingProgress.m_bytesA[0] = 0;
     m_nAreaFilesServed = served;
+    m_nAreaFileTries = tries;
 }
 
 void CVasGame::MoveToAreaInSession(int32_t creatureId, const CPoint& point, int32_t facing, const CString& area,
@@ -101,7 +123,7 @@ void CVasGame::MoveToAreaInSession(int32_t creatureId, const CPoint& point, int3
     CGameMessenger* messenger = GameGetMessenger();
     // 3.
     if (host && messenger)
-        messenger->SendTravelTransition(creatureId, point, int16_t(facing), area, CString());
+        messenger->SendTravelTransition(creatureId, point, int16_t(facing), area, picture);
     // 4. The loading picture.
     if (picture.IsEmpty()) {
         m_nLoadingPicture = g_nLoadingPictureCount > 0 ? rand() % g_nLoadingPictureCount : 0;
@@ -123,18 +145,12 @@ void CVasGame::MoveToAreaInSession(int32_t creatureId, const CPoint& point, int3
     CGameArea* newArea = LoadArea(area, picture.IsEmpty() ? uint8_t(255) : uint8_t(g_nNamedLoadingPicture), 0, 1);
     if (newArea) {
         // 8. This machine's creature enters.
-        CGameObject* object = nullptr;
-        if (creatureId != -1
-            && m_objectRegistry.GetExclusive(uint32_t(creatureId), &object) == CGameObjectRegistry::kSuccess
-            && object->GetObjectType() == CGameObject::kTypeCreature) {
-            auto* creature = static_cast<CGameSprite*>(object);
-            if (!GameInSession() || creature->m_bLocal)
-                PlaceMovedCreature(creature, newArea, point, facing);
-        }
+        if (CGameSprite* creature = ChangeableCreature(*this, creatureId); creature && ControlledHere(creature))
+            PlaceMovedCreature(creature, newArea, point, facing);
     }
     // 10. Everybody waits for everybody.
     if (newArea)
-        SynchroniseAreaMove(acceptJoins);
+        SynchroniseAreaMove(acceptJoins, nullptr);
     else if (host)
         network.SetAcceptJoins(acceptJoins);
     // 11.
@@ -165,34 +181,75 @@ void CVasGame::PlaceMovedCreature(CGameSprite* creature, CGameArea* area, const 
     m_bMovingBetweenAreas = 0;
     creature->SetDirection(int16_t(facing));
     m_worldMap.SetAreaVisible(0, area->m_resourceName, 1);
+    CenterViewOnArrival(creature, oldArea);
     SelectCharacter(creature->m_id, 0);
     UpdateButtonArrayForSelection();
-    if (CMessageRouter* router = GameGetRouter())
+    if (CMessageRouter* router = GameGetRouter(); router && (creature->m_area || creature->m_position != CPoint(-1, -1)))
         router->PostMessage(new CMessageSpriteUpdate(creature->m_id), 0);
 }
 
-void CVasGame::SynchroniseAreaMove(uint8_t acceptJoins)
+void CVasGame::CenterViewOnArrival(CGameSprite* creature, CGameArea* oldArea)
+{
+    CGameArea* area = creature->m_area;
+    if (!area)
+        return;
+    CAreaView& view = area->m_view;
+    auto centre = [&] {
+        view.SetViewPosition(creature->m_position.x - view.m_viewRect.Width() / 2,
+                             creature->m_position.y - view.m_viewRect.Height() / 2, false);
+    };
+    if (area == GetVisibleArea()) {
+        if (oldArea == area)
+            centre();
+        return;
+    }
+    // Arriving in an area that is not on screen yet: its view takes the
+    // world screen's viewport first, so that the centre is the one shown.
+    if (CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr)
+        view.SetViewRect(world->GetViewportRect());
+    centre();
+    if (ControlledHere(creature))
+        UnselectAll();
+}
+
+void CVasGame::SynchroniseAreaMove(uint8_t acceptJoins, const CTravelArrival* arrival)
 {
     CTarvonPellix* app = g_pTarvonPellix;
     CGameMessenger* messenger = GameGetMessenger();
     if (!app || !messenger)
         return;
     CNetwork& network = app->m_network;
+    CLoadingProgress& progress = app->m_loadingProgress;
     app->m_bRenderPending = 1;
+    progress.m_nValues[kProgressDone] = progress.m_nValues[kProgressTotal];
     messenger->SendPlayerState();
     if (!GameIsHost()) {
+        if (arrival)
+            AwaitPartyArrival(*arrival);
         messenger->SendSignal('S', '3');
         messenger->WaitForSignalFromHost('C', '4');
+        progress.m_bytesB[0] = 0;
         return;
     }
-    // The host waits for every player's 'S','3', at most the client time-out
-    // before it drops the first that has not signalled.
-    const uint32_t timeout = uint32_t(messenger->m_nClientTimeout) * 1000u;
-    uint32_t countdownStart = PellixGetTicks();
+    // The host counts the client time-out down for everybody to see; once
+    // it is used up, each pass drops the first player still silent.
+    const int32_t timeout = messenger->m_nClientTimeout;
+    const uint32_t start = PellixGetTicks();
+    int32_t secondsLeft = timeout;
+    bool kicked = false;
+    progress.m_bytesB[0] = 1;
+    progress.m_nExtra = secondsLeft;
+    messenger->SendPlayerState();
     while (network.IsMultiplayer() && !messenger->AllSignalled('S', '3')) {
-        if (PellixGetTicks() - countdownStart >= timeout) {
+        const int32_t before = secondsLeft;
+        secondsLeft = timeout - int32_t((PellixGetTicks() - start) / 1000);
+        if (secondsLeft <= 0) {
             messenger->DropFirstUnsignalled('S', '3');
-            countdownStart = PellixGetTicks();
+            secondsLeft = 0;
+        }
+        if (secondsLeft != before) {
+            progress.m_nExtra = secondsLeft;
+            messenger->SendPlayerState();
         }
         int slot = -1;
         uint32_t length = 0;
@@ -200,11 +257,99 @@ void CVasGame::SynchroniseAreaMove(uint8_t acceptJoins)
             messenger->OnResourceRequest(slot, frame, length);
             delete[] frame;
         }
+        messenger->TakePlayerStates();
+        if (arrival) {
+            messenger->RunSpriteUpdatesForArea(arrival->m_areaName);
+            if (!kicked && before > kKickSecondsLeft && secondsLeft <= kKickSecondsLeft) {
+                kicked = true;
+                KickPlayersNotArrived(*arrival);
+            }
+            CarryOverStragglers(*arrival);
+        }
         app->m_bRenderPending = 1;
     }
+    if (arrival)
+        messenger->RunSpriteUpdatesForArea(arrival->m_areaName);
     messenger->ForgetSignals('S', '3');
     messenger->SendSignal('C', '4');
+    progress.m_bytesB[0] = 0;
     network.SetAcceptJoins(acceptJoins);
+}
+
+CGameSprite* CVasGame::MemberNotArrived(int slot, const CTravelArrival& arrival)
+{
+    CGameSprite* member = ChangeableCreature(*this, m_characters[slot]);
+    if (!member || !member->IsAlive() || !member->m_area || member->m_area == arrival.m_area)
+        return nullptr;
+    return member;
+}
+
+void CVasGame::KickPlayersNotArrived(const CTravelArrival& arrival)
+{
+    CNetwork* network = GameGetNetwork();
+    if (!network)
+        return;
+    for (int slot = 0; slot < kPartySlots; ++slot) {
+        CGameSprite* member = MemberNotArrived(slot, arrival);
+        if (!member)
+            continue;
+        const uint32_t player = uint32_t(m_multiplayerSettings.GetCharacterControllerId(slot));
+        if (player != 0 && player != network->GetLocalPlayerID()) {
+            PellixLog("Player %u: character slot %d has not arrived in %s; dropped from the session\n", player, slot,
+                      arrival.m_areaName.GetString());
+            network->KickPlayer(player);
+        }
+    }
+}
+
+void CVasGame::CarryOverStragglers(const CTravelArrival& arrival)
+{
+    CNetwork* network = GameGetNetwork();
+    if (!network)
+        return;
+    for (int slot = 0; slot < kPartySlots; ++slot) {
+        CGameSprite* member = MemberNotArrived(slot, arrival);
+        // A character of a player who left falls back to the host here.
+        if (!member || m_multiplayerSettings.GetCharacterController(slot) != network->m_nLocalSlot)
+            continue;
+        m_multiplayerSettings.SetCharacterController(slot, network->m_nLocalSlot, 1, 0);
+        member->m_syncState.Reset(1);
+        member->ClearActions(0);
+        member->SetCurrentAction(CAIAction(kActionTravel, arrival.m_areaName, arrival.m_entryPoint, 1));
+        member->ExecuteAction();
+        ++m_nStragglersCarried;
+        CGameArea* visible = GetVisibleArea();
+        if (member->m_area && (!visible || !visible->m_loaded))
+            SetVisibleAreaIndex(member->m_area->m_areaSlot);
+    }
+}
+
+void CVasGame::AwaitPartyArrival(const CTravelArrival& arrival)
+{
+    CGameMessenger* messenger = GameGetMessenger();
+    CNetwork* network = GameGetNetwork();
+    if (!messenger || !network)
+        return;
+    // Never longer than the client time-out: a host that stops sending
+    // leaves the client to go on with whoever arrived.
+    const uint32_t start = PellixGetTicks();
+    const uint32_t timeout = uint32_t(messenger->m_nClientTimeout) * 1000u;
+    auto allArrived = [&] {
+        for (int slot = 0; slot < kPartySlots; ++slot)
+            if (MemberNotArrived(slot, arrival))
+                return false;
+        return true;
+    };
+    while (network->IsMultiplayer() && !allArrived()) {
+        if (PellixGetTicks() - start >= timeout) {
+            PellixLog("The party did not arrive in %s within %d seconds; going on\n", arrival.m_areaName.GetString(),
+                      messenger->m_nClientTimeout);
+            return;
+        }
+        network->PumpMessages();
+        messenger->TakePlayerStates();
+        messenger->RunSpriteUpdatesForArea(arrival.m_areaName);
+    }
 }
 
 namespace {
@@ -285,28 +430,33 @@ void CVasGame::TravelInSession(int32_t creatureId, int32_t transitionId, const C
     }
     // 8. The party this machine controls stands in formation around the
     // entrance, facing its way.
+    const CPoint entryPoint(entrance->m_x, entrance->m_y);
     const CPoint entryCell(entrance->m_x / 16, entrance->m_y / 12);
     const int32_t facing = int32_t(entrance->m_facing);
     const int32_t heading = ((facing * 360 + 2880) / 16) % 360;
     std::unique_ptr<CPoint[]> offsets(
         m_group.GetFormationOffsets(GameInSession() ? kSessionFormation : m_nCurrentFormation, heading, 1));
+    CGameSprite* traveller = ChangeableCreature(*this, creatureId);
+    const bool travellerHere = traveller && ControlledHere(traveller);
     int placed = 0;
     for (int i = 0; i < kPartySlots; ++i) {
         const int32_t id = GameInSession() ? m_characters[i] : (i < m_nCharacters ? m_characterPortraits[i] : -1);
-        if (id == -1 || m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
-            || object->GetObjectType() != CGameObject::kTypeCreature)
-            continue;
-        auto* member = static_cast<CGameSprite*>(object);
-        if (GameInSession() && !member->m_bLocal)
+        CGameSprite* member = ChangeableCreature(*this, id);
+        if (!member || !ControlledHere(member))
             continue;
         member->ClearActions(0);
+        member->m_targetId = -1;
         const CPoint offset = offsets ? offsets[size_t(placed < 7 ? placed : 6)] : CPoint(0, 0);
         const CPoint cell(entryCell.x + offset.x / 1000, entryCell.y + offset.y / 1000);
         PlaceMovedCreature(member, newArea, CPoint(cell.x * 16, cell.y * 12), facing);
         ++placed;
     }
-    // 9-10.
-    SynchroniseAreaMove(acceptJoins);
+    // 9-10. The host then counts down for the others, carrying over the
+    // members it holds and running the arrivals others announce; a client
+    // that did not move the traveller waits until the whole party stands
+    // in the destination.
+    CTravelArrival arrival{newArea, CString(destination), entryPoint};
+    SynchroniseAreaMove(acceptJoins, host || !travellerHere ? &arrival : nullptr);
     app->m_loadingProgress.m_nValues[kProgressDone] = app->m_loadingProgress.m_nValues[kProgressTotal];
     app->m_bRenderPending = 1;
     if (CSoundMixer* mixer = SoundGetMixer())

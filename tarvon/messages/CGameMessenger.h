@@ -215,11 +215,12 @@ public:
     // to the host, any other to all. False outside a session.
     bool SendSignal(uint8_t kind, uint8_t value);
     // Moves to an area point (CGameMessengerTravel.cpp): the host's
-    // announcement to all ('X','A'), its answer to a client's request
-    // ('X','r': 4 paused, 0 busy, 3 already loaded, 1 carried out) and the
-    // client's side of the announcement.
+    // announcement to all ('X','A': the creature's reference, the point,
+    // the facing, the loading picture and the area), its answer to a
+    // client's request ('X','r': 4 paused, 0 busy, 3 already loaded, 1
+    // carried out) and the client's side of the announcement.
     bool SendTravelTransition(int32_t creatureId, const CPoint& point, int16_t facing, const CString& area,
-                              const CString& entrance);
+                              const CString& picture);
     bool OnTravelTransitionRequest(int senderSlot, const uint8_t* frame, uint32_t length);
     bool OnTravelTransition(int senderSlot, const uint8_t* frame, uint32_t length);
     // A party's travel through a region ('x','A': the creature's and the
@@ -239,6 +240,34 @@ public:
     bool WaitForSignalFromHost(uint8_t kind, uint8_t value);
     uint8_t m_signalKind[6] = {};
     uint8_t m_signalValue[6] = {};
+    // 'B','S' received (CGameMessengerTravelRequests.cpp): the sender's
+    // progress goes into its entries of the application's record; the
+    // host's also brings the countdown shown to everybody. Taking them in
+    // drains the queue while a machine waits.
+    bool OnPlayerState(int senderSlot, const uint8_t* frame, uint32_t length);
+    void TakePlayerStates();
+    // Runs the waiting sprite updates of any player that are for the named
+    // area (or for no area) and drops the others; how many ran.
+    int RunSpriteUpdatesForArea(const CString& area);
+    // A creature's move to an area point (answer codes: 0 refused, 1 the
+    // host carries it out, 2 awaited, 3 move it yourself, 4 ask again) and
+    // a party's travel through a region (0 refused, 1 carried out, 2
+    // awaited). On the host they decide at once; a client's first call
+    // sends 'X','R' or 'x','R' and later calls take the host's answer.
+    uint8_t RequestTravelTransition(int32_t creatureId, const CPoint& point, int16_t facing, const CString& area,
+                                    const CString& picture);
+    uint8_t RequestMoveToArea(int32_t creatureId, int32_t regionId, const CString& area);
+    void ResetTravelTransitionRequest() { m_bTravelRequested = m_bTravelReplied = m_nTravelReply = 0; }
+    void ResetMoveToAreaRequest() { m_bRegionRequested = m_bRegionReplied = m_nRegionReply = 0; }
+    bool OnTravelTransitionReply(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnMoveToAreaRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnMoveToAreaReply(int senderSlot, const uint8_t* frame, uint32_t length);
+    uint8_t m_bTravelRequested = 0;
+    uint8_t m_bTravelReplied = 0;
+    uint8_t m_nTravelReply = 0;
+    uint8_t m_bRegionRequested = 0;
+    uint8_t m_bRegionReplied = 0;
+    uint8_t m_nRegionReply = 0;
 
     // Handlers: sender slot, whole frame, its length.
     bool OnSessionSettings(int senderSlot, const uint8_t* frame, uint32_t length);

@@ -48,7 +48,7 @@ const PacketRule kRules[] = {
     {'A', 'a', Role::kFromHost, 0, kHeader + 24, &CGameMessenger::OnMapNoteUpdate},
     {'A', '1', Role::kToHost, 0, kHeader + 24, &CGameMessenger::OnMapNoteAddRequest},
     {'A', '2', Role::kFromHost, 0, kHeader + 24, &CGameMessenger::OnMapNoteAdd},
-    {'B', 'S', Role::kAny, 0, kHeader, nullptr},
+    {'B', 'S', Role::kAny, 0, kHeader + 18, &CGameMessenger::OnPlayerState},
     {'D', 'R', Role::kToHost, kPump, kHeader + 1, &CGameMessenger::OnDialogRequest},
     {'D', 'r', Role::kFromHost, 0, kHeader + 1, &CGameMessenger::OnDialogReply},
     {'D', 'K', Role::kFromHost, 0, kHeader, &CGameMessenger::OnDialogKill},
@@ -103,7 +103,7 @@ const PacketRule kRules[] = {
     {'V', 's', Role::kFromHost, kUnlisted, kHeader + 2, &CGameMessenger::OnVersionCheck},
     {'W', 'w', Role::kFromHost, 0, kHeader, nullptr},
     {'X', 'R', Role::kToHost, kPump, kHeader + 20, &CGameMessenger::OnTravelTransitionRequest},
-    {'X', 'r', Role::kFromHost, 0, kHeader, nullptr},
+    {'X', 'r', Role::kFromHost, 0, kHeader + 1, &CGameMessenger::OnTravelTransitionReply},
     {'X', 'A', Role::kFromHost, 0, kHeader + 20, &CGameMessenger::OnTravelTransition},
     {'X', 'P', Role::kToHost, 0, 15, &CGameMessenger::OnAreaTransitionRequest},
     {'b', 'c', Role::kToHost, 0, kHeader + 5, &CGameMessenger::OnBiographyChangeRequest},
@@ -142,8 +142,8 @@ const PacketRule kRules[] = {
     {'t', 'r', Role::kToHost, 0, kHeader, nullptr},
     {'t', 'a', Role::kFromHost, 0, kHeader, nullptr},
     {'t', 'c', Role::kFromHost, 0, kHeader, nullptr},
-    {'x', 'R', Role::kToHost, kPump, kHeader, nullptr},
-    {'x', 'r', Role::kFromHost, 0, kHeader, nullptr},
+    {'x', 'R', Role::kToHost, kPump, kHeader + 17, &CGameMessenger::OnMoveToAreaRequest},
+    {'x', 'r', Role::kFromHost, 0, kHeader + 1, &CGameMessenger::OnMoveToAreaReply},
     {'x', 'A', Role::kFromHost, 0, kHeader + 17, &CGameMessenger::OnRegionTravel},
 };
 

@@ -24,6 +24,7 @@ constexpr int32_t kDialogMaskFollow = 0x182;
 constexpr uint8_t kAnswerRefused = 0;
 constexpr uint8_t kAnswerCarriedOut = 1;
 constexpr uint8_t kAnswerLoaded = 3;
+constexpr uint8_t kAnswerAwaited = 2;
 constexpr uint8_t kAnswerPaused = 4;
 
 void Put32(std::vector<uint8_t>& out, int32_t value)
@@ -42,6 +43,20 @@ bool PutName(std::vector<uint8_t>& out, const CString& name)
     return true;
 }
 
+// The travel packet's payload: the creature's reference, the point, the
+// facing, the picture and the area names.
+bool PutTravel(std::vector<uint8_t>& out, const CGameObject* creature, const CPoint& point, int16_t facing,
+               const CString& area, const CString& picture)
+{
+    Put32(out, creature->m_controllerPlayer);
+    Put32(out, creature->m_controllerObjectId);
+    Put32(out, point.x);
+    Put32(out, point.y);
+    out.push_back(uint8_t(facing & 0xFF));
+    out.push_back(uint8_t(uint16_t(facing) >> 8));
+    return PutName(out, picture) && PutName(out, area);
+}
+
 bool ReadName(CMessageFrameReader& reader, CString& name)
 {
     uint8_t length = 0;
@@ -56,9 +71,17 @@ struct Travel {
     int32_t creature = -1;
     CPoint point;
     int16_t facing = 0;
-    CString entrance;
+    CString picture;
     CString area;
 };
+
+// The host is in a dialog, holds the dialog token for one, or is paused:
+// no transition may start now.
+bool HostBusy(const CVasGame& game, const CScreenWorld* world)
+{
+    return game.m_nGameInputState == kDialogMaskLead || game.m_nGameInputState == kDialogMaskFollow
+           || (world && world->m_bPaused) || game.m_multiplayerSettings.m_dialogActive;
+}
 
 // The packet's values, the creature mapped to its local id (-1 when the
 // map does not hold it).
@@ -69,7 +92,7 @@ bool ReadTravel(const uint8_t* frame, uint32_t length, Travel& travel)
     int32_t x = 0, y = 0;
     uint16_t facing = 0;
     if (!reader.U32(player) || !reader.U32(remote) || !reader.I32(x) || !reader.I32(y) || !reader.U16(facing)
-        || !ReadName(reader, travel.entrance) || !ReadName(reader, travel.area)) {
+        || !ReadName(reader, travel.picture) || !ReadName(reader, travel.area)) {
         PellixLog("Area travel packet of %u bytes: cut short; dropped\n", length);
         return false;
     }
@@ -84,7 +107,7 @@ bool ReadTravel(const uint8_t* frame, uint32_t length, Travel& travel)
 } // namespace
 
 bool CGameMessenger::SendTravelTransition(int32_t creatureId, const CPoint& point, int16_t facing,
-                                          const CString& area, const CString& entrance)
+                                          const CString& area, const CString& picture)
 {
     CVasGame* game = GameGetGame();
     CGameObject* object = nullptr;
@@ -92,15 +115,75 @@ bool CGameMessenger::SendTravelTransition(int32_t creatureId, const CPoint& poin
         || game->m_objectRegistry.GetShared(uint32_t(creatureId), &object) != CGameObjectRegistry::kSuccess)
         return false;
     std::vector<uint8_t> payload;
-    Put32(payload, object->m_controllerPlayer);
-    Put32(payload, object->m_controllerObjectId);
-    Put32(payload, point.x);
-    Put32(payload, point.y);
-    payload.push_back(uint8_t(facing & 0xFF));
-    payload.push_back(uint8_t(uint16_t(facing) >> 8));
-    if (!PutName(payload, entrance) || !PutName(payload, area))
+    if (!PutTravel(payload, object, point, facing, area, picture))
         return false;
     m_pNetwork->SendPacket(0, 'X', 'A', payload.data(), uint32_t(payload.size()));
+    return true;
+}
+
+uint8_t CGameMessenger::RequestTravelTransition(int32_t creatureId, const CPoint& point, int16_t facing,
+                                                const CString& area, const CString& picture)
+{
+    CVasGame* game = GameGetGame();
+    if (!m_pNetwork || !m_pNetwork->IsMultiplayer() || !game) {
+        ResetTravelTransitionRequest();
+        return kAnswerRefused;
+    }
+    if (m_pNetwork->IsHosting()) {
+        CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
+        ResetTravelTransitionRequest();
+        if (world && world->m_bPaused)
+            return kAnswerPaused;
+        if (HostBusy(*game, world))
+            return kAnswerRefused;
+        if (game->GetLoadedArea(area))
+            return kAnswerLoaded;
+        game->MoveToAreaInSession(creatureId, point, facing, area, picture);
+        return kAnswerCarriedOut;
+    }
+    const uint32_t hostId = m_pNetwork->GetHostPlayerID();
+    if (hostId == 0) {
+        ResetTravelTransitionRequest();
+        return kAnswerRefused;
+    }
+    if (m_bTravelRequested) {
+        uint8_t answer = kAnswerAwaited;
+        if (m_bTravelReplied) {
+            answer = m_nTravelReply;
+        } else {
+            // An answer still queued is taken straight from the network.
+            const int host = m_pNetwork->GetHostSlot();
+            uint32_t length = 0;
+            uint8_t* frame = m_pNetwork->FetchSpecificMessage(host, 'X', 'r', &length);
+            if (!frame)
+                return kAnswerAwaited;
+            answer = length > PAYLOAD_OFFSET ? frame[PAYLOAD_OFFSET] : kAnswerRefused;
+            delete[] frame;
+        }
+        ResetTravelTransitionRequest();
+        return answer;
+    }
+    CGameObject* object = nullptr;
+    std::vector<uint8_t> payload;
+    if (creatureId == -1
+        || game->m_objectRegistry.GetShared(uint32_t(creatureId), &object) != CGameObjectRegistry::kSuccess
+        || !PutTravel(payload, object, point, facing, area, picture)) {
+        ResetTravelTransitionRequest();
+        return kAnswerRefused;
+    }
+    m_pNetwork->SendPacket(hostId, 'X', 'R', payload.data(), uint32_t(payload.size()));
+    m_bTravelRequested = 1;
+    m_bTravelReplied = 0;
+    return kAnswerAwaited;
+}
+
+bool CGameMessenger::OnTravelTransitionReply(int senderSlot, const uint8_t* frame, uint32_t length)
+{
+    (void)senderSlot;
+    if (length < PAYLOAD_OFFSET + 1)
+        return false;
+    m_nTravelReply = frame[PAYLOAD_OFFSET];
+    m_bTravelReplied = 1;
     return true;
 }
 
@@ -113,15 +196,14 @@ bool CGameMessenger::OnTravelTransitionRequest(int senderSlot, const uint8_t* fr
         return false;
     const bool paused = world && world->m_bPaused;
     uint8_t code = kAnswerRefused;
-    if (game->m_nGameInputState == kDialogMaskLead || game->m_nGameInputState == kDialogMaskFollow || paused
-        || game->m_multiplayerSettings.m_dialogActive)
+    if (HostBusy(*game, world))
         code = m_bPumping ? kAnswerLoaded : kAnswerRefused;
     else
         code = game->GetLoadedArea(travel.area) ? kAnswerLoaded : kAnswerCarriedOut;
     const uint8_t answer = paused ? kAnswerPaused : code;
     m_pNetwork->SendPacket(m_pNetwork->GetPlayerID(senderSlot), 'X', 'r', &answer, 1);
     if (!paused && code == kAnswerCarriedOut)
-        game->MoveToAreaInSession(travel.creature, travel.point, travel.facing, travel.area, CString());
+        game->MoveToAreaInSession(travel.creature, travel.point, travel.facing, travel.area, travel.picture);
     return true;
 }
 
@@ -132,7 +214,7 @@ bool CGameMessenger::OnTravelTransition(int senderSlot, const uint8_t* frame, ui
     CVasGame* game = GameGetGame();
     if (!game || !ReadTravel(frame, length, travel))
         return false;
-    game->MoveToAreaInSession(travel.creature, travel.point, travel.facing, travel.area, CString());
+    game->MoveToAreaInSession(travel.creature, travel.point, travel.facing, travel.area, travel.picture);
     return true;
 }
 

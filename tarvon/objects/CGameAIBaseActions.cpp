@@ -141,12 +141,27 @@ void CGameAIBase::ProcessAI()
 {
     if (!ControlledHere(*this))
         return;
+    // With nothing queued, an idle object would make the empty action
+    // current again. Its current action already is the empty one (only
+    // SetCurrentAction and ClearAllActions empty it, both with the empty
+    // action), so this does what SetCurrentAction would do to the step state
+    // without building and copying an empty action every tick.
     auto takeNextWhenIdle = [this] {
-        if (m_curAction.m_actionId == 0) {
+        if (m_curAction.m_actionId != 0)
+            return;
+        if (!m_queuedActions.IsEmpty()) {
             CAIAction next;
             SetCurrentAction(GetNextAction(next));
-            m_bInterruptRequested = 0;
+        } else if (m_nLastActionResult != STEP_FINISHED) {
+            OnActionInterrupted(m_curAction);
+            m_nLastActionResult = STEP_FINISHED;
+            m_nActionStepCount = 0;
+            m_curResponseNo = m_curBlockNo = m_curScriptNo = -1;
+        } else if (m_nActionStepCount != 0 || m_curResponseNo != -1 || m_curBlockNo != -1 || m_curScriptNo != -1) {
+            m_nActionStepCount = 0;
+            m_curResponseNo = m_curBlockNo = m_curScriptNo = -1;
         }
+        m_bInterruptRequested = 0;
     };
     if (m_curAction.m_actionId == 0) {
         if (!m_queuedActions.IsEmpty())

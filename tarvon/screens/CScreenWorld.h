@@ -316,6 +316,8 @@ public:
     int32_t m_bPickParty = 0;
     // Object highlighting (Tab, the highlight button).
     int32_t m_bHighlight = 0;
+    // The debug keys are enabled: set by the "Debug Mode" setting.
+    int32_t m_bCheatKeys = 0;
     // Tick times (ms) of the last pause in a session and the last dialog
     // end on the host.
     int32_t m_nLastPauseTime = -1;
@@ -374,6 +376,12 @@ private:
     void FollowObject();
     void CountDown();
     void CarryOutAutoPause();
+    // The debug keys, taken with Ctrl held while they are enabled
+    // (CScreenWorldDebugKeys.cpp): whether this key press is one, and the
+    // key's work. 'm' writes the hovered object's report, or the visible
+    // area's when nothing is hovered, into the message box.
+    bool IsDebugKeyPress();
+    void OnDebugKey(uint32_t key);
     void ScrollKeyDown(uint32_t key);
     void ScrollKeyUp(uint32_t key);
 };

@@ -163,6 +163,11 @@ void CScreenWorld::OnKeyDown(int32_t count)
         return;
     for (int32_t k = 0; k < count && k < kKeyTableSize; ++k) {
         const uint32_t key = m_keyBuffer[k];
+        // One debug key a delivery: the keys after it are dropped.
+        if (IsDebugKeyPress()) {
+            OnDebugKey(key);
+            break;
+        }
         const int binding = FindBinding(game, key, m_bCtrlDown);
         if (binding >= 0) {
             if (binding == kBindRest)

@@ -17,6 +17,8 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/area/CAreaFileReader.h"
 #include "tarvon/network/CNetwork.h"
+#include "tarvon/messages/CSessionSettings.h"
+#include "pellix/settings/PellixSettings.h"
 #include "tarvon/objects/CGameAIArea.h"
 #include "pellix/resman/ResOverrides.h"
 #include "tests/support/GameProcess.h"
@@ -31,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -576,6 +579,65 @@ TEST_F(CGameAreaLoadTest, DebugDumpReportsTheAreaFromItsFile)
     }
 }
 
+// Ctrl+M on the world screen while the debug keys are on: the report of the
+// object under the pointer, or of the visible area, in the message box.
+TEST_F(CGameAreaLoadTest, TheWorldScreensDebugKeyReportsTheHoveredObjectOrTheArea)
+{
+    datakit::AreaFileWriter writer = Writer();
+    writer.Section(AreaSection::Actors, {Actor(50, 60, "GUARD", -1)});
+    ASSERT_TRUE(Load(writer));
+    m_area->SortDrawLists();
+    m_game->SetVisibleAreaIndex(0);
+    const auto creatures = Listed<CGameSprite>(m_area->m_frontList);
+    ASSERT_EQ(creatures.size(), 1u);
+    CScreenWorld& world = *m_app->m_pScreenWorld;
+    CStringList& log = world.m_messageLog;
+    m_game->m_nGameInputState = CVasGame::kInputNormal;
+    auto press = [&](bool ctrl, std::initializer_list<uint32_t> keys) {
+        log.RemoveAll();
+        world.OnCtrlKey(ctrl);
+        int n = 0;
+        for (const uint32_t key : keys)
+            world.m_keyBuffer[n++] = key;
+        world.OnKeyDown(n);
+        world.OnCtrlKey(false);
+        std::vector<std::string> firsts;
+        for (const std::string& line : TakeLog(log))
+            if (line.rfind("DEBUG DUMP:", 0) == 0)
+                firsts.push_back(line);
+        return firsts;
+    };
+    using Lines = std::vector<std::string>;
+
+    // Off unless the setting turns the debug keys on.
+    WritePrivateProfileString("Program Options", "Debug Mode", "0");
+    EXPECT_EQ(press(true, {'m'}), Lines{});
+    WritePrivateProfileString("Program Options", "Debug Mode", "1");
+    EXPECT_EQ(press(false, {'m'}), Lines{});
+    // One debug key a delivery: the second 'm' is dropped.
+    EXPECT_EQ(press(true, {'m', 'm'}), Lines{"DEBUG DUMP: CGameArea"});
+    m_area->m_hoverObjectId = creatures[0]->m_id;
+    EXPECT_EQ(press(true, {'m'}), Lines{"DEBUG DUMP: CGameSprite"});
+    // The caller's line of a key's report is empty.
+    log.RemoveAll();
+    world.OnCtrlKey(true);
+    world.m_keyBuffer[0] = 'm';
+    world.OnKeyDown(1);
+    world.OnCtrlKey(false);
+    const Lines report = TakeLog(log);
+    ASSERT_GE(report.size(), 2u);
+    EXPECT_EQ(report[1], "");
+
+    // In a session only a player who may lead keeps them.
+    m_app->m_network.m_nSessionState = 1;
+    m_game->m_multiplayerSettings.SetPermission(-1, PERMISSION_LEADER, 0, 0);
+    WritePrivateProfileString("Program Options", "Debug Mode", "0");
+    EXPECT_EQ(press(true, {'m'}), Lines{});
+    EXPECT_EQ(world.m_bCheatKeys, 0);
+    m_app->m_network.m_nSessionState = 0;
+    m_area->m_hoverObjectId = -1;
+}
+
 // A creature of an area that was saved and comes back after more than eight
 // hours has rested: back at its start point and healed.
 TEST_F(CGameAreaLoadTest, ACreatureRestsWhileItsSavedAreaIsAway)
@@ -583,6 +645,10 @@ TEST_F(CGameAreaLoadTest, ACreatureRestsWhileItsSavedAreaIsAway)
     datakit::CreatureFile wounded;
     wounded.hitPoints = 4;
     wounded.maxHitPoints = 20;
+    // Two slots at the first mage level and three used copies there; two
+    // used innate abilities.
+    wounded.memorizationLevels = {{0, 2, 2, 1, 0, 3}, {0, 1, 1, 2, 3, 2}};
+    wounded.memorizedSpells = {{"SPWI101", 0}, {"SPWI101", 0}, {"SPWI101", 0}, {"SPIN101", 0}, {"SPIN102", 0}};
     Override("RESTER.cre", datakit::WriteCreatureFile(wounded));
     datakit::AreaFileWriter writer = Writer();
     AreaRecord actor = Actor(50, 60, "RESTER", -1);
@@ -628,5 +694,18 @@ TEST_F(CGameAreaLoadTest, ACreatureRestsWhileItsSavedAreaIsAway)
         const bool rested = away > 36000;
         EXPECT_EQ(rester.m_position, rested ? CPoint(50, 60) : CPoint(99, 98)) << away;
         EXPECT_EQ(heals() - before, rested ? 1 : 0) << away;
+        // The spells came back through the saved creature; the rest makes
+        // the slots' worth of them castable again.
+        int castable = 0;
+        for (int n = 0; n < 3; ++n) {
+            const auto* spell = rester.GetMemorizedSpellMage(0, n);
+            ASSERT_NE(spell, nullptr) << away;
+            castable += spell->m_flags & 1;
+        }
+        EXPECT_EQ(castable, rested ? 2 : 0) << away;
+        for (int n = 0; n < 2; ++n) {
+            ASSERT_NE(rester.GetMemorizedSpellInnate(0, n), nullptr) << away;
+            EXPECT_EQ(rester.GetMemorizedSpellInnate(0, n)->m_flags & 1, rested ? 1u : 0u) << away;
+        }
     }
 }

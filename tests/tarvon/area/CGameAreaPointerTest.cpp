@@ -12,14 +12,17 @@
 #include "tarvon/objects/CGameObject.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/ui/CVasButtonArray.h"
+#include "pellix/lua/PellixLua.h"
 #include "pellix/resman/ResOverrides.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/BmpWriter.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -220,6 +223,13 @@ TEST_F(CGameAreaPointerTest, SnappingPrefersTheObjectUnderTheFinger)
     EXPECT_EQ(m_area->SnapToObject(CPoint(300, 300), 24), door->m_id);
     // Nothing within the radius.
     EXPECT_EQ(m_area->SnapToObject(CPoint(700, 700), 24), -1);
+    // Five candidates are kept in list order (by y): a sixth, even right
+    // under the finger, is not looked at.
+    for (int x : {490, 494, 506, 510})
+        Put(CPoint(x, 484));
+    Target* nearest = Put(CPoint(500, 486));
+    Put(CPoint(500, 500));
+    EXPECT_EQ(m_area->SnapToObject(CPoint(500, 500), 24), nearest->m_id);
 }
 
 TEST_F(CGameAreaPointerTest, EdgeTravelDirections)
@@ -400,3 +410,103 @@ TEST_F(CGameAreaPointerTest, ARectangleSelectsTheSeenControllableMembersInIt)
     EXPECT_EQ(m_area->m_selectionMode, 0) << "the selection button is let go";
 }
 
+
+// Dead and uncontrollable members stay out of a rectangle; the order flag
+// or the second modifier keeps the old selection; a selection rebuilds the
+// action bar, and on touch the selection button is let go through its Lua
+// function.
+TEST_F(CGameAreaPointerTest, ARectangleSkipsTheDeadAndUncontrollableAndAddsWithAModifier)
+{
+    lua_State* L = PellixGetLua();
+    ASSERT_EQ(luaL_dostring(L, "toggled = {} function selectionButtonToggle(on) toggled[#toggled + 1] = on end"),
+              LUA_OK);
+    const auto familiar = [&](const CPoint& at) {
+        CGameSprite* creature = Register(new CGameSprite);
+        creature->AddToArea(m_area, at, 0, DRAW_LIST_FRONT);
+        m_area->SortDrawLists();
+        creature->m_subclassCounter = 8;
+        m_game->m_lstFamiliars.AddTail(reinterpret_cast<void*>(intptr_t(creature->m_id)));
+        return creature;
+    };
+    const auto drag = [&](const CPoint& from, const CPoint& to) {
+        m_area->m_selectionMode = 1;
+        m_area->m_hoverFound = 1;
+        m_area->m_hoverObjectId = -1;
+        m_area->OnLeftButtonDown(from);
+        m_area->OnMouseMove(to);
+        m_area->OnLeftButtonUp(to);
+    };
+    const auto toggles = [&] {
+        lua_getglobal(L, "toggled");
+        const int n = int(lua_rawlen(L, -1));
+        lua_rawgeti(L, -1, n);
+        const bool last = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 2);
+        return std::make_pair(n, last);
+    };
+    CGameSprite* dead = familiar(CPoint(100, 100));
+    dead->m_derivedState = CGameSprite::kStateDead;
+    CGameSprite* charmed = familiar(CPoint(120, 100));
+    charmed->m_derivedState = 0x100000;  // a state that takes control away
+    CGameSprite* kept = familiar(CPoint(600, 600));
+    ASSERT_EQ(m_game->SelectCharacter(kept->m_id, 0), 1);
+    m_game->m_cButtonArray.m_nState = 12345;
+    drag(CPoint(90, 90), CPoint(130, 130));
+    EXPECT_FALSE(dead->m_bSelected);
+    EXPECT_FALSE(charmed->m_bSelected);
+    EXPECT_TRUE(kept->m_bSelected) << "nobody to select: the selection stays";
+    EXPECT_EQ(m_game->m_cButtonArray.m_nState, 12345) << "nor is the bar rebuilt";
+    EXPECT_EQ(toggles(), std::make_pair(1, false));
+
+    CGameSprite* alive = familiar(CPoint(140, 100));
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    const struct {
+        int32_t orderFlag, secondModifier;
+        bool keeps;
+    } modifiers[] = {{1, 0, true}, {0, 1, true}, {0, 0, false}};
+    for (const auto& m : modifiers) {
+        m_game->UnselectAll();
+        ASSERT_EQ(m_game->SelectCharacter(kept->m_id, 0), 1);
+        world->m_nOrderFlag = m.orderFlag;
+        world->m_bSecondModifier = m.secondModifier;
+        m_game->m_cButtonArray.m_nState = 12345;
+        drag(CPoint(90, 90), CPoint(150, 130));
+        EXPECT_TRUE(alive->m_bSelected);
+        EXPECT_EQ(kept->m_bSelected != 0, m.keeps) << m.orderFlag << m.secondModifier;
+        EXPECT_NE(m_game->m_cButtonArray.m_nState, 12345) << "the bar is rebuilt for the selection";
+    }
+    world->m_nOrderFlag = world->m_bSecondModifier = 0;
+    EXPECT_EQ(toggles(), std::make_pair(4, false));
+}
+
+// The edge zones (2 pixels at the left and top, 3 at the right and bottom,
+// corners a sixteenth across and a twelfth down) show the scroll arrow
+// pointing their way; on touch no direction is kept. While the area still
+// settles nothing happens.
+TEST_F(CGameAreaPointerTest, EdgeZonesShowTheScrollArrowOfTheirDirection)
+{
+    CGameCursor* cursor = GameCursorGet();
+    ASSERT_NE(cursor, nullptr);
+    m_area->m_settleCountdown = 0;
+    const struct {
+        CPoint at;
+        int32_t direction;
+    } zones[] = {
+        {{500, 1}, 1},    {{1023, 1}, 2},  {{1021, 400}, 3}, {{1021, 760}, 4}, {{500, 765}, 5},
+        {{1, 766}, 6},    {{1, 400}, 7},   {{60, 1}, 8},     {{2, 400}, 0},    {{1020, 400}, 0},
+        {{500, 764}, 0},  {{500, 2}, 0},
+    };
+    for (const auto& z : zones) {
+        cursor->SetCursor(0, false, -1);
+        cursor->m_nScrollDirection = -5;
+        m_area->OnMouseMove(z.at);
+        EXPECT_EQ(cursor->m_nCurrentCursor == 100, z.direction != 0) << z.at.x << "," << z.at.y;
+        if (z.direction)
+            EXPECT_EQ(cursor->m_nScrollDirection, z.direction - 1) << z.at.x << "," << z.at.y;
+        EXPECT_EQ(m_area->m_nScrollDirection, 0) << "touch keeps no direction";
+    }
+    m_area->m_settleCountdown = 3;
+    cursor->SetCursor(0, false, -1);
+    m_area->OnMouseMove(CPoint(500, 1));
+    EXPECT_NE(cursor->m_nCurrentCursor, 100);
+}

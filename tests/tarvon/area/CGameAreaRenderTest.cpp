@@ -444,3 +444,77 @@ TEST_F(CGameAreaRenderTest, TheSampleAreaShowsItsTilesUnderItsFog)
     for (const CPoint& p : unexplored)
         EXPECT_TRUE(Shows(At(p.x, p.y), 0x000000, 12)) << std::hex << At(p.x, p.y);
 }
+
+// The first frame after a load takes the area's overlay transparency for
+// the water overlays (0 read as 128), lets the clock run unless the world
+// screen holds the game paused, and ends the settling; later frames leave
+// the alpha alone.
+TEST_F(CGameAreaRenderTest, TheFirstFrameAfterALoadSettlesTheArea)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    const struct {
+        uint8_t transparency;
+        int32_t paused;
+        int32_t alpha;
+        bool running;
+    } cases[] = {{0, 0, 128, true}, {200, 1, 200, false}};
+    for (const auto& c : cases) {
+        m_area->m_settleCountdown = 8;
+        m_area->m_overlayTransparency = c.transparency;
+        world->m_bPaused = c.paused;
+        m_game->GetWorldTimer()->m_active = 0;
+        CAreaView::s_nOverlayAlpha = 7;
+        Frame();
+        EXPECT_EQ(CAreaView::s_nOverlayAlpha, c.alpha);
+        EXPECT_EQ(m_game->GetWorldTimer()->m_active != 0, c.running);
+        EXPECT_EQ(m_area->m_settleCountdown, 0);
+        CAreaView::s_nOverlayAlpha = 7;
+        Frame();
+        EXPECT_EQ(CAreaView::s_nOverlayAlpha, 7);
+    }
+    world->m_bPaused = 0;
+}
+
+// Drag feedback: a drag of 8 pixels each way draws nothing; 9 by 1 draws
+// its rectangle in green, a far corner beyond the view kept on its last
+// column and row; placing a formation (pick mode 3) draws the ellipse
+// around the press instead.
+TEST_F(CGameAreaRenderTest, DragsBeyondTheClickDistanceShowTheirFeedback)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const auto drag = [&](int left, int top, int right, int bottom) {
+        m_area->m_dragLeft = left;
+        m_area->m_dragTop = top;
+        m_area->m_dragRight = right;
+        m_area->m_dragBottom = bottom;
+        Frame();
+    };
+    // Green drawn opaque, or the ellipse's translucent green band.
+    const auto greens = [&](int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                count += Channel(At(x, y), 1) > 0x80 && Channel(At(x, y), 0) < 0x40 ? 1 : 0;
+        return count;
+    };
+    drag(40, 40, 48, 48);
+    EXPECT_EQ(greens(0, 0, kWidth - 1, kHeight - 1), 0);
+    drag(40, 40, 49, 41);
+    EXPECT_GT(greens(40, 40, 49, 41), 8);
+    EXPECT_TRUE(Shows(At(40, 40), kGreen));
+    // Clamped to the view's last column and row (639, 255), which the
+    // outline's far edges lie just inside of.
+    drag(100, 100, 2000, 1000);
+    EXPECT_GT(greens(kWidth - 2, 110, kWidth - 2, 200), 60) << "the view's last column";
+    EXPECT_GT(greens(300, kHeight - 2, 400, kHeight - 2), 60) << "the view's last row";
+
+    // d = sqrt(30^2 + (4 x 30 / 3)^2) = 50: an ellipse of radii 50 and 37.
+    m_game->m_nActionMode = 3;
+    m_area->m_formationAnchor = CPoint(100, 100);
+    drag(100, 100, 130, 130);
+    EXPECT_GT(greens(145, 95, 155, 105), 0) << "its right end";
+    EXPECT_GT(greens(95, 58, 105, 68), 0) << "its top";
+    EXPECT_EQ(greens(100, 128, 118, 131), 0) << "no rectangle along its bottom";
+    m_game->m_nActionMode = 0;
+}

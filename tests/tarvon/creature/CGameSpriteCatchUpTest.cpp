@@ -2,7 +2,9 @@
 // creature files read through the resource manager, placed in an area over
 // a search bitmap, with the intoxication table of the rule tables.
 
+#include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/effects/CGameEffect.h"
+#include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/screens/CScreenWorld.h"
@@ -12,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -265,4 +269,153 @@ TEST_F(CGameSpriteCatchUpTest, GlobalMembersReturnToTheirFormationPlace)
     member.CatchUpElapsedTime(901);
     EXPECT_EQ(member.m_position, SearchCellCentre(CPoint(2, 2)));
     game.m_characterPortraits[0] = game.m_characterPortraits[1] = -1;
+}
+
+TEST_F(CGameSpriteCatchUpTest, FormationPlacesInASessionAndTheirFallbacks)
+{
+    CVasGame& game = Game();
+    game.m_nCurrentFormation = 3;
+    // The session's own formation 6 puts the second member elsewhere than
+    // the game's current formation does.
+    std::unique_ptr<CPoint[]> current(game.m_group.GetFormationOffsets(3, 0, 1));
+    std::unique_ptr<CPoint[]> session(game.m_group.GetFormationOffsets(CGameSprite::kSessionFormation, 0, 1));
+    const CPoint sessionPlace(10 + (session[1].x - session[0].x) / 1000, 10 + (session[1].y - session[0].y) / 1000);
+    const CPoint currentPlace(10 + (current[1].x - current[0].x) / 1000, 10 + (current[1].y - current[0].y) / 1000);
+    ASSERT_NE(sessionPlace, currentPlace);
+
+    struct Party {
+        CGameSprite* leader;
+        CGameSprite* member;
+    };
+    auto party = [&](const std::vector<std::string>& rows) {
+        m_area = &Area(rows);
+        m_area->SetAreaFlags(m_area->GetAreaFlags() | 0x1);
+        CGameSprite& leader = Creature(CreatureFile{}, CPoint(10, 10));
+        CGameSprite& member = Creature(CreatureFile{}, CPoint(2, 2));
+        leader.m_bDeleteOnLeave = member.m_bDeleteOnLeave = 0;
+        member.m_bGlobal = 1;
+        leader.SetDirection(8);
+        game.m_characters[0] = game.m_characterPortraits[0] = leader.m_id;
+        game.m_characters[1] = game.m_characterPortraits[1] = member.m_id;
+        return Party{&leader, &member};
+    };
+    std::vector<std::string> open(20, std::string(24, '.'));
+
+    // In a session the controlling machine sends the member's new state.
+    {
+        const Party p = party(open);
+        m_app->m_network.m_nSessionState = 1;
+        p.member->m_controllerPlayer = int32_t(GameLocalPlayerId());
+        const uint32_t posted = m_app->m_router.GetPostedCount();
+        ASSERT_EQ(p.member->CatchUpElapsedTime(901), 1);
+        m_app->m_network.m_nSessionState = 0;
+        EXPECT_EQ(p.member->m_position, SearchCellCentre(sessionPlace));
+        EXPECT_EQ(m_app->m_router.GetPostedCount() - posted, 1u);
+    }
+    // The place is walled off from the leader: the member goes beside the
+    // leader instead.
+    {
+        std::vector<std::string> rows = open;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (dx != 0 || dy != 0)
+                    rows[size_t(currentPlace.y + dy)][size_t(currentPlace.x + dx)] = '#';
+        const Party p = party(rows);
+        ASSERT_EQ(p.member->CatchUpElapsedTime(901), 1);
+        const CPoint cell = SearchCellOfPoint(p.member->m_position);
+        EXPECT_NE(cell, currentPlace);
+        EXPECT_LE(std::max(std::abs(cell.x - 10), std::abs(cell.y - 10)), 2) << cell.x << "," << cell.y;
+    }
+    // The leader is walled in: no line reaches either place, so the member
+    // stays.
+    {
+        std::vector<std::string> rows = open;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (std::abs(dx) == 2 || std::abs(dy) == 2)
+                    rows[size_t(10 + dy)][size_t(10 + dx)] = '#';
+        const Party p = party(rows);
+        ASSERT_EQ(p.member->CatchUpElapsedTime(901), 1);
+        EXPECT_EQ(p.member->m_position, SearchCellCentre(CPoint(2, 2)));
+    }
+    for (int slot : {0, 1})
+        game.m_characters[slot] = game.m_characterPortraits[slot] = -1;
+}
+
+TEST_F(CGameSpriteCatchUpTest, ALyingCreatureKeepsItsHoursWithTheCellMark)
+{
+    const uint32_t hour22 = 1u << 22;
+    CGameSprite& lying = Creature(CreatureFile{}, CPoint(3, 2));
+    // As the area's load sizes them: one mark byte per search cell.
+    m_area->m_cellMarks.assign(size_t(m_area->m_searchMap.m_nWidth) * size_t(m_area->m_searchMap.m_nHeight), 0);
+    auto marks = [&] { return std::accumulate(m_area->m_cellMarks.begin(), m_area->m_cellMarks.end(), 0); };
+    // On the lying list, not asleep.
+    lying.m_drawListType = 1;
+    lying.m_hoursMask = hour22;
+    lying.m_bActiveNow = 0;
+    const int32_t footprint = m_area->m_searchMap.GetLiveMarks(CPoint(3, 2));
+
+    lying.CatchUpElapsedTime(901);
+    EXPECT_EQ(lying.m_bActiveNow, 1);
+    EXPECT_EQ(marks(), 16);
+    EXPECT_EQ(m_area->m_searchMap.GetLiveMarks(CPoint(3, 2)), footprint);
+
+    // Out of its hours the mark goes again; the footprint is not touched.
+    lying.m_hoursMask = ~hour22 & 0xFFFFFF;
+    lying.CatchUpElapsedTime(901);
+    EXPECT_EQ(lying.m_bActiveNow, 0);
+    EXPECT_EQ(marks(), 0);
+    EXPECT_EQ(m_area->m_searchMap.GetLiveMarks(CPoint(3, 2)), footprint);
+}
+
+TEST_F(CGameSpriteCatchUpTest, EffectsWhoseTimeRanOutMeanwhileEnd)
+{
+    CGameSprite& sprite = Creature();
+    auto effect = [&](CGameEffectList& list, int32_t opcode, int32_t timing, uint32_t duration) {
+        auto* e = new CGameEffect(opcode, 0, 0);
+        e->m_durationType = timing;
+        e->m_duration = duration;
+        // A delay's timed phase lasts the 10 seconds of the record.
+        e->m_durationInitial = 10;
+        list.AddEffect(e);
+    };
+    effect(sprite.m_timedEffectList, 1, CGameEffect::kTimingRunning, kNow - 1);
+    effect(sprite.m_timedEffectList, 2, CGameEffect::kTimingRunning, kNow + 1);
+    effect(sprite.m_timedEffectList, 3, CGameEffect::kTimingSeconds, 10);
+    effect(sprite.m_timedEffectList, 4, CGameEffect::kTimingWaitingSeconds, kNow - 5);
+    effect(sprite.m_timedEffectList, 5, CGameEffect::kTimingWaitingPermanent, kNow + 5);
+    effect(sprite.m_timedEffectList, 6, CGameEffect::kTimingPermanent, 0);
+    effect(sprite.m_timedEffectList, 9, CGameEffect::kTimingTicks, 30);
+    effect(sprite.m_timedEffectList, 10, CGameEffect::kTimingDelayedSeconds, 10);
+    effect(sprite.m_equipedEffectList, 7, CGameEffect::kTimingRunning, kNow);
+    effect(sprite.m_equipedEffectList, 8, CGameEffect::kTimingEquipped, 0);
+
+    // Below the threshold nothing but the timers runs on.
+    sprite.CatchUpElapsedTime(900);
+    EXPECT_EQ(sprite.m_timedEffectList.GetCount(), 8u);
+    EXPECT_EQ(sprite.m_equipedEffectList.GetCount(), 2u);
+
+    sprite.CatchUpElapsedTime(901);
+    std::vector<std::pair<int32_t, int32_t>> timed;
+    for (POSITION at = sprite.m_timedEffectList.GetHeadPosition(); at;) {
+        const auto* e = static_cast<CGameEffect*>(sprite.m_timedEffectList.GetNext(at));
+        timed.emplace_back(e->m_effectId, e->m_durationType);
+        if (e->m_durationType == CGameEffect::kTimingRunning)
+            EXPECT_EQ(e->m_duration, e->m_effectId == 2 ? kNow + 1 : e->m_effectId == 9 ? kNow + 30 : kNow + 150)
+                << e->m_effectId;
+        if (e->m_effectId == 10)
+            EXPECT_EQ(e->m_duration, kNow + 150);
+    }
+    const std::vector<std::pair<int32_t, int32_t>> expected = {
+        {2, CGameEffect::kTimingRunning},
+        {3, CGameEffect::kTimingRunning},
+        {4, CGameEffect::kTimingRunning},
+        {5, CGameEffect::kTimingWaitingPermanent},
+        {6, CGameEffect::kTimingPermanent},
+        {9, CGameEffect::kTimingRunning},
+        {10, CGameEffect::kTimingWaitingSeconds}};
+    EXPECT_EQ(timed, expected);
+    ASSERT_EQ(sprite.m_equipedEffectList.GetCount(), 1u);
+    EXPECT_EQ(static_cast<CGameEffect*>(sprite.m_equipedEffectList.GetHead())->m_effectId, 8);
+    EXPECT_TRUE(sprite.m_bUseCurrentStats);
 }

@@ -8,6 +8,8 @@
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/messages/CMessageDialogState.h"
+#include "tarvon/network/CNetwork.h"
+#include "tarvon/game/GameContext.h"
 #include "tarvon/screens/CScreenMap.h"
 #include "tarvon/screens/CScreenWorld.h"
 
@@ -313,4 +315,51 @@ TEST_F(CGameSpriteClickTest, PortraitTooltipThroughTheLibrary)
     EXPECT_EQ(Lua("select('#', Vastrium_GetPortraitTooltip(1))"), "0");
     m_member->m_baseStats.m_flags = 0x1000;
     EXPECT_EQ(Lua("Vastrium_GetPortraitTooltip(0)"), "Ayla");
+}
+
+// In a session, a click on a friendly creature another player controls
+// sends the selection to join it (action 180) when it stands in the visible
+// area; an unseen creature's click is the ground's.
+TEST_F(CGameSpriteClickTest, AnotherPlayersCreatureIsJoinedAndAnUnseenOneIsTheGround)
+{
+    m_member->Select();
+    m_game->m_group.Add(m_member);
+    m_app->m_router.DiscardMessages();
+    m_guard->m_subclassCounter = 0;
+    m_guard->OnLeftClick(m_guard->m_position);
+    for (const Given& given : GivenActions())
+        EXPECT_NE(std::get<2>(given), m_guard->m_id);
+    EXPECT_EQ(m_game->m_lastOrderPoint, m_guard->m_position);
+    m_guard->m_subclassCounter = 8;
+
+    CNetwork* network = GameGetNetwork();
+    ASSERT_NE(network, nullptr);
+    network->m_nSessionState = 1;
+    network->m_playerIds[0] = 5;
+    network->m_nLocalSlot = 0;
+    m_member->m_controllerPlayer = 5;
+    m_guard->m_controllerPlayer = 9;
+    SetEA(m_guard, 2);
+    m_game->m_lstGlobalCreatures.AddTail(reinterpret_cast<void*>(intptr_t(m_guard->m_id)));
+    m_app->m_router.DiscardMessages();
+    m_guard->OnLeftClick(m_guard->m_position);
+    EXPECT_EQ(GivenActions(), (std::vector<Given>{{m_member->m_id, 180, m_guard->m_id}}));
+    m_game->m_lstGlobalCreatures.RemoveAll();
+    network->m_nSessionState = 0;
+}
+
+// Without a long name a creature's name reference is the placeholder of its
+// party slot: -2 - slot, and -2 outside the party.
+TEST_F(CGameSpriteClickTest, NameReferenceWithoutALongNameIsTheSlotsPlaceholder)
+{
+    m_member->m_baseStats.m_name = 0xFFFFFFFF;
+    m_guard->m_baseStats.m_name = 0xFFFFFFFF;
+    m_game->m_characters[0] = -1;
+    m_game->m_characters[3] = m_member->m_id;
+    EXPECT_EQ(m_member->GetNameStrRef(), -5);
+    EXPECT_EQ(m_guard->GetNameStrRef(), -2);
+    m_guard->m_baseStats.m_name = 0xF00044;
+    EXPECT_EQ(m_guard->GetNameStrRef(), 0xF00044);
+    m_game->m_characters[3] = -1;
+    m_game->m_characters[0] = m_member->m_id;
 }

@@ -18,6 +18,7 @@ namespace {
 
 constexpr uint16_t kTypeArrow = 5;
 constexpr uint16_t kTypeBow = 15;
+constexpr uint16_t kTypePotion = 9;
 constexpr uint16_t kTypeScroll = 11;
 constexpr uint16_t kTypeSword = 20;
 constexpr uint32_t kMovable = 0x4;
@@ -49,6 +50,17 @@ protected:
         Item("FISTS", Weapon(28, 1, 2, 0, 4));
         Item("BOW", Weapon(kTypeBow, 1, 6, 0, 5));
         Item("ARROWS", Weapon(kTypeArrow, 1, 6, 0, 6));
+        Item("LONGBOW", Weapon(kTypeBow, 1, 10, 0, 7));
+        Item("SLING", Weapon(18, 1, 4, 0, 10));
+        Item("BULLETS", Weapon(14, 1, 4, 0, 11));
+        Item("XBOW", Weapon(27, 1, 8, 0, 12));
+        Item("BOLTS", Weapon(31, 1, 8, 0, 13));
+        // Potions (table slot -1: any quick slot takes them), one that may
+        // not be moved out of its slot.
+        Item("POTION", Weapon(kTypePotion, 0, 0, 0, 8));
+        datakit::ItemFileData stuck = Weapon(kTypePotion, 0, 0, 0, 9);
+        stuck.flags &= ~kMovable;
+        Item("STUCK", stuck);
         datakit::ItemFileData shield;
         shield.itemType = 12;
         shield.flags = kMovable;
@@ -87,6 +99,7 @@ protected:
                               .Columns({"SLOT"})
                               .Row("2", {"1"})
                               .Row("5", {"11"})
+                              .Row("9", {"-1"})
                               .Row("11", {"15"})
                               .Row("12", {"9"})
                               .Row("15", {"35"})
@@ -227,12 +240,24 @@ TEST_F(CGameSpriteCompareItemTest, AmmunitionAndScrollsAnswerWhetherTheyServe)
 {
     float out = 0;
     CString lines;
-    Hold("ARROWS");
-    ASSERT_EQ(Compare(11, out, lines), 1);
-    EXPECT_EQ(out, 0.0f);
+    // Ammunition serves only with its launcher in a weapon slot.
+    const struct {
+        const char* ammunition;
+        const char* launcher;
+    } kinds[] = {{"ARROWS", "BOW"}, {"BULLETS", "SLING"}, {"BOLTS", "XBOW"}};
+    for (const auto& kind : kinds) {
+        Hold(kind.ammunition);
+        ASSERT_EQ(Compare(11, out, lines), 1);
+        EXPECT_EQ(out, 0.0f) << kind.ammunition;
+        Equip(36, kind.launcher);
+        ASSERT_EQ(Compare(11, out, lines), 1);
+        EXPECT_EQ(out, 1.0f) << kind.ammunition;
+        // Another kind's launcher does not serve.
+        Hold(kind.ammunition == std::string("ARROWS") ? "BOLTS" : "ARROWS");
+        ASSERT_EQ(Compare(11, out, lines), 1);
+        EXPECT_EQ(out, 0.0f) << kind.ammunition;
+    }
     Equip(36, "BOW");
-    ASSERT_EQ(Compare(11, out, lines), 1);
-    EXPECT_EQ(out, 1.0f);
 
     // A mage of level 5 may learn one more level-3 spell, not one it knows.
     Hold("SCROLL3");
@@ -262,6 +287,37 @@ TEST_F(CGameSpriteCompareItemTest, AmmunitionAndScrollsAnswerWhetherTheyServe)
     dimmScanOverrides("*", "*");
     Hold("NOSCROLL");
     EXPECT_EQ(Compare(15, out, lines), 0);
+}
+
+TEST_F(CGameSpriteCompareItemTest, ALauncherGoesWhereItsKindIsAndAQuickItemToAFreeQuickSlot)
+{
+    float out = 0;
+    CString lines;
+    const std::string stats = "tempStats[" + std::to_string(m_member->m_id) + "]";
+    // Asked for slot 35 while slot 36 holds a bow: a second bow beside the
+    // first would be refused, so the longbow is tried in slot 36 and the
+    // copy fights with it there.
+    Equip(36, "BOW");
+    Hold("LONGBOW");
+    ASSERT_EQ(Compare(35, out, lines), 1);
+    EXPECT_EQ(Lua(stats + ".dmgMax"), "10");
+    EXPECT_EQ(Lua(stats + ".dmgMin"), "1");
+    EXPECT_EQ(m_member->m_items[35]->m_resRef, CResRef("SWORD"));
+    EXPECT_EQ(m_member->m_items[36]->m_resRef, CResRef("BOW"));
+
+    // Quick slot 15 is taken by a potion that may not move: the next free
+    // quick slot takes the one held, and the member keeps its own slots.
+    const int32_t before = Objects();
+    Equip(15, "STUCK");
+    Hold("POTION");
+    EXPECT_EQ(Compare(15, out, lines), 1);
+    Equip(16, "STUCK");
+    EXPECT_EQ(Compare(15, out, lines), 1);
+    Equip(17, "STUCK");
+    EXPECT_EQ(Compare(15, out, lines), 0);
+    EXPECT_EQ(Objects(), before);
+    for (int slot : {15, 16, 17})
+        EXPECT_EQ(m_member->m_items[slot]->m_resRef, CResRef("STUCK")) << slot;
 }
 
 } // namespace

@@ -4,10 +4,14 @@
 
 #include "pellix/app/AppDisplay.h"
 #include "pellix/lua/PellixLua.h"
+#include "pellix/text/CVidTextFont.h"
 #include "pellix/video/VidScreen.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/charscreens/CScreenInventory.h"
 #include "tarvon/rules/CItem.h"
+#include "tarvon/screens/CScreenMap.h"
+#include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/game/CVasGame.h"
 #include "tests/support/DrawLayerGL.h"
 #include "tests/support/GLContext.h"
@@ -337,6 +341,78 @@ TEST_F(CGameSpriteRenderPortraitTest, IconsWrapUpwardAndActionIconsKeepToTheirBo
     Draw();
     EXPECT_TRUE(Near(At(55, 70), kWhite));
     EXPECT_TRUE(Near(At(10, 58), kWhite));
+}
+
+TEST_F(CGameSpriteRenderPortraitTest, ADeadMembersHitPointsReadZeroOfItsMaximumInGrey)
+{
+    MakeMember(100);
+    SetPortrait("PBLACK");
+    m_game->m_options.m_bShowCharacterHP = 1;
+    // Where the hit-point line has ink, over the black picture.
+    auto ink = [&] {
+        std::vector<bool> mask;
+        for (int y = 52; y < 72; ++y)
+            for (int x = 5; x < 59; ++x) {
+                const uint32_t p = At(x, y);
+                mask.push_back(int(p & 0xFF) + int(p >> 8 & 0xFF) + int(p >> 16 & 0xFF) > 90);
+            }
+        return mask;
+    };
+    // A line written straight in the font where the box writes its own.
+    auto written = [&](const char* text) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawResetState();
+        CVidTextFont font;
+        font.SetResRef("FLOATTXT");
+        font.SetColor(0xFF808080u);
+        font.DrawString(text, 5, 52, 54, 84, GuiClip{0, 50, 64, 90}, 0, 0);
+        DrawFlush();
+        return ink();
+    };
+    m_member->m_nHitPoints = 0;
+    Draw();
+    const std::vector<bool> dead = ink();
+    EXPECT_TRUE(Near(TextColour(), 0x808080, 12)) << std::hex << TextColour();
+    EXPECT_EQ(dead, written("0/100"));
+    EXPECT_NE(dead, written("1/100"));
+}
+
+TEST_F(CGameSpriteRenderPortraitTest, OffTheWorldScreenTheFrameFollowsTheActiveScreen)
+{
+    m_member->SetAITypeAll(CAIObjectType(2, 1, 1, 1, 0, 1, 0, -1));
+    m_member->m_bSelected = 0;
+    auto* inventory = m_app->m_pScreenInventory;
+    struct Case {
+        const char* what;
+        CWarp* screen;
+        int32_t selected;
+        int16_t unselectable;
+        uint32_t frame;
+    } cases[] = {
+        // The area map screen: the portrait colour of a member not selected.
+        {"map", m_app->m_pScreenMap, -1, 0, 0x008000},
+        // Another screen whose selected character it is.
+        {"selected", inventory, m_member->m_id, 0, 0x00FA00},
+        {"selected, unselectable", inventory, m_member->m_id, 5, 0xFFB7BE},
+        {"another selected", inventory, m_member->m_id + 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        inventory->m_nSelectedCharacter = c.selected;
+        m_member->m_nUnselectableCountdown = c.unselectable;
+        m_app->SelectEngine(c.screen);
+        Draw();
+        EXPECT_TRUE(Near(At(4, 100), c.frame)) << c.what << " " << std::hex << At(4, 100);
+    }
+    // Another player's member selected there.
+    m_member->m_nUnselectableCountdown = 0;
+    inventory->m_nSelectedCharacter = m_member->m_id;
+    m_app->m_network.m_nSessionState = 1;
+    m_member->m_controllerPlayer = 99;
+    Draw();
+    EXPECT_TRUE(Near(At(4, 100), 0xFFB7BE)) << std::hex << At(4, 100);
+    m_app->m_network.m_nSessionState = 0;
+    m_app->SelectEngine(m_app->m_pScreenWorld);
 }
 
 } // namespace

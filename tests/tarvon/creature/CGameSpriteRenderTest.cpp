@@ -17,6 +17,8 @@
 #include "tarvon/screens/CScreenMap.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/script/CAIAction.h"
+#include "pellix/video/DrawInspect.h"
+#include "tarvon/ui/CGameCursor.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -530,9 +532,16 @@ TEST_F(CGameSpriteRenderTest, ActionQueueLinesChainFromPointToTarget)
 // On the area map screen a creature shows only its action lines and path.
 TEST_F(CGameSpriteRenderTest, TheMapScreenShowsNoBodies)
 {
+    m_member->m_targetMarker.UpdateColor(*m_member);
+    m_game->m_options.m_nRenderPath = 1;
+    const auto node = [](int column, int row) { return column + (319 - row) * 320; };
+    m_member->m_pPath = new int32_t[2]{node(2, 12), node(12, 12)};
+    m_member->m_nPathNodes = 2;
     m_app->SelectEngine(m_app->m_pScreenMap);
     Draw(m_member);
     EXPECT_FALSE(Lit(BodyAt(kMemberAt)));
+    EXPECT_TRUE(Lit(m_gl->PixelAt(120, 150)));
+    m_member->DropPath();
     m_app->SelectEngine(m_app->m_pScreenWorld);
     Draw(m_member);
     EXPECT_TRUE(Lit(BodyAt(kMemberAt)));
@@ -811,4 +820,195 @@ TEST_F(CGameSpriteRenderTest, StatisticsHideTheBodyAndTheBarKeepsToCombat)
         EXPECT_EQ(m_guard->ShowsHealthBar(), b.shown) << b.name;
     }
     m_app->SelectEngine(m_app->m_pScreenWorld);
+}
+
+// Images 2, 4, 6, 0 and 1 are queued before the body, 7, 5 and 3 after it;
+// each stands at its offset from the body.
+TEST_F(CGameSpriteRenderTest, MirrorImagesQueueBehindAndInFrontOfTheBody)
+{
+    m_member->m_nMirrorImageCount = 8;
+    DrawResetState();
+    const int first = DrawGetVertexTotal();
+    m_member->Render();
+    // Every body or image is one textured quad of two triangles: its
+    // top-left corner, in queuing order.
+    std::vector<CPoint> corners;
+    const DrawVertexData* vertices = DrawGetVertices();
+    for (int i = first; i + 6 <= DrawGetVertexTotal(); i += 6) {
+        CPoint corner(vertices[i].x, vertices[i].y);
+        for (int k = 1; k < 6; ++k)
+            corner = CPoint(std::min<int32_t>(corner.x, vertices[i + k].x), std::min<int32_t>(corner.y, vertices[i + k].y));
+        corners.push_back(corner);
+    }
+    DrawFlush();
+    ASSERT_EQ(corners.size(), 9u);
+    const CPoint body = corners[5];
+    const CPoint offsets[8] = {{-25, 0}, {25, 0}, {0, -25}, {0, 25}, {-18, -18}, {18, 18}, {18, -18}, {-18, 18}};
+    const int order[9] = {2, 4, 6, 0, 1, -1, 7, 5, 3};
+    for (int i = 0; i < 9; ++i)
+        if (order[i] >= 0)
+            EXPECT_EQ(corners[size_t(i)] - body, offsets[order[i]]) << "queued " << i << ", image " << order[i];
+}
+
+// In arena mode another player's member gets no locator arrow; the
+// player's own members keep theirs.
+TEST_F(CGameSpriteRenderTest, ArenaModeDropsArrowsOfOtherPlayersMembers)
+{
+    CNetwork* network = GameGetNetwork();
+    ASSERT_NE(network, nullptr);
+    m_game->m_options.m_nLocatorFeedbackLevel = 4;
+    m_member->Select();
+    m_member->m_position = CPoint(64, 400);
+    network->m_nSessionState = 1;
+    network->m_playerIds[0] = 5;
+    network->m_nLocalSlot = 0;
+    const struct {
+        int32_t controller;
+        bool arena, shown;
+    } cases[] = {{5, true, true}, {9, false, true}, {9, true, false}};
+    for (const auto& c : cases) {
+        m_member->m_controllerPlayer = c.controller;
+        m_game->m_bArenaMode = c.arena;
+        Frame();
+        EXPECT_EQ(Near(m_gl->PixelAt(64, 250), m_member->GetCircleColor(), 8), c.shown) << c.controller << c.arena;
+    }
+    network->m_nSessionState = 0;
+    m_game->m_bArenaMode = 0;
+}
+
+// The pointer over a creature: another player's member, a pending spell
+// pick and the greyed pointers of a pick that cannot take this creature.
+TEST_F(CGameSpriteRenderTest, PointerForOtherPlayersAndPicks)
+{
+    CGameCursor* cursor = GameCursorGet();
+    ASSERT_NE(cursor, nullptr);
+    CNetwork* network = GameGetNetwork();
+    ASSERT_NE(network, nullptr);
+    CVidDisplay& display = m_app->GetDisplay()->m_vid;
+    m_member->Select();
+    m_game->m_cButtonArray.m_nState = 1;
+    const int32_t tooltips = m_game->m_options.m_toolTips;
+    m_game->m_options.m_toolTips = 99;
+    const struct {
+        const char* name;
+        CGameSprite* creature;
+        bool otherPlayers, arena;
+        int16_t mode;
+        uint8_t number;
+        int32_t cursor;
+        bool greyed;
+    } cases[] = {
+        {"another player's member", m_member, true, false, 0, 0, 46, false},
+        // In arena mode it is somebody to talk to like any other.
+        {"another player's member in arena mode", m_member, true, true, 0, 0, 18, false},
+        {"spell pick without a pointer of its own", m_guard, false, false, 1, 255, 20, false},
+        {"attack pick on the only one selected", m_member, false, false, 2, 12, 12, true},
+        {"attack pick on another", m_guard, false, false, 2, 12, 12, false},
+        {"protect pick on a selected one", m_member, false, false, 2, 36, 40, true},
+        {"protect pick on an unselected one", m_guard, false, false, 2, 40, 40, false},
+    };
+    network->m_playerIds[0] = 5;
+    network->m_nLocalSlot = 0;
+    for (const auto& c : cases) {
+        network->m_nSessionState = c.otherPlayers ? 1 : 0;
+        m_member->m_controllerPlayer = c.otherPlayers ? 9 : 5;
+        m_game->m_bArenaMode = c.arena;
+        m_game->m_nActionMode = c.mode;
+        m_game->m_nCursorNumber = c.number;
+        cursor->SetCursor(99, true, -1);
+        cursor->SetGreyed(false);
+        c.creature->SetCursor(0);
+        EXPECT_EQ(cursor->m_nCurrentCursor, c.cursor) << c.name;
+        EXPECT_EQ((display.m_nPointerFlags & int32_t(kCursorGreyFlags)) != 0, c.greyed) << c.name;
+    }
+    network->m_nSessionState = 0;
+    m_game->m_bArenaMode = 0;
+    m_game->m_nActionMode = 0;
+    m_game->m_nCursorNumber = 255;
+    cursor->SetGreyed(false);
+
+    // A bystander's tooltip is its name alone, whatever its hit points.
+    m_game->m_options.m_toolTips = tooltips;
+    CAIObjectType bystander = m_guard->GetAIType();
+    bystander.m_ea = 128;
+    m_guard->SetAIType(bystander, 0);
+    m_guard->m_sName = "Orla";
+    m_guard->m_baseStats.m_name = 0xFFFFFFFF;
+    m_guard->m_baseStats.m_apparentName = 0xFFFFFFFF;
+    m_guard->m_nHitPoints = 3;
+    m_guard->UpdateHealthTooltip();
+    EXPECT_STREQ(cursor->m_toolTip.m_text.GetString(), "Orla");
+}
+
+// The bar's colours, its pulse at a quarter of the hit points or less, and
+// its size, which stops at 19 x 11 segments for large creatures.
+TEST_F(CGameSpriteRenderTest, HealthBarColourPulseAndSize)
+{
+    CObjectMarker* marker = Marker();
+    ASSERT_NE(marker, nullptr);
+    m_area->m_combatCounter = 0;
+    m_guard->GetActiveStats().m_maxHitPoints = 100;
+    m_guard->m_nHitPoints = 100;
+    m_member->m_nHitPoints = 0;  // no bar of its own in the way
+    const CPoint top(kGuardAt.x - 20, kGuardAt.y - 20 - 2);  // in the first segment
+    const auto colour = [&] {
+        Draw(marker);
+        return m_gl->PixelAt(top.x, top.y);
+    };
+    const struct {
+        const char* what;
+        uint8_t ea;
+        bool hovered, highlights;
+        uint32_t rgb;
+    } colours[] = {
+        {"enemy", 255, false, false, 0x1700AF},  {"EA 28", 28, false, false, 0x1700AF},
+        {"ally", 2, false, false, 0x40A85D},     {"EA 29", 29, false, false, 0xFFFF40},
+        {"hovered", 255, true, true, 0xFFCC80},  {"hovered without highlights", 255, true, false, 0x1700AF},
+    };
+    uint32_t previous = 0;
+    for (const auto& c : colours) {
+        CAIObjectType type = m_guard->GetAIType();
+        type.m_ea = c.ea;
+        m_guard->SetAIType(type, 0);
+        m_area->m_hoverObjectId = c.hovered ? m_guard->m_id : -1;
+        m_game->m_options.m_bUseCharacterHighlights = c.highlights;
+        EXPECT_EQ(m_guard->GetHealthBarColor(), c.rgb) << c.what;
+        // And the bar drawn changes with it.
+        const uint32_t pixel = colour();
+        if (previous != 0 && c.rgb != 0x1700AF)
+            EXPECT_NE(pixel, previous) << c.what;
+        previous = pixel;
+    }
+    m_area->m_hoverObjectId = -1;
+    CAIObjectType enemy = m_guard->GetAIType();
+    enemy.m_ea = 255;
+    m_guard->SetAIType(enemy, 0);
+
+    // 24 %: brighter than at 25 % and changing with the clock; 25 % is
+    // steady.
+    m_guard->m_nHitPoints = 25;
+    const uint32_t steady = colour();
+    PellixFreezeTicks(1300);
+    EXPECT_EQ(colour(), steady);
+    m_guard->m_nHitPoints = 24;
+    const uint32_t pulse1 = colour();
+    PellixFreezeTicks(1000);
+    const uint32_t pulse2 = colour();
+    EXPECT_NE(pulse1, pulse2);
+    EXPECT_GT(int(pulse1 & 0xFF) + int(pulse1 >> 8 & 0xFF), int(steady & 0xFF) + int(steady >> 8 & 0xFF));
+
+    // Personal space 3: segments 10 wide, the bar 50 across; 15 would give
+    // 30, but the segments stop at 19 wide.
+    m_guard->m_nHitPoints = 100;
+    const auto reach = [&] {
+        Draw(marker);
+        int right = kGuardAt.x;
+        while (right < 255 && m_gl->PixelAt(right + 1, kGuardAt.y - 20) != 0xFF000000u)
+            ++right;
+        return right - kGuardAt.x;
+    };
+    EXPECT_NEAR(reach(), 25, 2);
+    m_guard->m_pAnimation->m_personalSpace = 15;
+    EXPECT_NEAR(reach(), 47, 2);
+    m_guard->m_pAnimation->m_personalSpace = 3;
 }

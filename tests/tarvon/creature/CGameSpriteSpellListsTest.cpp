@@ -1,7 +1,9 @@
 // Spell-list entries by position, spells made castable again, specialist
 // schools and quick-button counts, over creatures from creature files.
 
+#include "pellix/app/EngineIdentity.h"
 #include "tarvon/effects/CGameEffect.h"
+#include "tarvon/game/GameContext.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +192,59 @@ TEST_F(CGameSpriteSpellListsTest, MakeGlobalRegistersOnceAndTakesOverTheName)
     EXPECT_FALSE(game.m_lstFamiliars.Find(reinterpret_cast<void*>(intptr_t(first.m_id))));
     EXPECT_EQ(first.m_expiryTime, 0);
     EXPECT_EQ(game.m_namedCreatures.Find(CString("Twin"))->m_intValue, second.m_id);
+    game.m_characterPortraits[0] = game.m_characters[0] = -1;
+    game.m_nCharacters = 0;
+}
+
+TEST_F(CGameSpriteSpellListsTest, MakeGlobalLeavesTheFaceAloneWhereItMayKeepIt)
+{
+    Table("Portrait", datakit::TwoDAWriter("*").Columns({"REPLACEMENT"}).Row("HERO", {"STRANGER"}));
+    CreatureFile heroFile;
+    heroFile.portraitLarge = "HERO";
+    CGameSprite& hero = Creature(heroFile);
+    CVasGame& game = Game();
+    game.m_characterPortraits[0] = game.m_characters[0] = hero.m_id;
+    game.m_nCharacters = 1;
+
+    enum Kind { Dead, KeepsFlag, Member, EngineMode2, OtherMachine, Plain };
+    const struct {
+        Kind kind;
+        const char* face;
+        bool posted;
+    } cases[] = {
+        {Dead, "HERO", true},       {KeepsFlag, "HERO", true},    {Member, "HERO", true},
+        {EngineMode2, "HERO", true}, {OtherMachine, "STRANGER", false}, {Plain, "STRANGER", true},
+    };
+    for (const auto& c : cases) {
+        CreatureFile file;
+        file.portraitLarge = "HERO";
+        file.scriptName = "Copy" + std::to_string(int(c.kind));
+        if (c.kind == Dead)
+            file.state = CGameSprite::kStateDead;
+        if (c.kind == KeepsFlag)
+            file.flags = CGameSprite::kFlagKeepPortrait;
+        CGameSprite& copy = Creature(file);
+        // Construction has its own face rule; this is MakeGlobal's.
+        std::memcpy(copy.m_baseStats.m_portraitLarge, "HERO\0\0\0\0", 8);
+        if (c.kind == Member)
+            game.m_characterPortraits[1] = game.m_characters[1] = copy.m_id;
+        if (c.kind == EngineMode2)
+            g_engineIdentity.engineMode = 2;
+        if (c.kind == OtherMachine) {
+            m_app->m_network.m_nSessionState = 1;
+            copy.m_controllerPlayer = int32_t(GameLocalPlayerId()) + 1;
+        }
+        const uint32_t posted = m_app->m_router.GetPostedCount();
+        copy.MakeGlobal(0);
+        g_engineIdentity.engineMode = 0;
+        m_app->m_network.m_nSessionState = 0;
+        game.m_characterPortraits[1] = game.m_characters[1] = -1;
+
+        EXPECT_EQ(copy.m_bGlobal, 1) << int(c.kind);
+        EXPECT_EQ(std::string(copy.m_baseStats.m_portraitLarge, strnlen(copy.m_baseStats.m_portraitLarge, 8)), c.face)
+            << int(c.kind);
+        EXPECT_EQ(m_app->m_router.GetPostedCount() - posted, c.posted ? 1u : 0u) << int(c.kind);
+    }
     game.m_characterPortraits[0] = game.m_characters[0] = -1;
     game.m_nCharacters = 0;
 }

@@ -163,6 +163,7 @@ protected:
             Override("HITCELL.cev", datakit::WriteCevV1(hit));
         }
         Override("LOCARROW.cev", LocatorArrowCell());
+        MoreFiles();
         MakeWithEngines();
         m_game = m_app->m_pGame;
         // The options as the program reads them (the tap's snap radius).
@@ -250,6 +251,8 @@ protected:
     // A frame as the game draws it: the update has recoloured the circles.
     // The locator arrow: a 10-pixel white square on its bottom centre.
     virtual std::string LocatorArrowCell() { return datakit::WriteSolidBodyCell(10, 0xFFFFFF, 1); }
+    // Files a test adds before the resources are scanned.
+    virtual void MoreFiles() {}
     void Frame()
     {
         for (CGameSprite* creature : {m_member, m_guard})

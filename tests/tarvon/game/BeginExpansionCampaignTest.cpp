@@ -285,15 +285,18 @@ TEST_F(BeginExpansionCampaignTest, TheBagEquipmentAndAmuletGoWhereTheyAreMissing
         uint32_t xp;
         int32_t giveBag;
         bool amuletInBag;
+        bool session;
         const char* bag;
         int potions;
         int amulets;
     };
     const Case cases[] = {
-        {1749999, 1, false, "BAG19", 1, 1},
-        {1750000, 1, false, "BAG19A", 1, 1},
-        {uint32_t(START_MP_XP), 1, true, "BAG19A", 0, 0},
-        {1000, 0, false, "", 1, 1},
+        {1749999, 1, false, false, "BAG19", 1, 1},
+        {1750000, 1, false, false, "BAG19A", 1, 1},
+        // In a session everybody gets the small bag.
+        {1750000, 1, false, true, "BAG19", 1, 1},
+        {uint32_t(START_MP_XP), 1, true, false, "BAG19A", 0, 0},
+        {1000, 0, false, false, "", 1, 1},
     };
     for (const Case& c : cases) {
         Start();
@@ -303,7 +306,12 @@ TEST_F(BeginExpansionCampaignTest, TheBagEquipmentAndAmuletGoWhereTheyAreMissing
         Character(1)->m_baseStats.m_xp = uint32_t(START_MP_XP);
         if (c.amuletInBag)
             Character(1)->m_items[25] = new CItem(CResRef("BAGX"));
+        // A session of this machine alone, hosting.
+        m_app->m_network.m_nSessionState = c.session ? 1 : 0;
+        m_app->m_network.m_bHosting = c.session ? 1 : 0;
         m_game->BeginExpansionCampaign(0, c.giveBag, -1);
+        m_app->m_network.m_nSessionState = 0;
+        m_app->m_network.m_bHosting = 0;
         EXPECT_EQ(Count(own, "BAG19"), std::string(c.bag) == "BAG19" ? 1 : 0) << c.xp;
         EXPECT_EQ(Count(own, "BAG19A"), std::string(c.bag) == "BAG19A" ? 1 : 0) << c.xp;
         EXPECT_EQ(Count(own, "POTN"), c.potions) << c.xp;

@@ -205,6 +205,42 @@ TEST_F(CGameAIBaseTest, ClockStoppedRunsOnlyInstantChains)
     EXPECT_EQ(pending->m_curAction.m_int1, 2);
 }
 
+TEST_F(CGameAIBaseTest, AnIdleObjectTicksWithoutGrowingItsStepState)
+{
+    NotingObject* object = Object();
+    object->m_curResponseNo = object->m_curBlockNo = object->m_curScriptNo = 2;
+    CVasGame& game = *m_app->m_pGame;
+    // Running: each tick starts the empty action afresh, so an idle step
+    // never accumulates and the idle step before counts as replaced.
+    game.m_worldTime.m_active = 1;
+    for (int tick = 0; tick < 3; ++tick) {
+        object->ProcessAI();
+        EXPECT_EQ(object->m_curAction.m_actionId, 0);
+        EXPECT_EQ(object->m_nActionStepCount, 1);
+        EXPECT_EQ(object->m_nLastActionResult, CGameAIBase::STEP_IDLE);
+        EXPECT_EQ(object->m_curResponseNo, -1);
+        EXPECT_EQ(object->m_curBlockNo, -1);
+        EXPECT_EQ(object->m_curScriptNo, -1);
+    }
+    EXPECT_EQ(object->m_interrupted, std::vector<int16_t>({0, 0}));
+
+    // Stopped: the last idle step is closed once, then nothing changes.
+    game.m_worldTime.m_active = 0;
+    object->m_bInterruptRequested = 1;
+    object->ProcessAI();
+    object->ProcessAI();
+    EXPECT_EQ(object->m_interrupted, std::vector<int16_t>({0, 0, 0}));
+    EXPECT_EQ(object->m_nActionStepCount, 0);
+    EXPECT_EQ(object->m_nLastActionResult, CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(object->m_bInterruptRequested, 0);
+
+    // Something queued while idle is taken at the next tick.
+    object->AddAction(CAIAction(83, kNone, 2, -1));
+    object->ProcessAI();
+    EXPECT_EQ(object->m_curAction.m_actionId, 83);
+    EXPECT_EQ(object->m_curAction.m_int1, 2);
+}
+
 TEST_F(CGameAIBaseTest, UnknownActionFailsWithOneLogLine)
 {
     NotingObject* object = Object();
