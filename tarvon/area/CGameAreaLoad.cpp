@@ -387,7 +387,7 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
             m_weather.EndWeather(gameTime);
             m_weather.SetState(7);
         }
-        m_weather.Apply(1);
+        m_weather.Apply(this, 1);
     }
     stage();
     if (game)

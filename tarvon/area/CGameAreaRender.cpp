@@ -105,6 +105,7 @@ void CGameArea::Render(CVidDisplay* pDisplay)
             view.DrawTravelEdgeMarkers(pDisplay, m_searchMap);
         view.DrawTargetShapes(pDisplay);
         view.DrawFogOfWar(pDisplay, m_visibility);
+        view.DrawWeather(pDisplay);
         if (mapScreen && world && pDisplay) {
             // What the world screen would show, outlined on the map.
             const CPoint centre = view.WorldToView(world->m_rememberedViewCentre);

@@ -115,7 +115,7 @@ void CVasGame::MoveToAreaInSession(int32_t creatureId, const CPoint& point, int3
     if (CSoundMixer* mixer = SoundGetMixer())
         mixer->SetActiveArea(nullptr);
     if (CGameArea* visible = GetVisibleArea())
-        visible->m_weather.UpdateRainSound(1);
+        visible->m_weather.UpdateRainSound(visible, 1);
     app->SaveAndStopMusic();
     app->RestoreMusic();
 
@@ -159,7 +159,7 @@ void CVasGame::MoveToAreaInSession(int32_t creatureId, const CPoint& point, int3
     if (CSoundMixer* mixer = SoundGetMixer())
         mixer->SetActiveArea(GetVisibleArea());
     if (CGameArea* visible = GetVisibleArea())
-        visible->m_weather.UpdateRainSound(0);
+        visible->m_weather.UpdateRainSound(visible, 0);
 }
 
 void CVasGame::PlaceMovedCreature(CGameSprite* creature, CGameArea* area, const CPoint& point, int32_t facing)
@@ -382,7 +382,7 @@ void CVasGame::TravelInSession(int32_t creatureId, int32_t transitionId, const C
     if (CSoundMixer* mixer = SoundGetMixer())
         mixer->SetActiveArea(nullptr);
     if (CGameArea* visible = GetVisibleArea())
-        visible->m_weather.UpdateRainSound(1);
+        visible->m_weather.UpdateRainSound(visible, 1);
 
     const bool host = GameIsHost();
     CGameMessenger* messenger = GameGetMessenger();
@@ -461,5 +461,5 @@ void CVasGame::TravelInSession(int32_t creatureId, int32_t transitionId, const C
     app->m_bRenderPending = 1;
     if (CSoundMixer* mixer = SoundGetMixer())
         mixer->SetActiveArea(newArea);
-    newArea->m_weather.UpdateRainSound(0);
+    newArea->m_weather.UpdateRainSound(newArea, 0);
 }

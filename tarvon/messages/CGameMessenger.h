@@ -233,6 +233,10 @@ public:
     // pair once waited for; a client's wait for the host's pair, ended by
     // the session's end or the client time-out.
     bool OnSignal(int senderSlot, const uint8_t* frame, uint32_t length);
+    // 'W','w' from the host of a session to all: the weather's state word,
+    // which a client applies to its visible area.
+    bool SendWeather(uint16_t state);
+    bool OnWeather(int senderSlot, const uint8_t* frame, uint32_t length);
     void TakeSignals();
     bool AllSignalled(uint8_t kind, uint8_t value);
     void DropFirstUnsignalled(uint8_t kind, uint8_t value);

@@ -101,7 +101,7 @@ const PacketRule kRules[] = {
     {'T', 't', Role::kFromHost, 0, kHeader, nullptr},
     {'T', 'c', Role::kToHost, 0, kHeader, nullptr},
     {'V', 's', Role::kFromHost, kUnlisted, kHeader + 2, &CGameMessenger::OnVersionCheck},
-    {'W', 'w', Role::kFromHost, 0, kHeader, nullptr},
+    {'W', 'w', Role::kFromHost, 0, kHeader + 2, &CGameMessenger::OnWeather},
     {'X', 'R', Role::kToHost, kPump, kHeader + 20, &CGameMessenger::OnTravelTransitionRequest},
     {'X', 'r', Role::kFromHost, 0, kHeader + 1, &CGameMessenger::OnTravelTransitionReply},
     {'X', 'A', Role::kFromHost, 0, kHeader + 20, &CGameMessenger::OnTravelTransition},

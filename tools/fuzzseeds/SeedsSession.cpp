@@ -71,6 +71,13 @@ Seeds SessionFrameSeeds()
         listedHostHead + std::string("\xFF" "DR\x01", 4),
         listedHostHead + std::string("\xFF" "DC\x01", 4),
         listedHostHead + std::string("\xFF" "Oc\x01\x00\x00\x00\x05\x00\x00\x00\x03\x00\x00\x00\x07\x00\x00\x00", 19),
+        // A player's progress with the host's countdown, the host's answers
+        // to a client's travel requests, and a creature's place in an area.
+        listedHead + std::string("\xFF" "BS", 3) + std::string("\x05\0\0\0\x0A\0\0\0\x01\x4D\0\0\0\x1F\0\0\0\x01", 18),
+        listedHead + std::string("\xFF" "Xr\x03", 4),
+        listedHead + std::string("\xFF" "xr\x01", 4),
+        listedHead + datakit::MessageFrame(57, member, std::string("\x02\x06\x28\0\0\0\x1E\0\0\0\x06\0\x06" "AR0200" "\0\0\0", 22)),
+        listedHead + datakit::MessageFrame(57, member, std::string("\xFF\xFF\xFF\x7F", 4)),
     };
 }
 
