@@ -167,8 +167,11 @@ void CGameArea::RenderWithOverlays()
                         screen.Height());
     Render(display);
     DrawEndScaledPass();
-    if (CVasGame* game = GetGame())
+    if (CVasGame* game = GetGame()) {
+        m_bDrawingOverlays = 1;
         RenderList(game, m_overlayList);
+        m_bDrawingOverlays = 0;
+    }
     m_overlayList.RemoveAll();
 }
 

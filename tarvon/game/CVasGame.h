@@ -760,6 +760,8 @@ public:
     CEngineText m_engineText1;
     CEngineText m_engineText2;
     uint8_t m_bPausedByToggle = 0;
+    // Outlines every region while set (a world-screen key flips it).
+    int32_t m_bHighlightToggle = 0;
     CVidCell m_locatorCell;
     CPtrList m_lstPathRequests{10};
     CPtrList m_lstPathRequestsAll{10};

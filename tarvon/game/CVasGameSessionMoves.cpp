@@ -14,7 +14,7 @@
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/area/CGameArea.h"
-#include "tarvon/area/CGameRegion.h"
+#include "tarvon/area/CGameTrigger.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CGameMessenger.h"
@@ -411,14 +411,14 @@ void CVasGame::TravelInSession(int32_t creatureId, int32_t transitionId, const C
     // 5.
     CGameObject* object = nullptr;
     if (transitionId == -1 || m_objectRegistry.GetShared(uint32_t(transitionId), &object) != CGameObjectRegistry::kSuccess
-        || object->GetObjectType() != CGameRegion::kTypeRegion) {
+        || object->GetObjectType() != CGameTrigger::kTypeRegion) {
         stop();
         return;
     }
-    const CAreaFileRegion& record = static_cast<CGameRegion*>(object)->m_record;
+    const CGameTrigger& region = *static_cast<CGameTrigger*>(object);
     char destination[9] = {}, entranceName[33] = {};
-    std::memcpy(destination, record.m_destArea, 8);
-    std::memcpy(entranceName, record.m_destEntrance, 32);
+    std::memcpy(destination, region.m_newArea.GetResRef(), 8);
+    std::memcpy(entranceName, region.m_newEntryPoint, 32);
     // 6-7.
     if (host)
         ServeAreaFileRequests();
