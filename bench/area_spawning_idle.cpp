@@ -3,7 +3,10 @@
 // whose interval has not passed. The baseline runs the base object's
 // update test over the same 200 objects in the same run; the spawners
 // report their time as a ratio to it, and the allocations their frames
-// made (the idle path should make none).
+// made (the idle path should make none). Both sides set the clock for each
+// frame, as the world timer does before the areas update, and both call
+// their test directly: the area's update reaches either through the same
+// virtual call, which is no part of what is compared.
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/lua/LuaState.h"
@@ -100,9 +103,12 @@ Scene& TheScene()
 int BaselineFrames(Scene& scene)
 {
     int due = 0;
-    for (uint32_t frame = 0; frame < kFrames; ++frame)
+    CTimerWorld* clock = scene.app->m_pGame->GetWorldTimer();
+    for (uint32_t frame = 0; frame < kFrames; ++frame) {
+        clock->m_gameTime = kStartTime + frame;
         for (CGameSpawning* point : scene.points)
             due += point->CGameObject::ShouldAIUpdate(1, frame);
+    }
     return due;
 }
 
@@ -113,21 +119,17 @@ int SpawnerFrames(Scene& scene)
     for (uint32_t frame = 0; frame < kFrames; ++frame) {
         clock->m_gameTime = kStartTime + frame;
         for (CGameSpawning* point : scene.points)
-            due += point->ShouldAIUpdate(1, frame);
+            due += point->CGameSpawning::ShouldAIUpdate(1, frame);
         due += scene.file->Run(scene.area);
     }
     return due;
 }
 
-double BaselineSeconds()
+double Seconds(int (*frames)(Scene&))
 {
-    static const double s_seconds = [] {
-        benchmark::DoNotOptimize(BaselineFrames(TheScene()));
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(BaselineFrames(TheScene()));
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }();
-    return s_seconds;
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(frames(TheScene()));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_BaseUpdateTestBaseline(benchmark::State& state)
@@ -138,20 +140,26 @@ void BM_BaseUpdateTestBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_BaseUpdateTestBaseline)->Unit(benchmark::kMicrosecond);
 
+// Each iteration times the baseline's frames and the spawners' frames back
+// to back, so both see the same machine load and warm caches; the ratio is
+// of the sums.
 void BM_IdleSpawners(benchmark::State& state)
 {
-    const double baseline = BaselineSeconds();
-    double total = 0;
+    Seconds(BaselineFrames);
+    Seconds(SpawnerFrames);
+    double baseline = 0;
+    double spawners = 0;
     long allocations = 0;
     for (auto _ : state) {
+        baseline += Seconds(BaselineFrames);
         const long before = g_allocations.load();
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(SpawnerFrames(TheScene()));
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        spawners += Seconds(SpawnerFrames);
         allocations += g_allocations.load() - before;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
-    state.counters["ratio_to_base_test"] = total / double(state.iterations()) / baseline;
+    state.counters["ratio_to_base_test"] = spawners / baseline;
+    state.counters["base_us_per_frame"] = baseline / double(state.iterations()) / kFrames * 1e6;
+    state.counters["spawners_us_per_frame"] = spawners / double(state.iterations()) / kFrames * 1e6;
     state.counters["allocations_per_frame"] = double(allocations) / double(state.iterations()) / kFrames;
 }
 BENCHMARK(BM_IdleSpawners)->Unit(benchmark::kMicrosecond);

@@ -37,6 +37,17 @@ public:
     void SetLooping(bool looping) { m_looping = looping; }
     void SetBlendMode(int mode) { m_blendMode = (mode >= 0 && mode <= 2) ? mode : 0; }
     void SetGreyscale(bool greyscale) { m_greyscale = greyscale; }
+    bool IsGreyscale() const { return m_greyscale != 0; }
+    // A scrolling movie shows its frames as a texture moved by these steps
+    // (in texture widths and heights) at every decoded frame, wrapping.
+    void SetScrolling(float stepX, float stepY)
+    {
+        m_scrolling = 1;
+        m_scrollStepX = stepX;
+        m_scrollStepY = stepY;
+    }
+    bool IsScrolling() const { return m_scrolling != 0; }
+    int GetBlendMode() const { return m_blendMode; }
     void SetRect(int left, int top, int right, int bottom);
     void SetVolume(float gain);
     void GetDisplaySize(int* width, int* height) const;

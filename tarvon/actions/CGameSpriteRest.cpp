@@ -13,8 +13,12 @@
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/rules/CItem.h"
+#include "tarvon/rules/CStore.h"
+#include "tarvon/ui/CButtonData.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -29,6 +33,40 @@ constexpr uint8_t kClassPriest = 21;
 constexpr int kAbilityFlagsByte = 0x27;
 constexpr uint8_t kRechargesOnRest = 0x08;
 constexpr int kAbilityCharges = 0x22;
+constexpr uint16_t kItemTypeBag = 36;
+constexpr int kFirstQuickItemSlot = 15;
+constexpr int kLastQuickItemSlot = 17;
+constexpr int32_t kLocationItem = 3;
+// A store entry keeps the use counts of an item's first three abilities.
+constexpr int32_t kStoredAbilities = 3;
+
+uint16_t ChargesOf(const uint8_t* header)
+{
+    return uint16_t(header[kAbilityCharges] | header[kAbilityCharges + 1] << 8);
+}
+
+bool RechargesOnRest(const uint8_t* header)
+{
+    return header != nullptr && (header[kAbilityFlagsByte] & kRechargesOnRest) != 0;
+}
+
+// The items kept in a bag (the store of its name) get their charges back.
+void RechargeBag(const CResRef& name)
+{
+    CStore bag(name);
+    if (!bag.IsBag())
+        return;
+    for (int32_t i = 0; i < bag.GetEntryCount(); ++i) {
+        CStoreFileItem* entry = bag.GetItemEntry(i);
+        CItem item;
+        if (entry == nullptr || !bag.GetItem(i, item))
+            continue;
+        for (int32_t ability = 0; ability < std::min(item.GetAbilityCount(), kStoredAbilities); ++ability)
+            if (const uint8_t* header = item.GetAbility(ability); RechargesOnRest(header))
+                entry->m_item.m_usageCount[ability] = ChargesOf(header);
+    }
+    bag.Save();
+}
 
 } // namespace
 
@@ -42,7 +80,11 @@ int16_t CGameSprite::Rest(int32_t bRestoreSpells, int32_t bSaveAfter)
     std::memcpy(record + 0x0C, &kTimingInstant, 2);
     if (CGameEffect* effect = CGameEffect::CreateFromItemEffect(record, m_position, m_id, CPoint(-1, -1), -1))
         GamePostMessage(new CMessageAddEffect(effect, 0, m_id, m_id));
+    m_portraitIcons.erase(std::remove(m_portraitIcons.begin(), m_portraitIcons.end(), kPortraitIconFatigue),
+                          m_portraitIcons.end());
     reinterpret_cast<uint8_t*>(&m_baseStats)[kFatigueByte] = 0;
+    if (CVasGame* game = GameGetGame())
+        m_nLastRestTime = game->m_worldTime.GetCurrentTime();
     // 4.
     for (CButtonData& button : m_quickSpells)
         button.m_nCount = 0;
@@ -50,11 +92,21 @@ int16_t CGameSprite::Rest(int32_t bRestoreSpells, int32_t bSaveAfter)
     // 5. Spells castable again.
     if (bRestoreSpells) {
         const uint8_t spellClass = GetAIType().GetClass();
-        auto refillFromKnown = [this](uint16_t type, uint16_t levels) {
+        // The quick-spell buttons count the castable copies again.
+        auto count = [this](const char (&id)[8], int32_t delta) {
+            CButtonData key;
+            key.m_nKind = CButtonData::kKindSpell;
+            key.m_resRef = CResRef(std::string(id, strnlen(id, 8)).c_str());
+            UpdateQuickSlotCount(key, delta, 0, 0);
+        };
+        auto refillFromKnown = [this, &count](uint16_t type, uint16_t levels) {
             for (uint16_t level = 0; level < levels; ++level) {
                 auto* memorized = GetMemorizedSpellList(type, level);
-                while (!memorized->IsEmpty())
-                    delete memorized->RemoveHead();
+                while (!memorized->IsEmpty()) {
+                    CCreatureFileMemorizedSpell* gone = memorized->RemoveHead();
+                    count(gone->m_spellId, -1);
+                    delete gone;
+                }
                 const uint16_t slots = GetMemorizationLevel(type, level)->m_nMemorizableSpellsAfterEffects;
                 auto* known = GetKnownSpellList(type, level);
                 for (POSITION pos = known->GetHeadPosition(); pos;) {
@@ -64,16 +116,20 @@ int16_t CGameSprite::Rest(int32_t bRestoreSpells, int32_t bSaveAfter)
                         std::memcpy(copy->m_spellId, spell->m_spellId, 8);
                         copy->m_flags = 1;
                         memorized->AddTail(copy);
+                        count(copy->m_spellId, 1);
                     }
                 }
             }
         };
-        auto markFirst = [this](uint16_t type, uint16_t levels) {
+        auto markFirst = [this, &count](uint16_t type, uint16_t levels) {
             for (uint16_t level = 0; level < levels; ++level) {
                 uint16_t slots = GetMemorizationLevel(type, level)->m_nMemorizableSpells;
                 auto* memorized = GetMemorizedSpellList(type, level);
-                for (POSITION pos = memorized->GetHeadPosition(); pos && slots > 0; --slots)
-                    memorized->GetNext(pos)->m_flags |= 1;
+                for (POSITION pos = memorized->GetHeadPosition(); pos && slots > 0; --slots) {
+                    CCreatureFileMemorizedSpell* entry = memorized->GetNext(pos);
+                    entry->m_flags |= 1;
+                    count(entry->m_spellId, 1);
+                }
             }
         };
         if (spellClass == kClassMage) {
@@ -84,19 +140,41 @@ int16_t CGameSprite::Rest(int32_t bRestoreSpells, int32_t bSaveAfter)
             markFirst(0, 7);
             markFirst(1, 9);
         }
-        for (POSITION pos = m_memorizedSpellsInnate.GetHeadPosition(); pos;)
-            m_memorizedSpellsInnate.GetNext(pos)->m_flags |= 1;
+        for (POSITION pos = m_memorizedSpellsInnate.GetHeadPosition(); pos;) {
+            CCreatureFileMemorizedSpell* entry = m_memorizedSpellsInnate.GetNext(pos);
+            entry->m_flags |= 1;
+            count(entry->m_spellId, 1);
+        }
     }
 
-    // 6. Items whose charges come back with a rest.
+    // 6. Items whose charges come back with a rest, also inside bags; the
+    // quick-item buttons count what came back.
     for (int slot = 0; slot < kSlotCount; ++slot) {
         CItem* item = m_items[slot];
         if (slot == kSlotFist || !item)
             continue;
+        if (item->GetItemType() == kItemTypeBag)
+            RechargeBag(item->GetResRef());
+        const bool quick = slot >= kFirstQuickItemSlot && slot <= kLastQuickItemSlot;
         for (int32_t ability = 0; ability < item->GetAbilityCount(); ++ability) {
             const uint8_t* header = item->GetAbility(ability);
-            if (header && (header[kAbilityFlagsByte] & kRechargesOnRest))
-                item->SetUsageCount(ability, uint16_t(header[kAbilityCharges] | header[kAbilityCharges + 1] << 8));
+            if (!RechargesOnRest(header))
+                continue;
+            const uint16_t charges = ChargesOf(header);
+            if (quick) {
+                CButtonData key;
+                key.m_nKind = CButtonData::kKindItemAbility;
+                key.m_nSlot = int16_t(slot);
+                key.m_nAbility = int16_t(ability);
+                UpdateQuickSlotCount(key, int32_t(charges) - int32_t(item->GetUsageCount(ability)), 0, 0);
+                item->SetUsageCount(ability, charges);
+                CGameButtonList* buttons = GetItemAbilityButtons(slot, kLocationItem, ability);
+                if (buttons && !buttons->IsEmpty())
+                    m_quickItems[slot - kFirstQuickItemSlot] = *buttons->GetHead();
+                FreeButtonList(buttons);
+            } else {
+                item->SetUsageCount(ability, charges);
+            }
         }
     }
 
@@ -105,10 +183,10 @@ int16_t CGameSprite::Rest(int32_t bRestoreSpells, int32_t bSaveAfter)
     if (!GameInSession() || m_bLocal)
         GamePostMessage(new CMessageSpriteUpdate(m_id));
 
-    // 9. The leader's rest after character creation saves the game (the
-    // message names no save kind yet: the receiver takes the automatic one).
+    // 9. The leader's rest after character creation saves the game under
+    // the automatic save's kind (its expansion twin in the expansion).
     CVasGame* game = GameGetGame();
     if (bRestoreSpells && bSaveAfter && game && (!GameInSession() || m_bLocal) && game->GetPartyLeaderId() == m_id)
-        GamePostMessage(new CMessageSaveGame(m_id, m_id));
+        GamePostMessage(new CMessageSaveGame(m_id, m_id, game->m_bMissionPack25 ? 3 : 0));
     return -1;
 }

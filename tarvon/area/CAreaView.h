@@ -198,6 +198,18 @@ public:
     void StartLightningFlash();
     void EndLightningFlash();
     void StartLightningStrike(int32_t x, int32_t y);
+    // After the fog of war: the rain, the snow and the bolt over the area's
+    // visible part, then the black cover while the view fades.
+    void DrawWeather(CVidDisplay* pDisplay);
+    // The bolt's five points and four jagged lines, drawn as the display's
+    // wide polyline (which draws nothing in this system).
+    void DrawLightningBolt(CVidDisplay* pDisplay, const CPoint& from, const CPoint& to);
+    // Along the longer axis a vertex every ten pixels moved by 0 to 9
+    // pixels, ending at the end: (length / 10) + 2 vertices.
+    static void BuildJaggedLine(const CPoint& from, const CPoint& to, std::vector<CPoint>& line);
+    void DrawFadeCover(const CRect& rect);
+    CPoint m_boltPoints[5];
+    std::vector<CPoint> m_boltLines[4];
     uint16_t m_nLightningStrength = 0;
     // Updates to the next flash (-1 none drawn yet), of the flash, and of
     // the bolt (-1 none).

@@ -5,9 +5,26 @@
 // handed to the area's view. The host decides; the others follow its
 // 16-bit state word (also kept with a saved game).
 
+#include "pellix/base/CRect.h"
+#include "tarvon/area/CAreaFog.h"
+#include "tarvon/projectiles/CParticle.h"
+
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class CGameArea;
+class CSound;
+class CVidDisplay;
+
+// A snow flake: a particle that sways sideways and settles a while on the
+// ground before it falls again.
+struct CWeatherFlake : CParticle {
+    int32_t m_nSideways = 0;   // the sideways speed it resumes with
+    int32_t m_nSwayPeriod = 5; // updates between sway changes
+    int32_t m_nSwayCount = 0;
+    int32_t m_nSettle = 30;    // updates it lies on the ground
+};
 
 class CAreaWeather {
 public:
@@ -32,16 +49,16 @@ public:
         m_nEarliestRoll = 0;
         m_bResumePending = 1;
     }
-    // The state word as the host sends it and a saved game keeps it.
-    uint16_t GetState() const { return uint16_t(m_nState); }
-    // Applies the state to the area (flag 1: at once).
-    void Apply(int32_t flag)
-    {
-        m_bRunning = 1;
-        m_nLastApplyFlag = flag;
-    }
-    // Starts or stops the rain sound for the state in force.
-    void UpdateRainSound(int32_t flag) { m_nLastRainSoundFlag = flag; }
+    CAreaWeather();
+    ~CAreaWeather();
+    CAreaWeather(CAreaWeather&&) noexcept;
+    CAreaWeather& operator=(CAreaWeather&&) noexcept;
+    // The state word as the host sends it and a saved game keeps it: the
+    // pending word until it is applied, else the weather in force.
+    uint16_t GetState() const { return m_bResumePending ? uint16_t(m_nState) : GetLiveState(); }
+    // After the party changed area: restarts the loops for the rain in
+    // force, or (with the stop flag or outside weather areas) stops them.
+    void UpdateRainSound(CGameArea* area, int32_t stop);
 
     // The weather's own runs (CAreaWeatherStages.cpp). Every update of the
     // visible area: the stages of what runs, or the hourly roll.
@@ -53,6 +70,11 @@ public:
     void UpdateRain(CGameArea* area, uint32_t now) { UpdateFalling(area, now, true); }
     void UpdateSnow(CGameArea* area, uint32_t now) { UpdateFalling(area, now, false); }
     void UpdateFog(CGameArea* area, uint32_t now);
+    // Starts the fog with the area's look and source; with the pre-run the
+    // area's pre-run seconds of phases are run at once.
+    void StartFog(CGameArea* area, int32_t preRun);
+    // One fog phase while the clock runs.
+    void StepFog(CGameArea* area);
     // Re-times the stage from the time since the weather began (the end
     // time less the whole length); false when the weather is over.
     bool UpdateStage(uint32_t now);
@@ -75,13 +97,31 @@ public:
     void SetRainSound(CGameArea* area, int32_t stage, int32_t progress, int32_t notify);
     void SetWindSound(CGameArea* area, int32_t stage, int32_t progress);
     int32_t GetWeatherVolume() const;
+    bool IsRainLoopPlaying() const;
+    bool IsStormLoopPlaying() const;
 
-    // The pending state word and the least form's bookkeeping.
+    // Particles (CAreaWeatherParticles.cpp): made over the view, moved each
+    // update, drawn as many as the density.
+    static constexpr int32_t kDrops = 750;
+    static constexpr int32_t kFlakes = 250;
+    static constexpr int32_t kMovedPerUpdate = 250;
+    void CreateDrops(CGameArea* area);
+    void CreateFlakes(CGameArea* area);
+    void MoveRain(CGameArea* area);
+    void MoveSnow(CGameArea* area);
+    void DrawRain(CGameArea* area, CVidDisplay& display, const CRect& clip);
+    void DrawSnow(CGameArea* area, CVidDisplay& display, const CRect& clip);
+    std::vector<CParticle> m_drops;
+    std::vector<CWeatherFlake> m_flakes;
+    // The view rectangle (1/1024 pixel) the particles were last moved for.
+    CRect m_dropsRect;
+    CRect m_flakesRect;
+
+    // The pending state word.
     uint32_t m_nState = 0;
     uint32_t m_nEndedAt = 0;
     int32_t m_bRunning = 0;
     int32_t m_nLastApplyFlag = -1;
-    int32_t m_nLastRainSoundFlag = -1;
 
     uint16_t m_nKind = kNone;
     uint16_t m_nStage = 0;
@@ -103,12 +143,17 @@ public:
     uint8_t m_bStormLoopOn = 0;
     int32_t m_nStormStage = 0;
     int32_t m_nStormVolume = 0;
+    int32_t m_nStormProgress = 0;
     uint8_t m_bResumePending = 0;
     uint8_t m_bFogActive = 0;
     uint8_t m_bFogFadeOut = 0;
+    CAreaFog m_fog;
+    std::unique_ptr<CSound> m_pRainLoop;
+    std::unique_ptr<CSound> m_pStormLoop;
 
 private:
     void UpdateFalling(CGameArea* area, uint32_t now, bool rain);
     void TellView(CGameArea* area, uint16_t stage, uint16_t strength);
+    void SendState() const;
     void RetimeFromStage(uint32_t now);
 };

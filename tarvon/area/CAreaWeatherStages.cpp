@@ -1,10 +1,14 @@
 // The weather's stages, rolls, re-timing and loop volumes.
 #include "tarvon/area/CAreaWeather.h"
 
+#include "pellix/app/CTarvonPellix.h"
+
 #include "pellix/base/PellixRandom.h"
+#include "pellix/sound/CSound.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CGameMessenger.h"
 
 namespace {
 
@@ -41,9 +45,22 @@ uint32_t Grey(int32_t level)
 
 } // namespace
 
+CAreaWeather::CAreaWeather() = default;
+CAreaWeather::~CAreaWeather() = default;
+CAreaWeather::CAreaWeather(CAreaWeather&&) noexcept = default;
+CAreaWeather& CAreaWeather::operator=(CAreaWeather&&) noexcept = default;
+
 uint16_t CAreaWeather::GetLiveState() const
 {
     return EncodeState(m_nKind, m_nStage, m_nStrength, m_bRising != 0);
+}
+
+// The host tells the other players each change of its weather.
+void CAreaWeather::SendState() const
+{
+    if (GameIsHost())
+        if (CGameMessenger* messenger = GameGetMessenger())
+            messenger->SendWeather(GetLiveState());
 }
 
 void CAreaWeather::TellView(CGameArea* area, uint16_t stage, uint16_t strength)
@@ -63,9 +80,21 @@ void CAreaWeather::AIUpdate(CGameArea* area, uint32_t now)
     if (game && game->m_bTimeStop)
         return;
     switch (m_nKind) {
-    case kFog: UpdateFog(area, now); break;
-    case kSnow: UpdateSnow(area, now); break;
-    case kRain: UpdateRain(area, now); break;
+    case kFog:
+        UpdateFog(area, now);
+        if (m_nKind == kFog && m_nStage != 0 && m_fog.m_bActive)
+            StepFog(area);
+        break;
+    case kSnow:
+        UpdateSnow(area, now);
+        if (m_nStage != 0 && !m_flakes.empty())
+            MoveSnow(area);
+        break;
+    case kRain:
+        UpdateRain(area, now);
+        if (m_nStage != 0 && !m_drops.empty())
+            MoveRain(area);
+        break;
     default: RollWeather(area, now); break;
     }
 }
@@ -99,8 +128,7 @@ void CAreaWeather::SetWeather(CGameArea* area, uint32_t now, uint16_t kind)
         const CGameOptions* options = Options();
         if (options == nullptr || options->m_bEnableFog == 0)
             return;
-        m_bFogActive = 1;
-        m_bFogFadeOut = 0;
+        StartFog(area, 0);
         m_nKind = kFog;
         m_nColour = kWhite;
         m_nStage = 4;
@@ -108,10 +136,15 @@ void CAreaWeather::SetWeather(CGameArea* area, uint32_t now, uint16_t kind)
         m_nDuration = PeakDuration();
         m_nEndTime = now + m_nDuration + 6 * kStageLength;
         m_nLastTime = now;
+        SendState();
         TellView(area, 4, 0);
         return;
     }
     m_nStrength = kind == kRain && area ? StrengthFor(area->GetLightningProbability()) : 0;
+    if (kind == kRain)
+        CreateDrops(area);
+    else
+        CreateFlakes(area);
     m_nKind = kind;
     m_nStage = 0;
     m_bRising = 1;
@@ -121,6 +154,7 @@ void CAreaWeather::SetWeather(CGameArea* area, uint32_t now, uint16_t kind)
     m_nColour = kWhite;
     m_nProgress = 0;
     m_nDensity = 0;
+    SendState();
     TellView(area, 0, 0);
     m_nLastTime = now;
 }
@@ -128,11 +162,16 @@ void CAreaWeather::SetWeather(CGameArea* area, uint32_t now, uint16_t kind)
 void CAreaWeather::EndWeather(CGameArea* area, uint32_t now)
 {
     if (m_nKind == kFog) {
+        m_fog.Release();
         m_bFogActive = 0;
         m_bFogFadeOut = 0;
     } else if (m_nKind == kSnow || m_nKind == kRain) {
         m_nColour = kWhite;
         m_nDensity = 0;
+        m_drops.clear();
+        m_drops.shrink_to_fit();
+        m_flakes.clear();
+        m_flakes.shrink_to_fit();
         SetRainSound(area, 0, 0, 1);
         if (m_nKind == kRain) {
             m_nStrength = 0;
@@ -147,6 +186,7 @@ void CAreaWeather::EndWeather(CGameArea* area, uint32_t now)
         m_nEarliestRoll = kHour + uint32_t(PellixRand()) % 108000;
         TellView(area, 0, 0);
         m_nLastTime = now;
+        SendState();
     }
 }
 
@@ -250,8 +290,10 @@ void CAreaWeather::UpdateFalling(CGameArea* area, uint32_t now, bool rain)
         }
         break;
     }
-    if (m_nStage != before || (m_bRising != 0) != wasRising)
+    if (m_nStage != before || (m_bRising != 0) != wasRising) {
+        SendState();
         TellView(area, m_nStage, m_nStage != 0 ? m_nStrength : 0);
+    }
     m_nLastTime = now;
 }
 
@@ -261,8 +303,36 @@ void CAreaWeather::UpdateFog(CGameArea* area, uint32_t now)
         EndWeather(area, now);
         return;
     }
-    if (m_nEndTime - now <= 499 || now > m_nEndTime)
+    if (m_nEndTime - now <= 499 || now > m_nEndTime) {
         m_bFogFadeOut = 1;
+        m_fog.m_bFadeOut = 1;
+    }
+}
+
+void CAreaWeather::StartFog(CGameArea* area, int32_t preRun)
+{
+    m_fog.Release();
+    m_fog.m_nSteps = 0;
+    m_fog.m_bFadeOut = 0;
+    m_bFogFadeOut = 0;
+    m_bFogActive = 0;
+    if (!m_fog.Allocate())
+        return;
+    m_fog.Clear();
+    m_fog.m_bActive = 1;
+    m_bFogActive = 1;
+    m_fog.ReadTables(area);
+    if (preRun)
+        for (uint32_t k = 0; k < uint32_t(30 * m_fog.m_nPreRunSeconds); ++k)
+            m_fog.Step(k, area);
+}
+
+void CAreaWeather::StepFog(CGameArea* area)
+{
+    CVasGame* game = GameGetGame();
+    if (game == nullptr || !game->m_worldTime.m_active || game->m_bTimeStop)
+        return;
+    m_fog.Step(g_pTarvonPellix ? uint32_t(g_pTarvonPellix->m_nUpdateCount) : m_fog.m_nSteps * 5, area);
 }
 
 bool CAreaWeather::UpdateStage(uint32_t now)
@@ -355,11 +425,15 @@ void CAreaWeather::Apply(CGameArea* area, int32_t preRun)
     }
     m_nDuration = PeakDuration();
     if (m_nKind == kFog) {
-        m_bFogActive = 1;
-        m_bFogFadeOut = 0;
+        if (!m_fog.m_bActive)
+            StartFog(area, preRun);
         m_nEndTime = now + m_nDuration + 6 * kStageLength;
     } else {
         RetimeFromStage(now);
+        if (m_nKind == kRain && m_drops.empty())
+            CreateDrops(area);
+        if (m_nKind == kSnow && m_flakes.empty())
+            CreateFlakes(area);
         if (m_nKind == kRain && m_nStage == 12) {
             SetRainSound(area, 48, kStage, 0);
             SetWindSound(area, 12, kStage);
@@ -384,14 +458,59 @@ void CAreaWeather::ApplyHostState(CGameArea* area, uint16_t word)
     TellView(area, m_nStage, m_nStrength);
 }
 
+namespace {
+
+// The weather's loops play on the unpositioned ambient channel.
+constexpr int kLoopChannel = 1;
+
+void StopLoop(std::unique_ptr<CSound>& loop)
+{
+    if (!loop)
+        return;
+    loop->Stop();
+    loop->SetResRef(CResRef());
+}
+
+void PlayLoop(std::unique_ptr<CSound>& loop, const char* name, CGameArea* area, int32_t volume)
+{
+    if (!loop)
+        loop = std::make_unique<CSound>();
+    if (loop->GetResRef() != CResRef(name)) {
+        loop->SetResRef(CResRef(name));
+        loop->SetChannel(kLoopChannel, area);
+        loop->SetLooping(1);
+    }
+    loop->SetVolume(volume);
+    if (volume > 0 && !loop->IsSoundPlaying(0))
+        loop->Play(0);
+}
+
+bool Playing(const std::unique_ptr<CSound>& loop)
+{
+    return loop && loop->IsSoundPlaying(0);
+}
+
+} // namespace
+
+bool CAreaWeather::IsRainLoopPlaying() const
+{
+    return Playing(m_pRainLoop);
+}
+
+bool CAreaWeather::IsStormLoopPlaying() const
+{
+    return Playing(m_pStormLoop);
+}
+
 void CAreaWeather::SetRainSound(CGameArea* area, int32_t stage, int32_t progress, int32_t notify)
 {
     if (stage == 0) {
+        StopLoop(m_pRainLoop);
         m_bRainLoopOn = 0;
         m_nRainVolume = 0;
         m_nRainSoundStage = 0;
-        m_nRainProgress = 0;
-        (void)notify; // the area reads its ambient volume from GetWeatherVolume
+        if (notify && area)
+            area->SetAmbientVolume(100);
         return;
     }
     if (!IsWeatherArea(area))
@@ -406,14 +525,17 @@ void CAreaWeather::SetRainSound(CGameArea* area, int32_t stage, int32_t progress
     } else {
         // The area's own ambient sounds fade while the rain begins.
         m_nRainVolume = 0;
+        area->SetAmbientVolume(100 - progress * 500 / kStage);
     }
     m_nRainSoundStage = stage;
     m_nRainProgress = progress;
+    PlayLoop(m_pRainLoop, "Amb_E02b", area, m_nRainVolume);
 }
 
 void CAreaWeather::SetWindSound(CGameArea* area, int32_t stage, int32_t progress)
 {
     if (stage == 0) {
+        StopLoop(m_pStormLoop);
         m_bStormLoopOn = 0;
         m_nStormVolume = 0;
         m_nStormStage = 0;
@@ -423,7 +545,25 @@ void CAreaWeather::SetWindSound(CGameArea* area, int32_t stage, int32_t progress
         return;
     m_bStormLoopOn = 1;
     m_nStormStage = stage;
+    m_nStormProgress = progress;
     m_nStormVolume = stage == 12 ? progress * 100 / kStage : stage == 8 ? progress * 50 / kStage : progress * 20 / kStage;
+    PlayLoop(m_pStormLoop, "Amb_E11", area, m_nStormVolume);
+}
+
+void CAreaWeather::UpdateRainSound(CGameArea* area, int32_t stop)
+{
+    if (m_nKind != kRain)
+        return;
+    if (stop || !IsWeatherArea(area)) {
+        SetRainSound(area, 0, 0, 0);
+        SetWindSound(area, 0, 0);
+        return;
+    }
+    // The loops come back where they were, with their kept progress.
+    if (m_nStage != 0 && !IsStormLoopPlaying())
+        SetWindSound(area, m_nStage, m_nStormProgress);
+    if (m_nStage != 0 && !IsRainLoopPlaying())
+        SetRainSound(area, m_nStage == 4 ? 32 : 48, m_nRainProgress, 0);
 }
 
 int32_t CAreaWeather::GetWeatherVolume() const

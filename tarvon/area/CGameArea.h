@@ -560,6 +560,9 @@ public:
     uint32_t m_fadeColour = 0;
     // Objects that asked to be drawn after the area, this frame only.
     CPtrList m_overlayList{10};
+    // Set while the overlay list draws: its objects then draw themselves
+    // instead of asking for a place in it.
+    uint8_t m_bDrawingOverlays = 0;
 
     // Tile-state records of the area's doors and tiled objects
     // (CGameAreaTileStates.cpp): each render applies their requested

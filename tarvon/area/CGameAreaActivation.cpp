@@ -42,7 +42,7 @@ void CGameArea::OnActivation()
     // The tiles are looked at again before the next drawing.
     m_view.m_bRefreshTiles = 1;
     m_view.m_bViewMoved = 1;
-    m_weather.UpdateRainSound(0);
+    m_weather.UpdateRainSound(this, 0);
     m_settleCountdown = 8;
     ChooseSongOnActivation();
     if (g_pTarvonPellix && g_pTarvonPellix->m_pScreenMap)
@@ -67,5 +67,5 @@ void CGameArea::RestartWeather()
     m_weather.EndWeather(game ? game->m_worldTime.m_gameTime : 0);
     if (GetFogProbability() == 100)
         m_weather.SetState(7);
-    m_weather.Apply(1);
+    m_weather.Apply(this, 1);
 }

@@ -16,7 +16,7 @@
 #include "pellix/res/CResGameFiles.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/area/CGameDoor.h"
-#include "tarvon/area/CGameRegion.h"
+#include "tarvon/area/CGameTrigger.h"
 #include "tarvon/area/CGameSound.h"
 #include "tarvon/area/CGameSpawning.h"
 #include "tarvon/area/CGameStatic.h"
@@ -311,7 +311,7 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
     }
     const int32_t regionShare = recordStage(reader.m_regions.GetCount());
     for (uint32_t i = 0; i < reader.m_regions.GetCount() && game; ++i) {
-        catchUp(CGameRegion::Create(this, reader.m_regions[i], vertices.data(), uint32_t(vertices.size())));
+        catchUp(CGameTrigger::Create(this, reader.m_regions[i], vertices.data(), uint32_t(vertices.size())));
         if (bProgress)
             ReportProgress(regionShare, 0);
     }
@@ -387,7 +387,7 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
             m_weather.EndWeather(gameTime);
             m_weather.SetState(7);
         }
-        m_weather.Apply(1);
+        m_weather.Apply(this, 1);
     }
     stage();
     if (game)

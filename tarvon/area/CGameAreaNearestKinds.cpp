@@ -4,7 +4,7 @@
 #include "tarvon/area/AreaFileRules.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/area/CGameAreaFrontWalk.h"
-#include "tarvon/area/CGameRegion.h"
+#include "tarvon/area/CGameTrigger.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/projectiles/CAirEffectObjects.h"
@@ -79,11 +79,11 @@ int32_t CGameArea::GetNearestTravelRegion(int32_t sourceId, int32_t range, const
     int32_t found = -1;
     for (POSITION pos = m_backList.GetHeadPosition(); pos != nullptr;) {
         CGameObject* object = Resolve(m_backList.GetNext(pos));
-        if (object == nullptr || object->GetObjectType() != CGameRegion::kTypeRegion ||
+        if (object == nullptr || object->GetObjectType() != CGameTrigger::kTypeRegion ||
             object->GetListPosition() == nullptr)
             continue;
-        const CGameRegion* region = static_cast<const CGameRegion*>(object);
-        if (region->m_record.m_type != kRegionTravel)
+        const CGameTrigger* region = static_cast<const CGameTrigger*>(object);
+        if (region->m_triggerType != kRegionTravel)
             continue;
         if ((region->m_flags & kRegionPartyOnly) && (!member || skipPartyOnly))
             continue;
@@ -110,11 +110,11 @@ int32_t CGameArea::GetNearestRegionToArea(int32_t sourceId, const CResRef& areaN
     int32_t found = -1;
     for (POSITION pos = m_backList.GetHeadPosition(); pos != nullptr;) {
         CGameObject* object = Resolve(m_backList.GetNext(pos));
-        if (object == nullptr || object->GetObjectType() != CGameRegion::kTypeRegion ||
+        if (object == nullptr || object->GetObjectType() != CGameTrigger::kTypeRegion ||
             object->GetListPosition() == nullptr)
             continue;
-        const CGameRegion* region = static_cast<const CGameRegion*>(object);
-        if (!(AreaFileResRef(region->m_record.m_destArea) == areaName))
+        const CGameTrigger* region = static_cast<const CGameTrigger*>(object);
+        if (!(region->m_newArea == areaName))
             continue;
         if ((region->m_flags & kRegionPartyOnly) && !member)
             continue;

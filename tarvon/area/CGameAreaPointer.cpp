@@ -4,7 +4,7 @@
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/area/CGameDoor.h"
-#include "tarvon/area/CGameRegion.h"
+#include "tarvon/area/CGameTrigger.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CGameOptions.h"
 #include "tarvon/game/CVasGame.h"
@@ -84,9 +84,8 @@ bool SnapBox(const CGameObject& object, CRect& box)
         box = door->CurrentBox();
         return true;
     }
-    if (const auto* region = dynamic_cast<const CGameRegion*>(&object)) {
-        const CAreaFileRegion& record = region->m_record;
-        box = CRect(record.m_boxLeft, record.m_boxTop, record.m_boxRight + 1, record.m_boxBottom + 1);
+    if (const auto* region = dynamic_cast<const CGameTrigger*>(&object)) {
+        box = region->GetBoundingBox();
         return true;
     }
     return false;
@@ -103,10 +102,10 @@ double SnapWeight(const CGameObject& object)
         const auto* door = dynamic_cast<const CGameDoor*>(&object);
         return door && door->IsOpen() ? 2 : 5;
     }
-    if (const auto* region = dynamic_cast<const CGameRegion*>(&object)) {
-        if (region->m_record.m_type == kRegionTravel)
+    if (const auto* region = dynamic_cast<const CGameTrigger*>(&object)) {
+        if (region->m_triggerType == kRegionTravel)
             return 5;
-        if (region->m_record.m_trapped && !(region->m_flags & kRegionSnapExclusions))
+        if (region->m_trapped && !(region->m_flags & kRegionSnapExclusions))
             return 3;
         return 0;
     }

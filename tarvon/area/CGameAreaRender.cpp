@@ -105,6 +105,7 @@ void CGameArea::Render(CVidDisplay* pDisplay)
             view.DrawTravelEdgeMarkers(pDisplay, m_searchMap);
         view.DrawTargetShapes(pDisplay);
         view.DrawFogOfWar(pDisplay, m_visibility);
+        view.DrawWeather(pDisplay);
         if (mapScreen && world && pDisplay) {
             // What the world screen would show, outlined on the map.
             const CPoint centre = view.WorldToView(world->m_rememberedViewCentre);
@@ -166,8 +167,11 @@ void CGameArea::RenderWithOverlays()
                         screen.Height());
     Render(display);
     DrawEndScaledPass();
-    if (CVasGame* game = GetGame())
+    if (CVasGame* game = GetGame()) {
+        m_bDrawingOverlays = 1;
         RenderList(game, m_overlayList);
+        m_bDrawingOverlays = 0;
+    }
     m_overlayList.RemoveAll();
 }
 

@@ -11,7 +11,7 @@
 #include "tarvon/area/CAreaFileBuilder.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/area/CGameDoor.h"
-#include "tarvon/area/CGameRegion.h"
+#include "tarvon/area/CGameTrigger.h"
 #include "tarvon/area/CGameSound.h"
 #include "tarvon/area/CGameSpawning.h"
 #include "tarvon/area/CGameStatic.h"
@@ -122,7 +122,7 @@ void CGameArea::Marshal(uint8_t** ppImage, uint32_t* pSize, int32_t bProgress)
                 if (list == &m_frontList || list == &m_backList) {
                     CAreaFileRegion record;
                     std::vector<CAreaFileVertex> outline;
-                    static_cast<CGameRegion*>(object)->Marshal(record, outline);
+                    static_cast<CGameTrigger*>(object)->Marshal(record, outline);
                     builder.AddRegion(record, outline);
                 }
                 break;

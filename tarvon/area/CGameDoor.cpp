@@ -4,7 +4,7 @@
 #include "tarvon/area/AreaFileRules.h"
 #include "tarvon/area/AreaObjectShapes.h"
 #include "tarvon/area/CGameArea.h"
-#include "tarvon/area/CGameRegion.h"
+#include "tarvon/area/CGameTrigger.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
@@ -245,11 +245,11 @@ void CGameDoor::SetTriggerClosedFlag(int32_t bClosed)
     CString name = m_triggerName.Left(32);
     name.MakeUpper();
     CGameObject* object = m_area->FindScriptingName(name.GetString());
-    if (!object || object->GetObjectType() != CGameRegion::kTypeRegion)
+    if (!object || object->GetObjectType() != CGameTrigger::kTypeRegion)
         return;
-    CGameRegion* region = static_cast<CGameRegion*>(object);
+    CGameTrigger* region = static_cast<CGameTrigger*>(object);
     if (bClosed == 1)
-        region->m_flags |= CGameRegion::kInactive;
+        region->m_flags |= CGameTrigger::kInactive;
     else
-        region->m_flags &= ~CGameRegion::kInactive;
+        region->m_flags &= ~CGameTrigger::kInactive;
 }

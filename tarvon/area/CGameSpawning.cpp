@@ -1,5 +1,7 @@
 #include "tarvon/area/CGameSpawning.h"
 
+#include "pellix/app/CTarvonPellix.h"
+
 #include "pellix/base/PellixRandom.h"
 #include "pellix/res/C2DATable.h"
 #include "tarvon/area/AreaFileRules.h"
@@ -117,44 +119,65 @@ int32_t CGameSpawning::ChooseName() const
 bool CGameSpawning::ShouldAIUpdate(int32_t active, uint32_t frame) const
 {
     // The gate is where a spawn point lives: it counts down and rolls.
-    return const_cast<CGameSpawning*>(this)->Gate(active, frame);
-}
-
-bool CGameSpawning::Gate(int32_t active, uint32_t frame)
-{
-    CVasGame* game = GameGetGame();
+    // Spawn points are many and almost always idle, so this path reads the
+    // game and session state directly, without the context calls, and
+    // leaves the roll to its own function.
+    auto* self = const_cast<CGameSpawning*>(this);
+    CTarvonPellix* app = g_pTarvonPellix;
+    CVasGame* game = app ? app->m_pGame : nullptr;
     if (game == nullptr)
         return false;
-    if (game->GetWorldTimer()->m_active) {
-        if (m_nTrackingCountdown > 0)
-            --m_nTrackingCountdown;
-        if (m_record.m_restCountdown > 0 && --m_record.m_restCountdown == 0)
-            m_record.m_flags &= ~kFlagResting;
+    const CTimerWorld& clock = game->m_worldTime;
+    if (clock.m_active) {
+        if (self->m_nTrackingCountdown > 0)
+            --self->m_nTrackingCountdown;
+        if (self->m_record.m_restCountdown > 0 && --self->m_record.m_restCountdown == 0)
+            self->m_record.m_flags &= ~kFlagResting;
     }
-    if (!CGameObject::ShouldAIUpdate(active, frame) || m_area == nullptr)
+    if (active == 0 || ((uint32_t(m_id) ^ frame) & m_updateMask) != 0)
         return false;
-    if (GameInSession() && uint32_t(m_controllerPlayer) != GameLocalPlayerId())
+    if (app->m_network.IsMultiplayer() && uint32_t(m_controllerPlayer) != app->m_network.GetLocalPlayerID())
         return false;
     if (m_record.m_flags & kFlagResting) {
-        if ((m_record.m_flags & kFlagClosedWhileResting) || m_area->m_nCreatureCount > 0)
+        if ((m_record.m_flags & kFlagClosedWhileResting) || m_area == nullptr || m_area->m_nCreatureCount > 0)
             return false;
-        m_record.m_flags &= ~kFlagResting;
+        self->m_record.m_flags &= ~kFlagResting;
     }
-    // Each point rolls at its own phase of the period; a period of 0 needs
-    // the clock to equal the id (no division by zero). The phase is tested
-    // first: it turns away almost every frame, and the tests are pure.
-    const uint32_t now = game->GetWorldTimer()->GetCurrentTime();
+    // The phase is tested before the area and the rest: it turns away
+    // almost every frame, and the tests after it are pure.
+    const uint32_t now = clock.GetCurrentTime();
+    if (!self->IsPhaseTime(now) || m_area == nullptr)
+        return false;
+    self->RollAtPhase(*game, now);
+    return false;
+}
+
+bool CGameSpawning::FindPhase(uint32_t now)
+{
+    // A period of 0 needs the clock to equal the id (no division by zero).
     const uint32_t period = uint32_t(m_record.m_period) * 15;
-    if (period == 0 ? now != uint32_t(m_id) : now % period != uint32_t(m_id) % period)
-        return false;
+    if (period == 0)
+        return now == uint32_t(m_id);
+    const uint32_t phase = uint32_t(m_id) % period;
+    const uint32_t offset = (phase + period - now % period) % period;
+    m_hot.nextPhase = now + offset + (offset == 0 ? period : 0);
+    // Near the clock's wrap the window would not hold: keep no phase then.
+    m_hot.period = m_hot.nextPhase > now ? period : 0;
+    m_hot.id = m_id;
+    return offset == 0;
+}
+
+void CGameSpawning::RollAtPhase(CVasGame& gameRef, uint32_t now)
+{
+    CVasGame* game = &gameRef;
     if (m_record.m_enabled == 0 || !IsInSchedule(now) || IsSeen())
-        return false;
+        return;
 
     const uint32_t timeOfDay = now % 108000;
     const int32_t stored = (timeOfDay < 27000 || timeOfDay >= 99000) ? m_record.m_nightProbability
                                                                      : m_record.m_dayProbability;
     if (RollBelow(100) >= GetProbability(stored, DifficultyMultiplier()))
-        return false;
+        return;
 
     bool near = false;
     CPoint target;
@@ -174,12 +197,11 @@ bool CGameSpawning::Gate(int32_t active, uint32_t frame)
         near = familiar->m_area == m_area && IsNear(familiar->m_position, m_position);
     }
     if (!near)
-        return false;
+        return;
     if (m_record.m_period < kPeriodLimit)
         m_record.m_period = uint16_t(m_record.m_period * 15 / 10 + 1);
     // The whole sum: a party of high levels must not wrap to a weak spawn.
     Spawn(target, game->GetPartyLevelSum());
-    return false;
 }
 
 void CGameSpawning::Spawn(const CPoint& target, uint32_t levelSum)

@@ -8,6 +8,8 @@
 #include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/area/CAreaRecordObject.h"
 
+class CVasGame;
+
 class CGameSpawning : public CAreaRecordObject {
 public:
     // Record flags.
@@ -58,11 +60,31 @@ public:
     // The arrow cycle of the last draw (-1 inside the view).
     int32_t m_nLastArrowCycle = -1;
     uint32_t m_nTotalWeight = 0;
+    // The phase the idle gate waits for, with the period (ticks) and id it
+    // was found for.
+    struct {
+        uint32_t period = 0;
+        uint32_t nextPhase = 0;
+        int32_t id = -1;
+    } m_hot;
     uint8_t m_terrainTable[16] = {};
 
 private:
     explicit CGameSpawning(const CAreaFileSpawnPoint& record);
-    bool Gate(int32_t active, uint32_t frame);
+    // Each point rolls at its own phase of the period. The next phase time
+    // is kept so the idle frames between two phases need no division; a
+    // clock that jumped, or a changed period or id, finds it again.
+    bool IsPhaseTime(uint32_t now)
+    {
+        const uint32_t period = uint32_t(m_record.m_period) * 15;
+        if (period != 0 && period == m_hot.period && m_id == m_hot.id && now - (m_hot.nextPhase - period) < period)
+            return now == m_hot.nextPhase - period;
+        return FindPhase(now);
+    }
+    bool FindPhase(uint32_t now);
+    // Past the phase: the schedule, sight, the day or night roll, the
+    // party's nearness, then the growth of the period and the spawn.
+    void RollAtPhase(CVasGame& game, uint32_t now);
     bool IsSeen() const;
     int32_t ChooseName() const;
 };

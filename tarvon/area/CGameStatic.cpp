@@ -7,6 +7,9 @@
 #include "pellix/resman/ResTable.h"
 #include "pellix/video/CVidBitmapImage.h"
 #include "pellix/video/CVidCell.h"
+#include "pellix/video/VidTexturePage.h"
+#include "pellix/app/CTarvonPellix.h"
+#include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/area/AreaFileRules.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
@@ -70,13 +73,28 @@ void CGameStatic::LoadPicture()
 {
     const CResRef name(m_record.m_animation);
     if (m_record.m_flags & kVideo) {
-        // Video statics wait for the movie player's area drawing; the
-        // resource is found so that a missing one is known.
         m_pVideo = dynamic_cast<CResWebm*>(dimmGetResByName(name.GetResRefStr().GetString(), CResWebm::kType, 0));
+        if (!m_pVideo || !CRes::Demand(m_pVideo) || !m_pVideo->IsParsed()) {
+            m_pVideo = nullptr;
+            return;
+        }
+        m_pVideo->SetLooping(true);
+        if (m_record.m_flags & kAllSequences) {
+            // Sequence and frame give the scroll speeds in hundredths of a
+            // pixel per video frame.
+            int width = 0, height = 0;
+            m_pVideo->GetDisplaySize(&width, &height);
+            m_pVideo->SetScrolling(width ? float(m_record.m_sequence) / 100.0f / float(width) : 0.0f,
+                                   height ? float(m_record.m_frame) / 100.0f / float(height) : 0.0f);
+        }
+        m_pVideo->SetBlendMode((m_record.m_flags & kLit) ? 1 : (m_record.m_flags & kBlended) ? 2 : 0);
+        m_pVideo->DecodeNextFrame();
         return;
     }
     if (m_record.m_flags & kTexture) {
         m_pTexture = dynamic_cast<CResPVR*>(dimmGetResByName(name.GetResRefStr().GetString(), 1028, 0));
+        if (m_pTexture && !m_pTexture->GetTexture())
+            m_pTexture = nullptr;
         return;
     }
     m_pCell = new CVidCell(name.GetResRefStr().GetString());
@@ -170,7 +188,16 @@ bool CGameStatic::ShouldAIUpdate(int32_t active, uint32_t frame) const
 void CGameStatic::AIUpdate()
 {
     CVasGame* game = GameGetGame();
-    if (!game || game->m_bTimeStop || (m_record.m_flags & kStopped) || !m_pCell)
+    if (!game || game->m_bTimeStop || (m_record.m_flags & kStopped))
+        return;
+    if (m_record.m_flags & kVideo) {
+        // Video and texture statics have no later start: the roll at
+        // construction decided.
+        if (m_pVideo && m_bPlaying && PictureInView())
+            m_pVideo->DecodeNextFrame();
+        return;
+    }
+    if ((m_record.m_flags & kTexture) || !m_pCell)
         return;
     if (!m_bPlaying || m_pCell->IsEndOfSequence()) {
         TryStart(true);
@@ -183,9 +210,61 @@ void CGameStatic::AIUpdate()
 
 void CGameStatic::Render()
 {
-    if (!m_area || !m_bPlaying || !Runs() || !m_pCell)
+    if (!m_area || !m_bPlaying || !Runs())
         return;
-    RenderCell();
+    if (m_record.m_flags & kVideo)
+        RenderVideo();
+    else if (m_record.m_flags & kTexture)
+        RenderTexture();
+    else if (m_pCell)
+        RenderCell();
+}
+
+CRect CGameStatic::PictureRect() const
+{
+    return CRect(m_position.x, m_position.y, m_position.x + m_record.m_kept48, m_position.y + m_record.m_kept4A);
+}
+
+bool CGameStatic::PictureInView() const
+{
+    if (!m_area)
+        return false;
+    const CAreaView& view = m_area->m_view;
+    const CRect picture = PictureRect();
+    const CPoint& corner = view.m_lastRenderPosition;
+    return picture.left < corner.x + view.m_viewRect.Width() && picture.right > corner.x
+           && picture.top < corner.y + view.m_viewRect.Height() && picture.bottom > corner.y;
+}
+
+// The picture's rectangle on the screen: world minus the last render
+// position, plus the view's corner.
+static CRect OnScreen(const CAreaView& view, const CRect& world)
+{
+    const int32_t dx = view.m_viewRect.left - view.m_lastRenderPosition.x;
+    const int32_t dy = view.m_viewRect.top - view.m_lastRenderPosition.y;
+    return CRect(world.left + dx, world.top + dy, world.right + dx, world.bottom + dy);
+}
+
+void CGameStatic::RenderVideo()
+{
+    if (!m_pVideo || !PictureInView())
+        return;
+    CVasGame* game = GameGetGame();
+    const CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
+    const bool grey = (game && game->m_bTimeStop)
+                      || (world && world->m_bPaused && game && game->GetOptions()->m_bGreyscaleOnPause);
+    const CRect screen = OnScreen(m_area->m_view, PictureRect());
+    m_pVideo->SetRect(screen.left, screen.top, screen.right, screen.bottom);
+    m_pVideo->SetGreyscale(grey);
+    m_pVideo->Render();
+}
+
+void CGameStatic::RenderTexture()
+{
+    if (!m_pTexture || !PictureInView())
+        return;
+    const CAreaView& view = m_area->m_view;
+    VidDrawTexturePage(*m_pTexture, OnScreen(view, PictureRect()), view.m_viewRect);
 }
 
 void CGameStatic::RenderCell()

@@ -74,5 +74,10 @@ private:
     // Whether the low-end and schedule rules let it run now.
     bool Runs() const;
     void RenderCell();
+    void RenderVideo();
+    void RenderTexture();
+    // The video's or texture's rectangle in world pixels, and whether the
+    // view shows part of it.
     CRect PictureRect() const;
+    bool PictureInView() const;
 };

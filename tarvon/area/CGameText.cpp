@@ -1,9 +1,12 @@
 #include "tarvon/area/CGameText.h"
 
+#include "pellix/settings/PellixSettings.h"
+#include "pellix/text/CVidTextFont.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -11,7 +14,10 @@ namespace {
 // Area script objects own texts without carrying them along.
 constexpr uint8_t kTypeAreaScript = 0x61;
 
-int32_t CountLines(const CString& text)
+// The floating texts' font is measured up to this many pixels.
+constexpr int kMeasureLimit = 256;
+
+int32_t CountBreaks(const CString& text)
 {
     int32_t lines = 1;
     for (const char* c = text.GetString(); *c != '\0'; ++c)
@@ -20,7 +26,43 @@ int32_t CountLines(const CString& text)
     return lines;
 }
 
+int FontZoom()
+{
+    return GetPrivateProfileInt("Fonts", "Zoom", 112);
+}
+
 } // namespace
+
+CGameText::CGameText() : m_pFont(std::make_unique<CVidTextFont>())
+{
+    m_pFont->SetResRef("FLOATTXT");
+    m_pFont->SetColor(0xFFFFFFFFu);
+    m_pFont->SetZoom(FontZoom());
+}
+
+CGameText::~CGameText() = default;
+
+bool CGameText::HasFont() const
+{
+    return m_pFont->GetFont() != nullptr || m_pFont->GetBitmapFont() != nullptr;
+}
+
+int32_t CGameText::CountLines() const
+{
+    const int lineHeight = m_pFont->GetLineHeight();
+    if (lineHeight <= 0)
+        return CountBreaks(m_text);
+    return std::max(1, m_pFont->GetStringHeight(m_text.GetString(), m_wrapWidth) / lineHeight);
+}
+
+void CGameText::Lift()
+{
+    const int lineHeight = m_pFont->GetLineHeight();
+    if (m_height == 0 || lineHeight <= 0)
+        return;
+    const int textHeight = m_pFont->GetStringHeight(m_text.GetString(), m_wrapWidth);
+    m_position.y -= lineHeight * textHeight / m_height + lineHeight;
+}
 
 CGameText* CGameText::Create(CGameArea* area, const CPoint& point, int32_t height, int32_t duration, uint16_t fade,
                              const CString& text, int32_t keepDuration, int32_t ownerId)
@@ -36,6 +78,9 @@ CGameText* CGameText::Create(CGameArea* area, const CPoint& point, int32_t heigh
     if (area != nullptr)
         created->CGameObject::AddToArea(area, point, height, DRAW_LIST_FLIGHT);
     created->m_ownerId = ownerId;
+    const int32_t viewWidth = area ? area->m_view.m_viewRect.Width() : kMeasureLimit;
+    const int32_t textWidth = created->HasFont() ? created->m_pFont->GetStringWidth(text.GetString(), kMeasureLimit) : 0;
+    created->m_wrapWidth = std::min(textWidth + 1, viewWidth);
     created->SetText(point, height, duration, fade, text, keepDuration);
     return created;
 }
@@ -53,15 +98,16 @@ CGameObject* CGameText::Owner() const
 void CGameText::SetText(const CPoint& point, int32_t height, int32_t duration, uint16_t fade, const CString& text,
                         int32_t keepDuration)
 {
-    (void)height;
     m_text = text;
-    m_nRemaining = keepDuration ? duration : duration * (CountLines(text) + 1);
+    m_height = height;
+    m_nRemaining = keepDuration ? duration : duration * (CountLines() + 1);
     m_nFade = fade;
     CGameObject* owner = Owner();
     if (owner != nullptr && owner->GetObjectType() != kTypeAreaScript && owner->m_area == m_area)
         m_position = owner->m_position;
     else
         m_position = point;
+    Lift();
     m_color = 0xFFFFFF;
 }
 
@@ -82,8 +128,10 @@ void CGameText::AIUpdate()
         RemoveFromArea();
         return;
     }
-    if (owner->GetObjectType() != kTypeAreaScript)
+    if (owner->GetObjectType() != kTypeAreaScript) {
         m_position = owner->m_position;
+        Lift();
+    }
 }
 
 void CGameText::RemoveFromArea()

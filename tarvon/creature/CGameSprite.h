@@ -157,6 +157,10 @@ public:
     int16_t m_nPlayerOrderCounter = 0;
     // The travel region the player sent it to (-1 none).
     int32_t m_nTravelRegionTarget = -1;
+    // Where the creature stood when it joined the area, last started a walk
+    // or last set off a region: a trap region it stood in then does not
+    // fire for it during that walk.
+    CPoint m_lastTriggerPoint{-1, -1};
     // A player's order sets m_bInterruptRequested: at its next chance the
     // creature drops its current action and takes the head of its queue.
     // Where the creature is heading, shown as a marker; the flag is set
@@ -1334,6 +1338,10 @@ public:
     // refilled, the other machines told; the leader's rest can end with a
     // save. -1, the action is done (CGameSpriteRest.cpp).
     int16_t Rest(int32_t bRestoreSpells, int32_t bSaveAfter);
+    // Game time of the creature's last rest; its fatigue counts from here.
+    uint32_t m_nLastRestTime = 0;
+    // The fatigue icon of the portrait's state icons.
+    static constexpr int32_t kPortraitIconFatigue = 39;
     // Set while the creature is carried into another area by a move of the
     // session.
     uint8_t m_bAreaTransition = 0;

@@ -5,7 +5,7 @@
 #include "pellix/video/CVidDisplay.h"
 #include "pellix/video/CVidCell.h"
 #include "tarvon/area/CGameArea.h"
-#include "tarvon/area/CGameRegion.h"
+#include "tarvon/area/CGameTrigger.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CSpell.h"
 #include "tarvon/game/CVasGame.h"
@@ -159,8 +159,8 @@ void CGameSprite::RenderActionQueue()
         if (IsOneOf(id, {91, 93})) {
             CGameObject* target = resolve(action);
             int32_t frame = !action.m_name1.IsEmpty() || id == 91 ? 34 : 42;
-            if (target && target->GetObjectType() == CGameRegion::kTypeRegion)
-                frame = int32_t(static_cast<CGameRegion*>(target)->m_record.m_cursor);
+            if (target && target->GetObjectType() == CGameTrigger::kTypeRegion)
+                frame = static_cast<CGameTrigger*>(target)->m_cursorType;
             cursor(frame, chain, true);
             return;
         }

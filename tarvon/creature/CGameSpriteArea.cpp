@@ -151,6 +151,7 @@ void CGameSprite::AddToArea(CGameArea* area, const CPoint& point, int32_t height
         CGameObject::AddToArea(area, point, height, listType);
     }
     EnterAreaSteps(listType, false);
+    m_lastTriggerPoint = m_position;
 }
 
 // What entering changes in the area, after the base entry or a placement:

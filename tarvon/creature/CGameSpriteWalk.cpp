@@ -150,6 +150,7 @@ void CGameSprite::StartPathSearch(CSearchRequest* request, int32_t bRepeat, int3
     m_bPathSearchFailed = 0;
     if (request == nullptr)
         return;
+    m_lastTriggerPoint = m_position;
     const bool smooth = m_pAnimation != nullptr && m_pAnimation->GetPathSmooth();
     const int32_t points = request->m_pTargetPoints != nullptr ? request->m_nTargetPoints : 0;
     const int32_t objects = request->m_pTargetObjects != nullptr ? request->m_nTargetObjects : 0;

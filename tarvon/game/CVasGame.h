@@ -760,6 +760,8 @@ public:
     CEngineText m_engineText1;
     CEngineText m_engineText2;
     uint8_t m_bPausedByToggle = 0;
+    // Outlines every region while set (a world-screen key flips it).
+    int32_t m_bHighlightToggle = 0;
     CVidCell m_locatorCell;
     CPtrList m_lstPathRequests{10};
     CPtrList m_lstPathRequestsAll{10};
@@ -873,6 +875,10 @@ private:
     bool WriteSaveFolder(const CString& folder);
     void CaptureSaveScreenshot(CGameArea* area);
     void CaptureSavePortraits();
+    // The host's save in a session waits here until every player has sent
+    // 'S','1' (the world screen's save wait); false when the session ended
+    // meanwhile.
+    bool WaitForSaveSignals();
     void ExportSaveZip();
     void WriteCloudSave();
     void FinishSaveAndQuit();

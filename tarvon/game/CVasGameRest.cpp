@@ -26,6 +26,8 @@
 #include "tarvon/script/CAIScript.h"
 #include "tarvon/script/CAITrigger.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -135,40 +137,58 @@ int32_t CVasGame::CheckDreamScripts()
 int32_t CVasGame::RestHealRound(int32_t healedSoFar, int32_t firstRound)
 {
     m_nRestState = 0;
+    // After the first round the casters have slept: their spells are back.
     if (!firstRound)
         RestoreSpellsForRest();
-    // Whether the creature still misses more than the rest has healed.
+    const bool session = GameInSession();
+    // The creature to heal: resolved, ours, alive and missing more than the
+    // rest has healed so far.
     auto hurt = [healedSoFar](const CGameSprite& creature) {
-        const int16_t missing = int16_t(creature.GetActiveStats().m_hitPoints - creature.m_baseStats.m_hitPoints);
+        const int16_t missing = int16_t(creature.GetActiveStats().m_maxHitPoints - creature.m_baseStats.m_hitPoints);
         return missing > healedSoFar;
     };
-    auto needsHealing = [this, &hurt](int32_t id) {
-        CGameSprite* creature = ResolveCreature(id, false);
-        return creature && IsControlledHere(creature) && creature->IsAlive() && hurt(*creature)
-            && ResolveCreature(id, true) != nullptr;
+    auto patient = [this, &hurt](int32_t id) -> CGameSprite* {
+        CGameSprite* creature = id == -1 ? nullptr : ResolveCreature(id, false);
+        if (!creature || !IsControlledHere(creature) || !creature->IsAlive() || !hurt(*creature))
+            return nullptr;
+        return ResolveCreature(id, true);
     };
-    // The casters' memorised healing spells are not spent yet (spell
-    // memorisation is not modelled), so nobody casts: the first hurt
-    // creature keeps the party hurt and ends the round.
+    int32_t result = 0;
+    // Every member, then every familiar, spends its healing on the patient;
+    // false when nobody could cast anything on it.
+    auto treat = [&](CGameSprite& target) {
+        bool cast = false;
+        for (int i = 0; i < m_nCharacters && i < kPartySlots; ++i)
+            if (m_characterPortraits[i] != -1 && target.HealWithSpells(m_characterPortraits[i], healedSoFar, firstRound))
+                cast = true;
+        for (POSITION at = m_lstFamiliars.GetHeadPosition(); at;)
+            if (target.HealWithSpells(IdOf(m_lstFamiliars.GetNext(at)), healedSoFar, firstRound))
+                cast = true;
+        if (cast)
+            result = 1;
+        if (!session && hurt(target))
+            m_nRestState = 1;
+        return cast;
+    };
     for (int i = 0; i < m_nCharacters && i < kPartySlots; ++i)
-        if (m_characterPortraits[i] != -1 && needsHealing(m_characterPortraits[i])) {
-            if (!GameInSession())
-                m_nRestState = 1;
-            return 0;
-        }
+        if (CGameSprite* target = patient(m_characterPortraits[i]))
+            if (!treat(*target))
+                return result;
     for (POSITION at = m_lstFamiliars.GetHeadPosition(); at;)
-        if (needsHealing(IdOf(m_lstFamiliars.GetNext(at)))) {
-            if (!GameInSession())
-                m_nRestState = 1;
-            return 0;
+        if (CGameSprite* target = patient(IdOf(m_lstFamiliars.GetNext(at)))) {
+            treat(*target);
+            break;
         }
-    return 0;
+    return result;
 }
 
 void CVasGame::RestoreSpellsForRest()
 {
-    // Memorised spells and innate abilities are not tracked yet: there is
-    // nothing to make available again.
+    for (int i = 0; i < m_nCharacters && i < kPartySlots; ++i) {
+        CGameSprite* member = m_characterPortraits[i] == -1 ? nullptr : ResolveCreature(m_characterPortraits[i], false);
+        if (member && IsControlledHere(member) && member->IsAlive())
+            member->RestoreMemorizedSpells();
+    }
 }
 
 bool CVasGame::TryRestEncounter(int32_t inn, int32_t& extraTicks)
@@ -238,16 +258,31 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
             int32_t perRound = hitPointsPerRound;
             total = hitPointsPerRound;
             if (healParty) {
+                // The wounds of everyone, and what a round heals: the rest
+                // itself plus every member's healing spells for the worst.
                 total = 0;
-                auto add = [this, &total](int32_t id) {
-                    if (CGameSprite* creature = id == -1 ? nullptr : ResolveCreature(id, false))
-                        total += creature->GetActiveStats().m_hitPoints - creature->m_baseStats.m_hitPoints;
+                int32_t worst = 0;
+                auto add = [this, &total, &worst](int32_t id) {
+                    if (CGameSprite* creature = id == -1 ? nullptr : ResolveCreature(id, false)) {
+                        const int32_t missing = creature->GetActiveStats().m_maxHitPoints - creature->m_baseStats.m_hitPoints;
+                        total += missing;
+                        worst = std::max(worst, missing);
+                    }
                 };
                 for (int i = 0; i < members && i < kPartySlots; ++i)
                     add(m_characterPortraits[i]);
                 for (POSITION at = m_lstFamiliars.GetHeadPosition(); at;)
                     add(IdOf(m_lstFamiliars.GetNext(at)));
-                anyHealed = perRound > 0;
+                for (int i = 0; i < members && i < kPartySlots; ++i) {
+                    CGameSprite* member = m_characterPortraits[i] == -1 ? nullptr
+                                                                        : ResolveCreature(m_characterPortraits[i], false);
+                    if (!member)
+                        continue;
+                    const int64_t capacity = member->CountHealingAvailable(worst);
+                    perRound = int32_t(std::clamp<int64_t>(perRound + capacity, INT32_MIN, INT32_MAX));
+                    if (perRound > 0)
+                        anyHealed = true;
+                }
             }
             if (TryRestEncounter(inn, extraTicks)) {
                 action = CAIAction(kActionRestInterrupted, 0);
@@ -294,13 +329,14 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
     if (anyHealed && (m_options.m_nEffectTextLevel & kEffectTextRest) != 0 && action.m_actionId == kActionRest)
         GamePostMessage(new CMessageDisplayTextRef(-1, -1, -1, healParty ? kHealedFullyText : kHealedText, 0, kHealedColor));
 
-    // The store screen holds no store of its own yet, so an inn rest ends
-    // on the world screen as one whose store is closed.
     CScreenWorld* world = app ? app->m_pScreenWorld : nullptr;
     auto show = [app](CWarp* screen) {
         if (app && screen && app->GetActiveEngine() != screen)
             app->SelectEngine(screen);
     };
+    // An inn rest goes back to the inn's store while it is still open.
+    CScreenStore* store = app ? app->m_pScreenStore : nullptr;
+    CWarp* innScreen = store && store->HasStoreOpen() ? static_cast<CWarp*>(store) : world;
     // 9. A new dream shows its screen; one that cannot start ends the rest
     // as one without a movie.
     bool playMovie = false;
@@ -318,7 +354,7 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
         show(world);
         playMovie = showMovie != 0;
     } else if (showMovie) {
-        show(world);
+        show(innScreen);
         playMovie = true;
     }
     if (!playMovie) {
@@ -326,7 +362,7 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
         if (session && !host && !inn)
             if (CGameMessenger* messenger = GameGetMessenger())
                 messenger->SendSignal('S', '1');
-        show(world);
+        show(inn ? innScreen : world);
         return 1;
     }
     CResRef movie;

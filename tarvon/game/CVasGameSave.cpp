@@ -6,6 +6,7 @@
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/app/EngineIdentity.h"
+#include "pellix/base/PellixClock.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/platform/PlatformLaunch.h"
 #include "pellix/resman/ResRoots.h"
@@ -68,6 +69,11 @@ constexpr int kPortraitTop = 100;
 constexpr int kPortraitWidth = 64;
 constexpr int kPortraitHeight = 90;
 const CRect kPortraitReadBack(5, 103, 59, 187);
+// A host's save in a session waits for every player's 'S','1'; one that
+// stays silent this long is dropped.
+constexpr uint32_t kSaveWaitDropMs = 60000;
+constexpr int32_t kSaveWaitText = 0xF001F4;
+constexpr uint8_t kSignalSaved = '1';
 // Where the platform anchors its share sheet, from the virtual centre.
 constexpr int kExportAnchor = 300;
 // Saves are written here first, beside the save folders; the lists never
@@ -233,6 +239,25 @@ bool CVasGame::SaveGame(int32_t progressMode, bool newSessionGame, bool captureI
     // 4.
     if (reporting)
         ReportProgress(0, 1);
+    // 5. The other players stop with the host and hand in their characters.
+    CScreenWorld* world = app ? app->m_pScreenWorld : nullptr;
+    const bool startingSession = app && app->m_pScreenMultiPlayer && app->m_pScreenMultiPlayer->m_bStartingGame;
+    const bool waitForPlayers = GameInSession() && !startingSession;
+    if (waitForPlayers && app) {
+        CWarp* active = app->GetActiveEngine();
+        if (world && active && (active == static_cast<CWarp*>(app->m_pScreenInventory)
+                                || active == static_cast<CWarp*>(app->m_pScreenStore)))
+            active->SelectEngine(world);
+        if (world)
+            world->BeginSaveWait();
+        if (CGameMessenger* messenger = GameGetMessenger()) {
+            messenger->RequestCharacterUpdates(0);
+            messenger->ForgetCharacterUpdates();
+            messenger->SendCharacterUpdates();
+            if (GameIsHost())
+                messenger->SendSignalRequest(kSignalSaved);
+        }
+    }
     // 6.
     if (app)
         app->m_loadingProgress.m_nValues[kProgressDone] = 0;
@@ -281,6 +306,9 @@ bool CVasGame::SaveGame(int32_t progressMode, bool newSessionGame, bool captureI
     if (app)
         app->SaveOptions();
     m_nLastSaveTime = m_worldTime.GetCurrentTime();
+    // 17.
+    if (waitForPlayers && !WaitForSaveSignals())
+        return true;
     // 18, 19.
     if (reporting)
         ReportProgress(kSaveProgressWait, 0);
@@ -307,6 +335,45 @@ bool CVasGame::SaveGame(int32_t progressMode, bool newSessionGame, bool captureI
     // 22.
     if (exportZip && CTarvonPellix::IsTouchUI())
         ExportSaveZip();
+    return true;
+}
+
+bool CVasGame::WaitForSaveSignals()
+{
+    CTarvonPellix* app = g_pTarvonPellix;
+    CScreenWorld* world = app ? app->m_pScreenWorld : nullptr;
+    CGameMessenger* messenger = GameGetMessenger();
+    if (app) {
+        app->m_loadingProgress.m_nExtra = kSaveWaitText;
+        app->m_loadingProgress.m_bytesB[0] = 1;
+    }
+    uint32_t since = PellixGetTicks();
+    while (world && world->m_bBlockingWait && GameInSession()) {
+        world->CheckSaveWait();
+        if (messenger)
+            messenger->ServiceBlockingMessages();
+        // The host gives up on the first silent player each minute.
+        if (GameIsHost() && PellixGetTicks() - since >= kSaveWaitDropMs) {
+            if (messenger) {
+                messenger->CheckSignal('S', kSignalSaved);
+                messenger->ForgetCharacterUpdates();
+            }
+            since = PellixGetTicks();
+        }
+        if (app)
+            app->m_bRenderPending = 1;
+    }
+    if (!GameInSession()) {
+        // The session ended meanwhile: the save is written, nothing else
+        // of it is left to do.
+        if (world)
+            world->m_bSaveWait = world->m_bBlockingWait = 0;
+        return false;
+    }
+    if (app) {
+        app->m_loadingProgress.m_bytesB[0] = 0;
+        app->m_loadingProgress.m_nValues[kProgressDone] = 0;
+    }
     return true;
 }
 
@@ -430,8 +497,10 @@ void CVasGame::CapturePendingSaveImages()
 void CVasGame::FinishSaveAndQuit()
 {
     CTarvonPellix* app = g_pTarvonPellix;
-    if (app->m_pScreenStart)
+    if (app->m_pScreenStart) {
+        app->m_pScreenStart->m_nEngineState = 0;
         app->m_pScreenSave->SelectEngine(app->m_pScreenStart);
+    }
     if (GameInSession()) {
         if (app->m_pScreenMultiPlayer) {
             app->m_pScreenMultiPlayer->Logout();
@@ -443,6 +512,8 @@ void CVasGame::FinishSaveAndQuit()
             app->m_pScreenConnection->ShowDisconnectReason(1);
         }
         app->m_network.LeaveSession(1);
+        if (CGameMessenger* messenger = GameGetMessenger())
+            messenger->m_bInSession = 0;
     }
     DestroyGame(1, 0);
     app->m_pScreenSave->m_bSaveAndQuit = 0;
@@ -455,5 +526,11 @@ void CVasGame::WriteCloudSave()
     const CString path = "home:/cloudsave/" + cloudName + ".cloud";
     PellixLog("Cloud save path: %s", path.GetString());
     ZipAddDirectory(GetSaveGamePath().GetString(), path.GetString(), "", nullptr, 8, -1, nullptr);
-    g_pTarvonPellix->m_steam.UploadCloudSave(cloudName.GetString());
+    // The prefix starts with the folder's slash, harmless in the path but
+    // not a name the cloud store takes: the file is uploaded by its plain
+    // name, the one the cloud copies are read back under.
+    CString plain = cloudName;
+    while (!plain.IsEmpty() && plain[0] == '/')
+        plain = plain.Mid(1);
+    g_pTarvonPellix->m_steam.UploadCloudSave(plain.GetString());
 }

@@ -14,7 +14,7 @@
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/area/CGameArea.h"
-#include "tarvon/area/CGameRegion.h"
+#include "tarvon/area/CGameTrigger.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CGameMessenger.h"
@@ -115,7 +115,7 @@ void CVasGame::MoveToAreaInSession(int32_t creatureId, const CPoint& point, int3
     if (CSoundMixer* mixer = SoundGetMixer())
         mixer->SetActiveArea(nullptr);
     if (CGameArea* visible = GetVisibleArea())
-        visible->m_weather.UpdateRainSound(1);
+        visible->m_weather.UpdateRainSound(visible, 1);
     app->SaveAndStopMusic();
     app->RestoreMusic();
 
@@ -159,7 +159,7 @@ void CVasGame::MoveToAreaInSession(int32_t creatureId, const CPoint& point, int3
     if (CSoundMixer* mixer = SoundGetMixer())
         mixer->SetActiveArea(GetVisibleArea());
     if (CGameArea* visible = GetVisibleArea())
-        visible->m_weather.UpdateRainSound(0);
+        visible->m_weather.UpdateRainSound(visible, 0);
 }
 
 void CVasGame::PlaceMovedCreature(CGameSprite* creature, CGameArea* area, const CPoint& point, int32_t facing)
@@ -382,7 +382,7 @@ void CVasGame::TravelInSession(int32_t creatureId, int32_t transitionId, const C
     if (CSoundMixer* mixer = SoundGetMixer())
         mixer->SetActiveArea(nullptr);
     if (CGameArea* visible = GetVisibleArea())
-        visible->m_weather.UpdateRainSound(1);
+        visible->m_weather.UpdateRainSound(visible, 1);
 
     const bool host = GameIsHost();
     CGameMessenger* messenger = GameGetMessenger();
@@ -411,14 +411,14 @@ void CVasGame::TravelInSession(int32_t creatureId, int32_t transitionId, const C
     // 5.
     CGameObject* object = nullptr;
     if (transitionId == -1 || m_objectRegistry.GetShared(uint32_t(transitionId), &object) != CGameObjectRegistry::kSuccess
-        || object->GetObjectType() != CGameRegion::kTypeRegion) {
+        || object->GetObjectType() != CGameTrigger::kTypeRegion) {
         stop();
         return;
     }
-    const CAreaFileRegion& record = static_cast<CGameRegion*>(object)->m_record;
+    const CGameTrigger& region = *static_cast<CGameTrigger*>(object);
     char destination[9] = {}, entranceName[33] = {};
-    std::memcpy(destination, record.m_destArea, 8);
-    std::memcpy(entranceName, record.m_destEntrance, 32);
+    std::memcpy(destination, region.m_newArea.GetResRef(), 8);
+    std::memcpy(entranceName, region.m_newEntryPoint, 32);
     // 6-7.
     if (host)
         ServeAreaFileRequests();
@@ -461,5 +461,5 @@ void CVasGame::TravelInSession(int32_t creatureId, int32_t transitionId, const C
     app->m_bRenderPending = 1;
     if (CSoundMixer* mixer = SoundGetMixer())
         mixer->SetActiveArea(newArea);
-    newArea->m_weather.UpdateRainSound(0);
+    newArea->m_weather.UpdateRainSound(newArea, 0);
 }

@@ -159,6 +159,9 @@ public:
     // object control fill; called where the session settings need them.
     void RequestCharacterUpdates(int characterSlot) { m_nLastCharacterUpdateRequest = characterSlot; }
     void SendCharacterUpdates() {}
+    // Forgets the outstanding character-update request (a wait that gave up
+    // on a player does not wait for its characters either).
+    void ForgetCharacterUpdates() { m_nLastCharacterUpdateRequest = -1; }
     // Object control (CGameMessengerObjectControl.cpp). Host: hands an
     // object to a player ('O','s' to it, or takes it itself); nothing when
     // that player controls it already or has no slot.
@@ -233,13 +236,29 @@ public:
     // pair once waited for; a client's wait for the host's pair, ended by
     // the session's end or the client time-out.
     bool OnSignal(int senderSlot, const uint8_t* frame, uint32_t length);
+    // 'W','w' from the host of a session to all: the weather's state word,
+    // which a client applies to its visible area.
+    bool SendWeather(uint16_t state);
+    bool OnWeather(int senderSlot, const uint8_t* frame, uint32_t length);
     void TakeSignals();
     bool AllSignalled(uint8_t kind, uint8_t value);
     void DropFirstUnsignalled(uint8_t kind, uint8_t value);
     void ForgetSignals(uint8_t kind, uint8_t value);
     bool WaitForSignalFromHost(uint8_t kind, uint8_t value);
+    // Signal requests (CGameMessengerSignals.cpp): the host asks every
+    // player for the pair ('S', value) by 'S','R'; a client answers it at
+    // once. False outside the role.
+    bool SendSignalRequest(uint8_t value);
+    bool OnSignalRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Host: drops the first player that has not sent the pair; 255 outside
+    // a session, else 1.
+    int32_t CheckSignal(uint8_t kind, uint8_t value);
     uint8_t m_signalKind[6] = {};
     uint8_t m_signalValue[6] = {};
+    // Each player's signals not yet forgotten, one bit per pair.
+    uint32_t m_signalsSeen[6] = {};
+    void RecordSignal(int slot, uint8_t kind, uint8_t value);
+    bool HasSignalled(int slot, uint8_t kind, uint8_t value) const;
     // 'B','S' received (CGameMessengerTravelRequests.cpp): the sender's
     // progress goes into its entries of the application's record; the
     // host's also brings the countdown shown to everybody. Taking them in
@@ -336,6 +355,9 @@ public:
 
     int32_t m_bSessionLeft = 0;
     int32_t m_bSessionClosed = 0;
+    // Set while this machine plays a game of a session; cleared when a
+    // save-and-quit or the end of the game leaves it.
+    uint8_t m_bInSession = 0;
     uint32_t m_departedPlayers[kMaxDeparted] = {};
     int32_t m_bDepartedChanged = 0;
     // Guard bytes: set while objects are made on a peer's order (the

@@ -218,6 +218,36 @@ bool CGameMessenger::OnTravelTransition(int senderSlot, const uint8_t* frame, ui
     return true;
 }
 
+// Every signal a player sent counts until it is forgotten: the answers of
+// two shared points in a row (a save, then a transition) do not overwrite
+// each other. Pairs of kind 'S' or 'C' with a digit keep one mark each;
+// any other pair is kept as the player's last.
+namespace {
+int SignalBit(uint8_t kind, uint8_t value)
+{
+    if ((kind != 'S' && kind != 'C') || value < '0' || value > '9')
+        return -1;
+    return (kind == 'C' ? 10 : 0) + (value - '0');
+}
+} // namespace
+
+void CGameMessenger::RecordSignal(int slot, uint8_t kind, uint8_t value)
+{
+    if (slot < 0 || slot >= CNetwork::kMaxPlayers)
+        return;
+    m_signalKind[slot] = kind;
+    m_signalValue[slot] = value;
+    if (const int bit = SignalBit(kind, value); bit >= 0)
+        m_signalsSeen[slot] |= 1u << bit;
+}
+
+bool CGameMessenger::HasSignalled(int slot, uint8_t kind, uint8_t value) const
+{
+    if (const int bit = SignalBit(kind, value); bit >= 0)
+        return (m_signalsSeen[slot] & (1u << bit)) != 0;
+    return m_signalKind[slot] == kind && m_signalValue[slot] == value;
+}
+
 void CGameMessenger::TakeSignals()
 {
     if (!m_pNetwork)
@@ -225,10 +255,8 @@ void CGameMessenger::TakeSignals()
     int slot = -1;
     uint32_t length = 0;
     while (uint8_t* frame = FetchMessageFromAnyPlayer('S', 'S', &slot, &length)) {
-        if (length >= PAYLOAD_OFFSET + 2 && slot >= 0 && slot < CNetwork::kMaxPlayers) {
-            m_signalKind[slot] = frame[PAYLOAD_OFFSET];
-            m_signalValue[slot] = frame[PAYLOAD_OFFSET + 1];
-        }
+        if (length >= PAYLOAD_OFFSET + 2)
+            RecordSignal(slot, frame[PAYLOAD_OFFSET], frame[PAYLOAD_OFFSET + 1]);
         delete[] frame;
     }
 }
@@ -240,8 +268,7 @@ bool CGameMessenger::AllSignalled(uint8_t kind, uint8_t value)
         return true;
     const int local = m_pNetwork->m_nLocalSlot;
     for (int slot = 0; slot < CNetwork::kMaxPlayers; ++slot)
-        if (slot != local && m_pNetwork->m_bActive[slot]
-            && (m_signalKind[slot] != kind || m_signalValue[slot] != value))
+        if (slot != local && m_pNetwork->m_bActive[slot] && !HasSignalled(slot, kind, value))
             return false;
     return true;
 }
@@ -250,8 +277,7 @@ void CGameMessenger::DropFirstUnsignalled(uint8_t kind, uint8_t value)
 {
     const int local = m_pNetwork ? m_pNetwork->m_nLocalSlot : -1;
     for (int slot = 0; m_pNetwork && slot < CNetwork::kMaxPlayers; ++slot)
-        if (slot != local && m_pNetwork->m_bActive[slot]
-            && (m_signalKind[slot] != kind || m_signalValue[slot] != value)) {
+        if (slot != local && m_pNetwork->m_bActive[slot] && !HasSignalled(slot, kind, value)) {
             PellixLog("Player %u did not signal %c%c in time; dropped from the session\n",
                       m_pNetwork->GetPlayerID(slot), kind, value);
             m_pNetwork->KickPlayer(m_pNetwork->GetPlayerID(slot));
@@ -261,9 +287,13 @@ void CGameMessenger::DropFirstUnsignalled(uint8_t kind, uint8_t value)
 
 void CGameMessenger::ForgetSignals(uint8_t kind, uint8_t value)
 {
-    for (int slot = 0; slot < CNetwork::kMaxPlayers; ++slot)
+    const int bit = SignalBit(kind, value);
+    for (int slot = 0; slot < CNetwork::kMaxPlayers; ++slot) {
+        if (bit >= 0)
+            m_signalsSeen[slot] &= ~(1u << bit);
         if (m_signalKind[slot] == kind && m_signalValue[slot] == value)
             m_signalKind[slot] = m_signalValue[slot] = 0;
+    }
 }
 
 bool CGameMessenger::WaitForSignalFromHost(uint8_t kind, uint8_t value)
@@ -275,7 +305,9 @@ bool CGameMessenger::WaitForSignalFromHost(uint8_t kind, uint8_t value)
     while (m_pNetwork && m_pNetwork->IsMultiplayer()) {
         TakeSignals();
         const int host = m_pNetwork->GetHostSlot();
-        if (host >= 0 && m_signalKind[host] == kind && m_signalValue[host] == value) {
+        if (host >= 0 && host < CNetwork::kMaxPlayers && HasSignalled(host, kind, value)) {
+            if (const int bit = SignalBit(kind, value); bit >= 0)
+                m_signalsSeen[host] &= ~(1u << bit);
             m_signalKind[host] = m_signalValue[host] = 0;
             return true;
         }
@@ -291,8 +323,7 @@ bool CGameMessenger::OnSignal(int senderSlot, const uint8_t* frame, uint32_t len
 {
     if (senderSlot < 0 || senderSlot >= CNetwork::kMaxPlayers || length < PAYLOAD_OFFSET + 2)
         return false;
-    m_signalKind[senderSlot] = frame[PAYLOAD_OFFSET];
-    m_signalValue[senderSlot] = frame[PAYLOAD_OFFSET + 1];
+    RecordSignal(senderSlot, frame[PAYLOAD_OFFSET], frame[PAYLOAD_OFFSET + 1]);
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/area/CGameDoor.h"
+#include "tarvon/area/CGameTrigger.h"
+#include "tarvon/messages/CMessageDoors.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
@@ -77,6 +79,17 @@ void CMessageSetDrawPoly::Run()
         static_cast<CGameDoor*>(object)->SetDrawPoly(m_ticks, false);
     else if (object->GetObjectType() == CGameContainer::kTypeContainer)
         static_cast<CGameContainer*>(object)->SetDrawPoly(m_ticks, false);
+    else if (object->GetObjectType() == CGameTrigger::kTypeRegion)
+        static_cast<CGameTrigger*>(object)->SetDrawPoly(m_ticks, false);
+}
+
+void CMessageTriggerStatus::Run()
+{
+    if (CGameTrigger* region = ResolveAs<CGameTrigger>(m_targetId, CGameTrigger::kTypeRegion)) {
+        region->m_flags = m_flags;
+        region->m_trapDetected = m_detected;
+        region->m_trapped = m_trapped;
+    }
 }
 
 void CMessageUseItemCharges::Run()

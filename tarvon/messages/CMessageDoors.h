@@ -12,7 +12,19 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
     CMessageTriggerStatus() = default;
     CMessageTriggerStatus(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    // A region's flags and trap state, announced on detection, disarming
+    // and deactivation.
+    CMessageTriggerStatus(uint32_t flags, int16_t detected, int16_t trapped, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_flags(flags), m_detected(detected), m_trapped(trapped)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // Stores the three values in the region.
+    void Run() override;
+
+    uint32_t m_flags = 0;
+    int16_t m_detected = 0;
+    int16_t m_trapped = 0;
 };

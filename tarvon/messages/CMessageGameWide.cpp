@@ -1,6 +1,7 @@
 #include "tarvon/messages/CMessageGameWide.h"
 
 #include "pellix/app/CTarvonPellix.h"
+#include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageFrame.h"
@@ -47,4 +48,13 @@ void CMessagePartyGold::Run()
     if (g_pTarvonPellix)
         if (auto* screen = dynamic_cast<CTarvonEngine*>(g_pTarvonPellix->GetActiveEngine()))
             screen->RefreshStore();
+}
+
+void CMessageScreenShake::Run()
+{
+    CVasGame* game = GameGetGame();
+    CGameArea* area = game ? game->GetVisibleArea() : nullptr;
+    if (!area || (m_force == 0 && area->m_view.m_bShakeActive))
+        return;
+    area->m_view.StartScreenShake(m_duration, m_duration, m_x, m_y);
 }

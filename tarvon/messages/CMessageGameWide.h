@@ -128,9 +128,21 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessageScreenShake() = default;
     CMessageScreenShake(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageScreenShake(int16_t duration, int8_t x, int8_t y, uint8_t force, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_duration(duration), m_x(x), m_y(y), m_force(force)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // Shakes the visible area's view, unless a shake runs and the message
+    // does not force a new one.
+    void Run() override;
+
+    int16_t m_duration = 0;
+    int8_t m_x = 0;
+    int8_t m_y = 0;
+    uint8_t m_force = 0;
 };
 
 class CMessageSaveGame : public CMessage {
@@ -139,9 +151,15 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessageSaveGame() = default;
     CMessageSaveGame(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSaveGame(int32_t nCallerId, int32_t nTargetId, int32_t nSaveKind)
+        : CMessage(nCallerId, nTargetId), m_nSaveKind(nSaveKind)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // The kind of save to make (the names of the SAVENAME rows).
+    int32_t m_nSaveKind = 0;
 };
 
 class CMessageCutSceneLite : public CMessage {

@@ -1,5 +1,6 @@
 #include "tarvon/objects/CGameAIBase.h"
 
+#include "pellix/settings/PellixSettings.h"
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/script/CAIScript.h"
 #include "tarvon/script/CAITrigger.h"
@@ -71,4 +72,9 @@ void CGameAIBase::ClearActions(int32_t flag)
         }
     }
     m_curResponseNo = m_curBlockNo = m_curScriptNo = -1;
+}
+
+int16_t CGameAIBase::GetAudibleRange() const
+{
+    return int16_t(GetPrivateProfileInt("Game Options", "Audible Range", 48) * int32_t(m_visibleRange));
 }

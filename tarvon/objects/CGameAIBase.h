@@ -54,6 +54,9 @@ public:
     const uint8_t* GetVisibleTerrainTable() const;
     // The walking costs by terrain code; a creature has its own.
     virtual const uint8_t* GetTerrainTable() const;
+    // How far what happens to the object is heard: the "Audible Range"
+    // setting of "Game Options" times the range factor.
+    virtual int16_t GetAudibleRange() const;
     virtual int32_t CanSeeInvisible() const { return 1; }
 
     // The remembered objects by slot: 0 the last attacker, the others filled

@@ -3,6 +3,8 @@
 #include "pellix/video/CVidDisplay.h"
 #include "pellix/video/DrawLayer.h"
 
+#include <algorithm>
+
 namespace {
 constexpr float kLargeDotSize = 2.0f;
 
@@ -12,6 +14,45 @@ bool Inside(CPoint p, const CRect& clip)
 {
     return p.x >= clip.left && p.x <= clip.right && p.y >= clip.top && p.y <= clip.bottom;
 }
+}
+
+CParticle::CParticle(int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_t vz, uint32_t colour,
+                     int16_t trail, int32_t gravity, uint16_t motion)
+    : m_nTrail(trail), m_nMotion(motion), m_nGravity(gravity)
+{
+    m_color = colour;
+    m_pos = {x, y, z};
+    m_posPrevious = m_pos;
+    m_vel = {vx, vy, vz};
+}
+
+int CParticle::Update()
+{
+    if (m_nLifetime-- == 0)
+        return kFinished;
+    int32_t z;
+    int32_t vz;
+    if (m_nMotion & kConstantFall) {
+        z = std::max(0, m_pos.z - m_nGravity);
+        vz = 0;
+    } else {
+        vz = m_vel.z - m_nGravity;
+        z = std::max(0, m_pos.z + vz);
+    }
+    m_posPrevious = m_pos;
+    m_pos.z = z;
+    if (z >= 1) {
+        ++m_nAge;
+        m_pos.x += m_vel.x;
+        m_pos.y += m_vel.y;
+        m_vel.z = vz;
+        return kMoving;
+    }
+    if (m_nTrail != 0) {
+        --m_nTrail;
+        return kLanded;
+    }
+    return kFinished;
 }
 
 void CParticle::MoveTo(const CParticlePosition& position)

@@ -20,6 +20,18 @@ class CParticle {
 public:
     enum { kRenderLine = 0, kRenderDots = 1, kRenderLargeDots = 2 };
     static constexpr int kMaxTrail = 8;
+    // Motion bit 0: falls at the constant speed held in the gravity field.
+    static constexpr uint16_t kConstantFall = 0x1;
+    enum { kMoving = 0, kLanded = 1, kFinished = 2 };
+
+    CParticle() { m_pos.z = -1; }
+    CParticle(int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_t vz, uint32_t colour, int16_t trail,
+              int32_t gravity, uint16_t motion);
+
+    // One step: kMoving while in the air, kLanded while the trail on the
+    // ground shrinks, kFinished when it is done (or its lifetime ran out).
+    // The position before a moving step becomes the previous one.
+    int Update();
 
     // The current position becomes the previous one and the newest trail
     // position; the oldest trail position drops off when the trail is full.
@@ -37,6 +49,13 @@ public:
 
     CParticlePosition m_pos;
     CParticlePosition m_posPrevious;
+    CParticlePosition m_vel;
+    uint16_t m_nAge = 0;
+    int16_t m_nTrail = 0;
+    int16_t m_nStartTick = 0;
+    uint16_t m_nMotion = 2;
+    int32_t m_nLifetime = 2147483647;
+    int32_t m_nGravity = 1024;
     // Colour word: red in bits 0-7, alpha in bits 24-31.
     uint32_t m_color = 0xFFFFFFFFu;
     // Newest first.

@@ -12,6 +12,9 @@ public:
     void NotifySessionState(int32_t nState) { m_nNotifiedState = nState; }
 
     int32_t m_nPendingState = 0;
+    // Set while the screen starts the session's game (its saves and area
+    // loads then wait for no one).
+    int32_t m_bStartingGame = 0;
     int32_t m_bLoggedIn = 0;
     int32_t m_nNotifiedState = -1;
     // The screen's state; 1 while it keeps the session's saved game, so a

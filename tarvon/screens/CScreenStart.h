@@ -15,4 +15,8 @@ public:
     void OnUpdate() override;
     // The start menu's "New game" (startEngine:OnNewGameButtonClick()).
     void OnNewGameButtonClick();
+    // The state the start menus read and write (3 before the first start;
+    // every start action, and a return from a game by save-and-quit, sets
+    // it to 0).
+    int32_t m_nEngineState = 3;
 };

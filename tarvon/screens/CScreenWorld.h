@@ -353,6 +353,15 @@ public:
     void CarryOutPendingRest();
     uint8_t m_bResting = 0;
     uint8_t m_bRestPending = 0;
+    // The host's save in a session (CScreenWorldSaveWait.cpp): closes the
+    // session to joiners, pauses unless paused already and blocks; the
+    // check lets go once every player has sent 'S','1' (true), restoring
+    // the pause and the joining it found.
+    void BeginSaveWait();
+    bool CheckSaveWait();
+    uint8_t m_bSaveWait = 0;
+    uint8_t m_bSaveWaitPaused = 0;
+    uint8_t m_nSaveWaitJoins = 1;
     int32_t m_pendingRest[4] = {};
     CResRef m_pendingTransitionArea;
     CString m_sPendingTransitionEntrance;

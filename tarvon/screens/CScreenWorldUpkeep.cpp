@@ -257,6 +257,10 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
     }
     if (!game->m_bGameInProgress)
         return;
+    // A save that went on while players still had to answer ends its wait
+    // here once they have.
+    if (m_bSaveWait && GameIsHost())
+        CheckSaveWait();
     // The host takes back a dialog token nobody uses.
     if (CGameMessenger* messenger = GameGetMessenger())
         messenger->UpdateDialogToken();

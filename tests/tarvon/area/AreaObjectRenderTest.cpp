@@ -6,12 +6,16 @@
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/area/AreaObjectShapes.h"
 #include "tarvon/area/CGameDoor.h"
+#include "tarvon/area/CGameTrigger.h"
 #include "tarvon/game/CGameOptions.h"
 #include "pellix/video/VidImageSeams.h"
 #include "tools/datakit/CevWriter.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tests/support/DrawLayerGL.h"
 #include "tests/support/GLContext.h"
+#include "tests/support/TestFonts.h"
+#include "tarvon/area/CGameText.h"
+#include "tarvon/screens/CScreenMap.h"
 #include "tests/tarvon/area/AreaObjectFixture.h"
 
 #include <memory>
@@ -198,15 +202,16 @@ TEST_F(AreaObjectRenderTest, ContainerOutlinesWhenHoveredOrHighlighted)
 
 namespace {
 
-// A "CURSORS" cell whose sequences 26, 30, 32 and 38 are 8-pixel squares of
+// A "CURSORS" cell whose sequences 26, 30, 32, 38 and 42 are 8-pixel squares of
 // their own colours, centred on their middle; the others are empty.
 std::string Cursors()
 {
     datakit::CevV1 cev;
     cev.palette.assign(256, 0);
     cev.palette[0] = 0x00FF00;
-    const std::pair<int, uint32_t> marks[] = {{26, 0xFF0000}, {30, 0x00FF00}, {32, 0x0000FF}, {38, 0xFFFFFF}};
-    cev.cycles.assign(40, {});
+    const std::pair<int, uint32_t> marks[] = {{26, 0xFF0000}, {30, 0x00FF00}, {32, 0x0000FF}, {38, 0xFFFFFF},
+                                              {42, 0xFF00FF}};
+    cev.cycles.assign(43, {});
     for (const auto& [sequence, rgb] : marks) {
         cev.palette[size_t(sequence)] = rgb;
         datakit::CevV1Frame frame;
@@ -221,6 +226,7 @@ std::string Cursors()
 
 // Read-back words (0xBBGGRR) of the marks above.
 constexpr uint32_t kLockedMark = 0x0000FF, kDoorMark = 0x00FF00, kContainerMark = 0xFF0000, kTrapMark = 0xFFFFFF;
+constexpr uint32_t kTravelMark = 0xFF00FF;
 
 TEST_F(AreaObjectRenderTest, FillsCoverTheInsideOfConcaveOutlinesAndFollowTheView)
 {
@@ -355,6 +361,257 @@ TEST_F(AreaObjectRenderTest, PilesShowTheirItemsLitAndDimmedOutOfSight)
     ASSERT_TRUE(m_area->m_visibility.IsExplored(at));
     EXPECT_TRUE(Shows(drawn(), (light >> 1) & 0x7F7F7F)) << std::hex << drawn();
     VidSetImageDisplay(installed);
+}
+
+} // namespace
+
+namespace {
+
+// Regions over the closed door's outline (x 40..100, y 70..80): a trap and
+// an exit whose record cursor 30 is kept as 42.
+class RegionRenderTest : public AreaObjectRenderTest {
+protected:
+    void StartRegions()
+    {
+        m_files = {{"CURSORS.cev", Cursors()}};
+        datakit::AreaRecord trap = datakit::AreaSectionRecord(datakit::AreaSection::Regions);
+        trap.Text(0, "Pit", 32).U16(0x20, 0).I16(0x22, 40).I16(0x24, 70).I16(0x26, 100).I16(0x28, 80);
+        trap.U16(0x2A, 4).U32(0x2C, 4).U16(0x6C, 1);
+        datakit::AreaRecord exit = trap;
+        exit.Text(0, "Exit", 32).U16(0x20, 2).U32(0x34, 30).U16(0x6C, 0);
+        m_sections.push_back({datakit::AreaSection::Regions, {trap, exit}});
+        StartGL();
+        m_trap = CGameTrigger::Create(m_area, m_reader->m_regions[0], m_vertices.data(), uint32_t(m_vertices.size()));
+        m_exit = CGameTrigger::Create(m_area, m_reader->m_regions[1], m_vertices.data(), uint32_t(m_vertices.size()));
+        ASSERT_TRUE(m_trap && m_exit);
+        m_game->m_group.Add(m_leader->m_id);
+    }
+    CGameTrigger* m_trap = nullptr;
+    CGameTrigger* m_exit = nullptr;
+};
+
+TEST_F(RegionRenderTest, OutlineColoursFollowTheirOrder)
+{
+    StartRegions();
+    const struct {
+        const char* name;
+        bool exit;
+        bool hovered;
+        int16_t mode;
+        uint8_t button;
+        uint32_t flags;
+        int16_t detected;
+        int16_t highlight;
+        int32_t toggle;
+        int32_t cursor;
+        uint32_t color;
+    } cases[] = {
+        {"trap aimed at", false, true, 2, 36, 0, 1, 400, 1, 0, 0x00FF00},
+        {"trap aimed at, not found", false, true, 2, 36, 0, 0, 400, 1, 0, 0x0000FF},
+        {"trap highlighted", false, false, 0, 255, 0, 1, 1, 1, 0, 0x0000FF},
+        {"trap under the toggle", false, false, 0, 255, 0, 0, 0, 1, 0, 0xFF0000},
+        {"trap, nothing", false, true, 0, 255, 0x1000, 0, 0, 0, 0, kGrey},
+        {"exit under the toggle", true, false, 0, 255, 0, 0, 0, 1, 42, 0xFF0000},
+        {"exit with cursor 2", true, false, 0, 255, 0, 0, 0, 1, 2, 0xFFFF00},
+        {"exit hovered", true, true, 0, 255, 0x1000, 0, 0, 0, 42, 0xFF0000},
+        {"exit hovered, no outline flag", true, true, 0, 255, 0, 0, 0, 0, 42, kGrey},
+        {"exit hovered, deactivated", true, true, 0, 255, 0x1100, 0, 0, 0, 42, kGrey},
+        {"exit hovered in pick mode", true, true, 2, 255, 0x1000, 0, 0, 0, 42, kGrey},
+        {"inactive exit under the toggle", true, false, 0, 255, 0x800, 0, 0, 1, 42, 0xFF0000},
+    };
+    for (const auto& c : cases) {
+        CGameTrigger* region = c.exit ? m_exit : m_trap;
+        m_area->m_hoverObjectId = c.hovered ? region->m_id : -1;
+        m_game->m_nActionMode = c.mode;
+        m_game->m_nCursorNumber = c.button;
+        m_game->m_bHighlightToggle = c.toggle;
+        region->m_flags = c.flags;
+        region->m_trapDetected = c.detected;
+        region->m_highlightTime = c.highlight;
+        if (c.exit)
+            region->m_cursorType = c.cursor;
+        const auto [edge, inside] = Draw(region);
+        EXPECT_TRUE(Shows(edge, c.color)) << c.name << std::hex << " " << edge;
+        EXPECT_TRUE(Shows(inside, c.color == kGrey ? kGrey : Filled(c.color))) << c.name << std::hex << " " << inside;
+    }
+    m_game->m_bHighlightToggle = 0;
+    m_game->m_nActionMode = 0;
+}
+
+TEST_F(RegionRenderTest, IconsMarkArmedAndExitRegionsWhileTriggersShow)
+{
+    StartRegions();
+    m_app->SelectEngine(m_app->m_pScreenWorld);
+    m_app->m_pScreenWorld->m_nHighlightObjects = 1;
+    m_game->GetOptions()->m_bShowTriggersOnTab = 1;
+    m_area->m_visibility.Init(256, 256);
+    m_area->m_visibility.SetExplored(m_trap->m_position);
+    // The box centre (70, 75) moved 4 right and 4 down; cursor 42 30 more.
+    const CPoint mark(74, 79), lowered(74, 109);
+    const auto icon = [&](CGameObject* object, const CPoint& at) {
+        glClearColor(0.25f, 0.25f, 0.25f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawResetState();
+        object->Render();
+        DrawFlush();
+        return m_gl->PixelAt(at.x, at.y);
+    };
+    EXPECT_TRUE(Shows(icon(m_exit, lowered), kTravelMark));
+    EXPECT_TRUE(Shows(icon(m_exit, mark), kGrey));
+    m_exit->m_flags = 0x100;
+    EXPECT_TRUE(Shows(icon(m_exit, lowered), kGrey)) << "inactive";
+    m_exit->m_flags = 0x8;
+    EXPECT_TRUE(Shows(icon(m_exit, lowered), kGrey)) << "unarmed with 0x8";
+    m_exit->m_flags = 0;
+
+    const struct {
+        const char* name;
+        int16_t trapped, detected;
+        int32_t cursor;
+        uint32_t color;
+    } traps[] = {
+        {"found", 1, 1, 0, kTrapMark},
+        {"armed, not found, cursor 0", 1, 0, 0, kGrey},
+        {"armed, not found, its cursor", 1, 0, 30, kDoorMark},
+        {"unarmed", 0, 0, 30, kGrey},
+    };
+    for (const auto& t : traps) {
+        m_trap->m_trapped = t.trapped;
+        m_trap->m_trapDetected = t.detected;
+        m_trap->m_cursorType = t.cursor;
+        EXPECT_TRUE(Shows(icon(m_trap, mark), t.color)) << t.name;
+    }
+    // Not explored, or the option off: no icon.
+    m_trap->m_trapped = m_trap->m_trapDetected = 1;
+    m_game->GetOptions()->m_bShowTriggersOnTab = 0;
+    EXPECT_TRUE(Shows(icon(m_trap, mark), kGrey));
+}
+
+} // namespace
+
+namespace {
+
+// Floating texts in the "FLOATTXT" font over a grey screen, drawn by the
+// area's overlay pass.
+class FloatingTextRenderTest : public AreaObjectRenderTest {
+protected:
+    void StartText()
+    {
+        m_files = {{"FLOATTXT.ttf", std::string(DejaVuBytes().begin(), DejaVuBytes().end())}};
+        StartGL();
+        m_area->m_view.m_screenRect = m_area->m_view.m_viewRect;
+    }
+    // The white pixels of one overlay pass: how many, and their middle.
+    struct Lit {
+        int count = 0;
+        int x = 0, y = 0;
+    };
+    Lit DrawOverlays(CGameText* text)
+    {
+        glClearColor(0.25f, 0.25f, 0.25f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawResetState();
+        m_area->m_overlayList.RemoveAll();
+        text->Render();
+        EXPECT_EQ(m_area->m_overlayList.GetCount(), 1);
+        m_area->m_bDrawingOverlays = 1;
+        for (POSITION at = m_area->m_overlayList.GetHeadPosition(); at;) {
+            CGameObject* object = nullptr;
+            m_game->m_objectRegistry.GetShared(uint32_t(reinterpret_cast<intptr_t>(m_area->m_overlayList.GetNext(at))),
+                                               &object);
+            if (object)
+                object->Render();
+        }
+        m_area->m_bDrawingOverlays = 0;
+        m_area->m_overlayList.RemoveAll();
+        DrawFlush();
+        Lit lit;
+        long sx = 0, sy = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const uint32_t p = m_gl->PixelAt(x, y);
+                if ((p & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p >> 16 & 0xFF) > 200) {
+                    ++lit.count;
+                    sx += x;
+                    sy += y;
+                }
+            }
+        if (lit.count) {
+            lit.x = int(sx / lit.count);
+            lit.y = int(sy / lit.count);
+        }
+        return lit;
+    }
+};
+
+TEST_F(FloatingTextRenderTest, DrawsWhiteOverItsPointOnlyWhereTheViewShowsThePoint)
+{
+    StartText();
+    CGameText* text = CGameText::Create(m_area, CPoint(128, 100), 0, 30, 0, "Beware", 1, -1);
+    ASSERT_NE(text, nullptr);
+    ASSERT_GT(text->m_wrapWidth, 10);
+    const Lit centred = DrawOverlays(text);
+    ASSERT_GT(centred.count, 20);
+    EXPECT_NEAR(centred.x, 128, 4);
+    EXPECT_NEAR(centred.y, 100, 6);
+
+    // The view scrolled: the text moves with the world.
+    m_area->m_view.m_lastRenderPosition = CPoint(40, 30);
+    const Lit scrolled = DrawOverlays(text);
+    EXPECT_NEAR(scrolled.x, 88, 4);
+    EXPECT_NEAR(scrolled.y, 70, 6);
+    m_area->m_view.m_lastRenderPosition = CPoint(0, 0);
+
+    // A point just below the view, though the top of the text would show.
+    text->m_position = CPoint(128, 258);
+    EXPECT_EQ(DrawOverlays(text).count, 0);
+    text->m_position = CPoint(128, 250);
+    EXPECT_GT(DrawOverlays(text).count, 0);
+
+    // Lifted by half its height or more, the text no longer covers its
+    // point; less, it does.
+    const int textHeight = text->m_pFont->GetStringHeight("Beware", text->m_wrapWidth);
+    ASSERT_GT(textHeight, 4);
+    text->m_position = CPoint(128, 100);
+    text->m_height = textHeight / 2 + 1;
+    EXPECT_EQ(DrawOverlays(text).count, 0);
+    text->m_height = textHeight / 2 - 2;
+    const Lit lifted = DrawOverlays(text);
+    EXPECT_GT(lifted.count, 0);
+    EXPECT_LT(lifted.y, centred.y);
+    text->m_height = 0;
+
+    // Nothing while the map screen is up.
+    ASSERT_NE(m_app->m_pScreenMap, nullptr);
+    m_app->SelectEngine(m_app->m_pScreenMap);
+    EXPECT_EQ(DrawOverlays(text).count, 0);
+    m_app->SelectEngine(m_app->m_pScreenWorld);
+    EXPECT_GT(DrawOverlays(text).count, 0);
+}
+
+TEST_F(FloatingTextRenderTest, WrapsAtTheViewAndLastsByItsMeasuredLines)
+{
+    StartText();
+    m_area->m_view.m_viewRect = m_area->m_view.m_screenRect = CRect(0, 0, 60, 256);
+    CGameText* shortText = CGameText::Create(m_area, CPoint(30, 100), 0, 30, 0, "Hi", 0, -1);
+    CGameText* longText =
+        CGameText::Create(m_area, CPoint(30, 100), 0, 30, 0, "a long warning about the old well", 0, -1);
+    ASSERT_TRUE(shortText && longText);
+    EXPECT_LT(shortText->m_wrapWidth, 60);
+    EXPECT_EQ(longText->m_wrapWidth, 60);
+    EXPECT_EQ(shortText->m_nRemaining, 60);
+    // Wrapped at 60 pixels the long text takes several lines, each adding
+    // the duration once more.
+    const int lines = longText->m_pFont->GetStringHeight(longText->m_text.GetString(), 60)
+                      / longText->m_pFont->GetLineHeight();
+    ASSERT_GE(lines, 3);
+    EXPECT_EQ(longText->m_nRemaining, 30 * (lines + 1));
+
+    // A text with a height stands higher by the lift.
+    CGameText* high = CGameText::Create(m_area, CPoint(30, 100), 40, 30, 0, "Hi", 0, -1);
+    const int lineHeight = high->m_pFont->GetLineHeight();
+    const int textHeight = high->m_pFont->GetStringHeight("Hi", high->m_wrapWidth);
+    EXPECT_EQ(high->m_position.y, 100 - (lineHeight * textHeight / 40 + lineHeight));
 }
 
 } // namespace

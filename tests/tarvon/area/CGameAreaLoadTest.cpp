@@ -709,3 +709,48 @@ TEST_F(CGameAreaLoadTest, ACreatureRestsWhileItsSavedAreaIsAway)
         }
     }
 }
+
+// The weather word kept with a saved game comes back when the master area
+// loads; a weather area with certain rain then rolls it on the next full
+// game hour once it is visible.
+TEST_F(CGameAreaLoadTest, TheSavedWeatherComesBackOnLoadAndRainComesOnTheHour)
+{
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    ASSERT_NE(world, nullptr);
+    m_game->m_options.m_bWeatherEnabled = 1;
+    m_game->m_worldTime.m_active = 1;
+    datakit::AreaFileWriter writer = Writer();
+    writer.Header().U16(0x48, 0x4).U16(0x4A, 100).U16(0x50, 70); // weather area, rain, storms
+    // Rain at stage 8, strength 192, rising, as the saved game keeps it.
+    const uint16_t word = CAreaWeather::EncodeState(CAreaWeather::kRain, 8, 192, true);
+    world->SetWeatherState(word);
+    m_game->m_pMasterArea = nullptr;
+    ASSERT_TRUE(Load(writer));
+    ASSERT_EQ(m_game->m_pMasterArea, m_area);
+    const CAreaWeather& weather = m_area->m_weather;
+    EXPECT_EQ(weather.m_nKind, CAreaWeather::kRain);
+    EXPECT_EQ(weather.m_nStage, 8);
+    EXPECT_EQ(weather.m_nStrength, 192);
+    EXPECT_TRUE(weather.m_bRising);
+    EXPECT_EQ(weather.m_drops.size(), size_t(CAreaWeather::kDrops));
+    EXPECT_EQ(m_area->m_view.m_nWeatherRain, 8);
+    EXPECT_EQ(world->GetWeatherState(), word) << "the word the next save keeps";
+
+    // No weather kept: the visible area rolls its rain on the hour.
+    CGameArea* second = new CGameArea(1);
+    second->m_resourceName = "AR7100";
+    m_game->m_gameAreas[1] = second;
+    m_game->m_pMasterArea = nullptr;
+    const std::string image = writer.Image();
+    ASSERT_TRUE(second->LoadFromFile(image.data(), uint32_t(image.size()), 0));
+    m_game->SetVisibleAreaIndex(1);
+    EXPECT_EQ(second->m_weather.m_nKind, CAreaWeather::kNone);
+    m_game->m_worldTime.m_gameTime = 4499;
+    second->AIUpdate();
+    EXPECT_EQ(second->m_weather.m_nKind, CAreaWeather::kNone);
+    m_game->m_worldTime.m_gameTime = 4500;
+    second->AIUpdate();
+    EXPECT_EQ(second->m_weather.m_nKind, CAreaWeather::kRain);
+    EXPECT_EQ(second->m_view.m_nLightningStrength, 0) << "told at stage 0 with no strength";
+    EXPECT_EQ(second->m_weather.m_nStrength, 192);
+}

@@ -11,7 +11,7 @@
 #include "tests/tarvon/area/SearchMapFixture.h"
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/area/CGameDoor.h"
-#include "tarvon/area/CGameRegion.h"
+#include "tarvon/area/CGameTrigger.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/projectiles/CAirEffectObjects.h"
 #include "tools/datakit/TwoDAWriter.h"
@@ -441,10 +441,10 @@ TEST_F(CGameAreaObjectQueriesTest, DialogHoldersAndRegionsNearTheSource)
     (void)silent;
 
     auto region = [&](int x, int y, uint16_t kind, uint32_t flags, const char* destination) {
-        auto* object = new CGameRegion;
-        object->m_record.m_type = kind;
+        auto* object = new CGameTrigger;
+        object->m_triggerType = int16_t(kind);
         object->m_flags = flags;
-        std::memcpy(object->m_record.m_destArea, destination, std::strlen(destination));
+        object->m_newArea = CResRef(destination);
         uint32_t id = 0;
         m_game->m_objectRegistry.Add(&id, object, 0);
         object->m_id = int32_t(id);
@@ -452,9 +452,9 @@ TEST_F(CGameAreaObjectQueriesTest, DialogHoldersAndRegionsNearTheSource)
         m_area->SortDrawLists();
         return object;
     };
-    CGameRegion* info = region(300, 305, 1, 0, "AR0200");
-    CGameRegion* partyOnly = region(300, 320, 2, 0x200, "AR0300");
-    CGameRegion* travel = region(300, 400, 2, 0, "AR0200");
+    CGameTrigger* info = region(300, 305, 1, 0, "AR0200");
+    CGameTrigger* partyOnly = region(300, 320, 2, 0x200, "AR0300");
+    CGameTrigger* travel = region(300, 400, 2, 0, "AR0200");
     auto travelFrom = [&](CGameObject* from, int32_t skip) {
         return m_area->GetNearestTravelRegion(from->m_id, 400, DEFAULT_VISIBLE_TERRAIN_TABLE, 0, skip);
     };

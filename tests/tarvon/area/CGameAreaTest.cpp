@@ -509,7 +509,7 @@ TEST_F(CGameAreaTest, ActivationMakesTheAreaTheOneTheGameShowsAndDeactivationLet
         // Only an area made master restarts the weather.
         EXPECT_EQ(m_area->m_weather.m_nState, n.weatherState) << n.name;
         EXPECT_EQ(m_area->m_weather.m_nLastApplyFlag, n.master ? 1 : -1) << n.name;
-        EXPECT_EQ(m_area->m_weather.m_nLastRainSoundFlag, 0) << n.name;
+        EXPECT_FALSE(m_area->m_weather.IsRainLoopPlaying()) << n.name;
         EXPECT_EQ(m_area->m_pointerPosition, CPoint(33, 44));
         EXPECT_EQ(m_area->m_nPointerLock + m_area->m_nPointerFlags, 0);
         EXPECT_EQ(m_area->m_view.m_nScrollSettle, 15);

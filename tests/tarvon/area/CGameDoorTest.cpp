@@ -7,7 +7,7 @@
 #include "pellix/sound/SoundAppWiring.h"
 #include "pellix/sound/SoundServices.h"
 #include "tarvon/area/CGameDoor.h"
-#include "tarvon/area/CGameRegion.h"
+#include "tarvon/area/CGameTrigger.h"
 #include "tarvon/area/CTiledObject.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
@@ -337,7 +337,7 @@ TEST_F(CGameDoorTest, TrappedDoorsRaiseTheirTriggerAndDisarmUnlessTheTrapResets)
 TEST_F(CGameDoorTest, ReceivedStatusSwitchesSilentlyAndTheRegionFollowsTheDoor)
 {
     StartWith(ClosedDoor(0x2));
-    auto* region = new CGameRegion;
+    auto* region = new CGameTrigger;
     uint32_t id = 0;
     ASSERT_EQ(m_game->m_objectRegistry.Add(&id, region, 0), CGameObjectRegistry::kSuccess);
     region->m_id = int32_t(id);
@@ -352,11 +352,11 @@ TEST_F(CGameDoorTest, ReceivedStatusSwitchesSilentlyAndTheRegionFollowsTheDoor)
     EXPECT_EQ(Marks(5, 2), 0x00);
     EXPECT_EQ(m_app->m_router.GetQueuedCount(), 0);
     EXPECT_FALSE(m_door->GetSound()->GetResRef().IsValid());
-    EXPECT_EQ(region->m_flags & CGameRegion::kInactive, 0u);
+    EXPECT_EQ(region->m_flags & CGameTrigger::kInactive, 0u);
 
     // The same switch reaches other machines as a status message.
     m_door->SetDoorOpen(Specifier(nullptr), 1);
-    EXPECT_NE(region->m_flags & CGameRegion::kInactive, 0u);
+    EXPECT_NE(region->m_flags & CGameTrigger::kInactive, 0u);
     const auto status = Queued<CMessageDoorStatus>();
     ASSERT_EQ(status.size(), 1u);
     EXPECT_EQ(status[0]->m_bOpen, 0);

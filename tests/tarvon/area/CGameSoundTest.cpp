@@ -10,9 +10,12 @@
 #include "tarvon/area/CGameSound.h"
 #include "tarvon/messages/CMessageMovement.h"
 #include "tests/support/FakeAL.h"
+#include "tests/support/LoopbackAudio.h"
 #include "tests/tarvon/area/AreaObjectFixture.h"
 #include "tools/datakit/RiffWriter.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -244,4 +247,64 @@ TEST_F(CGameSoundTest, LoopsFollowTheirHoursTheSwitchAndTheSilenceRules)
         EXPECT_EQ(Looping(*sound), r.plays);
         sound->RemoveFromArea();
     }
+}
+
+namespace {
+
+// The same loop heard on OpenAL Soft's loopback device: the mix holds the
+// wave's samples while the loop plays and none once it is switched off.
+class CGameSoundLoopbackTest : public AreaObjectTest {
+protected:
+    static constexpr int kRate = 22050;
+    void TearDown() override
+    {
+        AreaObjectTest::TearDown();
+        if (m_mixer) {
+            m_mixer->CleanUp();
+            SoundSetMixer(nullptr);
+            delete m_mixer;
+        }
+    }
+    CSoundMixer* m_mixer = nullptr;
+};
+
+} // namespace
+
+TEST_F(CGameSoundLoopbackTest, TheLoopIsHeardUntilItIsSwitchedOff)
+{
+    LoopbackAudioTable loopback(kRate);
+    // A wave of one constant sample value.
+    std::string samples;
+    for (int i = 0; i < 4410; ++i)
+        samples += std::string("\x40\x1F", 2);  // 8000
+    m_files.push_back({"HUM.wav", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, kRate, 16)},
+                                                          {"data", samples}})});
+    m_sections = {{datakit::AreaSection::Sounds, {SoundRecord("Hum", {"HUM"}, 0x3).U16(0x2E, 100)}}};
+    Start({});
+    m_mixer = new CSoundMixer;
+    SoundSetMixer(m_mixer);
+    m_mixer->Initialize(8, 21);
+    ASSERT_NE(loopback.Device(), nullptr);
+    for (int channel = 0; channel < 21; ++channel)
+        m_mixer->SetChannelVolume(channel, 100);
+    m_mixer->SetActiveArea(m_area);
+    m_mixer->SetListenPosition(100, 120, 0);
+    m_game->m_worldTime.m_gameTime = 0;
+    CGameSound* hum = CGameSound::Create(m_area, m_reader->m_sounds[0]);
+    ASSERT_NE(hum, nullptr);
+    const auto loudest = [&](int frames) {
+        std::vector<int16_t> mix;
+        loopback.Render(frames, &mix);
+        int peak = 0;
+        for (int16_t s : mix)
+            peak = std::max(peak, std::abs(int(s)));
+        return peak;
+    };
+    EXPECT_FALSE(hum->ShouldAIUpdate(1, uint32_t(hum->m_id)));
+    ASSERT_TRUE(hum->IsLoopPlaying());
+    EXPECT_GT(loudest(kRate / 5), 1000) << "the loop is in the mix";
+    hum->SetActive(false);
+    loudest(kRate / 50);  // what was queued before the stop drains
+    // Silence, give or take the mixer's last bit of rounding.
+    EXPECT_LE(loudest(kRate / 5), 2) << "nothing after it is switched off";
 }

@@ -215,6 +215,44 @@ TEST_F(CGameSpawningTest, TheGateRollsOnlyAtItsPhaseInItsHoursForANearPartyNobod
     }
 }
 
+// The idle gate keeps the next phase time instead of dividing every frame:
+// run frame by frame, after jumps of the clock and changes of the period,
+// it must roll exactly when game time mod (period x 15) equals id mod
+// (period x 15).
+TEST_F(CGameSpawningTest, TheKeptPhaseRollsExactlyWhereTheModuloDoes)
+{
+    CAreaFileSpawnPoint r = Record({"WOLF"});
+    r.m_dayProbability = 100;
+    r.m_maximum = 0; // each roll shows as the period's growth
+    CGameSpawning* point = CGameSpawning::Create(m_area, r);
+    ASSERT_NE(point, nullptr);
+    Standing(0, CPoint(200, 60));
+    Settle();
+    const uint32_t id = uint32_t(point->m_id);
+    auto run = [&](uint32_t from, uint32_t to) {
+        int rolls = 0;
+        for (uint32_t t = from; t < to; ++t) {
+            const uint16_t kept = point->m_record.m_period;
+            const uint32_t period = uint32_t(kept) * 15;
+            point->m_record.m_flags = 0;
+            Rolls({0});
+            m_game->GetWorldTimer()->m_gameTime = t;
+            point->ShouldAIUpdate(1, point->m_id);
+            const bool rolled = point->m_record.m_period != kept;
+            EXPECT_EQ(rolled, t % period == id % period) << "at " << t << ", period " << kept;
+            rolls += rolled;
+            point->m_record.m_period = kept; // the same period all the run
+        }
+        return rolls;
+    };
+    point->m_record.m_period = 10;
+    EXPECT_EQ(run(40000, 40600), 4);
+    EXPECT_EQ(run(39000, 39300), 2) << "the clock set back";
+    EXPECT_EQ(run(45007, 45007 + 150 * 3), 3) << "the clock jumped ahead";
+    point->m_record.m_period = 16;
+    EXPECT_EQ(run(50000, 50480), 2) << "a changed period";
+}
+
 TEST_F(CGameSpawningTest, DisabledSeenOffHoursOrRestingPointsDoNothingAndCountdownsRunFirst)
 {
     CAreaFileSpawnPoint r = Record({"WOLF"});

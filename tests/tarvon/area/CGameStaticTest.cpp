@@ -13,6 +13,16 @@
 #include "tarvon/messages/CMessageStatics.h"
 #include "tests/tarvon/area/AreaObjectFixture.h"
 #include "tools/datakit/CevWriter.h"
+#include "pellix/movie/CResWebm.h"
+#include "pellix/res/CResPVR.h"
+#include "pellix/res/ResTextureHooks.h"
+#include "pellix/video/VidResTextures.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "tests/support/FakeAL.h"
+#include "tests/support/TempDir.h"
+#include "tools/datakit/PvrtcWriter.h"
+#include "tools/datakit/PvrzWriter.h"
+#include "tools/datakit/WebmWriter.h"
 
 #include <cstring>
 #include <memory>
@@ -221,4 +231,144 @@ TEST_F(CGameStaticTest, CellsDrawOverExploredGroundAndLeaveTheirTintWhite)
     m_area->m_view.m_pDisplay = nullptr;
     DrawShutdown();
     gl.reset();
+}
+
+namespace {
+
+// Video and texture statics over the fixture's area on a real GL context: a
+// 64 x 48 clip from the WebM writer and an 8 x 8 green texture page.
+class CGameStaticPictureTest : public CGameStaticTest {
+protected:
+    void StartPictures(const std::vector<datakit::AreaRecord>& statics)
+    {
+        TempDir dir;
+        m_files.push_back({"CLIP.wbm", datakit::WebmMakeClip(datakit::WebmClipSpec{}, dir.Path())});
+        ASSERT_FALSE(m_files.back().second.empty());
+        const datakit::PvrtcBlock green{0, datakit::PvrtcOpaqueA(0, 31, 0), datakit::PvrtcOpaqueB(0, 31, 0)};
+        m_files.push_back({"PAGE.pvrz", datakit::WritePvrz({3, 8, 8, "",
+                                                            datakit::WritePvrtc(2, 2, std::vector<datakit::PvrtcBlock>(
+                                                                                          4, green))})});
+        StartStatics(statics);
+        m_gl = std::make_unique<GLContext>(256, 256);
+        ASSERT_TRUE(m_gl->Ok());
+        ASSERT_TRUE(StartDrawLayer(256, 256, 256, 256));
+        // Pages upload through the draw layer, as the program's display
+        // sets them up.
+        VidInstallResTextureHooks(&g_pPellix->GetDisplay()->m_vid);
+        m_area->m_view.m_viewRect = CRect(0, 0, 256, 256);
+        m_area->m_view.m_lastRenderPosition = CPoint(0, 0);
+    }
+    void TearDown() override
+    {
+        if (m_gl) {
+            CResPVR::ReleaseAll();
+            ResSetTextureHooks(ResTextureHooks{});
+            DrawShutdown();
+            m_gl.reset();
+        }
+        CGameStaticTest::TearDown();
+    }
+    // The middle of a picture at (60, 100) after one render over grey.
+    uint32_t Drawn(CGameStatic* animation)
+    {
+        glClearColor(0.25f, 0.25f, 0.25f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawResetState();
+        animation->Render();
+        DrawFlush();
+        return m_gl->PixelAt(92, 124) & 0xFFFFFF;
+    }
+    static datakit::AreaRecord Picture(const std::string& name, uint32_t flags, const std::string& resource)
+    {
+        return StaticRecord(name, flags).Text(0x28, resource, 8).U16(0x48, 64).U16(0x4A, 48);
+    }
+    FakeAL m_al;  // a movie's sound stays off the real device
+    std::unique_ptr<GLContext> m_gl;
+};
+
+} // namespace
+
+TEST_F(CGameStaticPictureTest, VideosDecodeOnlyInViewAndDrawGreyWhileTimeStands)
+{
+    StartPictures({Picture("Clip", 0x2001, "CLIP"), Picture("Glow", 0x2207, "CLIP").U16(0x30, 50).U16(0x32, 25),
+                   Picture("Gone", 0x2001, "NOCLIP"), Picture("Unlucky", 0x2001, "CLIP").U8(0x3E, 1)});
+    CGameStatic* clip = Build(0);
+    ASSERT_NE(clip->m_pVideo, nullptr);
+    ASSERT_TRUE(clip->m_pVideo->IsParsed());
+    EXPECT_TRUE(clip->m_bPlaying);
+    const int first = clip->m_pVideo->GetFrameCount();
+    EXPECT_GE(first, 1) << "the first frame comes with the static";
+    EXPECT_EQ(clip->m_pVideo->GetBlendMode(), 0);
+    EXPECT_FALSE(clip->m_pVideo->IsScrolling());
+
+    // Out of view it rests; in view each update decodes the next frame.
+    m_area->m_view.m_lastRenderPosition = CPoint(1000, 1000);
+    clip->AIUpdate();
+    EXPECT_EQ(clip->m_pVideo->GetFrameCount(), first);
+    const uint32_t background = Drawn(clip);
+    m_area->m_view.m_lastRenderPosition = CPoint(0, 0);
+    clip->AIUpdate();
+    EXPECT_EQ(clip->m_pVideo->GetFrameCount(), first + 1);
+    EXPECT_NE(Drawn(clip), background);
+    EXPECT_FALSE(clip->m_pVideo->IsGreyscale());
+
+    // Time stopped: no decoding, drawn grey; a paused world only with
+    // "Greyscale On Pause".
+    m_game->m_bTimeStop = 1;
+    clip->AIUpdate();
+    EXPECT_EQ(clip->m_pVideo->GetFrameCount(), first + 1);
+    Drawn(clip);
+    EXPECT_TRUE(clip->m_pVideo->IsGreyscale());
+    m_game->m_bTimeStop = 0;
+    m_app->m_pScreenWorld->m_bPaused = 1;
+    Drawn(clip);
+    EXPECT_FALSE(clip->m_pVideo->IsGreyscale());
+    m_game->GetOptions()->m_bGreyscaleOnPause = 1;
+    Drawn(clip);
+    EXPECT_TRUE(clip->m_pVideo->IsGreyscale());
+    m_app->m_pScreenWorld->m_bPaused = 0;
+
+    // Lit wins over blended; 0x200 scrolls.
+    CGameStatic* glow = Build(1);
+    ASSERT_NE(glow->m_pVideo, nullptr);
+    EXPECT_EQ(glow->m_pVideo->GetBlendMode(), 1);
+    EXPECT_TRUE(glow->m_pVideo->IsScrolling());
+
+    // A missing video leaves no picture.
+    CGameStatic* gone = Build(2);
+    EXPECT_EQ(gone->m_pVideo, nullptr);
+    gone->AIUpdate();
+    EXPECT_EQ(Drawn(gone), background);
+
+    // A failed first roll is final for a video: never decoded, never drawn.
+    const int high[] = {0x7FFF};
+    PellixScriptRand(high, 1);
+    CGameStatic* unlucky = Build(3);
+    ASSERT_NE(unlucky->m_pVideo, nullptr);
+    EXPECT_FALSE(unlucky->m_bPlaying);
+    const int frames = unlucky->m_pVideo->GetFrameCount();
+    PellixScriptRand(nullptr, 0);
+    for (int i = 0; i < 5; ++i)
+        unlucky->AIUpdate();
+    EXPECT_FALSE(unlucky->m_bPlaying);
+    EXPECT_EQ(unlucky->m_pVideo->GetFrameCount(), frames);
+    EXPECT_EQ(Drawn(unlucky), background);
+}
+
+TEST_F(CGameStaticPictureTest, TexturesDrawOverTheirRectangleWhileInView)
+{
+    StartPictures({Picture("Page", 0x8001, "PAGE"), Picture("Blank", 0x8001, "NOPAGE")});
+    CGameStatic* page = Build(0);
+    ASSERT_NE(page->m_pTexture, nullptr);
+    EXPECT_EQ(Drawn(page), 0x00FF00u);
+    // Scrolled away, nothing.
+    m_area->m_view.m_lastRenderPosition = CPoint(200, 0);
+    EXPECT_EQ(Drawn(page), 0x404040u);
+    m_area->m_view.m_lastRenderPosition = CPoint(0, 0);
+    // Outside its hours, nothing either.
+    page->m_record.m_schedule = 0;
+    EXPECT_EQ(Drawn(page), 0x404040u);
+    CGameStatic* blank = Build(1);
+    EXPECT_EQ(blank->m_pTexture, nullptr);
+    EXPECT_EQ(Drawn(blank), 0x404040u);
 }

@@ -3,6 +3,7 @@
 // leaving with it.
 
 #include "tarvon/area/CGameText.h"
+#include "tarvon/objects/CGameAIArea.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 
 #include <gtest/gtest.h>
@@ -74,4 +75,35 @@ TEST_F(CGameTextTest, FollowsItsOwnerAndGoesWithIt)
     owner->RemoveFromArea();
     text->AIUpdate();
     EXPECT_FALSE(Resolves(textId));
+}
+
+TEST_F(CGameTextTest, AKeptShortTextGreysOnTimeAndAnAreaScriptOwnerIsNotFollowed)
+{
+    CGameArea& area = Area({"......", "......"});
+    // Ten ticks kept, fading over seven: white until seven remain, then
+    // grey 232 (6 x 155 / 7 + 100).
+    CGameText* kept = CGameText::Create(&area, CPoint(40, 20), 0, 10, 7, "two\nlines", 1, -1);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->m_nRemaining, 10);
+    for (int t = 0; t < 3; ++t) {
+        kept->AIUpdate();
+        EXPECT_EQ(kept->m_color, 0xFFFFFFu) << t;
+    }
+    kept->AIUpdate();
+    EXPECT_EQ(kept->m_color, 0xE8E8E8u);
+    kept->RemoveFromArea();
+
+    // The area's own script object owns texts without carrying them along.
+    auto* script = new CGameAIArea(CResRef("SCRIPT"), CResRef());
+    uint32_t id = 0;
+    ASSERT_EQ(Game().m_objectRegistry.Add(&id, script, 0), CGameObjectRegistry::kSuccess);
+    script->m_id = int32_t(id);
+    script->AddToArea(&area, CPoint(10, 10), 0, DRAW_LIST_BACK);
+    CGameText* spoken = CGameText::Create(&area, CPoint(40, 20), 0, 20, 0, "said", 0, script->m_id);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->m_position, CPoint(40, 20));
+    script->m_position = CPoint(70, 20);
+    spoken->AIUpdate();
+    EXPECT_EQ(spoken->m_position, CPoint(40, 20));
+    spoken->RemoveFromArea();
 }

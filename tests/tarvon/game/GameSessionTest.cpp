@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <string>
@@ -367,6 +368,87 @@ TEST_F(GameSessionTest, TheHostRestsAClientsRequestNowOrWhenTheDialogEnds)
     m_peers[1]->PumpMessages();
     Receive();
     EXPECT_EQ(m_game->m_worldTime.GetCurrentTime(), rested + 36000 - 1);
+}
+
+// The host's save in a session holds the game until every player has
+// saved too: it asks for 'S','1', keeps the world screen blocked and the
+// game paused meanwhile, and drops a player that stays silent a minute.
+TEST_F(GameSessionTest, AHostsSaveWaitsForEveryPlayersSignal)
+{
+    Join(0);
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    ASSERT_EQ(world->m_bPaused, 0);
+    m_game->m_multiplayerSettings.m_acceptJoins = 1;
+    m_app->m_network.SetAcceptJoins(1);
+    // Machine 1 answers the request with the real handler; machine 2 stays
+    // silent while a second passes at each of its turns.
+    CGameMessenger answering;
+    answering.SetNetwork(m_peers[1].get());
+    bool blockedMeanwhile = false, pausedMeanwhile = false, closedMeanwhile = false;
+    uint32_t waitStart = 0, droppedAt = 0;
+    m_harness->SetTurn(1, [&] {
+        if (world->m_bBlockingWait && waitStart == 0)
+            waitStart = PellixGetTicks();
+        if (m_app->m_network.GetPlayerID(2) == 0 && droppedAt == 0)
+            droppedAt = PellixGetTicks();
+        int slot = -1;
+        uint32_t length = 0;
+        if (uint8_t* frame = answering.FetchMessageFromAnyPlayer('S', 'R', &slot, &length)) {
+            answering.OnSignalRequest(slot, frame, length);
+            delete[] frame;
+        }
+        blockedMeanwhile = blockedMeanwhile || world->m_bBlockingWait;
+        pausedMeanwhile = pausedMeanwhile || world->m_bPaused;
+        closedMeanwhile = closedMeanwhile || !m_app->m_network.m_bAcceptJoins;
+    });
+    m_harness->SetTurn(2, [&] { PellixAdvanceTicks(1000); });
+    PellixFreezeTicks(5000);
+    LogCapture log;
+    m_game->m_sLastSaveName = "Together";
+    const bool saved = m_game->SaveGame(0, false, false, false);
+    PellixUnfreezeTicks();
+    m_harness->SetTurn(1, nullptr);
+    m_harness->SetTurn(2, nullptr);
+
+    EXPECT_TRUE(saved);
+    for (uint32_t to : {2u, 3u}) {
+        const std::vector<std::string> asked = Frames(1, to, 'S', 'R');
+        ASSERT_EQ(asked.size(), 1u) << to;
+        EXPECT_EQ(asked[0], std::string("\xFFSR1", 4));
+    }
+    EXPECT_EQ(Frames(2, 1, 'S', 'S'), std::vector<std::string>{std::string("\xFFSSS1", 5)});
+    EXPECT_TRUE(blockedMeanwhile);
+    EXPECT_TRUE(pausedMeanwhile);
+    EXPECT_TRUE(closedMeanwhile);
+    // A minute of silence, then the silent player goes and the wait ends
+    // (the blocked time also counts the seconds the save's own pumps took
+    // before the wait began).
+    ASSERT_NE(waitStart, 0u);
+    ASSERT_NE(droppedAt, 0u);
+    EXPECT_GE(droppedAt - waitStart, 60000u);
+    EXPECT_LE(droppedAt - waitStart, 72000u);
+    EXPECT_EQ(log.Count("did not signal S1 in time"), 1u);
+    EXPECT_EQ(m_app->m_network.GetPlayerID(2), 0u);
+    EXPECT_NE(m_app->m_network.GetPlayerID(1), 0u);
+    EXPECT_EQ(world->m_bBlockingWait, 0);
+    EXPECT_EQ(world->m_bPaused, 0);
+    EXPECT_EQ(m_app->m_network.m_bAcceptJoins, 1);
+    EXPECT_TRUE(m_game->SaveGameExists("Together", 0));
+}
+
+// A session that ends while the host waits ends the save there: what is
+// written stays, the rest (the export here) is skipped.
+TEST_F(GameSessionTest, ASaveWhoseSessionEndsDuringTheWaitStopsThere)
+{
+    Join(0);
+    m_harness->SetTurn(1, [&] { m_app->m_network.LeaveSession(1); });
+    m_game->m_sLastSaveName = "Alone";
+    EXPECT_TRUE(m_game->SaveGame(0, false, false, true));
+    m_harness->SetTurn(1, nullptr);
+    EXPECT_TRUE(m_game->SaveGameExists("Alone", 2));
+    EXPECT_FALSE(m_app->m_pScreenWorld->m_bBlockingWait);
+    namespace fs = std::filesystem;
+    EXPECT_FALSE(fs::exists(fs::path(m_home.Path()) / "mpsave" / "Alone.kq1mpsave"));
 }
 
 TEST_F(GameSessionTest, ALoadedExpansionGameMovesIntoTheExpansionOnce)

@@ -5,7 +5,7 @@
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/resman/ResRoots.h"
 #include "tarvon/area/CGameArea.h"
-#include "tarvon/area/CGameRegion.h"
+#include "tarvon/area/CGameTrigger.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CGameMessenger.h"
@@ -38,13 +38,20 @@ std::string Bytes(const void* data, size_t size) { return std::string(static_cas
 class MoveToAreaInSessionTest : public GameSessionFixture {
 protected:
     // Machine `machine` asks for the area file (when `asks`) and signals
-    // 'S','3' on its first turn.
+    // 'S','3' on its first turn; at every turn it answers the host's
+    // signal requests (those of a save) as a client does.
     void ScriptPeer(int machine, bool asks)
     {
         auto messenger = std::make_shared<CGameMessenger>();
         messenger->SetNetwork(m_peers[machine].get());
         auto done = std::make_shared<bool>(false);
         m_harness->SetTurn(machine, [this, machine, messenger, done, asks] {
+            int slot = -1;
+            uint32_t length = 0;
+            while (uint8_t* request = messenger->FetchMessageFromAnyPlayer('S', 'R', &slot, &length)) {
+                messenger->OnSignalRequest(slot, request, length);
+                delete[] request;
+            }
             if (*done)
                 return;
             *done = true;
@@ -95,11 +102,11 @@ protected:
     }
     // A region of this program's game that leads to the entrance "Door1" of
     // AR0300 (an area whose entrance stands at (56, 54) facing 4).
-    CGameRegion* AddRegionToAR0300()
+    CGameTrigger* AddRegionToAR0300()
     {
-        auto* region = new CGameRegion();
-        std::memcpy(region->m_record.m_destArea, "AR0300", 6);
-        std::strcpy(region->m_record.m_destEntrance, "Door1");
+        auto* region = new CGameTrigger();
+        region->m_newArea = CResRef("AR0300");
+        std::strcpy(region->m_newEntryPoint, "Door1");
         uint32_t regionId = 0;
         EXPECT_EQ(m_game->m_objectRegistry.Add(&regionId, region, 0), CGameObjectRegistry::kSuccess);
         region->m_id = int32_t(regionId);
@@ -309,7 +316,7 @@ TEST_F(MoveToAreaInSessionTest, APartyTravelSavesFirstAndGathersAtTheEntrance)
     EXPECT_EQ(m_app->m_network.m_bAcceptJoins, 1);
     EXPECT_EQ(m_game->GetLoadedArea("AR0300"), nullptr);
 
-    CGameRegion* region = AddRegionToAR0300();
+    CGameTrigger* region = AddRegionToAR0300();
     m_game->TravelInSession(Character(0)->m_id, region->m_id, "AR0300");
 
     EXPECT_STREQ(m_game->m_sLastSaveName.GetString(), "Auto");
@@ -367,7 +374,7 @@ TEST_F(MoveToAreaInSessionTest, TheHostRunsTheOthersArrivalsForTheDestination)
         peer.SendSignal('S', '3');
         m_peers[2]->PumpMessages();
     });
-    CGameRegion* region = AddRegionToAR0300();
+    CGameTrigger* region = AddRegionToAR0300();
     m_game->TravelInSession(Character(0)->m_id, region->m_id, "AR0300");
 
     CGameArea* area = m_game->GetLoadedArea("AR0300");
@@ -397,7 +404,7 @@ TEST_F(MoveToAreaInSessionTest, AStragglersPlayerIsDroppedAtTenSecondsAndTheHost
     ScriptPeer(1, false);
     PellixFreezeTicks(100000);
     m_harness->SetTurn(2, [] { PellixAdvanceTicks(500); });
-    CGameRegion* region = AddRegionToAR0300();
+    CGameTrigger* region = AddRegionToAR0300();
     LogCapture log;
     m_game->TravelInSession(Character(0)->m_id, region->m_id, "AR0300");
     PellixUnfreezeTicks();
@@ -509,11 +516,11 @@ TEST_F(MoveToAreaInSessionTest, AClientFollowsTheHostsAnnouncements)
     EXPECT_TRUE(Frames(2, 1, 'X', 'A').empty()) << "only the host announces";
     EXPECT_EQ(m_app->m_loadingProgress.m_nValues[3], 6000000);
 
-    auto* region = new CGameRegion();
+    auto* region = new CGameTrigger();
     uint32_t regionId = 0;
     ASSERT_EQ(m_game->m_objectRegistry.Add(&regionId, region, 0), CGameObjectRegistry::kSuccess);
-    std::memcpy(region->m_record.m_destArea, "AR0300", 6);
-    std::strcpy(region->m_record.m_destEntrance, "Door1");
+    region->m_newArea = CResRef("AR0300");
+    std::strcpy(region->m_newEntryPoint, "Door1");
     m_game->m_remoteObjects.Add(1, 90, regionId, 1);
     const int32_t traveller = 71, regionRemote = 90, host1 = 1;
     const std::string travel = std::string("\xFFxA", 3) + Bytes(&host1, 4) + Bytes(&traveller, 4) + Bytes(&host1, 4)
@@ -559,7 +566,7 @@ TEST_F(MoveToAreaInSessionTest, AClientAsksTheHostAndTakesItsAnswer)
     EXPECT_EQ(messenger.RequestTravelTransition(id, CPoint(1, 2), 3, "AR0200", "PIC"), 3);
     EXPECT_EQ(messenger.m_bTravelRequested, 0);
 
-    auto* region = new CGameRegion();
+    auto* region = new CGameTrigger();
     uint32_t regionId = 0;
     ASSERT_EQ(m_game->m_objectRegistry.Add(&regionId, region, 0), CGameObjectRegistry::kSuccess);
     EXPECT_EQ(messenger.RequestMoveToArea(id, -1, "AR0300"), 0);

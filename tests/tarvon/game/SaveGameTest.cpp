@@ -12,23 +12,31 @@
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CStore.h"
+#include "tarvon/script/CAIScript.h"
+#include "tarvon/messages/CMessageStores.h"
 #include "tarvon/screens/CScreenChapter.h"
+#include "tarvon/screens/CScreenConnection.h"
+#include "tarvon/screens/CScreenMultiPlayer.h"
 #include "tarvon/screens/CScreenSave.h"
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/screens/CTarvonProjector.h"
 #include "tarvon/charscreens/CScreenStore.h"
 #include "pellix/app/AppDisplay.h"
+#include "tests/pellix/steam/fakelib/FakeSteamScript.h"
 #include "tests/support/DrawLayerGL.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/game/GameStartFixture.h"
 #include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/CompiledScriptWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/StoreFileWriter.h"
 #include "tools/datakit/TlkWriter.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <new>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -333,6 +341,20 @@ TEST_F(SaveGameTest, RecordsTheSaveUnderTheKeyOfTheGameKindOutsideASession)
     m_game->m_bMissionPack25 = m_game->m_bMissionPackQES = 0;
     g_engineIdentity.engineMode = 0;
 
+    // A named campaign has its own key, whatever the engine mode.
+    const std::string campaigns = datakit::TwoDAWriter().Columns({"SAVE_DIR"}).Row("NORTH", {"northsave"}).Build();
+    m_game->m_ruleTables.m_tabCAMPAIGN.LoadText(campaigns.data(), campaigns.size());
+    m_game->m_sCampaign = "NORTH";
+    m_game->m_bCampaignSet = 1;
+    g_engineIdentity.engineMode = 2;
+    m_game->m_sLastSaveName = "Northern";
+    ASSERT_TRUE(m_game->SaveGame(0, false, false, false));
+    EXPECT_EQ(LastSaveKey("Last Save NORTH"), "Northern");
+    EXPECT_NE(LastSaveKey("Last Save KFM"), "Northern");
+    m_game->m_sCampaign = "";
+    m_game->m_bCampaignSet = 0;
+    g_engineIdentity.engineMode = 0;
+
     // A host's save writes no key.
     m_app->m_network.m_nSessionState = 1;
     m_app->m_network.m_bHosting = 1;
@@ -363,6 +385,81 @@ TEST_F(SaveGameTest, AnExportPacksTheFolderBesideItAndHandsItOn)
     ASSERT_TRUE(fs::exists(zip));
     EXPECT_GT(fs::file_size(zip), fs::file_size(SaveFolder("Mine") / "TARVON.gam") / 8);
     EXPECT_NE(g_launched.find("Mine.kq1save"), std::string::npos) << g_launched;
+}
+
+TEST_F(SaveGameTest, AnExportIsNamedByTheGameKindAndTheSession)
+{
+    const std::string campaigns = datakit::TwoDAWriter().Columns({"SAVE_DIR"}).Row("NORTH", {"northsave"}).Build();
+    m_game->m_ruleTables.m_tabCAMPAIGN.LoadText(campaigns.data(), campaigns.size());
+    struct Case {
+        int engineMode;
+        int32_t packQES;
+        const char* campaign;
+        bool session;
+        const char* zip;
+    };
+    PlatformSetUrlOpener(&RecordLaunch);
+    int n = 0;
+    for (const Case& c : {Case{0, 0, "", false, "save/S%d.kq1save"}, Case{0, 0, "", true, "mpsave/S%d.kq1mpsave"},
+                          Case{0, 1, "", false, "xjsave/S%d.kq1xjsave"},
+                          Case{0, 0, "NORTH", false, "northsave/S%d.wemsave"},
+                          Case{0, 0, "NORTH", true, "mpnorthsave/S%d.wemmpsave"}, Case{1, 0, "", false, "save/S%d.kq2save"},
+                          Case{1, 1, "", true, "mpxjsave/S%d.kq2mpxjsave"}, Case{2, 0, "", false, "save/S%d.kfmsave"},
+                          Case{2, 0, "", true, "mpsave/S%d.kfmmpsave"}}) {
+        g_engineIdentity.engineMode = c.engineMode;
+        m_game->m_bMissionPackQES = c.packQES;
+        m_game->m_sCampaign = c.campaign;
+        m_game->m_bCampaignSet = c.campaign[0] != '\0';
+        m_app->m_network.m_nSessionState = c.session ? 1 : 0;
+        m_app->m_network.m_bHosting = c.session ? 1 : 0;
+        char zip[64];
+        std::snprintf(zip, sizeof zip, c.zip, n);
+        CString name;
+        name.Format("S%d", n++);
+        m_game->m_sLastSaveName = name;
+        g_launched.clear();
+        EXPECT_TRUE(m_game->SaveGame(0, false, false, true)) << zip;
+        EXPECT_TRUE(fs::exists(fs::path(m_home.Path()) / zip)) << zip;
+        EXPECT_NE(g_launched.find(fs::path(zip).filename().string()), std::string::npos) << g_launched;
+        // Outside a session a named campaign keeps its own last save.
+        if (!c.session && c.campaign[0] != '\0')
+            EXPECT_EQ(LastSaveKey("Last Save NORTH"), name.GetString());
+    }
+    PlatformSetUrlOpener(nullptr);
+    m_app->m_network.m_nSessionState = 0;
+    m_app->m_network.m_bHosting = 0;
+    m_game->m_bMissionPackQES = 0;
+    m_game->m_sCampaign = "";
+    m_game->m_bCampaignSet = 0;
+    g_engineIdentity.engineMode = 0;
+}
+
+// A creature on its way to an area that is not loaded is written with the
+// master area, marked while the save runs; the mark never outlives the
+// save, failed or not.
+TEST_F(SaveGameTest, WaitingMoversAreSavedWithTheMasterAreaAndUnmarkedAfter)
+{
+    // The start area stands in for the master area.
+    m_game->m_pMasterArea = m_game->GetVisibleArea();
+    ASSERT_NE(m_game->m_pMasterArea, nullptr);
+    CGameSprite* mover = Character(1);
+    auto* move = new LimboHackId;
+    move->m_objectId = mover->m_id;
+    move->m_targetArea = "AR0200";
+    move->m_destination = CPoint(50, 60);
+    AddLimboEntry(m_game->m_pendingMoveList, move);
+    m_game->m_sLastSaveName = "Mine";
+    ASSERT_TRUE(m_game->SaveGame(0, false, false, false));
+    EXPECT_EQ(mover->m_creatureFlags & CGameSprite::kFlagWaitingMove, 0u);
+    EXPECT_NE(mover->m_timedEffectList.FindEffect(186, 0), nullptr) << "it arrives when the save is loaded";
+
+    m_home.WriteFile("save.partial", "in the way");
+    mover->m_creatureFlags |= CGameSprite::kFlagWaitingMove;
+    EXPECT_FALSE(m_game->SaveGame(0, false, false, false));
+    EXPECT_EQ(mover->m_creatureFlags & CGameSprite::kFlagWaitingMove, 0u);
+    fs::remove(fs::path(m_home.Path()) / "save.partial");
+    DestroyLimboList(m_game->m_pendingMoveList);
+    m_game->m_pMasterArea = nullptr;
 }
 
 TEST_F(SaveGameTest, CanSaveGameNamesTheFirstRefusal)
@@ -573,8 +670,60 @@ protected:
     }
     void Hurt(CGameSprite* creature, int16_t current, int16_t maximum)
     {
-        creature->GetActiveStats().m_hitPoints = maximum;
+        creature->GetActiveStats().m_maxHitPoints = maximum;
         creature->m_baseStats.m_hitPoints = current;
+    }
+    // The caster memorises three cures of 10 hit points (its level-1
+    // priest spell, written here with the spell writer).
+    void GiveCures(CGameSprite* caster)
+    {
+        datakit::EffectRecord heal;
+        heal.opcode = 17;
+        heal.targetType = 2;
+        heal.param1 = 10;
+        heal.timing = 1;
+        datakit::SpellFileData cure;
+        cure.spellType = 2;
+        datakit::SpellAbilityRecord ability;
+        ability.minLevel = 1;
+        ability.effects = {heal};
+        cure.abilities = {ability};
+        Override("SPCURE.spl", datakit::SpellFile(cure));
+        dimmScanOverrides("*", "spl");
+        ASSERT_TRUE(caster->AddKnownSpell(CResRef("SPCURE"), 0, 0));
+        caster->m_memorizedSpellsLevelPriest[0].m_nMemorizableSpells = 3;
+        for (int i = 0; i < 3; ++i) {
+            auto* entry = new CCreatureFileMemorizedSpell{};
+            std::memcpy(entry->m_spellId, "SPCURE", 6);
+            entry->m_flags = 1;
+            caster->m_memorizedSpellsPriest[0].AddTail(entry);
+        }
+    }
+    static int Castable(CGameSprite* caster)
+    {
+        int count = 0;
+        for (POSITION at = caster->m_memorizedSpellsPriest[0].GetHeadPosition(); at;)
+            count += int(caster->m_memorizedSpellsPriest[0].GetNext(at)->m_flags & 1);
+        return count;
+    }
+    static int CuresOn(CGameSprite* target)
+    {
+        int count = 0;
+        for (POSITION at = target->m_timedEffectList.GetHeadPosition(); at;) {
+            auto* effect = static_cast<CGameEffect*>(target->m_timedEffectList.GetNext(at));
+            count += effect->m_effectId == 17 && effect->m_effectAmount == 10;
+        }
+        return count;
+    }
+    template <class Message>
+    std::vector<Message*> Queued() const
+    {
+        std::vector<Message*> found;
+        const CPtrList& queue = m_app->m_router.GetQueue();
+        for (POSITION at = queue.GetHeadPosition(); at;)
+            if (auto* message = dynamic_cast<Message*>(static_cast<CMessage*>(queue.GetNext(at))))
+                found.push_back(message);
+        return found;
     }
     // The heal amounts, rest actions and rest triggers posted to the id.
     struct Posted {
@@ -656,6 +805,152 @@ TEST_F(RestTest, TheHostHealsEverythingWhenTheEstimateCoversTheWounds)
     m_game->m_nPartyGold = 25;
     EXPECT_EQ(m_game->DoRest(255, 1, 1, 0, 10), 1);
     EXPECT_EQ(PostedTo(Character(1)->m_id).heals, std::vector<int32_t>{1});
+}
+
+TEST_F(RestTest, MembersSpendTheirHealingSpellsInEveryRound)
+{
+    m_game->m_options.m_bRestHealParty = 1;
+    m_game->m_options.m_nEffectTextLevel = 0x10;
+    CGameSprite* caster = Character(0);
+    CGameSprite* patient = Character(1);
+    GiveCures(caster);
+    Hurt(patient, 5, 40);
+    m_game->m_nPartyGold = 25;
+    // Two nights at the inn: the cures are spent on the hurt member in the
+    // first, memorised again and spent again in the second.
+    EXPECT_EQ(m_game->RestParty(255, 3, 1, 0, 10), 1);
+    EXPECT_EQ(CuresOn(patient), 6);
+    EXPECT_EQ(Castable(caster), 0);
+    EXPECT_EQ(m_game->m_nRestState, 1) << "the effects have not healed it yet";
+    const auto texts = Queued<CMessageDisplayTextRef>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->m_textRef, 0xF00493u);
+
+    // One round: the first hurt member in portrait order takes every cure;
+    // the next one gets none, which ends the round.
+    m_app->m_router.DiscardMessages();
+    caster->RestoreMemorizedSpells();
+    Hurt(caster, 5, 40);
+    EXPECT_EQ(m_game->RestHealRound(0, 1), 1);
+    EXPECT_EQ(CuresOn(caster), 3);
+    EXPECT_EQ(CuresOn(patient), 6);
+
+    // Without anything memorised nobody heals, and no text is shown.
+    while (!caster->m_memorizedSpellsPriest[0].IsEmpty())
+        delete caster->m_memorizedSpellsPriest[0].RemoveHead();
+    m_game->m_nPartyGold = 25;
+    EXPECT_EQ(m_game->RestParty(255, 3, 1, 0, 10), 1);
+    EXPECT_EQ(CuresOn(patient), 6);
+    EXPECT_TRUE(Queued<CMessageDisplayTextRef>().empty());
+}
+
+TEST_F(RestTest, TheHostCountsTheMembersHealingSpellsInItsEstimate)
+{
+    m_app->m_network.m_nSessionState = 1;
+    m_app->m_network.m_bHosting = 1;
+    m_game->m_options.m_bRestHealParty = 1;
+    GiveCures(Character(0));
+    Hurt(Character(0), 10, 40);
+    Hurt(Character(1), 30, 40);
+    // Two nights: 2 x 1 for the first, then the rest's 1 and the three
+    // cures of 10 for the second: 33 of the 40 missing, 16 each.
+    m_game->m_nPartyGold = 25;
+    EXPECT_EQ(m_game->DoRest(255, 1, 1, 0, 10), 1);
+    EXPECT_EQ(PostedTo(Character(1)->m_id).heals, std::vector<int32_t>{16});
+    EXPECT_EQ(Castable(Character(0)), 3) << "the host only estimates";
+
+    // Without members the familiars get nothing to share, not a crash.
+    m_app->m_router.DiscardMessages();
+    const int32_t familiar = Character(1)->m_id;
+    m_game->m_lstFamiliars.AddTail(reinterpret_cast<void*>(intptr_t(familiar)));
+    const int32_t members = m_game->m_nCharacters;
+    m_game->m_nCharacters = 0;
+    m_game->m_nPartyGold = 15;
+    EXPECT_EQ(m_game->DoRest(255, 1, 1, 0, 10), 1);
+    m_game->m_nCharacters = members;
+    m_game->m_lstFamiliars.RemoveAll();
+    EXPECT_EQ(PostedTo(familiar).heals, std::vector<int32_t>{0});
+}
+
+TEST_F(RestTest, ADreamScriptThatActsRefusesTheRest)
+{
+    auto script = [](bool acts) {
+        datakit::CompiledBlock block;
+        datakit::CompiledResponse response;
+        if (acts) {
+            datakit::CompiledAction action;
+            action.id = 1;
+            response.actions.push_back(action);
+        }
+        block.responses.push_back(response);
+        auto* compiled = new CAIScript;
+        compiled->ReadText(CString(datakit::CompiledScriptWriter().Block(block).Build().c_str()));
+        return compiled;
+    };
+    m_game->m_options.m_bRestHealParty = 0;
+    m_game->m_nPartyGold = 100;
+    CGameSprite* dreamer = Character(1);
+    dreamer->m_pDreamScript = script(true);
+    m_app->SelectEngine(m_app->m_pScreenStore);
+    m_game->m_nLastFeedbackKind = 0;
+    EXPECT_EQ(m_game->RestParty(255, 1, 1, 1, 10), 0);
+    EXPECT_EQ(m_game->m_nLastFeedbackKind, 0) << "no time passed";
+    EXPECT_EQ(m_game->m_nPartyGold, 100u);
+    EXPECT_TRUE(PostedTo(dreamer->m_id).heals.empty());
+    const auto responses = Queued<CMessageInsertResponse>();
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_EQ(responses[0]->m_targetId, dreamer->m_id);
+    // The inn lets every member out of the store.
+    std::set<int32_t> leaving;
+    for (CMessageSetInStore* message : Queued<CMessageSetInStore>())
+        leaving.insert(message->m_targetId);
+    EXPECT_EQ(leaving, (std::set<int32_t>{Character(0)->m_id, dreamer->m_id}));
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenWorld));
+
+    // A response without actions is no answer: the rest goes ahead.
+    m_app->m_router.DiscardMessages();
+    delete dreamer->m_pDreamScript;
+    dreamer->m_pDreamScript = script(false);
+    const uint32_t before = m_game->m_worldTime.GetCurrentTime();
+    EXPECT_EQ(m_game->RestParty(255, 1, 0, 0, 0), 1);
+    EXPECT_EQ(m_game->m_worldTime.GetCurrentTime(), before + 36000);
+    EXPECT_TRUE(Queued<CMessageInsertResponse>().empty());
+}
+
+TEST_F(RestTest, AnInnRestEndsInTheStoreWhileItIsOpen)
+{
+    m_game->m_options.m_bRestHealParty = 0;
+    CScreenStore* store = m_app->m_pScreenStore;
+    CStore* shop = m_game->GetStore(CResRef("SHOP"), 0);
+    ASSERT_NE(shop, nullptr);
+    struct Case {
+        bool open;
+        int32_t showMovie;
+        int32_t result;
+        bool inStore;
+    };
+    for (const Case& c : {Case{true, 0, 1, true}, Case{true, 1, 0, true}, Case{false, 0, 1, false},
+                          Case{false, 1, 0, false}}) {
+        store->m_pStore = c.open ? shop : nullptr;
+        m_app->SelectEngine(c.open ? static_cast<CWarp*>(m_app->m_pScreenWorld) : store);
+        m_game->m_nPartyGold = 100;
+        EXPECT_EQ(m_game->RestParty(255, 2, 1, c.showMovie, 10), c.result) << c.open << c.showMovie;
+        EXPECT_EQ(m_game->m_nPartyGold, 90u);
+        const CWarp* expected = c.inStore ? static_cast<CWarp*>(store) : m_app->m_pScreenWorld;
+        EXPECT_EQ(m_app->GetActiveEngine(), expected) << c.open << c.showMovie;
+    }
+
+    // Renting a room from the store screen: refused without the price.
+    store->m_pStore = shop;
+    m_app->m_pProjector->m_movie = "";
+    m_game->m_nPartyGold = 9;
+    EXPECT_EQ(store->RestParty(2, 10), 0);
+    EXPECT_EQ(m_game->m_nPartyGold, 9u);
+    m_game->m_nPartyGold = 10;
+    EXPECT_EQ(store->RestParty(2, 10), 0) << "it ends in the inn's movie";
+    EXPECT_EQ(m_game->m_nPartyGold, 0u);
+    EXPECT_EQ(m_app->m_pProjector->m_movie, "RESTINN");
+    store->m_pStore = nullptr;
 }
 
 TEST_F(RestTest, TheRestMovieFollowsTheAreaAndTheInn)
@@ -872,6 +1167,74 @@ TEST_F(SaveGameCaptureTest, ASaveAndQuitEndsTheGameAtTheNextRender)
     EXPECT_EQ(m_game->m_nCharacters, 0);
     EXPECT_EQ(m_game->GetVisibleArea(), nullptr);
     EXPECT_EQ(m_app->m_pScreenSave->m_bSaveAndQuit, 0);
+}
+
+TEST_F(SaveGameCaptureTest, ASaveAndQuitInASessionLeavesItForTheConnectionScreen)
+{
+    m_app->m_network.m_nSessionState = 1;
+    m_app->m_network.m_bHosting = 1;
+    CScreenMultiPlayer* lobby = m_app->m_pScreenMultiPlayer;
+    lobby->m_bLoggedIn = 1;
+    lobby->m_nPendingState = 5;
+    m_app->m_messenger.m_bInSession = 1;
+    m_app->m_pScreenStart->m_nEngineState = 3;
+    m_app->m_pScreenSave->m_bSaveAndQuit = 1;
+    m_game->m_sLastSaveName = "Shared";
+    ASSERT_TRUE(m_game->SaveGame(0, false, true, false));
+    ClearFrame(0);
+    m_game->CapturePendingSaveImages();
+
+    EXPECT_TRUE(fs::exists(fs::path(m_home.Path()) / "mpsave" / "Shared" / "TARVON.bmp"));
+    EXPECT_EQ(m_app->m_pScreenStart->m_nEngineState, 0);
+    EXPECT_EQ(lobby->m_bLoggedIn, 0);
+    EXPECT_EQ(lobby->m_nPendingState, 0);
+    EXPECT_EQ(lobby->m_nNotifiedState, 0);
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenConnection));
+    EXPECT_EQ(m_app->m_pScreenConnection->m_nDisconnectReason, 1);
+    EXPECT_EQ(m_app->m_network.m_nSessionState, 0);
+    EXPECT_EQ(m_app->m_network.m_nLastLeaveReason, 1);
+    EXPECT_EQ(m_app->m_messenger.m_bInSession, 0);
+    EXPECT_EQ(m_game->m_nCharacters, 0);
+    EXPECT_EQ(m_app->m_pScreenSave->m_bSaveAndQuit, 0);
+}
+
+TEST_F(SaveGameCaptureTest, TheCloudCopyIsPackedAndUploadedWhenCloudSavesAreOn)
+{
+    // The cloud store is the test client library built beside the tests.
+    const char* binary = getenv("TARVON_TEST_BINARY_DIR");
+    const std::string library = std::string(binary ? binary : ".") + "/testlibs/libfake_steam_api.so";
+    void* handle = dlopen(library.c_str(), RTLD_NOW);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    reinterpret_cast<void (*)()>(dlsym(handle, "FakeSteam_Reset"))();
+    FakeSteamScript& script = *reinterpret_cast<FakeSteamScript* (*)()>(dlsym(handle, "FakeSteam_Script"))();
+    // The application's client is rebuilt in place over it (the usual
+    // library names find nothing here).
+    const char* names[] = {library.c_str(), nullptr};
+    m_app->m_steam.~CSteam();
+    new (&m_app->m_steam) CSteam(names);
+    ASSERT_TRUE(m_app->CanCloudSave());
+
+    const fs::path cloud = fs::path(m_home.Path()) / "cloudsave" / "save_Mine.cloud";
+    for (int32_t enabled : {0, 1}) {
+        m_game->m_options.m_bCloudSavesEnabled = enabled;
+        m_game->m_sLastSaveName = "Mine";
+        ASSERT_TRUE(m_game->SaveGame(0, false, true, false));
+        ClearFrame(0);
+        LogCapture log;
+        m_game->CapturePendingSaveImages();
+        EXPECT_EQ(fs::exists(cloud), enabled == 1);
+        EXPECT_EQ(log.Contains("Cloud save path: home:/cloudsave//save_Mine.cloud"), enabled == 1);
+    }
+    // The zip holds the save folder's files, the screenshot included, and
+    // went to the store under its plain name.
+    const std::string zip = Read(cloud);
+    for (const char* file : {"TARVON.gam", "TARVON.SAV", "TARVON.bmp", "PORTRT0.bmp"})
+        EXPECT_NE(zip.find(file), std::string::npos) << file;
+    ASSERT_EQ(script.cloud.size(), 1u);
+    EXPECT_EQ(script.cloud[0].name, "save_Mine.cloud");
+    EXPECT_EQ(script.cloud[0].data, zip);
+    m_game->m_options.m_bCloudSavesEnabled = 0;
+    dlclose(handle);
 }
 
 } // namespace

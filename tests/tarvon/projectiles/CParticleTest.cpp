@@ -95,3 +95,34 @@ TEST_F(CParticleTest, TheDisplayDrawsParticlesInsideTheParticleClip)
     EXPECT_EQ(Queued(first), (std::vector<CPoint>{{20, 21}, {0, 0}}));
     EXPECT_TRUE(m_display.EndParticles());
 }
+
+// The step: gravity or constant fall, landing, the trail counted down on
+// the ground, and the lifetime.
+TEST(CParticleUpdateTest, AParticleRisesFallsLandsAndFinishes)
+{
+    EXPECT_EQ(CParticle().Update(), CParticle::kFinished) << "height -1 and no trail";
+
+    // Thrown up at 4096 against a gravity of 1024.
+    CParticle thrown(0, 0, 0, 7, 3, 4096, 0, 3, 1024, 2);
+    const int32_t heights[] = {3072, 5120, 6144, 6144, 5120, 3072};
+    for (int32_t height : heights) {
+        ASSERT_EQ(thrown.Update(), CParticle::kMoving);
+        EXPECT_EQ(thrown.m_pos.z, height);
+    }
+    EXPECT_EQ(thrown.m_pos.x, 6 * 7);
+    EXPECT_EQ(thrown.m_pos.y, 6 * 3);
+    EXPECT_EQ(thrown.m_nAge, 6);
+    for (int step = 7; step <= 9; ++step)
+        EXPECT_EQ(thrown.Update(), CParticle::kLanded) << step;
+    EXPECT_EQ(thrown.Update(), CParticle::kFinished);
+
+    CParticle limited(0, 0, 100000, 0, 0, 0, 0, 0, 1024, 2);
+    limited.m_nLifetime = 0;
+    EXPECT_EQ(limited.Update(), CParticle::kFinished) << "lifetime 0 ends it in the air";
+
+    CParticle steady(0, 0, 10000, 0, 0, -500, 0, 0, 300, CParticle::kConstantFall);
+    ASSERT_EQ(steady.Update(), CParticle::kMoving);
+    EXPECT_EQ(steady.m_pos.z, 9700);
+    EXPECT_EQ(steady.m_vel.z, 0) << "constant fall keeps no vertical speed";
+    EXPECT_EQ(steady.m_posPrevious.z, 10000);
+}
