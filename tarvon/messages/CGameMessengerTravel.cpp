@@ -7,6 +7,7 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/messages/MessengerTravelShared.h"
 #include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/objects/CGameObject.h"
 #include "tarvon/network/CNetwork.h"
@@ -19,19 +20,11 @@
 
 namespace {
 
-constexpr int32_t kDialogMaskLead = 0x502;
-constexpr int32_t kDialogMaskFollow = 0x182;
 constexpr uint8_t kAnswerRefused = 0;
 constexpr uint8_t kAnswerCarriedOut = 1;
 constexpr uint8_t kAnswerLoaded = 3;
 constexpr uint8_t kAnswerAwaited = 2;
 constexpr uint8_t kAnswerPaused = 4;
-
-void Put32(std::vector<uint8_t>& out, int32_t value)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-    out.insert(out.end(), bytes, bytes + 4);
-}
 
 // A name with its length byte; false for names longer than 255.
 bool PutName(std::vector<uint8_t>& out, const CString& name)
@@ -48,10 +41,10 @@ bool PutName(std::vector<uint8_t>& out, const CString& name)
 bool PutTravel(std::vector<uint8_t>& out, const CGameObject* creature, const CPoint& point, int16_t facing,
                const CString& area, const CString& picture)
 {
-    Put32(out, creature->m_controllerPlayer);
-    Put32(out, creature->m_controllerObjectId);
-    Put32(out, point.x);
-    Put32(out, point.y);
+    TravelPut32(out, creature->m_controllerPlayer);
+    TravelPut32(out, creature->m_controllerObjectId);
+    TravelPut32(out, point.x);
+    TravelPut32(out, point.y);
     out.push_back(uint8_t(facing & 0xFF));
     out.push_back(uint8_t(uint16_t(facing) >> 8));
     return PutName(out, picture) && PutName(out, area);
@@ -75,14 +68,6 @@ struct Travel {
     CString area;
 };
 
-// The host is in a dialog, holds the dialog token for one, or is paused:
-// no transition may start now.
-bool HostBusy(const CVasGame& game, const CScreenWorld* world)
-{
-    return game.m_nGameInputState == kDialogMaskLead || game.m_nGameInputState == kDialogMaskFollow
-           || (world && world->m_bPaused) || game.m_multiplayerSettings.m_dialogActive;
-}
-
 // The packet's values, the creature mapped to its local id (-1 when the
 // map does not hold it).
 bool ReadTravel(const uint8_t* frame, uint32_t length, Travel& travel)
@@ -105,6 +90,15 @@ bool ReadTravel(const uint8_t* frame, uint32_t length, Travel& travel)
 }
 
 } // namespace
+
+bool TravelHostBusy(const CVasGame& game, const CScreenWorld* world)
+{
+    // Input states of the leading and the following side of a dialog.
+    constexpr int32_t kDialogMaskLead = 0x502;
+    constexpr int32_t kDialogMaskFollow = 0x182;
+    return game.m_nGameInputState == kDialogMaskLead || game.m_nGameInputState == kDialogMaskFollow
+           || (world && world->m_bPaused) || game.m_multiplayerSettings.m_dialogActive;
+}
 
 bool CGameMessenger::SendTravelTransition(int32_t creatureId, const CPoint& point, int16_t facing,
                                           const CString& area, const CString& picture)
@@ -134,7 +128,7 @@ uint8_t CGameMessenger::RequestTravelTransition(int32_t creatureId, const CPoint
         ResetTravelTransitionRequest();
         if (world && world->m_bPaused)
             return kAnswerPaused;
-        if (HostBusy(*game, world))
+        if (TravelHostBusy(*game, world))
             return kAnswerRefused;
         if (game->GetLoadedArea(area))
             return kAnswerLoaded;
@@ -196,7 +190,7 @@ bool CGameMessenger::OnTravelTransitionRequest(int senderSlot, const uint8_t* fr
         return false;
     const bool paused = world && world->m_bPaused;
     uint8_t code = kAnswerRefused;
-    if (HostBusy(*game, world))
+    if (TravelHostBusy(*game, world))
         code = m_bPumping ? kAnswerLoaded : kAnswerRefused;
     else
         code = game->GetLoadedArea(travel.area) ? kAnswerLoaded : kAnswerCarriedOut;
@@ -338,10 +332,10 @@ bool CGameMessenger::SendRegionTravel(int32_t creatureId, int32_t regionId, cons
         || game->m_objectRegistry.GetShared(uint32_t(regionId), &region) != CGameObjectRegistry::kSuccess)
         return false;
     std::vector<uint8_t> payload;
-    Put32(payload, creature->m_controllerPlayer);
-    Put32(payload, creature->m_controllerObjectId);
-    Put32(payload, region->m_controllerPlayer);
-    Put32(payload, region->m_controllerObjectId);
+    TravelPut32(payload, creature->m_controllerPlayer);
+    TravelPut32(payload, creature->m_controllerObjectId);
+    TravelPut32(payload, region->m_controllerPlayer);
+    TravelPut32(payload, region->m_controllerObjectId);
     if (!PutName(payload, area))
         return false;
     m_pNetwork->SendPacket(0, 'x', 'A', payload.data(), uint32_t(payload.size()));

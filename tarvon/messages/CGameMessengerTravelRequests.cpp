@@ -3,6 +3,7 @@
 // a machine runs while it waits in an area transition.
 
 #include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/messages/MessengerTravelShared.h"
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixLog.h"
@@ -20,18 +21,10 @@
 
 namespace {
 
-constexpr int32_t kDialogMaskLead = 0x502;
-constexpr int32_t kDialogMaskFollow = 0x182;
 constexpr uint8_t kRefused = 0;
 constexpr uint8_t kCarriedOut = 1;
 constexpr uint8_t kAwaited = 2;
 constexpr uint32_t kPlayerStateSize = 18;
-
-void Put32(std::vector<uint8_t>& out, int32_t value)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-    out.insert(out.end(), bytes, bytes + 4);
-}
 
 int32_t Get32(const uint8_t* bytes)
 {
@@ -45,8 +38,7 @@ int32_t Get32(const uint8_t* bytes)
 bool HostFree(const CVasGame& game)
 {
     const CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
-    return game.m_nGameInputState != kDialogMaskLead && game.m_nGameInputState != kDialogMaskFollow
-           && !(world && world->m_bPaused) && !game.m_multiplayerSettings.m_dialogActive;
+    return !TravelHostBusy(game, world);
 }
 
 } // namespace
@@ -94,10 +86,10 @@ uint8_t CGameMessenger::RequestMoveToArea(int32_t creatureId, int32_t regionId, 
         return kRefused;
     }
     std::vector<uint8_t> payload;
-    Put32(payload, creature->m_controllerPlayer);
-    Put32(payload, creature->m_controllerObjectId);
-    Put32(payload, region->m_controllerPlayer);
-    Put32(payload, region->m_controllerObjectId);
+    TravelPut32(payload, creature->m_controllerPlayer);
+    TravelPut32(payload, creature->m_controllerObjectId);
+    TravelPut32(payload, region->m_controllerPlayer);
+    TravelPut32(payload, region->m_controllerObjectId);
     payload.push_back(uint8_t(area.GetLength()));
     payload.insert(payload.end(), area.GetString(), area.GetString() + area.GetLength());
     m_pNetwork->SendPacket(hostId, 'x', 'R', payload.data(), uint32_t(payload.size()));
