@@ -695,3 +695,43 @@ TEST_F(CGameTriggerTest, DebugDumpWritesTheRegionByKind)
 }
 
 } // namespace
+
+// A tap is drawn to regions by their kind: an exit before an armed trap, an
+// armed trap before any other region, and a trap that cannot be used or is
+// only a marker weighs no more than an information region. Each pair stands
+// far from the others, so every tap meets only its own pair.
+TEST_F(CGameTriggerTest, SnappingWeighsExitsThenArmedTrapsThenOtherRegions)
+{
+    const auto trap = [](const char* name, int16_t x, uint32_t flags) {
+        return Region(name, 0, x, 20, int16_t(x + 40), 60).U16(0x6C, 1).U32(0x60, flags);
+    };
+    StartWith({Region("Exit", 2, 20, 20, 60, 60), trap("Armed", 20, 0),
+               trap("Armed2", 110, 0), Region("Info", 1, 100, 20, 140, 60),
+               trap("Unusable", 180, 0x100), trap("Near", 190, 0),
+               trap("Marker", 260, 0x800), trap("Near2", 270, 0)});
+    // Traps are tapped only while found and a party leader picks a target
+    // to disarm; exits and information regions are met then as well.
+    m_game->m_group.RemoveAll();
+    m_game->m_group.Add(Member(0));
+    m_game->m_nActionMode = 2;
+    m_game->m_nCursorNumber = 36;
+    for (CGameTrigger* region : m_regions)
+        if (region->m_triggerType == 0)
+            region->m_trapDetected = 1;
+    struct Case {
+        CPoint tap;
+        const char* wins;
+    } cases[] = {
+        {{40, 40}, "Exit"},    // same box: the exit outweighs the trap
+        {{120, 40}, "Armed2"}, // the information region right under the finger loses
+        {{200, 40}, "Near"},   // an unusable trap under the finger weighs nothing
+        {{280, 40}, "Near2"},  // nor does a marker trap
+    };
+    for (const Case& c : cases) {
+        const int32_t id = m_area->SnapToObject(c.tap, 24);
+        const auto found = std::find_if(m_regions.begin(), m_regions.end(),
+                                        [&](const CGameTrigger* region) { return region->m_id == id; });
+        ASSERT_NE(found, m_regions.end()) << c.wins;
+        EXPECT_STREQ((*found)->m_name, c.wins) << c.tap.x;
+    }
+}
