@@ -11,6 +11,7 @@
 #include "pellix/video/CVidDisplay.h"
 #include "pellix/video/DrawLayer.h"
 #include "pellix/video/DrawQuads.h"
+#include "tarvon/area/CAreaTileCache.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CGameOptions.h"
 #include "tarvon/game/CVasGame.h"
@@ -465,13 +466,23 @@ TEST_F(CGameAreaRenderTest, TheFirstFrameAfterALoadSettlesTheArea)
         world->m_bPaused = c.paused;
         m_game->GetWorldTimer()->m_active = 0;
         CAreaView::s_nOverlayAlpha = 7;
+        // A slot no tile of this area owns: only emptying the cache frees it.
+        CAreaTileCache* cache = m_game->GetTileCache();
+        ASSERT_NE(cache, nullptr);
+        const int32_t stale = cache->AllocSlot(nullptr, 1000);
+        ASSERT_GE(stale, 0);
         Frame();
+        EXPECT_NE(cache->GetSlot(stale)->m_nTile, 1000) << "the first frame empties the tile cache";
         EXPECT_EQ(CAreaView::s_nOverlayAlpha, c.alpha);
         EXPECT_EQ(m_game->GetWorldTimer()->m_active != 0, c.running);
         EXPECT_EQ(m_area->m_settleCountdown, 0);
         CAreaView::s_nOverlayAlpha = 7;
+        const int32_t kept = cache->AllocSlot(nullptr, 1000);
+        ASSERT_GE(kept, 0);
         Frame();
         EXPECT_EQ(CAreaView::s_nOverlayAlpha, 7);
+        EXPECT_EQ(cache->GetSlot(kept)->m_nTile, 1000) << "later frames keep the cache";
+        cache->FreeSlot(kept);
     }
     world->m_bPaused = 0;
 }
