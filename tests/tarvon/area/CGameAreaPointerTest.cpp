@@ -402,11 +402,18 @@ TEST_F(CGameAreaPointerTest, ARectangleSelectsTheSeenControllableMembersInIt)
     };
     drag(CPoint(115, 105), CPoint(125, 115));
     EXPECT_TRUE(outside->m_bSelected) << "only an unseen member in the rectangle";
+    const int32_t firstVoices = first->m_nSoundRequests;
+    const int32_t secondVoices = second->m_nSoundRequests;
     drag(CPoint(90, 90), CPoint(200, 200));
     EXPECT_TRUE(first->m_bSelected);
     EXPECT_TRUE(second->m_bSelected);
     EXPECT_FALSE(unseen->m_bSelected);
     EXPECT_FALSE(outside->m_bSelected) << "the old selection is cleared first";
+    // The first member taken answers with its selection voice; the rest of
+    // the rectangle is taken silently, so the party does not speak at once.
+    EXPECT_EQ(first->m_nSoundRequests, firstVoices + 1);
+    EXPECT_EQ(first->m_nLastSoundCategory, 20);
+    EXPECT_EQ(second->m_nSoundRequests, secondVoices);
     EXPECT_EQ(m_area->m_selectionMode, 0) << "the selection button is let go";
 }
 
