@@ -82,6 +82,22 @@ bool SendToHost(CNetwork* network, char subtype, const CResRef& area, int32_t x,
     return hostId != 0 && network->SendPacket(hostId, 'A', subtype, body.data(), uint32_t(body.size()));
 }
 
+// Appends the note the frame describes to its area's list; false when the
+// area is not loaded here.
+bool AppendNote(const MapNoteBody& body)
+{
+    CGameArea* area = FindArea(body.area);
+    if (area == nullptr)
+        return false;
+    CAreaUserNote note{};
+    note.m_x = uint16_t(body.x);
+    note.m_y = uint16_t(body.y);
+    note.m_strRef = body.strRef;
+    note.SetFlagsWord(body.flags);
+    area->m_noteList.AppendNote(note);
+    return true;
+}
+
 } // namespace
 
 bool CGameMessenger::SendMapNoteRequest(const CResRef& area, int32_t x, int32_t y, const CString& text,
@@ -163,15 +179,8 @@ bool CGameMessenger::OnMapNoteAddRequest(int senderSlot, const uint8_t* frame, u
     MapNoteBody body;
     if (!Read(frame, length, body))
         return false;
-    CGameArea* area = FindArea(body.area);
-    if (area == nullptr)
+    if (!AppendNote(body))
         return false;
-    CAreaUserNote note{};
-    note.m_x = uint16_t(body.x);
-    note.m_y = uint16_t(body.y);
-    note.m_strRef = body.strRef;
-    note.SetFlagsWord(body.flags);
-    area->m_noteList.AppendNote(note);
     SendMapNoteAdd(body.area, body.x, body.y, CString(), body.flags, body.strRef, m_pNetwork->GetPlayerID(senderSlot));
     return true;
 }
@@ -181,14 +190,7 @@ bool CGameMessenger::OnMapNoteAdd(int, const uint8_t* frame, uint32_t length)
     MapNoteBody body;
     if (!Read(frame, length, body))
         return false;
-    CGameArea* area = FindArea(body.area);
-    if (area == nullptr)
+    if (!AppendNote(body))
         return false;
-    CAreaUserNote note{};
-    note.m_x = uint16_t(body.x);
-    note.m_y = uint16_t(body.y);
-    note.m_strRef = body.strRef;
-    note.SetFlagsWord(body.flags);
-    area->m_noteList.AppendNote(note);
     return true;
 }
