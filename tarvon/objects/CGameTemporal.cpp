@@ -51,8 +51,11 @@ CGameTemporal::CGameTemporal(uint16_t animationId, uint32_t value, const uint8_t
     if (colors != nullptr)
         std::memcpy(ranges, colors, sizeof(ranges));
     m_animation.reset(CGameAnimationType::CreateAnimationType(animationId, ranges, FacingOf(velocity)));
-    m_sound = std::make_unique<CSound>();
-    m_sound->SetResRef(sound);
+    // Most temporals are silent: no sound object for them.
+    if (sound.IsValid()) {
+        m_sound = std::make_unique<CSound>();
+        m_sound->SetResRef(sound);
+    }
 }
 
 CGameTemporal* CGameTemporal::Create(uint16_t animationId, uint32_t value, const uint8_t* colors,
@@ -72,10 +75,11 @@ CGameTemporal* CGameTemporal::Create(uint16_t animationId, uint32_t value, const
     temporal->m_exactPosition = position;
     if (temporal->m_animation)
         temporal->m_animation->m_listType = listType;
-    temporal->m_sound->SetChannel(kSoundChannel, area);
+    if (temporal->m_sound)
+        temporal->m_sound->SetChannel(kSoundChannel, area);
     const CPoint pixel(position.x / 1024, position.y / 1024);
     temporal->CGameObject::AddToArea(area, pixel, height, listType);
-    if ((packed & ~uint64_t(0xFFFFFFFF)) != 0 && temporal->m_sound->GetRes() != nullptr) {
+    if ((packed & ~uint64_t(0xFFFFFFFF)) != 0 && temporal->m_sound && temporal->m_sound->GetRes() != nullptr) {
         temporal->m_sound->SetLooping(1);
         temporal->m_sound->PlayAtPosition(pixel.x, pixel.y, 0, 0);
     }
@@ -139,7 +143,8 @@ void CGameTemporal::AIUpdate()
     }
     if (m_animation)
         m_animation->IncrementFrame();
-    if ((PellixRand() & 0x7FFF) <= kSoundChance && m_sound->GetRes() != nullptr && !m_sound->IsSoundPlaying(0))
+    if ((PellixRand() & 0x7FFF) <= kSoundChance && m_sound && m_sound->GetRes() != nullptr &&
+        !m_sound->IsSoundPlaying(0))
         m_sound->PlayAtPosition(m_position.x, m_position.y, 0, 0);
 }
 

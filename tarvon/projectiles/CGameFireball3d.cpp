@@ -132,7 +132,7 @@ void CGameFireball3d::SetUpKind()
     case 0:
     case 17:
         if (quality) {
-            SetCell("SPFIREPI", m_kind == 0);
+            SetCell("SPFIREPI", 0);
             if (m_kind == 17) {
                 m_paletteBitmap->SetResRef("SPFIREPB");
                 m_bPaletteBitmap = 1;
@@ -258,8 +258,10 @@ bool CGameFireball3d::AddRingToArea(CGameArea* area, const CPoint& centre, int32
 
     FillTable(m_moveTable, {0, 10, 13});
     FillTable(m_emitTable, {0, 8, 10, 12, 13, 14});
-    uint32_t id = 0;
-    if (game == nullptr || game->m_objectRegistry.Add(&id, this, 0) != CGameObjectRegistry::kSuccess) {
+    // A ring registered by its maker keeps its id.
+    uint32_t id = uint32_t(m_id);
+    if (m_id == -1 &&
+        (game == nullptr || game->m_objectRegistry.Add(&id, this, 0) != CGameObjectRegistry::kSuccess)) {
         delete this;
         return false;
     }
