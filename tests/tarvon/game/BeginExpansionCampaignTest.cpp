@@ -8,6 +8,7 @@
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/script/CAIScript.h"
+#include "tests/tarvon/game/GameSessionFixture.h"
 #include "tests/tarvon/game/GameStartFixture.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/StoreFileWriter.h"
@@ -208,6 +209,67 @@ TEST_F(BeginExpansionCampaignTest, TheStorysCompanionsDepartOrCastByScriptName)
         EXPECT_EQ(GivenExperience(companion), 7) << c.scriptName;
         EXPECT_STREQ(companion->m_lastFiredSpell.GetResRefStr().GetString(), c.spell) << c.scriptName;
     }
+}
+
+// A companion who departs at the expansion's start leaves the party for
+// good: the members who stay learn of it, its party scripts give way to the
+// sighting one, its share of the reputation goes with it and its area counts
+// one party member less.
+TEST_F(BeginExpansionCampaignTest, ADepartingCompanionLeavesItsScriptsAndReputationBehind)
+{
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    CGameSprite* stays = Character(0);
+    CGameSprite* companion = Character(1);
+    std::strncpy(companion->m_scriptName, "TALVERO", sizeof companion->m_scriptName);
+    companion->m_baseStats.m_reputation = uint8_t(int8_t(-20));
+    m_game->m_nReputation = 120;
+    CGameArea* area = companion->m_area;
+    ASSERT_NE(area, nullptr);
+    area->m_nPartyCount = 2;
+    m_game->BeginExpansionCampaign(0, 0, -1);
+
+    EXPECT_EQ(m_game->GetPortraitSlot(companion->m_id), -1);
+    EXPECT_STREQ(companion->m_dialog.GetResRefStr().GetString(), "MULTIJ") << "no after-party dialog listed";
+    for (int level : {1, 2, 4, 5}) {
+        ASSERT_NE(companion->m_scripts[level], nullptr) << level;
+        EXPECT_TRUE(companion->m_scripts[level]->m_resRef.GetResRefStr().IsEmpty()) << level;
+    }
+    ASSERT_NE(companion->m_scripts[6], nullptr);
+    EXPECT_STREQ(companion->m_scripts[6]->m_resRef.GetResRefStr().GetString(), "WTASIGHT");
+    EXPECT_EQ(m_game->m_nReputation, 100);
+    EXPECT_EQ(area->m_nPartyCount, 1);
+
+    GameGetRouter()->ProcessMessages();
+    int told = 0;
+    for (POSITION at = stays->m_pendingTriggers.GetHeadPosition(); at;)
+        told += stays->m_pendingTriggers.GetNext(at)->m_triggerId == 5 ? 1 : 0;
+    EXPECT_EQ(told, 1) << "the member who stays is told once";
+}
+
+// In a session the host takes back the departing companion's character
+// slot, empty and not ready, and tells the others the new party.
+class BeginExpansionCampaignInSessionTest : public GameSessionFixture {};
+
+TEST_F(BeginExpansionCampaignInSessionTest, TheHostFreesTheDepartingCompanionsSlot)
+{
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    Connect(0);
+    CGameSprite* companion = Character(1);
+    std::strncpy(companion->m_scriptName, "PELKA", sizeof companion->m_scriptName);
+    CSessionSettings& settings = m_game->m_multiplayerSettings;
+    settings.m_characterControllers[1] = 2;
+    settings.m_characterStatus[1] = CSessionSettings::kStatusInPlay;
+    settings.m_characterReady[1] = 1;
+    const int32_t compositions = m_app->m_messenger.m_nPartyCompositionsSent;
+    m_game->BeginExpansionCampaign(0, 0, -1);
+
+    EXPECT_EQ(m_game->GetPortraitSlot(companion->m_id), -1);
+    EXPECT_EQ(settings.GetCharacterControllerId(1), int32_t(m_app->m_network.GetLocalPlayerID()));
+    EXPECT_EQ(settings.GetCharacterStatus(1), CSessionSettings::kStatusEmpty);
+    EXPECT_EQ(settings.GetCharacterReady(1), 0);
+    EXPECT_EQ(m_app->m_messenger.m_nPartyCompositionsSent, compositions + 1);
 }
 
 // The last twin found becomes a new familiar, global and of the party's
