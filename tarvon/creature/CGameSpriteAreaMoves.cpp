@@ -82,8 +82,10 @@ int32_t CGameSprite::TravelToArea(const CString& area, const CPoint& point, int1
                 router->PostMessage(new CMessageAddAction(follow, m_id, familiar), 0);
             }
     }
-    // 3.
+    // 3. Already there, maybe brought by the host's move of the party: a
+    // pending travel is over, or it would hold up the next one for good.
     if (m_area && area.CompareNoCase(m_area->m_resourceName.GetResRefStr()) == 0) {
+        m_bTravelPending = 0;
         JumpToPoint(point, 1);
         return STEP_FINISHED;
     }

@@ -642,6 +642,55 @@ TEST_F(MoveToAreaInSessionTest, AClientAsksTheHostAndTakesItsAnswer)
     EXPECT_EQ(messenger.m_bRegionReplied, 0);
 }
 
+// A client's member sent to an area not in memory asks the host first; once
+// the host has taken the travel on, the member waits until the host's move
+// has brought the area (and the member) here. A refusal ends the travel.
+TEST_F(MoveToAreaInSessionTest, AClientsTravelWaitsWhileTheHostMovesIt)
+{
+    WriteAR0300();
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    Connect(1);
+    ListPlayers(3);
+    Control(0, 2, 70);
+    CGameMessenger host;
+    ScriptHost(host);
+    CGameSprite* member = Character(0);
+    CGameArea* start = member->m_area;
+    member->ClearActions(0);
+    member->SetCurrentAction(CAIAction(110, CPoint(56, 54), 4, "AR0300", ""));
+
+    EXPECT_EQ(member->ExecuteAction(), 0) << "asked";
+    m_app->m_network.PumpMessages();
+    ASSERT_EQ(Frames(2, 1, 'X', 'R').size(), 1u);
+    SendFrom(0, "player2", std::string("\xFFXr\x01", 4));
+    m_app->m_network.PumpMessages();
+    EXPECT_EQ(member->ExecuteAction(), 0);
+    EXPECT_EQ(member->m_bTravelPending, 1);
+    EXPECT_EQ(member->ExecuteAction(), 0) << "until the area is here";
+    EXPECT_EQ(member->m_area, start);
+    EXPECT_EQ(Frames(2, 1, 'X', 'R').size(), 1u) << "asked once";
+
+    const int32_t player = 2, remote = 70, x = 56, y = 54;
+    SendFrom(0, "player2",
+             std::string("\xFFXA", 3) + Bytes(&player, 4) + Bytes(&remote, 4) + Bytes(&x, 4) + Bytes(&y, 4)
+                 + std::string("\x04\x00\x00", 3) + "\x06" + "AR0300");
+    Receive();
+    CGameArea* area = m_game->GetLoadedArea("AR0300");
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(member->m_area, area) << "the host's move placed it";
+    EXPECT_EQ(member->ExecuteAction(), -1);
+    EXPECT_EQ(member->m_bTravelPending, 0);
+
+    member->SetCurrentAction(CAIAction(110, CPoint(40, 40), 0, "AR0200", ""));
+    EXPECT_EQ(member->ExecuteAction(), 0);
+    SendFrom(0, "player2", std::string("\xFFXr\x00", 4));
+    m_app->m_network.PumpMessages();
+    EXPECT_EQ(member->ExecuteAction(), -2) << "refused";
+    EXPECT_EQ(member->m_area, area);
+    EXPECT_EQ(m_game->GetLoadedArea("AR0200"), nullptr);
+}
+
 // The host's side of a region request: the sender needs the travel right;
 // a request cut short is dropped without an answer.
 TEST_F(MoveToAreaInSessionTest, TheHostTravelsForPlayersWithTheTravelRight)
