@@ -476,6 +476,21 @@ TEST_F(MoveToAreaInSessionTest, AStragglersPlayerIsDroppedAtTenSecondsAndTheHost
         EXPECT_LE(std::abs(Character(slot)->m_position.y / 12 - 4), 3) << slot;
     }
     EXPECT_NE(Character(4)->m_position, Character(5)->m_position);
+    // The player who stayed is told where each carried-over member stands.
+    m_app->m_network.PumpMessages();
+    for (int slot : {4, 5}) {
+        const CPoint at = Character(slot)->m_position;
+        int told = 0;
+        for (const std::string& frame : Frames(1, 2, 'C', '\x39')) {
+            int32_t x = 0, y = 0;
+            if (frame.size() < 3 + 10 + 8 + 2 + 1 + 6 || frame.substr(3 + 10 + 8 + 2 + 1, 6) != "AR0300")
+                continue;
+            std::memcpy(&x, frame.data() + 13, 4);
+            std::memcpy(&y, frame.data() + 17, 4);
+            told += CPoint(x, y) == at ? 1 : 0;
+        }
+        EXPECT_GE(told, 1) << "slot " << slot;
+    }
 
     // The countdown went out as it fell.
     std::vector<int32_t> countdown;
