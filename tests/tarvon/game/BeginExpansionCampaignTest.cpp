@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,49 @@ TEST_F(BeginExpansionCampaignTest, TheBagEquipmentAndAmuletGoWhereTheyAreMissing
         const int32_t leader = m_game->GetPartyLeaderId();
         CGameSprite* leaderCreature = leader == own->m_id ? own : Character(1);
         EXPECT_EQ(Count(leaderCreature, "AMUL27"), c.amulets) << c.xp;
+    }
+}
+
+// A character made for the expansion, or one created at no more than the
+// normal starting cap, is given the starting equipment instead of the bag;
+// the cap test covers every member, the created character only the first.
+TEST_F(BeginExpansionCampaignTest, ACreatedCharacterGetsTheStartingEquipmentInsteadOfTheBag)
+{
+    struct Case {
+        const char* name;
+        int32_t created;
+        // The created character's experience over the starting cap; none
+        // without a shortfall.
+        std::optional<int32_t> overCap;
+        uint32_t ownXp;
+        const char* bag;
+        int ownPotions;
+        int otherPotions;
+    };
+    const Case cases[] = {
+        // Made in character creation: the set of its class, and no second
+        // one for the experience it lacks.
+        {"created", 1, std::nullopt, 1000, "", 1, 0},
+        // Created right at the cap: every member's set, and the player's
+        // character also the fixed set for its missing experience.
+        {"at the cap", 0, 0, 1000, "", 2, 1},
+        // Above the cap the bag comes back, sized by what was created.
+        {"above the cap", 0, 1, uint32_t(START_MP_XP), "BAG19", 0, 0},
+    };
+    for (const Case& c : cases) {
+        Start();
+        ASSERT_EQ(m_game->StartNewGame(), 1);
+        CGameSprite* own = Character(0);
+        CGameSprite* other = Character(1);
+        own->m_baseStats.m_xp = c.ownXp;
+        other->m_baseStats.m_xp = uint32_t(START_MP_XP);
+        const int32_t shortfall = c.overCap ? START_MP_XP - (START_XP_CAP + *c.overCap) : -1;
+        m_game->BeginExpansionCampaign(c.created, 1, shortfall);
+        EXPECT_EQ(Count(own, "BAG19"), std::string(c.bag) == "BAG19" ? 1 : 0) << c.name;
+        EXPECT_EQ(Count(own, "BAG19A"), 0) << c.name;
+        EXPECT_EQ(Count(own, "POTN"), c.ownPotions) << c.name;
+        EXPECT_EQ(Count(other, "POTN"), c.otherPotions) << c.name;
+        EXPECT_EQ(Global("StartMP") == 1, c.created == 1) << c.name;
     }
 }
 

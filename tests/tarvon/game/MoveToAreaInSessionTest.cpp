@@ -389,19 +389,51 @@ TEST_F(MoveToAreaInSessionTest, TheHostRunsTheOthersArrivalsForTheDestination)
     EXPECT_TRUE(Signalled(3, "C4"));
 }
 
-// A player whose character has not arrived when ten seconds are left is
-// dropped; the host then sends that character after the party itself.
+// A player whose characters have not arrived when ten seconds are left is
+// dropped; the host then sends those characters after the party itself, and
+// its own action steps bring them in. With another player's members arriving
+// by their updates, all six character slots end in the destination.
 TEST_F(MoveToAreaInSessionTest, AStragglersPlayerIsDroppedAtTenSecondsAndTheHostCarriesItsCharacter)
 {
     WriteAR0300();
+    datakit::GameFileContent party = StartGame();
+    party.party.clear();
+    for (int i = 0; i < 6; ++i) {
+        datakit::GameFileCreature member;
+        member.resRef = "MEMBER" + std::to_string(i + 1);
+        member.portraitSlot = int16_t(i);
+        member.flags = 0x8000;
+        member.area = "NO_AREA";
+        party.party.push_back(member);
+        if (i >= 2)
+            Override(member.resRef + ".CRE", Creature("Member" + std::to_string(i + 1), 100));
+    }
+    Override("TARVON.GAM", datakit::WriteGameFile(party));
     Start();
     ASSERT_EQ(m_game->StartNewGame(), 1);
     Connect(0);
     ListPlayers(3);
+    // Slots 0-1 are the host's, 2-3 arrive by their player's updates, 4-5
+    // belong to the player who stays silent.
     Control(0, 1, 70);
-    Control(1, 3, 500);
+    Control(1, 1, 71);
+    Control(2, 2, 400);
+    Control(3, 2, 401);
+    Control(4, 3, 500);
+    Control(5, 3, 501);
     m_app->m_messenger.m_nClientTimeout = 31;
-    ScriptPeer(1, false);
+    bool sent = false;
+    m_harness->SetTurn(1, [&] {
+        if (sent)
+            return;
+        sent = true;
+        SendFrom(1, "player1", SpriteUpdate(2, 400, 90, 70, 4, "AR0300"));
+        SendFrom(1, "player1", SpriteUpdate(2, 401, 110, 70, 4, "AR0300"));
+        CGameMessenger peer;
+        peer.SetNetwork(m_peers[1].get());
+        peer.SendSignal('S', '3');
+        m_peers[1]->PumpMessages();
+    });
     PellixFreezeTicks(100000);
     m_harness->SetTurn(2, [] { PellixAdvanceTicks(500); });
     CGameTrigger* region = AddRegionToAR0300();
@@ -411,16 +443,40 @@ TEST_F(MoveToAreaInSessionTest, AStragglersPlayerIsDroppedAtTenSecondsAndTheHost
     m_harness->SetTurn(2, nullptr);
 
     EXPECT_FALSE((m_app->m_network.m_bActive[2] != 0));
-    EXPECT_EQ(log.Count("has not arrived in AR0300"), 1u);
+    EXPECT_TRUE((m_app->m_network.m_bActive[1] != 0)) << "a player whose members arrived stays";
+    EXPECT_EQ(log.Count("has not arrived in AR0300"), 1u) << "one line for the player";
     EXPECT_EQ(log.Count("did not signal"), 0u) << "dropped before the time-out ran out";
-    CGameSprite* straggler = Character(1);
-    EXPECT_EQ(m_game->m_multiplayerSettings.GetCharacterControllerId(1), 1) << "the host holds it now";
-    EXPECT_GT(m_game->m_nStragglersCarried, 0);
-    EXPECT_EQ(straggler->m_curAction.m_actionId, 110);
-    EXPECT_STREQ(straggler->m_curAction.m_name1.GetString(), "AR0300");
-    EXPECT_EQ(straggler->m_curAction.m_point, CPoint(56, 54));
+    for (int slot : {4, 5}) {
+        CGameSprite* straggler = Character(slot);
+        ASSERT_NE(straggler, nullptr);
+        EXPECT_EQ(m_game->m_multiplayerSettings.GetCharacterControllerId(slot), 1) << "the host holds it now";
+        EXPECT_EQ(straggler->m_curAction.m_actionId, 110);
+        EXPECT_STREQ(straggler->m_curAction.m_name1.GetString(), "AR0300");
+        EXPECT_EQ(straggler->m_curAction.m_point, CPoint(56, 54));
+    }
+    EXPECT_EQ(m_game->m_nStragglersCarried, 2);
     m_app->m_network.PumpMessages();
     EXPECT_TRUE(Signalled(2, "C4"));
+
+    // The host's own steps finish the carried-over travels.
+    CGameArea* area = m_game->GetLoadedArea("AR0300");
+    ASSERT_NE(area, nullptr);
+    for (int step = 0; step < 8 && (Character(4)->m_area != area || Character(5)->m_area != area); ++step)
+        for (int slot : {4, 5})
+            Character(slot)->ProcessActionStep(1);
+    for (int slot = 0; slot < 6; ++slot) {
+        ASSERT_NE(Character(slot), nullptr) << slot;
+        EXPECT_EQ(Character(slot)->m_area, area) << "character slot " << slot;
+    }
+    EXPECT_EQ(Character(2)->m_position, CPoint(5 * 16 + 8, 5 * 12 + 6));
+    // The carried-over members stand near the entrance cell (3, 4), each in
+    // a cell of its own.
+    for (int slot : {4, 5}) {
+        EXPECT_LE(std::abs(Character(slot)->m_position.x / 16 - 3), 3) << slot;
+        EXPECT_LE(std::abs(Character(slot)->m_position.y / 12 - 4), 3) << slot;
+    }
+    EXPECT_NE(Character(4)->m_position, Character(5)->m_position);
+
     // The countdown went out as it fell.
     std::vector<int32_t> countdown;
     for (const std::string& frame : Frames(1, 2, 'B', 'S'))
