@@ -11,6 +11,7 @@
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/platform/PlatformFolders.h"
+#include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResRoots.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CGameOptions.h"
