@@ -120,13 +120,13 @@ bool CGameSpawning::ShouldAIUpdate(int32_t active, uint32_t frame) const
 {
     // The gate is where a spawn point lives: it counts down and rolls.
     // Spawn points are many and almost always idle, so this path reads the
-    // game and session state directly, without the context calls, and
-    // leaves the roll to its own function.
-    auto* self = const_cast<CGameSpawning*>(this);
+    // game state directly, without the context calls, and leaves all but
+    // the countdowns and the quiet-time compare to its own function.
     CTarvonPellix* app = g_pTarvonPellix;
     CVasGame* game = app ? app->m_pGame : nullptr;
     if (game == nullptr)
         return false;
+    auto* self = const_cast<CGameSpawning*>(this);
     const CTimerWorld& clock = game->m_worldTime;
     if (clock.m_active) {
         if (self->m_nTrackingCountdown > 0)
@@ -134,37 +134,57 @@ bool CGameSpawning::ShouldAIUpdate(int32_t active, uint32_t frame) const
         if (self->m_record.m_restCountdown > 0 && --self->m_record.m_restCountdown == 0)
             self->m_record.m_flags &= ~kFlagResting;
     }
+    // Away from its phase a point that is not resting has nothing to do:
+    // the base and session tests before the phase only turn it away, so
+    // the quiet times may turn it away first. A resting point may end its
+    // rest on any frame those tests let through, so it always takes them.
+    const uint32_t now = clock.GetCurrentTime();
+    if (!(m_record.m_flags & kFlagResting) && IsQuiet(now))
+        return false;
+    self->Gate(*app, *game, active, frame, now);
+    return false;
+}
+
+// Kept out of line so the idle path above stays small.
+[[gnu::noinline]] void CGameSpawning::Gate(CTarvonPellix& app, CVasGame& game, int32_t active, uint32_t frame,
+                                           uint32_t now)
+{
     if (active == 0 || ((uint32_t(m_id) ^ frame) & m_updateMask) != 0)
-        return false;
-    if (app->m_network.IsMultiplayer() && uint32_t(m_controllerPlayer) != app->m_network.GetLocalPlayerID())
-        return false;
+        return;
+    if (app.m_network.IsMultiplayer() && uint32_t(m_controllerPlayer) != app.m_network.GetLocalPlayerID())
+        return;
     if (m_record.m_flags & kFlagResting) {
         if ((m_record.m_flags & kFlagClosedWhileResting) || m_area == nullptr || m_area->m_nCreatureCount > 0)
-            return false;
-        self->m_record.m_flags &= ~kFlagResting;
+            return;
+        m_record.m_flags &= ~kFlagResting;
     }
-    // The phase is tested before the area and the rest: it turns away
-    // almost every frame, and the tests after it are pure.
-    const uint32_t now = clock.GetCurrentTime();
-    if (!self->IsPhaseTime(now) || m_area == nullptr)
-        return false;
-    self->RollAtPhase(*game, now);
-    return false;
+    // The area is tested after the phase: the tests after it are pure.
+    if (!IsPhaseTime(now) || m_area == nullptr)
+        return;
+    RollAtPhase(game, now);
 }
 
 bool CGameSpawning::FindPhase(uint32_t now)
 {
     // A period of 0 needs the clock to equal the id (no division by zero).
-    const uint32_t period = uint32_t(m_record.m_period) * 15;
-    if (period == 0)
-        return now == uint32_t(m_id);
-    const uint32_t phase = uint32_t(m_id) % period;
-    const uint32_t offset = (phase + period - now % period) % period;
-    m_hot.nextPhase = now + offset + (offset == 0 ? period : 0);
-    // Near the clock's wrap the window would not hold: keep no phase then.
-    m_hot.period = m_hot.nextPhase > now ? period : 0;
+    const uint64_t period = uint64_t(m_record.m_period) * 15;
+    const uint64_t id = uint32_t(m_id);
+    const bool phase = period == 0 ? now == id : now % period == id % period;
+    // The quiet times run from the first time after a phase, or from now,
+    // up to the next phase; they stop at the clock's wrap, where the
+    // remainders no longer repeat.
+    constexpr uint64_t kWrap = uint64_t(1) << 32;
+    const uint64_t from = uint64_t(now) + (phase ? 1 : 0);
+    uint64_t next = kWrap;
+    if (period != 0)
+        next = from + (id % period + period - from % period) % period;
+    else if (id >= from)
+        next = id;
+    m_hot.quietFrom = uint32_t(from);
+    m_hot.quietSpan = from < kWrap ? uint32_t(std::min(next, kWrap) - from) : 0;
+    m_hot.period = m_record.m_period;
     m_hot.id = m_id;
-    return offset == 0;
+    return phase;
 }
 
 void CGameSpawning::RollAtPhase(CVasGame& gameRef, uint32_t now)

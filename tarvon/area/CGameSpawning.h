@@ -8,6 +8,7 @@
 #include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/area/CAreaRecordObject.h"
 
+class CTarvonPellix;
 class CVasGame;
 
 class CGameSpawning : public CAreaRecordObject {
@@ -53,35 +54,42 @@ public:
     // Names in use, at most the ten the record holds.
     int32_t NameCount() const;
 
-    CAreaFileSpawnPoint m_record;
     static constexpr uint32_t kArrowColour = 0x2000FF;
+    // The fields every idle frame reads come first, in the cache line that
+    // holds the id and update mask the gate also reads.
     // Ticks the tracking arrow still shows.
     int32_t m_nTrackingCountdown = 0;
+    // The game times from quietFrom on, for quietSpan ticks, in which the
+    // point's phase cannot come, with the period field and id they were
+    // found for; an idle frame in them is one compare.
+    struct {
+        uint32_t quietFrom = 0;
+        uint32_t quietSpan = 0;
+        int32_t id = -1;
+        uint16_t period = 0;
+    } m_hot;
     // The arrow cycle of the last draw (-1 inside the view).
     int32_t m_nLastArrowCycle = -1;
     uint32_t m_nTotalWeight = 0;
-    // The phase the idle gate waits for, with the period (ticks) and id it
-    // was found for.
-    struct {
-        uint32_t period = 0;
-        uint32_t nextPhase = 0;
-        int32_t id = -1;
-    } m_hot;
     uint8_t m_terrainTable[16] = {};
+    // Aligned so its period, flags and rest countdown share one line.
+    alignas(8) CAreaFileSpawnPoint m_record;
 
 private:
     explicit CGameSpawning(const CAreaFileSpawnPoint& record);
-    // Each point rolls at its own phase of the period. The next phase time
-    // is kept so the idle frames between two phases need no division; a
-    // clock that jumped, or a changed period or id, finds it again.
-    bool IsPhaseTime(uint32_t now)
+    // Each point rolls at its own phase of the period. The times up to the
+    // next phase are kept, so the idle frames between two phases need no
+    // division; a clock that jumped, or a changed period or id, finds the
+    // phase again.
+    bool IsQuiet(uint32_t now) const
     {
-        const uint32_t period = uint32_t(m_record.m_period) * 15;
-        if (period != 0 && period == m_hot.period && m_id == m_hot.id && now - (m_hot.nextPhase - period) < period)
-            return now == m_hot.nextPhase - period;
-        return FindPhase(now);
+        return m_record.m_period == m_hot.period && m_id == m_hot.id && now - m_hot.quietFrom < m_hot.quietSpan;
     }
+    bool IsPhaseTime(uint32_t now) { return !IsQuiet(now) && FindPhase(now); }
     bool FindPhase(uint32_t now);
+    // The gate after the countdowns, for a frame the quiet times do not
+    // turn away: the base and session tests, the rest, the phase.
+    void Gate(CTarvonPellix& app, CVasGame& game, int32_t active, uint32_t frame, uint32_t now);
     // Past the phase: the schedule, sight, the day or night roll, the
     // party's nearness, then the growth of the period and the spawn.
     void RollAtPhase(CVasGame& game, uint32_t now);

@@ -12,6 +12,9 @@
 #include "tarvon/objects/ScopedVariables.h"
 #include "tarvon/script/CAIScript.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -536,10 +539,34 @@ int32_t CSpawnFile::Run(CGameArea* area)
 {
     if (GameInSession() && !GameIsHost())
         return 0;
+    const uint32_t now = GameTime();
+    if (now - m_quietFrom < m_quietSpan)
+        return 0;
     int32_t made = 0;
     for (auto& list : m_lists)
         made += list->Run(area, false);
+    KeepQuietTimes(now);
     return made;
+}
+
+void CSpawnFile::KeepQuietTimes(uint32_t now)
+{
+    // A list that has not had its first offer, or whose interval has
+    // passed (its control variable or hours held it back), may run on the
+    // next frame. A list without entries never does anything.
+    uint32_t span = UINT32_MAX;
+    for (const auto& list : m_lists) {
+        if (list->m_entries.empty())
+            continue;
+        const uint32_t since = now - uint32_t(list->m_lastRun);
+        if (!list->m_bStarted || since >= list->m_interval) {
+            span = 0;
+            break;
+        }
+        span = std::min(span, list->m_interval - since);
+    }
+    m_quietFrom = now;
+    m_quietSpan = span;
 }
 
 int32_t CSpawnFile::RunEnter(CGameArea* area)

@@ -150,6 +150,15 @@ public:
     std::vector<std::unique_ptr<CSpawnList>> m_lists;
     std::unique_ptr<CSpawnList> m_enter;
     std::unique_ptr<CSpawnList> m_exit;
+    // The game times from quietFrom on, for quietSpan ticks, in which no
+    // periodic list can come due: a list only comes due when its interval
+    // has passed, and only its own runs move that later. The frames
+    // between the lists' runs then cost one compare, not a pass over them.
+    uint32_t m_quietFrom = 0;
+    uint32_t m_quietSpan = 0;
+
+private:
+    void KeepQuietTimes(uint32_t now);
 };
 
 // Spawn-file value forms, shared with their tests.

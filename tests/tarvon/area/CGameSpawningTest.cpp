@@ -231,7 +231,7 @@ TEST_F(CGameSpawningTest, TheKeptPhaseRollsExactlyWhereTheModuloDoes)
     const uint32_t id = uint32_t(point->m_id);
     auto run = [&](uint32_t from, uint32_t to) {
         int rolls = 0;
-        for (uint32_t t = from; t < to; ++t) {
+        for (uint32_t t = from; t != to; ++t) {
             const uint16_t kept = point->m_record.m_period;
             const uint32_t period = uint32_t(kept) * 15;
             point->m_record.m_flags = 0;
@@ -251,6 +251,145 @@ TEST_F(CGameSpawningTest, TheKeptPhaseRollsExactlyWhereTheModuloDoes)
     EXPECT_EQ(run(45007, 45007 + 150 * 3), 3) << "the clock jumped ahead";
     point->m_record.m_period = 16;
     EXPECT_EQ(run(50000, 50480), 2) << "a changed period";
+    // Past the clock's wrap the remainders start afresh: 2^32 is no
+    // multiple of a period, so no phase found before the wrap holds after it.
+    for (uint16_t period = 1; period <= 12; ++period) {
+        point->m_record.m_period = period;
+        EXPECT_GT(run(UINT32_MAX - 199, 200), 0) << "across the wrap, period " << period;
+    }
+}
+
+namespace {
+
+// The gate as the plain rule, step by step and with no kept state: the
+// countdowns, the base test (update mask 1), the rest, the enabled field and
+// the phase by the remainder. With the roll certain, the party near and no
+// creature to make, a roll grows the period and rests the point.
+struct PlainGate {
+    CAreaFileSpawnPoint r;
+    int32_t tracking = 0;
+
+    void Frame(bool clockRuns, int32_t active, uint32_t frame, uint32_t now, int32_t id, int32_t spawned)
+    {
+        if (clockRuns) {
+            if (tracking > 0)
+                --tracking;
+            if (r.m_restCountdown > 0 && --r.m_restCountdown == 0)
+                r.m_flags &= ~CGameSpawning::kFlagResting;
+        }
+        if (active == 0 || ((uint32_t(id) ^ frame) & 1) != 0)
+            return;
+        if (r.m_flags & CGameSpawning::kFlagResting) {
+            if ((r.m_flags & CGameSpawning::kFlagClosedWhileResting) || spawned > 0)
+                return;
+            r.m_flags &= ~CGameSpawning::kFlagResting;
+        }
+        const uint32_t period = r.m_period * 15u;
+        if (r.m_enabled == 0 || (period == 0 ? now != uint32_t(id) : now % period != uint32_t(id) % period))
+            return;
+        if (r.m_period < CGameSpawning::kPeriodLimit)
+            r.m_period = uint16_t(r.m_period * 15 / 10 + 1);
+        if (r.m_flags & CGameSpawning::kFlagOnce)
+            r.m_enabled = 0;
+        r.m_flags |= CGameSpawning::kFlagResting;
+        r.m_restCountdown = CGameSpawning::kDefaultRest;
+    }
+    void CatchUp(int32_t ticks)
+    {
+        tracking = std::max(0, tracking - ticks);
+        if (r.m_restCountdown > 0 && (r.m_restCountdown -= ticks) <= 0) {
+            r.m_restCountdown = 0;
+            r.m_flags &= ~CGameSpawning::kFlagResting;
+        }
+    }
+};
+
+} // namespace
+
+// The idle path keeps quiet times and skips the tests before the phase;
+// driven through a long scripted run of clock jumps both ways, a stopped
+// clock, catch-ups, changed periods and ids, enabling, resting with and
+// without 0x1 and spawned creatures coming and going, the point must leave
+// its record and tracking countdown after every frame exactly as the plain
+// rule does.
+TEST_F(CGameSpawningTest, TheIdlePathMatchesThePlainRuleFrameByFrame)
+{
+    CAreaFileSpawnPoint r = Record({"WOLF"});
+    r.m_maximum = 0;
+    r.m_period = 1;
+    CGameSpawning* point = CGameSpawning::Create(m_area, r);
+    ASSERT_NE(point, nullptr);
+    Standing(0, CPoint(200, 60));
+    Settle();
+    const int32_t ownId = point->m_id;
+    PlainGate plain{point->m_record};
+    CTimerWorld& clock = *m_game->GetWorldTimer();
+    uint32_t now = 40000;
+    uint32_t seed = 12345;
+    auto roll = [&](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    struct {
+        int rolls = 0, restsRunOut = 0, earlyOpenings = 0, closedWaits = 0;
+    } seen;
+    bool clockRuns = true;
+    for (uint32_t frame = 0; frame < 30000; ++frame) {
+        int32_t active = 1;
+        switch (roll(100)) {
+        case 0: now -= 1 + roll(500); break;
+        case 1: now += 1 + roll(5000); break;
+        case 2: now = uint32_t(point->m_id) - roll(4); break; // to a period 0 phase
+        case 3: case 4: {
+            const uint16_t periods[] = {0, 1, 2, 3, 10};
+            plain.r.m_period = point->m_record.m_period = periods[roll(5)];
+            break;
+        }
+        case 5: plain.r.m_enabled = point->m_record.m_enabled = uint16_t(roll(2)); break;
+        case 6: case 7:
+            plain.r.m_flags = point->m_record.m_flags = uint16_t(roll(4) | (roll(2) ? CGameSpawning::kFlagResting : 0));
+            plain.r.m_restCountdown = point->m_record.m_restCountdown = int32_t(roll(60)) - 10;
+            break;
+        case 8: {
+            const int32_t ticks = int32_t(roll(50));
+            plain.CatchUp(ticks);
+            point->CatchUpElapsedTime(uint32_t(ticks));
+            break;
+        }
+        case 9: case 10: m_area->m_nCreatureCount = int32_t(roll(2)); break;
+        case 11: plain.tracking = point->m_nTrackingCountdown = int32_t(roll(20)); break;
+        case 12: case 13: clockRuns = !clockRuns; break;
+        case 14: active = 0; break;
+        case 15: point->m_id = roll(3) == 0 ? ownId : ownId + int32_t(roll(40)); break;
+        case 16: now = UINT32_MAX - roll(300); break; // the clock's wrap
+        default: break;
+        }
+        ++now;
+        clock.m_active = clockRuns ? 1 : 0;
+        clock.m_gameTime = now;
+        const CAreaFileSpawnPoint before = plain.r;
+        Rolls({0});
+        point->ShouldAIUpdate(active, frame);
+        plain.Frame(clockRuns, active, frame, now, point->m_id, m_area->m_nCreatureCount);
+
+        seen.rolls += plain.r.m_period != before.m_period || plain.r.m_restCountdown == CGameSpawning::kDefaultRest;
+        seen.restsRunOut += before.m_restCountdown == 1 && clockRuns && (before.m_flags & CGameSpawning::kFlagResting);
+        seen.earlyOpenings += (before.m_flags & CGameSpawning::kFlagResting) && !(plain.r.m_flags & CGameSpawning::kFlagResting) &&
+                              before.m_restCountdown > 1;
+        seen.closedWaits += (before.m_flags & 0x5) == 0x5 && before.m_restCountdown > 1;
+        ASSERT_EQ(std::memcmp(&point->m_record, &plain.r, sizeof plain.r), 0)
+            << "frame " << frame << " at " << now << ": period " << point->m_record.m_period << " / "
+            << plain.r.m_period << ", flags " << point->m_record.m_flags << " / " << plain.r.m_flags << ", rest "
+            << point->m_record.m_restCountdown << " / " << plain.r.m_restCountdown << ", enabled "
+            << point->m_record.m_enabled << " / " << plain.r.m_enabled;
+        ASSERT_EQ(point->m_nTrackingCountdown, plain.tracking) << "frame " << frame;
+    }
+    point->m_id = ownId;
+    // The run reached every case it is meant to compare.
+    EXPECT_GT(seen.rolls, 20);
+    EXPECT_GT(seen.restsRunOut, 0);
+    EXPECT_GT(seen.earlyOpenings, 0);
+    EXPECT_GT(seen.closedWaits, 0);
 }
 
 TEST_F(CGameSpawningTest, DisabledSeenOffHoursOrRestingPointsDoNothingAndCountdownsRunFirst)

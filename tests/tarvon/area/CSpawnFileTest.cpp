@@ -180,6 +180,66 @@ TEST_F(CSpawnFileRunTest, PeriodicListsWaitForTheirIntervalAndForcedRunsForCondi
     EXPECT_EQ(list.Run(m_area, true), 0);
 }
 
+// The file keeps the times in which no list can come due and skips its
+// lists then. Through a long scripted run of clock jumps both ways, hours
+// coming and going and a control variable switched, every list must run on
+// exactly the frames it runs on when each list is offered every frame.
+TEST_F(CSpawnFileRunTest, TheQuietTimesRunEveryListWhereOfferingItEveryFrameDoes)
+{
+    const std::string text = "[spawn_main]\nevents=a,b,c,d,e,f\n"
+                             "[a]\ncritters=x\ninterval=10\n"
+                             "[b]\ncritters=x\ninterval=37\ncontrol_var=GLOBAL::ON\n"
+                             "[c]\ncritters=x\ninterval=120\nspawn_time_of_day=010101010101010101010101\n"
+                             "[d]\ncritters=x\ninterval=-1\n"
+                             "[e]\ncritters=x\n"
+                             "[f]\ncritters=x\ninterval=55\n"
+                             "[x]\nspec=[0]\ncre_file=WOLF\nspawn_point=[50,50]\ndo_not_spawn=0\n";
+    CSpawnFile kept(Ini(text));
+    CSpawnFile offered(Ini(text));
+    ASSERT_EQ(kept.m_lists.size(), 6u);
+    // A new game's clock: "b" and "c" miss their first offer (variable off,
+    // hour 0 not allowed) while their intervals have not passed since 0.
+    Global("ON", 0);
+    CTimerWorld& clock = *m_game->GetWorldTimer();
+    uint32_t now = 3;
+    uint32_t seed = 777;
+    auto roll = [&](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    std::vector<int> runs(kept.m_lists.size());
+    for (int frame = 0; frame < 20000; ++frame) {
+        if (frame == 5)
+            Global("ON", 1);
+        switch (frame < 200 ? -1 : int(roll(100))) {
+        case 0: now -= 1 + roll(300); break;
+        case 1: now += 1 + roll(3000); break;
+        case 2: now += 4500; break; // the next hour
+        case 3: case 4: Global("ON", int32_t(roll(2))); break;
+        case 5: now = UINT32_MAX - roll(200); break; // the clock's wrap
+        default: break;
+        }
+        clock.m_gameTime = ++now;
+        std::vector<int32_t> before;
+        for (auto& list : kept.m_lists)
+            before.push_back(list->m_bStarted ? list->m_lastRun : -1);
+        kept.Run(m_area);
+        for (auto& list : offered.m_lists)
+            list->Run(m_area, false);
+        for (size_t i = 0; i < kept.m_lists.size(); ++i) {
+            const CSpawnList& a = *kept.m_lists[i];
+            const CSpawnList& b = *offered.m_lists[i];
+            ASSERT_EQ(a.m_bStarted, b.m_bStarted) << "list " << i << ", frame " << frame;
+            ASSERT_EQ(a.m_lastRun, b.m_lastRun) << "list " << i << ", frame " << frame << " at " << now;
+            runs[i] += a.m_bStarted && a.m_lastRun != before[i];
+        }
+    }
+    // Each list with an interval came due many times; "-1" never did
+    // after its first offer.
+    for (size_t i : {0, 1, 2, 5})
+        EXPECT_GT(runs[i], 20) << "list " << i;
+}
+
 // In a session the host alone runs spawn files: a client's periodic, enter
 // and exit runs make nothing, so creatures are not made twice.
 TEST_F(CSpawnFileRunTest, InASessionOnlyTheHostRunsTheFile)
