@@ -138,6 +138,8 @@ bool DrawGetUploadBGRA();
 // Start-up and programs.
 bool DrawInit();
 bool DrawIsReady();
+// Counts DrawInit calls: textures kept across frames are stale once it moves.
+uint32_t DrawGetInitCount();
 // Graphics back ends by number ("Graphics"/"Backend"): only 0 exists.
 bool DrawBackendSupported(int backend);
 void DrawShutdown();
