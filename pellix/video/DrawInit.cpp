@@ -170,8 +170,18 @@ bool DrawLoadProgram(int slot, const char* vertexName, const char* fragmentName)
     return true;
 }
 
+namespace {
+uint32_t g_initCount = 0;
+}
+
+uint32_t DrawGetInitCount()
+{
+    return g_initCount;
+}
+
 bool DrawInit()
 {
+    ++g_initCount;
     const DrawGLCalls& gl = DrawGL();
     const char* extensions = GLText(GL_EXTENSIONS);
     const char* version = GLText(GL_VERSION);

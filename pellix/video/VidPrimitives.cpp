@@ -4,6 +4,7 @@
 #include "pellix/video/CVidBitmapImage.h"
 #include "pellix/video/CVidDisplay.h"
 #include "pellix/video/DrawLayer.h"
+#include "pellix/video/VidRingCache.h"
 #include "tarvon/projectiles/CParticle.h"
 
 #include <algorithm>
@@ -59,6 +60,7 @@ VidPointF Scale(VidPointF a, float k) { return {a.x * k, a.y * k}; }
 
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
 constexpr int kFanIndices = 224;
+constexpr float kEllipseWidth = 2.5f;
 }
 
 bool ClipLineToRect(int& x1, int& y1, int& x2, int& y2, const VidRect& clip)
@@ -123,26 +125,64 @@ void DrawIndexedTriangles(const uint32_t* colors, const VidPoint* points, const 
     DrawEnd();
 }
 
-void DrawBandSegment(VidPointF p, VidPointF q, VidPointF op, VidPointF oq, uint32_t edge, uint32_t middle, float width)
+namespace {
+// The triangles of one band segment, handed to `emit` corner by corner.
+template <class Emit>
+void BandTriangles(VidPointF p, VidPointF q, VidPointF op, VidPointF oq, uint32_t edge, uint32_t middle, float width,
+                   Emit&& emit)
 {
-    DrawBegin(DRAW_TRIANGLES);
     const VidPointF po = Add(p, op), pi = Sub(p, op), qo = Add(q, oq), qi = Sub(q, oq);
     if (width >= 2.5f) {
         // A flat middle strip between two middle lines, halfway out.
         const VidPointF pm1 = Add(p, Scale(op, 0.5f)), pm2 = Sub(p, Scale(op, 0.5f));
         const VidPointF qm1 = Add(q, Scale(oq, 0.5f)), qm2 = Sub(q, Scale(oq, 0.5f));
-        Triangle(po, edge, pm1, middle, qo, edge);
-        Triangle(qo, edge, pm1, middle, qm1, middle);
-        Triangle(pm1, middle, pm2, middle, qm1, middle);
-        Triangle(qm1, middle, pm2, middle, qm2, middle);
-        Triangle(pm2, middle, pi, edge, qm2, middle);
-        Triangle(qm2, middle, pi, edge, qi, edge);
+        emit(po, edge, pm1, middle, qo, edge);
+        emit(qo, edge, pm1, middle, qm1, middle);
+        emit(pm1, middle, pm2, middle, qm1, middle);
+        emit(qm1, middle, pm2, middle, qm2, middle);
+        emit(pm2, middle, pi, edge, qm2, middle);
+        emit(qm2, middle, pi, edge, qi, edge);
     } else {
-        Triangle(po, edge, p, middle, qo, edge);
-        Triangle(qo, edge, p, middle, q, middle);
-        Triangle(p, middle, pi, edge, q, middle);
-        Triangle(q, middle, pi, edge, qi, edge);
+        emit(po, edge, p, middle, qo, edge);
+        emit(qo, edge, p, middle, q, middle);
+        emit(p, middle, pi, edge, q, middle);
+        emit(q, middle, pi, edge, qi, edge);
     }
+}
+
+// The band segments of an arc from startAngle to endAngle (turned by
+// phase), in drawable pixels around (cx, cy); its first and last points are
+// left in `first` and `last`. False when there is no segment.
+template <class Emit>
+bool ArcTriangles(int startAngle, int endAngle, int phase, int step, float cx, float cy, float frx, float fry,
+                  uint32_t color, float width, VidPointF& first, VidPointF& last, Emit&& emit)
+{
+    const uint32_t middle = color | 0xAA000000u;
+    auto at = [&](int degrees) {
+        const float a = float(degrees) * kDegrees;
+        return VidPointF{cx + frx * std::cos(a), cy + fry * std::sin(a)};
+    };
+    auto radial = [&](VidPointF p) {
+        return VidPointF{frx != 0.0f ? (p.x - cx) / frx * width : 0.0f, fry != 0.0f ? (p.y - cy) / fry * width : 0.0f};
+    };
+    bool any = false;
+    for (int a = startAngle; a < endAngle; a += step) {
+        const int a1 = ((a + phase) % 360 + 360) % 360;
+        const VidPointF p = at(a1), q = at(a1 + step);
+        BandTriangles(p, q, radial(p), radial(q), color, middle, width, emit);
+        if (!any)
+            first = p;
+        last = q;
+        any = true;
+    }
+    return any;
+}
+}
+
+void DrawBandSegment(VidPointF p, VidPointF q, VidPointF op, VidPointF oq, uint32_t edge, uint32_t middle, float width)
+{
+    DrawBegin(DRAW_TRIANGLES);
+    BandTriangles(p, q, op, oq, edge, middle, width, Triangle);
     DrawEnd();
 }
 
@@ -174,24 +214,11 @@ void VidDrawArc(int startAngle, int endAngle, VidPoint center, uint32_t color, b
     const float frx = DrawScaleX(float(rx)), fry = DrawScaleY(float(ry));
     const int step = VidArcStep(closed, int(frx), int(fry));
     const uint32_t middle = color | 0xAA000000u;
-    auto at = [&](int degrees) {
-        const float a = float(degrees) * kDegrees;
-        return VidPointF{cx + frx * std::cos(a), cy + fry * std::sin(a)};
-    };
-    auto radial = [&](VidPointF p) {
-        return VidPointF{frx != 0.0f ? (p.x - cx) / frx * width : 0.0f, fry != 0.0f ? (p.y - cy) / fry * width : 0.0f};
-    };
     VidPointF first{}, last{};
-    bool any = false;
-    for (int a = startAngle; a < endAngle; a += step) {
-        const int a1 = ((a + phase) % 360 + 360) % 360;
-        const VidPointF p = at(a1), q = at(a1 + step);
-        DrawBandSegment(p, q, radial(p), radial(q), color, middle, width);
-        if (!any)
-            first = p;
-        last = q;
-        any = true;
-    }
+    DrawBegin(DRAW_TRIANGLES);
+    const bool any = ArcTriangles(startAngle, endAngle, phase, step, cx, cy, frx, fry, color, width, first, last,
+                                  Triangle);
+    DrawEnd();
     if (closed && any) {
         const VidPointF mid = Scale(Add(first, last), 0.5f);
         const VidPointF k = Sub(VidPointF{cx, cy}, Scale(Sub(VidPointF{cx, cy}, mid), 0.25f));
@@ -203,9 +230,27 @@ void VidDrawArc(int startAngle, int endAngle, VidPoint center, uint32_t color, b
     DrawPopState();
 }
 
+void VidEllipseTriangles(float cx, float cy, float rx, float ry, uint32_t color, float width,
+                         const VidTriangleSink& sink)
+{
+    VidPointF first{}, last{};
+    ArcTriangles(0, 360, 0, VidArcStep(false, int(rx), int(ry)), cx, cy, rx, ry, color, width, first, last,
+                 [&sink](VidPointF a, uint32_t ca, VidPointF b, uint32_t cb, VidPointF c, uint32_t cc) {
+                     // Corners land on whole pixels as DrawVertex takes them.
+                     const VidPoint corners[3] = {{int16_t(a.x), int16_t(a.y)},
+                                                  {int16_t(b.x), int16_t(b.y)},
+                                                  {int16_t(c.x), int16_t(c.y)}};
+                     const uint32_t colors[3] = {ca, cb, cc};
+                     sink(corners, colors);
+                 });
+}
+
 void DrawEllipse(VidPoint center, int rx, int ry, uint32_t color)
 {
-    VidDrawArc(0, 360, center, color, false, 0, rx, ry, 2.5f);
+    // Markers are mostly the same few sizes: one textured quad from a cached
+    // ring costs far less to rasterise than the band's thin triangles.
+    if (!DrawCachedRing(center, rx, ry, color, kEllipseWidth))
+        VidDrawArc(0, 360, center, color, false, 0, rx, ry, kEllipseWidth);
 }
 
 void DrawPulsingArcs(VidPoint center, int rx, int ry, uint32_t color)

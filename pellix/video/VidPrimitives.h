@@ -28,5 +28,19 @@ void DrawWideLine(float x1, float y1, float x2, float y2, float width, uint32_t 
 int VidArcStep(bool closed, int rx, int ry);
 void VidDrawArc(int startAngle, int endAngle, VidPoint center, uint32_t color, bool closed, int phase, int rx, int ry,
                 float width);
+// Takes the triangles of a band as whole-pixel corners with their colours.
+class VidTriangleSink {
+public:
+    virtual void operator()(const VidPoint (&corners)[3], const uint32_t (&colors)[3]) const = 0;
+
+protected:
+    ~VidTriangleSink() = default;
+};
+// The triangles DrawEllipse's band is made of, around (cx, cy) in drawable
+// pixels, as VidDrawArc queues them for a whole turn.
+void VidEllipseTriangles(float cx, float cy, float rx, float ry, uint32_t color, float width,
+                         const VidTriangleSink& sink);
+// A 2.5-pixel band round the ellipse: one quad from the ring cache where it
+// can, else the band itself.
 void DrawEllipse(VidPoint center, int rx, int ry, uint32_t color);
 void DrawPulsingArcs(VidPoint center, int rx, int ry, uint32_t color);

@@ -34,6 +34,8 @@ enum : int16_t {
     kActionFollowInFormation = 215,
     kActionMoveToViewCentre = 239,
     kActionMoveToObjectOffset = 386,
+    kActionTravelToNamedArea = 110,
+    kActionTravelToTableEntrance = 350,
 };
 
 } // namespace
@@ -109,6 +111,12 @@ int16_t CGameSprite::ExecuteAction()
         break;
     case kActionRestNoSpells:
         result = Rest(0, 0);
+        break;
+    case kActionTravelToNamedArea:
+        result = TravelToNamedArea();
+        break;
+    case kActionTravelToTableEntrance:
+        result = TravelToTableEntrance();
         break;
     default:
         // Waits and everything the shared dispatcher knows (or logs as not

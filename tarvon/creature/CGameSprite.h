@@ -546,8 +546,27 @@ public:
     CAreaMove m_areaMove;
     void MoveToArea(const CString& area, const CPoint& point, int16_t facing, int32_t first, int32_t second,
                     const CPoint& from);
-    void TravelToArea(const CString& area, const CPoint& point, int16_t facing, const CString& entrance,
-                      int32_t param);
+    // One step of travelling to a point of another area, loading it when it
+    // is not in memory (step results: -1 moved, 0 waiting for the session,
+    // -2 failed; within the creature's own area a jump to the point). The
+    // party leader's familiars are sent after it. In a session a vote asks
+    // the host first unless noVote is set.
+    int32_t TravelToArea(const CString& area, const CPoint& point, int16_t facing, const CString& picture,
+                         int32_t noVote);
+    // Set while the host of a session carries out the area transition this
+    // creature asked for; cleared once the destination is here.
+    int32_t m_bTravelPending = 0;
+    // Actions 110 and 350: travel to a named area and point, or to the
+    // point the "Entries" table gives, shifted to the creature's place in
+    // the formation.
+    int16_t TravelToNamedArea();
+    int16_t TravelToTableEntrance();
+    // Actions 110 and 350 end the world screen's gathering in the meeting
+    // area once a member travels anywhere else.
+    void EndMeetingAreaGathering(const CString& destination);
+    // Scrolls this creature's area's view towards a point of it that is to
+    // come to the middle of the view.
+    void ScrollViewToCentre(const CPoint& point);
     void LeaveForArea(const CString& area);
     int32_t m_nFallSpeed = 0;
     int32_t m_nBounces = 3;

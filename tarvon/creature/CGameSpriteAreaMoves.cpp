@@ -1,5 +1,57 @@
 #include "tarvon/creature/CGameSprite.h"
 
+#include "pellix/app/CTarvonPellix.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundServices.h"
+#include "tarvon/anim/CGameAnimationType.h"
+#include "tarvon/area/AreaSearchCells.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/messages/CMessageActions.h"
+#include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/messages/CMessageSpriteUpdate.h"
+#include "tarvon/screens/CScreenMap.h"
+#include "tarvon/screens/CScreenWorld.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int16_t kActionTravel = 110;
+constexpr uint32_t kLoadProgressTotal = 6000000;
+constexpr uint32_t kSaveProgressTotal = 3000000;
+// The application's progress record: done and total.
+constexpr int kProgressDone = 2;
+constexpr int kProgressTotal = 3;
+// Bit 0 of an area's flags keeps it from being saved when it is left.
+constexpr uint32_t kAreaNotSaved = 0x1;
+
+void StartProgress(uint32_t total)
+{
+    if (CTarvonPellix* app = g_pTarvonPellix) {
+        app->m_loadingProgress.m_nValues[kProgressDone] = 0;
+        app->m_loadingProgress.m_nValues[kProgressTotal] = int32_t(total);
+    }
+}
+
+void CompleteProgress()
+{
+    if (CTarvonPellix* app = g_pTarvonPellix) {
+        app->m_loadingProgress.m_nValues[kProgressDone] = app->m_loadingProgress.m_nValues[kProgressTotal];
+        app->m_bRenderPending = 1;
+    }
+}
+
+CAreaWeather* VisibleWeather(CVasGame& game, CGameArea** area)
+{
+    *area = game.GetVisibleArea();
+    return *area ? &(*area)->m_weather : nullptr;
+}
+
+} // namespace
+
 void CGameSprite::MoveToArea(const CString& area, const CPoint& point, int16_t facing, int32_t first,
                              int32_t second, const CPoint& from)
 {
@@ -9,12 +61,140 @@ void CGameSprite::MoveToArea(const CString& area, const CPoint& point, int16_t f
     m_areaMove = CAreaMove{CAreaMove::kMove, area, point, facing, CString(), 0};
 }
 
-void CGameSprite::TravelToArea(const CString& area, const CPoint& point, int16_t facing, const CString& entrance,
-                               int32_t param)
+int32_t CGameSprite::TravelToArea(const CString& area, const CPoint& point, int16_t facing, const CString& picture,
+                                  int32_t noVote)
 {
+    // 1.
     if (area.IsEmpty())
-        return;
-    m_areaMove = CAreaMove{CAreaMove::kTravel, area, point, facing, entrance, param};
+        return STEP_FAILED;
+    m_areaMove = CAreaMove{CAreaMove::kTravel, area, point, facing, picture, noVote};
+    CVasGame* game = GameGetGame();
+    if (!game)
+        return STEP_FAILED;
+    const bool local = CVasGame::IsControlledHere(this);
+    // 2. The leader's familiars come along on their own travel.
+    if (local && game->GetPartyLeaderId() == m_id) {
+        if (CMessageRouter* router = GameGetRouter())
+            for (POSITION pos = game->m_lstFamiliars.GetHeadPosition(); pos;) {
+                const auto familiar = int32_t(reinterpret_cast<intptr_t>(game->m_lstFamiliars.GetNext(pos)));
+                CAIAction follow(kActionTravel, point, facing, area, picture);
+                follow.m_int2 = noVote;
+                router->PostMessage(new CMessageAddAction(follow, m_id, familiar), 0);
+            }
+    }
+    // 3. Already there, maybe brought by the host's move of the party: a
+    // pending travel is over, or it would hold up the next one for good.
+    if (m_area && area.CompareNoCase(m_area->m_resourceName.GetResRefStr()) == 0) {
+        m_bTravelPending = 0;
+        JumpToPoint(point, 1);
+        return STEP_FINISHED;
+    }
+    // 4. Only creatures the game keeps across areas travel: the global
+    // ones and the party, which the game holds without the global mark.
+    if (!m_bGlobal && !IsPartyMember())
+        return STEP_FAILED;
+    // 5.
+    const bool vote = noVote == 0 && GameInSession();
+    CGameArea* loaded = game->GetLoadedArea(area);
+    // 6. The host is moving the party: done once the area is here.
+    if (m_bTravelPending) {
+        if (!loaded)
+            return STEP_BUSY;
+        m_bTravelPending = 0;
+        return STEP_FINISHED;
+    }
+    CGameMessenger* messenger = GameGetMessenger();
+    // 7.
+    if (vote && !loaded && messenger) {
+        switch (messenger->RequestTravelTransition(m_id, point, facing, area, picture)) {
+        case 0:
+            return STEP_FAILED;
+        case 1:
+            m_bTravelPending = 1;
+            return STEP_BUSY;
+        case 3:
+            break;
+        default:
+            return STEP_BUSY;
+        }
+    }
+    // 8. Another machine is still loading it.
+    if (local && loaded && !loaded->m_loaded)
+        return STEP_BUSY;
+    // 9.
+    CTarvonPellix* app = g_pTarvonPellix;
+    if (messenger)
+        messenger->ResetTravelTransitionRequest();
+    if (app && GameInSession() && app->m_pScreenWorld
+        && app->GetActiveEngine() == static_cast<CWarp*>(app->m_pScreenMap))
+        app->SelectEngine(app->m_pScreenWorld);
+    if (CSoundMixer* mixer = SoundGetMixer())
+        mixer->SetActiveArea(nullptr);
+    CGameArea* visible = nullptr;
+    if (CAreaWeather* weather = VisibleWeather(*game, &visible))
+        weather->UpdateRainSound(visible, 1);
+    // 10.
+    if (picture.IsEmpty()) {
+        game->m_nLoadingPicture = g_nLoadingPictureCount > 0 ? uint8_t(rand() % g_nLoadingPictureCount) : 0;
+    } else {
+        game->m_nLoadingPicture = g_nNamedLoadingPicture;
+        game->m_loadingPictureResRef = CResRef(picture);
+    }
+    // 11-12.
+    if (!loaded)
+        StartProgress(kLoadProgressTotal);
+    CGameArea* destination = game->LoadArea(area, g_nNamedLoadingPicture, 0, loaded ? 0 : 1);
+    // 13. Loading can change the object tables.
+    CGameObject* self = nullptr;
+    if (!destination || game->m_objectRegistry.GetExclusive(uint32_t(m_id), &self) != CGameObjectRegistry::kSuccess
+        || self != this)
+        return STEP_FAILED;
+    // 14a-b. The travel must not clear the creature's own queue, and the
+    // area left is kept as it stands unless it asks not to be.
+    m_bClearActionsOnLeave = 0;
+    CGameArea* oldArea = m_area;
+    bool saved = false;
+    if (oldArea && (!GameInSession() || GameIsHost()) && !(oldArea->GetAreaFlags() & kAreaNotSaved)
+        && !oldArea->m_savedToCache) {
+        if (loaded)
+            StartProgress(kSaveProgressTotal);
+        saved = oldArea->SaveToResourceCache();
+        if (saved)
+            oldArea->m_savedToCache = 1;
+    }
+    // 14c-e.
+    game->m_bMovingBetweenAreas = 1;
+    if (oldArea) {
+        RemoveFromArea();
+        m_bClearActionsOnLeave = 1;
+        const CPoint cell = destination->m_searchMap.FindNearestOpenCell(SearchCellOfPoint(point), GetTerrainTable(),
+                                                                        GetFootprintSize(), facing);
+        const CPoint arrival = SearchCellCentre(cell);
+        const bool lying = (m_baseStats.m_generalState & kStateDead) != 0 && m_pAnimation != nullptr
+                           && m_pAnimation->CanLieDown();
+        AddToArea(destination, arrival, 0, lying ? 1 : 0);
+    }
+    m_bClearActionsOnLeave = 1;
+    game->m_bMovingBetweenAreas = 0;
+    SetDirection(facing);
+    // 14f-h.
+    game->m_worldMap.SetAreaVisible(0, destination->m_resourceName, 1);
+    if (m_area)
+        game->CenterViewOnArrival(this, oldArea);
+    game->SelectCharacter(m_id, 0);
+    game->UpdateButtonArrayForSelection();
+    // 14i.
+    if (local && (m_area || m_position != CPoint(-1, -1)))
+        if (CMessageRouter* router = GameGetRouter())
+            router->PostMessage(new CMessageSpriteUpdate(m_id), 0);
+    // 14j-k.
+    if (!loaded || saved)
+        CompleteProgress();
+    if (CSoundMixer* mixer = SoundGetMixer())
+        mixer->SetActiveArea(game->GetVisibleArea());
+    if (CAreaWeather* weather = VisibleWeather(*game, &visible))
+        weather->UpdateRainSound(visible, 0);
+    return STEP_FINISHED;
 }
 
 void CGameSprite::LeaveForArea(const CString& area)

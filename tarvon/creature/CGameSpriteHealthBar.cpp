@@ -1,10 +1,11 @@
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/creature/HealthBarDraw.h"
 
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixClock.h"
 #include "pellix/video/DrawLayer.h"
-#include "pellix/video/VidPrimitives.h"
+#include "pellix/video/VidSoftCanvas.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
@@ -58,10 +59,78 @@ int SegmentShape(int segment, int w, int h, VidPoint (&points)[6])
     return 4;
 }
 
-void DrawStrip(const VidPoint* points, const uint32_t* colors, int count, VidPoint offset)
+struct BarTriangle {
+    VidPoint corners[3];
+    uint32_t colors[3];
+};
+
+// Enough for five segments of six-point strips over their borders, and four
+// four-triangle divider lines.
+constexpr int kBarTriangles = kSegments * 8 + (kSegments - 1) * 4;
+
+// Every triangle of a bar in drawing order, round its middle: each segment's
+// opaque border, the segment over it, and from the second segment on the
+// divider line at its left edge. Returns the count.
+int BarTriangles(int w, int h, uint32_t colour, uint32_t dark, int litSegments, BarTriangle (&out)[kBarTriangles])
 {
-    static const uint16_t kStrip[] = {0, 1, 2, 1, 2, 3, 2, 3, 4, 3, 4, 5};
-    DrawIndexedTriangles(colors, points, kStrip, (count - 2) * 3, offset);
+    int n = 0;
+    const auto strip = [&](const VidPoint* points, const uint32_t* colours, int count, VidPoint centre) {
+        for (int i = 0; i + 2 < count; ++i)
+            out[n++] = BarTriangle{{points[i] + centre, points[i + 1] + centre, points[i + 2] + centre},
+                                   {colours[i], colours[i + 1], colours[i + 2]}};
+    };
+    for (int segment = 0; segment < kSegments; ++segment) {
+        const VidPoint centre{-2 * w + segment * w, 0};
+        VidPoint shape[6], border[6];
+        uint32_t colours[6];
+        const int count = SegmentShape(segment, w, h, shape);
+        for (int i = 0; i < count; ++i) {
+            border[i] = {shape[i].x < 0 ? shape[i].x - 1 : shape[i].x > 0 ? shape[i].x + 1 : 0,
+                         shape[i].y < 0 ? shape[i].y - 2 : shape[i].y > 0 ? shape[i].y + 1 : 0};
+            colours[i] = kBorder;
+        }
+        strip(border, colours, count, centre);
+        const bool lit = segment < litSegments;
+        for (int i = 0; i < count; ++i)
+            colours[i] = !lit ? kUnlit : (shape[i].y < 0 ? colour : dark) | kLitAlpha;
+        strip(shape, colours, count, centre);
+        if (segment >= 1) {
+            // A one-pixel band down the segment's left edge: border-coloured
+            // rims, a fainter middle.
+            const int x = centre.x - w / 2;
+            const VidPoint p{x, h / 2}, q{x, -(h / 2)}, po{x + 1, h / 2}, pi{x - 1, h / 2};
+            const VidPoint qo{x + 1, -(h / 2)}, qi{x - 1, -(h / 2)};
+            out[n++] = BarTriangle{{po, p, qo}, {kBorder, kBorderFaded, kBorder}};
+            out[n++] = BarTriangle{{qo, p, q}, {kBorder, kBorderFaded, kBorderFaded}};
+            out[n++] = BarTriangle{{p, pi, q}, {kBorderFaded, kBorder, kBorderFaded}};
+            out[n++] = BarTriangle{{q, pi, qi}, {kBorderFaded, kBorder, kBorder}};
+        }
+    }
+    return n;
+}
+
+// The bar as one picture from the shared texture. Every pixel it touches
+// lies on an opaque border, so the picture is the same over any ground.
+const VidAtlasEntry* CachedBar(int w, int h, uint32_t colour, uint32_t dark, int litSegments)
+{
+    const uint64_t key = 2ull << 62 | uint64_t(w & 0xFF) << 40 | uint64_t(h & 0xFF) << 32 |
+                         uint64_t(colour & 0xFFFFFF) << 8 | uint64_t(litSegments & 0xFF);
+    if (const VidAtlasEntry* e = VidAtlasFind(key))
+        return e;
+    if (VidAtlasIsFull())
+        return nullptr;
+    BarTriangle triangles[kBarTriangles];
+    const int count = BarTriangles(w, h, colour, dark, litSegments, triangles);
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (int i = 0; i < count; ++i)
+        for (const VidPoint& c : triangles[i].corners) {
+            x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+            y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+        }
+    VidSoftCanvas canvas(x0, y0, x1 - x0, y1 - y0);
+    for (int i = 0; i < count; ++i)
+        canvas.Triangle(triangles[i].corners, triangles[i].colors);
+    return VidAtlasAdd(key, canvas);
 }
 
 } // namespace
@@ -117,7 +186,6 @@ void CGameSprite::RenderHealthBar()
         const int u = int((std::sin(double(PellixGetTicks()) / 100.0) + 1.0) * 100.0);
         colour = Brighter(colour, u);
     }
-    const uint32_t dark = Darker(colour);
     const int n = std::max(1, int(m_pAnimation->GetPersonalSpace()) / 5);
     int w = n * 10, h = n * 6;
     if (w >= 20)
@@ -125,28 +193,43 @@ void CGameSprite::RenderHealthBar()
     const int x = m_position.x - view.m_lastRenderPosition.x + view.m_viewRect.left;
     const int y = m_position.y - m_pAnimation->GetHeight() - view.m_lastRenderPosition.y + view.m_viewRect.top;
 
+    const int litSegments = std::clamp(percent / 25 + 1, 0, kSegments);
+    // A pulsing bar changes colour every frame: not worth a picture.
+    if (percent > 24 && DrawHealthBarPicture(VidPoint{x, y}, w, h, colour, litSegments))
+        return;
+    DrawHealthBarTriangles(VidPoint{x, y}, w, h, colour, litSegments);
+}
+
+void DrawHealthBarTriangles(VidPoint at, int w, int h, uint32_t colour, int litSegments)
+{
+    BarTriangle triangles[kBarTriangles];
+    const int count = BarTriangles(w, h, colour, Darker(colour), litSegments, triangles);
     DrawPushState();
     DrawDisable(GL_TEXTURE_2D);
     DrawEnable(GL_BLEND);
     DrawBlendFunc(DRAW_SRC_ALPHA, DRAW_ONE_MINUS_SRC_ALPHA);
-    for (int segment = 0; segment < kSegments; ++segment) {
-        const VidPoint centre{x - 2 * w + segment * w, y};
-        VidPoint shape[6], border[6];
-        uint32_t colours[6];
-        const int count = SegmentShape(segment, w, h, shape);
-        for (int i = 0; i < count; ++i) {
-            border[i] = {shape[i].x < 0 ? shape[i].x - 1 : shape[i].x > 0 ? shape[i].x + 1 : 0,
-                         shape[i].y < 0 ? shape[i].y - 2 : shape[i].y > 0 ? shape[i].y + 1 : 0};
-            colours[i] = kBorder;
+    DrawBegin(DRAW_TRIANGLES);
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < 3; ++k) {
+            DrawColor(triangles[i].colors[k]);
+            DrawVertex(int16_t(triangles[i].corners[k].x + at.x), int16_t(triangles[i].corners[k].y + at.y));
         }
-        DrawStrip(border, colours, count, centre);
-        const bool lit = segment <= percent / 25;
-        for (int i = 0; i < count; ++i)
-            colours[i] = !lit ? kUnlit : (shape[i].y < 0 ? colour : dark) | kLitAlpha;
-        DrawStrip(shape, colours, count, centre);
-        if (segment >= 1)
-            DrawWideLine(float(centre.x - w / 2), float(centre.y + h / 2), float(centre.x - w / 2),
-                         float(centre.y - h / 2), 1.0f, kBorder, kBorderFaded);
-    }
+    DrawEnd();
     DrawPopState();
+}
+
+bool DrawHealthBarPicture(VidPoint at, int w, int h, uint32_t colour, int litSegments)
+{
+    // Only where the picture lands pixel for pixel as the triangles would.
+    if (!DrawUnitsArePixels())
+        return false;
+    const VidAtlasEntry* e = CachedBar(w, h, colour, Darker(colour), litSegments);
+    if (!e)
+        return false;
+    DrawPushState();
+    DrawEnable(GL_BLEND);
+    DrawBlendFunc(DRAW_SRC_ALPHA, DRAW_ONE_MINUS_SRC_ALPHA);
+    const bool queued = VidAtlasQuad(*e, at, 0xFFFFFFFFu);
+    DrawPopState();
+    return queued;
 }

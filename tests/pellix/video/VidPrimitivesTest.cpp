@@ -136,9 +136,25 @@ TEST_F(VidPrimitivesTest, RingsArcsAndFills)
     // Mean radius 30: 12-degree steps, 30 bands of six triangles (width 2.5).
     EXPECT_EQ(VidArcStep(false, 30, 30), 12);
     first = DrawGetVertexTotal();
-    DrawEllipse(VidPoint{200, 200}, 40, 20, 0x00FF0000u);
+    VidDrawArc(0, 360, VidPoint{200, 200}, 0x00FF0000u, false, 0, 40, 20, 2.5f);
     EXPECT_EQ(Queued(first), 30 * 18);
     EXPECT_EQ(DrawGetStackDepth(), 0);
+    // The ellipse is one quad from the ring cache, or that band where a quad
+    // could not match it: reaching past the left edge, or with the drawable
+    // half as large again as the virtual screen (corners off whole pixels).
+    struct Ellipse {
+        VidPoint at;
+        int drawableWidth, vertices;
+    };
+    for (const Ellipse& e : {Ellipse{{200, 200}, 640, 6}, Ellipse{{30, 200}, 640, 30 * 18},
+                             Ellipse{{201, 201}, 960, 30 * 18}, Ellipse{{200, 200}, 960, 6}}) {
+        VidSetDrawableSize(e.drawableWidth, e.drawableWidth * 3 / 4);
+        first = DrawGetVertexTotal();
+        DrawEllipse(e.at, 40, 20, 0x00FF0000u);
+        EXPECT_EQ(Queued(first), e.vertices) << e.at.x << " on " << e.drawableWidth;
+        EXPECT_EQ(DrawGetStackDepth(), 0);
+    }
+    VidSetDrawableSize(640, 480);
     struct Step {
         bool closed;
         int rx, ry, step;

@@ -189,8 +189,9 @@ TEST_F(CGameSpriteRestTest, OnlyTheLeadersRestWithBothFlagsSavesTheGame)
         c.who->Rest(c.spells, c.save);
         const auto saves = Saves();
         ASSERT_EQ(int(saves.size()), c.saves) << c.spells << c.save;
-        if (!saves.empty())
+        if (!saves.empty()) {
             EXPECT_EQ(saves[0]->m_nSaveKind, c.kind);
+        }
     }
     game.m_bMissionPack25 = 0;
     game.m_characters[0] = -1;

@@ -508,8 +508,9 @@ TEST_F(CGameAreaPointerTest, EdgeZonesShowTheScrollArrowOfTheirDirection)
         cursor->m_nScrollDirection = -5;
         m_area->OnMouseMove(z.at);
         EXPECT_EQ(cursor->m_nCurrentCursor == 100, z.direction != 0) << z.at.x << "," << z.at.y;
-        if (z.direction)
+        if (z.direction) {
             EXPECT_EQ(cursor->m_nScrollDirection, z.direction - 1) << z.at.x << "," << z.at.y;
+        }
         EXPECT_EQ(m_area->m_nScrollDirection, 0) << "touch keeps no direction";
     }
     m_area->m_settleCountdown = 3;

@@ -536,8 +536,9 @@ TEST_F(CGameTriggerEffectTest, DetectTrapsFindsArmedActiveTrapsAndLightsThemUp)
         }
         const auto texts = Queued<CMessageDisplayTextRef>();
         EXPECT_EQ(texts.size(), c.found && c.textLevel ? 1u : 0u);
-        if (!texts.empty())
+        if (!texts.empty()) {
             EXPECT_EQ(texts[0]->m_textRef, 0xF000BEu);
+        }
     }
 
     // The status and the highlight arrive on every machine as sent.

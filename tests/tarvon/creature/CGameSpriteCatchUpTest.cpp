@@ -400,11 +400,13 @@ TEST_F(CGameSpriteCatchUpTest, EffectsWhoseTimeRanOutMeanwhileEnd)
     for (POSITION at = sprite.m_timedEffectList.GetHeadPosition(); at;) {
         const auto* e = static_cast<CGameEffect*>(sprite.m_timedEffectList.GetNext(at));
         timed.emplace_back(e->m_effectId, e->m_durationType);
-        if (e->m_durationType == CGameEffect::kTimingRunning)
+        if (e->m_durationType == CGameEffect::kTimingRunning) {
             EXPECT_EQ(e->m_duration, e->m_effectId == 2 ? kNow + 1 : e->m_effectId == 9 ? kNow + 30 : kNow + 150)
                 << e->m_effectId;
-        if (e->m_effectId == 10)
+        }
+        if (e->m_effectId == 10) {
             EXPECT_EQ(e->m_duration, kNow + 150);
+        }
     }
     const std::vector<std::pair<int32_t, int32_t>> expected = {
         {2, CGameEffect::kTimingRunning},

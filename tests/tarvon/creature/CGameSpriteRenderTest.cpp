@@ -846,8 +846,9 @@ TEST_F(CGameSpriteRenderTest, MirrorImagesQueueBehindAndInFrontOfTheBody)
     const CPoint offsets[8] = {{-25, 0}, {25, 0}, {0, -25}, {0, 25}, {-18, -18}, {18, 18}, {18, -18}, {-18, 18}};
     const int order[9] = {2, 4, 6, 0, 1, -1, 7, 5, 3};
     for (int i = 0; i < 9; ++i)
-        if (order[i] >= 0)
+        if (order[i] >= 0) {
             EXPECT_EQ(corners[size_t(i)] - body, offsets[order[i]]) << "queued " << i << ", image " << order[i];
+        }
 }
 
 // In arena mode another player's member gets no locator arrow; the
@@ -975,8 +976,9 @@ TEST_F(CGameSpriteRenderTest, HealthBarColourPulseAndSize)
         EXPECT_EQ(m_guard->GetHealthBarColor(), c.rgb) << c.what;
         // And the bar drawn changes with it.
         const uint32_t pixel = colour();
-        if (previous != 0 && c.rgb != 0x1700AF)
+        if (previous != 0 && c.rgb != 0x1700AF) {
             EXPECT_NE(pixel, previous) << c.what;
+        }
         previous = pixel;
     }
     m_area->m_hoverObjectId = -1;

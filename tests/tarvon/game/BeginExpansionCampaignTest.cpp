@@ -8,6 +8,7 @@
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/script/CAIScript.h"
+#include "tests/tarvon/game/GameSessionFixture.h"
 #include "tests/tarvon/game/GameStartFixture.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/StoreFileWriter.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,67 @@ TEST_F(BeginExpansionCampaignTest, TheStorysCompanionsDepartOrCastByScriptName)
     }
 }
 
+// A companion who departs at the expansion's start leaves the party for
+// good: the members who stay learn of it, its party scripts give way to the
+// sighting one, its share of the reputation goes with it and its area counts
+// one party member less.
+TEST_F(BeginExpansionCampaignTest, ADepartingCompanionLeavesItsScriptsAndReputationBehind)
+{
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    CGameSprite* stays = Character(0);
+    CGameSprite* companion = Character(1);
+    std::strncpy(companion->m_scriptName, "TALVERO", sizeof companion->m_scriptName);
+    companion->m_baseStats.m_reputation = uint8_t(int8_t(-20));
+    m_game->m_nReputation = 120;
+    CGameArea* area = companion->m_area;
+    ASSERT_NE(area, nullptr);
+    area->m_nPartyCount = 2;
+    m_game->BeginExpansionCampaign(0, 0, -1);
+
+    EXPECT_EQ(m_game->GetPortraitSlot(companion->m_id), -1);
+    EXPECT_STREQ(companion->m_dialog.GetResRefStr().GetString(), "MULTIJ") << "no after-party dialog listed";
+    for (int level : {1, 2, 4, 5}) {
+        ASSERT_NE(companion->m_scripts[level], nullptr) << level;
+        EXPECT_TRUE(companion->m_scripts[level]->m_resRef.GetResRefStr().IsEmpty()) << level;
+    }
+    ASSERT_NE(companion->m_scripts[6], nullptr);
+    EXPECT_STREQ(companion->m_scripts[6]->m_resRef.GetResRefStr().GetString(), "WTASIGHT");
+    EXPECT_EQ(m_game->m_nReputation, 100);
+    EXPECT_EQ(area->m_nPartyCount, 1);
+
+    GameGetRouter()->ProcessMessages();
+    int told = 0;
+    for (POSITION at = stays->m_pendingTriggers.GetHeadPosition(); at;)
+        told += stays->m_pendingTriggers.GetNext(at)->m_triggerId == 5 ? 1 : 0;
+    EXPECT_EQ(told, 1) << "the member who stays is told once";
+}
+
+// In a session the host takes back the departing companion's character
+// slot, empty and not ready, and tells the others the new party.
+class BeginExpansionCampaignInSessionTest : public GameSessionFixture {};
+
+TEST_F(BeginExpansionCampaignInSessionTest, TheHostFreesTheDepartingCompanionsSlot)
+{
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    Connect(0);
+    CGameSprite* companion = Character(1);
+    std::strncpy(companion->m_scriptName, "PELKA", sizeof companion->m_scriptName);
+    CSessionSettings& settings = m_game->m_multiplayerSettings;
+    settings.m_characterControllers[1] = 2;
+    settings.m_characterStatus[1] = CSessionSettings::kStatusInPlay;
+    settings.m_characterReady[1] = 1;
+    const int32_t compositions = m_app->m_messenger.m_nPartyCompositionsSent;
+    m_game->BeginExpansionCampaign(0, 0, -1);
+
+    EXPECT_EQ(m_game->GetPortraitSlot(companion->m_id), -1);
+    EXPECT_EQ(settings.GetCharacterControllerId(1), int32_t(m_app->m_network.GetLocalPlayerID()));
+    EXPECT_EQ(settings.GetCharacterStatus(1), CSessionSettings::kStatusEmpty);
+    EXPECT_EQ(settings.GetCharacterReady(1), 0);
+    EXPECT_EQ(m_app->m_messenger.m_nPartyCompositionsSent, compositions + 1);
+}
+
 // The last twin found becomes a new familiar, global and of the party's
 // side, with the three effects that bind it; a twin without a creature
 // makes none.
@@ -319,6 +382,49 @@ TEST_F(BeginExpansionCampaignTest, TheBagEquipmentAndAmuletGoWhereTheyAreMissing
         const int32_t leader = m_game->GetPartyLeaderId();
         CGameSprite* leaderCreature = leader == own->m_id ? own : Character(1);
         EXPECT_EQ(Count(leaderCreature, "AMUL27"), c.amulets) << c.xp;
+    }
+}
+
+// A character made for the expansion, or one created at no more than the
+// normal starting cap, is given the starting equipment instead of the bag;
+// the cap test covers every member, the created character only the first.
+TEST_F(BeginExpansionCampaignTest, ACreatedCharacterGetsTheStartingEquipmentInsteadOfTheBag)
+{
+    struct Case {
+        const char* name;
+        int32_t created;
+        // The created character's experience over the starting cap; none
+        // without a shortfall.
+        std::optional<int32_t> overCap;
+        uint32_t ownXp;
+        const char* bag;
+        int ownPotions;
+        int otherPotions;
+    };
+    const Case cases[] = {
+        // Made in character creation: the set of its class, and no second
+        // one for the experience it lacks.
+        {"created", 1, std::nullopt, 1000, "", 1, 0},
+        // Created right at the cap: every member's set, and the player's
+        // character also the fixed set for its missing experience.
+        {"at the cap", 0, 0, 1000, "", 2, 1},
+        // Above the cap the bag comes back, sized by what was created.
+        {"above the cap", 0, 1, uint32_t(START_MP_XP), "BAG19", 0, 0},
+    };
+    for (const Case& c : cases) {
+        Start();
+        ASSERT_EQ(m_game->StartNewGame(), 1);
+        CGameSprite* own = Character(0);
+        CGameSprite* other = Character(1);
+        own->m_baseStats.m_xp = c.ownXp;
+        other->m_baseStats.m_xp = uint32_t(START_MP_XP);
+        const int32_t shortfall = c.overCap ? START_MP_XP - (START_XP_CAP + *c.overCap) : -1;
+        m_game->BeginExpansionCampaign(c.created, 1, shortfall);
+        EXPECT_EQ(Count(own, "BAG19"), std::string(c.bag) == "BAG19" ? 1 : 0) << c.name;
+        EXPECT_EQ(Count(own, "BAG19A"), 0) << c.name;
+        EXPECT_EQ(Count(own, "POTN"), c.ownPotions) << c.name;
+        EXPECT_EQ(Count(other, "POTN"), c.otherPotions) << c.name;
+        EXPECT_EQ(Global("StartMP") == 1, c.created == 1) << c.name;
     }
 }
 

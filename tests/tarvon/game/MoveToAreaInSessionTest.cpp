@@ -389,19 +389,51 @@ TEST_F(MoveToAreaInSessionTest, TheHostRunsTheOthersArrivalsForTheDestination)
     EXPECT_TRUE(Signalled(3, "C4"));
 }
 
-// A player whose character has not arrived when ten seconds are left is
-// dropped; the host then sends that character after the party itself.
+// A player whose characters have not arrived when ten seconds are left is
+// dropped; the host then sends those characters after the party itself, and
+// its own action steps bring them in. With another player's members arriving
+// by their updates, all six character slots end in the destination.
 TEST_F(MoveToAreaInSessionTest, AStragglersPlayerIsDroppedAtTenSecondsAndTheHostCarriesItsCharacter)
 {
     WriteAR0300();
+    datakit::GameFileContent party = StartGame();
+    party.party.clear();
+    for (int i = 0; i < 6; ++i) {
+        datakit::GameFileCreature member;
+        member.resRef = "MEMBER" + std::to_string(i + 1);
+        member.portraitSlot = int16_t(i);
+        member.flags = 0x8000;
+        member.area = "NO_AREA";
+        party.party.push_back(member);
+        if (i >= 2)
+            Override(member.resRef + ".CRE", Creature("Member" + std::to_string(i + 1), 100));
+    }
+    Override("TARVON.GAM", datakit::WriteGameFile(party));
     Start();
     ASSERT_EQ(m_game->StartNewGame(), 1);
     Connect(0);
     ListPlayers(3);
+    // Slots 0-1 are the host's, 2-3 arrive by their player's updates, 4-5
+    // belong to the player who stays silent.
     Control(0, 1, 70);
-    Control(1, 3, 500);
+    Control(1, 1, 71);
+    Control(2, 2, 400);
+    Control(3, 2, 401);
+    Control(4, 3, 500);
+    Control(5, 3, 501);
     m_app->m_messenger.m_nClientTimeout = 31;
-    ScriptPeer(1, false);
+    bool sent = false;
+    m_harness->SetTurn(1, [&] {
+        if (sent)
+            return;
+        sent = true;
+        SendFrom(1, "player1", SpriteUpdate(2, 400, 90, 70, 4, "AR0300"));
+        SendFrom(1, "player1", SpriteUpdate(2, 401, 110, 70, 4, "AR0300"));
+        CGameMessenger peer;
+        peer.SetNetwork(m_peers[1].get());
+        peer.SendSignal('S', '3');
+        m_peers[1]->PumpMessages();
+    });
     PellixFreezeTicks(100000);
     m_harness->SetTurn(2, [] { PellixAdvanceTicks(500); });
     CGameTrigger* region = AddRegionToAR0300();
@@ -411,16 +443,55 @@ TEST_F(MoveToAreaInSessionTest, AStragglersPlayerIsDroppedAtTenSecondsAndTheHost
     m_harness->SetTurn(2, nullptr);
 
     EXPECT_FALSE((m_app->m_network.m_bActive[2] != 0));
-    EXPECT_EQ(log.Count("has not arrived in AR0300"), 1u);
+    EXPECT_TRUE((m_app->m_network.m_bActive[1] != 0)) << "a player whose members arrived stays";
+    EXPECT_EQ(log.Count("has not arrived in AR0300"), 1u) << "one line for the player";
     EXPECT_EQ(log.Count("did not signal"), 0u) << "dropped before the time-out ran out";
-    CGameSprite* straggler = Character(1);
-    EXPECT_EQ(m_game->m_multiplayerSettings.GetCharacterControllerId(1), 1) << "the host holds it now";
-    EXPECT_GT(m_game->m_nStragglersCarried, 0);
-    EXPECT_EQ(straggler->m_curAction.m_actionId, 110);
-    EXPECT_STREQ(straggler->m_curAction.m_name1.GetString(), "AR0300");
-    EXPECT_EQ(straggler->m_curAction.m_point, CPoint(56, 54));
+    for (int slot : {4, 5}) {
+        CGameSprite* straggler = Character(slot);
+        ASSERT_NE(straggler, nullptr);
+        EXPECT_EQ(m_game->m_multiplayerSettings.GetCharacterControllerId(slot), 1) << "the host holds it now";
+        EXPECT_EQ(straggler->m_curAction.m_actionId, 110);
+        EXPECT_STREQ(straggler->m_curAction.m_name1.GetString(), "AR0300");
+        EXPECT_EQ(straggler->m_curAction.m_point, CPoint(56, 54));
+    }
+    EXPECT_EQ(m_game->m_nStragglersCarried, 2);
     m_app->m_network.PumpMessages();
     EXPECT_TRUE(Signalled(2, "C4"));
+
+    // The host's own steps finish the carried-over travels.
+    CGameArea* area = m_game->GetLoadedArea("AR0300");
+    ASSERT_NE(area, nullptr);
+    for (int step = 0; step < 8 && (Character(4)->m_area != area || Character(5)->m_area != area); ++step)
+        for (int slot : {4, 5})
+            Character(slot)->ProcessActionStep(1);
+    for (int slot = 0; slot < 6; ++slot) {
+        ASSERT_NE(Character(slot), nullptr) << slot;
+        EXPECT_EQ(Character(slot)->m_area, area) << "character slot " << slot;
+    }
+    EXPECT_EQ(Character(2)->m_position, CPoint(5 * 16 + 8, 5 * 12 + 6));
+    // The carried-over members stand near the entrance cell (3, 4), each in
+    // a cell of its own.
+    for (int slot : {4, 5}) {
+        EXPECT_LE(std::abs(Character(slot)->m_position.x / 16 - 3), 3) << slot;
+        EXPECT_LE(std::abs(Character(slot)->m_position.y / 12 - 4), 3) << slot;
+    }
+    EXPECT_NE(Character(4)->m_position, Character(5)->m_position);
+    // The player who stayed is told where each carried-over member stands.
+    m_app->m_network.PumpMessages();
+    for (int slot : {4, 5}) {
+        const CPoint at = Character(slot)->m_position;
+        int told = 0;
+        for (const std::string& frame : Frames(1, 2, 'C', '\x39')) {
+            int32_t x = 0, y = 0;
+            if (frame.size() < 3 + 10 + 8 + 2 + 1 + 6 || frame.substr(3 + 10 + 8 + 2 + 1, 6) != "AR0300")
+                continue;
+            std::memcpy(&x, frame.data() + 13, 4);
+            std::memcpy(&y, frame.data() + 17, 4);
+            told += CPoint(x, y) == at ? 1 : 0;
+        }
+        EXPECT_GE(told, 1) << "slot " << slot;
+    }
+
     // The countdown went out as it fell.
     std::vector<int32_t> countdown;
     for (const std::string& frame : Frames(1, 2, 'B', 'S'))
@@ -584,6 +655,55 @@ TEST_F(MoveToAreaInSessionTest, AClientAsksTheHostAndTakesItsAnswer)
     SendFrom(2, "player2", std::string("\xFFxr\x01", 4));
     Receive();
     EXPECT_EQ(messenger.m_bRegionReplied, 0);
+}
+
+// A client's member sent to an area not in memory asks the host first; once
+// the host has taken the travel on, the member waits until the host's move
+// has brought the area (and the member) here. A refusal ends the travel.
+TEST_F(MoveToAreaInSessionTest, AClientsTravelWaitsWhileTheHostMovesIt)
+{
+    WriteAR0300();
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    Connect(1);
+    ListPlayers(3);
+    Control(0, 2, 70);
+    CGameMessenger host;
+    ScriptHost(host);
+    CGameSprite* member = Character(0);
+    CGameArea* start = member->m_area;
+    member->ClearActions(0);
+    member->SetCurrentAction(CAIAction(110, CPoint(56, 54), 4, "AR0300", ""));
+
+    EXPECT_EQ(member->ExecuteAction(), 0) << "asked";
+    m_app->m_network.PumpMessages();
+    ASSERT_EQ(Frames(2, 1, 'X', 'R').size(), 1u);
+    SendFrom(0, "player2", std::string("\xFFXr\x01", 4));
+    m_app->m_network.PumpMessages();
+    EXPECT_EQ(member->ExecuteAction(), 0);
+    EXPECT_EQ(member->m_bTravelPending, 1);
+    EXPECT_EQ(member->ExecuteAction(), 0) << "until the area is here";
+    EXPECT_EQ(member->m_area, start);
+    EXPECT_EQ(Frames(2, 1, 'X', 'R').size(), 1u) << "asked once";
+
+    const int32_t player = 2, remote = 70, x = 56, y = 54;
+    SendFrom(0, "player2",
+             std::string("\xFFXA", 3) + Bytes(&player, 4) + Bytes(&remote, 4) + Bytes(&x, 4) + Bytes(&y, 4)
+                 + std::string("\x04\x00\x00", 3) + "\x06" + "AR0300");
+    Receive();
+    CGameArea* area = m_game->GetLoadedArea("AR0300");
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(member->m_area, area) << "the host's move placed it";
+    EXPECT_EQ(member->ExecuteAction(), -1);
+    EXPECT_EQ(member->m_bTravelPending, 0);
+
+    member->SetCurrentAction(CAIAction(110, CPoint(40, 40), 0, "AR0200", ""));
+    EXPECT_EQ(member->ExecuteAction(), 0);
+    SendFrom(0, "player2", std::string("\xFFXr\x00", 4));
+    m_app->m_network.PumpMessages();
+    EXPECT_EQ(member->ExecuteAction(), -2) << "refused";
+    EXPECT_EQ(member->m_area, area);
+    EXPECT_EQ(m_game->GetLoadedArea("AR0200"), nullptr);
 }
 
 // The host's side of a region request: the sender needs the travel right;

@@ -422,8 +422,9 @@ TEST_F(SaveGameTest, AnExportIsNamedByTheGameKindAndTheSession)
         EXPECT_TRUE(fs::exists(fs::path(m_home.Path()) / zip)) << zip;
         EXPECT_NE(g_launched.find(fs::path(zip).filename().string()), std::string::npos) << g_launched;
         // Outside a session a named campaign keeps its own last save.
-        if (!c.session && c.campaign[0] != '\0')
+        if (!c.session && c.campaign[0] != '\0') {
             EXPECT_EQ(LastSaveKey("Last Save NORTH"), name.GetString());
+        }
     }
     PlatformSetUrlOpener(nullptr);
     m_app->m_network.m_nSessionState = 0;

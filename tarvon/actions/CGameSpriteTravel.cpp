@@ -1,0 +1,93 @@
+// The travel actions of a creature: to a named area and point (110), or to
+// the entrance point the "Entries" table gives (350). Both prepare the move
+// and leave it to TravelToArea.
+
+#include "tarvon/creature/CGameSprite.h"
+
+#include "pellix/app/CTarvonPellix.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/screens/CScreenWorld.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr const char* kMeetingArea = "AR4000";
+constexpr int32_t kSessionFormation = 6;
+
+bool InAreaNamed(const CGameSprite& creature, const CString& name)
+{
+    return creature.m_area && name.CompareNoCase(creature.m_area->m_resourceName.GetResRefStr()) == 0;
+}
+
+// "x.y": each part read as a number; a part without one gives 0.
+CPoint ParseEntryPoint(const CString& cell)
+{
+    const char* text = cell.GetString();
+    const char* dot = std::strchr(text, '.');
+    int x = 0, y = 0;
+    std::sscanf(text, "%d", &x);
+    if (dot)
+        std::sscanf(dot + 1, "%d", &y);
+    return CPoint(x, y);
+}
+
+} // namespace
+
+void CGameSprite::EndMeetingAreaGathering(const CString& destination)
+{
+    // The destination is compared exactly: only the meeting area's own name
+    // keeps the gathering going.
+    CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
+    if (world && IsPartyMember() && InAreaNamed(*this, kMeetingArea) && destination != kMeetingArea)
+        world->m_bMeetingAreaGathering = 0;
+}
+
+void CGameSprite::ScrollViewToCentre(const CPoint& point)
+{
+    const CRect& rect = m_area->m_view.m_viewRect;
+    m_area->m_view.SetScrollDestination(CPoint(point.x - (rect.Width() >> 1), point.y - (rect.Height() >> 1)));
+}
+
+int16_t CGameSprite::TravelToNamedArea()
+{
+    const CAIAction& action = m_curAction;
+    EndMeetingAreaGathering(action.m_name1);
+    if (IsPartyMember()) {
+        if (CVasGame* game = GameGetGame()) {
+            const CString join = game->m_ruleTables.GetJoinDialogFile(m_scriptName);
+            m_dialog = join == game->m_ruleTables.m_tabPDIALOG.GetDefault() ? CString("MULTIG") : join;
+        }
+    }
+    if (InAreaNamed(*this, action.m_name1))
+        ScrollViewToCentre(action.m_point);
+    const CAIAction travel = action;
+    return int16_t(TravelToArea(travel.m_name1, travel.m_point, int16_t(travel.m_int1), travel.m_name2.Left(8),
+                                travel.m_int2));
+}
+
+int16_t CGameSprite::TravelToTableEntrance()
+{
+    const CAIAction travel = m_curAction;
+    EndMeetingAreaGathering(travel.m_name1);
+    CVasGame* game = GameGetGame();
+    if (!game)
+        return STEP_FAILED;
+    const bool sameArea = InAreaNamed(*this, travel.m_name1);
+    const CPoint entry = ParseEntryPoint(
+        game->m_ruleTables.m_tabEntries.GetAt(travel.m_name2.GetString(), travel.m_name1.GetString()));
+    if (sameArea)
+        ScrollViewToCentre(entry);
+    // Each member takes its own place of the formation around the point.
+    const int32_t formation = GameInSession() ? kSessionFormation : game->m_nCurrentFormation;
+    const auto heading = int16_t((int16_t(travel.m_int1) * 360 + 2880) / 16 % 360);
+    std::unique_ptr<CPoint[]> offsets(game->m_group.GetFormationOffsets(formation, heading, 1));
+    const int32_t slot = game->GetPortraitSlot(m_id);
+    const CPoint offset = offsets ? offsets[size_t(slot >= 0 ? slot : 0)] : CPoint(0, 0);
+    const CPoint point(entry.x + offset.x / 1000 * 16, entry.y + offset.y / 1000 * 12);
+    return int16_t(TravelToArea(travel.m_name1, point, int16_t(travel.m_int1), CString(), travel.m_int2));
+}
