@@ -142,9 +142,13 @@ TEST_F(CAreaFogTest, AStepRunsInFivePhasesFedByItsSources)
     EXPECT_FLOAT_EQ(fog.m_shown[CAreaFog::At(1, 1)], 160);
     // Decay: every density falls by 0.2 at the next step, never below 0.
     const float corner = fog.m_density[CAreaFog::At(40, 40)];
+    const float edge = fog.m_density[CAreaFog::At(1, 1)], edgeV = fog.m_v[CAreaFog::At(1, 1)];
+    ASSERT_NE(edgeV, 200.0f);
     fog.m_bFadeOut = 1; // no sources while fading
     fog.Step(5, m_area);
     EXPECT_FLOAT_EQ(fog.m_density[CAreaFog::At(40, 40)], std::max(0.0f, corner - 0.2f));
+    EXPECT_FLOAT_EQ(fog.m_density[CAreaFog::At(1, 1)], std::max(0.0f, edge - 0.2f)) << "the edge source is off";
+    EXPECT_FLOAT_EQ(fog.m_v[CAreaFog::At(1, 1)], edgeV);
     EXPECT_GE(*std::min_element(fog.m_density.get(), fog.m_density.get() + CAreaFog::kCells), 0.0f);
     // Outside a weather area nothing runs.
     U16(m_area, CGameArea::kAreaTypeOffset, 0);
