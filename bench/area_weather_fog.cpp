@@ -3,6 +3,12 @@
 // of the fog texture and quad on the headless GL context against uploading
 // a texture of the same size. Each pair is timed back to back in the same
 // run; the ratios are reported.
+//
+// On the software rasteriser the render is mostly the fill of the view by
+// one blended, filtered quad, which no fog code can avoid: the render run
+// also times a bare textured quad over the view (the fog's texture, blend
+// and filter, no fog work) and the fog's own call without the fill, so the
+// report shows what the fill alone costs against the upload.
 
 #include "bench/BenchGLContext.h"
 #include "pellix/app/CTarvonPellix.h"
@@ -92,10 +98,13 @@ void PlainSweeps(Scene& scene)
     benchmark::DoNotOptimize(x[kGrid + 1]);
 }
 
+// Each drawing call waits for its fill, so the rasteriser's work is
+// charged to the call that queued it and not to the next upload. The
+// upload needs no wait: GL has copied the texels when it returns.
 void FogRender(Scene& scene)
 {
     scene.fog.Render(CPoint(0, 0), CRect(0, 0, kSize, kSize), 0xFFFFFF, scene.area);
-    DrawFlush();
+    DrawFinish();
 }
 
 void PlainUpload(Scene& scene)
@@ -103,6 +112,29 @@ void PlainUpload(Scene& scene)
     DrawBindTexture(scene.texture);
     DrawTexImage(CAreaFog::kTexels, CAreaFog::kTexels, scene.pixels.data(), 0);
     DrawFlush();
+}
+
+// The fog's texture drawn as a bare quad exactly over the view, with the
+// fog's blend and filter.
+void ViewFill(Scene& scene)
+{
+    DrawPushState();
+    DrawBindTexture(scene.fog.m_nTexture);
+    DrawEnable(GL_TEXTURE_2D);
+    DrawEnable(GL_BLEND);
+    DrawBlendFunc(DRAW_SRC_ALPHA, DRAW_ONE_MINUS_SRC_ALPHA);
+    DrawColor(0xFFFFFFFFu);
+    const int16_t xs[6] = {0, 0, kSize, kSize, 0, kSize};
+    const int16_t ys[6] = {0, kSize, 0, 0, kSize, kSize};
+    DrawBegin(DRAW_TRIANGLES);
+    for (int i = 0; i < 6; ++i) {
+        DrawTexCoord(int16_t(xs[i] == 0 ? 3 : 7), int16_t(ys[i] == 0 ? 11 : 15));
+        DrawVertex(xs[i], ys[i]);
+    }
+    DrawEnd();
+    DrawDisable(GL_BLEND);
+    DrawPopState();
+    DrawFinish();
 }
 
 double Seconds(void (*work)(Scene&))
@@ -138,7 +170,32 @@ BENCHMARK(BM_FogFullStep)->Unit(benchmark::kMicrosecond);
 
 void BM_FogRender(benchmark::State& state)
 {
-    Compare(state, FogRender, PlainUpload, "ratio_to_texture_upload");
+    Scene& scene = TheScene();
+    if (!scene.ok) {
+        state.SkipWithError("no GL context or fog");
+        return;
+    }
+    FogRender(scene); // the texture exists before timing
+    double upload = 0, render = 0, fill = 0, call = 0;
+    for (auto _ : state) {
+        upload += Seconds(PlainUpload);
+        render += Seconds(FogRender);
+        fill += Seconds(ViewFill);
+        // The fog's own work: the texels, the upload and the queued quad.
+        const auto start = std::chrono::steady_clock::now();
+        scene.fog.Render(CPoint(0, 0), CRect(0, 0, kSize, kSize), 0xFFFFFF, scene.area);
+        call += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        DrawFinish();
+    }
+    const double n = double(state.iterations());
+    state.counters["ratio_to_texture_upload"] = render / upload;
+    state.counters["fill_ratio_to_texture_upload"] = fill / upload;
+    state.counters["ratio_to_view_fill"] = render / fill;
+    state.counters["call_ratio_to_texture_upload"] = call / upload;
+    state.counters["us"] = render / n * 1e6;
+    state.counters["upload_us"] = upload / n * 1e6;
+    state.counters["fill_us"] = fill / n * 1e6;
+    state.counters["call_us"] = call / n * 1e6;
 }
 BENCHMARK(BM_FogRender)->Unit(benchmark::kMicrosecond);
 

@@ -496,6 +496,12 @@ void DrawPresent()
     DrawReleaseMarkedTextures();
 }
 
+void DrawFinish()
+{
+    DrawFlush();
+    DrawGL().Finish();
+}
+
 void DrawReadPixels(int x, int y, int width, int height, void* buffer)
 {
     DrawFlush();

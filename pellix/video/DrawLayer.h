@@ -112,6 +112,9 @@ void DrawAllowReorder(bool allowed);
 void DrawResetState();
 void DrawFlush();
 void DrawPresent();
+// Flushes and waits until GL has drawn everything: timing a software
+// rasteriser's fill charges it to the call that queued it.
+void DrawFinish();
 void DrawReadPixels(int x, int y, int width, int height, void* buffer);
 void DrawSetScreenSize(int width, int height);
 

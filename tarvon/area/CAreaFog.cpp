@@ -32,6 +32,26 @@ uint32_t Roll()
 int32_t s_swirlX = -1;
 int32_t s_swirlY = -1;
 
+int64_t FloorDiv(int64_t a, int64_t b)
+{
+    return a / b - (a % b != 0 && a < 0);
+}
+
+// The drawn texels 2..N+1 along one axis that lie within one cell of the
+// visible span [low, high): texel n spans [68 n + origin, + 68), so it is
+// near when 68 n + origin + 68 > low - 68 and 68 n + origin < high + 68.
+int32_t NearFirst(int32_t low, int64_t origin)
+{
+    const int64_t first = FloorDiv(int64_t(low) - 2 * CAreaFog::kCellSize - origin, CAreaFog::kCellSize) + 1;
+    return int32_t(std::clamp<int64_t>(first, 2, CAreaFog::N + 2));
+}
+
+int32_t NearLast(int32_t high, int64_t origin)
+{
+    const int64_t last = FloorDiv(int64_t(high) + CAreaFog::kCellSize - origin - 1, CAreaFog::kCellSize);
+    return int32_t(std::clamp<int64_t>(last, 1, CAreaFog::N + 1));
+}
+
 } // namespace
 
 CAreaFog::CAreaFog() = default;
@@ -358,32 +378,31 @@ void CAreaFog::Render(const CPoint& at, const CRect& visible, uint32_t tint, con
     if (m_nTexture == -1)
         return;
     m_texels.resize(size_t(kTexels) * kTexels, 0);
-    for (int32_t j = 2; j <= N + 1; ++j)
-        for (int32_t i = 2; i <= N + 1; ++i) {
-            // The texel's square in view coordinates.
-            const int32_t left = kCellSize * i + kLeft - at.x;
-            const int32_t top = kCellSize * (j - 1) + kTop - at.y;
-            const int32_t right = left + kCellSize, bottom = top + kCellSize;
-            const bool near = right > visible.left - kCellSize && bottom > visible.top - kCellSize &&
-                              left < visible.right + kCellSize && top < visible.bottom + kCellSize;
-            if (!near)
-                continue; // kept as it was
+    // Only texels within one cell of the visible rectangle change, a few
+    // dozen of the grid's 6400: find their rows and columns directly.
+    // Texel i spans view x [68 i + kLeft - at.x, + 68); texel j spans view y
+    // [68 (j - 1) + kTop - at.y, + 68).
+    const int64_t originX = int64_t(kLeft) - at.x, originY = int64_t(kTop) - kCellSize - at.y;
+    const int32_t iFirst = NearFirst(visible.left, originX), iLast = NearLast(visible.right, originX);
+    const int32_t jFirst = NearFirst(visible.top, originY), jLast = NearLast(visible.bottom, originY);
+    // Texels are kept in the order uploads take, so the buffer goes to GL
+    // as it is.
+    const bool blueFirst = DrawGetUploadBGRA();
+    for (int32_t j = jFirst; j <= jLast; ++j)
+        for (int32_t i = iFirst; i <= iLast; ++i) {
+            const int64_t right = kCellSize * int64_t(i + 1) + originX;
+            const int64_t bottom = kCellSize * int64_t(j + 1) + originY;
             uint32_t& texel = m_texels[size_t(i) + size_t(j) * kTexels];
-            if (right <= visible.left || bottom <= visible.top)
+            if (right <= visible.left || bottom <= visible.top) {
                 texel = 0; // just beyond the left or top edge: clear
-            else
-                texel = Texel(m_shown[At(i, j)], tint);
+            } else {
+                const uint32_t t = Texel(m_shown[At(i, j)], tint);
+                texel = blueFirst ? (t & 0xFF00FF00u) | (t >> 16 & 0xFF) | (t & 0xFF) << 16 : t;
+            }
         }
     DrawPushState();
     DrawBindTexture(m_nTexture);
-    if (DrawGetUploadBGRA()) {
-        std::vector<uint32_t> swapped(m_texels);
-        for (uint32_t& t : swapped)
-            t = (t & 0xFF00FF00u) | (t >> 16 & 0xFF) | (t & 0xFF) << 16;
-        DrawTexImage(kTexels, kTexels, swapped.data(), 0);
-    } else {
-        DrawTexImage(kTexels, kTexels, m_texels.data(), 0);
-    }
+    DrawTexImage(kTexels, kTexels, m_texels.data(), 0);
     DrawEnable(GL_TEXTURE_2D);
     DrawEnable(GL_BLEND);
     DrawBlendFunc(DRAW_SRC_ALPHA, DRAW_ONE_MINUS_SRC_ALPHA);

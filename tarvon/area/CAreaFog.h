@@ -80,7 +80,8 @@ public:
     int32_t m_nPreRunSeconds = 0;
     uint8_t m_bActive = 0;
     uint8_t m_bFadeOut = 0;
-    // The texture the grid is drawn with (-1 none yet) and its texels.
+    // The texture the grid is drawn with (-1 none yet) and its texels, in
+    // the channel order uploads take (blue first when the display asks).
     int m_nTexture = -1;
     std::vector<uint32_t> m_texels;
 

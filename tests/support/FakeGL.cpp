@@ -37,6 +37,12 @@ void TexParameteri(GLenum t, GLenum n, GLint v) { Rec("TexParameteri", {t, n, v}
 void TexImage2D(GLenum, GLint, GLint internal, GLsizei w, GLsizei h, GLint, GLenum format, GLenum type, const void* p)
 {
     Rec("TexImage2D", {internal, w, h, format, type, p != nullptr});
+    const size_t bytes = (format == GL_LUMINANCE ? 1 : 4) * size_t(w > 0 ? w : 0) * size_t(h > 0 ? h : 0);
+    const auto* first = static_cast<const unsigned char*>(p);
+    if (first)
+        F().lastTexImage.assign(first, first + bytes);
+    else
+        F().lastTexImage.clear();
 }
 void TexSubImage2D(GLenum, GLint, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum, const void* p)
 {

@@ -44,6 +44,8 @@ public:
     std::vector<std::string> uniformNames;
     std::vector<std::string> shaderSources; // by shader object - 1
     unsigned nextName = 1;
+    // The bytes the last TexImage2D was given (4 per texel, 1 for luminance).
+    std::vector<unsigned char> lastTexImage;
 
 private:
     static FakeGL* s_current;

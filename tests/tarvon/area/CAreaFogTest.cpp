@@ -5,13 +5,19 @@
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixRandom.h"
+#include "pellix/video/VidScreen.h"
+#include "pellix/video/VidSeams.h"
 #include "tarvon/area/CAreaFog.h"
 #include "tarvon/area/CAreaWeather.h"
 #include "tarvon/game/GameVariables.h"
 #include "tests/support/DrawLayerGL.h"
+#include "tests/support/FailingArrayNew.h"
+#include "tests/support/FakeGL.h"
 #include "tests/support/GLContext.h"
+#include "tests/support/LogCapture.h"
 #include "tests/tarvon/area/AreaObjectFixture.h"
 
+#include <GLES2/gl2ext.h>
 #include <cmath>
 
 namespace {
@@ -246,6 +252,159 @@ TEST_F(CAreaFogTest, TheFogIsOneQuadWhoseVisibleTexelsAreWritten)
     const uint32_t pixel = gl->PixelAt(40, 40);
     EXPECT_NEAR(int(pixel & 0xFF), 255 * 200 / 255 * 255 / 256, 8) << std::hex << pixel;
     EXPECT_NEAR(int(pixel >> 16 & 0xFF), 0, 4);
+    DrawShutdown();
+    gl.reset();
+}
+
+// Which texels a render writes, at render positions and visible rectangles
+// off the cell grid, negative, past the grid's far corner and empty: a
+// texel whose square lies within one cell of the rectangle is written (clear
+// when it lies wholly left of or above it), every other texel is kept.
+TEST_F(CAreaFogTest, ARenderWritesExactlyTheTexelsNearTheVisibleRectangle)
+{
+    auto gl = std::make_unique<GLContext>(64, 64);
+    ASSERT_TRUE(gl->Ok());
+    ASSERT_TRUE(StartDrawLayer(64, 64, 64, 64));
+    CAreaFog fog;
+    ASSERT_EQ(fog.Allocate(), 1);
+    fog.Clear();
+    fog.m_bActive = 1;
+    fog.m_innerColour = 0x102030;
+    fog.m_outerColour = 0x807060;
+    fog.m_fAlpha = 1.0f;
+    for (int32_t c = 0; c < CAreaFog::kCells; ++c)
+        fog.m_shown[c] = float(1 + c % 199); // a texel of its own per cell
+    struct Case {
+        CPoint at;
+        CRect visible;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {CPoint(0, 0), CRect(0, 0, 256, 256), true},
+        {CPoint(-164 + 68 * 3, -700 + 68 * 2), CRect(0, 0, 136, 136), true}, // on the cell lines
+        {CPoint(123, -45), CRect(37, 11, 301, 97), true},
+        {CPoint(100, -500), CRect(-50, -70, 20, 10), true},  // negative view coordinates
+        {CPoint(-2000, -3000), CRect(0, 0, 640, 480), false}, // the grid starts far right and below
+        {CPoint(5100, 4600), CRect(0, 0, 400, 300), true},    // the grid's far corner
+        {CPoint(9000, 9000), CRect(0, 0, 100, 100), false},   // past the grid
+        {CPoint(67, 69), CRect(), true},
+    };
+    const uint32_t kept = 0x12345678u;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y << " " << c.visible.left << "," << c.visible.top
+                                        << "," << c.visible.right << "," << c.visible.bottom);
+        fog.m_texels.assign(size_t(CAreaFog::kTexels) * CAreaFog::kTexels, kept);
+        DrawResetState();
+        fog.Render(c.at, c.visible, 0xFFFFFF, m_area);
+        DrawFlush();
+        int written = 0;
+        for (int32_t j = 0; j < CAreaFog::kTexels; ++j)
+            for (int32_t i = 0; i < CAreaFog::kTexels; ++i) {
+                const int64_t left = 68 * i - 164 - c.at.x, top = 68 * (j - 1) - 700 - c.at.y;
+                const int64_t right = left + 68, bottom = top + 68;
+                const bool drawn = i >= 2 && i <= CAreaFog::N + 1 && j >= 2 && j <= CAreaFog::N + 1;
+                const bool near = drawn && right > c.visible.left - 68 && bottom > c.visible.top - 68 &&
+                                  left < c.visible.right + 68 && top < c.visible.bottom + 68;
+                uint32_t expected = kept;
+                if (near)
+                    expected = right <= c.visible.left || bottom <= c.visible.top
+                                   ? 0u
+                                   : fog.Texel(fog.m_shown[CAreaFog::At(i, j)], 0xFFFFFF);
+                written += near;
+                const uint32_t texel = fog.m_texels[size_t(i) + size_t(j) * CAreaFog::kTexels];
+                if (texel != expected) {
+                    ADD_FAILURE() << "texel " << i << "," << j << ": " << std::hex << texel << " not " << expected;
+                    return;
+                }
+            }
+        EXPECT_EQ(written > 0, c.overlaps);
+    }
+    DrawShutdown();
+    gl.reset();
+}
+
+// Where the display uploads blue-first pixels, the fog hands GL its texels
+// in that order: the colour seen is still the fog's.
+TEST_F(CAreaFogTest, BlueFirstUploadsCarryTheFogColourInTheirOrder)
+{
+    FakeGL fakeGL;
+    fakeGL.extensions = "GL_APPLE_texture_format_BGRA8888";
+    VidSetShaderLoader([](const char*, std::string& text) {
+        text = "void main() {}\n";
+        return true;
+    });
+    DrawSetUploadBGRA(true);
+    ASSERT_TRUE(DrawInit());
+    ASSERT_TRUE(DrawGetUploadBGRA());
+    VidSetVirtualScreenSize(256, 256);
+    VidSetDrawableSize(256, 256);
+    DrawSetScreenSize(256, 256);
+    DrawResetState();
+    CAreaFog fog;
+    ASSERT_EQ(fog.Allocate(), 1);
+    fog.Clear();
+    fog.m_bActive = 1;
+    fog.m_innerColour = 0x3010F0; // red F0, green 10, blue 30
+    fog.m_outerColour = 0x3010F0;
+    fog.m_fAlpha = 1.0f;
+    for (int32_t c = 0; c < CAreaFog::kCells; ++c)
+        fog.m_shown[c] = 300;
+    // Texel (3, 3) starts at the view's top-left corner.
+    fog.Render(CPoint(-164 + 68 * 3, -700 + 68 * 2), CRect(0, 0, 136, 136), 0xFFFFFF, m_area);
+    const auto uploads = fakeGL.Named("TexImage2D");
+    ASSERT_FALSE(uploads.empty());
+    EXPECT_EQ(uploads.back().args[1], CAreaFog::kTexels);
+    EXPECT_EQ(uploads.back().args[3], long(GL_BGRA_EXT));
+    ASSERT_EQ(fakeGL.lastTexImage.size(), size_t(CAreaFog::kTexels) * CAreaFog::kTexels * 4);
+    const uint32_t colour = fog.Texel(300, 0xFFFFFF);
+    const unsigned char* texel = &fakeGL.lastTexImage[(3 + 3 * size_t(CAreaFog::kTexels)) * 4];
+    EXPECT_EQ(texel[0], colour >> 16 & 0xFF) << "blue";
+    EXPECT_EQ(texel[1], colour >> 8 & 0xFF) << "green";
+    EXPECT_EQ(texel[2], colour & 0xFF) << "red";
+    EXPECT_EQ(texel[3], 200);
+    EXPECT_GT(texel[2], texel[0]);
+    DrawShutdown();
+    DrawSetUploadBGRA(false);
+    VidSetShaderLoader(nullptr);
+}
+
+// A fog whose fields cannot all be had says so, keeps none of them and
+// stays off: the weather's pre-run, its steps and its render do nothing.
+TEST_F(CAreaFogTest, AFogWithoutItsFieldsStaysOffAndDrawsNothing)
+{
+    auto gl = std::make_unique<GLContext>(64, 64);
+    ASSERT_TRUE(gl->Ok());
+    ASSERT_TRUE(StartDrawLayer(64, 64, 64, 64));
+    LogCapture log;
+    CAreaWeather weather;
+    m_game->GetWorldTimer()->m_gameTime = 9000;
+    weather.SetState(CAreaWeather::EncodeState(CAreaWeather::kFog, 4, 0, false));
+    FailNothrowArrayNewFrom(4); // the fourth of the nine fields
+    weather.Apply(m_area, 1);   // the area asks for a pre-run of 2 s
+    AllowNothrowArrayNew();
+    EXPECT_EQ(log.Count("cannot allocate fog data"), 1u);
+    const CAreaFog& fog = weather.m_fog;
+    EXPECT_FALSE(fog.m_bActive);
+    EXPECT_EQ(fog.m_nSteps, 0u) << "no pre-run phase";
+    for (const std::unique_ptr<float[]>* field : {&fog.m_u, &fog.m_v, &fog.m_uPrev, &fog.m_vPrev, &fog.m_density,
+                                                  &fog.m_densityPrev, &fog.m_s0, &fog.m_s1, &fog.m_shown})
+        EXPECT_EQ(*field, nullptr);
+    for (int k = 0; k < 5; ++k)
+        weather.StepFog(m_area);
+    EXPECT_EQ(fog.m_nSteps, 0u);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawResetState();
+    weather.m_fog.Render(CPoint(0, 0), CRect(0, 0, 64, 64), 0xFFFFFF, m_area);
+    DrawFlush();
+    EXPECT_EQ(fog.m_nTexture, -1) << "no texture made";
+    for (int y : {0, 31, 63}) {
+        for (int x : {0, 31, 63})
+            EXPECT_EQ(gl->PixelAt(x, y) & 0xFFFFFF, 0u) << x << "," << y;
+    }
+    // With memory back, the next start has its fog.
+    weather.SetWeather(m_area, 9000, CAreaWeather::kFog);
+    EXPECT_TRUE(weather.m_fog.m_bActive);
     DrawShutdown();
     gl.reset();
 }
