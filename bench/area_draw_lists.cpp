@@ -63,6 +63,7 @@ struct Scene {
             CGameObject* object = objects[Next(kObjects)];
             object->m_position.y += int(Next(9)) - 4;
         }
+        DrawOrderRenew();
     }
 };
 

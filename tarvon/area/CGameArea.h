@@ -622,4 +622,7 @@ private:
     // Work space of the front-list rebuild, kept between frames.
     std::vector<CGameObject*> m_sortNew;
     std::vector<CGameObject*> m_sortExisting;
+    // DrawOrderStamp() when the front list was last found in order (0:
+    // never); while it stands the re-sort has nothing to look at.
+    uint64_t m_frontOrderStamp = 0;
 };

@@ -101,11 +101,13 @@ void CGameArea::RemoveQueued(uint8_t listType, bool checkFound)
         POSITION position = static_cast<POSITION>(queued.RemoveHead());
         if (!checkFound) {
             list.RemoveAt(position);
+            DrawOrderRenew();
             continue;
         }
         for (POSITION at = list.GetHeadPosition(); at; list.GetNext(at))
             if (at == position) {
                 list.RemoveAt(position);
+                DrawOrderRenew();
                 break;
             }
     }
@@ -188,6 +190,10 @@ void CGameArea::SortDrawLists()
     RemoveQueued(DRAW_LIST_FRONT, GameInSession());
     if (!rebuild)
         return;
+    // Nothing that could move an entry has happened since the list was
+    // last found in order.
+    if (m_sortNew.empty() && m_frontOrderStamp == DrawOrderStamp())
+        return;
 
     // Stale ids leave the list. The list of a still scene (a paused game
     // re-sorts every frame) already stands in order, each entry naming its
@@ -205,16 +211,19 @@ void CGameArea::SortDrawLists()
         const POSITION current = at;
         void* element = m_frontList.GetNext(at);
         CGameObject* object = resolve(element);
-        if (!object)
+        if (!object) {
             m_frontList.RemoveAt(current);
-        else if (object->m_position.y < lastY || element != ToElement(object->m_id) ||
+            DrawOrderRenew();
+        } else if (object->m_position.y < lastY || element != ToElement(object->m_id) ||
                  object->m_drawListPosition != current)
             inPlace = false;
         else
             lastY = object->m_position.y;
     }
-    if (inPlace)
+    if (inPlace) {
+        m_frontOrderStamp = DrawOrderStamp();
         return;
+    }
 
     // The existing objects. Their nodes are reused for the merged order,
     // so a rebuild allocates only for new objects.
@@ -226,6 +235,7 @@ void CGameArea::SortDrawLists()
         else
             m_frontList.RemoveAt(current);
     }
+    DrawOrderRenew();
     // Objects move little between rebuilds: one pass usually finds the
     // list sorted. Only strictly greater neighbours swap, so equal y keeps
     // its order.
@@ -301,9 +311,12 @@ void CGameArea::RemoveAllObjects()
     m_partyPresence = 255;
     CPtrList* lists[] = {&m_flightList, &m_frontList, &m_backList, &m_underList};
     for (CPtrList* list : lists)
-        while (!list->IsEmpty())
-            if (CGameObject* object = Resolve(list->RemoveHead()))
+        while (!list->IsEmpty()) {
+            CGameObject* object = Resolve(list->RemoveHead());
+            DrawOrderRenew();
+            if (object)
                 object->RemoveFromArea();
+        }
     // Those removals refer to entries already taken.
     for (CPtrList& queued : m_pendingRemove)
         queued.RemoveAll();

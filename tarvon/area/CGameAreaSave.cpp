@@ -73,6 +73,7 @@ void CGameArea::Marshal(uint8_t** ppImage, uint32_t* pSize, int32_t bProgress)
         const CPoint clamped(Clamp(creature->m_position.x, -kEdgeMargin, width + kEdgeMargin),
                              Clamp(creature->m_position.y, -kEdgeMargin, height + kEdgeMargin));
         creature->m_position = clamped;
+        DrawOrderRenew();
         CAreaFileActor record;
         uint8_t* image = nullptr;
         uint32_t size = 0;

@@ -135,6 +135,7 @@ bool CGameArea::DropStrayEntry(CPtrList& list, POSITION entry, CGameObject* obje
         const POSITION found = at;
         if (own.GetPrev(at) == ToElement(object->m_id)) {
             list.RemoveAt(entry);
+            DrawOrderRenew();
             if (object->GetListPosition() != found)
                 object->SetListPosition(found);
             return true;

@@ -56,6 +56,7 @@ CGameContainer::CGameContainer(CGameArea* pArea, const CAreaFileContainer& recor
     m_unpickableText = record.m_kept84;
     m_position = IsPile() ? CPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2)
                           : CPoint(record.m_x, record.m_y);
+    DrawOrderRenew();
     SetScript(0, new CAIScript(m_trapScript, false));
     UpdatePileIcons();
 }
@@ -67,6 +68,7 @@ CGameContainer::CGameContainer(CGameArea* pArea, const CRect& box)
     m_box = box;
     m_containerType = kTypePile;
     m_position = CPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    DrawOrderRenew();
     m_unpickableText = 0xFFFFFFFF;
     m_bMadeThisTick = true;
 }
@@ -82,6 +84,7 @@ CGameContainer* CGameContainer::Place(CGameContainer* pContainer, CGameArea* pAr
     pContainer->m_id = int32_t(id);
     const CPoint position = pContainer->m_position;
     pContainer->m_position = CPoint(-1, -1);
+    DrawOrderRenew();
     pContainer->AddToArea(pArea, position, 0, DRAW_LIST_BACK);
     pArea->AddScriptingName(pContainer->m_scriptName.GetString(), pContainer->m_id);
     return pContainer;

@@ -95,6 +95,7 @@ void CGameDoor::SwitchState(bool bOpen)
     else
         m_flags &= ~kOpen;
     m_position = bOpen ? m_openReference : m_closedReference;
+    DrawOrderRenew();
     m_tiledObject.RequestState(bOpen ? CTiledObject::kStateOpen : CTiledObject::kStateClosed);
     SetTriggerClosedFlag(bOpen ? 0 : 1);
     if (!m_area)

@@ -62,6 +62,7 @@ void CGameText::Lift()
         return;
     const int textHeight = m_pFont->GetStringHeight(m_text.GetString(), m_wrapWidth);
     m_position.y -= lineHeight * textHeight / m_height + lineHeight;
+    DrawOrderRenew();
 }
 
 CGameText* CGameText::Create(CGameArea* area, const CPoint& point, int32_t height, int32_t duration, uint16_t fade,
@@ -107,6 +108,7 @@ void CGameText::SetText(const CPoint& point, int32_t height, int32_t duration, u
         m_position = owner->m_position;
     else
         m_position = point;
+    DrawOrderRenew();
     Lift();
     m_color = 0xFFFFFF;
 }
@@ -130,6 +132,7 @@ void CGameText::AIUpdate()
     }
     if (owner->GetObjectType() != kTypeAreaScript) {
         m_position = owner->m_position;
+        DrawOrderRenew();
         Lift();
     }
 }

@@ -332,6 +332,7 @@ void CGameSprite::RemoveFromArea()
         const int32_t keptHeight = m_height;
         CGameObject::RemoveFromArea();
         m_position = kept;
+        DrawOrderRenew();
         m_height = keptHeight;
         if (GameInSession() && m_bLocal)
             GamePostMessage(new CMessageSpriteUpdate(m_id));

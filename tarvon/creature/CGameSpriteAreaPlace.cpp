@@ -69,6 +69,7 @@ void CGameSprite::PlaceInArea(CGameArea* area, const CPoint& point, int32_t heig
 {
     m_area = area;
     m_position = point;
+    DrawOrderRenew();
     m_height = height;
     m_drawListType = listType;
     SetListPosition(listPosition);
@@ -106,6 +107,7 @@ void CGameSprite::TakeOutOfArea()
         // The area's lists learn of it through the fresh copy's placement.
         m_area = nullptr;
         m_position = CPoint(-1, -1);
+        DrawOrderRenew();
         m_height = 0;
         return;
     }

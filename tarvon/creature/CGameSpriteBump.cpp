@@ -182,6 +182,7 @@ void CGameSprite::StepAsideTo(const CPoint& home, const CPoint& cell)
     // The footprint is off the map while a pusher moves it; the pusher
     // marks it again where it ends.
     m_position = SearchCellCentre(cell);
+    DrawOrderRenew();
     SyncExactPosition();
     if (m_nBumpReturnTimer == 0)
         m_bumpHomeCell = home;
@@ -202,6 +203,7 @@ void CGameSprite::JumpToPoint(const CPoint& point, int32_t bFindOpen)
             target = SearchCellCentre(cell);
     }
     m_position = target;
+    DrawOrderRenew();
     SyncExactPosition();
     if (marked)
         MarkFootprint(SearchCellOfPoint(m_position), true);

@@ -137,6 +137,7 @@ void CGameSprite::ArcWalkStep()
             break;
         }
     }
+    DrawOrderRenew();
     m_arcTick += 1;
     if (m_arcTick + 1 >= m_arcTicks)
         SetSequence(kSeqReady);

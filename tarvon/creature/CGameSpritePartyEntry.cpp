@@ -174,6 +174,7 @@ void CGameSprite::ReadPartyEntry(const uint8_t* entry, int32_t place, int32_t pr
     std::memcpy(name, entry + kName, kNameLength);
     if (place == 0) {
         m_position = stored;
+        DrawOrderRenew();
         // Where the creature enters its area once that is loaded.
         m_savedPosition = stored;
         if (m_baseStats.m_name == 0xFFFFFFFF && name[0] != 0)

@@ -64,6 +64,7 @@ int32_t CGameSprite::ReleaseGroundPosition()
             return 0;
         m_area->RemoveObject(m_drawListPosition, m_drawListType, m_id);
         m_drawListPosition = nullptr;
+        DrawOrderRenew();
         if (!(state & kStateSleeping)) {
             m_area->AddToMarkers(m_id);
             PutFootprint(*this);
@@ -97,6 +98,7 @@ int32_t CGameSprite::TakeGroundPosition()
         }
         m_area->RemoveObject(m_drawListPosition, m_drawListType, m_id);
         m_drawListPosition = nullptr;
+        DrawOrderRenew();
         if (state & kStateDead)
             LeaveGround(*this);
         m_drawListType = kListLying;

@@ -338,6 +338,7 @@ void CGameSprite::WalkStep()
     m_posExact = CPoint(m_posExact.x + m_step.x, m_posExact.y + m_step.y);
     m_lastPosition = oldPosition;
     m_position = PositionOfExact(m_posExact);
+    DrawOrderRenew();
 
     const CPoint oldCell = SearchCellOfPoint(oldPosition);
     const CPoint newCell = SearchCellOfPoint(m_position);
@@ -357,6 +358,7 @@ void CGameSprite::WalkStep()
             if ((map.GetLiveMarks(cell) & CAreaSearchMap::MARK_COUNTER_B) && partyMember &&
                 m_nBlockedTicks < kPartyWaitTicks) {
                 m_position = oldPosition;
+                DrawOrderRenew();
                 m_posExact = oldExact;
                 SetSequence(kSeqReady);
                 ++m_nBlockedTicks;
@@ -371,6 +373,7 @@ void CGameSprite::WalkStep()
         if (blocked) {
             // 11. Back to where it stood, and a new search for the goal.
             m_position = oldPosition;
+            DrawOrderRenew();
             MarkFootprint(oldCell, true);
             m_bInSearchMap = 1;
             UpdateDirectionOffsetPoint();

@@ -33,6 +33,7 @@ void CGameObjectRegistry::ExchangeState(State& other)
     std::swap(s_state.nextSerial, other.nextSerial);
     std::swap(s_state.freeIndex, other.freeIndex);
     std::swap(s_state.temporalCursor, other.temporalCursor);
+    DrawOrderRenew();
 }
 
 namespace {
@@ -54,6 +55,7 @@ void CGameObjectRegistry::FreeEntry(int32_t index)
 {
     s_state.serials[index] = int16_t(kFreeSerial);
     s_state.objects[index] = FreeMark();
+    DrawOrderRenew();
 }
 
 uint8_t CGameObjectRegistry::MissedLookup(uint32_t id)

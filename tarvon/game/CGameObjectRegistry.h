@@ -4,6 +4,8 @@
 // needs the object looks the id up again at each use. One table for the
 // run, static, so a lookup is one check of one entry.
 
+#include "tarvon/objects/DrawOrderStamp.h"
+
 #include <cstdint>
 
 class CGameObject;
@@ -112,6 +114,9 @@ private:
     {
         s_state.serials[index] = int16_t(serial);
         s_state.objects[index] = object;
+        // An id now names another object (or one again): draw lists that
+        // hold it must be looked at afresh.
+        DrawOrderRenew();
     }
     static void FreeEntry(int32_t index);
     void RegisterInSession(uint32_t id, CGameObject* object);

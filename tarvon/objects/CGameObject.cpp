@@ -19,6 +19,7 @@ void CGameObject::AddToArea(CGameArea* area, const CPoint& point, int32_t height
     if (m_area || m_drawListPosition)
         return;
     m_position = point;
+    DrawOrderRenew();
     m_height = height;
     m_area = area;
     m_drawListType = listType;
@@ -57,5 +58,6 @@ void CGameObject::LeaveArea()
     }
     m_area = nullptr;
     m_position = CPoint(-1, -1);
+    DrawOrderRenew();
     m_height = 0;
 }

@@ -7,6 +7,7 @@
 
 #include "pellix/base/CPtrList.h"
 #include "pellix/base/CRect.h"
+#include "tarvon/objects/DrawOrderStamp.h"
 #include "tarvon/script/CAIObjectType.h"
 
 #include <cstdint>
@@ -132,7 +133,11 @@ public:
     }
     // The pointer over the object, by pick mode.
     virtual void SetCursor(int32_t hoverTime);
-    virtual void SetListPosition(POSITION position) { m_drawListPosition = position; }
+    virtual void SetListPosition(POSITION position)
+    {
+        m_drawListPosition = position;
+        DrawOrderRenew();
+    }
     virtual bool EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending)
     {
         (void)trigger;
@@ -143,6 +148,8 @@ public:
     static CGameObject* GetSelf(CGameObject* object) { return object; }
 
     uint8_t m_type = kTypeNone;
+    // Every writer of the position or the list node renews DrawOrderStamp:
+    // the front list's re-sort trusts it.
     CPoint m_position{-1, -1};
     int32_t m_height = 0;
     CGameArea* m_area = nullptr;

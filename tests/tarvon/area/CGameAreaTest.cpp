@@ -219,7 +219,9 @@ TEST_F(CGameAreaTest, FrontListKeepsAscendingYWithNewcomersFirstAmongEqualY)
 
     // A moving object is re-sorted only on every fifth tick once the area
     // has settled, and only while it is visible.
+    // Moved by hand, it renews the draw order as every mover does.
     d->m_position.y = 70;
+    DrawOrderRenew();
     m_area->m_settleCountdown = 0;
     const struct {
         uint32_t gameTime;
@@ -238,6 +240,7 @@ TEST_F(CGameAreaTest, FrontListKeepsAscendingYWithNewcomersFirstAmongEqualY)
     m_game->SetVisibleAreaIndex(1);
     m_game->m_worldTime.m_gameTime = 15;
     e->m_position.y = 100;
+    DrawOrderRenew();
     b->RemoveFromArea();
     m_area->SortDrawLists();
     EXPECT_EQ(Names(m_area->m_frontList), "EACD");
@@ -261,13 +264,16 @@ TEST_F(CGameAreaTest, AFrontListAlreadyInOrderStillDropsStaleIdsAndHandsBackNode
     EXPECT_EQ(Names(m_area->m_frontList), "AC");
     // An object holding another entry's node gets its own back.
     c->m_drawListPosition = a->m_drawListPosition;
+    DrawOrderRenew();
     m_area->SortDrawLists();
     EXPECT_TRUE(PositionsMatch(m_area->m_frontList));
     // Equal y keeps the order; one step past the next object swaps them.
     a->m_position.y = 30;
+    DrawOrderRenew();
     m_area->SortDrawLists();
     EXPECT_EQ(Names(m_area->m_frontList), "AC");
     a->m_position.y = 31;
+    DrawOrderRenew();
     m_area->SortDrawLists();
     EXPECT_EQ(Names(m_area->m_frontList), "CA");
     EXPECT_TRUE(PositionsMatch(m_area->m_frontList));

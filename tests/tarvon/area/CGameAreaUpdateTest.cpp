@@ -220,6 +220,7 @@ TEST_F(CGameAreaUpdateTest, TheLastObjectUnderThePointerIsHoveredAndStrayEntries
     EXPECT_EQ(m_area->m_hoverTime, 1);  // the same object: the time runs on
     // Moved below the other, it is found first walking from the end.
     low->m_position.y = 40;
+    DrawOrderRenew();
     m_game->m_worldTime.m_gameTime = 10;
     m_area->AIUpdate();
     EXPECT_EQ(m_area->m_hoverObjectId, low->m_id);
