@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kMeetingArea = "AR4000";
+constexpr const char* kStartArea = "AR4000";
 constexpr int32_t kSessionFormation = 6;
 
 bool InAreaNamed(const CGameSprite& creature, const CString& name)
@@ -38,13 +38,13 @@ CPoint ParseEntryPoint(const CString& cell)
 
 } // namespace
 
-void CGameSprite::EndMeetingAreaGathering(const CString& destination)
+void CGameSprite::EndStartAreaGathering(const CString& destination)
 {
     // The destination is compared exactly: only the meeting area's own name
     // keeps the gathering going.
     CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
-    if (world && IsPartyMember() && InAreaNamed(*this, kMeetingArea) && destination != kMeetingArea)
-        world->m_bMeetingAreaGathering = 0;
+    if (world && IsPartyMember() && InAreaNamed(*this, kStartArea) && destination != kStartArea)
+        world->m_bInStartArea = 0;
 }
 
 void CGameSprite::ScrollViewToCentre(const CPoint& point)
@@ -56,7 +56,7 @@ void CGameSprite::ScrollViewToCentre(const CPoint& point)
 int16_t CGameSprite::TravelToNamedArea()
 {
     const CAIAction& action = m_curAction;
-    EndMeetingAreaGathering(action.m_name1);
+    EndStartAreaGathering(action.m_name1);
     if (IsPartyMember()) {
         if (CVasGame* game = GameGetGame()) {
             const CString join = game->m_ruleTables.GetJoinDialogFile(m_scriptName);
@@ -73,7 +73,7 @@ int16_t CGameSprite::TravelToNamedArea()
 int16_t CGameSprite::TravelToTableEntrance()
 {
     const CAIAction travel = m_curAction;
-    EndMeetingAreaGathering(travel.m_name1);
+    EndStartAreaGathering(travel.m_name1);
     CVasGame* game = GameGetGame();
     if (!game)
         return STEP_FAILED;

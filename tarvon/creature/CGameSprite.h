@@ -561,9 +561,9 @@ public:
     // the formation.
     int16_t TravelToNamedArea();
     int16_t TravelToTableEntrance();
-    // Actions 110 and 350 end the world screen's gathering in the meeting
-    // area once a member travels anywhere else.
-    void EndMeetingAreaGathering(const CString& destination);
+    // Actions 110 and 350 end the party's gathering in the start area
+    // "AR4000" once a member travels anywhere else from there.
+    void EndStartAreaGathering(const CString& destination);
     // Scrolls this creature's area's view towards a point of it that is to
     // come to the middle of the view.
     void ScrollViewToCentre(const CPoint& point);

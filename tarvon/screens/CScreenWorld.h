@@ -65,9 +65,6 @@ public:
     void StartViewScroll(const CPoint& point, int16_t speed);
     CPoint m_lastViewScroll{-1, -1};
     int16_t m_nLastViewScrollSpeed = 0;
-    // Set while the party gathers in the meeting area "AR4000"; a member
-    // travelling anywhere else from there ends it.
-    uint8_t m_bMeetingAreaGathering = 0;
     // The objects that took part in the dialog besides its two parties;
     // releasing posts CMessageSetInDialog (0, role 1) to each but the one
     // kept and forgets them.

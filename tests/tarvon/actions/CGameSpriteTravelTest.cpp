@@ -153,9 +153,9 @@ TEST_F(CGameSpriteTravelTest, OnlyKeptCreaturesTravelAndTheirOwnAreaIsAJump)
     EXPECT_EQ(m_game->GetLoadedArea("AR0300"), nullptr) << "nothing else was loaded";
 }
 
-// The party's gathering in the meeting area ends when a member leaves for
+// The party's gathering in the start area ends when a member leaves for
 // any other area, the same name in other letters included.
-TEST_F(CGameSpriteTravelTest, LeavingTheMeetingAreaEndsTheGathering)
+TEST_F(CGameSpriteTravelTest, LeavingTheStartAreaEndsTheGathering)
 {
     CScreenWorld* world = m_app->m_pScreenWorld;
     ASSERT_NE(world, nullptr);
@@ -163,17 +163,17 @@ TEST_F(CGameSpriteTravelTest, LeavingTheMeetingAreaEndsTheGathering)
     ASSERT_EQ(Travel(member, ToNamedArea("AR4000", CPoint(40, 40), 0)), -1);
     struct Case {
         const char* destination;
-        uint8_t gathering;
+        int32_t gathering;
     };
     for (const Case& c : {Case{"AR4000", 1}, Case{"ar4000", 0}, Case{"AR0300", 0}}) {
-        world->m_bMeetingAreaGathering = 1;
+        world->m_bInStartArea = 1;
         EXPECT_EQ(Travel(member, ToNamedArea(c.destination, CPoint(40, 40), 0)), -1) << c.destination;
-        EXPECT_EQ(world->m_bMeetingAreaGathering, c.gathering) << c.destination;
+        EXPECT_EQ(world->m_bInStartArea, c.gathering) << c.destination;
     }
     // From elsewhere nothing changes.
-    world->m_bMeetingAreaGathering = 1;
+    world->m_bInStartArea = 1;
     EXPECT_EQ(Travel(member, ToNamedArea("AR0100", CPoint(40, 40), 0)), -1);
-    EXPECT_EQ(world->m_bMeetingAreaGathering, 1);
+    EXPECT_EQ(world->m_bInStartArea, 1);
 }
 
 // Action 350 reads the point from "Entries" and puts each member on its own

@@ -5,6 +5,7 @@
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixRandom.h"
+#include "pellix/video/DrawInspect.h"
 #include "pellix/video/VidScreen.h"
 #include "pellix/video/VidSeams.h"
 #include "tarvon/area/CAreaFog.h"
@@ -141,9 +142,13 @@ TEST_F(CAreaFogTest, AStepRunsInFivePhasesFedByItsSources)
     EXPECT_FLOAT_EQ(fog.m_shown[CAreaFog::At(1, 1)], 160);
     // Decay: every density falls by 0.2 at the next step, never below 0.
     const float corner = fog.m_density[CAreaFog::At(40, 40)];
+    const float edge = fog.m_density[CAreaFog::At(1, 1)], edgeV = fog.m_v[CAreaFog::At(1, 1)];
+    ASSERT_NE(edgeV, 200.0f);
     fog.m_bFadeOut = 1; // no sources while fading
     fog.Step(5, m_area);
     EXPECT_FLOAT_EQ(fog.m_density[CAreaFog::At(40, 40)], std::max(0.0f, corner - 0.2f));
+    EXPECT_FLOAT_EQ(fog.m_density[CAreaFog::At(1, 1)], std::max(0.0f, edge - 0.2f)) << "the edge source is off";
+    EXPECT_FLOAT_EQ(fog.m_v[CAreaFog::At(1, 1)], edgeV);
     EXPECT_GE(*std::min_element(fog.m_density.get(), fog.m_density.get() + CAreaFog::kCells), 0.0f);
     // Outside a weather area nothing runs.
     U16(m_area, CGameArea::kAreaTypeOffset, 0);
@@ -405,6 +410,49 @@ TEST_F(CAreaFogTest, AFogWithoutItsFieldsStaysOffAndDrawsNothing)
     // With memory back, the next start has its fog.
     weather.SetWeather(m_area, 9000, CAreaWeather::kFog);
     EXPECT_TRUE(weather.m_fog.m_bActive);
+    DrawShutdown();
+    gl.reset();
+}
+
+// The one quad spans (-164, -700) to (5344, 4808) less the render position,
+// texel coordinates 1 to 82 from corner to corner; on screen the fog ends at
+// the far corner.
+TEST_F(CAreaFogTest, TheQuadSpansTheGridLessTheRenderPosition)
+{
+    auto gl = std::make_unique<GLContext>(256, 256);
+    ASSERT_TRUE(gl->Ok());
+    ASSERT_TRUE(StartDrawLayer(256, 256, 256, 256));
+    CAreaFog fog;
+    ASSERT_EQ(fog.Allocate(), 1);
+    fog.Clear();
+    fog.m_bActive = 1;
+    fog.m_innerColour = fog.m_outerColour = 0x0000FF; // red
+    fog.m_fAlpha = 1.0f;
+    for (int32_t c = 0; c < CAreaFog::kCells; ++c)
+        fog.m_shown[c] = 300;
+    for (const CPoint& at : {CPoint(0, 0), CPoint(-37, 120), CPoint(5344 - 128, 4808 - 128)}) {
+        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawResetState();
+        fog.Render(at, CRect(0, 0, 256, 256), 0xFFFFFF, m_area);
+        ASSERT_GE(DrawGetListLength(), 1);
+        const DrawListEntry entry = DrawGetListEntry(DrawGetListLength() - 1);
+        ASSERT_EQ(entry.count, 6);
+        for (int v = 0; v < 6; ++v) {
+            const DrawVertexData& vertex = DrawGetVertices()[entry.first + v];
+            const bool right = vertex.x == 5344 - at.x, bottom = vertex.y == 4808 - at.y;
+            EXPECT_TRUE(right || vertex.x == -164 - at.x) << vertex.x;
+            EXPECT_TRUE(bottom || vertex.y == -700 - at.y) << vertex.y;
+            EXPECT_EQ(vertex.u, right ? 82 : 1);
+            EXPECT_EQ(vertex.v, bottom ? 82 : 1);
+        }
+        DrawFlush();
+    }
+    // The last position puts the far corner at (128, 128) in the view.
+    EXPECT_GT(int(gl->PixelAt(100, 100) & 0xFF), 100) << "fog inside the corner";
+    EXPECT_EQ(gl->PixelAt(136, 120) & 0xFFFFFF, 0u) << "nothing right of it";
+    EXPECT_EQ(gl->PixelAt(120, 136) & 0xFFFFFF, 0u) << "nothing below it";
     DrawShutdown();
     gl.reset();
 }
