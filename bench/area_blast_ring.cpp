@@ -90,8 +90,9 @@ CGameFireball3d* NewRing(Scene& scene, bool emits)
     return ring;
 }
 
-// Every temporal the ring left in the registry leaves (not timed).
-void ClearTemporals()
+// Every temporal the ring left in the registry leaves (not timed); the
+// number that left.
+size_t ClearTemporals()
 {
     std::vector<CGameTemporal*> found;
     for (int32_t i = 0; i <= CGameObjectRegistry::kCapacity; ++i) {
@@ -103,6 +104,7 @@ void ClearTemporals()
     for (CGameTemporal* temporal : found)
         temporal->RemoveFromArea();
     TheScene().area->SortDrawLists();
+    return found.size();
 }
 
 struct Run {
@@ -149,7 +151,7 @@ void Measure(benchmark::State& state, bool emits)
 {
     Scene& scene = TheScene();
     double ring = 0, plain = 0;
-    long updates = 0, allocations = 0, points = 0;
+    long updates = 0, allocations = 0, points = 0, temporals = 0;
     for (auto _ : state) {
         CGameFireball3d* r = NewRing(scene, emits);
         if (r == nullptr) {
@@ -167,7 +169,7 @@ void Measure(benchmark::State& state, bool emits)
         updates += run.updates;
         allocations += run.allocations;
         state.PauseTiming();
-        ClearTemporals();
+        temporals += long(ClearTemporals());
         state.ResumeTiming();
     }
     state.counters["ratio_to_plain_points"] = ring / plain;
@@ -175,6 +177,7 @@ void Measure(benchmark::State& state, bool emits)
     state.counters["plain_us"] = plain / double(state.iterations()) * 1e6;
     state.counters["points"] = double(points);
     state.counters["allocations_per_update"] = double(allocations) / double(updates);
+    state.counters["temporals_per_ring"] = double(temporals) / double(state.iterations());
 }
 
 void BM_BlastRingToItsEnd(benchmark::State& state)

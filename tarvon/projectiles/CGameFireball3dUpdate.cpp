@@ -68,7 +68,6 @@ bool CGameFireball3d::UpdatePoint(int32_t index)
     if (state == kPointStopped)
         return true;
     Point& p = m_points[size_t(index)];
-    const CPoint before = SearchCellOf(p.x, p.y, m_position);
     p.x += p.vx;
     p.y += p.vy;
     CPoint cell = SearchCellOf(p.x, p.y, m_position);
@@ -80,6 +79,7 @@ bool CGameFireball3d::UpdatePoint(int32_t index)
         if (m_mode != kModeBounce)
             return state != kPointMoving;
         // Back out of the wall along each axis that crossed into it.
+        const CPoint before = SearchCellOf(p.x - p.vx, p.y - p.vy, m_position);
         if (before.x != cell.x) {
             p.x -= 2 * p.vx;
             p.vx = -p.vx;

@@ -56,6 +56,15 @@ TEST_F(CGameFireball3dTest, TheEffectsDensityScalesTheStepAndTheGrid)
         // Every point flies at the ring's speed.
         for (const CGameFireball3d::Point& p : ring->m_points)
             EXPECT_NEAR(std::hypot(double(p.vx), double(p.vy)), 10240.0, 30.0);
+        // The central temporal: the ring id, at the centre, for twice the
+        // life, in the back list by the kind's temporal option.
+        const std::vector<CGameTemporal*> central = Temporals();
+        ASSERT_EQ(central.size(), 1u);
+        EXPECT_EQ(central[0]->m_animationId, 0x610);
+        EXPECT_EQ(central[0]->m_position, blastring::kCentre);
+        EXPECT_EQ(central[0]->m_duration, 60);
+        EXPECT_EQ(central[0]->GetListType(), DRAW_LIST_BACK);
+        central[0]->RemoveFromArea();
         ring->RemoveFromArea();
     }
     // Without speed the ring lives one tick.
