@@ -368,6 +368,8 @@ bool IsWithinArc(CPoint v, int arcWidthDegrees, CPoint d)
     const double nearest = std::round(angle);
     if (std::fabs(angle - nearest) < 1e-6)
         angle = nearest;
-    const int a = int(angle) % 360;
+    // Kept in 0..359: a vector just clockwise of a direction near 180
+    // degrees comes out below zero and would read as far outside the arc.
+    const int a = (int(angle) % 360 + 360) % 360;
     return arcWidthDegrees / 2 >= std::abs(a - 180);
 }

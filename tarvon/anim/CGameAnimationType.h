@@ -135,6 +135,20 @@ public:
         ++m_nFrameSoundCalls;
     }
     virtual void PlaySoundList(int32_t list) { m_nLastSoundList = list, ++m_nSoundListPlays; }
+    // The two render switches an effect's animation draws by, the switch
+    // that shows some kinds' second look, and the effect kinds' own cell
+    // (other kinds keep the switches and ignore the cell).
+    virtual void SetRenderSwitchA(int32_t on) { m_bRenderSwitchA = on; }
+    virtual void SetRenderSwitchB(int32_t on) { m_bRenderSwitchB = on; }
+    virtual void SetAlternateSwitch(int32_t on) { m_bAlternate = on; }
+    virtual void SetCustomCell(const CString& name, int32_t usePalette)
+    {
+        (void)name;
+        (void)usePalette;
+    }
+    int32_t m_bRenderSwitchA = 0;
+    int32_t m_bRenderSwitchB = 0;
+    int32_t m_bAlternate = 0;
 
     uint16_t m_animationID = 0;
     uint8_t m_listType = 0;

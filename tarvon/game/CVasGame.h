@@ -813,6 +813,9 @@ public:
     int32_t m_bMissionPack25 = 0;
     int32_t m_bMissionPackQES = 0;
     int32_t m_nGameScriptId = -1;
+    // The effect-quality switch: blast rings fall back to their plain look
+    // while it is off (the world screen turns it off at a low frame rate).
+    int32_t m_bEffectQuality = 1;
     int32_t m_bTimeStop = 0;
     int32_t m_nTimeStopCaster = -1;
     int32_t m_nTimeStopTint = 0;

@@ -7,18 +7,12 @@
 
 #include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/objects/CGameObject.h"
+#include "tarvon/objects/CGameTemporal.h"
+#include "tarvon/projectiles/CAirEffectObject.h"
+#include "tarvon/projectiles/CGameFireball3d.h"
 
 #include <cstdint>
 #include <vector>
-
-// Shared by the three kinds: the projectile number they stand for.
-class CAirEffectObject : public CGameObject {
-public:
-    uint16_t m_projectileNumber = 0;
-
-protected:
-    CAirEffectObject(uint8_t type, uint16_t projectileNumber) : m_projectileNumber(projectileNumber) { m_type = type; }
-};
 
 class CProjectileArea : public CAirEffectObject {
 public:
@@ -45,16 +39,4 @@ public:
     std::vector<uint8_t> m_trapEffects;
     // The projectile's counter: the record's n less one (n 0 keeps 0).
     uint16_t m_counter = 0;
-};
-
-class CGameTemporal : public CAirEffectObject {
-public:
-    static constexpr uint8_t kType = OBJECT_TEMPORAL;
-    explicit CGameTemporal(uint16_t projectileNumber = 0) : CAirEffectObject(kType, projectileNumber) {}
-};
-
-class CGameFireball3d : public CAirEffectObject {
-public:
-    static constexpr uint8_t kType = OBJECT_FIREBALL_RING;
-    explicit CGameFireball3d(uint16_t projectileNumber = 0) : CAirEffectObject(kType, projectileNumber) {}
 };

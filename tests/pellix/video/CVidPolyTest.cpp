@@ -234,6 +234,8 @@ TEST(IsWithinArcTest, AngleAgainstHalfWidth)
         {{1, 1}, 90, {1, 0}, true},    {{0, -1}, 90, {1, 0}, false}, {{0, -1}, 180, {1, 0}, true},
         {{0, -1}, 179, {1, 0}, false}, {{-1, 0}, 300, {1, 0}, false}, {{-1, 0}, 360, {1, 0}, true},
         {{5, 7}, 0, {0, 0}, true},     {{1, 2}, 10, {1, 2}, true},
+        // Around the left: just below and just above it are both inside.
+        {{-10, -1}, 90, {-1, 0}, true}, {{-10, 1}, 90, {-1, 0}, true}, {{1, -10}, 90, {-1, 0}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsWithinArc(c.v, c.width, c.d), c.within) << c.v.x << "," << c.v.y << " w" << c.width;

@@ -519,11 +519,12 @@ TEST_F(CGameAreaObjectQueriesTest, ClearingTheAirRemovesListedProjectileKindsOnl
     };
     CGameObject* areaEffect = place(new CProjectileArea(7), DRAW_LIST_FRONT);
     CGameObject* temporal = place(new CGameTemporal(12), DRAW_LIST_BACK);
-    CGameObject* ring = place(new CGameFireball3d(40), DRAW_LIST_FRONT);
+    CGameObject* ring = place(new CGameFireball3d(0, 40, nullptr, 100, 10, 0, 0, 0, 0, CPoint()), DRAW_LIST_FRONT);
     CGameObject* unlisted = place(new CProjectileArea(8), DRAW_LIST_FRONT);
     // Numbers match cells only, not labels or a type without a number.
     CGameObject* labelled = place(new CGameTemporal(0), DRAW_LIST_FRONT);
     CGameSprite* creature = At(100, 100);
+    const int32_t temporalId = temporal->m_id, ringId = ring->m_id;
 
     m_area->ClearAirEffects(CResRef("NOTABLE"));
     m_area->SortDrawLists();
@@ -534,14 +535,19 @@ TEST_F(CGameAreaObjectQueriesTest, ClearingTheAirRemovesListedProjectileKindsOnl
     m_area->m_resourceName = "AR0900";
     CMessageCleanAir(CResRef("AR0900"), CResRef(), -1, -1).Run();
     m_area->SortDrawLists();
+    // A temporal and a ring delete themselves on leaving: their ids are gone.
+    auto gone = [&](int32_t id) {
+        CGameObject* object = nullptr;
+        return m_game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess;
+    };
     EXPECT_EQ(areaEffect->m_area, nullptr);
-    EXPECT_EQ(temporal->m_area, nullptr);
+    EXPECT_TRUE(gone(temporalId));
     EXPECT_EQ(ring->m_area, m_area);
     EXPECT_EQ(unlisted->m_area, m_area);
     EXPECT_EQ(labelled->m_area, m_area);
     EXPECT_EQ(creature->m_area, m_area);
     m_area->ClearAirEffects(CResRef("MYAIR"));
-    EXPECT_EQ(ring->m_area, nullptr);
+    EXPECT_TRUE(gone(ringId));
 }
 
 TEST_F(CGameAreaObjectQueriesTest, LightningStrikesTheFrontListEntryTheRollPicks)

@@ -1,0 +1,105 @@
+// Temporals in a real area: their duration, drift and save rule, and what
+// each blocked mode does at the wall column of the test map (pixels 640 to
+// 655).
+
+#include "tarvon/anim/CGameAnimationType.h"
+#include "tests/tarvon/projectiles/BlastRingFixture.h"
+
+namespace {
+
+using CGameTemporalTest = BlastRingTest;
+
+// The packed value: the duration with the blocked mode in bits 24 to 31.
+uint64_t Packed(uint16_t duration, uint8_t mode = 0)
+{
+    return uint64_t(mode) << 24 | duration;
+}
+
+TEST_F(CGameTemporalTest, ADurationCountsDownWhileEndlessOnesStayAndMaySave)
+{
+    StartRing();
+    const struct {
+        const char* name;
+        uint16_t duration;
+        int lastsUpdates;  // updates survived; -1 never ends
+        bool canSave;
+    } cases[] = {
+        {"one tick", 1, 0, false},
+        {"five ticks", 5, 4, false},
+        {"endless", CGameTemporal::kForever, -1, true},
+        // A body without frames has ended its sequence at once.
+        {"until the sequence ends", 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        const CPoint velocity(3 * 1024, -1024);
+        CGameTemporal* temporal = CGameTemporal::Create(0x600, 0x10029, blastring::kColors, CResRef(), m_area,
+                                                        CPoint(200 * 1024, 300 * 1024), 0, velocity,
+                                                        Packed(c.duration), DRAW_LIST_BACK);
+        ASSERT_NE(temporal, nullptr) << c.name;
+        const int32_t id = temporal->m_id;
+        EXPECT_EQ(temporal->m_projectileNumber, 0x29) << c.name;
+        EXPECT_EQ(temporal->GetListType(), DRAW_LIST_BACK);
+        EXPECT_EQ(temporal->m_position, CPoint(200, 300));
+        uint32_t strref = 0;
+        EXPECT_EQ(temporal->CanSaveGame(strref), c.canSave) << c.name;
+        EXPECT_EQ(strref, c.canSave ? uint32_t(-1) : CGameTemporal::kStrrefCannotSave) << c.name;
+        const int runs = c.lastsUpdates < 0 ? 100 : c.lastsUpdates;
+        for (int i = 0; i < runs; ++i)
+            temporal->AIUpdate();
+        ASSERT_TRUE(Alive(id)) << c.name;
+        // It drifts by its velocity, kept in 1/1024 pixel.
+        EXPECT_EQ(temporal->m_position, CPoint(200 + 3 * runs, 300 - runs)) << c.name;
+        if (c.lastsUpdates >= 0) {
+            temporal->AIUpdate();
+            EXPECT_FALSE(Alive(id)) << c.name;
+        } else {
+            EXPECT_EQ(temporal->CatchUpElapsedTime(5000), 1);
+            EXPECT_TRUE(Alive(id));
+            temporal->RemoveFromArea();
+            EXPECT_FALSE(Alive(id));
+        }
+    }
+    // A finite one leaves when time passed without it.
+    CGameTemporal* brief = CGameTemporal::Create(0x600, 0, nullptr, CResRef(), m_area, CPoint(0, 0), 0, CPoint(0, 0),
+                                                 Packed(40), DRAW_LIST_FRONT);
+    ASSERT_NE(brief, nullptr);
+    const int32_t id = brief->m_id;
+    EXPECT_EQ(brief->CatchUpElapsedTime(10), 0);
+    EXPECT_FALSE(Alive(id));
+}
+
+TEST_F(CGameTemporalTest, AtAWallItBouncesDisappearsOrStopsByItsMode)
+{
+    StartRing();
+    for (uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
+        // Two pixels a tick from x 630: the fifth update enters the wall.
+        CGameTemporal* temporal = CGameTemporal::Create(0x600, 0, nullptr, CResRef(), m_area,
+                                                        CPoint(630 * 1024, 300 * 1024), 0, CPoint(2048, 0),
+                                                        Packed(100, mode), DRAW_LIST_FRONT);
+        ASSERT_NE(temporal, nullptr);
+        const int32_t id = temporal->m_id;
+        ASSERT_NE(temporal->m_animation, nullptr);
+        EXPECT_EQ(temporal->m_animation->m_nFacing, 12) << "facing right";
+        for (int i = 0; i < 4; ++i)
+            temporal->AIUpdate();
+        EXPECT_EQ(temporal->m_position.x, 638);
+        temporal->AIUpdate();
+        if (mode == 1) {
+            EXPECT_FALSE(Alive(id));
+            continue;
+        }
+        ASSERT_TRUE(Alive(id));
+        if (mode == 0) {
+            EXPECT_EQ(temporal->m_position.x, 636) << "back by twice its step";
+            EXPECT_EQ(temporal->m_velocity, CPoint(-2048, 0));
+            EXPECT_EQ(temporal->m_animation->m_nFacing, 4) << "turned to the left";
+            EXPECT_EQ(temporal->m_bMoving, 1);
+        } else {
+            EXPECT_EQ(temporal->m_position.x, 640);
+            EXPECT_EQ(temporal->m_bMoving, 0) << "stopped, and so no longer drawn";
+        }
+        temporal->RemoveFromArea();
+    }
+}
+
+} // namespace
