@@ -6,6 +6,11 @@
 
 struct CLoadingProgress {
     int32_t m_nFirst = 255;
+    // What the loading screen shows: the text, how much is done and of
+    // what total (entry 1 is the screen's own).
+    static constexpr int kText = 0;
+    static constexpr int kDone = 2;
+    static constexpr int kTotal = 3;
     int32_t m_nValues[4] = {0, 0, 0, 0};
     uint8_t m_bytesA[2] = {0, 0};
     int32_t m_nExtra = 0;
@@ -15,6 +20,19 @@ struct CLoadingProgress {
     int32_t m_playerValueB[6] = {};
     int32_t m_playerValueC[6] = {};
     uint8_t m_playerFlag[6] = {};
+
+    void Start(int32_t total)
+    {
+        m_nValues[kDone] = 0;
+        m_nValues[kTotal] = total;
+    }
+    void Start(int32_t text, int32_t total)
+    {
+        m_nValues[kText] = text;
+        Start(total);
+    }
+    void Advance(int32_t amount) { m_nValues[kDone] += amount; }
+    void Complete() { m_nValues[kDone] = m_nValues[kTotal]; }
 
     void SetPlayerValueA(int slot, int32_t value) { if (slot >= 0 && slot < 6) m_playerValueA[slot] = value; }
     void SetPlayerValueB(int slot, int32_t value) { if (slot >= 0 && slot < 6) m_playerValueB[slot] = value; }

@@ -209,10 +209,11 @@ void CPellix::Render()
         return;
     }
     const CLoadingProgress& progress = m_loadingProgress;
-    if (progress.m_nValues[2] != 0 || progress.m_nValues[3] != 0) {
-        bool finished = progress.m_nValues[2] == progress.m_nValues[3] && IsMultiplayer() && progress.m_bytesA[0] == 0;
-        RenderLoadingProgress(progress.m_nValues[0], progress.m_nValues[1], progress.m_nValues[2],
-                              progress.m_nValues[3], finished);
+    const int32_t done = progress.m_nValues[CLoadingProgress::kDone];
+    const int32_t total = progress.m_nValues[CLoadingProgress::kTotal];
+    if (done != 0 || total != 0) {
+        bool finished = done == total && IsMultiplayer() && progress.m_bytesA[0] == 0;
+        RenderLoadingProgress(progress.m_nValues[CLoadingProgress::kText], progress.m_nValues[1], done, total, finished);
     }
 }
 

@@ -22,24 +22,20 @@ namespace {
 constexpr int16_t kActionTravel = 110;
 constexpr uint32_t kLoadProgressTotal = 6000000;
 constexpr uint32_t kSaveProgressTotal = 3000000;
-// The application's progress record: done and total.
-constexpr int kProgressDone = 2;
-constexpr int kProgressTotal = 3;
 // Bit 0 of an area's flags keeps it from being saved when it is left.
 constexpr uint32_t kAreaNotSaved = 0x1;
 
 void StartProgress(uint32_t total)
 {
     if (CTarvonPellix* app = g_pTarvonPellix) {
-        app->m_loadingProgress.m_nValues[kProgressDone] = 0;
-        app->m_loadingProgress.m_nValues[kProgressTotal] = int32_t(total);
+        app->m_loadingProgress.Start(int32_t(total));
     }
 }
 
 void CompleteProgress()
 {
     if (CTarvonPellix* app = g_pTarvonPellix) {
-        app->m_loadingProgress.m_nValues[kProgressDone] = app->m_loadingProgress.m_nValues[kProgressTotal];
+        app->m_loadingProgress.Complete();
         app->m_bRenderPending = 1;
     }
 }

@@ -34,9 +34,6 @@ namespace {
 constexpr uint8_t kChannelPositional[CVasGame::kChannelCount] = {0, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1,
                                                                  1, 1, 1, 1, 1, 0, 0, 1, 1, 1};
 
-// The progress record's counter and its total.
-constexpr int kProgressDone = 2;
-constexpr int kProgressTotal = 3;
 // Music and a redraw at most this often during long work; the other players
 // hear of the progress at most this often.
 constexpr uint32_t kProgressMusicPeriod = 250;
@@ -137,9 +134,7 @@ void CVasGame::DestroyGame(int showProgress, int quiet)
     const bool showScreen = showProgress == 1 && quiet == 0 && app;
     const bool report = showProgress != 0 || quiet != 0;
     if (showScreen) {
-        app->m_loadingProgress.m_nValues[0] = kTeardownText;
-        app->m_loadingProgress.m_nValues[kProgressDone] = 0;
-        app->m_loadingProgress.m_nValues[kProgressTotal] = kTeardownTotal;
+        app->m_loadingProgress.Start(kTeardownText, kTeardownTotal);
     }
 
     m_bDestroyingGame = 1;
@@ -211,7 +206,7 @@ void CVasGame::DestroyGame(int showProgress, int quiet)
 
     m_bDestroyingGame = 0;
     if (showScreen) {
-        app->m_loadingProgress.m_nValues[kProgressDone] = app->m_loadingProgress.m_nValues[kProgressTotal];
+        app->m_loadingProgress.Complete();
         app->m_bRenderPending = 1;
     }
 
@@ -253,7 +248,7 @@ void CVasGame::ReportProgress(int32_t amount, int reset)
     }
     CTarvonPellix* app = g_pTarvonPellix;
     if (app)
-        app->m_loadingProgress.m_nValues[kProgressDone] += amount;
+        app->m_loadingProgress.Advance(amount);
     if (now - m_nProgressMessageTick >= kProgressMessagePeriod) {
         m_nProgressMessageTick = now;
         if (GameInSession())

@@ -32,10 +32,7 @@ uint8_t g_nNamedLoadingPicture = g_nLoadingPictureCount;
 
 namespace {
 
-constexpr int kProgressText = 0;
-constexpr int kProgressDone = 2;
 constexpr int32_t kWaitingForHostText = 0xF001F8;
-constexpr int kProgressTotal = 3;
 constexpr int32_t kAreaProgress = 3000000;
 constexpr int32_t kNewGameProgress = 5000000;
 constexpr int kAreaResType = 1010;
@@ -172,12 +169,11 @@ CGameArea* CVasGame::LoadArea(const CString& requested, uint8_t picture, int32_t
 
     const bool progressScreen = newGame == 1 && progressShown == 0;
     if (progressScreen && app) {
-        app->m_loadingProgress.m_nValues[kProgressDone] = 0;
-        app->m_loadingProgress.m_nValues[kProgressTotal] = total;
+        app->m_loadingProgress.Start(total);
     }
     if (client) {
         if (shown && app)
-            app->m_loadingProgress.m_nValues[kProgressText] = kWaitingForHostText;
+            app->m_loadingProgress.m_nValues[CLoadingProgress::kText] = kWaitingForHostText;
         if (!messenger->RequestResource(name, kAreaResType, 0, 1, 1))
             return leaveSession();
     }
@@ -223,7 +219,7 @@ CGameArea* CVasGame::LoadArea(const CString& requested, uint8_t picture, int32_t
         m_remoteObjects.AddAreaObjects(area);
 
     if (progressScreen && app) {
-        app->m_loadingProgress.m_nValues[kProgressDone] = total;
+        app->m_loadingProgress.m_nValues[CLoadingProgress::kDone] = total;
         app->m_bRenderPending = 1;
     }
     m_nLoadingPicture = uint8_t(PellixRand() % g_nLoadingPictureCount);

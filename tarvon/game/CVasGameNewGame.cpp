@@ -42,23 +42,18 @@ constexpr int32_t kGameProgressTotal = 8000000;
 constexpr int32_t kNewGameStep = 156250;
 constexpr int32_t kLoadGameStep = 312500;
 constexpr int kWorldMapResType = 1015;
-constexpr int kProgressText = 0;
-constexpr int kProgressDone = 2;
-constexpr int kProgressTotal = 3;
 
 void OpenProgress(int32_t text)
 {
     if (CTarvonPellix* app = g_pTarvonPellix) {
-        app->m_loadingProgress.m_nValues[kProgressText] = text;
-        app->m_loadingProgress.m_nValues[kProgressDone] = 0;
-        app->m_loadingProgress.m_nValues[kProgressTotal] = kGameProgressTotal;
+        app->m_loadingProgress.Start(text, kGameProgressTotal);
     }
 }
 
 void CloseProgress()
 {
     if (CTarvonPellix* app = g_pTarvonPellix) {
-        app->m_loadingProgress.m_nValues[kProgressDone] = app->m_loadingProgress.m_nValues[kProgressTotal];
+        app->m_loadingProgress.Complete();
         app->m_bRenderPending = 1;
     }
 }

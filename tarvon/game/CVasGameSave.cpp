@@ -54,9 +54,6 @@ constexpr int32_t kSaveProgressText = 0xF00523;
 constexpr int32_t kSaveProgressTotal = 5000000;
 constexpr int32_t kSaveProgressStep = 312500;
 constexpr int32_t kSaveProgressWait = 1250000;
-constexpr int kProgressText = 0;
-constexpr int kProgressDone = 2;
-constexpr int kProgressTotal = 3;
 constexpr int kImageType = 1;
 // The screenshot: a 510 x 384 virtual rectangle around the screen's centre.
 constexpr int kShotWidth = 510;
@@ -229,9 +226,7 @@ bool CVasGame::SaveGame(int32_t progressMode, bool newSessionGame, bool captureI
     }
     // 2.
     if (progressMode == 1 && !newSessionGame && app) {
-        app->m_loadingProgress.m_nValues[kProgressText] = kSaveProgressText;
-        app->m_loadingProgress.m_nValues[kProgressDone] = 0;
-        app->m_loadingProgress.m_nValues[kProgressTotal] = kSaveProgressTotal;
+        app->m_loadingProgress.Start(kSaveProgressText, kSaveProgressTotal);
         app->m_bRenderPending = 1;
     }
     // 3. The creatures waiting for unloaded areas are marked and handed to
@@ -260,7 +255,7 @@ bool CVasGame::SaveGame(int32_t progressMode, bool newSessionGame, bool captureI
     }
     // 6.
     if (app)
-        app->m_loadingProgress.m_nValues[kProgressDone] = 0;
+        app->m_loadingProgress.m_nValues[CLoadingProgress::kDone] = 0;
     if (newSessionGame)
         ReportProgress(kSaveProgressStep, 0);
     if (reporting)
@@ -313,7 +308,7 @@ bool CVasGame::SaveGame(int32_t progressMode, bool newSessionGame, bool captureI
     if (reporting)
         ReportProgress(kSaveProgressWait, 0);
     if (progressMode == 1 && !newSessionGame && app) {
-        app->m_loadingProgress.m_nValues[kProgressDone] = app->m_loadingProgress.m_nValues[kProgressTotal];
+        app->m_loadingProgress.Complete();
         app->m_bRenderPending = 1;
     }
     // 20.
@@ -372,7 +367,7 @@ bool CVasGame::WaitForSaveSignals()
     }
     if (app) {
         app->m_loadingProgress.m_bytesB[0] = 0;
-        app->m_loadingProgress.m_nValues[kProgressDone] = 0;
+        app->m_loadingProgress.m_nValues[CLoadingProgress::kDone] = 0;
     }
     return true;
 }
@@ -484,7 +479,7 @@ void CVasGame::CapturePendingSaveImages()
         }
         m_tileCache.ClearTileFlags();
         if (app)
-            app->m_loadingProgress.m_nValues[kProgressDone] = 0;
+            app->m_loadingProgress.m_nValues[CLoadingProgress::kDone] = 0;
         m_sSaveImageArea = CString();
         if (app && app->m_pScreenSave && app->m_pScreenSave->m_bSaveAndQuit)
             FinishSaveAndQuit();

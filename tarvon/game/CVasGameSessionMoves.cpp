@@ -33,10 +33,6 @@ namespace {
 constexpr uint32_t kMoveProgressTotal = 6000000;
 constexpr uint32_t kWaitingForFilesText = 0xF001F5;
 constexpr int kMostServingTries = 40;
-// The application's progress record: text reference, done and total.
-constexpr int kProgressText = 0;
-constexpr int kProgressDone = 2;
-constexpr int kProgressTotal = 3;
 // Players whose characters have not arrived when this few seconds of a
 // party travel's countdown are left are dropped.
 constexpr int32_t kKickSecondsLeft = 10;
@@ -81,7 +77,7 @@ void CVasGame::ServeAreaFileRequests()
     if (!app || !messenger)
         return;
     int players = CountPlayers(*this);
-    app->m_loadingProgress.m_nValues[kProgressText] = kWaitingForFilesText;
+    app->m_loadingProgress.m_nValues[CLoadingProgress::kText] = kWaitingForFilesText;
     app->m_loadingProgress.m_bytesA[0] = 1;
     int served = 0, tries = 0;
     for (; tries < kMostServingTries && served < players - 1; ++tries) {
@@ -132,8 +128,7 @@ void CVasGame::MoveToAreaInSession(int32_t creatureId, const CPoint& point, int3
         m_loadingPictureResRef = CResRef(picture);
     }
     // 5.
-    app->m_loadingProgress.m_nValues[kProgressDone] = 0;
-    app->m_loadingProgress.m_nValues[kProgressTotal] = kMoveProgressTotal;
+    app->m_loadingProgress.Start(kMoveProgressTotal);
     // 6. Joiners wait; the others fetch the area file from the host.
     CNetwork& network = app->m_network;
     const uint8_t acceptJoins = network.m_bAcceptJoins;
@@ -154,7 +149,7 @@ void CVasGame::MoveToAreaInSession(int32_t creatureId, const CPoint& point, int3
     else if (host)
         network.SetAcceptJoins(acceptJoins);
     // 11.
-    app->m_loadingProgress.m_nValues[kProgressDone] = app->m_loadingProgress.m_nValues[kProgressTotal];
+    app->m_loadingProgress.Complete();
     app->m_bRenderPending = 1;
     if (CSoundMixer* mixer = SoundGetMixer())
         mixer->SetActiveArea(GetVisibleArea());
@@ -221,7 +216,7 @@ void CVasGame::SynchroniseAreaMove(uint8_t acceptJoins, const CTravelArrival* ar
     CNetwork& network = app->m_network;
     CLoadingProgress& progress = app->m_loadingProgress;
     app->m_bRenderPending = 1;
-    progress.m_nValues[kProgressDone] = progress.m_nValues[kProgressTotal];
+    progress.Complete();
     messenger->SendPlayerState();
     if (!GameIsHost()) {
         if (arrival)
@@ -395,8 +390,7 @@ void CVasGame::TravelInSession(int32_t creatureId, int32_t transitionId, const C
     }
     // 3-4.
     m_nLoadingPicture = g_nLoadingPictureCount > 0 ? rand() % g_nLoadingPictureCount : 0;
-    app->m_loadingProgress.m_nValues[kProgressDone] = 0;
-    app->m_loadingProgress.m_nValues[kProgressTotal] = host ? kTravelProgressTotalHost : kMoveProgressTotal;
+    app->m_loadingProgress.Start(host ? kTravelProgressTotalHost : kMoveProgressTotal);
     CNetwork& network = app->m_network;
     const uint8_t acceptJoins = network.m_bAcceptJoins;
     auto stop = [&] {
@@ -404,7 +398,7 @@ void CVasGame::TravelInSession(int32_t creatureId, int32_t transitionId, const C
         // the travel.
         if (host)
             network.SetAcceptJoins(acceptJoins);
-        app->m_loadingProgress.m_nValues[kProgressDone] = app->m_loadingProgress.m_nValues[kProgressTotal];
+        app->m_loadingProgress.Complete();
     };
     if (host)
         network.SetAcceptJoins(0);
@@ -457,7 +451,7 @@ void CVasGame::TravelInSession(int32_t creatureId, int32_t transitionId, const C
     // in the destination.
     CTravelArrival arrival{newArea, CString(destination), entryPoint};
     SynchroniseAreaMove(acceptJoins, host || !travellerHere ? &arrival : nullptr);
-    app->m_loadingProgress.m_nValues[kProgressDone] = app->m_loadingProgress.m_nValues[kProgressTotal];
+    app->m_loadingProgress.Complete();
     app->m_bRenderPending = 1;
     if (CSoundMixer* mixer = SoundGetMixer())
         mixer->SetActiveArea(newArea);

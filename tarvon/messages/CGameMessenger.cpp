@@ -113,10 +113,10 @@ void CGameMessenger::SendPlayerState()
         return;
     const CLoadingProgress& progress = g_pTarvonPellix->m_loadingProgress;
     uint8_t record[18];
-    PutU32(record, uint32_t(progress.m_nValues[2]));
-    PutU32(record + 4, uint32_t(progress.m_nValues[3]));
+    PutU32(record, uint32_t(progress.m_nValues[CLoadingProgress::kDone]));
+    PutU32(record + 4, uint32_t(progress.m_nValues[CLoadingProgress::kTotal]));
     record[8] = progress.m_bytesA[0];
-    PutU32(record + 9, uint32_t(progress.m_nValues[0]));
+    PutU32(record + 9, uint32_t(progress.m_nValues[CLoadingProgress::kText]));
     PutU32(record + 13, uint32_t(progress.m_nExtra));
     record[17] = progress.m_bytesB[0];
     m_pNetwork->SendPacket(0, 'B', 'S', record, sizeof record);
