@@ -6,6 +6,7 @@
 // frames, in the same run; the gates report their time as a ratio to it,
 // and the allocations their frames made.
 
+#include "bench/support/BenchAllocations.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/platform/PlatformFolders.h"
@@ -22,18 +23,14 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::atomic<long> g_allocations{0};
 
 constexpr int kSounds = 100;
 constexpr int kRegions = 50;
@@ -188,9 +185,9 @@ void BM_BaseUpdateTestAndTrapQueriesBaseline(benchmark::State& state)
 {
     long allocations = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load();
+        const long before = BenchAllocationCount();
         benchmark::DoNotOptimize(BaselineFrames(TheScene()));
-        allocations += g_allocations.load() - before;
+        allocations += BenchAllocationCount() - before;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
     // The collected range queries allocate: the counter is seen working.
@@ -210,11 +207,11 @@ void BM_SceneryGates(benchmark::State& state)
         benchmark::DoNotOptimize(BaselineFrames(TheScene()));
         baseline += CpuSeconds() - baseStart;
         state.ResumeTiming();
-        const long before = g_allocations.load();
+        const long before = BenchAllocationCount();
         const double start = CpuSeconds();
         benchmark::DoNotOptimize(GateFrames(TheScene()));
         total += CpuSeconds() - start;
-        allocations += g_allocations.load() - before;
+        allocations += BenchAllocationCount() - before;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
     state.counters["ratio_to_baseline"] = baseline > 0 ? total / baseline : 0;
@@ -223,48 +220,3 @@ void BM_SceneryGates(benchmark::State& state)
 BENCHMARK(BM_SceneryGates)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-// Every malloc of the program's own code is counted (the link wraps it);
-// operator new comes here through malloc.
-extern "C" void* __real_malloc(size_t size);
-extern "C" void* __wrap_malloc(size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __real_malloc(size);
-}
-
-// GCC 12 takes the free() inside these replacements for a mismatch with the
-// operator new they replace; the pair is matched, so the warning is off here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size)
-{
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[](size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}

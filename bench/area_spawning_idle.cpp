@@ -8,6 +8,7 @@
 // their test directly: the area's update reaches either through the same
 // virtual call, which is no part of what is compared.
 
+#include "bench/support/BenchAllocations.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/platform/PlatformFolders.h"
@@ -22,17 +23,13 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::atomic<long> g_allocations{0};
 
 constexpr int kPoints = 200;
 constexpr int kLists = 20;
@@ -152,9 +149,9 @@ void BM_IdleSpawners(benchmark::State& state)
     long allocations = 0;
     for (auto _ : state) {
         baseline += Seconds(BaselineFrames);
-        const long before = g_allocations.load();
+        const long before = BenchAllocationCount();
         spawners += Seconds(SpawnerFrames);
-        allocations += g_allocations.load() - before;
+        allocations += BenchAllocationCount() - before;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
     state.counters["ratio_to_base_test"] = spawners / baseline;
@@ -165,51 +162,3 @@ void BM_IdleSpawners(benchmark::State& state)
 BENCHMARK(BM_IdleSpawners)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-// GCC 12 takes the free() inside these replacements for a mismatch with the
-// operator new they replace; the pair is matched, so the warning is off here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
-
-void* operator new[](size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, size_t) noexcept
-{
-    std::free(p);
-}
-
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
