@@ -141,7 +141,7 @@ TEST_F(CGameAnimationTypeTest, TownStaticSequencesPickTheirCycleGroup)
     EXPECT_EQ(kind.IsEndOfSequence(), 1);
 }
 
-TEST(CGameAnimationTypeTest, TheIniNameIsFourLowerCaseHexDigits)
+TEST(CGameAnimationTypeGetININameTest, FourLowerCaseHexDigits)
 {
     const struct {
         uint16_t id;
