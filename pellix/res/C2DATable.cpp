@@ -5,6 +5,7 @@
 #include "pellix/res/ResText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +14,18 @@ namespace {
 CString ToCString(const std::string& s)
 {
     return CString(s.data(), int(s.size()));
+}
+
+// A label (kept in upper case) against a key in any case, as the label
+// would compare with the key turned to upper case.
+bool LabelMatches(const CString& label, const char* key)
+{
+    const int length = label.GetLength();
+    for (int i = 0; i < length; ++i) {
+        if (key[i] == '\0' || label[i] != char(std::toupper(uint8_t(key[i]))))
+            return false;
+    }
+    return key[length] == '\0';
 }
 
 std::vector<std::string> Tokens(const std::string& s)
@@ -202,9 +215,14 @@ void C2DATable::LoadLineRestText(const char* text, size_t size)
 
 const CString& C2DATable::GetAt(const char* column, const char* row) const
 {
-    const CString c = ToCString(ResUpper(column ? column : "")), r = ToCString(ResUpper(row ? row : ""));
-    auto ci = std::find(m_columnLabels.begin(), m_columnLabels.end(), c);
-    auto ri = std::find(m_rowLabels.begin(), m_rowLabels.end(), r);
+    // Looked up many times a frame (one per effect object made): the keys
+    // are matched in place rather than copied to upper case first.
+    const char* c = column ? column : "";
+    const char* r = row ? row : "";
+    auto ci = std::find_if(m_columnLabels.begin(), m_columnLabels.end(),
+                           [c](const CString& label) { return LabelMatches(label, c); });
+    auto ri = std::find_if(m_rowLabels.begin(), m_rowLabels.end(),
+                           [r](const CString& label) { return LabelMatches(label, r); });
     if (ci == m_columnLabels.end() || ri == m_rowLabels.end())
         return m_default;
     return Cell(int(ci - m_columnLabels.begin()), int(ri - m_rowLabels.begin()));

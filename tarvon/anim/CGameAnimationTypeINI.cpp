@@ -10,7 +10,12 @@
 
 void CGameAnimationType::GetININame(uint16_t id, char (&name)[5])
 {
-    std::snprintf(name, sizeof(name), "%04x", unsigned(id));
+    // Four lower-case hex digits; written by hand as every effect object
+    // made asks for its name.
+    static const char kDigits[] = "0123456789abcdef";
+    for (int i = 0; i < 4; ++i)
+        name[i] = kDigits[(id >> (12 - 4 * i)) & 0xF];
+    name[4] = '\0';
 }
 
 bool CGameAnimationType::ReadINI(const char* name)

@@ -8,6 +8,7 @@
 #include "tarvon/game/CGameOptions.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/objects/CTemporalAnimationModel.h"
 
 #include <cstring>
 
@@ -36,7 +37,7 @@ CGameTemporal::CGameTemporal(uint16_t projectileNumber) : CAirEffectObject(kType
 }
 
 CGameTemporal::CGameTemporal(uint16_t animationId, uint32_t value, const uint8_t* colors, const CResRef& sound,
-                             const CPoint& velocity, uint64_t packed)
+                             const CPoint& velocity, uint64_t packed, CTemporalAnimationModel* model)
     : CAirEffectObject(kType, uint16_t(value & 0xFFFF)), m_animationId(animationId), m_value(value),
       m_velocity(velocity)
 {
@@ -50,7 +51,9 @@ CGameTemporal::CGameTemporal(uint16_t animationId, uint32_t value, const uint8_t
     uint8_t ranges[7] = {};
     if (colors != nullptr)
         std::memcpy(ranges, colors, sizeof(ranges));
-    m_animation.reset(CGameAnimationType::CreateAnimationType(animationId, ranges, FacingOf(velocity)));
+    const int16_t facing = FacingOf(velocity);
+    m_animation.reset(model != nullptr ? model->Make(animationId, ranges, facing)
+                                       : CGameAnimationType::CreateAnimationType(animationId, ranges, facing));
     // Most temporals are silent: no sound object for them.
     if (sound.IsValid()) {
         m_sound = std::make_unique<CSound>();
@@ -60,12 +63,13 @@ CGameTemporal::CGameTemporal(uint16_t animationId, uint32_t value, const uint8_t
 
 CGameTemporal* CGameTemporal::Create(uint16_t animationId, uint32_t value, const uint8_t* colors,
                                      const CResRef& sound, CGameArea* area, const CPoint& position, int32_t height,
-                                     const CPoint& velocity, uint64_t packed, uint8_t listType)
+                                     const CPoint& velocity, uint64_t packed, uint8_t listType,
+                                     CTemporalAnimationModel* model)
 {
     CVasGame* game = GameGetGame();
     if (game == nullptr)
         return nullptr;
-    auto* temporal = new CGameTemporal(animationId, value, colors, sound, velocity, packed);
+    auto* temporal = new CGameTemporal(animationId, value, colors, sound, velocity, packed, model);
     uint32_t id = 0;
     if (game->m_objectRegistry.Add(&id, temporal, 0) != CGameObjectRegistry::kSuccess) {
         delete temporal;

@@ -14,6 +14,7 @@
 class CGameAnimationType;
 class CResRef;
 class CSound;
+class CTemporalAnimationModel;
 
 class CGameTemporal : public CAirEffectObject {
 public:
@@ -41,7 +42,7 @@ public:
     // number.
     static CGameTemporal* Create(uint16_t animationId, uint32_t value, const uint8_t* colors, const CResRef& sound,
                                  CGameArea* area, const CPoint& position, int32_t height, const CPoint& velocity,
-                                 uint64_t packed, uint8_t listType);
+                                 uint64_t packed, uint8_t listType, CTemporalAnimationModel* model = nullptr);
     ~CGameTemporal() override;
 
     // Drift and duration, once a tick.
@@ -80,7 +81,7 @@ public:
 
 private:
     CGameTemporal(uint16_t animationId, uint32_t value, const uint8_t* colors, const CResRef& sound,
-                  const CPoint& velocity, uint64_t packed);
+                  const CPoint& velocity, uint64_t packed, CTemporalAnimationModel* model);
     // Answers whether the temporal goes on this tick.
     bool RunsOn();
     // The new cell is a wall: bounce, disappear (true) or stop.

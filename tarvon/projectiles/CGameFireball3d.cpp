@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -297,13 +298,23 @@ void CGameFireball3d::DressTemporal(CGameTemporal* temporal, const CString& cust
     }
 }
 
+void CGameFireball3d::TemporalColors(uint8_t (&colors)[7]) const
+{
+    // A temporal reads seven ranges; the ring has four bytes, and what lay
+    // beyond them is no colour.
+    std::fill(std::begin(colors), std::end(colors), uint8_t(0));
+    std::copy(std::begin(m_colors), std::end(m_colors), colors);
+}
+
 CGameTemporal* CGameFireball3d::MakeRingTemporal(const CPoint& exact, const CPoint& velocity, uint32_t duration,
                                                  bool central)
 {
     const uint64_t word = m_bKeep ? (uint64_t(m_mode) << 24 | CGameTemporal::kForever) : DurationWord(duration);
+    uint8_t colors[7];
+    TemporalColors(colors);
     CGameTemporal* temporal =
-        CGameTemporal::Create(m_ringTemporalId, m_temporalValue, m_colors, CResRef(m_temporalSound.GetString()),
-                              m_area, exact, 0, velocity, word, uint8_t(m_temporalOption));
+        CGameTemporal::Create(m_ringTemporalId, m_temporalValue, colors, CResRef(m_temporalSound.GetString()),
+                              m_area, exact, 0, velocity, word, uint8_t(m_temporalOption), &m_ringAnimations);
     if (temporal != nullptr)
         DressTemporal(temporal, m_ringCustomCell, central ? -1 : m_bRingCustomCell, m_ringTemporalId, true);
     return temporal;
@@ -311,9 +322,11 @@ CGameTemporal* CGameFireball3d::MakeRingTemporal(const CPoint& exact, const CPoi
 
 CGameTemporal* CGameFireball3d::MakeCellTemporal(const CPoint& exact, const CPoint& velocity)
 {
-    CGameTemporal* temporal = CGameTemporal::Create(m_cellTemporalId, m_temporalValue, m_colors, CResRef(), m_area,
+    uint8_t colors[7];
+    TemporalColors(colors);
+    CGameTemporal* temporal = CGameTemporal::Create(m_cellTemporalId, m_temporalValue, colors, CResRef(), m_area,
                                                     exact, 0, velocity, DurationWord(m_life),
-                                                    uint8_t(m_temporalOption));
+                                                    uint8_t(m_temporalOption), &m_cellAnimations);
     if (temporal != nullptr)
         DressTemporal(temporal, m_cellCustomCell, m_bCellCustomCell, m_cellTemporalId, false);
     return temporal;

@@ -12,6 +12,7 @@
 
 #include "pellix/base/CRect.h"
 #include "pellix/base/CString.h"
+#include "tarvon/objects/CTemporalAnimationModel.h"
 #include "tarvon/projectiles/CAirEffectObject.h"
 
 #include <cstdint>
@@ -149,4 +150,11 @@ private:
     void DressTemporal(CGameTemporal* temporal, const CString& customCell, int32_t customFlag, uint16_t id,
                        bool ringTemporal);
     void EndRing();
+    // The colour ranges its temporals take: the four colour bytes, the
+    // other locations plain.
+    void TemporalColors(uint8_t (&colors)[7]) const;
+
+    // Read once for all the temporals of each kind the ring makes.
+    CTemporalAnimationModel m_ringAnimations;
+    CTemporalAnimationModel m_cellAnimations;
 };

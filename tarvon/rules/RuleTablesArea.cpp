@@ -5,6 +5,7 @@
 #include "tarvon/rules/CRuleTables.h"
 #include "tarvon/rules/RuleKeys.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -99,8 +100,10 @@ int CRuleTables::GetSoundEnvironment(const CResRef& sound, int32_t& nEnvironment
 
 int32_t CRuleTables::GetAnimationSpeed(uint16_t nAnimationId, int32_t nDefault) const
 {
-    CString row;
-    row.Format("%d", int(nAnimationId));
+    // Asked once for every animation made, effects included: no formatted
+    // string on the way.
+    char row[8] = {};
+    std::to_chars(row, row + sizeof(row) - 1, int(nAnimationId));
     const CString& speed = m_tabEXTSPEED.GetAt("SPEED", row);
     return speed != m_tabEXTSPEED.GetDefault() ? std::atoi(speed) : nDefault;
 }

@@ -40,6 +40,11 @@ TEST(C2DATableTest, LabelsGiveOneMoreColumnAndLookupsIgnoreCase)
     EXPECT_EQ(t.GetAt("level", "row3"), "7");       // blank-led line skipped
     EXPECT_EQ(t.GetAt("level", "nosuch"), "dflt");
     EXPECT_EQ(t.GetAt("nosuch", "row1"), "dflt");
+    // Only the whole label matches: neither a shorter nor a longer key.
+    EXPECT_EQ(t.GetAt("cost", "row"), "dflt");
+    EXPECT_EQ(t.GetAt("cost", "row10"), "dflt");
+    EXPECT_EQ(t.GetAt("costs", "row1"), "dflt");
+    EXPECT_EQ(t.GetAt("cos", "row1"), "dflt");
     EXPECT_EQ(t.GetAtLong(2, 0), 100);
     EXPECT_EQ(t.GetAtLong(1, 1), 0);
     C2DATable numeric;

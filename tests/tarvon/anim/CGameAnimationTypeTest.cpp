@@ -140,3 +140,17 @@ TEST_F(CGameAnimationTypeTest, TownStaticSequencesPickTheirCycleGroup)
     EXPECT_EQ(kind.GetFrameRect(CPoint(50, 40)), CRect(50, 40, 52, 42));
     EXPECT_EQ(kind.IsEndOfSequence(), 1);
 }
+
+TEST(CGameAnimationTypeGetININameTest, FourLowerCaseHexDigits)
+{
+    const struct {
+        uint16_t id;
+        const char* name;
+    } cases[] = {{0x0000, "0000"}, {0x0007, "0007"}, {0x6001, "6001"}, {0xB2FA, "b2fa"}, {0xFFFF, "ffff"}};
+    for (const auto& c : cases) {
+        char name[5] = {'x', 'x', 'x', 'x', 'x'};
+        CGameAnimationType::GetININame(c.id, name);
+        EXPECT_STREQ(name, c.name) << std::hex << c.id;
+        EXPECT_EQ(name, datakit::AnimationIniName(c.id));
+    }
+}

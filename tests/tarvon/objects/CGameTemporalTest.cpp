@@ -3,7 +3,11 @@
 // 655).
 
 #include "tarvon/anim/CGameAnimationType.h"
+#include "tarvon/objects/CTemporalAnimationModel.h"
 #include "tests/tarvon/projectiles/BlastRingFixture.h"
+#include "tools/datakit/AnimationWriter.h"
+
+#include <typeinfo>
 
 namespace {
 
@@ -103,3 +107,76 @@ TEST_F(CGameTemporalTest, AtAWallItBouncesDisappearsOrStopsByItsMode)
 }
 
 } // namespace
+
+// A run of temporals shares one kept animation; each must start exactly as
+// one whose animation is made afresh: same INI values, speed, ellipse,
+// colours and its own facing, and a new id or colours read anew.
+TEST_F(CGameTemporalTest, ATemporalFromAKeptAnimationStartsLikeOneMadeAfresh)
+{
+    StartRing({{datakit::AnimationIniName(0x610) + ".ini",
+                "[general]\nmovement=4\nellipse=10\ncolor_blood=12\nHEIGHT=70\npersonal_space=2\nsound_freq=9\n"},
+               {datakit::AnimationIniName(0x6A2) + ".ini", "[general]\nmovement=7\nellipse=16\npersonal_space=5\n"}});
+    const uint8_t colors[7] = {3, 4, 5, 6, 0, 0, 0};
+    const uint8_t otherColors[7] = {9, 4, 5, 6, 0, 0, 1};
+    const struct {
+        uint16_t id;
+        const uint8_t* colors;
+        CPoint velocity;
+    } cases[] = {
+        {0x610, colors, {1024, 0}},     {0x610, colors, {0, -2048}},   {0x6A2, colors, {-1024, 1024}},
+        {0x610, otherColors, {0, 1024}}, {0x610, colors, {-512, -512}}, {0x4001, colors, {1024, 1024}},
+        {0xF000, colors, {1024, 0}},    {0x610, nullptr, {0, 0}},
+    };
+    CTemporalAnimationModel model;
+    for (const auto& c : cases) {
+        CGameTemporal* kept = CGameTemporal::Create(c.id, 0, c.colors, CResRef(), m_area, CPoint(100 * 1024, 100 * 1024),
+                                                    0, c.velocity, 5, DRAW_LIST_BACK, &model);
+        CGameTemporal* fresh = CGameTemporal::Create(c.id, 0, c.colors, CResRef(), m_area,
+                                                     CPoint(100 * 1024, 100 * 1024), 0, c.velocity, 5, DRAW_LIST_BACK);
+        ASSERT_TRUE(kept != nullptr && fresh != nullptr);
+        const CGameAnimationType* a = kept->m_animation.get();
+        const CGameAnimationType* b = fresh->m_animation.get();
+        ASSERT_EQ(a == nullptr, b == nullptr) << std::hex << c.id;
+        if (a != nullptr) {
+            EXPECT_EQ(typeid(*a), typeid(*b)) << std::hex << c.id;
+            EXPECT_EQ(a->m_animationID, c.id);
+            EXPECT_EQ(a->m_nFacing, b->m_nFacing) << std::hex << c.id;
+            EXPECT_EQ(a->GetListType(), b->GetListType());
+            EXPECT_EQ(a->GetMoveScale(), b->GetMoveScale()) << std::hex << c.id;
+            EXPECT_EQ(a->GetBaseMoveScale(), b->GetBaseMoveScale());
+            EXPECT_EQ(a->GetPathSmooth(), b->GetPathSmooth());
+            EXPECT_EQ(a->GetPersonalSpace(), b->GetPersonalSpace()) << std::hex << c.id;
+            EXPECT_EQ(a->GetEllipseRect(), b->GetEllipseRect()) << std::hex << c.id;
+            EXPECT_EQ(a->GetHeight(), b->GetHeight());
+            EXPECT_EQ(a->GetSoundFreq(), b->GetSoundFreq());
+            EXPECT_EQ(a->m_colorBlood, b->m_colorBlood);
+            EXPECT_EQ(0, std::memcmp(a->m_colorRanges, b->m_colorRanges, sizeof(a->m_colorRanges))) << std::hex << c.id;
+        }
+        kept->RemoveFromArea();
+        fresh->RemoveFromArea();
+    }
+    // The INI really was read: the kept copies are not the plain defaults.
+    CGameTemporal* probe = CGameTemporal::Create(0x6A2, 0, colors, CResRef(), m_area, CPoint(0, 0), 0, CPoint(0, 0), 5,
+                                                 DRAW_LIST_BACK, &model);
+    ASSERT_TRUE(probe != nullptr && probe->m_animation);
+    EXPECT_EQ(probe->m_animation->GetPersonalSpace(), 5);
+    EXPECT_EQ(probe->m_animation->GetBaseMoveScale(), 7);
+    probe->RemoveFromArea();
+}
+
+// A ring hands its four colour bytes to its temporals; the locations beyond
+// them are plain.
+TEST_F(CGameTemporalTest, RingTemporalsTakeTheRingsFourColoursAndNoMore)
+{
+    StartRing();
+    CGameFireball3d* ring = Ring(3);
+    RunRing(ring->m_id, 3);
+    const std::vector<CGameTemporal*> made = Temporals();
+    ASSERT_FALSE(made.empty());
+    const uint8_t expected[7] = {blastring::kColors[0], blastring::kColors[1], blastring::kColors[2],
+                                 blastring::kColors[3], 0, 0, 0};
+    for (CGameTemporal* temporal : made) {
+        ASSERT_TRUE(temporal->m_animation);
+        EXPECT_EQ(0, std::memcmp(temporal->m_animation->m_colorRanges, expected, sizeof(expected)));
+    }
+}
