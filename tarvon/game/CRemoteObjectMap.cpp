@@ -110,6 +110,7 @@ int CRemoteObjectMap::Add(uint32_t playerId, uint32_t remoteId, uint32_t localId
     if (Find(playerId, remoteId, &known))
         return 0;
     m_buckets[bucket] = new Entry{playerId, remoteId, localId, m_buckets[bucket]};
+    ++m_nEntries;
     if (stamp == 1)
         StampController(localId, playerId, remoteId);
     return 1;
@@ -149,6 +150,8 @@ void CRemoteObjectMap::AddLocal(uint32_t playerId, uint32_t localId)
 
 void CRemoteObjectMap::RemoveLocal(uint32_t localId)
 {
+    if (m_nEntries == 0)
+        return;
     for (int bucket = 0; bucket < m_nBuckets; ++bucket) {
         Entry** link = &m_buckets[bucket];
         while (*link) {
@@ -156,6 +159,7 @@ void CRemoteObjectMap::RemoveLocal(uint32_t localId)
                 Entry* gone = *link;
                 *link = gone->next;
                 delete gone;
+                --m_nEntries;
             } else {
                 link = &(*link)->next;
             }
@@ -484,6 +488,7 @@ void CRemoteObjectMap::Clear()
             m_buckets[bucket] = next;
         }
     }
+    m_nEntries = 0;
     ClearChanges();
     ClearRemovals();
     m_nAreas = 0;

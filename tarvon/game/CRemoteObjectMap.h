@@ -92,6 +92,9 @@ private:
     CVasGame* m_pGame;
     Entry** m_buckets = nullptr;
     int m_nBuckets = 0;
+    // Entries in the buckets: outside a session there are none, and every
+    // object leaving the registry need not walk the empty buckets.
+    int m_nEntries = 0;
     int m_nChanges = 0;
     Change* m_pChangeHead = nullptr;
     Change* m_pChangeTail = nullptr;

@@ -119,6 +119,14 @@ TEST_F(CRemoteObjectMapTest, FindAndAddKeepOnePairAndGrowTheBuckets)
     EXPECT_EQ(Local(kThird, 150u << 16 | 5), 0x07D207D1u);
     m_map->Clear();
     EXPECT_EQ(Local(kThird, 150u << 16 | 5), 0xFFFFFFFFu);
+    // Emptied and filled again, its pairs still leave one by one.
+    m_map->Add(kClient, 9u << 16 | 2, 0x07D507D4, 0);
+    m_map->Add(kThird, 9u << 16 | 2, 0x07D607D5, 0);
+    m_map->RemoveLocal(0x07D507D4);
+    EXPECT_EQ(Local(kClient, 9u << 16 | 2), 0xFFFFFFFFu);
+    EXPECT_EQ(Local(kThird, 9u << 16 | 2), 0x07D607D5u);
+    m_map->RemoveLocal(0x07D607D5);
+    EXPECT_EQ(Local(kThird, 9u << 16 | 2), 0xFFFFFFFFu);
 
     // The registry's DeleteAll empties the game's map with its queues.
     JoinSession(true);

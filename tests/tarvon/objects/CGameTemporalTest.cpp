@@ -13,6 +13,9 @@ namespace {
 
 using CGameTemporalTest = BlastRingTest;
 
+// A temporal reads seven colour ranges.
+const uint8_t kRanges[7] = {3, 4, 5, 6, 7, 8, 9};
+
 // The packed value: the duration with the blocked mode in bits 24 to 31.
 uint64_t Packed(uint16_t duration, uint8_t mode = 0)
 {
@@ -36,7 +39,7 @@ TEST_F(CGameTemporalTest, ADurationCountsDownWhileEndlessOnesStayAndMaySave)
     };
     for (const auto& c : cases) {
         const CPoint velocity(3 * 1024, -1024);
-        CGameTemporal* temporal = CGameTemporal::Create(0x600, 0x10029, blastring::kColors, CResRef(), m_area,
+        CGameTemporal* temporal = CGameTemporal::Create(0x600, 0x10029, kRanges, CResRef(), m_area,
                                                         CPoint(200 * 1024, 300 * 1024), 0, velocity,
                                                         Packed(c.duration), DRAW_LIST_BACK);
         ASSERT_NE(temporal, nullptr) << c.name;
