@@ -3,8 +3,16 @@
 
 #include "tarvon/creature/CGameSprite.h"
 
+#include "pellix/app/CTarvonPellix.h"
+#include "pellix/app/EngineIdentity.h"
+#include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageActions.h"
+#include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/screens/CScreenWorld.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -17,6 +25,26 @@ constexpr int32_t kStatTimeStopImmunity = 197;
 // An instant action that never ends would hold the tick forever; data
 // listing such an action gets this many steps a tick.
 constexpr int32_t kInstantStepLimit = 64;
+
+// While a session's leader stands in the first area, the other members are
+// fetched there during the leader's first updates in it.
+constexpr const char* kStartArea = "AR4000";
+constexpr int32_t kGatheringUpdates = 14;
+
+void GatherInStartArea(CGameSprite& creature, CVasGame* game)
+{
+    const CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
+    CMessageRouter* router = GameGetRouter();
+    if (!game || !world || !router || g_engineIdentity.engineMode != 1 || !world->m_bInStartArea
+        || world->m_nFramesInStartArea > kGatheringUpdates)
+        return;
+    if (game->GetPortraitSlot(creature.m_id) == -1 || game->GetPartyLeaderId() == creature.m_id || !creature.m_area
+        || creature.m_area->m_resourceName == kStartArea)
+        return;
+    CAIAction gather(kActionTravel, CPoint(1300, 1840), (rand() >> 11) & 0xF, kStartArea, "");
+    gather.m_flags |= CAIAction::kFlagHandedOver;
+    router->PostMessage(new CMessageAddAction(gather, creature.m_id, creature.m_id), 0);
+}
 
 bool ListedAsSleepAction(int16_t actionId)
 {
@@ -234,6 +262,7 @@ void CGameSprite::ProcessAI()
     CVasGame* game = GameGetGame();
     if (m_nPlayerOrderCounter > 0 || (m_curAction.m_actionId == 0 && m_queuedActions.IsEmpty()))
         m_creatureFlags &= ~kFlagNoScripts;
+    GatherInStartArea(*this, game);
     if (GameInSession() && uint32_t(m_controllerPlayer) != GameLocalPlayerId())
         return;
     StartQueuedAction();

@@ -308,6 +308,10 @@ void CVasGame::CarryOverStragglers(const CTravelArrival& arrival)
         if (!member || m_multiplayerSettings.GetCharacterController(slot) != network->m_nLocalSlot)
             continue;
         m_multiplayerSettings.SetCharacterController(slot, network->m_nLocalSlot, 1, 0);
+        // The others learn the member's new controller before its arrival,
+        // or they could not tell whose update brings it in.
+        if (CGameMessenger* messenger = GameGetMessenger())
+            messenger->SendObjectControlChanges();
         member->m_syncState.Reset(1);
         member->ClearActions(0);
         member->SetCurrentAction(CAIAction(kActionTravel, arrival.m_areaName, arrival.m_entryPoint, 1));
@@ -343,6 +347,14 @@ void CVasGame::AwaitPartyArrival(const CTravelArrival& arrival)
         }
         network->PumpMessages();
         messenger->TakePlayerStates();
+        // Members the host took over from a dropped player arrive under the
+        // host's pair: the change of controller must be known first.
+        int slot = -1;
+        uint32_t length = 0;
+        while (uint8_t* frame = messenger->FetchMessageFromAnyPlayer('O', 'C', &slot, &length)) {
+            messenger->DispatchFrame(slot, frame, length);
+            delete[] frame;
+        }
         messenger->RunSpriteUpdatesForArea(arrival.m_areaName);
     }
 }

@@ -4,6 +4,7 @@
 // member lands in the cell of the point it is sent to unless somebody stands
 // there.
 
+#include "pellix/app/EngineIdentity.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/screens/CScreenWorld.h"
@@ -174,6 +175,51 @@ TEST_F(CGameSpriteTravelTest, LeavingTheStartAreaEndsTheGathering)
     world->m_bInStartArea = 1;
     EXPECT_EQ(Travel(member, ToNamedArea("AR0100", CPoint(40, 40), 0)), -1);
     EXPECT_EQ(world->m_bInStartArea, 1);
+}
+
+// While the leader gathers the party in the start area, each AI step of a
+// member standing elsewhere sends it there; the leader, a member already
+// there, an ended gathering and the other engine mode send nobody.
+TEST_F(CGameSpriteTravelTest, TheGatheringSendsMembersOutsideTheStartAreaThere)
+{
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    ASSERT_NE(world, nullptr);
+    CGameSprite* leader = Character(0);
+    CGameSprite* member = Character(1);
+    ASSERT_NE(member, nullptr);
+    ASSERT_EQ(m_game->GetPartyLeaderId(), leader->m_id);
+    const int32_t engineMode = g_engineIdentity.engineMode;
+    struct Case {
+        const char* memberArea;
+        int32_t flag;
+        int32_t updates;
+        int32_t mode;
+        int fetched;
+    };
+    for (const Case& c : {Case{"AR0300", 1, 14, 1, 1}, Case{"AR0300", 0, 0, 1, 0}, Case{"AR0300", 1, 15, 1, 0},
+                          Case{"AR0300", 1, 3, 2, 0}, Case{"AR4000", 1, 3, 1, 0}}) {
+        ASSERT_EQ(Travel(member, ToNamedArea(c.memberArea, CPoint(40, 40), 0)), -1) << c.memberArea;
+        ASSERT_NE(member->m_area, leader->m_area) << "the two stand apart";
+        member->ClearActions(0);
+        leader->ClearActions(0);
+        g_engineIdentity.engineMode = c.mode;
+        world->m_bInStartArea = c.flag;
+        world->m_nFramesInStartArea = c.updates;
+        leader->ProcessAI();
+        member->ProcessAI();
+        m_app->m_router.ProcessMessages();
+        EXPECT_EQ(QueuedTravels(leader, "AR4000"), 0) << c.memberArea << " " << c.updates;
+        ASSERT_EQ(QueuedTravels(member, "AR4000"), c.fetched) << c.memberArea << " " << c.updates << " " << c.mode;
+        if (c.fetched) {
+            const CAIAction& gather = *member->m_queuedActions.GetHead();
+            EXPECT_EQ(gather.m_point, CPoint(1300, 1840));
+            EXPECT_TRUE(gather.m_name2.IsEmpty());
+            EXPECT_GE(gather.m_int1, 0);
+            EXPECT_LE(gather.m_int1, 15) << "a facing";
+            EXPECT_NE(gather.m_flags & CAIAction::kFlagHandedOver, 0);
+        }
+    }
+    g_engineIdentity.engineMode = engineMode;
 }
 
 // Action 350 reads the point from "Entries" and puts each member on its own

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -490,6 +491,27 @@ TEST_F(MoveToAreaInSessionTest, AStragglersPlayerIsDroppedAtTenSecondsAndTheHost
             told += CPoint(x, y) == at ? 1 : 0;
         }
         EXPECT_GE(told, 1) << "slot " << slot;
+        // It learnt the member's new controller before the update that
+        // brings it in, or it could not have told whose member arrived.
+        const std::string pair = Bytes(&Character(slot)->m_controllerPlayer, 4)
+                                 + Bytes(&Character(slot)->m_controllerObjectId, 4);
+        const uint32_t dropped[2] = {3, slot == 4 ? 500u : 501u};
+        const std::string oldPair = Bytes(dropped, 8);
+        size_t changeAt = SIZE_MAX, updateAt = SIZE_MAX;
+        const auto& sent = m_harness->Sent();
+        for (size_t i = 0; i < sent.size(); ++i) {
+            const std::string& bytes = sent[i].bytes;
+            if (sent[i].from != 1 || sent[i].to != 2 || bytes.size() < 11)
+                continue;
+            if (changeAt == SIZE_MAX && bytes[1] == 'O' && bytes[2] == 'C'
+                && bytes.find(oldPair + pair) != std::string::npos)
+                changeAt = i;
+            if (updateAt == SIZE_MAX && bytes[1] == 'C' && bytes[2] == '\x39' && bytes.substr(3, 8) == pair
+                && bytes.find("AR0300") != std::string::npos)
+                updateAt = i;
+        }
+        ASSERT_NE(updateAt, SIZE_MAX) << "slot " << slot;
+        EXPECT_LT(changeAt, updateAt) << "slot " << slot;
     }
 
     // The countdown went out as it fell.
@@ -503,6 +525,101 @@ TEST_F(MoveToAreaInSessionTest, AStragglersPlayerIsDroppedAtTenSecondsAndTheHost
     ASSERT_GE(countdown.size(), 2u);
     EXPECT_EQ(countdown.front(), 31);
     EXPECT_LE(countdown.back(), 10);
+}
+
+// The client's side of the same travel: it waits until the host's own
+// members and the members it took over from the dropped player have arrived
+// by the host's updates, then signals, so that all six character slots stand
+// in the destination here too.
+TEST_F(MoveToAreaInSessionTest, AClientSeesTheMembersTheHostCarriedOverArrive)
+{
+    WriteAR0300();
+    datakit::GameFileContent party = StartGame();
+    party.party.clear();
+    for (int i = 0; i < 6; ++i) {
+        datakit::GameFileCreature member;
+        member.resRef = "MEMBER" + std::to_string(i + 1);
+        member.portraitSlot = int16_t(i);
+        member.flags = 0x8000;
+        member.area = "NO_AREA";
+        party.party.push_back(member);
+        if (i >= 2)
+            Override(member.resRef + ".CRE", Creature("Member" + std::to_string(i + 1), 100));
+    }
+    Override("TARVON.GAM", datakit::WriteGameFile(party));
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    Connect(1);
+    ListPlayers(3);
+    Control(0, 1, 70);
+    Control(1, 1, 71);
+    Control(2, 2, 400);
+    Control(3, 2, 401);
+    Control(4, 3, 500);
+    Control(5, 3, 501);
+    m_app->m_messenger.m_nClientTimeout = 5;
+    auto* region = new CGameTrigger();
+    uint32_t regionId = 0;
+    ASSERT_EQ(m_game->m_objectRegistry.Add(&regionId, region, 0), CGameObjectRegistry::kSuccess);
+    region->m_newArea = CResRef("AR0300");
+    std::strcpy(region->m_newEntryPoint, "Door1");
+    m_game->m_remoteObjects.Add(1, 90, regionId, 1);
+
+    // The host's turns: its members arrive first; later it takes the
+    // dropped player's members over (900, 901) and brings them in.
+    CGameMessenger host;
+    bool travelling = false;
+    int turn = 0;
+    size_t signalsBeforeCarry = SIZE_MAX;
+    ScriptHost(host, [&] {
+        if (!travelling)
+            return;
+        ++turn;
+        // A second a turn once the client waits for the party, so that a
+        // client that never sees them arrive gives up at its time-out.
+        CGameArea* destination = m_game->GetLoadedArea("AR0300");
+        if (destination && Character(2)->m_area == destination)
+            PellixAdvanceTicks(1000);
+        if (turn == 1) {
+            SendFrom(0, "player2", SpriteUpdate(1, 70, 60, 60, 4, "AR0300"));
+            SendFrom(0, "player2", SpriteUpdate(1, 71, 90, 70, 4, "AR0300"));
+        } else if (turn == 3) {
+            signalsBeforeCarry = Frames(2, 1, 'S', 'S').size();
+            std::string changes = std::string("\xFFOC", 3) + std::string("\0\0\x02\0", 4);
+            const uint32_t taken[2][4] = {{3, 500, 1, 900}, {3, 501, 1, 901}};
+            for (const auto& change : taken)
+                changes += Bytes(change, 16) + std::string(1, '\0');
+            SendFrom(0, "player2", changes);
+            SendFrom(0, "player2", SpriteUpdate(1, 900, 2 * 16 + 8, 7 * 12 + 6, 4, "AR0300"));
+            SendFrom(0, "player2", SpriteUpdate(1, 901, 6 * 16 + 8, 7 * 12 + 6, 4, "AR0300"));
+        }
+    });
+    const int32_t host1 = 1, traveller = 71, regionRemote = 90;
+    travelling = true;
+    SendFrom(0, "player2", std::string("\xFFxA", 3) + Bytes(&host1, 4) + Bytes(&traveller, 4) + Bytes(&host1, 4)
+                               + Bytes(&regionRemote, 4) + "\x06" + "AR0300");
+    LogCapture log;
+    PellixFreezeTicks(100000);
+    Receive();
+    PellixUnfreezeTicks();
+    m_harness->SetTurn(0, nullptr);
+
+    CGameArea* area = m_game->GetLoadedArea("AR0300");
+    ASSERT_NE(area, nullptr);
+    ASSERT_GE(turn, 3) << "the client waited for the carried-over members";
+    EXPECT_EQ(log.Count("did not arrive"), 0u) << "nobody was given up on";
+    for (int slot = 0; slot < 6; ++slot) {
+        ASSERT_NE(Character(slot), nullptr) << slot;
+        EXPECT_EQ(Character(slot)->m_area, area) << "character slot " << slot;
+    }
+    // Each at the open cell nearest where the host put it.
+    EXPECT_LE(std::abs(Character(4)->m_position.x / 16 - 2) + std::abs(Character(4)->m_position.y / 12 - 7), 2);
+    EXPECT_LE(std::abs(Character(5)->m_position.x / 16 - 6) + std::abs(Character(5)->m_position.y / 12 - 7), 2);
+    EXPECT_EQ(Character(4)->m_controllerPlayer, 1) << "the host's now";
+    // The client signalled its part only once they had arrived.
+    const size_t signals = Frames(2, 1, 'S', 'S').size();
+    EXPECT_EQ(signals, signalsBeforeCarry + 1);
+    EXPECT_TRUE(Signalled(1, "S3", 2));
 }
 
 // Players that never signal are prompted (dropped) once the countdown has
