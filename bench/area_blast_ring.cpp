@@ -8,12 +8,9 @@
 // own: the wall test, the visit grid and the emission rules. Allocations
 // are counted per ring update (the link wraps malloc).
 
+#include "bench/support/BenchApp.h"
 #include "bench/support/BenchAllocations.h"
 #include "pellix/app/CTarvonPellix.h"
-#include "pellix/lua/LuaState.h"
-#include "pellix/platform/PlatformFolders.h"
-#include "pellix/resman/ResOverrides.h"
-#include "pellix/resman/ResRoots.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CGameOptions.h"
 #include "tarvon/game/CVasGame.h"
@@ -53,16 +50,7 @@ struct Scene {
         image.pixels.assign(size_t(kCells) * kCells, 1);
         std::ofstream(root / "override" / "RINGSR.bmp", std::ios::binary) << datakit::WriteBmp(image);
 
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        PlatformSetLibraryDirectory(root.c_str());
-        InitLuaState();
-        SDL_InitSubSystem(SDL_INIT_EVENTS);
-        dimmSetRootPaths(root.c_str(), root.c_str());
-        app = new CTarvonPellix(0, nullptr);
-        app->InitEngines();
-        dimmBuildOverrideList();
-        dimmScanOverrides("*", "*");
+        app = BenchStartApp(root.c_str(), root.c_str(), true);
         game = app->m_pGame;
         game->GetOptions()->m_nAreaEffectsDensity = 250;
         area = new CGameArea(0);

@@ -7,12 +7,9 @@
 // within 1.5) and as the processor time of one frame.
 
 #include "bench/BenchGLContext.h"
+#include "bench/support/BenchApp.h"
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
-#include "pellix/lua/LuaState.h"
-#include "pellix/platform/PlatformFolders.h"
-#include "pellix/resman/ResOverrides.h"
-#include "pellix/resman/ResRoots.h"
 #include "pellix/video/CVidDisplay.h"
 #include "pellix/video/DrawLayer.h"
 #include "pellix/video/DrawQuads.h"
@@ -114,16 +111,7 @@ struct Scene {
         Write("AR7800HT.bmp", Bitmap(width / 16, height / 12, 8, 8));
         Write("AR7800SR.bmp", Bitmap(width / 16, height / 12, 4, 1));
 
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        PlatformSetLibraryDirectory(root.c_str());
-        InitLuaState();
-        SDL_InitSubSystem(SDL_INIT_EVENTS);
-        dimmSetRootPaths(root.c_str(), root.c_str());
-        app = new CTarvonPellix(0, nullptr);
-        app->InitEngines();
-        dimmBuildOverrideList();
-        dimmScanOverrides("*", "*");
+        app = BenchStartApp(root.c_str(), root.c_str(), true);
         if (!context.Open(kViewWidth, kViewHeight))
             return;
         CVasGame* game = app->m_pGame;

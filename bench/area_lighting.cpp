@@ -3,11 +3,8 @@
 // the real application, against reading and interpolating the same four
 // pixels of both maps from plain arrays. Reports its ratio to the baseline.
 
+#include "bench/support/BenchApp.h"
 #include "pellix/app/CTarvonPellix.h"
-#include "pellix/lua/LuaState.h"
-#include "pellix/platform/PlatformFolders.h"
-#include "pellix/resman/ResOverrides.h"
-#include "pellix/resman/ResRoots.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/objects/CGameObject.h"
@@ -83,16 +80,7 @@ struct Scene {
         writer.Header().Text(0x08, "BENCH", 8).U16(0x48, 0x40 | 0x02);
         const std::string image = writer.Image();
 
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        PlatformSetLibraryDirectory(root.c_str());
-        InitLuaState();
-        SDL_InitSubSystem(SDL_INIT_EVENTS);
-        dimmSetRootPaths(root.c_str(), root.c_str());
-        auto* app = new CTarvonPellix(0, nullptr);
-        app->InitEngines();
-        dimmBuildOverrideList();
-        dimmScanOverrides("*", "*");
+        auto* app = BenchStartApp(root.c_str(), root.c_str(), true);
         CVasGame* game = app->m_pGame;
         area = new CGameArea(0);
         area->m_resourceName = "BENCH";

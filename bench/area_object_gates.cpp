@@ -6,11 +6,9 @@
 // frames, in the same run; the gates report their time as a ratio to it,
 // and the allocations their frames made.
 
+#include "bench/support/BenchApp.h"
 #include "bench/support/BenchAllocations.h"
 #include "pellix/app/CTarvonPellix.h"
-#include "pellix/lua/LuaState.h"
-#include "pellix/platform/PlatformFolders.h"
-#include "pellix/resman/ResRoots.h"
 #include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/area/CGameSound.h"
@@ -51,15 +49,7 @@ struct Scene {
     {
         char pattern[] = "/tmp/bench_gates_XXXXXX";
         const std::string root = mkdtemp(pattern);
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        PlatformSetLibraryDirectory(root.c_str());
-        InitLuaState();
-        SDL_InitSubSystem(SDL_INIT_EVENTS);
-        dimmSetRootPaths(root.c_str(), root.c_str());
-        app = new CTarvonPellix(0, nullptr);
-        app->InitEngines();
+        app = BenchStartApp(root.c_str(), root.c_str(), false);
         CVasGame& game = *app->m_pGame;
         area = new CGameArea(0);
         game.m_gameAreas[0] = area;

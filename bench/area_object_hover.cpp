@@ -4,10 +4,8 @@
 // point-in-polygon loop over the same outlines in the same run; the area
 // objects' test reports its time as a ratio to it.
 
+#include "bench/support/BenchApp.h"
 #include "pellix/app/CTarvonPellix.h"
-#include "pellix/lua/LuaState.h"
-#include "pellix/platform/PlatformFolders.h"
-#include "pellix/resman/ResRoots.h"
 #include "pellix/resman/ResTable.h"
 #include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/area/CGameArea.h"
@@ -45,14 +43,7 @@ struct Scene {
     {
         char pattern[] = "/tmp/bench_hover_XXXXXX";
         const std::string root = mkdtemp(pattern);
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        PlatformSetLibraryDirectory(root.c_str());
-        InitLuaState();
-        SDL_InitSubSystem(SDL_INIT_EVENTS);
-        dimmSetRootPaths(root.c_str(), root.c_str());
-        app = new CTarvonPellix(0, nullptr);
-        app->InitEngines();
+        app = BenchStartApp(root.c_str(), root.c_str(), false);
         CVasGame& game = *app->m_pGame;
         area = new CGameArea(0);
         game.m_gameAreas[0] = area;

@@ -5,11 +5,9 @@
 // arrays reset per path). Prints the median time per path of each and the
 // ratio of the medians.
 
+#include "bench/support/BenchApp.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/lua/LuaState.h"
-#include "pellix/platform/PlatformFolders.h"
-#include "pellix/resman/ResOverrides.h"
-#include "pellix/resman/ResRoots.h"
 #include "pellix/resman/ResStartup.h"
 #include "pellix/resman/ResTable.h"
 #include "tarvon/area/AreaSearchCells.h"
@@ -236,16 +234,7 @@ void BM_ServicePathSearches(benchmark::State& state)
     image.pixels = cells;
     std::ofstream(root / "override" / "BENCHSR.bmp", std::ios::binary) << datakit::WriteBmp(image);
     // The game lives in the real application object, as when the program runs.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    PlatformSetLibraryDirectory(root.c_str());
-    InitLuaState();
-    SDL_InitSubSystem(SDL_INIT_EVENTS);
-    dimmSetRootPaths(root.c_str(), root.c_str());
-    auto* app = new CTarvonPellix(0, nullptr);
-    app->InitEngines();
-    dimmBuildOverrideList();
-    dimmScanOverrides("*", "*");
+    auto* app = BenchStartApp(root.c_str(), root.c_str(), true);
     CVasGame& game = *app->m_pGame;
     CGameArea area(0);
     area.m_searchMap.Load(&area, "BENCHSR");

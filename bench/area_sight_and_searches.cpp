@@ -13,11 +13,8 @@
 //   their positions.
 // Each measured benchmark reports its ratio to its baseline.
 
+#include "bench/support/BenchApp.h"
 #include "pellix/app/CTarvonPellix.h"
-#include "pellix/lua/LuaState.h"
-#include "pellix/platform/PlatformFolders.h"
-#include "pellix/resman/ResOverrides.h"
-#include "pellix/resman/ResRoots.h"
 #include "pellix/resman/ResTable.h"
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/CGameArea.h"
@@ -111,16 +108,7 @@ struct Scene {
         writer.Header().Text(0x08, "BENCH", 8);
         const std::string image = writer.Image();
 
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        PlatformSetLibraryDirectory(root.c_str());
-        InitLuaState();
-        SDL_InitSubSystem(SDL_INIT_EVENTS);
-        dimmSetRootPaths(root.c_str(), root.c_str());
-        app = new CTarvonPellix(0, nullptr);
-        app->InitEngines();
-        dimmBuildOverrideList();
-        dimmScanOverrides("*", "*");
+        app = BenchStartApp(root.c_str(), root.c_str(), true);
         game = app->m_pGame;
 
         area = new CGameArea(0);

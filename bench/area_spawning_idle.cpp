@@ -8,12 +8,10 @@
 // their test directly: the area's update reaches either through the same
 // virtual call, which is no part of what is compared.
 
+#include "bench/support/BenchApp.h"
 #include "bench/support/BenchAllocations.h"
 #include "pellix/app/CTarvonPellix.h"
-#include "pellix/lua/LuaState.h"
-#include "pellix/platform/PlatformFolders.h"
 #include "pellix/res/CMemINI.h"
-#include "pellix/resman/ResRoots.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/area/CGameSpawning.h"
 #include "tarvon/area/CSpawnFile.h"
@@ -46,14 +44,7 @@ struct Scene {
     {
         char pattern[] = "/tmp/bench_spawning_XXXXXX";
         const std::string root = mkdtemp(pattern);
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        PlatformSetLibraryDirectory(root.c_str());
-        InitLuaState();
-        SDL_InitSubSystem(SDL_INIT_EVENTS);
-        dimmSetRootPaths(root.c_str(), root.c_str());
-        app = new CTarvonPellix(0, nullptr);
-        app->InitEngines();
+        app = BenchStartApp(root.c_str(), root.c_str(), false);
         CVasGame& game = *app->m_pGame;
         area = new CGameArea(0);
         game.m_gameAreas[0] = area;

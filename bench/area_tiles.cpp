@@ -8,11 +8,9 @@
 // the baseline's (target: within 1.5).
 
 #include "bench/BenchGLContext.h"
+#include "bench/support/BenchApp.h"
 #include "pellix/app/CTarvonPellix.h"
-#include "pellix/lua/LuaState.h"
-#include "pellix/platform/PlatformFolders.h"
 #include "pellix/res/CResTables.h"
-#include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResRoots.h"
 #include "pellix/resman/ResTable.h"
 #include "pellix/video/CVidDisplay.h"
@@ -72,16 +70,7 @@ struct Scene {
             ground.lookup.push_back(uint16_t(i));
         std::ofstream(root / "override" / "BTILES.wed", std::ios::binary) << datakit::WedFile({ground}, 0);
 
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        PlatformSetLibraryDirectory(root.c_str());
-        InitLuaState();
-        SDL_InitSubSystem(SDL_INIT_EVENTS);
-        dimmSetRootPaths(root.c_str(), root.c_str());
-        app = new CTarvonPellix(0, nullptr);
-        app->InitEngines();
-        dimmBuildOverrideList();
-        dimmScanOverrides("*", "*");
+        app = BenchStartApp(root.c_str(), root.c_str(), true);
         if (!context.Open(kWidth, kHeight))
             return;
         cache.Init();

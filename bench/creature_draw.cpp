@@ -8,11 +8,8 @@
 // 2) and as the processor time of one frame.
 
 #include "bench/BenchGLContext.h"
+#include "bench/support/BenchApp.h"
 #include "pellix/app/CTarvonPellix.h"
-#include "pellix/lua/LuaState.h"
-#include "pellix/platform/PlatformFolders.h"
-#include "pellix/resman/ResOverrides.h"
-#include "pellix/resman/ResRoots.h"
 #include "pellix/video/CVidCell.h"
 #include "pellix/video/CVidImage.h"
 #include "pellix/video/DrawLayer.h"
@@ -104,16 +101,7 @@ struct Scene {
         guard.animation = 0x4002;
         Write("GUARD.cre", datakit::WriteCreatureFile(guard));
 
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        PlatformSetLibraryDirectory(root.c_str());
-        InitLuaState();
-        SDL_InitSubSystem(SDL_INIT_EVENTS);
-        dimmSetRootPaths(root.c_str(), root.c_str());
-        app = new CTarvonPellix(0, nullptr);
-        app->InitEngines();
-        dimmBuildOverrideList();
-        dimmScanOverrides("*", "*");
+        app = BenchStartApp(root.c_str(), root.c_str(), true);
         if (!context.Open(kSize, kSize))
             return;
         CVasGame* game = app->m_pGame;

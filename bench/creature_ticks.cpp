@@ -13,12 +13,9 @@
 // Printed: the time per tick of each and the ratio, over all passes and
 // for the best pass of each.
 
+#include "bench/support/BenchApp.h"
 #include "pellix/app/AppServices.h"
 #include "pellix/app/CTarvonPellix.h"
-#include "pellix/lua/LuaState.h"
-#include "pellix/platform/PlatformFolders.h"
-#include "pellix/resman/ResOverrides.h"
-#include "pellix/resman/ResRoots.h"
 #include "pellix/resman/ResStartup.h"
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/CGameArea.h"
@@ -66,16 +63,7 @@ World& Build()
         image.palette.push_back(uint32_t(i) * 0x111111u);
     image.pixels.assign(size_t(kCells) * kCells, 1);
     std::ofstream(root / "override" / "BENCHSR.bmp", std::ios::binary) << datakit::WriteBmp(image);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    PlatformSetLibraryDirectory(root.c_str());
-    InitLuaState();
-    SDL_InitSubSystem(SDL_INIT_EVENTS);
-    dimmSetRootPaths(root.c_str(), root.c_str());
-    world.app = new CTarvonPellix(0, nullptr);
-    world.app->InitEngines();
-    dimmBuildOverrideList();
-    dimmScanOverrides("*", "*");
+    world.app = BenchStartApp(root.c_str(), root.c_str(), true);
     CVasGame& game = *world.app->m_pGame;
     world.area = new CGameArea(0);
     world.area->m_searchMap.Load(world.area, "BENCHSR");

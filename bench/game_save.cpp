@@ -4,11 +4,8 @@
 // cache alone. Each save and its baseline are timed side by side in the
 // same pass; printed: the time of each and the ratio.
 
+#include "bench/support/BenchApp.h"
 #include "pellix/app/CTarvonPellix.h"
-#include "pellix/lua/LuaState.h"
-#include "pellix/platform/PlatformFolders.h"
-#include "pellix/resman/ResOverrides.h"
-#include "pellix/resman/ResRoots.h"
 #include "pellix/resman/SaveArchive.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/rules/CStore.h"
@@ -119,16 +116,7 @@ Game& Build()
     for (int i = 0; i < kStores; ++i)
         Write(override / (StoreName(i) + ".sto"), datakit::StoreFile(store));
 
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    PlatformSetLibraryDirectory(install.c_str());
-    InitLuaState();
-    SDL_InitSubSystem(SDL_INIT_EVENTS);
-    dimmSetRootPaths(install.c_str(), home.c_str());
-    game.app = new CTarvonPellix(0, nullptr);
-    game.app->InitEngines();
-    dimmBuildOverrideList();
-    dimmScanOverrides("*", "*");
+    game.app = BenchStartApp(install.c_str(), home.c_str(), true);
     CVasGame& vas = *game.app->m_pGame;
     vas.StartNewGame();
     for (int i = 1; i < kAreas; ++i)

@@ -8,11 +8,9 @@
 // - 10,000 received frames drained by ProcessMessages, against fetching
 //   them from the network and freeing them in a plain loop.
 
+#include "bench/support/BenchApp.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/CPtrList.h"
-#include "pellix/lua/LuaState.h"
-#include "pellix/platform/PlatformFolders.h"
-#include "pellix/resman/ResRoots.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/messages/CMessageGameWide.h"
 #include "tarvon/messages/CMessageRouter.h"
@@ -58,14 +56,7 @@ struct Session {
     {
         char pattern[] = "/tmp/bench_messages_XXXXXX";
         const std::string root = mkdtemp(pattern);
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        PlatformSetLibraryDirectory(root.c_str());
-        InitLuaState();
-        SDL_InitSubSystem(SDL_INIT_EVENTS);
-        dimmSetRootPaths(root.c_str(), root.c_str());
-        app = new CTarvonPellix(0, nullptr);
-        app->InitEngines();
+        app = BenchStartApp(root.c_str(), root.c_str(), false);
     }
     // This machine hosts (receive: is a client of) a session of six.
     void Join(bool host)

@@ -9,12 +9,10 @@
 // lines in the "FLOATTXT" face, as the party panel does.
 
 #include "bench/BenchGLContext.h"
+#include "bench/support/BenchApp.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/lua/PellixLua.h"
-#include "pellix/platform/PlatformFolders.h"
-#include "pellix/resman/ResOverrides.h"
-#include "pellix/resman/ResRoots.h"
 #include "pellix/text/CVidTextFont.h"
 #include "pellix/video/CVidBitmapImage.h"
 #include "pellix/video/DrawLayer.h"
@@ -115,16 +113,7 @@ struct Scene {
         member.maxHitPoints = 40;
         creatureImage = datakit::WriteCreatureFile(member);
 
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        PlatformSetLibraryDirectory(root.c_str());
-        InitLuaState();
-        SDL_InitSubSystem(SDL_INIT_EVENTS);
-        dimmSetRootPaths(root.c_str(), root.c_str());
-        app = new CTarvonPellix(0, nullptr);
-        app->InitEngines();
-        dimmBuildOverrideList();
-        dimmScanOverrides("*", "*");
+        app = BenchStartApp(root.c_str(), root.c_str(), true);
         if (!context.Open(kSize, kSize))
             return;
         CVasGame* game = app->m_pGame;

@@ -13,7 +13,12 @@ inline std::string SourceTreeRoot()
 {
     if (const char* root = std::getenv("TARVON_TEST_SOURCE_DIR"))
         return root;
-    // Without the variable: this header sits in <root>/tests/support/.
+#ifdef TARVON_SOURCE_ROOT
+    // Benchmarks run by hand: their build names the tree.
+    return TARVON_SOURCE_ROOT;
+#endif
+    // Otherwise this header sits in <root>/tests/support/ (a path that is
+    // only usable when the compiler was given an absolute one).
     std::string here = __FILE__;
     return here.substr(0, here.rfind("/tests/support/"));
 }

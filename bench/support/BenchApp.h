@@ -1,0 +1,32 @@
+#pragma once
+// Starts the application headless over the data folders a benchmark wrote:
+// the Lua state made, the engines up and, when asked, the override folders
+// scanned so the files written there are found.
+
+#include "pellix/app/CTarvonPellix.h"
+#include "pellix/lua/LuaState.h"
+#include "pellix/platform/PlatformFolders.h"
+#include "pellix/resman/ResOverrides.h"
+#include "pellix/resman/ResRoots.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+inline CTarvonPellix* BenchStartApp(const char* install, const char* home, bool scanOverrides)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    PlatformSetLibraryDirectory(install);
+    InitLuaState();
+    SDL_InitSubSystem(SDL_INIT_EVENTS);
+    dimmSetRootPaths(install, home);
+    auto* app = new CTarvonPellix(0, nullptr);
+    app->InitEngines();
+    if (scanOverrides) {
+        dimmBuildOverrideList();
+        dimmScanOverrides("*", "*");
+    }
+    return app;
+}
