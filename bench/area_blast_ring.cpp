@@ -8,6 +8,7 @@
 // own: the wall test, the visit grid and the emission rules. Allocations
 // are counted per ring update (the link wraps malloc).
 
+#include "bench/support/BenchAllocations.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/platform/PlatformFolders.h"
@@ -23,18 +24,14 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::atomic<long> g_allocations{0};
 
 constexpr int kCells = 80;  // 1280 x 960 pixels of open ground
 const CPoint kCentre{640, 480};
@@ -119,14 +116,14 @@ Run RingToItsEnd(Scene& scene, CGameFireball3d* ring)
     Run run;
     const int32_t id = ring->m_id;
     CGameObject* object = nullptr;
-    const long before = g_allocations.load(std::memory_order_relaxed);
+    const long before = BenchAllocationCount();
     const auto start = std::chrono::steady_clock::now();
     while (scene.game->m_objectRegistry.GetShared(uint32_t(id), &object) == CGameObjectRegistry::kSuccess) {
         object->AIUpdate();
         ++run.updates;
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.allocations = g_allocations.load(std::memory_order_relaxed) - before;
+    run.allocations = BenchAllocationCount() - before;
     return run;
 }
 
@@ -193,48 +190,3 @@ void BM_BlastRingPointsOnly(benchmark::State& state)
 BENCHMARK(BM_BlastRingPointsOnly)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-// Every malloc of the program's own code is counted (the link wraps it);
-// operator new comes here through malloc.
-extern "C" void* __real_malloc(size_t size);
-extern "C" void* __wrap_malloc(size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __real_malloc(size);
-}
-
-// GCC 12 takes the free() inside these replacements for a mismatch with the
-// operator new they replace; the pair is matched, so the warning is off here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size)
-{
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[](size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
