@@ -34,6 +34,7 @@ enum : int16_t {
     kActionFollowInFormation = 215,
     kActionMoveToViewCentre = 239,
     kActionMoveToObjectOffset = 386,
+    kActionLeaveParty = 21,
     kActionTravelToNamedArea = 110,
     kActionTravelToTableEntrance = 350,
 };
@@ -111,6 +112,11 @@ int16_t CGameSprite::ExecuteAction()
         break;
     case kActionRestNoSpells:
         result = Rest(0, 0);
+        break;
+    case kActionLeaveParty:
+        // Leaving cannot fail: a creature outside every list still gets the
+        // selection and reputation steps.
+        LeaveParty();
         break;
     case kActionTravelToNamedArea:
         result = TravelToNamedArea();
