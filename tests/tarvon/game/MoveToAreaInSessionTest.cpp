@@ -85,6 +85,35 @@ protected:
         member->m_controllerObjectId = int32_t(remote);
         m_game->m_multiplayerSettings.m_characterControllers[slot] = int32_t(player);
     }
+    // A started game of six members on `machine` (0 the host) in a session
+    // of three players: slots 0-1 are the host's, 2-3 the second player's,
+    // 4-5 the third's.
+    void StartSixMemberSession(int machine)
+    {
+        datakit::GameFileContent party = StartGame();
+        party.party.clear();
+        for (int i = 0; i < 6; ++i) {
+            datakit::GameFileCreature member;
+            member.resRef = "MEMBER" + std::to_string(i + 1);
+            member.portraitSlot = int16_t(i);
+            member.flags = 0x8000;
+            member.area = "NO_AREA";
+            party.party.push_back(member);
+            if (i >= 2)
+                Override(member.resRef + ".CRE", Creature("Member" + std::to_string(i + 1), 100));
+        }
+        Override("TARVON.GAM", datakit::WriteGameFile(party));
+        Start();
+        ASSERT_EQ(m_game->StartNewGame(), 1);
+        Connect(machine);
+        ListPlayers(3);
+        Control(0, 1, 70);
+        Control(1, 1, 71);
+        Control(2, 2, 400);
+        Control(3, 2, 401);
+        Control(4, 3, 500);
+        Control(5, 3, 501);
+    }
     // Where a machine's creature stands now, as that machine announces it.
     static std::string SpriteUpdate(uint32_t player, uint32_t remote, int32_t x, int32_t y, uint16_t facing,
                                     const std::string& area)
@@ -397,31 +426,9 @@ TEST_F(MoveToAreaInSessionTest, TheHostRunsTheOthersArrivalsForTheDestination)
 TEST_F(MoveToAreaInSessionTest, AStragglersPlayerIsDroppedAtTenSecondsAndTheHostCarriesItsCharacter)
 {
     WriteAR0300();
-    datakit::GameFileContent party = StartGame();
-    party.party.clear();
-    for (int i = 0; i < 6; ++i) {
-        datakit::GameFileCreature member;
-        member.resRef = "MEMBER" + std::to_string(i + 1);
-        member.portraitSlot = int16_t(i);
-        member.flags = 0x8000;
-        member.area = "NO_AREA";
-        party.party.push_back(member);
-        if (i >= 2)
-            Override(member.resRef + ".CRE", Creature("Member" + std::to_string(i + 1), 100));
-    }
-    Override("TARVON.GAM", datakit::WriteGameFile(party));
-    Start();
-    ASSERT_EQ(m_game->StartNewGame(), 1);
-    Connect(0);
-    ListPlayers(3);
-    // Slots 0-1 are the host's, 2-3 arrive by their player's updates, 4-5
-    // belong to the player who stays silent.
-    Control(0, 1, 70);
-    Control(1, 1, 71);
-    Control(2, 2, 400);
-    Control(3, 2, 401);
-    Control(4, 3, 500);
-    Control(5, 3, 501);
+    // Slots 2-3 arrive by their player's updates; 4-5 belong to the player
+    // who stays silent.
+    ASSERT_NO_FATAL_FAILURE(StartSixMemberSession(0));
     m_app->m_messenger.m_nClientTimeout = 31;
     bool sent = false;
     m_harness->SetTurn(1, [&] {
@@ -534,29 +541,7 @@ TEST_F(MoveToAreaInSessionTest, AStragglersPlayerIsDroppedAtTenSecondsAndTheHost
 TEST_F(MoveToAreaInSessionTest, AClientSeesTheMembersTheHostCarriedOverArrive)
 {
     WriteAR0300();
-    datakit::GameFileContent party = StartGame();
-    party.party.clear();
-    for (int i = 0; i < 6; ++i) {
-        datakit::GameFileCreature member;
-        member.resRef = "MEMBER" + std::to_string(i + 1);
-        member.portraitSlot = int16_t(i);
-        member.flags = 0x8000;
-        member.area = "NO_AREA";
-        party.party.push_back(member);
-        if (i >= 2)
-            Override(member.resRef + ".CRE", Creature("Member" + std::to_string(i + 1), 100));
-    }
-    Override("TARVON.GAM", datakit::WriteGameFile(party));
-    Start();
-    ASSERT_EQ(m_game->StartNewGame(), 1);
-    Connect(1);
-    ListPlayers(3);
-    Control(0, 1, 70);
-    Control(1, 1, 71);
-    Control(2, 2, 400);
-    Control(3, 2, 401);
-    Control(4, 3, 500);
-    Control(5, 3, 501);
+    ASSERT_NO_FATAL_FAILURE(StartSixMemberSession(1));
     m_app->m_messenger.m_nClientTimeout = 5;
     auto* region = new CGameTrigger();
     uint32_t regionId = 0;
