@@ -83,4 +83,36 @@ TEST_F(CGameFireball3dSoundTest, TheExplosionPlaysAsTheRingIsAddedAndOnlyRingTem
     EXPECT_TRUE(Playing('x'));
 }
 
+// A temporal whose packed word asks for it (any bit above the low 32) loops
+// its sound from the start; any other plays it, once, on a roll of 163 or
+// less out of 32768 in a tick.
+TEST_F(CGameFireball3dSoundTest, ATemporalLoopsItsSoundWhenAskedElsePlaysItOnARareRoll)
+{
+    auto ring = std::make_unique<CGameFireball3d>(3, 0, blastring::kColors, 300, 10, 0, 0, 0, 0, CPoint());
+    const uint16_t id = ring->m_ringTemporalId;
+    const CPoint at(blastring::kCentre.x * 1024, blastring::kCentre.y * 1024);
+    CGameTemporal* looping = CGameTemporal::Create(id, 0, blastring::kColors, CResRef("ARE_M04"), m_area, at, 0,
+                                                   CPoint(), 30 | uint64_t(1) << 32, DRAW_LIST_FRONT);
+    ASSERT_NE(looping, nullptr);
+    EXPECT_TRUE(Playing('t'));
+    EXPECT_EQ(looping->m_sound->GetLooping(), 1);
+    looping->m_sound->Stop();
+    ASSERT_FALSE(Playing('t'));
+
+    CGameTemporal* plain = CGameTemporal::Create(id, 0, blastring::kColors, CResRef("ARE_M04"), m_area, at, 0,
+                                                 CPoint(), 30, DRAW_LIST_FRONT);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(Playing('t')) << "no sound until a roll asks for it";
+    const int miss[] = {164};
+    PellixScriptRand(miss, 1);
+    plain->AIUpdate();
+    EXPECT_FALSE(Playing('t'));
+    const int hit[] = {163};
+    PellixScriptRand(hit, 1);
+    plain->AIUpdate();
+    PellixScriptRand(nullptr, 0);
+    EXPECT_TRUE(Playing('t'));
+    EXPECT_EQ(plain->m_sound->GetLooping(), 0);
+}
+
 } // namespace
