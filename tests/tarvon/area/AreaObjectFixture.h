@@ -6,6 +6,7 @@
 // records the area reader copies out, in a running application whose game,
 // registry and message router are the real ones.
 
+#include "pellix/base/PellixRandom.h"
 #include "pellix/res/CResTables.h"
 #include "pellix/resman/ResTable.h"
 #include "tarvon/area/CAreaFileReader.h"
@@ -25,11 +26,27 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace areaobjects {
+
+// Scripts the random rolls the code under test takes, in turn.
+inline void Rolls(std::initializer_list<int> values)
+{
+    static std::vector<int> kept;
+    kept.assign(values);
+    PellixScriptRand(kept.data(), kept.size());
+}
+
+// Writes a 16-bit field of the area record.
+inline void U16(CGameArea* area, int offset, uint16_t value)
+{
+    area->m_areaRecord[offset] = uint8_t(value);
+    area->m_areaRecord[offset + 1] = uint8_t(value >> 8);
+}
 
 // Door record fields.
 inline datakit::AreaRecord DoorRecord(const std::string& name, const std::string& tileId, uint32_t flags)

@@ -36,18 +36,8 @@ const char* kFogPoint = "2DA V1.0\n-1\n"
                         "TESTAR2 50     10       300 -1  0     0\n"
                         "TESTAR  50     3        300 100 4     -2\n";
 
-void Rolls(std::initializer_list<int> values)
-{
-    static std::vector<int> kept;
-    kept.assign(values);
-    PellixScriptRand(kept.data(), kept.size());
-}
-
-void U16(CGameArea* area, int offset, uint16_t value)
-{
-    area->m_areaRecord[offset] = uint8_t(value);
-    area->m_areaRecord[offset + 1] = uint8_t(value >> 8);
-}
+using areaobjects::Rolls;
+using areaobjects::U16;
 
 } // namespace
 

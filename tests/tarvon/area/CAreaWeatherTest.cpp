@@ -17,18 +17,8 @@
 
 namespace {
 
-void Rolls(std::initializer_list<int> values)
-{
-    static std::vector<int> kept;
-    kept.assign(values);
-    PellixScriptRand(kept.data(), kept.size());
-}
-
-void U16(CGameArea* area, int offset, uint16_t value)
-{
-    area->m_areaRecord[offset] = uint8_t(value);
-    area->m_areaRecord[offset + 1] = uint8_t(value >> 8);
-}
+using areaobjects::Rolls;
+using areaobjects::U16;
 
 } // namespace
 

@@ -57,12 +57,7 @@ CAreaFileSpawnPoint Record(std::initializer_list<const char*> names)
     return r;
 }
 
-void Rolls(std::initializer_list<int> values)
-{
-    static std::vector<int> kept;
-    kept.assign(values);
-    PellixScriptRand(kept.data(), kept.size());
-}
+using areaobjects::Rolls;
 
 } // namespace
 
