@@ -10,7 +10,9 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/screens/CScreenWorld.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -25,15 +27,19 @@ bool InAreaNamed(const CGameSprite& creature, const CString& name)
 }
 
 // "x.y": each part read as a number; a part without one gives 0.
+// A decimal number at the start of the text (0 when there is none), held to
+// the 32-bit range: a table cell is outside data.
+int32_t LeadingNumber(const char* text)
+{
+    const long long value = std::strtoll(text, nullptr, 10);
+    return int32_t(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
+
 CPoint ParseEntryPoint(const CString& cell)
 {
     const char* text = cell.GetString();
     const char* dot = std::strchr(text, '.');
-    int x = 0, y = 0;
-    std::sscanf(text, "%d", &x);
-    if (dot)
-        std::sscanf(dot + 1, "%d", &y);
-    return CPoint(x, y);
+    return CPoint(LeadingNumber(text), dot ? LeadingNumber(dot + 1) : 0);
 }
 
 } // namespace
