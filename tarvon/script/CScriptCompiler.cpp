@@ -2,6 +2,9 @@
 
 #include "tarvon/script/ScriptStrings.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // The block keywords, compared with the whole cleaned line and with regard
@@ -32,6 +35,7 @@ CScriptCompiler::~CScriptCompiler()
 void CScriptCompiler::Reset()
 {
     m_errors.Empty();
+    ClearErrorCounts();
     m_mode = kModeOutside;
     m_lineNumber = 0;
     delete m_script;
@@ -50,6 +54,7 @@ void CScriptCompiler::CompileCondition(const CString& source)
     StartCondition();
     m_mode = kModeTriggers;
     CompileLines(source);
+    SummariseErrors();
 }
 
 void CScriptCompiler::CompileResponse(const CString& source)
@@ -58,36 +63,98 @@ void CScriptCompiler::CompileResponse(const CString& source)
     m_mode = kModeResponses;
     StartResponse(100);
     CompileLines(source);
+    SummariseErrors();
 }
 
 void CScriptCompiler::CompileScript(const CString& source)
 {
     Reset();
     CompileLines(source);
+    SummariseErrors();
 }
 
-void CScriptCompiler::CompileLines(CString source)
+// The lines are cut out of the text by position: a text of many lines is
+// never copied again for each line taken from it. Every byte is seen, NUL
+// bytes too, as the line splitting of the script texts does elsewhere.
+void CScriptCompiler::CompileLines(const CString& source)
 {
-    while (!source.IsEmpty()) {
-        CString line;
-        if (FindText(source, "\n") >= 0) {
-            line = TextBefore(source, "\n", true);
-        } else {
-            line = source;
-            source.Empty();
-        }
+    const char* text = source.GetString();
+    const int length = source.GetLength();
+    int at = 0;
+    while (at < length) {
+        const void* feed = std::memchr(text + at, '\n', size_t(length - at));
+        const int end = feed != nullptr ? int(static_cast<const char*>(feed) - text) : length;
+        const CString line(text + at, end - at);
+        at = feed != nullptr ? end + 1 : length;
         ++m_lineNumber;
         ParseLine(line);
     }
 }
 
+void CScriptCompiler::ClearErrorCounts()
+{
+    m_errorKinds.clear();
+    m_errorLines = 0;
+    m_errorsUnlisted = 0;
+}
+
+// The error text grows by at least its own length when it needs room, so
+// that each append costs amortised constant time.
+void CScriptCompiler::AppendErrorText(const char* bytes, int count)
+{
+    const int length = m_errors.GetLength();
+    if (length + count > m_errors.GetAllocLength())
+        m_errors.GetBuffer(std::max(length + count, 2 * length));
+    char* buffer = m_errors.GetBuffer(length + count);
+    std::memcpy(buffer + length, bytes, size_t(count));
+    m_errors.ReleaseBuffer(length + count);
+}
+
 void CScriptCompiler::AddError(const char* message)
 {
+    // A caller may empty the text between statements: the counts follow it.
+    if (m_errors.IsEmpty())
+        ClearErrorCounts();
+    const int messageLength = int(std::strlen(message));
+    auto kind = std::find_if(m_errorKinds.begin(), m_errorKinds.end(), [&](const ErrorKind& k) {
+        return k.message.GetLength() == messageLength && std::memcmp(k.message.GetString(), message, size_t(messageLength)) == 0;
+    });
+    if (kind == m_errorKinds.end()) {
+        if (m_errorLines >= kErrorLines) {
+            ++m_errorsUnlisted;
+            return;
+        }
+        m_errorKinds.push_back({CString(message, messageLength), 0, 0});
+        kind = m_errorKinds.end() - 1;
+    }
+    if (kind->written >= kErrorRepeatLines || m_errorLines >= kErrorLines) {
+        ++kind->unwritten;
+        return;
+    }
+    ++kind->written;
+    ++m_errorLines;
     CString number;
-    number.Format("%ld\n", long(m_lineNumber));
-    m_errors += message;
-    m_errors += " Line Number:";
-    m_errors += number;
+    number.Format(" Line Number:%ld\n", long(m_lineNumber));
+    AppendErrorText(message, messageLength);
+    AppendErrorText(number.GetString(), number.GetLength());
+}
+
+void CScriptCompiler::SummariseErrors()
+{
+    CString line;
+    for (ErrorKind& kind : m_errorKinds) {
+        if (kind.unwritten == 0)
+            continue;
+        line.Format(" (and %ld more)\n", long(kind.unwritten));
+        AppendErrorText(kind.message.GetString(), kind.message.GetLength());
+        AppendErrorText(line.GetString(), line.GetLength());
+        kind.unwritten = 0;
+    }
+    if (m_errorsUnlisted > 0) {
+        line.Format("(and %ld more errors)\n", long(m_errorsUnlisted));
+        AppendErrorText(line.GetString(), line.GetLength());
+        m_errorsUnlisted = 0;
+    }
 }
 
 void CScriptCompiler::StartCondition()

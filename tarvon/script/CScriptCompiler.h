@@ -11,6 +11,7 @@
 #include "tarvon/script/CAIScript.h"
 
 #include <cstdint>
+#include <vector>
 
 class CGameAIBase;
 
@@ -36,8 +37,14 @@ public:
     void CompileScript(const CString& source);
     // One source line; the mode after it.
     int16_t ParseLine(const CString& line);
-    // Appends the message, " Line Number:" and the line number.
+    // Appends the message, " Line Number:" and the line number. The text
+    // stays bounded whatever the source: each message is written at most
+    // kErrorRepeatLines times and the text holds at most kErrorLines such
+    // lines; errors past that are counted, and the end of a compile adds one
+    // line per message with the count of its unwritten repeats.
     void AddError(const char* message);
+    static constexpr int32_t kErrorRepeatLines = 10;
+    static constexpr int32_t kErrorLines = 100;
 
     void StartCondition();
     void StartResponseSet();
@@ -93,10 +100,25 @@ public:
     CAIIdList m_objectIds;
 
 private:
-    void CompileLines(CString source);
+    struct ErrorKind {
+        CString message;
+        int32_t written;
+        int32_t unwritten;
+    };
+    void CompileLines(const CString& source);
+    // The count lines of errors left unwritten since the last summary.
+    void SummariseErrors();
+    void ClearErrorCounts();
+    void AppendErrorText(const char* bytes, int count);
     // The prototype (entry text) of a name in a list, empty when absent.
     static CString Prototype(const CAIIdList& list, const CString& name);
     CString ActionText(const CAIAction& action);
+
+    // The messages written to m_errors (at most kErrorLines of them) with
+    // their counts, and the errors of messages met after the text was full.
+    std::vector<ErrorKind> m_errorKinds;
+    int32_t m_errorLines = 0;
+    int32_t m_errorsUnlisted = 0;
 };
 
 // The n-th parameter (from 1) of a statement or prototype, trimmed; empty

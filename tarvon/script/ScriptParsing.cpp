@@ -230,8 +230,8 @@ CAIObjectType CScriptCompiler::ParseObject(const CString& text)
 // Functions nest as deep as the text says, so they are taken apart in a
 // loop over positions, never by recursion or copies of the inner text: the
 // names from the outside in, then the innermost object, then each
-// function's id from the inside out, which gives the results and messages
-// of a nested reading.
+// function's id from the inside out, which gives the results of a nested
+// reading.
 CAIObjectType CScriptCompiler::ParseObjectFunction(const CString& text)
 {
     struct Span {
@@ -256,15 +256,17 @@ CAIObjectType CScriptCompiler::ParseObjectFunction(const CString& text)
         function = end > begin && chars[begin] != '"' && chars[begin] != '[' && chars[end - 1] == ')';
     }
     CAIObjectType result = ParseObject(CString(chars + begin, end - begin));
+    // The functions that find a free slot are read; the nesting past the
+    // last slot is refused with one error, its names unread.
     for (auto it = names.rbegin(); it != names.rend(); ++it) {
-        const uint8_t id = GetSpecialCaseId(CString(chars + it->begin, it->end - it->begin));
         int slot = 0;
         while (slot < CAIObjectType::kSpecialCaseCount && result.m_specialCase[slot] != 0)
             ++slot;
-        if (slot < CAIObjectType::kSpecialCaseCount)
-            result.m_specialCase[slot] = id;
-        else
+        if (slot == CAIObjectType::kSpecialCaseCount) {
             AddError("Too many nested functions.");
+            break;
+        }
+        result.m_specialCase[slot] = GetSpecialCaseId(CString(chars + it->begin, it->end - it->begin));
     }
     return result;
 }

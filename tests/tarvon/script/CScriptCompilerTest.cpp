@@ -1,10 +1,14 @@
 #include "tarvon/script/CScriptCompiler.h"
 
 #include "tarvon/script/ScriptStrings.h"
+#include "tests/support/AllocationMeter.h"
 #include "tests/tarvon/script/CompilerFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -140,4 +144,101 @@ TEST_F(CScriptCompilerTest, CompileResponseStartsInsideAResponse)
     EXPECT_EQ(m_compiler->m_response->m_weight, 100);
     EXPECT_EQ(m_compiler->m_condition, nullptr);
     EXPECT_EQ(m_compiler->m_responseSet, nullptr);
+}
+
+TEST_F(CScriptCompilerTest, ErrorTextWritesAMessageTenTimesAndCountsTheRest)
+{
+    // The second THEN loses the mode; every later line repeats one message.
+    std::string source = "THEN\nTHEN\n";
+    for (int i = 0; i < 30; ++i)
+        source += "True()\n";
+    m_compiler->CompileCondition(CString(source.c_str()));
+    std::string expected = "Misplaced THEN. Line Number:2\n";
+    for (int line = 3; line <= 12; ++line)
+        expected += "Unknown Mode Line Number:" + std::to_string(line) + "\n";
+    expected += "Unknown Mode (and 20 more)\n";
+    EXPECT_EQ(Errors(), expected);
+
+    // The counts start again with the next compile.
+    m_compiler->CompileCondition(CString("THEN\nTHEN\nTrue()"));
+    EXPECT_EQ(Errors(), "Misplaced THEN. Line Number:2\nUnknown Mode Line Number:3\n");
+}
+
+TEST_F(CScriptCompilerTest, ErrorTextHoldsAHundredLinesAndCountsTheRest)
+{
+    std::string source;
+    for (int i = 0; i < 130; ++i)
+        source += "Missing" + std::to_string(i) + "()\n";
+    source += "THEN\nTHEN\n";
+    m_compiler->CompileCondition(CString(source.c_str()));
+    std::string expected;
+    for (int i = 0; i < 100; ++i)
+        expected += "Trigger:Missing" + std::to_string(i) + " Not found.  Check for proper brackets. Line Number:" +
+                    std::to_string(i + 1) + "\n";
+    expected += "(and 31 more errors)\n";
+    EXPECT_EQ(Errors(), expected);
+}
+
+// The heap bytes a compile takes for a text built for n and for 2n: the work
+// of a compile grows with its text, so doubling the text may at most a
+// little more than double them.
+TEST_F(CScriptCompilerTest, CompileWorkGrowsLinearlyWithTheText)
+{
+    if (!AllocationMeter::Available())
+        GTEST_SKIP() << "the allocation meter needs the sanitizer build";
+    using Compile = void (CScriptCompiler::*)(const CString&);
+    struct Case {
+        const char* what;
+        Compile compile;
+        std::function<std::string(int)> source;
+        int n;
+    } cases[] = {
+        {"nested object functions", &CScriptCompiler::CompileCondition,
+         [](int n) {
+             std::string text = "See(";
+             for (int i = 0; i < n; ++i)
+                 text += "Player1(";
+             return text + "Myself" + std::string(size_t(n) + 1, ')');
+         },
+         2000},
+        {"action lines", &CScriptCompiler::CompileResponse,
+         [](int n) {
+             std::string text;
+             for (int i = 0; i < n; ++i)
+                 text += "Wait(" + std::to_string(i) + ")\n";
+             return text;
+         },
+         2000},
+        {"misplaced keywords", &CScriptCompiler::CompileCondition,
+         [](int n) {
+             std::string text;
+             for (int i = 0; i < n; ++i)
+                 text += i % 2 ? "THEN\nRESPONSE #1\n" : "IF\nEND\n";
+             return text;
+         },
+         2000},
+        {"unknown triggers", &CScriptCompiler::CompileCondition,
+         [](int n) {
+             std::string text;
+             for (int i = 0; i < n; ++i)
+                 text += "Missing" + std::to_string(i) + "()\n";
+             return text;
+         },
+         2000},
+    };
+    for (const Case& c : cases) {
+        uint64_t bytes[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            const CString source(c.source(c.n << k).c_str());
+            AllocationMeter meter;
+            (m_compiler.get()->*c.compile)(source);
+            bytes[k] = meter.Bytes();
+            m_compiler->Reset();
+        }
+        ASSERT_GT(bytes[0], 0u) << c.what;
+        const double ratio = double(bytes[1]) / double(bytes[0]);
+        std::printf("%s: %d -> %d lines or levels, %llu -> %llu bytes, ratio %.2f\n", c.what, c.n, 2 * c.n,
+                    (unsigned long long)bytes[0], (unsigned long long)bytes[1], ratio);
+        EXPECT_LE(ratio, 2.3) << c.what;
+    }
 }

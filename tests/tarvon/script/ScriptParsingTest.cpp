@@ -155,6 +155,9 @@ TEST_F(ParseObjectTest, TheFourWrittenForms)
         {"NearestEnemyOf(\"Bandit\")", CAIObjectType(0, 0, 0, 0, 0, 0, 0, -1, nullptr, CString("Bandit")), {3}, ""},
         {"LastSeenBy(Player1(NearestEnemyOf(LastAttackerOf(Protagonist(Myself)))))", CAIObjectType(),
          {1, 4, 2, 3, 5}, "Too many nested functions. Line Number:0\n"},
+        // Past the limit the names are not read: one refusal, no lookups.
+        {"Bogus(Wrong(LastSeenBy(Player1(NearestEnemyOf(LastAttackerOf(Myself))))))", CAIObjectType(),
+         {1, 2, 3, 5, 6}, "Too many nested functions. Line Number:0\n"},
         {"Bogus", CAIObjectType(), {255},
          "Special Case:Bogus Not found.  Check for proper brackets. Line Number:0\n"},
         {"Outer(Bogus)", CAIObjectType(), {255, 255},
@@ -181,8 +184,8 @@ TEST_F(ParseObjectTest, DeepNestingNeedsNoStack)
     const CAIObjectType result = m_compiler->ParseObject(CString(text.c_str()));
     const uint8_t expected[5] = {1, 5, 5, 5, 5};
     EXPECT_EQ(std::memcmp(result.m_specialCase, expected, 5), 0);
-    EXPECT_EQ(m_compiler->m_errors.GetLength(), int(std::strlen("Too many nested functions. Line Number:0\n")) *
-                                                    (5000 - 4));
+    // The nesting past the fifth function is refused once.
+    EXPECT_EQ(Errors(), "Too many nested functions. Line Number:0\n");
 }
 
 TEST_F(ParseObjectTest, Points)
