@@ -10,6 +10,10 @@
 // Cells of a rows-and-columns table (columns x rows): about four million,
 // hundreds of times the largest real table.
 constexpr uint64_t kMaxTableCells = uint64_t(4) << 20;
+// Cells of all the tables the rule tables load when the game object is
+// built: twice one table's budget; the tables of real data together hold a
+// small fraction of it.
+constexpr uint64_t kMaxStartupTableCells = uint64_t(8) << 20;
 // A decoded image, 4 bytes a pixel: 256 MiB, an 8192 x 8192 picture.
 constexpr uint64_t kMaxImageBytes = uint64_t(256) << 20;
 // One sound decoded whole into memory: 512 MiB, about 50 minutes of 16-bit

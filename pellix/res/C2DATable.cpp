@@ -56,13 +56,19 @@ std::string NextLine(const std::string& text, size_t& pos)
 
 } // namespace
 
-bool C2DATable::CellsWithinBudget(size_t columns, size_t rows)
+bool C2DATable::CellsWithinBudget(size_t columns, size_t rows, uint64_t cellAllowance)
 {
-    if (uint64_t(columns) * rows <= kMaxTableCells)
+    const uint64_t cells = uint64_t(columns) * rows;
+    if (cells <= kMaxTableCells && cells <= cellAllowance)
         return true;
     const CString name = m_res.GetResRef().GetResRefStr();
-    PellixLog("2DA: %s refused: %zu columns x %zu rows is over the table budget",
-              name.IsEmpty() ? "(unnamed)" : name.GetString(), columns, rows);
+    if (cells > kMaxTableCells)
+        PellixLog("2DA: %s refused: %zu columns x %zu rows is over the table budget",
+                  name.IsEmpty() ? "(unnamed)" : name.GetString(), columns, rows);
+    else
+        PellixLog("2DA: %s refused: %zu columns x %zu rows is over the %llu cells its loader still allows",
+                  name.IsEmpty() ? "(unnamed)" : name.GetString(), columns, rows,
+                  static_cast<unsigned long long>(cellAllowance));
     Clear();
     return false;
 }
@@ -86,8 +92,13 @@ const CString* C2DATable::BindText(const CResRef& name)
 
 void C2DATable::Load(const CResRef& name)
 {
+    Load(name, kMaxTableCells);
+}
+
+void C2DATable::Load(const CResRef& name, uint64_t cellAllowance)
+{
     if (const CString* text = BindText(name))
-        LoadText(text->GetString(), size_t(text->GetLength()));
+        LoadTextWithin(text->GetString(), size_t(text->GetLength()), cellAllowance);
 }
 
 void C2DATable::LoadLineRest(const CResRef& name)
@@ -108,6 +119,11 @@ std::string C2DATable::ReadHead(const char* text, size_t size, std::string& labe
 }
 
 void C2DATable::LoadText(const char* text, size_t size)
+{
+    LoadTextWithin(text, size, kMaxTableCells);
+}
+
+void C2DATable::LoadTextWithin(const char* text, size_t size, uint64_t cellAllowance)
 {
     Clear();
     std::string labelLine;
@@ -138,7 +154,7 @@ void C2DATable::LoadText(const char* text, size_t size)
         PellixLog("2DA: %zu rows, only %d kept", pieces.size(), kMaxCount);
         pieces.resize(kMaxCount);
     }
-    if (!CellsWithinBudget(labels.size() + 1, pieces.size()))
+    if (!CellsWithinBudget(labels.size() + 1, pieces.size(), cellAllowance))
         return;
     m_nSizeY = int16_t(pieces.size());
     m_rowLabels.reserve(pieces.size());
@@ -194,7 +210,7 @@ void C2DATable::LoadLineRestText(const char* text, size_t size)
         PellixLog("2DA: %zu rows, only %d kept", lines.size(), kMaxCount);
         lines.resize(kMaxCount);
     }
-    if (!CellsWithinBudget(labels.size(), lines.size()))
+    if (!CellsWithinBudget(labels.size(), lines.size(), kMaxTableCells))
         return;
     m_nSizeY = int16_t(lines.size());
     m_rowLabels.resize(lines.size());

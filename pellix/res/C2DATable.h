@@ -23,6 +23,9 @@ public:
     // column count is the number of labels plus one. A name no source
     // supplies leaves the table empty.
     void Load(const CResRef& name);
+    // The same, refusing (left empty, one log line) a table of more cells
+    // than the caller still allows.
+    void Load(const CResRef& name, uint64_t cellAllowance);
     // The same, each row keeping its whole rest in column 0.
     void LoadLineRest(const CResRef& name);
 
@@ -51,9 +54,10 @@ private:
     const CString* BindText(const CResRef& name);
     // Splits off line 1, the default (line 2) and line 3; returns the rows.
     std::string ReadHead(const char* text, size_t size, std::string& labels);
+    void LoadTextWithin(const char* text, size_t size, uint64_t cellAllowance);
     // False (table cleared, refusal logged) when a grid of that size would be
-    // over the cell budget.
-    bool CellsWithinBudget(size_t columns, size_t rows);
+    // over the cell budget or the caller's allowance.
+    bool CellsWithinBudget(size_t columns, size_t rows, uint64_t cellAllowance);
     CString& Cell(int column, int row) { return m_cells[size_t(row) * size_t(m_nSizeX) + size_t(column)]; }
     const CString& Cell(int column, int row) const
     {

@@ -15,6 +15,9 @@
 #include "tarvon/script/CAIIdList.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 class CAIObjectType;
 class CEffectiveStats;
@@ -44,6 +47,9 @@ public:
     static constexpr int32_t kKitListBit = 0x4000;
 
     CRuleTables();
+    // With the cells that the whole construction may load (the program uses
+    // kMaxStartupTableCells): tables past it stay empty, each with a log line.
+    explicit CRuleTables(uint64_t startCellBudget);
     ~CRuleTables();
     CRuleTables(const CRuleTables&) = delete;
     CRuleTables& operator=(const CRuleTables&) = delete;
@@ -344,9 +350,11 @@ public:
 #define RULE_MEMBER_IDS(name, index) CAIIdList m_ids##name;
     RULE_TABLES_DECLARED_FIRST(RULE_MEMBER_TABLE, RULE_MEMBER_IDS)
     // Entry k: the ability table of KitList row k + 1; null when not loaded.
+    // Rows that name one table share it (see m_namedTables).
     C2DATable* m_kitAbilityTables[kKitAbilityTableCount] = {};
     RULE_TABLES_DECLARED_SECOND(RULE_MEMBER_TABLE, RULE_MEMBER_IDS)
-    C2DATable* m_smTables = nullptr;
+    // One entry per SMTABLES row; rows that name one table share it.
+    C2DATable** m_smTables = nullptr;
     RULE_TABLES_DECLARED_LAST(RULE_MEMBER_TABLE, RULE_MEMBER_IDS)
 #undef RULE_MEMBER_TABLE
 #undef RULE_MEMBER_IDS
@@ -386,6 +394,15 @@ private:
                             int32_t nKit) const;
     void ReadStartArea(const char* szArea, const char* szX, const char* szY, CResRef& area, CPoint& point) const;
     CPoint ReadStartPoint(int nSlot, const char* szX, const char* szY) const;
+    // Loads a table of the construction, charged to what it may still load.
+    void LoadCounted(C2DATable& table, const CResRef& name);
+    // The table a data row names, loaded on its first naming and shared by
+    // every later one.
+    C2DATable* NamedTable(const CResRef& name);
 
     int32_t m_nSMTables = 0;
+    // The tables that rows of SMTABLES and KitList name, one per name.
+    std::unordered_map<std::string, std::unique_ptr<C2DATable>> m_namedTables;
+    // Cells the construction may still load (kMaxStartupTableCells at first).
+    uint64_t m_startCellsLeft;
 };

@@ -128,7 +128,7 @@ CString CRuleTables::GetStatName(int32_t nStatId) const
 
 const C2DATable& CRuleTables::GetSummonTable(int32_t nIndex) const
 {
-    return nIndex >= 0 && nIndex < m_nSMTables ? m_smTables[nIndex] : m_tabMONSUM01;
+    return nIndex >= 0 && nIndex < m_nSMTables ? *m_smTables[nIndex] : m_tabMONSUM01;
 }
 
 int32_t CRuleTables::GetLayOnHandsAmount(const CAIObjectType& type, const CEffectiveStats& stats)

@@ -2,10 +2,12 @@
 // and the arrays derived from further tables.
 
 #include "tarvon/game/CVasGame.h"
+#include "tests/support/AllocationMeter.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/rules/RuleTablesFixture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <cstdlib>
 #include <memory>
@@ -212,9 +214,81 @@ TEST_F(CRuleTablesTest, SMTablesLoadOnePerRowByColumnZero)
     Table("SMTWO", OneCell("second"));
     CRuleTables rules;
     ASSERT_EQ(rules.GetSMTableCount(), 3);
-    EXPECT_EQ(rules.m_smTables[0].GetAt("VALUE", "ROW"), "first");
-    EXPECT_EQ(rules.m_smTables[1].GetRowCount(), 0);
-    EXPECT_EQ(rules.m_smTables[2].GetAt("VALUE", "ROW"), "second");
+    EXPECT_EQ(rules.m_smTables[0]->GetAt("VALUE", "ROW"), "first");
+    EXPECT_EQ(rules.m_smTables[1]->GetRowCount(), 0);
+    EXPECT_EQ(rules.m_smTables[2]->GetAt("VALUE", "ROW"), "second");
+}
+
+TEST_F(CRuleTablesTest, RowsThatNameOneTableShareIt)
+{
+    // SMTABLES names itself on every row; every KitList row names one table.
+    auto write = [this](int rows) {
+        datakit::TwoDAWriter sm("*");
+        sm.Columns({"TABLE", "NOTE"});
+        for (int row = 0; row < rows; ++row)
+            sm.Row(std::to_string(row), {"SMTABLES", "summoning_table_row_" + std::to_string(row)});
+        Table("SMTABLES", sm);
+    };
+    datakit::TwoDAWriter kits("*");
+    kits.Columns({"KEY", "A", "B", "C", "ABILITIES"});
+    for (int row = 0; row < 300; ++row)
+        kits.Row(std::to_string(row), {"KIT" + std::to_string(row), "0", "0", "0", row % 2 ? "KAODD" : "KAEVEN"});
+    Table("KitList", kits);
+    Table("KAODD", OneCell("odd"));
+    Table("KAEVEN", OneCell("even"));
+
+    write(5000);
+    {
+        CRuleTables rules;
+        ASSERT_EQ(rules.GetSMTableCount(), 5000);
+        EXPECT_EQ(rules.m_smTables[0]->GetRowCount(), 5000);
+        EXPECT_EQ(rules.m_smTables[4999], rules.m_smTables[0]);
+        EXPECT_EQ(rules.m_smTables[4999]->GetAt("NOTE", "4999"), "summoning_table_row_4999");
+        EXPECT_EQ(&rules.GetSummonTable(17), rules.m_smTables[0]);
+        EXPECT_EQ(rules.m_kitAbilityTables[0]->GetAt("VALUE", "ROW"), "odd");
+        EXPECT_EQ(rules.m_kitAbilityTables[1]->GetAt("VALUE", "ROW"), "even");
+        EXPECT_EQ(rules.m_kitAbilityTables[254], rules.m_kitAbilityTables[0]);
+        EXPECT_EQ(rules.m_kitAbilityTables[255], rules.m_kitAbilityTables[1]);
+    }
+
+    // The heap bytes of a construction follow the rows: doubling them may at
+    // most a little more than double the bytes, and 5000 rows take a few
+    // megabytes.
+    if (!AllocationMeter::Available())
+        GTEST_SKIP() << "the allocation meter needs the sanitizer build";
+    uint64_t bytes[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        write(2500 << k);
+        AllocationMeter meter;
+        CRuleTables rules;
+        bytes[k] = meter.Bytes();
+    }
+    std::printf("SMTABLES naming itself: 2500 -> 5000 rows, %llu -> %llu bytes, ratio %.2f\n",
+                (unsigned long long)bytes[0], (unsigned long long)bytes[1], double(bytes[1]) / double(bytes[0]));
+    EXPECT_LE(double(bytes[1]) / double(bytes[0]), 2.3);
+    EXPECT_LT(bytes[1], uint64_t(16) << 20);
+}
+
+TEST_F(CRuleTablesTest, TheConstructionLoadsNoMoreCellsThanItsBudget)
+{
+    // Each table here has 2 columns (its label and the extra last one) and
+    // one row: 2 cells. A budget of 5 cells holds two of them.
+    Table("RModCHR", OneCell("first"));
+    Table("RModRep", OneCell("second"));
+    Table("Reputati", OneCell("third"));
+    Table("SMTABLES", datakit::TwoDAWriter().Columns({"TABLE"}).Row("0", {"SMONE"}));
+    Table("SMONE", OneCell("summoned"));
+    LogCapture log;
+    CRuleTables rules(5);
+    EXPECT_EQ(rules.m_tabRModCHR.GetAt("VALUE", "ROW"), "first");
+    EXPECT_EQ(rules.m_tabRModRep.GetAt("VALUE", "ROW"), "second");
+    EXPECT_EQ(rules.m_tabReputati.GetRowCount(), 0);
+    EXPECT_EQ(rules.m_tabSMTABLES.GetRowCount(), 0);
+    EXPECT_EQ(rules.GetSMTableCount(), 0);
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                               "2DA: REPUTATI refused: 2 columns x 1 rows is over the 1 cells its loader still allows",
+                               "2DA: SMTABLES refused: 2 columns x 1 rows is over the 1 cells its loader still allows",
+                           }));
 }
 
 TEST_F(CRuleTablesTest, SpeechRangesMustLieInsideTheSoundSet)
