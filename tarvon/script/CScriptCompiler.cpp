@@ -3,6 +3,7 @@
 #include "tarvon/script/ScriptStrings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -104,7 +105,7 @@ void CScriptCompiler::AppendErrorText(const char* bytes, int count)
 {
     const int length = m_errors.GetLength();
     if (length + count > m_errors.GetAllocLength())
-        m_errors.GetBuffer(std::max(length + count, 2 * length));
+        m_errors.GetBuffer(std::max(length + count, int(std::min<int64_t>(int64_t(2) * length, INT32_MAX / 2))));
     char* buffer = m_errors.GetBuffer(length + count);
     std::memcpy(buffer + length, bytes, size_t(count));
     m_errors.ReleaseBuffer(length + count);
@@ -117,7 +118,8 @@ void CScriptCompiler::AddError(const char* message)
         ClearErrorCounts();
     const int messageLength = int(std::strlen(message));
     auto kind = std::find_if(m_errorKinds.begin(), m_errorKinds.end(), [&](const ErrorKind& k) {
-        return k.message.GetLength() == messageLength && std::memcmp(k.message.GetString(), message, size_t(messageLength)) == 0;
+        return k.message.GetLength() == messageLength &&
+               std::memcmp(k.message.GetString(), message, size_t(messageLength)) == 0;
     });
     if (kind == m_errorKinds.end()) {
         if (m_errorLines >= kErrorLines) {
