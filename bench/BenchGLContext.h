@@ -2,6 +2,7 @@
 // A headless GL ES 2 window and context with the draw layer started over a
 // virtual screen of its size, shared by the drawing benchmarks.
 
+#include "pellix/video/DrawGL.h"
 #include "pellix/video/DrawLayer.h"
 #include "pellix/video/VidScreen.h"
 #include "pellix/video/VidSeams.h"
@@ -10,6 +11,29 @@
 #include <SDL.h>
 
 #include <cstdlib>
+
+// Vertices handed to GL since a context opened: a drawing benchmark checks
+// with it that each frame it timed drew.
+inline long& BenchDrawnVertices()
+{
+    static long s_count = 0;
+    return s_count;
+}
+
+inline void BenchCountingDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    BenchDrawnVertices() += count;
+    DrawRealGL().DrawArrays(mode, first, count);
+}
+
+// The vertices one run of the work drew.
+template <class Work>
+long BenchVerticesOf(Work work)
+{
+    const long before = BenchDrawnVertices();
+    work();
+    return BenchDrawnVertices() - before;
+}
 
 struct BenchGLContext {
     SDL_Window* window = nullptr;
@@ -31,6 +55,10 @@ struct BenchGLContext {
         SDL_GL_MakeCurrent(window, gl);
         UseSourceShaders();
         DrawInit();
+        static DrawGLCalls s_counting;
+        s_counting = DrawRealGL();
+        s_counting.DrawArrays = BenchCountingDrawArrays;
+        DrawSetGL(&s_counting);
         VidSetVirtualScreenSize(width, height);
         VidSetDrawableSize(width, height);
         DrawSetScreenSize(width, height);

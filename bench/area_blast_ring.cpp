@@ -10,6 +10,7 @@
 
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchAllocations.h"
+#include "bench/support/BenchCheck.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CGameOptions.h"
@@ -153,6 +154,9 @@ void Measure(benchmark::State& state, bool emits)
         ring += run.seconds;
         updates += run.updates;
         allocations += run.allocations;
+        // The ring (gone now) moved its points for some updates.
+        if (!BenchCheck(state, points > 0 && ticks > 0, "the ring did not run"))
+            return;
         state.PauseTiming();
         temporals += long(ClearTemporals());
         state.ResumeTiming();

@@ -3,6 +3,7 @@
 // the registry and stable-sorts them by y in a vector; the area's sort
 // reports its time as a ratio to that.
 
+#include "bench/support/BenchCheck.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/resman/ResRoots.h"
 #include "tarvon/area/CGameArea.h"
@@ -73,6 +74,30 @@ Scene& TheScene()
     return *s_scene;
 }
 
+// The front list names every object, in ascending y.
+bool FrontListSorted(Scene& scene)
+{
+    int count = 0;
+    int32_t lastY = INT32_MIN;
+    for (POSITION at = scene.area.m_frontList.GetHeadPosition(); at; ++count) {
+        CGameObject* object = nullptr;
+        const int32_t id = int32_t(reinterpret_cast<intptr_t>(scene.area.m_frontList.GetNext(at)));
+        if (scene.game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess ||
+            object->m_position.y < lastY)
+            return false;
+        lastY = object->m_position.y;
+    }
+    return count == kObjects;
+}
+
+bool Sorted(const std::vector<CGameObject*>& sorted)
+{
+    for (size_t i = 1; i < sorted.size(); ++i)
+        if (sorted[i - 1]->m_position.y > sorted[i]->m_position.y)
+            return false;
+    return sorted.size() == size_t(kObjects);
+}
+
 void BaselineTicks(Scene& scene, std::vector<CGameObject*>& sorted)
 {
     for (int tick = 0; tick < kTicks; ++tick) {
@@ -116,8 +141,11 @@ void BM_StableSortBaseline(benchmark::State& state)
 {
     std::vector<CGameObject*> sorted;
     sorted.reserve(kObjects);
-    for (auto _ : state)
+    for (auto _ : state) {
         BaselineTicks(TheScene(), sorted);
+        if (!BenchCheck(state, Sorted(sorted), "the baseline did not sort every object"))
+            break;
+    }
     state.SetItemsProcessed(int64_t(state.iterations()) * kTicks);
 }
 BENCHMARK(BM_StableSortBaseline)->Unit(benchmark::kMillisecond);
@@ -130,6 +158,8 @@ void BM_SortDrawLists(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         AreaTicks(TheScene());
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!BenchCheck(state, FrontListSorted(TheScene()), "the front list is not every object in y order"))
+            break;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kTicks);
     state.counters["ratio_to_stable_sort"] = total / double(state.iterations()) / baseline;

@@ -8,6 +8,7 @@
 
 #include "bench/BenchGLContext.h"
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchCheck.h"
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/video/CVidDisplay.h"
@@ -185,7 +186,8 @@ void BM_TileLayersBaseline(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-        TilesFrame(scene);
+        if (!BenchCheck(state, BenchVerticesOf([&] { TilesFrame(scene); }) > 0, "the tile layers drew nothing"))
+            break;
 }
 BENCHMARK(BM_TileLayersBaseline)->Unit(benchmark::kMillisecond);
 
@@ -205,15 +207,18 @@ void BM_AreaFrameWithOverlays(benchmark::State& state)
     for (auto _ : state) {
         const std::clock_t cpu = std::clock();
         auto start = std::chrono::steady_clock::now();
-        AreaFrame(scene);
+        const long drawn = BenchVerticesOf([&] { AreaFrame(scene); });
         frame += Seconds(start);
         processor += double(std::clock() - cpu) / CLOCKS_PER_SEC;
         ++frames;
         state.PauseTiming();
         start = std::chrono::steady_clock::now();
-        TilesFrame(scene);
+        const long tiles = BenchVerticesOf([&] { TilesFrame(scene); });
         baseline += Seconds(start);
         state.ResumeTiming();
+        // The frame draws the tiles and its objects and overlays over them.
+        if (!BenchCheck(state, tiles > 0 && drawn > tiles, "the frame drew no more than its tiles"))
+            break;
     }
     state.counters["objects"] = double(kObjects);
     state.counters["ratio_to_tiles"] = baseline > 0 ? frame / baseline : 0.0;

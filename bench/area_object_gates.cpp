@@ -8,6 +8,7 @@
 
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchAllocations.h"
+#include "bench/support/BenchCheck.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/area/CGameArea.h"
@@ -176,8 +177,11 @@ void BM_BaseUpdateTestAndTrapQueriesBaseline(benchmark::State& state)
     long allocations = 0;
     for (auto _ : state) {
         const long before = BenchAllocationCount();
-        benchmark::DoNotOptimize(BaselineFrames(TheScene()));
+        const int due = BaselineFrames(TheScene());
+        benchmark::DoNotOptimize(due);
         allocations += BenchAllocationCount() - before;
+        if (!BenchCheck(state, due > 0, "no object was due and no trap found anyone"))
+            break;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
     // The collected range queries allocate: the counter is seen working.
@@ -194,14 +198,20 @@ void BM_SceneryGates(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const double baseStart = CpuSeconds();
-        benchmark::DoNotOptimize(BaselineFrames(TheScene()));
+        const int baselineDue = BaselineFrames(TheScene());
+        benchmark::DoNotOptimize(baselineDue);
         baseline += CpuSeconds() - baseStart;
         state.ResumeTiming();
         const long before = BenchAllocationCount();
         const double start = CpuSeconds();
-        benchmark::DoNotOptimize(GateFrames(TheScene()));
+        const int due = GateFrames(TheScene());
+        benchmark::DoNotOptimize(due);
         total += CpuSeconds() - start;
         allocations += BenchAllocationCount() - before;
+        // The creatures update every frame: a gate that let nobody through
+        // measured nothing.
+        if (!BenchCheck(state, due >= kCreatures * int(kFrames) && baselineDue > 0, "the gates let too few objects update"))
+            break;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
     state.counters["ratio_to_baseline"] = baseline > 0 ? total / baseline : 0;

@@ -5,6 +5,7 @@
 // objects' test reports its time as a ratio to it.
 
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchCheck.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/resman/ResTable.h"
 #include "tarvon/area/AreaFileRecords.h"
@@ -151,8 +152,12 @@ double BaselineSeconds()
 
 void BM_EvenOddBaseline(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(BaselineFrames(TheScene()));
+    int hits = 0;
+    for (auto _ : state) {
+        hits = BaselineFrames(TheScene());
+        benchmark::DoNotOptimize(hits);
+    }
+    BenchCheck(state, hits > 0, "no point fell inside an outline");
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
 }
 BENCHMARK(BM_EvenOddBaseline)->Unit(benchmark::kMillisecond);
@@ -169,8 +174,11 @@ void BM_AreaObjectHover(benchmark::State& state)
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
+    const int baselineHits = BaselineFrames(TheScene());
     state.counters["hits"] = hits;
-    state.counters["baseline_hits"] = BaselineFrames(TheScene());
+    state.counters["baseline_hits"] = baselineHits;
+    // Points fall inside some outlines (the two tests differ on edges).
+    BenchCheck(state, hits > 0 && baselineHits > 0, "no point fell inside an object");
     state.counters["ratio_to_even_odd"] = total / double(state.iterations()) / baseline;
 }
 BENCHMARK(BM_AreaObjectHover)->Unit(benchmark::kMillisecond);

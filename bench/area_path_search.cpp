@@ -254,9 +254,9 @@ void BM_ServicePathSearches(benchmark::State& state)
         ours.clear();
         baseline.clear();
         for (const Pair& pair : pairs) {
-            // Standing there, as a placed creature does, with its footprint counted.
+            // Standing there, as a placed creature does: entering the area
+            // marks its footprint on the search map.
             walker->AddToArea(&area, SearchCellCentre(pair.start), 0, 0);
-            area.m_searchMap.AddCreature(pair.start, 3, 0);
             CSearchRequest* request = new CSearchRequest;
             request->m_pSearchMap = &area.m_searchMap;
             std::copy(DEFAULT_TERRAIN_TABLE, DEFAULT_TERRAIN_TABLE + 16, request->m_terrainTable);
@@ -268,9 +268,10 @@ void BM_ServicePathSearches(benchmark::State& state)
             const auto start = std::chrono::steady_clock::now();
             CAreaSearchMap::ServicePathSearches();
             ours.push_back(Microseconds(start));
-            found += request->m_nResult;
+            // Reached means a path that ends on the goal's cell.
+            found += request->m_nResult == 1 && request->m_nPathLength > 0 &&
+                     request->m_pPath[request->m_nPathLength - 1] == SearchNodeIndex(pair.goal.x, pair.goal.y);
             delete request;
-            area.m_searchMap.RemoveCreature(pair.start, 3, 0);
             walker->RemoveFromArea();
 
             const auto textbookStart = std::chrono::steady_clock::now();
@@ -284,6 +285,11 @@ void BM_ServicePathSearches(benchmark::State& state)
     state.counters["median_us"] = medianOurs;
     state.counters["baseline_median_us"] = medianBaseline;
     state.counters["ratio"] = medianOurs / medianBaseline;
+    state.counters["goals"] = found;
+    // Every pair lies in one connected region: both searches must end on
+    // every goal, or the times compare different work.
+    if (found < baselineFound || baselineFound != kPaths * int(state.iterations()))
+        state.SkipWithError("the search service reached fewer goals than the textbook search");
 
     delete app;
     dimmResetAll();

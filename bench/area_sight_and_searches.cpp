@@ -14,6 +14,7 @@
 // Each measured benchmark reports its ratio to its baseline.
 
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchCheck.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/resman/ResTable.h"
 #include "tarvon/area/AreaSearchCells.h"
@@ -87,6 +88,7 @@ struct Scene {
     CPoint pointer;
     int32_t crowdSource = -1;
     std::vector<CPoint> crowdPositions;
+    std::vector<int32_t> crowdIds;
 
     Scene()
     {
@@ -145,6 +147,7 @@ struct Scene {
             const CPoint at(rng.Next(kAreaWidth), rng.Next(kAreaHeight));
             CGameSprite* creature = AddCreature(*game, *crowdArea, at);
             crowdPositions.push_back(at);
+            crowdIds.push_back(creature->m_id);
             if (i == kCrowd / 2)
                 crowdSource = creature->m_id;
         }
@@ -203,6 +206,30 @@ void WalkSight(Scene& scene)
     map.MoveViewer(scene.walk.back(), scene.walk.front(), 1, scene.area->m_visibleTerrainTable, kRadius, 0);
 }
 
+// After a walk back to its start the viewer's slot marks the cells its
+// first look marked, and only those.
+bool SlotMarksFirstLook(const std::vector<uint16_t>& cells)
+{
+    const std::vector<uint32_t>& first = TheSightLists().marked.front();
+    size_t marked = 0;
+    for (uint16_t cell : cells)
+        marked += cell & 1u;
+    if (first.empty() || marked != first.size())
+        return false;
+    for (uint32_t index : first)
+        if (!(cells[index] & 1u))
+            return false;
+    return true;
+}
+
+bool ViewerMarksFirstLook(const CAreaVisibilityMap& map)
+{
+    std::vector<uint16_t> cells(size_t(map.GetCellCount()));
+    for (int32_t i = 0; i < map.GetCellCount(); ++i)
+        cells[size_t(i)] = map.GetCellAtIndex(i);
+    return SlotMarksFirstLook(cells);
+}
+
 void WalkFlatLists(std::vector<uint16_t>& cells, const SightLists& lists)
 {
     const size_t n = lists.marked.size();
@@ -232,6 +259,7 @@ void BM_SightFlatListsBaseline(benchmark::State& state)
         WalkFlatLists(cells, lists);
         benchmark::DoNotOptimize(cells.data());
     }
+    BenchCheck(state, SlotMarksFirstLook(cells), "the lists did not mark the walk's cells");
     state.SetItemsProcessed(int64_t(state.iterations()) * kWalkSteps);
 }
 BENCHMARK(BM_SightFlatListsBaseline)->Unit(benchmark::kMicrosecond);
@@ -249,6 +277,7 @@ void BM_MoveViewerRadius23(benchmark::State& state)
         WalkSight(scene);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    BenchCheck(state, ViewerMarksFirstLook(map), "the moving viewer did not mark what it sees");
     map.RemoveViewer(scene.walk.front(), 1, kRadius, 1);
     state.SetItemsProcessed(int64_t(state.iterations()) * kWalkSteps);
     state.counters["ratio_to_flat_lists"] = total / double(state.iterations()) / baseline;
@@ -271,6 +300,7 @@ void BM_MoveViewerRadius23Uncached(benchmark::State& state)
         WalkSight(scene);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    BenchCheck(state, ViewerMarksFirstLook(map), "the moving viewer did not mark what it sees");
     map.RemoveViewer(scene.walk.front(), 1, kRadius, 1);
     map.SetSightCache(true);
     state.SetItemsProcessed(int64_t(state.iterations()) * kWalkSteps);
@@ -280,14 +310,16 @@ BENCHMARK(BM_MoveViewerRadius23Uncached)->Unit(benchmark::kMicrosecond);
 
 // The area's frame against resolving the same ids and asking the two
 // questions the frame asks of each.
-int StandingBaseline(Scene& scene)
+int StandingBaseline(Scene& scene, int& resolved)
 {
     int answers = 0;
+    resolved = 0;
     const CPoint world = scene.pointer;
     for (int32_t id : scene.standing) {
         CGameObject* object = nullptr;
         if (scene.game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess)
             continue;
+        ++resolved;
         answers += object->ShouldAIUpdate(0, 7) ? 1 : 0;
         answers += object->IsOver(world) ? 1 : 0;
     }
@@ -297,8 +329,10 @@ int StandingBaseline(Scene& scene)
 void BM_StandingIdsBaseline(benchmark::State& state)
 {
     Scene& scene = TheScene();
+    int resolved = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(StandingBaseline(scene));
+        benchmark::DoNotOptimize(StandingBaseline(scene, resolved));
+    BenchCheck(state, resolved == kStanding, "a standing creature was not resolved");
 }
 BENCHMARK(BM_StandingIdsBaseline)->Unit(benchmark::kMicrosecond);
 
@@ -320,9 +354,12 @@ void AreaUpdate64Standing(benchmark::State& state, uint32_t gameTime)
     double update = 1e9, baseline = 1e9;
     for (int round = 0; round < 40; ++round) {
         update = std::min(update, SecondsOf([&] { scene.area->AIUpdate(); }, 500));
-        baseline = std::min(baseline, SecondsOf([&] { benchmark::DoNotOptimize(StandingBaseline(scene)); }, 500));
+        int resolved = 0;
+        baseline = std::min(baseline, SecondsOf([&] { benchmark::DoNotOptimize(StandingBaseline(scene, resolved)); }, 500));
     }
     scene.game->m_worldTime.m_gameTime = 0;
+    // The frame walked a front list that holds the 64.
+    BenchCheck(state, scene.area->m_frontList.GetCount() >= kStanding, "the area's front list lost its creatures");
     state.counters["update_us"] = total / double(state.iterations()) * 1e6;
     state.counters["fastest_update_us"] = update * 1e6;
     state.counters["fastest_id_loop_us"] = baseline * 1e6;
@@ -376,8 +413,12 @@ double NearestBaselineSeconds()
 void BM_PlainNearestBaseline(benchmark::State& state)
 {
     Scene& scene = TheScene();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(PlainNearest(scene));
+    int32_t found = -1;
+    for (auto _ : state) {
+        found = PlainNearest(scene);
+        benchmark::DoNotOptimize(found);
+    }
+    BenchCheck(state, found >= 0, "the scan found nobody");
 }
 BENCHMARK(BM_PlainNearestBaseline)->Unit(benchmark::kMicrosecond);
 
@@ -393,6 +434,9 @@ void BM_GetNearestObjectAmong256(benchmark::State& state)
     }
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["found"] = found != -1;
+    // The same creature as the plain scan finds.
+    BenchCheck(state, found == scene.crowdIds[size_t(PlainNearest(scene))],
+               "the area found another creature than the scan");
     state.counters["ratio_to_plain_scan"] = total / double(state.iterations()) / baseline;
 }
 BENCHMARK(BM_GetNearestObjectAmong256)->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,7 @@
 
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchAllocations.h"
+#include "bench/support/BenchCheck.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/res/CMemINI.h"
 #include "tarvon/area/CGameArea.h"
@@ -113,17 +114,22 @@ int SpawnerFrames(Scene& scene)
     return due;
 }
 
-double Seconds(int (*frames)(Scene&))
+double Seconds(int (*frames)(Scene&), int& due)
 {
     const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(frames(TheScene()));
+    due = frames(TheScene());
+    benchmark::DoNotOptimize(due);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_BaseUpdateTestBaseline(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(BaselineFrames(TheScene()));
+    int due = 0;
+    for (auto _ : state) {
+        due = BaselineFrames(TheScene());
+        benchmark::DoNotOptimize(due);
+    }
+    BenchCheck(state, due > 0, "the base test let no object update");
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
 }
 BENCHMARK(BM_BaseUpdateTestBaseline)->Unit(benchmark::kMicrosecond);
@@ -133,16 +139,21 @@ BENCHMARK(BM_BaseUpdateTestBaseline)->Unit(benchmark::kMicrosecond);
 // of the sums.
 void BM_IdleSpawners(benchmark::State& state)
 {
-    Seconds(BaselineFrames);
-    Seconds(SpawnerFrames);
+    int baselineDue = 0, spawnersDue = 0;
+    Seconds(BaselineFrames, baselineDue);
+    Seconds(SpawnerFrames, spawnersDue);
     double baseline = 0;
     double spawners = 0;
     long allocations = 0;
     for (auto _ : state) {
-        baseline += Seconds(BaselineFrames);
+        baseline += Seconds(BaselineFrames, baselineDue);
         const long before = BenchAllocationCount();
-        spawners += Seconds(SpawnerFrames);
+        spawners += Seconds(SpawnerFrames, spawnersDue);
         allocations += BenchAllocationCount() - before;
+        // The idle path is what is timed: a point or a list that fell due
+        // (or a base test that passed nobody) measures other work.
+        if (!BenchCheck(state, spawnersDue == 0 && baselineDue > 0, "the spawners were not idle"))
+            break;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
     state.counters["ratio_to_base_test"] = spawners / baseline;

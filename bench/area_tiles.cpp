@@ -9,6 +9,7 @@
 
 #include "bench/BenchGLContext.h"
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchCheck.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/res/CResTables.h"
 #include "pellix/resman/ResRoots.h"
@@ -143,7 +144,9 @@ void BM_TileQuadsBaseline(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-        BaselineFrame(scene);
+        if (!BenchCheck(state, BenchVerticesOf([&] { BaselineFrame(scene); }) == long(scene.quads.size()) * 6,
+                        "not every quad was drawn"))
+            break;
     state.counters["quads_per_frame"] = double(scene.quads.size());
 }
 BENCHMARK(BM_TileQuadsBaseline)->Unit(benchmark::kMillisecond);
@@ -162,13 +165,15 @@ void BM_AreaViewTiles(benchmark::State& state)
     double view = 0, baseline = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        ViewFrame(scene);
+        const long drawn = BenchVerticesOf([&] { ViewFrame(scene); });
         view += Seconds(start);
         state.PauseTiming();
         start = std::chrono::steady_clock::now();
-        BaselineFrame(scene);
+        const long quads = BenchVerticesOf([&] { BaselineFrame(scene); });
         baseline += Seconds(start);
         state.ResumeTiming();
+        if (!BenchCheck(state, quads > 0 && drawn > 0, "the view or the quads drew nothing"))
+            break;
     }
     state.counters["tiles_per_frame"] =
         double(scene.area->m_view.m_nTilesInViewAcross * scene.area->m_view.m_nTilesInViewDown);

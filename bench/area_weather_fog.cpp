@@ -11,6 +11,7 @@
 // report shows what the fill alone costs against the upload.
 
 #include "bench/BenchGLContext.h"
+#include "bench/support/BenchCheck.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/platform/PlatformFolders.h"
@@ -154,10 +155,13 @@ void Compare(benchmark::State& state, void (*work)(Scene&), void (*baseline)(Sce
     Seconds(work);
     double base = 0;
     double measured = 0;
+    const uint32_t steps = TheScene().fog.m_nSteps;
     for (auto _ : state) {
         base += Seconds(baseline);
         measured += Seconds(work);
     }
+    // Five phases make one whole step of the fog.
+    BenchCheck(state, TheScene().fog.m_nSteps - steps == uint32_t(state.iterations()), "the fog did not step");
     state.counters[ratio] = measured / base;
     state.counters["us"] = measured / double(state.iterations()) * 1e6;
 }
@@ -179,8 +183,10 @@ void BM_FogRender(benchmark::State& state)
     double upload = 0, render = 0, fill = 0, call = 0;
     for (auto _ : state) {
         upload += Seconds(PlainUpload);
-        render += Seconds(FogRender);
-        fill += Seconds(ViewFill);
+        const long drawn = BenchVerticesOf([&] { render += Seconds(FogRender); });
+        const long filled = BenchVerticesOf([&] { fill += Seconds(ViewFill); });
+        if (!BenchCheck(state, drawn > 0 && filled > 0, "the fog or its fill drew nothing"))
+            break;
         // The fog's own work: the texels, the upload and the queued quad.
         const auto start = std::chrono::steady_clock::now();
         scene.fog.Render(CPoint(0, 0), CRect(0, 0, kSize, kSize), 0xFFFFFF, scene.area);

@@ -5,6 +5,7 @@
 // the same 750 lines through the display directly. Reports the ratio.
 
 #include "bench/BenchGLContext.h"
+#include "bench/support/BenchCheck.h"
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/lua/LuaState.h"
@@ -129,8 +130,11 @@ void BM_RainAtItsPeak(benchmark::State& state)
     double plain = 0;
     double weather = 0;
     for (auto _ : state) {
-        plain += Seconds(PlainUpdate);
-        weather += Seconds(WeatherUpdate);
+        const long lines = BenchVerticesOf([&] { plain += Seconds(PlainUpdate); });
+        const long drops = BenchVerticesOf([&] { weather += Seconds(WeatherUpdate); });
+        // The rain draws its drops as the plain loop draws its points.
+        if (!BenchCheck(state, lines > 0 && drops > 0, "the rain or the plain points drew nothing"))
+            break;
     }
     state.counters["ratio_to_plain_points"] = weather / plain;
     state.counters["weather_us"] = weather / double(state.iterations()) * 1e6;

@@ -2,6 +2,7 @@
 // of stereo 22050 Hz sound decoded per second), against a plain copy of the
 // same amount of PCM measured in the same run.
 
+#include "bench/support/BenchCheck.h"
 #include "pellix/audio/acmDecoder.h"
 #include "tools/datakit/AcmWriter.h"
 
@@ -66,6 +67,7 @@ void BM_CopyPcmBaseline(benchmark::State& state)
             memcpy(dst.data() + at, src.data() + at, std::min<size_t>(2048, src.size() - at) * 2);
         benchmark::DoNotOptimize(dst.data());
     }
+    BenchCheck(state, dst.back() == 3, "the samples were not copied");
     ReportRealTime(state);
 }
 BENCHMARK(BM_CopyPcmBaseline);
@@ -78,9 +80,15 @@ void BM_AcmDecode(benchmark::State& state)
         Input in{&stream, 0};
         int ch, rate, total;
         ACMDecoder* d = acmOpen(&Input::Read, &in, &ch, &rate, &total);
-        while (acmDecode(d, out.data(), int(out.size() * 2)) > 0)
+        const bool opened = d != nullptr;
+        long bytes = 0;
+        for (int n; (n = acmDecode(d, out.data(), int(out.size() * 2))) > 0;) {
+            bytes += n;
             benchmark::DoNotOptimize(out.data());
+        }
         acmClose(d);
+        if (!BenchCheck(state, opened && bytes == long(kTotal) * 2, "not every sample was decoded"))
+            break;
     }
     ReportRealTime(state);
 }
@@ -94,9 +102,15 @@ void BM_AcmDecodeVaryingStep(benchmark::State& state)
         Input in{&stream, 0};
         int ch, rate, total;
         ACMDecoder* d = acmOpen(&Input::Read, &in, &ch, &rate, &total);
-        while (acmDecode(d, out.data(), int(out.size() * 2)) > 0)
+        const bool opened = d != nullptr;
+        long bytes = 0;
+        for (int n; (n = acmDecode(d, out.data(), int(out.size() * 2))) > 0;) {
+            bytes += n;
             benchmark::DoNotOptimize(out.data());
+        }
         acmClose(d);
+        if (!BenchCheck(state, opened && bytes == long(kTotal) * 2, "not every sample was decoded"))
+            break;
     }
     ReportRealTime(state);
 }

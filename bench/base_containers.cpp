@@ -1,6 +1,7 @@
 // CString and CMapStringToString against std::string and std::unordered_map
 // on the same work, so later changes can see the ratio.
 
+#include "bench/support/BenchCheck.h"
 #include "pellix/base/CMapStringToString.h"
 #include "pellix/base/CString.h"
 
@@ -35,6 +36,8 @@ void CStringAppend(benchmark::State& state)
         for (int i = 0; i < pieces; ++i)
             text += kPiece;
         benchmark::DoNotOptimize(text.GetString());
+        if (!BenchCheck(state, text.GetLength() == pieces * 5, "the text was not built"))
+            break;
     }
 }
 
@@ -46,6 +49,8 @@ void StdStringAppend(benchmark::State& state)
         for (int i = 0; i < pieces; ++i)
             text += kPiece;
         benchmark::DoNotOptimize(text.data());
+        if (!BenchCheck(state, text.size() == size_t(pieces) * 5, "the text was not built"))
+            break;
     }
 }
 
@@ -55,6 +60,8 @@ void CStringCopy(benchmark::State& state)
     for (auto _ : state) {
         CString copy(source);
         benchmark::DoNotOptimize(copy.GetString());
+        if (!BenchCheck(state, copy.GetLength() == source.GetLength(), "the text was not copied"))
+            break;
     }
 }
 
@@ -64,6 +71,8 @@ void StdStringCopy(benchmark::State& state)
     for (auto _ : state) {
         std::string copy(source);
         benchmark::DoNotOptimize(copy.data());
+        if (!BenchCheck(state, copy.size() == source.size(), "the text was not copied"))
+            break;
     }
 }
 
@@ -75,8 +84,14 @@ void CMapLookup(benchmark::State& state)
         map[key.c_str()] = "value";
     CString value;
     for (auto _ : state) {
-        for (const std::string& key : keys)
-            benchmark::DoNotOptimize(map.Lookup(key.c_str(), value));
+        size_t found = 0;
+        for (const std::string& key : keys) {
+            const int hit = map.Lookup(key.c_str(), value);
+            benchmark::DoNotOptimize(hit);
+            found += hit != 0;
+        }
+        if (!BenchCheck(state, found == keys.size() && value.GetLength() == 5, "a key was not found"))
+            break;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(keys.size()));
 }
@@ -89,13 +104,18 @@ void StdMapLookup(benchmark::State& state)
         map[key] = "value";
     std::string value;
     for (auto _ : state) {
+        size_t found = 0;
         for (const std::string& key : keys) {
             // The same work as Lookup: find by a C string, copy the value out.
             auto it = map.find(key.c_str());
-            if (it != map.end())
+            if (it != map.end()) {
                 value = it->second;
+                ++found;
+            }
             benchmark::DoNotOptimize(value.data());
         }
+        if (!BenchCheck(state, found == keys.size() && value.size() == 5, "a key was not found"))
+            break;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(keys.size()));
 }

@@ -9,6 +9,7 @@
 
 #include "bench/BenchGLContext.h"
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchCheck.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/video/CVidCell.h"
 #include "pellix/video/CVidImage.h"
@@ -202,7 +203,8 @@ void BM_CellFramesBaseline(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-        BaselineFrame(scene);
+        if (!BenchCheck(state, BenchVerticesOf([&] { BaselineFrame(scene); }) > 0, "no cell was drawn"))
+            break;
 }
 BENCHMARK(BM_CellFramesBaseline)->Unit(benchmark::kMillisecond);
 
@@ -222,15 +224,18 @@ void BM_CreaturesWithMarkers(benchmark::State& state)
     for (auto _ : state) {
         const std::clock_t cpu = std::clock();
         auto start = std::chrono::steady_clock::now();
-        CreatureFrame(scene);
+        const long drawn = BenchVerticesOf([&] { CreatureFrame(scene); });
         creatures += Seconds(start);
         processor += double(std::clock() - cpu) / CLOCKS_PER_SEC;
         ++frames;
         state.PauseTiming();
         start = std::chrono::steady_clock::now();
-        BaselineFrame(scene);
+        const long cells = BenchVerticesOf([&] { BaselineFrame(scene); });
         baseline += Seconds(start);
         state.ResumeTiming();
+        // Each creature's cell, and its marker, at least.
+        if (!BenchCheck(state, cells > 0 && drawn > cells, "the creatures drew no more than their cells"))
+            break;
     }
     state.counters["creatures"] = double(scene.creatures.size());
     state.counters["ratio_to_cells"] = baseline > 0 ? creatures / baseline : 0.0;

@@ -14,6 +14,7 @@
 // for the best pass of each.
 
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchCheck.h"
 #include "pellix/app/AppServices.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/resman/ResStartup.h"
@@ -90,9 +91,8 @@ World& Build()
         // viewer of the area.
         if (i < kPartySize)
             game.m_characterPortraits[i] = sprite->m_id;
+        // Entering the area marks the footprint on the search map.
         sprite->AddToArea(world.area, start, 0, 0);
-        sprite->MarkFootprint(cell, true);
-        sprite->m_bInSearchMap = 1;
         world.creatures.push_back(sprite);
         world.from.push_back(start);
         world.to.push_back(SearchCellCentre(CPoint(cell.x + 3, cell.y + 3)));
@@ -188,6 +188,33 @@ void Report(benchmark::State& state, const char* name, const Passes& passes, int
                 bestTick / bestBaseTick);
 }
 
+// Counts, over a pass, the creatures that moved: each walker must have
+// walked, or the pass timed creatures standing still.
+struct Moves {
+    std::vector<CPoint> last;
+    std::vector<uint8_t> moved;
+    explicit Moves(const World& world) : moved(world.creatures.size(), 0)
+    {
+        for (const CGameSprite* sprite : world.creatures)
+            last.push_back(sprite->m_position);
+    }
+    void Note(const World& world)
+    {
+        for (size_t i = 0; i < world.creatures.size(); ++i)
+            if (world.creatures[i]->m_position != last[i]) {
+                moved[i] = 1;
+                last[i] = world.creatures[i]->m_position;
+            }
+    }
+    int Moved(size_t first, size_t stride) const
+    {
+        int count = 0;
+        for (size_t i = first; i < moved.size(); i += stride)
+            count += moved[i];
+        return count;
+    }
+};
+
 void BM_WorldTick(benchmark::State& state)
 {
     World& world = Build();
@@ -200,6 +227,7 @@ void BM_WorldTick(benchmark::State& state)
         // Each tick and its baseline are timed side by side, so that the
         // load of the machine falls on both alike.
         double ours = 0, base = 0;
+        Moves moves(world);
         for (int t = 0; t < kTicks; ++t) {
             // Half of the others walk; the party and the rest stand.
             for (size_t i = kPartySize; i < world.creatures.size(); i += 2)
@@ -208,6 +236,7 @@ void BM_WorldTick(benchmark::State& state)
             PellixGetAppServices().servicePathSearches(0);
             world.area->AIUpdate();
             ours += Seconds(start);
+            moves.Note(world);
             ++game.m_worldTime.m_gameTime;
             ++world.app->m_nUpdateCount;
             start = std::chrono::steady_clock::now();
@@ -216,6 +245,12 @@ void BM_WorldTick(benchmark::State& state)
         }
         passes.Add(ours, base);
         ++count;
+        // Walkers that meet stand a while: most of them must walk in a pass.
+        const int walked = moves.Moved(kPartySize, 2);
+        state.counters["walked"] = walked;
+        if (!BenchCheck(state, world.creatures.size() == kCreatures && walked >= (kCreatures - kPartySize) / 4,
+                        "the walkers did not walk in the ticks timed"))
+            break;
     }
     benchmark::DoNotOptimize(sink);
     Report(state, "world tick, 64 creatures", passes, count);
@@ -231,6 +266,7 @@ void BM_Walking(benchmark::State& state)
     int64_t sink = 0;
     for (auto _ : state) {
         double ours = 0, base = 0;
+        Moves moves(world);
         for (int t = 0; t < kTicks; ++t) {
             // Orders are given before the clock starts.
             for (size_t i = 0; i < world.creatures.size(); ++i)
@@ -242,6 +278,7 @@ void BM_Walking(benchmark::State& state)
                 sprite->UpdateTurning();
             }
             ours += Seconds(start);
+            moves.Note(world);
             ++game.m_worldTime.m_gameTime;
             start = std::chrono::steady_clock::now();
             sink += baseline.Tick(world);
@@ -249,6 +286,11 @@ void BM_Walking(benchmark::State& state)
         }
         passes.Add(ours, base);
         ++count;
+        const int walked = moves.Moved(0, 1);
+        state.counters["walked"] = walked;
+        if (!BenchCheck(state, world.creatures.size() == kCreatures && walked >= kCreatures / 2,
+                        "the creatures did not walk in the steps timed"))
+            break;
     }
     benchmark::DoNotOptimize(sink);
     Report(state, "walking, 64 creatures", passes, count);

@@ -3,6 +3,7 @@
 // same names up in a std::unordered_map after the same normalisation. The
 // table benchmark reports its time as a ratio to that baseline.
 
+#include "bench/support/BenchCheck.h"
 #include "tarvon/game/CVariableHash.h"
 
 #include <benchmark/benchmark.h>
@@ -78,11 +79,16 @@ void BM_UnorderedMapFind(benchmark::State& state)
     std::unordered_map<std::string, int32_t> map;
     for (int i = 0; i < kNames; ++i)
         map[Normalized(Names()[size_t(i)])] = i;
-    for (auto _ : state)
+    for (auto _ : state) {
+        int found = 0;
         for (const CString& name : Names()) {
             const auto it = map.find(Normalized(name));
             benchmark::DoNotOptimize(it);
+            found += it != map.end();
         }
+        if (!BenchCheck(state, found == kNames, "a name was not found"))
+            break;
+    }
 }
 BENCHMARK(BM_UnorderedMapFind)->Unit(benchmark::kMicrosecond);
 
@@ -100,9 +106,15 @@ void BM_VariableHashFind(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        for (const CString& name : Names())
-            benchmark::DoNotOptimize(hash.Find(name));
+        int found = 0;
+        for (const CString& name : Names()) {
+            const CVariable* variable = hash.Find(name);
+            benchmark::DoNotOptimize(variable);
+            found += variable != nullptr;
+        }
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!BenchCheck(state, found == kNames, "a variable was not found"))
+            break;
     }
     state.counters["ratio_to_unordered_map"] = total / double(state.iterations()) / baseline;
 }

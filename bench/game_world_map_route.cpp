@@ -4,6 +4,7 @@
 // binary heap over the same graph. Each iteration times the same 200
 // area pairs with both; the ratio of the totals is reported.
 
+#include "bench/support/BenchCheck.h"
 #include "pellix/app/TarvonOptions.h"
 #include "pellix/resman/ResTable.h"
 #include "tarvon/game/CWorldMap.h"
@@ -129,18 +130,23 @@ size_t HeapPass(const Graph& d)
 }
 
 template <class Pass>
-double Seconds(const Graph& d, Pass pass)
+double Seconds(const Graph& d, Pass pass, size_t& links)
 {
     const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(pass(d));
+    links = pass(d);
+    benchmark::DoNotOptimize(links);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_BinaryHeapRoutes(benchmark::State& state)
 {
     const Graph& d = Data();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(HeapPass(d));
+    size_t links = 0;
+    for (auto _ : state) {
+        links = HeapPass(d);
+        benchmark::DoNotOptimize(links);
+    }
+    BenchCheck(state, links > 0, "no route was found");
     state.SetItemsProcessed(int64_t(state.iterations()) * kPairs);
 }
 BENCHMARK(BM_BinaryHeapRoutes);
@@ -151,8 +157,12 @@ void BM_WorldMapFindRoute(benchmark::State& state)
     double heap = 0;
     double world = 0;
     for (auto _ : state) {
-        heap += Seconds(d, HeapPass);
-        world += Seconds(d, WorldMapPass);
+        size_t heapLinks = 0, worldLinks = 0;
+        heap += Seconds(d, HeapPass, heapLinks);
+        world += Seconds(d, WorldMapPass, worldLinks);
+        // The same routes: as many links over all pairs.
+        if (!BenchCheck(state, worldLinks > 0 && worldLinks == heapLinks, "the routes differ from the heap search's"))
+            break;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kPairs);
     state.counters["ratio_to_heap"] = world / heap;

@@ -9,6 +9,7 @@
 //   them from the network and freeing them in a plain loop.
 
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchCheck.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/CPtrList.h"
 #include "tarvon/game/CVasGame.h"
@@ -79,6 +80,13 @@ Session& Data()
     return s_session;
 }
 
+// Every message and frame of these passes adds one to the party's gold:
+// the gold gained says how many ran.
+uint32_t Gold()
+{
+    return Data().app->m_pGame->m_nPartyGold;
+}
+
 template <class Pass>
 double Seconds(Pass pass)
 {
@@ -112,8 +120,13 @@ void BM_PostAndRunOutsideASession(benchmark::State& state)
     d.Leave();
     double plain = 0, routed = 0;
     for (auto _ : state) {
+        const uint32_t before = Gold();
         plain += Seconds(PlainListPass);
+        const uint32_t between = Gold();
         routed += Seconds([&] { RouterPass(d.app->m_router); });
+        if (!BenchCheck(state, between - before == kCount && Gold() - between == kCount,
+                        "not every message ran"))
+            break;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kCount);
     state.counters["ratio_to_plain_list"] = routed / plain;
@@ -149,8 +162,11 @@ void BM_PartyGoldBroadcastInASessionOfSix(benchmark::State& state)
     d.Join(true);
     double plain = 0, routed = 0;
     for (auto _ : state) {
+        const uint32_t before = Gold();
         plain += Seconds(CopyPass);
         routed += Seconds([&] { BroadcastPass(*d.app); });
+        if (!BenchCheck(state, Gold() - before == kCount, "not every change ran on the host"))
+            break;
     }
     d.Leave();
     state.SetItemsProcessed(int64_t(state.iterations()) * kCount);
@@ -170,15 +186,21 @@ void BM_DrainReceivedFrames(benchmark::State& state)
     for (auto _ : state) {
         transport.m_nLeft = kCount;
         network.PumpMessages();
+        int fetched = 0;
         const double plainPass = Seconds([&] {
             int slot = 0;
             uint32_t length = 0;
-            while (network.HasMessage())
+            while (network.HasMessage()) {
                 delete[] network.FetchNextMessage(&slot, &length);
+                ++fetched;
+            }
         });
         transport.m_nLeft = kCount;
         network.PumpMessages();
+        const uint32_t before = Gold();
         const double drainedPass = Seconds([&] { d.app->m_router.ProcessMessages(); });
+        if (!BenchCheck(state, fetched == kCount && Gold() - before == kCount, "not every frame was received and run"))
+            break;
         plain += plainPass;
         drained += drainedPass;
         plainBest = std::min(plainBest, plainPass);

@@ -10,6 +10,7 @@
 
 #include "bench/BenchGLContext.h"
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchCheck.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/lua/PellixLua.h"
@@ -239,13 +240,16 @@ void BM_PortraitBoxes(benchmark::State& state)
     double boxes = 0, pictures = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        PortraitFrame(scene);
+        const long drawn = BenchVerticesOf([&] { PortraitFrame(scene); });
         boxes += Seconds(start);
         state.PauseTiming();
         start = std::chrono::steady_clock::now();
-        PictureFrame(scene);
+        const long plain = BenchVerticesOf([&] { PictureFrame(scene); });
         pictures += Seconds(start);
         state.ResumeTiming();
+        // The boxes draw the pictures and their bars and numbers over them.
+        if (!BenchCheck(state, plain > 0 && drawn > plain, "the boxes drew no more than their pictures"))
+            break;
     }
     state.counters["ratio_to_pictures"] = pictures > 0 ? boxes / pictures : 0.0;
 }
@@ -269,6 +273,8 @@ void BM_GroundItems(benchmark::State& state)
         LuaTableBaseline(scene);
         table += Seconds(start);
         state.ResumeTiming();
+        if (!BenchCheck(state, member->m_groundItems.GetCount() == kPiles * kItemsPerPile, "the ground list is not every item"))
+            break;
     }
     state.counters["items"] = double(member->m_groundItems.GetCount());
     state.counters["ratio_to_lua_table"] = table > 0 ? list / table : 0.0;

@@ -3,6 +3,7 @@
 // blocks of both in one loop and reports their time ratio; run it with
 // --benchmark_repetitions to see the ratio of every repetition.
 
+#include "bench/support/BenchCheck.h"
 #include "pellix/base/CResRef.h"
 #include "pellix/resman/ResTable.h"
 
@@ -48,10 +49,14 @@ void BM_ResTableLookup(benchmark::State& state)
         for (int i = 0; i < kCount; ++i)
             dimmGetRes(d.refs[size_t(i)], d.types[size_t(i)], DIMM_CREATE);
     size_t i = 0;
+    int64_t found = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(dimmGetRes(d.refs[i], d.types[i], 0));
+        CRes* res = dimmGetRes(d.refs[i], d.types[i], 0);
+        benchmark::DoNotOptimize(res);
+        found += res != nullptr;
         i = (i + 7) % kCount;
     }
+    BenchCheck(state, found == int64_t(state.iterations()), "a resource was not found");
 }
 BENCHMARK(BM_ResTableLookup);
 
@@ -66,10 +71,14 @@ void BM_HashMapLookup(benchmark::State& state)
     for (int i = 0; i < kCount; ++i)
         keys.push_back(std::to_string(d.types[size_t(i)]) + d.names[size_t(i)]);
     size_t i = 0;
+    int64_t found = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(map.find(keys[i]));
+        const auto at = map.find(keys[i]);
+        benchmark::DoNotOptimize(at);
+        found += at != map.end();
         i = (i + 7) % kCount;
     }
+    BenchCheck(state, found == int64_t(state.iterations()), "a key was not found");
 }
 BENCHMARK(BM_HashMapLookup);
 
@@ -89,17 +98,24 @@ void BM_LookupRatio(benchmark::State& state)
     double table = 0, hash = 0;
     size_t i = 0, j = 0;
     for (auto _ : state) {
+        int foundTable = 0, foundHash = 0;
         auto start = std::chrono::steady_clock::now();
         for (int n = 0; n < kBlock; ++n) {
-            benchmark::DoNotOptimize(dimmGetRes(d.refs[i], d.types[i], 0));
+            CRes* res = dimmGetRes(d.refs[i], d.types[i], 0);
+            benchmark::DoNotOptimize(res);
+            foundTable += res != nullptr;
             i = (i + 7) % kCount;
         }
         auto middle = std::chrono::steady_clock::now();
         for (int n = 0; n < kBlock; ++n) {
-            benchmark::DoNotOptimize(map.find(keys[j]));
+            const auto at = map.find(keys[j]);
+            benchmark::DoNotOptimize(at);
+            foundHash += at != map.end();
             j = (j + 7) % kCount;
         }
         auto end = std::chrono::steady_clock::now();
+        if (!BenchCheck(state, foundTable == kBlock && foundHash == kBlock, "a look-up found nothing"))
+            break;
         table += std::chrono::duration<double>(middle - start).count();
         hash += std::chrono::duration<double>(end - middle).count();
     }

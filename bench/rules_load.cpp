@@ -4,6 +4,7 @@
 // them into lines and words as standard strings. The rule-table benchmark
 // reports its time as a ratio to that baseline.
 
+#include "bench/support/BenchCheck.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/res/EngineResClasses.h"
 #include "pellix/resman/ResOverrides.h"
@@ -94,9 +95,11 @@ const RuleSet& Data()
     return s_set;
 }
 
-// Every text cut at line breaks, each line into blank-separated words.
-void SplitAll()
+// Every text cut at line breaks, each line into blank-separated words; the
+// count of words.
+size_t SplitAll()
 {
+    size_t count = 0;
     for (const std::string& text : Data().texts) {
         std::vector<std::vector<std::string>> lines;
         size_t pos = 0;
@@ -115,10 +118,24 @@ void SplitAll()
                 if (i > start)
                     words.emplace_back(text, start, i - start);
             }
+            count += words.size();
             pos = end + 1;
         }
         benchmark::DoNotOptimize(lines.data());
     }
+    return count;
+}
+
+// The tables and lists of the rules that came out empty.
+int EmptyTables(const CRuleTables& rules)
+{
+    int empty = 0;
+#define BENCH_TABLE(name) empty += rules.m_tab##name.GetRowCount() <= 0;
+#define BENCH_IDS(name, index) empty += rules.m_ids##name.GetEntries().IsEmpty();
+    RULE_TABLES_DECLARED(BENCH_TABLE, BENCH_IDS)
+#undef BENCH_TABLE
+#undef BENCH_IDS
+    return empty;
 }
 
 double BaselineSeconds()
@@ -137,8 +154,10 @@ double BaselineSeconds()
 void BM_SplitTexts(benchmark::State& state)
 {
     Data();
+    size_t words = 0;
     for (auto _ : state)
-        SplitAll();
+        words = SplitAll();
+    BenchCheck(state, words > 0, "no text was split");
 }
 BENCHMARK(BM_SplitTexts)->Unit(benchmark::kMillisecond);
 
@@ -152,7 +171,10 @@ void BM_BuildRuleTables(benchmark::State& state)
         auto* rules = new CRuleTables;
         benchmark::DoNotOptimize(rules);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const int empty = EmptyTables(*rules);
         delete rules;
+        if (!BenchCheck(state, empty == 0, "a rule table was not read"))
+            break;
     }
     state.counters["ratio_to_split"] = total / double(state.iterations()) / baseline;
 }

@@ -1,26 +1,36 @@
-// The rule lookups of a creature statistics pass (five saving throws,
+// The rule look-ups of a creature statistics pass (five saving throws,
 // THAC0, backstab, the seven thief-skill scales, priest and wizard slots of
-// spell levels 1 to 9) for 64 creatures of mixed classes, against the same
-// table look-ups with their keys built in advance. The look-ups the pass
-// makes are recorded once (the link wraps C2DATable::GetAt) and replayed by
-// the baseline; the pass reports its time as a ratio to that replay.
+// spell levels 1 to 9) for the 64 creatures of an area in a started game:
+// creatures of mixed classes made from creature files, each registered
+// with its id (so the rules resolve it through the game's registry, as
+// they do for dual classes, kits and class bonuses), a quarter of them
+// dual-classed. The game's own rules read the tables from the override
+// folder at start-up. The table look-ups the pass makes are recorded once
+// (the link wraps C2DATable::GetAt) and replayed by the baseline, which
+// also resolves the creature through the registry for each look-up; the
+// pass reports its time as a ratio to that replay.
 
-#include "pellix/lua/LuaState.h"
-#include "pellix/res/EngineResClasses.h"
-#include "pellix/resman/ResOverrides.h"
-#include "pellix/resman/ResRoots.h"
-#include "pellix/resman/ResTable.h"
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchCheck.h"
+#include "pellix/app/CTarvonPellix.h"
 #include "tarvon/actions/CEffectiveStats.h"
+#include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
 #include "tarvon/rules/CRuleTables.h"
 #include "tarvon/script/CAIObjectType.h"
+#include "tools/datakit/AreaFileWriter.h"
+#include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/CreatureFileWriter.h"
+#include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <memory>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,9 +40,11 @@ struct Lookup {
     const C2DATable* table;
     CString column;
     CString row;
+    int32_t creature;  // the id of the creature whose statistics asked
 };
 
 bool s_recording = false;
+int32_t s_recordingFor = -1;
 std::vector<Lookup> s_recorded;
 
 } // namespace
@@ -45,7 +57,7 @@ const CString& WrapGetAt(const C2DATable* table, const char* column, const char*
 const CString& WrapGetAt(const C2DATable* table, const char* column, const char* row)
 {
     if (s_recording)
-        s_recorded.push_back({table, CString(column), CString(row)});
+        s_recorded.push_back({table, CString(column), CString(row), s_recordingFor});
     return RealGetAt(table, column, row);
 }
 
@@ -81,69 +93,111 @@ std::vector<std::string> Numbers(int first, int last)
     return out;
 }
 
-struct Creature {
-    CAIObjectType type;
-    CEffectiveStats stats;
-    std::unique_ptr<CGameSprite> sprite;
-    int32_t kit;
+namespace fs = std::filesystem;
+
+void Write(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The multi-classes with their two dual-class flags.
+struct DualClass {
+    uint8_t cls;
+    uint32_t flags[2];
 };
+const DualClass kDualClasses[] = {{7, {0x8, 0x10}},  {8, {0x8, 0x20}},  {9, {0x8, 0x40}},   {13, {0x10, 0x40}},
+                                  {14, {0x20, 0x10}}, {15, {0x20, 0x40}}, {16, {0x8, 0x80}}, {18, {0x20, 0x100}}};
+
+constexpr int kCreatures = 64;
 
 struct World {
-    std::vector<std::string> texts;
-    std::unique_ptr<CRuleTables> rules;
-    std::vector<Creature> creatures;
-
-    void Put(const char* name, const std::string& text)
-    {
-        texts.push_back(text);
-        dimmGetResByName(name, 1012, DIMM_CREATE)->SetData(texts.back().data(), int(texts.back().size()), false, true);
-    }
+    CTarvonPellix* app = nullptr;
+    CGameArea* area = nullptr;
+    std::vector<CGameSprite*> creatures;
+    int dualClassed = 0;
 
     World()
     {
-        char pattern[] = "/tmp/bench_stats_XXXXXX";
-        const std::string folder = mkdtemp(pattern);
-        InitLuaState();
-        dimmSetRootPaths(folder.c_str(), folder.c_str());
-        dimmSetCreateResHook(PellixCreateSharedClassRes);
-        dimmBuildOverrideList();
+        const fs::path root = fs::temp_directory_path() / "tarvon-bench-stats-pass";
+        fs::remove_all(root);
+        const fs::path install = root / "install", home = root / "home", override = install / "override";
+        fs::create_directories(home);
+        auto put = [&](const char* name, const std::string& text) { Write(override / (std::string(name) + ".2DA"), text); };
+
+        // The rule tables the pass reads.
         const std::vector<std::string> saves(std::begin(kSaves), std::end(kSaves));
         const std::vector<std::string> classes(std::begin(kClassKeys), std::end(kClassKeys));
         int seed = 1;
         for (const char* name : {"SavePrs", "SaveWar", "SaveWiz", "SaveRog", "SaveMONK"})
-            Put(name, ByNumber(40, saves, seed++));
+            put(name, ByNumber(40, saves, seed++));
         for (const char* name : {"SaveCnDH", "SaveCnG"})
-            Put(name, ByNumber(25, saves, seed++));
+            put(name, ByNumber(25, saves, seed++));
         for (const char* name : {"THAC0", "Backstab"})
-            Put(name, ByNumber(40, classes, seed++));
+            put(name, ByNumber(40, classes, seed++));
         for (const char* name :
              {"MxSplPrs", "MxSplDru", "MxSplSHM", "MxSplPal", "MxSplRan", "MxSplWiz", "MxSplSRC", "MXSPLDD", "MxSplBrd"})
-            Put(name, ByNumber(9, Numbers(1, 40), seed++));
-        Put("MxSplWIS", ByNumber(9, Numbers(1, 25), seed++));
+            put(name, ByNumber(9, Numbers(1, 40), seed++));
+        put("MxSplWIS", ByNumber(9, Numbers(1, 25), seed++));
         datakit::TwoDAWriter scale("0");
         scale.Columns(classes);
         for (const char* skill : kSkills)
             scale.Row(skill, std::vector<std::string>(classes.size(), "100"));
-        Put("thiefscl", scale.Build());
+        put("thiefscl", scale.Build());
         const std::vector<std::string> zeros(classes.size(), "0");
-        Put("clasTHAC", datakit::TwoDAWriter("0").Columns(classes).Row("BONUS", zeros).Build());
-        rules = std::make_unique<CRuleTables>();
+        put("clasTHAC", datakit::TwoDAWriter("0").Columns(classes).Row("BONUS", zeros).Build());
 
-        const uint8_t classIds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+        // The area the new game starts in.
+        datakit::AreaFileWriter areaFile;
+        areaFile.Header().Text(0x08, "ARBASE", 8).Text(0x94, "ARBASE", 8);
+        Write(override / "AR0100.ARE", areaFile.Image());
+        Write(override / "ARBASE.WED", datakit::WedFile({datakit::WedOverlay{2, 2, "ARBASE"}}, 0));
+        Write(override / "ARBASELM.BMP", datakit::WriteUniformBmp(8, 8, 8));
+        Write(override / "ARBASEHT.BMP", datakit::WriteUniformBmp(8, 8, 8));
+        Write(override / "ARBASESR.BMP", datakit::WriteUniformBmp(8, 10, 4));
+        put("STARTARE", datakit::TwoDAWriter()
+                            .Columns({"VALUE"})
+                            .Row("START_AREA", {"AR0100"})
+                            .Row("START_XPOS", {"100"})
+                            .Row("START_YPOS", {"120"})
+                            .Build());
+        Write(override / "TARVON.GAM", datakit::WriteGameFile(datakit::GameFileContent{}));
+
+        app = BenchStartAppOverData(install.c_str(), home.c_str());
+        CVasGame& game = *app->m_pGame;
+        game.StartNewGame();
+        area = game.GetVisibleArea();
+        if (area == nullptr)
+            return;
+
+        // The creatures of the area, as its actors enter it.
         const int32_t kits[] = {0x4000, 0x4000, 0x800, 0x40000, 0x1, 0x4000, 0x8};
-        for (int i = 0; i < 64; ++i) {
-            Creature c;
-            const uint8_t cls = classIds[i % 21];
-            c.type = CAIObjectType(0, 0, uint8_t(1 + i % 7), cls, 0, 0, 0, -1);
-            c.stats.m_level1 = uint16_t(1 + i % 30);
-            c.stats.m_level2 = uint16_t(1 + (i * 3) % 30);
-            c.stats.m_level3 = uint16_t(1 + (i * 5) % 30);
-            c.stats.m_wisdom = int16_t(8 + i % 11);
-            c.kit = kits[i % 7];
-            c.sprite = std::make_unique<CGameSprite>();
-            c.sprite->m_aiObjectType = c.type;
-            c.sprite->m_baseKit = uint32_t(c.kit);
-            creatures.push_back(std::move(c));
+        for (int i = 0; i < kCreatures; ++i) {
+            datakit::CreatureFile file;
+            file.klass = uint8_t(1 + i % 21);
+            file.race = uint8_t(1 + i % 7);
+            if (i % 4 == 0) {
+                const DualClass& dual = kDualClasses[(i / 4) % 8];
+                file.klass = dual.cls;
+                file.flags = dual.flags[(i / 32) % 2];
+            }
+            file.levels = {uint8_t(1 + i % 30), uint8_t(1 + (i * 3) % 30), uint8_t(1 + (i * 5) % 30)};
+            file.wis = uint8_t(8 + i % 11);
+            file.dex = uint8_t(9 + i % 10);
+            file.kit = uint32_t(kits[i % 7]);
+            const std::string bytes = datakit::WriteCreatureFile(file);
+            CGameSprite* creature = CGameSprite::Create(bytes.data(), uint32_t(bytes.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                                        CPoint(0, 0), 0, "BENCH");
+            if (creature == nullptr)
+                continue;
+            creature->AddToArea(area, CPoint(60 + (i % 8) * 40, 60 + (i / 8) * 30), 0, DRAW_LIST_FRONT);
+            // The creature's types name it, as its first action step sets them.
+            for (CAIObjectType* type : {&creature->m_aiObjectType, &creature->m_liveType, &creature->m_startType})
+                type->m_instance = creature->m_id;
+            uint8_t current = 0, former = 0;
+            creature->GetAIType().GetDualClasses(&current, &former);
+            dualClassed += current != former;
+            creatures.push_back(creature);
         }
     }
 };
@@ -154,30 +208,46 @@ World& Data()
     return s_world;
 }
 
-int64_t StatsPass(World& w)
+bool Ready(benchmark::State& state)
 {
-    int64_t sum = 0;
-    for (Creature& c : w.creatures) {
+    const World& w = Data();
+    return BenchCheck(state, w.area != nullptr && int(w.creatures.size()) == kCreatures && w.dualClassed > 0,
+                      "the started game's area did not hold 64 creatures, some dual-classed");
+}
+
+// The pass over every creature of the area, as the game's rules make it;
+// the number of creatures passed.
+int StatsPass(World& w, int64_t& sum)
+{
+    const CRuleTables& rules = w.app->m_pGame->m_ruleTables;
+    int passed = 0;
+    for (CGameSprite* c : w.creatures) {
+        s_recordingFor = c->m_id;
+        const CAIObjectType& type = c->GetAIType();
+        const CEffectiveStats& stats = c->GetActiveStats();
+        const int32_t kit = c->GetKit();
         for (const char* save : kSaves)
-            sum += w.rules->GetSavingThrow(c.type, c.stats, 16, save);
-        sum += w.rules->GetTHAC0(c.type, c.stats);
-        sum += w.rules->GetBackstabMultiplier(c.type, c.stats, c.kit);
+            sum += rules.GetSavingThrow(type, stats, 16, save);
+        sum += rules.GetTHAC0(type, stats);
+        sum += rules.GetBackstabMultiplier(type, stats, kit);
         for (const char* skill : kSkills)
-            sum += w.rules->GetThiefSkillScale(c.sprite.get(), skill, 0);
+            sum += rules.GetThiefSkillScale(c, skill, 0);
         for (int level = 1; level <= 9; ++level) {
             int32_t bonus = 0;
-            sum += w.rules->GetMaxPriestSpells(c.type, c.stats, level, bonus) + bonus;
-            sum += w.rules->GetMaxWizardSpells(c.type, c.stats, c.kit, level);
+            sum += rules.GetMaxPriestSpells(type, stats, level, bonus) + bonus;
+            sum += rules.GetMaxWizardSpells(type, stats, kit, level);
         }
+        ++passed;
     }
-    return sum;
+    return passed;
 }
 
 const std::vector<Lookup>& Recorded()
 {
     static const bool s_done = [] {
         s_recording = true;
-        StatsPass(Data());
+        int64_t sum = 0;
+        StatsPass(Data(), sum);
         s_recording = false;
         return true;
     }();
@@ -185,23 +255,30 @@ const std::vector<Lookup>& Recorded()
     return s_recorded;
 }
 
-int64_t Replay(const std::vector<Lookup>& lookups)
+// Each look-up with its creature resolved through the registry; the
+// number of creatures found.
+int64_t Replay(const std::vector<Lookup>& lookups, int64_t& sum)
 {
-    int64_t sum = 0;
-    for (const Lookup& l : lookups)
+    const CGameObjectRegistry& registry = Data().app->m_pGame->m_objectRegistry;
+    int64_t found = 0;
+    for (const Lookup& l : lookups) {
+        CGameObject* creature = nullptr;
+        found += registry.GetShared(uint32_t(l.creature), &creature) == CGameObjectRegistry::kSuccess;
         sum += std::atoi(l.table->GetAt(l.column, l.row));
-    return sum;
+    }
+    return found;
 }
 
 double BaselineSeconds()
 {
     static const double s_seconds = [] {
         const std::vector<Lookup>& lookups = Recorded();
-        Replay(lookups);
+        int64_t sum = 0;
+        Replay(lookups, sum);
         const int rounds = 200;
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < rounds; ++i)
-            benchmark::DoNotOptimize(Replay(lookups));
+            benchmark::DoNotOptimize(Replay(lookups, sum));
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
     }();
     return s_seconds;
@@ -209,23 +286,38 @@ double BaselineSeconds()
 
 void BM_ReplayLookups(benchmark::State& state)
 {
+    if (!Ready(state))
+        return;
     const std::vector<Lookup>& lookups = Recorded();
+    int64_t sum = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Replay(lookups));
+        if (!BenchCheck(state, Replay(lookups, sum) == int64_t(lookups.size()) && !lookups.empty(),
+                        "a look-up's creature was not found"))
+            break;
+    benchmark::DoNotOptimize(sum);
     state.counters["lookups"] = double(lookups.size());
 }
 BENCHMARK(BM_ReplayLookups)->Unit(benchmark::kMicrosecond);
 
 void BM_StatsPassLookups(benchmark::State& state)
 {
+    if (!Ready(state))
+        return;
     World& w = Data();
     const double baseline = BaselineSeconds();
     double total = 0;
+    int64_t sum = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(StatsPass(w));
+        const int passed = StatsPass(w, sum);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!BenchCheck(state, passed == kCreatures, "not every creature was passed"))
+            break;
     }
+    benchmark::DoNotOptimize(sum);
+    state.counters["creatures"] = double(w.creatures.size());
+    state.counters["dual_classed"] = double(w.dualClassed);
+    state.counters["lookups"] = double(Recorded().size());
     state.counters["ratio_to_replay"] = total / double(state.iterations()) / baseline;
 }
 BENCHMARK(BM_StatsPassLookups)->Unit(benchmark::kMicrosecond);

@@ -1,11 +1,14 @@
 // Frame time of the built game on the sample install root, headless, with
 // the first party member walking back and forth through the sample area's
-// doorway: the program's own processor time per frame, update and render
-// apart, as its benchmark scenario (automation/bench/cucumber.lua) reports
-// it. The baseline, measured in the same run, is the start menu's frame;
+// doorway: the program's own processor time per frame, as its benchmark
+// scenario (automation/bench/cucumber.lua) reports it: the main thread's
+// update and render apart, and the whole process's (renderer worker
+// threads and path searches included), which is what a frame costs the
+// machine. The baseline, measured in the same run, is the start menu's frame;
 // the figures are also set against the frame budget of 33.3 ms (30 frames
 // a second).
 
+#include "bench/support/BenchCheck.h"
 #include "tests/support/GameProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -21,21 +24,23 @@ constexpr double kFrameBudgetMs = 1000.0 / 30.0;
 struct FrameFigures {
     bool found = false;
     int frames = 0;
-    double updateMs = 0, renderMs = 0;  // per frame
+    double updateMs = 0, renderMs = 0;  // main thread, per frame
+    double processMs = 0;               // every thread, per frame
 };
 
-// "BENCH: <name> frames <n> update_us <u> render_us <r>"
+// "BENCH: <name> frames <n> update_us <u> render_us <r> process_us <p>"
 FrameFigures Read(const GameProcess& game, const std::string& name)
 {
     FrameFigures figures;
     for (const std::string& line : game.LinesWith("BENCH: " + name + " frames")) {
-        long long update = 0, render = 0;
-        if (std::sscanf(line.c_str() + line.find("frames"), "frames %d update_us %lld render_us %lld",
-                        &figures.frames, &update, &render) == 3 &&
+        long long update = 0, render = 0, process = 0;
+        if (std::sscanf(line.c_str() + line.find("frames"), "frames %d update_us %lld render_us %lld process_us %lld",
+                        &figures.frames, &update, &render, &process) == 4 &&
             figures.frames > 0) {
             figures.found = true;
             figures.updateMs = double(update) / 1000.0 / figures.frames;
             figures.renderMs = double(render) / 1000.0 / figures.frames;
+            figures.processMs = double(process) / 1000.0 / figures.frames;
         }
     }
     return figures;
@@ -71,19 +76,28 @@ void BM_SampleAreaFrameWithThePartyWalking(benchmark::State& state)
             state.SkipWithError(("the run reported no frame times:\n" + game.Log()).c_str());
             return;
         }
+        // The frames measured are walking frames: the member moved in most.
+        if (!BenchCheck(state, walking > area.frames / 2, "the member stood still in the frames measured"))
+            return;
     }
     const double menuFrame = menu.updateMs + menu.renderMs, areaFrame = area.updateMs + area.renderMs;
     state.counters["area_update_ms"] = area.updateMs;
     state.counters["area_render_ms"] = area.renderMs;
     state.counters["area_frame_ms"] = areaFrame;
     state.counters["area_fps_cpu"] = areaFrame > 0 ? 1000.0 / areaFrame : 0;
+    state.counters["area_process_ms"] = area.processMs;
+    state.counters["menu_process_ms"] = menu.processMs;
+    state.counters["process_ratio_to_menu"] = menu.processMs > 0 ? area.processMs / menu.processMs : 0;
+    state.counters["process_ratio_to_budget"] = area.processMs / kFrameBudgetMs;
     state.counters["menu_frame_ms"] = menuFrame;
     state.counters["ratio_to_menu"] = menuFrame > 0 ? areaFrame / menuFrame : 0;
     state.counters["ratio_to_budget"] = areaFrame / kFrameBudgetMs;
     state.counters["walking_frames"] = walking;
-    std::printf("Sample area, party walking: update %.3f ms + render %.3f ms = %.3f ms per frame; "
+    std::printf("Sample area, party walking: main thread update %.3f ms + render %.3f ms = %.3f ms per frame; "
                 "%.3f of the 33.3 ms budget (start menu: %.3f ms); the member walked in %d of %d frames\n",
                 area.updateMs, area.renderMs, areaFrame, areaFrame / kFrameBudgetMs, menuFrame, walking, area.frames);
+    std::printf("Whole process (every thread): %.3f ms per frame, %.3f of the budget (start menu: %.3f ms)\n",
+                area.processMs, area.processMs / kFrameBudgetMs, menu.processMs);
 }
 BENCHMARK(BM_SampleAreaFrameWithThePartyWalking)->Unit(benchmark::kSecond)->Iterations(1);
 

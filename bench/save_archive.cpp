@@ -2,6 +2,7 @@
 // raw zlib compress (level 9) and uncompress of the same bytes. The archive
 // benchmark reports its time as a ratio to the raw zlib round trip.
 
+#include "bench/support/BenchCheck.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ResOverrides.h"
@@ -15,6 +16,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -67,8 +70,18 @@ const SaveSet& Data()
     return s_set;
 }
 
-void RawZlibRoundTrip()
+size_t TotalBytes()
 {
+    size_t total = 0;
+    for (const std::string& bytes : Data().data)
+        total += bytes.size();
+    return total;
+}
+
+// The bytes that came back whole.
+size_t RawZlibRoundTrip()
+{
+    size_t restored = 0;
     std::vector<uint8_t> packed, unpacked;
     for (const std::string& bytes : Data().data) {
         uLongf length = compressBound(bytes.size());
@@ -78,7 +91,10 @@ void RawZlibRoundTrip()
         unpacked.resize(out);
         uncompress(unpacked.data(), &out, packed.data(), length);
         benchmark::DoNotOptimize(unpacked.data());
+        if (out == bytes.size() && std::memcmp(unpacked.data(), bytes.data(), out) == 0)
+            restored += out;
     }
+    return restored;
 }
 
 double BaselineSeconds()
@@ -95,7 +111,8 @@ void BM_RawZlib(benchmark::State& state)
 {
     Data();
     for (auto _ : state)
-        RawZlibRoundTrip();
+        if (!BenchCheck(state, RawZlibRoundTrip() == TotalBytes(), "the bytes did not come back"))
+            break;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kTotalBytes));
 }
 BENCHMARK(BM_RawZlib)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -110,6 +127,12 @@ void BM_SaveArchiveWriteRead(benchmark::State& state)
         if (!WriteSaveArchive(path.c_str()) || !ReadSaveArchive(path.c_str()))
             state.SkipWithError("save archive round trip failed");
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // Every resource went into the archive: it holds at least their
+        // compressed bytes, which the text and record kinds keep well above 1%.
+        std::error_code error;
+        const auto written = std::filesystem::file_size(path, error);
+        if (!BenchCheck(state, !error && written > TotalBytes() / 100, "the archive was not written"))
+            break;
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kTotalBytes));
     state.counters["ratio_to_zlib"] = total / double(state.iterations()) / baseline;

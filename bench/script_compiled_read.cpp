@@ -1,6 +1,7 @@
 // Reading a compiled script of 1,000 blocks against one plain pass over the
 // same text that converts every number with strtol and copies every quoted
 // string; and a look-up that hits the script cache.
+#include "bench/support/BenchCheck.h"
 #include "pellix/base/CString.h"
 #include "tarvon/script/CAIScript.h"
 #include "tarvon/script/CScriptCache.h"
@@ -78,10 +79,14 @@ void BM_ReadRatio(benchmark::State& state)
         CAIScript script;
         script.m_resRef = "BENCH";
         script.ReadText(text);
-        benchmark::DoNotOptimize(script.m_blocks.GetCount());
+        const int blocks = script.m_blocks.GetCount();
+        benchmark::DoNotOptimize(blocks);
         const auto middle = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(PlainPass(text));
+        const long sum = PlainPass(text);
+        benchmark::DoNotOptimize(sum);
         const auto end = std::chrono::steady_clock::now();
+        if (!BenchCheck(state, blocks == 1000 && sum != 0, "not every block was read"))
+            break;
         read += std::chrono::duration<double>(middle - start).count();
         plain += std::chrono::duration<double>(end - middle).count();
     }
@@ -100,8 +105,13 @@ void BM_CacheHit(benchmark::State& state)
         cache.Add(script);
     }
     const CString name("s150");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(cache.Find(name));
+    int64_t found = 0;
+    for (auto _ : state) {
+        const auto* script = cache.Find(name);
+        benchmark::DoNotOptimize(script);
+        found += script != nullptr;
+    }
+    BenchCheck(state, found == int64_t(state.iterations()), "the cached script was not found");
 }
 BENCHMARK(BM_CacheHit);
 

@@ -4,6 +4,7 @@
 // BM_EvaluateRatio alternates blocks of both in one loop and reports their
 // time ratio.
 
+#include "bench/support/BenchCheck.h"
 #include "tarvon/objects/CGameAIBase.h"
 #include "tarvon/script/CAIScript.h"
 
@@ -22,9 +23,12 @@ public:
     bool EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending) override
     {
         (void)pending;
+        ++m_nAsked;
         return m_answers[trigger.m_triggerId & 0xFF];
     }
     bool m_answers[256] = {};
+    // Questions answered: every block's first one must be asked.
+    int64_t m_nAsked = 0;
 };
 
 int16_t StatusId(int block)
@@ -81,6 +85,7 @@ void BM_ScriptEvaluate(benchmark::State& state)
     Fixture f;
     for (auto _ : state)
         benchmark::DoNotOptimize(EvaluateOnce(f));
+    BenchCheck(state, f.object.m_nAsked >= int64_t(state.iterations()) * kBlocks, "a block's condition was not asked");
 }
 BENCHMARK(BM_ScriptEvaluate);
 
@@ -90,6 +95,7 @@ void BM_PlainStatusLoop(benchmark::State& state)
     Fixture f;
     for (auto _ : state)
         benchmark::DoNotOptimize(AskAll(f));
+    BenchCheck(state, f.object.m_nAsked == int64_t(state.iterations()) * kBlocks, "a question was not asked");
 }
 BENCHMARK(BM_PlainStatusLoop);
 
@@ -99,13 +105,19 @@ void BM_EvaluateRatio(benchmark::State& state)
     constexpr int kRounds = 200;
     double script = 0, plain = 0;
     for (auto _ : state) {
+        const int64_t before = f.object.m_nAsked;
         auto start = std::chrono::steady_clock::now();
         for (int n = 0; n < kRounds; ++n)
             benchmark::DoNotOptimize(EvaluateOnce(f));
         auto middle = std::chrono::steady_clock::now();
+        const int64_t between = f.object.m_nAsked;
         for (int n = 0; n < kRounds; ++n)
             benchmark::DoNotOptimize(AskAll(f));
         auto end = std::chrono::steady_clock::now();
+        if (!BenchCheck(state,
+                        between - before >= kRounds * kBlocks && f.object.m_nAsked - between == kRounds * kBlocks,
+                        "a block's condition was not asked"))
+            break;
         script += std::chrono::duration<double>(middle - start).count();
         plain += std::chrono::duration<double>(end - middle).count();
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchCheck.h"
 #include "libgui/GuiFont.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/text/GuiText.h"
@@ -75,6 +76,25 @@ Page& ThePage() {
     return page;
 }
 
+// The characters of the page, and its letters (every character but the
+// blanks and line breaks), which are drawn.
+long Characters(const Page& page, long* letters) {
+    long count = 0;
+    *letters = 0;
+    const char* p = page.text.c_str();
+    while (int c = Utf8DecodeNext(&p)) {
+        ++count;
+        *letters += c != ' ' && c != '\n';
+    }
+    return count;
+}
+
+bool DrewLetters(const Page& page, long quads, long iterations) {
+    long letters = 0;
+    Characters(page, &letters);
+    return quads > 0 && quads >= letters / 2 * iterations;
+}
+
 void LayOutAndDraw(Page& page) {
     GuiClip rect{0, 0, 1600, 0xFFFFFF};
     GuiClip clip{0, 0, 1600, 4000};
@@ -84,13 +104,18 @@ void LayOutAndDraw(Page& page) {
 
 void BM_Baseline_DecodePage(benchmark::State& state) {
     Page& page = ThePage();
+    long letters = 0;
+    const long characters = Characters(page, &letters);
     for (auto _ : state) {
         const char* p = page.text.c_str();
-        long sum = 0;
+        long sum = 0, count = 0;
         while (int c = Utf8DecodeNext(&p)) {
             sum += c;
+            ++count;
         }
         benchmark::DoNotOptimize(sum);
+        if (!BenchCheck(state, count > 0 && count == characters, "not every character was decoded"))
+            break;
     }
 }
 BENCHMARK(BM_Baseline_DecodePage);
@@ -101,10 +126,12 @@ void BM_TextPage_Cold(benchmark::State& state) {
         state.SkipWithError("DejaVu Sans not installed (fonts-dejavu-core)");
         return;
     }
+    g_quads = 0;
     for (auto _ : state) {
         GuiFontFlushAll();
         LayOutAndDraw(page);
     }
+    BenchCheck(state, DrewLetters(page, g_quads, long(state.iterations())), "the letters were not drawn");
     state.counters["quads"] = benchmark::Counter(static_cast<double>(g_quads), benchmark::Counter::kAvgIterations);
     g_quads = 0;
 }
@@ -121,6 +148,7 @@ void BM_TextPage_Warm(benchmark::State& state) {
     for (auto _ : state) {
         LayOutAndDraw(page);
     }
+    BenchCheck(state, DrewLetters(page, g_quads, long(state.iterations())), "the letters were not drawn");
     state.counters["quads"] = benchmark::Counter(static_cast<double>(g_quads), benchmark::Counter::kAvgIterations);
     g_quads = 0;
 }

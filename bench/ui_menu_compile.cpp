@@ -1,6 +1,7 @@
 // Compile time of menu text per 1,000 lines, against a baseline in the same
 // run: only lexing the same text (keywords, strings, inline Lua).
 
+#include "bench/support/BenchCheck.h"
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/ui/MenuLexer.h"
 #include "tarvon/ui/MenuLoader.h"
@@ -54,6 +55,8 @@ void BM_LexBaseline(benchmark::State& state)
         while (lexer.Next()->code != TK_END)
             ++count;
         benchmark::DoNotOptimize(count);
+        if (!BenchCheck(state, count > lines, "the text gave fewer tokens than lines"))
+            break;
     }
     PerThousandLines(state, lines);
 }
@@ -66,7 +69,10 @@ void BM_Compile(benchmark::State& state)
     for (auto _ : state) {
         uiClearMenus();
         uiLoadMenuText(text.data(), int(text.size()));
-        benchmark::DoNotOptimize(uiGetMenuCount());
+        const int menus = uiGetMenuCount();
+        benchmark::DoNotOptimize(menus);
+        if (!BenchCheck(state, menus == state.range(0), "not every menu was compiled"))
+            break;
         // Every load defines new globals: a fresh state keeps runs alike.
         state.PauseTiming();
         uiClearMenus();

@@ -8,6 +8,7 @@
 // texture binds per frame, and the calls the frame really needs: one per
 // distinct state word of its mergeable primitives, one per strip and clear.
 
+#include "bench/support/BenchCheck.h"
 #include "libgui/GuiFont.h"
 #include "pellix/lua/PellixLua.h"
 #include "pellix/text/TextFontServices.h"
@@ -99,7 +100,7 @@ std::string MenuText()
 
 // The real GL, with the calls the frame figures need counted.
 struct GLCounts {
-    long draws = 0, programs = 0, binds = 0;
+    long draws = 0, programs = 0, binds = 0, vertices = 0;
 };
 GLCounts g_counts;
 DrawGLCalls g_countingGL;
@@ -107,6 +108,7 @@ DrawGLCalls g_countingGL;
 void CountingDrawArrays(GLenum mode, GLint first, GLsizei count)
 {
     ++g_counts.draws;
+    g_counts.vertices += count;
     DrawRealGL().DrawArrays(mode, first, count);
 }
 void CountingUseProgram(GLuint program)
@@ -218,10 +220,13 @@ void BM_PlainFillsBaseline(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
+        const long before = g_counts.vertices;
         DrawResetState();
         for (int i = 0; i < kMenus * kItemsPerMenu; ++i)
             uiFillRect(GuiClip{(i % 8) * 120, (i / 8 % 10) * 60, 110, 50}, 0xC81E1E1Eu, GuiClip{0, 0, 1024, 768});
         DrawFlush();
+        if (!BenchCheck(state, g_counts.vertices - before == kMenus * kItemsPerMenu * 6, "not every fill was drawn"))
+            break;
     }
     state.counters["items"] = kMenus * kItemsPerMenu;
 }
@@ -236,16 +241,23 @@ void MenuFrames(benchmark::State& state, bool reorder)
     DrawAllowReorder(reorder);
     // One frame with the order kept, to count what the frame needs.
     DrawAllowReorder(false);
+    const long firstVertices = g_counts.vertices;
     DrawResetState();
     uiRender();
     const long needed = NeededCalls();
     DrawFlush();
+    const long frameVertices = g_counts.vertices - firstVertices;
     DrawAllowReorder(reorder);
     g_counts = GLCounts{};
     for (auto _ : state) {
+        const long before = g_counts.vertices;
         DrawResetState();
         uiRender();
         DrawFlush();
+        // Reordered or not, a frame draws all the menus: the same vertices.
+        if (!BenchCheck(state, frameVertices > 0 && g_counts.vertices - before == frameVertices,
+                        "the frame did not draw the whole menu stack"))
+            break;
     }
     const double frames = double(state.iterations());
     state.counters["items"] = kMenus * kItemsPerMenu;

@@ -5,6 +5,7 @@
 // realisation and decoding. The time column is the CPU time per frame.
 
 #include "bench/BenchGLContext.h"
+#include "bench/support/BenchCheck.h"
 #include "pellix/res/CResCell.h"
 #include "pellix/video/CVidCell.h"
 #include "pellix/video/DrawLayer.h"
@@ -118,7 +119,8 @@ void BM_StaticQuads(benchmark::State& state)
     };
     frame();  // the GL driver builds its programs for this state first
     for (auto _ : state)
-        frame();
+        if (!BenchCheck(state, BenchVerticesOf(frame) == kCells * 6, "not every cell was drawn"))
+            break;
 }
 BENCHMARK(BM_StaticQuads)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
@@ -146,7 +148,8 @@ void BM_AnimatedCells(benchmark::State& state)
     };
     frame();
     for (auto _ : state)
-        frame();
+        if (!BenchCheck(state, BenchVerticesOf(frame) == kCells * 6, "not every cell was drawn"))
+            break;
 }
 BENCHMARK(BM_AnimatedCells)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 }

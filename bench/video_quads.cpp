@@ -5,6 +5,7 @@
 // column is the CPU time per frame (queue, flush and GL's own work).
 
 #include "bench/BenchGLContext.h"
+#include "bench/support/BenchCheck.h"
 #include "pellix/video/DrawGL.h"
 #include "pellix/video/DrawLayer.h"
 #include "pellix/video/DrawQuads.h"
@@ -25,7 +26,7 @@ DrawGLCalls g_counting;
 void CountingDrawArrays(GLenum mode, GLint first, GLsizei count)
 {
     ++g_drawCalls;
-    DrawRealGL().DrawArrays(mode, first, count);
+    BenchCountingDrawArrays(mode, first, count);
 }
 
 struct Context {
@@ -89,7 +90,9 @@ void RunFrames(benchmark::State& state, bool alternate)
     g_drawCalls = 0;
     long frames = 0;
     for (auto _ : state) {
-        Frame(alternate);
+        // Two triangles a quad.
+        if (!BenchCheck(state, BenchVerticesOf([&] { Frame(alternate); }) == kQuads * 6, "not every quad was drawn"))
+            break;
         ++frames;
     }
     state.counters["draw_calls_per_frame"] = frames ? double(g_drawCalls) / double(frames) : 0.0;

@@ -30,3 +30,23 @@ inline CTarvonPellix* BenchStartApp(const char* install, const char* home, bool 
     }
     return app;
 }
+
+// As the program starts: the override folders are scanned after the
+// application object exists (its resource classes made) and before the
+// engines and the game, so that the game's rules read the tables written
+// there.
+inline CTarvonPellix* BenchStartAppOverData(const char* install, const char* home)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    PlatformSetLibraryDirectory(install);
+    InitLuaState();
+    SDL_InitSubSystem(SDL_INIT_EVENTS);
+    dimmSetRootPaths(install, home);
+    auto* app = new CTarvonPellix(0, nullptr);
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    app->InitEngines();
+    return app;
+}

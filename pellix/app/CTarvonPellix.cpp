@@ -9,6 +9,7 @@
 #include "pellix/app/InventoryPick.h"
 #include "pellix/app/WiringCheck.h"
 #include "pellix/base/PellixClock.h"
+#include "pellix/base/PellixCpuTime.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/lua/PellixLua.h"
 #include "pellix/res/C2DATable.h"
@@ -250,14 +251,17 @@ int LuaAutomationFailed(lua_State* L)
     std::exit(EXIT_FAILURE);
 }
 
-// The last frame's update and render in microseconds of processor time:
-// the sample's frame benchmark reads them from its scenario.
+// The last frame's update and render in microseconds of the main thread's
+// processor time, and the whole process's over the last whole frame (worker
+// threads and path searches included): the sample's frame benchmark reads
+// them from its scenario.
 int LuaGetFrameCpuTimes(lua_State* L)
 {
     const CTarvonPellix* app = g_pTarvonPellix;
     lua_pushinteger(L, lua_Integer(app ? app->m_nUpdateCpuMicros : 0));
     lua_pushinteger(L, lua_Integer(app ? app->m_nRenderCpuMicros : 0));
-    return 2;
+    lua_pushinteger(L, lua_Integer(PellixLastFrameProcessCpuMicros()));
+    return 3;
 }
 
 void RegisterInterfaceFunctions()

@@ -45,6 +45,8 @@ void CPellix::Tick()
     LogLuaStackLeftovers();
     PellixAppServices& services = PellixGetAppServices();
 
+    PellixNoteFrameStartCpu();
+
     uint32_t start = PellixGetTicks();
     if (services.servicePathSearches)
         services.servicePathSearches(start);

@@ -6,3 +6,11 @@
 #include <cstdint>
 
 int64_t PellixThreadCpuMicros();
+// Processor time of the whole process, every thread together (renderer
+// workers, path searches): what a frame costs the machine.
+int64_t PellixProcessCpuMicros();
+
+// The whole process's processor time from the start of the frame before
+// the last to the start of the last (the frame tick notes each start).
+void PellixNoteFrameStartCpu();
+int64_t PellixLastFrameProcessCpuMicros();

@@ -1,5 +1,6 @@
 -- The frame benchmark's driver (bench/sample_frame_time): the program's own
--- processor time per frame, update and render apart, first on the start
+-- processor time per frame, update and render of the main thread apart and
+-- the whole process (every thread) over the frame, first on the start
 -- menu (the baseline), then in the sample area while the first party
 -- member walks back and forth through the wall's doorway. Each figure is
 -- one "BENCH:" line; any failure ends the run with a failure status.
@@ -29,17 +30,19 @@ end
 
 -- Sums the frame times over n frames while `step` runs once per frame.
 local function measure(name, n, step)
-	local update, render = 0, 0
+	local update, render, process = 0, 0, 0
 	for _ = 1, n do
 		coroutine.yield()
 		if step then
 			step()
 		end
-		local u, r = Vastrium_GetFrameCpuTimes()
+		local u, r, p = Vastrium_GetFrameCpuTimes()
 		update = update + u
 		render = render + r
+		process = process + p
 	end
-	print(string.format('BENCH: %s frames %d update_us %d render_us %d', name, n, update, render))
+	print(string.format('BENCH: %s frames %d update_us %d render_us %d process_us %d', name, n, update, render,
+		process))
 end
 
 local function scenario()
