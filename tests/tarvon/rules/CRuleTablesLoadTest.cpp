@@ -254,8 +254,9 @@ TEST_F(CRuleTablesTest, RowsThatNameOneTableShareIt)
     // The heap bytes of a construction follow the rows: doubling them may at
     // most a little more than double the bytes, and 5000 rows take a few
     // megabytes.
-    if (!AllocationMeter::Available())
-        GTEST_SKIP() << "the allocation meter needs the sanitizer build";
+    // The test command builds under the sanitizers; a build without them
+    // cannot count and fails here rather than passing unmeasured.
+    ASSERT_TRUE(AllocationMeter::Available()) << "the allocation meter needs the sanitizer build";
     uint64_t bytes[2] = {};
     for (int k = 0; k < 2; ++k) {
         write(2500 << k);

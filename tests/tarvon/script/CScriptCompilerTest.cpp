@@ -184,8 +184,9 @@ TEST_F(CScriptCompilerTest, ErrorTextHoldsAHundredLinesAndCountsTheRest)
 // little more than double them.
 TEST_F(CScriptCompilerTest, CompileWorkGrowsLinearlyWithTheText)
 {
-    if (!AllocationMeter::Available())
-        GTEST_SKIP() << "the allocation meter needs the sanitizer build";
+    // The test command builds under the sanitizers; a build without them
+    // cannot count and fails here rather than passing unmeasured.
+    ASSERT_TRUE(AllocationMeter::Available()) << "the allocation meter needs the sanitizer build";
     using Compile = void (CScriptCompiler::*)(const CString&);
     struct Case {
         const char* what;
