@@ -22,8 +22,12 @@ bool CResBitmap::Parse(void* pData)
 bool CResBitmap::ParseBytes(uint8_t* data, size_t size)
 {
     ReleaseParsedData();
-    if (!data || size < 54 || data[0] != 'B' || data[1] != 'M')
+    if (!data)
         return false;
+    if (size < 54 || data[0] != 'B' || data[1] != 'M') {
+        PellixLog("BMP: %s refused: no bitmap header (%zu bytes)", GetLabel().c_str(), size);
+        return false;
+    }
     const int width = ResI32(data + 18), height = ResI32(data + 22);
     const int bits = ResU16(data + 28);
     const uint32_t compression = ResU32(data + 30), used = ResU32(data + 46);
@@ -43,7 +47,14 @@ bool CResBitmap::ParseBytes(uint8_t* data, size_t size)
     switch (bits) {
     case 4:
     case 8: {
-        m_nColors = used ? int(std::min<uint32_t>(used, 0x7FFFFFFF)) : 256;
+        // Callers walk the palette by the colour count: more colours than
+        // the depth can index is damage, not a larger palette.
+        if (used > (1u << bits)) {
+            PellixLog("BMP: %s refused: %u colours for a %d-bit image", GetLabel().c_str(), used, bits);
+            ok = false;
+            break;
+        }
+        m_nColors = used ? int(used) : 256;
         m_pPalette = reinterpret_cast<const CResBitmapColor*>(data + 54);
         const uint64_t room = pixelOffset > 54 && pixelOffset <= size ? (pixelOffset - 54) / 4 : (size - 54) / 4;
         m_nPaletteEntries = int(std::min<uint64_t>({uint64_t(m_nColors), room, 256}));
@@ -61,6 +72,7 @@ bool CResBitmap::ParseBytes(uint8_t* data, size_t size)
         m_nRowWords = width;
         break;
     default:
+        PellixLog("BMP: %s refused: %d bits per pixel is not a depth this reader knows", GetLabel().c_str(), bits);
         ok = false;
     }
     if (ok && !m_pPixels) {
@@ -97,9 +109,15 @@ bool CResBitmap::DecodeRle8(uint32_t pixelOffset)
     for (int i = 0; i < m_nPaletteEntries; ++i)
         palette[i].rgbReserved = palette[i].rgbRed;
 
+    // Damage the decoding can step over is repaired (the pixel is left
+    // out or left blank) and named once in the log.
+    bool outside = false, missingColor = false, ended = false;
     auto put = [&](int x, int y, uint8_t index) {
-        if (x < 0 || x >= width || y >= height)
+        if (x < 0 || x >= width || y >= height) {
+            outside = true;
             return;
+        }
+        missingColor |= index >= m_nPaletteEntries;
         CResBitmapColor c = index < m_nPaletteEntries ? m_pPalette[index] : CResBitmapColor{};
         std::memcpy(&m_decoded[(size_t(y) * width + x) * 4], &c, 4);
     };
@@ -112,18 +130,22 @@ bool CResBitmap::DecodeRle8(uint32_t pixelOffset)
         if (count > 0) {
             for (int i = 0; i < count; ++i)
                 put(x + i, y, value);
-            x += count;
+            // Past the row's end every pixel is left out: x stops there, so
+            // a long damaged row cannot count it beyond an int.
+            x = std::min(x + count, width);
         } else if (value == 0) {
             x = 0;
             ++y;
         } else if (value == 1) {
+            ended = true;
             break;
         } else if (value == 2) {
             if (end - p < 2) {
                 PellixLog("BMP: %s refused: RLE8 move past the end", GetLabel().c_str());
                 return false;
             }
-            x += p[0];
+            outside |= x + p[0] > width || y + p[1] > height;
+            x = std::min(x + p[0], width);
             y += p[1];
             p += 2;
         } else {
@@ -134,10 +156,17 @@ bool CResBitmap::DecodeRle8(uint32_t pixelOffset)
             }
             for (int i = 0; i < value; ++i)
                 put(x + i, y, p[i]);
-            x += value;
+            x = std::min(x + value, width);
             p += std::min(padded, size_t(end - p));
         }
     }
+    // Every row ended, or the end mark: either closes the image.
+    ended |= y >= height;
+    if (outside || missingColor || !ended)
+        PellixLog("BMP: %s: RLE8 image repaired:%s%s%s", GetLabel().c_str(),
+                  outside ? " pixels outside the image left out;" : "",
+                  missingColor ? " colours missing from the palette drawn black;" : "",
+                  ended ? "" : " data ends before the image does, the rest left blank;");
     m_pPixels = m_decoded.data();
     m_nRowWords = width;
     return true;

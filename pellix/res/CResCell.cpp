@@ -16,7 +16,7 @@ bool CResCell::ParseBytes(const uint8_t* data, size_t size)
     ReleaseParsedData();
     if (!data)
         return false;
-    const int version = ResUnpackVersioned("CEV ", data, size, m_inflated);
+    const int version = ResUnpackVersioned("CEV ", GetLabel().c_str(), data, size, m_inflated);
     m_pBytes = data;
     m_nBytes = size;
     const bool ok = version == 1 ? ParseV1() : version == 2 && ParseV2();
@@ -27,8 +27,10 @@ bool CResCell::ParseBytes(const uint8_t* data, size_t size)
 
 bool CResCell::ParseV1()
 {
-    if (m_nBytes < sizeof(CEVHeaderV1))
+    if (m_nBytes < sizeof(CEVHeaderV1)) {
+        PellixLog("CEV: %s refused: header cut short (%zu bytes)", GetLabel().c_str(), m_nBytes);
         return false;
+    }
     auto* h = reinterpret_cast<const CEVHeaderV1*>(m_pBytes);
     const uint64_t frames = h->nFrames;
     uint64_t cycles = h->nCycles;
@@ -48,19 +50,55 @@ bool CResCell::ParseV1()
         cycles = std::min<uint64_t>(256, (end - start) / 4);
     }
     m_nCycles = int(cycles);
-    m_pHeaderV1 = h;
     m_pFrames = reinterpret_cast<const CEVFrameEntry*>(m_pBytes + h->nFrameOffset);
     m_pCycles = reinterpret_cast<const CEVCycleEntry*>(m_pBytes + h->nFrameOffset + frames * 12);
     m_pPalette = m_pBytes + h->nPaletteOffset;
     m_pLookup = m_pBytes + h->nLookupOffset;
     m_nLookupEntries = (m_nBytes - h->nLookupOffset) / 2;
+    // The drawing clips a frame to the data it has: a frame whose pixels
+    // start past the end, or a plain frame cut short, is damage to refuse
+    // here rather than to draw as a part or a blank.
+    for (uint32_t f = 0; f < frames; ++f) {
+        const CEVFrameEntry& e = m_pFrames[f];
+        const uint64_t pixels = uint64_t(e.nWidth) * e.nHeight;
+        if (pixels == 0)
+            continue;
+        const uint32_t offset = e.nData & 0x7FFFFFFFu;
+        const uint64_t needed = IsFrameCompressed(&e) ? 1 : pixels;
+        if (!ResFits(m_nBytes, offset, needed)) {
+            PellixLog("CEV: %s refused: frame %u (%u x %u) has its pixels at %u, past the end (%zu bytes)",
+                      GetLabel().c_str(), f, e.nWidth, e.nHeight, offset, m_nBytes);
+            return false;
+        }
+    }
+    // Cycles that read past the look-up table or name missing frames are
+    // repaired: those frames are not drawn (GetFrameEntry gives null).
+    uint32_t damaged = 0, first = 0;
+    for (uint32_t c = 0; c < cycles; ++c) {
+        const CEVCycleEntry& e = m_pCycles[c];
+        if (e.nFrames == 0 || e.nFirst == 0xFFFF)
+            continue;
+        bool bad = uint64_t(e.nFirst) + e.nFrames > m_nLookupEntries;
+        for (uint32_t n = 0; !bad && n < e.nFrames; ++n) {
+            const uint16_t frame = ResU16(m_pLookup + (size_t(e.nFirst) + n) * 2);
+            bad = frame != 0xFFFF && frame >= frames;
+        }
+        if (bad && damaged++ == 0)
+            first = c;
+    }
+    if (damaged)
+        PellixLog("CEV: %s: cycle %u names frames outside the look-up or frame table (%u such cycles); those "
+                  "frames are not drawn", GetLabel().c_str(), first, damaged);
+    m_pHeaderV1 = h;
     return true;
 }
 
 bool CResCell::ParseV2()
 {
-    if (m_nBytes < sizeof(CEVHeaderV2))
+    if (m_nBytes < sizeof(CEVHeaderV2)) {
+        PellixLog("CEV: %s refused: header cut short (%zu bytes)", GetLabel().c_str(), m_nBytes);
         return false;
+    }
     auto* h = reinterpret_cast<const CEVHeaderV2*>(m_pBytes);
     if (!ResFits(m_nBytes, h->nFrameOffset, uint64_t(h->nFrames) * 12) ||
         !ResFits(m_nBytes, h->nCycleOffset, uint64_t(h->nCycles) * 4) ||

@@ -24,19 +24,44 @@ bool ResHasSignature(const void* pData, int nSize, const char* szSignature, cons
     return false;
 }
 
+void ResLogBadSignature(const CRes& res, const void* pData, const char* szExpected)
+{
+    // The bytes found, printable ones only: a damaged file may hold anything.
+    char found[9] = {};
+    const auto* bytes = static_cast<const unsigned char*>(pData);
+    for (int i = 0; i < 8; ++i)
+        found[i] = bytes != nullptr && i < res.m_nSize ? (bytes[i] >= 0x20 && bytes[i] < 0x7F ? char(bytes[i]) : '?')
+                                                       : '\0';
+    PellixLog("%s refused: not a \"%s\" file (starts \"%s\", %d bytes)", res.GetLabel().c_str(), szExpected, found,
+              res.m_nSize);
+}
+
+namespace {
+
+bool Check(const CRes& res, const void* pData, const char* szSignature, const char* const* ppVersions,
+           const char* szExpected)
+{
+    if (ResHasSignature(pData, res.m_nSize, szSignature, ppVersions))
+        return true;
+    ResLogBadSignature(res, pData, szExpected);
+    return false;
+}
+
+} // namespace
+
 bool CResCRE::Parse(void* pData)
 {
-    return ResHasSignature(pData, m_nSize, "CRE ", kV10);
+    return Check(*this, pData, "CRE ", kV10, "CRE V1.0");
 }
 
 bool CResCHR::Parse(void* pData)
 {
-    return ResHasSignature(pData, m_nSize, "CHR ", kCharacterVersions);
+    return Check(*this, pData, "CHR ", kCharacterVersions, "CHR V1.0, V2.0 or V2.1");
 }
 
 bool CResArea::Parse(void* pData)
 {
-    if (!ResHasSignature(pData, m_nSize, "AREA", kV10))
+    if (!Check(*this, pData, "AREA", kV10, "AREA V1.0"))
         return false;
     // Every section is found through the 284-byte header: shorter data is
     // refused like data of another kind.
@@ -49,25 +74,28 @@ bool CResArea::Parse(void* pData)
 
 bool CResGame::Parse(void* pData)
 {
-    return ResHasSignature(pData, m_nSize, "GAME", kGameVersions);
+    return Check(*this, pData, "GAME", kGameVersions, "GAME V2.0, V2.1 or V1.1");
 }
 
 bool CResStore::Parse(void* pData)
 {
-    return ResHasSignature(pData, m_nSize, "STOR", kV10) || ResHasSignature(pData, m_nSize, "STOO", kV10);
+    if (ResHasSignature(pData, m_nSize, "STOR", kV10) || ResHasSignature(pData, m_nSize, "STOO", kV10))
+        return true;
+    ResLogBadSignature(*this, pData, "STOR V1.0 or STOO V1.0");
+    return false;
 }
 
 bool CResDLG::Parse(void* pData)
 {
-    return ResHasSignature(pData, m_nSize, "DLG ", kV10);
+    return Check(*this, pData, "DLG ", kV10, "DLG V1.0");
 }
 
 bool CResWorldMap::Parse(void* pData)
 {
-    return ResHasSignature(pData, m_nSize, "WMAP", kV10);
+    return Check(*this, pData, "WMAP", kV10, "WMAP V1.0");
 }
 
 bool CResEffect::Parse(void* pData)
 {
-    return ResHasSignature(pData, m_nSize, "EFF ", kEffectVersions);
+    return Check(*this, pData, "EFF ", kEffectVersions, "EFF V2.0");
 }

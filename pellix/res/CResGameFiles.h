@@ -10,6 +10,10 @@
 // True when the data holds at least eight bytes, the first four equal the
 // signature and the next four one of the versions (a null-terminated list).
 bool ResHasSignature(const void* pData, int nSize, const char* szSignature, const char* const* ppVersions);
+// The refusal of a resource whose data is not the file it should be: one log
+// line naming the resource, what was expected (e.g. "STOR V1.0") and the
+// first eight bytes found.
+void ResLogBadSignature(const CRes& res, const void* pData, const char* szExpected);
 
 class CResCRE : public CRes {
 public:

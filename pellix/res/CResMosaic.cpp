@@ -18,6 +18,7 @@ std::vector<CResPVR*> g_mosaicPages;
 // Page names are "mos" and the number: past five digits they no longer fit
 // eight characters, so such numbers (only corrupt data has them) find nothing.
 constexpr int kMaxMosaicPage = 99999;
+constexpr uint64_t kMaxMosaicBlock = 0xFFFF;
 } // namespace
 
 bool CResMosaic::Parse(void* pData)
@@ -50,7 +51,7 @@ bool CResMosaic::ParseBytes(const uint8_t* data, size_t size)
     ReleaseParsedData();
     if (!data)
         return false;
-    const int version = ResUnpackVersioned("MOS ", data, size, m_inflated);
+    const int version = ResUnpackVersioned("MOS ", GetLabel().c_str(), data, size, m_inflated);
     m_pBytes = data;
     m_nBytes = size;
     const bool ok = version == 1 ? ParseV1() : version == 2 && ParseV2();
@@ -61,10 +62,20 @@ bool CResMosaic::ParseBytes(const uint8_t* data, size_t size)
 
 bool CResMosaic::ParseV1()
 {
-    if (m_nBytes < sizeof(MOSHeaderV1))
+    if (m_nBytes < sizeof(MOSHeaderV1)) {
+        PellixLog("MOS: %s refused: header cut short (%zu bytes)", GetLabel().c_str(), m_nBytes);
         return false;
+    }
     auto* h = reinterpret_cast<const MOSHeaderV1*>(m_pBytes);
     const uint64_t blocks = uint64_t(h->nColumns) * h->nRows, bs = h->nBlockSize;
+    // Image sides are 16-bit: a larger block, or a column or row of blocks
+    // that starts past the image's edge, is not a layout but damage.
+    if (bs > kMaxMosaicBlock || (h->nColumns > 0 && uint64_t(h->nColumns - 1) * bs >= h->nWidth) ||
+        (h->nRows > 0 && uint64_t(h->nRows - 1) * bs >= h->nHeight)) {
+        PellixLog("MOS: %s refused: %ux%u blocks of %u do not lay out %u x %u", GetLabel().c_str(), h->nColumns,
+                  h->nRows, h->nBlockSize, h->nWidth, h->nHeight);
+        return false;
+    }
     // Every pixel of the image must come from a block.
     if (bs == 0 || uint64_t(h->nColumns) * bs < h->nWidth || uint64_t(h->nRows) * bs < h->nHeight ||
         !ResFits(m_nBytes, h->nPaletteOffset, blocks * 1028)) {
@@ -106,8 +117,10 @@ bool CResMosaic::ParseV1()
 
 bool CResMosaic::ParseV2()
 {
-    if (m_nBytes < sizeof(MOSHeaderV2))
+    if (m_nBytes < sizeof(MOSHeaderV2)) {
+        PellixLog("MOS: %s refused: header cut short (%zu bytes)", GetLabel().c_str(), m_nBytes);
         return false;
+    }
     auto* h = reinterpret_cast<const MOSHeaderV2*>(m_pBytes);
     if (!ResFits(m_nBytes, h->nBlockOffset, uint64_t(h->nBlocks) * sizeof(ResDataBlock))) {
         PellixLog("MOS: %s refused: %u data blocks past the end (%zu bytes)", GetLabel().c_str(), h->nBlocks, m_nBytes);

@@ -25,8 +25,12 @@ bool CResPLT::Parse(void* pData)
 bool CResPLT::ParseBytes(const uint8_t* data, size_t size)
 {
     ReleaseParsedData();
-    if (!ResHasTag(data, size, 0, "PLT ") || !ResHasTag(data, size, 4, "V1  ") || size < 24)
+    if (!data)
         return false;
+    if (!ResHasTag(data, size, 0, "PLT ") || !ResHasTag(data, size, 4, "V1  ") || size < 24) {
+        PellixLog("PLT: %s refused: no \"PLT V1\" header (%zu bytes)", GetLabel().c_str(), size);
+        return false;
+    }
     uint32_t width = ResU32(data + 16), height = ResU32(data + 20);
     if (width > kMaxPltSide || height > kMaxPltSide ||
         !ResFits(size, 24, uint64_t(width) * height * 2)) {

@@ -2,6 +2,7 @@
 
 #include "pellix/base/PellixLog.h"
 #include "pellix/res/ResBytes.h"
+#include "pellix/res/PvrtcDecode.h"
 #include "pellix/res/ResInflate.h"
 
 #include <algorithm>
@@ -50,33 +51,52 @@ const uint8_t* CResPVR::GetTexture()
     if (!data)
         return nullptr;
     m_nTexture = ResCreateTexture(m_nFilter);
-    if (m_nTexture && !UploadPage(m_nTexture, data, size_t(m_nSize > 0 ? m_nSize : 0), &m_nWidth, &m_nHeight, &m_nPixelFormat))
+    if (m_nTexture && !UploadPage(m_nTexture, data, size_t(m_nSize > 0 ? m_nSize : 0), &m_nWidth, &m_nHeight,
+                                  &m_nPixelFormat, GetLabel().c_str()))
         ResReleaseTexture(m_nTexture);
     return data;
 }
 
 bool CResPVR::UploadPage(int slot, const uint8_t* data, size_t size, int* pageWidth, int* pageHeight,
-                         int* pixelFormat)
+                         int* pixelFormat, const char* what)
 {
-    if (!ResFits(size, 0, 4))
+    if (!ResFits(size, 0, 4)) {
+        PellixLog("PVRZ: %s refused: %zu bytes hold no page", what, size);
         return false;
+    }
     std::vector<uint8_t> pvr;
     size_t length = 0;
     if (!ResInflate(data + 4, size - 4, ResU32(data), pvr, length)) {
-        PellixLog("PVRZ: page does not inflate (%zu bytes)", size);
+        PellixLog("PVRZ: %s refused: page does not inflate (%zu bytes)", what, size);
         return false;
     }
     // The image length is what is left after the header and its metadata;
     // a metadata size past the end would make it negative.
     if (length < kPvrHeaderSize || !ResFits(length, kPvrHeaderSize, ResU32(pvr.data() + 48))) {
-        PellixLog("PVRZ: header or metadata past the end (%zu bytes)", length);
+        PellixLog("PVRZ: %s refused: header or metadata past the end (%zu bytes)", what, length);
         return false;
     }
     const uint32_t format = ResU32(pvr.data() + 8);
     const uint32_t height = ResU32(pvr.data() + 24), width = ResU32(pvr.data() + 28);
     const size_t start = kPvrHeaderSize + ResU32(pvr.data() + 48);
     if (width == 0 || height == 0 || width > 8192 || height > 8192) {
-        PellixLog("PVRZ: bad size %u x %u", width, height);
+        PellixLog("PVRZ: %s refused: bad size %u x %u", what, width, height);
+        return false;
+    }
+    // Only the four compressed formats are drawn, and the image must hold
+    // every block its size asks for: refused here, whichever upload follows.
+    if (format > 3) {
+        PellixLog("PVRZ: %s refused: unknown pixel format %u", what, format);
+        return false;
+    }
+    const size_t needed = PvrtcDataSize(format, int(width), int(height));
+    if (needed == 0) {
+        PellixLog("PVRZ: %s refused: %u x %u is not a page size (sides are powers of two)", what, width, height);
+        return false;
+    }
+    if (needed > length - start) {
+        PellixLog("PVRZ: %s refused: %u x %u in format %u needs %zu bytes of image, %zu present", what, width,
+                  height, format, needed, length - start);
         return false;
     }
     if (pageWidth && pageHeight) {

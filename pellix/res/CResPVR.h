@@ -28,9 +28,10 @@ public:
     static const CResPVR* GetListEntry(int place);
 
     // Inflates a page and hands the PVR image to the upload hook; the page's
-    // size in texels goes to width and height when given.
+    // size in texels goes to width and height when given. A damaged page is
+    // refused with a log line naming it by `what`.
     static bool UploadPage(int slot, const uint8_t* data, size_t size, int* width = nullptr,
-                           int* height = nullptr, int* pixelFormat = nullptr);
+                           int* height = nullptr, int* pixelFormat = nullptr, const char* what = "(unnamed)");
 
     int m_nTexture = 0;
     int m_nFilter = kResFilterLinear;

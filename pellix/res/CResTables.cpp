@@ -1,6 +1,11 @@
 #include "pellix/res/CResTables.h"
 
+#include "pellix/base/PellixLog.h"
+#include "pellix/res/CResGameFiles.h"
+
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -21,10 +26,24 @@ uint16_t U16(const uint8_t* p, int at)
     return uint16_t(p[at] | p[at + 1] << 8);
 }
 
-bool Matches(const void* pData, int nSize, const char* szSignature, const char* szVersion, int nHeaderSize)
+// The signature and version, and the fixed header after them; a mismatch is
+// refused with one log line naming the resource.
+bool Matches(const CRes& res, const void* pData, const char* szSignature, const char* szVersion, int nHeaderSize)
 {
-    return pData != nullptr && nSize >= nHeaderSize && memcmp(pData, szSignature, 4) == 0
-        && memcmp(static_cast<const char*>(pData) + 4, szVersion, 4) == 0;
+    if (pData == nullptr)
+        return false;
+    if (res.m_nSize < 8 || memcmp(pData, szSignature, 4) != 0
+        || memcmp(static_cast<const char*>(pData) + 4, szVersion, 4) != 0) {
+        const std::string expected = std::string(szSignature, 4) + std::string(szVersion, 4);
+        ResLogBadSignature(res, pData, expected.c_str());
+        return false;
+    }
+    if (res.m_nSize < nHeaderSize) {
+        PellixLog("%s refused: %d bytes is shorter than the %d-byte header", res.GetLabel().c_str(), res.m_nSize,
+                  nHeaderSize);
+        return false;
+    }
+    return true;
 }
 
 // Record n of size bytes in a table, or null when it lies outside the data.
@@ -53,7 +72,7 @@ bool CResWED::Parse(void* pData)
 {
     ReleaseParsedData();
     m_pHeader = static_cast<const uint8_t*>(pData);
-    if (!Matches(pData, m_nSize, "WED ", "V1.3", 32))
+    if (!Matches(*this, pData, "WED ", "V1.3", 32) || !CheckTables())
         return false;
     m_bValid = true;
     m_pOverlays = At(*this, U32(m_pHeader, 16), 0);
@@ -62,6 +81,59 @@ bool CResWED::Parse(void* pData)
         m_pWallGroups = At(*this, U32(m_pSecondaryHeader, 12), 0);
         m_pWallPolygons = At(*this, U32(m_pSecondaryHeader, 4), 0);
         m_pVertices = At(*this, U32(m_pSecondaryHeader, 8), 0);
+    }
+    return true;
+}
+
+// The accessors bound every record they hand out; this check refuses, with
+// one log line, a tile map whose tables the area could only read in part:
+// the overlays, each overlay's tile map and look-up, the secondary header
+// and the doors must lie inside the data.
+bool CResWED::CheckTables() const
+{
+    const uint64_t size = uint64_t(m_nSize);
+    auto fits = [size](uint64_t offset, uint64_t length) { return offset <= size && length <= size - offset; };
+    char why[160];
+    auto refuse = [this, &why]() {
+        PellixLog("WED: %s refused: %s past the end (%d bytes)", GetLabel().c_str(), why, m_nSize);
+        return false;
+    };
+    const uint32_t overlays = U32(m_pHeader, 8), overlaysAt = U32(m_pHeader, 16);
+    if (overlays == 0) {
+        PellixLog("WED: %s refused: no overlays, not even the ground", GetLabel().c_str());
+        return false;
+    }
+    if (!fits(overlaysAt, uint64_t(overlays) * kOverlaySize)) {
+        std::snprintf(why, sizeof why, "%u overlays at %u", overlays, overlaysAt);
+        return refuse();
+    }
+    for (uint32_t i = 0; i < overlays; ++i) {
+        const uint8_t* overlay = m_pHeader + overlaysAt + uint64_t(i) * kOverlaySize;
+        const uint64_t cells = uint64_t(U16(overlay, 0)) * U16(overlay, 2);
+        if (cells == 0)
+            continue;
+        if (!fits(U32(overlay, 16), cells * kTileMapEntrySize)) {
+            std::snprintf(why, sizeof why, "overlay %u's tile map of %llu cells at %u", i,
+                          static_cast<unsigned long long>(cells), U32(overlay, 16));
+            return refuse();
+        }
+        if (!fits(U32(overlay, 20), 2)) {
+            std::snprintf(why, sizeof why, "overlay %u's tile look-up at %u", i, U32(overlay, 20));
+            return refuse();
+        }
+    }
+    if (!fits(U32(m_pHeader, 20), 20)) {
+        std::snprintf(why, sizeof why, "secondary header at %u", U32(m_pHeader, 20));
+        return refuse();
+    }
+    const uint32_t doors = U32(m_pHeader, 12);
+    if (doors != 0 && !fits(U32(m_pHeader, 24), uint64_t(doors) * kDoorSize)) {
+        std::snprintf(why, sizeof why, "%u doors at %u", doors, U32(m_pHeader, 24));
+        return refuse();
+    }
+    if (!fits(U32(m_pHeader, 28), 0)) {
+        std::snprintf(why, sizeof why, "door tile cells at %u", U32(m_pHeader, 28));
+        return refuse();
     }
     return true;
 }
@@ -185,7 +257,7 @@ bool CResUI::Parse(void* pData)
 {
     ReleaseParsedData();
     m_pHeader = static_cast<const uint8_t*>(pData);
-    if (!Matches(pData, m_nSize, "CHUI", "V1  ", 20))
+    if (!Matches(*this, pData, "CHUI", "V1  ", 20))
         return false;
     m_pPanels = At(*this, U32(m_pHeader, 16), 0);
     m_pControls = At(*this, U32(m_pHeader, 12), 0);
@@ -201,7 +273,7 @@ bool CResAbilityFile::Parse(void* pData)
 {
     ReleaseParsedData();
     m_pHeader = static_cast<const uint8_t*>(pData);
-    if (!Matches(pData, m_nSize, m_szSignature, "V1  ", 114))
+    if (!Matches(*this, pData, m_szSignature, "V1  ", 114))
         return false;
     m_bValid = true;
     m_pAbilities = At(*this, U32(m_pHeader, 100), 0);

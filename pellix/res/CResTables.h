@@ -53,6 +53,7 @@ public:
 private:
     bool m_bValid = false;
     const uint8_t* TileMapEntry(int nOverlay, int64_t nIndex) const;
+    bool CheckTables() const;
 };
 
 class CResUI : public CRes {

@@ -3,6 +3,7 @@
 #include "pellix/base/PellixLog.h"
 #include "pellix/res/CResPVR.h"
 #include "pellix/res/ResBytes.h"
+#include "pellix/resman/KeyFile.h"
 #include "pellix/resman/ResTable.h"
 #include "pellix/resman/ResTypes.h"
 
@@ -13,7 +14,11 @@ bool CResTileSet::Parse(void* pData)
 {
     const auto* data = static_cast<const uint8_t*>(pData);
     const size_t size = m_nSize > 0 ? size_t(m_nSize) : 0;
-    if (!m_bOwned)
+    // Only a tile-set entry of a data archive holds bare tiles; a file (read
+    // into a block, a content-archive member or a data-archive file entry)
+    // starts with its header.
+    const bool bareTiles = !m_bOwned && m_nMemberIndex < 0 && KeyLocatorTileSet(m_nLocator) != 0;
+    if (bareTiles)
         return ParseBytes(data, size * size_t(m_nCount > 0 ? m_nCount : 0), false, uint32_t(size),
                           uint32_t(m_nCount > 0 ? m_nCount : 0));
     if (!ParseBytes(data, size, true))

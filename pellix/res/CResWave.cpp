@@ -79,15 +79,17 @@ bool CResWave::ParseBytes(const uint8_t* data, size_t size)
     m_bACM = m_bOgg = false;
     m_pFile = data;
     m_nFileSize = size;
-    if (!data || size < 4)
+    if (!data)
         return false;
     bool ok = false;
-    if (std::memcmp(data, "WAVC", 4) == 0)
+    if (size >= 4 && std::memcmp(data, "WAVC", 4) == 0)
         ok = ParseWavc(data, size);
-    else if (std::memcmp(data, "RIFF", 4) == 0)
+    else if (size >= 4 && std::memcmp(data, "RIFF", 4) == 0)
         ok = ParseRiff(data, size);
-    else if (std::memcmp(data, "OggS", 4) == 0)
+    else if (size >= 4 && std::memcmp(data, "OggS", 4) == 0)
         ok = ParseOgg(data, size);
+    else
+        PellixLog("Sound: %s refused: not a WAVC, RIFF or Ogg sound (%zu bytes)", GetLabel().c_str(), size);
     if (!ok)
         ReleaseParsedData();
     return ok;
@@ -131,8 +133,10 @@ bool CResWave::ParseWavc(const uint8_t* data, size_t size)
 
 bool CResWave::ParseRiff(const uint8_t* data, size_t size)
 {
-    if (size < 12 || std::memcmp(data + 8, "WAVE", 4) != 0 || ResU32(data + 4) <= 4)
+    if (size < 12 || std::memcmp(data + 8, "WAVE", 4) != 0 || ResU32(data + 4) <= 4) {
+        PellixLog("RIFF: %s refused: no WAVE header (%zu bytes)", GetLabel().c_str(), size);
         return false;
+    }
     const uint64_t end = std::min<uint64_t>(8 + uint64_t(ResU32(data + 4)), size);
     bool haveData = false;
     for (uint64_t pos = 12; pos + 8 <= end;) {

@@ -39,13 +39,14 @@ bool ResInflateContainer(const uint8_t* data, size_t size, std::vector<uint8_t>&
     return ResInflate(data + 12, size - 12, ResU32(data + 8), out, produced);
 }
 
-bool ResUnpackContainer(const char* tag, const uint8_t*& data, size_t& size, std::vector<uint8_t>& inflated)
+bool ResUnpackContainer(const char* tag, const char* what, const uint8_t*& data, size_t& size,
+                        std::vector<uint8_t>& inflated)
 {
     if (!ResIsCompressedContainer(data, size))
         return true;
     size_t produced = 0;
     if (!ResHasTag(data, size, 0, tag) || !ResInflateContainer(data, size, inflated, produced)) {
-        PellixLog("%s: bad compressed container (%zu bytes)", tag, size);
+        PellixLog("%s: %s refused: bad compressed container (%zu bytes)", tag, what, size);
         return false;
     }
     data = inflated.data();
@@ -53,14 +54,29 @@ bool ResUnpackContainer(const char* tag, const uint8_t*& data, size_t& size, std
     return true;
 }
 
-int ResUnpackVersioned(const char* signature, const uint8_t*& data, size_t& size, std::vector<uint8_t>& inflated)
+std::string ResTagText(const uint8_t* data, size_t size, size_t offset)
+{
+    std::string text;
+    for (size_t i = offset; i < offset + 4 && i < size; ++i)
+        text += data[i] >= 0x20 && data[i] < 0x7F ? char(data[i]) : '?';
+    return text;
+}
+
+int ResUnpackVersioned(const char* signature, const char* what, const uint8_t*& data, size_t& size,
+                       std::vector<uint8_t>& inflated)
 {
     const char tag[4] = {signature[0], signature[1], signature[2], '\0'};
-    if (!ResUnpackContainer(tag, data, size, inflated) || !ResHasTag(data, size, 0, signature))
+    if (!ResUnpackContainer(tag, what, data, size, inflated))
         return 0;
+    if (!ResHasTag(data, size, 0, signature)) {
+        PellixLog("%s: %s refused: no \"%s\" signature (\"%s\", %zu bytes)", tag, what, signature,
+                  ResTagText(data, size, 0).c_str(), size);
+        return 0;
+    }
     if (ResHasTag(data, size, 4, "V1  "))
         return 1;
     if (ResHasTag(data, size, 4, "V2  "))
         return 2;
+    PellixLog("%s: %s refused: unknown version \"%s\"", tag, what, ResTagText(data, size, 4).c_str());
     return 0;
 }

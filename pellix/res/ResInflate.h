@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Largest block a resource may claim to inflate to; a stated length above it
@@ -23,10 +24,15 @@ bool ResInflateContainer(const uint8_t* data, size_t size, std::vector<uint8_t>&
                          size_t& produced);
 // When `data` is the compressed container of a file whose signature starts
 // with `tag` (three characters), inflates it into `inflated` and points
-// `data` and `size` at the result. False (logged) for a bad container.
-bool ResUnpackContainer(const char* tag, const uint8_t*& data, size_t& size, std::vector<uint8_t>& inflated);
+// `data` and `size` at the result. False for a bad container, logged with
+// the resource's label `what`.
+bool ResUnpackContainer(const char* tag, const char* what, const uint8_t*& data, size_t& size,
+                        std::vector<uint8_t>& inflated);
 // The shared front of the cell and mosaic readers: unpacks the container,
 // then checks the signature `signature` ("CEV ", "MOS ") and the version
 // "V1  " or "V2  ". Returns 1 or 2; 0 for a bad container, another file or
-// another version.
-int ResUnpackVersioned(const char* signature, const uint8_t*& data, size_t& size, std::vector<uint8_t>& inflated);
+// another version, each refusal logged once with the label `what`.
+int ResUnpackVersioned(const char* signature, const char* what, const uint8_t*& data, size_t& size,
+                       std::vector<uint8_t>& inflated);
+// Four bytes of a file's tag as printable text for a log line (others as '?').
+std::string ResTagText(const uint8_t* data, size_t size, size_t offset);

@@ -7,6 +7,7 @@
 #include "pellix/resman/ResNames.h"
 #include "pellix/resman/ResRoots.h"
 #include "pellix/resman/ResTable.h"
+#include "pellix/resman/ResTypes.h"
 
 #include <cstring>
 #include <deque>
@@ -236,9 +237,21 @@ void dimmLocateByLocator(CRes* pRes)
     uint64_t offset = 0, bytes = 0;
     int size = 0, count = 1;
     if (const uint32_t t = KeyLocatorTileSet(pRes->m_nLocator)) {
+        // Only a tile set reads bare tiles: any other class would take the
+        // first tile's size for the size of its whole data.
+        if (pRes->m_nType != RESTYPE_TIS) {
+            PellixLog("%s: %s (type %d) names tile set %u; only tile sets are read from tile-set entries\n",
+                      a.m_pPath, pRes->m_pName, pRes->m_nType, unsigned(t));
+            return;
+        }
         ZarcTileSetEntry e;
         if (!ZarcGetTileSetEntry(tables, a.m_header, t, archiveSize, e)) {
             PellixLog("%s: tile set %u of %s is missing or outside the archive\n", a.m_pPath, unsigned(t), pRes->m_pName);
+            return;
+        }
+        if (e.m_nTileSize == 0 || e.m_nTileCount == 0 || e.m_nTileCount > 0x7FFFFFFF) {
+            PellixLog("%s: tile set %u of %s holds %u tiles of %u bytes, refused\n", a.m_pPath, unsigned(t),
+                      pRes->m_pName, e.m_nTileCount, e.m_nTileSize);
             return;
         }
         offset = e.m_nOffset;
@@ -256,7 +269,11 @@ void dimmLocateByLocator(CRes* pRes)
         bytes = e.m_nSize;
         size = int(e.m_nSize);
     }
-    if (bytes == 0 || !a.m_file->MapRange(offset, bytes, pRes->m_view))
+    if (bytes == 0) {
+        PellixLog("%s: %s has no data in the archive\n", a.m_pPath, pRes->m_pName);
+        return;
+    }
+    if (!a.m_file->MapRange(offset, bytes, pRes->m_view))
         return;
     pRes->m_pData = static_cast<char*>(pRes->m_view.m_pMapping) + pRes->m_view.m_nOffset;
     pRes->m_nSize = size;

@@ -142,8 +142,16 @@ bool musParseSections(const char* text, size_t size, MusSong* song, const char* 
     char line[kMusLineLength + 1];
     for (int s = 0; s < count && lines.NextContent(line) && line[0]; ++s) {
         char* word[1];
-        if (Words(line, word, 1) == 1)
-            CopyName(song->names[s], word[0], true);
+        if (Words(line, word, 1) != 1)
+            continue;
+        CopyName(song->names[s], word[0], true);
+        // Section names are joined to the song's folder: one that would
+        // climb out of it is dropped, so that section plays silence.
+        if (!IsSafePlainName(song->names[s])) {
+            PellixLog("%s: section %d \"%s\" would leave the music folder; it is not opened\n",
+                      szWhat != nullptr ? szWhat : song->folder, s, song->names[s]);
+            song->names[s][0] = '\0';
+        }
     }
     return true;
 }
@@ -178,6 +186,11 @@ bool musParseTransitions(const char* text, size_t size, MusSong* songs, int song
                 CopyName(song->tags[s], second, false);
                 if (strcasecmp(song->tags[s], "end") == 0)
                     song->transitions[s * songCount + index] = kMusNoSection;
+                // A tail is a file of the song's folder like a section; one
+                // that would leave it is never opened, so it is skipped.
+                else if (strcasecmp(song->tags[s], "none") != 0 && !IsSafePlainName(song->tags[s]))
+                    PellixLog("%s: tail \"%s\" of section %d would leave the music folder; it is not opened\n",
+                              song->musPath != nullptr ? song->musPath : song->folder, song->tags[s], s);
                 continue;
             }
             int k = 0;

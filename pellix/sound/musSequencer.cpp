@@ -73,7 +73,8 @@ void CloseFile()
 // Opens a named file of a song (a section or a tail); the handle or 0.
 int OpenNamed(int song, const char* name)
 {
-    if (song < 0 || song >= g.songCount || !name[0])
+    // The playlist reader logged a name that would leave the music folder.
+    if (song < 0 || song >= g.songCount || !IsSafePlainName(name))
         return 0;
     char path[512];
     FilePath(path, sizeof path, song, name);
@@ -406,7 +407,7 @@ void musShutdown()
 int musSongExists(int song, int section)
 {
     if (!g.initialised || song < 0 || song >= g.songCount || !g.songs[song].names || section < 0 ||
-        section >= g.songs[song].sectionCount)
+        section >= g.songs[song].sectionCount || !IsSafePlainName(g.songs[song].names[section]))
         return 0;
     char path[512];
     FilePath(path, sizeof path, song, g.songs[song].names[section]);

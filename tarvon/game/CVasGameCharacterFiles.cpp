@@ -177,7 +177,7 @@ uint32_t CVasGame::ImportCharacter(const CString& name, uint8_t* outVersion, int
     CRes* resource = dimmGetResByName(name.GetString(), kResType, 0);
     if (resource == nullptr)
         return 0;
-    // The raw bytes: the version is read, the signature is not tested.
+    // The located bytes: the import checks signature and version itself.
     resource->Locate();
     const auto* data = static_cast<const uint8_t*>(resource->m_pData);
     const uint32_t size = data != nullptr && resource->m_nSize > 0 ? uint32_t(resource->m_nSize) : 0;
@@ -187,8 +187,23 @@ uint32_t CVasGame::ImportCharacter(const CString& name, uint8_t* outVersion, int
 uint32_t CVasGame::ImportCharacterImage(const CString& name, const uint8_t* data, uint32_t size, uint8_t* outVersion,
                                         int32_t slot)
 {
-    if (data == nullptr || size < kMinimumSize)
+    if (data == nullptr)
         return 0;
+    if (size < kMinimumSize) {
+        PellixLog("Character file %s refused: %u bytes is shorter than %u\n", name.GetString(), size, kMinimumSize);
+        return 0;
+    }
+    // Only the two versions this game writes have this layout: bytes of any
+    // other kind would be built into a creature as they stand.
+    if (std::memcmp(data, "CHR ", 4) != 0 ||
+        (std::memcmp(data + kVersion, "V2.0", 4) != 0 && std::memcmp(data + kVersion, "V2.1", 4) != 0)) {
+        char found[9] = {};
+        for (int i = 0; i < 8; ++i)
+            found[i] = data[i] >= 0x20 && data[i] < 0x7F ? char(data[i]) : '?';
+        PellixLog("Character file %s refused: \"%s\" is not \"CHR V2.0\" or \"CHR V2.1\"\n", name.GetString(),
+                  found);
+        return 0;
+    }
     if (outVersion != nullptr)
         *outVersion = uint8_t((data[kVersion + 1] - '0') * 16 + (data[kVersion + 3] - '0'));
 

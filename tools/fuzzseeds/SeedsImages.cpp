@@ -87,7 +87,7 @@ Seeds PngSeeds()
 
 Seeds PvrSeeds()
 {
-    return {datakit::WritePvrz({2, 8, 8, "", std::string(32, 'x')}), datakit::WritePvrz({1, 8, 4, "meta", std::string(16, 'x')}),
+    return {datakit::WritePvrz({2, 8, 8, "", std::string(32, 'x')}), datakit::WritePvrz({1, 8, 4, "meta", std::string(32, 'x')}),
             datakit::WritePvrz({0, 16, 8, "", std::string(32, '\x5A')}), datakit::WritePvr({3, 8, 8, "", std::string(32, 'q')})};
 }
 

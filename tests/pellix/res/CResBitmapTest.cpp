@@ -1,6 +1,7 @@
 #include "pellix/res/CResBitmap.h"
 #include "tests/pellix/res/Bytes.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RefusalLog.h"
 #include "tools/datakit/BmpWriter.h"
 
 #include <gtest/gtest.h>
@@ -93,30 +94,53 @@ TEST(CResBitmapTest, TwentyFourBitColourReadsFourBytesWithoutOverrun)
     EXPECT_EQ(bmp.GetPixelIndex(1, 0), 0);
 }
 
-TEST(CResBitmapTest, RejectsBadHeaders)
+TEST(CResBitmapTest, RejectsBadHeadersWithOneLineNamingTheFault)
 {
     struct Case {
         const char* what;
         int offset;
-        uint8_t value;
+        uint32_t value;
+        int bytes;
         bool cut;
+        const char* fault;
     };
     const Case cases[] = {
-        {"signature", 0, 'X', false}, {"depth 16", 28, 16, false}, {"negative height", 25, 0xFF, false},
-        {"pixels cut short", 0, 'B', true},
+        {"signature", 0, 'X', 1, false, "no bitmap header"},
+        {"depth 16", 28, 16, 1, false, "16 bits per pixel is not a depth"},
+        {"negative height", 25, 0xFF, 1, false, "bad size 3 x -"},
+        {"pixels cut short", 0, 'B', 1, true, "pixels of 3 x 3 at"},
+        // The colour count says how many palette entries callers may read.
+        {"huge colour count", 46, 0xFFFFFFFFu, 4, false, "4294967295 colours for a 8-bit image"},
+        {"colour count over the depth", 46, 257, 4, false, "257 colours for a 8-bit image"},
     };
     for (const Case& k : cases) {
         auto img = Image(3, 3, 8);
         img.palette.assign(4, 0);
         auto data = Bytes(datakit::WriteBmp(img));
-        data[k.offset] = k.value;
+        for (int i = 0; i < k.bytes; ++i)
+            data[size_t(k.offset + i)] = uint8_t(k.value >> (8 * i));
         if (k.cut)
             data.resize(data.size() - 1);
         CResBitmap bmp;
+        bmp.m_pName = "DAMAGED";
+        bmp.m_nType = 1;
+        LogCapture log;
         EXPECT_FALSE(bmp.ParseBytes(data.data(), data.size())) << k.what;
         EXPECT_EQ(bmp.GetBitCount(), -1) << k.what;
         EXPECT_EQ(bmp.GetPixels(), nullptr) << k.what;
+        EXPECT_TRUE(LoggedOneLine(log, {"BMP: DAMAGED.bmp refused: ", k.fault})) << k.what;
     }
+    // A whole palette of 256 colours is no damage.
+    auto img = Image(3, 3, 8);
+    img.palette.assign(256, 0);
+    auto data = Bytes(datakit::WriteBmp(img));
+    data[46] = 0;
+    data[47] = 1;
+    CResBitmap bmp;
+    LogCapture log;
+    ASSERT_TRUE(bmp.ParseBytes(data.data(), data.size()));
+    EXPECT_EQ(bmp.GetColorCount(), 256);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 namespace {
@@ -162,25 +186,36 @@ TEST(CResBitmapTest, Rle8DecodesRunsAbsoluteRunsAndMoves)
     EXPECT_EQ(bmp.GetPalette()[3].rgbReserved, 0xFF);
 }
 
-TEST(CResBitmapTest, Rle8StaysInsideImageAndData)
+TEST(CResBitmapTest, Rle8StaysInsideImageAndDataAndLogsWhatItRepaired)
 {
     struct Case {
         const char* what;
         std::vector<uint8_t> stream;
         bool parses;
+        const char* fault;   // the one line logged; null for none
     };
     const Case cases[] = {
-        {"run longer than the row", {200, 1, 0, 1}, true},
-        {"move far outside", {0, 2, 250, 250, 5, 1, 0, 1}, true},
-        {"absolute run past the data", {0, 9, 1, 2}, false},
-        {"move cut short", {0, 2, 1}, false},
-        {"index beyond the palette", {3, 200, 0, 1}, true},
-        {"no end marker", {1, 1}, true},
+        {"run longer than the row", {200, 1, 0, 1}, true, "pixels outside the image left out"},
+        {"move far outside", {0, 2, 250, 250, 5, 1, 0, 1}, true, "pixels outside the image left out"},
+        {"absolute run past the row", {0, 5, 1, 2, 3, 4, 5, 0, 0, 1}, true, "pixels outside the image left out"},
+        {"absolute run past the data", {0, 9, 1, 2}, false, "refused: RLE8 run of 9 past the end"},
+        {"move cut short", {0, 2, 1}, false, "refused: RLE8 move past the end"},
+        {"index beyond the palette", {3, 200, 0, 1}, true, "colours missing from the palette drawn black"},
+        {"no end marker", {1, 1}, true, "data ends before the image does"},
+        {"rows ended, no end mark", {4, 1, 0, 0, 4, 2, 0, 0}, true, nullptr},
+        {"whole image and end mark", {4, 1, 0, 0, 4, 2, 0, 1}, true, nullptr},
     };
     for (const Case& k : cases) {
         auto data = Bytes(datakit::WriteBmpRle8(4, 2, kRlePalette, k.stream));
         CResBitmap bmp;
+        bmp.m_pName = "RUNS";
+        bmp.m_nType = 1;
+        LogCapture log;
         EXPECT_EQ(bmp.ParseBytes(data.data(), data.size()), k.parses) << k.what;
+        if (k.fault)
+            EXPECT_TRUE(LoggedOneLine(log, {"BMP: RUNS.bmp", k.fault})) << k.what;
+        else
+            EXPECT_TRUE(log.Lines().empty()) << k.what;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "tests/pellix/res/Bytes.h"
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/Compressed.h"
+#include "tests/support/RefusalLog.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ TEST(CResCellTest, VersionTwoFramesAndBlocks)
     }
 }
 
-TEST(CResCellTest, RejectsTablesAndContainersOutsideTheData)
+TEST(CResCellTest, DamagedFilesAreRefusedWithOneLineNamingThemAndTheFault)
 {
     const std::string v1 = datakit::WriteCevV1(SampleV1());
     datakit::CevV2 v2cev;
@@ -96,42 +97,88 @@ TEST(CResCellTest, RejectsTablesAndContainersOutsideTheData)
         return s;
     };
     std::string badContainer = datakit::WrapCompressed(v1);
+    // The data words of the sample's frames: 0 is stored plainly, 1 compressed.
+    const size_t frame0Data = 24 + 8, frame1Data = 24 + 12 + 8;
+    const uint32_t plainFlag = 0x80000000u;
     struct Case {
         const char* what;
         std::string data;
+        const char* fault;
     };
     const Case cases[] = {
-        {"v1 frame table offset", patched(v1, 12, 0xFFFFFFF0)},
-        {"v1 palette offset", patched(v1, 16, uint32_t(v1.size()) - 100)},
-        {"v1 lookup offset", patched(v1, 20, uint32_t(v1.size()) + 1)},
-        {"v2 block table", patched(v2, 16, 1000)},
-        {"v2 frame names missing blocks", patched(v2, 16, 1)},
-        {"v2 cycle names missing frames", patched(v2, 32 + 12, 2)},
-        {"container length too large", patched(badContainer, 8, 0xFFFFFFFF)},
-        {"container data cut", badContainer.substr(0, badContainer.size() - 4)},
-        {"version 3", "CEV V3  " + std::string(40, '\0')},
-        {"short header", v1.substr(0, 20)},
+        {"v1 frame table offset", patched(v1, 12, 0xFFFFFFF0), "tables past the end"},
+        {"v1 palette offset", patched(v1, 16, uint32_t(v1.size()) - 100), "tables past the end"},
+        {"v1 lookup offset", patched(v1, 20, uint32_t(v1.size()) + 1), "tables past the end"},
+        {"v1 frame pixels past the end", patched(v1, frame0Data, plainFlag | uint32_t(v1.size())),
+         "frame 0 (2 x 1) has its pixels at"},
+        {"v1 plain frame cut by the end", patched(v1, frame0Data, plainFlag | uint32_t(v1.size() - 1)),
+         "frame 0 (2 x 1) has its pixels at"},
+        {"v1 compressed frame past the end", patched(v1, frame1Data, uint32_t(v1.size())),
+         "frame 1 (3 x 1) has its pixels at"},
+        {"v1 frame offset wrapping", patched(v1, frame0Data, 0xFFFFFFFFu), "frame 0 (2 x 1) has its pixels at"},
+        {"v2 block table", patched(v2, 16, 1000), "tables past the end"},
+        {"v2 frame names missing blocks", patched(v2, 16, 1), "frame 0 names blocks outside the table"},
+        {"v2 cycle names missing frames", patched(v2, 32 + 12, 2), "cycle 0 names frames outside the table"},
+        {"container length too large", patched(badContainer, 8, 0xFFFFFFFF), "bad compressed container"},
+        {"container data cut", badContainer.substr(0, badContainer.size() - 4), "bad compressed container"},
+        {"version 3", "CEV V3  " + std::string(40, '\0'), "unknown version \"V3  \""},
+        {"another file", "MOS V1  " + std::string(40, '\0'), "no \"CEV \" signature"},
+        {"short header", v1.substr(0, 20), "header cut short (20 bytes)"},
+        {"short v2 header", v2.substr(0, 20), "header cut short (20 bytes)"},
     };
     for (const Case& k : cases) {
         auto data = Bytes(k.data);
         CResCell cell;
+        cell.m_pName = "DAMAGED";
+        cell.m_nType = 1000;
+        LogCapture log;
         EXPECT_FALSE(cell.ParseBytes(data.data(), data.size())) << k.what;
         EXPECT_EQ(cell.GetFrameEntry(0, 0), nullptr) << k.what;
+        EXPECT_TRUE(LoggedOneLine(log, {"CEV: DAMAGED.cev refused: ", k.fault})) << k.what;
     }
 }
 
-TEST(CResCellTest, LookupIndexPastTheDataGivesNoFrame)
+TEST(CResCellTest, VersionOneCyclesOutsideTheLookupAreRepairedWithOneLine)
 {
-    datakit::CevV1 cev = SampleV1();
-    std::string data = datakit::WriteCevV1(cev);
-    // Make cycle 2's first lookup index point far past the table.
+    // Cycle 2 of the sample reads look-up entry 3; cycle 0 names frames 1,
+    // 0 and none (0xFFFF) from entry 0 (the look-up follows the palette).
     const size_t cycle2 = 24 + 2 * 12 + 2 * 4;
-    data[cycle2 + 2] = char(0xF0);
-    data[cycle2 + 3] = char(0x7F);
-    auto bytes = Bytes(data);
+    const size_t lookup = 24 + 2 * 12 + 3 * 4 + 1024;
+    const std::string sample = datakit::WriteCevV1(SampleV1());
+    std::string pastTable = sample;
+    pastTable[cycle2 + 2] = char(0xF0);
+    pastTable[cycle2 + 3] = char(0x7F);
+    std::string missingFrame = sample;
+    missingFrame[lookup] = 7;   // cycle 0's first frame: 7 of 2
+    missingFrame[lookup + 1] = 0;
+    struct Case {
+        const char* what;
+        std::string data;
+        int cycle;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"look-up index past the table", pastTable, 2, "cycle 2 names frames outside"},
+        {"frame number past the frames", missingFrame, 0, "cycle 0 names frames outside"},
+    };
+    for (const Case& k : cases) {
+        auto bytes = Bytes(k.data);
+        CResCell cell;
+        cell.m_pName = "REPAIRED";
+        cell.m_nType = 1000;
+        LogCapture log;
+        ASSERT_TRUE(cell.ParseBytes(bytes.data(), bytes.size())) << k.what;
+        EXPECT_EQ(cell.GetFrameEntry(k.cycle, 0), nullptr) << k.what;
+        EXPECT_NE(cell.GetFrameEntry(0, 1), nullptr) << k.what;   // the rest still draws
+        EXPECT_NE(cell.GetFrameEntry(k.cycle == 2 ? 0 : 2, 0), nullptr) << k.what;
+        EXPECT_TRUE(LoggedOneLine(log, {"CEV: REPAIRED.cev: ", k.fault, "not drawn"})) << k.what;
+    }
+    // The sample itself, whose 0xFFFF entry is no damage, logs nothing.
+    auto bytes = Bytes(sample);
     CResCell cell;
+    LogCapture log;
     ASSERT_TRUE(cell.ParseBytes(bytes.data(), bytes.size()));
-    EXPECT_EQ(cell.GetFrameEntry(2, 0), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(CResCellTest, VersionOneCountOfZeroReadsTheCycleTableThatIsThere)

@@ -2,6 +2,7 @@
 #include "tests/pellix/res/Bytes.h"
 #include "tests/pellix/res/FakeTextures.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RefusalLog.h"
 #include "tools/datakit/Compressed.h"
 #include "tools/datakit/MosWriter.h"
 
@@ -85,23 +86,39 @@ TEST(CResMosaicTest, RejectsLayoutsOutsideTheData)
     struct Case {
         const char* what;
         std::string data;
+        const char* fault;
     };
     const Case cases[] = {
-        {"palette offset", patch(v1, 20, uint32_t(v1.size()), 4)},
-        {"block size 0", patch(v1, 16, 0, 4)},
-        {"blocks do not cover the width", patch(v1, 8, 5, 2)},
-        {"block pixel offset", patch(v1, 24 + 4 * 1024 + 4, 1000, 4)},
-        {"pixels cut", v1.substr(0, v1.size() - 1)},
-        {"v2 block table", patch(v2s, 16, 2, 4)},
-        {"container", patch(datakit::WrapCompressed(v1), 8, 3, 4)},
+        {"palette offset", patch(v1, 20, uint32_t(v1.size()), 4), "blocks of 2 do not fit 3 x 3"},
+        {"block size 0", patch(v1, 16, 0, 4), "2x2 blocks of 0 do not fit"},
+        {"blocks do not cover the width", patch(v1, 8, 5, 2), "2x2 blocks of 2 do not fit 5 x 3"},
+        {"block pixel offset", patch(v1, 24 + 4 * 1024 + 4, 1000, 4), "block (1, 0) pixels past the end"},
+        {"pixels cut", v1.substr(0, v1.size() - 1), "block (1, 1) pixels past the end"},
+        // A block larger than any image a mosaic can describe, and blocks
+        // whose second column or row starts past the image's edge.
+        {"huge block size", patch(v1, 16, 0x80000000u, 4), "2x2 blocks of 2147483648 do not lay out 3 x 3"},
+        {"block size past the sides", patch(v1, 16, 3, 4), "2x2 blocks of 3 do not lay out 3 x 3"},
+        {"columns past the width", patch(v1, 8, 2, 2), "2x2 blocks of 2 do not lay out 2 x 3"},
+        {"rows past the height", patch(v1, 10, 1, 2), "2x2 blocks of 2 do not lay out 3 x 1"},
+        {"short header", v1.substr(0, 20), "header cut short (20 bytes)"},
+        {"v2 block table", patch(v2s, 16, 2, 4), "2 data blocks past the end"},
+        {"v2 short header", v2s.substr(0, 20), "header cut short (20 bytes)"},
+        {"version 3", patch(v1, 4, 0x20203356, 4), "unknown version \"V3  \""},
+        {"another file", patch(v1, 0, 0x20564543, 4), "no \"MOS \" signature"},
+        {"container", patch(datakit::WrapCompressed(v1), 8, 3, 4), "bad compressed container"},
         // More than zlib can make of the bytes present: never allocated.
-        {"container stating 100 MB", patch(datakit::WrapCompressed(v1), 8, 100u << 20, 4)},
+        {"container stating 100 MB", patch(datakit::WrapCompressed(v1), 8, 100u << 20, 4),
+         "bad compressed container"},
     };
     for (const Case& k : cases) {
         auto data = Bytes(k.data);
         CResMosaic mos;
+        mos.m_pName = "DAMAGED";
+        mos.m_nType = 1004;
+        LogCapture log;
         EXPECT_FALSE(mos.ParseBytes(data.data(), data.size())) << k.what;
         EXPECT_EQ(mos.GetWidth(), 0) << k.what;
+        EXPECT_TRUE(LoggedOneLine(log, {"MOS: DAMAGED.mos refused: ", k.fault})) << k.what;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "pellix/res/CResBitmap.h"
 #include "pellix/res/CResPLT.h"
 #include "tests/pellix/res/Bytes.h"
+#include "tests/support/RefusalLog.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/PltWriter.h"
 
@@ -62,17 +63,36 @@ TEST(CResPLTTest, ConvertsThroughGradientRowsByRangeMap)
     }
 }
 
-TEST(CResPLTTest, PadsRowsAndRejectsShortData)
+TEST(CResPLTTest, PadsRowsAndRejectsDamagedDataWithOneLine)
 {
     std::vector<std::pair<uint8_t, uint8_t>> pixels(3 * 2, {0, 0});
     auto plt = Bytes(datakit::WritePlt(3, 2, pixels));
     CResPLT res;
-    EXPECT_FALSE(res.ParseBytes(plt.data(), plt.size() - 1));
-    EXPECT_TRUE(res.BuildBitmap(CResBitmap{}, std::array<uint8_t, 7>{}.data()).empty());
+    res.m_pName = "SKIN";
+    res.m_nType = 6;
+    auto bad = plt;
+    bad[5] = '2';
+    auto huge = plt;
+    huge[19] = 0x7F;   // width far beyond the data
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> data;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"pixels cut short", std::vector<uint8_t>(plt.begin(), plt.end() - 1), "3 x 2 pixels do not fit in 35 bytes"},
+        {"version 2", bad, "no \"PLT V1\" header (36 bytes)"},
+        {"header cut", std::vector<uint8_t>(plt.begin(), plt.begin() + 20), "no \"PLT V1\" header (20 bytes)"},
+        {"width past the data", huge, "do not fit in 36 bytes"},
+    };
+    for (const Case& k : cases) {
+        auto data = k.data;
+        LogCapture log;
+        EXPECT_FALSE(res.ParseBytes(data.data(), data.size())) << k.what;
+        EXPECT_TRUE(res.BuildBitmap(CResBitmap{}, std::array<uint8_t, 7>{}.data()).empty()) << k.what;
+        EXPECT_TRUE(LoggedOneLine(log, {"PLT: SKIN.plt refused: ", k.fault})) << k.what;
+    }
     ASSERT_TRUE(res.ParseBytes(plt.data(), plt.size()));
     std::vector<uint8_t> out = res.BuildBitmap(CResBitmap{}, std::array<uint8_t, 7>{}.data());
     EXPECT_EQ(out.size(), 54u + 2 * (9 + 3));     // height x (3 x width + width mod 4) + 54
-    auto bad = plt;
-    bad[5] = '2';
-    EXPECT_FALSE(res.ParseBytes(bad.data(), bad.size()));
 }

@@ -1,6 +1,7 @@
 #include "pellix/res/CResWave.h"
 #include "tests/pellix/res/Bytes.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RefusalLog.h"
 #include "tests/support/TempDir.h"
 #include "tools/datakit/AcmWriter.h"
 #include "tools/datakit/RiffWriter.h"
@@ -76,25 +77,35 @@ TEST(CResWaveTest, RiffFindsChunksInEitherOrder)
     }
 }
 
-TEST(CResWaveTest, RiffFailures)
+TEST(CResWaveTest, RiffFailuresAreLoggedWithTheirName)
 {
     struct Case {
         const char* what;
         std::string data;
+        const char* fault;
     };
     std::string full = datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 8000, 8)}, {"data", "abcd"}});
     const Case cases[] = {
-        {"fmt shorter than 8", datakit::WriteRiffWave({{"fmt ", std::string(7, '\1')}, {"data", "ab"}})},
-        {"no data chunk", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 8000, 8)}})},
-        {"data chunk cut short", full.substr(0, full.size() - 1)},
-        {"not WAVE", "RIFF\x10\0\0\0AVI " + std::string(8, '\0')},
-        {"unknown signature", "ABCD1234"},
+        {"fmt shorter than 8", datakit::WriteRiffWave({{"fmt ", std::string(7, '\1')}, {"data", "ab"}}),
+         "RIFF: RIFFY.wav refused: format chunk of 7 bytes"},
+        {"no data chunk", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 8000, 8)}}),
+         "RIFF: RIFFY.wav refused: no data chunk"},
+        {"data chunk cut short", full.substr(0, full.size() - 1), "RIFF: RIFFY.wav refused: chunk data of 4 bytes"},
+        {"not WAVE", "RIFF\x10\0\0\0AVI " + std::string(8, '\0'), "RIFF: RIFFY.wav refused: no WAVE header"},
+        {"RIFF size of 4", "RIFF\x04\0\0\0WAVE" + std::string(8, '\0'), "RIFF: RIFFY.wav refused: no WAVE header"},
+        {"cut before WAVE", "RIFF\x10\0\0", "RIFF: RIFFY.wav refused: no WAVE header"},
+        {"unknown signature", "ABCD1234", "Sound: RIFFY.wav refused: not a WAVC, RIFF or Ogg sound (8 bytes)"},
+        {"three bytes", "RIF", "Sound: RIFFY.wav refused: not a WAVC, RIFF or Ogg sound (3 bytes)"},
     };
     for (const Case& c : cases) {
         auto data = Bytes(c.data);
         CResWave wave;
+        wave.m_pName = "RIFFY";
+        wave.m_nType = 4;
+        LogCapture log;
         EXPECT_FALSE(wave.ParseBytes(data.data(), data.size())) << c.what;
         EXPECT_EQ(wave.GetFormat(), nullptr) << c.what;
+        EXPECT_TRUE(LoggedOneLine(log, {c.fault})) << c.what;
     }
 }
 

@@ -19,10 +19,12 @@
 #include "pellix/res/CResWave.h"
 #include "pellix/res/CStringTable.h"
 #include "pellix/res/EngineResClasses.h"
+#include "pellix/resman/ContentArchives.h"
 #include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResTable.h"
 #include "pellix/settings/PellixSettings.h"
 #include "tests/pellix/res/ResFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestFonts.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/OverrideWriter.h"
@@ -30,6 +32,7 @@
 #include "tools/datakit/PvrzWriter.h"
 #include "tools/datakit/TisWriter.h"
 #include "tools/datakit/TlkWriter.h"
+#include "tools/datakit/ZipWriter.h"
 
 #include <functional>
 #include <memory>
@@ -114,6 +117,26 @@ TEST_F(CResTileSetDemandTest, FileIsCutToTilesAndDropRestoresTheBlock)
     res->SetData(const_cast<char*>(file.data()), int(file.size()), false, true);
     ASSERT_NE(res->Demand(), nullptr);
     EXPECT_EQ(res->m_nCount, 3);
+}
+
+TEST_F(CResTileSetDemandTest, AFileInAContentArchiveIsReadWithItsHeader)
+{
+    // Only a tile-set entry of a data archive holds bare tiles; a member of
+    // a content archive is a whole file, header first.
+    ASSERT_TRUE(datakit::WriteZip(m_install / "tiles.zip",
+                                  {{"override/AR0602.tis", datakit::WriteTisPages({{3, 0, 0}, {-1, 0, 0}, {12, 64, 0}})}}));
+    dimmBuildOverrideList();
+    dimmMountContentArchives();
+    auto* tis = dynamic_cast<CResTileSet*>(dimmGetResByName("AR0602", 1003, 0));
+    ASSERT_NE(tis, nullptr);
+    LogCapture log;
+    ASSERT_NE(tis->Demand(), nullptr);
+    EXPECT_EQ(tis->m_nSize, 12);
+    EXPECT_EQ(tis->m_nCount, 3);
+    EXPECT_EQ(tis->GetTilePageNumber(2), 12);
+    EXPECT_TRUE(log.Lines().empty());
+    tis->DropData();   // the member's mapping is released whole
+    EXPECT_EQ(tis->m_pData, nullptr);
 }
 
 TEST_F(CResTileSetDemandTest, TilePagesAreFoundByNameWithNearestFiltering)

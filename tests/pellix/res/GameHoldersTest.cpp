@@ -1,5 +1,6 @@
 #include "pellix/res/CResGameFiles.h"
 #include "pellix/res/CResTables.h"
+#include "tests/support/RefusalLog.h"
 #include "tools/datakit/GameFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +54,15 @@ TEST(GameFileSignatureTest, AcceptsOnlyTheListedSignaturesAndVersions)
     };
     for (const Case& c : cases) {
         std::unique_ptr<CRes> res(c.make());
+        res->m_pName = "SIGNED";
+        LogCapture log;
         EXPECT_EQ(Demands(*res, datakit::SignedFile(c.signature, c.version)), c.accepted)
             << c.signature << c.version;
+        // Every refusal says which resource and what it was.
+        if (c.accepted)
+            EXPECT_TRUE(log.Lines().empty()) << c.signature << c.version;
+        else
+            EXPECT_TRUE(LoggedOneLine(log, {"SIGNED", "refused"})) << c.signature << c.version;
     }
     Owned<CResGame> shortGame;
     EXPECT_FALSE(Demands(shortGame, "GAMEV1."));
@@ -90,28 +98,68 @@ TEST(CResWEDTest, OverlaysTileMapsAndDoorsAreReachedOnlyInRange)
     EXPECT_EQ(FirstU16(wed.GetPolygonIndexTable()), 7);
 }
 
-TEST(CResWEDTest, CountsThatPointPastTheDataGiveNull)
+TEST(CResWEDTest, DamagedTileMapsAreRefusedWithOneLineNamingTheFault)
 {
-    std::string bytes = datakit::WedFile({{2, 2}}, 1);
-    bytes[12] = char(200);  // door count 200, only one door present
-    bytes[8] = char(9);     // nine overlays, only one present
-    Owned<CResWED> wed;
-    ASSERT_TRUE(Demands(wed, bytes));
-    EXPECT_NE(wed.GetDoor(0), nullptr);
-    EXPECT_EQ(wed.GetDoor(150), nullptr);
-    EXPECT_EQ(wed.GetOverlay(8), nullptr);
-    // Callers walk the doors by count: a damaged count gives no more doors
-    // than the data can hold.
-    EXPECT_GE(wed.GetDoorCount(), 1);
-    EXPECT_LE(int64_t(wed.GetDoorCount()) * 26, int64_t(bytes.size()));
-    bytes[12] = bytes[13] = bytes[14] = bytes[15] = char(0xFF);
-    Owned<CResWED> huge;
-    ASSERT_TRUE(Demands(huge, bytes));
-    EXPECT_LE(int64_t(huge.GetDoorCount()) * 26, int64_t(bytes.size()));
-
+    const std::string good = datakit::WedFile({{2, 2}, {1, 1}}, 1);
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(good[at])) | uint32_t(uint8_t(good[at + 1])) << 8 |
+               uint32_t(uint8_t(good[at + 2])) << 16 | uint32_t(uint8_t(good[at + 3])) << 24;
+    };
+    auto patched = [&](size_t at, uint32_t value, int bytes = 4) {
+        std::string s = good;
+        for (int i = 0; i < bytes; ++i)
+            s[at + i] = char(value >> (8 * i));
+        return s;
+    };
+    const uint32_t size = uint32_t(good.size());
+    const size_t overlay0 = u32(16);
+    const uint32_t tileMap0 = u32(overlay0 + 16);
+    struct Case {
+        const char* what;
+        std::string data;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"header cut", good.substr(0, 20), "refused: 20 bytes is shorter than the 32-byte header"},
+        {"cut inside the ground's tile map", good.substr(0, tileMap0 + 15),
+         "refused: overlay 0's tile map of 4 cells at " + std::to_string(tileMap0) + " past the end"},
+        {"no overlays", patched(8, 0), "refused: no overlays"},
+        {"overlay count huge", patched(8, 0x10000000), "refused: 268435456 overlays at 32 past the end"},
+        // 24 times this count is 8 in 32 bits.
+        {"overlay count wrapping", patched(8, 0xAAAAAAABu), "refused: 2863311531 overlays at 32 past the end"},
+        {"overlay table past the end", patched(16, size - 30), "overlays at " + std::to_string(size - 30)},
+        {"tile-map size wrapping", patched(overlay0, 0xFFFFFFFFu), "refused: overlay 0's tile map of 4294836225 cells"},
+        {"look-up offset past the end", patched(overlay0 + 20, size + 100),
+         "refused: overlay 0's tile look-up at " + std::to_string(size + 100) + " past the end"},
+        {"look-up offset at the very end", patched(overlay0 + 24 + 20, size),
+         "refused: overlay 1's tile look-up at " + std::to_string(size)},
+        {"secondary header past the end", patched(20, size - 10),
+         "refused: secondary header at " + std::to_string(size - 10) + " past the end"},
+        {"door count past the end", patched(12, 200), "refused: 200 doors at"},
+        {"door count wrapping", patched(12, 0xFFFFFFFFu), "refused: 4294967295 doors at"},
+        {"door tile cells past the end", patched(28, size + 1), "refused: door tile cells at"},
+    };
+    for (const Case& k : cases) {
+        Owned<CResWED> wed;
+        wed.m_pName = "AR0100";
+        wed.m_nType = 1001;
+        LogCapture log;
+        EXPECT_FALSE(Demands(wed, k.data)) << k.what;
+        EXPECT_EQ(wed.GetOverlay(0), nullptr) << k.what;
+        EXPECT_EQ(wed.GetDoorCount(), 0) << k.what;
+        EXPECT_TRUE(LoggedOneLine(log, {"AR0100.wed ", k.fault})) << k.what;
+    }
     Owned<CResWED> wrong;
-    EXPECT_FALSE(Demands(wrong, "WED V1.2" + bytes.substr(8)));
+    wrong.m_pName = "AR0100";
+    wrong.m_nType = 1001;
+    LogCapture log;
+    EXPECT_FALSE(Demands(wrong, "WED V1.2" + good.substr(8)));
     EXPECT_EQ(wrong.GetOverlay(0), nullptr);
+    EXPECT_TRUE(LoggedOneLine(log, {"AR0100.wed refused: not a \"WED V1.3\" file (starts \"WED V1.2\""}));
+    log.Clear();
+    Owned<CResWED> sound;
+    ASSERT_TRUE(Demands(sound, good));
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(CResWEDTest, WallTablesAreReadOnlyWithinTheData)
@@ -197,4 +245,35 @@ TEST(CResSpellTest, UsesTheShorterAbilityRecordAndCastEffects)
     Owned<CResSpell> itemFile;
     EXPECT_FALSE(Demands(itemFile, datakit::AbilityFile("ITM ", 40, {{1, 0}}, 1, 0)));
     EXPECT_EQ(itemFile.GetCastEffectCount(), -1);
+}
+
+TEST(CResItemTest, DamagedItemsAndSpellsAreRefusedWithOneLine)
+{
+    const std::string item = datakit::AbilityFile("ITM ", 56, {{1, 0}}, 1, 0);
+    const std::string spell = datakit::AbilityFile("SPL ", 40, {{1, 0}}, 1, 0);
+    std::string itemV2 = item;
+    itemV2[5] = '2';
+    struct Case {
+        const char* what;
+        bool isSpell;
+        std::string data;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"an item file as a spell", true, datakit::AbilityFile("ITM ", 40, {{1, 0}}, 1, 0),
+         "SPWI101.spl refused: not a \"SPL V1  \" file (starts \"ITM V1  \""},
+        {"item version 2", false, itemV2, "SW1H01.itm refused: not a \"ITM V1  \" file (starts \"ITM V2  \""},
+        {"item header cut", false, item.substr(0, 100), "SW1H01.itm refused: 100 bytes is shorter than the 114-byte"},
+        {"spell header cut", true, spell.substr(0, 60), "SPWI101.spl refused: 60 bytes is shorter than the 114-byte"},
+        {"four bytes", false, "ITM ", "SW1H01.itm refused: not a \"ITM V1  \" file (starts \"ITM \", 4 bytes)"},
+    };
+    for (const Case& k : cases) {
+        std::unique_ptr<CRes> res(k.isSpell ? static_cast<CRes*>(new Owned<CResSpell>)
+                                            : static_cast<CRes*>(new Owned<CResItem>));
+        res->m_pName = k.isSpell ? "SPWI101" : "SW1H01";
+        res->m_nType = k.isSpell ? 1006 : 1005;
+        LogCapture log;
+        EXPECT_FALSE(Demands(*res, k.data)) << k.what;
+        EXPECT_TRUE(LoggedOneLine(log, {k.fault})) << k.what;
+    }
 }

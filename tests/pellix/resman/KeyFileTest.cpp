@@ -4,6 +4,7 @@
 #include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResTable.h"
 #include "tests/pellix/resman/ResmanFixture.h"
+#include "tests/support/RefusalLog.h"
 #include "tools/datakit/KeyFileWriter.h"
 #include "tools/datakit/ZarcWriter.h"
 #include "tools/datakit/ZipWriter.h"
@@ -143,6 +144,60 @@ TEST_F(KeyFileTest, EntriesOutsideTheArchiveDemandAsMissing)
     EXPECT_EQ(DemandText("index", 1005), "");
     EXPECT_EQ(DemandText("tileset", 1003), "");
     EXPECT_EQ(log.Count("outside the archive"), 3u);
+}
+
+TEST_F(KeyFileTest, DamagedArchiveEntriesAreRefusedWithOneLineEach)
+{
+    datakit::ZarcWriter zarc;
+    zarc.AddFile("payload", 1005);
+    zarc.AddTileSet({"AAAA", "BBBB"}, 1003);
+    const std::string good = zarc.Build();
+    const uint32_t table = uint32_t(uint8_t(good[16])) | uint32_t(uint8_t(good[17])) << 8;
+    const size_t file0 = table, tileSet1 = table + 16;
+    const uint32_t size = uint32_t(good.size());
+    auto patched = [&](std::initializer_list<std::pair<size_t, uint32_t>> fields) {
+        std::string s = good;
+        for (const auto& [at, value] : fields)
+            for (int i = 0; i < 4; ++i)
+                s[at + i] = char(value >> (8 * i));
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string archive;
+        uint16_t type;
+        uint32_t tileSet;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"file offset past the end", patched({{file0 + 4, size + 10}}), 1005, 0, "file 0 of CASE0 is missing or outside"},
+        {"file size past the end", patched({{file0 + 8, size}}), 1005, 0, "file 0 of CASE1 is missing or outside"},
+        {"file offset and size wrapping", patched({{file0 + 4, 0xFFFFFFF0u}, {file0 + 8, 0x20}}), 1005, 0,
+         "file 0 of CASE2 is missing or outside"},
+        {"file of no bytes", patched({{file0 + 8, 0}}), 1005, 0, "CASE3 has no data in the archive"},
+        {"tile set past the end", patched({{tileSet1 + 4, size - 4}}), 1003, 1,
+         "tile set 1 of CASE4 is missing or outside"},
+        {"tile count times size wrapping", patched({{tileSet1 + 8, 0x40000001u}}), 1003, 1,
+         "tile set 1 of CASE5 is missing or outside"},
+        {"tile size 0", patched({{tileSet1 + 12, 0}}), 1003, 1, "tile set 1 of CASE6 holds 2 tiles of 0 bytes, refused"},
+        {"no tiles", patched({{tileSet1 + 8, 0}}), 1003, 1, "tile set 1 of CASE7 holds 0 tiles of 4 bytes, refused"},
+        {"tile set named by another type", good, 1005, 1, "CASE8 (type 1005) names tile set 1"},
+    };
+    KeyFileWriter key;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string path = "data/case" + std::to_string(i) + ".zar";
+        m_install.WriteFile(path, cases[i].archive);
+        const uint32_t a = key.AddArchive(path);
+        key.AddResource("case" + std::to_string(i), cases[i].type, KeyFileWriter::Locator(a, cases[i].tileSet, 0));
+    }
+    m_install.WriteFile("pellix.key", key.Build());
+    dimmLoadKeyFile();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "case" + std::to_string(i);
+        LogCapture log;
+        EXPECT_EQ(dimmGetResByName(name.c_str(), cases[i].type, 0)->Demand(), nullptr) << cases[i].what;
+        EXPECT_TRUE(LoggedOneLine(log, {cases[i].fault})) << cases[i].what;
+    }
 }
 
 TEST_F(KeyFileTest, ModKeysAreRebasedAndRepointKnownResources)

@@ -227,6 +227,27 @@ TEST_F(MusicTest, PlaylistsAndFoldersLeavingTheMusicFolderAreRefused)
             << folders[i];
 }
 
+TEST_F(MusicTest, SectionAndTailNamesLeavingTheFolderAreLoggedAndNeverOpened)
+{
+    WriteList("one.mus", "one\n4\na @tag ../tl\n../up\nc @tag a/b\nd @tag spcq\n");
+    WriteSection("one", "a", 'a');
+    WriteSection("one", "c", 'c');
+    WriteSection("one", "d", 'd');
+    LogCapture log;
+    Load({"one.mus"});
+    std::string all;
+    for (const std::string& line : log.Lines())
+        all += line;
+    EXPECT_EQ(log.Count("would leave the music folder; it is not opened"), 3u) << all;
+    EXPECT_TRUE(log.Contains("one.mus: section 1 \"../up\" would leave the music folder; it is not opened")) << all;
+    EXPECT_TRUE(log.Contains("one.mus: tail \"../tl\" of section 0 would leave the music folder")) << all;
+    EXPECT_TRUE(log.Contains("one.mus: tail \"a/b\" of section 2 would leave the music folder")) << all;
+    EXPECT_EQ(musSongExists(0, 0), 1);
+    EXPECT_EQ(musSongExists(0, 1), 0);   // dropped: plays silence
+    EXPECT_EQ(musSongExists(0, 2), 1);
+    EXPECT_EQ(forceSong(0, 1, 0), 5);
+}
+
 TEST_F(MusicTest, HeardSectionAndOffsetFollowWhatOpenALPlays)
 {
     WriteList("one.mus", "one\n3\na\nb\nc\n");

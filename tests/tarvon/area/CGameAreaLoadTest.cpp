@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -244,6 +245,75 @@ TEST_F(CGameAreaLoadTest, ClockDecidesTheTileMapAndMissingCompanionsFailTheLoad)
     EXPECT_EQ(m_area->m_loaded, 0);
     // A damaged image is refused before anything is bound.
     EXPECT_FALSE(m_area->LoadFromFile("AREAV1.0", 8, 0));
+}
+
+namespace {
+
+// Areas whose tile maps are damaged, each with its light, height and search
+// bitmaps, so that only the tile map can stop the load.
+class CGameAreaLoadDamagedTileMapTest : public CGameAreaLoadTest {
+protected:
+    struct Damage {
+        const char* area;
+        const char* what;
+        std::string wed;
+        const char* fault;
+    };
+    static std::vector<Damage> Damages()
+    {
+        auto good = [](const char* name) { return datakit::WedFile({datakit::WedOverlay{2, 2, name}}, 1); };
+        auto patched = [&](const char* name, std::function<size_t(const std::string&)> at, uint32_t value) {
+            std::string s = good(name);
+            const size_t where = at(s);
+            for (int i = 0; i < 4; ++i)
+                s[where + i] = char(value >> (8 * i));
+            return s;
+        };
+        auto field = [](size_t offset) { return [offset](const std::string&) { return offset; }; };
+        auto overlay0 = [](size_t offset) {
+            return [offset](const std::string& s) { return size_t(uint8_t(s[16])) + offset; };
+        };
+        return {
+            {"AR7501", "truncated", good("AR7501").substr(0, 70), "overlay 0's tile map"},
+            {"AR7502", "overlay count huge", patched("AR7502", field(8), 0x10000000), "268435456 overlays"},
+            {"AR7503", "overlay count wrapping", patched("AR7503", field(8), 0xAAAAAAABu), "2863311531 overlays"},
+            {"AR7504", "tile-map size wrapping", patched("AR7504", overlay0(0), 0xFFFFFFFFu), "4294836225 cells"},
+            {"AR7505", "look-up offset past the end", patched("AR7505", overlay0(20), 0x7FFFFFFF),
+             "overlay 0's tile look-up at 2147483647"},
+            {"AR7506", "secondary header past the end", patched("AR7506", field(20), 0xFFFFFF00u), "secondary header"},
+            {"AR7507", "door count past the end", patched("AR7507", field(12), 5000), "5000 doors"},
+        };
+    }
+    void SetUp() override
+    {
+        for (const Damage& d : Damages()) {
+            const std::string name = d.area;
+            Override(name + ".wed", d.wed);
+            Override(name + "LM.bmp", datakit::WriteUniformBmp(8, 8, 8));
+            Override(name + "HT.bmp", datakit::WriteUniformBmp(8, 8, 8));
+            Override(name + "SR.bmp", datakit::WriteUniformBmp(8, 10, 4));
+        }
+        CGameAreaLoadTest::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(CGameAreaLoadDamagedTileMapTest, DamagedTileMapsAreRefusedByTheReaderAndStopTheLoad)
+{
+    for (const Damage& d : Damages()) {
+        datakit::AreaFileWriter writer = Writer();
+        writer.Header().Text(0x08, d.area, 8);
+        LogCapture log;
+        EXPECT_FALSE(Load(writer)) << d.what;
+        EXPECT_EQ(m_area->m_loaded, 0) << d.what;
+        const std::string refusal = std::string("WED: ") + d.area + ".wed refused: ";
+        EXPECT_EQ(log.Count(refusal), 1u) << d.what;
+        EXPECT_EQ(log.Count(d.fault), 1u) << d.what;
+        EXPECT_TRUE(log.Contains(std::string("tile map ") + d.area + " unreadable; not loaded")) << d.what;
+    }
+    // The same area with its sound tile map loads.
+    ASSERT_TRUE(Load(Writer()));
 }
 
 TEST_F(CGameAreaLoadTest, TheSampleInstallAreaLoadsWithItsCreature)

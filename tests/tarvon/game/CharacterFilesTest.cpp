@@ -10,6 +10,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/StartExperience.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RefusalLog.h"
 #include "tests/tarvon/game/GameStartFixture.h"
 
 #include <gtest/gtest.h>
@@ -180,28 +181,45 @@ TEST_F(CharacterFilesTest, DamagedFilesBuildNoCreature)
         std::memcpy(bytes.data() + kDataOffset, &value, 4);
         return bytes;
     };
+    auto withSignature = [&](const char* signature) {
+        std::string bytes = good;
+        std::memcpy(bytes.data(), signature, 8);
+        return bytes;
+    };
     struct Case {
         const char* name;
         std::string bytes;
         bool imports;
+        const char* fault;   // the one line logged for a refusal
     } cases[] = {
-        {"EXACT", good, true},
-        {"SHORT", good.substr(0, kMinimumSize - 1), false},
-        {"TRAILING", good + "x", false},
-        {"TOOLONG", withLength(length + 1), false},
-        {"HUGE", withLength(0xFFFFFFF0u), false},
-        {"FAROFF", withOffset(0xFFFFFF00u), false},
+        {"EXACT", good, true, nullptr},
+        {"SHORT", good.substr(0, kMinimumSize - 1), false, "Character file SHORT refused: 109 bytes is shorter"},
+        {"TRAILING", good + "x", false, "Character file TRAILING refused: 1 bytes follow its creature data"},
+        {"TOOLONG", withLength(length + 1), false, "Character file TOOLONG refused: its creature data leave the file"},
+        {"HUGE", withLength(0xFFFFFFF0u), false, "Character file HUGE refused: its creature data leave the file"},
+        {"FAROFF", withOffset(0xFFFFFF00u), false, "Character file FAROFF refused: its creature data leave the file"},
+        // Only the versions this game writes are read: any other layout
+        // would be built into a creature as it stands.
+        {"V22", withSignature("CHR V2.2"), false,
+         "Character file V22 refused: \"CHR V2.2\" is not \"CHR V2.0\" or \"CHR V2.1\""},
+        {"V10", withSignature("CHR V1.0"), false, "Character file V10 refused: \"CHR V1.0\" is not"},
+        {"CREATURE", withSignature("CRE V1.0"), false, "Character file CREATURE refused: \"CRE V1.0\" is not"},
+        {"BINARY", withSignature("\x01\x02\x03\x04\x05\x06\x07\x08"), false,
+         "Character file BINARY refused: \"????????\" is not"},
     };
     for (const Case& c : cases) {
         WriteCharacter(c.name, c.bytes);
         const int32_t serialBefore = m_game->m_objectRegistry.GetNextSerial();
         uint8_t version = 0;
+        LogCapture log;
         const uint32_t id = m_game->ImportCharacter(c.name, &version, 0);
         EXPECT_EQ(id != 0, c.imports) << c.name;
-        if (c.imports)
+        if (c.imports) {
             Imported(id);
-        else
+        } else {
             EXPECT_EQ(m_game->m_objectRegistry.GetNextSerial(), serialBefore) << c.name << ": a creature was made";
+            EXPECT_TRUE(LoggedOneLine(log, {c.fault})) << c.name;
+        }
     }
     EXPECT_EQ(m_game->ImportCharacter("NOSUCH", nullptr, 0), 0u);
 }

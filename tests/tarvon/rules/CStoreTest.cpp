@@ -8,6 +8,7 @@
 #include "pellix/resman/ResTable.h"
 #include "tarvon/rules/CItem.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RefusalLog.h"
 #include "tests/tarvon/rules/ItemFixture.h"
 #include "tools/datakit/StoreFileWriter.h"
 
@@ -186,6 +187,7 @@ TEST_F(CStoreTest, DamagedFilesLoadAsEmptyStores)
         {"HUGE", patched(0x38, 0xFFFFFFFF), "outside the file"},
         {"TYPESOUT", patched(0x2C, 0xFFFFFFF0), "outside the file"},
         {"CURESOUT", patched(0x74, 1), "outside the file"},
+        {"NOTSTORE", "STOR V1.0" + good.substr(8), "NOTSTORE.sto refused: not a \"STOR V1.0 or STOO V1.0\" file"},
     };
     for (const Case& c : cases)
         Override(std::string(c.name) + ".sto", c.bytes);
@@ -195,8 +197,9 @@ TEST_F(CStoreTest, DamagedFilesLoadAsEmptyStores)
         CStore store(CResRef(c.name));
         EXPECT_EQ(store.GetEntryCount(), 0) << c.name;
         EXPECT_EQ(store.m_nBuyTypes + store.m_nDrinks + store.m_nCures, 0u) << c.name;
-        EXPECT_TRUE(store.HasValidSignature()) << c.name;
-        EXPECT_TRUE(log.Contains(c.log)) << c.name;
+        // The signature read is kept, except where it was the fault.
+        EXPECT_EQ(store.HasValidSignature(), std::string(c.name) != "NOTSTORE") << c.name;
+        EXPECT_TRUE(LoggedOneLine(log, {c.name, c.log})) << c.name;
     }
     CStore missing(CResRef("NOSUCH"));
     EXPECT_EQ(missing.GetEntryCount(), 0);

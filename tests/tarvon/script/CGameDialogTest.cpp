@@ -4,6 +4,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/script/CGameDialog.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RefusalLog.h"
 #include "tests/tarvon/script/CompilerFixture.h"
 #include "tools/datakit/DialogFileWriter.h"
 
@@ -205,16 +206,28 @@ TEST_F(CGameDialogTest, LoadDialogThroughTheResourceHolder)
     EXPECT_EQ(m_dialog.m_flags, 0x6u);
     EXPECT_EQ(m_dialog.m_currentState, 0);
 
-    for (const char* name : {"NOSUCH", "BROKEN"}) {
+    std::string otherVersion = w.Image();
+    otherVersion[5] = '2';
+    WriteResource("NOTDLG", "dlg", otherVersion);
+    const struct {
+        const char* name;
+        const char* logged;   // the one line of a refusal; null: nothing to refuse
+    } refused[] = {
+        {"NOSUCH", nullptr},
+        {"BROKEN", "BROKEN"},
+        {"NOTDLG", "NOTDLG.dlg refused: not a \"DLG V1.0\" file (starts \"DLG V2.0\""},
+    };
+    for (const auto& r : refused) {
         m_dialog.LoadDialog("TALK01", 1, 2, 0);
         LogCapture log;
-        m_dialog.LoadDialog(name, 1, 2, 0);
-        EXPECT_FALSE(m_dialog.m_resRef.IsValid()) << name;
-        EXPECT_EQ(m_dialog.m_flags, 0u) << name;
+        m_dialog.LoadDialog(r.name, 1, 2, 0);
+        EXPECT_FALSE(m_dialog.m_resRef.IsValid()) << r.name;
+        EXPECT_EQ(m_dialog.m_flags, 0u) << r.name;
         EXPECT_EQ(m_dialog.m_watchdog, 6);
-        if (std::string(name) == "BROKEN") {
-            EXPECT_TRUE(log.Contains("BROKEN")) << name;
-        }
+        if (r.logged)
+            EXPECT_TRUE(LoggedOneLine(log, {r.logged})) << r.name;
+        else
+            EXPECT_TRUE(log.Lines().empty()) << r.name;
     }
     m_dialog.LoadDialog("TALK01", 1, 2, 0);
     m_dialog.LoadDialog("", 1, 2, 0);
