@@ -7,11 +7,14 @@
 
 #include "fuzz/FuzzLua.h"
 #include "fuzz/FuzzScriptLists.h"
+#include "pellix/app/TarvonOptions.h"
 #include "pellix/base/PellixLog.h"
+#include "pellix/resman/ResStartup.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/script/CGameDialog.h"
 #include "tarvon/script/CScriptCompiler.h"
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -20,7 +23,12 @@ bool Setup()
 {
     PellixLogSetEcho(false);
     FuzzSharedLua();
+    // The lists are text resources of the game's classes, as in the game.
+    dimmSetCreateResHook(TarvonCreateRes);
     FuzzInstallScriptLists();
+    // The lists' resources go before the table itself at exit, so the leak
+    // check sees no orphans.
+    std::atexit(dimmResetAll);
     return true;
 }
 
