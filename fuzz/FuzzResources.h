@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -38,18 +40,41 @@ inline FuzzPair FuzzSplit(const uint8_t* data, size_t size)
     return p;
 }
 
-// A folder made once per process under the temporary folder.
+// A folder of this process's own under the temporary folder, made at first
+// use and removed with everything in it when the process ends, so that runs
+// neither meet each other's files nor leave any behind.
 inline const std::string& FuzzScratchFolder()
 {
-    static const std::string folder = [] {
-        const char* tmp = getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarvon-fuzz-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const char* made = mkdtemp(buffer.data());
-        return std::string(made ? made : "/tmp");
-    }();
-    return folder;
+    struct Folder {
+        std::string path;
+        Folder()
+        {
+            const char* tmp = getenv("TMPDIR");
+            std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarvon-fuzz-XXXXXX";
+            std::vector<char> buffer(pattern.begin(), pattern.end());
+            buffer.push_back('\0');
+            if (mkdtemp(buffer.data()) != nullptr)
+                path = buffer.data();
+        }
+        ~Folder()
+        {
+            std::error_code ec;
+            if (!path.empty())
+                std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
+}
+
+// A subfolder of the scratch folder for one target (made when missing): the
+// targets that share a process each see only their own files.
+inline std::string FuzzScratchSubfolder(const char* name)
+{
+    const std::string path = FuzzScratchFolder() + "/" + name;
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return path;
 }
 
 // Writes bytes to a file (replaced); false when it cannot.

@@ -1,7 +1,11 @@
 // Items and spells over arbitrary item and spell data: the input is split
 // into an item file and a spell file (FuzzSplit), set as the data of one
 // item and one spell resource, then every accessor, effect builder and the
-// equipping code run over them.
+// equipping code run over them; then, in a started game, the item is given
+// to a party member, moved from the hand into every worn and weapon slot
+// and back as the inventory does, and the spell is learnt from a scroll's
+// effect and cast at the member's level.
+#include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzLua.h"
 #include "fuzz/FuzzResources.h"
 #include "pellix/app/TarvonOptions.h"
@@ -25,8 +29,8 @@ constexpr int kMaxIndex = 40;
 
 bool Setup()
 {
-    static char pattern[] = "/tmp/fuzz_items_XXXXXX";
-    const char* folder = mkdtemp(pattern);
+    const std::string root = FuzzScratchSubfolder("items");
+    const char* folder = root.c_str();
     FuzzSharedLua();
     dimmSetRootPaths(folder, folder);
     dimmSetCreateResHook(TarvonCreateRes);
@@ -113,6 +117,48 @@ void RunSpell(CSpell& spell)
     }
 }
 
+// The slots an item may be moved into from the hand: worn ones, the off
+// hand, a quiver, a quick slot and a weapon slot.
+constexpr int kMoveSlots[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 15, 35};
+
+void RunInGame()
+{
+    FuzzGameScope scope;
+    CVasGame* game = scope.Game();
+    if (game == nullptr)
+        return;
+    {
+        FuzzPartyMember member(*game, 2);
+        CGameSprite* creature = member.Get();
+        if (creature == nullptr)
+            return;
+        creature->AddItemToInventory(new CItem(CResRef("FUZZITM"), 1, 1, 1, 0, 0), 0, 0, 0, 0);
+        for (int slot : kMoveSlots) {
+            uint32_t strref = 0;
+            CItem* hand = new CItem(CResRef("FUZZITM"), 1, 1, 1, 0, 1);
+            game->SwapItemWithCharacterSlot(0, slot, &hand, strref, 0xFFFF, 0, nullptr);
+            // Refused: the item is still in the hand; taken: what the slot
+            // held is.
+            delete hand;
+            hand = nullptr;
+            game->SwapItemWithCharacterSlot(0, slot, &hand, strref, 0xFFFF, 0, nullptr);
+            delete hand;
+        }
+    }
+    {
+        // A mage reads a scroll that teaches the spell.
+        FuzzPartyMember member(*game, 1);
+        CGameSprite* creature = member.Get();
+        if (creature == nullptr)
+            return;
+        CGameEffect learn(147, 0, 0);
+        learn.m_res = CResRef("FUZZSPL");
+        creature->CanLearnSpell(&learn);
+        CSpell spell(CResRef("FUZZSPL"));
+        creature->GetCasterLevel(&spell, 1);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -140,5 +186,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CSpell spell(CResRef("FUZZSPL"));
         RunSpell(spell);
     }
+    RunInGame();
     return 0;
 }

@@ -1,6 +1,7 @@
 // The rule tables built over damaged tables: the input is cut at zero bytes
 // into the texts of the tables that construction derives arrays from and
 // that the lookups read by position or label; then every lookup runs.
+#include "fuzz/FuzzResources.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/res/EngineResClasses.h"
 #include "pellix/resman/ResOverrides.h"
@@ -25,8 +26,8 @@ const char* const kTables[] = {"KitList", "SMTABLES", "PPBEHAVE", "CONCENTR", "D
 
 bool Setup()
 {
-    static char pattern[] = "/tmp/fuzz_rules_XXXXXX";
-    const char* folder = mkdtemp(pattern);
+    const std::string root = FuzzScratchSubfolder("rules");
+    const char* folder = root.c_str();
     InitLuaState();
     dimmSetRootPaths(folder, folder);
     dimmSetCreateResHook(PellixCreateSharedClassRes);

@@ -1,5 +1,7 @@
 // The script compiler over arbitrary source text, read as a condition and
 // as a response, with a small set of identifier lists in the resource table.
+#include "fuzz/FuzzResources.h"
+#include "fuzz/FuzzScriptLists.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/lua/PellixLua.h"
 #include "pellix/res/EngineResClasses.h"
@@ -8,7 +10,6 @@
 #include "pellix/resman/ResStartup.h"
 #include "pellix/resman/ResTable.h"
 #include "tarvon/script/CScriptCompiler.h"
-#include "tools/datakit/ScriptLists.h"
 
 #include <cstdlib>
 #include <string>
@@ -17,18 +18,15 @@ namespace {
 
 bool Setup()
 {
-    static char pattern[] = "/tmp/fuzz_script_XXXXXX";
-    const char* folder = mkdtemp(pattern);
+    const std::string root = FuzzScratchSubfolder("script");
+    const char* folder = root.c_str();
     // One Lua state for the process (the seed test runs every target in one).
     if (PellixGetLua() == nullptr)
         InitLuaState();
     dimmSetRootPaths(folder, folder);
     dimmSetCreateResHook(PellixCreateSharedClassRes);
     dimmBuildOverrideList();
-    for (const auto& [name, text] : datakit::SampleScriptLists()) {
-        CRes* res = dimmGetResByName(name.c_str(), 1008, DIMM_CREATE);
-        res->SetData(const_cast<char*>(text.data()), int(text.size()), false, true);
-    }
+    FuzzInstallScriptLists();
     std::atexit(dimmResetAll);
     return true;
 }

@@ -1,7 +1,11 @@
 // Stores over arbitrary store data: the input is split into a store file
 // and an item file (FuzzSplit), the store loaded, put through the stock,
 // price and question operations over that item, saved, and loaded again
-// from what was saved.
+// from what was saved. Then, in a started game, the item a party member
+// holds is sold into the store as into a bag, and the game's own store
+// operations (count, add, take, replace, use charges, markup, empty) run
+// over it.
+#include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzLua.h"
 #include "fuzz/FuzzResources.h"
 #include "pellix/app/TarvonOptions.h"
@@ -24,8 +28,8 @@ constexpr int32_t kMaxEntries = 64;
 
 bool Setup()
 {
-    static char pattern[] = "/tmp/fuzz_store_XXXXXX";
-    const char* folder = mkdtemp(pattern);
+    const std::string root = FuzzScratchSubfolder("store");
+    const char* folder = root.c_str();
     FuzzSharedLua();
     dimmSetRootPaths(folder, folder);
     dimmSetCreateResHook(TarvonCreateRes);
@@ -70,6 +74,42 @@ void Exercise(CStore& store)
     store.AddItemWithStock(stack, 0x3);
 }
 
+void RunInGame()
+{
+    FuzzGameScope scope;
+    CVasGame* game = scope.Game();
+    if (game == nullptr)
+        return;
+    FuzzPartyMember member(*game, 2);
+    CGameSprite* creature = member.Get();
+    if (creature == nullptr)
+        return;
+    const CResRef name("FUZZSTO");
+    const CString item("FUZZITM");
+    creature->AddItemToInventory(new CItem(CResRef("FUZZITM"), 3, 1, 1, 0, 1), 0, 0, 0, 0);
+    int32_t refusal = 0;
+    for (int slot = 18; slot <= 33; ++slot)
+        if (CItem* held = creature->m_items[slot])
+            game->AddItemToBag(name, *held, refusal);
+    game->CountItemsInStore(name, item, 0);
+    game->CountItemsInStore(name, item, 1);
+    game->AddItemToStore(name, item, 0, 0);
+    game->AddItemToStore(name, item, 5, 1);
+    game->UseItemChargesInStore(name, item, 2, 0);
+    game->ReplaceItemInStore(name, item, CString("FUZZITM"));
+    delete game->TakeItemFromStore(name, item);
+    game->RemoveItemsFromStore(name, item, 2);
+    game->ChangeStoreMarkup(name, 150, 40);
+    CTypedPtrList<CPtrList, CItem*> taken;
+    game->EmptyStore(name, taken);
+    while (!taken.IsEmpty())
+        delete taken.RemoveHead();
+    // The game's cache of open stores: opened, then let go (written back).
+    if (game->GetStore(name, 0) != nullptr)
+        while (game->FindStore(name) != nullptr)
+            game->ReleaseStore(name);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -94,8 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         store.Save();
     }
     CStore::InvalidateStoreResource(CResRef("FUZZSTO"));
-    CStore reloaded(CResRef("FUZZSTO"));
-    Exercise(reloaded);
+    {
+        CStore reloaded(CResRef("FUZZSTO"));
+        Exercise(reloaded);
+    }
+    // The game meets the store as the input has it, not as saved above.
+    dimmGetResByName("FUZZSTO", CStore::kResType, 0)->SetData(storeBytes.data(), int(storeBytes.size()), false, true);
+    RunInGame();
     if (previous)
         PellixSetLua(previous);
     return 0;

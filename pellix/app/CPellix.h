@@ -90,6 +90,9 @@ public:
     virtual uint16_t GetMultiplayerPort() const { return 0; }
     // Non-zero: quit at once.
     virtual int32_t QuitRequested() { return 1; }
+    // Once a frame, also while the window is minimised: ends the run when a
+    // stop was asked from outside the program.
+    virtual void EndIfTerminationRequested() {}
     virtual CString GetSessionGameName() const { return CString(); }
     virtual CString BuildPieceText() const { return CString(); }
     virtual void GetEngineTexts(CString& a, CString& b, CString& c) const;

@@ -449,10 +449,12 @@ void LoadMenuResource(CRes* menu)
         uiLoadMenuFile(menu->m_pName);
 }
 
-// A termination request of the operating system (not the player's quit,
-// which asks first) ends the run at the next update, options saved.
+// A termination request from outside (SIGTERM from a service manager or
+// `timeout`, SIGINT from a terminal's Ctrl-C; not the player's quit, which
+// asks first) ends the run at the next update, options saved.
 volatile std::sig_atomic_t g_bTerminateRequested = 0;
 struct sigaction g_previousTerm;
+struct sigaction g_previousInt;
 
 void OnTerminateSignal(int)
 {
@@ -509,11 +511,13 @@ CTarvonPellix::CTarvonPellix(int argc, char** argv) : CPellix(argc, argv), m_rou
     terminate.sa_handler = OnTerminateSignal;
     sigemptyset(&terminate.sa_mask);
     sigaction(SIGTERM, &terminate, &g_previousTerm);
+    sigaction(SIGINT, &terminate, &g_previousInt);
 }
 
 CTarvonPellix::~CTarvonPellix()
 {
     sigaction(SIGTERM, &g_previousTerm, nullptr);
+    sigaction(SIGINT, &g_previousInt, nullptr);
     RemoveServices();
     // The engines stay listed in the base until it goes; empty the list first.
     m_engines.RemoveAll();
@@ -919,12 +923,17 @@ void CTarvonPellix::OnSessionLost()
     m_pGame->DestroyGame(1, 0);
 }
 
-void CTarvonPellix::Update()
+void CTarvonPellix::EndIfTerminationRequested()
 {
     if (g_bTerminateRequested) {
         PellixLog("Termination requested; the program ends");
         ShutDown(-1, nullptr, nullptr);
     }
+}
+
+void CTarvonPellix::Update()
+{
+    EndIfTerminationRequested();
     // Everything is connected by the first update: say what still waits.
     if (!m_bWiringLogged) {
         m_bWiringLogged = 1;

@@ -95,6 +95,7 @@ public:
     uint16_t GetLobbyNetPort() const override;
     uint16_t GetMultiplayerPort() const override;
     int32_t QuitRequested() override;
+    void EndIfTerminationRequested() override;
     CString GetSessionGameName() const override { return CString("kq2morvek"); }
     CString BuildPieceText() const override;
     void GetEngineTexts(CString& a, CString& b, CString& c) const override;

@@ -24,6 +24,8 @@ void FrameCallback()
     CPellix* application = g_pPellix;
     if (!application)
         return;
+    // A stop from outside is obeyed even while nothing else runs.
+    application->EndIfTerminationRequested();
     CAppDisplay* display = application->GetDisplay();
     if (display && (display->GetWindowFlags() & kWindowMinimized)) {
         // Only gathers the system's events into the queue (so the restore

@@ -4,7 +4,8 @@
 
 class CPellix;
 
-// One frame of the application (nothing while its window is minimised).
+// One frame of the application (while its window is minimised only a stop
+// asked from outside is obeyed).
 void FrameCallback();
 
 // Starts the platform timer at the frame rate and runs frames on this

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -293,4 +294,26 @@ TEST_F(SampleRunTest, AFailedScenarioStepEndsTheRunWithAFailureStatus)
     EXPECT_FALSE(game.LinesWith("Automation failed: no menu item optionsButton").empty()) << game.Log();
     for (const char* mark : {"AddressSanitizer", "runtime error:"})
         EXPECT_TRUE(game.LinesWith(mark).empty()) << game.Log();
+}
+
+// A stop from outside (a service manager's or `timeout`'s SIGTERM, a
+// Ctrl-C's SIGINT) ends the game at its next frame with a success status,
+// with no automation script to quit it otherwise: the start menu would wait
+// for the player for ever.
+TEST_F(SampleRunTest, TerminationSignalsEndTheRunCleanly)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        GameProcess::Options options = Options(GameProcess::SampleInstallRoot());
+        options.arguments.clear();
+        options.logPath = m_home / (std::string("signal-") + std::to_string(signal) + ".log");
+        GameProcess game(options);
+        ASSERT_TRUE(game.Start());
+        ASSERT_TRUE(game.WaitForLog("First frame presented after", kStartTimeoutMs)) << game.Log();
+        game.Signal(signal);
+        // A generous bound only against a hang; the stop itself takes a frame.
+        EXPECT_EQ(game.Wait(kExitTimeoutMs), 0) << game.Log();
+        EXPECT_EQ(game.LinesWith("Termination requested; the program ends").size(), 1u) << game.Log();
+        ExpectNoFailureLines(game);
+    }
 }

@@ -3,6 +3,7 @@
 // anybody runs the fuzzers.
 
 #include "pellix/base/PellixLog.h"
+#include "tarvon/messages/CMessageFactory.h"
 #include "tests/fuzz/FuzzEntries.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
@@ -51,4 +52,19 @@ TEST(FuzzSeedsTest, EveryTargetRunsItsSeeds)
         }
     }
     PellixLogSetEcho(true);
+}
+
+// The session-frame target starts inside every message class's reader: a
+// class added to the factory without a seed fails here.
+TEST(FuzzSeedsTest, SessionFrameSeedsHoldEveryMessageClass)
+{
+    const fuzzseeds::SeedSet* set = SeedsOf("fuzz_session_frames");
+    ASSERT_NE(set, nullptr);
+    std::set<int> subtypes;
+    for (const std::string& seed : set->make())
+        // Two bytes of sender and role, then the frame: 0xFF, 'C', subtype.
+        if (seed.size() >= 5 && uint8_t(seed[2]) == 0xFF && seed[3] == 'C')
+            subtypes.insert(uint8_t(seed[4]));
+    for (int subtype = 0; subtype < kMessageSubtypeCount; ++subtype)
+        EXPECT_EQ(subtypes.count(subtype), 1u) << "no seed of message class " << subtype;
 }

@@ -106,10 +106,12 @@ public:
     }
 
     // A quit request, as the window system sends one.
-    void RequestQuit()
+    void RequestQuit() { Signal(SIGTERM); }
+    // A signal to the running game (a service manager's stop, a Ctrl-C).
+    void Signal(int signal)
     {
         if (m_pid > 0)
-            kill(m_pid, SIGTERM);
+            kill(m_pid, signal);
     }
 
     // The exit status; -1 for a signal or when the time ran out (then the

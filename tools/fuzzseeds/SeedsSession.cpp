@@ -5,11 +5,84 @@
 
 namespace fuzzseeds {
 
+namespace {
+
+// The number of message classes a 'C' frame's subtype byte names.
+constexpr int kMessageSubtypes = 146;
+
+// Little-endian ones: a count, a player number, an index and a flag of 1
+// wherever the reader happens to look, then a resource name.
+std::string Ones(size_t length)
+{
+    std::string bytes;
+    while (bytes.size() < length)
+        bytes += std::string("\x01\x00\x00\x00", 4);
+    bytes.resize(length);
+    return bytes + std::string("AR0100\0\0", 8);
+}
+
+// A packet with a handler: its two type letters, the least frame length
+// its rule takes and who may send it.
+struct PacketSeed {
+    char major, minor;
+    uint16_t least;
+    bool toHost, fromHost;
+};
+
+const PacketSeed kPackets[] = {
+    {'A', 'n', 27, true, false},  {'A', 'a', 27, false, true}, {'A', '1', 27, true, false},
+    {'A', '2', 27, false, true},  {'B', 'S', 21, true, true},  {'D', 'R', 4, true, false},
+    {'D', 'r', 4, false, true},   {'D', 'K', 3, false, true},  {'D', 'C', 4, true, false},
+    {'I', 'R', 19, true, true},   {'I', 'r', 8, true, true},   {'K', 'R', 4, true, false},
+    {'K', 'H', 3, false, true},   {'K', 'S', 7, false, true},  {'M', 'S', 245, false, true},
+    {'M', 'D', 3, true, false},   {'M', 'p', 12, true, true},  {'M', 'y', 8, true, false},
+    {'M', 'c', 13, true, true},   {'M', 'r', 8, true, true},   {'M', '6', 11, true, false},
+    {'M', 'i', 4, true, true},    {'M', '9', 4, true, true},   {'M', 'j', 4, true, true},
+    {'M', 's', 6, true, false},   {'M', 'L', 4, true, false},  {'M', 'l', 4, false, true},
+    {'M', 'a', 4, false, true},   {'M', 'n', 3, true, false},  {'M', 'N', 4, false, true},
+    {'O', 's', 11, false, true},  {'O', 'c', 19, true, false}, {'O', 'C', 3, false, true},
+    {'R', 'D', 3, true, false},   {'R', 'R', 3, false, true},  {'S', 'R', 4, false, true},
+    {'S', 'S', 5, true, true},    {'V', 's', 5, false, true},  {'W', 'w', 5, false, true},
+    {'X', 'R', 23, true, false},  {'X', 'r', 4, false, true},  {'X', 'A', 23, false, true},
+    {'X', 'P', 15, true, false},  {'b', 'c', 8, true, false},  {'b', 'C', 8, false, true},
+    {'r', 'R', 13, true, false},  {'r', 'A', 14, false, true}, {'x', 'R', 20, true, false},
+    {'x', 'r', 4, false, true},   {'x', 'A', 20, false, true},
+};
+
+} // namespace
+
+// Every message class and every packet with a reader, each in a frame of
+// its least length and in a longer one, from a sender its rule accepts:
+// the fuzzer starts inside each reader instead of finding its type first.
+Seeds EveryReaderSeeds()
+{
+    const std::string client("\x09\x02", 2);     // listed, from the host, to a client
+    const std::string toHost("\x0B\x01", 2);     // listed, from slot 2, to the host
+    const datakit::ObjectReference member{2, 0x20};
+    Seeds seeds;
+    for (int subtype = 0; subtype < kMessageSubtypes; ++subtype) {
+        seeds.push_back(client + datakit::MessageFrame(uint8_t(subtype), member, Ones(16)));
+        seeds.push_back(toHost + datakit::MessageFrame(uint8_t(subtype), member, Ones(64)));
+    }
+    for (const PacketSeed& packet : kPackets) {
+        const size_t payload = packet.least > 3 ? packet.least - 3u : 0u;
+        const std::string head = std::string("\xFF", 1) + packet.major + packet.minor;
+        for (const std::string& sender : {packet.toHost ? toHost : std::string(), packet.fromHost ? client : std::string()}) {
+            if (sender.empty())
+                continue;
+            seeds.push_back(sender + head + Ones(payload));
+            seeds.push_back(sender + head + Ones(payload + 24));
+        }
+    }
+    return seeds;
+}
+
 // Session frames behind the sender and role bytes: records from the host,
 // a request, 'C' frames with and without a reference, short and unknown
 // frames.
 Seeds SessionFrameSeeds()
 {
+    Seeds seeds = EveryReaderSeeds();
     datakit::SessionSettingsRecord listed;
     listed.players[0] = {1, {1, 1, 1, 1, 1, 1, 1, 1}, 1, 0};
     listed.players[1] = {2, {0, 1, 0, 1, 0, 1, 0, 1}, 2, 3};
@@ -39,7 +112,7 @@ Seeds SessionFrameSeeds()
     trigger.cause.name = "LEVER";
     trigger.name2 = "x";
     const datakit::ObjectReference member{2, 0x20};
-    return {
+    const Seeds crafted = {
         head + datakit::MessageFrame(0, member, datakit::ActionRecordBytes(move)),
         head + datakit::MessageFrame(27, member, datakit::ActionRecordBytes(attack)),
         head + datakit::MessageFrame(28, member, datakit::ResponsePayloadRest(0, 1, numbers, {move, move})),
@@ -79,6 +152,8 @@ Seeds SessionFrameSeeds()
         listedHead + datakit::MessageFrame(57, member, std::string("\x02\x06\x28\0\0\0\x1E\0\0\0\x06\0\x06" "AR0200" "\0\0\0", 22)),
         listedHead + datakit::MessageFrame(57, member, std::string("\xFF\xFF\xFF\x7F", 4)),
     };
+    seeds.insert(seeds.end(), crafted.begin(), crafted.end());
+    return seeds;
 }
 
 } // namespace fuzzseeds

@@ -1,6 +1,7 @@
 #include "tests/support/TarvonAppSupport.h"
 #include "tests/support/SessionHarness.h"
 
+#include "pellix/app/FrameLoop.h"
 #include "pellix/app/TarvonOptions.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/movie/CResWebm.h"
@@ -472,13 +473,37 @@ TEST_F(CTarvonPellixTest, TerminationSignalEndsAtTheNextUpdateWithOptionsSaved)
     DefinePrintIni();
     MakeWithEngines();
     LoadSettings("Tarvon");
-    m_app->m_pGame->m_options.m_soundFXVolume = 13;
-    auto terminateThenUpdate = [this] {
+    // A service manager's stop and a terminal's interrupt alike.
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const int volume = 13 + signal;
+        m_app->m_pGame->m_options.m_soundFXVolume = volume;
+        auto terminateThenUpdate = [this, signal] {
+            std::raise(signal);
+            m_app->Update();
+        };
+        EXPECT_EXIT(terminateThenUpdate(), ::testing::ExitedWithCode(0), "");
+        EXPECT_NE(m_home.ReadFile("Tarvon.lua").find("\"Volume SFX\", \"" + std::to_string(volume) + "\""),
+                  std::string::npos);
+    }
+}
+
+// The frame loop obeys a stop from outside even while the window is
+// minimised and nothing else of the frame runs.
+TEST_F(CTarvonPellixTest, TerminationSignalEndsTheRunWhileTheWindowIsMinimised)
+{
+    DefinePrintIni();
+    MakeWithEngines();
+    auto* display = new FakeDisplay;
+    display->m_flags = SDL_WINDOW_MINIMIZED;
+    delete m_app->m_pDisplay;
+    m_app->m_pDisplay = display;
+    auto terminateThenFrame = [] {
         std::raise(SIGTERM);
-        m_app->Update();
+        FrameCallback();
+        std::exit(3);  // the frame went by without ending the run
     };
-    EXPECT_EXIT(terminateThenUpdate(), ::testing::ExitedWithCode(0), "");
-    EXPECT_NE(m_home.ReadFile("Tarvon.lua").find("\"Volume SFX\", \"13\""), std::string::npos);
+    EXPECT_EXIT(terminateThenFrame(), ::testing::ExitedWithCode(0), "");
 }
 
 std::string ReadFile(const std::string& path)

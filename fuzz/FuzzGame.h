@@ -1,0 +1,122 @@
+#pragma once
+// A started game for the targets that take game data the way play takes
+// it: the application with its engines and its game, made once per process
+// and standing only during a call (the targets that share a process see
+// the world they expect), and a party member of the game's registry that
+// lives for one input. The object registry's table is one for the
+// process: this game keeps its own, exchanged in for a call, so that the
+// objects of other targets' worlds are neither overwritten nor found.
+
+#include "pellix/app/CTarvonPellix.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CGameObjectRegistry.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/script/CAIObjectType.h"
+#include "tarvon/script/CScriptCache.h"
+
+#include <cstdint>
+
+inline CGameObjectRegistry::State& FuzzGameRegistry()
+{
+    static auto* const state = new CGameObjectRegistry::State;
+    return *state;
+}
+
+inline CTarvonPellix* FuzzGameApp()
+{
+    static CTarvonPellix* const app = [] {
+        CTarvonPellix* const outer = g_pTarvonPellix;
+        CPellix* const outerBase = g_pPellix;
+        CScriptCache* const outerCache = CScriptCache::GetShared();
+        CGameObjectRegistry::ExchangeState(FuzzGameRegistry());
+        auto* made = new CTarvonPellix(0, nullptr);
+        made->InitEngines();
+        CGameObjectRegistry::ExchangeState(FuzzGameRegistry());
+        g_pTarvonPellix = outer;
+        g_pPellix = outerBase;
+        CScriptCache::SetShared(outerCache);
+        return made;
+    }();
+    return app;
+}
+
+// Installs the application for the scope of one call.
+class FuzzGameScope {
+public:
+    FuzzGameScope()
+        : m_outer(g_pTarvonPellix), m_outerBase(g_pPellix), m_outerCache(CScriptCache::GetShared())
+    {
+        CTarvonPellix* app = FuzzGameApp();
+        g_pTarvonPellix = app;
+        g_pPellix = app;
+        CScriptCache::SetShared(&app->m_scriptCache);
+        CGameObjectRegistry::ExchangeState(FuzzGameRegistry());
+    }
+    ~FuzzGameScope()
+    {
+        CGameObjectRegistry::ExchangeState(FuzzGameRegistry());
+        g_pTarvonPellix = m_outer;
+        g_pPellix = m_outerBase;
+        CScriptCache::SetShared(m_outerCache);
+    }
+    FuzzGameScope(const FuzzGameScope&) = delete;
+    FuzzGameScope& operator=(const FuzzGameScope&) = delete;
+
+    CVasGame* Game() const { return g_pTarvonPellix->m_pGame; }
+
+private:
+    CTarvonPellix* m_outer;
+    CPellix* m_outerBase;
+    CScriptCache* m_outerCache;
+};
+
+// The party's first member for one input: a human of the class given
+// (2 fighter, 1 mage) with middling scores, registered in the game and
+// standing in portrait slot 0; its items go with it.
+class FuzzPartyMember {
+public:
+    FuzzPartyMember(CVasGame& game, uint8_t cls) : m_game(game), m_creature(new CGameSprite)
+    {
+        uint32_t id = 0;
+        if (m_game.m_objectRegistry.Add(&id, m_creature, 0) != CGameObjectRegistry::kSuccess) {
+            delete m_creature;
+            m_creature = nullptr;
+            return;
+        }
+        m_creature->m_id = int32_t(id);
+        m_creature->m_aiObjectType = CAIObjectType(2, 0, 1, cls, 0, 1, 0x22, m_creature->m_id);
+        CEffectiveStats& stats = m_creature->GetActiveStats();
+        stats.m_level1 = 5;
+        stats.m_strength = stats.m_intelligence = stats.m_dexterity = 12;
+        stats.m_wisdom = stats.m_constitution = stats.m_charisma = 12;
+        m_savedCount = m_game.m_nCharacters;
+        m_savedPortrait = m_game.m_characterPortraits[0];
+        m_savedCharacter = m_game.m_characters[0];
+        m_game.m_characterPortraits[0] = m_creature->m_id;
+        m_game.m_characters[0] = m_creature->m_id;
+        m_game.m_nCharacters = 1;
+    }
+    ~FuzzPartyMember()
+    {
+        if (m_creature == nullptr)
+            return;
+        m_game.m_characterPortraits[0] = m_savedPortrait;
+        m_game.m_characters[0] = m_savedCharacter;
+        m_game.m_nCharacters = m_savedCount;
+        m_game.m_objectRegistry.Delete(uint32_t(m_creature->m_id));
+        delete m_creature;
+        // Items a move replaced wait in the game's queue.
+        m_game.DeleteQueuedItems();
+    }
+    FuzzPartyMember(const FuzzPartyMember&) = delete;
+    FuzzPartyMember& operator=(const FuzzPartyMember&) = delete;
+
+    CGameSprite* Get() const { return m_creature; }
+
+private:
+    CVasGame& m_game;
+    CGameSprite* m_creature;
+    int16_t m_savedCount = 0;
+    int32_t m_savedPortrait = -1;
+    int32_t m_savedCharacter = -1;
+};
