@@ -17,7 +17,7 @@ run: build
 test: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS) --repeat until-pass:2
+	ctest --preset asan -j $(JOBS)
 
 bench: build
 	for b in build/release/bench/bench_*; do $$b; done

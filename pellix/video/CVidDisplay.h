@@ -13,7 +13,6 @@
 
 struct SDL_Window;
 class CVidCell;
-class CParticle;
 
 // A creature's selection ellipse: centre, radii and an inset.
 struct VidEllipse {
@@ -104,7 +103,14 @@ public:
     static int ComputeEllipseSteps(int rx, int ry, uint8_t* buffer);
     bool BeginParticles(const VidRect& clip);
     bool EndParticles() { return true; }
-    bool DrawParticle(CParticle& particle, CPoint offset, int kind);
+    // The particle draws itself inside the clip set by BeginParticles; the
+    // particle kinds belong to the game, so the display names none of them.
+    template <class Particle>
+    bool DrawParticle(Particle& particle, CPoint offset, int kind)
+    {
+        particle.Render(*this, offset, m_rEffect, kind);
+        return true;
+    }
 
     CPoint GetMaxFrameSize() const { return CPoint{512, 512}; }
     float GetCaptureScale() const;

@@ -5,7 +5,6 @@
 #include "pellix/video/CVidDisplay.h"
 #include "pellix/video/DrawLayer.h"
 #include "pellix/video/VidRingCache.h"
-#include "tarvon/projectiles/CParticle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -452,11 +451,5 @@ int CVidDisplay::ComputeEllipseSteps(int rx, int ry, uint8_t* buffer)
 bool CVidDisplay::BeginParticles(const VidRect& clip)
 {
     m_rEffect = clip;
-    return true;
-}
-
-bool CVidDisplay::DrawParticle(CParticle& particle, CPoint offset, int kind)
-{
-    particle.Render(*this, offset, m_rEffect, kind);
     return true;
 }
