@@ -350,6 +350,9 @@ void CGameSprite::WalkStep()
         const int32_t n = std::max(std::abs(newCell.x - oldCell.x), std::abs(newCell.y - oldCell.y));
         if (m_bInSearchMap)
             MarkFootprint(oldCell, false);
+        // Creatures that may be pushed count as occupying their cells too,
+        // whatever kind the walker is: it pushes them aside or is blocked,
+        // never walks into them.
         bool blocked = false;
         for (int32_t k = 1; k <= n && !blocked; ++k) {
             const CPoint exact(oldExact.x + int32_t(int64_t(m_step.x) * k / n),
@@ -362,8 +365,7 @@ void CGameSprite::WalkStep()
                 m_posExact = oldExact;
                 SetSequence(kSeqReady);
                 ++m_nBlockedTicks;
-            } else if (map.GetOccupiedCost(cell, GetTerrainTable(), GetFootprintSize(), m_bBumpable) ==
-                           TERRAIN_BLOCKED &&
+            } else if (map.GetOccupiedCost(cell, GetTerrainTable(), GetFootprintSize(), 1) == TERRAIN_BLOCKED &&
                        !BumpAside(oldCell, cell)) {
                 blocked = true;
             } else {
