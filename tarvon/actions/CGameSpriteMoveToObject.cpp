@@ -235,7 +235,8 @@ int16_t CGameSprite::FaceDirection()
 
 int16_t CGameSprite::LeadFormationMove()
 {
-    m_bLeading = 1;
+    m_bShareGroupPath = 1;
+    m_groupPathParameter = m_curAction.m_int1;
     m_nFormation = uint8_t(m_curAction.m_int1);
     // The plain move to the point does the walking; once its path is found
     // the group spreads the others along it.

@@ -183,11 +183,12 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
         }
     }
     stage();
-    // The spawn INI of the area's own name; an area without one gets an
-    // empty spawn file.
+    // The spawn INI goes by the base name of the companion files, which
+    // need not be the area resource's own name; an area without one gets
+    // an empty spawn file.
     {
         auto ini = std::make_unique<CMemINI>();
-        ini->Read(m_resourceName);
+        ini->Read(CResRef(base.GetString()));
         m_spawnFile = std::make_unique<CSpawnFile>(std::move(ini));
     }
     stage();

@@ -167,12 +167,11 @@ public:
     // while the point comes from the group's marker update.
     CPoint m_destinationMarker{-1, -1};
     uint8_t m_bGroupMarker = 0;
-    // The follow chain: lead and append flags of a lead move, the next
-    // follower to release, the release signal, and the leader's paths this
-    // follower walks (owned node arrays with their lengths).
-    uint8_t m_bLeading = 0;
-    uint8_t m_bLeadAppend = 0;
-    int32_t m_nNextFollowerId = -1;
+    // The follow chain: the release signal, and the leader's paths this
+    // follower walks (owned node arrays with their lengths). The lead and
+    // append flags of a lead move and the next follower to release are the
+    // walking state's m_bShareGroupPath, m_groupPathParameter and
+    // m_followTargetId.
     uint8_t m_bFollowSignal = 0;
     CPtrList m_leaderPaths{10};
     CPtrList m_leaderPathLengths{10};
@@ -760,6 +759,10 @@ public:
     // The one way the sequence changes: statues keep theirs, an attack
     // picks its swing from the weapon in hand, the sounds follow.
     void SetSequence(int16_t sequence);
+    // An attack sequence asked for by another machine, fitted to the weapon
+    // in hand: 0 (swing) and 8 (shoot) by whether the selected ability is
+    // ranged, 7 (ready) without one; others unchanged.
+    uint8_t AdjustAttackSequence(uint8_t sequence) const;
     // Whether armour and sequence sounds may play, and the priority of a
     // sound played at the creature.
     bool IsSoundGateOpen() const;
@@ -790,6 +793,9 @@ public:
     int16_t GetDirectionTo(const CPoint& point) const;
     void UpdateDirectionOffsetPoint();
     void SetWalkSoundForTerrain();
+    // A path just taken: a leader hands it to the group that follows, and
+    // the next follower in the chain is released.
+    void ShareTakenPath(const int32_t* pNodes, int32_t nNodes);
     bool IsBumpable();
     bool BumpAside(const CPoint& from, const CPoint& to);
     bool FootprintContains(const CPoint& cell) const;
@@ -849,6 +855,8 @@ public:
     uint8_t m_bInSearchMap = 0;
     uint8_t m_bSearchMapRestore = 0;
     CPoint m_destination{-1, -1};
+    // A leader's next found path goes to the group (with the lead move's
+    // append flag); the follower to release once a path exists, -1 none.
     uint8_t m_bShareGroupPath = 0;
     int32_t m_groupPathParameter = 0;
     int32_t m_followTargetId = -1;
@@ -912,6 +920,9 @@ public:
     void MoveSight();
     // Sets the member's bit in the world screen's party-moved mask.
     void NotePartyMoved();
+    // The walking step's sight update: the viewer moves when the creature
+    // entered another block of the visibility map.
+    void UpdateWalkSight();
     // A pause notice of the event for the player; kept until the notices
     // are shown.
     void AutoPause(uint32_t eventBit);

@@ -17,10 +17,14 @@
 #include "tarvon/messages/CMessageSetVariable.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/projectiles/CBlood.h"
+#include "tarvon/script/CAIScript.h"
 
 #include <cstring>
 
 namespace {
+
+// The level of the specific script, the one an actor record carries.
+constexpr int kActorScriptSpecific = 2;
 // Actor flag: the record's script name replaces the creature's.
 constexpr uint32_t kActorOwnScriptName = 0x08;
 // Trigger posted when the party first sees a creature.
@@ -211,8 +215,11 @@ void CGameSprite::EnterAreaSteps(uint8_t listType, bool placement)
                 m_area->m_visibility.AddViewer(m_position, m_id, m_visibleTerrainTable, m_nVisibleDistance >> 5);
             m_area->m_nPartyCount = m_area->m_nPartyCount == 255 ? 1 : uint8_t(m_area->m_nPartyCount + 1);
         }
-        if (game)
-            game->m_worldMap.MarkAreaVisited(0, m_area->m_resourceName);
+        // The first visit makes the area the one the party last entered.
+        if (game && game->m_worldMap.MarkAreaVisited(0, m_area->m_resourceName)) {
+            game->m_currentArea = m_area->m_resourceName;
+            game->m_nCurrentAreaValue = -1;
+        }
     } else if (m_actorValue == 1 && IsAlive()) {
         ++m_area->m_nCreatureCount;
     }
@@ -400,6 +407,17 @@ void CGameSprite::ReadActorRecord(const CAreaFileActor& record)
     const CResRef dialog = AreaFileResRef(record.m_dialog);
     if (dialog.IsValid())
         m_dialog = dialog;
+    // Each script the record names replaces the one of its level.
+    const struct {
+        const uint8_t (&name)[8];
+        int level;
+    } scripts[] = {{record.m_scriptLevel0, 0}, {record.m_scriptLevel6, 6}, {record.m_scriptLevel4, 4},
+                   {record.m_scriptLevel5, 5}, {record.m_scriptLevel7, 7}, {record.m_scriptLevel2, kActorScriptSpecific}};
+    for (const auto& entry : scripts) {
+        const CResRef name = AreaFileResRef(entry.name);
+        if (name.IsValid())
+            SetScript(entry.level, new CAIScript(name, false));
+    }
     if (record.m_flags & kActorOwnScriptName) {
         const CString name = AreaFileName(record.m_scriptName);
         std::memset(m_scriptName, 0, sizeof(m_scriptName));

@@ -148,10 +148,13 @@ bool CGameSprite::BumpAside(const CPoint& from, const CPoint& to)
                 const CPoint blockerCell = SearchCellOfPoint(blocker->m_position);
                 blocker->MarkFootprint(blockerCell, false);
                 bool moved = false;
+                // It fits only where nobody stands: the pusher's marks at
+                // the cell it enters and every other creature, pushable or
+                // not, count.
                 for (int i = 0; i < 8 && !moved; ++i) {
                     const CPoint next = blockerCell + NeighbourOffset(order[i]);
                     if (map.GetCellCostWithFootprint(next, blocker->GetTerrainTable(), blocker->GetFootprintSize(),
-                                                     nullptr, 0) == TERRAIN_BLOCKED)
+                                                     nullptr, 1) == TERRAIN_BLOCKED)
                         continue;
                     blocker->SetDirection(blocker->GetDirectionTo(SearchCellCentre(next)));
                     moved = true;

@@ -3,11 +3,11 @@
 
 #include "tarvon/creature/CGameSprite.h"
 
-#include "tarvon/game/CVasGame.h"
-#include "tarvon/game/GameContext.h"
+#include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/rules/CItem.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -48,11 +48,26 @@ CGameSprite* CGameSprite::CreateCopy(int32_t bKeepItems, int32_t bMarkItems, uin
     copy->m_nSelectedWeaponSlot = m_nSelectedWeaponSlot;
     copy->m_nSelectedWeaponAbility = m_nSelectedWeaponAbility;
 
-    // A party member's state travels in its party record; so far the
-    // facing is what the copy reads of it.
-    CVasGame* game = GameGetGame();
-    if (game != nullptr && game->GetPortraitSlot(m_id) != -1)
-        copy->SetDirection(m_nDirection);
+    // A party member's state travels in its party record (facing, modal
+    // state, statistics); anybody else's in its area actor record (scripts).
+    // The copy never talks as its source: the dialog the area writer keeps
+    // in the record stays out.
+    if (m_bPartyEntryRead || IsPartyMember()) {
+        uint8_t entry[kPartyEntrySize];
+        uint8_t* entryImage = nullptr;
+        uint32_t entryImageSize = 0;
+        WritePartyEntry(entry, 0, &entryImage, &entryImageSize);
+        std::free(entryImage);
+        copy->ReadPartyEntry(entry, 0, 0);
+    } else {
+        CAreaFileActor record;
+        uint8_t* recordImage = nullptr;
+        uint32_t recordImageSize = 0;
+        WriteActorRecord(record, &recordImage, &recordImageSize);
+        std::free(recordImage);
+        std::memset(record.m_dialog, 0, sizeof(record.m_dialog));
+        copy->ReadActorRecord(record);
+    }
 
     if (!bKeepItems) {
         copy->m_baseStats.m_gold = 0;
@@ -71,5 +86,7 @@ CGameSprite* CGameSprite::CreateCopy(int32_t bKeepItems, int32_t bMarkItems, uin
         for (int slot = 0; slot < kSlotCount; ++slot)
             if (slot != kSlotFist && copy->m_items[slot] != nullptr)
                 copy->m_items[slot]->SetItemFlags(copy->m_items[slot]->GetItemFlags() | kInstanceCopied);
+    // The copy is nobody's party member.
+    copy->m_bPartyEntryRead = 0;
     return copy;
 }

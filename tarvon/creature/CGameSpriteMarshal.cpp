@@ -9,12 +9,16 @@
 #include "tarvon/creature/CCreatureFileReader.h"
 #include "tarvon/effects/EffectFile.h"
 #include "tarvon/rules/CItem.h"
+#include "tarvon/script/CAIScript.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+// The level of the specific script, the one an actor record carries.
+constexpr int kActorScriptSpecific = 2;
 constexpr uint32_t kActorOwnScriptName = 0x08;
 
 // The file slot each equipment slot goes to (the fist, slot 10, never
@@ -186,6 +190,9 @@ void CGameSprite::WriteActorRecord(CAreaFileActor& record, uint8_t** ppImage, ui
     record.m_schedule = AreaFileWriteSchedule(m_nSchedule);
     record.m_talkCount = m_nTalkCount;
     std::memcpy(record.m_dialog, m_dialog.GetResRef(), 8);
+    // Of the scripts only the specific one goes into the record.
+    if (m_scripts[kActorScriptSpecific] != nullptr)
+        std::memcpy(record.m_scriptLevel2, m_scripts[kActorScriptSpecific]->m_resRef.GetResRef(), 8);
     // The image goes embedded; a resource name keeps its first letter.
     const char* name = reinterpret_cast<const char*>(m_resRef.GetResRef());
     if (name[0] != '*')

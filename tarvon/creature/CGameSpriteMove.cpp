@@ -38,9 +38,11 @@ void CGameSprite::MoveToPoint(const CPoint& destination, int32_t bRandomDelay)
                 m_area->m_searchMap.GetCellCostWithFootprint(goal, GetTerrainTable(), GetFootprintSize(), nullptr,
                                                              0) != TERRAIN_BLOCKED &&
                 m_area->IsStraightPathClear(m_position, destination, GetTerrainTable(), GetFootprintSize(), 0)) {
-                SetPath(new int32_t[2]{SearchNodeIndex(own.x, own.y), SearchNodeIndex(goal.x, goal.y)}, 2);
+                auto* nodes = new int32_t[2]{SearchNodeIndex(own.x, own.y), SearchNodeIndex(goal.x, goal.y)};
+                SetPath(nodes, 2);
                 m_bSendSpriteUpdate = 1;
                 SetWalkSoundForTerrain();
+                ShareTakenPath(nodes, 2);
                 RestoreFootprint();
                 return;
             }

@@ -204,3 +204,14 @@ void CGameSprite::SetSequence(int16_t sequence)
     }
     m_nTargetDirection = facing;
 }
+
+uint8_t CGameSprite::AdjustAttackSequence(uint8_t sequence) const
+{
+    if (sequence != kSeqAttack && sequence != kSeqShoot)
+        return sequence;
+    const CItem* weapon = SelectedWeapon();
+    const uint8_t* ability = weapon != nullptr ? weapon->GetAbility(m_nSelectedWeaponAbility) : nullptr;
+    if (ability == nullptr)
+        return uint8_t(kSeqReady);
+    return uint8_t(ability[0] == kAbilityTypeRanged ? kSeqShoot : kSeqAttack);
+}

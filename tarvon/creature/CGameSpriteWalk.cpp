@@ -11,6 +11,8 @@
 #include "tarvon/creature/CGameSpriteSounds.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageMovement.h"
+#include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/screens/CScreenWorld.h"
 
 #include <algorithm>
@@ -185,6 +187,7 @@ void CGameSprite::StartPathSearch(CSearchRequest* request, int32_t bRepeat, int3
             SetPath(nodes, 2);
             m_bSendSpriteUpdate = 1;
             SetWalkSoundForTerrain();
+            ShareTakenPath(nodes, 2);
             RestoreFootprint();
             return;
         }
@@ -251,30 +254,39 @@ void CGameSprite::WalkStep()
             const int32_t count = request->m_nPathLength;
             request->m_pPath = nullptr;
             request->m_nPathLength = 0;
-            if (nodes == nullptr || count <= 1) {
+            const int16_t nodeCount = int16_t(std::clamp<int32_t>(nodes != nullptr ? count : 0, 0, INT16_MAX));
+            // The path is applied by the machine that controls the
+            // creature, through the message queue.
+            const CPoint own = SearchCellOfPoint(m_position);
+            GamePostMessage(new CMessageSetPath(SearchNodeIndex(own.x, own.y), nodes, nodeCount, 1, m_destination,
+                                                m_id, m_id));
+            if (GameInSession()) {
+                GamePostMessage(new CMessageSpriteUpdate(m_id));
+                m_bSendSpriteUpdate = 0;
+            }
+            if (nodeCount <= 1) {
                 // Already at the goal.
                 delete request;
                 m_pPathSearch = nullptr;
-                delete[] nodes;
-                ClearPath();
+                GamePostMessage(new CMessageDropPath(m_id, m_id));
                 if (m_nSequence != kSeqHeadTurn)
-                    SetSequence(kSeqHeadTurn);
+                    GamePostMessage(new CMessageSetSequence(uint8_t(kSeqHeadTurn), m_id, m_id));
+                delete[] nodes;
                 return;
             }
-            const int16_t nodeCount = int16_t(std::min<int32_t>(count, INT16_MAX));
-            const CPoint end = NodeCell(nodes[nodeCount - 1]);
-            SetPath(nodes, nodeCount);
             if (request->m_nResult != 0) {
                 delete request;
                 m_pPathSearch = nullptr;
             } else {
                 // The search ran out of nodes: it goes on from the end of
                 // this part in the low queue while the creature walks.
-                request->m_startCell = end;
+                request->m_startCell = NodeCell(nodes[nodeCount - 1]);
                 StartPathSearch(request, 0, 1);
             }
             SetSequence(kSeqWalk);
             SetWalkSoundForTerrain();
+            ShareTakenPath(nodes, nodeCount);
+            delete[] nodes;
             if (m_pPath == nullptr)
                 return;
             break;
@@ -350,6 +362,9 @@ void CGameSprite::WalkStep()
         const int32_t n = std::max(std::abs(newCell.x - oldCell.x), std::abs(newCell.y - oldCell.y));
         if (m_bInSearchMap)
             MarkFootprint(oldCell, false);
+        // Creatures that may be pushed count as occupying their cells too,
+        // whatever kind the walker is: it pushes them aside or is blocked,
+        // never walks into them.
         bool blocked = false;
         for (int32_t k = 1; k <= n && !blocked; ++k) {
             const CPoint exact(oldExact.x + int32_t(int64_t(m_step.x) * k / n),
@@ -362,8 +377,7 @@ void CGameSprite::WalkStep()
                 m_posExact = oldExact;
                 SetSequence(kSeqReady);
                 ++m_nBlockedTicks;
-            } else if (map.GetOccupiedCost(cell, GetTerrainTable(), GetFootprintSize(), m_bBumpable) ==
-                           TERRAIN_BLOCKED &&
+            } else if (map.GetOccupiedCost(cell, GetTerrainTable(), GetFootprintSize(), 1) == TERRAIN_BLOCKED &&
                        !BumpAside(oldCell, cell)) {
                 blocked = true;
             } else {
@@ -394,6 +408,8 @@ void CGameSprite::WalkStep()
             } else if (m_pPath != nullptr && m_nPathNodes > 0) {
                 MoveToPoint(SearchCellCentre(NodeCell(m_pPath[m_nPathNodes - 1])), 1);
             }
+            // No footsteps; the sight still follows below.
+            UpdateWalkSight();
             return;
         }
         MarkFootprint(SearchCellOfPoint(m_position), true);
@@ -433,8 +449,13 @@ void CGameSprite::WalkStep()
             m_pSounds->m_effectSound.SetPosition(m_position.x, m_position.y, m_height);
     }
 
-    // 14. A viewer's sight follows it block by block, and the world
-    // screen learns that a party member moved.
+    UpdateWalkSight();
+}
+
+void CGameSprite::UpdateWalkSight()
+{
+    // A viewer's sight follows it block by block, and the world screen
+    // learns that a party member moved.
     if ((m_position.x / 32 != m_lastVisibilityPoint.x / 32 || m_position.y / 32 != m_lastVisibilityPoint.y / 32) &&
         m_area != nullptr && m_area->m_visibility.HasViewer(m_id)) {
         if (m_area->m_searchMap.GetCellCost(SearchCellOfPoint(m_position), GetTerrainTable(), nullptr, 0) !=
@@ -445,6 +466,20 @@ void CGameSprite::WalkStep()
             m_bViewerCurrent = 0;
         }
         NotePartyMoved();
+    }
+}
+
+void CGameSprite::ShareTakenPath(const int32_t* pNodes, int32_t nNodes)
+{
+    if (m_bShareGroupPath) {
+        if (CVasGame* game = Game())
+            game->m_group.StartFollowChain(pNodes, nNodes, m_destination, m_position, m_groupPathParameter);
+        m_bShareGroupPath = 0;
+        m_groupPathParameter = 0;
+    }
+    if (m_followTargetId != -1) {
+        GamePostMessage(new CMessageStartFollow(m_id, m_followTargetId));
+        m_followTargetId = -1;
     }
 }
 

@@ -205,8 +205,10 @@ bool CWorldMap::MarkAreaVisited(uint32_t map, const CResRef& name)
     uint32_t area = 0;
     if (!FindArea(map, name, area))
         return false;
-    m_data[map].areas[area].m_flags |= kWorldAreaVisible | kWorldAreaReachable | kWorldAreaVisited;
-    return true;
+    uint32_t& flags = m_data[map].areas[area].m_flags;
+    const bool fresh = (flags & kWorldAreaVisited) == 0;
+    flags |= kWorldAreaVisible | kWorldAreaReachable | kWorldAreaVisited;
+    return fresh;
 }
 
 bool CWorldMap::SetAreaVisible(uint32_t map, const CResRef& name, int32_t flag)

@@ -126,6 +126,8 @@ public:
     bool FindArea(uint32_t map, const CResRef& name, uint32_t& area) const;
     // The first area whose first name is the name (any case); -1 for none.
     int32_t FindAreaIndex(uint32_t map, const CResRef& name) const;
+    // Marks the area visited (visible and reachable too); true only when
+    // it was not visited before.
     bool MarkAreaVisited(uint32_t map, const CResRef& name);
     bool SetAreaVisible(uint32_t map, const CResRef& name, int32_t flag);
     // A revealable, not yet visited target of each link becomes visible and

@@ -52,6 +52,13 @@ public:
     // 'T','c' to the host from a client of a session: ticks to add to the
     // game time.
     bool RequestTimeChange(int32_t nTicks);
+    // 'T','t' received on a client (CGameMessengerTime.cpp): a jump sets the
+    // clock and hands the jump to the world screen's catch-up; a periodic
+    // notice corrects a clock more than 5 ticks off.
+    bool OnGameTime(int senderSlot, const uint8_t* frame, uint32_t length);
+    // 'T','c' received on the host: the clock moves forward by the ticks
+    // asked for (and tells everybody); a backward request is refused.
+    bool OnTimeChangeRequest(int senderSlot, const uint8_t* frame, uint32_t length);
     // 'M','n' to the host from a client of a session: asks for the story,
     // nightmare and nightmare-bonus flags (CGameMessengerDifficulty.cpp).
     // The answer comes through the dispatcher, or with bWait before the
@@ -106,7 +113,7 @@ public:
     // 'R','S' received: loads the area in a session (area files only); a
     // payload shorter than its two numbers or with a name longer than eight
     // characters is dropped with a log line.
-    void OnLoadArea(const uint8_t* payload, uint32_t length);
+    bool OnLoadArea(int senderSlot, const uint8_t* frame, uint32_t length);
 
     // Asks the host to move the party to an area (point, facing, area,
     // entrance). The host keeps the request on the world screen, due in six

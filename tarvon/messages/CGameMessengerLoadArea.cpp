@@ -5,6 +5,7 @@
 #include "pellix/base/PellixLog.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/network/CNetwork.h"
 
 #include <cstring>
@@ -30,15 +31,18 @@ bool CGameMessenger::SendLoadArea(const CString& name, int32_t type, uint32_t fl
     return m_pNetwork->SendPacket(0, 'R', 'S', payload.data(), uint32_t(payload.size()));
 }
 
-void CGameMessenger::OnLoadArea(const uint8_t* payload, uint32_t length)
+bool CGameMessenger::OnLoadArea(int senderSlot, const uint8_t* frame, uint32_t frameLength)
 {
-    if (payload == nullptr || length < 8) {
-        PellixLog("Load-area notice of %u bytes is shorter than its type and flags; dropped\n", length);
-        return;
+    (void)senderSlot;
+    if (frame == nullptr || frameLength < PAYLOAD_OFFSET + 8) {
+        PellixLog("Load-area notice of %u bytes is shorter than its type and flags; dropped\n", frameLength);
+        return false;
     }
+    const uint8_t* payload = frame + PAYLOAD_OFFSET;
+    const uint32_t length = frameLength - PAYLOAD_OFFSET;
     if (length - 8 > kNameLimit) {
         PellixLog("Load-area notice names an area of %u characters; dropped\n", length - 8);
-        return;
+        return false;
     }
     int32_t type = 0;
     uint32_t flags = 0;
@@ -46,8 +50,8 @@ void CGameMessenger::OnLoadArea(const uint8_t* payload, uint32_t length)
     std::memcpy(&flags, payload + 4, 4);
     CVasGame* game = GameGetGame();
     if (type != kAreaType || game == nullptr || !GameInSession())
-        return;
+        return false;
     char name[kNameLimit + 1] = {};
     std::memcpy(name, payload + 8, length - 8);
-    game->LoadArea(CString(name), uint8_t(flags & 0xFF), int32_t((flags >> 8) & 1), 0);
+    return game->LoadArea(CString(name), uint8_t(flags & 0xFF), int32_t((flags >> 8) & 1), 0) != nullptr;
 }

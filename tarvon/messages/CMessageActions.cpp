@@ -348,17 +348,6 @@ int32_t CMessageDropPath::Unmarshal(const uint8_t* frame, uint32_t size)
     return UnmarshalReferenceOnly(frame, size, m_targetId);
 }
 
-void CMessageDropPath::Run()
-{
-    CGameSprite* creature = LookUpCreature(m_targetId);
-    if (creature == nullptr)
-        return;
-    creature->ClearPath();
-    creature->CancelPathSearch();
-    if (creature->m_nSequence == CGameSprite::kSeqWalk)
-        creature->SetSequence(CGameSprite::kSeqReady);
-}
-
 void CMessageStartFollow::Marshal(uint8_t** out, uint32_t* outSize)
 {
     MarshalReferenceOnly(m_targetId, out, outSize);

@@ -1,10 +1,12 @@
 #include "tarvon/messages/CMessageGameWide.h"
 
 #include "pellix/app/CTarvonPellix.h"
+#include "pellix/base/PellixLog.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageFrame.h"
+#include "tarvon/rules/CRuleTables.h"
 #include "tarvon/screens/CTarvonEngine.h"
 
 int32_t CMessagePartyGold::GetRoutingClass() const
@@ -57,4 +59,34 @@ void CMessageScreenShake::Run()
     if (!area || (m_force == 0 && area->m_view.m_bShakeActive))
         return;
     area->m_view.StartScreenShake(m_duration, m_duration, m_x, m_y);
+}
+
+void CMessageSaveGame::Marshal(uint8_t** out, uint32_t* outSize)
+{
+    CMessagePayloadWriter writer;
+    writer.U8(uint8_t(m_nSaveKind));
+    writer.Take(out, outSize);
+}
+
+int32_t CMessageSaveGame::Unmarshal(const uint8_t* frame, uint32_t size)
+{
+    CMessageFrameReader reader(frame, size);
+    uint8_t kind = 0;
+    if (!reader.U8(kind))
+        return 0;
+    m_nSaveKind = kind;
+    return 1;
+}
+
+void CMessageSaveGame::Run()
+{
+    CVasGame* game = GameGetGame();
+    if (game == nullptr || (GameInSession() && !GameIsHost()))
+        return;
+    if (m_nSaveKind < 0 || m_nSaveKind >= g_saveNameCount) {
+        PellixLog("Save of kind %d refused: the save-name table has %d rows", m_nSaveKind, g_saveNameCount);
+        return;
+    }
+    game->m_sLastSaveName = game->GetSaveGameName(m_nSaveKind, 1);
+    game->SaveGame(1, false, true, false);
 }

@@ -158,6 +158,12 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Outside a session or on the host: saves the game under the name of
+    // the kind (the oldest of a rotation); a kind the save-name table does
+    // not list saves nothing. Clients leave saving to the host.
+    void Run() override;
     // The kind of save to make (the names of the SAVENAME rows).
     int32_t m_nSaveKind = 0;
 };

@@ -98,15 +98,37 @@ public:
     int32_t GetSubtype() const override { return kSubtype; }
 };
 
+// A path for a creature to walk, applied on the machine that controls it:
+// the cell it starts from, the nodes (cell codes), the index of the next
+// node, the point it heads for and the name of the area it walks in.
 class CMessageSetPath : public CMessage {
 public:
     static constexpr int32_t kSubtype = 49;
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetPath() = default;
     CMessageSetPath(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    // Copies the nodes (none, and index 0, for a count below 1); the area
+    // is the target's, "NO_AREA" when it is in none.
+    CMessageSetPath(int32_t startCell, const int32_t* pNodes, int16_t nNodes, int16_t nIndex,
+                    const CPoint& destination, int32_t nCallerId, int32_t nTargetId);
+    ~CMessageSetPath() override { delete[] m_pPath; }
+    CMessageSetPath(const CMessageSetPath&) = delete;
+    CMessageSetPath& operator=(const CMessageSetPath&) = delete;
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Hands the nodes to the creature when it stands in the message's area
+    // at the start cell (in a session it is put there first).
+    void Run() override;
+
+    int32_t m_startCell = 0;
+    int32_t* m_pPath = nullptr;
+    int16_t m_nPathNodes = 0;
+    int16_t m_nPathIndex = 0;
+    CPoint m_destination{0, 0};
+    CString m_area;
 };
 
 class CMessageSetSequence : public CMessage {
@@ -115,9 +137,20 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetSequence() = default;
     CMessageSetSequence(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetSequence(uint8_t sequence, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_sequence(sequence)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The attack swing follows the weapon in hand; then the creature shows
+    // the sequence.
+    void Run() override;
+
+    uint8_t m_sequence = 0;
 };
 
 class CMessageStartFollow : public CMessage {

@@ -162,7 +162,7 @@ void CSelectionGroup::StartFollowChain(const int32_t* path, int32_t nodes, const
         const bool bPair = !bAppend || !bBusy;
         if (bPair) {
             if (nextId != -1 && pos != nullptr)
-                member->m_nNextFollowerId = nextId;
+                member->m_followTargetId = nextId;
             member->ClearLeaderPaths();
             member->m_bInterruptRequested = 1;
         }

@@ -95,4 +95,21 @@ std::string ResponsePayloadRest(int32_t skipIfCurrent, int32_t clearFirst, const
     return out.Str();
 }
 
+std::string PathPayloadRest(const std::string& area, int32_t startCell, const std::vector<int32_t>& nodes,
+                            int16_t nodeIndex, int32_t destinationX, int32_t destinationY, int nodeCountOverride,
+                            int areaLengthOverride)
+{
+    ByteWriter out;
+    out.U8(uint8_t(areaLengthOverride >= 0 ? areaLengthOverride : int(area.size())));
+    out.Bytes(area);
+    out.I32(startCell);
+    out.U16(uint16_t(nodeCountOverride >= 0 ? nodeCountOverride : int(nodes.size())));
+    out.U16(uint16_t(nodeIndex));
+    out.I32(destinationX);
+    out.I32(destinationY);
+    for (int32_t node : nodes)
+        out.I32(node);
+    return out.Str();
+}
+
 } // namespace datakit

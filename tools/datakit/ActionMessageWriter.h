@@ -64,4 +64,11 @@ std::string MessagePayload(const ObjectReference& target, const std::string& res
 std::string ResponsePayloadRest(int32_t skipIfCurrent, int32_t clearFirst, const int16_t numbers[4],
                                 const std::vector<ActionRecordFields>& actions, int countOverride = -1);
 
+// The rest of a path payload: the area name with its length byte, the start
+// cell code, the node count (nodeCountOverride >= 0 states another one),
+// the node index, the destination and the nodes.
+std::string PathPayloadRest(const std::string& area, int32_t startCell, const std::vector<int32_t>& nodes,
+                            int16_t nodeIndex, int32_t destinationX, int32_t destinationY,
+                            int nodeCountOverride = -1, int areaLengthOverride = -1);
+
 } // namespace datakit

@@ -54,11 +54,12 @@ protected:
         Place(*sprite, area, SearchCellCentre(cell));
         return *sprite;
     }
-    // One frame of the world: the searches, each creature's update, the
-    // clock.
+    // One frame of the world: the queued messages (found paths among
+    // them), the searches, each creature's update, the clock.
     void Frame(std::initializer_list<CGameSprite*> creatures)
     {
         Game().m_worldTime.m_active = 1;
+        m_app->m_router.ProcessMessages();
         PellixGetAppServices().servicePathSearches(0);
         for (CGameSprite* creature : creatures)
             creature->AIUpdate();

@@ -462,13 +462,17 @@ TEST_F(CGameAreaUpdateTest, BattleMusicHoldsAndTheHighlightShowsTooltips)
     world->m_nHighlightObjects = 0;
 }
 
-TEST_F(CGameAreaUpdateTest, TheSpawnIniOfTheAreasNameIsReadAndKept)
+TEST_F(CGameAreaUpdateTest, TheSpawnIniOfTheAreasBaseNameIsReadAndKept)
 {
+    // The INI goes by the base name the area file gives its companion
+    // files, whatever name the area resource itself has; one named like
+    // the resource is not read.
     Override("AR7400.ini", "[spawn_main]\nevents= day, night.dusk\nenter = arrive \nexit=leave\n[day]\ncritters=x\n");
+    Override("AR7499.ini", "[spawn_main]\nenter=wrong\n");
     dimmBuildOverrideList();
     dimmScanOverrides("*", "*");
     CGameArea area(1);
-    area.m_resourceName = "AR7400";
+    area.m_resourceName = "AR7499";
     ASSERT_TRUE(area.LoadFromFile(m_image.data(), uint32_t(m_image.size()), 0));
     ASSERT_NE(area.m_spawnFile, nullptr);
     // The whole value is trimmed, not the names: " night" keeps its space.

@@ -10,6 +10,7 @@
 #include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/script/CSelectionGroup.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
+#include "tools/datakit/WorldMapWriter.h"
 
 #include <cstring>
 
@@ -187,6 +188,41 @@ TEST_F(CGameSpriteAreaTest, PartyMembersLookThroughTheFogAndAreCounted)
     EXPECT_EQ(area.m_nPartyCount, 0);
     EXPECT_EQ(member->m_position, CPoint(320, 240));
     EXPECT_EQ(member->m_area, nullptr);
+}
+
+// The first time the party enters an area on the world map, that area
+// becomes the one the party last entered; entering it again changes
+// nothing.
+TEST_F(CGameSpriteAreaTest, AFirstVisitNotesTheAreaLastEntered)
+{
+    datakit::WorldMapMap map;
+    for (const char* name : {"AR0600", "AR0700"}) {
+        datakit::WorldMapArea entry;
+        entry.name = name;
+        map.areas.push_back(entry);
+    }
+    datakit::WorldMapFile file;
+    file.maps.push_back(map);
+    // Written before the application starts, which finds it as it scans.
+    Override("WMVISIT.wmp", datakit::WriteWorldMap(file));
+    CVasGame& game = Game();
+    game.m_worldMap.Load(CResRef("WMVISIT"));
+    ASSERT_EQ(game.m_worldMap.GetAreaCount(0), 2u);
+    game.m_currentArea = CResRef("AR0600");
+    game.m_nCurrentAreaValue = 3;
+
+    CGameArea& area = OpenArea(kOpen);
+    PartyMember(area, CPoint(100, 100));
+    EXPECT_EQ(game.m_currentArea, CResRef("AR0700"));
+    EXPECT_EQ(game.m_nCurrentAreaValue, -1);
+
+    // Back in the other area by other means; a second member entering the
+    // visited area notes nothing.
+    game.m_currentArea = CResRef("AR0600");
+    game.m_nCurrentAreaValue = 3;
+    PartyMember(area, CPoint(200, 100));
+    EXPECT_EQ(game.m_currentArea, CResRef("AR0600"));
+    EXPECT_EQ(game.m_nCurrentAreaValue, 3);
 }
 
 TEST_F(CGameSpriteAreaTest, AnOpenedObstacleLetsThePartyLookAgainWhereItStands)

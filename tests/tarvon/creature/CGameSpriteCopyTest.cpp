@@ -3,7 +3,9 @@
 // manager.
 
 #include "tarvon/rules/CItem.h"
+#include "tarvon/script/CAIScript.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
+#include "tools/datakit/CompiledScriptWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -134,13 +136,46 @@ TEST_F(CGameSpriteCopyTest, CopiesKeepOnlyCopyableItemsAndForgetScriptsAndDialog
     // Marking the copy's items leaves the source's alone.
     EXPECT_EQ(source.m_items[7]->GetItemFlags() & 0x8, 0u);
 
-    // A party member's copy faces where it faces.
+    // A party member's copy takes its party record: facing, modal state,
+    // statistics; the copy itself is no party member.
     Game().m_characterPortraits[0] = source.m_id;
     source.SetDirection(6);
+    source.m_nModalState = 2;
+    source.m_statistics.m_nGameKillsCount = 7;
+    source.m_nTalkCount = 3;
     CGameSprite* member = source.CreateCopy(1, 0, 0);
     ASSERT_NE(member, nullptr);
     EXPECT_EQ(member->m_nDirection, 6);
+    EXPECT_EQ(member->m_nModalState, 2);
+    EXPECT_EQ(member->m_statistics.m_nGameKillsCount, 7u);
+    EXPECT_EQ(member->m_nTalkCount, 3u);
+    EXPECT_EQ(member->m_bPartyEntryRead, 0);
+    EXPECT_EQ(member->m_area, nullptr);
     Game().m_characterPortraits[0] = -1;
+}
+
+// Anybody else's copy takes its area actor record: its specific script and
+// its talk count, but never its dialog.
+TEST_F(CGameSpriteCopyTest, CopiesOutsideThePartyTakeTheActorRecord)
+{
+    datakit::CompiledScriptWriter writer;
+    writer.Block(datakit::CompiledBlock{{}, {datakit::CompiledResponse{10, {}}}});
+    // Written before the application starts, which finds it as it scans.
+    Override("SPECIAL.qsc", writer.Build());
+    CGameSprite& source = Creature();
+    source.m_dialog = CResRef("TALK");
+    source.m_nTalkCount = 4;
+    source.SetScript(2, new CAIScript(CResRef("SPECIAL"), false));
+    ASSERT_EQ(source.m_scripts[2]->m_blocks.GetCount(), 1);
+    CGameSprite* copy = source.CreateCopy(1, 0, 0);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->m_scripts[2], nullptr);
+    EXPECT_NE(copy->m_scripts[2], source.m_scripts[2]);
+    EXPECT_EQ(copy->m_scripts[2]->m_resRef, CResRef("SPECIAL"));
+    EXPECT_EQ(copy->m_scripts[2]->m_blocks.GetCount(), 1);
+    EXPECT_EQ(copy->m_nTalkCount, 4u);
+    EXPECT_FALSE(copy->m_dialog.IsValid());
+    EXPECT_EQ(copy->m_bPartyEntryRead, 0);
 }
 
 TEST_F(CGameSpriteCopyTest, SelectMovesToTheEndAndRaisesTheTargetsMarker)

@@ -65,6 +65,7 @@ protected:
         sprite->MoveToPoint(SearchCellCentre(CPoint(18, row)), 0);
         // A move that was queued takes its path from the service first.
         for (int i = 0; i < 5 && sprite->m_pPath == nullptr; ++i) {
+            m_app->m_router.ProcessMessages();
             PellixGetAppServices().servicePathSearches(0);
             sprite->WalkStep();
         }

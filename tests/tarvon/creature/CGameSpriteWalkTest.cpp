@@ -5,7 +5,11 @@
 
 #include "pellix/app/AppServices.h"
 #include "tarvon/area/CSearchRequest.h"
+#include "tarvon/messages/CMessageMovement.h"
+#include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/script/CSelectionGroup.h"
+#include "tests/support/SessionHarness.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
@@ -31,16 +35,29 @@ protected:
         Place(*sprite, area, SearchCellCentre(cell));
         return *sprite;
     }
-    // One frame: the searches, then each walker's update, then the clock.
+    // One frame: the queued messages, the searches, then each walker's
+    // update, then the clock.
     void Frame(std::initializer_list<CGameSprite*> walkers)
     {
         Game().m_worldTime.m_active = 1;
+        Messages();
         PellixGetAppServices().servicePathSearches(0);
         for (CGameSprite* walker : walkers)
             walker->AIUpdate();
         ++Game().m_worldTime.m_gameTime;
     }
     static int Marks(CGameArea& area, const CPoint& cell) { return area.m_searchMap.GetLiveMarks(cell); }
+    // Runs the message queue, as each tick of the game begins.
+    void Messages() { m_app->m_router.ProcessMessages(); }
+    // The subtypes waiting in the message queue, in order.
+    std::vector<int32_t> Queued()
+    {
+        std::vector<int32_t> subtypes;
+        const CPtrList& queue = m_app->m_router.GetQueue();
+        for (POSITION at = queue.GetHeadPosition(); at != nullptr;)
+            subtypes.push_back(static_cast<CMessage*>(queue.GetNext(at))->GetSubtype());
+        return subtypes;
+    }
 };
 
 } // namespace
@@ -283,6 +300,124 @@ TEST_F(CGameSpriteWalkTest, BumpableCreaturesStepAsideAndGoHomeLater)
     EXPECT_FALSE(blocker->IsBumpable());
 }
 
+// A party member walking is never pushable itself, yet it must see the
+// pushable creatures in its way and make them step aside, not walk into
+// them; and two creatures meeting in a corridor never pass through each
+// other.
+TEST_F(CGameSpriteWalkTest, WalkersSeePushableCreaturesAndNeverShareACell)
+{
+    CVasGame& game = Game();
+    {
+        CGameArea& area = Area({"............", "............", "............"});
+        CGameSprite& villager = Walker(area, {6, 1}, 10, 128);
+        CGameSprite& member = Walker(area, {1, 1}, 10);
+        game.m_characterPortraits[0] = member.m_id;
+        Frame({&villager, &member});
+        ASSERT_EQ(villager.m_bBumpable, 1);
+        ASSERT_EQ(Marks(area, {6, 1}) & CAreaSearchMap::MARK_COUNTER_A, 2);
+        const CPoint home = villager.m_position;
+        member.MoveToPoint(home, 0);
+        ASSERT_NE(member.m_pPath, nullptr);
+        bool pushed = false;
+        for (int frame = 0; frame < 60 && member.m_pPath != nullptr; ++frame) {
+            Frame({&villager, &member});
+            pushed = pushed || villager.m_nBumpReturnTimer != 0;
+            EXPECT_NE(SearchCellOfPoint(member.m_position), SearchCellOfPoint(villager.m_position)) << frame;
+        }
+        EXPECT_TRUE(pushed);
+        EXPECT_EQ(member.m_position, home);
+        EXPECT_EQ(villager.m_bumpHomeCell, SearchCellOfPoint(home));
+        EXPECT_GE(std::abs(villager.m_position.x - member.m_position.x) +
+                      std::abs(villager.m_position.y - member.m_position.y),
+                  12);
+        member.RemoveFromArea();
+        villager.RemoveFromArea();
+        game.m_characterPortraits[0] = -1;
+    }
+    {
+        // A corridor one cell high: the two walk at each other.
+        CGameArea& area = Area({"################", "................", "################"});
+        CGameSprite& member = Walker(area, {1, 1}, 10);
+        CGameSprite& villager = Walker(area, {14, 1}, 10, 128);
+        game.m_characterPortraits[0] = member.m_id;
+        member.SetPath(new int32_t[2]{SearchNodeIndex(1, 1), SearchNodeIndex(14, 1)}, 2);
+        villager.SetPath(new int32_t[2]{SearchNodeIndex(14, 1), SearchNodeIndex(1, 1)}, 2);
+        // Neither ever stands inside the other's footprint (the one pushed
+        // ahead may later jump back home behind the other, never into it).
+        for (int frame = 0; frame < 80; ++frame) {
+            Frame({&member, &villager});
+            const CPoint m = SearchCellOfPoint(member.m_position);
+            const CPoint v = SearchCellOfPoint(villager.m_position);
+            ASSERT_GE(std::max(std::abs(m.x - v.x), std::abs(m.y - v.y)), 2) << frame;
+        }
+        game.m_characterPortraits[0] = -1;
+    }
+}
+
+// A pushed creature only takes a cell where it fits among everybody else:
+// the pusher's own temporary marks and other pushable creatures count. The
+// pusher here is pushable itself (outside the party, no path), so all the
+// marks around are of the pushable kind.
+TEST_F(CGameSpriteWalkTest, APushedCreatureFitsOnlyWhereNobodyStands)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> map;
+        bool another;     // a second pushable creature stands two cells ahead
+        bool entered;     // the pusher may enter its cell
+        CPoint blockerTo; // where the one in the way ends
+        CPoint anotherTo;
+    } cases[] = {
+        // Ahead lies in the other's footprint: the one in the way asks it
+        // to make room, and both move on along the line.
+        {"chain", {"............", "............", "............"}, true, true, {6, 1}, {8, 1}},
+        // Walled off ahead, and every other neighbour lies in the pusher's
+        // own footprint: nobody moves.
+        {"cornered", {"......#.....", "......#.....", "......#....."}, false, false, {5, 1}, {0, 0}},
+    };
+    for (const auto& k : cases) {
+        CGameArea& area = Area(k.map);
+        CGameSprite& blocker = Walker(area, {5, 1}, 10, 128);
+        CGameSprite* another = k.another ? &Walker(area, {7, 1}, 10, 128) : nullptr;
+        CGameSprite& pusher = Walker(area, {3, 1}, 10, 128);
+        Frame({&blocker, &pusher});
+        if (another != nullptr)
+            Frame({another});
+        ASSERT_EQ(blocker.m_bBumpable, 1) << k.name;
+        ASSERT_EQ(pusher.m_bBumpable, 1) << k.name;
+        // As the walking step does: its own footprint off while it tests.
+        pusher.RemoveFromSearchMap();
+        EXPECT_EQ(pusher.BumpAside({3, 1}, {4, 1}), k.entered) << k.name;
+        EXPECT_EQ(pusher.m_bBumping, 0) << k.name;
+        EXPECT_EQ(SearchCellOfPoint(blocker.m_position), k.blockerTo) << k.name;
+        if (another != nullptr) {
+            EXPECT_EQ(SearchCellOfPoint(another->m_position), k.anotherTo) << k.name;
+        }
+        // Nobody ends inside another's footprint, and each is counted once
+        // where it stands.
+        std::vector<CGameSprite*> standing{&blocker};
+        if (another != nullptr)
+            standing.push_back(another);
+        const CPoint pusherAt = k.entered ? CPoint(4, 1) : CPoint(3, 1);
+        for (CGameSprite* one : standing) {
+            const CPoint at = SearchCellOfPoint(one->m_position);
+            EXPECT_GE(std::max(std::abs(at.x - pusherAt.x), std::abs(at.y - pusherAt.y)), 2) << k.name;
+            for (CGameSprite* other : standing) {
+                if (other != one) {
+                    EXPECT_FALSE(other->FootprintContains(at)) << k.name;
+                }
+            }
+        }
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 12; ++x) {
+                int expected = 0;
+                for (CGameSprite* one : standing)
+                    expected += one->FootprintContains({x, y});
+                EXPECT_EQ(Marks(area, {x, y}) >> 1 & 7, expected) << k.name << " " << x << "," << y;
+            }
+    }
+}
+
 TEST_F(CGameSpriteWalkTest, FoundPathsOneNodeIncompleteAndCancelled)
 {
     // The goal lies beyond a wall, so no straight line replaces a search.
@@ -302,17 +437,30 @@ TEST_F(CGameSpriteWalkTest, FoundPathsOneNodeIncompleteAndCancelled)
         request->m_nPathLength = int32_t(cells.size());
         return request;
     };
-    // A one-node path: already there.
+    // A one-node path: already there. The path, its drop and the head turn
+    // go through the message queue, as every machine of a session needs.
+    Messages();
     walker.m_pPathSearch = found({{1, 0}}, 1);
     walker.SetSequence(CGameSprite::kSeqReady);
     walker.WalkStep();
     EXPECT_EQ(walker.m_pPathSearch, nullptr);
+    EXPECT_EQ(Queued(), (std::vector<int32_t>{CMessageSetPath::kSubtype, CMessageDropPath::kSubtype,
+                                              CMessageSetSequence::kSubtype}));
+    Messages();
     EXPECT_EQ(walker.m_pPath, nullptr);
     EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqHeadTurn);
+    // Standing in the head turn already: no sequence message.
+    walker.m_pPathSearch = found({{1, 0}}, 1);
+    walker.WalkStep();
+    EXPECT_EQ(Queued(), (std::vector<int32_t>{CMessageSetPath::kSubtype, CMessageDropPath::kSubtype}));
+    Messages();
 
     // A partial path: the search goes on from its end in the low queue.
     walker.m_pPathSearch = found({{1, 0}, {2, 0}, {3, 0}}, 0);
     walker.WalkStep();
+    EXPECT_EQ(Queued(), std::vector<int32_t>{CMessageSetPath::kSubtype});
+    EXPECT_EQ(walker.m_pPath, nullptr);
+    Messages();
     ASSERT_NE(walker.m_pPathSearch, nullptr);
     CSearchRequest* continuation = walker.m_pPathSearch;
     EXPECT_EQ(continuation->m_nState, CSearchRequest::STATE_NEW);
@@ -341,13 +489,167 @@ TEST_F(CGameSpriteWalkTest, FoundPathsOneNodeIncompleteAndCancelled)
     EXPECT_TRUE(game.m_searchRequests.IsEmpty());
     EXPECT_TRUE(game.m_searchRequestsAlternate.IsEmpty());
 
+    // In a session the other players hear of the new path at once.
+    {
+        CNetwork peer;
+        CSessionHarness harness({&m_app->m_network, &peer});
+        walker.m_controllerPlayer = int32_t(m_app->m_network.GetLocalPlayerID());
+        m_app->m_network.ClearSentPackets();
+        walker.ClearPath();
+        walker.m_bSendSpriteUpdate = 1;
+        walker.m_pPathSearch = found({{1, 0}, {2, 0}, {3, 0}}, 1);
+        walker.WalkStep();
+        EXPECT_EQ(walker.m_bSendSpriteUpdate, 0);
+        int updates = 0;
+        const CPtrList& sent = m_app->m_network.GetSentPackets();
+        for (POSITION at = sent.GetHeadPosition(); at != nullptr;) {
+            const auto* packet = static_cast<const CNetwork::CPacket*>(sent.GetNext(at));
+            updates += packet->m_major == 'C' && packet->m_minor == CMessageSpriteUpdate::kSubtype;
+        }
+        EXPECT_EQ(updates, 1);
+        Messages();
+        EXPECT_EQ(walker.m_nPathNodes, 3);
+        m_app->m_network.m_nSessionState = 0;
+        m_app->m_network.m_bHosting = 0;
+        walker.m_controllerPlayer = 0;
+    }
+
     // Nothing to search: the failure is kept for the move actions.
+    walker.ClearPath();
     auto* nothing = new CSearchRequest;
     nothing->m_nState = CSearchRequest::STATE_NOTHING_TO_SEARCH;
     walker.m_pPathSearch = nothing;
     walker.WalkStep();
     EXPECT_EQ(walker.m_bPathSearchFailed, 1);
     EXPECT_EQ(walker.m_pPathSearch, nullptr);
+    EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqHeadTurn);
+}
+
+// However a path is taken (a straight walk ordered by a move, a straight
+// walk of a request, or a path the search found), a leader hands it to the
+// group that follows and the next follower in the chain is released.
+TEST_F(CGameSpriteWalkTest, TakenPathsGoToTheFollowersAndReleaseTheNext)
+{
+    CVasGame& game = Game();
+    enum Way { kMove, kRequest, kFound };
+    const struct {
+        const char* name;
+        Way way;
+    } cases[] = {{"straight move", kMove}, {"straight request", kRequest}, {"found path", kFound}};
+    for (const auto& k : cases) {
+        CGameArea& area = Area({"......#.....", "......#.....", "............"});
+        CGameSprite& leader = Walker(area, {1, 0});
+        CGameSprite& follower = Walker(area, {1, 2});
+        CGameSprite& next = Walker(area, {3, 2});
+        game.m_group.RemoveAll();
+        game.m_group.Add(&leader);
+        game.m_group.Add(&follower);
+        leader.m_bShareGroupPath = 1;
+        leader.m_groupPathParameter = 0;
+        leader.m_followTargetId = next.m_id;
+        leader.m_destination = SearchCellCentre(CPoint(4, 0));
+        if (k.way == kMove) {
+            leader.MoveToPoint(SearchCellCentre(CPoint(4, 0)), 0);
+        } else if (k.way == kRequest) {
+            auto* request = new CSearchRequest;
+            request->m_pSearchMap = &area.m_searchMap;
+            const CPoint goal = SearchCellCentre(CPoint(4, 0));
+            request->SetTargetPoints(&goal, 1);
+            leader.StartPathSearch(request, 0, 0);
+        } else {
+            // Beyond the wall: a search.
+            leader.MoveToPoint(SearchCellCentre(CPoint(10, 0)), 0);
+            ASSERT_EQ(leader.m_pPath, nullptr) << k.name;
+            for (int frame = 0; frame < 5 && leader.m_bShareGroupPath; ++frame)
+                Frame({&leader});
+        }
+        EXPECT_EQ(leader.m_bShareGroupPath, 0) << k.name;
+        EXPECT_EQ(leader.m_followTargetId, -1) << k.name;
+        // The follower walks the leader's path when released.
+        ASSERT_EQ(follower.m_leaderPaths.GetCount(), 1) << k.name;
+        EXPECT_EQ(follower.m_queuedActions.GetTail()->m_actionId, CSelectionGroup::kActionFollow) << k.name;
+        Messages();
+        EXPECT_EQ(follower.m_bFollowSignal, 1) << k.name;
+        EXPECT_EQ(next.m_bFollowSignal, 1) << k.name;
+        EXPECT_NE(leader.m_pPath, nullptr) << k.name;
+        for (CGameSprite* one : {&leader, &follower, &next})
+            one->RemoveFromArea();
+    }
+    game.m_group.RemoveAll();
+}
+
+// A block sends the walker searching again, and its sight still follows
+// where it stands.
+TEST_F(CGameSpriteWalkTest, ABlockedViewerStillMovesItsSight)
+{
+    CGameArea& area = Area({"............", "............", "............"});
+    Walker(area, {6, 1}, 10, 255);
+    CGameSprite& walker = Walker(area, {4, 1}, 10);
+    walker.m_nVisibleDistance = 64;
+    area.m_visibility.Init(192, 36);
+    area.m_visibility.AddViewer(walker.m_position, walker.m_id, walker.m_visibleTerrainTable, 2);
+    // Sight last marked far away: the next walking tick moves it.
+    walker.m_lastVisibilityPoint = CPoint(1000, 1000);
+    walker.SetPath(new int32_t[2]{SearchNodeIndex(4, 1), SearchNodeIndex(10, 1)}, 2);
+    for (int tick = 0; tick < 10 && walker.m_pPathSearch == nullptr; ++tick)
+        walker.WalkStep();
+    ASSERT_NE(walker.m_pPathSearch, nullptr);
+    EXPECT_EQ(walker.m_lastVisibilityPoint, walker.m_position);
+    EXPECT_EQ(walker.m_bViewerCurrent, 1);
+}
+
+// A path message applies only where the creature stands: in its area and
+// at the start cell; its wire form carries the whole path.
+TEST_F(CGameSpriteWalkTest, PathAndSequenceMessagesApplyWhereTheCreatureStands)
+{
+    CGameArea& area = Area({"............", "............"});
+    CGameSprite& walker = Walker(area, {2, 1});
+    const int32_t nodes[] = {SearchNodeIndex(2, 1), SearchNodeIndex(5, 1), SearchNodeIndex(9, 1)};
+    const CPoint destination = SearchCellCentre(CPoint(9, 1));
+    const struct {
+        const char* name;
+        CPoint start;
+        const char* area; // null: the creature's own
+        bool taken;
+    } cases[] = {
+        {"here", {2, 1}, nullptr, true},
+        {"another start", {3, 1}, nullptr, false},
+        {"another area", {2, 1}, "AR9999", false},
+    };
+    for (const auto& k : cases) {
+        walker.ClearPath();
+        CMessageSetPath message(SearchNodeIndex(k.start.x, k.start.y), nodes, 3, 1, destination, walker.m_id,
+                                walker.m_id);
+        EXPECT_EQ(CString(message.m_area), CString(area.m_resourceName.GetResRefStr())) << k.name;
+        if (k.area != nullptr)
+            message.m_area = k.area;
+        walker.m_bSyncWanted = 0;
+        message.Run();
+        EXPECT_EQ(walker.m_pPath != nullptr, k.taken) << k.name;
+        EXPECT_EQ(walker.m_bSyncWanted, k.taken ? 1 : 0) << k.name;
+        if (k.taken) {
+            EXPECT_EQ(walker.m_nPathNodes, 3);
+            EXPECT_EQ(walker.m_pPath[2], nodes[2]);
+            EXPECT_EQ(walker.m_nPathIndex, 1);
+            EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqWalk);
+            EXPECT_EQ(message.m_pPath, nullptr);
+        }
+    }
+    // A creature in no area gives the placeholder name.
+    EXPECT_EQ(CString(CMessageSetPath(0, nodes, 3, 1, destination, -1, 12345).m_area), CString("NO_AREA"));
+    CMessageSetPath empty(0, nodes, 0, 1, destination, walker.m_id, walker.m_id);
+    EXPECT_EQ(empty.m_pPath, nullptr);
+    EXPECT_EQ(empty.m_nPathIndex, 0);
+
+    // The sequence message fits an attack to the weapon in hand: without a
+    // weapon ability the creature stands ready.
+    walker.m_nSelectedWeaponSlot = -1;
+    CMessageSetSequence attack(uint8_t(CGameSprite::kSeqAttack), walker.m_id, walker.m_id);
+    attack.Run();
+    EXPECT_EQ(attack.m_sequence, CGameSprite::kSeqReady);
+    EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqReady);
+    CMessageSetSequence turn(uint8_t(CGameSprite::kSeqHeadTurn), walker.m_id, walker.m_id);
+    turn.Run();
     EXPECT_EQ(walker.m_nSequence, CGameSprite::kSeqHeadTurn);
 }
 

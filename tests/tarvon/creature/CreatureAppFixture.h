@@ -83,6 +83,8 @@ protected:
         dimmBuildOverrideList();
         dimmScanOverrides("*", "*");
         EXPECT_TRUE(area.m_searchMap.Load(&area, name.c_str()));
+        // Messages find the area of their creature by its name.
+        area.m_resourceName = ("AR" + std::to_string(m_areas.size())).c_str();
         area.m_visibility.Init(int32_t(rows[0].size()) * 16, int32_t(rows.size()) * 12);
         game.m_gameAreas[index] = &area;
         game.SetVisibleAreaIndex(index);

@@ -197,6 +197,9 @@ TEST_F(CWorldMapTest, FlagRulesOfRevealVisitAndVisibility)
     // Found by the second name too, in any case.
     EXPECT_TRUE(m_map.MarkAreaVisited(0, CResRef("sec3")));
     EXPECT_EQ(Flags(3), 0xDu);
+    // A second visit is no new mark.
+    EXPECT_FALSE(m_map.MarkAreaVisited(0, CResRef("ar1003")));
+    EXPECT_EQ(Flags(3), 0xDu);
     m_map.GetArea(0, 2)->m_flags = 0xF;
     EXPECT_TRUE(m_map.SetAreaVisible(0, CResRef("AR1002"), 0));
     EXPECT_EQ(Flags(2), 0xCu);

@@ -480,18 +480,21 @@ TEST_F(OnLoadAreaTest, ANoticeLoadsTheAreaAndADamagedOneIsDropped)
         std::memcpy(bytes.data() + 4, &flags, 4);
         return bytes + name;
     };
+    // Through the receive dispatcher, as a player's 'R','S' arrives.
     auto send = [&](const std::string& bytes) {
-        messenger->OnLoadArea(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()));
+        const std::string frame = std::string("\xFFRS", 3) + bytes;
+        return messenger->DispatchFrame(1, reinterpret_cast<const uint8_t*>(frame.data()), uint32_t(frame.size()));
     };
-    send(notice(1011, 0, "AR0100"));
+    EXPECT_FALSE(send(notice(1011, 0, "AR0100")));
     EXPECT_EQ(m_game->GetLoadedArea("AR0100"), nullptr);
     LogCapture log;
-    send(notice(1010, 0, "AR0100XYZ"));
-    send(notice(1010, 0, "").substr(0, 7));
-    EXPECT_EQ(log.Count("dropped"), 2u);
+    EXPECT_FALSE(send(notice(1010, 0, "AR0100XYZ")));
+    EXPECT_EQ(log.Count("dropped"), 1u);
+    // Shorter than its two numbers: the dispatcher's length rule refuses it.
+    EXPECT_FALSE(send(notice(1010, 0, "").substr(0, 7)));
     const int draws[] = {1};
     PellixScriptRand(draws, 1);
-    send(notice(1010, 3 + 256, "AR0100"));
+    EXPECT_TRUE(send(notice(1010, 3 + 256, "AR0100")));
     EXPECT_NE(m_game->GetLoadedArea("AR0100"), nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageEffects.h"
+#include "tarvon/messages/CMessageGameWide.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CStore.h"
@@ -171,6 +172,23 @@ TEST_F(SaveGameTest, WritesAFolderThatTheLoadPathReadsBack)
     ASSERT_NE(Character(1), nullptr);
     EXPECT_EQ(Character(1)->m_position, CPoint(70, 74));
     EXPECT_EQ(Character(1)->m_area, m_game->GetLoadedArea("AR0100"));
+}
+
+// The save a rest asks for goes through the message queue: run there, it
+// writes the save named by its kind; a kind the save-name table does not
+// list writes nothing.
+TEST_F(SaveGameTest, TheSaveMessageWritesTheSaveOfItsKind)
+{
+    LogCapture log;
+    m_app->m_router.PostMessage(new CMessageSaveGame(-1, -1, 7), 0);
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(log.Count("refused"), 1u);
+    EXPECT_FALSE(fs::exists(SaveFolder("Auto")));
+    m_app->m_router.PostMessage(new CMessageSaveGame(-1, -1, 0), 0);
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(CString(m_game->m_sLastSaveName), CString("Auto"));
+    EXPECT_TRUE(fs::exists(SaveFolder("Auto") / "TARVON.gam"));
+    EXPECT_TRUE(fs::exists(SaveFolder("Auto") / "TARVON.SAV"));
 }
 
 TEST_F(SaveGameTest, SavedMembersKeepTheirItemsSpellsAndEffects)

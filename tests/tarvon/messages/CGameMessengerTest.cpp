@@ -938,3 +938,68 @@ TEST_F(CGameMessengerTest, AControllersBroadcastPassesOnlyFromItsController)
 }
 
 } // namespace
+
+// The host's clock reaches the clients: what the host sends for a jump is
+// applied by a client's dispatcher, and a periodic notice corrects only a
+// clock more than 5 ticks off.
+TEST_F(CGameMessengerTest, ClientsTakeTheHostsGameTime)
+{
+    Start(1);
+    CTimerWorld& clock = m_game->m_worldTime;
+    auto notice = [](uint32_t time, uint8_t advanced) {
+        std::string frame("\xFFTt", 3);
+        frame.append(reinterpret_cast<const char*>(&time), 4);
+        frame.push_back(char(advanced));
+        return frame;
+    };
+    const struct {
+        const char* what;
+        int slot;
+        uint32_t time;
+        uint8_t advanced;
+        bool applied;
+        uint32_t after;
+    } cases[] = {
+        {"periodic, 4 ahead", 0, 10004, 0, true, 10000},
+        {"periodic, 4 behind", 0, 9996, 0, true, 10000},
+        {"periodic, 6 ahead", 0, 10006, 0, true, 10006},
+        {"a jump", 0, 11000, 1, true, 11000},
+        {"from a player", 2, 20000, 1, false, 10000},
+    };
+    for (const auto& k : cases) {
+        clock.m_gameTime = 10000;
+        m_app->m_pScreenWorld->m_nLastTimeJump = 0;
+        EXPECT_EQ(Dispatch(k.slot, notice(k.time, k.advanced)), k.applied) << k.what;
+        EXPECT_EQ(clock.m_gameTime, k.after) << k.what;
+        EXPECT_EQ(m_app->m_pScreenWorld->m_nLastTimeJump, k.advanced && k.applied ? k.time - 10000 : 0u) << k.what;
+    }
+    EXPECT_FALSE(Dispatch(0, notice(10000, 1).substr(0, 7)));
+    // A client's own jump goes to the host as a request, in the form the
+    // host's dispatcher takes.
+    clock.m_gameTime = 10000;
+    m_app->m_network.ClearSentPackets();
+    clock.AddCurrentTime(1000);
+    EXPECT_EQ(clock.m_gameTime, 10000u);
+    ASSERT_EQ(SentCount('T', 'c', m_app->m_network.GetPlayerID(0)), 1u);
+}
+
+TEST_F(CGameMessengerTest, TheHostMovesItsClockWhenAClientAsks)
+{
+    Start(0);
+    CTimerWorld& clock = m_game->m_worldTime;
+    auto request = [](int32_t ticks) {
+        std::string frame("\xFFTc", 3);
+        frame.append(reinterpret_cast<const char*>(&ticks), 4);
+        return frame;
+    };
+    clock.m_gameTime = 10000;
+    m_app->m_network.ClearSentPackets();
+    EXPECT_TRUE(Dispatch(2, request(1000)));
+    EXPECT_EQ(clock.m_gameTime, 11000u);
+    // Everybody hears of the jump.
+    EXPECT_EQ(SentCount('T', 't', 0), 1u);
+    // Backwards, short or on a client: nothing.
+    EXPECT_FALSE(Dispatch(2, request(-5000)));
+    EXPECT_FALSE(Dispatch(2, request(1000).substr(0, 6)));
+    EXPECT_EQ(clock.m_gameTime, 11000u);
+}

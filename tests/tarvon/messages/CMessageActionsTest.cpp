@@ -366,3 +366,62 @@ TEST_F(ActionMessageTest, RunsOnTheTargetsTheyFit)
 }
 
 } // namespace
+
+using CMessageSetPathTest = ActionMessageTest;
+
+// A path travels whole, with the name of the area it is meant for; a frame
+// that claims more than it holds allocates nothing and is dropped.
+TEST_F(CMessageSetPathTest, TravelsWithItsAreaAndRefusesDamagedFrames)
+{
+    CGameSprite* walker = Register(new CGameSprite, 2, 0x20);
+    const std::vector<int32_t> nodes{101, 102, 423};
+    CMessageSetPath sent(77, nodes.data(), 3, 1, CPoint(40, -6), walker->m_id, walker->m_id);
+    EXPECT_EQ(CString(sent.m_area), CString("NO_AREA"));
+    sent.m_area = "AR0100";
+    const std::string rest = datakit::PathPayloadRest("AR0100", 77, nodes, 1, 40, -6);
+    ASSERT_EQ(rest.size(), 25u - 8 + 6 + 12);
+    EXPECT_EQ(Marshalled(sent), datakit::MessagePayload({2, 0x20}, rest));
+
+    CMessageSetPath received;
+    ASSERT_EQ(Unmarshal(received, datakit::MessageFrame(CMessageSetPath::kSubtype, {2, 0x20}, rest)), 1);
+    EXPECT_EQ(received.m_targetId, walker->m_id);
+    EXPECT_EQ(CString(received.m_area), CString("AR0100"));
+    EXPECT_EQ(received.m_startCell, 77);
+    ASSERT_EQ(received.m_nPathNodes, 3);
+    ASSERT_NE(received.m_pPath, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(received.m_pPath, received.m_pPath + 3), nodes);
+    EXPECT_EQ(received.m_nPathIndex, 1);
+    EXPECT_EQ(received.m_destination, CPoint(40, -6));
+
+    const struct {
+        const char* name;
+        std::string frame;
+    } refused[] = {
+        {"unknown pair", datakit::MessageFrame(CMessageSetPath::kSubtype, {9, 0x20}, rest)},
+        {"area name too long",
+         datakit::MessageFrame(CMessageSetPath::kSubtype, {2, 0x20},
+                               datakit::PathPayloadRest("AR0100XYZ", 77, nodes, 1, 40, -6))},
+        {"more nodes than sent",
+         datakit::MessageFrame(CMessageSetPath::kSubtype, {2, 0x20},
+                               datakit::PathPayloadRest("AR0100", 77, nodes, 1, 40, -6, 30000))},
+        {"negative count",
+         datakit::MessageFrame(CMessageSetPath::kSubtype, {2, 0x20},
+                               datakit::PathPayloadRest("AR0100", 77, nodes, 1, 40, -6, 0x8000))},
+        {"cut short", datakit::MessageFrame(CMessageSetPath::kSubtype, {2, 0x20}, rest.substr(0, 10))},
+    };
+    for (const auto& k : refused) {
+        CMessageSetPath damaged;
+        EXPECT_EQ(Unmarshal(damaged, k.frame), 0) << k.name;
+        EXPECT_EQ(damaged.m_pPath, nullptr) << k.name;
+    }
+
+    // The sequence is one byte after the reference.
+    CMessageSetSequence sequence(6, walker->m_id, walker->m_id);
+    EXPECT_EQ(Marshalled(sequence), datakit::MessagePayload({2, 0x20}, std::string(1, '\x06')));
+    CMessageSetSequence sequenceReceived;
+    ASSERT_EQ(Unmarshal(sequenceReceived,
+                        datakit::MessageFrame(CMessageSetSequence::kSubtype, {2, 0x20}, std::string(1, '\x0A'))),
+              1);
+    EXPECT_EQ(sequenceReceived.m_sequence, 10);
+    EXPECT_EQ(Unmarshal(sequenceReceived, datakit::MessageFrame(CMessageSetSequence::kSubtype, {2, 0x20})), 0);
+}

@@ -683,7 +683,7 @@ TEST_F(CSelectionGroupOrdersTest, LeadMoveAndFollowChainReleaseMembersOneAfterAn
         EXPECT_EQ(Queue(m[i]), (std::vector<QueuedAction>{{99, 0, kNone}, {83, 5, kNone}, {89, i, Centre(20, 10)}}));
         const CAIAction* follow = m[i]->m_queuedActions.GetTail();
         EXPECT_EQ(CPoint(follow->m_int2, follow->m_int3), leaderAt);
-        EXPECT_EQ(m[i]->m_nNextFollowerId, i < 3 ? m[i + 1]->m_id : -1);
+        EXPECT_EQ(m[i]->m_followTargetId, i < 3 ? m[i + 1]->m_id : -1);
         ASSERT_EQ(m[i]->m_leaderPaths.GetCount(), 1);
         EXPECT_EQ(static_cast<int32_t*>(m[i]->m_leaderPaths.GetHead())[2], 12);
         EXPECT_EQ(m[i]->m_bInterruptRequested, 1);
