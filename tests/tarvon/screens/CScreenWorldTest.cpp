@@ -483,12 +483,17 @@ TEST_F(CScreenWorldTest, AMapNoteMarkerFollowsTheViewToItsPoint)
     const CPoint point(200 - m_area->m_noteList.m_nMarkerWidth / 2, 150 - m_area->m_noteList.m_nMarkerHeight / 2);
     auto expected = [&]() {
         const CPoint view = m_area->m_view.WorldToView(point);
-        return CPoint(view.x - m_area->m_noteList.m_nMarkerWidth / 2, view.y - m_area->m_noteList.m_nMarkerHeight / 2);
+        const float zoom = m_area->m_view.m_fZoom;
+        return CPoint(int32_t(float(view.x) / zoom) - m_area->m_noteList.m_nMarkerWidth / 2,
+                      int32_t(float(view.y) / zoom) - m_area->m_noteList.m_nMarkerHeight / 2);
     };
     EXPECT_EQ(marker(), expected());
+    // The player zooms out: the view takes in more of the world and moves.
     const CPoint before = m_area->m_view.GetViewPosition();
-    m_area->m_view.SetViewPosition(before.x - 150, before.y - 120, true);
+    const CPoint placed = marker();
+    m_area->m_view.SetZoom(1.25f);
     ASSERT_NE(m_area->m_view.GetViewPosition(), before);
+    ASSERT_NE(expected(), placed);
     Frames(1);
     EXPECT_EQ(marker(), expected());
 }
