@@ -252,6 +252,11 @@ void CPellix::FatalExit(int code, const char* sourcePath, const char* note)
         m_nPlatformTimerId = 0;
     }
     ShutdownEngines();
+    // The process ends without destroying the application, so the sound's
+    // device is closed here, not left to the audio library's exit check.
+    PellixAppServices& services = PellixGetAppServices();
+    if (m_bSoundRunning && services.closeSound)
+        services.closeSound();
     m_bSoundRunning = 0;
     delete m_pDisplay;
     m_pDisplay = nullptr;

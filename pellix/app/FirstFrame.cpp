@@ -3,6 +3,7 @@
 #include "pellix/base/PellixLog.h"
 
 #include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -23,5 +24,8 @@ void PellixNoteFramePresented()
     if (g_firstFrameNoted)
         return;
     g_firstFrameNoted = true;
-    PellixLog("First frame presented after %u ms\n", PellixMillisecondsSinceStart());
+    // The processor time beside the wall time: on a loaded machine the wall
+    // time says little about what start-up itself costs.
+    const unsigned cpu = unsigned(std::clock() / (CLOCKS_PER_SEC / 1000));
+    PellixLog("First frame presented after %u ms (%u ms of processor time)\n", PellixMillisecondsSinceStart(), cpu);
 }

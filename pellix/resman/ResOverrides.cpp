@@ -24,7 +24,8 @@ int g_saveSetIndex = -1;
 bool g_bScansHeld = false;
 bool g_bScanDue = false;
 
-void ScanFolder(int nIndex, const std::string& resolved, const char* szName, const char* szExtension)
+void ScanFolder(int nIndex, const std::string& resolved, const char* szName, const char* szExtension,
+                bool bOnlyThisFolder = false)
 {
     DIR* dir = opendir(resolved.c_str());
     if (dir == nullptr)
@@ -56,6 +57,14 @@ void ScanFolder(int nIndex, const std::string& resolved, const char* szName, con
                 continue;
         }
         const std::string name(file, size_t(dot - file));
+        if (bOnlyThisFolder) {
+            // A full scan would bind a later (higher) scanned folder's copy
+            // after this one: that binding stays.
+            const CRes* bound = dimmGetResByName(name.c_str(), dimmExtensionToType(dot + 1), 0);
+            if (bound != nullptr && bound->m_nFolderIndex > nIndex && size_t(bound->m_nFolderIndex) < g_folders.size()
+                && !g_folders[size_t(bound->m_nFolderIndex)].m_path.empty())
+                continue;
+        }
         dimmRegisterFile(name.c_str(), dot + 1, nIndex, -1);
     }
     closedir(dir);
@@ -162,6 +171,34 @@ void dimmScanOverrides(const char* szName, const char* szExtension)
         ScanFolder(int(i), resolved, szName, szExtension);
         if (strncasecmp(entry.m_path.c_str(), "install:/", 9) == 0)
             ScanMembers(int(i), entry.m_path.c_str() + 9, szName, szExtension);
+    }
+}
+
+void dimmRescanFolder(const char* szFolder, const char* szName, const char* szExtension)
+{
+    if (szFolder == nullptr)
+        return;
+    if (g_bScansHeld) {
+        g_bScanDue = true;
+        return;
+    }
+    const auto trimmed = [](std::string path) {
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        return path;
+    };
+    const char* resolvedFolder = dimmResolvePath(szFolder);
+    const std::string written = trimmed(resolvedFolder != nullptr ? resolvedFolder : szFolder);
+    CResNameBatch batch;
+    for (size_t i = 0; i < g_folders.size(); ++i) {
+        const COverridePath& entry = g_folders[i];
+        if (entry.m_path.empty())
+            continue;
+        const std::string resolved = dimmResolvePath(entry.m_path.c_str());
+        if (trimmed(resolved) != written)
+            continue;
+        PellixLog("scanning:(%d) %s\n", int(i), resolved.c_str());
+        ScanFolder(int(i), resolved, szName, szExtension, true);
     }
 }
 

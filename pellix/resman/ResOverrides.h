@@ -25,6 +25,10 @@ int dimmGetSaveSetIndex();
 // Binds every file name.ext (patterns, "*" for all) of every folder, and the
 // content-archive members of install: folders, to its resource.
 void dimmScanOverrides(const char* szName, const char* szExtension);
+// After a file was written into `szFolder`: rescans that name and extension
+// in the override folders that are that folder, and in no other (a folder
+// that is no override folder binds nothing, so nothing is read).
+void dimmRescanFolder(const char* szFolder, const char* szName, const char* szExtension);
 // While held, a scan only notes that one is due; the release runs one full
 // scan when any was asked for. Start-up holds its scans so that each folder
 // is read once, after every folder and archive is known.

@@ -318,15 +318,20 @@ void dimmResetResTable()
 void dimmDropSaveResources()
 {
     const int saveSet = dimmGetSaveSetIndex();
+    int dropped = 0;
     for (const Slot& slot : Ordered()) {
         CRes* pRes = slot.pRes;
         if (pRes->m_nFolderIndex == saveSet) {
             pRes->DropData();
             pRes->m_nMemberIndex = -1;
             pRes->m_nFolderIndex = -1;
+            ++dropped;
         }
     }
-    dimmScanOverrides("*", "*");
+    // Only the dropped resources lost their binding: with none, every
+    // binding a rescan would make is already in place.
+    if (dropped > 0)
+        dimmScanOverrides("*", "*");
 }
 
 void dimmDropGraphics()
@@ -379,7 +384,7 @@ bool WriteResFile(const char* szFolder, const char* szName, int nType, const voi
             if (slot.nType == nType && (name[0] == '\0' || slot.nName == NameKey(name)))
                 slot.pRes->DropData();
     }
-    dimmScanOverrides(szName != nullptr && szName[0] != '\0' ? szName : "*", dimmTypeToExtension(nType));
+    dimmRescanFolder(szFolder, szName != nullptr && szName[0] != '\0' ? szName : "*", dimmTypeToExtension(nType));
     return ok;
 }
 

@@ -7,10 +7,12 @@
 
 #include <lua.hpp>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -212,6 +214,12 @@ void LoadSettings(const char* baseName)
         return;
     g_baseName = baseName;
     std::string path = HomePath((g_baseName + ".lua").c_str());
+    if (access(path.c_str(), F_OK) != 0 && errno == ENOENT) {
+        // The first run of a new home folder: nothing has been saved yet.
+        PellixLog("No settings file %s yet: starting with the defaults\n", path.c_str());
+        ConvertLegacyFile(L, baseName);
+        return;
+    }
     int status = luaL_loadfile(L, path.c_str());
     if (status == LUA_OK)
         status = lua_pcall(L, 0, 0, 0);

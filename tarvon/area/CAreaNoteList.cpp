@@ -22,6 +22,9 @@ extern "C" {
 
 namespace {
 
+// Where a marker whose point is out of view stands: beyond any screen.
+constexpr int32_t kOffScreen = -32768;
+
 // The table held by a global, made (and stored) when missing.
 void PushGlobalTable(lua_State* L, const char* name)
 {
@@ -188,6 +191,10 @@ CPoint CAreaNoteList::GetScreenPlace(const CPoint& marker) const
     if (CGameArea* visible = game != nullptr ? game->GetVisibleArea() : nullptr) {
         view = visible->m_view.WorldToView(marker);
         zoom = visible->m_view.m_fZoom > 0.0f ? visible->m_view.m_fZoom : 1.0f;
+        // A point the view does not show has no place on the screen: its
+        // marker waits beyond the screen's edge rather than in a corner.
+        if (view == CPoint(-1, -1))
+            return CPoint(kOffScreen, kOffScreen);
     }
     return CPoint(int32_t(float(view.x) / zoom) - m_nMarkerWidth / 2,
                   int32_t(float(view.y) / zoom) - m_nMarkerHeight / 2);
@@ -252,6 +259,7 @@ void CAreaNoteList::BuildMapMarkers()
     m_bShown = 1;
     uiDestroyAllInstances(kTemplate);
     NoteCounter() = kFirstCounter;
+    RememberView();
 
     CStringTable* strings = GameGetStringTable();
     for (POSITION at = m_notes.GetHeadPosition(); at;) {
@@ -286,6 +294,26 @@ void CAreaNoteList::BuildMapMarkers()
     }
 }
 
+void CAreaNoteList::RememberView()
+{
+    CVasGame* game = GameGetGame();
+    if (const CGameArea* visible = game != nullptr ? game->GetVisibleArea() : nullptr) {
+        m_placedViewPosition = visible->m_view.m_viewPosition;
+        m_placedViewRect = visible->m_view.m_viewRect;
+        m_fPlacedZoom = visible->m_view.m_fZoom;
+    }
+}
+
+void CAreaNoteList::FollowView(const CAreaView& view)
+{
+    if (!m_bShown || m_notes.IsEmpty())
+        return;
+    if (view.m_viewPosition == m_placedViewPosition && view.m_viewRect == m_placedViewRect &&
+        view.m_fZoom == m_fPlacedZoom)
+        return;
+    RefreshMarkers();
+}
+
 void CAreaNoteList::RefreshMarkers()
 {
     const CAreaUserNote kept = m_currentNote;
@@ -297,4 +325,5 @@ void CAreaNoteList::RefreshMarkers()
         PublishNote(m_currentNote, marker, screen);
     }
     m_currentNote = kept;
+    RememberView();
 }

@@ -36,6 +36,8 @@ struct CAreaUserNote {
 };
 static_assert(sizeof(CAreaUserNote) == 52);
 
+class CAreaView;
+
 class CAreaNoteList {
 public:
     static constexpr const char* kTemplate = "TEMPLATE_mapnote";
@@ -60,6 +62,10 @@ public:
     void BuildMapMarkers();
     void HideMarkers() { m_bShown = 0; }
     void RefreshMarkers();
+    // Called as the area draws: while the markers are shown and the view
+    // has moved, zoomed or changed its rectangle since they were placed,
+    // they move to their points' new screen places.
+    void FollowView(const CAreaView& view);
 
     // A note's marker position: its point minus half the marker size.
     CPoint GetMarkerPosition(int32_t x, int32_t y) const
@@ -107,4 +113,9 @@ private:
 
     // Used only while no map screen exists (tools and bare areas).
     int32_t m_nOwnCounter = kFirstCounter;
+    // The view the markers were last placed for.
+    void RememberView();
+    CPoint m_placedViewPosition{0, 0};
+    CRect m_placedViewRect;
+    float m_fPlacedZoom = 0.0f;
 };

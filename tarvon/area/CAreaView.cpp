@@ -154,31 +154,58 @@ void CAreaView::ClampViewPosition(int32_t& x, int32_t& y, const CRect& viewRect)
     }
     const int32_t leftMargin = int32_t(left), rightMargin = int32_t(right);
     bool bound = false;
-    if (x < -leftMargin) {
-        x = -leftMargin;
-        bound = true;
+    // An area that fits inside the view on an axis (beside the side bars,
+    // above the bottom panel) sits centred on that axis, black space or
+    // not: black space lets the view pass the edges of a larger area, it
+    // never pushes a small one against a window edge or half off it.
+    const int32_t sideLeft = leftMargin - hx, sideRight = rightMargin - hx;
+    const int32_t spaceX = vw - sideLeft - sideRight, spaceY = vh - bottom;
+    if (m_nAreaWidth > 0 && m_nAreaWidth <= spaceX) {
+        const int32_t centred = -sideLeft - (spaceX - m_nAreaWidth) / 2;
+        if (x != centred) {
+            x = centred;
+            m_nSmoothX = x * 10000;
+            if (HasTarget())
+                m_scrollTarget.x = x;
+            bound = true;
+        }
+    } else {
+        if (x < -leftMargin) {
+            x = -leftMargin;
+            bound = true;
+        }
+        const int32_t maxX = m_nAreaWidth - vw + rightMargin;
+        if (maxX < x) {
+            x = maxX < 0 ? maxX >> 1 : maxX;
+            m_nSmoothX = x * 10000;
+            if (HasTarget())
+                m_scrollTarget.x = x;
+            bound = true;
+        }
     }
-    const int32_t maxX = m_nAreaWidth - vw + rightMargin;
-    if (maxX < x) {
-        // An area narrower than the view sits centred.
-        x = maxX < 0 ? maxX >> 1 : maxX;
-        m_nSmoothX = x * 10000;
-        if (HasTarget())
-            m_scrollTarget.x = x;
-        bound = true;
-    }
-    if (y < -hy) {
-        y = -hy;
-        m_nSmoothY = y * 10000;
-        bound = true;
-    }
-    const int32_t maxY = m_nAreaHeight - vh + std::max(hy, bottom);
-    if (maxY < y) {
-        y = maxY < 0 ? maxY >> 1 : maxY;
-        m_nSmoothY = y * 10000;
-        if (HasTarget())
-            m_scrollTarget.y = y;
-        bound = true;
+    if (m_nAreaHeight > 0 && m_nAreaHeight <= spaceY) {
+        const int32_t centred = -(spaceY - m_nAreaHeight) / 2;
+        if (y != centred) {
+            y = centred;
+            m_nSmoothY = y * 10000;
+            if (HasTarget())
+                m_scrollTarget.y = y;
+            bound = true;
+        }
+    } else {
+        if (y < -hy) {
+            y = -hy;
+            m_nSmoothY = y * 10000;
+            bound = true;
+        }
+        const int32_t maxY = m_nAreaHeight - vh + std::max(hy, bottom);
+        if (maxY < y) {
+            y = maxY < 0 ? maxY >> 1 : maxY;
+            m_nSmoothY = y * 10000;
+            if (HasTarget())
+                m_scrollTarget.y = y;
+            bound = true;
+        }
     }
     if (bound) {
         if (m_pArea)

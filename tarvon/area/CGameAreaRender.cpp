@@ -89,6 +89,7 @@ void CGameArea::Render(CVidDisplay* pDisplay)
         RenderList(game, m_underList);
         UpdateTileStates();
         view.Render(pDisplay);
+        m_noteList.FollowView(view);
         view.DrawAreaBorders(pDisplay, m_visibility);
         RenderList(game, m_backList);
         const CScreenMap* mapScreen = ActiveMapScreen();

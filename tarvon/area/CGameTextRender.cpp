@@ -50,11 +50,16 @@ void CGameText::Render()
     const CRect& screen = view.m_screenRect;
     const auto scaleX = [&](int32_t v) { return int32_t(int64_t(v) * screen.Width() / std::max(viewWidth, 1)); };
     const auto scaleY = [&](int32_t v) { return int32_t(int64_t(v) * screen.Height() / std::max(viewHeight, 1)); };
-    const int32_t left = std::max(0, screen.left + scaleX(box.left - corner.x));
-    const int32_t top = screen.top + scaleY(box.top - corner.y);
+    // A text near an edge of the view is moved in whole rather than cut
+    // short: a region's line by the right edge stays readable.
+    const int32_t drawWidth = scaleX(w), drawHeight = scaleY(h);
+    const int32_t left = std::max(screen.left, std::min(screen.left + scaleX(box.left - corner.x),
+                                                        screen.right - drawWidth));
+    const int32_t top = std::max(screen.top, std::min(screen.top + scaleY(box.top - corner.y),
+                                                      screen.bottom - drawHeight));
     m_pFont->SetColor(0xFF000000u | m_color);
     // Shadowed always; boxed in the second engine mode.
     const uint64_t options = (uint64_t(1) << 32) | (g_engineIdentity.engineMode == 2 ? uint64_t(1) << 40 : 0);
-    m_pFont->DrawString(text, left, top, scaleX(w), scaleY(h),
+    m_pFont->DrawString(text, left, top, drawWidth, drawHeight,
                         GuiClip{screen.left, screen.top, screen.Width(), screen.Height()}, GUI_ALIGN_CENTER, options);
 }

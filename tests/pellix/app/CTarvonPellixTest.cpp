@@ -57,6 +57,8 @@
 #include <lua.hpp>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -559,6 +561,23 @@ protected:
     FakeAL m_al;
     CSoundMixer m_mixer;
 };
+
+// The program ends through exit without destroying its application object:
+// the sound's device must be closed by then.
+TEST_F(CTarvonPellixMixerTest, ShutDownClosesTheAudioDeviceBeforeTheProcessEnds)
+{
+    DefinePrintIni();
+    MakeWithEngines();
+    ASSERT_TRUE(m_al.deviceOpen);
+    m_app->m_bSoundRunning = 1;
+    auto quit = [this] {
+        std::atexit([] {
+            std::fprintf(stderr, "device open at exit: %d\n", FakeAL::current && FakeAL::current->deviceOpen ? 1 : 0);
+        });
+        m_app->ShutDown(-1, nullptr, nullptr);
+    };
+    EXPECT_EXIT(quit(), ::testing::ExitedWithCode(0), "device open at exit: 0");
+}
 
 TEST_F(CTarvonPellixMixerTest, LoadOptionsReachesGameApplicationAndMixer)
 {

@@ -226,6 +226,58 @@ TEST_F(CResTableTest, DropSaveResourcesLetsOverrideFileBackIn)
     EXPECT_EQ(saved->m_nFolderIndex, -1);
 }
 
+// A written file can change bindings only in the override folders it was
+// written into: those are read again for its name, and no other folder is.
+TEST_F(CResTableTest, AWrittenFileRescansOnlyTheFolderItWentInto)
+{
+    dimmBuildOverrideList();
+    m_home.WriteFile("override/amulet.itm", "home");
+    dimmScanOverrides("*", "*");
+    {
+        // A save folder is no override folder: nothing is scanned.
+        LogCapture log;
+        ASSERT_TRUE(dimmWriteResFile("home:/save/Quick-Save", "TARVON", 1013, "game", 4));
+        EXPECT_EQ(log.Count("scanning:"), 0u);
+        EXPECT_EQ(m_home.ReadFile("save/Quick-Save/TARVON.gam"), "game");
+    }
+    {
+        // The home override folder: that one folder, and the new file binds.
+        LogCapture log;
+        ASSERT_TRUE(dimmWriteResFile("home:/override", "ring", 1005, "v1", 2));
+        EXPECT_EQ(log.Count("scanning:"), 1u);
+        EXPECT_EQ(log.Count("scanning:(" + std::to_string(dimmGetResByName("ring", 1005, 0)->m_nFolderIndex) + ") "
+                            + m_home.Path() + "/override"),
+                  1u);
+        EXPECT_EQ(DemandText("ring", 1005), "v1");
+    }
+    // A lower folder's new copy does not take the place of a higher one's,
+    // as a full scan would not let it.
+    ASSERT_TRUE(dimmWriteResFile("install:/override", "amulet", 1005, "low", 3));
+    EXPECT_EQ(DemandText("amulet", 1005), "home");
+    ASSERT_TRUE(dimmWriteResFile("install:/override", "plain", 1005, "low", 3));
+    EXPECT_EQ(DemandText("plain", 1005), "low");
+}
+
+// A game torn down with nothing of a saved game in the table changes no
+// binding, so no folder is read again; with something, all are, once.
+TEST_F(CResTableTest, DroppingSaveResourcesRescansOnlyWhenSomethingWasDropped)
+{
+    dimmBuildOverrideList();
+    {
+        LogCapture log;
+        dimmDropSaveResources();
+        EXPECT_EQ(log.Count("scanning:"), 0u);
+    }
+    char bytes[] = "saved";
+    dimmGetResByName("saved", 1005, DIMM_CREATE)->SetData(bytes, 5, true, true);
+    LogCapture log;
+    dimmDropSaveResources();
+    int folders = 0;
+    for (int i = 0; i < dimmOverrideCount(); ++i)
+        folders += GetResourceDirectory(i).m_path.empty() ? 0 : 1;
+    EXPECT_EQ(log.Count("scanning:"), size_t(folders));
+}
+
 TEST_F(CResTableTest, WriteAndReplaceReportFailure)
 {
     dimmBuildOverrideList();

@@ -166,7 +166,11 @@ TEST_F(SettingsFileTest, BrokenOrMissingLuaFileFallsBackToTheLegacyFileLineByLin
         LogCapture log;
         LoadSettings("Tarvon");
         EXPECT_FALSE(log.Contains("status: 0"));
-        EXPECT_TRUE(log.Contains("error: "));
+        // A broken file is an error worth its message; a missing one is a
+        // first run, told in one plain line.
+        EXPECT_EQ(log.Contains("error: "), broken);
+        EXPECT_EQ(log.Contains("status: "), broken);
+        EXPECT_EQ(log.Contains("No settings file"), !broken);
         EXPECT_EQ(GetPrivateProfileInt("Graphics", "Width", 0), 800);
         EXPECT_EQ(GetPrivateProfileInt("Program Options", "Cucumber", 0), 1);
         EXPECT_EQ(GetPrivateProfileInt("Fonts", "Zoom", 0), 100);
@@ -176,7 +180,11 @@ TEST_F(SettingsFileTest, BrokenOrMissingLuaFileFallsBackToTheLegacyFileLineByLin
 
 TEST_F(SettingsFileTest, NothingToLoadLeavesTheDefaults)
 {
+    LogCapture log;
     LoadSettings("Tarvon");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("No settings file ")) << log.Lines().at(0);
+    EXPECT_TRUE(log.Contains("Tarvon.lua yet: starting with the defaults"));
     EXPECT_EQ(GetPrivateProfileInt("Graphics", "Width", 1024), 1024);
     EXPECT_EQ(lua_gettop(L), 0);
 }

@@ -589,6 +589,34 @@ TEST_F(FloatingTextRenderTest, DrawsWhiteOverItsPointOnlyWhereTheViewShowsThePoi
     EXPECT_GT(DrawOverlays(text).count, 0);
 }
 
+// A text whose point lies near an edge of the view is drawn whole, moved in
+// from that edge, not cut off where the view ends.
+TEST_F(FloatingTextRenderTest, ANearEdgeTextIsMovedInsideTheViewWhole)
+{
+    StartText();
+    CGameText* text = CGameText::Create(m_area, CPoint(128, 100), 0, 30, 0, "A clearing by the well", 1, -1);
+    ASSERT_NE(text, nullptr);
+    const int width = text->m_pFont->GetStringWidth(text->m_text.GetString(), text->m_wrapWidth);
+    ASSERT_GT(width, 80);
+    ASSERT_LT(width, 250);
+    const Lit whole = DrawOverlays(text);
+    ASSERT_GT(whole.count, 100);
+    const struct {
+        CPoint at;
+        const char* edge;
+    } cases[] = {
+        {CPoint(250, 100), "right"},
+        {CPoint(4, 100), "left"},
+        {CPoint(128, 2), "top"},
+        {CPoint(128, 253), "bottom"},
+    };
+    for (const auto& c : cases) {
+        text->m_position = c.at;
+        const Lit moved = DrawOverlays(text);
+        EXPECT_NEAR(moved.count, whole.count, whole.count / 10) << c.edge;
+    }
+}
+
 TEST_F(FloatingTextRenderTest, WrapsAtTheViewAndLastsByItsMeasuredLines)
 {
     StartText();

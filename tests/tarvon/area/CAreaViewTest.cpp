@@ -135,6 +135,21 @@ TEST_F(CAreaViewTest, ClampingKeepsTheViewInsideTheAreaAndClearOfPanels)
     uiClearMenus();
     view.SetAreaSize(10, 10);
     EXPECT_EQ(Clamped(0, 0), CPoint((640 - 1024) / 2, (640 - 768) / 2));
+
+    // With black space on as well: an area that fits on an axis sits
+    // centred on it wherever the view is asked to go (above the action bar
+    // while it shows); on an axis where it is larger the view moves freely.
+    Setting("Graphics", "Show Black Space", 1);
+    view.SetAreaSize(10, 6);
+    for (const CPoint& asked : {CPoint(0, 0), CPoint(-500, -300), CPoint(128, 0), CPoint(-384, -192)})
+        EXPECT_EQ(Clamped(asked.x, asked.y), CPoint(-192, -192)) << asked.x << "," << asked.y;
+    LoadPanels();
+    uiPushMenu("WORLD_ACTIONBAR");
+    EXPECT_EQ(Clamped(0, 0), CPoint(-192, -(768 - 60 - 384) / 2));
+    uiClearMenus();
+    view.SetAreaSize(40, 6);
+    EXPECT_EQ(Clamped(100, 0), CPoint(100, -192));
+    EXPECT_EQ(Clamped(-600, 0), CPoint(-512, -192));
 }
 
 TEST_F(CAreaViewTest, ZoomRequestsAndSettling)

@@ -276,8 +276,11 @@ TEST_F(MoveToAreaInSessionTest, TheArrivalIsShownInTheMiddleOfTheView)
     const CRect viewport = m_app->m_pScreenWorld->GetViewportRect();
     ASSERT_EQ(area->m_view.m_viewRect, viewport);
     ASSERT_GT(viewport.Width(), 0);
-    EXPECT_EQ(area->m_view.GetViewPosition(),
-              CPoint(creature->m_position.x - viewport.Width() / 2, creature->m_position.y - viewport.Height() / 2));
+    // Centred on the creature as far as the clamp lets it (a small area
+    // sits centred in the view).
+    int32_t x = creature->m_position.x - viewport.Width() / 2, y = creature->m_position.y - viewport.Height() / 2;
+    area->m_view.ClampViewPosition(x, y, area->m_view.m_viewRect);
+    EXPECT_EQ(area->m_view.GetViewPosition(), CPoint(x, y));
     EXPECT_LT(std::abs(creature->m_position.x - 1200), 16);
 }
 

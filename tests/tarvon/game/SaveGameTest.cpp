@@ -265,14 +265,17 @@ TEST_F(SaveGameTest, TheStoresInUseAreWrittenIntoTheSave)
 }
 
 // A view left of or above the area's corner (the black space around a small
-// area) comes back where it was, not clamped to the far edge.
+// area, which sits centred in the view) comes back where it was, not
+// clamped to the far edge.
 TEST_F(SaveGameTest, TheViewComesBackWhereItWasAlsoLeftOfTheArea)
 {
     CGameArea* area = m_game->GetLoadedArea("AR0100");
     ASSERT_NE(area, nullptr);
-    for (const CPoint view : {CPoint(-450, -300), CPoint(-400, -260)}) {
-        area->m_view.SetViewPosition(view.x, view.y, true);
-        ASSERT_EQ(area->m_view.GetViewPosition(), view);
+    for (const CPoint asked : {CPoint(-450, -300), CPoint(0, 0)}) {
+        area->m_view.SetViewPosition(asked.x, asked.y, true);
+        const CPoint view = area->m_view.GetViewPosition();
+        ASSERT_LT(view.x, 0);
+        ASSERT_LT(view.y, 0);
         m_game->m_sLastSaveName = "Mine";
         ASSERT_TRUE(m_game->SaveGame(0, false, false, false));
         ASSERT_EQ(m_game->LoadGame(0, 0), 1);

@@ -14,6 +14,9 @@
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/ui/MenuLoader.h"
+#include "tarvon/ui/MenuRegistry.h"
+#include "tarvon/ui/MenuTypes.h"
+#include "tests/support/ShaderFolder.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
@@ -26,7 +29,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -422,6 +428,74 @@ TEST_F(CScreenWorldTest, ActivationShowsTheWorldMenusAndDeactivationTakesThemAwa
     EXPECT_FALSE(uiIsMenuOnStack("WORLD_ACTIONBAR"));
     EXPECT_FALSE(uiIsMenuOnStack("textflash"));
     EXPECT_FALSE(uiIsMenuOnStack("POPUP_TWOBUTTON"));
+}
+
+// The sample game's own world menus: Escape on the world screen leaves the
+// action bar with its hint and the floating texts' layer standing, and
+// reaches the world screen, whose keys still act afterwards.
+TEST_F(CScreenWorldTest, EscapeLeavesTheSampleWorldMenusStanding)
+{
+    std::ifstream file(SourceTreeRoot() + "/data/sample/menus/world.menu", std::ios::binary);
+    ASSERT_TRUE(file) << "the sample's world menus";
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string menus = text.str();
+    uiLoadMenuText(menus.data(), int(menus.size()));
+    m_world->MakeActive();
+    Frames(2);
+    ASSERT_TRUE(uiIsMenuOnStack("WORLD_ACTIONBAR"));
+    ASSERT_TRUE(uiIsMenuOnStack("textflash"));
+    const int depth = uiGetStackTop();
+    for (int i = 0; i < 3; ++i) {
+        Press(SDLK_ESCAPE);
+        Frames(1);
+    }
+    EXPECT_TRUE(uiIsMenuOnStack("WORLD_ACTIONBAR"));
+    EXPECT_TRUE(uiIsMenuOnStack("textflash"));
+    EXPECT_EQ(uiGetStackTop(), depth);
+    // The world screen still has the keys: Space pauses.
+    ASSERT_EQ(m_world->m_bPaused, 0);
+    Press(SDLK_SPACE);
+    EXPECT_EQ(m_world->m_bPaused, 1);
+}
+
+// A map note's marker on the world's menus stands over its point: when the
+// view moves after the markers were placed, the next frame moves them too.
+TEST_F(CScreenWorldTest, AMapNoteMarkerFollowsTheViewToItsPoint)
+{
+    datakit::MenuTextWriter w;
+    w.Open("menu").Line("name 'textflash'").Open("template").Open("label").Line("area 0 0 20 30").Close();
+    w.Line("name 'TEMPLATE_mapnote'").Line("area 0 0 0 0").Close().Close();
+    uiLoadMenuText(w.Str().data(), int(w.Str().size()));
+    CAreaUserNote note{};
+    note.m_x = 200;
+    note.m_y = 150;
+    m_area->m_noteList.AppendNote(note);
+    m_world->MakeActive();
+    Frames(2);
+    ASSERT_EQ(m_area->m_noteList.m_bShown, 1);
+    auto marker = [&]() {
+        for (MenuItem* item = uiFindMenu("textflash", 0, 0)->items; item; item = item->next)
+            if (item->templateName && std::strcmp(item->templateName, "TEMPLATE_mapnote") == 0)
+                return CPoint(item->x, item->y);
+        return CPoint(-1, -1);
+    };
+    const CPoint point(200 - m_area->m_noteList.m_nMarkerWidth / 2, 150 - m_area->m_noteList.m_nMarkerHeight / 2);
+    auto expected = [&]() {
+        const CPoint view = m_area->m_view.WorldToView(point);
+        const float zoom = m_area->m_view.m_fZoom;
+        return CPoint(int32_t(float(view.x) / zoom) - m_area->m_noteList.m_nMarkerWidth / 2,
+                      int32_t(float(view.y) / zoom) - m_area->m_noteList.m_nMarkerHeight / 2);
+    };
+    EXPECT_EQ(marker(), expected());
+    // The player zooms out: the view takes in more of the world and moves.
+    const CPoint before = m_area->m_view.GetViewPosition();
+    const CPoint placed = marker();
+    m_area->m_view.SetZoom(1.25f);
+    ASSERT_NE(m_area->m_view.GetViewPosition(), before);
+    ASSERT_NE(expected(), placed);
+    Frames(1);
+    EXPECT_EQ(marker(), expected());
 }
 
 TEST_F(CScreenWorldTest, TheMiddleButtonDragsTheViewOrResetsTheZoom)
