@@ -94,3 +94,4 @@ const GuiDrawOps& GuiDraw() { return *g_ops; }
 void GuiSetDrawOps(const GuiDrawOps* ops) { g_ops = ops != nullptr ? ops : &kDefaultOps; }
 const GuiDrawOps& GuiDefaultDrawOps() { return kDefaultOps; }
 void GuiSetBoxDrawer(GuiBoxDrawer drawer) { g_boxDrawer = drawer; }
+GuiBoxDrawer GuiGetBoxDrawer() { return g_boxDrawer; }

@@ -60,3 +60,4 @@ const GuiDrawOps& GuiDefaultDrawOps();
 // code, which installs its drawer here; without one no box is drawn.
 using GuiBoxDrawer = void (*)(int x, int y, int width, int height, int style, int value);
 void GuiSetBoxDrawer(GuiBoxDrawer drawer);
+GuiBoxDrawer GuiGetBoxDrawer();

@@ -1048,6 +1048,8 @@ void CTarvonPellix::ShutDown(int code, const char* sourcePath, const char* note)
 void CTarvonPellix::InitDefaultFont()
 {
     m_defaultFont.SetResRef("STONESML");
+    // Menu text without a font of its own is drawn in it.
+    uiDrawServices().defaultFont = m_defaultFont.GetResRef();
     if (g_engineIdentity.engineMode == 2) {
         GuiSetCaretColor(0xFFAFBA2Du);
         GuiSetSelectionColor(0xFF777B30u);

@@ -104,6 +104,12 @@ public:
     int32_t GetEnvironmentalAudio() const override;
     bool GetSpriteSettings(const char* name, int32_t* values) override;
     int32_t DucksDialogChannel() const override;
+    // Steps of the slots above that wait for their subsystem; the wiring
+    // check lists them as waiting while these say false. The session start
+    // resets the session screens (screens); the sprite settings come from
+    // the rule tables' lookup (rules).
+    static constexpr bool kSessionStartResetsScreens = false;
+    static constexpr bool kSpriteSettingsFromRules = false;
 
     // Forwarders to the client library's glue: cloud copies need it active;
     // the state of the save synchronisation (-1 without the library, 0 when

@@ -2,6 +2,7 @@
 
 #include "libgui/GuiDraw.h"
 #include "pellix/app/AppServices.h"
+#include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/platform/PlatformMovies.h"
 #include "pellix/resman/ResTable.h"
@@ -12,6 +13,8 @@
 #include "pellix/sound/SoundServices.h"
 #include "pellix/text/TextFontServices.h"
 #include "pellix/video/VidPointer.h"
+#include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/network/CNetwork.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuDrawServices.h"
 #include "tarvon/ui/MenuHooks.h"
@@ -22,6 +25,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -45,6 +49,7 @@ public:
         const void* now = Address(current);
         m_out.push_back({m_name + "." + name, now != nullptr && now != Address(neutral)});
     }
+    void Filled(const std::string& name, bool filled) { m_out.push_back({m_name + "." + name, filled}); }
 
 private:
     std::vector<PellixWiringEntry>& m_out;
@@ -139,7 +144,79 @@ void SingleHooks(std::vector<PellixWiringEntry>& out)
     Table table(out, "Hooks");
     table.Entry("dimmCreateResHook", dimmGetCreateResHook(), DimmCreateResHook{});
     table.Entry("CVidDisplay.defaultFontHook", CVidDisplay::GetDefaultFontHook(), CVidDisplay::DefaultFontHook{});
+    // The text box behind menu text: GuiDrawOps.drawBox forwards to it and
+    // draws nothing without it.
+    table.Entry("GuiBoxDrawer", GuiGetBoxDrawer(), GuiBoxDrawer{});
 }
+
+// What the game's application object holds: the Steam glue's message
+// function, the network's transport and the received-packet table.
+void ApplicationHooks(std::vector<PellixWiringEntry>& out)
+{
+    if (g_pTarvonPellix == nullptr)
+        return;
+    const CTarvonPellix& app = *g_pTarvonPellix;
+    Table table(out, "Hooks");
+    table.Entry("CSteam.messageFunction", app.m_steam.GetMessageFunction(), CSteam::MessageFunction{});
+    table.Filled("CNetwork.transport", app.m_network.GetTransport() != nullptr);
+}
+
+void PacketHandlers(std::vector<PellixWiringEntry>& out)
+{
+    Table table(out, "PacketHandlers");
+    uint8_t major = 0, minor = 0;
+    bool handled = false;
+    for (int i = 0; CGameMessenger::GetPacketRow(i, &major, &minor, &handled); ++i)
+        table.Filled(std::string{char(major), char(minor)}, handled);
+}
+
+// The application object's slots that the game overrides: a slot left to
+// the engine's base (an empty default, or none) is not filled. A pointer to
+// a member that the game's class does not declare has the base's type.
+#define SLOT(number, name) \
+    table.Filled("slot " #number " " #name, \
+                 !std::is_same_v<decltype(&CTarvonPellix::name), decltype(&CPellix::name)>)
+void ApplicationSlots(std::vector<PellixWiringEntry>& out)
+{
+    Table table(out, "CTarvonPellix");
+    SLOT(0, Render);
+    SLOT(1, UpdateResolution);
+    SLOT(2, GetEngineConstant);
+    SLOT(11, CreateRes);
+    SLOT(12, GetIconResourceName);
+    SLOT(13, GetScreenShotPrefix);
+    SLOT(14, GetPendingFlag);
+    SLOT(17, SetMessengerValue);
+    SLOT(18, SendLoadingProgress);
+    SLOT(21, OnSessionStart);
+    SLOT(22, OnSessionLeft);
+    SLOT(23, OnSessionClosed);
+    SLOT(24, OnPlayerJoined);
+    SLOT(25, OnPlayerReset);
+    SLOT(26, OnPlayerLeft);
+    SLOT(27, IsMessageQueued);
+    SLOT(29, Update);
+    SLOT(33, GetSoundChannelCount);
+    SLOT(34, GetMovieVolume);
+    SLOT(35, LoadOptions);
+    SLOT(36, InitDefaultFont);
+    SLOT(37, ApplySoundVolumes);
+    SLOT(38, GetLobbyNetPort);
+    SLOT(39, GetMultiplayerPort);
+    SLOT(41, QuitRequested);
+    SLOT(42, GetSessionGameName);
+    SLOT(43, BuildPieceText);
+    SLOT(44, GetEngineTexts);
+    SLOT(45, LoadSongList);
+    SLOT(46, IsChannelPositional);
+    SLOT(47, GetEnvironmentalAudio);
+    SLOT(49, GetSpriteSettings);
+    SLOT(50, DucksDialogChannel);
+    // Overridden slots with a step that waits for its subsystem.
+    table.Filled("slot 21 OnSessionStart.ResetSessionScreens", CTarvonPellix::kSessionStartResetsScreens);
+    table.Filled("slot 49 GetSpriteSettings.ruleTables", CTarvonPellix::kSpriteSettingsFromRules);
+}
+#undef SLOT
 
 WIRING_TABLE_SIZE(PlatformMoviePlayer, 3);
 void MoviePlayer(std::vector<PellixWiringEntry>& out)
@@ -217,7 +294,8 @@ void DrawServices(std::vector<PellixWiringEntry>& out)
     NEUTRAL(isTouchUI);
     // The mixer's interface channel.
     REAL(playSound);
-    REAL(defaultFont);
+    // The application's default font; the default names a font of its own.
+    NEUTRAL(defaultFont);
     REAL(game);
     REAL(worldScreen);
     REAL(areaMapScreen);
@@ -251,8 +329,8 @@ void LibraryHooks(std::vector<PellixWiringEntry>& out)
     REAL(findMovie);
     REAL(startMovie);
     REAL(dropMovie);
-    // The party's portrait tooltips.
-    REAL(portraitTooltip);
+    // The party's portrait tooltips: the default answers none.
+    NEUTRAL(portraitTooltip);
 }
 
 WIRING_TABLE_SIZE(VastriumAutomationServices, 9);
@@ -375,6 +453,9 @@ std::vector<PellixWiringEntry> PellixWiringEntries()
     TextureHooks(entries);
     ResourceManagerHooks(entries);
     SingleHooks(entries);
+    ApplicationHooks(entries);
+    PacketHandlers(entries);
+    ApplicationSlots(entries);
     MoviePlayer(entries);
     PointerHooks(entries);
     GlyphDrawing(entries);

@@ -38,6 +38,7 @@ public:
     bool IsActive() const { return m_bActive != 0; }
     void RunCallbacks();
     void SetMessageFunction(MessageFunction function) { m_pMessage = function; }
+    MessageFunction GetMessageFunction() const { return m_pMessage; }
     int32_t GetCloudStatus() const { return m_nCloudStatus; }
     // The game's application id, passed as creator and consumer in queries.
     void SetApplicationId(uint32_t appId) { m_nAppId = appId; }

@@ -112,8 +112,8 @@ CGameSprite* SummonCreature(const CGameEffect& effect, CGameArea* area)
         const uint8_t ea = uint8_t(side);
         creature->m_typeBytes[0] = ea;
         creature->m_aiObjectType.m_ea = ea;
-        creature->m_currentAIType.m_ea = ea;
-        creature->m_startAIType.m_ea = ea;
+        creature->m_liveType.m_ea = ea;
+        creature->m_startType.m_ea = ea;
     }
     if (effect.m_durationType != 1) {
         CVasGame* game = GameGetGame();

@@ -94,8 +94,9 @@ public:
     // 0x80000000 or 0x100000; with flag 0 also not while another machine of
     // a session controls the creature.
     int32_t IsControllable(int32_t flag) const;
-    // Sets the live AI type and both kept copies.
-    void SetAITypeAll(const CAIObjectType& type);
+    // Sets the AI type and both kept copies (the current type and the
+    // start type).
+    void SetAITypeAll(const CAIObjectType& type) { SetAITypeAll(type, 1, 1); }
     // The party voice channel (18) while the creature stands in the portrait
     // order, else 19.
     void SetVoiceChannels();
@@ -137,10 +138,6 @@ public:
     void ToggleMemorizedSpell(const CResRef& spell, int32_t flag);
     // The dialog used when it talks to the party.
     CResRef m_interactionDialog;
-    // Live, current and start copies of the AI type (the live one is the
-    // object's own).
-    CAIObjectType m_currentAIType;
-    CAIObjectType m_startAIType;
     // Bit 1: the death time stamp below is kept.
     uint32_t m_nFlagsWord = 0;
     uint32_t m_nDeathTime = 0;

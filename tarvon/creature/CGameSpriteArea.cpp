@@ -275,7 +275,7 @@ std::vector<uint8_t> CGameSprite::BuildAnnounceData() const
     for (int32_t value : {m_position.x, m_position.y})
         for (int i = 0; i < 4; ++i)
             data.push_back(uint8_t(uint32_t(value) >> (8 * i)));
-    data.push_back(m_startAIType.m_ea);
+    data.push_back(m_startType.m_ea);
     return data;
 }
 

@@ -141,8 +141,8 @@ void CGameSprite::ReleaseAreaCounters(int32_t keepGlobal)
     if (!wasGlobalCreature && !game->RemoveFamiliar(m_id))
         return;
     m_aiObjectType.m_ea = kNeutralEA;
-    m_currentAIType.m_ea = kNeutralEA;
-    m_startAIType.m_ea = kNeutralEA;
+    m_liveType.m_ea = kNeutralEA;
+    m_startType.m_ea = kNeutralEA;
     // No longer kept by the game: the area holds it under its script name.
     if (m_bGlobal && m_area) {
         m_bGlobal = 0;

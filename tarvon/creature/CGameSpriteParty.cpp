@@ -42,13 +42,6 @@ int32_t CGameSprite::IsControllable(int32_t flag) const
     return 1;
 }
 
-void CGameSprite::SetAITypeAll(const CAIObjectType& type)
-{
-    SetAIType(type, 0);
-    m_currentAIType = type;
-    m_startAIType = type;
-}
-
 void CGameSprite::SetVoiceChannels()
 {
     CVasGame* game = GameGetGame();

@@ -52,8 +52,8 @@ void SetSide(CGameSprite& creature, uint8_t ea)
 {
     creature.m_typeBytes[0] = ea;
     creature.m_aiObjectType.m_ea = ea;
-    creature.m_currentAIType.m_ea = ea;
-    creature.m_startAIType.m_ea = ea;
+    creature.m_liveType.m_ea = ea;
+    creature.m_startType.m_ea = ea;
 }
 
 // The random-summon table of a choice by parameter 2 when the special

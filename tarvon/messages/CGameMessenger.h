@@ -349,6 +349,9 @@ public:
     static bool IsAcceptedBeforeListing(uint8_t major, uint8_t minor);
     // Whether the pair is served by the blocking pump.
     static bool IsPumpType(uint8_t major, uint8_t minor);
+    // Each pair of the received-packet table and whether a handler takes it
+    // (the wiring check lists the pairs still dropped); false past the end.
+    static bool GetPacketRow(int index, uint8_t* pMajor, uint8_t* pMinor, bool* pHandled);
     // Pumps the network and answers at most one waiting frame of each
     // request type another machine may be blocked on.
     void ServiceBlockingMessages();

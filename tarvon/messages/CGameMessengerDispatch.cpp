@@ -10,6 +10,8 @@
 #include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/network/CNetwork.h"
 
+#include <iterator>
+
 namespace {
 
 enum class Role : uint8_t {
@@ -177,6 +179,17 @@ bool CGameMessenger::IsPumpType(uint8_t major, uint8_t minor)
 {
     const PacketRule* rule = FindRule(major, minor);
     return rule && (rule->marks & kPump);
+}
+
+bool CGameMessenger::GetPacketRow(int index, uint8_t* pMajor, uint8_t* pMinor, bool* pHandled)
+{
+    if (index < 0 || size_t(index) >= std::size(kRules))
+        return false;
+    const PacketRule& rule = kRules[index];
+    *pMajor = rule.major;
+    *pMinor = rule.minor;
+    *pHandled = rule.handler != nullptr;
+    return true;
 }
 
 bool CGameMessenger::DispatchFrame(int senderSlot, const uint8_t* frame, uint32_t length)

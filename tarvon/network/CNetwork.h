@@ -114,6 +114,7 @@ public:
     int GetIncomingCount(int nSlot) const;
 
     void SetTransport(CNetworkTransport* pTransport) { m_pTransport = pTransport; }
+    CNetworkTransport* GetTransport() const { return m_pTransport; }
     void SetApplication(CPellix* pApplication) { m_pApplication = pApplication; }
 
     // The player id of a slot (0 for an empty or unknown slot) and of this

@@ -31,4 +31,14 @@ CGameSprite* FindCreature(int32_t nId)
     return object->GetObjectType() == CGameObject::kTypeCreature ? static_cast<CGameSprite*>(object) : nullptr;
 }
 
+void CurrentTypeClasses(const CGameSprite& creature, uint8_t& nCurrent, uint8_t& nFormer)
+{
+    // The creature is at hand, so its flags are read directly rather than
+    // through a registry look-up of the type's instance id, which only the
+    // AI type is sure to carry.
+    const uint8_t cls = creature.m_liveType.GetClass();
+    nCurrent = nFormer = cls;
+    CAIObjectType::DualClassesFromFlags(cls, creature.m_creatureFlags, &nCurrent, &nFormer);
+}
+
 } // namespace RuleClasses

@@ -22,5 +22,10 @@ bool IsMultiClass(uint8_t nClass);
 int MultiClassComponents(uint8_t nClass, uint8_t* pComponents);
 // The creature registered under the id, or null (no game, gone, not a creature).
 CGameSprite* FindCreature(int32_t nId);
+// The current and former class of the creature's current type (the type it
+// keeps, m_liveType, which may differ from the AI type of the moment), read
+// with the creature's own class flags: both the class id unless it is
+// dual-classed.
+void CurrentTypeClasses(const CGameSprite& creature, uint8_t& nCurrent, uint8_t& nFormer);
 
 } // namespace RuleClasses

@@ -61,7 +61,7 @@ int32_t CRuleTables::GetLoreBonus(int32_t nWisdom, int32_t nIntelligence) const
 int32_t CRuleTables::GetTrapLimit(CGameSprite* pCreature) const
 {
     uint8_t current = 0, former = 0;
-    pCreature->GetAIType().GetDualClasses(&current, &former);
+    CurrentTypeClasses(*pCreature, current, former);
     const int32_t kit = pCreature->GetKit();
     return std::max(std::atoi(m_tabTRAPLIMT.GetAt("LIMIT", GetClassString(current, kit))),
                     std::atoi(m_tabTRAPLIMT.GetAt("LIMIT", GetClassString(former, kit))));

@@ -9,21 +9,26 @@
 #include "tarvon/game/StartExperience.h"
 #include "tarvon/rules/CAbilityData.h"
 #include "tarvon/rules/CRuleTables.h"
+#include "tarvon/rules/RuleClasses.h"
 #include "tarvon/rules/RuleKeys.h"
 #include "tarvon/script/CAIObjectType.h"
 
 #include <algorithm>
 #include <cstdlib>
 
+using RuleClasses::CurrentTypeClasses;
+
 namespace {
 
 constexpr int kTableType = 1012;
 
-// The creature's current class and its kit.
+// The creature's current class and its kit: creation and level-up ask
+// about the type the creature keeps (m_liveType), not the AI type effects
+// and scripts see this moment.
 CString CreatureClassKey(const CRuleTables& rules, CGameSprite* pCreature)
 {
     uint8_t current = 0, former = 0;
-    pCreature->GetAIType().GetDualClasses(&current, &former);
+    CurrentTypeClasses(*pCreature, current, former);
     return rules.GetClassString(current, pCreature->GetKit());
 }
 
@@ -143,9 +148,9 @@ CResRef CRuleTables::GetAutoPriestSpell(int32_t nSpellLevel, int32_t nIndex) con
 
 void CRuleTables::GetHighLevelAbilityTableName(CGameSprite* pCreature, CString& sName) const
 {
-    const CAIObjectType& type = pCreature->GetAIType();
-    uint8_t current = type.GetClass(), former = current;
-    type.GetDualClasses(&current, &former);
+    const CAIObjectType& type = pCreature->m_liveType;
+    uint8_t current = 0, former = 0;
+    CurrentTypeClasses(*pCreature, current, former);
     const uint8_t cls = current == type.GetClass() ? type.GetClass() : current;
     const CString& abbreviation = m_tabLUAbbr.GetAt("ABBREV", GetClassString(cls, pCreature->GetKit()));
     sName = abbreviation == "*" ? CString() : RuleKeys::LU + abbreviation;

@@ -138,10 +138,15 @@ int32_t CRuleTables::RollLevelHitPoints(const CAIObjectType& type, CEffectiveSta
             return 0;
         if (e >= g)
             return RollClassHitPoints(cls, current, oldStats, newStats, minRoll, 1, 0);
-        // Only the levels above the former class's level count.
+        // Only the levels above the former class's level count. The level
+        // counters are 16-bit while a class level reads as one byte, so the
+        // whole counters are kept and put back, not the byte read.
+        const uint16_t kept[3] = {oldStats.m_level1, oldStats.m_level2, oldStats.m_level3};
         oldStats.SetClassLevel(cls, current, uint16_t(g));
         const int32_t result = RollClassHitPoints(cls, current, oldStats, newStats, minRoll, 1, 0);
-        oldStats.SetClassLevel(cls, current, e);
+        oldStats.m_level1 = kept[0];
+        oldStats.m_level2 = kept[1];
+        oldStats.m_level3 = kept[2];
         return result;
     }
     GetConHitPointBonus(cls, nConstitution, bonus, minRoll);

@@ -99,7 +99,8 @@ void CRuleTables::SetDefaultColors(CGameSprite* pCreature) const
 {
     if (pCreature == nullptr)
         return;
-    const CAIObjectType& type = pCreature->GetAIType();
+    // The type the creature keeps, not the AI type of the moment.
+    const CAIObjectType& type = pCreature->m_liveType;
     const CString classKey = GetClassString(type.GetClass(), pCreature->GetKit());
     const CString raceKey = GetRaceString(type.m_race);
     auto classColor = [&](const char* row) { return uint8_t(std::atoi(m_tabCLASCOLR.GetAt(classKey, row))); };

@@ -9,6 +9,7 @@
 #include "tarvon/script/CAIObjectType.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -54,8 +55,10 @@ void CRuleTables::AddThiefSkillBonuses(const CAIObjectType& type, const CEffecti
 {
     int32_t bonuses[kThiefSkillCount];
     GetThiefSkillBonuses(type, stats, bonuses);
+    // The values are 16-bit: a sum past the top is held there, not wrapped
+    // into a negative skill.
     for (int i = 0; i < kThiefSkillCount; ++i)
-        pValues[i] = int16_t(std::max<int32_t>(0, pValues[i] + bonuses[i]));
+        pValues[i] = int16_t(std::clamp<int32_t>(pValues[i] + bonuses[i], 0, INT16_MAX));
 }
 
 int32_t CRuleTables::GetThiefSkillScale(CGameSprite* pCreature, const char* szSkill, uint8_t nClass) const

@@ -19,11 +19,13 @@ CString StringAfterChar(const CString& text, char ch)
     return at < 0 ? CString() : text.Mid(at + 1);
 }
 
-int FindText(const CString& text, const char* marker)
+int FindText(const CString& text, const char* marker, int start)
 {
     // Over every byte of the text: source text from data may hold NUL bytes.
     const std::string_view all(text.GetString(), size_t(text.GetLength()));
-    const size_t at = all.find(marker);
+    if (start < 0 || size_t(start) > all.size())
+        return -1;
+    const size_t at = all.find(marker, size_t(start));
     return at == std::string_view::npos ? -1 : int(at);
 }
 
@@ -74,11 +76,11 @@ CString TakeSection(CString& text, const char* marker)
     const int markerLength = int(std::strlen(marker));
     if (text.GetLength() < markerLength)
         return CString();
-    const int open = text.Find(marker);
+    const int open = FindText(text, marker);
     if (open < 0)
         return CString();
     const int start = open + markerLength;
-    const int close = text.Find(marker, start);
+    const int close = FindText(text, marker, start);
     if (close < 0)
         return text.Mid(start);
     CString section = text.Mid(start, close - start);

@@ -11,9 +11,9 @@ CString StringBeforeChar(const CString& text, char ch);
 // The text after the first occurrence of ch; empty when it does not occur.
 CString StringAfterChar(const CString& text, char ch);
 
-// The position of the first occurrence of marker in every byte of the
-// text, -1 when there is none.
-int FindText(const CString& text, const char* marker);
+// The position of the first occurrence of marker at or after start in
+// every byte of the text, -1 when there is none.
+int FindText(const CString& text, const char* marker, int start = 0);
 // The text before the first occurrence of marker: the whole text when it
 // is shorter than the marker, empty when the marker does not occur. With
 // bConsume the text becomes what follows the marker (when it occurs).

@@ -9,7 +9,11 @@
 #include "pellix/video/DrawQuads.h"
 #include "pellix/settings/PellixSettings.h"
 #include "pellix/video/DrawLayer.h"
+#include "libgui/GuiDraw.h"
 #include "tarvon/screens/CScreenStart.h"
+#include "tarvon/ui/MenuDrawServices.h"
+#include "tarvon/ui/MenuInputHooks.h"
+#include "tarvon/ui/VastriumLibrary.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/ShaderFolder.h"
 #include "tests/support/TestFonts.h"
@@ -23,7 +27,9 @@
 #include <SDL.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -173,6 +179,59 @@ TEST_F(TarvonStartupTest, EveryHookAndServiceEntryIsFilledOrWaiting)
         ADD_FAILURE() << fault;
     for (const PellixWaitingEntry& entry : PellixWaitingWiring())
         EXPECT_NE(std::string(entry.subsystem), "") << entry.entry << " names no subsystem";
+    // The menus draw unfonted text in the application's default font.
+    EXPECT_STREQ(uiDrawServices().defaultFont, "STONESML");
+}
+
+// An entry put back to its default is a fault even when that default is a
+// function: one that answers "none" is no provider.
+TEST_F(TarvonStartupTest, AnEntryLeftAtItsDefaultIsAFault)
+{
+    WriteInstallRoot();
+    DefinePrintIni();
+    CTarvonPellix& app = StartLikeTheProgram();
+    ASSERT_TRUE(PellixWiringFaults().empty());
+
+    const struct {
+        const char* fault;
+        std::function<void()> undo;
+    } cases[] = {
+        {"VastriumHooks.portraitTooltip",
+         [] {
+             const VastriumHooks filled = uiVastriumHooks();
+             uiResetVastriumHooks();
+             const auto none = uiVastriumHooks().portraitTooltip;
+             uiVastriumHooks() = filled;
+             uiVastriumHooks().portraitTooltip = none;
+         }},
+        {"MenuDrawServices.defaultFont",
+         [] {
+             const MenuDrawServices filled = uiDrawServices();
+             uiResetDrawServices();
+             const char* none = uiDrawServices().defaultFont;
+             uiDrawServices() = filled;
+             uiDrawServices().defaultFont = none;
+         }},
+        {"MenuInputHooks.clearWorldInput",
+         [] {
+             const MenuInputHooks filled = uiInputHooks();
+             uiResetInputHooks();
+             const auto none = uiInputHooks().clearWorldInput;
+             uiInputHooks() = filled;
+             uiInputHooks().clearWorldInput = none;
+         }},
+        {"Hooks.GuiBoxDrawer", [] { GuiSetBoxDrawer(nullptr); }},
+        {"Hooks.CSteam.messageFunction", [&app] { app.m_steam.SetMessageFunction(nullptr); }},
+    };
+    size_t undone = 0;
+    for (const auto& c : cases) {
+        c.undo();
+        ++undone;
+        const std::vector<std::string> faults = PellixWiringFaults();
+        EXPECT_EQ(faults.size(), undone) << c.fault;
+        const std::string expected = std::string(c.fault) + " is neither filled nor waiting";
+        EXPECT_NE(std::find(faults.begin(), faults.end(), expected), faults.end()) << expected;
+    }
 }
 
 } // namespace

@@ -353,7 +353,7 @@ TEST_F(CGameSpriteAreaTest, AnnouncementNamesTheCreatureItsAreaAndPlace)
     area.m_resourceName = CResRef("AR0701");
     CGameSprite* creature = Creature();
     creature->SetResRef(CResRef("GUARD"));
-    creature->m_startAIType.m_ea = 128;
+    creature->m_startType.m_ea = 128;
     creature->AddToArea(&area, CPoint(300, 200), 0, DRAW_LIST_FRONT);
     std::vector<uint8_t> data = creature->BuildAnnounceData();
     ASSERT_EQ(data.size(), 22u);
@@ -516,7 +516,7 @@ TEST_F(CGameSpriteAreaTest, ReleasingCountersCanEndGlobalStanding)
         EXPECT_EQ(creature->m_bumpHomeCell, CPoint(-1, -1)) << c.name;
         const uint8_t ea = c.neutral ? 128 : 30;
         EXPECT_EQ(creature->m_aiObjectType.m_ea, ea) << c.name;
-        EXPECT_EQ(creature->m_startAIType.m_ea, c.neutral ? 128 : creature->m_startAIType.m_ea) << c.name;
+        EXPECT_EQ(creature->m_startType.m_ea, c.neutral ? 128 : creature->m_startType.m_ea) << c.name;
         EXPECT_EQ(creature->m_bGlobal != 0, c.list != 2 && !c.neutral) << c.name;
         const bool listed = Game().m_lstGlobals.Find(reinterpret_cast<void*>(intptr_t(creature->m_id))) != nullptr;
         EXPECT_EQ(listed, c.list != 2 && !c.neutral) << c.name;

@@ -518,13 +518,13 @@ TEST_F(CVasGameCompositionTest, MembersLeavingAndJoiningChangeSidesAndTellThePar
     EXPECT_EQ(m_game->m_nCharacters, 3);
     // b was let go: neutral, dead, so it dropped everything and kept its time.
     EXPECT_EQ(b->GetAIType().m_ea, 128);
-    EXPECT_EQ(b->m_startAIType.m_ea, 128);
+    EXPECT_EQ(b->m_startType.m_ea, 128);
     EXPECT_EQ(b->m_items[20], nullptr);
     EXPECT_EQ(b->m_nDeathTime, 5000u);
     EXPECT_EQ(Ids(m_game->m_lstGlobals).front(), b->m_id);
     // The two newcomers joined the party's side with their join dialogs.
     EXPECT_EQ(keld->GetAIType().m_ea, 2);
-    EXPECT_EQ(keld->m_currentAIType.m_ea, 2);
+    EXPECT_EQ(keld->m_liveType.m_ea, 2);
     EXPECT_EQ(keld->m_dialog, "KELDJ");
     EXPECT_EQ(newcomer->m_dialog, "MULTIG");
     // Party count: one left, two came.

@@ -385,6 +385,30 @@ TEST_F(CRuleTablesClassTest, CombineClassesPairs)
     EXPECT_EQ(CRuleTables::CombineClasses(2, 2, multi), 0);
 }
 
+TEST_F(CRuleTablesClassTest, ATableDefaultOfANumberIsNoLevel)
+{
+    // Default "0": a missing row or column would otherwise ask 0 experience
+    // for every level and lift the class to the top on any experience.
+    Table("XPLevel", ByLevel({{"FIGHTER", {"0", "2000", "4000"}}}, 3, "0"));
+    const struct {
+        uint8_t cls;
+        uint32_t xp;
+        uint16_t level;
+    } cases[] = {
+        {1, 5, 1},         // MAGE has no row: stays where it is
+        {1, 5, 0},
+        {2, 1000000, 3},   // FIGHTER stops at its last column
+        {2, 2500, 2},
+    };
+    for (const auto& c : cases) {
+        CEffectiveStats stats;
+        stats.m_xp = int32_t(c.xp);
+        stats.m_level1 = c.level == 0 ? 0 : 1;
+        Rules().RaiseLevelsToXP(TypeOf(c.cls), stats);
+        EXPECT_EQ(stats.GetClassLevel(c.cls, c.cls), c.level) << int(c.cls) << " xp " << c.xp;
+    }
+}
+
 TEST_F(CRuleTablesClassTest, TheLevelSearchStopsWhereALevelStillFitsItsByte)
 {
     Table("XPLevel", ByLevel({{"FIGHTER", std::vector<std::string>(300, "0")}}, 300));

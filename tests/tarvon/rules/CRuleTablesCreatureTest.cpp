@@ -32,8 +32,10 @@ protected:
     {
         Rules();
         auto* creature = new CGameSprite;
-        creature->m_aiObjectType.m_class = cls;
-        creature->m_aiObjectType.m_race = race;
+        CAIObjectType type;
+        type.m_class = cls;
+        type.m_race = race;
+        creature->SetAITypeAll(type);
         creature->m_creatureFlags = flags;
         uint32_t id = 0;
         m_app->m_pGame->m_objectRegistry.Add(&id, creature, 0);
@@ -87,6 +89,9 @@ TEST_F(CRuleTablesCreatureTest, ThiefSkillsAddRaceDexterityAndOwnBonusesScaled)
     Rules().AddThiefSkillBonuses(thief->GetAIType(), stats, values);
     EXPECT_EQ(values[0], 0);      // 3 - 40 stops at 0
     EXPECT_EQ(values[1], 18);
+    int16_t high[7] = {3, 32760, 3, 3, 3, 3, 3};
+    Rules().AddThiefSkillBonuses(thief->GetAIType(), stats, high);
+    EXPECT_EQ(high[1], 32767);    // 32760 + 15 stops at the top of 16 bits
 
     // A fighter dual-classed to cleric: both classes at -20 scale to 0.
     CGameSprite* dual = AddCreature(8, 4, 0x8);
@@ -273,6 +278,13 @@ TEST_F(CRuleTablesHitPointTest, DualClassedLevelsCountOnlyAboveTheFormerClass)
     // Levels 7 and 8 of the mage table, which ends at level 3: 1 each.
     EXPECT_EQ(Rules().RollLevelHitPoints(dual->GetAIType(), before, after, 16), 2);
     EXPECT_EQ(before.GetClassLevel(7, 1), 1);   // set back after the roll
+    // A level counter above one byte (257 reads as level 1) is put back whole.
+    before.SetClassLevel(7, 1, 257);
+    const uint16_t counters[3] = {before.m_level1, before.m_level2, before.m_level3};
+    EXPECT_EQ(Rules().RollLevelHitPoints(dual->GetAIType(), before, after, 16), 2);
+    EXPECT_EQ(before.m_level1, counters[0]);
+    EXPECT_EQ(before.m_level2, counters[1]);
+    EXPECT_EQ(before.m_level3, counters[2]);
 }
 
 TEST_F(CRuleTablesHitPointTest, ConstitutionBonusOverCappedLevels)
@@ -384,6 +396,54 @@ TEST_F(CRuleTablesCreatureTest, ThiefPointsClassSkillsAndHighLevelAbilities)
     CGameSprite* dual = AddCreature(9, 1, 0x8);   // fighter/thief, flag 0x8: current thief
     Rules().GetHighLevelAbilityTableName(dual, name);
     EXPECT_EQ(name, "LUTH");
+}
+
+TEST_F(CRuleTablesCreatureTest, CreationRulesReadTheTypeTheCreatureKeepsNotItsAITypeOfTheMoment)
+{
+    Table("thiefskl", datakit::TwoDAWriter("0")
+                          .Columns({"START_POINTS", "LEVEL_POINTS"})
+                          .Row("THIEF", {"40", "20"})
+                          .Row("MAGE", {"3", "1"}));
+    Table("clasiskl", datakit::TwoDAWriter("0").Columns({"TURNLEVEL"}).Row("CLERIC", {"1"}).Row("THIEF", {"7"}));
+    Table("LUAbbr", datakit::TwoDAWriter("*").Columns({"ABBREV"}).Row("MAGE", {"MA"}).Row("THIEF", {"TH"}));
+    Table("LUMA", datakit::TwoDAWriter("****").Columns({"ABILITY", "ICON"}).Row("0", {"GA_SPWI900", "SPWI900"}));
+    Table("TRAPLIMT", datakit::TwoDAWriter("0").Columns({"LIMIT"}).Row("THIEF", {"7"}).Row("MAGE", {"1"}));
+    Table("CLASCOLR", datakit::TwoDAWriter("0").Columns({"MAGE", "BARD"}).Row("METAL", {"30", "50"}));
+    // The AI type of the moment says bard (5), as a shape change or a
+    // script would leave it; the kept type says mage (1), or a thief
+    // dual-classed from a fighter (9 with flag 0x8).
+    const struct {
+        uint8_t kept;
+        uint32_t flags;
+        int32_t startPoints, perLevel, turnLevel, trapLimit;
+        const char* tableName;
+        int abilities;
+        uint8_t metal;
+    } cases[] = {
+        {1, 0, 3, 1, 0, 1, "LUMA", 1, 30},
+        {9, 0x8, 40, 20, 7, 7, "LUTH", 0, 0},
+    };
+    for (const auto& c : cases) {
+        CGameSprite* creature = AddCreature(c.kept, 1, c.flags);
+        creature->m_aiObjectType.m_class = 5;
+        EXPECT_EQ(Rules().GetThiefSkillStartPoints(creature), c.startPoints) << int(c.kept);
+        EXPECT_EQ(Rules().GetThiefSkillPointsPerLevel(creature), c.perLevel) << int(c.kept);
+        EXPECT_EQ(Rules().GetClassSkillValue(creature, "TURNLEVEL"), c.turnLevel) << int(c.kept);
+        EXPECT_EQ(Rules().GetTrapLimit(creature), c.trapLimit) << int(c.kept);
+        CString name;
+        Rules().GetHighLevelAbilityTableName(creature, name);
+        EXPECT_EQ(name, c.tableName) << int(c.kept);
+        CGameAbilityList* list = Rules().GetHighLevelAbilities(creature);
+        EXPECT_EQ(list ? list->GetSize() : 0, c.abilities) << int(c.kept);
+        if (list != nullptr) {
+            EXPECT_EQ(list->GetAt(0)->m_resRef, "SPWI900");
+            for (int i = 0; i < list->GetSize(); ++i)
+                delete list->GetAt(i);
+            delete list;
+        }
+        Rules().SetDefaultColors(creature);
+        EXPECT_EQ(creature->m_baseStats.m_colors[0], c.metal) << int(c.kept);
+    }
 }
 
 TEST_F(CRuleTablesCreatureTest, BladeLoreIsHalvedAndTrapLimitsTakeTheLargerClass)

@@ -103,7 +103,7 @@ protected:
         uint32_t id = 0;
         m_game->m_objectRegistry.Add(&id, creature, 0);
         creature->m_id = int32_t(id);
-        creature->m_aiObjectType = CAIObjectType(2, 0, 1, 2, 0, 1, 0x22, creature->m_id);
+        creature->SetAITypeAll(CAIObjectType(2, 0, 1, 2, 0, 1, 0x22, creature->m_id));
         std::snprintf(creature->m_scriptName, sizeof creature->m_scriptName, "%s", scriptName);
         CEffectiveStats& stats = creature->GetActiveStats();
         stats.m_level1 = 5;

@@ -69,6 +69,14 @@ TEST(TakeSectionTest, SplitsAtPairsOfMarkers)
         EXPECT_EQ(TakeSection(text, "OB\n"), c.section) << c.text;
         EXPECT_EQ(text, c.rest) << c.text;
     }
+    // A NUL byte is a byte like any other, as for the reader and TextBefore.
+    const char bytes[] = "x\0OB\na\0b\nOB\ntail";
+    CString text(bytes, int(sizeof bytes - 1));
+    EXPECT_EQ(TakeSection(text, "OB\n"), CString("a\0b\n", 4));
+    EXPECT_EQ(text, "tail");
+    CString one(bytes, 8);   // one marker, after the NUL: everything after it
+    EXPECT_EQ(TakeSection(one, "OB\n"), CString("a\0b", 3));
+    EXPECT_EQ(one, CString(bytes, 8));
 }
 
 TEST(GetChebyshevDistanceTest, TheLargerAxisDifference)
