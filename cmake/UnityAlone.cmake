@@ -53,6 +53,7 @@ set(TARVON_UNITY_ALONE
   tarvon/messages/CGameMessengerResources.cpp
   tarvon/messages/CGameMessengerRest.cpp
   tarvon/messages/CMessageParty.cpp
+  tarvon/messages/CMessagePath.cpp
   tarvon/objects/CGameAIBaseScripts.cpp
   tarvon/projectiles/CGameFireball3dUpdate.cpp
   tarvon/projectiles/CSparkleCluster.cpp
