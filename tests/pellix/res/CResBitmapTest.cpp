@@ -120,7 +120,7 @@ TEST(CResBitmapTest, RejectsBadHeadersWithOneLineNamingTheFault)
         for (int i = 0; i < k.bytes; ++i)
             data[size_t(k.offset + i)] = uint8_t(k.value >> (8 * i));
         if (k.cut)
-            data.resize(data.size() - 1);
+            data.pop_back();
         CResBitmap bmp;
         bmp.m_pName = "DAMAGED";
         bmp.m_nType = 1;
