@@ -1,5 +1,6 @@
 // Area node limits, fog, sound environments and animation speeds.
 
+#include "tarvon/area/CPathFinder.h"
 #include "tarvon/area/PathSearchNodes.h"
 #include "tests/tarvon/rules/RuleTablesFixture.h"
 
@@ -8,6 +9,9 @@
 TEST_F(CRuleTablesTest, AreaSearchNodesFallBackToTheEngineCount)
 {
     Table("AREANODE", datakit::TwoDAWriter("0").Columns({"VALUE"}).Row("AR0100", {"5000"}).Row("AR0200", {"0"}));
+    // A test before this one in the program may have started the path
+    // search, which sets the engine count from the options.
+    CPathFinder::ReleaseShared();
     CRuleTables rules;
     const int32_t saved = g_nPathSearchNodes;
     EXPECT_EQ(saved, 2000);   // before the path search sets it

@@ -176,7 +176,8 @@ TEST_F(uiTexturePageTest, MissingOrBrokenPageDrawsNothing)
     uiDrawTooltipFrame(GuiClip{10, 130, 100, 100}, 255, screen);
     DrawFlush();
     EXPECT_EQ(Count(0, 0, 256, 256, kBlack), 256 * 256);
-    EXPECT_TRUE(log.Contains("PVRZ: page does not inflate"));
+    EXPECT_TRUE(log.Contains("PVRZ: "));
+    EXPECT_TRUE(log.Contains("refused: page does not inflate"));
 }
 
 TEST_F(uiTexturePageTest, TextDrawnWithABoxStandsOnTheSecondStyle)
