@@ -5,6 +5,7 @@
 #include "pellix/settings/PellixSettings.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/game/CVariableHash.h"
+#include "tarvon/game/GameStateSnapshot.h"
 #include "tarvon/game/GameVariables.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
@@ -39,6 +40,7 @@
 #include <new>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -589,6 +591,63 @@ TEST_F(SaveGameTest, TheQuickKeysSaveAndLoadTheRotatingQuickSave)
     ASSERT_NE(Character(0), nullptr);
     EXPECT_EQ(Character(0)->m_position, CPoint(50, 52));
     EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(world));
+}
+
+// A quick load leaves exactly the saved creatures: each registered once,
+// in its party slot, in the area's draw list and in the search map, where
+// the save found it, and picked by a click on it; also when a second load
+// follows the first before any frame.
+TEST_F(SaveGameTest, AQuickLoadBringsBackEachSavedCreatureOnceEvenTwiceInARow)
+{
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    m_game->m_keyBindings[28] = 's';
+    m_game->m_keyBindings[23] = 'l';
+    auto press = [this](SDL_Keycode key) {
+        for (uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event;
+            SDL_zero(event);
+            event.type = type;
+            event.key.keysym.sym = key;
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+        }
+        m_app->PumpEvents();
+    };
+    world->UpdateGameState(1);
+    Character(0)->JumpToPoint(CPoint(40, 44), 0);
+    const CPoint saved[2] = {Character(0)->m_position, Character(1)->m_position};
+    press('s');
+    ASSERT_TRUE(fs::exists(SaveFolder("Quick") / "TARVON.SAV"));
+    Character(0)->JumpToPoint(CPoint(90, 90), 0);
+
+    for (int loads : {1, 2}) {
+        SCOPED_TRACE(loads);
+        for (int i = 0; i < loads; ++i)
+            press('l');
+        world->UpdateGameState(1);
+        const CGameStateSnapshot state = GameTakeStateSnapshot(*m_game);
+        ASSERT_TRUE(state.hasArea);
+        EXPECT_EQ(state.areaCreatures.size(), 2u);
+        EXPECT_EQ(state.registeredCreatures, 2);
+        ASSERT_EQ(state.partySlots.size(), 2u);
+        CGameArea* area = m_game->GetVisibleArea();
+        for (int slot = 0; slot < 2; ++slot) {
+            const int32_t id = state.partySlots[size_t(slot)];
+            const auto entries = std::count_if(state.areaCreatures.begin(), state.areaCreatures.end(),
+                                               [id](const CGameStateCreature& c) { return c.id == id; });
+            EXPECT_EQ(entries, 1) << slot;
+            CGameSprite* member = Character(slot);
+            ASSERT_NE(member, nullptr);
+            EXPECT_EQ(member->m_id, id);
+            EXPECT_EQ(member->m_position, saved[slot]) << slot;
+            EXPECT_TRUE(area->m_frontList.Find(reinterpret_cast<void*>(intptr_t(id)))) << slot;
+            EXPECT_EQ(member->m_bInSearchMap, 1) << slot;
+            // What a click at its point picks is the member of the slot.
+            area->m_hoverFound = 0;
+            EXPECT_EQ(area->PickObjectAt(area->m_view.WorldToScreen(member->m_position)), 1) << slot;
+            EXPECT_EQ(area->m_hoverObjectId, id) << slot;
+        }
+        EXPECT_EQ(state.searchMarks, state.footprintMarks);
+    }
 }
 
 TEST_F(SaveGameTest, IsPartyGatheredWantsThePartyTogetherWhereResting)
