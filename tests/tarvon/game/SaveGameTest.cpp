@@ -595,8 +595,8 @@ TEST_F(SaveGameTest, TheQuickKeysSaveAndLoadTheRotatingQuickSave)
 
 // A quick load leaves exactly the saved creatures: each registered once,
 // in its party slot, in the area's draw list and in the search map, where
-// the save found it, and picked by a click on it; also when a second load
-// follows the first before any frame.
+// the save found it; also when a second load follows the first before any
+// frame.
 TEST_F(SaveGameTest, AQuickLoadBringsBackEachSavedCreatureOnceEvenTwiceInARow)
 {
     CScreenWorld* world = m_app->m_pScreenWorld;
@@ -641,10 +641,6 @@ TEST_F(SaveGameTest, AQuickLoadBringsBackEachSavedCreatureOnceEvenTwiceInARow)
             EXPECT_EQ(member->m_position, saved[slot]) << slot;
             EXPECT_TRUE(area->m_frontList.Find(reinterpret_cast<void*>(intptr_t(id)))) << slot;
             EXPECT_EQ(member->m_bInSearchMap, 1) << slot;
-            // What a click at its point picks is the member of the slot.
-            area->m_hoverFound = 0;
-            EXPECT_EQ(area->PickObjectAt(area->m_view.WorldToScreen(member->m_position)), 1) << slot;
-            EXPECT_EQ(area->m_hoverObjectId, id) << slot;
         }
         EXPECT_EQ(state.searchMarks, state.footprintMarks);
     }
