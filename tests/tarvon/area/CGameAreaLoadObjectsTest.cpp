@@ -133,9 +133,9 @@ TEST_F(CGameAreaLoadObjectsTest, LoadMakesDoorsTiledObjectsAndContainersAndCatch
 }
 
 
-// Actors enter the draw list their animation gives: a flyer, alive or dead,
-// the flight list, where it leaves no footprint behind; a dead body that
-// can lie down the back list. One written while deactivated comes back
+// Actors enter the draw list their animation gives: a flyer the flight
+// list, where it leaves no footprint behind; a dead body that can lie down
+// the back list. One written while deactivated comes back
 // inactive, holding nothing in the search map; one the game keeps among
 // its creatures of the world leaves that list when it leaves the area.
 TEST_F(CGameAreaLoadObjectsTest, ActorsEnterTheirAnimationsListAndComeBackAsTheyWereWritten)
@@ -187,12 +187,18 @@ TEST_F(CGameAreaLoadObjectsTest, ActorsEnterTheirAnimationsListAndComeBackAsThey
     auto listed = [](const CPtrList& list, int32_t id) {
         return list.Find(reinterpret_cast<void*>(intptr_t(id))) != nullptr;
     };
-    for (const char* flyer : {"Bird", "Ghost"}) {
-        CGameSprite* creature = find(flyer);
-        ASSERT_NE(creature, nullptr) << flyer;
-        EXPECT_TRUE(listed(area->m_flightList, creature->m_id)) << flyer;
-        EXPECT_FALSE(listed(area->m_frontList, creature->m_id)) << flyer;
-        EXPECT_EQ(creature->m_bInSearchMap, 0) << flyer;
+    // The bird flies; the dead one's body (its animation can lie down)
+    // lies on the ground.
+    const struct {
+        const char* name;
+        const CPtrList& list;
+    } placed[] = {{"Bird", area->m_flightList}, {"Ghost", area->m_backList}};
+    for (const auto& p : placed) {
+        CGameSprite* creature = find(p.name);
+        ASSERT_NE(creature, nullptr) << p.name;
+        EXPECT_TRUE(listed(p.list, creature->m_id)) << p.name;
+        EXPECT_FALSE(listed(area->m_frontList, creature->m_id)) << p.name;
+        EXPECT_EQ(creature->m_bInSearchMap, 0) << p.name;
     }
     CGameSprite* walker = find("Walker");
     CGameSprite* sleeper = find("Sleeper");
@@ -354,7 +360,12 @@ TEST_F(CGameAreaLoadObjectsTest, TheSampleAreaHasALockedDoorItsKeyAndABridge)
     auto* bridge = dynamic_cast<CGameTiledObject*>(area->FindScriptingName("BRIDGE01"));
     ASSERT_TRUE(door && pile && bridge);
     EXPECT_TRUE(door->IsLocked());
-    EXPECT_EQ(door->m_tiledObject.m_nEntryIndex, 0);
+    EXPECT_EQ(door->m_tiledObject.m_nEntryIndex, 1);
+    // The doorway's door stands open and its tiles are listed first.
+    auto* doorway = dynamic_cast<CGameDoor*>(area->FindScriptingName("DOOR01"));
+    ASSERT_NE(doorway, nullptr);
+    EXPECT_TRUE(doorway->IsOpen());
+    EXPECT_EQ(doorway->m_tiledObject.m_nEntryIndex, 0);
     EXPECT_EQ(area->m_searchMap.GetLiveMarks(CPoint(28, 5)), 0x80);
     EXPECT_EQ(pile->CountItemsByName("KEY0100"), 1);
 
