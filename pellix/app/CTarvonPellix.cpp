@@ -62,6 +62,7 @@
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tarvon/ui/VastriumAutomation.h"
+#include "tarvon/game/GameStateSnapshot.h"
 #include "tarvon/ui/VastriumLibrary.h"
 #include "tarvon/ui/VastriumSettings.h"
 
@@ -264,6 +265,13 @@ int LuaGetFrameCpuTimes(lua_State* L)
     return 3;
 }
 
+// The game's whole state for a play test's checks (GameStateSnapshot.h).
+int LuaGetGameState(lua_State* L)
+{
+    GamePushStateSnapshot(L, ServiceGame());
+    return 1;
+}
+
 void RegisterInterfaceFunctions()
 {
     uiRegisterLuaFunctions();
@@ -271,6 +279,7 @@ void RegisterInterfaceFunctions()
         lua_register(L, "Vastrium_ShutdownGame", LuaShutdownGame);
         lua_register(L, "Vastrium_AutomationFailed", LuaAutomationFailed);
         lua_register(L, "Vastrium_GetFrameCpuTimes", LuaGetFrameCpuTimes);
+        lua_register(L, "Vastrium_GetGameState", LuaGetGameState);
     }
 }
 

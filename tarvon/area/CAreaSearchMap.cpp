@@ -244,26 +244,50 @@ int32_t CAreaSearchMap::GetStepCost(const CPoint& cell, int32_t bFlag) const
     return std::min(cost, 254);
 }
 
-void CAreaSearchMap::ChangeCount(uint8_t* pMarks, const CPoint& cell, int32_t nSize, int32_t bFlag,
-                                 int32_t nDelta) const
+template <class Visit>
+void CAreaSearchMap::ForEachFootprintCell(const CPoint& cell, int32_t nSize, Visit&& visit) const
 {
-    if (!pMarks || cell.x < 0 || cell.y < 0 || cell.x >= SEARCH_GRID_SIZE || cell.y >= SEARCH_GRID_SIZE)
+    if (cell.x < 0 || cell.y < 0 || cell.x >= SEARCH_GRID_SIZE || cell.y >= SEARCH_GRID_SIZE)
         return;
     const int32_t h = std::max(0, (nSize - 1) / 2);
     const int32_t limit = nSize / 2 + 1;
     const int32_t x0 = std::max(0, cell.x - h), x1 = std::min(m_nWidth - 1, cell.x + h);
     const int32_t y0 = std::max(0, cell.y - h), y1 = std::min(m_nHeight - 1, cell.y + h);
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x)
+            if (std::abs(x - cell.x) + std::abs(y - cell.y) <= limit)
+                visit(x + y * m_nWidth);
+}
+
+void CAreaSearchMap::ChangeCount(uint8_t* pMarks, const CPoint& cell, int32_t nSize, int32_t bFlag,
+                                 int32_t nDelta) const
+{
+    if (!pMarks)
+        return;
     const int shift = bFlag ? 1 : 4;
     const uint8_t mask = bFlag ? MARK_COUNTER_A : MARK_COUNTER_B;
-    for (int32_t y = y0; y <= y1; ++y) {
-        for (int32_t x = x0; x <= x1; ++x) {
-            if (std::abs(x - cell.x) + std::abs(y - cell.y) > limit)
-                continue;
-            uint8_t& marks = pMarks[x + y * m_nWidth];
-            const int count = (((marks & mask) >> shift) + nDelta) & 7;
-            marks = uint8_t((marks & ~mask) | (count << shift));
-        }
-    }
+    ForEachFootprintCell(cell, nSize, [&](int32_t index) {
+        uint8_t& marks = pMarks[index];
+        const int count = (((marks & mask) >> shift) + nDelta) & 7;
+        marks = uint8_t((marks & ~mask) | (count << shift));
+    });
+}
+
+int32_t CAreaSearchMap::CountFootprintCells(const CPoint& cell, int32_t nSize) const
+{
+    int32_t count = 0;
+    ForEachFootprintCell(cell, nSize, [&count](int32_t) { ++count; });
+    return count;
+}
+
+int32_t CAreaSearchMap::CountCreatureMarks() const
+{
+    int32_t total = 0;
+    if (!m_pLiveMarks)
+        return 0;
+    for (int32_t i = 0; i < m_nWidth * m_nHeight; ++i)
+        total += ((m_pLiveMarks[i] & MARK_COUNTER_A) >> 1) + ((m_pLiveMarks[i] & MARK_COUNTER_B) >> 4);
+    return total;
 }
 
 void CAreaSearchMap::AddCreature(const CPoint& cell, int32_t nSize, int32_t bFlag)

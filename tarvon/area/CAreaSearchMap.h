@@ -68,6 +68,11 @@ public:
     void RemoveCreature(const CPoint& cell, int32_t nSize, int32_t bFlag);
     // The same removal on the marks in force (a search's scratch copy).
     void RemoveCreatureFromSearch(const CPoint& cell, int32_t nSize, int32_t bFlag);
+    // The cells of the map a footprint of that size at the cell counts in,
+    // and the sum of both creature counters over the live marks: with every
+    // creature counted once the two agree (the play test's check).
+    int32_t CountFootprintCells(const CPoint& cell, int32_t nSize) const;
+    int32_t CountCreatureMarks() const;
     // Counts one creature on each corner of the square of half side
     // (size - 1) / 2, on the marks in force.
     void AddCornerMarks(const CPoint& cell, int32_t nSize, int32_t bFlag);
@@ -129,6 +134,8 @@ private:
     // Party members look again at their next viewer move.
     static void FlagPartyViewRefresh();
     void ChangeCount(uint8_t* pMarks, const CPoint& cell, int32_t nSize, int32_t bFlag, int32_t nDelta) const;
+    template <class Visit>
+    void ForEachFootprintCell(const CPoint& cell, int32_t nSize, Visit&& visit) const;
     bool FindOpenInRings(const CPoint& cell, const uint8_t* pTable, int32_t nSize, int32_t nDirection,
                          CPoint& found) const;
 

@@ -353,9 +353,16 @@ void CAreaVisibilityMap::CastRays(const CPoint& viewerCell, int32_t signX, int32
                 lastMarked = cell;
             }
             threshold = uint8_t(height);
-        } else if (!blocked && cell != lastMarked) {
-            TakeCell(uint32_t(cell.x) + uint32_t(cell.y) * uint32_t(m_nWidth), cells);
-            lastMarked = cell;
+        } else {
+            // Open ground behind a blocking cell is hidden, and so is all
+            // the ray holds past it: sight goes on past a wall only through
+            // the wall's own cells.
+            if (blocked)
+                continue;
+            if (cell != lastMarked) {
+                TakeCell(uint32_t(cell.x) + uint32_t(cell.y) * uint32_t(m_nWidth), cells);
+                lastMarked = cell;
+            }
         }
         pushChildren(entry.node, blocked, threshold);
     }

@@ -62,6 +62,18 @@ CRect ScreenRect()
     return CRect(0, 0, 1024, 768);
 }
 
+// The draw list an actor of the area file enters: a dead one whose
+// animation lies on the ground goes to the back list; any other, dead or
+// alive, to the list its animation gives (a flyer's own list holds no
+// footprint, so none is left behind where it starts).
+uint8_t ActorDrawList(const CGameSprite& creature)
+{
+    const CGameAnimationType* animation = creature.m_pAnimation;
+    if ((creature.m_derivedState & CGameSprite::kStateDead) != 0 && animation && animation->CanLieDown())
+        return DRAW_LIST_BACK;
+    return animation ? animation->GetListType() : uint8_t(DRAW_LIST_FRONT);
+}
+
 } // namespace
 
 void CGameArea::ReportProgress(int32_t amount, int32_t restart)
@@ -246,22 +258,21 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
         if (creatureName.GetResRef()[0] == '*' && actor.m_nameLetter != 0)
             creature->m_nameFirstLetter = char(actor.m_nameLetter);
         creature->m_creatureFlags &= ~CGameSprite::kFlagWaitingMove;
-        const bool lying = (creature->m_derivedState & CGameSprite::kStateDead) != 0;
-        creature->AddToArea(this, CPoint(actor.m_x, actor.m_y), 0, lying ? DRAW_LIST_BACK : DRAW_LIST_FRONT);
+        creature->AddToArea(this, CPoint(actor.m_x, actor.m_y), 0, ActorDrawList(*creature));
         creature->ReadActorRecord(actor);
         const uint8_t ea = creature->m_typeBytes[0];
-        if (ea < 16 && ea != 3) {
-            void* element = reinterpret_cast<void*>(intptr_t(creature->m_id));
-            if (!game->m_lstGlobalCreatures.Find(element))
-                game->m_lstGlobalCreatures.AddTail(element);
-        }
+        if (ea < 16 && ea != 3)
+            game->AddGlobalCreature(creature->m_id);
         const int32_t creatureId = creature->m_id;
         const CString scriptName(creature->m_scriptName);
-        if (creature->CatchUpElapsedTime(elapsed) && !scriptName.IsEmpty()) {
-            CVariable entry = {};
-            entry.SetName(scriptName.GetString());
-            entry.m_intValue = creatureId;
-            m_scriptingNames.Add(entry);
+        if (creature->CatchUpElapsedTime(elapsed)) {
+            if (!scriptName.IsEmpty()) {
+                CVariable entry = {};
+                entry.SetName(scriptName.GetString());
+                entry.m_intValue = creatureId;
+                m_scriptingNames.Add(entry);
+            }
+            creature->FinishAreaLoad();
         }
     }
 

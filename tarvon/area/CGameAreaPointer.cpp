@@ -217,9 +217,14 @@ int32_t CGameArea::SnapToObject(const CPoint& world, int32_t nRadius)
 
 int32_t CGameArea::PickObjectAt(const CPoint& screen)
 {
+    // What was found at the pointer's last point says nothing of this one:
+    // the found flag goes with the ids, or a press right after the move
+    // would take "found" with no object and click the ground under it.
+    const int32_t previous = m_hoverObjectId;
     m_hoverObjectId = m_pressedObjectId = m_hoverTargetId = -1;
+    m_hoverFound = 0;
     CVasGame* game = GetGame();
-    if (m_hoverFound || !game || game->GetVisibleArea() != this)
+    if (!game || game->GetVisibleArea() != this)
         return 0;
     const CPoint world = m_view.ScreenToWorld(screen);
     for (CPtrList* list : {&m_frontList, &m_backList}) {
@@ -227,7 +232,7 @@ int32_t CGameArea::PickObjectAt(const CPoint& screen)
             CGameObject* object = ResolveId(game, ElementId(list->GetNext(pos)));
             if (!object || !object->IsOver(world) || !IsExplored(object->m_position))
                 continue;
-            if (object->m_id != m_hoverObjectId) {
+            if (object->m_id != previous) {
                 if (game->m_nViewState == kFeedbackHoverReset)
                     game->m_nViewState = kFeedbackNormal;
                 m_hoverTime = 0;

@@ -68,7 +68,8 @@ void CGameArea::Marshal(uint8_t** ppImage, uint32_t* pSize, int32_t bProgress)
     const int32_t width = m_view.m_nAreaTilesAcross * 64, height = m_view.m_nAreaTilesDown * 64;
 
     auto writeCreature = [&](CGameSprite* creature) {
-        if (creature->m_bGlobal)
+        // The game file keeps the party and the creatures made global.
+        if (creature->m_bGlobal || (game && game->IsKeptInGameFile(creature->m_id)))
             return;
         const CPoint clamped(Clamp(creature->m_position.x, -kEdgeMargin, width + kEdgeMargin),
                              Clamp(creature->m_position.y, -kEdgeMargin, height + kEdgeMargin));

@@ -1003,6 +1003,12 @@ public:
     int32_t HealWithSpells(int32_t casterId, int32_t margin, int32_t bAnySpell);
     // The actor record's dialog, script name (with flag 0x08) and the like.
     void ReadActorRecord(const CAreaFileActor& record);
+    // After an area file's actor has caught up: a creature written while
+    // deactivated (creature-file state bit 0x80000) comes back inactive
+    // unless it is a party member, and the bit is spent; the first
+    // character gets the protagonist's dream script when it has none.
+    void FinishAreaLoad();
+    static constexpr uint32_t kStateSavedInactive = 0x80000;
     // Leaves its area, if any, without being deleted and enters this one at
     // the point with the facing.
     void EnterArea(CGameArea* area, const CPoint& point, uint8_t facing);

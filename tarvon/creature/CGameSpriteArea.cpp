@@ -4,6 +4,7 @@
 #include "tarvon/creature/CGameSprite.h"
 
 #include "pellix/base/PellixLog.h"
+#include "pellix/resman/ResTable.h"
 #include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/area/AreaFileRules.h"
 #include "tarvon/area/AreaSearchCells.h"
@@ -13,6 +14,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageSetVariable.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
@@ -36,6 +38,9 @@ constexpr int32_t kStatUnnoticed = 61;
 constexpr uint32_t kStateUnseen = 0x10;
 constexpr uint8_t kEnemyEA = 200;
 constexpr int16_t kSeenTicks = 8;
+// The dream script of the first character when it has none of its own.
+constexpr const char* kFirstCharacterDreamScript = "PLAYER1D";
+constexpr int kScriptResType = 1007;
 
 bool InList(const CPtrList& list, int32_t id)
 {
@@ -327,9 +332,12 @@ void CGameSprite::RemoveFromArea()
     }
     // 9. Its sight leaves with it.
     LeaveViewerSlot(area, alive);
-    // 10. No path, facing settled.
+    // 10. No path, facing settled; the game stops keeping it as one of its
+    // creatures of the world.
     ClearPath();
     m_nTargetDirection = m_nDirection;
+    if (game)
+        game->RemoveGlobalCreature(m_id);
     // 11. Markers, footprint and the lying mark.
     LeaveMarkers(area, alive);
     // 12. A global creature keeps its place for when it comes back; any
@@ -425,6 +433,26 @@ void CGameSprite::ReadActorRecord(const CAreaFileActor& record)
     }
     m_nSchedule = AreaFileReadSchedule(record.m_schedule);
     m_nTalkCount = record.m_talkCount;
+}
+
+void CGameSprite::FinishAreaLoad()
+{
+    if (m_baseStats.m_generalState & kStateSavedInactive) {
+        m_baseStats.m_generalState &= ~kStateSavedInactive;
+        m_bStatsChanged = 1;
+        if (m_bActive && !IsPartyMember()) {
+            // It entered the area as an active creature: what an inactive
+            // one does not hold (markers, footprint, lying mark) goes first.
+            if (m_area)
+                LeaveMarkers(m_area, IsAlive() != 0);
+            m_bActive = 0;
+            GamePostMessage(new CMessageSetActive(false, m_id, m_id));
+        }
+    }
+    CVasGame* game = GameGetGame();
+    if (game && m_pDreamScript == nullptr && game->m_characters[0] == m_id
+        && dimmResExists(kFirstCharacterDreamScript, kScriptResType))
+        SetDreamScript(CResRef(kFirstCharacterDreamScript));
 }
 
 void CGameSprite::EnterArea(CGameArea* area, const CPoint& point, uint8_t facing)

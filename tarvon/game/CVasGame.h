@@ -546,6 +546,10 @@ public:
     int32_t ApplyPartyComposition(const int32_t* characters, int waitingCount, const int32_t* waiting);
     int32_t AddGlobalCreature(int32_t id);
     int32_t RemoveGlobalCreature(int32_t id);
+    // Whether the game file keeps this creature (a party member or one of
+    // m_lstGlobals): an area file that also kept it would bring it back
+    // twice.
+    bool IsKeptInGameFile(int32_t id) const;
     int32_t AddFamiliar(int32_t id);
     int32_t RemoveFamiliar(int32_t id);
     // Posts a move of every kept creature of that creature file to the

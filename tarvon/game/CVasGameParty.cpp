@@ -315,6 +315,11 @@ int32_t CVasGame::AddFamiliar(int32_t id)
     return 1;
 }
 
+bool CVasGame::IsKeptInGameFile(int32_t id) const
+{
+    return id != -1 && (GetPortraitSlot(id) != -1 || m_lstGlobals.Find(IdElement(id)) != nullptr);
+}
+
 int32_t CVasGame::RemoveGlobalCreature(int32_t id)
 {
     return RemoveFirst(m_lstGlobalCreatures, id) ? 1 : 0;

@@ -379,6 +379,9 @@ public:
     CScreenWorld();
 
 private:
+    // The pointer moves to a press's point before the press, when the area
+    // saw it last elsewhere.
+    void FollowPointerToPress(CGameArea& area, CPoint point);
     void StepViewMove();
     void StepTimeStop();
     void UpdateArea(CGameArea* area, int32_t worldFlag);

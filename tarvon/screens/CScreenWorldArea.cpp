@@ -77,10 +77,23 @@ void CScreenWorld::OnMouseMove(CPoint point)
     }
 }
 
+void CScreenWorld::FollowPointerToPress(CGameArea& area, CPoint point)
+{
+    // A press where the area last saw the pointer was hovered there already.
+    // Any other (a tap, a click with no move before it, the first click
+    // after a load that took the pointer's old point) would be judged by
+    // the object hovered at that old point: the pointer moves to the press
+    // first, as it would have moved there under a mouse.
+    if (area.m_pointerPosition != point)
+        OnMouseMove(point);
+}
+
 void CScreenWorld::OnLeftButtonDown(CPoint point)
 {
-    if (CGameArea* area = VisibleArea())
+    if (CGameArea* area = VisibleArea()) {
+        FollowPointerToPress(*area, point);
         area->OnLeftButtonDown(point);
+    }
 }
 
 void CScreenWorld::OnLeftButtonUp(CPoint point)
@@ -97,8 +110,10 @@ void CScreenWorld::OnLeftDoubleClick(CPoint point)
 
 void CScreenWorld::OnRightButtonDown(CPoint point)
 {
-    if (CGameArea* area = VisibleArea())
+    if (CGameArea* area = VisibleArea()) {
+        FollowPointerToPress(*area, point);
         area->OnRightButtonDown(point);
+    }
 }
 
 void CScreenWorld::OnRightButtonUp(CPoint point)

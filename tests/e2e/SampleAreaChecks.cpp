@@ -50,6 +50,7 @@ bool LoadPicture(const std::string& path, Picture* picture)
 bool Grassy(Rgb c) { return c.g > c.r + 20 && c.g > c.b + 20; }
 bool Stony(Rgb c) { return std::abs(c.r - c.g) < 24 && std::abs(c.b - c.g) < 32 && c.g > 60; }
 bool Watery(Rgb c) { return c.b > c.r + 40 && c.b > c.g + 10; }
+bool Woody(Rgb c) { return c.r > c.g + 20 && c.g > c.b + 20; }
 
 // "SCENARIO: <prefix> X Y" lines as points, by the word after the prefix.
 std::map<std::string, std::pair<int, int>> WindowPoints(const GameProcess& game, const std::string& prefix)
@@ -75,7 +76,10 @@ void ExpectSampleAreaScreenshot(const std::string& path, const GameProcess& game
     const struct {
         const char* name;
         bool (*looks)(Rgb);
-    } expected[] = {{"grass", Grassy}, {"wall", Stony}, {"pond", Watery}};
+    } expected[] = {{"grass", Grassy}, {"wall", Stony}, {"pond", Watery},
+                    // The door stands open, as the area file and the search
+                    // map have it: ground in the gap, the leaf beside it.
+                    {"doorway", Grassy}, {"door", Woody}};
     for (const auto& e : expected) {
         const auto found = landmarks.find(e.name);
         ASSERT_NE(found, landmarks.end()) << "no landmark " << e.name << " logged:\n" << game.Log();
@@ -300,9 +304,11 @@ void ExpectSavedAndLoaded(const std::string& home, const GameProcess& game)
         EXPECT_TRUE(Near(r, p.r) && Near(g, p.g) && Near(b, p.b)) << p.file << " " << r << "," << g << "," << b;
     }
     EXPECT_FALSE(std::ifstream(folder + "PORTRT2.bmp").good());
+    // Two save and load cycles, each load putting him back.
     const std::vector<std::string> saved = game.LinesWith("SCENARIO: saved with Rowan at ");
     const std::vector<std::string> loaded = game.LinesWith("SCENARIO: loaded with Rowan at ");
-    ASSERT_EQ(saved.size(), 1u) << game.Log();
-    ASSERT_EQ(loaded.size(), 1u) << game.Log();
-    EXPECT_EQ(saved[0].substr(saved[0].find(" at ")), loaded[0].substr(loaded[0].find(" at ")));
+    ASSERT_EQ(saved.size(), 2u) << game.Log();
+    ASSERT_EQ(loaded.size(), 2u) << game.Log();
+    for (size_t i = 0; i < saved.size(); ++i)
+        EXPECT_EQ(saved[i].substr(saved[i].find(" at ")), loaded[i].substr(loaded[i].find(" at ")));
 }

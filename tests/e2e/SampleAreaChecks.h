@@ -1,6 +1,7 @@
 #pragma once
 // What the end-to-end run checks of the sample area's screenshot: grass,
-// the wall and the pond at the window points the scenario logged for them.
+// the wall, the pond and the open door at the window points the scenario
+// logged for them.
 
 #include <string>
 

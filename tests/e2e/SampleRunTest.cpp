@@ -178,10 +178,19 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // menu, options opened and closed, quit confirmation.
     EXPECT_TRUE(game.WaitForLog("SCENARIO: quit confirmation opened", kStartTimeoutMs)) << game.Log();
     for (const char* step : {"start menu is up", "options menu opened", "options menu closed", "sample area entered",
-                             "selected Tamsin", "selected Rowan", "end cell", "rest requested", "walked away",
-                             "quit confirmation closed"})
+                             "selected Tamsin", "selected Rowan", "end cell", "walked onto Villager",
+                             "walked past Fisher", "escape pressed twice", "rest requested", "walked away",
+                             "loaded twice", "quit confirmation closed"})
         EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: ") + step).empty()) << step << "\n" << game.Log();
     EXPECT_TRUE(game.LinesWith("SCENARIO: FAILED").empty()) << game.Log();
+    // The play test's invariants held after every step.
+    EXPECT_TRUE(game.LinesWith("SCENARIO: INVARIANT BROKEN").empty()) << game.Log();
+    for (const char* step : {"the new game", "the walk through the doorway", "the walk onto the Villager",
+                             "the walk past the Fisher", "Escape", "Escape again", "the rest", "the load",
+                             "the second load", "the load of the second cycle"})
+        EXPECT_EQ(game.LinesWith(std::string("SCENARIO: invariants hold after ") + step).size(),
+                  std::string(step) == "the rest" ? 2u : 1u)
+            << step << "\n" << game.Log();
 
     // The script confirms the quit itself: "Yes" shuts the game down.
     EXPECT_EQ(game.Wait(kExitTimeoutMs), 0) << game.Log();
@@ -275,6 +284,56 @@ TEST_F(SampleRunTest, DamagedInstallRootIsReportedWithoutACrash)
             EXPECT_TRUE(game.LinesWith(mark).empty()) << game.Log();
         fs::remove_all(root);
     }
+}
+
+// Where an actor of the sample area's file stands: the record of that
+// name among the actors (offset 0x54, count 0x58, 272 bytes each) gets
+// the point (0x20, 0x22).
+void MoveActor(const std::string& root, const std::string& name, int16_t x, int16_t y)
+{
+    const std::string path = root + "/override/ar0100.are";
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    ASSERT_GT(bytes.size(), 0x5Au);
+    auto u32 = [&bytes](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+               uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+    };
+    const uint32_t first = u32(0x54), count = uint8_t(bytes[0x58]) | uint8_t(bytes[0x59]) << 8;
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t at = first + 272 * size_t(i);
+        ASSERT_LE(at + 272, bytes.size());
+        if (bytes.compare(at, name.size() + 1, name + '\0') != 0)
+            continue;
+        const char point[4] = {char(x & 0xFF), char(x >> 8), char(y & 0xFF), char(y >> 8)};
+        file.clear();
+        file.seekp(std::streamoff(at + 0x20));
+        file.write(point, 4);
+        return;
+    }
+    FAIL() << "no actor " << name << " in " << path;
+}
+
+// The play test fails when one of its invariants breaks: here the area
+// file puts the fisher on the villager's cell, and the run names the
+// broken invariant and ends with a failure status.
+TEST_F(SampleRunTest, ABrokenInvariantFailsThePlayTest)
+{
+    const std::string root = CopyOfSampleRoot();
+    MoveActor(root, "Fisher", 560, 120);
+    GameProcess game(Options(root));
+    ASSERT_TRUE(game.Start());
+    const int status = game.Wait(kStartTimeoutMs);
+    EXPECT_NE(status, 0) << game.Log();
+    EXPECT_NE(status, -1) << "killed, crashed or timed out:\n" << game.Log();
+    bool named = false;
+    for (const std::string& line : game.LinesWith("SCENARIO: INVARIANT BROKEN after the new game: "))
+        named = named || (line.find("share the cell 35 10") != std::string::npos &&
+                          line.find("Villager") != std::string::npos && line.find("Fisher") != std::string::npos);
+    EXPECT_TRUE(named) << game.Log();
+    EXPECT_FALSE(game.LinesWith("Automation failed: ").empty()) << game.Log();
+    for (const char* mark : {"AddressSanitizer", "runtime error:"})
+        EXPECT_TRUE(game.LinesWith(mark).empty()) << game.Log();
 }
 
 // A scenario step that fails ends the run at once with a failure status and

@@ -27,7 +27,15 @@ constexpr int kPondLeft = 64, kPondTop = 260, kPondRight = 192, kPondBottom = 37
 constexpr int kStartX = 128, kStartY = 192;
 constexpr int kSecondX = 96, kSecondY = 216;
 
+// The open door's leaf stands east of the wall along the doorway's top, as
+// the door's open outline in the area file has it.
+constexpr int kOpenLeafRight = 300, kOpenLeafBottom = 176;
+
 inline bool InDoorway(int y) { return y >= kDoorwayTop && y < kDoorwayBottom; }
+inline bool InOpenDoorLeaf(int x, int y)
+{
+    return x >= kWallLeft && x < kOpenLeafRight && y >= kDoorwayTop && y < kOpenLeafBottom;
+}
 inline bool InWall(int x, int y) { return x >= kWallLeft && x < kWallRight && !InDoorway(y); }
 inline bool InPond(double x, double y)
 {

@@ -39,22 +39,25 @@ int Grain(int x, int y)
     return int((h >> 24) & 15);
 }
 
-// The palette index of one pixel of the area picture.
-uint8_t AreaPixel(int x, int y)
+// The palette index of one pixel of the area picture, with the doorway's
+// door open (the gap shows the ground, the leaf stands east of the wall
+// along the doorway's top) or closed (planks across the gap).
+uint8_t AreaPixel(int x, int y, bool doorClosed)
 {
     if (InWall(x, y)) {
         // Courses of 12 pixels, joints offset every other course.
         const bool joint = y % 12 == 0 || (x - kWallLeft + (y / 12 % 2) * 8) % 16 == 0;
         return uint8_t(kStone + (joint ? 4 : 28 + Grain(x, y)));
     }
-    if (x >= kWallLeft && x < kWallRight)
-        return uint8_t(kWood + ((y - kDoorwayTop) % 6 == 0 ? 8 : 32 + Grain(x, y)));
+    const bool plank = doorClosed ? x >= kWallLeft && x < kWallRight && InDoorway(y) : InOpenDoorLeaf(x, y);
+    if (plank)
+        return uint8_t(kWood + ((doorClosed ? y - kDoorwayTop : x - kWallLeft) % 6 == 0 ? 8 : 32 + Grain(x, y)));
     if (InPond(x + 0.5, y + 0.5))
         return uint8_t(kWater + 20 + Grain(x, y));
     return uint8_t(kGrass + 16 + Grain(x, y) + ((x / 64 + y / 64) % 2) * 8);
 }
 
-datakit::TisTile Tile(int column, int row, int darken)
+datakit::TisTile Tile(int column, int row, int darken, bool doorClosed = false)
 {
     datakit::TisTile tile;
     tile.palette.resize(256);
@@ -66,8 +69,18 @@ datakit::TisTile Tile(int column, int row, int darken)
     tile.pixels.resize(size_t(kTileSide) * kTileSide);
     for (int y = 0; y < kTileSide; ++y)
         for (int x = 0; x < kTileSide; ++x)
-            tile.pixels[size_t(y) * kTileSide + x] = AreaPixel(column * kTileSide + x, row * kTileSide + y);
+            tile.pixels[size_t(y) * kTileSide + x] = AreaPixel(column * kTileSide + x, row * kTileSide + y, doorClosed);
     return tile;
+}
+
+// The map cells (64-pixel tiles) the doorway's door covers, open or closed.
+std::vector<uint16_t> DoorwayTileCells()
+{
+    std::vector<uint16_t> cells;
+    for (int row = kDoorwayTop / kTileSide; row <= (kDoorwayBottom - 1) / kTileSide; ++row)
+        for (int column = kWallLeft / kTileSide; column <= (kOpenLeafRight - 1) / kTileSide; ++column)
+            cells.push_back(uint16_t(row * kTilesAcross + column));
+    return cells;
 }
 
 bool PondTile(int column, int row)
@@ -99,7 +112,16 @@ std::vector<SampleAreaFile> SampleTileMapFiles()
         layer0.entries[cell].secondary = int16_t(ground.size());
         ground.push_back(Tile(cell % kTilesAcross, cell / kTilesAcross, 1));
     }
-    const std::vector<datakit::WedDoor> doors = {{"DOOR02", {kDoorCell}}, {"BRIDGE01", {kBridgeCell}}};
+    // The doorway's door is open in the area file: its cells show the open
+    // door, their second states the closed one, which the door's tiles
+    // switch to when it closes.
+    const std::vector<uint16_t> doorwayCells = DoorwayTileCells();
+    for (uint16_t cell : doorwayCells) {
+        layer0.entries[cell].secondary = int16_t(ground.size());
+        ground.push_back(Tile(cell % kTilesAcross, cell / kTilesAcross, 0, true));
+    }
+    const std::vector<datakit::WedDoor> doors = {
+        {"DOOR01", doorwayCells}, {"DOOR02", {kDoorCell}}, {"BRIDGE01", {kBridgeCell}}};
 
     // The water: two frames of 2 x 2 page tiles from one compressed page.
     datakit::WedOverlay water{2, 1, "AR0100W"};

@@ -2,14 +2,30 @@
 -- on. Each step waits for what it needs; a step that fails or waits too
 -- long logs what went wrong and ends the run with a failure status.
 --
--- The run: the start menu (screenshot, options opened and closed), a new
--- game into the sample area (screenshot, with the party's portrait boxes),
--- the map note at the well, the first party member selected
--- by a click and sent by a click to a point beyond the wall's doorway, its
--- walk followed cell by cell until it stops (screenshot), a rest, a quick
--- save, a walk away and a quick load that puts the member back where the
--- save found him (screenshot), then the quit menu opened, closed, opened
--- again and confirmed.
+-- The run is a play test: after each step it checks the whole state of the
+-- game (the invariants below), not one value. It goes through the start
+-- menu (screenshot, options opened and closed), a new game into the sample
+-- area (screenshot, with the party's portrait boxes), the map note at the
+-- well, the first party member selected by a click and sent by a click to
+-- a point beyond the wall's doorway (its walk followed cell by cell,
+-- screenshot), the member walked onto the villager and back through the
+-- doorway past the fisher, Escape pressed and pressed again, a rest, a
+-- quick save, a walk away and a quick load that puts everyone back where
+-- the save found them (screenshot), a second quick load at once
+-- (screenshot), a rest and a second save and load (screenshot), then the
+-- quit menu opened, closed, opened again and confirmed.
+--
+-- Invariants, checked after every step from the game's own state
+-- (Vastrium_GetGameState): the area holds the sample's four creatures,
+-- each once, and the object registry holds no other; the party slots name
+-- Rowan and Tamsin, who stand in the area; nothing waits to enter a draw
+-- list; the search map's creature counters are what the creatures standing
+-- in it put there; no two creatures share a search cell; the action bar is
+-- up; the view lies inside the area (an area smaller than the window sits
+-- centred in it). After a load every creature stands where the save found
+-- it; and every party member is selected, alone, by a click on it. A
+-- broken invariant is logged at once and the run goes on, so that one run
+-- names every broken invariant; it then ends with a failure status.
 
 local STEP_FRAMES = 600
 -- The walk from the start to beyond the doorway takes some 40 cells.
@@ -29,11 +45,14 @@ local TARGET_X, TARGET_Y = 420, 250
 -- information region over the clearing and the birdsong over the pond.
 local AREA_OBJECTS = {'Clearing', 'Birds'}
 -- Points whose window pixels the end-to-end check reads on the area
--- screenshots: grass, the wall, the pond.
+-- screenshots: grass, the wall, the pond, the open doorway's gap and the
+-- open door's leaf east of the wall.
 local LANDMARKS = {
 	{'grass', 200, 230},
 	{'wall', 263, 60},
 	{'pond', 128, 318},
+	{'doorway', 264, 200},
+	{'door', 286, 171},
 }
 
 local function say(text)
@@ -148,6 +167,179 @@ local function mapNote()
 		text))
 end
 
+-- The game's state as the invariants read it.
+local CREATURES = {'Rowan', 'Tamsin', 'Villager', 'Fisher'}
+local PARTY = {'Rowan', 'Tamsin'}
+-- The creatures the member walks among.
+local VILLAGER, FISHER = 'Villager', 'Fisher'
+
+local broken = {}
+
+local function state()
+	local s = Vastrium_GetGameState()
+	if s == nil or not s.hasArea then
+		error('the game has no area', 0)
+	end
+	return s
+end
+
+-- The creatures of the state by script name: name -> list of entries.
+local function byName(s)
+	local names = {}
+	for _, c in ipairs(s.areaCreatures) do
+		names[c.name] = names[c.name] or {}
+		table.insert(names[c.name], c)
+	end
+	return names
+end
+
+-- The one creature of that name, or nil when there is none or more.
+local function creature(name)
+	local found = byName(state())[name]
+	return found and #found == 1 and found[1] or nil
+end
+
+-- The broken invariants of the state, as lines.
+local function invariantFaults(s)
+	local faults = {}
+	local function fault(text)
+		table.insert(faults, text)
+	end
+	local names = byName(s)
+	if #s.areaCreatures ~= #CREATURES then
+		fault(string.format('the area holds %d creatures, not %d', #s.areaCreatures, #CREATURES))
+	end
+	if s.registeredCreatures ~= #CREATURES then
+		fault(string.format('%d creatures are registered, not %d', s.registeredCreatures, #CREATURES))
+	end
+	for _, name in ipairs(CREATURES) do
+		local found = names[name] and #names[name] or 0
+		if found ~= 1 then
+			fault(string.format('%s stands in the area %d times', name, found))
+		end
+	end
+	local ids = {}
+	for _, c in ipairs(s.areaCreatures) do
+		if ids[c.id] then
+			fault(string.format('%s (id %d) is in the area twice', c.name, c.id))
+		end
+		ids[c.id] = true
+		if c.list == 4 then
+			fault(c.name .. ' still waits to enter a draw list')
+		end
+	end
+	if #s.partySlots ~= #PARTY then
+		fault(string.format('the party has %d slots, not %d', #s.partySlots, #PARTY))
+	end
+	for slot, name in ipairs(PARTY) do
+		local member = names[name] and names[name][1]
+		if member == nil or s.partySlots[slot] ~= member.id or member.partySlot ~= slot - 1 then
+			fault(string.format('party slot %d does not hold the %s standing in the area', slot - 1, name))
+		end
+	end
+	if s.searchMarks ~= s.footprintMarks then
+		fault(string.format('the search map counts %d creature marks where the creatures put %d', s.searchMarks,
+			s.footprintMarks))
+	end
+	local cells = {}
+	for _, c in ipairs(s.areaCreatures) do
+		if c.alive and c.inSearchMap then
+			local key = string.format('%d %d', cellOf(c.x, c.y))
+			if cells[key] then
+				fault(string.format('%s and %s share the cell %s', cells[key], c.name, key))
+			end
+			cells[key] = c.name
+		end
+	end
+	if Vastrium_IsMenuOnStack('WORLD_ACTIONBAR') == nil then
+		fault('the action bar is gone')
+	end
+	-- Each axis: a view narrower than the area stays within it (half a
+	-- view of black space at most); an area smaller than the view shows
+	-- whole, with black space on both sides.
+	local v = s.view
+	local function axis(name, at, size, area)
+		if area < size then
+			if at >= 0 or at + size < area then
+				fault(string.format('the view %s %d..%d does not hold the %d pixels of the area centred', name, at,
+					at + size, area))
+			end
+		elseif at < -math.floor(size / 2) or at + size > area + math.floor(size / 2) then
+			fault(string.format('the view %s %d..%d leaves the area of %d pixels', name, at, at + size, area))
+		end
+	end
+	axis('x', v.x, v.width, s.areaWidth)
+	axis('y', v.y, v.height, s.areaHeight)
+	return faults
+end
+
+local function noteFaults(step, faults)
+	for _, text in ipairs(faults) do
+		say(string.format('INVARIANT BROKEN after %s: %s', step, text))
+		table.insert(broken, step .. ': ' .. text)
+	end
+end
+
+-- A click on a party member selects it alone: the selection is then the
+-- creature its party slot names, and no other.
+local function clickSelects(name)
+	local member = creature(name)
+	if member == nil then
+		return string.format('no single %s to click', name)
+	end
+	local wx, wy = Vastrium_WorldToWindow(member.x, member.y)
+	if wx == nil then
+		return string.format('%s stands outside the view', name)
+	end
+	Vastrium_ClickWorldAt(member.x, member.y)
+	frames(3)
+	local s = state()
+	if #s.selected ~= 1 or s.selected[1] ~= member.id then
+		return string.format('a click on %s (id %d, window %d %d) did not select %s alone: selected {%s}', name,
+			member.id, wx, wy, name, table.concat(s.selected, ', '))
+	end
+	return nil
+end
+
+-- Checks the invariants, and the selection by clicks on every member
+-- (which leaves the last member selected).
+local function check(step)
+	frames(2)
+	local faults = invariantFaults(state())
+	for _, name in ipairs(PARTY) do
+		local fault = clickSelects(name)
+		if fault then
+			table.insert(faults, fault)
+		end
+	end
+	noteFaults(step, faults)
+	if #faults == 0 then
+		say('invariants hold after ' .. step)
+	end
+end
+
+-- Every creature's point by name.
+local function positions()
+	local points = {}
+	for _, c in ipairs(state().areaCreatures) do
+		points[c.name] = {c.x, c.y}
+	end
+	return points
+end
+
+local function samePositions(saved, step)
+	local faults = {}
+	local now = positions()
+	for _, name in ipairs(CREATURES) do
+		local a, b = saved[name], now[name]
+		if a == nil or b == nil or a[1] ~= b[1] or a[2] ~= b[2] then
+			table.insert(faults, string.format('%s stands at %s, saved at %s', name,
+				b and (b[1] .. ' ' .. b[2]) or 'nowhere', a and (a[1] .. ' ' .. a[2]) or 'nowhere'))
+		end
+	end
+	noteFaults(step, faults)
+end
+
 -- A click on a party member selects it alone: the other member is then no
 -- longer selected.
 local function selectByClick(name, other)
@@ -157,6 +349,41 @@ local function selectByClick(name, other)
 		error('a click on ' .. name .. ' did not select ' .. name .. ' alone', 0)
 	end
 	say('selected ' .. name)
+end
+
+-- Follows the member's walk until it has stopped: every cell it enters is
+-- logged, in order, when `logCells` is set. Gives the end point.
+local function followWalk(name, logCells)
+	local x, y = Vastrium_GetObjectPoint(name)
+	local lastX, lastY = cellOf(x, y)
+	local moved, still = false, 0
+	for _ = 1, WALK_FRAMES do
+		coroutine.yield()
+		x, y = Vastrium_GetObjectPoint(name)
+		if x == nil then
+			error(name .. ' left the area', 0)
+		end
+		local cx, cy = cellOf(x, y)
+		if cx ~= lastX or cy ~= lastY then
+			if logCells then
+				say(string.format('cell %d %d', cx, cy))
+			end
+			lastX, lastY = cx, cy
+			moved, still = true, 0
+		else
+			still = still + 1
+		end
+		if moved and still >= STILL_FRAMES then
+			break
+		end
+	end
+	if not moved then
+		error(name .. ' never moved', 0)
+	end
+	if still < STILL_FRAMES then
+		say('frame limit reached while walking')
+	end
+	return x, y, lastX, lastY
 end
 
 -- Selects the member by clicking it (after the other member, so that the
@@ -170,37 +397,46 @@ local function walk()
 	selectByClick(MEMBER, OTHER)
 	Vastrium_ClickWorldAt(TARGET_X, TARGET_Y)
 	say(string.format('sent to %d %d, cell %d %d', TARGET_X, TARGET_Y, cellOf(TARGET_X, TARGET_Y)))
-
-	local lastX, lastY = startX, startY
-	local moved, still = false, 0
-	for _ = 1, WALK_FRAMES do
-		coroutine.yield()
-		x, y = memberPoint()
-		if x == nil then
-			error(MEMBER .. ' left the area', 0)
-		end
-		local cx, cy = cellOf(x, y)
-		if cx ~= lastX or cy ~= lastY then
-			say(string.format('cell %d %d', cx, cy))
-			lastX, lastY = cx, cy
-			moved, still = true, 0
-		else
-			still = still + 1
-		end
-		if moved and still >= STILL_FRAMES then
-			break
-		end
-	end
-	if not moved then
-		error(MEMBER .. ' never moved', 0)
-	end
-	if still < STILL_FRAMES then
-		say('frame limit reached while walking')
-	end
+	local endX, endY, lastX, lastY = followWalk(MEMBER, true)
 	say(string.format('end cell %d %d', lastX, lastY))
-	local wx, wy = Vastrium_WorldToWindow(x, y)
+	local wx, wy = Vastrium_WorldToWindow(endX, endY)
 	say(string.format('walked %s at window %d %d', MEMBER, wx or -1, wy or -1))
 	screenshot('after the walk')
+	check('the walk through the doorway')
+end
+
+-- The member sent across a standing creature's cell to the ground just
+-- beyond it (a click on the creature itself, or within the pointer's snap
+-- radius of it, would talk to it) walks there and stops in a cell of its
+-- own, the creature in its own.
+local function walkTo(target, dx, dy, how)
+	local tx, ty = Vastrium_GetObjectPoint(target)
+	if tx == nil then
+		error('no ' .. target .. ' in the area', 0)
+	end
+	selectByClick(MEMBER, OTHER)
+	Vastrium_ClickWorldAt(tx + dx, ty + dy)
+	local x, y = followWalk(MEMBER, false)
+	say(string.format('walked %s %s: %s at %d %d, %s at %d %d', how, target, MEMBER, x, y, target, tx, ty))
+	check('the walk ' .. how .. ' the ' .. target)
+end
+
+-- Across the villager in the north-east, then back through the doorway
+-- and past the fisher by the pond, to the ground beyond each.
+local function walkAmongVillagers()
+	walkTo(VILLAGER, 16, -20, 'onto')
+	walkTo(FISHER, -8, 32, 'past')
+end
+
+-- Escape on the world screen, and again: the action bar stays.
+local function escapeAndBack()
+	Vastrium_PressKeyboardButton('escape')
+	frames(10)
+	check('Escape')
+	Vastrium_PressKeyboardButton('escape')
+	frames(10)
+	say('escape pressed twice')
+	check('Escape again')
 end
 
 -- The keys the sample's loadBindings binds: rest, quick save, quick load.
@@ -212,16 +448,28 @@ local function rest()
 	Vastrium_PressKeyboardButton(REST_KEY)
 	frames(10)
 	say('rest requested')
+	check('the rest')
+end
+
+-- Waits until the member stands at the point again after a load.
+local function waitForLoad(sx, sy)
+	waitFor('the saved game back', function()
+		local c = creature(MEMBER)
+		return c ~= nil and c.x == sx and c.y == sy
+	end)
+	frames(10)
 end
 
 -- The quick-save key saves the game (its pictures at the next frame); the
 -- member is then sent away and the quick-load key brings the saved game
--- back with him where he stood.
-local function saveAndLoad()
-	local sx, sy = memberPoint()
+-- back with everyone where they stood, twice in a row the second time.
+local function saveAndLoad(cycle, twice)
+	local saved = positions()
+	local sx, sy = saved[MEMBER][1], saved[MEMBER][2]
 	Vastrium_PressKeyboardButton(SAVE_KEY)
 	frames(10)
 	say(string.format('saved with %s at %d %d', MEMBER, sx, sy))
+	selectByClick(MEMBER, OTHER)
 	Vastrium_ClickWorldAt(sx - 60, sy)
 	waitFor('the member to walk away', function()
 		local x, y = memberPoint()
@@ -229,20 +477,40 @@ local function saveAndLoad()
 	end)
 	say('walked away')
 	Vastrium_PressKeyboardButton(LOAD_KEY)
-	waitFor('the saved game back', function()
-		local x, y = memberPoint()
-		return x == sx and y == sy
-	end)
-	frames(10)
+	waitForLoad(sx, sy)
 	local x, y = memberPoint()
-	if x ~= sx or y ~= sy then
-		error('the loaded game moved ' .. MEMBER, 0)
+	say(string.format('loaded with %s at %d %d', MEMBER, x or -1, y or -1))
+	samePositions(saved, 'the load' .. cycle)
+	check('the load' .. cycle)
+	screenshot('after the load' .. cycle)
+	if twice then
+		-- Two loads a few frames apart: the first game's objects may still
+		-- wait to enter their lists when the second load begins.
+		Vastrium_PressKeyboardButton(LOAD_KEY)
+		frames(2)
+		Vastrium_PressKeyboardButton(LOAD_KEY)
+		waitForLoad(sx, sy)
+		say('loaded twice')
+		samePositions(saved, 'the second load' .. cycle)
+		check('the second load' .. cycle)
+		screenshot('after the second load' .. cycle)
 	end
-	say(string.format('loaded with %s at %d %d', MEMBER, x, y))
-	screenshot('after the load')
+end
+
+-- Tamsin moves before the second save, so that it holds another state.
+local function secondCycle()
+	selectByClick(OTHER, MEMBER)
+	local x, y = Vastrium_GetObjectPoint(OTHER)
+	Vastrium_ClickWorldAt(x + 32, y + 24)
+	followWalk(OTHER, false)
+	rest()
+	saveAndLoad(' of the second cycle', false)
 end
 
 local function quit()
+	if #broken > 0 then
+		error(string.format('%d invariants broken, the first after %s', #broken, broken[1]), 0)
+	end
 	Vastrium_PushMenu('QuitMenu', 0, 0)
 	waitFor('the quit confirmation', onStack('QuitMenu'))
 	click('quitNo')
@@ -259,10 +527,14 @@ end
 local function scenario()
 	startMenu()
 	newGame()
+	check('the new game')
 	mapNote()
 	walk()
+	walkAmongVillagers()
+	escapeAndBack()
 	rest()
-	saveAndLoad()
+	saveAndLoad('', true)
+	secondCycle()
 	quit()
 end
 

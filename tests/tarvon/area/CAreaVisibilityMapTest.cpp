@@ -86,23 +86,32 @@ TEST_F(CAreaVisibilityMapTest, SlotsBeyondEightExploreWithoutAVisibleBit)
     EXPECT_TRUE(m_fog.IsVisible(CellCentre(1, 1)));
 }
 
-TEST_F(CAreaVisibilityMapTest, WallsStopSightAndTallerWallsBeyondAreStillSeen)
+TEST_F(CAreaVisibilityMapTest, WallsStopSightAndOnlyTheWallsOwnTallerCellsBeyondAreSeen)
 {
-    // Two search columns make one visibility column: viewer in column 0,
-    // then a low wall (class 0), open ground, a tall wall, open ground.
+    // Two search columns make one visibility column: the viewer in column
+    // 0, then walls of height 1 ('#'), 2 ('A') and 3 ('D') and open ground.
     struct Case {
         const char* row;
-        bool wallSeen;
-    } cases[] = {{"..##....AA......", true}, {"..##....DD......", true}, {"..AA....##......", false}};
+        bool seen[5];  // visibility columns 1 to 5
+    } cases[] = {
+        // A one-cell wall hides the ground behind it and whatever blocks
+        // sight further on, as tall as it or taller: the sample's stone
+        // wall with its locked door further east.
+        {"..##....##......", {true, false, false, false, false}},
+        {"..##....AA......", {true, false, false, false, false}},
+        {"..##....DD......", {true, false, false, false, false}},
+        // A wall's taller cells right behind its first are still seen; its
+        // lower ones are not, nor the ground after them.
+        {"..####..........", {true, true, false, false, false}},
+        {"..##AADD........", {true, true, true, false, false}},
+        {"..AA##..........", {true, false, false, false, false}},
+    };
     for (const Case& c : cases) {
         Area(Columns(c.row, 16));
         m_fog.AddViewer(CPoint(8, 90), 1, DEFAULT_VISIBLE_TERRAIN_TABLE, 10);
         EXPECT_TRUE(Explored(0, 2)) << c.row;
-        EXPECT_TRUE(Explored(1, 2)) << c.row;  // the first wall
-        EXPECT_FALSE(Explored(2, 2)) << c.row;
-        EXPECT_FALSE(Explored(3, 2)) << c.row;
-        EXPECT_EQ(Explored(4, 2), c.wallSeen) << c.row;
-        EXPECT_FALSE(Explored(5, 2)) << c.row;
+        for (int column = 1; column <= 5; ++column)
+            EXPECT_EQ(Explored(column, 2), c.seen[column - 1]) << c.row << " column " << column;
     }
     // Open ground only: sight reaches the radius and no further.
     Area(Columns(std::string(64, '.'), 16));

@@ -2,15 +2,19 @@
 // file: cells clamped to the search map, names entered, tile states listed
 // and every object caught up on the time since the image was written.
 
+#include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/area/CGameDoor.h"
 #include "tarvon/area/CGameTiledObject.h"
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <vector>
 #include "tarvon/area/CAreaFileRef.h"
 #include "tarvon/area/CTiledObject.h"
 #include "tools/datakit/BmpWriter.h"
@@ -128,6 +132,111 @@ TEST_F(CGameAreaLoadObjectsTest, LoadMakesDoorsTiledObjectsAndContainersAndCatch
     EXPECT_EQ(bridge2->m_firstCells, (std::vector<CPoint>{{7, 1}, {1, 9}}));
 }
 
+
+// Actors enter the draw list their animation gives: a flyer the flight
+// list, where it leaves no footprint behind; a dead body that can lie down
+// the back list. One written while deactivated comes back
+// inactive, holding nothing in the search map; one the game keeps among
+// its creatures of the world leaves that list when it leaves the area.
+TEST_F(CGameAreaLoadObjectsTest, ActorsEnterTheirAnimationsListAndComeBackAsTheyWereWritten)
+{
+    Override("AR7200.wed", areaobjects::TileMap());
+    Override("AR7200LM.bmp", datakit::WriteUniformBmp(8, 8, 8));
+    Override("AR7200SR.bmp", datakit::WriteUniformBmp(8, 10, 4));
+    struct Actor {
+        const char* name;
+        uint32_t animation;
+        uint32_t state;
+        uint8_t ea;
+        int16_t x;
+    };
+    constexpr uint32_t kDead = CGameSprite::kStateDead, kSavedInactive = CGameSprite::kStateSavedInactive;
+    const Actor actors[] = {
+        {"Bird", 0xD000, 0, 128, 20},          {"Ghost", 0xD000, kDead, 128, 40},
+        {"Walker", 0x6000, 0, 128, 60},        {"Sleeper", 0x6000, kSavedInactive, 128, 80},
+        {"Ally", 0x6000, 0, 4, 100},
+    };
+    datakit::AreaFileWriter writer;
+    writer.Header().Text(0x08, "AR7200", 8);
+    std::vector<AreaRecord> records;
+    for (const Actor& a : actors) {
+        datakit::CreatureFile creature;
+        creature.scriptName = a.name;
+        creature.animation = a.animation;
+        creature.state = a.state;
+        creature.ea = a.ea;
+        std::string file = a.name;
+        for (char& c : file)
+            c = char(toupper(c));
+        Override(file + ".cre", datakit::WriteCreatureFile(creature));
+        AreaRecord record = datakit::AreaSectionRecord(AreaSection::Actors);
+        records.push_back(record.Text(0, a.name, 32).I16(0x20, a.x).I16(0x22, 60).I32(0x38, -1).U32(0x40, 0xFFFFFF)
+                              .Text(0x80, file, 8));
+    }
+    writer.Section(AreaSection::Actors, records);
+    const std::string image = writer.Image();
+    MakeWithEngines();
+    CVasGame* game = m_app->m_pGame;
+    auto* area = new CGameArea(0);
+    area->m_resourceName = "AR7200";
+    game->m_gameAreas[0] = area;
+    ASSERT_TRUE(area->LoadFromFile(image.data(), uint32_t(image.size()), 0));
+    area->SortDrawLists();
+
+    auto find = [&](const char* name) { return static_cast<CGameSprite*>(area->FindScriptingName(name)); };
+    auto listed = [](const CPtrList& list, int32_t id) {
+        return list.Find(reinterpret_cast<void*>(intptr_t(id))) != nullptr;
+    };
+    // The bird flies; the dead one's body (its animation can lie down)
+    // lies on the ground.
+    const struct {
+        const char* name;
+        const CPtrList& list;
+    } placed[] = {{"Bird", area->m_flightList}, {"Ghost", area->m_backList}};
+    for (const auto& p : placed) {
+        CGameSprite* creature = find(p.name);
+        ASSERT_NE(creature, nullptr) << p.name;
+        EXPECT_TRUE(listed(p.list, creature->m_id)) << p.name;
+        EXPECT_FALSE(listed(area->m_frontList, creature->m_id)) << p.name;
+        EXPECT_EQ(creature->m_bInSearchMap, 0) << p.name;
+    }
+    CGameSprite* walker = find("Walker");
+    CGameSprite* sleeper = find("Sleeper");
+    CGameSprite* ally = find("Ally");
+    ASSERT_TRUE(walker && sleeper && ally);
+    EXPECT_TRUE(listed(area->m_frontList, walker->m_id));
+    EXPECT_EQ(walker->m_bActive, 1);
+    // Written deactivated: inactive now, the bit spent, no footprint.
+    EXPECT_EQ(sleeper->m_bActive, 0);
+    EXPECT_EQ(sleeper->m_baseStats.m_generalState & kSavedInactive, 0u);
+    EXPECT_EQ(sleeper->m_bInSearchMap, 0);
+    EXPECT_EQ(walker->m_baseStats.m_generalState & kSavedInactive, 0u);
+    // The search map counts the two standing walkers and nothing else.
+    int32_t footprints = 0;
+    for (CGameSprite* creature : {walker, ally}) {
+        EXPECT_EQ(creature->m_bInSearchMap, 1);
+        footprints += area->m_searchMap.CountFootprintCells(SearchCellOfPoint(creature->m_position),
+                                                            creature->GetFootprintSize());
+    }
+    EXPECT_GT(footprints, 0);
+    EXPECT_EQ(area->m_searchMap.CountCreatureMarks(), footprints);
+
+    // The bird flies off and leaves the area: no counter of the search map
+    // changes, at its start or at its end.
+    CGameSprite* bird = find("Bird");
+    bird->m_position = CPoint(110, 100);
+    bird->RemoveFromArea();
+    EXPECT_EQ(area->m_searchMap.CountCreatureMarks(), footprints);
+
+    // An ally of the party is kept by the game while it stands here.
+    const void* allyElement = reinterpret_cast<void*>(intptr_t(ally->m_id));
+    EXPECT_NE(game->m_lstGlobalCreatures.Find(const_cast<void*>(allyElement)), nullptr);
+    const int32_t allyId = ally->m_id;
+    ally->RemoveFromArea();
+    CGameObject* gone = nullptr;
+    EXPECT_NE(game->m_objectRegistry.GetShared(uint32_t(allyId), &gone), CGameObjectRegistry::kSuccess);
+    EXPECT_EQ(game->m_lstGlobalCreatures.Find(const_cast<void*>(allyElement)), nullptr);
+}
 
 TEST_F(CGameAreaLoadObjectsTest, EveryKindOfRecordComesBackFromASavedImage)
 {
@@ -251,7 +360,12 @@ TEST_F(CGameAreaLoadObjectsTest, TheSampleAreaHasALockedDoorItsKeyAndABridge)
     auto* bridge = dynamic_cast<CGameTiledObject*>(area->FindScriptingName("BRIDGE01"));
     ASSERT_TRUE(door && pile && bridge);
     EXPECT_TRUE(door->IsLocked());
-    EXPECT_EQ(door->m_tiledObject.m_nEntryIndex, 0);
+    EXPECT_EQ(door->m_tiledObject.m_nEntryIndex, 1);
+    // The doorway's door stands open and its tiles are listed first.
+    auto* doorway = dynamic_cast<CGameDoor*>(area->FindScriptingName("DOOR01"));
+    ASSERT_NE(doorway, nullptr);
+    EXPECT_TRUE(doorway->IsOpen());
+    EXPECT_EQ(doorway->m_tiledObject.m_nEntryIndex, 0);
     EXPECT_EQ(area->m_searchMap.GetLiveMarks(CPoint(28, 5)), 0x80);
     EXPECT_EQ(pile->CountItemsByName("KEY0100"), 1);
 

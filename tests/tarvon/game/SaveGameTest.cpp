@@ -5,6 +5,7 @@
 #include "pellix/settings/PellixSettings.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/game/CVariableHash.h"
+#include "tarvon/game/GameStateSnapshot.h"
 #include "tarvon/game/GameVariables.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
@@ -40,6 +41,7 @@
 #include <new>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -610,6 +612,144 @@ TEST_F(SaveGameTest, TheQuickKeysSaveAndLoadTheRotatingQuickSave)
     ASSERT_NE(Character(0), nullptr);
     EXPECT_EQ(Character(0)->m_position, CPoint(50, 52));
     EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(world));
+}
+
+// A quick load leaves exactly the saved creatures: each registered once,
+// in its party slot, in the area's draw list and in the search map, where
+// the save found it; also when a second load follows the first before any
+// frame.
+TEST_F(SaveGameTest, AQuickLoadBringsBackEachSavedCreatureOnceEvenTwiceInARow)
+{
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    m_game->m_keyBindings[28] = 's';
+    m_game->m_keyBindings[23] = 'l';
+    auto press = [this](SDL_Keycode key) {
+        for (uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event;
+            SDL_zero(event);
+            event.type = type;
+            event.key.keysym.sym = key;
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+        }
+        m_app->PumpEvents();
+    };
+    world->UpdateGameState(1);
+    Character(0)->JumpToPoint(CPoint(40, 44), 0);
+    const CPoint saved[2] = {Character(0)->m_position, Character(1)->m_position};
+    press('s');
+    ASSERT_TRUE(fs::exists(SaveFolder("Quick") / "TARVON.SAV"));
+    Character(0)->JumpToPoint(CPoint(90, 90), 0);
+
+    for (int loads : {1, 2}) {
+        SCOPED_TRACE(loads);
+        for (int i = 0; i < loads; ++i)
+            press('l');
+        world->UpdateGameState(1);
+        const CGameStateSnapshot state = GameTakeStateSnapshot(*m_game);
+        ASSERT_TRUE(state.hasArea);
+        EXPECT_EQ(state.areaCreatures.size(), 2u);
+        EXPECT_EQ(state.registeredCreatures, 2);
+        ASSERT_EQ(state.partySlots.size(), 2u);
+        CGameArea* area = m_game->GetVisibleArea();
+        for (int slot = 0; slot < 2; ++slot) {
+            const int32_t id = state.partySlots[size_t(slot)];
+            const auto entries = std::count_if(state.areaCreatures.begin(), state.areaCreatures.end(),
+                                               [id](const CGameStateCreature& c) { return c.id == id; });
+            EXPECT_EQ(entries, 1) << slot;
+            CGameSprite* member = Character(slot);
+            ASSERT_NE(member, nullptr);
+            EXPECT_EQ(member->m_id, id);
+            EXPECT_EQ(member->m_position, saved[slot]) << slot;
+            EXPECT_TRUE(area->m_frontList.Find(reinterpret_cast<void*>(intptr_t(id)))) << slot;
+            EXPECT_EQ(member->m_bInSearchMap, 1) << slot;
+        }
+        EXPECT_EQ(state.searchMarks, state.footprintMarks);
+    }
+}
+
+// After quick loads, a click on a party member selects that member alone,
+// whatever the pointer last rested on and however the frame counter and
+// the game clock stand to each other (a load sets the clock back, a paused
+// frame counts without it): the hover found at the pointer's old point is
+// not the press's, and the members' seen countdown, which their hit test
+// needs, must not run out while the party stands in view.
+TEST_F(SaveGameTest, AfterQuickLoadsAClickOnAMemberSelectsItAlone)
+{
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    m_game->m_keyBindings[28] = 's';
+    m_game->m_keyBindings[23] = 'l';
+    auto post = [this](uint32_t type, SDL_Keycode key, const CPoint& window) {
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = type;
+        if (type == SDL_KEYDOWN || type == SDL_KEYUP) {
+            event.key.keysym.sym = key;
+        } else if (type == SDL_MOUSEMOTION) {
+            event.motion.windowID = 1;
+            event.motion.x = window.x;
+            event.motion.y = window.y;
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
+            event.button.x = window.x;
+            event.button.y = window.y;
+        }
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    };
+    auto press = [&](SDL_Keycode key) {
+        post(SDL_KEYDOWN, key, CPoint());
+        post(SDL_KEYUP, key, CPoint());
+        m_app->PumpEvents();
+    };
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            ++m_app->m_nUpdateCount;
+            world->UpdateGameState(1);
+        }
+    };
+    // The test window shows the virtual screen one to one.
+    auto window = [](const CGameSprite* member) { return member->m_area->m_view.WorldToScreen(member->m_position); };
+    world->UpdateGameState(1);
+    Character(0)->JumpToPoint(CPoint(16, 20), 0);
+    // Both near the view's corner, in the smallest window the tests open.
+    Character(1)->JumpToPoint(CPoint(56, 68), 0);
+    press('s');
+    ASSERT_TRUE(fs::exists(SaveFolder("Quick") / "TARVON.SAV"));
+
+    for (int loads : {1, 2}) {
+        for (uint32_t skew : {0u, 1u}) {
+            SCOPED_TRACE(testing::Message() << loads << " loads, skew " << skew);
+            for (int i = 0; i < loads; ++i)
+                press('l');
+            m_game->m_worldTime.StartTime();
+            m_app->m_nUpdateCount = int32_t(m_game->m_worldTime.m_gameTime + skew);
+            // Longer than the seen countdown lasts without a check.
+            frames(24);
+            for (int slot : {0, 1}) {
+                CGameSprite* member = Character(slot);
+                CGameSprite* other = Character(1 - slot);
+                ASSERT_NE(member, nullptr);
+                ASSERT_NE(other, nullptr);
+                EXPECT_TRUE(member->IsOver(member->m_position)) << slot;
+                ASSERT_TRUE(member->m_area->m_view.m_screenRect.PtInRect(window(member))) << slot;
+                ASSERT_TRUE(member->m_area->m_view.m_screenRect.PtInRect(window(other))) << slot;
+                // The pointer rests on the other member; the click comes
+                // with no move before it.
+                m_game->UnselectAll();
+                ASSERT_EQ(m_game->SelectCharacter(other->m_id, 0), 1);
+                post(SDL_MOUSEMOTION, 0, window(other));
+                m_app->PumpEvents();
+                frames(1);
+                // Far enough apart that no double click is taken.
+                m_app->m_buttons[kPellixButtonLeft].m_nFramesSincePress = 1000;
+                post(SDL_MOUSEBUTTONDOWN, 0, window(member));
+                post(SDL_MOUSEBUTTONUP, 0, window(member));
+                m_app->PumpEvents();
+                const CGameStateSnapshot state = GameTakeStateSnapshot(*m_game);
+                EXPECT_EQ(state.selected, std::vector<int32_t>{member->m_id}) << slot;
+            }
+        }
+    }
 }
 
 TEST_F(SaveGameTest, IsPartyGatheredWantsThePartyTogetherWhereResting)

@@ -1,0 +1,147 @@
+#include "tarvon/game/GameStateSnapshot.h"
+
+#include "tarvon/area/AreaSearchCells.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
+
+#include <lua.hpp>
+
+namespace {
+
+constexpr uint8_t kPendingList = 4;
+
+CGameSprite* ResolveCreature(CVasGame& game, int32_t id)
+{
+    CGameObject* object = nullptr;
+    if (id == -1 || game.m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
+        || object->GetObjectType() != CGameObject::kTypeCreature)
+        return nullptr;
+    return static_cast<CGameSprite*>(object);
+}
+
+void TakeCreature(CVasGame& game, CGameStateSnapshot& snapshot, int32_t id, uint8_t list)
+{
+    CGameSprite* creature = ResolveCreature(game, id);
+    if (!creature)
+        return;
+    CGameStateCreature entry;
+    entry.id = id;
+    entry.scriptName = creature->m_scriptName;
+    entry.position = creature->m_position;
+    entry.list = list;
+    entry.partySlot = game.GetPortraitSlot(id);
+    entry.inSearchMap = creature->m_bInSearchMap != 0;
+    entry.alive = creature->IsAlive() != 0;
+    entry.active = creature->IsActive();
+    snapshot.areaCreatures.push_back(entry);
+    if (entry.inSearchMap)
+        snapshot.footprintMarks += creature->m_area
+                                       ? creature->m_area->m_searchMap.CountFootprintCells(
+                                             SearchCellOfPoint(creature->m_position), creature->GetFootprintSize())
+                                       : 0;
+}
+
+} // namespace
+
+CGameStateSnapshot GameTakeStateSnapshot(CVasGame& game)
+{
+    CGameStateSnapshot snapshot;
+    if (CGameArea* area = game.GetVisibleArea()) {
+        snapshot.hasArea = true;
+        snapshot.areaName = area->m_resourceName.GetResRefStr();
+        snapshot.areaWidth = area->m_view.m_nAreaWidth;
+        snapshot.areaHeight = area->m_view.m_nAreaHeight;
+        const CPtrList* lists[] = {&area->m_frontList, &area->m_backList, &area->m_flightList, &area->m_underList};
+        for (uint8_t type = 0; type < 4; ++type) {
+            for (POSITION at = lists[type]->GetHeadPosition(); at;)
+                TakeCreature(game, snapshot, int32_t(intptr_t(lists[type]->GetNext(at))), type);
+            for (POSITION at = area->m_pendingAdd[type].GetHeadPosition(); at;)
+                TakeCreature(game, snapshot, int32_t(intptr_t(area->m_pendingAdd[type].GetNext(at))), kPendingList);
+        }
+        snapshot.searchMarks = area->m_searchMap.CountCreatureMarks();
+        const CPoint origin = area->m_view.GetViewPosition();
+        const CRect& rect = area->m_view.m_viewRect;
+        snapshot.view = CRect(origin.x, origin.y, origin.x + rect.Width(), origin.y + rect.Height());
+    }
+    for (int32_t index = 0; index <= game.m_objectRegistry.GetHighestIndex(); ++index) {
+        const CGameObject* object = CGameObjectRegistry::GetEntryObject(index);
+        if (object && object != CGameObjectRegistry::FreeMark() && object->GetObjectType() == CGameObject::kTypeCreature)
+            ++snapshot.registeredCreatures;
+    }
+    for (int slot = 0; slot < game.m_nCharacters && slot < CVasGame::kPartySlots; ++slot)
+        snapshot.partySlots.push_back(game.m_characterPortraits[slot]);
+    if (int32_t* ids = game.m_group.GetGroupList()) {
+        snapshot.selected.assign(ids, ids + game.m_group.GetCount());
+        delete[] ids;
+    }
+    return snapshot;
+}
+
+namespace {
+
+void SetInteger(lua_State* L, const char* key, lua_Integer value)
+{
+    lua_pushinteger(L, value);
+    lua_setfield(L, -2, key);
+}
+
+void PushIds(lua_State* L, const std::vector<int32_t>& ids)
+{
+    lua_createtable(L, int(ids.size()), 0);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        lua_pushinteger(L, ids[i]);
+        lua_rawseti(L, -2, int(i + 1));
+    }
+}
+
+} // namespace
+
+void GamePushStateSnapshot(lua_State* L, CVasGame* game)
+{
+    if (!game) {
+        lua_pushnil(L);
+        return;
+    }
+    const CGameStateSnapshot snapshot = GameTakeStateSnapshot(*game);
+    lua_createtable(L, 0, 12);
+    lua_pushboolean(L, snapshot.hasArea);
+    lua_setfield(L, -2, "hasArea");
+    lua_pushstring(L, snapshot.areaName.GetString());
+    lua_setfield(L, -2, "areaName");
+    SetInteger(L, "areaWidth", snapshot.areaWidth);
+    SetInteger(L, "areaHeight", snapshot.areaHeight);
+    lua_createtable(L, int(snapshot.areaCreatures.size()), 0);
+    for (size_t i = 0; i < snapshot.areaCreatures.size(); ++i) {
+        const CGameStateCreature& c = snapshot.areaCreatures[i];
+        lua_createtable(L, 0, 9);
+        SetInteger(L, "id", c.id);
+        lua_pushstring(L, c.scriptName.GetString());
+        lua_setfield(L, -2, "name");
+        SetInteger(L, "x", c.position.x);
+        SetInteger(L, "y", c.position.y);
+        SetInteger(L, "list", c.list);
+        SetInteger(L, "partySlot", c.partySlot);
+        lua_pushboolean(L, c.inSearchMap);
+        lua_setfield(L, -2, "inSearchMap");
+        lua_pushboolean(L, c.alive);
+        lua_setfield(L, -2, "alive");
+        lua_pushboolean(L, c.active);
+        lua_setfield(L, -2, "active");
+        lua_rawseti(L, -2, int(i + 1));
+    }
+    lua_setfield(L, -2, "areaCreatures");
+    SetInteger(L, "registeredCreatures", snapshot.registeredCreatures);
+    PushIds(L, snapshot.partySlots);
+    lua_setfield(L, -2, "partySlots");
+    PushIds(L, snapshot.selected);
+    lua_setfield(L, -2, "selected");
+    SetInteger(L, "searchMarks", snapshot.searchMarks);
+    SetInteger(L, "footprintMarks", snapshot.footprintMarks);
+    lua_createtable(L, 0, 4);
+    SetInteger(L, "x", snapshot.view.left);
+    SetInteger(L, "y", snapshot.view.top);
+    SetInteger(L, "width", snapshot.view.Width());
+    SetInteger(L, "height", snapshot.view.Height());
+    lua_setfield(L, -2, "view");
+}

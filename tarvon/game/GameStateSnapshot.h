@@ -1,0 +1,55 @@
+#pragma once
+// The whole state a play test checks after each step, taken from the live
+// game in one pass: the creatures of the visible area (its four draw lists
+// and what waits to enter them), the creatures the object registry holds,
+// the party's portrait slots, the selection, the search map's creature
+// counters and the area view. The sample's scenario reads it through
+// Vastrium_GetGameState; the game's own tests read the same snapshot.
+
+#include "pellix/base/CString.h"
+#include "pellix/base/CRect.h"
+
+#include <cstdint>
+#include <vector>
+
+class CVasGame;
+struct lua_State;
+
+struct CGameStateCreature {
+    int32_t id = -1;
+    CString scriptName;
+    CPoint position;
+    // The draw list that holds it (0 front, 1 back, 2 flight, 3 under), or
+    // 4 while it waits to enter one.
+    uint8_t list = 0;
+    // Its portrait slot, -1 outside the party.
+    int32_t partySlot = -1;
+    bool inSearchMap = false;
+    bool alive = true;
+    bool active = true;
+};
+
+struct CGameStateSnapshot {
+    bool hasArea = false;
+    CString areaName;
+    int32_t areaWidth = 0, areaHeight = 0;
+    // Every id of the visible area's lists and pending adds, once per entry
+    // (an id entered twice appears twice).
+    std::vector<CGameStateCreature> areaCreatures;
+    // Creatures registered anywhere in the game.
+    int32_t registeredCreatures = 0;
+    // The portrait slots in order, as many as the party has members.
+    std::vector<int32_t> partySlots;
+    std::vector<int32_t> selected;
+    // The creature counters summed over the search map's cells, and what
+    // the creatures that say they stand in it should have put there.
+    int32_t searchMarks = 0;
+    int32_t footprintMarks = 0;
+    // The view's position and size in world pixels.
+    CRect view;
+};
+
+CGameStateSnapshot GameTakeStateSnapshot(CVasGame& game);
+// The snapshot as a Lua table (field names as the members, positions as
+// x and y); nil without a game.
+void GamePushStateSnapshot(lua_State* L, CVasGame* game);
