@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <cctype>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -188,9 +190,18 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     for (const char* step : {"the new game", "the walk through the doorway", "the walk onto the Villager",
                              "the walk past the Fisher", "Escape", "Escape again", "the rest", "the load",
                              "the second load", "the load of the second cycle"})
-        EXPECT_EQ(game.LinesWith(std::string("SCENARIO: invariants hold after ") + step).size(),
-                  std::string(step) == "the rest" ? 2u : 1u)
-            << step << "\n" << game.Log();
+    {
+        // Step names are prefixes of one another ("Escape", "Escape again"):
+        // a line counts for the step it ends with.
+        const std::string head = std::string("SCENARIO: invariants hold after ") + step;
+        size_t count = 0;
+        for (std::string line : game.LinesWith(head)) {
+            while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+                line.pop_back();
+            count += line.size() >= head.size() && line.compare(line.size() - head.size(), head.size(), head) == 0;
+        }
+        EXPECT_EQ(count, std::string(step) == "the rest" ? 2u : 1u) << step << "\n" << game.Log();
+    }
 
     // The script confirms the quit itself: "Yes" shuts the game down.
     EXPECT_EQ(game.Wait(kExitTimeoutMs), 0) << game.Log();

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -105,6 +106,8 @@ protected:
         m_game = m_app->m_pGame;
         m_gl = std::make_unique<GLContext>(256, 256);
         ASSERT_TRUE(m_gl->Ok());
+        // The screen sizes are the program's; later tests get them back.
+        m_savedScreen = {VidVirtualWidth(), VidVirtualHeight(), VidDrawableWidth(), VidDrawableHeight()};
         ASSERT_TRUE(StartDrawLayer(256, 256, 256, 256));
         datakit::CreatureFile file;
         file.colors = {0, 0, 9, 3, 0, 0, 0};
@@ -119,6 +122,10 @@ protected:
     {
         m_game->m_characterPortraits[0] = -1;
         m_game->m_nCharacters = 0;
+        if (m_savedScreen[0] > 0) {
+            VidSetVirtualScreenSize(m_savedScreen[0], m_savedScreen[1]);
+            VidSetDrawableSize(m_savedScreen[2], m_savedScreen[3]);
+        }
         m_gl.reset();
         TarvonAppTest::TearDown();
     }
@@ -135,6 +142,7 @@ protected:
     CVasGame* m_game = nullptr;
     CGameSprite* m_member = nullptr;
     std::unique_ptr<GLContext> m_gl;
+    std::array<int, 4> m_savedScreen{};
 };
 
 TEST_F(CharacterDrawingTest, TheSwatchSitsCentredWhenPressedAndOffsetOtherwise)

@@ -713,6 +713,9 @@ TEST_F(SaveGameTest, AfterQuickLoadsAClickOnAMemberSelectsItAlone)
     Character(0)->JumpToPoint(CPoint(16, 20), 0);
     // Both near the view's corner, in the smallest window the tests open.
     Character(1)->JumpToPoint(CPoint(56, 68), 0);
+    // Earlier tests of the program may have left the view elsewhere; the
+    // save keeps it, so the members stay in view after each load.
+    Character(0)->m_area->m_view.SetViewPosition(0, 0, false);
     press('s');
     ASSERT_TRUE(fs::exists(SaveFolder("Quick") / "TARVON.SAV"));
 
@@ -731,7 +734,12 @@ TEST_F(SaveGameTest, AfterQuickLoadsAClickOnAMemberSelectsItAlone)
                 ASSERT_NE(member, nullptr);
                 ASSERT_NE(other, nullptr);
                 EXPECT_TRUE(member->IsOver(member->m_position)) << slot;
-                ASSERT_TRUE(member->m_area->m_view.m_screenRect.PtInRect(window(member))) << slot;
+                ASSERT_TRUE(member->m_area->m_view.m_screenRect.PtInRect(window(member)))
+                    << slot << " at " << window(member).x << "," << window(member).y << " in "
+                    << member->m_area->m_view.m_screenRect.left << "," << member->m_area->m_view.m_screenRect.top << "-"
+                    << member->m_area->m_view.m_screenRect.right << "," << member->m_area->m_view.m_screenRect.bottom
+                    << " view " << member->m_area->m_view.GetViewPosition().x << ","
+                    << member->m_area->m_view.GetViewPosition().y;
                 ASSERT_TRUE(member->m_area->m_view.m_screenRect.PtInRect(window(other))) << slot;
                 // The pointer rests on the other member; the click comes
                 // with no move before it.
