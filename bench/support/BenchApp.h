@@ -13,7 +13,8 @@
 
 #include <cstdlib>
 
-inline CTarvonPellix* BenchStartApp(const char* install, const char* home, bool scanOverrides)
+// Headless, with the roots set: the application object before its engines.
+inline CTarvonPellix* BenchMakeApp(const char* install, const char* home)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -22,7 +23,12 @@ inline CTarvonPellix* BenchStartApp(const char* install, const char* home, bool 
     InitLuaState();
     SDL_InitSubSystem(SDL_INIT_EVENTS);
     dimmSetRootPaths(install, home);
-    auto* app = new CTarvonPellix(0, nullptr);
+    return new CTarvonPellix(0, nullptr);
+}
+
+inline CTarvonPellix* BenchStartApp(const char* install, const char* home, bool scanOverrides)
+{
+    auto* app = BenchMakeApp(install, home);
     app->InitEngines();
     if (scanOverrides) {
         dimmBuildOverrideList();
@@ -37,14 +43,7 @@ inline CTarvonPellix* BenchStartApp(const char* install, const char* home, bool 
 // there.
 inline CTarvonPellix* BenchStartAppOverData(const char* install, const char* home)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    PlatformSetLibraryDirectory(install);
-    InitLuaState();
-    SDL_InitSubSystem(SDL_INIT_EVENTS);
-    dimmSetRootPaths(install, home);
-    auto* app = new CTarvonPellix(0, nullptr);
+    auto* app = BenchMakeApp(install, home);
     dimmBuildOverrideList();
     dimmScanOverrides("*", "*");
     app->InitEngines();
