@@ -66,14 +66,6 @@ CRect ScreenRect()
 // animation lies on the ground goes to the back list; any other, dead or
 // alive, to the list its animation gives (a flyer's own list holds no
 // footprint, so none is left behind where it starts).
-uint8_t ActorDrawList(const CGameSprite& creature)
-{
-    const CGameAnimationType* animation = creature.m_pAnimation;
-    if ((creature.m_derivedState & CGameSprite::kStateDead) != 0 && animation && animation->CanLieDown())
-        return DRAW_LIST_BACK;
-    return animation ? animation->GetListType() : uint8_t(DRAW_LIST_FRONT);
-}
-
 } // namespace
 
 void CGameArea::ReportProgress(int32_t amount, int32_t restart)
@@ -258,7 +250,7 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
         if (creatureName.GetResRef()[0] == '*' && actor.m_nameLetter != 0)
             creature->m_nameFirstLetter = char(actor.m_nameLetter);
         creature->m_creatureFlags &= ~CGameSprite::kFlagWaitingMove;
-        creature->AddToArea(this, CPoint(actor.m_x, actor.m_y), 0, ActorDrawList(*creature));
+        creature->AddToArea(this, CPoint(actor.m_x, actor.m_y), 0, creature->GetEntryListType());
         creature->ReadActorRecord(actor);
         const uint8_t ea = creature->m_typeBytes[0];
         if (ea < 16 && ea != 3)

@@ -31,7 +31,8 @@ void PutU16(std::vector<uint8_t>& out, uint16_t value)
 CGameContainer::CGameContainer(CGameArea* pArea, const CAreaFileContainer& record, const CAreaFileVertex* pVertices,
                                uint32_t nVertices, const CAreaFileItem* pItems, uint32_t nItems)
 {
-    (void)pArea;
+    if (pArea)
+        m_homeArea = pArea->m_resourceName;
     m_type = kTypeContainer;
     m_scriptName = AreaFileName(record.m_name);
     const CRect box = AreaFileContainerBox(record);
@@ -63,7 +64,8 @@ CGameContainer::CGameContainer(CGameArea* pArea, const CAreaFileContainer& recor
 
 CGameContainer::CGameContainer(CGameArea* pArea, const CRect& box)
 {
-    (void)pArea;
+    if (pArea)
+        m_homeArea = pArea->m_resourceName;
     m_type = kTypeContainer;
     m_box = box;
     m_containerType = kTypePile;
@@ -206,7 +208,7 @@ std::vector<uint8_t> CGameContainer::MarshalObject() const
     Marshal(record, arrays);
     record.m_kept80 = 0;
     record.m_kept84 = 0;
-    const CString area = m_area ? m_area->m_resourceName.GetResRefStr() : CString("");
+    const CString area = (m_area ? m_area->m_resourceName : m_homeArea).GetResRefStr();
     const uint8_t n = uint8_t(std::min(area.GetLength(), 255));
     std::vector<uint8_t> out;
     out.push_back(n);

@@ -124,6 +124,9 @@ public:
     int32_t GetPolygonCount() const { return int32_t(m_outline.size()); }
 
     CString m_scriptName;
+    // The area it was made for: a container is announced to the other
+    // machines when it is registered, before it enters that area.
+    CResRef m_homeArea;
     // Right and bottom exclusive.
     CRect m_box;
     std::vector<CPoint> m_outline;

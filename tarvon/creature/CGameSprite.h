@@ -885,6 +885,9 @@ public:
     // global while its delete-on-leave flag is set; the flag is 0 until
     // construction from a file sets it, as the area load does.
     void AddToArea(CGameArea* area, const CPoint& point, int32_t height, uint8_t listType) override;
+    // The draw list it enters an area in: the back list when dead and
+    // able to lie down, else its animation's list.
+    uint8_t GetEntryListType() const;
     void RemoveFromArea() override;
     // Another machine's creature placed straight into the list position it
     // has there (no pending queue), and taken out before a fresh copy comes

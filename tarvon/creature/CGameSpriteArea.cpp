@@ -242,6 +242,13 @@ void CGameSprite::EnterAreaSteps(uint8_t listType, bool placement)
     m_bStatsChanged = 1;
 }
 
+uint8_t CGameSprite::GetEntryListType() const
+{
+    if ((m_derivedState & kStateDead) != 0 && m_pAnimation && m_pAnimation->CanLieDown())
+        return DRAW_LIST_BACK;
+    return m_pAnimation ? m_pAnimation->GetListType() : uint8_t(DRAW_LIST_FRONT);
+}
+
 std::vector<uint8_t> CGameSprite::BuildAnnounceData() const
 {
     std::vector<uint8_t> data;

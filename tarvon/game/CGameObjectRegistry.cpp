@@ -1,6 +1,7 @@
 #include "tarvon/game/CGameObjectRegistry.h"
 
 #include "pellix/base/PellixLog.h"
+#include "tarvon/area/CGameContainer.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CGameMessenger.h"
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 // Every entry starts free, before any game object can be made.
 CGameObjectRegistry::State::State()
@@ -176,10 +178,12 @@ void CGameObjectRegistry::RegisterInSession(uint32_t id, CGameObject* object)
     map.AddLocal(local, id);
     object->m_controllerPlayer = int32_t(local);
     object->m_controllerObjectId = int32_t(id);
-    // A container's contents travel with its announcement; containers carry
-    // no packed contents yet.
-    if (object->GetObjectType() == CGameObject::kTypeContainer && messenger)
-        messenger->SendObjectAdd(id, CGameObject::kTypeContainer, nullptr, 0);
+    // A container's contents travel with its announcement.
+    if (object->GetObjectType() != CGameObject::kTypeContainer || !messenger)
+        return;
+    const auto* container = dynamic_cast<const CGameContainer*>(object);
+    const std::vector<uint8_t> data = container ? container->MarshalObject() : std::vector<uint8_t>();
+    messenger->SendObjectAdd(id, CGameObject::kTypeContainer, data.data(), uint32_t(data.size()));
 }
 
 uint8_t CGameObjectRegistry::Delete(uint32_t id)

@@ -67,8 +67,7 @@ void CGameMessenger::SendObjectDelete(uint32_t nObjectId)
     if (uint32_t(object->m_controllerPlayer) != m_pNetwork->GetLocalPlayerID() || m_pNetwork->GetPlayerID(0) == 0)
         return;
     if (m_pNetwork->IsHosting()) {
-        game->m_remoteObjects.QueueRemoval(uint32_t(object->m_controllerPlayer),
-                                           uint32_t(object->m_controllerObjectId));
+        DeleteObjectOnHost(nObjectId);
         return;
     }
     uint8_t payload[8];

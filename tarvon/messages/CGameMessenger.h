@@ -181,6 +181,18 @@ public:
     bool OnTakeObjectControl(int senderSlot, const uint8_t* frame, uint32_t length);
     // Host: hands the objects of the players who left to itself.
     void ProcessDepartedPlayers();
+    // Objects made and deleted during play on another machine
+    // (CGameMessengerObjectAdd.cpp). 'O','A': builds the announced creature
+    // or container in its loaded area and maps the sender's pair to it,
+    // once per pair, without announcing it back.
+    bool OnObjectAdd(int senderSlot, const uint8_t* frame, uint32_t length);
+    // 'O','d' on the host: the sender deleted an object it controls.
+    bool OnObjectDelete(int senderSlot, const uint8_t* frame, uint32_t length);
+    // 'O','D' on a client: the host lists the pairs deleted everywhere.
+    bool OnObjectDeletes(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Host: queues the pair of a deleted object for 'O','D' and, unless the
+    // host controls it (its own code deletes it), deletes the local copy.
+    void DeleteObjectOnHost(int32_t objectId);
     // Item moves with places other machines control
     // (CGameMessengerItemSwap.cpp). 'I','R' asks the controller of an object
     // to move an item between the hand and one of its places ('G'
