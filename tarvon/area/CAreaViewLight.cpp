@@ -237,8 +237,7 @@ void CAreaView::InvalidateOverlayTiles()
         return;
     for (int32_t layer = 1; layer < LAYERS; ++layer)
         if (CAreaTileSet* set = m_tileSets[layer])
-            for (int32_t i = 0; i < set->m_nTiles; ++i)
-                set->ClearUploaded(i);
+            set->InvalidateTiles();
 }
 
 void CAreaView::AIUpdate()

@@ -358,7 +358,7 @@ void CGameArea::AIUpdate()
     // fade is drawn yet, so it counts as complete.
     if (visible && worldScreen && worldScreen->IsHighlightActive() && !game->m_bCutSceneMode &&
         CTarvonPellix::IsTouchUI()) {
-        game->ShowVisibleCreatureTooltips();
+        game->ShowHealthTextsInView(1);
         worldScreen->m_nHighlightState = 3;
     }
 }

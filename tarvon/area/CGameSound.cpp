@@ -42,7 +42,7 @@ CGameSound::CGameSound(const CAreaFileSound& record) : m_record(record)
 {
     m_type = OBJECT_SOUND;
     m_hourMask = EffectiveHourMask(record.m_schedule);
-    m_record.m_volume = std::min<uint16_t>(m_record.m_volume, 100);
+    m_record.m_volume = AreaFileSoundVolume(m_record);
     if (m_record.m_soundCount == 1 && (m_record.m_flags & kLooping)) {
         m_pLoop = new CSound;
         CVasGame* game = GameGetGame();

@@ -41,7 +41,7 @@ CGameStatic::CGameStatic(const CAreaFileStatic& record) : m_record(record)
 {
     m_type = OBJECT_STATIC;
     m_height = record.m_height;
-    m_loopChance = record.m_playChance == 0 ? 100 : record.m_playChance;
+    m_loopChance = AreaFileStaticPlayChance(record);
     if ((record.m_flags & kVideo) && (record.m_flags & kEveryTick))
         m_updateMask = 0;
 }
@@ -50,7 +50,7 @@ CGameStatic* CGameStatic::Create(CGameArea* pArea, const CAreaFileStatic& record
 {
     auto* animation = new CGameStatic(record);
     // It stands at y + height and is written back where it was read.
-    if (!Place(animation, pArea, CPoint(record.m_x, record.m_y + record.m_height), record.m_height,
+    if (!Place(animation, pArea, CPoint(record.m_x, AreaFileStaticStandY(record)), record.m_height,
                ListOf(record.m_flags)))
         return nullptr;
     animation->TryStart(false);

@@ -33,8 +33,8 @@ CGameTrigger::CGameTrigger(const CAreaFileRegion& record, const CAreaFileVertex*
 {
     m_type = kTypeRegion;
     m_triggerType = int16_t(record.m_type);
-    m_rBounding = CRect(record.m_boxLeft, record.m_boxTop, record.m_boxRight + 1, record.m_boxBottom + 1);
-    m_cursorType = int32_t(record.m_cursor) == kCursorStored ? kCursorShown : int32_t(record.m_cursor);
+    m_rBounding = AreaFileRegionBox(record);
+    m_cursorType = int32_t(AreaFileRegionCursor(record));
     m_newArea = CResRef(record.m_destArea);
     std::memcpy(m_newEntryPoint, record.m_destEntrance, sizeof m_newEntryPoint);
     m_flags = record.m_flags;
@@ -86,10 +86,7 @@ CGameTrigger* CGameTrigger::Create(CGameArea* pArea, const CAreaFileRegion& reco
 void CGameTrigger::Marshal(CAreaFileRegion& record, std::vector<CAreaFileVertex>& outline) const
 {
     std::memset(&record, 0, sizeof record);
-    record.m_boxLeft = int16_t(m_rBounding.left);
-    record.m_boxTop = int16_t(m_rBounding.top);
-    record.m_boxRight = int16_t(m_rBounding.right - 1);
-    record.m_boxBottom = int16_t(m_rBounding.bottom - 1);
+    AreaFileSetRegionBox(record, m_rBounding);
     const CPoint alternative = m_triggerType == kInfo && (m_flags & kUsePoint) ? m_usePoint : m_position;
     record.m_useX = int16_t(alternative.x);
     record.m_useY = int16_t(alternative.y);

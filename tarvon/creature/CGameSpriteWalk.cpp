@@ -14,6 +14,7 @@
 #include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/script/ScriptStrings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -359,7 +360,7 @@ void CGameSprite::WalkStep()
         CAreaSearchMap& map = m_area->m_searchMap;
         CVasGame* game = Game();
         const bool partyMember = game != nullptr && game->GetPortraitSlot(m_id) != -1;
-        const int32_t n = std::max(std::abs(newCell.x - oldCell.x), std::abs(newCell.y - oldCell.y));
+        const int32_t n = GetChebyshevDistance(newCell, oldCell);
         if (m_bInSearchMap)
             MarkFootprint(oldCell, false);
         // Creatures that may be pushed count as occupying their cells too,

@@ -344,6 +344,7 @@ public:
     // arena add-on) and the play time from a game-file image; false when the
     // image does not hold them.
     static bool ReadSaveGameHeader(CSaveGameInfo& info, const uint8_t* data, uint32_t size, int32_t missionPackQES);
+    CString ChapterText(int32_t chapter) const;
 
     // Saved party locations (CVasGameLocations.cpp): list 2 with second set,
     // else list 1, one record per resolving member in portrait order, all
@@ -737,9 +738,6 @@ public:
     CObject* m_groupSlots[kGroupSlots] = {};
     int32_t m_bDeathmatch = 0;
     int32_t m_bCutSceneMode = 0;
-    // The tooltips of the creatures in view while objects are highlighted;
-    // nothing is shown yet (the world screen's tooltips are not built).
-    void ShowVisibleCreatureTooltips() {}
     // Set while objects are registered on behalf of another machine, and
     // while a received creature update is applied: such creatures are not
     // announced again. The second switch lets an announcement through

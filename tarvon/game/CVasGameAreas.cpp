@@ -391,8 +391,7 @@ void CVasGame::EnterStartArea(int32_t progressShown)
             continue;
         auto* creature = static_cast<CGameSprite*>(object);
         if (i == 0 && m_nReputation <= -10)
-            // Whole points in tenths, held within 1 to 20.
-            m_nReputation = int16_t(std::clamp(10 * int(m_ruleTables.GetStartingReputation(creature->GetAIType().m_alignment)), 10, 200));
+            SetReputation(m_ruleTables.GetStartingReputation(creature->GetAIType().m_alignment), 1);
         if (!m_bNewGameStart)
             creature->m_baseStats.m_gold = 0;
         if (creature->m_position.x != -1 || creature->m_position.y != -1)

@@ -14,6 +14,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -81,6 +82,16 @@ CString SaveSlotName(const CString& name)
     return name;
 }
 
+// The first text of the chapter's text table, for a save's description.
+CString CVasGame::ChapterText(int32_t chapter) const
+{
+    CString table;
+    table.Format("CHPTXT%d", chapter);
+    CResRef sound;
+    std::unique_ptr<CList<uint32_t, uint32_t>> texts(m_ruleTables.GetChapterTextList(table, 1, 2, 10, sound));
+    return texts && !texts->IsEmpty() ? FetchText(texts->GetHead()) : CString();
+}
+
 CSaveGameInfo* CVasGame::ReadSaveGameInfo(const CString& name, const CString& folderPath, bool pathAsFileName) const
 {
     auto* info = new CSaveGameInfo;
@@ -105,6 +116,8 @@ CSaveGameInfo* CVasGame::ReadSaveGameInfo(const CString& name, const CString& fo
         if (!ReadSaveGameHeader(*info, data, size, m_bMissionPackQES))
             PellixLog("Saved game %s: its game file does not hold its party and variables; no description\n",
                       name.GetString());
+        else if (!m_bMissionPackQES)
+            info->m_chapterText = ChapterText(info->m_nChapter);
     }
 
     info->m_screenshot.LoadFromFile((folderPath + "/Tarvon.BMP").GetString(), -1, false);

@@ -364,18 +364,6 @@ namespace {
 constexpr uint32_t kTravelProgressTotalHost = 11000000;
 constexpr int16_t kSessionFormation = 6;
 
-const CAreaFileEntrance* FindEntrance(CGameArea* area, const CString& name)
-{
-    for (POSITION pos = area->m_entryPoints.GetHeadPosition(); pos;) {
-        const auto* entrance = static_cast<const CAreaFileEntrance*>(area->m_entryPoints.GetNext(pos));
-        char text[33] = {};
-        std::memcpy(text, entrance->m_name, 32);
-        if (name.CompareNoCase(text) == 0)
-            return entrance;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void CVasGame::TravelInSession(int32_t creatureId, int32_t transitionId, const CString& area)
@@ -429,16 +417,16 @@ void CVasGame::TravelInSession(int32_t creatureId, int32_t transitionId, const C
     if (host)
         ServeAreaFileRequests();
     CGameArea* newArea = LoadArea(CString(destination), 255, 0, 1);
-    const CAreaFileEntrance* entrance = newArea ? FindEntrance(newArea, CString(entranceName)) : nullptr;
-    if (!entrance) {
+    CPoint entryPoint;
+    uint16_t entryFacing = 0;
+    if (!newArea || !newArea->GetEntryPoint(CString(entranceName), entryPoint, entryFacing)) {
         stop();
         return;
     }
     // 8. The party this machine controls stands in formation around the
     // entrance, facing its way.
-    const CPoint entryPoint(entrance->m_x, entrance->m_y);
-    const CPoint entryCell(entrance->m_x / 16, entrance->m_y / 12);
-    const int32_t facing = int32_t(entrance->m_facing);
+    const CPoint entryCell(entryPoint.x / 16, entryPoint.y / 12);
+    const int32_t facing = int32_t(entryFacing);
     const int32_t heading = ((facing * 360 + 2880) / 16) % 360;
     std::unique_ptr<CPoint[]> offsets(
         m_group.GetFormationOffsets(GameInSession() ? kSessionFormation : m_nCurrentFormation, heading, 1));

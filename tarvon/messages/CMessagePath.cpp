@@ -10,6 +10,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/script/ScriptStrings.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -139,7 +140,7 @@ void CMessageSetPath::Run()
         // nothing.
         const CPoint walking = PathEnd(creature->m_pPath, creature->m_nPathNodes, creature->m_destination);
         const CPoint asked = PathEnd(m_pPath, m_nPathNodes, m_destination);
-        if (std::max(std::abs(walking.x - asked.x), std::abs(walking.y - asked.y)) <= 1)
+        if (GetChebyshevDistance(walking, asked) <= 1)
             return;
     }
     const CPoint start = CellOfNode(m_startCell);

@@ -47,6 +47,9 @@ protected:
                                      .Row("7", {"8", "0", "0"})
                                      .Row("8", {"9", "0", "0"})
                                      .Build());
+        // Chapter 3's text table: a description shows its first text.
+        Override("CHPTXT3.2DA", datakit::TwoDAWriter().Columns({"0", "1"}).Row("SWITCH", {"DEFAULT", "DEFAULT"})
+                                    .Row("DEFAULT", {"5", "6"}).Build());
         Override("CAMPAIGN.2DA", datakit::TwoDAWriter().Columns({"SAVE_DIR"}).Row("NORTH", {"northsave"}).Build());
         MakeWithEngines();
         m_game = m_app->m_pGame;
@@ -245,6 +248,7 @@ TEST_F(SaveFoldersTest, ADescriptionReadsTheFirstMemberTheChapterAndTheTime)
 
     std::unique_ptr<CSaveGameInfo> info(m_game->ReadSaveGameInfo("000000007-Journey", folder, false));
     ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->m_chapterText, "Four"); // the first text of CHPTXT3
     EXPECT_EQ(info->m_fileName, "000000007-Journey");
     EXPECT_EQ(info->m_slotName, "Journey");
     EXPECT_EQ(info->m_characterName, "QuickSave"); // text 2 of the table
