@@ -631,6 +631,19 @@ TEST_F(CGameEffectDataTest, TheEffectSoundPlaysAtTheTarget)
     EXPECT_NE(CRes::Demand(wave), nullptr);
     EXPECT_EQ(wave->m_bParsed, 1);
     mixer.StopChannel(14);
+    EXPECT_EQ(mixer.IsChannelBusy(14), 0);
+
+    // With the play-here flag the message is run on this machine too and
+    // plays the sound at its target.
+    auto* message = new CMessagePlaySoundRef(CResRef("EFFSND"), 1, target->m_id, target->m_id);
+    message->m_channel = 14;
+    EXPECT_EQ(message->GetRoutingClass(), 4);
+    EXPECT_EQ(CMessagePlaySoundRef(CResRef("EFFSND"), 0, 1, 1).GetRoutingClass(), 5);
+    m_app->m_router.PostMessage(message, 0);
+    ASSERT_EQ(Queued<CMessagePlaySoundRef>().size(), 1u);
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(mixer.IsChannelBusy(14), 1);
+    mixer.StopChannel(14);
     SoundSetMixer(nullptr);
 }
 
