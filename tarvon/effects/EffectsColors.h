@@ -23,7 +23,17 @@ TARVON_EFFECT_CLASS(CGameEffectVisualSpellHit) // 141
 TARVON_EFFECT_CLASS(CGameEffectPortraitIcon) // 142
 TARVON_EFFECT_CLASS(CGameEffectImmunityToPortraitIcon) // 169
 TARVON_EFFECT_CLASS(CGameEffectDamageVisualEffect) // 170
-TARVON_EFFECT_CLASS(CGameEffectPlaySound) // 174
+// Plays its resource at the creature once, here and for the other players.
+class CGameEffectPlaySound : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectPlaySound)
+    static constexpr int32_t kOpcode = 174;
+    int32_t ApplyEffect(CGameSprite* target) override
+    {
+        PlayEffectSound(m_res, target);
+        m_done = 1;
+        return 1;
+    }
+};
 TARVON_EFFECT_CLASS(CGameEffectVisualEffect) // 215
 TARVON_EFFECT_CLASS(CGameEffectRemovePortraitIcon) // 240
 TARVON_EFFECT_CLASS(CGameEffectImmunityToDisplayString) // 267

@@ -7,6 +7,7 @@
 #include "pellix/sound/SoundServices.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/effects/EffectFile.h"
+#include "tarvon/effects/EffectsColors.h"
 #include "tarvon/effects/EffectsHitPoints.h"
 #include "tarvon/effects/EffectsScriptWorld.h"
 #include "tarvon/effects/EffectsSummoning.h"
@@ -601,8 +602,23 @@ TEST_F(CGameEffectDataTest, TheEffectSoundPlaysAtTheTarget)
     Place(*target, area, CPoint(24, 18));
     Rescan();
 
+    // The play-sound effect, stepped in the creature's list, plays its
+    // resource once and leaves.
+    uint8_t record[CItemEffectRecord::kSize];
+    CItemEffectRecord::InitForOpcode(record, CGameEffectPlaySound::kOpcode);
+    std::memcpy(record + 0x14, "effsnd", 6);
+    record[0x0C] = 1; // permanent: applied on the first pass
+    target->AddEffect(CGameEffect::CreateFromItemEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1), 1, 0, 0);
+    ASSERT_EQ(target->m_timedEffectList.GetCount(), 1);
+    uint32_t posted = m_app->m_router.GetPostedCount();
+    target->m_timedEffectList.ProcessEffects(target);
+    EXPECT_EQ(target->m_timedEffectList.GetCount(), 0);
+    EXPECT_EQ(m_app->m_router.GetPostedCount(), posted + 1);
+    EXPECT_EQ(mixer.IsChannelBusy(14), 1);
+    mixer.StopChannel(14);
+
     CGameEffect effect(174, 0, 0);
-    const uint32_t posted = m_app->m_router.GetPostedCount();
+    posted = m_app->m_router.GetPostedCount();
     effect.PlayEffectSound(CResRef("EFFSND"), target);
     // Posted for the other players only: nothing is queued here.
     EXPECT_EQ(m_app->m_router.GetPostedCount(), posted + 1);
