@@ -714,4 +714,32 @@ TEST_F(CGameEffectDataTest, ALocalVariableEffectKeepsItsFieldsThroughTheCreature
     EXPECT_EQ(StoredBytes(*back), stored);
 }
 
+TEST_F(CGameEffectDataTest, MatchesTargetClassOfADualClassedCreature)
+{
+    // A fighter who became a mage: while the mage level has not passed the
+    // fighter level the first class is inactive and the current one counts.
+    datakit::CreatureFile file;
+    file.klass = 7;
+    file.flags = 0x8;
+    file.levels = {3, 3, 0};
+    CGameSprite* dual = Build(file);
+    ASSERT_NE(dual, nullptr);
+    file.flags = 0;
+    CGameSprite* multi = Build(file);
+    ASSERT_NE(multi, nullptr);
+    ASSERT_EQ(dual->GetAIType().m_instance, dual->m_id);
+
+    struct Case {
+        int32_t param1;
+        bool dual;
+        bool multi;
+    };
+    const Case cases[] = {{0, true, true}, {1, true, false}, {2, false, false}, {7, false, true}, {202, true, true}};
+    for (const Case& c : cases) {
+        CGameEffect effect(55, c.param1, 0);
+        EXPECT_EQ(effect.MatchesTargetClass(dual->GetAIType()), c.dual) << c.param1;
+        EXPECT_EQ(effect.MatchesTargetClass(multi->GetAIType()), c.multi) << c.param1;
+    }
+}
+
 } // namespace

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -237,7 +238,11 @@ TEST(CGameEffectTest, CopiesKeepTheirClassAndRecord)
         {331, typeid(CGameEffectRandomSummon)}, {127, typeid(CGameEffectRandomSummon)},
         {218, typeid(CGameEffectStoneSkins)},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // And one class of every family, checked against its own class.
+    for (uint16_t opcode : {96, 13, 39, 25, 7, 53, 187, 151, 146, 206, 58, 232, 122, 124, 338, 126, 32, 17})
+        all.push_back({opcode, typeid(void)});
+    for (const Case& c : all) {
         for (uint32_t param2 : {0u, 1u}) {
             CItemEffectRecord record = Record(c.opcode);
             record.m_dWFlags = param2;
@@ -258,7 +263,10 @@ TEST(CGameEffectTest, CopiesKeepTheirClassAndRecord)
             effect->m_compareIdAndResrefOnly = 1;
             const std::unique_ptr<CGameEffect> copy(effect->Copy());
             ASSERT_NE(copy, nullptr);
-            EXPECT_EQ(typeid(*copy), c.type) << c.opcode;
+            EXPECT_EQ(typeid(*copy), typeid(*effect)) << c.opcode;
+            if (c.type != typeid(void)) {
+                EXPECT_EQ(typeid(*copy), c.type) << c.opcode;
+            }
             EXPECT_EQ(Bytes(*copy), Bytes(*effect)) << c.opcode;
             EXPECT_EQ(copy->m_sourceId, 77);
             EXPECT_EQ(copy->m_done + copy->m_bRecompute + copy->m_compareIdOnly + copy->m_compareIdAndResrefOnly, 0);
