@@ -453,6 +453,7 @@ TEST_F(CGameEffectDataTest, TheFactoryMakesTheClassOfEveryOpcode)
         e.diceCount = 2;
         e.diceSize = opcode == 17 ? 0xFFFFFFFF : 6;
         e.param2 = opcode == 218 ? 1 : 0;
+        e.duration = 1000 + opcode; // the 32 bits at 0x0E
         ability.effects.push_back(e);
     }
     for (uint16_t opcode : {uint16_t(368), uint16_t(65535), uint16_t(218)}) {
@@ -480,6 +481,9 @@ TEST_F(CGameEffectDataTest, TheFactoryMakesTheClassOfEveryOpcode)
         EXPECT_EQ(ClassName(*effect), expected) << opcode;
         EXPECT_EQ(effect->m_effectId, int32_t(opcode));
         EXPECT_EQ(effect->m_timeApplied, 123456u) << opcode;
+        if (i < 368) {
+            EXPECT_EQ(effect->m_duration, 1000 + opcode);
+        }
         EXPECT_EQ(effect->m_originatorId, -1);
         // Dice stay dice for 12, 17, 18, 331, 333 and for 218 with param2;
         // every other class takes them as levels.
