@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Exercise(*effect);
     }
     uint8_t raw[CItemEffectRecord::kSize] = {};
-    std::memcpy(raw, bytes.data(), std::min(bytes.size(), sizeof raw));
+    if (!bytes.empty())
+        std::memcpy(raw, bytes.data(), std::min(bytes.size(), sizeof raw));
     for (uint32_t opcode = 0; opcode <= uint32_t(CGameEffect::kLastOpcode) + 1; ++opcode) {
         raw[0] = uint8_t(opcode);
         raw[1] = uint8_t(opcode >> 8);
