@@ -97,5 +97,13 @@ bool CResWorldMap::Parse(void* pData)
 
 bool CResEffect::Parse(void* pData)
 {
-    return Check(*this, pData, "EFF ", kEffectVersions, "EFF V2.0");
+    if (!Check(*this, pData, "EFF ", kEffectVersions, "EFF V2.0"))
+        return false;
+    // The signature covers 8 bytes; the one effect record follows it and is
+    // read whole, so shorter data is refused like data of another kind.
+    if (m_nSize < 272) {
+        PellixLog("%s refused: %d bytes is shorter than the 272-byte effect file", GetLabel().c_str(), m_nSize);
+        return false;
+    }
+    return true;
 }

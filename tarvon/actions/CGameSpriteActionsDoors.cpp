@@ -6,6 +6,7 @@
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/area/CGameDoor.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/effects/EffectReach.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageActions.h"
@@ -19,7 +20,7 @@
 namespace {
 
 // A creature reaches a door within 64 pixels, y counted a third larger.
-constexpr int64_t kReach = 4096;
+constexpr int64_t kReach = kObjectReachSquared;
 constexpr int16_t kActionMoveToPoint = 23;
 constexpr int32_t kInputCutScene = 0x1016E;
 constexpr int32_t kContainerLockedText = 0xF00512;

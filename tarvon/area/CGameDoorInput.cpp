@@ -5,6 +5,7 @@
 #include "tarvon/area/CGameDoor.h"
 
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/effects/EffectReach.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/script/CAIAction.h"
@@ -17,7 +18,7 @@ using namespace areainput;
 namespace {
 
 // Reach of a creature that opens a door: 64 pixels, y counted a third larger.
-constexpr int64_t kUseReach = 4096;
+constexpr int64_t kUseReach = kObjectReachSquared;
 
 int64_t UseDistance(const CPoint& from, const CPoint& to)
 {

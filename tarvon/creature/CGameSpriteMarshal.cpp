@@ -7,7 +7,7 @@
 #include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/area/AreaFileRules.h"
 #include "tarvon/creature/CCreatureFileReader.h"
-#include "tarvon/effects/EffectFile.h"
+#include "tarvon/effects/CGameEffect.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/script/CAIScript.h"
 
@@ -126,9 +126,10 @@ bool CGameSprite::Marshal(uint8_t** ppImage, uint32_t* pSize)
         const auto* effect = static_cast<const CGameEffect*>(m_timedEffectList.GetNext(pos));
         if (effect->m_durationType == kTimingEquipped)
             continue;
-        uint8_t record[kEffectRecordSize];
-        EffectToRecord(*effect, record);
-        effects.insert(effects.end(), record, record + kEffectRecordSize);
+        // Each effect's own record, as it stands.
+        const CGameEffectBase& record = *effect;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+        effects.insert(effects.end(), bytes, bytes + sizeof record);
         ++effectCount;
     }
 

@@ -3,7 +3,7 @@
 
 #include "tarvon/creature/CGameSprite.h"
 
-#include "tarvon/effects/CGameEffectHeal.h"
+#include "tarvon/effects/EffectsHitPoints.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/rules/CSpell.h"

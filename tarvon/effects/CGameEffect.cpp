@@ -1,89 +1,142 @@
 #include "tarvon/effects/CGameEffect.h"
 
-#include "tarvon/effects/CGameEffectUsability.h"
-#include "tarvon/effects/CItemEffectRecord.h"
+#include "pellix/resman/CRes.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/script/CAIObjectType.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr uint16_t kLastOpcode = 367;
-
-bool OpcodeHasEffect(uint16_t opcode)
+// Upper-cases a name field up to its first NUL and zeroes what follows, as
+// names read from data are kept.
+CResRef UpperName(const CResRef& name)
 {
-    return opcode <= kLastOpcode && !(opcode >= 347 && opcode <= 359) && opcode != 364;
-}
-
-// The classes that keep the record's dice pair as dice.
-bool UsesDice(uint16_t opcode, uint32_t param2)
-{
-    switch (opcode) {
-    case 12:
-    case 17:
-    case 18:
-    case 331:
-    case 333: return true;
-    case 218: return param2 != 0;
-    default: return false;
-    }
+    uint8_t field[8];
+    std::memcpy(field, name.GetResRef(), 8);
+    return CResRef(field);
 }
 
 } // namespace
 
 CGameEffect::CGameEffect(const CItemEffectRecord& record, const CPoint& source, int32_t sourceId,
                          const CPoint& target, bool bUsesDice, int32_t originatorId)
-    : m_effectId(record.GetOpcode()), m_effectAmount(int32_t(record.GetParam1())),
-      m_dWFlags(int32_t(record.GetParam2()))
+    : m_sourceId(sourceId), m_originatorId(originatorId)
 {
-    m_targetType = record.GetTargetType();
-    m_spellLevel = record.GetPower();
-    const uint16_t timing = record.GetTimingWord();
+    m_effectId = record.m_effectId;
+    m_targetType = record.m_targetType;
+    m_spellLevel = record.m_spellLevel;
+    m_effectAmount = int32_t(record.m_effectAmount);
+    m_dWFlags = int32_t(record.m_dWFlags);
+    const uint16_t timing = record.m_durationType;
     if (timing & 0x100)
         m_flags |= 0x1;
     if (timing & 0x200)
         m_flags |= 0x2;
     m_durationType = timing & 0xFCFF;
-    m_duration = record.GetDuration();
-    m_durationInitial = m_duration;
-    m_probabilityUpper = record.GetProbabilityHigh();
-    m_probabilityLower = record.GetProbabilityLow();
-    m_res = CResRef(record.GetResource());
+    m_duration = record.m_duration;
+    m_probabilityUpper = record.m_probabilityUpper;
+    m_probabilityLower = record.m_probabilityLower;
+    m_res = CResRef(record.m_res);
     if (bUsesDice) {
-        m_numDice = int32_t(record.GetDiceCount());
-        m_diceSize = int32_t(record.GetDiceSize());
+        m_numDice = int32_t(record.m_numDice);
+        m_diceSize = int32_t(record.m_diceSize);
     } else {
-        m_maxLevel = int32_t(record.GetDiceCount());
-        m_minLevel = int32_t(record.GetDiceSize());
+        m_maxLevel = int32_t(record.m_numDice);
+        m_minLevel = int32_t(record.m_diceSize);
     }
-    m_savingThrowType = record.GetSaveType();
-    m_saveMod = record.GetSaveBonus();
-    m_special = record.GetSpecial();
+    m_savingThrowType = record.m_savingThrowType;
+    m_saveMod = record.m_saveMod;
+    m_special = record.m_special;
     m_source = source;
     m_target = target;
-    m_sourceId = sourceId;
-    m_originatorId = originatorId;
+    m_durationInitial = m_duration;
 }
 
-CGameEffect* CGameEffect::CreateFromItemEffect(uint8_t* record, const CPoint& source, int32_t sourceId,
-                                               const CPoint& target, int32_t originatorId)
+CItemEffectRecord CGameEffect::CreateItemEffectRecord() const
 {
-    if (record == nullptr)
+    CItemEffectRecord record;
+    record.InitForOpcode(uint16_t(m_effectId));
+    record.m_targetType = uint8_t(m_targetType);
+    record.m_spellLevel = uint8_t(m_spellLevel);
+    record.m_effectAmount = uint32_t(m_effectAmount);
+    record.m_dWFlags = uint32_t(m_dWFlags);
+    uint16_t timing = uint16_t(m_durationType);
+    if (m_flags & 0x1)
+        timing = uint16_t(timing + 0x100);
+    if (m_flags & 0x2)
+        timing = uint16_t(timing + 0x200);
+    record.m_durationType = timing;
+    record.m_duration = m_duration;
+    record.m_probabilityUpper = uint8_t(m_probabilityUpper);
+    record.m_probabilityLower = uint8_t(m_probabilityLower);
+    std::memcpy(record.m_res, m_res.GetResRef(), 8);
+    if (UsesDice()) {
+        record.m_numDice = uint32_t(m_numDice);
+        record.m_diceSize = uint32_t(m_diceSize);
+    } else {
+        record.m_numDice = uint32_t(m_maxLevel);
+        record.m_diceSize = uint32_t(m_minLevel);
+    }
+    record.m_savingThrowType = m_savingThrowType;
+    record.m_saveMod = m_saveMod;
+    record.m_special = m_special;
+    return record;
+}
+
+void CGameEffect::SetFromEffectRecord(const CGameEffectBase& record)
+{
+    CGameEffectBase& own = *this;
+    own = record;
+    // The area-hit kind belongs to the copy a projectile handed out, and the
+    // reserved bytes are never carried from one record to another.
+    m_areaHitKind = 0;
+    std::memset(m_reserved, 0, sizeof m_reserved);
+    m_res = UpperName(m_res);
+    m_res2 = UpperName(m_res2);
+    m_res3 = UpperName(m_res3);
+}
+
+CGameEffect* CGameEffect::CreateFromEffectRecord(const CGameEffectBase& record)
+{
+    // Opcodes that do not fit the 48-byte field have no class; without this
+    // a stored 0x10000 + n would come back as opcode n.
+    if (uint32_t(record.m_effectId) > 0xFFFF)
         return nullptr;
-    static const uint8_t kAllSet[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-    if (std::memcmp(record + 0x20, kAllSet, 4) == 0)
-        std::memset(record + 0x20, 0, 4);
-    const CItemEffectRecord view(record);
-    const uint16_t opcode = view.GetOpcode();
-    if (!OpcodeHasEffect(opcode))
+    CItemEffectRecord opcodeOnly; // every byte 0, probabilities included
+    opcodeOnly.m_effectId = uint16_t(record.m_effectId);
+    CGameEffect* effect = CreateFromItemEffect(&opcodeOnly, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+    if (effect == nullptr)
         return nullptr;
-    const bool dice = UsesDice(opcode, view.GetParam2());
-    CGameEffect* effect = opcode == CGameEffectUsability::kOpcode
-        ? new CGameEffectUsability(view, source, sourceId, target, dice, -1)
-        : new CGameEffect(view, source, sourceId, target, dice, -1);
-    if (opcode == 331)
-        effect->m_special |= 1;
-    effect->m_originatorId = originatorId;
+    effect->SetFromEffectRecord(record);
+    effect->m_sourceId = -1;
+    effect->m_originatorId = -1;
+    effect->m_durationInitial = 0;
     return effect;
+}
+
+void CGameEffect::CopyState(const CGameEffect& other)
+{
+    m_sourceId = other.m_sourceId;
+    m_done = other.m_done;
+    m_bRecompute = other.m_bRecompute;
+    m_compareIdOnly = other.m_compareIdOnly;
+    m_compareIdAndFlagsOnly = other.m_compareIdAndFlagsOnly;
+    m_compareIdAndEffectAmountOnly = other.m_compareIdAndEffectAmountOnly;
+    m_originatorId = other.m_originatorId;
+    // The content fields named for the copy are all part of the record.
+    SetFromEffectRecord(other);
+}
+
+bool CGameEffect::IsSameEffect(const CGameEffect& other) const
+{
+    return m_effectId == other.m_effectId && m_effectAmount == other.m_effectAmount
+        && m_dWFlags == other.m_dWFlags && m_durationType == other.m_durationType
+        && m_duration == other.m_duration && m_source == other.m_source && m_sourceId == other.m_sourceId
+        && m_targetType == other.m_targetType && m_probabilityUpper == other.m_probabilityUpper
+        && m_probabilityLower == other.m_probabilityLower && m_spellLevel == other.m_spellLevel;
 }
 
 bool CGameEffect::Compare(const CGameEffect& other, bool bStrict) const
@@ -93,8 +146,9 @@ bool CGameEffect::Compare(const CGameEffect& other, bool bStrict) const
         || m_probabilityUpper != other.m_probabilityUpper || m_probabilityLower != other.m_probabilityLower
         || m_targetType != other.m_targetType)
         return false;
-    const bool durationIgnored = m_durationType == 1 || m_durationType == 2 || m_durationType == 7
-        || m_durationType == 8 || m_durationType == 9;
+    const bool durationIgnored = m_durationType == kTimingPermanent || m_durationType == kTimingEquipped
+        || m_durationType == kTimingWaitingPermanent || m_durationType == kTimingWaitingEquipped
+        || m_durationType == kTimingExported;
     if (!durationIgnored && m_duration != other.m_duration)
         return false;
     if (bStrict
@@ -102,4 +156,90 @@ bool CGameEffect::Compare(const CGameEffect& other, bool bStrict) const
             || m_sourceRes != other.m_sourceRes))
         return false;
     return true;
+}
+
+bool CGameEffect::MatchesTargetClass(const CAIObjectType& type) const
+{
+    const uint8_t wanted = uint8_t(m_effectAmount);
+    if (wanted == 0)
+        return true;
+    uint8_t currentClass = type.GetClass();
+    uint8_t firstClass = currentClass;
+    type.GetDualClasses(&currentClass, &firstClass);
+    uint8_t creatureClass = type.GetClass();
+    if (currentClass != firstClass && !type.HasClass(firstClass))
+        creatureClass = currentClass;
+    CAIObjectType creature;
+    creature.m_class = creatureClass;
+    CAIObjectType spec;
+    spec.m_class = wanted;
+    return creature.Matches(spec);
+}
+
+void CGameEffect::PlayEffectSound(const CResRef& sound, CGameSprite* target)
+{
+    m_sound.Stop();
+    if (target == nullptr)
+        return;
+    auto* message = new CMessagePlaySoundRef(sound, 0, target->m_id, target->m_id);
+    message->m_channel = uint8_t(kSoundChannel);
+    GamePostMessage(message);
+    m_sound.SetResRef(sound);
+    const bool looping = m_sound.GetLooping() != 0;
+    if (!looping)
+        m_sound.SetFireForget(1);
+    m_sound.SetChannel(kSoundChannel, target->m_area);
+    m_sound.PlayAtPosition(target->m_position.x, target->m_position.y, 0, 0);
+    // A one-off sound's decoded samples are now in the mixer's buffer; the
+    // resource need not keep them until the next demand parses them again.
+    if (!looping) {
+        if (CRes* res = m_sound.GetRes(); res != nullptr && res->m_bParsed) {
+            res->ReleaseParsedData();
+            res->m_bParsed = 0;
+        }
+    }
+}
+
+int32_t CGameEffect::ApplyEffect(CGameSprite* target)
+{
+    (void)target;
+    return 1;
+}
+
+int32_t CGameEffect::SendHitTriggers(CGameSprite* target)
+{
+    // The hostile-hit triggers come with the effects' acceptance checks;
+    // the class's own set-up runs already.
+    return OnAddSpecific(target);
+}
+
+int32_t CGameEffect::OnAddSpecific(CGameSprite* target)
+{
+    (void)target;
+    return 1;
+}
+
+void CGameEffect::OnReload(CGameSprite* target)
+{
+    (void)target;
+}
+
+int32_t CGameEffect::CheckSave(CGameSprite* target, uint8_t* saveRolls, uint8_t* resistRoll)
+{
+    // Saving throws and magic resistance come with the effects' acceptance
+    // checks; until then every effect takes hold.
+    (void)target;
+    (void)saveRolls;
+    (void)resistRoll;
+    return 1;
+}
+
+void CGameEffect::DisplayString(CGameSprite* target)
+{
+    (void)target;
+}
+
+void CGameEffect::OnRemove(CGameSprite* target)
+{
+    (void)target;
 }

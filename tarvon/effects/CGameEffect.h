@@ -1,44 +1,116 @@
 #pragma once
-// An effect on a creature: the opcode, its parameters and the fields items
-// and spells set when they hand one out. So far a plain record built by the
-// factory; the classes per opcode, timing and application come with the
-// effects.
+// One live effect on a creature: the 264-byte record that files keep, plus
+// the run-time fields no file holds. One class per opcode supplies the
+// behaviour (the factory picks it); this class holds what all share: making
+// from the 48-byte and 264-byte records, copying, comparing, the class test
+// and the effect's sound.
 
 #include "pellix/base/CRect.h"
 #include "pellix/base/CResRef.h"
+#include "pellix/sound/CSound.h"
+#include "tarvon/effects/CGameEffectBase.h"
+#include "tarvon/effects/CItemEffectRecord.h"
 
 #include <cstdint>
 
+class CAIObjectType;
 class CGameSprite;
-class CItemEffectRecord;
 
-class CGameEffect {
+class CGameEffect : public CGameEffectBase {
 public:
+    // The default record (first-call flag 1), source and originator -1,
+    // every other run-time field 0. Code that builds an effect field by field
+    // starts here.
+    CGameEffect() = default;
+    // A plain effect of an opcode with its two parameters, on the default
+    // record, for code that builds a marker or a request field by field.
     CGameEffect(int32_t opcode, int32_t param1, int32_t param2)
-        : m_effectId(opcode), m_effectAmount(param1), m_dWFlags(param2)
     {
+        m_effectId = opcode;
+        m_effectAmount = param1;
+        m_dWFlags = param2;
     }
-    // Filled from a 48-byte record: the timing word's bits 8 and 9 become
-    // flag bits 0 and 1; with the dice flag the dice pair stays dice,
-    // otherwise it becomes the maximum and minimum level.
+    // From a 48-byte record: the timing word's bits 8 and 9 become flag bits
+    // 0 and 1 and the rest the timing mode; the resource is upper-cased; with
+    // the dice flag the dice pair stays dice, otherwise it becomes the
+    // maximum and minimum level. The initial duration is the duration.
     CGameEffect(const CItemEffectRecord& record, const CPoint& source, int32_t sourceId, const CPoint& target,
                 bool bUsesDice, int32_t originatorId);
-    virtual ~CGameEffect() = default;
+    CGameEffect(const CGameEffect&) = delete;
     CGameEffect& operator=(const CGameEffect&) = delete;
-    // A new effect of the same kind with every field of this one, owned by
-    // the caller; each kind copies as itself.
-    virtual CGameEffect* Copy() const { return new CGameEffect(*this); }
+
+    // The operations every class may give its own form of, in the order the
+    // classes rely on.
+    virtual ~CGameEffect() = default;
+    // A new effect of the same class, owned by the caller: the full record
+    // and the source id; done flag, recompute request and match flags 0,
+    // originator -1, a silent sound, and the current duration as its
+    // initial duration.
+    virtual CGameEffect* Copy() const { return CopyAs<CGameEffect>(); }
+    // What the effect does on a pass in which it is in force: nonzero lets
+    // the creature's pass go on, 0 ends it at this effect.
+    virtual int32_t ApplyEffect(CGameSprite* target);
+    // One step of the timing driver (CGameEffectTiming.cpp).
+    virtual int32_t ProcessTiming(CGameSprite* target);
+    // Tells the world that the effect has taken hold, then runs the class's
+    // OnAddSpecific and gives its result.
+    virtual int32_t SendHitTriggers(CGameSprite* target);
+    // What a class does once when it is added to a creature.
+    virtual int32_t OnAddSpecific(CGameSprite* target);
+    // Called when the effect is rebuilt from a creature's 48-byte record.
+    virtual void OnReload(CGameSprite* target);
+    // Saving throw and magic resistance against the creature's rolls: 1 the
+    // effect takes hold, 0 the target is protected, resists or saves.
+    virtual int32_t CheckSave(CGameSprite* target, uint8_t* saveRolls, uint8_t* resistRoll);
+    // Whether the record's dice pair means dice rather than level bounds.
+    virtual bool UsesDice() const { return false; }
+    // The feedback line over the creature when the effect takes hold.
+    virtual void DisplayString(CGameSprite* target);
+    // Undoes what the class keeps on its target when it leaves a list.
+    virtual void OnRemove(CGameSprite* target);
 
     // The effect of the record's opcode, owned by the caller; null for an
-    // opcode no effect has (347 to 359, 364, above 367). A dice size of -1
-    // in the record is set to 0 first.
+    // opcode without a class (347 to 359, 364, above 367). A dice size of -1
+    // in the caller's record is set to 0 first, whatever the opcode. The
+    // time applied is the current game tick.
+    static CGameEffect* CreateFromItemEffect(CItemEffectRecord* record, const CPoint& source, int32_t sourceId,
+                                             CPoint target, int32_t originatorId);
+    // The same over a raw 48-byte buffer, written back as the record form
+    // leaves it.
     static CGameEffect* CreateFromItemEffect(uint8_t* record, const CPoint& source, int32_t sourceId,
                                              const CPoint& target, int32_t originatorId);
+    // An effect of the record's class holding the record (see
+    // SetFromEffectRecord); source id, originator -1 and initial duration 0.
+    // Null for an opcode without a class.
+    static CGameEffect* CreateFromEffectRecord(const CGameEffectBase& record);
 
+    // The 48-byte form of this effect; what it has no field for is lost.
+    CItemEffectRecord CreateItemEffectRecord() const;
+    // Takes every field of another record but the area-hit kind and the
+    // reserved bytes (which become 0); the three resource names are
+    // upper-cased. Run-time fields are untouched.
+    void SetFromEffectRecord(const CGameEffectBase& record);
+    // Makes this effect equal to another in content and run-time state, but
+    // for the initial duration, the match flag by resource and the sound.
+    void CopyState(const CGameEffect& other);
+    // Same opcode, parameters, timing, duration, source point and id, target
+    // type, probabilities and power.
+    bool IsSameEffect(const CGameEffect& other) const;
     // Equal content: opcode, parameters, timing, power, probabilities and
     // target type, and the duration unless the timing mode ignores it; the
     // strict form also compares the source point, id, type and resource.
     bool Compare(const CGameEffect& other, bool bStrict) const;
+    // Whether the creature's class (its current one once a dual class has
+    // left its first) matches the class in param1's low byte, the script
+    // language's class groups included; param1 0 matches every creature.
+    bool MatchesTargetClass(const CAIObjectType& type) const;
+    // Plays a sound at the target here (channel 14 in its area, height 0)
+    // and has the other players play it; the effect's earlier sound stops.
+    void PlayEffectSound(const CResRef& sound, CGameSprite* target);
+
+    // Whether the current phase of a delayed or timed effect has ended;
+    // converts a fresh timed effect to its running form as the driver would.
+    bool HasTimingElapsed();
 
     // Timing modes of the record's timing word.
     static constexpr int32_t kTimingSeconds = 0;
@@ -50,81 +122,55 @@ public:
     static constexpr int32_t kTimingWaitingSeconds = 6;
     static constexpr int32_t kTimingWaitingPermanent = 7;
     static constexpr int32_t kTimingWaitingEquipped = 8;
+    static constexpr int32_t kTimingExported = 9;
     static constexpr int32_t kTimingTicks = 10;
     static constexpr int32_t kTimingRunning = 4096;
+    static constexpr int32_t kLastOpcode = 367;
+    // The channel effects play their sounds on.
+    static constexpr int kSoundChannel = 14;
 
-    // One step of the timing driver (CGameEffectTiming.cpp) against the
-    // world clock: relative durations become absolute end ticks, a delay
-    // that has run out starts its next phase, and a running effect whose end
-    // tick has come is marked done instead of applied. 0 stops the pass of
-    // the list; a creature still carrying the plain object type is not
-    // stepped at all.
-    int32_t ProcessTiming(CGameSprite* target);
-    // Whether the current phase of a delayed or timed effect has ended;
-    // converts a fresh timed effect to its running form as the driver would.
-    bool HasTimingElapsed();
-    // What the effect does to its target on a pass in which it is in force;
-    // the kind of effect decides. The plain record changes nothing.
-    virtual int32_t ApplyEffect(CGameSprite* target)
-    {
-        (void)target;
-        return 1;
-    }
-    // Undoes what the kind of effect keeps on its target when it leaves a
-    // list through a removal or its end.
-    virtual void OnRemove(CGameSprite* target) { (void)target; }
-
-    int32_t m_effectId;
-    int32_t m_effectAmount;
-    int32_t m_dWFlags;
-
-    int32_t m_targetType = 0;
-    int32_t m_spellLevel = 0;
-    int32_t m_durationType = 0;
-    uint32_t m_duration = 0;
+    int32_t m_sourceId = -1;
+    // Set when the effect's time is over; the list removes it.
+    int32_t m_done = 0;
+    // Asks the creature's statistics pass to run again.
+    int32_t m_bRecompute = 0;
     // The duration as it stood at construction: the length of the timed
     // phase that follows a delay.
     uint32_t m_durationInitial = 0;
-    // Set when the effect's time is over; the list removes it.
-    bool m_done = false;
-    // Asks the statistics pass to run again.
-    bool m_bRecompute = false;
-    uint16_t m_probabilityUpper = 100;
-    uint16_t m_probabilityLower = 0;
-    CResRef m_res;
-    int32_t m_numDice = 0;
-    int32_t m_diceSize = 0;
-    uint32_t m_savingThrowType = 0;
-    int32_t m_saveMod = 0;
-    uint32_t m_special = 0;
-    int32_t m_school = 0;
-    int32_t m_minLevel = 0;
-    int32_t m_maxLevel = 0;
-    // Bit 0 dispellable, bit 1 bypasses magic resistance, bit 31 from an
-    // item whose header flag bit 0 is set.
-    uint32_t m_flags = 0;
-    CPoint m_source{-1, -1};
-    CPoint m_target{-1, -1};
-    // 1 spell, 2 item, 0 other.
-    int32_t m_sourceType = 0;
-    CResRef m_sourceRes;
-    uint32_t m_sourceFlags = 0;
-    int32_t m_slotNum = -1;
-    int32_t m_casterLevel = 0;
-    int32_t m_secondaryType = 0;
-    int32_t m_sourceId = -1;
+    // Used only when the effect is an entry of an immunity list: match by
+    // opcode alone, by opcode and param2, by opcode and param1, by opcode
+    // and resource.
+    int32_t m_compareIdOnly = 0;
+    int32_t m_compareIdAndFlagsOnly = 0;
+    int32_t m_compareIdAndEffectAmountOnly = 0;
+    int32_t m_compareIdAndResrefOnly = 0;
+    CSound m_sound;
+    // Credited as the origin of what the effect casts or creates; -1 unset.
     int32_t m_originatorId = -1;
-    // The further parameters, resource names and script-variable name of
-    // the stored 264-byte record, which the kinds that need them read.
-    int32_t m_param3 = 0;
-    int32_t m_param4 = 0;
-    int32_t m_param5 = 0;
-    CResRef m_res2;
-    CResRef m_res3;
-    static constexpr int kVariableNameLength = 32;
-    char m_variableName[kVariableNameLength] = {};
 
 protected:
-    // Only Copy duplicates an effect, so that the copy keeps its kind.
-    CGameEffect(const CGameEffect&) = default;
+    // The copy of every class: through the 48-byte form and a constructor
+    // of the same class, then the full record.
+    template <class T>
+    CGameEffect* CopyAs() const
+    {
+        const CItemEffectRecord record = CreateItemEffectRecord();
+        T* copy = new T(record, m_source, m_sourceId, m_target, UsesDice(), -1);
+        copy->SetFromEffectRecord(*this);
+        return copy;
+    }
 };
+
+// The body every effect class of the factory shares: the constructors of
+// the base and its own copy.
+#define TARVON_EFFECT_CLASS_BODY(Name)                                                                               \
+public:                                                                                                              \
+    using CGameEffect::CGameEffect;                                                                                  \
+    CGameEffect* Copy() const override { return CopyAs<Name>(); }
+
+// An effect class whose behaviour its family gives; until then it acts as
+// the base.
+#define TARVON_EFFECT_CLASS(Name)                                                                                    \
+    class Name : public CGameEffect {                                                                                \
+        TARVON_EFFECT_CLASS_BODY(Name)                                                                               \
+    };

@@ -1,6 +1,5 @@
 #include "tarvon/effects/CGameEffectList.h"
 
-#include "tarvon/effects/EffectFile.h"
 
 #include <cstring>
 
@@ -24,9 +23,12 @@ void CGameEffectList::Unmarshal(const uint8_t* records, uint32_t size, bool bLon
     const uint32_t recordSize = bLong ? 264 : 48;
     for (uint32_t at = 0; size - at >= recordSize; at += recordSize) {
         const uint8_t* r = records + at;
-        if (bLong)
-            AddEffect(EffectFromRecord(r, recordSize));
-        else
+        if (bLong) {
+            CGameEffectBase record;
+            std::memcpy(&record, r, sizeof record);
+            AddEffect(CGameEffect::CreateFromEffectRecord(record));
+        } else {
             AddEffect(FromItemEffect(r));
+        }
     }
 }

@@ -9,16 +9,12 @@ class CGameSprite;
 
 class CGameEffectUsability : public CGameEffect {
 public:
+    TARVON_EFFECT_CLASS_BODY(CGameEffectUsability)
     static constexpr int32_t kOpcode = 319;
-    using CGameEffect::CGameEffect;
-    CGameEffect* Copy() const override { return new CGameEffectUsability(*this); }
     // param2 picks what of the creature is compared with param1 (or the
     // resource); power 1 admits only matching creatures, any other power
     // bars them.
     bool IsUsableBy(const CGameSprite* pCreature) const;
-
-protected:
-    CGameEffectUsability(const CGameEffectUsability&) = default;
 };
 
 class CGameEffectUsabilityList : public CTypedPtrList<CPtrList, CGameEffectUsability*> {

@@ -1,46 +1,72 @@
 #pragma once
-// The 48-byte effect entry of item and spell files, read field by field
-// from its little-endian bytes (the duration is not 32-bit aligned).
+// The 48-byte effect entry of item, spell and effect-ability data, laid out
+// as the files keep it (packed, little-endian: the duration starts at 0x0E,
+// off any 32-bit boundary). It says what to do, not where it came from.
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+static_assert(std::endian::native == std::endian::little, "effect records are read in place as little-endian");
+
+#pragma pack(push, 1)
 class CItemEffectRecord {
 public:
     static constexpr int kSize = 48;
 
-    explicit CItemEffectRecord(const uint8_t* bytes) : m_bytes(bytes) {}
-
-    // Clears a record to be made into an effect and sets its opcode.
+    // Clears all 48 bytes, stores the opcode and opens the probability window
+    // fully (high bound 100), as a caller building a record from scratch
+    // needs it.
+    void InitForOpcode(uint16_t opcode)
+    {
+        *this = CItemEffectRecord();
+        m_effectId = opcode;
+        m_probabilityUpper = 100;
+    }
+    // The same on a raw 48-byte buffer.
     static void InitForOpcode(uint8_t* bytes, uint16_t opcode)
     {
-        for (int i = 0; i < kSize; ++i)
-            bytes[i] = 0;
-        bytes[0] = uint8_t(opcode);
-        bytes[1] = uint8_t(opcode >> 8);
+        CItemEffectRecord record;
+        record.InitForOpcode(opcode);
+        std::memcpy(bytes, &record, kSize);
     }
-
-    uint16_t GetOpcode() const { return U16(0x00); }
-    uint8_t GetTargetType() const { return m_bytes[0x02]; }
-    uint8_t GetPower() const { return m_bytes[0x03]; }
-    uint32_t GetParam1() const { return U32(0x04); }
-    uint32_t GetParam2() const { return U32(0x08); }
-    uint16_t GetTimingWord() const { return U16(0x0C); }
-    uint32_t GetDuration() const { return U32(0x0E); }
-    uint8_t GetProbabilityHigh() const { return m_bytes[0x12]; }
-    uint8_t GetProbabilityLow() const { return m_bytes[0x13]; }
-    const uint8_t* GetResource() const { return m_bytes + 0x14; }
-    uint32_t GetDiceCount() const { return U32(0x1C); }
-    uint32_t GetDiceSize() const { return U32(0x20); }
-    uint32_t GetSaveType() const { return U32(0x24); }
-    int32_t GetSaveBonus() const { return int32_t(U32(0x28)); }
-    uint32_t GetSpecial() const { return U32(0x2C); }
-
-private:
-    uint16_t U16(int at) const { return uint16_t(m_bytes[at] | m_bytes[at + 1] << 8); }
-    uint32_t U32(int at) const
+    // A copy of a raw 48-byte entry; writing it back gives the same bytes.
+    static CItemEffectRecord FromBytes(const uint8_t* bytes)
     {
-        return uint32_t(m_bytes[at]) | uint32_t(m_bytes[at + 1]) << 8 | uint32_t(m_bytes[at + 2]) << 16
-            | uint32_t(m_bytes[at + 3]) << 24;
+        CItemEffectRecord record;
+        std::memcpy(&record, bytes, kSize);
+        return record;
     }
-    const uint8_t* m_bytes;
+    void ToBytes(uint8_t* bytes) const { std::memcpy(bytes, this, kSize); }
+
+    uint16_t m_effectId = 0;
+    // How the carrier chooses the receiver.
+    uint8_t m_targetType = 0;
+    // Spell level of the effect, read by the level-based protections.
+    uint8_t m_spellLevel = 0;
+    uint32_t m_effectAmount = 0;
+    uint32_t m_dWFlags = 0;
+    // Bits 0-7 and 10-15 the timing mode; bit 8 dispellable and subject to
+    // magic resistance; bit 9 bypasses magic resistance.
+    uint16_t m_durationType = 0;
+    uint32_t m_duration = 0;
+    uint8_t m_probabilityUpper = 0;
+    uint8_t m_probabilityLower = 0;
+    uint8_t m_res[8] = {};
+    // Dice for the classes that use dice, else the maximum and minimum
+    // level of the creatures affected.
+    uint32_t m_numDice = 0;
+    uint32_t m_diceSize = 0;
+    uint32_t m_savingThrowType = 0;
+    int32_t m_saveMod = 0;
+    uint32_t m_special = 0;
 };
+#pragma pack(pop)
+
+static_assert(sizeof(CItemEffectRecord) == CItemEffectRecord::kSize);
+static_assert(offsetof(CItemEffectRecord, m_durationType) == 0x0C);
+static_assert(offsetof(CItemEffectRecord, m_duration) == 0x0E);
+static_assert(offsetof(CItemEffectRecord, m_res) == 0x14);
+static_assert(offsetof(CItemEffectRecord, m_diceSize) == 0x20);
+static_assert(offsetof(CItemEffectRecord, m_special) == 0x2C);

@@ -1,23 +1,32 @@
 #pragma once
 // Effect files (resource type 1016): "EFF " "V2.0" and one 264-byte effect
-// record. Scripts, doors and containers apply them by name.
+// record. Scripts, doors, containers and effects apply them by name.
 
 #include "pellix/base/CResRef.h"
+#include "pellix/res/CResGameFiles.h"
+#include "pellix/resman/CResHelper.h"
 
 #include <cstdint>
 
 class CGameEffect;
 
+constexpr int32_t kEffectFileType = 1016;
 constexpr uint32_t kEffectRecordSize = 264;
 constexpr uint32_t kEffectFileSize = 8 + kEffectRecordSize;
 
-// The effect of a 264-byte record (opcode, parameters, timing, duration,
-// resources, points, source fields and levels), owned by the caller; null
-// when fewer than 264 bytes are given.
-CGameEffect* EffectFromRecord(const uint8_t* pRecord, uint32_t nSize);
-// The 264-byte record of an effect, with the fields EffectFromRecord reads
-// back; every other byte is zero.
-void EffectToRecord(const CGameEffect& effect, uint8_t* pRecord);
-// The effect of the named file, or null (one log line) when it is missing,
-// not signed "EFF " "V2.0" or shorter than 272 bytes.
+// Holds the effect file of a name: setting the name it holds changes
+// nothing; a new name releases the old file first; an empty name, or one no
+// effect file has, leaves the holder empty.
+class CEffectFileRef : public CResHelper<CResEffect, kEffectFileType> {
+public:
+    CEffectFileRef() = default;
+    explicit CEffectFileRef(const CResRef& name) { SetResRef(name); }
+};
+
+// The effect of the held file, owned by the caller: of its record's class,
+// its names upper-cased and its first-call flag set. Null, with one log line,
+// when the holder is empty, the file is not a whole "EFF " "V2.0" file, or
+// its opcode has no class.
+CGameEffect* CreateEffectFromResource(const CEffectFileRef& file);
+// The same for a name, saying in the log line which name was refused.
 CGameEffect* CreateEffectFromResource(const CResRef& name);

@@ -4,12 +4,12 @@
 // the random batches a trap sets loose from a door, container or region.
 
 #include "pellix/base/CRect.h"
+#include "tarvon/effects/EffectsSummoning.h"
 
 #include <cstdint>
 
 class CGameAIBase;
 class CGameArea;
-class CGameEffect;
 class CGameSprite;
 class CResRef;
 
@@ -26,19 +26,3 @@ CGameSprite* SummonCreatureNear(const CResRef& name, CGameArea* area, const CPoi
 // visuals that have one), and the visual is announced to the other
 // players. Nothing without an area or for an empty name.
 void PlaySummonVisual(const CResRef& visual, const CPoint& cell, CGameSprite* creature, CGameArea* area);
-
-class CGameEffectRandomSummon {
-public:
-    // Opcodes of the effects a summoning hands the creatures.
-    static constexpr int32_t kUnsummon = 68;
-    static constexpr int32_t kVisualEffect = 215;
-    static constexpr int32_t kSummonDisable = 271;
-    static constexpr int16_t kTriggerSummoned = 151;
-
-    // A trap's random summoning from an area object: creatures drawn from
-    // a random-summon table (the effect's resource, else chosen by the
-    // special value and parameter 2) near the effect's target point, while
-    // the budget in parameter 1 lasts, at least one; the object counts as
-    // an enemy of the party unless it is a creature. The number made.
-    static int32_t ApplyToAreaObject(CGameEffect& effect, CGameAIBase& object);
-};

@@ -1,5 +1,6 @@
 #include "tarvon/messages/CMessageAreaObjects.h"
 
+#include "pellix/sound/CSound.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/area/CGameDoor.h"
@@ -54,6 +55,20 @@ void CMessageDoorOpen::Run()
         opener = caller->GetAIType();
     opener.m_instance = m_callerId;
     door->SetDoorOpen(opener, 0);
+}
+
+void CMessagePlaySoundRef::Run()
+{
+    CGameObject* object = Resolve(m_targetId);
+    if (object == nullptr || object->m_area == nullptr || !m_sound.IsValid())
+        return;
+    CSound sound;
+    if (!sound.SetResRef(m_sound))
+        return;
+    if (!sound.GetLooping())
+        sound.SetFireForget(1);
+    sound.SetChannel(m_channel, object->m_area);
+    sound.PlayAtPosition(object->m_position.x, object->m_position.y, 0, 0);
 }
 
 void CMessageCleanAir::Run()

@@ -106,6 +106,9 @@ public:
     }
     int32_t GetRoutingClass() const override { return m_flag ? ROUTE_ALL : ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return 67; }
+    // Plays the sound at the target object on the message's channel in the
+    // object's area, fire-and-forget unless it loops.
+    void Run() override;
 
     CResRef m_sound;
     // The play-here flag: with it the sender plays the sound too.

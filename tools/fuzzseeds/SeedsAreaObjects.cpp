@@ -48,7 +48,32 @@ Seeds EffectFileSeeds()
     apply.resource = "KNOCK";
     apply.targetX = 100;
     apply.targetY = 200;
-    return {datakit::EffectFile(knock), datakit::EffectFile(apply), datakit::EffectRecord264(knock)};
+    Seeds seeds = {datakit::EffectFile(knock), datakit::EffectFile(apply), datakit::EffectRecord264(knock)};
+    // One effect of each family of classes, with dice and the extra fields
+    // set, then the damaged forms the reader refuses.
+    for (uint32_t opcode : {44u, 0u, 96u, 12u, 13u, 39u, 218u, 25u, 7u, 53u, 187u, 331u, 151u, 146u, 206u, 58u,
+                            232u, 122u, 124u, 338u, 126u, 32u, 18u}) {
+        datakit::EffectFileData e;
+        e.opcode = opcode;
+        e.param2 = 1;
+        e.diceCount = 2;
+        e.diceSize = 6;
+        e.timing = 3;
+        e.duration = 10;
+        e.resource = "knock";
+        e.resource2 = "res2";
+        e.variableName = "LOCAL_NAME";
+        e.param3 = 3;
+        seeds.push_back(datakit::EffectFile(e));
+    }
+    const std::string record = datakit::EffectRecord264(apply);
+    seeds.push_back(datakit::EffectFileRaw("EFF V1.0", record));
+    seeds.push_back(datakit::EffectFileRaw("EFX V2.0", record));
+    seeds.push_back(datakit::EffectFile(apply).substr(0, 271));
+    datakit::EffectFileData gap;
+    gap.opcode = 350;
+    seeds.push_back(datakit::EffectFile(gap));
+    return seeds;
 }
 
 } // namespace fuzzseeds

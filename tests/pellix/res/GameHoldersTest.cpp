@@ -39,7 +39,8 @@ TEST(GameFileSignatureTest, AcceptsOnlyTheListedSignaturesAndVersions)
         const char* version;
         bool accepted;
     };
-    // A signed area file this short (24 bytes) lacks its 284-byte header.
+    // A signed area file this short (24 bytes) lacks its 284-byte header, a
+    // signed effect file its 264-byte record.
     const Case cases[] = {
         {[] { return new Owned<CResCRE>; }, "CRE ", "V1.0", true},   {[] { return new Owned<CResCRE>; }, "CRE ", "V2.0", false},
         {[] { return new Owned<CResCHR>; }, "CHR ", "V1.0", true},   {[] { return new Owned<CResCHR>; }, "CHR ", "V2.0", true},
@@ -49,7 +50,7 @@ TEST(GameFileSignatureTest, AcceptsOnlyTheListedSignaturesAndVersions)
         {[] { return new Owned<CResGame>; }, "GAME", "V2.1", true},  {[] { return new Owned<CResGame>; }, "GAME", "V1.0", false},
         {[] { return new Owned<CResStore>; }, "STOR", "V1.0", true}, {[] { return new Owned<CResStore>; }, "STOO", "V1.0", true},
         {[] { return new Owned<CResStore>; }, "STOO", "V1.1", false}, {[] { return new Owned<CResDLG>; }, "DLG ", "V1.0", true},
-        {[] { return new Owned<CResWorldMap>; }, "WMAP", "V1.0", true}, {[] { return new Owned<CResEffect>; }, "EFF ", "V2.0", true},
+        {[] { return new Owned<CResWorldMap>; }, "WMAP", "V1.0", true}, {[] { return new Owned<CResEffect>; }, "EFF ", "V2.0", false},
         {[] { return new Owned<CResEffect>; }, "EFF ", "V1.0", false}, {[] { return new Owned<CResCRE>; }, "AREA", "V1.0", false},
     };
     for (const Case& c : cases) {
