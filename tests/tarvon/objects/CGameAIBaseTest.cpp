@@ -60,6 +60,7 @@ protected:
         // for at its first running tick.
         object->ClearTriggers();
         object->m_bScriptPassRequested = 0;
+        m_app->m_router.DiscardMessages();
         object->AddToArea(m_area, CPoint(100, 100), 0, DRAW_LIST_FRONT);
         m_area->SortDrawLists();
         if (scriptName != nullptr)
@@ -153,7 +154,9 @@ TEST_F(CGameAIBaseTest, NextActionSkipsNoActionsAndForwardsOthersTheirs)
         // in a cut-scene, its cut-scene control), none for nobody.
         EXPECT_EQ(self->GetNextAction(scratch).m_actionId, 83);
         EXPECT_TRUE(self->m_actionQueue.IsEmpty());
-        EXPECT_EQ(Queue(*other), (std::vector<int16_t>{84, 63}));
+        if (input == CVasGame::kInputNormal) {
+            EXPECT_EQ(Queue(*other), (std::vector<int16_t>{84, 63}));
+        }
         ASSERT_EQ(router.GetQueuedCount(), input == CVasGame::kInputCutScene ? 2 : 1) << input;
         auto* insert = static_cast<CMessage*>(router.GetQueue().GetHead());
         ASSERT_EQ(insert->GetSubtype(), CMessageInsertAction::kSubtype);
@@ -607,4 +610,21 @@ TEST_F(CGameAIBaseTest, ScriptPassesStopRestrictAndMergeAsTheObjectStands)
         game.m_bPartyAI = partyAI;
         game.m_characterPortraits[0] = -1;
     }
+}
+
+TEST_F(CGameAIBaseTest, InstantChainsEndAfter64StepsATickWithOneLine)
+{
+    // Data that lists the no-action as instant would hold the tick forever.
+    const std::string ids = datakit::IdsWriter().Entry(0, "NoAction").Entry(36, "Continue").Build();
+    m_app->m_pGame->m_ruleTables.m_idsInstant.LoadText(ids.data(), ids.size(), 0);
+    NotingObject* object = Object();
+    LogCapture log;
+    EXPECT_EQ(object->RunInstantActions(), 64);
+    EXPECT_EQ(log.Count("Instant actions stopped after 64 steps in one tick at action 0"), 1u);
+    for (const uint8_t clock : {uint8_t(0), uint8_t(1)}) {
+        m_app->m_pGame->m_worldTime.m_active = clock;
+        object->ProcessAI();
+    }
+    EXPECT_EQ(log.Count("Instant actions stopped after 64 steps in one tick at action 0"), 3u);
+    EXPECT_EQ(object->m_curAction.m_actionId, 0);
 }

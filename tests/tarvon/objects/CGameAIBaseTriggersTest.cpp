@@ -349,9 +349,9 @@ TEST_F(CGameAIBaseAreaRunTest, AnOpenedDoorAndTheAreaOwnerRunTheirScriptsInTheAr
     // The door's trap script answers its opening with a wait of three
     // steps; the area script answers the owner's creation with a wait of
     // two, and "ACHIEVEM" always answers with action 1.
-    m_files.push_back({"DOORTRAP.bcs", AnswerScript(0x52, 83, 3)});
-    m_files.push_back({"AREASCR.bcs", AnswerScript(0x36, 83, 2)});
-    m_files.push_back({"ACHIEVEM.bcs", AnswerScript(0, 1, 0)});
+    m_files.push_back({"DOORTRAP.qsc", AnswerScript(0x52, 83, 3)});
+    m_files.push_back({"AREASCR.qsc", AnswerScript(0x36, 83, 2)});
+    m_files.push_back({"ACHIEVEM.qsc", AnswerScript(0, 1, 0)});
     datakit::AreaRecord record = areaobjects::DoorRecord("Gate", "DOOR01", 0);
     record.Text(0x80, "DOORTRAP", 8);
     Start({record});
@@ -363,6 +363,7 @@ TEST_F(CGameAIBaseAreaRunTest, AnOpenedDoorAndTheAreaOwnerRunTheirScriptsInTheAr
     owner->m_scripts[7] = new CAIScript(CResRef("ACHIEVEM"), false);
     owner->AddToArea(m_area, CPoint(0, 0), 0, DRAW_LIST_BACK);
     m_area->m_areaScriptId = owner->m_id;
+    m_area->m_loaded = 1; // the fixture builds the area without its file
     m_area->SortDrawLists();
     m_app->m_router.PostMessage(new CMessageSetTrigger(CAITrigger(0x52, 0), door->m_id, door->m_id), 0);
     m_app->m_router.ProcessMessages();
@@ -375,7 +376,7 @@ TEST_F(CGameAIBaseAreaRunTest, AnOpenedDoorAndTheAreaOwnerRunTheirScriptsInTheAr
         ++m_app->m_nUpdateCount;
         m_area->AIUpdate();
         m_app->m_router.ProcessMessages();
-        if (doorActions.empty() || doorActions.back() != door->m_curAction.m_actionId)
+            if (doorActions.empty() || doorActions.back() != door->m_curAction.m_actionId)
             doorActions.push_back(door->m_curAction.m_actionId);
         if (door->m_curAction.m_actionId == 83 && door->m_bNoInterrupt)
             ++waitsUninterrupted;
