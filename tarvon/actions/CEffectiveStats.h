@@ -4,6 +4,7 @@
 // the rest comes with the creature actions and combat.
 
 #include "pellix/base/CResRef.h"
+#include "tarvon/actions/CContingencyList.h"
 #include "tarvon/actions/CImmunitiesAIType.h"
 
 #include <cstdint>
@@ -155,4 +156,6 @@ public:
     // bar function of its number (5: talk).
     static constexpr int kDisableButtonCount = 15;
     int32_t m_disableButton[kDisableButtonCount] = {};
+    // Spells waiting for a condition of the creature.
+    CContingencyList m_contingencyList;
 };

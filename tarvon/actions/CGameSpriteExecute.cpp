@@ -79,7 +79,7 @@ int16_t CGameSprite::ExecuteAction()
     case kActionMoveToPointRetry:
     case kActionMoveToPointBusy:
     case kActionMoveToViewCentre:
-        SetDestinationMarker(m_curAction, m_queuedActions.GetHeadPosition());
+        SetDestinationMarker(m_curAction, m_actionQueue.GetHeadPosition());
         result = GoToPoint();
         break;
     case kActionMoveToObject:

@@ -57,9 +57,9 @@ void CGameSprite::SetDestinationMarker(const CAIAction& action, POSITION next)
                 m_destinationMarker = current->m_point;
                 return;
             }
-            const CAIAction* following = m_queuedActions.GetAt(next);
+            const CAIAction* following = m_actionQueue.GetAt(next);
             if (following->m_actionId == kActionMoveToPoint || following->m_actionId == kActionLead) {
-                current = m_queuedActions.GetNext(next);
+                current = m_actionQueue.GetNext(next);
                 continue;
             }
             // A formation move placed the marker itself.
@@ -76,7 +76,7 @@ void CGameSprite::SetDestinationMarker(const CAIAction& action, POSITION next)
                 m_destinationMarker = kNoPoint;
                 return;
             }
-            current = m_queuedActions.GetNext(next);
+            current = m_actionQueue.GetNext(next);
             continue;
         default:
             m_destinationMarker = kNoPoint;
@@ -128,8 +128,8 @@ int16_t CGameSprite::GoToPoint()
             return STEP_FAILED;
         m_lastSearchDestination = destination;
         std::unique_ptr<CAIAction> travel;
-        if (!m_queuedActions.IsEmpty()) {
-            const CAIAction* head = m_queuedActions.GetHead();
+        if (!m_actionQueue.IsEmpty()) {
+            const CAIAction* head = m_actionQueue.GetHead();
             if (head->m_actionId == kActionTravelRegion || head->m_actionId == kActionWorldMap)
                 travel = std::make_unique<CAIAction>(*head);
         }

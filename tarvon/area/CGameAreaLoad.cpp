@@ -28,6 +28,7 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/objects/CGameAIArea.h"
+#include "tarvon/script/CAIScript.h"
 #include "tarvon/screens/CScreenWorld.h"
 
 #include <algorithm>
@@ -365,10 +366,14 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
     }
 
     if (game) {
-        auto* script = new CGameAIArea(AreaFileResRef(header.m_script), CResRef("ACHIEVEM"));
-        uint32_t id = 0;
-        if (game->m_objectRegistry.Add(&id, script, 0) == CGameObjectRegistry::kSuccess) {
-            script->m_id = int32_t(id);
+        auto* script = new CGameAIArea;
+        if (script->m_id != -1) {
+            // Every machine loads the area, so the scripts go in without a
+            // message.
+            const CResRef areaScript = AreaFileResRef(header.m_script);
+            if (areaScript.IsValid())
+                script->m_scripts[6] = new CAIScript(areaScript, false);
+            script->m_scripts[7] = new CAIScript(CResRef("ACHIEVEM"), false);
             m_areaScriptId = script->m_id;
             script->AddToArea(this, CPoint(0, 0), 0, DRAW_LIST_BACK);
         } else {

@@ -19,6 +19,7 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/objects/CGameAIArea.h"
+#include "tarvon/script/CAIScript.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -195,8 +196,8 @@ void CGameArea::Marshal(uint8_t** ppImage, uint32_t* pSize, int32_t bProgress)
     std::memcpy(builder.m_header.m_restMovieDay, m_restMovieDay.GetResRef(), 8);
     std::memcpy(builder.m_header.m_restMovieNight, m_restMovieNight.GetResRef(), 8);
     if (CGameObject* object = Resolve(reinterpret_cast<void*>(intptr_t(m_areaScriptId))))
-        if (auto* script = dynamic_cast<CGameAIArea*>(object))
-            std::memcpy(builder.m_header.m_script, script->m_areaScript.GetResRef(), 8);
+        if (auto* owner = dynamic_cast<CGameAIArea*>(object); owner && owner->m_scripts[6])
+            std::memcpy(builder.m_header.m_script, owner->m_scripts[6]->m_resRef.GetResRef(), 8);
     *ppImage = builder.Build(pSize);
     if (!*ppImage)
         *pSize = 0;

@@ -242,6 +242,7 @@ void CGameContainer::AIUpdate()
     CVasGame* game = GameGetGame();
     if (game && game->GetOptions()->m_bExpireTrapHighlights && m_highlightTime > 0)
         --m_highlightTime;
+    ProcessAI();
 }
 
 // Items added locally without a message: the container is built again from

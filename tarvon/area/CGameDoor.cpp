@@ -164,6 +164,7 @@ void CGameDoor::AIUpdate()
     CVasGame* game = GameGetGame();
     if (game && game->GetOptions()->m_bExpireTrapHighlights && m_highlightTime > 0)
         --m_highlightTime;
+    ProcessAI();
 }
 
 int32_t CGameDoor::CatchUpElapsedTime(uint32_t elapsedTicks)

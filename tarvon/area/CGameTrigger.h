@@ -131,7 +131,6 @@ public:
     CPoint m_trapLaunch{0, 0};
     CResRef m_keyItem;
     int16_t m_highlightTime = 0;
-    int32_t m_floatingTextId = -1;
     CPoint m_usePoint{0, 0};
 
 private:

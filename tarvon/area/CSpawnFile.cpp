@@ -411,7 +411,7 @@ int32_t CSpawn::Run(CGameArea* area)
     if (m_flags & kFlagDoNotSpawn)
         return 0;
 
-    static const int kScriptSlots[7] = {0, 4, 5, 6, 7, 1, 2};
+    static const int kScriptLevels[7] = {0, 4, 5, 6, 7, 1, 2};
     m_nSequence = 0;
     int32_t made = 0;
     for (int32_t i = 0; i < toCreate; ++i) {
@@ -435,7 +435,7 @@ int32_t CSpawn::Run(CGameArea* area)
             creature->SetAITypeAll(type);
             for (int s = 0; s < 7; ++s)
                 if (!m_scripts[s].IsEmpty())
-                    creature->SetScript(kScriptSlots[s], new CAIScript(CResRef(m_scripts[s].GetString()), false));
+                    creature->SetScript(kScriptLevels[s], new CAIScript(CResRef(m_scripts[s].GetString()), false));
             if (m_dialogs.size() == 1)
                 creature->m_dialog = CResRef(m_dialogs[0].GetString());
             else if (m_dialogs.size() > 1)

@@ -594,8 +594,6 @@ public:
     // Text over the creature's head: its duration and fade in ticks.
     void ShowFloatingText(const CString& text);
     void ShowFloatingText(const CString& text, int32_t duration, uint16_t fade);
-    // The creature's current floating text (-1 none).
-    int32_t m_floatingTextId = -1;
     CString m_customSoundSet;
     uint8_t m_bAllowDialogInterrupt = 1;
     int16_t m_nSelectionSoundIndex = 0;
@@ -1201,8 +1199,6 @@ public:
     void RenderHealthBar();
     bool ShowsHealthBar() const;
     uint32_t GetHealthBarColor() const;
-    // Who last attacked it (instance -1 until somebody has).
-    CAIObjectType m_lastAttacker;
     // A party member, familiar or listed creature this machine controls.
     bool IsOwnPartySide() const;
     // The long name's text (tokens replaced unless told otherwise) into the

@@ -128,7 +128,7 @@ void CGameSprite::SetCurrentAction(const CAIAction& action)
             m_nCurrentActionId = 0;
     }
     if (actionId == 0) {
-        m_curResponseNo = m_curBlockNo = m_curScriptNo = -1;
+        m_nResponseNumber = m_nResponseBlock = m_nResponseScriptSlot = -1;
         return;
     }
     if (!IsNoDecodeAction(actionId))
@@ -139,7 +139,7 @@ void CGameSprite::SetCurrentAction(const CAIAction& action)
 
 void CGameSprite::TakeNextAction()
 {
-    if (m_curAction.m_actionId == 0 && m_queuedActions.IsEmpty()) {
+    if (m_curAction.m_actionId == 0 && m_actionQueue.IsEmpty()) {
         SetCurrentAction(m_curAction);
         return;
     }
@@ -208,7 +208,7 @@ void CGameSprite::StartQueuedAction()
 {
     if (m_curAction.m_actionId != 0)
         return;
-    if (!m_queuedActions.IsEmpty()) {
+    if (!m_actionQueue.IsEmpty()) {
         CAIAction next;
         SetCurrentAction(GetNextAction(next));
         m_bInterruptRequested = 0;
@@ -250,7 +250,7 @@ void CGameSprite::RunScriptPass()
         m_nPlayerOrderCounter = 0;
         m_nCommandPause = 0;
     }
-    if (m_curAction.m_actionId == 0 && !m_queuedActions.IsEmpty()) {
+    if (m_curAction.m_actionId == 0 && !m_actionQueue.IsEmpty()) {
         CAIAction next;
         SetCurrentAction(GetNextAction(next));
         m_bInterruptRequested = 0;
@@ -260,7 +260,7 @@ void CGameSprite::RunScriptPass()
 void CGameSprite::ProcessAI()
 {
     CVasGame* game = GameGetGame();
-    if (m_nPlayerOrderCounter > 0 || (m_curAction.m_actionId == 0 && m_queuedActions.IsEmpty()))
+    if (m_nPlayerOrderCounter > 0 || (m_curAction.m_actionId == 0 && m_actionQueue.IsEmpty()))
         m_creatureFlags &= ~kFlagNoScripts;
     GatherInStartArea(*this, game);
     if (GameInSession() && uint32_t(m_controllerPlayer) != GameLocalPlayerId())
@@ -272,7 +272,7 @@ void CGameSprite::ProcessAI()
     if (!running) {
         // Paused: a new order still becomes current, and instant actions
         // run one step.
-        if ((m_curAction.m_actionId == 0 && !m_queuedActions.IsEmpty()) ||
+        if ((m_curAction.m_actionId == 0 && !m_actionQueue.IsEmpty()) ||
             (m_bInterruptRequested && !(m_creatureFlags & kFlagNoScripts))) {
             CAIAction next;
             SetCurrentAction(GetNextAction(next));

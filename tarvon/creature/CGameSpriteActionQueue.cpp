@@ -78,7 +78,7 @@ void CGameSprite::RenderActionQueue()
 {
     CAppDisplay* app = g_pPellix ? g_pPellix->GetDisplay() : nullptr;
     CVasGame* game = GameGetGame();
-    if (!app || !game || !m_area || (m_curAction.m_actionId == 0 && m_queuedActions.IsEmpty()))
+    if (!app || !game || !m_area || (m_curAction.m_actionId == 0 && m_actionQueue.IsEmpty()))
         return;
     const CGameArea* visible = game->GetVisibleArea();
     const CAreaView& view = visible ? visible->m_view : m_area->m_view;
@@ -201,6 +201,6 @@ void CGameSprite::RenderActionQueue()
              float(kind->endSpaces * p + kind->endPixels), kind->dash, kind->gap);
     };
     draw(m_curAction);
-    for (POSITION pos = m_queuedActions.GetHeadPosition(); pos;)
-        draw(*m_queuedActions.GetNext(pos));
+    for (POSITION pos = m_actionQueue.GetHeadPosition(); pos;)
+        draw(*m_actionQueue.GetNext(pos));
 }

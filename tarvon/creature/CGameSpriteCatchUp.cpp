@@ -116,14 +116,14 @@ int32_t CGameSprite::CatchUpElapsedTime(uint32_t elapsedTicks)
     // 9. Orders given before the absence are over, but for the kept one.
     const bool partyDying = game != nullptr && game->m_bGameOverStarted;
     if (!partyDying && !m_nInDialog && !(m_curAction.m_flags & 1)) {
-        if (m_curAction.m_actionId == 0 && !m_queuedActions.IsEmpty()) {
-            CAIAction* next = m_queuedActions.RemoveHead();
+        if (m_curAction.m_actionId == 0 && !m_actionQueue.IsEmpty()) {
+            CAIAction* next = m_actionQueue.RemoveHead();
             m_curAction = *next;
             delete next;
         }
         const CAIAction current = m_curAction;
-        const bool queued = !m_queuedActions.IsEmpty();
-        const CAIAction first = queued ? *m_queuedActions.GetHead() : CAIAction();
+        const bool queued = !m_actionQueue.IsEmpty();
+        const CAIAction first = queued ? *m_actionQueue.GetHead() : CAIAction();
         ClearAllActions();
         ClearPath();
         CancelPathSearch();

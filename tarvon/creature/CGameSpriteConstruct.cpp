@@ -249,21 +249,21 @@ void CGameSprite::LoadScripts()
 {
     SetScript(1, nullptr);
     SetScript(2, nullptr);
-    // Slots 0, 4, 5 and 6 take the first, third, fourth and fifth name.
+    // Levels 0, 5, 6 and 7 take the first, third, fourth and fifth name.
     static const struct {
         int name;
-        int slot;
-    } kPlainSlots[] = {{0, 0}, {2, 4}, {3, 5}, {4, 6}};
-    for (const auto& entry : kPlainSlots) {
+        int level;
+    } kPlainLevels[] = {{0, 0}, {2, 5}, {3, 6}, {4, 7}};
+    for (const auto& entry : kPlainLevels) {
         char text[9] = {};
         std::memcpy(text, m_baseStats.m_scripts[entry.name], 8);
-        if (entry.slot == 6) {
+        if (entry.level == 7) {
             // Only the fifth name is cut and trimmed: older files pad it.
             for (int i = 7; i >= 0 && (text[i] == '\0' || std::isspace(uint8_t(text[i]))); --i)
                 text[i] = '\0';
         }
         if (text[0] == '\0') {
-            SetScript(entry.slot, nullptr);
+            SetScript(entry.level, nullptr);
             continue;
         }
         auto* script = new CAIScript(CResRef(text), false);
@@ -271,10 +271,10 @@ void CGameSprite::LoadScripts()
             delete script;
             script = nullptr;
         }
-        SetScript(entry.slot, script);
+        SetScript(entry.level, script);
     }
 
-    // Slot 3 may hold a player's own script; "none" stays as an empty one.
+    // Level 4 may hold a player's own script; "none" stays as an empty one.
     CVasGame* game = GameGetGame();
     const int32_t bPlayerScripts = game != nullptr ? game->m_bPlayerScripts : 0;
     const CResRef name(reinterpret_cast<const uint8_t*>(m_baseStats.m_scripts[1]));
@@ -287,7 +287,7 @@ void CGameSprite::LoadScripts()
             script = nullptr;
         }
     }
-    SetScript(3, script);
+    SetScript(4, script);
 }
 
 void CGameSprite::LoadName()

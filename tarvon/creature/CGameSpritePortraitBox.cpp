@@ -253,8 +253,8 @@ void CGameSprite::RenderPortrait(const CPoint& point, const CSize& size, const C
 
     // 13. What the member is doing.
     const CAIAction* action = &m_curAction;
-    if (action->m_actionId == 0 && !m_queuedActions.IsEmpty())
-        action = m_queuedActions.GetHead();
+    if (action->m_actionId == 0 && !m_actionQueue.IsEmpty())
+        action = m_actionQueue.GetHead();
     CResRef iconName;
     int sequence = 0;
     int iconFrame = 0;

@@ -44,16 +44,21 @@ void CMessageAddAction::Run()
 {
     if (CGameAIBase* object = LookUpScripted(m_targetId)) {
         object->InsertAction(m_action);
-        object->m_bActionsQueued = 1;
+        object->m_bInterruptRequested = 1;
     }
 }
 
 void CMessageInsertAction::Run()
 {
-    if (CGameAIBase* object = LookUpScripted(m_targetId)) {
-        object->InsertAction(m_action);
-        object->m_bActionsQueued = 1;
-    }
+    CGameAIBase* object = LookUpScripted(m_targetId);
+    if (object == nullptr)
+        return;
+    // A forwarded action replaces what the object queued for itself, but
+    // not what others forwarded to it earlier.
+    if (m_action.m_flags & CAIAction::kFlagHandedOver)
+        object->ClearActions(1);
+    object->AddAction(m_action);
+    object->m_bInterruptRequested = 1;
 }
 
 void CMessageStopActions::Run()
@@ -71,7 +76,7 @@ void CMessageStopActions::Run()
 void CMessageSetForceActionPick::Run()
 {
     if (CGameAIBase* object = LookUpScripted(m_targetId))
-        object->m_nForceActionPick = int32_t(m_value);
+        object->m_bForceActionPick = int32_t(m_value);
 }
 
 void CMessageStartFollow::Run()

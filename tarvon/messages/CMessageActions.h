@@ -66,8 +66,8 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageInsertAction() = default;
     CMessageInsertAction(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
-    // The action goes to the head of the target's queue (runs locally; the
-    // wire form comes with the object messages).
+    // An action another object handed over: it goes to the end of the
+    // target's queue, on the machine that controls the target.
     CMessageInsertAction(const CAIAction& action, int32_t nCallerId, int32_t nTargetId)
         : CMessage(nCallerId, nTargetId), m_action(action)
     {

@@ -45,15 +45,25 @@ public:
     int32_t GetSubtype() const override { return kSubtype; }
 };
 
+// A creature's base reaction.
 class CMessageUpdateReaction : public CMessage {
 public:
     static constexpr int32_t kSubtype = 64;
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageUpdateReaction() = default;
     CMessageUpdateReaction(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageUpdateReaction(uint8_t value, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_value(value)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    void Run() override;
+
+    uint8_t m_value = 0;
 };
 
 class CMessageSetActiveImprisonment : public CMessage {

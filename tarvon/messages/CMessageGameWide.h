@@ -67,15 +67,25 @@ private:
     static bool s_bRunning;
 };
 
+// Puts the object under (1) or out of (0) cut-scene control.
 class CMessageSetInCutScene : public CMessage {
 public:
     static constexpr int32_t kSubtype = 45;
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetInCutScene() = default;
     CMessageSetInCutScene(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetInCutScene(uint8_t value, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_value(value)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    void Run() override;
+
+    uint8_t m_value = 0;
 };
 
 class CMessageStartScroll : public CMessage {

@@ -3,10 +3,12 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 
-void CGameAIArea::RemoveFromArea()
+CGameAIArea::CGameAIArea()
 {
-    CGameObject::RemoveFromArea();
-    if (CVasGame* game = GameGetGame())
-        if (game->m_objectRegistry.Delete(uint32_t(m_id)) == CGameObjectRegistry::kSuccess)
-            delete this;
+    m_type = OBJECT_AREA_SCRIPT;
+    if (CVasGame* game = GameGetGame()) {
+        uint32_t id = uint32_t(-1);
+        if (game->m_objectRegistry.Add(&id, this, 0) == CGameObjectRegistry::kSuccess)
+            m_id = int32_t(id);
+    }
 }

@@ -1,26 +1,24 @@
 #pragma once
-// The owner of an area's scripts: the area script named by the area file
-// and the game-wide achievement script. So far it keeps the two names; the
-// scripts run with the object actions.
+// The owner of an area's scripts: the area script named by the area file in
+// slot 6 and the game-wide achievement script "ACHIEVEM" in slot 7, which
+// runs at every script pass. It registers itself when made (its id stays -1
+// when the registry has no room, and its maker then deletes it), and ends
+// with its area.
 
-#include "pellix/base/CResRef.h"
 #include "tarvon/objects/CGameAIBase.h"
 
 class CGameAIArea : public CGameAIBase {
 public:
-    CGameAIArea(const CResRef& areaScript, const CResRef& secondScript)
-        : m_areaScript(areaScript), m_secondScript(secondScript)
-    {
-        m_type = OBJECT_AREA_SCRIPT;
-    }
-    // It lives and ends with its area.
-    void RemoveFromArea() override;
+    CGameAIArea();
     bool CanSaveGame(uint32_t& strref) override
     {
-        (void)strref;
+        strref = uint32_t(-1);
         return true;
     }
-
-    CResRef m_areaScript;
-    CResRef m_secondScript;
+    // Nothing to catch up: it lives and ends with its area.
+    int32_t CatchUpElapsedTime(uint32_t elapsedTicks) override
+    {
+        (void)elapsedTicks;
+        return 1;
+    }
 };

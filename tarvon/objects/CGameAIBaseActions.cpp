@@ -8,6 +8,8 @@
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageActions.h"
+#include "tarvon/messages/CMessageGameWide.h"
 
 #include <bitset>
 
@@ -24,9 +26,12 @@ bool Listed(const CAIIdList& list, int16_t actionId)
     return list.Find(actionId) != nullptr;
 }
 
-bool ControlledHere(const CGameObject& object)
+// Data listing action 0 as instant, or an instant action that never ends,
+// would hold the tick forever; the bound ends the tick's chain instead.
+void LogInstantLimit(int16_t actionId)
 {
-    return !GameInSession() || uint32_t(object.m_controllerPlayer) == GameLocalPlayerId();
+    PellixLog("Instant actions stopped after %d steps in one tick at action %d", int(kInstantStepLimit),
+              int(actionId));
 }
 
 } // namespace
@@ -47,8 +52,8 @@ bool CGameAIBase::IsNoDecodeAction(int16_t actionId)
 
 CAIAction& CGameAIBase::GetNextAction(CAIAction& out)
 {
-    while (!m_queuedActions.IsEmpty()) {
-        CAIAction* head = m_queuedActions.RemoveHead();
+    while (!m_actionQueue.IsEmpty()) {
+        CAIAction* head = m_actionQueue.RemoveHead();
         if (head->m_actionId == 0) {
             delete head;
             continue;
@@ -59,23 +64,21 @@ CAIAction& CGameAIBase::GetNextAction(CAIAction& out)
             out.m_actor.m_specialCase[0] == 0)
             return out;
 
-        // Meant for another object: it gets the action at the end of its
-        // queue in place of what it had queued for itself, and switches at
-        // its next interruptible step.
+        // Meant for another object: it is handed over through the machine
+        // that controls the receiver, which appends it in place of what it
+        // had queued for itself and switches at its next interruptible step.
         CAIObjectType actor = out.m_actor;
         actor.Decode(this);
         CGameObject* found = actor.FindObjectOfType(this, OBJECT_SCRIPTED, 0);
-        if (found == nullptr || found == this)
+        if (found == nullptr)
             continue;
-        auto* receiver = static_cast<CGameAIBase*>(found);
         out.m_actor = CAIObjectType::AnyObject;
         out.m_flags |= CAIAction::kFlagHandedOver;
-        receiver->ClearActions(1);
-        receiver->AddAction(out);
-        receiver->m_bInterruptRequested = 1;
+        GamePostMessage(new CMessageInsertAction(out, m_id, found->m_id));
         CVasGame* game = GameGetGame();
-        if (game != nullptr && game->m_nGameInputState == kInputCutScene)
-            receiver->m_bInCutScene = 1;
+        if (game != nullptr && game->m_nGameInputState == kInputCutScene &&
+            (found->GetObjectType() & OBJECT_SCRIPTED) != 0)
+            GamePostMessage(new CMessageSetInCutScene(1, m_id, found->m_id));
     }
     out = CAIAction::NoAction;
     return out;
@@ -90,7 +93,7 @@ void CGameAIBase::SetCurrentAction(const CAIAction& action)
     m_curAction = action;
     m_nLastActionResult = STEP_FINISHED;
     if (m_curAction.m_actionId == 0)
-        m_curResponseNo = m_curBlockNo = m_curScriptNo = -1;
+        m_nResponseNumber = m_nResponseBlock = m_nResponseScriptSlot = -1;
     else if (!IsNoDecodeAction(m_curAction.m_actionId))
         m_curAction.Decode(this);
 }
@@ -102,7 +105,7 @@ void CGameAIBase::ProcessAction()
         CAIAction next;
         SetCurrentAction(GetNextAction(next));
         if (m_curAction.m_actionId == 0)
-            m_curResponseNo = m_curBlockNo = m_curScriptNo = -1;
+            m_nResponseNumber = m_nResponseBlock = m_nResponseScriptSlot = -1;
     } else if (result == STEP_INTERRUPTIBLE && m_bInterruptRequested && !m_bNoInterrupt) {
         ++m_nActionStepCount;
         CAIAction next;
@@ -116,8 +119,7 @@ void CGameAIBase::ProcessAction()
 void CGameAIBase::ClearAllActions()
 {
     ClearActions(0);
-    while (!m_pendingTriggers.IsEmpty())
-        delete m_pendingTriggers.RemoveHead();
+    ClearTriggers();
     SetCurrentAction(CAIAction::NoAction);
     m_curAction = CAIAction::NoAction;
 }
@@ -130,7 +132,11 @@ int32_t CGameAIBase::RunInstantActions()
         m_bInterruptRequested = 0;
     }
     int32_t steps = 0;
-    while (IsInstantAction(m_curAction.m_actionId) && steps < kInstantStepLimit) {
+    while (IsInstantAction(m_curAction.m_actionId)) {
+        if (steps == kInstantStepLimit) {
+            LogInstantLimit(m_curAction.m_actionId);
+            break;
+        }
         ProcessAction();
         ++steps;
     }
@@ -139,8 +145,9 @@ int32_t CGameAIBase::RunInstantActions()
 
 void CGameAIBase::ProcessAI()
 {
-    if (!ControlledHere(*this))
+    if (GameInSession() && uint32_t(m_controllerPlayer) != GameLocalPlayerId())
         return;
+    SyncLastObjects();
     // With nothing queued, an idle object would make the empty action
     // current again. Its current action already is the empty one (only
     // SetCurrentAction and ClearAllActions empty it, both with the empty
@@ -149,23 +156,25 @@ void CGameAIBase::ProcessAI()
     auto takeNextWhenIdle = [this] {
         if (m_curAction.m_actionId != 0)
             return;
-        if (!m_queuedActions.IsEmpty()) {
+        if (!m_actionQueue.IsEmpty()) {
             CAIAction next;
             SetCurrentAction(GetNextAction(next));
         } else if (m_nLastActionResult != STEP_FINISHED) {
             OnActionInterrupted(m_curAction);
             m_nLastActionResult = STEP_FINISHED;
             m_nActionStepCount = 0;
-            m_curResponseNo = m_curBlockNo = m_curScriptNo = -1;
-        } else if (m_nActionStepCount != 0 || m_curResponseNo != -1 || m_curBlockNo != -1 || m_curScriptNo != -1) {
+            m_nResponseNumber = m_nResponseBlock = m_nResponseScriptSlot = -1;
+        } else if (m_nActionStepCount != 0 || m_nResponseNumber != -1 || m_nResponseBlock != -1 ||
+                   m_nResponseScriptSlot != -1) {
             m_nActionStepCount = 0;
-            m_curResponseNo = m_curBlockNo = m_curScriptNo = -1;
+            m_nResponseNumber = m_nResponseBlock = m_nResponseScriptSlot = -1;
         }
         m_bInterruptRequested = 0;
     };
     if (m_curAction.m_actionId == 0) {
-        if (!m_queuedActions.IsEmpty())
+        if (!m_actionQueue.IsEmpty())
             takeNextWhenIdle();
+        // An object leaves cut-scene control once it has nothing to do.
         if (m_curAction.m_actionId == 0)
             m_bInCutScene = 0;
     }
@@ -175,11 +184,20 @@ void CGameAIBase::ProcessAI()
     const bool running = game != nullptr && (game->m_worldTime.m_active != 0 || m_bScriptPassRequested);
     // Stepping on while each step ends its action (or idles) lets a chain
     // of instant actions finish within one tick.
-    auto chainGoesOn = [this] {
-        return IsInstantAction(m_curAction.m_actionId) && uint16_t(m_nLastActionResult) >= 2;
+    auto runInstantChain = [this] {
+        for (int32_t steps = 0; IsInstantAction(m_curAction.m_actionId); ++steps) {
+            if (steps == kInstantStepLimit) {
+                LogInstantLimit(m_curAction.m_actionId);
+                return;
+            }
+            ProcessAction();
+            if (uint16_t(m_nLastActionResult) < 2)
+                return;
+        }
     };
     if (running) {
         ++m_nTickCounter;
+        ++m_nCreatureTickCounter;
         // Timers and script checkpoints are phased by the object id, so that
         // objects made together do not all do this work in the same tick.
         if (m_nTickCounter % 15 == uint32_t(m_id) % 15)
@@ -204,18 +222,13 @@ void CGameAIBase::ProcessAI()
         takeNextWhenIdle();
         if (m_drawListPosition == nullptr)
             return;
-        int32_t steps = 0;
-        do
-            ProcessAction();
-        while (chainGoesOn() && ++steps < kInstantStepLimit);
+        ProcessAction();
+        if (uint16_t(m_nLastActionResult) >= 2)
+            runInstantChain();
         return;
     }
     takeNextWhenIdle();
-    for (int32_t steps = 0; IsInstantAction(m_curAction.m_actionId) && steps < kInstantStepLimit; ++steps) {
-        ProcessAction();
-        if (uint16_t(m_nLastActionResult) < 2)
-            break;
-    }
+    runInstantChain();
 }
 
 int16_t CGameAIBase::ActionNotImplemented(int16_t actionId)

@@ -46,14 +46,18 @@ void CGameAIBase::ProcessScripts(bool restricted)
         if (HasActions(result.get()))
             InsertResponse(*result, true, false);
     }
-    if (m_bInCutScene || m_bNoInterrupt || m_nLastActionResult == STEP_BUSY)
+    CVasGame* game = GameGetGame();
+    // The game's sequence flag is set while a cut-scene or the party's
+    // death runs.
+    if (m_bInCutScene || (game != nullptr && game->m_bCutSceneMode) || m_bAIDisabled || m_bNoInterrupt ||
+        m_nLastActionResult == STEP_BUSY)
         return;
+    ProcessPendingTriggers();
 
     std::unique_ptr<CAIResponse> first;
     if (m_scripts[0] != nullptr)
         first.reset(m_scripts[0]->Evaluate(m_pendingTriggers, this));
 
-    CVasGame* game = GameGetGame();
     bool others = game == nullptr || game->GetPartyAI() || game->GetPortraitSlot(m_id) == -1;
     switch (m_curAction.m_actionId) {
     case kActionGuardArea:
@@ -67,15 +71,11 @@ void CGameAIBase::ProcessScripts(bool restricted)
         others = others && !restricted;
         break;
     }
-    auto deletePending = [this] {
-        while (!m_pendingTriggers.IsEmpty())
-            delete m_pendingTriggers.RemoveHead();
-    };
     if (!others) {
         if (HasActions(first.get())) {
             first->m_spare = 0;
             InsertResponse(*first, true, true);
-            deletePending();
+            DeletePendingTriggers();
         }
         return;
     }
@@ -99,20 +99,20 @@ void CGameAIBase::ProcessScripts(bool restricted)
     if (HasActions(&merged)) {
         merged.m_spare = int16_t(chosenSlot);
         InsertResponse(merged, true, true);
-        deletePending();
+        DeletePendingTriggers();
     }
 }
 
 void CGameAIBase::InsertResponse(const CAIResponse& response, bool checkRepeat, bool clearFirst)
 {
-    if (checkRepeat && m_curBlockNo >= 0 && m_curScriptNo >= 0 && m_curBlockNo == response.m_blockNo &&
-        m_curScriptNo == response.m_spare)
+    if (checkRepeat && m_nResponseBlock >= 0 && m_nResponseScriptSlot >= 0 && m_nResponseBlock == response.m_blockNo &&
+        m_nResponseScriptSlot == response.m_spare)
         return;
     if (clearFirst)
         ClearActions(0);
-    m_curResponseNo = response.m_responseNo;
-    m_curBlockNo = response.m_blockNo;
-    m_curScriptNo = response.m_spare;
+    m_nResponseNumber = response.m_responseNo;
+    m_nResponseBlock = response.m_blockNo;
+    m_nResponseScriptSlot = response.m_spare;
     m_bInterruptRequested = 1;
     // Other objects carry a response out without being interrupted; a
     // creature's own dispatcher decides what may interrupt it.
@@ -127,14 +127,15 @@ void CGameAIBase::InsertResponse(const CAIResponse& response, bool checkRepeat, 
 
 void CGameAIBase::UpdateTimers(int32_t seconds)
 {
-    for (size_t i = 0; i < m_timers.size();) {
-        m_timers[i].m_nSeconds -= seconds;
-        if (m_timers[i].m_nSeconds <= 0) {
-            const uint8_t id = m_timers[i].m_nId;
-            m_timers.erase(m_timers.begin() + std::ptrdiff_t(i));
+    for (POSITION pos = m_timers.GetHeadPosition(); pos != nullptr;) {
+        const POSITION at = pos;
+        CTimer* timer = m_timers.GetNext(pos);
+        timer->m_nSeconds -= seconds;
+        if (timer->m_nSeconds <= 0) {
+            const uint8_t id = timer->m_nId;
+            m_timers.RemoveAt(at);
+            delete timer;
             AddTrigger(CAITrigger(kTriggerTimerExpired, id));
-        } else {
-            ++i;
         }
     }
 }
@@ -142,11 +143,13 @@ void CGameAIBase::UpdateTimers(int32_t seconds)
 int16_t CGameAIBase::StartTimer()
 {
     const uint8_t id = uint8_t(m_curAction.m_int1);
-    for (CTimer& timer : m_timers)
-        if (timer.m_nId == id) {
-            timer.m_nSeconds = m_curAction.m_int2;
+    for (POSITION pos = m_timers.GetHeadPosition(); pos != nullptr;) {
+        CTimer* timer = m_timers.GetNext(pos);
+        if (timer->m_nId == id) {
+            timer->m_nSeconds = m_curAction.m_int2;
             return STEP_FINISHED;
         }
-    m_timers.push_back({m_curAction.m_int2, id});
+    }
+    m_timers.AddTail(new CTimer{m_curAction.m_int2, id});
     return STEP_FINISHED;
 }

@@ -16,5 +16,7 @@ CGameAIGame::CGameAIGame()
 
 void CGameAIGame::SetGameScript(const CResRef& name)
 {
-    SetScript(0, new CAIScript(name, false));
+    // Every machine sets the game script itself, so no message goes out.
+    delete m_scripts[kGameScriptSlot];
+    m_scripts[kGameScriptSlot] = new CAIScript(name, false);
 }

@@ -70,7 +70,7 @@ private:
         CGameAIBase* scripted = dynamic_cast<CGameAIBase*>(m_current);
         if (scripted == nullptr)
             return false;
-        m_cur = scripted->m_lastObjects[slot];
+        m_cur = scripted->LastObject(slot);
         return Take(m_cur.FindObjectOfType(m_caller, 1, 0));
     }
     // The n-th nearest match of cur around the caller; with none, the

@@ -119,6 +119,14 @@ Seeds SessionFrameSeeds()
         head + datakit::MessageFrame(52, member, datakit::TriggerRecordBytes(trigger)),
         head + datakit::MessageFrame(60, member),
         head + datakit::MessageFrame(43, member, std::string("\x01", 1)),
+        // A scripted object's records, script, cut-scene control and
+        // reaction.
+        head + datakit::MessageFrame(46, member, datakit::ObjectSpecifierBytes(trigger.cause)),
+        head + datakit::MessageFrame(47, member,
+                                     datakit::ObjectSpecifierBytes(trigger.cause) + std::string("\x1C\x40", 2)),
+        head + datakit::MessageFrame(122, member, std::string("GUARD01\0\x07\x00\x00\x00", 12)),
+        head + datakit::MessageFrame(45, member, std::string("\x01", 1)),
+        head + datakit::MessageFrame(64, member, std::string("\x0B", 1)),
         head + datakit::SessionSettingsFrame(datakit::SessionSettingsRecord()),
         head + datakit::SessionSettingsFrame(listed),
         std::string("\x03\x01", 2) + std::string("\xFFMD", 3),

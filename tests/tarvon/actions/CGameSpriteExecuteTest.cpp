@@ -65,11 +65,11 @@ protected:
             creature->AIUpdate();
         ++Game().m_worldTime.m_gameTime;
     }
-    static bool Idle(const CGameSprite& c) { return c.m_curAction.m_actionId == 0 && c.m_queuedActions.IsEmpty(); }
+    static bool Idle(const CGameSprite& c) { return c.m_curAction.m_actionId == 0 && c.m_actionQueue.IsEmpty(); }
     static const CAIAction* Queued(const CGameSprite& c, int16_t id)
     {
-        for (POSITION pos = c.m_queuedActions.GetHeadPosition(); pos != nullptr;) {
-            const CAIAction* a = c.m_queuedActions.GetNext(pos);
+        for (POSITION pos = c.m_actionQueue.GetHeadPosition(); pos != nullptr;) {
+            const CAIAction* a = c.m_actionQueue.GetNext(pos);
             if (a->m_actionId == id)
                 return a;
         }
@@ -164,7 +164,7 @@ TEST_F(CGameSpriteExecuteTest, SingleMemberClickedWhileWalkingTurnsToTheNewPoint
     game.m_group.GroupMove(SearchCellCentre(CPoint(2, 0)), 0, 4, kNone);
     Frame({&walker});
     EXPECT_EQ(walker.m_curAction.m_point, SearchCellCentre(CPoint(2, 0)));
-    EXPECT_TRUE(walker.m_queuedActions.IsEmpty());
+    EXPECT_TRUE(walker.m_actionQueue.IsEmpty());
     for (int i = 0; i < 100 && !Idle(walker); ++i)
         Frame({&walker});
     EXPECT_TRUE(Idle(walker));
@@ -241,7 +241,7 @@ TEST_F(CGameSpriteExecuteTest, ActionsNotBuiltFailOnceLoggedAndTheQueueMovesOn)
             EXPECT_EQ(c.m_curAction.m_actionId, 84) << id;
             Frame({&c});
             EXPECT_EQ(c.m_curAction.m_actionId, 0) << id;
-            EXPECT_TRUE(c.m_queuedActions.IsEmpty()) << id;
+            EXPECT_TRUE(c.m_actionQueue.IsEmpty()) << id;
             EXPECT_EQ(c.m_nTargetDirection, 8) << id;
             c.SetTargetDirection(0);
         }
@@ -311,7 +311,7 @@ TEST_F(CGameSpriteExecuteTest, DestinationMarkerShowsTheEndOfAChainOfMoves)
             c.AddAction(k.queue[i]);
         c.m_destinationMarker = CPoint(5, 5);
         c.m_bGroupMarker = k.groupMarker;
-        c.SetDestinationMarker(k.queue[0], c.m_queuedActions.GetHeadPosition());
+        c.SetDestinationMarker(k.queue[0], c.m_actionQueue.GetHeadPosition());
         EXPECT_EQ(c.m_destinationMarker, k.marker) << k.queue[0].m_actionId << " " << k.queue.size();
     }
 }
@@ -377,7 +377,7 @@ TEST_F(CGameSpriteExecuteTest, ScriptResponseOnATriggerIsWalkedOut)
         Frame({&c});
     EXPECT_EQ(SearchCellOfPoint(c.m_position), CPoint(11, 1));
     EXPECT_TRUE(c.m_pendingTriggers.IsEmpty());
-    EXPECT_EQ(c.m_curScriptNo, 0);
+    EXPECT_EQ(c.m_nResponseScriptSlot, 0);
     // A creature's response is not bracketed by the no-interrupt action.
     EXPECT_EQ(c.m_bNoInterrupt, 0);
 }

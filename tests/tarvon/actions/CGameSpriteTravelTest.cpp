@@ -74,8 +74,8 @@ protected:
     static int QueuedTravels(CGameSprite* creature, const char* area)
     {
         int found = 0;
-        for (POSITION pos = creature->m_queuedActions.GetHeadPosition(); pos;) {
-            const CAIAction* action = creature->m_queuedActions.GetNext(pos);
+        for (POSITION pos = creature->m_actionQueue.GetHeadPosition(); pos;) {
+            const CAIAction* action = creature->m_actionQueue.GetNext(pos);
             found += action->m_actionId == 110 && action->m_name1 == area ? 1 : 0;
         }
         return found;
@@ -109,7 +109,7 @@ TEST_F(CGameSpriteTravelTest, TheLeaderTravelsToANamedAreaAndItsFamiliarsFollow)
 
     m_app->m_router.ProcessMessages();
     ASSERT_EQ(QueuedTravels(familiar, "AR0300"), 1);
-    const CAIAction follow = *familiar->m_queuedActions.GetHead();
+    const CAIAction follow = *familiar->m_actionQueue.GetHead();
     EXPECT_EQ(follow.m_point, CPoint(40, 40));
     EXPECT_EQ(follow.m_int1, 6);
     EXPECT_STREQ(follow.m_name2.GetString(), "LOADPICT");
@@ -211,7 +211,7 @@ TEST_F(CGameSpriteTravelTest, TheGatheringSendsMembersOutsideTheStartAreaThere)
         EXPECT_EQ(QueuedTravels(leader, "AR4000"), 0) << c.memberArea << " " << c.updates;
         ASSERT_EQ(QueuedTravels(member, "AR4000"), c.fetched) << c.memberArea << " " << c.updates << " " << c.mode;
         if (c.fetched) {
-            const CAIAction& gather = *member->m_queuedActions.GetHead();
+            const CAIAction& gather = *member->m_actionQueue.GetHead();
             EXPECT_EQ(gather.m_point, CPoint(1300, 1840));
             EXPECT_TRUE(gather.m_name2.IsEmpty());
             EXPECT_GE(gather.m_int1, 0);

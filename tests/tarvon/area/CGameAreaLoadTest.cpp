@@ -11,6 +11,7 @@
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/area/CGameDoor.h"
 #include "tarvon/area/CObjectMarker.h"
+#include "tarvon/script/CAIScript.h"
 #include "tarvon/area/AreaFileRules.h"
 #include "tarvon/projectiles/CAirEffectObjects.h"
 #include "tarvon/creature/CGameSprite.h"
@@ -187,8 +188,11 @@ TEST_F(CGameAreaLoadTest, LoadBuildsTheAreaItsCreaturesAndItsOwnObjects)
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(scripts[0]->m_id, m_area->m_areaScriptId);
     EXPECT_EQ(scripts[0]->m_position, CPoint(0, 0));
-    EXPECT_STREQ(scripts[0]->m_areaScript.GetResRefStr().GetString(), "AR7100");
-    EXPECT_STREQ(scripts[0]->m_secondScript.GetResRefStr().GetString(), "ACHIEVEM");
+    // The area's script runs as slot 6, "ACHIEVEM" apart in slot 7.
+    ASSERT_NE(scripts[0]->m_scripts[6], nullptr);
+    ASSERT_NE(scripts[0]->m_scripts[7], nullptr);
+    EXPECT_STREQ(scripts[0]->m_scripts[6]->m_resRef.GetResRefStr().GetString(), "AR7100");
+    EXPECT_STREQ(scripts[0]->m_scripts[7]->m_resRef.GetResRefStr().GetString(), "ACHIEVEM");
 
     // Creatures are found by script name; an EA below 16 joins the game's
     // global creatures.

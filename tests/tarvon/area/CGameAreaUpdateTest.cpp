@@ -281,7 +281,7 @@ TEST_F(CGameAreaUpdateTest, UpkeepAfterTheObjects)
 
 TEST_F(CGameAreaUpdateTest, TheAreaScriptRunsOnEvenFramesAndScriptCountsAge)
 {
-    auto* script = Register(new CGameAIArea(CResRef("AR0100"), CResRef("ACHIEVEM")));
+    auto* script = new CGameAIArea;
     m_area->m_areaScriptId = script->m_id;
     script->AddAction(CAIAction(CAIAction::kContinue, CPoint(-1, -1), 0, -1));
     m_area->m_scriptsRun[0][0] = 5;
@@ -290,14 +290,14 @@ TEST_F(CGameAreaUpdateTest, TheAreaScriptRunsOnEvenFramesAndScriptCountsAge)
     m_game->m_worldTime.m_active = 1;
     m_app->m_nUpdateCount = 3;
     m_area->AIUpdate();
-    EXPECT_EQ(script->m_queuedActions.GetCount(), 1);
+    EXPECT_EQ(script->m_actionQueue.GetCount(), 1);
     EXPECT_EQ(m_area->m_scriptsRun[0][0], 0);
     EXPECT_EQ(m_area->m_scriptsRun[0][1], 5);
     EXPECT_EQ(m_area->m_scriptsRun[0][2], 4);
     EXPECT_EQ(m_area->m_scriptsRun[1][1], 7);
     m_app->m_nUpdateCount = 4;
     m_area->AIUpdate();
-    EXPECT_EQ(script->m_queuedActions.GetCount(), 0);
+    EXPECT_EQ(script->m_actionQueue.GetCount(), 0);
     // A stopped clock keeps the counts.
     m_game->m_worldTime.m_active = 0;
     m_area->m_scriptsRun[0][0] = 2;

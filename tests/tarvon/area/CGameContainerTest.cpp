@@ -433,7 +433,9 @@ TEST_F(CGameContainerTest, TrapsFireOnceUnlessTheyReset)
         m_app->m_router.ProcessMessages();
         EXPECT_EQ(m_chest->m_trapped, resets ? 1 : 0);
         EXPECT_EQ(m_chest->m_trapDetected, 1);
-        EXPECT_EQ(m_chest->m_pendingTriggers.GetCount(), 1);
+        // Its creation's trigger, then the trap's.
+        ASSERT_EQ(m_chest->m_pendingTriggers.GetCount(), 2);
+        EXPECT_EQ(m_chest->m_pendingTriggers.GetTail()->m_triggerId, 82);
     }
     m_chest->m_trapped = 0;
     m_app->m_router.DiscardMessages();
@@ -576,9 +578,9 @@ TEST_F(CGameContainerTest, ClickSendsTheLeaderToOpenItAndAWaitingButtonAimsAtIt)
                                                        {leader->m_id, 23, 0, m_chest->m_position, -1},
                                                        {other->m_id, 0, 0, none, -1}}));
     m_app->m_router.ProcessMessages();
-    ASSERT_EQ(leader->m_queuedActions.GetCount(), 2);
-    EXPECT_EQ(leader->m_queuedActions.GetHead()->m_actionId, 23);
-    EXPECT_EQ(leader->m_queuedActions.GetTail()->m_actionId, 112);
+    ASSERT_EQ(leader->m_actionQueue.GetCount(), 2);
+    EXPECT_EQ(leader->m_actionQueue.GetHead()->m_actionId, 23);
+    EXPECT_EQ(leader->m_actionQueue.GetTail()->m_actionId, 112);
 
     // Pick mode: button 12 forces a locked chest and ends the pick; on an
     // unlocked one it is a click on the ground.
@@ -639,14 +641,14 @@ TEST_F(CGameContainerTest, TheOrderedMemberOpensItWithThePartysKeyAndSpringsItsT
     EXPECT_EQ(m_game->m_nContainerId, m_chest->m_id);
     EXPECT_EQ(m_game->m_nContainerUserId, looter->m_id);
     EXPECT_EQ(m_app->m_pScreenWorld->m_bContainerPanelOpen, 1);
-    EXPECT_TRUE(looter->m_queuedActions.IsEmpty());
+    EXPECT_TRUE(looter->m_actionQueue.IsEmpty());
     EXPECT_EQ(m_chest->m_trapped, 0);
     const auto sprung = Queued<CMessageSetTrigger>();
     ASSERT_EQ(sprung.size(), 1u);
     EXPECT_EQ(sprung[0]->m_trigger.m_triggerId, 82);
     EXPECT_EQ(sprung[0]->m_trigger.m_cause.m_instance, looter->m_id);
     m_app->m_router.ProcessMessages();
-    EXPECT_EQ(m_chest->m_nForceActionPick, 1);
+    EXPECT_EQ(m_chest->m_bForceActionPick, 1);
 
     // An invisible looter shows itself; out of reach, or for a container
     // that is gone, nothing opens.

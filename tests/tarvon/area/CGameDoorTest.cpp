@@ -324,7 +324,9 @@ TEST_F(CGameDoorTest, TrappedDoorsRaiseTheirTriggerAndDisarmUnlessTheTrapResets)
         EXPECT_EQ(Queued<CMessageDoorStatus>().size(), resets ? 1u : 2u);
         m_app->m_router.ProcessMessages();
         EXPECT_EQ(m_door->m_trapped, resets ? 1 : 0);
-        EXPECT_EQ(m_door->m_pendingTriggers.GetCount(), 1);
+        // Its creation's trigger, then the trap's.
+        ASSERT_EQ(m_door->m_pendingTriggers.GetCount(), 2);
+        EXPECT_EQ(m_door->m_pendingTriggers.GetTail()->m_triggerId, 82);
         m_door->SetDoorOpen(Specifier(opener), 0);
         triggers = Queued<CMessageSetTrigger>();
         EXPECT_EQ(triggers.size(), resets ? 1u : 0u);
@@ -784,8 +786,8 @@ TEST_F(CGameDoorEffectTest, CastSpellsGoToTheCasterOrTheDoor)
         m_door->AddEffect(effect);
         m_app->m_router.ProcessMessages();
         if (c.action) {
-            ASSERT_EQ(caster->m_queuedActions.GetCount(), 1);
-            const CAIAction* action = caster->m_queuedActions.GetHead();
+            ASSERT_EQ(caster->m_actionQueue.GetCount(), 1);
+            const CAIAction* action = caster->m_actionQueue.GetHead();
             EXPECT_EQ(action->m_actionId, c.action);
             EXPECT_EQ(action->m_name1, "SPWI101");
             EXPECT_EQ(action->m_int1, 7);
@@ -797,7 +799,7 @@ TEST_F(CGameDoorEffectTest, CastSpellsGoToTheCasterOrTheDoor)
         } else if (c.doorCasts) {
             EXPECT_EQ(m_door->m_lastFiredSpell, CResRef("SPWI101"));
             EXPECT_EQ(m_door->m_lastFiredPoint, CPoint(120, 130));
-            EXPECT_EQ(caster->m_queuedActions.GetCount(), 0);
+            EXPECT_EQ(caster->m_actionQueue.GetCount(), 0);
         } else {
             EXPECT_EQ(caster->m_lastFiredSpell, CResRef("SPWI101"));
             EXPECT_EQ(caster->m_lastFiredTarget, m_door->m_id);
@@ -888,9 +890,9 @@ TEST_F(CGameDoorTest, ClickOrdersTheGroupToTheDoorWalkingThereWhenNobodyIsNear)
     EXPECT_EQ(leader->m_nLastSoundCategory, 22);
     // Run by the router, each queue walks first and then toggles the door.
     m_app->m_router.ProcessMessages();
-    ASSERT_EQ(leader->m_queuedActions.GetCount(), 2);
-    EXPECT_EQ(leader->m_queuedActions.GetHead()->m_actionId, 23);
-    EXPECT_EQ(leader->m_queuedActions.GetTail()->m_actionId, 142);
+    ASSERT_EQ(leader->m_actionQueue.GetCount(), 2);
+    EXPECT_EQ(leader->m_actionQueue.GetHead()->m_actionId, 23);
+    EXPECT_EQ(leader->m_actionQueue.GetTail()->m_actionId, 142);
 
     // One member within 64 pixels of its approach point (y counted a third
     // larger): nobody walks.
@@ -1026,16 +1028,16 @@ TEST_F(CGameDoorTest, AClickedDoorOpensWhenTheOrderedMemberStandsAtIt)
     // which the creature's dispatcher runs once it is current.
     m_door->OnLeftClick(CPoint(60, 75));
     m_app->m_router.ProcessMessages();
-    ASSERT_EQ(opener->m_queuedActions.GetCount(), 1);
-    const CAIAction toggle = *opener->m_queuedActions.GetHead();
+    ASSERT_EQ(opener->m_actionQueue.GetCount(), 1);
+    const CAIAction toggle = *opener->m_actionQueue.GetHead();
     opener->ClearActions(0);
     opener->SetCurrentAction(toggle);
     EXPECT_EQ(opener->ExecuteAction(), CGameAIBase::STEP_FINISHED);
     EXPECT_TRUE(m_door->IsOpen());
     m_app->m_router.ProcessMessages();
-    EXPECT_EQ(m_door->m_nForceActionPick, 1);
+    EXPECT_EQ(m_door->m_bForceActionPick, 1);
     // The rest of the selection drops what it was told.
-    EXPECT_TRUE(other->m_queuedActions.IsEmpty());
+    EXPECT_TRUE(other->m_actionQueue.IsEmpty());
     EXPECT_EQ(other->m_curAction.m_actionId, 0);
 
     // Out of reach, not selected, or not a door: the door is left alone.

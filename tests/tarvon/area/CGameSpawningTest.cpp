@@ -497,9 +497,11 @@ TEST_F(CGameSpawningTest, TheBudgetWaivesOnlyTheFirstCreatureOfTheFirstName)
         {"weight t = 1", {"WOLF", "BEAR", "OGRE"}, 0x20, 10000, 1, {0x2000, 0}, {"OGRE"}},
         {"weight t = 3", {"WOLF", "BEAR", "OGRE"}, 0x20, 10000, 1, {0x7FFF, 0}, {"OGRE"}},
         // Without 0x40 every creature uses the first name; with it each
-        // creature chooses (uniformly here: wolf, then bear).
+        // creature chooses (uniformly here: wolf, then bear; the first
+        // creature's own draws come in between).
         {"one name per spawn", {"WOLF", "BEAR"}, 0, 10000, 2, {0, 0x7FFF}, {"WOLF", "WOLF"}},
-        {"a name per creature", {"WOLF", "BEAR"}, 0x40, 10000, 2, {0, 0, 0x7FFF}, {"BEAR", "WOLF"}},
+        {"a name per creature", {"WOLF", "BEAR"}, 0x40, 10000, 2,
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF}, {"BEAR", "WOLF"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

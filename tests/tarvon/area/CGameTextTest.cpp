@@ -94,10 +94,8 @@ TEST_F(CGameTextTest, AKeptShortTextGreysOnTimeAndAnAreaScriptOwnerIsNotFollowed
     kept->RemoveFromArea();
 
     // The area's own script object owns texts without carrying them along.
-    auto* script = new CGameAIArea(CResRef("SCRIPT"), CResRef());
-    uint32_t id = 0;
-    ASSERT_EQ(Game().m_objectRegistry.Add(&id, script, 0), CGameObjectRegistry::kSuccess);
-    script->m_id = int32_t(id);
+    auto* script = new CGameAIArea;
+    ASSERT_NE(script->m_id, -1);
     script->AddToArea(&area, CPoint(10, 10), 0, DRAW_LIST_BACK);
     CGameText* spoken = CGameText::Create(&area, CPoint(40, 20), 0, 20, 0, "said", 0, script->m_id);
     ASSERT_NE(spoken, nullptr);

@@ -371,7 +371,8 @@ TEST_F(CSpawnFileRunTest, CreaturesTakeTheEntrysSideNameScriptsAndDialog)
     EXPECT_EQ(wolf->GetAIType().m_alignment, 17);
     EXPECT_EQ(std::string(wolf->m_scriptName), std::string("AVeryLongScriptNameOfMoreThan31Chars").substr(0, 31));
     EXPECT_EQ(m_area->FindScriptingName(wolf->m_scriptName), wolf);
-    const std::pair<int, const char*> slots[] = {{0, "S0"}, {4, "S4"}, {1, "S1"}, {2, "S2"}};
+    // By level: level 4 is slot 3.
+    const std::pair<int, const char*> slots[] = {{0, "S0"}, {3, "S4"}, {1, "S1"}, {2, "S2"}};
     for (auto [slot, name] : slots) {
         ASSERT_NE(wolf->m_scripts[slot], nullptr) << slot;
         EXPECT_EQ(wolf->m_scripts[slot]->m_resRef, CResRef(name));

@@ -150,7 +150,7 @@ TEST_F(CGameSpriteActionQueueTest, PointerFramesFollowTheChainPoint)
     m_member->m_targetMarker.UpdateColor(*m_member);
     const CPoint walkTo(120, 200);
     m_member->m_curAction = CAIAction(23, walkTo, 0, 0);
-    m_member->m_queuedActions.AddTail(new CAIAction(25, 0));
+    m_member->m_actionQueue.AddTail(new CAIAction(25, 0));
     Draw(m_member);
     EXPECT_TRUE(Shows(walkTo.x + 6, walkTo.y + 6, kRest)) << std::hex << m_gl->PixelAt(walkTo.x + 6, walkTo.y + 6);
     EXPECT_TRUE(Shows(70, 106, 0));

@@ -71,7 +71,7 @@ protected:
         sprite.m_curAction.m_actionId = current;
         CAIAction next;
         next.m_actionId = queued;
-        sprite.m_queuedActions.AddTail(new CAIAction(next));
+        sprite.m_actionQueue.AddTail(new CAIAction(next));
     }
     CGameArea* m_area = nullptr;
 };
@@ -117,7 +117,7 @@ TEST_F(CGameSpriteCatchUpTest, ShortAbsencesTouchOnlyTimersLongerOnesRecover)
         EXPECT_EQ(sprite.m_baseStats.m_morale, c.moraleAfter) << c.ticks << " " << int(c.morale);
         EXPECT_EQ(sprite.m_nSequence, c.sequenceAfter) << c.ticks;
         EXPECT_EQ(sprite.m_curAction.m_actionId != 0, c.ordersKept) << c.ticks;
-        EXPECT_EQ(sprite.m_queuedActions.IsEmpty(), !c.ordersKept) << c.ticks;
+        EXPECT_EQ(sprite.m_actionQueue.IsEmpty(), !c.ordersKept) << c.ticks;
         // A creature in the air lands once anything more than timers runs.
         EXPECT_EQ(sprite.m_height, c.ordersKept ? -20 : 0);
     }
@@ -138,10 +138,10 @@ TEST_F(CGameSpriteCatchUpTest, KeptActionsDialogsAndExpiry)
         CGameSprite& sprite = Creature();
         Order(sprite, current ? 96 : 3, current ? 4 : 96);
         ASSERT_EQ(sprite.CatchUpElapsedTime(901), 1);
-        EXPECT_EQ(sprite.m_curAction.m_actionId != 96 ? sprite.m_queuedActions.GetCount() : 1u, 1u);
+        EXPECT_EQ(sprite.m_curAction.m_actionId != 96 ? sprite.m_actionQueue.GetCount() : 1u, 1u);
         bool kept = sprite.m_curAction.m_actionId == 96;
-        for (POSITION at = sprite.m_queuedActions.GetHeadPosition(); at;)
-            kept = kept || sprite.m_queuedActions.GetNext(at)->m_actionId == 96;
+        for (POSITION at = sprite.m_actionQueue.GetHeadPosition(); at;)
+            kept = kept || sprite.m_actionQueue.GetNext(at)->m_actionId == 96;
         EXPECT_TRUE(kept) << current;
         EXPECT_FALSE(sprite.m_pendingTriggers.IsEmpty()) << current;
     }
@@ -151,7 +151,7 @@ TEST_F(CGameSpriteCatchUpTest, KeptActionsDialogsAndExpiry)
     talking.m_nInDialog = 1;
     talking.CatchUpElapsedTime(901);
     EXPECT_EQ(talking.m_curAction.m_actionId, 3);
-    EXPECT_EQ(talking.m_queuedActions.GetCount(), 1u);
+    EXPECT_EQ(talking.m_actionQueue.GetCount(), 1u);
     CGameSprite& busy = Creature();
     Order(busy, 3, 4);
     busy.m_curAction.m_flags = 1;

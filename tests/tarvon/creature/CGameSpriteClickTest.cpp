@@ -135,8 +135,8 @@ TEST_F(CGameSpriteClickTest, APendingOrderTakesItsTargetsOneByOne)
         EXPECT_STREQ(entry->m_text.GetString(), "Brann");
     }
     m_game->m_nGameInputState = 0;
-    ASSERT_EQ(m_member->m_queuedActions.GetCount(), 1) << "the completed order is given once";
-    EXPECT_EQ(m_member->m_queuedActions.GetHead()->m_target.m_instance, m_guard->m_id);
+    ASSERT_EQ(m_member->m_actionQueue.GetCount(), 1) << "the completed order is given once";
+    EXPECT_EQ(m_member->m_actionQueue.GetHead()->m_target.m_instance, m_guard->m_id);
 }
 
 TEST_F(CGameSpriteClickTest, APlainClickAttacksTalksOrAnswers)

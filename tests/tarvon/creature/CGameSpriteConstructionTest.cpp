@@ -90,8 +90,9 @@ TEST_F(CGameSpriteConstructionTest, ActiveHourRegistrationAndRandomValues)
         EXPECT_EQ(found, sprite);
         EXPECT_EQ(sprite->GetAIType().m_instance, sprite->m_id);
     }
-    // The nine per-creature values come first, before any colour roll.
-    Rand({0, 32767, 16384, 0, 0, 32767, 16384, 32767, 0, 0});
+    // The scripted object's two start phases come first, then the nine
+    // per-creature values, before any colour roll.
+    Rand({32767, 0, 0, 32767, 16384, 0, 0, 32767, 16384, 32767, 0, 0});
     CreatureFile colored;
     colored.colors = {1, 2, 3, 4, 5, 6, 7};
     CGameSprite* sprite = Build(colored);
@@ -103,6 +104,8 @@ TEST_F(CGameSpriteConstructionTest, ActiveHourRegistrationAndRandomValues)
     EXPECT_EQ(sprite->m_randomRolls100[1], 50);
     EXPECT_EQ(sprite->m_randomRolls19[0], 19);
     EXPECT_EQ(sprite->m_randomRolls19[1], 0);
+    EXPECT_EQ(sprite->m_nTicksSinceScripts, 14);
+    EXPECT_EQ(sprite->m_nRandomValue, 0);
 }
 
 TEST_F(CGameSpriteConstructionTest, RefusedImageLeavesNoRegisteredCreature)

@@ -259,7 +259,7 @@ TEST_F(CGameSpritePostureTest, LightningStrikesByArmourInsideTheView)
     Rand({0});
     away.StrikeByLightning();
     m_app->m_router.ProcessMessages();
-    EXPECT_EQ(away.m_queuedActions.GetCount(), 1);
+    EXPECT_EQ(away.m_actionQueue.GetCount(), 1);
 }
 
 TEST_F(CGameSpritePostureTest, OverlaysLoopAfterTheirOpeningAndShareOneSound)

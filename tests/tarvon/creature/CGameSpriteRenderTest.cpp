@@ -487,7 +487,7 @@ TEST_F(CGameSpriteRenderTest, ActionQueueLinesChainFromPointToTarget)
     m_member->m_curAction = CAIAction(23, walkTo, 0, 0);
     CAIObjectType target = m_guard->GetAIType();
     target.m_instance = m_guard->m_id;
-    m_member->m_queuedActions.AddTail(new CAIAction(22, target, 0, 0, 0));
+    m_member->m_actionQueue.AddTail(new CAIAction(22, target, 0, 0, 0));
     // Lit pixels within 2 of the segment (thin dashes, so a band).
     const auto litAlong = [&](CPoint from, CPoint to) {
         int lit = 0;

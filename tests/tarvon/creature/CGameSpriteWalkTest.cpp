@@ -567,7 +567,7 @@ TEST_F(CGameSpriteWalkTest, TakenPathsGoToTheFollowersAndReleaseTheNext)
         EXPECT_EQ(leader.m_followTargetId, -1) << k.name;
         // The follower walks the leader's path when released.
         ASSERT_EQ(follower.m_leaderPaths.GetCount(), 1) << k.name;
-        EXPECT_EQ(follower.m_queuedActions.GetTail()->m_actionId, CSelectionGroup::kActionFollow) << k.name;
+        EXPECT_EQ(follower.m_actionQueue.GetTail()->m_actionId, CSelectionGroup::kActionFollow) << k.name;
         Messages();
         EXPECT_EQ(follower.m_bFollowSignal, 1) << k.name;
         EXPECT_EQ(next.m_bFollowSignal, 1) << k.name;

@@ -231,12 +231,13 @@ TEST_F(BeginExpansionCampaignTest, ADepartingCompanionLeavesItsScriptsAndReputat
 
     EXPECT_EQ(m_game->GetPortraitSlot(companion->m_id), -1);
     EXPECT_STREQ(companion->m_dialog.GetResRefStr().GetString(), "MULTIJ") << "no after-party dialog listed";
-    for (int level : {1, 2, 4, 5}) {
-        ASSERT_NE(companion->m_scripts[level], nullptr) << level;
-        EXPECT_TRUE(companion->m_scripts[level]->m_resRef.GetResRefStr().IsEmpty()) << level;
+    // Levels 1, 2, 4 and 5 (slots 1 to 4) emptied, level 6 (slot 5) sight.
+    for (int slot : {1, 2, 3, 4}) {
+        ASSERT_NE(companion->m_scripts[slot], nullptr) << slot;
+        EXPECT_TRUE(companion->m_scripts[slot]->m_resRef.GetResRefStr().IsEmpty()) << slot;
     }
-    ASSERT_NE(companion->m_scripts[6], nullptr);
-    EXPECT_STREQ(companion->m_scripts[6]->m_resRef.GetResRefStr().GetString(), "WTASIGHT");
+    ASSERT_NE(companion->m_scripts[5], nullptr);
+    EXPECT_STREQ(companion->m_scripts[5]->m_resRef.GetResRefStr().GetString(), "WTASIGHT");
     EXPECT_EQ(m_game->m_nReputation, 100);
     EXPECT_EQ(area->m_nPartyCount, 1);
 

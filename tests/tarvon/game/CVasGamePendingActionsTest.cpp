@@ -22,10 +22,10 @@ protected:
         m_caster->m_pendingButton = {kind, 11, 22, CResRef("SPWI304")};
         m_game->m_nActionTargetCount = targets >= 2 ? targets : -1;
     }
-    const CAIAction& Issued() const { return *m_caster->m_queuedActions.GetHead(); }
+    const CAIAction& Issued() const { return *m_caster->m_actionQueue.GetHead(); }
     void ExpectOrder()
     {
-        EXPECT_EQ(m_caster->m_queuedActions.GetCount(), 1);
+        EXPECT_EQ(m_caster->m_actionQueue.GetCount(), 1);
         EXPECT_EQ(m_caster->m_nOrderHold, 75);
         EXPECT_EQ(m_caster->m_nOrderTarget, -1);
         EXPECT_EQ(m_caster->m_bOrderGiven, 1);
@@ -40,7 +40,7 @@ TEST_F(CVasGamePendingActionsTest, ThePointsAreCollectedInTapOrderUntilTheLast)
     Ready(2, 3);
     EXPECT_EQ(m_game->AddPendingActionPoint(CPoint(1, 2)), 0);
     EXPECT_EQ(m_game->AddPendingActionPoint(CPoint(3, 4)), 0);
-    EXPECT_EQ(m_caster->m_queuedActions.GetCount(), 1);
+    EXPECT_EQ(m_caster->m_actionQueue.GetCount(), 1);
     EXPECT_EQ(m_game->AddPendingActionPoint(CPoint(5, 6)), 1);
     ExpectOrder();
     EXPECT_EQ(Issued().m_actionId, 97);
@@ -76,7 +76,7 @@ TEST_F(CVasGamePendingActionsTest, NothingIsIssuedWithoutPicksOrSelection)
     EXPECT_EQ(m_game->AddPendingActionPoint(CPoint(-1, -1)), 1);
     EXPECT_EQ(m_game->AddPendingActionTarget(-1), 1);
     EXPECT_EQ(m_caster->m_bOrderGiven, 0);
-    EXPECT_EQ(m_caster->m_queuedActions.GetCount(), 1);
+    EXPECT_EQ(m_caster->m_actionQueue.GetCount(), 1);
 
     m_game->UnselectAll();
     EXPECT_EQ(m_game->AddPendingActionPoint(CPoint(-1, -1)), 0);

@@ -475,8 +475,8 @@ TEST_F(GameSessionTest, ALoadedExpansionGameMovesIntoTheExpansionOnce)
         ASSERT_EQ(m_game->LoadGame(0, 0), 1);
         GameGetRouter()->ProcessMessages();
         const CAIAction* move = nullptr;
-        for (POSITION at = Character(0)->m_queuedActions.GetHeadPosition(); at;) {
-            const CAIAction* action = Character(0)->m_queuedActions.GetNext(at);
+        for (POSITION at = Character(0)->m_actionQueue.GetHeadPosition(); at;) {
+            const CAIAction* action = Character(0)->m_actionQueue.GetNext(at);
             if (action->m_actionId == 110)
                 move = action;
         }

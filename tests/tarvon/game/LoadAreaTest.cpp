@@ -200,18 +200,20 @@ TEST_F(LoadAreaTest, AnAreaThatCannotBeBuiltLeavesNoSlotTakenAndNoRegistrationUn
 
 TEST_F(LoadAreaTest, LoadingPicturesAreGivenOrDrawnAndDrawnAnewAtTheEnd)
 {
-    const int draws[] = {7, 9, 100};
+    // The area's script owner draws its two start phases (1, 2) while the
+    // area loads.
+    const int draws[] = {7, 1, 2, 9, 100};
     // Picture 255: one draw for the load (7 % 6), a new one at the end.
-    PellixScriptRand(draws, 3);
+    PellixScriptRand(draws, 5);
     m_game->LoadArea("AR0100", 255, 0, 0);
     EXPECT_EQ(m_game->m_nLoadingPicture, 9 % 6);
     // A given picture draws only at the end.
-    PellixScriptRand(draws, 3);
+    PellixScriptRand(draws + 1, 4);
     m_game->LoadArea("AR0200", 4, 0, 0);
-    EXPECT_EQ(m_game->m_nLoadingPicture, 7 % 6);
+    EXPECT_EQ(m_game->m_nLoadingPicture, 9 % 6);
     // After a campaign start there are 16.
     g_nLoadingPictureCount = 16;
-    PellixScriptRand(draws, 3);
+    PellixScriptRand(draws, 5);
     m_game->LoadArea("AR0300", 255, 0, 0);
     EXPECT_EQ(m_game->m_nLoadingPicture, 9);
     EXPECT_EQ(g_nNamedLoadingPicture, 6);
@@ -556,16 +558,16 @@ TEST_F(SavedPartyLocationsTest, RestoringSendsTheMembersBackAndUsesTheListUp)
         int32_t facing;
     };
     for (const Expected& e : {Expected{0, "AR0200", {300, 310}, 6}, Expected{1, "AR0300", {400, 410}, 0}}) {
-        ASSERT_EQ(party[size_t(e.member)]->m_queuedActions.GetCount(), 1) << e.member;
-        const CAIAction* move = party[size_t(e.member)]->m_queuedActions.GetHead();
+        ASSERT_EQ(party[size_t(e.member)]->m_actionQueue.GetCount(), 1) << e.member;
+        const CAIAction* move = party[size_t(e.member)]->m_actionQueue.GetHead();
         EXPECT_EQ(move->m_actionId, 110);
         EXPECT_EQ(move->m_flags & 1, 1);
         EXPECT_EQ(move->m_name1, e.area);
         EXPECT_EQ(move->m_point, e.point);
         EXPECT_EQ(move->m_int1, e.facing);
     }
-    EXPECT_EQ(party[2]->m_queuedActions.GetCount(), 0);
-    EXPECT_EQ(outsider->m_queuedActions.GetCount(), 0);
+    EXPECT_EQ(party[2]->m_actionQueue.GetCount(), 0);
+    EXPECT_EQ(outsider->m_actionQueue.GetCount(), 0);
     EXPECT_TRUE(m_game->m_lstSavedLocations2.IsEmpty());
 }
 

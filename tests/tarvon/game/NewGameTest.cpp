@@ -231,12 +231,13 @@ TEST_F(MovePartyToStartTest, QueuesTheMoveToTheStartForEveryMemberAndTheCampaign
         std::vector<int16_t> ids;
         int32_t random;
     };
-    for (const Expected& e : {Expected{0, {122, 110, 121, 0}, 11}, Expected{1, {110, 0}, 1}}) {
+    // Each forwarded action goes behind those forwarded before it.
+    for (const Expected& e : {Expected{0, {0, 121, 110, 122}, 11}, Expected{1, {0, 110}, 1}}) {
         std::vector<int16_t> ids;
         const CAIAction* move = nullptr;
         CGameSprite* member = Character(e.slot);
-        for (POSITION at = member->m_queuedActions.GetHeadPosition(); at;) {
-            const CAIAction* action = member->m_queuedActions.GetNext(at);
+        for (POSITION at = member->m_actionQueue.GetHeadPosition(); at;) {
+            const CAIAction* action = member->m_actionQueue.GetNext(at);
             ids.push_back(action->m_actionId);
             EXPECT_EQ(action->m_flags & 1, 1) << e.slot;
             if (action->m_actionId == 110)

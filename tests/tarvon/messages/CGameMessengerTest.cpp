@@ -924,17 +924,17 @@ TEST_F(CGameMessengerTest, AControllersBroadcastPassesOnlyFromItsController)
     const std::string stopOthers = Packet('C', '\x3C', U32s({2, 0x10}));
     const std::string stopOwn = Packet('C', '\x3C', U32s({3, 0x11}));
     EXPECT_FALSE(Dispatch(2, stopOthers));
-    EXPECT_EQ(others->m_queuedActions.GetCount(), 1);
+    EXPECT_EQ(others->m_actionQueue.GetCount(), 1);
     EXPECT_TRUE(Dispatch(2, stopOwn));
-    EXPECT_EQ(own->m_queuedActions.GetCount(), 0);
+    EXPECT_EQ(own->m_actionQueue.GetCount(), 0);
 
     own->AddAction(CAIAction(23, 0));
     PeerSends(2, stopOthers, "player1");
     PeerSends(2, stopOwn, "player1");
     m_app->m_network.PumpMessages();
     m_app->m_router.ProcessMessages();
-    EXPECT_EQ(others->m_queuedActions.GetCount(), 1);
-    EXPECT_EQ(own->m_queuedActions.GetCount(), 0);
+    EXPECT_EQ(others->m_actionQueue.GetCount(), 1);
+    EXPECT_EQ(own->m_actionQueue.GetCount(), 0);
 }
 
 } // namespace

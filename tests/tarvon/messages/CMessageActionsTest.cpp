@@ -60,8 +60,8 @@ protected:
     static std::vector<int16_t> QueuedIds(const CGameAIBase& object)
     {
         std::vector<int16_t> ids;
-        for (POSITION p = object.m_queuedActions.GetHeadPosition(); p;)
-            ids.push_back(object.m_queuedActions.GetNext(p)->m_actionId);
+        for (POSITION p = object.m_actionQueue.GetHeadPosition(); p;)
+            ids.push_back(object.m_actionQueue.GetNext(p)->m_actionId);
         return ids;
     }
 
@@ -265,7 +265,7 @@ TEST_F(CMessageInsertResponseTest, CarriesTheResponseWhichADoorRunsBracketed)
     door->AddAction(CAIAction(99, 0));
     received.Run();
     EXPECT_EQ(QueuedIds(*door), (std::vector<int16_t>{86, 61, 23, 142, 86}));
-    EXPECT_EQ(door->m_curResponseNo, 2);
+    EXPECT_EQ(door->m_nResponseNumber, 2);
 
     // A count that the frame cannot hold, or a damaged record inside,
     // refuses the whole response.
@@ -311,8 +311,9 @@ TEST_F(CMessageSetTriggerTest, CarriesTheTriggerAndItsCause)
     CMessageSetTrigger received;
     ASSERT_EQ(Unmarshal(received, datakit::MessageFrame(52, {2, 0x20}, record)), 1);
     received.Run();
-    ASSERT_EQ(member->m_pendingTriggers.GetCount(), 1);
-    const CAITrigger* pending = member->m_pendingTriggers.GetHead();
+    // Behind the member's own creation trigger.
+    ASSERT_EQ(member->m_pendingTriggers.GetCount(), 2);
+    const CAITrigger* pending = member->m_pendingTriggers.GetTail();
     EXPECT_EQ(pending->m_triggerId, 0x22);
     EXPECT_EQ(pending->m_int1, 5);
     EXPECT_EQ(pending->m_cause.m_instance, foe->m_id);
@@ -360,9 +361,9 @@ TEST_F(ActionMessageTest, RunsOnTheTargetsTheyFit)
     CMessageClearActions(lever->m_id, lever->m_id).Run();
     EXPECT_TRUE(QueuedIds(*lever).empty());
     CMessageSetForceActionPick(uint8_t(0), lever->m_id, lever->m_id).Run();
-    EXPECT_EQ(lever->m_nForceActionPick, 0);
+    EXPECT_EQ(lever->m_bForceActionPick, 0);
     CMessageSetForceActionPick(uint8_t(1), lever->m_id, lever->m_id).Run();
-    EXPECT_EQ(lever->m_nForceActionPick, 1);
+    EXPECT_EQ(lever->m_bForceActionPick, 1);
 }
 
 } // namespace

@@ -142,8 +142,10 @@ TEST_F(CMessageInsertActionTest, AnInsertedActionReachesTheHeadOfTheTargetsQueue
     m_app->m_router.PostMessage(message, 0);
     m_app->m_router.ProcessMessages();
 
-    ASSERT_EQ(creature->m_queuedActions.GetCount(), 2);
-    const CAIAction* head = creature->m_queuedActions.GetHead();
+    // A forwarded action takes the place of what the creature had queued
+    // for itself.
+    ASSERT_EQ(creature->m_actionQueue.GetCount(), 1);
+    const CAIAction* head = creature->m_actionQueue.GetHead();
     EXPECT_EQ(head->m_actionId, 110);
     EXPECT_EQ(head->m_actor.m_ea, 30);
     EXPECT_EQ(head->m_target.m_ea, 2);
@@ -156,13 +158,12 @@ TEST_F(CMessageInsertActionTest, AnInsertedActionReachesTheHeadOfTheTargetsQueue
     EXPECT_EQ(head->m_point, CPoint(40, 50));
     EXPECT_EQ(head->m_flags, CAIAction::kFlagHandedOver);
     EXPECT_EQ(head->m_source, "SCRIPT01");
-    EXPECT_EQ(creature->m_queuedActions.GetTail()->m_actionId, 23);
-    EXPECT_NE(creature->m_bActionsQueued, 0);
+    EXPECT_NE(creature->m_bInterruptRequested, 0);
 
     // A target that is gone leaves the queue alone.
     m_app->m_router.PostMessage(new CMessageInsertAction(action, 7, 0x07000001), 0);
     m_app->m_router.ProcessMessages();
-    EXPECT_EQ(creature->m_queuedActions.GetCount(), 2);
+    EXPECT_EQ(creature->m_actionQueue.GetCount(), 1);
 }
 
 } // namespace

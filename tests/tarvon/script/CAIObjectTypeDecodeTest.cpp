@@ -145,11 +145,11 @@ TEST_F(CAIObjectTypeDecodeTest, NamesResolveThroughTheAreaThenTheGame)
 TEST_F(CAIObjectTypeDecodeTest, RememberedObjectsAndSidesFollowTheChain)
 {
     CGameSprite* attacker = Creature(255, 520, 500);
-    m_caller->m_lastObjects[0] = attacker->GetAIType();
-    m_caller->m_lastObjects[0].m_instance = attacker->m_id;
+    m_caller->LastObject(0) = attacker->GetAIType();
+    m_caller->LastObject(0).m_instance = attacker->m_id;
     CGameSprite* seen = Creature(255, 540, 500);
-    attacker->m_lastObjects[0] = seen->GetAIType();
-    attacker->m_lastObjects[0].m_instance = seen->m_id;
+    attacker->LastObject(0) = seen->GetAIType();
+    attacker->LastObject(0).m_instance = seen->m_id;
 
     EXPECT_EQ(Resolved({10}), attacker->m_id);
     EXPECT_EQ(Resolved({1, 10}), attacker->m_id);
@@ -230,7 +230,7 @@ TEST_F(CAIObjectTypeDecodeTest, AreaSearchesTakeTheNthMatchOrFallBackToTheNeares
         EXPECT_EQ(Resolved(c.chain, c.spec), c.expected) << int(*c.chain.begin());
 
     // Nothing in sight range.
-    m_caller->m_visibleRange = 0;
+    m_caller->m_nRangeFactor = 0;
     EXPECT_EQ(Resolved({29}), kNone);
 }
 
@@ -250,7 +250,7 @@ TEST_F(CAIObjectTypeDecodeTest, DoorSearchesSkipOpenLockedAndHiddenDoors)
     EXPECT_EQ(Resolved({76}), near->m_id);
     EXPECT_EQ(Resolved({77}), far->m_id);
     EXPECT_EQ(Resolved({78}), near->m_id);  // no third: the nearest in range
-    m_caller->m_visibleRange = 0;
+    m_caller->m_nRangeFactor = 0;
     EXPECT_EQ(Resolved({78}), -1);  // a door id of -1 is still a result
 }
 
@@ -324,7 +324,8 @@ TEST_F(CAIObjectTypeDecodeTest, ConditionsResolveCausesAndRedirects)
     Place(watcher, 400, 500);
     auto* target = Register(new AnsweringObject);
     target->m_answers = {{0x4001, true}};
-    watcher->m_lastObjects[0].m_instance = target->m_id;
+    watcher->m_lastAttacker = target->GetAIType();
+    watcher->m_lastAttacker.m_instance = target->m_id;
     CAIObjectType lastAttacker;
     const uint8_t ten[5] = {10};
     lastAttacker.SetSpecialCase(ten);

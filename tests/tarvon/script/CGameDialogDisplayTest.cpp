@@ -411,7 +411,7 @@ TEST_F(CGameDialogCourseTest, ADialogPlaysThroughFromALuaTableOfReplies)
     // The link: the timer starts at once, the wait is queued, and the
     // helper takes the dialog over.
     m_dialog.Update();
-    EXPECT_EQ(warden.m_timers.size(), 1u);
+    EXPECT_EQ(warden.m_timers.GetCount(), 1);
     EXPECT_EQ(RunQueued(), (std::vector<int>{CMessageInsertResponse::kSubtype, CMessageSetCommandPause::kSubtype,
                                               CMessageSetDialogWait::kSubtype, CMessageRemoveReplies::kSubtype,
                                               CMessageForcePosition::kSubtype, CMessageSetInDialog::kSubtype,

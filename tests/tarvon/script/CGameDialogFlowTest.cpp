@@ -214,8 +214,8 @@ TEST_F(CGameDialogFlowTest, LeadingInstantActionsRunAtOnceAndTheRestIsQueued)
     int32_t state = 0;
     m_dialog.m_entries.GetAt(0)->GetAt(0)->Execute(m_owner, next, state);
 
-    ASSERT_EQ(m_owner->m_timers.size(), 1u);  // the first ran at once
-    EXPECT_EQ(m_owner->m_timers[0].m_nId, 4);
+    ASSERT_EQ(m_owner->m_timers.GetCount(), 1);  // the first ran at once
+    EXPECT_EQ(m_owner->m_timers.GetHead()->m_nId, 4);
     EXPECT_EQ(PostedSubtypes(), (std::vector<int>{CMessageInsertResponse::kSubtype, CMessageSetCommandPause::kSubtype,
                                                    CMessageSetDialogWait::kSubtype}));
     const CAIResponse& rest = PostedAt<CMessageInsertResponse>(0)->m_response;

@@ -249,8 +249,8 @@ protected:
     static std::vector<QueuedAction> Queue(const CGameSprite* creature)
     {
         std::vector<QueuedAction> out;
-        for (POSITION pos = creature->m_queuedActions.GetHeadPosition(); pos != nullptr;) {
-            const CAIAction* a = creature->m_queuedActions.GetNext(pos);
+        for (POSITION pos = creature->m_actionQueue.GetHeadPosition(); pos != nullptr;) {
+            const CAIAction* a = creature->m_actionQueue.GetNext(pos);
             out.push_back({a->m_actionId, a->m_int1, a->m_point});
         }
         return out;
@@ -522,7 +522,7 @@ TEST_F(CSelectionGroupOrdersTest, GroupActionGivesEveryMemberTheActionThroughThe
     EXPECT_TRUE(Queue(other).empty());
     Run();
     EXPECT_EQ(Queue(other), (std::vector<QueuedAction>{{23, 0, Centre(20, 10)}}));
-    EXPECT_EQ(other->m_bActionsQueued, 1);
+    EXPECT_EQ(other->m_bInterruptRequested, 1);
     EXPECT_TRUE(Queue(leader).empty());
 
     // The encumbrance rule is only for moves; the leader's own action
@@ -635,7 +635,9 @@ TEST_F(CSelectionGroupOrdersTest, TriggersAndEffectsReachEveryMember)
     EXPECT_EQ(triggers[1]->m_callerId, second->m_id);
     EXPECT_EQ(triggers[1]->m_targetId, second->m_id);
     Run();
-    EXPECT_EQ(second->m_pendingTriggers.GetCount(), 1);
+    // Behind its creation's trigger.
+    ASSERT_EQ(second->m_pendingTriggers.GetCount(), 2);
+    EXPECT_EQ(second->m_pendingTriggers.GetTail()->m_triggerId, 112);
 
     // Each member takes its own copy; the given effect is deleted (the
     // sanitizer reports a leak or a second delete).
@@ -681,7 +683,7 @@ TEST_F(CSelectionGroupOrdersTest, LeadMoveAndFollowChainReleaseMembersOneAfterAn
     EXPECT_EQ(Queue(m[0]).size(), 1u);
     for (int i = 1; i < 4; ++i) {
         EXPECT_EQ(Queue(m[i]), (std::vector<QueuedAction>{{99, 0, kNone}, {83, 5, kNone}, {89, i, Centre(20, 10)}}));
-        const CAIAction* follow = m[i]->m_queuedActions.GetTail();
+        const CAIAction* follow = m[i]->m_actionQueue.GetTail();
         EXPECT_EQ(CPoint(follow->m_int2, follow->m_int3), leaderAt);
         EXPECT_EQ(m[i]->m_followTargetId, i < 3 ? m[i + 1]->m_id : -1);
         ASSERT_EQ(m[i]->m_leaderPaths.GetCount(), 1);
@@ -817,11 +819,12 @@ TEST_F(CSelectionGroupSessionTest, OrdersReachTheMachinesThatRunThemAndActThere)
                                       CMessageSetTrigger::kSubtype, CMessageStopActions::kSubtype}));
     EXPECT_TRUE(Queue(remote).empty());
     EXPECT_EQ(QueuedIds(remoteThere), (std::vector<int16_t>{3, 94}));
-    const CAIAction* attack = remoteThere->m_queuedActions.GetHead();
+    const CAIAction* attack = remoteThere->m_actionQueue.GetHead();
     EXPECT_EQ(attack->m_target.m_instance, enemyThere->m_id);
-    EXPECT_EQ(remoteThere->m_queuedActions.GetTail()->m_target.m_ea, 255);
-    ASSERT_EQ(remoteThere->m_pendingTriggers.GetCount(), 1);
-    EXPECT_EQ(remoteThere->m_pendingTriggers.GetHead()->m_cause.m_instance, enemyThere->m_id);
+    EXPECT_EQ(remoteThere->m_actionQueue.GetTail()->m_target.m_ea, 255);
+    // Behind its creation's trigger.
+    ASSERT_EQ(remoteThere->m_pendingTriggers.GetCount(), 2);
+    EXPECT_EQ(remoteThere->m_pendingTriggers.GetTail()->m_cause.m_instance, enemyThere->m_id);
 
     // The stop made on player 1 is repeated on player 2's copy.
     EXPECT_TRUE(Queue(localThere).empty());

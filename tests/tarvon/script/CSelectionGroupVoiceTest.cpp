@@ -108,8 +108,8 @@ TEST_F(CSelectionGroupVoiceTest, AMoveOrderSpeaksForTheLeaderAndReportsTheOverlo
     EXPECT_EQ(Playing(slowed), "");
     EXPECT_EQ(Playing(fit), "");
     EXPECT_EQ(Log(), (std::vector<std::string>{"Aldo: Too heavy to move", "Bren: Slowed by weight"}));
-    EXPECT_TRUE(leader->m_queuedActions.IsEmpty());
-    EXPECT_EQ(slowed->m_queuedActions.GetCount(), 1);
+    EXPECT_TRUE(leader->m_actionQueue.IsEmpty());
+    EXPECT_EQ(slowed->m_actionQueue.GetCount(), 1);
 
     // A player's order reports every time; without the clear flag nobody
     // speaks.

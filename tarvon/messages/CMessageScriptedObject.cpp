@@ -1,0 +1,177 @@
+// What the messages on a scripted object's records, scripts, cut-scene
+// control and reaction carry, and what they do where they run.
+
+#include "tarvon/messages/CMessageCondition.h"
+#include "tarvon/messages/CMessageGameWide.h"
+#include "tarvon/messages/CMessageRecords.h"
+#include "tarvon/messages/CMessageScripts.h"
+#include "tarvon/messages/CMessageTriggers.h"
+
+#include "pellix/base/PellixLog.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/objects/CGameAIBase.h"
+#include "tarvon/script/CAIScript.h"
+
+#include <cstring>
+
+namespace {
+
+CGameAIBase* ScriptedTarget(int32_t id)
+{
+    CVasGame* game = GameGetGame();
+    CGameObject* object = nullptr;
+    if (game == nullptr || id == -1 ||
+        game->m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess ||
+        (object->GetObjectType() & OBJECT_SCRIPTED) == 0)
+        return nullptr;
+    return static_cast<CGameAIBase*>(object);
+}
+
+// One line for a frame a peer sent that cannot be read.
+int32_t Refused(const char* message, uint32_t size)
+{
+    PellixLog("%s refused: the frame of %u bytes is cut short or names an object unknown here", message,
+              unsigned(size));
+    return 0;
+}
+
+void MarshalByte(int32_t targetId, uint8_t value, uint8_t** out, uint32_t* outSize)
+{
+    CMessagePayloadWriter writer;
+    if (WriteObjectReference(writer, targetId, false))
+        writer.U8(value);
+    writer.Take(out, outSize);
+}
+
+bool UnmarshalByte(const uint8_t* frame, uint32_t size, int32_t& targetId, uint8_t& value)
+{
+    CMessageFrameReader reader(frame, size);
+    return ReadObjectReference(reader, CObjectReferenceMode::kRequired, targetId) && reader.U8(value);
+}
+
+} // namespace
+
+void CMessageSetLastAttacker::Marshal(uint8_t** out, uint32_t* outSize)
+{
+    CMessagePayloadWriter writer;
+    if (WriteObjectReference(writer, m_targetId, false))
+        WriteObjectSpecifier(writer, m_attacker);
+    writer.Take(out, outSize);
+}
+
+int32_t CMessageSetLastAttacker::Unmarshal(const uint8_t* frame, uint32_t size)
+{
+    CMessageFrameReader reader(frame, size);
+    if (!ReadObjectReference(reader, CObjectReferenceMode::kRequired, m_targetId) ||
+        !ReadObjectSpecifier(reader, m_attacker))
+        return Refused("CMessageSetLastAttacker", size);
+    return 1;
+}
+
+void CMessageSetLastAttacker::Run()
+{
+    if (CGameAIBase* object = ScriptedTarget(m_targetId))
+        object->m_lastAttacker = m_attacker;
+}
+
+void CMessageSetLastObject::Marshal(uint8_t** out, uint32_t* outSize)
+{
+    CMessagePayloadWriter writer;
+    if (WriteObjectReference(writer, m_targetId, false)) {
+        WriteObjectSpecifier(writer, m_object);
+        writer.U16(uint16_t(m_kind));
+    }
+    writer.Take(out, outSize);
+}
+
+int32_t CMessageSetLastObject::Unmarshal(const uint8_t* frame, uint32_t size)
+{
+    CMessageFrameReader reader(frame, size);
+    uint16_t kind = 0;
+    if (!ReadObjectReference(reader, CObjectReferenceMode::kRequired, m_targetId) ||
+        !ReadObjectSpecifier(reader, m_object) || !reader.U16(kind))
+        return Refused("CMessageSetLastObject", size);
+    if (CGameAIBase::LastObjectIndexOfKind(kind) < 0) {
+        PellixLog("CMessageSetLastObject refused: kind %u names no record", unsigned(kind));
+        return 0;
+    }
+    m_kind = kind;
+    return 1;
+}
+
+void CMessageSetLastObject::Run()
+{
+    const int32_t index = CGameAIBase::LastObjectIndexOfKind(m_kind);
+    if (index < 0)
+        return;
+    if (CGameAIBase* object = ScriptedTarget(m_targetId))
+        object->LastObject(index) = m_object;
+}
+
+void CMessageUpdateScript::Marshal(uint8_t** out, uint32_t* outSize)
+{
+    CMessagePayloadWriter writer;
+    if (WriteObjectReference(writer, m_targetId, false)) {
+        writer.Bytes(m_script.GetResRef(), 8);
+        writer.I32(m_level);
+    }
+    writer.Take(out, outSize);
+}
+
+int32_t CMessageUpdateScript::Unmarshal(const uint8_t* frame, uint32_t size)
+{
+    CMessageFrameReader reader(frame, size);
+    uint8_t name[8] = {};
+    if (!ReadObjectReference(reader, CObjectReferenceMode::kRequired, m_targetId) || !reader.Bytes(name, 8) ||
+        !reader.I32(m_level))
+        return Refused("CMessageUpdateScript", size);
+    m_script = CResRef(name);
+    return 1;
+}
+
+void CMessageUpdateScript::Run()
+{
+    CGameAIBase* object = ScriptedTarget(m_targetId);
+    if (object == nullptr)
+        return;
+    // Runs only where another machine controls the object: it set the
+    // script itself.
+    if (!GameInSession() || uint32_t(object->m_controllerPlayer) == GameLocalPlayerId())
+        return;
+    object->SetScript(m_level, m_script.IsValid() ? new CAIScript(m_script, false) : nullptr);
+}
+
+void CMessageSetInCutScene::Marshal(uint8_t** out, uint32_t* outSize)
+{
+    MarshalByte(m_targetId, m_value, out, outSize);
+}
+
+int32_t CMessageSetInCutScene::Unmarshal(const uint8_t* frame, uint32_t size)
+{
+    return UnmarshalByte(frame, size, m_targetId, m_value) ? 1 : Refused("CMessageSetInCutScene", size);
+}
+
+void CMessageSetInCutScene::Run()
+{
+    if (CGameAIBase* object = ScriptedTarget(m_targetId))
+        object->m_bInCutScene = m_value;
+}
+
+void CMessageUpdateReaction::Marshal(uint8_t** out, uint32_t* outSize)
+{
+    MarshalByte(m_targetId, m_value, out, outSize);
+}
+
+int32_t CMessageUpdateReaction::Unmarshal(const uint8_t* frame, uint32_t size)
+{
+    return UnmarshalByte(frame, size, m_targetId, m_value) ? 1 : Refused("CMessageUpdateReaction", size);
+}
+
+void CMessageUpdateReaction::Run()
+{
+    CGameAIBase* object = ScriptedTarget(m_targetId);
+    if (object != nullptr && object->GetObjectType() == CGameObject::kTypeCreature)
+        object->m_nReaction = m_value;
+}
