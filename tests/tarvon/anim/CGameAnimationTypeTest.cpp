@@ -134,10 +134,10 @@ TEST_F(CGameAnimationTypeTest, TownStaticSequencesPickTheirCycleGroup)
     // the foot point at the frame's centre (0, 0).
     kind.SetSequence(7);
     kind.SetSequence(7);
-    EXPECT_EQ(kind.GetFrameRect(CPoint(50, 40)), CRect(50, 40, 51, 42));
+    EXPECT_EQ(kind.GetRenderRect(CPoint(50, 40)), CRect(50, 40, 51, 42));
     EXPECT_EQ(kind.GetHeight(), 2);
     kind.IncrementFrame();
-    EXPECT_EQ(kind.GetFrameRect(CPoint(50, 40)), CRect(50, 40, 52, 42));
+    EXPECT_EQ(kind.GetRenderRect(CPoint(50, 40)), CRect(50, 40, 52, 42));
     EXPECT_EQ(kind.IsEndOfSequence(), 1);
 }
 

@@ -499,7 +499,7 @@ TEST_F(CGameSpawningTest, TheBudgetWaivesOnlyTheFirstCreatureOfTheFirstName)
         // Without 0x40 every creature uses the first name; with it each
         // creature chooses (uniformly here: wolf, then bear).
         {"one name per spawn", {"WOLF", "BEAR"}, 0, 10000, 2, {0, 0x7FFF}, {"WOLF", "WOLF"}},
-        {"a name per creature", {"WOLF", "BEAR"}, 0x40, 10000, 2, {0, 0, 0x7FFF}, {"BEAR", "WOLF"}},
+        {"a name per creature", {"WOLF", "BEAR"}, 0x40, 10000, 2, {0, 0, 0x7FFF, 0, 0}, {"BEAR", "WOLF"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
