@@ -29,6 +29,13 @@ bool Setup()
     dimmSetRootPaths(root.c_str(), root.c_str());
     dimmSetCreateResHook(TarvonCreateRes);
     dimmBuildOverrideList();
+    // The resources exist before the reset is registered, so the reset
+    // runs at exit while the resource table still stands.
+    for (uint16_t id : kIds) {
+        char name[5];
+        CGameAnimationType::GetININame(id, name);
+        dimmGetResByName(name, kTypeIni, DIMM_CREATE);
+    }
     std::atexit(dimmResetAll);
     return true;
 }

@@ -116,10 +116,17 @@ void CGameSprite::SetSequence(int16_t sequence)
 
     if ((stats.m_stateFlags & kStateSilenced) == 0 && changes && (sequence == kSeqSleep || sequence == kSeqDie) &&
         InShownArea(*this) && m_pAnimation != nullptr) {
-        CSound& death = Sounds().m_deathSound;
-        const char* name = m_pAnimation->GetDeathSound();
-        if (!death.IsSoundPlaying(0) && !Empty(name))
-            PlayAt(death, *this, name, GetSoundPriority());
+        // The body's own fall sounds first, the kind's death sound without.
+        CSequenceSoundList& fall = m_pAnimation->m_sequenceSounds[CGameAnimationType::kSoundListFall];
+        if (fall.GetCount() > 0) {
+            m_pAnimation->PickSequenceSound(CGameAnimationType::kSoundListFall);
+            fall.Play(-1, *this);
+        } else {
+            CSound& death = Sounds().m_deathSound;
+            const char* name = m_pAnimation->GetDeathSound();
+            if (!death.IsSoundPlaying(0) && !Empty(name))
+                PlayAt(death, *this, name, GetSoundPriority());
+        }
     }
 
     if (!gateOpen) {

@@ -223,6 +223,22 @@ TEST_F(CGameAnimationTypeBaseTest, DirectionOffsetsAndSpeeds)
     EXPECT_EQ(animation->GetMoveScaleBase(), 6);
 }
 
+TEST_F(CGameAnimationTypeBaseTest, TheOutlineClipMovesInByTheOutlinesWidth)
+{
+    MakeWithEngines();
+    Animation animation = MakeAnimation(0x9000);
+    const struct {
+        uint8_t outline;
+        CRect out;
+    } cases[] = {{0, CRect(11, 21, 109, 219)}, {1, CRect(12, 22, 107, 217)}};
+    for (const auto& c : cases) {
+        animation->m_bOutline = c.outline;
+        CRect rect(10, 20, 110, 220);
+        animation->GetOutlineClipRect(rect);
+        EXPECT_EQ(rect, c.out) << int(c.outline);
+    }
+}
+
 TEST_F(CGameAnimationTypeBaseTest, GeneralKeysAreKnownByTheirFirstFourCharactersOrWhole)
 {
     for (const char* name : {"WAL_04", "WAL_04A", "WAL_04B", "WAL_04D", "TEN_01"})

@@ -290,3 +290,25 @@ TEST_F(CSequenceSoundListTest, ACreatureWalkingPlaysItsWalkSoundAtItsFrame)
     }
     EXPECT_EQ(startedAt, std::vector<int32_t>{2});
 }
+
+// Falling dead, a body with fall sounds plays one of them in place of its
+// death sound.
+TEST_F(CSequenceSoundListTest, AFallingCreaturePlaysItsFallListBeforeItsDeathSound)
+{
+    Ini(0x6000, {{"sounds", {{"fall", "SWING2"}}}});
+    Override("FAL_02B.wav", Wave('d'));
+    MakeWithEngines();
+    for (uint16_t id : {uint16_t(0x6000), uint16_t(0x6100)}) {
+        datakit::CreatureFile file;
+        file.animation = id;
+        CGameArea& area = Area({"......", "......", "......"});
+        m_mixer->SetActiveArea(&area);
+        CGameSprite* creature = Build(file);
+        ASSERT_NE(creature, nullptr);
+        Place(*creature, area, SearchCellCentre(CPoint(2, 1)));
+        m_mixer->SetListenPosition(creature->m_position.x, creature->m_position.y, 0);
+        Started();
+        creature->SetSequence(CGameSprite::kSeqDie);
+        EXPECT_EQ(Started(), id == 0x6000 ? "2" : "d") << std::hex << id;
+    }
+}
