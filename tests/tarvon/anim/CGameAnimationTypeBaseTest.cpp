@@ -23,6 +23,7 @@
 #include "tarvon/anim/CGameAnimationTypeMonsterTunnek.h"
 #include "tarvon/anim/CGameAnimationTypeTownStatic.h"
 
+#include "tarvon/game/CVasGame.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/AnimationWriter.h"
 #include "tools/datakit/BmpWriter.h"
@@ -226,6 +227,10 @@ TEST_F(CGameAnimationTypeBaseTest, DirectionOffsetsAndSpeeds)
 TEST_F(CGameAnimationTypeBaseTest, TheOutlineClipMovesInByTheOutlinesWidth)
 {
     MakeWithEngines();
+    // A new body takes its outline from the graphics option.
+    EXPECT_EQ(MakeAnimation(0x9000)->m_bOutline, 0);
+    m_app->m_pGame->GetOptions()->m_bUseSpriteOutlines = 3;
+    EXPECT_EQ(MakeAnimation(0x9000)->m_bOutline, 1);
     Animation animation = MakeAnimation(0x9000);
     const struct {
         uint8_t outline;
