@@ -14,6 +14,7 @@
 // for the best pass of each.
 
 #include "bench/support/BenchApp.h"
+#include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "bench/support/BenchCheck.h"
 #include "pellix/app/AppServices.h"
 #include "pellix/app/CTarvonPellix.h"
@@ -83,7 +84,7 @@ World& Build()
         if (sprite == nullptr)
             continue;
         sprite->m_pAnimation->m_moveScaleCurrent = 6;
-        sprite->m_pAnimation->m_pathSmooth = 1;
+        CGameAnimationTypeStandIn::Of(sprite->m_pAnimation)->m_pathSmooth = 1;
         // Rows of eight, four cells apart; each walks eight cells across.
         const CPoint cell(4 + (i % 8) * 7, 4 + (i / 8) * 7);
         const CPoint start = SearchCellCentre(cell);

@@ -76,7 +76,7 @@ void RunItem(CItem& item)
     }
     item.RebuildUsabilityEffects();
     CGameSprite creature;
-    creature.m_pAnimation = new CGameAnimationType;
+    creature.m_pAnimation = CGameAnimationType::CreateAnimationType(0x6200, nullptr, 0);
     creature.m_animationId = 0x6200;
     for (int slot : {1, 6, 9, 35}) {
         CString code;

@@ -1,31 +1,26 @@
 #pragma once
 // Key matching of the animation INI: most keys are known by their first
-// four characters alone (upper-cased, shorter keys padded with zero
-// bytes), some are then compared whole. Numbers read as decimal from the
-// value's start (0 when it does not start with one); resource names are
-// upper-cased and cut.
+// four characters alone (MakeUpperFourCC: upper-cased, shorter keys padded
+// with zero bytes), some are then compared whole. Numbers read as decimal
+// from the value's start (0 when it does not start with one); resource
+// names are upper-cased and cut.
 
 #include "pellix/base/CString.h"
+#include "pellix/text/FormatNumber.h"
 
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+// The code MakeUpperFourCC gives a key starting with these four characters.
 constexpr uint32_t AnimIniCode(const char (&code)[5])
 {
     return uint32_t(uint8_t(code[0])) | uint32_t(uint8_t(code[1])) << 8 | uint32_t(uint8_t(code[2])) << 16 |
            uint32_t(uint8_t(code[3])) << 24;
 }
 
-inline uint32_t AnimIniKeyCode(const char* key)
-{
-    uint32_t code = 0;
-    for (int i = 0; i < 4 && key[i]; ++i)
-        code |= uint32_t(uint8_t(key[i]) & 0xDF) << (8 * i);
-    return code;
-}
-
+// The whole key compared without regard to case.
 inline bool AnimIniKeyIs(const char* key, const char* name)
 {
     for (; *key && *name; ++key, ++name)

@@ -1,12 +1,28 @@
 #include "tarvon/anim/CGameAnimationType.h"
 
-#include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/CResRef.h"
 #include "pellix/res/CMemINI.h"
+#include "pellix/resman/ResTable.h"
 #include "tarvon/anim/AnimationIniKeys.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kTypeSound = 4;
+constexpr size_t kBaseTextSize = 1024;
+constexpr size_t kKindTextSize = 2048;
+
+char* CopyText(const char* text, uint32_t& length)
+{
+    length = uint32_t(std::strlen(text));
+    char* copy = new char[length + 1];
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+} // namespace
 
 void CGameAnimationType::GetININame(uint16_t id, char (&name)[5])
 {
@@ -25,17 +41,43 @@ bool CGameAnimationType::ReadINI(const char* name)
     return ReadGeneralSection(ini.FindSection("general"));
 }
 
+bool CGameAnimationType::ReadINIFrame(const char* name, const char* section, KindPairFn apply)
+{
+    CMemINI ini;
+    ini.Read(CResRef(name));
+    bool read = false;
+    if (ReadGeneralSection(ini.FindSection("general"))) {
+        if (const CMemINISection* own = ini.FindSection(section)) {
+            for (const auto& pair : own->GetValues()) {
+                CString key = pair->m_key;
+                key.MakeLower();
+                if (apply != nullptr)
+                    apply(*this, key.GetString(), pair->m_value.GetString());
+            }
+            read = true;
+        }
+    }
+    ini.RemoveAllSections();
+    return read;
+}
+
 bool CGameAnimationType::ReadGeneralSection(const CMemINISection* section)
 {
     if (!section)
         return false;
     for (const auto& pair : section->GetValues()) {
-        const char* key = pair->m_key.GetString();
+        CString lower = pair->m_key;
+        lower.MakeLower();
+        const char* key = lower.GetString();
         const char* value = pair->m_value.GetString();
         const int32_t number = AnimIniNumber(value);
-        switch (AnimIniKeyCode(key)) {
+        switch (MakeUpperFourCC(key)) {
         case AnimIniCode("COMB"):
-            // The combat-round bitmaps come with the combat round.
+            for (int n = 0; n < 5; ++n) {
+                const char digit[2] = {char('0' + n), 0};
+                if (AnimIniKeyIs(key, (CString("combat_round_") + digit).GetString()))
+                    m_combatRound[n].SetResRef(AnimIniName(value, 8).GetString());
+            }
             break;
         case AnimIniCode("MOVE"):
             m_moveScale = uint8_t(number);
@@ -52,9 +94,19 @@ bool CGameAnimationType::ReadGeneralSection(const CMemINISection* section)
         case AnimIniCode("ELLI"):
             m_rEllipse.right = number;
             break;
-        case AnimIniCode("WALK"):
-            m_walkSound = AnimIniName(value, 8);
+        case AnimIniCode("WALK"): {
+            CString walk = value;
+            walk.TrimRight();
+            walk.MakeUpper();
+            m_walkSound = walk;
+            // "*" and "-" choose the kinds' own footsteps: nothing to count.
+            if (walk != "*" && walk != "-") {
+                CountWalkSounds();
+                if (walk.GetLength() <= 7)
+                    m_walkSound += " ";
+            }
             break;
+        }
         case AnimIniCode("OUTL"):
             m_bOutline = number != 0 ? 1 : 0;
             break;
@@ -79,6 +131,10 @@ bool CGameAnimationType::ReadGeneralSection(const CMemINISection* section)
         case AnimIniCode("CAST"):
             m_castFrame = uint16_t(number);
             break;
+        case AnimIniCode("NEW_"):
+            m_bNewPalette = 1;
+            m_newPalette.SetResRef(AnimIniName(value, 8).GetString());
+            break;
         default:
             break;
         }
@@ -86,19 +142,44 @@ bool CGameAnimationType::ReadGeneralSection(const CMemINISection* section)
     return true;
 }
 
-void CGameAnimationType::CalculateEllipse()
+void CGameAnimationType::CountWalkSounds()
 {
-    int32_t radius = m_rEllipse.right;
-    if (radius == 0) {
-        radius = 8 * int32_t(m_personalSpace) - 8;
-        if (radius <= 1)
-            radius = 1;
+    char prefix[8] = {};
+    std::strncpy(prefix, m_walkSound.GetString(), 6);
+    const size_t length = std::strlen(prefix);
+    m_walkSoundCount = 0;
+    for (int variant = 0; variant < 10; ++variant) {
+        char name[9] = {};
+        std::memcpy(name, prefix, length);
+        if (variant > 0)
+            name[length] = char('A' + variant - 1);
+        if (!dimmResExists(name, kTypeSound))
+            return;
+        ++m_walkSoundCount;
     }
-    // The radius comes from data: bound it so the scaled edges stay in range.
-    radius = std::clamp(radius, -65536, 65536);
-    const int32_t half = int32_t(double(radius) * 0.6);
-    // A finger covers more than a pointer: the ellipse grows on touch.
-    const float scale = CTarvonPellix::IsTouchUI() ? 1.4f : 1.1f;
-    m_rEllipse = CRect(int32_t(float(-radius) * scale), int32_t(float(-half) * scale), int32_t(float(radius) * scale),
-                       int32_t(float(half) * scale));
+}
+
+void CGameAnimationType::WriteINI(char*& text, uint32_t& length) const
+{
+    char buffer[kBaseTextSize];
+    std::snprintf(buffer, sizeof(buffer),
+                  "[general]\nanimation_type=%04x\nmove_scale=%d\nellipse=%d\ncolor_blood=%d\ncolor_chunks=%d\n"
+                  "sound_freq=%d\nsound_death=%s\npersonal_space=%d\ncast_frame=%d\nbrightest=%d\n"
+                  "multiply_blend=%d\nlight_source=%d\nsound_ref=%s\n\n",
+                  unsigned(m_animationID & 0xF000), int(m_moveScale), int(m_rEllipse.right), int(m_colorBlood),
+                  int(m_colorChunks), int(m_soundFreq), m_deathSound != nullptr ? m_deathSound : "",
+                  int(m_personalSpace), int(m_castFrame), int(m_brightest), int(m_multiplyBlend),
+                  int(m_lightSource), m_soundRef.GetResRefStr().GetString());
+    text = CopyText(buffer, length);
+}
+
+void CGameAnimationType::WriteKindINI(const char* section, const char* keys, char*& text, uint32_t& length) const
+{
+    char* base = nullptr;
+    uint32_t baseLength = 0;
+    CGameAnimationType::WriteINI(base, baseLength);
+    char buffer[kKindTextSize];
+    std::snprintf(buffer, sizeof(buffer), "%s\n[%s]\n%s", base, section, keys);
+    delete[] base;
+    text = CopyText(buffer, length);
 }

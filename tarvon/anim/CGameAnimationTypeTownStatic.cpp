@@ -4,7 +4,6 @@
 #include "pellix/app/CPellix.h"
 #include "pellix/base/CResRef.h"
 #include "pellix/base/PellixRandom.h"
-#include "pellix/res/CMemINI.h"
 #include "tarvon/anim/AnimationIniKeys.h"
 #include "tarvon/area/CAreaView.h"
 
@@ -31,6 +30,7 @@ CGameAnimationTypeTownStatic::CGameAnimationTypeTownStatic(uint16_t id, const ui
 {
     (void)colors;
     m_animationID = id;
+    SetStandardDirectionOffsets();
     char name[5];
     GetININame(id, name);
     if (!ReadINI(name))
@@ -40,7 +40,6 @@ CGameAnimationTypeTownStatic::CGameAnimationTypeTownStatic(uint16_t id, const ui
     CalculateEllipse();
     m_cycleGroup = kGroupStand;
     m_direction = int16_t(facing & 15);
-    m_nFacing = m_direction;
 }
 
 void CGameAnimationTypeTownStatic::SetDefaults(uint16_t id)
@@ -96,30 +95,22 @@ void CGameAnimationTypeTownStatic::SetDefaults(uint16_t id)
 
 bool CGameAnimationTypeTownStatic::ReadINI(const char* name)
 {
-    CMemINI ini;
-    ini.Read(CResRef(name));
-    if (!ReadGeneralSection(ini.FindSection("general")))
-        return false;
-    const CMemINISection* section = ini.FindSection("town_static");
-    if (!section)
-        return false;
-    for (const auto& pair : section->GetValues()) {
-        const char* value = pair->m_value.GetString();
-        switch (AnimIniKeyCode(pair->m_key.GetString())) {
+    return ReadINIFrame(name, "town_static", [](CGameAnimationType& animation, const char* key, const char* value) {
+        auto& town = static_cast<CGameAnimationTypeTownStatic&>(animation);
+        switch (MakeUpperFourCC(key)) {
         case AnimIniCode("RESR"):
-            m_cell.SetResRef(AnimIniName(value, 8).GetString());
+            town.m_cell.SetResRef(AnimIniName(value, 8).GetString());
             break;
         case AnimIniCode("FALS"):
-            m_falseColor = uint32_t(AnimIniNumber(value));
+            town.m_falseColor = uint32_t(AnimIniNumber(value));
             break;
         case AnimIniCode("CAN_"):
-            m_canLieDown = uint8_t(AnimIniNumber(value));
+            town.m_canLieDown = uint8_t(AnimIniNumber(value));
             break;
         default:
             break;
         }
-    }
-    return true;
+    });
 }
 
 int16_t CGameAnimationTypeTownStatic::SetSequence(int16_t sequence)
@@ -161,7 +152,6 @@ int16_t CGameAnimationTypeTownStatic::SetSequence(int16_t sequence)
     default:
         break;
     }
-    m_nSequence = result;
     m_cell.SequenceSet(m_direction + 16 * m_cycleGroup);
     const int length = m_cell.GetSequenceLength(m_cell.m_nCurrentSequence);
     m_cell.FrameSet(randomFrame && length > 0 ? RandomBelow(length) : 0);
@@ -173,7 +163,6 @@ int16_t CGameAnimationTypeTownStatic::SetSequence(int16_t sequence)
 
 void CGameAnimationTypeTownStatic::IncrementFrame()
 {
-    ++m_nFrameSteps;
     m_cell.FrameAdvance();
 }
 
@@ -195,14 +184,10 @@ int32_t CGameAnimationTypeTownStatic::IsBeginningOfSequence() const
 
 void CGameAnimationTypeTownStatic::GetBoundingRect(CRect& rect, CPoint& centre) const
 {
-    VidPoint size{0, 0}, middle{0, 0};
-    m_cell.GetCurrentFrameSize(size);
-    m_cell.GetCurrentCenterPoint(middle);
-    rect = CRect(0, 0, size.x + 2, size.y + 2);
-    centre = CPoint(middle.x + 1, middle.y + 1);
+    GetCellBoundingRect(m_cell, rect, centre);
 }
 
-CRect CGameAnimationTypeTownStatic::GetFrameRect(const CPoint& point) const
+CRect CGameAnimationTypeTownStatic::GetRenderRect(const CPoint& point) const
 {
     VidPoint size{0, 0}, middle{0, 0};
     if (!m_cell.GetCurrentFrameSize(size) || !m_cell.GetCurrentCenterPoint(middle))
@@ -217,6 +202,13 @@ int32_t CGameAnimationTypeTownStatic::GetHeight() const
         return m_height;
     VidPoint size{0, 0};
     return m_cell.GetCurrentFrameSize(size) ? size.y : 0;
+}
+
+bool CGameAnimationTypeTownStatic::GetFrameAndCycle(int16_t& cycle, int16_t& frame) const
+{
+    cycle = int16_t(m_cell.m_nCurrentSequence);
+    frame = int16_t(m_cell.m_nCurrentFrame);
+    return true;
 }
 
 void CGameAnimationTypeTownStatic::Render(const CAreaView& view, const CPoint& point, uint32_t flags, uint32_t tint,

@@ -20,10 +20,9 @@ public:
     int32_t IsBeginningOfSequence() const override;
     int32_t CanLieDown() const override { return m_canLieDown; }
     int32_t IsFalseColor() const override { return int32_t(m_falseColor); }
-    // Rectangle (0, 0, frame width + 2, frame height + 2), the centre the
-    // frame's centre moved by 1.
     void GetBoundingRect(CRect& rect, CPoint& centre) const override;
-    CRect GetFrameRect(const CPoint& point) const override;
+    CRect GetRenderRect(const CPoint& point) const override;
+    bool GetFrameAndCycle(int16_t& cycle, int16_t& frame) const override;
     // The frame height while no height was given.
     int32_t GetHeight() const override;
     void Render(const CAreaView& view, const CPoint& point, uint32_t flags, uint32_t tint,

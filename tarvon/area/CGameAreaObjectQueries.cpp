@@ -36,7 +36,7 @@ bool ActiveAndTargetable(const CGameObject* object)
     const CGameSprite* creature = AsCreature(object);
     if (creature == nullptr)
         return true;
-    return creature->IsPresent() && (creature->m_pAnimation == nullptr || creature->m_pAnimation->ShowsHealthBar());
+    return creature->IsPresent() && (creature->m_pAnimation == nullptr || creature->m_pAnimation->IsTargetable());
 }
 
 // Unseen to a searcher that cannot see the invisible: the state flag or the

@@ -192,7 +192,7 @@ void CGameTrigger::FireForEntrants()
 void CGameTrigger::Enter(CVasGame& game, CGameSprite& creature)
 {
     if (!creature.IsPresent()
-        || (creature.m_pAnimation != nullptr && !creature.m_pAnimation->ShowsHealthBar()))
+        || (creature.m_pAnimation != nullptr && !creature.m_pAnimation->IsTargetable()))
         return;
     if (!(m_flags & kAnyCreature) && !IsPartyOrFamiliar(game, creature.m_id))
         return;

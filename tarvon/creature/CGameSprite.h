@@ -767,6 +767,12 @@ public:
     // sound on channel 18 for a party member, else 19; armour on 20; the
     // death sound on 15.
     void SetSoundChannels();
+    // The channel of its voice and body sounds: party slot + 7, else 13.
+    int32_t GetSoundChannel() const;
+    // Battle cry and selection sound wanted from the animation's lists 17
+    // and 18; the animation clears each once its sound has started.
+    int32_t m_bBattleCryRequest = 0;
+    int32_t m_bSelectionSoundRequest = 0;
     int16_t m_nRequestedSequence = -1;
     int16_t m_nTargetDirection = 0;
     uint8_t m_bHitMarker = 0;

@@ -84,7 +84,7 @@ void CGameSprite::RenderArrow(CGameArea& area, bool bClipToView)
     // The body's frame lowered by the ground's height there.
     CPoint foot = m_position;
     foot.y += area.GetHeightOffsetAt(m_position, GetListType());
-    const CRect frame = m_pAnimation->GetFrameRect(foot);
+    const CRect frame = m_pAnimation->GetRenderRect(foot);
     if (frame.left < visible.right && visible.left < frame.right && frame.top < visible.bottom &&
         visible.top < frame.bottom)
         return;

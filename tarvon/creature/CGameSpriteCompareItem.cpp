@@ -67,7 +67,7 @@ float CGameSprite::ScoreStatistics(CStatScoreList& list)
     AddWeightedScore(list, total, "DAMAGE_MAX", float(GetMaxDamage(false)));
     AddWeightedScore(list, total, "AVERT_CRIT", AvertsCriticalHits() ? 1.0f : 0.0f);
     const float movement =
-        m_pAnimation != nullptr ? float(m_pAnimation->GetMoveScale()) - float(m_pAnimation->GetBaseMoveScale()) : 0.0f;
+        m_pAnimation != nullptr ? float(m_pAnimation->GetMoveScale()) - float(m_pAnimation->GetMoveScaleBase()) : 0.0f;
     AddWeightedScore(list, total, "MOVEMENT_SCALE", movement);
     return total;
 }

@@ -113,10 +113,10 @@ void CGameSprite::DebugDump(const CString& text, int32_t bFull)
         DebugDumpLine("Current Luck (with all Modifiers): %d", int(m_derivedStats.m_luck));
 
         CString names[4];
-        int32_t frame = 0, cycle = 0;
+        int16_t frame = 0, cycle = 0;
         if (m_pAnimation != nullptr) {
             m_pAnimation->GetCurrentResRefs(names[0], names[1], names[2], names[3]);
-            m_pAnimation->GetFrameAndCycle(frame, cycle);
+            m_pAnimation->GetFrameAndCycle(cycle, frame);
         }
         DebugDumpLine("Animation: %s/%s/%s/%s Seq: %d Frame: %d", names[0].GetString(), names[1].GetString(),
              names[2].GetString(), names[3].GetString(), int(cycle), int(frame));

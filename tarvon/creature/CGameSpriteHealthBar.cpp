@@ -159,7 +159,7 @@ bool CGameSprite::ShowsHealthBar() const
         g_pTarvonPellix->GetActiveEngine() == g_pTarvonPellix->m_pScreenMap)
         return false;
     const bool explored = area->m_visibility.GetWidth() == 0 || area->m_visibility.IsExplored(m_position);
-    if (!explored || !m_pAnimation->ShowsHealthBar() || IsHealthHidden() ||
+    if (!explored || !m_pAnimation->IsTargetable() || IsHealthHidden() ||
         GetActiveStats().GetStat(kStatNoCircle) != 0 || !IsAlive() || m_nHitPoints <= 0)
         return false;
     if (area->m_combatCounter < -44 && area->m_combatCounter2 <= 0)

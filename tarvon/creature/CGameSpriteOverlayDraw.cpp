@@ -75,7 +75,7 @@ void CGameSprite::RenderDamageVisual(bool bFill)
     if (!o || o->m_nSprayEndCounter <= 0)
         return;
     uint32_t mirror = 0;
-    if (m_pAnimation && m_pAnimation->MirrorsDamageVisual())
+    if (m_pAnimation && m_pAnimation->IsMirrored())
         mirror = CGameAnimationType::kDrawMirror;
     CVidCell& cell = o->m_damageCell;
     if (cell.GetResRef()[0] != '\0' && cell.GetRes() && !cell.IsEndOfSequence()) {

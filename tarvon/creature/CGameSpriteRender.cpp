@@ -56,7 +56,7 @@ bool CGameSprite::SeesByInfravisionHere(uint16_t areaType) const
     CVasGame* game = GameGetGame();
     if (!game || !m_area || m_area->m_nCountedCreatures < 1 || !m_pAnimation || !IsAlive())
         return false;
-    if (!(m_bWarmBloodedSet ? m_bWarmBlooded : m_pAnimation->IsWarmBlooded()))
+    if (!(m_bWarmBloodedSet ? m_bWarmBlooded : m_pAnimation->DetectedByInfravision()))
         return false;
     const uint32_t timeOfDay = game->GetWorldTimer()->m_gameTime % kDayTicks;
     return (areaType & kAreaDark) || ((areaType & kAreaDayNight) && (timeOfDay < 27000 || timeOfDay >= 99000));
@@ -178,7 +178,7 @@ void CGameSprite::RenderPath()
 bool CGameSprite::MirrorImageShows(int32_t image, const CPoint& at, const CRect& viewport)
 {
     CGameArea* area = m_area;
-    if (!Overlaps(m_pAnimation->GetFrameRect(at), viewport))
+    if (!Overlaps(m_pAnimation->GetRenderRect(at), viewport))
         return false;
     const CPoint cell(at.x / 16, at.y / 12);
     uint8_t terrain = 0;
@@ -251,7 +251,7 @@ void CGameSprite::Render()
     CPoint point = drawPoint;
     const CPoint step((m_position.x - m_lastPosition.x) >> 1, (m_position.y - m_lastPosition.y) >> 1);
     for (int copy = 0; copy < (trail ? 4 : 1); ++copy) {
-        const CRect frame = m_pAnimation->GetFrameRect(point);
+        const CRect frame = m_pAnimation->GetRenderRect(point);
         if (Overlaps(frame, viewport) && Overlaps(frame, extent))
             m_pAnimation->Render(view, point, flags, tint, translucency);
         point = CPoint(point.x - step.x, point.y - step.y);

@@ -5,6 +5,7 @@
 #include "pellix/base/PellixRandom.h"
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
+#include "tarvon/anim/CGameAnimationTypeMonster.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSpriteSounds.h"
 #include "tarvon/game/CVasGame.h"
@@ -40,6 +41,13 @@ void PlayAt(CSound& sound, const CGameSprite& sprite, const char* name, int32_t 
 }
 
 } // namespace
+
+int32_t CGameSprite::GetSoundChannel() const
+{
+    CVasGame* game = GameGetGame();
+    const int32_t slot = game != nullptr ? game->GetPortraitSlot(m_id) : -1;
+    return slot != -1 ? slot + 7 : 13;
+}
 
 void CGameSprite::SetSoundChannels()
 {
@@ -99,7 +107,7 @@ void CGameSprite::SetSequence(int16_t sequence)
         CSound& armor = Sounds().m_armorSound[0];
         m_nArmorSoundIndex = 0;
         Sounds().StopArmorSound();
-        const char* name = m_pAnimation->GetSoundResRefA();
+        const char* name = m_pAnimation->GetArmorSound();
         if (!Empty(name)) {
             PlayAt(armor, *this, name, GetSoundPriority());
             Sounds().m_bArmorSoundStarted = true;
@@ -108,10 +116,17 @@ void CGameSprite::SetSequence(int16_t sequence)
 
     if ((stats.m_stateFlags & kStateSilenced) == 0 && changes && (sequence == kSeqSleep || sequence == kSeqDie) &&
         InShownArea(*this) && m_pAnimation != nullptr) {
-        CSound& death = Sounds().m_deathSound;
-        const char* name = m_pAnimation->GetDeathSound();
-        if (!death.IsSoundPlaying(0) && !Empty(name))
-            PlayAt(death, *this, name, GetSoundPriority());
+        // The body's own fall sounds first, the kind's death sound without.
+        CSequenceSoundList& fall = m_pAnimation->m_sequenceSounds[CGameAnimationType::kSoundListFall];
+        if (fall.GetCount() > 0) {
+            m_pAnimation->PickSequenceSound(CGameAnimationType::kSoundListFall);
+            fall.Play(-1, *this);
+        } else {
+            CSound& death = Sounds().m_deathSound;
+            const char* name = m_pAnimation->GetDeathSound();
+            if (!death.IsSoundPlaying(0) && !Empty(name))
+                PlayAt(death, *this, name, GetSoundPriority());
+        }
     }
 
     if (!gateOpen) {
@@ -157,9 +172,9 @@ void CGameSprite::SetSequence(int16_t sequence)
                 sequence = kSeqJab;
             else {
                 const bool third = p < 88;
-                if (m_pAnimation != nullptr) {
-                    m_pAnimation->SetAttackVariant(third ? 3 : 4);
-                    m_pAnimation->SetResourceCharacter(third ? '3' : '4');
+                if (auto* monster = dynamic_cast<CGameAnimationTypeMonster*>(m_pAnimation)) {
+                    monster->SetShootGroup(third ? 3 : 4);
+                    monster->SetShootSuffix(third ? '3' : '4');
                 }
                 sequence = kSeqShoot;
             }
@@ -196,6 +211,13 @@ void CGameSprite::SetSequence(int16_t sequence)
 
     m_nRequestedSequence = sequence;
     m_nSequence = m_pAnimation != nullptr ? m_pAnimation->SetSequence(sequence) : sequence;
+    // A sound of the sequence shown; a plain attack also draws from the
+    // list of the attack asked for.
+    if (m_pAnimation != nullptr) {
+        m_pAnimation->PickSequenceSound(m_nSequence);
+        if (m_nSequence == 0)
+            m_pAnimation->PickSequenceSound(sequence);
+    }
 
     if (m_nDirection == m_nTargetDirection) {
         m_nDirection = facing;

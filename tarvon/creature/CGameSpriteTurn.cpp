@@ -117,7 +117,7 @@ void CGameSprite::UpdateTurning()
     if (AreStepSoundsAllowed() && m_pAnimation != nullptr) {
         CSound& armor = Sounds().m_armorSound[0];
         Sounds().StopArmorSound();
-        const char* name = m_pAnimation->GetSoundResRefA();
+        const char* name = m_pAnimation->GetArmorSound();
         if (name != nullptr && name[0] != '\0') {
             armor.SetResRef(CResRef(name));
             armor.SetPriority(GetSoundPriority());

@@ -409,7 +409,7 @@ void CGameSprite::AIUpdate()
             return;
         UpdateTurning();
         if (m_pAnimation != nullptr)
-            m_pAnimation->PlayFrameSound(m_nRequestedSequence);
+            m_pAnimation->PlaySequenceSound(m_nSequence, *this);
     }
     StepSequence();
 }
@@ -483,7 +483,7 @@ bool CGameSprite::StepSequence()
     case 1:
         // Getting up runs the lying-down frames backwards where the
         // animation does so.
-        if (animation != nullptr && animation->GetsUpBackwards()) {
+        if (animation != nullptr && animation->IsAwakeReversed()) {
             if (animation->IsBeginningOfSequence())
                 SetSequence(kSeqReady);
             else

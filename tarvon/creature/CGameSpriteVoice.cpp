@@ -377,7 +377,8 @@ void CGameSprite::PlaySound(int32_t category, int32_t bShowText, int32_t bTalkTi
     }
 
     if (fallbackList != -1 && m_pAnimation != nullptr) {
-        m_pAnimation->PlaySoundList(fallbackList);
+        m_pAnimation->PickSequenceSound(fallbackList);
+        (fallbackList == CGameAnimationType::kSoundListBattleCry ? m_bBattleCryRequest : m_bSelectionSoundRequest) = 1;
         if (index == -1)
             return;
     }

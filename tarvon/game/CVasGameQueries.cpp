@@ -129,7 +129,7 @@ void CVasGame::ShowHealthTextsInView(int32_t duration)
             continue;
         auto* creature = static_cast<CGameSprite*>(object);
         if ((creature->m_animationId & kAnimationKindMask) == kAnimationKindBurrowing && creature->m_pAnimation &&
-            !creature->m_pAnimation->IsVisible() && GetPortraitSlot(creature->m_id) == -1)
+            !creature->m_pAnimation->IsTargetable() && GetPortraitSlot(creature->m_id) == -1)
             continue;
         if (creature->m_nHitPoints < 1 || creature->m_nSeenCounter < 1 ||
             (creature->m_baseStats.m_flags & kFlagNoHealthText))

@@ -78,7 +78,7 @@ CGameTemporal* CGameTemporal::Create(uint16_t animationId, uint32_t value, const
     temporal->m_id = int32_t(id);
     temporal->m_exactPosition = position;
     if (temporal->m_animation)
-        temporal->m_animation->m_listType = listType;
+        temporal->m_animation->SetListType(listType);
     if (temporal->m_sound)
         temporal->m_sound->SetChannel(kSoundChannel, area);
     const CPoint pixel(position.x / 1024, position.y / 1024);

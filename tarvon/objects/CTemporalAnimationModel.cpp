@@ -3,7 +3,6 @@
 #include "tarvon/anim/CGameAnimationType.h"
 
 #include <cstring>
-#include <typeinfo>
 
 CTemporalAnimationModel::CTemporalAnimationModel() = default;
 CTemporalAnimationModel::~CTemporalAnimationModel() = default;
@@ -18,11 +17,7 @@ CGameAnimationType* CTemporalAnimationModel::Make(uint16_t id, const uint8_t (&c
     }
     if (!m_model)
         return nullptr;
-    // Only the plain kind is a copy with another facing; a kind of its own
-    // may build more from the facing, so it is made afresh.
-    if (typeid(*m_model) != typeid(CGameAnimationType))
-        return CGameAnimationType::CreateAnimationType(id, colors, facing);
-    auto* animation = new CGameAnimationType(*m_model);
-    animation->SetDirection(facing & 15);
-    return animation;
+    // Every kind builds its cells and sound lists for its facing: the model
+    // only tells whether the id makes a body at all.
+    return CGameAnimationType::CreateAnimationType(id, colors, facing);
 }

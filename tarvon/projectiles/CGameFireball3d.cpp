@@ -7,7 +7,7 @@
 #include "pellix/video/CVidCell.h"
 #include "pellix/video/CVidColorPalette.h"
 #include "pellix/video/CVidDisplay.h"
-#include "tarvon/anim/CGameAnimationType.h"
+#include "tarvon/anim/CGameAnimationTypeEffect.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CGameOptions.h"
 #include "tarvon/game/CVasGame.h"
@@ -283,18 +283,18 @@ void CGameFireball3d::DressTemporal(CGameTemporal* temporal, const CString& cust
 {
     CGameAnimationType* animation = temporal->m_animation.get();
     if (animation != nullptr && customFlag >= 0 && !customCell.IsEmpty())
-        animation->SetCustomCell(customCell, customFlag);
+        animation->SetResRef(customCell, customFlag);
     if (animation != nullptr) {
-        animation->SetRenderSwitchB(m_bRenderB);
-        animation->SetRenderSwitchA(m_bRenderA);
+        animation->SetMultiplyBlend(uint8_t(m_bRenderB != 0));
+        animation->SetBrightest(uint8_t(m_bRenderA != 0));
     }
     temporal->m_renderBit = m_renderBits & kRenderBitTemporal;
     // The central temporal wears the plain look.
     if ((id & 0x10) && customFlag >= 0) {
         // Two ring temporals in three show the kind's second look.
         const int32_t on = ringTemporal ? ((PellixRand() & 0x7FFF) / 10923 != 0) : 0;
-        if (animation != nullptr)
-            animation->SetAlternateSwitch(on);
+        if (auto* effect = dynamic_cast<CGameAnimationTypeEffect*>(animation))
+            effect->SetAlternateSwitch(on);
     }
 }
 

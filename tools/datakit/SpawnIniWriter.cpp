@@ -4,13 +4,7 @@ namespace datakit {
 
 std::string WriteSpawnIni(const std::vector<SpawnIniSection>& sections)
 {
-    std::string out;
-    for (const SpawnIniSection& section : sections) {
-        out += "[" + section.name + "]\n";
-        for (const auto& [key, value] : section.keys)
-            out += key + "=" + value + "\n";
-    }
-    return out;
+    return WriteIni(sections);
 }
 
 std::vector<SpawnIniSection> SimpleSpawnIni(const std::string& creature, int count, int x, int y, int interval)

@@ -2,16 +2,14 @@
 // Spawn INI texts: sections of key = value lines in the order given, as an
 // area's spawn file holds them ("spawn_main", its lists and their entries).
 
+#include "tools/datakit/IniWriter.h"
+
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace datakit {
 
-struct SpawnIniSection {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> keys;
-};
+using SpawnIniSection = IniSection;
 
 std::string WriteSpawnIni(const std::vector<SpawnIniSection>& sections);
 

@@ -1,6 +1,8 @@
-// Seeds of the animation INI: the data kit's INI and damaged variants.
+// Seeds of the animation INI: the data kit's INIs as the animation tests
+// write them, and damaged variants.
 
 #include "tools/datakit/AnimationWriter.h"
+#include "tools/datakit/IniWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
 namespace fuzzseeds {
@@ -18,6 +20,22 @@ Seeds AnimationIniSeeds()
         "[general]\nellipse=-2147483648\nmove_scale=99999\nHEIGHT=abc\nwalk=wal_04\n",
         "[general]\npersonal_space=0\n[town_static]\nresref=\n",
         "[general\nellipse",
+        datakit::WriteIni({{"general",
+                            {{"movement", "9"},
+                             {"color_bloodx", "9"},
+                             {"combat_round_2", "otherrnd"},
+                             {"new_palette", "PAL"},
+                             {"walk", "wal_04"},
+                             {"sound_ref", "sndtable"},
+                             {"outline", "1"}}},
+                           {"sounds",
+                            {{"attack", "swing1,,swing2"},
+                             {"attack_frame", "4,6,-9999999999"},
+                             {"attack_slash_frame", "3"},
+                             {"die", "fall"},
+                             {"walk", ",,,,,,,,,,,,step1"},
+                             {"battle_cry", "shout"}}}}),
+        datakit::WriteIni({{"general", {{"walk", "*"}}}, {"sounds", {}}, {"monster", {{"resref", "MBOD"}}}}),
     };
 }
 

@@ -134,11 +134,27 @@ TEST_F(CGameAnimationTypeTest, TownStaticSequencesPickTheirCycleGroup)
     // the foot point at the frame's centre (0, 0).
     kind.SetSequence(7);
     kind.SetSequence(7);
-    EXPECT_EQ(kind.GetFrameRect(CPoint(50, 40)), CRect(50, 40, 51, 42));
+    EXPECT_EQ(kind.GetRenderRect(CPoint(50, 40)), CRect(50, 40, 51, 42));
     EXPECT_EQ(kind.GetHeight(), 2);
     kind.IncrementFrame();
-    EXPECT_EQ(kind.GetFrameRect(CPoint(50, 40)), CRect(50, 40, 52, 42));
+    EXPECT_EQ(kind.GetRenderRect(CPoint(50, 40)), CRect(50, 40, 52, 42));
     EXPECT_EQ(kind.IsEndOfSequence(), 1);
+    int16_t cycle = -1, frame = -1;
+    EXPECT_TRUE(kind.GetFrameAndCycle(cycle, frame));
+    EXPECT_EQ(cycle, 1);
+    EXPECT_EQ(frame, 1);
+    // The bounding rectangle grows by the outline's width, the centre by
+    // half of it.
+    CRect rect;
+    CPoint centre;
+    kind.m_bOutline = 0;
+    kind.GetBoundingRect(rect, centre);
+    EXPECT_EQ(rect, CRect(0, 0, 4, 4));
+    EXPECT_EQ(centre, CPoint(1, 1));
+    kind.m_bOutline = 1;
+    kind.GetBoundingRect(rect, centre);
+    EXPECT_EQ(rect, CRect(0, 0, 10, 10));
+    EXPECT_EQ(centre, CPoint(4, 4));
 }
 
 TEST(CGameAnimationTypeGetININameTest, FourLowerCaseHexDigits)

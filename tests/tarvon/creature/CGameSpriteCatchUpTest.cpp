@@ -3,6 +3,7 @@
 // a search bitmap, with the intoxication table of the rule tables.
 
 #include "tarvon/area/AreaSearchCells.h"
+#include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageEffects.h"
@@ -125,10 +126,10 @@ TEST_F(CGameSpriteCatchUpTest, ShortAbsencesTouchOnlyTimersLongerOnesRecover)
     CGameSprite& sleeper = Creature();
     sleeper.SetSequence(CGameSprite::kSeqSleep);
     ASSERT_NE(sleeper.m_pAnimation, nullptr);
-    sleeper.m_pAnimation->m_nFrameCount = 5;
+    CGameAnimationTypeStandIn::Of(sleeper.m_pAnimation)->m_nFrameCount = 5;
     sleeper.CatchUpElapsedTime(901);
     EXPECT_EQ(sleeper.m_nSequence, CGameSprite::kSeqSleep);
-    EXPECT_EQ(sleeper.m_pAnimation->m_nFrame, 4);
+    EXPECT_EQ(CGameAnimationTypeStandIn::Of(sleeper.m_pAnimation)->m_nFrame, 4);
 }
 
 TEST_F(CGameSpriteCatchUpTest, KeptActionsDialogsAndExpiry)

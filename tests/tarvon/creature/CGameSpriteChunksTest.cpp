@@ -2,6 +2,7 @@
 // over creature files and a search map read through the resource manager.
 
 #include "tarvon/creature/CGameChunk.h"
+#include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "tarvon/creature/CGameSpriteOverlays.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/messages/CMessageEffects.h"
@@ -19,7 +20,7 @@ protected:
     {
         CGameSprite* sprite = Build(CreatureFile{});
         EXPECT_NE(sprite, nullptr);
-        sprite->m_pAnimation->m_boundingRect = CRect(0, 0, 20, 40);
+        CGameAnimationTypeStandIn::Of(sprite->m_pAnimation)->m_boundingRect = CRect(0, 0, 20, 40);
         sprite->m_nBloodColor = 10;
         if (area != nullptr)
             Place(*sprite, *area, SearchCellCentre(CPoint(2, 2)));

@@ -3,6 +3,7 @@
 // rules, portraits, nightmare mode and re-loading a live creature.
 
 #include "tarvon/charscreens/CScreenInventory.h"
+#include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/script/CAIScript.h"
 #include "tests/support/LogCapture.h"
@@ -213,7 +214,7 @@ TEST_F(CGameSpriteConstructionTest, StartingSequenceFollowsTheState)
         ASSERT_NE(sprite, nullptr);
         ASSERT_NE(sprite->m_pAnimation, nullptr);
         EXPECT_EQ(sprite->m_nSequence, k.sequence) << std::hex << k.state;
-        EXPECT_EQ(sprite->m_pAnimation->m_colorEffect, k.tint);
+        EXPECT_EQ(CGameAnimationTypeStandIn::Of(sprite->m_pAnimation)->m_colorEffect, k.tint);
         EXPECT_EQ(sprite->m_bAnimate, k.animate);
         if (k.gradient != 0) {
             for (int location = 0; location < 7; ++location)

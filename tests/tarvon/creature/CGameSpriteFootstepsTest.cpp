@@ -3,6 +3,7 @@
 // played through the real mixer on the recording OpenAL.
 
 #include "pellix/app/AppServices.h"
+#include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
 #include "tarvon/creature/CGameSpriteSounds.h"
@@ -58,7 +59,7 @@ protected:
         CGameSprite* sprite = Build(CreatureFile{});
         EXPECT_NE(sprite, nullptr);
         sprite->m_pAnimation->m_moveScaleCurrent = 2;
-        sprite->m_pAnimation->m_pathSmooth = 1;
+        CGameAnimationTypeStandIn::Of(sprite->m_pAnimation)->m_pathSmooth = 1;
         sprite->m_pAnimation->m_walkSound = "STEP1";
         sprite->m_pAnimation->m_soundFreq = 3;
         Place(*sprite, area, SearchCellCentre(CPoint(1, row)));

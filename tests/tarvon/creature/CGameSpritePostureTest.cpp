@@ -4,6 +4,7 @@
 // waves read through the resource manager.
 
 #include "pellix/res/CResCell.h"
+#include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/video/VidImageSeams.h"
 #include "pellix/sound/SoundServices.h"
@@ -154,7 +155,7 @@ TEST_F(CGameSpritePostureTest, StandingUpAndLyingDownMoveBetweenTheLists)
     area.SortDrawLists();
 
     // An animation that cannot lie down never changes lists.
-    sprite.m_pAnimation->m_bCanLieDown = 0;
+    CGameAnimationTypeStandIn::Of(sprite.m_pAnimation)->m_bCanLieDown = 0;
     sprite.m_derivedStats.m_stateFlags = CGameSprite::kStateDead;
     EXPECT_EQ(sprite.TakeGroundPosition(), 1);
     EXPECT_EQ(sprite.m_drawListType, 0);
@@ -302,7 +303,7 @@ TEST_F(CGameSpritePostureTest, SprayRowsRefillOnTheirTurnAndDieOut)
 {
     CGameArea& area = Area({"....", "....", "...."});
     CGameSprite& sprite = Creature(&area);
-    sprite.m_pAnimation->m_boundingRect = CRect(0, 0, 30, 60);
+    CGameAnimationTypeStandIn::Of(sprite.m_pAnimation)->m_boundingRect = CRect(0, 0, 30, 60);
     CGameSpriteOverlays& o = sprite.Overlays();
     o.m_nSprayFrameCount = 4;
     o.m_nSprayStart = 2;

@@ -3,6 +3,8 @@
 // played through the real mixer on the recording OpenAL.
 
 #include "pellix/sound/CSoundMixer.h"
+#include "tarvon/anim/CGameAnimationTypeMonster.h"
+#include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "pellix/sound/SoundServices.h"
 #include "tarvon/creature/CGameSpriteSounds.h"
 #include "tarvon/rules/CItem.h"
@@ -79,7 +81,7 @@ TEST_F(CGameSpriteSequenceTest, StatuesAndRepeatedSequences)
     sprite.SetDirection(5);
     sprite.SetSequence(CGameSprite::kSeqReady); // 7 again runs the whole change
     EXPECT_EQ(sprite.m_nDirection, 4);
-    EXPECT_EQ(sprite.m_pAnimation->m_nSequence, 7);
+    EXPECT_EQ(CGameAnimationTypeStandIn::Of(sprite.m_pAnimation)->m_nSequence, 7);
 
     // A statue never changes; only "none" becomes lying.
     sprite.m_derivedStats.m_stateFlags = CGameSprite::kStatePetrified;
@@ -160,8 +162,10 @@ TEST_F(CGameSpriteSequenceTest, TheVariantAttackerPicksAmongItsOwnSwings)
         Rand({RollFor(k.p)});
         sprite.SetSequence(CGameSprite::kSeqAttack);
         EXPECT_EQ(sprite.m_nSequence, k.sequence) << k.p;
-        EXPECT_EQ(sprite.m_pAnimation->m_nAttackVariant, k.variant);
-        EXPECT_EQ(sprite.m_pAnimation->m_resourceCharacter, k.character);
+        auto* monster = dynamic_cast<CGameAnimationTypeMonster*>(sprite.m_pAnimation);
+        ASSERT_NE(monster, nullptr);
+        EXPECT_EQ(monster->m_shootGroup, k.variant);
+        EXPECT_EQ(monster->m_shootSuffix, k.character);
     }
 }
 
@@ -212,7 +216,7 @@ TEST_F(CGameSpriteSequenceTest, ArmourSoundsFollowTheGate)
     for (const auto& k : cases) {
         CGameSprite& sprite = Creature();
         Place(sprite, area, CPoint(24, 18));
-        sprite.m_pAnimation->m_armorSound = "ARMOR1";
+        CGameAnimationTypeStandIn::Of(sprite.m_pAnimation)->m_armorSound = "ARMOR1";
         game.m_characterPortraits[0] = k.party ? sprite.m_id : -1;
         sprite.SetSoundChannels();
         game.m_options.m_soundFootStepsOn = k.footsteps;
@@ -242,7 +246,7 @@ TEST_F(CGameSpriteSequenceTest, DeathAndSequenceSoundsPlayOnceAndStopForWalking)
     CGameSprite& sprite = Creature();
     Place(sprite, area, CPoint(24, 18));
     sprite.m_pAnimation->m_deathSound = "FALL1";
-    sprite.m_pAnimation->m_walkSoundAlt = "LOOP1";
+    CGameAnimationTypeStandIn::Of(sprite.m_pAnimation)->m_walkSoundAlt = "LOOP1";
 
     sprite.SetSequence(CGameSprite::kSeqReady);
     CSound& looping = sprite.Sounds().m_sequenceSound;

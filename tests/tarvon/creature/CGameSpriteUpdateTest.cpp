@@ -5,6 +5,7 @@
 // counters, the circles, blood sprays and the action bar.
 
 #include "tarvon/messages/CMessageAppearance.h"
+#include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageTravel.h"
@@ -278,10 +279,10 @@ TEST_F(CGameSpriteUpdateTest, ADropLandsBouncesThreeTimesAndFreezes)
     EXPECT_EQ(sprite.m_height, 0);
     // Frozen: no turning, no frames.
     sprite.m_nTargetDirection = 8;
-    const int32_t frames = sprite.m_pAnimation->m_nFrameSteps;
+    const int32_t frames = CGameAnimationTypeStandIn::Of(sprite.m_pAnimation)->m_nFrameSteps;
     sprite.AIUpdate();
     EXPECT_EQ(sprite.m_nDirection, 0);
-    EXPECT_EQ(sprite.m_pAnimation->m_nFrameSteps, frames);
+    EXPECT_EQ(CGameAnimationTypeStandIn::Of(sprite.m_pAnimation)->m_nFrameSteps, frames);
 }
 
 TEST_F(CGameSpriteUpdateTest, SequenceRules)
@@ -293,7 +294,7 @@ TEST_F(CGameSpriteUpdateTest, SequenceRules)
         sprite.m_bAnimate = 1;
         sprite.SetSequence(sequence);
         sprite.m_nSequence = sequence;
-        sprite.m_pAnimation->m_nFrameCount = frames;
+        CGameAnimationTypeStandIn::Of(sprite.m_pAnimation)->m_nFrameCount = frames;
         return sprite;
     };
     // Attacks, shots and the like end standing.
@@ -307,10 +308,10 @@ TEST_F(CGameSpriteUpdateTest, SequenceRules)
     // Getting up runs backwards to the first frame.
     {
         CGameSprite& s = make(1, 3);
-        s.m_pAnimation->m_nFrame = 2;
+        CGameAnimationTypeStandIn::Of(s.m_pAnimation)->m_nFrame = 2;
         s.AIUpdate();
         s.AIUpdate();
-        EXPECT_EQ(s.m_pAnimation->m_nFrame, 0);
+        EXPECT_EQ(CGameAnimationTypeStandIn::Of(s.m_pAnimation)->m_nFrame, 0);
         EXPECT_EQ(s.m_nSequence, 1);
         s.AIUpdate();
         EXPECT_EQ(s.m_nSequence, 7);
@@ -326,7 +327,7 @@ TEST_F(CGameSpriteUpdateTest, SequenceRules)
     {
         CGameSprite& s = make(5, 1);
         s.m_bHitMarker = 1;
-        std::vector<int> r(10, 0);
+        std::vector<int> r(11, 0);
         r.push_back(3 << 13);
         r.push_back(2 << 13);
         Rand(r);
@@ -368,7 +369,7 @@ TEST_F(CGameSpriteUpdateTest, SequenceRules)
         CGameSprite& lying = make(16, 3);
         for (int i = 0; i < 5; ++i)
             lying.AIUpdate();
-        EXPECT_EQ(lying.m_pAnimation->m_nFrame, 2);
+        EXPECT_EQ(CGameAnimationTypeStandIn::Of(lying.m_pAnimation)->m_nFrame, 2);
         EXPECT_EQ(lying.m_nSequence, 16);
     }
 }

@@ -314,7 +314,7 @@ TEST_F(CGameSpriteVoiceTest, PlaySoundGatesChannelsAndTalkTime)
     // Without a usable line the animation's list 17 speaks.
     other.m_baseStats.m_speech[5] = 0;
     other.PlaySound(10, 0, 1, 0);
-    EXPECT_EQ(other.m_pAnimation->m_nLastSoundList, 17);
+    EXPECT_EQ(other.m_bBattleCryRequest, 1);
 
     // Hurt: once per 90 ticks.
     other.PlaySound(11, 0, 0, 0);

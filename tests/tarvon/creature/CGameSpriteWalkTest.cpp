@@ -4,6 +4,7 @@
 // through the resource manager.
 
 #include "pellix/app/AppServices.h"
+#include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "tarvon/area/CSearchRequest.h"
 #include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
@@ -213,7 +214,7 @@ TEST_F(CGameSpriteWalkTest, TurningSpeedHalfTurnsAndShortPaths)
         for (int16_t expected : k.steps) {
             walker.UpdateTurning();
             EXPECT_EQ(walker.m_nDirection, expected) << k.from << "->" << k.to;
-            EXPECT_EQ(walker.m_pAnimation->m_nFacing, expected);
+            EXPECT_EQ(CGameAnimationTypeStandIn::Of(walker.m_pAnimation)->m_nFacing, expected);
         }
         walker.RemoveFromArea();
     }

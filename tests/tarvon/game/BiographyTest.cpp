@@ -2,6 +2,7 @@
 // the debug keys that dress the first selected creature in other bodies.
 
 #include "pellix/lua/PellixLua.h"
+#include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "pellix/res/CStringTable.h"
 #include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/charscreens/CScreenCharacter.h"
@@ -267,12 +268,12 @@ TEST_F(DebugAnimationTest, TheKeysWalkTheListBothWaysAndStepTheArmour)
     EXPECT_EQ(LastLine(), "ZHERRO");
     EXPECT_EQ(creature->m_animationId, 0x6400);
     // The creature's sequence is set again on the new body.
-    EXPECT_EQ(creature->m_pAnimation->m_nSequence, creature->m_nSequence);
+    EXPECT_EQ(CGameAnimationTypeStandIn::Of(creature->m_pAnimation)->m_nSequence, creature->m_nSequence);
 
     for (const char* expected : {"Armor Level 2", "Armor Level 3", "Armor Level 4", "Armor Level 1"}) {
         m_game->DebugCycleAnimation('1');
         EXPECT_EQ(LastLine(), expected);
-        EXPECT_EQ(creature->m_pAnimation->m_armorLevel, expected[12]);
+        EXPECT_EQ(CGameAnimationTypeStandIn::Of(creature->m_pAnimation)->m_armorLevel, expected[12]);
     }
     const size_t lines = m_app->m_pScreenWorld->m_messageLog.GetCount();
     m_game->DebugCycleAnimation('x');

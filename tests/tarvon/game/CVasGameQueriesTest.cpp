@@ -160,7 +160,8 @@ TEST_F(CVasGameQueriesTest, TheJournalOpensOnTheWorldAndMapScreensOrAlways)
 // A burrowing body, sunk out of sight.
 class CSunkAnimation : public CGameAnimationType {
 public:
-    int32_t IsVisible() const override { return 0; }
+    int32_t IsTargetable() const override { return 0; }
+    void Render(const CAreaView&, const CPoint&, uint32_t, uint32_t, int32_t) override {}
 };
 
 TEST_F(CVasGameQueriesTest, HealthTextsShowOverLivingSeenCreaturesInsideTheView)

@@ -4,7 +4,7 @@
 
 #include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResTable.h"
-#include "tarvon/anim/CGameAnimationType.h"
+#include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/creature/CreatureColors.h"
@@ -79,9 +79,9 @@ std::string Cell(int frames, uint16_t width, uint16_t height, uint8_t index, uin
 }
 
 // A body with layers, as the character animations give them.
-class LayeredBody : public CGameAnimationType {
+class LayeredBody : public CGameAnimationTypeStandIn {
 public:
-    LayeredBody() : m_palette(1) {}
+    LayeredBody() : CGameAnimationTypeStandIn(0x6000, nullptr, 0, "character"), m_palette(1) {}
     CString GetLayerResRef(int32_t layer) const override
     {
         return layer == 0 ? CString("BODY") : layer == 16 ? CString("WEAP") : CString();

@@ -1,4 +1,5 @@
 #include "tarvon/anim/CGameAnimationType.h"
+#include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/creature/CGameSprite.h"
@@ -273,7 +274,7 @@ TEST_F(LoadAreaTest, GlobalCreaturesOfTheAreaEnterItAtTheirPlace)
         dead->m_baseStats.m_generalState |= CGameSprite::kStateDead;
         dead->m_derivedState |= CGameSprite::kStateDead;
         dead->m_pAnimation = CGameAnimationType::CreateAnimationType(0x6000, nullptr, 0);
-        dead->m_pAnimation->m_bCanLieDown = canLie;
+        CGameAnimationTypeStandIn::Of(dead->m_pAnimation)->m_bCanLieDown = canLie;
         m_game->m_lstGlobals.AddTail(reinterpret_cast<void*>(uintptr_t(dead->m_id)));
         return dead;
     };

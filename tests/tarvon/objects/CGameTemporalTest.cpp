@@ -2,7 +2,8 @@
 // each blocked mode does at the wall column of the test map (pixels 640 to
 // 655).
 
-#include "tarvon/anim/CGameAnimationType.h"
+#include "tarvon/anim/CGameAnimationTypeEffect.h"
+#include "tarvon/anim/CGameAnimationTypeTownStatic.h"
 #include "tarvon/objects/CTemporalAnimationModel.h"
 #include "tests/tarvon/projectiles/BlastRingFixture.h"
 #include "tools/datakit/AnimationWriter.h"
@@ -12,6 +13,25 @@
 namespace {
 
 using CGameTemporalTest = BlastRingTest;
+
+// The effect body a temporal of family 0 carries.
+const CGameAnimationTypeEffect& Effect(const CGameTemporal* temporal)
+{
+    static const CGameAnimationTypeEffect none(0, nullptr, 0);
+    const auto* effect = dynamic_cast<const CGameAnimationTypeEffect*>(temporal->m_animation.get());
+    EXPECT_NE(effect, nullptr);
+    return effect != nullptr ? *effect : none;
+}
+
+// The facing an effect or town-static body was given, -1 for other kinds.
+int32_t Facing(const CGameAnimationType* animation)
+{
+    if (auto* effect = dynamic_cast<const CGameAnimationTypeEffect*>(animation))
+        return effect->m_direction;
+    if (auto* town = dynamic_cast<const CGameAnimationTypeTownStatic*>(animation))
+        return town->m_direction;
+    return -1;
+}
 
 // A temporal reads seven colour ranges.
 const uint8_t kRanges[7] = {3, 4, 5, 6, 7, 8, 9};
@@ -86,7 +106,7 @@ TEST_F(CGameTemporalTest, AtAWallItBouncesDisappearsOrStopsByItsMode)
         ASSERT_NE(temporal, nullptr);
         const int32_t id = temporal->m_id;
         ASSERT_NE(temporal->m_animation, nullptr);
-        EXPECT_EQ(temporal->m_animation->m_nFacing, 12) << "facing right";
+        EXPECT_EQ(Effect(temporal).m_direction, 12) << "facing right";
         for (int i = 0; i < 4; ++i)
             temporal->AIUpdate();
         EXPECT_EQ(temporal->m_position.x, 638);
@@ -99,7 +119,7 @@ TEST_F(CGameTemporalTest, AtAWallItBouncesDisappearsOrStopsByItsMode)
         if (mode == 0) {
             EXPECT_EQ(temporal->m_position.x, 636) << "back by twice its step";
             EXPECT_EQ(temporal->m_velocity, CPoint(-2048, 0));
-            EXPECT_EQ(temporal->m_animation->m_nFacing, 4) << "turned to the left";
+            EXPECT_EQ(Effect(temporal).m_direction, 4) << "turned to the left";
             EXPECT_EQ(temporal->m_bMoving, 1);
         } else {
             EXPECT_EQ(temporal->m_position.x, 640);
@@ -143,17 +163,20 @@ TEST_F(CGameTemporalTest, ATemporalFromAKeptAnimationStartsLikeOneMadeAfresh)
         if (a != nullptr) {
             EXPECT_EQ(typeid(*a), typeid(*b)) << std::hex << c.id;
             EXPECT_EQ(a->m_animationID, c.id);
-            EXPECT_EQ(a->m_nFacing, b->m_nFacing) << std::hex << c.id;
+            EXPECT_EQ(Facing(a), Facing(b)) << std::hex << c.id;
             EXPECT_EQ(a->GetListType(), b->GetListType());
             EXPECT_EQ(a->GetMoveScale(), b->GetMoveScale()) << std::hex << c.id;
-            EXPECT_EQ(a->GetBaseMoveScale(), b->GetBaseMoveScale());
+            EXPECT_EQ(a->GetMoveScaleBase(), b->GetMoveScaleBase());
             EXPECT_EQ(a->GetPathSmooth(), b->GetPathSmooth());
             EXPECT_EQ(a->GetPersonalSpace(), b->GetPersonalSpace()) << std::hex << c.id;
             EXPECT_EQ(a->GetEllipseRect(), b->GetEllipseRect()) << std::hex << c.id;
             EXPECT_EQ(a->GetHeight(), b->GetHeight());
             EXPECT_EQ(a->GetSoundFreq(), b->GetSoundFreq());
             EXPECT_EQ(a->m_colorBlood, b->m_colorBlood);
-            EXPECT_EQ(0, std::memcmp(a->m_colorRanges, b->m_colorRanges, sizeof(a->m_colorRanges))) << std::hex << c.id;
+            if (auto* effect = dynamic_cast<const CGameAnimationTypeEffect*>(a)) {
+                EXPECT_EQ(0, std::memcmp(effect->m_colorRanges, Effect(fresh).m_colorRanges, sizeof(effect->m_colorRanges)))
+                    << std::hex << c.id;
+            }
         }
         kept->RemoveFromArea();
         fresh->RemoveFromArea();
@@ -163,7 +186,7 @@ TEST_F(CGameTemporalTest, ATemporalFromAKeptAnimationStartsLikeOneMadeAfresh)
                                                  DRAW_LIST_BACK, &model);
     ASSERT_TRUE(probe != nullptr && probe->m_animation);
     EXPECT_EQ(probe->m_animation->GetPersonalSpace(), 5);
-    EXPECT_EQ(probe->m_animation->GetBaseMoveScale(), 7);
+    EXPECT_EQ(probe->m_animation->GetMoveScaleBase(), 7);
     probe->RemoveFromArea();
 }
 
@@ -180,6 +203,6 @@ TEST_F(CGameTemporalTest, RingTemporalsTakeTheRingsFourColoursAndNoMore)
                                  blastring::kColors[3], 0, 0, 0};
     for (CGameTemporal* temporal : made) {
         ASSERT_TRUE(temporal->m_animation);
-        EXPECT_EQ(0, std::memcmp(temporal->m_animation->m_colorRanges, expected, sizeof(expected)));
+        EXPECT_EQ(0, std::memcmp(Effect(temporal).m_colorRanges, expected, sizeof(expected)));
     }
 }

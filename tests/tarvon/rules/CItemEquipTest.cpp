@@ -2,6 +2,7 @@
 // rules, the equipping effects added and removed, and the guard of nested
 // calls.
 
+#include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/rules/CItem.h"
@@ -52,7 +53,7 @@ protected:
         plainRing.itemType = 10;
         Item("RING2", plainRing);
         m_game = &Start();
-        m_creature.m_pAnimation = new CGameAnimationType;
+        m_creature.m_pAnimation = CGameAnimationType::CreateAnimationType(0x6000, nullptr, 0);
         m_creature.m_id = 0x10002;
         m_creature.m_colorRanges.m_values[0] = 42;
     }
@@ -62,7 +63,7 @@ protected:
         m_creature.m_items[slot] = new CItem(CResRef(name), 1, 1, 1, 0, 0);
         return m_creature.m_items[slot];
     }
-    CGameAnimationType& Animation() { return *m_creature.m_pAnimation; }
+    CGameAnimationTypeStandIn& Animation() { return *CGameAnimationTypeStandIn::Of(m_creature.m_pAnimation); }
 
     CVasGame* m_game = nullptr;
     CGameSprite m_creature;
@@ -154,7 +155,7 @@ TEST_F(CItemEquipTest, OffHandRulesOfTheMainWeapon)
     };
     for (const auto& c : cases) {
         delete m_creature.m_pAnimation;
-        m_creature.m_pAnimation = new CGameAnimationType;
+        m_creature.m_pAnimation = CGameAnimationType::CreateAnimationType(0x6000, nullptr, 0);
         m_creature.m_bUseCurrentStats = c.statsFlag;
         m_creature.m_nSelectedWeaponSlot = 35;
         Put(9, c.offHand);

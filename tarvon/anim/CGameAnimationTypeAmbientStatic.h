@@ -1,0 +1,14 @@
+#pragma once
+// Ambient bodies that stay on the spot (family 11): section [ambient_static] of the animation INI.
+// The body has no cells of its own yet and draws nothing.
+
+#include "tarvon/anim/CGameAnimationType.h"
+
+class CGameAnimationTypeAmbientStatic : public CGameAnimationType {
+public:
+    CGameAnimationTypeAmbientStatic(uint16_t id, const uint8_t* colors, int32_t facing);
+
+    void Render(const CAreaView& view, const CPoint& point, uint32_t flags, uint32_t tint,
+                int32_t transparency) override;
+    bool ReadINI(const char* name) override;
+};

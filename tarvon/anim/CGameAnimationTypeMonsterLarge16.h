@@ -1,0 +1,14 @@
+#pragma once
+// Large monsters of sixteen stored facings (family 10): section [monster_large16] of the animation INI.
+// The body has no cells of its own yet and draws nothing.
+
+#include "tarvon/anim/CGameAnimationType.h"
+
+class CGameAnimationTypeMonsterLarge16 : public CGameAnimationType {
+public:
+    CGameAnimationTypeMonsterLarge16(uint16_t id, const uint8_t* colors, int32_t facing);
+
+    void Render(const CAreaView& view, const CPoint& point, uint32_t flags, uint32_t tint,
+                int32_t transparency) override;
+    bool ReadINI(const char* name) override;
+};

@@ -1,0 +1,25 @@
+#include "tarvon/anim/CGameAnimationTypeMonsterMultiNew.h"
+
+CGameAnimationTypeMonsterMultiNew::CGameAnimationTypeMonsterMultiNew(uint16_t id, const uint8_t* colors, int32_t facing)
+{
+    (void)colors;
+    m_animationID = id;
+    SetStandardDirectionOffsets();
+    char name[5];
+    GetININame(id, name);
+    ReadINI(name);
+    SetMoveScaleFromTable(m_moveScale);
+    CalculateEllipse();
+    SetDirection(facing);
+}
+
+void CGameAnimationTypeMonsterMultiNew::Render(const CAreaView& view, const CPoint& point, uint32_t flags, uint32_t tint,
+                                               int32_t transparency)
+{
+    (void)view, (void)point, (void)flags, (void)tint, (void)transparency;
+}
+
+bool CGameAnimationTypeMonsterMultiNew::ReadINI(const char* name)
+{
+    return ReadINIFrame(name, "multi_new", nullptr);
+}
