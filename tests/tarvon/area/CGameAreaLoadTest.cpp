@@ -21,6 +21,7 @@
 #include "pellix/settings/PellixSettings.h"
 #include "tarvon/objects/CGameAIArea.h"
 #include "pellix/resman/ResOverrides.h"
+#include "tests/support/MessageBoxText.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TarvonAppSupport.h"
@@ -583,12 +584,11 @@ TEST_F(CGameAreaLoadTest, TrapsNeedAnAreaProjectileAndOutlastAMinuteOnlyWhenThey
 
 namespace {
 
-std::vector<std::string> TakeLog(CStringList& log)
+// The message box's lines, which are then cleared.
+std::vector<std::string> TakeLog()
 {
-    std::vector<std::string> lines;
-    for (POSITION at = log.GetHeadPosition(); at;)
-        lines.push_back(log.GetNext(at).GetString());
-    log.RemoveAll();
+    std::vector<std::string> lines = MessageBoxLines();
+    ClearMessageBox();
     return lines;
 }
 
@@ -608,10 +608,9 @@ TEST_F(CGameAreaLoadTest, DebugDumpReportsTheAreaFromItsFile)
     ASSERT_TRUE(Load(writer));
     m_area->m_resourceName = "AR7100XY";
 
-    CStringList& log = m_app->m_pScreenWorld->m_messageLog;
-    log.RemoveAll();
+    ClearMessageBox();
     m_area->DebugDump(CString("from the key"), 0);
-    EXPECT_TRUE(log.IsEmpty());
+    EXPECT_TRUE(MessageBoxLines().empty());
     m_area->DebugDump(CString("from the key"), 1);
     const std::vector<std::string> expected = {
         "DEBUG DUMP: CGameArea",
@@ -629,7 +628,7 @@ TEST_F(CGameAreaLoadTest, DebugDumpReportsTheAreaFromItsFile)
         "    Entry Point: x=40, y=65534, Scriptname=Gate",
         "    Entry Point: x=1, y=2, Scriptname=" + std::string(32, 'W'),
     };
-    EXPECT_EQ(TakeLog(log), expected);
+    EXPECT_EQ(TakeLog(), expected);
 
     // The first of city, forest and dungeon names the type; without
     // entrances the report ends at the lightning line.
@@ -642,7 +641,7 @@ TEST_F(CGameAreaLoadTest, DebugDumpReportsTheAreaFromItsFile)
     for (const auto& c : cases) {
         m_area->m_areaRecord[CGameArea::kAreaTypeOffset] = uint8_t(c.type);
         m_area->DebugDump(CString(""), 1);
-        const std::vector<std::string> lines = TakeLog(log);
+        const std::vector<std::string> lines = TakeLog();
         ASSERT_EQ(lines.size(), 12u) << c.name;
         EXPECT_EQ(lines[7], std::string("Area Type: ") + c.name);
         EXPECT_EQ(lines[11], "Lightning Probability: 40%");
@@ -661,10 +660,9 @@ TEST_F(CGameAreaLoadTest, TheWorldScreensDebugKeyReportsTheHoveredObjectOrTheAre
     const auto creatures = Listed<CGameSprite>(m_area->m_frontList);
     ASSERT_EQ(creatures.size(), 1u);
     CScreenWorld& world = *m_app->m_pScreenWorld;
-    CStringList& log = world.m_messageLog;
     m_game->m_nGameInputState = CVasGame::kInputNormal;
     auto press = [&](bool ctrl, std::initializer_list<uint32_t> keys) {
-        log.RemoveAll();
+        ClearMessageBox();
         world.OnCtrlKey(ctrl);
         int n = 0;
         for (const uint32_t key : keys)
@@ -672,7 +670,7 @@ TEST_F(CGameAreaLoadTest, TheWorldScreensDebugKeyReportsTheHoveredObjectOrTheAre
         world.OnKeyDown(n);
         world.OnCtrlKey(false);
         std::vector<std::string> firsts;
-        for (const std::string& line : TakeLog(log))
+        for (const std::string& line : TakeLog())
             if (line.rfind("DEBUG DUMP:", 0) == 0)
                 firsts.push_back(line);
         return firsts;
@@ -688,15 +686,17 @@ TEST_F(CGameAreaLoadTest, TheWorldScreensDebugKeyReportsTheHoveredObjectOrTheAre
     EXPECT_EQ(press(true, {'m', 'm'}), Lines{"DEBUG DUMP: CGameArea"});
     m_area->m_hoverObjectId = creatures[0]->m_id;
     EXPECT_EQ(press(true, {'m'}), Lines{"DEBUG DUMP: CGameSprite"});
-    // The caller's line of a key's report is empty.
-    log.RemoveAll();
+    // The caller's line of a key's report is empty: the message box takes
+    // no empty line.
+    ClearMessageBox();
     world.OnCtrlKey(true);
     world.m_keyBuffer[0] = 'm';
     world.OnKeyDown(1);
     world.OnCtrlKey(false);
-    const Lines report = TakeLog(log);
+    const Lines report = TakeLog();
     ASSERT_GE(report.size(), 2u);
-    EXPECT_EQ(report[1], "");
+    EXPECT_EQ(report[0], "DEBUG DUMP: CGameSprite");
+    EXPECT_EQ(std::count(report.begin(), report.end(), std::string()), 0);
 
     // In a session only a player who may lead keeps them.
     m_app->m_network.m_nSessionState = 1;

@@ -17,6 +17,7 @@
 #include "tests/tarvon/area/AreaObjectFixture.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/TlkWriter.h"
+#include "tests/support/MessageBoxText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -345,7 +346,7 @@ TEST_F(CGameTriggerTest, ClicksShowInfoTextsAndSendTheGroupThrough)
     EXPECT_EQ(text->m_position, well->m_position);
     EXPECT_EQ(GivenActions(), (std::vector<GivenAction>{{leader->m_id, 329, 0, CPoint(0, 0), well->m_id},
                                                      {leader->m_id, 23, 0, CPoint(7, 8), -1}}));
-    EXPECT_TRUE(world->m_messageLog.IsEmpty());
+    EXPECT_TRUE(MessageBoxLines().empty());
     Discard();
 
     // A second click gives the same text object its time again; with
@@ -356,15 +357,13 @@ TEST_F(CGameTriggerTest, ClicksShowInfoTextsAndSendTheGroupThrough)
     well->OnLeftClick(CPoint(10, 10));
     EXPECT_EQ(well->m_floatingTextId, textId);
     EXPECT_EQ(text->m_nRemaining, 40);
-    ASSERT_EQ(world->m_messageLog.GetCount(), 1);
-    EXPECT_STREQ(world->m_messageLog.GetTail().GetString(), "Old well");
-    EXPECT_EQ(world->m_lastTextColor, 0xFFB4B4u);
+    EXPECT_EQ(MessageBoxMarkedLines(), std::vector<std::string>{"^0xffffb4b4Old well^-"});
     // A text that went away is made again.
     text->RemoveFromArea();
     well->OnLeftClick(CPoint(10, 10));
     EXPECT_NE(well->m_floatingTextId, textId);
     m_game->GetOptions()->m_bDuplicateFloatingText = 0;
-    world->m_messageLog.RemoveAll();
+    ClearMessageBox();
     Discard();
 
     // A travel region: use it, walk to it, remember it, and say where.
@@ -373,17 +372,14 @@ TEST_F(CGameTriggerTest, ClicksShowInfoTextsAndSendTheGroupThrough)
     EXPECT_EQ(GivenActions(), (std::vector<GivenAction>{{leader->m_id, 93, harbour->m_id, CPoint(-1, -1), -1},
                                                      {leader->m_id, 23, 0, at, -1}}));
     EXPECT_EQ(leader->m_nTravelRegionTarget, harbour->m_id);
-    ASSERT_EQ(world->m_messageLog.GetCount(), 1);
-    EXPECT_STREQ(world->m_messageLog.GetTail().GetString(), "To the harbour");
-    EXPECT_EQ(world->m_lastNameColor, 0xBED7D7u);
-    EXPECT_EQ(world->m_lastTextColor, 0xFFB4B4u);
+    EXPECT_EQ(MessageBoxMarkedLines(), std::vector<std::string>{"^0xffffb4b4To the harbour^-"});
     Discard();
     // Texts 0 and -1 say nothing.
     for (uint32_t none : {0u, 0xFFFFFFFFu}) {
         quiet->m_description = none;
         quiet->OnLeftClick(CPoint(210, 10));
         EXPECT_EQ(GivenActions().size(), 2u);
-        EXPECT_EQ(world->m_messageLog.GetCount(), 1);
+        EXPECT_EQ(MessageBoxLines().size(), 1u);
         Discard();
     }
 
@@ -671,12 +667,12 @@ TEST_F(CGameTriggerTest, DebugDumpWritesTheRegionByKind)
     CScreenWorld* world = m_app->m_pScreenWorld;
     std::vector<std::string> lines;
     for (CGameTrigger* region : m_regions) {
-        world->m_messageLog.RemoveAll();
+        ClearMessageBox();
         region->DebugDump("caller", 0);
-        EXPECT_TRUE(world->m_messageLog.IsEmpty());
+        EXPECT_TRUE(MessageBoxLines().empty());
         region->DebugDump("caller", 1);
-        for (POSITION at = world->m_messageLog.GetHeadPosition(); at;)
-            lines.push_back(world->m_messageLog.GetNext(at).GetString());
+        for (const std::string& line : MessageBoxLines())
+            lines.push_back(line);
     }
     const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
     EXPECT_TRUE(has("DEBUG DUMP: CGameTrigger - Proximity"));

@@ -26,6 +26,7 @@
 #include "tarvon/charscreens/CScreenStore.h"
 #include "pellix/app/AppDisplay.h"
 #include "tests/pellix/steam/fakelib/FakeSteamScript.h"
+#include "tests/support/MessageBoxText.h"
 #include "tests/support/DrawLayerGL.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/LogCapture.h"
@@ -593,10 +594,10 @@ TEST_F(SaveGameTest, TheQuickKeysSaveAndLoadTheRotatingQuickSave)
 
     // Refused in a cut-scene: the reason goes to the message log.
     m_game->m_bCutSceneMode = 1;
-    const int logged = world->m_messageLog.GetCount();
+    const size_t logged = MessageBoxLines().size();
     press('s');
     EXPECT_FALSE(fs::exists(SaveFolder("Quick"))) << "no save in a cut-scene";
-    EXPECT_EQ(world->m_messageLog.GetCount(), logged + 1);
+    EXPECT_EQ(MessageBoxLines().size(), logged + 1);
     m_game->m_bCutSceneMode = 0;
 
     m_game->m_nPartyGold = 77;
