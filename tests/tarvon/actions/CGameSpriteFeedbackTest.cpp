@@ -22,6 +22,8 @@ protected:
     void SetUp() override
     {
         CreatureAppTest::SetUp();
+        // A game in progress: its feedback reaches the message box.
+        m_bGameInProgress = true;
         // Engine string 0xF00000 + r is talk-table entry ENGINEST row r.
         datakit::TwoDAWriter engine("0");
         engine.Columns({"STRREF"});

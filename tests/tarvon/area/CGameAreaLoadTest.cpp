@@ -608,6 +608,7 @@ TEST_F(CGameAreaLoadTest, DebugDumpReportsTheAreaFromItsFile)
     ASSERT_TRUE(Load(writer));
     m_area->m_resourceName = "AR7100XY";
 
+    m_app->m_pGame->m_bGameInProgress = 1;
     ClearMessageBox();
     m_area->DebugDump(CString("from the key"), 0);
     EXPECT_TRUE(MessageBoxLines().empty());
@@ -642,9 +643,10 @@ TEST_F(CGameAreaLoadTest, DebugDumpReportsTheAreaFromItsFile)
         m_area->m_areaRecord[CGameArea::kAreaTypeOffset] = uint8_t(c.type);
         m_area->DebugDump(CString(""), 1);
         const std::vector<std::string> lines = TakeLog();
-        ASSERT_EQ(lines.size(), 12u) << c.name;
-        EXPECT_EQ(lines[7], std::string("Area Type: ") + c.name);
-        EXPECT_EQ(lines[11], "Lightning Probability: 40%");
+        // The caller's empty line does not reach the message box.
+        ASSERT_EQ(lines.size(), 11u) << c.name;
+        EXPECT_EQ(lines[6], std::string("Area Type: ") + c.name);
+        EXPECT_EQ(lines[10], "Lightning Probability: 40%");
     }
 }
 
@@ -660,6 +662,7 @@ TEST_F(CGameAreaLoadTest, TheWorldScreensDebugKeyReportsTheHoveredObjectOrTheAre
     const auto creatures = Listed<CGameSprite>(m_area->m_frontList);
     ASSERT_EQ(creatures.size(), 1u);
     CScreenWorld& world = *m_app->m_pScreenWorld;
+    m_app->m_pGame->m_bGameInProgress = 1;
     m_game->m_nGameInputState = CVasGame::kInputNormal;
     auto press = [&](bool ctrl, std::initializer_list<uint32_t> keys) {
         ClearMessageBox();

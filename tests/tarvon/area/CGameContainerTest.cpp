@@ -530,6 +530,7 @@ namespace {
 TEST_F(CGameContainerTest, DebugDumpNamesTheTypeAndListsTheContents)
 {
     StartStandard();
+    m_app->m_pGame->m_bGameInProgress = 1;
     const struct {
         uint16_t type;
         const char* line;
@@ -539,19 +540,20 @@ TEST_F(CGameContainerTest, DebugDumpNamesTheTypeAndListsTheContents)
         m_chest->m_containerType = t.type;
         m_chest->DebugDump(CString(""), 1);
         const std::vector<std::string> lines = MessageBoxLines();
-        ASSERT_EQ(lines.size(), 20u);
+        // The caller's empty line does not reach the message box.
+        ASSERT_EQ(lines.size(), 19u);
         EXPECT_EQ(lines[0], "DEBUG DUMP: CGameContainer named Chest");
-        EXPECT_EQ(lines[4], t.line);
-        EXPECT_EQ(lines[15], "Contents:");
-        EXPECT_EQ(lines[16], "    GEM, 5, 6, 7, IDENTIFIED");
-        EXPECT_EQ(lines[18], "    OLD, 1, 0, 0, IDENTIFIED");
+        EXPECT_EQ(lines[3], t.line);
+        EXPECT_EQ(lines[14], "Contents:");
+        EXPECT_EQ(lines[15], "    GEM, 5, 6, 7, IDENTIFIED");
+        EXPECT_EQ(lines[17], "    OLD, 1, 0, 0, IDENTIFIED");
     }
     m_chest->m_items.GetHead()->SetItemFlags(0);
     ClearMessageBox();
     m_chest->DebugDump(CString(""), 1);
     const std::vector<std::string> lines = MessageBoxLines();
-    ASSERT_GT(lines.size(), 16u);
-    EXPECT_EQ(lines[16], "    GEM, 5, 6, 7");
+    ASSERT_GT(lines.size(), 15u);
+    EXPECT_EQ(lines[15], "    GEM, 5, 6, 7");
 }
 
 } // namespace

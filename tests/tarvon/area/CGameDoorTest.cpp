@@ -813,6 +813,7 @@ namespace {
 TEST_F(CGameDoorTest, DebugDumpWritesTheDoorsStateToTheMessageBox)
 {
     StartWith(ClosedDoor(0x2 | 0x4).U16(0x70, 1).U32(0x8C, 35).Text(0x80, "TRAPSCR", 8));
+    m_app->m_pGame->m_bGameInProgress = 1;
     ClearMessageBox();
     m_door->DebugDump(CString("hello"), 0);
     EXPECT_TRUE(MessageBoxLines().empty());

@@ -318,6 +318,7 @@ TEST_F(CGameTriggerTest, ClicksShowInfoTextsAndSendTheGroupThrough)
                Region("Harbour", 2, 100, 0, 140, 90).U32(0x64, 2),
                Region("Quiet", 2, 200, 0, 240, 90).U32(0x64, 0),
                Region("Pit", 0, 300, 0, 340, 90).U16(0x6C, 1).U16(0x6E, 1)});
+    m_app->m_pGame->m_bGameInProgress = 1;
     CGameTrigger* well = m_regions[0];
     CGameTrigger* harbour = m_regions[1];
     CGameTrigger* quiet = m_regions[2];
@@ -664,7 +665,7 @@ TEST_F(CGameTriggerTest, DebugDumpWritesTheRegionByKind)
     StartWith({Region("Pit", 0, 300, 0, 340, 90).U16(0x6C, 1).U32(0x60, 0x2).Text(0x74, "KEY01", 8).U16(0x68, 35),
                Region("Well", 1, 0, 0, 40, 90).U32(0x64, 1),
                Region("Harbour", 2, 100, 0, 140, 90).Text(0x38, "AR0700", 8).Text(0x40, "Dock", 32).U32(0x60, 0x4)});
-    CScreenWorld* world = m_app->m_pScreenWorld;
+    m_app->m_pGame->m_bGameInProgress = 1;
     std::vector<std::string> lines;
     for (CGameTrigger* region : m_regions) {
         ClearMessageBox();

@@ -21,6 +21,7 @@ class CGameSpriteDebugTest : public CreatureAppTest {
 protected:
     std::vector<std::string> Report(CGameSprite& sprite, int32_t full)
     {
+        m_app->m_pGame->m_bGameInProgress = 1;
         ClearMessageBox();
         sprite.DebugDump(CString("asked by the test"), full);
         return MessageBoxLines();

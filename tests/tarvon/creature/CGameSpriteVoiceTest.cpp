@@ -31,6 +31,8 @@ protected:
     void SetUp() override
     {
         CreatureAppTest::SetUp();
+        // A game in progress: its feedback reaches the message box.
+        m_bGameInProgress = true;
         m_mixer = new CSoundMixer;
         SoundSetMixer(m_mixer);
         m_mixer->Initialize(8, 21);
@@ -377,7 +379,6 @@ TEST_F(CGameSpriteVoiceTest, SpokenTextReachesTheLogOnlyWhenAllowed)
 {
     Install({{2, 0, 1}}, {0});
     CGameSprite& sprite = Speaker();
-    CScreenWorld& world = *m_app->m_pScreenWorld;
     const struct {
         int32_t textLevel, inputState;
         bool shown;
@@ -398,7 +399,7 @@ TEST_F(CGameSpriteVoiceTest, SpokenTextReachesTheLogOnlyWhenAllowed)
     sprite.m_baseStats.m_colors[2] = 74;
     sprite.PlaySound(2, 1, 0, 0);
     ASSERT_EQ(MessageBoxMarkedLines().size(), 1u);
-    EXPECT_EQ(MessageBoxMarkedLines()[0].substr(0, 12), "^0xffffffff") << "white name";
+    EXPECT_EQ(MessageBoxMarkedLines()[0].substr(0, 11), "^0xffffffff") << "white name";
     EXPECT_NE(MessageBoxMarkedLines()[0].find(": ^0xffd7c8a0"), std::string::npos) << "text colour";
 }
 
@@ -411,7 +412,6 @@ TEST_F(CGameSpriteVoiceTest, VerbalConstantsAndLineDurations)
     m_mixer->SetListenPosition(20, 12, 0);
     CGameSprite& sprite = Speaker();
     Place(sprite, area, CPoint(20, 12));
-    CScreenWorld& world = *m_app->m_pScreenWorld;
 
     for (int index : {100, -1})
         sprite.PlayVerbalConstant(index, 1);

@@ -249,6 +249,7 @@ protected:
 TEST_F(DebugAnimationTest, TheKeysWalkTheListBothWaysAndStepTheArmour)
 {
     Start();
+    m_app->m_pGame->m_bGameInProgress = 1;
     CGameSprite* creature = NewCreature();
     // Nothing selected: no key does anything.
     m_game->DebugCycleAnimation('7');

@@ -221,6 +221,7 @@ TEST_F(CVasGameItemMovesTest, WornSlotsEquipAndTheSelectedWeaponFallsBackToTheFi
     RecordingScreen<CScreenInventory> inventory("inventory", notices);
     ScreenStandIn<CScreenInventory> standIn(*m_app, m_app->m_pScreenInventory, inventory);
     m_app->SelectEngine(&inventory);
+    notices.clear();
     CItem* glow = New("GLOW");
     CItem* hand = glow;
     const int32_t refreshes = m_hero->m_nStatsRefreshes;

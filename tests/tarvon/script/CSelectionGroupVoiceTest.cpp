@@ -27,6 +27,8 @@ protected:
     void SetUp() override
     {
         CreatureAppTest::SetUp();
+        // A game in progress: its feedback reaches the message box.
+        m_bGameInProgress = true;
         m_mixer = new CSoundMixer;
         SoundSetMixer(m_mixer);
         m_mixer->Initialize(8, 21);
