@@ -140,8 +140,8 @@ double BaselineSeconds()
 
 void BM_RingJoinedToLua(benchmark::State& state)
 {
-    lua_State* L = PellixGetLua();
     App();
+    lua_State* L = PellixGetLua();
     for (auto _ : state) {
         ResetBox(L);
         std::string last;
