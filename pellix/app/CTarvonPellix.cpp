@@ -70,6 +70,7 @@
 #include <lua.hpp>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdarg>
 #include <cstdio>
 #include <strings.h>
@@ -1081,6 +1082,39 @@ uint16_t CTarvonPellix::GetLobbyNetPort() const
 uint16_t CTarvonPellix::GetMultiplayerPort() const
 {
     return uint16_t(Read("Multiplayer", "Port", 0));
+}
+
+void CTarvonPellix::CheckGUISong()
+{
+    CSoundMixer* mixer = SoundGetMixer();
+    if (!mixer || mixer->GetCurrentSong() != -1)
+        return;
+    // The songs of the menus by engine mode: the mode-2 song, the expansion
+    // and arena songs, and the plain one.
+    constexpr int kModeTwoSong = 33, kExpansionSong = 81, kArenaModeOneSong = 106, kArenaSong = 88, kPlainSong = 82;
+    if (m_pGame) {
+        const C2DATable& campaigns = m_pGame->m_ruleTables.m_tabCAMPAIGN;
+        const CString cell = campaigns.GetAt("MUSIC", m_pGame->m_sCampaign);
+        if (!cell.IsEmpty() && cell != "*" && cell != campaigns.GetDefault()) {
+            mixer->StartSong(int(std::strtol(cell.GetString(), nullptr, 10)), 1, 0);
+            return;
+        }
+    }
+    const bool expansion = m_pGame && m_pGame->m_bMissionPack25;
+    const bool arena = m_pGame && m_pGame->m_bMissionPackQES;
+    int song = 0;
+    switch (g_engineIdentity.engineMode) {
+    case 2:
+        song = kModeTwoSong;
+        break;
+    case 1:
+        song = expansion ? kExpansionSong : arena ? kArenaModeOneSong : kModeTwoSong;
+        break;
+    default:
+        song = expansion ? kExpansionSong : arena ? kArenaSong : kPlainSong;
+        break;
+    }
+    mixer->StartSong(song, 1, 0);
 }
 
 int32_t CTarvonPellix::QuitRequested()

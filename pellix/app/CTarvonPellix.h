@@ -95,6 +95,9 @@ public:
     uint16_t GetLobbyNetPort() const override;
     uint16_t GetMultiplayerPort() const override;
     int32_t QuitRequested() override;
+    // The menus' music: while no song plays, the current campaign's "MUSIC"
+    // song, else the song of the engine mode and campaign kind.
+    void CheckGUISong();
     void EndIfTerminationRequested() override;
     CString GetSessionGameName() const override { return CString("kq2morvek"); }
     CString BuildPieceText() const override;

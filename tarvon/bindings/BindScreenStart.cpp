@@ -25,7 +25,7 @@ int OnNewGameButtonClick(lua_State* L)
 
 void BindRegisterScreenStart(lua_State* L)
 {
-    tolua_cclass(L, "CScreenStart", "CScreenStart", "", nullptr);
+    tolua_cclass(L, "CScreenStart", "CScreenStart", "CTarvonEngine", nullptr);
     tolua_beginmodule(L, "CScreenStart");
     tolua_function(L, "OnNewGameButtonClick", OnNewGameButtonClick);
     tolua_endmodule(L);

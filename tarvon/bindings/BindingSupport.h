@@ -21,6 +21,10 @@ uint32_t BindToUInt32(double value);
 void BindRegisterApplication(lua_State* L);
 void BindRegisterSoundMixer(lua_State* L);
 void BindRegisterScreenStart(lua_State* L);
+// The base of the game screens and the world screen, and the application's
+// world screen getter and menu music check (BindScreens.cpp).
+void BindRegisterScreens(lua_State* L);
+void BindRegisterApplicationScreens(lua_State* L);
 // The game object's getter on the application; the game object, its world
 // clock and its options record (BindGame.cpp).
 void BindRegisterApplicationGame(lua_State* L);

@@ -11,6 +11,7 @@ namespace {
 const char kEmbeddedChunk[] =
     "e = g_pTarvonPellix\n"
     "startEngine = e:GetEngineStart()\n"
+    "worldScreen = e:GetEngineWorld()\n"
     "mixer = e:GetSoundMixer()\n"
     "game = e:GetObjectGame()\n"
     "timer = game:GetWorldTimer()\n"
@@ -40,7 +41,9 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     tolua_usertype(L, "CTarvonPellix");
     tolua_usertype(L, "CSoundMixer");
     tolua_usertype(L, "CPellix");
+    tolua_usertype(L, "CTarvonEngine");
     tolua_usertype(L, "CScreenStart");
+    tolua_usertype(L, "CScreenWorld");
     tolua_usertype(L, "CVasGame");
     tolua_usertype(L, "CTimerWorld");
     tolua_usertype(L, "CGameOptions");
@@ -51,6 +54,8 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     BindRegisterApplicationGame(L);
     BindRegisterApplicationVariable(L);
     BindRegisterSoundMixer(L);
+    BindRegisterApplicationScreens(L);
+    BindRegisterScreens(L);
     BindRegisterScreenStart(L);
     BindRegisterGame(L);
     BindRegisterGameOptions(L);

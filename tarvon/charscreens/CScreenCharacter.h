@@ -3,4 +3,7 @@
 
 #include "tarvon/screens/CTarvonEngine.h"
 
-class CScreenCharacter : public CTarvonEngine {};
+class CScreenCharacter : public CTarvonEngine {
+public:
+    CScreenCharacter() : CTarvonEngine(kFullKeyTable) {}
+};

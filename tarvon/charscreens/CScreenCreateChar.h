@@ -9,5 +9,6 @@
 
 class CScreenCreateChar : public CTarvonEngine {
 public:
+    CScreenCreateChar() : CTarvonEngine(kFullKeyTable) {}
     int32_t m_nGameSprite = -1;
 };

@@ -1,10 +1,49 @@
 #include "tarvon/charscreens/CScreenInventory.h"
 
+#include "pellix/lua/PellixLua.h"
+#include "pellix/res/CStringTable.h"
+#include "pellix/sound/CSound.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
 #include "tarvon/rules/CItem.h"
+
+#include <lua.hpp>
+
+namespace {
+
+constexpr uint32_t kDifficultyWarning = 0xF001BB;
+
+} // namespace
 
 CScreenInventory::~CScreenInventory()
 {
     delete m_pTempItem;
+}
+
+void CScreenInventory::MaybeShowInventoryError()
+{
+    const CVasGame* game = GameGetGame();
+    if (!game || GameInSession() || game->m_options.m_nDifficultyMultiplier < 0)
+        return;
+    ShowInventoryError(kDifficultyWarning);
+}
+
+void CScreenInventory::ShowInventoryError(uint32_t strref)
+{
+    CStringTableEntry entry;
+    if (CStringTable* table = GameGetStringTable())
+        table->Fetch(strref, entry);
+    if (lua_State* L = PellixGetLua()) {
+        lua_pushstring(L, entry.m_text.GetString());
+        lua_setglobal(L, "TEXT_inventoryError");
+    }
+    if (entry.m_soundResRef.IsEmpty())
+        return;
+    CSound sound;
+    if (!sound.SetResRef(CResRef(entry.m_soundResRef)))
+        return;
+    sound.SetFireForget(1);
+    sound.Play(0);
 }
 
 // No character is shown yet.

@@ -10,7 +10,15 @@ class CItem;
 
 class CScreenInventory : public CTarvonEngine {
 public:
+    CScreenInventory() : CTarvonEngine(kFullKeyTable) {}
     ~CScreenInventory() override;
+    // The notice on entering the screen: outside a session, while the
+    // difficulty multiplier is 0 or more, the inventory's error text shows
+    // the difficulty warning.
+    void MaybeShowInventoryError();
+    // Sets the error text the inventory menu shows ("TEXT_inventoryError")
+    // to the reference's text, empty for -1, and plays its sound.
+    void ShowInventoryError(uint32_t strref);
     // The item held by the pointer; owned.
     CItem* m_pTempItem = nullptr;
     // The encumbrance figures of the screen's character.

@@ -3,4 +3,7 @@
 
 #include "tarvon/screens/CTarvonEngine.h"
 
-class CScreenPriestSpell : public CTarvonEngine {};
+class CScreenPriestSpell : public CTarvonEngine {
+public:
+    CScreenPriestSpell() : CTarvonEngine(kFullKeyTable) {}
+};

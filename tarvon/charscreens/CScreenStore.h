@@ -7,6 +7,7 @@ class CStore;
 
 class CScreenStore : public CTarvonEngine {
 public:
+    CScreenStore() : CTarvonEngine(kFullKeyTable) {}
     // Asked for when the store changes hands; the store menus lay their
     // main panel out again each frame themselves, so nothing is left to do.
     void UpdateMainPanel() {}

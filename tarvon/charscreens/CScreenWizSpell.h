@@ -3,4 +3,7 @@
 
 #include "tarvon/screens/CTarvonEngine.h"
 
-class CScreenWizSpell : public CTarvonEngine {};
+class CScreenWizSpell : public CTarvonEngine {
+public:
+    CScreenWizSpell() : CTarvonEngine(kFullKeyTable) {}
+};

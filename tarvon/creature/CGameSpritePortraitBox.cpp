@@ -143,7 +143,7 @@ void CGameSprite::RenderPortrait(const CPoint& point, const CSize& size, const C
     } else if (app != nullptr && active != nullptr && active == static_cast<CWarp*>(app->m_pScreenMap)) {
         frameColour = GetPortraitColor();
     } else if (auto* screen = dynamic_cast<CTarvonEngine*>(active);
-               screen != nullptr && screen->GetSelectedCharacter() == m_id) {
+               screen != nullptr && game != nullptr && game->m_characterPortraits[screen->GetSelectedCharacter()] == m_id) {
         const bool otherPlayer = GameInSession() && !CVasGame::IsControlledHere(this);
         frameColour = otherPlayer || m_nUnselectableCountdown > 0 ? kOtherPlayerColour : kSelectedColour;
     }

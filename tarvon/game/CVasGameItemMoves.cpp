@@ -61,7 +61,7 @@ void TellScreenItemsChanged(CGameSprite& creature)
 {
     if (g_pTarvonPellix)
         if (auto* screen = dynamic_cast<CTarvonEngine*>(g_pTarvonPellix->GetActiveEngine()))
-            screen->OnCharacterItemsChanged(creature.m_id);
+            screen->OnInventoryUpdate(creature.m_id);
     if (GameInSession() && CVasGame::IsControlledHere(&creature))
         GamePostMessage(new CMessageSpriteEquipment(creature.m_id, creature.m_id));
 }

@@ -33,10 +33,11 @@ CGameSprite* TargetCreature(int32_t id)
     return static_cast<CGameSprite*>(object);
 }
 
-void ShowLine(const CString& name, const CString& text, int32_t textColor)
+void ShowLine(const CString& name, const CString& text, int32_t nameColor, int32_t textColor, int32_t marker)
 {
     if (g_pTarvonPellix && g_pTarvonPellix->m_pScreenWorld)
-        g_pTarvonPellix->m_pScreenWorld->DisplayText(name, text, textColor);
+        g_pTarvonPellix->m_pScreenWorld->DisplayColoredText(name, text, uint32_t(nameColor), uint32_t(textColor),
+                                                            marker);
 }
 
 } // namespace
@@ -91,7 +92,7 @@ void CMessageAddEffect::Run()
 
 void CMessageDisplayText::Run()
 {
-    ShowLine(m_name, m_text, m_textColor);
+    ShowLine(m_name, m_text, m_nameColor, m_textColor, m_speakerId);
 }
 
 void CMessageDisplayTextRef::Run()

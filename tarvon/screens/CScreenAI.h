@@ -3,4 +3,7 @@
 
 #include "tarvon/screens/CTarvonEngine.h"
 
-class CScreenAI : public CTarvonEngine {};
+class CScreenAI : public CTarvonEngine {
+public:
+    CScreenAI() : CTarvonEngine(kShortKeyTable) {}
+};

@@ -6,6 +6,7 @@
 
 class CScreenChapter : public CTarvonEngine {
 public:
+    CScreenChapter() : CTarvonEngine(kShortKeyTable) {}
     // Restarts the chapter's song after the song list changed (songs are
     // not chosen yet, so only the request is counted).
     void Refresh() { ++m_nRefreshes; }

@@ -5,6 +5,7 @@
 
 class CScreenConnection : public CTarvonEngine {
 public:
+    CScreenConnection() : CTarvonEngine(kFullKeyTable) {}
     static constexpr const char* kInfoPopup = "POPUP_INFO";
 
     // Keeps the reason and opens the information popup.

@@ -3,4 +3,7 @@
 
 #include "tarvon/screens/CTarvonEngine.h"
 
-class CScreenCreateParty : public CTarvonEngine {};
+class CScreenCreateParty : public CTarvonEngine {
+public:
+    CScreenCreateParty() : CTarvonEngine(kShortKeyTable) {}
+};

@@ -3,4 +3,7 @@
 
 #include "tarvon/screens/CTarvonEngine.h"
 
-class CScreenJournal : public CTarvonEngine {};
+class CScreenJournal : public CTarvonEngine {
+public:
+    CScreenJournal() : CTarvonEngine(kFullKeyTable) {}
+};

@@ -7,6 +7,7 @@
 
 class CScreenLoad : public CTarvonEngine {
 public:
+    CScreenLoad() : CTarvonEngine(kShortKeyTable) {}
     // Lists the saved games of the game in progress's kind (expansion saves
     // only in expansion mode, the others outside it), leaving out the save
     // of a multiplayer game in preparation; returns how many are listed.

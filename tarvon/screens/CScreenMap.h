@@ -9,6 +9,7 @@ class CGameArea;
 
 class CScreenMap : public CTarvonEngine {
 public:
+    CScreenMap() : CTarvonEngine(kFullKeyTable) {}
     void DrawAreaMap(const CRect& rect);
     // Points the map at the area: its name, whether a map picture of that
     // name exists, and its map notes (the previous area's markers are

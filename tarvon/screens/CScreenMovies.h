@@ -3,4 +3,7 @@
 
 #include "tarvon/screens/CTarvonEngine.h"
 
-class CScreenMovies : public CTarvonEngine {};
+class CScreenMovies : public CTarvonEngine {
+public:
+    CScreenMovies() : CTarvonEngine(kFullKeyTable) {}
+};

@@ -6,6 +6,7 @@
 
 class CScreenMultiPlayer : public CTarvonEngine {
 public:
+    CScreenMultiPlayer() : CTarvonEngine(kFullKeyTable) {}
     // Leaves the lobby's session view.
     void Logout() { m_bLoggedIn = 0; }
     // Posts the session texts to the chat (no session settings yet).

@@ -8,5 +8,6 @@
 
 class CScreenSave : public CTarvonEngine {
 public:
+    CScreenSave() : CTarvonEngine(kFullKeyTable) {}
     int32_t m_bSaveAndQuit = 0;
 };

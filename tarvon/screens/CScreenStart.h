@@ -7,6 +7,7 @@
 
 class CScreenStart : public CTarvonEngine {
 public:
+    CScreenStart() : CTarvonEngine(kShortKeyTable) {}
     static constexpr const char* kStartMenu = "START";
 
     void OnActivate() override;

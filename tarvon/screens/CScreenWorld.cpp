@@ -2,10 +2,14 @@
 
 #include "pellix/resman/ResTable.h"
 #include "tarvon/ui/MenuItems.h"
+#include "tarvon/ui/MenuRegistry.h"
 
-void CScreenWorld::DisplayText(const CString& name, const CString& text, int32_t)
+// The help overlay's own content comes with the menus; so far the button
+// only closes it.
+void CScreenWorld::OnHelpButtonClick()
 {
-    m_messageLog.AddTail(name.IsEmpty() ? text : name + ": " + text);
+    if (uiIsMenuOnStack("HELP"))
+        uiPopMenu("HELP");
 }
 
 // No frame-time history is kept yet.

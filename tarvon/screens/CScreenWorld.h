@@ -21,25 +21,41 @@ class CGameDialog;
 
 class CScreenWorld : public CTarvonEngine {
 public:
-    // Adds a line to the message log; colour -1 is the default (white).
-    void DisplayText(const CString& name, const CString& text, int32_t nColor);
-    // Adds a spoken line with its name and text colours (0x00BBGGRR); the
-    // log keeps the colours of its newest line.
-    void DisplayColoredText(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor)
-    {
-        DisplayText(name, text, -1);
-        m_lastNameColor = nameColor;
-        m_lastTextColor = textColor;
-    }
-    uint32_t m_lastNameColor = 0;
-    uint32_t m_lastTextColor = 0;
-
-    // Dialogs (CScreenWorldDialog.cpp). A line with a marker: -1 the
-    // message box; any other marker a reply the dialog panel offers, also
-    // appended to the Lua table "worldPlayerDialogChoices" as {marker, text}.
-    // The handle names the line (never null).
+    // Feedback text (CScreenWorldText.cpp): the one way the game reports to
+    // the player. The name and the text are wrapped in colour marks (colours
+    // 0x00BBGGRR) and handed to the menus: marker -1 appends the line to the
+    // message box (and in dialog mode to the speaker's text; the dialog flag
+    // appends it there instead of replacing it); any other marker adds a
+    // reply {marker, text} to "worldPlayerDialogChoices". Nothing at all
+    // happens while "Disable Display Text" is on; only the reply records
+    // and the scroll request without a game in progress. The handle names
+    // the line (never null). DisplayText is the white form; returns 0.
     void* DisplayColoredText(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor,
-                             int32_t marker);
+                             int32_t marker = -1, int32_t dialogFlag = 0);
+    int32_t DisplayText(const CString& name, const CString& text, int32_t marker = -1);
+    // The text wrapped in the font's colour mark: "^0xAARRGGBB" (alpha 0xFF)
+    // ... "^-".
+    static CString ColorText(uint32_t color, const CString& text);
+    // Appends a line to the Lua text global textName, counting its lines in
+    // countName: at most the "String Buffer" number of lines and below
+    // 29000 characters, the oldest whole lines dropped first. With
+    // combatLog the raw line also goes to the table "combatLog".
+    static void AppendTextLog(const char* textName, const char* countName, const CString& line, bool combatLog);
+    // A chat line: into the message box (and the combat log) and the chat
+    // window; the chat preview is told and the boxes scroll to it.
+    static void AddChatLine(const CString& line);
+    // Empties the chat window and its table.
+    static void ClearChat();
+    // The longest text a text global keeps.
+    static constexpr int32_t kTextLogCharacters = 29000;
+    // A blank line goes before the next dialog line appended to the
+    // speaker's text (kept for the whole run, as the panel shows it).
+    static inline int32_t s_bDialogBlankLinePending = 0;
+    // The menus' help overlay is up: the help button closes it.
+    void OnHelpButtonClick();
+
+    // Dialogs (CScreenWorldDialog.cpp). Every line shown with its marker,
+    // the newest kDialogLinesKept, for the dialog's own bookkeeping.
     struct CDialogLine {
         CString m_name;
         CString m_text;
@@ -181,7 +197,7 @@ public:
     bool OnQuickSaveButtonClick(int32_t exportZip);
     bool QuickLoad();
     // The rest key: rests when the party may, else says why.
-    void OnRestButtonClick();
+    void OnRestButtonClick() override;
     // Updates left after a dialog ended, during which saving still waits
     // (50 when a dialog ends).
     int32_t m_nDialogEndCountdown = 0;
@@ -219,8 +235,6 @@ public:
     int m_nSuppressMenus = 0;
     // While set the pointer is hidden (a new game is being put together).
     int32_t m_bHidePointer = 0;
-    // "name: text" lines, oldest first.
-    CStringList m_messageLog{10};
     int32_t m_bPaused = 0;
     // Highlight of objects (outlines of doors, containers and regions):
     // active while the counter is above 0 and the world screen is the

@@ -104,6 +104,8 @@ void CScreenWorld::OnGameDestroyed()
         lua_newtable(L);
         lua_setglobal(L, "textflashes");
     }
+    // A torn-down game leaves no chat for the next one.
+    ClearChat();
     RunMenuChunk("Vastrium_SetBackground('BACKGROUND')");
 }
 

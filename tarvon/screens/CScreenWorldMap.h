@@ -7,6 +7,7 @@
 
 class CScreenWorldMap : public CTarvonEngine {
 public:
+    CScreenWorldMap() : CTarvonEngine(kFullKeyTable) {}
     void DrawWorldMap(const CRect& rect);
     // Asks the screen to show the map's travel state again.
     void RefreshWorldMap() { ++m_nRefreshRequests; }

@@ -15,6 +15,8 @@ constexpr uint32_t kPausedText = 0xF001BB;
 constexpr uint32_t kUnpausedText = 0xF001E3;
 constexpr uint32_t kPauseRefusedText = 0xF00467;
 constexpr uint32_t kDateFormatText = 0xF0044C;
+// Pause texts show in red.
+constexpr uint32_t kPauseColor = 0xFF;
 
 } // namespace
 
@@ -26,7 +28,7 @@ int32_t CScreenWorld::TogglePauseGame(int32_t byPlayer, int32_t propagate, int32
         return 0;
     CVasGame* game = GameGetGame();
     if (propagate && game && game->m_bGameOverStarted) {
-        DisplayText(CString(), GameFetchText(kPauseRefusedText), 0xFF);
+        DisplayColoredText(CString(), GameFetchText(kPauseRefusedText), kPauseColor, kPauseColor);
         return 0;
     }
     if (m_bFrozen)
@@ -64,7 +66,7 @@ int32_t CScreenWorld::TogglePauseGame(int32_t byPlayer, int32_t propagate, int32
             game->m_worldTime.GetTimeText(game->m_worldTime.m_gameTime, kDateFormatText, &date);
             text = text + ": " + date;
         }
-        DisplayText(CString(), text, 0xFF);
+        DisplayColoredText(CString(), text, kPauseColor, kPauseColor);
     }
     return 1;
 }

@@ -9,8 +9,8 @@
 namespace {
 
 constexpr uint32_t kSavedText = 0xF00479;
-constexpr int32_t kSavedColor = 0x0CFF3F;
-constexpr int32_t kRefusedColor = 0xFF;
+constexpr uint32_t kSavedColor = 0x0CFF3F;
+constexpr uint32_t kRefusedColor = 0xFF;
 // The quick saves: their own save kind, another one for the arena add-on.
 constexpr int kQuickSaveKind = 1;
 constexpr int kQuickSaveKindQES = 4;
@@ -27,14 +27,14 @@ bool CScreenWorld::OnQuickSaveButtonClick(int32_t exportZip)
     uint32_t reason = 0;
     if (!game->CanSaveGame(reason, false, false, true) || game->m_bMovingBetweenAreas) {
         if (reason != uint32_t(-1))
-            DisplayText(CString(), GameFetchText(reason), kRefusedColor);
+            DisplayColoredText(CString(), GameFetchText(reason), kRefusedColor, kRefusedColor);
         return false;
     }
     game->m_sLastSaveName =
         game->GetSaveGameName(game->m_bMissionPackQES ? kQuickSaveKindQES : kQuickSaveKind, kRotateToFreeOrOldest);
     if (!game->SaveGame(1, false, true, exportZip != 0))
         return false;
-    DisplayText(CString(), GameFetchText(kSavedText), kSavedColor);
+    DisplayColoredText(CString(), GameFetchText(kSavedText), kSavedColor, kSavedColor);
     return true;
 }
 
@@ -68,5 +68,5 @@ void CScreenWorld::OnRestButtonClick()
     if (game->IsPartyGathered(reason, 0))
         game->RestParty(255, 1, 0, 1, 0);
     else
-        DisplayText(CString(), GameFetchText(reason), kRefusedColor);
+        DisplayColoredText(CString(), GameFetchText(reason), kRefusedColor, kRefusedColor);
 }

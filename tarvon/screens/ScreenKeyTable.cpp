@@ -1,4 +1,5 @@
-// The full key table of the game screens. Keys held down repeat with the
+// The key tables of the game screens (the full one and the short one of the
+// screens that take little from the keyboard). Keys held down repeat with the
 // "Keyboard" settings unless an entry gives its own delay and rate: 255
 // practically never repeats, the arrows and zoom keys repeat early, Tab on
 // every event.
@@ -11,6 +12,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -70,5 +72,15 @@ void InitScreenKeyTable(CKeyRepeatEntry* table, uint32_t* buffer, int count)
     add(SDLK_PAGEDOWN);
     add(SDLK_PAGEUP);
     for (int i = 0; i < count && i < n; ++i)
+        table[i] = CKeyRepeatEntry(keys[i].key, keys[i].delay, keys[i].rate);
+}
+
+void InitShortScreenKeyTable(CKeyRepeatEntry* table, uint32_t* buffer, int count)
+{
+    std::memset(buffer, 0, sizeof(uint32_t) * size_t(count));
+    const KeySpec keys[] = {
+        {SDLK_ESCAPE, kNever, 0}, {SDLK_RETURN, kNever, 0}, {SDLK_PRINTSCREEN, kNever, 0}, {'8', 0, 0}, {SDLK_TAB, 1, 1},
+    };
+    for (int i = 0; i < count && i < int(std::size(keys)); ++i)
         table[i] = CKeyRepeatEntry(keys[i].key, keys[i].delay, keys[i].rate);
 }

@@ -1,8 +1,9 @@
 #include "tarvon/ui/MenuDrawServices.h"
 
 #include "pellix/settings/PellixSettings.h"
-#include "pellix/sound/CSound.h"
+#include "pellix/base/CResRef.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/screens/CTarvonEngine.h"
 #include "tarvon/ui/MenuDrawImages.h"
 
 namespace {
@@ -31,19 +32,14 @@ bool NotTouch()
 {
     return false;
 }
-// Interface sounds: the mixer's channel 5, not positioned, fire and forget
-// (the sound plays to its end after the object goes).
+// Interface sounds go through the screens' own player: the mixer's channel
+// 5, not positioned, fire and forget (the sound plays to its end after the
+// object goes).
 void MixerSound(const char* resource)
 {
-    constexpr int kInterfaceChannel = 5;
     if (!resource || !*resource)
         return;
-    CSound sound;
-    if (!sound.SetResRef(CResRef(resource)))
-        return;
-    sound.SetChannel(kInterfaceChannel, nullptr);
-    sound.SetFireForget(1);
-    sound.Play(0);
+    CTarvonEngine::PlayGUISound(CResRef(resource));
 }
 
 MenuDrawServices Defaults()

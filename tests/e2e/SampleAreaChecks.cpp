@@ -312,3 +312,22 @@ void ExpectSavedAndLoaded(const std::string& home, const GameProcess& game)
     for (size_t i = 0; i < saved.size(); ++i)
         EXPECT_EQ(saved[i].substr(saved[i].find(" at ")), loaded[i].substr(loaded[i].find(" at ")));
 }
+
+void ExpectMessageBoxAndJournal(const std::string& paused, const std::string& journal)
+{
+    Picture picture;
+    ASSERT_TRUE(LoadPicture(paused, &picture)) << "no screenshot at " << paused;
+    // The message box: x 600 to 1016, y 710 to 766 of the 1024 x 768 screen.
+    int red = 0;
+    for (int y = 710 * picture.height / 768; y < 766 * picture.height / 768; ++y)
+        for (int x = 600 * picture.width / 1024; x < 1016 * picture.width / 1024; ++x) {
+            const Rgb c = picture.At(x, y);
+            red += c.r > 120 && c.r > c.g + 60 && c.r > c.b + 60;
+        }
+    EXPECT_GT(red, 20) << "no red text in the message box of " << paused;
+
+    ASSERT_TRUE(LoadPicture(journal, &picture)) << "no screenshot at " << journal;
+    const Rgb c = picture.At(512 * picture.width / 1024, 400 * picture.height / 768);
+    EXPECT_TRUE(std::abs(c.r - 120) <= 24 && std::abs(c.g - 40) <= 24 && std::abs(c.b - 140) <= 24)
+        << "the journal panel is " << c.r << "," << c.g << "," << c.b << " in " << journal;
+}

@@ -27,3 +27,8 @@ void ExpectWalkThroughTheDoorway(const GameProcess& game, const std::string& ins
 // portraits in their colours; the quick load put the member back at the
 // point logged when saving.
 void ExpectSavedAndLoaded(const std::string& home, const GameProcess& game);
+
+// The paused screenshot shows red text (the pause line's colour) in the
+// message box at the action bar's right; the next one shows the journal
+// panel's colour at its centre.
+void ExpectMessageBoxAndJournal(const std::string& paused, const std::string& journal);

@@ -182,14 +182,14 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     for (const char* step : {"start menu is up", "options menu opened", "options menu closed", "sample area entered",
                              "selected Tamsin", "selected Rowan", "end cell", "walked onto Villager",
                              "walked past Fisher", "escape pressed twice", "rest requested", "walked away",
-                             "loaded twice", "quit confirmation closed"})
+                             "loaded twice", "journal opened", "journal closed", "quit confirmation closed"})
         EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: ") + step).empty()) << step << "\n" << game.Log();
     EXPECT_TRUE(game.LinesWith("SCENARIO: FAILED").empty()) << game.Log();
     // The play test's invariants held after every step.
     EXPECT_TRUE(game.LinesWith("SCENARIO: INVARIANT BROKEN").empty()) << game.Log();
     for (const char* step : {"the new game", "the walk through the doorway", "the walk onto the Villager",
                              "the walk past the Fisher", "Escape", "Escape again", "the rest", "the load",
-                             "the second load", "the load of the second cycle"})
+                             "the second load", "the load of the second cycle", "the journal"})
     {
         // Step names are prefixes of one another ("Escape", "Escape again"):
         // a line counts for the step it ends with.
@@ -233,6 +233,10 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // After a rest the quick-save key wrote the save folder, and the
     // quick-load key brought the saved game back.
     ExpectSavedAndLoaded(m_home / "home", game);
+    // Space paused the game and its red line reached the message box; the
+    // left panel's journal button opened the journal panel.
+    EXPECT_EQ(game.LinesWith("SCENARIO: pause line ^0xff0000ff").size(), 1u) << game.Log();
+    ExpectMessageBoxAndJournal(m_home / "home/ScrnShot/Scrn006.png", m_home / "home/ScrnShot/Scrn007.png");
     // The sample's data is read without complaint: key file, archive,
     // shaders, Lua and menus.
     for (const char* complaint : {"can't open", "Could not compile", "Invalid token in menu", "Error loading menu",

@@ -12,8 +12,10 @@
 -- doorway past the fisher, Escape pressed and pressed again, a rest, a
 -- quick save, a walk away and a quick load that puts everyone back where
 -- the save found them (screenshot), a second quick load at once
--- (screenshot), a rest and a second save and load (screenshot), then the
--- quit menu opened, closed, opened again and confirmed.
+-- (screenshot), a rest and a second save and load (screenshot), a pause
+-- with Space whose line reaches the message box (screenshot), the journal
+-- opened by the left panel's button (screenshot) and closed, then the quit
+-- menu opened, closed, opened again and confirmed.
 --
 -- Invariants, checked after every step from the game's own state
 -- (Vastrium_GetGameState): the area holds the sample's four creatures,
@@ -507,6 +509,32 @@ local function secondCycle()
 	saveAndLoad(' of the second cycle', false)
 end
 
+-- Space pauses: the pause line arrives in the message box (logged as it
+-- stands, colour mark and all). The left panel's journal button opens the
+-- journal over the world screen and closes it again; Space resumes.
+local function lastMessage()
+	local text = worldMessageBoxText or ''
+	return text:match('([^\n]*)$')
+end
+
+local function pauseAndJournal()
+	local before = worldMessageBoxText or ''
+	Vastrium_PressKeyboardButton('space')
+	waitFor('the pause line', function() return (worldMessageBoxText or '') ~= before end)
+	say('pause line ' .. lastMessage())
+	screenshot('paused')
+	click('journalButton')
+	waitFor('the journal', onStack('JOURNAL'))
+	say('journal opened')
+	screenshot('journal')
+	click('journalButton')
+	waitFor('the journal to close', offStack('JOURNAL'))
+	say('journal closed')
+	Vastrium_PressKeyboardButton('space')
+	frames(5)
+	check('the journal')
+end
+
 local function quit()
 	if #broken > 0 then
 		error(string.format('%d invariants broken, the first after %s', #broken, broken[1]), 0)
@@ -535,6 +563,7 @@ local function scenario()
 	rest()
 	saveAndLoad('', true)
 	secondCycle()
+	pauseAndJournal()
 	quit()
 end
 

@@ -31,7 +31,20 @@ styles = {
 	title = { font = 'STONEBIG', point = 40, color = 'gold', halign = 'center', valign = 'center' },
 	button = { font = 'NORMAL', point = 22, color = 'parchment', halign = 'center', valign = 'center' },
 	label = { font = 'NORMAL', point = 18, color = 'parchment', halign = 'left', valign = 'center', pad = { 8, 0, 8, 0 } },
+	hint = { font = 'NORMAL', point = 18, color = 'parchment', halign = 'left', valign = 'center' },
+	message = { font = 'NORMAL', point = 16, color = 'white', halign = 'left', valign = 'bottom' },
 }
+
+-- The world screen's side bars: the left panel's buttons.
+function pushSidebars()
+	Vastrium_PushMenu('WORLD_SIDEBAR', 0, 0)
+end
+function popSidebars()
+	Vastrium_PopMenu('WORLD_SIDEBAR')
+end
+
+-- The journal panel is up (set by the left panel's journal button).
+showJournal = 0
 
 -- Values the options menu edits.
 optionsMusicVolume = 2

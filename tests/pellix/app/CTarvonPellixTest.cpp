@@ -1,3 +1,4 @@
+#include "tests/support/MessageBoxText.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tests/support/SessionHarness.h"
 
@@ -717,9 +718,9 @@ TEST_F(CTarvonPellixTest, ChannelQueriesNeedTheGame)
 TEST_F(CTarvonPellixTest, WorldMessagesGoToTheWorldScreenLog)
 {
     CTarvonPellix& app = MakeWithEngines();
+    app.m_pGame->m_bGameInProgress = 1;
     DisplayWorldMessage("%s has %d items", "Ann", 3);
-    ASSERT_EQ(app.m_pScreenWorld->m_messageLog.GetCount(), 1);
-    EXPECT_EQ(app.m_pScreenWorld->m_messageLog.GetHead(), "Ann has 3 items");
+    EXPECT_THAT(MessageBoxLines(), ElementsAre("Ann has 3 items"));
 }
 
 TEST_F(CTarvonPellixTest, SteamGlueAndBitmapFontsAreConnectedForTheRun)
@@ -739,10 +740,11 @@ TEST_F(CTarvonPellixTest, SteamGlueAndBitmapFontsAreConnectedForTheRun)
 
     // Its messages reach the world screen's log once the screens exist.
     app.InitEngines();
+    app.m_pGame->m_bGameInProgress = 1;
     app.m_steam.UploadMod("mymod");
-    ASSERT_EQ(app.m_pScreenWorld->m_messageLog.GetCount(), 1);
-    EXPECT_THAT(std::string(app.m_pScreenWorld->m_messageLog.GetHead().GetString()),
-                HasSubstr("connection to steam is required"));
+    const std::vector<std::string> lines = MessageBoxLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], HasSubstr("connection to steam is required"));
 
     m_app.reset();
     EXPECT_EQ(dimmGetWorkshopHooks().pSync, nullptr);

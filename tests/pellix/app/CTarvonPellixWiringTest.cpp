@@ -3,6 +3,7 @@
 // application object the program builds, its screens, its cursor and the
 // menus loaded from its install root.
 
+#include "tests/support/MessageBoxText.h"
 #include "tests/support/TarvonAppSupport.h"
 
 #include "pellix/app/AppDisplay.h"
@@ -178,9 +179,10 @@ TEST_F(CTarvonPellixWiringTest, LibraryFunctionsAnswerFromTheApplication)
     EXPECT_EQ(Lua("Vastrium_GetCurrentMovie()"), "nil");
     app.SelectEngine(app.m_pScreenStart);
 
+    app.m_pGame->m_bGameInProgress = 1;
     Lua("Vastrium_DisplayString('the gate opens')");
-    ASSERT_FALSE(app.m_pScreenWorld->m_messageLog.IsEmpty());
-    EXPECT_STREQ(app.m_pScreenWorld->m_messageLog.GetTail().GetString(), "the gate opens");
+    EXPECT_EQ(MessageBoxLastLine(), "the gate opens");
+    app.m_pGame->m_bGameInProgress = 0;
 
     Lua("Vastrium_StartKeybind(0)");
     EXPECT_TRUE(uiInput().waitingForKey);

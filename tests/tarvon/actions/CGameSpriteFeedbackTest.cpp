@@ -8,6 +8,7 @@
 #include "tarvon/screens/CScreenWorld.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 #include "tools/datakit/TlkWriter.h"
+#include "tests/support/MessageBoxText.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@ protected:
     void SetUp() override
     {
         CreatureAppTest::SetUp();
+        // A game in progress: its feedback reaches the message box.
+        m_bGameInProgress = true;
         // Engine string 0xF00000 + r is talk-table entry ENGINEST row r.
         datakit::TwoDAWriter engine("0");
         engine.Columns({"STRREF"});
@@ -47,11 +50,7 @@ protected:
     }
     std::vector<std::string> Log() const
     {
-        std::vector<std::string> lines;
-        const CStringList& log = m_app->m_pScreenWorld->m_messageLog;
-        for (POSITION p = log.GetHeadPosition(); p;)
-            lines.emplace_back(log.GetNext(p).GetString());
-        return lines;
+        return MessageBoxLines();
     }
     // Runs what was posted; the sound-set entries the creature was asked
     // to speak, in order.
@@ -160,7 +159,7 @@ TEST_F(CGameSpriteFeedbackTest, TextLinesByReferenceNameTheSlotAndRespectDialogs
     const Case cases[] = {{CVasGame::kInputNormal, 0, 0, 1}, {0x502, 0, 0, 0}, {0x502, 0, 1, 1},
                           {0x182, 0, 0, 1},                  {CVasGame::kInputNormal, 2, 0, 0}};
     for (const Case& c : cases) {
-        m_app->m_pScreenWorld->m_messageLog.RemoveAll();
+        ClearMessageBox();
         Game().SetGameInputState(c.input);
         CMessageDisplayTextRef line(-1, -1, -4, 0xF0008D, 0, 0xBED7D7);
         line.m_mode = c.mode;

@@ -22,6 +22,7 @@
 #include "pellix/settings/PellixSettings.h"
 #include "tarvon/objects/CGameAIArea.h"
 #include "pellix/resman/ResOverrides.h"
+#include "tests/support/MessageBoxText.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TarvonAppSupport.h"
@@ -587,12 +588,11 @@ TEST_F(CGameAreaLoadTest, TrapsNeedAnAreaProjectileAndOutlastAMinuteOnlyWhenThey
 
 namespace {
 
-std::vector<std::string> TakeLog(CStringList& log)
+// The message box's lines, which are then cleared.
+std::vector<std::string> TakeLog()
 {
-    std::vector<std::string> lines;
-    for (POSITION at = log.GetHeadPosition(); at;)
-        lines.push_back(log.GetNext(at).GetString());
-    log.RemoveAll();
+    std::vector<std::string> lines = MessageBoxLines();
+    ClearMessageBox();
     return lines;
 }
 
@@ -612,10 +612,10 @@ TEST_F(CGameAreaLoadTest, DebugDumpReportsTheAreaFromItsFile)
     ASSERT_TRUE(Load(writer));
     m_area->m_resourceName = "AR7100XY";
 
-    CStringList& log = m_app->m_pScreenWorld->m_messageLog;
-    log.RemoveAll();
+    m_app->m_pGame->m_bGameInProgress = 1;
+    ClearMessageBox();
     m_area->DebugDump(CString("from the key"), 0);
-    EXPECT_TRUE(log.IsEmpty());
+    EXPECT_TRUE(MessageBoxLines().empty());
     m_area->DebugDump(CString("from the key"), 1);
     const std::vector<std::string> expected = {
         "DEBUG DUMP: CGameArea",
@@ -633,7 +633,7 @@ TEST_F(CGameAreaLoadTest, DebugDumpReportsTheAreaFromItsFile)
         "    Entry Point: x=40, y=65534, Scriptname=Gate",
         "    Entry Point: x=1, y=2, Scriptname=" + std::string(32, 'W'),
     };
-    EXPECT_EQ(TakeLog(log), expected);
+    EXPECT_EQ(TakeLog(), expected);
 
     // The first of city, forest and dungeon names the type; without
     // entrances the report ends at the lightning line.
@@ -646,10 +646,11 @@ TEST_F(CGameAreaLoadTest, DebugDumpReportsTheAreaFromItsFile)
     for (const auto& c : cases) {
         m_area->m_areaRecord[CGameArea::kAreaTypeOffset] = uint8_t(c.type);
         m_area->DebugDump(CString(""), 1);
-        const std::vector<std::string> lines = TakeLog(log);
-        ASSERT_EQ(lines.size(), 12u) << c.name;
-        EXPECT_EQ(lines[7], std::string("Area Type: ") + c.name);
-        EXPECT_EQ(lines[11], "Lightning Probability: 40%");
+        const std::vector<std::string> lines = TakeLog();
+        // The caller's empty line does not reach the message box.
+        ASSERT_EQ(lines.size(), 11u) << c.name;
+        EXPECT_EQ(lines[6], std::string("Area Type: ") + c.name);
+        EXPECT_EQ(lines[10], "Lightning Probability: 40%");
     }
 }
 
@@ -665,10 +666,10 @@ TEST_F(CGameAreaLoadTest, TheWorldScreensDebugKeyReportsTheHoveredObjectOrTheAre
     const auto creatures = Listed<CGameSprite>(m_area->m_frontList);
     ASSERT_EQ(creatures.size(), 1u);
     CScreenWorld& world = *m_app->m_pScreenWorld;
-    CStringList& log = world.m_messageLog;
+    m_app->m_pGame->m_bGameInProgress = 1;
     m_game->m_nGameInputState = CVasGame::kInputNormal;
     auto press = [&](bool ctrl, std::initializer_list<uint32_t> keys) {
-        log.RemoveAll();
+        ClearMessageBox();
         world.OnCtrlKey(ctrl);
         int n = 0;
         for (const uint32_t key : keys)
@@ -676,7 +677,7 @@ TEST_F(CGameAreaLoadTest, TheWorldScreensDebugKeyReportsTheHoveredObjectOrTheAre
         world.OnKeyDown(n);
         world.OnCtrlKey(false);
         std::vector<std::string> firsts;
-        for (const std::string& line : TakeLog(log))
+        for (const std::string& line : TakeLog())
             if (line.rfind("DEBUG DUMP:", 0) == 0)
                 firsts.push_back(line);
         return firsts;
@@ -692,15 +693,17 @@ TEST_F(CGameAreaLoadTest, TheWorldScreensDebugKeyReportsTheHoveredObjectOrTheAre
     EXPECT_EQ(press(true, {'m', 'm'}), Lines{"DEBUG DUMP: CGameArea"});
     m_area->m_hoverObjectId = creatures[0]->m_id;
     EXPECT_EQ(press(true, {'m'}), Lines{"DEBUG DUMP: CGameSprite"});
-    // The caller's line of a key's report is empty.
-    log.RemoveAll();
+    // The caller's line of a key's report is empty: the message box takes
+    // no empty line.
+    ClearMessageBox();
     world.OnCtrlKey(true);
     world.m_keyBuffer[0] = 'm';
     world.OnKeyDown(1);
     world.OnCtrlKey(false);
-    const Lines report = TakeLog(log);
+    const Lines report = TakeLog();
     ASSERT_GE(report.size(), 2u);
-    EXPECT_EQ(report[1], "");
+    EXPECT_EQ(report[0], "DEBUG DUMP: CGameSprite");
+    EXPECT_EQ(std::count(report.begin(), report.end(), std::string()), 0);
 
     // In a session only a player who may lead keeps them.
     m_app->m_network.m_nSessionState = 1;

@@ -17,6 +17,7 @@
 #include "tools/datakit/CompiledScriptWriter.h"
 #include "tools/datakit/StoreFileWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
+#include "tests/support/MessageBoxText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -531,29 +532,30 @@ namespace {
 TEST_F(CGameContainerTest, DebugDumpNamesTheTypeAndListsTheContents)
 {
     StartStandard();
-    CStringList& log = m_app->m_pScreenWorld->m_messageLog;
+    m_app->m_pGame->m_bGameInProgress = 1;
     const struct {
         uint16_t type;
         const char* line;
     } types[] = {{1, "Container Type: BAG"}, {12, "Container Type: CRATE"}, {20, "Container Type: Custom 20"}};
     for (const auto& t : types) {
-        log.RemoveAll();
+        ClearMessageBox();
         m_chest->m_containerType = t.type;
         m_chest->DebugDump(CString(""), 1);
-        std::vector<std::string> lines;
-        for (POSITION at = log.GetHeadPosition(); at;)
-            lines.push_back(log.GetNext(at).GetString());
-        ASSERT_EQ(lines.size(), 20u);
+        const std::vector<std::string> lines = MessageBoxLines();
+        // The caller's empty line does not reach the message box.
+        ASSERT_EQ(lines.size(), 19u);
         EXPECT_EQ(lines[0], "DEBUG DUMP: CGameContainer named Chest");
-        EXPECT_EQ(lines[4], t.line);
-        EXPECT_EQ(lines[15], "Contents:");
-        EXPECT_EQ(lines[16], "    GEM, 5, 6, 7, IDENTIFIED");
-        EXPECT_EQ(lines[18], "    OLD, 1, 0, 0, IDENTIFIED");
+        EXPECT_EQ(lines[3], t.line);
+        EXPECT_EQ(lines[14], "Contents:");
+        EXPECT_EQ(lines[15], "    GEM, 5, 6, 7, IDENTIFIED");
+        EXPECT_EQ(lines[17], "    OLD, 1, 0, 0, IDENTIFIED");
     }
     m_chest->m_items.GetHead()->SetItemFlags(0);
-    log.RemoveAll();
+    ClearMessageBox();
     m_chest->DebugDump(CString(""), 1);
-    EXPECT_EQ(std::string(log.GetAt(log.FindIndex(16)).GetString()), "    GEM, 5, 6, 7");
+    const std::vector<std::string> lines = MessageBoxLines();
+    ASSERT_GT(lines.size(), 15u);
+    EXPECT_EQ(lines[15], "    GEM, 5, 6, 7");
 }
 
 } // namespace

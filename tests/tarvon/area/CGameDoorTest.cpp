@@ -22,6 +22,7 @@
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/game/CVasGame.h"
 #include "tools/datakit/EffectFileWriter.h"
+#include "tests/support/MessageBoxText.h"
 #include "tests/support/LogCapture.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "pellix/app/CTarvonPellix.h"
@@ -814,14 +815,12 @@ namespace {
 TEST_F(CGameDoorTest, DebugDumpWritesTheDoorsStateToTheMessageBox)
 {
     StartWith(ClosedDoor(0x2 | 0x4).U16(0x70, 1).U32(0x8C, 35).Text(0x80, "TRAPSCR", 8));
-    CStringList& log = m_app->m_pScreenWorld->m_messageLog;
-    log.RemoveAll();
+    m_app->m_pGame->m_bGameInProgress = 1;
+    ClearMessageBox();
     m_door->DebugDump(CString("hello"), 0);
-    EXPECT_TRUE(log.IsEmpty());
+    EXPECT_TRUE(MessageBoxLines().empty());
     m_door->DebugDump(CString("hello"), 1);
-    std::vector<std::string> lines;
-    for (POSITION at = log.GetHeadPosition(); at;)
-        lines.push_back(log.GetNext(at).GetString());
+    const std::vector<std::string> lines = MessageBoxLines();
     const std::vector<std::string> expected = {
         "DEBUG DUMP: CGameDoor: Name: Door A Trigger: Door Region",
         "hello",

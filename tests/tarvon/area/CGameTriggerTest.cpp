@@ -17,6 +17,7 @@
 #include "tests/tarvon/area/AreaObjectFixture.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/TlkWriter.h"
+#include "tests/support/MessageBoxText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -317,6 +318,7 @@ TEST_F(CGameTriggerTest, ClicksShowInfoTextsAndSendTheGroupThrough)
                Region("Harbour", 2, 100, 0, 140, 90).U32(0x64, 2),
                Region("Quiet", 2, 200, 0, 240, 90).U32(0x64, 0),
                Region("Pit", 0, 300, 0, 340, 90).U16(0x6C, 1).U16(0x6E, 1)});
+    m_app->m_pGame->m_bGameInProgress = 1;
     CGameTrigger* well = m_regions[0];
     CGameTrigger* harbour = m_regions[1];
     CGameTrigger* quiet = m_regions[2];
@@ -345,7 +347,7 @@ TEST_F(CGameTriggerTest, ClicksShowInfoTextsAndSendTheGroupThrough)
     EXPECT_EQ(text->m_position, well->m_position);
     EXPECT_EQ(GivenActions(), (std::vector<GivenAction>{{leader->m_id, 329, 0, CPoint(0, 0), well->m_id},
                                                      {leader->m_id, 23, 0, CPoint(7, 8), -1}}));
-    EXPECT_TRUE(world->m_messageLog.IsEmpty());
+    EXPECT_TRUE(MessageBoxLines().empty());
     Discard();
 
     // A second click gives the same text object its time again; with
@@ -356,15 +358,13 @@ TEST_F(CGameTriggerTest, ClicksShowInfoTextsAndSendTheGroupThrough)
     well->OnLeftClick(CPoint(10, 10));
     EXPECT_EQ(well->m_floatingTextId, textId);
     EXPECT_EQ(text->m_nRemaining, 40);
-    ASSERT_EQ(world->m_messageLog.GetCount(), 1);
-    EXPECT_STREQ(world->m_messageLog.GetTail().GetString(), "Old well");
-    EXPECT_EQ(world->m_lastTextColor, 0xFFB4B4u);
+    EXPECT_EQ(MessageBoxMarkedLines(), std::vector<std::string>{"^0xffffb4b4Old well^-"});
     // A text that went away is made again.
     text->RemoveFromArea();
     well->OnLeftClick(CPoint(10, 10));
     EXPECT_NE(well->m_floatingTextId, textId);
     m_game->GetOptions()->m_bDuplicateFloatingText = 0;
-    world->m_messageLog.RemoveAll();
+    ClearMessageBox();
     Discard();
 
     // A travel region: use it, walk to it, remember it, and say where.
@@ -373,17 +373,14 @@ TEST_F(CGameTriggerTest, ClicksShowInfoTextsAndSendTheGroupThrough)
     EXPECT_EQ(GivenActions(), (std::vector<GivenAction>{{leader->m_id, 93, harbour->m_id, CPoint(-1, -1), -1},
                                                      {leader->m_id, 23, 0, at, -1}}));
     EXPECT_EQ(leader->m_nTravelRegionTarget, harbour->m_id);
-    ASSERT_EQ(world->m_messageLog.GetCount(), 1);
-    EXPECT_STREQ(world->m_messageLog.GetTail().GetString(), "To the harbour");
-    EXPECT_EQ(world->m_lastNameColor, 0xBED7D7u);
-    EXPECT_EQ(world->m_lastTextColor, 0xFFB4B4u);
+    EXPECT_EQ(MessageBoxMarkedLines(), std::vector<std::string>{"^0xffffb4b4To the harbour^-"});
     Discard();
     // Texts 0 and -1 say nothing.
     for (uint32_t none : {0u, 0xFFFFFFFFu}) {
         quiet->m_description = none;
         quiet->OnLeftClick(CPoint(210, 10));
         EXPECT_EQ(GivenActions().size(), 2u);
-        EXPECT_EQ(world->m_messageLog.GetCount(), 1);
+        EXPECT_EQ(MessageBoxLines().size(), 1u);
         Discard();
     }
 
@@ -668,15 +665,15 @@ TEST_F(CGameTriggerTest, DebugDumpWritesTheRegionByKind)
     StartWith({Region("Pit", 0, 300, 0, 340, 90).U16(0x6C, 1).U32(0x60, 0x2).Text(0x74, "KEY01", 8).U16(0x68, 35),
                Region("Well", 1, 0, 0, 40, 90).U32(0x64, 1),
                Region("Harbour", 2, 100, 0, 140, 90).Text(0x38, "AR0700", 8).Text(0x40, "Dock", 32).U32(0x60, 0x4)});
-    CScreenWorld* world = m_app->m_pScreenWorld;
+    m_app->m_pGame->m_bGameInProgress = 1;
     std::vector<std::string> lines;
     for (CGameTrigger* region : m_regions) {
-        world->m_messageLog.RemoveAll();
+        ClearMessageBox();
         region->DebugDump("caller", 0);
-        EXPECT_TRUE(world->m_messageLog.IsEmpty());
+        EXPECT_TRUE(MessageBoxLines().empty());
         region->DebugDump("caller", 1);
-        for (POSITION at = world->m_messageLog.GetHeadPosition(); at;)
-            lines.push_back(world->m_messageLog.GetNext(at).GetString());
+        for (const std::string& line : MessageBoxLines())
+            lines.push_back(line);
     }
     const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
     EXPECT_TRUE(has("DEBUG DUMP: CGameTrigger - Proximity"));

@@ -12,6 +12,7 @@
 #include "tarvon/screens/CTarvonEngine.h"
 #include "tarvon/script/CAIAction.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
+#include "tests/support/RecordingScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -248,9 +249,10 @@ TEST_F(CGameSpriteCatchUpTest, GlobalMembersReturnToTheirFormationPlace)
     member.m_bGlobal = 1;
     member.m_bDeleteOnLeave = 0;
     leader.m_bDeleteOnLeave = 0;
-    m_app->SelectEngine(m_app->m_pScreenWorld);
-    auto* screen = dynamic_cast<CTarvonEngine*>(m_app->GetActiveEngine());
-    ASSERT_NE(screen, nullptr);
+    std::vector<ScreenNotice> notices;
+    RecordingScreen<CScreenWorld> world("world", notices);
+    ScreenStandIn<CScreenWorld> standIn(*m_app, m_app->m_pScreenWorld, world);
+    m_app->SelectEngine(&world);
 
     // The leader's facing 0 turns the formation by 180 degrees, 8 by 0.
     for (const int16_t facing : {0, 8}) {
@@ -262,7 +264,9 @@ TEST_F(CGameSpriteCatchUpTest, GlobalMembersReturnToTheirFormationPlace)
         const CPoint place(10 + (offsets[1].x - offsets[0].x) / 1000, 10 + (offsets[1].y - offsets[0].y) / 1000);
         ASSERT_EQ(member.CatchUpElapsedTime(901), 1);
         EXPECT_EQ(member.m_position, SearchCellCentre(place)) << facing;
-        EXPECT_EQ(screen->m_nLastCharacterUpdate, member.m_id);
+        ASSERT_FALSE(notices.empty());
+        EXPECT_EQ(notices.back(), (ScreenNotice{"world", "OnCharacterUpdate", member.m_id})) << "the screen is told";
+        notices.clear();
     }
     // Without area flag 0x1 the member stays where it is.
     m_area->SetAreaFlags(m_area->GetAreaFlags() & ~0x1u);

@@ -6,6 +6,8 @@
 #include "tarvon/screens/CScreenWorld.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 
+#include "tests/support/MessageBoxText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,13 +21,10 @@ class CGameSpriteDebugTest : public CreatureAppTest {
 protected:
     std::vector<std::string> Report(CGameSprite& sprite, int32_t full)
     {
-        CStringList& log = m_app->m_pScreenWorld->m_messageLog;
-        log.RemoveAll();
+        m_app->m_pGame->m_bGameInProgress = 1;
+        ClearMessageBox();
         sprite.DebugDump(CString("asked by the test"), full);
-        std::vector<std::string> lines;
-        for (POSITION at = log.GetHeadPosition(); at;)
-            lines.push_back(log.GetNext(at).GetString());
-        return lines;
+        return MessageBoxLines();
     }
     void Put(CGameSprite& sprite, int slot, const char* name)
     {

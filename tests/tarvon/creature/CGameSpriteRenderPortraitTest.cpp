@@ -383,6 +383,11 @@ TEST_F(CGameSpriteRenderPortraitTest, OffTheWorldScreenTheFrameFollowsTheActiveS
     m_member->SetAITypeAll(CAIObjectType(2, 1, 1, 1, 0, 1, 0, -1));
     m_member->m_bSelected = 0;
     auto* inventory = m_app->m_pScreenInventory;
+    // The member in portrait slot 0 of a party of two.
+    CVasGame& game = *m_app->m_pGame;
+    game.m_characterPortraits[0] = m_member->m_id;
+    game.m_characterPortraits[1] = m_member->m_id + 1;
+    game.m_nCharacters = 2;
     struct Case {
         const char* what;
         CWarp* screen;
@@ -393,9 +398,9 @@ TEST_F(CGameSpriteRenderPortraitTest, OffTheWorldScreenTheFrameFollowsTheActiveS
         // The area map screen: the portrait colour of a member not selected.
         {"map", m_app->m_pScreenMap, -1, 0, 0x008000},
         // Another screen whose selected character it is.
-        {"selected", inventory, m_member->m_id, 0, 0x00FA00},
-        {"selected, unselectable", inventory, m_member->m_id, 5, 0xFFB7BE},
-        {"another selected", inventory, m_member->m_id + 1, 0, 0},
+        {"selected", inventory, 0, 0, 0x00FA00},
+        {"selected, unselectable", inventory, 0, 5, 0xFFB7BE},
+        {"another selected", inventory, 1, 0, 0},
     };
     for (const Case& c : cases) {
         inventory->m_nSelectedCharacter = c.selected;
@@ -406,13 +411,15 @@ TEST_F(CGameSpriteRenderPortraitTest, OffTheWorldScreenTheFrameFollowsTheActiveS
     }
     // Another player's member selected there.
     m_member->m_nUnselectableCountdown = 0;
-    inventory->m_nSelectedCharacter = m_member->m_id;
+    inventory->m_nSelectedCharacter = 0;
     m_app->m_network.m_nSessionState = 1;
     m_member->m_controllerPlayer = 99;
     Draw();
     EXPECT_TRUE(Near(At(4, 100), 0xFFB7BE)) << std::hex << At(4, 100);
     m_app->m_network.m_nSessionState = 0;
     m_app->SelectEngine(m_app->m_pScreenWorld);
+    game.m_characterPortraits[0] = game.m_characterPortraits[1] = -1;
+    game.m_nCharacters = 0;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "tarvon/creature/CGameSpriteSounds.h"
 #include "tarvon/creature/CreatureColors.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "tests/support/MessageBoxText.h"
 #include "tests/support/FakeAL.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 #include "tools/datakit/RiffWriter.h"
@@ -30,6 +31,8 @@ protected:
     void SetUp() override
     {
         CreatureAppTest::SetUp();
+        // A game in progress: its feedback reaches the message box.
+        m_bGameInProgress = true;
         m_mixer = new CSoundMixer;
         SoundSetMixer(m_mixer);
         m_mixer->Initialize(8, 21);
@@ -257,10 +260,11 @@ TEST_F(CGameSpriteVoiceTest, ASelectedPartyMemberGreetsOnItsPartyChannel)
                                                "V61", "V40"}));
     // The line went to the log with the name colour and the text colour.
     CScreenWorld& world = *m_app->m_pScreenWorld;
-    ASSERT_FALSE(world.m_messageLog.IsEmpty());
-    EXPECT_EQ(world.m_messageLog.GetTail(), "Speaker: line 40");
-    EXPECT_EQ(world.m_lastNameColor, CreatureColors::GetColor(member.m_baseStats.m_colors[2]));
-    EXPECT_EQ(world.m_lastTextColor, 0xBED7D7u);
+    ASSERT_FALSE(MessageBoxMarkedLines().empty());
+    EXPECT_EQ(MessageBoxMarkedLines().back(),
+              std::string(world.ColorText(CreatureColors::GetColor(member.m_baseStats.m_colors[2]), "Speaker")
+                              .GetString())
+                  + ": " + world.ColorText(0xBED7D7, "line 40").GetString());
 }
 
 TEST_F(CGameSpriteVoiceTest, PlaySoundGatesChannelsAndTalkTime)
@@ -375,7 +379,6 @@ TEST_F(CGameSpriteVoiceTest, SpokenTextReachesTheLogOnlyWhenAllowed)
 {
     Install({{2, 0, 1}}, {0});
     CGameSprite& sprite = Speaker();
-    CScreenWorld& world = *m_app->m_pScreenWorld;
     const struct {
         int32_t textLevel, inputState;
         bool shown;
@@ -384,19 +387,20 @@ TEST_F(CGameSpriteVoiceTest, SpokenTextReachesTheLogOnlyWhenAllowed)
         {0x20, 0x502, false},
     };
     for (const auto& k : cases) {
-        world.m_messageLog.RemoveAll();
+        ClearMessageBox();
         Options().m_nEffectTextLevel = k.textLevel;
         Game().m_nGameInputState = k.inputState;
         sprite.PlaySound(2, 1, 0, 0);
-        EXPECT_EQ(!world.m_messageLog.IsEmpty(), k.shown) << k.textLevel << " " << k.inputState;
+        EXPECT_EQ(!MessageBoxLines().empty(), k.shown) << k.textLevel << " " << k.inputState;
     }
     Game().m_nGameInputState = CVasGame::kInputNormal;
-    world.m_messageLog.RemoveAll();
+    ClearMessageBox();
     sprite.m_aiObjectType.m_ea = 2;
     sprite.m_baseStats.m_colors[2] = 74;
     sprite.PlaySound(2, 1, 0, 0);
-    EXPECT_EQ(world.m_lastNameColor, 0xFFFFFFu);
-    EXPECT_EQ(world.m_lastTextColor, 0xD7C8A0u);
+    ASSERT_EQ(MessageBoxMarkedLines().size(), 1u);
+    EXPECT_EQ(MessageBoxMarkedLines()[0].substr(0, 11), "^0xffffffff") << "white name";
+    EXPECT_NE(MessageBoxMarkedLines()[0].find(": ^0xffd7c8a0"), std::string::npos) << "text colour";
 }
 
 TEST_F(CGameSpriteVoiceTest, VerbalConstantsAndLineDurations)
@@ -408,7 +412,6 @@ TEST_F(CGameSpriteVoiceTest, VerbalConstantsAndLineDurations)
     m_mixer->SetListenPosition(20, 12, 0);
     CGameSprite& sprite = Speaker();
     Place(sprite, area, CPoint(20, 12));
-    CScreenWorld& world = *m_app->m_pScreenWorld;
 
     for (int index : {100, -1})
         sprite.PlayVerbalConstant(index, 1);
@@ -423,7 +426,7 @@ TEST_F(CGameSpriteVoiceTest, VerbalConstantsAndLineDurations)
     // duplicated to the log.
     Options().m_bDuplicateFloatingText = 0;
     sprite.PlayVerbalConstant(7, 1);
-    EXPECT_TRUE(world.m_messageLog.IsEmpty());
+    EXPECT_TRUE(MessageBoxLines().empty());
     CGameObject* object = nullptr;
     ASSERT_EQ(Game().m_objectRegistry.GetShared(uint32_t(sprite.m_floatingTextId), &object),
               CGameObjectRegistry::kSuccess);
@@ -435,7 +438,7 @@ TEST_F(CGameSpriteVoiceTest, VerbalConstantsAndLineDurations)
     Options().m_bDuplicateFloatingText = 1;
     const int32_t firstText = sprite.m_floatingTextId;
     sprite.PlayVerbalConstant(7, 1);
-    EXPECT_EQ(world.m_messageLog.GetCount(), 1);
+    EXPECT_EQ(MessageBoxLines().size(), 1u);
     EXPECT_EQ(sprite.m_floatingTextId, firstText); // reused in the same area
 
     // Durations multiply by the frame rate before dividing.

@@ -51,10 +51,14 @@ protected:
     }
     CVasGame& Game()
     {
-        if (!m_app)
+        if (!m_app) {
             MakeWithEngines();
+            m_app->m_pGame->m_bGameInProgress = m_bGameInProgress ? 1 : 0;
+        }
         return *m_app->m_pGame;
     }
+    // Whether the game the fixture makes counts as in progress.
+    bool m_bGameInProgress = false;
     void Rand(const std::vector<int>& values)
     {
         m_rolls = values;

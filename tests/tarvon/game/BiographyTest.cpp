@@ -11,6 +11,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "tests/support/MessageBoxText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/game/GameSessionFixture.h"
 #include "tools/datakit/TlkWriter.h"
@@ -242,14 +243,14 @@ class DebugAnimationTest : public BiographyTest {
 protected:
     std::string LastLine() const
     {
-        const CStringList& log = m_app->m_pScreenWorld->m_messageLog;
-        return log.IsEmpty() ? std::string() : std::string(log.GetTail().GetString());
+        return MessageBoxLastLine();
     }
 };
 
 TEST_F(DebugAnimationTest, TheKeysWalkTheListBothWaysAndStepTheArmour)
 {
     Start();
+    m_app->m_pGame->m_bGameInProgress = 1;
     CGameSprite* creature = NewCreature();
     // Nothing selected: no key does anything.
     m_game->DebugCycleAnimation('7');
@@ -275,9 +276,9 @@ TEST_F(DebugAnimationTest, TheKeysWalkTheListBothWaysAndStepTheArmour)
         EXPECT_EQ(LastLine(), expected);
         EXPECT_EQ(CGameAnimationTypeStandIn::Of(creature->m_pAnimation)->m_armorLevel, expected[12]);
     }
-    const size_t lines = m_app->m_pScreenWorld->m_messageLog.GetCount();
+    const size_t lines = MessageBoxLines().size();
     m_game->DebugCycleAnimation('x');
-    EXPECT_EQ(size_t(m_app->m_pScreenWorld->m_messageLog.GetCount()), lines);
+    EXPECT_EQ(MessageBoxLines().size(), lines);
     m_game->m_group.RemoveAll();
 }
 

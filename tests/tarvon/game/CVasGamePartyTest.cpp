@@ -15,6 +15,7 @@
 #include "tarvon/messages/CMessageStatics.h"
 #include "tarvon/rules/CItem.h"
 #include "tests/tarvon/game/PartyTestFixture.h"
+#include "tests/support/RecordingScreen.h"
 
 #include <algorithm>
 
@@ -39,6 +40,9 @@ TEST_F(CVasGamePartyTest, RemovingAMemberClosesThePortraitOrderAndKeepsIt)
     CGameSprite* b = AddCreature();
     CGameSprite* c = AddCreature();
     SetParty({a, b, c});
+    std::vector<ScreenNotice> notices;
+    RecordingScreen<CScreenWorld> world("world", notices);
+    ScreenStandIn<CScreenWorld> standIn(*m_app, m_app->m_pScreenWorld, world);
     b->Select();
     m_game->m_lstGlobals.AddTail(Element(a->m_id));
 
@@ -50,7 +54,7 @@ TEST_F(CVasGamePartyTest, RemovingAMemberClosesThePortraitOrderAndKeepsIt)
     EXPECT_EQ(m_game->m_nCharacters, 2);
     EXPECT_EQ(Ids(m_game->m_lstGlobals), (std::vector<int32_t>{b->m_id, a->m_id}));
     EXPECT_FALSE(m_game->m_group.Contains(b->m_id));
-    EXPECT_EQ(m_world->m_nPortraitChanged, 2);
+    EXPECT_EQ(notices, (std::vector<ScreenNotice>{{"world", "UpdatePortrait", 20}})) << "the new count's slot";
 
     // Without the keep flag the former member goes nowhere.
     EXPECT_EQ(m_game->RemoveCharacterFromParty(c->m_id, &wasWaiting, 0), 1);
@@ -95,6 +99,9 @@ TEST_F(CVasGamePartyTest, JoiningTakesTheCreatureOutOfEveryListAndGivesItsDialog
     m_game->m_lstGlobals.AddTail(Element(a->m_id));
     m_game->m_lstGlobals.AddTail(Element(joiner->m_id));
     m_game->m_lstGlobals.AddTail(Element(joiner->m_id));
+    std::vector<ScreenNotice> notices;
+    RecordingScreen<CScreenWorld> world("world", notices);
+    ScreenStandIn<CScreenWorld> standIn(*m_app, m_app->m_pScreenWorld, world);
 
     EXPECT_EQ(m_game->AddCharacterToParty(joiner->m_id, -1), 1);
     EXPECT_EQ(Portraits(), (std::vector<int32_t>{a->m_id, b->m_id, joiner->m_id, -1, -1, -1}));
@@ -105,7 +112,7 @@ TEST_F(CVasGamePartyTest, JoiningTakesTheCreatureOutOfEveryListAndGivesItsDialog
     EXPECT_EQ(Ids(m_game->m_lstGlobals), (std::vector<int32_t>{a->m_id, joiner->m_id}));
     EXPECT_EQ(joiner->m_interactionDialog, "KELDI");
     EXPECT_EQ(joiner->m_nVoiceChannel, 18);
-    EXPECT_EQ(m_world->m_nPortraitChanged, 2);
+    EXPECT_EQ(notices, (std::vector<ScreenNotice>{{"world", "UpdatePortrait", 21}})) << "the joiner's slot";
     // Already in the portrait order.
     EXPECT_EQ(m_game->AddCharacterToParty(joiner->m_id, -1), 0);
 

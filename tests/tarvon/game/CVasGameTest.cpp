@@ -25,6 +25,7 @@
 #include "tarvon/ui/CGameCursor.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/IdsWriter.h"
+#include "tests/support/RecordingScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -308,6 +309,9 @@ TEST_F(CVasGameTest, ClearPartyRemovesFromAPortraitSlotOn)
     int32_t ids[6];
     for (int slot = 0; slot < 6; ++slot)
         ids[slot] = m_party[slot]->m_id;
+    std::vector<ScreenNotice> notices;
+    RecordingScreen<CScreenWorld> world("world", notices);
+    ScreenStandIn<CScreenWorld> standIn(*m_app, m_app->m_pScreenWorld, world);
 
     m_game->ClearParty(3);
     // Portrait slots 3 to 5 hold join slots 2, 1 and 0.
@@ -319,8 +323,10 @@ TEST_F(CVasGameTest, ClearPartyRemovesFromAPortraitSlotOn)
         EXPECT_EQ(m_game->m_characters[slot], slot < 3 ? ids[slot] : -1) << slot;
     }
     EXPECT_EQ(m_game->m_nPartyLeaderId, ids[0]);
-    // Every screen that shows portraits heard of the last slot.
-    EXPECT_EQ(m_app->m_pScreenWorld->m_nPortraitChanged, 5);
+    // The screens that show portraits heard of slots 3 to 5 going.
+    EXPECT_EQ(notices, (std::vector<ScreenNotice>{{"world", "UpdatePortrait", 30},
+                                                  {"world", "UpdatePortrait", 40},
+                                                  {"world", "UpdatePortrait", 50}}));
 
     m_game->ClearParty(7);
     EXPECT_EQ(m_game->m_nCharacters, 7);
@@ -497,18 +503,39 @@ TEST_F(CVasGameTest, UnselectAllEmptiesTheSelection)
 
 TEST_F(CVasGameTest, PortraitUpdatesReachTheNineScreensThatShowPortraits)
 {
-    CTarvonEngine* const shown[] = {
-        m_app->m_pScreenCharacter, m_app->m_pScreenInventory,   m_app->m_pScreenJournal,
-        m_app->m_pScreenMap,       m_app->m_pScreenOptions,     m_app->m_pScreenPriestSpell,
-        m_app->m_pScreenWizSpell,  m_app->m_pScreenStore,       m_app->m_pScreenWorld,
-    };
+    std::vector<ScreenNotice> notices;
+    RecordingScreen<CScreenCharacter> character("character", notices);
+    RecordingScreen<CScreenInventory> inventory("inventory", notices);
+    RecordingScreen<CScreenJournal> journal("journal", notices);
+    RecordingScreen<CScreenMap> map("map", notices);
+    RecordingScreen<CScreenOptions> options("options", notices);
+    RecordingScreen<CScreenPriestSpell> priest("priest", notices);
+    RecordingScreen<CScreenWizSpell> mage("mage", notices);
+    RecordingScreen<CScreenStore> store("store", notices);
+    RecordingScreen<CScreenWorld> world("world", notices);
+    RecordingScreen<CScreenLoad> load("load", notices);
+    RecordingScreen<CScreenCreateChar> creation("creation", notices);
+    ScreenStandIn<CScreenCharacter> a(*m_app, m_app->m_pScreenCharacter, character);
+    ScreenStandIn<CScreenInventory> b(*m_app, m_app->m_pScreenInventory, inventory);
+    ScreenStandIn<CScreenJournal> c(*m_app, m_app->m_pScreenJournal, journal);
+    ScreenStandIn<CScreenMap> d(*m_app, m_app->m_pScreenMap, map);
+    ScreenStandIn<CScreenOptions> e(*m_app, m_app->m_pScreenOptions, options);
+    ScreenStandIn<CScreenPriestSpell> f(*m_app, m_app->m_pScreenPriestSpell, priest);
+    ScreenStandIn<CScreenWizSpell> g(*m_app, m_app->m_pScreenWizSpell, mage);
+    ScreenStandIn<CScreenStore> h(*m_app, m_app->m_pScreenStore, store);
+    ScreenStandIn<CScreenWorld> i(*m_app, m_app->m_pScreenWorld, world);
+    ScreenStandIn<CScreenLoad> j(*m_app, m_app->m_pScreenLoad, load);
+    ScreenStandIn<CScreenCreateChar> k(*m_app, m_app->m_pScreenCreateChar, creation);
     m_game->UpdatePortraitOnAllScreens(4, 0);
-    for (CTarvonEngine* screen : shown) {
-        EXPECT_EQ(screen->m_bPortraitsChanged, 1);
-        EXPECT_EQ(screen->m_nPortraitChanged, 4);
+    std::vector<std::string> reached;
+    for (const ScreenNotice& notice : notices) {
+        EXPECT_EQ(notice.what, "UpdatePortrait");
+        EXPECT_EQ(notice.value, 40) << notice.screen;
+        reached.push_back(notice.screen);
     }
-    EXPECT_EQ(static_cast<CTarvonEngine*>(m_app->m_pScreenLoad)->m_bPortraitsChanged, 0);
-    EXPECT_EQ(static_cast<CTarvonEngine*>(m_app->m_pScreenCreateChar)->m_bPortraitsChanged, 0);
+    // In this order; the load and creation screens show no portraits.
+    EXPECT_EQ(reached, (std::vector<std::string>{"character", "inventory", "journal", "map", "options", "priest",
+                                                 "mage", "store", "world"}));
 }
 
 } // namespace

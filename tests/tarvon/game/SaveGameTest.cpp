@@ -26,6 +26,8 @@
 #include "tarvon/charscreens/CScreenStore.h"
 #include "pellix/app/AppDisplay.h"
 #include "tests/pellix/steam/fakelib/FakeSteamScript.h"
+#include "tarvon/game/GameLua.h"
+#include "tests/support/MessageBoxText.h"
 #include "tests/support/DrawLayerGL.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/LogCapture.h"
@@ -592,11 +594,14 @@ TEST_F(SaveGameTest, TheQuickKeysSaveAndLoadTheRotatingQuickSave)
     };
 
     // Refused in a cut-scene: the reason goes to the message log.
+    m_game->m_bGameInProgress = 1;
     m_game->m_bCutSceneMode = 1;
-    const int logged = world->m_messageLog.GetCount();
+    // (Its text is empty here: the message box takes no line, only the
+    // request to scroll to it.)
+    GameLuaSetNumber("chatboxScrollToBottom", 0);
     press('s');
     EXPECT_FALSE(fs::exists(SaveFolder("Quick"))) << "no save in a cut-scene";
-    EXPECT_EQ(world->m_messageLog.GetCount(), logged + 1);
+    EXPECT_EQ(GameLuaGetNumber("chatboxScrollToBottom", 0), 1);
     m_game->m_bCutSceneMode = 0;
 
     m_game->m_nPartyGold = 77;

@@ -5,10 +5,12 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageSound.h"
+#include "tarvon/charscreens/CScreenInventory.h"
 #include "tarvon/screens/CTarvonEngine.h"
 #include "tarvon/rules/CStore.h"
 #include "tests/tarvon/rules/ItemMoveFixture.h"
 #include "tools/datakit/StoreFileWriter.h"
+#include "tests/support/RecordingScreen.h"
 
 namespace {
 
@@ -215,6 +217,11 @@ TEST_F(CVasGameItemMovesTest, CursedAndUnmovableItemsRevealThemselves)
 
 TEST_F(CVasGameItemMovesTest, WornSlotsEquipAndTheSelectedWeaponFallsBackToTheFist)
 {
+    std::vector<ScreenNotice> notices;
+    RecordingScreen<CScreenInventory> inventory("inventory", notices);
+    ScreenStandIn<CScreenInventory> standIn(*m_app, m_app->m_pScreenInventory, inventory);
+    m_app->SelectEngine(&inventory);
+    notices.clear();
     CItem* glow = New("GLOW");
     CItem* hand = glow;
     const int32_t refreshes = m_hero->m_nStatsRefreshes;
@@ -223,9 +230,8 @@ TEST_F(CVasGameItemMovesTest, WornSlotsEquipAndTheSelectedWeaponFallsBackToTheFi
     EXPECT_EQ(m_hero->m_items[7], glow);
     EXPECT_EQ(m_hero->m_equipedEffectList.GetCount(), 1);
     EXPECT_GT(m_hero->m_nStatsRefreshes, refreshes);
-    auto* screen = dynamic_cast<CTarvonEngine*>(m_app->GetActiveEngine());
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->m_nLastItemsChanged, m_hero->m_id) << "the active screen is told";
+    EXPECT_EQ(notices, (std::vector<ScreenNotice>{{"inventory", "OnInventoryUpdate", m_hero->m_id}}))
+        << "the active screen is told";
     // Taken out again: its effect goes with it.
     EXPECT_EQ(m_game->SwapItemWithCharacterSlot(0, 7, &hand, m_ref, 0xFFFF, 0), 1);
     EXPECT_EQ(hand, glow);

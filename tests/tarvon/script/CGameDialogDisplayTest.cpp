@@ -10,6 +10,7 @@
 #include "tarvon/messages/CMessageDialogFlow.h"
 #include "tarvon/messages/CMessageDialogState.h"
 #include "tarvon/messages/CMessageMovement.h"
+#include "tests/support/MessageBoxText.h"
 #include "tests/support/FakeAL.h"
 #include "tests/tarvon/script/DialogAppFixture.h"
 #include "tools/datakit/RiffWriter.h"
@@ -199,10 +200,8 @@ TEST_F(CGameDialogDisplayTest, RemoveRepliesEchoesOnlyANumberedChoiceOfTheState)
     EXPECT_EQ(TakeLines(), (Lines{"Traveller|#20|-1", "||-1"}));
     EXPECT_EQ(state.GetAt(0)->m_lineHandle, nullptr);
     EXPECT_NE(state.GetAt(1)->m_lineHandle, nullptr);  // first-pass lines stay
-    const auto echo = m_world->m_messageLog.GetTail();
-    EXPECT_STREQ(echo.GetString(), "Traveller: #20");
-    EXPECT_EQ(m_world->m_lastNameColor, 0x123456u);
-    EXPECT_EQ(m_world->m_lastTextColor, 0xD7C8A0u);
+    ASSERT_FALSE(MessageBoxMarkedLines().empty());
+    EXPECT_EQ(MessageBoxMarkedLines().back(), "^0xff123456Traveller^-: ^0xffd7c8a0#20^-");
 
     state.GetAt(2)->m_isLink = 1;
     for (int reply : {1, 2, -2, 3, -7})

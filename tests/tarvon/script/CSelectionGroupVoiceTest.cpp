@@ -9,6 +9,7 @@
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/script/CSelectionGroup.h"
+#include "tests/support/MessageBoxText.h"
 #include "tests/support/FakeAL.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 #include "tools/datakit/RiffWriter.h"
@@ -26,6 +27,8 @@ protected:
     void SetUp() override
     {
         CreatureAppTest::SetUp();
+        // A game in progress: its feedback reaches the message box.
+        m_bGameInProgress = true;
         m_mixer = new CSoundMixer;
         SoundSetMixer(m_mixer);
         m_mixer->Initialize(8, 21);
@@ -81,11 +84,7 @@ protected:
     }
     std::vector<std::string> Log() const
     {
-        std::vector<std::string> lines;
-        const CStringList& log = m_app->m_pScreenWorld->m_messageLog;
-        for (POSITION p = log.GetHeadPosition(); p;)
-            lines.emplace_back(log.GetNext(p).GetString());
-        return lines;
+        return MessageBoxLines();
     }
 
     FakeAL m_al;

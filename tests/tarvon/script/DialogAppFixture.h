@@ -31,6 +31,8 @@ protected:
     void SetUp() override
     {
         CreatureAppTest::SetUp();
+        // A game in progress: its feedback reaches the message box.
+        m_bGameInProgress = true;
         using datakit::IdsWriter;
         Override("TRIGGER.ids", IdsWriter()
                                     .Entry(0x4000, "True()", IdsWriter::kHex)
