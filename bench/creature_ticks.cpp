@@ -8,8 +8,10 @@
 // Walking: the same 64 creatures all walking; one tick is WalkStep and
 // UpdateTurning of each on the live search map.
 // The baseline of both, measured in the same run: per creature, resolve the
-// id through the registry, advance a fixed-point position and, on entering
-// another cell, clear and set its 3 x 3 footprint bytes in a plain array.
+// id through the registry, re-aim the step at the end walked to as the walk
+// does every tick, advance a fixed-point position and, on entering another
+// cell, clear its 3 x 3 footprint bytes in a plain array, test the new cell
+// and set them there.
 // Printed: the time per tick of each and the ratio, over all passes and
 // for the best pass of each.
 
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -102,25 +105,37 @@ World& Build()
     return world;
 }
 
-// Sends a creature on to the other end once it stands.
+// Sends a creature on to the other end once it stands. A walk ends inside
+// the goal's cell, seldom on its exact point: the cell it stands in says
+// which end it reached (an exact comparison sent every walker back to the
+// goal it stood on, so after the first crossing the creatures only stepped
+// in place).
 void KeepWalking(World& world, size_t i)
 {
     CGameSprite* sprite = world.creatures[i];
     if (sprite->m_pPath != nullptr || sprite->m_pPathSearch != nullptr)
         return;
-    const CPoint target = sprite->m_position == world.to[i] ? world.from[i] : world.to[i];
-    sprite->MoveToPoint(target, 0);
+    const bool atFarEnd = SearchCellOfPoint(sprite->m_position) == SearchCellOfPoint(world.to[i]);
+    sprite->MoveToPoint(atFarEnd ? world.from[i] : world.to[i], 0);
 }
 
+// The plainest code for what a walking tick must do: re-aim the step at the
+// end walked to from where the creature stands (a square root and two
+// divisions, every tick), advance in fixed point, and on entering another
+// cell lift the 3 x 3 footprint, test the new cell for other creatures and
+// mark the footprint there.
 struct Baseline {
-    std::vector<CPoint> exact, cell, step;
+    std::vector<CPoint> exact, cell;
+    std::vector<uint8_t> toFarEnd;
     std::vector<uint8_t> marks = std::vector<uint8_t>(size_t(kCells) * kCells);
+    int blocked = 0;
     explicit Baseline(const World& world)
     {
         for (size_t i = 0; i < world.creatures.size(); ++i) {
-            exact.push_back(CPoint(world.from[i].x << 10, world.from[i].y << 10));
+            exact.push_back(CPoint(world.from[i].x << 10, (world.from[i].y * 4 / 3) << 10));
             cell.push_back(SearchCellOfPoint(world.from[i]));
-            step.push_back(CPoint(6 << 10, (6 << 10) * 3 / 4));
+            toFarEnd.push_back(1);
+            Mark(cell.back(), 1);
         }
     }
     void Mark(const CPoint& at, int delta)
@@ -132,23 +147,40 @@ struct Baseline {
                     marks[size_t(x + y * kCells)] = uint8_t(marks[size_t(x + y * kCells)] + delta);
             }
     }
+    static CPoint PositionOf(const CPoint& at) { return CPoint(at.x >> 10, int32_t((3 * int64_t(at.y)) / 4096)); }
     int64_t Tick(World& world)
     {
         int64_t sum = 0;
         CVasGame& game = *world.app->m_pGame;
+        constexpr int64_t kSpeed = 6;
         for (size_t i = 0; i < world.creatures.size(); ++i) {
             CGameObject* object = nullptr;
             game.m_objectRegistry.GetShared(uint32_t(world.creatures[i]->m_id), &object);
             sum += object != nullptr ? object->m_id : 0;
-            exact[i].x += step[i].x;
-            exact[i].y += step[i].y;
-            if (exact[i].x > (kCells * 16 - 16) << 10 || exact[i].x < 16 << 10)
-                step[i].x = -step[i].x;
-            if (exact[i].y > (kCells * 12 - 12) << 10 || exact[i].y < 12 << 10)
-                step[i].y = -step[i].y;
-            const CPoint now = SearchCellOfPoint(CPoint(exact[i].x >> 10, exact[i].y >> 10));
+            const CPoint at = PositionOf(exact[i]);
+            CPoint goal = toFarEnd[i] ? world.to[i] : world.from[i];
+            if (goal.x / 8 == (at.x + 4) / 8 && goal.y / 6 == (at.y + 3) / 6) {
+                toFarEnd[i] ^= 1;
+                goal = toFarEnd[i] ? world.to[i] : world.from[i];
+            }
+            const int64_t dx = goal.x - at.x;
+            const int64_t dy = int64_t(goal.y) * 4 / 3 - int64_t(at.y) * 4 / 3;
+            const int64_t dist = int64_t(std::sqrt(double(dx * dx + dy * dy)) + 0.5);
+            if (dist == 0)
+                continue;
+            const CPoint before = exact[i];
+            exact[i].x += int32_t((dx * kSpeed << 10) / dist);
+            exact[i].y += int32_t((dy * kSpeed << 10) / dist);
+            const CPoint now = SearchCellOfPoint(PositionOf(exact[i]));
             if (now.x != cell[i].x || now.y != cell[i].y) {
                 Mark(cell[i], -1);
+                if (now.x < 0 || now.y < 0 || now.x >= kCells || now.y >= kCells ||
+                    marks[size_t(now.x + now.y * kCells)] != 0) {
+                    exact[i] = before;
+                    Mark(cell[i], 1);
+                    ++blocked;
+                    continue;
+                }
                 Mark(now, 1);
                 cell[i] = now;
             }
@@ -189,23 +221,28 @@ void Report(benchmark::State& state, const char* name, const Passes& passes, int
                 bestTick / bestBaseTick);
 }
 
-// Counts, over a pass, the creatures that moved: each walker must have
-// walked, or the pass timed creatures standing still.
+// Counts, over a pass, the creatures that walked from cell to cell: each
+// walker must have crossed cells, or the pass timed creatures standing still
+// (or stepping in place).
 struct Moves {
     std::vector<CPoint> last;
     std::vector<uint8_t> moved;
+    int crossings = 0;
     explicit Moves(const World& world) : moved(world.creatures.size(), 0)
     {
         for (const CGameSprite* sprite : world.creatures)
-            last.push_back(sprite->m_position);
+            last.push_back(SearchCellOfPoint(sprite->m_position));
     }
     void Note(const World& world)
     {
-        for (size_t i = 0; i < world.creatures.size(); ++i)
-            if (world.creatures[i]->m_position != last[i]) {
+        for (size_t i = 0; i < world.creatures.size(); ++i) {
+            const CPoint cell = SearchCellOfPoint(world.creatures[i]->m_position);
+            if (cell != last[i]) {
                 moved[i] = 1;
-                last[i] = world.creatures[i]->m_position;
+                ++crossings;
+                last[i] = cell;
             }
+        }
     }
     int Moved(size_t first, size_t stride) const
     {
@@ -249,6 +286,7 @@ void BM_WorldTick(benchmark::State& state)
         // Walkers that meet stand a while: most of them must walk in a pass.
         const int walked = moves.Moved(kPartySize, 2);
         state.counters["walked"] = walked;
+        state.counters["cells_crossed"] = moves.crossings;
         if (!BenchCheck(state, world.creatures.size() == kCreatures && walked >= (kCreatures - kPartySize) / 4,
                         "the walkers did not walk in the ticks timed"))
             break;
@@ -289,6 +327,7 @@ void BM_Walking(benchmark::State& state)
         ++count;
         const int walked = moves.Moved(0, 1);
         state.counters["walked"] = walked;
+        state.counters["cells_crossed"] = moves.crossings;
         if (!BenchCheck(state, world.creatures.size() == kCreatures && walked >= kCreatures / 2,
                         "the creatures did not walk in the steps timed"))
             break;

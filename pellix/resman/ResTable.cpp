@@ -2,6 +2,7 @@
 
 #include "pellix/base/CPtrList.h"
 #include "pellix/base/CResRef.h"
+#include "pellix/base/LargeBlocks.h"
 #include "pellix/resman/ResNames.h"
 #include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResRoots.h"
@@ -39,11 +40,13 @@ bool SlotLess(const Slot& a, const Slot& b)
 // in index order. Creating appends (amortised growth); the tail is sorted and
 // merged in only when a walk needs table order, so bulk registration sorts
 // once however many resources it creates.
+using Slots = std::vector<Slot, CLargeBlockAllocator<Slot>>;
+
 struct Table {
-    std::vector<Slot> slots;
+    Slots slots;
     size_t nSorted = 0;
 
-    const std::vector<Slot>& Ordered()
+    const Slots& Ordered()
     {
         if (nSorted != slots.size()) {
             const auto middle = slots.begin() + std::ptrdiff_t(nSorted);
@@ -61,7 +64,7 @@ Table& TheTable()
     return s_table;
 }
 
-const std::vector<Slot>& Ordered()
+const Slots& Ordered()
 {
     return TheTable().Ordered();
 }
@@ -125,7 +128,9 @@ private:
         return size_t(h ^ (h >> 32));
     }
 
-    static bool Place(std::vector<Entry>& entries, size_t mask, const Entry& add)
+    using Entries = std::vector<Entry, CLargeBlockAllocator<Entry>>;
+
+    static bool Place(Entries& entries, size_t mask, const Entry& add)
     {
         for (size_t i = Hash(add.nType, add.nName) & mask;; i = (i + 1) & mask) {
             Entry& e = entries[i];
@@ -146,7 +151,7 @@ private:
         size_t size = m_entries.empty() ? 1024 : m_entries.size() * 2;
         while (4 * nCount > 3 * size)
             size *= 2;
-        std::vector<Entry> bigger(size, Entry{0, 0, nullptr});
+        Entries bigger(size, Entry{0, 0, nullptr});
         const size_t mask = bigger.size() - 1;
         for (const Entry& e : m_entries)
             if (e.pRes != nullptr)
@@ -155,7 +160,7 @@ private:
         m_mask = mask;
     }
 
-    std::vector<Entry> m_entries;
+    Entries m_entries;
     size_t m_mask = 0;
     size_t m_count = 0;
 };
@@ -183,7 +188,7 @@ uint64_t NameKey(const char* szName)
 // Index of the first slot of the ordered table not below (type, name).
 size_t LowerBound(int nType, uint64_t nName)
 {
-    const std::vector<Slot>& t = Ordered();
+    const Slots& t = Ordered();
     return size_t(std::lower_bound(t.begin(), t.end(), Slot{nType, nName, nullptr}, SlotLess) - t.begin());
 }
 
@@ -265,7 +270,7 @@ void dimmReleaseRes(CRes*) {}
 CStringList* dimmListRes(int nType, DimmResFilter pFilter)
 {
     CStringList* list = new CStringList(10);
-    const std::vector<Slot>& t = Ordered();
+    const Slots& t = Ordered();
     for (size_t i = LowerBound(nType, 0); i < t.size() && t[i].nType == nType; ++i)
         if (pFilter == nullptr || pFilter(t[i].pRes) != 0)
             list->AddTail(t[i].pRes->m_pName);
@@ -279,7 +284,7 @@ int dimmResCount()
 
 CRes* dimmResAt(int nIndex)
 {
-    const std::vector<Slot>& t = Ordered();
+    const Slots& t = Ordered();
     return nIndex >= 0 && size_t(nIndex) < t.size() ? t[size_t(nIndex)].pRes : nullptr;
 }
 
@@ -292,7 +297,7 @@ void dimmReserveRes(int nMore)
 {
     if (nMore <= 0)
         return;
-    std::vector<Slot>& slots = TheTable().slots;
+    Slots& slots = TheTable().slots;
     slots.reserve(slots.size() + size_t(nMore));
     Index().Reserve(slots.size() + size_t(nMore));
 }

@@ -245,7 +245,7 @@ int32_t CAreaSearchMap::GetStepCost(const CPoint& cell, int32_t bFlag) const
 }
 
 template <class Visit>
-void CAreaSearchMap::ForEachFootprintCell(const CPoint& cell, int32_t nSize, Visit&& visit) const
+void CAreaSearchMap::ForEachFootprintCell(const CPoint& cell, int32_t nSize, Visit visit) const
 {
     if (cell.x < 0 || cell.y < 0 || cell.x >= SEARCH_GRID_SIZE || cell.y >= SEARCH_GRID_SIZE)
         return;
@@ -253,10 +253,15 @@ void CAreaSearchMap::ForEachFootprintCell(const CPoint& cell, int32_t nSize, Vis
     const int32_t limit = nSize / 2 + 1;
     const int32_t x0 = std::max(0, cell.x - h), x1 = std::min(m_nWidth - 1, cell.x + h);
     const int32_t y0 = std::max(0, cell.y - h), y1 = std::min(m_nHeight - 1, cell.y + h);
-    for (int32_t y = y0; y <= y1; ++y)
-        for (int32_t x = x0; x <= x1; ++x)
-            if (std::abs(x - cell.x) + std::abs(y - cell.y) <= limit)
-                visit(x + y * m_nWidth);
+    // Each row of the diamond is one run of cells: walking creatures mark
+    // and clear their footprints at every cell they cross.
+    for (int32_t y = y0; y <= y1; ++y) {
+        const int32_t reach = limit - std::abs(y - cell.y);
+        const int32_t from = std::max(x0, cell.x - reach), to = std::min(x1, cell.x + reach);
+        const int32_t row = y * m_nWidth;
+        for (int32_t x = from; x <= to; ++x)
+            visit(x + row);
+    }
 }
 
 void CAreaSearchMap::ChangeCount(uint8_t* pMarks, const CPoint& cell, int32_t nSize, int32_t bFlag,
@@ -266,7 +271,10 @@ void CAreaSearchMap::ChangeCount(uint8_t* pMarks, const CPoint& cell, int32_t nS
         return;
     const int shift = bFlag ? 1 : 4;
     const uint8_t mask = bFlag ? MARK_COUNTER_A : MARK_COUNTER_B;
-    ForEachFootprintCell(cell, nSize, [&](int32_t index) {
+    // Captured by value, and the visitor is taken by value: with a closure
+    // reached through a reference the byte stores below would make the
+    // compiler reload every captured value at each cell.
+    ForEachFootprintCell(cell, nSize, [pMarks, shift, mask, nDelta](int32_t index) {
         uint8_t& marks = pMarks[index];
         const int count = (((marks & mask) >> shift) + nDelta) & 7;
         marks = uint8_t((marks & ~mask) | (count << shift));

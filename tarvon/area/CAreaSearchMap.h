@@ -135,7 +135,7 @@ private:
     static void FlagPartyViewRefresh();
     void ChangeCount(uint8_t* pMarks, const CPoint& cell, int32_t nSize, int32_t bFlag, int32_t nDelta) const;
     template <class Visit>
-    void ForEachFootprintCell(const CPoint& cell, int32_t nSize, Visit&& visit) const;
+    void ForEachFootprintCell(const CPoint& cell, int32_t nSize, Visit visit) const;
     bool FindOpenInRings(const CPoint& cell, const uint8_t* pTable, int32_t nSize, int32_t nDirection,
                          CPoint& found) const;
 

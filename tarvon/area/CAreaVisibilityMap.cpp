@@ -50,7 +50,7 @@ void CAreaVisibilityMap::Init(int32_t nAreaWidth, int32_t nAreaHeight)
     m_nWidth = nAreaWidth < 0 ? 0 : (nAreaWidth / CELL_PIXELS + 1) & 0x7FF;
     m_nHeight = nAreaHeight < 0 ? 0 : (nAreaHeight / CELL_PIXELS + 1) & 0x7FF;
     m_cells.assign(size_t(m_nWidth) * size_t(m_nHeight), 0);
-    std::fill(std::begin(m_viewers), std::end(m_viewers), -1);
+    ClearViewerSlots();
 }
 
 void CAreaVisibilityMap::Release()
@@ -59,7 +59,7 @@ void CAreaVisibilityMap::Release()
     m_cells.clear();
     m_cells.shrink_to_fit();
     m_nWidth = m_nHeight = 0;
-    std::fill(std::begin(m_viewers), std::end(m_viewers), -1);
+    ClearViewerSlots();
 }
 
 uint16_t CAreaVisibilityMap::GetCell(int32_t cx, int32_t cy) const
@@ -120,6 +120,21 @@ void CAreaVisibilityMap::LoadExplored(const uint8_t* pBits, size_t nBytes)
             m_cells[i] |= EXPLORED;
 }
 
+void CAreaVisibilityMap::SetViewerSlot(int32_t nSlot, int32_t nId)
+{
+    m_viewers[nSlot] = nId;
+    m_viewerIdBits = 0;
+    for (int32_t viewer : m_viewers)
+        if (viewer >= 0)
+            m_viewerIdBits |= uint64_t(1) << (uint32_t(viewer) & 63);
+}
+
+void CAreaVisibilityMap::ClearViewerSlots()
+{
+    std::fill(std::begin(m_viewers), std::end(m_viewers), -1);
+    m_viewerIdBits = 0;
+}
+
 int32_t CAreaVisibilityMap::FindSlot(int32_t nId) const
 {
     for (int32_t slot = 0; slot < kViewerSlots; ++slot)
@@ -163,7 +178,7 @@ int32_t CAreaVisibilityMap::AddViewer(const CPoint& pt, int32_t nId, const uint8
     if (slot < 0) {
         slot = FindSlot(-1);
         if (slot >= 0)
-            m_viewers[slot] = nId;
+            SetViewerSlot(slot, nId);
         else
             slot = kViewerSlots;
     }
@@ -200,7 +215,7 @@ void CAreaVisibilityMap::RemoveViewer(const CPoint& pt, int32_t nId, int32_t nRa
     if (slot < 0)
         return;
     if (bFreeSlot)
-        m_viewers[slot] = -1;
+        SetViewerSlot(slot, -1);
     ClearAround(pt, uint16_t((1u << slot) & 0xFF), nRadius);
 }
 

@@ -70,7 +70,14 @@ public:
         (void)pTerrainTable, (void)nViewerData;
         RemoveViewer(pt, nId, nRadius, bFreeSlot);
     }
-    bool HasViewer(int32_t nId) const { return FindSlot(nId) >= 0; }
+    // Asked at every walking step of every creature, mostly of creatures that
+    // are no viewer: a clear summary bit answers without the slot scan.
+    bool HasViewer(int32_t nId) const
+    {
+        if (nId >= 0 && ((m_viewerIdBits >> (uint32_t(nId) & 63)) & 1) == 0)
+            return false;
+        return FindSlot(nId) >= 0;
+    }
     bool IsViewer(int32_t nId) const { return HasViewer(nId); }
     // The id in a slot, -1 for a free slot or one of 15 or more.
     int32_t GetViewer(int32_t nSlot) const;
@@ -160,6 +167,10 @@ private:
 
     std::vector<uint16_t> m_cells;
     int32_t m_viewers[kViewerSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    // Bit (id mod 64) of every id in the slots; kept with every slot change.
+    uint64_t m_viewerIdBits = 0;
+    void SetViewerSlot(int32_t nSlot, int32_t nId);
+    void ClearViewerSlots();
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
 

@@ -74,7 +74,9 @@ bool CGameSprite::IsSoundGateOpen() const
     const CGameOptions& options = *game->GetOptions();
     if (options.m_bDisableFootStepsDuringCombat && m_area != nullptr && m_area->m_combatCounter > 0)
         return false;
-    if (game->GetPortraitSlot(m_id) != -1 && (!options.m_soundFootStepsOn || !options.m_bAutomatedFootSteps))
+    // The options first: the party look-up runs only when they would silence
+    // a party member (this gate is asked at every walking step).
+    if ((!options.m_soundFootStepsOn || !options.m_bAutomatedFootSteps) && game->GetPortraitSlot(m_id) != -1)
         return false;
     return true;
 }

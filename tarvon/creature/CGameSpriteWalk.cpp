@@ -359,7 +359,8 @@ void CGameSprite::WalkStep()
         // 10. Every cell crossed is tested, a sub-step each.
         CAreaSearchMap& map = m_area->m_searchMap;
         CVasGame* game = Game();
-        const bool partyMember = game != nullptr && game->GetPortraitSlot(m_id) != -1;
+        // Asked only of a cell that holds creatures that cannot be pushed.
+        auto partyMember = [&] { return game != nullptr && game->GetPortraitSlot(m_id) != -1; };
         const int32_t n = GetChebyshevDistance(newCell, oldCell);
         if (m_bInSearchMap)
             MarkFootprint(oldCell, false);
@@ -371,7 +372,7 @@ void CGameSprite::WalkStep()
             const CPoint exact(oldExact.x + int32_t(int64_t(m_step.x) * k / n),
                                oldExact.y + int32_t(int64_t(m_step.y) * k / n));
             const CPoint cell = SearchCellOfPoint(PositionOfExact(exact));
-            if ((map.GetLiveMarks(cell) & CAreaSearchMap::MARK_COUNTER_B) && partyMember &&
+            if ((map.GetLiveMarks(cell) & CAreaSearchMap::MARK_COUNTER_B) && partyMember() &&
                 m_nBlockedTicks < kPartyWaitTicks) {
                 m_position = oldPosition;
                 DrawOrderRenew();

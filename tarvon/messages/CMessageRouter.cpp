@@ -102,17 +102,21 @@ int CMessageRouter::SendToController(CMessage* pMessage)
     return 0;
 }
 
-int CMessageRouter::Broadcast(CMessage* pMessage, bool runHere, bool anyController)
+bool CMessageRouter::IsControlledHere(int32_t targetId) const
 {
     CVasGame* game = GameGetGame();
     CGameObject* target = nullptr;
-    const bool found = game && pMessage->m_targetId != -1
-                       && game->m_objectRegistry.GetShared(uint32_t(pMessage->m_targetId), &target)
-                              == CGameObjectRegistry::kSuccess;
-    const bool send = InSession()
-                      && (anyController
-                          || (found && uint32_t(target->m_controllerPlayer) == m_pNetwork->GetLocalPlayerID()));
-    if (send) {
+    return game && targetId != -1
+           && game->m_objectRegistry.GetShared(uint32_t(targetId), &target) == CGameObjectRegistry::kSuccess
+           && uint32_t(target->m_controllerPlayer) == m_pNetwork->GetLocalPlayerID();
+}
+
+int CMessageRouter::Broadcast(CMessage* pMessage, bool runHere, bool anyController)
+{
+    // Outside a session nothing is sent, and a message for any controller
+    // needs no target: the target is looked up only when its controller
+    // decides (this path carries most of a frame's messages).
+    if (InSession() && (anyController || IsControlledHere(pMessage->m_targetId))) {
         uint8_t* payload = nullptr;
         uint32_t size = 0;
         pMessage->Marshal(&payload, &size);

@@ -55,6 +55,8 @@ private:
     int SendToController(CMessage* pMessage);
     int Broadcast(CMessage* pMessage, bool runHere, bool anyController);
     bool InSession() const;
+    // Whether the object with this id is known and this machine controls it.
+    bool IsControlledHere(int32_t targetId) const;
 
     CNetwork* m_pNetwork;
     void DrainNetwork();

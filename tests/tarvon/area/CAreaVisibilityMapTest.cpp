@@ -86,6 +86,28 @@ TEST_F(CAreaVisibilityMapTest, SlotsBeyondEightExploreWithoutAVisibleBit)
     EXPECT_TRUE(m_fog.IsVisible(CellCentre(1, 1)));
 }
 
+// Viewer ids 64 apart share the quick no-viewer answer: freeing one slot
+// must leave the other found, and ids never added stay unknown.
+TEST_F(CAreaVisibilityMapTest, ViewersWhoseIdsShareASummaryBitAreToldApart)
+{
+    Area(Columns(std::string(64, '.'), 64));
+    m_fog.AddViewer(CellCentre(1, 1), 5, DEFAULT_VISIBLE_TERRAIN_TABLE, 2);
+    m_fog.AddViewer(CellCentre(9, 9), 69, DEFAULT_VISIBLE_TERRAIN_TABLE, 2);
+    EXPECT_TRUE(m_fog.HasViewer(5));
+    EXPECT_TRUE(m_fog.HasViewer(69));
+    EXPECT_FALSE(m_fog.HasViewer(133));
+    EXPECT_FALSE(m_fog.HasViewer(6));
+    m_fog.RemoveViewer(CellCentre(1, 1), 5, 2, 1);
+    EXPECT_FALSE(m_fog.HasViewer(5));
+    EXPECT_TRUE(m_fog.HasViewer(69));
+    m_fog.RemoveViewer(CellCentre(9, 9), 69, 2, 1);
+    EXPECT_FALSE(m_fog.HasViewer(69));
+    m_fog.AddViewer(CellCentre(9, 9), 133, DEFAULT_VISIBLE_TERRAIN_TABLE, 2);
+    EXPECT_TRUE(m_fog.HasViewer(133));
+    m_fog.Init(64 * SEARCH_CELL_WIDTH, 64 * SEARCH_CELL_HEIGHT);
+    EXPECT_FALSE(m_fog.HasViewer(133));
+}
+
 TEST_F(CAreaVisibilityMapTest, WallsStopSightAndOnlyTheWallsOwnTallerCellsBeyondAreSeen)
 {
     // Two search columns make one visibility column: the viewer in column
