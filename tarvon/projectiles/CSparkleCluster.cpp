@@ -49,7 +49,7 @@ void CSparkleCluster::Render()
         // Drawn in the display's brightness, kept in the sparks' own.
         const uint32_t own = spark->m_color;
         spark->m_color = (own & 0xFF000000u) | app->m_vid.ApplyBrightnessContrast(own & 0xFFFFFF);
-        spark->Render(app->m_vid, offset, clip, CParticle::kRenderDots);
+        spark->Render(app->m_vid, offset, clip, CParticle::kRenderDots, 5);
         spark->m_color = own;
     }
 }
