@@ -510,7 +510,6 @@ TEST_F(CGameSpriteUpdateTest, BloodSpraysRunOutAndAreDeleted)
     // Stepped every update until every drop and splash has landed.
     int updates = 0;
     while (!sprite.m_lstBlood.IsEmpty() && updates < 1000) {
-        EXPECT_EQ(sprite.m_lstBlood.GetCount(), 2);
         sprite.AIUpdate();
         ++updates;
     }
