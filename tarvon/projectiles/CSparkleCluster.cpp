@@ -9,8 +9,8 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/projectiles/CParticle.h"
 
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -27,11 +27,31 @@ constexpr int32_t kFans[8][3][2] = {
     {{700, -700}, {1000, 0}, {700, 700}},     {{1000, 0}, {700, 700}, {0, 1000}},
 };
 
+// Reads "RGB(%u,%u,%u)" as far as the cell matches it: components not
+// reached keep the previous cell's. Numbers out of range are cut to their
+// low byte rather than left to the formatted reader, for which such a value
+// would be undefined.
 uint32_t ReadColour(const CString& cell, uint32_t previous)
 {
-    unsigned rgb[3] = {previous & 0xFF, (previous >> 8) & 0xFF, (previous >> 16) & 0xFF};
-    std::sscanf(cell, "RGB(%u,%u,%u)", &rgb[0], &rgb[1], &rgb[2]);
-    return (rgb[0] & 0xFF) | (rgb[1] & 0xFF) << 8 | (rgb[2] & 0xFF) << 16;
+    unsigned long rgb[3] = {previous & 0xFF, (previous >> 8) & 0xFF, (previous >> 16) & 0xFF};
+    const char* p = cell;
+    if (std::strncmp(p, "RGB(", 4) == 0) {
+        p += 4;
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0) {
+                if (*p != ',')
+                    break;
+                ++p;
+            }
+            char* end = nullptr;
+            const unsigned long value = std::strtoul(p, &end, 10);
+            if (end == p)
+                break;
+            rgb[i] = value;
+            p = end;
+        }
+    }
+    return uint32_t(rgb[0] & 0xFF) | uint32_t(rgb[1] & 0xFF) << 8 | uint32_t(rgb[2] & 0xFF) << 16;
 }
 
 // The facing from P to T by octants: 12 right, 4 left, 8 up, 0 down (a
