@@ -10,6 +10,7 @@
 #include "pellix/resman/ResTable.h"
 #include "tarvon/actions/CEffectiveStats.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/projectiles/CSparkleCluster.h"
 #include "tarvon/rules/CRuleTables.h"
 #include "tarvon/script/CAIObjectType.h"
 
@@ -22,7 +23,8 @@ namespace {
 
 const char* const kTables[] = {"KitList", "SMTABLES", "PPBEHAVE", "CONCENTR", "DMGTYPES", "SPEECH",  "STARTARE",
                                "STARTPOS", "AREANODE", "FOGAREA", "FOGPT",    "SndResRf", "SndEnvrn", "EXTSPEED",
-                               "SAVENAME", "SPLPROT",  "7WARDS",   "WeapProf", "ProfsMax", "XPLevel",  "LUNumAb"};
+                               "SAVENAME", "SPLPROT",  "7WARDS",   "WeapProf", "ProfsMax", "XPLevel",  "LUNumAb",
+                               "SPRKLCLR"};
 
 bool Setup()
 {
@@ -118,5 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         rules.GetLevelUpAbilityCount(type, before, stats, &flags);
         rules.GetProficiencySlotsForLevels(cls, 0, stats.m_level1);
     }
+    uint32_t colours[5];
+    for (int32_t index = 0; index <= 13; ++index)
+        CSparkleCluster::ReadColours(rules.m_tabSPRKLCLR, index, colours);
     return 0;
 }

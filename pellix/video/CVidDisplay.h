@@ -106,9 +106,9 @@ public:
     // The particle draws itself inside the clip set by BeginParticles; the
     // particle kinds belong to the game, so the display names none of them.
     template <class Particle>
-    bool DrawParticle(Particle& particle, CPoint offset, int kind)
+    bool DrawParticle(Particle& particle, CPoint offset, int kind, int size)
     {
-        particle.Render(*this, offset, m_rEffect, kind);
+        particle.Render(*this, offset, m_rEffect, kind, size);
         return true;
     }
 

@@ -15,6 +15,8 @@ DrawListEntry DrawGetListEntry(int index);
 int DrawGetVertexTotal();
 int DrawGetStackDepth();
 uint32_t DrawGetCurrentColor();
+// The point size last asked for (kept, not applied).
+float DrawGetPointSize();
 const struct DrawVertexData* DrawGetVertices();
 void DrawGetProjection(int slot, float out[4]);
 void DrawGetPixelScale(float& x, float& y);

@@ -67,6 +67,8 @@ struct DrawModule {
     bool shaders = false;
     int screenHeight = 0;
     float spriteBlur = 0.0f;
+    // The last point size asked for; points are drawn one pixel whatever it is.
+    float pointSize = 1.0f;
     DrawTextureSlot textures[DRAW_TEXTURE_SLOTS];
     DrawProgramSlot programs[DRAW_PROGRAM_SLOTS];
     DrawStreamTexture streams[2];

@@ -137,8 +137,9 @@ void DrawDisable(GLenum cap)
     }
 }
 
-void DrawPointSize(float)
+void DrawPointSize(float size)
 {
+    g_draw.pointSize = size;
 }
 
 void DrawBindTexture(int slot)
@@ -546,6 +547,7 @@ DrawListEntry DrawGetListEntry(int index)
 int DrawGetVertexTotal() { return g_draw.total; }
 int DrawGetStackDepth() { return g_draw.stackDepth; }
 uint32_t DrawGetCurrentColor() { return g_draw.color; }
+float DrawGetPointSize() { return g_draw.pointSize; }
 const DrawVertexData* DrawGetVertices() { return g_drawVertices; }
 
 void DrawGetProjection(int slot, float out[4])

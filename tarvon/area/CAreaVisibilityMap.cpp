@@ -9,7 +9,6 @@
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
 #include "tarvon/projectiles/CAreaVisibilityRays.h"
-#include "tarvon/projectiles/FogQuarter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,6 +42,10 @@ constexpr uint32_t kFogRGB = 0x030103;
 constexpr int32_t kWalkStack = 512;
 
 } // namespace
+
+CAreaVisibilityMap::CAreaVisibilityMap() : m_pTables(&CAreaVisibilityRays::Get())
+{
+}
 
 void CAreaVisibilityMap::Init(int32_t nAreaWidth, int32_t nAreaHeight)
 {
@@ -252,7 +255,7 @@ void CAreaVisibilityMap::MarkSight(const CPoint& pt, uint16_t mask, const uint8_
         return;
     Mark(pt.x / CELL_PIXELS, pt.y / CELL_PIXELS, mask);
     const int32_t radius = std::clamp(nRadius, 0, kMaxRadius);
-    const CAreaVisibilityRayNode* tree = CAreaVisibilityRays::Get().GetTree(radius);
+    const CAreaVisibilityRayNode* tree = m_pTables->GetTree(radius);
     if (!tree)
         return;
     const uint16_t bits = uint16_t(EXPLORED | mask);
@@ -437,8 +440,8 @@ void CAreaVisibilityMap::DrawFogCell(CVidDisplay* pDisplay, int32_t x, int32_t y
         const uint8_t code = pCodes[q];
         const uint8_t notVisible = code >> 4, notExplored = code & 0xF;
         if (notVisible != notExplored && bHalfDark && notVisible != 0)
-            DrawFogQuarter(quarter, half, clear, notVisible);
+            DrawFogQuadrant(quarter, half, clear, notVisible);
         if (notExplored != 0)
-            DrawFogQuarter(quarter, dark, clear, notExplored);
+            DrawFogQuadrant(quarter, dark, clear, notExplored);
     }
 }

@@ -16,6 +16,7 @@
 class CAreaSearchMap;
 class CGameArea;
 class CVidDisplay;
+class CAreaVisibilityRays;
 struct CAreaVisibilityRayNode;
 
 class CAreaVisibilityMap {
@@ -25,6 +26,10 @@ public:
     static constexpr uint16_t VISIBLE_BITS = 0x7FFF;
     static constexpr int32_t kViewerSlots = 15;
     static constexpr int32_t kMaxRadius = 23;
+
+    // Takes hold of the sight-ray trees and the ellipse table, built once
+    // for the program by the first map.
+    CAreaVisibilityMap();
 
     // Sizes and clears the map for an area of the given size in pixels:
     // width / 32 + 1 by height / 32 + 1 cells, each kept to 11 bits; every
@@ -93,6 +98,12 @@ public:
     void GetTileEdges(int32_t nTile, uint8_t* pCodes) const;
     // Draws a w x h fog cell at (x, y) as four quarters with the codes:
     // dark where unexplored, half dark (with the flag) where not seen now.
+    // One quadrant of a fog cell: the corners named by the mask (bit 0
+    // top-left, 1 bottom-left, 2 bottom-right, 3 top-right) take colour A,
+    // the others colour B, blended across. One or three corners: a fan
+    // around the centre (B with one, A with three); two or four: the two
+    // halves of the rectangle; none: nothing.
+    static void DrawFogQuadrant(const CRect& rect, uint32_t colourA, uint32_t colourB, uint8_t mask);
     static void DrawFogCell(CVidDisplay* pDisplay, int32_t x, int32_t y, const CRect& view, const uint8_t* pCodes,
                             int32_t w, int32_t h, int32_t bHalfDark);
 
@@ -130,6 +141,8 @@ public:
     // The area the map belongs to: a viewer added to the visible area's
     // map places the sound listener when it has no place yet.
     CGameArea* m_pArea = nullptr;
+    // The program's sight-ray trees and ellipse table.
+    const CAreaVisibilityRays* m_pTables = nullptr;
 
     // Sight cast from a search cell is kept and replayed when a viewer
     // looks from there again (party members walking over the same ground,

@@ -56,7 +56,6 @@ void Scatter(CParticle& particle, const CRect& view)
     particle.m_pos.x = (view.left + int32_t(Roll() % uint32_t(width))) * kUnit;
     particle.m_pos.y = (view.top * 4 / 3 + h + int32_t(Roll() % uint32_t(height))) * kUnit;
     particle.m_pos.z = h * kUnit;
-    particle.m_posPrevious = particle.m_pos;
 }
 
 // Back at the top of the view, 100 pixels high, at rest.
@@ -67,7 +66,6 @@ void Respawn(CParticle& particle, const CRect& view)
     particle.m_pos.x = (view.left + int32_t(Roll() % uint32_t(width))) * kUnit;
     particle.m_pos.y = (view.top * 4 / 3 + int32_t(Roll() % uint32_t(height)) + kRespawnHeight) * kUnit;
     particle.m_pos.z = kRespawnHeight * kUnit;
-    particle.m_posPrevious = particle.m_pos;
     particle.m_vel = CParticlePosition();
 }
 
@@ -214,7 +212,7 @@ void CAreaWeather::DrawRain(CGameArea* area, CVidDisplay& display, const CRect& 
     const size_t count = std::min(m_drops.size(), size_t(std::max(0, m_nDensity)));
     for (size_t i = 0; i < count; ++i) {
         m_drops[i].m_color = colour;
-        display.DrawParticle(m_drops[i], offset, CParticle::kRenderLine);
+        display.DrawParticle(m_drops[i], offset, CParticle::kRenderLine, 1);
     }
     display.EndParticles();
 }
@@ -228,7 +226,7 @@ void CAreaWeather::DrawSnow(CGameArea* area, CVidDisplay& display, const CRect& 
     const size_t count = std::min(m_flakes.size(), size_t(std::max(0, m_nDensity)));
     for (size_t i = 0; i < count; ++i) {
         m_flakes[i].m_color = colour;
-        display.DrawParticle(m_flakes[i], offset, CParticle::kRenderDots);
+        display.DrawParticle(m_flakes[i], offset, CParticle::kRenderDots, 1);
     }
     display.EndParticles();
 }

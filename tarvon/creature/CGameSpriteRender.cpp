@@ -6,6 +6,7 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/projectiles/CBlood.h"
 #include "tarvon/projectiles/CSparkleCluster.h"
 #include "tarvon/screens/CScreenMap.h"
 #include "tarvon/screens/CScreenWorld.h"
@@ -262,6 +263,8 @@ void CGameSprite::Render()
             RenderMirrorImage(image, viewport, flags, tint);
     RenderDamageVisual(false);
     RenderProtectiveOverlay();
+    for (POSITION pos = m_lstBlood.GetHeadPosition(); pos;)
+        m_lstBlood.GetNext(pos)->Render();
     RenderSparkleClusters(false);
 }
 

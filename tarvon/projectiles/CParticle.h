@@ -1,8 +1,9 @@
 #pragma once
-// A particle of a visual effect, as far as the display draws it: where it is
-// and where it was on the previous update (world positions in 1/1024 units:
-// x and y on the ground, z the height above it), its colour and the trail of
-// positions it left behind.
+// A small fixed-point point mass: blood drops, sparks, rain and snow. It flies
+// over the ground with a height (positions in 1/1024 pixel, the ground y held
+// at 4/3 of its screen scale), falls under gravity or at a constant speed,
+// lands, lets its trail shrink away and then reports that it is finished.
+// Its owner steps it, draws it and deletes it.
 
 #include "pellix/base/CRect.h"
 
@@ -18,47 +19,45 @@ struct CParticlePosition {
 
 class CParticle {
 public:
-    enum { kRenderLine = 0, kRenderDots = 1, kRenderLargeDots = 2 };
-    static constexpr int kMaxTrail = 8;
+    enum { kRenderLine = 0, kRenderDots = 1, kRenderSizedDots = 2 };
     // Motion bit 0: falls at the constant speed held in the gravity field.
     static constexpr uint16_t kConstantFall = 0x1;
     enum { kMoving = 0, kLanded = 1, kFinished = 2 };
+    static constexpr int32_t kNoLimit = 2147483647;
 
-    CParticle() { m_pos.z = -1; }
+    CParticle() = default;
     CParticle(int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_t vz, uint32_t colour, int16_t trail,
               int32_t gravity, uint16_t motion);
+    // A copy never carries the reserved byte.
+    CParticle(const CParticle& other);
+    CParticle& operator=(const CParticle& other);
 
     // One step: kMoving while in the air, kLanded while the trail on the
     // ground shrinks, kFinished when it is done (or its lifetime ran out).
-    // The position before a moving step becomes the previous one.
     int Update();
 
-    // The current position becomes the previous one and the newest trail
-    // position; the oldest trail position drops off when the trail is full.
-    void MoveTo(const CParticlePosition& position);
+    // Kind 0: a line from one step back (x - vx, y - vy, z - vz) to here in
+    // the colour word as it is (its owner gives the alpha). Kind 1: opaque
+    // points here and along the trail, traced back as if under a gravity of
+    // 1024. Kind 2: the same after asking for a point size of 1, 1, 2, 2 or 3
+    // for sizes 1 to 5. Only points with left <= x < right and top <= y <
+    // bottom of the clip are drawn. False when nothing could be drawn.
+    bool Render(CVidDisplay& display, CPoint origin, const CRect& clip, int kind, int size) const;
 
-    // Kind 0: one clipped line from the previous to the current position in
-    // the colour word as it is. Kinds 1 and 2: an opaque dot at the current
-    // position and at each trail position inside the clip (kind 2 asks for
-    // larger points). Positions become (x, 3y/4 - z) in whole units, minus
-    // the offset.
-    bool Render(CVidDisplay& display, CPoint offset, const CRect& clip, int kind) const;
-
-    // A world position on the screen, before the offset.
+    // A position on the screen before the view origin is taken off: the
+    // ground y at three quarters, the height subtracted before the shift.
     static CPoint ScreenPoint(const CParticlePosition& position);
 
-    CParticlePosition m_pos;
-    CParticlePosition m_posPrevious;
-    CParticlePosition m_vel;
     uint16_t m_nAge = 0;
     int16_t m_nTrail = 0;
+    // The owner's tick from which a staggered particle is stepped and drawn.
     int16_t m_nStartTick = 0;
+    // 0x00BBGGRR; a line takes the whole word as its colour with alpha.
+    uint32_t m_color = 0;
     uint16_t m_nMotion = 2;
-    int32_t m_nLifetime = 2147483647;
+    int32_t m_nLifetime = kNoLimit;
+    uint8_t m_reserved = 0;
+    CParticlePosition m_pos{0, 0, -1};
+    CParticlePosition m_vel;
     int32_t m_nGravity = 1024;
-    // Colour word: red in bits 0-7, alpha in bits 24-31.
-    uint32_t m_color = 0xFFFFFFFFu;
-    // Newest first.
-    CParticlePosition m_trail[kMaxTrail];
-    int32_t m_nTrailLength = 0;
 };

@@ -78,6 +78,15 @@ Seeds RuleTableSeeds()
               environments, TwoDAWriter("****").Columns({"SPEED"}).Row("100", {"9"}).Build(),
               TwoDAWriter().Columns({"A"}).Row("0", {"1"}).Build()}),
         join({kits, speech}),
+        // The sparkle colours after twenty-one empty tables: cells cut short,
+        // out of range, signed, misspelt and past the columns.
+        join({"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+              TwoDAWriter("RGB(7,8")
+                  .Columns({"A", "B", "C"})
+                  .Row("0", {"RGB(1,2,3)", "RGB(", "RGB(4294967296,-5,9)"})
+                  .Row("1", {"rgb(1,2,3)", "RGB(9,,9)", "RGB(99999999999999999999999,1,1)"})
+                  .Row("2", {"RGB(1,2,3,4)"})
+                  .Build()}),
         std::string(),
     };
 }

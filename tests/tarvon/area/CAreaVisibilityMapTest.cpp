@@ -4,10 +4,10 @@
 
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/CAreaVisibilityMap.h"
-#include "tarvon/projectiles/CAreaVisibilityRays.h"
 #include "tests/tarvon/area/SearchMapFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -135,11 +135,12 @@ TEST_F(CAreaVisibilityMapTest, WallsStopSightAndOnlyTheWallsOwnTallerCellsBeyond
         for (int column = 1; column <= 5; ++column)
             EXPECT_EQ(Explored(column, 2), c.seen[column - 1]) << c.row << " column " << column;
     }
-    // Open ground only: sight reaches the radius and no further.
+    // Open ground only: the rays of radius 10 run 19 search cells across,
+    // into visibility column 9 and no further.
     Area(Columns(std::string(64, '.'), 16));
     m_fog.AddViewer(CPoint(8, 90), 1, DEFAULT_VISIBLE_TERRAIN_TABLE, 10);
-    EXPECT_TRUE(Explored(10, 2));
-    EXPECT_FALSE(Explored(12, 2));
+    EXPECT_TRUE(Explored(9, 2));
+    EXPECT_FALSE(Explored(10, 2));
 }
 
 TEST_F(CAreaVisibilityMapTest, TallWallsRevealTheRowsAboveThem)
@@ -323,27 +324,33 @@ TEST_F(CAreaVisibilityMapTest, KeptSightMatchesFreshCastsThroughTerrainChanges)
     look(1, walk[3], 12, 1);
 }
 
-TEST(CAreaVisibilityRaysTest, TreesHoldSharedRaysOfEveryRadius)
+TEST_F(CAreaVisibilityMapTest, AViewerOnOpenGroundSeesEveryCellWithinItsRadius)
 {
-    const CAreaVisibilityRays& rays = CAreaVisibilityRays::Get();
-    EXPECT_EQ(rays.GetTree(0), nullptr);
-    EXPECT_EQ(rays.GetTree(24), nullptr);
-    EXPECT_LT(rays.GetRayCount(1), rays.GetRayCount(23));
+    // The rays of radius r run 2r search cells out. Nothing beyond them is
+    // seen; the party's radius 14 sees every cell with a search cell three
+    // or more inside. (The few rays of the trees leave single cells near
+    // the rim of other radii unseen.)
+    Area(Columns(std::string(120, '.'), 240));
+    const CPoint viewer(30 * 32 + 16, 45 * 32 + 16);
+    const CPoint from = SearchCellOfPoint(viewer);
     for (int32_t r = 1; r <= 23; ++r) {
-        const CAreaVisibilityRayNode* tree = rays.GetTree(r);
-        const int32_t nodes = rays.GetNodeCount(r);
-        ASSERT_NE(tree, nullptr);
-        // Every node is one step from its parent and no further than the
-        // radius; the rays end on the circle of 2r search cells.
-        int32_t farthest = 0;
-        for (int32_t i = 1; i < nodes; ++i) {
-            const CAreaVisibilityRayNode& node = tree[i];
-            const CAreaVisibilityRayNode& parent = tree[node.parent];
-            ASSERT_LE(std::abs(node.x - parent.x), 1);
-            ASSERT_LE(std::abs(node.y - parent.y), 1);
-            ASSERT_LE(node.distance, r);
-            farthest = std::max(farthest, node.x);
-        }
-        EXPECT_EQ(farthest, 2 * r);
+        SCOPED_TRACE(r);
+        m_fog.Init(120 * SEARCH_CELL_WIDTH, 240 * SEARCH_CELL_HEIGHT);
+        m_fog.AddViewer(viewer, 1, DEFAULT_VISIBLE_TERRAIN_TABLE, r);
+        const int32_t n = 2 * r;
+        for (int32_t cy = 45 - r - 2; cy <= 45 + r + 2; ++cy)
+            for (int32_t cx = 30 - r - 2; cx <= 30 + r + 2; ++cx) {
+                double nearest = 1e9;
+                for (int32_t py = cy * 32; py < cy * 32 + 32; py += 4)
+                    for (int32_t px = cx * 32; px < cx * 32 + 32; px += 4) {
+                        const CPoint s = SearchCellOfPoint(CPoint(px, py));
+                        nearest = std::min(nearest, std::hypot(double(s.x - from.x), double(s.y - from.y)));
+                    }
+                if (r == 14 && nearest <= n - 3) {
+                    EXPECT_TRUE(Explored(cx, cy)) << "radius " << r << " cell " << cx << "," << cy;
+                } else if (nearest > n) {
+                    EXPECT_FALSE(Explored(cx, cy)) << "radius " << r << " cell " << cx << "," << cy;
+                }
+            }
     }
 }

@@ -524,12 +524,12 @@ TEST_F(CAreaWeatherTest, DropsAndFlakesStartInTheViewAndFollowIt)
 
 namespace {
 
-// A particle drawn from screen point (x, y0) to (x, y1) on the ground
-// (heights 0); y values are multiples of 3 so the 4/3 scale is exact.
+// A particle at screen point (x, y1) on the ground (height 0) that came
+// from (x, y0) in its last step, so a line runs between them; y values are multiples of 3 so the 4/3 scale is exact.
 void Place(CParticle& p, int32_t x, int32_t y0, int32_t y1)
 {
-    p.m_posPrevious = {x << 10, y0 * 4096 / 3, 0};
     p.m_pos = {x << 10, y1 * 4096 / 3, 0};
+    p.m_vel = {0, y1 * 4096 / 3 - y0 * 4096 / 3, 0};
 }
 
 // The brightest pixel around (x, y): lines and dots may land a pixel off

@@ -5,6 +5,7 @@
 
 #include "tests/tarvon/creature/CreatureDrawFixture.h"
 
+#include "pellix/base/PellixRandom.h"
 #include "tarvon/projectiles/CParticle.h"
 #include "tarvon/projectiles/CSparkleCluster.h"
 
@@ -101,4 +102,124 @@ TEST_F(CGameSpriteSparkleTest, UnseenOrEndedClustersAreNotDrawn)
     Draw(m_guard);
     EXPECT_FALSE(SparkShows(m_beside));
     EXPECT_TRUE(m_guard->m_sparkleClusterIds.IsEmpty());
+}
+
+// Clusters placed in the area through their own AddToArea, with scripted
+// rolls: puffs, fountains, explosions, and the end when the last spark lands.
+class CSparkleClusterPlacingTest : public CreatureDrawTest {
+protected:
+    void TearDown() override
+    {
+        PellixScriptRand(nullptr, 0);
+        CreatureDrawTest::TearDown();
+    }
+    static std::vector<CParticle*> Sparks(const CSparkleCluster& cluster)
+    {
+        std::vector<CParticle*> sparks;
+        for (POSITION pos = cluster.m_sparks.GetHeadPosition(); pos;)
+            sparks.push_back(cluster.m_sparks.GetNext(pos));
+        return sparks;
+    }
+    bool Registered(int32_t id)
+    {
+        CGameObject* object = nullptr;
+        return m_game->m_objectRegistry.GetShared(uint32_t(id), &object) == CGameObjectRegistry::kSuccess;
+    }
+    // Lets every spark land on the next update; returns whether the cluster
+    // ended (and so was deleted).
+    bool LandAll(CSparkleCluster* cluster)
+    {
+        const int32_t id = cluster->m_id;
+        for (CParticle* spark : Sparks(*cluster)) {
+            spark->m_pos.z = 1;
+            spark->m_vel.z = 0;
+        }
+        cluster->AIUpdate();
+        return !Registered(id);
+    }
+};
+
+TEST_F(CSparkleClusterPlacingTest, APuffSetsThresholdsAndThrowsFourteenSparks)
+{
+    const int rolls[] = {4};
+    PellixScriptRand(rolls, 1);
+    auto* cluster = new CSparkleCluster(2, 0, 0);
+    cluster->AddToArea(m_area, CPoint(100, 90), 100, 0);
+    ASSERT_TRUE(Registered(cluster->m_id));
+    EXPECT_EQ(cluster->m_area, m_area);
+    const uint8_t thresholds[4] = {99, 85, 75, 55};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(cluster->m_thresholds[i], thresholds[i]);
+    EXPECT_EQ(cluster->m_bounds, CRect(95, 0, 104, 94));
+    const std::vector<CParticle*> sparks = Sparks(*cluster);
+    ASSERT_EQ(sparks.size(), 14u);
+    for (int i = 1; i <= 14; ++i) {
+        const CParticle& s = *sparks[size_t(i - 1)];
+        EXPECT_EQ(s.m_nGravity, 50 + 10 * (i - 1)) << i;
+        EXPECT_EQ(s.m_vel.x, (i & 1) ? 4 : -4) << i;
+        EXPECT_EQ(s.m_pos.x, (95 + 4) * 1024);
+        EXPECT_EQ(s.m_pos.y, ((85 + 4) * 4 / 3) * 1024);
+        EXPECT_EQ(s.m_pos.z, 100 * 1024);
+    }
+    // A puff's sparks turn on a roll with bit 2 set.
+    cluster->AIUpdate();
+    EXPECT_EQ(sparks[0]->m_vel.x, -4);
+    EXPECT_TRUE(LandAll(cluster));
+}
+
+TEST_F(CSparkleClusterPlacingTest, AFountainBurstsOnPlacingAndOnEachDueUpdate)
+{
+    const int rolls[] = {0};
+    PellixScriptRand(rolls, 1);
+    auto* cluster = new CSparkleCluster(1, CSparkleCluster::kFountain, 3);
+    cluster->AddToArea(m_area, CPoint(100, 90), 100, 0);
+    EXPECT_EQ(cluster->m_sparks.GetCount(), 14);
+    // Origins 0, 1, 2 of the table around (100, 90).
+    const CPoint origins[] = {{103, 85}, {105, 95}, {95, 93}};
+    for (int burst = 0; burst < 3; ++burst) {
+        cluster->AIUpdate();
+        EXPECT_EQ(cluster->m_sparks.GetCount(), 14 * (burst + 2));
+        const CParticle* last = cluster->m_sparks.GetTail();
+        EXPECT_EQ(last->m_pos.x, origins[burst].x * 1024) << burst;
+        EXPECT_EQ(last->m_pos.y, (origins[burst].y * 4 / 3) * 1024) << burst;
+        EXPECT_EQ(last->m_nGravity, 180);
+    }
+    cluster->AIUpdate();
+    EXPECT_EQ(cluster->m_sparks.GetCount(), 56) << "no burst left";
+    cluster->m_nBursts = 10;
+    // Landing every spark ends it even with bursts due.
+    EXPECT_TRUE(LandAll(cluster));
+}
+
+TEST_F(CSparkleClusterPlacingTest, AnExplosionThrowsThreeFansTowardItsTargetAndNeverTurns)
+{
+    const int rolls[] = {4};
+    PellixScriptRand(rolls, 1);
+    const struct {
+        CPoint target;
+        int32_t fans[3][2];
+    } cases[] = {
+        {{300, 100}, {{700, -700}, {1000, 0}, {700, 700}}},
+        {{100, 20}, {{-700, -700}, {0, -1000}, {700, -700}}},
+        {{20, 100}, {{-700, 700}, {-1000, 0}, {-700, -700}}},
+        {{20, 180}, {{0, 1000}, {-700, 700}, {-1000, 0}}},
+    };
+    for (const auto& c : cases) {
+        auto* cluster = new CSparkleCluster(1, CSparkleCluster::kExplosion, 0);
+        cluster->m_target = c.target;
+        cluster->AddToArea(m_area, CPoint(100, 100), 30, 0);
+        const std::vector<CParticle*> sparks = Sparks(*cluster);
+        ASSERT_EQ(sparks.size(), 42u);
+        for (int fan = 0; fan < 3; ++fan) {
+            const CParticle& s = *sparks[size_t(fan * 14)];
+            EXPECT_EQ(s.m_vel.x, c.fans[fan][0]) << c.target.x << "," << c.target.y << " fan " << fan;
+            EXPECT_EQ(s.m_vel.y, c.fans[fan][1]) << c.target.x << "," << c.target.y << " fan " << fan;
+            EXPECT_EQ(s.m_vel.z, 1000);
+            EXPECT_EQ(sparks[size_t(fan * 14 + 13)]->m_nGravity, 180);
+        }
+        const int32_t vx = sparks[0]->m_vel.x;
+        cluster->AIUpdate();
+        EXPECT_EQ(sparks[0]->m_vel.x, vx);
+        EXPECT_TRUE(LandAll(cluster));
+    }
 }

@@ -508,13 +508,14 @@ TEST_F(CGameSpriteUpdateTest, BloodSpraysRunOutAndAreDeleted)
     sprite.PlayBlood(4, 7);
     sprite.PlayBlood(4, 7);
     ASSERT_EQ(sprite.m_lstBlood.GetCount(), 2);
-    const int16_t lifetime = sprite.m_lstBlood.GetHead()->m_nLifetime;
-    EXPECT_GT(lifetime, 0);
-    for (int t = 1; t < lifetime; ++t)
+    // Stepped every update until every drop and splash has landed.
+    int updates = 0;
+    while (!sprite.m_lstBlood.IsEmpty() && updates < 1000) {
         sprite.AIUpdate();
-    EXPECT_EQ(sprite.m_lstBlood.GetCount(), 2);
-    sprite.AIUpdate();
+        ++updates;
+    }
     EXPECT_TRUE(sprite.m_lstBlood.IsEmpty());
+    EXPECT_GT(updates, 2);
     // A spray still flying goes with its creature (the sanitizers watch).
     sprite.PlayBlood(4, 7);
 }
