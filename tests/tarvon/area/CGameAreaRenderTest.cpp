@@ -306,6 +306,9 @@ TEST_F(CGameAreaRenderTest, TheAreaMapShowsThePassableGroundAndTheWorldView)
     DrawFlush();
     EXPECT_TRUE(Shows(At(40, 0), 0x000000));
     EXPECT_TRUE(Shows(At(100, 100), 0x000000));
+    // Loading for the area made it the area's sight map: the area's own
+    // map takes that place again before this one goes.
+    m_area->m_visibility.m_pSearchMap = &m_area->m_searchMap;
 }
 
 // The black bands: with "Show Black Space" off and the action bar shown

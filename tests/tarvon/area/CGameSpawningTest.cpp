@@ -501,7 +501,8 @@ TEST_F(CGameSpawningTest, TheBudgetWaivesOnlyTheFirstCreatureOfTheFirstName)
         // creature's own draws come in between).
         {"one name per spawn", {"WOLF", "BEAR"}, 0, 10000, 2, {0, 0x7FFF}, {"WOLF", "WOLF"}},
         {"a name per creature", {"WOLF", "BEAR"}, 0x40, 10000, 2,
-         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF}, {"BEAR", "WOLF"}},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF},
+         {"BEAR", "WOLF"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
