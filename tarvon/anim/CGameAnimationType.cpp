@@ -56,6 +56,15 @@ void CGameAnimationType::SetDirectionOffsets(const int16_t (&offsets)[16])
     std::copy(std::begin(offsets), std::end(offsets), m_directionOffsets);
 }
 
+bool CGameAnimationType::ReadKindINI(uint16_t id)
+{
+    m_animationID = id;
+    SetStandardDirectionOffsets();
+    char name[5];
+    GetININame(id, name);
+    return ReadINI(name);
+}
+
 void CGameAnimationType::SetStandardDirectionOffsets()
 {
     static constexpr int16_t kTenAway[16] = {0, 10, -10, 10, -10, 0, -10, -10, 0, -10, 10, -10, 10, 0, 10, 10};

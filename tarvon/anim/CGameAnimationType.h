@@ -276,6 +276,10 @@ protected:
     // Every kind but the effect kind: a point ten pixels away in the
     // direction faced.
     void SetStandardDirectionOffsets();
+    // The first steps every kind but the effect kind builds with: its id,
+    // the standard offsets and its INI, read through the kind's own reader
+    // (call it from the kind's constructor). False when the INI was not read.
+    bool ReadKindINI(uint16_t id);
     // Kinds that move take their speed from the speed table, the INI's or
     // `fallback` when the table has none.
     void SetMoveScaleFromTable(uint8_t fallback);

@@ -3,11 +3,7 @@
 CGameAnimationTypeMonsterLarge16::CGameAnimationTypeMonsterLarge16(uint16_t id, const uint8_t* colors, int32_t facing)
 {
     (void)colors;
-    m_animationID = id;
-    SetStandardDirectionOffsets();
-    char name[5];
-    GetININame(id, name);
-    ReadINI(name);
+    ReadKindINI(id);
     SetMoveScaleFromTable(m_moveScale);
     CalculateEllipse();
     SetDirection(facing);

@@ -11,11 +11,7 @@ CGameAnimationTypeStandIn::CGameAnimationTypeStandIn(uint16_t id, const uint8_t*
                                                      const char* section)
     : m_section(section)
 {
-    m_animationID = id;
-    SetStandardDirectionOffsets();
-    char name[5];
-    GetININame(id, name);
-    ReadINI(name);
+    ReadKindINI(id);
     SetMoveScaleFromTable(m_moveScale ? m_moveScale : kDefaultMoveScale);
     CalculateEllipse();
     if (colors != nullptr)

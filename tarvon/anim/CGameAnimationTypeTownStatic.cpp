@@ -29,11 +29,7 @@ int32_t RandomBelow(int32_t n)
 CGameAnimationTypeTownStatic::CGameAnimationTypeTownStatic(uint16_t id, const uint8_t* colors, int32_t facing)
 {
     (void)colors;
-    m_animationID = id;
-    SetStandardDirectionOffsets();
-    char name[5];
-    GetININame(id, name);
-    if (!ReadINI(name))
+    if (!ReadKindINI(id))
         SetDefaults(id);
     // The speed is the INI's: such bodies stand on the spot.
     m_moveScaleCurrent = m_moveScale;
