@@ -15,7 +15,10 @@
 #include "tarvon/messages/CMessageTextDisplay.h"
 #include "tarvon/rules/CRuleTables.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -189,10 +192,16 @@ void CGameEffect::DisplayString(CGameSprite* target)
         return;
     char row[16];
     std::snprintf(row, sizeof row, "%d", int(m_effectId));
+    // The cell is table data: read as a decimal number within 32 bits, and
+    // anything else shows nothing.
     const CString& cell = game->m_ruleTables.m_tabEFFTEXT.GetAt("STRREF", row);
-    int strref = -1;
-    if (std::sscanf(cell.GetString(), "%d", &strref) != 1 || strref == -1)
+    const char* text = cell.GetString();
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (end == text || errno != 0 || value < INT32_MIN || value > INT32_MAX || value == -1)
         return;
+    const int32_t strref = int32_t(value);
     const uint32_t nameColor = CreatureColors::GetColor(target->m_baseStats.m_colors[2]);
     GamePostMessage(new CMessageDisplayTextRef(target->m_id, target->m_id, target->GetNameStrRef(), uint32_t(strref),
                                                int32_t(nameColor), kFeedbackColor, -1, kTextRefFlags));

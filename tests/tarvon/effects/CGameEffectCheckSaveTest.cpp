@@ -386,8 +386,9 @@ TEST_F(CGameEffectDisplayStringTest, TheOpcodesLineFromTheTableOverACreatureInAn
     EXPECT_EQ(lines[0]->m_color, 0xBED7D7u);
 
     // -1 in the row, a row missing with the default -1, a cell that is no
-    // number, or the short lines switched off: nothing.
-    for (int32_t opcode : {21, 23, 22}) {
+    // number or a number beyond 32 bits, or the short lines switched off:
+    // nothing.
+    for (int32_t opcode : {21, 23, 22, 24}) {
         DropPosted();
         CGameEffect effect(opcode, 0, 0);
         effect.DisplayString(m_target);

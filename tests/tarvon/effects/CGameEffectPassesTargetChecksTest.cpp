@@ -381,10 +381,10 @@ TEST_F(CGameEffectSendHitTriggersTest, AHostileEffectTellsTheScriptsTheMusicAndT
     CGameArea& area = Area({"........", "........", "........"});
     Place(*m_target, area, CPoint(20, 20));
     Place(*m_caster, area, CPoint(60, 20));
-    // The caster is one of the game's global creatures, the target a
-    // monster in a dialog action.
+    // The caster is a party member, the target a monster in a dialog
+    // action.
     m_caster->m_aiObjectType.m_ea = 2;
-    Game().m_lstGlobalCreatures.AddTail(reinterpret_cast<void*>(intptr_t(m_caster->m_id)));
+    Game().m_characterPortraits[0] = m_caster->m_id;
     m_target->m_curAction.m_actionId = 8;
     DropPosted();
 
@@ -392,6 +392,8 @@ TEST_F(CGameEffectSendHitTriggersTest, AHostileEffectTellsTheScriptsTheMusicAndT
     effect->m_sourceFlags = 0x400;
     EXPECT_TRUE(Offer(*effect));
     EXPECT_EQ(area.m_songType, 3);
+    // A battle request: the battle music holds for its 150 frames.
+    EXPECT_EQ(area.m_combatCounter, 150);
     const auto triggers = Posted<CMessageSetTrigger>();
     ASSERT_EQ(triggers.size(), 2u);
     EXPECT_EQ(triggers[0]->m_trigger.m_triggerId, 32);
@@ -408,6 +410,20 @@ TEST_F(CGameEffectSendHitTriggersTest, AHostileEffectTellsTheScriptsTheMusicAndT
     EXPECT_EQ(dialogEnds[0]->m_callerId, m_target->m_id);
     EXPECT_EQ(dialogEnds[0]->m_targetId, m_caster->m_id);
     EXPECT_EQ(effect->m_setUp, 1);
+
+    // A global creature counts as the party's; the dialog flag as a
+    // dialog action.
+    DropPosted();
+    Game().m_characterPortraits[0] = -1;
+    Game().m_lstGlobalCreatures.AddTail(reinterpret_cast<void*>(intptr_t(m_caster->m_id)));
+    m_target->m_curAction.m_actionId = 0;
+    m_target->m_nInDialog = 1;
+    area.m_songType = 0;
+    auto global = Spell();
+    global->m_sourceFlags = 0x400;
+    EXPECT_TRUE(Offer(*global));
+    EXPECT_EQ(area.m_songType, 3);
+    EXPECT_EQ(Posted<CMessageCheckForForcedDialogEnd>().size(), 1u);
 
     // No battle music between two creatures that are no one's, no dialog
     // end from an evil caster; the triggers all the same.

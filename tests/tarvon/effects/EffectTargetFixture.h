@@ -48,6 +48,7 @@ protected:
         effText.Row("20", {"555"});
         effText.Row("21", {"-1"});
         effText.Row("22", {"none"});
+        effText.Row("24", {"99999999999"});
         Table("EFFTEXT", effText);
     }
 
