@@ -65,6 +65,8 @@ TEST_F(CGameEffectCheckSaveTest, SavingThrowsByCategoryTiesAndBonuses)
         {"death alone", 0x5, {11, 14, 14, 14, 14}, {11, 1, 1, 1, 1}, 0, none, 0, 0, 0xF00517},
         {"death alone fails", 0x5, {11, 14, 14, 14, 14}, {10, 1, 1, 1, 20}, 0, none, 0, 1, 0},
         {"a tie saves", 0x10, {14, 14, 12, 14, 14}, {1, 1, 12, 1, 1}, 0, none, 0, 0, 0xF00518},
+        // A later category equal to the number so far is passed over.
+        {"equal passed over", 0x5, {11, 14, 14, 14, 11}, {11, 1, 1, 1, 1}, 0, none, 0, 0, 0xF00517},
         {"wands", 0x8, {14, 9, 14, 14, 14}, {1, 9, 1, 1, 1}, 0, none, 0, 0, 0xF0051B},
         {"breath", 0x2, {14, 14, 14, 9, 14}, {1, 1, 1, 9, 1}, 0, none, 0, 0, 0xF00516},
         // Saved only through the bonus: no line.
