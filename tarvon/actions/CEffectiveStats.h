@@ -5,6 +5,7 @@
 
 #include "pellix/base/CResRef.h"
 #include "tarvon/actions/CContingencyList.h"
+#include "tarvon/actions/CEffectProtections.h"
 #include "tarvon/actions/CImmunitiesAIType.h"
 
 #include <cstdint>
@@ -158,4 +159,41 @@ public:
     int32_t m_disableButton[kDisableButtonCount] = {};
     // Spells waiting for a condition of the creature.
     CContingencyList m_contingencyList;
+
+    // What an offered effect meets (CGameEffectTargetChecks.cpp): the
+    // saving throws against death, wands, polymorph and spell (statistics
+    // 9, 10, 11 and 13; breath, 12, is m_saveVsBreath), magic resistance
+    // (18), stone skins (88) and golem stone skins (199), the saving-throw
+    // bonus per spell school 0 to 11 and against kinds of creatures.
+    int16_t m_saveDeath = 0;
+    int16_t m_saveWands = 0;
+    int16_t m_savePolymorph = 0;
+    int16_t m_saveSpell = 0;
+    int16_t m_resistMagic = 0;
+    int32_t m_stoneSkins = 0;
+    int32_t m_stoneSkinsGolem = 0;
+    int16_t m_saveBonusSchool[12] = {};
+    CSelectiveBonusList m_saveBonusVsTarget;
+    // The highest level among the component classes of the class id.
+    uint8_t GetHighestLevel(uint8_t classId) const;
+    // The bounces, immunities and spell traps, per spell level 0 to 9
+    // where so kept.
+    CImmunitiesProjectile m_projectileBounces;
+    CImmunitiesEffect m_effectBounces;
+    int32_t m_spellLevelBounces[10] = {};
+    CSpellLevelDecrement m_spellLevelTable1[10] = {}; // bounces that wear off
+    CSpellLevelDecrement m_spellLevelTable2[10] = {}; // immunities that wear off
+    CSpellLevelDecrement m_spellLevelTable3[10] = {}; // spell traps
+    CImmunitiesSchoolAndSecondary m_schoolBounces;
+    CImmunitiesSchoolAndSecondary m_secondaryTypeBounces;
+    CImmunitiesSchoolAndSecondary m_schoolImmunities;
+    CImmunitiesSchoolAndSecondary m_secondaryTypeImmunities;
+    CImmunitiesSpellList m_spellImmunities;
+    CImmunitiesSpellList m_spellBounces;
+    CImmunitiesSchoolAndSecondaryDecrementing m_schoolImmunityDecrements;
+    CImmunitiesSchoolAndSecondaryDecrementing m_secondaryTypeImmunityDecrements;
+    CImmunitiesSchoolAndSecondaryDecrementing m_schoolBounceDecrements;
+    CImmunitiesSchoolAndSecondaryDecrementing m_secondaryTypeBounceDecrements;
+    int32_t m_spellLevelImmunities[10] = {};
+    CImmunitiesEffect m_effectImmunities;
 };

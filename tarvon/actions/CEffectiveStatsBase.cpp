@@ -34,6 +34,11 @@ void CEffectiveStats::SetFromBaseStats(const CCreatureFileBaseStats& base)
     m_charisma = base.m_cha;
     m_armorClass = base.m_armorClass;
     m_saveVsBreath = base.m_saveBreath;
+    m_saveDeath = base.m_saveDeath;
+    m_saveWands = base.m_saveWand;
+    m_savePolymorph = base.m_savePoly;
+    m_saveSpell = base.m_saveSpell;
+    m_resistMagic = base.m_resistances[4]; // file 0x5D
     m_thac0 = base.m_thac0;
     m_kit = uint32_t(base.m_kitHigh) << 16 | base.m_kitLow;
     m_numberOfAttacks = base.m_numberOfAttacks;
