@@ -505,10 +505,15 @@ public:
     // its last character shows the leader's replacement portrait.
     void ReplacePortrait();
     // Nightmare mode: the creature qualifies by its EA and experience
-    // value; the adjustment is applied or taken back once, by its marker.
+    // value; the boost is applied or taken back once, by its marker.
     bool QualifiesForNightmare() const;
-    void ApplyNightmareAdjustment();
-    void RemoveNightmareAdjustment();
+    void ApplyNightmareBoost();
+    void RemoveNightmareBoost();
+    // A script's change of one base statistic by its number (1..69): mode
+    // 1 adds, any other stores; the value is cut to the field's width.
+    // -1 after the change (the statistics are refreshed at once), -2 for a
+    // number without a field.
+    int32_t ChangeBaseStat(int32_t stat, int32_t value, int32_t mode);
 
     // Fills the equipment from the file's slot table and item records:
     // slot translation, "FIST" in slot 10, items of "T2" tables in the
