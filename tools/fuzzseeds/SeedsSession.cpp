@@ -1,4 +1,4 @@
-#include "tools/datakit/ActionMessageWriter.h"
+#include "tools/datakit/MessageFrameWriter.h"
 #include "tools/datakit/MapNoteWriter.h"
 #include "tools/datakit/SessionSettingsWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"

@@ -10,7 +10,7 @@
 #include "tarvon/script/CAICondition.h"
 #include "tarvon/script/CAITrigger.h"
 #include "tests/support/TarvonAppSupport.h"
-#include "tools/datakit/ActionMessageWriter.h"
+#include "tools/datakit/MessageFrameWriter.h"
 
 #include <gtest/gtest.h>
 
