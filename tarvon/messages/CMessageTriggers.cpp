@@ -296,25 +296,34 @@ void CMessageSetTarget::Marshal(uint8_t** out, uint32_t* outSize)
 int32_t CMessageSetTarget::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
-    uint8_t hasRequest = 0;
-    if (!ReadObjectReference(reader, CObjectReferenceMode::kRequired, m_targetId) || !reader.U8(m_bPathFlag) ||
-        !reader.U8(hasRequest))
-        return 0;
     delete m_pRequest;
     m_pRequest = nullptr;
+    return ReadObjectReference(reader, CObjectReferenceMode::kRequired, m_targetId) &&
+                   ReadWalkingTarget(reader, m_bPathFlag, m_point, m_pRequest)
+               ? 1
+               : 0;
+}
+
+bool ReadWalkingTarget(CMessageFrameReader& reader, uint8_t& pathFlag, CPoint& point, CSearchRequest*& request)
+{
+    request = nullptr;
+    uint8_t hasRequest = 0;
+    if (!reader.U8(pathFlag) || !reader.U8(hasRequest))
+        return false;
     if (hasRequest == 0)
-        return reader.I32(m_point.x) && reader.I32(m_point.y) ? 1 : 0;
+        return reader.I32(point.x) && reader.I32(point.y);
 
     uint8_t kind = 0;
     uint8_t counts[3] = {};
     int32_t ground = 0;
     uint8_t requestByte = 0;
     uint8_t areaLength = 0;
+    const uint32_t countsOffset = reader.GetOffset() + 1;
     if (!reader.U8(kind) || !reader.Bytes(counts, 3) || !reader.I32(ground) || !reader.U8(requestByte))
-        return 0;
+        return false;
     const uint32_t areaOffset = reader.GetOffset();
     if (!reader.U8(areaLength))
-        return 0;
+        return false;
     if (areaLength > kMaxAreaName)
         return reader.Refuse(CFrameRefusal::kOutOfRange, areaOffset, areaLength, "the area name's length");
     char area[kMaxAreaName + 1] = {};
@@ -329,12 +338,12 @@ int32_t CMessageSetTarget::Unmarshal(const uint8_t* frame, uint32_t size)
     if (!reader.Bytes(area, areaLength) || !reader.Bytes(terrain, sizeof terrain) || !reader.I32(personalSpace) ||
         !reader.I32(mode) || !reader.U8(delay) || !reader.I32(requestInt) || !ReadLocalIdOrNone(reader, searcher) ||
         !reader.I32(pairX) || !reader.I32(pairY))
-        return 0;
+        return false;
     // The lists and the five values must all be in the frame before any of
     // them is read.
     const uint32_t listBytes = 8u * (uint32_t(counts[0]) + counts[1] + counts[2]) + 20;
     if (reader.GetRemaining() < listBytes)
-        return reader.Refuse(CFrameRefusal::kPastEnd, PAYLOAD_OFFSET + 11, listBytes,
+        return reader.Refuse(CFrameRefusal::kPastEnd, countsOffset, listBytes,
                              "the object and goal lists with the values, bytes:");
     int32_t lists[2][CSearchRequest::MAX_LIST];
     int32_t kept[2] = {};
@@ -363,7 +372,7 @@ int32_t CMessageSetTarget::Unmarshal(const uint8_t* frame, uint32_t size)
     if (loaded == nullptr)
         return reader.Refuse(CFrameRefusal::kUnknownArea, areaOffset + 1);
 
-    auto* request = new CSearchRequest;
+    request = new CSearchRequest;
     request->m_nViewerClass = kind;
     request->m_bClearOwnFootprint = ground;
     request->m_bAlternateMode = requestByte;
@@ -383,8 +392,7 @@ int32_t CMessageSetTarget::Unmarshal(const uint8_t* frame, uint32_t size)
     request->m_nAlternateFirstNodeLimit = values[2];
     request->m_nAlternateSecondNodeLimit = values[3];
     request->m_bUseCounter = values[4];
-    m_pRequest = request;
-    return 1;
+    return true;
 }
 
 void CMessageSetTarget::Run()

@@ -158,3 +158,9 @@ public:
 
     int32_t m_value = 0;
 };
+
+// The walking target after the target reference: the path flag, the
+// request flag, then the point or the request, which is new and the
+// caller's when one is read. False, with nothing to delete, for a cut or
+// damaged record, or a request over an area not loaded here.
+bool ReadWalkingTarget(CMessageFrameReader& reader, uint8_t& pathFlag, CPoint& point, CSearchRequest*& request);

@@ -125,6 +125,23 @@ std::string LastObjectPayloadRest(const ObjectSpecifierRecord& object, int16_t t
     return out.Str();
 }
 
+std::string PacketFrame(char major, char minor, const std::string& payload)
+{
+    ByteWriter out;
+    out.U8(0xFF);
+    out.U8(uint8_t(major));
+    out.U8(uint8_t(minor));
+    out.Bytes(payload);
+    return out.Str();
+}
+
+std::string Int32Bytes(int32_t value)
+{
+    ByteWriter out;
+    out.I32(value);
+    return out.Str();
+}
+
 std::string TargetPointPayloadRest(uint8_t pathFlag, int32_t x, int32_t y)
 {
     ByteWriter out;

@@ -77,6 +77,11 @@ std::string PathPayloadRest(const std::string& area, int32_t startCell, const st
 // id placed after its seven identifier bytes.
 std::string LastObjectPayloadRest(const ObjectSpecifierRecord& object, int16_t triggerId);
 
+// A two-letter packet: [0xFF, major, minor] + the payload.
+std::string PacketFrame(char major, char minor, const std::string& payload = std::string());
+// Little-endian integers for the payloads of tests and seeds.
+std::string Int32Bytes(int32_t value);
+
 // A walking target's path-search request as it travels, in wire order.
 struct SearchRequestFields {
     uint8_t kind = 2;
