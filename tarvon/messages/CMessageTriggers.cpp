@@ -344,7 +344,7 @@ bool ReadWalkingTarget(CMessageFrameReader& reader, uint8_t& pathFlag, CPoint& p
     const uint32_t listBytes = 8u * (uint32_t(counts[0]) + counts[1] + counts[2]) + 20;
     if (reader.GetRemaining() < listBytes)
         return reader.Refuse(CFrameRefusal::kPastEnd, countsOffset, listBytes,
-                             "the object and goal lists with the values, bytes:");
+                             "the counted lists and values, in bytes,");
     int32_t lists[2][CSearchRequest::MAX_LIST];
     int32_t kept[2] = {};
     for (int list = 0; list < 2; ++list)
