@@ -176,9 +176,9 @@ Seeds SessionFrameSeeds()
         listedHead + datakit::MessageFrame(57, member, std::string("\xFF\xFF\xFF\x7F", 4)),
     };
     seeds.insert(seeds.end(), crafted.begin(), crafted.end());
-    // Session requests to the host as a client writes them: a permission,
-    // a character's controller and ready flag, a kick by name, the dialog
-    // token asked for and given back.
+    // Requests to the host as a client writes them: a permission, a
+    // character's controller and ready flag, a kick by name, the dialog
+    // token asked for and given back, travel and an item swap.
     using datakit::Int32Bytes;
     using datakit::PacketFrame;
     const Seeds requests = {
@@ -188,6 +188,14 @@ Seeds SessionFrameSeeds()
         listedHostHead + PacketFrame('K', 'R', std::string("\x03", 1) + "two"),
         listedHostHead + PacketFrame('D', 'R', std::string("\x01", 1)),
         listedHostHead + PacketFrame('D', 'C', std::string("\x00", 1)),
+        // A party transition through an exit, a region travel and an item
+        // swap without an item, as their handlers read them.
+        listedHostHead + PacketFrame('X', 'P', Int32Bytes(400) + Int32Bytes(300) + std::string("\x04\x00\x06", 3) +
+                                                   "EXIT01" + std::string("\x06", 1) + "AR0200"),
+        listedHostHead + PacketFrame('x', 'R', Int32Bytes(2) + Int32Bytes(0x20) + Int32Bytes(1) + Int32Bytes(0x40) +
+                                                   std::string("\x06", 1) + "AR0200"),
+        listedHostHead + PacketFrame('I', 'R', std::string("\x01", 1) + Int32Bytes(2) + Int32Bytes(0x20) +
+                                                   std::string("\x12\x00\x01\x00\x00\x00\x00", 7)),
     };
     seeds.insert(seeds.end(), requests.begin(), requests.end());
     return seeds;
