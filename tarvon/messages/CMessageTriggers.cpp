@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr uint32_t kMaxAreaName = 8;
+constexpr uint32_t kMaxTargetAreaName = 8;
 
-CGameObject* LookUp(int32_t id)
+CGameObject* TriggerTarget(int32_t id)
 {
     CVasGame* game = GameGetGame();
     CGameObject* object = nullptr;
@@ -27,17 +27,17 @@ CGameObject* LookUp(int32_t id)
     return object;
 }
 
-CGameAIBase* LookUpScripted(int32_t id)
+CGameAIBase* TriggerTargetScripted(int32_t id)
 {
-    CGameObject* object = LookUp(id);
+    CGameObject* object = TriggerTarget(id);
     return object != nullptr && (object->GetObjectType() & OBJECT_SCRIPTED) != 0
                ? static_cast<CGameAIBase*>(object)
                : nullptr;
 }
 
-CGameSprite* LookUpCreature(int32_t id)
+CGameSprite* TriggerTargetCreature(int32_t id)
 {
-    CGameObject* object = LookUp(id);
+    CGameObject* object = TriggerTarget(id);
     return object != nullptr && object->GetObjectType() == CGameObject::kTypeCreature
                ? static_cast<CGameSprite*>(object)
                : nullptr;
@@ -45,7 +45,7 @@ CGameSprite* LookUpCreature(int32_t id)
 
 // The target reference and one byte: the whole payload of the AI speed
 // and AI switch messages.
-void MarshalByte(int32_t targetId, uint8_t value, uint8_t** out, uint32_t* outSize)
+void MarshalTriggerByte(int32_t targetId, uint8_t value, uint8_t** out, uint32_t* outSize)
 {
     CMessagePayloadWriter writer;
     if (WriteObjectReference(writer, targetId, false))
@@ -53,7 +53,7 @@ void MarshalByte(int32_t targetId, uint8_t value, uint8_t** out, uint32_t* outSi
     writer.Take(out, outSize);
 }
 
-bool UnmarshalByte(const uint8_t* frame, uint32_t size, int32_t& targetId, uint8_t& value)
+bool UnmarshalTriggerByte(const uint8_t* frame, uint32_t size, int32_t& targetId, uint8_t& value)
 {
     CMessageFrameReader reader(frame, size);
     return ReadObjectReference(reader, CObjectReferenceMode::kRequired, targetId) && reader.U8(value);
@@ -61,7 +61,7 @@ bool UnmarshalByte(const uint8_t* frame, uint32_t size, int32_t& targetId, uint8
 
 // A list entry or the searcher: the local id of a reference, -1 when this
 // machine does not know the object (the empty pair included).
-bool ReadLocalIdOrNone(CMessageFrameReader& reader, int32_t& id)
+bool ReadTriggerLocalId(CMessageFrameReader& reader, int32_t& id)
 {
     return ReadObjectReference(reader, CObjectReferenceMode::kOptional, id);
 }
@@ -83,35 +83,35 @@ int32_t CMessageClearTriggers::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageClearTriggers::Run()
 {
-    if (CGameAIBase* object = LookUpScripted(m_targetId))
+    if (CGameAIBase* object = TriggerTargetScripted(m_targetId))
         object->ClearTriggers();
 }
 
 void CMessageSetAISpeed::Marshal(uint8_t** out, uint32_t* outSize)
 {
-    MarshalByte(m_targetId, m_updateMask, out, outSize);
+    MarshalTriggerByte(m_targetId, m_updateMask, out, outSize);
 }
 
 int32_t CMessageSetAISpeed::Unmarshal(const uint8_t* frame, uint32_t size)
 {
-    return UnmarshalByte(frame, size, m_targetId, m_updateMask) ? 1 : 0;
+    return UnmarshalTriggerByte(frame, size, m_targetId, m_updateMask) ? 1 : 0;
 }
 
 void CMessageSetAISpeed::Run()
 {
-    if (CGameSprite* creature = LookUpCreature(m_targetId))
+    if (CGameSprite* creature = TriggerTargetCreature(m_targetId))
         creature->m_updateMask = m_updateMask;
 }
 
 void CMessageDisableAI::Marshal(uint8_t** out, uint32_t* outSize)
 {
-    MarshalByte(m_targetId, uint8_t(m_value), out, outSize);
+    MarshalTriggerByte(m_targetId, uint8_t(m_value), out, outSize);
 }
 
 int32_t CMessageDisableAI::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     uint8_t value = 0;
-    if (!UnmarshalByte(frame, size, m_targetId, value))
+    if (!UnmarshalTriggerByte(frame, size, m_targetId, value))
         return 0;
     m_value = value;
     return 1;
@@ -119,7 +119,7 @@ int32_t CMessageDisableAI::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageDisableAI::Run()
 {
-    if (CGameAIBase* object = LookUpScripted(m_targetId))
+    if (CGameAIBase* object = TriggerTargetScripted(m_targetId))
         object->m_bAIDisabled = m_value;
 }
 
@@ -175,7 +175,7 @@ int32_t CMessageSetLastAttacker::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageSetLastAttacker::Run()
 {
-    if (CGameSprite* creature = LookUpCreature(m_targetId))
+    if (CGameSprite* creature = TriggerTargetCreature(m_targetId))
         creature->LastObject(0) = m_attacker;
 }
 
@@ -208,7 +208,7 @@ int32_t CMessageSetLastObject::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageSetLastObject::Run()
 {
-    CGameObject* object = LookUp(m_targetId);
+    CGameObject* object = TriggerTarget(m_targetId);
     if (object == nullptr || (object->GetObjectType() & OBJECT_SCRIPTED) == 0)
         return;
     if (object->GetObjectType() == CGameObject::kTypeCreature) {
@@ -259,11 +259,11 @@ void CMessageSetTarget::Marshal(uint8_t** out, uint32_t* outSize)
     writer.U8(r.m_bAlternateMode);
     // The area the target stands in; the receiver finds its own search map
     // by this name.
-    char area[kMaxAreaName] = {};
+    char area[kMaxTargetAreaName] = {};
     uint32_t areaLength = 0;
     if (target->m_area != nullptr) {
         const char* name = target->m_area->m_resourceName.GetResRef();
-        while (areaLength < kMaxAreaName && name[areaLength] != 0)
+        while (areaLength < kMaxTargetAreaName && name[areaLength] != 0)
             ++areaLength;
         memcpy(area, name, areaLength);
     }
@@ -324,9 +324,9 @@ bool ReadWalkingTarget(CMessageFrameReader& reader, uint8_t& pathFlag, CPoint& p
     const uint32_t areaOffset = reader.GetOffset();
     if (!reader.U8(areaLength))
         return false;
-    if (areaLength > kMaxAreaName)
+    if (areaLength > kMaxTargetAreaName)
         return reader.Refuse(CFrameRefusal::kOutOfRange, areaOffset, areaLength, "the area name's length");
-    char area[kMaxAreaName + 1] = {};
+    char area[kMaxTargetAreaName + 1] = {};
     uint8_t terrain[16];
     int32_t personalSpace = 0;
     int32_t mode = 0;
@@ -336,7 +336,7 @@ bool ReadWalkingTarget(CMessageFrameReader& reader, uint8_t& pathFlag, CPoint& p
     int32_t pairX = 0;
     int32_t pairY = 0;
     if (!reader.Bytes(area, areaLength) || !reader.Bytes(terrain, sizeof terrain) || !reader.I32(personalSpace) ||
-        !reader.I32(mode) || !reader.U8(delay) || !reader.I32(requestInt) || !ReadLocalIdOrNone(reader, searcher) ||
+        !reader.I32(mode) || !reader.U8(delay) || !reader.I32(requestInt) || !ReadTriggerLocalId(reader, searcher) ||
         !reader.I32(pairX) || !reader.I32(pairY))
         return false;
     // The lists and the five values must all be in the frame before any of
@@ -350,7 +350,7 @@ bool ReadWalkingTarget(CMessageFrameReader& reader, uint8_t& pathFlag, CPoint& p
     for (int list = 0; list < 2; ++list)
         for (uint8_t i = 0; i < counts[list]; ++i) {
             int32_t id = -1;
-            ReadLocalIdOrNone(reader, id);
+            ReadTriggerLocalId(reader, id);
             // An object this machine does not have is left out; the rest
             // keep their order.
             if (id != -1)
@@ -397,7 +397,7 @@ bool ReadWalkingTarget(CMessageFrameReader& reader, uint8_t& pathFlag, CPoint& p
 
 void CMessageSetTarget::Run()
 {
-    CGameSprite* creature = LookUpCreature(m_targetId);
+    CGameSprite* creature = TriggerTargetCreature(m_targetId);
     if (creature == nullptr)
         return;
     if (m_pRequest != nullptr) {
