@@ -6,6 +6,7 @@
 #include "pellix/base/CResRef.h"
 #include "tarvon/actions/CContingencyList.h"
 #include "tarvon/actions/CImmunitiesAIType.h"
+#include "tarvon/actions/CImmunitiesProjectile.h"
 
 #include <cstdint>
 #include <vector>
@@ -158,4 +159,6 @@ public:
     int32_t m_disableButton[kDisableButtonCount] = {};
     // Spells waiting for a condition of the creature.
     CContingencyList m_contingencyList;
+    // Projectile types that hand the creature nothing.
+    CImmunitiesProjectile m_cImmunitiesProjectile;
 };
