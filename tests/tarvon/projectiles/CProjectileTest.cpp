@@ -225,7 +225,10 @@ TEST_F(CProjectileArrivalTest, WithAParentThatLeftNothingHappensAtAll)
     CGameSprite* caster = Place(Creature());
     CGameSprite* target = Place(Creature());
     CProjectile* projectile = Flying(caster->m_id, target->m_id);
-    projectile->m_parentId = 0x7FFF;  // never registered
+    // A parent that has left the game.
+    auto* parent = Place(new CProjectile);
+    projectile->m_parentId = parent->m_id;
+    parent->Destroy();
     projectile->m_arrivalSound = "ARRIVE";
     projectile->AddEffect(Effect(12, 2));
     projectile->OnArrival();
@@ -303,7 +306,11 @@ TEST_F(CProjectileTest, AimPointsByObjectType)
         EXPECT_EQ(point, k.expected) << int(k.object->GetObjectType());
     }
     CPoint untouched(-5, -5);
-    EXPECT_EQ(CProjectile::GetAimPoint(0x7FFF, untouched, true), -1);
+    const int32_t gone = Place(new CProjectile)->m_id;
+    CGameObject* object = nullptr;
+    m_game->m_objectRegistry.GetShared(uint32_t(gone), &object);
+    static_cast<CProjectile*>(object)->Destroy();
+    EXPECT_EQ(CProjectile::GetAimPoint(gone, untouched, true), -1);
     EXPECT_EQ(untouched, CPoint(-5, -5));
 }
 
