@@ -12,6 +12,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/SessionHarness.h"
 #include "tests/tarvon/projectiles/ProjectileFixture.h"
+#include "tools/datakit/FireProjectileWriter.h"
 
 #include <memory>
 
@@ -129,20 +130,8 @@ TEST_F(CMessageFireProjectileTest, AShortPayloadIsRefusedWithALineNamingTheMessa
     caster->m_controllerPlayer = 1;
     caster->m_controllerObjectId = 0x40;
     m_game->m_remoteObjects.Add(1, 0x40, uint32_t(caster->m_id), 1);
-    CMessagePayloadWriter writer;
-    writer.I32(1);
-    writer.I32(0x40);
-    writer.U16(8);
-    writer.I32(0);
-    writer.I32(-1);
-    writer.I32(100);
-    writer.I32(120);
-    writer.I32(32);
-    uint8_t* bytes = nullptr;
-    uint32_t size = 0;
-    writer.Take(&bytes, &size);
-    const std::string whole(reinterpret_cast<const char*>(bytes), size);
-    delete[] bytes;
+    const std::string whole = datakit::MessagePayload({1, 0x40}, datakit::FireProjectileRest(8, {}, 100, 120, 32));
+    const uint32_t size = uint32_t(whole.size());
     ASSERT_EQ(size, CMessageFireProjectile::kPayloadSize);
     for (uint32_t length = 0; length <= size; ++length) {
         LogCapture log;
