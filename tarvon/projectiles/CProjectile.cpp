@@ -20,7 +20,7 @@ bool CProjectile::CanSaveGame(uint32_t& strref)
         strref = uint32_t(-1);
         return true;
     }
-    strref = kStrrefCannotSave;
+    strref = kStrrefCannotSaveHere;
     return false;
 }
 

@@ -31,8 +31,6 @@ public:
     static constexpr uint8_t kType = OBJECT_AREA_PROJECTILE;
     // The channel projectiles play their sounds on.
     static constexpr int kSoundChannel = 15;
-    // Saving is refused with this text while effects fly without leave.
-    static constexpr uint32_t kStrrefCannotSave = 0xF00378;
     // Effect target kind of an effect meant for the caster.
     static constexpr int32_t kTargetKindCaster = 9;
     // The colour glow handed to the target on delivery.
