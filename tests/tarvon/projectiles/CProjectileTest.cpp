@@ -152,6 +152,16 @@ TEST_F(CProjectileTest, SavingIsRefusedWhileEffectsFlyWithoutLeave)
         EXPECT_EQ(projectile.CanSaveGame(strref), k.allowed) << k.flags;
         EXPECT_EQ(strref, k.strref) << k.flags;
     }
+    // The area asks each of its objects before the game saves.
+    CProjectile* flying = Flying(-1, -1);
+    flying->AddEffect(Effect(12, 2));
+    m_area->SortDrawLists();
+    uint32_t reason = 0;
+    EXPECT_FALSE(m_area->CanSaveGame(reason, false, false));
+    EXPECT_EQ(reason, 0xF00378u);
+    flying->m_projectileFlags = 0x40;
+    EXPECT_TRUE(m_area->CanSaveGame(reason, false, false));
+    flying->Destroy();
 }
 
 // A parent that records its children's arrivals.
