@@ -177,7 +177,9 @@ public:
     // The highest level among the component classes of the class id.
     uint8_t GetHighestLevel(uint8_t classId) const;
     // The bounces, immunities and spell traps, per spell level 0 to 9
-    // where so kept.
+    // where so kept. A projectile of a type the creature is immune to
+    // hands it nothing.
+    CImmunitiesProjectile m_projectileImmunities;
     CImmunitiesProjectile m_projectileBounces;
     CImmunitiesEffect m_effectBounces;
     int32_t m_spellLevelBounces[10] = {};

@@ -59,6 +59,7 @@ Seeds SessionFrameSeeds();
 Seeds TileMapDoorSeeds();
 Seeds TileMapSeeds();
 Seeds EffectFileSeeds();
+Seeds ProjectileSeeds();
 Seeds WorldMapSeeds();
 Seeds SaveGameInfoSeeds();
 Seeds GameFileSeeds();

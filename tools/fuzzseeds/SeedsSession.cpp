@@ -1,5 +1,6 @@
 #include "tools/datakit/MessageFrameWriter.h"
 #include "tools/datakit/MapNoteWriter.h"
+#include "tools/datakit/FireProjectileWriter.h"
 #include "tools/datakit/SessionSettingsWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
@@ -174,6 +175,11 @@ Seeds SessionFrameSeeds()
         listedHead + std::string("\xFF" "xr\x01", 4),
         listedHead + datakit::MessageFrame(57, member, std::string("\x02\x06\x28\0\0\0\x1E\0\0\0\x06\0\x06" "AR0200" "\0\0\0", 22)),
         listedHead + datakit::MessageFrame(57, member, std::string("\xFF\xFF\xFF\x7F", 4)),
+        // A projectile fired by a member at another, at a point, and cut
+        // inside its target's reference.
+        listedHead + datakit::MessageFrame(26, member, datakit::FireProjectileRest(8, {2, 0x21}, 400, 300, 35)),
+        listedHead + datakit::MessageFrame(26, member, datakit::FireProjectileRest(0xFFFF, {}, -1, -1, 0)),
+        listedHead + datakit::MessageFrame(26, member, datakit::FireProjectileRest(8, {2, 0x21}, 4, 3, 0).substr(0, 7)),
     };
     seeds.insert(seeds.end(), crafted.begin(), crafted.end());
     // Requests to the host as a client writes them: a permission, a
