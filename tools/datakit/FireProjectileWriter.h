@@ -3,7 +3,7 @@
 // the projectile id, the target's reference, the target point and the
 // height, little-endian.
 
-#include "tools/datakit/ActionMessageWriter.h"
+#include "tools/datakit/MessageFrameWriter.h"
 
 #include <cstdint>
 #include <string>
