@@ -124,7 +124,6 @@ void CGameSprite::SetCurrentAction(const CAIAction& action)
     m_bPathRequested = 0;
     m_nReplanCounter = 0;
     m_nCrossAreaFollowCount = 0;
-    m_nIdleSteps = 0;
     // A new action may report again why it cannot move.
     m_bFeedbackShown1 = m_bFeedbackShown2 = 0;
     if (&action != &m_curAction)
@@ -137,9 +136,11 @@ void CGameSprite::SetCurrentAction(const CAIAction& action)
             m_nCurrentActionId = 0;
     }
     if (actionId == 0) {
+        // Idle time goes on counting through idle steps.
         m_nResponseNumber = m_nResponseBlock = m_nResponseScriptSlot = -1;
         return;
     }
+    m_nIdleSteps = 0;
     if (!IsNoDecodeAction(actionId))
         m_curAction.Decode(this);
     if (!KeepsSequenceOnNewAction(m_nSequence) && !(m_nSequence == kSeqHeadTurn && actionId == 63))

@@ -4,6 +4,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageDialogFlow.h"
 #include "tarvon/messages/CMessageDialogState.h"
 #include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/messages/CMessageStores.h"
@@ -46,4 +47,10 @@ void CMessageSetDirection::Run()
 {
     if (CGameSprite* creature = DialogTargetCreature(m_targetId))
         creature->SetTargetDirection(creature->GetDirectionTo(m_point));
+}
+
+void CMessageCheckForForcedDialogEnd::Run()
+{
+    if (CGameSprite* creature = DialogTargetCreature(m_targetId))
+        creature->CheckForForcedDialogEnd(m_flag);
 }

@@ -115,7 +115,7 @@ public:
     // The creature's store flag.
     void Run() override;
 
-    uint8_t m_inStore = 1;
+    uint8_t m_inStore = 0;
 };
 
 class CMessageStoreDemand : public CMessage {
