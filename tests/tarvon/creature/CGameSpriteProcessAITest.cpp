@@ -14,6 +14,10 @@
 #include "tarvon/script/CAIScript.h"
 #include "tests/support/SessionHarness.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
+#include "tools/datakit/AreaFileWriter.h"
+#include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/CompiledScriptWriter.h"
+#include "tools/datakit/GameFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -297,7 +301,6 @@ TEST_F(CGameSpriteProcessAITest, ActivityDecidesWhatAnUpdateRuns)
 TEST_F(CGameSpriteProcessAITest, PausedOnlyInstantActionsStepOncePerUpdate)
 {
     CGameArea& area = Open();
-    Table("INSTANT", datakit::TwoDAWriter());
     CGameSprite& sprite = Creature(area);
     Running(false);
     // Action 5 (stay) never ends: with no instant list it stands.
@@ -305,6 +308,14 @@ TEST_F(CGameSpriteProcessAITest, PausedOnlyInstantActionsStepOncePerUpdate)
     const int16_t steps = sprite.m_nActionStepCount;
     sprite.ProcessAI();
     EXPECT_EQ(sprite.m_nActionStepCount, steps);
+    EXPECT_EQ(sprite.m_nUpdateCount, 0u);
+    // Listed as instant, it steps once in each paused update.
+    const char list[] = "INSTANT\n5 Stay\n";
+    Game().m_ruleTables.m_idsInstant.LoadText(list, sizeof list - 1, 1);
+    for (int update = 1; update <= 3; ++update) {
+        sprite.ProcessAI();
+        EXPECT_EQ(sprite.m_nActionStepCount, steps + update);
+    }
     EXPECT_EQ(sprite.m_nUpdateCount, 0u);
 }
 
@@ -567,11 +578,110 @@ TEST_F(CGameSpriteProcessAITest, FightingLimitSequestersTheExcess)
         }
         sprite.RemoveFromArea();
     }
-    // Party members and the dead are not counted.
+    // Unseen creatures, party members and the dead are not counted.
+    CGameSprite& unseen = Creature(area, file);
+    area.m_scriptsRun[0][0] = 0;
+    unseen.ApplyFightingLimit();
+    EXPECT_EQ(area.m_scriptsRun[0][0], 0);
+    unseen.m_subclassCounter = 8;
+    unseen.m_derivedState |= CGameSprite::kStateDead;
+    unseen.ApplyFightingLimit();
+    EXPECT_EQ(area.m_scriptsRun[0][0], 0);
     CGameSprite& member = Creature(area, file);
     member.m_subclassCounter = 8;
     Join(member, 0);
     area.m_scriptsRun[0][0] = 0;
     member.ApplyFightingLimit();
     EXPECT_EQ(area.m_scriptsRun[0][0], 0);
+}
+
+// A party member and a hostile from their creature files in an area read
+// from its area file, run by the area's own update for 48 ticks: the
+// hostile's script is evaluated every 16th update, and the member sends its
+// state to the other players every 16th.
+TEST_F(CGameSpriteProcessAITest, AnAreaFilesCreaturesThinkAndReportByPhase)
+{
+    Override("AR7300.wed", datakit::WedFile({datakit::WedOverlay{2, 2, "AR7300"}}, 0));
+    Override("AR7300LM.bmp", datakit::WriteUniformBmp(8, 8, 8));
+    Override("AR7300HT.bmp", datakit::WriteUniformBmp(8, 8, 8));
+    Override("AR7300SR.bmp", SearchBitmap({"..........", "..........", "..........", ".........."}));
+    // Always: an action that is done at once, so that each evaluation
+    // queues the response again.
+    datakit::CompiledBlock block;
+    datakit::CompiledAction done;
+    done.id = 1;
+    block.responses.push_back({100, {done}});
+    Override("HOSTILE.qsc", datakit::CompiledScriptWriter().Block(block).Build());
+    CreatureFile memberFile;
+    memberFile.ea = 2;
+    Override("MEMBER.cre", datakit::WriteCreatureFile(memberFile));
+    CreatureFile hostileFile;
+    hostileFile.ea = 255;
+    Override("HOSTILE.cre", datakit::WriteCreatureFile(hostileFile));
+    CVasGame& game = Game();
+    datakit::AreaFileWriter writer;
+    writer.Header().Text(0x08, "AR7300", 8).Text(0x94, "AR7300", 8);
+    std::vector<datakit::AreaRecord> actors;
+    for (const auto& [name, cell] : {std::pair{"MEMBER", CPoint(1, 1)}, std::pair{"HOSTILE", CPoint(7, 2)}}) {
+        const CPoint at = SearchCellCentre(cell);
+        datakit::AreaRecord actor = datakit::AreaSectionRecord(datakit::AreaSection::Actors);
+        actor.I16(0x20, int16_t(at.x)).I16(0x22, int16_t(at.y)).I32(0x38, -1).U32(0x40, 0xFFFFFF).Text(0x80, name, 8);
+        // The record names the hostile's override script.
+        if (std::strcmp(name, "HOSTILE") == 0)
+            actor.Text(0x50, "HOSTILE", 8);
+        actors.push_back(actor);
+    }
+    writer.Section(datakit::AreaSection::Actors, actors);
+    const std::string image = writer.Image();
+    CGameArea& area = *new CGameArea(0);
+    area.m_resourceName = "AR7300";
+    game.m_gameAreas[0] = &area;
+    ASSERT_TRUE(area.LoadFromFile(image.data(), uint32_t(image.size()), 0));
+    game.SetVisibleAreaIndex(0);
+    area.SortDrawLists();
+    CGameSprite* member = nullptr;
+    CGameSprite* hostile = nullptr;
+    for (POSITION at = area.m_frontList.GetHeadPosition(); at;) {
+        CGameObject* object = nullptr;
+        game.m_objectRegistry.GetShared(uint32_t(reinterpret_cast<intptr_t>(area.m_frontList.GetNext(at))), &object);
+        if (auto* sprite = dynamic_cast<CGameSprite*>(object))
+            (sprite->GetAIType().m_ea == 2 ? member : hostile) = sprite;
+    }
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(hostile, nullptr);
+    ASSERT_NE(hostile->m_scripts[0], nullptr);
+    Join(*member, 0);
+
+    CNetwork peer;
+    CSessionHarness harness({&m_app->m_network, &peer});
+    for (CGameSprite* sprite : {member, hostile}) {
+        sprite->m_controllerPlayer = int32_t(m_app->m_network.GetLocalPlayerID());
+        // Every frame, not every other one.
+        sprite->m_updateMask = 0;
+        sprite->m_syncState.m_nHitPoints = sprite->m_baseStats.m_hitPoints;
+    }
+    // The hostile's own rare update stays out of the count.
+    hostile->m_nUpdateCount = uint32_t(hostile->m_id) % 2048 + 1;
+    m_app->m_network.ClearSentPackets();
+    Running();
+    int evaluations = 0;
+    for (int tick = 0; tick < 48; ++tick) {
+        ++m_app->m_nUpdateCount;
+        area.AIUpdate();
+        if (hostile->m_bScriptDone) {
+            ++evaluations;
+            hostile->m_bScriptDone = 0;
+        }
+    }
+    EXPECT_EQ(evaluations, 3);
+    EXPECT_EQ(member->m_nUpdateCount, 48u);
+    int updates = 0;
+    const CPtrList& sent = m_app->m_network.GetSentPackets();
+    for (POSITION at = sent.GetHeadPosition(); at != nullptr;) {
+        const auto* packet = static_cast<const CNetwork::CPacket*>(sent.GetNext(at));
+        updates += packet->m_major == 'C' && packet->m_minor == CMessageSpriteUpdate::kSubtype;
+    }
+    EXPECT_EQ(updates, 3);
+    m_app->m_network.m_nSessionState = 0;
+    m_app->m_network.m_bHosting = 0;
 }

@@ -218,6 +218,27 @@ TEST_F(CGameSpriteScriptsTest, ProcessActionStepCountsCastsAndAttacks)
     sprite.m_derivedStats.m_stateFlags = 0;
 }
 
+// A step that may be interrupted gives way to a waiting order: the path
+// goes and the order becomes current.
+TEST_F(CGameSpriteScriptsTest, ProcessActionStepGivesWayToAnOrder)
+{
+    CGameArea& area = Open();
+    CGameSprite& sprite = Creature(area);
+    // Action 99 waits, interruptible, for the follow signal.
+    sprite.m_curAction = CAIAction(99, CPoint(-1, -1), 0, -1);
+    sprite.m_pPath = new int32_t[2]{0, 1};
+    sprite.m_nPathNodes = 2;
+    sprite.ProcessActionStep(0);
+    EXPECT_EQ(sprite.m_curAction.m_actionId, 99);
+    EXPECT_NE(sprite.m_pPath, nullptr);
+    sprite.AddAction(CAIAction(5, CPoint(-1, -1), 0, -1));
+    sprite.m_bInterruptRequested = 1;
+    sprite.ProcessActionStep(0);
+    EXPECT_EQ(sprite.m_curAction.m_actionId, 5);
+    EXPECT_EQ(sprite.m_pPath, nullptr);
+    EXPECT_EQ(sprite.m_bInterruptRequested, 0);
+}
+
 // Dead or asleep, only actions the "ACTSLEEP" list names step; ended
 // steps take the next action.
 TEST_F(CGameSpriteScriptsTest, ProcessActionStepLetsTheHelplessDoListedActionsOnly)
