@@ -196,8 +196,10 @@ void CGameSprite::CheckCutSceneClearActions()
 
 void CGameSprite::UpdateViewerAndAllegiance()
 {
+    // Only in a game that cannot be lost (the arena's): there every
+    // player's creatures see for the machine that controls them.
     CVasGame* game = GameGetGame();
-    if (game == nullptr || !game->m_bGameInProgress)
+    if (game == nullptr || !game->m_bDeathmatch)
         return;
     const bool controlled = StepsControlledHere(*this);
     const bool party = game->GetPortraitSlot(m_id) != -1;
@@ -417,7 +419,7 @@ void CGameSprite::UpdateHitPointText(int32_t bForce, int32_t time1, int32_t time
     if (GameInSession() && !StepsControlledHere(*this)) {
         const bool allowed = GameIsHost() || GetPlayerPermission(game->m_localPermissions, 6) ||
                              GetPlayerPermission(game->m_localPermissions, 3);
-        if (!allowed || game->m_bGameInProgress)
+        if (!allowed || game->m_bDeathmatch)
             return;
     }
     if (game->GetPortraitSlot(m_id) == -1 || (!bForce && !game->GetOptions()->m_bHPOverHead))

@@ -685,3 +685,38 @@ TEST_F(CGameSpriteProcessAITest, AnAreaFilesCreaturesThinkAndReportByPhase)
     m_app->m_network.m_nSessionState = 0;
     m_app->m_network.m_bHosting = 0;
 }
+
+// In an arena session every machine sees through its own creatures: those
+// of another machine lose their side and sight here, a creature of this
+// client with no side joins the party's.
+TEST_F(CGameSpriteProcessAITest, ArenaAllegianceFollowsTheControllingMachine)
+{
+    CGameArea& area = Open();
+    CreatureFile file;
+    file.ea = 5;
+    CGameSprite& theirs = Creature(area, file);
+    CGameSprite& ours = Creature(area, file, CPoint(3, 3));
+    Join(ours, 0);
+    CNetwork host;
+    CSessionHarness harness({&host, &m_app->m_network});
+    const int32_t local = int32_t(m_app->m_network.GetLocalPlayerID());
+    theirs.m_controllerPlayer = int32_t(host.GetLocalPlayerID());
+    ours.m_controllerPlayer = local;
+    ours.SetAllegianceAll(253);
+    // Outside the arena nothing changes.
+    theirs.UpdateViewerAndAllegiance();
+    EXPECT_EQ(theirs.GetAIType().m_ea, 5);
+    Game().m_bDeathmatch = 1;
+    area.m_visibility.AddViewer(theirs.m_position, theirs.m_id, theirs.m_visibleTerrainTable, 4);
+    theirs.UpdateViewerAndAllegiance();
+    ours.UpdateViewerAndAllegiance();
+    for (const CAIObjectType* type : {&theirs.m_aiObjectType, &theirs.m_liveType, &theirs.m_startType})
+        EXPECT_EQ(type->m_ea, 253);
+    for (const CAIObjectType* type : {&ours.m_aiObjectType, &ours.m_liveType, &ours.m_startType})
+        EXPECT_EQ(type->m_ea, 2);
+    EXPECT_FALSE(area.m_visibility.HasViewer(theirs.m_id));
+    EXPECT_TRUE(area.m_visibility.HasViewer(ours.m_id));
+    Game().m_bDeathmatch = 0;
+    theirs.m_controllerPlayer = ours.m_controllerPlayer = 0;
+    m_app->m_network.m_nSessionState = 0;
+}
