@@ -4,6 +4,7 @@
 // update and the hit points over the head.
 
 #include "tarvon/area/CGameText.h"
+#include "tarvon/charscreens/CScreenStore.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/game/CVariableHash.h"
 #include "tarvon/messages/CMessageDialogState.h"
@@ -719,4 +720,30 @@ TEST_F(CGameSpriteProcessAITest, ArenaAllegianceFollowsTheControllingMachine)
     Game().m_bDeathmatch = 0;
     theirs.m_controllerPlayer = ours.m_controllerPlayer = 0;
     m_app->m_network.m_nSessionState = 0;
+}
+
+// A store or dialog flag that outlived its screen or dialog is cleared on
+// every machine through its message.
+TEST_F(CGameSpriteProcessAITest, StaleStoreAndDialogFlagsAreCleared)
+{
+    CGameArea& area = Open();
+    CGameSprite& sprite = Creature(area);
+    Running();
+    struct Case {
+        int32_t input;
+        bool storeUp;
+        int32_t inStore, inDialog;
+    };
+    for (const Case& c : {Case{-1, false, 0, 0}, Case{0x182, true, 1, 1}, Case{0x502, false, 0, 1}}) {
+        Game().m_nGameInputState = c.input;
+        m_app->m_pActiveEngine = c.storeUp ? static_cast<CWarp*>(m_app->m_pScreenStore) : nullptr;
+        sprite.m_bInStore = 1;
+        sprite.SetInDialog(1, 1);
+        sprite.ProcessAI();
+        m_app->m_router.ProcessMessages();
+        EXPECT_EQ(sprite.m_bInStore, c.inStore) << c.input;
+        EXPECT_EQ(sprite.m_nInDialog, c.inDialog) << c.input;
+    }
+    m_app->m_pActiveEngine = nullptr;
+    Game().m_nGameInputState = CVasGame::kInputNormal;
 }

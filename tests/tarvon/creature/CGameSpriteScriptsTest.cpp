@@ -518,3 +518,28 @@ TEST_F(CGameSpriteScriptsTest, CheckForForcedDialogEndFollowsTheDialogFlags)
     }
     world->m_pDialog = nullptr;
 }
+
+// The partner greets as it greeted before (entry 20) or for the first time
+// (entry 1), unless this creature's happiness broke with the party.
+TEST_F(CGameSpriteScriptsTest, PlayDialogStartSoundGreetsByTalkCount)
+{
+    CGameArea& area = Open();
+    CGameSprite& speaker = Creature(area);
+    CGameSprite& partner = Creature(area, 128, CPoint(4, 1));
+    struct Case {
+        uint32_t talks;
+        int16_t happiness;
+        int32_t category; // -1 nothing asked
+    };
+    for (const Case& c : {Case{0, 0, 1}, Case{3, 0, 20}, Case{3, -300, -1}}) {
+        partner.m_nTalkCount = c.talks;
+        speaker.m_nHappiness = c.happiness;
+        partner.m_nLastSoundCategory = -1;
+        speaker.PlayDialogStartSound(&partner);
+        EXPECT_EQ(partner.m_nLastSoundCategory, c.category) << c.talks << " " << c.happiness;
+    }
+    // An effect that ignores the reputation break lets it speak anyway.
+    speaker.m_timedEffectList.AddEffect(new CGameEffect(360, 0, 0));
+    speaker.PlayDialogStartSound(&partner);
+    EXPECT_EQ(partner.m_nLastSoundCategory, 20);
+}
