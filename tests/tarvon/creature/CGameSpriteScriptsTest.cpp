@@ -543,3 +543,22 @@ TEST_F(CGameSpriteScriptsTest, PlayDialogStartSoundGreetsByTalkCount)
     speaker.PlayDialogStartSound(&partner);
     EXPECT_EQ(partner.m_nLastSoundCategory, 20);
 }
+
+// -2 to -7 name the creatures in character slots 0 to 5; an empty slot
+// names nobody.
+TEST_F(CGameSpriteScriptsTest, DisplayTextRefNamesCharacterSlotsByNegativeReferences)
+{
+    CGameArea& area = Open();
+    for (int slot = 0; slot < 6; ++slot) {
+        CGameSprite& member = Creature(area, 2, CPoint(slot, 2));
+        member.m_sName = CString(("Member" + std::to_string(slot)).c_str());
+        Game().m_characters[slot] = member.m_id;
+    }
+    for (int slot = 0; slot < 6; ++slot)
+        EXPECT_STREQ(CGameSprite::NameOfReference(-2 - slot).GetString(), ("Member" + std::to_string(slot)).c_str());
+    Game().m_characters[3] = -1;
+    EXPECT_TRUE(CGameSprite::NameOfReference(-5).IsEmpty());
+    EXPECT_TRUE(CGameSprite::NameOfReference(-1).IsEmpty());
+    for (int32_t& id : Game().m_characters)
+        id = -1;
+}
