@@ -187,6 +187,7 @@ int32_t CAreaVisibilityMap::AddViewer(const CPoint& pt, int32_t nId, const uint8
     }
     const uint16_t mask = uint16_t((1u << slot) & 0xFF);
     MarkSight(pt, mask, pTerrainTable, nRadius);
+    ++m_nSerial;
     // The first sight in the visible area gives the sound listener a place.
     CSoundMixer* mixer = m_pArea ? SoundGetMixer() : nullptr;
     CVasGame* game = mixer ? GameGetGame() : nullptr;
@@ -210,6 +211,7 @@ void CAreaVisibilityMap::MoveViewer(const CPoint& from, const CPoint& to, int32_
     const uint16_t mask = uint16_t((1u << slot) & 0xFF);
     ClearAround(from, mask, nRadius);
     MarkSight(to, mask, pTerrainTable, nRadius);
+    ++m_nSerial;
 }
 
 void CAreaVisibilityMap::RemoveViewer(const CPoint& pt, int32_t nId, int32_t nRadius, int32_t bFreeSlot)
@@ -220,6 +222,7 @@ void CAreaVisibilityMap::RemoveViewer(const CPoint& pt, int32_t nId, int32_t nRa
     if (bFreeSlot)
         SetViewerSlot(slot, -1);
     ClearAround(pt, uint16_t((1u << slot) & 0xFF), nRadius);
+    ++m_nSerial;
 }
 
 void CAreaVisibilityMap::ClearAround(const CPoint& pt, uint16_t mask, int32_t nRadius)

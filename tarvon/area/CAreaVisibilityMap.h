@@ -138,6 +138,9 @@ public:
     // search map loads), and the area's outdoor flag for its cost lookups.
     const CAreaSearchMap* m_pSearchMap = nullptr;
     int32_t m_bOutdoor = 0;
+    // Changes whenever a viewer is added, moves or leaves: creatures that
+    // skip their full update compare it with the value they last saw.
+    uint8_t m_nSerial = 0;
     // The area the map belongs to: a viewer added to the visible area's
     // map places the sound listener when it has no place yet.
     CGameArea* m_pArea = nullptr;

@@ -23,6 +23,7 @@
 class CBlood;
 class CGameDialog;
 class CVariableHash;
+class CVasGame;
 class CGameEffect;
 class CCreatureFileReader;
 class CGameSpriteSounds;
@@ -80,11 +81,12 @@ public:
     int32_t IsAlive() const { return (m_derivedState & kStateDead) == 0 ? 1 : 0; }
     // Takes the item out of the slot; the creature owned it, so it goes.
     void RemoveItemFromSlot(int slot, int32_t flag);
-    // Marks the creature as in a dialog (value) with a partner.
-    void SetInDialog(int32_t value, int32_t partner)
+    // Marks the creature as in a dialog (value) in a mode: 1 its owner, 2
+    // its partner.
+    void SetInDialog(int32_t value, int32_t mode)
     {
         m_nInDialog = value;
-        m_nDialogPartner = partner;
+        m_nInDialogMode = mode;
     }
     // Puts the creature into the game's selection, or takes it out.
     void Select();
@@ -133,7 +135,7 @@ public:
     int16_t m_nOrderHold = 0;
     int32_t m_nOrderTarget = -1;
     uint8_t m_bOrderGiven = 0;
-    int32_t m_nCastCounter = 0;
+    int32_t m_nCastCounter = -1;
     // Marks the first memorised copy of the spell that is still available
     // as used.
     void ToggleMemorizedSpell(const CResRef& spell, int32_t flag);
@@ -249,7 +251,6 @@ public:
     // Set when control of the creature moved between players.
     uint8_t m_bControlChange = 0;
     int32_t m_nInDialog = 0;
-    int32_t m_nDialogPartner = -1;
 
     // The statistics in force: the current block, or the previous one
     // while a statistics pass rebuilds the current one.
@@ -713,9 +714,6 @@ public:
     int16_t m_distance1 = 0;
     int16_t m_distance2 = 0;
     uint32_t m_hoursMask = 0xFFFFFF;
-    // The running average of the time its own logic takes a turn, in
-    // milliseconds (each turn weighs a hundredth).
-    double m_aiProcessingAverage = 0;
     // With bFull, the creature's identity, scripts, items and spells; then,
     // either way, its colours and the average above: white lines in the
     // world screen's message box, the text after the first
@@ -1397,10 +1395,9 @@ public:
     // (CGameSpriteEffectIntake.cpp): whether it may receive the effect at
     // all (no opcode 13 while statistic 83 holds, nothing but opcode 212
     // while imprisoned), party membership or control by another creature or
-    // the game, and whether a dialog is its action.
+    // the game (whether a dialog is its action: IsInDialogAction).
     bool IsEffectAllowed(const CGameEffect& effect) const;
     bool IsPartyMemberOrControlled() const;
-    bool IsInDialogAction() const;
     // Takes over the copy of an effect a protection stopped: it becomes the
     // creature's own and waits, with what follows from it, for the
     // creature's next update; copies by the same projectile from the same
@@ -1412,4 +1409,125 @@ public:
     // every entry goes.
     void ProcessPendingSpellProjectiles();
     CPendingSpellProjectileList m_pendingSpellProjectiles;
+    // The per-tick update's bookkeeping and its private steps
+    // (CGameSpriteAIUpkeep.cpp, CGameSpriteAISteps.cpp).
+    // The round counter follows the update count scaled by haste and slow;
+    // per-round work phases on it modulo 100.
+    uint32_t m_nRoundCounter = 0;
+    // Advances the update and round counters and runs both pauses down.
+    void AdvanceCounters();
+    // The player's order pause (75 from a group order) is
+    // m_nPlayerOrderCounter; the scripted one m_nCommandPause.
+    // The object id to face while waiting for a dialog.
+    int32_t m_dialogWaitTarget = -1;
+    // All actions go at the next movement update.
+    int32_t m_bClearActionsRequested = 0;
+    int32_t m_bInStore = 0;
+    // The mode of m_nInDialog: 1 the owner of a dialog, 2 its partner.
+    int32_t m_nInDialogMode = 0;
+    // A pause a script set (ticks) and its flags (bit 0: the scripts keep
+    // running meanwhile).
+    int32_t m_nForcedPauseTimer = 0;
+    int32_t m_nForcedPauseFlags = 0;
+    // The move scale kept while a cut-scene forces another.
+    uint8_t m_nSavedMoveScale = 0;
+    int32_t m_bMoveScaleChanged = 0;
+    // Where the current path step ends, and the step per update with ten
+    // fractional bits.
+    CPoint m_moveDestination{-1, -1};
+    CPoint m_stepVector{0, 0};
+    // One-time grants ran; the held item went back to the pointer.
+    int32_t m_bInnateAbilitiesChecked = 0;
+    int32_t m_bHeldItemRestored = 0;
+    // The next periodic sprite update carries the full state.
+    int32_t m_bSendFullUpdate = 0;
+    int32_t m_bFullUpdateWanted = 0;
+    // Non-zero while other machines hold a copy of the creature.
+    int32_t m_nSyncState = 0;
+    int16_t m_nDamageCountdown = 0;
+    int32_t m_nContingencyDelay = 0;
+    // The update's moving average in milliseconds (debug mode only).
+    float m_fAverageAITime = 0;
+    // The creature's floating hit-point text (-1 none).
+    int32_t m_overheadTextId = -1;
+    // Marker bookkeeping: no destination marker while set; the creature
+    // whose target circle this one's selection holds.
+    int32_t m_bSkipDestinationMarker = 0;
+    int32_t m_markedTargetId = -1;
+    // Low three bits: scripts forced to run uninterrupted.
+    uint8_t m_nForcedScriptBits = 0;
+
+    void UpdateDestinationMarker(const CAIAction* action, POSITION next);
+    void UpdateMasterLink();
+    void UpdateMovementRate();
+    // The step vector toward m_moveDestination at a move scale.
+    void ComputeStepVector(int32_t scale);
+    bool ShouldWaitForDialog();
+    void UpdateActivation();
+    void CheckCutSceneClearActions();
+    void UpdateViewerAndAllegiance();
+    void CheckDialogWaitTriggers();
+    void SendPeriodicUpdate();
+    void ProcessContingencies();
+    void UpdateHitPointText(int32_t bForce, int32_t time1, int32_t time2);
+    void ShowOverheadText(const CString& text, int32_t time1, int32_t time2);
+    // Step 4 of the update: the one-time grants of a party member.
+    void GrantInnateAbilities();
+    // The fighting limit: whether this hostile may fight this update, or
+    // is sequestered for a while.
+    void ApplyFightingLimit();
+    // Forced behaviour of creature states, not built yet: neither ends
+    // the update nor skips the scripts.
+    bool UpdateDeathState() { return false; }
+    bool ApplyForcedActions() { return false; }
+    // Morale holds until the morale check is built.
+    bool CheckMorale() { return true; }
+    // Round upkeep, forced behaviour and companion upkeep of later work;
+    // until then they leave the creature as it is.
+    void ClearStatesWhileHeld() {}
+    void StartPanic() {}
+    void EndPanic() {}
+    void UpdateSleep() {}
+    void UpdateHappinessReaction() {}
+    void UpdateBerserkStage() {}
+    void ExpireItems() {}
+    void CheckBerserkTarget() {}
+    void UpdateBardSong() {}
+    // The statistics pass of the update; false when the update must not
+    // go on to the actions.
+    bool RefreshStatsPass();
+    // Active, on schedule and not imprisoned while the clock runs.
+    void ProcessMainBranch(CVasGame* game, bool party, int32_t input);
+    bool IsFreeToAct() const;
+    // Its animation's rectangle overlaps the visible area's view.
+    bool IsOnScreen() const;
+    bool IsInstantHere(int16_t actionId) const;
+
+    // The script side (CGameSpriteScripts.cpp): the update test, script
+    // evaluation, the action step, triggers and dialog state.
+    bool ShouldAIUpdate(int32_t active, uint32_t frame) const override;
+    mutable uint8_t m_nUpdateCounter = 0;
+    mutable int32_t m_bRefreshVisibility = 0;
+    // The area's visibility serial at the creature's last sight refresh.
+    uint8_t m_nVisibilitySerial = 0;
+    void ProcessPendingTriggers() override;
+    void BreakCharm();
+    void SetScript(int32_t level, CAIScript* script) override;
+    void PlayDialogStartSound(CGameSprite* partner);
+    void SetInStore(int32_t value) { m_bInStore = value; }
+    bool IsInDialogAction() const;
+    void CheckForForcedDialogEnd(int32_t flag);
+    // The specifics script's name (its level 2 has no field in the file).
+    CResRef m_specificsScript;
+    // Steps since a cast began (-1 none) and whether it is held at 100.
+    int32_t m_bCastingHeld = 0;
+    // Steps of the current attack, -1 at its start, -2 idle.
+    int16_t m_nAttackStepCounter = -2;
+    uint8_t m_bNoIdleSequence = 0;
+    // Hit points at the last morale test on hits, and the value of the
+    // last trigger 204.
+    int32_t m_nMoraleHp = 0;
+    int32_t m_nReceivedValue = 0;
+    // Morale moved by a trigger, kept within 0..20.
+    void ChangeMorale(int32_t delta);
 };

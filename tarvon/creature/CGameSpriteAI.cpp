@@ -1,5 +1,6 @@
-// The creature's per-tick logic: taking queued actions, the script pass
-// and the action loop, and making an action current.
+// The creature's per-tick update: its bookkeeping, whether it is active at
+// all, and the main branch with the dialog wait, the script pass, the
+// statistics pass and the action loop; and making an action current.
 
 #include "tarvon/creature/CGameSprite.h"
 
@@ -10,6 +11,13 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageRouter.h"
+#include "pellix/base/PellixClock.h"
+#include "pellix/base/PellixRandom.h"
+#include "tarvon/charscreens/CScreenInventory.h"
+#include "tarvon/charscreens/CScreenStore.h"
+#include "tarvon/messages/CMessageDialogState.h"
+#include "tarvon/messages/CMessageMovement.h"
+#include "tarvon/messages/CMessageStores.h"
 #include "tarvon/screens/CScreenWorld.h"
 
 #include <cstdlib>
@@ -18,13 +26,22 @@ namespace {
 
 constexpr int16_t kActionTravel = 110;
 constexpr uint32_t kStateHelpless = 0x40 | 0x80;
+constexpr uint32_t kAIStateHasted = 0x8000;
+constexpr uint32_t kAIStateSlowed = 0x10000;
 constexpr int32_t kStatHeld = 58;
 constexpr int32_t kStatCasterPaused = 70;
+constexpr int32_t kAIStatMaster = 138;
 constexpr int32_t kStatSummonDisabled = 188;
 constexpr int32_t kStatTimeStopImmunity = 197;
+constexpr int32_t kAIInputDialog = 0x182;
+constexpr int32_t kAIInputDialogWait = 0x502;
 // An instant action that never ends would hold the tick forever; data
 // listing such an action gets this many steps a tick.
 constexpr int32_t kInstantStepLimit = 64;
+constexpr uint8_t kAILastPartySideEA = 30;
+constexpr uint8_t kAIEaPartyMember = 2;
+constexpr int16_t kAISeqWalking = 10;
+constexpr int32_t kAIDialogWaitTicks = 150;
 
 // While a session's leader stands in the first area, the other members are
 // fetched there during the leader's first updates in it.
@@ -44,14 +61,6 @@ void GatherInStartArea(CGameSprite& creature, CVasGame* game)
     CAIAction gather(kActionTravel, CPoint(1300, 1840), (rand() >> 11) & 0xF, kStartArea, "");
     gather.m_flags |= CAIAction::kFlagHandedOver;
     router->PostMessage(new CMessageAddAction(gather, creature.m_id, creature.m_id), 0);
-}
-
-bool ListedAsSleepAction(int16_t actionId)
-{
-    if (actionId == kActionTravel && GameInSession())
-        return false;
-    CVasGame* game = GameGetGame();
-    return game != nullptr && game->m_ruleTables.m_idsACTSLEEP.Find(actionId) != nullptr;
 }
 
 // Action ids other machines must know the creature is busy with: the
@@ -115,7 +124,6 @@ void CGameSprite::SetCurrentAction(const CAIAction& action)
     m_bPathRequested = 0;
     m_nReplanCounter = 0;
     m_nCrossAreaFollowCount = 0;
-    m_nIdleSteps = 0;
     // A new action may report again why it cannot move.
     m_bFeedbackShown1 = m_bFeedbackShown2 = 0;
     if (&action != &m_curAction)
@@ -128,9 +136,11 @@ void CGameSprite::SetCurrentAction(const CAIAction& action)
             m_nCurrentActionId = 0;
     }
     if (actionId == 0) {
+        // Idle time goes on counting through idle steps.
         m_nResponseNumber = m_nResponseBlock = m_nResponseScriptSlot = -1;
         return;
     }
+    m_nIdleSteps = 0;
     if (!IsNoDecodeAction(actionId))
         m_curAction.Decode(this);
     if (!KeepsSequenceOnNewAction(m_nSequence) && !(m_nSequence == kSeqHeadTurn && actionId == 63))
@@ -156,40 +166,38 @@ void CGameSprite::ClearAllActions()
     m_curAction = CAIAction::NoAction;
 }
 
-void CGameSprite::ProcessActionStep(int32_t bIdleSequence)
-{
-    (void)bIdleSequence;
-    const uint32_t state = GetActiveStats().m_stateFlags;
-    if ((state & (kStateSleeping | kStateDead)) && !ListedAsSleepAction(m_curAction.m_actionId))
-        return;
-    for (CAIObjectType* type : {&m_aiObjectType, &m_liveType, &m_startType})
-        type->m_instance = m_id;
 
-    const int16_t result = ExecuteAction();
-    if (m_curAction.m_actionId != 3)
-        m_nPreviousActionId = m_curAction.m_actionId;
-    if (IsStepEnded(result)) {
-        TakeNextAction();
-        if (m_curAction.m_actionId == 0)
-            m_lastTargetPoint = CPoint(-1, -1);
-    } else if (m_bInterruptRequested && result == STEP_INTERRUPTIBLE &&
-               (!(m_creatureFlags & kFlagNoScripts) || m_bNoInterrupt)) {
-        // A player's order replaces a walk (or any other action that
-        // allows it) at once.
-        if (m_pPath != nullptr)
-            DropPath();
-        ++m_nActionStepCount;
-        CAIAction next;
-        SetCurrentAction(GetNextAction(next));
-        m_bInterruptRequested = 0;
+bool CGameSprite::IsInstantHere(int16_t actionId) const
+{
+    // In a session travel is never instant: the host must move the party.
+    return IsInstantAction(actionId) && !(actionId == kActionTravel && GameInSession());
+}
+
+void CGameSprite::AdvanceCounters()
+{
+    const uint32_t updates = ++m_nUpdateCount;
+    const uint32_t state = GetActiveStats().m_stateFlags;
+    const uint32_t phase = uint32_t(m_id) % 100;
+    // Neither speed may skip the phase value or hold it for two updates.
+    if (state & kAIStateHasted) {
+        if ((updates & 1) == 0 || m_nRoundCounter % 100 == phase)
+            ++m_nRoundCounter;
+    } else if (state & kAIStateSlowed) {
+        m_nRoundCounter += (m_nRoundCounter + 1) % 100 == phase ? 1 : 2;
     } else {
-        ++m_nActionStepCount;
+        ++m_nRoundCounter;
     }
+    // Both pauses stop at 0: a creature that runs no script phase (a dead
+    // one) would otherwise read them as positive again after 32768 updates.
+    if (m_nPlayerOrderCounter > 0)
+        --m_nPlayerOrderCounter;
+    if (m_nCommandPause > 0)
+        --m_nCommandPause;
 }
 
 void CGameSprite::RunActions(int32_t bStartNext)
 {
-    if (!IsInstantAction(m_curAction.m_actionId)) {
+    if (!IsInstantHere(m_curAction.m_actionId)) {
         if (bStartNext) {
             TakeNextAction();
             m_bInterruptRequested = 0;
@@ -199,7 +207,7 @@ void CGameSprite::RunActions(int32_t bStartNext)
     for (int32_t steps = 0; steps < kInstantStepLimit; ++steps) {
         ProcessActionStep(0);
         if (m_nLastActionResult == STEP_BUSY || m_nLastActionResult == STEP_INTERRUPTIBLE ||
-            !IsInstantAction(m_curAction.m_actionId))
+            !IsInstantHere(m_curAction.m_actionId))
             break;
     }
 }
@@ -219,98 +227,226 @@ void CGameSprite::StartQueuedAction()
     m_nCommandPause = 0;
 }
 
-void CGameSprite::ProcessScripts(int32_t bInterruptible)
-{
-    if (m_bInCutScene || m_nInDialog || (m_curAction.m_flags & CAIAction::kFlagHandedOver) ||
-        (m_creatureFlags & kFlagNoScripts) || m_bNoInterrupt)
-        return;
-    if (m_bInterruptRequested) {
-        CAIAction next;
-        SetCurrentAction(GetNextAction(next));
-        m_bInterruptRequested = 0;
-    }
-    RunActions(0);
-    CGameAIBase::ProcessScripts(bInterruptible != 0);
-}
-
-void CGameSprite::RunScriptPass()
-{
-    if ((m_nUpdateCount & 0xF) == (uint32_t(m_id) & 0xF)) {
-        const bool dead = !IsAlive();
-        bool run = true;
-        if (dead) {
-            run = m_bScriptsRunning != 0;
-            m_bScriptsRunning = 0;
-        } else {
-            m_bScriptsRunning = 1;
-        }
-        ++m_nScriptPasses;
-        if (run)
-            ProcessScripts(m_nPlayerOrderCounter > 0 || m_nCommandPause > 0);
-        m_nPlayerOrderCounter = 0;
-        m_nCommandPause = 0;
-    }
-    if (m_curAction.m_actionId == 0 && !m_actionQueue.IsEmpty()) {
-        CAIAction next;
-        SetCurrentAction(GetNextAction(next));
-        m_bInterruptRequested = 0;
-    }
-}
-
 void CGameSprite::ProcessAI()
 {
     CVasGame* game = GameGetGame();
+    if (game == nullptr)
+        return;
+    const bool controlled = !GameInSession() || uint32_t(m_controllerPlayer) == GameLocalPlayerId();
+    const bool party = game->GetPortraitSlot(m_id) != -1;
+
+    // 1. Party members are on the party's side in all three identities.
+    if (party)
+        for (CAIObjectType* type : {&m_aiObjectType, &m_liveType, &m_startType})
+            if (type->m_ea <= kAILastPartySideEA)
+                type->m_ea = kAIEaPartyMember;
+    // 2.
+    GatherInStartArea(*this, game);
+    // 3. An item handed over with the creature goes back onto the pointer.
+    if (m_pHeldItem != nullptr && GameInSession() && controlled && !m_bHeldItemRestored) {
+        m_bHeldItemRestored = 1;
+        if (CScreenInventory* inventory = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenInventory : nullptr) {
+            delete inventory->m_pTempItem;
+            inventory->m_pTempItem = m_pHeldItem;
+            m_pHeldItem = nullptr;
+        }
+    }
+    // 4.
+    if (!m_bInnateAbilitiesChecked && controlled) {
+        m_bInnateAbilitiesChecked = 1;
+        if (party)
+            GrantInnateAbilities();
+    }
+    // 5. Moves between the area's front and back lists that could not be
+    // made yet.
+    CarryOutPostureRequests();
+    // 6.
+    if (m_nFeedbackDelay1 > 0)
+        --m_nFeedbackDelay1;
+    if (m_nFeedbackDelay2 > 0)
+        --m_nFeedbackDelay2;
+    // 7-9.
+    UpdateHitPointText(0, 75, 75);
+    SyncLastObjects();
+    UpdateActivation();
+    CheckCutSceneClearActions();
+    UpdateViewerAndAllegiance();
+    UpdateMasterLink();
+    // 10. Store and dialog flags that outlived their screen or dialog.
+    const int32_t input = game->m_nGameInputState;
+    const bool dialogInput = input == kAIInputDialog || input == kAIInputDialogWait;
+    if (controlled) {
+        CWarp* active = g_pTarvonPellix ? g_pTarvonPellix->GetActiveEngine() : nullptr;
+        CMessageRouter* router = GameGetRouter();
+        if (m_bInStore && (active == nullptr || active != static_cast<CWarp*>(g_pTarvonPellix->m_pScreenStore)) &&
+            router)
+            router->PostMessage(new CMessageSetInStore(0, m_id, m_id), 0);
+        if (m_nInDialog && !dialogInput && router)
+            router->PostMessage(new CMessageSetInDialog(0, 1, m_id, m_id), 0);
+    }
+    // 11. The session dialog is not the leader's outside the add-on.
+    if (game->GetPartyLeaderId() == m_id && !game->m_bMissionPack && m_dialog == CResRef("MULTIG"))
+        m_dialog = CResRef();
+    // 12.
+    if (!m_bActiveAI)
+        ClearStatesWhileHeld();
+    // 13.
     if (m_nPlayerOrderCounter > 0 || (m_curAction.m_actionId == 0 && m_actionQueue.IsEmpty()))
         m_creatureFlags &= ~kFlagNoScripts;
-    GatherInStartArea(*this, game);
-    if (GameInSession() && uint32_t(m_controllerPlayer) != GameLocalPlayerId())
+    // 14-16.
+    if (m_nDamageCountdown > 0)
+        --m_nDamageCountdown;
+    UpdateMovementRate();
+    m_nRandomValue = int32_t((uint32_t(PellixRand() & 0x7FFF) * 32767u) / 32768u);
+    // 17.
+    const int16_t sequence = m_nSequence;
+    if (UpdateDeathState())
         return;
+    // 18. A walker whose path ended stands, unless something controls it.
+    // Walking home after a push and forced arc or line walks need no path.
+    const bool pathlessWalk = m_nBumpReturnTimer != 0 || m_arcTick < m_arcTicks;
+    if (m_pPath == nullptr && sequence == kAISeqWalking && !pathlessWalk && GetListType() != DRAW_LIST_FLIGHT &&
+        GetActiveStats().GetStat(kAIStatMaster) == -1)
+        SetSequence(kSeqReady);
+    // 19.
+    if (m_bSelected && !IsControllable(0)) {
+        Unselect();
+        game->UpdateButtonArrayForSelection();
+    }
+    // 20. The rest is decided by the machine that controls the creature.
+    if (!controlled)
+        return;
+    ShouldWaitForDialog();
+    CheckDialogWaitTriggers();
     StartQueuedAction();
-    ReplayHeldFeedback();
+    SendPeriodicUpdate();
+    if (!dialogInput)
+        ReplayHeldFeedback();
+    if (game->m_worldTime.m_active && m_nForcedPauseTimer > 0)
+        --m_nForcedPauseTimer;
+    ProcessContingencies();
 
-    const bool running = game != nullptr && game->m_worldTime.m_active != 0;
-    if (!running) {
-        // Paused: a new order still becomes current, and instant actions
-        // run one step.
-        if ((m_curAction.m_actionId == 0 && !m_actionQueue.IsEmpty()) ||
-            (m_bInterruptRequested && !(m_creatureFlags & kFlagNoScripts))) {
+    // 21. Paused: the destination marker, a new order, and one step of an
+    // instant action.
+    if (!game->m_worldTime.m_active) {
+        const bool orderWaits = m_bInterruptRequested && !(m_creatureFlags & kFlagNoScripts);
+        if (orderWaits && (m_nPlayerOrderCounter > 0 || m_nCommandPause > 0)) {
+            POSITION first = m_actionQueue.GetHeadPosition();
+            if (first != nullptr) {
+                POSITION next = first;
+                const CAIAction* action = m_actionQueue.GetNext(next);
+                UpdateDestinationMarker(action, next);
+            }
+        } else {
+            UpdateDestinationMarker(&m_curAction, m_actionQueue.GetHeadPosition());
+        }
+        if ((m_curAction.m_actionId == 0 && !m_actionQueue.IsEmpty()) || orderWaits) {
             CAIAction next;
             SetCurrentAction(GetNextAction(next));
             m_bInterruptRequested = 0;
         }
-        if (IsInstantAction(m_curAction.m_actionId))
+        if (IsInstantHere(m_curAction.m_actionId))
             ProcessActionStep(0);
         return;
     }
 
-    auto advanceCounters = [this] {
-        ++m_nUpdateCount;
-        --m_nPlayerOrderCounter;
-        --m_nCommandPause;
-    };
-    // The statistics pass of each tick comes with the creature's own
-    // upkeep.
+    // 22. Activity.
     if (!m_bActiveAI) {
-        advanceCounters();
+        AdvanceCounters();
+        RefreshDerivedStats(1);
         return;
     }
+    if (m_bActive && !m_bActiveNow)
+        return;
     if (!m_bActive) {
-        advanceCounters();
+        AdvanceCounters();
         RunScriptPass();
         RunActions(1);
         return;
     }
-    if (!m_bActiveNow)
-        return;
+    ProcessMainBranch(game, party, input);
+}
 
-    advanceCounters();
-    if (m_nUpdateCount % 15 == uint32_t(m_id) % 15)
-        UpdateTimers(1);
-    RunScriptPass();
-    if (m_area == nullptr || m_drawListPosition == nullptr)
+void CGameSprite::ProcessMainBranch(CVasGame* game, bool party, int32_t input)
+{
+    const bool debug = game->GetOptions()->m_bDebugMode != 0;
+    const uint32_t start = debug ? PellixGetTicks() : 0;
+    auto finish = [&] {
+        if (debug)
+            m_fAverageAITime = m_fAverageAITime * 0.99f + float(PellixGetTicks() - start) * 0.00999999f;
+    };
+
+    ApplyFightingLimit();
+    AdvanceCounters();
+    // 4. A party member waits while a dialog waits for it.
+    if (party) {
+        if (input == kAIInputDialogWait) {
+            if (m_nDialogWait <= 1)
+                GamePostMessage(new CMessageSetDialogWait(kAIDialogWaitTicks, -1, m_id, m_id));
+        } else {
+            GamePostMessage(new CMessageSetDialogWait(0, -1, m_id, m_id));
+        }
+    }
+    // 5.
+    UpdateHappinessReaction();
+    UpdateBerserkStage();
+    ExpireItems();
+    ClearStatesWhileHeld();
+
+    const bool dead = !IsAlive();
+    bool statsReady = true;
+    if (!dead && !CheckMorale()) {
+        // 6. Morale broke.
+        StartPanic();
+        statsReady = RefreshStatsPass();
+    } else if (WaitsForDialog() && !(GetActiveStats().m_stateFlags & kStateSleeping)) {
+        // 7.1 Waiting for a dialog: stand, face the one waited for.
+        EndPanic();
+        --m_nDialogWait;
+        switch (m_nSequence) {
+        case 7: case 5: case 9: case 16: case 1: case 2:
+            break;
+        default:
+            GamePostMessage(new CMessageSetSequence(uint8_t(kSeqReady), m_id, m_id));
+            break;
+        }
+        CGameObject* target = nullptr;
+        if (m_dialogWaitTarget != -1 &&
+            game->m_objectRegistry.GetShared(uint32_t(m_dialogWaitTarget), &target) == CGameObjectRegistry::kSuccess &&
+            target != nullptr && GetDirectionTo(target->m_position) != m_nDirection)
+            GamePostMessage(new CMessageSetDirection(target->m_position, m_id, m_id));
+        if (m_pPath != nullptr)
+            GamePostMessage(new CMessageDropPath(m_id, m_id));
+        statsReady = RefreshStatsPass();
+    } else {
+        // 7.2
+        EndPanic();
+        if (m_nUpdateCount % 15 == uint32_t(m_id) % 15)
+            UpdateTimers(1);
+        if (!ApplyForcedActions()) {
+            CheckBerserkTarget();
+            UpdateBardSong();
+            if (m_nPlayerOrderCounter > 0 || m_nCommandPause > 0)
+                ClearTriggers();
+            RunScriptPass();
+        }
+        statsReady = RefreshStatsPass();
+        UpdateSleep();
+    }
+    if (!statsReady) {
+        finish();
         return;
+    }
+
+    // 8. Actions.
+    if (m_area == nullptr || m_drawListPosition == nullptr ||
+        (WaitsForDialog() && !(GetActiveStats().m_stateFlags & kStateSleeping))) {
+        finish();
+        return;
+    }
     if (!IsAlive()) {
         RunActions(1);
+        finish();
         return;
     }
     const CEffectiveStats& stats = GetActiveStats();
@@ -319,12 +455,20 @@ void CGameSprite::ProcessAI()
     if (stats.GetStat(kStatHeld) != 0 || stats.GetStat(kStatCasterPaused) != 0 || (stats.m_stateFlags & kStateHelpless) ||
         frozen || stats.GetStat(kStatSummonDisabled) != 0) {
         RunActions(0);
+        finish();
         return;
     }
     for (int32_t steps = 0; steps < kInstantStepLimit; ++steps) {
         ProcessActionStep(1);
-        if (!IsInstantAction(m_curAction.m_actionId) || m_nLastActionResult == STEP_BUSY ||
+        if (!IsInstantHere(m_curAction.m_actionId) || m_nLastActionResult == STEP_BUSY ||
             m_nLastActionResult == STEP_INTERRUPTIBLE)
             break;
     }
+    finish();
+}
+
+bool CGameSprite::RefreshStatsPass()
+{
+    RefreshDerivedStats(1);
+    return true;
 }

@@ -411,12 +411,6 @@ void CGameSprite::MoveSight()
     m_lastVisibilityPoint = m_position;
 }
 
-void CGameSprite::AutoPause(uint32_t eventBit)
-{
-    m_nLastAutoPause = eventBit;
-    ++m_nAutoPauses;
-}
-
 void CGameSprite::ReadActorRecord(const CAreaFileActor& record)
 {
     const CResRef dialog = AreaFileResRef(record.m_dialog);

@@ -247,8 +247,10 @@ void CGameSprite::ClearBaseData(int bReleaseEquipment)
 
 void CGameSprite::LoadScripts()
 {
-    SetScript(1, nullptr);
-    SetScript(2, nullptr);
+    // The file's own names stay as they are, even for a script that could
+    // not be read: the base slots are filled without copying names back.
+    CGameAIBase::SetScript(1, nullptr);
+    CGameAIBase::SetScript(2, nullptr);
     // Levels 0, 5, 6 and 7 take the first, third, fourth and fifth name.
     static const struct {
         int name;
@@ -263,7 +265,7 @@ void CGameSprite::LoadScripts()
                 text[i] = '\0';
         }
         if (text[0] == '\0') {
-            SetScript(entry.level, nullptr);
+            CGameAIBase::SetScript(entry.level, nullptr);
             continue;
         }
         auto* script = new CAIScript(CResRef(text), false);
@@ -271,7 +273,7 @@ void CGameSprite::LoadScripts()
             delete script;
             script = nullptr;
         }
-        SetScript(entry.level, script);
+        CGameAIBase::SetScript(entry.level, script);
     }
 
     // Level 4 may hold a player's own script; "none" stays as an empty one.
@@ -287,7 +289,7 @@ void CGameSprite::LoadScripts()
             script = nullptr;
         }
     }
-    SetScript(4, script);
+    CGameAIBase::SetScript(4, script);
 }
 
 void CGameSprite::LoadName()

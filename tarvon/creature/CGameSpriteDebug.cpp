@@ -164,5 +164,5 @@ void CGameSprite::DebugDump(const CString& text, int32_t bFull)
     DebugDumpLine("\tMajor: %d", int(m_baseStats.m_colors[kColorMainCloth]));
     DebugDumpLine("\tMinor: %d", int(m_baseStats.m_colors[kColorMinorCloth]));
     DebugDumpLine("AI Processing:");
-    DebugDumpLine("\tAverage: %f", m_aiProcessingAverage);
+    DebugDumpLine("\tAverage: %f", double(m_fAverageAITime));
 }

@@ -68,14 +68,6 @@ bool CGameSprite::IsPartyMemberOrControlled() const
     return game != nullptr && ListedId(game->m_lstGlobalCreatures, m_id);
 }
 
-bool CGameSprite::IsInDialogAction() const
-{
-    switch (m_curAction.m_actionId) {
-    case 8: case 137: case 198: case 265: case 266: case 267: case 293: case 294: case 334: return true;
-    default: return false;
-    }
-}
-
 void CGameSprite::AddPendingSpellProjectile(CGameEffect* effect, int32_t level, int32_t opcode, int32_t absorbed,
                                             int32_t text, int32_t keep, int32_t regain)
 {

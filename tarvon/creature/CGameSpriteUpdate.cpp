@@ -16,7 +16,6 @@
 #include "tarvon/projectiles/CBlood.h"
 
 #include <algorithm>
-#include <chrono>
 #include <iterator>
 
 namespace {
@@ -216,18 +215,20 @@ void CGameSprite::AIUpdate()
         }
     }
 
-    // 5. Creatures outside the party do the rest one cycle in three.
-    if (m_updateCycle != 0 && !party)
+    // 5. Creatures outside the party do the rest one cycle in three; the
+    // update test may still ask for a sight check meanwhile.
+    if (m_nUpdateCounter != 0 && !party) {
+        if (m_bRefreshVisibility) {
+            CheckSeenByParty();
+            if (m_area)
+                m_nVisibilitySerial = m_area->m_visibility.m_nSerial;
+        }
         return;
+    }
 
-    // 6. Its own logic: the queued actions, the script pass, the action
-    // steps that set its walking going; then the posture requests.
-    const auto aiStart = std::chrono::steady_clock::now();
+    // 6. Its own logic: bookkeeping, the scripts and the action steps
+    // (the pending list moves among them).
     ProcessAI();
-    m_aiProcessingAverage =
-        m_aiProcessingAverage * 0.99 +
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - aiStart).count() * 0.01;
-    CarryOutPostureRequests();
 
     // 7.
     if (m_nTalkTicks > 0)

@@ -101,6 +101,11 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // The creature ends its part in the dialog the way the dialog's flags
+    // ask (at once with the flag).
+    void Run() override;
+
+    int32_t m_flag = 0;
 };
 
 class CMessageNonControlledDialogStart : public CMessage {

@@ -20,6 +20,9 @@ public:
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
 
+    // The creature waits that many ticks, facing the one waited for.
+    void Run() override;
+
     int32_t m_wait = 0;
     int32_t m_waitedForId = -1;
 };
@@ -59,6 +62,10 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+
+    // The creature's dialog flag and mode (the second field: 1 owner, 2
+    // partner).
+    void Run() override;
 
     uint8_t m_inDialog = 0;
     int16_t m_partner = 0;

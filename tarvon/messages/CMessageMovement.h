@@ -93,9 +93,17 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetDirection() = default;
     CMessageSetDirection(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetDirection(const CPoint& point, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_point(point)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // The creature turns toward the point.
+    void Run() override;
+
+    CPoint m_point{-1, -1};
 };
 
 // A path for a creature to walk, applied on the machine that controls it:

@@ -105,9 +105,17 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetInStore() = default;
     CMessageSetInStore(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetInStore(uint8_t inStore, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_inStore(inStore)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // The creature's store flag.
+    void Run() override;
+
+    uint8_t m_inStore = 0;
 };
 
 class CMessageStoreDemand : public CMessage {

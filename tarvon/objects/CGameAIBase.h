@@ -126,6 +126,11 @@ public:
     CSound m_sound;
     // Thins the host's sending of the records (SyncLastObjects).
     int32_t m_nSyncCounter = 0;
+    // Script passes skipped in a row, passes still protected from skipping
+    // after triggers arrived, and whether the last pass chose a response.
+    int16_t m_nScriptSkipCount = 0;
+    int16_t m_nScriptSkipProtection = 0;
+    int32_t m_bScriptDone = 0;
 
     // Virtual operations in their fixed order, after CGameObject's.
     int32_t CatchUpElapsedTime(uint32_t elapsedTicks) override;

@@ -114,6 +114,7 @@ void CGameAIBase::InsertResponse(const CAIResponse& response, bool checkRepeat, 
     m_nResponseBlock = response.m_blockNo;
     m_nResponseScriptSlot = response.m_spare;
     m_bInterruptRequested = 1;
+    m_bScriptDone = 1;
     // Other objects carry a response out without being interrupted; a
     // creature's own dispatcher decides what may interrupt it.
     const bool bracket = GetObjectType() != kTypeCreature;

@@ -164,7 +164,6 @@ public:
     int32_t m_controllerObjectId = -1;
     uint8_t m_updateMask = 1;
     uint8_t m_subclassByte = 0;
-    uint8_t m_updateCycle = 0;
 
 private:
     void LeaveArea();

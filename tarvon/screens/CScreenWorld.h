@@ -247,6 +247,8 @@ public:
     int32_t m_nAutoPauseObject = -1;
     uint32_t m_nAutoPauseText = 0;
     int32_t m_nAutoPauseValue = 0;
+    // The colour the pause notice names its creature in.
+    uint32_t m_nAutoPauseColor = 0;
     // Set while a smooth zoom change moves between its start and its end.
     int32_t m_bZoomTransition = 0;
     // Set while the dawn or the dusk movie plays over a day-night switch.
@@ -299,6 +301,9 @@ public:
     // many updates in a row.
     int32_t m_bInStartArea = 0;
     int32_t m_nFramesInStartArea = 0;
+    // Reset whenever a controllable creature is busy; the idle remarks of
+    // a bored party count from it.
+    int32_t m_nBoredCounter = 0;
     // While set the world may not be paused or unpaused and nothing is
     // drawn.
     int32_t m_bFrozen = 0;

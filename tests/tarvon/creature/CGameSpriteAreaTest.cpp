@@ -9,6 +9,7 @@
 #include "tarvon/messages/CMessageSetVariable.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/script/CSelectionGroup.h"
+#include "tarvon/screens/CScreenWorld.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 #include "tools/datakit/WorldMapWriter.h"
 
@@ -252,6 +253,10 @@ TEST_F(CGameSpriteAreaTest, AnEnemyComingIntoSightIsCountedOnceAndTriggersOnce)
     CGameArea& area = OpenArea(rows);
     CGameSprite* member = PartyMember(area, CPoint(100, 200));
     m_app->m_router.DiscardMessages();
+    // The notice is recorded while the option asks for it and the world
+    // screen is up.
+    m_app->m_pGame->GetOptions()->m_nAutoPauseState = 128;
+    m_app->m_pActiveEngine = m_app->m_pScreenWorld;
 
     CGameSprite* enemy = Creature(255);
     enemy->AddToArea(&area, CPoint(200, 200), 0, DRAW_LIST_FRONT);

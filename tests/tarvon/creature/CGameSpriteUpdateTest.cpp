@@ -150,13 +150,13 @@ TEST_F(CGameSpriteUpdateTest, OutsideThePartyOnlyOneCycleInThreeRunsTheRest)
     Game().m_characterPortraits[0] = member.m_id;
     At(10);
     for (CGameSprite* sprite : {&other, &member}) {
-        sprite->m_updateCycle = 1;
+        sprite->m_nUpdateCounter = 1;
         sprite->m_nTalkTicks = 5;
         sprite->AIUpdate();
     }
     EXPECT_EQ(other.m_nTalkTicks, 5);
     EXPECT_EQ(member.m_nTalkTicks, 4);
-    other.m_updateCycle = 0;
+    other.m_nUpdateCounter = 0;
     other.AIUpdate();
     EXPECT_EQ(other.m_nTalkTicks, 4);
 }
@@ -180,7 +180,9 @@ TEST_F(CGameSpriteUpdateTest, ChangedHitPointsAreSentEvenWhilePaused)
     posted = router.GetPostedCount();
     sprite.AIUpdate();
     EXPECT_EQ(router.GetPostedCount(), posted);
-    // A wanted update waits while the statistics are recomputed.
+    // A wanted update waits while the statistics are recomputed (off its
+    // hours, so that the creature's own statistics pass leaves them).
+    sprite.m_hoursMask = 0;
     sprite.m_bSyncWanted = 1;
     sprite.m_bStatsChanged = 1;
     At(11);
@@ -260,8 +262,9 @@ TEST_F(CGameSpriteUpdateTest, ADropLandsBouncesThreeTimesAndFreezes)
     At(10);
     while (sprite.m_bAnimate && steps < 200) {
         ++steps;
-        // Nine per-creature rolls and the idle remark's, then the bounce's.
-        std::vector<int> r(10, 0);
+        // Nine per-creature rolls, the idle remark's and the AI step's,
+        // then the bounce's.
+        std::vector<int> r(11, 0);
         r.push_back(bounceRolls[std::min(landings, 2)]);
         Rand(r);
         const int32_t bounces = sprite.m_nBounces;
@@ -327,7 +330,7 @@ TEST_F(CGameSpriteUpdateTest, SequenceRules)
     {
         CGameSprite& s = make(5, 1);
         s.m_bHitMarker = 1;
-        std::vector<int> r(11, 0);
+        std::vector<int> r(12, 0);
         r.push_back(3 << 13);
         r.push_back(2 << 13);
         Rand(r);
@@ -351,7 +354,7 @@ TEST_F(CGameSpriteUpdateTest, SequenceRules)
     {
         CGameSprite& s = make(9, 1);
         s.m_nTwitch = 2;
-        std::vector<int> r(10, 0);
+        std::vector<int> r(11, 0);
         r.push_back(3277);
         Rand(r);
         s.AIUpdate();

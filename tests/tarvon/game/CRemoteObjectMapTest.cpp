@@ -146,7 +146,7 @@ TEST_F(CRemoteObjectMapTest, AddingWithAStampHandsTheObjectItsControllerPair)
     for (CGameSprite* creature : {plain, enchanted}) {
         creature->m_items[CGameSprite::kSlotMagicWeapon] = new CItem(CResRef("SWORD01"));
         creature->m_nInDialog = 1;
-        creature->m_nDialogPartner = 9;
+        creature->m_nInDialogMode = 9;
     }
     // The weapon stays while either list holds the effect that made it.
     enchanted->m_timedEffectList.AddEffect(new CGameEffect(CGameSprite::kOpcodeCreateWeapon, 0, 0));
@@ -158,7 +158,7 @@ TEST_F(CRemoteObjectMapTest, AddingWithAStampHandsTheObjectItsControllerPair)
     EXPECT_EQ(plain->m_syncState.m_nResets, 1);
     EXPECT_EQ(plain->m_items[CGameSprite::kSlotMagicWeapon], nullptr);
     EXPECT_EQ(plain->m_nInDialog, 0);
-    EXPECT_EQ(plain->m_nDialogPartner, 1);
+    EXPECT_EQ(plain->m_nInDialogMode, 1);
     // Outside a session the creature's state update is posted (and, for
     // the other machines only, goes nowhere).
     const uint32_t posted = m_app->m_router.GetPostedCount();
