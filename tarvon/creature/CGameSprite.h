@@ -54,6 +54,10 @@ extern uint32_t g_nCatchUpRestTicks;
 
 class CGameSprite : public CGameAIBase {
 public:
+    // Statistics the creature's own code reads: who controls it (-1 the
+    // game) and whether its selection circle is hidden.
+    static constexpr int32_t kStatController = 138;
+    static constexpr int32_t kStatNoCircle = 169;
     static constexpr int kSlotCount = 39;
     // The slot of a magically created weapon and the effect that makes it.
     static constexpr int kSlotMagicWeapon = 34;

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kStatNoCircle = 169;
-constexpr int32_t kStatController = 138;
 constexpr int32_t kVoiceSelection = 20;
 constexpr int16_t kPickNone = 0;
 constexpr int16_t kPickAbility = 1;
@@ -95,7 +93,7 @@ bool CGameSprite::IsOver(const CPoint& point) const
 {
     if (m_subclassCounter < 1 || !IsPresent() || !IsAlive() || !m_pAnimation)
         return false;
-    if (IsHiddenByInvisibility() || GetActiveStats().GetStat(kStatNoCircle) != 0)
+    if (IsHiddenByInvisibility() || GetActiveStats().GetStat(CGameSprite::kStatNoCircle) != 0)
         return false;
     const CRect& ellipse = m_pAnimation->GetEllipseRect();
     const int64_t dx = point.x - m_position.x, dy = point.y - m_position.y;
@@ -264,7 +262,7 @@ void CGameSprite::OnLeftClick(const CPoint& point)
     const bool listed = game->GetPortraitSlot(m_id) != -1 || Listed(game->m_lstFamiliars, m_id) ||
                         Listed(game->m_lstGlobalCreatures, m_id);
     const bool friendly =
-        listed || (GetActiveStats().GetStat(kStatController) != -1 && ea <= 30 && ea != 28);
+        listed || (GetActiveStats().GetStat(CGameSprite::kStatController) != -1 && ea <= 30 && ea != 28);
     if (friendly && CVasGame::IsControlledHere(this)) {
         const CScreenWorld* world = World();
         ToggleSelectionByClick(world && world->m_bCommandDown);

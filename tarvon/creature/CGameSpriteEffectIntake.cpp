@@ -14,7 +14,6 @@ namespace {
 constexpr int32_t kOpcodeCurrentHitPoints = 13;
 constexpr int32_t kOpcodeFreedom = 212;
 constexpr int32_t kOpcodeRememorizeSpell = 261;
-constexpr int32_t kStatController = 138;
 constexpr uint32_t kFeedbackTextColor = 0xBED7D7;
 
 bool ListedId(const CPtrList& list, int32_t id)
@@ -62,7 +61,7 @@ bool CGameSprite::IsEffectAllowed(const CGameEffect& effect) const
 
 bool CGameSprite::IsPartyMemberOrControlled() const
 {
-    if (IsPartyMember() || GetActiveStats().GetStat(kStatController) != -1)
+    if (IsPartyMember() || GetActiveStats().GetStat(CGameSprite::kStatController) != -1)
         return true;
     CVasGame* game = GameGetGame();
     return game != nullptr && ListedId(game->m_lstGlobalCreatures, m_id);

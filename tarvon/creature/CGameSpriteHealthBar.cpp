@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kStatNoCircle = 169;
 constexpr int32_t kStatMaxHitPoints = 1;
 constexpr uint32_t kBorder = 0xFF333333u;
 constexpr uint32_t kBorderFaded = 0x88333333u;
@@ -160,7 +159,7 @@ bool CGameSprite::ShowsHealthBar() const
         return false;
     const bool explored = area->m_visibility.GetWidth() == 0 || area->m_visibility.IsExplored(m_position);
     if (!explored || !m_pAnimation->IsTargetable() || IsHealthHidden() ||
-        GetActiveStats().GetStat(kStatNoCircle) != 0 || !IsAlive() || m_nHitPoints <= 0)
+        GetActiveStats().GetStat(CGameSprite::kStatNoCircle) != 0 || !IsAlive() || m_nHitPoints <= 0)
         return false;
     if (area->m_combatCounter < -44 && area->m_combatCounter2 <= 0)
         return false;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t kStatNoCircle = 169;
 constexpr int32_t kDefaultFeedbackMode = 5;
 constexpr int32_t kInputDialog = 0x502;
 constexpr int32_t kInputDialogToo = 0x182;
@@ -83,7 +82,7 @@ void CGameSprite::RenderSelectionMarkers()
     if (!area || !game || !m_pAnimation)
         return;
     const bool explored = area->m_visibility.GetWidth() == 0 || area->m_visibility.IsExplored(m_position);
-    if (!explored || IsHiddenByInvisibility() || GetActiveStats().GetStat(kStatNoCircle) != 0 || !IsAlive())
+    if (!explored || IsHiddenByInvisibility() || GetActiveStats().GetStat(CGameSprite::kStatNoCircle) != 0 || !IsAlive())
         return;
     const CAreaView& view = area->m_view;
     bool centred = false;

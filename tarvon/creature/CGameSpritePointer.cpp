@@ -16,7 +16,6 @@ namespace {
 
 constexpr int32_t kStatMaxHitPoints = 1;
 constexpr int32_t kStatMinHitPoints = 83;
-constexpr int32_t kStatController = 138;
 constexpr int kSpellStateHideHitPoints = 35;
 constexpr uint32_t kFlagLongNameTooltip = 0x1;
 constexpr uint32_t kFlagHideHitPoints = 0x1000;
@@ -146,7 +145,7 @@ void CGameSprite::SetCursor(int32_t hoverTime)
         const uint8_t ea = GetAIType().m_ea;
         const bool own = game->GetPortraitSlot(m_id) != -1 || Listed(game->m_lstGlobalCreatures, m_id) ||
                          Listed(game->m_lstFamiliars, m_id) ||
-                         (GetActiveStats().GetStat(kStatController) != -1 && ea < 16);
+                         (GetActiveStats().GetStat(CGameSprite::kStatController) != -1 && ea < 16);
         const bool here = CVasGame::IsControlledHere(this);
         if (own && here)
             cursor->SetCursor(0, false, -1);
