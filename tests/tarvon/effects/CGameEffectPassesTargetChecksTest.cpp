@@ -385,7 +385,7 @@ TEST_F(CGameEffectSendHitTriggersTest, AHostileEffectTellsTheScriptsTheMusicAndT
     // action.
     m_caster->m_aiObjectType.m_ea = 2;
     Game().m_characterPortraits[0] = m_caster->m_id;
-    m_target->m_curAction.m_actionId = 8;
+    m_target->m_nCurrentActionId = 8;
     DropPosted();
 
     auto effect = Spell();
@@ -416,7 +416,7 @@ TEST_F(CGameEffectSendHitTriggersTest, AHostileEffectTellsTheScriptsTheMusicAndT
     DropPosted();
     Game().m_characterPortraits[0] = -1;
     Game().m_lstGlobalCreatures.AddTail(reinterpret_cast<void*>(intptr_t(m_caster->m_id)));
-    m_target->m_curAction.m_actionId = 0;
+    m_target->m_nCurrentActionId = 0;
     m_target->m_nInDialog = 1;
     area.m_songType = 0;
     auto global = Spell();
