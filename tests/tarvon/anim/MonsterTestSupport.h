@@ -21,6 +21,11 @@ protected:
     void TearDown() override
     {
         PellixScriptRand(nullptr, 0);
+        // The settings store outlives the application, which saves its
+        // options when it closes: the next test starts with both off.
+        m_app.reset();
+        WritePrivateProfileString("Program Options", "Sprite Mirror", "0");
+        WritePrivateProfileString("Graphics", "Use Sprite Outlines", "0");
         TarvonAppTest::TearDown();
     }
     void Ini(uint16_t id, const std::vector<datakit::IniSection>& sections)
@@ -34,7 +39,13 @@ protected:
     }
     // The application over what was written so far; files written later
     // are found after Rescan.
-    void Start() { MakeWithEngines(); }
+    // Both switches start off, whatever the store held before.
+    void Start()
+    {
+        MakeWithEngines();
+        SpriteMirror(false);
+        Outlines(false);
+    }
     static void Rescan()
     {
         dimmBuildOverrideList();
