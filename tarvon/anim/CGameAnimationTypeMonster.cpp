@@ -356,7 +356,7 @@ void CGameAnimationTypeMonster::GetBoundingRect(CRect& rect, CPoint& centre) con
     CPoint weaponSize, weaponCentre;
     if (m_renderWeapon && m_currentWeaponCell != nullptr &&
         MonsterAnimFrame(m_currentWeaponCell, weaponSize, weaponCentre))
-        MonsterAnimJoinFrame(rect, centre, centre, size, weaponCentre, weaponSize);
+        MonsterAnimJoinFrame(rect, centre, bodyCentre, size, weaponCentre, weaponSize);
     else
         rect = CRect(0, 0, size.x, size.y);
     if (GetHeight() == 0) {
@@ -423,7 +423,7 @@ void CGameAnimationTypeMonster::Render(const CAreaView& constView, const CPoint&
             m_currentWeaponCell->SetTintColor(MonsterAnimLowerTint(weaponTint, tint));
     }
     if (m_bNewPalette)
-        MonsterAnimApplyNewPalette(m_newPalette, *m_currentCell);
+        MonsterAnimApplyNewPalette(m_newPalette, *m_currentCell, m_newPaletteEntries);
     view.DrawCellToEffectBuffer(*m_currentCell, centre.x, centre.y, f, level);
     if (m_bGlow)
         view.DrawCellToEffectBuffer(*m_currentGlowCell, centre.x, centre.y, f | 0x8, level);

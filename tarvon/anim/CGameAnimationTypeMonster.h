@@ -107,4 +107,6 @@ private:
 
     // The footstep name handed out last.
     mutable char m_walkSoundName[9] = {};
+    // The replacement palette's entries as the body draws them.
+    uint32_t m_newPaletteEntries[256] = {};
 };

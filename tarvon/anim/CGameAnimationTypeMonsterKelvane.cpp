@@ -264,7 +264,7 @@ void CGameAnimationTypeMonsterKelvane::Render(const CAreaView& constView, const 
     if (!view.BeginEffectBuffer(frame, f))
         return;
     if (m_bNewPalette)
-        MonsterAnimApplyNewPalette(m_newPalette, *m_currentCell);
+        MonsterAnimApplyNewPalette(m_newPalette, *m_currentCell, m_newPaletteEntries);
     CVidCell* weapon = m_renderWeapon ? m_currentWeaponCell : nullptr;
     const uint32_t bodyTint = m_currentCell->GetTintColor();
     const uint32_t weaponTint = weapon ? weapon->GetTintColor() : 0;

@@ -216,7 +216,7 @@ void CGameAnimationTypeMonsterOld::Render(const CAreaView& constView, const CPoi
     const uint32_t own = m_currentCell->GetTintColor();
     m_currentCell->SetTintColor(MonsterAnimLowerTint(own, tint));
     if (m_bNewPalette)
-        MonsterAnimApplyNewPalette(m_newPalette, *m_currentCell);
+        MonsterAnimApplyNewPalette(m_newPalette, *m_currentCell, m_newPaletteEntries);
     view.DrawCellToEffectBuffer(*m_currentCell, centre.x, centre.y, f, level);
     m_currentCell->SetTintColor(own);
     MonsterAnimFinishBuffer(*this, view, point, frame, centre, GetRenderRect(point), f);

@@ -70,4 +70,6 @@ private:
     void ForBody(uint8_t code, Apply apply);
 
     mutable char m_walkSoundName[9] = {};
+    // The replacement palette's entries as the body draws them.
+    uint32_t m_newPaletteEntries[256] = {};
 };

@@ -108,12 +108,14 @@ uint32_t MonsterAnimLowerTint(uint32_t cellTint, uint32_t tint)
     return lowered;
 }
 
-void MonsterAnimApplyNewPalette(CVidBitmapImage& bitmap, CVidCell& cell)
+void MonsterAnimApplyNewPalette(CVidBitmapImage& bitmap, CVidCell& cell, uint32_t (&entries)[256])
 {
     CResBitmap* res = bitmap.GetRes();
     if (res == nullptr || CRes::Demand(res) == nullptr || res->GetPalette() == nullptr)
         return;
-    cell.SetPaletteEntries(reinterpret_cast<const uint32_t*>(res->GetPalette()), res->GetPaletteEntryCount(), 0);
+    const int count = std::clamp(res->GetPaletteEntryCount(), 0, 256);
+    std::memcpy(entries, res->GetPalette(), size_t(count) * sizeof(uint32_t));
+    cell.SetPaletteEntries(entries, count, 0);
 }
 
 bool MonsterAnimFrame(const CVidCell* cell, CPoint& size, CPoint& centre)
@@ -130,7 +132,7 @@ bool MonsterAnimFrame(const CVidCell* cell, CPoint& size, CPoint& centre)
 void MonsterAnimJoinFrame(CRect& rect, CPoint& centre, const CPoint& bodyCentre, const CPoint& bodySize,
                           const CPoint& layerCentre, const CPoint& layerSize)
 {
-    centre = CPoint(std::max(bodyCentre.x, layerCentre.x), std::max(bodyCentre.y, layerCentre.y));
+    centre = CPoint(std::max(centre.x, layerCentre.x), std::max(centre.y, layerCentre.y));
     rect = CRect(0, 0, centre.x - bodyCentre.x + bodySize.x, centre.y - bodyCentre.y + bodySize.y);
     rect.right = std::max(rect.right, centre.x - layerCentre.x + layerSize.x);
     rect.bottom = std::max(rect.bottom, centre.y - layerCentre.y + layerSize.y);

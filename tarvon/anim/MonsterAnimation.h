@@ -43,14 +43,16 @@ void MonsterAnimSetRanges(CVidColorPalette& palette, const uint8_t* colors);
 
 // Each channel lowered by 255 minus the tint's, not below 0.
 uint32_t MonsterAnimLowerTint(uint32_t cellTint, uint32_t tint);
-// The bitmap's palette made the cell's explicit palette; nothing when the
-// bitmap cannot be had.
-void MonsterAnimApplyNewPalette(CVidBitmapImage& bitmap, CVidCell& cell);
+// The bitmap's palette made the cell's explicit palette, copied into the
+// kind's own 256 entries (a bitmap's palette lies unaligned in its file);
+// nothing when the bitmap cannot be had.
+void MonsterAnimApplyNewPalette(CVidBitmapImage& bitmap, CVidCell& cell, uint32_t (&entries)[256]);
 
 // A cell's current frame size and centre; false (both zero) without one.
 bool MonsterAnimFrame(const CVidCell* cell, CPoint& size, CPoint& centre);
-// Joins a second layer's frame into a body frame: the centre becomes the
-// larger per component, the rectangle reaches both frames' far edges.
+// Joins a second layer's frame into a body frame: the centre (the body's,
+// or larger where a glow frame is) becomes the larger of it and the layer's
+// per component, the rectangle reaches both frames' far edges.
 void MonsterAnimJoinFrame(CRect& rect, CPoint& centre, const CPoint& bodyCentre, const CPoint& bodySize,
                           const CPoint& layerCentre, const CPoint& layerSize);
 // The outline growth of the frame: 8 and 4 with outlines, else 2 and 1.

@@ -239,6 +239,7 @@ TEST_F(CGameAnimationTypeMonsterTest, TheFrameJoinsBodyAndWeapon)
     Ini(0x7F06, {{"general", {}}, {"monster", {{"resref", "MBOX"}}}});
     Cell("MBOXG1", 1, {54, 1, 20, 30, 10, 25});
     Cell("MBOXG1SW", 2, {54, 1, 40, 20, 30, 15});
+    Cell("MBOXG1BR", 3, {54, 1, 40, 4, 20, 40});
     Rescan();
     Monster monster = Make<CGameAnimationTypeMonster>(0x7F06);
     Equip(*monster, "SW");
@@ -248,6 +249,12 @@ TEST_F(CGameAnimationTypeMonsterTest, TheFrameJoinsBodyAndWeapon)
     EXPECT_EQ(rect, CRect(0, 0, 42, 32));
     EXPECT_EQ(centre, CPoint(31, 26));
     EXPECT_EQ(monster->m_height, 30);
+    // A bar held high: the body's far edges still count from its own centre.
+    Equip(*monster, "BR");
+    monster->GetBoundingRect(rect, centre);
+    EXPECT_EQ(rect, CRect(0, 0, 42, 47));
+    EXPECT_EQ(centre, CPoint(21, 41));
+    Equip(*monster, "SW");
     // A hidden weapon leaves the body's frame.
     monster->SetSequence(5);
     monster->GetBoundingRect(rect, centre);
