@@ -208,7 +208,8 @@ TEST_F(CGameSpriteConstructionTest, StartingSequenceFollowsTheState)
     };
     for (const auto& k : cases) {
         CreatureFile file;
-        file.animation = 0x7000;
+        // A body that keeps the colour effect it is given.
+        file.animation = 0x6000;
         file.state = k.state;
         CGameSprite* sprite = Build(file);
         ASSERT_NE(sprite, nullptr);
