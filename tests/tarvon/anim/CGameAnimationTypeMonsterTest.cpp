@@ -188,6 +188,10 @@ TEST_F(CGameAnimationTypeMonsterTest, TheVariantAttackerLiesDownByTheFinalFight)
     };
     EXPECT_EQ(group(1), 7);
     EXPECT_EQ(Frame(*variant), 0);  // awake played forward
+    // Its files are missing here: a sequence without frames is at its end
+    // at once rather than holding the creature in it.
+    EXPECT_EQ(variant->IsEndOfSequence(), 1);
+    EXPECT_EQ(variant->IsFrameCycleDone(), 1);
     EXPECT_EQ(group(5), 6);
     EXPECT_EQ(group(16), 6);
     CVariable finalFight{};
