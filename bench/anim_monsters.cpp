@@ -19,6 +19,8 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tools/datakit/AnimationWriter.h"
+#include "tools/datakit/AreaFileWriter.h"
+#include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/IniWriter.h"
 #include "tools/datakit/TisWriter.h"
@@ -46,9 +48,11 @@ struct MonsterScene {
     CGameArea* area = nullptr;
     std::vector<std::unique_ptr<CGameAnimationTypeMonster>> monsters;
     std::vector<CPoint> points;
+    std::string image;
     CVidCell body;
     CVidCell weapon;
     bool ok = false;
+    const char* failure = "no GL context";
 
     void Write(const std::string& name, const std::string& bytes)
     {
@@ -67,6 +71,9 @@ struct MonsterScene {
         tile.palette.assign(256, 0x808080);
         tile.pixels.assign(64 * 64, 0);
         Write("AR7400.tis", datakit::WriteTisTiles({tile}));
+        Write("AR7400LM.bmp", datakit::WriteUniformBmp(kSize / 16, kSize / 16, 8));
+        Write("AR7400HT.bmp", datakit::WriteUniformBmp(kSize / 16, kSize / 12, 8));
+        Write("AR7400SR.bmp", datakit::WriteUniformBmp(kSize / 16, kSize / 12, 4));
         Write(datakit::AnimationIniName(0x7F01) + ".ini",
               datakit::WriteIni({{"general", {}}, {"monster", {{"resref", "MBEN"}, {"false_color", "0"}}}}));
         Write("MBENG1.cev", datakit::WriteMarkedCell(1, {54, 4, 32, 40, 16, 38}));
@@ -81,9 +88,17 @@ struct MonsterScene {
         area = new CGameArea(0);
         area->m_resourceName = "AR7400";
         game->m_gameAreas[0] = area;
+        datakit::AreaFileWriter writer;
+        writer.Header().Text(0x08, "AR7400", 8).Text(0x94, "AR7400", 8);
+        image = writer.Image();
+        failure = "the area did not load";
+        if (!area->LoadFromFile(image.data(), uint32_t(image.size()), 0))
+            return;
         game->SetVisibleAreaIndex(0);
+        failure = "no viewport";
         if (area->m_view.InitViewport(CRect(0, 0, kSize, kSize)) != 1)
             return;
+        failure = "no display";
         area->m_view.m_viewPosition = CPoint(0, 0);
         if (app->GetDisplay() == nullptr)
             return;
@@ -92,6 +107,7 @@ struct MonsterScene {
         app->GetDisplay()->m_vid.Install();
         DrawResetState();
         area->m_view.Render(&app->GetDisplay()->m_vid);
+        failure = "no monster of the general kind";
         for (int i = 0; i < kMonsters; ++i) {
             std::unique_ptr<CGameAnimationTypeMonster> monster(
                 dynamic_cast<CGameAnimationTypeMonster*>(CGameAnimationType::CreateAnimationType(0x7F01, nullptr, i)));
@@ -102,6 +118,7 @@ struct MonsterScene {
             monsters.push_back(std::move(monster));
             points.push_back(CPoint(32 + (i % 8) * 64, 56 + (i / 8) * 64));
         }
+        failure = "no monster cells or weapon layer";
         body.SetResRef("MBENG1");
         weapon.SetResRef("MBENG1SW");
         ok = body.GetRes() && weapon.GetRes() && monsters.front()->m_currentWeaponCell != nullptr;
@@ -150,7 +167,7 @@ void BM_MonsterCellFramesBaseline(benchmark::State& state)
 {
     MonsterScene& scene = TheMonsterScene();
     if (!scene.ok) {
-        state.SkipWithError("no GL context, area or monster cells");
+        state.SkipWithError(scene.failure);
         return;
     }
     for (auto _ : state)
@@ -165,7 +182,7 @@ void BM_MonstersWithWeapons(benchmark::State& state)
 {
     MonsterScene& scene = TheMonsterScene();
     if (!scene.ok) {
-        state.SkipWithError("no GL context, area or monster cells");
+        state.SkipWithError(scene.failure);
         return;
     }
     MonsterFrame(scene);
