@@ -157,10 +157,12 @@ CRect MonsterAnimRenderRect(const CPoint& point, const CRect& frame, const CPoin
 }
 
 void MonsterAnimFinishBuffer(const CGameAnimationType& animation, CAreaView& view, const CPoint& point,
-                             const CRect& frame, const CPoint& centre, const CRect& clip, uint32_t flags)
+                             const CRect& frame, const CPoint& centre, const CRect& clip, uint32_t flags,
+                             bool wallMask)
 {
     // The height above the ground is already in the foot point.
-    view.DrawWallMask(point, 0, centre, clip, 0, flags);
+    if (wallMask)
+        view.DrawWallMask(point, 0, centre, clip, 0, flags);
     view.FillEffectBufferRect(flags, nullptr, CPoint(point.x + centre.x, point.y + centre.y));
     CRect outline = frame;
     animation.GetOutlineClipRect(outline);

@@ -63,6 +63,8 @@ CRect MonsterAnimRenderRect(const CPoint& point, const CRect& frame, const CPoin
 
 // After the cells were drawn into the effect buffer: the wall mask over the
 // frame's world rectangle, the fill, the outline or plain program and the
-// blit clipped to the outline rectangle; program 0 after it.
+// blit clipped to the outline rectangle; program 0 after it. Bodies that
+// fly over everything skip the wall mask.
 void MonsterAnimFinishBuffer(const CGameAnimationType& animation, CAreaView& view, const CPoint& point,
-                             const CRect& frame, const CPoint& centre, const CRect& clip, uint32_t flags);
+                             const CRect& frame, const CPoint& centre, const CRect& clip, uint32_t flags,
+                             bool wallMask = true);
