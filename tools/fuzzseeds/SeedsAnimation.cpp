@@ -71,6 +71,16 @@ Seeds AnimationIniSeeds()
                              {"hide", "1"},
                              {"weapon_left_hand", "1"}}}}),
         datakit::WriteIni({{"general", {}}, {"monster_kelvane", {{"resref", std::string(3000, 'K')}}}}),
+        // The single-file kinds' sections.
+        datakit::WriteIni({{"general", {}},
+                           {"ambient_static", {{"resref", "ACOW"}, {"false_color", "1"}, {"invulnerable", "1"}}},
+                           {"ambient",
+                            {{"resref", std::string(3000, 'A')},
+                             {"list_type", "2"},
+                             {"path_smooth", "1"},
+                             {"invulnerable", "7"}}},
+                           {"flying", {{"resref", "AEAGG1"}, {"false_color", "0"}}},
+                           {"town_static", {{"resref", "TOWNBODYLONGER"}, {"can_lie_down", "0"}}}}),
     };
 }
 
