@@ -57,6 +57,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::unique_ptr<CGameAnimationType> animation(CGameAnimationType::CreateAnimationType(id, nullptr, id & 0xF));
         if (!animation)
             continue;
+        // The names the INI gave are formed into file names as the body
+        // turns, changes sequence and takes a weapon.
+        const uint16_t words[6] = {1, 1, 1, 1, 1, 1};
+        animation->EquipWeapon(CString("SW"), CColorRanges{}, 0x80, words);
+        for (int16_t sequence = 0; sequence <= 17; ++sequence) {
+            animation->SetDirection(sequence % 16);
+            animation->SetSequence(sequence);
+            animation->DecrementFrame();
+        }
+        CRect rect;
+        CPoint centre;
+        animation->GetBoundingRect(rect, centre);
+        animation->GetWalkSound(2);
         char* written = nullptr;
         uint32_t length = 0;
         animation->WriteINI(written, length);

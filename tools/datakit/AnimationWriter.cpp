@@ -45,4 +45,42 @@ std::string WriteSolidBodyCell(int size, uint32_t rgb, int groups)
     return WriteCevV1(cev);
 }
 
+uint32_t MarkedCellColor(int fileTag, int cycle, int frame)
+{
+    const uint32_t red = uint32_t(40 + 20 * fileTag) & 0xFF;
+    const uint32_t green = uint32_t(20 + 3 * cycle) & 0xFF;
+    const uint32_t blue = uint32_t(60 + 40 * frame) & 0xFF;
+    return red << 16 | green << 8 | blue;
+}
+
+std::string WriteMarkedCell(int fileTag, const MarkedCellShape& shape)
+{
+    CevV1 cev;
+    cev.rleColor = 0;
+    cev.palette.assign(256, 0);
+    cev.palette[0] = 0x00FF00;
+    cev.palette[2] = kMarkedCellMarker;
+    // Entries 3 and up: one per frame of every cycle (at most 253).
+    int entry = 3;
+    for (int cycle = 0; cycle < shape.cycles; ++cycle) {
+        std::vector<uint16_t> frames;
+        for (int f = 0; f < shape.frames; ++f) {
+            const int index = entry < 256 ? entry++ : 255;
+            cev.palette[size_t(index)] = MarkedCellColor(fileTag, cycle, f);
+            CevV1Frame frame;
+            frame.width = uint16_t(shape.width);
+            frame.height = uint16_t(shape.height);
+            frame.centerX = int16_t(shape.centerX);
+            frame.centerY = int16_t(shape.centerY);
+            frame.plain = true;
+            frame.data.assign(size_t(shape.width) * size_t(shape.height), char(index));
+            frame.data[0] = char(2);
+            frames.push_back(uint16_t(cev.frames.size()));
+            cev.frames.push_back(frame);
+        }
+        cev.cycles.push_back(frames);
+    }
+    return WriteCevV1(cev);
+}
+
 } // namespace datakit

@@ -32,4 +32,22 @@ std::string AnimationIniName(uint16_t id);
 // transparent key, the body colour is entry 100.
 std::string WriteSolidBodyCell(int size, uint32_t rgb, int groups = 5);
 
+// A set of cell files for a layered body: every frame of every cycle is a
+// solid square of a colour of its own (MarkedCellColor names the file tag,
+// the cycle and the frame), with its top-left pixel in the marker colour so
+// that a mirrored draw shows. All frames share one size and centre; cycles
+// loop over `frames` frames.
+struct MarkedCellShape {
+    int cycles = 1;
+    int frames = 1;
+    int width = 8;
+    int height = 8;
+    int centerX = 4;
+    int centerY = 7;
+};
+constexpr uint32_t kMarkedCellMarker = 0x000000;  // 0x00RRGGBB
+// 0x00RRGGBB: red from the file tag, green from the cycle, blue from the frame.
+uint32_t MarkedCellColor(int fileTag, int cycle, int frame);
+std::string WriteMarkedCell(int fileTag, const MarkedCellShape& shape);
+
 } // namespace datakit

@@ -5,6 +5,8 @@
 #include "tools/datakit/IniWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
+#include <string>
+
 namespace fuzzseeds {
 
 Seeds AnimationIniSeeds()
@@ -36,6 +38,49 @@ Seeds AnimationIniSeeds()
                              {"walk", ",,,,,,,,,,,,step1"},
                              {"battle_cry", "shout"}}}}),
         datakit::WriteIni({{"general", {{"walk", "*"}}}, {"sounds", {}}, {"monster", {{"resref", "MBOD"}}}}),
+        // The monster kinds' sections: every key, keys known by their first
+        // four letters, a prefix longer than any file name, empty values.
+        datakit::WriteIni({{"general", {{"walk_sound", "-"}, {"new_palette", "MPAL"}}},
+                           {"monster",
+                            {{"can_lie_down", "0"},
+                             {"detected_by_infravision", "300"},
+                             {"false_color", "1"},
+                             {"path_smooth", "1"},
+                             {"resref", "MTST"},
+                             {"split_cevs", "1"},
+                             {"translucent", "1"},
+                             {"palette1", "MTSTPAL1"},
+                             {"palette2", "MTSTPAL2LONGER"},
+                             {"pale", ""},
+                             {"hide_weapons", "1"},
+                             {"glow", "MGLO"},
+                             {"new_palette", "MNEW"}}}}),
+        datakit::WriteIni({{"general", {}}, {"monster", {{"resref", std::string(4000, 'M')}, {"glowing", ""}}}}),
+        datakit::WriteIni({{"general", {{"walk_sound", "*"}}},
+                           {"monster_old",
+                            {{"detected_by_infravision", "0"},
+                             {"false_color", "0"},
+                             {"resref", "MOLD"},
+                             {"translucent", "1"},
+                             {"new_", "MOLDPAL"}}}}),
+        datakit::WriteIni({{"general", {}}, {"monster_old", {{"resref", std::string(3000, 'O')}}}}),
+        datakit::WriteIni({{"general", {}},
+                           {"monster_kelvane",
+                            {{"detected_by_infravision", "0"},
+                             {"resref", "MKel"},
+                             {"hide", "1"},
+                             {"weapon_left_hand", "1"}}}}),
+        datakit::WriteIni({{"general", {}}, {"monster_kelvane", {{"resref", std::string(3000, 'K')}}}}),
+        // The single-file kinds' sections.
+        datakit::WriteIni({{"general", {}},
+                           {"ambient_static", {{"resref", "ACOW"}, {"false_color", "1"}, {"invulnerable", "1"}}},
+                           {"ambient",
+                            {{"resref", std::string(3000, 'A')},
+                             {"list_type", "2"},
+                             {"path_smooth", "1"},
+                             {"invulnerable", "7"}}},
+                           {"flying", {{"resref", "AEAGG1"}, {"false_color", "0"}}},
+                           {"town_static", {{"resref", "TOWNBODYLONGER"}, {"can_lie_down", "0"}}}}),
     };
 }
 

@@ -283,11 +283,13 @@ TEST_F(CGameAnimationTypeBaseTest, GeneralKeysAreKnownByTheirFirstFourCharacters
         {"star", {{"walk", "*"}}, [](auto& a) { return a.m_walkSound == "*" && a.m_walkSoundCount == 0; }},
         {"dash", {{"walking", "-"}}, [](auto& a) { return a.m_walkSound == "-" && a.m_walkSoundCount == 0; }},
     };
-    uint16_t id = 0xB100;
+    // Ambient-static ids with bit 0x800 have no built-in row to cover
+    // what [general] set.
+    uint16_t id = 0xB900;
     for (const Case& c : cases)
         Ini(id++, {{"general", c.keys}});
     MakeWithEngines();
-    id = 0xB100;
+    id = 0xB900;
     for (const Case& c : cases)
         EXPECT_TRUE(c.holds(*MakeAnimation(id++))) << c.name;
 }
@@ -323,7 +325,7 @@ TEST_F(CGameAnimationTypeBaseTest, TheKindsSectionIsReadOnlyAfterGeneral)
 
 TEST_F(CGameAnimationTypeBaseTest, TheWriterGivesTheGeneralSection)
 {
-    Ini(0xB123, {{"general",
+    Ini(0xB823, {{"general",
                   {{"move_scale", "6"},
                    {"ellipse", "10"},
                    {"color_blood", "12"},
@@ -338,10 +340,10 @@ TEST_F(CGameAnimationTypeBaseTest, TheWriterGivesTheGeneralSection)
                    {"light_source", "1"},
                    {"sound_ref", "table1"}}}});
     MakeWithEngines();
-    EXPECT_EQ(Written(*MakeAnimation(0xB123)),
+    EXPECT_EQ(Written(*MakeAnimation(0xB823)),
               "[general]\nanimation_type=b000\nmove_scale=6\nellipse=14\ncolor_blood=12\ncolor_chunks=255\n"
               "sound_freq=-3\nsound_death=FAL_02B\npersonal_space=4\ncast_frame=7\nbrightest=1\nmultiply_blend=1\n"
-              "light_source=1\nsound_ref=TABLE1\n\n");
+              "light_source=1\nsound_ref=TABLE1\n\n\n[ambient_static]\nfalse_color=1\ninvulnerable=0\nresref=\n");
     // Without an INI: the defaults; the town-static kind has no death sound.
     EXPECT_EQ(Written(*MakeAnimation(0x2F0F)),
               "[general]\nanimation_type=2000\nmove_scale=9\nellipse=22\ncolor_blood=47\ncolor_chunks=0\n"

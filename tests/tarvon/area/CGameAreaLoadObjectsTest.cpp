@@ -153,7 +153,7 @@ TEST_F(CGameAreaLoadObjectsTest, ActorsEnterTheirAnimationsListAndComeBackAsThey
     };
     constexpr uint32_t kDead = CGameSprite::kStateDead, kSavedInactive = CGameSprite::kStateSavedInactive;
     const Actor actors[] = {
-        {"Bird", 0xD000, 0, 128, 20},          {"Ghost", 0xD000, kDead, 128, 40},
+        {"Bird", 0xD000, 0, 128, 20},          {"Ghost", 0xC500, kDead, 128, 40},
         {"Walker", 0x6000, 0, 128, 60},        {"Sleeper", 0x6000, kSavedInactive, 128, 80},
         {"Ally", 0x6000, 0, 4, 100},
     };
@@ -188,8 +188,8 @@ TEST_F(CGameAreaLoadObjectsTest, ActorsEnterTheirAnimationsListAndComeBackAsThey
     auto listed = [](const CPtrList& list, int32_t id) {
         return list.Find(reinterpret_cast<void*>(intptr_t(id))) != nullptr;
     };
-    // The bird flies; the dead one's body (its animation can lie down)
-    // lies on the ground.
+    // The bird flies; the dead one's body (a bat of the flying list, whose
+    // animation can lie down, as a bird's cannot) lies on the ground.
     const struct {
         const char* name;
         const CPtrList& list;

@@ -55,7 +55,8 @@ TEST_F(CGameSpriteConstructionTest, FacingFlatAnimationsAndTheFirstSequence)
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(sprite->m_nDirection, k.built) << std::hex << k.animation << " " << k.facing;
         EXPECT_EQ(sprite->m_nTargetDirection, k.built);
-        EXPECT_EQ(sprite->m_nSequence, CGameSprite::kSeqHeadTurn);
+        // A flyer has no head turn: its body answers with standing.
+        EXPECT_EQ(sprite->m_nSequence, k.animation == 0xD000 ? CGameSprite::kSeqReady : CGameSprite::kSeqHeadTurn);
         ASSERT_NE(sprite->m_pAnimation, nullptr);
         EXPECT_EQ(sprite->m_pAnimation->GetListType(), k.animation == 0xD000 ? 2 : 0);
 
@@ -208,7 +209,8 @@ TEST_F(CGameSpriteConstructionTest, StartingSequenceFollowsTheState)
     };
     for (const auto& k : cases) {
         CreatureFile file;
-        file.animation = 0x7000;
+        // A body that keeps the colour effect it is given.
+        file.animation = 0x6000;
         file.state = k.state;
         CGameSprite* sprite = Build(file);
         ASSERT_NE(sprite, nullptr);

@@ -148,14 +148,17 @@ TEST_F(CGameSpriteSequenceTest, AttackSwingsFollowTheWeightsOfTheWeaponInHand)
 
 TEST_F(CGameSpriteSequenceTest, TheVariantAttackerPicksAmongItsOwnSwings)
 {
+    // Its body records every swing as an attack and plays the swing's
+    // cycle group of its second file; shots come from group 3 or 4.
     const struct {
         int p;
         int16_t sequence;
+        int16_t group;
         int32_t variant;
         char character;
     } cases[] = {
-        {0, 11, 0, 0},  {24, 11, 0, 0},   {25, 12, 0, 0},   {50, 13, 0, 0},  {74, 13, 0, 0},
-        {75, 8, 3, '3'}, {87, 8, 3, '3'}, {88, 8, 4, '4'}, {99, 8, 4, '4'},
+        {0, 0, 0, 3, '3'},  {24, 0, 0, 3, '3'},  {25, 0, 1, 3, '3'},  {50, 0, 2, 3, '3'}, {74, 0, 2, 3, '3'},
+        {75, 8, 3, 3, '3'}, {87, 8, 3, 3, '3'}, {88, 8, 4, 4, '4'}, {99, 8, 4, 4, '4'},
     };
     for (const auto& k : cases) {
         CGameSprite& sprite = Creature(0x7F3D);
@@ -164,6 +167,8 @@ TEST_F(CGameSpriteSequenceTest, TheVariantAttackerPicksAmongItsOwnSwings)
         EXPECT_EQ(sprite.m_nSequence, k.sequence) << k.p;
         auto* monster = dynamic_cast<CGameAnimationTypeMonster*>(sprite.m_pAnimation);
         ASSERT_NE(monster, nullptr);
+        EXPECT_EQ(monster->m_groupCell, &monster->m_cellG2) << k.p;
+        EXPECT_EQ(monster->m_cycleGroup, k.group) << k.p;
         EXPECT_EQ(monster->m_shootGroup, k.variant);
         EXPECT_EQ(monster->m_shootSuffix, k.character);
     }

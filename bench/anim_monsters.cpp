@@ -1,0 +1,214 @@
+// Sixty-four monster bodies with weapon layers, each drawn per frame
+// through its animation's Render: the frame rectangle, the effect buffer,
+// the lowered tints, body and weapon cells, the wall mask and the blit. The
+// baseline, in the same run, draws the same 128 cell frames (body and
+// weapon of each monster) at the same points straight through CVidCell.
+// Both end each frame with glFinish; the monsters' frame is reported as a
+// ratio to the baseline's (target: within 2) and as the processor time of
+// one frame.
+
+#include "bench/BenchGLContext.h"
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchCheck.h"
+#include "pellix/app/AppDisplay.h"
+#include "pellix/app/CTarvonPellix.h"
+#include "pellix/video/CVidCell.h"
+#include "pellix/video/CVidImage.h"
+#include "pellix/video/DrawLayer.h"
+#include "tarvon/anim/CGameAnimationTypeMonster.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/game/CVasGame.h"
+#include "tools/datakit/AnimationWriter.h"
+#include "tools/datakit/AreaFileWriter.h"
+#include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/GameFileWriter.h"
+#include "tools/datakit/IniWriter.h"
+#include "tools/datakit/TisWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 512;
+constexpr int kTilesAcross = kSize / 64;
+constexpr int kMonsters = 64;
+
+struct MonsterScene {
+    std::filesystem::path root;
+    CTarvonPellix* app = nullptr;
+    BenchGLContext context;
+    CGameArea* area = nullptr;
+    std::vector<std::unique_ptr<CGameAnimationTypeMonster>> monsters;
+    std::vector<CPoint> points;
+    std::string image;
+    CVidCell body;
+    CVidCell weapon;
+    bool ok = false;
+    const char* failure = "no GL context";
+
+    void Write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(root / "override" / name, std::ios::binary) << bytes;
+    }
+
+    MonsterScene()
+    {
+        root = std::filesystem::temp_directory_path() / "tarvon-bench-monsters";
+        std::filesystem::create_directories(root / "override");
+        datakit::WedOverlay ground{kTilesAcross, kTilesAcross, "AR7400"};
+        ground.entries.assign(kTilesAcross * kTilesAcross, datakit::WedTileEntry{0, 1});
+        ground.lookup = {0};
+        Write("AR7400.wed", datakit::WedFile({ground}, 0));
+        datakit::TisTile tile;
+        tile.palette.assign(256, 0x808080);
+        tile.pixels.assign(64 * 64, 0);
+        Write("AR7400.tis", datakit::WriteTisTiles({tile}));
+        Write("AR7400LM.bmp", datakit::WriteUniformBmp(kSize / 16, kSize / 16, 8));
+        Write("AR7400HT.bmp", datakit::WriteUniformBmp(kSize / 16, kSize / 12, 8));
+        Write("AR7400SR.bmp", datakit::WriteUniformBmp(kSize / 16, kSize / 12, 4));
+        Write(datakit::AnimationIniName(0x7F01) + ".ini",
+              datakit::WriteIni({{"general", {}}, {"monster", {{"resref", "MBEN"}, {"false_color", "0"}}}}));
+        Write("MBENG1.cev", datakit::WriteMarkedCell(1, {54, 4, 32, 40, 16, 38}));
+        Write("MBENG2.cev", datakit::WriteMarkedCell(2, {63, 4, 32, 40, 16, 38}));
+        Write("MBENG1SW.cev", datakit::WriteMarkedCell(3, {54, 4, 40, 12, 20, 30}));
+        Write("MBENG2SW.cev", datakit::WriteMarkedCell(4, {63, 4, 40, 12, 20, 30}));
+
+        app = BenchStartApp(root.c_str(), root.c_str(), true);
+        if (!context.Open(kSize, kSize))
+            return;
+        CVasGame* game = app->m_pGame;
+        area = new CGameArea(0);
+        area->m_resourceName = "AR7400";
+        game->m_gameAreas[0] = area;
+        datakit::AreaFileWriter writer;
+        writer.Header().Text(0x08, "AR7400", 8).Text(0x94, "AR7400", 8);
+        image = writer.Image();
+        failure = "the area did not load";
+        if (!area->LoadFromFile(image.data(), uint32_t(image.size()), 0))
+            return;
+        game->SetVisibleAreaIndex(0);
+        failure = "no viewport";
+        if (area->m_view.InitViewport(CRect(0, 0, kSize, kSize)) != 1)
+            return;
+        failure = "no display";
+        area->m_view.m_viewPosition = CPoint(0, 0);
+        if (app->GetDisplay() == nullptr)
+            return;
+        // The cells decode into this display's effect buffer, which the
+        // view draws through.
+        app->GetDisplay()->m_vid.Install();
+        DrawResetState();
+        area->m_view.Render(&app->GetDisplay()->m_vid);
+        failure = "no monster of the general kind";
+        for (int i = 0; i < kMonsters; ++i) {
+            std::unique_ptr<CGameAnimationTypeMonster> monster(
+                dynamic_cast<CGameAnimationTypeMonster*>(CGameAnimationType::CreateAnimationType(0x7F01, nullptr, i)));
+            if (!monster)
+                return;
+            monster->EquipWeapon(CString("SW"), CColorRanges{}, 0, nullptr);
+            monster->SetSequence(10);
+            monsters.push_back(std::move(monster));
+            points.push_back(CPoint(32 + (i % 8) * 64, 56 + (i / 8) * 64));
+        }
+        failure = "no monster cells or weapon layer";
+        body.SetResRef("MBENG1");
+        weapon.SetResRef("MBENG1SW");
+        ok = body.GetRes() && weapon.GetRes() && monsters.front()->m_currentWeaponCell != nullptr;
+    }
+};
+
+MonsterScene& TheMonsterScene()
+{
+    static MonsterScene* s_scene = new MonsterScene;
+    return *s_scene;
+}
+
+void MonsterFrame(MonsterScene& scene)
+{
+    DrawResetState();
+    for (size_t i = 0; i < scene.monsters.size(); ++i) {
+        scene.monsters[i]->Render(scene.area->m_view, scene.points[i], CGameAnimationType::kDrawTint, 0xFFFFFF, 0);
+        scene.monsters[i]->IncrementFrame();
+    }
+    DrawFlush();
+    glFinish();
+}
+
+void CellFrame(MonsterScene& scene)
+{
+    DrawResetState();
+    const VidRect clip{0, 0, kSize, kSize};
+    for (size_t i = 0; i < scene.monsters.size(); ++i) {
+        const CVidCell& shown = *scene.monsters[i]->m_currentCell;
+        for (CVidCell* cell : {&scene.body, &scene.weapon}) {
+            cell->SequenceSet(shown.m_nCurrentSequence);
+            cell->FrameSet(shown.m_nCurrentFrame);
+            cell->Render(scene.points[i].x, scene.points[i].y, clip, nullptr, 0, VIDFLAG_IMAGE_TINT, 255);
+        }
+    }
+    DrawFlush();
+    glFinish();
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void BM_MonsterCellFramesBaseline(benchmark::State& state)
+{
+    MonsterScene& scene = TheMonsterScene();
+    if (!scene.ok) {
+        state.SkipWithError(scene.failure);
+        return;
+    }
+    for (auto _ : state)
+        if (!BenchCheck(state, BenchVerticesOf([&] { CellFrame(scene); }) > 0, "no cell was drawn"))
+            break;
+}
+BENCHMARK(BM_MonsterCellFramesBaseline)->Unit(benchmark::kMillisecond);
+
+// Each iteration times one monster frame and one baseline frame back to
+// back, so that the load of a shared machine weighs on both alike.
+void BM_MonstersWithWeapons(benchmark::State& state)
+{
+    MonsterScene& scene = TheMonsterScene();
+    if (!scene.ok) {
+        state.SkipWithError(scene.failure);
+        return;
+    }
+    MonsterFrame(scene);
+    CellFrame(scene);
+    double monsters = 0, cells = 0, processor = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        const std::clock_t cpu = std::clock();
+        auto start = std::chrono::steady_clock::now();
+        const long drawn = BenchVerticesOf([&] { MonsterFrame(scene); });
+        monsters += SecondsSince(start);
+        processor += double(std::clock() - cpu) / CLOCKS_PER_SEC;
+        ++frames;
+        state.PauseTiming();
+        start = std::chrono::steady_clock::now();
+        const long baseline = BenchVerticesOf([&] { CellFrame(scene); });
+        cells += SecondsSince(start);
+        state.ResumeTiming();
+        // One blit per monster at least, as the baseline draws a quad a cell.
+        if (!BenchCheck(state, baseline > 0 && drawn >= baseline / 2, "the monsters were not drawn"))
+            break;
+    }
+    state.counters["monsters"] = double(scene.monsters.size());
+    state.counters["ratio_to_cells"] = cells > 0 ? monsters / cells : 0.0;
+    state.counters["cpu_ms_per_frame"] = frames > 0 ? processor * 1000.0 / double(frames) : 0.0;
+}
+BENCHMARK(BM_MonstersWithWeapons)->Unit(benchmark::kMillisecond);
+
+} // namespace
