@@ -2,7 +2,7 @@
 // rules, the equipping effects added and removed, and the guard of nested
 // calls.
 
-#include "tarvon/anim/CGameAnimationTypeStandIn.h"
+#include "tarvon/anim/CGameAnimationTypeCharacter.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/rules/CItem.h"
@@ -63,7 +63,7 @@ protected:
         m_creature.m_items[slot] = new CItem(CResRef(name), 1, 1, 1, 0, 0);
         return m_creature.m_items[slot];
     }
-    CGameAnimationTypeStandIn& Animation() { return *CGameAnimationTypeStandIn::Of(m_creature.m_pAnimation); }
+    CGameAnimationTypeCharacter& Animation() { return *dynamic_cast<CGameAnimationTypeCharacter*>(m_creature.m_pAnimation); }
 
     CVasGame* m_game = nullptr;
     CGameSprite m_creature;
@@ -98,40 +98,45 @@ TEST_F(CItemEquipTest, PartsShownAndTakenOff)
     m_creature.m_animationId = 0x6200;
     CItem* chain = Put(1, "CHAIN1");
     chain->Equip(&m_creature, 1, 0);
-    EXPECT_EQ(Animation().m_armorLevel, '3');
-    EXPECT_EQ(Animation().m_armorColors, m_creature.m_colorRanges);
+    EXPECT_EQ(Animation().m_armorCode, '3');
+    EXPECT_EQ(Animation().m_charPalette.m_rangeRows[0], 42) << "the creature's colours";
     chain->Unequip(&m_creature, 1, 0, 0);
-    EXPECT_EQ(Animation().m_armorLevel, '1');
+    EXPECT_EQ(Animation().m_armorCode, '1');
 
     CItem* helm = Put(6, "HELM1");
     helm->Equip(&m_creature, 6, 0);
-    EXPECT_EQ(Animation().m_headgearCode, CString("H2"));
+    EXPECT_EQ(Animation().m_helmetCode, CString("H2"));
+    EXPECT_TRUE(Animation().HasHelmet());
     helm->Unequip(&m_creature, 6, 0, 0);
-    EXPECT_EQ(Animation().m_headgearCode, CString(""));
-    EXPECT_EQ(Animation().m_headgearColors, CColorRanges::Blank());
+    EXPECT_EQ(Animation().m_helmetCode, CString(""));
+    EXPECT_FALSE(Animation().HasHelmet());
     EXPECT_EQ(CColorRanges::Blank().m_values[7], 0x7FFF);
     EXPECT_EQ(CColorRanges::Blank().m_values[0], 0);
 
+    // Nothing in the off hand: the item's 0x1000 reaches the body, which
+    // holds the weapon in both hands.
     CItem* sword = Put(35, "SWORD1");
     sword->Equip(&m_creature, 35, 0);
     EXPECT_EQ(Animation().m_weaponCode, CString("SS"));
-    EXPECT_EQ(Animation().m_weaponFlags, 0x1000u) << "nothing in the off hand";
-    EXPECT_EQ(Animation().m_weaponValues[5], 15);
+    EXPECT_EQ(Animation().m_attackStyle, CGameAnimationTypeCharacter::kStyleTwoHanded);
+    EXPECT_TRUE(Animation().HasWeapon());
+    // Taken off with the bare hands' words: one-handed, no weapon layer.
     sword->Unequip(&m_creature, 35, 0, 0);
-    const uint16_t empty[6] = {34, 33, 33, 0, 0, 0};
     EXPECT_EQ(Animation().m_weaponCode, CString(""));
-    EXPECT_EQ(Animation().m_weaponFlags, 0u);
-    EXPECT_TRUE(std::equal(empty, empty + 6, Animation().m_weaponValues));
+    EXPECT_EQ(Animation().m_attackStyle, CGameAnimationTypeCharacter::kStyleOneHanded);
+    EXPECT_FALSE(Animation().HasWeapon());
 
-    // An off-hand weapon.
+    // An off-hand weapon goes to the shield layer under its "O" code.
     m_creature.m_nSelectedWeaponSlot = 35;
     CItem* dagger = Put(9, "DAGGER1");
     dagger->Equip(&m_creature, 9, 0);
-    EXPECT_EQ(Animation().m_weaponCode, CString("DDO"));
-    EXPECT_EQ(Animation().m_weaponFlags, 0x400u);
+    EXPECT_EQ(Animation().m_shieldCode, CString("DDO"));
+    EXPECT_EQ(Animation().m_attackStyle, CGameAnimationTypeCharacter::kStyleOffHandOnly);
+    EXPECT_TRUE(Animation().HasShield());
     dagger->Unequip(&m_creature, 9, 0, 0);
-    EXPECT_EQ(Animation().m_weaponFlags, 0x400u);
-    EXPECT_EQ(Animation().m_weaponCode, CString(""));
+    EXPECT_EQ(Animation().m_shieldCode, CString(""));
+    EXPECT_EQ(Animation().m_attackStyle, CGameAnimationTypeCharacter::kStyleOneHanded);
+    EXPECT_FALSE(Animation().HasShield());
 }
 
 TEST_F(CItemEquipTest, OffHandRulesOfTheMainWeapon)
@@ -140,18 +145,17 @@ TEST_F(CItemEquipTest, OffHandRulesOfTheMainWeapon)
         const char* weapon;
         const char* offHand;
         uint8_t statsFlag;
-        int offHandCalls; // calls the off-hand's part receives
-        bool offHandBack;
+        bool offHandShown; // the off hand's part is shown after the weapon
     } cases[] = {
         // A ranged weapon keeps a shield beside it, nothing else.
-        {"BOW1", "SHIELD1", 1, 2, true},
-        {"BOW1", "DAGGER1", 1, 1, false},
+        {"BOW1", "SHIELD1", 1, true},
+        {"BOW1", "DAGGER1", 1, false},
         // A two-handed weapon takes the off hand for good.
-        {"HALB1", "SHIELD1", 0, 1, false},
+        {"HALB1", "SHIELD1", 0, false},
         // A one-handed weapon re-equips the off hand under the stats flag
-        // and leaves it alone without.
-        {"SWORD1", "SHIELD1", 1, 2, true},
-        {"SWORD1", "SHIELD1", 0, 0, true},
+        // and leaves it alone without (the fresh body never had it).
+        {"SWORD1", "SHIELD1", 1, true},
+        {"SWORD1", "SHIELD1", 0, false},
     };
     for (const auto& c : cases) {
         delete m_creature.m_pAnimation;
@@ -159,20 +163,18 @@ TEST_F(CItemEquipTest, OffHandRulesOfTheMainWeapon)
         m_creature.m_bUseCurrentStats = c.statsFlag;
         m_creature.m_nSelectedWeaponSlot = 35;
         Put(9, c.offHand);
-        const bool shield = CString(c.offHand) == "SHIELD1";
         CItem* weapon = Put(35, c.weapon);
         weapon->Equip(&m_creature, 35, 0);
-        const int calls = shield ? Animation().m_nShieldCalls : Animation().m_nWeaponCalls - 1;
-        EXPECT_EQ(calls, c.offHandCalls) << c.weapon << " " << c.offHand;
-        if (shield && c.offHandCalls > 0) {
-            EXPECT_EQ(Animation().m_shieldCode, CString(c.offHandBack ? "S1" : "")) << c.weapon;
-        }
+        EXPECT_EQ(Animation().HasShield(), c.offHandShown) << c.weapon << " " << c.offHand;
+        EXPECT_EQ(Animation().m_shieldCode, CString(c.offHandShown ? "S1" : "")) << c.weapon << " " << c.offHand;
         // The main weapon is drawn last; its 0x1000 goes while the off hand
-        // is held.
+        // is held, so only the two-handed item holds it in both hands.
         CString code;
         weapon->GetAnimationSlot(code, &m_creature);
         EXPECT_EQ(Animation().m_weaponCode, code) << c.weapon;
-        EXPECT_EQ(Animation().m_weaponFlags & 0x1000u, 0u) << c.weapon;
+        EXPECT_EQ(Animation().m_attackStyle == CGameAnimationTypeCharacter::kStyleTwoHanded,
+                  CString(c.weapon) == "HALB1")
+            << c.weapon;
     }
 }
 
@@ -182,14 +184,16 @@ TEST_F(CItemEquipTest, OffHandRefusedBesideATwoHandedWeapon)
     Put(35, "HALB1");
     CItem* shield = Put(9, "SHIELD1");
     shield->Equip(&m_creature, 9, 0);
-    EXPECT_EQ(Animation().m_nShieldCalls, 0);
+    EXPECT_FALSE(Animation().HasShield());
     // A ranged weapon allows a shield, not another weapon.
     Put(35, "BOW1");
     shield->Equip(&m_creature, 9, 0);
-    EXPECT_EQ(Animation().m_nShieldCalls, 1);
+    EXPECT_TRUE(Animation().HasShield());
+    EXPECT_EQ(Animation().m_shieldCode, CString("S1"));
     CItem* dagger = Put(9, "DAGGER1");
     dagger->Equip(&m_creature, 9, 0);
-    EXPECT_EQ(Animation().m_nWeaponCalls, 0);
+    EXPECT_EQ(Animation().m_shieldCode, CString("S1"));
+    EXPECT_TRUE(Animation().m_weaponCode.IsEmpty());
 }
 
 TEST_F(CItemEquipTest, EquippingEffectsGoOnAndComeOff)
