@@ -18,6 +18,7 @@
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CevWriter.h"
+#include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/TisWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 

@@ -298,9 +298,9 @@ const CVidColorPalette* CGameAnimationTypeCharacter::GetLayerPalette(int32_t lay
 {
     switch (layer) {
     case 0x00: return m_falseColor ? &m_charPalette : nullptr;
-    case 0x10: return m_currentWeaponCell ? &m_weaponPalette : nullptr;
-    case 0x20: return m_currentShieldCell ? &m_shieldPalette : nullptr;
-    case 0x30: return m_equipHelmet && m_currentHelmetCell ? &m_helmetPalette : nullptr;
+    case 0x10: return HasWeapon() ? &m_weaponPalette : nullptr;
+    case 0x20: return HasShield() ? &m_shieldPalette : nullptr;
+    case 0x30: return m_equipHelmet && HasHelmet() ? &m_helmetPalette : nullptr;
     default: return nullptr;
     }
 }
@@ -320,15 +320,15 @@ CString CGameAnimationTypeCharacter::GetLayerResRef(int32_t layer) const
             name.SetAt(3, m_resRefArmorSpecific);
         break;
     case 0x10:
-        if (m_currentWeaponCell)
+        if (HasWeapon())
             paperdoll(m_heightCode, m_weaponCode);
         break;
     case 0x20:
-        if (m_currentShieldCell)
+        if (HasShield())
             paperdoll(m_heightCodeShield.IsEmpty() ? m_heightCode : m_heightCodeShield, m_shieldCode);
         break;
     case 0x30:
-        if (m_equipHelmet && m_currentHelmetCell)
+        if (m_equipHelmet && HasHelmet())
             paperdoll(m_heightCode, m_helmetCode);
         break;
     default: break;

@@ -337,7 +337,7 @@ const CVidColorPalette* CGameAnimationTypeMonsterLayered::GetLayerPalette(int32_
         return nullptr;
     if (layer == 0x00)
         return &m_palette;
-    if (layer == 0x10 && m_currentWeaponCell != nullptr)
+    if (layer == 0x10 && HasWeapon())
         return &m_weaponPalette;
     return nullptr;
 }

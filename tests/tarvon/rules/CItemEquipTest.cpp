@@ -2,11 +2,13 @@
 // rules, the equipping effects added and removed, and the guard of nested
 // calls.
 
+#include "pellix/resman/ResOverrides.h"
 #include "tarvon/anim/CGameAnimationTypeCharacter.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/rules/CItem.h"
 #include "tests/tarvon/rules/ItemFixture.h"
+#include "tools/datakit/CevWriter.h"
 
 namespace {
 
@@ -194,6 +196,42 @@ TEST_F(CItemEquipTest, OffHandRefusedBesideATwoHandedWeapon)
     dagger->Equip(&m_creature, 9, 0);
     EXPECT_EQ(Animation().m_shieldCode, CString("S1"));
     EXPECT_TRUE(Animation().m_weaponCode.IsEmpty());
+}
+
+// An item file's letters and ability words dress a paper-doll body
+// through the cells the data kit wrote: the main hand's weapon files, the
+// off hand's "O" files on the shield layer.
+TEST_F(CItemEquipTest, AnItemFileDressesThePaperDollThroughItsCells)
+{
+    datakit::CevV1 cev;
+    cev.palette.assign(256, 0);
+    datakit::CevV1Frame frame;
+    frame.width = frame.height = 4;
+    frame.data.assign(16, char(5));
+    cev.frames.push_back(frame);
+    cev.cycles.assign(99, {0});
+    for (const char* name : {"WQLSWG1", "WQLSWA1", "WQLSWA3", "WQLSWA5", "WQLSWOG1", "WQLSWOA7", "CHMB1A7"})
+        Override(std::string(name) + ".cev", datakit::WriteCevV1(cev));
+    Item("SWORD2", Weapon(20, "SW", 0, 1));
+    dimmScanOverrides("*", "*");
+    delete m_creature.m_pAnimation;
+    m_creature.m_pAnimation = CGameAnimationType::CreateAnimationType(0x6100, nullptr, 0);
+    m_creature.m_animationId = 0x6100;
+    m_creature.m_nSelectedWeaponSlot = 35;
+
+    Put(35, "SWORD2")->Equip(&m_creature, 35, 0);
+    ASSERT_TRUE(Animation().HasWeapon());
+    EXPECT_STREQ(Animation().m_weaponCellG1.GetResRef(), "WQLSWG1");
+    EXPECT_STREQ(Animation().m_weaponCellAttack1.GetResRef(), "WQLSWA1");
+    EXPECT_STREQ(Animation().m_weaponCellAttack2.GetResRef(), "WQLSWA3");
+    EXPECT_STREQ(Animation().m_weaponCellAttack3.GetResRef(), "WQLSWA5");
+    EXPECT_EQ(Animation().GetLayerResRef(0x10), CString("WPLSW"));
+
+    Put(9, "SWORD2")->Equip(&m_creature, 9, 0);
+    ASSERT_TRUE(Animation().HasShield());
+    EXPECT_STREQ(Animation().m_shieldCellG1.GetResRef(), "WQLSWOG1");
+    EXPECT_STREQ(Animation().m_shieldCellAttack1.GetResRef(), "WQLSWOA7");
+    EXPECT_EQ(Animation().m_attackStyle, CGameAnimationTypeCharacter::kStyleTwoWeapons);
 }
 
 TEST_F(CItemEquipTest, EquippingEffectsGoOnAndComeOff)
