@@ -402,6 +402,29 @@ TEST_F(CGameAnimationTypeCharacterTest, HiddenWeaponsLeaveTheBodysAttackFiles)
     EXPECT_TRUE(c->HasHelmet());
 }
 
+// A section that leaves out the top level or its letter: the body
+// family's own, never an unset value.
+TEST_F(CGameAnimationTypeCharacterTest, ASectionWithoutTheTopLevelKeepsTheFamilys)
+{
+    const char* section = "[general]\nmove_scale=9\n[character]\nresref=CHMB\nsplit_cevs=0\n";
+    Ini(0x5100, section);
+    Ini(0x5500, section);
+    Cells({"CHMF4G1", "CHMM1G1"});
+    Start();
+    const struct {
+        uint16_t id;
+        char maxCode, specific;
+        const char* top;
+    } cases[] = {{0x5100, '4', 'F', "CHMF4G1"}, {0x5500, '1', 'M', "CHMM1G1"}};
+    for (const auto& k : cases) {
+        Character c = Make(k.id);
+        EXPECT_EQ(c->m_armorMaxCode, k.maxCode) << std::hex << k.id;
+        EXPECT_EQ(c->m_resRefArmorSpecific, k.specific) << std::hex << k.id;
+        c->EquipArmor('4', Rows(1));
+        EXPECT_EQ(Name(c->m_cellG1), k.top) << std::hex << k.id;
+    }
+}
+
 TEST_F(CGameAnimationTypeCharacterTest, PaperdollNamesAndLayerPalettes)
 {
     Override("MPALETTE.BMP", Gradient());
