@@ -421,6 +421,8 @@ TEST_F(CGameAnimationTypeCharacterTest, ASectionWithoutTheTopLevelKeepsTheFamily
         EXPECT_EQ(c->m_armorMaxCode, k.maxCode) << std::hex << k.id;
         EXPECT_EQ(c->m_resRefArmorSpecific, k.specific) << std::hex << k.id;
         c->EquipArmor('4', Rows(1));
+        EXPECT_EQ(c->m_armorCode, k.maxCode) << std::hex << k.id;
+        c->EquipArmor(k.maxCode, Rows(1));
         EXPECT_EQ(Name(c->m_cellG1), k.top) << std::hex << k.id;
     }
 }
