@@ -9,8 +9,10 @@
 #include "bench/BenchGLContext.h"
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
+#include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/video/CVidCell.h"
+#include "pellix/video/CVidDisplay.h"
 #include "pellix/video/DrawLayer.h"
 #include "tarvon/anim/CGameAnimationTypeCharacter.h"
 #include "tarvon/area/CGameArea.h"
@@ -115,7 +117,7 @@ struct Scene {
         for (int layer = 0; layer < 4; ++layer)
             Write(std::string(kLayerFiles[layer]) + ".cev", Square(sizes[layer]));
 
-        app = BenchStartApp(root.c_str(), root.c_str(), true);
+        app = BenchStartAppOverData(root.c_str(), root.c_str());
         if (!context.Open(kSize, kSize))
             return;
         CVasGame* game = app->m_pGame;
@@ -132,6 +134,12 @@ struct Scene {
         if (area->m_view.InitViewport(CRect(0, 0, kSize, kSize)) != 1)
             return;
         area->m_view.m_viewPosition = CPoint(0, 0);
+        // The display the view's first render names: the bodies draw
+        // through its effect buffer.
+        area->m_view.m_pDisplay = &app->GetDisplay()->m_vid;
+        app->GetDisplay()->m_vid.Install();
+        // Faded in, as after the first screen's fade.
+        app->GetDisplay()->m_vid.m_nFadeLevel = CVidDisplay::s_nFadeLength;
         const uint8_t colours[7] = {1, 2, 3, 4, 5, 6, 7};
         const uint16_t melee[6] = {34, 33, 33, 0, 0, 0};
         CColorRanges ranges;
@@ -215,7 +223,15 @@ void BM_DressedPaperDolls(benchmark::State& state)
         state.SkipWithError("no GL context, area or cells");
         return;
     }
+    // The layers were composed and reached the screen: the first
+    // character's body stands lit above its foot point.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
     CharacterFrame(scene);
+    uint8_t pixel[4] = {};
+    glReadPixels(scene.points[0].x, kSize - 1 - (scene.points[0].y - 30), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    if (!BenchCheck(state, pixel[0] + pixel[1] + pixel[2] > 0, "no character's body reached the screen"))
+        return;
     BaselineFrame(scene);
     double characters = 0, baseline = 0, processor = 0;
     int64_t frames = 0;
@@ -231,8 +247,8 @@ void BM_DressedPaperDolls(benchmark::State& state)
         const long cells = BenchVerticesOf([&] { BaselineFrame(scene); });
         baseline += Seconds(start);
         state.ResumeTiming();
-        // Every layer of every character reached the screen.
-        if (!BenchCheck(state, cells > 0 && drawn >= kCharacters * 6, "the characters drew too little"))
+        // Every character's composed frame reached the screen.
+        if (!BenchCheck(state, cells > 0 && drawn >= cells / 4, "the characters drew too little"))
             break;
     }
     state.counters["characters"] = double(scene.characters.size());
