@@ -256,6 +256,14 @@ TEST_F(CGameAnimationTypeCharacterTest, ATwoHandedWeaponReadiesInGroupThree)
     EXPECT_EQ(c->IsMirrored(), 0);
     c->SetDirection(15);
     EXPECT_EQ(Cycle(*c), 3 * 9 + 1);
+    // Only the body's counter steps; the weapon copies its frame, also
+    // when stepping back past the start.
+    c->IncrementFrame();
+    c->IncrementFrame();
+    EXPECT_EQ(Frame(*c), 2);
+    EXPECT_EQ(c->m_currentWeaponCell->m_nCurrentFrame, 2);
+    c->DecrementFrame();
+    EXPECT_EQ(c->m_currentWeaponCell->m_nCurrentFrame, 1);
 }
 
 TEST_F(CGameAnimationTypeCharacterTest, SplitFilesFollowTheSequenceAndTheArmour)
