@@ -414,7 +414,9 @@ TEST_F(CGameAnimationTypeCharacterTest, HiddenWeaponsLeaveTheBodysAttackFiles)
 // family's own, never an unset value.
 TEST_F(CGameAnimationTypeCharacterTest, ASectionWithoutTheTopLevelKeepsTheFamilys)
 {
-    const char* section = "[general]\nmove_scale=9\n[character]\nresref=CHMB\nsplit_cevs=0\n";
+    // Empty letters count as left out.
+    const char* section = "[general]\nmove_scale=9\n[character]\nresref=CHMB\nsplit_cevs=0\n"
+                          "armor_max_code=\nresref_armor_specific=\nresref_armor_base=\n";
     Ini(0x5100, section);
     Ini(0x5500, section);
     Cells({"CHMF4G1", "CHMM1G1"});
