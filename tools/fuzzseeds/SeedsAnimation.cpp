@@ -81,6 +81,23 @@ Seeds AnimationIniSeeds()
                              {"invulnerable", "7"}}},
                            {"flying", {{"resref", "AEAGG1"}, {"false_color", "0"}}},
                            {"town_static", {{"resref", "TOWNBODYLONGER"}, {"can_lie_down", "0"}}}}),
+        datakit::WriteIni({{"general", {{"move_scale", "9"}}},
+                           {"character",
+                            {{"resref", "CHMB"},
+                             {"resref_paperdoll", "CHMBLONGNAME"},
+                             {"armor_max_code", ""},
+                             {"resref_armor_specific", ""},
+                             {"height_code", "WQLWQLWQLWQL"},
+                             {"height_code_shield", "WQH"},
+                             {"split_cevs", "1"},
+                             {"hide_weapons", "1"},
+                             {"false_color", "0"}}}}),
+        "[general]\n[character]\nresref=AB\narmor_max_code=9\nequip_helmet=0\n",
+        datakit::WriteIni({{"general", {{"walk", "-"}}},
+                           {"monster_layered",
+                            {{"resref", "MGNL"}, {"resref_weapon1", "S1"}, {"resref_weapon2", "longweaponcode"}}},
+                           {"monster_layered_spell",
+                            {{"resref", "MOGM"}, {"dual_attack", "1"}, {"false_color", "0"}, {"invulnerable", "1"}}}}),
     };
 }
 

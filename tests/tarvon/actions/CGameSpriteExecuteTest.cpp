@@ -46,7 +46,7 @@ protected:
     }
     CGameSprite& Walker(CGameArea& area, const CPoint& cell)
     {
-        CreatureFile file;
+        CreatureFile file = StandInFile();
         file.ea = 2;
         CGameSprite* sprite = Build(file);
         EXPECT_NE(sprite, nullptr);

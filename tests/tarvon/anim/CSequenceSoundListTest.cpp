@@ -3,13 +3,14 @@
 // sequence and started once at its frame, at a creature standing in an
 // area, on the recording OpenAL.
 
-#include "tarvon/anim/CGameAnimationTypeStandIn.h"
+#include "tarvon/anim/CGameAnimationType.h"
 
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
 #include "tests/support/FakeAL.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 #include "tools/datakit/AnimationWriter.h"
+#include "tools/datakit/CevWriter.h"
 #include "tools/datakit/IniWriter.h"
 #include "tools/datakit/RiffWriter.h"
 
@@ -40,6 +41,27 @@ Entries ListOf(const CGameAnimationType& animation, int list)
     for (size_t i = 0; i < sounds.GetCount(); ++i)
         out.emplace_back(sounds.GetAt(i)->m_resRef.GetResRefStr().GetString(), sounds.GetAt(i)->m_frame);
     return out;
+}
+
+// A character's walking file: every cycle of its groups six frames long.
+std::string SixFrameCell()
+{
+    datakit::CevV1 cev;
+    cev.palette.assign(256, 0);
+    datakit::CevV1Frame frame;
+    frame.width = frame.height = 4;
+    frame.data.assign(16, char(10));
+    cev.frames.assign(6, frame);
+    for (int cycle = 0; cycle < 99; ++cycle)
+        cev.cycles.push_back({0, 1, 2, 3, 4, 5});
+    return datakit::WriteCevV1(cev);
+}
+
+int32_t FrameOf(const CGameAnimationType& animation)
+{
+    int16_t cycle = 0, frame = 0;
+    animation.GetFrameAndCycle(cycle, frame);
+    return frame;
 }
 
 } // namespace
@@ -268,11 +290,11 @@ TEST_F(CSequenceSoundListTest, SequencesOutsideTheListsDoNothing)
 TEST_F(CSequenceSoundListTest, ACreatureWalkingPlaysItsWalkSoundAtItsFrame)
 {
     Ini(0x6000, {{"sounds", {{"walk", "STEP1"}, {"walk_frame", "2"}}}});
+    Override("CHMB1G11.cev", SixFrameCell());
     MakeWithEngines();
     CGameSprite& creature = Standing();
-    auto* body = CGameAnimationTypeStandIn::Of(creature.m_pAnimation);
+    const CGameAnimationType* body = creature.m_pAnimation;
     ASSERT_NE(body, nullptr);
-    body->m_nFrameCount = 6;
     creature.m_bAnimate = 1;
     Game().m_worldTime.m_gameTime = 10;
     Game().m_worldTime.m_active = 1;
@@ -280,7 +302,7 @@ TEST_F(CSequenceSoundListTest, ACreatureWalkingPlaysItsWalkSoundAtItsFrame)
     ASSERT_EQ(creature.m_nSequence, CGameSprite::kSeqWalk);
     std::vector<int32_t> startedAt;
     for (int tick = 0; tick < 5; ++tick) {
-        const int32_t frame = body->m_nFrame;
+        const int32_t frame = FrameOf(*body);
         creature.AIUpdate();
         const std::string started = Started();
         if (!started.empty()) {

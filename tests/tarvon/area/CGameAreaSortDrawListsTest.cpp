@@ -17,8 +17,7 @@ class CGameAreaSortDrawListsTest : public CreatureAppTest {
 protected:
     CGameSprite& Standing(CGameArea& area, int32_t x, int32_t y)
     {
-        datakit::CreatureFile file;
-        CGameSprite* sprite = Build(file);
+        CGameSprite* sprite = Build(StandInFile());
         EXPECT_NE(sprite, nullptr);
         sprite->m_pAnimation->m_moveScaleCurrent = 10;
         Place(*sprite, area, CPoint(x, y));

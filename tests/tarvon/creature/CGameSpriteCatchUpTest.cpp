@@ -40,7 +40,7 @@ protected:
             intox.Row(std::to_string(con), {"1", con == 12 ? "5" : "1", "1"});
         Table("IntoxCON", intox);
     }
-    CGameSprite& Creature(CreatureFile file = CreatureFile{}, const CPoint& cell = CPoint(1, 1))
+    CGameSprite& Creature(CreatureFile file = StandInFile(), const CPoint& cell = CPoint(1, 1))
     {
         file.con = 12;
         CGameSprite* sprite = Build(file);

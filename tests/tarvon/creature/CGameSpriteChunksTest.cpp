@@ -18,7 +18,7 @@ class CGameSpriteChunksTest : public CreatureAppTest {
 protected:
     CGameSprite& Creature(CGameArea* area)
     {
-        CGameSprite* sprite = Build(CreatureFile{});
+        CGameSprite* sprite = Build(StandInFile());
         EXPECT_NE(sprite, nullptr);
         CGameAnimationTypeStandIn::Of(sprite->m_pAnimation)->m_boundingRect = CRect(0, 0, 20, 40);
         sprite->m_nBloodColor = 10;

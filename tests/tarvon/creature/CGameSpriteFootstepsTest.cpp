@@ -56,7 +56,7 @@ protected:
     }
     CGameSprite& Walker(CGameArea& area, int row)
     {
-        CGameSprite* sprite = Build(CreatureFile{});
+        CGameSprite* sprite = Build(StandInFile());
         EXPECT_NE(sprite, nullptr);
         sprite->m_pAnimation->m_moveScaleCurrent = 2;
         CGameAnimationTypeStandIn::Of(sprite->m_pAnimation)->m_pathSmooth = 1;

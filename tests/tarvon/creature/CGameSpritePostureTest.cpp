@@ -43,7 +43,7 @@ protected:
     }
     CGameSprite& Creature(CGameArea* area = nullptr, uint8_t race = 1)
     {
-        CreatureFile file;
+        CreatureFile file = StandInFile();
         file.race = race;
         CGameSprite* sprite = Build(file);
         EXPECT_NE(sprite, nullptr);

@@ -48,7 +48,7 @@ protected:
         item.abilities = {ability};
         Item(name, item);
     }
-    CGameSprite& Creature(uint32_t animation = 0x6000)
+    CGameSprite& Creature(uint32_t animation = kStandInBody)
     {
         CreatureFile file;
         file.animation = animation;

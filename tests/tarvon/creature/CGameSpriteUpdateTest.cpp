@@ -23,7 +23,7 @@ class CGameSpriteUpdateTest : public CreatureAppTest {
 protected:
     CGameSprite& Creature(CGameArea& area, const CPoint& cell = CPoint(1, 1))
     {
-        CGameSprite* sprite = Build(CreatureFile{});
+        CGameSprite* sprite = Build(StandInFile());
         EXPECT_NE(sprite, nullptr);
         Place(*sprite, area, SearchCellCentre(cell));
         sprite->m_bDeleteOnLeave = 1;

@@ -28,7 +28,7 @@ class CGameSpriteWalkTest : public CreatureAppTest {
 protected:
     CGameSprite& Walker(CGameArea& area, const CPoint& cell, uint8_t speed = 10, uint8_t ea = 2)
     {
-        CreatureFile file;
+        CreatureFile file = StandInFile();
         file.ea = ea;
         CGameSprite* sprite = Build(file);
         EXPECT_NE(sprite, nullptr);

@@ -64,6 +64,16 @@ protected:
         m_rolls = values;
         PellixScriptRand(m_rolls.data(), m_rolls.size());
     }
+    // An animation id whose body keeps what it is told (facing, sequence,
+    // frame count, sounds) and draws nothing: for tests of the creature
+    // that set its body's answers by hand.
+    static constexpr uint32_t kStandInBody = 0x6400;
+    static datakit::CreatureFile StandInFile()
+    {
+        datakit::CreatureFile file;
+        file.animation = kStandInBody;
+        return file;
+    }
     // A creature built from the file as an area builds its actors.
     CGameSprite* Build(const datakit::CreatureFile& file, uint64_t facingAndScriptFlag = 0,
                        uint32_t hoursMask = 0xFFFFFF)

@@ -7,6 +7,7 @@
 #include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/rules/CItem.h"
 #include "tarvon/creature/CreatureColors.h"
 #include "tarvon/game/CVasGame.h"
 #include "tests/support/DrawLayerGL.h"
@@ -15,6 +16,7 @@
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
+#include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/PltWriter.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +239,43 @@ TEST_F(CharacterDrawingTest, PaperDollPartsAreRecolouredOnceAndCellPartsDrawInTw
     Frame([&] { m_game->DrawPaperDoll(at, 0); });
     EXPECT_TRUE(Near(m_gl->PixelAt(26, 26), 0));
     EXPECT_TRUE(Near(m_gl->PixelAt(21, 21), kGreen));
+}
+
+// A party member of family 1 holding a sword equipped from its item file:
+// the inventory draws the body's and the weapon's paperdoll pictures named
+// by its animation, each through its layer's palette (the body's range 2
+// on row 9, blue; the weapon's range 3 on row 3, red).
+TEST_F(CharacterDrawingTest, TheInventoryDrawsTheDressedBodysPaperdollPictures)
+{
+    Override("CHMF1INV.CEV", Cell(1, 8, 8, 4 + 12 * 2));
+    Override("WPLSWINV.CEV", Cell(1, 4, 4, 4 + 12 * 3));
+    datakit::ItemFileData sword;
+    sword.itemType = 20;
+    sword.animation[0] = 'S';
+    sword.animation[1] = 'W';
+    datakit::ItemAbilityRecord ability;
+    ability.type = 1;
+    for (uint16_t i = 0; i < 6; ++i)
+        ability.animation[i] = uint16_t(i < 3 ? 30 : 0);
+    sword.abilities = {ability};
+    Override("SWORD2.ITM", datakit::ItemFile(sword));
+    dimmScanOverrides("*", "*");
+    const uint8_t colours[7] = {0, 0, 9, 3, 0, 0, 0};
+    delete m_member->m_pAnimation;
+    m_member->m_pAnimation = CGameAnimationType::CreateAnimationType(0x6100, colours, 0);
+    m_member->m_animationId = 0x6100;
+    m_member->m_nSelectedWeaponSlot = 35;
+    // The colours the item code hands the weapon layer.
+    m_member->m_colorRanges.m_values[3] = 3;
+    delete m_member->m_items[35];
+    m_member->m_items[35] = new CItem(CResRef("SWORD2"), 1, 1, 1, 0, 0);
+    m_member->m_items[35]->Equip(m_member, 35, 0);
+    ASSERT_EQ(m_member->m_pAnimation->GetLayerResRef(0x10), CString("WPLSW"));
+
+    const CPoint at(20, 20);
+    Frame([&] { m_game->DrawPaperDoll(at, 1); });
+    EXPECT_TRUE(Near(m_gl->PixelAt(26, 26), kBlue)) << std::hex << m_gl->PixelAt(26, 26);
+    EXPECT_TRUE(Near(m_gl->PixelAt(21, 21), kRed)) << std::hex << m_gl->PixelAt(21, 21);
 }
 
 } // namespace

@@ -273,7 +273,7 @@ TEST_F(LoadAreaTest, GlobalCreaturesOfTheAreaEnterItAtTheirPlace)
         dead->m_savedPosition = CPoint(100, 100);
         dead->m_baseStats.m_generalState |= CGameSprite::kStateDead;
         dead->m_derivedState |= CGameSprite::kStateDead;
-        dead->m_pAnimation = CGameAnimationType::CreateAnimationType(0x6000, nullptr, 0);
+        dead->m_pAnimation = CGameAnimationType::CreateAnimationType(0x6400, nullptr, 0);
         CGameAnimationTypeStandIn::Of(dead->m_pAnimation)->m_bCanLieDown = canLie;
         m_game->m_lstGlobals.AddTail(reinterpret_cast<void*>(uintptr_t(dead->m_id)));
         return dead;

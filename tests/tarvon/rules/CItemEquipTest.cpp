@@ -2,11 +2,13 @@
 // rules, the equipping effects added and removed, and the guard of nested
 // calls.
 
-#include "tarvon/anim/CGameAnimationTypeStandIn.h"
+#include "pellix/resman/ResOverrides.h"
+#include "tarvon/anim/CGameAnimationTypeCharacter.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/rules/CItem.h"
 #include "tests/tarvon/rules/ItemFixture.h"
+#include "tools/datakit/CevWriter.h"
 
 namespace {
 
@@ -63,7 +65,7 @@ protected:
         m_creature.m_items[slot] = new CItem(CResRef(name), 1, 1, 1, 0, 0);
         return m_creature.m_items[slot];
     }
-    CGameAnimationTypeStandIn& Animation() { return *CGameAnimationTypeStandIn::Of(m_creature.m_pAnimation); }
+    CGameAnimationTypeCharacter& Animation() { return *dynamic_cast<CGameAnimationTypeCharacter*>(m_creature.m_pAnimation); }
 
     CVasGame* m_game = nullptr;
     CGameSprite m_creature;
@@ -98,40 +100,45 @@ TEST_F(CItemEquipTest, PartsShownAndTakenOff)
     m_creature.m_animationId = 0x6200;
     CItem* chain = Put(1, "CHAIN1");
     chain->Equip(&m_creature, 1, 0);
-    EXPECT_EQ(Animation().m_armorLevel, '3');
-    EXPECT_EQ(Animation().m_armorColors, m_creature.m_colorRanges);
+    EXPECT_EQ(Animation().m_armorCode, '3');
+    EXPECT_EQ(Animation().m_charPalette.m_rangeRows[0], 42) << "the creature's colours";
     chain->Unequip(&m_creature, 1, 0, 0);
-    EXPECT_EQ(Animation().m_armorLevel, '1');
+    EXPECT_EQ(Animation().m_armorCode, '1');
 
     CItem* helm = Put(6, "HELM1");
     helm->Equip(&m_creature, 6, 0);
-    EXPECT_EQ(Animation().m_headgearCode, CString("H2"));
+    EXPECT_EQ(Animation().m_helmetCode, CString("H2"));
+    EXPECT_TRUE(Animation().HasHelmet());
     helm->Unequip(&m_creature, 6, 0, 0);
-    EXPECT_EQ(Animation().m_headgearCode, CString(""));
-    EXPECT_EQ(Animation().m_headgearColors, CColorRanges::Blank());
+    EXPECT_EQ(Animation().m_helmetCode, CString(""));
+    EXPECT_FALSE(Animation().HasHelmet());
     EXPECT_EQ(CColorRanges::Blank().m_values[7], 0x7FFF);
     EXPECT_EQ(CColorRanges::Blank().m_values[0], 0);
 
+    // Nothing in the off hand: the item's 0x1000 reaches the body, which
+    // holds the weapon in both hands.
     CItem* sword = Put(35, "SWORD1");
     sword->Equip(&m_creature, 35, 0);
     EXPECT_EQ(Animation().m_weaponCode, CString("SS"));
-    EXPECT_EQ(Animation().m_weaponFlags, 0x1000u) << "nothing in the off hand";
-    EXPECT_EQ(Animation().m_weaponValues[5], 15);
+    EXPECT_EQ(Animation().m_attackStyle, CGameAnimationTypeCharacter::kStyleTwoHanded);
+    EXPECT_TRUE(Animation().HasWeapon());
+    // Taken off with the bare hands' words: one-handed, no weapon layer.
     sword->Unequip(&m_creature, 35, 0, 0);
-    const uint16_t empty[6] = {34, 33, 33, 0, 0, 0};
     EXPECT_EQ(Animation().m_weaponCode, CString(""));
-    EXPECT_EQ(Animation().m_weaponFlags, 0u);
-    EXPECT_TRUE(std::equal(empty, empty + 6, Animation().m_weaponValues));
+    EXPECT_EQ(Animation().m_attackStyle, CGameAnimationTypeCharacter::kStyleOneHanded);
+    EXPECT_FALSE(Animation().HasWeapon());
 
-    // An off-hand weapon.
+    // An off-hand weapon goes to the shield layer under its "O" code.
     m_creature.m_nSelectedWeaponSlot = 35;
     CItem* dagger = Put(9, "DAGGER1");
     dagger->Equip(&m_creature, 9, 0);
-    EXPECT_EQ(Animation().m_weaponCode, CString("DDO"));
-    EXPECT_EQ(Animation().m_weaponFlags, 0x400u);
+    EXPECT_EQ(Animation().m_shieldCode, CString("DDO"));
+    EXPECT_EQ(Animation().m_attackStyle, CGameAnimationTypeCharacter::kStyleOffHandOnly);
+    EXPECT_TRUE(Animation().HasShield());
     dagger->Unequip(&m_creature, 9, 0, 0);
-    EXPECT_EQ(Animation().m_weaponFlags, 0x400u);
-    EXPECT_EQ(Animation().m_weaponCode, CString(""));
+    EXPECT_EQ(Animation().m_shieldCode, CString(""));
+    EXPECT_EQ(Animation().m_attackStyle, CGameAnimationTypeCharacter::kStyleOneHanded);
+    EXPECT_FALSE(Animation().HasShield());
 }
 
 TEST_F(CItemEquipTest, OffHandRulesOfTheMainWeapon)
@@ -140,18 +147,17 @@ TEST_F(CItemEquipTest, OffHandRulesOfTheMainWeapon)
         const char* weapon;
         const char* offHand;
         uint8_t statsFlag;
-        int offHandCalls; // calls the off-hand's part receives
-        bool offHandBack;
+        bool offHandShown; // the off hand's part is shown after the weapon
     } cases[] = {
         // A ranged weapon keeps a shield beside it, nothing else.
-        {"BOW1", "SHIELD1", 1, 2, true},
-        {"BOW1", "DAGGER1", 1, 1, false},
+        {"BOW1", "SHIELD1", 1, true},
+        {"BOW1", "DAGGER1", 1, false},
         // A two-handed weapon takes the off hand for good.
-        {"HALB1", "SHIELD1", 0, 1, false},
+        {"HALB1", "SHIELD1", 0, false},
         // A one-handed weapon re-equips the off hand under the stats flag
-        // and leaves it alone without.
-        {"SWORD1", "SHIELD1", 1, 2, true},
-        {"SWORD1", "SHIELD1", 0, 0, true},
+        // and leaves it alone without (the fresh body never had it).
+        {"SWORD1", "SHIELD1", 1, true},
+        {"SWORD1", "SHIELD1", 0, false},
     };
     for (const auto& c : cases) {
         delete m_creature.m_pAnimation;
@@ -159,20 +165,18 @@ TEST_F(CItemEquipTest, OffHandRulesOfTheMainWeapon)
         m_creature.m_bUseCurrentStats = c.statsFlag;
         m_creature.m_nSelectedWeaponSlot = 35;
         Put(9, c.offHand);
-        const bool shield = CString(c.offHand) == "SHIELD1";
         CItem* weapon = Put(35, c.weapon);
         weapon->Equip(&m_creature, 35, 0);
-        const int calls = shield ? Animation().m_nShieldCalls : Animation().m_nWeaponCalls - 1;
-        EXPECT_EQ(calls, c.offHandCalls) << c.weapon << " " << c.offHand;
-        if (shield && c.offHandCalls > 0) {
-            EXPECT_EQ(Animation().m_shieldCode, CString(c.offHandBack ? "S1" : "")) << c.weapon;
-        }
+        EXPECT_EQ(Animation().HasShield(), c.offHandShown) << c.weapon << " " << c.offHand;
+        EXPECT_EQ(Animation().m_shieldCode, CString(c.offHandShown ? "S1" : "")) << c.weapon << " " << c.offHand;
         // The main weapon is drawn last; its 0x1000 goes while the off hand
-        // is held.
+        // is held, so only the two-handed item holds it in both hands.
         CString code;
         weapon->GetAnimationSlot(code, &m_creature);
         EXPECT_EQ(Animation().m_weaponCode, code) << c.weapon;
-        EXPECT_EQ(Animation().m_weaponFlags & 0x1000u, 0u) << c.weapon;
+        EXPECT_EQ(Animation().m_attackStyle == CGameAnimationTypeCharacter::kStyleTwoHanded,
+                  CString(c.weapon) == "HALB1")
+            << c.weapon;
     }
 }
 
@@ -182,14 +186,52 @@ TEST_F(CItemEquipTest, OffHandRefusedBesideATwoHandedWeapon)
     Put(35, "HALB1");
     CItem* shield = Put(9, "SHIELD1");
     shield->Equip(&m_creature, 9, 0);
-    EXPECT_EQ(Animation().m_nShieldCalls, 0);
+    EXPECT_FALSE(Animation().HasShield());
     // A ranged weapon allows a shield, not another weapon.
     Put(35, "BOW1");
     shield->Equip(&m_creature, 9, 0);
-    EXPECT_EQ(Animation().m_nShieldCalls, 1);
+    EXPECT_TRUE(Animation().HasShield());
+    EXPECT_EQ(Animation().m_shieldCode, CString("S1"));
     CItem* dagger = Put(9, "DAGGER1");
     dagger->Equip(&m_creature, 9, 0);
-    EXPECT_EQ(Animation().m_nWeaponCalls, 0);
+    EXPECT_EQ(Animation().m_shieldCode, CString("S1"));
+    EXPECT_TRUE(Animation().m_weaponCode.IsEmpty());
+}
+
+// An item file's letters and ability words dress a paper-doll body
+// through the cells the data kit wrote: the main hand's weapon files, the
+// off hand's "O" files on the shield layer.
+TEST_F(CItemEquipTest, AnItemFileDressesThePaperDollThroughItsCells)
+{
+    datakit::CevV1 cev;
+    cev.palette.assign(256, 0);
+    datakit::CevV1Frame frame;
+    frame.width = frame.height = 4;
+    frame.data.assign(16, char(5));
+    cev.frames.push_back(frame);
+    cev.cycles.assign(99, {0});
+    for (const char* name : {"WQLSWG1", "WQLSWA1", "WQLSWA3", "WQLSWA5", "WQLSWOG1", "WQLSWOA7", "CHMB1A7"})
+        Override(std::string(name) + ".cev", datakit::WriteCevV1(cev));
+    Item("SWORD2", Weapon(20, "SW", 0, 1));
+    dimmScanOverrides("*", "*");
+    delete m_creature.m_pAnimation;
+    m_creature.m_pAnimation = CGameAnimationType::CreateAnimationType(0x6100, nullptr, 0);
+    m_creature.m_animationId = 0x6100;
+    m_creature.m_nSelectedWeaponSlot = 35;
+
+    Put(35, "SWORD2")->Equip(&m_creature, 35, 0);
+    ASSERT_TRUE(Animation().HasWeapon());
+    EXPECT_STREQ(Animation().m_weaponCellG1.GetResRef(), "WQLSWG1");
+    EXPECT_STREQ(Animation().m_weaponCellAttack1.GetResRef(), "WQLSWA1");
+    EXPECT_STREQ(Animation().m_weaponCellAttack2.GetResRef(), "WQLSWA3");
+    EXPECT_STREQ(Animation().m_weaponCellAttack3.GetResRef(), "WQLSWA5");
+    EXPECT_EQ(Animation().GetLayerResRef(0x10), CString("WPLSW"));
+
+    Put(9, "SWORD2")->Equip(&m_creature, 9, 0);
+    ASSERT_TRUE(Animation().HasShield());
+    EXPECT_STREQ(Animation().m_shieldCellG1.GetResRef(), "WQLSWOG1");
+    EXPECT_STREQ(Animation().m_shieldCellAttack1.GetResRef(), "WQLSWOA7");
+    EXPECT_EQ(Animation().m_attackStyle, CGameAnimationTypeCharacter::kStyleTwoWeapons);
 }
 
 TEST_F(CItemEquipTest, EquippingEffectsGoOnAndComeOff)
