@@ -21,7 +21,7 @@ constexpr uint32_t kNewColour = 0x2040A0;
 // The body is 20 x 20 with its foot point at (10, 19); drawn at (100, 120)
 // it covers x 90-109, y 101-120. The weapon is a 40 x 4 bar above it,
 // x 80-119, y 80-83.
-const CPoint kFoot(100, 120), kBody(100, 110), kWeaponOnly(85, 82), kLeftCorner(90, 101), kRightCorner(109, 101);
+const CPoint kFoot(100, 120), kBodyPoint(100, 110), kWeaponOnly(85, 82), kLeftCorner(90, 101), kRightCorner(109, 101);
 
 uint32_t BodyColour(int tag, int cycle)
 {
@@ -85,7 +85,7 @@ TEST_F(CGameAnimationTypeMonsterRenderTest, LevelsGlowAndTheLoweredTint)
     for (const auto& k : levels) {
         auto monster = Make<CGameAnimationTypeMonster>(k.id);
         ASSERT_NE(monster, nullptr) << k.what;
-        const uint32_t seen = DrawAndRead(*monster, kFoot, kBody, 0xFFFFFF, k.transparency);
+        const uint32_t seen = DrawAndRead(*monster, kFoot, kBodyPoint, 0xFFFFFF, k.transparency);
         EXPECT_TRUE(Near(seen, k.expected)) << k.what << std::hex << ": " << seen << " not " << k.expected;
     }
 
@@ -94,13 +94,13 @@ TEST_F(CGameAnimationTypeMonsterRenderTest, LevelsGlowAndTheLoweredTint)
     for (int shift = 0; shift < 24; shift += 8)
         darker |= uint32_t(((body >> shift & 0xFF) * 0x40 + 127) / 255) << shift;
     auto plain = Make<CGameAnimationTypeMonster>(kDrawPlain);
-    EXPECT_TRUE(Near(DrawAndRead(*plain, kFoot, kBody, 0x404040), Screen(darker), 4));
+    EXPECT_TRUE(Near(DrawAndRead(*plain, kFoot, kBodyPoint, 0x404040), Screen(darker), 4));
     EXPECT_EQ(plain->m_cellG1.GetTintColor(), 0xFFFFFFu);  // put back
     // Bright, lit and multiplied bodies keep their colour under it.
     for (uint16_t id : {kBrightest, kLightSource, kMultiply}) {
         auto lit = Make<CGameAnimationTypeMonster>(id);
-        const uint32_t untinted = DrawAndRead(*lit, kFoot, kBody, 0xFFFFFF);
-        EXPECT_EQ(DrawAndRead(*lit, kFoot, kBody, 0x404040), untinted) << std::hex << id;
+        const uint32_t untinted = DrawAndRead(*lit, kFoot, kBodyPoint, 0xFFFFFF);
+        EXPECT_EQ(DrawAndRead(*lit, kFoot, kBodyPoint, 0x404040), untinted) << std::hex << id;
         EXPECT_FALSE(Near(untinted, Screen(darker), 4)) << std::hex << id;
     }
 }
@@ -109,7 +109,7 @@ TEST_F(CGameAnimationTypeMonsterRenderTest, WeaponPaletteMirrorAndOutline)
 {
     auto recoloured = Make<CGameAnimationTypeMonster>(kRecoloured);
     Equip(*recoloured);
-    EXPECT_TRUE(Near(DrawAndRead(*recoloured, kFoot, kBody), Screen(kNewColour)));
+    EXPECT_TRUE(Near(DrawAndRead(*recoloured, kFoot, kBodyPoint), Screen(kNewColour)));
     EXPECT_TRUE(Near(DrawAndRead(*recoloured, kFoot, kWeaponOnly), Screen(BodyColour(3, 9))));
     // Hidden by death, the weapon is not drawn.
     recoloured->SetSequence(5);
@@ -125,7 +125,7 @@ TEST_F(CGameAnimationTypeMonsterRenderTest, WeaponPaletteMirrorAndOutline)
 
     // Outlines: the frame grows and the blit goes through the outline
     // program, which marks the ground around the body.
-    const CPoint beside(kLeftCorner.x - 2, kBody.y);
+    const CPoint beside(kLeftCorner.x - 2, kBodyPoint.y);
     EXPECT_EQ(DrawAndRead(*monster, kFoot, beside), kWhite);
     Outlines(true);
     auto outlined = Make<CGameAnimationTypeMonster>(kDrawPlain, 7);
@@ -142,7 +142,7 @@ TEST_F(CGameAnimationTypeMonsterRenderTest, OldKindMirrorsUnderTheSetting)
     old->SetSequence(7);
     // Facing 12 draws facing 4's cycle of the ready group, mirrored.
     EXPECT_TRUE(Near(DrawAndRead(*old, kFoot, kRightCorner), Screen(datakit::kMarkedCellMarker)));
-    EXPECT_TRUE(Near(DrawAndRead(*old, kFoot, kBody), Screen(BodyColour(1, 8 + 2))));
+    EXPECT_TRUE(Near(DrawAndRead(*old, kFoot, kBodyPoint), Screen(BodyColour(1, 8 + 2))));
 }
 
 TEST_F(CGameAnimationTypeMonsterRenderTest, KelvaneWeaponSidesByFacingAndHand)
@@ -172,7 +172,7 @@ TEST_F(CGameAnimationTypeMonsterRenderTest, KelvaneWeaponSidesByFacingAndHand)
         const int cycle = k.mirror && k.facing > 9 ? ((17 - k.facing) % 16) / 2 : k.facing / 2;
         const int bodyTag = !k.mirror && k.facing > 9 ? 2 : 1, weaponTag = !k.mirror && k.facing > 9 ? 4 : 3;
         const uint32_t expected = BodyColour(k.weaponOver ? weaponTag : bodyTag, cycle);
-        EXPECT_TRUE(Near(DrawAndRead(*monster, kFoot, kBody), Screen(expected)))
+        EXPECT_TRUE(Near(DrawAndRead(*monster, kFoot, kBodyPoint), Screen(expected)))
             << k.facing << (k.hand ? " left" : " right") << (k.mirror ? " mirrored" : "");
     }
 }

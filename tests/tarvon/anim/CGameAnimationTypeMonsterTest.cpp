@@ -27,7 +27,7 @@ const datakit::MarkedCellShape kGroupsG1{54, 3};
 const datakit::MarkedCellShape kGroupsG2{63, 3};
 
 // A 12 x 100 gradient bitmap: row r, column c is (r, c, 200).
-std::string Gradient()
+std::string MonsterGradient()
 {
     datakit::BmpImage image;
     image.width = 12;
@@ -74,7 +74,7 @@ protected:
         }
         Cell("MTSTG1SW", 3, kGroupsG1);
         Cell("MTSTG2SW", 4, kGroupsG2);
-        Override("MPALETTE.bmp", Gradient());
+        Override("MPALETTE.bmp", MonsterGradient());
         Start();
     }
     static void Equip(CGameAnimationType& animation, const char* code, uint16_t fifthWord = 0)
