@@ -1,13 +1,13 @@
 #include "tarvon/anim/CGameAnimationTypeTownStatic.h"
 
+#include "pellix/app/AppDisplay.h"
+#include "pellix/app/CPellix.h"
 #include "pellix/base/CResRef.h"
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/anim/AnimationIniKeys.h"
-#include "tarvon/anim/MonsterAnimation.h"
 #include "tarvon/area/CAreaView.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -28,15 +28,12 @@ int32_t RandomBelow(int32_t n)
 
 CGameAnimationTypeTownStatic::CGameAnimationTypeTownStatic(uint16_t id, const uint8_t* colors, int32_t facing)
 {
+    (void)colors;
     if (!ReadKindINI(id))
         SetDefaults(id);
     // The speed is the INI's: such bodies stand on the spot.
     m_moveScaleCurrent = m_moveScale;
     CalculateEllipse();
-    if (m_falseColor) {
-        MonsterAnimSetRanges(m_palette, colors);
-        m_cell.SetPalette(m_palette);
-    }
     m_cycleGroup = kGroupStand;
     m_direction = int16_t(facing & 15);
 }
@@ -210,101 +207,23 @@ bool CGameAnimationTypeTownStatic::GetFrameAndCycle(int16_t& cycle, int16_t& fra
     return true;
 }
 
-void CGameAnimationTypeTownStatic::Render(const CAreaView& constView, const CPoint& point, uint32_t flags,
-                                          uint32_t tint, int32_t transparency)
+void CGameAnimationTypeTownStatic::Render(const CAreaView& view, const CPoint& point, uint32_t flags, uint32_t tint,
+                                          int32_t transparency)
 {
-    // Drawing changes only the view's effect buffer.
-    CAreaView& view = const_cast<CAreaView&>(constView);
-    uint32_t f = flags | (m_animationID < 0x4400 ? 0x80 : 0x480);
-    f |= transparency != 0 ? 0x6 : 0x4;
-    CRect frame;
-    CPoint centre;
-    GetBoundingRect(frame, centre);
-    if (!view.BeginEffectBuffer(frame, f))
+    CAppDisplay* app = g_pPellix ? g_pPellix->GetDisplay() : nullptr;
+    if (!app || !m_cell.GetRes())
         return;
-    if (m_bNewPalette)
-        MonsterAnimApplyNewPalette(m_newPalette, m_cell, m_newPaletteEntries);
+    uint32_t cellFlags = flags & (kDrawMirror | kDrawNearest);
+    if (flags & kDrawTint)
+        cellFlags |= VIDFLAG_IMAGE_TINT;
+    if (transparency != 0)
+        cellFlags |= VIDFLAG_CALLER_ALPHA;
+    const VidRect clip{view.m_viewRect.left, view.m_viewRect.top, view.m_viewRect.right, view.m_viewRect.bottom};
+    const int32_t x = point.x - view.m_lastRenderPosition.x + view.m_viewRect.left;
+    const int32_t y = point.y - view.m_lastRenderPosition.y + view.m_viewRect.top;
+    // The tint is the draw's, not the cell's: put the cell's own back.
     const uint32_t own = m_cell.GetTintColor();
-    m_cell.SetTintColor(MonsterAnimLowerTint(own, tint));
-    view.DrawCellToEffectBuffer(m_cell, centre.x, centre.y, f, std::clamp(transparency, 0, 255));
+    m_cell.SetTintColor(tint);
+    m_cell.Render(x, y, clip, nullptr, 0, cellFlags, 255 - std::clamp(transparency, 0, 255));
     m_cell.SetTintColor(own);
-    MonsterAnimFinishBuffer(*this, view, point, frame, centre, GetRenderRect(point), f);
-}
-
-bool CGameAnimationTypeTownStatic::GetCurrentResRefs(CString& first, CString& second, CString& third,
-                                                     CString& fourth) const
-{
-    first = m_cell.GetResRef();
-    second = third = fourth = CString();
-    return true;
-}
-
-void CGameAnimationTypeTownStatic::ClearColorEffects(uint8_t range)
-{
-    if (range & 0xF0)
-        return;
-    if (m_falseColor) {
-        m_cell.ClearRangeColorEffects(range);
-        m_cell.ClearRangeEffectFlag(range);
-        return;
-    }
-    m_cell.SetTintColor(0xFFFFFF);
-    m_cell.ClearColorEffects();
-    m_cell.m_rangeEffectFlags = 0;
-}
-
-void CGameAnimationTypeTownStatic::ClearColorEffectsAll()
-{
-    if (!m_falseColor) {
-        ClearColorEffects(0);
-        return;
-    }
-    for (uint8_t range = 0; range < 7; ++range)
-        ClearColorEffects(range);
-}
-
-void CGameAnimationTypeTownStatic::SetColorEffect(uint8_t kind, uint8_t range, uint32_t color, uint8_t period)
-{
-    if (range > 15)
-        return;
-    if (m_falseColor) {
-        m_cell.SetRangeColorEffect(kind, range, color, period);
-        if (kind != 0)
-            m_cell.SetRangeEffectFlag(range);
-    } else if (kind == 0) {
-        m_cell.SetTintColor(color);
-    } else {
-        m_cell.SetColorEffect(kind, color, period);
-        m_cell.SetRangeEffectFlag(0);
-    }
-}
-
-void CGameAnimationTypeTownStatic::SetColorEffectAll(uint8_t kind, uint32_t color, uint8_t period)
-{
-    if (!m_falseColor) {
-        SetColorEffect(kind, 0, color, period);
-        return;
-    }
-    for (uint8_t range = 0; range < 7; ++range)
-        SetColorEffect(kind, range, color, period);
-}
-
-void CGameAnimationTypeTownStatic::SetColorRange(uint8_t range, uint8_t row)
-{
-    if (m_falseColor && range <= 15)
-        MonsterAnimSetRange(m_palette, range, row);
-}
-
-void CGameAnimationTypeTownStatic::SetColorRanges(uint8_t row)
-{
-    for (uint8_t range = 0; m_falseColor && range < 7; ++range)
-        SetColorRange(range, row);
-}
-
-void CGameAnimationTypeTownStatic::WriteINI(char*& text, uint32_t& length) const
-{
-    char keys[256];
-    std::snprintf(keys, sizeof(keys), "can_lie_down=%d\nfalse_color=%d\nresref=%s\n", int(m_canLieDown),
-                  int(m_falseColor), m_cell.GetResRef());
-    WriteKindINI("town_static", keys, text, length);
 }

@@ -3,11 +3,9 @@
 // facing (ids 0x4000-0x4FFF): one cell file whose cycles hold sixteen
 // facings per cycle group. The cell is named by "resref" in the
 // [town_static] section of the animation's INI, else by built-in defaults
-// chosen by the id's lower nibbles. Drawn through the area view's effect
-// buffer.
+// chosen by the id's lower nibbles.
 
 #include "pellix/video/CVidCell.h"
-#include "pellix/video/CVidColorPalette.h"
 #include "tarvon/anim/CGameAnimationType.h"
 
 class CGameAnimationTypeTownStatic : public CGameAnimationType {
@@ -29,19 +27,6 @@ public:
     int32_t GetHeight() const override;
     void Render(const CAreaView& view, const CPoint& point, uint32_t flags, uint32_t tint,
                 int32_t transparency) override;
-    CString GetLayerResRef(int32_t layer) const override
-    {
-        (void)layer;
-        return CString(m_cell.GetResRef());
-    }
-    bool GetCurrentResRefs(CString& first, CString& second, CString& third, CString& fourth) const override;
-    void ClearColorEffects(uint8_t range) override;
-    void ClearColorEffectsAll() override;
-    void SetColorEffect(uint8_t kind, uint8_t range, uint32_t color, uint8_t period) override;
-    void SetColorEffectAll(uint8_t kind, uint32_t color, uint8_t period) override;
-    void SetColorRange(uint8_t range, uint8_t gradient) override;
-    void SetColorRanges(uint8_t gradient) override;
-    void WriteINI(char*& text, uint32_t& length) const override;
 
     // The built-in cell name and settings of an id without an INI.
     void SetDefaults(uint16_t id);
@@ -52,9 +37,4 @@ public:
     int16_t m_direction = 0;
     uint32_t m_falseColor = 1;
     uint8_t m_canLieDown = 1;
-    // The seven colour ranges of a false-colour body.
-    CVidColorPalette m_palette{1};
-
-private:
-    uint32_t m_newPaletteEntries[256] = {};
 };
