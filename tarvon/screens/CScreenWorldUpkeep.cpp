@@ -180,13 +180,13 @@ void CScreenWorld::CountDown()
         --m_nBanterBlockTime;
     if (m_nStateOverrideTime > 0)
         --m_nStateOverrideTime;
-    if (m_bPendingCenter) {
+    if (m_bCenterRequest) {
         if (CGameArea* area = game->GetVisibleArea()) {
             CAreaView& view = area->m_view;
-            view.SetViewPosition(m_pendingCenter.x - view.m_viewRect.Width() / 2,
-                                 m_pendingCenter.y - view.m_viewRect.Height() / 2, true);
+            view.SetViewPosition(m_centerPoint.x - view.m_viewRect.Width() / 2,
+                                 m_centerPoint.y - view.m_viewRect.Height() / 2, true);
         }
-        m_bPendingCenter = 0;
+        m_bCenterRequest = 0;
     }
     if (m_nCutSceneEndDelay > 0 && running)
         --m_nCutSceneEndDelay;
