@@ -9,6 +9,7 @@
 #include "tarvon/bindings/TarvonLUA.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameLua.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/ui/CGameCursor.h"
@@ -220,6 +221,32 @@ TEST_F(CScreenWorldCoreTest, HelpSelectsTheFirstMemberAloneAndGivesTheSelectionB
     // Leaving the world screen closes it.
     m_world->OnDeactivate();
     EXPECT_EQ(OnStack("HELP"), 0);
+}
+
+// The highlight button mirrors its state to the menus; the selection
+// button turns the area's drag selection on (no drag left) and off (the
+// menus told).
+TEST_F(CScreenWorldCoreTest, TheHighlightAndSelectionButtonsReachTheMenusAndTheArea)
+{
+    RunLua("worldScreen:SetHighlightEnabled(1)");
+    EXPECT_EQ(m_world->m_bHighlight, 1);
+    EXPECT_EQ(GameLuaGetNumber("highlightButtonToggle", -1), 1);
+    m_world->SetHighlightEnabled(0);
+    EXPECT_EQ(GameLuaGetNumber("highlightButtonToggle", -1), 0);
+
+    m_area->m_dragLeft = 12;
+    RunLua("selectionButtonToggle = true worldScreen:OnSelectionButtonClick()");
+    EXPECT_EQ(m_area->m_selectionMode, 1);
+    EXPECT_EQ(m_area->m_dragLeft, -1);
+    RunLua("worldScreen:OnSelectionButtonClick() toldOff = selectionButtonToggle == false and 1 or 0");
+    EXPECT_EQ(m_area->m_selectionMode, 0);
+    EXPECT_EQ(GameLuaGetNumber("toldOff", -1), 1) << "the menus were told it is off";
+
+    // The quick-loot bar comes and goes.
+    RunLua("worldScreen:StartGroundItems()");
+    EXPECT_EQ(OnStack("WORLD_QUICKLOOT"), 1);
+    RunLua("worldScreen:StopGroundItems()");
+    EXPECT_EQ(OnStack("WORLD_QUICKLOOT"), 0);
 }
 
 // Activation reads the banter timings (0 or less keeps the one before),
@@ -481,6 +508,17 @@ TEST_F(CScreenWorldCoreTest, TheInputStateHidesAndRestoresTheInterfaceForCutScen
     m_world->SetArrowKeyRepeatDefault();
     EXPECT_EQ(keypad(SDLK_UP), std::make_pair(int(keyboard.delay), int(keyboard.rate)));
 
+    // The pointer is looked at again on the area unless the old state has
+    // bit 0x4000 (normal play, -1, has it; a dialog's state has not).
+    m_area->m_loaded = 1;
+    m_app->m_lastMousePoint = CPoint(30, 40);
+    m_area->m_pointerPosition = CPoint(-5, -5);
+    m_game->SetGameInputState(CVasGame::kInputNormal);
+    EXPECT_EQ(m_area->m_pointerPosition, CPoint(-5, -5));
+    m_game->m_nGameInputState = 0x502;
+    m_game->SetGameInputState(CVasGame::kInputNormal);
+    EXPECT_EQ(m_area->m_pointerPosition, CPoint(30, 40));
+
     // A cut-scene entered while paused runs the clock.
     m_world->TogglePauseGame(1, 1, 0, 0, 0);
     ASSERT_EQ(m_world->m_bPaused, 1);
@@ -631,6 +669,15 @@ TEST_F(CScreenWorldCoreTest, AClientsPauseIsTheHostsAnswer)
     PellixAdvanceTicks(2000);
     EXPECT_FALSE(Deliver(1, 'Q', 'R', std::string("\x01\x00", 2)));
     EXPECT_EQ(m_world->m_bPaused, 1);
+
+    // Every 450 updates the host sends its state again, as no toggle.
+    m_app->m_network.ClearSentPackets();
+    m_world->m_nPauseStateResendCounter = 2;
+    m_world->UpdateGameState(0);
+    EXPECT_TRUE(Sent('Q', 'A').empty());
+    m_world->UpdateGameState(0);
+    EXPECT_EQ(Sent('Q', 'A'), std::vector<std::string>{PauseState(0, 1, 1, 0, 0, 0)});
+    EXPECT_EQ(m_world->m_nPauseStateResendCounter, 450);
     m_app->m_network.m_nSessionState = 0;
 }
 
