@@ -165,6 +165,11 @@ void CScreenWorld::OpenDialogPanel()
 {
     if (m_bContainerOpen)
         StopContainer();
+    // Back on the world screen first: only there does the interface read
+    // as hidden, so only there can it be shown for the dialog and counted;
+    // and its activation, before dialog mode is set, opens no second panel
+    // that would count it again.
+    OnLeftPanelButtonClick(0);
     if (uiIsGuiHidden()) {
         ++m_nInterfaceHideCount;
         ShowInterface();
@@ -172,7 +177,6 @@ void CScreenWorld::OpenDialogPanel()
         ++m_nInterfaceHideCount;
     }
     m_bDialogMode = 1;
-    OnLeftPanelButtonClick(0);
     uiPopMenu(kWorldActionBar);
     PushMenuOnce(kWorldDialog);
     const int32_t height = MenuItemHeight("worldDialogBackground");

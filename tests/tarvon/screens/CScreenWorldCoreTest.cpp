@@ -349,6 +349,19 @@ TEST_F(CScreenWorldCoreTest, ADialogPanelShowsAHiddenInterfaceUntilItCloses)
     EXPECT_TRUE(uiIsGuiHidden());
     EXPECT_EQ(m_world->m_nInterfaceHideCount, 0);
 
+    // Opened from another screen, the panel returns to the world screen,
+    // whose activation in dialog mode counts the interface no second time.
+    m_app->SelectEngine(m_app->m_pScreenStart);
+    uiSetGuiHidden(1);
+    m_world->OpenDialogPanel();
+    EXPECT_EQ(m_app->GetActiveEngine(), m_world);
+    EXPECT_FALSE(uiIsGuiHidden());
+    EXPECT_EQ(m_world->m_nInterfaceHideCount, 1);
+    EXPECT_EQ(OnStack("WORLD_DIALOG"), 1);
+    m_world->EndDialog();
+    EXPECT_TRUE(uiIsGuiHidden());
+    EXPECT_EQ(m_world->m_nInterfaceHideCount, 0);
+
     // The hide key (binding 25, index 24) with the interface shown for a
     // pause.
     uiSetGuiHidden(0);
