@@ -249,6 +249,19 @@ TEST_F(CScreenWorldCoreTest, TheHighlightAndSelectionButtonsReachTheMenusAndTheA
     EXPECT_EQ(OnStack("WORLD_QUICKLOOT"), 0);
 }
 
+// The graphics options that act on the visible area: the zoom lock puts
+// the view back to zoom 1.0 when it is switched on.
+TEST_F(CScreenWorldCoreTest, TheZoomLockOptionResetsTheVisibleViewsZoom)
+{
+    CAreaView& view = m_area->m_view;
+    view.m_fZoom = 1.5f;
+    RunLua("Vastrium_ChangeOption(36, false, 6)");
+    EXPECT_FLOAT_EQ(view.m_fZoom, 1.5f);
+    RunLua("Vastrium_ChangeOption(36, true, 6)");
+    EXPECT_EQ(m_game->m_options.m_bZoomLock, 1);
+    EXPECT_FLOAT_EQ(view.m_fZoom, 1.0f);
+}
+
 // Activation reads the banter timings (0 or less keeps the one before),
 // pushes the world menus once, the death screen only where it decides,
 // applies a night request once and hides an interface a cut-scene showed.
