@@ -5,6 +5,7 @@
 // the quick save's refusal.
 
 #include "pellix/app/EngineIdentity.h"
+#include "pellix/app/FrameRate.h"
 #include "pellix/base/PellixClock.h"
 #include "tarvon/bindings/TarvonLUA.h"
 #include "tarvon/game/CVasGame.h"
@@ -260,6 +261,21 @@ TEST_F(CScreenWorldCoreTest, TheZoomLockOptionResetsTheVisibleViewsZoom)
     RunLua("Vastrium_ChangeOption(36, true, 6)");
     EXPECT_EQ(m_game->m_options.m_bZoomLock, 1);
     EXPECT_FLOAT_EQ(view.m_fZoom, 1.0f);
+}
+
+// A view scroll's speed is given per update at 24 updates a second: a
+// positive one follows the frame rate, a negative one (a fraction of the
+// distance) stays as given.
+TEST_F(CScreenWorldCoreTest, AViewScrollsSpeedFollowsTheFrameRate)
+{
+    const unsigned rate = PellixGetFrameRate();
+    PellixSetFrameRate(48);
+    m_world->StartViewScroll(CPoint(200, 100), 10);
+    EXPECT_EQ(m_area->m_view.m_nScrollSpeed, 20);
+    EXPECT_EQ(m_area->m_view.m_scrollTarget, CPoint(200, 100));
+    m_world->StartViewScroll(CPoint(210, 100), -3);
+    EXPECT_EQ(m_area->m_view.m_nScrollSpeed, -3);
+    PellixSetFrameRate(rate);
 }
 
 // Activation reads the banter timings (0 or less keeps the one before),
