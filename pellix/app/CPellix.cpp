@@ -311,7 +311,7 @@ void CPellix::BroadcastEngineEvent10()
 {
     POSITION position = m_engines.GetHeadPosition();
     while (position)
-        static_cast<CWarp*>(m_engines.GetNext(position))->OnGameDestroyed();
+        static_cast<CWarp*>(m_engines.GetNext(position))->OnGameDestroy();
 }
 
 void CPellix::ResetInputState()

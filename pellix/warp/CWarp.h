@@ -31,7 +31,7 @@ public:
     // A game was set up (new or loaded): screens clear their per-game
     // state.
     virtual void OnGameInit() {}
-    virtual void OnGameDestroyed() {}
+    virtual void OnGameDestroy() {}
     // Screens override this to close their popups before switching.
     virtual void SelectEngine(CWarp* engine);
     // Sees every platform event first; true when it took it.

@@ -93,6 +93,7 @@ void BindRegisterScreens(lua_State* L)
 
     tolua_cclass(L, "CScreenWorld", "CScreenWorld", "CTarvonEngine", nullptr);
     tolua_beginmodule(L, "CScreenWorld");
+    BindRegisterWorldScreenOperations(L);
     tolua_endmodule(L);
 }
 

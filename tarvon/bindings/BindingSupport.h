@@ -24,6 +24,8 @@ void BindRegisterScreenStart(lua_State* L);
 // The base of the game screens and the world screen, and the application's
 // world screen getter and menu music check (BindScreens.cpp).
 void BindRegisterScreens(lua_State* L);
+// The world screen's own operations, inside its class module.
+void BindRegisterWorldScreenOperations(lua_State* L);
 void BindRegisterApplicationScreens(lua_State* L);
 // The game object's getter on the application; the game object, its world
 // clock and its options record (BindGame.cpp).

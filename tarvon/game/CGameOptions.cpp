@@ -11,11 +11,6 @@
 
 namespace {
 
-bool IsMenuGroup(int nGroup)
-{
-    return nGroup >= 6 && nGroup <= 10;
-}
-
 struct DifficultyRow {
     int32_t multiplier;
     int32_t level;
@@ -56,20 +51,6 @@ void PostDifficultyNotice(const CString& label)
 }
 
 } // namespace
-
-void CGameOptions::SetOptionValue(int nOption, int nValue, int nGroup)
-{
-    if (IsMenuGroup(nGroup))
-        m_menuValues[{nGroup, nOption}] = nValue;
-}
-
-int CGameOptions::GetOptionValue(int nOption, int nGroup) const
-{
-    if (!IsMenuGroup(nGroup))
-        return 0;
-    const auto it = m_menuValues.find({nGroup, nOption});
-    return it != m_menuValues.end() ? it->second : 0;
-}
 
 void CGameOptions::SetDifficulty(int32_t nSelection, int32_t bApplyModes)
 {

@@ -6,8 +6,6 @@
 // by these names and, in the option menus, by option number within a group.
 
 #include <cstdint>
-#include <map>
-#include <utility>
 
 class CGameOptions {
 public:
@@ -19,10 +17,19 @@ public:
     static constexpr int32_t CGAMEOPTIONS_GUIFEEDBACK_HIGH = 4;
     static constexpr int32_t CGAMEOPTIONS_GUIFEEDBACK_HIGHEST = 6;
 
-    // Stores the option (groups outside 6 to 10 change nothing).
+    // The option menus' table (CGameOptionsTable.cpp): each (group, number)
+    // pair of groups 6 to 10 reads a field as its menu control shows it (a
+    // slider step, an index, a bit) and changes it the way the control
+    // means, applying it at once where the game shows it (the mixer's
+    // volumes, the sprite program's blur, the view's zoom, the settings
+    // store for "Scale UI" and "Cloud Saves Enabled"). Pairs outside the
+    // table read 0 and change nothing. Reading a voice or music volume also
+    // pushes the volumes to the mixer, as the sound menu expects on opening.
     void SetOptionValue(int nOption, int nValue, int nGroup);
-    // 0 for unknown options and groups outside 6 to 10.
     int GetOptionValue(int nOption, int nGroup) const;
+    // The volume slider's 40 steps over percent, and back.
+    static int32_t VolumeToStep(int32_t percent);
+    static int32_t StepToVolume(int32_t step);
 
     // Selection 1 to 7 sets the multiplier and level (-50, 1), (-50, 1),
     // (-25, 2), (0, 3), (50, 4), (100, 5), (100, 5); with applyModes (outside
@@ -183,7 +190,4 @@ public:
     // Kept beside the record: the path-search node count the application
     // writes back.
     int32_t m_nPathSearchNodes = 32000;
-
-private:
-    std::map<std::pair<int, int>, int> m_menuValues;
 };

@@ -185,7 +185,7 @@ void CVasGame::DestroyGame(int showProgress, int quiet)
     if (app) {
         for (POSITION position = app->m_engines.GetHeadPosition(); position;) {
             RefillMusic();
-            static_cast<CWarp*>(app->m_engines.GetNext(position))->OnGameDestroyed();
+            static_cast<CWarp*>(app->m_engines.GetNext(position))->OnGameDestroy();
         }
     }
     ReportTeardownStep(report);

@@ -288,8 +288,11 @@ public:
     void SetPartyLeaderId(int32_t id);
     void UnselectAll();
     void UpdatePortraitOnAllScreens(uint8_t slot, int32_t flag);
-    // Sets the world screen's input-state mask (-1 normal).
-    void SetGameInputState(int32_t state) { m_nGameInputState = state; }
+    // Sets the input-state mask (-1 normal) and follows its changes on the
+    // world screen: a cut-scene hides the interface and the pointer and
+    // locks the zoom until it ends, a dialog gives the keypad its keyboard
+    // repeat (CVasGameInputState.cpp).
+    void SetGameInputState(int32_t state);
     // The area of that name, loaded into the lowest free slot when it is
     // not in memory yet; null when it cannot be had or all twelve slots are
     // taken (nothing is evicted). picture 255 picks a loading picture at
@@ -757,6 +760,8 @@ public:
     int32_t m_bSpawningSuppressed = 0;
     // The pointer number shown when nothing else asks for one.
     int32_t m_nDefaultPointer = 4;
+    // Party changes under way (a pick waits for them before it ends).
+    int32_t m_nPartyTransactions = 0;
     int32_t m_nGameOverDelay = 0;
     CGameOptions m_options;
     CGameJournal m_journal;

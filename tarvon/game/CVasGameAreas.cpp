@@ -371,8 +371,8 @@ void CVasGame::EnterStartArea(int32_t progressShown)
     if (m_bNewGameStart) {
         area = LoadArea(startArea.GetResRefStr(), 255, 1, progressShown);
         if (CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr) {
-            world->m_bPendingCenter = 1;
-            world->m_pendingCenter = startPoint;
+            world->m_bCenterRequest = 1;
+            world->m_centerPoint = startPoint;
         }
     } else {
         area = LoadArea(m_multiplayerSettings.m_partyArea, 255, 0, progressShown);

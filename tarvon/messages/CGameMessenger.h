@@ -259,6 +259,21 @@ public:
     // which a client applies to its visible area.
     bool SendWeather(uint16_t state);
     bool OnWeather(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Pausing in a session (CGameMessengerPause.cpp). A client asks the
+    // host with 'Q','R' (by-player flag, requested paused state); without a
+    // host's name it forgets its pause instead. The host applies a request
+    // from a player allowed to pause, outside dialogs and a hard pause, and
+    // broadcasts the result as 'Q','A' (hard pause, paused state, player
+    // id, by-player, force, host-only); a client follows it, a periodic
+    // state (force 0) only where it differs. 'p','P' (one byte, the paused
+    // state before the pick) ends the party pick on the clients.
+    bool SendPauseRequest(uint8_t byPlayer, uint8_t paused);
+    bool OnPauseRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool SendPauseState(uint8_t hardPaused, uint8_t paused, int32_t playerId, uint8_t byPlayer, uint8_t force,
+                        uint8_t hostOnly);
+    bool OnPauseState(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool SendPickPartyEnd(uint8_t pausedBeforePick);
+    bool OnPickPartyEnd(int senderSlot, const uint8_t* frame, uint32_t length);
     void TakeSignals();
     bool AllSignalled(uint8_t kind, uint8_t value);
     void DropFirstUnsignalled(uint8_t kind, uint8_t value);

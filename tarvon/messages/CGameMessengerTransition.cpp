@@ -26,8 +26,8 @@ void SetPendingTransition(const CPoint& point, int16_t facing, const CString& ar
     CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
     if (world == nullptr)
         return;
-    world->m_bPendingTransition = 1;
-    world->m_nPendingTransitionDue = PellixGetTicks() + kTransitionDelayMs;
+    world->m_bDeferredTransition = 1;
+    world->m_nDeferredTransitionTime = PellixGetTicks() + kTransitionDelayMs;
     world->m_pendingTransitionPoint = point;
     world->m_nPendingTransitionFacing = facing;
     world->m_pendingTransitionArea = CResRef(area);

@@ -4,14 +4,6 @@
 #include "tarvon/ui/MenuItems.h"
 #include "tarvon/ui/MenuRegistry.h"
 
-// The help overlay's own content comes with the menus; so far the button
-// only closes it.
-void CScreenWorld::OnHelpButtonClick()
-{
-    if (uiIsMenuOnStack("HELP"))
-        uiPopMenu("HELP");
-}
-
 // No frame-time history is kept yet.
 void CScreenWorld::DrawFrameTimes(const CRect&) {}
 

@@ -11,13 +11,15 @@
 #include "pellix/base/CResRef.h"
 #include "pellix/warp/CKeyRepeatEntry.h"
 #include "tarvon/screens/CTarvonEngine.h"
+#include "tarvon/script/CGameDialog.h"
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <vector>
 
 class CGameArea;
-class CGameDialog;
+class CVasGame;
 
 class CScreenWorld : public CTarvonEngine {
 public:
@@ -51,8 +53,79 @@ public:
     // A blank line goes before the next dialog line appended to the
     // speaker's text (kept for the whole run, as the panel shows it).
     static inline int32_t s_bDialogBlankLinePending = 0;
-    // The menus' help overlay is up: the help button closes it.
+    // The help overlay (CScreenWorldCore.cpp): opening it keeps the
+    // selection aside and selects the first member alone (outside engine
+    // mode 2); closing it gives the kept selection back, both without a
+    // selection voice.
     void OnHelpButtonClick();
+    std::unique_ptr<int32_t[]> m_pHelpSelection;
+    int32_t m_nHelpSelectionCount = 0;
+    // The portrait index the screen acts for: the selection leader's, else
+    // the first member controlled here, else 0.
+    int32_t GetSelectedCharacter() const override;
+    // The highlight button's state, mirrored to the menus.
+    void SetHighlightEnabled(int32_t on);
+    // Advances the dialog: on the machine in control of it, the highlighted
+    // reply is taken (unless one waits for its confirmation and "Confirm
+    // Dialog" is off) and the next step is due 100 ms later.
+    void StepDialog();
+    int32_t m_bDialogStepRequested = 0;
+    // The quick-loot bar over the ground items, shown and taken away.
+    void StartGroundItems();
+    void StopGroundItems();
+    // The selection button: the visible area's drag-selection mode on or
+    // off.
+    void OnSelectionButtonClick();
+    // Dialog mode starts on the screen: a container panel closes, a hidden
+    // interface shows for the dialog (and is counted to hide again), the
+    // action bar gives way to the dialog panel.
+    void OpenDialogPanel();
+    // The cheat console goes and the action bar comes back.
+    void CloseCheatConsole();
+    uint8_t m_nConsoleState = 0;
+    int32_t m_bConsoleOpen = 0;
+    // The party pick ends: alone or on the host (with no party change
+    // open) the clients are told and the game runs again unless it was
+    // paused before the pick; the picker gives way to the action bar.
+    void EndPickParty();
+    int32_t m_bPausedBeforePick = 0;
+    int32_t m_nPickPartyPlayer = -1;
+    uint8_t m_bLeaveGameRequest = 0;
+    uint8_t m_bPickPartyRequest = 0;
+    int32_t m_nPickPartyDelay = 0;
+    // Escape may act: no container panel, console, picker or death screen
+    // is up and no text is being edited.
+    bool CanEscapeAct() const;
+    // The keypad keys 1 to 9 repeat with the keyboard settings (in a
+    // dialog) or on every event; the arrows the same.
+    void SetKeypadRepeatDefault();
+    void SetKeypadRepeatFast();
+    void SetArrowKeyRepeatDefault() override;
+    void SetArrowKeyRepeatFast() override;
+    // The same count as m_nInterfaceHideCount for the cut-scene input
+    // states.
+    uint8_t m_nCutSceneHideCount = 0;
+    // The banter timings read from the rule table at each activation (a
+    // value of 0 or less keeps the one before).
+    int32_t m_nBanterFrequency = 600;
+    int32_t m_nBanterProbability = 10;
+    int32_t m_nBanterReplayDelay = 150;
+    int32_t m_nBanterSpecialProbability = 25;
+    int32_t m_nBanterSpeaker = -1;
+    int32_t m_nBanterListener = -1;
+    int32_t m_nLastBanterSpeaker = -1;
+    // Lighting to apply to the visible area's view at the next activation
+    // (after the night-to-day or the day-to-night movie).
+    uint8_t m_bDayLightRequest = 0;
+    uint8_t m_bNightLightRequest = 0;
+    // The two counters of the screen's activation.
+    uint64_t m_nActivationCounters = 0;
+    // The highlighted dialog reply (-1 none) and whether it waits for its
+    // confirmation.
+    int16_t m_nDialogReply = -1;
+    int32_t m_bReplyPending = 0;
+    // The death text the death screen shows (-1 none).
+    int32_t m_nDeathScreenText = -1;
 
     // Dialogs (CScreenWorldDialog.cpp). Every line shown with its marker,
     // the newest kDialogLinesKept, for the dialog's own bookkeeping.
@@ -68,11 +141,12 @@ public:
     static constexpr size_t kDialogLinesKept = 256;
     std::deque<CDialogLine> m_dialogLines;
     uint32_t m_nDialogLineSerial = 0;
-    // The dialog in progress (none: null).
-    CGameDialog* m_pDialog = nullptr;
     // The screen's own dialog object, shown for a dialog loaded by name and
-    // again when a creature whose dialog was shown goes away.
-    CGameDialog* m_pOwnDialog = nullptr;
+    // again when a creature whose dialog was shown goes away; the dialog in
+    // progress starts as this one.
+    CGameDialog m_dialog;
+    CGameDialog* m_pDialog = &m_dialog;
+    CGameDialog* m_pOwnDialog = &m_dialog;
     // Ends dialog mode: the normal input state returns, the dialog in
     // progress awaits nothing and the panel's choices are emptied.
     void EndDialog(int32_t flag1 = 0, int32_t flag2 = 0);
@@ -137,6 +211,7 @@ public:
     // (CScreenWorldActivation.cpp).
     void OnActivate() override;
     void OnDeactivate() override;
+    void ReadBanterTimings(const CVasGame& game);
 
     // One update of the running game (CScreenWorldUpkeep.cpp). The world
     // screen runs it with worldFlag 1; screens shown over the world run it
@@ -161,7 +236,7 @@ public:
     void OnWindowResized(int32_t width, int32_t height) override;
     // The game was torn down: the world menus' texts are emptied and the
     // menu background returns.
-    void OnGameDestroyed() override;
+    void OnGameDestroy() override;
     // A game was set up: no pause, request or death state of an earlier
     // game is left.
     void OnGameInit() override;
@@ -266,8 +341,8 @@ public:
     int32_t m_bDuskMovie = 0;
     // The movie asked for last, and the death state it may bring.
     // A view centre asked for at the next update.
-    int32_t m_bPendingCenter = 0;
-    CPoint m_pendingCenter{0, 0};
+    int32_t m_bCenterRequest = 0;
+    CPoint m_centerPoint{0, 0};
     CResRef m_pendingMovie;
     int32_t m_bDeathState = 0;
     int32_t m_bDeathScreen = 0;
@@ -352,8 +427,8 @@ public:
     // tick (ms): asked for by a client's request or by the host itself, so
     // the other machines have time to follow. The destination point, the
     // facing, the area and its entrance.
-    int32_t m_bPendingTransition = 0;
-    uint32_t m_nPendingTransitionDue = 0;
+    int32_t m_bDeferredTransition = 0;
+    uint32_t m_nDeferredTransitionTime = uint32_t(-1);
     // Host: every living party member standing in another area sets out for
     // the point of the named area (or for the leader's area when the leader
     // stands elsewhere) through the move-to-area action

@@ -5,9 +5,12 @@
 #include "tarvon/screens/CScreenWorld.h"
 
 #include "pellix/app/CTarvonPellix.h"
+#include "pellix/app/EngineIdentity.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/lua/PellixLua.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundServices.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
@@ -18,11 +21,17 @@
 
 #include <lua.hpp>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr const char* kActionBarMenu = "WORLD_ACTIONBAR";
 constexpr const char* kFloatingTextMenu = "textflash";
 constexpr const char* kContainerMenu = "WORLD_CONTAINER";
+constexpr const char* kDeathMenu = "WORLD_DEATH";
+constexpr const char* kHelpMenu = "HELP";
+// The input states of the cut-scenes share this bit.
+constexpr int32_t kCutSceneBit = 0x10000;
 
 // Calls a menu function by name. A menu set without it simply has no side
 // bars; an error inside it is logged and the switch goes on.
@@ -57,6 +66,24 @@ void PushOnce(const char* menu)
 
 } // namespace
 
+// The banter timings of the rule table; a value of 0 or less keeps the one
+// before.
+void CScreenWorld::ReadBanterTimings(const CVasGame& game)
+{
+    static const char* const kRows[4] = {"FREQUENCY", "PROBABILITY", "REPLAYDELAY", "SPECIALPROBABILITY"};
+    int32_t* const fields[4] = {&m_nBanterFrequency, &m_nBanterProbability, &m_nBanterReplayDelay,
+                                &m_nBanterSpecialProbability};
+    for (int i = 0; i < 4; ++i) {
+        const int32_t value = std::atoi(game.m_ruleTables.m_tabBANTTIMG.GetAt("VALUE", kRows[i]).GetString());
+        if (value > 0)
+            *fields[i] = value;
+    }
+}
+
+namespace {
+
+} // namespace
+
 void CScreenWorld::MakeActive()
 {
     CPellix* app = g_pPellix;
@@ -70,11 +97,30 @@ void CScreenWorld::MakeActive()
 
 void CScreenWorld::OnActivate()
 {
+    m_nActivationCounters = 0;
     CVasGame* game = GameGetGame();
+    if (game)
+        ReadBanterTimings(*game);
     if (game && game->m_bGameInProgress) {
         game->ActivateVisibleArea();
         if (CGameCursor* cursor = GameCursorGet())
             cursor->SetCursor(0, true, -1);
+        if (CGameArea* area = game->GetVisibleArea()) {
+            // The lighting the day and night movies left for this moment.
+            if (m_bNightLightRequest)
+                area->m_view.SetNight();
+            else if (m_bDayLightRequest)
+                area->m_view.SetDay();
+        }
+        m_bNightLightRequest = 0;
+        m_bDayLightRequest = 0;
+        // A cut-scene that showed the interface for itself hides it again.
+        if (!m_bHardPaused && m_nInterfaceHideCount > 0 && (game->m_nGameInputState & kCutSceneBit)) {
+            --m_nInterfaceHideCount;
+            HideInterface();
+        }
+        if (CSoundMixer* mixer = SoundGetMixer())
+            mixer->SetMusicDimmed(0);
         // A party whose leader died while another screen was up ends here.
         CGameObject* leader = nullptr;
         if (game->m_objectRegistry.GetShared(uint32_t(game->GetPartyLeaderId()), &leader) ==
@@ -89,10 +135,14 @@ void CScreenWorld::OnActivate()
     PushOnce(kFloatingTextMenu);
     PushOnce(kActionBarMenu);
     RunMenuChunk("Vastrium_SetBackground(nil)");
+    if (m_bDialogMode == 1)
+        OpenDialogPanel();
+    if (m_bDeathScreen && (!GameInSession() || GameIsHost()))
+        PushOnce(kDeathMenu);
     m_nUpdatesSinceActivation = 0;
 }
 
-void CScreenWorld::OnGameDestroyed()
+void CScreenWorld::OnGameDestroy()
 {
     if (lua_State* L = PellixGetLua()) {
         lua_pushstring(L, "");
@@ -116,16 +166,34 @@ void CScreenWorld::OnGameInit()
     m_bRestartRequested = 0;
     m_bDeathScreen = 0;
     m_bDeathState = 0;
+    m_bCheatKeys = 0;
+    m_nConsoleState = 0;
     m_bPaused = 0;
     m_bPausedByPlayer = 0;
+    m_bReplyPending = 0;
     m_bDeathRequest = 0;
     m_nAreaRefreshRequest = 0;
+    m_bDayLightRequest = 0;
+    m_bNightLightRequest = 0;
+    m_bDialogMode = 0;
+    m_bRestPending = 0;
+    m_pendingRest[1] = 1;
+    m_bLeaveGameRequest = 0;
+    m_bPickPartyRequest = 0;
+    m_nPickPartyDelay = 0;
+    m_bDeferredTransition = 0;
     m_nInterfaceHideCount = 0;
     m_nFollowObjectId = -1;
+    m_nDialogReply = -1;
+    m_nBanterSpeaker = -1;
+    m_nBanterListener = -1;
+    m_nLastBanterSpeaker = -1;
     m_nAutoPauseObject = -1;
+    m_nPickPartyPlayer = -1;
+    m_nDeferredTransitionTime = uint32_t(-1);
     m_nLastPauseTime = -1;
+    m_nDeathScreenText = -1;
     m_pendingMovie = CResRef();
-    m_bPendingTransition = 0;
     m_nWeatherState = 0;
     m_bWeatherStatePending = 0;
     if (lua_State* L = PellixGetLua()) {
@@ -146,8 +214,19 @@ void CScreenWorld::OnDeactivate()
         if (!GameInSession() && !m_bPaused)
             game->m_worldTime.StopTime();
         game->DeactivateVisibleArea();
+        if (g_engineIdentity.engineMode == 1)
+            if (CSoundMixer* mixer = SoundGetMixer())
+                mixer->SetMusicDimmed(1);
     }
     CallMenuFunction("popSidebars");
+    if (m_bDeathScreen)
+        uiPopMenu(kDeathMenu);
+    if (m_bConsoleOpen)
+        CloseCheatConsole();
+    if (m_bPickParty)
+        EndPickParty();
+    if (uiIsMenuOnStack(kHelpMenu))
+        OnHelpButtonClick();
     uiPopMenu(kFloatingTextMenu);
     uiPopMenu(kActionBarMenu);
     uiPopMenu(kContainerMenu);

@@ -3,6 +3,7 @@
 // release and the Lua globals of the dialog panel.
 #include "tarvon/screens/CScreenWorld.h"
 
+#include "pellix/app/FrameRate.h"
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
@@ -26,6 +27,11 @@ void CScreenWorld::EndDialog(int32_t flag1, int32_t flag2)
     if (CVasGame* game = GameGetGame())
         game->SetGameInputState(CVasGame::kInputNormal);
     GameLuaSetNewTable("worldPlayerDialogChoices");
+    // An interface the player had hidden, shown for the dialog, hides again.
+    if (m_nInterfaceHideCount > 0) {
+        --m_nInterfaceHideCount;
+        HideInterface();
+    }
 }
 
 void CScreenWorld::StartViewScroll(const CPoint& point, int16_t speed)
@@ -40,7 +46,14 @@ void CScreenWorld::StartViewScroll(const CPoint& point, int16_t speed)
         const CRect& rect = area->m_view.m_viewRect;
         area->m_view.SetViewPosition(point.x - rect.Width() / 2, point.y - rect.Height() / 2, false);
     } else {
+        // A speed per update at 24 updates a second, kept at the same pace
+        // at the frame rate in force; a negative speed is a fraction of the
+        // distance and needs no scaling.
+        int32_t scaled = speed;
+        if (speed > 0)
+            scaled = int32_t(speed) * int32_t(PellixGetFrameRate()) / 24;
         area->m_view.SetScrollDestination(point);
+        area->m_view.m_nScrollSpeed = int16_t(scaled);
     }
 }
 

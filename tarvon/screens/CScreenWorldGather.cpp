@@ -39,11 +39,11 @@ bool HoldsPartyMember(CVasGame* game, const CGameArea* area)
 
 void CScreenWorld::CarryOutPendingTransition()
 {
-    if (!m_bPendingTransition || !GameInSession() || !GameIsHost())
+    if (!m_bDeferredTransition || !GameInSession() || !GameIsHost())
         return;
-    if (int32_t(PellixGetTicks() - m_nPendingTransitionDue) < 0)
+    if (int32_t(PellixGetTicks() - m_nDeferredTransitionTime) < 0)
         return;
-    m_bPendingTransition = 0;
+    m_bDeferredTransition = 0;
     GatherPartyToArea(m_pendingTransitionPoint, m_pendingTransitionArea.GetResRefStr());
 }
 

@@ -27,6 +27,7 @@ constexpr float kZoomStep = 0.05f;
 // Binding indices with a meaning of their own on this screen.
 enum : int {
     kBindQuickLoad = 23,
+    kBindHideInterface = 24,
     kBindQuickSave = 28,
     kBindRest = 31,
     kBindPause = 32,
@@ -172,6 +173,15 @@ void CScreenWorld::OnKeyDown(int32_t count)
         if (binding >= 0) {
             if (binding == kBindRest)
                 OnRestButtonClick();
+            else if (binding == kBindHideInterface && (CanEscapeAct() || m_bPickParty)) {
+                // The player's own choice: nothing shown for a pause or a
+                // panel is hidden again behind it.
+                m_nInterfaceHideCount = 0;
+                if (uiIsGuiHidden())
+                    ShowInterface();
+                else
+                    HideInterface();
+            }
             else if (binding == kBindPause && game->m_worldTime.m_active)
                 TogglePauseGame(1, 1, 0, 1, 0);
             else if (binding == kBindScrollUp)

@@ -11,6 +11,9 @@ namespace {
 constexpr uint32_t kSavedText = 0xF00479;
 constexpr uint32_t kSavedColor = 0x0CFF3F;
 constexpr uint32_t kRefusedColor = 0xFF;
+// A refused save shows the reason alone; a refused rest under a white name.
+constexpr uint32_t kSaveRefusedNameColor = 0;
+constexpr uint32_t kRestRefusedNameColor = 0xFFFFFF;
 // The quick saves: their own save kind, another one for the arena add-on.
 constexpr int kQuickSaveKind = 1;
 constexpr int kQuickSaveKindQES = 4;
@@ -27,7 +30,7 @@ bool CScreenWorld::OnQuickSaveButtonClick(int32_t exportZip)
     uint32_t reason = 0;
     if (!game->CanSaveGame(reason, false, false, true) || game->m_bMovingBetweenAreas) {
         if (reason != uint32_t(-1))
-            DisplayColoredText(CString(), GameFetchText(reason), kRefusedColor, kRefusedColor);
+            DisplayColoredText(CString(), GameFetchText(reason), kSaveRefusedNameColor, kRefusedColor);
         return false;
     }
     game->m_sLastSaveName =
@@ -68,5 +71,5 @@ void CScreenWorld::OnRestButtonClick()
     if (game->IsPartyGathered(reason, 0))
         game->RestParty(255, 1, 0, 1, 0);
     else
-        DisplayColoredText(CString(), GameFetchText(reason), kRefusedColor, kRefusedColor);
+        DisplayColoredText(CString(), GameFetchText(reason), kRestRefusedNameColor, kRefusedColor);
 }

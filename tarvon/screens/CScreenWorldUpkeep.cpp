@@ -15,12 +15,14 @@
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/network/CNetwork.h"
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/ui/CGameCursor.h"
 
 namespace {
 
 constexpr int32_t kViewMoveSteps = 10;
+constexpr int32_t kPauseStateResendUpdates = 450;
 // A party member with this state runs its AI while it is in no area.
 constexpr uint32_t kStateOutsideAreas = 0x8;
 // The area flag whose tiles the second tint counter follows.
@@ -180,13 +182,13 @@ void CScreenWorld::CountDown()
         --m_nBanterBlockTime;
     if (m_nStateOverrideTime > 0)
         --m_nStateOverrideTime;
-    if (m_bPendingCenter) {
+    if (m_bCenterRequest) {
         if (CGameArea* area = game->GetVisibleArea()) {
             CAreaView& view = area->m_view;
-            view.SetViewPosition(m_pendingCenter.x - view.m_viewRect.Width() / 2,
-                                 m_pendingCenter.y - view.m_viewRect.Height() / 2, true);
+            view.SetViewPosition(m_centerPoint.x - view.m_viewRect.Width() / 2,
+                                 m_centerPoint.y - view.m_viewRect.Height() / 2, true);
         }
-        m_bPendingCenter = 0;
+        m_bCenterRequest = 0;
     }
     if (m_nCutSceneEndDelay > 0 && running)
         --m_nCutSceneEndDelay;
@@ -224,8 +226,17 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
         return;
     StepViewMove();
     m_bInStartArea = 0;
+    // The host brings a drifted client back to its pause state now and then.
+    const int32_t resendBefore = m_nPauseStateResendCounter;
     if (m_nPauseStateResendCounter > 0)
         --m_nPauseStateResendCounter;
+    if (resendBefore <= 1 && GameInSession() && GameIsHost()) {
+        m_nPauseStateResendCounter = kPauseStateResendUpdates;
+        const CNetwork* network = GameGetNetwork();
+        if (CGameMessenger* messenger = GameGetMessenger(); messenger && network)
+            messenger->SendPauseState(m_bHardPaused, uint8_t(m_bPaused ? 1 : 0), int32_t(network->GetLocalPlayerID()),
+                                      0, 0, 0);
+    }
     if (InCutScene(game) && game->m_bTimeStop > 0) {
         game->m_bTimeStop = 0;
         game->m_nTimeStopCaster = -1;

@@ -98,6 +98,10 @@ public:
     virtual int32_t OnCharacterUpdate(int32_t creatureId);
     // The party's gold changed: a screen showing a store updates it.
     virtual void RefreshStore() {}
+    // The four arrow keys repeat with the keyboard settings, or on every
+    // event; only the world screen scrolls with them.
+    virtual void SetArrowKeyRepeatDefault() {}
+    virtual void SetArrowKeyRepeatFast() {}
     // The unsent chat text handed to the next screen, and its flag.
     virtual CString GetChatText(int32_t& flag)
     {

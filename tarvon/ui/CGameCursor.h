@@ -78,6 +78,8 @@ public:
     int32_t m_nScrollDirection = 0;
     int32_t m_bPressed = 0;
     uint8_t m_bCustomAnimate = 0;
+    // Cleared while a cut-scene hides the pointer.
+    int32_t m_bShown = 1;
 
 private:
     static bool IsNumberedCursor(int32_t number) { return number >= 0 && number <= kCursorLastNumbered && number % 2 == 0; }

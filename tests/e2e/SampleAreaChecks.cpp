@@ -331,3 +331,20 @@ void ExpectMessageBoxAndJournal(const std::string& paused, const std::string& jo
     EXPECT_TRUE(std::abs(c.r - 120) <= 24 && std::abs(c.g - 40) <= 24 && std::abs(c.b - 140) <= 24)
         << "the journal panel is " << c.r << "," << c.g << "," << c.b << " in " << journal;
 }
+
+void ExpectHelpOverlay(const std::string& before, const std::string& help)
+{
+    // Inside the panel, clear of its text and its button (fill 232 208 96).
+    const int points[][2] = {{282, 294}, {740, 470}, {290, 470}};
+    auto isPanel = [](const Rgb& c) {
+        return std::abs(c.r - 232) <= 8 && std::abs(c.g - 208) <= 8 && std::abs(c.b - 96) <= 8;
+    };
+    Picture picture;
+    ASSERT_TRUE(LoadPicture(help, &picture)) << "no screenshot at " << help;
+    for (const auto& p : points)
+        EXPECT_TRUE(isPanel(picture.At(p[0] * picture.width / 1024, p[1] * picture.height / 768)))
+            << "no help panel at " << p[0] << "," << p[1] << " of " << help;
+    ASSERT_TRUE(LoadPicture(before, &picture)) << "no screenshot at " << before;
+    EXPECT_FALSE(isPanel(picture.At(282 * picture.width / 1024, 294 * picture.height / 768)))
+        << "the help panel shows already on " << before;
+}

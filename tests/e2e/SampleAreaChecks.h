@@ -32,3 +32,7 @@ void ExpectSavedAndLoaded(const std::string& home, const GameProcess& game);
 // message box at the action bar's right; the next one shows the journal
 // panel's colour at its centre.
 void ExpectMessageBoxAndJournal(const std::string& paused, const std::string& journal);
+// The help overlay's panel (world.menu "HELP", centred 480 x 200) stands
+// over the middle of the area on the help screenshot and not on the one
+// before it.
+void ExpectHelpOverlay(const std::string& before, const std::string& help);

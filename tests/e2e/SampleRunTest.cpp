@@ -167,6 +167,24 @@ void ExpectTitleMusicStarted(const GameProcess& game)
     EXPECT_EQ(game.LinesWith("forceSong(1, 0, 0)").size(), 1u) << game.Log();
 }
 
+// A key's value as the settings file in the home folder (a Lua file of
+// SetPrivateProfileString lines) holds it; "<absent>" without one.
+std::string StoredSetting(const fs::path& home, const std::string& section, const std::string& key)
+{
+    const std::string head = "SetPrivateProfileString(\"" + section + "\", \"" + key + "\", \"";
+    for (const auto& entry : fs::directory_iterator(home)) {
+        if (entry.path().extension() != ".lua")
+            continue;
+        std::ifstream file(entry.path());
+        for (std::string line; std::getline(file, line);)
+            if (line.compare(0, head.size(), head) == 0) {
+                const size_t end = line.find('"', head.size());
+                return line.substr(head.size(), end == std::string::npos ? std::string::npos : end - head.size());
+            }
+    }
+    return "<absent>";
+}
+
 } // namespace
 
 TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
@@ -182,14 +200,16 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     for (const char* step : {"start menu is up", "options menu opened", "options menu closed", "sample area entered",
                              "selected Tamsin", "selected Rowan", "end cell", "walked onto Villager",
                              "walked past Fisher", "escape pressed twice", "rest requested", "walked away",
-                             "loaded twice", "journal opened", "journal closed", "quit confirmation closed"})
+                             "loaded twice", "journal opened", "journal closed", "help opened, selected Rowan",
+                             "help closed, selected Rowan Tamsin", "music option step 20",
+                             "quit confirmation closed"})
         EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: ") + step).empty()) << step << "\n" << game.Log();
     EXPECT_TRUE(game.LinesWith("SCENARIO: FAILED").empty()) << game.Log();
     // The play test's invariants held after every step.
     EXPECT_TRUE(game.LinesWith("SCENARIO: INVARIANT BROKEN").empty()) << game.Log();
     for (const char* step : {"the new game", "the walk through the doorway", "the walk onto the Villager",
                              "the walk past the Fisher", "Escape", "Escape again", "the rest", "the load",
-                             "the second load", "the load of the second cycle", "the journal"})
+                             "the second load", "the load of the second cycle", "the journal", "the help"})
     {
         // Step names are prefixes of one another ("Escape", "Escape again"):
         // a line counts for the step it ends with.
@@ -237,6 +257,13 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // left panel's journal button opened the journal panel.
     EXPECT_EQ(game.LinesWith("SCENARIO: pause line ^0xff0000ff").size(), 1u) << game.Log();
     ExpectMessageBoxAndJournal(m_home / "home/ScrnShot/Scrn006.png", m_home / "home/ScrnShot/Scrn007.png");
+    // The help button put the help overlay over the area with Rowan alone
+    // selected; closing it gave both selections back (the steps above).
+    // The options menu's music slider set step 20 of 40, which the game
+    // keeps as 51 percent and writes to the settings at shut-down.
+    ExpectHelpOverlay(m_home / "home/ScrnShot/Scrn007.png", m_home / "home/ScrnShot/Scrn008.png");
+    EXPECT_EQ(game.LinesWith("SCENARIO: help opened, selected Rowan Tamsin").size(), 0u) << game.Log();
+    EXPECT_EQ(StoredSetting(m_home / "home", "Program Options", "Volume Music"), "51");
     // The sample's data is read without complaint: key file, archive,
     // shaders, Lua and menus.
     for (const char* complaint : {"can't open", "Could not compile", "Invalid token in menu", "Error loading menu",

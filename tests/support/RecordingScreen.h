@@ -27,10 +27,10 @@ public:
         m_log.push_back({m_name, "OnGameInit", 0});
         TScreen::OnGameInit();
     }
-    void OnGameDestroyed() override
+    void OnGameDestroy() override
     {
         m_log.push_back({m_name, "OnGameDestroy", 0});
-        TScreen::OnGameDestroyed();
+        TScreen::OnGameDestroy();
     }
     void OnShutdown() override
     {

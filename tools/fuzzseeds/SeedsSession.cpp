@@ -47,7 +47,8 @@ const PacketSeed kPackets[] = {
     {'X', 'R', 23, true, false},  {'X', 'r', 4, false, true},  {'X', 'A', 23, false, true},
     {'X', 'P', 15, true, false},  {'b', 'c', 8, true, false},  {'b', 'C', 8, false, true},
     {'r', 'R', 13, true, false},  {'r', 'A', 14, false, true}, {'x', 'R', 20, true, false},
-    {'x', 'r', 4, false, true},   {'x', 'A', 20, false, true},
+    {'x', 'r', 4, false, true},   {'x', 'A', 20, false, true},  {'Q', 'R', 5, true, false},
+    {'Q', 'A', 12, false, true},  {'p', 'P', 4, false, true},
 };
 
 } // namespace

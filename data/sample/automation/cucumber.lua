@@ -14,8 +14,10 @@
 -- the save found them (screenshot), a second quick load at once
 -- (screenshot), a rest and a second save and load (screenshot), a pause
 -- with Space whose line reaches the message box (screenshot), the journal
--- opened by the left panel's button (screenshot) and closed, then the quit
--- menu opened, closed, opened again and confirmed.
+-- opened by the left panel's button (screenshot) and closed, the help
+-- overlay opened over the whole party's selection (screenshot) and closed,
+-- the options menu's music slider set to its middle, then the quit menu
+-- opened, closed, opened again and confirmed.
 --
 -- Invariants, checked after every step from the game's own state
 -- (Vastrium_GetGameState): the area holds the sample's four creatures,
@@ -559,6 +561,45 @@ local function pauseAndJournal()
 	check('the journal')
 end
 
+-- The help overlay speaks of one member: opened with the whole party
+-- selected (the 'a' key), it selects Rowan alone (screenshot); closed, it
+-- gives both selections back. Then the options menu's music slider is
+-- set to its middle, step 20 of 40, which the game keeps as 51 percent.
+local function selectedNames()
+	local s = state()
+	local names = {}
+	for _, c in ipairs(s.areaCreatures) do
+		for _, id in ipairs(s.selected) do
+			if c.id == id then
+				table.insert(names, c.name)
+			end
+		end
+	end
+	table.sort(names)
+	return table.concat(names, ' ')
+end
+
+local function helpAndOptions()
+	Vastrium_PressKeyboardButton('a')
+	waitFor('the whole party selected', function() return selectedNames() == MEMBER .. ' ' .. OTHER end)
+	say('selected ' .. selectedNames())
+	click('helpButton')
+	waitFor('the help overlay', onStack('HELP'))
+	say('help opened, selected ' .. selectedNames())
+	screenshot('help')
+	click('helpClose')
+	waitFor('the help overlay to close', offStack('HELP'))
+	say('help closed, selected ' .. selectedNames())
+	Vastrium_PushMenu('OPTIONS', 0, 0)
+	waitFor('the options menu', onStack('OPTIONS'))
+	click('musicSlider')
+	frames(2)
+	say('music option step ' .. Vastrium_GetOption(4, 7))
+	click('optionsDone')
+	waitFor('the options menu to close', offStack('OPTIONS'))
+	check('the help')
+end
+
 local function quit()
 	if #broken > 0 then
 		error(string.format('%d invariants broken, the first after %s', #broken, broken[1]), 0)
@@ -588,6 +629,7 @@ local function scenario()
 	saveAndLoad('', true)
 	secondCycle()
 	pauseAndJournal()
+	helpAndOptions()
 	quit()
 end
 

@@ -82,13 +82,14 @@ function log(text)
 end
 
 -- Called when a game starts: the key bindings fill the game's table (the
--- sample binds rest, quick save and quick load and keeps the built-in
--- keys; binding numbers count from 1) and the quest table is rebuilt (the
+-- sample binds rest, quick save, quick load and the whole party's
+-- selection and keeps the built-in keys; binding numbers count from 1) and the quest table is rebuilt (the
 -- sample has no quests).
 function loadBindings()
 	Vastrium_SetKey(string.byte('r'), 32)
 	Vastrium_SetKey(string.byte('s'), 29)
 	Vastrium_SetKey(string.byte('l'), 24)
+	Vastrium_SetKey(string.byte('a'), 67)
 end
 function initQuests()
 	quests = {}

@@ -279,6 +279,9 @@ protected:
         m_net->m_nLastHeartbeat = kNow;
         for (uint32_t& heard : m_net->m_lastHeard)
             heard = kNow;
+        // The host's world screen re-sends its pause state every 450
+        // updates; these tests count the heartbeat alone.
+        app.m_pScreenWorld->m_nPauseStateResendCounter = 1 << 30;
     }
     void UpdateAt(uint32_t ticks)
     {

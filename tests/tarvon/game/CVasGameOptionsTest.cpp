@@ -9,6 +9,7 @@
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
 #include "pellix/sound/musSequencer.h"
+#include "pellix/video/DrawInternal.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/messages/CMessageRouter.h"
@@ -63,6 +64,21 @@ protected:
         return text;
     }
     CGameOptions& Options() { return m_game->m_options; }
+    static void RunChunk(const char* chunk)
+    {
+        lua_State* L = PellixGetLua();
+        ASSERT_EQ(luaL_dostring(L, chunk), LUA_OK) << lua_tostring(L, -1);
+    }
+    static std::string LuaText(const std::string& expression)
+    {
+        lua_State* L = PellixGetLua();
+        if (luaL_dostring(L, ("return " + expression).c_str()) != LUA_OK)
+            return "<error>";
+        const char* text = lua_tostring(L, -1);
+        const std::string result = text ? text : "<nil>";
+        lua_pop(L, 1);
+        return result;
+    }
     int32_t Global(const char* name)
     {
         const CVariable* variable = m_game->m_variables.Find(name);
@@ -512,6 +528,183 @@ TEST_F(CGameOptionsTest, OnTheHostOfASessionEveryPlayerLearnsTheDifficulty)
     EXPECT_EQ(o.m_nMPDifficultyMultiplier, 100);
 }
 
+// Every (group, number) pair of the option menus: the value stored in its
+// field, what the menu reads, a value the menu sets and what the field then
+// holds (sliders scaled, flags normalised, bits masked, levels shifted,
+// radio buttons naming their own value).
+TEST_F(CGameOptionsTest, TheOptionTableReadsAndChangesEachPairOnItsField)
+{
+    using F = int32_t CGameOptions::*;
+    struct Row {
+        int group, number;
+        F field;
+        int32_t stored, read, value, after;
+    };
+    const Row rows[] = {
+        {6, 13, &CGameOptions::m_bHardwareMouseCursor, 1, 1, 0, 0},
+        {6, 14, &CGameOptions::m_bScaleUI, 0, 0, 7, 1},
+        {6, 15, &CGameOptions::m_bUseSpriteOutlines, 1, 1, 0, 0},
+        {6, 22, &CGameOptions::m_nFontZoom, 112, 2, 9, 100},
+        {6, 22, &CGameOptions::m_nFontZoom, 113, 2, 0, 75},
+        {6, 22, &CGameOptions::m_nFontZoom, 125, 3, 6, 200},
+        {6, 22, &CGameOptions::m_nFontZoom, 75, 0, -1, 100},
+        {6, 36, &CGameOptions::m_bZoomLock, 0, 0, 1, 1},
+        {6, 52, &CGameOptions::m_bAlwaysDither, 1, 1, 0, 0},
+        {6, 53, &CGameOptions::m_bShowCharacterHP, 0, 0, 3, 1},
+        {6, 65, &CGameOptions::m_nCombatUI, 2, 2, 7, 7},
+        {6, 66, &CGameOptions::m_bGreyscaleOnPause, 1, 1, 2, 1},
+        {6, 67, &CGameOptions::m_bUseCharacterHighlights, 0, 0, 1, 1},
+        {6, 68, &CGameOptions::m_bBackend, 1, 1, 0, 0},
+        {6, 69, &CGameOptions::m_bShowBlackSpace, 1, 1, 0, 0},
+        {6, 70, &CGameOptions::m_bNearestNeighbourScaling, 0, 0, 5, 1},
+        {7, 1, &CGameOptions::m_soundAmbientVolume, 100, 39, 20, 51},
+        {7, 2, &CGameOptions::m_soundFXVolume, 50, 20, 39, 100},
+        {7, 3, &CGameOptions::m_soundDialogVolume, 2, 0, 0, 0},
+        {7, 4, &CGameOptions::m_soundMusicVolume, 40, 16, 20, 51},
+        {7, 22, &CGameOptions::m_soundMovieVolume, 90, 36, 1, 2},
+        {7, 5, &CGameOptions::m_displayVerbalText, 1, 1, 0, 0},
+        {7, 6, &CGameOptions::m_nAttackSounds, 0, 0, 9, 1},
+        {7, 7, &CGameOptions::m_soundFootStepsOn, 1, 1, 0, 0},
+        {7, 8, &CGameOptions::m_nCommandSoundsFrequency, 3, 1, 0, 3},
+        {7, 9, &CGameOptions::m_nCommandSoundsFrequency, 3, 0, 0, 2},
+        {7, 10, &CGameOptions::m_nCommandSoundsFrequency, 1, 1, 0, 1},
+        {7, 58, &CGameOptions::m_nSelectionSoundsFrequency, 2, 0, 0, 3},
+        {7, 59, &CGameOptions::m_nSelectionSoundsFrequency, 2, 1, 5, 2},
+        {7, 60, &CGameOptions::m_nSelectionSoundsFrequency, 2, 0, 0, 1},
+        {8, 1, &CGameOptions::m_toolTips, 0, 0, 39, 99},
+        {8, 1, &CGameOptions::m_toolTips, 15, 6, 20, 50},
+        {8, 1, &CGameOptions::m_toolTips, 99, 39, 0, 0},
+        {8, 2, &CGameOptions::m_scrollSpeed, 40, 6, 6, 41},
+        {8, 3, &CGameOptions::m_nKeyBoardScrollAmount, 150, 39, 0, 21},
+        {8, 8, &CGameOptions::m_guiFeedBackLevel, 5, 4, 2, 3},
+        {8, 9, &CGameOptions::m_nLocatorFeedbackLevel, 3, 2, 5, 6},
+        {8, 12, &CGameOptions::m_nDifficultyLevel, 3, 2, 4, 4},
+        {8, 42, &CGameOptions::m_bInfravision, 0, 0, 1, 1},
+        {8, 47, &CGameOptions::m_bWeatherEnabled, 1, 1, 0, 0},
+        {8, 50, &CGameOptions::m_bRestHealParty, 0, 0, 4, 1},
+        {8, 55, &CGameOptions::m_bMaximumHP, 1, 1, 0, 0},
+        {8, 57, &CGameOptions::m_bAltThiefSneakAttack, 0, 0, 1, 1},
+        {8, 59, &CGameOptions::m_bNightmareMode, 0, 0, 3, 1},
+        {8, 60, &CGameOptions::m_bCloudSavesEnabled, 0, 0, 3, 3},
+        {8, 62, &CGameOptions::m_bNoDifficultyXPBonus, 1, 1, 2, 2},
+        {8, 64, &CGameOptions::m_bSuppressExtraDifficultyDamage, 0, 0, -1, -1},
+        {8, 65, &CGameOptions::m_bStoryMode, 2, 1, 1, 1},
+        {8, 66, &CGameOptions::m_bRenderExploredMap, 3, 1, 0, 0},
+        {8, 67, &CGameOptions::m_bEnableChatMenu, 1, 1, 0, 0},
+        {8, 68, &CGameOptions::m_bRangedWeaponSwitching, 0, 0, 5, 5},
+        {9, 8, &CGameOptions::m_guiFeedBackLevel, 1, 0, 5, 6},
+        {9, 9, &CGameOptions::m_nLocatorFeedbackLevel, 6, 5, 0, 1},
+        {9, 10, &CGameOptions::m_nEffectTextLevel, 0x3E, 0, 1, 0x3F},
+        {9, 11, &CGameOptions::m_nEffectTextLevel, 0x3E, 0x2, 0, 0x3C},
+        {9, 12, &CGameOptions::m_nEffectTextLevel, 0x3E, 0x4, 0, 0x3A},
+        {9, 13, &CGameOptions::m_nEffectTextLevel, 0x3E, 0x8, 0, 0x36},
+        {9, 14, &CGameOptions::m_nEffectTextLevel, 0x3E, 0x20, 0, 0x1E},
+        {9, 15, &CGameOptions::m_nEffectTextLevel, 0x3E, 0x10, 0, 0x2E},
+        {9, 38, &CGameOptions::m_bColorCircles, 0, 0, 2, 1},
+        {9, 41, &CGameOptions::m_bOverConfirmEverything, 1, 1, 0, 0},
+        {9, 43, &CGameOptions::m_bDisableCosmeticAttacks, 0, 0, 1, 1},
+        {9, 44, &CGameOptions::m_bJournalPopups, 1, 1, 0, 0},
+        {9, 45, &CGameOptions::m_bClassicSelectionCircles, 0, 0, 1, 1},
+        {10, 1, &CGameOptions::m_nAutoPauseState, 0x7FF, 0x4, 0, 0x7FB},
+        {10, 2, &CGameOptions::m_nAutoPauseState, 0, 0, 1, 0x8},
+        {10, 3, &CGameOptions::m_nAutoPauseState, 0x10, 0x10, 0, 0},
+        {10, 4, &CGameOptions::m_nAutoPauseState, 0, 0, 3, 0x2},
+        {10, 5, &CGameOptions::m_nAutoPauseState, 0x1, 0x1, 0, 0},
+        {10, 13, &CGameOptions::m_nAutoPauseState, 0x20, 0x20, 0, 0},
+        {10, 25, &CGameOptions::m_nAutoPauseState, 0, 0, 1, 0x40},
+        {10, 26, &CGameOptions::m_nAutoPauseState, 0x80, 0x80, 0, 0},
+        {10, 31, &CGameOptions::m_nAutoPauseState, 0, 0, 1, 0x200},
+        {10, 34, &CGameOptions::m_nAutoPauseState, 0x400, 0x400, 0, 0},
+        {10, 37, &CGameOptions::m_bAutoPauseCenter, 1, 1, 0, 0},
+    };
+    for (const Row& row : rows) {
+        Options() = CGameOptions();
+        Options().*row.field = row.stored;
+        const std::string what = std::to_string(row.group) + "/" + std::to_string(row.number) + " stored " +
+                                 std::to_string(row.stored);
+        EXPECT_EQ(Options().GetOptionValue(row.number, row.group), row.read) << what;
+        Options().SetOptionValue(row.number, row.value, row.group);
+        EXPECT_EQ(Options().*row.field, row.after) << what << " set " << row.value;
+    }
+
+    // The blur amount is kept in tenths and reaches the sprite program; the
+    // memory level changes only while it may.
+    Options().m_fSpriteBlurAmount = 5.0f;
+    EXPECT_EQ(Options().GetOptionValue(23, 6), 50);
+    Options().SetOptionValue(23, 12, 6);
+    EXPECT_FLOAT_EQ(Options().m_fSpriteBlurAmount, 1.2f);
+    EXPECT_FLOAT_EQ(g_draw.spriteBlur, 1.2f);
+    Options().m_gore = 1;
+    EXPECT_EQ(Options().GetOptionValue(19, 8), 1);
+    Options().SetOptionValue(19, 0, 8);
+    EXPECT_EQ(Options().m_gore, 1) << "no memory access";
+    Options().m_bMemoryAccess = 1;
+    Options().SetOptionValue(19, 0, 8);
+    EXPECT_EQ(Options().m_gore, 0);
+    // The window of a headless run is not full screen.
+    EXPECT_EQ(Options().GetOptionValue(9, 6), 0);
+}
+
+// Pairs outside the table and groups outside 6 to 10 read 0 and leave the
+// whole record as it was.
+TEST_F(CGameOptionsTest, PairsOutsideTheTableReadZeroAndChangeNothing)
+{
+    Options().m_nCombatUI = 4;
+    Options().m_soundMusicVolume = 40;
+    Options().m_nAutoPauseState = 0x7FF;
+    const CGameOptions before = Options();
+    for (const auto& [number, group] : std::vector<std::pair<int, int>>{
+             {10, 6}, {11, 7}, {4, 5}, {4, 11}, {65, 5}, {37, 9}, {0, 10}, {-1, 8}}) {
+        EXPECT_EQ(Options().GetOptionValue(number, group), 0) << number << "/" << group;
+        Options().SetOptionValue(number, 1, group);
+        EXPECT_EQ(std::memcmp(&before, &Options(), sizeof before), 0) << number << "/" << group;
+    }
+}
+
+// What a change applies at once: the two settings written there and then,
+// the application's sprite smoothing, nightmare mode's level, the chat
+// overlay; a joined player's difficulty and story mode stay the host's.
+TEST_F(CGameOptionsTest, ChangesApplyAtOnceWhereTheGameShowsThem)
+{
+    Options().SetOptionValue(14, 1, 6);
+    EXPECT_EQ(Stored("Scale UI", "Graphics"), "1");
+    Options().SetOptionValue(14, 0, 6);
+    EXPECT_EQ(Stored("Scale UI", "Graphics"), "0");
+    Options().SetOptionValue(60, 3, 8);
+    EXPECT_EQ(Stored("Cloud Saves Enabled", "Program Options"), "3");
+
+    Options().SetOptionValue(70, 1, 6);
+    EXPECT_EQ(m_app->m_bSmoothScaling, 0);
+    Options().SetOptionValue(70, 0, 6);
+    EXPECT_EQ(m_app->m_bSmoothScaling, 1);
+
+    Options().m_nDifficultyLevel = 2;
+    Options().SetOptionValue(59, 1, 8);
+    EXPECT_EQ(Options().m_bNightmareMode, 1);
+    EXPECT_EQ(Options().m_nDifficultyLevel, 5);
+    Options().SetOptionValue(59, 0, 8);
+    EXPECT_EQ(Options().m_bNightmareMode, 0);
+    EXPECT_EQ(Options().m_nDifficultyLevel, 5) << "turning it off leaves the level";
+
+    RunChunk("overlays = {} function Vastrium_SetOverlay(name) overlays[#overlays + 1] = tostring(name) end");
+    Options().SetOptionValue(67, 1, 8);
+    Options().SetOptionValue(67, 0, 8);
+    EXPECT_EQ(LuaText("table.concat(overlays, ',')"), "MP_CHAT_OVERLAY,nil");
+
+    JoinSession(false);
+    Options() = CGameOptions();
+    Options().m_nDifficultyLevel = 3;
+    Options().SetOptionValue(12, 0, 8);
+    Options().SetOptionValue(65, 1, 8);
+    EXPECT_EQ(Options().m_nDifficultyLevel, 3);
+    EXPECT_EQ(Options().m_bStoryMode, 0);
+    JoinSession(true);
+    Options().SetOptionValue(12, 0, 8);
+    Options().SetOptionValue(65, 1, 8);
+    EXPECT_EQ(Options().m_nDifficultyLevel, 1);
+    EXPECT_EQ(Options().m_bStoryMode, 1);
+}
+
 namespace {
 class SynchronizeDifficultyTest : public GameOptionsFixture {};
 } // namespace
@@ -662,6 +855,25 @@ TEST_F(ApplySoundVolumesTest, EachVolumeReachesItsChannels)
         EXPECT_EQ(m_mixer.GetChannelVolume(channel, 1), 22) << channel;
     for (int channel : {1, 16, 17})
         EXPECT_EQ(m_mixer.GetChannelVolume(channel, 1), 33) << channel;
+}
+
+// The sound menu's sliders push the volumes to the mixer as they change
+// (the movie volume only stores its percent), and reading the voice or
+// music slider pushes them too.
+TEST_F(ApplySoundVolumesTest, TheSoundSlidersReachTheMixer)
+{
+    CGameOptions& o = Options();
+    o.SetOptionValue(4, 20, 7);
+    EXPECT_EQ(o.m_soundMusicVolume, 51);
+    EXPECT_EQ(musGetVolume(), 51 * 0x7FFF / 100);
+    o.SetOptionValue(1, 39, 7);
+    EXPECT_EQ(m_mixer.GetChannelVolume(1, 1), 100);
+    o.m_soundFXVolume = 30;
+    o.SetOptionValue(22, 10, 7);
+    EXPECT_EQ(o.m_soundMovieVolume, 25);
+    EXPECT_NE(m_mixer.GetChannelVolume(2, 1), 30) << "the movie volume pushed the others";
+    EXPECT_EQ(o.GetOptionValue(3, 7), 0);
+    EXPECT_EQ(m_mixer.GetChannelVolume(2, 1), 30) << "reading the voices pushed them";
 }
 
 namespace {

@@ -46,7 +46,7 @@ TEST_F(GameSessionTest, AClientsPartyMoveAsksTheHostWithTheTransitionFrame)
                                  + std::string("\0\x06", 2) + "AR0100";
     EXPECT_EQ(sent[0], expected);
     // The client starts nothing itself.
-    EXPECT_EQ(m_app->m_pScreenWorld->m_bPendingTransition, 0);
+    EXPECT_EQ(m_app->m_pScreenWorld->m_bDeferredTransition, 0);
 }
 
 TEST_F(GameSessionTest, TheHostKeepsATransitionAskedForByAClientOrByItself)
@@ -59,16 +59,16 @@ TEST_F(GameSessionTest, TheHostKeepsATransitionAskedForByAClientOrByItself)
     ASSERT_TRUE(client.SendAreaTransitionRequest(CPoint(5, 6), 3, "AR0200", "Door1"));
     m_peers[1]->PumpMessages();
     Receive();
-    ASSERT_EQ(world->m_bPendingTransition, 1);
-    EXPECT_GE(world->m_nPendingTransitionDue, before + 6000);
-    EXPECT_LE(world->m_nPendingTransitionDue, PellixGetTicks() + 6000);
+    ASSERT_EQ(world->m_bDeferredTransition, 1);
+    EXPECT_GE(world->m_nDeferredTransitionTime, before + 6000);
+    EXPECT_LE(world->m_nDeferredTransitionTime, PellixGetTicks() + 6000);
     EXPECT_EQ(world->m_pendingTransitionPoint, CPoint(5, 6));
     EXPECT_EQ(world->m_nPendingTransitionFacing, 3);
     EXPECT_EQ(world->m_pendingTransitionArea, "AR0200");
     EXPECT_STREQ(world->m_sPendingTransitionEntrance.GetString(), "Door1");
 
     // An area name longer than a resource name is not copied anywhere.
-    world->m_bPendingTransition = 0;
+    world->m_bDeferredTransition = 0;
     const int32_t zero = 0;
     const std::string damaged = std::string("\xFFXP", 3) + Bytes(&zero, 4) + Bytes(&zero, 4) + std::string("\0\0\0\x09", 4)
                                 + "AR0200XYZ";
@@ -77,14 +77,14 @@ TEST_F(GameSessionTest, TheHostKeepsATransitionAskedForByAClientOrByItself)
                                uint32_t(damaged.size()));
     m_peers[1]->PumpMessages();
     Receive();
-    EXPECT_EQ(world->m_bPendingTransition, 0);
+    EXPECT_EQ(world->m_bDeferredTransition, 0);
     EXPECT_TRUE(log.Contains("Area transition request"));
 
     // The host's own party move keeps the request and sends nothing.
     m_game->MovePartyToStart(CResRef("WORLDMAP"), CResRef("AR0100"), CPoint(7, 9));
     m_app->m_network.PumpMessages();
     EXPECT_TRUE(Frames(1, 2, 'X', 'P').empty());
-    EXPECT_EQ(world->m_bPendingTransition, 1);
+    EXPECT_EQ(world->m_bDeferredTransition, 1);
     EXPECT_EQ(world->m_pendingTransitionPoint, CPoint(7, 9));
     EXPECT_EQ(world->m_nPendingTransitionFacing, 8);
     EXPECT_EQ(world->m_pendingTransitionArea, "AR0100");
@@ -217,13 +217,13 @@ TEST_F(GameSessionTest, TheHostsUpkeepGathersThePartyWhenTheTransitionIsDue)
     CScreenWorld* world = m_app->m_pScreenWorld;
     ASSERT_TRUE(m_app->m_messenger.SendAreaTransitionRequest(CPoint(50, 60), 8, "AR0200", ""));
     world->UpdateGameState(1);
-    EXPECT_EQ(world->m_bPendingTransition, 1);
+    EXPECT_EQ(world->m_bDeferredTransition, 1);
     EXPECT_NE(straggler->m_curAction.m_actionId, 110);
 
     PellixAdvanceTicks(6000);
     world->UpdateGameState(1);
     PellixUnfreezeTicks();
-    EXPECT_EQ(world->m_bPendingTransition, 0);
+    EXPECT_EQ(world->m_bDeferredTransition, 0);
     EXPECT_EQ(straggler->m_curAction.m_actionId, 110);
     EXPECT_EQ(straggler->m_curAction.m_point, leader->m_position);
     EXPECT_STREQ(straggler->m_curAction.m_name1.GetString(), "AR0100");
@@ -484,7 +484,7 @@ TEST_F(GameSessionTest, ALoadedExpansionGameMovesIntoTheExpansionOnce)
         // (the members' actions go to the players that control them).
         CScreenWorld* world = m_app->m_pScreenWorld;
         if (c.sessionFromLoadScreen) {
-            EXPECT_EQ(world->m_bPendingTransition, c.moved ? 1 : 0);
+            EXPECT_EQ(world->m_bDeferredTransition, c.moved ? 1 : 0);
             EXPECT_EQ(world->m_pendingTransitionArea, "AR4000");
         } else {
             EXPECT_EQ(move != nullptr, c.moved) << "mode " << c.mode;

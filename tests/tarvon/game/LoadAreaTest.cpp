@@ -444,8 +444,8 @@ TEST_F(EnterStartAreaTest, ANewGameLoadsTheStartAreaAndPlacesTheMembersAtTheirSt
     EXPECT_EQ(m_game->m_bRegisterAsHost, 0);
     EXPECT_EQ(m_game->m_nPartyLeaderId, party[0]->m_id);
     ASSERT_NE(m_app->m_pScreenWorld, nullptr);
-    EXPECT_EQ(m_app->m_pScreenWorld->m_bPendingCenter, 1);
-    EXPECT_EQ(m_app->m_pScreenWorld->m_pendingCenter, CPoint(500, 600));
+    EXPECT_EQ(m_app->m_pScreenWorld->m_bCenterRequest, 1);
+    EXPECT_EQ(m_app->m_pScreenWorld->m_centerPoint, CPoint(500, 600));
 }
 
 TEST_F(EnterStartAreaTest, TheStartFollowsTheCampaignSwitchesAndAContinuedGameKeepsItsReputation)

@@ -181,6 +181,22 @@ TEST_F(SaveGameTest, WritesAFolderThatTheLoadPathReadsBack)
 // The save a rest asks for goes through the message queue: run there, it
 // writes the save named by its kind; a kind the save-name table does not
 // list writes nothing.
+// The world screen's quick save writes the quick-save kind's folder and
+// reports it in green; refused, it says why and writes nothing.
+TEST_F(SaveGameTest, TheQuickSaveButtonWritesTheQuickSaveAndSaysSo)
+{
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    m_game->m_nGameInputState = 0x502;
+    EXPECT_FALSE(world->OnQuickSaveButtonClick(0));
+    EXPECT_FALSE(fs::exists(SaveFolder("Quick")));
+    m_game->m_nGameInputState = -1;
+    ASSERT_TRUE(world->OnQuickSaveButtonClick(0));
+    EXPECT_TRUE(fs::exists(SaveFolder("Quick") / "TARVON.gam"));
+    EXPECT_EQ(std::string(m_game->m_sLastSaveName.GetString()), "Quick");
+    ASSERT_FALSE(world->m_dialogLines.empty());
+    EXPECT_EQ(world->m_dialogLines.back().m_textColor, 0x0CFF3Fu);
+}
+
 TEST_F(SaveGameTest, TheSaveMessageWritesTheSaveOfItsKind)
 {
     LogCapture log;

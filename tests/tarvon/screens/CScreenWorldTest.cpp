@@ -366,10 +366,10 @@ TEST_F(CScreenWorldTest, RequestsLeftForTheNextUpdateAreCarriedOut)
     // A centre request moves the view at once; a smooth view move takes ten
     // updates.
     m_area->m_view.SetViewPosition(0, 0, false);
-    m_world->m_bPendingCenter = 1;
-    m_world->m_pendingCenter = CPoint(130, 120);
+    m_world->m_bCenterRequest = 1;
+    m_world->m_centerPoint = CPoint(130, 120);
     m_world->UpdateGameState(1);
-    EXPECT_EQ(m_world->m_bPendingCenter, 0);
+    EXPECT_EQ(m_world->m_bCenterRequest, 0);
     const CRect& view = m_area->m_view.m_viewRect;
     CPoint expected(130 - view.Width() / 2, 120 - view.Height() / 2);
     m_area->m_view.ClampViewPosition(expected.x, expected.y, view);

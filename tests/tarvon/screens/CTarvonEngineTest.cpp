@@ -342,10 +342,13 @@ TEST_F(CTarvonEngineTest, TheLeftPanelSwitchesScreensOrTogglesTheJournal)
         bool journalAfter;
         std::vector<ScreenNotice> told;
     } cases[] = {
-        {"area map from the world", 0, world, false, 1, &map, false, {{"map", "SetSelectedCharacterIndex", 2}}},
+        // The world screen acts for its selection's leader or the first
+        // member controlled here: with no party, member 0 (the index set
+        // on the screen does not count there).
+        {"area map from the world", 0, world, false, 1, &map, false, {{"map", "SetSelectedCharacterIndex", 0}}},
         {"its own button returns", 0, &map, false, 1, world, false, {}},
-        {"character record", 0, world, false, 4, &character, false, {{"character", "OnPortraitSelect", 2}}},
-        {"options", 0, world, false, 7, &options, false, {{"options", "OnPortraitSelect", 2}}},
+        {"character record", 0, world, false, 4, &character, false, {{"character", "OnPortraitSelect", 0}}},
+        {"options", 0, world, false, 7, &options, false, {{"options", "OnPortraitSelect", 0}}},
         {"journal opens over the world", 0, world, false, 2, world, true, {}},
         {"journal closes", 0, world, true, 2, world, false, {}},
         {"journal opens over the map", 0, &map, false, 2, &map, true, {}},
@@ -355,7 +358,7 @@ TEST_F(CTarvonEngineTest, TheLeftPanelSwitchesScreensOrTogglesTheJournal)
         {"unknown button", 0, world, false, 9, world, false, {}},
         {"mode 2: journal button closes it and returns", 2, world, true, 2, world, false, {}},
         {"mode 2: options button closes it and switches", 2, world, true, 7, &options, false,
-         {{"options", "OnPortraitSelect", 2}}},
+         {{"options", "OnPortraitSelect", 0}}},
         {"mode 2: own button away from the world stays", 2, &options, true, 7, &options, false, {}},
         {"mode 2: journal screen", 2, world, false, 2, app.m_pScreenJournal, false, {}},
         {"mode 2: journal screen's button returns", 2, app.m_pScreenJournal, false, 2, world, false, {}},

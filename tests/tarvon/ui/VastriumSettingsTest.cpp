@@ -85,8 +85,8 @@ TEST_F(VastriumSettingsTest, TextThatReadsAsANumberIsThatNumber)
     EXPECT_EQ(Text("Vastrium_GetINIValue('A', 'B', 'seven')"), "0");
     Run("Vastrium_SetKey('70', '4')");
     EXPECT_EQ(s_game.GetKeyBinding(3), 70);
-    Run("Vastrium_ChangeOption('12', '3', '7')");
-    EXPECT_EQ(Text("Vastrium_GetOption('12', '7')"), "3");
+    Run("Vastrium_ChangeOption('65', '3', '6')");
+    EXPECT_EQ(Text("Vastrium_GetOption('65', '6')"), "3");
 }
 
 TEST_F(VastriumSettingsTest, WriteINILineWritesTheTextUnchanged)
@@ -122,16 +122,15 @@ TEST_F(VastriumSettingsTest, ChangeOptionConvertsValuesAndIgnoresOtherGroups)
     const std::vector<std::pair<std::string, int>> cases = {
         {"true", 1}, {"false", 0}, {"2.9", 2}, {"-3.5", -3}, {"'text'", 0},
     };
+    // The combat interface kind (graphics option 65) is stored unchanged.
     for (const auto& [value, expected] : cases) {
-        Run("Vastrium_ChangeOption(12, " + value + ", 7)");
-        EXPECT_EQ(s_game.m_options.GetOptionValue(12, 7), expected) << value;
-        EXPECT_EQ(Text("Vastrium_GetOption(12, 7)"), std::to_string(expected)) << value;
+        Run("Vastrium_ChangeOption(65, " + value + ", 6)");
+        EXPECT_EQ(s_game.m_options.m_nCombatUI, expected) << value;
+        EXPECT_EQ(Text("Vastrium_GetOption(65, 6)"), std::to_string(expected)) << value;
     }
-    Run("Vastrium_ChangeOption(3, 5, 11) Vastrium_ChangeOption(3, 5, 5)");
-    EXPECT_EQ(s_game.m_options.GetOptionValue(3, 5), 0);
-    Run("Vastrium_ChangeOption(3, 9, 6)");
-    EXPECT_EQ(Text("Vastrium_GetOption(3, 11)"), "0");
-    EXPECT_EQ(Text("Vastrium_GetOption(3, 6)"), "9");
+    Run("Vastrium_ChangeOption(65, 5, 11) Vastrium_ChangeOption(65, 5, 5)");
+    EXPECT_EQ(s_game.m_options.m_nCombatUI, 0);
+    EXPECT_EQ(Text("Vastrium_GetOption(65, 11)"), "0");
 }
 
 TEST_F(VastriumSettingsTest, SetLanguageRunsItsSequenceAndRetranslatesMenus)
