@@ -301,7 +301,9 @@ TEST_F(CSequenceSoundListTest, ACreatureWalkingPlaysItsWalkSoundAtItsFrame)
     creature.SetSequence(CGameSprite::kSeqWalk);
     ASSERT_EQ(creature.m_nSequence, CGameSprite::kSeqWalk);
     std::vector<int32_t> startedAt;
-    for (int tick = 0; tick < 5; ++tick) {
+    // A creature outside the party steps one update in three: fifteen
+    // updates take its six-frame walk through five frames.
+    for (int tick = 0; tick < 15; ++tick) {
         const int32_t frame = FrameOf(*body);
         creature.AIUpdate();
         const std::string started = Started();

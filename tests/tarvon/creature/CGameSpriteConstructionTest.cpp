@@ -210,7 +210,7 @@ TEST_F(CGameSpriteConstructionTest, StartingSequenceFollowsTheState)
     for (const auto& k : cases) {
         CreatureFile file;
         // A body that keeps the colour effect it is given.
-        file.animation = 0x6000;
+        file.animation = kStandInBody;
         file.state = k.state;
         CGameSprite* sprite = Build(file);
         ASSERT_NE(sprite, nullptr);
