@@ -108,9 +108,9 @@ TEST_F(CItemEquipTest, PartsShownAndTakenOff)
     EXPECT_EQ(Animation().m_headgearCode, CString("H2"));
     helm->Unequip(&m_creature, 6, 0, 0);
     EXPECT_EQ(Animation().m_headgearCode, CString(""));
-    EXPECT_EQ(Animation().m_headgearColors, CColorRanges::Blank());
-    EXPECT_EQ(CColorRanges::Blank().m_values[7], 0x7FFF);
-    EXPECT_EQ(CColorRanges::Blank().m_values[0], 0);
+    EXPECT_EQ(Animation().m_headgearColors, CEquipColors::Blank());
+    EXPECT_EQ(CEquipColors::Blank().m_values[7], 0x7FFF);
+    EXPECT_EQ(CEquipColors::Blank().m_values[0], 0);
 
     CItem* sword = Put(35, "SWORD1");
     sword->Equip(&m_creature, 35, 0);
