@@ -112,8 +112,9 @@ void CSelectiveWeaponTypeList::Apply(const CAIObjectType& type, int32_t slot, ui
     while (position != nullptr) {
         const CSelectiveWeaponType* entry = GetNext(position);
         const CWeaponIdentification& weapon = entry->m_weapon;
-        if ((entry->m_slot != -1 && entry->m_slot != slot) || (weapon.m_itemType != 0 && weapon.m_itemType != itemType)
-            || !type.Matches(entry->m_type))
+        // An item type of 0 on either side stands for any weapon.
+        const bool typeApplies = weapon.m_itemType == 0 || itemType == 0 || weapon.m_itemType == itemType;
+        if ((entry->m_slot != -1 && entry->m_slot != slot) || !typeApplies || !type.Matches(entry->m_type))
             continue;
         if (weapon.m_itemType != 0 && accumulator.m_itemType != 0 && weapon.m_itemType != accumulator.m_itemType)
             continue;
