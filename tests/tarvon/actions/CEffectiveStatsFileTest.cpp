@@ -5,6 +5,7 @@
 #include "tarvon/actions/CEffectiveStats.h"
 
 #include "tests/tarvon/creature/CreatureAppFixture.h"
+#include "tarvon/rules/CSpell.h"
 #include "tools/datakit/IdsWriter.h"
 
 #include <gtest/gtest.h>
@@ -220,4 +221,31 @@ TEST_F(CEffectiveStatsFileTest, StatWeightsNameAndWeighEveryStatistic)
     EXPECT_EQ(rating[7].m_weighted, 5.0f);
     EXPECT_STREQ(rating[2].m_name, "");
     EXPECT_EQ(rating[2].m_weighted, 0.0f);
+}
+
+TEST_F(CEffectiveStatsFileTest, CasterLevelsOfSpellsFollowTheClassAndTheBonuses)
+{
+    for (const auto& [name, type] : {std::pair<const char*, uint16_t>{"SPPR101", 2}, {"SPWI101", 1}, {"SPIN101", 4}}) {
+        datakit::SpellFileData spell;
+        spell.spellType = type;
+        Override(std::string(name) + ".spl", datakit::SpellFile(spell));
+    }
+    datakit::CreatureFile file = Hero();
+    file.klass = 6;  // a paladin of level 9
+    CGameSprite* paladin = Build(file);
+    ASSERT_NE(paladin, nullptr);
+    CSpell priest(CResRef("SPPR101"));
+    CSpell wizard(CResRef("SPWI101"));
+    CSpell innate(CResRef("SPIN101"));
+    EXPECT_EQ(paladin->GetCasterLevel(&priest, 0), 1);  // 9 - 8
+    EXPECT_EQ(paladin->GetCasterLevel(&wizard, 0), 1);  // no arcane casting
+    EXPECT_EQ(paladin->GetCasterLevel(&innate, 0), 9);
+    paladin->m_derivedStats.m_castingLevelBonusDivine = 3;
+    EXPECT_EQ(paladin->GetCasterLevel(&priest, 0), 4);
+    file.klass = 7;  // a fighter-mage of levels 9 and 7
+    CGameSprite* fighterMage = Build(file);
+    ASSERT_NE(fighterMage, nullptr);
+    fighterMage->m_derivedStats.m_castingLevelBonusArcane = 2;
+    EXPECT_EQ(fighterMage->GetCasterLevel(&wizard, 0), 9);
+    EXPECT_EQ(fighterMage->GetCasterLevel(&innate, 0), 8);
 }
