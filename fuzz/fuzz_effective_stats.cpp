@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     case 2:
         stats.m_colorEffects.Unmarshal(image, length);
-        stats.GetColorOverride(image[0 % (length ? length : 1)]);
+        stats.GetColorOverride(length != 0 ? image[0] : 0);
         stats.m_colorEffects.Marshal(&out);
         break;
     default:
