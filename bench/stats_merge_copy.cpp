@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -18,7 +19,9 @@ namespace {
 
 constexpr int kListEntries = 12;
 
-void Fill(CEffectiveStats& stats)
+// With effects, three of the entries are effect immunities, copied through
+// the effects' own copy; without, they are projectile immunities.
+void Fill(CEffectiveStats& stats, bool effects)
 {
     stats.m_maxHitPoints = 40;
     stats.m_armorClass = 5;
@@ -28,8 +31,12 @@ void Fill(CEffectiveStats& stats)
     stats.m_intelligence = stats.m_wisdom = stats.m_charisma = 12;
     stats.m_reputation = 100;
     stats.m_visualRange = 14;
-    for (int i = 0; i < 3; ++i)
-        stats.m_effectImmunities.AddTail(new CGameEffect(24 + i, 0, i));
+    for (int i = 0; i < 3; ++i) {
+        if (effects)
+            stats.m_effectImmunities.AddTail(new CGameEffect(24 + i, 0, i));
+        else
+            stats.m_projectileImmunities.Add(i + 1);
+    }
     for (int i = 0; i < 2; ++i) {
         CAIObjectType kind = CAIObjectType::AnyObject;
         kind.m_race = uint8_t(i + 1);
@@ -45,7 +52,8 @@ void Fill(CEffectiveStats& stats)
 
 int ListEntries(const CEffectiveStats& stats)
 {
-    return stats.m_effectImmunities.GetCount() + stats.m_creatureImmunities.GetCount()
+    return stats.m_effectImmunities.GetCount() + stats.m_projectileImmunities.GetCount()
+         + stats.m_creatureImmunities.GetCount()
          + stats.m_weaponImmunities.GetCount() + stats.m_toHitBonusVsTarget.GetCount()
          + stats.m_colorEffects.GetCount();
 }
@@ -54,9 +62,9 @@ struct Pass {
     CEffectiveStats current;
     CEffectiveStats previous;
     CEffectiveStats bonus;
-    Pass()
+    explicit Pass(bool effects)
     {
-        Fill(current);
+        Fill(current, effects);
         bonus.m_xp = 1;
         bonus.m_armorClass = 1;
     }
@@ -96,9 +104,10 @@ void BM_PlainBlockCopiesAndAdd(benchmark::State& state)
 }
 BENCHMARK(BM_PlainBlockCopiesAndAdd);
 
+// Argument 1: with effect immunities; 0: projectile immunities instead.
 void BM_StatsMergeAndCopy(benchmark::State& state)
 {
-    Pass pass;
+    Pass pass(state.range(0) != 0);
     if (!BenchCheck(state, ListEntries(pass.current) == kListEntries, "the statistics do not hold twelve entries"))
         return;
     const double baseline = BaselineSeconds();
@@ -111,13 +120,13 @@ void BM_StatsMergeAndCopy(benchmark::State& state)
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(pass.previous);
     }
-    const bool merged = pass.current.m_xp - xpBefore == int32_t(state.iterations()) && pass.current.m_armorClass == 20;
+    const bool merged = pass.current.m_xp - xpBefore == int32_t(state.iterations()) && pass.current.m_armorClass == std::min<int64_t>(5 + int64_t(state.iterations()), 20);
     if (!BenchCheck(state, merged && ListEntries(pass.previous) == kListEntries,
                     "a merge or a copy was not done"))
         return;
     state.counters["ns_per_pass"] = total / double(state.iterations()) * 1e9;
     state.counters["ratio_to_plain"] = total / double(state.iterations()) / baseline;
 }
-BENCHMARK(BM_StatsMergeAndCopy);
+BENCHMARK(BM_StatsMergeAndCopy)->Arg(1)->Arg(0);
 
 } // namespace

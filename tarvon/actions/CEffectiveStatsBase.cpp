@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -206,7 +207,8 @@ CEffectiveStats& CEffectiveStats::operator=(const CEffectiveStats& other)
 {
     if (this == &other)
         return *this;
-    static_cast<CEffectiveStatsBlock&>(*this) = other;
+    static_assert(std::is_trivially_copyable_v<CEffectiveStatsBlock>);
+    std::memcpy(static_cast<void*>(&Block()), &other.Block(), kSize);
     m_projectileImmunities.Copy(other.m_projectileImmunities);
     m_effectImmunities.Copy(other.m_effectImmunities);
     m_creatureImmunities.Copy(other.m_creatureImmunities);

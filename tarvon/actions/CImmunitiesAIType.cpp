@@ -34,11 +34,16 @@ void CImmunitiesAIType::ClearAll()
 
 void CImmunitiesAIType::Copy(const CImmunitiesAIType& source)
 {
-    ClearAll();
-    POSITION position = source.GetHeadPosition();
-    while (position != nullptr) {
+    // Specifiers already held are assigned over before new ones are made.
+    POSITION mine = GetHeadPosition();
+    POSITION theirs = source.GetHeadPosition();
+    while (mine != nullptr && theirs != nullptr)
+        *GetNext(mine) = *source.GetNext(theirs);
+    while (GetCount() > source.GetCount())
+        delete RemoveTail();
+    while (theirs != nullptr) {
         auto* entry = new CAIObjectType;
-        *entry = *source.GetNext(position);
+        *entry = *source.GetNext(theirs);
         AddTail(entry);
     }
 }

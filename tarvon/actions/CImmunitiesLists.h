@@ -14,6 +14,7 @@
 #include "tarvon/script/CAIObjectType.h"
 
 #include <cstdint>
+#include <type_traits>
 
 // A list that owns records of type T, copied through T's copy constructor.
 template <class T>
@@ -26,12 +27,23 @@ public:
         while (!this->IsEmpty())
             delete this->RemoveHead();
     }
+    // Ends holding copies of the source's records in its order. Records that
+    // can be assigned are copied into the ones already held, so that the
+    // copy a statistics pass makes every update allocates only for growth.
     void Copy(const COwnedRecordList& source)
     {
-        ClearAll();
-        POSITION position = source.GetHeadPosition();
-        while (position != nullptr)
-            this->AddTail(new T(*source.GetNext(position)));
+        POSITION theirs = source.GetHeadPosition();
+        if constexpr (std::is_copy_assignable_v<T>) {
+            POSITION mine = this->GetHeadPosition();
+            while (mine != nullptr && theirs != nullptr)
+                *this->GetNext(mine) = *source.GetNext(theirs);
+            while (this->GetCount() > source.GetCount())
+                delete this->RemoveTail();
+        } else {
+            ClearAll();
+        }
+        while (theirs != nullptr)
+            this->AddTail(new T(*source.GetNext(theirs)));
     }
 };
 
@@ -67,8 +79,17 @@ public:
     bool Contains(int32_t value) const { return Find(reinterpret_cast<void*>(intptr_t(value))) != nullptr; }
     void Copy(const CValueList& source)
     {
-        RemoveAll();
-        AddTail(&source);
+        POSITION mine = GetHeadPosition();
+        POSITION theirs = source.GetHeadPosition();
+        while (mine != nullptr && theirs != nullptr) {
+            const POSITION at = mine;
+            GetNext(mine);
+            SetAt(at, source.GetNext(theirs));
+        }
+        while (GetCount() > source.GetCount())
+            RemoveTail();
+        while (theirs != nullptr)
+            AddTail(source.GetNext(theirs));
     }
 };
 

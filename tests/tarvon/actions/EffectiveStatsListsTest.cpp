@@ -272,3 +272,41 @@ TEST(EffectiveStatsImagesTest, ListsTravelAsImagesOfWholeElements)
     none.Unmarshal(rangeImage, 1);
     EXPECT_TRUE(none.IsEmpty());
 }
+
+TEST(EffectiveStatsListCopyTest, CopiesEndWithTheSourcesElementsWhateverTheyHeldBefore)
+{
+    const struct {
+        int held, source;
+    } cases[] = {{0, 3}, {1, 3}, {3, 1}, {3, 0}, {2, 2}};
+    for (const auto& c : cases) {
+        CImmunitiesProjectile values, valueSource;
+        CImmunitiesWeapon records, recordSource;
+        CImmunitiesAIType kinds, kindSource;
+        for (int i = 0; i < c.held; ++i) {
+            values.Add(100 + i);
+            records.AddTail(new CWeaponIdentification{uint16_t(100 + i), 0, 0, 0});
+            kinds.Add(CAIObjectType(uint8_t(100 + i), 0, 0, 0, 0, 0, 0, -1));
+        }
+        for (int i = 0; i < c.source; ++i) {
+            valueSource.Add(i + 1);
+            recordSource.AddTail(new CWeaponIdentification{uint16_t(i + 1), 0, 0, 0});
+            kindSource.Add(CAIObjectType(uint8_t(i + 1), 0, 0, 0, 0, 0, 0, -1));
+        }
+        values.Copy(valueSource);
+        records.Copy(recordSource);
+        kinds.Copy(kindSource);
+        ASSERT_EQ(values.GetCount(), c.source) << c.held << "/" << c.source;
+        ASSERT_EQ(records.GetCount(), c.source);
+        ASSERT_TRUE(kinds.IsEqual(kindSource));
+        POSITION value = values.GetHeadPosition();
+        POSITION record = records.GetHeadPosition();
+        for (int i = 0; i < c.source; ++i) {
+            EXPECT_EQ(reinterpret_cast<intptr_t>(values.GetNext(value)), i + 1);
+            EXPECT_EQ(records.GetNext(record)->m_itemType, i + 1);
+        }
+        // The copy holds records of its own.
+        if (c.source > 0) {
+            EXPECT_NE(records.GetHead(), recordSource.GetHead());
+        }
+    }
+}
