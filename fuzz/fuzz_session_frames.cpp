@@ -20,6 +20,9 @@
 #include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageRecords.h"
+#include "tarvon/messages/CMessageTriggers.h"
+#include "tarvon/area/CSearchRequest.h"
+#include "pellix/base/CString.h"
 #include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/network/CNetworkTransport.h"
@@ -87,8 +90,8 @@ struct Machine {
     }
 };
 
-// The records behind the 8-byte reference of the action, response and
-// trigger frames.
+// The records behind the 8-byte reference of the action, response,
+// trigger, record and walking-target frames.
 void ReadRecords(const uint8_t* frame, uint32_t length)
 {
     CMessageFrameReader reader(frame, length);
@@ -112,6 +115,28 @@ void ReadRecords(const uint8_t* frame, uint32_t length)
             if (!ReadActionRecord(reader, action))
                 return;
         }
+        break;
+    }
+    case 46: {
+        CAIObjectType attacker;
+        ReadObjectSpecifier(reader, attacker);
+        break;
+    }
+    case 47: {
+        CString name;
+        uint8_t ids[7];
+        uint16_t triggerId = 0;
+        CAIObjectType object;
+        if (ReadObjectSpecifierHead(reader, name, ids) && reader.U16(triggerId))
+            ReadObjectSpecifierTail(reader, name, ids, object);
+        break;
+    }
+    case 51: {
+        uint8_t pathFlag = 0;
+        CPoint point;
+        CSearchRequest* request = nullptr;
+        if (ReadWalkingTarget(reader, pathFlag, point, request))
+            delete request;
         break;
     }
     case 52: {

@@ -162,6 +162,12 @@ public:
     // Bit n is bit n mod 32 of word n div 32.
     uint32_t m_spellStates[8] = {};
 
+    // Kept outside the block and the wire image: the saving-throw bonus per
+    // spell school 0 to 11 and against kinds of creatures that the save
+    // check adds. Reset, rebuilt and copied with the lists.
+    int16_t m_saveBonusSchool[12] = {};
+    CSelectiveBonusList m_saveBonusVsTarget;
+
 private:
     void ClearLists();
     void ResetMemorization();

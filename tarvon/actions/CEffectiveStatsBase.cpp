@@ -86,6 +86,8 @@ void CEffectiveStats::ClearLists()
     m_protections.ClearAll();
     m_weaponTypeBonuses.ClearAll();
     m_criticalEntries.ClearAll();
+    m_saveBonusVsTarget.ClearAll();
+    std::fill(std::begin(m_saveBonusSchool), std::end(m_saveBonusSchool), int16_t(0));
     std::fill(std::begin(m_spellLevelImmunities), std::end(m_spellLevelImmunities), 0);
     std::fill(std::begin(m_spellLevelBounces), std::end(m_spellLevelBounces), 0);
     std::fill(std::begin(m_spellLevelTable1), std::end(m_spellLevelTable1), CSpellLevelDecrement{});
@@ -254,6 +256,8 @@ CEffectiveStats& CEffectiveStats::operator=(const CEffectiveStats& other)
     m_weaponTypeBonuses.Copy(other.m_weaponTypeBonuses);
     m_criticalEntries.Copy(other.m_criticalEntries);
     std::copy(std::begin(other.m_spellStates), std::end(other.m_spellStates), m_spellStates);
+    std::copy(std::begin(other.m_saveBonusSchool), std::end(other.m_saveBonusSchool), m_saveBonusSchool);
+    m_saveBonusVsTarget.Copy(other.m_saveBonusVsTarget);
     return *this;
 }
 

@@ -25,6 +25,23 @@ uint32_t GetU32(const uint8_t* at)
 
 } // namespace
 
+void CImmunitiesEffect::Copy(const CImmunitiesEffect& source)
+{
+    ClearAll();
+    POSITION position = source.GetHeadPosition();
+    while (position != nullptr) {
+        const CGameEffect* entry = source.GetNext(position);
+        CGameEffect* copy = entry->Copy();
+        if (copy == nullptr)
+            continue;
+        copy->m_compareIdOnly = entry->m_compareIdOnly;
+        copy->m_compareIdAndFlagsOnly = entry->m_compareIdAndFlagsOnly;
+        copy->m_compareIdAndEffectAmountOnly = entry->m_compareIdAndEffectAmountOnly;
+        copy->m_compareIdAndResrefOnly = entry->m_compareIdAndResrefOnly;
+        AddTail(copy);
+    }
+}
+
 bool EffectListCovers(const CImmunitiesEffect& list, const CGameEffect& effect)
 {
     POSITION position = list.GetHeadPosition();

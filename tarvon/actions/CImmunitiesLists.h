@@ -96,7 +96,12 @@ public:
 class CImmunitiesProjectile : public CValueList {};
 class CImmunitiesSchoolAndSecondary : public CValueList {};
 
-class CImmunitiesEffect : public COwnedEffectList<CGameEffect> {};
+// Effect templates: a copy carries each template's match mode, which the
+// effects' own copy leaves at 0 since it is what makes a template.
+class CImmunitiesEffect : public COwnedEffectList<CGameEffect> {
+public:
+    void Copy(const CImmunitiesEffect& source);
+};
 class CApplyEffectList : public COwnedEffectList<CGameEffect> {};
 class CPersistantEffectListRegenerated : public COwnedEffectList<CPersistantEffect> {};
 

@@ -198,6 +198,9 @@ public:
     // Height above the foot point at which missiles hit.
     virtual int32_t GetHitHeight() const { return 35; }
     virtual void GetLaunchOffset(CPoint& offset) const { offset = CPoint(0, 0); }
+    // Where missiles aim at the creature, from its foot point; (0, 0) lets
+    // the aim fall on the edge of its ellipse in the direction it faces.
+    virtual CPoint GetAimOffset() const { return CPoint(0, 0); }
     // The cycle and frame of the current cell; false when the kind has none.
     virtual bool GetFrameAndCycle(int16_t& cycle, int16_t& frame) const
     {

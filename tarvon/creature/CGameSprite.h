@@ -9,6 +9,7 @@
 #include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/creature/CCreatureStatistics.h"
 #include "tarvon/creature/CMarker.h"
+#include "tarvon/creature/CPendingSpellProjectile.h"
 #include "tarvon/creature/CreatureFileRecords.h"
 #include "tarvon/effects/CGameEffectList.h"
 #include "tarvon/objects/CGameAIBase.h"
@@ -412,8 +413,11 @@ public:
     // changed.
     void EquipSlot(int nSlot, int bSkipEffects);
     void UnequipSlot(int nSlot, int bSkipEffects);
-    // Takes the effect over: list 2 the equipped effects, else the timed.
-    void AddEffect(CGameEffect* pEffect, int nList, int bNoSave, int bImmediate);
+    // Takes the effect over when it passes the creature's target checks
+    // against its rolls (with bForce, a refused one too, after sending its
+    // hit triggers and text): list 2 the equipped effects, else the timed
+    // (CGameSpriteEffectIntake.cpp).
+    void AddEffect(CGameEffect* pEffect, int nList, int bForce, int bImmediate);
     // Computes the statistics again when they are marked changed.
     void RefreshDerivedStats(int bForce);
     // The caster level for a spell: priest level for priest spells (type
@@ -504,10 +508,15 @@ public:
     // its last character shows the leader's replacement portrait.
     void ReplacePortrait();
     // Nightmare mode: the creature qualifies by its EA and experience
-    // value; the adjustment is applied or taken back once, by its marker.
+    // value; the boost is applied or taken back once, by its marker.
     bool QualifiesForNightmare() const;
-    void ApplyNightmareAdjustment();
-    void RemoveNightmareAdjustment();
+    void ApplyNightmareBoost();
+    void RemoveNightmareBoost();
+    // A script's change of one base statistic by its number (1..69): mode
+    // 1 adds, any other stores; the value is cut to the field's width.
+    // -1 after the change (the statistics are refreshed at once), -2 for a
+    // number without a field.
+    int32_t ChangeBaseStat(int32_t stat, int32_t value, int32_t mode);
 
     // Fills the equipment from the file's slot table and item records:
     // slot translation, "FIST" in slot 10, items of "T2" tables in the
@@ -1382,4 +1391,24 @@ public:
     // Set while the creature is carried into another area by a move of the
     // session.
     uint8_t m_bAreaTransition = 0;
+
+    // What an offered effect meets on the creature's side
+    // (CGameSpriteEffectIntake.cpp): whether it may receive the effect at
+    // all (no opcode 13 while statistic 83 holds, nothing but opcode 212
+    // while imprisoned), party membership or control by another creature or
+    // the game, and whether a dialog is its action.
+    bool IsEffectAllowed(const CGameEffect& effect) const;
+    bool IsPartyMemberOrControlled() const;
+    bool IsInDialogAction() const;
+    // Takes over the copy of an effect a protection stopped: it becomes the
+    // creature's own and waits, with what follows from it, for the
+    // creature's next update; copies by the same projectile from the same
+    // caster share an entry, a copy whose line is already queued is dropped.
+    void AddPendingSpellProjectile(CGameEffect* effect, int32_t level, int32_t opcode, int32_t absorbed, int32_t text,
+                                   int32_t keep, int32_t regain);
+    // The creature's update: each entry whose caster still exists shows its
+    // line, takes its levels off the protection and regains its spell; then
+    // every entry goes.
+    void ProcessPendingSpellProjectiles();
+    CPendingSpellProjectileList m_pendingSpellProjectiles;
 };

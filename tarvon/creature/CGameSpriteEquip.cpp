@@ -65,15 +65,6 @@ CItem* CGameSprite::GetLauncher(int32_t& slot)
     return selected != nullptr ? GetLauncherFor(selected->GetAbility(m_nSelectedWeaponAbility), slot) : nullptr;
 }
 
-void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bNoSave, int bImmediate)
-{
-    (void)bNoSave;
-    (void)bImmediate;
-    if (pEffect == nullptr)
-        return;
-    (nList == 2 ? m_equipedEffectList : m_timedEffectList).AddEffect(pEffect);
-}
-
 void CGameSprite::RefreshDerivedStats(int bForce)
 {
     (void)bForce;

@@ -34,7 +34,7 @@ bool CGameSprite::QualifiesForNightmare() const
     return ea > 6 || ea == 5 || (m_baseStats.m_xpValue == 0 && ea != 2);
 }
 
-void CGameSprite::ApplyNightmareAdjustment()
+void CGameSprite::ApplyNightmareBoost()
 {
     const CGameOptions* options = Options();
     CCreatureFileBaseStats& base = m_baseStats;
@@ -57,7 +57,7 @@ void CGameSprite::ApplyNightmareAdjustment()
     m_nHitPoints = base.m_hitPoints;
 }
 
-void CGameSprite::RemoveNightmareAdjustment()
+void CGameSprite::RemoveNightmareBoost()
 {
     const CGameOptions* options = Options();
     CCreatureFileBaseStats& base = m_baseStats;

@@ -210,9 +210,9 @@ bool CGameSprite::Unmarshal(const void* image, uint32_t size, int facing, const 
     if (m_baseStats.m_hitPoints > 0) {
         const bool qualifies = QualifiesForNightmare();
         if (!qualifies && m_baseStats.m_nightmareMarker)
-            RemoveNightmareAdjustment();
+            RemoveNightmareBoost();
         else if (qualifies && !m_baseStats.m_nightmareMarker)
-            ApplyNightmareAdjustment();
+            ApplyNightmareBoost();
     }
 
     m_dialog = CResRef(reinterpret_cast<const uint8_t*>(header.m_dialog));

@@ -157,7 +157,8 @@ void CGameSprite::AIUpdate()
         for (uint8_t& value : m_randomRolls19)
             value = uint8_t(Roll(5, 13));
         m_bPausedSeenCheckDone = 0;
-        // 4.2 Timers; pending spell projectiles come with the spells.
+        // 4.2 Timers, and what its protections stopped since the last tick.
+        ProcessPendingSpellProjectiles();
         if (m_nTrackingTime > 0)
             --m_nTrackingTime;
         if (m_nProjectileTimer < 1)

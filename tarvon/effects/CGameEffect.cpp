@@ -206,13 +206,6 @@ int32_t CGameEffect::ApplyEffect(CGameSprite* target)
     return 1;
 }
 
-int32_t CGameEffect::SendHitTriggers(CGameSprite* target)
-{
-    // The hostile-hit triggers come with the effects' acceptance checks;
-    // the class's own set-up runs already.
-    return OnAddSpecific(target);
-}
-
 int32_t CGameEffect::OnAddSpecific(CGameSprite* target)
 {
     (void)target;
@@ -220,21 +213,6 @@ int32_t CGameEffect::OnAddSpecific(CGameSprite* target)
 }
 
 void CGameEffect::OnReload(CGameSprite* target)
-{
-    (void)target;
-}
-
-int32_t CGameEffect::CheckSave(CGameSprite* target, uint8_t* saveRolls, uint8_t* resistRoll)
-{
-    // Saving throws and magic resistance come with the effects' acceptance
-    // checks; until then every effect takes hold.
-    (void)target;
-    (void)saveRolls;
-    (void)resistRoll;
-    return 1;
-}
-
-void CGameEffect::DisplayString(CGameSprite* target)
 {
     (void)target;
 }

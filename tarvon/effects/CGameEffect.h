@@ -112,6 +112,15 @@ public:
     // converts a fresh timed effect to its running form as the driver would.
     bool HasTimingElapsed();
 
+    // Whether the creature takes the effect when it is offered: the
+    // probability window, the creature's bounces, immunities and spell traps,
+    // its level bounds and the saving throw, against the creature's rolls
+    // (five saving throws, magic resistance, probability). A protection that
+    // stops it queues a copy with the creature; the effect itself stays the
+    // caller's. An accepted effect of an immediate timing mode has sent its
+    // hit triggers and text (CGameEffectTargetChecks.cpp).
+    bool PassesTargetChecks(CGameSprite* target, uint8_t* saveRolls, uint8_t* resistRoll, uint8_t* probabilityRoll);
+
     // Timing modes of the record's timing word.
     static constexpr int32_t kTimingSeconds = 0;
     static constexpr int32_t kTimingPermanent = 1;
@@ -126,6 +135,10 @@ public:
     static constexpr int32_t kTimingTicks = 10;
     static constexpr int32_t kTimingRunning = 4096;
     static constexpr int32_t kLastOpcode = 367;
+    // Source flag of a hostile spell or ability.
+    static constexpr uint32_t kSourceHostile = 0x400;
+    // The colour of effect feedback lines.
+    static constexpr uint32_t kFeedbackColor = 0xBED7D7;
     // The channel effects play their sounds on.
     static constexpr int kSoundChannel = 14;
 

@@ -57,6 +57,16 @@ public:
         }
         return nullptr;
     }
+    // Adds delta to the first parameter (the levels left of a protection)
+    // of every effect of the opcode.
+    void ChangeParam1(int32_t opcode, int32_t delta)
+    {
+        for (POSITION position = GetHeadPosition(); position;) {
+            auto* effect = static_cast<CGameEffect*>(GetNext(position));
+            if (effect->m_effectId == opcode)
+                effect->m_effectAmount += delta;
+        }
+    }
     // Removes and deletes every effect of the opcode.
     void RemoveAllOfType(int32_t opcode)
     {

@@ -64,6 +64,9 @@ int32_t CGameEffect::ProcessTiming(CGameSprite* target)
         } else {
             m_durationType = m_durationType == kTimingWaitingPermanent ? kTimingPermanent : kTimingEquipped;
         }
+        // A delayed effect takes hold now, not when it was offered.
+        SendHitTriggers(target);
+        DisplayString(target);
         break;
     case kTimingRunning:
         if (now >= m_duration) {

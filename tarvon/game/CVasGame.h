@@ -683,6 +683,13 @@ public:
     uint8_t m_nSessionMode = 0;
     // 1 while a game runs.
     int32_t m_bGameRunning = 0;
+    // Per player slot (slot 0 alone outside a session): whether that
+    // player's machine leads a dialog (1282), follows one (386) or plays
+    // on (-1). Set through CMessageUpdateMachineState.
+    static constexpr int32_t kMachineStateNormal = -1;
+    static constexpr int32_t kMachineStateLeadsDialog = 1282;
+    static constexpr int32_t kMachineStateFollowsDialog = 386;
+    int32_t m_machineStates[6] = {-1, -1, -1, -1, -1, -1};
     CAreaTileCache m_tileCache;
     int32_t m_bSaveImagesPending = 0;
     CString m_sSaveImageArea;

@@ -197,6 +197,9 @@ void CVasGame::InitGame()
     if (!GameInSession() || GameIsHost())
         for (uint8_t& permission : m_localPermissions)
             permission = 1;
+    // No player's machine is in a dialog when a game starts.
+    for (int32_t& state : m_machineStates)
+        state = kMachineStateNormal;
 
     // 3. Bindings, options, the screens' own start, the action bar.
     LoadBindings();

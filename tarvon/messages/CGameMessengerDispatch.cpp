@@ -194,48 +194,78 @@ bool CGameMessenger::GetPacketRow(int index, uint8_t* pMajor, uint8_t* pMinor, b
 
 bool CGameMessenger::DispatchFrame(int senderSlot, const uint8_t* frame, uint32_t length)
 {
-    if (!m_pNetwork || !m_pNetwork->IsMultiplayer() || !frame || length < kHeader || frame[0] != FRAME_MARK)
+    if (!m_pNetwork || !m_pNetwork->IsMultiplayer() || !frame)
         return false;
+    if (length < kHeader || frame[0] != FRAME_MARK) {
+        PellixLog("Refused frame of %u bytes from slot %d: %s", unsigned(length), senderSlot,
+                  length < kHeader ? "shorter than its 3-byte header" : "it does not start with the frame mark");
+        return false;
+    }
     if (senderSlot < 0 || senderSlot >= CNetwork::kMaxPlayers)
         return false;
     if (frame[FRAME_MAJOR_OFFSET] == MESSAGE_MAJOR_TYPE)
         return RunMessageFrame(senderSlot, frame, length);
-    const PacketRule* rule = FindRule(frame[FRAME_MAJOR_OFFSET], frame[FRAME_SUBTYPE_OFFSET]);
-    if (!rule || !rule->handler)
+    const uint8_t major = frame[FRAME_MAJOR_OFFSET];
+    const uint8_t minor = frame[FRAME_SUBTYPE_OFFSET];
+    const PacketRule* rule = FindRule(major, minor);
+    if (!rule || !rule->handler) {
+        PellixLog("Refused packet 0x%02X,0x%02X of %u bytes from slot %d: %s", major, minor, unsigned(length),
+                  senderSlot, rule ? "this build does not handle that type" : "no packet has that type");
         return false;
+    }
     const bool host = m_pNetwork->IsHosting();
+    bool accepted = true;
+    const char* why = "";
     switch (rule->role) {
     case Role::kToHost:
     case Role::kHostActs:
-        if (!host)
-            return false;
+        accepted = host;
+        why = "only the host takes it";
         break;
     case Role::kFromHost:
-        if (host || !FromHost(m_pNetwork, senderSlot))
-            return false;
+        accepted = !host && FromHost(m_pNetwork, senderSlot);
+        why = "only a client takes it, from the host";
         break;
     case Role::kBothSides:
-        if (!host && !FromHost(m_pNetwork, senderSlot))
-            return false;
+        accepted = host || FromHost(m_pNetwork, senderSlot);
+        why = "a client takes it from the host only";
         break;
     case Role::kAny:
     case Role::kByKind:
         break;
     }
-    if ((rule->marks & kExact) ? length != rule->length : length < rule->length)
+    if (!accepted) {
+        PellixLog("Refused packet '%c','%c' of %u bytes from slot %d: %s", rule->major, rule->minor, unsigned(length),
+                  senderSlot, why);
         return false;
+    }
+    if ((rule->marks & kExact) ? length != rule->length : length < rule->length) {
+        PellixLog("Refused packet '%c','%c' from slot %d: %u bytes, it needs %s %u", rule->major, rule->minor,
+                  senderSlot, unsigned(length), (rule->marks & kExact) ? "exactly" : "at least",
+                  unsigned(rule->length));
+        return false;
+    }
     return (this->*rule->handler)(senderSlot, frame, length);
 }
 
 bool CGameMessenger::RunMessageFrame(int senderSlot, const uint8_t* frame, uint32_t length)
 {
-    if (!m_pNetwork || !m_pNetwork->IsMultiplayer() || !frame || length < kHeader || frame[0] != FRAME_MARK
-        || frame[FRAME_MAJOR_OFFSET] != MESSAGE_MAJOR_TYPE || senderSlot < 0 || senderSlot >= CNetwork::kMaxPlayers)
+    if (!m_pNetwork || !m_pNetwork->IsMultiplayer() || !frame || senderSlot < 0 || senderSlot >= CNetwork::kMaxPlayers)
         return false;
+    if (length < kHeader || frame[0] != FRAME_MARK || frame[FRAME_MAJOR_OFFSET] != MESSAGE_MAJOR_TYPE) {
+        PellixLog("Refused 'C' frame of %u bytes from slot %d: %s", unsigned(length), senderSlot,
+                  length < kHeader ? "shorter than its 3-byte header" : "its first bytes are not 0xFF 'C'");
+        return false;
+    }
     const int subtype = frame[FRAME_SUBTYPE_OFFSET];
     // The heartbeat only keeps the session alive; it is never rebuilt.
-    if (subtype > 144)
+    if (subtype == CMessageHeartbeat::kSubtype)
         return false;
+    if (subtype >= kMessageSubtypeCount) {
+        PellixLog("Refused 'C' frame of subtype %d (%u bytes) from slot %d: no message has that subtype", subtype,
+                  unsigned(length), senderSlot);
+        return false;
+    }
     CMessageStorage storage;
     CMessage* message = CreateMessageOfSubtypeIn(subtype, storage);
     if (!message)
@@ -246,14 +276,32 @@ bool CGameMessenger::RunMessageFrame(int senderSlot, const uint8_t* frame, uint3
     if ((routing == ROUTE_CONTROLLED_ALL || routing == ROUTE_CONTROLLED_OTHERS) && MessageSubtypeHasReference(subtype)) {
         CMessageFrameReader reader(frame, length);
         uint32_t controller = 0;
-        if (!reader.U32(controller) || controller != m_pNetwork->GetPlayerID(senderSlot)) {
+        const uint32_t sender = m_pNetwork->GetPlayerID(senderSlot);
+        if (!reader.U32(controller) || controller != sender) {
+            if (reader.GetRefusal().kind != CFrameRefusal::kNone) {
+                char reason[160];
+                FormatFrameRefusal(reader.GetRefusal(), reason, sizeof reason);
+                PellixLog("Refused 'C' frame %s (subtype %d, %u bytes) from slot %d: %s", MessageClassName(subtype),
+                          subtype, unsigned(length), senderSlot, reason);
+            } else
+                PellixLog("Refused 'C' frame %s (subtype %d, %u bytes) from slot %d: its controller pair names "
+                          "player %u, not its sender, player %u",
+                          MessageClassName(subtype), subtype, unsigned(length), senderSlot, unsigned(controller),
+                          unsigned(sender));
             ReleaseMessage(message, storage);
             return false;
         }
     }
+    BeginFrameRefusals();
     const bool run = message->Unmarshal(frame, length) == 1;
-    if (run)
+    if (run) {
         message->Run();
+    } else {
+        char reason[160];
+        FormatFrameRefusal(GetFrameRefusal(), reason, sizeof reason);
+        PellixLog("Refused 'C' frame %s (subtype %d, %u bytes) from slot %d: %s", MessageClassName(subtype), subtype,
+                  unsigned(length), senderSlot, reason);
+    }
     ReleaseMessage(message, storage);
     return run;
 }

@@ -21,5 +21,7 @@ struct alignas(std::max_align_t) CMessageStorage {
 // caller gives it back with ReleaseMessage.
 CMessage* CreateMessageOfSubtypeIn(int subtype, CMessageStorage& storage);
 void ReleaseMessage(CMessage* message, CMessageStorage& storage);
+// The class name of a subtype 0..145 ("an unknown message" for any other).
+const char* MessageClassName(int subtype);
 // Whether the subtype's payload starts with an object reference.
 bool MessageSubtypeHasReference(int subtype);

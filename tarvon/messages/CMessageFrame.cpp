@@ -4,7 +4,64 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/objects/CGameObject.h"
 
+#include <cstdio>
 #include <cstring>
+
+namespace {
+
+CFrameRefusal g_frameRefusal;
+
+} // namespace
+
+void BeginFrameRefusals()
+{
+    g_frameRefusal = CFrameRefusal();
+}
+
+const CFrameRefusal& GetFrameRefusal()
+{
+    return g_frameRefusal;
+}
+
+void FormatFrameRefusal(const CFrameRefusal& r, char* out, uint32_t outSize)
+{
+    switch (r.kind) {
+    case CFrameRefusal::kCutShort:
+        snprintf(out, outSize, "cut short at offset %u of a frame of %u bytes", unsigned(r.offset), unsigned(r.length));
+        return;
+    case CFrameRefusal::kPastEnd:
+        snprintf(out, outSize, "%s %u at offset %u runs past the end of a frame of %u bytes",
+                 r.what ? r.what : "a count or length of", unsigned(r.value), unsigned(r.offset), unsigned(r.length));
+        return;
+    case CFrameRefusal::kUnknownObject:
+        snprintf(out, outSize, "the object reference at offset %u names an object unknown here", unsigned(r.offset));
+        return;
+    case CFrameRefusal::kOutOfRange:
+        snprintf(out, outSize, "%s at offset %u is %u, out of range", r.what ? r.what : "a value", unsigned(r.offset),
+                 unsigned(r.value));
+        return;
+    case CFrameRefusal::kUnknownArea:
+        snprintf(out, outSize, "the area named at offset %u is not loaded here", unsigned(r.offset));
+        return;
+    case CFrameRefusal::kNone:
+        break;
+    }
+    snprintf(out, outSize, "this build does not read its payload");
+}
+
+bool CMessageFrameReader::Refuse(CFrameRefusal::Kind kind, uint32_t offset, uint32_t value, const char* what)
+{
+    if (m_refusal.kind == CFrameRefusal::kNone) {
+        m_refusal.kind = kind;
+        m_refusal.offset = offset;
+        m_refusal.length = m_nLength;
+        m_refusal.value = value;
+        m_refusal.what = what;
+        if (g_frameRefusal.kind == CFrameRefusal::kNone)
+            g_frameRefusal = m_refusal;
+    }
+    return false;
+}
 
 void CMessagePayloadWriter::U16(uint16_t value)
 {
@@ -50,7 +107,7 @@ void CMessagePayloadWriter::Take(uint8_t** out, uint32_t* outSize)
 bool CMessageFrameReader::Bytes(void* out, uint32_t length)
 {
     if (!Has(length))
-        return false;
+        return Refuse(CFrameRefusal::kCutShort, m_nOffset);
     if (length)
         memcpy(out, m_pFrame + m_nOffset, length);
     m_nOffset += length;
@@ -109,6 +166,7 @@ bool ReadObjectReference(CMessageFrameReader& reader, CObjectReferenceMode mode,
 {
     if (mode == CObjectReferenceMode::kNone)
         return true;
+    const uint32_t offset = reader.GetOffset();
     uint8_t pair[8];
     if (!reader.Bytes(pair, sizeof pair))
         return false;
@@ -123,7 +181,7 @@ bool ReadObjectReference(CMessageFrameReader& reader, CObjectReferenceMode mode,
         return true;
     }
     if (mode == CObjectReferenceMode::kRequired)
-        return false;
+        return reader.Refuse(CFrameRefusal::kUnknownObject, offset);
     targetId = -1;
     return true;
 }

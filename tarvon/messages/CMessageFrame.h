@@ -39,15 +39,42 @@ private:
     uint32_t m_nCapacity = 0;
 };
 
+// Why a frame was refused: the first fault its reading met, so that the
+// one line the receiver writes for the frame can name it.
+struct CFrameRefusal {
+    enum Kind : uint8_t {
+        kNone = 0,
+        kCutShort,      // a field at `offset` does not fit in the frame
+        kPastEnd,       // a count or length (`value`) at `offset` runs past the end
+        kUnknownObject, // the object reference at `offset` names no object here
+        kOutOfRange,    // `what` at `offset` holds `value`, outside its range
+        kUnknownArea,   // the area named at `offset` is not loaded here
+    };
+    Kind kind = kNone;
+    uint32_t offset = 0;
+    uint32_t length = 0;
+    uint32_t value = 0;
+    const char* what = nullptr;
+};
+
 // Reads a received frame from the payload on. Every read checks the frame's
 // length first; a read that does not fit fails, reads nothing and leaves
-// the position where it was.
+// the position where it was. The reader keeps the reason of its first
+// refusal, and so does the receiver's note of the frame being read (see
+// BeginFrameRefusals).
 class CMessageFrameReader {
 public:
     CMessageFrameReader(const uint8_t* frame, uint32_t length)
         : m_pFrame(frame), m_nLength(frame ? length : 0), m_nOffset(PAYLOAD_OFFSET)
     {
     }
+
+    // Records a refusal the caller found in what it read (the first one
+    // counts) and returns false, so a reader can `return reader.Refuse(...)`.
+    // The offset is where the refused field began.
+    bool Refuse(CFrameRefusal::Kind kind, uint32_t offset, uint32_t value = 0, const char* what = nullptr);
+    const CFrameRefusal& GetRefusal() const { return m_refusal; }
+    uint32_t GetLength() const { return m_nLength; }
 
     bool U8(uint8_t& value);
     bool U16(uint16_t& value);
@@ -63,7 +90,17 @@ private:
     const uint8_t* m_pFrame;
     uint32_t m_nLength;
     uint32_t m_nOffset;
+    CFrameRefusal m_refusal;
 };
+
+// The receiver's note of why the frame it is reading was refused: cleared
+// before a frame is read, filled by the first refusal of any reader over
+// it, read when the frame's reading gave up. Main thread only.
+void BeginFrameRefusals();
+const CFrameRefusal& GetFrameRefusal();
+// The reason as the log line states it ("cut short at offset 9 of a frame
+// of 12 bytes", ...); an empty refusal is a payload this build does not read.
+void FormatFrameRefusal(const CFrameRefusal& refusal, char* out, uint32_t outSize);
 
 // How a class reads the reference at the head of its payload.
 enum class CObjectReferenceMode : uint8_t {

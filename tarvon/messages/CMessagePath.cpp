@@ -100,19 +100,18 @@ int32_t CMessageSetPath::Unmarshal(const uint8_t* frame, uint32_t size)
     uint16_t index = 0;
     if (!ReadObjectReference(reader, CObjectReferenceMode::kRequired, m_targetId) || !reader.U8(length))
         return 0;
-    if (length > kMaxAreaName) {
-        PellixLog("Path message refused: an area name of %u characters", unsigned(length));
+    if (length > kMaxAreaName)
+        return reader.Refuse(CFrameRefusal::kOutOfRange, reader.GetOffset() - 1, length, "the area name's length");
+    if (!reader.Bytes(name, length) || !reader.I32(m_startCell))
         return 0;
-    }
-    if (!reader.Bytes(name, length) || !reader.I32(m_startCell) || !reader.U16(count) || !reader.U16(index) ||
+    const uint32_t countOffset = reader.GetOffset();
+    if (!reader.U16(count) || !reader.U16(index) ||
         !reader.I32(m_destination.x) || !reader.I32(m_destination.y))
         return 0;
     const int16_t nodes = int16_t(count);
     // The nodes must all be in the frame before anything is allocated.
-    if (nodes < 0 || reader.GetRemaining() < uint32_t(nodes) * 4) {
-        PellixLog("Path message refused: %d nodes in %u bytes", int(nodes), reader.GetRemaining());
-        return 0;
-    }
+    if (nodes < 0 || reader.GetRemaining() < uint32_t(nodes) * 4)
+        return reader.Refuse(CFrameRefusal::kPastEnd, countOffset, count, "a node count of");
     m_area = CString(name);
     delete[] m_pPath;
     m_pPath = nullptr;

@@ -26,6 +26,7 @@ bool ReadI16(CMessageFrameReader& reader, int16_t& value)
 // does not have.
 bool ReadInstance(CMessageFrameReader& reader, int32_t& instance)
 {
+    const uint32_t offset = reader.GetOffset();
     uint32_t player = 0;
     uint32_t remote = 0;
     if (!reader.U32(player) || !reader.U32(remote))
@@ -37,7 +38,7 @@ bool ReadInstance(CMessageFrameReader& reader, int32_t& instance)
     CVasGame* game = GameGetGame();
     uint32_t local = 0;
     if (game == nullptr || game->m_remoteObjects.Find(player, remote, &local) != 1)
-        return false;
+        return reader.Refuse(CFrameRefusal::kUnknownObject, offset);
     instance = int32_t(local);
     return true;
 }
@@ -53,9 +54,14 @@ void WriteRecordString(CMessagePayloadWriter& writer, const CString& text)
 
 bool ReadRecordString(CMessageFrameReader& reader, CString& text)
 {
+    const uint32_t offset = reader.GetOffset();
     int16_t length = 0;
-    if (!ReadI16(reader, length) || length < 0 || uint32_t(length) > reader.GetRemaining())
+    if (!ReadI16(reader, length))
         return false;
+    if (length < 0)
+        return reader.Refuse(CFrameRefusal::kOutOfRange, offset, uint32_t(uint16_t(length)), "a string length");
+    if (uint32_t(length) > reader.GetRemaining())
+        return reader.Refuse(CFrameRefusal::kPastEnd, offset, uint32_t(length), "a string length of");
     if (length == 0) {
         text.Empty();
         return true;
@@ -69,7 +75,7 @@ bool ReadRecordString(CMessageFrameReader& reader, CString& text)
     return true;
 }
 
-void WriteObjectSpecifier(CMessagePayloadWriter& writer, const CAIObjectType& type)
+void WriteObjectSpecifierHead(CMessagePayloadWriter& writer, const CAIObjectType& type)
 {
     WriteRecordString(writer, type.m_name);
     writer.U8(type.m_ea);
@@ -79,21 +85,41 @@ void WriteObjectSpecifier(CMessagePayloadWriter& writer, const CAIObjectType& ty
     writer.U8(type.m_specific);
     writer.U8(type.m_gender);
     writer.U8(type.m_alignment);
+}
+
+void WriteObjectSpecifierTail(CMessagePayloadWriter& writer, const CAIObjectType& type)
+{
     WriteObjectReference(writer, type.m_instance, true);
     writer.Bytes(type.m_specialCase, CAIObjectType::kSpecialCaseCount);
+}
+
+void WriteObjectSpecifier(CMessagePayloadWriter& writer, const CAIObjectType& type)
+{
+    WriteObjectSpecifierHead(writer, type);
+    WriteObjectSpecifierTail(writer, type);
+}
+
+bool ReadObjectSpecifierHead(CMessageFrameReader& reader, CString& name, uint8_t ids[7])
+{
+    return ReadRecordString(reader, name) && reader.Bytes(ids, 7);
+}
+
+bool ReadObjectSpecifierTail(CMessageFrameReader& reader, const CString& name, const uint8_t ids[7],
+                             CAIObjectType& type)
+{
+    int32_t instance = -1;
+    uint8_t special[CAIObjectType::kSpecialCaseCount];
+    if (!ReadInstance(reader, instance) || !reader.Bytes(special, sizeof special))
+        return false;
+    type = CAIObjectType(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5], ids[6], instance, special, name);
+    return true;
 }
 
 bool ReadObjectSpecifier(CMessageFrameReader& reader, CAIObjectType& type)
 {
     CString name;
     uint8_t ids[7];
-    int32_t instance = -1;
-    uint8_t special[CAIObjectType::kSpecialCaseCount];
-    if (!ReadRecordString(reader, name) || !reader.Bytes(ids, sizeof ids) || !ReadInstance(reader, instance)
-        || !reader.Bytes(special, sizeof special))
-        return false;
-    type = CAIObjectType(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5], ids[6], instance, special, name);
-    return true;
+    return ReadObjectSpecifierHead(reader, name, ids) && ReadObjectSpecifierTail(reader, name, ids, type);
 }
 
 void WriteActionRecord(CMessagePayloadWriter& writer, const CAIAction& action)

@@ -24,6 +24,15 @@ void WriteObjectSpecifier(CMessagePayloadWriter& writer, const CAIObjectType& ty
 // False when the frame is cut, or when the instance's reference is neither
 // known here nor the empty pair (0, -1), which reads as instance -1.
 bool ReadObjectSpecifier(CMessageFrameReader& reader, CAIObjectType& type);
+// The record in its two halves, for a payload that puts a field between
+// them: the name with the seven identifier bytes (9 + name length), then
+// the instance's reference and the five special-case bytes (13). The read
+// halves fill `type` only once the second half is read.
+void WriteObjectSpecifierHead(CMessagePayloadWriter& writer, const CAIObjectType& type);
+void WriteObjectSpecifierTail(CMessagePayloadWriter& writer, const CAIObjectType& type);
+bool ReadObjectSpecifierHead(CMessageFrameReader& reader, CString& name, uint8_t ids[7]);
+bool ReadObjectSpecifierTail(CMessageFrameReader& reader, const CString& name, const uint8_t ids[7],
+                             CAIObjectType& type);
 
 // 92 + the three specifier names and two strings; the flag word and the
 // source are not carried (they read as 0 and empty).

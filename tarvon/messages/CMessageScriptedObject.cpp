@@ -5,7 +5,6 @@
 #include "tarvon/messages/CMessageGameWide.h"
 #include "tarvon/messages/CMessageRecords.h"
 #include "tarvon/messages/CMessageScripts.h"
-#include "tarvon/messages/CMessageTriggers.h"
 
 #include "pellix/base/PellixLog.h"
 #include "tarvon/creature/CGameSprite.h"
@@ -29,14 +28,6 @@ CGameAIBase* ScriptedTarget(int32_t id)
     return static_cast<CGameAIBase*>(object);
 }
 
-// One line for a frame a peer sent that cannot be read.
-int32_t Refused(const char* message, uint32_t size)
-{
-    PellixLog("%s refused: the frame of %u bytes is cut short or names an object unknown here", message,
-              unsigned(size));
-    return 0;
-}
-
 void MarshalByte(int32_t targetId, uint8_t value, uint8_t** out, uint32_t* outSize)
 {
     CMessagePayloadWriter writer;
@@ -52,63 +43,6 @@ bool UnmarshalByte(const uint8_t* frame, uint32_t size, int32_t& targetId, uint8
 }
 
 } // namespace
-
-void CMessageSetLastAttacker::Marshal(uint8_t** out, uint32_t* outSize)
-{
-    CMessagePayloadWriter writer;
-    if (WriteObjectReference(writer, m_targetId, false))
-        WriteObjectSpecifier(writer, m_attacker);
-    writer.Take(out, outSize);
-}
-
-int32_t CMessageSetLastAttacker::Unmarshal(const uint8_t* frame, uint32_t size)
-{
-    CMessageFrameReader reader(frame, size);
-    if (!ReadObjectReference(reader, CObjectReferenceMode::kRequired, m_targetId) ||
-        !ReadObjectSpecifier(reader, m_attacker))
-        return Refused("CMessageSetLastAttacker", size);
-    return 1;
-}
-
-void CMessageSetLastAttacker::Run()
-{
-    if (CGameAIBase* object = ScriptedTarget(m_targetId))
-        object->m_lastAttacker = m_attacker;
-}
-
-void CMessageSetLastObject::Marshal(uint8_t** out, uint32_t* outSize)
-{
-    CMessagePayloadWriter writer;
-    if (WriteObjectReference(writer, m_targetId, false)) {
-        WriteObjectSpecifier(writer, m_object);
-        writer.U16(uint16_t(m_kind));
-    }
-    writer.Take(out, outSize);
-}
-
-int32_t CMessageSetLastObject::Unmarshal(const uint8_t* frame, uint32_t size)
-{
-    CMessageFrameReader reader(frame, size);
-    uint16_t kind = 0;
-    if (!ReadObjectReference(reader, CObjectReferenceMode::kRequired, m_targetId) ||
-        !ReadObjectSpecifier(reader, m_object) || !reader.U16(kind))
-        return Refused("CMessageSetLastObject", size);
-    if (CGameAIBase::LastObjectIndexOfKind(kind) < 0) {
-        PellixLog("CMessageSetLastObject refused: kind %u names no record", unsigned(kind));
-        return 0;
-    }
-    m_kind = kind;
-    return 1;
-}
-
-void CMessageSetLastObject::Run()
-{
-    const int32_t index = CGameAIBase::LastObjectIndexOfKind(m_kind);
-    if (index < 0)
-        return;
-    if (CGameAIBase* object = ScriptedTarget(m_targetId))
-        object->LastObject(index) = m_object;
-}
 
 void CMessageUpdateScript::Marshal(uint8_t** out, uint32_t* outSize)
 {
@@ -126,7 +60,7 @@ int32_t CMessageUpdateScript::Unmarshal(const uint8_t* frame, uint32_t size)
     uint8_t name[8] = {};
     if (!ReadObjectReference(reader, CObjectReferenceMode::kRequired, m_targetId) || !reader.Bytes(name, 8) ||
         !reader.I32(m_level))
-        return Refused("CMessageUpdateScript", size);
+        return 0;
     m_script = CResRef(name);
     return 1;
 }
@@ -150,7 +84,7 @@ void CMessageSetInCutScene::Marshal(uint8_t** out, uint32_t* outSize)
 
 int32_t CMessageSetInCutScene::Unmarshal(const uint8_t* frame, uint32_t size)
 {
-    return UnmarshalByte(frame, size, m_targetId, m_value) ? 1 : Refused("CMessageSetInCutScene", size);
+    return UnmarshalByte(frame, size, m_targetId, m_value) ? 1 : 0;
 }
 
 void CMessageSetInCutScene::Run()
@@ -166,7 +100,7 @@ void CMessageUpdateReaction::Marshal(uint8_t** out, uint32_t* outSize)
 
 int32_t CMessageUpdateReaction::Unmarshal(const uint8_t* frame, uint32_t size)
 {
-    return UnmarshalByte(frame, size, m_targetId, m_value) ? 1 : Refused("CMessageUpdateReaction", size);
+    return UnmarshalByte(frame, size, m_targetId, m_value) ? 1 : 0;
 }
 
 void CMessageUpdateReaction::Run()

@@ -9,15 +9,45 @@
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
 
+class CProjectile;
+
+// A caster fired a projectile: the machine that controls the caster flies
+// the real one, every other machine a projectile of the same type without
+// effects, so that all players see it. The message is about the caster; the
+// projectile's target is part of the payload.
 class CMessageFireProjectile : public CMessage {
 public:
     static constexpr int32_t kSubtype = 26;
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
+    // Caster reference, projectile id, target reference, target point and
+    // height.
+    static constexpr uint32_t kPayloadSize = 8 + 2 + 8 + 4 + 4 + 4;
     CMessageFireProjectile() = default;
     CMessageFireProjectile(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageFireProjectile(int32_t casterId, uint16_t projectileId, int32_t projectileTargetId,
+                           const CPoint& targetPoint, int32_t height)
+        : CMessage(casterId, casterId), m_projectileId(projectileId), m_projectileTargetId(projectileTargetId),
+          m_targetPoint(targetPoint), m_height(height)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    // Refuses, with a log line, a payload that is short or names no caster.
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // On a machine that does not control the caster: fires the copy.
+    void Run() override;
+    // The effect-less copy Run fires, owned by the caller; null on the
+    // machine that controls the caster (it flies the real one) or when the
+    // caster is unknown here.
+    CProjectile* BuildCopy() const;
+
+    // The id an ability stores: the projectile type plus 1.
+    uint16_t m_projectileId = 0;
+    int32_t m_projectileTargetId = -1;
+    CPoint m_targetPoint{-1, -1};
+    int32_t m_height = 0;
 };
 
 class CMessageVisualEffect : public CMessage {

@@ -32,8 +32,8 @@ public:
     static constexpr int kLastObjectRecords = 13;
     CAIObjectType& LastObject(int index);
     const CAIObjectType& LastObject(int index) const;
-    // The index of the record a CMessageSetLastObject kind names (6, 32,
-    // 3, 0, 0x401C, 7, 47, 151, 75), -1 for any other kind.
+    // The index of the record a CMessageSetLastObject trigger id names (2,
+    // 6, 32, 3, 0x401C, 7, 47, 151, 75); record 7 for any other id.
     static int32_t LastObjectIndexOfKind(int32_t kind);
 
     // Fields in their fixed order. Who last attacked the object (trigger

@@ -73,10 +73,15 @@ void CopyWhenDiffering(CAIObjectType& record, const CAIObjectType& cause)
 
 int32_t CGameAIBase::LastObjectIndexOfKind(int32_t kind)
 {
+    // Trigger 2 (attacked) names the first record; the upkeep itself sends
+    // that record as the last attacker, and every id it sends for record 7
+    // (0 among them) lands there as any unnamed id does.
+    if (kind == kTriggerAttacked)
+        return 0;
     for (const SyncedRecord& record : kSyncedRecords)
-        if (record.kind == kind)
+        if (record.kind == kind && record.kind > 0)
             return record.index;
-    return -1;
+    return 7;
 }
 
 void CGameAIBase::AddTrigger(const CAITrigger& trigger)

@@ -16,6 +16,7 @@
 
 #include <lua.hpp>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -57,6 +58,42 @@ void AppendCombatLog(lua_State* L, const CString& line, int32_t limit)
         lua_rawseti(L, -2, int(count));
     }
     lua_pop(L, 1);
+}
+
+// The last text set into a text global, kept so that the next line is
+// appended without copying the whole text out of Lua again. The same text
+// is held in the registry under m_key: that tells whether the global still
+// holds it, in this Lua state.
+struct TextLogCopy {
+    const char* m_name = nullptr;
+    char m_key[64] = {};
+    const lua_State* m_state = nullptr;
+    // The text is m_text from m_begin on: dropped lines are skipped over
+    // and only compacted away once they are most of the buffer.
+    std::string m_text;
+    size_t m_begin = 0;
+};
+
+TextLogCopy& TextLogCopyOf(const char* textName)
+{
+    static TextLogCopy s_copies[4];
+    static TextLogCopy s_other;
+    for (TextLogCopy& copy : s_copies) {
+        if (copy.m_name && std::strcmp(copy.m_name, textName) == 0)
+            return copy;
+        if (!copy.m_name) {
+            copy.m_name = textName;
+            std::snprintf(copy.m_key, sizeof copy.m_key, "tarvon.textlog.%.40s", textName);
+            return copy;
+        }
+    }
+    // More text globals than kept copies: the last one is shared and never
+    // trusted, so each append copies its text from Lua.
+    s_other.m_name = textName;
+    s_other.m_state = nullptr;
+    s_other.m_begin = 0;
+    std::snprintf(s_other.m_key, sizeof s_other.m_key, "tarvon.textlog.%.40s", textName);
+    return s_other;
 }
 
 // The offset just past the first line of text from offset on (the "^0x"
@@ -123,16 +160,23 @@ void CScreenWorld::AppendTextLog(const char* textName, const char* countName, co
     if (!L)
         return;
     const int32_t limit = LineLimit();
-    // One buffer for every append: the texts are rebuilt on each line.
-    static std::string s_text;
+    TextLogCopy& copy = TextLogCopyOf(textName);
+    std::string& s_text = copy.m_text;
     lua_getglobal(L, textName);
     size_t oldLength = 0;
     const char* old = lua_isstring(L, -1) ? lua_tolstring(L, -1, &oldLength) : nullptr;
-    s_text.assign(old ? old : "", oldLength);
-    lua_pop(L, 1);
+    // A menu may set the text itself; only a text that is still the one set
+    // here last can be extended from the kept copy.
+    lua_getfield(L, LUA_REGISTRYINDEX, copy.m_key);
+    const bool unchanged = copy.m_state == L && old && lua_rawequal(L, -1, -2);
+    lua_pop(L, 2);
+    if (!unchanged) {
+        s_text.assign(old ? old : "", oldLength);
+        copy.m_begin = 0;
+    }
     if (combatLog)
         AppendCombatLog(L, line, limit);
-    if (!s_text.empty())
+    if (s_text.size() > copy.m_begin)
         s_text += '\n';
     s_text.append(line.GetString(), size_t(line.GetLength()));
 
@@ -142,7 +186,7 @@ void CScreenWorld::AppendTextLog(const char* textName, const char* countName, co
     if (count < 0)
         count = 0;
     ++count;
-    size_t start = 0;
+    size_t start = copy.m_begin;
     while (count > limit) {
         const size_t next = NextLineStart(s_text, start);
         if (next == std::string::npos)
@@ -157,8 +201,16 @@ void CScreenWorld::AppendTextLog(const char* textName, const char* countName, co
         start = next;
         --count;
     }
+    if (start > s_text.size() / 2) {
+        s_text.erase(0, start);
+        start = 0;
+    }
+    copy.m_begin = start;
     lua_pushlstring(L, s_text.data() + start, s_text.size() - start);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, copy.m_key);
     lua_setglobal(L, textName);
+    copy.m_state = L;
     GameLuaSetNumber(countName, count);
 }
 

@@ -60,6 +60,7 @@ Seeds SessionFrameSeeds();
 Seeds TileMapDoorSeeds();
 Seeds TileMapSeeds();
 Seeds EffectFileSeeds();
+Seeds ProjectileSeeds();
 Seeds WorldMapSeeds();
 Seeds SaveGameInfoSeeds();
 Seeds GameFileSeeds();

@@ -1,5 +1,6 @@
-#include "tools/datakit/ActionMessageWriter.h"
+#include "tools/datakit/MessageFrameWriter.h"
 #include "tools/datakit/MapNoteWriter.h"
+#include "tools/datakit/FireProjectileWriter.h"
 #include "tools/datakit/SessionSettingsWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
@@ -112,6 +113,13 @@ Seeds SessionFrameSeeds()
     trigger.cause.name = "LEVER";
     trigger.name2 = "x";
     const datakit::ObjectReference member{2, 0x20};
+    datakit::SearchRequestFields walk;
+    walk.area = "AR0100";
+    walk.first = {member, {0, 0xFFFFFFFFu}, {3, 0x30}};
+    walk.second = {member};
+    walk.goals = {{400, 300}, {-1, -1}, {2000, 40}};
+    for (int i = 0; i < 5; ++i)
+        walk.values[i] = 1000 * (i + 1);
     const Seeds crafted = {
         head + datakit::MessageFrame(0, member, datakit::ActionRecordBytes(move)),
         head + datakit::MessageFrame(27, member, datakit::ActionRecordBytes(attack)),
@@ -122,8 +130,16 @@ Seeds SessionFrameSeeds()
         // A scripted object's records, script, cut-scene control and
         // reaction.
         head + datakit::MessageFrame(46, member, datakit::ObjectSpecifierBytes(trigger.cause)),
-        head + datakit::MessageFrame(47, member,
-                                     datakit::ObjectSpecifierBytes(trigger.cause) + std::string("\x1C\x40", 2)),
+        head + datakit::MessageFrame(47, member, datakit::LastObjectPayloadRest(trigger.cause, 0x401C)),
+        // Triggers cleared, AI speed, AI switch, machine state and both
+        // forms of the walking target.
+        head + datakit::MessageFrame(8, member),
+        head + datakit::MessageFrame(38, member, std::string("\x03", 1)),
+        head + datakit::MessageFrame(141, member, std::string("\x01", 1)),
+        head + datakit::MessageFrame(95, member, std::string("\x02\x05\x00\x00", 4)),
+        head + datakit::MessageFrame(51, member, datakit::TargetPointPayloadRest(1, 400, 300)),
+        head + datakit::MessageFrame(51, member, datakit::TargetRequestPayloadRest(1, walk)),
+        listedHead + datakit::MessageFrame(51, member, datakit::TargetRequestPayloadRest(0, walk)),
         head + datakit::MessageFrame(122, member, std::string("GUARD01\0\x07\x00\x00\x00", 12)),
         head + datakit::MessageFrame(45, member, std::string("\x01", 1)),
         head + datakit::MessageFrame(64, member, std::string("\x0B", 1)),
@@ -168,8 +184,35 @@ Seeds SessionFrameSeeds()
         listedHead + std::string("\xFF" "xr\x01", 4),
         listedHead + datakit::MessageFrame(57, member, std::string("\x02\x06\x28\0\0\0\x1E\0\0\0\x06\0\x06" "AR0200" "\0\0\0", 22)),
         listedHead + datakit::MessageFrame(57, member, std::string("\xFF\xFF\xFF\x7F", 4)),
+        // A projectile fired by a member at another, at a point, and cut
+        // inside its target's reference.
+        listedHead + datakit::MessageFrame(26, member, datakit::FireProjectileRest(8, {2, 0x21}, 400, 300, 35)),
+        listedHead + datakit::MessageFrame(26, member, datakit::FireProjectileRest(0xFFFF, {}, -1, -1, 0)),
+        listedHead + datakit::MessageFrame(26, member, datakit::FireProjectileRest(8, {2, 0x21}, 4, 3, 0).substr(0, 7)),
     };
     seeds.insert(seeds.end(), crafted.begin(), crafted.end());
+    // Requests to the host as a client writes them: a permission, a
+    // character's controller and ready flag, a kick by name, the dialog
+    // token asked for and given back, travel and an item swap.
+    using datakit::Int32Bytes;
+    using datakit::PacketFrame;
+    const Seeds requests = {
+        listedHostHead + PacketFrame('M', 'p', Int32Bytes(2) + Int32Bytes(3) + std::string("\x01", 1)),
+        listedHostHead + PacketFrame('M', 'c', Int32Bytes(1) + Int32Bytes(2) + std::string("\x01\x01", 2)),
+        listedHostHead + PacketFrame('M', 'r', Int32Bytes(1) + std::string("\x01", 1)),
+        listedHostHead + PacketFrame('K', 'R', std::string("\x03", 1) + "two"),
+        listedHostHead + PacketFrame('D', 'R', std::string("\x01", 1)),
+        listedHostHead + PacketFrame('D', 'C', std::string("\x00", 1)),
+        // A party transition through an exit, a region travel and an item
+        // swap without an item, as their handlers read them.
+        listedHostHead + PacketFrame('X', 'P', Int32Bytes(400) + Int32Bytes(300) + std::string("\x04\x00\x06", 3) +
+                                                   "EXIT01" + std::string("\x06", 1) + "AR0200"),
+        listedHostHead + PacketFrame('x', 'R', Int32Bytes(2) + Int32Bytes(0x20) + Int32Bytes(1) + Int32Bytes(0x40) +
+                                                   std::string("\x06", 1) + "AR0200"),
+        listedHostHead + PacketFrame('I', 'R', std::string("\x01", 1) + Int32Bytes(2) + Int32Bytes(0x20) +
+                                                   std::string("\x12\x00\x01\x00\x00\x00\x00", 7)),
+    };
+    seeds.insert(seeds.end(), requests.begin(), requests.end());
     return seeds;
 }
 

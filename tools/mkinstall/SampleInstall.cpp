@@ -140,6 +140,54 @@ private:
 
 // "strref text" lines (blank lines and lines starting with # are skipped);
 // references without a line become empty entries.
+// The engine-string table is read by row position (row n answers engine
+// string n), so the sample lists only the rows it uses, each labelled with
+// its number, and the installed table gets every row up to the last: a
+// missing row points at string 0.
+bool DenseEngineStrings(const std::string& text, std::string* out, std::string* error)
+{
+    std::istringstream in(text);
+    std::string signature, defaultValue, header, line;
+    std::getline(in, signature);
+    std::getline(in, defaultValue);
+    std::getline(in, header);
+    std::map<long, std::string> rows;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string label, rest;
+        if (!(words >> label))
+            continue;
+        std::getline(words, rest);
+        char* end = nullptr;
+        const long row = std::strtol(label.c_str(), &end, 10);
+        if (*end || row < 0 || row > 4095 || !rows.emplace(row, rest).second) {
+            *error = "engine string row '" + label + "' is not a new number from 0 to 4095";
+            return false;
+        }
+    }
+    *out = signature + "\n" + defaultValue + "\n" + header + "\n";
+    const long last = rows.empty() ? -1 : rows.rbegin()->first;
+    for (long row = 0; row <= last; ++row) {
+        const auto found = rows.find(row);
+        *out += std::to_string(row) + (found != rows.end() ? found->second : "          0          -") + "\n";
+    }
+    return true;
+}
+
+// Whether a text holds a token: '<', capitals, digits or '_', then '>'
+// (so "<NO TEXT>" is plain text).
+bool NamesAToken(const std::string& text)
+{
+    for (size_t open = text.find('<'); open != std::string::npos; open = text.find('<', open + 1)) {
+        size_t at = open + 1;
+        while (at < text.size() && (std::isupper(uint8_t(text[at])) || std::isdigit(uint8_t(text[at])) || text[at] == '_'))
+            ++at;
+        if (at > open + 1 && at < text.size() && text[at] == '>')
+            return true;
+    }
+    return false;
+}
+
 bool BuildTalkTable(const fs::path& path, std::string* tlk, std::string* error)
 {
     std::string text;
@@ -171,7 +219,9 @@ bool BuildTalkTable(const fs::path& path, std::string* tlk, std::string* error)
     for (datakit::TlkEntry& entry : entries)
         entry.flags = 0;
     for (const auto& [strref, s] : strings) {
-        entries[strref].flags = 1;
+        // A text that names a token ("<GAMEDAY>") is marked as having some,
+        // so that fetching it fills them in.
+        entries[strref].flags = NamesAToken(s) ? 5 : 1;
         entries[strref].text = s;
     }
     *tlk = datakit::WriteTlk(entries);
@@ -350,9 +400,20 @@ bool BuildSampleInstall(const SampleInstallOptions& options, std::string* error)
     }
 
     ArchiveBuilder archive;
-    for (const fs::path& table : FilesWithExtension(source / "tables", ".2da"))
-        if (!archive.AddFile(table, kType2da, error))
+    for (const fs::path& table : FilesWithExtension(source / "tables", ".2da")) {
+        if (Upper(table.stem().string()) != "ENGINEST") {
+            if (!archive.AddFile(table, kType2da, error))
+                return false;
+            continue;
+        }
+        std::string text, dense;
+        if (!ReadFile(table, &text)) {
+            *error = "cannot read " + table.string();
             return false;
+        }
+        if (!DenseEngineStrings(text, &dense, error) || !archive.Add({"ENGINEST"}, kType2da, dense, error))
+            return false;
+    }
     for (const fs::path& lua : FilesWithExtension(source / "lua", ".lua"))
         if (!archive.AddFile(lua, kTypeLua, error))
             return false;

@@ -522,6 +522,30 @@ local function pauseAndJournal()
 	Vastrium_PressKeyboardButton('space')
 	waitFor('the pause line', function() return (worldMessageBoxText or '') ~= before end)
 	say('pause line ' .. lastMessage())
+	-- The engine string and the date token come from the sample's tables.
+	if not lastMessage():find('Paused: day %d+, hour %d+') then
+		error('the pause line is not the sample\'s text: ' .. lastMessage(), 0)
+	end
+	-- Pausing and resuming adds lines until the box holds more than it
+	-- shows; each new line makes it scroll to its bottom. An even number
+	-- of presses leaves the game paused.
+	waitFor('the message box to scroll', function() return chatboxScrollToBottom == 0 end)
+	local presses = 0
+	while (messageBoxScrolledTo or 0) >= 0 and presses < 12 do
+		local text = worldMessageBoxText
+		Vastrium_PressKeyboardButton('space')
+		presses = presses + 1
+		waitFor('a pause line', function() return worldMessageBoxText ~= text end)
+		waitFor('the message box to scroll', function() return chatboxScrollToBottom == 0 end)
+	end
+	if presses % 2 == 1 then
+		Vastrium_PressKeyboardButton('space')
+		frames(2)
+	end
+	if not messageBoxScrolledTo or messageBoxScrolledTo >= 0 then
+		error('the message box did not scroll to its last line: ' .. tostring(messageBoxScrolledTo), 0)
+	end
+	say('message box scrolled to ' .. messageBoxScrolledTo .. ' after ' .. presses .. ' more lines')
 	screenshot('paused')
 	click('journalButton')
 	waitFor('the journal', onStack('JOURNAL'))

@@ -32,7 +32,7 @@ styles = {
 	button = { font = 'NORMAL', point = 22, color = 'parchment', halign = 'center', valign = 'center' },
 	label = { font = 'NORMAL', point = 18, color = 'parchment', halign = 'left', valign = 'center', pad = { 8, 0, 8, 0 } },
 	hint = { font = 'NORMAL', point = 18, color = 'parchment', halign = 'left', valign = 'center' },
-	message = { font = 'NORMAL', point = 16, color = 'white', halign = 'left', valign = 'bottom' },
+	message = { font = 'NORMAL', point = 16, color = 'white', halign = 'left', valign = 'top' },
 }
 
 -- The world screen's side bars: the left panel's buttons.

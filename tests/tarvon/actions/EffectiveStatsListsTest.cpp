@@ -73,6 +73,16 @@ TEST(EffectListCoversTest, TemplatesCoverByTheirMatchMode)
     EXPECT_TRUE(EffectListCovers(list, equal));
     EXPECT_FALSE(EffectListCovers(list, longer));
     EXPECT_FALSE(EffectListCovers(CImmunitiesEffect(), equal));
+
+    // A copied list covers what the original covers: the match modes come
+    // along with the templates.
+    CImmunitiesEffect copy;
+    copy.Copy(list);
+    for (const auto& c : cases) {
+        CGameEffect effect(c.opcode, c.param1, c.param2);
+        effect.m_res = c.res;
+        EXPECT_EQ(EffectListCovers(copy, effect), c.covered) << "copy: " << c.what;
+    }
 }
 
 TEST(CImmunitiesWeaponTest, EntriesMatchByTypeFlagsAndEnchantment)

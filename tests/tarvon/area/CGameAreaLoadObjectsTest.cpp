@@ -17,6 +17,7 @@
 #include <vector>
 #include "tarvon/area/CAreaFileRef.h"
 #include "tarvon/area/CTiledObject.h"
+#include "tools/datakit/ProjectileFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tarvon/area/CAreaFileReader.h"
@@ -248,11 +249,10 @@ TEST_F(CGameAreaLoadObjectsTest, EveryKindOfRecordComesBackFromASavedImage)
     guard.scriptName = "Guard";
     Override("GUARD.cre", datakit::WriteCreatureFile(guard));
     // An area projectile that lasts (kind 3, area flags 0x04).
-    std::string projectile(0x300, '\0');
-    projectile.replace(0, 8, "PRO V1.0");
-    projectile[0x08] = 3;
-    projectile[0x200] = 4;
-    Override("ARROW.pro", projectile);
+    datakit::ProjectileFileData projectile;
+    projectile.kind = 3;
+    projectile.areaFlags = 4;
+    Override("ARROW.pro", datakit::WriteProjectileFile(projectile));
     MakeWithEngines();
     CVasGame* game = m_app->m_pGame;
     game->m_worldTime.m_gameTime = 3000;

@@ -30,6 +30,7 @@
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/GameFileWriter.h"
+#include "tools/datakit/ProjectileFileWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
 #include <gtest/gtest.h>
@@ -510,23 +511,20 @@ TEST_F(CGameAreaLoadTest, LyingMarksAndSelectionMarkersOfTheLoadedArea)
 
 TEST_F(CGameAreaLoadTest, TrapsNeedAnAreaProjectileAndOutlastAMinuteOnlyWhenTheyLast)
 {
-    // Projectile files: kind at 0x08, flags at 0x0C, area flags at 0x200.
-    auto projectile = [](uint16_t kind, uint32_t flags, uint16_t areaFlags, size_t size = 0x300) {
-        std::string bytes(size, '\0');
-        bytes.replace(0, 8, "PRO V1.0", std::min<size_t>(8, size));
-        if (size >= 0x0A)
-            bytes[0x08] = char(kind);
-        if (size >= 0x10)
-            for (int i = 0; i < 4; ++i)
-                bytes[0x0C + size_t(i)] = char(flags >> (8 * i));
-        if (size >= 0x202)
-            bytes[0x200] = char(areaFlags);
-        return bytes;
+    auto projectile = [](uint16_t kind, uint32_t flags, uint16_t areaFlags, size_t length = 0) {
+        datakit::ProjectileFileData data;
+        data.kind = kind;
+        data.flags = flags;
+        data.areaFlags = areaFlags;
+        data.length = length;
+        return datakit::WriteProjectileFile(data);
     };
     Override("LASTING.pro", projectile(3, 0x20, 0x04));
     Override("BRIEF.pro", projectile(3, 0, 0));
     Override("BOLT.pro", projectile(2, 0, 0x04));
     Override("SHORT.pro", projectile(3, 0, 0x04, 8));
+    // Ends one byte before the last field of the area section.
+    Override("CUT.pro", projectile(3, 0, 0x04, 0x24B));
     dimmScanOverrides("*", "*");
     auto trap = [](const char* name, int16_t x, uint16_t counter, uint32_t effectsAt, uint16_t effectSize) {
         AreaRecord record = datakit::AreaSectionRecord(AreaSection::Traps);
@@ -547,9 +545,12 @@ TEST_F(CGameAreaLoadTest, TrapsNeedAnAreaProjectileAndOutlastAMinuteOnlyWhenThey
         const uint32_t effectsAt = writer.Append(std::string("EFFECTS!", 8));
         writer.Section(AreaSection::Traps, {trap("LASTING", 10, 3, effectsAt, 8), trap("BRIEF", 20, 0, 0, 0),
                                             trap("BOLT", 30, 0, 0, 0), trap("SHORT", 40, 0, 0, 0),
-                                            trap("MISSING", 50, 0, 0, 0)});
+                                            trap("MISSING", 50, 0, 0, 0), trap("CUT", 60, 0, 0, 0)});
         m_game->m_worldTime.m_gameTime = k.now;
+        LogCapture log;
         ASSERT_TRUE(Load(writer));
+        // The cut area section is refused by name, never read past.
+        EXPECT_EQ(log.Count("Projectile CUT refused"), 1u) << k.now;
         m_area->SortDrawLists();
         std::vector<int16_t> made;
         for (const CPtrList* list : {&m_area->m_frontList, &m_area->m_backList})

@@ -10,7 +10,7 @@
 #include "tarvon/script/CAICondition.h"
 #include "tarvon/script/CAITrigger.h"
 #include "tests/support/TarvonAppSupport.h"
-#include "tools/datakit/ActionMessageWriter.h"
+#include "tools/datakit/MessageFrameWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -364,6 +364,53 @@ TEST_F(ActionMessageTest, RunsOnTheTargetsTheyFit)
     EXPECT_EQ(lever->m_bForceActionPick, 0);
     CMessageSetForceActionPick(uint8_t(1), lever->m_id, lever->m_id).Run();
     EXPECT_EQ(lever->m_bForceActionPick, 1);
+}
+
+using CMessageInsertActionRunTest = ActionMessageTest;
+
+// Bit 0 of an action's flag word marks it handed over: an insert built here
+// with that bit first drops what the creature queued for itself; the flag
+// word does not travel, so a received insert only appends.
+TEST_F(CMessageInsertActionRunTest, ClearsOnlyWhenBuiltHereWithBitZeroThenAppends)
+{
+    CGameSprite* member = Register(new CGameSprite, 2, 0x20);
+    const int32_t id = member->m_id;
+    const struct {
+        bool received;
+        bool bitZero;
+        std::vector<int16_t> queue;
+    } cases[] = {
+        {false, true, {1, 3}},
+        {false, false, {1, 2, 3}},
+        {true, true, {1, 2, 3}},
+        {true, false, {1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        member->ClearActions(0);
+        CAIAction a(1, 0);
+        a.m_flags = CAIAction::kFlagHandedOver;
+        member->AddAction(a);
+        member->AddAction(CAIAction(2, 0));
+        member->m_bInterruptRequested = 0;
+        CAIAction added(3, 0);
+        added.m_flags = c.bitZero ? CAIAction::kFlagHandedOver : 0;
+        CMessageInsertAction built(added, id, id);
+        if (c.received) {
+            CMessageInsertAction arrived;
+            ASSERT_EQ(Unmarshal(arrived, "\xFF\x43\x1B" + Marshalled(built)), 1);
+            arrived.Run();
+        } else {
+            built.Run();
+        }
+        EXPECT_EQ(QueuedIds(*member), c.queue) << c.received << c.bitZero;
+        EXPECT_EQ(member->m_bInterruptRequested, 1) << c.received << c.bitZero;
+    }
+    // The add-action message puts its action at the head.
+    member->ClearActions(0);
+    member->AddAction(CAIAction(1, 0));
+    member->AddAction(CAIAction(2, 0));
+    CMessageAddAction(CAIAction(3, 0), id, id).Run();
+    EXPECT_EQ(QueuedIds(*member), (std::vector<int16_t>{3, 1, 2}));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <typeinfo>
 
 namespace {
@@ -36,8 +37,13 @@ TEST(CreateMessageOfSubtypeTest, EverySubtypeBuildsItsOwnClassInTheDefaultState)
         const int32_t routing = message->GetRoutingClass();
         EXPECT_GE(routing, 1) << subtype;
         EXPECT_LE(routing, 6) << subtype;
+        // The name the refusal lines give is the class's own (as the
+        // compiler spells a class at global scope: its length, its name).
+        const std::string name = MessageClassName(subtype);
+        EXPECT_EQ(typeid(*message).name(), std::to_string(name.size()) + name) << subtype;
     }
     EXPECT_EQ(CreateMessageOfSubtype(-1), nullptr);
+    EXPECT_STREQ(MessageClassName(146), "an unknown message");
 }
 
 TEST(CreateMessageOfSubtypeTest, ClassesWithoutPayloadsSendNothingAndRefuseFrames)

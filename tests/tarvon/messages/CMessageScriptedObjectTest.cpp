@@ -1,4 +1,4 @@
-// The messages on a scripted object's records, scripts, cut-scene control
+// The messages on a scripted object's scripts, cut-scene control
 // and reaction: their payloads as a peer writes them (data-kit frames), the
 // refusal of damaged frames, and what they change where they run, on real
 // objects of a running application.
@@ -8,12 +8,11 @@
 #include "tarvon/messages/CMessageCondition.h"
 #include "tarvon/messages/CMessageGameWide.h"
 #include "tarvon/messages/CMessageScripts.h"
-#include "tarvon/messages/CMessageTriggers.h"
 #include "tarvon/objects/CGameAIBase.h"
 #include "tarvon/script/CAIScript.h"
-#include "tests/support/LogCapture.h"
+#include "tests/support/FrameRefusals.h"
 #include "tests/support/TarvonAppSupport.h"
-#include "tools/datakit/ActionMessageWriter.h"
+#include "tools/datakit/MessageFrameWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -74,11 +73,6 @@ protected:
 TEST_F(CMessageScriptedObjectTest, PayloadsReadBackAndShortFramesAreRefusedWithALine)
 {
     CGameAIBase* object = Remote(new CGameAIBase);
-    CAIObjectType attacker(30, 2, 1, 3, 4, 1, 17, -1);
-    datakit::ObjectSpecifierRecord attackerRecord;
-    const uint8_t ids[7] = {30, 2, 1, 3, 4, 1, 17};
-    std::copy(ids, ids + 7, attackerRecord.ids);
-    const std::string specifier = datakit::ObjectSpecifierBytes(attackerRecord);
     const int32_t id = object->m_id;
     const struct {
         const char* name;
@@ -86,10 +80,6 @@ TEST_F(CMessageScriptedObjectTest, PayloadsReadBackAndShortFramesAreRefusedWithA
         std::function<CMessage*()> empty;
         std::string rest;
     } cases[] = {
-        {"CMessageSetLastAttacker", [&] { return new CMessageSetLastAttacker(attacker, id, id); },
-         [] { return new CMessageSetLastAttacker; }, specifier},
-        {"CMessageSetLastObject", [&] { return new CMessageSetLastObject(attacker, 0x401C, id, id); },
-         [] { return new CMessageSetLastObject; }, specifier + LittleEndianBytes(0x401C, 2)},
         {"CMessageUpdateScript", [&] { return new CMessageUpdateScript(CResRef("GUARD01"), 7, id, id); },
          [] { return new CMessageUpdateScript; }, std::string("GUARD01\0", 8) + LittleEndianBytes(7, 4)},
         {"CMessageSetInCutScene", [&] { return new CMessageSetInCutScene(1, id, id); },
@@ -97,6 +87,9 @@ TEST_F(CMessageScriptedObjectTest, PayloadsReadBackAndShortFramesAreRefusedWithA
         {"CMessageUpdateReaction", [&] { return new CMessageUpdateReaction(11, id, id); },
          [] { return new CMessageUpdateReaction; }, LittleEndianBytes(11, 1)},
     };
+    // Player 2 in slot 1 of a session sends the frames.
+    m_app->m_network.m_nSessionState = 1;
+    m_app->m_network.SetPlayer(1, 2, "player2");
     for (const auto& k : cases) {
         std::unique_ptr<CMessage> sent(k.sent());
         EXPECT_EQ(PayloadOf(*sent), datakit::MessagePayload({2, 0x20}, k.rest)) << k.name;
@@ -105,44 +98,17 @@ TEST_F(CMessageScriptedObjectTest, PayloadsReadBackAndShortFramesAreRefusedWithA
         ASSERT_EQ(ReadBack(*received, datakit::MessageFrame(subtype, {2, 0x20}, k.rest)), 1) << k.name;
         EXPECT_EQ(received->m_targetId, id) << k.name;
         EXPECT_EQ(PayloadOf(*received), PayloadOf(*sent)) << k.name;
-        // Every cut of the frame is refused, each with one line naming the
-        // message.
-        for (size_t length = 0; length < k.rest.size(); ++length) {
-            LogCapture log;
-            std::unique_ptr<CMessage> cut(k.empty());
-            EXPECT_EQ(ReadBack(*cut, datakit::MessageFrame(subtype, {2, 0x20}, k.rest.substr(0, length))), 0)
-                << k.name << " " << length;
-            EXPECT_EQ(log.Count(std::string(k.name) + " refused"), 1u) << k.name << " " << length;
-        }
+        EXPECT_TRUE(EveryCutRefusedWithOneLine(m_app->m_messenger, 1, datakit::MessageFrame(subtype, {2, 0x20}, k.rest),
+                                               k.name));
     }
-    // A kind that names no record is refused too.
-    LogCapture log;
-    CMessageSetLastObject odd;
-    EXPECT_EQ(ReadBack(odd, datakit::MessageFrame(CMessageSetLastObject::kSubtype, {2, 0x20}, specifier + LittleEndianBytes(5, 2))),
-              0);
-    EXPECT_EQ(log.Count("CMessageSetLastObject refused: kind 5 names no record"), 1u);
+    m_app->m_network.m_nSessionState = 0;
 }
 
-TEST_F(CMessageScriptedObjectTest, RunsChangeTheRecordsCutSceneControlReactionAndScripts)
+TEST_F(CMessageScriptedObjectTest, RunsChangeCutSceneControlReactionAndScripts)
 {
     CGameAIBase* object = Remote(new CGameAIBase);
     CGameSprite* creature = Remote(new CGameSprite);
     const int32_t id = object->m_id;
-    CAIObjectType seen(30, 0, 0, 0, 0, 0, 0, creature->m_id);
-
-    CMessageSetLastAttacker(seen, id, id).Run();
-    EXPECT_TRUE(object->m_lastAttacker.SameIdentity(seen));
-    const struct {
-        int32_t kind;
-        const CAIObjectType* record;
-    } kinds[] = {{6, &object->m_lastCause0006},  {32, &object->m_lastHitter},   {3, &object->m_lastHelpCaller},
-                 {0, &object->m_lastTriggerObject}, {0x401C, &object->m_lastSeen}, {7, &object->m_lastTalker},
-                 {47, &object->m_lastHeard},     {151, &object->m_lastCause0097}, {75, &object->m_lastKilled}};
-    for (const auto& k : kinds) {
-        EXPECT_FALSE(k.record->SameIdentity(seen)) << k.kind;
-        CMessageSetLastObject(seen, k.kind, id, id).Run();
-        EXPECT_TRUE(k.record->SameIdentity(seen)) << k.kind;
-    }
 
     CMessageSetInCutScene(1, id, id).Run();
     EXPECT_EQ(object->m_bInCutScene, 1);

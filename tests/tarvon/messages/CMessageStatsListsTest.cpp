@@ -8,7 +8,7 @@
 #include "tarvon/messages/CMessageFactory.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
-#include "tools/datakit/ActionMessageWriter.h"
+#include "tools/datakit/MessageFrameWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,120 +1,19 @@
 // Three whole applications in one process, a host and two clients of one
-// session over the session harness, each running its own updates. The
-// program keeps its application, the object registry and a few services in
-// process-wide places; a machine's turn points them at its own objects, as
-// if each ran in a process of its own. The clock is shared: every machine
-// sees the same frozen time.
-#include "pellix/app/AppServices.h"
-#include "pellix/app/CTarvonPellix.h"
-#include "tarvon/game/CGameObjectRegistry.h"
-#include "tarvon/game/CVasGame.h"
-#include "tarvon/messages/CSessionSettings.h"
-#include "tarvon/script/CScriptCache.h"
-#include "tarvon/screens/CScreenWorld.h"
-#include "tarvon/ui/CGameCursor.h"
-#include "tarvon/ui/MenuDrawServices.h"
-#include "tests/support/SessionHarness.h"
-#include "tests/support/TarvonAppSupport.h"
+// session, each running its own frames (the session machines fixture).
+#include "tests/support/SessionMachines.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
-class CTarvonPellixMachinesTest : public TarvonAppTest {
+class CTarvonPellixMachinesTest : public SessionMachinesTest {
 protected:
     static constexpr int kMachines = 3;
-    static constexpr uint32_t kStart = 100000;
-
     void SetUp() override
     {
-        TarvonAppTest::SetUp();
-        for (int i = 0; i < kMachines; ++i) {
-            m_parked[i] = std::make_unique<CGameObjectRegistry::State>();
-            if (i > 0)
-                Use(i);
-            m_apps[i] = std::make_unique<CTarvonPellix>(0, nullptr);
-            m_apps[i]->InitEngines();
-        }
-        std::vector<CNetwork*> networks;
-        for (auto& app : m_apps)
-            networks.push_back(&app->m_network);
-        m_harness = std::make_unique<CSessionHarness>(networks);
-        for (int i = 0; i < kMachines; ++i) {
-            Use(i);
-            CTarvonPellix& app = *m_apps[i];
-            app.SelectEngine(app.m_pScreenWorld);
-            app.m_network.m_nLastHeartbeat = kStart;
-            for (uint32_t& heard : app.m_network.m_lastHeard)
-                heard = kStart;
-            app.m_pGame->m_multiplayerSettings.ResetPermissions();
-        }
-        m_now = kStart;
+        SessionMachinesTest::SetUp();
+        StartMachines(kMachines);
     }
-    void TearDown() override
-    {
-        m_harness.reset();
-        for (int i = kMachines - 1; i >= 0; --i) {
-            Use(i);
-            m_apps[i].reset();
-        }
-        TarvonAppTest::TearDown();
-    }
-
-    // Points the process-wide places at machine i's objects. The registry
-    // of the machine that had the turn is parked; the one parked for i
-    // becomes the live one.
-    void Use(int i)
-    {
-        if (i == m_current)
-            return;
-        CGameObjectRegistry::ExchangeState(*m_parked[m_current]);
-        CGameObjectRegistry::ExchangeState(*m_parked[i]);
-        m_current = i;
-        CTarvonPellix* app = m_apps[i].get();
-        if (!app)
-            return;
-        g_pTarvonPellix = app;
-        g_pPellix = app;
-        CWarp::s_pApplication = app;
-        CScriptCache::SetShared(&app->m_scriptCache);
-        GameCursorInstall(app->m_pCursor);
-        MenuDrawServices& drawing = uiDrawServices();
-        drawing.game = app->m_pGame;
-        drawing.worldScreen = app->m_pScreenWorld;
-        drawing.areaMapScreen = app->m_pScreenMap;
-        drawing.worldMapScreen = app->m_pScreenWorldMap;
-        drawing.inventoryScreen = app->m_pScreenInventory;
-    }
-
-    // One frame of every running machine, host first: the program's own
-    // frame (update, drawing, then the network pump).
-    void Frame(uint32_t step = 1000)
-    {
-        m_now += step;
-        PellixFreezeTicks(m_now);
-        for (int i = 0; i < kMachines; ++i) {
-            if (m_stopped[i])
-                continue;
-            Use(i);
-            m_apps[i]->Tick();
-        }
-    }
-    CSessionSettings& Settings(int i) { return m_apps[i]->m_pGame->m_multiplayerSettings; }
-    bool HasPlayer(int machine, int slot)
-    {
-        CString name;
-        m_apps[machine]->m_network.GetPlayerName(slot, name);
-        return !name.IsEmpty();
-    }
-
-    std::unique_ptr<CTarvonPellix> m_apps[kMachines];
-    std::unique_ptr<CGameObjectRegistry::State> m_parked[kMachines];
-    std::unique_ptr<CSessionHarness> m_harness;
-    bool m_stopped[kMachines] = {};
-    int m_current = 0;
-    uint32_t m_now = 0;
 };
 
 TEST_F(CTarvonPellixMachinesTest, HostListsGrantsAndDropsASilentClient)

@@ -160,6 +160,11 @@ TEST_F(CScreenWorldTextTest, TheMessageBoxKeepsItsNewestWholeLinesWithinItsLimit
     EXPECT_EQ(Number("#combatLog"), 74);
     EXPECT_EQ(Text("combatLog[1]"), "^0xff0000ff7^-");
     EXPECT_EQ(Text("combatLog[74]"), "^0xff0000ff80^-");
+    // A menu that sets the text itself is appended to as it set it.
+    Run("worldMessageBoxText = '^0xff00ff00set by a menu^-' worldMessageBoxLength = 1");
+    CScreenWorld::AppendTextLog("worldMessageBoxText", "worldMessageBoxLength", "^0xff0000ffnext^-", false);
+    EXPECT_EQ(Text("worldMessageBoxText"), "^0xff00ff00set by a menu^-\n^0xff0000ffnext^-");
+    EXPECT_EQ(Number("worldMessageBoxLength"), 2);
 
     // Long lines: below 29000 characters by whole lines, the count as kept.
     Reset();

@@ -1,4 +1,4 @@
-#include "tools/datakit/ActionMessageWriter.h"
+#include "tools/datakit/MessageFrameWriter.h"
 
 #include "tools/datakit/ByteWriter.h"
 
@@ -109,6 +109,81 @@ std::string PathPayloadRest(const std::string& area, int32_t startCell, const st
     out.I32(destinationY);
     for (int32_t node : nodes)
         out.I32(node);
+    return out.Str();
+}
+
+std::string LastObjectPayloadRest(const ObjectSpecifierRecord& object, int16_t triggerId)
+{
+    ByteWriter out;
+    Text(out, object.name, object.nameLength);
+    for (uint8_t id : object.ids)
+        out.U8(id);
+    out.U16(uint16_t(triggerId));
+    Reference(out, object.instance);
+    for (uint8_t special : object.specialCase)
+        out.U8(special);
+    return out.Str();
+}
+
+std::string PacketFrame(char major, char minor, const std::string& payload)
+{
+    ByteWriter out;
+    out.U8(0xFF);
+    out.U8(uint8_t(major));
+    out.U8(uint8_t(minor));
+    out.Bytes(payload);
+    return out.Str();
+}
+
+std::string Int32Bytes(int32_t value)
+{
+    ByteWriter out;
+    out.I32(value);
+    return out.Str();
+}
+
+std::string TargetPointPayloadRest(uint8_t pathFlag, int32_t x, int32_t y)
+{
+    ByteWriter out;
+    out.U8(pathFlag);
+    out.U8(0);
+    out.I32(x);
+    out.I32(y);
+    return out.Str();
+}
+
+std::string TargetRequestPayloadRest(uint8_t pathFlag, const SearchRequestFields& r)
+{
+    const size_t sizes[3] = {r.first.size(), r.second.size(), r.goals.size()};
+    ByteWriter out;
+    out.U8(pathFlag);
+    out.U8(1);
+    out.U8(r.kind);
+    for (int i = 0; i < 3; ++i)
+        out.U8(uint8_t(r.countOverride[i] >= 0 ? r.countOverride[i] : int(sizes[i])));
+    out.I32(r.groundFlag);
+    out.U8(r.requestByte);
+    out.U8(uint8_t(r.areaLengthOverride >= 0 ? r.areaLengthOverride : int(r.area.size())));
+    out.Bytes(r.area);
+    for (uint8_t cost : r.terrain)
+        out.U8(cost);
+    out.I32(r.personalSpace);
+    out.I32(r.mode);
+    out.U8(r.startDelay);
+    out.I32(r.requestInt);
+    Reference(out, r.searcher);
+    out.I32(r.pair[0]);
+    out.I32(r.pair[1]);
+    for (const ObjectReference& reference : r.first)
+        Reference(out, reference);
+    for (const ObjectReference& reference : r.second)
+        Reference(out, reference);
+    for (const auto& goal : r.goals) {
+        out.I32(goal.first);
+        out.I32(goal.second);
+    }
+    for (int32_t value : r.values)
+        out.I32(value);
     return out.Str();
 }
 

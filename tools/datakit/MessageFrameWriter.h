@@ -1,11 +1,13 @@
 #pragma once
-// Writes the 'C' frames that carry script actions and triggers between the
-// machines of a session: object specifier, action and trigger records and
-// the frames around them, field by field, so tests can state a frame as a
-// peer would send it and damage single fields.
+// Writes the 'C' frames that carry game state between the machines of a
+// session: object specifier, action and trigger records, the payloads of
+// the message families around them and the frames, field by field, so
+// tests and fuzz seeds can state a frame as a peer would send it and damage
+// single fields.
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace datakit {
@@ -70,5 +72,40 @@ std::string ResponsePayloadRest(int32_t skipIfCurrent, int32_t clearFirst, const
 std::string PathPayloadRest(const std::string& area, int32_t startCell, const std::vector<int32_t>& nodes,
                             int16_t nodeIndex, int32_t destinationX, int32_t destinationY,
                             int nodeCountOverride = -1, int areaLengthOverride = -1);
+
+// The rest of a last-object payload: a specifier record with the trigger
+// id placed after its seven identifier bytes.
+std::string LastObjectPayloadRest(const ObjectSpecifierRecord& object, int16_t triggerId);
+
+// A two-letter packet: [0xFF, major, minor] + the payload.
+std::string PacketFrame(char major, char minor, const std::string& payload = std::string());
+// Little-endian integers for the payloads of tests and seeds.
+std::string Int32Bytes(int32_t value);
+
+// A walking target's path-search request as it travels, in wire order.
+struct SearchRequestFields {
+    uint8_t kind = 2;
+    // A count other than -1 is written as given (a damaged request).
+    int countOverride[3] = {-1, -1, -1};
+    int32_t groundFlag = 1;
+    uint8_t requestByte = 0;
+    std::string area;
+    int areaLengthOverride = -1;
+    uint8_t terrain[16] = {};
+    int32_t personalSpace = 1;
+    int32_t mode = 0;
+    uint8_t startDelay = 0;
+    int32_t requestInt = 0;
+    ObjectReference searcher;
+    int32_t pair[2] = {-1, -1};
+    std::vector<ObjectReference> first;
+    std::vector<ObjectReference> second;
+    std::vector<std::pair<int32_t, int32_t>> goals;
+    int32_t values[5] = {};
+};
+// The rest of a walking-target payload: the path flag, then the point (no
+// request) or the request.
+std::string TargetPointPayloadRest(uint8_t pathFlag, int32_t x, int32_t y);
+std::string TargetRequestPayloadRest(uint8_t pathFlag, const SearchRequestFields& request);
 
 } // namespace datakit

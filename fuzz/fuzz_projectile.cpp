@@ -1,0 +1,58 @@
+// Arbitrary bytes as a projectile file: set as the data of one projectile
+// resource, handed out by the projectile holder as the game asks for it and,
+// when the holder takes it, built into a projectile whose flags and effects
+// list are then used as the game uses them.
+#include "fuzz/FuzzResources.h"
+#include "pellix/app/TarvonOptions.h"
+#include "pellix/base/PellixLog.h"
+#include "pellix/resman/ResOverrides.h"
+#include "pellix/resman/ResRoots.h"
+#include "pellix/resman/ResStartup.h"
+#include "pellix/resman/ResTable.h"
+#include "tarvon/effects/CGameEffect.h"
+#include "tarvon/projectiles/CProjectile.h"
+#include "tarvon/projectiles/CProjectileFile.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+volatile uint32_t g_sink;
+
+bool Setup()
+{
+    PellixLogSetEcho(false);
+    const std::string root = FuzzScratchSubfolder("projectiles");
+    const char* folder = root.c_str();
+    dimmSetRootPaths(folder, folder);
+    dimmSetCreateResHook(TarvonCreateRes);
+    dimmBuildOverrideList();
+    dimmGetResByName("FUZZPRO", ProjectileFile::kResourceType, DIMM_CREATE);
+    std::atexit(dimmResetAll);
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool s_ready = Setup();
+    (void)s_ready;
+    auto bytes = FuzzBytes(data, size);
+    dimmGetResByName("FUZZPRO", ProjectileFile::kResourceType, 0)
+        ->SetData(bytes.data(), int(bytes.size()), false, true);
+    CProjectileFileRef file;
+    file.SetResRef(CResRef("FUZZPRO"));
+    uint32_t length = 0;
+    const uint8_t* pro = file.GetData(length);
+    if (pro == nullptr)
+        return 0;
+    auto projectile = std::make_unique<CProjectile>(pro, length);
+    projectile->AddEffect(new CGameEffect(12, 0, 0));
+    uint32_t strref = 0;
+    g_sink = uint32_t(projectile->CanSaveGame(strref)) + strref + projectile->m_drawList
+             + uint32_t(projectile->m_bounces) + uint32_t(projectile->m_hitRadius)
+             + uint32_t(projectile->m_visualEffectName.GetLength());
+    return 0;
+}

@@ -1,0 +1,190 @@
+#pragma once
+// Whole applications of one session in one process: a host and one to five
+// clients over the session harness, each running its own frames. The
+// program keeps its application, the object registry and a few services in
+// process-wide places; a machine's turn points them at its own objects, as
+// if each ran in a process of its own. The clock is shared: every machine
+// sees the same frozen time. Machine i is player i + 1 in slot i.
+//
+// Optionally every machine loads the same data-kit area ("AR0100": open
+// ground over the search bitmap ARBASESR) before the session starts, and
+// MakeShared puts an object on its controller with copies on the others,
+// known everywhere under the controller's pair.
+#include "pellix/app/AppServices.h"
+#include "pellix/app/CTarvonPellix.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/game/CGameObjectRegistry.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/messages/CSessionSettings.h"
+#include "tarvon/script/CScriptCache.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/ui/CGameCursor.h"
+#include "tarvon/ui/MenuDrawServices.h"
+#include "tests/support/SessionHarness.h"
+#include "tests/support/TarvonAppSupport.h"
+#include "tools/datakit/AreaFileWriter.h"
+#include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/GameFileWriter.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class SessionMachinesTest : public TarvonAppTest {
+protected:
+    static constexpr int kMaxMachines = 6;
+    static constexpr uint32_t kStart = 100000;
+
+    // Starts `count` machines (2 to 6: the host and its clients); with
+    // `withArea` each loads the area "AR0100" first.
+    void StartMachines(int count, bool withArea = false)
+    {
+        m_count = count;
+        if (withArea)
+            WriteArea();
+        for (int i = 0; i < m_count; ++i) {
+            m_parked[i] = std::make_unique<CGameObjectRegistry::State>();
+            if (i > 0)
+                Use(i);
+            m_apps[i] = std::make_unique<CTarvonPellix>(0, nullptr);
+            m_apps[i]->InitEngines();
+            if (withArea) {
+                m_areas[i] = m_apps[i]->m_pGame->LoadArea("AR0100", 255, 0, 0);
+                ASSERT_NE(m_areas[i], nullptr) << "machine " << i;
+            }
+        }
+        std::vector<CNetwork*> networks;
+        for (int i = 0; i < m_count; ++i)
+            networks.push_back(&m_apps[i]->m_network);
+        m_harness = std::make_unique<CSessionHarness>(networks);
+        for (int i = 0; i < m_count; ++i) {
+            Use(i);
+            CTarvonPellix& app = *m_apps[i];
+            app.SelectEngine(app.m_pScreenWorld);
+            app.m_network.m_nLastHeartbeat = kStart;
+            for (uint32_t& heard : app.m_network.m_lastHeard)
+                heard = kStart;
+            app.m_pGame->m_multiplayerSettings.ResetPermissions();
+        }
+        m_now = kStart;
+    }
+    void TearDown() override
+    {
+        m_harness.reset();
+        for (int i = m_count - 1; i >= 0; --i) {
+            Use(i);
+            m_apps[i].reset();
+        }
+        Use(0);
+        TarvonAppTest::TearDown();
+    }
+
+    // Points the process-wide places at machine i's objects. The registry
+    // of the machine that had the turn is parked; the one parked for i
+    // becomes the live one.
+    void Use(int i)
+    {
+        if (i == m_current)
+            return;
+        CGameObjectRegistry::ExchangeState(*m_parked[m_current]);
+        CGameObjectRegistry::ExchangeState(*m_parked[i]);
+        m_current = i;
+        CTarvonPellix* app = m_apps[i].get();
+        if (!app)
+            return;
+        g_pTarvonPellix = app;
+        g_pPellix = app;
+        CWarp::s_pApplication = app;
+        CScriptCache::SetShared(&app->m_scriptCache);
+        GameCursorInstall(app->m_pCursor);
+        MenuDrawServices& drawing = uiDrawServices();
+        drawing.game = app->m_pGame;
+        drawing.worldScreen = app->m_pScreenWorld;
+        drawing.areaMapScreen = app->m_pScreenMap;
+        drawing.worldMapScreen = app->m_pScreenWorldMap;
+        drawing.inventoryScreen = app->m_pScreenInventory;
+    }
+
+    // One frame of every running machine, host first: the program's own
+    // frame (update, drawing, then the network pump).
+    void Frame(uint32_t step = 1000)
+    {
+        m_now += step;
+        PellixFreezeTicks(m_now);
+        for (int i = 0; i < m_count; ++i) {
+            if (m_stopped[i])
+                continue;
+            Use(i);
+            m_apps[i]->Tick();
+        }
+    }
+    // The host lists every player; after two frames every machine takes
+    // game frames from the others.
+    void ListEveryone()
+    {
+        Use(0);
+        for (int32_t player = 1; player <= m_count; ++player)
+            Settings(0).SetPlayerListed(player, 1, 1);
+        Frame();
+        Frame();
+    }
+
+    // Makes the object on every machine (`make` builds and registers it on
+    // the machine whose turn it is) without announcing it, known on each
+    // under the controller's pair: (controller + 1, its id there). The
+    // objects in machine order.
+    std::vector<CGameObject*> MakeShared(int controller, const std::function<CGameObject*(int machine)>& make)
+    {
+        std::vector<CGameObject*> objects(size_t(m_count), nullptr);
+        for (int i = 0; i < m_count; ++i) {
+            Use(i);
+            CGameMessenger& messenger = m_apps[i]->m_messenger;
+            messenger.m_bCreatingFromNetwork = 1;
+            objects[size_t(i)] = make(i);
+            messenger.m_bCreatingFromNetwork = 0;
+        }
+        const uint32_t player = uint32_t(controller + 1);
+        const uint32_t remote = uint32_t(objects[size_t(controller)]->m_id);
+        for (int i = 0; i < m_count; ++i) {
+            Use(i);
+            CGameObject& object = *objects[size_t(i)];
+            object.m_controllerPlayer = int32_t(player);
+            object.m_controllerObjectId = int32_t(remote);
+            m_apps[i]->m_pGame->m_remoteObjects.Add(player, remote, uint32_t(object.m_id), 0);
+        }
+        return objects;
+    }
+
+    CSessionSettings& Settings(int i) { return m_apps[i]->m_pGame->m_multiplayerSettings; }
+    bool HasPlayer(int machine, int slot)
+    {
+        CString name;
+        m_apps[machine]->m_network.GetPlayerName(slot, name);
+        return !name.IsEmpty();
+    }
+
+    int m_count = 0;
+    std::unique_ptr<CTarvonPellix> m_apps[kMaxMachines];
+    CGameArea* m_areas[kMaxMachines] = {};
+    std::unique_ptr<CGameObjectRegistry::State> m_parked[kMaxMachines];
+    std::unique_ptr<CSessionHarness> m_harness;
+    bool m_stopped[kMaxMachines] = {};
+    int m_current = 0;
+    uint32_t m_now = 0;
+
+private:
+    // The area file with its tile map, light, height and search bitmaps:
+    // 32 x 20 search cells of open ground.
+    void WriteArea()
+    {
+        datakit::AreaFileWriter writer;
+        writer.Header().Text(0x08, "ARBASE", 8).Text(0x94, "ARBASE", 8);
+        Override("AR0100.ARE", writer.Image());
+        Override("ARBASE.WED", datakit::WedFile({datakit::WedOverlay{2, 2, "ARBASE"}}, 0));
+        Override("ARBASELM.BMP", datakit::WriteUniformBmp(8, 8, 8));
+        Override("ARBASEHT.BMP", datakit::WriteUniformBmp(8, 8, 8));
+        Override("ARBASESR.BMP", datakit::WriteUniformBmp(32, 20, 4));
+    }
+};
