@@ -113,7 +113,7 @@ struct MonsterScene {
                 dynamic_cast<CGameAnimationTypeMonster*>(CGameAnimationType::CreateAnimationType(0x7F01, nullptr, i)));
             if (!monster)
                 return;
-            monster->EquipWeapon(CString("SW"), CColorRanges{}, 0, nullptr);
+            monster->EquipWeapon(CString("SW"), CEquipColors{}, 0, nullptr);
             monster->SetSequence(10);
             monsters.push_back(std::move(monster));
             points.push_back(CPoint(32 + (i % 8) * 64, 56 + (i / 8) * 64));

@@ -142,7 +142,7 @@ struct Scene {
         app->GetDisplay()->m_vid.m_nFadeLevel = CVidDisplay::s_nFadeLength;
         const uint8_t colours[7] = {1, 2, 3, 4, 5, 6, 7};
         const uint16_t melee[6] = {34, 33, 33, 0, 0, 0};
-        CColorRanges ranges;
+        CEquipColors ranges;
         for (int i = 0; i < 7; ++i)
             ranges.m_values[i] = uint16_t(i + 1);
         for (int i = 0; i < kCharacters; ++i) {

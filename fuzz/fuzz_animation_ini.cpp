@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The names the INI gave are formed into file names as the body
         // turns, changes sequence and takes a weapon.
         const uint16_t words[6] = {1, 1, 1, 1, 1, 1};
-        animation->EquipWeapon(CString("SW"), CColorRanges{}, 0x80, words);
+        animation->EquipWeapon(CString("SW"), CEquipColors{}, 0x80, words);
         for (int16_t sequence = 0; sequence <= 17; ++sequence) {
             animation->SetDirection(sequence % 16);
             animation->SetSequence(sequence);

@@ -23,13 +23,13 @@ class CVidColorPalette;
 
 // The colour set handed with an equipment part: seven colour ranges and a
 // closing value.
-struct CColorRanges {
+struct CEquipColors {
     uint16_t m_values[8] = {};
-    bool operator==(const CColorRanges&) const = default;
+    bool operator==(const CEquipColors&) const = default;
     // Zero but the closing value 0x7FFF: what a removed part shows.
-    static CColorRanges Blank()
+    static CEquipColors Blank()
     {
-        CColorRanges blank;
+        CEquipColors blank;
         blank.m_values[7] = 0x7FFF;
         return blank;
     }
@@ -80,24 +80,24 @@ public:
     virtual CRect GetRenderRect(const CPoint& point) const { return CRect(point.x, point.y, point.x, point.y); }
     virtual void SetDirection(int32_t facing) { (void)facing; }
     // '1' is the plain level.
-    virtual void EquipArmor(char level, const CColorRanges& colors)
+    virtual void EquipArmor(char level, const CEquipColors& colors)
     {
         (void)level;
         (void)colors;
     }
     // An empty code removes the part.
-    virtual void EquipHeadgear(const CString& code, const CColorRanges& colors)
+    virtual void EquipHeadgear(const CString& code, const CEquipColors& colors)
     {
         (void)code;
         (void)colors;
     }
-    virtual void EquipShield(const CString& code, const CColorRanges& colors)
+    virtual void EquipShield(const CString& code, const CEquipColors& colors)
     {
         (void)code;
         (void)colors;
     }
     // Flag 0x400: the off-hand weapon; six words of the weapon's attack.
-    virtual void EquipWeapon(const CString& code, const CColorRanges& colors, uint32_t flags, const uint16_t* values)
+    virtual void EquipWeapon(const CString& code, const CEquipColors& colors, uint32_t flags, const uint16_t* values)
     {
         (void)code;
         (void)colors;

@@ -77,7 +77,7 @@ CGameAnimationTypeCharacter::CGameAnimationTypeCharacter(uint16_t id, const uint
     m_cellAttack3.SetResRef((body + "A5").GetString());
     m_currentCell = m_groupCell = &m_cellG1;
     if (m_falseColor) {
-        CColorRanges ranges;
+        CEquipColors ranges;
         for (int i = 0; colors != nullptr && i < 7; ++i)
             ranges.m_values[i] = colors[i];
         if (colors != nullptr)

@@ -31,10 +31,10 @@ public:
     void GetBoundingRect(CRect& rect, CPoint& centre) const override;
     CRect GetRenderRect(const CPoint& point) const override;
     void SetDirection(int32_t facing) override;
-    void EquipArmor(char level, const CColorRanges& colors) override;
-    void EquipHeadgear(const CString& code, const CColorRanges& colors) override;
-    void EquipShield(const CString& code, const CColorRanges& colors) override;
-    void EquipWeapon(const CString& code, const CColorRanges& colors, uint32_t flags,
+    void EquipArmor(char level, const CEquipColors& colors) override;
+    void EquipHeadgear(const CString& code, const CEquipColors& colors) override;
+    void EquipShield(const CString& code, const CEquipColors& colors) override;
+    void EquipWeapon(const CString& code, const CEquipColors& colors, uint32_t flags,
                      const uint16_t* values) override;
     const CVidColorPalette* GetLayerPalette(int32_t layer) const override;
     CString GetLayerResRef(int32_t layer) const override;
@@ -150,13 +150,13 @@ private:
     // Current and group cell at G1, ranges from the colours, cycle and frame
     // of the body.
     void BuildLayer(CVidCell*& current, CVidCell*& group, CVidCell& g1, CVidColorPalette& palette,
-                    const CColorRanges& colors);
-    void FillRanges(CVidColorPalette& palette, const CColorRanges& colors);
+                    const CEquipColors& colors);
+    void FillRanges(CVidColorPalette& palette, const CEquipColors& colors);
     void SetLayerFrame(int32_t frame);
     void ClearLayerRange(int32_t layer, int32_t range);
-    void SetWeaponLayer(const CColorRanges& colors, uint32_t flags);
-    void OffHand(const CString& code, const CColorRanges& colors);
-    void MainHand(const CString& code, const CColorRanges& colors, uint32_t flags);
+    void SetWeaponLayer(const CEquipColors& colors, uint32_t flags);
+    void OffHand(const CString& code, const CEquipColors& colors);
+    void MainHand(const CString& code, const CEquipColors& colors, uint32_t flags);
 
     uint8_t m_family = 0;
     // Names handed out by the sound operations.

@@ -53,7 +53,7 @@ CVidColorPalette* CGameAnimationTypeCharacter::LayerPalette(int32_t layer)
     }
 }
 
-void CGameAnimationTypeCharacter::FillRanges(CVidColorPalette& palette, const CColorRanges& colors)
+void CGameAnimationTypeCharacter::FillRanges(CVidColorPalette& palette, const CEquipColors& colors)
 {
     CVasGame* game = GameGetGame();
     if (game == nullptr)
@@ -111,7 +111,7 @@ void CGameAnimationTypeCharacter::StyleFiles(const char*& a, const char*& b, con
 }
 
 void CGameAnimationTypeCharacter::BuildLayer(CVidCell*& current, CVidCell*& group, CVidCell& g1,
-                                             CVidColorPalette& palette, const CColorRanges& colors)
+                                             CVidColorPalette& palette, const CEquipColors& colors)
 {
     current = group = &g1;
     FillRanges(palette, colors);
@@ -119,7 +119,7 @@ void CGameAnimationTypeCharacter::BuildLayer(CVidCell*& current, CVidCell*& grou
     g1.FrameSet(m_currentCell->m_nCurrentFrame);
 }
 
-void CGameAnimationTypeCharacter::EquipArmor(char level, const CColorRanges& colors)
+void CGameAnimationTypeCharacter::EquipArmor(char level, const CEquipColors& colors)
 {
     if (int8_t(m_armorMaxCode) < int8_t(level))
         return;
@@ -142,7 +142,7 @@ void CGameAnimationTypeCharacter::EquipArmor(char level, const CColorRanges& col
             m_charPalette.SetRange(range, uint8_t(colors.m_values[range]), game->m_masterPalette);
 }
 
-void CGameAnimationTypeCharacter::EquipHeadgear(const CString& code, const CColorRanges& colors)
+void CGameAnimationTypeCharacter::EquipHeadgear(const CString& code, const CEquipColors& colors)
 {
     if (!m_equipHelmet)
         return;
@@ -163,7 +163,7 @@ void CGameAnimationTypeCharacter::EquipHeadgear(const CString& code, const CColo
     BuildLayer(m_currentHelmetCell, m_helmetGroupCell, m_helmetCellG1, m_helmetPalette, colors);
 }
 
-void CGameAnimationTypeCharacter::EquipShield(const CString& code, const CColorRanges& colors)
+void CGameAnimationTypeCharacter::EquipShield(const CString& code, const CEquipColors& colors)
 {
     ClearColorEffects(0x25);
     ClearColorEffects(0x24);
@@ -181,7 +181,7 @@ void CGameAnimationTypeCharacter::EquipShield(const CString& code, const CColorR
     BuildLayer(m_currentShieldCell, m_shieldGroupCell, m_shieldCellG1, m_shieldPalette, colors);
 }
 
-void CGameAnimationTypeCharacter::SetWeaponLayer(const CColorRanges& colors, uint32_t flags)
+void CGameAnimationTypeCharacter::SetWeaponLayer(const CEquipColors& colors, uint32_t flags)
 {
     if (m_weaponCode.IsEmpty() || m_hideWeapons) {
         m_currentWeaponCell = m_weaponGroupCell = nullptr;
@@ -192,7 +192,7 @@ void CGameAnimationTypeCharacter::SetWeaponLayer(const CColorRanges& colors, uin
     BuildLayer(m_currentWeaponCell, m_weaponGroupCell, m_weaponCellG1, m_weaponPalette, colors);
 }
 
-void CGameAnimationTypeCharacter::EquipWeapon(const CString& code, const CColorRanges& colors, uint32_t flags,
+void CGameAnimationTypeCharacter::EquipWeapon(const CString& code, const CEquipColors& colors, uint32_t flags,
                                               const uint16_t* values)
 {
     static constexpr uint16_t kNone[6] = {};
@@ -241,7 +241,7 @@ void CGameAnimationTypeCharacter::EquipWeapon(const CString& code, const CColorR
     SetWeaponLayer(colors, flags);
 }
 
-void CGameAnimationTypeCharacter::OffHand(const CString& code, const CColorRanges& colors)
+void CGameAnimationTypeCharacter::OffHand(const CString& code, const CEquipColors& colors)
 {
     ClearColorEffects(0x25);
     ClearColorEffects(0x24);
@@ -271,7 +271,7 @@ void CGameAnimationTypeCharacter::OffHand(const CString& code, const CColorRange
     BuildLayer(m_currentShieldCell, m_shieldGroupCell, m_shieldCellG1, m_shieldPalette, colors);
 }
 
-void CGameAnimationTypeCharacter::MainHand(const CString& code, const CColorRanges& colors, uint32_t flags)
+void CGameAnimationTypeCharacter::MainHand(const CString& code, const CEquipColors& colors, uint32_t flags)
 {
     ClearColorEffects(0x15);
     ClearColorEffects(0x14);

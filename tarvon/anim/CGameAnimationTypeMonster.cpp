@@ -175,7 +175,7 @@ int16_t CGameAnimationTypeMonster::SetSequence(int16_t sequence)
     return row.returned;
 }
 
-void CGameAnimationTypeMonster::EquipWeapon(const CString& code, const CColorRanges& colors, uint32_t flags,
+void CGameAnimationTypeMonster::EquipWeapon(const CString& code, const CEquipColors& colors, uint32_t flags,
                                             const uint16_t* values)
 {
     (void)flags;

@@ -142,7 +142,7 @@ int16_t CGameAnimationTypeMonsterKelvane::SetSequence(int16_t sequence)
     return sequence;
 }
 
-void CGameAnimationTypeMonsterKelvane::EquipWeapon(const CString& code, const CColorRanges& colors, uint32_t flags,
+void CGameAnimationTypeMonsterKelvane::EquipWeapon(const CString& code, const CEquipColors& colors, uint32_t flags,
                                                    const uint16_t* values)
 {
     (void)colors;

@@ -23,7 +23,7 @@ public:
     void GetBoundingRect(CRect& rect, CPoint& centre) const override;
     CRect GetRenderRect(const CPoint& point) const override;
     void SetDirection(int32_t facing) override;
-    void EquipWeapon(const CString& code, const CColorRanges& colors, uint32_t flags,
+    void EquipWeapon(const CString& code, const CEquipColors& colors, uint32_t flags,
                      const uint16_t* values) override;
     const CVidColorPalette* GetLayerPalette(int32_t layer) const override
     {

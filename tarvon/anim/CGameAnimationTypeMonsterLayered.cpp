@@ -165,7 +165,7 @@ void CGameAnimationTypeMonsterLayered::SetDirection(int32_t facing)
         ApplyDirection(m_currentWeaponCell, m_weaponGroupCell, m_weaponGroupCellE);
 }
 
-void CGameAnimationTypeMonsterLayered::EquipWeapon(const CString& code, const CColorRanges& colors, uint32_t flags,
+void CGameAnimationTypeMonsterLayered::EquipWeapon(const CString& code, const CEquipColors& colors, uint32_t flags,
                                                    const uint16_t* values)
 {
     (void)values;

@@ -25,28 +25,28 @@ bool CGameAnimationTypeStandIn::ReadINI(const char* name)
     return ReadINIFrame(name, m_section, nullptr);
 }
 
-void CGameAnimationTypeStandIn::EquipArmor(char level, const CColorRanges& colors)
+void CGameAnimationTypeStandIn::EquipArmor(char level, const CEquipColors& colors)
 {
     m_armorLevel = level;
     m_armorColors = colors;
     ++m_nArmorCalls;
 }
 
-void CGameAnimationTypeStandIn::EquipHeadgear(const CString& code, const CColorRanges& colors)
+void CGameAnimationTypeStandIn::EquipHeadgear(const CString& code, const CEquipColors& colors)
 {
     m_headgearCode = code;
     m_headgearColors = colors;
     ++m_nHeadgearCalls;
 }
 
-void CGameAnimationTypeStandIn::EquipShield(const CString& code, const CColorRanges& colors)
+void CGameAnimationTypeStandIn::EquipShield(const CString& code, const CEquipColors& colors)
 {
     m_shieldCode = code;
     m_shieldColors = colors;
     ++m_nShieldCalls;
 }
 
-void CGameAnimationTypeStandIn::EquipWeapon(const CString& code, const CColorRanges& colors, uint32_t flags,
+void CGameAnimationTypeStandIn::EquipWeapon(const CString& code, const CEquipColors& colors, uint32_t flags,
                                             const uint16_t* values)
 {
     m_weaponCode = code;

@@ -25,10 +25,10 @@ public:
         centre = CPoint(rect.right / 2, rect.bottom / 2);
     }
     void SetDirection(int32_t facing) override { m_nFacing = facing; }
-    void EquipArmor(char level, const CColorRanges& colors) override;
-    void EquipHeadgear(const CString& code, const CColorRanges& colors) override;
-    void EquipShield(const CString& code, const CColorRanges& colors) override;
-    void EquipWeapon(const CString& code, const CColorRanges& colors, uint32_t flags,
+    void EquipArmor(char level, const CEquipColors& colors) override;
+    void EquipHeadgear(const CString& code, const CEquipColors& colors) override;
+    void EquipShield(const CString& code, const CEquipColors& colors) override;
+    void EquipWeapon(const CString& code, const CEquipColors& colors, uint32_t flags,
                      const uint16_t* values) override;
     int32_t CanLieDown() const override { return m_bCanLieDown; }
     int32_t GetPathSmooth() const override { return m_pathSmooth; }
@@ -102,13 +102,13 @@ public:
     uint32_t m_colorEffect = 0;
     uint8_t m_colorEffectValue = 0;
     char m_armorLevel = '1';
-    CColorRanges m_armorColors;
+    CEquipColors m_armorColors;
     CString m_headgearCode;
-    CColorRanges m_headgearColors;
+    CEquipColors m_headgearColors;
     CString m_shieldCode;
-    CColorRanges m_shieldColors;
+    CEquipColors m_shieldColors;
     CString m_weaponCode;
-    CColorRanges m_weaponColors;
+    CEquipColors m_weaponColors;
     uint32_t m_weaponFlags = 0;
     uint16_t m_weaponValues[6] = {};
     // Calls received, per part.

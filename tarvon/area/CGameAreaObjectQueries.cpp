@@ -39,11 +39,11 @@ bool ActiveAndTargetable(const CGameObject* object)
     return creature->IsPresent() && (creature->m_pAnimation == nullptr || creature->m_pAnimation->IsTargetable());
 }
 
-// Unseen to a searcher that cannot see the invisible: the state flag or the
-// invisibility statistic kept beside it.
+// Unseen to a searcher that cannot see the invisible: the invisibility state
+// of the creature or of the statistics in force.
 bool Unseen(const CGameSprite* creature)
 {
-    return (creature->m_derivedState & kStateUnseen) || creature->GetActiveStats().m_nInvisibility != 0;
+    return (creature->m_derivedState & kStateUnseen) || (creature->GetActiveStats().m_stateFlags & kStateUnseen);
 }
 
 // The creature filters of the searches from an object.
@@ -51,7 +51,7 @@ bool PassedOverBySource(const CGameSprite* creature, const CGameObject* source, 
                         int32_t skipFlag1, int32_t skipDead)
 {
     return (skipFlag1 && (creature->m_derivedState & kStateSkippable)) ||
-           creature->GetActiveStats().m_protectionsFromAIType.Matches(source->GetAIType()) ||
+           creature->GetActiveStats().m_creatureImmunities.Matches(source->GetAIType()) ||
            (Unseen(creature) && !seeInvisible) ||
            (skipDead && (creature->m_derivedState & CGameSprite::kStateDead));
 }

@@ -389,7 +389,7 @@ public:
     // its id and the colour set the equipment parts take.
     CGameAnimationType* m_pAnimation = nullptr;
     uint16_t m_animationId = 0;
-    CColorRanges m_colorRanges;
+    CEquipColors m_colorRanges;
     int32_t m_nSelectedWeaponSlot = 35;
     int32_t m_nSelectedWeaponAbility = 0;
     // The button of the weapon in use.
@@ -443,6 +443,9 @@ public:
     bool AddKnownSpell(const CResRef& name, uint16_t type, uint16_t level);
     CTypedPtrList<CPtrList, CCreatureFileKnownSpell*>* GetKnownSpellList(uint16_t type, uint16_t level);
     CCreatureFileMemorizedSpellLevel* GetMemorizationLevel(uint16_t type, uint16_t level);
+    // Rebuilds statistics from the base statistics and the memorisation
+    // records (arcane levels 1 to 9, divine 1 to 7).
+    void SetStatsFromBase(CEffectiveStats& stats) const;
     CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>* GetMemorizedSpellList(uint16_t type, uint16_t level);
     // Frees the known and memorised spells and resets every level to 0 slots.
     void ClearSpellData();
@@ -1324,12 +1327,8 @@ public:
     // one line per statistic whose weighted value changes; 1 when compared,
     // 0 when the item cannot go there. The comparison runs on a throw-away
     // copy; "tempStats" gets the copy's combat values for the menus.
-    struct CStatScore {
-        CString m_name;
-        float m_value;
-        float m_weighted;
-    };
-    using CStatScoreList = std::vector<CStatScore>;
+    using CStatScore = ::CStatScore;
+    using CStatScoreList = ::CStatScoreList;
     int32_t CompareItem(float& out, CString& lines, int32_t slot);
     // Every statistic 0 to 254 and the four pseudo-statistics, weighted by
     // the stat-weight table; the total.

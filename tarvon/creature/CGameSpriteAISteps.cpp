@@ -274,7 +274,7 @@ void CGameSprite::ProcessContingencies()
         --m_nContingencyDelay;
         return;
     }
-    m_derivedStats.m_contingencyList.Process(this);
+    m_derivedStats.m_contingencies.Process(this);
 }
 
 void CGameSprite::RunScriptPass()

@@ -37,16 +37,16 @@ CGameObject* ResolveId(int32_t id)
 void CGameSprite::ReleaseLinkedCreature()
 {
     CEffectiveStats& stats = GetActiveStats();
-    CGameObject* object = ResolveId(stats.m_nLinkId);
+    CGameObject* object = ResolveId(stats.m_puppetId);
     if (object == nullptr || object->GetObjectType() != kTypeCreature)
         return;
     auto* linked = static_cast<CGameSprite*>(object);
-    linked->GetActiveStats().m_nLinkBackId = -1;
+    linked->GetActiveStats().m_puppetMasterId = -1;
     linked->m_bStatsChanged = 1;
-    if (stats.m_nLinkFlag == 1) {
+    if (stats.m_puppetType == 1) {
         if (CMessageRouter* router = GameGetRouter())
             router->PostMessage(new CMessageVisualEffect(kLinkVisual, 0, linked->m_id, linked->m_id), 0);
-        stats.m_nLinkFlag = 0;
+        stats.m_puppetType = 0;
     }
 }
 

@@ -55,14 +55,9 @@ void CGameSprite::AddWeightedScore(CStatScoreList& list, float& total, const CSt
 
 float CGameSprite::ScoreStatistics(CStatScoreList& list)
 {
-    float total = 0.0f;
-    // Names from the statistics identifier list of the rule tables.
-    const CRuleTables* rules = Rules();
-    const CEffectiveStats& stats = GetActiveStats();
-    for (int32_t id = 0; id <= 254; ++id) {
-        const CAIId* entry = rules != nullptr ? rules->m_idsSTATS.Find(id) : nullptr;
-        AddWeightedScore(list, total, entry != nullptr ? entry->m_idName : CString(), float(stats.GetStat(id)));
-    }
+    // Every statistic by its name in the stat identifier list, then the
+    // terms only the creature knows.
+    float total = GetActiveStats().AddStatWeights(list);
     AddWeightedScore(list, total, "DAMAGE_MIN", float(GetMinDamage(false)));
     AddWeightedScore(list, total, "DAMAGE_MAX", float(GetMaxDamage(false)));
     AddWeightedScore(list, total, "AVERT_CRIT", AvertsCriticalHits() ? 1.0f : 0.0f);

@@ -351,7 +351,7 @@ void CGameSprite::SetSequenceFromState()
         m_bAnimate = 0;
         if (m_pAnimation != nullptr && m_pAnimation->IsFalseColor()) {
             for (uint8_t location = 0; location < 7; ++location) {
-                m_derivedStats.SetColorRange(location, gradient);
+                m_derivedStats.m_colorRanges.Add(location, gradient);
                 m_pAnimation->SetColorRange(location, gradient);
             }
             m_bColorsChanged = 1;
@@ -445,7 +445,7 @@ bool CGameSprite::LoadFromCreatureData(const void* image, uint32_t size)
     InstallTypeFromHeader(header);
 
     // 4. Statistics, scripts and name.
-    m_derivedStats.SetFromBaseStats(m_baseStats);
+    SetStatsFromBase(m_derivedStats);
     LoadScripts();
     LoadName();
 

@@ -53,7 +53,7 @@ void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bForce, int bIm
 
 bool CGameSprite::IsEffectAllowed(const CGameEffect& effect) const
 {
-    if (effect.m_effectId == kOpcodeCurrentHitPoints && GetActiveStats().m_nMinHitPoints >= 1)
+    if (effect.m_effectId == kOpcodeCurrentHitPoints && GetActiveStats().m_minHitPoints >= 1)
         return false;
     // The third activity flag is clear while the creature is imprisoned.
     return m_bActiveAI || effect.m_effectId == kOpcodeFreedom;

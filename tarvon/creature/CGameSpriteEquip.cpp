@@ -81,6 +81,13 @@ int32_t CGameSprite::GetCasterLevel(CSpell* pSpell, int bFlag)
         return 1;
     const uint8_t cls = GetAIType().GetClass();
     const CEffectiveStats& stats = GetActiveStats();
-    const int32_t level = pSpell->GetSpellType() == 2 ? stats.GetPriestLevel(cls) : stats.GetMageLevel(cls);
+    // The casting-level bonuses of effects count; the kit's wild adjustment
+    // of arcane levels comes with the casting support.
+    int32_t level = 0;
+    switch (pSpell->GetSpellType()) {
+    case 1: level = stats.GetArcaneCasterLevel(cls); break;
+    case 2: level = stats.GetDivineCasterLevel(cls); break;
+    default: level = stats.GetEffectiveLevel(cls); break;
+    }
     return std::max<int32_t>(1, level);
 }

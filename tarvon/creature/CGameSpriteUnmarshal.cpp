@@ -197,7 +197,7 @@ bool CGameSprite::Unmarshal(const void* image, uint32_t size, int facing, const 
             list->AddTail(new CCreatureFileMemorizedSpell(file.m_memorizedSpells[level.m_firstMemorizedSpell + j]));
     }
 
-    m_derivedStats.SetFromBaseStats(m_baseStats);
+    SetStatsFromBase(m_derivedStats);
 
     m_equipedEffectList.Unmarshal(file.GetEffectData(), file.GetEffectCount() * file.GetEffectRecordSize(),
                                   file.GetEffectRecordSize() != CCreatureFileReader::kEffectSizeItem);
@@ -216,10 +216,10 @@ bool CGameSprite::Unmarshal(const void* image, uint32_t size, int facing, const 
     }
 
     m_dialog = CResRef(reinterpret_cast<const uint8_t*>(header.m_dialog));
-    m_derivedStats.SetFromBaseStats(m_baseStats);
+    SetStatsFromBase(m_derivedStats);
     m_derivedState = m_derivedStats.m_stateFlags;
     m_previousStats = m_derivedStats;
-    m_bonusStats.Clear();
+    m_bonusStats.Reset();
     m_nHitPoints = m_baseStats.m_hitPoints;
     m_bStatsChanged = 1;
     RefreshDerivedStats(1);
@@ -239,4 +239,15 @@ void CGameSprite::InstallTypeFromHeader(const CCreatureFileHeader& header)
         SetAIType(type, 0);
         m_startType = type;
     }
+}
+
+void CGameSprite::SetStatsFromBase(CEffectiveStats& stats) const
+{
+    const CCreatureFileMemorizedSpellLevel* arcane[CEffectiveStats::kArcaneLevels];
+    const CCreatureFileMemorizedSpellLevel* divine[CEffectiveStats::kDivineLevels];
+    for (int i = 0; i < CEffectiveStats::kArcaneLevels; ++i)
+        arcane[i] = &m_memorizedSpellsLevelMage[i];
+    for (int i = 0; i < CEffectiveStats::kDivineLevels; ++i)
+        divine[i] = &m_memorizedSpellsLevelPriest[i];
+    stats.SetFromBaseStats(m_baseStats, arcane, divine);
 }

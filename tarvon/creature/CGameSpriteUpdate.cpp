@@ -419,7 +419,7 @@ void CGameSprite::AIUpdate()
 void CGameSprite::SendSpriteUpdate()
 {
     GamePostMessage(new CMessageSpriteUpdate(m_id));
-    GamePostMessage(new CMessageColorUpdate(m_id, m_id));
+    GamePostMessage(new CMessageColorUpdate(this, m_id, m_id));
     m_syncState.m_nHitPoints = m_baseStats.m_hitPoints;
     m_nSyncTicks = 0;
     m_bSyncWanted = 0;

@@ -61,7 +61,7 @@ int32_t SaveValue(const CEffectiveStats& stats, int roll)
     case 0: return stats.m_saveDeath;
     case 1: return stats.m_saveWands;
     case 2: return stats.m_savePolymorph;
-    case 3: return stats.m_saveVsBreath;
+    case 3: return stats.m_saveBreath;
     default: return stats.m_saveSpell;
     }
 }

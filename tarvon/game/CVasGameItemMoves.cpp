@@ -138,7 +138,7 @@ uint32_t MoveMinimumRefusal(CGameSprite& creature, CItem& item)
 bool MoveUsabilityAccepts(CGameSprite& creature, CItem& item)
 {
     const CEffectiveStats& stats = creature.GetActiveStats();
-    if (stats.m_nUseAnyItem != 0)
+    if (stats.m_useAnyItem != 0)
         return true;
     const CGameEffectUsabilityList& effects = item.GetUsabilityEffects();
     for (POSITION position = effects.GetHeadPosition(); position;)

@@ -179,7 +179,12 @@ bool CheckRestrictions(CGameSprite& creature, CItem& item, uint32_t& strref)
 {
     const CEffectiveStats& stats = creature.GetActiveStats();
     int32_t text = -1;
-    if (stats.FindItemRestriction(item.GetResRef(), text) || stats.FindItemTypeRestriction(item.GetItemType(), text)) {
+    // The refusal's effect (a copy for the caller) is not used by the move.
+    CGameEffect* effect = nullptr;
+    const bool refused = stats.m_itemEquipRestrictions.Find(item.GetResRef(), text, effect)
+                         || stats.m_itemTypeEquipRestrictions.Find(item.GetItemType(), text, effect);
+    delete effect;
+    if (refused) {
         strref = uint32_t(text);
         return false;
     }
@@ -289,7 +294,7 @@ int32_t CVasGame::IsItemUsableBy(CGameSprite* creature, CItem* item, uint32_t& s
     }
     if (failed)
         strref = kStrrefNotUsable;
-    return stats.m_nUseAnyItem != 0 || !failed ? 1 : 0;
+    return stats.m_useAnyItem != 0 || !failed ? 1 : 0;
 }
 
 int32_t CVasGame::CanCharacterUseItem(int32_t portraitSlot, CItem* item, uint32_t& strref)
@@ -303,7 +308,11 @@ int32_t CVasGame::CanCharacterUseItem(int32_t portraitSlot, CItem* item, uint32_
     if (!IsItemUsableBy(creature, item, strref))
         return 0;
     int32_t text = -1;
-    if (item && creature->GetActiveStats().FindItemTypeRestriction(item->GetItemType(), text)) {
+    CGameEffect* effect = nullptr;
+    const bool refused =
+        item && creature->GetActiveStats().m_itemTypeEquipRestrictions.Find(item->GetItemType(), text, effect);
+    delete effect;
+    if (refused) {
         strref = uint32_t(text);
         return 0;
     }

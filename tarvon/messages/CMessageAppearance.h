@@ -7,7 +7,10 @@
 #include "pellix/base/CResRef.h"
 #include "pellix/base/CString.h"
 #include "tarvon/messages/CMessage.h"
+#include "tarvon/actions/CColorLists.h"
 #include "tarvon/messages/CMessageFrame.h"
+
+class CGameSprite;
 
 class CMessageColorChange : public CMessage {
 public:
@@ -36,10 +39,20 @@ public:
     static constexpr int32_t kSubtype = 11;
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageColorUpdate() = default;
-    CMessageColorUpdate(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    // Carries copies of the colour lists of the creature's current
+    // statistics; without a creature both lists are empty.
+    CMessageColorUpdate(const CGameSprite* creature, int32_t nCallerId, int32_t nTargetId);
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Gives the target creature's animation its own colours, then the
+    // ranges, then the colour effects.
+    void Run() override;
+
+    CColorRanges m_colorRanges;
+    CColorEffects m_colorEffects;
 };
 
 class CMessageFamiliarAdd : public CMessage {

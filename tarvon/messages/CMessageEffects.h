@@ -7,7 +7,11 @@
 #include "pellix/base/CResRef.h"
 #include "pellix/base/CString.h"
 #include "tarvon/messages/CMessage.h"
+#include "tarvon/actions/CImmunitiesAIType.h"
+#include "tarvon/actions/CImmunitiesLists.h"
 #include "tarvon/messages/CMessageFrame.h"
+
+class CGameSprite;
 
 class CGameEffect;
 
@@ -46,10 +50,18 @@ public:
     static constexpr int32_t kSubtype = 114;
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageWeaponImmumityUpdate() = default;
-    CMessageWeaponImmumityUpdate(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    // Carries a copy of the weapon immunities of the creature's current
+    // statistics.
+    CMessageWeaponImmumityUpdate(const CGameSprite* creature, int32_t nCallerId, int32_t nTargetId);
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The target creature's current weapon immunities become the carried ones.
+    void Run() override;
+
+    CImmunitiesWeapon m_weaponImmunities;
 };
 
 class CMessageUpdateImmunities : public CMessage {
@@ -57,8 +69,15 @@ public:
     static constexpr int32_t kSubtype = 128;
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageUpdateImmunities() = default;
-    CMessageUpdateImmunities(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    // Carries a copy of a list of protections from kinds of creatures.
+    CMessageUpdateImmunities(const CImmunitiesAIType& list, int32_t nCallerId, int32_t nTargetId);
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The target creature's current protections become the carried ones.
+    void Run() override;
+
+    CImmunitiesAIType m_creatureImmunities;
 };

@@ -160,7 +160,7 @@ void CGameAIBase::RecordTrigger(const CAITrigger& trigger, bool arriving)
         CopyWhenDiffering(m_lastTriggerObject, cause);
     if (arriving && GetObjectType() == kTypeCreature) {
         auto* creature = static_cast<CGameSprite*>(this);
-        creature->GetActiveStats().m_contingencyList.ProcessTrigger(creature, trigger);
+        creature->GetActiveStats().m_contingencies.ProcessTrigger(creature, trigger);
     }
 }
 
@@ -171,7 +171,7 @@ void CGameAIBase::ProcessPendingTriggers()
         GamePostMessage(new CMessageUpdateReaction(kHourlyReaction, m_id, m_id));
     if (GetObjectType() == kTypeCreature) {
         auto* creature = static_cast<CGameSprite*>(this);
-        creature->GetActiveStats().m_contingencyList.Process(creature);
+        creature->GetActiveStats().m_contingencies.Process(creature);
     }
     // Triggers that came in without AddTrigger (copied into the list by
     // the creature code) are recorded now.

@@ -203,10 +203,10 @@ void CItem::Unequip(CGameSprite* pCreature, int32_t nSlot, int bRefreshStats, in
         CString code;
         switch (GetAnimationSlot(code, pCreature)) {
         case kPartArmor: animation->EquipArmor('1', pCreature->m_colorRanges); break;
-        case kPartHeadgear: animation->EquipHeadgear(CString(), CColorRanges::Blank()); break;
-        case kPartShield: animation->EquipShield(CString(), CColorRanges::Blank()); break;
+        case kPartHeadgear: animation->EquipHeadgear(CString(), CEquipColors::Blank()); break;
+        case kPartShield: animation->EquipShield(CString(), CEquipColors::Blank()); break;
         case kPartWeapon:
-            animation->EquipWeapon(CString(), CColorRanges::Blank(),
+            animation->EquipWeapon(CString(), CEquipColors::Blank(),
                                    nSlot == CGameSprite::kSlotOffHand ? CGameAnimationType::kWeaponOffHand : 0,
                                    kEmptyWeaponValues);
             break;

@@ -163,7 +163,7 @@ int CRuleTables::CheckSpellProtectionAt(int32_t nRow, CGameSprite* pTarget, CGam
         const uint8_t cls = type.GetClass();
         const CEffectiveStats& stats = StatsInForce(pTarget);
         return cls < 16 && (kThiefClassMask & (1u << cls)) != 0 && stats.GetThiefLevel(cls) >= 7
-                       && (stats.m_stateFlags & kStateHidden) == 0 && pTarget->m_nBreathRoll >= stats.m_saveVsBreath
+                       && (stats.m_stateFlags & kStateHidden) == 0 && pTarget->m_nBreathRoll >= stats.m_saveBreath
                    ? 1
                    : 0;
     }

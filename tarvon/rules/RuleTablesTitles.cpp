@@ -136,10 +136,13 @@ uint32_t BuildTitle(const CRuleTables& rules, const CTitleVariant& variant, uint
         uint8_t current = 0, former = 0;
         type.GetDualClasses(&current, &former);
         if (!(current != former && nClass == former)) {
-            const CEffectiveStats::CTitleOverride& title =
-                variant.m_mixed ? creature->GetActiveStats().m_titleMixed : creature->GetActiveStats().m_titleLower;
-            if ((title.m_class == 0 || title.m_class == nClass) && title.m_strref != -1) {
-                sOut = GameFetchText(uint32_t(title.m_strref));
+            // The class-string overrides: one text per case, and the class
+            // they stand for (0 any) in the special value.
+            const CEffectiveStats& stats = creature->GetActiveStats();
+            const int32_t strref = variant.m_mixed ? stats.m_classStringOverride2 : stats.m_classStringOverride;
+            const uint8_t overrideClass = uint8_t(stats.m_classStringSpecial);
+            if ((overrideClass == 0 || overrideClass == nClass) && strref != -1) {
+                sOut = GameFetchText(uint32_t(strref));
                 return uint32_t(creature->GetKit());
             }
         }

@@ -49,6 +49,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_tile_map", TileMapSeeds},
         {"fuzz_effect_file", EffectFileSeeds},
         {"fuzz_character_file", CharacterFileSeeds},
+        {"fuzz_effective_stats", EffectiveStatsSeeds},
         {"fuzz_projectile", ProjectileSeeds},
     };
     return sets;

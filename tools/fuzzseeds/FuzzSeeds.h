@@ -23,6 +23,7 @@ const std::vector<SeedSet>& SeedSets();
 std::string Pair(const std::string& first, const std::string& second);
 
 Seeds IdsSeeds();
+Seeds EffectiveStatsSeeds();
 Seeds DialogSeeds();
 Seeds CharacterFileSeeds();
 Seeds TextSeeds();

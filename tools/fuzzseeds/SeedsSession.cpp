@@ -151,6 +151,15 @@ Seeds SessionFrameSeeds()
         head + std::string("\xFF\x43\x1F\x1E\x00\x00\x00\x01\x00", 9),
         head + std::string("\xFF\x43\x91", 3),
         head + std::string("\xFFZ", 2),
+        // The statistics lists: colour ranges and effects, weapon
+        // immunities, creature kinds.
+        head + datakit::MessageFrame(11, member,
+                                     std::string("\x04\x00\x00\x00\x02\x5A\x05\x5B\x0C\x00\x00\x00", 12)
+                                         + std::string("\x01\x04\x00\x00\x30\x20\x10\x00\x05\x01\x00\x00", 12)),
+        head + datakit::MessageFrame(114, member,
+                                     std::string("\x10\x00\x00\x00\x14\x00\x00\x00\x10\x00\x00\x00", 12)
+                                         + std::string("\x10\x00\x00\x00\x02\x00\x00\x00", 8)),
+        head + datakit::MessageFrame(128, member, std::string("\x01\x00\xFF\x00\x04\x00\x00\x00\x13", 9)),
         // Payloads of two message classes: a reputation change and a
         // familiar taken out of the pool.
         head + std::string("\xFF\x43\x24\x46\x00\x00\x00\x01", 8),

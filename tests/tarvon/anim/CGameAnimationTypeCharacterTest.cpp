@@ -63,9 +63,9 @@ std::string Gradient()
     return datakit::WriteBmp(image);
 }
 
-CColorRanges Rows(uint16_t first)
+CEquipColors Rows(uint16_t first)
 {
-    CColorRanges colors;
+    CEquipColors colors;
     for (uint16_t i = 0; i < 7; ++i)
         colors.m_values[i] = uint16_t(first + i);
     return colors;
@@ -329,14 +329,14 @@ TEST_F(CGameAnimationTypeCharacterTest, EquipmentChoosesLayersAndAttackStyles)
     EXPECT_EQ(shield(), "WQLDDOA7 WQLDDOA8 WQLDDOA9");
     EXPECT_EQ(Name(*c->m_currentShieldCell), "WQLDDOG1");
     // Taking the off hand away: one-handed files again.
-    c->EquipWeapon("", CColorRanges::Blank(), CGameAnimationType::kWeaponOffHand, kOneHanded);
+    c->EquipWeapon("", CEquipColors::Blank(), CGameAnimationType::kWeaponOffHand, kOneHanded);
     EXPECT_EQ(c->m_attackStyle, 4);
     EXPECT_FALSE(c->HasShield());
     EXPECT_EQ(body(), "CHMB3A1 CHMB3A3 CHMB3A5");
     EXPECT_EQ(weapon(), "WQLSWA1 WQLSWA3 WQLSWA5");
 
     // Off hand first, then the main hand.
-    c->EquipWeapon("", CColorRanges::Blank(), 0, kOneHanded);
+    c->EquipWeapon("", CEquipColors::Blank(), 0, kOneHanded);
     EXPECT_FALSE(c->HasWeapon());
     c->EquipWeapon("DDO", Rows(1), CGameAnimationType::kWeaponOffHand, kOneHanded);
     EXPECT_EQ(c->m_attackStyle, 0x11);
@@ -360,7 +360,7 @@ TEST_F(CGameAnimationTypeCharacterTest, EquipmentChoosesLayersAndAttackStyles)
     }
 
     // Ranged words: the first attack cells only.
-    c->EquipWeapon("", CColorRanges::Blank(), CGameAnimationType::kWeaponOffHand, kOneHanded);
+    c->EquipWeapon("", CEquipColors::Blank(), CGameAnimationType::kWeaponOffHand, kOneHanded);
     c->EquipShield("D1", Rows(1));
     const struct {
         uint16_t words[6];

@@ -34,7 +34,7 @@ protected:
     }
     static void Equip(CGameAnimationType& animation, const char* code, uint32_t flags = 0)
     {
-        animation.EquipWeapon(CString(code), CColorRanges{}, flags, nullptr);
+        animation.EquipWeapon(CString(code), CEquipColors{}, flags, nullptr);
     }
 };
 

@@ -83,7 +83,7 @@ TEST_F(CGameAnimationTypeMonsterLayeredTest, WeaponCodesChooseTheWeaponFiles)
         Mirror(k.mirror);
         Layered m = Make(k.id);
         EXPECT_EQ(Name(&m->m_cellG1E), k.mirror || k.id != 0x8000 ? "" : "MGNLG1E");
-        m->EquipWeapon(k.code, CColorRanges(), 0, kLayeredMelee);
+        m->EquipWeapon(k.code, CEquipColors(), 0, kLayeredMelee);
         ASSERT_TRUE(m->HasWeapon());
         EXPECT_EQ(Name(&m->m_weaponCellG1), k.g1);
         EXPECT_EQ(Name(&m->m_weaponCellG2), k.g2);
@@ -99,13 +99,13 @@ TEST_F(CGameAnimationTypeMonsterLayeredTest, WeaponCodesChooseTheWeaponFiles)
     Mirror(false);
     Layered m = Make(0x8100);
     for (const char* code : {"bw", "XX", ""}) {
-        m->EquipWeapon("BW", CColorRanges(), 0, kLayeredMelee);
-        m->EquipWeapon(code, CColorRanges(), 0, kLayeredMelee);
+        m->EquipWeapon("BW", CEquipColors(), 0, kLayeredMelee);
+        m->EquipWeapon(code, CEquipColors(), 0, kLayeredMelee);
         EXPECT_FALSE(m->HasWeapon()) << code;
         EXPECT_EQ(m->m_weaponIndex, 0);
     }
     m->m_hideWeapons = 1;
-    m->EquipWeapon("BW", CColorRanges(), 0, kLayeredMelee);
+    m->EquipWeapon("BW", CEquipColors(), 0, kLayeredMelee);
     EXPECT_FALSE(m->HasWeapon());
 }
 
@@ -134,7 +134,7 @@ TEST_F(CGameAnimationTypeMonsterLayeredTest, SequencesAndFacingsPickFileAndCycle
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.weapon << " " << k.sequence);
-        m->EquipWeapon(k.weapon, CColorRanges(), 0, kLayeredMelee);
+        m->EquipWeapon(k.weapon, CEquipColors(), 0, kLayeredMelee);
         Rand({k.roll});
         EXPECT_EQ(m->SetSequence(k.sequence), k.returned);
         EXPECT_EQ(Name(m->m_currentCell), k.file);

@@ -63,7 +63,7 @@ protected:
     }
     static void Equip(CGameAnimationType& animation, uint32_t flags = 0)
     {
-        animation.EquipWeapon(CString("SW"), CColorRanges{}, flags, nullptr);
+        animation.EquipWeapon(CString("SW"), CEquipColors{}, flags, nullptr);
     }
 };
 

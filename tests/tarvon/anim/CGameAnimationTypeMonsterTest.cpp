@@ -80,7 +80,7 @@ protected:
     static void Equip(CGameAnimationType& animation, const char* code, uint16_t fifthWord = 0)
     {
         const uint16_t words[6] = {0, 0, 0, 0, 0, fifthWord};
-        animation.EquipWeapon(CString(code), CColorRanges{}, 0, words);
+        animation.EquipWeapon(CString(code), CEquipColors{}, 0, words);
     }
     static int32_t Cycle(const CGameAnimationType& animation)
     {

@@ -34,9 +34,9 @@ std::string DrawSquare(int size, int groups, int directions)
     return datakit::WriteCevV1(cev);
 }
 
-CColorRanges DrawRow(uint16_t row)
+CEquipColors DrawRow(uint16_t row)
 {
-    CColorRanges colors;
+    CEquipColors colors;
     for (uint16_t& value : colors.m_values)
         value = row;
     return colors;

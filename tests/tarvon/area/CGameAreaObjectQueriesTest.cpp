@@ -403,23 +403,23 @@ TEST_F(CGameAreaObjectQueriesTest, SearchesFromAnObjectPassOverProtectedAndInvis
     };
     // The invisibility statistic hides like the state flag, except from
     // the point search, which reads the flag alone.
-    near->GetActiveStats().m_nInvisibility = 1;
+    near->GetActiveStats().m_stateFlags |= 0x10;
     EXPECT_EQ(nearest(0), far->m_id);
     EXPECT_EQ(nearest(1), near->m_id);
     EXPECT_EQ(toPoint(0), near->m_id);
-    far->GetActiveStats().m_nInvisibility = 1;
+    far->GetActiveStats().m_stateFlags |= 0x10;
     EXPECT_EQ(farthest(0), -1);
     EXPECT_EQ(farthest(1), far->m_id);
-    near->GetActiveStats().m_nInvisibility = 0;
-    far->GetActiveStats().m_nInvisibility = 0;
+    near->GetActiveStats().m_stateFlags &= ~0x10u;
+    far->GetActiveStats().m_stateFlags &= ~0x10u;
 
     // Protected against the source's kind (EA 2), and only that kind.
-    near->GetActiveStats().m_protectionsFromAIType.Add(CAIObjectType(2, 0, 0, 0, 0, 0, 0, -1));
+    near->GetActiveStats().m_creatureImmunities.Add(CAIObjectType(2, 0, 0, 0, 0, 0, 0, -1));
     EXPECT_EQ(nearest(1), far->m_id);
     CGameSprite* other = At(300, 400, 30);
     EXPECT_EQ(m_area->GetNearestObject(other->m_id, enemies, 400, DEFAULT_VISIBLE_TERRAIN_TABLE, 0, 0, 0, 0),
               near->m_id);
-    far->GetActiveStats().m_protectionsFromAIType.Add(CAIObjectType(2, 0, 0, 0, 0, 0, 0, -1));
+    far->GetActiveStats().m_creatureImmunities.Add(CAIObjectType(2, 0, 0, 0, 0, 0, 0, -1));
     EXPECT_EQ(farthest(1), -1);
 }
 

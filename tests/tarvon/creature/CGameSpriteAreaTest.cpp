@@ -392,10 +392,10 @@ TEST_F(CGameSpriteAreaTest, LeavingLetsGoOfItsLinkItsVisualItsViewpointsAndItsBl
 {
     CGameArea& area = OpenArea(kOpen);
     CGameSprite* linked = Creature();
-    linked->GetActiveStats().m_nLinkBackId = 1;
+    linked->GetActiveStats().m_puppetMasterId = 1;
     CGameSprite* caster = Creature();
-    caster->GetActiveStats().m_nLinkId = linked->m_id;
-    caster->GetActiveStats().m_nLinkFlag = 1;
+    caster->GetActiveStats().m_puppetId = linked->m_id;
+    caster->GetActiveStats().m_puppetType = 1;
     caster->m_bDeleteOnLeave = 0;
     caster->AddToArea(&area, CPoint(100, 100), 0, DRAW_LIST_FRONT);
     area.SortDrawLists();
@@ -415,7 +415,7 @@ TEST_F(CGameSpriteAreaTest, LeavingLetsGoOfItsLinkItsVisualItsViewpointsAndItsBl
     m_app->m_router.DiscardMessages();
 
     caster->RemoveFromArea();
-    EXPECT_EQ(linked->GetActiveStats().m_nLinkBackId, -1);
+    EXPECT_EQ(linked->GetActiveStats().m_puppetMasterId, -1);
     const auto visuals = Queued<CMessageVisualEffect>();
     ASSERT_EQ(visuals.size(), 1u);
     EXPECT_EQ(visuals[0]->m_targetId, linked->m_id);
@@ -430,7 +430,7 @@ TEST_F(CGameSpriteAreaTest, LeavingLetsGoOfItsLinkItsVisualItsViewpointsAndItsBl
     EXPECT_TRUE(caster->m_lstBlood.IsEmpty());
     // Without the flag the link goes quietly.
     m_app->m_router.DiscardMessages();
-    caster->GetActiveStats().m_nLinkFlag = 0;
+    caster->GetActiveStats().m_puppetType = 0;
     caster->AddToArea(&area, CPoint(100, 100), 0, DRAW_LIST_FRONT);
     caster->RemoveFromArea();
     EXPECT_TRUE(Queued<CMessageVisualEffect>().empty());

@@ -174,13 +174,13 @@ TEST_F(CGameSpriteCompareItemTest, DamageAndThac0OfTheSelectedWeapon)
     // A fist weapon starts from its own statistic.
     Equip(36, "FISTS");
     m_member->SetSelectedWeapon(36, 0);
-    m_member->m_derivedStats.m_fistDamage = 5;
+    m_member->m_derivedStats.m_fistDamageBonus = 5;
     EXPECT_EQ(m_member->GetMinDamage(false), 5 + 2 + 1);
     EXPECT_EQ(m_member->GetMaxDamage(false), 5 + 2 + 2);
 
     m_member->m_derivedStats.m_thac0 = 15;
-    m_member->m_derivedStats.m_weaponThac0Bonus = 2;
-    m_member->m_derivedStats.m_hitBonus = 1;
+    m_member->m_derivedStats.m_hitBonus = 2;
+    m_member->m_derivedStats.m_thac0BonusRight = 1;
     EXPECT_EQ(m_member->GetDisplayThac0(), 12);
     m_member->SetSelectedWeapon(37, 0);
     EXPECT_EQ(m_member->GetDisplayThac0(), 0);

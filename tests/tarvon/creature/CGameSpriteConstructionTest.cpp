@@ -219,9 +219,14 @@ TEST_F(CGameSpriteConstructionTest, StartingSequenceFollowsTheState)
         EXPECT_EQ(CGameAnimationTypeStandIn::Of(sprite->m_pAnimation)->m_colorEffect, k.tint);
         EXPECT_EQ(sprite->m_bAnimate, k.animate);
         if (k.gradient != 0) {
-            for (int location = 0; location < 7; ++location)
-                EXPECT_EQ(sprite->m_derivedStats.m_colorRanges[location], k.gradient);
-            EXPECT_EQ(sprite->m_derivedStats.m_colorRangeSet, 0x7F);
+            const CColorRanges& ranges = sprite->m_derivedStats.m_colorRanges;
+            ASSERT_EQ(ranges.GetCount(), 7);
+            POSITION position = ranges.GetHeadPosition();
+            for (int location = 0; location < 7; ++location) {
+                const CColorRange* range = ranges.GetNext(position);
+                EXPECT_EQ(range->m_location, location);
+                EXPECT_EQ(range->m_color, k.gradient);
+            }
             EXPECT_EQ(sprite->m_bColorsChanged, 1);
         }
         if (k.state == 0x1) {
@@ -340,7 +345,7 @@ TEST_F(CGameSpriteConstructionTest, NightmareAdjustmentOnRead)
     EXPECT_EQ(sprite.m_baseStats.m_level[1], 0);
     EXPECT_EQ(sprite.m_baseStats.m_level[2], 14);
     // Under the marker the attack code rises by one step.
-    EXPECT_EQ(sprite.m_derivedStats.m_numberOfAttacks, 3);
+    EXPECT_EQ(sprite.m_derivedStats.m_attacks, 3);
     // Taken back with the mode off, the numbers return.
     game.m_options.m_bNightmareMode = 0;
     CGameSprite back;
@@ -386,7 +391,7 @@ TEST_F(CGameSpriteConstructionTest, ReloadingKeepsTheAnimationAndReadsNoSpellsIt
     EXPECT_TRUE(sprite->m_equipedEffectList.IsEmpty());
     EXPECT_EQ(sprite->m_baseStats.m_hitPoints, 33);
     EXPECT_EQ(sprite->GetAIType().m_ea, 200);
-    EXPECT_EQ(sprite->m_derivedStats.m_hitPoints, 33);
+    EXPECT_EQ(sprite->m_nHitPoints, 33);
 
     LogCapture log;
     EXPECT_FALSE(sprite->LoadFromCreatureData(image.data(), 100));

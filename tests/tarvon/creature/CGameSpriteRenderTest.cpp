@@ -367,7 +367,7 @@ TEST_F(CGameSpriteRenderTest, TranslucencyFollowsBlurInvisibilityAndItsStatistic
         m_member->m_bBlurred = c.blurred;
         m_game->m_options.m_bFasterBlur = c.fasterBlur;
         m_member->m_bInvisibleShown = c.invisible;
-        m_member->GetActiveStats().m_nTranslucency = c.stat60;
+        m_member->GetActiveStats().m_translucency = int16_t(c.stat60);
         m_app->m_nUpdateCount = c.frame;
         EXPECT_EQ(m_member->GetTranslucency(), c.translucency) << c.name;
     }
@@ -778,7 +778,7 @@ TEST_F(CGameSpriteRenderTest, OneProtectionShowsAndTheDamageVisualSitsAtTheFeetO
 TEST_F(CGameSpriteRenderTest, StatisticsHideTheBodyAndTheBarKeepsToCombat)
 {
     CEffectiveStats& stats = m_guard->GetActiveStats();
-    for (int32_t CEffectiveStats::*stat : {&CEffectiveStats::m_nRemovedFromView, &CEffectiveStats::m_nNotDrawn}) {
+    for (int32_t CEffectiveStatsBlock::*stat : {&CEffectiveStatsBlock::m_summonDisable, &CEffectiveStatsBlock::m_doNotDraw}) {
         stats.*stat = 1;
         Draw(m_guard);
         EXPECT_FALSE(Lit(BodyAt(kGuardAt)));
@@ -787,9 +787,9 @@ TEST_F(CGameSpriteRenderTest, StatisticsHideTheBodyAndTheBarKeepsToCombat)
     Draw(m_guard);
     EXPECT_TRUE(Lit(BodyAt(kGuardAt)));
     // No circle: neither clickable nor ringed.
-    stats.m_nNoCircle = 1;
+    stats.m_disableCircle = 1;
     EXPECT_FALSE(m_guard->IsOver(kGuardAt));
-    stats.m_nNoCircle = 0;
+    stats.m_disableCircle = 0;
 
     stats.m_maxHitPoints = 100;
     m_guard->m_nHitPoints = 60;

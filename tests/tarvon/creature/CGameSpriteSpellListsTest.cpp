@@ -383,8 +383,8 @@ TEST_F(CGameSpriteRestHealingTest, FailedOrForbiddenCastsHealNothing)
     // without effect.
     CGameSprite& caster = Cleric(1);
     CGameSprite& warded = Wounded();
-    warded.m_derivedStats.m_spellFailurePriest = 100;
-    warded.m_previousStats.m_spellFailurePriest = 100;
+    warded.m_derivedStats.m_spellFailureDivine = 100;
+    warded.m_previousStats.m_spellFailureDivine = 100;
     EXPECT_EQ(warded.HealWithSpells(caster.m_id, 0, 0), 0);
     EXPECT_EQ(Castable(caster), 0);
     EXPECT_EQ(Heals(warded, 10), 0);

@@ -212,7 +212,7 @@ TEST_F(CGameSpriteUpdateTest, IdleRemarksComeAboutOnceIn495TicksWhileSeen)
         {2, 16383, 5, CVasGame::kInputNormal, true},
     };
     for (const auto& k : cases) {
-        sprite.m_derivedStats.m_nIdleRemarkChance = k.chance;
+        sprite.m_derivedStats.m_existenceDelayOverride = k.chance;
         sprite.m_subclassCounter = k.seen;
         Game().m_nGameInputState = k.input;
         const int32_t before = sprite.m_nSoundRequests;

@@ -146,7 +146,7 @@ TEST_F(CGameEffectCheckSaveTest, SavingThrowsByCategoryTiesAndBonuses)
          [](CGameSprite& c, CVasGame&) {
              CAIObjectType evil;
              evil.m_ea = 200;
-             c.GetActiveStats().m_saveBonusVsTarget.AddTail(evil, 4);
+             c.GetActiveStats().m_saveBonusVsTarget.AddTail(new CSelectiveBonus{evil, 4});
          },
          0,
          0,
@@ -158,7 +158,7 @@ TEST_F(CGameEffectCheckSaveTest, SavingThrowsByCategoryTiesAndBonuses)
         s.m_saveDeath = row.saves[0];
         s.m_saveWands = row.saves[1];
         s.m_savePolymorph = row.saves[2];
-        s.m_saveVsBreath = row.saves[3];
+        s.m_saveBreath = row.saves[3];
         s.m_saveSpell = row.saves[4];
         row.setUp(*m_target, Game());
         CGameEffect effect(0, 0, 0);

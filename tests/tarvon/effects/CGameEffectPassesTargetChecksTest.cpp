@@ -85,7 +85,7 @@ TEST_F(CGameEffectPassesTargetChecksTest, EachProtectionRefusesAndQueuesACopyWit
         int32_t values[6];
     };
     const Row rows[] = {
-        {"3a", [](CEffectiveStats& s) { s.m_projectileBounces.AddTail(7); }, {-1, 0, 0, kNoLine, 0, 0}},
+        {"3a", [](CEffectiveStats& s) { s.m_projectileBounces.Add(7); }, {-1, 0, 0, kNoLine, 0, 0}},
         {"3b",
          [](CEffectiveStats& s) {
              auto* pattern = new CGameEffect(0, 0, 0);
@@ -95,23 +95,23 @@ TEST_F(CGameEffectPassesTargetChecksTest, EachProtectionRefusesAndQueuesACopyWit
          {-1, 0, 0, kNoLine, 0, 0}},
         {"3c", [](CEffectiveStats& s) { s.m_spellLevelBounces[4] = 1; }, {-1, 0, 0, kNoLine, 0, 0}},
         {"3d", [](CEffectiveStats& s) { s.m_spellLevelTable1[4] = {1, 3}; }, {4, 200, 0, kNoLine, 0, 0}},
-        {"3e", [](CEffectiveStats& s) { s.m_schoolBounces.AddTail(5); }, {-1, 0, 0, kNoLine, 0, 0}},
-        {"3f", [](CEffectiveStats& s) { s.m_secondaryTypeBounces.AddTail(6); }, {-1, 0, 0, kNoLine, 0, 0}},
-        {"3g", [](CEffectiveStats& s) { s.m_spellBounces.AddTail({CResRef("SPWI404"), -1, 0}); },
+        {"3e", [](CEffectiveStats& s) { s.m_schoolBounces.Add(5); }, {-1, 0, 0, kNoLine, 0, 0}},
+        {"3f", [](CEffectiveStats& s) { s.m_secondaryTypeBounces.Add(6); }, {-1, 0, 0, kNoLine, 0, 0}},
+        {"3g", [](CEffectiveStats& s) { s.m_spellBounces.AddTail(new CImmunitySpell{CResRef("SPWI404"), -1, 0}); },
          {-1, 0, 0, kNoLine, 0, 0}},
-        {"3h", [](CEffectiveStats& s) { s.m_schoolBounceDecrements.AddTail(5, 8); }, {4, 227, 0, kNoLine, 0, 0}},
-        {"3i", [](CEffectiveStats& s) { s.m_secondaryTypeBounceDecrements.AddTail(6, 8); },
+        {"3h", [](CEffectiveStats& s) { s.m_schoolBounceDecrements.AddTail(new CSchoolAndSecondaryDecrementing{5, 8}); }, {4, 227, 0, kNoLine, 0, 0}},
+        {"3i", [](CEffectiveStats& s) { s.m_secondaryTypeBounceDecrements.AddTail(new CSchoolAndSecondaryDecrementing{6, 8}); },
          {4, 228, 0, kNoLine, 0, 0}},
         {"3j", [](CEffectiveStats& s) { s.m_spellLevelTable3[4] = {1, 2}; }, {4, 259, 1, kNoLine, 0, 1}},
         {"3k", [](CEffectiveStats& s) { s.m_spellLevelTable2[4] = {1, 2}; }, {4, 201, 1, kProtected, 0, 0}},
-        {"3l", [](CEffectiveStats& s) { s.m_schoolImmunities.AddTail(5); }, {4, 204, 1, kProtected, 1, 0}},
-        {"3m", [](CEffectiveStats& s) { s.m_secondaryTypeImmunities.AddTail(6); }, {4, 205, 1, kProtected, 1, 0}},
-        {"3n", [](CEffectiveStats& s) { s.m_schoolImmunityDecrements.AddTail(5, 8); },
+        {"3l", [](CEffectiveStats& s) { s.m_schoolImmunities.Add(5); }, {4, 204, 1, kProtected, 1, 0}},
+        {"3m", [](CEffectiveStats& s) { s.m_secondaryTypeImmunities.Add(6); }, {4, 205, 1, kProtected, 1, 0}},
+        {"3n", [](CEffectiveStats& s) { s.m_schoolImmunityDecrements.AddTail(new CSchoolAndSecondaryDecrementing{5, 8}); },
          {4, 223, 1, kProtected, 0, 0}},
-        {"4a", [](CEffectiveStats& s) { s.m_secondaryTypeImmunityDecrements.AddTail(6, 8); },
+        {"4a", [](CEffectiveStats& s) { s.m_secondaryTypeImmunityDecrements.AddTail(new CSchoolAndSecondaryDecrementing{6, 8}); },
          {4, 226, 1, kProtected, 0, 0}},
         {"4b", [](CEffectiveStats& s) { s.m_spellLevelImmunities[4] = 1; }, {4, 201, 1, kProtected, 1, 0}},
-        {"4c", [](CEffectiveStats& s) { s.m_spellImmunities.AddTail({CResRef("SPWI404"), 555, 0}); },
+        {"4c", [](CEffectiveStats& s) { s.m_spellImmunities.AddTail(new CImmunitySpell{CResRef("SPWI404"), 555, 0}); },
          {4, 206, 0, 555, 1, 0}},
     };
     for (const Row& row : rows) {
@@ -144,7 +144,7 @@ TEST_F(CGameEffectPassesTargetChecksTest, EachProtectionRefusesAndQueuesACopyWit
 
     // 4d and 4e refuse and queue nothing.
     Reset();
-    Stats().m_nMinHitPoints = 1;
+    Stats().m_minHitPoints = 1;
     auto hitPoints = Spell(13);
     EXPECT_FALSE(Offer(*hitPoints));
     Reset();
@@ -160,22 +160,22 @@ TEST_F(CGameEffectPassesTargetChecksTest, ExemptionsOfOwnEffectsAreaDeliveriesAn
 {
     // Every protection against others' effects at once.
     auto fillOthers = [](CEffectiveStats& s) {
-        s.m_projectileBounces.AddTail(7);
+        s.m_projectileBounces.Add(7);
         auto* pattern = new CGameEffect(0, 0, 0);
         pattern->m_compareIdOnly = 1;
         s.m_effectBounces.AddTail(pattern);
         s.m_spellLevelBounces[4] = 1;
         s.m_spellLevelTable1[4] = {1, 3};
-        s.m_schoolBounces.AddTail(5);
-        s.m_secondaryTypeBounces.AddTail(6);
-        s.m_spellBounces.AddTail({CResRef("SPWI404"), -1, 0});
-        s.m_schoolBounceDecrements.AddTail(5, 8);
-        s.m_secondaryTypeBounceDecrements.AddTail(6, 8);
+        s.m_schoolBounces.Add(5);
+        s.m_secondaryTypeBounces.Add(6);
+        s.m_spellBounces.AddTail(new CImmunitySpell{CResRef("SPWI404"), -1, 0});
+        s.m_schoolBounceDecrements.AddTail(new CSchoolAndSecondaryDecrementing{5, 8});
+        s.m_secondaryTypeBounceDecrements.AddTail(new CSchoolAndSecondaryDecrementing{6, 8});
         s.m_spellLevelTable3[4] = {1, 2};
         s.m_spellLevelTable2[4] = {1, 2};
-        s.m_schoolImmunities.AddTail(5);
-        s.m_secondaryTypeImmunities.AddTail(6);
-        s.m_schoolImmunityDecrements.AddTail(5, 8);
+        s.m_schoolImmunities.Add(5);
+        s.m_secondaryTypeImmunities.Add(6);
+        s.m_schoolImmunityDecrements.AddTail(new CSchoolAndSecondaryDecrementing{5, 8});
     };
 
     // The creature's own effect, and one of secondary type 4, pass them.
@@ -186,7 +186,7 @@ TEST_F(CGameEffectPassesTargetChecksTest, ExemptionsOfOwnEffectsAreaDeliveriesAn
     EXPECT_TRUE(Offer(*own));
     auto typeFour = Spell();
     typeFour->m_secondaryType = 4;
-    Stats().m_secondaryTypeImmunityDecrements.m_entries.clear();
+    Stats().m_secondaryTypeImmunityDecrements.ClearAll();
     EXPECT_TRUE(Offer(*typeFour));
     EXPECT_TRUE(m_target->m_pendingSpellProjectiles.m_entries.empty());
 
@@ -198,10 +198,10 @@ TEST_F(CGameEffectPassesTargetChecksTest, ExemptionsOfOwnEffectsAreaDeliveriesAn
         bool refused;
     };
     const Own ownRows[] = {
-        {"4a", [](CEffectiveStats& s) { s.m_secondaryTypeImmunityDecrements.AddTail(6, 1); }, 0, true},
+        {"4a", [](CEffectiveStats& s) { s.m_secondaryTypeImmunityDecrements.AddTail(new CSchoolAndSecondaryDecrementing{6, 1}); }, 0, true},
         {"4b plain", [](CEffectiveStats& s) { s.m_spellLevelImmunities[4] = 1; }, 0, false},
         {"4b hostile", [](CEffectiveStats& s) { s.m_spellLevelImmunities[4] = 1; }, 0x400, true},
-        {"4c", [](CEffectiveStats& s) { s.m_spellImmunities.AddTail({CResRef("SPWI404"), -1, 0}); }, 0, true},
+        {"4c", [](CEffectiveStats& s) { s.m_spellImmunities.AddTail(new CImmunitySpell{CResRef("SPWI404"), -1, 0}); }, 0, true},
         {"4e",
          [](CEffectiveStats& s) {
              auto* pattern = new CGameEffect(0, 0, 0);
@@ -233,9 +233,9 @@ TEST_F(CGameEffectPassesTargetChecksTest, ExemptionsOfOwnEffectsAreaDeliveriesAn
     // type and spell protections.
     const std::pair<const char*, void (*)(CEffectiveStats&)> stillMet[] = {
         {"4b", [](CEffectiveStats& s) { s.m_spellLevelImmunities[4] = 1; }},
-        {"3l", [](CEffectiveStats& s) { s.m_schoolImmunities.AddTail(5); }},
-        {"3m", [](CEffectiveStats& s) { s.m_secondaryTypeImmunities.AddTail(6); }},
-        {"4c", [](CEffectiveStats& s) { s.m_spellImmunities.AddTail({CResRef("SPWI404"), -1, 0}); }},
+        {"3l", [](CEffectiveStats& s) { s.m_schoolImmunities.Add(5); }},
+        {"3m", [](CEffectiveStats& s) { s.m_secondaryTypeImmunities.Add(6); }},
+        {"4c", [](CEffectiveStats& s) { s.m_spellImmunities.AddTail(new CImmunitySpell{CResRef("SPWI404"), -1, 0}); }},
     };
     for (const auto& [step, fill] : stillMet) {
         Reset();
@@ -262,7 +262,7 @@ TEST_F(CGameEffectPassesTargetChecksTest, ExemptionsOfOwnEffectsAreaDeliveriesAn
 TEST_F(CGameEffectPassesTargetChecksTest, AdmissionRulesOfTheCreature)
 {
     // Minimum hit points refuse a change of current hit points only.
-    Stats().m_nMinHitPoints = 1;
+    Stats().m_minHitPoints = 1;
     EXPECT_FALSE(Offer(*Spell(13)));
     EXPECT_TRUE(Offer(*Spell(0)));
     Reset();
@@ -345,14 +345,14 @@ TEST_F(CGameEffectPassesTargetChecksTest, QueuedCopiesAreHandledOnTheCreaturesNe
     // A school immunity stops the next two; the second, by another
     // projectile from another caster, shows the same line and is dropped.
     Stats().m_spellLevelTable3[4] = {};
-    Stats().m_schoolImmunities.AddTail(5);
+    Stats().m_schoolImmunities.Add(5);
     auto other = Spell();
     other->m_projectileType = 8;
     EXPECT_FALSE(Offer(*other));
     other->m_projectileType = 9;
     other->m_sourceId = m_target->m_id;
     other->m_secondaryType = 4;
-    Stats().m_secondaryTypeImmunityDecrements.AddTail(4, 1);
+    Stats().m_secondaryTypeImmunityDecrements.AddTail(new CSchoolAndSecondaryDecrementing{4, 1});
     EXPECT_FALSE(Offer(*other));
     const auto& entries = m_target->m_pendingSpellProjectiles.m_entries;
     ASSERT_EQ(entries.size(), 2u);

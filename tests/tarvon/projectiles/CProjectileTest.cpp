@@ -40,9 +40,9 @@ TEST_F(CProjectileTest, DeliveryByTargetPostsEachEffectInOrderToItsReceiver)
             CGameSprite* creature = Place(Creature());
             // The immune creature lists this type among others; the plain
             // one lists only another.
-            creature->m_derivedStats.m_projectileImmunities.AddTail(k.target == Target::kImmune ? 7 : 8);
+            creature->m_derivedStats.m_projectileImmunities.Add(k.target == Target::kImmune ? 7 : 8);
             if (k.target == Target::kImmune)
-                creature->m_derivedStats.m_projectileImmunities.AddTail(30);
+                creature->m_derivedStats.m_projectileImmunities.Add(30);
             target = creature;
         }
         const int32_t targetId = target->m_id;

@@ -112,8 +112,8 @@ TEST_F(CItemEquipTest, PartsShownAndTakenOff)
     helm->Unequip(&m_creature, 6, 0, 0);
     EXPECT_EQ(Animation().m_helmetCode, CString(""));
     EXPECT_FALSE(Animation().HasHelmet());
-    EXPECT_EQ(CColorRanges::Blank().m_values[7], 0x7FFF);
-    EXPECT_EQ(CColorRanges::Blank().m_values[0], 0);
+    EXPECT_EQ(CEquipColors::Blank().m_values[7], 0x7FFF);
+    EXPECT_EQ(CEquipColors::Blank().m_values[0], 0);
 
     // Nothing in the off hand: the item's 0x1000 reaches the body, which
     // holds the weapon in both hands.

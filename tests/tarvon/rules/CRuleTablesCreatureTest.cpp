@@ -631,7 +631,7 @@ TEST_F(CRuleTablesCreatureTest, SpellProtectionThiefTestStateFlagsAndAreaType)
         CEffectiveStats& stats = creature->GetActiveStats();
         stats.SetClassLevel(c.cls, 4, uint16_t(c.thiefLevel));
         stats.m_stateFlags = c.state;
-        stats.m_saveVsBreath = int16_t(c.save);
+        stats.m_saveBreath = int16_t(c.save);
         creature->m_nBreathRoll = uint8_t(c.roll);
         EXPECT_EQ(Rules().CheckSpellProtection(0, creature, nullptr, 0), c.holds) << int(c.cls) << " " << c.roll;
     }

@@ -154,7 +154,8 @@ TEST_F(CRuleTablesTitlesTest, ATitleOverrideStandsForEveryClassButTheFormerOne)
 {
     // A fighter-thief (9).
     CGameSprite* creature = Creature(9, 3);
-    creature->m_derivedStats.m_titleLower = {7, 0};
+    creature->m_derivedStats.m_classStringOverride = 7;
+    creature->m_derivedStats.m_classStringSpecial = 0;
     creature->m_baseKit = 0x4000;
     CString title;
     for (uint8_t cls : {2, 4, 1}) {
@@ -172,7 +173,8 @@ TEST_F(CRuleTablesTitlesTest, ATitleOverrideStandsForEveryClassButTheFormerOne)
     EXPECT_STREQ(title, "#7");
     // An override for another class does not stand for this one.
     creature->m_creatureFlags = 0;
-    creature->m_derivedStats.m_titleLower = {7, 6};
+    creature->m_derivedStats.m_classStringOverride = 7;
+    creature->m_derivedStats.m_classStringSpecial = 6;
     m_rules->GetClassStringLower(2, 0x4000, 0, title, creature);
     EXPECT_STREQ(title, "#20");
 }

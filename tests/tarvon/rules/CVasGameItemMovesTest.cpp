@@ -125,7 +125,7 @@ TEST_F(CVasGameItemMovesTest, MinimumsRefuseWithTheLastFailingCode)
         m_game->m_nCharacters = 1;
     }
     // Charisma refuses even a creature that may use any item.
-    m_hero->GetActiveStats().m_nUseAnyItem = 1;
+    m_hero->GetActiveStats().m_useAnyItem = 1;
     CItem charm(CResRef("CHARM"), 1, 0, 0, 0, 1);
     EXPECT_EQ(m_game->IsItemUsableBy(m_hero, &charm, m_ref), 1);
     CItem* hand = New("CHARM");

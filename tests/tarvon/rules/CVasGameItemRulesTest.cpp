@@ -109,7 +109,7 @@ TEST_F(CVasGameItemRulesTest, UsabilityTestChecksEveryRequirement)
         {"CLERIC", [](CGameSprite&) {}, 0},
         {"CLERIC", [](CGameSprite& c) { c.m_aiObjectType.m_class = 3; }, 1},
         // The use-any-item value passes whatever failed.
-        {"NOHUMAN", [](CGameSprite& c) { c.GetActiveStats().m_nUseAnyItem = 1; }, 1},
+        {"NOHUMAN", [](CGameSprite& c) { c.GetActiveStats().m_useAnyItem = 1; }, 1},
     };
     for (const auto& c : cases) {
         CGameSprite* creature = AddMember("X");
@@ -127,7 +127,10 @@ TEST_F(CVasGameItemRulesTest, CharacterUseAddsRestrictedTypesAndNamesNoOneOutsid
 {
     CItem sword(CResRef("SWORD"));
     EXPECT_EQ(m_game->CanCharacterUseItem(0, &sword, m_ref), 1);
-    m_hero->GetActiveStats().m_itemTypeRestrictions.push_back({CResRef(), 20, 4321});
+    auto* typeRestriction = new CImmunitiesItemTypeEquip;
+    typeRestriction->m_itemType = 20;
+    typeRestriction->m_strref = 4321;
+    m_hero->GetActiveStats().m_itemTypeEquipRestrictions.AddTail(typeRestriction);
     EXPECT_EQ(m_game->CanCharacterUseItem(0, &sword, m_ref), 0);
     EXPECT_EQ(m_ref, 4321u);
     // A slot from Lua or a peer may be below 0 as well as past the party.
@@ -222,7 +225,10 @@ TEST_F(CVasGameItemRulesTest, QuickItemIdentificationAndRestrictionsOfThePlainCh
     EXPECT_EQ(m_ref, 0xF0003Cu);
     hand = &known;
     EXPECT_EQ(m_game->CheckItemSlot(m_hero, 15, &hand, m_ref), 1);
-    m_hero->GetActiveStats().m_itemRestrictions.push_back({CResRef("HIDDEN"), 0, 777});
+    auto* restriction = new CImmunitiesItemEquip;
+    restriction->m_resRef = CResRef("HIDDEN");
+    restriction->m_strref = 777;
+    m_hero->GetActiveStats().m_itemEquipRestrictions.AddTail(restriction);
     EXPECT_EQ(m_game->CheckItemSlot(m_hero, 15, &hand, m_ref), 0);
     EXPECT_EQ(m_ref, 777u);
 }
