@@ -298,12 +298,12 @@ TEST_F(CSequenceSoundListTest, ACreatureWalkingPlaysItsWalkSoundAtItsFrame)
     creature.m_bAnimate = 1;
     Game().m_worldTime.m_gameTime = 10;
     Game().m_worldTime.m_active = 1;
-    creature.SetSequence(CGameSprite::kSeqWalk);
+    // A walk along the row: a walker without a path stands at its next
+    // update.
+    creature.SetPath(new int32_t[2]{SearchNodeIndex(2, 1), SearchNodeIndex(5, 1)}, 2);
     ASSERT_EQ(creature.m_nSequence, CGameSprite::kSeqWalk);
     std::vector<int32_t> startedAt;
-    // A creature outside the party steps one update in three: fifteen
-    // updates take its six-frame walk through five frames.
-    for (int tick = 0; tick < 15; ++tick) {
+    for (int tick = 0; tick < 5; ++tick) {
         const int32_t frame = FrameOf(*body);
         creature.AIUpdate();
         const std::string started = Started();

@@ -27,6 +27,8 @@ protected:
     CGameSprite* Copy()
     {
         datakit::CreatureFile file;
+        // A body that keeps the colours it is given.
+        file.animation = kStandInBody;
         file.colors = {10, 11, 12, 13, 14, 15, 16};
         CGameSprite* creature = Build(file);
         EXPECT_NE(creature, nullptr);
