@@ -1059,6 +1059,20 @@ public:
     static constexpr size_t kPartyEntrySize = 352;
     void WritePartyEntry(uint8_t* entry, int32_t unplaced, uint8_t** image, uint32_t* imageSize);
     void ReadPartyEntry(const uint8_t* entry, int32_t place, int32_t progress);
+    // A large portrait named "...L" that does not exist is replaced by the
+    // same name ending in "M" when that one does.
+    void UseMediumPortraitIfLargeIsMissing();
+    // The last argument of the creature's entry into an area: 1 for a dead
+    // creature whose animation can lie on the ground (a flying one cannot).
+    uint8_t LiesOnEntry() const;
+    // The 52-byte block of quick-button slots, abilities and spell names
+    // that party entries and character files carry; reading rebuilds the
+    // buttons from them.
+    static constexpr size_t kQuickSlotBlockSize = 52;
+    void WriteQuickSlots(uint8_t* block) const;
+    void ReadQuickSlots(const uint8_t* block);
+    void SetQuickButton(int16_t slot, int16_t ability, CButtonData& button);
+    void SetQuickSpell(const CResRef& name, CButtonData& button);
     // Set once an entry was read into the creature.
     uint8_t m_bPartyEntryRead = 0;
     // 0 none, 1 song, 2 searching, 3 hiding, 4 turning undead, 5 song.

@@ -11,6 +11,7 @@
 #include "tarvon/script/CAIScript.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -25,6 +26,7 @@ constexpr size_t kView = 0x024;
 constexpr size_t kModalState = 0x028;
 constexpr size_t kHappiness = 0x02A;
 constexpr size_t kInteractions = 0x02C;
+constexpr size_t kQuickSlots = 0x08C;
 constexpr size_t kName = 0x0C0;
 constexpr size_t kNameLength = 32;
 constexpr size_t kTalkCount = 0x0E0;
@@ -42,6 +44,7 @@ constexpr uint16_t kUnplaced = 0x8000;
 // The flag of a creature whose name travels as text.
 constexpr uint32_t kFlagNameAsText = 0x800;
 constexpr int kScriptResType = 1007;
+constexpr int kBitmapResType = 1;
 
 void Put16(uint8_t* entry, size_t at, uint16_t v) { std::memcpy(entry + at, &v, 2); }
 void Put32(uint8_t* entry, size_t at, uint32_t v) { std::memcpy(entry + at, &v, 4); }
@@ -91,11 +94,20 @@ void CGameSprite::WritePartyEntry(uint8_t* entry, int32_t unplaced, uint8_t** im
     Put32(entry, kImageSize, *imageSize);
     Put32(entry, kFacing, uint32_t(int32_t(m_nDirection)));
 
-    if (m_area) {
-        PutName(entry, kArea, m_area->m_resourceName);
-        const CPoint view = m_area->m_view.GetViewPosition();
+    auto putView = [entry](const CGameArea* area) {
+        const CPoint view = area->m_view.GetViewPosition();
         Put16(entry, kView, uint16_t(view.x));
         Put16(entry, kView + 2, uint16_t(view.y));
+    };
+    CGameArea* shown = game ? game->GetVisibleArea() : nullptr;
+    if (m_area) {
+        PutName(entry, kArea, m_area->m_resourceName);
+        putView(m_area);
+    } else if (portraitSlot != -1 && m_sName.CompareNoCase("Vossil") == 0 && m_savedArea.IsValid()) {
+        // Held outside every area by the story, he returns to where he left.
+        PutName(entry, kArea, m_savedArea);
+        if (shown)
+            putView(shown);
     } else if (portraitSlot != -1) {
         std::memcpy(entry + kArea, "NO_AREA", 7);
         flags |= kUnplaced;
@@ -108,6 +120,7 @@ void CGameSprite::WritePartyEntry(uint8_t* entry, int32_t unplaced, uint8_t** im
     Put16(entry, kModalState, m_nModalState);
     Put16(entry, kHappiness, uint16_t(m_nHappiness));
     std::memcpy(entry + kInteractions, m_interactionCounts, sizeof(m_interactionCounts));
+    WriteQuickSlots(entry + kQuickSlots);
 
     Put32(entry, kTalkCount, m_nTalkCount);
     const CCreatureStatistics& stats = m_statistics;
@@ -145,6 +158,7 @@ void CGameSprite::ReadPartyEntry(const uint8_t* entry, int32_t place, int32_t pr
     m_savedArea = areaName;
     SetDirection(int16_t(Get32(entry, kFacing)));
     m_nModalState = uint8_t(Get16(entry, kModalState));
+    ReadQuickSlots(entry + kQuickSlots);
 
     m_nTalkCount = Get32(entry, kTalkCount);
     m_nHappiness = int16_t(Get16(entry, kHappiness));
@@ -179,6 +193,7 @@ void CGameSprite::ReadPartyEntry(const uint8_t* entry, int32_t place, int32_t pr
         m_savedPosition = stored;
         if (m_baseStats.m_name == 0xFFFFFFFF && name[0] != 0)
             m_sName = name;
+        UseMediumPortraitIfLargeIsMissing();
         return;
     }
 
@@ -197,7 +212,7 @@ void CGameSprite::ReadPartyEntry(const uint8_t* entry, int32_t place, int32_t pr
         // The view may stand left of or above the area (black space around a
         // small area): the stored words are signed.
         area->m_view.SetViewPosition(int16_t(Get16(entry, kView)), int16_t(Get16(entry, kView + 2)), false);
-        AddToArea(area, stored, 0, 0);
+        AddToArea(area, stored, 0, LiesOnEntry());
         if (flags & kSelected)
             game->SelectCharacter(m_id, 0);
     }
@@ -206,6 +221,29 @@ void CGameSprite::ReadPartyEntry(const uint8_t* entry, int32_t place, int32_t pr
     // The dream script the rule tables list, when such a script exists.
     const CString dream = game->m_ruleTables.GetDreamScriptFile(CString(m_scriptName));
     SetDreamScript(dimmResExists(dream.GetString(), kScriptResType) ? CResRef(dream) : CResRef());
+    UseMediumPortraitIfLargeIsMissing();
+}
+
+void CGameSprite::UseMediumPortraitIfLargeIsMissing()
+{
+    char* large = m_baseStats.m_portraitLarge;
+    const size_t length = strnlen(large, sizeof(m_baseStats.m_portraitLarge));
+    if (length == 0 || (large[length - 1] != 'L' && large[length - 1] != 'l'))
+        return;
+    const std::string name(large, length);
+    if (dimmResExists(name.c_str(), kBitmapResType))
+        return;
+    std::string medium = name;
+    medium.back() = 'M';
+    if (dimmResExists(medium.c_str(), kBitmapResType))
+        large[length - 1] = 'M';
+}
+
+uint8_t CGameSprite::LiesOnEntry() const
+{
+    return (m_baseStats.m_generalState & kStateDead) != 0 && m_pAnimation != nullptr && m_pAnimation->CanLieDown()
+               ? 1
+               : 0;
 }
 
 void CGameSprite::SetDreamScript(const CResRef& name)

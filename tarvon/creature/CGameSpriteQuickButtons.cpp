@@ -214,3 +214,71 @@ void CGameSprite::SetClassFist()
     m_baseStats.m_armorClassModifiers[1] = int16_t(-(level / 3));
     m_baseStats.m_numberOfAttacks = 1;
 }
+
+namespace {
+
+// The quick-slot block: weapon slots, weapon abilities, spell names, item
+// slots, item abilities.
+constexpr size_t kBlockWeaponSlots = 0;
+constexpr size_t kBlockWeaponAbilities = 8;
+constexpr size_t kBlockSpells = 16;
+constexpr size_t kBlockItemSlots = 40;
+constexpr size_t kBlockItemAbilities = 46;
+
+void PutBlock16(uint8_t* block, size_t at, int16_t value) { std::memcpy(block + at, &value, 2); }
+
+int16_t GetBlock16(const uint8_t* block, size_t at)
+{
+    int16_t value;
+    std::memcpy(&value, block + at, 2);
+    return value;
+}
+
+} // namespace
+
+void CGameSprite::WriteQuickSlots(uint8_t* block) const
+{
+    for (int i = 0; i < kQuickWeapons; ++i) {
+        PutBlock16(block, kBlockWeaponSlots + 2 * i, m_quickWeapons[i].m_nSlot);
+        PutBlock16(block, kBlockWeaponAbilities + 2 * i, m_quickWeapons[i].m_nAbility);
+    }
+    for (int i = 0; i < kQuickSpells; ++i)
+        std::memcpy(block + kBlockSpells + 8 * i, m_quickSpells[i].m_resRef.GetResRef(), 8);
+    for (int i = 0; i < kQuickItems; ++i) {
+        PutBlock16(block, kBlockItemSlots + 2 * i, m_quickItems[i].m_nSlot);
+        PutBlock16(block, kBlockItemAbilities + 2 * i, m_quickItems[i].m_nAbility);
+    }
+}
+
+void CGameSprite::ReadQuickSlots(const uint8_t* block)
+{
+    for (int i = 0; i < kQuickWeapons; ++i)
+        SetQuickButton(GetBlock16(block, kBlockWeaponSlots + 2 * i), GetBlock16(block, kBlockWeaponAbilities + 2 * i),
+                       m_quickWeapons[i]);
+    for (int i = 0; i < kQuickSpells; ++i) {
+        char name[9] = {};
+        std::memcpy(name, block + kBlockSpells + 8 * i, 8);
+        SetQuickSpell(CResRef(name), m_quickSpells[i]);
+    }
+    for (int i = 0; i < kQuickItems; ++i)
+        SetQuickButton(GetBlock16(block, kBlockItemSlots + 2 * i), GetBlock16(block, kBlockItemAbilities + 2 * i),
+                       m_quickItems[i]);
+}
+
+// Until the action bar builds whole buttons from them, a quick button keeps
+// the slot and ability it was given, and a quick spell its name.
+void CGameSprite::SetQuickButton(int16_t slot, int16_t ability, CButtonData& button)
+{
+    if (slot == -1 || ability == -1)
+        return;
+    button.m_nSlot = slot;
+    button.m_nAbility = ability;
+}
+
+void CGameSprite::SetQuickSpell(const CResRef& name, CButtonData& button)
+{
+    if (!name.IsValid())
+        return;
+    button.m_resRef = name;
+    button.m_nKind = CButtonData::kKindSpell;
+}

@@ -79,48 +79,6 @@ void ForgetCharacterFile(const char* name, int type)
         res->DropData();
 }
 
-void PutI16(uint8_t* data, size_t offset, int16_t value) { std::memcpy(data + offset, &value, 2); }
-
-int16_t I16(const uint8_t* data, size_t offset)
-{
-    int16_t value;
-    std::memcpy(&value, data + offset, 2);
-    return value;
-}
-
-// The quick buttons travel as their slots, abilities and spell names; the
-// rest of each button is rebuilt from the creature's items and spells.
-void WriteQuickSlots(const CGameSprite& creature, uint8_t* data)
-{
-    for (int i = 0; i < kQuickWeaponCount; ++i) {
-        PutI16(data, kQuickWeaponSlots + 2 * i, creature.m_quickWeapons[i].m_nSlot);
-        PutI16(data, kQuickWeaponAbilities + 2 * i, creature.m_quickWeapons[i].m_nAbility);
-    }
-    for (int i = 0; i < kQuickSpellCount; ++i)
-        std::memcpy(data + kQuickSpells + 8 * i, creature.m_quickSpells[i].m_resRef.GetResRef(), 8);
-    for (int i = 0; i < kQuickItemCount; ++i) {
-        PutI16(data, kQuickItemSlots + 2 * i, creature.m_quickItems[i].m_nSlot);
-        PutI16(data, kQuickItemAbilities + 2 * i, creature.m_quickItems[i].m_nAbility);
-    }
-}
-
-void ReadQuickSlots(CGameSprite& creature, const uint8_t* data)
-{
-    for (int i = 0; i < kQuickWeaponCount; ++i) {
-        creature.m_quickWeapons[i].m_nSlot = I16(data, kQuickWeaponSlots + 2 * i);
-        creature.m_quickWeapons[i].m_nAbility = I16(data, kQuickWeaponAbilities + 2 * i);
-    }
-    for (int i = 0; i < kQuickSpellCount; ++i) {
-        char name[9] = {};
-        std::memcpy(name, data + kQuickSpells + 8 * i, 8);
-        creature.m_quickSpells[i].m_resRef = CResRef(name);
-    }
-    for (int i = 0; i < kQuickItemCount; ++i) {
-        creature.m_quickItems[i].m_nSlot = I16(data, kQuickItemSlots + 2 * i);
-        creature.m_quickItems[i].m_nAbility = I16(data, kQuickItemAbilities + 2 * i);
-    }
-}
-
 } // namespace
 
 void CVasGame::ExportCharacter(uint32_t id, const CString& name, int32_t share)
@@ -144,7 +102,7 @@ void CVasGame::ExportCharacter(uint32_t id, const CString& name, int32_t share)
     const bool newer = uint32_t(START_MP_XP_CAP) < ExportExperience(*creature) || m_bMissionPack25 != 0;
     std::memcpy(data, newer ? "CHR V2.1" : "CHR V2.0", 8);
     std::strncpy(reinterpret_cast<char*>(data + kName), creature->GetName().GetString(), kNameSize);
-    WriteQuickSlots(*creature, data);
+    creature->WriteQuickSlots(data + kQuickSlots);
     PutU32(data, kDataOffset, kHeaderSize);
     PutU32(data, kDataLength, imageSize);
     std::memcpy(data + kHeaderSize, image, imageSize);
@@ -229,7 +187,7 @@ uint32_t CVasGame::ImportCharacterImage(const CString& name, const uint8_t* data
         return 0;
     }
     creature->SetResRef(CResRef(name));
-    ReadQuickSlots(*creature, data);
+    creature->ReadQuickSlots(data + kQuickSlots);
     creature->m_sName = CString(reinterpret_cast<const char*>(data + kName), int(strnlen(
                                     reinterpret_cast<const char*>(data + kName), kNameSize)));
 

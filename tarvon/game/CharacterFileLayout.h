@@ -20,15 +20,9 @@ constexpr size_t kName = 8;
 constexpr size_t kNameSize = 32;
 constexpr size_t kDataOffset = 40;
 constexpr size_t kDataLength = 44;
-constexpr size_t kQuickWeaponSlots = 48;
-constexpr size_t kQuickWeaponAbilities = 56;
-constexpr size_t kQuickSpells = 64;
-constexpr size_t kQuickItemSlots = 88;
-constexpr size_t kQuickItemAbilities = 94;
-
-constexpr int kQuickWeaponCount = 4;
-constexpr int kQuickSpellCount = 3;
-constexpr int kQuickItemCount = 3;
+// The quick buttons' slots, abilities and spell names: the creature's
+// 52-byte quick-slot block.
+constexpr size_t kQuickSlots = 48;
 
 // Biographies of imported characters and of edited party members live
 // under one reference per party slot.
