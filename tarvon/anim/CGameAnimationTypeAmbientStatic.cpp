@@ -282,16 +282,7 @@ void CGameAnimationTypeAmbientStatic::SetColorEffect(uint8_t kind, uint8_t range
     if (range > 15)
         return;
     ForCells([&](CVidCell& cell) {
-        if (m_falseColor) {
-            cell.SetRangeColorEffect(kind, range, color, period);
-            if (kind != 0)
-                cell.SetRangeEffectFlag(range);
-        } else if (kind == 0) {
-            cell.SetTintColor(color);
-        } else {
-            cell.SetColorEffect(kind, color, period);
-            cell.SetRangeEffectFlag(0);
-        }
+        MonsterAnimCellColorEffect(cell, m_falseColor, kind, range, color, period);
     });
 }
 

@@ -179,16 +179,7 @@ void CGameAnimationTypeFlying::SetColorEffect(uint8_t kind, uint8_t range, uint3
 {
     if (range > 15)
         return;
-    if (m_falseColor) {
-        m_cell.SetRangeColorEffect(kind, range, color, period);
-        if (kind != 0)
-            m_cell.SetRangeEffectFlag(range);
-    } else if (kind == 0) {
-        m_cell.SetTintColor(color);
-    } else {
-        m_cell.SetColorEffect(kind, color, period);
-        m_cell.SetRangeEffectFlag(0);
-    }
+    MonsterAnimCellColorEffect(m_cell, m_falseColor, kind, range, color, period);
 }
 
 void CGameAnimationTypeFlying::SetColorEffectAll(uint8_t kind, uint32_t color, uint8_t period)

@@ -318,16 +318,7 @@ void CGameAnimationTypeMonsterOld::SetColorEffect(uint8_t kind, uint8_t code, ui
 {
     const int range = code & 0xF;
     ForBody(code, [&](CVidCell& cell) {
-        if (m_falseColor) {
-            cell.SetRangeColorEffect(kind, range, color, period);
-            if (kind != 0)
-                cell.SetRangeEffectFlag(range);
-        } else if (kind == 0) {
-            cell.SetTintColor(color);
-        } else {
-            cell.SetColorEffect(kind, color, period);
-            cell.SetRangeEffectFlag(0);
-        }
+        MonsterAnimCellColorEffect(cell, m_falseColor, kind, range, color, period);
     });
 }
 

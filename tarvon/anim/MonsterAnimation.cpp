@@ -173,3 +173,18 @@ void MonsterAnimFinishBuffer(const CGameAnimationType& animation, CAreaView& vie
     view.BlitEffectBufferClipped(frame, point.x, point.y, centre.x, centre.y, flags, outline);
     DrawSetProgram(0);
 }
+
+void MonsterAnimCellColorEffect(CVidCell& cell, bool falseColor, uint8_t kind, uint8_t range, uint32_t color,
+                                uint8_t period)
+{
+    if (falseColor) {
+        cell.SetRangeColorEffect(kind, range, color, period);
+        if (kind != 0)
+            cell.SetRangeEffectFlag(range);
+    } else if (kind == 0) {
+        cell.SetTintColor(color);
+    } else {
+        cell.SetColorEffect(kind, color, period);
+        cell.SetRangeEffectFlag(0);
+    }
+}

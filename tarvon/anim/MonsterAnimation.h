@@ -36,6 +36,12 @@ int32_t MonsterAnimTranslucentLevel(int32_t transparency);
 // The shown area's script variable FINALFIGHT has reached 8.
 bool MonsterAnimFinalFight();
 
+// A colour effect on one cell: with false colour on the range (kind 0 sets
+// its colour, others also mark the range); otherwise kind 0 tints the
+// whole cell and others become the cell's effect, marked on range 0.
+void MonsterAnimCellColorEffect(CVidCell& cell, bool falseColor, uint8_t kind, uint8_t range, uint32_t color,
+                                uint8_t period);
+
 // Range `range` of the palette from row `row` of the game's gradient bitmap.
 void MonsterAnimSetRange(CVidColorPalette& palette, int range, int row);
 // Ranges 0-6 from the creature's seven colour bytes (nothing for null).
