@@ -16,7 +16,6 @@
 // for the best pass of each.
 
 #include "bench/support/BenchApp.h"
-#include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "bench/support/BenchCheck.h"
 #include "pellix/app/AppServices.h"
 #include "pellix/app/CTarvonPellix.h"
@@ -25,6 +24,8 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageRouter.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 
@@ -87,7 +88,6 @@ World& Build()
         if (sprite == nullptr)
             continue;
         sprite->m_pAnimation->m_moveScaleCurrent = 6;
-        CGameAnimationTypeStandIn::Of(sprite->m_pAnimation)->m_pathSmooth = 1;
         // Rows of eight, four cells apart; each walks eight cells across.
         const CPoint cell(4 + (i % 8) * 7, 4 + (i / 8) * 7);
         const CPoint start = SearchCellCentre(cell);
@@ -271,6 +271,7 @@ void BM_WorldTick(benchmark::State& state)
             for (size_t i = kPartySize; i < world.creatures.size(); i += 2)
                 KeepWalking(world, i);
             auto start = std::chrono::steady_clock::now();
+            GameGetRouter()->ProcessMessages();
             PellixGetAppServices().servicePathSearches(0);
             world.area->AIUpdate();
             ours += Seconds(start);
@@ -311,6 +312,9 @@ void BM_Walking(benchmark::State& state)
             for (size_t i = 0; i < world.creatures.size(); ++i)
                 KeepWalking(world, i);
             PellixGetAppServices().servicePathSearches(0);
+            // Found paths reach their walkers as messages, delivered at
+            // the start of a frame.
+            GameGetRouter()->ProcessMessages();
             auto start = std::chrono::steady_clock::now();
             for (CGameSprite* sprite : world.creatures) {
                 sprite->WalkStep();

@@ -45,6 +45,19 @@ void VariantLetter(char* name, int32_t n)
     name[7] = 0;
 }
 
+// The first six characters of a name, padded with spaces to six as a
+// variant letter follows them; a formatted print cost more than the rest of
+// a walking step.
+void CopySixPadded(char* out, const char* name)
+{
+    int i = 0;
+    for (; i < 6 && name[i] != 0; ++i)
+        out[i] = name[i];
+    for (; i < 6; ++i)
+        out[i] = ' ';
+    out[6] = 0;
+}
+
 int32_t RandomFrame(int32_t frames)
 {
     return int32_t((int64_t(PellixRand() & 0x7FFF) * frames) >> 15);
@@ -469,7 +482,7 @@ const char* CGameAnimationTypeCharacter::GetWalkSound(uint8_t terrainClass) cons
     if (m_walkSound == "-")
         return m_soundName;
     if (!m_walkSound.IsEmpty() && !(m_walkSound == "*") && m_walkSoundCount != 0) {
-        std::snprintf(m_soundName, sizeof(m_soundName), "%-6.6s", m_walkSound.GetString());
+        CopySixPadded(m_soundName, m_walkSound.GetString());
         VariantLetter(m_soundName, m_walkSoundCount);
         return m_soundName;
     }
@@ -478,7 +491,7 @@ const char* CGameAnimationTypeCharacter::GetWalkSound(uint8_t terrainClass) cons
                                              nullptr,  nullptr,  nullptr,  "WAL_04"};
     if (terrainClass >= 16 || kTerrain[terrainClass] == nullptr)
         return m_soundName;
-    std::snprintf(m_soundName, sizeof(m_soundName), "%s", kTerrain[terrainClass]);
+    CopySixPadded(m_soundName, kTerrain[terrainClass]);
     VariantLetter(m_soundName, 4);
     return m_soundName;
 }
