@@ -246,13 +246,9 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
         creature->m_bDeleteOnLeave = 1;
         creature->m_nDirection = int16_t(actor.m_facing & 15);
         creature->SetResRef(creatureName);
-        // A creature saved with the area keeps the letter its "*" name
-        // stands for, or the next save would lose its name.
-        if (creatureName.GetResRef()[0] == '*' && actor.m_nameLetter != 0)
-            creature->m_nameFirstLetter = char(actor.m_nameLetter);
         creature->m_creatureFlags &= ~CGameSprite::kFlagWaitingMove;
         creature->AddToArea(this, CPoint(actor.m_x, actor.m_y), 0, creature->GetEntryListType());
-        creature->ReadActorRecord(actor);
+        creature->ApplyAreaActorRecord(actor);
         const uint8_t ea = creature->m_typeBytes[0];
         if (ea < 16 && ea != 3)
             game->AddGlobalCreature(creature->m_id);

@@ -31,14 +31,6 @@ constexpr int32_t kSaveStageUnits = 120000;
 constexpr int32_t kClientSaveUnits = 3000000;
 constexpr uint32_t kTicksPerSecond = 15;
 constexpr uint16_t kAreaTypeExtendedNight = 0x40;
-// Creatures further than this outside the area are brought to its edge.
-constexpr int32_t kEdgeMargin = 100;
-
-int32_t Clamp(int32_t value, int32_t low, int32_t high)
-{
-    return value < low ? low : value > high ? high : value;
-}
-
 } // namespace
 
 void CGameArea::Marshal(uint8_t** ppImage, uint32_t* pSize, int32_t bProgress)
@@ -66,20 +58,15 @@ void CGameArea::Marshal(uint8_t** ppImage, uint32_t* pSize, int32_t bProgress)
         return;
     }
     CAreaFileBuilder builder;
-    const int32_t width = m_view.m_nAreaTilesAcross * 64, height = m_view.m_nAreaTilesDown * 64;
 
     auto writeCreature = [&](CGameSprite* creature) {
         // The game file keeps the party and the creatures made global.
         if (creature->m_bGlobal || (game && game->IsKeptInGameFile(creature->m_id)))
             return;
-        const CPoint clamped(Clamp(creature->m_position.x, -kEdgeMargin, width + kEdgeMargin),
-                             Clamp(creature->m_position.y, -kEdgeMargin, height + kEdgeMargin));
-        creature->m_position = clamped;
-        DrawOrderRenew();
         CAreaFileActor record;
         uint8_t* image = nullptr;
         uint32_t size = 0;
-        creature->WriteActorRecord(record, &image, &size);
+        creature->FillAreaActorRecord(record, &image, &size);
         builder.AddActor(record, image, size);
         std::free(image);
     };

@@ -1022,8 +1022,10 @@ public:
     // and priest levels from the highest, until hit points plus the margin
     // reach the maximum; 1 when healing was met and applied.
     int32_t HealWithSpells(int32_t casterId, int32_t margin, int32_t bAnySpell);
-    // The actor record's dialog, script name (with flag 0x08) and the like.
-    void ReadActorRecord(const CAreaFileActor& record);
+    // The actor record's talk count, dialog, scripts, names (the record's
+    // object name with flag 0x08) and the letter of a "*" resource name
+    // (CGameSpriteActorRecord.cpp).
+    void ApplyAreaActorRecord(const CAreaFileActor& record);
     // After an area file's actor has caught up: a creature written while
     // deactivated (creature-file state bit 0x80000) comes back inactive
     // unless it is a party member, and the bit is spent; the first
@@ -1034,17 +1036,17 @@ public:
     // the point with the facing.
     void EnterArea(CGameArea* area, const CPoint& point, uint8_t facing);
     // The creature as a creature-file image (malloc'ed; the caller frees
-    // it), and as an actor record with that image embedded
-    // (CGameSpriteMarshal.cpp).
+    // it) (CGameSpriteMarshal.cpp), and as an actor record with that image
+    // embedded: a creature outside its area by more than the margin is
+    // brought to the edge first (CGameSpriteActorRecord.cpp).
     bool Marshal(uint8_t** ppImage, uint32_t* pSize);
-    void WriteActorRecord(CAreaFileActor& record, uint8_t** ppImage, uint32_t* pSize);
+    void FillAreaActorRecord(CAreaFileActor& record, uint8_t** ppImage, uint32_t* pSize);
     // The creature resource it was made from ("*" names an embedded copy).
     void SetResRef(const CResRef& name) { m_resRef = name; }
     CResRef m_resRef;
     uint8_t m_bGlobal = 0;
     uint8_t m_bDeleteOnLeave = 0;
-    // The actor record's schedule and talk count.
-    uint32_t m_nSchedule = 0xFFFFFF;
+    // The actor record's talk count.
     uint32_t m_nTalkCount = 0;
     // The creature flag set while it waits to come into an area that was
     // not loaded.

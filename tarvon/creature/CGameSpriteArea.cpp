@@ -5,8 +5,6 @@
 
 #include "pellix/base/PellixLog.h"
 #include "pellix/resman/ResTable.h"
-#include "tarvon/area/AreaFileRecords.h"
-#include "tarvon/area/AreaFileRules.h"
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSpriteSounds.h"
@@ -25,10 +23,6 @@
 
 namespace {
 
-// The level of the specific script, the one an actor record carries.
-constexpr int kActorScriptSpecific = 2;
-// Actor flag: the record's script name replaces the creature's.
-constexpr uint32_t kActorOwnScriptName = 0x08;
 // Trigger posted when the party first sees a creature.
 constexpr int16_t kTriggerSeen = 51;
 // Auto-pause event of an enemy coming into sight.
@@ -411,30 +405,6 @@ void CGameSprite::MoveSight()
     m_lastVisibilityPoint = m_position;
 }
 
-void CGameSprite::ReadActorRecord(const CAreaFileActor& record)
-{
-    const CResRef dialog = AreaFileResRef(record.m_dialog);
-    if (dialog.IsValid())
-        m_dialog = dialog;
-    // Each script the record names replaces the one of its level.
-    const struct {
-        const uint8_t (&name)[8];
-        int level;
-    } scripts[] = {{record.m_scriptLevel0, 0}, {record.m_scriptLevel6, 6}, {record.m_scriptLevel4, 4},
-                   {record.m_scriptLevel5, 5}, {record.m_scriptLevel7, 7}, {record.m_scriptLevel2, kActorScriptSpecific}};
-    for (const auto& entry : scripts) {
-        const CResRef name = AreaFileResRef(entry.name);
-        if (name.IsValid())
-            SetScript(entry.level, new CAIScript(name, false));
-    }
-    if (record.m_flags & kActorOwnScriptName) {
-        const CString name = AreaFileName(record.m_scriptName);
-        std::memset(m_scriptName, 0, sizeof(m_scriptName));
-        std::strncpy(m_scriptName, name.GetString(), sizeof(m_scriptName) - 1);
-    }
-    m_nSchedule = AreaFileReadSchedule(record.m_schedule);
-    m_nTalkCount = record.m_talkCount;
-}
 
 void CGameSprite::FinishAreaLoad()
 {

@@ -63,10 +63,10 @@ CGameSprite* CGameSprite::CreateCopy(int32_t bKeepItems, int32_t bMarkItems, uin
         CAreaFileActor record;
         uint8_t* recordImage = nullptr;
         uint32_t recordImageSize = 0;
-        WriteActorRecord(record, &recordImage, &recordImageSize);
+        FillAreaActorRecord(record, &recordImage, &recordImageSize);
         std::free(recordImage);
         std::memset(record.m_dialog, 0, sizeof(record.m_dialog));
-        copy->ReadActorRecord(record);
+        copy->ApplyAreaActorRecord(record);
     }
 
     if (!bKeepItems) {

@@ -4,8 +4,6 @@
 
 #include "tarvon/creature/CGameSprite.h"
 
-#include "tarvon/area/AreaFileRecords.h"
-#include "tarvon/area/AreaFileRules.h"
 #include "tarvon/creature/CCreatureFileReader.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/rules/CItem.h"
@@ -16,10 +14,6 @@
 #include <vector>
 
 namespace {
-
-// The level of the specific script, the one an actor record carries.
-constexpr int kActorScriptSpecific = 2;
-constexpr uint32_t kActorOwnScriptName = 0x08;
 
 // The file slot each equipment slot goes to (the fist, slot 10, never
 // goes); the reader's order turned round.
@@ -175,35 +169,3 @@ bool CGameSprite::Marshal(uint8_t** ppImage, uint32_t* pSize)
     return true;
 }
 
-void CGameSprite::WriteActorRecord(CAreaFileActor& record, uint8_t** ppImage, uint32_t* pSize)
-{
-    record = CAreaFileActor{};
-    AreaFileSetName(record.m_scriptName, m_scriptName);
-    record.m_x = int16_t(m_position.x);
-    record.m_y = int16_t(m_position.y);
-    // The destination point is where the creature was placed: it goes back
-    // into the record, so that a later load knows the creature's start.
-    record.m_destX = int16_t(m_placementPoint.x);
-    record.m_destY = int16_t(m_placementPoint.y);
-    record.m_flags = kActorOwnScriptName;
-    record.m_facing = uint16_t(m_nDirection & 15);
-    record.m_expiry = -1;
-    record.m_schedule = AreaFileWriteSchedule(m_nSchedule);
-    record.m_talkCount = m_nTalkCount;
-    std::memcpy(record.m_dialog, m_dialog.GetResRef(), 8);
-    // Of the scripts only the specific one goes into the record.
-    if (m_scripts[kActorScriptSpecific] != nullptr)
-        std::memcpy(record.m_scriptLevel2, m_scripts[kActorScriptSpecific]->m_resRef.GetResRef(), 8);
-    // The image goes embedded; a resource name keeps its first letter.
-    const char* name = reinterpret_cast<const char*>(m_resRef.GetResRef());
-    if (name[0] != '*')
-        record.m_nameLetter = uint8_t(name[0]);
-    else if (m_nameFirstLetter != '*')
-        record.m_nameLetter = uint8_t(m_nameFirstLetter);
-    std::memcpy(record.m_creature, "*", 1);
-    if (name[0] != '\0')
-        std::memcpy(record.m_creature + 1, name + 1, 7);
-    *ppImage = nullptr;
-    *pSize = 0;
-    Marshal(ppImage, pSize);
-}

@@ -397,7 +397,13 @@ TEST_F(CGameAreaLoadTest, SavingWritesTheLiveAreaThatLoadsBackTheSame)
     auto creatures = Listed<CGameSprite>(m_area->m_frontList);
     ASSERT_EQ(creatures.size(), 2u);
     creatures[0]->m_position = CPoint(-300, 60);  // outside: brought to the edge
-    creatures[1]->m_nSchedule = 0x00FF00;
+    creatures[1]->m_hoursMask = 0x00FF00;
+    // What placed the creature goes back with it: wander distances, its
+    // placement point and the game time it leaves at.
+    creatures[1]->m_distance1 = 7;
+    creatures[1]->m_distance2 = 9;
+    creatures[1]->m_placementPoint = CPoint(33, 44);
+    creatures[1]->m_expiryTime = 90000;
 
     m_game->m_worldTime.m_gameTime = 4515;
     uint8_t* image = nullptr;
@@ -427,7 +433,11 @@ TEST_F(CGameAreaLoadTest, SavingWritesTheLiveAreaThatLoadsBackTheSame)
     ASSERT_EQ(creatures.size(), 2u);
     EXPECT_EQ(creatures[0]->m_position, CPoint(-100, 60));
     EXPECT_EQ(creatures[1]->m_position, CPoint(70, 80));
-    EXPECT_EQ(creatures[1]->m_nSchedule, 0x00FF00u);
+    EXPECT_EQ(creatures[1]->m_hoursMask, 0x00FF00u);
+    EXPECT_EQ(creatures[1]->m_distance1, 7);
+    EXPECT_EQ(creatures[1]->m_distance2, 9);
+    EXPECT_EQ(creatures[1]->m_placementPoint, CPoint(33, 44));
+    EXPECT_EQ(creatures[1]->m_expiryTime, 90000);
     EXPECT_EQ(creatures[1]->m_typeBytes[0], 255);
     EXPECT_STREQ(creatures[1]->m_scriptName, "Guard");
     EXPECT_EQ(m_area->m_variables.Find("COUNT")->m_intValue, 3);
