@@ -1,12 +1,16 @@
 // Arbitrary bytes as a creature file, once as a resource (signature tested)
 // and once as an image embedded in a save or an area (not tested): every
 // table, every usable record and every memorised range inside the table,
-// then the same image read into a creature.
+// then the same image read into a creature. The input's first bytes are
+// also taken as a saved game's party entry (read without placing) and as an
+// area's actor record, applied to that creature.
 
 #include "pellix/base/PellixLog.h"
+#include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/creature/CCreatureFileReader.h"
 #include "tarvon/creature/CGameSprite.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -58,5 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sprite.Unmarshal(data, uint32_t(size), 5, "FUZZ", true);
     sprite.Unmarshal(data, uint32_t(size), 5, "FUZZ", false);
     sprite.Unmarshal(data, uint32_t(size), 5, "FUZZ", false);
+    // The records are read from zero-padded copies of fixed size, as their
+    // owners hand them over.
+    uint8_t entry[CGameSprite::kPartyEntrySize] = {};
+    std::memcpy(entry, data, std::min(size, sizeof(entry)));
+    sprite.ReadPartyEntry(entry, 0, 0);
+    CAreaFileActor record{};
+    std::memcpy(&record, data, std::min(size, sizeof(record)));
+    sprite.ApplyAreaActorRecord(record);
     return 0;
 }

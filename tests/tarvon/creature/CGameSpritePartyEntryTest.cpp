@@ -4,6 +4,7 @@
 
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 #include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/PartyEntryWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,74 @@ TEST_F(CGameSpritePartyEntryTest, QuickButtonsTravelAsSlotsAbilitiesAndSpellName
     EXPECT_EQ(to->m_quickSpells[2].m_nKind, CButtonData::kKindSpell);
     EXPECT_EQ(to->m_quickItems[0].m_nSlot, 16);
     EXPECT_EQ(to->m_quickWeapons[0].m_nSlot, 35);
+}
+
+// An entry of every field from the data kit, read into a creature that
+// stands in no area and belongs to no party, is written back byte for byte
+// but for the image fields, which the writer fills from its own image.
+TEST_F(CGameSpritePartyEntryTest, EveryFieldRoundTripsThroughTheCreature)
+{
+    Game();
+    datakit::PartyEntry e;
+    e.resRef = "*ESTCRE";
+    e.firstLetter = 'T';
+    e.facing = 11;
+    e.area = "AR0300";
+    e.x = 412;
+    e.y = 0xFFFF;
+    e.modalState = 3;
+    e.happiness = -40;
+    for (int i = 0; i < 24; ++i)
+        e.interactions[i] = uint32_t(i * 7 + 1);
+    for (int i = 0; i < 4; ++i) {
+        e.quickWeaponSlots[i] = int16_t(35 + i);
+        e.quickWeaponAbilities[i] = int16_t(i & 1);
+        e.favouriteSpells[i] = "SPWI10" + std::to_string(i);
+        e.favouriteSpellCounts[i] = uint16_t(10 + i);
+        e.favouriteWeapons[i] = "SW1H0" + std::to_string(i);
+        e.favouriteWeaponCounts[i] = uint16_t(20 + i);
+    }
+    e.quickSpells[0] = "SPPR101";
+    e.quickSpells[2] = "SPWI112";
+    for (int i = 0; i < 3; ++i) {
+        e.quickItemSlots[i] = int16_t(15 + i);
+        e.quickItemAbilities[i] = int16_t(i);
+    }
+    e.name = "Edda";
+    e.talkCount = 5;
+    e.bestEnemy = 4321;
+    e.bestEnemyXP = 900;
+    e.timeInParty = 7000;
+    e.joinTime = 1200;
+    e.inParty = 1;
+    e.chapterXP = 3000;
+    e.chapterKills = 12;
+    e.gameXP = 8000;
+    e.gameKills = 40;
+    e.voiceSet = "FEMALE1";
+    const std::string bytes = datakit::WritePartyEntry(e);
+    ASSERT_EQ(bytes.size(), CGameSprite::kPartyEntrySize);
+
+    datakit::CreatureFile file;
+    file.name = 0xFFFFFFFF;
+    CGameSprite* creature = Build(file);
+    ASSERT_NE(creature, nullptr);
+    creature->SetResRef(CResRef("TESTCRE"));
+    creature->ReadPartyEntry(reinterpret_cast<const uint8_t*>(bytes.data()), 0, 0);
+    EXPECT_EQ(creature->m_position.y, -1);
+    EXPECT_EQ(creature->GetName(), CString("Edda"));
+    std::vector<uint8_t> written = Write(*creature);
+    for (size_t at = 0x004; at < 0x00C; ++at)
+        written[at] = 0;
+    for (size_t at = 0; at < bytes.size(); ++at)
+        EXPECT_EQ(int(written[at]), int(uint8_t(bytes[at]))) << "byte 0x" << std::hex << at;
+
+    // A best enemy of 0 means none: it reads as -1 and is written so.
+    e.bestEnemy = 0;
+    const std::string none = datakit::WritePartyEntry(e);
+    creature->ReadPartyEntry(reinterpret_cast<const uint8_t*>(none.data()), 0, 0);
+    EXPECT_EQ(creature->m_statistics.m_strMostPowerfulKillName, 0xFFFFFFFFu);
+    EXPECT_EQ(uint32_t(I16(Write(*creature), 0x0E4)) & 0xFFFF, 0xFFFFu);
 }
 
 TEST_F(CGameSpritePartyEntryTest, AMemberOutsideEveryAreaIsWrittenAsUnplacedButOne)
