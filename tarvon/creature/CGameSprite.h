@@ -418,6 +418,9 @@ public:
     // changed.
     void EquipSlot(int nSlot, int bSkipEffects);
     void UnequipSlot(int nSlot, int bSkipEffects);
+    // Unequips and deletes every bag (item type 36); a bag that was the
+    // selected weapon leaves the fist selected (CGameSpriteBags.cpp).
+    void RemoveItemsOfType36();
     // Takes the effect over when it passes the creature's target checks
     // against its rolls (with bForce, a refused one too, after sending its
     // hit triggers and text): list 2 the equipped effects, else the timed

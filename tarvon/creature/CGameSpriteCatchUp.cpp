@@ -4,6 +4,7 @@
 // and a global creature's return to its place beside the leader.
 
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CTimerWorld.h"
 
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/area/CGameArea.h"
@@ -27,9 +28,6 @@ uint32_t g_nCatchUpRestTicks = 36000;
 namespace {
 
 constexpr uint32_t kTicksPerSecond = 15;
-constexpr uint32_t kTicksPerHour = 4500;
-constexpr uint32_t kTicksPerDay = 108000;
-constexpr uint32_t kHourOffset = 2250;
 // Anything shorter changes only the timers.
 constexpr uint32_t kCatchUpThreshold = 901;
 constexpr uint8_t kMoraleAtRest = 10;
@@ -68,7 +66,7 @@ int32_t CGameSprite::CatchUpElapsedTime(uint32_t elapsedTicks)
     if (game != nullptr) {
         int32_t a = 0, perHour = 0, c = 0;
         game->m_ruleTables.GetIntoxicationConValues(GetActiveStats().m_constitution, a, perHour, c);
-        const int64_t sober = int64_t(t / kTicksPerHour) * perHour;
+        const int64_t sober = int64_t(t / CTimerWorld::kTicksPerHour) * perHour;
         SetIntoxication(uint8_t(std::clamp<int64_t>(int64_t(GetIntoxication()) - sober, 0, 255)));
     }
 
@@ -138,7 +136,7 @@ int32_t CGameSprite::CatchUpElapsedTime(uint32_t elapsedTicks)
     // 10. The hour schedule.
     const uint32_t state = GetActiveStats().m_stateFlags;
     if (!(state & kStateOutOfPlay) && m_bActive && m_bActiveAI && m_area != nullptr) {
-        const uint32_t hourBit = 1u << (((now + kHourOffset) % kTicksPerDay) / kTicksPerHour);
+        const uint32_t hourBit = 1u << (CTimerWorld::ScheduleHour(now));
         const bool lying = GetListType() == 1 && !(state & kStateSleeping);
         if (!m_bActiveNow && (m_hoursMask & hourBit)) {
             m_bActiveNow = 1;
@@ -173,7 +171,7 @@ int32_t CGameSprite::CatchUpElapsedTime(uint32_t elapsedTicks)
 
     // 11. A body left for more than an hour is gone, unless kept; a long
     // absence is a full rest.
-    if (t > kTicksPerHour && !IsAlive()) {
+    if (t > CTimerWorld::kTicksPerHour && !IsAlive()) {
         if (m_creatureFlags & kFlagKeepCorpse)
             return 1;
         RemoveFromArea();

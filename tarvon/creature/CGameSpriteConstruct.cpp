@@ -2,6 +2,7 @@
 // the loaders run after the reader, and re-loading a live creature.
 
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CTimerWorld.h"
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/app/EngineIdentity.h"
@@ -27,9 +28,6 @@ namespace {
 
 constexpr uint32_t kStateStatue = CGameSprite::kStateDead | CGameSprite::kStatePetrified | CGameSprite::kStateFrozen;
 constexpr uint32_t kFlagConstructing = 0x80000000u;
-constexpr uint32_t kTicksPerDay = 108000;
-constexpr uint32_t kTicksPerHour = 4500;
-constexpr uint32_t kHourOffset = 2250;
 constexpr uint32_t kTintDarkened = 0x4B4B4B;
 constexpr uint8_t kGradientFrozen = 72;
 constexpr uint8_t kGradientPetrified = 71;
@@ -45,7 +43,7 @@ bool ActiveInHour(uint32_t hoursMask)
 {
     CVasGame* game = GameGetGame();
     const uint32_t now = game != nullptr ? game->GetWorldTimer()->GetCurrentTime() : 0;
-    const uint32_t hour = ((now + kHourOffset) % kTicksPerDay) / kTicksPerHour;
+    const uint32_t hour = CTimerWorld::ScheduleHour(now);
     return (hoursMask >> hour) & 1;
 }
 

@@ -1,6 +1,7 @@
 // The creature's share of its area's frame.
 
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CTimerWorld.h"
 
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/area/CGameArea.h"
@@ -20,9 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kTicksPerDay = 108000;
-constexpr uint32_t kTicksPerHour = 4500;
-constexpr uint32_t kHourOffset = 2250;
 constexpr int32_t kStatTimeStopImmunity = 197;
 
 int32_t Roll(int32_t scale, int shift)
@@ -194,7 +192,7 @@ void CGameSprite::AIUpdate()
         }
         // 4.7 Schedule by the hour.
         if ((stats.m_stateFlags & (kStateDead | kStateFrozen)) == 0) {
-            const uint32_t hourBit = 1u << (((now + kHourOffset) % kTicksPerDay) / kTicksPerHour);
+            const uint32_t hourBit = 1u << (CTimerWorld::ScheduleHour(now));
             if (m_bActiveNow) {
                 if (m_bActive && m_bActiveAI && !(m_hoursMask & hourBit) && m_subclassCounter == 0) {
                     m_bActiveNow = 0;

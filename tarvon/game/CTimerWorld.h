@@ -20,6 +20,11 @@ class CTimerWorld {
 public:
     static constexpr uint32_t kTicksPerDay = 108000;
     static constexpr uint32_t kTicksPerHour = 4500;
+    // The schedule's hour of a game time: hours turn on the half hour.
+    static constexpr uint32_t ScheduleHour(uint32_t gameTime)
+    {
+        return ((gameTime + kTicksPerHour / 2) % kTicksPerDay) / kTicksPerHour;
+    }
     // The notices a few minutes before dawn and dusk.
     static constexpr uint32_t kDawnNotice = 26550;
     static constexpr uint32_t kDuskNotice = 94050;

@@ -42,6 +42,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_world_map", WorldMapSeeds},
         {"fuzz_save_game_info", SaveGameInfoSeeds},
         {"fuzz_game_file", GameFileSeeds},
+        {"fuzz_party_import", GameFileSeeds},
         {"fuzz_store", StoreSeeds},
         {"fuzz_dialog", DialogSeeds},
         {"fuzz_session_frames", SessionFrameSeeds},
