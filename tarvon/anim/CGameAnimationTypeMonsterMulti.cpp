@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t kStoredFacings = 9;
+constexpr int32_t kMultiFacings = 9;
 
 // How a sequence of 1 to 16 is played: group file and palette, cycle
 // group, random start and what is returned (-1: the sequence itself).
@@ -155,7 +155,7 @@ void CGameAnimationTypeMonsterMulti::SetDirection(int32_t facing)
     for (int part = 0; part < m_quadrants; ++part) {
         if (m_splitCevs)
             LoadSplitPart(m_groupFile, part);
-        m_currentCell[part].SequenceSet(m_cycleGroup * kStoredFacings + stored);
+        m_currentCell[part].SequenceSet(m_cycleGroup * kMultiFacings + stored);
     }
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kFacings = 16;
+constexpr int32_t kQuadrantFacings = 16;
 
 // How a sequence of 1 to 16 is played: group file, cycle group and what
 // is returned (-1: the sequence itself). Cast and jab depend on the caster
@@ -44,7 +44,7 @@ constexpr QuadrantSequence kQuadrantSequences[17] = {
     {2, 3, -1},  // sleep
 };
 
-bool NearestNeighbour()
+bool QuadrantNearestNeighbour()
 {
     CVasGame* game = GameGetGame();
     return game != nullptr && game->GetOptions()->m_bNearestNeighbourScaling != 0;
@@ -155,7 +155,7 @@ void CGameAnimationTypeMonsterQuadrant::SetDirection(int32_t facing)
 {
     m_direction = int16_t(facing & 15);
     const int32_t d = m_direction;
-    int32_t cycle = m_cycleGroup * kFacings + d;
+    int32_t cycle = m_cycleGroup * kQuadrantFacings + d;
     if (DrawsExtend()) {
         m_currentCell = d > m_extendDirectionTest ? m_groupCellExtend : m_groupCell;
     } else {
@@ -164,7 +164,7 @@ void CGameAnimationTypeMonsterQuadrant::SetDirection(int32_t facing)
             // The other side's cycle, drawn mirrored; outside the walk the
             // files count from one facing further round.
             const bool walk = m_groupFile == 1 && m_cycleGroup == 0;
-            cycle = m_cycleGroup * kFacings + (walk || m_extendDirectionTest == 8 ? 16 - d : 17 - d) % 16;
+            cycle = m_cycleGroup * kQuadrantFacings + (walk || m_extendDirectionTest == 8 ? 16 - d : 17 - d) % 16;
         }
     }
     MonsterPartsSetCycle(m_currentCell, m_quadrants, cycle);
@@ -270,7 +270,7 @@ void CGameAnimationTypeMonsterQuadrant::Render(const CAreaView& constView, const
     }
     if (transparency != 0)
         f |= 0x2;
-    if (NearestNeighbour())
+    if (QuadrantNearestNeighbour())
         f |= kDrawNearest;
     MonsterPartPass pass;
     pass.flags = f;
