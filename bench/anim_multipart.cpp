@@ -1,4 +1,4 @@
-// Sixteen nine-part monster bodies (the split-file dragon, id 0x1203), each
+// Sixteen nine-part monster bodies of 240 x 240 (the split-file dragon, id 0x1203), each
 // drawn per frame through its animation's Render: per part the culling
 // test, the effect buffer, the replacement palette, the lowered tint, the
 // wall mask and the blit. The baseline, in the same run, draws the same
@@ -73,12 +73,12 @@ struct MultiPartScene {
         Write("AR7401LM.bmp", datakit::WriteUniformBmp(kSize / 16, kSize / 16, 8));
         Write("AR7401HT.bmp", datakit::WriteUniformBmp(kSize / 16, kSize / 12, 8));
         Write("AR7401SR.bmp", datakit::WriteUniformBmp(kSize / 16, kSize / 12, 4));
-        // The walk at facing 3: parts in a three by three block around the
-        // foot point.
+        // The walk at facing 3: parts of 80 x 80, a dragon's size, in a
+        // three by three block around the foot point.
         for (int part = 0; part < kParts; ++part) {
             const int column = part % 3, row = part / 3;
             Write("MDR11" + std::to_string(part + 1) + "03.cev",
-                  datakit::WriteMarkedCell(part + 1, {27, 4, 24, 24, 36 - 24 * column, 60 - 24 * row}));
+                  datakit::WriteMarkedCell(part + 1, {27, 4, 80, 80, 120 - 80 * column, 200 - 80 * row}));
         }
         for (int file = 1; file <= 5; ++file)
             Write("MDR1_GR" + std::to_string(file) + ".bmp", datakit::WriteUniformBmp(4, 4, 8));
@@ -115,7 +115,7 @@ struct MultiPartScene {
                 return;
             body->SetSequence(10);
             bodies.push_back(std::move(body));
-            points.push_back(CPoint(64 + (i % 4) * 120, 100 + (i / 4) * 120));
+            points.push_back(CPoint(64 + (i % 4) * 120, 200 + (i / 4) * 100));
         }
         failure = "no part cells";
         for (int part = 0; part < kParts; ++part) {
