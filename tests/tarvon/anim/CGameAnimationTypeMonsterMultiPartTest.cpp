@@ -387,6 +387,9 @@ protected:
         Ini(kNewTranslucent,
             {{"general", {}}, {"multi_new", {{"resref", "MDEM"}, {"translucent", "1"}, {"false_color", "0"}}}});
         Ini(kNewLit, {{"general", {{"light_source", "1"}}}, {"multi_new", {{"resref", "MDEM"}, {"false_color", "0"}}}});
+        // The quadrant wyvern's walk: four parts over each other.
+        for (int part = 1; part <= 4; ++part)
+            Cell("MWYVG1" + std::to_string(part), 30 + part, {16, 1, 20, 20, 10, 19});
         StartDrawing();
     }
 };
@@ -450,4 +453,20 @@ TEST_F(CGameAnimationTypeMonsterPartsDrawTest, NewMultiPartLevelsAndLitTint)
     plain->SetSequence(7);
     EXPECT_TRUE(Near(DrawAndRead(*plain, foot, inside), Screen(top)));
     EXPECT_FALSE(Near(DrawAndRead(*plain, foot, inside, 0x808080), Screen(top)));
+}
+
+TEST_F(CGameAnimationTypeMonsterPartsDrawTest, QuadrantMirrorsItsWalkWhateverTheSetting)
+{
+    // Facing 12 draws facing 4's walk turned round whatever "Sprite
+    // Mirror" says: the marked corner shows at the frame's right.
+    const CPoint foot(100, 120), inside(100, 110), right(109, 101);
+    for (bool mirror : {false, true}) {
+        SpriteMirror(mirror);
+        Quadrant wyvern = Make<CGameAnimationTypeMonsterQuadrant>(0x1000, 12);
+        ASSERT_NE(wyvern, nullptr);
+        wyvern->SetSequence(10);
+        EXPECT_TRUE(Near(DrawAndRead(*wyvern, foot, inside), Screen(datakit::MarkedCellColor(34, 4, 0)))) << mirror;
+        EXPECT_EQ(DrawAndRead(*wyvern, foot, right), Screen(datakit::kMarkedCellMarker)) << mirror;
+    }
+    SpriteMirror(false);
 }
