@@ -345,4 +345,13 @@ TEST_F(CGameAnimationTypeMonsterLargeDrawTest, MirroringTintsAndTransparency)
 
     // Transparency t draws at level t.
     EXPECT_TRUE(Near(DrawAndRead(*wyvern, foot, inside, 0xFFFFFF, 128), OverWhite(ready, 127)));
+
+    // Outlines: the blit goes through the outline program, which marks the
+    // ground beside the body.
+    const CPoint beside(left.x - 2, inside.y);
+    EXPECT_EQ(DrawAndRead(*wyvern, foot, beside), 0xFFFFFFFFu);
+    Outlines(true);
+    Large16 outlined = Make<CGameAnimationTypeMonsterLarge16>(0xA000, 2);
+    outlined->SetSequence(7);
+    EXPECT_NE(DrawAndRead(*outlined, foot, beside), 0xFFFFFFFFu);
 }

@@ -469,4 +469,12 @@ TEST_F(CGameAnimationTypeMonsterPartsDrawTest, QuadrantMirrorsItsWalkWhateverThe
         EXPECT_EQ(DrawAndRead(*wyvern, foot, right), Screen(datakit::kMarkedCellMarker)) << mirror;
     }
     SpriteMirror(false);
+
+    // Parts are blitted without the outline program, which would darken
+    // the marked corner, outlines on or not.
+    Outlines(true);
+    Quadrant outlined = Make<CGameAnimationTypeMonsterQuadrant>(0x1000, 12);
+    outlined->SetSequence(10);
+    EXPECT_EQ(DrawAndRead(*outlined, foot, right), Screen(datakit::kMarkedCellMarker));
+    EXPECT_TRUE(Near(DrawAndRead(*outlined, foot, inside), Screen(datakit::MarkedCellColor(34, 4, 0))));
 }
