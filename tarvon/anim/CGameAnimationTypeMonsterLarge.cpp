@@ -5,6 +5,7 @@
 #include "tarvon/anim/MonsterParts.h"
 #include "tarvon/area/CAreaView.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
