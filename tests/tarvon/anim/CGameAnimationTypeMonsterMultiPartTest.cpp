@@ -477,4 +477,14 @@ TEST_F(CGameAnimationTypeMonsterPartsDrawTest, QuadrantMirrorsItsWalkWhateverThe
     outlined->SetSequence(10);
     EXPECT_EQ(DrawAndRead(*outlined, foot, right), Screen(datakit::kMarkedCellMarker));
     EXPECT_TRUE(Near(DrawAndRead(*outlined, foot, inside), Screen(datakit::MarkedCellColor(34, 4, 0))));
+
+    // "Use Nearest Neighbour Scaling" makes the parts' effect buffer
+    // sample the nearest pixel.
+    for (int nearest : {1, 0}) {
+        Setting("Graphics", "Use Nearest Neighbour Scaling", nearest);
+        Ground();
+        outlined->Render(*m_view, foot, 0, 0xFFFFFF, 0);
+        DrawFlush();
+        EXPECT_EQ(m_display.GetEffectFilter(), uint32_t(nearest ? GL_NEAREST : GL_LINEAR)) << nearest;
+    }
 }
