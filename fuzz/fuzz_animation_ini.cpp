@@ -18,9 +18,11 @@
 namespace {
 
 constexpr int kTypeIni = 2050;
-// One id of every family, the last giving no animation.
+// One id of every family (family 15 gives no animation), then the
+// other kinds of family 1.
 constexpr uint16_t kIds[] = {0x0010, 0x1200, 0x2000, 0x3000, 0x4001, 0x5400, 0x6000, 0x7002,
-                             0x7001, 0x8000, 0x9000, 0xA000, 0xB000, 0xC000, 0xD000, 0xE000, 0xF000};
+                             0x7001, 0x8000, 0x9000, 0xA000, 0xB000, 0xC000, 0xD000, 0xE000, 0xF000,
+                             0x1000, 0x1300};
 
 bool Setup()
 {

@@ -85,6 +85,8 @@ public:
     bool EffectBufferNoOp() { return true; }
     // The effect buffer's pixels (rows DrawStreamPitch() apart), or null.
     uint8_t* GetEffectPixels() const { return m_pEffectPixels; }
+    // The GL filter the effect buffer was begun with (nearest or linear).
+    uint32_t GetEffectFilter() const { return m_nEffectFilter; }
     int DrawPolylineWide() { return 0; }
 
     // Primitives, in virtual screen coordinates.

@@ -1,21 +1,17 @@
 #include "tarvon/anim/CGameAnimationTypeMonsterLarge16.h"
 
-CGameAnimationTypeMonsterLarge16::CGameAnimationTypeMonsterLarge16(uint16_t id, const uint8_t* colors, int32_t facing)
+#include "pellix/base/PellixRandom.h"
+
+CGameAnimationTypeMonsterLarge16::CGameAnimationTypeMonsterLarge16(uint16_t id, const uint8_t* colors,
+                                                                   int32_t facing)
+    : CGameAnimationTypeMonsterLarge(id, colors, facing, Sixteen{})
 {
-    (void)colors;
-    ReadKindINI(id);
-    SetMoveScaleFromTable(m_moveScale);
-    CalculateEllipse();
-    SetDirection(facing);
 }
 
-void CGameAnimationTypeMonsterLarge16::Render(const CAreaView& view, const CPoint& point, uint32_t flags, uint32_t tint,
-                                              int32_t transparency)
+const char* CGameAnimationTypeMonsterLarge16::GetWalkSoundAlt() const
 {
-    (void)view, (void)point, (void)flags, (void)tint, (void)transparency;
-}
-
-bool CGameAnimationTypeMonsterLarge16::ReadINI(const char* name)
-{
-    return ReadINIFrame(name, "monster_large16", nullptr);
+    if (((m_animationID >> 8) & 0xF) != 0)
+        return "";
+    // Wing beats: the second sound with or without its letter, half each.
+    return (PellixRand() & 0x4000) == 0 ? "WAL_77a" : "WAL_77";
 }

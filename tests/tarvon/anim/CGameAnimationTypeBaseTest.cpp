@@ -152,15 +152,15 @@ TEST_F(CGameAnimationTypeBaseTest, TheEllipseComesFromTheRadiusOrThePersonalSpac
         std::vector<std::pair<std::string, std::string>> general;
         CRect ellipse;
     } cases[] = {
-        {0x9001, {}, CRect(-22, -12, 22, 12)},
-        {0x9002, {{"personal_space", "0"}}, CRect(-1, 0, 1, 0)},
-        {0x9003, {{"personal_space", "1"}}, CRect(-1, 0, 1, 0)},
-        {0x9004, {{"personal_space", "2"}}, CRect(-11, -5, 11, 5)},
-        {0x9005, {{"ellipse", "10"}}, CRect(-14, -8, 14, 8)},
-        {0x9006, {{"ellipse", "10"}, {"personal_space", "0"}}, CRect(-14, -8, 14, 8)},
-        {0x9007, {{"personal_space", "9"}, {"ellipse", "10"}}, CRect(-14, -8, 14, 8)},
+        {0x9301, {}, CRect(-22, -12, 22, 12)},
+        {0x9302, {{"personal_space", "0"}}, CRect(-1, 0, 1, 0)},
+        {0x9303, {{"personal_space", "1"}}, CRect(-1, 0, 1, 0)},
+        {0x9304, {{"personal_space", "2"}}, CRect(-11, -5, 11, 5)},
+        {0x9305, {{"ellipse", "10"}}, CRect(-14, -8, 14, 8)},
+        {0x9306, {{"ellipse", "10"}, {"personal_space", "0"}}, CRect(-14, -8, 14, 8)},
+        {0x9307, {{"personal_space", "9"}, {"ellipse", "10"}}, CRect(-14, -8, 14, 8)},
         // Radius 8 x 5 - 8 = 32.
-        {0x9008, {{"ellipse", "0"}, {"personal_space", "5"}}, CRect(-44, -26, 44, 26)},
+        {0x9308, {{"ellipse", "0"}, {"personal_space", "5"}}, CRect(-44, -26, 44, 26)},
     };
     for (const auto& c : cases)
         if (!c.general.empty())
@@ -169,7 +169,7 @@ TEST_F(CGameAnimationTypeBaseTest, TheEllipseComesFromTheRadiusOrThePersonalSpac
     for (const auto& c : cases)
         EXPECT_EQ(MakeAnimation(c.id)->GetEllipseRect(), c.ellipse) << std::hex << c.id;
     // The writer gives the scaled radius, which a reader scales again.
-    EXPECT_NE(Written(*MakeAnimation(0x9008)).find("\nellipse=44\n"), std::string::npos);
+    EXPECT_NE(Written(*MakeAnimation(0x9308)).find("\nellipse=44\n"), std::string::npos);
     // Effect and flying bodies keep no ellipse.
     EXPECT_EQ(MakeAnimation(0x0000)->GetEllipseRect(), CRect());
     EXPECT_EQ(MakeAnimation(0xD000)->GetEllipseRect(), CRect());
@@ -205,9 +205,9 @@ TEST_F(CGameAnimationTypeBaseTest, CombatRoundEntriesAreBitmapPixelsWithinTheirB
 
 TEST_F(CGameAnimationTypeBaseTest, DirectionOffsetsAndSpeeds)
 {
-    Ini(0x9000, {{"general", {{"move_scale", "6"}}}});
+    Ini(0x9300, {{"general", {{"move_scale", "6"}}}});
     MakeWithEngines();
-    Animation animation = MakeAnimation(0x9000);
+    Animation animation = MakeAnimation(0x9300);
     EXPECT_EQ(animation->GetDirectionOffset(5), 0x0000FFF6u);
     EXPECT_EQ(animation->GetDirectionOffset(0), 0x000A0000u);
     EXPECT_EQ(animation->GetDirectionOffset(15), 0x000A000Au);
