@@ -69,14 +69,6 @@ CVidCell* CCharacterOldLayer::Cell(int slot, bool extend) const
     return &m_cells[index * 2 + (extend ? 1 : 0)];
 }
 
-int CCharacterOldLayer::SequenceSlot() const
-{
-    for (int slot = 0; slot < kSlots; ++slot)
-        if (m_sequence != nullptr && m_sequence == Cell(slot, false))
-            return slot;
-    return -1;
-}
-
 CGameAnimationTypeCharacterOld::CGameAnimationTypeCharacterOld(uint16_t id, const uint8_t* colors, int32_t facing)
 {
     using L = CCharacterOldLayer;

@@ -28,15 +28,12 @@ public:
     // The base (extend false) or extend cell of a slot; null for a slot the
     // layer lacks.
     CVidCell* Cell(int slot, bool extend) const;
-    bool HasCA() const { return m_hasCA; }
     // Sequence and extend cells made the slot's pair.
     void Use(int slot)
     {
         m_sequence = Cell(slot, false);
         m_extend = Cell(slot, true);
     }
-    // Which slot the sequence cell is, or -1.
-    int SequenceSlot() const;
 
     CVidCell* m_drawn = nullptr;
     CVidCell* m_sequence = nullptr;
