@@ -426,6 +426,8 @@ TEST_F(CGameAnimationTypeCharacterOldTest, LayerNamesPalettesColoursAndSounds)
     c->SetColorRange(0x22, 41);
     EXPECT_EQ(c->m_shieldPalette.m_rangeRows[2], 0);
     c->SetColorRange(0x42, 42);
+    EXPECT_EQ(c->m_charPalette.m_rangeRows[2], 0);
+    EXPECT_EQ(c->m_helmetPalette.m_rangeRows[2], 1);
     c->SetColorRange(0x02, 43);
     EXPECT_EQ(c->m_charPalette.m_rangeRows[2], 43);
     c->EquipWeapon("", OldCharColors(1), 0, nullptr);
