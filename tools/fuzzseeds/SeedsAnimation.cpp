@@ -127,6 +127,30 @@ Seeds AnimationIniSeeds()
                              {"split_cevs", "1"},
                              {"translucent", "1"},
                              {"can_lie_down", "0"}}}}),
+        // The older character and the burrowing monster: every key, the
+        // "heig" and "shad" rules, names longer than any file name.
+        datakit::WriteIni({{"general", {{"walk_sound", "*"}}},
+                           {"character_old",
+                            {{"armor_max_code", "4"},
+                             {"can_lie_down", "0"},
+                             {"detected_by_infravision", "0"},
+                             {"equip_helmet", "1"},
+                             {"false_color", "1"},
+                             {"height", "IGNORED"},
+                             {"height_code", "WPLWPLWPLWPL"},
+                             {"height_code_helmet", "WPM"},
+                             {"resref", "UTAM"},
+                             {"shadow", "XSHD"},
+                             {"hide_weapons", "0"}}}}),
+        datakit::WriteIni({{"general", {}},
+                           {"character_old",
+                            {{"resref", std::string(3000, 'C')},
+                             {"height_code", std::string(3000, 'H')},
+                             {"heig", ""},
+                             {"armor_max_code", ""}}}}),
+        datakit::WriteIni({{"general", {}},
+                           {"monster_tunnek", {{"resref", "MAKH"}, {"mirror", "1"}, {"extend_direction", "300"}}}}),
+        datakit::WriteIni({{"general", {}}, {"monster_tunnek", {{"resref", std::string(3000, 'T')}}}}),
     };
 }
 

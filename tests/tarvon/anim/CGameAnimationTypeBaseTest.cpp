@@ -344,10 +344,13 @@ TEST_F(CGameAnimationTypeBaseTest, TheWriterGivesTheGeneralSection)
               "[general]\nanimation_type=b000\nmove_scale=6\nellipse=14\ncolor_blood=12\ncolor_chunks=255\n"
               "sound_freq=-3\nsound_death=FAL_02B\npersonal_space=4\ncast_frame=7\nbrightest=1\nmultiply_blend=1\n"
               "light_source=1\nsound_ref=TABLE1\n\n\n[ambient_static]\nfalse_color=1\ninvulnerable=0\nresref=\n");
-    // Without an INI: the defaults; the town-static kind has no death sound.
+    // Without an INI: the defaults (the older character's fallback body);
+    // the town-static kind has no death sound.
     EXPECT_EQ(Written(*MakeAnimation(0x6F0F)),
-              "[general]\nanimation_type=6000\nmove_scale=9\nellipse=22\ncolor_blood=47\ncolor_chunks=0\n"
-              "sound_freq=-1\nsound_death=FAL_02B\npersonal_space=3\ncast_frame=4\nbrightest=0\nmultiply_blend=0\n"
-              "light_source=0\nsound_ref=\n\n");
+              "[general]\nanimation_type=6000\nmove_scale=8\nellipse=22\ncolor_blood=47\ncolor_chunks=255\n"
+              "sound_freq=5\nsound_death=FAL_01B\npersonal_space=3\ncast_frame=4\nbrightest=0\nmultiply_blend=0\n"
+              "light_source=0\nsound_ref=\n\n\n[character_old]\narmor_max_code=1\ncan_lie_down=0\n"
+              "detected_by_infravision=1\nequip_helmet=0\nfalse_color=0\nheight_code=WPL\nheight_code_helmet=WPL\n"
+              "resref=UYOT\n");
     EXPECT_NE(Written(*MakeAnimation(0x4500)).find("\nsound_death=\n"), std::string::npos);
 }

@@ -3,7 +3,7 @@
 // rules, portraits, nightmare mode and re-loading a live creature.
 
 #include "tarvon/charscreens/CScreenInventory.h"
-#include "tarvon/anim/CGameAnimationTypeStandIn.h"
+#include "tarvon/anim/CGameAnimationTypeCharacterOld.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/script/CAIScript.h"
 #include "tests/support/LogCapture.h"
@@ -209,14 +209,19 @@ TEST_F(CGameSpriteConstructionTest, StartingSequenceFollowsTheState)
     };
     for (const auto& k : cases) {
         CreatureFile file;
-        // A body that keeps the colour effect it is given.
-        file.animation = kStandInBody;
+        // Older characters: a plain-coloured body shows a tint on every body
+        // cell; a false-colour one takes the colour ranges.
+        file.animation = k.gradient != 0 ? 0x6405 : 0x6404;
         file.state = k.state;
         CGameSprite* sprite = Build(file);
         ASSERT_NE(sprite, nullptr);
         ASSERT_NE(sprite->m_pAnimation, nullptr);
         EXPECT_EQ(sprite->m_nSequence, k.sequence) << std::hex << k.state;
-        EXPECT_EQ(CGameAnimationTypeStandIn::Of(sprite->m_pAnimation)->m_colorEffect, k.tint);
+        const auto* body = dynamic_cast<const CGameAnimationTypeCharacterOld*>(sprite->m_pAnimation);
+        ASSERT_NE(body, nullptr);
+        if (k.gradient == 0) {
+            EXPECT_EQ(body->m_bodyCells[0].GetTintColor(), k.tint != 0 ? k.tint : 0xFFFFFFu) << std::hex << k.state;
+        }
         EXPECT_EQ(sprite->m_bAnimate, k.animate);
         if (k.gradient != 0) {
             const CColorRanges& ranges = sprite->m_derivedStats.m_colorRanges;

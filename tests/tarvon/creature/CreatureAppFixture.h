@@ -10,6 +10,7 @@
 #include "tarvon/area/PathSearchNodes.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
+#include "tests/support/StandInBody.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tests/tarvon/area/SearchMapFixture.h"
 #include "tools/datakit/CreatureFileWriter.h"
@@ -64,9 +65,10 @@ protected:
         m_rolls = values;
         PellixScriptRand(m_rolls.data(), m_rolls.size());
     }
-    // An animation id whose body keeps what it is told (facing, sequence,
-    // frame count, sounds) and draws nothing: for tests of the creature
-    // that set its body's answers by hand.
+    // Creatures built from a file with this animation id get a body that
+    // keeps what it is told (facing, sequence, frame count, sounds) and
+    // draws nothing (StandInBody): for tests of the creature that set its
+    // body's answers by hand.
     static constexpr uint32_t kStandInBody = 0x6400;
     static datakit::CreatureFile StandInFile()
     {
@@ -80,8 +82,11 @@ protected:
     {
         Game();
         m_image = datakit::WriteCreatureFile(file);
-        return CGameSprite::Create(m_image.data(), uint32_t(m_image.size()), 0, -1, 0, 0, hoursMask, CPoint(0, 0),
-                                   facingAndScriptFlag, "TESTCRE");
+        CGameSprite* creature = CGameSprite::Create(m_image.data(), uint32_t(m_image.size()), 0, -1, 0, 0, hoursMask,
+                                                    CPoint(0, 0), facingAndScriptFlag, "TESTCRE");
+        if (creature != nullptr && file.animation == kStandInBody)
+            StandInBody::Install(*creature);
+        return creature;
     }
 
     // An area over a search map drawn as text ('#' blocked, '.' open), the

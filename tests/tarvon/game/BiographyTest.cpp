@@ -2,7 +2,6 @@
 // the debug keys that dress the first selected creature in other bodies.
 
 #include "pellix/lua/PellixLua.h"
-#include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "pellix/res/CStringTable.h"
 #include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/charscreens/CScreenCharacter.h"
@@ -12,6 +11,7 @@
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tests/support/MessageBoxText.h"
+#include "tests/support/StandInBody.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/game/GameSessionFixture.h"
 #include "tools/datakit/TlkWriter.h"
@@ -20,6 +20,7 @@
 #include <lua.hpp>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -268,9 +269,20 @@ TEST_F(DebugAnimationTest, TheKeysWalkTheListBothWaysAndStepTheArmour)
     m_game->DebugCycleAnimation('7');
     EXPECT_EQ(LastLine(), "ZHERRO");
     EXPECT_EQ(creature->m_animationId, 0x6400);
-    // The creature's sequence is set again on the new body.
-    EXPECT_EQ(CGameAnimationTypeStandIn::Of(creature->m_pAnimation)->m_nSequence, creature->m_nSequence);
+    // The creature's sequence is set again on the new body: it plays the
+    // cycle a body of that id given that sequence plays.
+    {
+        std::unique_ptr<CGameAnimationType> fresh(
+            CGameAnimationType::CreateAnimationType(0x6400, nullptr, creature->m_nDirection));
+        fresh->SetSequence(creature->m_nSequence);
+        int16_t cycle = -1, frame = -1, expectedCycle = -2;
+        ASSERT_TRUE(creature->m_pAnimation->GetFrameAndCycle(cycle, frame));
+        ASSERT_TRUE(fresh->GetFrameAndCycle(expectedCycle, frame));
+        EXPECT_EQ(cycle, expectedCycle);
+    }
 
+    // The armour levels reach whatever body the creature has.
+    StandInBody::Install(*creature);
     for (const char* expected : {"Armor Level 2", "Armor Level 3", "Armor Level 4", "Armor Level 1"}) {
         m_game->DebugCycleAnimation('1');
         EXPECT_EQ(LastLine(), expected);

@@ -1,5 +1,4 @@
 #include "tarvon/anim/CGameAnimationType.h"
-#include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/creature/CGameSprite.h"
@@ -10,6 +9,7 @@
 #include "tarvon/screens/CScreenWorld.h"
 #include "pellix/base/PellixRandom.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StandInBody.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
@@ -273,8 +273,9 @@ TEST_F(LoadAreaTest, GlobalCreaturesOfTheAreaEnterItAtTheirPlace)
         dead->m_savedPosition = CPoint(100, 100);
         dead->m_baseStats.m_generalState |= CGameSprite::kStateDead;
         dead->m_derivedState |= CGameSprite::kStateDead;
-        dead->m_pAnimation = CGameAnimationType::CreateAnimationType(0x6400, nullptr, 0);
-        CGameAnimationTypeStandIn::Of(dead->m_pAnimation)->m_bCanLieDown = canLie;
+        auto* body = new StandInBody(0x6400);
+        body->m_bCanLieDown = canLie;
+        dead->m_pAnimation = body;
         m_game->m_lstGlobals.AddTail(reinterpret_cast<void*>(uintptr_t(dead->m_id)));
         return dead;
     };
