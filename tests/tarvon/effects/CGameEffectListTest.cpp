@@ -11,6 +11,8 @@
 #include "tools/datakit/EffectFileWriter.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -516,6 +518,117 @@ TEST_F(CGameEffectListTest, AtMostTheRecordsASignedSixteenBitCountHoldsAreRead)
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].find("1 48-byte effect records beyond the first 32767"), std::string::npos)
         << log.Lines()[0];
+}
+
+} // namespace
+
+namespace {
+
+// A creature's effects through its creature file and an item it wears, all
+// read by the resource manager from the install root.
+class CGameEffectListFileTest : public EffectTargetTest {
+protected:
+    // Each entry: opcode, param1 and timing, written as 264-byte records.
+    static datakit::CreatureFile WithEffects(const std::vector<std::array<uint32_t, 4>>& effects, uint8_t version)
+    {
+        datakit::CreatureFile file;
+        file.klass = 2;
+        file.levels = {6, 0, 0};
+        file.effectVersion = version;
+        for (const auto& [opcode, param1, timing, duration] : effects) {
+            datakit::CreatureEffect effect;
+            effect.opcode = uint16_t(opcode);
+            effect.param1 = int32_t(param1);
+            effect.timing = uint8_t(timing);
+            effect.duration = duration;
+            file.effects.push_back(effect);
+            datakit::EffectFileData record;
+            record.opcode = opcode;
+            record.param1 = param1;
+            record.timing = timing;
+            record.duration = duration;
+            record.param4 = 400 + param1;
+            record.resource2 = "SECOND";
+            record.sourceResource = "SPWI101";
+            file.effectRecords.push_back(record);
+        }
+        return file;
+    }
+    static std::vector<int32_t> Param1s(const CGameEffectList& list)
+    {
+        std::vector<int32_t> values;
+        for (POSITION at = list.GetHeadPosition(); at;)
+            values.push_back(list.GetNext(at)->m_effectAmount);
+        return values;
+    }
+    // The creature written into its creature file and read back from it.
+    CGameSprite* WrittenAndRead(CGameSprite& creature)
+    {
+        uint8_t* image = nullptr;
+        uint32_t size = 0;
+        EXPECT_TRUE(creature.Marshal(&image, &size));
+        m_written.assign(reinterpret_cast<const char*>(image), size);
+        std::free(image);
+        return CGameSprite::Create(reinterpret_cast<const uint8_t*>(m_written.data()), size, 0, -1, 0, 0, 0xFFFFFF,
+                                   CPoint(0, 0), 0, "BACK");
+    }
+    std::string m_written;
+};
+
+TEST_F(CGameEffectListFileTest, AFilesEffectsAreTheTimedOnesAndComeBackAfterASave)
+{
+    datakit::ItemFileData ring;
+    datakit::EffectRecord worn;
+    worn.opcode = 0;
+    worn.timing = 2;
+    worn.param1 = 70;
+    ring.equipEffects = {worn, worn};
+    ring.equipEffects[1].param1 = 71;
+    Item("RING", ring);
+    datakit::CreatureFile file = WithEffects({{0, 1, 0, 60}, {0, 2, 0, 3}, {0, 3, 9, 0}}, 1);
+    file.items = {datakit::CreatureItem{"RING", 0, {1, 0, 0}, 0}};
+    file.slots[0] = 0;
+    SetTime(1000);
+    CGameSprite* creature = Build(file);
+    ASSERT_NE(creature, nullptr);
+    CGameEffectList& timed = creature->m_timedEffectList;
+    EXPECT_EQ(Param1s(timed), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(Param1s(creature->m_equipedEffectList), (std::vector<int32_t>{70, 71}));
+    EXPECT_EQ(timed.GetHead()->m_param4, 401);
+    EXPECT_EQ(timed.GetHead()->m_res2, "SECOND");
+    EXPECT_EQ(timed.GetHead()->m_sourceRes, "SPWI101");
+
+    // The effect of 3 seconds runs out 45 ticks after the first pass.
+    for (const auto& [tick, left] : std::vector<std::pair<uint32_t, std::vector<int32_t>>>{
+             {1000, {1, 2, 3}}, {1044, {1, 2, 3}}, {1045, {1, 3}}}) {
+        SetTime(tick);
+        creature->m_equipedEffectList.ProcessEffects(creature);
+        timed.ProcessEffects(creature);
+        EXPECT_EQ(Param1s(timed), left) << tick;
+    }
+
+    CGameSprite* back = WrittenAndRead(*creature);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Param1s(back->m_timedEffectList), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(Param1s(back->m_equipedEffectList), (std::vector<int32_t>{70, 71})) << "again through the item";
+    EXPECT_EQ(back->m_timedEffectList.GetHead()->m_duration, 1000u + 60 * 15) << "the running end tick is kept";
+    EXPECT_EQ(back->m_timedEffectList.GetHead()->m_param4, 401);
+}
+
+TEST_F(CGameEffectListFileTest, AnOldFilesShortRecordsAreWrittenBackWhole)
+{
+    CGameSprite* creature = Build(WithEffects({{0, 5, 9, 0}, {0, 6, 0, 20}}, 0));
+    ASSERT_NE(creature, nullptr);
+    ASSERT_EQ(Param1s(creature->m_timedEffectList), (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(creature->m_timedEffectList.GetHead()->m_param4, 0) << "the short record has no such field";
+    CGameSprite* back = WrittenAndRead(*creature);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(uint8_t(m_written[0x33]), 1) << "the effect-format byte";
+    CGameEffectList& timed = back->m_timedEffectList;
+    ASSERT_EQ(Param1s(timed), (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(timed.GetHead()->m_durationType, 9);
+    EXPECT_EQ(timed.GetTail()->m_durationType, 0);
+    EXPECT_EQ(timed.GetTail()->m_duration, 20u);
 }
 
 } // namespace
