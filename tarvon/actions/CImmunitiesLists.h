@@ -103,7 +103,13 @@ public:
     void Copy(const CImmunitiesEffect& source);
 };
 class CApplyEffectList : public COwnedEffectList<CGameEffect> {};
-class CPersistantEffectListRegenerated : public COwnedEffectList<CPersistantEffect> {};
+class CPersistantEffectListRegenerated : public COwnedEffectList<CPersistantEffect> {
+public:
+    // The steps of this block's persistent effects since the block was
+    // built; emptying, the reset of a pass and copying leave it as it is, so
+    // that the tick an effect is handed stays in its rhythm.
+    int32_t m_nPassCount = 0;
+};
 
 // Whether some template of an effect-immunity list covers the effect: an
 // equal effect, or a template whose match mode's fields agree.

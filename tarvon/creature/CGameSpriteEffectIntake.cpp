@@ -118,8 +118,8 @@ void CGameSprite::ProcessPendingSpellProjectiles()
                                kFeedbackTextColor);
             if (!entry.m_keep) {
                 if (entry.m_level > 0) {
-                    m_equipedEffectList.ChangeParam1(entry.m_opcode, -entry.m_level);
-                    m_timedEffectList.ChangeParam1(entry.m_opcode, -entry.m_level);
+                    m_equipedEffectList.ChangeParam1(entry.m_opcode, -entry.m_level, true, 0, false, false);
+                    m_timedEffectList.ChangeParam1(entry.m_opcode, -entry.m_level, true, 0, false, false);
                     m_bStatsChanged = 1;
                 }
                 if (entry.m_regain) {

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -24,7 +25,6 @@ constexpr int8_t kFileSlotOfSlot[CGameSprite::kSlotCount] = {
 constexpr int kSlotFist = 10;
 constexpr int kFirstWeaponSlot = 35;
 constexpr uint16_t kSelectDefaultWeapon = 1000;
-constexpr int32_t kTimingEquipped = 2;
 constexpr uint32_t kStateInactive = 0x80000;
 
 template <class T>
@@ -114,18 +114,10 @@ bool CGameSprite::Marshal(uint8_t** ppImage, uint32_t* pSize)
     }
 
     // The timed effects; those of equipped items come back with the items.
-    std::vector<uint8_t> effects;
-    uint32_t effectCount = 0;
-    for (POSITION pos = m_timedEffectList.GetHeadPosition(); pos;) {
-        const auto* effect = static_cast<const CGameEffect*>(m_timedEffectList.GetNext(pos));
-        if (effect->m_durationType == kTimingEquipped)
-            continue;
-        // Each effect's own record, as it stands.
-        const CGameEffectBase& record = *effect;
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
-        effects.insert(effects.end(), bytes, bytes + sizeof record);
-        ++effectCount;
-    }
+    uint8_t* effectImage = nullptr;
+    const uint32_t effectBytes = m_timedEffectList.Marshal(&effectImage, false, true);
+    const std::unique_ptr<uint8_t[]> effects(effectImage);
+    const uint32_t effectCount = effectBytes / CGameEffectList::kRecordSize;
 
     // The tables follow the header in the order a reader expects them.
     uint32_t at = uint32_t(sizeof(header));
@@ -143,7 +135,7 @@ bool CGameSprite::Marshal(uint8_t** ppImage, uint32_t* pSize)
     header.m_itemSlotsOffset = at;
     at += uint32_t(sizeof(slots));
     place(header.m_itemsOffset, header.m_itemsCount, itemCount, items.size());
-    place(header.m_effectsOffset, header.m_effectsCount, effectCount, effects.size());
+    place(header.m_effectsOffset, header.m_effectsCount, effectCount, effectBytes);
 
     auto* image = static_cast<uint8_t*>(std::calloc(at, 1));
     if (!image)
@@ -163,7 +155,7 @@ bool CGameSprite::Marshal(uint8_t** ppImage, uint32_t* pSize)
         put(bytes, 2);
     }
     put(items.data(), items.size());
-    put(effects.data(), effects.size());
+    put(effects.get(), effectBytes);
     *ppImage = image;
     *pSize = at;
     return true;

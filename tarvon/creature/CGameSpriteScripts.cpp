@@ -267,8 +267,8 @@ void CGameSprite::ProcessPendingTriggers()
                 break;
             if (GetAIType().m_ea <= 30 && other->GetAIType().m_ea <= 30 && game->GetPortraitSlot(m_id) == -1) {
                 BreakCharm();
-                m_timedEffectList.RemoveAllOfType(kOpcodeCharm);
-                m_equipedEffectList.RemoveAllOfType(kOpcodeCharm);
+                m_timedEffectList.RemoveAllOfType(this, kOpcodeCharm, m_timedEffectList.m_posCurrent);
+                m_equipedEffectList.RemoveAllOfType(this, kOpcodeCharm, m_equipedEffectList.m_posCurrent);
             }
             break;
         }
@@ -354,8 +354,8 @@ void CGameSprite::BreakCharm()
     SetAllegianceAll(255);
     if (ScriptsControlledHere(*this))
         m_bSyncWanted = 1;
-    m_timedEffectList.RemoveAllOfType(kOpcodeCharm);
-    m_equipedEffectList.RemoveAllOfType(kOpcodeCharm);
+    m_timedEffectList.RemoveAllOfType(this, kOpcodeCharm, m_timedEffectList.m_posCurrent);
+    m_equipedEffectList.RemoveAllOfType(this, kOpcodeCharm, m_equipedEffectList.m_posCurrent);
     if (CVasGame* game = GameGetGame()) {
         game->RemoveGlobalCreature(m_id);
         game->RemoveFamiliar(m_id);

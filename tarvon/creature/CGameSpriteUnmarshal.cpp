@@ -199,8 +199,10 @@ bool CGameSprite::Unmarshal(const void* image, uint32_t size, int facing, const 
 
     SetStatsFromBase(m_derivedStats);
 
-    m_equipedEffectList.Unmarshal(file.GetEffectData(), file.GetEffectCount() * file.GetEffectRecordSize(),
-                                  file.GetEffectRecordSize() != CCreatureFileReader::kEffectSizeItem);
+    // The file's effects are the timed ones (those of its items come back
+    // with the items), in the 48-byte form when the file is an old one.
+    m_timedEffectList.Unmarshal(file.GetEffectData(), file.GetEffectCount() * file.GetEffectRecordSize(), this,
+                                file.GetEffectRecordSize() != CCreatureFileReader::kEffectSizeItem);
 
     LoadEquipment(file, (m_baseStats.m_flags & kFlagHeldItem) != 0);
     RebuildQuickButtons();

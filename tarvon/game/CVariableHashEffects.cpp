@@ -34,7 +34,8 @@ void CVariableHash::WriteAsEffects(CGameSprite* creature) const
 {
     if (creature == nullptr)
         return;
-    creature->m_timedEffectList.RemoveAllOfType(kOpcodeLocalVariable);
+    creature->m_timedEffectList.RemoveAllOfType(creature, kOpcodeLocalVariable,
+                                                creature->m_timedEffectList.m_posCurrent);
     for (int32_t i = 0; i < m_nCount; ++i) {
         const CVariable& variable = m_pEntries[i];
         if (variable.IsFree())

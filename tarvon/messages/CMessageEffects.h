@@ -40,9 +40,18 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageFakeExpireCheck() = default;
     CMessageFakeExpireCheck(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageFakeExpireCheck(uint32_t ticks, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_ticks(ticks)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // Ends on the target creature, equipped list first, every effect that
+    // waits for or runs to an absolute tick within m_ticks of the clock.
+    void Run() override;
+
+    uint32_t m_ticks = 0;
 };
 
 class CMessageWeaponImmumityUpdate : public CMessage {

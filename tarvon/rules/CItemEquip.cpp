@@ -188,7 +188,7 @@ void CItem::Unequip(CGameSprite* pCreature, int32_t nSlot, int bRefreshStats, in
             if (!effect->m_sourceRes.IsValid())
                 effect->m_sourceRes = m_resRef;
             if (effect->m_durationType == 2)
-                pCreature->m_equipedEffectList.RemoveEffect(*effect, 1);
+                pCreature->m_equipedEffectList.RemoveEffect(*effect, pCreature, 1);
             delete effect;
         }
         if (count >= 1) {

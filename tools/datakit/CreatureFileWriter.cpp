@@ -8,7 +8,7 @@ namespace {
 
 constexpr uint32_t kHeaderSize = 0x2D4;
 
-void WriteEffect(ByteWriter& w, const CreatureEffect& e, bool full)
+void WriteEffect(ByteWriter& w, const CreatureEffect& e, const std::optional<EffectFileData>& record, bool full)
 {
     const size_t start = w.Size();
     if (!full) {
@@ -25,6 +25,10 @@ void WriteEffect(ByteWriter& w, const CreatureEffect& e, bool full)
         w.Fixed(e.resource, 8);
         while (w.Size() < start + 48)
             w.U8(0);
+        return;
+    }
+    if (record) {
+        w.Bytes(EffectRecord264(*record));
         return;
     }
     w.Fixed("", 8); // the long record opens with eight bytes before its opcode
@@ -156,8 +160,9 @@ std::string WriteCreatureFile(const CreatureFile& c)
             w.U16(u);
         w.U32(i.flags);
     }
-    for (const CreatureEffect& e : c.effects)
-        WriteEffect(w, e, c.effectVersion != 0);
+    for (size_t i = 0; i < c.effects.size(); ++i)
+        WriteEffect(w, c.effects[i], i < c.effectRecords.size() ? c.effectRecords[i] : std::nullopt,
+                    c.effectVersion != 0);
     return w.Str();
 }
 

@@ -5,6 +5,8 @@
 // Tables are laid out after the header in that order; each offset can be
 // overridden to build damaged images.
 
+#include "tools/datakit/EffectFileWriter.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -111,6 +113,9 @@ struct CreatureFile {
     // its ability.
     std::array<uint16_t, 40> slots;
     std::vector<CreatureEffect> effects;
+    // With effectVersion non-zero: the whole 264-byte record of the effect
+    // at the same index, from the effect-file writer, in place of its fields.
+    std::vector<std::optional<EffectFileData>> effectRecords;
     std::string dialog;
     // Overrides for damaged images: stored in place of the real values.
     std::optional<uint32_t> knownSpellsOffset, levelsOffset, memorizedOffset, memorizedCount, slotsOffset,

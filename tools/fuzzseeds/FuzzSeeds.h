@@ -24,6 +24,7 @@ std::string Pair(const std::string& first, const std::string& second);
 
 Seeds IdsSeeds();
 Seeds EffectiveStatsSeeds();
+Seeds EffectListSeeds();
 Seeds DialogSeeds();
 Seeds CharacterFileSeeds();
 Seeds TextSeeds();

@@ -179,7 +179,7 @@ TEST(CGameSpriteUnmarshalTest, OverlappingMemorisedRangesCopyNoMoreThanTheTable)
     EXPECT_TRUE(log.Contains("Creature ORC: memorised spell ranges overlap"));
 }
 
-TEST(CGameSpriteUnmarshalTest, EffectRecordsOfEitherSizeBecomeEquippedEffects)
+TEST(CGameSpriteUnmarshalTest, EffectRecordsOfEitherSizeBecomeTimedEffects)
 {
     for (const uint8_t version : {uint8_t(0), uint8_t(1)}) {
         CreatureFile c;
@@ -187,14 +187,15 @@ TEST(CGameSpriteUnmarshalTest, EffectRecordsOfEitherSizeBecomeEquippedEffects)
         c.effects = {{12, 1, 0, 5, 6, 0, 0, ""}, {233, 1, 0, -7, 8, 0, 0, "RES"}};
         CGameSprite sprite;
         ASSERT_TRUE(Read(sprite, c));
-        ASSERT_EQ(sprite.m_equipedEffectList.GetCount(), 2) << int(version);
-        const CGameEffect* second = sprite.m_equipedEffectList.FindEffect(233, 8);
+        ASSERT_EQ(sprite.m_timedEffectList.GetCount(), 2) << int(version);
+        const CGameEffect* second = sprite.m_timedEffectList.FindEffect(233, 8);
         ASSERT_NE(second, nullptr) << int(version);
         EXPECT_EQ(second->m_effectAmount, -7);
-        EXPECT_TRUE(sprite.m_equipedEffectList.HasEffect(12, 6));
+        EXPECT_TRUE(sprite.m_timedEffectList.HasEffect(12, 6));
+        EXPECT_TRUE(sprite.m_equipedEffectList.IsEmpty());
         // Reading again replaces the list.
         ASSERT_TRUE(Read(sprite, c));
-        EXPECT_EQ(sprite.m_equipedEffectList.GetCount(), 2);
+        EXPECT_EQ(sprite.m_timedEffectList.GetCount(), 2);
     }
 }
 

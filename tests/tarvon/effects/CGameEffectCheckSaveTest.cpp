@@ -29,7 +29,7 @@ protected:
         m_target->m_aiObjectType.m_ea = 255;
         m_target->m_baseKit = 0x4000;
         m_target->m_nMirrorImageCount = 0;
-        m_target->m_equipedEffectList.RemoveAllOfType(322);
+        m_target->m_equipedEffectList.RemoveAllOfType(m_target, 322, nullptr);
         Game().GetOptions()->m_bNightmareMode = 0;
         DropPosted();
     }
@@ -235,7 +235,7 @@ TEST_F(CGameEffectCheckSaveTest, EvasionTurnsTheAreaSavesIntoTheRealOnes)
         CGameEffect aimed(0, 0, 0);
         EXPECT_EQ(offer(0x20, 0, aimed), 1);
         EXPECT_EQ(aimed.m_savingThrowType, 0x20u);
-        list->RemoveAllOfType(322);
+        list->RemoveAllOfType(m_target, 322, nullptr);
     }
 }
 

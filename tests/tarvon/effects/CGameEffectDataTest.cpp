@@ -695,7 +695,7 @@ TEST_F(CGameEffectDataTest, ALocalVariableEffectKeepsItsFieldsThroughTheCreature
 
     CGameSprite first;
     ASSERT_TRUE(first.Unmarshal(image.data(), uint32_t(image.size()), 0, "LOCALS", false));
-    const CGameEffect* read = first.m_equipedEffectList.FindEffect(187, 0);
+    const CGameEffect* read = first.m_timedEffectList.FindEffect(187, 0);
     ASSERT_NE(read, nullptr);
     EXPECT_STREQ(read->m_variableName, "A_LOCAL_VARIABLE_NAME_LONG");
     EXPECT_EQ(read->m_param3, 3);
@@ -703,17 +703,14 @@ TEST_F(CGameEffectDataTest, ALocalVariableEffectKeepsItsFieldsThroughTheCreature
     EXPECT_EQ(read->m_res2, "SECONDPA");
     EXPECT_EQ(read->m_res3, "THIRD");
 
-    // The creature's writer keeps its timed effects: the reader files a
-    // file's effects with the equipped ones, so the effect is handed to the
-    // timed list as the game does with a permanent effect.
-    first.m_timedEffectList.AddEffect(read->Copy());
+    // A file's effects are the creature's timed ones, which its writer keeps.
     uint8_t* written = nullptr;
     uint32_t size = 0;
     ASSERT_TRUE(first.Marshal(&written, &size));
     CGameSprite second;
     ASSERT_TRUE(second.Unmarshal(written, size, 0, "LOCALS", false));
     std::free(written);
-    const CGameEffect* back = second.m_equipedEffectList.FindEffect(187, 0);
+    const CGameEffect* back = second.m_timedEffectList.FindEffect(187, 0);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(StoredBytes(*back), stored);
 }

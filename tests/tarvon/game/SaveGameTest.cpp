@@ -259,14 +259,14 @@ TEST_F(SaveGameTest, SavedMembersKeepTheirItemsSpellsAndEffects)
     ASSERT_EQ(member->m_memorizedSpellsMage[0].GetCount(), 2);
     EXPECT_EQ(member->m_memorizedSpellsMage[0].GetHead()->m_flags, 1u);
     EXPECT_EQ(member->m_memorizedSpellsMage[0].GetTail()->m_flags, 0u);
-    // The file's effects come back into the equipped list; the one an item
+    // The file's effects come back into the timed list; the one an item
     // gave is not written (the item gives it again).
-    const CGameEffect* back = member->m_equipedEffectList.FindEffect(338, 1);
+    const CGameEffect* back = member->m_timedEffectList.FindEffect(338, 1);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->m_effectAmount, 0xF00390);
     EXPECT_EQ(back->m_duration, 4321u);
     EXPECT_EQ(back->m_res, CResRef("SPWI101"));
-    EXPECT_EQ(member->m_equipedEffectList.FindEffect(1, 0), nullptr);
+    EXPECT_EQ(member->m_timedEffectList.FindEffect(1, 0), nullptr);
 }
 
 TEST_F(SaveGameTest, TheStoresInUseAreWrittenIntoTheSave)
@@ -567,7 +567,7 @@ TEST_F(SaveGameTest, CanSaveGameHearsTheMembersEffectsThatForbidSavingFirst)
     EXPECT_FALSE(m_game->CanSaveGame(reason, false, false, true));
     EXPECT_EQ(reason, 0xF11111u);
     // A later member's save-only effect outranks an earlier save-and-rest one.
-    second->m_equipedEffectList.RemoveAllOfType(338);
+    second->m_equipedEffectList.RemoveAllOfType(second, 338, nullptr);
     first->m_equipedEffectList.AddEffect(new CGameEffect(338, 0xF22222, 2));
     second->m_equipedEffectList.AddEffect(new CGameEffect(338, 0xF33333, 1));
     second->m_timedEffectList.AddEffect(new CGameEffect(338, -1, 1));
@@ -829,7 +829,7 @@ TEST_F(SaveGameTest, IsPartyGatheredWantsThePartyTogetherWhereResting)
     second->m_timedEffectList.AddEffect(new CGameEffect(338, -1, 0));
     EXPECT_EQ(m_game->IsPartyGathered(reason, 0), 0);
     EXPECT_EQ(reason, 0xF00372u);
-    second->m_timedEffectList.RemoveAllOfType(338);
+    second->m_timedEffectList.RemoveAllOfType(second, 338, nullptr);
     second->m_equipedEffectList.AddEffect(new CGameEffect(338, 0xF44444, 1));
     EXPECT_EQ(m_game->IsPartyGathered(reason, 0), 1) << "an effect that forbids saving only";
 
