@@ -56,10 +56,15 @@ int16_t CGameAIBase::SignalTarget(CGameObject* target)
 int16_t CGameAIBase::WaitSeconds()
 {
     if (m_nActionStepCount == 0) {
+        // Script numbers are not bounded: the count wraps at 32 bits
+        // rather than overflow.
+        uint32_t factor = 1;
         if (m_curAction.m_actionId == ObjectAction::kWaitFrames)
-            m_curAction.m_int1 *= int32_t(PellixGetFrameRate()) * ObjectAction::kTicksPerSecond / 30;
-        else if (m_curAction.m_actionId == ObjectAction::kWaitSeconds || m_curAction.m_actionId == ObjectAction::kWaitSecondsToo)
-            m_curAction.m_int1 *= ObjectAction::kTicksPerSecond;
+            factor = PellixGetFrameRate() * ObjectAction::kTicksPerSecond / 30;
+        else if (m_curAction.m_actionId == ObjectAction::kWaitSeconds
+                 || m_curAction.m_actionId == ObjectAction::kWaitSecondsToo)
+            factor = ObjectAction::kTicksPerSecond;
+        m_curAction.m_int1 = int32_t(uint32_t(m_curAction.m_int1) * factor);
     }
     return WaitTicks();
 }
@@ -79,8 +84,13 @@ int16_t CGameAIBase::WaitTicks()
             drop = 2;
         }
     }
-    m_curAction.m_int1 -= drop;
-    return m_curAction.m_int1 < 1 ? STEP_FINISHED : STEP_INTERRUPTIBLE;
+    const int64_t left = int64_t(m_curAction.m_int1) - drop;
+    if (left < 1) {
+        m_curAction.m_int1 = 0;
+        return STEP_FINISHED;
+    }
+    m_curAction.m_int1 = int32_t(left);
+    return STEP_INTERRUPTIBLE;
 }
 
 int16_t CGameAIBase::Shout()

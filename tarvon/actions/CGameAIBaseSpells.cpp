@@ -86,7 +86,7 @@ uint8_t CGameAIBase::GetReactionTo(CGameSprite* creature)
     const CEffectiveStats& stats = creature->GetActiveStats();
     const int32_t reputation =
         creature->GetAIType().m_ea == kEAPlayer ? game->m_nReputation / 10 : int32_t(stats.m_reputation);
-    const int32_t sum = int32_t(m_nReaction) + ModifierAt(game->m_ruleTables.m_tabRModCHR, stats.m_charisma)
+    const int64_t sum = int64_t(m_nReaction) + ModifierAt(game->m_ruleTables.m_tabRModCHR, stats.m_charisma)
                         + ModifierAt(game->m_ruleTables.m_tabRModRep, reputation);
     return uint8_t(sum < 0 ? 0 : sum);
 }

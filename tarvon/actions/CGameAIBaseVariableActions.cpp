@@ -5,6 +5,7 @@
 // nothing; every variant finishes in its step.
 
 #include "pellix/base/EngineUtils.h"
+#include "pellix/base/PellixLog.h"
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+constexpr int32_t kMostDice = 0x10000;
 
 // The table a scope names for the actor, and the scope the message carries
 // (an area's own name for "MYAREA"); null when there is none.
@@ -96,6 +98,13 @@ int16_t CGameAIBase::SetScriptVariable()
 {
     int32_t value = m_curAction.m_int1;
     if (m_curAction.m_actionId == ObjectAction::kRollVariable) {
+        // One roll per die: a dice count from a script is not trusted to be
+        // small enough to roll in a step.
+        if (m_curAction.m_int1 > kMostDice) {
+            PellixLog("Action 364: %d dice refused (at most %d); variable %s unchanged", int(m_curAction.m_int1),
+                      int(kMostDice), m_curAction.m_name1.GetString());
+            return STEP_FINISHED;
+        }
         uint32_t sum = uint32_t(m_curAction.m_int3);
         for (int32_t die = 0; die < m_curAction.m_int1; ++die)
             sum += uint32_t(BiasedRandom(m_curAction.m_int2, 0) + 1);

@@ -144,6 +144,10 @@ TEST_F(CGameAIBaseFlowActionsTest, WaitsCountStepsByKindStateAndFrameRate)
         {"368 low", m_plain, 0, 30, Act(368, 10, 2), {0}, 30},
         {"368 high", m_plain, 0, 30, Act(368, 10, 2), {32767}, 150},
         {"368 equal", m_plain, 0, 30, Act(368, 5, 5), {20000}, 75},
+        // Counts from scripts wrap instead of overflowing.
+        {"63 negative", m_door, 0, 30, Act(63, -4), {}, 1},
+        {"63 wrapping to negative", m_door, 0, 30, Act(63, 0x10000000), {}, 1},
+        {"83 lowest", m_door, 0, 30, Act(83, int32_t(0x80000000)), {}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

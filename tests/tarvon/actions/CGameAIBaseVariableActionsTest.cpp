@@ -106,6 +106,16 @@ TEST_F(CGameAIBaseVariableActionsTest, SettingAddingAndTimingVariablesByScope)
         EXPECT_EQ(c.stored(), c.expected);
         EXPECT_EQ(SentVariables(), c.sent);
     }
+    // A dice count no step could roll is refused with a line; the variable
+    // keeps its value and nothing is sent.
+    {
+        LogCapture log;
+        m_app->m_router.DiscardMessages();
+        EXPECT_EQ(Step(*m_door, Act(364, 0x7FFFFFFF, 6, 0, "GLOBALroll")), CGameAIBase::STEP_FINISHED);
+        EXPECT_EQ(Global("ROLL"), 11);
+        EXPECT_TRUE(SentVariables().empty());
+        EXPECT_EQ(log.Count("Action 364: 2147483647 dice refused"), 1u);
+    }
     // 307 names a seven-letter variable, not one of a six-letter scope.
     EXPECT_EQ(Global("T"), kMissing);
     // The message runs here as well and leaves the value as it is.
