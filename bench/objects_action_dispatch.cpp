@@ -106,8 +106,10 @@ uint64_t Ticks(Scene& scene, Run run)
             } else {
                 ++object.m_nActionStepCount;
             }
-            object.m_nLastActionResult = run(object);
-            ended += CGameAIBase::IsStepEnded(object.m_nLastActionResult) ? 1 : 0;
+            const int16_t result = run(object);
+            object.m_nLastActionResult = result;
+            if (CGameAIBase::IsStepEnded(result))
+                ++ended;
         }
         scene.app->m_router.DiscardMessages();
     }
@@ -171,10 +173,16 @@ std::array<Plain, 470> PlainTable()
     return table;
 }
 
+const std::array<Plain, 470> kPlainTable = PlainTable();
+
+int16_t PlainStep(CGameAIBase& object)
+{
+    return kPlainTable[size_t(object.m_curAction.m_actionId)](object);
+}
+
 uint64_t BaselineTicks(Scene& scene)
 {
-    static const std::array<Plain, 470> table = PlainTable();
-    return Ticks(scene, [](CGameAIBase& object) { return table[size_t(object.m_curAction.m_actionId)](object); });
+    return Ticks(scene, PlainStep);
 }
 
 uint64_t DispatchTicks(Scene& scene)
@@ -182,35 +190,39 @@ uint64_t DispatchTicks(Scene& scene)
     return Ticks(scene, [](CGameAIBase& object) { return object.ExecuteAction(); });
 }
 
-template <class Work>
-double Seconds(Work work, uint64_t& done)
+
+// The additions both runs made to the two counters (GLOBAL and MYAREA).
+int64_t Added(Scene& scene)
 {
-    const auto start = std::chrono::steady_clock::now();
-    done = work(TheScene());
-    benchmark::DoNotOptimize(done);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const CVariable* global = GameGetGame()->m_variables.Find("BENCHADD");
+    const CVariable* local = scene.area->m_variables.Find("BENCHADD");
+    return int64_t(global ? global->m_intValue : 0) + (local ? local->m_intValue : 0);
 }
 
 // Each iteration times the baseline and the dispatcher back to back; the
-// ratio is of the sums. Both must end the same number of actions.
+// ratio is of the sums. Both must make the same additions to the counters.
 void BM_ObjectActionDispatch(benchmark::State& state)
 {
     Scene& scene = TheScene();
     if (!BenchCheck(state, scene.Complete(), "a scripted object was not made or not placed"))
         return;
-    uint64_t plainEnded = 0, dispatchEnded = 0;
     double baseline = 0, dispatch = 0;
     for (auto _ : state) {
-        baseline += Seconds(BaselineTicks, plainEnded);
-        dispatch += Seconds(DispatchTicks, dispatchEnded);
-        if (!BenchCheck(state, dispatchEnded > uint64_t(kTicks) * kObjects / 2 && dispatchEnded == plainEnded,
-                        "the dispatcher ended a different number of actions than the baseline"))
+        const int64_t before = Added(scene);
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(BaselineTicks(scene));
+        const auto middle = std::chrono::steady_clock::now();
+        const int64_t plainAdded = Added(scene) - before;
+        const auto restart = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(DispatchTicks(scene));
+        const auto end = std::chrono::steady_clock::now();
+        const int64_t dispatchAdded = Added(scene) - before - plainAdded;
+        baseline += std::chrono::duration<double>(middle - start).count();
+        dispatch += std::chrono::duration<double>(end - restart).count();
+        if (!BenchCheck(state, plainAdded > 0 && dispatchAdded == plainAdded,
+                        "the dispatcher and the baseline did not make the same additions"))
             break;
     }
-    const CVariable* global = GameGetGame()->m_variables.Find("BENCHADD");
-    const CVariable* local = scene.area->m_variables.Find("BENCHADD");
-    BenchCheck(state, global != nullptr && local != nullptr && global->m_intValue > 0 && local->m_intValue > 0,
-               "the variables were not changed");
     state.SetItemsProcessed(int64_t(state.iterations()) * kTicks * kObjects);
     state.counters["ratio_to_baseline"] = dispatch / baseline;
     state.counters["baseline_ns_per_step"] = baseline / double(state.iterations()) / kTicks / kObjects * 1e9;
