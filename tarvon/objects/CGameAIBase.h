@@ -281,7 +281,7 @@ public:
     CGameObject* GetActionTarget(int32_t objectType);
     CGameObject* FindTargetOfType(const CAIObjectType& type, int32_t objectType);
 
-    // The object action dispatcher's own pieces (tarvon/actions). Each
+    // The object action dispatcher and what it runs (tarvon/actions). Each
     // returns its step result.
     int16_t DispatchObjectAction();
     // Variables: 30, 307 and 364 set, 109 adds, 115, 268 and 377 store a
