@@ -9,7 +9,9 @@
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/rules/CSpell.h"
+#include "tarvon/rules/CStore.h"
 #include "tests/tarvon/actions/ObjectActionFixture.h"
+#include "tools/datakit/StoreFileWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
 #include <string>
@@ -41,6 +43,16 @@ protected:
         m_files.push_back({"SPNONE.spl", datakit::SpellFile(datakit::SpellFileData{})});
         m_itemFiles.push_back({"WAND", datakit::ItemFileData{}});
         m_itemFiles.push_back({"OTHER", datakit::ItemFileData{}});
+        datakit::ItemFileData sack;
+        sack.itemType = 36;
+        m_itemFiles.push_back({"SACK", sack});
+        datakit::StoreFileData bag;
+        bag.type = CStore::kTypeBag;
+        datakit::StoreEntry keys;
+        keys.item = "KEY";
+        keys.inStock = 2;
+        bag.items = {keys};
+        m_files.push_back({"SACK.sto", datakit::StoreFile(bag)});
         StartObjects();
     }
     // A creature 'cells' search cells to the right of the limited actor.
@@ -251,6 +263,11 @@ TEST_F(CGameAIBaseServicesTest, ItemChargesAreSpentByTheFirstMemberHoldingTheIte
     m_app->m_router.DiscardMessages();
 
     EXPECT_FALSE(m_door->UsePartyItemCharges(CResRef("NOWHERE"), 1, 0));
+    // Held in a bag: one leaves the bag, nothing is sent.
+    Member(3, {{21, "SACK"}});
+    EXPECT_TRUE(m_door->UsePartyItemCharges(CResRef("KEY"), 1, 0));
+    EXPECT_EQ(m_game->CountItemsInStore(CResRef("SACK"), "KEY", 0), 1);
+    EXPECT_TRUE(Queued<CMessageUseItemCharges>().empty());
     // A member that no longer resolves ends the search before the holder.
     m_game->m_characterPortraits[0] = 0x7FFF0000;
     EXPECT_FALSE(m_door->UsePartyItemCharges(CResRef("WAND"), 1, 0));
