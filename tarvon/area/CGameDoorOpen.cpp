@@ -62,7 +62,7 @@ bool CGameDoor::UnlockFor(const CAIObjectType& opener)
 
 void CGameDoor::UseKey(const CAIObjectType& opener)
 {
-    if (UsePartyKey(this, m_key, 1, 0))
+    if (UsePartyItemCharges(m_key, 1, 0))
         return;
     CGameSprite* creature = ResolveCreature(opener.m_instance);
     const int32_t slot = creature ? FindCreatureItemSlot(*creature, m_key) : -1;

@@ -1552,4 +1552,10 @@ public:
     int32_t m_nReceivedValue = 0;
     // Morale moved by a trigger, kept within 0..20.
     void ChangeMorale(int32_t delta);
+    // The last object the action code resolved as a target (-1 none).
+    void SetCurrentTarget(CGameObject* target) override { m_currentTargetId = target ? target->m_id : -1; }
+    int32_t m_currentTargetId = -1;
+    // The death upkeep: 1 when the creature is dead (state 0x800) and in no
+    // area.
+    int32_t UpdateDeadState();
 };

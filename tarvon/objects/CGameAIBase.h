@@ -18,6 +18,7 @@ class CGameEffect;
 class CGameSprite;
 class CItem;
 class CAIScript;
+class CSpell;
 struct CVariable;
 
 class CGameAIBase : public CGameObject {
@@ -238,9 +239,14 @@ public:
     // In a session, sends the records that changed since last sent.
     void SyncLastObjects();
 
-    // A script variable of the GLOBAL, MYAREA (this object's area) or an
-    // area-name scope; null when missing (ScopedVariables.cpp).
+    // A script variable by upper-case scope and name: "GLOBAL" the game's,
+    // "LOCALS" a creature's own (null for any other object), any other scope
+    // a loaded area ("MYAREA" naming this object's); null when missing
+    // (tarvon/actions/CGameAIBaseTargets.cpp).
     CVariable* FindScriptVariable(const CString& scope, const CString& name);
+    // The same, except that "MYAREA" is this object's own area whether or
+    // not it is among the loaded areas.
+    CVariable* GetScriptVariable(const CString& scope, const CString& name);
     // The identity effects may change and the one the object started with.
     CAIObjectType m_liveType;
     CAIObjectType m_startType;
@@ -264,10 +270,59 @@ public:
     CResRef m_lastFiredSpell;
     CPoint m_lastFiredPoint{-1, -1};
     int32_t m_lastFiredTarget = -1;
-    // The object an action's target specifier names. So far only a
-    // specifier that carries its object's id resolves (flag: whether dead
-    // or unseen objects count, unused until the searches by type come).
-    CGameObject* FindTargetOfType(const CAIObjectType& type, int32_t flag);
+    // The objects the action code aims at (tarvon/actions/CGameAIBaseTargets.cpp);
+    // each reports what it found through SetCurrentTarget. A creature
+    // immune to this object's live type, or imprisoned, is not found.
+    CGameObject* GetTargetObject();
+    CGameObject* FindTarget(const CAIObjectType& type);
+    // Filtered by object type (0 any, 1 a scripted object, else that exact
+    // type); a range-limited creature (state 0x40000, not in the party)
+    // reaches creatures only within (personal space / 2) + 4 cells.
+    CGameObject* GetActionTarget(int32_t objectType);
+    CGameObject* FindTargetOfType(const CAIObjectType& type, int32_t objectType);
+
+    // The object action dispatcher and what it runs (tarvon/actions). Each
+    // returns its step result.
+    int16_t DispatchObjectAction();
+    // Variables: 30, 307 and 364 set, 109 adds, 115, 268 and 377 store a
+    // time; the table changes first, then the other machines are told.
+    int16_t SetScriptVariable();
+    int16_t IncrementScriptVariable();
+    int16_t SetScriptTimer();
+    // Waits, timers, signals and cut-scenes.
+    int16_t ChangeScript();
+    int16_t SignalTarget(CGameObject* target);
+    int16_t WaitSeconds();
+    int16_t Shout();
+    int16_t StartCutScene(uint8_t mode);
+    int16_t StopAllOtherObjects();
+    static int16_t SendClearActions(CGameAIBase* actor, CGameObject* object);
+    // Tokens, variable bits and random values carried out in the
+    // dispatcher (247, 248, 335, 404, 405, 446, 368, 369).
+    int16_t SetTokenToText();
+    int16_t SetTokenToName(CGameObject* target);
+    int16_t SetTokenToVariable();
+    int16_t ChangeVariableBits(bool set);
+    int16_t AddToVariableOnce();
+    int16_t WaitRandomSeconds();
+    int16_t StartRandomTimer();
+    // lo + ((rand & 0x7FFF) x (hi - lo + 1)) >> 15 over the ordered bounds.
+    static int32_t RandomBetween(int32_t a, int32_t b);
+
+    // Spell numbers and names: "SPPR", "SPWI", "SPIN", "SPCL" for 1000 to
+    // 4999, "MARW" for any other number, then the remainder by 1000.
+    static void GetSpellResRefFromId(int32_t spellNumber, CString& out);
+    static int32_t GetSpellIdFromResRef(const CString& resref, int32_t level);
+    // A creature aimed at by a spell whose first ability targets the living
+    // must be alive; other objects are always valid.
+    static bool IsSpellTargetValid(CSpell& spell, CGameObject* target);
+    // The base reaction plus the charisma and reputation modifiers, at
+    // least 0.
+    uint8_t GetReactionTo(CGameSprite* creature);
+    // Party services: every member gets its own copy of the effect; an
+    // item's charges are spent from the first member holding it.
+    void AddEffectToParty(const CGameEffect* effect);
+    bool UsePartyItemCharges(const CResRef& name, int32_t count, int32_t flag);
 
 private:
     // Writes what a trigger tells into the records; arriving is true when

@@ -3,29 +3,35 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/effects/CGameEffect.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/rules/CItem.h"
 
 namespace {
 
 // Calls the visit with each party member in portrait order until it says
-// to stop.
+// to stop; a member whose id no longer resolves to a creature ends the walk
+// and the answer is false.
 template <class Visit>
-void ForEachPartyMember(Visit visit)
+bool ForEachPartyMember(Visit visit)
 {
     CVasGame* game = GameGetGame();
     if (!game)
-        return;
+        return false;
     for (int slot = 0; slot < CVasGame::kPartySlots; ++slot) {
         CGameObject* object = nullptr;
         const int32_t id = game->m_characterPortraits[slot];
-        if (id == -1 || game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
-            || !object || object->GetObjectType() != CGameObject::kTypeCreature)
+        if (id == -1)
             continue;
+        if (game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess || !object
+            || object->GetObjectType() != CGameObject::kTypeCreature)
+            return false;
         if (!visit(*static_cast<CGameSprite*>(object)))
-            return;
+            return true;
     }
+    return false;
 }
 
 constexpr uint16_t kItemTypeBag = 36;
@@ -63,38 +69,45 @@ int32_t FindCreatureItemSlot(const CGameSprite& creature, const CResRef& name)
 bool PartyHasItem(const CGameObject* pObject, const CResRef& name)
 {
     (void)pObject;
-    bool found = false;
-    ForEachPartyMember([&](CGameSprite& member) {
-        found = FindCreatureItemSlot(member, name) != -1 || FindBagHolding(member, name).IsValid();
-        return !found;
+    return ForEachPartyMember([&](CGameSprite& member) {
+        return FindCreatureItemSlot(member, name) == -1 && !FindBagHolding(member, name).IsValid();
     });
-    return found;
 }
 
-bool UsePartyKey(const CGameObject* pCaller, const CResRef& name, int32_t count, int32_t flag)
+bool CGameAIBase::UsePartyItemCharges(const CResRef& name, int32_t count, int32_t flag)
 {
-    const int32_t callerId = pCaller ? pCaller->m_id : -1;
-    bool used = false;
-    ForEachPartyMember([&](CGameSprite& member) {
+    return ForEachPartyMember([&](CGameSprite& member) {
         const int32_t slot = FindCreatureItemSlot(member, name);
-        if (slot == -1)
-            return true;
-        if (CMessageRouter* router = GameGetRouter())
-            router->PostMessage(new CMessageUseItemCharges(slot, count, flag, callerId, member.m_id), 0);
-        used = true;
-        return false;
-    });
-    if (used)
-        return true;
-    // Nobody holds it in a slot: one leaves the first bag that holds it.
-    ForEachPartyMember([&](CGameSprite& member) {
+        if (slot != -1) {
+            GamePostMessage(new CMessageUseItemCharges(slot, count, flag, m_id, member.m_id));
+            return false;
+        }
+        // Held in a bag: one leaves the bag.
         const CResRef bag = FindBagHolding(member, name);
         if (!bag.IsValid())
             return true;
-        if (CVasGame* game = GameGetGame())
-            game->RemoveItemsFromStore(bag, name.GetResRefStr(), 1);
-        used = true;
+        GameGetGame()->RemoveItemsFromStore(bag, name.GetResRefStr(), 1);
         return false;
     });
-    return used;
+}
+
+void CGameAIBase::AddEffectToParty(const CGameEffect* effect)
+{
+    CVasGame* game = GameGetGame();
+    if (game == nullptr || effect == nullptr)
+        return;
+    for (int slot = 0; slot < CVasGame::kPartySlots; ++slot) {
+        const int32_t id = game->m_characterPortraits[slot];
+        if (id == -1)
+            continue;
+        if (GameInSession()) {
+            // Under the session's object rules only members this machine
+            // controls take the effect from here.
+            CGameObject* object = nullptr;
+            if (game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess || !object
+                || !CVasGame::IsControlledHere(object))
+                continue;
+        }
+        GamePostMessage(new CMessageAddEffect(effect->Copy(), 0, m_id, id));
+    }
 }

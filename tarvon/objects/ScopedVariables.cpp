@@ -4,7 +4,6 @@
 #include "tarvon/game/CVariableHash.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
-#include "tarvon/objects/CGameAIBase.h"
 
 CVariable* FindScopedVariable(CGameArea* area, const CString& scope, const CString& name)
 {
@@ -19,9 +18,4 @@ CVariable* FindScopedVariable(CGameArea* area, const CString& scope, const CStri
         return area ? area->m_variables.Find(name) : nullptr;
     CGameArea* named = game->GetLoadedArea(scope);
     return named ? named->m_variables.Find(name) : nullptr;
-}
-
-CVariable* CGameAIBase::FindScriptVariable(const CString& scope, const CString& name)
-{
-    return FindScopedVariable(m_area, scope, name);
 }

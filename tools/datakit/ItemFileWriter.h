@@ -84,6 +84,7 @@ struct SpellAbilityRecord {
     std::string icon; // bytes 0x04-0x0B
     uint16_t minLevel = 0;       // 0x10: the caster level it needs
     std::vector<EffectRecord> effects;
+    uint8_t targetType = 0;      // 0x0C: the kind of target it takes
 };
 
 struct SpellFileData {

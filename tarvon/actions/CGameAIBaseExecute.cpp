@@ -1,0 +1,109 @@
+// The dispatcher of the actions every scripted object knows: one step of
+// the current action by its id, through one table that says what each id
+// resolves as its target and whether it is carried out here or by a
+// handler. Ids whose handlers are not built yet, and ids without an entry,
+// fail the step so the queue moves on.
+
+#include "tarvon/actions/ObjectActionTable.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/actions/ObjectActionIds.h"
+#include "tarvon/objects/CGameAIBase.h"
+
+int16_t CGameAIBase::ExecuteAction()
+{
+    m_bExecutingAction = 1;
+    if (m_curAction.m_actionId == ObjectAction::kTakeNext) {
+        CAIAction next;
+        SetCurrentAction(GetNextAction(next));
+    }
+    const int16_t result = DispatchObjectAction();
+    m_nLastActionResult = result;
+    m_bExecutingAction = 0;
+    return result;
+}
+
+int16_t CGameAIBase::DispatchObjectAction()
+{
+    const int16_t id = m_curAction.m_actionId;
+    const ObjectActionTable::Entry* entry = ObjectActionTable::Find(id);
+    if (entry == nullptr)
+        return ActionNotImplemented(id);
+
+    CGameObject* target = nullptr;
+    if (entry->m_target == ObjectActionTable::kCurrent)
+        target = GetTargetObject();
+    else if (entry->m_target != ObjectActionTable::kNone)
+        target = GetActionTarget(entry->m_target);
+    if (id == ObjectAction::kSecondLookUp && target == nullptr && m_curAction.m_target.m_instance != -1) {
+        // The specifier may name a creature that no longer matches its
+        // identifiers; its instance id alone still finds it.
+        CAIObjectType byInstance = CAIObjectType::AnyObject;
+        byInstance.m_instance = m_curAction.m_target.m_instance;
+        target = FindTargetOfType(byInstance, ObjectActionTable::kCreature);
+    }
+
+    switch (id) {
+    case ObjectAction::kNone:
+        return STEP_IDLE;
+    case ObjectAction::kFail:
+        return STEP_FAILED;
+    case CAIAction::kContinue:
+    case ObjectAction::kTakeNext:
+        return STEP_FINISHED;
+    case ObjectAction::kNoInterrupt:
+        m_bNoInterrupt = m_curAction.m_int1 == 0 ? 1 : 0;
+        return STEP_FINISHED;
+    case ObjectAction::kSetVariable:
+    case ObjectAction::kSetGlobal:
+    case ObjectAction::kRollVariable:
+        return SetScriptVariable();
+    case ObjectAction::kIncrementVariable:
+        return IncrementScriptVariable();
+    case ObjectAction::kSetTimerVariable:
+    case ObjectAction::kSetRealTimeVariable:
+    case ObjectAction::kRandomTimeVariable:
+        return SetScriptTimer();
+    case ObjectAction::kChangeScript:
+        return ChangeScript();
+    case ObjectAction::kStartTimer:
+        return StartTimer();
+    case ObjectAction::kSignal:
+        return SignalTarget(target);
+    case ObjectAction::kWaitSeconds:
+    case ObjectAction::kWaitSecondsToo:
+    case ObjectAction::kWaitFrames:
+        return WaitSeconds();
+    case ObjectAction::kWaitTicks:
+        return WaitTicks();
+    case ObjectAction::kShout:
+    case ObjectAction::kShoutArea:
+        return Shout();
+    case ObjectAction::kCutScene:
+        // The performers take over the view; zooming would fight them.
+        if (m_area != nullptr)
+            m_area->m_view.SetZoomEnabled(0);
+        return StartCutScene(uint8_t(m_curAction.m_int1));
+    case ObjectAction::kStopOthers:
+        return StopAllOtherObjects();
+    case ObjectAction::kTokenText:
+        return SetTokenToText();
+    case ObjectAction::kTokenName:
+        return SetTokenToName(target);
+    case ObjectAction::kTokenVariable:
+        return SetTokenToVariable();
+    case ObjectAction::kSetBits:
+        return ChangeVariableBits(true);
+    case ObjectAction::kClearBits:
+        return ChangeVariableBits(false);
+    case ObjectAction::kAddOnce:
+        return AddToVariableOnce();
+    case ObjectAction::kRandomWait:
+        return WaitRandomSeconds();
+    case ObjectAction::kRandomTimer:
+        return StartRandomTimer();
+    default:
+        // Its target is resolved (and reported) already; the handler comes
+        // with the actions of its own kind.
+        return ActionNotImplemented(id);
+    }
+}
