@@ -165,7 +165,7 @@ TEST_F(CGameDoorTest, LocksKeysAndForceDecideWhetherTheDoorOpens)
         }
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0]->m_textRef, 0xF00511u);
-        EXPECT_EQ(texts[0]->m_color, 0xBED7D7u);
+        EXPECT_EQ(uint32_t(texts[0]->m_textColor), 0xBED7D7u);
         EXPECT_EQ(texts[0]->m_nameRef, -1);
         EXPECT_EQ(texts[0]->m_targetId, opener ? opener->m_id : -1);
         EXPECT_EQ(texts[0]->m_callerId, m_door->m_id);
@@ -498,7 +498,7 @@ TEST_F(CGameDoorEffectTest, KnockOpensAnOrdinaryLockAndOnlySpeaksToAnUnpickableO
         const auto texts = Queued<CMessageDisplayTextRef>();
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0]->m_textRef, l.shown);
-        EXPECT_EQ(texts[0]->m_color, 0xD7C8A0u);
+        EXPECT_EQ(uint32_t(texts[0]->m_textColor), 0xD7C8A0u);
         EXPECT_EQ(texts[0]->m_targetId, m_door->m_id);
         const auto unlocks = Queued<CMessageUnlock>();
         ASSERT_EQ(unlocks.size(), 1u);
