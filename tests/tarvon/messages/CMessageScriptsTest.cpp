@@ -275,6 +275,15 @@ TEST_F(CMessageScriptsTest, ScriptsGoToTheSlotTheirMessageNames)
     CMessageSetAreaScript(CResRef("NOSUCH"), 4, -1, -1).Run();
     EXPECT_EQ(Blocks(m_owner->m_scripts[0]), 0);
 
+    // The area shown decides: with a second area shown, its owner takes
+    // the script and the first keeps what it had.
+    CGameArea& other = Area(std::vector<std::string>(10, std::string(20, '.')));
+    CGameAIArea* otherOwner = new CGameAIArea;
+    other.m_areaScriptId = otherOwner->m_id;
+    CMessageSetAreaScript(CResRef("GUARD01"), 4, -1, -1).Run();
+    EXPECT_EQ(Blocks(otherOwner->m_scripts[0]), 1);
+    EXPECT_EQ(Blocks(m_owner->m_scripts[0]), 0);
+
     // A dream script is a creature's; it is read as a plain script.
     CMessageDreamScriptResRef(CResRef("GUARD01"), -1, m_member->m_id).Run();
     EXPECT_EQ(Blocks(m_member->m_pDreamScript), 1);
