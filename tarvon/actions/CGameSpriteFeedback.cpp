@@ -165,8 +165,8 @@ void CGameSprite::DisplayFeedback(int32_t id, int32_t number, int32_t flag, int3
         DisplayTextRef(GetNameStrRef(), textRef, nameColor, kFeedbackTextColor);
         return;
     }
-    GamePostMessage(new CMessageDisplayTextRef(m_id, m_id, GetNameStrRef(), uint32_t(textRef), int32_t(nameColor),
-                                    kFeedbackTextColor));
+    GamePostMessage(new CMessageDisplayTextRef(GetNameStrRef(), uint32_t(textRef), int32_t(nameColor),
+                                               int32_t(kFeedbackTextColor), -1, 0, 0, 0, 1, m_id, m_id));
 }
 
 void CGameSprite::ReplayHeldFeedback()

@@ -63,7 +63,7 @@ void TrapFoundFeedback(int32_t objectId)
         return;
     const CGameOptions& options = *game->GetOptions();
     if (options.m_nEffectTextLevel & 0x10)
-        GamePostMessage(new CMessageDisplayTextRef(objectId, objectId, -1, kTrapFoundText, 0, kFeedbackColor));
+        GamePostMessage(new CMessageDisplayTextRef(-1, kTrapFoundText, 0, kFeedbackColor, -1, 0, 0, 0, 0, objectId, objectId));
     CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
     if ((options.m_nAutoPauseState & 0x400) && world && (GameInSession() || world->IsActive()))
         world->RequestAutoPause(objectId, kTrapPauseText, -1);

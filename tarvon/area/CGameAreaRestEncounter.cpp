@@ -310,9 +310,8 @@ int32_t CGameArea::CheckRestEncounter(uint32_t& outTicks)
     SetU16(block, kFlags, uint16_t(flags | kFlagHappened));
     if (entry >= 0 && owner != nullptr) {
         if (CMessageRouter* router = GameGetRouter())
-            router->PostMessage(new CMessageDisplayTextRef(owner->m_id, owner->m_id, -1,
-                                                           U32(block, kTextRefs + size_t(entry) * 4), 0, 0x0590A5,
-                                                           -1, 0),
+            router->PostMessage(new CMessageDisplayTextRef(-1, U32(block, kTextRefs + size_t(entry) * 4), 0,
+                                                           0x0590A5, -1, 0, 0, 0, 0, owner->m_id, owner->m_id),
                                 0);
     }
     return 1;

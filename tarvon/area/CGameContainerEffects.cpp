@@ -30,10 +30,11 @@ void CGameContainer::AddEffect(CGameEffect* pEffect, int32_t nDepth)
             GamePostMessage(new CMessageContainerStatus(m_flags, m_trapDetected, m_trapped, m_id, m_id));
         } else if (!m_key.IsValid()) {
             if (!IsLocked())
-                GamePostMessage(new CMessageDisplayTextRef(m_id, m_id, -1, kAlreadyOpenText, 0, kFeedbackColor));
+                GamePostMessage(new CMessageDisplayTextRef(-1, kAlreadyOpenText, 0, kFeedbackColor, -1, 0, 0, 0, 0, m_id, m_id));
             GamePostMessage(new CMessageUnlock(m_flags & ~kLocked, m_id, m_id));
         } else {
-            GamePostMessage(new CMessageDisplayTextRef(m_id, m_id, -1, UnpickableText(m_unpickableText), 0, kFeedbackColor));
+            GamePostMessage(new CMessageDisplayTextRef(-1, UnpickableText(m_unpickableText), 0, kFeedbackColor, -1, 0, 0, 0, 0,
+                                                       m_id, m_id));
         }
         break;
     case kDetectTraps:

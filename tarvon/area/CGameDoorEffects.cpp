@@ -18,7 +18,8 @@ void CGameDoor::AddEffect(CGameEffect* pEffect, int32_t nDepth)
     switch (pEffect->m_effectId) {
     case kKnock:
         if (m_lockDifficulty == 100) {
-            GamePostMessage(new CMessageDisplayTextRef(m_id, m_id, -1, UnpickableText(m_unpickableText), 0, kFeedbackColor));
+            GamePostMessage(new CMessageDisplayTextRef(-1, UnpickableText(m_unpickableText), 0, kFeedbackColor, -1, 0, 0, 0, 0,
+                                                       m_id, m_id));
             GamePostMessage(new CMessageUnlock(m_flags, m_id, m_id));
         } else {
             m_flags &= ~kLocked;

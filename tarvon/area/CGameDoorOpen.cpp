@@ -53,7 +53,7 @@ bool CGameDoor::UnlockFor(const CAIObjectType& opener)
     if (!m_key.IsValid() || !PartyHasItem(this, m_key)) {
         CGameSprite* creature = m_key.IsValid() ? ResolveCreature(opener.m_instance) : nullptr;
         if (!creature || FindCreatureItemSlot(*creature, m_key) == -1) {
-            GamePostMessage(new CMessageDisplayTextRefSend(m_id, opener.m_instance, -1, kLockedText, 0, kLockedColor, -1, 0));
+            GamePostMessage(new CMessageDisplayTextRefSend(-1, kLockedText, 0, kLockedColor, -1, 0, 0, m_id, opener.m_instance));
             return false;
         }
     }

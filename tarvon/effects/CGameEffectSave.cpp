@@ -35,7 +35,8 @@ constexpr uint32_t kStateImprovedInvisibility = 0x400000;
 constexpr uint32_t kResistedStrref = 0xF00519;
 constexpr int32_t kTextLong = 0x1;
 constexpr int32_t kTextShort = 0x8;
-constexpr int32_t kTextRefFlags = 0x100;
+// Feedback lines play their text's sound.
+constexpr uint8_t kPlayTextSound = 1;
 constexpr uint8_t kShownMark = 0x80;
 constexpr uint8_t kEvilSideEA = 30;
 constexpr int kSchoolCount = 12;
@@ -110,9 +111,9 @@ int32_t CGameEffect::CheckSave(CGameSprite* target, uint8_t* saveRolls, uint8_t*
     if ((m_flags & 0x1) && !(m_flags & 0x2) && int32_t(*resistRoll & 0x7F) < int32_t(stats.m_resistMagic)) {
         // Effects offered with the same roll say it once.
         if (!(*resistRoll & kShownMark)) {
-            GamePostMessage(new CMessageDisplayTextRef(target->m_id, target->m_id, target->GetNameStrRef(),
-                                                       kResistedStrref, int32_t(kFeedbackColor), kFeedbackColor, -1,
-                                                       kTextRefFlags));
+            GamePostMessage(new CMessageDisplayTextRef(target->GetNameStrRef(), kResistedStrref,
+                                                       int32_t(kFeedbackColor), int32_t(kFeedbackColor), -1, 0, 0, 0,
+                                                       kPlayTextSound, target->m_id, target->m_id));
             *resistRoll |= kShownMark;
         }
         return 0;
@@ -179,8 +180,9 @@ int32_t CGameEffect::CheckSave(CGameSprite* target, uint8_t* saveRolls, uint8_t*
         GamePostMessage(new CMessageDisplayText(target->GetName(), text, int32_t(kFeedbackColor),
                                                 int32_t(kFeedbackColor), -1, target->m_id, target->m_id));
     } else if (level & kTextShort) {
-        GamePostMessage(new CMessageDisplayTextRef(target->m_id, target->m_id, target->GetNameStrRef(), feedback,
-                                                   int32_t(kFeedbackColor), kFeedbackColor, -1, kTextRefFlags));
+        GamePostMessage(new CMessageDisplayTextRef(target->GetNameStrRef(), feedback, int32_t(kFeedbackColor),
+                                                   int32_t(kFeedbackColor), -1, 0, 0, 0, kPlayTextSound, target->m_id,
+                                                   target->m_id));
     }
     return 0;
 }
@@ -203,6 +205,7 @@ void CGameEffect::DisplayString(CGameSprite* target)
         return;
     const int32_t strref = int32_t(value);
     const uint32_t nameColor = CreatureColors::GetColor(target->m_baseStats.m_colors[2]);
-    GamePostMessage(new CMessageDisplayTextRef(target->m_id, target->m_id, target->GetNameStrRef(), uint32_t(strref),
-                                               int32_t(nameColor), kFeedbackColor, -1, kTextRefFlags));
+    GamePostMessage(new CMessageDisplayTextRef(target->GetNameStrRef(), uint32_t(strref), int32_t(nameColor),
+                                               int32_t(kFeedbackColor), -1, 0, 0, 0, kPlayTextSound, target->m_id,
+                                               target->m_id));
 }

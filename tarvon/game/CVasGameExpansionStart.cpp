@@ -113,7 +113,7 @@ bool ChangeCompanion(CVasGame& game, CGameSprite* member, const CString& scriptN
         GiveEffect(member, kOpcodeDestroySelf, 0, 0);
         const int32_t leader = game.GetPartyLeaderId();
         // The log line, with its sound, in the departure colour.
-        GamePostMessage(new CMessageDisplayTextRef(leader, leader, -1, line, 0, kDepartureColor, -1, 1 | 1 << 8));
+        GamePostMessage(new CMessageDisplayTextRef(-1, line, 0, kDepartureColor, -1, 0, 0, 1, 1, leader, leader));
     };
     if (scriptName.CompareNoCase("TALVERO") == 0) {
         departs(0xF0052A);

@@ -93,17 +93,10 @@ void PlayEntrySound(const CStringTableEntry& entry, CGameArea* area)
     sound.Play(0);
 }
 
-// The two flag bytes of a line by references (sound, display) in its last
-// value.
-int32_t TextRefFlags(uint8_t sound, uint8_t display)
-{
-    return sound | display << 8;
-}
-
 CMessageDisplayText* FeedbackLine(const CString& text)
 {
     auto* message = new CMessageDisplayText(CString(), text, 0, kTextColor, -1, 0, 0);
-    message->m_bShowAlways = 1;
+    message->m_bForced = 1;
     return message;
 }
 
@@ -248,11 +241,11 @@ void CVasGame::DisplayFeedback(int32_t kind, int32_t value)
             if (!line.empty()) {
                 auto* message =
                     new CMessageDisplayText(header, CString(line.c_str()), kTextColor, kJournalTextColor, -1, 0, 0);
-                message->m_bShowAlways = 1;
+                message->m_bForced = 1;
                 GamePostMessage(message);
             } else {
-                GamePostMessage(new CMessageDisplayTextRef(0, 0, int32_t(kJournalHeader), kJournalNotice, kTextColor,
-                                                kJournalRefColor, -1, TextRefFlags(0, 1)));
+                GamePostMessage(new CMessageDisplayTextRef(int32_t(kJournalHeader), kJournalNotice, kTextColor,
+                                                           kJournalRefColor, -1, 0, 0, 0, 1, 0, 0));
             }
         }
         char chunk[96];
@@ -266,12 +259,13 @@ void CVasGame::DisplayFeedback(int32_t kind, int32_t value)
         return;
     }
     case 10: {
-        GamePostMessage(new CMessageDisplayTextRef(0, 0, -1, 0xF000CD, 0, kTextColor, -1, TextRefFlags(1, 1)));
+        GamePostMessage(new CMessageDisplayTextRef(-1, 0xF000CD, 0, kTextColor, -1, 0, 0, 1, 1, 0, 0));
         return;
     }
     case 11:
     case 12:
-        GamePostMessage(new CMessageDisplayTextRefSend(value, value, -1, kind == 11 ? 0xF000CC : 0xF000A5, 0, kTextColor));
+        GamePostMessage(new CMessageDisplayTextRefSend(-1, kind == 11 ? 0xF000CC : 0xF000A5, 0, kTextColor, -1, 0, 0, value,
+                                                       value));
         return;
     default:
         return;

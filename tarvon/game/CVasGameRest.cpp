@@ -327,7 +327,8 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
         }
     }
     if (anyHealed && (m_options.m_nEffectTextLevel & kEffectTextRest) != 0 && action.m_actionId == kActionRest)
-        GamePostMessage(new CMessageDisplayTextRef(-1, -1, -1, healParty ? kHealedFullyText : kHealedText, 0, kHealedColor));
+        GamePostMessage(new CMessageDisplayTextRef(-1, healParty ? kHealedFullyText : kHealedText, 0, kHealedColor, -1, 0, 0, 0,
+                                                   0, -1, -1));
 
     CScreenWorld* world = app ? app->m_pScreenWorld : nullptr;
     auto show = [app](CWarp* screen) {

@@ -7,6 +7,7 @@
 #include "pellix/base/CResRef.h"
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
+#include "tarvon/messages/CMessageTextDisplay.h"
 #include "tarvon/creature/CreatureFileRecords.h"
 #include "tarvon/script/CAITrigger.h"
 
@@ -114,51 +115,6 @@ public:
     // The play-here flag: with it the sender plays the sound too.
     int32_t m_flag = 0;
     uint8_t m_channel = 0;
-};
-
-// A floating text over the target: name and text references, a value and
-// a colour. The Send form reaches every player.
-class CMessageDisplayTextRef : public CMessage {
-public:
-    static constexpr int32_t kSubtype = 17;
-    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
-    CMessageDisplayTextRef() = default;
-    int32_t GetSubtype() const override { return kSubtype; }
-    CMessageDisplayTextRef(int32_t nCallerId, int32_t nTargetId, int32_t nameRef, uint32_t textRef, int32_t value,
-                           uint32_t color, int32_t extra1 = -1, int32_t extra2 = 0)
-        : CMessage(nCallerId, nTargetId), m_nameRef(nameRef), m_textRef(textRef), m_value(value), m_color(color),
-          m_extra1(extra1), m_extra2(extra2)
-    {
-    }
-    int32_t GetRoutingClass() const override { return ROUTE_LOCAL; }
-    uint8_t GetMajorType() const override { return 67; }
-    // Resolves both references (a name reference of -2 to -7 is a party
-    // member's name), plays the text's sound for a target that exists and
-    // logs the line unless the mode floats it only; a receiver that leads a
-    // dialog logs only a forced line.
-    void Run() override;
-
-    int32_t m_nameRef = -1;
-    uint32_t m_textRef = 0;
-    // The name colour, the text colour and the log marker.
-    int32_t m_value = 0;
-    uint32_t m_color = 0;
-    int32_t m_extra1 = -1;
-    int32_t m_extra2 = 0;
-    // 0 log only, 1 log and float, 2 float only; forced shows in a dialog.
-    int32_t m_mode = 0;
-    uint8_t m_bForced = 0;
-    uint8_t m_bPlaySound = 1;
-};
-
-class CMessageDisplayTextRefSend : public CMessageDisplayTextRef {
-public:
-    static constexpr int32_t kSubtype = 70;
-    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
-    CMessageDisplayTextRefSend() = default;
-    int32_t GetSubtype() const override { return kSubtype; }
-    using CMessageDisplayTextRef::CMessageDisplayTextRef;
-    int32_t GetRoutingClass() const override { return ROUTE_ALL; }
 };
 
 // Uses up charges (or stack) of the item in a creature's slot.

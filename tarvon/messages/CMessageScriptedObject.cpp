@@ -4,14 +4,12 @@
 #include "tarvon/messages/CMessageCondition.h"
 #include "tarvon/messages/CMessageGameWide.h"
 #include "tarvon/messages/CMessageRecords.h"
-#include "tarvon/messages/CMessageScripts.h"
 
 #include "pellix/base/PellixLog.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/objects/CGameAIBase.h"
-#include "tarvon/script/CAIScript.h"
 
 #include <cstring>
 
@@ -43,39 +41,6 @@ bool UnmarshalByte(const uint8_t* frame, uint32_t size, int32_t& targetId, uint8
 }
 
 } // namespace
-
-void CMessageUpdateScript::Marshal(uint8_t** out, uint32_t* outSize)
-{
-    CMessagePayloadWriter writer;
-    if (WriteObjectReference(writer, m_targetId, false)) {
-        writer.Bytes(m_script.GetResRef(), 8);
-        writer.I32(m_level);
-    }
-    writer.Take(out, outSize);
-}
-
-int32_t CMessageUpdateScript::Unmarshal(const uint8_t* frame, uint32_t size)
-{
-    CMessageFrameReader reader(frame, size);
-    uint8_t name[8] = {};
-    if (!ReadObjectReference(reader, CObjectReferenceMode::kRequired, m_targetId) || !reader.Bytes(name, 8) ||
-        !reader.I32(m_level))
-        return 0;
-    m_script = CResRef(name);
-    return 1;
-}
-
-void CMessageUpdateScript::Run()
-{
-    CGameAIBase* object = ScriptedTarget(m_targetId);
-    if (object == nullptr)
-        return;
-    // Runs only where another machine controls the object: it set the
-    // script itself.
-    if (!GameInSession() || uint32_t(object->m_controllerPlayer) == GameLocalPlayerId())
-        return;
-    object->SetScript(m_level, m_script.IsValid() ? new CAIScript(m_script, false) : nullptr);
-}
 
 void CMessageSetInCutScene::Marshal(uint8_t** out, uint32_t* outSize)
 {

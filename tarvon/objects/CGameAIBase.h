@@ -111,8 +111,6 @@ public:
     // Multiplier of the sight and hearing ranges; 14 reaches the 448
     // pixels the area's line tests use when given no range.
     uint8_t m_nRangeFactor = 14;
-    // The floating text object shown over the object, -1 none.
-    int32_t m_floatingTextId = -1;
     // 1 exactly while a step runs.
     int32_t m_bExecutingAction = 0;
     int32_t m_bTriggersArrived = 0;

@@ -164,6 +164,8 @@ public:
     int32_t m_controllerObjectId = -1;
     uint8_t m_updateMask = 1;
     uint8_t m_subclassByte = 0;
+    // The floating text the object shows (CGameText), -1 none.
+    int32_t m_floatingTextId = -1;
 
 private:
     void LeaveArea();

@@ -325,6 +325,9 @@ public:
     int32_t GetBanterSpecialProbability() const { return GetBanterValue(3); }
     int32_t m_banterSettings[4] = {600, 10, 150, 25};
     CString GetAchievementName(const CString& sVariable) const;
+    // The achievement a global variable's change reports, from the
+    // achievement column of the stat values ("NONE" or empty for none).
+    CString GetStatAchievement(const CString& sVariable) const;
     int32_t GetReputationEntry(int32_t n) const;
     // The chapter screen's texts (a new list the caller owns), the sound of
     // the party's standing, its pictures and its song (-1 none) from a

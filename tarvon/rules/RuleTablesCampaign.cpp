@@ -137,6 +137,11 @@ CString CRuleTables::GetAchievementName(const CString& sVariable) const
     return m_tabACHIEVEM.GetAt("STEAM", sVariable);
 }
 
+CString CRuleTables::GetStatAchievement(const CString& sVariable) const
+{
+    return m_tabSTATVAL.GetAt("STEAM", sVariable);
+}
+
 int32_t CRuleTables::GetReputationEntry(int32_t n) const
 {
     return Decimal(m_tabRepTxt.GetAtPosition(0, n));

@@ -32,7 +32,7 @@ constexpr uint32_t kSpeedCheckTicks = 30;
 constexpr int32_t kGroupBarState = 109;
 constexpr uint32_t kNoText = 0xFFFFFFFF;
 constexpr uint32_t kPauseRefusedText = 0xF00004;
-constexpr int32_t kTextFlags = 256;
+constexpr uint8_t kPlayTextSound = 1;
 
 bool InCutScene(const CVasGame* game)
 {
@@ -210,9 +210,9 @@ void CScreenWorld::CarryOutAutoPause()
     CMessageRouter* router = GameGetRouter();
     if (m_nAutoPauseText != 0 && m_nAutoPauseText != kNoText && router)
         router->PostMessage(
-            new CMessageDisplayTextRef(object, object, m_nAutoPauseValue, m_nAutoPauseText, kTextFlags, 0), 0);
+            new CMessageDisplayTextRef(m_nAutoPauseValue, m_nAutoPauseText, 0, 0, -1, 0, 0, 0, kPlayTextSound, object, object), 0);
     if (!m_bPaused && !TogglePauseGame(1, 1, 0, 1, 0) && router)
-        router->PostMessage(new CMessageDisplayTextRef(object, object, -1, kPauseRefusedText, kTextFlags, 0), 0);
+        router->PostMessage(new CMessageDisplayTextRef(-1, kPauseRefusedText, 0, 0, -1, 0, 0, 0, kPlayTextSound, object, object), 0);
     if (game->GetOptions()->m_bAutoPauseCenter)
         for (int slot = 0; slot < game->m_nCharacters && slot < CVasGame::kPartySlots; ++slot)
             if (game->m_characterPortraits[slot] == object)

@@ -58,6 +58,8 @@ Seeds ScriptSourceSeeds();
 Seeds CompiledScriptSeeds();
 Seeds CreatureSeeds();
 Seeds SessionFrameSeeds();
+// The script, variable and text messages (part of SessionFrameSeeds).
+Seeds ScriptTextFrameSeeds();
 Seeds TileMapDoorSeeds();
 Seeds TileMapSeeds();
 Seeds EffectFileSeeds();

@@ -141,7 +141,7 @@ Seeds SessionFrameSeeds()
         head + datakit::MessageFrame(51, member, datakit::TargetPointPayloadRest(1, 400, 300)),
         head + datakit::MessageFrame(51, member, datakit::TargetRequestPayloadRest(1, walk)),
         listedHead + datakit::MessageFrame(51, member, datakit::TargetRequestPayloadRest(0, walk)),
-        head + datakit::MessageFrame(122, member, std::string("GUARD01\0\x07\x00\x00\x00", 12)),
+        head + datakit::MessageFrame(122, member, std::string("GUARD01\0\x07\x00", 10)),
         head + datakit::MessageFrame(45, member, std::string("\x01", 1)),
         head + datakit::MessageFrame(64, member, std::string("\x0B", 1)),
         head + datakit::SessionSettingsFrame(datakit::SessionSettingsRecord()),
@@ -214,6 +214,8 @@ Seeds SessionFrameSeeds()
                                                    std::string("\x12\x00\x01\x00\x00\x00\x00", 7)),
     };
     seeds.insert(seeds.end(), requests.begin(), requests.end());
+    const Seeds scriptTexts = ScriptTextFrameSeeds();
+    seeds.insert(seeds.end(), scriptTexts.begin(), scriptTexts.end());
     return seeds;
 }
 

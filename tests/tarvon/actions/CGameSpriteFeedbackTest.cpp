@@ -161,9 +161,7 @@ TEST_F(CGameSpriteFeedbackTest, TextLinesByReferenceNameTheSlotAndRespectDialogs
     for (const Case& c : cases) {
         ClearMessageBox();
         Game().SetGameInputState(c.input);
-        CMessageDisplayTextRef line(-1, -1, -4, 0xF0008D, 0, 0xBED7D7);
-        line.m_mode = c.mode;
-        line.m_bForced = c.forced;
+        CMessageDisplayTextRef line(-4, 0xF0008D, 0, 0xBED7D7, -1, 0, c.mode, c.forced, 1, -1, -1);
         line.Run();
         ASSERT_EQ(Log().size(), c.lines) << c.input << " " << c.mode;
         if (c.lines) {

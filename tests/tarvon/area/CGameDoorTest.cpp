@@ -163,12 +163,16 @@ TEST_F(CGameDoorTest, LocksKeysAndForceDecideWhetherTheDoorOpens)
             EXPECT_EQ(Queued<CMessageDoorStatus>().size(), 1u);
             continue;
         }
-        ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0]->m_textRef, 0xF00511u);
-        EXPECT_EQ(texts[0]->m_color, 0xBED7D7u);
-        EXPECT_EQ(texts[0]->m_nameRef, -1);
-        EXPECT_EQ(texts[0]->m_targetId, opener ? opener->m_id : -1);
-        EXPECT_EQ(texts[0]->m_callerId, m_door->m_id);
+        // The line goes to the machine that controls the opener: with no
+        // opener it goes nowhere.
+        ASSERT_EQ(texts.size(), opener ? 1u : 0u);
+        if (opener) {
+            EXPECT_EQ(texts[0]->m_textRef, 0xF00511u);
+            EXPECT_EQ(uint32_t(texts[0]->m_textColor), 0xBED7D7u);
+            EXPECT_EQ(texts[0]->m_nameRef, -1);
+            EXPECT_EQ(texts[0]->m_targetId, opener->m_id);
+            EXPECT_EQ(texts[0]->m_callerId, m_door->m_id);
+        }
         EXPECT_FALSE(m_door->GetSound()->GetResRef().IsValid()) << "a refused door plays nothing";
         EXPECT_TRUE(Queued<CMessageDoorStatus>().empty());
         EXPECT_EQ(Marks(5, 2), 0x80);
@@ -498,7 +502,7 @@ TEST_F(CGameDoorEffectTest, KnockOpensAnOrdinaryLockAndOnlySpeaksToAnUnpickableO
         const auto texts = Queued<CMessageDisplayTextRef>();
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0]->m_textRef, l.shown);
-        EXPECT_EQ(texts[0]->m_color, 0xD7C8A0u);
+        EXPECT_EQ(uint32_t(texts[0]->m_textColor), 0xD7C8A0u);
         EXPECT_EQ(texts[0]->m_targetId, m_door->m_id);
         const auto unlocks = Queued<CMessageUnlock>();
         ASSERT_EQ(unlocks.size(), 1u);

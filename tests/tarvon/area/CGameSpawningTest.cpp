@@ -737,7 +737,7 @@ TEST_F(CGameAreaRestEncounterTest, AnEncounterMakesCreaturesAndTellsTheLastMembe
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->m_targetId, last->m_id);
     EXPECT_EQ(texts[0]->m_textRef, 777u);
-    EXPECT_EQ(texts[0]->m_color, 0x0590A5u);
+    EXPECT_EQ(uint32_t(texts[0]->m_textColor), 0x0590A5u);
 
     // Without 0x2 single creatures expire a rest period later; nightmare
     // mode adds one creature (two here with a maximum of 1).

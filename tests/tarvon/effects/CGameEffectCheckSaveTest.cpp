@@ -178,8 +178,8 @@ TEST_F(CGameEffectCheckSaveTest, SavingThrowsByCategoryTiesAndBonuses)
             EXPECT_EQ(lines[0]->m_textRef, row.line) << row.name;
             EXPECT_EQ(lines[0]->m_callerId, m_target->m_id);
             EXPECT_EQ(lines[0]->m_nameRef, m_target->GetNameStrRef());
-            EXPECT_EQ(uint32_t(lines[0]->m_value), 0xBED7D7u);
-            EXPECT_EQ(lines[0]->m_color, 0xBED7D7u);
+            EXPECT_EQ(uint32_t(lines[0]->m_nameColor), 0xBED7D7u);
+            EXPECT_EQ(uint32_t(lines[0]->m_textColor), 0xBED7D7u);
         }
         // No saving throw uses no roll.
         if (row.saveType == 0) {
@@ -355,7 +355,7 @@ TEST_F(CGameEffectCheckSaveTest, TheSavedLineFollowsTheTextLevel)
             EXPECT_EQ(std::string(longLines[0]->m_name.GetString()), std::string(m_target->GetName().GetString()));
             EXPECT_EQ(uint32_t(longLines[0]->m_nameColor), 0xBED7D7u);
             EXPECT_EQ(uint32_t(longLines[0]->m_textColor), 0xBED7D7u);
-            EXPECT_EQ(longLines[0]->m_speakerId, -1);
+            EXPECT_EQ(longLines[0]->m_marker, -1);
             EXPECT_EQ(longLines[0]->m_callerId, m_target->m_id);
             EXPECT_EQ(longLines[0]->m_targetId, m_target->m_id);
         }
@@ -384,8 +384,8 @@ TEST_F(CGameEffectDisplayStringTest, TheOpcodesLineFromTheTableOverACreatureInAn
     EXPECT_EQ(lines[0]->m_callerId, m_target->m_id);
     EXPECT_EQ(lines[0]->m_targetId, m_target->m_id);
     EXPECT_EQ(lines[0]->m_nameRef, m_target->GetNameStrRef());
-    EXPECT_EQ(uint32_t(lines[0]->m_value), CreatureColors::GetColor(42));
-    EXPECT_EQ(lines[0]->m_color, 0xBED7D7u);
+    EXPECT_EQ(uint32_t(lines[0]->m_nameColor), CreatureColors::GetColor(42));
+    EXPECT_EQ(uint32_t(lines[0]->m_textColor), 0xBED7D7u);
 
     // -1 in the row, a row missing with the default -1, a cell that is no
     // number or a number beyond 32 bits, or the short lines switched off:

@@ -245,7 +245,7 @@ TEST_F(CVasGameReputationTest, FeedbackLinesByKind)
         EXPECT_EQ(Lines(), c.lines) << c.kind << " " << c.value;
         for (CMessageDisplayText* message : Queued<CMessageDisplayText>()) {
             EXPECT_EQ(message->m_textColor, 0xC8FFC8);
-            EXPECT_EQ(message->m_bShowAlways, 1);
+            EXPECT_EQ(message->m_bForced, 1);
         }
         Clear();
     }
@@ -301,7 +301,7 @@ TEST_F(CVasGameReputationTest, JournalEntriesShowTheirFirstLineAndCallTheMenus)
     ASSERT_EQ(refs.size(), 1u);
     EXPECT_EQ(refs[0]->m_nameRef, 0xF00088);
     EXPECT_EQ(refs[0]->m_textRef, 0xF00087u);
-    EXPECT_EQ(refs[0]->m_color, 0x64C8FFu);
+    EXPECT_EQ(uint32_t(refs[0]->m_textColor), 0x64C8FFu);
     EXPECT_EQ(LuaCalls().back(), "highlightJournalButton(40)");
     EXPECT_EQ(LuaCalls().size(), 3u);
     Clear();
@@ -322,15 +322,18 @@ TEST_F(CVasGameReputationTest, MapAndSpellCastingNoticesGoByReference)
     m_game->DisplayFeedback(11, caster->m_id);
     m_game->DisplayFeedback(12, caster->m_id);
     const auto refs = Queued<CMessageDisplayTextRef>();
-    ASSERT_EQ(refs.size(), 3u);
+    ASSERT_EQ(refs.size(), 1u);
     EXPECT_EQ(refs[0]->m_textRef, 0xF000CDu);
     EXPECT_EQ(refs[0]->m_nameRef, -1);
-    EXPECT_EQ(refs[1]->m_textRef, 0xF000CCu);
-    EXPECT_NE(dynamic_cast<CMessageDisplayTextRefSend*>(refs[1]), nullptr);
-    EXPECT_EQ(refs[1]->m_targetId, caster->m_id);
-    EXPECT_EQ(refs[1]->m_callerId, caster->m_id);
-    EXPECT_EQ(refs[2]->m_textRef, 0xF000A5u);
-    EXPECT_EQ(refs[2]->m_color, 0xC8FFC8u);
+    EXPECT_EQ(refs[0]->m_bForced, 1);
+    EXPECT_EQ(refs[0]->m_bPlaySound, 1);
+    const auto sends = Queued<CMessageDisplayTextRefSend>();
+    ASSERT_EQ(sends.size(), 2u);
+    EXPECT_EQ(sends[0]->m_textRef, 0xF000CCu);
+    EXPECT_EQ(sends[0]->m_targetId, caster->m_id);
+    EXPECT_EQ(sends[0]->m_callerId, caster->m_id);
+    EXPECT_EQ(sends[1]->m_textRef, 0xF000A5u);
+    EXPECT_EQ(uint32_t(sends[1]->m_textColor), 0xC8FFC8u);
 }
 
 } // namespace

@@ -81,7 +81,7 @@ TEST_F(CMessageScriptedObjectTest, PayloadsReadBackAndShortFramesAreRefusedWithA
         std::string rest;
     } cases[] = {
         {"CMessageUpdateScript", [&] { return new CMessageUpdateScript(CResRef("GUARD01"), 7, id, id); },
-         [] { return new CMessageUpdateScript; }, std::string("GUARD01\0", 8) + LittleEndianBytes(7, 4)},
+         [] { return new CMessageUpdateScript; }, std::string("GUARD01\0", 8) + LittleEndianBytes(7, 2)},
         {"CMessageSetInCutScene", [&] { return new CMessageSetInCutScene(1, id, id); },
          [] { return new CMessageSetInCutScene; }, LittleEndianBytes(1, 1)},
         {"CMessageUpdateReaction", [&] { return new CMessageUpdateReaction(11, id, id); },
@@ -121,12 +121,12 @@ TEST_F(CMessageScriptedObjectTest, RunsChangeCutSceneControlReactionAndScripts)
     CMessageUpdateReaction(11, creature->m_id, creature->m_id).Run();
     EXPECT_EQ(creature->m_nReaction, 11);
 
-    // A script update runs only where another machine controls the object.
-    CMessageUpdateScript(CResRef("GUARD01"), 7, id, id).Run();
-    EXPECT_EQ(object->m_scripts[6], nullptr);
+    // A script update from the controlling machine sets the slot here and
+    // sends nothing on.
     m_app->m_network.m_nSessionState = 1;
     CMessageUpdateScript(CResRef("GUARD01"), 7, id, id).Run();
     m_app->m_network.m_nSessionState = 0;
     ASSERT_NE(object->m_scripts[6], nullptr);
     EXPECT_EQ(object->m_scripts[6]->m_resRef, CResRef("GUARD01"));
+    EXPECT_EQ(m_app->m_router.GetQueuedCount(), 0);
 }
