@@ -78,6 +78,14 @@ public:
 
     bool U8(uint8_t& value);
     bool U16(uint16_t& value);
+    bool I16(int16_t& value)
+    {
+        uint16_t raw = 0;
+        if (!U16(raw))
+            return false;
+        value = int16_t(raw);
+        return true;
+    }
     bool U32(uint32_t& value);
     bool I32(int32_t& value);
     bool Bytes(void* out, uint32_t length);

@@ -12,15 +12,6 @@ namespace {
 
 constexpr int kLongestRecordString = 0x7FFF;
 
-bool ReadI16(CMessageFrameReader& reader, int16_t& value)
-{
-    uint16_t raw = 0;
-    if (!reader.U16(raw))
-        return false;
-    value = int16_t(raw);
-    return true;
-}
-
 // The instance travels as its object's reference; only the empty pair may
 // be unknown here, any other unknown pair names an object this machine
 // does not have.
@@ -56,7 +47,7 @@ bool ReadRecordString(CMessageFrameReader& reader, CString& text)
 {
     const uint32_t offset = reader.GetOffset();
     int16_t length = 0;
-    if (!ReadI16(reader, length))
+    if (!reader.I16(length))
         return false;
     if (length < 0)
         return reader.Refuse(CFrameRefusal::kOutOfRange, offset, uint32_t(uint16_t(length)), "a string length");
@@ -142,7 +133,7 @@ bool ReadActionRecord(CMessageFrameReader& reader, CAIAction& action)
     CAIAction read;
     int32_t x = 0;
     int32_t y = 0;
-    if (!ReadI16(reader, read.m_actionId) || !ReadObjectSpecifier(reader, read.m_actor)
+    if (!reader.I16(read.m_actionId) || !ReadObjectSpecifier(reader, read.m_actor)
         || !ReadObjectSpecifier(reader, read.m_target) || !ReadObjectSpecifier(reader, read.m_target2)
         || !reader.I32(read.m_int1) || !reader.I32(read.m_int2) || !reader.I32(read.m_int3)
         || !ReadRecordString(reader, read.m_name1) || !ReadRecordString(reader, read.m_name2) || !reader.I32(x)
@@ -170,7 +161,7 @@ void WriteTriggerRecord(CMessagePayloadWriter& writer, const CAITrigger& trigger
 bool ReadTriggerRecord(CMessageFrameReader& reader, CAITrigger& trigger)
 {
     CAITrigger read;
-    if (!ReadI16(reader, read.m_triggerId) || !reader.I32(read.m_int1) || !ReadObjectSpecifier(reader, read.m_cause)
+    if (!reader.I16(read.m_triggerId) || !reader.I32(read.m_int1) || !ReadObjectSpecifier(reader, read.m_cause)
         || !reader.I32(read.m_flags) || !reader.I32(read.m_int2) || !reader.I32(read.m_int3)
         || !ReadRecordString(reader, read.m_name1) || !ReadRecordString(reader, read.m_name2))
         return false;

@@ -46,15 +46,6 @@ bool ReadShortName(CMessageFrameReader& reader, CResRef& name)
     return true;
 }
 
-bool ReadI16(CMessageFrameReader& reader, int16_t& value)
-{
-    uint16_t raw = 0;
-    if (!reader.U16(raw))
-        return false;
-    value = int16_t(raw);
-    return true;
-}
-
 } // namespace
 
 void CMessageUpdateScript::Marshal(uint8_t** out, uint32_t* outSize)
@@ -71,7 +62,7 @@ int32_t CMessageUpdateScript::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
     uint8_t name[8] = {};
-    if (!ReadObjectReference(reader, kReference, m_targetId) || !reader.Bytes(name, 8) || !ReadI16(reader, m_slot))
+    if (!ReadObjectReference(reader, kReference, m_targetId) || !reader.Bytes(name, 8) || !reader.I16(m_slot))
         return 0;
     m_script = CResRef(name);
     return 1;
@@ -115,7 +106,7 @@ int32_t CMessageSetAreaScript::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
     return ReadObjectReference(reader, kReference, m_targetId) && ReadShortName(reader, m_script) &&
-                   ReadI16(reader, m_kind)
+                   reader.I16(m_kind)
                ? 1
                : 0;
 }
