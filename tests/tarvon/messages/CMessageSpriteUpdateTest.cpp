@@ -417,6 +417,7 @@ TEST_F(CMessageSpriteUpdateTest, MovementMessagesChangeTheCreatureWhereTheyRun)
     CMessageSetSequence swing(0, m_host->m_id, m_host->m_id);
     swing.Run();
     EXPECT_EQ(swing.m_sequence, CGameSprite::kSeqShoot);
+    EXPECT_EQ(m_host->m_nSequence, CGameSprite::kSeqShoot);
 
     // 0x10000: a creature on, a static off (its low 16 bits are zero).
     m_host->SetActive(0);
