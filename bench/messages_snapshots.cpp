@@ -38,6 +38,9 @@ struct World {
     CTarvonPellix* app = nullptr;
     CGameArea* area = nullptr;
     std::vector<CGameSprite*> creatures;
+    // The hit points the changed creatures take next: kept across runs, so
+    // that each pass changes them from what was last sent.
+    int16_t value = 10;
 };
 
 World& Build()
@@ -136,7 +139,7 @@ void BM_SnapshotsOfSixtyFourCreatures(benchmark::State& state)
         plainSent[size_t(i)] = plainNow[size_t(i)];
     }
     double plain = 0, snapshots = 0;
-    int16_t value = 10;
+    int16_t& value = world.value;
     for (auto _ : state) {
         value = value == 10 ? 11 : 10;
         // Baseline: the same change in the plain structs.

@@ -149,6 +149,7 @@ void CMessageSpriteUpdate::TakeFrom(CGameSprite& creature)
     m_stat60 = int16_t(current.GetStat(SnapshotStats::kStat60));
     m_stat175 = uint8_t(current.GetStat(SnapshotStats::kStat175));
     std::memcpy(m_spellStates, active.m_spellStates, sizeof m_spellStates);
+    m_bTakenFromCreature = true;
 }
 
 uint16_t CMessageSpriteUpdate::CompareWithLastSent(CGameSprite& creature) const
@@ -203,10 +204,15 @@ void CMessageSpriteUpdate::Marshal(uint8_t** out, uint32_t* outSize)
     CMessagePayloadWriter writer;
     if (creature == nullptr || !WriteObjectReference(writer, m_targetId, false))
         return;
-    m_area = creature->m_area != nullptr ? creature->m_area->m_resourceName.GetResRefStr() : CString(kSnapshotNoArea);
-    delete[] m_pIcons;
-    m_nIcons = int16_t(std::min<size_t>(creature->m_portraitIcons.size(), 0x7FFF));
-    m_pIcons = SnapshotCopyArray(creature->m_portraitIcons.data(), m_nIcons);
+    // The area and icons as they are now (a snapshot built from this
+    // creature just took them).
+    if (!m_bTakenFromCreature) {
+        m_area = creature->m_area != nullptr ? creature->m_area->m_resourceName.GetResRefStr()
+                                             : CString(kSnapshotNoArea);
+        delete[] m_pIcons;
+        m_nIcons = int16_t(std::min<size_t>(creature->m_portraitIcons.size(), 0x7FFF));
+        m_pIcons = SnapshotCopyArray(creature->m_portraitIcons.data(), m_nIcons);
+    }
 
     CSpriteSyncState& sent = creature->m_syncState;
     if (creature->m_bSendFullUpdate == 1 || sent.m_bSendAll) {

@@ -89,6 +89,7 @@ public:
     uint16_t m_groups = 0;
 
 private:
+    bool m_bTakenFromCreature = false;
     void TakeFrom(CGameSprite& creature);
     void CompleteFrom(CGameSprite& creature);
     uint16_t CompareWithLastSent(CGameSprite& creature) const;
