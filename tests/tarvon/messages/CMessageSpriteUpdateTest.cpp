@@ -7,6 +7,7 @@
 
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/CGameSound.h"
+#include "tarvon/area/CGameStatic.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/messages/CMessageFactory.h"
 #include "tarvon/messages/CMessageMovement.h"
@@ -424,6 +425,14 @@ TEST_F(CMessageSpriteUpdateTest, MovementMessagesChangeTheCreatureWhereTheyRun)
     EXPECT_FALSE(m_host->IsPresent());
     CMessageSetActive(0x10000, m_host->m_id, m_host->m_id).Run();
     EXPECT_TRUE(m_host->IsPresent());
+    CAreaFileStatic record{};
+    record.m_flags = CGameStatic::kShown;
+    CGameStatic* statue = CGameStatic::Create(m_areas[kHost], record);
+    ASSERT_NE(statue, nullptr);
+    CMessageSetActive(0x10000, statue->m_id, statue->m_id).Run();
+    EXPECT_EQ(statue->m_record.m_flags & CGameStatic::kShown, 0u);
+    CMessageSetActive(1, statue->m_id, statue->m_id).Run();
+    EXPECT_EQ(statue->m_record.m_flags & CGameStatic::kShown, CGameStatic::kShown);
 
     // The group-slot table: only an index inside it is cleared.
     struct GroupRecord : CObject {};
