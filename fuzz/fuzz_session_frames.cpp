@@ -10,7 +10,8 @@
 // No game world runs here, so every object reference is unknown: the
 // records that follow a reference (actions, responses, triggers) are also
 // read on their own, where only the empty reference (0, -1) lets a
-// specifier through.
+// specifier through; so are a creature's snapshot groups and equipment
+// entries.
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixLog.h"
 #include "tarvon/game/CVasGame.h"
@@ -20,6 +21,7 @@
 #include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageRecords.h"
+#include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/messages/CMessageTriggers.h"
 #include "tarvon/area/CSearchRequest.h"
 #include "pellix/base/CString.h"
@@ -142,6 +144,16 @@ void ReadRecords(const uint8_t* frame, uint32_t length)
     case 52: {
         CAITrigger trigger;
         ReadTriggerRecord(reader, trigger);
+        break;
+    }
+    case 55: {
+        CMessageSpriteEquipment equipment;
+        equipment.ReadEntries(reader);
+        break;
+    }
+    case 57: {
+        CMessageSpriteUpdate snapshot;
+        snapshot.ReadGroups(reader);
         break;
     }
     default:

@@ -39,14 +39,40 @@ struct CStringTableEntry;
 // again.
 class CSpriteSyncState {
 public:
+    // Empties the copy, so that every value that is not zero goes again;
+    // with force every group goes with the next snapshot.
     void Reset(int32_t force)
     {
-        (void)force;
-        ++m_nResets;
+        const int32_t resets = m_nResets + 1;
+        *this = CSpriteSyncState();
+        m_nResets = resets;
+        m_bSendAll = force != 0 ? 1 : 0;
     }
     int32_t m_nResets = 0;
     // The base current hit points last sent.
     int16_t m_nHitPoints = 0;
+    // The rest of the last snapshot sent, in the snapshot's terms
+    // (CMessageSpriteUpdate): path, walk, place, state and values.
+    std::vector<int32_t> m_path;
+    int16_t m_nPathIndex = 0;
+    CPoint m_destination{0, 0};
+    uint8_t m_moveScale = 0;
+    int16_t m_sequence = 0;
+    CPoint m_position{0, 0};
+    int16_t m_facing = 0;
+    uint32_t m_stateFlags = 0;
+    int16_t m_nMaxHitPoints = 0;
+    int16_t m_armour[5] = {};
+    std::vector<int32_t> m_icons;
+    // EA, live EA, morale failure, GENERAL, live GENERAL.
+    uint8_t m_allegiance[5] = {};
+    CString m_area;
+    uint8_t m_bonusFeedback = 0;
+    int32_t m_hitPointBonus = 0;
+    // Stats 150, 75, 63, 169, 58 and the imprisonment-active flag.
+    uint8_t m_misc[6] = {};
+    uint8_t m_spellStates[32] = {};
+    uint8_t m_bSendAll = 0;
 };
 
 // Ticks away after which a creature's catch-up is a full rest.
@@ -1558,4 +1584,27 @@ public:
     // The death upkeep: 1 when the creature is dead (state 0x800) and in no
     // area.
     int32_t UpdateDeadState();
+
+    // Presence and placement as the movement messages and snapshots drive
+    // them (CGameSpritePresence.cpp). The three presence flags are
+    // m_bActiveNow (schedule), m_bActive and m_bActiveAI (imprisonment):
+    // clearing one takes the creature out of its area's lists and search
+    // map and drops its path, setting the last one puts it back.
+    void SetActive(int32_t value);
+    void SetActiveImprisonment(int32_t value);
+    // The schedule flag from the hour mask for the world clock's hour.
+    void UpdateScheduleActive();
+    // Places the creature at a point: the nearest open cell unless exact or
+    // its stat 75 is set; its path is dropped unless kept.
+    void JumpToPoint(const CPoint& point, int32_t bAnnounce, int32_t bKeepPath, int32_t bCancelNudge,
+                     int32_t bExact);
+    // Takes off and puts on again the worn slots' appearance and effects.
+    void UnequipAll(int32_t bSkipEffects);
+    void EquipAll(int32_t bSkipEffects);
+    // Moves a global creature to an area and point at once.
+    void MoveGlobal(const CString& area, const CPoint& point);
+    // Whether its own actions may move it (cleared while stat 58 holds it).
+    uint8_t m_bMayMove = 1;
+    // Keeps the periodic snapshot back while a move between areas lands.
+    uint8_t m_bHoldSnapshot = 0;
 };

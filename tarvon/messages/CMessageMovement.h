@@ -1,7 +1,7 @@
 #pragma once
-// Messages on movement, paths, sequences and following. Each class carries its
-// subtype, routing class and object reference; a class sends nothing and
-// refuses every received frame until its payload is built.
+// Messages on movement, paths, sequences, animation, following, presence
+// and the group-slot table. Each class carries its subtype, routing class
+// and object reference.
 
 #include "pellix/base/CRect.h"
 #include "pellix/base/CResRef.h"
@@ -18,6 +18,17 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    CMessageAnimationChange(uint16_t animationId, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_animationId(animationId)
+    {
+    }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The creature takes the new animation, its footprint and worn
+    // appearance moved over from the old one.
+    void Run() override;
+
+    uint16_t m_animationId = 0;
 };
 
 class CMessageChangeDirection : public CMessage {
@@ -29,6 +40,16 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    CMessageChangeDirection(int16_t facing, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_facing(facing)
+    {
+    }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The creature turns toward the facing.
+    void Run() override;
+
+    int16_t m_facing = 0;
 };
 
 class CMessageClearGroupSlot : public CMessage {
@@ -40,6 +61,17 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    CMessageClearGroupSlot(int16_t slot, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_slot(slot)
+    {
+    }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Deletes what the game's group-slot table holds at the index; an
+    // index outside the table changes nothing.
+    void Run() override;
+
+    int16_t m_slot = -1;
 };
 
 class CMessageDropPath : public CMessage {
@@ -66,6 +98,10 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The creature leaves the party.
+    void Run() override;
 };
 
 class CMessageSetActive : public CMessage {
@@ -74,17 +110,20 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetActive() = default;
     CMessageSetActive(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
-    CMessageSetActive(bool bActive, int32_t nCallerId, int32_t nTargetId)
-        : CMessage(nCallerId, nTargetId), m_bActive(bActive)
+    CMessageSetActive(int32_t value, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_value(value)
     {
     }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
-    // Switches an ambient sound on or off (CMessageMovement.cpp).
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // A creature's active flag (its schedule looked at first), a static
+    // animation's on bit (the low 16 bits count) or an ambient sound.
     void Run() override;
 
-    bool m_bActive = false;
+    int32_t m_value = 0;
 };
 
 class CMessageSetDirection : public CMessage {
@@ -104,6 +143,8 @@ public:
     void Run() override;
 
     CPoint m_point{-1, -1};
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
 };
 
 // A path for a creature to walk, applied on the machine that controls it:
@@ -206,6 +247,11 @@ public:
 
     CString m_area;
     CPoint m_point{0, 0};
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // A global creature goes to the area and point at once; a familiar goes
+    // where the party leader is.
+    void Run() override;
 };
 
 class CMessageForcePosition : public CMessage {
@@ -223,4 +269,8 @@ public:
     int32_t GetSubtype() const override { return kSubtype; }
 
     CPoint m_point{0, 0};
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The creature stops and stands exactly on the point.
+    void Run() override;
 };

@@ -1,4 +1,6 @@
-// Where a creature stands, from the machine that controls it to the others.
+// A creature's snapshot: what it carries, how the controlling machine sends
+// only what changed since its last snapshot, and how a peer's snapshot is
+// read. Run is in CMessageSpriteUpdateRun.cpp.
 
 #include "tarvon/messages/CMessageSpriteUpdate.h"
 
@@ -7,151 +9,382 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/SpriteSnapshotStats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace {
 
-constexpr const char* kNoArea = "NO_AREA";
+constexpr const char* kSnapshotNoArea = "NO_AREA";
 // Area names are resource names, at most eight characters.
-constexpr uint8_t kAreaNameLimit = 8;
+constexpr uint8_t kSnapshotAreaNameLimit = 8;
 
-CGameSprite* Creature(CVasGame* game, int32_t id, bool exclusive)
+CGameSprite* SnapshotCreature(int32_t id)
 {
+    CVasGame* game = GameGetGame();
     CGameObject* object = nullptr;
-    if (!game || id == -1)
-        return nullptr;
-    const int32_t found = exclusive ? game->m_objectRegistry.GetExclusive(uint32_t(id), &object)
-                                    : game->m_objectRegistry.GetShared(uint32_t(id), &object);
-    if (found != CGameObjectRegistry::kSuccess || object->GetObjectType() != CGameObject::kTypeCreature)
+    if (game == nullptr || id == -1 ||
+        game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess ||
+        object == nullptr || object->GetObjectType() != CGameObject::kTypeCreature)
         return nullptr;
     return static_cast<CGameSprite*>(object);
 }
 
-bool Skip(CMessageFrameReader& reader, uint32_t bytes)
+int32_t* SnapshotCopyArray(const int32_t* from, int16_t count)
 {
-    if (reader.GetRemaining() < bytes)
+    if (from == nullptr || count <= 0)
+        return nullptr;
+    auto* copy = new int32_t[size_t(count)];
+    std::memcpy(copy, from, size_t(count) * sizeof(int32_t));
+    return copy;
+}
+
+bool SnapshotSameArray(const std::vector<int32_t>& kept, const int32_t* values, int16_t count)
+{
+    const size_t n = values != nullptr && count > 0 ? size_t(count) : 0;
+    return kept.size() == n && (n == 0 || std::memcmp(kept.data(), values, n * sizeof(int32_t)) == 0);
+}
+
+void SnapshotKeepArray(std::vector<int32_t>& kept, const int32_t* values, int16_t count)
+{
+    if (values != nullptr && count > 0)
+        kept.assign(values, values + count);
+    else
+        kept.clear();
+}
+
+// A count and that many 32-bit values, allocated only for a positive count
+// and only once every value is in the frame.
+bool SnapshotReadArray(CMessageFrameReader& reader, int32_t*& values, int16_t& count, const char* what)
+{
+    const uint32_t at = reader.GetOffset();
+    uint16_t raw = 0;
+    if (!reader.U16(raw))
         return false;
-    uint8_t sink[64];
-    while (bytes > 0) {
-        const uint32_t part = bytes < sizeof sink ? bytes : uint32_t(sizeof sink);
-        reader.Bytes(sink, part);
-        bytes -= part;
+    const auto n = int16_t(raw);
+    if (n < 0)
+        return reader.Refuse(CFrameRefusal::kOutOfRange, at, raw, what);
+    if (reader.GetRemaining() < uint32_t(n) * 4u)
+        return reader.Refuse(CFrameRefusal::kPastEnd, at, raw, what);
+    delete[] values;
+    values = nullptr;
+    count = n;
+    if (n > 0) {
+        values = new int32_t[size_t(n)];
+        for (int16_t i = 0; i < n; ++i)
+            reader.I32(values[i]);
     }
     return true;
 }
 
-// A count followed by that many 32-bit values; a negative count is damage.
-bool SkipCountedArray(CMessageFrameReader& reader)
+bool SnapshotReadI16(CMessageFrameReader& reader, int16_t& value)
 {
-    uint16_t count = 0;
-    return reader.U16(count) && int16_t(count) >= 0 && Skip(reader, uint32_t(count) * 4u);
+    uint16_t raw = 0;
+    if (!reader.U16(raw))
+        return false;
+    value = int16_t(raw);
+    return true;
 }
 
 } // namespace
+
+CMessageSpriteUpdate::CMessageSpriteUpdate(CGameSprite* creature, int32_t nCallerId, int32_t nTargetId)
+    : CMessage(nCallerId, nTargetId)
+{
+    if (creature != nullptr)
+        TakeFrom(*creature);
+}
+
+CMessageSpriteUpdate::CMessageSpriteUpdate(int32_t creatureId)
+    : CMessageSpriteUpdate(SnapshotCreature(creatureId), creatureId, creatureId)
+{
+}
+
+CMessageSpriteUpdate::~CMessageSpriteUpdate()
+{
+    delete[] m_pPath;
+    delete[] m_pIcons;
+}
+
+void CMessageSpriteUpdate::TakeFrom(CGameSprite& creature)
+{
+    const CEffectiveStats& active = creature.GetActiveStats();
+    const CEffectiveStats& current = creature.m_derivedStats;
+    delete[] m_pPath;
+    m_pPath = nullptr;
+    m_nPathNodes = 0;
+    m_nPathIndex = 0;
+    if (creature.m_area != nullptr && creature.m_pPath != nullptr && creature.m_nPathNodes > 0) {
+        m_pPath = SnapshotCopyArray(creature.m_pPath, creature.m_nPathNodes);
+        m_nPathNodes = creature.m_nPathNodes;
+        m_nPathIndex = creature.m_nPathIndex;
+    }
+    m_destination = creature.m_destination;
+    m_area = creature.m_area != nullptr ? creature.m_area->m_resourceName.GetResRefStr() : CString(kSnapshotNoArea);
+    m_sequence = creature.m_nSequence;
+    m_position = creature.m_position;
+    m_facing = creature.m_nDirection;
+    m_stateFlags = active.m_stateFlags;
+    m_hitPoints = creature.m_baseStats.m_hitPoints;
+    m_maxHitPoints = int16_t(active.GetStat(SnapshotStats::kMaxHitPoints));
+    for (int i = 0; i < 5; ++i)
+        m_armour[i] = int16_t(active.GetStat(SnapshotStats::kFirstArmour + i));
+    delete[] m_pIcons;
+    m_pIcons = nullptr;
+    m_nIcons = int16_t(std::min<size_t>(creature.m_portraitIcons.size(), 0x7FFF));
+    m_pIcons = SnapshotCopyArray(creature.m_portraitIcons.data(), m_nIcons);
+    m_ea = creature.GetAIType().m_ea;
+    m_general = creature.GetAIType().m_general;
+    m_liveEa = creature.m_liveType.m_ea;
+    m_liveGeneral = creature.m_liveType.m_general;
+    m_moraleFailure = creature.m_bMoraleFailure;
+    m_moveScale = creature.GetMoveScale();
+    m_hitPointBonus = creature.m_nConstitutionBonus;
+    m_bonusFeedback = creature.m_bConstitutionBonusPending;
+    for (int i = 0; i < 5; ++i)
+        m_misc[i] = uint8_t(active.GetStat(SnapshotStats::kMiscellany[i]));
+    m_misc[5] = creature.m_bActiveAI;
+    m_stat60 = int16_t(current.GetStat(SnapshotStats::kStat60));
+    m_stat175 = uint8_t(current.GetStat(SnapshotStats::kStat175));
+    std::memcpy(m_spellStates, active.m_spellStates, sizeof m_spellStates);
+    m_bTakenFromCreature = true;
+}
+
+uint16_t CMessageSpriteUpdate::CompareWithLastSent(CGameSprite& creature) const
+{
+    const CSpriteSyncState& sent = creature.m_syncState;
+    uint16_t flags = 0;
+    if (!SnapshotSameArray(sent.m_path, m_pPath, m_nPathNodes) || sent.m_destination != m_destination ||
+        sent.m_moveScale != m_moveScale)
+        flags = kGroupPath | kGroupPosition | kGroupSequence | kGroupFacing;
+    const bool walking = m_sequence == CGameSprite::kSeqWalk;
+    if (sent.m_sequence != m_sequence) {
+        flags |= kGroupSequence;
+        // Setting out: every machine starts the walk from the same place.
+        if (walking)
+            flags |= kGroupPath | kGroupPosition | kGroupSequence | kGroupFacing;
+    }
+    // A walking creature's position and facing follow from its path.
+    if (sent.m_position != m_position && !walking)
+        flags |= kGroupPosition;
+    if (sent.m_facing != m_facing && !walking)
+        flags |= kGroupFacing;
+    if (sent.m_stateFlags != m_stateFlags)
+        flags |= kGroupStateFlags;
+    if (sent.m_nHitPoints != m_hitPoints || sent.m_nMaxHitPoints != m_maxHitPoints)
+        flags |= kGroupHitPoints;
+    if (std::memcmp(sent.m_armour, m_armour, sizeof m_armour) != 0)
+        flags |= kGroupArmour;
+    if (!SnapshotSameArray(sent.m_icons, m_pIcons, m_nIcons))
+        flags |= kGroupIcons;
+    const uint8_t allegiance[5] = {m_ea, m_liveEa, m_moraleFailure, m_general, m_liveGeneral};
+    if (std::memcmp(sent.m_allegiance, allegiance, sizeof allegiance) != 0)
+        flags |= kGroupAllegiance;
+    if (sent.m_bonusFeedback != m_bonusFeedback || sent.m_hitPointBonus != m_hitPointBonus ||
+        std::memcmp(sent.m_misc, m_misc, sizeof m_misc) != 0) {
+        flags |= kGroupMiscellany;
+        // Stat 75 changes how the creature is placed: place it again.
+        if (sent.m_misc[1] != m_misc[1])
+            flags |= kGroupPath | kGroupPosition | kGroupSequence | kGroupFacing | kGroupMiscellany;
+    }
+    if (std::memcmp(sent.m_spellStates, m_spellStates, sizeof m_spellStates) != 0)
+        flags |= kGroupSpellStates;
+    if (flags != 0 || sent.m_area.Compare(m_area.GetString()) != 0)
+        flags |= kGroupArea;
+    return flags;
+}
 
 void CMessageSpriteUpdate::Marshal(uint8_t** out, uint32_t* outSize)
 {
     *out = nullptr;
     *outSize = 0;
-    CGameSprite* creature = Creature(GameGetGame(), m_targetId, false);
+    CGameSprite* creature = SnapshotCreature(m_targetId);
     CMessagePayloadWriter writer;
-    if (!creature || !WriteObjectReference(writer, m_targetId, false))
+    if (creature == nullptr || !WriteObjectReference(writer, m_targetId, false))
         return;
-    const CString area = creature->m_area ? creature->m_area->m_resourceName.GetResRefStr() : CString(kNoArea);
-    writer.U16(kGroupPosition | kGroupFacing | kGroupArea);
-    writer.I32(creature->m_position.x);
-    writer.I32(creature->m_position.y);
-    writer.U16(uint16_t(creature->m_nDirection));
-    const auto length = uint8_t(area.GetLength() < kAreaNameLimit ? area.GetLength() : kAreaNameLimit);
-    writer.U8(length);
-    writer.Bytes(area.GetString(), length);
-    // The two values every snapshot closes with; none is kept yet.
-    writer.U16(0);
-    writer.U8(0);
+    // The area and icons as they are now (a snapshot built from this
+    // creature just took them).
+    if (!m_bTakenFromCreature) {
+        m_area = creature->m_area != nullptr ? creature->m_area->m_resourceName.GetResRefStr()
+                                             : CString(kSnapshotNoArea);
+        delete[] m_pIcons;
+        m_nIcons = int16_t(std::min<size_t>(creature->m_portraitIcons.size(), 0x7FFF));
+        m_pIcons = SnapshotCopyArray(creature->m_portraitIcons.data(), m_nIcons);
+    }
+
+    CSpriteSyncState& sent = creature->m_syncState;
+    if (creature->m_bSendFullUpdate == 1 || sent.m_bSendAll) {
+        m_groups = kGroupsAll;
+        creature->m_bSendFullUpdate = 0;
+        sent.m_bSendAll = 0;
+    } else {
+        m_groups = CompareWithLastSent(*creature);
+    }
+    if (m_groups == 0)
+        return;
+
+    // Each group, once written, is what the other machines hold.
+    writer.U16(m_groups);
+    if (m_groups & kGroupPath) {
+        const int16_t count = m_pPath != nullptr ? m_nPathNodes : 0;
+        writer.U16(uint16_t(count));
+        for (int16_t i = 0; i < count; ++i)
+            writer.I32(m_pPath[i]);
+        writer.U16(uint16_t(m_nPathIndex));
+        writer.I32(m_destination.x);
+        writer.I32(m_destination.y);
+        writer.U8(m_moveScale);
+        SnapshotKeepArray(sent.m_path, m_pPath, count);
+        sent.m_nPathIndex = m_nPathIndex;
+        sent.m_destination = m_destination;
+        sent.m_moveScale = m_moveScale;
+    }
+    if (m_groups & kGroupPosition) {
+        writer.I32(m_position.x);
+        writer.I32(m_position.y);
+        sent.m_position = m_position;
+    }
+    if (m_groups & kGroupSequence) {
+        writer.U16(uint16_t(m_sequence));
+        sent.m_sequence = m_sequence;
+    }
+    if (m_groups & kGroupFacing) {
+        writer.U16(uint16_t(m_facing));
+        sent.m_facing = m_facing;
+    }
+    if (m_groups & kGroupStateFlags) {
+        writer.U32(m_stateFlags);
+        sent.m_stateFlags = m_stateFlags;
+    }
+    if (m_groups & kGroupHitPoints) {
+        writer.U16(uint16_t(m_hitPoints));
+        writer.U16(uint16_t(m_maxHitPoints));
+        sent.m_nHitPoints = m_hitPoints;
+        sent.m_nMaxHitPoints = m_maxHitPoints;
+    }
+    if (m_groups & kGroupArmour) {
+        for (int16_t value : m_armour)
+            writer.U16(uint16_t(value));
+        std::memcpy(sent.m_armour, m_armour, sizeof m_armour);
+    }
+    if (m_groups & kGroupIcons) {
+        writer.U16(uint16_t(m_nIcons));
+        for (int16_t i = 0; i < m_nIcons; ++i)
+            writer.I32(m_pIcons[i]);
+        SnapshotKeepArray(sent.m_icons, m_pIcons, m_nIcons);
+    }
+    if (m_groups & kGroupAllegiance) {
+        const uint8_t allegiance[5] = {m_ea, m_liveEa, m_moraleFailure, m_general, m_liveGeneral};
+        writer.Bytes(allegiance, sizeof allegiance);
+        std::memcpy(sent.m_allegiance, allegiance, sizeof allegiance);
+    }
+    if (m_groups & kGroupMiscellany) {
+        writer.U8(m_bonusFeedback);
+        writer.I32(m_hitPointBonus);
+        writer.Bytes(m_misc, sizeof m_misc);
+        sent.m_bonusFeedback = m_bonusFeedback;
+        sent.m_hitPointBonus = m_hitPointBonus;
+        std::memcpy(sent.m_misc, m_misc, sizeof m_misc);
+    }
+    if (m_groups & kGroupArea) {
+        const auto length = uint8_t(std::min<int32_t>(m_area.GetLength(), kSnapshotAreaNameLimit));
+        writer.U8(length);
+        writer.Bytes(m_area.GetString(), length);
+        sent.m_area = CString(m_area.GetString(), length);
+    }
+    if (m_groups & kGroupSpellStates) {
+        writer.Bytes(m_spellStates, sizeof m_spellStates);
+        std::memcpy(sent.m_spellStates, m_spellStates, sizeof m_spellStates);
+    }
+    writer.U16(uint16_t(m_stat60));
+    writer.U8(m_stat175);
     writer.Take(out, outSize);
 }
 
 int32_t CMessageSpriteUpdate::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
-    if (!ReadObjectReference(reader, kReference, m_targetId) || !reader.U16(m_groups))
+    if (!ReadObjectReference(reader, kReference, m_targetId))
         return 0;
-    uint16_t word = 0;
-    uint8_t length = 0;
-    char name[kAreaNameLimit + 1] = {};
-    bool ok = true;
-    if (m_groups & kGroupPath)
-        ok = SkipCountedArray(reader) && Skip(reader, 2 + 8 + 1);
-    if (ok && (m_groups & kGroupPosition))
-        ok = reader.I32(m_position.x) && reader.I32(m_position.y);
-    if (ok && (m_groups & kGroupSequence))
-        ok = reader.U16(word);
-    if (ok && (m_groups & kGroupFacing)) {
-        ok = reader.U16(word);
-        m_facing = int16_t(word);
+    return ReadGroups(reader) ? 1 : 0;
+}
+
+bool CMessageSpriteUpdate::ReadGroups(CMessageFrameReader& reader)
+{
+    if (!reader.U16(m_groups))
+        return false;
+    if (m_groups & kGroupPath) {
+        if (!SnapshotReadArray(reader, m_pPath, m_nPathNodes, "a path node count of") ||
+            !SnapshotReadI16(reader, m_nPathIndex) || !reader.I32(m_destination.x) || !reader.I32(m_destination.y) ||
+            !reader.U8(m_moveScale))
+            return false;
     }
-    if (ok && (m_groups & kGroupStateFlags))
-        ok = Skip(reader, 4);
-    if (ok && (m_groups & kGroupHitPoints))
-        ok = Skip(reader, 4);
-    if (ok && (m_groups & kGroupArmour))
-        ok = Skip(reader, 10);
-    if (ok && (m_groups & kGroupIcons))
-        ok = SkipCountedArray(reader);
-    if (ok && (m_groups & kGroupAllegiance))
-        ok = Skip(reader, 5);
-    if (ok && (m_groups & kGroupMiscellany))
-        ok = Skip(reader, 11);
-    if (ok && (m_groups & kGroupArea)) {
-        ok = reader.U8(length) && length <= kAreaNameLimit && reader.Bytes(name, length);
+    if ((m_groups & kGroupPosition) && !(reader.I32(m_position.x) && reader.I32(m_position.y)))
+        return false;
+    if ((m_groups & kGroupSequence) && !SnapshotReadI16(reader, m_sequence))
+        return false;
+    if ((m_groups & kGroupFacing) && !SnapshotReadI16(reader, m_facing))
+        return false;
+    if ((m_groups & kGroupStateFlags) && !reader.U32(m_stateFlags))
+        return false;
+    if ((m_groups & kGroupHitPoints) && !(SnapshotReadI16(reader, m_hitPoints) && SnapshotReadI16(reader, m_maxHitPoints)))
+        return false;
+    if (m_groups & kGroupArmour)
+        for (int16_t& value : m_armour)
+            if (!SnapshotReadI16(reader, value))
+                return false;
+    if ((m_groups & kGroupIcons) && !SnapshotReadArray(reader, m_pIcons, m_nIcons, "an icon count of"))
+        return false;
+    if (m_groups & kGroupAllegiance) {
+        uint8_t allegiance[5] = {};
+        if (!reader.Bytes(allegiance, sizeof allegiance))
+            return false;
+        m_ea = allegiance[0];
+        m_liveEa = allegiance[1];
+        m_moraleFailure = allegiance[2];
+        m_general = allegiance[3];
+        m_liveGeneral = allegiance[4];
+    }
+    if ((m_groups & kGroupMiscellany) &&
+        !(reader.U8(m_bonusFeedback) && reader.I32(m_hitPointBonus) && reader.Bytes(m_misc, sizeof m_misc)))
+        return false;
+    if (m_groups & kGroupArea) {
+        uint8_t length = 0;
+        char name[kSnapshotAreaNameLimit + 1] = {};
+        if (!reader.U8(length))
+            return false;
+        if (length > kSnapshotAreaNameLimit)
+            return reader.Refuse(CFrameRefusal::kOutOfRange, reader.GetOffset() - 1, length,
+                                 "the area name's length");
+        if (!reader.Bytes(name, length))
+            return false;
         m_area = CString(name, length);
     }
-    if (ok && (m_groups & kGroupSpellStates))
-        ok = Skip(reader, 32);
-    return ok && Skip(reader, 3) ? 1 : 0;
+    if ((m_groups & kGroupSpellStates) && !reader.Bytes(m_spellStates, sizeof m_spellStates))
+        return false;
+    return SnapshotReadI16(reader, m_stat60) && reader.U8(m_stat175);
 }
 
 bool CMessageSpriteUpdate::IsForArea(const CString& area) const
 {
-    return m_area.CompareNoCase(kNoArea) == 0 || m_area.CompareNoCase(area.GetString()) == 0;
+    return m_area.CompareNoCase(kSnapshotNoArea) == 0 || m_area.CompareNoCase(area.GetString()) == 0;
 }
 
-void CMessageSpriteUpdate::Run()
+CPoint CMessageSpriteUpdate::StepToward(const CPoint& from, const CPoint& waypoint, uint8_t moveScale)
 {
-    CVasGame* game = GameGetGame();
-    CGameSprite* creature = Creature(game, m_targetId, true);
-    if (!creature || !GameInSession() || uint32_t(creature->m_controllerPlayer) == GameLocalPlayerId())
-        return;
-    if (m_groups & kGroupArea) {
-        if (m_area.CompareNoCase(kNoArea) == 0) {
-            if (creature->m_area) {
-                game->m_bMovingBetweenAreas = 1;
-                const uint8_t deleteOnLeave = creature->m_bDeleteOnLeave;
-                creature->m_bDeleteOnLeave = 0;
-                creature->RemoveFromArea();
-                creature->m_bDeleteOnLeave = deleteOnLeave;
-                game->m_bMovingBetweenAreas = 0;
-            }
-            return;
-        }
-        CGameArea* area = game->GetLoadedArea(m_area);
-        if (area && area != creature->m_area) {
-            // The controller moved it to another area in memory here too.
-            game->m_bMovingBetweenAreas = 1;
-            if (creature->m_area)
-                creature->RemoveFromArea();
-            const CPoint cell = area->m_searchMap.FindNearestOpenCell(
-                CPoint(m_position.x / 16, m_position.y / 12), creature->GetTerrainTable(),
-                creature->GetFootprintSize(), m_facing);
-            const bool lying = (creature->m_baseStats.m_generalState & CGameSprite::kStateDead) != 0
-                               && creature->m_pAnimation && creature->m_pAnimation->CanLieDown();
-            creature->AddToArea(area, CPoint(cell.x * 16 + 8, cell.y * 12 + 6), 0, lying ? 1 : 0);
-            game->m_bMovingBetweenAreas = 0;
-        } else if (area && (m_groups & kGroupPosition) && creature->m_position != m_position) {
-            creature->JumpToPoint(m_position, 0);
-        }
-    } else if (creature->m_area && (m_groups & kGroupPosition) && creature->m_position != m_position) {
-        creature->JumpToPoint(m_position, 0);
-    }
-    if (creature->m_area && (m_groups & kGroupFacing))
-        creature->SetDirection(m_facing);
+    const int32_t dx = waypoint.x - from.x;
+    const int32_t dy = waypoint.y - from.y;
+    // y counts 4/3 on the ground's square scale.
+    const uint32_t squareY = uint32_t(16 * dy * dy) / 9u;
+    const auto d = int32_t(std::sqrt(double(int64_t(dx) * dx + squareY)) + 0.5);
+    if (d == 0)
+        return CPoint(0, 0);
+    const int64_t v = moveScale;
+    const int64_t ySquare = int64_t(dy) * 4 / 3;
+    if (v < 9)
+        return CPoint(int32_t(int64_t(dx) * 1024 * v / d), int32_t(ySquare * 1024 * v / d));
+    const int64_t n = d < v ? 1 : (d + v / 2) / v;
+    return CPoint(int32_t(int64_t(dx) * 1024 / n), int32_t(ySquare * 1024 / n));
 }

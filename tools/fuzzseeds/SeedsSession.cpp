@@ -2,6 +2,7 @@
 #include "tools/datakit/MapNoteWriter.h"
 #include "tools/datakit/FireProjectileWriter.h"
 #include "tools/datakit/SessionSettingsWriter.h"
+#include "tools/datakit/SpriteSnapshotWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
 namespace fuzzseeds {
@@ -192,6 +193,53 @@ Seeds SessionFrameSeeds()
         listedHead + datakit::MessageFrame(26, member, datakit::FireProjectileRest(8, {2, 0x21}, 4, 3, 0).substr(0, 7)),
     };
     seeds.insert(seeds.end(), crafted.begin(), crafted.end());
+    // A creature's whole snapshot, a path snapshot, its equipment with four
+    // items, and the movement messages' payloads.
+    datakit::SpriteSnapshotFields whole;
+    whole.groups = 0xFFFF;
+    whole.path = {101442, 101443, 101763};
+    whole.pathIndex = 1;
+    whole.destinationX = 60;
+    whole.destinationY = 30;
+    whole.moveScale = 9;
+    whole.x = 40;
+    whole.y = 30;
+    whole.sequence = 10;
+    whole.stateFlags = 0x10;
+    whole.hitPoints = 13;
+    whole.maxHitPoints = 20;
+    whole.icons = {3, 9};
+    whole.allegiance = {2, 2, 0, 1, 1};
+    whole.misc = {0, 1, 0, 0, 0, 1};
+    whole.area = "AR0100";
+    whole.spellStates[4] = 1;
+    whole.stat60 = 300;
+    whole.stat175 = 7;
+    datakit::SpriteSnapshotFields pathOnly;
+    pathOnly.groups = 0x0703;
+    pathOnly.path = {101442, 101443};
+    pathOnly.x = 40;
+    pathOnly.y = 30;
+    pathOnly.sequence = 10;
+    pathOnly.area = "AR0100";
+    const std::vector<datakit::EquipmentEntry> items = {{0, "HELM01", -1, {1, 0, 0}, 0, 1},
+                                                        {10, "FIST", -1, {0, 0, 0}, 0, 0},
+                                                        {19, "POTN01", -1, {5, 0, 0}, 0, 0},
+                                                        {35, "SWORD1", -1, {1, 2, 3}, 4, 0x8}};
+    const Seeds snapshots = {
+        listedHead + datakit::MessageFrame(57, member, datakit::SpriteSnapshotPayloadRest(whole)),
+        listedHead + datakit::MessageFrame(57, member, datakit::SpriteSnapshotPayloadRest(pathOnly)),
+        listedHead + datakit::MessageFrame(55, member, datakit::EquipmentPayloadRest(35, 1, items)),
+        listedHead + datakit::MessageFrame(3, member, std::string("\x00\x60", 2)),
+        listedHead + datakit::MessageFrame(4, member, std::string("\x09\x00", 2)),
+        listedHead + std::string("\xFF\x43\x07\x05\x00", 5),
+        listedHead + datakit::MessageFrame(29, member),
+        listedHead + datakit::MessageFrame(37, member, datakit::Int32Bytes(0x10000)),
+        listedHead + datakit::MessageFrame(41, member, datakit::Int32Bytes(200) + datakit::Int32Bytes(100)),
+        listedHead + datakit::MessageFrame(72, member, std::string("\x06" "AR0100", 7) + datakit::Int32Bytes(40) + datakit::Int32Bytes(30)),
+        listedHead + datakit::MessageFrame(127, member, datakit::Int32Bytes(203) + datakit::Int32Bytes(107)),
+    };
+    seeds.insert(seeds.end(), snapshots.begin(), snapshots.end());
     // Requests to the host as a client writes them: a permission, a
     // character's controller and ready flag, a kick by name, the dialog
     // token asked for and given back, travel and an item swap.

@@ -491,6 +491,9 @@ TEST_F(CGameSpriteProcessAITest, PeriodicSpriteUpdatesFollowTheirPhase)
         m_app->m_network.ClearSentPackets();
         for (uint32_t update = 0; update < c.updates; ++update) {
             c.sprite->m_nUpdateCount = update;
+            // A snapshot goes only with something to carry: here all of it,
+            // so that every snapshot built is counted.
+            c.sprite->m_bSendFullUpdate = 1;
             c.sprite->SendPeriodicUpdate();
         }
         EXPECT_EQ(sent(), c.expected) << c.updates << " " << c.controller;
@@ -682,7 +685,9 @@ TEST_F(CGameSpriteProcessAITest, AnAreaFilesCreaturesThinkAndReportByPhase)
         const auto* packet = static_cast<const CNetwork::CPacket*>(sent.GetNext(at));
         updates += packet->m_major == 'C' && packet->m_minor == CMessageSpriteUpdate::kSubtype;
     }
-    EXPECT_EQ(updates, 3);
+    // Three periodic snapshots are built: the first carries the member's
+    // state, the two later ones find nothing changed and send nothing.
+    EXPECT_EQ(updates, 1);
     m_app->m_network.m_nSessionState = 0;
     m_app->m_network.m_bHosting = 0;
 }

@@ -11,6 +11,7 @@
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "tests/support/SpriteSnapshotFrames.h"
 #include "tests/tarvon/game/GameSessionFixture.h"
 
 #include <cstdlib>
@@ -20,6 +21,8 @@
 #include "tools/datakit/WorldMapWriter.h"
 #include "pellix/base/PellixClock.h"
 #include "tests/support/LogCapture.h"
+
+#include "tests/support/SpriteSnapshotFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -228,10 +231,22 @@ TEST_F(MoveToAreaInSessionTest, TheHostServesTheOthersLoadsPlacesAndReleasesThem
     EXPECT_NE(m_game->m_worldMap.GetArea(0, entry)->m_flags & kWorldAreaVisible, 0u);
     EXPECT_EQ(area->m_view.m_viewRect, m_app->m_pScreenWorld->GetViewportRect());
     m_app->m_router.ProcessMessages();
-    const std::string update = SpriteUpdate(1, 70, 2 * 16 + 8, 2 * 12 + 6, 6, "AR0200");
-    bool announced = false;
-    for (const std::string& frame : Frames(1, 2, 'C', char(57)))
-        announced = announced || frame == update;
+    // Player 1's creature 70 as its snapshots leave it with the others:
+    // each carries only what changed since the one before.
+    SpriteSnapshotSeen known;
+    for (const std::string& frame : Frames(1, 2, 'C', char(57))) {
+        const SpriteSnapshotSeen seen = ReadSpriteSnapshotFrame(frame);
+        if (frame.substr(3, 8) != SpriteUpdate(1, 70, 0, 0, 0, "").substr(3, 8) || !seen.whole)
+            continue;
+        if (seen.groups & 0x0002)
+            known.x = seen.x, known.y = seen.y;
+        if (seen.groups & 0x0200)
+            known.facing = seen.facing;
+        if (seen.groups & 0x0400)
+            known.area = seen.area;
+    }
+    const bool announced = known.area == "AR0200" && known.x == 2 * 16 + 8 && known.y == 2 * 12 + 6 &&
+                           known.facing == 6;
     EXPECT_TRUE(announced) << "a sprite update names the creature's new area and place";
     // The host's progress went out with its countdown shown.
     const std::vector<std::string> states = Frames(1, 2, 'B', 'S');
@@ -493,12 +508,10 @@ TEST_F(MoveToAreaInSessionTest, AStragglersPlayerIsDroppedAtTenSecondsAndTheHost
         const CPoint at = Character(slot)->m_position;
         int told = 0;
         for (const std::string& frame : Frames(1, 2, 'C', '\x39')) {
-            int32_t x = 0, y = 0;
-            if (frame.size() < 3 + 10 + 8 + 2 + 1 + 6 || frame.substr(3 + 10 + 8 + 2 + 1, 6) != "AR0300")
+            const SpriteSnapshotSeen seen = ReadSpriteSnapshotFrame(frame);
+            if (!seen.whole || seen.area != "AR0300" || !(seen.groups & 0x0002))
                 continue;
-            std::memcpy(&x, frame.data() + 13, 4);
-            std::memcpy(&y, frame.data() + 17, 4);
-            told += CPoint(x, y) == at ? 1 : 0;
+            told += CPoint(seen.x, seen.y) == at ? 1 : 0;
         }
         EXPECT_GE(told, 1) << "slot " << slot;
         // It learnt the member's new controller before the update that

@@ -54,7 +54,7 @@ TEST(CreateMessageOfSubtypeTest, ClassesWithoutPayloadsSendNothingAndRefuseFrame
         int32_t routing;
         bool reference;
     } cases[] = {
-        {0, ROUTE_TO_CONTROLLER, true}, {7, ROUTE_CONTROLLED_ALL, false}, {57, ROUTE_CONTROLLED_OTHERS, true},
+        {0, ROUTE_TO_CONTROLLER, true}, {111, ROUTE_CONTROLLED_ALL, false}, {54, ROUTE_CONTROLLED_OTHERS, true},
         {67, ROUTE_CONTROLLED_ALL, true}, {89, ROUTE_ALL, false},          {141, ROUTE_OTHERS, true},
         {137, ROUTE_ALL, true},          {145, ROUTE_OTHERS, true},
     };

@@ -1,0 +1,105 @@
+// A creature's presence in its area as the movement messages and snapshots
+// drive it, and the placement and equipment calls they make.
+
+#include "tarvon/creature/CGameSprite.h"
+
+#include "tarvon/area/AreaSearchCells.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+
+namespace {
+
+constexpr uint32_t kPresenceTicksPerDay = 108000;
+constexpr uint32_t kPresenceTicksPerHour = 4500;
+// The hour of the mask begins half an hour before the clock's hour.
+constexpr uint32_t kPresenceHourOffset = 2250;
+constexpr int32_t kStatExactPlacement = 75;
+
+// Leaves or joins the area's lists when the three flags together change.
+void ChangePresence(CGameSprite& creature, uint8_t& flag, int32_t value)
+{
+    const bool was = creature.IsPresent();
+    flag = value != 0 ? 1 : 0;
+    const bool now = creature.IsPresent();
+    if (was && !now) {
+        creature.ClearPath();
+        creature.CancelPathSearch();
+        creature.LeaveAreaBookkeeping();
+    } else if (!was && now) {
+        creature.JoinAreaBookkeeping();
+    }
+}
+
+} // namespace
+
+void CGameSprite::SetActive(int32_t value)
+{
+    ChangePresence(*this, m_bActive, value);
+}
+
+void CGameSprite::SetActiveImprisonment(int32_t value)
+{
+    ChangePresence(*this, m_bActiveAI, value);
+}
+
+void CGameSprite::UpdateScheduleActive()
+{
+    CVasGame* game = GameGetGame();
+    if (game == nullptr)
+        return;
+    const uint32_t now = game->m_worldTime.m_gameTime;
+    const uint32_t hour = ((now + kPresenceHourOffset) % kPresenceTicksPerDay) / kPresenceTicksPerHour;
+    ChangePresence(*this, m_bActiveNow, (m_hoursMask >> hour) & 1u);
+}
+
+void CGameSprite::JumpToPoint(const CPoint& point, int32_t bAnnounce, int32_t bKeepPath, int32_t bCancelNudge,
+                              int32_t bExact)
+{
+    (void)bAnnounce, (void)bCancelNudge;
+    if (!bKeepPath)
+        ClearPath();
+    const bool exact = bExact != 0 || GetActiveStats().GetStat(kStatExactPlacement) != 0;
+    JumpToPoint(point, exact ? 0 : 1);
+}
+
+void CGameSprite::UnequipAll(int32_t bSkipEffects)
+{
+    for (int slot = 0; slot < kSlotFist; ++slot)
+        if (m_items[slot] != nullptr)
+            UnequipSlot(slot, bSkipEffects);
+}
+
+void CGameSprite::EquipAll(int32_t bSkipEffects)
+{
+    for (int slot = 0; slot < kSlotFist; ++slot)
+        if (m_items[slot] != nullptr)
+            EquipSlot(slot, bSkipEffects);
+}
+
+void CGameSprite::MoveGlobal(const CString& area, const CPoint& point)
+{
+    CVasGame* game = GameGetGame();
+    if (game == nullptr)
+        return;
+    CGameArea* target = game->GetLoadedArea(area);
+    if (target != nullptr && target == m_area) {
+        JumpToPoint(point, 0, 0, 0, 0);
+        return;
+    }
+    // Held clear so that the creature survives leaving its area.
+    const uint8_t deleteOnLeave = m_bDeleteOnLeave;
+    m_bDeleteOnLeave = 0;
+    game->m_bMovingBetweenAreas = 1;
+    if (m_area != nullptr)
+        RemoveFromArea();
+    if (target != nullptr) {
+        AddToArea(target, point, 0, GetEntryListType());
+    } else {
+        // Not in memory here: it waits in the game's list for the area.
+        m_areaName = CResRef(area);
+        m_position = point;
+    }
+    game->m_bMovingBetweenAreas = 0;
+    m_bDeleteOnLeave = deleteOnLeave;
+}
