@@ -14,6 +14,7 @@
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CGameObjectRegistry.h"
+#include "tarvon/objects/CGameObject.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CSessionSettings.h"
