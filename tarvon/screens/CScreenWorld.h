@@ -287,6 +287,7 @@ public:
     bool HitTestRightButton() override { return true; }
     void OnRightButtonDown(CPoint point) override;
     void OnRightButtonUp(CPoint point) override;
+    void OnRightDoubleClick(CPoint point) override;
     // An automatic pause the game asks for (a trap found): the object, the
     // text shown and the name reference shown with it. The next update
     // shows the text and pauses the game.
@@ -469,6 +470,59 @@ public:
     }
     uint16_t m_nWeatherState = 0;
     int32_t m_bWeatherStatePending = 0;
+
+    // Keys (CScreenWorldInput.cpp, CScreenWorldBindings.cpp): a bound key
+    // carries out its binding (the action-bar ones only with the action bar
+    // on the menu stack); the fixed keys; Escape; the keys of the dialog and
+    // death states; a cut-scene's skip.
+    bool PerformBinding(int32_t index, bool actionBar);
+    bool OnFixedKey(uint32_t key, bool actionBar);
+    void OnEscapeKey();
+    void OnDialogKeys(int32_t count);
+    void SkipCutSceneKey(const CVasGame& game, int32_t count);
+    // Clicks the first enabled action-bar button of that type; false when
+    // there is none.
+    bool ClickActionBarType(int32_t type, bool right);
+    // The visible view's zoom changed by the step within the zoom limits.
+    void StepZoomBy(float step);
+    // The party keys: one member (a pending pick takes it as its target),
+    // or count members from first; pressed again, the view centres.
+    void SelectMemberKey(int32_t slot);
+    void SelectMembersKey(int32_t first, int32_t count);
+    void ToggleQuickLoot();
+    // The pointer's world point and the area's name in the message box.
+    void ShowPointerPosition();
+    void RequestScreenshot();
+    // The cheat console opened in place of the action bar, or closed.
+    void ToggleCheatConsole();
+    // The pointer events come from a finger (the platform's touch mouse):
+    // presses only show on the pointer, and taps act through gestures.
+    int32_t m_bTouchPointer = 0;
+    // A pan's translation moves the view (scaled from window to virtual
+    // pixels by the zoom); with the selection button on it drags the
+    // selection rectangle instead. False when a menu lies under the pointer.
+    bool PanView(SDL_Event& event);
+    // The last pan-end velocity (pixels per second); the view glides on it,
+    // slowing each frame (CScreenWorldView.cpp).
+    struct CPanEnd {
+        float x = 0.0f;
+        float y = 0.0f;
+    } m_panEndEvent;
+    // One frame of gliding: a pan by the velocity over the frame rate,
+    // then the velocity slowed by a quarter (an axis stops below 0.0001).
+    void Glide();
+    // The zoom out to the whole area (the area map opens over the world
+    // view), keeping the way back when asked; while a transition runs it
+    // turns back instead. RestoreZoom runs the way back.
+    void ZoomToAreaMap(int32_t keepWayBack);
+    void RestoreZoom();
+    CRect m_viewMoveBackRect;
+    CPoint m_viewMoveBackCentre{0, 0};
+    float m_fViewMoveBackZoom = 1.0f;
+    // The game time as the menus show it.
+    CString GetCurrentTimeString() const;
+    // The height of a menu item as the menus report it (-1 unknown).
+    static int32_t MenuItemHeight(const char* item);
 
     CScreenWorld();
 

@@ -27,7 +27,6 @@ constexpr int32_t kPauseStateResendUpdates = 450;
 constexpr uint32_t kStateOutsideAreas = 0x8;
 // The area flag whose tiles the second tint counter follows.
 constexpr uint32_t kAreaFlagTint = 0x8;
-constexpr uint32_t kSpeedCheckTicks = 30;
 // The action bar's state for several selected creatures.
 constexpr int32_t kGroupBarState = 109;
 constexpr uint32_t kNoText = 0xFFFFFFFF;
@@ -118,30 +117,6 @@ void CScreenWorld::StepTimeStop()
     } else if (game->m_nTimeStopTint2 > 0 && --game->m_nTimeStopTint2 == 0) {
         ClearTileFlags(game);
     }
-}
-
-void CScreenWorld::UpdateSpeedAdjustment()
-{
-    // Index order of the option record's adjustable features: their values
-    // when nothing is lowered, and which of them the frame rate lowers.
-    static constexpr int32_t kNeutral[CGameOptions::kAutomatedCount] = {1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0};
-    static constexpr bool kAdjusted[CGameOptions::kAutomatedCount] = {false, true, true,  false, false, true, true,
-                                                                      false, false, true, true, true,  true, false};
-    CVasGame* game = GameGetGame();
-    if (!game)
-        return;
-    CGameOptions& options = *game->GetOptions();
-    for (int i = 0; i < CGameOptions::kAutomatedCount; ++i)
-        options.m_automatedState[i] = kNeutral[i];
-    if (!options.m_bAutomatedSpeedAdjustment || game->m_worldTime.m_gameTime % kSpeedCheckTicks != 0)
-        return;
-    const unsigned rate = PellixGetFrameRate();
-    if (!g_pTarvonPellix || rate == 0)
-        return;
-    const int32_t percent = int32_t(g_pTarvonPellix->m_nUpdatesPerSecond * 100 / rate);
-    for (int i = 0; i < CGameOptions::kAutomatedCount; ++i)
-        if (kAdjusted[i] && options.m_automatedThresholds[i] > percent)
-            options.m_automatedState[i] = 1 - kNeutral[i];
 }
 
 void CScreenWorld::UpdateArea(CGameArea* area, int32_t worldFlag)
