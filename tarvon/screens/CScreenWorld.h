@@ -222,9 +222,6 @@ public:
     // adjustable options, then, every 30 ticks, turns on each whose
     // threshold lies above the frame rate achieved in percent.
     void UpdateSpeedAdjustment();
-    // Moves the view of the visible area to a zoom and centre over ten
-    // updates.
-    void StartViewMove(float zoomTo, const CPoint& centreTo);
     // The rectangle of the game view: the visible area's view, else the
     // whole virtual screen.
     CRect GetViewportRect() const;
@@ -498,6 +495,30 @@ public:
     // The pointer events come from a finger (the platform's touch mouse):
     // presses only show on the pointer, and taps act through gestures.
     int32_t m_bTouchPointer = 0;
+    // Areas nobody needs stay loaded this many updates
+    // (CScreenWorldUpkeep.cpp), then go through UnloadArea: saved into the
+    // game's cache (alone or on the host), the view moved off it, destroyed.
+    static constexpr int32_t kAreaKeepUpdates = 15;
+    struct AreaKeep {
+        CGameArea* m_pArea = nullptr;
+        int32_t m_nUpdates = 0;
+    };
+    AreaKeep m_areaKeep[12];
+    void UnloadArea(int32_t slot);
+    // The display's fade watchdog: updates left while it stays faded out.
+    int32_t m_nDisplayRecoverDelay = 0;
+    int32_t m_bBoredCounting = 0;
+    // Neighbours of the party reform, chatter and death screens, in their
+    // least form until those parts of the screen come: the host's vote to
+    // unload an unused area, banter, area remarks and the remark queue do
+    // nothing yet; the death screen marks itself shown; the party counts as
+    // active while one member lives.
+    void UpdateAreaUnloadVote() {}
+    void UpdateBanter() {}
+    void UpdateAreaRemark() {}
+    void UpdateRemarkQueue() {}
+    void ShowDeathScreen() { m_bDeathScreen = 1; }
+    bool IsPartyStillActive() const;
     // A pan's translation moves the view (scaled from window to virtual
     // pixels by the zoom); with the selection button on it drags the
     // selection rectangle instead. False when a menu lies under the pointer.
@@ -532,7 +553,12 @@ private:
     void FollowPointerToPress(CGameArea& area, CPoint point);
     void StepViewMove();
     void StepTimeStop();
-    void UpdateArea(CGameArea* area, int32_t worldFlag);
+    void UpdateArea(int32_t slot, int32_t worldFlag);
+    void HoverPortraitMember(CGameArea& area);
+    bool CountAreaDown(int32_t slot);
+    void CountIdleTime();
+    void WatchDisplayFade();
+    void ShowFirstGameHelp();
     void FollowObject();
     void CountDown();
     void CarryOutAutoPause();

@@ -72,6 +72,14 @@ protected:
                 m_area->m_visibility.SetExplored(CPoint(x, y));
         m_game->m_bGameInProgress = 1;
         m_game->m_worldTime.m_gameTime = 1000;
+        // A game whose first-game help was seen: it does not pause the
+        // frames the tests run.
+        if (!m_bTutorialSeen)
+            return;
+        CVariable shown{};
+        shown.SetName("TutorialShown");
+        shown.m_intValue = 1;
+        m_game->m_variables.Add(shown);
     }
     // Further files of a test's install, written before the application
     // starts.
@@ -123,4 +131,5 @@ protected:
     CVasGame* m_game = nullptr;
     CScreenWorld* m_world = nullptr;
     CGameArea* m_area = nullptr;
+    bool m_bTutorialSeen = true;
 };
