@@ -404,8 +404,10 @@ void CScreenWorld::ShowFirstGameHelp()
     game->m_variables.Add(shown);
     if (game->m_worldTime.m_active)
         TogglePauseGame(1, 1, 0, 1, 0);
+    // Through the help button's own way, so that closing it gives the
+    // selection back.
     if (!uiIsMenuOnStack("HELP"))
-        uiPushMenu("HELP");
+        OnHelpButtonClick();
 }
 
 void CScreenWorld::UpdateGameState(int32_t worldFlag)
