@@ -540,6 +540,7 @@ public:
     CRect m_viewMoveBackRect;
     CPoint m_viewMoveBackCentre{0, 0};
     float m_fViewMoveBackZoom = 1.0f;
+    int32_t m_bViewMoveBackKept = 0;
     // The game time as the menus show it.
     CString GetCurrentTimeString() const;
     // The height of a menu item as the menus report it (-1 unknown).

@@ -147,6 +147,7 @@ void CScreenWorld::ZoomToAreaMap(int32_t keepWayBack)
     m_viewMoveTo = CPoint(view.m_nAreaWidth / 2,
                           view.m_nAreaHeight / 2 - int32_t(float(background) * 0.5f * zoom * factor));
     if (keepWayBack) {
+        m_bViewMoveBackKept = 1;
         m_viewMoveBackRect = rect;
         m_viewMoveBackCentre = m_viewMoveFrom;
         m_fViewMoveBackZoom = zoom;
@@ -155,6 +156,11 @@ void CScreenWorld::ZoomToAreaMap(int32_t keepWayBack)
 
 void CScreenWorld::RestoreZoom()
 {
+    // Nothing to go back to when the zoom out never started (the area
+    // fitted the view already): the view stays as it is.
+    if (!m_bViewMoveBackKept)
+        return;
+    m_bViewMoveBackKept = 0;
     m_fViewMoveZoomFrom = m_fViewMoveZoomTo;
     m_fViewMoveZoomTo = m_fViewMoveBackZoom;
     m_viewMoveFrom = m_viewMoveTo;

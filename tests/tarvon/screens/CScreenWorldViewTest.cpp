@@ -4,6 +4,8 @@
 
 #include "tests/tarvon/screens/WorldScreenFixture.h"
 
+#include "tarvon/screens/CScreenMap.h"
+
 #include <cmath>
 
 TEST_F(CScreenWorldTest, APanEndVelocityGlidesThreeFramesThenStops)
@@ -68,8 +70,32 @@ TEST_F(CScreenWorldTest, TheAreaMapZoomStartsOnlyWhenTheAreaDoesNotFitAndTurnsBa
     for (int i = 0; i < 5; ++i)
         m_world->UpdateGameState(1);
     EXPECT_EQ(m_world->m_bZoomTransition, 0);
+    // Without a way back kept (the map opened on an area that fitted),
+    // closing changes nothing.
+    const float settled = view.m_fZoom;
+    m_world->RestoreZoom();
+    EXPECT_EQ(m_world->m_bZoomTransition, 0);
+    EXPECT_FLOAT_EQ(view.m_fZoom, settled);
     view.m_nAreaWidth = width;
     view.m_nAreaHeight = height;
+}
+
+TEST_F(CScreenWorldTest, TheAreaMapScreenZoomsTheWorldOutAndBack)
+{
+    m_world->MakeActive();
+    Frames(1);
+    CAreaView& view = m_area->m_view;
+    const int32_t width = view.m_nAreaWidth;
+    view.m_nAreaWidth = 2 * view.m_viewRect.Width();
+    const float start = view.m_fZoom;
+    m_world->OnLeftPanelButtonClick(1);
+    ASSERT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenMap);
+    EXPECT_EQ(m_world->m_bZoomTransition, 1);
+    EXPECT_FLOAT_EQ(m_world->m_fViewMoveZoomTo, 2.0f * start);
+    m_app->m_pScreenMap->OnLeftPanelButtonClick(0);
+    ASSERT_EQ(m_app->GetActiveEngine(), m_world);
+    EXPECT_FLOAT_EQ(m_world->m_fViewMoveZoomTo, start);
+    view.m_nAreaWidth = width;
 }
 
 TEST_F(CScreenWorldTest, RenderingTheAreaAloneLeavesItsViewAsItWas)
