@@ -105,6 +105,9 @@ bool CScreenWorld::PreFilterEvent(SDL_Event& event)
                                                       : CPoint(int32_t(at.x), int32_t(at.y));
         if (uiIsPointOverMenu(point.x, point.y))
             break;
+        // The pointer is where the finger touched: the area judges the
+        // press by what lies there, not by an older point.
+        area->OnMouseMove(point);
         area->PickObjectAt(point);
         area->OnLeftButtonDown(point);
         area->OnLeftButtonUp(point);

@@ -338,3 +338,44 @@ TEST_F(CScreenWorldInputTest, GesturesZoomPanTapAndKeepThePanEnd)
     display->m_nRealWidth = realWidth;
     display->m_nRealHeight = realHeight;
 }
+
+// A tap over the ground is a click there: the selected creature is sent;
+// a finger's own press and release (the platform's touch mouse) are not.
+TEST_F(CScreenWorldInputTest, ATapOrdersTheSelectedCreatureAndAFingersPressDoesNot)
+{
+    datakit::CreatureFile file;
+    file.ea = 2;
+    const std::string image = datakit::WriteCreatureFile(file);
+    CGameSprite* walker = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                              CPoint(0, 0), 0, "WALKER");
+    ASSERT_NE(walker, nullptr);
+    walker->AddToArea(m_area, SearchCellCentre(CPoint(2, 3)), 0, DRAW_LIST_FRONT);
+    m_game->m_group.Add(walker);
+    Frames(2);
+    const CPoint target = SearchCellCentre(CPoint(12, 15));
+    const CPoint screen = m_area->m_view.WorldToScreen(target);
+    const CAppDisplay* display = m_app->GetDisplay();
+    const int wx = screen.x * display->m_nRealWidth / display->m_nVirtualWidth + display->m_nOffsetX;
+    const int wy = screen.y * display->m_nRealHeight / display->m_nVirtualHeight + display->m_nOffsetY;
+    ASSERT_EQ(display->WindowToScreen(wx, wy), screen);
+
+    for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = type;
+        event.button.which = SDL_TOUCH_MOUSEID;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = screen.x;
+        event.button.y = screen.y;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    m_app->PumpEvents();
+    // Far enough apart that the next press is no double click.
+    Frames(30);
+    EXPECT_NE(walker->m_curAction.m_actionId, 23) << "a finger's press is no click";
+
+    Gesture(kGestureTap, float(wx), float(wy));
+    Frames(30);
+    EXPECT_EQ(walker->m_curAction.m_actionId, 23);
+    EXPECT_EQ(walker->m_curAction.m_point, target);
+}
