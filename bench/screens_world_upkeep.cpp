@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -114,29 +115,47 @@ void BM_WorldUpkeep(benchmark::State& state)
     CScreenWorld& screen = *world.app->m_pScreenWorld;
     double ours = 0, base = 0;
     int passes = 0;
+    const size_t count = world.creatures.size();
+    std::vector<uint32_t> seen(count), oursUpdates(count), baseUpdates(count);
+    // The creatures' update counts since the last look, added to a side.
+    auto collect = [&](std::vector<uint32_t>& side) {
+        for (size_t i = 0; i < count; ++i) {
+            side[i] += world.creatures[i]->m_nUpdateCount - seen[i];
+            seen[i] = world.creatures[i]->m_nUpdateCount;
+        }
+    };
     for (auto _ : state) {
-        std::vector<uint32_t> updatesBefore;
-        for (CGameSprite* sprite : world.creatures)
-            updatesBefore.push_back(sprite->m_nUpdateCount);
+        std::fill(oursUpdates.begin(), oursUpdates.end(), 0u);
+        std::fill(baseUpdates.begin(), baseUpdates.end(), 0u);
+        collect(oursUpdates);
+        std::fill(oursUpdates.begin(), oursUpdates.end(), 0u);
         const uint32_t timeBefore = game.m_worldTime.m_gameTime;
         for (int t = 0; t < kTicks; ++t) {
             auto start = std::chrono::steady_clock::now();
             screen.UpdateGameState(1);
             ours += Seconds(start);
+            collect(oursUpdates);
             ++world.app->m_nUpdateCount;
             start = std::chrono::steady_clock::now();
             game.m_worldTime.UpdateTime(0);
             world.area->AIUpdate();
             base += Seconds(start);
+            collect(baseUpdates);
             ++world.app->m_nUpdateCount;
         }
         ++passes;
-        // The clock ticked in both and every creature was updated by both.
-        bool done = world.creatures.size() == kCreatures && world.area->m_loaded &&
+        // The clock ticked in both, and the upkeep updated each creature
+        // (the party every update) as often as the area's own update did.
+        bool done = count == kCreatures && world.area->m_loaded &&
                     game.m_worldTime.m_gameTime - timeBefore == uint32_t(2 * kTicks);
-        for (size_t i = 0; i < world.creatures.size(); ++i)
-            done = done && world.creatures[i]->m_nUpdateCount - updatesBefore[i] == uint32_t(2 * kTicks);
-        if (!BenchCheck(state, done, "an update did not tick the clock or update every creature"))
+        // (The area spreads the updates of creatures it updates less often
+        // over the update count, which the two sides see one apart, and
+        // leaves out those it has no reason to update.)
+        for (size_t i = 0; i < count; ++i)
+            done = done && oursUpdates[i] + 1 >= baseUpdates[i] &&
+                   baseUpdates[i] + 1 >= oursUpdates[i] &&
+                   (i >= size_t(kPartySize) || oursUpdates[i] == uint32_t(kTicks));
+        if (!BenchCheck(state, done, "an update did not tick the clock or update every creature as the area does"))
             break;
     }
     const double perTick = ours / (double(kTicks) * passes), basePerTick = base / (double(kTicks) * passes);
