@@ -41,17 +41,12 @@ CVidDisplay* ViewDisplay()
     return display ? &display->m_vid : nullptr;
 }
 
-// The area drawn into its view with the scissor on the view.
-void DrawAreaScissored(CGameArea& area)
+// The area drawn into its view; the view's own drawing keeps to its
+// rectangle. (A scissor around it clipped the area away where the
+// display's image and the virtual screen differ in size.)
+void DrawViewArea(CGameArea& area)
 {
-    CVidDisplay* display = ViewDisplay();
-    if (display) {
-        ScissorToScreenRect(*display, area.m_view.m_viewRect);
-        display->EnableScissor();
-    }
     area.RenderWithOverlays();
-    if (display)
-        display->DisableScissor();
 }
 
 // The adjustable values each threshold lowers, in the order the options
@@ -82,7 +77,7 @@ void CScreenWorld::OnRender()
     if (m_bFrozen)
         return;
     if (area)
-        DrawAreaScissored(*area);
+        DrawViewArea(*area);
 }
 
 void CScreenWorld::Glide()
@@ -111,7 +106,7 @@ void CScreenWorld::RenderAreaView(CGameArea* area)
     const CPoint position = view.GetViewPosition();
     const CRect screen = view.m_screenRect;
     if (area->m_loaded)
-        DrawAreaScissored(*area);
+        DrawViewArea(*area);
     // The save's picture may have moved the view: the frame goes on as it
     // was.
     view.SetViewRect(screen);
