@@ -59,7 +59,10 @@ set(TARVON_UNITY_ALONE
   tarvon/projectiles/CSparkleCluster.cpp
   tarvon/rules/RuleTablesCompanions.cpp
   tarvon/rules/RuleTablesTitles.cpp
+  tarvon/screens/CScreenWorldBindings.cpp
+  tarvon/screens/CScreenWorldGestures.cpp
   tarvon/screens/CScreenWorldInput.cpp
+  tarvon/screens/CScreenWorldView.cpp
   tarvon/screens/CScreenWorldUpkeep.cpp
   tarvon/script/CGameDialogFlow.cpp
   tarvon/script/CSelectionGroupOrders.cpp

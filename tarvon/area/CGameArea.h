@@ -555,6 +555,8 @@ public:
     uint8_t m_travelCursorShown = 0;
     // The scroll direction the keyboard holds (1 to 8, 0 none).
     int32_t m_keyScrollDirection = 0;
+    // The hovered object is the member whose portrait the pointer is over.
+    int32_t m_bPortraitHover = 0;
     int16_t m_fadeCounter = 0;
     int16_t m_fadeLength = 0;
     uint32_t m_fadeColour = 0;

@@ -113,6 +113,28 @@ int TogglePauseGame(lua_State* L)
     return 1;
 }
 
+// worldScreen:GetCurrentTimeString() -> the game time as the menus show it
+int GetCurrentTimeString(lua_State* L)
+{
+    int result = 0;
+    CScreenWorld* world = WorldSelf(L, "GetCurrentTimeString", 0, 0, &result);
+    if (!world)
+        return result;
+    const CString text = world->GetCurrentTimeString();
+    lua_pushstring(L, text.GetString());
+    return 1;
+}
+
+// worldScreen:DrawFrameTimes() -> the frame-time bars at the screen's
+// bottom-left corner
+int DrawFrameTimes(lua_State* L)
+{
+    int result = 0;
+    if (CScreenWorld* world = WorldSelf(L, "DrawFrameTimes", 0, 0, &result))
+        world->DrawFrameTimes(CRect());
+    return result;
+}
+
 } // namespace
 
 void BindRegisterWorldScreenOperations(lua_State* L)
@@ -125,4 +147,6 @@ void BindRegisterWorldScreenOperations(lua_State* L)
     tolua_function(L, "OnQuickSaveButtonClick", OnQuickSaveButtonClick);
     tolua_function(L, "OnSelectionButtonClick", OnSelectionButtonClick);
     tolua_function(L, "TogglePauseGame", TogglePauseGame);
+    tolua_function(L, "GetCurrentTimeString", GetCurrentTimeString);
+    tolua_function(L, "DrawFrameTimes", DrawFrameTimes);
 }

@@ -10,6 +10,35 @@
 class CGameOptions {
 public:
     static constexpr int kAutomatedCount = 14;
+    // The automated speed adjustment's values by index of m_automatedState
+    // (and of their thresholds).
+    enum : int {
+        kAutomatedTranslucentShadows = 0,
+        kAutomatedVeryLowPerformance = 1,
+        kAutomatedLowPerformance = 2,
+        kAutomatedDisableBrightest = 3,
+        kAutomatedLimitTransparency = 4,
+        kAutomatedCastingGlows = 5,
+        kAutomatedVEFVidCells = 6,
+        kAutomatedMidLevelBrighten = 7,
+        kAutomatedHighLevelBrighten = 8,
+        kAutomatedFootSteps = 9,
+        kAutomatedAttackSounds = 10,
+        kAutomated3DAnimations = 11,
+        kAutomatedVVCSounds = 12,
+        kAutomatedFasterBlur = 13,
+    };
+    // A value's state while nothing is lowered: 1 for the features that
+    // are on (shadows, brightening, foot steps, attack sounds, 3D
+    // animations), 0 for the flags that turn something off.
+    static constexpr int32_t AutomatedNeutral(int index)
+    {
+        return index == kAutomatedTranslucentShadows || index == kAutomatedMidLevelBrighten ||
+                       index == kAutomatedHighLevelBrighten || index == kAutomatedFootSteps ||
+                       index == kAutomatedAttackSounds || index == kAutomated3DAnimations
+                   ? 1
+                   : 0;
+    }
     // Values of m_guiFeedBackLevel.
     static constexpr int32_t CGAMEOPTIONS_GUIFEEDBACK_LOWEST = 1;
     static constexpr int32_t CGAMEOPTIONS_GUIFEEDBACK_LOW = 2;

@@ -748,6 +748,8 @@ public:
     CObject* m_groupSlots[kGroupSlots] = {};
     int32_t m_bDeathmatch = 0;
     int32_t m_bCutSceneMode = 0;
+    // A script allowed the player to skip the running cut-scene (Escape).
+    int32_t m_bCutSceneSkip = 0;
     // Set while objects are registered on behalf of another machine, and
     // while a received creature update is applied: such creatures are not
     // announced again. The second switch lets an announcement through

@@ -6,6 +6,8 @@
 #include "tarvon/game/CGameOptions.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "pellix/app/CTarvonPellix.h"
+#include "tarvon/screens/CScreenWorld.h"
 
 namespace {
 
@@ -50,4 +52,18 @@ void CScreenMap::SetArea(CGameArea* area)
     area->m_noteList.m_areaName = area->m_resourceName;
     if (!area->m_noteList.m_bShown)
         area->m_noteList.BuildMapMarkers();
+}
+
+void CScreenMap::OnActivate()
+{
+    CTarvonEngine::OnActivate();
+    if (CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr)
+        world->ZoomToAreaMap(1);
+}
+
+void CScreenMap::OnDeactivate()
+{
+    CTarvonEngine::OnDeactivate();
+    if (CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr)
+        world->RestoreZoom();
 }

@@ -21,6 +21,10 @@ public:
     bool DisplayExploredMap() const { return m_bDisplayExploredMap != 0; }
     void ToggleDisplayExploredMap() { m_bDisplayExploredMap = m_bDisplayExploredMap ? 0 : 1; }
     void OnGameInit() override;
+    // Opening the map zooms the world view out to the whole area (keeping
+    // the way back); closing it zooms back.
+    void OnActivate() override;
+    void OnDeactivate() override;
     uint8_t m_bDisplayExploredMap = 0;
 
     // A world point in map pixels: the map shows the area at one pixel in

@@ -4,9 +4,6 @@
 #include "tarvon/ui/MenuItems.h"
 #include "tarvon/ui/MenuRegistry.h"
 
-// No frame-time history is kept yet.
-void CScreenWorld::DrawFrameTimes(const CRect&) {}
-
 bool CScreenWorld::StartMovie(const CResRef& name, int32_t flag1, int32_t flag2)
 {
     (void)flag1, (void)flag2;

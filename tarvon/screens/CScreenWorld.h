@@ -222,9 +222,6 @@ public:
     // adjustable options, then, every 30 ticks, turns on each whose
     // threshold lies above the frame rate achieved in percent.
     void UpdateSpeedAdjustment();
-    // Moves the view of the visible area to a zoom and centre over ten
-    // updates.
-    void StartViewMove(float zoomTo, const CPoint& centreTo);
     // The rectangle of the game view: the visible area's view, else the
     // whole virtual screen.
     CRect GetViewportRect() const;
@@ -287,6 +284,7 @@ public:
     bool HitTestRightButton() override { return true; }
     void OnRightButtonDown(CPoint point) override;
     void OnRightButtonUp(CPoint point) override;
+    void OnRightDoubleClick(CPoint point) override;
     // An automatic pause the game asks for (a trap found): the object, the
     // text shown and the name reference shown with it. The next update
     // shows the text and pauses the game.
@@ -470,6 +468,84 @@ public:
     uint16_t m_nWeatherState = 0;
     int32_t m_bWeatherStatePending = 0;
 
+    // Keys (CScreenWorldInput.cpp, CScreenWorldBindings.cpp): a bound key
+    // carries out its binding (the action-bar ones only with the action bar
+    // on the menu stack); the fixed keys; Escape; the keys of the dialog and
+    // death states; a cut-scene's skip.
+    bool PerformBinding(int32_t index, bool actionBar);
+    bool OnFixedKey(uint32_t key, bool actionBar);
+    void OnEscapeKey();
+    void OnDialogKeys(int32_t count);
+    void SkipCutSceneKey(const CVasGame& game, int32_t count);
+    // Clicks the first enabled action-bar button of that type; false when
+    // there is none.
+    bool ClickActionBarType(int32_t type, bool right);
+    // The visible view's zoom changed by the step within the zoom limits.
+    void StepZoomBy(float step);
+    // The party keys: one member (a pending pick takes it as its target),
+    // or count members from first; pressed again, the view centres.
+    void SelectMemberKey(int32_t slot);
+    void SelectMembersKey(int32_t first, int32_t count);
+    void ToggleQuickLoot();
+    // The pointer's world point and the area's name in the message box.
+    void ShowPointerPosition();
+    void RequestScreenshot();
+    // The cheat console opened in place of the action bar, or closed.
+    void ToggleCheatConsole();
+    // The pointer events come from a finger (the platform's touch mouse):
+    // presses only show on the pointer, and taps act through gestures.
+    int32_t m_bTouchPointer = 0;
+    // Areas nobody needs stay loaded this many updates
+    // (CScreenWorldUpkeep.cpp), then go through UnloadArea: saved into the
+    // game's cache (alone or on the host), the view moved off it, destroyed.
+    static constexpr int32_t kAreaKeepUpdates = 15;
+    struct AreaKeep {
+        CGameArea* m_pArea = nullptr;
+        int32_t m_nUpdates = 0;
+    };
+    AreaKeep m_areaKeep[12];
+    void UnloadArea(int32_t slot);
+    // The display's fade watchdog: updates left while it stays faded out.
+    int32_t m_nDisplayRecoverDelay = 0;
+    int32_t m_bBoredCounting = 0;
+    // Neighbours of the party reform, chatter and death screens, in their
+    // least form until those parts of the screen come: the host's vote to
+    // unload an unused area, banter, area remarks and the remark queue do
+    // nothing yet; the death screen marks itself shown; the party counts as
+    // active while one member lives.
+    void UpdateAreaUnloadVote() {}
+    void UpdateBanter() {}
+    void UpdateAreaRemark() {}
+    void UpdateRemarkQueue() {}
+    void ShowDeathScreen() { m_bDeathScreen = 1; }
+    bool IsPartyStillActive() const;
+    // A pan's translation moves the view (scaled from window to virtual
+    // pixels by the zoom); with the selection button on it drags the
+    // selection rectangle instead. False when a menu lies under the pointer.
+    bool PanView(SDL_Event& event);
+    // The last pan-end velocity (pixels per second); the view glides on it,
+    // slowing each frame (CScreenWorldView.cpp).
+    struct CPanEnd {
+        float x = 0.0f;
+        float y = 0.0f;
+    } m_panEndEvent;
+    // One frame of gliding: a pan by the velocity over the frame rate,
+    // then the velocity slowed by a quarter (an axis stops below 0.0001).
+    void Glide();
+    // The zoom out to the whole area (the area map opens over the world
+    // view), keeping the way back when asked; while a transition runs it
+    // turns back instead. RestoreZoom runs the way back.
+    void ZoomToAreaMap(int32_t keepWayBack);
+    void RestoreZoom();
+    CRect m_viewMoveBackRect;
+    CPoint m_viewMoveBackCentre{0, 0};
+    float m_fViewMoveBackZoom = 1.0f;
+    int32_t m_bViewMoveBackKept = 0;
+    // The game time as the menus show it.
+    CString GetCurrentTimeString() const;
+    // The height of a menu item as the menus report it (-1 unknown).
+    static int32_t MenuItemHeight(const char* item);
+
     CScreenWorld();
 
 private:
@@ -478,7 +554,12 @@ private:
     void FollowPointerToPress(CGameArea& area, CPoint point);
     void StepViewMove();
     void StepTimeStop();
-    void UpdateArea(CGameArea* area, int32_t worldFlag);
+    void UpdateArea(int32_t slot, int32_t worldFlag);
+    void HoverPortraitMember(CGameArea& area);
+    bool CountAreaDown(int32_t slot);
+    void CountIdleTime();
+    void WatchDisplayFade();
+    void ShowFirstGameHelp();
     void FollowObject();
     void CountDown();
     void CarryOutAutoPause();

@@ -4,6 +4,8 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "pellix/video/VidScreen.h"
+#include "tarvon/ui/CGameCursor.h"
+#include "tarvon/ui/MenuInput.h"
 
 #include <cmath>
 
@@ -17,25 +19,6 @@ CGameArea* VisibleArea()
 }
 
 } // namespace
-
-void CScreenWorld::OnRender()
-{
-    // A save's pictures are taken before anything of this frame is drawn.
-    if (CVasGame* game = GameGetGame())
-        game->CapturePendingSaveImages();
-    CGameArea* area = VisibleArea();
-    // An area just shown lets the clock run once it is drawn, unless the
-    // player paused the game.
-    if (area && area->m_settleCountdown != 0 && !m_bPaused) {
-        CTimerWorld& clock = GameGetGame()->m_worldTime;
-        if (!clock.m_active)
-            clock.StartTime();
-    }
-    if (m_bFrozen)
-        return;
-    if (area)
-        area->RenderWithOverlays();
-}
 
 void CScreenWorld::OnWindowResized(int32_t, int32_t)
 {
@@ -56,12 +39,6 @@ void CScreenWorld::OnWindowResized(int32_t, int32_t)
     view.SetViewPosition(corner.x, corner.y, false);
 }
 
-void CScreenWorld::RenderAreaView(CGameArea* area)
-{
-    if (area && area->m_loaded)
-        area->RenderWithOverlays();
-}
-
 CRect CScreenWorld::GetViewportRect() const
 {
     if (CGameArea* area = VisibleArea())
@@ -69,9 +46,29 @@ CRect CScreenWorld::GetViewportRect() const
     return CRect(0, 0, VidVirtualWidth(), VidVirtualHeight());
 }
 
+namespace {
+
+void SetPointerPressed(int32_t pressed)
+{
+    if (CGameCursor* cursor = GameCursorGet())
+        cursor->m_bPressed = pressed;
+}
+
+// The area takes the pointer only in the normal input state.
+CGameArea* PointerArea()
+{
+    CVasGame* game = GameGetGame();
+    return game && game->m_nGameInputState == CVasGame::kInputNormal ? VisibleArea() : nullptr;
+}
+
+} // namespace
+
 void CScreenWorld::OnMouseMove(CPoint point)
 {
-    if (CGameArea* area = VisibleArea()) {
+    // A finger's move is a pan gesture, taken in PreFilterEvent.
+    if (m_bTouchPointer)
+        return;
+    if (CGameArea* area = PointerArea()) {
         area->OnMouseMove(point);
         area->PickObjectAt(point);
     }
@@ -80,37 +77,50 @@ void CScreenWorld::OnMouseMove(CPoint point)
 void CScreenWorld::FollowPointerToPress(CGameArea& area, CPoint point)
 {
     // A press where the area last saw the pointer was hovered there already.
-    // Any other (a tap, a click with no move before it, the first click
-    // after a load that took the pointer's old point) would be judged by
-    // the object hovered at that old point: the pointer moves to the press
-    // first, as it would have moved there under a mouse.
+    // Any other (a click with no move before it, the first click after a
+    // load that took the pointer's old point) would be judged by the object
+    // hovered at that old point: the pointer moves to the press first, as
+    // it would have moved there under a mouse.
     if (area.m_pointerPosition != point)
         OnMouseMove(point);
 }
 
 void CScreenWorld::OnLeftButtonDown(CPoint point)
 {
-    if (CGameArea* area = VisibleArea()) {
-        FollowPointerToPress(*area, point);
-        area->OnLeftButtonDown(point);
-    }
+    CGameArea* area = PointerArea();
+    if (!area)
+        return;
+    SetPointerPressed(1);
+    // A finger's press acts as the tap gesture when it is lifted.
+    if (m_bTouchPointer)
+        return;
+    uiResetInputState();
+    FollowPointerToPress(*area, point);
+    area->OnLeftButtonDown(point);
 }
 
 void CScreenWorld::OnLeftButtonUp(CPoint point)
 {
-    if (CGameArea* area = VisibleArea())
-        area->OnLeftButtonUp(point);
+    CGameArea* area = PointerArea();
+    if (!area)
+        return;
+    if (m_bTouchPointer && area->m_dragLeft == -1)
+        return;
+    SetPointerPressed(0);
+    area->OnLeftButtonUp(point);
 }
 
 void CScreenWorld::OnLeftDoubleClick(CPoint point)
 {
-    if (CGameArea* area = VisibleArea())
+    if (CGameArea* area = PointerArea()) {
         area->OnLeftDoubleClick(point);
+        SetPointerPressed(1);
+    }
 }
 
 void CScreenWorld::OnRightButtonDown(CPoint point)
 {
-    if (CGameArea* area = VisibleArea()) {
+    if (CGameArea* area = PointerArea()) {
         FollowPointerToPress(*area, point);
         area->OnRightButtonDown(point);
     }
@@ -118,6 +128,14 @@ void CScreenWorld::OnRightButtonDown(CPoint point)
 
 void CScreenWorld::OnRightButtonUp(CPoint point)
 {
-    if (CGameArea* area = VisibleArea())
+    if (CGameArea* area = PointerArea()) {
         area->OnRightButtonUp(point);
+        SetPointerPressed(0);
+    }
+}
+
+void CScreenWorld::OnRightDoubleClick(CPoint)
+{
+    if (PointerArea())
+        SetPointerPressed(1);
 }

@@ -40,9 +40,11 @@ void PushMenuOnce(const char* menu)
         uiPushMenu(menu);
 }
 
+} // namespace
+
 // The height of a menu item as Vastrium_GetArea reports it; -1 when the
 // call fails (logged by the Lua error path).
-int32_t MenuItemHeight(const char* item)
+int32_t CScreenWorld::MenuItemHeight(const char* item)
 {
     lua_State* L = PellixGetLua();
     if (!L)
@@ -64,8 +66,6 @@ int32_t MenuItemHeight(const char* item)
     lua_settop(L, top);
     return height;
 }
-
-} // namespace
 
 int32_t CScreenWorld::GetSelectedCharacter() const
 {
@@ -179,7 +179,7 @@ void CScreenWorld::OpenDialogPanel()
     m_bDialogMode = 1;
     uiPopMenu(kWorldActionBar);
     PushMenuOnce(kWorldDialog);
-    const int32_t height = MenuItemHeight("worldDialogBackground");
+    const int32_t height = CScreenWorld::MenuItemHeight("worldDialogBackground");
     if (height >= 0)
         GameLuaSetNumber("startingDialogHeight", height);
 }

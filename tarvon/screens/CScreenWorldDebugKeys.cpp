@@ -10,10 +10,13 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/objects/CGameObject.h"
+#include "tarvon/ui/MenuRegistry.h"
 
 namespace {
 
 constexpr uint32_t kKeyDebugDump = 'm';
+constexpr const char* kDebugConsoleMenu = "cheatConsole";
+constexpr const char* kDebugActionBarMenu = "WORLD_ACTIONBAR";
 
 } // namespace
 
@@ -53,4 +56,17 @@ void CScreenWorld::OnDebugKey(uint32_t key)
         // offered yet.
         break;
     }
+}
+
+void CScreenWorld::ToggleCheatConsole()
+{
+    if (m_bConsoleOpen) {
+        CloseCheatConsole();
+        return;
+    }
+    // The console takes the action bar's place while it is open.
+    uiPopMenu(kDebugActionBarMenu);
+    if (!uiIsMenuOnStack(kDebugConsoleMenu))
+        uiPushMenu(kDebugConsoleMenu);
+    m_bConsoleOpen = 1;
 }

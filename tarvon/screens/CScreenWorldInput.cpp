@@ -9,12 +9,22 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameLua.h"
+#include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
+#include "pellix/base/PellixLog.h"
+#include "pellix/lua/PellixLua.h"
+#include "tarvon/messages/CMessageActions.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageGameWide.h"
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuItems.h"
+#include "tarvon/ui/MenuRegistry.h"
 
 #include <SDL_events.h>
+#include <SDL_keyboard.h>
 #include <SDL_keycode.h>
+#include <lua.hpp>
 
 #include <cmath>
 #include <initializer_list>
@@ -29,17 +39,10 @@ enum : int {
     kBindQuickLoad = 23,
     kBindHideInterface = 24,
     kBindQuickSave = 28,
-    kBindRest = 31,
-    kBindPause = 32,
     kBindScrollUp = 33,
     kBindScrollRight = 34,
     kBindScrollDown = 35,
     kBindScrollLeft = 36,
-    kBindZoomOut = 37,
-    kBindZoomIn = 38,
-    kBindFirstMember = 55,
-    kBindLastMember = 60,
-    kBindWholeParty = 66,
 };
 
 // The keyboard scroll direction: 0 none, 1 up, then clockwise to 8
@@ -101,16 +104,6 @@ int FindBinding(const CVasGame* game, uint32_t key, int32_t ctrl)
     return -1;
 }
 
-void StepZoom(float step)
-{
-    CGameArea* area = VisibleArea();
-    if (!area || !area->m_view.m_bZoomEnabled)
-        return;
-    CAreaView& view = area->m_view;
-    view.AddZoom(step);
-    view.ApplyZoom();
-}
-
 } // namespace
 
 void CScreenWorld::ScrollKeyDown(uint32_t key)
@@ -149,21 +142,210 @@ void CScreenWorld::ScrollKeyUp(uint32_t key)
         d = kNone;
 }
 
+namespace {
+
+constexpr int32_t kInputDialog = 0x182;
+constexpr int32_t kInputDialogLead = 0x502;
+constexpr int32_t kInputDeath = 0x1000;
+constexpr int16_t kTriggerKeyPress = 33;
+constexpr int16_t kTriggerSkipCutScene = 235;
+constexpr int kBindingChat = 26;
+constexpr int kBindingToggleRightBar = 25;
+constexpr int kBindingToggleAI = 29;
+constexpr int kBindingToggleLeftBar = 30;
+constexpr int32_t kPanelOptions = 7;
+
+bool InCutSceneState(int32_t state)
+{
+    return state == CVasGame::kInputCutScene || state == CVasGame::kInputCutSceneAll;
+}
+
+bool IsScrollKey(uint32_t key)
+{
+    return IsRight(key) || IsLeft(key) || IsDown(key) || IsUp(key) || KeypadCorner(key) != kNone;
+}
+
+// The digit 1 to 9 of a number key or keypad digit; 0 for other keys.
+int32_t ReplyDigit(uint32_t key)
+{
+    if (key >= '1' && key <= '9')
+        return int32_t(key - '0');
+    if (key >= uint32_t(SDLK_KP_1) && key <= uint32_t(SDLK_KP_9))
+        return int32_t(key - uint32_t(SDLK_KP_1)) + 1;
+    return 0;
+}
+
+// The menus' answer whether the dialog button is enabled (false when they
+// give none).
+bool DialogButtonEnabled()
+{
+    lua_State* L = PellixGetLua();
+    if (!L)
+        return false;
+    const int top = lua_gettop(L);
+    lua_getglobal(L, "getDialogButtonEnabled");
+    bool enabled = false;
+    if (lua_isfunction(L, -1)) {
+        if (lua_pcall(L, 0, 1, 0) == LUA_OK)
+            enabled = lua_toboolean(L, -1) != 0;
+        else
+            PellixLog("LUA ERROR: %s", lua_tostring(L, -1) ? lua_tostring(L, -1) : "(error object is not a string)");
+    }
+    lua_settop(L, top);
+    return enabled;
+}
+
+void CallSidebarToggle(const char* side)
+{
+    lua_State* L = PellixGetLua();
+    if (!L)
+        return;
+    const int top = lua_gettop(L);
+    lua_getglobal(L, "toggleSidebar");
+    if (lua_isfunction(L, -1)) {
+        lua_pushstring(L, side);
+        if (lua_pcall(L, 1, 0, 0) != LUA_OK)
+            PellixLog("LUA ERROR: %s", lua_tostring(L, -1) ? lua_tostring(L, -1) : "(error object is not a string)");
+    }
+    lua_settop(L, top);
+}
+
+} // namespace
+
+void CScreenWorld::SkipCutSceneKey(const CVasGame& game, int32_t count)
+{
+    CGameArea* area = VisibleArea();
+    if (!area)
+        return;
+    bool escape = false;
+    for (int32_t k = 0; k < kKeyTableSize && k < count; ++k)
+        escape = escape || m_keyBuffer[k] == SDLK_ESCAPE;
+    if (game.m_bCutSceneSkip && escape) {
+        const int32_t script = area->m_areaScriptId;
+        GamePostMessage(new CMessageSetTrigger(CAITrigger(kTriggerSkipCutScene, 0), script, script));
+        GamePostMessage(new CMessageSetForceActionPick(uint8_t(1), script, script));
+        GamePostMessage(new CMessageCutSceneModeStatus(script, script));
+        area->m_view.SetZoomEnabled(1);
+    }
+    area->m_keyScrollDirection = kNone;
+}
+
+void CScreenWorld::OnDialogKeys(int32_t count)
+{
+    CVasGame* game = GameGetGame();
+    const bool buttonEnabled = DialogButtonEnabled();
+    const bool inControl = !GameInSession() || game->m_nGameInputState == kInputDialogLead;
+    for (int32_t k = 0; k < count && k < kKeyTableSize; ++k) {
+        const uint32_t key = m_keyBuffer[k];
+        if (key == SDLK_TAB)
+            continue;
+        if (key == SDLK_RETURN || key == SDLK_ESCAPE || key == SDLK_SPACE || key == SDLK_KP_ENTER) {
+            if (buttonEnabled)
+                StepDialog();
+        } else if (key == SDLK_PRINTSCREEN) {
+            RequestScreenshot();
+        } else if (FindBinding(game, key, m_bCtrlDown) == kBindingChat) {
+            uiFocusTextEdit("mpChatWorldArea");
+        } else if (const int32_t digit = ReplyDigit(key); digit && inControl && !buttonEnabled && m_bDialogMode) {
+            m_pDialog->SetChosenReply(digit - 1);
+            m_nDialogReply = int16_t(digit - 1);
+        }
+    }
+}
+
+void CScreenWorld::RequestScreenshot()
+{
+    if (g_pTarvonPellix && g_pTarvonPellix->GetDisplay())
+        g_pTarvonPellix->GetDisplay()->m_vid.m_bScreenshotRequested = true;
+}
+
+void CScreenWorld::OnEscapeKey()
+{
+    CVasGame* game = GameGetGame();
+    if (!CanEscapeAct()) {
+        if (m_bConsoleOpen)
+            CloseCheatConsole();
+        if (m_bDialogMode)
+            StepDialog();
+        return;
+    }
+    CVasButtonArray& bar = game->m_cButtonArray;
+    if (game->m_nActionMode != 0) {
+        // A pending target pick ends first.
+        game->EndPick();
+    } else if (bar.m_nState == bar.m_nReturnState) {
+        OnLeftPanelButtonClick(kPanelOptions);
+    } else {
+        bar.RestoreState();
+    }
+}
+
+bool CScreenWorld::OnFixedKey(uint32_t key, bool actionBar)
+{
+    CVasGame* game = GameGetGame();
+    if (key == SDLK_TAB) {
+        CGameArea* area = VisibleArea();
+        if (area) {
+            const CPoint at = g_pTarvonPellix ? g_pTarvonPellix->m_lastMousePoint : CPoint(-1, -1);
+            const CRect& view = area->m_view.m_viewRect;
+            const bool inView = at.x >= view.left && at.x < view.right && at.y >= view.top && at.y < view.bottom;
+            if (area->m_hoverObjectId == -1 && inView && !uiIsPointOverMenu(at.x, at.y))
+                SetHighlightEnabled(1);
+            // The hovered object's tooltip shows at once.
+            area->m_hoverTime = game->m_options.m_toolTips;
+        }
+    } else if (key == SDLK_RETURN) {
+        if (m_bDialogMode) {
+            StepDialog();
+        } else if (GameInSession()) {
+            GameLuaSetNumber("showMpChat", 1);
+            uiFocusTextEdit("mpChatEdit");
+        }
+    } else if (key == SDLK_ESCAPE) {
+        OnEscapeKey();
+    } else if (key == SDLK_SPACE) {
+        if ((game->m_options.m_bCheatsEnabled || game->m_options.m_bDebugMode) && m_bCtrlDown)
+            ToggleCheatConsole();
+        else
+            TogglePauseGame(1, 1, 0, 1, 0);
+    } else if (key >= SDLK_F1 && key <= SDLK_F12) {
+        if (actionBar && !(SDL_GetModState() & KMOD_ALT)) {
+            const int index = int(key - SDLK_F1);
+            if (m_bShiftDown)
+                game->m_cButtonArray.OnRButtonPressed(index);
+            else
+                game->m_cButtonArray.OnLButtonPressed(index);
+        }
+    } else if (key == SDLK_PRINTSCREEN) {
+        RequestScreenshot();
+    } else if (IsScrollKey(key)) {
+        ScrollKeyDown(key);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void CScreenWorld::OnKeyDown(int32_t count)
 {
     CVasGame* game = GameGetGame();
     if (!game)
         return;
+    const bool actionBar = uiIsMenuOnStack("WORLD_ACTIONBAR");
     const int32_t state = game->m_nGameInputState;
-    if (state == CVasGame::kInputCutScene || state == CVasGame::kInputCutSceneAll) {
-        if (CGameArea* area = VisibleArea())
-            area->m_keyScrollDirection = kNone;
+    if (InCutSceneState(state)) {
+        SkipCutSceneKey(*game, count);
         return;
     }
-    if (state != CVasGame::kInputNormal && state != kInputPartyPick)
+    if (state != CVasGame::kInputNormal && state != kInputPartyPick) {
+        if (state == kInputDialog || state == kInputDialogLead || state == kInputDeath)
+            OnDialogKeys(count);
         return;
+    }
     for (int32_t k = 0; k < count && k < kKeyTableSize; ++k) {
         const uint32_t key = m_keyBuffer[k];
+        // Scripts of the selected creatures may wait for a key.
+        game->m_group.SetTrigger(CAITrigger(kTriggerKeyPress, int32_t(key & ~0x20u)));
         // One debug key a delivery: the keys after it are dropped.
         if (IsDebugKeyPress()) {
             OnDebugKey(key);
@@ -171,46 +353,12 @@ void CScreenWorld::OnKeyDown(int32_t count)
         }
         const int binding = FindBinding(game, key, m_bCtrlDown);
         if (binding >= 0) {
-            if (binding == kBindRest)
-                OnRestButtonClick();
-            else if (binding == kBindHideInterface && (CanEscapeAct() || m_bPickParty)) {
-                // The player's own choice: nothing shown for a pause or a
-                // panel is hidden again behind it.
-                m_nInterfaceHideCount = 0;
-                if (uiIsGuiHidden())
-                    ShowInterface();
-                else
-                    HideInterface();
-            }
-            else if (binding == kBindPause && game->m_worldTime.m_active)
-                TogglePauseGame(1, 1, 0, 1, 0);
-            else if (binding == kBindScrollUp)
-                ScrollKeyDown(SDLK_UP);
-            else if (binding == kBindScrollRight)
-                ScrollKeyDown(SDLK_RIGHT);
-            else if (binding == kBindScrollDown)
-                ScrollKeyDown(SDLK_DOWN);
-            else if (binding == kBindScrollLeft)
-                ScrollKeyDown(SDLK_LEFT);
-            else if (binding == kBindZoomOut || binding == kBindZoomIn)
-                StepZoom(binding == kBindZoomOut ? -kZoomStep : kZoomStep);
-            else if (binding >= kBindFirstMember && binding <= kBindLastMember)
-                game->SelectPortrait(binding - kBindFirstMember);
-            else if (binding == kBindWholeParty && !game->SelectAll(1))
-                game->CenterOnGroupLeader();
+            PerformBinding(binding, actionBar);
             continue;
         }
-        if (key == SDLK_TAB) {
-            m_bHighlight = 1;
-        } else if (key == SDLK_SPACE) {
-            TogglePauseGame(1, 1, 0, 1, 0);
-        } else if (IsRight(key) || IsLeft(key) || IsDown(key) || IsUp(key) || KeypadCorner(key)) {
-            ScrollKeyDown(key);
-        } else if (key != SDLK_RETURN && key != SDLK_ESCAPE && key != SDLK_PRINTSCREEN &&
-                   !(key >= SDLK_F1 && key <= SDLK_F12)) {
-            // Neither bound nor fixed: the keys after it are not looked at.
+        // Neither bound nor fixed: the keys after it are not looked at.
+        if (!OnFixedKey(key, actionBar))
             break;
-        }
     }
 }
 
@@ -220,50 +368,76 @@ void CScreenWorld::OnKeyUp(int32_t count)
     if (!game)
         return;
     const int32_t state = game->m_nGameInputState;
-    if (state == CVasGame::kInputCutScene || state == CVasGame::kInputCutSceneAll) {
+    if (InCutSceneState(state)) {
         if (CGameArea* area = VisibleArea())
             area->m_keyScrollDirection = kNone;
         return;
     }
+    const bool playing = state == CVasGame::kInputNormal || state == kInputPartyPick;
     for (int32_t k = 0; k < count && k < kKeyTableSize; ++k) {
         const uint32_t key = m_keyBuffer[k];
         if (key == SDLK_TAB) {
-            m_bHighlight = 0;
-        } else if (IsRight(key) || IsLeft(key) || IsDown(key) || IsUp(key) || KeypadCorner(key)) {
+            SetHighlightEnabled(0);
+            continue;
+        }
+        if (IsScrollKey(key)) {
             ScrollKeyUp(key);
-        } else if (state == CVasGame::kInputNormal || state == kInputPartyPick) {
+            continue;
+        }
+        // Every binding of the key with this Ctrl state, in index order.
+        int bindings[CVasGame::kKeyBindingCount];
+        int found = 0;
+        for (int i = 0; i < CVasGame::kKeyBindingCount; ++i) {
+            const int32_t code = game->m_keyBindings[i];
+            if (code != 0 && uint32_t(code) == key &&
+                (game->m_keyBindings[CVasGame::kKeyBindingCount + i] != 0) == (m_bCtrlDown != 0))
+                bindings[found++] = i;
+        }
+        bool scrollBinding = false;
+        for (int i = 0; i < found; ++i)
+            scrollBinding = scrollBinding || (bindings[i] >= kBindScrollUp && bindings[i] <= kBindScrollLeft);
+        if (scrollBinding) {
             // A key bound to scrolling ends its scroll as the arrow would.
             static constexpr uint32_t kArrowOf[] = {SDLK_UP, SDLK_RIGHT, SDLK_DOWN, SDLK_LEFT};
-            const int binding = FindBinding(game, key, m_bCtrlDown);
-            if (binding >= kBindScrollUp && binding <= kBindScrollLeft)
-                ScrollKeyUp(kArrowOf[binding - kBindScrollUp]);
-            else if (binding == kBindQuickLoad)
+            if (playing && !IsDebugKeyPress())
+                for (int i = 0; i < found; ++i)
+                    if (bindings[i] >= kBindScrollUp && bindings[i] <= kBindScrollLeft)
+                        ScrollKeyUp(kArrowOf[bindings[i] - kBindScrollUp]);
+            continue;
+        }
+        const bool free = (!m_bConsoleOpen && !m_bDeathScreen && !uiIsEditFocused()) || m_bPickParty;
+        if (!free || !playing)
+            continue;
+        for (int i = 0; i < found; ++i) {
+            if (bindings[i] == kBindQuickLoad)
                 QuickLoad();
-            else if (binding == kBindQuickSave)
+            else if (bindings[i] == kBindQuickSave)
                 OnQuickSaveButtonClick(0);
         }
-    }
-}
-
-bool CScreenWorld::PreFilterEvent(SDL_Event& event)
-{
-    CVasGame* game = GameGetGame();
-    CGameArea* area = VisibleArea();
-    if (game && area && game->m_nGameInputState == CVasGame::kInputNormal) {
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            area->m_nScrollDirection = 0;
-        } else if (event.type == SDL_MOUSEMOTION && m_bMiddleDown && !uiIsPointOverMenu(event.motion.x, event.motion.y)) {
-            // In tenths of a pixel, so that a slow drag at a small zoom
-            // still moves the view.
-            CAreaView& view = area->m_view;
-            const int32_t dx = int32_t(float(event.motion.xrel) * 10.0f * view.m_fZoom) / 10;
-            const int32_t dy = int32_t(float(event.motion.yrel) * 10.0f * view.m_fZoom) / 10;
-            const CPoint at = view.GetViewPosition();
-            view.SetViewPosition(at.x - dx, at.y - dy, false);
-            m_bMiddleDragged = 1;
+        if (!CanEscapeAct() && !m_bPickParty)
+            continue;
+        for (int i = 0; i < found; ++i) {
+            const int b = bindings[i];
+            if (b == kBindHideInterface) {
+                // The player's own choice: nothing shown for a pause or a
+                // panel is hidden again behind it.
+                m_nInterfaceHideCount = 0;
+                if (uiIsGuiHidden())
+                    ShowInterface();
+                else
+                    HideInterface();
+            } else if (b == kBindingToggleRightBar) {
+                CallSidebarToggle("RIGHT");
+            } else if (b == kBindingToggleAI) {
+                game->ToggleAI();
+            } else if (b == kBindingToggleLeftBar) {
+                CallSidebarToggle("LEFT");
+            } else {
+                continue;
+            }
+            break;
         }
     }
-    return CTarvonEngine::PreFilterEvent(event);
 }
 
 void CScreenWorld::OnMiddleButtonDown(CPoint)

@@ -18,6 +18,20 @@
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/ui/CGameCursor.h"
+#include "tarvon/game/GameLua.h"
+#include "pellix/lua/PellixLua.h"
+#include "pellix/base/PellixRandom.h"
+#include "tarvon/messages/CMessageSound.h"
+#include "tarvon/area/CSpawnFile.h"
+#include "pellix/video/CVidDisplay.h"
+#include "pellix/app/AppDisplay.h"
+#include "tarvon/screens/CScreenMap.h"
+#include "tarvon/ui/MenuItems.h"
+#include "tarvon/ui/MenuRegistry.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,12 +41,18 @@ constexpr int32_t kPauseStateResendUpdates = 450;
 constexpr uint32_t kStateOutsideAreas = 0x8;
 // The area flag whose tiles the second tint counter follows.
 constexpr uint32_t kAreaFlagTint = 0x8;
-constexpr uint32_t kSpeedCheckTicks = 30;
 // The action bar's state for several selected creatures.
 constexpr int32_t kGroupBarState = 109;
 constexpr uint32_t kNoText = 0xFFFFFFFF;
 constexpr uint32_t kPauseRefusedText = 0xF00004;
 constexpr uint8_t kPlayTextSound = 1;
+constexpr uint32_t kGameTimeResendTicks = 450;
+constexpr int32_t kInputDialog = 0x182;
+constexpr int32_t kInputDialogLead = 0x502;
+constexpr int32_t kInputDeath = 0x1000;
+constexpr int32_t kDisplayRecoverUpdates = 300;
+constexpr int32_t kBoredSound = 9;
+constexpr const char* kTutorialShown = "TutorialShown";
 
 bool InCutScene(const CVasGame* game)
 {
@@ -59,27 +79,36 @@ void ClearTileFlags(CVasGame* game)
         game->GetTileCache()->ClearTileFlags();
 }
 
+// loot.groundItems becomes an empty table (left as it is when it is one
+// already, so that an idle update makes no garbage).
+void EmptyLootGroundItems()
+{
+    lua_State* L = PellixGetLua();
+    if (!L)
+        return;
+    const int top = lua_gettop(L);
+    lua_getglobal(L, "loot");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "groundItems");
+        bool empty = lua_istable(L, -1);
+        if (empty) {
+            lua_pushnil(L);
+            empty = lua_next(L, -2) == 0;
+        }
+        lua_settop(L, top + 1);
+        if (!empty) {
+            lua_newtable(L);
+            lua_setfield(L, -2, "groundItems");
+        }
+    }
+    lua_settop(L, top);
+}
+
 } // namespace
 
 CScreenWorld::CScreenWorld()
 {
     InitScreenKeyTable(m_keyTable, m_keyBuffer, kKeyTableSize);
-}
-
-void CScreenWorld::StartViewMove(float zoomTo, const CPoint& centreTo)
-{
-    CVasGame* game = GameGetGame();
-    CGameArea* area = game ? game->GetVisibleArea() : nullptr;
-    if (!area)
-        return;
-    const CAreaView& view = area->m_view;
-    m_fViewMoveZoomFrom = view.m_fZoom;
-    m_fViewMoveZoomTo = zoomTo;
-    m_viewMoveFrom = CPoint(view.m_viewPosition.x + view.m_viewRect.Width() / 2,
-                            view.m_viewPosition.y + view.m_viewRect.Height() / 2);
-    m_viewMoveTo = centreTo;
-    m_nViewMoveStep = 0;
-    m_bZoomTransition = 1;
 }
 
 void CScreenWorld::StepViewMove()
@@ -120,36 +149,109 @@ void CScreenWorld::StepTimeStop()
     }
 }
 
-void CScreenWorld::UpdateSpeedAdjustment()
+void CScreenWorld::HoverPortraitMember(CGameArea& area)
 {
-    // Index order of the option record's adjustable features: their values
-    // when nothing is lowered, and which of them the frame rate lowers.
-    static constexpr int32_t kNeutral[CGameOptions::kAutomatedCount] = {1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0};
-    static constexpr bool kAdjusted[CGameOptions::kAutomatedCount] = {false, true, true,  false, false, true, true,
-                                                                      false, false, true, true, true,  true, false};
     CVasGame* game = GameGetGame();
-    if (!game)
+    area.m_bPortraitHover = 0;
+    const int32_t slot = int32_t(GameLuaGetNumber("mouseOverPortrait", -1));
+    if (slot < 0 || slot >= game->m_nCharacters || slot >= CVasGame::kPartySlots)
         return;
-    CGameOptions& options = *game->GetOptions();
-    for (int i = 0; i < CGameOptions::kAutomatedCount; ++i)
-        options.m_automatedState[i] = kNeutral[i];
-    if (!options.m_bAutomatedSpeedAdjustment || game->m_worldTime.m_gameTime % kSpeedCheckTicks != 0)
+    CGameSprite* member = game->ResolveCreature(game->m_characterPortraits[slot]);
+    if (!member || (member->m_area != &area && !(member->m_derivedState & kStateOutsideAreas)))
         return;
-    const unsigned rate = PellixGetFrameRate();
-    if (!g_pTarvonPellix || rate == 0)
-        return;
-    const int32_t percent = int32_t(g_pTarvonPellix->m_nUpdatesPerSecond * 100 / rate);
-    for (int i = 0; i < CGameOptions::kAutomatedCount; ++i)
-        if (kAdjusted[i] && options.m_automatedThresholds[i] > percent)
-            options.m_automatedState[i] = 1 - kNeutral[i];
+    area.m_hoverObjectId = member->m_id;
+    area.m_hoverTime = 0;
+    if (member->IsControllable(0))
+        area.m_hoverTargetId = member->m_targetId;
+    area.m_bPortraitHover = 1;
 }
 
-void CScreenWorld::UpdateArea(CGameArea* area, int32_t worldFlag)
+// An area nobody needs is kept for kAreaKeepUpdates updates, then unloaded
+// when nothing may still call for it; true when it was unloaded.
+bool CScreenWorld::CountAreaDown(int32_t slot)
 {
-    (void)worldFlag;
+    CVasGame* game = GameGetGame();
+    CGameArea* area = game->m_gameAreas[slot];
+    AreaKeep& keep = m_areaKeep[slot];
+    if (keep.m_pArea != area) {
+        keep.m_pArea = area;
+        keep.m_nUpdates = kAreaKeepUpdates;
+    }
+    if (area->m_nPartyCount > 0) {
+        keep.m_nUpdates = kAreaKeepUpdates;
+        if (area->m_nPartyCount != 255 && area->m_nPartyCount >= game->m_nCharacters && area->m_resourceName == "AR4500" &&
+            game->m_pMasterArea != area)
+            game->m_pMasterArea = area;
+        return false;
+    }
+    if (area == game->m_pMasterArea || area->m_resourceName == game->m_currentArea) {
+        keep.m_nUpdates = kAreaKeepUpdates;
+        return false;
+    }
+    if (keep.m_nUpdates > 0)
+        --keep.m_nUpdates;
+    if (keep.m_nUpdates > 0 || game->m_nGameOverTimer > 0 || game->m_bCutSceneMode || m_nCutSceneEndDelay >= 1 ||
+        m_nPauseLockout >= 1)
+        return false;
+    area->CompleteEscapes();
+    area->m_spawnFile.reset();
+    if (!GameInSession() && game->GetVisibleArea() == area) {
+        for (int next = 0; next < CVasGame::kAreaSlots; ++next) {
+            CGameArea* other = game->m_gameAreas[next];
+            if (next == slot || !other || !other->m_loaded)
+                continue;
+            game->UnselectAll();
+            area->m_hoverObjectId = -1;
+            area->OnDeactivation();
+            game->SetVisibleAreaIndex(other->m_areaSlot);
+            other->OnActivation();
+            break;
+        }
+    }
+    CTarvonPellix* app = g_pTarvonPellix;
+    if (app && app->m_pScreenMap && app->GetActiveEngine() == app->m_pScreenMap)
+        app->m_pScreenMap->SelectEngine(this);
+    UnloadArea(slot);
+    keep.m_pArea = nullptr;
+    return true;
+}
+
+void CScreenWorld::UnloadArea(int32_t slot)
+{
+    CVasGame* game = GameGetGame();
+    CGameArea* area = game && slot >= 0 && slot < CVasGame::kAreaSlots ? game->m_gameAreas[slot] : nullptr;
+    if (!area)
+        return;
+    // Its state goes into the game's cache, from which it loads again.
+    if (!GameInSession() || GameIsHost())
+        area->SaveToResourceCache();
+    if (game->GetVisibleArea() == area) {
+        area->OnDeactivation();
+        if (game->m_pMasterArea && game->m_pMasterArea != area)
+            game->SetVisibleAreaIndex(game->m_pMasterArea->m_areaSlot);
+    }
+    area->DestroyArea();
+    game->m_gameAreas[slot] = nullptr;
+    delete area;
+}
+
+void CScreenWorld::UpdateArea(int32_t slot, int32_t worldFlag)
+{
+    CVasGame* game = GameGetGame();
+    CGameArea* area = game->m_gameAreas[slot];
+    const bool visible = area == game->GetVisibleArea() && !game->m_bMovingBetweenAreas;
+    if (worldFlag && visible)
+        HoverPortraitMember(*area);
+    // The quick-loot bar shows what lies around the leader; without it the
+    // menus' list is emptied. Listing the leader's ground items waits for
+    // the creature's ground-item search.
+    if (!(game->m_group.GetCount() > 0 && uiIsMenuOnStack("WORLD_QUICKLOOT")))
+        EmptyLootGroundItems();
     area->AIUpdate();
     if (m_bMiddleDown)
         UpdateCursorShape(44);
+    if (CountAreaDown(slot))
+        return;
     // The view covers the whole virtual screen; set only on a change, since
     // a new rectangle makes the next drawing look at every tile again.
     const CRect screen(0, 0, VidVirtualWidth(), VidVirtualHeight());
@@ -219,6 +321,95 @@ void CScreenWorld::CarryOutAutoPause()
                 game->CenterOnCharacter(slot);
 }
 
+bool CScreenWorld::IsPartyStillActive() const
+{
+    CVasGame* game = GameGetGame();
+    // A game still being put together has no party to lose.
+    if (!game || game->m_nCharacters <= 0)
+        return true;
+    for (int slot = 0; slot < game->m_nCharacters && slot < CVasGame::kPartySlots; ++slot)
+        if (CGameSprite* member = game->ResolveCreature(game->m_characterPortraits[slot]); member && member->IsAlive())
+            return true;
+    return false;
+}
+
+// Idle remarks: a party left standing long enough says so, one controllable
+// member in turn.
+void CScreenWorld::CountIdleTime()
+{
+    CVasGame* game = GameGetGame();
+    if (!m_bBoredCounting) {
+        m_bBoredCounting = 1;
+        m_nBoredCounter = 0;
+        return;
+    }
+    const int32_t state = game->m_nGameInputState;
+    if (game->m_worldTime.m_active && !InCutScene(game) && state != kInputDialog && state != kInputDialogLead)
+        ++m_nBoredCounter;
+    const int32_t timeout = game->GetOptions()->m_nBoredTime;
+    if (timeout <= 0 || m_nBoredCounter <= timeout || m_nBanterBlockTime > 0)
+        return;
+    const int32_t members = std::min<int32_t>(game->m_nCharacters, CVasGame::kPartySlots);
+    for (int32_t tries = 0; tries < 2 * members; ++tries) {
+        CGameSprite* member = game->ResolveCreature(game->m_characterPortraits[PellixRand() % members]);
+        if (!member || !member->IsControllable(0))
+            continue;
+        GamePostMessage(new CMessagePlaySound(kBoredSound, 1, 0, member->m_id, member->m_id));
+        m_nBoredCounter = timeout * 3 / 4;
+        break;
+    }
+}
+
+// While the display stays faded out, it is brought back after a while:
+// nothing else would ever lift a fade whose end was lost.
+void CScreenWorld::WatchDisplayFade()
+{
+    CTarvonPellix* app = g_pTarvonPellix;
+    CAppDisplay* display = app ? app->GetDisplay() : nullptr;
+    if (!display)
+        return;
+    CVidDisplay& vid = display->m_vid;
+    if (vid.m_nFadeLevel != 0) {
+        m_nDisplayRecoverDelay = 0;
+        return;
+    }
+    CVasGame* game = GameGetGame();
+    if (m_nDisplayRecoverDelay == 0)
+        m_nDisplayRecoverDelay = kDisplayRecoverUpdates;
+    const int32_t state = game->m_nGameInputState;
+    if (state == kInputDialog || state == kInputDialogLead)
+        m_nDisplayRecoverDelay = 0;
+    else if (game->m_worldTime.m_active)
+        --m_nDisplayRecoverDelay;
+    if (m_nDisplayRecoverDelay == 0) {
+        vid.m_bFadeDirection = false;
+        vid.m_nFadeLevel = 1;
+    }
+}
+
+// Once per game, soon after the world first shows, the help overlay opens
+// over a paused game.
+void CScreenWorld::ShowFirstGameHelp()
+{
+    CVasGame* game = GameGetGame();
+    const int32_t state = game->m_nGameInputState;
+    if (m_nUpdatesSinceActivation > 29 || uiIsGuiHidden() || m_bFrozen || InCutScene(game) ||
+        state == kInputDialog || state == kInputDialogLead)
+        return;
+    if (m_nUpdatesSinceActivation++ <= 19 || game->m_variables.Find(CString(kTutorialShown)))
+        return;
+    CVariable shown{};
+    shown.SetName(kTutorialShown);
+    shown.m_intValue = 1;
+    game->m_variables.Add(shown);
+    if (game->m_worldTime.m_active)
+        TogglePauseGame(1, 1, 0, 1, 0);
+    // Through the help button's own way, so that closing it gives the
+    // selection back.
+    if (!uiIsMenuOnStack("HELP"))
+        OnHelpButtonClick();
+}
+
 void CScreenWorld::UpdateGameState(int32_t worldFlag)
 {
     CVasGame* game = GameGetGame();
@@ -272,11 +463,11 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
     // here once they have.
     if (m_bSaveWait && GameIsHost())
         CheckSaveWait();
-    // The host takes back a dialog token nobody uses.
-    if (CGameMessenger* messenger = GameGetMessenger())
-        messenger->UpdateDialogToken();
 
     game->m_worldTime.UpdateTime(0);
+    if (GameInSession() && GameIsHost() && game->m_worldTime.m_gameTime % kGameTimeResendTicks == 0)
+        if (CGameMessenger* messenger = GameGetMessenger())
+            messenger->SendGameTime(game->m_worldTime.m_gameTime, 0);
     // The group bar stays up no longer than its group.
     if (worldFlag && game->m_group.GetCount() == 0 && game->m_cButtonArray.m_nState == kGroupBarState)
         game->UpdateButtonArrayForSelection();
@@ -304,18 +495,34 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
         script->AIUpdate();
 
     for (int slot = 0; slot < CVasGame::kAreaSlots; ++slot)
-        if (CGameArea* area = game->m_gameAreas[slot])
-            UpdateArea(area, worldFlag);
+        if (game->m_gameAreas[slot])
+            UpdateArea(slot, worldFlag);
 
-    if (worldFlag)
+    if (GameInSession() && GameIsHost() && !InCutScene(game))
+        UpdateAreaUnloadVote();
+    if (worldFlag) {
         if (CGameCursor* cursor = GameCursorGet())
             cursor->Update();
+        CountIdleTime();
+    }
     if (m_nFollowObjectId != -1)
         FollowObject();
+    if (game->m_nGameInputState != kInputDeath)
+        m_pDialog->Update();
+    if (!game->m_bCutSceneMode && running && IsActive() && m_nCutSceneEndDelay < 1 && m_nPauseLockout < 1 &&
+        game->m_nGameInputState != CVasGame::kInputCutSceneAll) {
+        UpdateBanter();
+        UpdateAreaRemark();
+        UpdateRemarkQueue();
+    } else {
+        m_nBanterSpeaker = -1;
+        m_nBanterListener = -1;
+    }
 
     // The party's death: once its countdown comes to its last update the
     // death movie and screen follow; a client waits for the host's.
-    if (game->m_nGameOverTimer == 1 && (!GameInSession() || GameIsHost())) {
+    const bool deathCountdownEnded = game->m_nGameOverTimer == 1;
+    if (deathCountdownEnded && (!GameInSession() || GameIsHost())) {
         game->EndGameOver();
         m_bDeathRequest = 1;
     }
@@ -324,6 +531,19 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
     CarryOutAutoPause();
     CarryOutPendingTransition();
     CarryOutPendingRest();
+    if (CGameMessenger* messenger = GameGetMessenger())
+        messenger->UpdateDialogToken();
 
+    // The death screen follows the death movie.
+    if (m_bDeathRequest && m_pendingMovie == CResRef()) {
+        m_bDeathRequest = 0;
+        ShowDeathScreen();
+    }
     CountDown();
+    if (!deathCountdownEnded && game->m_nGameOverTimer == 0 && !m_bDeathRequest &&
+        !game->m_bGameOverStarted && game->m_nGameInputState != kInputDeath && !IsPartyStillActive())
+        game->BeginGameOver();
+    WatchDisplayFade();
+    game->m_cButtonArray.UpdateButtons();
+    ShowFirstGameHelp();
 }

@@ -17,6 +17,9 @@
 #include "tarvon/charscreens/CScreenPriestSpell.h"
 #include "tarvon/charscreens/CScreenWizSpell.h"
 #include "tarvon/screens/CScreenJournal.h"
+#include "tarvon/charscreens/CScreenStore.h"
+#include "tarvon/screens/CScreenSave.h"
+#include "tarvon/screens/CScreenWorldMap.h"
 #include "tarvon/ui/MenuDraw.h"
 #include "tarvon/ui/MenuEngineWiring.h"
 #include "tarvon/ui/MenuRegistry.h"
@@ -106,6 +109,25 @@ void CTarvonEngine::SelectEngine(CWarp* engine)
 bool CTarvonEngine::PreFilterEvent(SDL_Event& event)
 {
     return uiScreenPreFilter(&event);
+}
+
+void CTarvonEngine::OnUpdate()
+{
+    // The screens shown over a running game keep it running, without the
+    // world screen's pointer and portrait work.
+    CTarvonPellix* app = g_pTarvonPellix;
+    CVasGame* game = GameGetGame();
+    if (!app || !app->m_pScreenWorld || !game || !game->m_bGameInProgress)
+        return;
+    const CTarvonEngine* overWorld[] = {app->m_pScreenJournal,    app->m_pScreenInventory, app->m_pScreenCharacter,
+                                        app->m_pScreenWizSpell,   app->m_pScreenPriestSpell, app->m_pScreenMap,
+                                        app->m_pScreenWorldMap,   app->m_pScreenStore,     app->m_pScreenOptions,
+                                        app->m_pScreenSave,       app->m_pScreenMultiPlayer};
+    for (const CTarvonEngine* screen : overWorld)
+        if (screen == this) {
+            app->m_pScreenWorld->UpdateGameState(0);
+            return;
+        }
 }
 
 void CTarvonEngine::UpdateTimers()

@@ -56,6 +56,8 @@ public:
     void SelectEngine(CWarp* engine) override;
     // True when a menu consumed the event.
     bool PreFilterEvent(SDL_Event& event) override;
+    // The screens shown over the world run its upkeep (world flag 0).
+    void OnUpdate() override;
     int32_t GetKeyRepeatCount() override { return m_nKeyCount; }
     CKeyRepeatEntry* GetKeyRepeatEntries() override { return m_pKeyTable.get(); }
     uint32_t* GetKeyBuffer() override { return m_pKeyBuffer.get(); }

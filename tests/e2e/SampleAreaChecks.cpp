@@ -348,3 +348,25 @@ void ExpectHelpOverlay(const std::string& before, const std::string& help)
     EXPECT_FALSE(isPanel(picture.At(282 * picture.width / 1024, 294 * picture.height / 768)))
         << "the help panel shows already on " << before;
 }
+
+void ExpectZoomedAreaScreenshot(const std::string& path, const GameProcess& game)
+{
+    const auto plain = WindowPoints(game, "landmark");
+    const auto zoomed = WindowPoints(game, "zoomed");
+    for (const char* name : {"wall", "doorway"}) {
+        ASSERT_NE(plain.find(name), plain.end()) << name << ":\n" << game.Log();
+        ASSERT_NE(zoomed.find(name), zoomed.end()) << name << ":\n" << game.Log();
+    }
+    const auto [wx, wy] = zoomed.at("wall");
+    EXPECT_NE(zoomed.at("wall"), plain.at("wall")) << "the wall did not move with the zoom";
+    const auto distance = [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+        return std::abs(a.first - b.first) + std::abs(a.second - b.second);
+    };
+    EXPECT_GT(distance(zoomed.at("wall"), zoomed.at("doorway")), distance(plain.at("wall"), plain.at("doorway")))
+        << "the zoomed view is not closer";
+    Picture picture;
+    ASSERT_TRUE(LoadPicture(path, &picture)) << "no screenshot at " << path;
+    ASSERT_TRUE(picture.Inside(wx, wy)) << "wall at " << wx << "," << wy;
+    const Rgb c = picture.At(wx, wy);
+    EXPECT_TRUE(Stony(c)) << "the zoomed wall at " << wx << "," << wy << " is " << c.r << "," << c.g << "," << c.b;
+}

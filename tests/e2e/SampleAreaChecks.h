@@ -36,3 +36,7 @@ void ExpectMessageBoxAndJournal(const std::string& paused, const std::string& jo
 // over the middle of the area on the help screenshot and not on the one
 // before it.
 void ExpectHelpOverlay(const std::string& before, const std::string& help);
+// The zoomed-in screenshot: the wall landmark moved from where the area
+// screenshot showed it, still shows wall there, and lies farther from the
+// doorway than before (the view grew).
+void ExpectZoomedAreaScreenshot(const std::string& path, const GameProcess& game);

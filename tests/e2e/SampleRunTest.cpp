@@ -198,6 +198,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // menu, options opened and closed, quit confirmation.
     EXPECT_TRUE(game.WaitForLog("SCENARIO: quit confirmation opened", kStartTimeoutMs)) << game.Log();
     for (const char* step : {"start menu is up", "options menu opened", "options menu closed", "sample area entered",
+                             "first-game help shown", "first-game help closed", "zoomed in and out, scrolled",
                              "selected Tamsin", "selected Rowan", "end cell", "walked onto Villager",
                              "walked past Fisher", "escape pressed twice", "rest requested", "walked away",
                              "loaded twice", "journal opened", "journal closed", "help opened, selected Rowan",
@@ -209,7 +210,8 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     EXPECT_TRUE(game.LinesWith("SCENARIO: INVARIANT BROKEN").empty()) << game.Log();
     for (const char* step : {"the new game", "the walk through the doorway", "the walk onto the Villager",
                              "the walk past the Fisher", "Escape", "Escape again", "the rest", "the load",
-                             "the second load", "the load of the second cycle", "the journal", "the help"})
+                             "the second load", "the load of the second cycle", "the journal", "the help",
+                             "the zoom"})
     {
         // Step names are prefixes of one another ("Escape", "Escape again"):
         // a line counts for the step it ends with.
@@ -232,10 +234,12 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     EXPECT_EQ(game.LinesWith("Wiring: ").size(), 1u) << game.Log();
     EXPECT_TRUE(game.LinesWith("Wiring fault:").empty()) << game.Log();
     ExpectStartMenuScreenshot(m_home / "home/ScrnShot/Scrn000.png");
-    // "New game" put the party into the sample area on the world screen,
-    // whose tiles the next screenshot shows.
-    ExpectSampleAreaScreenshot(m_home / "home/ScrnShot/Scrn001.png", game);
-    ExpectPortraitBoxes(m_home / "home/ScrnShot/Scrn001.png");
+    // "New game" put the party into the sample area on the world screen:
+    // the first-game help came up over it; closed, the next screenshot
+    // shows the area's tiles.
+    ExpectHelpOverlay(m_home / "home/ScrnShot/Scrn002.png", m_home / "home/ScrnShot/Scrn001.png");
+    ExpectSampleAreaScreenshot(m_home / "home/ScrnShot/Scrn002.png", game);
+    ExpectPortraitBoxes(m_home / "home/ScrnShot/Scrn002.png");
     // The two notes at the well became one marker, the second text joined
     // to the first.
     EXPECT_EQ(game.LinesWith("SCENARIO: map note 11 at 320 125 colour 1: The old well. / Fresh water, noted twice.")
@@ -249,19 +253,22 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // A click selected the first member and a click beyond the doorway sent
     // it along the searched path through the open door.
     ExpectWalkThroughTheDoorway(game, GameProcess::SampleInstallRoot());
-    ExpectMemberDrawn(m_home / "home/ScrnShot/Scrn001.png", m_home / "home/ScrnShot/Scrn002.png", game);
+    ExpectMemberDrawn(m_home / "home/ScrnShot/Scrn002.png", m_home / "home/ScrnShot/Scrn003.png", game);
     // After a rest the quick-save key wrote the save folder, and the
     // quick-load key brought the saved game back.
     ExpectSavedAndLoaded(m_home / "home", game);
     // Space paused the game and its red line reached the message box; the
     // left panel's journal button opened the journal panel.
     EXPECT_EQ(game.LinesWith("SCENARIO: pause line ^0xff0000ff").size(), 1u) << game.Log();
-    ExpectMessageBoxAndJournal(m_home / "home/ScrnShot/Scrn006.png", m_home / "home/ScrnShot/Scrn007.png");
+    ExpectMessageBoxAndJournal(m_home / "home/ScrnShot/Scrn007.png", m_home / "home/ScrnShot/Scrn008.png");
     // The help button put the help overlay over the area with Rowan alone
     // selected; closing it gave both selections back (the steps above).
     // The options menu's music slider set step 20 of 40, which the game
     // keeps as 51 percent and writes to the settings at shut-down.
-    ExpectHelpOverlay(m_home / "home/ScrnShot/Scrn007.png", m_home / "home/ScrnShot/Scrn008.png");
+    ExpectHelpOverlay(m_home / "home/ScrnShot/Scrn008.png", m_home / "home/ScrnShot/Scrn009.png");
+    // Four steps of the sample's zoom key: the wall shows elsewhere, and
+    // larger (farther from the doorway), on the zoomed screenshot.
+    ExpectZoomedAreaScreenshot(m_home / "home/ScrnShot/Scrn010.png", game);
     EXPECT_EQ(game.LinesWith("SCENARIO: help opened, selected Rowan Tamsin").size(), 0u) << game.Log();
     EXPECT_EQ(StoredSetting(m_home / "home", "Program Options", "Volume Music"), "51");
     // The sample's data is read without complaint: key file, archive,

@@ -5,7 +5,8 @@
 -- The run is a play test: after each step it checks the whole state of the
 -- game (the invariants below), not one value. It goes through the start
 -- menu (screenshot, options opened and closed), a new game into the sample
--- area (screenshot, with the party's portrait boxes), the map note at the
+-- area (the first-game help over it, screenshot, closed; then a screenshot
+-- with the party's portrait boxes), the map note at the
 -- well, the first party member selected by a click and sent by a click to
 -- a point beyond the wall's doorway (its walk followed cell by cell,
 -- screenshot), the member walked onto the villager and back through the
@@ -16,7 +17,9 @@
 -- with Space whose line reaches the message box (screenshot), the journal
 -- opened by the left panel's button (screenshot) and closed, the help
 -- overlay opened over the whole party's selection (screenshot) and closed,
--- the options menu's music slider set to its middle, then the quit menu
+-- the options menu's music slider set to its middle, four zoom steps in
+-- with the sample's zoom keys (screenshot) and back out, a scroll with an
+-- arrow key, then the quit menu
 -- opened, closed, opened again and confirmed.
 --
 -- Invariants, checked after every step from the game's own state
@@ -128,6 +131,24 @@ local function startMenu()
 	say('options menu closed')
 end
 
+-- A first game shows its help over the area soon after it comes up, and
+-- pauses: the help is closed and the game resumed (Space) before the play
+-- goes on.
+local function firstGameHelp()
+	waitFor('the first-game help', onStack('HELP'))
+	say('first-game help shown')
+	screenshot('first-game help')
+	click('helpClose')
+	waitFor('the first-game help to close', offStack('HELP'))
+	local last = (worldMessageBoxText or ''):match('([^\n]*)$')
+	if last:find('Paused: day') then
+		local text = worldMessageBoxText
+		Vastrium_PressKeyboardButton('space')
+		waitFor('the game to resume', function() return worldMessageBoxText ~= text end)
+	end
+	say('first-game help closed')
+end
+
 -- A new game from the start menu's button: the party stands in the sample
 -- area on the world screen.
 local function newGame()
@@ -152,6 +173,7 @@ local function newGame()
 	local x, y = memberPoint()
 	local wx, wy = Vastrium_WorldToWindow(x, y)
 	say(string.format('member %s at window %d %d', MEMBER, wx or -1, wy or -1))
+	firstGameHelp()
 	screenshot('area')
 end
 
@@ -432,12 +454,18 @@ local function walkAmongVillagers()
 	walkTo(FISHER, -8, 32, 'past')
 end
 
--- Escape on the world screen, and again: the action bar stays.
+-- Escape on the world screen, and again: with no pick to end and the
+-- action bar at home, each opens the options screen; the left panel's
+-- world button brings the world screen back with its action bar.
 local function escapeAndBack()
 	Vastrium_PressKeyboardButton('escape')
 	frames(10)
+	worldScreen:OnLeftPanelButtonClick(0)
+	frames(10)
 	check('Escape')
 	Vastrium_PressKeyboardButton('escape')
+	frames(10)
+	worldScreen:OnLeftPanelButtonClick(0)
 	frames(10)
 	say('escape pressed twice')
 	check('Escape again')
@@ -600,6 +628,31 @@ local function helpAndOptions()
 	check('the help')
 end
 
+-- The sample's zoom keys (bindings 37 and 38): four steps in, the
+-- landmarks logged where the closer view shows them (screenshot), four
+-- steps back out; then an arrow key scrolls.
+local ZOOM_IN_KEY, ZOOM_OUT_KEY = 'z', 'x'
+local function zoomAndScroll()
+	for _ = 1, 4 do
+		Vastrium_PressKeyboardButton(ZOOM_IN_KEY)
+		frames(2)
+	end
+	frames(5)
+	for _, mark in ipairs(LANDMARKS) do
+		local wx, wy = Vastrium_WorldToWindow(mark[2], mark[3])
+		say(string.format('zoomed %s at window %d %d', mark[1], wx or -1, wy or -1))
+	end
+	screenshot('zoomed in')
+	for _ = 1, 4 do
+		Vastrium_PressKeyboardButton(ZOOM_OUT_KEY)
+		frames(2)
+	end
+	Vastrium_PressKeyboardButton('right')
+	frames(10)
+	say('zoomed in and out, scrolled')
+	check('the zoom')
+end
+
 local function quit()
 	if #broken > 0 then
 		error(string.format('%d invariants broken, the first after %s', #broken, broken[1]), 0)
@@ -630,6 +683,7 @@ local function scenario()
 	secondCycle()
 	pauseAndJournal()
 	helpAndOptions()
+	zoomAndScroll()
 	quit()
 end
 

@@ -90,6 +90,8 @@ function loadBindings()
 	Vastrium_SetKey(string.byte('s'), 29)
 	Vastrium_SetKey(string.byte('l'), 24)
 	Vastrium_SetKey(string.byte('a'), 67)
+	Vastrium_SetKey(string.byte('z'), 38)
+	Vastrium_SetKey(string.byte('x'), 39)
 end
 function initQuests()
 	quests = {}

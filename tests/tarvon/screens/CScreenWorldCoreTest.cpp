@@ -392,12 +392,14 @@ TEST_F(CScreenWorldCoreTest, ADialogPanelShowsAHiddenInterfaceUntilItCloses)
     EXPECT_EQ(m_world->m_nInterfaceHideCount, 0);
 
     // The hide key (binding 25, index 24) with the interface shown for a
-    // pause.
+    // pause: it acts when released.
     uiSetGuiHidden(0);
     m_world->m_nInterfaceHideCount = 2;
     m_game->SetKey('h', 24);
     m_world->GetKeyBuffer()[0] = 'h';
     m_world->OnKeyDown(1);
+    EXPECT_FALSE(uiIsGuiHidden());
+    m_world->OnKeyUp(1);
     EXPECT_TRUE(uiIsGuiHidden());
     EXPECT_EQ(m_world->m_nInterfaceHideCount, 0);
     uiSetGuiHidden(0);

@@ -2,128 +2,8 @@
 // from files made by the data kit, the world screen made active, and frames
 // run through the application's own tick and event pump.
 
-#include "tarvon/screens/CScreenWorld.h"
+#include "tests/tarvon/screens/WorldScreenFixture.h"
 
-#include "pellix/app/FrameRate.h"
-#include "pellix/video/VidScreen.h"
-#include "tarvon/area/AreaSearchCells.h"
-#include "tarvon/area/CGameArea.h"
-#include "tarvon/anim/CGameAnimationType.h"
-#include "tarvon/creature/CGameSprite.h"
-#include "tarvon/game/CVasGame.h"
-#include "tarvon/messages/CMessageAreaObjects.h"
-#include "tarvon/screens/CScreenStart.h"
-#include "tarvon/ui/MenuLoader.h"
-#include "tarvon/ui/MenuRegistry.h"
-#include "tarvon/ui/MenuTypes.h"
-#include "tests/support/ShaderFolder.h"
-#include "tests/support/TarvonAppSupport.h"
-#include "tools/datakit/AreaFileWriter.h"
-#include "tools/datakit/BmpWriter.h"
-#include "tools/datakit/CreatureFileWriter.h"
-#include "tools/datakit/GameFileWriter.h"
-#include "tools/datakit/MenuTextWriter.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-#include <string>
-#include <vector>
-
-namespace {
-
-
-// An object of the area that counts the updates the area gives it.
-class Counter : public CGameObject {
-public:
-    Counter() { m_type = CGameObject::kTypeContainer; }
-    void AIUpdate() override { ++m_nUpdates; }
-    int m_nUpdates = 0;
-};
-
-} // namespace
-
-// A 4 x 4 tile area (256 x 256 pixels) of open, explored ground, visible in
-// a running game whose world screen is not yet active.
-class CScreenWorldTest : public TarvonAppTest {
-protected:
-    void SetUp() override
-    {
-        TarvonAppTest::SetUp();
-        datakit::AreaFileWriter area;
-        area.Header().Text(0x08, "ARWORLD", 8).Text(0x94, "ARWORLD", 8);
-        Override("ARWORLD.ARE", area.Image());
-        Override("ARWORLD.WED", datakit::WedFile({datakit::WedOverlay{4, 4, "ARWORLD"}}, 0));
-        Override("ARWORLDLM.BMP", datakit::WriteUniformBmp(16, 16, 8));
-        Override("ARWORLDHT.BMP", datakit::WriteUniformBmp(16, 16, 8));
-        Override("ARWORLDSR.BMP", datakit::WriteUniformBmp(16, 22, 4));
-        MakeWithEngines();
-        m_game = m_app->m_pGame;
-        m_world = m_app->m_pScreenWorld;
-        m_area = m_game->LoadArea("ARWORLD", 255, 0, 0);
-        ASSERT_NE(m_area, nullptr);
-        m_game->SetVisibleAreaIndex(m_area->m_areaSlot);
-        m_area->m_visibility.Init(256, 256);
-        for (int y = 0; y < 256; y += 12)
-            for (int x = 0; x < 256; x += 16)
-                m_area->m_visibility.SetExplored(CPoint(x, y));
-        m_game->m_bGameInProgress = 1;
-        m_game->m_worldTime.m_gameTime = 1000;
-    }
-    void TearDown() override
-    {
-        m_game->m_group.RemoveAll();
-        TarvonAppTest::TearDown();
-    }
-    template <class T>
-    T* Register(T* object)
-    {
-        uint32_t id = 0;
-        EXPECT_EQ(m_game->m_objectRegistry.Add(&id, object, 0), CGameObjectRegistry::kSuccess);
-        object->m_id = int32_t(id);
-        return object;
-    }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            m_app->Tick();
-    }
-    void Key(uint32_t type, SDL_Keycode key)
-    {
-        SDL_Event event;
-        SDL_zero(event);
-        event.type = type;
-        event.key.keysym.sym = key;
-        ASSERT_EQ(SDL_PushEvent(&event), 1);
-        m_app->PumpEvents();
-    }
-    void Press(SDL_Keycode key) { Key(SDL_KEYDOWN, key), Key(SDL_KEYUP, key); }
-    void Click(const CPoint& screen)
-    {
-        for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event;
-            SDL_zero(event);
-            event.type = type;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = screen.x;
-            event.button.y = screen.y;
-            ASSERT_EQ(SDL_PushEvent(&event), 1);
-        }
-        m_app->PumpEvents();
-        // Far enough apart that the next click is no double click.
-        Frames(30);
-    }
-
-    CVasGame* m_game = nullptr;
-    CScreenWorld* m_world = nullptr;
-    CGameArea* m_area = nullptr;
-};
 
 TEST_F(CScreenWorldTest, TheApplicationsFramesRunTheGameOnceTheWorldScreenIsActive)
 {
@@ -339,9 +219,11 @@ TEST_F(CScreenWorldTest, SpeedAdjustmentLowersWhatTheAchievedFrameRateCannotCarr
         std::vector<int32_t> states;
     } cases[] = {
         {45, 60, {0, 0, 0, 0, 1, 1, 1, 0}},  // 150 percent: nothing lowered
-        {15, 60, {0, 1, 0, 0, 0, 1, 0, 1}},  // 50 percent
+        {15, 60, {0, 1, 0, 0, 0, 1, 0, 1}},  // 50 percent: attack sounds at 50 stay
         {6, 60, {1, 1, 1, 1, 0, 0, 0, 1}},   // 20 percent
-        {6, 61, {0, 0, 0, 0, 1, 1, 1, 0}},   // not a checking tick
+        {6, 61, {1, 1, 1, 1, 0, 0, 0, 1}},   // not a checking tick: held
+        {45, 62, {1, 1, 1, 1, 0, 0, 0, 1}},  // held until the next check
+        {45, 90, {0, 0, 0, 0, 1, 1, 1, 0}},  // the next check restores
     };
     const int adjusted[] = {1, 2, 5, 6, 9, 10, 11, 12};
     for (const Case& c : cases) {
@@ -433,7 +315,7 @@ TEST_F(CScreenWorldTest, ActivationShowsTheWorldMenusAndDeactivationTakesThemAwa
 // The sample game's own world menus: Escape on the world screen leaves the
 // action bar with its hint and the floating texts' layer standing, and
 // reaches the world screen, whose keys still act afterwards.
-TEST_F(CScreenWorldTest, EscapeLeavesTheSampleWorldMenusStanding)
+TEST_F(CScreenWorldTest, EscapeEndsAPickThenRestoresTheBarThenOpensTheOptions)
 {
     std::ifstream file(SourceTreeRoot() + "/data/sample/menus/world.menu", std::ios::binary);
     ASSERT_TRUE(file) << "the sample's world menus";
@@ -444,19 +326,27 @@ TEST_F(CScreenWorldTest, EscapeLeavesTheSampleWorldMenusStanding)
     m_world->MakeActive();
     Frames(2);
     ASSERT_TRUE(uiIsMenuOnStack("WORLD_ACTIONBAR"));
-    ASSERT_TRUE(uiIsMenuOnStack("textflash"));
     const int depth = uiGetStackTop();
-    for (int i = 0; i < 3; ++i) {
-        Press(SDLK_ESCAPE);
-        Frames(1);
-    }
-    EXPECT_TRUE(uiIsMenuOnStack("WORLD_ACTIONBAR"));
-    EXPECT_TRUE(uiIsMenuOnStack("textflash"));
+    CVasButtonArray& bar = m_game->m_cButtonArray;
+
+    // A pending target pick ends; the menus stand.
+    m_game->m_nActionMode = 2;
+    Press(SDLK_ESCAPE);
+    EXPECT_EQ(m_game->m_nActionMode, 0);
     EXPECT_EQ(uiGetStackTop(), depth);
-    // The world screen still has the keys: Space pauses.
-    ASSERT_EQ(m_world->m_bPaused, 0);
-    Press(SDLK_SPACE);
-    EXPECT_EQ(m_world->m_bPaused, 1);
+    EXPECT_TRUE(m_world->IsActive());
+
+    // A list state goes back to the bar's return state.
+    bar.SetState(CVasButtonArray::kStateGroup);
+    const int32_t home = bar.m_nState;
+    bar.SetState(CVasButtonArray::kStateChooseFormation);
+    Press(SDLK_ESCAPE);
+    EXPECT_EQ(bar.m_nState, home);
+    EXPECT_TRUE(m_world->IsActive());
+
+    // With the bar at home, Escape opens the options screen.
+    Press(SDLK_ESCAPE);
+    EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenOptions);
 }
 
 // A map note's marker on the world's menus stands over its point: when the

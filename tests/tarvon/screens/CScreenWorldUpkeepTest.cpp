@@ -1,0 +1,159 @@
+// The game's upkeep in the real application: the steps of one update seen
+// from the world screen and from a screen shown over it.
+
+#include "tests/tarvon/screens/WorldScreenFixture.h"
+
+#include "pellix/app/AppDisplay.h"
+#include "tarvon/charscreens/CScreenInventory.h"
+#include "tarvon/game/GameLua.h"
+#include "tarvon/ui/MenuItems.h"
+
+class CScreenWorldUpkeepTest : public CScreenWorldTest {
+protected:
+    void AddFiles() override
+    {
+        datakit::AreaFileWriter other;
+        other.Header().Text(0x08, "AROTHER", 8).Text(0x94, "AROTHER", 8);
+        Override("AROTHER.ARE", other.Image());
+        Override("AROTHER.WED", datakit::WedFile({datakit::WedOverlay{4, 4, "AROTHER"}}, 0));
+        Override("AROTHERLM.BMP", datakit::WriteUniformBmp(16, 16, 8));
+        Override("AROTHERHT.BMP", datakit::WriteUniformBmp(16, 16, 8));
+        Override("AROTHERSR.BMP", datakit::WriteUniformBmp(16, 22, 4));
+    }
+    // A party member of the visible area in portrait slot 0.
+    CGameSprite* AddMember()
+    {
+        datakit::CreatureFile file;
+        file.ea = 2;
+        const std::string image = datakit::WriteCreatureFile(file);
+        CGameSprite* member = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                                  CPoint(0, 0), 0, "MEMBER");
+        EXPECT_NE(member, nullptr);
+        member->AddToArea(m_area, CPoint(100, 100), 0, DRAW_LIST_FRONT);
+        m_game->m_characterPortraits[0] = member->m_id;
+        m_game->m_characters[0] = member->m_id;
+        m_game->m_nCharacters = 1;
+        return member;
+    }
+};
+
+TEST_F(CScreenWorldUpkeepTest, AScreenOverTheWorldRunsItWithoutThePointerWork)
+{
+    Counter* counter = Register(new Counter);
+    counter->m_updateMask = 0;
+    counter->AddToArea(m_area, CPoint(40, 40), 0, DRAW_LIST_FRONT);
+    CGameSprite* member = AddMember();
+    GameLuaSetNumber("mouseOverPortrait", 0);
+    m_world->MakeActive();
+    Frames(2);
+    EXPECT_EQ(m_area->m_bPortraitHover, 1);
+    (void)member;
+
+    m_world->OnLeftPanelButtonClick(3);
+    ASSERT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenInventory);
+    m_game->m_worldTime.StartTime();
+    m_area->m_bPortraitHover = 0;
+    const int updates = counter->m_nUpdates;
+    const uint32_t time = m_game->m_worldTime.m_gameTime;
+    const int32_t bored = m_world->m_nBoredCounter;
+    Frames(4);
+    // The clock and the area ran under the inventory...
+    EXPECT_GT(counter->m_nUpdates, updates);
+    EXPECT_GT(m_game->m_worldTime.m_gameTime, time);
+    // ...but not the portrait hover nor the idle count.
+    EXPECT_EQ(m_area->m_bPortraitHover, 0);
+    EXPECT_EQ(m_world->m_nBoredCounter, bored);
+}
+
+TEST_F(CScreenWorldUpkeepTest, AnAreaThePartyLeftUnloadsAfterFifteenUpdatesTheMasterAndCurrentNever)
+{
+    m_world->MakeActive();
+    Frames(1);
+    CGameArea* other = m_game->LoadArea("AROTHER", 255, 0, 0);
+    ASSERT_NE(other, nullptr);
+    const int slot = other->m_areaSlot;
+    m_area->m_nPartyCount = 1;
+    struct Case {
+        bool master, current;
+        bool unloads;
+    } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "master " << c.master << " current " << c.current);
+        if (!m_game->m_gameAreas[slot]) {
+            other = m_game->LoadArea("AROTHER", 255, 0, 0);
+            ASSERT_NE(other, nullptr);
+        }
+        other = m_game->m_gameAreas[slot];
+        other->m_nPartyCount = 0;
+        m_game->m_pMasterArea = c.master ? other : m_area;
+        m_game->m_currentArea = c.current ? CResRef("AROTHER") : CResRef("ARWORLD");
+        for (int i = 0; i < 14; ++i)
+            m_world->UpdateGameState(1);
+        EXPECT_NE(m_game->m_gameAreas[slot], nullptr) << "kept for 15 updates";
+        m_world->UpdateGameState(1);
+        EXPECT_EQ(m_game->m_gameAreas[slot] == nullptr, c.unloads);
+        // The visible area needed by the party stays.
+        EXPECT_EQ(m_game->GetVisibleArea(), m_area);
+    }
+    m_game->m_pMasterArea = m_area;
+}
+
+TEST_F(CScreenWorldUpkeepTest, ThePartysDeathCountdownStartsTheDeathMovieAtOne)
+{
+    m_world->MakeActive();
+    Frames(1);
+    AddMember();
+    m_game->m_nGameOverTimer = 3;
+    m_world->UpdateGameState(1);
+    m_world->UpdateGameState(1);
+    EXPECT_EQ(m_world->m_pendingMovie, CResRef());
+    m_world->UpdateGameState(1);
+    EXPECT_EQ(m_world->m_pendingMovie, CResRef("DEATHAND"));
+    EXPECT_EQ(m_game->m_nGameOverTimer, 0);
+}
+
+TEST_F(CScreenWorldUpkeepTest, TheDisplayWatchdogRestoresTheFadeAfterThreeHundredRunningUpdates)
+{
+    m_world->MakeActive();
+    Frames(1);
+    m_game->m_worldTime.StartTime();
+    CVidDisplay& vid = m_app->GetDisplay()->m_vid;
+    vid.m_nFadeLevel = 0;
+    vid.m_bFadeDirection = true;
+    for (int i = 0; i < 299; ++i)
+        m_world->UpdateGameState(1);
+    EXPECT_EQ(vid.m_nFadeLevel, 0);
+    m_world->UpdateGameState(1);
+    EXPECT_EQ(vid.m_nFadeLevel, 1);
+    EXPECT_FALSE(vid.m_bFadeDirection);
+}
+
+// A first game: no "TutorialShown" yet.
+class CScreenWorldFirstGameTest : public CScreenWorldTest {
+protected:
+    CScreenWorldFirstGameTest() { m_bTutorialSeen = false; }
+};
+
+TEST_F(CScreenWorldFirstGameTest, TheFirstGameHelpOpensOnceOnTheTwentyFirstUpdate)
+{
+    const char* help = "menu\n{\n\tname 'HELP'\n\tlabel\n\t{\n\t\tarea 0 0 10 10\n\t}\n}\n";
+    uiLoadMenuText(help, int(std::strlen(help)));
+    ASSERT_EQ(m_game->m_variables.Find(CString("TutorialShown")), nullptr);
+    m_world->MakeActive();
+    ASSERT_EQ(m_world->m_nUpdatesSinceActivation, 0);
+    m_game->m_worldTime.StartTime();
+    for (int i = 0; i < 20; ++i)
+        m_world->UpdateGameState(1);
+    EXPECT_FALSE(uiIsMenuOnStack("HELP"));
+    m_world->UpdateGameState(1);
+    EXPECT_TRUE(uiIsMenuOnStack("HELP"));
+    ASSERT_NE(m_game->m_variables.Find(CString("TutorialShown")), nullptr);
+    EXPECT_EQ(m_world->m_bPaused, 1);
+
+    // Never again once the variable exists.
+    uiPopMenu("HELP");
+    m_world->MakeActive();
+    for (int i = 0; i < 30; ++i)
+        m_world->UpdateGameState(1);
+    EXPECT_FALSE(uiIsMenuOnStack("HELP"));
+}
