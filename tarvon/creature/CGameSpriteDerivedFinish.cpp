@@ -173,8 +173,11 @@ void CGameSprite::FinishDerivedStats()
     if (stats.m_visualRange != m_nVisualRangeFactor)
         m_nVisualRangeFactor = uint8_t(stats.m_visualRange);
     // 10.
-    if (stats.m_strength < 1 || stats.m_intelligence < 1 || stats.m_wisdom < 1 || stats.m_dexterity < 1 ||
-        stats.m_constitution < 1 || stats.m_charisma < 1)
+    // Once: the abilities stay below 1 after the death, and every later
+    // pass would add another.
+    if ((stats.m_strength < 1 || stats.m_intelligence < 1 || stats.m_wisdom < 1 || stats.m_dexterity < 1 ||
+         stats.m_constitution < 1 || stats.m_charisma < 1) &&
+        !(stats.m_stateFlags & kStateDead) && !m_timedEffectList.HasEffect(kOpcodeDeath, 4))
         if (CGameEffect* death = MakeDeath(*this))
             AddEffect(death, 1, 1, 1);
     // 11. A charmed member stays on the party's side.

@@ -115,6 +115,12 @@ int32_t CGameSprite::RecomputeDerivedStats()
         // 1-2. The lists go too: effects fill them again.
         m_derivedStats.Reset();
         SetStatsFromBase(m_derivedStats);
+        // The slots after effects start from the creature's own; effects
+        // add theirs.
+        for (auto& level : m_derivedStats.m_memorizedSpellsLevelArcane)
+            level.m_nMemorizableSpellsAfterEffects = level.m_nMemorizableSpells;
+        for (auto& level : m_derivedStats.m_memorizedSpellsLevelDivine)
+            level.m_nMemorizableSpellsAfterEffects = level.m_nMemorizableSpells;
         if (game != nullptr) {
             m_derivedStats.m_backstabMultiplier =
                 int16_t(game->m_ruleTables.GetBackstabMultiplier(GetAIType(), m_derivedStats, GetKit()));
@@ -151,7 +157,7 @@ void CGameSprite::UpdatePersistentEffects(int32_t flag)
 void CGameSprite::TrimMemorizedSpells()
 {
     const uint8_t cls = GetAIType().GetClass();
-    auto trim = [&](CCreatureFileMemorizedSpellLevel* levels,
+    auto trim = [&](const CCreatureFileMemorizedSpellLevel* levels,
                     CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>* lists, int count, bool deplete) {
         for (int level = 0; level < count; ++level) {
             const int32_t slots = levels[level].m_nMemorizableSpellsAfterEffects;
@@ -178,8 +184,8 @@ void CGameSprite::TrimMemorizedSpells()
             }
         }
     };
-    trim(m_memorizedSpellsLevelMage, m_memorizedSpellsMage, 9, cls == 19);
-    trim(m_memorizedSpellsLevelPriest, m_memorizedSpellsPriest, 7, cls == 21);
+    trim(m_derivedStats.m_memorizedSpellsLevelArcane, m_memorizedSpellsMage, 9, cls == 19);
+    trim(m_derivedStats.m_memorizedSpellsLevelDivine, m_memorizedSpellsPriest, 7, cls == 21);
 }
 
 int32_t CGameSprite::RefreshDerivedStats(int32_t flag)
