@@ -86,6 +86,8 @@ World& Build()
                                                   CPoint(0, 0), 0, "BENCH");
         if (sprite == nullptr)
             continue;
+        // The body's own pace, which every statistics pass starts from.
+        sprite->m_pAnimation->m_moveScale = 6;
         sprite->m_pAnimation->m_moveScaleCurrent = 6;
         CGameAnimationTypeStandIn::Of(sprite->m_pAnimation)->m_pathSmooth = 1;
         // Rows of eight, four cells apart; each walks eight cells across.
