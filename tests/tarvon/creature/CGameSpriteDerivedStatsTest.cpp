@@ -499,3 +499,47 @@ TEST_F(CGameSpriteDerivedStatsTest, PortraitIconsTakeTheirCellFromTheStatusTable
     EXPECT_EQ(sprite.m_portraitIcons[2].m_cell, CResRef("STATES"));
     EXPECT_EQ(sprite.m_portraitIcons[2].m_sequence, 74);
 }
+
+// Memorised spells beyond a level's slots lose their castable flag from the
+// end; a sorcerer's level is used up whole.
+TEST_F(CGameSpriteDerivedStatsTest, MemorizedSpellsBeyondTheSlotsAreTrimmed)
+{
+    const struct {
+        uint8_t klass;
+        std::vector<uint32_t> flagsAfter;
+    } cases[] = {{1, {1, 1, 0}}, {19, {0, 0, 0}}};
+    for (const auto& k : cases) {
+        CreatureFile file = StandInFile();
+        file.klass = k.klass;
+        file.memorizationLevels = {{0, 2, 2, 1, 0, 3}};
+        file.memorizedSpells = {{"SPWI101", 1}, {"SPWI102", 1}, {"SPWI103", 1}};
+        CGameSprite& sprite = Creature(file);
+        Rebuild(sprite);
+        std::vector<uint32_t> flags;
+        for (POSITION at = sprite.m_memorizedSpellsMage[0].GetHeadPosition(); at;)
+            flags.push_back(sprite.m_memorizedSpellsMage[0].GetNext(at)->m_flags);
+        EXPECT_EQ(flags, k.flagsAfter) << int(k.klass);
+        // The pass's own callers may skip it.
+        for (POSITION at = sprite.m_memorizedSpellsMage[0].GetHeadPosition(); at;)
+            sprite.m_memorizedSpellsMage[0].GetNext(at)->m_flags = 1;
+        sprite.m_bSkipMemorizationCheck = 1;
+        Rebuild(sprite);
+        EXPECT_EQ(sprite.m_memorizedSpellsMage[0].GetHead()->m_flags & sprite.m_memorizedSpellsMage[0].GetTail()->m_flags, 1u);
+    }
+}
+
+// An ability below 1 kills once: the passes after it add no more deaths.
+TEST_F(CGameSpriteDerivedStatsTest, AnAbilityBelowOneAddsOneDeath)
+{
+    CreatureFile file = StandInFile();
+    file.cha = 0;
+    CGameSprite& sprite = Creature(file);
+    Rebuild(sprite);
+    Rebuild(sprite);
+    int deaths = 0;
+    for (POSITION at = sprite.m_timedEffectList.GetHeadPosition(); at;) {
+        const auto* effect = static_cast<const CGameEffect*>(sprite.m_timedEffectList.GetNext(at));
+        deaths += effect->m_effectId == 13 && effect->m_dWFlags == 4;
+    }
+    EXPECT_EQ(deaths, 1);
+}
