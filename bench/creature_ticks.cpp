@@ -87,6 +87,8 @@ World& Build()
                                                   CPoint(0, 0), 0, "BENCH");
         if (sprite == nullptr)
             continue;
+        // The body's own pace, which every statistics pass starts from.
+        sprite->m_pAnimation->m_moveScale = 6;
         sprite->m_pAnimation->m_moveScaleCurrent = 6;
         // Rows of eight, four cells apart; each walks eight cells across.
         const CPoint cell(4 + (i % 8) * 7, 4 + (i / 8) * 7);

@@ -40,6 +40,9 @@ set(TARVON_UNITY_ALONE
   tarvon/creature/CGameSpriteMarshal.cpp
   tarvon/creature/CGameSpritePortrait.cpp
   tarvon/creature/CGameSpritePortraitBox.cpp
+  tarvon/creature/CGameSpriteDerivedStats.cpp
+  tarvon/creature/CGameSpriteDerivedFinish.cpp
+  tarvon/creature/CGameSpriteMorale.cpp
   tarvon/creature/CGameSpriteVoice.cpp
   tarvon/creature/CMarker.cpp
   tarvon/game/CVasGameAreas.cpp

@@ -80,7 +80,8 @@ int16_t CGameSprite::Rest(int32_t bRestoreSpells, int32_t bSaveAfter)
     std::memcpy(record + 0x0C, &kTimingInstant, 2);
     if (CGameEffect* effect = CGameEffect::CreateFromItemEffect(record, m_position, m_id, CPoint(-1, -1), -1))
         GamePostMessage(new CMessageAddEffect(effect, 0, m_id, m_id));
-    m_portraitIcons.erase(std::remove(m_portraitIcons.begin(), m_portraitIcons.end(), kPortraitIconFatigue),
+    m_portraitIcons.erase(std::remove_if(m_portraitIcons.begin(), m_portraitIcons.end(),
+                                         [](const CPortraitIcon& icon) { return icon.m_id == kPortraitIconFatigue; }),
                           m_portraitIcons.end());
     reinterpret_cast<uint8_t*>(&m_baseStats)[kFatigueByte] = 0;
     if (CVasGame* game = GameGetGame())

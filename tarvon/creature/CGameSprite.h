@@ -453,7 +453,12 @@ public:
     // (CGameSpriteEffectIntake.cpp).
     void AddEffect(CGameEffect* pEffect, int nList, int bForce, int bImmediate);
     // Computes the statistics again when they are marked changed.
-    void RefreshDerivedStats(int bForce);
+    // The derived-statistics pass (CGameSpriteDerivedStats.cpp): the
+    // periodic work of a round and, when anything asked for it, the rebuild
+    // of m_derivedStats with the creature brought in line. Gives the last
+    // rebuild's result, 1 when the call came from inside a running pass
+    // (counted as one more round), 0 when another machine runs this one.
+    int32_t RefreshDerivedStats(int32_t flag);
     // The caster level for a spell: priest level for priest spells (type
     // 2), mage level otherwise; 1 without a spell or a level.
     int32_t GetCasterLevel(CSpell* pSpell, int bFlag);
@@ -1146,7 +1151,14 @@ public:
     // sequences of the cell kPortraitIconCell.
     static constexpr const char* kPortraitIconCell = "STATES";
     void AddPortraitIcon(int32_t icon);
-    std::vector<int32_t> m_portraitIcons;
+    struct CPortraitIcon {
+        int32_t m_id = 0;
+        // The frame sequence in the cell: id + 65 in the common cell, 0 in
+        // a cell of its own named by the status-description table.
+        int32_t m_sequence = 0;
+        CResRef m_cell;
+    };
+    std::vector<CPortraitIcon> m_portraitIcons;
     // Marker icons 154 and 254 of the portrait (153 follows the dialog).
     uint8_t m_bPortraitIcon154 = 0;
     uint8_t m_bPortraitIcon254 = 0;
@@ -1529,7 +1541,8 @@ public:
     bool UpdateDeathState() { return false; }
     bool ApplyForcedActions() { return false; }
     // Morale holds until the morale check is built.
-    bool CheckMorale() { return true; }
+    // 1 while morale holds, 0 when it breaks (CGameSpriteMorale.cpp).
+    int32_t CheckMorale();
     // Round upkeep, forced behaviour and companion upkeep of later work;
     // until then they leave the creature as it is.
     void ClearStatesWhileHeld() {}
@@ -1607,4 +1620,69 @@ public:
     uint8_t m_bMayMove = 1;
     // Keeps the periodic snapshot back while a move between areas lands.
     uint8_t m_bHoldSnapshot = 0;
+
+    // The derived-statistics pass (CGameSpriteDerivedStats.cpp). The dirty
+    // flag the pass answers to is m_bStatsChanged.
+    int32_t RecomputeDerivedStats();
+    bool CheckEffectListsChanged() const;
+    void UpdatePersistentEffects(int32_t flag);
+    void TrimMemorizedSpells();
+    // Carried weight: every item in its slots, stacks counted whole.
+    int32_t GetTotalWeight() const;
+    // The weight a creature carries unslowed (strength and its extra).
+    int32_t GetWeightAllowance() const;
+    // One rebuild round of the pass with everything that follows it; false
+    // when an effect list could not apply all of its effects.
+    bool RebuildDerivedStats(int32_t masterLink, bool& immunitiesChanged);
+    void TakeSavedPassState();
+    // Passes asked for while one ran (at most 5 are run).
+    int16_t m_nPendingStatPasses = 0;
+    int32_t m_bStatsPassPending = 0;
+    uint32_t m_nLastRegenTime = 0;
+    int32_t m_nLastWeight = 0;
+    int32_t m_bColorRangesChanged = 0;
+    int32_t m_bColorResetWanted = 0;
+    int32_t m_bAnimationChanged = 0;
+    int32_t m_bFrozenByTimeStop = 0;
+    // What the pass compares against the round before: the move scale and
+    // the state flags.
+    struct CSavedPassState {
+        uint8_t m_moveScale = 0;
+        uint32_t m_stateFlags = 0;
+    };
+    int32_t m_bSavedStateInit = 0;
+    CSavedPassState m_savedPassState;
+    int32_t m_nColorListCount = 0;
+    int32_t m_nWeaponImmunityCount = 0;
+    int32_t m_bEffectsApplied = 0;
+    int32_t m_bMobile = 1;
+    int32_t m_bSkipMemorizationCheck = 0;
+    int32_t m_bBerserkHasTarget = 0;
+    int32_t m_bInPanic = 0;
+    // The AI speed the pass last asked for (its message sets the update
+    // mask): 3 slowed, 0 hasted, 1 otherwise.
+    uint8_t m_nAISpeed = 1;
+    // Rebuild rounds after which the pass stops even when the lists still
+    // ask for another: effects come from data.
+    static constexpr int kMaxRebuildRounds = 16;
+
+    // Completion of the statistics (CGameSpriteDerivedFinish.cpp).
+    void FinishDerivedStats();
+    void ApplyWeaponBonuses();
+    void ApplyHandBonuses(CItem* item, int32_t hand);
+    void ApplyHasteAttacks();
+    // 111 two-handed, 112 weapon and shield, 113 one weapon, 114 two
+    // weapons, -1 none; the rating is the creature's in that style.
+    int32_t GetWeaponStyle(int32_t& rating);
+    int32_t m_bLevelUpAnnounced = 0;
+    uint8_t m_nVisualRangeFactor = 0;
+    // The breakdown texts of the two hands the record screen shows.
+    CString m_toHitTextMain;
+    CString m_toHitTextOff;
+    CString m_damageTextMain;
+    CString m_damageTextOff;
+
+    // Morale, fatigue and portrait icons (CGameSpriteMorale.cpp).
+    void CheckFatigue();
+    bool HasPortraitIcon(int32_t icon) const;
 };

@@ -395,6 +395,8 @@ void CGameSprite::ProcessMainBranch(CVasGame* game, bool party, int32_t input)
 
     const bool dead = !IsAlive();
     bool statsReady = true;
+    if (!dead)
+        CheckFatigue();
     if (!dead && !CheckMorale()) {
         // 6. Morale broke.
         StartPanic();
@@ -469,6 +471,5 @@ void CGameSprite::ProcessMainBranch(CVasGame* game, bool party, int32_t input)
 
 bool CGameSprite::RefreshStatsPass()
 {
-    RefreshDerivedStats(1);
-    return true;
+    return RefreshDerivedStats(1) != 0;
 }

@@ -65,15 +65,6 @@ CItem* CGameSprite::GetLauncher(int32_t& slot)
     return selected != nullptr ? GetLauncherFor(selected->GetAbility(m_nSelectedWeaponAbility), slot) : nullptr;
 }
 
-void CGameSprite::RefreshDerivedStats(int bForce)
-{
-    (void)bForce;
-    if (!m_bStatsChanged)
-        return;
-    m_bStatsChanged = 0;
-    ++m_nStatsRefreshes;
-}
-
 int32_t CGameSprite::GetCasterLevel(CSpell* pSpell, int bFlag)
 {
     (void)bFlag;

@@ -86,11 +86,6 @@ CSize ActionIconSize(const CPoint& frame)
 
 } // namespace
 
-void CGameSprite::AddPortraitIcon(int32_t icon)
-{
-    m_portraitIcons.push_back(icon);
-}
-
 bool CGameSprite::MayShowState() const
 {
     CVasGame* game = GameGetGame();
@@ -231,16 +226,19 @@ void CGameSprite::RenderPortrait(const CPoint& point, const CSize& size, const C
     CVidCell icons(kPortraitIconCell);
     int iconX = inner.left;
     int iconY = inner.top;
-    for (int32_t icon : m_portraitIcons) {
+    for (const CPortraitIcon& icon : m_portraitIcons) {
         if (iconX + iconWidth > inner.right) {
             iconX = inner.left;
             iconY -= iconHeight;
         }
-        icons.SequenceSet(icon);
-        icons.FrameSet(0);
+        // An icon with a cell of its own draws from that cell.
+        CVidCell own(icon.m_cell.GetResRefStr().GetString());
+        CVidCell& cell = icon.m_cell == CResRef(kPortraitIconCell) ? icons : own;
+        cell.SequenceSet(icon.m_sequence);
+        cell.FrameSet(0);
         CPoint centre;
-        icons.GetCurrentCenterPoint(centre);
-        icons.Render(iconX + centre.x, iconY + centre.y, clip, nullptr, 0, 0, 255);
+        cell.GetCurrentCenterPoint(centre);
+        cell.Render(iconX + centre.x, iconY + centre.y, clip, nullptr, 0, 0, 255);
         iconX += iconWidth;
     }
     if (m_bPortraitIcon254) {

@@ -207,8 +207,6 @@ bool CGameSprite::Unmarshal(const void* image, uint32_t size, int facing, const 
     LoadEquipment(file, (m_baseStats.m_flags & kFlagHeldItem) != 0);
     RebuildQuickButtons();
 
-    m_bLoading = 0;
-
     if (m_baseStats.m_hitPoints > 0) {
         const bool qualifies = QualifiesForNightmare();
         if (!qualifies && m_baseStats.m_nightmareMarker)
@@ -224,7 +222,13 @@ bool CGameSprite::Unmarshal(const void* image, uint32_t size, int facing, const 
     m_bonusStats.Reset();
     m_nHitPoints = m_baseStats.m_hitPoints;
     m_bStatsChanged = 1;
+    // A creature read now has healed up to now; the pass runs while it is
+    // still loading, so its stored values neither kill it nor announce a
+    // level and its rolls stay those it was made with.
+    if (CVasGame* game = GameGetGame())
+        m_nLastRegenTime = game->m_worldTime.GetCurrentTime();
     RefreshDerivedStats(1);
+    m_bLoading = 0;
     return true;
 }
 

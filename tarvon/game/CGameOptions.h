@@ -119,6 +119,9 @@ public:
     int32_t m_nDifficultyMultiplier = 0;
     int32_t m_nMPDifficultyMultiplier = 0;
     int32_t m_bSuppressExtraDifficultyDamage = 0;
+    // Creatures not allied with the party never break morale; only in
+    // engine mode 2, forced off elsewhere.
+    int32_t m_bNonAlliesKeepMorale = 0;
     int32_t m_bRangedWeaponSwitching = 0;
     int32_t m_bNoDifficultyXPBonus = 0;
     int32_t m_bInfravision = 0;

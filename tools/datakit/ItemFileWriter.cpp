@@ -65,6 +65,7 @@ void FillItemAbility(std::string& bytes, size_t at, const ItemAbilityRecord& abi
     bytes[at + 0x0C] = char(ability.targetType);
     bytes[at + 0x0D] = char(ability.targetCount);
     bytes[at + 0x10] = char(ability.launcherKind);
+    PatchU16(bytes, at + 0x14, uint16_t(ability.toHitBonus));
     bytes[at + 0x16] = char(ability.diceSides);
     bytes[at + 0x18] = char(ability.diceCount);
     PatchU16(bytes, at + 0x1A, uint16_t(ability.damageBonus));

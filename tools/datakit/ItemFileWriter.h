@@ -43,6 +43,7 @@ struct ItemAbilityRecord {
     uint8_t targetType = 0;      // 0x0C
     uint8_t targetCount = 0;     // 0x0D
     uint8_t launcherKind = 0;    // 0x10: 1, 2 or 3 for ammunition
+    int16_t toHitBonus = 0;      // 0x14
     uint8_t diceSides = 0;       // 0x16
     uint8_t diceCount = 0;       // 0x18
     int16_t damageBonus = 0;     // 0x1A

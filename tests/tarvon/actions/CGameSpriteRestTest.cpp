@@ -108,7 +108,9 @@ TEST_F(CGameSpriteRestTest, FatigueGoesAndItemsThatRechargeAreFilledAlsoInsideBa
     creature.m_quickSpells[1].m_nKind = CButtonData::kKindSpell;
     creature.m_quickSpells[1].m_resRef = CResRef("SPNONE");
     creature.m_quickSpells[1].m_nCount = 4;
-    creature.m_portraitIcons = {7, CGameSprite::kPortraitIconFatigue, 12};
+    creature.m_portraitIcons = {{7, 72, CResRef("STATES")},
+                                {CGameSprite::kPortraitIconFatigue, 104, CResRef("STATES")},
+                                {12, 77, CResRef("STATES")}};
     Fatigue(creature) = 9;
     Game().m_worldTime.m_gameTime = 4242;
 
@@ -117,7 +119,9 @@ TEST_F(CGameSpriteRestTest, FatigueGoesAndItemsThatRechargeAreFilledAlsoInsideBa
     EXPECT_EQ(creature.Rest(0, 0), -1);
     EXPECT_EQ(Fatigue(creature), 0);
     EXPECT_EQ(creature.m_nLastRestTime, 4242u);
-    EXPECT_EQ(creature.m_portraitIcons, (std::vector<int32_t>{7, 12}));
+    ASSERT_EQ(creature.m_portraitIcons.size(), 2u);
+    EXPECT_EQ(creature.m_portraitIcons[0].m_id, 7);
+    EXPECT_EQ(creature.m_portraitIcons[1].m_id, 12);
     EXPECT_EQ(creature.m_quickSpells[1].m_nCount, 0) << "no spells came back to count";
     EXPECT_EQ(creature.m_items[kQuickItemSlot]->GetUsageCount(0), 5);
     EXPECT_EQ(creature.m_items[kBackpackSlot]->GetUsageCount(0), 5);

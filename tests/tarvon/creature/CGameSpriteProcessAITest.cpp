@@ -237,6 +237,9 @@ TEST_F(CGameSpriteProcessAITest, MovementRateIsForcedDuringCutScenesOnly)
     Running();
     for (CGameSprite* sprite : {&member, &other}) {
         sprite->m_moveDestination = sprite->m_position + CPoint(30, 0);
+        // Statistics current: no rebuild starts the pace from the body's
+        // own again within this update.
+        sprite->m_bStatsChanged = 0;
         sprite->ProcessAI();
     }
     EXPECT_EQ(member.m_pAnimation->GetMoveScale(), 9);

@@ -309,8 +309,9 @@ TEST_F(CGameSpriteRenderPortraitTest, IconsWrapUpwardAndActionIconsKeepToTheirBo
 {
     // Six state icons: five fit the 54-pixel row, the sixth starts a row one
     // icon higher (drawn when the clip lets it).
+    // (Drawn from the sequence each icon records.)
     for (int icon : {0, 1, 2, 3, 0, 1})
-        m_member->AddPortraitIcon(icon);
+        m_member->m_portraitIcons.push_back({100 + icon, icon, CResRef("STATES")});
     Draw(false, false, CRect(0, 0, 256, 256));
     const uint32_t row[5] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0x0000FF};
     for (int i = 0; i < 5; ++i)
@@ -335,7 +336,7 @@ TEST_F(CGameSpriteRenderPortraitTest, IconsWrapUpwardAndActionIconsKeepToTheirBo
     EXPECT_TRUE(Near(At(55, 82), kWhite));
 
     // Another player's member without permission: no icons.
-    m_member->AddPortraitIcon(2);
+    m_member->m_portraitIcons.push_back({102, 2, CResRef("STATES")});
     m_app->m_network.m_nSessionState = 1;
     m_member->m_controllerPlayer = 99;
     Draw();

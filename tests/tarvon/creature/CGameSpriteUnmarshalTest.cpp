@@ -184,7 +184,9 @@ TEST(CGameSpriteUnmarshalTest, EffectRecordsOfEitherSizeBecomeTimedEffects)
     for (const uint8_t version : {uint8_t(0), uint8_t(1)}) {
         CreatureFile c;
         c.effectVersion = version;
-        c.effects = {{12, 1, 0, 5, 6, 0, 0, ""}, {233, 1, 0, -7, 8, 0, 0, "RES"}};
+        // Timing 2 (while equipped): the statistics pass at the end of the
+        // read keeps them.
+        c.effects = {{12, 1, 0, 5, 6, 2, 0, ""}, {233, 1, 0, -7, 8, 2, 0, "RES"}};
         CGameSprite sprite;
         ASSERT_TRUE(Read(sprite, c));
         ASSERT_EQ(sprite.m_timedEffectList.GetCount(), 2) << int(version);

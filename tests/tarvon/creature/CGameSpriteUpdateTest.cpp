@@ -30,6 +30,14 @@ protected:
         return *sprite;
     }
     CGameArea& Open() { return Area({"......", "......", "......", "......"}); }
+    // The rolls the statistics pass of the creature's next update draws: its
+    // periodic part runs once in 15 updates and whenever the statistics
+    // are to be rebuilt.
+    static int PassRolls(const CGameSprite& sprite)
+    {
+        const bool inPhase = (sprite.m_nUpdateCount + 1) % 15 == uint32_t(sprite.m_id) % 15;
+        return inPhase || sprite.m_bStatsChanged ? 9 : 0;
+    }
     void At(uint32_t time, bool running = true)
     {
         Game().m_worldTime.m_gameTime = time;
@@ -264,7 +272,7 @@ TEST_F(CGameSpriteUpdateTest, ADropLandsBouncesThreeTimesAndFreezes)
         ++steps;
         // Nine per-creature rolls, the idle remark's and the AI step's,
         // then the bounce's.
-        std::vector<int> r(11, 0);
+        std::vector<int> r(11 + PassRolls(sprite), 0);
         r.push_back(bounceRolls[std::min(landings, 2)]);
         Rand(r);
         const int32_t bounces = sprite.m_nBounces;
@@ -330,7 +338,7 @@ TEST_F(CGameSpriteUpdateTest, SequenceRules)
     {
         CGameSprite& s = make(5, 1);
         s.m_bHitMarker = 1;
-        std::vector<int> r(12, 0);
+        std::vector<int> r(12 + PassRolls(s), 0);
         r.push_back(3 << 13);
         r.push_back(2 << 13);
         Rand(r);
@@ -344,6 +352,7 @@ TEST_F(CGameSpriteUpdateTest, SequenceRules)
     for (bool flagged : {true, false}) {
         CGameSprite& s = make(9, 1);
         s.m_derivedState = CGameSprite::kStateDead;
+        s.m_baseStats.m_generalState = CGameSprite::kStateDead;
         s.m_derivedStats.m_stateFlags = CGameSprite::kStateDead;
         s.m_creatureFlags = flagged ? 0x2 : 0;
         const int32_t id = s.m_id;
@@ -354,12 +363,13 @@ TEST_F(CGameSpriteUpdateTest, SequenceRules)
     {
         CGameSprite& s = make(9, 1);
         s.m_nTwitch = 2;
-        std::vector<int> r(11, 0);
+        std::vector<int> r(11 + PassRolls(s), 0);
         r.push_back(3277);
         Rand(r);
         s.AIUpdate();
         EXPECT_EQ(s.m_nTwitch, 2);
-        r.back() = 3276;
+        r.assign(11 + PassRolls(s), 0);
+        r.push_back(3276);
         Rand(r);
         s.AIUpdate();
         EXPECT_EQ(s.m_nTwitch, 1);
@@ -423,6 +433,7 @@ TEST_F(CGameSpriteUpdateTest, SeenEnemiesAndInfravisionKeepTheAreaCounters)
     CGameSprite& member = Creature(area, CPoint(3, 3));
     Game().m_characterPortraits[0] = member.m_id;
     member.m_bSelected = 1;
+    member.m_baseStats.m_generalState = 0x20000;
     member.m_derivedStats.m_stateFlags = 0x20000;
     Game().GetOptions()->m_bInfravision = 1;
     member.AIUpdate();
@@ -466,6 +477,9 @@ TEST_F(CGameSpriteUpdateTest, CirclesAreRecolouredEveryUpdate)
         CGameSprite& sprite = Creature(area);
         sprite.m_aiObjectType.m_ea = k.ea;
         sprite.m_bSelected = k.selected ? 1 : 0;
+        // The state comes from the base statistics, as the statistics pass
+        // of the update rebuilds it.
+        sprite.m_baseStats.m_generalState = k.state;
         sprite.m_derivedStats.m_stateFlags = k.state;
         sprite.m_baseStats.m_colors[2] = 77;
         sprite.m_nTalkTicks = k.talkTicks;

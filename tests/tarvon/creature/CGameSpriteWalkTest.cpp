@@ -32,6 +32,8 @@ protected:
         file.ea = ea;
         CGameSprite* sprite = Build(file);
         EXPECT_NE(sprite, nullptr);
+        // The body's own pace: a statistics pass starts from it again.
+        sprite->m_pAnimation->m_moveScale = speed;
         sprite->m_pAnimation->m_moveScaleCurrent = speed;
         Place(*sprite, area, SearchCellCentre(cell));
         return *sprite;
@@ -823,6 +825,7 @@ TEST_F(CGameSpriteWalkTest, ACreatureOfAnAreaFileWalksAroundItsWall)
     }
     ASSERT_NE(walker, nullptr);
     EXPECT_EQ(walker->m_position, start);
+    walker->m_pAnimation->m_moveScale = 10;
     walker->m_pAnimation->m_moveScaleCurrent = 10;
     const CPoint goal = SearchCellCentre(CPoint(8, 2));
     walker->MoveToPoint(goal, 0);

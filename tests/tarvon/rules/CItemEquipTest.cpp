@@ -57,6 +57,11 @@ protected:
         m_game = &Start();
         m_creature.m_pAnimation = CGameAnimationType::CreateAnimationType(0x6000, nullptr, 0);
         m_creature.m_id = 0x10002;
+        // A creature has its abilities (none below 1, which would kill it).
+        for (uint8_t* ability : {&m_creature.m_baseStats.m_str, &m_creature.m_baseStats.m_int,
+                                 &m_creature.m_baseStats.m_wis, &m_creature.m_baseStats.m_dex,
+                                 &m_creature.m_baseStats.m_con, &m_creature.m_baseStats.m_cha})
+            *ability = 10;
         m_creature.m_colorRanges.m_values[0] = 42;
     }
     CItem* Put(int slot, const char* name)

@@ -230,7 +230,9 @@ TEST_F(CVasGameItemMovesTest, WornSlotsEquipAndTheSelectedWeaponFallsBackToTheFi
     EXPECT_EQ(m_hero->m_items[7], glow);
     EXPECT_EQ(m_hero->m_equipedEffectList.GetCount(), 1);
     EXPECT_GT(m_hero->m_nStatsRefreshes, refreshes);
-    EXPECT_EQ(notices, (std::vector<ScreenNotice>{{"inventory", "OnInventoryUpdate", m_hero->m_id}}))
+    // The statistics pass tells it of the member, the move of the items.
+    EXPECT_EQ(notices, (std::vector<ScreenNotice>{{"inventory", "OnCharacterUpdate", m_hero->m_id},
+                                                  {"inventory", "OnInventoryUpdate", m_hero->m_id}}))
         << "the active screen is told";
     // Taken out again: its effect goes with it.
     EXPECT_EQ(m_game->SwapItemWithCharacterSlot(0, 7, &hand, m_ref, 0xFFFF, 0), 1);

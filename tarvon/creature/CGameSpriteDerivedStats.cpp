@@ -1,0 +1,517 @@
+// The derived-statistics pass: the periodic work of a round (regeneration,
+// the creature's rolls, encumbrance) and, when anything asked for it, the
+// rebuild of the current statistics from the base statistics and both
+// effect lists, after which the rest of the creature is brought in line.
+
+#include "tarvon/creature/CGameSprite.h"
+
+#include "pellix/app/CTarvonPellix.h"
+#include "pellix/base/PellixLog.h"
+#include "pellix/base/PellixRandom.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/effects/CGameEffect.h"
+#include "tarvon/effects/CItemEffectRecord.h"
+#include "tarvon/effects/CPersistantEffect.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageAppearance.h"
+#include "tarvon/messages/CMessageEffects.h"
+#include "tarvon/messages/CMessageMovement.h"
+#include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/messages/CMessageTriggers.h"
+#include "tarvon/messages/CMessageVisualEffects.h"
+#include "tarvon/rules/CItem.h"
+#include "tarvon/rules/CRuleTables.h"
+#include "tarvon/screens/CTarvonEngine.h"
+#include "tarvon/script/CAIAction.h"
+#include "tarvon/ui/CVasButtonArray.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kStateBerserk = 0x2;
+constexpr uint32_t kStatePanic = 0x4;
+constexpr uint32_t kStateHasted = 0x8000;
+constexpr uint32_t kStateSlowed = 0x10000;
+constexpr uint32_t kStateBlur = 0x20000000;
+constexpr uint32_t kStateMirrorImage = 0x40000000;
+constexpr uint32_t kStateInvisibleImproved = 0x400000;
+constexpr int16_t kActionPanic = 24;
+constexpr int16_t kActionBerserk = 124;
+constexpr int16_t kActionAttack = 3;
+constexpr int32_t kOpcodeHeal = 17;
+constexpr int32_t kIconIntoxicated = 5;
+constexpr int32_t kFeedbackFatigued = 68;
+constexpr uint32_t kTicksPerHour = 4500;
+constexpr uint8_t kColorStone = 72;
+constexpr uint8_t kColorIce = 71;
+constexpr int32_t kQuietInputStates[] = {0x182, 0x502, 0x1016E, 0x3016E};
+
+bool IsQuietInput(int32_t input)
+{
+    return std::find(std::begin(kQuietInputStates), std::end(kQuietInputStates), input) !=
+           std::end(kQuietInputStates);
+}
+
+// A cell of a table by row label (a number) and column position; a
+// missing row reads the table's default.
+int32_t CellByRow(const C2DATable& table, int32_t row, int column)
+{
+    const std::string label = std::to_string(row);
+    for (int j = 0; j < table.GetRowCount(); ++j)
+        if (table.GetRowLabel(j) == label.c_str())
+            return std::atoi(table.GetAtPosition(column, j));
+    return std::atoi(table.GetDefault());
+}
+
+} // namespace
+
+int32_t CGameSprite::GetTotalWeight() const
+{
+    int64_t total = 0;
+    for (const CItem* item : m_items) {
+        if (item == nullptr)
+            continue;
+        const int64_t count = item->IsStackable() ? std::max<int64_t>(1, item->m_useCount1) : 1;
+        total += int64_t(item->GetWeight()) * count;
+    }
+    return int32_t(std::min<int64_t>(total, INT32_MAX));
+}
+
+int32_t CGameSprite::GetWeightAllowance() const
+{
+    CVasGame* game = GameGetGame();
+    if (game == nullptr)
+        return 0;
+    const CEffectiveStats& stats = GetActiveStats();
+    return CellByRow(game->m_ruleTables.m_tabSTRMOD, stats.m_strength, 3) +
+           CellByRow(game->m_ruleTables.m_tabSTRMODEX, stats.m_strengthExtra, 3);
+}
+
+bool CGameSprite::CheckEffectListsChanged() const
+{
+    // An effect asked for another round at the last pass, or a delayed or
+    // timed one reached the end of its phase since.
+    auto& equipped = const_cast<CGameEffectList&>(m_equipedEffectList);
+    auto& timed = const_cast<CGameEffectList&>(m_timedEffectList);
+    return timed.m_bRecompute || equipped.m_bRecompute || timed.HasElapsedEffect() || equipped.HasElapsedEffect();
+}
+
+int32_t CGameSprite::RecomputeDerivedStats()
+{
+    bool equippedOk = true;
+    bool timedOk = true;
+    CVasGame* game = GameGetGame();
+    for (int round = 0;; ++round) {
+        if (round == kMaxRebuildRounds) {
+            PellixLog("Creature %s: effects still asked for another statistics round after %d rounds; stopped",
+                      m_sName.GetString(), kMaxRebuildRounds);
+            break;
+        }
+        // 1-2. The lists go too: effects fill them again.
+        m_derivedStats.Reset();
+        SetStatsFromBase(m_derivedStats);
+        // The slots after effects start from the creature's own; effects
+        // add theirs.
+        for (auto& level : m_derivedStats.m_memorizedSpellsLevelArcane)
+            level.m_nMemorizableSpellsAfterEffects = level.m_nMemorizableSpells;
+        for (auto& level : m_derivedStats.m_memorizedSpellsLevelDivine)
+            level.m_nMemorizableSpellsAfterEffects = level.m_nMemorizableSpells;
+        if (game != nullptr) {
+            m_derivedStats.m_backstabMultiplier =
+                int16_t(game->m_ruleTables.GetBackstabMultiplier(GetAIType(), m_derivedStats, GetKit()));
+            m_derivedStats.m_layOnHandsAmount =
+                int16_t(CRuleTables::GetLayOnHandsAmount(GetAIType(), m_derivedStats));
+        }
+        // 5-7.
+        m_bonusStats.Reset();
+        equippedOk = m_equipedEffectList.ProcessEffects(this);
+        timedOk = m_timedEffectList.ProcessEffects(this);
+        m_derivedStats += m_bonusStats;
+        if (!m_equipedEffectList.m_bRecompute && !m_timedEffectList.m_bRecompute)
+            break;
+    }
+    ClearStatesWhileHeld();
+    m_derivedState = m_derivedStats.m_stateFlags;
+    return equippedOk && timedOk ? 1 : 0;
+}
+
+void CGameSprite::UpdatePersistentEffects(int32_t flag)
+{
+    (void)flag;
+    const uint8_t useCurrent = m_bUseCurrentStats;
+    m_bUseCurrentStats = 0;
+    // The regenerated list of the statistics is the one that holds
+    // persistent effects today; it steps each of them once.
+    for (POSITION at = m_derivedStats.m_regeneratedEffects.GetHeadPosition(); at;) {
+        auto* effect = static_cast<CPersistantEffect*>(m_derivedStats.m_regeneratedEffects.GetNext(at));
+        effect->AIUpdate(this);
+    }
+    m_bUseCurrentStats = useCurrent;
+}
+
+void CGameSprite::TrimMemorizedSpells()
+{
+    const uint8_t cls = GetAIType().GetClass();
+    auto trim = [&](const CCreatureFileMemorizedSpellLevel* levels,
+                    CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>* lists, int count, bool deplete) {
+        for (int level = 0; level < count; ++level) {
+            const int32_t slots = levels[level].m_nMemorizableSpellsAfterEffects;
+            int32_t castable = 0;
+            for (POSITION at = lists[level].GetHeadPosition(); at;)
+                if (lists[level].GetNext(at)->m_flags & 1)
+                    ++castable;
+            if (castable <= slots)
+                continue;
+            if (deplete) {
+                // Spontaneous casters lose the whole level until the
+                // spell book's depletion exists: every copy is used.
+                for (POSITION at = lists[level].GetHeadPosition(); at;)
+                    lists[level].GetNext(at)->m_flags &= ~1u;
+                continue;
+            }
+            int32_t excess = castable - slots;
+            for (POSITION at = lists[level].GetTailPosition(); at != nullptr && excess > 0;) {
+                CCreatureFileMemorizedSpell* spell = lists[level].GetPrev(at);
+                if (spell->m_flags & 1) {
+                    spell->m_flags &= ~1u;
+                    --excess;
+                }
+            }
+        }
+    };
+    trim(m_derivedStats.m_memorizedSpellsLevelArcane, m_memorizedSpellsMage, 9, cls == 19);
+    trim(m_derivedStats.m_memorizedSpellsLevelDivine, m_memorizedSpellsPriest, 7, cls == 21);
+}
+
+int32_t CGameSprite::RefreshDerivedStats(int32_t flag)
+{
+    CVasGame* game = GameGetGame();
+    // 1. Another machine runs a creature it controls; the host runs those
+    // no player controls.
+    if (GameInSession() && !CVasGame::IsControlledHere(this) && !(m_controllerPlayer <= 0 && GameIsHost()))
+        return 0;
+
+    // 2. Another creature's time stop.
+    if (game != nullptr) {
+        if (game->m_bTimeStop && game->m_nTimeStopCaster != m_id) {
+            if (GetActiveStats().m_timeStopImmunity == 0)
+                m_bFrozenByTimeStop = 1;
+        } else if (!game->m_bTimeStop && m_bFrozenByTimeStop) {
+            m_bFrozenByTimeStop = 0;
+            m_bStatsChanged = 1;
+        }
+    }
+
+    // 3. A call from inside a running pass is one more round of it.
+    if (!m_bUseCurrentStats) {
+        ++m_nPendingStatPasses;
+        return 1;
+    }
+
+    // 4.
+    const int32_t masterLink = m_derivedStats.m_hasPuppet;
+    int32_t result = 1;
+    bool immunitiesChanged = false;
+    const uint32_t now = game != nullptr ? game->m_worldTime.GetCurrentTime() : 0;
+    const bool party = IsPartyMember();
+
+    for (;;) {
+        // 5.1
+        m_bUseCurrentStats = 0;
+        m_nPendingStatPasses = std::min<int16_t>(m_nPendingStatPasses, 5);
+
+        // 5.2 The periodic part.
+        bool movement = false;
+        const bool inPhase = m_nUpdateCount % 15 == uint32_t(m_id) % 15;
+        if (game != nullptr && !m_bLoading && (inPhase || m_bStatsChanged || m_bStatsPassPending)) {
+            CRuleTables& rules = game->m_ruleTables;
+            // 5.2.1 Regeneration: one hit point per R seconds.
+            const int32_t rate =
+                std::atoi(rules.m_tabHPCONBon.GetAtPosition(3, m_derivedStats.m_constitution - 1));
+            if (rate == 0) {
+                m_nLastRegenTime = now;
+            } else if (rate > 0) {
+                const uint32_t elapsed = (now - m_nLastRegenTime) / uint32_t(rate);
+                if (elapsed >= 15) {
+                    uint8_t record[CItemEffectRecord::kSize];
+                    CItemEffectRecord::InitForOpcode(record, uint16_t(kOpcodeHeal));
+                    const int32_t amount = int32_t(elapsed / 15);
+                    std::memcpy(record + 0x04, &amount, 4);
+                    record[0x0C] = 1;
+                    if (CGameEffect* heal = CGameEffect::CreateFromItemEffect(record, m_position, m_id, m_position, -1))
+                        AddEffect(heal, 1, 1, 1);
+                    m_nLastRegenTime = now;
+                }
+            }
+            // 5.2.2 The rolls of the round.
+            for (uint8_t& value : m_randomRolls20)
+                value = uint8_t((((PellixRand() & 0x7FFF) * 5) >> 13) + 1);
+            for (uint8_t& value : m_randomRolls100)
+                value = uint8_t(((PellixRand() & 0x7FFF) * 100) >> 15);
+            for (uint8_t& value : m_randomRolls19)
+                value = uint8_t(((PellixRand() & 0x7FFF) * 5) >> 13);
+            // 5.2.3 Lore and the weight of a party member.
+            if (party) {
+                m_baseStats.m_skills[0] = rules.GetLoreFromLevels(GetAIType(), m_derivedStats);
+                const int32_t weight = GetTotalWeight();
+                const int32_t allowance = GetWeightAllowance();
+                if (m_pAnimation != nullptr) {
+                    const uint8_t scale = m_pAnimation->GetMoveScale();
+                    const uint8_t base = m_pAnimation->GetMoveScaleBase();
+                    if (weight > allowance * 120 / 100)
+                        movement = scale != 0;
+                    else if (weight > allowance)
+                        movement = scale != base / 2;
+                    else
+                        movement = scale < base;
+                }
+                if (weight == m_nLastWeight)
+                    movement = false;
+                m_nLastWeight = weight;
+            }
+        }
+
+        // 5.3 The rebuild.
+        if (CheckEffectListsChanged() || movement || m_bStatsChanged || m_bStatsPassPending ||
+            m_derivedStats.m_intoxication > 0 || m_bAnimationChanged) {
+            if (RebuildDerivedStats(masterLink, immunitiesChanged))
+                result = 1;
+            else
+                result = 0;
+        }
+
+        // 5.4
+        if (g_pTarvonPellix != nullptr)
+            if (auto* screen = dynamic_cast<CTarvonEngine*>(g_pTarvonPellix->GetActiveEngine()))
+                screen->OnCharacterUpdate(m_id);
+        TakeSavedPassState();
+
+        // 5.5 (Asked for more than five times, it still runs five more.)
+        m_nPendingStatPasses = std::min<int16_t>(m_nPendingStatPasses, 5);
+        if (m_nPendingStatPasses < 1)
+            break;
+        --m_nPendingStatPasses;
+    }
+
+    // 6.
+    m_bUseCurrentStats = 1;
+    if (immunitiesChanged)
+        GamePostMessage(new CMessageUpdateImmunities(m_derivedStats.m_creatureImmunities, m_id, m_id));
+    if (game != nullptr && game->m_worldTime.m_active)
+        UpdatePersistentEffects(1);
+    if (flag != 0 && !m_bSkipMemorizationCheck)
+        TrimMemorizedSpells();
+    return result;
+}
+
+void CGameSprite::TakeSavedPassState()
+{
+    m_savedPassState.m_moveScale = m_pAnimation != nullptr ? m_pAnimation->GetMoveScale() : 0;
+    m_savedPassState.m_stateFlags = m_derivedStats.m_stateFlags;
+}
+
+bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChanged)
+{
+    CVasGame* game = GameGetGame();
+    const int32_t input = game != nullptr ? game->m_nGameInputState : CVasGame::kInputNormal;
+    // 5.3.1-2
+    m_bStatsChanged = 0;
+    ++m_nStatsRefreshes;
+    m_previousStats = m_derivedStats;
+    if (!m_bSavedStateInit) {
+        m_bSavedStateInit = 1;
+        TakeSavedPassState();
+    }
+    const CSavedPassState saved = m_savedPassState;
+
+    // 5.3.3 Appearance.
+    if (m_pAnimation != nullptr) {
+        m_pAnimation->ResetMoveScale();
+        if (m_bColorRangesChanged)
+            for (uint8_t range = 0; range < 7; ++range)
+                m_pAnimation->SetColorRange(range, m_baseStats.m_colors[range]);
+        if (m_bColorsChanged)
+            m_pAnimation->ClearColorEffectsAll();
+    }
+    // 5.3.5
+    if (m_bColorsChanged || m_bColorResetWanted)
+        GamePostMessage(new CMessageColorReset(m_id, m_id));
+    m_bColorsChanged = 0;
+    m_bColorRangesChanged = 0;
+    m_bColorResetWanted = 0;
+    m_bAnimationChanged = 0;
+
+    // 5.3.6
+    const bool hadFatigueIcon = HasPortraitIcon(kPortraitIconFatigue);
+    m_portraitIcons.clear();
+
+    // 5.3.7
+    const bool ok = RecomputeDerivedStats() != 0;
+    if (!m_previousStats.m_creatureImmunities.IsEqual(m_derivedStats.m_creatureImmunities))
+        immunitiesChanged = true;
+    m_bEffectsApplied = 1;
+    CEffectiveStats& stats = m_derivedStats;
+
+    // 5.3.8 Berserk with someone to fight.
+    if ((stats.m_stateFlags & kStateBerserk) && m_bBerserkHasTarget && m_curAction.m_actionId != kActionAttack &&
+        m_curAction.m_actionId != kActionBerserk) {
+        ClearActions(0);
+        DropPath();
+        m_bInterruptRequested = 1;
+        InsertAction(CAIAction(kActionBerserk, CPoint(-1, -1), 0x7FFFFFFF, 0));
+    }
+    // 5.3.9 The panic is over.
+    if ((saved.m_stateFlags & kStatePanic) && !(stats.m_stateFlags & kStatePanic) && !m_bInPanic) {
+        if (CVasGame::IsControlledHere(this))
+            m_bFullUpdateWanted = 1;
+        ClearActions(0);
+        GamePostMessage(new CMessageDropPath(m_id, m_id));
+        TakeNextAction();
+    }
+    // 5.3.10 Panic forces its action; without a cause the forced actions go.
+    if (stats.m_stateFlags & kStatePanic) {
+        if (m_curAction.m_actionId != kActionPanic) {
+            ClearActions(0);
+            DropPath();
+            m_bInterruptRequested = 1;
+            InsertAction(CAIAction(kActionPanic, CPoint(-1, -1), 0, -1));
+        }
+    } else if (m_curAction.m_actionId == kActionBerserk || m_curAction.m_actionId == kActionPanic) {
+        if (!(m_curAction.m_actionId == kActionBerserk && (stats.m_stateFlags & kStateBerserk) &&
+              m_bBerserkHasTarget))
+            SetCurrentAction(CAIAction());
+    }
+    // 5.3.11 AI speed.
+    const uint8_t speed = (stats.m_stateFlags & kStateSlowed) ? 3 : (stats.m_stateFlags & kStateHasted) ? 0 : 1;
+    if (m_nAISpeed != speed) {
+        GamePostMessage(new CMessageSetAISpeed(speed, m_id, m_id));
+        m_nAISpeed = speed;
+    }
+    // 5.3.12 Overlays whose cause is gone.
+    const struct {
+        uint8_t type;
+        bool gone;
+        uint8_t shown;
+    } overlays[] = {
+        {CMessageVisualEffect::kBlur, !(stats.m_stateFlags & kStateBlur), m_bBlurred},
+        {CMessageVisualEffect::kMirrorImages, !(stats.m_stateFlags & kStateMirrorImage), m_nMirrorImageCount},
+        {CMessageVisualEffect::kInvisible,
+         !(stats.m_stateFlags & kStateInvisible) && !(stats.m_stateFlags & kStateInvisibleImproved) &&
+             masterLink != 1,
+         m_bInvisibleShown},
+        {CMessageVisualEffect::kEntangle, stats.m_entangled == 0, m_bEntangle},
+        {CMessageVisualEffect::kSanctuary, stats.m_sanctuary == 0, m_bSanctuary},
+        {CMessageVisualEffect::kMinorGlobe, stats.m_minorGlobe == 0, m_bMinorGlobe},
+        {CMessageVisualEffect::kShieldGlobe, stats.m_shieldGlobe == 0, m_bShieldGlobe},
+        {CMessageVisualEffect::kGreasePool, stats.m_grease == 0, m_bGreasePool},
+        {CMessageVisualEffect::kWebHold, stats.m_web == 0, m_bWebHold},
+    };
+    for (const auto& overlay : overlays)
+        if (overlay.gone && overlay.shown)
+            GamePostMessage(new CMessageVisualEffect(overlay.type, 0, m_id, m_id));
+    // 5.3.13 Global creatures.
+    if (game != nullptr) {
+        const uint8_t ea = GetAIType().m_ea;
+        if (ea == 7 || (ea == 5 && !m_bGlobal && !IsFamiliar() && !IsPartyMember()))
+            game->AddGlobalCreature(m_id);
+        else if (ea >= 30)
+            game->RemoveGlobalCreature(m_id);
+    }
+    // 5.3.14 Holds.
+    const bool frozen = m_bFrozenByTimeStop && stats.m_timeStopImmunity == 0;
+    if (stats.m_held != 0 || stats.m_casterPaused != 0 || (stats.m_stateFlags & (kStatePetrified | kStateFrozen)) ||
+        frozen) {
+        if (m_pAnimation != nullptr)
+            m_pAnimation->SetMoveScale(0);
+        m_bMobile = 0;
+    } else if (IsAlive() || m_nSequence == kSeqDie) {
+        m_bMobile = 1;
+    }
+    // 5.3.15 Intoxication wears off in the last ten updates of each hour.
+    if (game != nullptr && stats.m_intoxication > 0) {
+        CRuleTables& rules = game->m_ruleTables;
+        if (m_nUpdateCount % kTicksPerHour > kTicksPerHour - 11 && GetIntoxication() > 0) {
+            int32_t a = 0, perHour = 0, c = 0;
+            rules.GetIntoxicationConValues(stats.m_constitution, a, perHour, c);
+            SetIntoxication(uint8_t(std::clamp<int32_t>(int32_t(GetIntoxication()) - perHour, 0, 255)));
+        }
+        const int32_t luck = CellByRow(rules.m_tabINTOXMOD, stats.m_intoxication, 0);
+        stats.m_luck = int16_t(stats.m_luck + luck);
+        if (luck != 0)
+            AddPortraitIcon(kIconIntoxicated);
+        const int32_t morale = CellByRow(rules.m_tabINTOXMOD, stats.m_intoxication, 1);
+        m_baseStats.m_morale = uint8_t(std::clamp<int32_t>(int32_t(m_baseStats.m_morale) + morale, 0, 20));
+    }
+    // 5.3.16 Fatigue.
+    if (game != nullptr) {
+        const int32_t luck = CellByRow(game->m_ruleTables.m_tabFATIGMOD, stats.m_fatigue, 0);
+        stats.m_luck = int16_t(stats.m_luck + luck);
+        if (luck != 0) {
+            AddPortraitIcon(kPortraitIconFatigue);
+            if (!hadFatigueIcon && !IsQuietInput(input))
+                DisplayFeedback(kFeedbackFatigued);
+        }
+    }
+    // 5.3.17
+    FinishDerivedStats();
+    // 5.3.18 The action bar of the one selected member.
+    if (game != nullptr && IsPartyMember() && m_bSelected && input == CVasGame::kInputNormal &&
+        game->GetButtonArray()->m_nState == 0)
+        game->GetButtonArray()->UpdateButtons();
+    // 5.3.19 Encumbrance of a party member.
+    if (IsPartyMember() && input != CVasGame::kInputCutScene) {
+        const int32_t weight = GetTotalWeight();
+        const int32_t allowance = GetWeightAllowance();
+        if (weight > allowance * 120 / 100) {
+            if (m_pAnimation != nullptr)
+                m_pAnimation->SetMoveScale(0);
+            stats.m_woundLevel = 2;
+        } else if (weight > allowance) {
+            if (m_pAnimation != nullptr)
+                m_pAnimation->SetMoveScale(uint8_t(m_pAnimation->GetMoveScaleBase() / 2));
+            stats.m_woundLevel = 1;
+        } else {
+            stats.m_woundLevel = 0;
+        }
+        m_nEncumbranceState = stats.m_woundLevel;
+    }
+    // 5.3.20
+    if (m_pAnimation != nullptr && m_pAnimation->GetMoveScale() != saved.m_moveScale && m_pPath != nullptr)
+        ComputeStepVector(int32_t(m_pAnimation->GetMoveScale()));
+    // 5.3.21 Stone and ice.
+    const uint8_t stoneColor = (stats.m_stateFlags & kStateFrozen)      ? kColorStone
+                               : (stats.m_stateFlags & kStatePetrified) ? kColorIce
+                                                                        : 0;
+    // A creature being built takes these from its state with its first
+    // sequence.
+    if (stoneColor != 0 && !m_bLoading && m_pAnimation != nullptr && m_pAnimation->IsFalseColor()) {
+        for (uint8_t location = 0; location < 7; ++location) {
+            stats.m_colorRanges.Add(location, stoneColor);
+            m_pAnimation->SetColorRange(location, stoneColor);
+        }
+        m_bColorRangesChanged = 1;
+        if (stoneColor == kColorIce)
+            m_pAnimation->SetColorRanges(kColorIce);
+    }
+    // 5.3.22 What the other machines must learn.
+    if (m_area != nullptr && CVasGame::IsControlledHere(this)) {
+        m_bFullUpdateWanted = 1;
+        const int32_t colors = int32_t(stats.m_colorRanges.GetCount() + stats.m_colorEffects.GetCount());
+        if (colors != m_nColorListCount) {
+            GamePostMessage(new CMessageColorUpdate(this, m_id, m_id));
+            m_nColorListCount = colors;
+        }
+        const int32_t weapons = int32_t(stats.m_weaponImmunities.GetCount());
+        if (weapons != m_nWeaponImmunityCount) {
+            GamePostMessage(new CMessageWeaponImmumityUpdate(this, m_id, m_id));
+            m_nWeaponImmunityCount = weapons;
+        }
+    }
+    m_derivedState = stats.m_stateFlags;
+    return ok;
+}

@@ -1,0 +1,545 @@
+// The derived-statistics pass of a creature and its completion: creatures
+// from creature files, items from item files and the rule tables written
+// by the data kit into the install root, all read through the real
+// resource manager; the world clock and the rolls set by the tests and
+// messages read from the router's local queue.
+
+#include "tarvon/effects/CGameEffect.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/messages/CMessageEffects.h"
+#include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/messages/CMessageSound.h"
+#include "tarvon/messages/CMessageTriggers.h"
+#include "tarvon/rules/CItem.h"
+#include "tarvon/rules/CRuleTables.h"
+#include "tests/support/LogCapture.h"
+#include "tests/tarvon/creature/CreatureAppFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using datakit::CreatureFile;
+
+namespace {
+
+constexpr int kAllowance = 100;
+
+// An effect that does what a test asks when it is applied: refresh its
+// creature from inside the pass, or keep asking for another round.
+class CProbeEffect : public CGameEffect {
+public:
+    CProbeEffect() { m_durationType = kTimingEquipped; }
+    int32_t ApplyEffect(CGameSprite* target) override
+    {
+        ++m_applied;
+        m_sawPrevious = m_sawPrevious || &target->GetActiveStats() == &target->m_previousStats;
+        for (; m_refreshes > 0; --m_refreshes)
+            m_results.push_back(target->RefreshDerivedStats(1));
+        m_bRecompute = m_alwaysRecompute;
+        return 1;
+    }
+    int m_applied = 0;
+    int m_refreshes = 0;
+    int32_t m_alwaysRecompute = 0;
+    bool m_sawPrevious = false;
+    std::vector<int32_t> m_results;
+};
+
+class CGameSpriteDerivedStatsTest : public CreatureAppTest {
+protected:
+    void SetUp() override
+    {
+        CreatureAppTest::SetUp();
+        // Constitution 10 regenerates one hit point in 2 seconds, 12 never.
+        datakit::TwoDAWriter con("0");
+        con.Columns({"A", "B", "C", "REGEN", "FATIGUE"});
+        for (int row = 1; row <= 25; ++row)
+            con.Row(std::to_string(row), {"0", "0", "0", row == 10 ? "2" : "0", "0"});
+        Table("HPCONBon", con);
+        Table("STRMOD", datakit::TwoDAWriter("0")
+                            .Columns({"TO_HIT", "DAMAGE", "BEND", "WEIGHT"})
+                            .Row("10", {"1", "0", "0", std::to_string(kAllowance)}));
+        Table("STRMODEX", datakit::TwoDAWriter("0").Columns({"TO_HIT", "DAMAGE", "BEND", "WEIGHT"}));
+        Table("DEXMOD", datakit::TwoDAWriter("0").Columns({"REACTION", "MISSILE", "AC"}).Row("16", {"0", "2", "-2"}));
+        Table("LoreBon", datakit::TwoDAWriter("0").Columns({"VALUE"}).Row("3", {"-20"}));
+        Table("FATIGMOD", datakit::TwoDAWriter("0").Columns({"LUCK"}).Row("3", {"-1"}).Row("8", {"-3"}));
+        Table("StatDesc", datakit::TwoDAWriter("****")
+                              .Columns({"STRREF", "CEV_FILE"})
+                              .Row("7", {"1", "****"})
+                              .Row("8", {"2", "MYICON"}));
+        datakit::ItemFileData heavy;
+        heavy.itemType = 9;
+        heavy.weight = kAllowance;
+        Item("HEAVY", heavy);
+        heavy.weight = 1;
+        Item("FEATHER", heavy);
+        heavy.weight = kAllowance / 5 + 1;
+        Item("BRICK", heavy);
+        datakit::ItemFileData sword;
+        sword.itemType = 20;
+        datakit::ItemAbilityRecord swing;
+        swing.type = 1;
+        swing.toHitBonus = 2;
+        swing.flags = 0x1;
+        sword.abilities.push_back(swing);
+        Item("SWORD", sword);
+    }
+    CGameSprite& Creature(CreatureFile file = StandInFile())
+    {
+        CGameSprite* sprite = Build(file);
+        EXPECT_NE(sprite, nullptr);
+        m_sprites.push_back(sprite);
+        if (sprite->m_pAnimation != nullptr) {
+            sprite->m_pAnimation->m_moveScale = 8;
+            sprite->m_pAnimation->ResetMoveScale();
+        }
+        return *sprite;
+    }
+    CGameSprite& Member(CreatureFile file = StandInFile())
+    {
+        CGameSprite& sprite = Creature(file);
+        Game().m_characterPortraits[0] = sprite.m_id;
+        return sprite;
+    }
+    // A pass that rebuilds: the statistics marked changed, the update out
+    // of phase of the periodic part unless asked.
+    static int32_t Rebuild(CGameSprite& sprite)
+    {
+        sprite.m_bStatsChanged = 1;
+        return sprite.RefreshDerivedStats(1);
+    }
+    template <class T>
+    std::vector<T*> Queued()
+    {
+        std::vector<T*> out;
+        const CPtrList& queue = m_app->m_router.GetQueue();
+        for (POSITION at = queue.GetHeadPosition(); at;)
+            if (auto* message = dynamic_cast<T*>(static_cast<CMessage*>(queue.GetNext(at))))
+                out.push_back(message);
+        return out;
+    }
+    std::vector<CGameSprite*> m_sprites;
+};
+
+} // namespace
+
+// A refresh asked from inside the pass is one more round of it, at most five
+// more; the previous block is in force meanwhile and the current one after.
+TEST_F(CGameSpriteDerivedStatsTest, RefreshesFromInsideThePassBecomeMoreRounds)
+{
+    const struct {
+        int refreshes, applications;
+    } cases[] = {{0, 1}, {1, 2}, {5, 6}, {6, 6}};
+    for (const auto& k : cases) {
+        CreatureFile file = StandInFile();
+        // Intoxicated: every round rebuilds.
+        file.skills[6] = 10;
+        CGameSprite& sprite = Creature(file);
+        auto* probe = new CProbeEffect();
+        probe->m_refreshes = k.refreshes;
+        sprite.m_equipedEffectList.AddEffect(probe);
+        EXPECT_EQ(Rebuild(sprite), 1);
+        EXPECT_EQ(probe->m_applied, k.applications) << k.refreshes;
+        EXPECT_EQ(probe->m_results, std::vector<int32_t>(size_t(k.refreshes), 1));
+        EXPECT_TRUE(probe->m_sawPrevious);
+        EXPECT_EQ(sprite.m_bUseCurrentStats, 1);
+        EXPECT_EQ(&sprite.GetActiveStats(), &sprite.m_derivedStats);
+        EXPECT_EQ(sprite.m_nPendingStatPasses, 0);
+    }
+}
+
+// Effects from data that keep asking for another round are stopped.
+TEST_F(CGameSpriteDerivedStatsTest, RebuildRoundsStopAfterTheirBound)
+{
+    CGameSprite& sprite = Creature();
+    auto* probe = new CProbeEffect();
+    probe->m_alwaysRecompute = 1;
+    sprite.m_equipedEffectList.AddEffect(probe);
+    LogCapture log;
+    probe->m_applied = 0;
+    sprite.RecomputeDerivedStats();
+    EXPECT_EQ(probe->m_applied, CGameSprite::kMaxRebuildRounds);
+    EXPECT_TRUE(log.Contains("still asked for another statistics round"));
+}
+
+TEST_F(CGameSpriteDerivedStatsTest, RegenerationHealsOneHitPointPerRateSeconds)
+{
+    const struct {
+        uint8_t con;
+        uint32_t elapsed;
+        int32_t heal; // 0: none
+        bool timeMoves;
+    } cases[] = {{12, 900, 0, true}, {10, 29, 0, false}, {10, 30, 1, true}, {10, 900, 30, true}};
+    for (const auto& k : cases) {
+        CreatureFile file = StandInFile();
+        file.con = k.con;
+        Game().m_worldTime.m_gameTime = 1000;
+        CGameSprite& sprite = Creature(file);
+        Game().m_worldTime.m_gameTime = 1000 + k.elapsed;
+        Rebuild(sprite);
+        std::vector<const CGameEffect*> heals;
+        for (POSITION at = sprite.m_timedEffectList.GetHeadPosition(); at;) {
+            auto* effect = static_cast<const CGameEffect*>(sprite.m_timedEffectList.GetNext(at));
+            if (effect->m_effectId == 17)
+                heals.push_back(effect);
+        }
+        ASSERT_EQ(heals.size(), k.heal != 0 ? 1u : 0u) << int(k.con) << " " << k.elapsed;
+        if (k.heal != 0) {
+            EXPECT_EQ(heals[0]->m_effectAmount, k.heal);
+        }
+        EXPECT_EQ(sprite.m_nLastRegenTime, k.timeMoves ? 1000 + k.elapsed : 1000u) << k.elapsed;
+    }
+}
+
+TEST_F(CGameSpriteDerivedStatsTest, RollsOfTheRoundTakeTheirRanges)
+{
+    CGameSprite& sprite = Creature();
+    Rand({0, 32767, 16384, 0, 0, 0, 32767, 0, 32767});
+    Rebuild(sprite);
+    EXPECT_EQ(sprite.m_randomRolls20[0], 1);
+    EXPECT_EQ(sprite.m_randomRolls20[1], 20);
+    EXPECT_EQ(sprite.m_randomRolls20[2], 11);
+    EXPECT_EQ(sprite.m_randomRolls100[0], 0);
+    EXPECT_EQ(sprite.m_randomRolls100[1], 99);
+    EXPECT_EQ(sprite.m_randomRolls19[0], 0);
+    EXPECT_EQ(sprite.m_randomRolls19[1], 19);
+}
+
+// A member carrying the allowance walks at its pace; more halves it, more
+// than 120 percent stops it; not in a cut-scene and never for others.
+TEST_F(CGameSpriteDerivedStatsTest, EncumbranceSlowsAndStopsPartyMembers)
+{
+    const struct {
+        std::vector<const char*> items;
+        bool member;
+        int32_t input;
+        uint8_t scale;
+        int16_t level;
+    } cases[] = {
+        {{"HEAVY"}, true, CVasGame::kInputNormal, 8, 0},
+        {{"HEAVY", "FEATHER"}, true, CVasGame::kInputNormal, 4, 1},
+        {{"HEAVY", "BRICK"}, true, CVasGame::kInputNormal, 0, 2},
+        {{"HEAVY", "BRICK"}, true, CVasGame::kInputCutScene, 8, 0},
+        {{"HEAVY", "BRICK"}, false, CVasGame::kInputNormal, 8, 0},
+    };
+    for (const auto& k : cases) {
+        CGameSprite& sprite = k.member ? Member() : Creature();
+        if (!k.member)
+            Game().m_characterPortraits[0] = -1;
+        int slot = 18;
+        for (const char* name : k.items)
+            sprite.m_items[slot++] = new CItem(CResRef(name));
+        Game().m_nGameInputState = k.input;
+        Rebuild(sprite);
+        EXPECT_EQ(sprite.m_pAnimation->GetMoveScale(), k.scale) << k.items.size() << " " << k.member;
+        EXPECT_EQ(sprite.m_derivedStats.m_woundLevel, k.level) << k.items.size() << " " << k.member;
+        Game().m_nGameInputState = CVasGame::kInputNormal;
+    }
+}
+
+TEST_F(CGameSpriteDerivedStatsTest, AnotherCreaturesTimeStopHoldsItUntilItEnds)
+{
+    CGameSprite& sprite = Creature();
+    CGameSprite& caster = Creature();
+    Game().m_bTimeStop = 1;
+    Game().m_nTimeStopCaster = caster.m_id;
+    Rebuild(sprite);
+    Rebuild(caster);
+    EXPECT_EQ(sprite.m_pAnimation->GetMoveScale(), 0);
+    EXPECT_EQ(sprite.m_bMobile, 0);
+    EXPECT_EQ(caster.m_bMobile, 1);
+    Game().m_bTimeStop = 0;
+    sprite.m_bStatsChanged = 0;
+    sprite.RefreshDerivedStats(1);
+    EXPECT_EQ(sprite.m_bFrozenByTimeStop, 0);
+    EXPECT_EQ(sprite.m_pAnimation->GetMoveScale(), 8);
+    EXPECT_EQ(sprite.m_bMobile, 1);
+}
+
+TEST_F(CGameSpriteDerivedStatsTest, AISpeedIsAnnouncedOnlyWhenItChanges)
+{
+    const struct {
+        uint32_t state;
+        uint8_t speed;
+    } cases[] = {{0x10000, 3}, {0x8000, 0}, {0x18000, 3}};
+    for (const auto& k : cases) {
+        CreatureFile file = StandInFile();
+        file.state = k.state;
+        Game();
+        m_app->m_router.DiscardMessages();
+        CGameSprite& sprite = Creature(file);
+        Rebuild(sprite);
+        Rebuild(sprite);
+        std::vector<CMessageSetAISpeed*> messages;
+        for (CMessageSetAISpeed* message : Queued<CMessageSetAISpeed>())
+            if (message->m_targetId == sprite.m_id)
+                messages.push_back(message);
+        ASSERT_EQ(messages.size(), 1u) << std::hex << k.state;
+        EXPECT_EQ(messages[0]->m_updateMask, k.speed);
+    }
+}
+
+// Hit points follow the constitution's share: a larger one raises current
+// and both maxima, a smaller one lowers them and can kill.
+TEST_F(CGameSpriteDerivedStatsTest, HitPointsFollowTheConstitutionShare)
+{
+    const struct {
+        int32_t lastShare; // relative to the computed share D
+        int16_t hitPoints, maxHitPoints;
+        uint32_t state;
+        int16_t hitPointsAfter, maxAfter;
+        bool dies;
+    } cases[] = {
+        {-5, 10, 20, 0, 15, 25, false},
+        {-5, 10, 20, 0x80, 0, 25, false},
+        {4, 10, 20, 0, 6, 16, false},
+        {12, 10, 20, 0, -2, 8, true},
+    };
+    for (const auto& k : cases) {
+        CreatureFile file = StandInFile();
+        file.hitPoints = k.hitPoints;
+        file.maxHitPoints = k.maxHitPoints;
+        file.state = k.state;
+        CGameSprite& sprite = Creature(file);
+        const int32_t d = Game().m_ruleTables.GetConHitPointTotal(sprite.GetAIType(), sprite.m_derivedStats,
+                                                                  sprite.m_derivedStats.m_constitution);
+        sprite.m_baseStats.m_hitPoints = k.hitPoints;
+        sprite.m_baseStats.m_maxHitPoints = k.maxHitPoints;
+        sprite.m_nConstitutionBonus = d + k.lastShare;
+        Rebuild(sprite);
+        EXPECT_EQ(sprite.m_baseStats.m_hitPoints, k.hitPointsAfter) << k.lastShare;
+        EXPECT_EQ(sprite.m_derivedStats.m_maxHitPoints, k.maxAfter) << k.lastShare;
+        EXPECT_EQ(sprite.m_nConstitutionBonus, d);
+        EXPECT_EQ((sprite.m_baseStats.m_generalState & CGameSprite::kStateDead) != 0, k.dies) << k.lastShare;
+        EXPECT_EQ(sprite.m_timedEffectList.HasEffect(13, 4), k.dies) << k.lastShare;
+    }
+    // A living creature far below zero is lifted back, capped at its maximum.
+    CGameSprite& sprite = Creature();
+    sprite.m_nConstitutionBonus = Game().m_ruleTables.GetConHitPointTotal(sprite.GetAIType(), sprite.m_derivedStats,
+                                                                          sprite.m_derivedStats.m_constitution);
+    sprite.m_baseStats.m_hitPoints = -201;
+    Rebuild(sprite);
+    EXPECT_EQ(sprite.m_baseStats.m_hitPoints, sprite.m_derivedStats.m_maxHitPoints);
+}
+
+// Armour class from dexterity, lore never below 0, exceptional strength only
+// at 18, blindness, and six luck for a member on the easiest difficulty.
+TEST_F(CGameSpriteDerivedStatsTest, CompletionAppliesTheRuleTables)
+{
+    CreatureFile file = StandInFile();
+    file.dex = 16;
+    file.wis = 3;
+    file.intel = 3;
+    file.strExtra = 50;
+    file.state = 0x40000;
+    file.armorClass = {5, 0, 0, 0, 0};
+    CGameSprite& sprite = Member(file);
+    Game().GetOptions()->m_nDifficultyMultiplier = -26;
+    Rebuild(sprite);
+    EXPECT_EQ(sprite.m_derivedStats.m_armorClass, 3);
+    EXPECT_EQ(sprite.m_derivedStats.m_lore, 0);
+    EXPECT_EQ(sprite.m_derivedStats.m_strengthExtra, 0);
+    EXPECT_EQ(sprite.m_derivedStats.m_visualRange, 2);
+    EXPECT_EQ(sprite.m_derivedStats.m_luck, 6);
+    Game().GetOptions()->m_nDifficultyMultiplier = -25;
+    Rebuild(sprite);
+    EXPECT_EQ(sprite.m_derivedStats.m_luck, 0);
+    // Loading: nothing of it.
+    sprite.m_bLoading = 1;
+    Rebuild(sprite);
+    EXPECT_EQ(sprite.m_derivedStats.m_armorClass, 5);
+    sprite.m_bLoading = 0;
+}
+
+// The to-hit and damage breakdown of a melee weapon, then of the fist once
+// the weapon is gone.
+TEST_F(CGameSpriteDerivedStatsTest, BreakdownTextsOfAWeaponAndOfTheFist)
+{
+    CGameSprite& sprite = Member();
+    delete sprite.m_items[CGameSprite::kSlotFist];
+    sprite.m_items[CGameSprite::kSlotFist] = nullptr;
+    sprite.m_items[35] = new CItem(CResRef("SWORD"));
+    sprite.SetSelectedWeapon(35, 0);
+    Rebuild(sprite);
+    EXPECT_STREQ(sprite.m_toHitTextMain.GetString(),
+                 "+Weapon Bonus 2+Proficiency 0+STR 1+STREX 0+Melee bonus 0+Racial 0+Effects 0");
+    EXPECT_STREQ(sprite.m_damageTextMain.GetString(), "+Melee bonus 0+Effects 0");
+    EXPECT_EQ(sprite.m_derivedStats.m_thac0BonusRight, 3);
+    int32_t rating = -1;
+    EXPECT_EQ(sprite.GetWeaponStyle(rating), 113);
+
+    delete sprite.m_items[35];
+    sprite.m_items[35] = nullptr;
+    Rebuild(sprite);
+    EXPECT_EQ(sprite.m_nSelectedWeaponSlot, CGameSprite::kSlotFist);
+    EXPECT_STREQ(sprite.m_toHitTextMain.GetString(), "+Effects 0");
+    EXPECT_STREQ(sprite.m_damageTextMain.GetString(), "+Effects 0");
+    EXPECT_EQ(sprite.GetWeaponStyle(rating), -1);
+}
+
+TEST_F(CGameSpriteDerivedStatsTest, HasteAndASetNumberOfAttacks)
+{
+    const struct {
+        uint32_t state;
+        uint8_t attacks;
+        int32_t setTo; // an equipped opcode-1 effect of mode 3; 0 none
+        int16_t after;
+    } cases[] = {{0x8000, 2, 0, 7}, {0x8000, 3, 0, 2}, {0x8000, 7, 0, 1}, {0, 2, 0, 2}, {0x8000, 2, 4, 4}};
+    for (const auto& k : cases) {
+        CreatureFile file = StandInFile();
+        file.state = k.state;
+        file.attacks = k.attacks;
+        CGameSprite& sprite = Creature(file);
+        if (k.setTo != 0) {
+            auto* set = new CGameEffect(1, k.setTo, 3);
+            set->m_durationType = CGameEffect::kTimingEquipped;
+            sprite.m_equipedEffectList.AddEffect(set);
+        }
+        Rebuild(sprite);
+        EXPECT_EQ(sprite.m_derivedStats.m_attacks, k.after) << int(k.attacks) << " " << k.setTo;
+    }
+}
+
+TEST_F(CGameSpriteDerivedStatsTest, MoraleRecoversTowardTenAndBreaks)
+{
+    const struct {
+        uint16_t recovery;
+        uint32_t state;
+        uint8_t morale, breakAt;
+        uint32_t update;
+        uint8_t moraleAfter;
+        int32_t holds;
+    } cases[] = {
+        {0, 0, 3, 0, 7, 10, 1},    {2, 0x80, 3, 0, 7, 10, 1}, {2, 0, 3, 0, 60, 4, 1},
+        {2, 0, 14, 0, 61, 14, 1},  {2, 0, 14, 0, 30, 13, 1},  {2, 0, 5, 5, 1, 5, 0},
+        {2, 0, 5, 4, 1, 5, 1},
+    };
+    for (const auto& k : cases) {
+        CreatureFile file = StandInFile();
+        file.moraleRecovery = k.recovery;
+        file.moraleBreak = k.breakAt;
+        file.morale = k.morale;
+        file.state = k.state;
+        CGameSprite& sprite = Creature(file);
+        sprite.m_nUpdateCount = k.update;
+        EXPECT_EQ(sprite.CheckMorale(), k.holds) << int(k.morale) << " " << k.update;
+        EXPECT_EQ(sprite.m_baseStats.m_morale, k.moraleAfter) << int(k.morale) << " " << k.update;
+    }
+    // Never broken while the game is ending.
+    CreatureFile file = StandInFile();
+    file.moraleBreak = 9;
+    file.morale = 5;
+    file.moraleRecovery = 2;
+    CGameSprite& sprite = Creature(file);
+    sprite.m_nUpdateCount = 1;
+    Game().m_bGameOverStarted = 1;
+    EXPECT_EQ(sprite.CheckMorale(), 1);
+    Game().m_bGameOverStarted = 0;
+    EXPECT_EQ(sprite.CheckMorale(), 0);
+}
+
+TEST_F(CGameSpriteDerivedStatsTest, FatigueGrowsWithTimeSinceRest)
+{
+    const uint32_t now = 18000 * 10;
+    const struct {
+        uint32_t restedAt;
+        uint8_t base;
+        size_t effects;
+        bool icon;
+        uint32_t restAfter;
+        size_t voices;
+    } cases[] = {
+        {now - 18000 * 3, 0, 1, true, now - 18000 * 3, 0},
+        {now - 18000 * 8, 0, 1, true, now - 18000 * 8, 1},
+        {now - 18000 * 3, 3, 0, false, now - 18000 * 3, 0},
+        {now - 18000 * 1, 3, 0, false, now - 18000 * 3, 0},
+    };
+    for (const auto& k : cases) {
+        CreatureFile file = StandInFile();
+        file.skills[5] = k.base;
+        CGameSprite& sprite = Member(file);
+        Game().m_worldTime.m_gameTime = now;
+        sprite.m_nLastRestTime = k.restedAt;
+        sprite.m_nUpdateCount = uint32_t(sprite.m_id) % 2051;
+        // (The pass that built it shows the base fatigue's own icon.)
+        sprite.m_portraitIcons.clear();
+        sprite.m_nLastFeedback = -1;
+        m_app->m_router.DiscardMessages();
+        sprite.CheckFatigue();
+        size_t effects = 0;
+        for (CMessageAddEffect* message : Queued<CMessageAddEffect>())
+            effects += message->m_pEffect->m_effectId == 93;
+        EXPECT_EQ(effects, k.effects) << k.restedAt;
+        EXPECT_EQ(sprite.HasPortraitIcon(CGameSprite::kPortraitIconFatigue), k.icon) << k.restedAt;
+        EXPECT_EQ(sprite.m_nLastFeedback, k.icon ? 68 : -1) << k.restedAt;
+        EXPECT_EQ(sprite.m_nLastRestTime, k.restAfter);
+        EXPECT_EQ(Queued<CMessagePlaySound>().size(), k.voices) << k.restedAt;
+        // Out of its cycle nothing happens.
+        ++sprite.m_nUpdateCount;
+        m_app->m_router.DiscardMessages();
+        sprite.CheckFatigue();
+        EXPECT_TRUE(Queued<CMessageAddEffect>().empty());
+    }
+}
+
+TEST_F(CGameSpriteDerivedStatsTest, PortraitIconsTakeTheirCellFromTheStatusTable)
+{
+    CGameSprite& sprite = Creature();
+    sprite.AddPortraitIcon(7);
+    sprite.AddPortraitIcon(8);
+    sprite.AddPortraitIcon(9);
+    sprite.AddPortraitIcon(7);
+    ASSERT_EQ(sprite.m_portraitIcons.size(), 3u);
+    EXPECT_EQ(sprite.m_portraitIcons[0].m_cell, CResRef("STATES"));
+    EXPECT_EQ(sprite.m_portraitIcons[0].m_sequence, 72);
+    EXPECT_EQ(sprite.m_portraitIcons[1].m_cell, CResRef("MYICON"));
+    EXPECT_EQ(sprite.m_portraitIcons[1].m_sequence, 0);
+    EXPECT_EQ(sprite.m_portraitIcons[2].m_cell, CResRef("STATES"));
+    EXPECT_EQ(sprite.m_portraitIcons[2].m_sequence, 74);
+}
+
+// Memorised spells beyond a level's slots lose their castable flag from the
+// end; a sorcerer's level is used up whole.
+TEST_F(CGameSpriteDerivedStatsTest, MemorizedSpellsBeyondTheSlotsAreTrimmed)
+{
+    const struct {
+        uint8_t klass;
+        std::vector<uint32_t> flagsAfter;
+    } cases[] = {{1, {1, 1, 0}}, {19, {0, 0, 0}}};
+    for (const auto& k : cases) {
+        CreatureFile file = StandInFile();
+        file.klass = k.klass;
+        file.memorizationLevels = {{0, 2, 2, 1, 0, 3}};
+        file.memorizedSpells = {{"SPWI101", 1}, {"SPWI102", 1}, {"SPWI103", 1}};
+        CGameSprite& sprite = Creature(file);
+        Rebuild(sprite);
+        std::vector<uint32_t> flags;
+        for (POSITION at = sprite.m_memorizedSpellsMage[0].GetHeadPosition(); at;)
+            flags.push_back(sprite.m_memorizedSpellsMage[0].GetNext(at)->m_flags);
+        EXPECT_EQ(flags, k.flagsAfter) << int(k.klass);
+        // The pass's own callers may skip it.
+        for (POSITION at = sprite.m_memorizedSpellsMage[0].GetHeadPosition(); at;)
+            sprite.m_memorizedSpellsMage[0].GetNext(at)->m_flags = 1;
+        sprite.m_bSkipMemorizationCheck = 1;
+        Rebuild(sprite);
+        EXPECT_EQ(sprite.m_memorizedSpellsMage[0].GetHead()->m_flags & sprite.m_memorizedSpellsMage[0].GetTail()->m_flags, 1u);
+    }
+}
+
+// An ability below 1 kills once: the passes after it add no more deaths.
+TEST_F(CGameSpriteDerivedStatsTest, AnAbilityBelowOneAddsOneDeath)
+{
+    CreatureFile file = StandInFile();
+    file.cha = 0;
+    CGameSprite& sprite = Creature(file);
+    Rebuild(sprite);
+    Rebuild(sprite);
+    int deaths = 0;
+    for (POSITION at = sprite.m_timedEffectList.GetHeadPosition(); at;) {
+        const auto* effect = static_cast<const CGameEffect*>(sprite.m_timedEffectList.GetNext(at));
+        deaths += effect->m_effectId == 13 && effect->m_dWFlags == 4;
+    }
+    EXPECT_EQ(deaths, 1);
+}
