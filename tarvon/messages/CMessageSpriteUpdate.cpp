@@ -41,6 +41,17 @@ int32_t* SnapshotCopyArray(const int32_t* from, int16_t count)
     return copy;
 }
 
+// The ids of the creature's portrait icons, which is what travels.
+int32_t* SnapshotIconIds(const CGameSprite& creature, int16_t count)
+{
+    if (count <= 0)
+        return nullptr;
+    auto* ids = new int32_t[size_t(count)];
+    for (int16_t i = 0; i < count; ++i)
+        ids[i] = creature.m_portraitIcons[size_t(i)].m_id;
+    return ids;
+}
+
 bool SnapshotSameArray(const std::vector<int32_t>& kept, const int32_t* values, int16_t count)
 {
     const size_t n = values != nullptr && count > 0 ? size_t(count) : 0;
@@ -134,7 +145,7 @@ void CMessageSpriteUpdate::TakeFrom(CGameSprite& creature)
     delete[] m_pIcons;
     m_pIcons = nullptr;
     m_nIcons = int16_t(std::min<size_t>(creature.m_portraitIcons.size(), 0x7FFF));
-    m_pIcons = SnapshotCopyArray(creature.m_portraitIcons.data(), m_nIcons);
+    m_pIcons = SnapshotIconIds(creature, m_nIcons);
     m_ea = creature.GetAIType().m_ea;
     m_general = creature.GetAIType().m_general;
     m_liveEa = creature.m_liveType.m_ea;
@@ -211,7 +222,7 @@ void CMessageSpriteUpdate::Marshal(uint8_t** out, uint32_t* outSize)
                                              : CString(kSnapshotNoArea);
         delete[] m_pIcons;
         m_nIcons = int16_t(std::min<size_t>(creature->m_portraitIcons.size(), 0x7FFF));
-        m_pIcons = SnapshotCopyArray(creature->m_portraitIcons.data(), m_nIcons);
+        m_pIcons = SnapshotIconIds(*creature, m_nIcons);
     }
 
     CSpriteSyncState& sent = creature->m_syncState;

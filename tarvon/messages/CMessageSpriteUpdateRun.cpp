@@ -347,8 +347,9 @@ void CMessageSpriteUpdate::ApplyValues(CGameSprite& creature)
     }
     if (m_groups & kGroupIcons) {
         const size_t n = m_pIcons != nullptr && m_nIcons > 0 ? size_t(m_nIcons) : 0;
-        const bool same = creature.m_portraitIcons.size() == n &&
-                          (n == 0 || std::memcmp(creature.m_portraitIcons.data(), m_pIcons, n * sizeof(int32_t)) == 0);
+        bool same = creature.m_portraitIcons.size() == n;
+        for (size_t i = 0; same && i < n; ++i)
+            same = creature.m_portraitIcons[i].m_id == m_pIcons[i];
         if (!same) {
             creature.m_portraitIcons.clear();
             for (size_t i = 0; i < n; ++i)

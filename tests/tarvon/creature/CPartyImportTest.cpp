@@ -3,6 +3,7 @@
 // and the variables a rule table names copied into the running game.
 
 #include "tarvon/creature/CPartyImport.h"
+#include "tarvon/rules/CItem.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 #include "tools/datakit/GameFileWriter.h"

@@ -29,6 +29,21 @@
 
 namespace sprite_update_test {
 
+// The creature's portrait icons by id, and icons of those ids given to it.
+std::vector<int32_t> IconIds(const CGameSprite& creature)
+{
+    std::vector<int32_t> ids;
+    for (const CGameSprite::CPortraitIcon& icon : creature.m_portraitIcons)
+        ids.push_back(icon.m_id);
+    return ids;
+}
+void GiveIcons(CGameSprite& creature, const std::vector<int32_t>& ids)
+{
+    creature.m_portraitIcons.clear();
+    for (int32_t id : ids)
+        creature.AddPortraitIcon(id);
+}
+
 constexpr int kHost = 0;
 constexpr int kClient = 1;
 
@@ -176,7 +191,7 @@ TEST_F(CMessageSpriteUpdateTest, EveryGroupTravelsInTheWireOrderOfThePeersWriter
     c.m_destination = CPoint(150, 100);
     c.m_nDirection = 5;
     c.m_baseStats.m_hitPoints = 17;
-    c.m_portraitIcons = {3, 9};
+    GiveIcons(c, {3, 9});
     c.m_bMoraleFailure = 1;
     c.m_nConstitutionBonus = 4;
     c.GetActiveStats().m_stateFlags = 0x10;
@@ -221,7 +236,7 @@ TEST_F(CMessageSpriteUpdateTest, EveryGroupTravelsInTheWireOrderOfThePeersWriter
     // The client's copy takes every value of it.
     ASSERT_TRUE(Deliver(CMessageSpriteUpdate::kSubtype, payload));
     EXPECT_EQ(m_client->m_baseStats.m_hitPoints, 17);
-    EXPECT_EQ(m_client->m_portraitIcons, (std::vector<int32_t>{3, 9}));
+    EXPECT_EQ(IconIds(*m_client), (std::vector<int32_t>{3, 9}));
     EXPECT_EQ(m_client->m_derivedStats.m_spellStates[1], 0x80000001u);
     EXPECT_EQ(m_client->m_bMoraleFailure, 1);
     EXPECT_EQ(m_client->m_nConstitutionBonus, 4);
@@ -268,7 +283,7 @@ TEST_F(CMessageSpriteUpdateTest, ACopyFollowsAreaAllegianceAndValuesOfItsSnapsho
     EXPECT_EQ(m_client->m_position, CPoint(12 * 16 + 8, 8 * 12 + 6));
     EXPECT_EQ(m_client->GetAIType().m_ea, 30);
     EXPECT_EQ(game.m_lstGlobalCreatures.Find(reinterpret_cast<void*>(intptr_t(id))), nullptr);
-    EXPECT_EQ(m_client->m_portraitIcons, std::vector<int32_t>{5});
+    EXPECT_EQ(IconIds(*m_client), std::vector<int32_t>{5});
 
     // A snapshot for a creature controlled here changes nothing.
     Use(kHost);
@@ -498,7 +513,7 @@ TEST_F(CMessageSpriteUpdateTest, TheClientsCopyWalksIsHitAndArmsLikeTheHostsCrea
     Use(kHost);
     m_host->SetPath(new int32_t[3]{SearchNodeIndex(7, 8), SearchNodeIndex(8, 8), SearchNodeIndex(9, 8)}, 3);
     m_host->m_baseStats.m_hitPoints = 13;
-    m_host->m_portraitIcons = {7};
+    GiveIcons(*m_host, {7});
     m_host->m_items[36] = new CItem(CResRef("SWORD2"), 1, 0, 0, 0, 0);
     m_host->m_nSelectedWeaponSlot = 36;
     m_host->m_bSyncWanted = 1;
@@ -507,7 +522,7 @@ TEST_F(CMessageSpriteUpdateTest, TheClientsCopyWalksIsHitAndArmsLikeTheHostsCrea
     Frame();
     Frame();
     EXPECT_EQ(m_client->m_baseStats.m_hitPoints, 13);
-    EXPECT_EQ(m_client->m_portraitIcons, std::vector<int32_t>{7});
+    EXPECT_EQ(IconIds(*m_client), std::vector<int32_t>{7});
     ASSERT_NE(m_client->m_pPath, nullptr);
     EXPECT_EQ(m_client->m_pPath[2], SearchNodeIndex(9, 8));
     ASSERT_NE(m_client->m_items[36], nullptr);
