@@ -304,7 +304,11 @@ TEST_F(CGameSpriteVoiceTest, PlaySoundGatesChannelsAndTalkTime)
     Voice(other).Stop();
     other.PlaySound(10, 0, 1, 0);
     EXPECT_EQ(Playing(other), "");
-    // The world screen counts the 30 ticks down while the world runs.
+    // The world screen counts the 30 ticks down while the world runs (the
+    // first game's help, which would pause it, was shown before).
+    CVariable shown{};
+    shown.SetName("TutorialShown");
+    Game().m_variables.Add(shown);
     Game().m_worldTime.m_active = 1;
     for (int t = 0; t < 29; ++t)
         m_app->m_pScreenWorld->UpdateGameState(0);

@@ -627,8 +627,10 @@ TEST_F(CGameEffectListFileTest, AnOldFilesShortRecordsAreWrittenBackWhole)
     CGameEffectList& timed = back->m_timedEffectList;
     ASSERT_EQ(Param1s(timed), (std::vector<int32_t>{5, 6}));
     EXPECT_EQ(timed.GetHead()->m_durationType, 9);
-    EXPECT_EQ(timed.GetTail()->m_durationType, 0);
-    EXPECT_EQ(timed.GetTail()->m_duration, 20u);
+    // The statistics pass the read ends with took up the 20-second effect:
+    // it is kept with its absolute end, 20 x 15 ticks after the read.
+    EXPECT_EQ(timed.GetTail()->m_durationType, 0x1000);
+    EXPECT_EQ(timed.GetTail()->m_duration, 20u * 15);
 }
 
 } // namespace
