@@ -7,6 +7,7 @@
 #include "tarvon/screens/CScreenWorld.h"
 
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameLua.h"
@@ -33,6 +34,8 @@ namespace {
 
 constexpr int32_t kInputPartyPick = 0x802;
 constexpr float kZoomStep = 0.05f;
+// The effect the action bar's special states give the selection leader.
+constexpr int32_t kOpcodeBarState = 280;
 
 // Binding indices with a meaning of their own on this screen.
 enum : int {
@@ -277,6 +280,16 @@ void CScreenWorld::OnEscapeKey()
         OnLeftPanelButtonClick(kPanelOptions);
     } else {
         bar.RestoreState();
+        // What the bar's special state put on the leader goes with it.
+        CGameObject* object = nullptr;
+        if (game->m_objectRegistry.GetShared(uint32_t(game->m_group.GetGroupLeader()), &object) ==
+                CGameObjectRegistry::kSuccess &&
+            object != nullptr && object->GetObjectType() == CGameObject::kTypeCreature) {
+            auto* leader = static_cast<CGameSprite*>(object);
+            leader->m_timedEffectList.RemoveOneOfType(leader, kOpcodeBarState, nullptr);
+            leader->m_equipedEffectList.RemoveOneOfType(leader, kOpcodeBarState, nullptr);
+            leader->m_bStatsChanged = 1;
+        }
     }
 }
 

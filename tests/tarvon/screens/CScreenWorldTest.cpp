@@ -336,13 +336,29 @@ TEST_F(CScreenWorldTest, EscapeEndsAPickThenRestoresTheBarThenOpensTheOptions)
     EXPECT_EQ(uiGetStackTop(), depth);
     EXPECT_TRUE(m_world->IsActive());
 
-    // A list state goes back to the bar's return state.
+    // A list state goes back to the bar's return state, and the selection
+    // leader loses one of the effects such a state gives, from each list.
+    datakit::CreatureFile leaderFile;
+    leaderFile.ea = 2;
+    const std::string image = datakit::WriteCreatureFile(leaderFile);
+    CGameSprite* leader = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                              CPoint(0, 0), 0, "LEADER");
+    ASSERT_NE(leader, nullptr);
+    leader->AddToArea(m_area, SearchCellCentre(CPoint(2, 3)), 0, DRAW_LIST_FRONT);
+    m_game->m_group.Add(leader);
+    for (CGameEffectList* list : {&leader->m_timedEffectList, &leader->m_equipedEffectList})
+        for (int i = 0; i < 2; ++i)
+            list->AddEffect(new CGameEffect(280, 0, 0));
+    leader->m_bStatsChanged = 0;
     bar.SetState(CVasButtonArray::kStateGroup);
     const int32_t home = bar.m_nState;
     bar.SetState(CVasButtonArray::kStateChooseFormation);
     Press(SDLK_ESCAPE);
     EXPECT_EQ(bar.m_nState, home);
     EXPECT_TRUE(m_world->IsActive());
+    EXPECT_EQ(leader->m_timedEffectList.GetCount(), 1);
+    EXPECT_EQ(leader->m_equipedEffectList.GetCount(), 1);
+    EXPECT_EQ(leader->m_bStatsChanged, 1);
 
     // With the bar at home, Escape opens the options screen.
     Press(SDLK_ESCAPE);
