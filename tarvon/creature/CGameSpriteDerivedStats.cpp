@@ -8,6 +8,7 @@
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/base/PellixRandom.h"
+#include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/effects/CItemEffectRecord.h"
@@ -337,6 +338,29 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
                 m_pAnimation->SetColorRange(range, m_baseStats.m_colors[range]);
         if (m_bColorsChanged)
             m_pAnimation->ClearColorEffectsAll();
+    }
+    // 5.3.4 A new body when the base statistics name another animation
+    // (an effect changed them): the worn appearance and the footprint move
+    // over to it.
+    const uint16_t baseAnimation = uint16_t(m_baseStats.m_animationType & 0xFFFF);
+    if (m_bAnimationChanged && m_pAnimation != nullptr && m_pAnimation->m_animationID != baseAnimation) {
+        UnequipAll(1);
+        if (m_area != nullptr && !IsFlat())
+            RemoveFromSearchMap();
+        delete m_pAnimation;
+        m_animationId = baseAnimation;
+        m_pAnimation = CGameAnimationType::CreateAnimationType(baseAnimation, m_baseStats.m_colors, m_nDirection);
+        if (m_area != nullptr && !IsFlat())
+            AddToSearchMap(1);
+        // A sequence the new body must start afresh passes through the
+        // ready sequence first.
+        const int16_t sequence = m_nSequence;
+        if (sequence == 1 || sequence == 5 || sequence == 9 || sequence == 16) {
+            SetSequence(kSeqReady);
+            SetSequence(sequence);
+        }
+        EquipAll(1);
+        GamePostMessage(new CMessageAnimationChange(baseAnimation, m_id, m_id));
     }
     // 5.3.5
     if (m_bColorsChanged || m_bColorResetWanted)

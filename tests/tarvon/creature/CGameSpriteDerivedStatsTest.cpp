@@ -543,3 +543,30 @@ TEST_F(CGameSpriteDerivedStatsTest, AnAbilityBelowOneAddsOneDeath)
     }
     EXPECT_EQ(deaths, 1);
 }
+
+// A body changed in the base statistics comes with the next rebuild: a new
+// animation of that id; without the change mark, or with
+// the same id, the body stays.
+TEST_F(CGameSpriteDerivedStatsTest, ANewBaseAnimationGivesANewBody)
+{
+    CreatureFile file;
+    file.animation = 0x7000;
+    CGameSprite& sprite = Creature(file);
+    ASSERT_NE(sprite.m_pAnimation, nullptr);
+    const CGameAnimationType* before = sprite.m_pAnimation;
+    sprite.m_baseStats.m_animationType = 0x7100;
+    Rebuild(sprite);
+    EXPECT_EQ(sprite.m_pAnimation, before) << "not marked as changed";
+
+    sprite.m_bAnimationChanged = 1;
+    Rebuild(sprite);
+    ASSERT_NE(sprite.m_pAnimation, nullptr);
+    EXPECT_EQ(sprite.m_pAnimation->m_animationID, 0x7100);
+    EXPECT_EQ(sprite.m_animationId, 0x7100);
+
+    const CGameAnimationType* now = sprite.m_pAnimation;
+    sprite.m_bAnimationChanged = 1;
+    Rebuild(sprite);
+    EXPECT_EQ(sprite.m_pAnimation, now) << "the same id keeps its body";
+}
+
