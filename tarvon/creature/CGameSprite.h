@@ -90,7 +90,10 @@ public:
     static constexpr int32_t kOpcodeCreateWeapon = 112;
     static constexpr uint32_t kStateDead = 0x800;
 
-    CGameSprite() { m_type = kTypeCreature; }
+    // The empty creature: every member in its starting state, which the
+    // image constructor starts from too (fist selected, no items, a voice
+    // text for each of the 100 sound-set entries, its two dialog states).
+    CGameSprite() { ConstructEmpty(); }
     // Builds a creature from a creature-file image with the placement
     // values of an area's actor record: an actor value, the expiry time in
     // game ticks (-1 none), two distances, the hours it is active (bit n:
@@ -105,6 +108,8 @@ public:
                                int16_t distance1, int16_t distance2, uint32_t hoursMask, const CPoint& point,
                                uint64_t facingAndScriptFlag, const char* szName = "");
     bool IsConstructed() const { return m_bConstructed; }
+    // What both constructors start from (CGameSpriteConstruct.cpp).
+    void ConstructEmpty();
     ~CGameSprite() override;
 
     // 0 when the creature is dead.
@@ -416,7 +421,7 @@ public:
     CGameAnimationType* m_pAnimation = nullptr;
     uint16_t m_animationId = 0;
     CEquipColors m_colorRanges;
-    int32_t m_nSelectedWeaponSlot = 35;
+    int32_t m_nSelectedWeaponSlot = 10;
     int32_t m_nSelectedWeaponAbility = 0;
     // The button of the weapon in use.
     CButtonData m_selectedWeaponButton;

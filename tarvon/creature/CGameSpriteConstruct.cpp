@@ -77,15 +77,10 @@ CGameSprite::CGameSprite(const void* image, uint32_t size, int32_t actorValue, i
     const bool bLoadScripts = (facingAndScriptFlag >> 32) != 0;
 
     // 1. Members, then the random values of this creature.
-    m_type = kTypeCreature;
+    ConstructEmpty();
     m_nSequence = -1;
     m_nDirection = facing;
     m_nTargetDirection = facing;
-    m_nSelectedWeaponSlot = 10;
-    m_nSelectedWeaponAbility = 0;
-    m_pVoiceStrings = new CStringTableEntry[kVoiceEntries];
-    for (CGameDialog*& state : m_pDialogStates)
-        state = new CGameDialog;
     for (uint8_t& value : m_randomRolls20)
         value = uint8_t(1 + Roll(5, 13));
     for (uint8_t& value : m_randomRolls100)
@@ -165,6 +160,16 @@ CGameSprite::CGameSprite(const void* image, uint32_t size, int32_t actorValue, i
     // 17.
     ReplacePortrait();
     m_bConstructed = true;
+}
+
+void CGameSprite::ConstructEmpty()
+{
+    m_type = kTypeCreature;
+    m_nSelectedWeaponSlot = kSlotFist;
+    m_nSelectedWeaponAbility = 0;
+    m_pVoiceStrings = new CStringTableEntry[kVoiceEntries];
+    for (CGameDialog*& state : m_pDialogStates)
+        state = new CGameDialog;
 }
 
 CGameSprite* CGameSprite::Create(const void* image, uint32_t size, int32_t actorValue, int32_t expiryTime,
