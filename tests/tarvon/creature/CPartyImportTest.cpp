@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -268,6 +269,67 @@ TEST_F(PartyImportTest, OnlyTheListedVariablesComeAndOnlyTheirValue)
     // The stored creature flagged to stay is global; the other is gone.
     EXPECT_EQ(game.m_lstGlobals.GetCount(), 1);
     EXPECT_EQ(Registered(), before + 1);
+}
+
+} // namespace
+
+namespace {
+
+// A game the running program wrote, with a party of two, imported back:
+// both members with their names, quick buttons and kept effects, and a
+// listed variable back in the globals.
+TEST_F(PartyImportTest, AGameTheProgramWroteImportsItsParty)
+{
+    datakit::TwoDAWriter table;
+    table.Columns({"NAME"}).Row("0", {"MET_KING"});
+    Table("VARIMPRT", table);
+    CVasGame& game = Game();
+    const char* names[] = {"Edda", "Bran"};
+    for (int slot = 0; slot < 2; ++slot) {
+        datakit::CreatureFile file = StandInFile();
+        file.name = 0xFFFFFFFF;
+        CGameSprite* member = Build(file);
+        ASSERT_NE(member, nullptr);
+        member->SetResRef(CResRef(slot == 0 ? "EDDA" : "BRAN"));
+        member->m_sName = names[slot];
+        member->m_quickWeapons[1].m_nSlot = 36;
+        member->m_quickWeapons[1].m_nAbility = 0;
+        auto* kept = new CGameEffect(12, 1, 0);
+        kept->m_durationType = 9;
+        member->m_timedEffectList.AddEffect(kept);
+        auto* passing = new CGameEffect(13, 1, 0);
+        passing->m_durationType = 1;
+        passing->m_duration = 100000;
+        member->m_timedEffectList.AddEffect(passing);
+        ASSERT_EQ(game.AddCharacterToParty(member->m_id, slot), 1) << slot;
+    }
+    CVariable met{};
+    met.SetName("MET_KING");
+    met.m_intValue = 4;
+    game.m_variables.Add(met);
+    uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    game.WriteGameFile(&bytes, &size);
+    ASSERT_NE(bytes, nullptr);
+    const std::string written(reinterpret_cast<char*>(bytes), size);
+    std::free(bytes);
+    game.m_variables.RemoveAll();
+
+    CPartyImport import;
+    ASSERT_EQ(import.ReadGame(Folder(written).c_str()), 1);
+    for (const char* name : names) {
+        CGameObject* object = nullptr;
+        const int32_t id = import.ImportPartyMemberByName(name);
+        ASSERT_EQ(game.m_objectRegistry.GetShared(uint32_t(id), &object), CGameObjectRegistry::kSuccess) << name;
+        auto* member = static_cast<CGameSprite*>(object);
+        EXPECT_EQ(member->GetName(), CString(name));
+        EXPECT_EQ(member->m_quickWeapons[1].m_nSlot, 36) << name;
+        EXPECT_TRUE(member->m_timedEffectList.HasEffect(12, -1)) << name;
+        EXPECT_FALSE(member->m_timedEffectList.HasEffect(13, -1)) << name;
+    }
+    import.ImportVariables(game, 0);
+    ASSERT_NE(game.m_variables.Find("MET_KING"), nullptr);
+    EXPECT_EQ(game.m_variables.Find("MET_KING")->m_intValue, 4);
 }
 
 } // namespace
