@@ -185,52 +185,6 @@ int16_t CGameAnimationTypeMonsterMulti::SetSequence(int16_t sequence)
     return returned;
 }
 
-int32_t CGameAnimationTypeMonsterMulti::IsBeginningOfSequence() const
-{
-    return m_currentCell->m_nCurrentFrame == 0 ? 1 : 0;
-}
-
-// A body without its files has no frames to wait for.
-int32_t CGameAnimationTypeMonsterMulti::IsEndOfSequence() const
-{
-    return m_currentCell->GetRes() == nullptr || m_currentCell->IsEndOfSequence() ? 1 : 0;
-}
-
-int32_t CGameAnimationTypeMonsterMulti::IsFrameCycleDone() const
-{
-    return m_currentCell->GetRes() == nullptr || m_currentCell->IsFrameCycleDone() ? 1 : 0;
-}
-
-void CGameAnimationTypeMonsterMulti::IncrementFrame()
-{
-    MonsterPartsAdvance(m_currentCell, m_quadrants);
-}
-
-void CGameAnimationTypeMonsterMulti::DecrementFrame()
-{
-    MonsterPartsStepBack(m_currentCell, m_quadrants);
-}
-
-bool CGameAnimationTypeMonsterMulti::GetFrameAndCycle(int16_t& cycle, int16_t& frame) const
-{
-    cycle = int16_t(m_currentCell->m_nCurrentSequence);
-    frame = int16_t(m_currentCell->m_nCurrentFrame);
-    return true;
-}
-
-void CGameAnimationTypeMonsterMulti::GetBoundingRect(CRect& rect, CPoint& centre) const
-{
-    MonsterPartsBoundingRect(*this, m_currentCell, m_quadrants, rect, centre);
-}
-
-CRect CGameAnimationTypeMonsterMulti::GetRenderRect(const CPoint& point) const
-{
-    CRect frame;
-    CPoint centre;
-    GetBoundingRect(frame, centre);
-    return MonsterAnimRenderRect(point, frame, centre, IsMirrored() != 0);
-}
-
 void CGameAnimationTypeMonsterMulti::GetExtent(CRect& rect, CPoint& centre, int32_t height) const
 {
     (void)height;

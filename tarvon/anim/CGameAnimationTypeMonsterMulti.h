@@ -11,28 +11,22 @@
 #include "pellix/video/CVidBitmapImage.h"
 #include "pellix/video/CVidCell.h"
 #include "tarvon/anim/CGameAnimationType.h"
+#include "tarvon/anim/MonsterParts.h"
 
 #include <memory>
 
-class CGameAnimationTypeMonsterMulti : public CGameAnimationType {
+class CGameAnimationTypeMonsterMulti : public CGameAnimationTypeMonsterParts {
 public:
     static constexpr int kGroupFiles = 5;
 
     CGameAnimationTypeMonsterMulti(uint16_t id, const uint8_t* colors, int32_t facing);
     ~CGameAnimationTypeMonsterMulti() override;
 
-    void GetBoundingRect(CRect& rect, CPoint& centre) const override;
-    CRect GetRenderRect(const CPoint& point) const override;
     void SetDirection(int32_t facing) override;
     int32_t GetPathSmooth() const override { return 1; }
     const char* GetWalkSound(uint8_t terrainClass) const override;
     int32_t IsFalseColor() const override { return 0; }
     int32_t IsMirrored() const override { return m_direction > m_lastStoredDirection ? 1 : 0; }
-    int32_t IsBeginningOfSequence() const override;
-    int32_t IsEndOfSequence() const override;
-    int32_t IsFrameCycleDone() const override;
-    void IncrementFrame() override;
-    void DecrementFrame() override;
     void Render(const CAreaView& view, const CPoint& point, uint32_t flags, uint32_t tint,
                 int32_t transparency) override;
     void ClearColorEffects(uint8_t range) override;
@@ -43,7 +37,6 @@ public:
     void GetExtent(CRect& rect, CPoint& centre, int32_t height) const override;
     int32_t GetHitHeight() const override;
     void GetLaunchOffset(CPoint& offset) const override;
-    bool GetFrameAndCycle(int16_t& cycle, int16_t& frame) const override;
     bool GetCurrentResRefs(CString& first, CString& second, CString& third, CString& fourth) const override;
     void WriteINI(char*& text, uint32_t& length) const override;
     bool ReadINI(const char* name) override;
@@ -52,7 +45,6 @@ public:
     CVidCell& Part(int file, int part) { return m_cells[size_t((file - 1) * m_quadrants + part)]; }
 
     CString m_resRef;
-    CVidCell* m_currentCell = nullptr;
     CVidCell* m_groupCell = nullptr;
     // The group file of m_groupCell (1 to 5).
     int m_groupFile = 2;
@@ -62,8 +54,6 @@ public:
     CVidBitmapImage* m_currentPalette = nullptr;
     CVidBitmapImage m_palettes[kGroupFiles];
     uint8_t m_lastStoredDirection = 8;
-    // At least 1: part 0 answers the frame queries.
-    uint8_t m_quadrants = 1;
     uint32_t m_doubleBlit = 0;
     uint32_t m_splitCevs = 0;
     char m_splitGroupSuffix = '0';

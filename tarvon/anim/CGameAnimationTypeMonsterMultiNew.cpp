@@ -152,52 +152,6 @@ int16_t CGameAnimationTypeMonsterMultiNew::SetSequence(int16_t sequence)
     return returned;
 }
 
-int32_t CGameAnimationTypeMonsterMultiNew::IsBeginningOfSequence() const
-{
-    return m_currentCell->m_nCurrentFrame == 0 ? 1 : 0;
-}
-
-// A body without its files has no frames to wait for.
-int32_t CGameAnimationTypeMonsterMultiNew::IsEndOfSequence() const
-{
-    return m_currentCell->GetRes() == nullptr || m_currentCell->IsEndOfSequence() ? 1 : 0;
-}
-
-int32_t CGameAnimationTypeMonsterMultiNew::IsFrameCycleDone() const
-{
-    return m_currentCell->GetRes() == nullptr || m_currentCell->IsFrameCycleDone() ? 1 : 0;
-}
-
-void CGameAnimationTypeMonsterMultiNew::IncrementFrame()
-{
-    MonsterPartsAdvance(m_currentCell, m_quadrants);
-}
-
-void CGameAnimationTypeMonsterMultiNew::DecrementFrame()
-{
-    MonsterPartsStepBack(m_currentCell, m_quadrants);
-}
-
-bool CGameAnimationTypeMonsterMultiNew::GetFrameAndCycle(int16_t& cycle, int16_t& frame) const
-{
-    cycle = int16_t(m_currentCell->m_nCurrentSequence);
-    frame = int16_t(m_currentCell->m_nCurrentFrame);
-    return true;
-}
-
-void CGameAnimationTypeMonsterMultiNew::GetBoundingRect(CRect& rect, CPoint& centre) const
-{
-    MonsterPartsBoundingRect(*this, m_currentCell, m_quadrants, rect, centre);
-}
-
-CRect CGameAnimationTypeMonsterMultiNew::GetRenderRect(const CPoint& point) const
-{
-    CRect frame;
-    CPoint centre;
-    GetBoundingRect(frame, centre);
-    return MonsterAnimRenderRect(point, frame, centre, IsMirrored() != 0);
-}
-
 void CGameAnimationTypeMonsterMultiNew::GetExtent(CRect& rect, CPoint& centre, int32_t height) const
 {
     (void)height;

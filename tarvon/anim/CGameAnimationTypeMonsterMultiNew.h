@@ -11,18 +11,17 @@
 #include "pellix/video/CVidCell.h"
 #include "pellix/video/CVidColorPalette.h"
 #include "tarvon/anim/CGameAnimationType.h"
+#include "tarvon/anim/MonsterParts.h"
 
 #include <memory>
 
-class CGameAnimationTypeMonsterMultiNew : public CGameAnimationType {
+class CGameAnimationTypeMonsterMultiNew : public CGameAnimationTypeMonsterParts {
 public:
     static constexpr int kGroupFiles = 2;
 
     CGameAnimationTypeMonsterMultiNew(uint16_t id, const uint8_t* colors, int32_t facing);
     ~CGameAnimationTypeMonsterMultiNew() override;
 
-    void GetBoundingRect(CRect& rect, CPoint& centre) const override;
-    CRect GetRenderRect(const CPoint& point) const override;
     void SetDirection(int32_t facing) override;
     const CVidColorPalette* GetLayerPalette(int32_t layer) const override;
     CString GetLayerResRef(int32_t layer) const override;
@@ -32,11 +31,6 @@ public:
     const char* GetWalkSound(uint8_t terrainClass) const override;
     int32_t IsFalseColor() const override { return int32_t(m_falseColor); }
     int32_t IsMirrored() const override { return m_direction > m_lastStoredDirection ? 1 : 0; }
-    int32_t IsBeginningOfSequence() const override;
-    int32_t IsEndOfSequence() const override;
-    int32_t IsFrameCycleDone() const override;
-    void IncrementFrame() override;
-    void DecrementFrame() override;
     void Render(const CAreaView& view, const CPoint& point, uint32_t flags, uint32_t tint,
                 int32_t transparency) override;
     void ClearColorEffects(uint8_t range) override;
@@ -47,13 +41,11 @@ public:
     void SetColorRanges(uint8_t gradient) override;
     int16_t SetSequence(int16_t sequence) override;
     void GetExtent(CRect& rect, CPoint& centre, int32_t height) const override;
-    bool GetFrameAndCycle(int16_t& cycle, int16_t& frame) const override;
     bool GetCurrentResRefs(CString& first, CString& second, CString& third, CString& fourth) const override;
     void WriteINI(char*& text, uint32_t& length) const override;
     bool ReadINI(const char* name) override;
 
     CString m_resRef;
-    CVidCell* m_currentCell = nullptr;
     CVidCell* m_groupCell = nullptr;
     // The group file of the current sequence (1 or 2).
     int m_groupFile = 1;
@@ -64,8 +56,6 @@ public:
     int16_t m_shootGroup = 3;
     uint32_t m_falseColor = 1;
     uint8_t m_lastStoredDirection = 8;
-    // At least 1: part 0 answers the frame queries.
-    uint8_t m_quadrants = 1;
     int32_t m_splitCevs = 0;
     char m_splitSuffix = 0;
     int32_t m_translucent = 0;

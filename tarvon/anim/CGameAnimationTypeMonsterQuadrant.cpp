@@ -200,52 +200,6 @@ int16_t CGameAnimationTypeMonsterQuadrant::SetSequence(int16_t sequence)
     return returned;
 }
 
-int32_t CGameAnimationTypeMonsterQuadrant::IsBeginningOfSequence() const
-{
-    return m_currentCell->m_nCurrentFrame == 0 ? 1 : 0;
-}
-
-// A body without its files has no frames to wait for.
-int32_t CGameAnimationTypeMonsterQuadrant::IsEndOfSequence() const
-{
-    return m_currentCell->GetRes() == nullptr || m_currentCell->IsEndOfSequence() ? 1 : 0;
-}
-
-int32_t CGameAnimationTypeMonsterQuadrant::IsFrameCycleDone() const
-{
-    return m_currentCell->GetRes() == nullptr || m_currentCell->IsFrameCycleDone() ? 1 : 0;
-}
-
-void CGameAnimationTypeMonsterQuadrant::IncrementFrame()
-{
-    MonsterPartsAdvance(m_currentCell, m_quadrants);
-}
-
-void CGameAnimationTypeMonsterQuadrant::DecrementFrame()
-{
-    MonsterPartsStepBack(m_currentCell, m_quadrants);
-}
-
-bool CGameAnimationTypeMonsterQuadrant::GetFrameAndCycle(int16_t& cycle, int16_t& frame) const
-{
-    cycle = int16_t(m_currentCell->m_nCurrentSequence);
-    frame = int16_t(m_currentCell->m_nCurrentFrame);
-    return true;
-}
-
-void CGameAnimationTypeMonsterQuadrant::GetBoundingRect(CRect& rect, CPoint& centre) const
-{
-    MonsterPartsBoundingRect(*this, m_currentCell, m_quadrants, rect, centre);
-}
-
-CRect CGameAnimationTypeMonsterQuadrant::GetRenderRect(const CPoint& point) const
-{
-    CRect frame;
-    CPoint centre;
-    GetBoundingRect(frame, centre);
-    return MonsterAnimRenderRect(point, frame, centre, IsMirrored() != 0);
-}
-
 void CGameAnimationTypeMonsterQuadrant::GetExtent(CRect& rect, CPoint& centre, int32_t height) const
 {
     (void)height;

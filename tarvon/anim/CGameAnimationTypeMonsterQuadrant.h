@@ -11,18 +11,17 @@
 #include "pellix/video/CVidCell.h"
 #include "pellix/video/CVidColorPalette.h"
 #include "tarvon/anim/CGameAnimationType.h"
+#include "tarvon/anim/MonsterParts.h"
 
 #include <memory>
 
-class CGameAnimationTypeMonsterQuadrant : public CGameAnimationType {
+class CGameAnimationTypeMonsterQuadrant : public CGameAnimationTypeMonsterParts {
 public:
     static constexpr int kGroupFiles = 3;
 
     CGameAnimationTypeMonsterQuadrant(uint16_t id, const uint8_t* colors, int32_t facing);
     ~CGameAnimationTypeMonsterQuadrant() override;
 
-    void GetBoundingRect(CRect& rect, CPoint& centre) const override;
-    CRect GetRenderRect(const CPoint& point) const override;
     void SetDirection(int32_t facing) override;
     const CVidColorPalette* GetLayerPalette(int32_t layer) const override;
     CString GetLayerResRef(int32_t layer) const override;
@@ -31,11 +30,6 @@ public:
     const char* GetWalkSound(uint8_t terrainClass) const override;
     int32_t IsFalseColor() const override { return int32_t(m_falseColor); }
     int32_t IsMirrored() const override;
-    int32_t IsBeginningOfSequence() const override;
-    int32_t IsEndOfSequence() const override;
-    int32_t IsFrameCycleDone() const override;
-    void IncrementFrame() override;
-    void DecrementFrame() override;
     void Render(const CAreaView& view, const CPoint& point, uint32_t flags, uint32_t tint,
                 int32_t transparency) override;
     void ClearColorEffects(uint8_t range) override;
@@ -46,7 +40,6 @@ public:
     void SetColorRanges(uint8_t gradient) override;
     int16_t SetSequence(int16_t sequence) override;
     void GetExtent(CRect& rect, CPoint& centre, int32_t height) const override;
-    bool GetFrameAndCycle(int16_t& cycle, int16_t& frame) const override;
     bool GetCurrentResRefs(CString& first, CString& second, CString& third, CString& fourth) const override;
     void WriteINI(char*& text, uint32_t& length) const override;
     bool ReadINI(const char* name) override;
@@ -55,7 +48,6 @@ public:
     bool DrawsExtend() const;
 
     CString m_resRef;
-    CVidCell* m_currentCell = nullptr;
     CVidCell* m_groupCell = nullptr;
     CVidCell* m_groupCellExtend = nullptr;
     // The group file of the current sequence (1 to 3).
@@ -68,8 +60,6 @@ public:
     int16_t m_direction = 0;
     uint32_t m_falseColor = 1;
     uint8_t m_extendDirectionTest = 9;
-    // At least 1: part 0 answers the frame queries.
-    uint8_t m_quadrants = 1;
     int32_t m_caster = 0;
     uint32_t m_bExtendDirection = 1;
     uint32_t m_pathSmooth = 0;

@@ -106,3 +106,49 @@ bool MonsterPartsDrawPart(CAreaView& view, CVidCell& part, const CPoint& point, 
     view.BlitEffectBuffer(frame, point.x, point.y, centre.x, centre.y, pass.flags);
     return true;
 }
+
+int32_t CGameAnimationTypeMonsterParts::IsBeginningOfSequence() const
+{
+    return m_currentCell->m_nCurrentFrame == 0 ? 1 : 0;
+}
+
+// A body without its files has no frames to wait for.
+int32_t CGameAnimationTypeMonsterParts::IsEndOfSequence() const
+{
+    return m_currentCell->GetRes() == nullptr || m_currentCell->IsEndOfSequence() ? 1 : 0;
+}
+
+int32_t CGameAnimationTypeMonsterParts::IsFrameCycleDone() const
+{
+    return m_currentCell->GetRes() == nullptr || m_currentCell->IsFrameCycleDone() ? 1 : 0;
+}
+
+void CGameAnimationTypeMonsterParts::IncrementFrame()
+{
+    MonsterPartsAdvance(m_currentCell, m_quadrants);
+}
+
+void CGameAnimationTypeMonsterParts::DecrementFrame()
+{
+    MonsterPartsStepBack(m_currentCell, m_quadrants);
+}
+
+bool CGameAnimationTypeMonsterParts::GetFrameAndCycle(int16_t& cycle, int16_t& frame) const
+{
+    cycle = int16_t(m_currentCell->m_nCurrentSequence);
+    frame = int16_t(m_currentCell->m_nCurrentFrame);
+    return true;
+}
+
+void CGameAnimationTypeMonsterParts::GetBoundingRect(CRect& rect, CPoint& centre) const
+{
+    MonsterPartsBoundingRect(*this, m_currentCell, m_quadrants, rect, centre);
+}
+
+CRect CGameAnimationTypeMonsterParts::GetRenderRect(const CPoint& point) const
+{
+    CRect frame;
+    CPoint centre;
+    GetBoundingRect(frame, centre);
+    return MonsterAnimRenderRect(point, frame, centre, IsMirrored() != 0);
+}

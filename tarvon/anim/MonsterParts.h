@@ -5,11 +5,11 @@
 // part.
 
 #include "pellix/base/CRect.h"
+#include "tarvon/anim/CGameAnimationType.h"
 
 #include <cstdint>
 
 class CAreaView;
-class CGameAnimationType;
 class CVidBitmapImage;
 class CVidCell;
 
@@ -49,3 +49,24 @@ struct MonsterPartPass {
 // its own world rectangle, fill and blit without an outline program. A part
 // without a frame draws nothing. True when the part was drawn.
 bool MonsterPartsDrawPart(CAreaView& view, CVidCell& part, const CPoint& point, const MonsterPartPass& pass);
+
+// The base of the kinds drawn in parts: part 0 of the current cell set
+// answers the frame queries, and every step moves all the parts.
+class CGameAnimationTypeMonsterParts : public CGameAnimationType {
+public:
+    int32_t IsBeginningOfSequence() const override;
+    int32_t IsEndOfSequence() const override;
+    int32_t IsFrameCycleDone() const override;
+    void IncrementFrame() override;
+    void DecrementFrame() override;
+    bool GetFrameAndCycle(int16_t& cycle, int16_t& frame) const override;
+    // The parts' frames joined.
+    void GetBoundingRect(CRect& rect, CPoint& centre) const override;
+    CRect GetRenderRect(const CPoint& point) const override;
+
+    // The parts of the cell set in use, m_quadrants in a row.
+    CVidCell* m_currentCell = nullptr;
+    // At least 1: part 0 answers the frame queries.
+    uint8_t m_quadrants = 1;
+};
+
