@@ -9,7 +9,7 @@
 // Printed: the ratio (target within 10x) and the 64-creature tick against
 // the 2 ms goal.
 
-#include "bench/support/BenchApp.h"
+#include "bench/support/BenchScriptedWorld.h"
 #include "bench/support/BenchCheck.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/area/AreaSearchCells.h"
@@ -17,9 +17,6 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/script/CAIScript.h"
-#include "tools/datakit/BmpWriter.h"
-#include "tools/datakit/CompiledScriptWriter.h"
-#include "tools/datakit/CreatureFileWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,70 +29,15 @@
 
 namespace {
 
-constexpr int kCells = 64;
-constexpr int kCreatures = 64;
-constexpr int kPartySize = 6;
+constexpr int kCreatures = BenchScriptedWorld::kCreatures;
+constexpr int kPartySize = BenchScriptedWorld::kPartySize;
 constexpr int kTicks = 1024;
 
-struct World {
-    CTarvonPellix* app = nullptr;
-    CGameArea* area = nullptr;
-    std::vector<CGameSprite*> creatures;
-};
+using World = BenchScriptedWorld;
 
 World& Build()
 {
-    static World world;
-    if (world.app != nullptr)
-        return world;
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "tarvon-bench-creature-ai";
-    std::filesystem::create_directories(root / "override");
-    datakit::BmpImage image;
-    image.width = image.height = kCells;
-    image.bits = 4;
-    for (int i = 0; i < 16; ++i)
-        image.palette.push_back(uint32_t(i) * 0x111111u);
-    image.pixels.assign(size_t(kCells) * kCells, 1);
-    std::ofstream(root / "override" / "BENCHSR.bmp", std::ios::binary) << datakit::WriteBmp(image);
-    // A script with one always-true block whose action is done at once.
-    datakit::CompiledBlock block;
-    datakit::CompiledAction done;
-    done.id = 1;
-    block.responses.push_back({100, {done}});
-    std::ofstream(root / "override" / "BENCHAI.qsc", std::ios::binary)
-        << datakit::CompiledScriptWriter().Block(block).Build();
-    world.app = BenchStartApp(root.c_str(), root.c_str(), true);
-    CVasGame& game = *world.app->m_pGame;
-    world.area = new CGameArea(0);
-    world.area->m_searchMap.Load(world.area, "BENCHSR");
-    world.area->m_visibility.Init(kCells * 16, kCells * 12);
-    world.area->m_loaded = 1;
-    world.area->m_resourceName = "BENCHAR";
-    game.m_gameAreas[0] = world.area;
-    game.SetVisibleAreaIndex(0);
-    game.m_worldTime.m_active = 1;
-
-    for (int i = 0; i < kCreatures; ++i) {
-        datakit::CreatureFile file;
-        file.ea = i < kPartySize ? 2 : (i % 3 == 0 ? 255 : 128);
-        file.scripts[0] = "BENCHAI";
-        const std::string bytes = datakit::WriteCreatureFile(file);
-        CGameSprite* sprite = CGameSprite::Create(bytes.data(), uint32_t(bytes.size()), 0, -1, 0, 0, 0xFFFFFF,
-                                                  CPoint(0, 0), uint64_t(1) << 32, "BENCH");
-        if (sprite == nullptr)
-            continue;
-        if (i < kPartySize)
-            game.m_characterPortraits[i] = sprite->m_id;
-        const CPoint cell(4 + (i % 8) * 7, 4 + (i / 8) * 7);
-        sprite->AddToArea(world.area, SearchCellCentre(cell), 0, 0);
-        sprite->m_updateMask = 0;
-        // Half of the others are on their way somewhere.
-        if (i >= kPartySize && i % 2 == 0)
-            sprite->m_moveDestination = SearchCellCentre(CPoint(cell.x + 3, cell.y + 3));
-        world.creatures.push_back(sprite);
-    }
-    world.area->SortDrawLists();
-    return world;
+    return BenchBuildScriptedWorld("tarvon-bench-creature-ai");
 }
 
 // The plainest per-creature work a tick must at least do.

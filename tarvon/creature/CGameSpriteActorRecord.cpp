@@ -73,7 +73,9 @@ void CGameSprite::FillAreaActorRecord(CAreaFileActor& record, uint8_t** ppImage,
         std::memcpy(record.m_scriptLevel2, m_specificsScript.GetResRef(), 8);
     AreaFileSetName(record.m_scriptName, m_scriptName);
     const CString& displayName = GetName();
-    std::strncpy(record.m_displayName, displayName.GetString(), sizeof(record.m_displayName));
+    // NUL-padded, with no terminator when the name fills the field.
+    std::memcpy(record.m_displayName, displayName.GetString(),
+                strnlen(displayName.GetString(), sizeof(record.m_displayName)));
 
     *ppImage = nullptr;
     *pSize = 0;
