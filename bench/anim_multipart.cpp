@@ -10,6 +10,7 @@
 
 #include "bench/BenchGLContext.h"
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchPlainArea.h"
 #include "bench/support/BenchCheck.h"
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
@@ -37,7 +38,6 @@
 namespace {
 
 constexpr int kSize = 512;
-constexpr int kTilesAcross = kSize / 64;
 constexpr int kBodies = 16;
 constexpr int kParts = 9;
 
@@ -62,17 +62,7 @@ struct MultiPartScene {
     {
         root = std::filesystem::temp_directory_path() / "tarvon-bench-multipart";
         std::filesystem::create_directories(root / "override");
-        datakit::WedOverlay ground{kTilesAcross, kTilesAcross, "AR7401"};
-        ground.entries.assign(kTilesAcross * kTilesAcross, datakit::WedTileEntry{0, 1});
-        ground.lookup = {0};
-        Write("AR7401.wed", datakit::WedFile({ground}, 0));
-        datakit::TisTile tile;
-        tile.palette.assign(256, 0x808080);
-        tile.pixels.assign(64 * 64, 0);
-        Write("AR7401.tis", datakit::WriteTisTiles({tile}));
-        Write("AR7401LM.bmp", datakit::WriteUniformBmp(kSize / 16, kSize / 16, 8));
-        Write("AR7401HT.bmp", datakit::WriteUniformBmp(kSize / 16, kSize / 12, 8));
-        Write("AR7401SR.bmp", datakit::WriteUniformBmp(kSize / 16, kSize / 12, 4));
+        BenchWritePlainArea(root / "override", "AR7401", kSize);
         // The walk at facing 3: parts of 80 x 80, a dragon's size, in a
         // three by three block around the foot point.
         for (int part = 0; part < kParts; ++part) {
@@ -84,29 +74,9 @@ struct MultiPartScene {
             Write("MDR1_GR" + std::to_string(file) + ".bmp", datakit::WriteUniformBmp(4, 4, 8));
 
         app = BenchStartApp(root.c_str(), root.c_str(), true);
-        if (!context.Open(kSize, kSize))
+        failure = BenchLoadPlainArea(app, context, "AR7401", kSize, area, image);
+        if (failure != nullptr)
             return;
-        CVasGame* game = app->m_pGame;
-        area = new CGameArea(0);
-        area->m_resourceName = "AR7401";
-        game->m_gameAreas[0] = area;
-        datakit::AreaFileWriter writer;
-        writer.Header().Text(0x08, "AR7401", 8).Text(0x94, "AR7401", 8);
-        image = writer.Image();
-        failure = "the area did not load";
-        if (!area->LoadFromFile(image.data(), uint32_t(image.size()), 0))
-            return;
-        game->SetVisibleAreaIndex(0);
-        failure = "no viewport";
-        if (area->m_view.InitViewport(CRect(0, 0, kSize, kSize)) != 1)
-            return;
-        area->m_view.m_viewPosition = CPoint(0, 0);
-        failure = "no display";
-        if (app->GetDisplay() == nullptr)
-            return;
-        app->GetDisplay()->m_vid.Install();
-        DrawResetState();
-        area->m_view.Render(&app->GetDisplay()->m_vid);
         failure = "no multi-part body";
         for (int i = 0; i < kBodies; ++i) {
             std::unique_ptr<CGameAnimationTypeMonsterMulti> body(

@@ -9,6 +9,7 @@
 
 #include "bench/BenchGLContext.h"
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchPlainArea.h"
 #include "bench/support/BenchCheck.h"
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
@@ -38,7 +39,6 @@
 namespace {
 
 constexpr int kSize = 512;
-constexpr int kTilesAcross = kSize / 64;
 constexpr int kCharacters = 32;
 constexpr int kLayers = 5;
 
@@ -63,17 +63,7 @@ struct OldCharacterScene {
     {
         root = std::filesystem::temp_directory_path() / "tarvon-bench-old-characters";
         std::filesystem::create_directories(root / "override");
-        datakit::WedOverlay ground{kTilesAcross, kTilesAcross, "AR7400"};
-        ground.entries.assign(kTilesAcross * kTilesAcross, datakit::WedTileEntry{0, 1});
-        ground.lookup = {0};
-        Write("AR7400.wed", datakit::WedFile({ground}, 0));
-        datakit::TisTile tile;
-        tile.palette.assign(256, 0x808080);
-        tile.pixels.assign(64 * 64, 0);
-        Write("AR7400.tis", datakit::WriteTisTiles({tile}));
-        Write("AR7400LM.bmp", datakit::WriteUniformBmp(kSize / 16, kSize / 16, 8));
-        Write("AR7400HT.bmp", datakit::WriteUniformBmp(kSize / 16, kSize / 12, 8));
-        Write("AR7400SR.bmp", datakit::WriteUniformBmp(kSize / 16, kSize / 12, 4));
+        BenchWritePlainArea(root / "override", "AR7400", kSize);
         Write(datakit::AnimationIniName(0x6600) + ".ini",
               datakit::WriteIni({{"general", {}},
                                  {"character_old",
@@ -86,31 +76,9 @@ struct OldCharacterScene {
         Write("WBNHMG1.cev", datakit::WriteMarkedCell(5, {64, 3, 16, 10, 8, 40}));
 
         app = BenchStartApp(root.c_str(), root.c_str(), true);
-        if (!context.Open(kSize, kSize))
+        failure = BenchLoadPlainArea(app, context, "AR7400", kSize, area, image);
+        if (failure != nullptr)
             return;
-        CVasGame* game = app->m_pGame;
-        area = new CGameArea(0);
-        area->m_resourceName = "AR7400";
-        game->m_gameAreas[0] = area;
-        datakit::AreaFileWriter writer;
-        writer.Header().Text(0x08, "AR7400", 8).Text(0x94, "AR7400", 8);
-        image = writer.Image();
-        failure = "the area did not load";
-        if (!area->LoadFromFile(image.data(), uint32_t(image.size()), 0))
-            return;
-        game->SetVisibleAreaIndex(0);
-        failure = "no viewport";
-        if (area->m_view.InitViewport(CRect(0, 0, kSize, kSize)) != 1)
-            return;
-        failure = "no display";
-        area->m_view.m_viewPosition = CPoint(0, 0);
-        if (app->GetDisplay() == nullptr)
-            return;
-        // The cells decode into this display's effect buffer, which the
-        // view draws through.
-        app->GetDisplay()->m_vid.Install();
-        DrawResetState();
-        area->m_view.Render(&app->GetDisplay()->m_vid);
         failure = "no older character";
         for (int i = 0; i < kCharacters; ++i) {
             std::unique_ptr<CGameAnimationTypeCharacterOld> character(dynamic_cast<CGameAnimationTypeCharacterOld*>(
