@@ -33,7 +33,6 @@ constexpr size_t kEntryNameLength = 32;
 // The entry's name is the creature's own and is not listed.
 constexpr uint16_t kEntryOwnName = 0x800;
 constexpr uint32_t kCreatureStaysGlobal = 0x8000;
-constexpr int32_t kTimingPermanentSaved = 9;
 
 uint32_t Get32(const uint8_t* at)
 {
@@ -224,15 +223,7 @@ int32_t CPartyImport::ImportEntry(const CPtrArray& entries, const CPtrArray& ima
         creature->m_sName = name;
     creature->ReadQuickSlots(entry + kEntryQuickSlots);
     // Only what the game keeps for good comes along.
-    CGameEffectList& effects = creature->m_timedEffectList;
-    for (POSITION position = effects.GetHeadPosition(); position;) {
-        POSITION at = position;
-        auto* effect = static_cast<CGameEffect*>(effects.GetNext(position));
-        if (effect->m_durationType != kTimingPermanentSaved) {
-            effects.RemoveAt(at);
-            delete effect;
-        }
-    }
+    creature->m_timedEffectList.RemoveAllButExported(creature);
     return creature->m_id;
 }
 

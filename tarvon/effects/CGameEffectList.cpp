@@ -76,6 +76,21 @@ void CGameEffectList::Discard(POSITION at, CGameSprite* target)
     delete effect;
 }
 
+void CGameEffectList::RemoveAllButExported(CGameSprite* target)
+{
+    POSITION position = GetHeadPosition();
+    while (position != nullptr) {
+        const POSITION at = position;
+        CGameEffect* effect = GetNext(position);
+        if (effect->m_durationType == CGameEffect::kTimingExported)
+            continue;
+        Discard(at, target);
+        // An OnRemove that took the next entry out too restarts the walk.
+        if (position != nullptr && !Holds(*this, position))
+            position = GetHeadPosition();
+    }
+}
+
 bool CGameEffectList::RemoveOfType(CGameSprite* target, int32_t opcode, POSITION spare, int32_t param2,
                                    const CResRef& resource, bool bOne)
 {

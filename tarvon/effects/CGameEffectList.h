@@ -77,6 +77,9 @@ public:
     // Removes every entry of timing mode 6 or 4096 whose absolute end lies
     // within `ticks` of the world clock, with its OnRemove.
     void RemoveExpiringEffects(CGameSprite* target, uint32_t ticks);
+    // Removes every entry not kept for good (timing mode 9), with its
+    // OnRemove on the target.
+    void RemoveAllButExported(CGameSprite* target);
     // Whether a delayed or timed effect has reached the end of its phase;
     // turns the relative timing of the entries it reaches absolute.
     bool HasElapsedEffect();

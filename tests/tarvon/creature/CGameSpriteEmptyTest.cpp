@@ -11,16 +11,7 @@
 
 namespace {
 
-class CGameSpriteEmptyTest : public CreatureAppTest {
-protected:
-    static int Registered()
-    {
-        int count = 0;
-        for (int32_t index = 0; index < CGameObjectRegistry::kCapacity; ++index)
-            count += CGameObjectRegistry::GetEntrySerial(index) != 0xFFFF ? 1 : 0;
-        return count;
-    }
-};
+class CGameSpriteEmptyTest : public CreatureAppTest {};
 
 TEST_F(CGameSpriteEmptyTest, StartsWithTheFistAndNothingElse)
 {

@@ -67,14 +67,6 @@ protected:
         sword.itemType = 20;
         Item("SW1H01", sword);
     }
-    // Entries of the object registry in use.
-    static int Registered()
-    {
-        int count = 0;
-        for (int32_t index = 0; index < CGameObjectRegistry::kCapacity; ++index)
-            count += CGameObjectRegistry::GetEntrySerial(index) != 0xFFFF ? 1 : 0;
-        return count;
-    }
     int m_folders = 0;
 };
 

@@ -116,6 +116,15 @@ protected:
         area.SortDrawLists();
     }
 
+    // Entries of the object registry in use.
+    static int Registered()
+    {
+        int count = 0;
+        for (int32_t index = 0; index < CGameObjectRegistry::kCapacity; ++index)
+            count += CGameObjectRegistry::GetEntrySerial(index) != 0xFFFF ? 1 : 0;
+        return count;
+    }
+
     int32_t m_savedSearchNodes = 0;
     std::vector<int> m_rolls;
     std::string m_image;
