@@ -488,6 +488,11 @@ public:
     CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>* GetMemorizedSpellList(uint16_t type, uint16_t level);
     // Frees the known and memorised spells and resets every level to 0 slots.
     void ClearSpellData();
+    // Whether the creature has a memorisation record for the type and level
+    // (one read from its file or given slots); others are not written back.
+    bool HasMemorizationLevel(uint16_t type, uint16_t level) const;
+    void SetMemorizationLevelPresent(uint16_t type, uint16_t level);
+    uint32_t m_memorizationPresent = 0;
 
     static constexpr uint32_t kFlagHeldItem = 0x10000;
     static constexpr uint32_t kFlagClearHeldItem = 0x20000;
@@ -1078,7 +1083,21 @@ public:
     // it) (CGameSpriteMarshal.cpp), and as an actor record with that image
     // embedded: a creature outside its area by more than the margin is
     // brought to the edge first (CGameSpriteActorRecord.cpp).
-    bool Marshal(uint8_t** ppImage, uint32_t* pSize);
+    // The facing goes to pFacing; bSavedGame 0 is a character export (no
+    // bags, no created weapon in hand, only lasting effects, no variables).
+    bool Marshal(uint8_t** ppImage, uint32_t* pSize, uint16_t* pFacing = nullptr, int32_t bSavedGame = 1);
+    // The slot table (40 entries) and item records of the image; the held
+    // item, when given, is written first and deleted (CGameSpriteWriteItems
+    // .cpp).
+    void WriteItems(uint16_t* slots, std::vector<CItemFileRecord>& records, int32_t bSavedGame, CItem* held);
+    // The creature file's slot of an equipment slot; -1 for the fist.
+    static int GetFileSlotOfSlot(int slot);
+    // The item an image of this creature carries on its pointer, taken from
+    // where it was: the inventory pointer while the inventory shows this
+    // character, else the creature's own held item.
+    CItem* TakeHeldItemForImage();
+    // Party members do not keep summoned fire-elemental items.
+    void RemoveFireElementalItems();
     void FillAreaActorRecord(CAreaFileActor& record, uint8_t** ppImage, uint32_t* pSize);
     // The creature resource it was made from ("*" names an embedded copy).
     void SetResRef(const CResRef& name) { m_resRef = name; }

@@ -146,6 +146,9 @@ int32_t CGameSprite::CompareItem(float& out, CString& lines, int32_t slot)
         return 0;
 
     // The screen keeps a fresh copy in the hand; the other is tried on.
+    // Making the member's copy writes the hand's item into its image and
+    // reading that image puts a new one back on the pointer, so only the
+    // tried item is used below.
     CItem* held = new CItem(*inventory->m_pTempItem);
     delete inventory->m_pTempItem;
     inventory->m_pTempItem = held;
@@ -225,7 +228,7 @@ int32_t CGameSprite::CompareItem(float& out, CString& lines, int32_t slot)
 
     // 8. What the member wears where the item would naturally go.
     CString equipped = "No Item";
-    const int32_t natural = CScreenInventory::GetSlotFromButton(CScreenInventory::FindSlotForItem(held));
+    const int32_t natural = CScreenInventory::GetSlotFromButton(CScreenInventory::FindSlotForItem(tried));
     if (natural >= 0 && natural < kSlotCount && m_items[natural] != nullptr)
         equipped = GameFetchText(uint32_t(m_items[natural]->GetNameStrref()));
 
@@ -252,7 +255,7 @@ int32_t CGameSprite::CompareItem(float& out, CString& lines, int32_t slot)
         }
         lua_pushstring(L, equipped.GetString());
         lua_setfield(L, -2, "equippedItem");
-        lua_pushstring(L, GameFetchText(uint32_t(held->GetNameStrref())).GetString());
+        lua_pushstring(L, GameFetchText(uint32_t(tried->GetNameStrref())).GetString());
         lua_setfield(L, -2, "tempItem");
         lua_rawseti(L, -2, m_id);
         lua_pop(L, 1);

@@ -379,16 +379,19 @@ void SetSlots(CCreatureFileMemorizedSpellLevel* record, uint16_t level, uint16_t
 void CGameSprite::SetMemorizationSlotsPriest(uint16_t level, uint16_t count)
 {
     SetSlots(GetMemorizationLevel(0, level), level, count, 0);
+    SetMemorizationLevelPresent(0, level);
 }
 
 void CGameSprite::SetMemorizationSlotsMage(uint16_t level, uint16_t count)
 {
     SetSlots(GetMemorizationLevel(1, level), level, count, 1);
+    SetMemorizationLevelPresent(1, level);
 }
 
 void CGameSprite::SetMemorizationSlotsInnate(uint16_t level, uint16_t count)
 {
     SetSlots(GetMemorizationLevel(2, level), level, count, 2);
+    SetMemorizationLevelPresent(2, level);
 }
 
 void CGameSprite::SetAITypeAll(const CAIObjectType& type, int32_t bLive, int32_t bStart)

@@ -3,11 +3,14 @@
 
 #include "tarvon/creature/CGameSprite.h"
 
+#include "pellix/app/CTarvonPellix.h"
 #include "tarvon/area/AreaFileRecords.h"
+#include "tarvon/charscreens/CScreenInventory.h"
 #include "tarvon/rules/CItem.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -51,7 +54,11 @@ CGameSprite* CGameSprite::CreateCopy(int32_t bKeepItems, int32_t bMarkItems, uin
     // A party member's state travels in its party record (facing, modal
     // state, statistics); anybody else's in its area actor record (scripts).
     // The copy never talks as its source: the dialog the area writer keeps
-    // in the record stays out.
+    // in the record stays out. The records' own images are thrown away, so
+    // the held item, which writing an image takes, is kept out of them.
+    CScreenInventory* inventory = g_pTarvonPellix != nullptr ? g_pTarvonPellix->m_pScreenInventory : nullptr;
+    CItem* const pointerItem = inventory != nullptr ? std::exchange(inventory->m_pTempItem, nullptr) : nullptr;
+    CItem* const ownHeldItem = std::exchange(m_pHeldItem, nullptr);
     if (m_bPartyEntryRead || IsPartyMember()) {
         uint8_t entry[kPartyEntrySize];
         uint8_t* entryImage = nullptr;
@@ -68,6 +75,9 @@ CGameSprite* CGameSprite::CreateCopy(int32_t bKeepItems, int32_t bMarkItems, uin
         std::memset(record.m_dialog, 0, sizeof(record.m_dialog));
         copy->ApplyAreaActorRecord(record);
     }
+    if (inventory != nullptr)
+        inventory->m_pTempItem = pointerItem;
+    m_pHeldItem = ownHeldItem;
 
     if (!bKeepItems) {
         copy->m_baseStats.m_gold = 0;

@@ -1,13 +1,20 @@
 // A creature written back into a creature file: the header with its base
 // statistics, the spell tables, the item slots and items, and the timed
-// effects; the actor record of an area embeds the same image.
+// effects; the actor record of an area and the party entry of a saved game
+// embed the same image. Writing is not a pure read: the held item moves
+// into the image, party members lose summoned fire-elemental items, the
+// local variables are refreshed as effects and travel effects are spent.
 
 #include "tarvon/creature/CGameSprite.h"
 
+#include "tarvon/charscreens/CScreenInventory.h"
 #include "tarvon/creature/CCreatureFileReader.h"
 #include "tarvon/effects/CGameEffect.h"
+#include "tarvon/game/CVariableHash.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
 #include "tarvon/rules/CItem.h"
-#include "tarvon/script/CAIScript.h"
+#include "pellix/app/CTarvonPellix.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -16,34 +23,74 @@
 
 namespace {
 
-// The file slot each equipment slot goes to (the fist, slot 10, never
-// goes); the reader's order turned round.
-constexpr int8_t kFileSlotOfSlot[CGameSprite::kSlotCount] = {
-    6,  1,  7,  8,  17, 3,  0,  4,  5,  2,  -1, 13, 14, 15, 16, 18, 19, 20, 21, 22,
-    23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 9,  10, 11, 12,
-};
-constexpr int kSlotFist = 10;
-constexpr int kFirstWeaponSlot = 35;
-constexpr uint16_t kSelectDefaultWeapon = 1000;
 constexpr uint32_t kStateInactive = 0x80000;
+constexpr int32_t kOpcodeJumpToArea = 186;
+constexpr int kSlotBelt = 2;
+constexpr int kFileSlotMagicWeapon = 37;
+constexpr uint8_t kGenderMale = 1;
+constexpr uint8_t kGenderFemale = 2;
+// The memorisation records of each spell type, in the order they are written.
+constexpr uint16_t kMemorizationLevels[3] = {7, 9, 1};
 
 template <class T>
-void Append(std::vector<uint8_t>& out, const T& record)
+void AppendRecord(std::vector<uint8_t>& out, const T& record)
 {
     const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
     out.insert(out.end(), bytes, bytes + sizeof(T));
 }
 
+bool IsNamed(const CItem* item, const char* name)
+{
+    return item != nullptr && item->GetResRef() == CResRef(name);
+}
+
 } // namespace
 
-bool CGameSprite::Marshal(uint8_t** ppImage, uint32_t* pSize)
+CItem* CGameSprite::TakeHeldItemForImage()
 {
+    CScreenInventory* inventory = g_pTarvonPellix != nullptr ? g_pTarvonPellix->m_pScreenInventory : nullptr;
+    CItem* pointer = inventory != nullptr ? inventory->m_pTempItem : nullptr;
+    CVasGame* game = GameGetGame();
+    const int32_t portrait = game != nullptr ? game->GetPortraitSlot(m_id) : -1;
+    // The pointer's item is this character's while the inventory shows it.
+    if (pointer != nullptr && portrait != -1 && inventory->GetSelectedCharacter() == portrait) {
+        inventory->m_pTempItem = nullptr;
+        return pointer;
+    }
+    // A held item of the creature's own goes straight into the image; the
+    // pointer, which then belongs to someone else, is left as it is.
+    CItem* own = m_pHeldItem;
+    m_pHeldItem = nullptr;
+    return own;
+}
+
+void CGameSprite::RemoveFireElementalItems()
+{
+    CVasGame* game = GameGetGame();
+    if (game == nullptr || game->GetPortraitSlot(m_id) == -1)
+        return;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        CItem* item = m_items[slot];
+        if (!IsNamed(item, "FIREELEM"))
+            continue;
+        UnequipSlot(slot, 1);
+        m_items[slot] = nullptr;
+        delete item;
+    }
+}
+
+bool CGameSprite::Marshal(uint8_t** ppImage, uint32_t* pSize, uint16_t* pFacing, int32_t bSavedGame)
+{
+    *ppImage = nullptr;
+    *pSize = 0;
+    // 1-2.
+    CItem* held = TakeHeldItemForImage();
     CCreatureFileHeader header = {};
     std::memcpy(header.m_signature, "CRE ", 4);
     std::memcpy(header.m_version, "V1.0", 4);
     header.m_baseStats = m_baseStats;
     header.m_baseStats.m_flags = m_creatureFlags;
-    if (m_pHeldItem)
+    if (held != nullptr)
         header.m_baseStats.m_flags |= kFlagHeldItem;
     else
         header.m_baseStats.m_flags &= ~kFlagHeldItem;
@@ -51,75 +98,90 @@ bool CGameSprite::Marshal(uint8_t** ppImage, uint32_t* pSize)
         header.m_baseStats.m_generalState &= ~kStateInactive;
     else
         header.m_baseStats.m_generalState |= kStateInactive;
-    // The constitution's share is added again when the file is read.
+    // 3. The constitution's share is added again when the file is read; the
+    // live creature keeps its values, so nothing needs adding back (13).
     header.m_baseStats.m_hitPoints = int16_t(m_nHitPoints - m_nConstitutionBonus);
     header.m_baseStats.m_maxHitPoints = int16_t(m_baseStats.m_maxHitPoints - m_nConstitutionBonus);
+    // 4-5.
     header.m_baseStats.m_effectVersion = 1;
-    std::memcpy(&header.m_EA, m_typeBytes, sizeof(m_typeBytes));
-    std::memcpy(header.m_scriptName, m_scriptName, sizeof(header.m_scriptName));
-    std::memcpy(header.m_dialog, m_dialog.GetResRef(), sizeof(header.m_dialog));
+    if (pFacing != nullptr)
+        *pFacing = uint16_t(m_nDirection);
 
-    // Known spells: priest levels, wizard levels, then the innate list.
+    // 6. Known spells: priest levels, wizard levels, then the innate list.
     std::vector<uint8_t> known, levels, memorized;
-    uint32_t knownCount = 0, memorizedCount = 0;
-    auto gather = [&](uint16_t type, uint16_t count) {
-        for (uint16_t level = 0; level < count; ++level)
-            for (POSITION pos = GetKnownSpellList(type, level)->GetHeadPosition(); pos;) {
-                Append(known, *GetKnownSpellList(type, level)->GetNext(pos));
+    uint32_t knownCount = 0;
+    uint32_t memorizedCount = 0;
+    for (uint16_t type = 0; type < 3; ++type)
+        for (uint16_t level = 0; level < kMemorizationLevels[type]; ++level) {
+            auto* list = GetKnownSpellList(type, level);
+            for (POSITION pos = list->GetHeadPosition(); pos;) {
+                AppendRecord(known, *list->GetNext(pos));
                 ++knownCount;
             }
-    };
-    gather(0, 7);
-    gather(1, 9);
-    gather(2, 1);
-    // Each memorisation level, followed in the spell table by its copies.
-    auto memorize = [&](uint16_t type, uint16_t count) {
-        for (uint16_t level = 0; level < count; ++level) {
+        }
+    // 7. Each memorisation record the creature has, followed in the spell
+    // table by its level's copies.
+    for (uint16_t type = 0; type < 3; ++type)
+        for (uint16_t level = 0; level < kMemorizationLevels[type]; ++level) {
+            if (!HasMemorizationLevel(type, level))
+                continue;
             CCreatureFileMemorizedSpellLevel record = *GetMemorizationLevel(type, level);
             auto* list = GetMemorizedSpellList(type, level);
             record.m_firstMemorizedSpell = memorizedCount;
             record.m_nMemorizedSpells = uint32_t(list->GetCount());
-            Append(levels, record);
+            AppendRecord(levels, record);
             for (POSITION pos = list->GetHeadPosition(); pos;) {
-                Append(memorized, *list->GetNext(pos));
+                AppendRecord(memorized, *list->GetNext(pos));
                 ++memorizedCount;
             }
         }
-    };
-    memorize(0, 7);
-    memorize(1, 9);
-    memorize(2, 1);
 
-    // Items: the held item first (no slot), then the slots in file order.
+    // 8-9.
+    RemoveFireElementalItems();
     uint16_t slots[CCreatureFileReader::kSlotEntries];
-    for (uint16_t& entry : slots)
-        entry = CCreatureFileReader::kSlotEmpty;
-    slots[CCreatureFileReader::kSlotSelectedWeapon] = kSelectDefaultWeapon;
-    slots[CCreatureFileReader::kSlotSelectedAbility] = 0;
-    std::vector<uint8_t> items;
-    uint32_t itemCount = 0;
-    if (m_pHeldItem) {
-        Append(items, m_pHeldItem->GetFileRecord());
-        ++itemCount;
-    }
-    for (int fileSlot = 0; fileSlot < 38; ++fileSlot)
-        for (int slot = 0; slot < kSlotCount; ++slot)
-            if (kFileSlotOfSlot[slot] == fileSlot && slot != kSlotFist && m_items[slot]) {
-                slots[fileSlot] = uint16_t(itemCount++);
-                Append(items, m_items[slot]->GetFileRecord());
-            }
-    if (m_nSelectedWeaponSlot != kSlotFist) {
-        slots[CCreatureFileReader::kSlotSelectedWeapon] = uint16_t(m_nSelectedWeaponSlot - kFirstWeaponSlot);
-        slots[CCreatureFileReader::kSlotSelectedAbility] = uint16_t(m_nSelectedWeaponAbility);
+    std::vector<CItemFileRecord> items;
+    WriteItems(slots, items, bSavedGame, held);
+
+    // 10. Local variables travel as effects; an exported character keeps no
+    // magically created weapon in its hands.
+    if (bSavedGame) {
+        if (m_pLocalVariables != nullptr)
+            m_pLocalVariables->WriteAsEffects(this);
+    } else {
+        slots[kFileSlotMagicWeapon] = CCreatureFileReader::kSlotEmpty;
     }
 
-    // The timed effects; those of equipped items come back with the items.
+    // 11. Effects of equipped items come back with the items; an exported
+    // character keeps only what is meant to stay for good.
     uint8_t* effectImage = nullptr;
-    const uint32_t effectBytes = m_timedEffectList.Marshal(&effectImage, false, true);
+    const uint32_t effectBytes = m_timedEffectList.Marshal(&effectImage, !bSavedGame, true);
     const std::unique_ptr<uint8_t[]> effects(effectImage);
     const uint32_t effectCount = effectBytes / CGameEffectList::kRecordSize;
 
-    // The tables follow the header in the order a reader expects them.
+    // 12. The object type: GENERAL as the creature is now, the rest as it
+    // started.
+    header.m_EA = m_startType.m_ea;
+    header.m_General = m_liveType.m_general;
+    header.m_Race = m_startType.m_race;
+    header.m_Class = m_startType.GetClass();
+    header.m_Specific = m_startType.m_specific;
+    header.m_Gender = m_startType.m_gender;
+    std::memcpy(header.m_SpecialCase, m_startType.m_specialCase, sizeof(header.m_SpecialCase));
+    header.m_Alignment = m_startType.m_alignment;
+    std::memcpy(header.m_notRead, &m_startType.m_instance, sizeof(header.m_notRead));
+    // Another player's character wearing the girdle of gender change shows
+    // its other gender on their machine; its file keeps the true one.
+    if (GameInSession() && uint32_t(m_controllerPlayer) != GameLocalPlayerId() && IsNamed(m_items[kSlotBelt], "BELT05")) {
+        if (header.m_Gender == kGenderMale)
+            header.m_Gender = kGenderFemale;
+        else if (header.m_Gender == kGenderFemale)
+            header.m_Gender = kGenderMale;
+    }
+    std::memcpy(header.m_scriptName, m_scriptName, sizeof(header.m_scriptName));
+    std::memcpy(header.m_dialog, m_dialog.GetResRef(), sizeof(header.m_dialog));
+
+    // The tables follow the header in the order a reader expects them; an
+    // offset and count are set only for a table that has entries.
     uint32_t at = uint32_t(sizeof(header));
     auto place = [&at](uint32_t& offset, uint32_t& count, uint32_t n, size_t bytes) {
         if (n != 0) {
@@ -128,36 +190,40 @@ bool CGameSprite::Marshal(uint8_t** ppImage, uint32_t* pSize)
         }
         at += uint32_t(bytes);
     };
+    const size_t itemBytes = items.size() * sizeof(CItemFileRecord);
     place(header.m_knownSpellsOffset, header.m_knownSpellsCount, knownCount, known.size());
-    place(header.m_memorizationLevelsOffset, header.m_memorizationLevelsCount, uint32_t(levels.size() / 16),
-          levels.size());
+    place(header.m_memorizationLevelsOffset, header.m_memorizationLevelsCount,
+          uint32_t(levels.size() / sizeof(CCreatureFileMemorizedSpellLevel)), levels.size());
     place(header.m_memorizedSpellsOffset, header.m_memorizedSpellsCount, memorizedCount, memorized.size());
     header.m_itemSlotsOffset = at;
     at += uint32_t(sizeof(slots));
-    place(header.m_itemsOffset, header.m_itemsCount, itemCount, items.size());
+    place(header.m_itemsOffset, header.m_itemsCount, uint32_t(items.size()), itemBytes);
     place(header.m_effectsOffset, header.m_effectsCount, effectCount, effectBytes);
 
     auto* image = static_cast<uint8_t*>(std::calloc(at, 1));
-    if (!image)
-        return false;
-    uint8_t* out = image;
-    auto put = [&out](const void* bytes, size_t size) {
-        if (size)
-            std::memcpy(out, bytes, size);
-        out += size;
-    };
-    put(&header, sizeof(header));
-    put(known.data(), known.size());
-    put(levels.data(), levels.size());
-    put(memorized.data(), memorized.size());
-    for (uint16_t entry : slots) {
-        const uint8_t bytes[2] = {uint8_t(entry & 0xFF), uint8_t(entry >> 8)};
-        put(bytes, 2);
+    if (image != nullptr) {
+        uint8_t* out = image;
+        auto put = [&out](const void* bytes, size_t size) {
+            if (size)
+                std::memcpy(out, bytes, size);
+            out += size;
+        };
+        put(&header, sizeof(header));
+        put(known.data(), known.size());
+        put(levels.data(), levels.size());
+        put(memorized.data(), memorized.size());
+        for (uint16_t entry : slots) {
+            const uint8_t bytes[2] = {uint8_t(entry & 0xFF), uint8_t(entry >> 8)};
+            put(bytes, 2);
+        }
+        put(items.data(), itemBytes);
+        put(effects.get(), effectBytes);
+        *ppImage = image;
+        *pSize = at;
     }
-    put(items.data(), items.size());
-    put(effects.get(), effectBytes);
-    *ppImage = image;
-    *pSize = at;
-    return true;
-}
 
+    // 14. Travel effects are spent once the creature has been written.
+    m_equipedEffectList.RemoveAllOfType(this, kOpcodeJumpToArea, m_equipedEffectList.m_posCurrent);
+    m_timedEffectList.RemoveAllOfType(this, kOpcodeJumpToArea, m_timedEffectList.m_posCurrent);
+    return image != nullptr;
+}

@@ -44,6 +44,32 @@ CTypedPtrList<CPtrList, CCreatureFileKnownSpell*>* CGameSprite::GetKnownSpellLis
     }
 }
 
+namespace {
+
+// One presence bit per memorisation record: priest levels from bit 0,
+// wizard levels from bit 7, the innate record at bit 16.
+int MemorizationBit(uint16_t type, uint16_t level)
+{
+    constexpr uint16_t kLevels[3] = {7, 9, 1};
+    constexpr int kFirstBit[3] = {0, 7, 16};
+    return type < 3 && level < kLevels[type] ? kFirstBit[type] + level : -1;
+}
+
+} // namespace
+
+bool CGameSprite::HasMemorizationLevel(uint16_t type, uint16_t level) const
+{
+    const int bit = MemorizationBit(type, level);
+    return bit >= 0 && (m_memorizationPresent >> bit & 1u) != 0;
+}
+
+void CGameSprite::SetMemorizationLevelPresent(uint16_t type, uint16_t level)
+{
+    const int bit = MemorizationBit(type, level);
+    if (bit >= 0)
+        m_memorizationPresent |= 1u << bit;
+}
+
 CCreatureFileMemorizedSpellLevel* CGameSprite::GetMemorizationLevel(uint16_t type, uint16_t level)
 {
     switch (type) {
@@ -128,6 +154,7 @@ void CGameSprite::ClearSpellData()
     for (uint16_t level = 0; level < 9; ++level)
         m_memorizedSpellsLevelMage[level] = {level, 0, 0, 1, 0, 0};
     m_memorizedSpellsLevelInnate = {0, 0, 0, 2, 0, 0};
+    m_memorizationPresent = 0;
 }
 
 bool CGameSprite::Unmarshal(const void* image, uint32_t size, int facing, const char* name, bool bCheckSignature)
@@ -182,6 +209,7 @@ bool CGameSprite::Unmarshal(const void* image, uint32_t size, int facing, const 
         if (!file.IsLevelUsable(level))
             continue;
         *GetMemorizationLevel(level.m_spellType, level.m_spellLevel) = level;
+        SetMemorizationLevelPresent(level.m_spellType, level.m_spellLevel);
         if (!file.IsMemorizedRangeInside(level))
             continue;
         if (level.m_nMemorizedSpells > nSpellBudget) {

@@ -11,7 +11,14 @@ TARVON_EFFECT_CLASS(CGameEffectDetectAlignment) // 115
 TARVON_EFFECT_CLASS(CGameEffectShowArea) // 117
 TARVON_EFFECT_CLASS(CGameEffectShowCreatures) // 118
 TARVON_EFFECT_CLASS(CGameEffectPlayMovie) // 152
-TARVON_EFFECT_CLASS(CGameEffectSetLocalVariable) // 187
+// A local variable carried in the effect record, the form creature files
+// keep a creature's LOCALS in. With the special value set it only creates
+// the variable when missing and stays; otherwise it writes it and ends.
+class CGameEffectSetLocalVariable : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectSetLocalVariable)
+    static constexpr int32_t kOpcode = 187;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
 TARVON_EFFECT_CLASS(CGameEffectClairvoyance) // 239
 TARVON_EFFECT_CLASS(CGameAddMapNote) // 253
 TARVON_EFFECT_CLASS(CGameRemoveMapNote) // 254

@@ -95,7 +95,7 @@ void CVasGame::ExportCharacter(uint32_t id, const CString& name, int32_t share)
 
     uint8_t* image = nullptr;
     uint32_t imageSize = 0;
-    if (!creature->Marshal(&image, &imageSize) || image == nullptr)
+    if (!creature->Marshal(&image, &imageSize, nullptr, 0) || image == nullptr)
         return;
     std::string file(kHeaderSize + imageSize, '\0');
     auto* data = reinterpret_cast<uint8_t*>(file.data());

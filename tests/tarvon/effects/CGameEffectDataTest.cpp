@@ -11,6 +11,7 @@
 #include "tarvon/effects/EffectsHitPoints.h"
 #include "tarvon/effects/EffectsScriptWorld.h"
 #include "tarvon/effects/EffectsSummoning.h"
+#include "tarvon/game/CVariableHash.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/rules/CSpell.h"
 #include "tests/support/FakeAL.h"
@@ -414,11 +415,6 @@ std::string ClassName(const CGameEffect& effect)
     return text;
 }
 
-std::string StoredBytes(const CGameEffectBase& record)
-{
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
 class CGameEffectDataTest : public CreatureAppTest {
 protected:
     void Spell(const std::string& name, const datakit::SpellFileData& spell)
@@ -693,26 +689,44 @@ TEST_F(CGameEffectDataTest, ALocalVariableEffectKeepsItsFieldsThroughTheCreature
     image.replace(at, 264, stored);
     Game();
 
-    CGameSprite first;
-    ASSERT_TRUE(first.Unmarshal(image.data(), uint32_t(image.size()), 0, "LOCALS", false));
-    const CGameEffect* read = first.m_timedEffectList.FindEffect(187, 0);
-    ASSERT_NE(read, nullptr);
-    EXPECT_STREQ(read->m_variableName, "A_LOCAL_VARIABLE_NAME_LONG");
-    EXPECT_EQ(read->m_param3, 3);
-    EXPECT_EQ(read->m_param4, 44);
-    EXPECT_EQ(read->m_res2, "SECONDPA");
-    EXPECT_EQ(read->m_res3, "THIRD");
+    CGameSprite* made = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                            CPoint(0, 0), 0, "LOCALS");
+    ASSERT_NE(made, nullptr);
+    CGameSprite& first = *made;
+    // Read, it takes hold at once: it becomes the creature's local variable
+    // and ends.
+    EXPECT_EQ(first.m_timedEffectList.FindEffect(187, 0), nullptr);
+    const CVariable* variable = first.m_pLocalVariables->Find("A_LOCAL_VARIABLE_NAME_LONG");
+    ASSERT_NE(variable, nullptr);
+    EXPECT_EQ(variable->m_intValue, 42);
+    EXPECT_EQ(variable->m_resRefType, 3);
+    EXPECT_EQ(variable->m_floatValue, 44.0);
+    EXPECT_STREQ(variable->m_stringValue, "FIRSTPARSECONDPATHIRD");
 
-    // A file's effects are the creature's timed ones, which its writer keeps.
-    uint8_t* written = nullptr;
-    uint32_t size = 0;
-    ASSERT_TRUE(first.Marshal(&written, &size));
-    CGameSprite second;
-    ASSERT_TRUE(second.Unmarshal(written, size, 0, "LOCALS", false));
-    std::free(written);
-    const CGameEffect* back = second.m_timedEffectList.FindEffect(187, 0);
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(StoredBytes(*back), stored);
+    // Writing the creature carries its variables as such effects again,
+    // once each however often it is written.
+    for (int write = 0; write < 2; ++write) {
+        uint8_t* written = nullptr;
+        uint32_t size = 0;
+        ASSERT_TRUE(first.Marshal(&written, &size));
+        CGameSprite second;
+        ASSERT_TRUE(second.Unmarshal(written, size, 0, "LOCALS", false));
+        std::free(written);
+        int count = 0;
+        for (POSITION at = second.m_timedEffectList.GetHeadPosition(); at;)
+            count += second.m_timedEffectList.GetNext(at)->m_effectId == 187 ? 1 : 0;
+        EXPECT_EQ(count, 1);
+        const CGameEffect* back = second.m_timedEffectList.FindEffect(187, 0);
+        ASSERT_NE(back, nullptr);
+        EXPECT_STREQ(back->m_variableName, "A_LOCAL_VARIABLE_NAME_LONG");
+        EXPECT_EQ(back->m_effectAmount, 42);
+        EXPECT_EQ(back->m_param3, 3);
+        EXPECT_EQ(back->m_param4, 44);
+        EXPECT_EQ(back->m_durationType, 9);
+        EXPECT_EQ(back->m_res, "FIRSTPAR");
+        EXPECT_EQ(back->m_res2, "SECONDPA");
+        EXPECT_EQ(back->m_res3, "THIRD");
+    }
 }
 
 TEST_F(CGameEffectDataTest, MatchesTargetClassOfADualClassedCreature)

@@ -221,7 +221,7 @@ TEST_F(SaveGameTest, SavedMembersKeepTheirItemsSpellsAndEffects)
     const CItemFileRecord sword = member->m_items[20]->GetFileRecord();
     ASSERT_TRUE(member->AddKnownSpell(CResRef("SPWI101"), 1, 0));
     ASSERT_TRUE(member->AddKnownSpell(CResRef("SPIN101"), 2, 0));
-    member->m_memorizedSpellsLevelMage[0].m_nMemorizableSpells = 2;
+    member->SetMemorizationSlotsMage(0, 2);
     for (uint32_t flags : {1u, 0u}) {
         auto* copy = new CCreatureFileMemorizedSpell{};
         std::memcpy(copy->m_spellId, "SPWI101", 7);

@@ -1,0 +1,49 @@
+// The opcode-187 effect: a creature's local variable restored from the
+// effect record its creature file carried.
+
+#include "tarvon/effects/EffectsScriptWorld.h"
+
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVariableHash.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/messages/CMessageSetVariable.h"
+
+#include <cstring>
+
+int32_t CGameEffectSetLocalVariable::ApplyEffect(CGameSprite* target)
+{
+    // A creature without its variable table yet keeps the effect for later.
+    if (target == nullptr || target->m_pLocalVariables == nullptr)
+        return 1;
+    CVariable variable;
+    std::memset(&variable, 0, sizeof variable);
+    std::memcpy(variable.m_name, m_variableName, CVariable::kNameLength);
+    variable.m_type = uint16_t(m_flags & 0xFFFF);
+    variable.m_resRefType = uint16_t(m_param3 & 0xFFFF);
+    variable.m_dwValue = uint32_t(m_dWFlags);
+    variable.m_intValue = m_effectAmount;
+    variable.m_floatValue = double(m_param4);
+    // The three resource names hold the text in 8-character pieces.
+    const CResRef* pieces[3] = {&m_res, &m_res2, &m_res3};
+    size_t at = 0;
+    for (const CResRef* piece : pieces) {
+        const char* bytes = piece->GetResRef();
+        size_t length = 0;
+        while (length < 8 && bytes[length] != 0)
+            ++length;
+        std::memcpy(variable.m_stringValue + at, bytes, length);
+        at += length;
+        if (length < 8)
+            break;
+    }
+    const CString name(variable.m_name, int(strnlen(variable.m_name, CVariable::kNameLength)));
+    if (m_special != 0 && target->m_pLocalVariables->Find(name) != nullptr)
+        return 1;
+    target->m_pLocalVariables->Add(variable);
+    if (CMessageRouter* router = GameGetRouter())
+        router->PostMessage(new CMessageSetVariable("LOCALS", name, m_effectAmount, 0, target->m_id, target->m_id), 0);
+    if (m_special == 0)
+        m_done = 1;
+    return 1;
+}
