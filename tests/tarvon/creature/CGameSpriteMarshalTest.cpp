@@ -6,6 +6,7 @@
 #include "tarvon/charscreens/CScreenInventory.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/effects/CGameEffect.h"
+#include "tarvon/game/CGameOptions.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/rules/CItem.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
@@ -325,6 +326,74 @@ TEST_F(CreatureImageTest, TheHeldItemBecomesRecordZero)
     EXPECT_EQ(member.m_pHeldItem, nullptr);
     EXPECT_EQ(inventory.m_pTempItem, others);
     EXPECT_EQ(ImageU32(Write(member), kFlagsAt) & CGameSprite::kFlagHeldItem, 0u);
+}
+
+TEST_F(CreatureImageTest, NightmareBoostIsMadeOnReadingAndTakenBackExactly)
+{
+    CGameOptions& options = *Game().GetOptions();
+    auto hostile = [](uint8_t ea, int16_t hitPoints, uint32_t xpValue, uint32_t gold) {
+        datakit::CreatureFile file;
+        file.ea = ea;
+        file.hitPoints = hitPoints;
+        file.maxHitPoints = hitPoints;
+        file.thac0 = 20;
+        file.naturalArmorClass = 5;
+        file.armorClass[0] = 5;
+        file.saves = {10, 10, 10, 10, 10};
+        file.xpValue = xpValue;
+        file.gold = gold;
+        file.levels = {3, 0, 0};
+        return file;
+    };
+    // Hit points, maximum, THAC0, both armour classes, a save, XP value,
+    // gold and the first level.
+    using Values = std::vector<int>;
+    auto values = [](const CGameSprite& creature) {
+        const CCreatureFileBaseStats& base = creature.m_baseStats;
+        return Values{base.m_hitPoints,  base.m_maxHitPoints,      base.m_thac0,
+                      base.m_armorClass, base.m_armorClassEffective, base.m_saveSpell,
+                      int(base.m_xpValue), int(base.m_gold),        base.m_level[0]};
+    };
+    const struct {
+        bool bonuses;
+        uint32_t xpValue, gold;
+        Values boosted;
+    } cases[] = {
+        {true, 100, 50, {110, 110, 15, -6, -6, 15, 1200, 125, 15}},
+        {true, 0, 0, {110, 110, 15, -6, -6, 15, 0, 0, 15}},
+        {false, 100, 50, {110, 110, 15, -6, -6, 15, 100, 50, 15}},
+    };
+    for (const auto& k : cases) {
+        options.m_bNightmareMode = 1;
+        options.m_bNightmareBonusXP = options.m_bNightmareBonusGold = k.bonuses ? 1 : 0;
+        CGameSprite& creature = *Build(hostile(255, 10, k.xpValue, k.gold));
+        EXPECT_EQ(values(creature), k.boosted) << k.xpValue << " " << k.bonuses;
+        EXPECT_EQ(creature.m_baseStats.m_nightmareMarker, 1);
+
+        // Written and read again with the mode off: every value as it was.
+        const std::string image = Write(creature);
+        options.m_bNightmareMode = 0;
+        CGameSprite* back = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                                CPoint(0, 0), 0, "BACK");
+        ASSERT_NE(back, nullptr);
+        const CGameSprite& plain = *Build(hostile(255, 10, k.xpValue, k.gold));
+        EXPECT_EQ(values(*back), values(plain)) << k.xpValue << " " << k.bonuses;
+        EXPECT_EQ(back->m_baseStats.m_nightmareMarker, 0);
+    }
+
+    // The party's side of the EAs gains less.
+    options.m_bNightmareMode = 0;
+    CGameSprite& ally = *Build(hostile(2, 10, 100, 50));
+    ally.ApplyNightmareBoost();
+    EXPECT_EQ(ally.m_baseStats.m_hitPoints, 2 * 10 + 20);
+
+    // A creature without hit points is neither boosted nor unboosted.
+    options.m_bNightmareMode = 1;
+    EXPECT_EQ(Build(hostile(255, 0, 100, 50))->m_baseStats.m_nightmareMarker, 0);
+    datakit::CreatureFile marked = hostile(255, 0, 100, 50);
+    marked.nightmareMarker = 1;
+    options.m_bNightmareMode = 0;
+    EXPECT_EQ(Build(marked)->m_baseStats.m_nightmareMarker, 1);
 }
 
 } // namespace
