@@ -396,4 +396,26 @@ TEST_F(CreatureImageTest, NightmareBoostIsMadeOnReadingAndTakenBackExactly)
     EXPECT_EQ(Build(marked)->m_baseStats.m_nightmareMarker, 1);
 }
 
+TEST_F(CreatureImageTest, ADeadCreatureKeepsItsStoredGeneralAndEachReadIsANewObject)
+{
+    datakit::CreatureFile file;
+    file.state = 0x800;
+    file.general = 1;
+    CGameSprite& dead = *Build(file);
+    EXPECT_EQ(dead.GetAIType().m_general, 3);
+    EXPECT_EQ(dead.m_startType.m_general, 3);
+    EXPECT_EQ(dead.m_liveType.m_general, 1);
+    const std::string image = Write(dead);
+    EXPECT_EQ(uint8_t(image[kGeneralAt]), 1) << "written back with the stored value";
+
+    CGameSprite* first = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                             CPoint(0, 0), 0, "FIRST");
+    CGameSprite* second = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                              CPoint(0, 0), 0, "SECOND");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first->m_id, second->m_id);
+    EXPECT_NE(first->m_id, dead.m_id);
+}
+
 } // namespace
