@@ -1098,6 +1098,10 @@ public:
     CItem* TakeHeldItemForImage();
     // Party members do not keep summoned fire-elemental items.
     void RemoveFireElementalItems();
+    // A fighter who went on in another class with the kit's first bit no
+    // longer keeps the effects of the fighter's "SPCL322" ability once the
+    // party entry is read again.
+    void DropLapsedDualClassEffects();
     void FillAreaActorRecord(CAreaFileActor& record, uint8_t** ppImage, uint32_t* pSize);
     // The creature resource it was made from ("*" names an embedded copy).
     void SetResRef(const CResRef& name) { m_resRef = name; }

@@ -193,6 +193,7 @@ void CGameSprite::ReadPartyEntry(const uint8_t* entry, int32_t place, int32_t pr
         m_savedPosition = stored;
         if (m_baseStats.m_name == 0xFFFFFFFF && name[0] != 0)
             m_sName = name;
+        DropLapsedDualClassEffects();
         UseMediumPortraitIfLargeIsMissing();
         return;
     }
@@ -221,7 +222,23 @@ void CGameSprite::ReadPartyEntry(const uint8_t* entry, int32_t place, int32_t pr
     // The dream script the rule tables list, when such a script exists.
     const CString dream = game->m_ruleTables.GetDreamScriptFile(CString(m_scriptName));
     SetDreamScript(dimmResExists(dream.GetString(), kScriptResType) ? CResRef(dream) : CResRef());
+    DropLapsedDualClassEffects();
     UseMediumPortraitIfLargeIsMissing();
+}
+
+void CGameSprite::DropLapsedDualClassEffects()
+{
+    constexpr uint8_t kClassFighter = 2;
+    uint8_t current = 0;
+    uint8_t former = 0;
+    GetAIType().GetDualClasses(&current, &former);
+    const bool fromFighter = former == kClassFighter && current != former && (current == 1 || current == 3 || current == 11);
+    if (!fromFighter || (m_baseStats.m_kitLow & 1) == 0)
+        return;
+    const CResRef source("SPCL322");
+    m_timedEffectList.RemoveBySourceRes(this, m_timedEffectList.m_posCurrent, source);
+    m_equipedEffectList.RemoveBySourceRes(this, m_equipedEffectList.m_posCurrent, source);
+    m_bStatsChanged = 1;
 }
 
 void CGameSprite::UseMediumPortraitIfLargeIsMissing()

@@ -418,4 +418,43 @@ TEST_F(CreatureImageTest, ADeadCreatureKeepsItsStoredGeneralAndEachReadIsANewObj
     EXPECT_NE(first->m_id, dead.m_id);
 }
 
+TEST_F(CreatureImageTest, ReadingAPartyEntryDropsTheFightersLapsedAbility)
+{
+    // A fighter who became a mage (class 7, the first dual flag) keeps the
+    // effects only without the kit's first bit or as another pair.
+    const struct {
+        uint8_t klass;
+        uint32_t flags;
+        uint32_t kit;
+        bool dropped;
+    } cases[] = {
+        {7, 0x8, 1, true}, {7, 0x8, 0, false}, {7, 0x10, 1, false}, {7, 0, 1, false}, {2, 0x8, 1, false},
+    };
+    for (const auto& k : cases) {
+        datakit::CreatureFile file;
+        file.klass = k.klass;
+        file.flags = k.flags;
+        file.kit = k.kit;
+        CGameSprite& member = *Member(file);
+        auto* ability = new CGameEffect(0, 1, 0);
+        ability->m_durationType = 9;
+        ability->m_sourceRes = CResRef("SPCL322");
+        member.m_timedEffectList.AddTail(ability);
+        auto* worn = new CGameEffect(0, 1, 0);
+        worn->m_durationType = 2;
+        worn->m_sourceRes = CResRef("SPCL322");
+        member.m_equipedEffectList.AddTail(worn);
+
+        uint8_t entry[CGameSprite::kPartyEntrySize] = {};
+        uint8_t* image = nullptr;
+        uint32_t size = 0;
+        member.WritePartyEntry(entry, 0, &image, &size);
+        std::free(image);
+        member.ReadPartyEntry(entry, 0, 0);
+        const bool kept = member.m_timedEffectList.FindEffect(0, 0) != nullptr;
+        EXPECT_EQ(kept, !k.dropped) << int(k.klass) << " " << k.flags << " " << k.kit;
+        EXPECT_EQ(member.m_equipedEffectList.FindEffect(0, 0) != nullptr, !k.dropped);
+    }
+}
+
 } // namespace
