@@ -236,6 +236,11 @@ TEST_F(SaveGameTest, SavedMembersKeepTheirItemsSpellsAndEffects)
     auto* equipped = new CGameEffect(1, 1, 0);
     equipped->m_durationType = 2;
     member->m_timedEffectList.AddEffect(equipped);
+    CVariable local;
+    std::memset(&local, 0, sizeof local);
+    local.SetName("MET_THE_SMITH");
+    local.m_intValue = 3;
+    member->m_pLocalVariables->Add(local);
 
     m_game->m_sLastSaveName = "Mine";
     ASSERT_TRUE(m_game->SaveGame(0, false, false, false));
@@ -267,6 +272,23 @@ TEST_F(SaveGameTest, SavedMembersKeepTheirItemsSpellsAndEffects)
     EXPECT_EQ(back->m_duration, 4321u);
     EXPECT_EQ(back->m_res, CResRef("SPWI101"));
     EXPECT_EQ(member->m_timedEffectList.FindEffect(1, 0), nullptr);
+    const CVariable* variable = member->m_pLocalVariables->Find("MET_THE_SMITH");
+    ASSERT_NE(variable, nullptr) << "local variables travel in the creature";
+    EXPECT_EQ(variable->m_intValue, 3);
+
+    // Saved and loaded once more, the member writes the same image.
+    auto image = [this] {
+        uint8_t* bytes = nullptr;
+        uint32_t size = 0;
+        EXPECT_TRUE(Character(0)->Marshal(&bytes, &size));
+        std::string text(reinterpret_cast<const char*>(bytes), size);
+        std::free(bytes);
+        return text;
+    };
+    const std::string first = image();
+    ASSERT_TRUE(m_game->SaveGame(0, false, false, false));
+    ASSERT_EQ(m_game->LoadGame(0, 0), 1);
+    EXPECT_EQ(image(), first);
 }
 
 TEST_F(SaveGameTest, TheStoresInUseAreWrittenIntoTheSave)
