@@ -1090,8 +1090,6 @@ public:
     // item, when given, is written first and deleted (CGameSpriteWriteItems
     // .cpp).
     void WriteItems(uint16_t* slots, std::vector<CItemFileRecord>& records, int32_t bSavedGame, CItem* held);
-    // The creature file's slot of an equipment slot; -1 for the fist.
-    static int GetFileSlotOfSlot(int slot);
     // The item an image of this creature carries on its pointer, taken from
     // where it was: the inventory pointer while the inventory shows this
     // character, else the creature's own held item.

@@ -30,14 +30,6 @@ static_assert(sizeof(kWriteOrder) / sizeof(kWriteOrder[0]) == CGameSprite::kSlot
 
 } // namespace
 
-int CGameSprite::GetFileSlotOfSlot(int slot)
-{
-    for (const SlotPlace& place : kWriteOrder)
-        if (place.slot == slot)
-            return place.fileSlot;
-    return -1;
-}
-
 void CGameSprite::WriteItems(uint16_t* slots, std::vector<CItemFileRecord>& records, int32_t bSavedGame, CItem* held)
 {
     // 1.
