@@ -117,7 +117,7 @@ void CommonEnd(const DeathContext& c)
     creature.RemoveItemFromSlot(kMagicWeaponSlot, 0);
     creature.EquipAll(1);
     creature.ClearAllActions();
-    creature.SetCurrentAction(CAIAction());
+    creature.SetCurrentAction(CAIAction::NoAction);
     creature.ClearPath();
     creature.CancelPathSearch();
     creature.m_nDisplayCountdown = 0;
