@@ -359,12 +359,15 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite* target)
 
     // 18. The kind: no gore asked for, or a member who must stay whole.
     bool kick = false;
-    if (memoryLevel == 0 && IsSpecialKind(kind)) {
+    // A member who must stay whole is judged by the kind asked for, so the
+    // option's change below does not bring its kick back.
+    const bool specialAsked = IsSpecialKind(kind);
+    if (memoryLevel == 0 && specialAsked) {
         kind = kNormal;
         m_dWFlags = kind;
         kick = true;
     }
-    if (c.portraitSlot != -1 && IsSpecialKind(kind)) {
+    if (c.portraitSlot != -1 && specialAsked) {
         const CGameOptions& options = *game->GetOptions();
         const int32_t percent = inSession ? options.m_nMPDifficultyMultiplier : options.m_nDifficultyMultiplier;
         if (game->m_bDeathmatch || percent < 0 || creature.GetActiveStats().m_noPermanentDeath != 0) {
