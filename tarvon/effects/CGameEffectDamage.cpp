@@ -215,13 +215,6 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
         return 1;
     }
 
-    // 6. The direction the hit came from.
-    int16_t direction = 0;
-    if (m_sourceId == -1)
-        direction = victim->GetDirectionTo(m_source);
-    else if (CGameObject* from = DamageObject(m_sourceId))
-        direction = victim->GetDirectionTo(from->m_position);
-
     // 7. A statue or block of ice shatters; the dead take nothing more.
     const uint32_t baseState = victim->m_baseStats.m_generalState;
     if (baseState & (kDamageStatePetrified | kDamageStateFrozen)) {
@@ -354,11 +347,12 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
             victim->IsPartyMember())
             victim->UpdateHealthTooltip();
 
-    // 16-18. Sound, visual and the flinch.
+    // 16-18. Sound, visual and the flinch. The blood cell shows over the
+    // body whichever way the hit came.
     PlayDamageSound(type, victim);
     const int32_t lost = h0 - h;
     if (info != nullptr && info->visual == 0)
-        victim->PlayBlood(direction, lost > 5 ? 4 : 5);
+        victim->PlayBlood(0, lost > 5 ? 4 : 5);
     else if (info != nullptr && info->visual > 0)
         victim->PlayDamageVisual(info->visual, 0, (3 * lost) & 0xFF);
     if (sequence != CGameSprite::kSeqDamage && sequence != CGameSprite::kSeqDie &&

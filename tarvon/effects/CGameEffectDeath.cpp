@@ -318,8 +318,7 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite* target)
         timed.RemoveAllOfType(&creature, 142, timed.m_posCurrent, icon);
     }
 
-    // 11-12.
-    const int16_t direction = creature.GetDirectionTo(m_source);
+    // 12. The blood of the body below shows whichever way the death came.
     int32_t kind = m_dWFlags;
     if (kind == kFrozen) {
         CItemEffectRecord record;
@@ -380,7 +379,7 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite* target)
     SetDeathBody(creature, kind);
     switch (kind) {
     case kNormal:
-        creature.PlayBlood(direction, 3);
+        creature.PlayBlood(0, 3);
         creature.SetSequence(CGameSprite::kSeqDie);
         BodyKeptTail(c, kick);
         break;
@@ -388,7 +387,7 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite* target)
     case kGore:
         creature.SetSequence(CGameSprite::kSeqDie);
         if (creature.m_pAnimation == nullptr || creature.m_pAnimation->GetColorChunks() == 255) {
-            creature.PlayBlood(direction, 3);
+            creature.PlayBlood(0, 3);
             BodyKeptTail(c, kick);
         } else {
             PlayEffectSound(CResRef("GORE"), &creature);

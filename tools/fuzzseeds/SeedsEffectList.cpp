@@ -53,9 +53,8 @@ Seeds EffectListSeeds()
     std::string hits;
     const uint32_t types[] = {0x0,      0x10000,  0x20000,   0x40000,   0x80000,   0x100000, 0x200000,
                               0x400000, 0x800000, 0x1000000, 0x2000000, 0x4000000, 0x8000000, 0x30000};
-    uint32_t mode = 0;
-    for (uint32_t type : types)
-        hits += damage(8, type | (mode++ % 5), 2, mode % 3 == 0 ? 0x100 : (mode % 4 == 1 ? 1 : 0), 0);
+    for (uint32_t i = 0; i < sizeof types / sizeof types[0]; ++i)
+        hits += damage(8, types[i] | (i % 5), 2, i % 3 == 0 ? 0x100 : (i % 4 == 1 ? 1 : 0), 0);
     hits += damage(70000, 0, 300, 8, 1) + damage(0xFFFFFFF0u, 0x80000, 0, 16, 0) + damage(5, 0, 1, 2, 0);
     std::string deaths = full(295, 0, 30) + full(367, 0, 30) + full(0, 9, 0);
     for (uint32_t kind : {0u, 1u, 2u, 3u, 4u, 8u, 16u, 32u, 64u, 128u, 256u, 512u, 1024u})
