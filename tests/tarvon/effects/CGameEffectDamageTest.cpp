@@ -10,6 +10,7 @@
 #include "tarvon/messages/CMessageSound.h"
 #include "tarvon/messages/CMessageTextDisplay.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
+#include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/script/CAITrigger.h"
 #include "tests/tarvon/effects/DamageFixture.h"
 #include "tools/datakit/CevWriter.h"
@@ -257,10 +258,19 @@ TEST_F(CGameEffectDamageTest, EarlyEnds)
     other->ApplyEffect(victim);
     EXPECT_EQ(HitPoints(*victim), 5);
     Game().m_nGameOverDelay = 0;
+    ASSERT_NE(m_app->m_pScreenWorld, nullptr);
+    m_app->m_pScreenWorld->m_bStateOverride = 1;
+    m_app->m_pScreenWorld->m_nStateOverrideTime = 0;
+    CGameEffectDamage* overridden = Damage(1, kFire);
+    overridden->m_sourceRes = CResRef("SPIN823");
+    overridden->ApplyEffect(victim);
+    EXPECT_EQ(HitPoints(*victim), 5);
+    m_app->m_pScreenWorld->m_nStateOverrideTime = 10;
     CGameEffectDamage* unguarded = Damage(1, kFire);
     unguarded->m_sourceRes = CResRef("SPIN823");
     unguarded->ApplyEffect(victim);
     EXPECT_EQ(HitPoints(*victim), 4);
+    m_app->m_pScreenWorld->m_bStateOverride = 0;
 }
 
 TEST_F(CGameEffectDamageTest, AMissingSourceEndsTheEffectButStillStopsThePass)

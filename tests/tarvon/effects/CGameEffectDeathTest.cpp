@@ -334,6 +334,43 @@ TEST_F(CGameEffectDeathTest, TheDeadTailAndTheCommonEnd)
     EXPECT_EQ(creature->m_listRefresh[0], 1);
 }
 
+TEST_F(CGameEffectDeathTest, OnlyTheControllingMachineDropsTheItemsAndMovesTheSight)
+{
+    datakit::ItemFileData dagger;
+    dagger.itemType = 16;
+    Item("DAGGER", dagger);
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    datakit::CreatureFile file;
+    file.items = {datakit::CreatureItem{"DAGGER"}};
+    file.slots.fill(0xFFFF);
+    file.slots[20] = 0;
+    for (bool here : {false, true}) {
+        CGameSprite* creature = Standing(7, 20, 255, 3, CPoint(200, 200), file);
+        ASSERT_NE(creature, nullptr);
+        int carried = 0;
+        for (CItem* item : creature->m_items)
+            carried += item != nullptr ? 1 : 0;
+        ASSERT_GE(carried, 1);
+        m_area->m_visibility.AddViewer(creature->m_id);
+        Session(true, true);
+        creature->m_controllerPlayer = here ? int32_t(m_app->m_network.GetLocalPlayerID()) : 77;
+        DropPosted();
+        Death(4)->ApplyEffect(creature);
+        int left = 0;
+        for (CItem* item : creature->m_items)
+            left += item != nullptr ? 1 : 0;
+        EXPECT_EQ(left == 0, here) << here;
+        const auto moves = Posted<CMessageVisibilityMapMove>();
+        ASSERT_EQ(moves.size(), here ? 1u : 0u) << here;
+        if (here) {
+            EXPECT_EQ(moves[0]->m_add, 0);
+        }
+        Session(false);
+        DropPosted();
+    }
+}
+
 TEST_F(CGameEffectDeathTest, SessionsAndTheGameOver)
 {
     struct Row {
