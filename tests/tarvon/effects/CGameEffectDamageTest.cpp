@@ -13,7 +13,6 @@
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/script/CAITrigger.h"
 #include "tests/tarvon/effects/DamageFixture.h"
-#include "tools/datakit/CevWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 
 namespace {
@@ -24,11 +23,6 @@ constexpr uint32_t kFire = CGameEffectDamage::kFire;
 constexpr uint32_t kCrushing = CGameEffectDamage::kCrushing;
 constexpr uint32_t kPiercing = CGameEffectDamage::kPiercing;
 constexpr uint32_t kPoison = CGameEffectDamage::kPoison;
-
-std::string CellName(const CGameSprite& creature)
-{
-    return creature.m_pOverlays != nullptr ? std::string(creature.m_pOverlays->m_damageCell.GetResRef()) : "";
-}
 
 TEST_F(CGameEffectDamageTest, DiceAreRolledWithLuckAndParam1KeepsTheResult)
 {
@@ -437,14 +431,6 @@ TEST_F(CGameEffectDamageTest, SoundsVisualsAndTriggersOfAHit)
     armour.animation[0] = '3';
     armour.animation[1] = 'A';
     Item("PLATE", armour);
-    // Blood cells, so that the one shown can be told.
-    for (const char* blood : {"BLOODL", "BLOODM", "BLOODS"}) {
-        datakit::CevV1 cev;
-        cev.palette.assign(256, 0);
-        cev.frames.push_back({1, 1, 0, 0, true, std::string(1, '\x01')});
-        cev.cycles.push_back(std::vector<uint16_t>(3, 0));
-        Override(std::string(blood) + ".cev", datakit::WriteCevV1(cev));
-    }
     dimmBuildOverrideList();
     dimmScanOverrides("*", "*");
     datakit::CreatureFile file;

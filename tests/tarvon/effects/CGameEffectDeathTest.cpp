@@ -92,6 +92,9 @@ TEST_F(CGameEffectDeathTest, TheBodyByKind)
         if (row.sequence != -2) {
             EXPECT_EQ(creature->m_nSequence, row.sequence) << row.kind;
         }
+        if (row.kind == 4) {
+            EXPECT_EQ(CellName(*creature), "BLOODL") << "blood kind 3";
+        }
         EXPECT_EQ(creature->GetAIType().m_general, row.general) << row.kind;
         EXPECT_EQ(creature->m_startType.m_general, row.general) << row.kind;
         int ranges = 0;

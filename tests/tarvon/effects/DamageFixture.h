@@ -6,9 +6,11 @@
 // records.
 
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSpriteOverlays.h"
 #include "tarvon/effects/EffectsDamage.h"
 #include "tarvon/effects/EffectsDeath.h"
 #include "tests/tarvon/effects/EffectTargetFixture.h"
+#include "tools/datakit/CevWriter.h"
 
 #include <map>
 #include <string>
@@ -51,6 +53,14 @@ protected:
         effText.Row("12", {std::to_string(kDamageText)});
         effText.Row("13", {"31"});
         Table("EFFTEXT", effText);
+        // Blood cells, so that the one shown can be told.
+        for (const char* blood : {"BLOODL", "BLOODM", "BLOODS"}) {
+            datakit::CevV1 cev;
+            cev.palette.assign(256, 0);
+            cev.frames.push_back({1, 1, 0, 0, true, std::string(1, '\x01')});
+            cev.cycles.push_back(std::vector<uint16_t>(3, 0));
+            Override(std::string(blood) + ".cev", datakit::WriteCevV1(cev));
+        }
         Game().GetOptions()->m_nEffectTextLevel = 0x2 | 0x8;
         Game().GetOptions()->m_gore = 1;
         m_area = &Area(std::vector<std::string>(30, std::string(40, '.')));
@@ -131,6 +141,11 @@ protected:
             Session(false);
         m_made.clear();
         EffectTargetTest::TearDown();
+    }
+    // The blood or damage cell shown over the body ("" none).
+    static std::string CellName(const CGameSprite& creature)
+    {
+        return creature.m_pOverlays != nullptr ? std::string(creature.m_pOverlays->m_damageCell.GetResRef()) : "";
     }
     static int32_t HitPoints(const CGameSprite& creature) { return creature.m_baseStats.m_hitPoints; }
 
