@@ -27,6 +27,7 @@
 #include "tarvon/script/CAITrigger.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -48,8 +49,8 @@ constexpr uint32_t kFlagKeepsDeathTime = 0x2;
 constexpr uint32_t kFlagStatueDialog = 0x800;
 constexpr int32_t kMagicWeaponSlot = 34;
 
-// Hit points and state bits of a kind of death; hit points 1 mean
-// unchanged.
+// Hit points and state bits of a kind of death; a kind not listed changes
+// neither.
 struct DeathBody {
     int32_t kind;
     int32_t hitPoints;
