@@ -1257,6 +1257,18 @@ public:
     // number of mirror images.
     uint8_t m_bInvisibleShown = 0;
     uint8_t m_nMirrorImageCount = 0;
+    // What a hit and a death leave on the creature for its update and its
+    // spell casting to read (CGameEffectDamage.cpp, CGameEffectDeath.cpp):
+    // the spell being cast is disrupted and its 64-bit casting pair
+    // cleared; the removal request (it leaves its area at its next update);
+    // the death countdown of the dying body; the list-refresh pair; the
+    // display countdown of its overhead text.
+    uint8_t m_bSpellDisrupted = 0;
+    uint64_t m_nCastingPair = 0;
+    uint8_t m_bRemovalRequested = 0;
+    int32_t m_nDeathCountdown = 0;
+    uint8_t m_listRefresh[2] = {};
+    int32_t m_nDisplayCountdown = 0;
 
     // Markers (CGameSpriteMarkers.cpp): the selection circle and the
     // destination marker under the body, by the feedback mode, in the

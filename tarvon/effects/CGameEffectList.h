@@ -80,6 +80,13 @@ public:
     // Removes every entry not kept for good (timing mode 9), with its
     // OnRemove on the target.
     void RemoveAllButExported(CGameSprite* target);
+    // Removes every entry but the spared one and those of timing mode 9,
+    // with its OnRemove on the target; with bDispellableOnly only those
+    // that may be dispelled (flag bit 0), with bLevelCheck only those whose
+    // (caster level - levelBase) × 5 + 50 is below levelLimit. The list's
+    // next-entry cursor is null afterwards (CGameEffectListRemoveAll.cpp).
+    void RemoveAllEffects(CGameSprite* target, POSITION spare, int32_t bDispellableOnly, int32_t bLevelCheck,
+                          int32_t levelLimit, int32_t levelBase);
     // Whether a delayed or timed effect has reached the end of its phase;
     // turns the relative timing of the entries it reaches absolute.
     bool HasElapsedEffect();

@@ -32,6 +32,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // The kind of death (the death effect's param2).
+    int32_t m_kind = 0;
 };
 
 class CMessageSpritePetrify : public CMessage {
@@ -43,6 +45,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // 1 turned to stone, 0 back to flesh.
+    int32_t m_bPetrify = 0;
 };
 
 // A creature's base reaction.

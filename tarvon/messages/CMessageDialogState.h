@@ -5,6 +5,7 @@
 
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
+#include "pellix/base/CResRef.h"
 
 class CMessageSetDialogWait : public CMessage {
 public:
@@ -47,6 +48,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // The creature's new dialog.
+    CResRef m_dialog;
 };
 
 class CMessageSetInDialog : public CMessage {

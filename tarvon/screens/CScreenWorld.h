@@ -404,6 +404,13 @@ public:
     int32_t m_nRemarkTimer = 0;
     int32_t m_nBanterBlockTime = 0;
     int32_t m_nStateOverrideTime = 0;
+    // Set while a cut-scene's state override holds; with its time run out
+    // the protagonist's guarded damage is not taken.
+    int32_t m_bStateOverride = 0;
+    // The party's reactions to a member's death, by the dead member's death
+    // variable, waiting for the party's voices to play them.
+    void QueueDeathReactions(const CString& deathVariable) { m_deathReactions.push_back(deathVariable); }
+    std::vector<CString> m_deathReactions;
     int32_t m_bDialogMode = 0;
     int32_t m_bPickParty = 0;
     // Object highlighting (Tab, the highlight button).

@@ -35,6 +35,9 @@ void WriteSelfNamingStrings(TempDir& install, const std::vector<uint32_t>& engin
         return it != texts.end() ? it->second : SelfName(strref);
     };
     auto sound = [&](uint32_t strref, datakit::TlkEntry& entry) {
+        // A given text with a token in it is marked as holding tokens.
+        if (entry.text.find('<') != std::string::npos)
+            entry.flags |= 4;
         const auto it = sounds.find(strref);
         if (it == sounds.end())
             return;

@@ -29,7 +29,39 @@ Seeds EffectListSeeds()
     };
     const std::string table = full(0, 0, 3) + full(0, 4096, 100) + full(1, 6, 50) + full(0, 2, 0) + full(0, 9, 0)
                               + full(177, 0, 60, "WRAPPOIS") + full(25, 0, 60) + full(350, 0, 0);
+    // Hits of every mode and type, with dice, drains and saves for half,
+    // and deaths of every kind, with the two flags a death reads.
+    auto damage = [](uint32_t param1, uint32_t param2, uint32_t dice, uint32_t special, uint32_t timing) {
+        datakit::EffectFileData effect;
+        effect.opcode = 12;
+        effect.param1 = param1;
+        effect.param2 = param2;
+        effect.diceCount = dice;
+        effect.diceSize = 6;
+        effect.special = special;
+        effect.saveType = special == 0x100 ? 0x1 : 0;
+        effect.timing = timing;
+        return datakit::EffectRecord264(effect);
+    };
+    auto death = [](uint32_t kind, uint32_t timing) {
+        datakit::EffectFileData effect;
+        effect.opcode = 13;
+        effect.param2 = kind;
+        effect.timing = timing;
+        return datakit::EffectRecord264(effect);
+    };
+    std::string hits;
+    const uint32_t types[] = {0x0,      0x10000,  0x20000,   0x40000,   0x80000,   0x100000, 0x200000,
+                              0x400000, 0x800000, 0x1000000, 0x2000000, 0x4000000, 0x8000000, 0x30000};
+    for (uint32_t i = 0; i < sizeof types / sizeof types[0]; ++i)
+        hits += damage(8, types[i] | (i % 5), 2, i % 3 == 0 ? 0x100 : (i % 4 == 1 ? 1 : 0), 0);
+    hits += damage(70000, 0, 300, 8, 1) + damage(0xFFFFFFF0u, 0x80000, 0, 16, 0) + damage(5, 0, 1, 2, 0);
+    std::string deaths = full(295, 0, 30) + full(367, 0, 30) + full(0, 9, 0);
+    for (uint32_t kind : {0u, 1u, 2u, 3u, 4u, 8u, 16u, 32u, 64u, 128u, 256u, 512u, 1024u})
+        deaths += death(kind, kind == 3 ? 1 : 0);
     return {
+        std::string(1, '\0') + hits,
+        std::string(1, '\0') + hits.substr(0, 264 * 3) + deaths,
         std::string(1, '\0') + table,
         std::string(1, '\0') + table.substr(0, 600),
         std::string(1, '\x01') + item(0, 0, 20) + item(0, 9, 0) + item(177, 1, 0) + item(25, 0, 5),

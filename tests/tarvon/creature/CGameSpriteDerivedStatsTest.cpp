@@ -6,6 +6,7 @@
 
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageSound.h"
@@ -534,14 +535,20 @@ TEST_F(CGameSpriteDerivedStatsTest, AnAbilityBelowOneAddsOneDeath)
     CreatureFile file = StandInFile();
     file.cha = 0;
     CGameSprite& sprite = Creature(file);
+    m_app->m_router.DiscardMessages();
     Rebuild(sprite);
     Rebuild(sprite);
+    Rebuild(sprite);
+    // Each death offered to the creature counts it: one trigger 37 whose
+    // cause is the creature as the dead.
     int deaths = 0;
-    for (POSITION at = sprite.m_timedEffectList.GetHeadPosition(); at;) {
-        const auto* effect = static_cast<const CGameEffect*>(sprite.m_timedEffectList.GetNext(at));
-        deaths += effect->m_effectId == 13 && effect->m_dWFlags == 4;
-    }
+    for (const CMessageSetTrigger* trigger : Queued<CMessageSetTrigger>())
+        deaths += trigger->m_trigger.m_triggerId == 37 && trigger->m_targetId == sprite.m_id &&
+                          trigger->m_trigger.m_cause.m_general == 3
+                      ? 1
+                      : 0;
     EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(sprite.m_baseStats.m_generalState & 0x800, 0x800u);
 }
 
 // A body changed in the base statistics comes with the next rebuild: a new

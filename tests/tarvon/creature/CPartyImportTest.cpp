@@ -24,14 +24,16 @@ using datakit::GameFileCreature;
 class PartyImportTest : public CreatureAppTest {
 protected:
     // A creature image with a bag in the backpack and two effects, one
-    // kept for good (timing 9) and one that lasts (timing 1).
+    // kept for good (timing 9) and one that lasts (timing 1); both only
+    // show a portrait icon, so the creature stays as it is when its
+    // effects are stepped.
     static std::string Member(uint32_t flags = 0)
     {
         datakit::CreatureFile file;
         file.animation = kStandInBody;
         file.flags = flags;
         file.effectVersion = 1;
-        file.effects = {{12, 1, 0, 5, 6, 9, 0, ""}, {13, 1, 0, 7, 8, 1, 100, ""}};
+        file.effects = {{142, 1, 0, 5, 6, 9, 0, ""}, {142, 1, 0, 7, 8, 1, 100, ""}};
         file.items = {{"BAG01"}, {"SW1H01"}};
         file.slots[13] = 0;  // a backpack slot
         file.slots[9] = 1;   // the first weapon slot
