@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 using datakit::CreatureFile;
 
 namespace {
@@ -202,4 +206,36 @@ TEST_F(CGameSpriteCopyTest, SelectMovesToTheEndAndRaisesTheTargetsMarker)
     a.Unselect();
     EXPECT_EQ(target.m_targetMarker.m_nHolders, 0);
     EXPECT_EQ(target.m_targetMarker.m_bUnmarked, 1);
+}
+
+// A copy, through the party entry or the actor record, writes the image its
+// source writes but for the instance.
+TEST_F(CGameSpriteCopyTest, ACopyWritesTheImageItsSourceWrites)
+{
+    Equipment("SWORD", 0);
+    auto image = [](CGameSprite& creature) {
+        uint8_t* bytes = nullptr;
+        uint32_t size = 0;
+        EXPECT_TRUE(creature.Marshal(&bytes, &size));
+        std::string text(reinterpret_cast<const char*>(bytes), size);
+        std::free(bytes);
+        // The instance is each object's own.
+        if (text.size() >= 0x280)
+            std::fill(text.begin() + 0x27C, text.begin() + 0x280, '\0');
+        return text;
+    };
+    for (const bool member : {true, false}) {
+        CGameSprite& source = Creature(25);
+        Wear(source, 35, "SWORD");
+        source.SetSelectedWeapon(35, 0);
+        ASSERT_TRUE(source.AddKnownSpell(CResRef("SPWI101"), 1, 0));
+        source.SetDirection(4);
+        Game().m_characterPortraits[0] = member ? source.m_id : -1;
+        Game().m_nCharacters = member ? 1 : 0;
+        CGameSprite* copy = source.CreateCopy(1, 0, 0);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(image(*copy), image(source)) << (member ? "party member" : "other creature");
+    }
+    Game().m_characterPortraits[0] = -1;
+    Game().m_nCharacters = 0;
 }
