@@ -126,14 +126,15 @@ void CGameSprite::UpdateMovementRate()
     CVasGame* game = GameGetGame();
     if (m_pAnimation == nullptr || game == nullptr)
         return;
-    uint8_t wanted = kDefaultMoveScale;
-    if (game->GetPortraitSlot(m_id) == -1) {
-        wanted = uint8_t(m_pAnimation->GetMoveScaleBase());
-        if (wanted == 0)
-            wanted = kDefaultMoveScale;
-    }
     bool changed = false;
     if (game->m_nGameInputState == kStepsCutSceneInput) {
+        // Only a cut scene forces a pace; the party look-up waits for one.
+        uint8_t wanted = kDefaultMoveScale;
+        if (game->GetPortraitSlot(m_id) == -1) {
+            wanted = uint8_t(m_pAnimation->GetMoveScaleBase());
+            if (wanted == 0)
+                wanted = kDefaultMoveScale;
+        }
         if (!m_bMoveScaleChanged) {
             m_nSavedMoveScale = uint8_t(m_pAnimation->GetMoveScale());
             m_bMoveScaleChanged = 1;
@@ -249,6 +250,10 @@ void CGameSprite::SendPeriodicUpdate()
     if (game == nullptr || !StepsControlledHere(*this))
         return;
     const uint32_t id = uint32_t(m_id);
+    // Every period below is a multiple of 16: off that phase nothing is
+    // due, whoever the creature is.
+    if (m_nUpdateCount % 16 != id % 16)
+        return;
     const bool party = game->GetPortraitSlot(m_id) != -1;
     bool due = false;
     if (party)
@@ -386,11 +391,13 @@ void CGameSprite::ApplyFightingLimit()
     CVasGame* game = GameGetGame();
     if (m_area == nullptr || game == nullptr || GetAIType().m_ea < kFirstHostileEA || m_subclassCounter < 1)
         return;
-    const uint8_t gender = GetAIType().m_gender;
-    if (gender == 6 || gender == 9 || game->GetPortraitSlot(m_id) != -1 || !IsAlive())
-        return;
+    // The frame's parity first: it skips every other frame without the
+    // party look-up.
     const uint32_t frame = g_pTarvonPellix ? uint32_t(g_pTarvonPellix->m_nUpdateCount) : 0;
     if (m_updateMask == 0 && (frame & 1) != (uint32_t(m_id) & 1))
+        return;
+    const uint8_t gender = GetAIType().m_gender;
+    if (gender == 6 || gender == 9 || game->GetPortraitSlot(m_id) != -1 || !IsAlive())
         return;
     const int32_t n = game->GetOptions()->m_bSuperAtomicSpeedFightingAction;
     int32_t* fighting = m_area->m_scriptsRun[0];
@@ -422,7 +429,7 @@ void CGameSprite::UpdateHitPointText(int32_t bForce, int32_t time1, int32_t time
         if (!allowed || game->m_bDeathmatch)
             return;
     }
-    if (game->GetPortraitSlot(m_id) == -1 || (!bForce && !game->GetOptions()->m_bHPOverHead))
+    if ((!bForce && !game->GetOptions()->m_bHPOverHead) || game->GetPortraitSlot(m_id) == -1)
         return;
     CString text;
     if ((m_creatureFlags & kFlagHidesHitPoints) || GetActiveStats().HasSpellState(kSpellStateHidesHitPoints))

@@ -183,7 +183,7 @@ void CGameSprite::ProcessActionStep(int32_t bIdleSequence)
     // 4-5.
     for (CAIObjectType* type : {&m_aiObjectType, &m_liveType, &m_startType})
         type->m_instance = m_id;
-    if (IsControllable(0) && (m_curAction.m_actionId != 0 || m_nModalState == 1 || m_nModalState == 5))
+    if ((m_curAction.m_actionId != 0 || m_nModalState == 1 || m_nModalState == 5) && IsControllable(0))
         if (CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr)
             world->m_nBoredCounter = 0;
     // 6-9.
