@@ -60,6 +60,19 @@ bool EndsDialogWait(int32_t id)
     }
 }
 
+// Apart from the tests of UpdateHitPointText, which every creature passes
+// through at every tick: only a shown text builds one.
+[[gnu::noinline]] void ShowHitPointText(CGameSprite& creature, int32_t time1, int32_t time2)
+{
+    CString text;
+    if ((creature.m_creatureFlags & kFlagHidesHitPoints) ||
+        creature.GetActiveStats().HasSpellState(kSpellStateHidesHitPoints))
+        text = "?/?";
+    else
+        text.Format("%d/%d", int(creature.m_baseStats.m_hitPoints), int(creature.GetActiveStats().GetStat(1)));
+    creature.ShowOverheadText(text, time1, time2);
+}
+
 } // namespace
 
 void CGameSprite::UpdateDestinationMarker(const CAIAction* action, POSITION next)
@@ -431,12 +444,7 @@ void CGameSprite::UpdateHitPointText(int32_t bForce, int32_t time1, int32_t time
     }
     if ((!bForce && !game->GetOptions()->m_bHPOverHead) || game->GetPortraitSlot(m_id) == -1)
         return;
-    CString text;
-    if ((m_creatureFlags & kFlagHidesHitPoints) || GetActiveStats().HasSpellState(kSpellStateHidesHitPoints))
-        text = "?/?";
-    else
-        text.Format("%d/%d", int(m_baseStats.m_hitPoints), int(GetActiveStats().GetStat(1)));
-    ShowOverheadText(text, time1, time2);
+    ShowHitPointText(*this, time1, time2);
 }
 
 void CGameSprite::ShowOverheadText(const CString& text, int32_t time1, int32_t time2)

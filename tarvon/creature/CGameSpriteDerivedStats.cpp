@@ -157,6 +157,15 @@ void CGameSprite::UpdatePersistentEffects(int32_t flag)
 
 void CGameSprite::TrimMemorizedSpells()
 {
+    // Runs after every pass, and most creatures memorise nothing: one look
+    // at the sixteen counts first.
+    int entries = 0;
+    for (const auto& level : m_memorizedSpellsMage)
+        entries |= level.GetCount();
+    for (const auto& level : m_memorizedSpellsPriest)
+        entries |= level.GetCount();
+    if (entries == 0)
+        return;
     const uint8_t cls = GetAIType().GetClass();
     auto trim = [&](const CCreatureFileMemorizedSpellLevel* levels,
                     CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>* lists, int count, bool deplete) {
