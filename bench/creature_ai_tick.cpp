@@ -21,6 +21,8 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/script/CAIScript.h"
 
 #include <benchmark/benchmark.h>
@@ -138,6 +140,11 @@ void BM_CreatureAITick(benchmark::State& state)
                 if (sprite->ShouldAIUpdate(1, frame))
                     sprite->ProcessAI();
             ours += Seconds(start);
+            // What the tick posted is delivered before the next, as at the
+            // start of every frame of the game: left queued, the messages
+            // of 1,024 ticks made every allocation of the timed ticks grow
+            // the heap.
+            GameGetRouter()->ProcessMessages();
             ++game.m_worldTime.m_gameTime;
             ++world.app->m_nUpdateCount;
             start = std::chrono::steady_clock::now();
