@@ -125,9 +125,11 @@ bool CGameSprite::ShouldAIUpdate(int32_t active, uint32_t frame) const
         return true;
     }
     const uint8_t ea = GetAIType().m_ea;
-    if (m_area == nullptr || (game != nullptr && game->m_nGameInputState == kScriptsCutSceneInput && m_bInCutScene) ||
-        GetActiveStats().GetStat(kStatUpdateAlways) != 0 || ea <= 15 || ea >= 200 ||
-        (game != nullptr && game->GetPortraitSlot(m_id) != -1)) {
+    // The allegiance before the statistic and the party: every creature
+    // asks this at every frame.
+    if (m_area == nullptr || ea <= 15 || ea >= 200 ||
+        (game != nullptr && game->m_nGameInputState == kScriptsCutSceneInput && m_bInCutScene) ||
+        GetActiveStats().GetStat(kStatUpdateAlways) != 0 || (game != nullptr && game->GetPortraitSlot(m_id) != -1)) {
         m_nUpdateCounter = 0;
         return true;
     }
