@@ -31,7 +31,6 @@ constexpr uint8_t kFirstHostileEA = 200;
 constexpr uint8_t kEaNoSide = 253;
 constexpr uint8_t kEaNeutralLeft = 255;
 constexpr uint8_t kStepsEaPartyMember = 2;
-constexpr int32_t kStepsStatMaster = 138;
 constexpr int32_t kStatAlwaysViewer = 148;
 constexpr int32_t kStatSequesterImmunity = 198;
 constexpr uint32_t kFlagHidesHitPoints = 0x1000;
@@ -95,7 +94,7 @@ void CGameSprite::UpdateDestinationMarker(const CAIAction* action, POSITION next
 
 void CGameSprite::UpdateMasterLink()
 {
-    const int32_t masterId = GetActiveStats().GetStat(kStepsStatMaster);
+    const int32_t masterId = GetActiveStats().m_puppetMasterId;  // statistic 138
     CVasGame* game = GameGetGame();
     CGameObject* object = nullptr;
     if (masterId == -1 || game == nullptr ||

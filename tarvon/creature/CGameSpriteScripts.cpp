@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int32_t kScriptsCutSceneInput = 0x1016E;
-constexpr int32_t kStatUpdateAlways = 183;
 constexpr int32_t kStatSummonDisabled = 188;
 constexpr uint32_t kStateCharmed = 0x2000;
 constexpr uint32_t kStateHasted = 0x8000;
@@ -125,11 +124,11 @@ bool CGameSprite::ShouldAIUpdate(int32_t active, uint32_t frame) const
         return true;
     }
     const uint8_t ea = GetAIType().m_ea;
-    // The allegiance before the statistic and the party: every creature
-    // asks this at every frame.
+    // The allegiance before the statistic (183, read as its field) and the
+    // party: every creature asks this at every frame.
     if (m_area == nullptr || ea <= 15 || ea >= 200 ||
         (game != nullptr && game->m_nGameInputState == kScriptsCutSceneInput && m_bInCutScene) ||
-        GetActiveStats().GetStat(kStatUpdateAlways) != 0 || (game != nullptr && game->GetPortraitSlot(m_id) != -1)) {
+        GetActiveStats().m_preventAISlowdown != 0 || (game != nullptr && game->GetPortraitSlot(m_id) != -1)) {
         m_nUpdateCounter = 0;
         return true;
     }
