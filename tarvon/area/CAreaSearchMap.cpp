@@ -298,10 +298,22 @@ void CAreaSearchMap::ChangeCount(uint8_t* pMarks, const CPoint& cell, int32_t nS
         });
         return;
     }
+    const uint8_t* step = kSteps.next[bFlag ? 1 : 0][nDelta > 0 ? 1 : 0];
+    // The common body (size 3) away from the map's edges marks its 3 x 3
+    // square: nine look-ups without the rows of the general shape.
+    if (nSize == 3 && cell.x >= 1 && cell.y >= 1 && cell.x + 1 < m_nWidth && cell.y + 1 < m_nHeight &&
+        cell.x < SEARCH_GRID_SIZE && cell.y < SEARCH_GRID_SIZE) {
+        uint8_t* row = pMarks + size_t(cell.y - 1) * size_t(m_nWidth) + size_t(cell.x - 1);
+        for (int r = 0; r < 3; ++r, row += m_nWidth) {
+            row[0] = step[row[0]];
+            row[1] = step[row[1]];
+            row[2] = step[row[2]];
+        }
+        return;
+    }
     // Captured by value, and the visitor is taken by value: with a closure
     // reached through a reference the byte stores below would make the
     // compiler reload every captured value at each cell.
-    const uint8_t* step = kSteps.next[bFlag ? 1 : 0][nDelta > 0 ? 1 : 0];
     ForEachFootprintCell(cell, nSize, [pMarks, step](int32_t index) { pMarks[index] = step[pMarks[index]]; });
 }
 
