@@ -7,11 +7,15 @@
 // with every creature update.
 // Walking: the same 64 creatures all walking; one tick is WalkStep and
 // UpdateTurning of each on the live search map.
-// The baseline of both, measured in the same run: per creature, resolve the
-// id through the registry, re-aim the step at the end walked to as the walk
+// The baseline, measured in the same run: per creature, resolve the id
+// through the registry, re-aim the step at the end walked to as the walk
 // does every tick, advance a fixed-point position and, on entering another
 // cell, clear its 3 x 3 footprint bytes in a plain array, test the new cell
-// and set them there.
+// and set them there. Walking adds what a walker of a real body does
+// besides: turn the facing a notch toward the way walked every tick and, on
+// entering a cell, face the goal anew and look the cell's footstep sound up
+// by name in a hashed index of the install's names; its ratio against the
+// plain walk alone is printed beside.
 // Printed: the time per tick of each and the ratio, over all passes and
 // for the best pass of each.
 
@@ -37,8 +41,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <filesystem>
 #include <fstream>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -123,22 +130,69 @@ void KeepWalking(World& world, size_t i)
 
 // The plainest code for what a walking tick must do: re-aim the step at the
 // end walked to from where the creature stands (a square root and two
-// divisions, every tick), advance in fixed point, and on entering another
-// cell lift the 3 x 3 footprint, test the new cell for other creatures and
-// mark the footprint there.
+// divisions, every tick), turn the facing a notch toward the way walked,
+// advance in fixed point, and on entering another cell lift the 3 x 3
+// footprint, test the new cell for other creatures and mark the footprint
+// there, face the goal anew, and name the footstep sound of the cell's
+// terrain (with its variant letter) and look it up by name, as a walker
+// entering a cell does.
 struct Baseline {
     std::vector<CPoint> exact, cell;
     std::vector<uint8_t> toFarEnd;
+    std::vector<int> facing, targetFacing;
     std::vector<uint8_t> marks = std::vector<uint8_t>(size_t(kCells) * kCells);
+    // The terrain of every cell (the search map's), and the install's names
+    // hashed by their eight case-folded bytes.
+    std::vector<uint8_t> terrain = std::vector<uint8_t>(size_t(kCells) * kCells, 1);
+    std::unordered_map<uint64_t, int> names;
+    uint32_t seed = 1;
     int blocked = 0;
-    explicit Baseline(const World& world)
+    // Off: the plain walk alone (the world tick's baseline).
+    bool turnsAndFootsteps = true;
+    explicit Baseline(const World& world, bool withTurnsAndFootsteps) : turnsAndFootsteps(withTurnsAndFootsteps)
     {
         for (size_t i = 0; i < world.creatures.size(); ++i) {
             exact.push_back(CPoint(world.from[i].x << 10, (world.from[i].y * 4 / 3) << 10));
             cell.push_back(SearchCellOfPoint(world.from[i]));
             toFarEnd.push_back(1);
+            facing.push_back(0);
+            targetFacing.push_back(0);
             Mark(cell.back(), 1);
         }
+        for (int n = 0; n < 256; ++n)
+            names.emplace(NameKey(("RES" + std::to_string(n)).c_str()), n);
+    }
+    static uint64_t NameKey(const char* name)
+    {
+        uint64_t key = 0;
+        int i = 0;
+        for (; i < 8 && name[i] != '\0'; ++i)
+            key = (key << 8) | uint8_t(name[i] >= 'A' && name[i] <= 'Z' ? name[i] + 32 : name[i]);
+        return i == 0 ? 0 : key << (8 * (8 - i));
+    }
+    // One of sixteen compass steps: 0 toward the bottom of the screen, 4
+    // left, 8 top, 12 right.
+    static int FacingOf(int64_t dx, int64_t dy)
+    {
+        const double turns = std::atan2(double(-dx), double(dy)) / (2 * 3.14159265358979);
+        return int(std::lround(turns * 16)) & 15;
+    }
+    int Footstep(const CPoint& at)
+    {
+        static const char* const kWalk[16] = {nullptr,  "WAL_04", "WAL_MT", "WAL_02", "WAL_05", "WAL_06",
+                                              "WAL_01", "WAL_03", nullptr,  "WAL_02", nullptr,  "WAL_01",
+                                              nullptr,  nullptr,  nullptr,  "WAL_04"};
+        const char* walk = kWalk[terrain[size_t(at.x + at.y * kCells)] & 15];
+        if (walk == nullptr)
+            return 0;
+        char name[9] = {};
+        std::memcpy(name, walk, 6);
+        seed = seed * 1103515245u + 12345u;
+        const int variant = int((seed >> 16) % 4);
+        if (variant != 3)
+            name[6] = char('a' + variant);
+        const auto found = names.find(NameKey(name));
+        return found != names.end() ? found->second : -1;
     }
     void Mark(const CPoint& at, int delta)
     {
@@ -168,6 +222,8 @@ struct Baseline {
             const int64_t dx = goal.x - at.x;
             const int64_t dy = int64_t(goal.y) * 4 / 3 - int64_t(at.y) * 4 / 3;
             const int64_t dist = int64_t(std::sqrt(double(dx * dx + dy * dy)) + 0.5);
+            if (turnsAndFootsteps && facing[i] != targetFacing[i])
+                facing[i] = (facing[i] + (((targetFacing[i] - facing[i]) & 15) < 8 ? 1 : 15)) & 15;
             if (dist == 0)
                 continue;
             const CPoint before = exact[i];
@@ -185,6 +241,10 @@ struct Baseline {
                 }
                 Mark(now, 1);
                 cell[i] = now;
+                if (turnsAndFootsteps) {
+                    targetFacing[i] = FacingOf(dx, dy);
+                    sum += Footstep(now);
+                }
             }
         }
         return sum;
@@ -259,7 +319,7 @@ void BM_WorldTick(benchmark::State& state)
 {
     World& world = Build();
     CVasGame& game = *world.app->m_pGame;
-    Baseline baseline(world);
+    Baseline baseline(world, false);
     Passes passes;
     int count = 0;
     int64_t sink = 0;
@@ -302,7 +362,9 @@ void BM_Walking(benchmark::State& state)
 {
     World& world = Build();
     CVasGame& game = *world.app->m_pGame;
-    Baseline baseline(world);
+    Baseline baseline(world, true);
+    Baseline plainWalk(world, false);
+    double plainTotal = 0;
     Passes passes;
     int count = 0;
     int64_t sink = 0;
@@ -328,6 +390,9 @@ void BM_Walking(benchmark::State& state)
             start = std::chrono::steady_clock::now();
             sink += baseline.Tick(world);
             base += Seconds(start);
+            start = std::chrono::steady_clock::now();
+            sink += plainWalk.Tick(world);
+            plainTotal += Seconds(start);
         }
         passes.Add(ours, base);
         ++count;
@@ -340,6 +405,10 @@ void BM_Walking(benchmark::State& state)
     }
     benchmark::DoNotOptimize(sink);
     Report(state, "walking, 64 creatures", passes, count);
+    const double plainPerTick = plainTotal / (kTicks * count);
+    state.counters["ratio_plain_walk"] = passes.ours / plainTotal;
+    std::printf("walking against the plain walk alone (no turning, no footsteps): baseline %.2f us, ratio %.2fx\n",
+                plainPerTick * 1e6, passes.ours / plainTotal);
 }
 
 } // namespace

@@ -181,10 +181,16 @@ void CGameAnimationTypeCharacter::SetDirection(int32_t facing)
 
 void CGameAnimationTypeCharacter::LoadBodyG1()
 {
-    CString name = m_resRef + m_armorCode + "G1";
-    if (m_splitSuffix != 0)
-        name += m_splitSuffix;
-    m_cellG1.SetResRef(name.GetString());
+    // Built at every change of sequence: on the stack, and only as far as
+    // a cell name reaches (eight characters; the cell reads no further).
+    char name[9] = {};
+    int length = std::min(m_resRef.GetLength(), 8);
+    std::memcpy(name, m_resRef.GetString(), size_t(length));
+    const char tail[4] = {m_armorCode, 'G', '1', m_splitSuffix};
+    const int tailLength = m_splitSuffix != 0 ? 4 : 3;
+    for (int i = 0; i < tailLength && length < 8; ++i)
+        name[length++] = tail[i];
+    m_cellG1.SetResRef(name);
 }
 
 int16_t CGameAnimationTypeCharacter::SetSequence(int16_t sequence)

@@ -269,16 +269,52 @@ void CAreaSearchMap::ChangeCount(uint8_t* pMarks, const CPoint& cell, int32_t nS
 {
     if (!pMarks)
         return;
-    const int shift = bFlag ? 1 : 4;
-    const uint8_t mask = bFlag ? MARK_COUNTER_A : MARK_COUNTER_B;
+    // Walking creatures lift and set their footprints at every cell they
+    // cross, so each cell's change is one look-up in a table of the mark
+    // byte made once: the counter moved by one (modulo 8), the rest kept.
+    struct CounterSteps {
+        uint8_t next[2][2][256] = {};
+        constexpr CounterSteps()
+        {
+            for (int flag = 0; flag < 2; ++flag)
+                for (int up = 0; up < 2; ++up)
+                    for (int byte = 0; byte < 256; ++byte) {
+                        const int shift = flag ? 1 : 4;
+                        const int mask = flag ? MARK_COUNTER_A : MARK_COUNTER_B;
+                        const int count = (((byte & mask) >> shift) + (up ? 1 : 7)) & 7;
+                        next[flag][up][byte] = uint8_t((byte & ~mask) | (count << shift));
+                    }
+        }
+    };
+    static constexpr CounterSteps kSteps;
+    // Other deltas (none of the callers use one) keep the plain form.
+    if (nDelta != 1 && nDelta != -1) {
+        const int shift = bFlag ? 1 : 4;
+        const uint8_t mask = bFlag ? MARK_COUNTER_A : MARK_COUNTER_B;
+        ForEachFootprintCell(cell, nSize, [pMarks, shift, mask, nDelta](int32_t index) {
+            uint8_t& marks = pMarks[index];
+            const int count = (((marks & mask) >> shift) + nDelta) & 7;
+            marks = uint8_t((marks & ~mask) | (count << shift));
+        });
+        return;
+    }
+    const uint8_t* step = kSteps.next[bFlag ? 1 : 0][nDelta > 0 ? 1 : 0];
+    // The common body (size 3) away from the map's edges marks its 3 x 3
+    // square: nine look-ups without the rows of the general shape.
+    if (nSize == 3 && cell.x >= 1 && cell.y >= 1 && cell.x + 1 < m_nWidth && cell.y + 1 < m_nHeight &&
+        cell.x < SEARCH_GRID_SIZE && cell.y < SEARCH_GRID_SIZE) {
+        uint8_t* row = pMarks + size_t(cell.y - 1) * size_t(m_nWidth) + size_t(cell.x - 1);
+        for (int r = 0; r < 3; ++r, row += m_nWidth) {
+            row[0] = step[row[0]];
+            row[1] = step[row[1]];
+            row[2] = step[row[2]];
+        }
+        return;
+    }
     // Captured by value, and the visitor is taken by value: with a closure
     // reached through a reference the byte stores below would make the
     // compiler reload every captured value at each cell.
-    ForEachFootprintCell(cell, nSize, [pMarks, shift, mask, nDelta](int32_t index) {
-        uint8_t& marks = pMarks[index];
-        const int count = (((marks & mask) >> shift) + nDelta) & 7;
-        marks = uint8_t((marks & ~mask) | (count << shift));
-    });
+    ForEachFootprintCell(cell, nSize, [pMarks, step](int32_t index) { pMarks[index] = step[pMarks[index]]; });
 }
 
 int32_t CAreaSearchMap::CountFootprintCells(const CPoint& cell, int32_t nSize) const

@@ -28,11 +28,8 @@ constexpr int16_t kActionTravel = 110;
 constexpr uint32_t kStateHelpless = 0x40 | 0x80;
 constexpr uint32_t kAIStateHasted = 0x8000;
 constexpr uint32_t kAIStateSlowed = 0x10000;
-constexpr int32_t kStatHeld = 58;
-constexpr int32_t kStatCasterPaused = 70;
-constexpr int32_t kAIStatMaster = 138;
-constexpr int32_t kStatSummonDisabled = 188;
-constexpr int32_t kStatTimeStopImmunity = 197;
+// Statistics read as their fields below: 58 held, 70 caster paused, 138 the
+// master's id, 188 summoning disabled, 197 time-stop immunity.
 constexpr int32_t kAIInputDialog = 0x182;
 constexpr int32_t kAIInputDialogWait = 0x502;
 // An instant action that never ends would hold the tick forever; data
@@ -306,7 +303,7 @@ void CGameSprite::ProcessAI()
     // Walking home after a push and forced arc or line walks need no path.
     const bool pathlessWalk = m_nBumpReturnTimer != 0 || m_arcTick < m_arcTicks;
     if (m_pPath == nullptr && sequence == kAISeqWalking && !pathlessWalk && GetListType() != DRAW_LIST_FLIGHT &&
-        GetActiveStats().GetStat(kAIStatMaster) == -1)
+        GetActiveStats().m_puppetMasterId == -1)
         SetSequence(kSeqReady);
     // 19.
     if (m_bSelected && !IsControllable(0)) {
@@ -451,11 +448,12 @@ void CGameSprite::ProcessMainBranch(CVasGame* game, bool party, int32_t input)
         finish();
         return;
     }
+    // Statistics 197, 58, 70 and 188, read as fields: every active creature
+    // asks them at every tick.
     const CEffectiveStats& stats = GetActiveStats();
-    const bool frozen = game->m_bTimeStop && game->m_nTimeStopCaster != m_id &&
-                        stats.GetStat(kStatTimeStopImmunity) == 0;
-    if (stats.GetStat(kStatHeld) != 0 || stats.GetStat(kStatCasterPaused) != 0 || (stats.m_stateFlags & kStateHelpless) ||
-        frozen || stats.GetStat(kStatSummonDisabled) != 0) {
+    const bool frozen = game->m_bTimeStop && game->m_nTimeStopCaster != m_id && stats.m_timeStopImmunity == 0;
+    if (stats.m_held != 0 || stats.m_casterPaused != 0 || (stats.m_stateFlags & kStateHelpless) || frozen ||
+        stats.m_summonDisableAll != 0) {
         RunActions(0);
         finish();
         return;

@@ -31,7 +31,6 @@ constexpr uint8_t kFirstHostileEA = 200;
 constexpr uint8_t kEaNoSide = 253;
 constexpr uint8_t kEaNeutralLeft = 255;
 constexpr uint8_t kStepsEaPartyMember = 2;
-constexpr int32_t kStepsStatMaster = 138;
 constexpr int32_t kStatAlwaysViewer = 148;
 constexpr int32_t kStatSequesterImmunity = 198;
 constexpr uint32_t kFlagHidesHitPoints = 0x1000;
@@ -60,6 +59,19 @@ bool EndsDialogWait(int32_t id)
     }
 }
 
+// Apart from the tests of UpdateHitPointText, which every creature passes
+// through at every tick: only a shown text builds one.
+[[gnu::noinline]] void ShowHitPointText(CGameSprite& creature, int32_t time1, int32_t time2)
+{
+    CString text;
+    if ((creature.m_creatureFlags & kFlagHidesHitPoints) ||
+        creature.GetActiveStats().HasSpellState(kSpellStateHidesHitPoints))
+        text = "?/?";
+    else
+        text.Format("%d/%d", int(creature.m_baseStats.m_hitPoints), int(creature.GetActiveStats().GetStat(1)));
+    creature.ShowOverheadText(text, time1, time2);
+}
+
 } // namespace
 
 void CGameSprite::UpdateDestinationMarker(const CAIAction* action, POSITION next)
@@ -82,7 +94,7 @@ void CGameSprite::UpdateDestinationMarker(const CAIAction* action, POSITION next
 
 void CGameSprite::UpdateMasterLink()
 {
-    const int32_t masterId = GetActiveStats().GetStat(kStepsStatMaster);
+    const int32_t masterId = GetActiveStats().m_puppetMasterId;  // statistic 138
     CVasGame* game = GameGetGame();
     CGameObject* object = nullptr;
     if (masterId == -1 || game == nullptr ||
@@ -126,14 +138,15 @@ void CGameSprite::UpdateMovementRate()
     CVasGame* game = GameGetGame();
     if (m_pAnimation == nullptr || game == nullptr)
         return;
-    uint8_t wanted = kDefaultMoveScale;
-    if (game->GetPortraitSlot(m_id) == -1) {
-        wanted = uint8_t(m_pAnimation->GetMoveScaleBase());
-        if (wanted == 0)
-            wanted = kDefaultMoveScale;
-    }
     bool changed = false;
     if (game->m_nGameInputState == kStepsCutSceneInput) {
+        // Only a cut scene forces a pace; the party look-up waits for one.
+        uint8_t wanted = kDefaultMoveScale;
+        if (game->GetPortraitSlot(m_id) == -1) {
+            wanted = uint8_t(m_pAnimation->GetMoveScaleBase());
+            if (wanted == 0)
+                wanted = kDefaultMoveScale;
+        }
         if (!m_bMoveScaleChanged) {
             m_nSavedMoveScale = uint8_t(m_pAnimation->GetMoveScale());
             m_bMoveScaleChanged = 1;
@@ -249,6 +262,10 @@ void CGameSprite::SendPeriodicUpdate()
     if (game == nullptr || !StepsControlledHere(*this))
         return;
     const uint32_t id = uint32_t(m_id);
+    // Every period below is a multiple of 16: off that phase nothing is
+    // due, whoever the creature is.
+    if (m_nUpdateCount % 16 != id % 16)
+        return;
     const bool party = game->GetPortraitSlot(m_id) != -1;
     bool due = false;
     if (party)
@@ -386,11 +403,13 @@ void CGameSprite::ApplyFightingLimit()
     CVasGame* game = GameGetGame();
     if (m_area == nullptr || game == nullptr || GetAIType().m_ea < kFirstHostileEA || m_subclassCounter < 1)
         return;
-    const uint8_t gender = GetAIType().m_gender;
-    if (gender == 6 || gender == 9 || game->GetPortraitSlot(m_id) != -1 || !IsAlive())
-        return;
+    // The frame's parity first: it skips every other frame without the
+    // party look-up.
     const uint32_t frame = g_pTarvonPellix ? uint32_t(g_pTarvonPellix->m_nUpdateCount) : 0;
     if (m_updateMask == 0 && (frame & 1) != (uint32_t(m_id) & 1))
+        return;
+    const uint8_t gender = GetAIType().m_gender;
+    if (gender == 6 || gender == 9 || game->GetPortraitSlot(m_id) != -1 || !IsAlive())
         return;
     const int32_t n = game->GetOptions()->m_bSuperAtomicSpeedFightingAction;
     int32_t* fighting = m_area->m_scriptsRun[0];
@@ -422,14 +441,9 @@ void CGameSprite::UpdateHitPointText(int32_t bForce, int32_t time1, int32_t time
         if (!allowed || game->m_bDeathmatch)
             return;
     }
-    if (game->GetPortraitSlot(m_id) == -1 || (!bForce && !game->GetOptions()->m_bHPOverHead))
+    if ((!bForce && !game->GetOptions()->m_bHPOverHead) || game->GetPortraitSlot(m_id) == -1)
         return;
-    CString text;
-    if ((m_creatureFlags & kFlagHidesHitPoints) || GetActiveStats().HasSpellState(kSpellStateHidesHitPoints))
-        text = "?/?";
-    else
-        text.Format("%d/%d", int(m_baseStats.m_hitPoints), int(GetActiveStats().GetStat(1)));
-    ShowOverheadText(text, time1, time2);
+    ShowHitPointText(*this, time1, time2);
 }
 
 void CGameSprite::ShowOverheadText(const CString& text, int32_t time1, int32_t time2)

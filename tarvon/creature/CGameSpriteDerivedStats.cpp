@@ -157,11 +157,28 @@ void CGameSprite::UpdatePersistentEffects(int32_t flag)
 
 void CGameSprite::TrimMemorizedSpells()
 {
+    // Runs after every pass, and most creatures memorise nothing: one look
+    // at the sixteen counts first.
+    int entries = 0;
+    for (const auto& level : m_memorizedSpellsMage)
+        entries |= level.GetCount();
+    for (const auto& level : m_memorizedSpellsPriest)
+        entries |= level.GetCount();
+    if (entries == 0)
+        return;
     const uint8_t cls = GetAIType().GetClass();
     auto trim = [&](const CCreatureFileMemorizedSpellLevel* levels,
                     CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>* lists, int count, bool deplete) {
         for (int level = 0; level < count; ++level) {
+            // Runs after every pass: an empty level, or one with no more
+            // entries than slots, cannot hold too many castable ones (and
+            // an empty one needs no look at its slots).
+            const int entries = lists[level].GetCount();
+            if (entries == 0)
+                continue;
             const int32_t slots = levels[level].m_nMemorizableSpellsAfterEffects;
+            if (entries <= slots)
+                continue;
             int32_t castable = 0;
             for (POSITION at = lists[level].GetHeadPosition(); at;)
                 if (lists[level].GetNext(at)->m_flags & 1)
@@ -219,7 +236,6 @@ int32_t CGameSprite::RefreshDerivedStats(int32_t flag)
     int32_t result = 1;
     bool immunitiesChanged = false;
     const uint32_t now = game != nullptr ? game->m_worldTime.GetCurrentTime() : 0;
-    const bool party = IsPartyMember();
 
     for (;;) {
         // 5.1
@@ -256,8 +272,9 @@ int32_t CGameSprite::RefreshDerivedStats(int32_t flag)
                 value = uint8_t(((PellixRand() & 0x7FFF) * 100) >> 15);
             for (uint8_t& value : m_randomRolls19)
                 value = uint8_t(((PellixRand() & 0x7FFF) * 5) >> 13);
-            // 5.2.3 Lore and the weight of a party member.
-            if (party) {
+            // 5.2.3 Lore and the weight of a party member (asked only in
+            // the round's phase: the pass runs every tick).
+            if (IsPartyMember()) {
                 m_baseStats.m_skills[0] = rules.GetLoreFromLevels(GetAIType(), m_derivedStats);
                 const int32_t weight = GetTotalWeight();
                 const int32_t allowance = GetWeightAllowance();

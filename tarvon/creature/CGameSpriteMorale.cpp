@@ -72,7 +72,8 @@ int32_t CGameSprite::CheckMorale()
 void CGameSprite::CheckFatigue()
 {
     CVasGame* game = GameGetGame();
-    if (game == nullptr || !IsPartyMember() || m_nUpdateCount % kFatigueCycle != uint32_t(m_id) % kFatigueCycle)
+    // The phase first: it runs every tick, the party look-up once a cycle.
+    if (game == nullptr || m_nUpdateCount % kFatigueCycle != uint32_t(m_id) % kFatigueCycle || !IsPartyMember())
         return;
     const uint32_t now = game->m_worldTime.GetCurrentTime();
     const int32_t input = game->m_nGameInputState;

@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int32_t kScriptsCutSceneInput = 0x1016E;
-constexpr int32_t kStatUpdateAlways = 183;
 constexpr int32_t kStatSummonDisabled = 188;
 constexpr uint32_t kStateCharmed = 0x2000;
 constexpr uint32_t kStateHasted = 0x8000;
@@ -125,9 +124,11 @@ bool CGameSprite::ShouldAIUpdate(int32_t active, uint32_t frame) const
         return true;
     }
     const uint8_t ea = GetAIType().m_ea;
-    if (m_area == nullptr || (game != nullptr && game->m_nGameInputState == kScriptsCutSceneInput && m_bInCutScene) ||
-        GetActiveStats().GetStat(kStatUpdateAlways) != 0 || ea <= 15 || ea >= 200 ||
-        (game != nullptr && game->GetPortraitSlot(m_id) != -1)) {
+    // The allegiance before the statistic (183, read as its field) and the
+    // party: every creature asks this at every frame.
+    if (m_area == nullptr || ea <= 15 || ea >= 200 ||
+        (game != nullptr && game->m_nGameInputState == kScriptsCutSceneInput && m_bInCutScene) ||
+        GetActiveStats().m_preventAISlowdown != 0 || (game != nullptr && game->GetPortraitSlot(m_id) != -1)) {
         m_nUpdateCounter = 0;
         return true;
     }
@@ -183,7 +184,7 @@ void CGameSprite::ProcessActionStep(int32_t bIdleSequence)
     // 4-5.
     for (CAIObjectType* type : {&m_aiObjectType, &m_liveType, &m_startType})
         type->m_instance = m_id;
-    if (IsControllable(0) && (m_curAction.m_actionId != 0 || m_nModalState == 1 || m_nModalState == 5))
+    if ((m_curAction.m_actionId != 0 || m_nModalState == 1 || m_nModalState == 5) && IsControllable(0))
         if (CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr)
             world->m_nBoredCounter = 0;
     // 6-9.

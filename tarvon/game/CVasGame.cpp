@@ -279,10 +279,18 @@ int32_t CVasGame::GetPortraitSlot(int32_t id) const
 {
     if (id == -1)
         return -1;
-    for (int slot = 0; slot < kPartySlots; ++slot)
-        if (m_characterPortraits[slot] == id)
-            return slot;
-    return -1;
+    // Every creature asks this several times a tick: six compares without
+    // a branch each, the first matching slot kept.
+    static_assert(kPartySlots == 6);
+    const int32_t* slots = m_characterPortraits;
+    int32_t found = -1;
+    found = slots[5] == id ? 5 : found;
+    found = slots[4] == id ? 4 : found;
+    found = slots[3] == id ? 3 : found;
+    found = slots[2] == id ? 2 : found;
+    found = slots[1] == id ? 1 : found;
+    found = slots[0] == id ? 0 : found;
+    return found;
 }
 
 CGameArea* CVasGame::GetLoadedArea(const CString& name) const

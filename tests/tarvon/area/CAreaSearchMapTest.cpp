@@ -183,6 +183,33 @@ TEST_F(CAreaSearchMapTest, TestedFootprintIsOneStepSmallerThanTheMarkedOne)
     EXPECT_EQ(CountMarked(map), 8);
 }
 
+// A size-3 body marks its 3 x 3 square, cut by the map's edges, in the
+// counter of its kind; lifting it clears exactly what it marked.
+TEST_F(CAreaSearchMapTest, SizeThreeFootprintsMarkTheirSquareWithinTheMap)
+{
+    CAreaSearchMap map;
+    Load(map, kOpen9);
+    for (const CPoint centre : {CPoint(4, 4), CPoint(1, 1), CPoint(7, 7), CPoint(0, 4), CPoint(8, 0), CPoint(4, 8)}) {
+        for (const int32_t flag : {0, 1}) {
+            map.AddCreature(centre, 3, flag);
+            map.AddCreature(centre, 3, flag);
+            int marked = 0;
+            for (int y = 0; y < 9; ++y)
+                for (int x = 0; x < 9; ++x) {
+                    const bool inside = std::abs(x - centre.x) <= 1 && std::abs(y - centre.y) <= 1;
+                    const uint8_t two = flag ? uint8_t(2 << 1) : uint8_t(2 << 4);
+                    EXPECT_EQ(map.GetLiveMarks(CPoint(x, y)), inside ? two : 0)
+                        << centre.x << "," << centre.y << " flag " << flag << " at " << x << "," << y;
+                    marked += inside;
+                }
+            EXPECT_EQ(CountMarked(map), marked) << centre.x << "," << centre.y;
+            map.RemoveCreature(centre, 3, flag);
+            map.RemoveCreature(centre, 3, flag);
+            EXPECT_EQ(CountMarked(map), 0) << centre.x << "," << centre.y << " flag " << flag;
+        }
+    }
+}
+
 TEST_F(CAreaSearchMapTest, CountersWrapAndAreKeptByObstacleMarks)
 {
     CAreaSearchMap map;

@@ -502,30 +502,37 @@ TEST_F(CGameSpriteDerivedStatsTest, PortraitIconsTakeTheirCellFromTheStatusTable
 }
 
 // Memorised spells beyond a level's slots lose their castable flag from the
-// end; a sorcerer's level is used up whole.
+// end, in either book and at any level; a sorcerer's level is used up
+// whole; a level within its slots keeps every flag.
 TEST_F(CGameSpriteDerivedStatsTest, MemorizedSpellsBeyondTheSlotsAreTrimmed)
 {
     const struct {
         uint8_t klass;
+        uint16_t type;  // 1 the mage book, 0 the priest book
+        uint16_t level;
+        uint16_t slots;
         std::vector<uint32_t> flagsAfter;
-    } cases[] = {{1, {1, 1, 0}}, {19, {0, 0, 0}}};
+    } cases[] = {{1, 1, 0, 2, {1, 1, 0}}, {19, 1, 0, 2, {0, 0, 0}}, {3, 0, 0, 2, {1, 1, 0}},
+                 {3, 0, 4, 1, {1, 0, 0}}, {1, 1, 6, 3, {1, 1, 1}}};
     for (const auto& k : cases) {
         CreatureFile file = StandInFile();
         file.klass = k.klass;
-        file.memorizationLevels = {{0, 2, 2, 1, 0, 3}};
+        file.memorizationLevels = {{k.level, k.slots, k.slots, k.type, 0, 3}};
         file.memorizedSpells = {{"SPWI101", 1}, {"SPWI102", 1}, {"SPWI103", 1}};
         CGameSprite& sprite = Creature(file);
+        auto& list = k.type == 1 ? sprite.m_memorizedSpellsMage[k.level] : sprite.m_memorizedSpellsPriest[k.level];
+        ASSERT_EQ(list.GetCount(), 3) << int(k.klass) << " " << k.type << " " << k.level;
         Rebuild(sprite);
         std::vector<uint32_t> flags;
-        for (POSITION at = sprite.m_memorizedSpellsMage[0].GetHeadPosition(); at;)
-            flags.push_back(sprite.m_memorizedSpellsMage[0].GetNext(at)->m_flags);
-        EXPECT_EQ(flags, k.flagsAfter) << int(k.klass);
+        for (POSITION at = list.GetHeadPosition(); at;)
+            flags.push_back(list.GetNext(at)->m_flags);
+        EXPECT_EQ(flags, k.flagsAfter) << int(k.klass) << " " << k.type << " " << k.level;
         // The pass's own callers may skip it.
-        for (POSITION at = sprite.m_memorizedSpellsMage[0].GetHeadPosition(); at;)
-            sprite.m_memorizedSpellsMage[0].GetNext(at)->m_flags = 1;
+        for (POSITION at = list.GetHeadPosition(); at;)
+            list.GetNext(at)->m_flags = 1;
         sprite.m_bSkipMemorizationCheck = 1;
         Rebuild(sprite);
-        EXPECT_EQ(sprite.m_memorizedSpellsMage[0].GetHead()->m_flags & sprite.m_memorizedSpellsMage[0].GetTail()->m_flags, 1u);
+        EXPECT_EQ(list.GetHead()->m_flags & list.GetTail()->m_flags, 1u);
     }
 }
 

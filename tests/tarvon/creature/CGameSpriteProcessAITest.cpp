@@ -3,15 +3,18 @@
 // the fighting limit, script passes, dialog waits, the periodic sprite
 // update and the hit points over the head.
 
+#include "pellix/app/EngineIdentity.h"
 #include "tarvon/area/CGameText.h"
 #include "tarvon/charscreens/CScreenStore.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/game/CVariableHash.h"
+#include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageDialogState.h"
 #include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/network/CNetwork.h"
+#include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/script/CAIScript.h"
 #include "tests/support/SessionHarness.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 using datakit::CreatureFile;
@@ -391,6 +395,64 @@ TEST_F(CGameSpriteProcessAITest, BusyCreaturesOffScreenSkipScriptPasses)
         EXPECT_EQ(sprite.m_nScriptSkipCount, 0);
         sprite.RemoveFromArea();
     }
+}
+
+// In the first engine mode, while a session's leader stands in the first
+// area and for its first 15 updates there, another member outside that area
+// is fetched: one travel action (110) to "AR4000" at (1300, 1840), handed
+// over (flag bit 0), its integer bits 11 to 14 of a fresh roll. The 16th
+// update, the leader itself, a member already there and the other engine
+// mode fetch nobody.
+TEST_F(CGameSpriteProcessAITest, SessionMembersAreFetchedToTheFirstArea)
+{
+    CGameArea& area = Open();
+    CGameSprite& leader = Creature(area);
+    CGameSprite& member = Creature(area, CreatureFile{}, CPoint(3, 3));
+    Join(leader, 0);
+    Join(member, 1);
+    Running();
+    const int32_t mode = g_engineIdentity.engineMode;
+    CScreenWorld& world = *m_app->m_pScreenWorld;
+    world.m_bInStartArea = 1;
+    struct Case {
+        CGameSprite* who;
+        int32_t engineMode;
+        const char* areaName;
+        int32_t frames;
+        bool fetched;
+    };
+    for (const Case& c : {Case{&member, 1, "AR1000", 14, true}, Case{&member, 1, "AR1000", 0, true},
+                          Case{&member, 1, "AR1000", 15, false}, Case{&leader, 1, "AR1000", 0, false},
+                          Case{&member, 1, "AR4000", 3, false}, Case{&member, 2, "AR1000", 3, false}}) {
+        g_engineIdentity.engineMode = c.engineMode;
+        area.m_resourceName = c.areaName;
+        world.m_nFramesInStartArea = c.frames;
+        Drop();
+        std::srand(78);
+        const int32_t roll = (std::rand() >> 11) & 0xF;
+        std::srand(78);
+        c.who->ProcessAI();
+        std::vector<CMessageAddAction*> travels;
+        for (CMessageAddAction* add : Queued<CMessageAddAction>())
+            if (add->m_action.m_actionId == 110)
+                travels.push_back(add);
+        const std::string label = std::string(c.who == &leader ? "leader " : "member ") + c.areaName + " " +
+                                  std::to_string(c.frames) + " mode " + std::to_string(c.engineMode);
+        ASSERT_EQ(travels.size(), c.fetched ? 1u : 0u) << label;
+        if (!c.fetched)
+            continue;
+        const CAIAction& travel = travels[0]->m_action;
+        EXPECT_EQ(travel.m_point, CPoint(1300, 1840)) << label;
+        EXPECT_EQ(travel.m_name1, "AR4000") << label;
+        EXPECT_TRUE(travel.m_name2.IsEmpty()) << label;
+        EXPECT_EQ(travel.m_flags & 1, 1) << label;
+        EXPECT_EQ(travel.m_int1, roll) << label;
+        EXPECT_EQ(travels[0]->m_targetId, member.m_id) << label;
+    }
+    Drop();
+    world.m_bInStartArea = 0;
+    world.m_nFramesInStartArea = 0;
+    g_engineIdentity.engineMode = mode;
 }
 
 // A party member asked to wait in the dialog-wait input state waits 150

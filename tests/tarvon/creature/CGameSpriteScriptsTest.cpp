@@ -69,16 +69,24 @@ TEST_F(CGameSpriteScriptsTest, ShouldAIUpdateCyclesOutsiders)
     }
     EXPECT_EQ(cycle, (std::vector<int>{1, 2, 0}));
 
-    // These always get the full update.
+    // These always get the full update; EA 16 and 199 are outsiders.
     struct Case {
         uint8_t ea;
-        bool party, noArea, cutScene;
+        bool party, noArea, cutScene, updateAlways;
+        bool full;
     };
-    for (const Case& c : {Case{15, false, false, false}, Case{200, false, false, false}, Case{128, true, false, false},
-                          Case{128, false, true, false}, Case{128, false, false, true}}) {
+    for (const Case& c :
+         {Case{15, false, false, false, false, true}, Case{200, false, false, false, false, true},
+          Case{128, true, false, false, false, true}, Case{128, false, true, false, false, true},
+          Case{128, false, false, true, false, true}, Case{128, false, false, false, true, true},
+          Case{16, false, false, false, false, false}, Case{199, false, false, false, false, false}}) {
         CGameSprite& sprite = Creature(area, c.ea, CPoint(3, 2));
         if (c.party)
             Game().m_characterPortraits[0] = sprite.m_id;
+        if (c.updateAlways) {
+            sprite.m_derivedStats.m_preventAISlowdown = 1;
+            ASSERT_EQ(sprite.GetActiveStats().GetStat(183), 1);
+        }
         if (c.noArea) {
             sprite.m_bDeleteOnLeave = 0;
             sprite.RemoveFromArea();
@@ -89,7 +97,8 @@ TEST_F(CGameSpriteScriptsTest, ShouldAIUpdateCyclesOutsiders)
         }
         sprite.m_nUpdateCounter = 0;
         EXPECT_TRUE(sprite.ShouldAIUpdate(0, uint32_t(sprite.m_id)));
-        EXPECT_EQ(sprite.m_nUpdateCounter, 0) << int(c.ea) << c.party << c.noArea << c.cutScene;
+        EXPECT_EQ(sprite.m_nUpdateCounter, c.full ? 0 : 1)
+            << int(c.ea) << c.party << c.noArea << c.cutScene << c.updateAlways;
         Game().m_characterPortraits[0] = -1;
         Game().m_nGameInputState = CVasGame::kInputNormal;
         if (!c.noArea)
