@@ -9,6 +9,7 @@
 #include "tarvon/effects/CGameEffectList.h"
 #include "tarvon/effects/EffectsStatistics.h"
 #include "tarvon/messages/CMessageGameWide.h"
+#include "tarvon/rules/CSpell.h"
 #include "tests/tarvon/effects/EffectTargetFixture.h"
 
 #include <cstring>
@@ -407,6 +408,69 @@ TEST_F(StatisticEffectsTest, SkillsKeptForGoodGoToTheirOwnStatistics)
         EXPECT_EQ(creature->m_derivedStats.GetStat(row.own), 0) << row.opcode;
         EXPECT_EQ(creature->m_timedEffectList.GetCount(), 1) << row.opcode;
     }
+}
+
+TEST_F(StatisticEffectsTest, ARingAndASpellFromTheirFilesOnAPartyMemberFromItsFile)
+{
+    auto effect = [](uint16_t opcode, int32_t param1, int32_t param2, uint16_t timing, uint32_t duration) {
+        datakit::EffectRecord record;
+        record.opcode = opcode;
+        record.param1 = uint32_t(param1);
+        record.param2 = uint32_t(param2);
+        record.timing = timing;
+        record.duration = duration;
+        return record;
+    };
+    datakit::ItemFileData ring;
+    ring.equipEffects = {effect(15, 2, 0, 2, 0), effect(30, 50, 1, 2, 0), effect(18, 10, 3, 2, 0)};
+    Item("RINGSTAT", ring);
+    datakit::SpellAbilityRecord ability;
+    ability.effects = {effect(49, -3, 0, 0, 20), effect(22, 1, 0, 0, 20)};
+    datakit::SpellFileData spell;
+    spell.abilities = {ability};
+    Override("SPDULL.spl", datakit::SpellFile(spell));
+
+    SetTime(1000);
+    CGameSprite* member = Make([](datakit::CreatureFile& f) {
+        f.dex = 12;
+        f.wis = 14;
+        f.resistances[0] = 10;
+        f.hitPoints = 20;
+        f.maxHitPoints = 20;
+        f.items = {datakit::CreatureItem{"RINGSTAT", 0, {1, 0, 0}, 0}};
+        f.slots[0] = 0;
+    });
+    ASSERT_NE(member, nullptr);
+    ASSERT_EQ(Game().AddCharacterToParty(member->m_id, 0), 1);
+    ASSERT_EQ(member->m_equipedEffectList.GetCount(), 3);
+    CSpell source(CResRef("SPDULL"));
+    for (int32_t n = 0; n < 2; ++n)
+        member->AddEffect(source.GetAbilityEffect(0, n, member), 1, 0, 0);
+    Pass(*member);
+    const CEffectiveStats& stats = member->m_derivedStats;
+    EXPECT_EQ(stats.m_dexterity, 14);
+    EXPECT_EQ(stats.m_resistFire, 50);
+    EXPECT_EQ(stats.m_maxHitPoints, 30);
+    EXPECT_EQ(stats.m_wisdom, 11);
+    EXPECT_EQ(stats.m_luck, 1);
+
+    SetTime(1000 + 20 * 15);
+    Pass(*member);
+    EXPECT_EQ(stats.m_wisdom, 14);
+    EXPECT_EQ(stats.m_luck, 0);
+    EXPECT_EQ(stats.m_dexterity, 14);
+    EXPECT_EQ(member->m_timedEffectList.GetCount(), 0);
+
+    // The ring's effects leave the list as its removal takes them (the
+    // item's own unequipping of a creature read from its file is the
+    // inventory's).
+    member->m_equipedEffectList.RemoveBySourceRes(member, nullptr, CResRef("RINGSTAT"));
+    EXPECT_EQ(member->m_equipedEffectList.GetCount(), 0);
+    Pass(*member);
+    EXPECT_EQ(stats.m_dexterity, 12);
+    EXPECT_EQ(stats.m_resistFire, 10);
+    EXPECT_EQ(stats.m_maxHitPoints, 20);
+    EXPECT_EQ(member->m_baseStats.m_dex, 12);
 }
 
 } // namespace
