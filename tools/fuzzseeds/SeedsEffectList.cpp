@@ -29,12 +29,14 @@ Seeds EffectListSeeds()
     };
     const std::string table = full(0, 0, 3) + full(0, 4096, 100) + full(1, 6, 50) + full(0, 2, 0) + full(0, 9, 0)
                               + full(177, 0, 60, "WRAPPOIS") + full(25, 0, 60) + full(350, 0, 0);
-    return {
+    Seeds seeds = {
         std::string(1, '\0') + table,
         std::string(1, '\0') + table.substr(0, 600),
         std::string(1, '\x01') + item(0, 0, 20) + item(0, 9, 0) + item(177, 1, 0) + item(25, 0, 5),
         std::string(1, '\x01') + item(1, 2, 0).substr(0, 47),
     };
+    AppendStatisticEffectSeeds(seeds);
+    return seeds;
 }
 
 } // namespace fuzzseeds

@@ -6,6 +6,7 @@
 #include "tarvon/effects/CGameEffectList.h"
 #include "tarvon/effects/EffectsDamage.h"
 #include "tarvon/effects/EffectsHitPoints.h"
+#include "tarvon/effects/CPersistantEffect.h"
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageTextDisplay.h"
 #include "tests/tarvon/effects/EffectTargetFixture.h"
@@ -14,6 +15,14 @@
 #include <memory>
 
 namespace {
+
+// A per-tick effect of a given kind, as poison (3) and disease (4) are.
+class KindTick : public CPersistantEffect {
+public:
+    explicit KindTick(int32_t kind) : m_kind(kind) {}
+    int32_t GetKind() const override { return m_kind; }
+    int32_t m_kind;
+};
 
 class HitPointEffectsTest : public EffectTargetTest {
 protected:
@@ -129,6 +138,24 @@ TEST_F(HitPointEffectsTest, ACureLeavesOnlyWhatIsKeptForGood)
     for (POSITION at = creature->m_knownSpellsInnate.GetHeadPosition(); at;)
         known |= std::strncmp(creature->m_knownSpellsInnate.GetNext(at)->m_spellId, "SPIN822", 7) == 0;
     EXPECT_TRUE(known);
+}
+
+TEST_F(HitPointEffectsTest, ACureEndsPoisonAndDiseaseTicks)
+{
+    CGameSprite* creature = Make(5, 12);
+    Pass(*creature);
+    for (int32_t kind : {3, 5, 4, 3})
+        creature->m_derivedStats.m_regeneratedEffects.AddTail(new KindTick(kind));
+    std::unique_ptr<CGameEffect> cure(Effect(17, 1, 0x20000, 1));
+    cure->ApplyEffect(creature);
+    auto& ticks = creature->m_derivedStats.m_regeneratedEffects;
+    ASSERT_EQ(ticks.GetCount(), 1);
+    EXPECT_EQ(ticks.GetHead()->GetKind(), 5);
+    // Without the cure bit they stay.
+    ticks.AddTail(new KindTick(3));
+    std::unique_ptr<CGameEffect> heal(Effect(17, 1, 0, 1));
+    heal->ApplyEffect(creature);
+    EXPECT_EQ(ticks.GetCount(), 2);
 }
 
 TEST_F(HitPointEffectsTest, ExpectedHealing)
