@@ -187,8 +187,9 @@ void BM_EffectStatisticsMinute(benchmark::State& state)
         for (size_t i = 0; i < creatures.size(); ++i) {
             rebuilt &= creatures[i]->m_nStatsRefreshes - before[i] >= kSeconds;
             // After a minute only the last ten seconds' modifiers (those
-            // whose save failed) remain of the timed effects.
-            expired &= creatures[i]->m_timedEffectList.GetCount() <= 10;
+            // whose save failed) remain of the timed effects, and the
+            // minute-long one, whose time started at the first pass.
+            expired &= creatures[i]->m_timedEffectList.GetCount() <= 11;
         }
         size_t plainEntries = 0;
         for (const PlainCreature& creature : plain)

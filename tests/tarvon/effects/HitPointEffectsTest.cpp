@@ -9,6 +9,7 @@
 #include "tarvon/effects/CPersistantEffect.h"
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageTextDisplay.h"
+#include "tarvon/rules/CItem.h"
 #include "tests/tarvon/effects/EffectTargetFixture.h"
 
 #include <cstring>
@@ -123,6 +124,8 @@ TEST_F(HitPointEffectsTest, ACureLeavesOnlyWhatIsKeptForGood)
     creature->m_timedEffectList.AddEffect(Effect(30, 20, 0, 9));
     Pass(*creature);
     ASSERT_EQ(creature->m_timedEffectList.GetCount(), 2);
+    // A weapon magic made is in its slot.
+    creature->m_items[CGameSprite::kSlotMagicWeapon] = new CItem(CResRef("MADEWEAP"), 0, 0, 0, 0, 0);
     Game().m_bExpansionCampaign = 1;
     ASSERT_EQ(Game().AddCharacterToParty(creature->m_id, 0), 1);
     ASSERT_EQ(Game().GetPartyLeaderId(), creature->m_id);
@@ -133,6 +136,7 @@ TEST_F(HitPointEffectsTest, ACureLeavesOnlyWhatIsKeptForGood)
     EXPECT_EQ(creature->m_baseStats.m_generalState & 0x4000, 0u);
     EXPECT_EQ(creature->m_derivedStats.m_stateFlags & 0x4000, 0u);
     EXPECT_EQ(creature->m_baseStats.m_hitPoints, 7);
+    EXPECT_EQ(creature->m_items[CGameSprite::kSlotMagicWeapon], nullptr);
     // The leader of the second campaign knows its ability again.
     bool known = false;
     for (POSITION at = creature->m_knownSpellsInnate.GetHeadPosition(); at;)
