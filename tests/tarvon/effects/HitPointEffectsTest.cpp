@@ -222,6 +222,19 @@ TEST_F(HitPointEffectsTest, MaximumHitPointsByMode)
     }
 }
 
+TEST_F(HitPointEffectsTest, ALastingMaximumRollsItsDiceOnce)
+{
+    CGameSprite* creature = Make(20, 20);
+    Pass(*creature);
+    Rand({3});
+    creature->m_timedEffectList.AddEffect(Effect(18, 2, 3, 0, 1, 6));
+    for (int pass = 0; pass < 3; ++pass) {
+        Pass(*creature);
+        // Two and the die's 4, on every pass.
+        EXPECT_EQ(creature->m_derivedStats.m_maxHitPoints, 26) << pass;
+    }
+}
+
 TEST_F(HitPointEffectsTest, ALastingMaximumGivesItsHitPointsOnceAndTakesThemBack)
 {
     CGameSprite* creature = Make(20, 20);
