@@ -26,7 +26,7 @@ public:
     ~CEffectiveStats() = default;
     CEffectiveStats& operator=(const CEffectiveStats& other);
     // Merges bonus statistics in, field by field (add, or, keep, or the
-    // attacks' half-step add), ors the spell states and applies the limits.
+    // attacks' half-step add), ors the spell states, adds the saves by school and applies the limits.
     // Lists, tables, memorisation records and disable flags are not merged.
     CEffectiveStats& operator+=(const CEffectiveStats& bonus);
 

@@ -277,6 +277,10 @@ CEffectiveStats& CEffectiveStats::operator+=(const CEffectiveStats& bonus)
     m_attacks = CountToAttacks(AttacksToCount(m_attacks) + AttacksToCount(bonus.m_attacks));
     for (int i = 0; i < 8; ++i)
         m_spellStates[i] |= bonus.m_spellStates[i];
+    // The saves by school lie outside the block, but effects add to them in
+    // the bonus statistics like to any other.
+    for (int i = 0; i < 12; ++i)
+        m_saveBonusSchool[i] = int16_t(m_saveBonusSchool[i] + bonus.m_saveBonusSchool[i]);
     ApplyLimits();
     return *this;
 }

@@ -109,6 +109,18 @@ public:
     // built; emptying, the reset of a pass and copying leave it as it is, so
     // that the tick an effect is handed stays in its rhythm.
     int32_t m_nPassCount = 0;
+    // Ends and deletes every entry of the kind.
+    void CancelKind(int32_t kind)
+    {
+        for (POSITION position = GetHeadPosition(); position;) {
+            const POSITION at = position;
+            CPersistantEffect* effect = GetNext(position);
+            if (effect->GetKind() == kind) {
+                RemoveAt(at);
+                delete effect;
+            }
+        }
+    }
 };
 
 // Whether some template of an effect-immunity list covers the effect: an

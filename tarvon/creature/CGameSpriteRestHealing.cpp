@@ -85,7 +85,7 @@ int64_t CGameSprite::CountHealingAvailable(int32_t value)
     int64_t total = 0;
     auto sum = [&](const CResRef& name) {
         for (const auto& effect : HealEffects(*this, name, HealsAnyone))
-            total += CGameEffectHeal::GetHealAmount(*effect, value);
+            total += CGameEffectHeal::GetExpectedHealing(*effect, value);
     };
     for (POSITION at = m_memorizedSpellsInnate.GetHeadPosition(); at;)
         if (const CCreatureFileMemorizedSpell* entry = m_memorizedSpellsInnate.GetNext(at))

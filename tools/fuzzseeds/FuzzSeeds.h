@@ -25,6 +25,8 @@ std::string Pair(const std::string& first, const std::string& second);
 Seeds IdsSeeds();
 Seeds EffectiveStatsSeeds();
 Seeds EffectListSeeds();
+// Appended to the effect list's: the statistic and hit-point effects.
+void AppendStatisticEffectSeeds(Seeds& seeds);
 Seeds DialogSeeds();
 Seeds CharacterFileSeeds();
 Seeds TextSeeds();

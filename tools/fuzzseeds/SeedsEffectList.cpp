@@ -59,7 +59,7 @@ Seeds EffectListSeeds()
     std::string deaths = full(295, 0, 30) + full(367, 0, 30) + full(0, 9, 0);
     for (uint32_t kind : {0u, 1u, 2u, 3u, 4u, 8u, 16u, 32u, 64u, 128u, 256u, 512u, 1024u})
         deaths += death(kind, kind == 3 ? 1 : 0);
-    return {
+    Seeds seeds = {
         std::string(1, '\0') + hits,
         std::string(1, '\0') + hits.substr(0, 264 * 3) + deaths,
         std::string(1, '\0') + table,
@@ -67,6 +67,8 @@ Seeds EffectListSeeds()
         std::string(1, '\x01') + item(0, 0, 20) + item(0, 9, 0) + item(177, 1, 0) + item(25, 0, 5),
         std::string(1, '\x01') + item(1, 2, 0).substr(0, 47),
     };
+    AppendStatisticEffectSeeds(seeds);
+    return seeds;
 }
 
 } // namespace fuzzseeds

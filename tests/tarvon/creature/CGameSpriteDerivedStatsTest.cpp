@@ -176,20 +176,15 @@ TEST_F(CGameSpriteDerivedStatsTest, RegenerationHealsOneHitPointPerRateSeconds)
     for (const auto& k : cases) {
         CreatureFile file = StandInFile();
         file.con = k.con;
+        file.hitPoints = 1;
+        file.maxHitPoints = 100;
         Game().m_worldTime.m_gameTime = 1000;
         CGameSprite& sprite = Creature(file);
         Game().m_worldTime.m_gameTime = 1000 + k.elapsed;
         Rebuild(sprite);
-        std::vector<const CGameEffect*> heals;
-        for (POSITION at = sprite.m_timedEffectList.GetHeadPosition(); at;) {
-            auto* effect = static_cast<const CGameEffect*>(sprite.m_timedEffectList.GetNext(at));
-            if (effect->m_effectId == 17)
-                heals.push_back(effect);
-        }
-        ASSERT_EQ(heals.size(), k.heal != 0 ? 1u : 0u) << int(k.con) << " " << k.elapsed;
-        if (k.heal != 0) {
-            EXPECT_EQ(heals[0]->m_effectAmount, k.heal);
-        }
+        // The heal is stepped within the same pass and leaves its list.
+        EXPECT_EQ(sprite.m_baseStats.m_hitPoints, 1 + k.heal) << int(k.con) << " " << k.elapsed;
+        EXPECT_FALSE(sprite.m_timedEffectList.HasEffect(17, -1));
         EXPECT_EQ(sprite.m_nLastRegenTime, k.timeMoves ? 1000 + k.elapsed : 1000u) << k.elapsed;
     }
 }

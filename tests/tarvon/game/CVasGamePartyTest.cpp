@@ -13,11 +13,13 @@
 #include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/messages/CMessageSound.h"
 #include "tarvon/messages/CMessageStatics.h"
+#include "tarvon/effects/CGameEffect.h"
 #include "tarvon/rules/CItem.h"
 #include "tests/tarvon/game/PartyTestFixture.h"
 #include "tests/support/RecordingScreen.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -465,6 +467,34 @@ TEST_F(CVasGamePartyTest, PartyGoldChangesHereOrThroughTheSession)
     EXPECT_EQ(m_game->m_nPartyGold, 200u);
     m_app->m_router.ProcessMessages();
     EXPECT_EQ(m_game->m_nPartyGold, 170u);
+}
+
+TEST_F(CVasGamePartyTest, AGoldEffectOnAMemberChangesThePartyGoldOnEveryMachine)
+{
+    CGameSprite* member = AddCreature("member");
+    SetParty({member});
+    JoinSession(false);
+    m_game->m_nPartyGold = 300;
+    auto effect = [](int32_t param1, uint32_t param2) {
+        CItemEffectRecord record;
+        record.InitForOpcode(105);
+        record.m_effectAmount = uint32_t(param1);
+        record.m_dWFlags = param2;
+        return std::unique_ptr<CGameEffect>(
+            CGameEffect::CreateFromItemEffect(&record, CPoint(0, 0), -1, CPoint(0, 0), -1));
+    };
+    effect(500, 0)->ApplyEffect(member);
+    effect(1000, 1)->ApplyEffect(member);
+    const auto gold = Queued<CMessagePartyGold>();
+    ASSERT_EQ(gold.size(), 2u);
+    EXPECT_EQ(gold[0]->m_amount, -300);
+    EXPECT_EQ(gold[0]->m_feedback, 1);
+    EXPECT_EQ(gold[1]->m_amount, 700);
+    // The other machine is sent both; here they run in order.
+    EXPECT_GE(m_app->m_network.GetSentPackets().GetCount(), 2);
+    EXPECT_EQ(m_game->m_nPartyGold, 300u);
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(m_game->m_nPartyGold, 700u);
 }
 
 TEST_F(CVasGamePartyTest, ToggleAIFlipsTheSwitchAndTellsTheMenus)
