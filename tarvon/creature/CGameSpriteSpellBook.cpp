@@ -281,7 +281,7 @@ void CGameSprite::AddKnownPriestSpells()
         if (stats.m_memorizedSpellsLevelDivine[level - 1].m_nMemorizableSpellsAfterEffects == 0)
             continue;
         const int32_t count = std::min(rules.GetPriestSpellCount(level), CRuleTables::kSpellsPerLevel);
-        for (int32_t index = 1; index <= count; ++index) {
+        for (int32_t index = 0; index < count; ++index) {
             const CResRef name = CRuleTables::GetPriestSpellResRef(level, index);
             if (rules.IsSpellHidden(name))
                 continue;
