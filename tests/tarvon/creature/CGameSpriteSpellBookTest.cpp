@@ -101,6 +101,9 @@ TEST_F(CGameSpriteSpellBookTest, LearningKeepsNameOrderOneRecordAndTheInnateUses
         sprite.AddKnownSpell(CResRef(name), 0);
     // An equal name text goes before the older record.
     EXPECT_EQ(Names(sprite.m_knownSpellsMage[0]), (std::vector<std::string>{"SPWI104", "SPWI102", "SPWI101", "SPWI103"}));
+    // A name held behind an equal name text is still held once.
+    sprite.AddKnownSpell(CResRef("SPWI102"), 0);
+    EXPECT_EQ(Names(sprite.m_knownSpellsMage[0]), (std::vector<std::string>{"SPWI104", "SPWI102", "SPWI101", "SPWI103"}));
     EXPECT_TRUE(sprite.m_knownSpellsMage[8].IsEmpty());
     EXPECT_EQ(Names(sprite.m_knownSpellsPriest[2]), (std::vector<std::string>{"SPPR301"}));
     EXPECT_TRUE(sprite.m_knownSpellsPriest[6].IsEmpty());
