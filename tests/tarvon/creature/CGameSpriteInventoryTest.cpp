@@ -3,8 +3,10 @@
 // weapon and its launcher), the equipping order, launchers, removal, the
 // slot queries and the bags whose contents are the game's stores.
 
+#include "tarvon/charscreens/CScreenInventory.h"
 #include "tarvon/creature/CCreatureFileReader.h"
 #include "tarvon/effects/CGameEffect.h"
+#include "tarvon/network/CNetwork.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CStore.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
@@ -516,4 +518,37 @@ TEST_F(CGameSpriteInventoryTest, ACreatureFileWithATableAndASwordInHandReadsAndW
     EXPECT_EQ(nameAt(21), "");
     EXPECT_EQ(written.GetSlotEntry(38), 0);
     std::free(image);
+}
+
+TEST_F(CGameSpriteInventoryTest, TheHeldItemStaysWithTheCreatureInASessionAndTheFlagActionRuns)
+{
+    Thing("GEM1", 34);
+    Thing("GEM2", 34);
+    Game();
+    ASSERT_NE(m_app->m_pScreenInventory, nullptr);
+    CItem* pointer = new CItem(CResRef("GEM2"));
+    m_app->m_pScreenInventory->m_pTempItem = pointer;
+    m_app->m_network.m_nSessionState = 1;
+    CreatureFile file;
+    file.flags = 0x10000;
+    file.items = {{"GEM1", 0, {1, 0, 0}, 0}};
+    CGameSprite& sprite = Creature(file);
+    m_app->m_network.m_nSessionState = 0;
+    EXPECT_EQ(Name(sprite.m_pHeldItem), "GEM1");
+    EXPECT_EQ(m_app->m_pScreenInventory->m_pTempItem, pointer);
+
+    // The script action that changes an item's flags runs through the
+    // creature's dispatcher.
+    sprite.m_items[15] = new CItem(CResRef("GEM1"));
+    CAIAction action;
+    action.m_actionId = 389;
+    action.m_name1 = "GEM1";
+    action.m_int1 = 0x20;
+    action.m_int2 = 1;
+    sprite.SetCurrentAction(action);
+    EXPECT_EQ(sprite.ExecuteAction(), -1);
+    EXPECT_EQ(sprite.m_items[15]->GetItemFlags() & 0x20u, 0x20u);
+    action.m_name1 = "NONE";
+    sprite.SetCurrentAction(action);
+    EXPECT_EQ(sprite.ExecuteAction(), -2);
 }
