@@ -9,6 +9,8 @@
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CStore.h"
+#include "tarvon/messages/CMessageSpriteUpdate.h"
+#include "tests/support/SessionHarness.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 #include "tools/datakit/StoreFileWriter.h"
 
@@ -551,4 +553,33 @@ TEST_F(CGameSpriteInventoryTest, TheHeldItemStaysWithTheCreatureInASessionAndThe
     action.m_name1 = "NONE";
     sprite.SetCurrentAction(action);
     EXPECT_EQ(sprite.ExecuteAction(), -2);
+}
+
+TEST_F(CGameSpriteInventoryTest, ARemovalInASessionTellsTheOtherMachinesOnlyFromTheController)
+{
+    Thing("SWORD", 20);
+    Game();
+    CNetwork peer;
+    CSessionHarness harness({&m_app->m_network, &peer});
+    const int32_t local = int32_t(m_app->m_network.GetLocalPlayerID());
+    const CMessageSpriteEquipment kind;
+    auto sent = [&] {
+        int messages = 0;
+        const CPtrList& packets = m_app->m_network.GetSentPackets();
+        for (POSITION at = packets.GetHeadPosition(); at != nullptr;) {
+            const auto* packet = static_cast<const CNetwork::CPacket*>(packets.GetNext(at));
+            messages += packet->m_major == kind.GetMajorType() && packet->m_minor == kind.GetSubtype();
+        }
+        return messages;
+    };
+    for (const auto& [controller, expected] : {std::pair{local, 1}, {local + 1, 0}}) {
+        CGameSprite& sprite = Carrying({{35, "SWORD"}});
+        sprite.m_controllerPlayer = controller;
+        m_app->m_network.ClearSentPackets();
+        sprite.RemoveItemFromSlot(35, 0);
+        EXPECT_EQ(sprite.m_items[35], nullptr);
+        EXPECT_EQ(sent(), expected) << controller;
+        sprite.m_controllerPlayer = local;
+    }
+    m_app->m_network.m_nSessionState = 0;
 }
