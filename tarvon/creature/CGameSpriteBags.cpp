@@ -32,7 +32,7 @@ void CGameSprite::RemoveItemsOfType36()
 
 namespace {
 
-CResRef BagAt(const CGameSprite& creature, int32_t slot)
+CResRef BagInSlot(const CGameSprite& creature, int32_t slot)
 {
     if (slot < 0 || slot >= CGameSprite::kSlotCount)
         return CResRef();
@@ -47,7 +47,7 @@ int32_t CGameSprite::CountItemsInBags(const CResRef& name)
     CVasGame* game = GameGetGame();
     int32_t count = 0;
     for (int slot = 0; game != nullptr && slot < kSlotCount; ++slot)
-        if (const CResRef bag = BagAt(*this, slot); bag.IsValid())
+        if (const CResRef bag = BagInSlot(*this, slot); bag.IsValid())
             count += game->CountItemsInStore(bag, name.GetResRefStr(), 0);
     return count;
 }
@@ -59,11 +59,11 @@ int32_t CGameSprite::AddItemToBags(CItem& item, int32_t slot)
         return 0;
     int32_t refusal = -1;
     if (slot != -1) {
-        const CResRef bag = BagAt(*this, slot);
+        const CResRef bag = BagInSlot(*this, slot);
         return bag.IsValid() ? game->AddItemToBag(bag, item, refusal) : 0;
     }
     for (int at = 0; at < kSlotCount; ++at)
-        if (const CResRef bag = BagAt(*this, at); bag.IsValid() && game->AddItemToBag(bag, item, refusal))
+        if (const CResRef bag = BagInSlot(*this, at); bag.IsValid() && game->AddItemToBag(bag, item, refusal))
             return 1;
     return 0;
 }
@@ -74,12 +74,12 @@ int32_t CGameSprite::RemoveItemsFromBags(const CResRef& name, int32_t count, int
     if (game == nullptr)
         return 0;
     if (slot != -1) {
-        const CResRef bag = BagAt(*this, slot);
+        const CResRef bag = BagInSlot(*this, slot);
         return bag.IsValid() ? game->RemoveItemsFromStore(bag, name.GetResRefStr(), count) : 0;
     }
     int32_t removed = 0;
     for (int at = 0; at < kSlotCount && removed < count; ++at)
-        if (const CResRef bag = BagAt(*this, at); bag.IsValid())
+        if (const CResRef bag = BagInSlot(*this, at); bag.IsValid())
             removed += game->RemoveItemsFromStore(bag, name.GetResRefStr(), count - removed);
     return removed;
 }
@@ -88,7 +88,7 @@ CItem* CGameSprite::TakeItemFromBags(const CResRef& name)
 {
     CVasGame* game = GameGetGame();
     for (int slot = 0; game != nullptr && slot < kSlotCount; ++slot)
-        if (const CResRef bag = BagAt(*this, slot); bag.IsValid())
+        if (const CResRef bag = BagInSlot(*this, slot); bag.IsValid())
             if (CItem* item = game->TakeItemFromStore(bag, name.GetResRefStr()))
                 return item;
     return nullptr;
@@ -98,7 +98,7 @@ int32_t CGameSprite::SpendItemChargesInBags(const CResRef& name, int32_t amount,
 {
     CVasGame* game = GameGetGame();
     for (int slot = 0; game != nullptr && slot < kSlotCount; ++slot) {
-        const CResRef bag = BagAt(*this, slot);
+        const CResRef bag = BagInSlot(*this, slot);
         if (bag.IsValid() && game->CountItemsInStore(bag, name.GetResRefStr(), 0) > 0)
             return game->UseItemChargesInStore(bag, name.GetResRefStr(), amount, ability) ? 1 : 0;
     }
@@ -108,7 +108,7 @@ int32_t CGameSprite::SpendItemChargesInBags(const CResRef& name, int32_t amount,
 int32_t CGameSprite::ReplaceItemInBag(const CResRef& name, const CResRef& newName, int32_t slot)
 {
     CVasGame* game = GameGetGame();
-    const CResRef bag = BagAt(*this, slot);
+    const CResRef bag = BagInSlot(*this, slot);
     if (game == nullptr || !bag.IsValid())
         return 0;
     return game->ReplaceItemInStore(bag, name.GetResRefStr(), newName.GetResRefStr()) ? 1 : 0;

@@ -14,12 +14,12 @@ namespace {
 
 // The order worn items are put on and taken off in: helmet, armour,
 // shield, gauntlets, rings, amulet, belt, boots, cloak.
-constexpr int kWornOrder[10] = {6, 1, 9, 5, 7, 8, 0, 2, 3, 4};
-constexpr uint32_t kFlagsBothHands = 0x82;
+constexpr int kEquipWornOrder[10] = {6, 1, 9, 5, 7, 8, 0, 2, 3, 4};
+constexpr uint32_t kEquipBothHandsFlags = 0x82;
 
 // While the world clock runs the game postpones refreshing the statistics
 // to the creature's own pass.
-bool RefreshesPostponed()
+bool EquipRefreshesPostponed()
 {
     CVasGame* game = GameGetGame();
     return game != nullptr && game->m_worldTime.m_active;
@@ -34,12 +34,12 @@ int CGameSprite::IsTwoHandedWeaponSelected(uint16_t nItemType) const
     CItem* weapon = m_items[m_nSelectedWeaponSlot];
     if (weapon == nullptr)
         return 0;
-    if (weapon->GetFlags() & kFlagsBothHands)
+    if (weapon->GetFlags() & kEquipBothHandsFlags)
         return 1;
     const uint8_t* ability = weapon->GetAbility(m_nSelectedWeaponAbility);
     int16_t launcherSlot = -1;
     if (CItem* launcher = const_cast<CGameSprite*>(this)->GetLauncher(ability, launcherSlot))
-        if (launcher->GetFlags() & kFlagsBothHands)
+        if (launcher->GetFlags() & kEquipBothHandsFlags)
             return 1;
     if (nItemType != CItem::kTypeShield && ability != nullptr
         && (ability[0] == kAbilityTypeRanged || ability[0] == kAbilityTypeLauncher))
@@ -65,7 +65,7 @@ void CGameSprite::EquipSlot(int nSlot, int bSkipEffects)
 
 void CGameSprite::EquipAll(int32_t bSkipEffects)
 {
-    for (int slot : kWornOrder)
+    for (int slot : kEquipWornOrder)
         if (m_items[slot] != nullptr)
             m_items[slot]->Equip(this, slot, bSkipEffects);
     if (m_nSelectedWeaponSlot < 0 || m_nSelectedWeaponSlot >= kSlotCount)
@@ -80,7 +80,7 @@ void CGameSprite::EquipAll(int32_t bSkipEffects)
 
 void CGameSprite::UnequipAll(int32_t bSkipEffects)
 {
-    for (int slot : kWornOrder)
+    for (int slot : kEquipWornOrder)
         if (m_items[slot] != nullptr)
             m_items[slot]->Unequip(this, slot, 0, bSkipEffects);
     if (m_nSelectedWeaponSlot >= 0 && m_nSelectedWeaponSlot < kSlotCount)
@@ -90,7 +90,7 @@ void CGameSprite::UnequipAll(int32_t bSkipEffects)
             if (CItem* launcher = GetLauncher(weapon->GetAbility(m_nSelectedWeaponAbility), launcherSlot))
                 launcher->Unequip(this, launcherSlot, 0, bSkipEffects);
         }
-    if (m_bStatsChanged == 1 && !RefreshesPostponed())
+    if (m_bStatsChanged == 1 && !EquipRefreshesPostponed())
         RefreshDerivedStats(1);
 }
 

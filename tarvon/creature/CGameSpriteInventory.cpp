@@ -19,23 +19,23 @@
 namespace {
 
 // Equipment slot of each file slot 0 to 37.
-constexpr int8_t kSlotOfFileSlot[38] = {
+constexpr int8_t kReadSlotOfFileSlot[38] = {
     6,  1,  9,  5,  7,  8,  0,  2,  3,  35, 36, 37, 38, 11, 12, 13, 14, 4,  15,
     16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
 };
 // The worn file slots in the order they are read and equipped.
-constexpr int kWornFileSlots[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 17};
-constexpr int kFirstCarriedFileSlot = 18;
-constexpr int kLastCarriedFileSlot = 37;
-constexpr int kFirstPlacedSlot = 15;
-constexpr int kLastPlacedSlot = 34;
-constexpr int kSelectedEntry = 38;
-constexpr int kAbilityEntry = 39;
-constexpr uint16_t kNoEntry = 0xFFFF;
-constexpr uint16_t kSelectFist = 1000;
-constexpr int kWornSlots = 10;
+constexpr int kReadWornFileSlots[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 17};
+constexpr int kReadFirstCarriedFileSlot = 18;
+constexpr int kReadLastCarriedFileSlot = 37;
+constexpr int kReadFirstPlacedSlot = 15;
+constexpr int kReadLastPlacedSlot = 34;
+constexpr int kReadSelectedEntry = 38;
+constexpr int kReadAbilityEntry = 39;
+constexpr uint16_t kReadNoEntry = 0xFFFF;
+constexpr uint16_t kReadSelectFist = 1000;
+constexpr int kReadWornSlots = 10;
 
-CItem* MakeItem(const CItemFileRecord& record)
+CItem* ReadItemRecord(const CItemFileRecord& record)
 {
     auto* item = new CItem(record);
     if (!item->GetResRef().IsValid()) {
@@ -79,7 +79,7 @@ void CGameSpriteEquipment::Clear(int32_t bUnequip)
         CItem* item = owner->m_items[slot];
         if (item == nullptr)
             continue;
-        if (bUnequip && slot < kWornSlots)
+        if (bUnequip && slot < kReadWornSlots)
             item->Unequip(owner, slot, 1, 0);
         owner->m_items[slot] = nullptr;
         delete item;
@@ -111,7 +111,7 @@ void CGameSprite::ReadItems(CGameSpriteEquipment& equipment, uint16_t* slots, co
     }
     // 4. The item the pointer held when the file was written.
     if (bHeldItem) {
-        if (CItem* held = MakeItem(records[0])) {
+        if (CItem* held = ReadItemRecord(records[0])) {
             CScreenInventory* inventory = g_pTarvonPellix != nullptr ? g_pTarvonPellix->m_pScreenInventory : nullptr;
             if (GameInSession() || inventory == nullptr) {
                 delete m_pHeldItem;
@@ -125,34 +125,34 @@ void CGameSprite::ReadItems(CGameSpriteEquipment& equipment, uint16_t* slots, co
     // An entry naming no record is dropped from the table.
     auto take = [&](int fileSlot) -> CItem* {
         const uint16_t index = slots[fileSlot];
-        if (index == kNoEntry)
+        if (index == kReadNoEntry)
             return nullptr;
         if (index >= count) {
-            slots[fileSlot] = kNoEntry;
+            slots[fileSlot] = kReadNoEntry;
             return nullptr;
         }
-        return MakeItem(records[index]);
+        return ReadItemRecord(records[index]);
     };
     auto place = [&](int slot, CItem* item) {
         delete m_items[slot];
         m_items[slot] = item;
     };
     // 5. Worn items, each equipped as it is read.
-    for (int fileSlot : kWornFileSlots) {
-        const int slot = kSlotOfFileSlot[fileSlot];
+    for (int fileSlot : kReadWornFileSlots) {
+        const int slot = kReadSlotOfFileSlot[fileSlot];
         place(slot, take(fileSlot));
         if (m_items[slot] != nullptr)
             m_items[slot]->Equip(this, slot, 0);
     }
     // 6. Weapons and quivers.
     for (int fileSlot = 9; fileSlot <= 16; ++fileSlot)
-        place(kSlotOfFileSlot[fileSlot], take(fileSlot));
+        place(kReadSlotOfFileSlot[fileSlot], take(fileSlot));
     // 7. Quick items, backpack and the created weapon; a record named
     // "T2..." is a table of items placed after the selection.
     std::vector<CItem*> tableItems;
-    for (int fileSlot = kFirstCarriedFileSlot; fileSlot <= kLastCarriedFileSlot; ++fileSlot) {
+    for (int fileSlot = kReadFirstCarriedFileSlot; fileSlot <= kReadLastCarriedFileSlot; ++fileSlot) {
         const uint16_t index = slots[fileSlot];
-        if (index != kNoEntry && index < count) {
+        if (index != kReadNoEntry && index < count) {
             char name[9] = {};
             std::memcpy(name, records[index].m_itemId, 8);
             if (strncasecmp(name, "T2", 2) == 0) {
@@ -160,14 +160,14 @@ void CGameSprite::ReadItems(CGameSpriteEquipment& equipment, uint16_t* slots, co
                 continue;
             }
         }
-        place(kSlotOfFileSlot[fileSlot], take(fileSlot));
+        place(kReadSlotOfFileSlot[fileSlot], take(fileSlot));
     }
     // 8. The selected weapon, counted from the first weapon slot (0xFFFF,
     // -1, the created weapon).
     SetSelectedWeapon(kSlotFist, 0);
-    if (slots[kSelectedEntry] != kSelectFist) {
-        const int32_t slot = int32_t(int16_t(slots[kSelectedEntry])) + kSlotFirstWeapon;
-        const int32_t ability = slots[kAbilityEntry];
+    if (slots[kReadSelectedEntry] != kReadSelectFist) {
+        const int32_t slot = int32_t(int16_t(slots[kReadSelectedEntry])) + kSlotFirstWeapon;
+        const int32_t ability = slots[kReadAbilityEntry];
         if (slot >= 0 && slot < kSlotCount && m_items[slot] != nullptr && ability < m_items[slot]->GetAbilityCount())
             SetSelectedWeapon(slot, ability);
     }
@@ -183,10 +183,10 @@ void CGameSprite::ReadItems(CGameSpriteEquipment& equipment, uint16_t* slots, co
     }
     // 10.
     for (CItem* item : tableItems) {
-        int slot = kFirstPlacedSlot;
-        while (slot <= kLastPlacedSlot && m_items[slot] != nullptr)
+        int slot = kReadFirstPlacedSlot;
+        while (slot <= kReadLastPlacedSlot && m_items[slot] != nullptr)
             ++slot;
-        if (slot <= kLastPlacedSlot)
+        if (slot <= kReadLastPlacedSlot)
             m_items[slot] = item;
         else
             delete item;
@@ -203,7 +203,7 @@ void CGameSprite::RemoveItemFromSlot(int slot, int32_t flag)
         return;
     if (item != nullptr) {
         const bool selected = slot == m_nSelectedWeaponSlot;
-        if (slot < kWornSlots) {
+        if (slot < kReadWornSlots) {
             item->Unequip(this, slot, 1, 0);
         } else if (selected) {
             int16_t launcherSlot = -1;

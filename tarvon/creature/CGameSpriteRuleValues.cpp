@@ -13,16 +13,16 @@
 #include <algorithm>
 
 namespace {
-constexpr uint8_t kClassPaladinTurning = 6;
-constexpr int32_t kFixedDisturbance = 15;
+constexpr uint8_t kRuleClassPaladin = 6;
+constexpr int32_t kRuleFixedDisturbance = 15;
 } // namespace
 
 int16_t CGameSprite::GetTurnUndeadLevel()
 {
     const CEffectiveStats& stats = GetActiveStats();
     const uint8_t cls = GetAIType().GetClass();
-    if (cls == kClassPaladinTurning)
-        return int16_t(std::max(0, int32_t(stats.GetClassLevel(kClassPaladinTurning, kClassPaladinTurning)) - 2));
+    if (cls == kRuleClassPaladin)
+        return int16_t(std::max(0, int32_t(stats.GetClassLevel(kRuleClassPaladin, kRuleClassPaladin)) - 2));
     return int16_t(stats.GetPriestLevel(cls));
 }
 
@@ -51,7 +51,7 @@ bool CGameSprite::IsConcentrationBroken()
     const CEffectiveStats& stats = GetActiveStats();
     const int32_t term = (mode & 1) ? int32_t(int16_t(stats.m_luck)) : int32_t(int16_t(stats.m_constitution)) / 2 - 5;
     const int32_t level = m_castingSpell != nullptr ? m_castingSpell->GetLevel() : 0;
-    const int32_t disturbance = (mode & 2) ? kFixedDisturbance : m_nReceivedValue;
+    const int32_t disturbance = (mode & 2) ? kRuleFixedDisturbance : m_nReceivedValue;
     return term + roll > disturbance + level;
 }
 

@@ -20,11 +20,11 @@ namespace {
 
 constexpr int32_t kBookPriestLevels = 7;
 constexpr int32_t kBookMageLevels = 9;
-constexpr uint16_t kTypePriest = 0;
-constexpr uint16_t kTypeMage = 1;
-constexpr uint16_t kTypeInnate = 2;
-constexpr uint16_t kSpellTypeMage = 1;
-constexpr uint16_t kSpellTypePriest = 2;
+constexpr uint16_t kBookTypePriest = 0;
+constexpr uint16_t kBookTypeMage = 1;
+constexpr uint16_t kBookTypeInnate = 2;
+constexpr uint16_t kBookSpellTypeMage = 1;
+constexpr uint16_t kBookSpellTypePriest = 2;
 constexpr uint32_t kBookCastable = 0x1;
 constexpr uint32_t kLearntText = 0xF0007B;
 constexpr uint32_t kLearntInnateText = 0xF0007A;
@@ -36,7 +36,7 @@ CResRef BookName(const char* id)
 }
 
 // The name the player reads for a spell, empty without a talk table.
-CString NameText(const CSpell& spell)
+CString BookNameText(const CSpell& spell)
 {
     CStringTableEntry entry;
     if (g_pTarvonPellix != nullptr)
@@ -45,7 +45,7 @@ CString NameText(const CSpell& spell)
 }
 
 template <class Record>
-Record* TakeFirstNamed(CTypedPtrList<CPtrList, Record*>& list, const CResRef& name)
+Record* BookTakeFirstNamed(CTypedPtrList<CPtrList, Record*>& list, const CResRef& name)
 {
     for (POSITION at = list.GetHeadPosition(); at;) {
         const POSITION here = at;
@@ -59,17 +59,17 @@ Record* TakeFirstNamed(CTypedPtrList<CPtrList, Record*>& list, const CResRef& na
 }
 
 // Removes and deletes every memorised copy of the name; how many went.
-uint32_t RemoveCopies(CGameSprite::CMemorizedSpellList& list, const CResRef& name)
+uint32_t BookRemoveCopies(CGameSprite::CMemorizedSpellList& list, const CResRef& name)
 {
     uint32_t removed = 0;
-    while (CCreatureFileMemorizedSpell* copy = TakeFirstNamed(list, name)) {
+    while (CCreatureFileMemorizedSpell* copy = BookTakeFirstNamed(list, name)) {
         delete copy;
         ++removed;
     }
     return removed;
 }
 
-int32_t IndexOf(const CGameSprite::CKnownSpellList& list, const CResRef& name)
+int32_t BookIndexOf(const CGameSprite::CKnownSpellList& list, const CResRef& name)
 {
     int32_t index = 0;
     for (POSITION at = list.GetHeadPosition(); at; ++index)
@@ -78,7 +78,7 @@ int32_t IndexOf(const CGameSprite::CKnownSpellList& list, const CResRef& name)
     return -1;
 }
 
-bool ValidLevel(int32_t levelIndex, int32_t levels)
+bool BookLevelValid(int32_t levelIndex, int32_t levels)
 {
     return levelIndex >= 0 && levelIndex < levels;
 }
@@ -93,14 +93,14 @@ int32_t CGameSprite::InsertKnownSpell(const CResRef& name, int32_t levelIndex, C
     if (!spell.IsValid())
         return 0;
     // Each name once, wherever an equal name text stands.
-    if (IndexOf(list, name) != -1)
+    if (BookIndexOf(list, name) != -1)
         return 0;
-    const CString text = NameText(spell);
+    const CString text = BookNameText(spell);
     POSITION insertAt = nullptr;
     for (POSITION at = list.GetHeadPosition(); at;) {
         const POSITION here = at;
         const CCreatureFileKnownSpell* known = list.GetNext(at);
-        if (std::strcmp(NameText(CSpell(BookName(known->m_spellId))).GetString(), text.GetString()) >= 0) {
+        if (std::strcmp(BookNameText(CSpell(BookName(known->m_spellId))).GetString(), text.GetString()) >= 0) {
             insertAt = here;
             break;
         }
@@ -118,16 +118,16 @@ int32_t CGameSprite::InsertKnownSpell(const CResRef& name, int32_t levelIndex, C
 
 int32_t CGameSprite::AddKnownSpellPriest(const CResRef& name, int32_t levelIndex)
 {
-    if (!ValidLevel(levelIndex, kBookPriestLevels))
+    if (!BookLevelValid(levelIndex, kBookPriestLevels))
         return 0;
-    return InsertKnownSpell(name, levelIndex, m_knownSpellsPriest[levelIndex], kTypePriest);
+    return InsertKnownSpell(name, levelIndex, m_knownSpellsPriest[levelIndex], kBookTypePriest);
 }
 
 int32_t CGameSprite::AddKnownSpellMage(const CResRef& name, int32_t levelIndex)
 {
-    if (!ValidLevel(levelIndex, kBookMageLevels))
+    if (!BookLevelValid(levelIndex, kBookMageLevels))
         return 0;
-    return InsertKnownSpell(name, levelIndex, m_knownSpellsMage[levelIndex], kTypeMage);
+    return InsertKnownSpell(name, levelIndex, m_knownSpellsMage[levelIndex], kBookTypeMage);
 }
 
 void CGameSprite::AddKnownSpell(const CResRef& name, int32_t bFeedback)
@@ -141,23 +141,23 @@ void CGameSprite::AddKnownSpell(const CResRef& name, int32_t bFeedback)
         return;
     uint32_t text = kLearntText;
     switch (spell.GetSpellType()) {
-    case kSpellTypeMage:
+    case kBookSpellTypeMage:
         if (level > kBookMageLevels)
             return;
-        InsertKnownSpell(name, level - 1, m_knownSpellsMage[level - 1], kTypeMage);
+        InsertKnownSpell(name, level - 1, m_knownSpellsMage[level - 1], kBookTypeMage);
         break;
-    case kSpellTypePriest:
+    case kBookSpellTypePriest:
         if (level > kBookPriestLevels)
             return;
-        InsertKnownSpell(name, level - 1, m_knownSpellsPriest[level - 1], kTypePriest);
+        InsertKnownSpell(name, level - 1, m_knownSpellsPriest[level - 1], kBookTypePriest);
         break;
     default: {
         // Every learning of an innate ability is one more use of it.
         CCreatureFileMemorizedSpellLevel& record = m_memorizedSpellsLevelInnate;
-        record.m_spellType = kTypeInnate;
+        record.m_spellType = kBookTypeInnate;
         record.m_nMemorizableSpells = uint16_t(record.m_nMemorizableSpells + 1);
         record.m_nMemorizableSpellsAfterEffects = uint16_t(record.m_nMemorizableSpellsAfterEffects + 1);
-        InsertKnownSpell(name, 0, m_knownSpellsInnate, kTypeInnate);
+        InsertKnownSpell(name, 0, m_knownSpellsInnate, kBookTypeInnate);
         auto* copy = new CCreatureFileMemorizedSpell{};
         std::memcpy(copy->m_spellId, name.GetResRef(), 8);
         copy->m_flags = kBookCastable;
@@ -180,26 +180,26 @@ void CGameSprite::RemoveKnownSpell(const CResRef& name)
     if (level < 1)
         return;
     switch (spell.GetSpellType()) {
-    case kSpellTypeMage: {
+    case kBookSpellTypeMage: {
         const int32_t index = std::min(level, kBookMageLevels) - 1;
-        delete TakeFirstNamed(m_knownSpellsMage[index], name);
+        delete BookTakeFirstNamed(m_knownSpellsMage[index], name);
         CCreatureFileMemorizedSpellLevel& record = m_memorizedSpellsLevelMage[index];
-        record.m_nMemorizedSpells -= std::min(record.m_nMemorizedSpells, RemoveCopies(m_memorizedSpellsMage[index], name));
+        record.m_nMemorizedSpells -= std::min(record.m_nMemorizedSpells, BookRemoveCopies(m_memorizedSpellsMage[index], name));
         break;
     }
-    case kSpellTypePriest: {
+    case kBookSpellTypePriest: {
         const int32_t index = std::min(level, kBookPriestLevels) - 1;
-        delete TakeFirstNamed(m_knownSpellsPriest[index], name);
+        delete BookTakeFirstNamed(m_knownSpellsPriest[index], name);
         CCreatureFileMemorizedSpellLevel& record = m_memorizedSpellsLevelPriest[index];
         record.m_nMemorizedSpells -=
-            std::min(record.m_nMemorizedSpells, RemoveCopies(m_memorizedSpellsPriest[index], name));
+            std::min(record.m_nMemorizedSpells, BookRemoveCopies(m_memorizedSpellsPriest[index], name));
         break;
     }
     default: {
-        delete TakeFirstNamed(m_knownSpellsInnate, name);
+        delete BookTakeFirstNamed(m_knownSpellsInnate, name);
         CCreatureFileMemorizedSpellLevel& record = m_memorizedSpellsLevelInnate;
-        record.m_spellType = kTypeInnate;
-        const uint32_t removed = RemoveCopies(m_memorizedSpellsInnate, name);
+        record.m_spellType = kBookTypeInnate;
+        const uint32_t removed = BookRemoveCopies(m_memorizedSpellsInnate, name);
         record.m_nMemorizedSpells -= std::min(record.m_nMemorizedSpells, removed);
         record.m_nMemorizableSpells = uint16_t(std::max<int32_t>(0, int32_t(record.m_nMemorizableSpells) - int32_t(removed)));
         record.m_nMemorizableSpellsAfterEffects =
@@ -216,34 +216,34 @@ void CGameSprite::RemoveKnownSpell(const CResRef& name)
 
 int32_t CGameSprite::RemoveKnownSpellPriestAtLevel(const CResRef& name, int32_t levelIndex)
 {
-    if (!ValidLevel(levelIndex, kBookPriestLevels))
+    if (!BookLevelValid(levelIndex, kBookPriestLevels))
         return 0;
-    CCreatureFileKnownSpell* known = TakeFirstNamed(m_knownSpellsPriest[levelIndex], name);
+    CCreatureFileKnownSpell* known = BookTakeFirstNamed(m_knownSpellsPriest[levelIndex], name);
     delete known;
     return known != nullptr ? 1 : 0;
 }
 
 int32_t CGameSprite::RemoveKnownSpellMageAtLevel(const CResRef& name, int32_t levelIndex)
 {
-    if (!ValidLevel(levelIndex, kBookMageLevels))
+    if (!BookLevelValid(levelIndex, kBookMageLevels))
         return 0;
-    CCreatureFileKnownSpell* known = TakeFirstNamed(m_knownSpellsMage[levelIndex], name);
+    CCreatureFileKnownSpell* known = BookTakeFirstNamed(m_knownSpellsMage[levelIndex], name);
     delete known;
     return known != nullptr ? 1 : 0;
 }
 
 int32_t CGameSprite::RemoveKnownSpellInnate(const CResRef& name, int32_t levelIndex)
 {
-    if (!ValidLevel(levelIndex, 1))
+    if (!BookLevelValid(levelIndex, 1))
         return 0;
-    CCreatureFileKnownSpell* known = TakeFirstNamed(m_knownSpellsInnate, name);
+    CCreatureFileKnownSpell* known = BookTakeFirstNamed(m_knownSpellsInnate, name);
     delete known;
     return known != nullptr ? 1 : 0;
 }
 
 CCreatureFileKnownSpell* CGameSprite::GetKnownSpellInnate(int32_t levelIndex, int32_t n)
 {
-    if (!ValidLevel(levelIndex, 1) || n < 0)
+    if (!BookLevelValid(levelIndex, 1) || n < 0)
         return nullptr;
     for (POSITION at = m_knownSpellsInnate.GetHeadPosition(); at;) {
         CCreatureFileKnownSpell* known = m_knownSpellsInnate.GetNext(at);
@@ -255,12 +255,12 @@ CCreatureFileKnownSpell* CGameSprite::GetKnownSpellInnate(int32_t levelIndex, in
 
 int32_t CGameSprite::GetKnownSpellIndexMage(const CResRef& name, int32_t levelIndex)
 {
-    return ValidLevel(levelIndex, kBookMageLevels) ? IndexOf(m_knownSpellsMage[levelIndex], name) : -1;
+    return BookLevelValid(levelIndex, kBookMageLevels) ? BookIndexOf(m_knownSpellsMage[levelIndex], name) : -1;
 }
 
 int32_t CGameSprite::GetKnownSpellIndexPriest(const CResRef& name, int32_t levelIndex)
 {
-    return ValidLevel(levelIndex, kBookPriestLevels) ? IndexOf(m_knownSpellsPriest[levelIndex], name) : -1;
+    return BookLevelValid(levelIndex, kBookPriestLevels) ? BookIndexOf(m_knownSpellsPriest[levelIndex], name) : -1;
 }
 
 void CGameSprite::AddKnownPriestSpells()
@@ -298,7 +298,7 @@ void CGameSprite::AddKnownPriestSpells()
             if ((exclusion & kExcludesClerics) && start.GetClass() == kClassClericRanger
                 && rules.GetMaxRangerSpells(GetAIType(), stats, level) == 0 && game->GetOptions()->m_bClericRangerSpells != 0)
                 continue;
-            InsertKnownSpell(name, level - 1, m_knownSpellsPriest[level - 1], kTypePriest);
+            InsertKnownSpell(name, level - 1, m_knownSpellsPriest[level - 1], kBookTypePriest);
         }
     }
 }
@@ -306,9 +306,9 @@ void CGameSprite::AddKnownPriestSpells()
 int32_t CGameSprite::GetMinimumCasterLevel(int32_t level, int32_t type)
 {
     static constexpr int32_t kMage[8] = {1, 3, 5, 7, 9, 12, 14, 16};
-    if (type == kSpellTypePriest)
+    if (type == kBookSpellTypePriest)
         return level >= 1 && level <= 6 ? 2 * level - 1 : 14;
-    if (type == kSpellTypeMage)
+    if (type == kBookSpellTypeMage)
         return level >= 1 && level <= 8 ? kMage[level - 1] : 18;
     return 1;
 }

@@ -17,21 +17,21 @@ namespace {
 constexpr int32_t kMemoryPriestLevels = 7;
 constexpr int32_t kMemoryMageLevels = 9;
 constexpr uint32_t kMemoryCastable = 0x1;
-constexpr uint16_t kSlotsWithoutLimit = 2;
-constexpr uint8_t kClassSorcerer = 19;
-constexpr uint8_t kClassShaman = 21;
+constexpr uint16_t kMemorySlotsWithoutLimit = 2;
+constexpr uint8_t kMemoryClassSorcerer = 19;
+constexpr uint8_t kMemoryClassShaman = 21;
 
 CResRef MemoryName(const char* id)
 {
     return CResRef(reinterpret_cast<const uint8_t*>(id));
 }
 
-bool InLevels(int32_t levelIndex, int32_t levels)
+bool MemoryInLevels(int32_t levelIndex, int32_t levels)
 {
     return levelIndex >= 0 && levelIndex < levels;
 }
 
-CCreatureFileMemorizedSpell* MemorizedAt(CGameSprite::CMemorizedSpellList& list, int32_t n)
+CCreatureFileMemorizedSpell* MemoryEntryAt(CGameSprite::CMemorizedSpellList& list, int32_t n)
 {
     if (n < 0)
         return nullptr;
@@ -43,7 +43,7 @@ CCreatureFileMemorizedSpell* MemorizedAt(CGameSprite::CMemorizedSpellList& list,
     return nullptr;
 }
 
-int32_t UnmemorizeAt(CGameSprite::CMemorizedSpellList& list, CCreatureFileMemorizedSpellLevel& record, int32_t n)
+int32_t MemoryUnmemorizeAt(CGameSprite::CMemorizedSpellList& list, CCreatureFileMemorizedSpellLevel& record, int32_t n)
 {
     if (n < 0)
         return 0;
@@ -61,7 +61,7 @@ int32_t UnmemorizeAt(CGameSprite::CMemorizedSpellList& list, CCreatureFileMemori
     return 0;
 }
 
-int32_t IndexOfCopy(CGameSprite::CMemorizedSpellList& list, const CResRef& name)
+int32_t MemoryIndexOfCopy(CGameSprite::CMemorizedSpellList& list, const CResRef& name)
 {
     int32_t index = 0;
     for (POSITION at = list.GetHeadPosition(); at; ++index)
@@ -70,15 +70,15 @@ int32_t IndexOfCopy(CGameSprite::CMemorizedSpellList& list, const CResRef& name)
     return -1;
 }
 
-void UnmemorizeAllOf(CGameSprite::CMemorizedSpellList& list, CCreatureFileMemorizedSpellLevel& record,
+void MemoryUnmemorizeAllOf(CGameSprite::CMemorizedSpellList& list, CCreatureFileMemorizedSpellLevel& record,
                      const CResRef& name)
 {
-    for (int32_t index = IndexOfCopy(list, name); index != -1; index = IndexOfCopy(list, name))
-        if (!UnmemorizeAt(list, record, index))
+    for (int32_t index = MemoryIndexOfCopy(list, name); index != -1; index = MemoryIndexOfCopy(list, name))
+        if (!MemoryUnmemorizeAt(list, record, index))
             break;
 }
 
-uint8_t CountCastable(CGameSprite::CMemorizedSpellList& list, CResRef name)
+uint8_t MemoryCountCastable(CGameSprite::CMemorizedSpellList& list, CResRef name)
 {
     uint32_t count = 0;
     for (POSITION at = list.GetHeadPosition(); at;) {
@@ -94,7 +94,7 @@ uint8_t CountCastable(CGameSprite::CMemorizedSpellList& list, CResRef name)
 }
 
 // The name text the lists are sorted by.
-CString SortText(const CResRef& name)
+CString MemorySortText(const CResRef& name)
 {
     CStringTableEntry entry;
     CSpell spell(name);
@@ -103,7 +103,7 @@ CString SortText(const CResRef& name)
     return entry.m_text;
 }
 
-void SortList(CGameSprite::CMemorizedSpellList& list)
+void MemorySortList(CGameSprite::CMemorizedSpellList& list)
 {
     struct Sorted {
         CCreatureFileMemorizedSpell* entry;
@@ -118,7 +118,7 @@ void SortList(CGameSprite::CMemorizedSpellList& list)
             delete entry;
             continue;
         }
-        Sorted item{entry, SortText(name)};
+        Sorted item{entry, MemorySortText(name)};
         // From the tail: after the last entry that sorts before the new
         // one, an equal name counting as before unless the new copy is
         // castable and that one is not.
@@ -141,13 +141,13 @@ void SortList(CGameSprite::CMemorizedSpellList& list)
 
 int32_t CGameSprite::MemorizeSpellPriest(int32_t levelIndex, int32_t knownIndex, int32_t& memorizedIndex)
 {
-    if (!InLevels(levelIndex, kMemoryPriestLevels))
+    if (!MemoryInLevels(levelIndex, kMemoryPriestLevels))
         return 0;
     const CCreatureFileMemorizedSpellLevel& limit = GetActiveStats().m_memorizedSpellsLevelDivine[levelIndex];
     CCreatureFileMemorizedSpellLevel& record = m_memorizedSpellsLevelPriest[levelIndex];
-    if (record.m_nMemorizedSpells + 1 > limit.m_nMemorizableSpellsAfterEffects && limit.m_spellType != kSlotsWithoutLimit)
+    if (record.m_nMemorizedSpells + 1 > limit.m_nMemorizableSpellsAfterEffects && limit.m_spellType != kMemorySlotsWithoutLimit)
         return 0;
-    if (limit.m_spellLevel != 0 && (GetAIType().HasClass(kClassShaman) || GetAIType().HasClass(kClassSorcerer)))
+    if (limit.m_spellLevel != 0 && (GetAIType().HasClass(kMemoryClassShaman) || GetAIType().HasClass(kMemoryClassSorcerer)))
         return 0;
     const CCreatureFileKnownSpell* known = GetKnownSpellPriest(levelIndex, knownIndex);
     if (known == nullptr)
@@ -162,13 +162,13 @@ int32_t CGameSprite::MemorizeSpellPriest(int32_t levelIndex, int32_t knownIndex,
 
 int32_t CGameSprite::MemorizeSpellMage(int32_t levelIndex, int32_t knownIndex, int32_t& memorizedIndex)
 {
-    if (!InLevels(levelIndex, kMemoryMageLevels))
+    if (!MemoryInLevels(levelIndex, kMemoryMageLevels))
         return 0;
     const CCreatureFileMemorizedSpellLevel& limit = GetActiveStats().m_memorizedSpellsLevelArcane[levelIndex];
     CCreatureFileMemorizedSpellLevel& record = m_memorizedSpellsLevelMage[levelIndex];
-    if (record.m_nMemorizedSpells + 1 > limit.m_nMemorizableSpellsAfterEffects && limit.m_spellType != kSlotsWithoutLimit)
+    if (record.m_nMemorizedSpells + 1 > limit.m_nMemorizableSpellsAfterEffects && limit.m_spellType != kMemorySlotsWithoutLimit)
         return 0;
-    if (limit.m_spellLevel != 0 && (GetAIType().HasClass(kClassShaman) || GetAIType().HasClass(kClassSorcerer)))
+    if (limit.m_spellLevel != 0 && (GetAIType().HasClass(kMemoryClassShaman) || GetAIType().HasClass(kMemoryClassSorcerer)))
         return 0;
     const CCreatureFileKnownSpell* known = GetKnownSpellMage(levelIndex, knownIndex);
     if (known == nullptr)
@@ -183,49 +183,49 @@ int32_t CGameSprite::MemorizeSpellMage(int32_t levelIndex, int32_t knownIndex, i
 
 int32_t CGameSprite::UnmemorizeSpellPriest(int32_t levelIndex, int32_t n)
 {
-    return InLevels(levelIndex, kMemoryPriestLevels)
-               ? UnmemorizeAt(m_memorizedSpellsPriest[levelIndex], m_memorizedSpellsLevelPriest[levelIndex], n)
+    return MemoryInLevels(levelIndex, kMemoryPriestLevels)
+               ? MemoryUnmemorizeAt(m_memorizedSpellsPriest[levelIndex], m_memorizedSpellsLevelPriest[levelIndex], n)
                : 0;
 }
 
 int32_t CGameSprite::UnmemorizeSpellMage(int32_t levelIndex, int32_t n)
 {
-    return InLevels(levelIndex, kMemoryMageLevels)
-               ? UnmemorizeAt(m_memorizedSpellsMage[levelIndex], m_memorizedSpellsLevelMage[levelIndex], n)
+    return MemoryInLevels(levelIndex, kMemoryMageLevels)
+               ? MemoryUnmemorizeAt(m_memorizedSpellsMage[levelIndex], m_memorizedSpellsLevelMage[levelIndex], n)
                : 0;
 }
 
 int32_t CGameSprite::UnmemorizeSpellInnate(int32_t levelIndex, int32_t n)
 {
-    return InLevels(levelIndex, 1) ? UnmemorizeAt(m_memorizedSpellsInnate, m_memorizedSpellsLevelInnate, n) : 0;
+    return MemoryInLevels(levelIndex, 1) ? MemoryUnmemorizeAt(m_memorizedSpellsInnate, m_memorizedSpellsLevelInnate, n) : 0;
 }
 
 void CGameSprite::UnmemorizeAllOfSpellPriest(int32_t levelIndex, const CResRef& name)
 {
-    if (InLevels(levelIndex, kMemoryPriestLevels))
-        UnmemorizeAllOf(m_memorizedSpellsPriest[levelIndex], m_memorizedSpellsLevelPriest[levelIndex], name);
+    if (MemoryInLevels(levelIndex, kMemoryPriestLevels))
+        MemoryUnmemorizeAllOf(m_memorizedSpellsPriest[levelIndex], m_memorizedSpellsLevelPriest[levelIndex], name);
 }
 
 void CGameSprite::UnmemorizeAllOfSpellMage(int32_t levelIndex, const CResRef& name)
 {
-    if (InLevels(levelIndex, kMemoryMageLevels))
-        UnmemorizeAllOf(m_memorizedSpellsMage[levelIndex], m_memorizedSpellsLevelMage[levelIndex], name);
+    if (MemoryInLevels(levelIndex, kMemoryMageLevels))
+        MemoryUnmemorizeAllOf(m_memorizedSpellsMage[levelIndex], m_memorizedSpellsLevelMage[levelIndex], name);
 }
 
 void CGameSprite::UnmemorizeAllOfSpellInnate(int32_t levelIndex, const CResRef& name)
 {
-    if (InLevels(levelIndex, 1))
-        UnmemorizeAllOf(m_memorizedSpellsInnate, m_memorizedSpellsLevelInnate, name);
+    if (MemoryInLevels(levelIndex, 1))
+        MemoryUnmemorizeAllOf(m_memorizedSpellsInnate, m_memorizedSpellsLevelInnate, name);
 }
 
 uint8_t CGameSprite::CountCastableSpellMage(int32_t level, const CResRef& name)
 {
-    return InLevels(level - 1, kMemoryMageLevels) ? CountCastable(m_memorizedSpellsMage[level - 1], name) : 0;
+    return MemoryInLevels(level - 1, kMemoryMageLevels) ? MemoryCountCastable(m_memorizedSpellsMage[level - 1], name) : 0;
 }
 
 uint8_t CGameSprite::CountCastableSpellPriest(int32_t level, const CResRef& name)
 {
-    return InLevels(level - 1, kMemoryPriestLevels) ? CountCastable(m_memorizedSpellsPriest[level - 1], name) : 0;
+    return MemoryInLevels(level - 1, kMemoryPriestLevels) ? MemoryCountCastable(m_memorizedSpellsPriest[level - 1], name) : 0;
 }
 
 namespace {
@@ -233,7 +233,7 @@ namespace {
 // One copy of each distinct spell of the list whose castable bit is not
 // yet `restore` flips, but the named one with bExcept; the quick spells
 // follow. True when the list holds entries.
-bool FlipLevel(CGameSprite& creature, CGameSprite::CMemorizedSpellList& list, const CResRef& name, int32_t bExcept,
+bool MemoryFlipLevel(CGameSprite& creature, CGameSprite::CMemorizedSpellList& list, const CResRef& name, int32_t bExcept,
                bool restore)
 {
     std::vector<CResRef> handled;
@@ -266,27 +266,27 @@ bool FlipLevel(CGameSprite& creature, CGameSprite::CMemorizedSpellList& list, co
 
 void CGameSprite::DepleteSpellLevelMage(int32_t level, const CResRef& name, int32_t bExcept)
 {
-    if (InLevels(level - 1, kMemoryMageLevels) && FlipLevel(*this, m_memorizedSpellsMage[level - 1], name, bExcept, false))
+    if (MemoryInLevels(level - 1, kMemoryMageLevels) && MemoryFlipLevel(*this, m_memorizedSpellsMage[level - 1], name, bExcept, false))
         RefreshButtonArray(255);
 }
 
 void CGameSprite::DepleteSpellLevelPriest(int32_t level, const CResRef& name, int32_t bExcept)
 {
-    if (InLevels(level - 1, kMemoryPriestLevels)
-        && FlipLevel(*this, m_memorizedSpellsPriest[level - 1], name, bExcept, false))
+    if (MemoryInLevels(level - 1, kMemoryPriestLevels)
+        && MemoryFlipLevel(*this, m_memorizedSpellsPriest[level - 1], name, bExcept, false))
         RefreshButtonArray(255);
 }
 
 void CGameSprite::RestoreSpellLevelMage(int32_t level, const CResRef& name, int32_t bExcept)
 {
-    if (InLevels(level - 1, kMemoryMageLevels) && FlipLevel(*this, m_memorizedSpellsMage[level - 1], name, bExcept, true))
+    if (MemoryInLevels(level - 1, kMemoryMageLevels) && MemoryFlipLevel(*this, m_memorizedSpellsMage[level - 1], name, bExcept, true))
         RefreshButtonArray(255);
 }
 
 void CGameSprite::RestoreSpellLevelPriest(int32_t level, const CResRef& name, int32_t bExcept)
 {
-    if (InLevels(level - 1, kMemoryPriestLevels)
-        && FlipLevel(*this, m_memorizedSpellsPriest[level - 1], name, bExcept, true))
+    if (MemoryInLevels(level - 1, kMemoryPriestLevels)
+        && MemoryFlipLevel(*this, m_memorizedSpellsPriest[level - 1], name, bExcept, true))
         RefreshButtonArray(255);
 }
 
@@ -295,7 +295,7 @@ namespace {
 // A rest of one level: every copy for the spontaneous class, else the
 // first entries up to the slots; a list shorter than its count sets the
 // count right.
-void RestLevel(CGameSprite::CMemorizedSpellList& list, CCreatureFileMemorizedSpellLevel& record, uint32_t slots,
+void MemoryRestLevel(CGameSprite::CMemorizedSpellList& list, CCreatureFileMemorizedSpellLevel& record, uint32_t slots,
                bool everyCopy)
 {
     if (everyCopy) {
@@ -304,7 +304,7 @@ void RestLevel(CGameSprite::CMemorizedSpellList& list, CCreatureFileMemorizedSpe
         return;
     }
     for (uint32_t j = 0; j < record.m_nMemorizedSpells; ++j) {
-        CCreatureFileMemorizedSpell* entry = MemorizedAt(list, int32_t(j));
+        CCreatureFileMemorizedSpell* entry = MemoryEntryAt(list, int32_t(j));
         if (entry == nullptr) {
             record.m_nMemorizedSpells = j;
             return;
@@ -318,23 +318,23 @@ void RestLevel(CGameSprite::CMemorizedSpellList& list, CCreatureFileMemorizedSpe
 
 void CGameSprite::RestoreMemorizedSpellsMage()
 {
-    const bool everyCopy = GetAIType().GetClass() == kClassSorcerer;
+    const bool everyCopy = GetAIType().GetClass() == kMemoryClassSorcerer;
     for (int32_t level = 0; level < kMemoryMageLevels; ++level)
-        RestLevel(m_memorizedSpellsMage[level], m_memorizedSpellsLevelMage[level],
+        MemoryRestLevel(m_memorizedSpellsMage[level], m_memorizedSpellsLevelMage[level],
                   m_derivedStats.m_memorizedSpellsLevelArcane[level].m_nMemorizableSpellsAfterEffects, everyCopy);
 }
 
 void CGameSprite::RestoreMemorizedSpellsPriest()
 {
-    const bool everyCopy = GetAIType().GetClass() == kClassShaman;
+    const bool everyCopy = GetAIType().GetClass() == kMemoryClassShaman;
     for (int32_t level = 0; level < kMemoryPriestLevels; ++level)
-        RestLevel(m_memorizedSpellsPriest[level], m_memorizedSpellsLevelPriest[level],
+        MemoryRestLevel(m_memorizedSpellsPriest[level], m_memorizedSpellsLevelPriest[level],
                   m_derivedStats.m_memorizedSpellsLevelDivine[level].m_nMemorizableSpellsAfterEffects, everyCopy);
 }
 
 void CGameSprite::RestoreMemorizedSpellsInnate()
 {
-    RestLevel(m_memorizedSpellsInnate, m_memorizedSpellsLevelInnate, m_memorizedSpellsLevelInnate.m_nMemorizedSpells,
+    MemoryRestLevel(m_memorizedSpellsInnate, m_memorizedSpellsLevelInnate, m_memorizedSpellsLevelInnate.m_nMemorizedSpells,
               false);
 }
 
@@ -389,8 +389,8 @@ void CGameSprite::UnmemorizeAllPriest()
 void CGameSprite::SortMemorizedSpells()
 {
     for (auto& list : m_memorizedSpellsPriest)
-        SortList(list);
+        MemorySortList(list);
     for (auto& list : m_memorizedSpellsMage)
-        SortList(list);
-    SortList(m_memorizedSpellsInnate);
+        MemorySortList(list);
+    MemorySortList(m_memorizedSpellsInnate);
 }

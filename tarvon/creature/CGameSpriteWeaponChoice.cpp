@@ -7,7 +7,7 @@
 #include "tarvon/rules/CItem.h"
 
 namespace {
-constexpr uint8_t kAbilityTypeMelee = 1;
+constexpr uint8_t kChoiceMeleeAbility = 1;
 }
 
 void CGameSprite::SelectAmmunition(CItem* launcher, const CString& preferred)
@@ -23,7 +23,7 @@ void CGameSprite::SelectBestWeapon()
             continue;
         for (int32_t ability = 0; ability < weapon->GetAbilityCount(); ++ability) {
             const uint8_t* record = weapon->GetAbility(ability);
-            if (record == nullptr || record[0] != kAbilityTypeMelee)
+            if (record == nullptr || record[0] != kChoiceMeleeAbility)
                 continue;
             SetSelectedWeapon(slot, ability);
             weapon->Equip(this, slot, 0);
