@@ -37,6 +37,7 @@ enum : int16_t {
     kActionLeaveParty = 21,
     kActionTravelToNamedArea = 110,
     kActionTravelToTableEntrance = 350,
+    kActionChangeItemFlags = 389,
 };
 
 } // namespace
@@ -123,6 +124,9 @@ int16_t CGameSprite::ExecuteAction()
         break;
     case kActionTravelToTableEntrance:
         result = TravelToTableEntrance();
+        break;
+    case kActionChangeItemFlags:
+        result = ChangeItemFlags();
         break;
     default:
         // Waits and everything the shared dispatcher knows (or logs as not

@@ -70,15 +70,25 @@ uint32_t CCreatureStatistics::GetTimeInParty(uint32_t now) const
 
 void CCreatureStatistics::CountUse(CFavourite* entries, const CResRef& name)
 {
-    int least = 0;
+    // Counts stop at the largest signed 16-bit value; a new name takes the
+    // earliest slot with the smallest count below it, none while every
+    // count stands there.
+    constexpr uint16_t kMostUses = 32767;
+    int least = -1;
+    uint16_t smallest = kMostUses;
     for (int i = 0; i < kFavourites; ++i) {
         if (entries[i].m_name == name) {
-            ++entries[i].m_nUses;
+            if (entries[i].m_nUses < kMostUses)
+                ++entries[i].m_nUses;
             return;
         }
-        if (entries[i].m_nUses < entries[least].m_nUses)
+        if (entries[i].m_nUses < smallest) {
+            smallest = entries[i].m_nUses;
             least = i;
+        }
     }
+    if (least == -1)
+        return;
     entries[least].m_name = name;
     entries[least].m_nUses = 1;
 }

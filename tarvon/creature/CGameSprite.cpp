@@ -54,15 +54,6 @@ void CGameSprite::ReleaseWorldDialog()
             world->m_pDialog = world->m_pOwnDialog;
 }
 
-void CGameSprite::RemoveItemFromSlot(int slot, int32_t flag)
-{
-    (void)flag;
-    if (slot < 0 || slot >= kSlotCount)
-        return;
-    delete m_items[slot];
-    m_items[slot] = nullptr;
-}
-
 namespace {
 
 // The creature a creature targets, resolved for changing; null when it

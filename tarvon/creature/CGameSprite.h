@@ -8,6 +8,7 @@
 #include "tarvon/actions/CEffectiveStats.h"
 #include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/creature/CCreatureStatistics.h"
+#include "tarvon/creature/CGameSpriteEquipment.h"
 #include "tarvon/creature/CMarker.h"
 #include "tarvon/creature/CPendingSpellProjectile.h"
 #include "tarvon/creature/CreatureFileRecords.h"
@@ -567,11 +568,6 @@ public:
     // number without a field.
     int32_t ChangeBaseStat(int32_t stat, int32_t value, int32_t mode);
 
-    // Fills the equipment from the file's slot table and item records:
-    // slot translation, "FIST" in slot 10, items of "T2" tables in the
-    // first free places from 15, the selected weapon, and with bHeldItem
-    // the first record as the item held by the pointer.
-    void LoadEquipment(const CCreatureFileReader& file, bool bHeldItem);
     // The item a file handed over in a session; owned.
     CItem* m_pHeldItem = nullptr;
 
@@ -1723,4 +1719,120 @@ public:
     // Morale, fatigue and portrait icons (CGameSpriteMorale.cpp).
     void CheckFatigue();
     bool HasPortraitIcon(int32_t icon) const;
+
+    // Inventory and equipment (CGameSpriteInventory.cpp,
+    // CGameSpriteEquip.cpp, CGameSpriteItemSearch.cpp, CGameSpriteBags.cpp).
+    // The equipment record over the slot members above.
+    CGameSpriteEquipment m_equipment;
+    // Builds the items of a creature file: the slot table (40 entries in
+    // file order, the last two the selected weapon and its ability; an
+    // entry naming no record is set to 0xFFFF), the item records and their
+    // count, and whether the first record is the item held on the pointer.
+    void ReadItems(CGameSpriteEquipment& equipment, uint16_t* slots, const CItemFileRecord* records, uint32_t count,
+                   int32_t bHeldItem);
+    // The launcher that fires an ammunition ability (ranged, launcher kind
+    // 1 to 3) and its weapon slot (-1 none).
+    CItem* GetLauncher(const uint8_t* ability, int16_t& slot);
+    // The launcher slot (35-38) the ability of the item in a slot fires
+    // from; -1 for an empty slot, an ability that is not ranged or no
+    // launcher carried.
+    int32_t GetAmmoSlot(int32_t slot, int32_t ability);
+    // Empties a slot (0-38): the item is unequipped, queued for deletion and
+    // the other machines told; a selected weapon is replaced by the best
+    // one. With bRefuseUndroppable an item with header flag 0x1000000
+    // stays. The quick buttons of the slot go and the action bar is
+    // refreshed.
+    static constexpr uint32_t kItemFlagUndroppable = 0x1000000;
+    // Queries over slots 0 to 38.
+    int32_t HasItemWithFlags(uint32_t mask, int32_t bExclude);
+    int32_t HasItemTypeEquipped(uint16_t type, int32_t bWornOnly);
+    int32_t CountItemsCarried(const CResRef& name);
+    int32_t FindPreferredItemSlot();
+    // Action: the item named by the current action's first text gets the
+    // mask of its first number set (second number not 0) or cleared; -1
+    // done, -2 when the creature carries no such item.
+    int16_t ChangeItemFlags();
+    // Bags (item type 36), visited in slot order; their contents are the
+    // game's stores of the same name.
+    int32_t CountItemsInBags(const CResRef& name);
+    int32_t AddItemToBags(CItem& item, int32_t slot);
+    int32_t RemoveItemsFromBags(const CResRef& name, int32_t count, int32_t slot);
+    CItem* TakeItemFromBags(const CResRef& name);
+    int32_t SpendItemChargesInBags(const CResRef& name, int32_t amount, int32_t ability);
+    int32_t ReplaceItemInBag(const CResRef& name, const CResRef& newName, int32_t slot);
+    // Weapon choice of the combat code, in its least form until weapon
+    // selection lands (CGameSpriteWeaponChoice.cpp): ammunition keeps the
+    // current selection; the best weapon is the first weapon slot with a
+    // melee ability, else the fist.
+    void SelectAmmunition(CItem* launcher, const CString& preferred);
+    void SelectBestWeapon();
+
+    // The spell book (CGameSpriteSpellBook.cpp, CGameSpriteSpellMemory.cpp).
+    // A level index counts from 0 (priest 0-6, mage 0-8, innate 0); an
+    // index outside the kind's levels is refused with 0. Operations give 1
+    // when they acted and 0 when nothing was found.
+    using CKnownSpellList = CTypedPtrList<CPtrList, CCreatureFileKnownSpell*>;
+    using CMemorizedSpellList = CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>;
+    // Into a known list ordered by the spells' name texts: not for an empty
+    // name, a missing spell or a name the list holds.
+    int32_t InsertKnownSpell(const CResRef& name, int32_t levelIndex, CKnownSpellList& list, uint16_t type);
+    // Learns a spell by its own kind and level; an innate ability also
+    // gains a slot and a castable copy each time.
+    void AddKnownSpell(const CResRef& name, int32_t bFeedback);
+    int32_t AddKnownSpellPriest(const CResRef& name, int32_t levelIndex);
+    int32_t AddKnownSpellMage(const CResRef& name, int32_t levelIndex);
+    // Forgets a spell with every memorised copy.
+    void RemoveKnownSpell(const CResRef& name);
+    int32_t RemoveKnownSpellPriestAtLevel(const CResRef& name, int32_t levelIndex);
+    int32_t RemoveKnownSpellMageAtLevel(const CResRef& name, int32_t levelIndex);
+    int32_t RemoveKnownSpellInnate(const CResRef& name, int32_t levelIndex);
+    CCreatureFileKnownSpell* GetKnownSpellInnate(int32_t levelIndex, int32_t n);
+    int32_t GetKnownSpellIndexMage(const CResRef& name, int32_t levelIndex);
+    int32_t GetKnownSpellIndexPriest(const CResRef& name, int32_t levelIndex);
+    int32_t MemorizeSpellPriest(int32_t levelIndex, int32_t knownIndex, int32_t& memorizedIndex);
+    int32_t MemorizeSpellMage(int32_t levelIndex, int32_t knownIndex, int32_t& memorizedIndex);
+    int32_t UnmemorizeSpellPriest(int32_t levelIndex, int32_t n);
+    int32_t UnmemorizeSpellMage(int32_t levelIndex, int32_t n);
+    int32_t UnmemorizeSpellInnate(int32_t levelIndex, int32_t n);
+    void UnmemorizeAllOfSpellPriest(int32_t levelIndex, const CResRef& name);
+    void UnmemorizeAllOfSpellMage(int32_t levelIndex, const CResRef& name);
+    void UnmemorizeAllOfSpellInnate(int32_t levelIndex, const CResRef& name);
+    // Levels counted from 1 here. An empty name counts the first castable
+    // spell met.
+    uint8_t CountCastableSpellMage(int32_t level, const CResRef& name);
+    uint8_t CountCastableSpellPriest(int32_t level, const CResRef& name);
+    // One copy of every distinct castable (restore: used) spell of the
+    // level, with bExcept all but the named one.
+    void DepleteSpellLevelMage(int32_t level, const CResRef& name, int32_t bExcept);
+    void DepleteSpellLevelPriest(int32_t level, const CResRef& name, int32_t bExcept);
+    void RestoreSpellLevelMage(int32_t level, const CResRef& name, int32_t bExcept);
+    void RestoreSpellLevelPriest(int32_t level, const CResRef& name, int32_t bExcept);
+    // Rest: the entries within the slots of the current statistics become
+    // castable (every entry for the spontaneous classes 19 and 21).
+    void RestoreMemorizedSpellsMage();
+    void RestoreMemorizedSpellsPriest();
+    void RestoreMemorizedSpellsInnate();
+    void RemoveAllKnownSpellsMage();
+    void RemoveAllKnownSpellsPriest();
+    void RemoveAllKnownSpellsInnate();
+    void UnmemorizeAllMage();
+    void UnmemorizeAllPriest();
+    // Every priest spell of the rule tables the creature's classes,
+    // alignment and ranger slots allow, at the levels it has slots for.
+    void AddKnownPriestSpells();
+    // 1 mage, 2 priest.
+    static int32_t GetMinimumCasterLevel(int32_t level, int32_t type);
+
+    // Rule values and small upkeep (CGameSpriteRuleValues.cpp).
+    int16_t GetTurnUndeadLevel();
+    int16_t GetBackstabMultiplier();
+    int16_t GetLayOnHandsAmount();
+    // Whether a disturbed cast is lost, by the rule tables' concentration
+    // mode (one roll).
+    bool IsConcentrationBroken();
+    bool HasKitBits() const;
+    void RemoveEffectsBySource(const CResRef& source);
+    void RemovePortraitIcons(int32_t icon);
+    // The spell being cast (not owned; null none).
+    CSpell* m_castingSpell = nullptr;
 };

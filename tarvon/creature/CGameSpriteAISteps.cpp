@@ -363,9 +363,9 @@ void CGameSprite::GrantInnateAbilities()
     m_bSendFullUpdate = 1;
     m_bFullUpdateWanted = 1;
     if (uint32_t(GetKit()) & 0x80000000u) {
-        AddKnownSpell(CResRef("SPWI723"), 1, 6);
-        AddKnownSpell(CResRef("SPWI222"), 1, 1);
-        AddKnownSpell(CResRef("SPWI124"), 1, 0);
+        AddKnownSpellMage(CResRef("SPWI723"), 6);
+        AddKnownSpellMage(CResRef("SPWI222"), 1);
+        AddKnownSpellMage(CResRef("SPWI124"), 0);
     }
     static const char* const kOldInnates[] = {"SPIN101", "SPIN102", "SPIN103", "SPIN104", "SPIN105", "SPIN106"};
     static const char* const kNewInnates[] = {"SPIN200", "SPIN201", "SPIN103", "SPIN202", "SPIN203", "SPIN106"};

@@ -165,6 +165,7 @@ CGameSprite::CGameSprite(const void* image, uint32_t size, int32_t actorValue, i
 void CGameSprite::ConstructEmpty()
 {
     m_type = kTypeCreature;
+    m_equipment.m_pOwner = this;
     m_nSelectedWeaponSlot = kSlotFist;
     m_nSelectedWeaponAbility = 0;
     m_pVoiceStrings = new CStringTableEntry[kVoiceEntries];
@@ -238,10 +239,7 @@ void CGameSprite::ClearBaseData(int bReleaseEquipment)
 {
     ClearSpellData();
     if (bReleaseEquipment)
-        for (CItem*& item : m_items) {
-            delete item;
-            item = nullptr;
-        }
+        m_equipment.Clear(0);
     m_baseStats = {};
     for (CGameEffectList* list : {&m_equipedEffectList, &m_timedEffectList})
         while (!list->IsEmpty())

@@ -106,7 +106,6 @@ int32_t CGameSprite::RecomputeDerivedStats()
 {
     bool equippedOk = true;
     bool timedOk = true;
-    CVasGame* game = GameGetGame();
     for (int round = 0;; ++round) {
         if (round == kMaxRebuildRounds) {
             PellixLog("Creature %s: effects still asked for another statistics round after %d rounds; stopped",
@@ -122,12 +121,9 @@ int32_t CGameSprite::RecomputeDerivedStats()
             level.m_nMemorizableSpellsAfterEffects = level.m_nMemorizableSpells;
         for (auto& level : m_derivedStats.m_memorizedSpellsLevelDivine)
             level.m_nMemorizableSpellsAfterEffects = level.m_nMemorizableSpells;
-        if (game != nullptr) {
-            m_derivedStats.m_backstabMultiplier =
-                int16_t(game->m_ruleTables.GetBackstabMultiplier(GetAIType(), m_derivedStats, GetKit()));
-            m_derivedStats.m_layOnHandsAmount =
-                int16_t(CRuleTables::GetLayOnHandsAmount(GetAIType(), m_derivedStats));
-        }
+        m_derivedStats.m_turnUndeadLevel = GetTurnUndeadLevel();
+        m_derivedStats.m_backstabMultiplier = GetBackstabMultiplier();
+        m_derivedStats.m_layOnHandsAmount = GetLayOnHandsAmount();
         // 5-7.
         m_bonusStats.Reset();
         equippedOk = m_equipedEffectList.ProcessEffects(this);
@@ -186,10 +182,12 @@ void CGameSprite::TrimMemorizedSpells()
             if (castable <= slots)
                 continue;
             if (deplete) {
-                // Spontaneous casters lose the whole level until the
-                // spell book's depletion exists: every copy is used.
-                for (POSITION at = lists[level].GetHeadPosition(); at;)
-                    lists[level].GetNext(at)->m_flags &= ~1u;
+                // Casters who cast from their levels use up one copy of
+                // each spell of the level.
+                if (lists == m_memorizedSpellsMage)
+                    DepleteSpellLevelMage(level + 1, CResRef(), 1);
+                else
+                    DepleteSpellLevelPriest(level + 1, CResRef(), 1);
                 continue;
             }
             int32_t excess = castable - slots;

@@ -18,19 +18,6 @@ constexpr int16_t kFallReputation = 69;
 constexpr uint8_t kClassPaladin = 6;
 constexpr uint8_t kClassRanger = 12;
 
-void SortByName(CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>& list)
-{
-    std::vector<CCreatureFileMemorizedSpell*> spells;
-    for (POSITION pos = list.GetHeadPosition(); pos;)
-        spells.push_back(list.GetNext(pos));
-    std::stable_sort(spells.begin(), spells.end(), [](const auto* a, const auto* b) {
-        return std::strncmp(a->m_spellId, b->m_spellId, sizeof(a->m_spellId)) < 0;
-    });
-    list.RemoveAll();
-    for (auto* spell : spells)
-        list.AddTail(spell);
-}
-
 } // namespace
 
 int32_t CGameSprite::IsControllable(int32_t flag) const
@@ -46,15 +33,6 @@ void CGameSprite::SetVoiceChannels()
 {
     CVasGame* game = GameGetGame();
     m_nVoiceChannel = game && game->GetPortraitSlot(m_id) != -1 ? kChannelPartyVoices : kChannelOtherVoices;
-}
-
-void CGameSprite::SortMemorizedSpells()
-{
-    for (auto& list : m_memorizedSpellsPriest)
-        SortByName(list);
-    for (auto& list : m_memorizedSpellsMage)
-        SortByName(list);
-    SortByName(m_memorizedSpellsInnate);
 }
 
 void CGameSprite::DropAllItems()

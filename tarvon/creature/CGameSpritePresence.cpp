@@ -63,20 +63,6 @@ void CGameSprite::JumpToPoint(const CPoint& point, int32_t bAnnounce, int32_t bK
     JumpToPoint(point, exact ? 0 : 1);
 }
 
-void CGameSprite::UnequipAll(int32_t bSkipEffects)
-{
-    for (int slot = 0; slot < kSlotFist; ++slot)
-        if (m_items[slot] != nullptr)
-            UnequipSlot(slot, bSkipEffects);
-}
-
-void CGameSprite::EquipAll(int32_t bSkipEffects)
-{
-    for (int slot = 0; slot < kSlotFist; ++slot)
-        if (m_items[slot] != nullptr)
-            EquipSlot(slot, bSkipEffects);
-}
-
 void CGameSprite::MoveGlobal(const CString& area, const CPoint& point)
 {
     CVasGame* game = GameGetGame();

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 uint8_t CreatureFileColor(const C2DATable& randColr, uint8_t color)
 {
@@ -232,7 +233,13 @@ bool CGameSprite::Unmarshal(const void* image, uint32_t size, int facing, const 
     m_timedEffectList.Unmarshal(file.GetEffectData(), file.GetEffectCount() * file.GetEffectRecordSize(), this,
                                 file.GetEffectRecordSize() != CCreatureFileReader::kEffectSizeItem);
 
-    LoadEquipment(file, (m_baseStats.m_flags & kFlagHeldItem) != 0);
+    uint16_t slots[CCreatureFileReader::kSlotEntries];
+    for (int i = 0; i < CCreatureFileReader::kSlotEntries; ++i)
+        slots[i] = file.GetSlotEntry(i);
+    std::vector<CItemFileRecord> records(file.m_items.GetCount());
+    for (uint32_t i = 0; i < file.m_items.GetCount(); ++i)
+        records[i] = file.m_items[i];
+    ReadItems(m_equipment, slots, records.data(), uint32_t(records.size()), (m_baseStats.m_flags & kFlagHeldItem) != 0);
     RebuildQuickButtons();
 
     if (m_baseStats.m_hitPoints > 0) {

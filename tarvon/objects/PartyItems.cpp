@@ -34,24 +34,6 @@ bool ForEachPartyMember(Visit visit)
     return false;
 }
 
-constexpr uint16_t kItemTypeBag = 36;
-
-// The first bag the creature carries whose store holds the item (an empty
-// name when none).
-CResRef FindBagHolding(const CGameSprite& creature, const CResRef& name)
-{
-    CVasGame* game = GameGetGame();
-    if (!game || !name.IsValid())
-        return CResRef();
-    for (int32_t slot = 0; slot < CGameSprite::kSlotCount; ++slot) {
-        const CItem* item = creature.m_items[slot];
-        if (item && item->GetItemType() == kItemTypeBag
-            && game->CountItemsInStore(item->GetResRef(), name.GetResRefStr(), 0) > 0)
-            return item->GetResRef();
-    }
-    return CResRef();
-}
-
 } // namespace
 
 int32_t FindCreatureItemSlot(const CGameSprite& creature, const CResRef& name)
@@ -70,7 +52,7 @@ bool PartyHasItem(const CGameObject* pObject, const CResRef& name)
 {
     (void)pObject;
     return ForEachPartyMember([&](CGameSprite& member) {
-        return FindCreatureItemSlot(member, name) == -1 && !FindBagHolding(member, name).IsValid();
+        return FindCreatureItemSlot(member, name) == -1 && member.FindItemInBags(name, 1, 0) == -1;
     });
 }
 
@@ -83,11 +65,7 @@ bool CGameAIBase::UsePartyItemCharges(const CResRef& name, int32_t count, int32_
             return false;
         }
         // Held in a bag: one leaves the bag.
-        const CResRef bag = FindBagHolding(member, name);
-        if (!bag.IsValid())
-            return true;
-        GameGetGame()->RemoveItemsFromStore(bag, name.GetResRefStr(), 1);
-        return false;
+        return member.RemoveItemsFromBags(name, 1, -1) == 0;
     });
 }
 

@@ -30,6 +30,7 @@
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/GameFileWriter.h"
+#include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/ProjectileFileWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -738,6 +739,9 @@ TEST_F(CGameAreaLoadTest, ACreatureRestsWhileItsSavedAreaIsAway)
     wounded.memorizationLevels = {{0, 2, 2, 1, 0, 3}, {0, 1, 1, 2, 3, 2}};
     wounded.memorizedSpells = {{"SPWI101", 0}, {"SPWI101", 0}, {"SPWI101", 0}, {"SPIN101", 0}, {"SPIN102", 0}};
     Override("RESTER.cre", datakit::WriteCreatureFile(wounded));
+    // Memorised copies stay for spells that exist.
+    for (const char* name : {"SPWI101", "SPIN101", "SPIN102"})
+        Override(std::string(name) + ".spl", datakit::SpellFile(datakit::SpellFileData()));
     datakit::AreaFileWriter writer = Writer();
     AreaRecord actor = Actor(50, 60, "RESTER", -1);
     actor.I16(0x24, 50).I16(0x26, 60);  // its start point

@@ -22,6 +22,7 @@
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CompiledScriptWriter.h"
 #include "tools/datakit/GameFileWriter.h"
+#include "tools/datakit/ItemFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,12 @@ TEST_F(CGameSpriteProcessAITest, RoundCounterKeepsItsPhaseUnderHasteAndSlow)
 
 TEST_F(CGameSpriteProcessAITest, PartyMembersTakeThePartySideAndTheirKitSpells)
 {
+    // The kit's spells are learnt through their spell files.
+    for (const auto& [name, level] : {std::pair<const char*, uint32_t>{"SPWI723", 7}, {"SPWI222", 2}, {"SPWI124", 1}}) {
+        datakit::SpellFileData spell;
+        spell.level = level;
+        Override(std::string(name) + ".spl", datakit::SpellFile(spell));
+    }
     CGameArea& area = Open();
     CreatureFile file;
     file.ea = 5;

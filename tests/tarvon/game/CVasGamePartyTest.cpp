@@ -5,6 +5,7 @@
 
 #include "pellix/base/PellixRandom.h"
 #include "pellix/res/CStringTable.h"
+#include "pellix/resman/ResOverrides.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/messages/CMessageGameWide.h"
@@ -17,6 +18,8 @@
 #include "tarvon/rules/CItem.h"
 #include "tests/tarvon/game/PartyTestFixture.h"
 #include "tests/support/RecordingScreen.h"
+#include "tools/datakit/ItemFileWriter.h"
+#include "tools/datakit/TlkWriter.h"
 
 #include <algorithm>
 #include <memory>
@@ -322,6 +325,16 @@ TEST_F(CVasGamePartyTest, KeptCreaturesAndFamiliarsAreListedOnce)
     CGameSprite* member = AddCreature();
     SetParty({member});
     CGameSprite* kept = AddCreature();
+    // Sorting keeps copies of spells that exist, by the names players read.
+    m_install.WriteFile("dialog.tlk", datakit::WriteTlk({{0, "", 0, 0, ""}, {1, "", 0, 0, "Bravo"}, {1, "", 0, 0, "Alpha"}}));
+    m_app->m_stringTable.OpenFile(0, "install:/dialog.tlk");
+    for (const auto& [name, text] : {std::pair<const char*, uint32_t>{"SPWI1", 2}, {"SPWI2", 1}}) {
+        datakit::SpellFileData data;
+        data.name = text;
+        Override(std::string(name) + ".spl", datakit::SpellFile(data));
+    }
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
     auto* spell = new CCreatureFileMemorizedSpell{{'S', 'P', 'W', 'I', '2'}, 1};
     auto* first = new CCreatureFileMemorizedSpell{{'S', 'P', 'W', 'I', '1'}, 1};
     kept->m_memorizedSpellsMage[0].AddTail(spell);
