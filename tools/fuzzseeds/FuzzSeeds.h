@@ -64,6 +64,7 @@ Seeds TileMapDoorSeeds();
 Seeds TileMapSeeds();
 Seeds EffectFileSeeds();
 Seeds ProjectileSeeds();
+Seeds VisualEffectSeeds();
 Seeds WorldMapSeeds();
 Seeds SaveGameInfoSeeds();
 Seeds GameFileSeeds();
