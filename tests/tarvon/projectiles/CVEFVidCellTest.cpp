@@ -99,7 +99,7 @@ TEST_F(CVEFVidCellTest, UnderlayOverlayPaletteAndGlowComeFromTheRecord)
     EXPECT_EQ(plain->m_underlayCell, nullptr);
     EXPECT_EQ(plain->m_overlayCell, nullptr);
     EXPECT_EQ(plain->m_sequenceFlags & VvcFile::kSequencePalette, 0u);
-    EXPECT_STREQ(CResRef(reinterpret_cast<const uint8_t*>(plain->m_vvcName)).GetResRef(), "TESTVVC");
+    EXPECT_TRUE(CResRef(reinterpret_cast<const uint8_t*>(plain->m_vvcName)) == "TESTVVC");
     // Not in the glow list: level 0 and empty masks.
     EXPECT_EQ(plain->m_glowLevel, 0);
     EXPECT_EQ(plain->m_glowGroup, 0u);
@@ -141,7 +141,7 @@ TEST_F(CVEFVidCellTest, AVVCThatIsUnknownOrShortGivesNoCell)
     data.endSound = "END";
     std::unique_ptr<CVEFVidCell> cell(Made(data));
     ASSERT_NE(cell, nullptr);
-    EXPECT_STREQ(CResRef(reinterpret_cast<const uint8_t*>(cell->m_endSound)).GetResRef(), "END");
+    EXPECT_TRUE(CResRef(reinterpret_cast<const uint8_t*>(cell->m_endSound)) == "END");
 }
 
 TEST_F(CVEFVidCellTest, EachFacingDrawsItsCycleMirroredAsTheFlagsSay)

@@ -94,6 +94,13 @@ protected:
         holder.SetResRef(CResRef(name));
         return CreateVEFVidCell(holder);
     }
+    // Places a registered object in the test area.
+    template <class T>
+    T* Place(T* object, CPoint point)
+    {
+        object->AddToArea(m_area, point, 0, DRAW_LIST_FRONT);
+        return object;
+    }
     template <class T = CGameObject>
     T* Find(int32_t id) const
     {
