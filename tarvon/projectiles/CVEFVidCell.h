@@ -97,6 +97,8 @@ public:
     std::unique_ptr<CVidCell> m_overlayCell;
     std::unique_ptr<CVidColorPalette> m_palette;
     std::unique_ptr<CVidBitmapImage> m_paletteBitmapImage;
+    // The bitmap's colours as the main animation draws with them.
+    std::unique_ptr<uint32_t[]> m_paletteEntries;
     int32_t m_bFinished = 0;
     int32_t m_wantedFacing = 0;
     // Costs handed to the search map's occupancy test under the cell.

@@ -140,10 +140,12 @@ void CVEFVidCell::Draw(const CPoint& at)
     if (m_sequenceFlags & VvcFile::kSequencePalette) {
         if (CResBitmap* bitmap = m_paletteBitmapImage->GetRes();
             bitmap != nullptr && CRes::Demand(bitmap) != nullptr && bitmap->GetPalette() != nullptr) {
+            // The cell keeps a pointer to the entries until it draws.
             const int count = std::clamp(bitmap->GetColorCount(), 0, 256);
-            uint32_t entries[256] = {};
-            std::memcpy(entries, bitmap->GetPalette(), size_t(count) * sizeof(uint32_t));
-            m_cell->SetPaletteEntries(entries, count, 1);
+            if (!m_paletteEntries)
+                m_paletteEntries = std::make_unique<uint32_t[]>(256);
+            std::memcpy(m_paletteEntries.get(), bitmap->GetPalette(), size_t(count) * sizeof(uint32_t));
+            m_cell->SetPaletteEntries(m_paletteEntries.get(), count, 1);
         }
     }
     view.DrawCellToEffectBuffer(*m_cell, anchor.x, anchor.y - raise, flags, 0);
