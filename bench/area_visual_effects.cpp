@@ -15,6 +15,7 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/projectiles/CVEFVidCell.h"
 #include "tarvon/projectiles/CVisualEffect.h"
+#include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/VefWriter.h"
 #include "tools/datakit/VvcWriter.h"
@@ -81,6 +82,8 @@ struct Scene {
         datakit::VefFileData vef;
         vef.components = {{0, 0, 1, "GLOWA", 0}, {0, 0, 1, "GLOWB", 0}};
         write("PAIR.vef", datakit::WriteVefFile(vef));
+        // Open ground everywhere: cells are drawn only off blocked cells.
+        write("VEFBENSR.bmp", datakit::WriteUniformBmp(kWidth / 16, kHeight / 12, 4));
         if (!context.Open(kWidth, kHeight))
             return;
         app = BenchStartApp(root.c_str(), root.c_str(), true);
@@ -95,6 +98,8 @@ struct Scene {
         view.m_nAreaHeight = kHeight;
         view.m_pDisplay = display;
         view.m_tintColor = 0xFFFFFF;
+        if (!area->m_searchMap.Load(area, "VEFBENSR"))
+            return;
         area->m_visibility.Init(kWidth, kHeight);
         for (int y = 0; y < kHeight; y += 32)
             for (int x = 0; x < kWidth; x += 32)
@@ -164,9 +169,6 @@ long RunPlain(Scene& scene)
             cells.push_back(std::make_unique<CVidCell>(name));
             points.push_back(EffectPoint(i));
         }
-    // As the effects' first update leaves them: one frame on.
-    for (auto& cell : cells)
-        cell->FrameAdvance();
     CAreaView& view = scene.area->m_view;
     long advanced = 0;
     for (int frame = 0; frame < kFrames; ++frame) {
