@@ -30,6 +30,13 @@ protected:
         repeat.components = {{0, 15, 0, "PING", 0}};
         datakit::VefFileData nested;
         nested.components = {{0, 0, 2, "ONLYCEV", 0}};
+        datakit::VefFileData outside;
+        outside.components = {{0, 0, 1, "SHORT", 0}, {3, 0, 1, "SHORT", 0}};
+        outside.componentsCount = 0x7FFFFFFF;
+        outside.extraComponentsOffset = 0xFFFFFF00u;
+        outside.extraComponentsCount = 2;
+        datakit::VefFileData cut;
+        cut.length = 0x17;
         datakit::VefFileData both;
         both.components = {{5, 0, 1, "SHORT", 0}};
         StartEffects({{"SHORTCEV.cev", visualeffects::Cell(1, 3)},
@@ -48,7 +55,9 @@ protected:
                       Vef("TWOCELLS", two),
                       Vef("REPEAT", repeat),
                       Vef("NESTED", nested),
-                      Vef("BOTH", both)});
+                      Vef("BOTH", both),
+                      Vef("OUTSIDE", outside),
+                      Vef("CUT", cut)});
     }
     int32_t Start(const char* name, CPoint point = CPoint(100, 100), CPoint target = CPoint(-1, -1),
                   int32_t owner = -1, int32_t endsWithOwner = 0, int32_t speed = -1)
@@ -307,6 +316,21 @@ TEST_F(CVisualEffectTest, ARefreshKeepsTheGlowsAskedForAndDropsTheRestAtTheNextU
     // The creature's own removal by name and kind.
     creature->RemoveVisualCell(CResRef("SPMAGGLO"), CVEFVidCell::kKindVVC);
     EXPECT_EQ(CellsOf(*effect).size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CVisualEffectTest, ComponentsOutsideTheDataAreDroppedAndACutHeaderStartsNothing)
+{
+    LogCapture log;
+    const int32_t id = Start("OUTSIDE");
+    ASSERT_NE(id, -1);
+    EXPECT_EQ(Find<CVisualEffect>(id)->GetEvents().GetCount(), 2) << "the two inside the data";
+    EXPECT_EQ(log.Count("VEF OUTSIDE.vef: "), 1u);
+    EXPECT_EQ(Start("CUT"), -1);
+    EXPECT_EQ(log.Count("VEF CUT.vef refused: 23 bytes"), 1u);
 }
 
 } // namespace
