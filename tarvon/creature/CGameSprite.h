@@ -996,6 +996,12 @@ public:
     void ReleaseLinkedCreature();
     void ReleaseVisualEffect();
     int32_t m_visualEffectId = -1;
+    // The persistent visual's cells (CGameSpriteVisualCells.cpp): a cell of
+    // the VVC joins it (the visual is made when the creature has none;
+    // the result is the visual's AddCell), or the first cell of the name
+    // and kind leaves it.
+    int32_t AddVisualCell(const CResRef& name);
+    void RemoveVisualCell(const CResRef& name, uint8_t kind);
     // Seen at least once; counted in the area's third counter (a creature
     // placed by another player); orders dropped on leaving.
     uint8_t m_bSeenOnce = 0;

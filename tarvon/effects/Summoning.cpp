@@ -15,6 +15,7 @@
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/objects/CGameAIBase.h"
+#include "tarvon/projectiles/CVisualEffect.h"
 #include "tarvon/script/CAITrigger.h"
 
 #include <cstring>
@@ -131,6 +132,7 @@ void PlaySummonVisual(const CResRef& visual, const CPoint& cell, CGameSprite* cr
         creature->AddEffect(light, 0, 1, 1);
     }
     const CPoint at = SearchCellCentre(cell);
+    CVisualEffect::StartByResRef(visual, area, at, creature->m_id, at, 32, 0, -1);
     GamePostMessage(new CMessageStartVEF(visual, area->m_resourceName.GetResRefStr(), at, 32, creature->m_id, creature->m_id));
 }
 

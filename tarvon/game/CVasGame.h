@@ -24,7 +24,7 @@
 #include "tarvon/game/CVariableHash.h"
 #include "tarvon/game/CWorldMap.h"
 #include "tarvon/messages/CSessionSettings.h"
-#include "tarvon/projectiles/CPersistentGlowTable.h"
+#include "tarvon/projectiles/CSpellGlowTable.h"
 #include "tarvon/rules/CRuleTables.h"
 #include "tarvon/screens/CGameJournal.h"
 #include "tarvon/script/CAIIdList.h"
@@ -854,7 +854,7 @@ public:
     // Owned CSavedLocation records.
     CPtrList m_lstSavedLocations{10};
     CPtrList m_lstSavedLocations2{10};
-    CPersistentGlowTable m_persistentGlows;
+    CSpellGlowTable m_spellGlowTable;
     int32_t m_nGlowCount = 0;
 
     int32_t m_nLastFeedbackKind = -1;

@@ -84,28 +84,63 @@ class CMessageAddVVCInternal : public CMessage {
 public:
     static constexpr int32_t kSubtype = 83;
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
+    // Creature reference and the VVC's name.
+    static constexpr uint32_t kPayloadSize = 8 + 8;
     CMessageAddVVCInternal() = default;
     CMessageAddVVCInternal(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    // The creature's persistent visual gained a cell of that VVC.
+    CMessageAddVVCInternal(int32_t creatureId, const CResRef& name)
+        : CMessage(creatureId, creatureId), m_name(name)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    // Refuses, with a log line, a short payload or one naming no creature.
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Adds the same cell to the creature's persistent visual.
+    void Run() override;
+
+    CResRef m_name;
 };
 
 class CMessageRemoveVVCInternal : public CMessage {
 public:
     static constexpr int32_t kSubtype = 84;
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
+    // Owner reference, cell id, name and kind.
+    static constexpr uint32_t kPayloadSize = 8 + 4 + 8 + 1;
     CMessageRemoveVVCInternal() = default;
     CMessageRemoveVVCInternal(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    // A stale cell left the owner's persistent visual: kind 1 names the
+    // VVC, kind 2 the cell animation.
+    CMessageRemoveVVCInternal(int32_t ownerId, int32_t cellId, const CResRef& name, uint8_t kind)
+        : CMessage(ownerId, ownerId), m_cellId(cellId), m_name(name), m_kind(kind)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    // Refuses, with a log line, a short payload or one naming no owner.
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Removes the cell of that name and kind from the owner's visual.
+    void Run() override;
+
+    int32_t m_cellId = -1;
+    CResRef m_name;
+    uint8_t m_kind = 1;
 };
 
 class CMessageStartVEF : public CMessage {
 public:
     static constexpr int32_t kSubtype = 86;
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
+    // Owner reference, sending effect id, name, area name (a length byte
+    // and at most kAreaNameMax bytes), point, target point and height.
+    static constexpr uint32_t kAreaNameMax = 32;
+    static constexpr uint32_t kPayloadSize = 8 + 4 + 8 + 1 + 4 + 4 + 4 + 4 + 2;
     CMessageStartVEF() = default;
     CMessageStartVEF(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
     // A visual of that name started in the area at a point and height, so
@@ -116,15 +151,30 @@ public:
           m_height(height)
     {
     }
+    // A visual effect's component started a nested one toward a target.
+    CMessageStartVEF(const CResRef& visual, const CString& area, const CPoint& point, const CPoint& target,
+                     int16_t height, int32_t effectId, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_visual(visual), m_area(area), m_point(point), m_target(target),
+          m_height(height), m_effectId(effectId)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    // Refuses, with a log line, a short payload or an area name too long.
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Starts the same visual in the loaded area of that name, without
+    // ending with its owner and without travelling.
+    void Run() override;
 
     CResRef m_visual;
     CString m_area;
     CPoint m_point{-1, -1};
     CPoint m_target{-1, -1};
     int32_t m_height = 0;
+    // The sender's effect (an id of the sending machine).
+    int32_t m_effectId = -1;
 };
 
 class CMessageFireSpell : public CMessage {

@@ -88,6 +88,8 @@ public:
     CString m_cellName;
     std::unique_ptr<CVidColorPalette> m_palette;
     std::unique_ptr<CVidBitmapImage> m_paletteBitmap;
+    // The palette bitmap's colours as the central cell draws with them.
+    std::unique_ptr<uint32_t[]> m_paletteEntries;
     int32_t m_bPaletteBitmap = 0;
     std::unique_ptr<CSound> m_sound;
     CString m_temporalSound;

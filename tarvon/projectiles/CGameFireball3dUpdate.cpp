@@ -197,11 +197,13 @@ void CGameFireball3d::Render()
         return;
     if (m_bPaletteBitmap) {
         if (CResBitmap* bitmap = m_paletteBitmap->GetRes(); bitmap != nullptr && CRes::Demand(bitmap) != nullptr) {
+            // The cell keeps a pointer to the entries until it draws.
             const int count = std::clamp(bitmap->GetColorCount(), 0, 256);
-            uint32_t entries[256] = {};
+            if (!m_paletteEntries)
+                m_paletteEntries = std::make_unique<uint32_t[]>(256);
             if (bitmap->GetPalette() != nullptr)
-                std::memcpy(entries, bitmap->GetPalette(), size_t(count) * sizeof(uint32_t));
-            m_cell->SetPaletteEntries(entries, count, 1);
+                std::memcpy(m_paletteEntries.get(), bitmap->GetPalette(), size_t(count) * sizeof(uint32_t));
+            m_cell->SetPaletteEntries(m_paletteEntries.get(), count, 1);
         }
     }
     view.DrawCellToEffectBuffer(*m_cell, centre.x, centre.y, flags, 0);

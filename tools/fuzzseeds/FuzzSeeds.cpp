@@ -52,6 +52,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_character_file", CharacterFileSeeds},
         {"fuzz_effective_stats", EffectiveStatsSeeds},
         {"fuzz_projectile", ProjectileSeeds},
+        {"fuzz_visual_effects", VisualEffectSeeds},
         {"fuzz_effect_list", EffectListSeeds},
     };
     return sets;

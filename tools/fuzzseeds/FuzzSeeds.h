@@ -66,6 +66,7 @@ Seeds TileMapDoorSeeds();
 Seeds TileMapSeeds();
 Seeds EffectFileSeeds();
 Seeds ProjectileSeeds();
+Seeds VisualEffectSeeds();
 Seeds WorldMapSeeds();
 Seeds SaveGameInfoSeeds();
 Seeds GameFileSeeds();

@@ -312,12 +312,26 @@ TEST_F(CGameFireball3dTest, NothingMovesWhileTimeStands)
     EXPECT_EQ(ring->m_points[0].y, 10240);
 }
 
+// A palette bitmap whose entry 4 (the test cells' colour) is green.
+std::string GreenEntryFour()
+{
+    datakit::BmpImage image;
+    image.width = image.height = 4;
+    image.bits = 8;
+    image.palette.assign(256, 0);
+    image.palette[4] = 0x00FF00;
+    image.pixels.assign(16, 0);
+    return datakit::WriteBmp(image);
+}
+
 class CGameFireball3dRenderTest : public BlastRingTest {
 protected:
     void SetUp() override
     {
         BlastRingTest::SetUp();
-        StartRing({{"SPBOOM.cev", blastring::WhiteCell(3)}});
+        StartRing({{"SPBOOM.cev", blastring::WhiteCell(3)},
+                   {"SPFIREPI.cev", blastring::WhiteCell(3)},
+                   {"SPFIREPB.bmp", GreenEntryFour()}});
         m_gl = std::make_unique<GLContext>(256, 256);
         ASSERT_TRUE(m_gl->Ok());
         ASSERT_TRUE(StartDrawLayer(256, 256, 256, 256));
@@ -384,6 +398,23 @@ TEST_F(CGameFireball3dRenderTest, TheRenderSwitchesChooseTheBufferFlags)
     ring->SetCell("SPBOOM", 1);
     m_area->m_visibility.SetCellAt(blastring::kCentre, 0x8001);
     EXPECT_NE(Drawn(ring), 0x404040u);
+}
+
+} // namespace
+
+namespace {
+
+// The cell of a kind with a palette bitmap draws in the bitmap's colours:
+// the entries it is given must outlive the call that hands them over.
+TEST_F(CGameFireball3dRenderTest, APaletteBitmapsColoursReachTheDrawnCell)
+{
+    m_game->m_bEffectQuality = 1;
+    CGameFireball3d* ring = Ring(17);
+    ASSERT_NE(ring->m_cell->GetRes(), nullptr);
+    m_area->m_visibility.SetCellAt(blastring::kCentre, 0x8004);
+    const uint32_t shown = Drawn(ring);
+    EXPECT_GT(int(shown >> 8 & 0xFF), 0x80) << std::hex << shown;
+    EXPECT_LT(int(shown & 0xFF), 0x80) << std::hex << shown;
 }
 
 } // namespace

@@ -1,0 +1,211 @@
+// Visual effects in a session: a nested effect a component starts is
+// announced to the other machine, which starts the same one in its loaded
+// area of that name; a creature's persistent visual tells the others which
+// cells it lost and gained, and theirs follow. The application plays one
+// machine and a bare network the other, joined by the session harness.
+
+#include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/messages/CSessionSettings.h"
+#include "tarvon/network/CNetwork.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SessionHarness.h"
+#include "tests/tarvon/projectiles/VisualEffectFixture.h"
+#include "tools/datakit/MessageFrameWriter.h"
+#include "tools/datakit/VisualEffectMessageWriter.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CMessageVisualEffectsTest : public VisualEffectTest {
+protected:
+    void SetUp() override
+    {
+        VisualEffectTest::SetUp();
+        datakit::VvcFileData glow;
+        glow.animation = "LONGCEV";
+        glow.sequenceFlags = 0x9;
+        datakit::VefFileData nested;
+        nested.components = {{0, 0, 2, "ONLYCEV", 0}};
+        StartEffects({{"LONGCEV.cev", visualeffects::Cell(1, 60)},
+                      {"ONLYCEV.cev", visualeffects::Cell(1, 60)},
+                      Vvc("SPFIRESR", glow),
+                      Vvc("SPFIREST", glow),
+                      Vvc("SPMAGGLO", glow),
+                      Vef("NESTED", nested)});
+    }
+    void TearDown() override
+    {
+        m_harness.reset();
+        if (m_app)
+            m_app->m_network.m_nSessionState = 0;
+        VisualEffectTest::TearDown();
+    }
+    void Connect(uint32_t local)
+    {
+        m_harness.reset();
+        m_peer = std::make_unique<CNetwork>();
+        m_harness = std::make_unique<CSessionHarness>(local == 1
+                                                          ? std::vector<CNetwork*>{&m_app->m_network, m_peer.get()}
+                                                          : std::vector<CNetwork*>{m_peer.get(), &m_app->m_network});
+        m_game->m_multiplayerSettings.m_playerIds[0] = int32_t(local);
+    }
+    // The payloads of the application's sent frames of a subtype.
+    std::vector<std::string> Sent(int32_t subtype) const
+    {
+        std::vector<std::string> found;
+        for (const CSessionHarness::Frame& frame : m_harness->Sent())
+            if (frame.bytes.size() >= 3 && uint8_t(frame.bytes[0]) == FRAME_MARK
+                && frame.bytes[1] == char(MESSAGE_MAJOR_TYPE) && frame.bytes[2] == char(subtype))
+                found.push_back(frame.bytes.substr(PAYLOAD_OFFSET));
+        return found;
+    }
+    // The peer (player 1) sends the payload to the application (player 2).
+    void Receive(int32_t subtype, const std::string& payload)
+    {
+        m_peer->SendPacket(2, MESSAGE_MAJOR_TYPE, uint8_t(subtype), reinterpret_cast<const uint8_t*>(payload.data()),
+                           uint32_t(payload.size()));
+        m_peer->PumpMessages();
+        m_app->m_network.PumpMessages();
+        m_app->m_router.ProcessMessages();
+    }
+    // A creature controlled by player 1 as object 0x40 there.
+    CGameSprite* Controlled(uint32_t local)
+    {
+        CGameSprite* creature = Place(Creature(), CPoint(200, 200));
+        creature->m_controllerPlayer = 1;
+        creature->m_controllerObjectId = local == 1 ? creature->m_id : 0x40;
+        if (local == 2)
+            m_game->m_remoteObjects.Add(1, 0x40, uint32_t(creature->m_id), 1);
+        return creature;
+    }
+    std::vector<CVisualEffect*> Effects() const
+    {
+        std::vector<CVisualEffect*> out;
+        for (int32_t i = 0; i <= m_game->m_objectRegistry.GetHighestIndex(); ++i) {
+            CGameObject* object = CGameObjectRegistry::GetEntryObject(i);
+            if (object != CGameObjectRegistry::FreeMark() && object != nullptr)
+                if (auto* effect = dynamic_cast<CVisualEffect*>(object))
+                    out.push_back(effect);
+        }
+        return out;
+    }
+    std::vector<std::string> GlowsOf(CGameSprite& creature) const
+    {
+        std::vector<std::string> names;
+        if (CVisualEffect* effect = Find<CVisualEffect>(creature.m_visualEffectId))
+            for (CVEFVidCell* cell : CellsOf(*effect))
+                names.push_back(CResRef(reinterpret_cast<const uint8_t*>(cell->m_vvcName)).GetResRefStr().GetString());
+        return names;
+    }
+
+    std::unique_ptr<CNetwork> m_peer;
+    std::unique_ptr<CSessionHarness> m_harness;
+};
+
+TEST_F(CMessageVisualEffectsTest, ANestedEffectStartsOnTheOtherMachineInItsAreaOfThatName)
+{
+    Connect(1);
+    CGameSprite* owner = Controlled(1);
+    const int32_t id = CVisualEffect::StartByResRef(CResRef("NESTED"), m_area, CPoint(100, 120), owner->m_id,
+                                                    CPoint(-1, -1), 16, 0, -1);
+    ASSERT_NE(id, -1);
+    Find(id)->AIUpdate();
+    m_app->m_network.PumpMessages();
+    m_app->m_router.ProcessMessages();
+    // Started here once (the outer effect, empty now, has ended), and not
+    // again by the announcement.
+    EXPECT_EQ(Effects().size(), 1u);
+    const std::vector<std::string> payloads = Sent(CMessageStartVEF::kSubtype);
+    ASSERT_EQ(payloads.size(), 1u);
+
+    Connect(2);
+    CGameSprite* seen = Controlled(2);
+    const std::string expected = datakit::MessagePayload(
+        {1, 0x40}, datakit::StartVefRest(id, "ONLYCEV", "TESTAR", 100, 120, 100, 120, 16));
+    EXPECT_EQ(payloads[0].substr(8), expected.substr(8)) << "all but the owner's reference";
+    Receive(CMessageStartVEF::kSubtype, expected);
+    const std::vector<CVisualEffect*> effects = Effects();
+    ASSERT_EQ(effects.size(), 2u);
+    CVisualEffect* started = effects.back();
+    EXPECT_EQ(started->m_area, m_area);
+    EXPECT_EQ(started->m_position, CPoint(100, 120));
+    EXPECT_EQ(started->m_height, 16);
+    EXPECT_EQ(started->m_ownerId, seen->m_id);
+    EXPECT_EQ(started->m_speed, -1);
+    EXPECT_EQ(started->m_flags & CVisualEffect::kFlagEndsWithOwner, 0u);
+    EXPECT_EQ(started->m_followMode, 0);
+}
+
+TEST_F(CMessageVisualEffectsTest, TheCellsACreaturesVisualLosesAndGainsFollowOnTheOtherMachine)
+{
+    Connect(1);
+    CGameSprite* creature = Controlled(1);
+    creature->AddVisualCell(CResRef("SPFIRESR"));
+    creature->AddVisualCell(CResRef("SPFIREST"));
+    CVisualEffect* visual = Find<CVisualEffect>(creature->m_visualEffectId);
+    ASSERT_NE(visual, nullptr);
+    visual->BeginRefresh();
+    visual->AddCell(CResRef("SPFIRESR"));
+    visual->EndRefresh();
+    visual->AIUpdate();
+    m_app->m_network.PumpMessages();
+    EXPECT_EQ(GlowsOf(*creature), (std::vector<std::string>{"SPFIRESR"}));
+    const std::vector<std::string> removed = Sent(CMessageRemoveVVCInternal::kSubtype);
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0].substr(8 + 4), datakit::RemoveVvcRest(0, "SPFIREST", 1).substr(4));
+
+    Connect(2);
+    CGameSprite* other = Controlled(2);
+    other->AddVisualCell(CResRef("SPFIRESR"));
+    other->AddVisualCell(CResRef("SPFIREST"));
+    LogCapture log;
+    Receive(CMessageRemoveVVCInternal::kSubtype,
+            datakit::MessagePayload({1, 0x40}, datakit::RemoveVvcRest(7, "SPFIREST", 1)));
+    EXPECT_EQ(GlowsOf(*other), (std::vector<std::string>{"SPFIRESR"}));
+    Receive(CMessageAddVVCInternal::kSubtype, datakit::MessagePayload({1, 0x40}, datakit::AddVvcRest("SPMAGGLO")));
+    EXPECT_EQ(GlowsOf(*other), (std::vector<std::string>{"SPFIRESR", "SPMAGGLO"}));
+    EXPECT_EQ(log.Count("refused"), 0u);
+}
+
+TEST_F(CMessageVisualEffectsTest, EveryShortPayloadIsRefusedWithALineNamingTheMessage)
+{
+    Connect(2);
+    Controlled(2);
+    const struct {
+        int32_t subtype;
+        std::string whole;
+        const char* line;
+        std::function<std::unique_ptr<CMessage>()> make;
+    } cases[] = {
+        {CMessageStartVEF::kSubtype, datakit::StartVefRest(3, "ONLYCEV", "TESTAR", 1, 2, 3, 4, 5),
+         "Start visual effect message refused", [] { return std::make_unique<CMessageStartVEF>(); }},
+        {CMessageRemoveVVCInternal::kSubtype, datakit::RemoveVvcRest(3, "SPFIRESR", 1), "Remove VVC message refused",
+         [] { return std::make_unique<CMessageRemoveVVCInternal>(); }},
+        {CMessageAddVVCInternal::kSubtype, datakit::AddVvcRest("SPFIRESR"), "Add VVC message refused",
+         [] { return std::make_unique<CMessageAddVVCInternal>(); }},
+    };
+    for (const auto& c : cases) {
+        const std::string whole = datakit::MessagePayload({1, 0x40}, c.whole);
+        for (uint32_t length = 0; length <= whole.size(); ++length) {
+            LogCapture log;
+            const std::string frame =
+                std::string{char(FRAME_MARK), char(MESSAGE_MAJOR_TYPE), char(c.subtype)} + whole.substr(0, length);
+            std::unique_ptr<CMessage> message = c.make();
+            const int32_t taken =
+                message->Unmarshal(reinterpret_cast<const uint8_t*>(frame.data()), uint32_t(frame.size()));
+            EXPECT_EQ(taken, length == whole.size() ? 1 : 0) << c.line << " " << length;
+            EXPECT_EQ(log.Count(c.line), length == whole.size() ? 0u : 1u) << length;
+        }
+    }
+    // An area name longer than any is refused too.
+    LogCapture log;
+    Receive(CMessageStartVEF::kSubtype,
+            datakit::MessagePayload({1, 0x40}, datakit::StartVefRest(3, "ONLYCEV", std::string(40, 'A'), 1, 2, 3, 4, 5)));
+    EXPECT_EQ(log.Count("Start visual effect message refused"), 1u);
+}
+
+} // namespace
