@@ -179,10 +179,10 @@ TEST_F(SaveFoldersTest, TheLoadScreenListFillsThroughTheSettingsServices)
     ASSERT_NE(services.pSetFirstShownSave, nullptr);
     // Outside expansion mode the expansion save and "default" stay out.
     EXPECT_EQ(services.pRefreshSaveList(), 1);
-    EXPECT_EQ(m_app->m_pScreenLoad->m_saveNames.GetHead(), "000000001-Aaa");
+    EXPECT_EQ(m_app->m_pScreenLoad->m_slots.Get(0)->m_fileName, "000000001-Aaa");
     m_game->m_bMissionPack25 = 1;
     EXPECT_EQ(services.pRefreshSaveList(), 1);
-    EXPECT_EQ(m_app->m_pScreenLoad->m_saveNames.GetHead(), "Exp");
+    EXPECT_EQ(m_app->m_pScreenLoad->m_slots.Get(0)->m_fileName, "Exp");
     services.pSetFirstShownSave(3);
     EXPECT_EQ(m_app->m_pScreenLoad->m_nFirstShownSave, 3);
 }
