@@ -58,7 +58,8 @@ protected:
         datakit::MenuTextWriter w;
         for (const char* name : {"SAVE", "LOAD", "ESC_MENU", "POPUP_INFO", "CloudSaveUpdateMenu", "OPTIONS_SOUND",
                                  "OPTIONS_GRAPHICS", "WORLD_ACTIONBAR"})
-            w.Open("menu").Line(std::string("name '") + name + "'").Open("label").Line("area 0 0 10 10").Close().Close();
+            // Escape is the screens' own key here, not a menu's.
+            w.Open("menu").Line(std::string("name '") + name + "'").Line("ignoreEsc").Open("label").Line("area 0 0 10 10").Close().Close();
         uiLoadMenuText(w.Str().data(), int(w.Str().size()));
         Lua("sortCount = 0\n"
             "function sortSaves() sortCount = sortCount + 1 end\n"
