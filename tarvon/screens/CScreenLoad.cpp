@@ -80,7 +80,7 @@ int CScreenLoad::RefreshSaveList()
                                    : game->ListSaveGames(false, false, 0, 1 - expansion, expansion, false);
     m_nFirstShownSave = std::max(0, std::min(m_nFirstShownSave, names->GetCount() - 4));
 
-    CGameSavesTable table;
+    CGameSavesTable table(m_slots);
     const CString folder = game->GetSaveFolder(0);
     for (POSITION at = names->GetHeadPosition(); at != nullptr;) {
         const CString& entry = names->GetNext(at);

@@ -130,7 +130,7 @@ void CScreenSave::RefreshGameSlots()
             m_nHighestNumber = std::max(m_nHighestNumber, SaveFolderNumber(name));
     }
 
-    CGameSavesTable table;
+    CGameSavesTable table(m_slots);
     const CString folder = game->GetSaveFolder(0);
     for (POSITION at = shown->GetHeadPosition(); at != nullptr;) {
         const CString& name = shown->GetNext(at);

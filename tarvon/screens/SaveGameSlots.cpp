@@ -13,6 +13,25 @@ CSaveGameSlot* CSaveGameSlots::Get(int index) const
     return index >= 0 && index < GetCount() ? m_slots[size_t(index)].get() : nullptr;
 }
 
+void CSaveGameSlots::Free()
+{
+    if (lua_State* L = PellixGetLua()) {
+        const int top = lua_gettop(L);
+        lua_getglobal(L, "gameSaves");
+        if (lua_istable(L, -1)) {
+            lua_getfield(L, -1, "owner");
+            const bool ours = lua_touserdata(L, -1) == this;
+            lua_pop(L, 1);
+            if (ours) {
+                lua_newtable(L);
+                lua_setfield(L, -2, "files");
+            }
+        }
+        lua_settop(L, top);
+    }
+    m_slots.clear();
+}
+
 int32_t SaveFolderNumber(const CString& name, int* digits)
 {
     int count = 0;
@@ -50,7 +69,7 @@ bool IsSafeSaveFolderName(const CString& name, const char* operation)
     return false;
 }
 
-CGameSavesTable::CGameSavesTable() : m_L(PellixGetLua())
+CGameSavesTable::CGameSavesTable(const CSaveGameSlots& owner) : m_L(PellixGetLua())
 {
     if (!m_L)
         return;
@@ -58,6 +77,8 @@ CGameSavesTable::CGameSavesTable() : m_L(PellixGetLua())
     lua_newtable(m_L);
     lua_newtable(m_L);
     lua_setfield(m_L, -2, "files");
+    lua_pushlightuserdata(m_L, const_cast<CSaveGameSlots*>(&owner));
+    lua_setfield(m_L, -2, "owner");
 }
 
 CGameSavesTable::~CGameSavesTable()

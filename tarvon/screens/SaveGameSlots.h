@@ -22,8 +22,10 @@ public:
     CSaveGameSlot* Get(int index) const;
     // Takes the slot over (a new save's empty slot included).
     void Add(CSaveGameSlot* slot) { m_slots.emplace_back(slot); }
-    // Frees every slot with its pictures.
-    void Free() { m_slots.clear(); }
+    // Frees every slot with its pictures. The menus' table gameSaves, when
+    // this list built it, loses its entries too: they point at the freed
+    // pictures.
+    void Free();
 
 private:
     std::vector<std::unique_ptr<CSaveGameSlot>> m_slots;
@@ -47,7 +49,9 @@ bool IsSafeSaveFolderName(const CString& name, const char* operation);
 // state nothing is built.
 class CGameSavesTable {
 public:
-    CGameSavesTable();
+    // The table is marked as the owner's, so that freeing the owner's slots
+    // empties it.
+    explicit CGameSavesTable(const CSaveGameSlots& owner);
     ~CGameSavesTable();
     CGameSavesTable(const CGameSavesTable&) = delete;
     CGameSavesTable& operator=(const CGameSavesTable&) = delete;

@@ -171,6 +171,8 @@ TEST_F(CScreenSaveTest, TheModeDecidesWhatFollowsTheSave)
     ASSERT_TRUE(m_save->SaveGame(m_save->m_slots.GetCount() - 1, "Two"));
     EXPECT_TRUE(Active(m_save));
     EXPECT_EQ(m_save->m_bSaveAndQuit, 0);
+    // The menu still up reads no entry of the freed slots.
+    EXPECT_EQ(LuaText("#gameSaves.files"), "0");
 
     // 1: the save asks to quit once its pictures are taken.
     m_save->SetMode(CScreenSave::kModeQuit);
