@@ -351,7 +351,13 @@ TEST_F(SaveFoldersTest, TheLuaEntryCarriesTheDescription)
     EXPECT_EQ(field("slotIndex"), "4");
     EXPECT_EQ(field("fileTime"), "-1");
     lua_getfield(L, -1, "portrait2");
-    EXPECT_EQ(lua_touserdata(L, -1), &info.m_portraits[2]);
+    // The menus draw the entry's pictures as images over the record's bitmaps.
+    EXPECT_EQ(lua_touserdata(L, -1), &info.m_portraitImages[2]);
+    EXPECT_EQ(info.m_portraitImages[2].GetRes(), &info.m_portraits[2]);
+    lua_pop(L, 1);
+    lua_getfield(L, -1, "screenshot");
+    EXPECT_EQ(lua_touserdata(L, -1), &info.m_screenshotImage);
+    EXPECT_EQ(info.m_screenshotImage.GetRes(), &info.m_screenshot);
     lua_settop(L, top);
 }
 
