@@ -113,6 +113,16 @@ int32_t CScreenLoad::LoadSavedGame(const CString& name)
         return 0;
     ScreensStopMusic(1);
     if (m_nLoadState == kModeImport || m_nLoadState == kModeImportNewGame) {
+        // An import names a folder by its full path: only a path this list
+        // offered is handed on.
+        bool listed = false;
+        for (int i = 0; i < m_slots.GetCount() && !listed; ++i)
+            listed = m_slots.Get(i)->m_fileName == name;
+        if (!listed) {
+            PellixLog("Load screen: refused to import from \"%.*s\": not a listed saved game", kMaxSaveFolderName,
+                      name.GetString());
+            return 0;
+        }
         if (app->m_pScreenCreateChar) {
             SelectEngine(app->m_pScreenCreateChar);
             app->m_pScreenCreateChar->ImportFromSaveGame(name);

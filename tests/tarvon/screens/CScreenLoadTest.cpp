@@ -110,8 +110,13 @@ TEST_F(CScreenLoadTest, ImportingListsEveryKindByPathAndHandsThePickToCreation)
     EXPECT_EQ(LuaText("gameSaves.files[1].slotName"), "Shared");
     EXPECT_EQ(LuaText("gameSaves.files[2].fileName"), "home:/save/000000001-Solo");
 
-    EXPECT_EQ(m_load->LoadSavedGame("home:/mpsave/000000002-Shared"), 1);
+    // A path the list did not offer is refused.
     CScreenCreateChar* creation = m_app->m_pScreenCreateChar;
+    for (const char* path : {"home:/../../etc", "/tmp/000000002-Shared", "000000001-Solo"}) {
+        EXPECT_EQ(m_load->LoadSavedGame(path), 0) << path;
+        EXPECT_FALSE(Active(creation)) << path;
+    }
+    EXPECT_EQ(m_load->LoadSavedGame("home:/mpsave/000000002-Shared"), 1);
     EXPECT_TRUE(Active(creation));
     EXPECT_EQ(creation->m_sImportSaveGame, "home:/mpsave/000000002-Shared");
     EXPECT_EQ(creation->m_bImportFromSave, 1);
