@@ -21,6 +21,9 @@ uint32_t BindToUInt32(double value);
 void BindRegisterApplication(lua_State* L);
 void BindRegisterSoundMixer(lua_State* L);
 void BindRegisterScreenStart(lua_State* L);
+// The save, load and options screens and the application's getters of them.
+void BindRegisterScreenSaveLoad(lua_State* L);
+void BindRegisterApplicationSaveLoad(lua_State* L);
 // The base of the game screens and the world screen, and the application's
 // world screen getter and menu music check (BindScreens.cpp).
 void BindRegisterScreens(lua_State* L);

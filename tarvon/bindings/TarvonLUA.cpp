@@ -12,6 +12,9 @@ const char kEmbeddedChunk[] =
     "e = g_pTarvonPellix\n"
     "startEngine = e:GetEngineStart()\n"
     "worldScreen = e:GetEngineWorld()\n"
+    "saveScreen = e:GetEngineSave()\n"
+    "loadScreen = e:GetEngineLoad()\n"
+    "optionsScreen = e:GetEngineOptions()\n"
     "mixer = e:GetSoundMixer()\n"
     "game = e:GetObjectGame()\n"
     "timer = game:GetWorldTimer()\n"
@@ -44,6 +47,9 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     tolua_usertype(L, "CTarvonEngine");
     tolua_usertype(L, "CScreenStart");
     tolua_usertype(L, "CScreenWorld");
+    tolua_usertype(L, "CScreenSave");
+    tolua_usertype(L, "CScreenLoad");
+    tolua_usertype(L, "CScreenOptions");
     tolua_usertype(L, "CVasGame");
     tolua_usertype(L, "CTimerWorld");
     tolua_usertype(L, "CGameOptions");
@@ -57,6 +63,8 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     BindRegisterApplicationScreens(L);
     BindRegisterScreens(L);
     BindRegisterScreenStart(L);
+    BindRegisterApplicationSaveLoad(L);
+    BindRegisterScreenSaveLoad(L);
     BindRegisterGame(L);
     BindRegisterGameOptions(L);
     RunEmbeddedChunk(L);

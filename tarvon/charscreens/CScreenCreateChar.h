@@ -3,6 +3,7 @@
 // the paper doll, the colour swatches and the biography use while the
 // screen is active.
 
+#include "pellix/base/CString.h"
 #include "tarvon/screens/CTarvonEngine.h"
 
 #include <cstdint>
@@ -11,4 +12,15 @@ class CScreenCreateChar : public CTarvonEngine {
 public:
     CScreenCreateChar() : CTarvonEngine(kFullKeyTable) {}
     int32_t m_nGameSprite = -1;
+    // The saved game the load screen picked to import characters from; the
+    // import itself comes with character creation.
+    void ImportFromSaveGame(const CString& name)
+    {
+        m_sImportSaveGame = name;
+        m_bImportFromSave = 1;
+    }
+    CString m_sImportSaveGame;
+    // Set while creation imports from a saved game; cleared when the load
+    // screen is cancelled.
+    int32_t m_bImportFromSave = 0;
 };

@@ -7,6 +7,7 @@
 #include "pellix/base/CResRef.h"
 #include "pellix/base/CString.h"
 #include "pellix/res/CResBitmap.h"
+#include "pellix/video/CVidBitmapImage.h"
 
 #include <cstdint>
 
@@ -27,6 +28,10 @@ public:
     int32_t m_nTime = 0;
     int32_t m_nChapter = 0;
     CString m_chapterText;
+    // The pictures as the menus' bitmap items draw them (the Lua entry hands
+    // these out), each drawing from the bitmap above.
+    CVidBitmapImage m_screenshotImage;
+    CVidBitmapImage m_portraitImages[kPortraits];
 };
 
 // The save name without a leading decimal number and the "-" behind it.

@@ -193,13 +193,16 @@ void PushLuaSaveGameEntry(lua_State* L, CSaveGameInfo& info, int index)
     text("fileName", info.m_fileName);
     text("slotName", info.m_slotName);
     text("sName", info.m_characterName);
-    lua_pushlightuserdata(L, &info.m_screenshot);
+    // The menus draw what they are handed as images.
+    info.m_screenshotImage.SetResource(&info.m_screenshot);
+    lua_pushlightuserdata(L, &info.m_screenshotImage);
     lua_setfield(L, -2, "screenshot");
     number("hasScreenShot", info.m_screenshot.m_pData != nullptr ? 1 : 0);
     for (int i = 0; i < CSaveGameInfo::kPortraits; ++i) {
         char key[32];
         snprintf(key, sizeof key, "portrait%d", i);
-        lua_pushlightuserdata(L, &info.m_portraits[i]);
+        info.m_portraitImages[i].SetResource(&info.m_portraits[i]);
+        lua_pushlightuserdata(L, &info.m_portraitImages[i]);
         lua_setfield(L, -2, key);
         snprintf(key, sizeof key, "hasPortrait%d", i);
         number(key, info.m_portraits[i].m_pData != nullptr ? 1 : 0);

@@ -459,6 +459,13 @@ void CSessionSettings::RestoreControllers()
     memcpy(m_characterControllers, m_savedControllers, sizeof m_characterControllers);
 }
 
+void CSessionSettings::SetLobbyFlag(uint8_t value)
+{
+    m_lobbyFlag = value;
+    if (InSession() && GameGetNetwork()->IsHosting())
+        Send();
+}
+
 void CSessionSettings::OnPlayerLeft(int32_t playerId)
 {
     if (playerId == 0)

@@ -77,6 +77,8 @@ public:
     void SetPartyLocation(const CString& area, int32_t x, int32_t y);
     void SaveControllers(int32_t playerId);
     void RestoreControllers();
+    // The loaded flag the lobby reads; the host sends it to every player.
+    void SetLobbyFlag(uint8_t value);
 
     void OnPlayerLeft(int32_t playerId);
 

@@ -6,12 +6,15 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -311,6 +314,49 @@ void ExpectSavedAndLoaded(const std::string& home, const GameProcess& game)
     ASSERT_EQ(loaded.size(), 2u) << game.Log();
     for (size_t i = 0; i < saved.size(); ++i)
         EXPECT_EQ(saved[i].substr(saved[i].find(" at ")), loaded[i].substr(loaded[i].find(" at ")));
+}
+
+void ExpectMenuSaveAndLoad(const std::string& home, const std::string& escapeMenu, const std::string& loadList,
+                           const GameProcess& game)
+{
+    std::string sample;
+    long highestOther = -1;
+    for (const auto& entry : std::filesystem::directory_iterator(home + "/save")) {
+        const std::string name = entry.path().filename().string();
+        size_t digits = 0;
+        while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[digits])))
+            ++digits;
+        if (digits == 9 && name.substr(9) == "-Sample")
+            sample = name;
+        else
+            highestOther = std::max(highestOther, digits > 0 ? std::stol(name.substr(0, digits)) : 0L);
+    }
+    ASSERT_FALSE(sample.empty()) << "no saved game Sample under " << home;
+    EXPECT_GT(std::stol(sample.substr(0, 9)), highestOther) << sample;
+    EXPECT_TRUE(std::ifstream(home + "/save/" + sample + "/TARVON.gam").good()) << sample;
+    const std::vector<std::string> saved = game.LinesWith("SCENARIO: menu save Sample with Rowan at ");
+    const std::vector<std::string> loaded = game.LinesWith("SCENARIO: menu load " + sample + " with Rowan at ");
+    ASSERT_EQ(saved.size(), 1u) << game.Log();
+    ASSERT_EQ(loaded.size(), 1u) << game.Log();
+    EXPECT_EQ(saved[0].substr(saved[0].find(" at ")), loaded[0].substr(loaded[0].find(" at ")));
+
+    auto near = [](const Rgb& c, int r, int g, int b) {
+        return std::abs(c.r - r) <= 12 && std::abs(c.g - g) <= 12 && std::abs(c.b - b) <= 12;
+    };
+    auto at = [](const Picture& picture, int x, int y) {
+        return picture.At(x * picture.width / 1024, y * picture.height / 768);
+    };
+    Picture picture;
+    ASSERT_TRUE(LoadPicture(escapeMenu, &picture)) << "no screenshot at " << escapeMenu;
+    // The escape menu (saveload.menu, centred 320 x 380): its save button.
+    const Rgb button = at(picture, 512, 254);
+    EXPECT_TRUE(near(button, 40, 80, 120)) << "the save button is " << button.r << "," << button.g << ","
+                                           << button.b << " in " << escapeMenu;
+    ASSERT_TRUE(LoadPicture(loadList, &picture)) << "no screenshot at " << loadList;
+    // The load list (centred 640 x 480): its cancel button.
+    const Rgb cancel = at(picture, 512, 574);
+    EXPECT_TRUE(near(cancel, 120, 32, 32)) << "the cancel button is " << cancel.r << "," << cancel.g << ","
+                                           << cancel.b << " in " << loadList;
 }
 
 void ExpectMessageBoxAndJournal(const std::string& paused, const std::string& journal)

@@ -40,3 +40,9 @@ void ExpectHelpOverlay(const std::string& before, const std::string& help);
 // screenshot showed it, still shows wall there, and lies farther from the
 // doorway than before (the view grew).
 void ExpectZoomedAreaScreenshot(const std::string& path, const GameProcess& game);
+// The save through the escape menu: a folder "<nine figures>-Sample" whose
+// number is above every other save's, the member back where that save
+// found him after its load, the escape menu's save button on the first
+// screenshot and the load list's cancel button on the second.
+void ExpectMenuSaveAndLoad(const std::string& home, const std::string& escapeMenu, const std::string& loadList,
+                           const GameProcess& game);

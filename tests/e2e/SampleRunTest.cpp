@@ -211,7 +211,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     for (const char* step : {"the new game", "the walk through the doorway", "the walk onto the Villager",
                              "the walk past the Fisher", "Escape", "Escape again", "the rest", "the load",
                              "the second load", "the load of the second cycle", "the journal", "the help",
-                             "the zoom"})
+                             "the zoom", "the menu load"})
     {
         // Step names are prefixes of one another ("Escape", "Escape again"):
         // a line counts for the step it ends with.
@@ -270,6 +270,10 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // larger (farther from the doorway), on the zoomed screenshot.
     ExpectZoomedAreaScreenshot(m_home / "home/ScrnShot/Scrn010.png", game);
     EXPECT_EQ(game.LinesWith("SCENARIO: help opened, selected Rowan Tamsin").size(), 0u) << game.Log();
+    // Escape opened the escape menu; the game was saved as "Sample" through
+    // its save list and loaded back through its load list.
+    ExpectMenuSaveAndLoad(m_home / "home", m_home / "home/ScrnShot/Scrn011.png", m_home / "home/ScrnShot/Scrn012.png",
+                          game);
     EXPECT_EQ(StoredSetting(m_home / "home", "Program Options", "Volume Music"), "51");
     // The sample's data is read without complaint: key file, archive,
     // shaders, Lua and menus.

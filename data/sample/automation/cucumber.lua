@@ -19,8 +19,10 @@
 -- overlay opened over the whole party's selection (screenshot) and closed,
 -- the options menu's music slider set to its middle, four zoom steps in
 -- with the sample's zoom keys (screenshot) and back out, a scroll with an
--- arrow key, then the quit menu
--- opened, closed, opened again and confirmed.
+-- arrow key, Escape into the escape menu (screenshot) and a save as
+-- "Sample" through its save list, a walk away, the load list through the
+-- escape menu (screenshot) and a load of "Sample" that puts everyone back,
+-- then the quit menu opened, closed, opened again and confirmed.
 --
 -- Invariants, checked after every step from the game's own state
 -- (Vastrium_GetGameState): the area holds the sample's four creatures,
@@ -653,6 +655,53 @@ local function zoomAndScroll()
 	check('the zoom')
 end
 
+-- Escape opens the escape menu over the paused world (screenshot); its
+-- save button leads to the save list, where the game is saved as "Sample"
+-- into a new slot. The member walks away; Escape and the load button open
+-- the list (screenshot), and loading "Sample" puts him back.
+local function saveAndLoadByMenus()
+	local saved = positions()
+	local sx, sy = saved[MEMBER][1], saved[MEMBER][2]
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the escape menu', onStack('ESC_MENU'))
+	screenshot('the escape menu')
+	click('escSave')
+	waitFor('the save list', onStack('SAVE'))
+	saveNameText = 'Sample'
+	click('saveDone')
+	waitFor('the save list to close', offStack('SAVE'))
+	frames(10)
+	say(string.format('menu save Sample with %s at %d %d', MEMBER, sx, sy))
+	selectByClick(MEMBER, OTHER)
+	Vastrium_ClickWorldAt(sx - 60, sy)
+	waitFor('the member to walk away', function()
+		local x, y = memberPoint()
+		return x ~= nil and (x ~= sx or y ~= sy)
+	end)
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the escape menu', onStack('ESC_MENU'))
+	click('escLoad')
+	waitFor('the load list', onStack('LOAD'))
+	local names, file = {}, nil
+	for _, entry in ipairs(gameSaves.files) do
+		table.insert(names, entry.fileName)
+		if entry.slotName == 'Sample' then
+			file = entry.fileName
+		end
+	end
+	say('load list: ' .. table.concat(names, ', '))
+	screenshot('the load list')
+	if file == nil then
+		error('no saved game Sample in the load list', 0)
+	end
+	loadScreen:LoadGame(file)
+	waitForLoad(sx, sy)
+	local x, y = memberPoint()
+	say(string.format('menu load %s with %s at %d %d', file, MEMBER, x or -1, y or -1))
+	samePositions(saved, 'the menu load')
+	check('the menu load')
+end
+
 local function quit()
 	if #broken > 0 then
 		error(string.format('%d invariants broken, the first after %s', #broken, broken[1]), 0)
@@ -684,6 +733,7 @@ local function scenario()
 	pauseAndJournal()
 	helpAndOptions()
 	zoomAndScroll()
+	saveAndLoadByMenus()
 	quit()
 end
 

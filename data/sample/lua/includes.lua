@@ -96,3 +96,18 @@ end
 function initQuests()
 	quests = {}
 end
+
+-- The save and load lists show the saved games in file-name order, the
+-- newest number last.
+function sortSaves()
+	if gameSaves and gameSaves.files then
+		table.sort(gameSaves.files, function(a, b) return a.fileName < b.fileName end)
+	end
+end
+
+-- An information popup of the screens: the sample shows its text in the
+-- log (it has no popup menu).
+function popupInfo(ref)
+	TEXT_popup_info = ref
+	print('AUTOMATION: popup ' .. tostring(ref))
+end

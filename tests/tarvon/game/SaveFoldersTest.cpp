@@ -179,10 +179,10 @@ TEST_F(SaveFoldersTest, TheLoadScreenListFillsThroughTheSettingsServices)
     ASSERT_NE(services.pSetFirstShownSave, nullptr);
     // Outside expansion mode the expansion save and "default" stay out.
     EXPECT_EQ(services.pRefreshSaveList(), 1);
-    EXPECT_EQ(m_app->m_pScreenLoad->m_saveNames.GetHead(), "000000001-Aaa");
+    EXPECT_EQ(m_app->m_pScreenLoad->m_slots.Get(0)->m_fileName, "000000001-Aaa");
     m_game->m_bMissionPack25 = 1;
     EXPECT_EQ(services.pRefreshSaveList(), 1);
-    EXPECT_EQ(m_app->m_pScreenLoad->m_saveNames.GetHead(), "Exp");
+    EXPECT_EQ(m_app->m_pScreenLoad->m_slots.Get(0)->m_fileName, "Exp");
     services.pSetFirstShownSave(3);
     EXPECT_EQ(m_app->m_pScreenLoad->m_nFirstShownSave, 3);
 }
@@ -351,7 +351,13 @@ TEST_F(SaveFoldersTest, TheLuaEntryCarriesTheDescription)
     EXPECT_EQ(field("slotIndex"), "4");
     EXPECT_EQ(field("fileTime"), "-1");
     lua_getfield(L, -1, "portrait2");
-    EXPECT_EQ(lua_touserdata(L, -1), &info.m_portraits[2]);
+    // The menus draw the entry's pictures as images over the record's bitmaps.
+    EXPECT_EQ(lua_touserdata(L, -1), &info.m_portraitImages[2]);
+    EXPECT_EQ(info.m_portraitImages[2].GetRes(), &info.m_portraits[2]);
+    lua_pop(L, 1);
+    lua_getfield(L, -1, "screenshot");
+    EXPECT_EQ(lua_touserdata(L, -1), &info.m_screenshotImage);
+    EXPECT_EQ(info.m_screenshotImage.GetRes(), &info.m_screenshot);
     lua_settop(L, top);
 }
 
