@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -385,4 +386,89 @@ TEST_F(CGameSpriteDispatchTest, HostileCreaturesLeaveTheListsAndTheirCharms)
     EXPECT_EQ(c.m_startType.m_ea, 255);
     EXPECT_EQ(Game().m_lstGlobalCreatures.Find(reinterpret_cast<void*>(intptr_t(c.m_id))), nullptr);
     EXPECT_EQ(Game().m_lstFamiliars.Find(reinterpret_cast<void*>(intptr_t(c.m_id))), nullptr);
+}
+
+namespace {
+
+void LoadTable(C2DATable& table, const datakit::TwoDAWriter& writer)
+{
+    const std::string text = writer.Build();
+    table.LoadText(text.data(), text.size());
+}
+
+} // namespace
+
+TEST_F(CGameSpriteDispatchTest, KitsFallsAndRestoringAPaladin)
+{
+    CreatureFile file = StandInFile();
+    file.klass = 6;
+    file.name = 0;
+    CGameSprite& c = *Build(file);
+    LoadTable(Game().m_ruleTables.m_tabCLASTEXT,
+              datakit::TwoDAWriter("-1")
+                  .Columns({"CLASS", "KIT", "LOWER", "TITLE", "MIXED", "DESC", "FALLEN", "SHORT", "FALLTEXT"})
+                  .Row("PALADIN", {"6", "16384", "30", "31", "32", "33", "0", "34", "35"}));
+
+    Step(c, Action(274, 0x40003));
+    EXPECT_EQ(c.m_baseStats.m_kitHigh, 4);
+    EXPECT_EQ(c.m_baseStats.m_kitLow, 3);
+    EXPECT_EQ(c.m_baseKit, 0x40003u);
+    Step(c, Action(289, 0x4000));
+    EXPECT_EQ(c.m_baseKit, 0x4000u);
+
+    // A fall sets its bit and reports the class's fall text.
+    Step(c, Action(281));
+    EXPECT_NE(c.m_creatureFlags & CGameSprite::kFlagFallenPaladin, 0u);
+    const auto shown = Posted<CMessageDisplayTextRef>();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->m_textRef, 35u);
+    Discard();
+    Step(c, Action(282));
+    EXPECT_NE(c.m_creatureFlags & CGameSprite::kFlagFallenRanger, 0u);
+    Discard();
+
+    // At 9.9 the party's name comes first: 283 ends with its bit still set,
+    // 284 waits a step and then clears its own.
+    Game().m_nReputation = 99;
+    EXPECT_EQ(Step(c, Action(283)), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(Game().m_nReputation, 100);
+    EXPECT_NE(c.m_creatureFlags & CGameSprite::kFlagFallenPaladin, 0u);
+    Game().m_nReputation = 99;
+    EXPECT_EQ(Step(c, Action(284)), CGameAIBase::STEP_BUSY);
+    EXPECT_EQ(Game().m_nReputation, 100);
+    EXPECT_NE(c.m_creatureFlags & CGameSprite::kFlagFallenRanger, 0u);
+    EXPECT_EQ(c.ExecuteAction(), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(c.m_creatureFlags & CGameSprite::kFlagFallenRanger, 0u);
+    EXPECT_EQ(Step(c, Action(283)), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(c.m_creatureFlags & CGameSprite::kFlagFallenPaladin, 0u);
+    Discard();
+}
+
+TEST_F(CGameSpriteDispatchTest, AfterThePartyADialogOfItsOwnOrThePlainOne)
+{
+    CGameSprite& c = Creature();
+    LoadTable(Game().m_ruleTables.m_tabPDIALOG,
+              datakit::TwoDAWriter("*").Columns({"POST_DIALOG_FILE"}).Row("ALDO", {"ALDOP"}));
+    Step(c, Action(175));
+    EXPECT_EQ(c.m_dialog, CResRef("ALDOP"));
+    std::strcpy(c.m_scriptName, "NOBODY");
+    Step(c, Action(175));
+    EXPECT_EQ(c.m_dialog, CResRef("MULTIG"));
+    // Outside a session nobody else is told.
+    EXPECT_TRUE(Posted<CMessageSetDialogResRef>().empty());
+}
+
+TEST_F(CGameSpriteDispatchTest, OnlyCreaturesWaitForTheirSoundOrPlayOne)
+{
+    LogCapture log;
+    CGameAIBase plain;
+    for (int16_t id : {int16_t(470), int16_t(471)}) {
+        plain.SetCurrentAction(Action(id));
+        EXPECT_EQ(plain.ExecuteAction(), CGameAIBase::STEP_FAILED);
+        EXPECT_EQ(log.Count("Error: Action number: " + std::to_string(id) + " not implemented"), 1u);
+    }
+    // A creature with nothing playing is done at once.
+    CGameSprite& c = Creature();
+    EXPECT_EQ(Step(c, Action(470)), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(log.Count("Error: Action number: 470 not implemented"), 1u);
 }
