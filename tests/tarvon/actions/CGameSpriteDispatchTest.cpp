@@ -472,3 +472,18 @@ TEST_F(CGameSpriteDispatchTest, OnlyCreaturesWaitForTheirSoundOrPlayOne)
     EXPECT_EQ(Step(c, Action(470)), CGameAIBase::STEP_FINISHED);
     EXPECT_EQ(log.Count("Error: Action number: 470 not implemented"), 1u);
 }
+
+TEST_F(CGameSpriteDispatchTest, AScriptTakesTheCreatureOutOfTheGameAtItsNextUpdate)
+{
+    CGameArea& area = Ground();
+    CGameSprite& c = Creature();
+    Place(c, area, CPoint(24, 18));
+    const int32_t id = c.m_id;
+    EXPECT_EQ(Step(c, Action(111)), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(c.m_area, &area);
+    Game().m_worldTime.m_active = 1;
+    c.AIUpdate();
+    CGameObject* object = nullptr;
+    const bool registered = Game().m_objectRegistry.GetShared(uint32_t(id), &object) == CGameObjectRegistry::kSuccess;
+    EXPECT_TRUE(!registered || object->m_area == nullptr);
+}
