@@ -104,8 +104,8 @@ TEST_F(CGameSpriteDispatchTest, OneTableOfTheCreaturesOwnIdsAndEveryOtherIdToThe
     set.m_int1 = 7;
     EXPECT_EQ(Step(c, set), CGameAIBase::STEP_FINISHED);
     EXPECT_EQ(c.m_pLocalVariables->Find(CString("SEEN"))->m_intValue, 7);
-    EXPECT_EQ(Step(c, Action(472)), CGameAIBase::STEP_FAILED);
-    EXPECT_EQ(log.Count("Error: Action number: 472 not implemented"), 1u);
+    EXPECT_EQ(Step(c, Action(476)), CGameAIBase::STEP_FAILED);
+    EXPECT_EQ(log.Count("Error: Action number: 476 not implemented"), 1u);
     EXPECT_EQ(c.m_bExecutingAction, 0);
 
     // Ids both know run the creature's row: 86 switches the creature's
