@@ -152,6 +152,7 @@ TEST_F(CGameSpriteDispatchTest, TargetsAreResolvedAndReportedAndSomeRowsNeedOne)
         EXPECT_EQ(Step(c, Action(id)), CGameAIBase::STEP_FAILED) << id;
         EXPECT_EQ(log.Count("Error: Action number: " + std::to_string(id) + " not implemented"), 0u) << id;
     }
+    EXPECT_EQ(c.m_position, CPoint(24, 18));
     // Found, the jump lands beside the object.
     EXPECT_EQ(Step(c, At(358, other)), CGameAIBase::STEP_FINISHED);
     EXPECT_LE(std::abs(c.m_position.x - other.m_position.x), 48);
@@ -458,19 +459,12 @@ TEST_F(CGameSpriteDispatchTest, AfterThePartyADialogOfItsOwnOrThePlainOne)
     EXPECT_TRUE(Posted<CMessageSetDialogResRef>().empty());
 }
 
-TEST_F(CGameSpriteDispatchTest, OnlyCreaturesWaitForTheirSoundOrPlayOne)
+TEST_F(CGameSpriteDispatchTest, ACreatureWithNothingPlayingIsDoneWaitingForItsSound)
 {
-    LogCapture log;
-    CGameAIBase plain;
-    for (int16_t id : {int16_t(470), int16_t(471)}) {
-        plain.SetCurrentAction(Action(id));
-        EXPECT_EQ(plain.ExecuteAction(), CGameAIBase::STEP_FAILED);
-        EXPECT_EQ(log.Count("Error: Action number: " + std::to_string(id) + " not implemented"), 1u);
-    }
-    // A creature with nothing playing is done at once.
+    // (A door given these ids gets the shared not-implemented step: the
+    // shared dispatcher's tests.)
     CGameSprite& c = Creature();
     EXPECT_EQ(Step(c, Action(470)), CGameAIBase::STEP_FINISHED);
-    EXPECT_EQ(log.Count("Error: Action number: 470 not implemented"), 1u);
 }
 
 TEST_F(CGameSpriteDispatchTest, AScriptTakesTheCreatureOutOfTheGameAtItsNextUpdate)
