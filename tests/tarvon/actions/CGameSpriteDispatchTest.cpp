@@ -107,7 +107,6 @@ TEST_F(CGameSpriteDispatchTest, OneTableOfTheCreaturesOwnIdsAndEveryOtherIdToThe
     EXPECT_EQ(Step(c, Action(476)), CGameAIBase::STEP_FAILED);
     EXPECT_EQ(log.Count("Error: Action number: 476 not implemented"), 1u);
     EXPECT_EQ(c.m_bExecutingAction, 0);
-
     // Ids both know run the creature's row: 86 switches the creature's
     // scripts off instead of setting the shared no-interrupt flag.
     c.m_bNoInterrupt = 0;
