@@ -1,44 +1,49 @@
 // The creature's action dispatcher: one step of the current action by its
-// id. The creature's own ids run here; every other id goes to the
-// dispatcher all scripted objects share.
+// id. The creature's own ids (one table over every id a script can name)
+// resolve their target and run here; every other id goes, unchanged, to the
+// dispatcher all scripted objects share. Rows whose handler comes with the
+// creature's later actions keep the shared not-implemented step, which
+// logs the id once and fails the step so the queue moves on.
 
+#include "tarvon/actions/CreatureActionTable.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageDialogState.h"
+#include "tarvon/messages/CMessageEffects.h"
+#include "tarvon/messages/CMessageMovement.h"
+#include "tarvon/rules/CSpell.h"
+#include "pellix/app/CTarvonPellix.h"
+#include "tarvon/screens/CScreenWorld.h"
 
 namespace {
 
-enum : int16_t {
-    kActionNone = 0,
-    kActionFail = 1,
-    kActionTurnOn = 5,
-    kActionStay = 6,
-    kActionHold = 12,
-    kActionMoveToObject = 22,
-    kActionFollowOffset = 47,
-    kActionMoveToPoint = 23,
-    kActionContinue = 36,
-    kActionFace = 84,
-    kActionNoScripts = 86,
-    kActionLead = 88,
-    kActionMoveToPointRetry = 90,
-    kActionAwaitRelease = 99,
-    kActionNothing = 127,
-    kActionRest = 96,
-    kActionRestNoSpells = 243,
-    kActionOpenContainer = 112,
-    kActionToggleDoor = 142,
-    kActionTakeNext = 178,
-    kActionFollowObject = 180,
-    kActionFaceToo = 206,
-    kActionMoveToPointBusy = 207,
-    kActionMoveToObjectBusy = 208,
-    kActionFollowInFormation = 215,
-    kActionMoveToViewCentre = 239,
-    kActionMoveToObjectOffset = 386,
-    kActionLeaveParty = 21,
-    kActionTravelToNamedArea = 110,
-    kActionTravelToTableEntrance = 350,
-    kActionChangeItemFlags = 389,
-};
+constexpr int16_t kActionTakeNext = 178;
+constexpr uint32_t kFlagKeepsPortraits = 0x8000;
+constexpr int32_t kLastSlot = CGameSprite::kSlotCount - 1;
+
+// The known-spell list of a spell file's type: mage 1, priest 2, innate 4.
+bool KnownListOf(uint16_t spellType, int16_t spellLevel, uint16_t& type, uint16_t& level)
+{
+    switch (spellType) {
+    case 1:
+        type = 1;
+        break;
+    case 2:
+        type = 0;
+        break;
+    case 4:
+        type = 2;
+        level = 0;
+        return true;
+    default:
+        return false;
+    }
+    if (spellLevel < 1)
+        return false;
+    level = uint16_t(spellLevel - 1);
+    return true;
+}
 
 } // namespace
 
@@ -49,91 +54,228 @@ int16_t CGameSprite::ExecuteAction()
         CAIAction next;
         SetCurrentAction(GetNextAction(next));
     }
-    int16_t result = STEP_FINISHED;
-    switch (m_curAction.m_actionId) {
-    case kActionNone:
-        ++m_nIdleSteps;
-        break;
-    case kActionFail:
-    case kActionContinue:
-    case kActionNothing:
-        break;
-    case kActionTurnOn:
-    case kActionStay:
-    case kActionHold:
-        result = STEP_BUSY;
-        break;
-    case kActionNoScripts:
-        if (m_curAction.m_int1 == 0)
-            m_creatureFlags |= kFlagNoScripts;
-        else
-            m_creatureFlags &= ~kFlagNoScripts;
-        break;
-    case kActionAwaitRelease:
-        // Released by the follow signal of the member ahead in the chain.
-        if (m_bFollowSignal)
-            m_bFollowSignal = 0;
-        else
-            result = STEP_INTERRUPTIBLE;
-        break;
-    case kActionMoveToPoint:
-    case kActionMoveToPointRetry:
-    case kActionMoveToPointBusy:
-    case kActionMoveToViewCentre:
-        SetDestinationMarker(m_curAction, m_actionQueue.GetHeadPosition());
-        result = GoToPoint();
-        break;
-    case kActionMoveToObject:
-    case kActionFollowObject:
-    case kActionMoveToObjectBusy:
-    case kActionMoveToObjectOffset:
-        result = MoveToObject(m_curAction.m_target.FindObjectOfType(this, OBJECT_SCRIPTED, 0));
-        break;
-    case kActionFollowOffset:
-        result = FollowObjectOffset(m_curAction.m_target.FindObjectOfType(this, kTypeCreature, 0));
-        break;
-    case kActionFollowInFormation:
-        result = FollowInFormation(m_curAction.m_target.FindObjectOfType(this, kTypeCreature, 0));
-        break;
-    case kActionFace:
-    case kActionFaceToo:
-        result = FaceDirection();
-        break;
-    case kActionLead:
-        result = LeadFormationMove();
-        break;
-    case kActionToggleDoor:
-        result = ToggleDoor();
-        break;
-    case kActionOpenContainer:
-        result = OpenContainer();
-        break;
-    case kActionRest:
-        result = Rest(1, 0);
-        break;
-    case kActionRestNoSpells:
-        result = Rest(0, 0);
-        break;
-    case kActionLeaveParty:
-        // Leaving cannot fail: a creature outside every list still gets the
-        // selection and reputation steps.
-        LeaveParty();
-        break;
-    case kActionTravelToNamedArea:
-        result = TravelToNamedArea();
-        break;
-    case kActionTravelToTableEntrance:
-        result = TravelToTableEntrance();
-        break;
-    case kActionChangeItemFlags:
-        result = ChangeItemFlags();
-        break;
-    default:
-        // Waits and everything the shared dispatcher knows (or logs as not
-        // built yet, failing the step).
+    const CreatureActionTable::Entry* entry = CreatureActionTable::Find(m_curAction.m_actionId);
+    if (entry == nullptr)
+        // The shared dispatcher keeps its own bookkeeping; its result is
+        // the step's.
         return CGameAIBase::ExecuteAction();
-    }
+    CGameObject* target = nullptr;
+    if (entry->m_target != CreatureActionTable::kNone)
+        target = GetActionTarget(entry->m_target);
+    const int16_t result = RunCreatureAction(entry->m_id, target);
     m_nLastActionResult = result;
     m_bExecutingAction = 0;
     return result;
+}
+
+int16_t CGameSprite::RunCreatureAction(int16_t id, CGameObject* target)
+{
+    CAIAction& action = m_curAction;
+    switch (id) {
+    case 0:
+        ++m_nIdleSteps;
+        return STEP_FINISHED;
+    case 1:
+    case 20:
+    case 36:
+    case 127:
+        return STEP_FINISHED;
+    case 5:
+    case 6:
+    case 12:
+        return STEP_BUSY;
+    case 8:
+    case 265:
+    case 358:
+        // Talking and jumping need someone to talk to or a place to go.
+        if (target == nullptr)
+            return STEP_FAILED;
+        if (id == 358) {
+            JumpToPoint(target->m_position, 1, 0, 0, 0);
+            return STEP_FINISHED;
+        }
+        return ActionNotImplemented(id);
+    case 10:
+        TurnHostile();
+        return STEP_FINISHED;
+    case 14:
+        FindActionTargetMarked();
+        return STEP_FINISHED;
+    case 21:
+        // Leaving cannot fail: a creature outside every list still gets the
+        // selection and reputation steps.
+        LeaveParty();
+        return STEP_FINISHED;
+    case 22:
+    case 180:
+    case 208:
+    case 386:
+        return MoveToObject(target);
+    case 23:
+    case 90:
+    case 207:
+    case 239:
+    case 297:
+        SetDestinationMarker(action, m_actionQueue.GetHeadPosition());
+        return GoToPoint();
+    case 47:
+        return FollowObjectOffset(FindActionTargetMarked());
+    case 69:
+        if (CVasGame* game = GameGetGame())
+            game->DebugCycleAnimation(char(0x30 + (action.m_int1 & 0xFF)));
+        return STEP_FINISHED;
+    case 84:
+    case 206:
+        return FaceDirection();
+    case 86:
+        if (action.m_int1 == 0)
+            m_creatureFlags |= kFlagNoScripts;
+        else
+            m_creatureFlags &= ~kFlagNoScripts;
+        return STEP_FINISHED;
+    case 88:
+        return LeadFormationMove();
+    case 92: {
+        // A creature has 39 slots: a slot byte past them selects nothing.
+        const int32_t slot = action.m_int1 & 0xFF;
+        if (slot <= kLastSlot)
+            SetSelectedWeapon(slot, action.m_int2 & 0xFF);
+        return STEP_FINISHED;
+    }
+    case 96:
+        return Rest(1, 0);
+    case 243:
+        return Rest(0, 0);
+    case 99:
+        // Released by the follow signal of the member ahead in the chain.
+        if (m_bFollowSignal) {
+            m_bFollowSignal = 0;
+            return STEP_FINISHED;
+        }
+        return STEP_INTERRUPTIBLE;
+    case 102:
+        PostMoraleEffect(target, action.m_int1, 1);
+        return STEP_FINISHED;
+    case 103:
+        PostMoraleEffect(target, action.m_int1, 0);
+        return STEP_FINISHED;
+    case 104:
+        PostMoraleEffect(target, -action.m_int1, 0);
+        return STEP_FINISHED;
+    case 110:
+        return TravelToNamedArea();
+    case 350:
+        return TravelToTableEntrance();
+    case 111:
+        m_bRemoveMe = 1;
+        return STEP_FINISHED;
+    case 112:
+        return OpenContainer();
+    case 142:
+        return ToggleDoor();
+    case 135:
+        if (g_pTarvonPellix != nullptr && g_pTarvonPellix->m_pScreenWorld != nullptr)
+            g_pTarvonPellix->m_pScreenWorld->m_nFollowObjectId = m_id;
+        return STEP_FINISHED;
+    case 146:
+        PostAnimationChange(action.m_int1);
+        return STEP_FINISHED;
+    case 152: {
+        const CAIObjectType type = action.m_target;
+        SetAITypeAll(type, 0, 0);
+        m_liveType = type;
+        m_startType = type;
+        return STEP_FINISHED;
+    }
+    case 166:
+        GamePostMessage(new CMessageSetNumTimesTalkedTo(uint32_t(action.m_int1), m_id, m_id));
+        return STEP_FINISHED;
+    case 175:
+        SetPostDialog();
+        return STEP_FINISHED;
+    case 179:
+        m_bAllowDialogInterrupt = uint8_t(action.m_int1);
+        GamePostMessage(new CMessageAllowDialogInterrupt(m_bAllowDialogInterrupt, m_id, m_id));
+        return STEP_FINISHED;
+    case 182:
+        m_nOverrideTimer = action.m_int1 * 15;
+        m_nOverrideFlags = action.m_int2;
+        return STEP_FINISHED;
+    case 215:
+        return FollowInFormation(target);
+    case 221:
+    case 222: {
+        const int32_t value = id == 221 ? action.m_int1 : m_nMoraleLevel + action.m_int1;
+        m_nMoraleLevel = value < 1 ? 1 : value > 5 ? 5 : value;
+        return STEP_FINISHED;
+    }
+    case 223:
+        RemoveEquipment(false, 0);
+        return STEP_FINISHED;
+    case 280:
+        RemoveEquipment(true, uint32_t(action.m_int1));
+        return STEP_FINISHED;
+    case 225:
+        return MoveToAreaAction();
+    case 260: {
+        const uint32_t amount = uint32_t(action.m_int1);
+        auto spend = [amount](uint32_t value) { return amount == 0 || amount >= value ? 0u : value - amount; };
+        m_baseStats.m_gold = spend(m_baseStats.m_gold);
+        m_derivedStats.m_gold = int32_t(spend(uint32_t(m_derivedStats.m_gold < 0 ? 0 : m_derivedStats.m_gold)));
+        return STEP_FINISHED;
+    }
+    case 274:
+        RegrantClassAbilities(true, true, uint32_t(action.m_int1), 0, 0);
+        return STEP_FINISHED;
+    case 289:
+        RegrantClassAbilities(false, true, uint32_t(action.m_int1), 0, 0);
+        return STEP_FINISHED;
+    case 279: {
+        const CResRef name(action.m_name1);
+        CSpell spell(name);
+        uint16_t type = 0;
+        uint16_t level = 0;
+        if (spell.IsValid() && KnownListOf(spell.GetSpellType(), spell.GetLevel(), type, level))
+            AddKnownSpell(name, type, level);
+        return STEP_FINISHED;
+    }
+    case 281:
+        return FallFromGrace(kFlagFallenPaladin);
+    case 282:
+        return FallFromGrace(kFlagFallenRanger);
+    case 283:
+        return RestoreFromFall(kFlagFallenPaladin, false);
+    case 284:
+        return RestoreFromFall(kFlagFallenRanger, true);
+    case 288:
+        m_baseStats.m_name = uint32_t(action.m_int1);
+        m_baseStats.m_apparentName = uint32_t(action.m_int1);
+        return STEP_FINISHED;
+    case 322:
+        if (target != nullptr)
+            GamePostMessage(new CMessageFakeExpireCheck(uint32_t(action.m_int1), m_id, target->m_id));
+        return STEP_FINISHED;
+    case 324:
+        m_creatureFlags |= kFlagKeepsPortraits;
+        return STEP_FINISHED;
+    case 336:
+    case 383:
+        if (!m_bGlobal)
+            MakeGlobal(id == 336 ? 0 : 1);
+        return STEP_FINISHED;
+    case 345:
+        GamePostMessage(new CMessageSetSequence(uint8_t(action.m_int1), m_id, m_id));
+        return STEP_FINISHED;
+    case 389:
+        return ChangeItemFlags();
+    case 470:
+        return WaitForOwnSound();
+    case 471:
+        PlayOwnSound(CResRef(action.m_name1));
+        return STEP_FINISHED;
+    default:
+        // The row's target is resolved (and reported) already; its handler
+        // comes with the creature's actions of its kind.
+        return ActionNotImplemented(id);
+    }
 }

@@ -1841,4 +1841,57 @@ public:
     void RemovePortraitIcons(int32_t icon);
     // The spell being cast (not owned; null none).
     CSpell* m_castingSpell = nullptr;
+    // The creature's own action rows (tarvon/actions/CGameSpriteExecute.cpp
+    // and CGameSpriteInlineActions.cpp): one step of a row whose target the
+    // dispatcher resolved already.
+    int16_t RunCreatureAction(int16_t id, CGameObject* target);
+    // A morale change of the amount posted to the target creature (none:
+    // nothing made).
+    void PostMoraleEffect(CGameObject* target, int32_t amount, int32_t param2);
+    // An animation change to the animation id, posted to itself.
+    void PostAnimationChange(int32_t animation);
+    // Every carried item but the fist goes; with bFiltered only those that
+    // may be dropped (header flag 0x4 set, 0x1 clear) and carry all of
+    // flags.
+    void RemoveEquipment(bool bFiltered, uint32_t flags);
+    // The dialog it uses after the party: the post-dialog table's, or the
+    // session's plain one.
+    void SetPostDialog();
+    // The class abilities taken away for no levels and granted again up to
+    // its levels, with the kit changed in between when bSetKit is given
+    // (bRemove false: only granted).
+    void RegrantClassAbilities(bool bRemove, bool bSetKit, uint32_t kit, uint32_t setFlags, uint32_t clearFlags);
+    int16_t FallFromGrace(uint32_t bit);
+    int16_t RestoreFromFall(uint32_t bit, bool bWaitAStep);
+    int16_t MoveToAreaAction();
+    // Whether the creature's own sound still plays (action 470).
+    int16_t WaitForOwnSound();
+    // Plays a named sound on the creature's own sound, as its voice or not.
+    void PlayOwnSound(const CResRef& name);
+    // The current action's target, found by its specifier and kept in it
+    // once found.
+    CGameObject* FindActionTargetMarked();
+    // Turned against everyone: EA 255 in the live and both stored types,
+    // charm effects gone, out of the global and familiar lists.
+    void TurnHostile();
+    bool IsPartyMemberOrFamiliar() const;
+    // The class and kit abilities gained or lost since the older
+    // statistics.
+    void AddClassAbilities(const CEffectiveStats& older, int32_t flag);
+    void RemoveClassAbilities(const CEffectiveStats& older);
+    // Sanctuary ends (by an effect sent to itself) when it acts against
+    // another (tarvon/actions/CGameSpriteConcealment.cpp).
+    void BreakSanctuary();
+    // Seen by the party and drawn within the view: flag 1 by its bounding
+    // rectangle, 0 by its extent.
+    bool IsOnScreen(int32_t flag) const;
+    // Taken out of the game by its next update.
+    int32_t m_bRemoveMe = 0;
+    // A script's override: ticks left and its flags (bit 1: no voice).
+    int32_t m_nOverrideTimer = 0;
+    int32_t m_nOverrideFlags = 0;
+    // The morale a script sets, 1 to 5.
+    int32_t m_nMoraleLevel = 0;
+    // Ticks before a failed ability may be tried again.
+    int32_t m_nAbilityRetryDelay = 0;
 };

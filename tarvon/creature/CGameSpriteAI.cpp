@@ -262,6 +262,8 @@ void CGameSprite::ProcessAI()
         --m_nFeedbackDelay1;
     if (m_nFeedbackDelay2 > 0)
         --m_nFeedbackDelay2;
+    if (m_nOverrideTimer > 0)
+        --m_nOverrideTimer;
     // 7-9.
     UpdateHitPointText(0, 75, 75);
     SyncLastObjects();

@@ -183,8 +183,10 @@ void CGameSprite::AIUpdate()
             --m_nFeedbackDelay1;
         if (m_nFeedbackDelay2 > 0)
             --m_nFeedbackDelay2;
-        // 4.6 Expiry: gone once unseen or inactive.
-        if (m_expiryTime != -1 && uint32_t(m_expiryTime) < now && (!m_bActiveNow || m_subclassCounter < 1)) {
+        // 4.6 Expiry: gone once unseen or inactive, or at once when a
+        // script took it out of the game.
+        if (m_bRemoveMe
+            || (m_expiryTime != -1 && uint32_t(m_expiryTime) < now && (!m_bActiveNow || m_subclassCounter < 1))) {
             if (IsEscapeAction(m_curAction.m_actionId))
                 EndEscape();
             RemoveFromArea();

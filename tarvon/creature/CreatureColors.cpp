@@ -53,7 +53,7 @@ const std::array<uint32_t, 256>& Table()
         t[77] = 0x00FF00;
         t[78] = 0xFA0000;
         t[254] = 0;
-        t[255] = 0;
+        t[255] = 0x626261;
         return t;
     }();
     return table;

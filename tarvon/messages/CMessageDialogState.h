@@ -3,9 +3,9 @@
 // routing class and object reference; a class sends nothing and refuses every
 // received frame until its payload is built.
 
+#include "pellix/base/CResRef.h"
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
-#include "pellix/base/CResRef.h"
 
 class CMessageSetDialogWait : public CMessage {
 public:
@@ -34,9 +34,19 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetNumTimesTalkedTo() = default;
     CMessageSetNumTimesTalkedTo(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetNumTimesTalkedTo(uint32_t count, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_count(count)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The creature's talk count.
+    void Run() override;
+
+    uint32_t m_count = 0;
 };
 
 class CMessageSetDialogResRef : public CMessage {
@@ -45,10 +55,18 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
     CMessageSetDialogResRef() = default;
     CMessageSetDialogResRef(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetDialogResRef(const CResRef& dialog, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_dialog(dialog)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
-    // The creature's new dialog.
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The creature's dialog resource.
+    void Run() override;
+
     CResRef m_dialog;
 };
 
@@ -135,7 +153,17 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageAllowDialogInterrupt() = default;
     CMessageAllowDialogInterrupt(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageAllowDialogInterrupt(uint8_t allow, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_allow(allow)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Whether a dialog may interrupt the creature.
+    void Run() override;
+
+    uint8_t m_allow = 1;
 };

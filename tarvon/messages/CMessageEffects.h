@@ -47,6 +47,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // Ends on the target creature, equipped list first, every effect that
     // waits for or runs to an absolute tick within m_ticks of the clock.
     void Run() override;

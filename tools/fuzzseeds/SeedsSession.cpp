@@ -162,6 +162,13 @@ Seeds SessionFrameSeeds()
                                      std::string("\x10\x00\x00\x00\x14\x00\x00\x00\x10\x00\x00\x00", 12)
                                          + std::string("\x10\x00\x00\x00\x02\x00\x00\x00", 8)),
         head + datakit::MessageFrame(128, member, std::string("\x01\x00\xFF\x00\x04\x00\x00\x00\x13", 9)),
+        // What the creature's own actions send: its talk count, the dialog
+        // interrupt byte, its dialog, the early expiry and a sound-set entry.
+        head + datakit::MessageFrame(48, member, std::string("\x03\x00\x00\x00", 4)),
+        head + datakit::MessageFrame(121, member, std::string("\x01", 1)),
+        head + datakit::MessageFrame(68, member, std::string("MULTIG\0\0", 8)),
+        head + datakit::MessageFrame(113, member, std::string("\x2D\x00\x00\x00", 4)),
+        head + datakit::MessageFrame(32, member, std::string("\x25\x01\x00\x00\x00\x00\x00\x00\x00", 9)),
         // Payloads of two message classes: a reputation change and a
         // familiar taken out of the pool.
         head + std::string("\xFF\x43\x24\x46\x00\x00\x00\x01", 8),

@@ -61,7 +61,8 @@ TEST_F(CGameAIBaseExecuteTest, EveryIdResolvesOnlyTheKindOfTargetItsEntryNames)
 
 TEST_F(CGameAIBaseExecuteTest, IdsWithoutAnEntryFailWithOneDiagnosticLine)
 {
-    for (const int16_t id : {int16_t(2), int16_t(1000), int16_t(-4)}) {
+    // 470 and 471 are ids only creatures know.
+    for (const int16_t id : {int16_t(2), int16_t(1000), int16_t(-4), int16_t(470), int16_t(471)}) {
         LogCapture log;
         m_door->m_bExecutingAction = 1;
         EXPECT_EQ(Step(*m_door, Act(id)), CGameAIBase::STEP_FAILED) << id;

@@ -14,7 +14,7 @@ TEST(CreatureColorsTest, EstablishedEntries)
         uint8_t number;
         uint32_t color;
     } cases[] = {{0, 0x7B7174}, {1, 0x4F7DA2}, {2, 0x6ABCED}, {3, 0x41A0D3}, {74, 0xFFFFFF},
-                 {76, 0x0000FF}, {77, 0x00FF00}, {78, 0xFA0000}, {254, 0},         {255, 0}};
+                 {76, 0x0000FF}, {77, 0x00FF00}, {78, 0xFA0000}, {254, 0},         {255, 0x626261}};
     for (const auto& k : cases)
         EXPECT_EQ(GetColor(k.number), k.color) << int(k.number);
     // Plain 24-bit colours throughout.

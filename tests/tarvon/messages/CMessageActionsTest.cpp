@@ -5,6 +5,9 @@
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageFactory.h"
 #include "tarvon/messages/CMessageMovement.h"
+#include "tarvon/messages/CMessageDialogState.h"
+#include "tarvon/messages/CMessageEffects.h"
+#include "tarvon/messages/CMessageSound.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/objects/CGameAIBase.h"
 #include "tarvon/script/CAICondition.h"
@@ -472,4 +475,47 @@ TEST_F(CMessageSetPathTest, TravelsWithItsAreaAndRefusesDamagedFrames)
               1);
     EXPECT_EQ(sequenceReceived.m_sequence, 10);
     EXPECT_EQ(Unmarshal(sequenceReceived, datakit::MessageFrame(CMessageSetSequence::kSubtype, {2, 0x20})), 0);
+}
+
+// The payloads of the creature's own inline actions: the reference, then
+// their values; a frame cut short of a value is refused.
+TEST_F(ActionMessageTest, CreatureActionPayloadsRoundTripAndRefuseShortFrames)
+{
+    CGameSprite* c = Register(new CGameSprite, 2, 0x20);
+    struct Case {
+        const char* name;
+        std::function<CMessage*()> sent;
+        std::function<CMessage*()> empty;
+        int32_t subtype;
+        std::string rest;
+    };
+    const Case cases[] = {
+        {"talk count", [&] { return new CMessageSetNumTimesTalkedTo(3, c->m_id, c->m_id); },
+         [] { return new CMessageSetNumTimesTalkedTo; }, CMessageSetNumTimesTalkedTo::kSubtype,
+         std::string("\x03\x00\x00\x00", 4)},
+        {"dialog interrupt", [&] { return new CMessageAllowDialogInterrupt(1, c->m_id, c->m_id); },
+         [] { return new CMessageAllowDialogInterrupt; }, CMessageAllowDialogInterrupt::kSubtype,
+         std::string("\x01", 1)},
+        {"dialog", [&] { return new CMessageSetDialogResRef(CResRef("MULTIG"), c->m_id, c->m_id); },
+         [] { return new CMessageSetDialogResRef; }, CMessageSetDialogResRef::kSubtype,
+         std::string("MULTIG\0\0", 8)},
+        {"expiry", [&] { return new CMessageFakeExpireCheck(45, c->m_id, c->m_id); },
+         [] { return new CMessageFakeExpireCheck; }, CMessageFakeExpireCheck::kSubtype,
+         std::string("\x2D\x00\x00\x00", 4)},
+        {"sound", [&] { return new CMessagePlaySound(37, 1, 0, c->m_id, c->m_id); },
+         [] { return new CMessagePlaySound; }, CMessagePlaySound::kSubtype,
+         std::string("\x25\x01\x00\x00\x00\x00\x00\x00\x00", 9)},
+    };
+    for (const Case& k : cases) {
+        std::unique_ptr<CMessage> sent(k.sent());
+        EXPECT_EQ(Marshalled(*sent), datakit::MessagePayload({2, 0x20}, k.rest)) << k.name;
+        std::unique_ptr<CMessage> received(k.empty());
+        ASSERT_EQ(Unmarshal(*received, datakit::MessageFrame(k.subtype, {2, 0x20}, k.rest)), 1) << k.name;
+        EXPECT_EQ(received->m_targetId, c->m_id) << k.name;
+        EXPECT_EQ(Marshalled(*received), Marshalled(*sent)) << k.name;
+        std::unique_ptr<CMessage> cut(k.empty());
+        EXPECT_EQ(Unmarshal(*cut, datakit::MessageFrame(k.subtype, {2, 0x20}, k.rest.substr(0, k.rest.size() - 1))),
+                  0)
+            << k.name;
+    }
 }
