@@ -327,8 +327,16 @@ TEST_F(CGameAreaLoadObjectsTest, EveryKindOfRecordComesBackFromASavedImage)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.m_actors[0].m_creature), 5), "*UARD");
     EXPECT_EQ(first.m_actors[0].m_nameLetter, 'G');
     // Nothing changed in between: the second save is the first, byte for
-    // byte.
+    // byte, but for the embedded creature's instance, which is the id of
+    // the object each load makes.
     EXPECT_EQ(saved[1].size(), saved[0].size());
+    for (std::string& bytes : saved) {
+        CAreaFileReader reader(bytes.data(), uint32_t(bytes.size()), "saved");
+        ASSERT_TRUE(reader.IsValid());
+        const size_t instance = size_t(reader.m_actors[0].m_creatureOffset) + 0x27C;
+        ASSERT_LE(instance + 4, bytes.size());
+        std::fill(bytes.begin() + std::ptrdiff_t(instance), bytes.begin() + std::ptrdiff_t(instance + 4), '\0');
+    }
     const auto differs = std::mismatch(saved[0].begin(), saved[0].end(), saved[1].begin(), saved[1].end());
     EXPECT_TRUE(saved[1] == saved[0]) << "first difference at " << (differs.first - saved[0].begin());
 }

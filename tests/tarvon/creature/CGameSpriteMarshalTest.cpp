@@ -135,7 +135,7 @@ TEST_F(CreatureImageTest, TablesFollowTheHeaderAndMatchTheFileWriterByteForByte)
     file.slots[6] = 1;
     file.slots[9] = 2;
     datakit::CreatureEffect lasting;
-    lasting.opcode = 18;
+    lasting.opcode = 142;
     lasting.timing = 9;
     lasting.param1 = 5;
     file.effects = {lasting};

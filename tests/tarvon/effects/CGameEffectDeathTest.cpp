@@ -490,12 +490,19 @@ TEST_F(CGameEffectDeathTest, AMonsterFromItsFileDiesOfASpellFromItsFileThroughIt
     monster->m_randomRolls20[4] = 1; // the spell save fails
     Rand({0, 0, 0, 0, 0, 0});
     monster->AddEffect(effect, 1, 0, 1);
-    // The hit's pass makes the death; the death it added to the end of the
-    // list takes hold at the next pass.
-    monster->RecomputeDerivedStats();
+    // One round of the statistics pass as the game runs it: a refresh asked
+    // for inside the round waits for the next one.
+    auto round = [monster] {
+        monster->m_bUseCurrentStats = 0;
+        monster->RecomputeDerivedStats();
+        monster->m_bUseCurrentStats = 1;
+    };
+    // The hit's round makes the death; the death it added to the end of the
+    // list takes hold at the next round.
+    round();
     EXPECT_EQ(HitPoints(*monster), -6);
     EXPECT_EQ(QueuedDeathKind(*monster), 1);
-    monster->RecomputeDerivedStats();
+    round();
 
     // 6 + 10 = 16 fire: -6, a burning death.
     EXPECT_EQ(HitPoints(*monster), -10);

@@ -113,6 +113,13 @@ protected:
         stats.m_wisdom = 12;
         stats.m_constitution = 12;
         stats.m_charisma = 12;
+        // The same scores in the base statistics, which a statistics pass
+        // rebuilds from (an ability below 1 would kill the member).
+        CCreatureFileBaseStats& base = creature->m_baseStats;
+        base.m_level[0] = 5;
+        base.m_str = base.m_int = base.m_dex = base.m_wis = base.m_con = base.m_cha = 12;
+        base.m_hitPoints = base.m_maxHitPoints = 30;
+        creature->m_nHitPoints = 30;
         const int slot = m_game->m_nCharacters;
         m_game->m_characterPortraits[slot] = creature->m_id;
         m_game->m_characters[slot] = creature->m_id;
