@@ -14,6 +14,8 @@
 #include "tarvon/script/CAIScript.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/rules/CItem.h"
+#include "tarvon/rules/CSpell.h"
+#include "tarvon/projectiles/CProjectile.h"
 
 CGameSprite::~CGameSprite()
 {
@@ -28,6 +30,9 @@ CGameSprite::~CGameSprite()
     CancelPathSearch();
     delete m_pAnimation;
     delete m_pHeldItem;
+    delete m_pCastingSpell;
+    delete m_attackProjectile;
+    FreePendingSpellProjectiles();
     delete m_pSounds;
     delete m_pOverlays;
     delete m_pLocalVariables;

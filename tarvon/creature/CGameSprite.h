@@ -31,6 +31,7 @@ class CGameSpriteOverlays;
 class CItem;
 class CSearchRequest;
 class CSpell;
+class CProjectile;
 class CVidCell;
 struct CAreaFileActor;
 struct CStringTableEntry;
@@ -1597,7 +1598,9 @@ public:
     // Morale moved by a trigger, kept within 0..20.
     void ChangeMorale(int32_t delta);
     // The last object the action code resolved as a target (-1 none).
-    void SetCurrentTarget(CGameObject* target) override { m_currentTargetId = target ? target->m_id : -1; }
+    // Also holds the target's circle while this creature is selected and
+    // controllable (CGameSpriteCurrentAction.cpp).
+    void SetCurrentTarget(CGameObject* target) override;
     int32_t m_currentTargetId = -1;
     // The death upkeep: 1 when the creature is dead (state 0x800) and in no
     // area.
@@ -1690,4 +1693,33 @@ public:
     // Morale, fatigue and portrait icons (CGameSpriteMorale.cpp).
     void CheckFatigue();
     bool HasPortraitIcon(int32_t icon) const;
+    // Making actions current and ending them (CGameSpriteCurrentAction.cpp).
+    // Ends an action replaced before it finished: the sleep sequence stands
+    // up, an escape goes on to its area, a dialog wait frees its partner.
+    void OnActionInterrupted(const CAIAction& action) override;
+    // With bResetSequence a creature that stands otherwise turns its head.
+    void ClearAllActions(int32_t bResetSequence);
+    // The creature side of CMessageClearDialogActions.
+    void ClearDialogActions();
+    // The marked target's circle released.
+    void ReleaseMarkedTarget();
+    // The scratch values of the action in progress.
+    void ClearActionScratch();
+    // Song, search, hiding or turning (0 none); feedback comes with the
+    // modal actions.
+    void SetModalState(uint8_t state, int32_t bFeedback);
+    // The spell held for casting and the projectile prepared by an attack
+    // (owned; a new action deletes both), the luck roll of the action and
+    // the point it aims at.
+    CSpell* m_pCastingSpell = nullptr;
+    CProjectile* m_attackProjectile = nullptr;
+    int32_t m_nActionLuckRoll = 0;
+    CPoint m_actionTargetPoint{-1, -1};
+    // A ward of the ward table whose spell state the creature holds and
+    // which names the effect: its line is shown, the ward spent, and the
+    // effect replaced by an immunity to its source (CGameSpriteWards.cpp).
+    // Returns the effect to go on with (owned by the caller).
+    CGameEffect* CheckSevenWards(CGameEffect* effect);
+    // Empties the turned-spell list, projectiles and effects with it.
+    void FreePendingSpellProjectiles();
 };
