@@ -307,8 +307,10 @@ public:
     uint32_t m_creatureFlags = 0;
 
     // The kit value; for a kit of a KitList row (bit 0x4000 and a row
-    // number) the row's own kit value.
+    // number) the row's kit value (CGameSpriteQueries.cpp), and the row's
+    // table value without the row bit.
     int32_t GetKit() const;
+    int32_t GetKitTableValue() const;
     // The kit of the creature file (0x4000: no kit).
     uint32_t m_baseKit = 0x4000;
     // Current hit points of the base statistics.
@@ -1082,7 +1084,8 @@ public:
     bool Marshal(uint8_t** ppImage, uint32_t* pSize);
     void FillAreaActorRecord(CAreaFileActor& record, uint8_t** ppImage, uint32_t* pSize);
     // The creature resource it was made from ("*" names an embedded copy).
-    void SetResRef(const CResRef& name) { m_resRef = name; }
+    // Also keeps the name's first letter unless it is the saved entry's "*".
+    void SetResRef(const CResRef& name);
     CResRef m_resRef;
     uint8_t m_bGlobal = 0;
     uint8_t m_bDeleteOnLeave = 0;
@@ -1136,11 +1139,12 @@ public:
     // translucent while blurred or shown invisible.
     void Render() override;
     // Whether the game may be saved with this creature as it is
-    // (CGameSpriteCanSave.cpp): not while it runs an action that must not
-    // be cut (0xF00378), nor while a party member is panicking or
-    // stunned-like (0xF0037E). The creature's controller is not followed
-    // yet: every creature counts as acting for itself.
+    // (CGameSpriteCanSave.cpp): not while it is not free to act or runs an
+    // action that must not be cut (0xF00378), nor while a party member is
+    // panicking, berserk or helpless (0xF0037E); with bEnemiesCount not
+    // while it is an enemy that saw the party lately (0xF0037D).
     bool CanSaveGame(uint32_t& strref) override;
+    bool CanSaveGame(uint32_t& strref, int32_t bEnemiesCount);
     // The party panel's portrait box (CGameSpritePortraitBox.cpp): the
     // small portrait (the game's default one for a missing or 4-bit
     // picture), the damage shade, the frame, the hit points in "FLOATTXT",
@@ -1683,7 +1687,8 @@ public:
     // weapons, -1 none; the rating is the creature's in that style.
     int32_t GetWeaponStyle(int32_t& rating);
     int32_t m_bLevelUpAnnounced = 0;
-    uint8_t m_nVisualRangeFactor = 0;
+    // 14 reaches the 448 pixels the area's line tests use when given no range.
+    uint8_t m_nVisualRangeFactor = 14;
     // The breakdown texts of the two hands the record screen shows.
     CString m_toHitTextMain;
     CString m_toHitTextOff;
@@ -1722,4 +1727,55 @@ public:
     CGameEffect* CheckSevenWards(CGameEffect* effect);
     // Empties the turned-spell list, projectiles and effects with it.
     void FreePendingSpellProjectiles();
+    // Status triggers and the questions they ask
+    // (CGameSpriteStatusTriggers.cpp).
+    bool EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending) override;
+    // A castable memorised copy (silence, the general block and the list's
+    // block respected); a known spell of the name.
+    bool HasSpellMemorized(const CResRef& name);
+    bool HasSpellKnown(const CResRef& name);
+    // Weapons the target is not immune to (bit 0 the main hand, bit 1 a
+    // melee weapon in the off hand), and not resisted in full.
+    bool CanHitWithWeapons(CGameSprite* target, int32_t which);
+    bool WeaponsNotResisted(CGameSprite* target, int32_t which);
+    // The target's resistance to the ability's damage type (1 to 8).
+    static int32_t GetDamageResistance(const CGameSprite* target, const uint8_t* ability);
+    bool HasRangedWeaponReady();
+    // False for a selected bow marked useless by its own flag.
+    bool CheckSelectedWeaponFlag() const;
+    // The target within the selected ability's reach and in sight of it.
+    bool IsTargetInWeaponReach(CGameSprite* target);
+    CItem* GetSelectedWeaponItem() const;
+    // The selected weapon's selected ability while it may be used (not a
+    // launcher, not spent).
+    const uint8_t* GetUsableSelectedAbility() const;
+    CItem* GetOffHandWeapon() const;
+    // The specifier action 168 stored on the creature, and the trigger
+    // count the pending-trigger upkeep keeps.
+    CAIObjectType m_storedSpecifier;
+    int32_t m_nTriggerCount = 0;
+    // Queries and small operations (CGameSpriteQueries.cpp). Sight and
+    // hearing scale with the creature's own range factor.
+    int32_t GetVisibleDistance() const override;
+    int16_t GetVisualRange() const override;
+    int16_t GetAudibleRange() const override;
+    const uint8_t* GetVisibleTerrainTable() const override { return m_visibleTerrainTable; }
+    int32_t CanSeeInvisible() const override;
+    bool IsSelectable() const override;
+    // A party member's sight moves on the area's visibility map; the old
+    // factor is returned.
+    uint8_t SetVisualRangeFactor(uint8_t factor);
+    // Played as the voice (left alone while it plays the same sound) or
+    // once at the creature; the other machines are told either way.
+    void PlaySoundResRef(const CResRef& name, int32_t bAsVoice);
+    void CountBackpackItems(int32_t& used, int32_t& slots) const;
+    // The first damage feature of an item ability (false when a spell
+    // immunity feature comes first or none is found).
+    bool GetAbilityDamageEffect(CItem* item, int32_t ability, int32_t features, int32_t& total, int32_t& dice,
+                                int32_t& size);
 };
+
+// Whether the machine of the player controlling the creature is outside a
+// dialog: entry 0 of the game's machine states outside a session, that
+// player's slot inside one (0 when the creature or the slot is not found).
+int32_t IsControllerOutOfDialog(const int32_t* machineStates, int32_t creatureId);
