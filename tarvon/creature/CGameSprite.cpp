@@ -19,7 +19,7 @@
 
 CGameSprite::~CGameSprite()
 {
-    ClearLeaderPaths();
+    FreePathRequests();
     ClearGroundItems();
     if (m_groupPosition != nullptr)
         if (CVasGame* game = GameGetGame())
@@ -27,7 +27,6 @@ CGameSprite::~CGameSprite()
     delete[] m_pPath;
     delete m_pDreamScript;
     m_pPath = nullptr;
-    CancelPathSearch();
     delete m_pAnimation;
     delete m_pHeldItem;
     delete m_pCastingSpell;

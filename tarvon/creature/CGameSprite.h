@@ -1773,6 +1773,13 @@ public:
     // immunity feature comes first or none is found).
     bool GetAbilityDamageEffect(CItem* item, int32_t ability, int32_t features, int32_t& total, int32_t& dice,
                                 int32_t& size);
+    // Walks back over a path of search-map cell numbers (x = n mod 320,
+    // y = 319 - n / 320) by distance x 3 cells, never below index 3; the
+    // reached flag is set when the path ends first. A point between two
+    // nodes moves the node at the index there. The result is in pixels.
+    CPoint GetPathBackOffPoint(int32_t* path, int16_t& index, int32_t distance, int32_t& reached);
+    // The pending path search and the leader's path buffers go.
+    void FreePathRequests();
 };
 
 // Whether the machine of the player controlling the creature is outside a

@@ -116,8 +116,9 @@ void CGameSprite::ClearActionScratch()
 
 void CGameSprite::SetCurrentAction(const CAIAction& action)
 {
-    // The caller may hand in the current action itself.
-    const CAIAction next = action;
+    // The caller may hand in the current action itself (an idle creature
+    // does each update): nothing is copied then.
+    const CAIAction& next = action;
     const int16_t actionId = next.m_actionId;
     // 1.
     if (m_nLastActionResult != STEP_FINISHED)
@@ -148,7 +149,8 @@ void CGameSprite::SetCurrentAction(const CAIAction& action)
         m_nSavedWeaponAbility = m_nSelectedWeaponAbility;
     }
     // 7.
-    m_curAction = next;
+    if (&next != &m_curAction)
+        m_curAction = next;
     // 8. The announced id changes by message, so that every machine sees
     // the same value.
     if (m_nCurrentActionId != actionId) {

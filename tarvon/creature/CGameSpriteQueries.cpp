@@ -15,6 +15,7 @@
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/rules/CItem.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -217,4 +218,72 @@ int32_t IsControllerOutOfDialog(const int32_t* machineStates, int32_t creatureId
         state = machineStates[slot];
     }
     return state == CVasGame::kMachineStateLeadsDialog || state == CVasGame::kMachineStateFollowsDialog ? 0 : 1;
+}
+
+namespace {
+
+constexpr int32_t kSearchMapWidth = 320;
+constexpr int32_t kSearchMapHeight = 320;
+// The lowest path index a back-off may reach.
+constexpr int16_t kBackOffFirstIndex = 3;
+
+CPoint PathCell(int32_t node)
+{
+    return CPoint(node % kSearchMapWidth, kSearchMapHeight - 1 - node / kSearchMapWidth);
+}
+
+int32_t PathNode(const CPoint& cell)
+{
+    return cell.x - kSearchMapWidth * cell.y + kSearchMapWidth * (kSearchMapHeight - 1);
+}
+
+int32_t CellDistance(const CPoint& a, const CPoint& b)
+{
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    return int32_t(std::lround(std::sqrt(dx * dx + dy * dy)));
+}
+
+} // namespace
+
+CPoint CGameSprite::GetPathBackOffPoint(int32_t* path, int16_t& index, int32_t distance, int32_t& reached)
+{
+    reached = 0;
+    if (path == nullptr || index < 0)
+        return m_position;
+    const int32_t wanted = distance * 3;
+    CPoint at = PathCell(path[index]);
+    int32_t walked = 0;
+    while (walked < wanted) {
+        if (index - 1 < kBackOffFirstIndex) {
+            // The path ends first: go on along its last segment.
+            reached = 1;
+            const CPoint from = index + 1 < m_nPathNodes ? PathCell(path[index + 1]) : at;
+            const int32_t segment = CellDistance(from, at);
+            if (segment > 0) {
+                const int32_t rest = wanted - walked;
+                at = CPoint(at.x + (at.x - from.x) * rest / segment, at.y + (at.y - from.y) * rest / segment);
+            }
+            break;
+        }
+        const CPoint next = PathCell(path[index - 1]);
+        const int32_t segment = CellDistance(at, next);
+        if (segment > 0 && walked + segment > wanted) {
+            // Between two nodes: the node at the index moves there.
+            const int32_t part = wanted - walked;
+            at = CPoint(at.x + (next.x - at.x) * part / segment, at.y + (next.y - at.y) * part / segment);
+            path[index] = PathNode(at);
+            break;
+        }
+        walked += segment;
+        at = next;
+        --index;
+    }
+    return CPoint(at.x * 16, at.y * 12);
+}
+
+void CGameSprite::FreePathRequests()
+{
+    CancelPathSearch();
+    ClearLeaderPaths();
 }

@@ -306,3 +306,40 @@ TEST_F(CGameSpriteQueriesTest, TurnedSpellsFlyBackTogether)
                  message->m_pEffect->m_res == CResRef("SPSTURNI");
     EXPECT_EQ(glows, 1);
 }
+
+// Paths hold search-map cell numbers: x = n mod 320, y = 319 - n / 320.
+TEST_F(CGameSpriteQueriesTest, PathBackOffWalksBackOverCellNumbers)
+{
+    CGameSprite& creature = Creature();
+    auto node = [](int32_t x, int32_t y) { return x - 320 * y + 102080; };
+    struct Row {
+        int32_t spacing;
+        int32_t distance;
+        CPoint point;
+        int16_t index;
+        int32_t reached;
+        int32_t movedIndex; // -1: no node moved
+        int32_t movedNode;
+    };
+    const Row rows[] = {
+        {1, 1, CPoint(4 * 16, 120), 4, 0, -1, 0},
+        // The index stops at 3; the rest goes on along the last segment.
+        {1, 2, CPoint(1 * 16, 120), 3, 1, -1, 0},
+        // Three cells back ends between the nodes at x 12 and x 10.
+        {2, 1, CPoint(11 * 16, 120), 6, 0, 6, node(11, 10)},
+    };
+    for (const Row& row : rows) {
+        int32_t path[8];
+        for (int32_t k = 0; k < 8; ++k)
+            path[k] = node(k * row.spacing, 10);
+        creature.m_nPathNodes = 8;
+        int16_t index = 7;
+        int32_t reached = -1;
+        EXPECT_EQ(creature.GetPathBackOffPoint(path, index, row.distance, reached), row.point) << row.spacing;
+        EXPECT_EQ(index, row.index) << row.spacing;
+        EXPECT_EQ(reached, row.reached) << row.spacing;
+        for (int32_t k = 0; k < 8; ++k)
+            EXPECT_EQ(path[k], k == row.movedIndex ? row.movedNode : node(k * row.spacing, 10)) << k;
+    }
+    creature.m_nPathNodes = 0;
+}
