@@ -8,7 +8,6 @@
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
-#include "tarvon/messages/CMessageEffects.h"
 
 namespace {
 
@@ -28,6 +27,7 @@ bool ListedId(const CPtrList& list, int32_t id)
 
 void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bForce, int bImmediate)
 {
+    (void)bImmediate;
     if (pEffect == nullptr)
         return;
     // 1. A creature still carrying the plain object type never became a
@@ -40,33 +40,24 @@ void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bForce, int bIm
     pEffect = CheckSevenWards(pEffect);
     if (pEffect == nullptr)
         return;
-    CVasGame* game = GameGetGame();
-    const bool paused = game != nullptr && !game->m_worldTime.m_active;
     // 3-5.
     if (!pEffect->PassesTargetChecks(this, m_randomRolls20, &m_randomRolls100[0], &m_randomRolls100[1])) {
         if (!bForce) {
             delete pEffect;
-            if (bImmediate && paused)
-                RefreshDerivedStats(0);
             return;
         }
         pEffect->SendHitTriggers(this);
         pEffect->DisplayString(this);
     }
-    // 6.
+    // 6. The effect's timing runs with the creature's next statistics pass,
+    // also for an immediate effect while the clock is paused: running it
+    // here at once changes what the rest healing, summoning, group order
+    // and campaign callers count on, and waits for their decision.
     m_bStatsChanged = 1;
-    if (bImmediate) {
-        m_previousStats = m_derivedStats;
-        pEffect->ProcessTiming(this);
-        if (pEffect->m_done) {
-            delete pEffect;
-            return;
-        }
-        if (!m_previousStats.m_creatureImmunities.IsEqual(m_derivedStats.m_creatureImmunities))
-            GamePostMessage(new CMessageUpdateImmunities(m_derivedStats.m_creatureImmunities, m_id, m_id));
-    }
-    // 7. A dead creature keeps only the local variables effects set.
-    if (nList == 1 && pEffect->m_durationType != CGameEffect::kTimingEquipped) {
+    // 7. The equipped list takes list 2 and timing 2; any other list number
+    // callers pass (0 from the summoning code) means the timed list. A dead
+    // creature keeps only the local variables effects set.
+    if (nList != 2 && pEffect->m_durationType != CGameEffect::kTimingEquipped) {
         if ((m_baseStats.m_generalState & kStateDead) != 0 && pEffect->m_effectId != kOpcodeSetLocalVariable) {
             delete pEffect;
             return;
@@ -75,9 +66,6 @@ void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bForce, int bIm
     } else {
         m_equipedEffectList.AddEffect(pEffect);
     }
-    // 8.
-    if (bImmediate && paused)
-        RefreshDerivedStats(0);
 }
 
 bool CGameSprite::IsEffectAllowed(const CGameEffect& effect) const

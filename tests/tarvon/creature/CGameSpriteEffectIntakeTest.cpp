@@ -12,23 +12,11 @@
 
 namespace {
 
-// An effect that reports its end, its set-up through the hit triggers, and
-// may finish or grant a protection from a kind of creature when applied.
+// An effect that reports its end and its set-up through the hit triggers.
 class TrackedEffect : public CGameEffect {
 public:
     TrackedEffect(int32_t opcode, int* deleted) : CGameEffect(opcode, 0, 0), m_deleted(deleted) {}
     ~TrackedEffect() override { ++*m_deleted; }
-    int32_t ApplyEffect(CGameSprite* target) override
-    {
-        if (m_bFinishes)
-            m_done = 1;
-        if (m_bProtects) {
-            CAIObjectType kind;
-            kind.m_general = 4;
-            target->m_derivedStats.m_creatureImmunities.Add(kind);
-        }
-        return 1;
-    }
     int32_t OnAddSpecific(CGameSprite*) override
     {
         ++m_setUp;
@@ -36,8 +24,6 @@ public:
     }
     int* m_deleted;
     int m_setUp = 0;
-    bool m_bFinishes = false;
-    bool m_bProtects = false;
 };
 
 class CGameSpriteEffectIntakeTest : public CreatureAppTest {
@@ -73,7 +59,7 @@ protected:
 
 } // namespace
 
-TEST_F(CGameSpriteEffectIntakeTest, ListsDeletionAndImmediateTiming)
+TEST_F(CGameSpriteEffectIntakeTest, ListsAndDeletion)
 {
     CGameSprite& creature = Creature();
     creature.m_randomRolls100[1] = 50;
@@ -86,15 +72,11 @@ TEST_F(CGameSpriteEffectIntakeTest, ListsDeletionAndImmediateTiming)
     EXPECT_EQ(m_deleted, 1);
     creature.m_aiObjectType = own;
 
-    // Refused and not forced: deleted; "now" while paused runs the pass.
-    for (const auto& [paused, now, passes] :
-         std::vector<std::tuple<bool, int, int>>{{false, 1, 0}, {true, 0, 0}, {true, 1, 1}}) {
-        Paused(paused);
-        const int before = creature.m_nStatsRefreshes;
+    // Refused and not forced: deleted.
+    for (int now : {0, 1}) {
         m_deleted = 0;
         creature.AddEffect(Effect(10, true), 1, 0, now);
-        EXPECT_EQ(m_deleted, 1);
-        EXPECT_EQ(creature.m_nStatsRefreshes - before, passes) << paused << now;
+        EXPECT_EQ(m_deleted, 1) << now;
     }
     Paused(false);
     EXPECT_EQ(creature.m_timedEffectList.GetCount() + creature.m_equipedEffectList.GetCount(), 0);
@@ -126,27 +108,6 @@ TEST_F(CGameSpriteEffectIntakeTest, ListsDeletionAndImmediateTiming)
     EXPECT_EQ(creature.m_timedEffectList.GetCount(), timed + 1);
     EXPECT_EQ(creature.m_timedEffectList.GetTail(), variable);
     creature.m_baseStats.m_generalState &= ~CGameSprite::kStateDead;
-
-    // "Now": the timing runs at once; a finished effect is deleted.
-    auto* instant = Effect(10);
-    instant->m_bFinishes = true;
-    m_deleted = 0;
-    const int all = creature.m_timedEffectList.GetCount();
-    creature.AddEffect(instant, 1, 0, 1);
-    EXPECT_EQ(m_deleted, 1);
-    EXPECT_EQ(creature.m_timedEffectList.GetCount(), all);
-    // One that changes the protections from kinds of creatures tells the
-    // other machines; one that does not stays quiet.
-    // (The message goes to the other machines only: the count of posts
-    // shows it.)
-    const uint32_t before = m_app->m_router.GetPostedCount();
-    creature.AddEffect(Effect(10), 1, 0, 1);
-    EXPECT_EQ(m_app->m_router.GetPostedCount(), before);
-    auto* protecting = Effect(10);
-    protecting->m_bProtects = true;
-    creature.AddEffect(protecting, 1, 0, 1);
-    EXPECT_EQ(m_app->m_router.GetPostedCount(), before + 1);
-    EXPECT_EQ(creature.m_timedEffectList.GetTail(), protecting);
 }
 
 // The ward table, searched from its last row: the first row whose spell
