@@ -1,5 +1,6 @@
 // Whether a save (or a rest) may happen while this area is loaded.
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/objects/CGameObject.h"
@@ -31,9 +32,14 @@ bool CGameArea::CanSaveGame(uint32_t& reason, bool forRest, bool checkCombat)
     // Each list from its last entry: the newest arrivals answer first.
     for (CPtrList* list : {&m_flightList, &m_frontList, &m_backList})
         for (POSITION at = list->GetTailPosition(); at;)
-            if (CGameObject* object = Resolve(list->GetPrev(at)))
-                if (!object->CanSaveGame(reason))
+            if (CGameObject* object = Resolve(list->GetPrev(at))) {
+                // Creatures near the party count as enemies when combat counts.
+                const bool allowed = object->GetObjectType() == CGameObject::kTypeCreature
+                                         ? static_cast<CGameSprite*>(object)->CanSaveGame(reason, checkCombat ? 1 : 0)
+                                         : object->CanSaveGame(reason);
+                if (!allowed)
                     return false;
+            }
     reason = uint32_t(-1);
     return true;
 }

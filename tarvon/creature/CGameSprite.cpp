@@ -14,10 +14,12 @@
 #include "tarvon/script/CAIScript.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/rules/CItem.h"
+#include "tarvon/rules/CSpell.h"
+#include "tarvon/projectiles/CProjectile.h"
 
 CGameSprite::~CGameSprite()
 {
-    ClearLeaderPaths();
+    FreePathRequests();
     ClearGroundItems();
     if (m_groupPosition != nullptr)
         if (CVasGame* game = GameGetGame())
@@ -25,9 +27,11 @@ CGameSprite::~CGameSprite()
     delete[] m_pPath;
     delete m_pDreamScript;
     m_pPath = nullptr;
-    CancelPathSearch();
     delete m_pAnimation;
     delete m_pHeldItem;
+    delete m_pCastingSpell;
+    delete m_attackProjectile;
+    FreePendingSpellProjectiles();
     delete m_pSounds;
     delete m_pOverlays;
     delete m_pLocalVariables;

@@ -32,6 +32,7 @@ class CGameSpriteOverlays;
 class CItem;
 class CSearchRequest;
 class CSpell;
+class CProjectile;
 class CVidCell;
 struct CAreaFileActor;
 struct CStringTableEntry;
@@ -307,8 +308,10 @@ public:
     uint32_t m_creatureFlags = 0;
 
     // The kit value; for a kit of a KitList row (bit 0x4000 and a row
-    // number) the row's own kit value.
+    // number) the row's kit value (CGameSpriteQueries.cpp), and the row's
+    // table value without the row bit.
     int32_t GetKit() const;
+    int32_t GetKitTableValue() const;
     // The kit of the creature file (0x4000: no kit).
     uint32_t m_baseKit = 0x4000;
     // Current hit points of the base statistics.
@@ -1104,7 +1107,8 @@ public:
     void DropLapsedDualClassEffects();
     void FillAreaActorRecord(CAreaFileActor& record, uint8_t** ppImage, uint32_t* pSize);
     // The creature resource it was made from ("*" names an embedded copy).
-    void SetResRef(const CResRef& name) { m_resRef = name; }
+    // Also keeps the name's first letter unless it is the saved entry's "*".
+    void SetResRef(const CResRef& name);
     CResRef m_resRef;
     uint8_t m_bGlobal = 0;
     uint8_t m_bDeleteOnLeave = 0;
@@ -1158,11 +1162,12 @@ public:
     // translucent while blurred or shown invisible.
     void Render() override;
     // Whether the game may be saved with this creature as it is
-    // (CGameSpriteCanSave.cpp): not while it runs an action that must not
-    // be cut (0xF00378), nor while a party member is panicking or
-    // stunned-like (0xF0037E). The creature's controller is not followed
-    // yet: every creature counts as acting for itself.
+    // (CGameSpriteCanSave.cpp): not while it is not free to act or runs an
+    // action that must not be cut (0xF00378), nor while a party member is
+    // panicking, berserk or helpless (0xF0037E); with bEnemiesCount not
+    // while it is an enemy that saw the party lately (0xF0037D).
     bool CanSaveGame(uint32_t& strref) override;
+    bool CanSaveGame(uint32_t& strref, int32_t bEnemiesCount);
     // The party panel's portrait box (CGameSpritePortraitBox.cpp): the
     // small portrait (the game's default one for a missing or 4-bit
     // picture), the damage shade, the frame, the hit points in "FLOATTXT",
@@ -1632,7 +1637,9 @@ public:
     // Morale moved by a trigger, kept within 0..20.
     void ChangeMorale(int32_t delta);
     // The last object the action code resolved as a target (-1 none).
-    void SetCurrentTarget(CGameObject* target) override { m_currentTargetId = target ? target->m_id : -1; }
+    // Also holds the target's circle while this creature is selected and
+    // controllable (CGameSpriteCurrentAction.cpp).
+    void SetCurrentTarget(CGameObject* target) override;
     int32_t m_currentTargetId = -1;
     // The death upkeep: 1 when the creature is dead (state 0x800) and in no
     // area.
@@ -1715,7 +1722,8 @@ public:
     // weapons, -1 none; the rating is the creature's in that style.
     int32_t GetWeaponStyle(int32_t& rating);
     int32_t m_bLevelUpAnnounced = 0;
-    uint8_t m_nVisualRangeFactor = 0;
+    // 14 reaches the 448 pixels the area's line tests use when given no range.
+    uint8_t m_nVisualRangeFactor = 14;
     // The breakdown texts of the two hands the record screen shows.
     CString m_toHitTextMain;
     CString m_toHitTextOff;
@@ -1894,4 +1902,91 @@ public:
     int32_t m_nMoraleLevel = 0;
     // Ticks before a failed ability may be tried again.
     int32_t m_nAbilityRetryDelay = 0;
+    // Making actions current and ending them (CGameSpriteCurrentAction.cpp).
+    // Ends an action replaced before it finished: the sleep sequence stands
+    // up, an escape goes on to its area, a dialog wait frees its partner.
+    void OnActionInterrupted(const CAIAction& action) override;
+    // With bResetSequence a creature that stands otherwise turns its head.
+    void ClearAllActions(int32_t bResetSequence);
+    // The creature side of CMessageClearDialogActions.
+    void ClearDialogActions();
+    // The marked target's circle released.
+    void ReleaseMarkedTarget();
+    // The scratch values of the action in progress.
+    void ClearActionScratch();
+    // Song, search, hiding or turning (0 none); feedback comes with the
+    // modal actions.
+    void SetModalState(uint8_t state, int32_t bFeedback);
+    // The spell held for casting and the projectile prepared by an attack
+    // (owned; a new action deletes both), the luck roll of the action and
+    // the point it aims at.
+    CSpell* m_pCastingSpell = nullptr;
+    CProjectile* m_attackProjectile = nullptr;
+    int32_t m_nActionLuckRoll = 0;
+    CPoint m_actionTargetPoint{-1, -1};
+    // A ward of the ward table whose spell state the creature holds and
+    // which names the effect: its line is shown, the ward spent, and the
+    // effect replaced by an immunity to its source (CGameSpriteWards.cpp).
+    // Returns the effect to go on with (owned by the caller).
+    CGameEffect* CheckSevenWards(CGameEffect* effect);
+    // Empties the turned-spell list, projectiles and effects with it.
+    void FreePendingSpellProjectiles();
+    // Status triggers and the questions they ask
+    // (CGameSpriteStatusTriggers.cpp).
+    bool EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending) override;
+    // A castable memorised copy (silence, the general block and the list's
+    // block respected); a known spell of the name.
+    bool HasSpellMemorized(const CResRef& name);
+    bool HasSpellKnown(const CResRef& name);
+    // Weapons the target is not immune to (bit 0 the main hand, bit 1 a
+    // melee weapon in the off hand), and not resisted in full.
+    bool CanHitWithWeapons(CGameSprite* target, int32_t which);
+    bool WeaponsNotResisted(CGameSprite* target, int32_t which);
+    // The target's resistance to the ability's damage type (1 to 8).
+    static int32_t GetDamageResistance(const CGameSprite* target, const uint8_t* ability);
+    bool HasRangedWeaponReady();
+    // False for a selected bow marked useless by its own flag.
+    bool CheckSelectedWeaponFlag() const;
+    // The target within the selected ability's reach and in sight of it.
+    bool IsTargetInWeaponReach(CGameSprite* target);
+    CItem* GetSelectedWeaponItem() const;
+    // The selected weapon's selected ability while it may be used (not a
+    // launcher, not spent).
+    const uint8_t* GetUsableSelectedAbility() const;
+    CItem* GetOffHandWeapon() const;
+    // The specifier action 168 stored on the creature, and the trigger
+    // count the pending-trigger upkeep keeps.
+    CAIObjectType m_storedSpecifier;
+    int32_t m_nTriggerCount = 0;
+    // Queries and small operations (CGameSpriteQueries.cpp). Sight and
+    // hearing scale with the creature's own range factor.
+    int32_t GetVisibleDistance() const override;
+    int16_t GetVisualRange() const override;
+    int16_t GetAudibleRange() const override;
+    const uint8_t* GetVisibleTerrainTable() const override { return m_visibleTerrainTable; }
+    int32_t CanSeeInvisible() const override;
+    bool IsSelectable() const override;
+    // A party member's sight moves on the area's visibility map; the old
+    // factor is returned.
+    uint8_t SetVisualRangeFactor(uint8_t factor);
+    // Played as the voice (left alone while it plays the same sound) or
+    // once at the creature; the other machines are told either way.
+    void PlaySoundResRef(const CResRef& name, int32_t bAsVoice);
+    void CountBackpackItems(int32_t& used, int32_t& slots) const;
+    // The first damage feature of an item ability (false when a spell
+    // immunity feature comes first or none is found).
+    bool GetAbilityDamageEffect(CItem* item, int32_t ability, int32_t features, int32_t& total, int32_t& dice,
+                                int32_t& size);
+    // Walks back over a path of search-map cell numbers (x = n mod 320,
+    // y = 319 - n / 320) by distance x 3 cells, never below index 3; the
+    // reached flag is set when the path ends first. A point between two
+    // nodes moves the node at the index there. The result is in pixels.
+    CPoint GetPathBackOffPoint(int32_t* path, int16_t& index, int32_t distance, int32_t& reached);
+    // The pending path search and the leader's path buffers go.
+    void FreePathRequests();
 };
+
+// Whether the machine of the player controlling the creature is outside a
+// dialog: entry 0 of the game's machine states outside a session, that
+// player's slot inside one (0 when the creature or the slot is not found).
+int32_t IsControllerOutOfDialog(const int32_t* machineStates, int32_t creatureId);

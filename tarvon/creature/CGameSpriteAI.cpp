@@ -60,45 +60,6 @@ void GatherInStartArea(CGameSprite& creature, CVasGame* game)
     router->PostMessage(new CMessageAddAction(gather, creature.m_id, creature.m_id), 0);
 }
 
-// Action ids other machines must know the creature is busy with: the
-// dialog kinds.
-bool IsAnnouncedAction(int16_t actionId)
-{
-    switch (actionId) {
-    case 8:
-    case 28:
-    case 108:
-    case 137:
-    case 176:
-    case 179:
-    case 198:
-    case 266:
-    case 267:
-    case 293:
-    case 294:
-    case 334:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool KeepsSequenceOnNewAction(int16_t sequence)
-{
-    switch (sequence) {
-    case 1:
-    case 2:
-    case 5:
-    case 7:
-    case 9:
-    case 10:
-    case 16:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 void CGameSprite::DropPath()
@@ -106,41 +67,6 @@ void CGameSprite::DropPath()
     ClearPath();
     CancelPathSearch();
     if (m_nSequence == kSeqWalk)
-        SetSequence(kSeqReady);
-}
-
-void CGameSprite::SetCurrentAction(const CAIAction& action)
-{
-    if (m_nLastActionResult != STEP_FINISHED)
-        OnActionInterrupted(m_curAction);
-    m_nLastActionResult = STEP_FINISHED;
-    m_nActionStepCount = 0;
-    m_bInterruptRequested = 0;
-    // What the walking and following steps of the old action planned.
-    m_lastSearchDestination = CPoint(-1, -1);
-    m_bPathRequested = 0;
-    m_nReplanCounter = 0;
-    m_nCrossAreaFollowCount = 0;
-    // A new action may report again why it cannot move.
-    m_bFeedbackShown1 = m_bFeedbackShown2 = 0;
-    if (&action != &m_curAction)
-        m_curAction = action;
-    const int16_t actionId = m_curAction.m_actionId;
-    if (m_nCurrentActionId != actionId) {
-        if (IsAnnouncedAction(actionId))
-            m_nCurrentActionId = actionId;
-        else if (m_nCurrentActionId != 0)
-            m_nCurrentActionId = 0;
-    }
-    if (actionId == 0) {
-        // Idle time goes on counting through idle steps.
-        m_nResponseNumber = m_nResponseBlock = m_nResponseScriptSlot = -1;
-        return;
-    }
-    m_nIdleSteps = 0;
-    if (!IsNoDecodeAction(actionId))
-        m_curAction.Decode(this);
-    if (!KeepsSequenceOnNewAction(m_nSequence) && !(m_nSequence == kSeqHeadTurn && actionId == 63))
         SetSequence(kSeqReady);
 }
 
@@ -153,16 +79,6 @@ void CGameSprite::TakeNextAction()
     CAIAction next;
     SetCurrentAction(GetNextAction(next));
 }
-
-void CGameSprite::ClearAllActions()
-{
-    ClearActions(0);
-    while (!m_pendingTriggers.IsEmpty())
-        delete m_pendingTriggers.RemoveHead();
-    SetCurrentAction(CAIAction::NoAction);
-    m_curAction = CAIAction::NoAction;
-}
-
 
 bool CGameSprite::IsInstantHere(int16_t actionId) const
 {

@@ -13,8 +13,7 @@ namespace {
 
 constexpr int32_t kOpcodeCurrentHitPoints = 13;
 constexpr int32_t kOpcodeFreedom = 212;
-constexpr int32_t kOpcodeRememorizeSpell = 261;
-constexpr uint32_t kFeedbackTextColor = 0xBED7D7;
+constexpr int32_t kOpcodeSetLocalVariable = 187;
 
 bool ListedId(const CPtrList& list, int32_t id)
 {
@@ -26,19 +25,22 @@ bool ListedId(const CPtrList& list, int32_t id)
 
 } // namespace
 
-void CPendingSpellProjectileList::FreeAll()
-{
-    for (CPendingSpellProjectile& entry : m_entries)
-        for (CGameEffect* effect : entry.m_effects)
-            delete effect;
-    m_entries.clear();
-}
-
 void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bForce, int bImmediate)
 {
     (void)bImmediate;
     if (pEffect == nullptr)
         return;
+    // 1. A creature still carrying the plain object type never became a
+    // scripted object of the world: it takes nothing.
+    if (GetAIType().SameIdentity(CAIObjectType::PlainObject)) {
+        delete pEffect;
+        return;
+    }
+    // 2.
+    pEffect = CheckSevenWards(pEffect);
+    if (pEffect == nullptr)
+        return;
+    // 3-5.
     if (!pEffect->PassesTargetChecks(this, m_randomRolls20, &m_randomRolls100[0], &m_randomRolls100[1])) {
         if (!bForce) {
             delete pEffect;
@@ -47,8 +49,23 @@ void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bForce, int bIm
         pEffect->SendHitTriggers(this);
         pEffect->DisplayString(this);
     }
+    // 6. The effect's timing runs with the creature's next statistics pass,
+    // also for an immediate effect while the clock is paused: running it
+    // here at once changes what the rest healing, summoning, group order
+    // and campaign callers count on, and waits for their decision.
     m_bStatsChanged = 1;
-    (nList == 2 ? m_equipedEffectList : m_timedEffectList).AddEffect(pEffect);
+    // 7. The equipped list takes list 2 and timing 2; any other list number
+    // callers pass (0 from the summoning code) means the timed list. A dead
+    // creature keeps only the local variables effects set.
+    if (nList != 2 && pEffect->m_durationType != CGameEffect::kTimingEquipped) {
+        if ((m_baseStats.m_generalState & kStateDead) != 0 && pEffect->m_effectId != kOpcodeSetLocalVariable) {
+            delete pEffect;
+            return;
+        }
+        m_timedEffectList.AddEffect(pEffect);
+    } else {
+        m_equipedEffectList.AddEffect(pEffect);
+    }
 }
 
 bool CGameSprite::IsEffectAllowed(const CGameEffect& effect) const
@@ -65,73 +82,4 @@ bool CGameSprite::IsPartyMemberOrControlled() const
         return true;
     CVasGame* game = GameGetGame();
     return game != nullptr && ListedId(game->m_lstGlobalCreatures, m_id);
-}
-
-void CGameSprite::AddPendingSpellProjectile(CGameEffect* effect, int32_t level, int32_t opcode, int32_t absorbed,
-                                            int32_t text, int32_t keep, int32_t regain)
-{
-    if (effect == nullptr)
-        return;
-    const int32_t caster = effect->m_sourceId;
-    effect->m_source = m_position;
-    effect->m_sourceId = m_id;
-    effect->m_originatorId = m_id;
-    for (CPendingSpellProjectile& entry : m_pendingSpellProjectiles.m_entries) {
-        if (entry.m_projectileType == effect->m_projectileType && entry.m_sourceId == caster) {
-            entry.m_effects.push_back(effect);
-            return;
-        }
-        if (entry.m_text == text) {
-            delete effect;
-            return;
-        }
-    }
-    CPendingSpellProjectile entry;
-    entry.m_effects.push_back(effect);
-    entry.m_sourceId = caster;
-    entry.m_projectileType = effect->m_projectileType;
-    entry.m_level = level;
-    entry.m_opcode = opcode;
-    entry.m_absorbed = absorbed;
-    entry.m_text = text;
-    entry.m_keep = keep;
-    entry.m_regain = regain;
-    m_pendingSpellProjectiles.m_entries.push_back(entry);
-}
-
-void CGameSprite::ProcessPendingSpellProjectiles()
-{
-    if (m_pendingSpellProjectiles.m_entries.empty())
-        return;
-    // What runs below may offer effects to this creature again; those wait
-    // for the next update.
-    std::vector<CPendingSpellProjectile> entries;
-    entries.swap(m_pendingSpellProjectiles.m_entries);
-    CVasGame* game = GameGetGame();
-    for (CPendingSpellProjectile& entry : entries) {
-        CGameObject* caster = nullptr;
-        const bool casterExists =
-            game != nullptr && game->m_objectRegistry.GetShared(uint32_t(entry.m_sourceId), &caster) == 0;
-        if (casterExists) {
-            if (entry.m_text != -1)
-                DisplayTextRef(GetNameStrRef(), entry.m_text, CreatureColors::GetColor(m_baseStats.m_colors[2]),
-                               kFeedbackTextColor);
-            if (!entry.m_keep) {
-                if (entry.m_level > 0) {
-                    m_equipedEffectList.ChangeParam1(entry.m_opcode, -entry.m_level, true, 0, false, false);
-                    m_timedEffectList.ChangeParam1(entry.m_opcode, -entry.m_level, true, 0, false, false);
-                    m_bStatsChanged = 1;
-                }
-                if (entry.m_regain) {
-                    CItemEffectRecord record;
-                    record.InitForOpcode(uint16_t(kOpcodeRememorizeSpell));
-                    record.m_effectAmount = uint32_t(entry.m_level);
-                    AddEffect(CGameEffect::CreateFromItemEffect(&record, m_position, m_id, m_position, m_id), 1, 1,
-                              1);
-                }
-            }
-        }
-        for (CGameEffect* effect : entry.m_effects)
-            delete effect;
-    }
 }

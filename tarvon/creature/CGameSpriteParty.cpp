@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint8_t kLastPartySideEA = 30;
-constexpr uint32_t kStateNotControllable = 0x80000000u | 0x100000u;
 constexpr int32_t kChannelPartyVoices = 18;
 constexpr int32_t kChannelOtherVoices = 19;
 constexpr int16_t kFallReputation = 69;
@@ -19,15 +17,6 @@ constexpr uint8_t kClassPaladin = 6;
 constexpr uint8_t kClassRanger = 12;
 
 } // namespace
-
-int32_t CGameSprite::IsControllable(int32_t flag) const
-{
-    if (GetAIType().m_ea > kLastPartySideEA || (m_derivedState & kStateNotControllable))
-        return 0;
-    if (flag == 0 && GameInSession() && uint32_t(m_controllerPlayer) != GameLocalPlayerId())
-        return 0;
-    return 1;
-}
 
 void CGameSprite::SetVoiceChannels()
 {

@@ -1,18 +1,22 @@
 #pragma once
 // Spells a creature turned back or swallowed while an effect was offered to
-// it: each entry keeps the copies of the stopped effects and the
-// bookkeeping that follows on the creature's next update (a feedback line,
-// levels taken off the protection, a spell regained, the flight back).
+// it: each entry keeps the projectile that carries the stopped effects back
+// to their caster and the bookkeeping that follows on the creature's next
+// update (a feedback line, levels taken off the protection, a spell
+// regained, the flight back).
 
 #include <cstdint>
 #include <vector>
 
 class CGameEffect;
+class CProjectile;
 
 struct CPendingSpellProjectile {
-    // Owned copies, made the creature's own.
-    std::vector<CGameEffect*> m_effects;
-    // The caster the copies go back to, and the projectile they came by.
+    // Made for the flight back (owned until fired; null when none could be
+    // made). Its source id is the caster the effects go back to, and it
+    // carries the copies of the stopped effects, made the creature's own.
+    CProjectile* m_pProjectile = nullptr;
+    // The caster and the projectile type the copies came by.
     int32_t m_sourceId = -1;
     int32_t m_projectileType = 0;
     // Spell levels to take off the protection of opcode m_opcode (0 or
@@ -27,6 +31,9 @@ struct CPendingSpellProjectile {
     int32_t m_keep = 0;
     // Regain a spell of m_level.
     int32_t m_regain = 0;
+    // The effects the projectile carries (none without a projectile).
+    int32_t CountEffects() const;
+    CGameEffect* GetEffect(int32_t index) const;
 };
 
 class CPendingSpellProjectileList {
@@ -35,7 +42,7 @@ public:
     CPendingSpellProjectileList(const CPendingSpellProjectileList&) = delete;
     CPendingSpellProjectileList& operator=(const CPendingSpellProjectileList&) = delete;
     ~CPendingSpellProjectileList() { FreeAll(); }
-    // Deletes every entry with its effects.
+    // Deletes every entry with its projectile and effects.
     void FreeAll();
     std::vector<CPendingSpellProjectile> m_entries;
 };

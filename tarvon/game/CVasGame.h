@@ -693,6 +693,8 @@ public:
     static constexpr int32_t kMachineStateLeadsDialog = 1282;
     static constexpr int32_t kMachineStateFollowsDialog = 386;
     int32_t m_machineStates[6] = {-1, -1, -1, -1, -1, -1};
+    // Every player's machine back to no dialog (a built game, a new game).
+    void ResetMachineStates();
     CAreaTileCache m_tileCache;
     int32_t m_bSaveImagesPending = 0;
     CString m_sSaveImageArea;

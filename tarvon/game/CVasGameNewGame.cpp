@@ -198,8 +198,7 @@ void CVasGame::InitGame()
         for (uint8_t& permission : m_localPermissions)
             permission = 1;
     // No player's machine is in a dialog when a game starts.
-    for (int32_t& state : m_machineStates)
-        state = kMachineStateNormal;
+    ResetMachineStates();
 
     // 3. Bindings, options, the screens' own start, the action bar.
     LoadBindings();
@@ -461,4 +460,10 @@ int32_t CVasGame::StartNewGame()
     UpdateButtonArrayForSelection();
     CGameSprite* first = ResolveCreature(m_characters[0], false);
     return first != nullptr && first->m_area != nullptr ? 1 : 0;
+}
+
+void CVasGame::ResetMachineStates()
+{
+    for (int32_t& state : m_machineStates)
+        state = kMachineStateNormal;
 }

@@ -276,19 +276,8 @@ int32_t CMessageClearDialogActions::Unmarshal(const uint8_t* frame, uint32_t siz
 
 void CMessageClearDialogActions::Run()
 {
-    CGameSprite* creature = LookUpCreature(m_targetId);
-    if (creature == nullptr)
-        return;
-    // The actions that hold a creature in a conversation.
-    static constexpr int16_t kDialogActions[] = {8, 137, 139, 198, 265, 266, 267, 293, 294, 334};
-    bool inDialog = false;
-    for (int16_t id : kDialogActions)
-        inDialog = inDialog || creature->m_curAction.m_actionId == id;
-    if (!inDialog)
-        return;
-    creature->SetCurrentAction(CAIAction::NoAction);
-    if (CMessageRouter* router = GameGetRouter())
-        router->PostMessage(new CMessageDropPath(creature->m_id, creature->m_id), 0);
+    if (CGameSprite* creature = LookUpCreature(m_targetId))
+        creature->ClearDialogActions();
 }
 
 void CMessageStopActions::Marshal(uint8_t** out, uint32_t* outSize)

@@ -71,7 +71,10 @@ void FillItemAbility(std::string& bytes, size_t at, const ItemAbilityRecord& abi
     PatchU16(bytes, at + 0x1A, uint16_t(ability.damageBonus));
     bytes[at + 0x17] = char(ability.school);
     bytes[at + 0x19] = char(ability.secondaryType);
+    PatchU16(bytes, at + 0x0E, ability.range);
+    PatchU16(bytes, at + 0x1C, ability.damageType);
     PatchU16(bytes, at + 0x22, ability.charges);
+    PatchU16(bytes, at + 0x24, ability.depletion);
     PatchU32(bytes, at + 0x26, ability.flags);
     for (size_t i = 0; i < 6; ++i)
         PatchU16(bytes, at + 0x2C + 2 * i, ability.animation[i]);

@@ -47,7 +47,10 @@ struct ItemAbilityRecord {
     uint8_t diceSides = 0;       // 0x16
     uint8_t diceCount = 0;       // 0x18
     int16_t damageBonus = 0;     // 0x1A
+    uint16_t range = 0;          // 0x0E, in cells
+    uint16_t damageType = 0;     // 0x1C
     uint16_t charges = 0;
+    uint16_t depletion = 0;      // 0x24: 3 the item vanishes with its last charge
     uint32_t flags = 0;
     uint16_t animation[6] = {};
     std::vector<EffectRecord> effects;

@@ -131,8 +131,8 @@ TEST_F(CGameEffectPassesTargetChecksTest, EachProtectionRefusesAndQueuesACopyWit
         EXPECT_EQ(entry.m_regain, row.values[5]) << row.step;
         // The queued copy is the creature's own; the offered effect stays
         // the caller's, unchanged.
-        ASSERT_EQ(entry.m_effects.size(), 1u) << row.step;
-        const CGameEffect* copy = entry.m_effects[0];
+        ASSERT_EQ(entry.CountEffects(), 1) << row.step;
+        const CGameEffect* copy = entry.GetEffect(0);
         EXPECT_NE(copy, effect.get()) << row.step;
         EXPECT_NE(dynamic_cast<const CountingEffect*>(copy), nullptr) << row.step;
         EXPECT_EQ(copy->m_effectAmount, 31) << row.step;
@@ -356,13 +356,15 @@ TEST_F(CGameEffectPassesTargetChecksTest, QueuedCopiesAreHandledOnTheCreaturesNe
     EXPECT_FALSE(Offer(*other));
     const auto& entries = m_target->m_pendingSpellProjectiles.m_entries;
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].m_effects.size(), 2u);
-    EXPECT_EQ(entries[1].m_effects.size(), 1u);
+    EXPECT_EQ(entries[0].CountEffects(), 2);
+    EXPECT_EQ(entries[1].CountEffects(), 1);
     EXPECT_EQ(entries[1].m_text, 0xF00082);
 
     // On the update the trap loses the spell's levels and the creature
     // regains a spell of that level; the immunity's entry only shows its
-    // line. Then nothing is left.
+    // line. Then nothing is left. (The clock runs: a paused one would have
+    // the regained spell's statistics pass run at once.)
+    Game().m_worldTime.m_active = 1;
     m_target->m_bStatsChanged = 0;
     m_target->ProcessPendingSpellProjectiles();
     EXPECT_TRUE(m_target->m_pendingSpellProjectiles.m_entries.empty());

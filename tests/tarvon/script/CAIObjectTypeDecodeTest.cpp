@@ -230,7 +230,7 @@ TEST_F(CAIObjectTypeDecodeTest, AreaSearchesTakeTheNthMatchOrFallBackToTheNeares
         EXPECT_EQ(Resolved(c.chain, c.spec), c.expected) << int(*c.chain.begin());
 
     // Nothing in sight range.
-    m_caller->m_nRangeFactor = 0;
+    m_caller->m_nVisualRangeFactor = 0;
     EXPECT_EQ(Resolved({29}), kNone);
 }
 
@@ -250,7 +250,7 @@ TEST_F(CAIObjectTypeDecodeTest, DoorSearchesSkipOpenLockedAndHiddenDoors)
     EXPECT_EQ(Resolved({76}), near->m_id);
     EXPECT_EQ(Resolved({77}), far->m_id);
     EXPECT_EQ(Resolved({78}), near->m_id);  // no third: the nearest in range
-    m_caller->m_nRangeFactor = 0;
+    m_caller->m_nVisualRangeFactor = 0;
     EXPECT_EQ(Resolved({78}), -1);  // a door id of -1 is still a result
 }
 

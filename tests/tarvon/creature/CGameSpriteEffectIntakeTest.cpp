@@ -1,0 +1,200 @@
+// What a creature does with an effect offered to it: which list takes it,
+// when it is deleted, the immediate timing, the ward table and the
+// admission rules; over creatures built from their files and "7WARDS"
+// written by the table writer.
+
+#include "tarvon/messages/CMessageEffects.h"
+#include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/messages/CMessageTextDisplay.h"
+#include "tests/tarvon/creature/CreatureAppFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An effect that reports its end and its set-up through the hit triggers.
+class TrackedEffect : public CGameEffect {
+public:
+    TrackedEffect(int32_t opcode, int* deleted) : CGameEffect(opcode, 0, 0), m_deleted(deleted) {}
+    ~TrackedEffect() override { ++*m_deleted; }
+    int32_t OnAddSpecific(CGameSprite*) override
+    {
+        ++m_setUp;
+        return 1;
+    }
+    int* m_deleted;
+    int m_setUp = 0;
+};
+
+class CGameSpriteEffectIntakeTest : public CreatureAppTest {
+protected:
+    CGameSprite& Creature()
+    {
+        CGameSprite* sprite = Build(StandInFile());
+        EXPECT_NE(sprite, nullptr);
+        return *sprite;
+    }
+    // The creature's probability roll is 50: a window of 0 to 0 refuses.
+    TrackedEffect* Effect(int32_t opcode, bool refused = false)
+    {
+        auto* effect = new TrackedEffect(opcode, &m_deleted);
+        effect->m_durationType = CGameEffect::kTimingPermanent;
+        if (refused)
+            effect->m_probabilityUpper = 0;
+        return effect;
+    }
+    void Paused(bool paused) { Game().m_worldTime.m_active = paused ? 0 : 1; }
+    template <class T>
+    std::vector<T*> Queued()
+    {
+        std::vector<T*> out;
+        const CPtrList& queue = m_app->m_router.GetQueue();
+        for (POSITION at = queue.GetHeadPosition(); at;)
+            if (auto* message = dynamic_cast<T*>(static_cast<CMessage*>(queue.GetNext(at))))
+                out.push_back(message);
+        return out;
+    }
+    int m_deleted = 0;
+};
+
+} // namespace
+
+TEST_F(CGameSpriteEffectIntakeTest, ListsAndDeletion)
+{
+    CGameSprite& creature = Creature();
+    creature.m_randomRolls100[1] = 50;
+    Paused(false);
+
+    // A creature still of the plain object type takes nothing.
+    const CAIObjectType own = creature.GetAIType();
+    creature.m_aiObjectType = CAIObjectType::PlainObject;
+    creature.AddEffect(Effect(10), 1, 1, 0);
+    EXPECT_EQ(m_deleted, 1);
+    creature.m_aiObjectType = own;
+
+    // Refused and not forced: deleted.
+    for (int now : {0, 1}) {
+        m_deleted = 0;
+        creature.AddEffect(Effect(10, true), 1, 0, now);
+        EXPECT_EQ(m_deleted, 1) << now;
+    }
+    Paused(false);
+    EXPECT_EQ(creature.m_timedEffectList.GetCount() + creature.m_equipedEffectList.GetCount(), 0);
+
+    // Forced: its hit triggers run and it is kept.
+    auto* forced = Effect(10, true);
+    creature.AddEffect(forced, 1, 1, 0);
+    EXPECT_EQ(forced->m_setUp, 1);
+    EXPECT_EQ(creature.m_timedEffectList.GetTail(), forced);
+
+    // Timing 2 offered for list 1 goes to the equipped list; list 2 takes
+    // any timing.
+    auto* equipped = Effect(10);
+    equipped->m_durationType = CGameEffect::kTimingEquipped;
+    creature.AddEffect(equipped, 1, 0, 0);
+    EXPECT_EQ(creature.m_equipedEffectList.GetTail(), equipped);
+    auto* second = Effect(10);
+    creature.AddEffect(second, 2, 0, 0);
+    EXPECT_EQ(creature.m_equipedEffectList.GetTail(), second);
+
+    // A dead creature takes only opcode 187 into its timed list.
+    creature.m_baseStats.m_generalState |= CGameSprite::kStateDead;
+    m_deleted = 0;
+    const int timed = creature.m_timedEffectList.GetCount();
+    creature.AddEffect(Effect(10), 1, 0, 0);
+    EXPECT_EQ(m_deleted, 1);
+    auto* variable = Effect(187);
+    creature.AddEffect(variable, 1, 0, 0);
+    EXPECT_EQ(creature.m_timedEffectList.GetCount(), timed + 1);
+    EXPECT_EQ(creature.m_timedEffectList.GetTail(), variable);
+    creature.m_baseStats.m_generalState &= ~CGameSprite::kStateDead;
+}
+
+// The ward table, searched from its last row: the first row whose spell
+// state the creature holds and one of whose filters names the effect wins.
+TEST_F(CGameSpriteEffectIntakeTest, WardTableTurnsANamedEffectIntoAnImmunity)
+{
+    Table("7WARDS", datakit::TwoDAWriter()
+                        .Columns({"STATE", "TEXT", "F1", "F2", "F3"})
+                        .Row("0", {"3", "1000", "12", "*", "25"})
+                        .Row("1", {"3", "1001", "12*3", "spwi101", "*"})
+                        .Row("2", {"4", "1002", "17", "****", "****"}));
+    CGameSprite& creature = Creature();
+    creature.m_randomRolls100[1] = 50;
+    Paused(false);
+    auto ward = [&](int32_t index) {
+        auto* effect = new CGameEffect(335, 0, index);
+        effect->m_durationType = CGameEffect::kTimingPermanent;
+        return effect;
+    };
+    struct Row {
+        const char* name;
+        uint32_t states;
+        int32_t opcode;
+        int32_t param2;
+        const char* source;
+        int32_t winner;
+    };
+    const Row rows[] = {
+        {"no state held", 0, 12, 0, "SPPR101", -1},
+        {"plain opcode, last row first", 1u << 3, 12, 0, "SPPR101", 0},
+        {"opcode and second parameter", 1u << 3, 12, 3, "SPPR101", 1},
+        {"source name without case", 1u << 3, 99, 0, "SPWI101", 1},
+        {"after the star nothing counts", 1u << 3, 25, 0, "SPPR101", -1},
+        {"other state", 1u << 4, 17, 0, "SPPR101", 2},
+        {"state held, no filter", 1u << 4, 12, 0, "SPPR101", -1},
+    };
+    for (const Row& row : rows) {
+        creature.m_timedEffectList.RemoveAllOfType(&creature, 335, nullptr);
+        creature.m_equipedEffectList.RemoveAllOfType(&creature, 335, nullptr);
+        for (int32_t index : {0, 1, 2}) {
+            creature.m_timedEffectList.AddEffect(ward(index));
+            creature.m_equipedEffectList.AddEffect(ward(index));
+        }
+        creature.m_derivedStats.m_spellStates[0] = row.states;
+        m_app->m_router.DiscardMessages();
+        auto* offered = new CGameEffect(row.opcode, 0, row.param2);
+        offered->m_sourceRes = CResRef(row.source);
+        CGameEffect* result = creature.CheckSevenWards(offered);
+        ASSERT_NE(result, nullptr) << row.name;
+        const auto texts = Queued<CMessageDisplayTextRef>();
+        if (row.winner == -1) {
+            EXPECT_EQ(result, offered) << row.name;
+            EXPECT_TRUE(texts.empty()) << row.name;
+            EXPECT_EQ(creature.m_timedEffectList.GetCount(), 3) << row.name;
+        } else {
+            EXPECT_EQ(result->m_effectId, 206) << row.name;
+            EXPECT_EQ(result->m_res, CResRef(row.source)) << row.name;
+            EXPECT_EQ(result->m_sourceId, creature.m_id) << row.name;
+            ASSERT_EQ(texts.size(), 1u) << row.name;
+            EXPECT_EQ(texts[0]->m_textRef, uint32_t(1000 + row.winner)) << row.name;
+            EXPECT_EQ(texts[0]->m_textColor, 0x00BED7D7) << row.name;
+            EXPECT_EQ(texts[0]->m_marker, -1) << row.name;
+            EXPECT_EQ(texts[0]->m_nameRef, creature.GetNameStrRef()) << row.name;
+            // Only the winning row's ward is spent, from both lists.
+            for (CGameEffectList* list : {&creature.m_timedEffectList, &creature.m_equipedEffectList}) {
+                EXPECT_EQ(list->GetCount(), 2) << row.name;
+                for (POSITION at = list->GetHeadPosition(); at;)
+                    EXPECT_NE(static_cast<CGameEffect*>(list->GetNext(at))->m_dWFlags, row.winner) << row.name;
+            }
+        }
+        delete result;
+    }
+}
+
+TEST_F(CGameSpriteEffectIntakeTest, ImprisonedOrMinimumHitPointsRefuseEffects)
+{
+    CGameSprite& creature = Creature();
+    CGameEffect death(13, 0, 0);
+    CGameEffect freedom(212, 0, 0);
+    CGameEffect other(10, 0, 0);
+    EXPECT_TRUE(creature.IsEffectAllowed(death));
+    creature.m_derivedStats.m_minHitPoints = 1;
+    EXPECT_FALSE(creature.IsEffectAllowed(death));
+    EXPECT_TRUE(creature.IsEffectAllowed(other));
+    creature.m_derivedStats.m_minHitPoints = 0;
+    creature.m_bActiveAI = 0;
+    EXPECT_FALSE(creature.IsEffectAllowed(other));
+    EXPECT_TRUE(creature.IsEffectAllowed(freedom));
+    creature.m_bActiveAI = 1;
+}

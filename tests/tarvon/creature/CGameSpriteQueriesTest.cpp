@@ -1,0 +1,345 @@
+// The small questions the game asks a creature and its turned spells, over
+// creatures built from their files in the real application: whether the
+// player may command it, whether the game may be saved, its ranges and kit,
+// its controller's dialog state, and the spells it sends back.
+
+#include "pellix/settings/PellixSettings.h"
+#include "tarvon/effects/CGameEffect.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageEffects.h"
+#include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/messages/CMessageVisualEffects.h"
+#include "tarvon/projectiles/CProjectile.h"
+#include "tests/tarvon/creature/CreatureAppFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CGameSpriteQueriesTest : public CreatureAppTest {
+protected:
+    CGameSprite& Creature(uint8_t ea = 2)
+    {
+        datakit::CreatureFile file = StandInFile();
+        file.ea = ea;
+        CGameSprite* sprite = Build(file);
+        EXPECT_NE(sprite, nullptr);
+        return *sprite;
+    }
+    template <class T>
+    std::vector<T*> Queued()
+    {
+        std::vector<T*> out;
+        const CPtrList& queue = m_app->m_router.GetQueue();
+        for (POSITION at = queue.GetHeadPosition(); at;)
+            if (auto* message = dynamic_cast<T*>(static_cast<CMessage*>(queue.GetNext(at))))
+                out.push_back(message);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(CGameSpriteQueriesTest, ControllableAsAMatrix)
+{
+    CGameSprite& creature = Creature();
+    struct Row {
+        const char* name;
+        void (*set)(CGameSprite&);
+        bool allowed;
+    };
+    const Row rows[] = {
+        {"plain", [](CGameSprite&) {}, true},
+        {"inactive", [](CGameSprite& c) { c.m_bActive = 0; }, false},
+        {"imprisoned", [](CGameSprite& c) { c.m_bActiveAI = 0; }, false},
+        {"dead", [](CGameSprite& c) { c.m_derivedState = 0x800; }, false},
+        {"forced pause", [](CGameSprite& c) { c.m_nForcedPauseTimer = 1; }, false},
+        {"EA 31", [](CGameSprite& c) { c.m_aiObjectType.m_ea = 31; }, false},
+        {"panic", [](CGameSprite& c) { c.m_bInPanic = 1; }, false},
+        {"0x80", [](CGameSprite& c) { c.m_derivedState = 0x80; }, false},
+        {"0x40", [](CGameSprite& c) { c.m_derivedState = 0x40; }, false},
+        {"0x20", [](CGameSprite& c) { c.m_derivedState = 0x20; }, false},
+        {"0x8", [](CGameSprite& c) { c.m_derivedState = 0x8; }, false},
+        {"0x4", [](CGameSprite& c) { c.m_derivedState = 0x4; }, false},
+        {"0x1", [](CGameSprite& c) { c.m_derivedState = 0x1; }, false},
+        {"0x2 alone", [](CGameSprite& c) { c.m_derivedState = 0x2; }, true},
+        {"0x2 with a target",
+         [](CGameSprite& c) {
+             c.m_derivedState = 0x2;
+             c.m_bBerserkHasTarget = 1;
+         },
+         false},
+        {"0x2000 EA 2", [](CGameSprite& c) { c.m_derivedState = 0x2000; }, false},
+        {"0x2000 EA 5",
+         [](CGameSprite& c) {
+             c.m_derivedState = 0x2000;
+             c.m_aiObjectType.m_ea = 5;
+         },
+         true},
+        {"0x2000 EA 7",
+         [](CGameSprite& c) {
+             c.m_derivedState = 0x2000;
+             c.m_aiObjectType.m_ea = 7;
+         },
+         true},
+        {"0x80000000", [](CGameSprite& c) { c.m_derivedState = 0x80000000u; }, false},
+        {"0x100000", [](CGameSprite& c) { c.m_derivedState = 0x100000; }, false},
+    };
+    const CAIObjectType type = creature.m_aiObjectType;
+    for (const Row& row : rows) {
+        creature.m_bActive = creature.m_bActiveAI = 1;
+        creature.m_derivedState = 0;
+        creature.m_nForcedPauseTimer = 0;
+        creature.m_bInPanic = creature.m_bBerserkHasTarget = 0;
+        creature.m_aiObjectType = type;
+        row.set(creature);
+        EXPECT_EQ(creature.IsControllable(0) != 0, row.allowed) << row.name;
+    }
+    creature.m_aiObjectType = type;
+    creature.m_derivedState = 0;
+    // Under a time stop only its starter or a creature immune to it.
+    Game().m_bTimeStop = 1;
+    Game().m_nTimeStopCaster = creature.m_id + 1;
+    EXPECT_FALSE(creature.IsControllable(0));
+    creature.m_derivedStats.m_timeStopImmunity = 1;
+    EXPECT_TRUE(creature.IsControllable(0));
+    creature.m_derivedStats.m_timeStopImmunity = 0;
+    Game().m_nTimeStopCaster = creature.m_id;
+    EXPECT_TRUE(creature.IsControllable(0));
+    Game().m_bTimeStop = 0;
+}
+
+TEST_F(CGameSpriteQueriesTest, CanSaveGameReasons)
+{
+    CGameSprite& member = Creature();
+    Game().m_characterPortraits[0] = member.m_id;
+    Game().m_characters[0] = member.m_id;
+    CGameSprite& enemy = Creature(255);
+    uint32_t strref = 0;
+    // A seen enemy counts only with the flag.
+    enemy.m_nSeenCounter = 5;
+    EXPECT_TRUE(enemy.CanSaveGame(strref, 0));
+    EXPECT_FALSE(enemy.CanSaveGame(strref, 1));
+    EXPECT_EQ(strref, 0xF0037Du);
+    enemy.m_nSeenCounter = 0;
+    EXPECT_TRUE(enemy.CanSaveGame(strref, 1));
+    // Busy with a dialog, a cut-off action or an escape with an area.
+    struct Row {
+        int16_t local;
+        int32_t announced;
+        const char* area;
+        bool allowed;
+    };
+    const Row rows[] = {{8, 0, "", false},  {137, 0, "", false},     {0, 266, "", false},
+                        {0, 334, "", false}, {108, 0, "AR1000", false}, {108, 0, "", true},
+                        {3, 0, "", true}};
+    for (const Row& row : rows) {
+        member.m_curAction = CAIAction();
+        member.m_curAction.m_actionId = row.local;
+        member.m_curAction.m_name1 = row.area;
+        member.m_nCurrentActionId = row.announced;
+        strref = 0;
+        EXPECT_EQ(member.CanSaveGame(strref, 0), row.allowed) << row.local << " " << row.announced;
+        EXPECT_EQ(strref, row.allowed ? 0xFFFFFFFFu : 0xF00378u);
+    }
+    member.m_curAction = CAIAction();
+    member.m_nCurrentActionId = 0;
+    // Not free to act: in a dialog.
+    member.m_nInDialog = 1;
+    EXPECT_FALSE(member.CanSaveGame(strref, 0));
+    EXPECT_EQ(strref, 0xF00378u);
+    member.m_nInDialog = 0;
+    // A panicking or berserk party member.
+    for (const auto& [state, berserkTarget, allowed] :
+         std::vector<std::tuple<uint32_t, int32_t, bool>>{{0x4, 0, false}, {0x80000000u, 0, false},
+                                                         {0x2, 1, false}, {0x2, 0, true}}) {
+        member.m_derivedState = state;
+        member.m_bBerserkHasTarget = berserkTarget;
+        EXPECT_EQ(member.CanSaveGame(strref, 0), allowed) << state;
+        EXPECT_EQ(strref, allowed ? 0xFFFFFFFFu : 0xF0037Eu) << state;
+    }
+    member.m_derivedState = 0;
+    // An inactive creature never stands in the way.
+    member.m_curAction.m_actionId = 8;
+    member.m_bActive = 0;
+    EXPECT_TRUE(member.CanSaveGame(strref, 0));
+    member.m_bActive = 1;
+    member.m_curAction = CAIAction();
+}
+
+TEST_F(CGameSpriteQueriesTest, RangesKitAndSelection)
+{
+    datakit::TwoDAWriter kits;
+    kits.Columns({"C0", "C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8"});
+    kits.Row("0", {"*", "*", "*", "*", "*", "*", "0", "0", "0"});
+    kits.Row("1", {"*", "*", "*", "*", "*", "*", "0x4010", "1", "0x4021"});
+    kits.Row("2", {"*", "*", "*", "*", "*", "*", "0x4011", "1", "0x4022"});
+    kits.Row("3", {"*", "*", "*", "*", "*", "*", "0x4012", "2", "0x4023"});
+    Table("KitList", kits);
+    CGameSprite& creature = Creature();
+    creature.m_nVisualRangeFactor = 3;
+    EXPECT_EQ(creature.GetVisibleDistance(), 96);
+    EXPECT_EQ(creature.GetVisualRange(), 96);
+    EXPECT_EQ(creature.GetAudibleRange(), 144);
+    WritePrivateProfileString("Game Options", "Visual Range", "40");
+    EXPECT_EQ(creature.GetVisualRange(), 120);
+    WritePrivateProfileString("Game Options", "Visual Range", "32");
+
+    for (const auto& [kit, value, table] : std::vector<std::tuple<uint32_t, int32_t, int32_t>>{
+             {0x4000, 0x4000, 0x4000}, {0x4003, 0x4012, 0x23}, {0x4001, 0x4010, 0x21}, {0x20, 0x20, 0x20}}) {
+        creature.m_baseKit = kit;
+        EXPECT_EQ(creature.GetKit(), value) << std::hex << kit;
+        EXPECT_EQ(creature.GetKitTableValue(), table) << std::hex << kit;
+    }
+    creature.m_baseKit = 0x4000;
+
+    CGameArea& area = Area({"........", "........", "........"});
+    EXPECT_FALSE(creature.IsSelectable());
+    Place(creature, area, SearchCellCentre(CPoint(2, 1)));
+    EXPECT_TRUE(creature.IsSelectable());
+    creature.SetListType(DRAW_LIST_BACK);
+    EXPECT_FALSE(creature.IsSelectable());
+    creature.m_derivedState = CGameSprite::kStateSleeping;
+    EXPECT_TRUE(creature.IsSelectable());
+    creature.m_derivedState = 0;
+    creature.SetListType(DRAW_LIST_FRONT);
+    creature.m_position.x = -4;
+    EXPECT_FALSE(creature.IsSelectable());
+    creature.m_position = SearchCellCentre(CPoint(2, 1));
+
+    // A party member's sight moves on the visibility map with its factor.
+    Game().m_characterPortraits[0] = creature.m_id;
+    Game().m_characters[0] = creature.m_id;
+    EXPECT_EQ(creature.SetVisualRangeFactor(5), 3);
+    EXPECT_EQ(creature.m_nVisualRangeFactor, 5);
+    EXPECT_TRUE(area.m_visibility.HasViewer(creature.m_id));
+    CGameSprite& other = Creature(255);
+    other.m_nVisualRangeFactor = 4;
+    EXPECT_EQ(other.SetVisualRangeFactor(6), 4);
+    EXPECT_FALSE(area.m_visibility.HasViewer(other.m_id));
+}
+
+TEST_F(CGameSpriteQueriesTest, ControllerOutOfDialogReadsEntryZeroOutsideASession)
+{
+    CGameSprite& creature = Creature();
+    Game().ResetMachineStates();
+    for (int32_t state : Game().m_machineStates)
+        EXPECT_EQ(state, -1);
+    for (const auto& [state, out] :
+         std::vector<std::pair<int32_t, int32_t>>{{-1, 1}, {0x182, 0}, {0x502, 0}, {0x183, 1}}) {
+        Game().m_machineStates[0] = state;
+        Game().m_machineStates[1] = 0x182;
+        EXPECT_EQ(IsControllerOutOfDialog(Game().m_machineStates, creature.m_id), out) << state;
+    }
+}
+
+TEST_F(CGameSpriteQueriesTest, PlaySoundResRefAlwaysTellsTheOthers)
+{
+    CGameSprite& creature = Creature();
+    // The message goes to the other machines only: the count of posts shows
+    // it, one each time.
+    const uint32_t before = m_app->m_router.GetPostedCount();
+    creature.PlaySoundResRef(CResRef("NOSOUND"), 1);
+    EXPECT_EQ(m_app->m_router.GetPostedCount(), before + 1);
+    creature.PlaySoundResRef(CResRef("NOSOUND"), 0);
+    EXPECT_EQ(m_app->m_router.GetPostedCount(), before + 2);
+}
+
+// Two spells by one projectile from one caster go back in one projectile;
+// a second line already queued is dropped; levels come off every effect of
+// the protection's opcode; "spsturni" shows once.
+TEST_F(CGameSpriteQueriesTest, TurnedSpellsFlyBackTogether)
+{
+    CGameSprite& creature = Creature();
+    CGameSprite& caster = Creature(255);
+    CGameSprite* gone = &Creature(255);
+    const int32_t goneId = gone->m_id;
+    Game().m_worldTime.m_active = 1;
+    auto turned = [&](int32_t source, int32_t projectile) {
+        auto* effect = new CGameEffect(12, 0, 0);
+        effect->m_sourceId = source;
+        effect->m_projectileType = projectile;
+        return effect;
+    };
+    for (int32_t amount : {10, 7}) {
+        auto* trap = new CGameEffect(259, amount, 0);
+        trap->m_durationType = CGameEffect::kTimingPermanent;
+        creature.m_equipedEffectList.AddEffect(trap);
+    }
+    creature.AddPendingSpellProjectile(turned(caster.m_id, 9), 3, 259, 0, 100, 0, 0);
+    creature.AddPendingSpellProjectile(turned(caster.m_id, 9), 3, 259, 0, 101, 0, 0);
+    creature.AddPendingSpellProjectile(turned(caster.m_id, 4), 2, 259, 0, 100, 0, 0);
+    creature.AddPendingSpellProjectile(turned(caster.m_id, 5), 1, 259, 1, 102, 0, 1);
+    creature.AddPendingSpellProjectile(turned(goneId, 6), 5, 259, 0, 103, 0, 0);
+    const auto& entries = creature.m_pendingSpellProjectiles.m_entries;
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].CountEffects(), 2);
+    ASSERT_NE(entries[0].m_pProjectile, nullptr);
+    EXPECT_EQ(entries[0].m_pProjectile->GetProjectileType(), 9);
+    EXPECT_EQ(entries[0].m_pProjectile->m_sourceId, caster.m_id);
+    EXPECT_EQ(entries[0].GetEffect(0)->m_sourceId, creature.m_id);
+
+    // The caster leaves the game before the creature's next update.
+    Game().m_objectRegistry.Delete(uint32_t(goneId));
+    delete gone;
+    m_app->m_router.DiscardMessages();
+    creature.ProcessPendingSpellProjectiles();
+    EXPECT_TRUE(creature.m_pendingSpellProjectiles.m_entries.empty());
+    // Levels 3 and 1 came off both traps; the gone caster's 5 did not.
+    std::vector<int32_t> left;
+    for (POSITION at = creature.m_equipedEffectList.GetHeadPosition(); at;)
+        left.push_back(static_cast<CGameEffect*>(creature.m_equipedEffectList.GetNext(at))->m_effectAmount);
+    EXPECT_EQ(left, (std::vector<int32_t>{6, 3}));
+    // One projectile was sent back: the absorbed spell is not.
+    const auto fired = Queued<CMessageFireProjectile>();
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0]->m_projectileId, 10);
+    EXPECT_EQ(fired[0]->m_projectileTargetId, caster.m_id);
+    EXPECT_EQ(fired[0]->m_targetId, creature.m_id);
+    // The regained spell of the absorbed entry.
+    ASSERT_GT(creature.m_timedEffectList.GetCount(), 0);
+    EXPECT_EQ(static_cast<CGameEffect*>(creature.m_timedEffectList.GetTail())->m_effectId, 261);
+    // The turning glow, once.
+    int glows = 0;
+    for (auto* message : Queued<CMessageAddEffect>())
+        glows += message->m_pEffect != nullptr && message->m_pEffect->m_effectId == 215 &&
+                 message->m_pEffect->m_res == CResRef("SPSTURNI");
+    EXPECT_EQ(glows, 1);
+}
+
+// Paths hold search-map cell numbers: x = n mod 320, y = 319 - n / 320.
+TEST_F(CGameSpriteQueriesTest, PathBackOffWalksBackOverCellNumbers)
+{
+    CGameSprite& creature = Creature();
+    auto node = [](int32_t x, int32_t y) { return x - 320 * y + 102080; };
+    struct Row {
+        int32_t spacing;
+        int32_t distance;
+        CPoint point;
+        int16_t index;
+        int32_t reached;
+        int32_t movedIndex; // -1: no node moved
+        int32_t movedNode;
+    };
+    const Row rows[] = {
+        {1, 1, CPoint(4 * 16, 120), 4, 0, -1, 0},
+        // The index stops at 3; the rest goes on along the last segment.
+        {1, 2, CPoint(1 * 16, 120), 3, 1, -1, 0},
+        // Three cells back ends between the nodes at x 12 and x 10.
+        {2, 1, CPoint(11 * 16, 120), 6, 0, 6, node(11, 10)},
+    };
+    for (const Row& row : rows) {
+        int32_t path[8];
+        for (int32_t k = 0; k < 8; ++k)
+            path[k] = node(k * row.spacing, 10);
+        creature.m_nPathNodes = 8;
+        int16_t index = 7;
+        int32_t reached = -1;
+        EXPECT_EQ(creature.GetPathBackOffPoint(path, index, row.distance, reached), row.point) << row.spacing;
+        EXPECT_EQ(index, row.index) << row.spacing;
+        EXPECT_EQ(reached, row.reached) << row.spacing;
+        for (int32_t k = 0; k < 8; ++k)
+            EXPECT_EQ(path[k], k == row.movedIndex ? row.movedNode : node(k * row.spacing, 10)) << k;
+    }
+    creature.m_nPathNodes = 0;
+}

@@ -1,0 +1,199 @@
+// The status triggers a creature answers for itself, over creatures built
+// from their files, items and spells from the data-kit writers, and an area
+// loaded with its search map for the reach of the selected weapon.
+
+#include "tarvon/rules/CItem.h"
+#include "tarvon/script/CAITrigger.h"
+#include "tests/tarvon/creature/CreatureAppFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class CGameSpriteStatusTriggersTest : public CreatureAppTest {
+protected:
+    CGameSprite& Creature()
+    {
+        CGameSprite* sprite = Build(StandInFile());
+        EXPECT_NE(sprite, nullptr);
+        sprite->m_creatureFlags |= CGameSprite::kFlagFixedFootprint;
+        sprite->m_nFixedFootprint = 3;
+        return *sprite;
+    }
+    static CAITrigger Trigger(int16_t id, int32_t param, int32_t second = 0)
+    {
+        CAITrigger trigger;
+        trigger.m_triggerId = id;
+        trigger.m_int1 = param;
+        trigger.m_int2 = second;
+        return trigger;
+    }
+    static CAITrigger Caused(int16_t id, const CGameSprite& cause, int32_t param = 0)
+    {
+        CAITrigger trigger = Trigger(id, param);
+        trigger.m_cause = cause.GetAIType();
+        trigger.m_cause.m_instance = cause.m_id;
+        return trigger;
+    }
+    bool Holds(CGameSprite& creature, const CAITrigger& trigger)
+    {
+        CAITriggerList pending(10);
+        return creature.EvaluateStatusTrigger(trigger, pending);
+    }
+    void Spell(const char* name, uint16_t type, uint32_t level, uint32_t flags)
+    {
+        datakit::SpellFileData spell;
+        spell.spellType = type;
+        spell.level = level;
+        spell.flags = flags;
+        spell.abilities.push_back({});
+        Override(std::string(name) + ".spl", datakit::SpellFile(spell));
+    }
+    static void Memorize(CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>& list, const char* name,
+                         uint32_t flags)
+    {
+        auto* entry = new CCreatureFileMemorizedSpell{};
+        std::strncpy(entry->m_spellId, name, 8);
+        entry->m_flags = flags;
+        list.AddTail(entry);
+    }
+};
+
+} // namespace
+
+// The counters, timers and marks the triggers compare; indexes from
+// compiled scripts are bounded on both sides.
+TEST_F(CGameSpriteStatusTriggersTest, CountersTimersAndMarksAsOneTable)
+{
+    CGameSprite& creature = Creature();
+    creature.m_nTalkCount = 4;
+    creature.m_interactionCounts[0] = 7;
+    creature.m_interactionCounts[23] = 2;
+    creature.m_nForcedPauseTimer = 9;
+    creature.m_nModalState = 3;
+    creature.m_nTriggerCount = 5;
+    *creature.m_derivedStats.ScriptingWord(3) = 1;
+    struct Row {
+        int16_t id;
+        int32_t param;
+        int32_t second;
+        bool holds;
+    };
+    const Row rows[] = {
+        {0x4039, 4, 0, true},   {0x4039, 3, 0, false},  {0x403A, 3, 0, true},  {0x403B, 5, 0, true},
+        {0x403B, 4, 0, false},  {0x4059, 0, 7, true},   {0x405A, 0, 6, true},  {0x405B, 23, 3, true},
+        {0x405A, 23, 2, false}, {0x4059, 24, 0, false}, {0x4059, -1, 0, false}, {0x405B, -5, 100, false},
+        {0x406D, 9, 0, true},   {0x406E, 8, 0, true},   {0x406F, 9, 0, false}, {0x40C9, 3, 0, true},
+        {0x40C9, 2, 0, false},  {0x40CD, 5, 0, true},   {0x40CE, 5, 0, false}, {0x40CF, 6, 0, true},
+        {0x40E7, 3, 0, true},   {0x40E7, 2, 0, false},  {0x40E7, 16, 0, false}, {0x40E7, -1, 0, false},
+        // Ids the creature does not know go to the base, which knows none.
+        {0x4001, 0, 0, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(Holds(creature, Trigger(row.id, row.param, row.second)), row.holds)
+            << std::hex << row.id << std::dec << " " << row.param;
+}
+
+TEST_F(CGameSpriteStatusTriggersTest, MemorisedSpellsRespectSilenceBlocksAndUse)
+{
+    Spell("SPWI912", 1, 12, 0);
+    Spell("SPWI913", 1, 12, 0x2000000 | 0x4000);
+    Spell("SPPR801", 2, 8, 0);
+    Spell("SPIN101", 4, 1, 0);
+    CGameSprite& creature = Creature();
+    // Levels above 9 (mage) and 7 (priest) are looked up in the last list.
+    Memorize(creature.m_memorizedSpellsMage[8], "SPWI912", 1);
+    Memorize(creature.m_memorizedSpellsMage[8], "SPWI913", 1);
+    Memorize(creature.m_memorizedSpellsPriest[6], "SPPR801", 0);
+    Memorize(creature.m_memorizedSpellsInnate, "SPIN101", 1);
+    auto memorized = [&](const char* name) { return Holds(creature, [&] {
+                                                 CAITrigger trigger = Trigger(0x4031, 0);
+                                                 trigger.m_name1 = name;
+                                                 return trigger;
+                                             }()); };
+    EXPECT_TRUE(memorized("SPWI912"));
+    EXPECT_FALSE(memorized("SPPR801")) << "a used copy is not castable";
+    EXPECT_TRUE(memorized("SPIN101"));
+    EXPECT_FALSE(memorized("SPWI999")) << "no such spell";
+    // The spell number names the resource when the text is empty.
+    EXPECT_TRUE(Holds(creature, Trigger(0x4031, 2912)));
+    creature.m_derivedStats.m_stateFlags |= CGameSprite::kStateSilenced;
+    EXPECT_FALSE(memorized("SPWI912"));
+    EXPECT_TRUE(memorized("SPWI913"));
+    creature.m_derivedStats.m_stateFlags = 0;
+    creature.m_derivedStats.m_disableSpellType[3] = 1;
+    EXPECT_FALSE(memorized("SPWI912"));
+    EXPECT_TRUE(memorized("SPWI913"));
+    creature.m_derivedStats.m_disableSpellType[3] = 0;
+    creature.m_derivedStats.m_disableSpellType[0] = 1;
+    EXPECT_FALSE(memorized("SPWI913"));
+    EXPECT_TRUE(memorized("SPIN101"));
+    creature.m_derivedStats.m_disableSpellType[2] = 1;
+    EXPECT_FALSE(memorized("SPIN101"));
+    // Known spells need neither a castable copy nor freedom from blocks.
+    auto* known = new CCreatureFileKnownSpell{};
+    std::strncpy(known->m_spellId, "SPPR801", 8);
+    creature.m_knownSpellsPriest[6].AddTail(known);
+    CAITrigger knows = Trigger(0x4102, 0);
+    knows.m_name1 = "SPPR801";
+    EXPECT_TRUE(Holds(creature, knows));
+    knows.m_name1 = "SPWI912";
+    EXPECT_FALSE(Holds(creature, knows));
+    EXPECT_TRUE(Holds(creature, Trigger(0x4032, 0)));
+}
+
+TEST_F(CGameSpriteStatusTriggersTest, DamageResistanceByDamageType)
+{
+    CGameSprite& target = Creature();
+    CEffectiveStats& stats = target.m_derivedStats;
+    stats.m_resistPiercing = 10;
+    stats.m_resistCrushing = 20;
+    stats.m_resistSlashing = 30;
+    stats.m_resistMissile = 40;
+    const int32_t expected[] = {0, 10, 20, 30, 40, 20, 10, 10, 30, 0};
+    for (uint16_t type = 0; type < 10; ++type) {
+        uint8_t ability[CItem::kAbilitySize] = {};
+        ability[0x1C] = uint8_t(type);
+        EXPECT_EQ(CGameSprite::GetDamageResistance(&target, ability), expected[type]) << type;
+    }
+}
+
+// A melee weapon of range 1 between two creatures whose personal space
+// counts 1 each reaches 3 cells (squared 9); sight must run between them.
+TEST_F(CGameSpriteStatusTriggersTest, WeaponReachThroughTheSearchMap)
+{
+    datakit::ItemFileData sword;
+    sword.itemType = 20;
+    datakit::ItemAbilityRecord slash;
+    slash.type = 1;
+    slash.range = 1;
+    sword.abilities.push_back(slash);
+    Item("SWORD1", sword);
+    Game();
+    CGameArea& area = Area({"............", "..#.........", "............", "............"});
+    CGameSprite& attacker = Creature();
+    Place(attacker, area, SearchCellCentre(CPoint(1, 1)));
+    attacker.m_items[35] = new CItem(CResRef("SWORD1"), 0, 0, 0, 0, 0);
+    attacker.SetSelectedWeapon(35, 0);
+    struct Row {
+        CPoint cell;
+        bool holds;
+    };
+    const Row rows[] = {{CPoint(1, 3), true}, {CPoint(1, 0), true}, {CPoint(0, 3), true},
+                        {CPoint(3, 1), false}, {CPoint(4, 3), false}};
+    CGameSprite* last = nullptr;
+    for (const Row& row : rows) {
+        CGameSprite& target = Creature();
+        Place(target, area, SearchCellCentre(row.cell));
+        EXPECT_EQ(Holds(attacker, Caused(0x4063, target)), row.holds) << row.cell.x << "," << row.cell.y;
+        last = &target;
+    }
+    CGameSprite& target = *last;
+    EXPECT_TRUE(Holds(attacker, Trigger(0x4058, 0)));
+    // Without a usable ability nothing is in reach.
+    attacker.SetSelectedWeapon(10, 0);
+    EXPECT_FALSE(Holds(attacker, Caused(0x4063, target)));
+    EXPECT_FALSE(Holds(attacker, Trigger(0x4058, 0)));
+}
