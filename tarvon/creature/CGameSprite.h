@@ -25,6 +25,7 @@ class CGameDialog;
 class CVariableHash;
 class CVasGame;
 class CGameEffect;
+class CProjectile;
 class CCreatureFileReader;
 class CGameSpriteSounds;
 class CGameSpriteOverlays;
@@ -1690,4 +1691,14 @@ public:
     // Morale, fatigue and portrait icons (CGameSpriteMorale.cpp).
     void CheckFatigue();
     bool HasPortraitIcon(int32_t icon) const;
+
+    // The effects a weapon hit carries (CGameSpriteWeaponEffects.cpp): the
+    // features of the item's ability, of ability 0 of the launcher that
+    // fired it and the on-hit list in force, each sent by its target kind.
+    // The effects come from this creature and aim at the point of the
+    // target object; the extra value is credited as their originator.
+    void DeliverWeaponEffects(CProjectile* projectile, CItem* item, int32_t nAbility, int32_t targetId,
+                              int32_t extra);
+    // Sends one built effect by its target kind; takes it over.
+    void SendWeaponEffect(CGameEffect* effect, CProjectile* projectile, bool fromHitList);
 };

@@ -10,6 +10,7 @@
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageSound.h"
 #include "tarvon/messages/CMessageTriggers.h"
+#include "tarvon/projectiles/CProjectile.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CRuleTables.h"
 #include "tests/support/LogCapture.h"
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,6 +122,12 @@ protected:
             if (auto* message = dynamic_cast<T*>(static_cast<CMessage*>(queue.GetNext(at))))
                 out.push_back(message);
         return out;
+    }
+    // Files written once the game runs are found after a new scan.
+    static void Rescan()
+    {
+        dimmBuildOverrideList();
+        dimmScanOverrides("*", "*");
     }
     std::vector<CGameSprite*> m_sprites;
 };
@@ -570,3 +579,143 @@ TEST_F(CGameSpriteDerivedStatsTest, ANewBaseAnimationGivesANewBody)
     EXPECT_EQ(sprite.m_pAnimation, now) << "the same id keeps its body";
 }
 
+
+// A weapon's features on a hit, by target kind, in an area holding the
+// attacker (a party member), a second member and two strangers, one sharing
+// the attacker's SPECIFIC: who is sent the effect, whether it rides the
+// projectile, and its spread and resistance flags. An on-hit list entry of
+// a kind the weapon's own features drop rides the projectile instead.
+TEST_F(CGameSpriteDerivedStatsTest, WeaponEffectsGoWhereTheirTargetKindSays)
+{
+    CGameArea& area = Area({"..........", "..........", "..........", ".........."});
+    CreatureFile file = StandInFile();
+    file.specific = 7;
+    CGameSprite& attacker = Member(file);
+    CGameSprite& member = Creature();
+    Game().m_characterPortraits[1] = member.m_id;
+    CGameSprite& kin = Creature(file);
+    CGameSprite& stranger = Creature();
+    Place(attacker, area, CPoint(20, 20));
+    Place(member, area, CPoint(60, 20));
+    Place(kin, area, CPoint(100, 20));
+    Place(stranger, area, CPoint(140, 20));
+    // Recipients by letter: attacker, member, kin, stranger.
+    const auto idsOf = [&](const std::string& letters) {
+        std::vector<int32_t> ids;
+        for (const char letter : letters)
+            ids.push_back(letter == 'a' ? attacker.m_id : letter == 'm' ? member.m_id : letter == 'k' ? kin.m_id
+                                                                                                      : stranger.m_id);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+
+    struct Case {
+        uint8_t kind;
+        bool fromKin;          // the stranger of the same SPECIFIC strikes
+        bool hitList;          // the entry comes from the on-hit list
+        const char* recipients;
+        bool onProjectile;
+        uint32_t flags;        // on what is delivered
+    };
+    const Case cases[] = {
+        {1, false, false, "a", false, 0},
+        {2, false, false, "", true, 0},
+        {3, false, false, "am", false, 0x4},
+        {4, false, false, "amks", false, 0x4},
+        {5, false, false, "ks", false, 0x4},
+        {6, false, false, "am", false, 0x4},
+        {6, true, false, "ak", false, 0x4},
+        {7, false, false, "", false, 0},
+        {8, false, false, "mks", false, 0x4},
+        {9, false, false, "", true, 0x2},
+        {0, false, false, "", false, 0},
+        {12, false, false, "", false, 0},
+        {12, false, true, "", true, 0},
+        {7, false, true, "", false, 0},
+        {3, false, true, "am", false, 0x4},
+    };
+    uint32_t marker = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << (c.fromKin ? " from the stranger" : "")
+                                        << (c.hitList ? " from the on-hit list" : ""));
+        ++marker;
+        datakit::EffectRecord feature;
+        feature.opcode = 17;
+        feature.targetType = c.kind;
+        feature.param1 = marker;
+        datakit::ItemFileData weapon;
+        weapon.itemType = 20;
+        datakit::ItemAbilityRecord blow;
+        blow.type = 1;
+        if (!c.hitList)
+            blow.effects.push_back(feature);
+        weapon.abilities.push_back(blow);
+        const std::string name = "HIT" + std::to_string(marker);
+        Item(name, weapon);
+        Rescan();
+        CGameSprite& striker = c.fromKin ? kin : attacker;
+        if (c.hitList) {
+            datakit::ItemFileData carrier;
+            carrier.abilities.push_back(blow);
+            carrier.abilities.back().effects.push_back(feature);
+            Item(name + "C", carrier);
+            Rescan();
+            CItem source{CResRef((name + "C").c_str())};
+            striker.GetActiveStats().m_meleeHitEffects.AddTail(source.GetAbilityEffect(0, 0, &striker));
+        }
+        CItem item{CResRef(name.c_str())};
+        std::unique_ptr<CProjectile> projectile(CProjectile::CreateProjectile(1, &striker));
+        ASSERT_NE(projectile, nullptr);
+        striker.DeliverWeaponEffects(projectile.get(), &item, 0, stranger.m_id, 77);
+        striker.GetActiveStats().m_meleeHitEffects.ClearAll();
+
+        std::vector<int32_t> got;
+        for (CMessageAddEffect* message : Queued<CMessageAddEffect>())
+            if (message->m_pEffect != nullptr && uint32_t(message->m_pEffect->m_effectAmount) == marker) {
+                got.push_back(message->m_targetId);
+                EXPECT_EQ(message->m_pEffect->m_flags & 0x6, c.flags);
+                EXPECT_EQ(message->m_pEffect->m_sourceId, striker.m_id);
+            }
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, idsOf(c.recipients));
+        ASSERT_EQ(projectile->m_effects.GetCount(), c.onProjectile ? 1 : 0);
+        if (c.onProjectile) {
+            const auto* carried = static_cast<CGameEffect*>(projectile->m_effects.GetHead());
+            EXPECT_EQ(uint32_t(carried->m_effectAmount), marker);
+            EXPECT_EQ(carried->m_flags & 0x6, c.flags);
+            EXPECT_EQ(carried->m_target, stranger.m_position);
+            EXPECT_EQ(carried->m_originatorId, 77);
+        }
+    }
+}
+
+// Bit 31 of a weapon feature's flags follows bit 0 of its item's header
+// flags, whatever the feature's record said.
+TEST_F(CGameSpriteDerivedStatsTest, WeaponFeaturesCarryTheItemsMarkFlag)
+{
+    CGameSprite& sprite = Member();
+    for (const uint32_t headerFlags : {0x0u, 0x1u, 0x3u, 0x2u}) {
+        SCOPED_TRACE(headerFlags);
+        datakit::EffectRecord feature;
+        feature.opcode = 17;
+        feature.targetType = 2;
+        datakit::ItemFileData weapon;
+        weapon.itemType = 20;
+        weapon.flags = headerFlags;
+        weapon.abilities.emplace_back();
+        weapon.abilities.back().effects.push_back(feature);
+        const std::string name = "MARK" + std::to_string(headerFlags);
+        Item(name, weapon);
+        Rescan();
+        CItem item{CResRef(name.c_str())};
+        std::unique_ptr<CProjectile> projectile(CProjectile::CreateProjectile(1, &sprite));
+        sprite.DeliverWeaponEffects(projectile.get(), &item, 0, -1, -1);
+        ASSERT_EQ(projectile->m_effects.GetCount(), 1);
+        EXPECT_EQ(static_cast<CGameEffect*>(projectile->m_effects.GetHead())->m_flags & 0x80000000u,
+                  (headerFlags & 1) ? 0x80000000u : 0u);
+        // A missing ability delivers nothing.
+        sprite.DeliverWeaponEffects(projectile.get(), &item, 3, -1, -1);
+        sprite.DeliverWeaponEffects(projectile.get(), nullptr, 0, -1, -1);
+        EXPECT_EQ(projectile->m_effects.GetCount(), 1);
+    }
+}
