@@ -1701,4 +1701,16 @@ public:
                               int32_t extra);
     // Sends one built effect by its target kind; takes it over.
     void SendWeaponEffect(CGameEffect* effect, CProjectile* projectile, bool fromHitList);
+
+    // The protections the statistics pass shows as glows, and the names of
+    // the animations attached to the creature (CGameSpriteAttachedEffects.cpp;
+    // the host object that draws them comes with the visual effects).
+    static bool HasTurningProtection(const CEffectiveStats& stats);
+    static bool HasMagicProtection(const CEffectiveStats& stats);
+    static constexpr int32_t kStatSight = 148;
+    static constexpr int32_t kStatNoGlow = 174;
+    // Attaches the animation of that name once; attaching it again restarts
+    // it. Only for a creature in an area.
+    void AddVisualEffect(const CResRef& name);
+    std::vector<CResRef> m_attachedEffectNames;
 };

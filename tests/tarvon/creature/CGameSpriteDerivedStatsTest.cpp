@@ -9,6 +9,7 @@
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageSound.h"
+#include "tarvon/messages/CMessageStatics.h"
 #include "tarvon/messages/CMessageTriggers.h"
 #include "tarvon/projectiles/CProjectile.h"
 #include "tarvon/rules/CItem.h"
@@ -48,6 +49,25 @@ public:
     int32_t m_alwaysRecompute = 0;
     bool m_sawPrevious = false;
     std::vector<int32_t> m_results;
+};
+
+// An effect that puts protections, the no-glow and sight values and the dead
+// state into the statistics being rebuilt.
+class CStateProbe : public CGameEffect {
+public:
+    CStateProbe() { m_durationType = kTimingEquipped; }
+    int32_t ApplyEffect(CGameSprite* target) override
+    {
+        CEffectiveStats& stats = target->m_derivedStats;
+        stats.m_spellLevelImmunities[2] = m_immune;
+        stats.m_spellLevelBounces[3] = m_bounce;
+        stats.m_preventSpellProtection = m_noGlow;
+        stats.m_explore = m_sight;
+        if (m_dead)
+            stats.m_stateFlags |= CGameSprite::kStateDead;
+        return 1;
+    }
+    int32_t m_immune = 0, m_bounce = 0, m_noGlow = 0, m_sight = 0, m_dead = 0;
 };
 
 class CGameSpriteDerivedStatsTest : public CreatureAppTest {
@@ -717,5 +737,82 @@ TEST_F(CGameSpriteDerivedStatsTest, WeaponFeaturesCarryTheItemsMarkFlag)
         sprite.DeliverWeaponEffects(projectile.get(), &item, 3, -1, -1);
         sprite.DeliverWeaponEffects(projectile.get(), nullptr, 0, -1, -1);
         EXPECT_EQ(projectile->m_effects.GetCount(), 1);
+    }
+}
+
+// Protection glows attach only to a living creature whose no-glow value is
+// 0: the first for spell protections, the second for spell turning.
+TEST_F(CGameSpriteDerivedStatsTest, ProtectionGlowsFollowTheProtections)
+{
+    CGameArea& area = Area({"..........", ".........."});
+    const struct {
+        int32_t immune, bounce, noGlow, dead;
+        std::vector<std::string> glows;
+    } cases[] = {
+        {0, 0, 0, 0, {}},
+        {1, 0, 0, 0, {"SPTURNI2"}},
+        {0, 1, 0, 0, {"SPMAGGLO"}},
+        {1, 1, 0, 0, {"SPTURNI2", "SPMAGGLO"}},
+        {1, 1, 1, 0, {}},
+        {1, 1, 0, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.immune << c.bounce << c.noGlow << c.dead);
+        CGameSprite& sprite = Creature();
+        Place(sprite, area, CPoint(40, 12));
+        auto* probe = new CStateProbe();
+        probe->m_immune = c.immune;
+        probe->m_bounce = c.bounce;
+        probe->m_noGlow = c.noGlow;
+        probe->m_dead = c.dead;
+        probe->m_sight = 1;
+        sprite.m_equipedEffectList.AddEffect(probe);
+        Rebuild(sprite);
+        // A second rebuild attaches nothing twice.
+        Rebuild(sprite);
+        std::vector<std::string> got;
+        for (const CResRef& name : sprite.m_attachedEffectNames)
+            got.push_back(name.GetResRefStr().GetString());
+        EXPECT_EQ(got, c.glows);
+    }
+}
+
+// A creature that stops seeing leaves the viewers of the visibility map,
+// unless it is a party member; one that sees again without a slot joins.
+TEST_F(CGameSpriteDerivedStatsTest, SightChangesMoveTheViewerSlot)
+{
+    CGameArea& area = Area({"..........", ".........."});
+    const struct {
+        int32_t sight;
+        bool viewer, member;
+        std::vector<int> posted;
+    } cases[] = {
+        {0, true, false, {0}},
+        {0, true, true, {}},
+        {0, false, false, {}},
+        {1, false, false, {1}},
+        {1, true, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sight " << c.sight << " viewer " << c.viewer << " member " << c.member);
+        CGameSprite& sprite = c.member ? Member() : Creature();
+        Place(sprite, area, CPoint(40, 12));
+        if (c.viewer && !area.m_visibility.HasViewer(sprite.m_id))
+            area.m_visibility.AddViewer(sprite.m_id);
+        if (!c.viewer && area.m_visibility.HasViewer(sprite.m_id))
+            area.m_visibility.RemoveViewer(sprite.m_position, sprite.m_id, 0, 1);
+        ASSERT_EQ(area.m_visibility.HasViewer(sprite.m_id), c.viewer);
+        auto* probe = new CStateProbe();
+        probe->m_sight = c.sight;
+        sprite.m_equipedEffectList.AddEffect(probe);
+        const size_t before = Queued<CMessageVisibilityMapMove>().size();
+        Rebuild(sprite);
+        std::vector<int> posted;
+        const auto queued = Queued<CMessageVisibilityMapMove>();
+        for (size_t i = before; i < queued.size(); ++i)
+            if (queued[i]->m_callerId == sprite.m_id)
+                posted.push_back(queued[i]->m_add);
+        EXPECT_EQ(posted, c.posted);
+        Game().m_characterPortraits[0] = -1;
     }
 }
