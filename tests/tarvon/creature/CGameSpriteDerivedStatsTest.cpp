@@ -6,6 +6,7 @@
 
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/messages/CMessageAppearance.h"
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageSound.h"
@@ -65,9 +66,13 @@ public:
         stats.m_explore = m_sight;
         if (m_dead)
             stats.m_stateFlags |= CGameSprite::kStateDead;
+        stats.m_stateFlags |= m_state;
+        for (int32_t i = 0; i < m_weaponImmunities; ++i)
+            stats.m_weaponImmunities.AddTail(new CWeaponIdentification());
         return 1;
     }
-    int32_t m_immune = 0, m_bounce = 0, m_noGlow = 0, m_sight = 0, m_dead = 0;
+    int32_t m_immune = 0, m_bounce = 0, m_noGlow = 0, m_sight = 0, m_dead = 0, m_weaponImmunities = 0;
+    uint32_t m_state = 0;
 };
 
 class CGameSpriteDerivedStatsTest : public CreatureAppTest {
@@ -814,5 +819,76 @@ TEST_F(CGameSpriteDerivedStatsTest, SightChangesMoveTheViewerSlot)
                 posted.push_back(queued[i]->m_add);
         EXPECT_EQ(posted, c.posted);
         Game().m_characterPortraits[0] = -1;
+    }
+}
+
+// Panic and berserk with a target force their actions; without their cause
+// those actions give way to the empty one.
+TEST_F(CGameSpriteDerivedStatsTest, PanicAndBerserkForceTheirActions)
+{
+    constexpr uint32_t kBerserk = 0x2, kPanic = 0x4;
+    const struct {
+        uint32_t state;
+        bool hasTarget;
+        int16_t current;
+        int16_t wantCurrent, wantQueued;
+        int32_t wantInt1;
+    } cases[] = {
+        {kPanic, false, 0, 0, 24, 0},
+        {kBerserk, true, 0, 0, 124, 0x7FFFFFFF},
+        {kBerserk, false, 0, 0, -1, 0},
+        {0, false, 24, 0, -1, 0},
+        {0, false, 124, 0, -1, 0},
+        {kBerserk, true, 124, 124, -1, 0},
+        {kPanic, false, 24, 24, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " current " << c.current);
+        CGameSprite& sprite = Creature();
+        auto* probe = new CStateProbe();
+        probe->m_state = c.state;
+        sprite.m_equipedEffectList.AddEffect(probe);
+        sprite.m_bBerserkHasTarget = c.hasTarget ? 1 : 0;
+        sprite.m_curAction = CAIAction(c.current, CPoint(-1, -1), 0, 0);
+        Rebuild(sprite);
+        EXPECT_EQ(sprite.m_curAction.m_actionId, c.wantCurrent);
+        if (c.wantQueued == -1) {
+            EXPECT_TRUE(sprite.m_actionQueue.IsEmpty());
+        } else {
+            ASSERT_FALSE(sprite.m_actionQueue.IsEmpty());
+            EXPECT_EQ(sprite.m_actionQueue.GetHead()->m_actionId, c.wantQueued);
+            EXPECT_EQ(sprite.m_actionQueue.GetHead()->m_int1, c.wantInt1);
+        }
+    }
+}
+
+// The weapon-immunity message goes out once per change of the list's count,
+// not at every pass. It is meant for the other machines, so the router
+// counts it without keeping it here: each pass is measured against a pass
+// that changes nothing.
+TEST_F(CGameSpriteDerivedStatsTest, WeaponImmunityMessageOnlyOnACountChange)
+{
+    CGameArea& area = Area({"..........", ".........."});
+    CGameSprite& sprite = Creature();
+    Place(sprite, area, CPoint(40, 12));
+    auto* probe = new CStateProbe();
+    probe->m_sight = 1;
+    sprite.m_equipedEffectList.AddEffect(probe);
+    const auto postedBy = [&] {
+        const uint32_t before = m_app->m_router.GetPostedCount();
+        Rebuild(sprite);
+        return m_app->m_router.GetPostedCount() - before;
+    };
+    postedBy();
+    const uint32_t quiet = postedBy();
+    const struct {
+        int32_t entries;
+        uint32_t extra;
+    } steps[] = {{1, 1}, {1, 0}, {2, 1}, {2, 0}, {0, 1}, {0, 0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.entries);
+        probe->m_weaponImmunities = step.entries;
+        EXPECT_EQ(postedBy(), quiet + step.extra);
+        EXPECT_EQ(sprite.m_nWeaponImmunityCount, step.entries);
     }
 }
