@@ -67,12 +67,14 @@ public:
         if (m_dead)
             stats.m_stateFlags |= CGameSprite::kStateDead;
         stats.m_stateFlags |= m_state;
+        stats.m_held = m_held;
         for (int32_t i = 0; i < m_weaponImmunities; ++i)
             stats.m_weaponImmunities.AddTail(new CWeaponIdentification());
         return 1;
     }
     int32_t m_immune = 0, m_bounce = 0, m_noGlow = 0, m_sight = 0, m_dead = 0, m_weaponImmunities = 0;
     uint32_t m_state = 0;
+    int32_t m_held = 0;
 };
 
 class CGameSpriteDerivedStatsTest : public CreatureAppTest {
@@ -890,5 +892,58 @@ TEST_F(CGameSpriteDerivedStatsTest, WeaponImmunityMessageOnlyOnACountChange)
         probe->m_weaponImmunities = step.entries;
         EXPECT_EQ(postedBy(), quiet + step.extra);
         EXPECT_EQ(sprite.m_nWeaponImmunityCount, step.entries);
+    }
+}
+
+// Enemy-allied creatures of the world are kept by the game as global ones,
+// neutral ones too unless they belong to the party; enemies let go.
+TEST_F(CGameSpriteDerivedStatsTest, AllegianceMakesACreatureGlobal)
+{
+    const struct {
+        uint8_t ea;
+        bool member, before, want;
+    } cases[] = {
+        {7, false, false, true}, {5, false, false, true}, {5, true, false, false},
+        {30, false, true, false}, {255, false, true, false}, {2, false, false, false}, {2, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ea " << int(c.ea) << " member " << c.member);
+        CreatureFile file = StandInFile();
+        file.ea = c.ea;
+        CGameSprite& sprite = c.member ? Member(file) : Creature(file);
+        CVasGame& game = Game();
+        void* const element = reinterpret_cast<void*>(intptr_t(sprite.m_id));
+        // Its first pass ran before it joined the party.
+        if (c.before)
+            game.AddGlobalCreature(sprite.m_id);
+        else
+            game.RemoveGlobalCreature(sprite.m_id);
+        Rebuild(sprite);
+        EXPECT_EQ(game.m_lstGlobalCreatures.Find(element) != nullptr, c.want);
+        game.RemoveGlobalCreature(sprite.m_id);
+        game.m_characterPortraits[0] = -1;
+    }
+}
+
+// Held, paralysed, stone or frozen: the creature stands still and is not
+// mobile; free of all of them it moves again.
+TEST_F(CGameSpriteDerivedStatsTest, HoldsStopTheCreature)
+{
+    const struct {
+        int32_t held;
+        uint32_t state;
+        bool stopped;
+    } cases[] = {{1, 0, true}, {0, 0x40, true}, {0, 0x80, true}, {0, 0, false}, {0, 0x8000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "held " << c.held << " state " << c.state);
+        CGameSprite& sprite = Creature();
+        sprite.m_bMobile = c.stopped ? 1 : 0;
+        auto* probe = new CStateProbe();
+        probe->m_held = c.held;
+        probe->m_state = c.state;
+        sprite.m_equipedEffectList.AddEffect(probe);
+        Rebuild(sprite);
+        EXPECT_EQ(sprite.m_bMobile, c.stopped ? 0 : 1);
+        EXPECT_EQ(sprite.m_pAnimation->GetMoveScale() == 0, c.stopped);
     }
 }
