@@ -947,3 +947,48 @@ TEST_F(CGameSpriteDerivedStatsTest, HoldsStopTheCreature)
         EXPECT_EQ(sprite.m_pAnimation->GetMoveScale() == 0, c.stopped);
     }
 }
+
+// The fighting style of what is held: two-handed, weapon and shield, one
+// weapon (also the created weapon with something in the off hand), two
+// weapons, and none for a ranged ability.
+TEST_F(CGameSpriteDerivedStatsTest, WeaponStylesFollowTheHands)
+{
+    datakit::ItemFileData shield;
+    shield.itemType = 12;
+    shield.abilities.emplace_back();
+    Item("SHIELD", shield);
+    datakit::ItemFileData great;
+    great.itemType = 20;
+    great.flags = 0x2;
+    great.abilities.emplace_back();
+    Item("GREAT", great);
+    datakit::ItemFileData thrown;
+    thrown.itemType = 20;
+    thrown.abilities.emplace_back();
+    thrown.abilities.back().type = 2;
+    Item("THROWN", thrown);
+    const struct {
+        int32_t slot;
+        const char* main;
+        const char* off;
+        int32_t style;
+    } cases[] = {
+        {35, "SWORD", nullptr, 113}, {35, "SWORD", "SHIELD", 112}, {35, "SWORD", "SWORD", 114},
+        {35, "GREAT", nullptr, 111}, {34, "SWORD", "SWORD", 113},  {35, "THROWN", nullptr, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.main << " in " << c.slot << " with " << (c.off ? c.off : "nothing"));
+        CGameSprite& sprite = Member();
+        Rescan();
+        sprite.m_items[c.slot] = new CItem(CResRef(c.main));
+        if (c.off != nullptr) {
+            delete sprite.m_items[CGameSprite::kSlotOffHand];
+            sprite.m_items[CGameSprite::kSlotOffHand] = new CItem(CResRef(c.off));
+        }
+        sprite.m_nSelectedWeaponSlot = c.slot;
+        sprite.m_nSelectedWeaponAbility = 0;
+        int32_t rating = -1;
+        EXPECT_EQ(sprite.GetWeaponStyle(rating), c.style);
+        Game().m_characterPortraits[0] = -1;
+    }
+}
