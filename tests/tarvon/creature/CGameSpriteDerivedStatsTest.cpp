@@ -992,3 +992,29 @@ TEST_F(CGameSpriteDerivedStatsTest, WeaponStylesFollowTheHands)
         Game().m_characterPortraits[0] = -1;
     }
 }
+
+// A charmed party member of EA 30 or less comes to the party's side and
+// loses the charm; any other charmed creature keeps its side and the charm.
+TEST_F(CGameSpriteDerivedStatsTest, ACharmedMemberStaysWithTheParty)
+{
+    constexpr uint32_t kCharmed = 0x2000;
+    const struct {
+        bool member;
+        uint8_t ea;
+        uint8_t wantEa;
+        bool stillCharmed;
+    } cases[] = {{true, 30, 2, false}, {true, 5, 2, false}, {false, 30, 30, true}, {true, 31, 31, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "member " << c.member << " ea " << int(c.ea));
+        CreatureFile file = StandInFile();
+        file.ea = c.ea;
+        CGameSprite& sprite = c.member ? Member(file) : Creature(file);
+        auto* probe = new CStateProbe();
+        probe->m_state = kCharmed;
+        sprite.m_equipedEffectList.AddEffect(probe);
+        Rebuild(sprite);
+        EXPECT_EQ(sprite.GetAIType().m_ea, c.wantEa);
+        EXPECT_EQ((sprite.m_derivedStats.m_stateFlags & kCharmed) != 0, c.stillCharmed);
+        Game().m_characterPortraits[0] = -1;
+    }
+}
