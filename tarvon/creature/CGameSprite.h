@@ -26,6 +26,7 @@ class CGameDialog;
 class CVariableHash;
 class CVasGame;
 class CGameEffect;
+class CProjectile;
 class CCreatureFileReader;
 class CGameSpriteSounds;
 class CGameSpriteOverlays;
@@ -1984,6 +1985,27 @@ public:
     CPoint GetPathBackOffPoint(int32_t* path, int16_t& index, int32_t distance, int32_t& reached);
     // The pending path search and the leader's path buffers go.
     void FreePathRequests();
+    // The effects a weapon hit carries (CGameSpriteWeaponEffects.cpp): the
+    // features of the item's ability, of ability 0 of the launcher that
+    // fired it and the on-hit list in force, each sent by its target kind.
+    // The effects come from this creature and aim at the point of the
+    // target object; the extra value is credited as their originator.
+    void DeliverWeaponEffects(CProjectile* projectile, CItem* item, int32_t nAbility, int32_t targetId,
+                              int32_t extra);
+    // Sends one built effect by its target kind; takes it over.
+    void SendWeaponEffect(CGameEffect* effect, CProjectile* projectile, bool fromHitList);
+
+    // The protections the statistics pass shows as glows, and the names of
+    // the animations attached to the creature (CGameSpriteAttachedEffects.cpp;
+    // the host object that draws them comes with the visual effects).
+    static bool HasTurningProtection(const CEffectiveStats& stats);
+    static bool HasMagicProtection(const CEffectiveStats& stats);
+    static constexpr int32_t kStatSight = 148;
+    static constexpr int32_t kStatNoGlow = 174;
+    // Attaches the animation of that name once; attaching it again restarts
+    // it. Only for a creature in an area.
+    void AddVisualEffect(const CResRef& name);
+    std::vector<CResRef> m_attachedEffectNames;
 };
 
 // Whether the machine of the player controlling the creature is outside a

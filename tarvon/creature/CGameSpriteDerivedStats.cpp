@@ -19,6 +19,7 @@
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/messages/CMessageStatics.h"
 #include "tarvon/messages/CMessageTriggers.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/rules/CItem.h"
@@ -70,6 +71,30 @@ int32_t CellByRow(const C2DATable& table, int32_t row, int column)
 }
 
 } // namespace
+
+// The spell protections and the counters kept for turning and protection
+// effects: any one shows the first glow.
+bool CGameSprite::HasTurningProtection(const CEffectiveStats& stats)
+{
+    for (int level = 0; level < 10; ++level)
+        if (stats.m_spellLevelImmunities[level] != 0 || stats.m_spellLevelTable1[level].m_active != 0)
+            return true;
+    return !stats.m_spellImmunities.IsEmpty() || !stats.m_schoolImmunities.IsEmpty()
+           || !stats.m_secondaryTypeImmunities.IsEmpty() || !stats.m_schoolImmunityDecrements.IsEmpty()
+           || !stats.m_secondaryTypeImmunityDecrements.IsEmpty();
+}
+
+// What turns spells back at their caster or traps them: the second glow.
+bool CGameSprite::HasMagicProtection(const CEffectiveStats& stats)
+{
+    for (int level = 0; level < 10; ++level)
+        if (stats.m_spellLevelBounces[level] != 0 || stats.m_spellLevelTable2[level].m_active != 0
+            || stats.m_spellLevelTable3[level].m_active != 0)
+            return true;
+    return !stats.m_spellBounces.IsEmpty() || !stats.m_schoolBounces.IsEmpty()
+           || !stats.m_secondaryTypeBounces.IsEmpty() || !stats.m_schoolBounceDecrements.IsEmpty()
+           || !stats.m_secondaryTypeBounceDecrements.IsEmpty();
+}
 
 int32_t CGameSprite::GetTotalWeight() const
 {
@@ -550,6 +575,24 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
             GamePostMessage(new CMessageWeaponImmumityUpdate(this, m_id, m_id));
             m_nWeaponImmunityCount = weapons;
         }
+    }
+    // 5.3.23 Glows that show a protection is up.
+    if ((stats.m_stateFlags & kStateDead) == 0 && stats.GetStat(kStatNoGlow) == 0
+        && CVasGame::IsControlledHere(this)) {
+        if (HasTurningProtection(stats))
+            AddVisualEffect(CResRef("spturni2"));
+        if (HasMagicProtection(stats))
+            AddVisualEffect(CResRef("spmagglo"));
+    }
+    // 5.3.25 A creature that stops seeing leaves the visibility map's
+    // viewers; one that sees again joins them.
+    if (m_area != nullptr) {
+        const bool viewer = m_area->m_visibility.HasViewer(m_id);
+        const int32_t sight = stats.GetStat(kStatSight);
+        if (sight == 0 && viewer && !IsPartyMember())
+            GamePostMessage(new CMessageVisibilityMapMove(0, m_id, m_id));
+        else if (sight != 0 && !viewer)
+            GamePostMessage(new CMessageVisibilityMapMove(1, m_id, m_id));
     }
     m_derivedState = stats.m_stateFlags;
     return ok;

@@ -7,10 +7,13 @@
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageAppearance.h"
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageSound.h"
+#include "tarvon/messages/CMessageStatics.h"
 #include "tarvon/messages/CMessageTriggers.h"
+#include "tarvon/projectiles/CProjectile.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CRuleTables.h"
 #include "tests/support/LogCapture.h"
@@ -18,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +51,31 @@ public:
     int32_t m_alwaysRecompute = 0;
     bool m_sawPrevious = false;
     std::vector<int32_t> m_results;
+};
+
+// An effect that puts protections, the no-glow and sight values and the dead
+// state into the statistics being rebuilt.
+class CStateProbe : public CGameEffect {
+public:
+    CStateProbe() { m_durationType = kTimingEquipped; }
+    int32_t ApplyEffect(CGameSprite* target) override
+    {
+        CEffectiveStats& stats = target->m_derivedStats;
+        stats.m_spellLevelImmunities[2] = m_immune;
+        stats.m_spellLevelBounces[3] = m_bounce;
+        stats.m_preventSpellProtection = m_noGlow;
+        stats.m_explore = m_sight;
+        if (m_dead)
+            stats.m_stateFlags |= CGameSprite::kStateDead;
+        stats.m_stateFlags |= m_state;
+        stats.m_held = m_held;
+        for (int32_t i = 0; i < m_weaponImmunities; ++i)
+            stats.m_weaponImmunities.AddTail(new CWeaponIdentification());
+        return 1;
+    }
+    int32_t m_immune = 0, m_bounce = 0, m_noGlow = 0, m_sight = 0, m_dead = 0, m_weaponImmunities = 0;
+    uint32_t m_state = 0;
+    int32_t m_held = 0;
 };
 
 class CGameSpriteDerivedStatsTest : public CreatureAppTest {
@@ -120,6 +150,12 @@ protected:
             if (auto* message = dynamic_cast<T*>(static_cast<CMessage*>(queue.GetNext(at))))
                 out.push_back(message);
         return out;
+    }
+    // Files written once the game runs are found after a new scan.
+    static void Rescan()
+    {
+        dimmBuildOverrideList();
+        dimmScanOverrides("*", "*");
     }
     std::vector<CGameSprite*> m_sprites;
 };
@@ -579,3 +615,415 @@ TEST_F(CGameSpriteDerivedStatsTest, ANewBaseAnimationGivesANewBody)
     EXPECT_EQ(sprite.m_pAnimation, now) << "the same id keeps its body";
 }
 
+
+// A weapon's features on a hit, by target kind, in an area holding the
+// attacker (a party member), a second member and two strangers, one sharing
+// the attacker's SPECIFIC: who is sent the effect, whether it rides the
+// projectile, and its spread and resistance flags. An on-hit list entry of
+// a kind the weapon's own features drop rides the projectile instead.
+TEST_F(CGameSpriteDerivedStatsTest, WeaponEffectsGoWhereTheirTargetKindSays)
+{
+    CGameArea& area = Area({"..........", "..........", "..........", ".........."});
+    CreatureFile file = StandInFile();
+    file.specific = 7;
+    CGameSprite& attacker = Member(file);
+    CGameSprite& member = Creature();
+    Game().m_characterPortraits[1] = member.m_id;
+    CGameSprite& kin = Creature(file);
+    CGameSprite& stranger = Creature();
+    Place(attacker, area, CPoint(20, 20));
+    Place(member, area, CPoint(60, 20));
+    Place(kin, area, CPoint(100, 20));
+    Place(stranger, area, CPoint(140, 20));
+    // Recipients by letter: attacker, member, kin, stranger.
+    const auto idsOf = [&](const std::string& letters) {
+        std::vector<int32_t> ids;
+        for (const char letter : letters)
+            ids.push_back(letter == 'a' ? attacker.m_id : letter == 'm' ? member.m_id : letter == 'k' ? kin.m_id
+                                                                                                      : stranger.m_id);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+
+    struct Case {
+        uint8_t kind;
+        bool fromKin;          // the stranger of the same SPECIFIC strikes
+        bool hitList;          // the entry comes from the on-hit list
+        const char* recipients;
+        bool onProjectile;
+        uint32_t flags;        // on what is delivered
+    };
+    const Case cases[] = {
+        {1, false, false, "a", false, 0},
+        {2, false, false, "", true, 0},
+        {3, false, false, "am", false, 0x4},
+        {4, false, false, "amks", false, 0x4},
+        {5, false, false, "ks", false, 0x4},
+        {6, false, false, "am", false, 0x4},
+        {6, true, false, "ak", false, 0x4},
+        {7, false, false, "", false, 0},
+        {8, false, false, "mks", false, 0x4},
+        {9, false, false, "", true, 0x2},
+        {0, false, false, "", false, 0},
+        {12, false, false, "", false, 0},
+        {12, false, true, "", true, 0},
+        {7, false, true, "", false, 0},
+        {3, false, true, "am", false, 0x4},
+    };
+    uint32_t marker = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << (c.fromKin ? " from the stranger" : "")
+                                        << (c.hitList ? " from the on-hit list" : ""));
+        ++marker;
+        datakit::EffectRecord feature;
+        feature.opcode = 17;
+        feature.targetType = c.kind;
+        feature.param1 = marker;
+        datakit::ItemFileData weapon;
+        weapon.itemType = 20;
+        datakit::ItemAbilityRecord blow;
+        blow.type = 1;
+        if (!c.hitList)
+            blow.effects.push_back(feature);
+        weapon.abilities.push_back(blow);
+        const std::string name = "HIT" + std::to_string(marker);
+        Item(name, weapon);
+        Rescan();
+        CGameSprite& striker = c.fromKin ? kin : attacker;
+        if (c.hitList) {
+            datakit::ItemFileData carrier;
+            carrier.abilities.push_back(blow);
+            carrier.abilities.back().effects.push_back(feature);
+            Item(name + "C", carrier);
+            Rescan();
+            CItem source{CResRef((name + "C").c_str())};
+            striker.GetActiveStats().m_meleeHitEffects.AddTail(source.GetAbilityEffect(0, 0, &striker));
+        }
+        CItem item{CResRef(name.c_str())};
+        std::unique_ptr<CProjectile> projectile(CProjectile::CreateProjectile(1, &striker));
+        ASSERT_NE(projectile, nullptr);
+        striker.DeliverWeaponEffects(projectile.get(), &item, 0, stranger.m_id, 77);
+        striker.GetActiveStats().m_meleeHitEffects.ClearAll();
+
+        std::vector<int32_t> got;
+        for (CMessageAddEffect* message : Queued<CMessageAddEffect>())
+            if (message->m_pEffect != nullptr && uint32_t(message->m_pEffect->m_effectAmount) == marker) {
+                got.push_back(message->m_targetId);
+                EXPECT_EQ(message->m_pEffect->m_flags & 0x6, c.flags);
+                EXPECT_EQ(message->m_pEffect->m_sourceId, striker.m_id);
+            }
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, idsOf(c.recipients));
+        ASSERT_EQ(projectile->m_effects.GetCount(), c.onProjectile ? 1 : 0);
+        if (c.onProjectile) {
+            const auto* carried = static_cast<CGameEffect*>(projectile->m_effects.GetHead());
+            EXPECT_EQ(uint32_t(carried->m_effectAmount), marker);
+            EXPECT_EQ(carried->m_flags & 0x6, c.flags);
+            EXPECT_EQ(carried->m_target, stranger.m_position);
+            EXPECT_EQ(carried->m_originatorId, 77);
+        }
+    }
+}
+
+// Bit 31 of a weapon feature's flags follows bit 0 of its item's header
+// flags, whatever the feature's record said.
+TEST_F(CGameSpriteDerivedStatsTest, WeaponFeaturesCarryTheItemsMarkFlag)
+{
+    CGameSprite& sprite = Member();
+    for (const uint32_t headerFlags : {0x0u, 0x1u, 0x3u, 0x2u}) {
+        SCOPED_TRACE(headerFlags);
+        datakit::EffectRecord feature;
+        feature.opcode = 17;
+        feature.targetType = 2;
+        datakit::ItemFileData weapon;
+        weapon.itemType = 20;
+        weapon.flags = headerFlags;
+        weapon.abilities.emplace_back();
+        weapon.abilities.back().effects.push_back(feature);
+        const std::string name = "MARK" + std::to_string(headerFlags);
+        Item(name, weapon);
+        Rescan();
+        CItem item{CResRef(name.c_str())};
+        std::unique_ptr<CProjectile> projectile(CProjectile::CreateProjectile(1, &sprite));
+        sprite.DeliverWeaponEffects(projectile.get(), &item, 0, -1, -1);
+        ASSERT_EQ(projectile->m_effects.GetCount(), 1);
+        EXPECT_EQ(static_cast<CGameEffect*>(projectile->m_effects.GetHead())->m_flags & 0x80000000u,
+                  (headerFlags & 1) ? 0x80000000u : 0u);
+        // A missing ability delivers nothing.
+        sprite.DeliverWeaponEffects(projectile.get(), &item, 3, -1, -1);
+        sprite.DeliverWeaponEffects(projectile.get(), nullptr, 0, -1, -1);
+        EXPECT_EQ(projectile->m_effects.GetCount(), 1);
+    }
+}
+
+// Protection glows attach only to a living creature whose no-glow value is
+// 0: the first for spell protections, the second for spell turning.
+TEST_F(CGameSpriteDerivedStatsTest, ProtectionGlowsFollowTheProtections)
+{
+    CGameArea& area = Area({"..........", ".........."});
+    const struct {
+        int32_t immune, bounce, noGlow, dead;
+        std::vector<std::string> glows;
+    } cases[] = {
+        {0, 0, 0, 0, {}},
+        {1, 0, 0, 0, {"SPTURNI2"}},
+        {0, 1, 0, 0, {"SPMAGGLO"}},
+        {1, 1, 0, 0, {"SPTURNI2", "SPMAGGLO"}},
+        {1, 1, 1, 0, {}},
+        {1, 1, 0, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.immune << c.bounce << c.noGlow << c.dead);
+        CGameSprite& sprite = Creature();
+        Place(sprite, area, CPoint(40, 12));
+        auto* probe = new CStateProbe();
+        probe->m_immune = c.immune;
+        probe->m_bounce = c.bounce;
+        probe->m_noGlow = c.noGlow;
+        probe->m_dead = c.dead;
+        probe->m_sight = 1;
+        sprite.m_equipedEffectList.AddEffect(probe);
+        Rebuild(sprite);
+        // A second rebuild attaches nothing twice.
+        Rebuild(sprite);
+        std::vector<std::string> got;
+        for (const CResRef& name : sprite.m_attachedEffectNames)
+            got.push_back(name.GetResRefStr().GetString());
+        EXPECT_EQ(got, c.glows);
+    }
+}
+
+// A creature that stops seeing leaves the viewers of the visibility map,
+// unless it is a party member; one that sees again without a slot joins.
+TEST_F(CGameSpriteDerivedStatsTest, SightChangesMoveTheViewerSlot)
+{
+    CGameArea& area = Area({"..........", ".........."});
+    const struct {
+        int32_t sight;
+        bool viewer, member;
+        std::vector<int> posted;
+    } cases[] = {
+        {0, true, false, {0}},
+        {0, true, true, {}},
+        {0, false, false, {}},
+        {1, false, false, {1}},
+        {1, true, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sight " << c.sight << " viewer " << c.viewer << " member " << c.member);
+        CGameSprite& sprite = c.member ? Member() : Creature();
+        Place(sprite, area, CPoint(40, 12));
+        if (c.viewer && !area.m_visibility.HasViewer(sprite.m_id))
+            area.m_visibility.AddViewer(sprite.m_id);
+        if (!c.viewer && area.m_visibility.HasViewer(sprite.m_id))
+            area.m_visibility.RemoveViewer(sprite.m_position, sprite.m_id, 0, 1);
+        ASSERT_EQ(area.m_visibility.HasViewer(sprite.m_id), c.viewer);
+        auto* probe = new CStateProbe();
+        probe->m_sight = c.sight;
+        sprite.m_equipedEffectList.AddEffect(probe);
+        const size_t before = Queued<CMessageVisibilityMapMove>().size();
+        Rebuild(sprite);
+        std::vector<int> posted;
+        const auto queued = Queued<CMessageVisibilityMapMove>();
+        for (size_t i = before; i < queued.size(); ++i)
+            if (queued[i]->m_callerId == sprite.m_id)
+                posted.push_back(queued[i]->m_add);
+        EXPECT_EQ(posted, c.posted);
+        Game().m_characterPortraits[0] = -1;
+    }
+}
+
+// Panic and berserk with a target force their actions; without their cause
+// those actions give way to the empty one.
+TEST_F(CGameSpriteDerivedStatsTest, PanicAndBerserkForceTheirActions)
+{
+    constexpr uint32_t kBerserk = 0x2, kPanic = 0x4;
+    const struct {
+        uint32_t state;
+        bool hasTarget;
+        int16_t current;
+        int16_t wantCurrent, wantQueued;
+        int32_t wantInt1;
+    } cases[] = {
+        {kPanic, false, 0, 0, 24, 0},
+        {kBerserk, true, 0, 0, 124, 0x7FFFFFFF},
+        {kBerserk, false, 0, 0, -1, 0},
+        {0, false, 24, 0, -1, 0},
+        {0, false, 124, 0, -1, 0},
+        {kBerserk, true, 124, 124, -1, 0},
+        {kPanic, false, 24, 24, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " current " << c.current);
+        CGameSprite& sprite = Creature();
+        auto* probe = new CStateProbe();
+        probe->m_state = c.state;
+        sprite.m_equipedEffectList.AddEffect(probe);
+        sprite.m_bBerserkHasTarget = c.hasTarget ? 1 : 0;
+        sprite.m_curAction = CAIAction(c.current, CPoint(-1, -1), 0, 0);
+        Rebuild(sprite);
+        EXPECT_EQ(sprite.m_curAction.m_actionId, c.wantCurrent);
+        if (c.wantQueued == -1) {
+            EXPECT_TRUE(sprite.m_actionQueue.IsEmpty());
+        } else {
+            ASSERT_FALSE(sprite.m_actionQueue.IsEmpty());
+            EXPECT_EQ(sprite.m_actionQueue.GetHead()->m_actionId, c.wantQueued);
+            EXPECT_EQ(sprite.m_actionQueue.GetHead()->m_int1, c.wantInt1);
+        }
+    }
+}
+
+// The weapon-immunity message goes out once per change of the list's count,
+// not at every pass. It is meant for the other machines, so the router
+// counts it without keeping it here: each pass is measured against a pass
+// that changes nothing.
+TEST_F(CGameSpriteDerivedStatsTest, WeaponImmunityMessageOnlyOnACountChange)
+{
+    CGameArea& area = Area({"..........", ".........."});
+    CGameSprite& sprite = Creature();
+    Place(sprite, area, CPoint(40, 12));
+    auto* probe = new CStateProbe();
+    probe->m_sight = 1;
+    sprite.m_equipedEffectList.AddEffect(probe);
+    const auto postedBy = [&] {
+        const uint32_t before = m_app->m_router.GetPostedCount();
+        Rebuild(sprite);
+        return m_app->m_router.GetPostedCount() - before;
+    };
+    postedBy();
+    const uint32_t quiet = postedBy();
+    const struct {
+        int32_t entries;
+        uint32_t extra;
+    } steps[] = {{1, 1}, {1, 0}, {2, 1}, {2, 0}, {0, 1}, {0, 0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.entries);
+        probe->m_weaponImmunities = step.entries;
+        EXPECT_EQ(postedBy(), quiet + step.extra);
+        EXPECT_EQ(sprite.m_nWeaponImmunityCount, step.entries);
+    }
+}
+
+// Enemy-allied creatures of the world are kept by the game as global ones,
+// neutral ones too unless they belong to the party; enemies let go.
+TEST_F(CGameSpriteDerivedStatsTest, AllegianceMakesACreatureGlobal)
+{
+    const struct {
+        uint8_t ea;
+        bool member, before, want;
+    } cases[] = {
+        {7, false, false, true}, {5, false, false, true}, {5, true, false, false},
+        {30, false, true, false}, {255, false, true, false}, {2, false, false, false}, {2, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ea " << int(c.ea) << " member " << c.member);
+        CreatureFile file = StandInFile();
+        file.ea = c.ea;
+        CGameSprite& sprite = c.member ? Member(file) : Creature(file);
+        CVasGame& game = Game();
+        void* const element = reinterpret_cast<void*>(intptr_t(sprite.m_id));
+        // Its first pass ran before it joined the party.
+        if (c.before)
+            game.AddGlobalCreature(sprite.m_id);
+        else
+            game.RemoveGlobalCreature(sprite.m_id);
+        Rebuild(sprite);
+        EXPECT_EQ(game.m_lstGlobalCreatures.Find(element) != nullptr, c.want);
+        game.RemoveGlobalCreature(sprite.m_id);
+        game.m_characterPortraits[0] = -1;
+    }
+}
+
+// Held, paralysed, stone or frozen: the creature stands still and is not
+// mobile; free of all of them it moves again.
+TEST_F(CGameSpriteDerivedStatsTest, HoldsStopTheCreature)
+{
+    const struct {
+        int32_t held;
+        uint32_t state;
+        bool stopped;
+    } cases[] = {{1, 0, true}, {0, 0x40, true}, {0, 0x80, true}, {0, 0, false}, {0, 0x8000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "held " << c.held << " state " << c.state);
+        CGameSprite& sprite = Creature();
+        sprite.m_bMobile = c.stopped ? 1 : 0;
+        auto* probe = new CStateProbe();
+        probe->m_held = c.held;
+        probe->m_state = c.state;
+        sprite.m_equipedEffectList.AddEffect(probe);
+        Rebuild(sprite);
+        EXPECT_EQ(sprite.m_bMobile, c.stopped ? 0 : 1);
+        EXPECT_EQ(sprite.m_pAnimation->GetMoveScale() == 0, c.stopped);
+    }
+}
+
+// The fighting style of what is held: two-handed, weapon and shield, one
+// weapon (also the created weapon with something in the off hand), two
+// weapons, and none for a ranged ability.
+TEST_F(CGameSpriteDerivedStatsTest, WeaponStylesFollowTheHands)
+{
+    datakit::ItemFileData shield;
+    shield.itemType = 12;
+    shield.abilities.emplace_back();
+    Item("SHIELD", shield);
+    datakit::ItemFileData great;
+    great.itemType = 20;
+    great.flags = 0x2;
+    great.abilities.emplace_back();
+    Item("GREAT", great);
+    datakit::ItemFileData thrown;
+    thrown.itemType = 20;
+    thrown.abilities.emplace_back();
+    thrown.abilities.back().type = 2;
+    Item("THROWN", thrown);
+    const struct {
+        int32_t slot;
+        const char* main;
+        const char* off;
+        int32_t style;
+    } cases[] = {
+        {35, "SWORD", nullptr, 113}, {35, "SWORD", "SHIELD", 112}, {35, "SWORD", "SWORD", 114},
+        {35, "GREAT", nullptr, 111}, {34, "SWORD", "SWORD", 113},  {35, "THROWN", nullptr, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.main << " in " << c.slot << " with " << (c.off ? c.off : "nothing"));
+        CGameSprite& sprite = Member();
+        Rescan();
+        sprite.m_items[c.slot] = new CItem(CResRef(c.main));
+        if (c.off != nullptr) {
+            delete sprite.m_items[CGameSprite::kSlotOffHand];
+            sprite.m_items[CGameSprite::kSlotOffHand] = new CItem(CResRef(c.off));
+        }
+        sprite.m_nSelectedWeaponSlot = c.slot;
+        sprite.m_nSelectedWeaponAbility = 0;
+        int32_t rating = -1;
+        EXPECT_EQ(sprite.GetWeaponStyle(rating), c.style);
+        Game().m_characterPortraits[0] = -1;
+    }
+}
+
+// A charmed party member of EA 30 or less comes to the party's side and
+// loses the charm; any other charmed creature keeps its side and the charm.
+TEST_F(CGameSpriteDerivedStatsTest, ACharmedMemberStaysWithTheParty)
+{
+    constexpr uint32_t kCharmed = 0x2000;
+    const struct {
+        bool member;
+        uint8_t ea;
+        uint8_t wantEa;
+        bool stillCharmed;
+    } cases[] = {{true, 30, 2, false}, {true, 5, 2, false}, {false, 30, 30, true}, {true, 31, 31, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "member " << c.member << " ea " << int(c.ea));
+        CreatureFile file = StandInFile();
+        file.ea = c.ea;
+        CGameSprite& sprite = c.member ? Member(file) : Creature(file);
+        auto* probe = new CStateProbe();
+        probe->m_state = kCharmed;
+        sprite.m_equipedEffectList.AddEffect(probe);
+        Rebuild(sprite);
+        EXPECT_EQ(sprite.GetAIType().m_ea, c.wantEa);
+        EXPECT_EQ((sprite.m_derivedStats.m_stateFlags & kCharmed) != 0, c.stillCharmed);
+        Game().m_characterPortraits[0] = -1;
+    }
+}

@@ -6,6 +6,7 @@
 #include "pellix/app/AppServices.h"
 #include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "tarvon/area/CSearchRequest.h"
+#include "tarvon/effects/CGameEffect.h"
 #include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/screens/CScreenWorld.h"
@@ -23,6 +24,18 @@
 using datakit::CreatureFile;
 
 namespace {
+
+// Keeps a creature's sight value up: outside the party only a creature with
+// one stays a viewer of the visibility map through its statistics passes.
+class CSightEffect : public CGameEffect {
+public:
+    CSightEffect() { m_durationType = kTimingEquipped; }
+    int32_t ApplyEffect(CGameSprite* target) override
+    {
+        target->m_derivedStats.m_explore = 1;
+        return 1;
+    }
+};
 
 class CGameSpriteWalkTest : public CreatureAppTest {
 protected:
@@ -766,6 +779,8 @@ TEST_F(CGameSpriteWalkTest, ViewersCarryTheirSightAndMarkThePartyMoved)
         area.m_visibility.Init(320, 36);
         if (k.viewer)
             area.m_visibility.AddViewer(walker.m_position, walker.m_id, walker.m_visibleTerrainTable, 2);
+        if (k.viewer && !k.party)
+            walker.m_equipedEffectList.AddEffect(new CSightEffect());
         Game().m_characterPortraits[0] = k.party ? walker.m_id : -1;
         Game().GetOptions()->m_bPausingMap = k.pausingMap;
         world.m_nPartyMovedMask = 0;
