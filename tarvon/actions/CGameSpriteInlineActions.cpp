@@ -14,6 +14,7 @@
 #include "tarvon/messages/CMessageDialogState.h"
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageItems.h"
+#include "tarvon/projectiles/CVisualEffect.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CRuleTables.h"
 
@@ -140,6 +141,11 @@ int16_t CGameSprite::RestoreFromFall(uint32_t bit, bool bWaitAStep)
 
 int16_t CGameSprite::MoveToAreaAction()
 {
+    // The visual named by the second text shows where the creature leaves.
+    CVasGame* game = GameGetGame();
+    if (!m_curAction.m_name2.IsEmpty() && game != nullptr)
+        CVisualEffect::StartByResRef(CResRef(m_curAction.m_name2), game->GetVisibleArea(), m_position, -1,
+                                     CPoint(-1, -1), 0, 0, -1);
     MoveToArea(m_curAction.m_name1, m_curAction.m_point, int16_t(m_curAction.m_int1), 0, 0, m_position);
     return STEP_FINISHED;
 }
