@@ -72,32 +72,6 @@ void Raise(CGameSprite& target)
     delete raise;
 }
 
-// Every timed effect but the one being stepped and those kept for good
-// leaves, with its OnRemove.
-void RemoveTimedEffects(CGameSprite& target)
-{
-    CGameEffectList& list = target.m_timedEffectList;
-    const POSITION spare = list.m_posCurrent;
-    for (POSITION position = list.GetHeadPosition(); position;) {
-        const POSITION at = position;
-        CGameEffect* effect = list.GetNext(position);
-        if (at == spare || effect->m_durationType == CGameEffect::kTimingExported)
-            continue;
-        list.RemoveAt(at);
-        effect->OnRemove(&target);
-        delete effect;
-        // An OnRemove may have taken further entries out: start again.
-        bool live = position == nullptr;
-        for (POSITION check = list.GetHeadPosition(); check && !live;) {
-            live = check == position;
-            list.GetNext(check);
-        }
-        if (!live)
-            position = list.GetHeadPosition();
-    }
-    list.m_posNext = nullptr;
-}
-
 // The leader's ability of the second campaign comes back fresh.
 void RenewLeaderAbility(CGameSprite& target)
 {
@@ -116,7 +90,7 @@ void RenewLeaderAbility(CGameSprite& target)
 
 void Cure(CGameSprite& target)
 {
-    RemoveTimedEffects(target);
+    target.m_timedEffectList.RemoveAllEffects(&target, target.m_timedEffectList.m_posCurrent, 0, 0, 0, 0);
     target.m_derivedStats.m_regeneratedEffects.CancelKind(kPersistentPoison);
     target.m_derivedStats.m_regeneratedEffects.CancelKind(kPersistentDisease);
     target.m_previousStats.m_regeneratedEffects.CancelKind(kPersistentPoison);
