@@ -332,6 +332,20 @@ TEST_F(CGameSpriteProcessAITest, PausedOnlyInstantActionsStepOncePerUpdate)
         EXPECT_EQ(sprite.m_nActionStepCount, steps + update);
     }
     EXPECT_EQ(sprite.m_nUpdateCount, 0u);
+
+    // In a session, travel to another area waits for the clock even when
+    // the list names it; other listed actions still step.
+    const char withTravel[] = "INSTANT\n5 Stay\n110 Travel\n";
+    Game().m_ruleTables.m_idsInstant.LoadText(withTravel, sizeof withTravel - 1, 1);
+    m_app->m_network.m_nSessionState = 1;
+    sprite.m_curAction = CAIAction(110, CPoint(-1, -1), 0, -1);
+    const int16_t before = sprite.m_nActionStepCount;
+    sprite.ProcessAI();
+    EXPECT_EQ(sprite.m_nActionStepCount, before);
+    sprite.m_curAction = CAIAction(5, CPoint(-1, -1), 0, -1);
+    sprite.ProcessAI();
+    EXPECT_EQ(sprite.m_nActionStepCount, before + 1);
+    m_app->m_network.m_nSessionState = 0;
 }
 
 // Each of 64 creatures runs exactly one script pass in 16 updates; the
