@@ -471,6 +471,9 @@ TEST_F(CGameSpriteExecuteTest, FollowersKeepTheirPlaceAroundAWalkingLeader)
         return action;
     };
     // Three cells below the leader's goal; the second place of formation 4.
+    // Blocked walkers wait a random while before they search again: the
+    // rolls are fixed so that the walk does not depend on earlier tests.
+    PellixSeedRand(1);
     below.SetCurrentAction(follow(47, 0, 0, CPoint(0, 3)));
     inFormation.SetCurrentAction(follow(215, 4, 1, kNone));
     leader.SetCurrentAction(CAIAction(23, SearchCellCentre(CPoint(24, 1)), 0, -1));
