@@ -690,6 +690,7 @@ local function saveAndLoadByMenus()
 		end
 	end
 	say('load list: ' .. table.concat(names, ', '))
+	frames(2)
 	screenshot('the load list')
 	if file == nil then
 		error('no saved game Sample in the load list', 0)
