@@ -12,6 +12,7 @@
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchPlainArea.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchPairedFrames.h"
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/video/CVidCell.h"
@@ -28,7 +29,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -134,11 +134,6 @@ void CellFrame(MultiPartScene& scene)
     glFinish();
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 void BM_MultiPartCellFramesBaseline(benchmark::State& state)
 {
     MultiPartScene& scene = TheMultiPartScene();
@@ -161,18 +156,13 @@ void BM_MultiPartBodies(benchmark::State& state)
     }
     BodiesFrame(scene, 0);
     CellFrame(scene);
-    double drawn = 0, cells = 0, outside = 0;
+    BenchPairedFrames timing;
+    double outside = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        const long bodyVertices = BenchVerticesOf([&] { BodiesFrame(scene, 0); });
-        drawn += SecondsSince(start);
+        long bodyVertices = 0, baseline = 0;
+        timing.Run(state, [&] { BodiesFrame(scene, 0); }, [&] { CellFrame(scene); }, bodyVertices, baseline);
         state.PauseTiming();
-        start = std::chrono::steady_clock::now();
-        const long baseline = BenchVerticesOf([&] { CellFrame(scene); });
-        cells += SecondsSince(start);
-        start = std::chrono::steady_clock::now();
-        const long culled = BenchVerticesOf([&] { BodiesFrame(scene, kOutside); });
-        outside += SecondsSince(start);
+        const long culled = BenchTimedVertices([&] { BodiesFrame(scene, kOutside); }, outside);
         state.ResumeTiming();
         // One blit per part at least; nothing at all outside the view.
         if (!BenchCheck(state, baseline > 0 && bodyVertices >= baseline / 2, "the bodies were not drawn") ||
@@ -180,8 +170,8 @@ void BM_MultiPartBodies(benchmark::State& state)
             break;
     }
     state.counters["parts"] = double(kBodies * kParts);
-    state.counters["ratio_to_cells"] = cells > 0 ? drawn / cells : 0.0;
-    state.counters["outside_to_drawn"] = drawn > 0 ? outside / drawn : 0.0;
+    timing.Publish(state);
+    state.counters["outside_to_drawn"] = timing.subjectSeconds > 0 ? outside / timing.subjectSeconds : 0.0;
 }
 BENCHMARK(BM_MultiPartBodies)->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,7 @@
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchPlainArea.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchPairedFrames.h"
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/video/CVidCell.h"
@@ -28,8 +29,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -137,11 +136,6 @@ void CellFrame(OldCharacterScene& scene)
     glFinish();
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 void BM_OldCharacterCellFramesBaseline(benchmark::State& state)
 {
     OldCharacterScene& scene = TheOldCharacterScene();
@@ -166,28 +160,17 @@ void BM_OldCharactersWithFiveLayers(benchmark::State& state)
     }
     CharacterFrame(scene);
     CellFrame(scene);
-    double characters = 0, cells = 0, processor = 0;
-    int64_t frames = 0;
+    BenchPairedFrames timing;
     for (auto _ : state) {
-        const std::clock_t cpu = std::clock();
-        auto start = std::chrono::steady_clock::now();
-        const long drawn = BenchVerticesOf([&] { CharacterFrame(scene); });
-        characters += SecondsSince(start);
-        processor += double(std::clock() - cpu) / CLOCKS_PER_SEC;
-        ++frames;
-        state.PauseTiming();
-        start = std::chrono::steady_clock::now();
-        const long baseline = BenchVerticesOf([&] { CellFrame(scene); });
-        cells += SecondsSince(start);
-        state.ResumeTiming();
+        long drawn = 0, baseline = 0;
+        timing.Run(state, [&] { CharacterFrame(scene); }, [&] { CellFrame(scene); }, drawn, baseline);
         // One blit per character at least, as the baseline draws a quad a
         // cell: five cells a character.
         if (!BenchCheck(state, baseline > 0 && drawn >= baseline / kLayers, "the characters were not drawn"))
             break;
     }
     state.counters["characters"] = double(scene.characters.size());
-    state.counters["ratio_to_cells"] = cells > 0 ? characters / cells : 0.0;
-    state.counters["cpu_ms_per_frame"] = frames > 0 ? processor * 1000.0 / double(frames) : 0.0;
+    timing.Publish(state);
 }
 BENCHMARK(BM_OldCharactersWithFiveLayers)->Unit(benchmark::kMillisecond);
 
