@@ -56,6 +56,16 @@ CString FixedText(const uint8_t* at, size_t width)
     return CString(text);
 }
 
+// The menus draw a picture from its parsed headers; one that does not parse
+// is no picture at all, so the lists show no broken image for it.
+void ReadSavePicture(CResBitmap& picture, const CString& path)
+{
+    if (!picture.LoadFromFile(path.GetString(), -1, false) || picture.Demand() != nullptr)
+        return;
+    PellixLog("Saved game picture %s: not a readable bitmap; the list shows none\n", path.GetString());
+    picture.DropData();
+}
+
 } // namespace
 
 void CSaveGameInfo::Reset()
@@ -120,11 +130,11 @@ CSaveGameInfo* CVasGame::ReadSaveGameInfo(const CString& name, const CString& fo
             info->m_chapterText = ChapterText(info->m_nChapter);
     }
 
-    info->m_screenshot.LoadFromFile((folderPath + "/Tarvon.BMP").GetString(), -1, false);
+    ReadSavePicture(info->m_screenshot, folderPath + "/Tarvon.BMP");
     for (int i = 0; i < CSaveGameInfo::kPortraits; ++i) {
         CString path;
         path.Format("%s/PORTRT%d.BMP", folderPath.GetString(), i);
-        info->m_portraits[i].LoadFromFile(path.GetString(), -1, false);
+        ReadSavePicture(info->m_portraits[i], path);
     }
     return info;
 }

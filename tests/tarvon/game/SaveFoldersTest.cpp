@@ -258,6 +258,18 @@ TEST_F(SaveFoldersTest, ADescriptionReadsTheFirstMemberTheChapterAndTheTime)
     EXPECT_NE(info->m_screenshot.m_pData, nullptr);
     EXPECT_NE(info->m_portraits[0].m_pData, nullptr);
     EXPECT_EQ(info->m_portraits[1].m_pData, nullptr);
+    // The lists draw the pictures from their images: both know their size.
+    info->m_screenshotImage.SetResource(&info->m_screenshot);
+    info->m_portraitImages[0].SetResource(&info->m_portraits[0]);
+    VidPoint size;
+    EXPECT_TRUE(info->m_screenshotImage.GetImageDimensions(size));
+    EXPECT_EQ(size.x, 2);
+    EXPECT_TRUE(info->m_portraitImages[0].GetImageDimensions(size));
+    // A picture that is no bitmap counts as none.
+    m_home.WriteFile("save/000000007-Journey/PORTRT1.bmp", "not a bitmap");
+    info.reset(m_game->ReadSaveGameInfo("000000007-Journey", folder, false));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->m_portraits[1].m_pData, nullptr);
 
     // Resetting a filled description gives the blank one a new record has.
     auto expectBlank = [](const CSaveGameInfo& blank) {
