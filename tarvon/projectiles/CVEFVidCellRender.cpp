@@ -148,7 +148,10 @@ void CVEFVidCell::Draw(const CPoint& at)
             m_cell->SetPaletteEntries(m_paletteEntries.get(), count, 1);
         }
     }
-    view.DrawCellToEffectBuffer(*m_cell, anchor.x, anchor.y - raise, flags, 0);
+    // The area-light flag also tells the view to leave the cell's tint
+    // alone; the light set above reaches the frame only as the image tint.
+    const uint32_t mainFlags = m_displayFlags & VvcFile::kDisplayAreaTint ? flags | CAreaView::FX_TINTED : flags;
+    view.DrawCellToEffectBuffer(*m_cell, anchor.x, anchor.y - raise, mainFlags, 0);
     if (m_overlayCell)
         view.DrawCellToEffectBuffer(*m_overlayCell, anchor.x, anchor.y - raise, flags, 0);
     if ((m_sequenceFlags & VvcFile::kSequenceNoWallMask) == 0)

@@ -6,6 +6,7 @@
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/video/CVidCell.h"
 #include "pellix/video/VidImageSeams.h"
+#include "tarvon/area/CAreaLoadedData.h"
 #include "tests/support/DrawLayerGL.h"
 #include "tests/support/GLContext.h"
 #include "tests/tarvon/projectiles/VisualEffectFixture.h"
@@ -190,6 +191,117 @@ TEST_F(CVEFVidCellRenderTest, TheUnderlayLiesUnderTheMainFrameAndTheBitmapGivesI
     EXPECT_NE(tinted->m_sequenceFlags & VvcFile::kSequencePalette, 0u);
     EXPECT_EQ(Drawn(*tinted, {at}), (std::vector<uint32_t>{0x00FF00}));
     delete tinted;
+}
+
+// The area's tile map with one wall whose base line runs below the blast
+// centre: a cell standing at the centre is behind it.
+std::string WalledTileMap()
+{
+    datakit::WedOverlay ground{4, 2, "GRND"};
+    datakit::WedWallPolygon wall;
+    wall.flags = CAreaView::WALL_BASE_LINE;
+    const CPoint c = blastring::kCentre;
+    const auto u = [](int v) { return uint16_t(v); };
+    wall.points = {{u(c.x - 20), u(c.y + 10)}, {u(c.x + 20), u(c.y + 10)}, {u(c.x + 20), u(c.y - 40)},
+                   {u(c.x - 20), u(c.y - 40)}};
+    datakit::WedWalls walls{{wall}, {{0}, {0}, {0}, {0}}};
+    return datakit::WedFile({ground}, {}, walls);
+}
+
+// Square frames growing by 4 pixels (4 x 4, 8 x 8, ...) of white: the view's
+// ground glow picks the frame for its radius.
+std::string GroundGlowCell()
+{
+    datakit::CevV1 cev;
+    cev.palette.assign(256, 0);
+    cev.palette[100] = 0xFFFFFF;
+    std::vector<uint16_t> cycle;
+    for (int size = 4; size <= 32; size += 4) {
+        datakit::CevV1Frame frame;
+        frame.width = frame.height = uint16_t(size);
+        frame.centerX = frame.centerY = int16_t(size / 2);
+        frame.data.assign(size_t(size * size), char(100));
+        cycle.push_back(uint16_t(cev.frames.size()));
+        cev.frames.push_back(frame);
+    }
+    cev.cycles.push_back(cycle);
+    return datakit::WriteCevV1(cev);
+}
+
+// A 2 x 2 light map lighting everything in red.
+std::string RedLightMap()
+{
+    datakit::BmpImage image;
+    image.width = image.height = 2;
+    image.bits = 24;
+    for (int pixel = 0; pixel < 4; ++pixel)
+        image.pixels.insert(image.pixels.end(), {0, 0, 0xFF}); // blue, green, red
+    return datakit::WriteBmp(image);
+}
+
+TEST_F(CVEFVidCellRenderTest, TheLightSpotLightsTheGroundUnderTheFrame)
+{
+    Start({{"GRNDGLOW.cev", GroundGlowCell()}});
+    const CPoint at = blastring::kCentre;
+    Seen(at);
+    datakit::VvcFileData data;
+    data.animation = "WHITE";
+    data.sequenceFlags = VvcFile::kSequenceVisible | VvcFile::kSequenceLightSpot;
+    data.lightWidth = data.lightHeight = 28; // the glow's 24 x 24 frame
+    data.lightIntensity = 200;
+    CVEFVidCell* cell = Placed(data, at);
+    const std::vector<uint32_t> shown = Drawn(*cell, {at, CPoint(at.x + 8, at.y), CPoint(at.x + 20, at.y)});
+    EXPECT_EQ(shown[0], 0xFFFFFFu) << "the frame lies over the spot";
+    // Around the frame the grey ground is lit in every channel.
+    for (int c = 0; c < 3; ++c)
+        EXPECT_GT(int(shown[1] >> (8 * c) & 0xFF), 0x40 + 16) << std::hex << shown[1];
+    EXPECT_EQ(shown[2], kGrey) << "outside the spot's radius";
+
+    cell->m_lightIntensity = 0;
+    EXPECT_EQ(Drawn(*cell, {CPoint(at.x + 8, at.y), at}), (std::vector<uint32_t>{kGrey, 0xFFFFFF}))
+        << "a spot without light leaves the ground";
+    delete cell;
+}
+
+TEST_F(CVEFVidCellRenderTest, TheAreaLightTintsOnlyCellsThatAskForIt)
+{
+    Start({{"TINTLM.bmp", RedLightMap()}});
+    const CPoint at = blastring::kCentre;
+    Seen(at);
+    m_area->m_pLoadedData = new CAreaLoadedData;
+    m_area->m_pLoadedData->m_lightMap.SetResRef(CResRef("TINTLM"));
+    datakit::VvcFileData data;
+    data.animation = "WHITE";
+    CVEFVidCell* plain = Placed(data, at);
+    EXPECT_EQ(Drawn(*plain, {at}), (std::vector<uint32_t>{0xFFFFFF}));
+    delete plain;
+
+    data.displayFlags = VvcFile::kDisplayAreaTint;
+    CVEFVidCell* tinted = Placed(data, at);
+    EXPECT_EQ(Drawn(*tinted, {at}), (std::vector<uint32_t>{0x0000FF}));
+    delete tinted;
+    delete m_area->m_pLoadedData;
+    m_area->m_pLoadedData = nullptr;
+}
+
+TEST_F(CVEFVidCellRenderTest, AWallInFrontHidesTheCellUnlessItIgnoresWalls)
+{
+    // The walled tile map replaces the area's own before the game starts.
+    Start({{"TESTAR.wed", WalledTileMap()}});
+    ASSERT_NE(m_area->m_view.m_pTileMap, nullptr);
+    ASSERT_NE(m_area->m_view.m_pTileMap->GetPolygonIndexTable(), nullptr);
+    const CPoint at = blastring::kCentre;
+    Seen(at);
+    datakit::VvcFileData data;
+    data.animation = "WHITE";
+    CVEFVidCell* behind = Placed(data, at);
+    EXPECT_EQ(Drawn(*behind, {at}), (std::vector<uint32_t>{kGrey}));
+    delete behind;
+
+    data.sequenceFlags |= VvcFile::kSequenceNoWallMask;
+    CVEFVidCell* over = Placed(data, at);
+    EXPECT_EQ(Drawn(*over, {at}), (std::vector<uint32_t>{0xFFFFFF}));
+    delete over;
 }
 
 TEST_F(CVEFVidCellRenderTest, AVisualEffectFromFilesIsSeenAndHeardAndLeavesWhenItsLastCellEnds)
