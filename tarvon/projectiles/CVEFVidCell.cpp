@@ -91,6 +91,12 @@ int32_t CVEFVidCell::GetCyclesPerSequence() const
     return n;
 }
 
+int32_t CVEFVidCell::FirstCycleOf(int32_t sequence, int32_t n)
+{
+    const int64_t cycle = (int64_t(sequence) - 1) * n;
+    return cycle >= 0 && cycle <= 0xFFFF ? int32_t(cycle) : -1;
+}
+
 bool CVEFVidCell::LoadFromVVC(const uint8_t* data, uint32_t size, const char* label)
 {
     if (!ReadVVC(data, size, label))
@@ -99,11 +105,11 @@ bool CVEFVidCell::LoadFromVVC(const uint8_t* data, uint32_t size, const char* la
     if (NameSet(m_animation)) {
         m_cell = CellOf(m_animation);
         if (m_firstSequence >= 1 && m_currentSequence <= 0) {
-            m_cell->SequenceSet((m_firstSequence - 1) * n);
+            m_cell->SequenceSet(FirstCycleOf(m_firstSequence, n));
             m_currentSequence = m_firstSequence;
         }
     }
-    const int32_t cycle = (m_firstSequence - 1) * n;
+    const int32_t cycle = FirstCycleOf(m_firstSequence, n);
     if (NameSet(m_underlayAnimation)) {
         m_underlayCell = CellOf(m_underlayAnimation);
         if (m_currentSequence <= 0 && cycle >= 0)
@@ -261,7 +267,7 @@ void CVEFVidCell::Advance(int32_t tick)
         const bool atEnd = AtEndOfCycle();
         const int32_t n = std::max(1, GetCyclesPerSequence());
         const int32_t before = m_currentSequence;
-        if ((m_runFlags & kRunContinuous) && atEnd && m_cell->GetNumberSequences() > m_currentSequence * n) {
+        if ((m_runFlags & kRunContinuous) && atEnd && m_cell->GetNumberSequences() > int64_t(m_currentSequence) * n) {
             ++m_currentSequence;
             SetDirection(m_direction);
         } else if (m_secondSequence >= 1 && m_currentSequence == m_firstSequence && atEnd) {
@@ -337,7 +343,7 @@ void CVEFVidCell::SetDirection(int32_t facing)
     if (m_currentSequence <= 0)
         m_currentSequence = std::max(1, m_firstSequence);
     const int32_t n = GetCyclesPerSequence();
-    const int32_t base = (m_currentSequence - 1) * std::max(1, n);
+    const int32_t base = FirstCycleOf(m_currentSequence, std::max(1, n));
     if (m_directionCount <= 1) {
         if (m_cell && m_cell->m_nCurrentSequence != base)
             SetCycle(base);

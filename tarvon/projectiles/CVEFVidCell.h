@@ -69,6 +69,10 @@ public:
     // Cycles a sequence holds: the stored facings, halved and one added for
     // each mirror flag.
     int32_t GetCyclesPerSequence() const;
+    // The first cycle of a sequence, (sequence - 1) x n, worked out wide:
+    // both come from the file, and a product outside a cell's cycle numbers
+    // gives -1 (no such cycle).
+    static int32_t FirstCycleOf(int32_t sequence, int32_t n);
     // Cycle offset of a facing inside its sequence; sets the mirror flags it
     // is drawn with.
     int32_t GetFacingOffset(int32_t facing, bool& mirrorX, bool& mirrorY) const;

@@ -142,6 +142,17 @@ TEST_F(CVEFVidCellTest, AVVCThatIsUnknownOrShortGivesNoCell)
     std::unique_ptr<CVEFVidCell> cell(Made(data));
     ASSERT_NE(cell, nullptr);
     EXPECT_TRUE(CResRef(reinterpret_cast<const uint8_t*>(cell->m_endSound)) == "END");
+
+    // Sequence numbers and facing counts far out of range name no cycle:
+    // the cell loads and turns without its cycle arithmetic overflowing.
+    for (const auto& [first, directions] : {std::pair{INT32_MIN, 61}, {INT32_MAX, 16}, {-5, -7}}) {
+        datakit::VvcFileData wild = Main();
+        wild.firstSequence = first;
+        wild.directionCount = directions;
+        std::unique_ptr<CVEFVidCell> loaded(Made(wild));
+        ASSERT_NE(loaded, nullptr) << first;
+        loaded->SetDirection(4);
+    }
 }
 
 TEST_F(CVEFVidCellTest, EachFacingDrawsItsCycleMirroredAsTheFlagsSay)
