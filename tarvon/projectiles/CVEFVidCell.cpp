@@ -180,11 +180,20 @@ bool CVEFVidCell::AddToArea(CGameArea* area, const CPoint& point, int32_t height
     return true;
 }
 
+namespace {
+// Offsets come from the file: they are turned and added wide and kept to
+// what a point can hold (a point that far away is off every area anyway).
+int32_t SaturatedOffset(int64_t v)
+{
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+} // namespace
+
 CPoint CVEFVidCell::TurnOffset(const CPoint& offset, int32_t facing)
 {
-    const int32_t c = kCos1000[facing & 15];
-    const int32_t s = Sin1000(facing & 15);
-    return CPoint((offset.x * c - offset.y * s) / 1000, (offset.x * s + offset.y * c) / 1000);
+    const int64_t c = kCos1000[facing & 15];
+    const int64_t s = Sin1000(facing & 15);
+    return CPoint(SaturatedOffset((offset.x * c - offset.y * s) / 1000), SaturatedOffset((offset.x * s + offset.y * c) / 1000));
 }
 
 void CVEFVidCell::SetPosition(const CPoint& anchor)
@@ -192,7 +201,7 @@ void CVEFVidCell::SetPosition(const CPoint& anchor)
     CPoint offset(m_offsetX, m_offsetY);
     if (m_offsetFlags & 0x1)
         offset = TurnOffset(offset, m_wantedFacing);
-    m_position = CPoint(anchor.x + offset.x, anchor.y + offset.y);
+    m_position = CPoint(SaturatedOffset(int64_t(anchor.x) + offset.x), SaturatedOffset(int64_t(anchor.y) + offset.y));
     DrawOrderRenew();
     m_sound->SetPosition(m_position.x, m_position.y, m_height);
 }

@@ -216,6 +216,13 @@ TEST_F(CVEFVidCellTest, TheOffsetTurnsWithTheFacingWhenAsked)
     turning->m_wantedFacing = 4;
     turning->SetPosition(CPoint(300, 200));
     EXPECT_EQ(turning->m_position, CPoint(300, 220));
+    // Offsets far out of range turn and add without overflowing: the point
+    // stays at the edge of what a point holds.
+    turning->m_offsetX = INT32_MAX;
+    turning->m_offsetY = INT32_MIN;
+    turning->m_wantedFacing = 2;
+    turning->SetPosition(CPoint(300, 200));
+    EXPECT_EQ(turning->m_position.x, INT32_MAX);
     delete fixed;
     delete turning;
 }
