@@ -210,7 +210,8 @@ int32_t CVEFVidCell::GetDirection(const CPoint& from, const CPoint& to, int32_t 
 {
     if (from == to)
         return defaultFacing;
-    return CGameSprite::GetDirectionBetweenPoints(CPoint(from.x, from.y * 4 / 3), CPoint(to.x, to.y * 4 / 3));
+    return CGameSprite::GetDirectionBetweenPoints(CPoint(from.x, SaturatedOffset(int64_t(from.y) * 4 / 3)),
+                                                  CPoint(to.x, SaturatedOffset(int64_t(to.y) * 4 / 3)));
 }
 
 void CVEFVidCell::UpdateFacing(const CPoint& effectPoint, const CPoint& previousPoint, const CPoint& target,

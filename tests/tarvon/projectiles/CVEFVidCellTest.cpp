@@ -223,6 +223,7 @@ TEST_F(CVEFVidCellTest, TheOffsetTurnsWithTheFacingWhenAsked)
     turning->m_wantedFacing = 2;
     turning->SetPosition(CPoint(300, 200));
     EXPECT_EQ(turning->m_position.x, INT32_MAX);
+    EXPECT_EQ(CVEFVidCell::GetDirection(CPoint(0, INT32_MIN), CPoint(0, INT32_MAX), 3), 0);
     delete fixed;
     delete turning;
 }
