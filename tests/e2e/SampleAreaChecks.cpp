@@ -357,6 +357,13 @@ void ExpectMenuSaveAndLoad(const std::string& home, const std::string& escapeMen
     const Rgb cancel = at(picture, 512, 574);
     EXPECT_TRUE(near(cancel, 120, 32, 32)) << "the cancel button is " << cancel.r << "," << cancel.g << ","
                                            << cancel.b << " in " << loadList;
+    // The first row's picture (the list at 212, 164; the picture 152 x 112
+    // four pixels in) shows the saved game's world, not the menu's panel.
+    int panel = 0, samples = 0;
+    for (int y = 172; y < 276; y += 8)
+        for (int x = 220; x < 364; x += 8, ++samples)
+            panel += near(at(picture, x, y), 16, 16, 24) ? 1 : 0;
+    EXPECT_LT(panel, samples / 4) << "the first saved game's picture is missing from " << loadList;
 }
 
 void ExpectMessageBoxAndJournal(const std::string& paused, const std::string& journal)
