@@ -291,10 +291,11 @@ void CGameFireball3d::DressTemporal(CGameTemporal* temporal, const CString& cust
     temporal->m_renderBit = m_renderBits & kRenderBitTemporal;
     // The central temporal wears the plain look.
     if ((id & 0x10) && customFlag >= 0) {
-        // Two ring temporals in three show the kind's second look.
+        // Two ring temporals in three start shown; cell temporals start
+        // hidden and come into view by their effect's own rules.
         const int32_t on = ringTemporal ? ((PellixRand() & 0x7FFF) / 10923 != 0) : 0;
         if (auto* effect = dynamic_cast<CGameAnimationTypeEffect*>(animation))
-            effect->SetAlternateSwitch(on);
+            effect->SetVisible(uint8_t(on));
     }
 }
 

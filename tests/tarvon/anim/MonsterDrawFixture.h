@@ -22,8 +22,8 @@
 
 class MonsterDrawFixture : public MonsterAnimationTest {
 protected:
-    // Write the test's files, then call this.
-    void StartDrawing()
+    // Write the test's files, then call this; the area may stand walls.
+    void StartDrawing(const std::vector<datakit::WedWallPolygon>& wallPolygons = {})
     {
         std::vector<datakit::TisTile> tiles(1);
         tiles[0].palette.assign(256, 0);
@@ -33,8 +33,11 @@ protected:
         datakit::WedOverlay ground{20, 16, "PWHITE"};
         ground.entries.assign(20 * 16, datakit::WedTileEntry{0, 1});
         ground.lookup = {0};
-        datakit::WedWalls walls;
-        walls.groups.assign(6, {});
+        datakit::WedWalls walls{wallPolygons};
+        std::vector<uint16_t> all;
+        for (size_t i = 0; i < wallPolygons.size(); ++i)
+            all.push_back(uint16_t(i));
+        walls.groups.assign(6, all);
         Override("PWHITE.wed", datakit::WedFile({ground}, {}, walls));
         Start();
         m_gl = std::make_unique<GLContext>(256, 256);

@@ -66,8 +66,12 @@ TEST_F(CGameSpriteChunksTest, GoryDeathsByKind)
     for (const auto& k : cases) {
         CGameSprite& sprite = Creature(&area);
         const size_t before = Chunks(area).size();
-        // The chunk colour's roll, then the count's.
-        std::vector<int> rolls{32767, k.countRoll};
+        // The chunk colour's roll, the new body's (an effect of chunks rolls
+        // its group and frame, a body part its frame), then the count's.
+        std::vector<int> rolls{32767, 0};
+        if (k.animation == 0x0100)
+            rolls.push_back(0);
+        rolls.push_back(k.countRoll);
         rolls.resize(200, 0);
         Rand(rolls);
         sprite.ExplodeIntoChunks(k.kind);
