@@ -1,5 +1,6 @@
 #include "tarvon/projectiles/CSpellGlowTable.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -39,7 +40,8 @@ void CSpellGlowTable::FillDefaults()
 {
     for (const DefaultGlow& glow : kDefaults) {
         CSpellGlowEntry entry;
-        std::strncpy(entry.m_name, glow.name, sizeof(entry.m_name));
+        // Eight bytes without a closing zero, as the table compares them.
+        std::memcpy(entry.m_name, glow.name, std::min(std::strlen(glow.name), sizeof(entry.m_name)));
         entry.m_level = glow.level;
         entry.m_suppressors = glow.suppressors;
         entry.m_group = glow.group;

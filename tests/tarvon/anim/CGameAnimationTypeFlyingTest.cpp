@@ -4,7 +4,8 @@
 
 #include "tarvon/anim/CGameAnimationTypeFlying.h"
 
-#include "tests/tarvon/anim/MonsterTestSupport.h"
+#include "tarvon/area/CAreaView.h"
+#include "tests/tarvon/anim/MonsterDrawFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -60,4 +61,33 @@ TEST_F(CGameAnimationTypeFlyingTest, RowsSequencesAndFacings)
     Override("d0f1.ini", Written(*eagle));
     Rescan();
     EXPECT_EQ(OwnSection(Written(*Make<CGameAnimationTypeFlying>(0xD0F1))), OwnSection(Written(*eagle)));
+}
+
+// The birds of 0xD400 are lowered by the tint and hidden by walls in front
+// of them; the other flying bodies keep their colours and fly over walls.
+class CGameAnimationTypeFlyingDrawTest : public MonsterDrawFixture {
+protected:
+    void SetUp() override
+    {
+        MonsterDrawFixture::SetUp();
+        Cell("AEAGG1", 1, {18, 3});
+        Cell("ABIRG1", 2, {18, 3});
+        datakit::WedWallPolygon wall;
+        wall.flags = CAreaView::WALL_BASE_LINE;
+        wall.points = {{128, 250}, {250, 250}, {250, 10}, {128, 10}};
+        StartDrawing({wall});
+    }
+};
+
+TEST_F(CGameAnimationTypeFlyingDrawTest, OnlyTheBirdsAreLoweredAndMasked)
+{
+    const CPoint open(100, 120), openInside(100, 116), walled(180, 120), walledInside(180, 116);
+    for (const auto& [id, special] : {std::pair<uint16_t, bool>{0xD400, true}, {0xD000, false}}) {
+        Flyer flyer = Make<CGameAnimationTypeFlying>(id);
+        ASSERT_NE(flyer, nullptr);
+        const uint32_t plain = DrawAndRead(*flyer, open, openInside);
+        EXPECT_NE(plain, Screen(0xFFFFFF)) << std::hex << id;
+        EXPECT_EQ(DrawAndRead(*flyer, open, openInside, 0x404040) != plain, special) << std::hex << id;
+        EXPECT_EQ(DrawAndRead(*flyer, walled, walledInside) == Screen(0xFFFFFF), special) << std::hex << id;
+    }
 }
