@@ -2,6 +2,7 @@
 // being built, and only the first effect of its kind stepped in a pass
 // finds the bit clear and counts.
 
+#include "pellix/base/PellixLog.h"
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/effects/EffectsCombatBonus.h"
 #include "tarvon/effects/StatisticScheme.h"
@@ -27,6 +28,9 @@ constexpr int32_t kStatPrayerDexterity = 40;
 constexpr int32_t kStatPrayerConstitution = 41;
 constexpr int32_t kBasePrayerHitPoints = 0x24;
 constexpr int32_t kBasePrayerMorale = 0x23F;
+// More dice than this would only overflow the 16-bit hit points; a count
+// from damaged data must not spin the roll for billions of dice.
+constexpr int32_t kMaxAidDice = 255;
 
 // Sets the prayer's bit; false when another effect of its kind already did
 // in this pass.
@@ -64,8 +68,13 @@ int32_t CGameEffectNon_CumulativeAid::ApplyEffect(CGameSprite* target)
     // aid gives the same maximum when it is read back.
     if (m_firstCall) {
         m_firstCall = 0;
+        int32_t dice = m_effectAmount;
+        if (dice > kMaxAidDice) {
+            PellixLog("Aid on %s asks for %d dice; rolled %d", target->m_sName.GetString(), dice, kMaxAidDice);
+            dice = kMaxAidDice;
+        }
         int32_t sum = 0;
-        for (int32_t die = 0; die < m_effectAmount; ++die)
+        for (int32_t die = 0; die < dice; ++die)
             sum += ((PellixRand() >> 12) & 7) + 1;
         m_dWFlags = sum;
         const auto raised = int16_t(uint16_t(uint32_t(BaseHitPoints(*target)) + uint32_t(sum)));

@@ -5,6 +5,7 @@
 
 #include "tarvon/effects/EffectsCombatBonus.h"
 #include "tarvon/rules/CSpell.h"
+#include "tests/support/LogCapture.h"
 #include "tests/tarvon/effects/CombatEffectFixture.h"
 
 #include <vector>
@@ -104,22 +105,26 @@ TEST_F(CombatBonusEffectsTest, Thac0WithinItsBounds)
 
 // Each simple modifier, offered a set of 7 after an add of 5: an add into
 // the bonus statistics survives the set, one into the current statistics
-// does not. A percentage of 200 before an add of 5 is taken of what the
-// last complete pass left: 5 after the first pass, 15 after the second.
+// does not. A percentage of 0x100C8 (200 in its low 16 bits) before an add
+// of 5 is taken of what the last complete pass left: 5 after the first
+// pass; after the second, 15 where the low 16 bits count and 5 x 657.36 + 5
+// where all 32 do (the hands' THAC0 bonuses stop at 255).
 TEST_F(CombatBonusEffectsTest, SimpleModifiersLandInTheirBlocks)
 {
     struct Row {
         int32_t opcode, stat;
         bool addToBonus;
+        int32_t scaled;
     };
     const Row rows[] = {
-        {73, 50, true},    {167, 72, false},  {278, 151, true},  {284, 166, false}, {285, 167, false},
-        {286, 168, false}, {288, 170, false}, {289, 171, false}, {305, 85, true},   {306, 84, true},
+        {73, 50, true, 15},      {167, 72, false, 15},    {278, 151, true, 15},    {284, 166, false, 3291},
+        {285, 167, false, 3291}, {286, 168, false, 3291}, {288, 170, false, 3291}, {289, 171, false, 3291},
+        {305, 85, true, 255},    {306, 84, true, 255},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.opcode);
         CGameSprite* added = With({{row.opcode, 5, 0, 0}, {row.opcode, 7, 1, 0}});
-        CGameSprite* scaled = With({{row.opcode, 200, 2, 0}, {row.opcode, 5, 0, 1}});
+        CGameSprite* scaled = With({{row.opcode, 0x100C8, 2, 0}, {row.opcode, 5, 0, 1}});
         CGameSprite* other = With({{row.opcode, 5, 3, 0}});
         ASSERT_TRUE(added && scaled && other);
         Pass(*added);
@@ -127,7 +132,7 @@ TEST_F(CombatBonusEffectsTest, SimpleModifiersLandInTheirBlocks)
         Pass(*scaled);
         EXPECT_EQ(Stat(*scaled, row.stat), 5);
         Pass(*scaled);
-        EXPECT_EQ(Stat(*scaled, row.stat), 15) << "the effect for good works like any other";
+        EXPECT_EQ(Stat(*scaled, row.stat), row.scaled) << "the effect for good works like any other";
         Pass(*other);
         EXPECT_EQ(Stat(*other, row.stat), 0);
     }
@@ -322,6 +327,14 @@ TEST_F(CombatBonusEffectsTest, AidRollsItsHitPointsOnce)
         EXPECT_EQ(Stat(*standing, 9), 12);
         EXPECT_EQ(Stat(*standing, 50), 2);
     }
+    // A dice count from damaged data is held to 255 dice.
+    CGameSprite* damaged = Fighter();
+    ASSERT_NE(damaged, nullptr);
+    CGameEffect* huge = Offer(*damaged, 129, 0x7FFFFFFF, 0, 0);
+    LogCapture log;
+    Pass(*damaged);
+    EXPECT_EQ(huge->m_dWFlags, 255 * 6);
+    EXPECT_EQ(log.Count("asks for 2147483647 dice; rolled 255"), 1u);
     standing->m_timedEffectList.RemoveAllOfType(standing, 129, nullptr);
     Pass(*standing);
     EXPECT_EQ(Stat(*standing, 1), 12);

@@ -107,8 +107,10 @@ TEST_F(MovementSpeedEffectsTest, ModalStateEndsOnceTheCreatureWalks)
     EXPECT_EQ(immunities.GetHead()->m_strref, -1);
     EXPECT_EQ(immunities.GetHead()->m_flag, 1);
 
-    // The spell's statistics are gone with it, the immunity after a pass.
-    Pass(*creature);
+    // The removal cut that pass short; the request it left makes the next
+    // update step the rest again: the spell's statistics are gone, the
+    // other's count, and the immunity has lasted one pass.
+    creature->AIUpdate();
     EXPECT_EQ(Stat(*creature, 7), 14);
     EXPECT_EQ(Stat(*creature, 2), 6);
     EXPECT_EQ(creature->m_derivedStats.m_spellImmunities.GetCount(), 0);
