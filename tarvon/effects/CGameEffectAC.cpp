@@ -45,8 +45,8 @@ int32_t CGameEffectAC::ApplyEffect(CGameSprite* target)
             continue;
         const int32_t amount = Low16(m_effectAmount);
         if (permanent) {
-            CombatScheme::SetBaseShort(*target, field.offset,
-                                       Clamp(int64_t(CombatScheme::BaseShort(*target, field.offset)) - amount, -20, 20));
+            const int64_t base = CombatScheme::BaseShort(*target, field.offset);
+            CombatScheme::SetBaseShort(*target, field.offset, Clamp(base - amount, -20, 20));
             FinishPermanent(*this);
         } else {
             AddStat(target->m_bonusStats, field.stat, -amount);

@@ -275,7 +275,8 @@ TEST_F(CombatBonusEffectsTest, WeaponBonusPicksItsSlot)
 
 TEST_F(CombatBonusEffectsTest, DamageModifiersByType)
 {
-    CGameSprite* creature = With({{332, 25, 4, 0}, {332, 10, 4, 0}, {332, -5, 0, 0}, {332, 40, 11, 0}, {332, 40, -1, 0}});
+    CGameSprite* creature =
+        With({{332, 25, 4, 0}, {332, 10, 4, 0}, {332, -5, 0, 0}, {332, 40, 11, 0}, {332, 40, -1, 0}});
     ASSERT_NE(creature, nullptr);
     Pass(*creature);
     const int16_t expected[11] = {-5, 0, 0, 0, 35, 0, 0, 0, 0, 0, 0};
