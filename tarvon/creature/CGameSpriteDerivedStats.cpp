@@ -137,8 +137,12 @@ int32_t CGameSprite::RecomputeDerivedStats()
                       m_sName.GetString(), kMaxRebuildRounds);
             break;
         }
-        // 1-2. The lists go too: effects fill them again.
+        // 1-2. The lists go too: effects fill them again. So does the
+        // movement scale: a round that runs again must not add its
+        // movement effects twice.
         m_derivedStats.Reset();
+        if (m_pAnimation != nullptr)
+            m_pAnimation->ResetMoveScale();
         SetStatsFromBase(m_derivedStats);
         // The slots after effects start from the creature's own; effects
         // add theirs.

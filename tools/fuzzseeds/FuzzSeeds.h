@@ -27,6 +27,9 @@ Seeds EffectiveStatsSeeds();
 Seeds EffectListSeeds();
 // Appended to the effect list's: the statistic and hit-point effects.
 void AppendStatisticEffectSeeds(Seeds& seeds);
+// Appended to the effect list's: the combat, movement, speed and casting
+// effects.
+void AppendCombatEffectSeeds(Seeds& seeds);
 Seeds DialogSeeds();
 Seeds CharacterFileSeeds();
 Seeds TextSeeds();
