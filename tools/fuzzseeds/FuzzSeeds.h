@@ -27,6 +27,8 @@ Seeds EffectiveStatsSeeds();
 Seeds EffectListSeeds();
 // Appended to the effect list's: the statistic and hit-point effects.
 void AppendStatisticEffectSeeds(Seeds& seeds);
+// And the condition and protective-state effects.
+void AppendConditionEffectSeeds(Seeds& seeds);
 Seeds DialogSeeds();
 Seeds CharacterFileSeeds();
 Seeds TextSeeds();
