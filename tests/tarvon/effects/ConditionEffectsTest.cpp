@@ -7,6 +7,9 @@
 #include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/effects/EffectsStatistics.h"
 #include "tarvon/messages/CMessageCondition.h"
+#include "tarvon/rules/CItem.h"
+#include "tarvon/rules/CSpell.h"
+#include "tools/datakit/ItemFileWriter.h"
 #include "tarvon/script/CAIAction.h"
 #include "tests/tarvon/effects/ConditionFixture.h"
 
@@ -584,6 +587,68 @@ TEST_F(ConditionEffectsTest, RestoreMovementRateUndoesASlowedScale)
     EXPECT_EQ(creature->m_pAnimation->GetMoveScale(), base);
     EXPECT_EQ(Count(*creature, 126, 1), 0);
     EXPECT_EQ(Count(*creature, 126, 0), 1);
+}
+
+TEST_F(ConditionEffectsTest, ASpellAndAPotionFromTheirFiles)
+{
+    auto effect = [](uint16_t opcode, uint32_t param1, uint32_t param2, uint32_t duration, uint32_t dice = 0,
+                     uint32_t size = 0) {
+        datakit::EffectRecord record;
+        record.opcode = opcode;
+        record.param1 = param1;
+        record.param2 = param2;
+        record.duration = duration;
+        record.diceCount = dice;
+        record.diceSize = size;
+        return record;
+    };
+    datakit::SpellAbilityRecord hold;
+    hold.effects = {effect(175, 3, 3, 6), effect(74, 0, 0, 6)};
+    datakit::SpellFileData spell;
+    spell.abilities = {hold};
+    Override("SPHOLDB.spl", datakit::SpellFile(spell));
+    datakit::ItemAbilityRecord drink;
+    drink.type = 3;
+    drink.location = 3;
+    drink.effects = {effect(16, 0, 0, 60), effect(218, 0, 1, 60, 2, 4)};
+    datakit::ItemFileData potion;
+    potion.abilities = {drink};
+    Item("POTHASTE", potion);
+    // Written after the game started: the resource manager looks again.
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+
+    SetTime(300);
+    CGameSprite* monster = Monster(3);
+    const int16_t thac0 = monster->m_derivedStats.m_thac0;
+    const int16_t armor = monster->m_derivedStats.m_armorClass;
+    const uint32_t state = monster->m_derivedStats.m_stateFlags;
+    CGameSprite* member = Member();
+    CSpell cast(CResRef("SPHOLDB"));
+    for (int32_t n = 0; n < 2; ++n)
+        monster->AddEffect(cast.GetAbilityEffect(0, n, member), 1, 0, 0);
+    CItem bottle(CResRef("POTHASTE"));
+    for (int32_t n = 0; n < 2; ++n)
+        member->AddEffect(bottle.GetAbilityEffect(0, n, member), 1, 0, 0);
+    Pass(*monster);
+    Pass(*member);
+
+    EXPECT_EQ(monster->m_derivedStats.GetStat(58), 1);
+    EXPECT_EQ(monster->m_derivedStats.m_stateFlags & 0x40020, 0x40020u);
+    EXPECT_EQ(monster->m_derivedStats.m_thac0, thac0 + 4);
+    EXPECT_EQ(monster->m_derivedStats.m_armorClass, armor + 4);
+    EXPECT_NE(member->m_derivedStats.m_stateFlags & 0x8000, 0u);
+    EXPECT_GE(member->m_derivedStats.GetStat(88), 2);
+    EXPECT_LE(member->m_derivedStats.GetStat(88), 8);
+
+    // The spell's six seconds are over: the monster is as its file made it.
+    SetTime(300 + 6 * 15);
+    Pass(*monster);
+    EXPECT_EQ(monster->m_derivedStats.GetStat(58), 0);
+    EXPECT_EQ(monster->m_derivedStats.m_stateFlags, state);
+    EXPECT_EQ(monster->m_derivedStats.m_thac0, thac0);
+    EXPECT_EQ(monster->m_derivedStats.m_armorClass, armor);
+    EXPECT_EQ(monster->m_timedEffectList.GetCount(), 0);
 }
 
 } // namespace
