@@ -3,6 +3,7 @@
 // and the web with their overlays, and the sight and detection effects.
 
 #include "tarvon/actions/CEffectiveStats.h"
+#include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "tests/tarvon/effects/ConditionFixture.h"
 
 #include <memory>
@@ -149,6 +150,17 @@ TEST_F(ProtectionEffectsTest, StoneSkinEdges)
     Give(*many, {218, 0, 1, 0, 60, 0, 300, 4});
     Pass(*many);
     EXPECT_EQ(many->m_derivedStats.GetStat(88), 255);
+
+    // The body is told the stone colour on its seven ranges.
+    datakit::CreatureFile body = StandInFile();
+    body.ea = 255;
+    CGameSprite* statue = Standing(body);
+    auto* standIn = dynamic_cast<CGameAnimationTypeStandIn*>(statue->m_pAnimation);
+    ASSERT_NE(standIn, nullptr);
+    Give(*statue, {218, 1, 0});
+    Pass(*statue);
+    for (uint8_t gradient : standIn->m_colorRanges)
+        EXPECT_EQ(gradient, 72);
 
     // A body without colour ranges keeps its colours.
     datakit::CreatureFile plain;
