@@ -552,6 +552,29 @@ TEST_F(ConditionEffectsTest, BerserkStagesAndConstantBerserk)
     EXPECT_TRUE(raging->m_derivedStats.HasSpellState(33));
     EXPECT_EQ(raging->m_derivedStats.GetStat(144), 1);
 
+    // Constant berserk takes up the best weapon, once.
+    datakit::ItemAbilityRecord swing;
+    swing.type = 1;
+    swing.location = 1;
+    datakit::ItemFileData blade;
+    blade.abilities = {swing};
+    Item("BLADEBR", blade);
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    datakit::CreatureFile armed;
+    armed.ea = 255;
+    armed.items = {datakit::CreatureItem{"BLADEBR", 0, {1, 0, 0}, 0}};
+    armed.slots[9] = 0;
+    CGameSprite* fighter = Standing(armed);
+    ASSERT_NE(fighter->m_items[35], nullptr);
+    fighter->m_nSelectedWeaponSlot = 10;
+    Give(*fighter, {3, 0, 1});
+    Pass(*fighter);
+    EXPECT_EQ(fighter->m_nSelectedWeaponSlot, 35);
+    fighter->m_nSelectedWeaponSlot = 10;
+    Pass(*fighter);
+    EXPECT_EQ(fighter->m_nSelectedWeaponSlot, 10);
+
     // The second stage looks for an enemy: with 144 set it has one.
     CGameSprite* seeking = Monster();
     Give(*seeking, {247, 0, 1});
