@@ -304,6 +304,13 @@ public:
     int16_t m_songType = -1;
     int32_t m_combatCounter = -45;
     int32_t m_combatCounter2 = 0;
+    // The enemy limit that freeing effects keep: hostile creatures passed
+    // over in the current counting period and in the two before it, and
+    // those set aside for a while instead. m_combatCounter of 1 or more
+    // means the area is in combat.
+    int32_t m_nEnemyLimitCurrent = 0;
+    int32_t m_nEnemyLimitPrevious[2] = {};
+    int32_t m_nEnemyLimitSetAside = 0;
     // The two looping ambient sounds (day and night) and their master
     // percentage.
     std::unique_ptr<CSound> m_ambientSound;

@@ -2006,6 +2006,18 @@ public:
     // it. Only for a creature in an area.
     void AddVisualEffect(const CResRef& name);
     std::vector<CResRef> m_attachedEffectNames;
+
+    // Set after each statistics recompute of the upkeep, never cleared: from
+    // then on the effects post their overlays on every pass, so that a
+    // machine that missed one catches up.
+    int32_t m_bStatsReady = 0;
+    // The AI type back to its start copy, and the live copy too but for its
+    // GENERAL (CGameSpriteAITypeReset.cpp). Every statistics pass starts so,
+    // which is how a charm ends when its effect has gone.
+    void ResetAIType();
+    // Whether a berserk creature has an enemy in sight: always while derived
+    // statistic 144 is set, else looked for once every 100 updates.
+    void UpdateBerserkTarget();
 };
 
 // Whether the machine of the player controlling the creature is outside a

@@ -387,5 +387,7 @@ void CGameSprite::ProcessMainBranch(CVasGame* game, bool party, int32_t input)
 
 bool CGameSprite::RefreshStatsPass()
 {
-    return RefreshDerivedStats(1) != 0;
+    const bool ok = RefreshDerivedStats(1) != 0;
+    m_bStatsReady = 1;
+    return ok;
 }

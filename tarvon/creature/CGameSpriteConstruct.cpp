@@ -423,6 +423,7 @@ bool CGameSprite::LoadFromCreatureData(const void* image, uint32_t size)
         value = uint8_t(Roll(5, 13));
     m_liveType = CAIObjectType();
     m_startType = CAIObjectType();
+    m_bStatsReady = 0;
     for (CButtonData& record : m_quickWeapons)
         record = CButtonData();
     for (CButtonData& record : m_quickSpells)

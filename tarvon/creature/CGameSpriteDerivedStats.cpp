@@ -137,6 +137,9 @@ int32_t CGameSprite::RecomputeDerivedStats()
                       m_sName.GetString(), kMaxRebuildRounds);
             break;
         }
+        // A charm sets the allegiance again on each round it lasts; one
+        // gone leaves the start copy's.
+        ResetAIType();
         // 1-2. The lists go too: effects fill them again. So does the
         // movement scale: a round that runs again must not add its
         // movement effects twice.

@@ -30,6 +30,8 @@ void AppendStatisticEffectSeeds(Seeds& seeds);
 // Appended to the effect list's: the combat, movement, speed and casting
 // effects.
 void AppendCombatEffectSeeds(Seeds& seeds);
+// And the condition and protective-state effects.
+void AppendConditionEffectSeeds(Seeds& seeds);
 Seeds DialogSeeds();
 Seeds CharacterFileSeeds();
 Seeds TextSeeds();

@@ -69,6 +69,7 @@ Seeds EffectListSeeds()
     };
     AppendStatisticEffectSeeds(seeds);
     AppendCombatEffectSeeds(seeds);
+    AppendConditionEffectSeeds(seeds);
     return seeds;
 }
 

@@ -475,7 +475,11 @@ TEST_F(CGameSpriteUpdateTest, CirclesAreRecolouredEveryUpdate)
     };
     for (const auto& k : cases) {
         CGameSprite& sprite = Creature(area);
-        sprite.m_aiObjectType.m_ea = k.ea;
+        // Its own allegiance: every statistics pass starts from the start
+        // copy.
+        CAIObjectType type = sprite.GetAIType();
+        type.m_ea = k.ea;
+        sprite.SetAITypeAll(type);
         sprite.m_bSelected = k.selected ? 1 : 0;
         // The state comes from the base statistics, as the statistics pass
         // of the update rebuilds it.
