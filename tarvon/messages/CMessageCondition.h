@@ -76,9 +76,20 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetActiveImprisonment() = default;
     CMessageSetActiveImprisonment(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    // 1 frees the creature, 0 imprisons it.
+    CMessageSetActiveImprisonment(int32_t value, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_value(value)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The creature's imprisonment flag, taking it out of its area or back.
+    void Run() override;
+
+    int32_t m_value = 1;
 };
 
 class CMessageResetMorale : public CMessage {

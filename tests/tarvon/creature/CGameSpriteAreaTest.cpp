@@ -6,6 +6,8 @@
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/CObjectMarker.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageCondition.h"
+#include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageSetVariable.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/script/CSelectionGroup.h"
@@ -576,14 +578,17 @@ TEST_F(CGameSpriteAreaTest, ActivityTakesTheCreatureOutOfTheWorldAndBackByItsLis
     // Someone stood in its cell meanwhile: it comes back on a free one.
     CGameSprite* away = Creature();
     away->AddToArea(&area, at, 0, DRAW_LIST_FRONT);
-    away->SetActiveImprisonment(0);
+    // Imprisoned and freed by the message every machine runs.
+    m_app->m_router.PostMessage(new CMessageSetActiveImprisonment(0, away->m_id, away->m_id), 0);
+    m_app->m_router.ProcessMessages();
     EXPECT_EQ(away->m_bActiveAI, 0);
     CGameSprite* taker = Creature();
     taker->AddToArea(&area, at, 0, DRAW_LIST_FRONT);
     area.SortDrawLists();
     away->SetActiveImprisonment(0);  // the same value changes nothing
     EXPECT_FALSE(InMarkers(area, away->m_id));
-    away->SetActiveImprisonment(1);
+    m_app->m_router.PostMessage(new CMessageSetActiveImprisonment(1, away->m_id, away->m_id), 0);
+    m_app->m_router.ProcessMessages();
     EXPECT_TRUE(InMarkers(area, away->m_id));
     EXPECT_NE(SearchCellOfPoint(away->m_position), SearchCellOfPoint(at));
     EXPECT_NE(Creatures(area, away->m_position), 0);

@@ -11,7 +11,10 @@
 #include "tarvon/messages/CMessageDoors.h"
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageRouter.h"
+#include "tests/tarvon/area/AreaObjectFixture.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
+#include "tools/datakit/AreaFileWriter.h"
+#include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -398,4 +401,61 @@ TEST_F(CGameSpriteRoundUpkeepTest, AGoodTurnerActsOnEvilFiendsOnly)
         EXPECT_EQ(Queued<CMessageSetTrigger>().size(), c.acted ? 1u : 0u);
         fiend->RemoveFromArea();
     }
+}
+
+// A thief read from its creature file searches in an area read from its
+// area file and, on its round, finds the trapped door the file describes.
+TEST_F(CGameSpriteRoundUpkeepTest, AThiefFromItsFileFindsTheTrappedDoorOfTheAreaFile)
+{
+    Override("AR7300.wed", areaobjects::TileMap());
+    Override("AR7300SR.bmp", datakit::WriteUniformBmp(20, 20, 4));
+    Override("AR7300LM.bmp", datakit::WriteUniformBmp(8, 8, 8));
+    CVasGame& game = Game();
+    auto* area = new CGameArea(0);
+    area->m_resourceName = "AR7300";
+    game.m_gameAreas[0] = area;
+    // A loaded area keeps its game: it goes while the game is still there.
+    struct Release {
+        CVasGame& game;
+        CGameArea* area;
+        ~Release()
+        {
+            game.m_gameAreas[0] = nullptr;
+            delete area;
+        }
+    } release{game, area};
+
+    datakit::AreaFileWriter writer;
+    writer.Header().Text(0x08, "AR7300", 8);
+    writer.Section(datakit::AreaSection::Vertices,
+                   datakit::AreaFileWriter::Vertices({{60, 60}, {80, 60}, {80, 70}, {60, 70}}));
+    datakit::AreaRecord door = areaobjects::DoorRecord("Trapped Door", "DOOR01", CGameDoor::kTrapDetectable);
+    door.U32(0x34, 0).U16(0x32, 4).I16(0x40, 60).I16(0x42, 60).I16(0x44, 80).I16(0x46, 70);
+    door.U16(0x6C, 40).U16(0x70, 1);
+    writer.Section(datakit::AreaSection::Doors, {door});
+    const std::string image = writer.Image();
+    ASSERT_TRUE(area->LoadFromFile(image.data(), uint32_t(image.size()), 0));
+    auto* loaded = dynamic_cast<CGameDoor*>(area->FindScriptingName("TRAPPED DOOR"));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->m_trapped, 1);
+    ASSERT_EQ(loaded->m_trapDetectDifficulty, 40);
+
+    CreatureFile file;
+    file.klass = 4;
+    file.skills[3] = 45;  // find traps
+    CGameSprite* thief = Build(file);
+    ASSERT_NE(thief, nullptr);
+    thief->AddToArea(area, CPoint(70, 90), 0, DRAW_LIST_FRONT);
+    area->SortDrawLists();
+    thief->RefreshDerivedStats(1);
+    ASSERT_EQ(thief->GetActiveStats().GetStat(28), 45);
+    thief->SetModalState(2, 0);
+    Drop();
+    thief->m_nRoundCounter = uint32_t(thief->m_id) % 100 + 1;
+    thief->UpdateBardSong();
+    EXPECT_EQ(loaded->m_trapDetected, 0) << "not its round";
+    Round(*thief);
+    EXPECT_EQ(loaded->m_trapDetected, 1);
+    EXPECT_EQ(loaded->m_highlightTime, 400);
+    EXPECT_EQ(Queued<CMessageDoorStatus>().size(), 1u);
 }
