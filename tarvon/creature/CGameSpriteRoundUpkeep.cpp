@@ -370,7 +370,7 @@ void CGameSprite::TurningRound(int32_t range)
             GamePostMessage(new CMessageAddEffect(effect, 1, m_id, id));
         const uint8_t theirLevel = target.GetActiveStats().GetEffectiveLevel(target.GetAIType().m_class);
         for (CItemEffectRecord record : {Record(kOpcodePanic, 0, 0), Record(kOpcodeStateIcon, 0, 36)}) {
-            record.m_probabilityUpper = uint8_t(std::clamp(41 - int32_t(theirLevel), 0, 255));
+            record.m_probabilityLower = uint8_t(std::clamp(41 - int32_t(theirLevel), 0, 255));
             if (CGameEffect* effect =
                     CGameEffect::CreateFromItemEffect(&record, m_position, m_id, target.m_position, -1))
                 GamePostMessage(new CMessageAddEffect(effect, 1, m_id, id));

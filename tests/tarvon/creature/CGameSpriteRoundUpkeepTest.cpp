@@ -398,6 +398,12 @@ TEST_F(CGameSpriteRoundUpkeepTest, AGoodTurnerActsOnEvilFiendsOnly)
         Round(priest);
         const std::vector<int32_t> expected = c.acted ? std::vector<int32_t>{141, 24, 142} : std::vector<int32_t>{};
         EXPECT_EQ(EffectsTo(fiend->m_id), expected) << std::hex << int(c.alignment);
+        // The fear's lower probability bound falls with the target's level.
+        for (CMessageAddEffect* message : Queued<CMessageAddEffect>())
+            if (message->m_pEffect->m_effectId == 24) {
+                EXPECT_EQ(message->m_pEffect->m_probabilityLower,
+                          41 - fiend->GetActiveStats().GetEffectiveLevel(207));
+            }
         EXPECT_EQ(Queued<CMessageSetTrigger>().size(), c.acted ? 1u : 0u);
         fiend->RemoveFromArea();
     }
