@@ -368,6 +368,13 @@ TEST_F(CGameSpriteRoundUpkeepTest, TurningDestroysOrTurnsUndeadByLevel)
     Round(priest);
     EXPECT_EQ(Feedback(priest).front(), 54);
     EXPECT_EQ(EffectsTo(undead->m_id), (std::vector<int32_t>{13}));
+
+    // A global creature turns nothing.
+    Game().m_lstGlobalCreatures.AddTail(reinterpret_cast<void*>(intptr_t(priest.m_id)));
+    Drop();
+    EXPECT_FALSE(priest.TurnUndeadTarget(*undead));
+    EXPECT_TRUE(Queued<CMessageAddEffect>().empty());
+    Game().m_lstGlobalCreatures.RemoveTail();
 }
 
 // The alignment pass of a good or evil turner acts on class-207 creatures
