@@ -168,6 +168,13 @@ public:
     int16_t m_saveBonusSchool[12] = {};
     CSelectiveBonusList m_saveBonusVsTarget;
 
+    // Sixteen numbered marks effects set (mark 0: a stealth attempt failed)
+    // and the ticks a party song lasts, both read by the creature's round
+    // upkeep and the status triggers.
+    static constexpr int kMarkCount = 16;
+    int32_t m_marks[kMarkCount] = {};
+    int32_t m_songDuration = 0;
+
 private:
     void ClearLists();
     void ResetMemorization();

@@ -116,6 +116,8 @@ void CEffectiveStats::Reset()
     m_classStringSpecial = special;
     ClearLists();
     std::fill(std::begin(m_spellStates), std::end(m_spellStates), 0u);
+    std::fill(std::begin(m_marks), std::end(m_marks), 0);
+    m_songDuration = 0;
     ResetMemorization();
 }
 
@@ -258,6 +260,8 @@ CEffectiveStats& CEffectiveStats::operator=(const CEffectiveStats& other)
     std::copy(std::begin(other.m_spellStates), std::end(other.m_spellStates), m_spellStates);
     std::copy(std::begin(other.m_saveBonusSchool), std::end(other.m_saveBonusSchool), m_saveBonusSchool);
     m_saveBonusVsTarget.Copy(other.m_saveBonusVsTarget);
+    std::copy(std::begin(other.m_marks), std::end(other.m_marks), m_marks);
+    m_songDuration = other.m_songDuration;
     return *this;
 }
 

@@ -26,6 +26,7 @@ class CGameDialog;
 class CVariableHash;
 class CVasGame;
 class CGameEffect;
+class CVisualEffect;
 class CProjectile;
 class CCreatureFileReader;
 class CGameSpriteSounds;
@@ -1002,10 +1003,13 @@ public:
     int32_t m_visualEffectId = -1;
     // The persistent visual's cells (CGameSpriteVisualCells.cpp): a cell of
     // the VVC joins it (the visual is made when the creature has none;
-    // the result is the visual's AddCell), or the first cell of the name
+    // the result is the visual's AddCell: 1 kept, 0 added, and -1 when
+    // nothing of the name could be attached), or the first cell of the name
     // and kind leaves it.
     int32_t AddVisualCell(const CResRef& name);
     void RemoveVisualCell(const CResRef& name, uint8_t kind);
+    // The visual m_visualEffectId resolves to; null when none.
+    CVisualEffect* GetVisualEffect() const;
     // Seen at least once; counted in the area's third counter (a creature
     // placed by another player); orders dropped on leaving.
     uint8_t m_bSeenOnce = 0;
@@ -1582,24 +1586,46 @@ public:
     // The fighting limit: whether this hostile may fight this update, or
     // is sequestered for a while.
     void ApplyFightingLimit();
-    // Forced behaviour of creature states, not built yet: neither ends
-    // the update nor skips the scripts.
-    bool UpdateDeathState() { return false; }
-    bool ApplyForcedActions() { return false; }
+    // Behaviour forced by creature states (CGameSpriteForcedBehaviour.cpp):
+    // held in the death sequence (true ends the update), panic, sleep,
+    // berserk, confusion and charm taking over the actions (true skips the
+    // scripts), and the party hold's clean-up.
+    bool UpdateDeathState();
+    bool ApplyForcedActions();
     // Morale holds until the morale check is built.
     // 1 while morale holds, 0 when it breaks (CGameSpriteMorale.cpp).
     int32_t CheckMorale();
-    // Round upkeep, forced behaviour and companion upkeep of later work;
-    // until then they leave the creature as it is.
-    void ClearStatesWhileHeld() {}
-    void StartPanic() {}
-    void EndPanic() {}
-    void UpdateSleep() {}
+    void ClearStatesWhileHeld();
+    void StartPanic();
+    void EndPanic();
+    void UpdateSleep();
+    void UpdateBerserkStage();
+    void UpdateBerserkTarget();
+    // Companion upkeep of later work; until then it leaves the creature as
+    // it is.
     void UpdateHappinessReaction() {}
-    void UpdateBerserkStage() {}
     void ExpireItems() {}
-    void CheckBerserkTarget() {}
-    void UpdateBardSong() {}
+    // The round's upkeep of songs, searching, stealth and turning
+    // (CGameSpriteRoundUpkeep.cpp), on the round in phase of 100.
+    void UpdateBardSong();
+    // Turns one undead target; false when it cannot be turned at all.
+    bool TurnUndeadTarget(CGameSprite& target);
+    // The round's work of searching, hiding and turning (range: half the
+    // visible distance; luck biases the hiding roll).
+    void SearchRound(int32_t range);
+    void StealthRound(int32_t luck);
+    void TurningRound(int32_t range);
+    // Round upkeep's counter, stealth's own hiding and its retry delay.
+    uint32_t m_nRoundCount = 0;
+    int32_t m_bHidden = 0;
+    int32_t m_nStealthDelay = 0;
+    // Forced behaviour's state.
+    int32_t m_bKeepDeadSequence = 0;
+    int32_t m_nDyingTicks = 0;
+    int32_t m_bForcedBehaviour = 0;
+    int32_t m_bHeld = 0;
+    // Set while a charm's forced attack was issued this update.
+    int32_t m_bForcedAction = 0;
     // The statistics pass of the update; false when the update must not
     // go on to the actions.
     bool RefreshStatsPass();
@@ -1653,8 +1679,9 @@ public:
     // map and drops its path, setting the last one puts it back.
     void SetActive(int32_t value);
     void SetActiveImprisonment(int32_t value);
-    // The schedule flag from the hour mask for the world clock's hour.
-    void UpdateScheduleActive();
+    // The schedule flag from the hour mask for the world clock's hour (the
+    // hour counted from half an hour before it starts).
+    void UpdateSchedule();
     // Places the creature at a point: the nearest open cell unless exact or
     // its stat 75 is set; its path is dropped unless kept.
     void JumpToPoint(const CPoint& point, int32_t bAnnounce, int32_t bKeepPath, int32_t bCancelNudge,
@@ -1915,9 +1942,17 @@ public:
     void ReleaseMarkedTarget();
     // The scratch values of the action in progress.
     void ClearActionScratch();
-    // Song, search, hiding or turning (0 none); feedback comes with the
-    // modal actions.
+    // Song, search, hiding or turning (0 none) with the end and start
+    // feedback; with the refresh flag the group leader's action bar is
+    // rebuilt (CGameSpriteModalState.cpp).
     void SetModalState(uint8_t state, int32_t bFeedback);
+    // How lit the creature's spot is, -38 (black) to 50 (white), 0 at the
+    // reference light; the arithmetic over a light colour, the display tint
+    // and the area's type flags.
+    int32_t GetLightLevel();
+    static int32_t LightLevelOf(uint32_t light, uint32_t tint, uint16_t areaType);
+    // Percentage chance to notice a secret door (100 while searching).
+    int32_t GetSecretDoorChance() const;
     // The spell held for casting and the projectile prepared by an attack
     // (owned; a new action deletes both), the luck roll of the action and
     // the point it aims at.
@@ -2002,11 +2037,10 @@ public:
     static bool HasMagicProtection(const CEffectiveStats& stats);
     static constexpr int32_t kStatSight = 148;
     static constexpr int32_t kStatNoGlow = 174;
-    // Attaches the animation of that name once; attaching it again restarts
-    // it. Only for a creature in an area.
+    // Attaches the animation of that name to the creature's visual effect
+    // once (made on the first attach); attaching it again restarts it, and
+    // a new one is announced to the other machines. Only in an area.
     void AddVisualEffect(const CResRef& name);
-    std::vector<CResRef> m_attachedEffectNames;
-
     // Set after each statistics recompute of the upkeep, never cleared: from
     // then on the effects post their overlays on every pass, so that a
     // machine that missed one catches up.
@@ -2015,9 +2049,9 @@ public:
     // GENERAL (CGameSpriteAITypeReset.cpp). Every statistics pass starts so,
     // which is how a charm ends when its effect has gone.
     void ResetAIType();
-    // Whether a berserk creature has an enemy in sight: always while derived
-    // statistic 144 is set, else looked for once every 100 updates.
-    void UpdateBerserkTarget();
+    // Detaches the first animation whose name (kind 1) or cell animation
+    // (kind 2) is the name.
+    void RemoveVisualEffect(const CResRef& name, uint8_t kind);
 };
 
 // Whether the machine of the player controlling the creature is outside a

@@ -341,7 +341,7 @@ void CGameSprite::ProcessMainBranch(CVasGame* game, bool party, int32_t input)
         if (m_nUpdateCount % 15 == uint32_t(m_id) % 15)
             UpdateTimers(1);
         if (!ApplyForcedActions()) {
-            CheckBerserkTarget();
+            UpdateBerserkTarget();
             UpdateBardSong();
             if (m_nPlayerOrderCounter > 0 || m_nCommandPause > 0)
                 ClearTriggers();

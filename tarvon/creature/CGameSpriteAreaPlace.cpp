@@ -52,7 +52,6 @@ void CGameSprite::ReleaseLinkedCreature()
 
 void CGameSprite::ReleaseVisualEffect()
 {
-    m_attachedEffectNames.clear();
     if (m_visualEffectId == -1)
         return;
     if (CGameObject* effect = ResolveId(m_visualEffectId)) {

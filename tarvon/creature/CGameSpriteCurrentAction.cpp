@@ -277,9 +277,3 @@ void CGameSprite::ClearDialogActions()
     SetCurrentAction(CAIAction::NoAction);
     GamePostMessage(new CMessageDropPath(m_id, m_id));
 }
-
-void CGameSprite::SetModalState(uint8_t state, int32_t bFeedback)
-{
-    (void)bFeedback;
-    m_nModalState = state;
-}

@@ -22,6 +22,7 @@
 #include "tarvon/messages/CMessageStatics.h"
 #include "tarvon/messages/CMessageTriggers.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
+#include "tarvon/projectiles/CVisualEffect.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CRuleTables.h"
 #include "tarvon/screens/CTarvonEngine.h"
@@ -156,6 +157,11 @@ int32_t CGameSprite::RecomputeDerivedStats()
         m_derivedStats.m_turnUndeadLevel = GetTurnUndeadLevel();
         m_derivedStats.m_backstabMultiplier = GetBackstabMultiplier();
         m_derivedStats.m_layOnHandsAmount = GetLayOnHandsAmount();
+        // 4. Every attached animation is marked stale; those the effects
+        // and the glows ask for again stay, the rest go at the visual's
+        // next update.
+        if (CVisualEffect* visual = GetVisualEffect())
+            visual->BeginRefresh();
         // 5-7.
         m_bonusStats.Reset();
         equippedOk = m_equipedEffectList.ProcessEffects(this);
@@ -591,6 +597,9 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
         if (HasMagicProtection(stats))
             AddVisualEffect(CResRef("spmagglo"));
     }
+    // 5.3.24 The attached animations learn the glow groups asked for.
+    if (CVisualEffect* visual = GetVisualEffect())
+        visual->EndRefresh();
     // 5.3.25 A creature that stops seeing leaves the visibility map's
     // viewers; one that sees again joins them.
     if (m_area != nullptr) {

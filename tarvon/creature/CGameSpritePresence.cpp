@@ -43,7 +43,7 @@ void CGameSprite::SetActiveImprisonment(int32_t value)
     ChangePresence(*this, m_bActiveAI, value);
 }
 
-void CGameSprite::UpdateScheduleActive()
+void CGameSprite::UpdateSchedule()
 {
     CVasGame* game = GameGetGame();
     if (game == nullptr)

@@ -429,11 +429,29 @@ void CGameSprite::LeaveAreaBookkeeping()
 {
     if (m_area == nullptr)
         return;
-    m_area->RemoveFromMarkers(m_id);
-    m_area->ClearCellMark(m_position);
-    if (m_bInSearchMap && !IsFlat()) {
-        MarkFootprint(SearchCellOfPoint(m_position), false);
+    const uint32_t state = GetActiveStats().m_stateFlags;
+    const uint8_t list = GetListType();
+    if (list == DRAW_LIST_BACK) {
+        // Lying awake: only the cell mark says it is there.
+        if (!(state & kStateSleeping)) {
+            m_area->ClearCellMark(m_position);
+            return;
+        }
+        m_area->RemoveFromMarkers(m_id);
+    } else if (list == DRAW_LIST_FRONT) {
+        if (IsAlive())
+            m_area->RemoveFromMarkers(m_id);
+    } else {
+        return;
+    }
+    // The restore flag tells the area's bookkeeping whether a footprint was
+    // taken out and must go back.
+    m_bSearchMapRestore = 0;
+    if (m_bInSearchMap) {
+        if (!IsFlat())
+            MarkFootprint(SearchCellOfPoint(m_position), false);
         m_bInSearchMap = 0;
+        m_bSearchMapRestore = 1;
     }
 }
 
@@ -442,26 +460,30 @@ void CGameSprite::JoinAreaBookkeeping()
     if (m_area == nullptr)
         return;
     const uint32_t state = GetActiveStats().m_stateFlags;
-    if (GetListType() == 1) {
+    const uint8_t list = GetListType();
+    auto footprint = [this] {
+        if (!m_bInSearchMap && !IsFlat()) {
+            MarkFootprint(SearchCellOfPoint(m_position), true);
+            m_bInSearchMap = 1;
+        }
+        m_bSearchMapRestore = 0;
+    };
+    if (list == DRAW_LIST_BACK) {
         if (state & kStateSleeping) {
-            if (!m_bInSearchMap && !IsFlat()) {
-                MarkFootprint(SearchCellOfPoint(m_position), true);
-                m_bInSearchMap = 1;
-            }
+            footprint();
             m_area->AddToMarkers(m_id);
-            JumpToPoint(m_position, 0);
+            JumpToPoint(m_position, 0, 0, 0, 0);
         } else {
             m_area->SetCellMark(m_position);
         }
         return;
     }
+    if (list != DRAW_LIST_FRONT)
+        return;
     if (IsAlive())
         m_area->AddToMarkers(m_id);
-    if (!m_bInSearchMap && !IsFlat()) {
-        MarkFootprint(SearchCellOfPoint(m_position), true);
-        m_bInSearchMap = 1;
-    }
-    JumpToPoint(m_position, 0);
+    footprint();
+    JumpToPoint(m_position, 0, 0, 0, 0);
 }
 
 bool CGameSprite::StepSequence()

@@ -22,20 +22,36 @@ CVisualEffect* VisualOf(int32_t id)
 int32_t CGameSprite::AddVisualCell(const CResRef& name)
 {
     CVisualEffect* visual = VisualOf(m_visualEffectId);
-    if (visual == nullptr) {
+    const bool made = visual == nullptr;
+    if (made) {
         if (m_area == nullptr)
-            return 0;
+            return -1;
         visual = new CVisualEffect;
         visual->m_flags = CVisualEffect::kFlagPersistent | CVisualEffect::kFlagCellsFollowHeight
                           | CVisualEffect::kFlagEndsWithOwner;
         visual->m_followMode = 1;
         visual->m_ownerId = m_id;
         visual->m_targetPoint = m_position;
+        // A visual the registry refuses has deleted itself.
         if (!visual->AddEffectToArea(m_area, m_position, 0, DRAW_LIST_FRONT))
-            return 0;
-        m_visualEffectId = visual->m_id;
+            return -1;
     }
-    return visual->AddCell(name);
+    const int32_t cells = visual->GetCells().GetCount();
+    const int32_t result = visual->AddCell(name);
+    if (result == 0 && visual->GetCells().GetCount() == cells) {
+        // No resource of the name: a visual made for it alone is not kept.
+        if (made)
+            CVisualEffect::RemoveAndDelete(visual);
+        return -1;
+    }
+    if (made)
+        m_visualEffectId = visual->m_id;
+    return result;
+}
+
+CVisualEffect* CGameSprite::GetVisualEffect() const
+{
+    return VisualOf(m_visualEffectId);
 }
 
 void CGameSprite::RemoveVisualCell(const CResRef& name, uint8_t kind)

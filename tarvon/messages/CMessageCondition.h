@@ -76,7 +76,8 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetActiveImprisonment() = default;
     CMessageSetActiveImprisonment(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
-    CMessageSetActiveImprisonment(uint8_t value, int32_t nCallerId, int32_t nTargetId)
+    // 1 frees the creature, 0 imprisons it.
+    CMessageSetActiveImprisonment(int32_t value, int32_t nCallerId, int32_t nTargetId)
         : CMessage(nCallerId, nTargetId), m_value(value)
     {
     }
@@ -85,10 +86,10 @@ public:
     int32_t GetSubtype() const override { return kSubtype; }
     void Marshal(uint8_t** out, uint32_t* outSize) override;
     int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
-    // The creature's imprisonment activity flag.
+    // The creature's imprisonment flag, taking it out of its area or back.
     void Run() override;
 
-    uint8_t m_value = 0;
+    int32_t m_value = 1;
 };
 
 class CMessageResetMorale : public CMessage {

@@ -174,7 +174,7 @@ void CMessageSetActive::Run()
     switch (object->GetObjectType()) {
     case CGameObject::kTypeCreature: {
         auto* creature = static_cast<CGameSprite*>(object);
-        creature->UpdateScheduleActive();
+        creature->UpdateSchedule();
         creature->SetActive(m_value);
         break;
     }

@@ -68,23 +68,6 @@ int32_t CMessageUpdateReaction::Unmarshal(const uint8_t* frame, uint32_t size)
     return UnmarshalByte(frame, size, m_targetId, m_value) ? 1 : 0;
 }
 
-void CMessageSetActiveImprisonment::Marshal(uint8_t** out, uint32_t* outSize)
-{
-    MarshalByte(m_targetId, m_value, out, outSize);
-}
-
-int32_t CMessageSetActiveImprisonment::Unmarshal(const uint8_t* frame, uint32_t size)
-{
-    return UnmarshalByte(frame, size, m_targetId, m_value) ? 1 : 0;
-}
-
-void CMessageSetActiveImprisonment::Run()
-{
-    CGameAIBase* object = ScriptedTarget(m_targetId);
-    if (object != nullptr && object->GetObjectType() == CGameObject::kTypeCreature)
-        static_cast<CGameSprite*>(object)->SetActiveImprisonment(m_value);
-}
-
 void CMessageUpdateReaction::Run()
 {
     CGameAIBase* object = ScriptedTarget(m_targetId);

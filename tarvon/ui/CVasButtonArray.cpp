@@ -4,7 +4,15 @@
 
 #include "pellix/base/PellixLog.h"
 #include "pellix/lua/PellixLua.h"
+#include "pellix/sound/CSound.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/effects/CGameEffect.h"
+#include "tarvon/effects/CItemEffectRecord.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageActions.h"
+#include "tarvon/messages/CMessageEffects.h"
+#include "tarvon/script/CAIAction.h"
 #include "tarvon/ui/CVasToolTip.h"
 #include "tarvon/ui/MenuDrawServices.h"
 #include "tarvon/ui/MenuLua.h"
@@ -46,6 +54,41 @@ enum : int32_t {
     kFirstHalf = 67,
     kSecondHalf = 69,
 };
+
+bool IsModalFunction(int32_t f)
+{
+    return f == kSong || f == kThieving || f == kStealth || f == kTurnUndead;
+}
+
+// The modal state a button stands for: the song is 1 for class 5, else 5.
+uint8_t ModalStateOf(int32_t f, const CGameSprite& creature)
+{
+    switch (f) {
+    case kSong:
+        return creature.GetAIType().GetClass() == 5 ? 1 : 5;
+    case kThieving:
+        return 2;
+    case kStealth:
+        return 3;
+    default:
+        return 4;
+    }
+}
+
+CGameSprite* GroupLeaderCreature(CVasGame* game)
+{
+    CGameObject* object = nullptr;
+    const int32_t leader = game != nullptr ? game->m_group.GetGroupLeader() : -1;
+    if (leader == -1 || game->m_objectRegistry.GetShared(uint32_t(leader), &object) != CGameObjectRegistry::kSuccess
+        || object == nullptr || object->GetObjectType() != CGameObject::kTypeCreature)
+        return nullptr;
+    return static_cast<CGameSprite*>(object);
+}
+
+// What the modal buttons start: the creature's modal step and hiding.
+constexpr int16_t kActionModalStep = 83;
+constexpr int16_t kActionHide = 18;
+constexpr int32_t kOpcodeForceVisible = 136;
 
 struct StandardLook {
     int32_t function;
@@ -250,6 +293,9 @@ void CVasButtonArray::UpdateButton(int slot)
     b.m_bDisabled = 0;
 
     if (const StandardLook* look = FindStandard(f, m_nState)) {
+        // The modal buttons show the leader's own modal state.
+        if (const CGameSprite* leader = GroupLeaderCreature(m_pGame); leader != nullptr && IsModalFunction(f))
+            b.m_bActive = ModalStateOf(f, *leader) == leader->m_nModalState ? 1 : 0;
         b.m_bFilled = b.m_bVisible = b.m_bStandardIcon = 1;
         b.m_nFrameNormal = look->frameNormal;
         b.m_nFrameActive = look->frameActive;
@@ -426,8 +472,52 @@ void CVasButtonArray::OnLButtonPressed(int index)
                 m_pGame->m_nCurrentFormation = quick;
         }
         UpdateButtons();
+        return;
     }
     // The class layouts act on the selected creature.
+    if (f == kSong || f == kThieving || f == kStealth || f == kTurnUndead) {
+        ToggleModalState(f);
+        UpdateButtons();
+    }
+}
+
+void CVasButtonArray::ToggleModalState(int function)
+{
+    CGameSprite* creature = GroupLeaderCreature(m_pGame);
+    if (creature == nullptr)
+        return;
+    const bool singer = creature->GetAIType().GetClass() == 5;
+    const uint8_t state = ModalStateOf(function, *creature);
+    if (creature->m_nModalState == state) {
+        creature->SetModalState(0, 1);
+        m_nActiveFunction = kFunctionEmpty;
+        // Leaving stealth makes the creature seen again.
+        if (function == kStealth) {
+            CItemEffectRecord record;
+            record.InitForOpcode(uint16_t(kOpcodeForceVisible));
+            if (CGameEffect* effect = CGameEffect::CreateFromItemEffect(&record, creature->m_position, creature->m_id,
+                                                                        CPoint(-1, -1), -1))
+                GamePostMessage(new CMessageAddEffect(effect, 1, creature->m_id, creature->m_id));
+        }
+        return;
+    }
+    if (function == kThieving)
+        creature->DisplayFeedback(52);
+    creature->SetModalState(state, 1);
+    m_nActiveFunction = function;
+    int16_t action = -1;
+    if (function == kSong || function == kTurnUndead) {
+        CSound sound;
+        sound.SetResRef(CResRef(function == kTurnUndead ? "ACT_06" : (singer ? "ACT_01" : "ACT_15")));
+        sound.SetChannel(5, creature->m_area);
+        sound.SetFireForget(1);
+        sound.PlayAtPosition(creature->m_position.x, creature->m_position.y, 0, 0);
+        action = kActionModalStep;
+    } else if (function == kStealth) {
+        action = kActionHide;
+    }
+    if (action != -1)
+        GamePostMessage(new CMessageAddAction(CAIAction(action, CPoint(-1, -1), 0, 0), creature->m_id, creature->m_id));
 }
 
 void CVasButtonArray::OnRButtonPressed(int index)

@@ -102,6 +102,9 @@ private:
     void UpdateEntries();
     void WriteTooltips();
     void ToggleTargetMode(int function, int mode, int action);
+    // Functions 2, 4, 11 and 13: the group leader enters the button's modal
+    // state, or leaves it when already in it.
+    void ToggleModalState(int function);
     void PickFormation(int formation);
 
     // The string and key indexes of each slot's tooltip, gathered while the

@@ -6,6 +6,8 @@
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/CObjectMarker.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageCondition.h"
+#include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageSetVariable.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/script/CSelectionGroup.h"
@@ -533,4 +535,69 @@ TEST_F(CGameSpriteAreaTest, ReleasingCountersCanEndGlobalStanding)
         creature->RemoveFromArea();
         area.SortDrawLists();
     }
+}
+
+// Leaving the world and coming back by activity: what each list kind and
+// state takes out and puts back, the restore flag, and the jump to a free
+// cell when someone took the creature's place meanwhile.
+TEST_F(CGameSpriteAreaTest, ActivityTakesTheCreatureOutOfTheWorldAndBackByItsListKind)
+{
+    CGameArea& area = OpenArea(kOpen);
+    const CPoint at = SearchCellCentre(CPoint(10, 10));
+    struct Case {
+        uint8_t listType;
+        uint32_t state;
+        bool footprint, markers, lying;
+    } cases[] = {
+        {DRAW_LIST_FRONT, 0, true, true, false},
+        {DRAW_LIST_FRONT, CGameSprite::kStateDead, true, false, false},
+        {DRAW_LIST_BACK, CGameSprite::kStateSleeping, true, true, false},
+        {DRAW_LIST_BACK, 0, false, false, true},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(c.listType) + "/" + std::to_string(c.state);
+        CGameSprite* creature = Creature();
+        creature->m_derivedState = c.state;
+        creature->m_derivedStats.m_stateFlags = c.state;
+        creature->AddToArea(&area, at, 0, c.listType);
+        area.SortDrawLists();
+        creature->SetActive(0);
+        EXPECT_EQ(Creatures(area, at), 0) << label;
+        EXPECT_FALSE(InMarkers(area, creature->m_id)) << label;
+        EXPECT_FALSE(Lying(area, at)) << label;
+        EXPECT_EQ(creature->m_bSearchMapRestore, c.footprint ? 1 : 0) << label;
+        creature->SetActive(1);
+        EXPECT_EQ(Creatures(area, at) != 0, c.footprint) << label;
+        EXPECT_EQ(InMarkers(area, creature->m_id), c.markers) << label;
+        EXPECT_EQ(Lying(area, at), c.lying) << label;
+        EXPECT_EQ(creature->m_bSearchMapRestore, 0) << label;
+        creature->RemoveFromArea();
+        area.SortDrawLists();
+    }
+
+    // Someone stood in its cell meanwhile: it comes back on a free one.
+    CGameSprite* away = Creature();
+    away->AddToArea(&area, at, 0, DRAW_LIST_FRONT);
+    // Imprisoned and freed by the message every machine runs.
+    m_app->m_router.PostMessage(new CMessageSetActiveImprisonment(0, away->m_id, away->m_id), 0);
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(away->m_bActiveAI, 0);
+    CGameSprite* taker = Creature();
+    taker->AddToArea(&area, at, 0, DRAW_LIST_FRONT);
+    area.SortDrawLists();
+    away->SetActiveImprisonment(0);  // the same value changes nothing
+    EXPECT_FALSE(InMarkers(area, away->m_id));
+    m_app->m_router.PostMessage(new CMessageSetActiveImprisonment(1, away->m_id, away->m_id), 0);
+    m_app->m_router.ProcessMessages();
+    EXPECT_TRUE(InMarkers(area, away->m_id));
+    EXPECT_NE(SearchCellOfPoint(away->m_position), SearchCellOfPoint(at));
+    EXPECT_NE(Creatures(area, away->m_position), 0);
+
+    // Without an area only the flag changes.
+    CGameSprite* nowhere = Creature();
+    nowhere->SetActive(0);
+    EXPECT_EQ(nowhere->m_bActive, 0);
+    nowhere->SetActive(1);
+    EXPECT_EQ(nowhere->m_bActive, 1);
+    EXPECT_EQ(nowhere->m_area, nullptr);
 }

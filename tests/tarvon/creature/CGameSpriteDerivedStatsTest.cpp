@@ -14,10 +14,14 @@
 #include "tarvon/messages/CMessageStatics.h"
 #include "tarvon/messages/CMessageTriggers.h"
 #include "tarvon/projectiles/CProjectile.h"
+#include "tarvon/projectiles/CVEFVidCell.h"
+#include "tarvon/projectiles/CVisualEffect.h"
+#include "tarvon/projectiles/VvcFile.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CRuleTables.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
+#include "tools/datakit/CevWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -757,9 +761,22 @@ TEST_F(CGameSpriteDerivedStatsTest, WeaponFeaturesCarryTheItemsMarkFlag)
 }
 
 // Protection glows attach only to a living creature whose no-glow value is
-// 0: the first for spell protections, the second for spell turning.
+// 0: the first for spell protections, the second for spell turning. They
+// hang on the creature's visual effect, and the rebuild after the
+// protection ended lets them go.
 TEST_F(CGameSpriteDerivedStatsTest, ProtectionGlowsFollowTheProtections)
 {
+    for (const char* name : {"SPTURNI2", "SPMAGGLO"}) {
+        datakit::CevV1 cev;
+        cev.palette.assign(256, 0);
+        datakit::CevV1Frame frame;
+        frame.width = frame.height = 2;
+        frame.data.assign(4, char(1));
+        cev.frames.push_back(frame);
+        cev.cycles.push_back({0});
+        Override(std::string(name) + ".cev", datakit::WriteCevV1(cev));
+    }
+    // The area rescans the override folder.
     CGameArea& area = Area({"..........", ".........."});
     const struct {
         int32_t immune, bounce, noGlow, dead;
@@ -771,6 +788,20 @@ TEST_F(CGameSpriteDerivedStatsTest, ProtectionGlowsFollowTheProtections)
         {1, 1, 0, 0, {"SPTURNI2", "SPMAGGLO"}},
         {1, 1, 1, 0, {}},
         {1, 1, 0, 1, {}},
+    };
+    auto glows = [this](CGameSprite& sprite) {
+        std::vector<std::string> names;
+        CVisualEffect* visual = sprite.GetVisualEffect();
+        if (visual == nullptr)
+            return names;
+        for (POSITION at = visual->GetCells().GetHeadPosition(); at;) {
+            CGameObject* object = nullptr;
+            Game().m_objectRegistry.GetShared(uint32_t(visual->GetCells().GetNext(at)), &object);
+            auto* cell = dynamic_cast<CVEFVidCell*>(object);
+            if (cell != nullptr && !(cell->m_sequenceFlags & VvcFile::kSequenceStale))
+                names.push_back(CResRef(reinterpret_cast<const uint8_t*>(cell->m_animation)).GetResRefStr().GetString());
+        }
+        return names;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.immune << c.bounce << c.noGlow << c.dead);
@@ -786,10 +817,11 @@ TEST_F(CGameSpriteDerivedStatsTest, ProtectionGlowsFollowTheProtections)
         Rebuild(sprite);
         // A second rebuild attaches nothing twice.
         Rebuild(sprite);
-        std::vector<std::string> got;
-        for (const CResRef& name : sprite.m_attachedEffectNames)
-            got.push_back(name.GetResRefStr().GetString());
-        EXPECT_EQ(got, c.glows);
+        EXPECT_EQ(glows(sprite), c.glows);
+        // Once the protections are gone the next rebuild leaves them stale.
+        probe->m_immune = probe->m_bounce = 0;
+        Rebuild(sprite);
+        EXPECT_TRUE(glows(sprite).empty());
     }
 }
 

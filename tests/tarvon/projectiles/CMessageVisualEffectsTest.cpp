@@ -171,6 +171,41 @@ TEST_F(CMessageVisualEffectsTest, TheCellsACreaturesVisualLosesAndGainsFollowOnT
     EXPECT_EQ(log.Count("refused"), 0u);
 }
 
+// A creature attaches an animation by name to its one visual: once, told
+// to the other machines once; a name without a resource or a creature
+// outside an area attaches nothing; removal goes by name field and kind.
+TEST_F(CMessageVisualEffectsTest, ACreatureAttachesAGlowOnceAndTellsTheOthersOnce)
+{
+    Connect(1);
+    CGameSprite* creature = Controlled(1);
+    creature->AddVisualEffect(CResRef("NOSUCH"));
+    EXPECT_EQ(creature->m_visualEffectId, -1) << "no visual kept for a name without a resource";
+    EXPECT_EQ(Effects().size(), 0u);
+    creature->AddVisualEffect(CResRef("SPMAGGLO"));
+    creature->AddVisualEffect(CResRef("SPMAGGLO"));
+    creature->AddVisualEffect(CResRef("ONLYCEV"));
+    m_app->m_network.PumpMessages();
+    // The cell animation's cell has no VVC name.
+    EXPECT_EQ(GlowsOf(*creature), (std::vector<std::string>{"SPMAGGLO", ""}));
+    const std::vector<std::string> sent = Sent(CMessageAddVVCInternal::kSubtype);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[0].find("SPMAGGLO"), std::string::npos);
+    EXPECT_NE(sent[1].find("ONLYCEV"), std::string::npos);
+    EXPECT_EQ(Effects().size(), 1u);
+
+    // Kind 2 looks at the animation's name, kind 1 at the VVC's.
+    creature->RemoveVisualEffect(CResRef("LONGCEV"), 1);
+    EXPECT_EQ(GlowsOf(*creature).size(), 2u);
+    creature->RemoveVisualEffect(CResRef("ONLYCEV"), 2);
+    EXPECT_EQ(GlowsOf(*creature), (std::vector<std::string>{"SPMAGGLO"}));
+    creature->RemoveVisualEffect(CResRef("SPMAGGLO"), 1);
+    EXPECT_TRUE(GlowsOf(*creature).empty());
+
+    CGameSprite* away = Creature();
+    away->AddVisualEffect(CResRef("SPMAGGLO"));
+    EXPECT_EQ(away->m_visualEffectId, -1);
+}
+
 TEST_F(CMessageVisualEffectsTest, EveryShortPayloadIsRefusedWithALineNamingTheMessage)
 {
     Connect(2);
