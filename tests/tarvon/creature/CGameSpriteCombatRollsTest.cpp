@@ -436,6 +436,14 @@ TEST_F(CGameSpriteCombatRollsTest, CriticalResultShakesAndFiresEntries)
 {
     CGameArea& area = Area({"..........", "..........", ".........."});
     Place(*m_attacker, area, CPoint(40, 20));
+    // The attacker stands in sight, inside the view of the area shown.
+    area.m_visibility.SetCellAt(m_attacker->m_position, 0xFFFF);
+    area.m_view.m_viewRect = CRect(0, 0, 160, 36);
+    area.m_view.m_nAreaWidth = 160;
+    area.m_view.m_nAreaHeight = 36;
+    area.m_view.SetViewPosition(0, 0, false);
+    ASSERT_TRUE(m_attacker->IsOnScreen(1));
+    Game().GetOptions()->m_bCriticalHitScreenShake = 1;
     Game().m_characterPortraits[0] = m_attacker->m_id;
     Game().m_nCharacters = 1;
     Critical(0, -1, 0, "SPARK");
@@ -448,14 +456,17 @@ TEST_F(CGameSpriteCombatRollsTest, CriticalResultShakesAndFiresEntries)
     EXPECT_EQ(spells[0]->m_spell, CResRef("SPARK"));
     EXPECT_EQ(spells[0]->m_spellTargetId, m_target->m_id);
     EXPECT_TRUE(Has(kRefCriticalHit));
-    const bool onScreen = m_attacker->IsOnScreen(1);
-    EXPECT_EQ(Queued<CMessageScreenShake>().size(), onScreen ? 1u : 0u);
-    if (onScreen) {
-        const CMessageScreenShake* shake = Queued<CMessageScreenShake>()[0];
-        EXPECT_EQ(shake->m_duration, 5);
-        EXPECT_EQ(shake->m_x, 10);
-        EXPECT_EQ(shake->m_y, -10);
-    }
+    ASSERT_EQ(Queued<CMessageScreenShake>().size(), 1u);
+    const CMessageScreenShake* shake = Queued<CMessageScreenShake>()[0];
+    EXPECT_EQ(shake->m_duration, 5);
+    EXPECT_EQ(shake->m_x, 10);
+    EXPECT_EQ(shake->m_y, -10);
+    // Outside the party: no shake.
+    Game().m_characterPortraits[0] = -1;
+    Drain();
+    m_attacker->OnCriticalResult(m_target, 0, kTypeSword, 1, 0);
+    EXPECT_TRUE(Queued<CMessageScreenShake>().empty());
+    Game().m_characterPortraits[0] = m_attacker->m_id;
     // The option off: no shake; the quiet attack: no report.
     Game().GetOptions()->m_bCriticalHitScreenShake = 0;
     m_attacker->SetCurrentAction(CAIAction(98, 0));
