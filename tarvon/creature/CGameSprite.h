@@ -1781,10 +1781,9 @@ public:
     CItem* TakeItemFromBags(const CResRef& name);
     int32_t SpendItemChargesInBags(const CResRef& name, int32_t amount, int32_t ability);
     int32_t ReplaceItemInBag(const CResRef& name, const CResRef& newName, int32_t slot);
-    // Weapon choice of the combat code, in its least form until weapon
-    // selection lands (CGameSpriteWeaponChoice.cpp): ammunition keeps the
-    // current selection; the best weapon is the first weapon slot with a
-    // melee ability, else the fist.
+    // Weapon choice (CGameSpriteWeaponChoice.cpp). After the selected
+    // ammunition ran out: a quiver item of the spent name that the launcher
+    // fires (the largest stack), else any it fires, else the best weapon.
     void SelectAmmunition(CItem* launcher, const CString& preferred);
     // Selects the weapon slot 35 to 38 and melee ability with the highest
     // damage score (ties to the later one), else the fist: -1, or -2 while

@@ -1,6 +1,7 @@
 // Which weapon a creature fights with: the best melee ability by its damage
-// score, or the first ranged ability it can fire; and the selection itself,
-// which moves the equip effects from the old weapon to the new one.
+// score, the first ranged ability it can fire, or more ammunition once the
+// selected runs out; and the selection itself, which moves the equip
+// effects from the old weapon to the new one.
 
 #include "tarvon/creature/CGameSprite.h"
 
@@ -70,7 +71,30 @@ void CGameSprite::SetSelectedWeapon(int32_t slot, int32_t ability, int32_t bEqui
 
 void CGameSprite::SelectAmmunition(CItem* launcher, const CString& preferred)
 {
-    (void)launcher, (void)preferred;
+    // More of the spent kind first, the largest stack of it; then any
+    // ammunition the launcher fires; then the best weapon.
+    int32_t same = -1;
+    int32_t other = -1;
+    uint16_t most = 0;
+    for (int slot = kSlotFirstQuiver; slot <= kSlotLastQuiver; ++slot) {
+        CItem* item = m_items[slot];
+        const uint8_t* ability = item != nullptr ? item->GetAbility(0) : nullptr;
+        if (ability == nullptr || ability[0] != kChoiceRanged || !CanUseAmmoAbility(ability, launcher))
+            continue;
+        if (item->GetResRef().GetResRefStr() == preferred) {
+            if (same == -1 || item->GetUsageCount(0) > most) {
+                same = slot;
+                most = item->GetUsageCount(0);
+            }
+        } else if (other == -1) {
+            other = slot;
+        }
+    }
+    const int32_t chosen = same != -1 ? same : other;
+    if (chosen != -1)
+        SetSelectedWeapon(chosen, 0, 1, 1);
+    else
+        SelectBestWeapon();
 }
 
 int16_t CGameSprite::SelectBestWeapon()

@@ -36,6 +36,7 @@ protected:
         datakit::ItemFileData arrows = Weapon(kTypeArrow, {Charged(2, 1, 1, 1)});
         arrows.maxStack = 40;
         Item("ARROWS", arrows);
+        Item("ARROWS2", arrows);
         Item("POTION", Weapon(9, {Charged(3, 1, 1)}));
         Item("WAND0", Weapon(kTypeWand, {Charged(3, 5, 0)}));
         Item("WAND3", Weapon(kTypeWand, {Charged(3, 5, 3)}));
@@ -186,15 +187,25 @@ TEST_F(CGameSpriteItemChargesTest, SpentSelectionChoosesAgain)
     EXPECT_TRUE(m_holder->UseItemCharges(11, 0));
     EXPECT_EQ(m_holder->m_nSelectedWeaponSlot, 35);
 
-    // The last arrow shot from a bow looks for more ammunition instead,
-    // which leaves the fist until further arrows are found.
+    // The last arrow shot from a bow selects more of the same arrows over
+    // other ones, then other ones, then the best weapon.
     Equip(*m_holder, 36, "BOW");
-    m_holder->m_items[12] = new CItem(CResRef("ARROWS"), 0, 0, 0, 0, 0);
-    m_holder->m_items[12]->SetUsageCount(0, 0);
-    m_holder->SetSelectedWeapon(12, 0, 1, 0);
-    EXPECT_TRUE(m_holder->UseItemCharges(12, 0));
-    EXPECT_EQ(NameIn(12), "");
-    EXPECT_EQ(m_holder->m_nSelectedWeaponSlot, CGameSprite::kSlotFist);
+    Equip(*m_holder, 11, "ARROWS2");
+    Equip(*m_holder, 13, "ARROWS");
+    for (const int32_t next : {13, 11, 35}) {
+        SCOPED_TRACE(next);
+        m_holder->m_items[12] = new CItem(CResRef("ARROWS"), 0, 0, 0, 0, 0);
+        m_holder->m_items[12]->SetUsageCount(0, 0);
+        m_holder->SetSelectedWeapon(12, 0, 1, 0);
+        EXPECT_TRUE(m_holder->UseItemCharges(12, 0));
+        EXPECT_EQ(NameIn(12), "");
+        EXPECT_EQ(m_holder->m_nSelectedWeaponSlot, next);
+        // The stack chosen is used up in turn.
+        if (next != 35) {
+            delete m_holder->m_items[next];
+            m_holder->m_items[next] = nullptr;
+        }
+    }
 }
 
 TEST_F(CGameSpriteItemChargesTest, ReplacedSelectionReselectsWithTheFist)
