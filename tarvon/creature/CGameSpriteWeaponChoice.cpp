@@ -52,9 +52,14 @@ void CGameSprite::SetSelectedWeapon(int32_t slot, int32_t ability, int32_t bEqui
     if (slot < 0 || slot >= kSlotCount)
         return;
     if (bEquip) {
-        // The old weapon and its launcher take their equip effects along.
-        if (m_nSelectedWeaponSlot >= kSlotFist && m_nSelectedWeaponSlot < kSlotCount)
+        // The old weapon and its launcher take their equip effects along;
+        // the fist is no slot the equipment takes off, so it is done here.
+        if (m_nSelectedWeaponSlot == kSlotFist) {
+            if (m_items[kSlotFist] != nullptr)
+                m_items[kSlotFist]->Unequip(this, kSlotFist, 0, 0);
+        } else if (m_nSelectedWeaponSlot > kSlotFist && m_nSelectedWeaponSlot < kSlotCount) {
             UnequipSlot(m_nSelectedWeaponSlot, 0);
+        }
         SetSelectedWeapon(slot, ability);
         if (CItem* weapon = m_items[slot]) {
             weapon->Equip(this, slot, 0);

@@ -37,6 +37,8 @@ protected:
         sword.equipEffects.push_back(stronger);
         Item("SWORD", sword);
         Item("SWORD2", sword);
+        sword.itemType = 28;
+        Item("FISTS", sword);
         datakit::ItemAbilityRecord strong = Melee(1, 8, 0);
         strong.flags = kStrengthDamage;
         Item("STRSWORD", Weapon(kTypeSword, {strong}));
@@ -190,7 +192,14 @@ TEST_F(CGameSpriteWeaponChoiceTest, PartyMemberKeepsItsSelectedRangedAbility)
 
 TEST_F(CGameSpriteWeaponChoiceTest, SelectionMovesTheEquipEffects)
 {
-    // The sword raises strength while it is the selected weapon.
+    // Fists and swords raise strength while they are the selected weapon;
+    // choosing the fists again does not raise it twice.
+    Equip(*m_fighter, CGameSprite::kSlotFist, "FISTS");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(m_fighter->SelectBestWeapon(), CGameAIBase::STEP_FINISHED);
+        EXPECT_EQ(m_fighter->m_nSelectedWeaponSlot, CGameSprite::kSlotFist);
+        EXPECT_EQ(m_fighter->m_equipedEffectList.GetCount(), 1);
+    }
     Equip(*m_fighter, 35, "SWORD");
     EXPECT_EQ(m_fighter->SelectBestWeapon(), CGameAIBase::STEP_FINISHED);
     EXPECT_EQ(m_fighter->m_nSelectedWeaponSlot, 35);
