@@ -4,7 +4,8 @@
 // equipping code run over them; then, in a started game, the item is given
 // to a party member, moved from the hand into every worn and weapon slot
 // and back as the inventory does, and the spell is learnt from a scroll's
-// effect and cast at the member's level.
+// effect and cast at the member's level; a fighter scores it as a weapon,
+// rolls an attack and a damage with each of its abilities and spends it.
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzLua.h"
 #include "fuzz/FuzzResources.h"
@@ -144,6 +145,31 @@ void RunInGame()
             game->SwapItemWithCharacterSlot(0, slot, &hand, strref, 0xFFFF, 0, nullptr);
             delete hand;
         }
+    }
+    {
+        // The item as a fighter's weapon: scored against the fist, chosen
+        // as a ranged weapon, swung at another creature with each of its
+        // abilities (the item also standing in as the launcher), and spent.
+        FuzzPartyMember member(*game, 2);
+        CGameSprite* fighter = member.Get();
+        if (fighter == nullptr)
+            return;
+        CItem* weapon = new CItem(CResRef("FUZZITM"), 1, 1, 1, 0, 0);
+        fighter->m_items[35] = weapon;
+        fighter->m_items[11] = new CItem(CResRef("FUZZITM"), 1, 1, 1, 0, 0);
+        fighter->SelectBestWeapon();
+        fighter->EquipRangedWeapon();
+        CGameSprite target;
+        target.m_position = CPoint(400, 300);
+        const int32_t abilities = std::max(1, std::min(weapon->GetAbilityCount(), kMaxIndex));
+        for (int16_t ability = 0; ability < abilities; ++ability) {
+            int32_t critical = 0;
+            fighter->RollToHit(&target, weapon, ability, critical, ability & 1);
+            std::unique_ptr<CGameEffect> damage(
+                fighter->RollDamage(weapon, weapon, ability, critical, target.GetAIType(), 0, 8, &target, ability & 1));
+        }
+        fighter->UseItemCharges(35, 0);
+        fighter->UseItemCharges(11, 1);
     }
     {
         // A mage reads a scroll that teaches the spell.

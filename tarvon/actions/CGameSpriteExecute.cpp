@@ -180,6 +180,10 @@ int16_t CGameSprite::RunCreatureAction(int16_t id, CGameObject* target)
     case 146:
         PostAnimationChange(action.m_int1);
         return STEP_FINISHED;
+    case 149:
+        return SelectBestWeapon();
+    case 174:
+        return EquipRangedWeapon();
     case 152: {
         const CAIObjectType type = action.m_target;
         SetAITypeAll(type, 0, 0);

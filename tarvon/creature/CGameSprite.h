@@ -25,6 +25,7 @@ class CBlood;
 class CGameDialog;
 class CVariableHash;
 class CVasGame;
+class CGameContainer;
 class CGameEffect;
 class CVisualEffect;
 class CProjectile;
@@ -1441,7 +1442,10 @@ public:
     // the stat-weight table; the total.
     float ScoreStatistics(CStatScoreList& list);
     static void AddWeightedScore(CStatScoreList& list, float& total, const CString& name, float value);
-    bool AvertsCriticalHits() const;
+    // Whether critical hits on the creature count as plain hits: headgear
+    // without flag 0x2000000, or that flag on another worn item or the
+    // selected weapon.
+    bool IsImmuneToCriticalHits() const;
     // Whether a weapon slot (35 to 38) holds an item of the type.
     bool HasWeaponOfType(uint16_t type) const;
     int32_t GetDisplayThac0() const;
@@ -1455,10 +1459,12 @@ public:
     // (CGameSpriteDamageRange.cpp); 0 without a weapon.
     int32_t GetMinDamage(bool offHand);
     int32_t GetMaxDamage(bool offHand);
-    // The rating of a proficiency (a statistic id); the older per-weapon
-    // rating is not kept, so its fallback gives 0.
+    // The rating of a proficiency: the low three bits of statistics 89 to
+    // 134, the base proficiency bytes for 0 to 7, -1 otherwise.
     int32_t GetProficiency(int32_t type) const;
-    int32_t GetWeaponProficiency(int32_t type) const;
+    // The rating for an item's weapon class and its own proficiency; a
+    // creature outside the party never has a negative one.
+    int32_t GetWeaponProficiency(const CItem* item) const;
     const CItem* SelectedWeapon() const;
     int32_t DamageRange(bool offHand, bool greatest);
     void ClearGroundItems();
@@ -1802,12 +1808,14 @@ public:
     CItem* TakeItemFromBags(const CResRef& name);
     int32_t SpendItemChargesInBags(const CResRef& name, int32_t amount, int32_t ability);
     int32_t ReplaceItemInBag(const CResRef& name, const CResRef& newName, int32_t slot);
-    // Weapon choice of the combat code, in its least form until weapon
-    // selection lands (CGameSpriteWeaponChoice.cpp): ammunition keeps the
-    // current selection; the best weapon is the first weapon slot with a
-    // melee ability, else the fist.
+    // Weapon choice (CGameSpriteWeaponChoice.cpp). After the selected
+    // ammunition ran out: a quiver item of the spent name that the launcher
+    // fires (the largest stack), else any it fires, else the best weapon.
     void SelectAmmunition(CItem* launcher, const CString& preferred);
-    void SelectBestWeapon();
+    // Selects the weapon slot 35 to 38 and melee ability with the highest
+    // damage score (ties to the later one), else the fist: -1, or -2 while
+    // slot 34 holds an item.
+    int16_t SelectBestWeapon();
 
     // The spell book (CGameSpriteSpellBook.cpp, CGameSpriteSpellMemory.cpp).
     // A level index counts from 0 (priest 0-6, mage 0-8, innate 0); an
@@ -2052,6 +2060,45 @@ public:
     // Detaches the first animation whose name (kind 1) or cell animation
     // (kind 2) is the name.
     void RemoveVisualEffect(const CResRef& name, uint8_t kind);
+    // Combat rolls, weapon choice and spent items (CGameSpriteWeaponChoice.cpp,
+    // CGameSpriteRollToHit.cpp, CGameSpriteRollDamage.cpp,
+    // CGameSpriteItemCharges.cpp). Selecting with bEquip moves the equip
+    // effects from the old weapon to the new one; with bSend the other
+    // machines learn the equipment.
+    void SetSelectedWeapon(int32_t slot, int32_t ability, int32_t bEquip, int32_t bSend);
+    // The first quiver item, else weapon-slot item, whose ability 0 is
+    // ranged and can be fired, else the best weapon: -1; -2 while slot 34
+    // holds an item or a non-shield item holds the off hand.
+    int16_t EquipRangedWeapon();
+    // One swing's to-hit roll against the target with the weapon's ability;
+    // the critical flag is set for a critical hit the target does not avert.
+    bool RollToHit(CGameSprite* target, CItem* weapon, int16_t ability, int32_t& critical, int32_t offHand);
+    // A critical hit (kind 0) or miss (kind 1): the screen shake and the
+    // critical entries' spells.
+    void OnCriticalResult(CGameSprite* target, int32_t offHand, int32_t itemType, int32_t abilityType, int32_t kind);
+    // The damage of one hit as a new damage effect the caller owns.
+    CGameEffect* RollDamage(CItem* weapon, CItem* launcher, int16_t ability, int32_t critical,
+                            const CAIObjectType& targetType, int16_t targetFacing, int16_t direction,
+                            CGameSprite* target, int32_t offHand);
+    // Settles a spent charge of the ability of the item in a slot: true
+    // when the item ran out or there was nothing to spend.
+    bool UseItemCharges(int32_t slot, int16_t ability);
+    // Puts the item of a slot, or an item from a bag, into the container at
+    // the point ((-1, -1): the pile at the creature's feet): -1, or -2 when
+    // no container is found.
+    int16_t DropSlotItemAtPoint(int32_t slot, const CPoint& point);
+    int16_t DropItemObjectAtPoint(CItem* item, const CPoint& point);
+
+private:
+    // The berserk check after a hit: a first berserk stage may start.
+    void CheckForBerserk();
+    // The breakdown as a text line over the attacker, when the player asked
+    // for the extra combat information and no dialog runs.
+    void PostCombatBreakdown(const CString& text);
+    // Trigger 0x0009 to the creature itself with the item name.
+    void PostItemUsedUp(const CString& name);
+    // The container a drop goes to, found or made, looked up for change.
+    CGameContainer* FindDropContainer(const CPoint& point);
 };
 
 // Whether the machine of the player controlling the creature is outside a

@@ -60,14 +60,14 @@ float CGameSprite::ScoreStatistics(CStatScoreList& list)
     float total = GetActiveStats().AddStatWeights(list);
     AddWeightedScore(list, total, "DAMAGE_MIN", float(GetMinDamage(false)));
     AddWeightedScore(list, total, "DAMAGE_MAX", float(GetMaxDamage(false)));
-    AddWeightedScore(list, total, "AVERT_CRIT", AvertsCriticalHits() ? 1.0f : 0.0f);
+    AddWeightedScore(list, total, "AVERT_CRIT", IsImmuneToCriticalHits() ? 1.0f : 0.0f);
     const float movement =
         m_pAnimation != nullptr ? float(m_pAnimation->GetMoveScale()) - float(m_pAnimation->GetMoveScaleBase()) : 0.0f;
     AddWeightedScore(list, total, "MOVEMENT_SCALE", movement);
     return total;
 }
 
-bool CGameSprite::AvertsCriticalHits() const
+bool CGameSprite::IsImmuneToCriticalHits() const
 {
     constexpr uint32_t kAvertsCritical = 0x2000000;
     constexpr int kHeadgearSlot = 6;

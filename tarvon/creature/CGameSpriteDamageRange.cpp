@@ -11,6 +11,7 @@
 #include "tarvon/rules/CRuleTables.h"
 #include "tarvon/rules/ItemBytes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -100,13 +101,57 @@ bool AbilityDamageFeature(CItem* item, int32_t abilityIndex, int32_t features, i
 
 int32_t CGameSprite::GetProficiency(int32_t type) const
 {
-    return type > 0 && type < 255 ? GetActiveStats().GetStat(type) : 0;
+    constexpr int32_t kFirstProficiencyStat = 89;
+    constexpr int32_t kLastProficiencyStat = 134;
+    constexpr int32_t kBaseProficiencies = 8;
+    if (type >= kFirstProficiencyStat && type <= kLastProficiencyStat)
+        return GetActiveStats().GetStat(type) & 0x7;
+    if (type >= 0 && type < kBaseProficiencies)
+        return m_baseStats.m_kept006E[type];
+    return -1;
 }
 
-int32_t CGameSprite::GetWeaponProficiency(int32_t type) const
+int32_t CGameSprite::GetWeaponProficiency(const CItem* item) const
 {
-    (void)type;
-    return 0;
+    if (item == nullptr)
+        return 0;
+    // The base proficiency byte of the item's weapon class.
+    const uint16_t type = item->GetItemType();
+    int32_t base = 0;
+    switch (type) {
+    case 15: base = GetProficiency(2); break;
+    case 16:
+    case 19: base = GetProficiency(1); break;
+    case 17:
+    case 21:
+    case 26: base = GetProficiency(4); break;
+    case 18:
+    case 24:
+    case 27: base = GetProficiency(7); break;
+    case 20: base = GetProficiency(0); break;
+    case 22:
+    case 23: base = GetProficiency(5); break;
+    case 25: base = GetProficiency(6); break;
+    case 29:
+    case 30: base = GetProficiency(3); break;
+    case 28: base = 1; break;
+    default: break;
+    }
+    const int32_t own = item->GetProficiencyType();
+    int32_t result = base;
+    if (own >= 89 && own <= 134) {
+        const int32_t rating = GetProficiency(own);
+        result = base <= 0 && rating <= 0 ? base : std::max(base, rating);
+    } else if (own == 0) {
+        // Ammunition counts with its launcher; any other weapon without a
+        // class of its own is used as if known.
+        if (type != 5 && type != 14 && type != 31 && base <= 0)
+            result = 1;
+    }
+    const CVasGame* game = GameGetGame();
+    if (result < 0 && (game == nullptr || game->GetPortraitSlot(m_id) == -1))
+        result = 0;
+    return result;
 }
 
 const CItem* CGameSprite::SelectedWeapon() const
@@ -153,6 +198,7 @@ int32_t CGameSprite::DamageRange(bool offHand, bool greatest)
     // A ranged ability takes the launcher's bonus and proficiency.
     const uint8_t* strengthAbility = ability;
     int32_t proficiencyType = weapon->GetProficiencyType();
+    const CItem* proficiencyItem = weapon;
     if (ability[0] == kAbilityRanged) {
         int32_t launcherSlot = -1;
         if (CItem* launcher = GetLauncher(launcherSlot)) {
@@ -162,18 +208,19 @@ int32_t CGameSprite::DamageRange(bool offHand, bool greatest)
                 strengthAbility = launcherAbility;
             }
             proficiencyType = launcher->GetProficiencyType();
+            proficiencyItem = launcher;
         }
     }
 
-    auto proficiencyBonus = [&](int32_t type) {
+    auto proficiencyBonus = [&](int32_t type, const CItem* item) {
         int32_t rating = GetProficiency(type);
         if (rating == 0)
-            rating = GetWeaponProficiency(type);
+            rating = GetWeaponProficiency(item);
         return rules != nullptr ? TableNumber(rules->m_tabWSPECIAL, 1, rating) : 0;
     };
-    main.total += proficiencyBonus(proficiencyType);
+    main.total += proficiencyBonus(proficiencyType, proficiencyItem);
     if (off.item != nullptr)
-        off.total += proficiencyBonus(off.item->GetProficiencyType());
+        off.total += proficiencyBonus(off.item->GetProficiencyType(), off.item);
     if (ItemBytes::U32(strengthAbility, kAbilityFlags) & kStrengthFlags)
         main.total += StrengthDamage(stats);
     if (off.ability != nullptr && (ItemBytes::U32(off.ability, kAbilityFlags) & kStrengthFlags))

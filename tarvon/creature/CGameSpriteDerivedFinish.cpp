@@ -324,9 +324,9 @@ void CGameSprite::ApplyHandBonuses(CItem* item, int32_t hand)
         }
         // 3. Proficiency.
         int32_t proficiencyType = item->GetProficiencyType();
-        int32_t rating = GetWeaponProficiency(proficiencyType);
+        int32_t rating = GetWeaponProficiency(item);
         if (launcher != nullptr) {
-            const int32_t launcherRating = GetWeaponProficiency(launcher->GetProficiencyType());
+            const int32_t launcherRating = GetWeaponProficiency(launcher);
             if (launcherRating > rating) {
                 rating = launcherRating;
                 proficiencyType = launcher->GetProficiencyType();

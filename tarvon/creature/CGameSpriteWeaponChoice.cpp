@@ -1,36 +1,209 @@
-// The combat code's weapon choices as far as the equipment needs them
-// today: the quiver a launcher fires from stays as selected, and the best
-// weapon is the first weapon slot with a melee ability, else the fist.
+// Which weapon a creature fights with: the best melee ability by its damage
+// score, the first ranged ability it can fire, or more ammunition once the
+// selected runs out; and the selection itself, which moves the equip
+// effects from the old weapon to the new one.
 
 #include "tarvon/creature/CGameSprite.h"
 
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/rules/CItem.h"
+#include "tarvon/rules/CRuleTables.h"
+#include "tarvon/rules/ItemBytes.h"
+#include "tarvon/ui/CButtonData.h"
+
+#include <cstdlib>
+#include <string>
 
 namespace {
-constexpr uint8_t kChoiceMeleeAbility = 1;
+
+constexpr uint8_t kChoiceMelee = 1;
+constexpr uint8_t kChoiceRanged = 2;
+constexpr uint16_t kChoiceShield = 12;
+constexpr uint32_t kChoiceHoldsOffHand = 0x10;
+constexpr int32_t kStyleTwoHanded = 111;
+constexpr int32_t kStyleSwordAndShield = 112;
+constexpr int32_t kStyleSingle = 113;
+constexpr int32_t kStyleTwoWeapons = 114;
+constexpr uint32_t kChoiceStrengthFlags = 0x1 | 0x4;
+constexpr int kChoiceDiceSides = 0x16;
+constexpr int kChoiceDiceCount = 0x18;
+constexpr int kChoiceDamageBonus = 0x1A;
+constexpr int kChoiceEffectCount = 0x1E;
+constexpr int kChoiceFlags = 0x26;
+constexpr int32_t kChoiceLocationWeapon = 1;
+
+// A rule-table cell by the row's label (a number) and the column's
+// position; the table's default outside it.
+int32_t ChoiceRowCell(const C2DATable& table, int32_t row, int column)
+{
+    const std::string label = std::to_string(row);
+    for (int j = 0; j < table.GetRowCount(); ++j)
+        if (table.GetRowLabel(j) == label.c_str())
+            return std::atoi(table.GetAtPosition(column, j));
+    return std::atoi(table.GetDefault());
+}
+
+} // namespace
+
+void CGameSprite::SetSelectedWeapon(int32_t slot, int32_t ability, int32_t bEquip, int32_t bSend)
+{
+    if (slot < 0 || slot >= kSlotCount)
+        return;
+    if (bEquip) {
+        // The old weapon and its launcher take their equip effects along;
+        // the fist is no slot the equipment takes off, so it is done here.
+        if (m_nSelectedWeaponSlot == kSlotFist) {
+            if (m_items[kSlotFist] != nullptr)
+                m_items[kSlotFist]->Unequip(this, kSlotFist, 0, 0);
+        } else if (m_nSelectedWeaponSlot > kSlotFist && m_nSelectedWeaponSlot < kSlotCount) {
+            UnequipSlot(m_nSelectedWeaponSlot, 0);
+        }
+        SetSelectedWeapon(slot, ability);
+        if (CItem* weapon = m_items[slot]) {
+            weapon->Equip(this, slot, 0);
+            int16_t launcherSlot = -1;
+            if (CItem* launcher = GetLauncher(weapon->GetAbility(ability), launcherSlot))
+                launcher->Equip(this, launcherSlot, 0);
+        }
+    } else {
+        SetSelectedWeapon(slot, ability);
+    }
+    if (bSend && GameInSession() && CVasGame::IsControlledHere(this))
+        GamePostMessage(new CMessageSpriteEquipment(this, m_id, m_id));
 }
 
 void CGameSprite::SelectAmmunition(CItem* launcher, const CString& preferred)
 {
-    (void)launcher, (void)preferred;
-}
-
-void CGameSprite::SelectBestWeapon()
-{
-    for (int slot = kSlotFirstWeapon; slot < kSlotCount; ++slot) {
-        CItem* weapon = m_items[slot];
-        if (weapon == nullptr)
+    // More of the spent kind first, the largest stack of it; then any
+    // ammunition the launcher fires; then the best weapon.
+    int32_t same = -1;
+    int32_t other = -1;
+    uint16_t most = 0;
+    for (int slot = kSlotFirstQuiver; slot <= kSlotLastQuiver; ++slot) {
+        CItem* item = m_items[slot];
+        const uint8_t* ability = item != nullptr ? item->GetAbility(0) : nullptr;
+        if (ability == nullptr || ability[0] != kChoiceRanged || !CanUseAmmoAbility(ability, launcher))
             continue;
-        for (int32_t ability = 0; ability < weapon->GetAbilityCount(); ++ability) {
-            const uint8_t* record = weapon->GetAbility(ability);
-            if (record == nullptr || record[0] != kChoiceMeleeAbility)
-                continue;
-            SetSelectedWeapon(slot, ability);
-            weapon->Equip(this, slot, 0);
-            return;
+        if (item->GetResRef().GetResRefStr() == preferred) {
+            if (same == -1 || item->GetUsageCount(0) > most) {
+                same = slot;
+                most = item->GetUsageCount(0);
+            }
+        } else if (other == -1) {
+            other = slot;
         }
     }
-    SetSelectedWeapon(kSlotFist, 0);
-    if (m_items[kSlotFist] != nullptr)
-        m_items[kSlotFist]->Equip(this, kSlotFist, 0);
+    const int32_t chosen = same != -1 ? same : other;
+    if (chosen != -1)
+        SetSelectedWeapon(chosen, 0, 1, 1);
+    else
+        SelectBestWeapon();
+}
+
+int16_t CGameSprite::SelectBestWeapon()
+{
+    if (m_items[kSlotMagicWeapon] != nullptr)
+        return STEP_FAILED;
+    CVasGame* game = GameGetGame();
+    const CRuleTables* rules = game != nullptr ? &game->m_ruleTables : nullptr;
+    CItem* offHand = m_items[kSlotOffHand];
+    const int32_t defaultStyle =
+        offHand != nullptr && offHand->GetItemType() != kChoiceShield && !IsTwoHandedWeaponSelected(offHand->GetItemType())
+            ? kStyleTwoWeapons
+            : kStyleSwordAndShield;
+    const CEffectiveStats& stats = m_derivedStats;
+    const int32_t strength = rules != nullptr ? ChoiceRowCell(rules->m_tabSTRMOD, stats.m_strength, 1)
+                                                    + ChoiceRowCell(rules->m_tabSTRMODEX, stats.m_strengthExtra, 1)
+                                              : 0;
+
+    int32_t bestSlot = -1;
+    int32_t bestAbility = 0;
+    int32_t best = 0;
+    for (int slot = kSlotFirstWeapon; slot < kSlotCount; ++slot) {
+        CItem* item = m_items[slot];
+        if (item == nullptr)
+            continue;
+        const int32_t style = (item->GetFlags() & CItem::kFlagTwoHanded) ? kStyleTwoHanded
+                              : offHand == nullptr                        ? kStyleSingle
+                                                                          : defaultStyle;
+        int32_t styleBonus = 0;
+        int32_t proficiencyBonus = 0;
+        if (rules != nullptr) {
+            rules->GetWeaponStyleBonus(style, GetProficiency(style), &styleBonus, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr);
+            const int32_t own = item->GetProficiencyType();
+            const int32_t level = own != 0 ? GetProficiency(own) : GetWeaponProficiency(item);
+            proficiencyBonus = std::atoi(rules->m_tabWSPECIAL.GetAtPosition(1, level));
+        }
+        for (int32_t index = 0; index < item->GetAbilityCount(); ++index) {
+            const uint8_t* ability = item->GetAbility(index);
+            if (ability == nullptr || ability[0] != kChoiceMelee)
+                continue;
+            int32_t bonus = int16_t(ItemBytes::U16(ability, kChoiceDamageBonus));
+            if (ItemBytes::U32(ability, kChoiceFlags) & kChoiceStrengthFlags)
+                bonus += strength;
+            int32_t count = ability[kChoiceDiceCount];
+            int32_t sides = ability[kChoiceDiceSides];
+            GetAbilityDamageEffect(item, index, ItemBytes::U16(ability, kChoiceEffectCount), bonus, count, sides);
+            const int32_t score = int16_t(proficiencyBonus + styleBonus + bonus + count * sides);
+            if (score >= best) {
+                best = score;
+                bestSlot = slot;
+                bestAbility = index;
+            }
+        }
+    }
+    if (bestSlot != -1)
+        SetSelectedWeapon(bestSlot, bestAbility, 1, 1);
+    else
+        SetSelectedWeapon(kSlotFist, 0, 1, 1);
+    return STEP_FINISHED;
+}
+
+int16_t CGameSprite::EquipRangedWeapon()
+{
+    if (m_items[kSlotMagicWeapon] != nullptr)
+        return STEP_FAILED;
+    bool shieldHeld = false;
+    if (CItem* offHand = m_items[kSlotOffHand]; offHand != nullptr && (offHand->GetFlags() & kChoiceHoldsOffHand)) {
+        if (offHand->GetItemType() != kChoiceShield)
+            return STEP_FAILED;
+        shieldHeld = true;
+    }
+    CVasGame* game = GameGetGame();
+    if (game != nullptr && game->GetPortraitSlot(m_id) != -1 && m_nSelectedWeaponSlot >= 0
+        && m_nSelectedWeaponSlot < kSlotCount && m_items[m_nSelectedWeaponSlot] != nullptr) {
+        const uint8_t* selected = m_items[m_nSelectedWeaponSlot]->GetAbility(m_nSelectedWeaponAbility);
+        if (selected != nullptr && selected[0] == kChoiceRanged)
+            return STEP_FINISHED;
+    }
+    auto fires = [&](CItem* item) {
+        const uint8_t* ability = item != nullptr ? item->GetAbility(0) : nullptr;
+        return ability != nullptr && ability[0] == kChoiceRanged
+               && !(shieldHeld && (item->GetFlags() & CItem::kFlagTwoHanded)) && CanUseAmmoAbility(ability, nullptr);
+    };
+    for (int slot = kSlotFirstQuiver; slot <= kSlotLastQuiver; ++slot) {
+        if (!fires(m_items[slot]))
+            continue;
+        SetSelectedWeapon(slot, 0, 1, 1);
+        // The launcher's quick-weapon button shows the ammunition now in
+        // use; ammunition thrown without a launcher has no such button.
+        const int32_t launcherSlot = GetAmmoSlot(slot, 0);
+        CGameButtonList* buttons = GetItemAbilityButtons(slot, kChoiceLocationWeapon, 0);
+        if (buttons != nullptr && !buttons->IsEmpty() && launcherSlot >= kSlotFirstWeapon
+            && launcherSlot < kSlotFirstWeapon + kQuickWeapons)
+            m_quickWeapons[launcherSlot - kSlotFirstWeapon] = *buttons->GetHead();
+        FreeButtonList(buttons);
+        RefreshButtonArray(255);
+        return STEP_FINISHED;
+    }
+    for (int slot = kSlotFirstWeapon; slot < kSlotCount; ++slot)
+        if (fires(m_items[slot])) {
+            SetSelectedWeapon(slot, 0, 1, 1);
+            return STEP_FINISHED;
+        }
+    SelectBestWeapon();
+    return STEP_FINISHED;
 }

@@ -9,7 +9,9 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageRecords.h"
 #include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/rules/CItem.h"
 
 namespace {
@@ -107,24 +109,41 @@ void CMessageTriggerStatus::Run()
     }
 }
 
+void CMessageUseItemCharges::Marshal(uint8_t** out, uint32_t* outSize)
+{
+    CMessagePayloadWriter writer;
+    if (WriteObjectReference(writer, m_targetId, false)) {
+        writer.U32(uint32_t(m_slot));
+        writer.U16(uint16_t(m_count));
+        writer.U16(uint16_t(m_flag));
+    }
+    writer.Take(out, outSize);
+}
+
+int32_t CMessageUseItemCharges::Unmarshal(const uint8_t* frame, uint32_t size)
+{
+    CMessageFrameReader reader(frame, size);
+    int16_t amount = 0;
+    int16_t ability = 0;
+    if (!ReadObjectReference(reader, kReference, m_targetId) || !reader.I32(m_slot) || !reader.I16(amount)
+        || !reader.I16(ability))
+        return 0;
+    m_count = amount;
+    m_flag = ability;
+    return 1;
+}
+
 void CMessageUseItemCharges::Run()
 {
     CGameSprite* creature = ResolveAs<CGameSprite>(m_targetId, CGameObject::kTypeCreature);
     if (!creature || m_slot < 0 || m_slot >= CGameSprite::kSlotCount)
         return;
-    CItem* item = creature->m_items[m_slot];
-    if (!item)
-        return;
-    const int32_t left = int32_t(item->GetUsageCount(0)) - m_count;
-    if (left > 0) {
-        item->SetUsageCount(0, uint16_t(left));
-        return;
+    if (CItem* item = creature->m_items[m_slot]) {
+        const int16_t ability = int16_t(m_flag);
+        item->SetUsageCount(ability, uint16_t(item->GetUsageCount(ability) - m_count));
+        creature->UseItemCharges(m_slot, ability);
     }
-    creature->m_items[m_slot] = nullptr;
-    if (CVasGame* game = GameGetGame())
-        game->QueueItemForDeletion(item);
-    else
-        delete item;
+    GamePostMessage(new CMessageSpriteEquipment(creature, creature->m_id, creature->m_id));
 }
 
 CMessageContainerAddItem::CMessageContainerAddItem(const CItem& item, int32_t index, int32_t bCompress,

@@ -130,12 +130,19 @@ public:
     }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return 67; }
-    // Lowers the first usage count by the count; an item left with none is
-    // taken out of the slot and deleted.
+    // Slot (32-bit), amount and ability index (16-bit each) after the
+    // creature's reference.
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Lowers the usage count of the ability by the amount and settles the
+    // charge on the creature that holds the item; the other machines then
+    // learn its equipment.
     void Run() override;
 
     int32_t m_slot = 0;
+    // The amount spent.
     int32_t m_count = 0;
+    // The ability index.
     int32_t m_flag = 0;
 };
 

@@ -65,6 +65,9 @@ void FillItemAbility(std::string& bytes, size_t at, const ItemAbilityRecord& abi
     bytes[at + 0x0C] = char(ability.targetType);
     bytes[at + 0x0D] = char(ability.targetCount);
     bytes[at + 0x10] = char(ability.launcherKind);
+    bytes[at + 0x03] = char(ability.altDiceSides);
+    bytes[at + 0x11] = char(ability.altDiceCount);
+    bytes[at + 0x13] = char(ability.altDamageBonus);
     PatchU16(bytes, at + 0x14, uint16_t(ability.toHitBonus));
     bytes[at + 0x16] = char(ability.diceSides);
     bytes[at + 0x18] = char(ability.diceCount);

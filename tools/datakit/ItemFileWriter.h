@@ -43,6 +43,11 @@ struct ItemAbilityRecord {
     uint8_t targetType = 0;      // 0x0C
     uint8_t targetCount = 0;     // 0x0D
     uint8_t launcherKind = 0;    // 0x10: 1, 2 or 3 for ammunition
+    // The dice used against creatures marked for them: size 0x03, count
+    // 0x11, bonus 0x13.
+    uint8_t altDiceSides = 0;
+    uint8_t altDiceCount = 0;
+    int8_t altDamageBonus = 0;
     int16_t toHitBonus = 0;      // 0x14
     uint8_t diceSides = 0;       // 0x16
     uint8_t diceCount = 0;       // 0x18

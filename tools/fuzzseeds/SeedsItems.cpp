@@ -1,5 +1,6 @@
 // Seeds of the item and spell target: item and spell files with abilities,
-// equipping and casting effects, and a cut-off pair.
+// equipping and casting effects, a weapon for the combat rolls, and a
+// cut-off pair.
 
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
@@ -32,6 +33,40 @@ Seeds ItemSeeds()
     sword.abilities = {melee, ranged};
     sword.equipEffects = {usability, damage};
 
+    // A combat weapon: dice and alternative dice, a damage type chosen by
+    // resistances, a sure hit, spent charges turning it into another item,
+    // and ammunition fired from a bow.
+    datakit::ItemFileData axe;
+    axe.itemType = 25;
+    axe.flags = 0x4 | 0x2;
+    axe.usability = 0x400000;
+    axe.replacement = "FUZZITM";
+    axe.proficiency = 92;
+    datakit::ItemAbilityRecord chop;
+    chop.diceCount = 2;
+    chop.diceSides = 6;
+    chop.damageBonus = -3;
+    chop.altDiceCount = 1;
+    chop.altDiceSides = 10;
+    chop.altDamageBonus = 4;
+    chop.damageType = 8;
+    chop.flags = 0x1;
+    chop.charges = 1;
+    chop.depletion = 2;
+    chop.effects = {damage};
+    datakit::ItemAbilityRecord sure = chop;
+    sure.toHitBonus = 0x7FFF;
+    sure.damageType = 6;
+    sure.depletion = 1;
+    datakit::ItemAbilityRecord arrow;
+    arrow.type = 2;
+    arrow.launcherKind = 1;
+    arrow.diceCount = 1;
+    arrow.diceSides = 6;
+    arrow.charges = 1;
+    arrow.depletion = 1;
+    axe.abilities = {chop, sure, arrow};
+
     datakit::ItemFileData armour;
     armour.itemType = 2;
     armour.animation[0] = '3';
@@ -49,7 +84,7 @@ Seeds ItemSeeds()
     const std::string swordFile = datakit::ItemFile(sword);
     const std::string spellFile = datakit::SpellFile(spell);
     return {Pair(swordFile, spellFile), Pair(datakit::ItemFile(armour), spellFile),
-            Pair(swordFile.substr(0, 150), spellFile.substr(0, 130))};
+            Pair(datakit::ItemFile(axe), spellFile), Pair(swordFile.substr(0, 150), spellFile.substr(0, 130))};
 }
 
 } // namespace fuzzseeds

@@ -401,7 +401,9 @@ TEST_F(CGameSpriteDerivedStatsTest, BreakdownTextsOfAWeaponAndOfTheFist)
     Rebuild(sprite);
     EXPECT_STREQ(sprite.m_toHitTextMain.GetString(),
                  "+Weapon Bonus 2+Proficiency 0+STR 1+STREX 0+Melee bonus 0+Racial 0+Effects 0");
-    EXPECT_STREQ(sprite.m_damageTextMain.GetString(), "+Melee bonus 0+Effects 0");
+    // A sword without a proficiency of its own is used as if known (rating
+    // 1), so its damage row counts too.
+    EXPECT_STREQ(sprite.m_damageTextMain.GetString(), "+Proficiency 0+Melee bonus 0+Effects 0");
     EXPECT_EQ(sprite.m_derivedStats.m_thac0BonusRight, 3);
     int32_t rating = -1;
     EXPECT_EQ(sprite.GetWeaponStyle(rating), 113);

@@ -289,7 +289,8 @@ TEST_F(CGameSpriteInventoryTest, RemovingAnItemAndTheSlotQueries)
     Thing("CURSED", 2, 1, 0, CGameSprite::kItemFlagUndroppable);
     Thing("SWORD", 20);
     Thing("MACE", 17);
-    Thing("GEM", 34);
+    // Gems have no melee ability: the mace is the best weapon left.
+    Thing("GEM", 34, 3);
     Thing("ARROWS", 5, 2, 1, 0, false, 40);
     Thing("PLAIN", 34, 1, 0, 0x1);
     Game();
