@@ -92,3 +92,26 @@ void CMessageExitDialogMode::Run()
     world->m_nDialogExitValue = 0;
     world->EndDialog(1);
 }
+
+void CMessageLoadDialog::Marshal(uint8_t** out, uint32_t* outSize)
+{
+    CMessagePayloadWriter writer;
+    if (WriteObjectReference(writer, m_targetId, true)) {
+        const CResRef name(m_dialog.GetString());
+        writer.Bytes(name.GetResRef(), 8);
+        writer.I32(m_ownerId);
+        writer.I32(m_value);
+    }
+    writer.Take(out, outSize);
+}
+
+int32_t CMessageLoadDialog::Unmarshal(const uint8_t* frame, uint32_t size)
+{
+    CMessageFrameReader reader(frame, size);
+    uint8_t name[8];
+    if (!ReadObjectReference(reader, kReference, m_targetId) || !reader.Bytes(name, 8) || !reader.I32(m_ownerId)
+        || !reader.I32(m_value))
+        return 0;
+    m_dialog = CResRef(name).GetResRefStr();
+    return 1;
+}

@@ -63,15 +63,19 @@ void CMessageEnterStoreMode::Run()
         world->StartStore(m_merchant, m_customer, m_store, 0, 1, 1);
 }
 
+// Only the (empty) object reference: a frame must carry something to be
+// sent.
 void CMessageExitStoreMode::Marshal(uint8_t** out, uint32_t* outSize)
 {
     CMessagePayloadWriter writer;
+    WriteObjectReference(writer, m_targetId, true);
     writer.Take(out, outSize);
 }
 
-int32_t CMessageExitStoreMode::Unmarshal(const uint8_t*, uint32_t)
+int32_t CMessageExitStoreMode::Unmarshal(const uint8_t* frame, uint32_t size)
 {
-    return 1;
+    CMessageFrameReader reader(frame, size);
+    return ReadObjectReference(reader, kReference, m_targetId) ? 1 : 0;
 }
 
 void CMessageExitStoreMode::Run()

@@ -294,6 +294,9 @@ void CScreenWorld::EndDialog(int32_t force)
             game->m_worldTime.StartTime();
         m_bPaused = 0;
     }
+    // The panel counted a hidden interface of its own besides the clock's
+    // or the real-time rule's: both are given back.
+    ClosePanelInterface();
     // 4.
     m_nChosenLine = -1;
     if (game != nullptr) {
