@@ -628,6 +628,8 @@ TEST_F(CGameContainerTest, TheOrderedMemberOpensItWithThePartysKeyAndSpringsItsT
         return looter->ExecuteAction();
     };
 
+    // The panel opens on the world screen only.
+    m_app->SelectEngine(m_app->m_pScreenWorld);
     // Locked, and nobody in the party carries its key: it stays shut.
     EXPECT_EQ(run(open), CGameAIBase::STEP_FINISHED);
     EXPECT_EQ(m_game->m_nContainerId, -1);

@@ -15,6 +15,8 @@
 #include "tarvon/ui/MenuItems.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
+#include "tarvon/messages/CMessageStores.h"
+#include "tests/support/FrameRefusals.h"
 #include "tests/tarvon/script/DialogAppFixture.h"
 #include "tools/datakit/MenuTextWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
@@ -22,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -451,4 +455,70 @@ TEST_F(CScreenWorldDialogTest, TheTokensFollowGenderTimeAndTheTokenTable)
         EXPECT_EQ(Token("IGNORED"), "<unset>");
     }
     EXPECT_EQ(Token("GABBER"), m_talker->GetName().GetString());
+}
+
+// The dialog-mode and store-mode messages as another machine sends them:
+// each whole frame runs without a line, each cut of it is refused with
+// one line naming the class.
+TEST_F(CScreenWorldDialogTest, EveryCutOfTheModeMessagesIsRefusedWithOneLine)
+{
+    JoinSession(false, 1);
+    // The talker as the host's object, known here by its pair.
+    m_talker->m_controllerObjectId = m_talker->m_id;
+    Game().m_remoteObjects.Add(1, uint32_t(m_talker->m_id), uint32_t(m_talker->m_id), 0);
+    CAIObjectType merchant;
+    merchant.m_instance = m_owner->m_id;
+    CAIObjectType customer;
+    customer.m_instance = m_talker->m_id;
+    auto pausing = std::make_unique<CMessageSetDialogPausing>(m_talker->m_id, m_talker->m_id);
+    pausing->m_realTime = 1;
+    auto exit = std::make_unique<CMessageExitDialogMode>(-1, -1);
+    exit->m_exitValue = 3;
+    std::vector<std::pair<std::unique_ptr<CMessage>, const char*>> messages;
+    messages.emplace_back(std::move(pausing), "CMessageSetDialogPausing");
+    messages.emplace_back(std::make_unique<CMessageEnterDialogMode>(m_talker->m_id, m_talker->m_id),
+                          "CMessageEnterDialogMode");
+    messages.emplace_back(std::move(exit), "CMessageExitDialogMode");
+    messages.emplace_back(std::make_unique<CMessageLoadDialog>("TALK", m_owner->m_id, m_talker->m_id,
+                                                               m_talker->m_id, 9),
+                          "CMessageLoadDialog");
+    messages.emplace_back(std::make_unique<CMessageExitStoreMode>(-1, -1), "CMessageExitStoreMode");
+    messages.emplace_back(std::make_unique<CMessageEnterStoreMode>(merchant, customer, CResRef("NOSTORE")),
+                          "CMessageEnterStoreMode");
+    for (auto& [message, name] : messages) {
+        uint8_t* payload = nullptr;
+        uint32_t size = 0;
+        message->Marshal(&payload, &size);
+        ASSERT_GT(size, 0u) << name;
+        const std::string frame = std::string("\xFF", 1) + char(message->GetMajorType()) + char(message->GetSubtype())
+                                  + std::string(reinterpret_cast<const char*>(payload), size);
+        delete[] payload;
+        EXPECT_TRUE(EveryCutRefusedWithOneLine(m_app->m_messenger, 0, frame, name));
+    }
+    m_app->m_network.m_nSessionState = 0;
+}
+
+// A party member ordered to talk (action 139) next to the creature starts
+// the creature's dialog with itself as the speaker, as a talk order.
+TEST_F(CScreenWorldDialogTest, TheTalkActionStartsTheTargetsDialog)
+{
+    CAIObjectType target = m_owner->m_liveType;
+    target.m_instance = m_owner->m_id;
+    m_talker->SetCurrentAction(CAIAction(139, target, 0, 0, 0));
+    EXPECT_EQ(m_talker->ExecuteAction(), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(Game().m_nGameInputState, 0x502);
+    EXPECT_EQ(m_world->m_pDialog->m_ownerId, m_owner->m_id);
+    EXPECT_EQ(m_world->m_pDialog->m_replierId, m_talker->m_id);
+    const auto counts = PostedOf<CMessageSetNumTimesTalkedTo>();
+    ASSERT_EQ(counts.size(), 1u);  // the member's own count is not kept
+    EXPECT_EQ(counts[0]->m_targetId, m_owner->m_id);
+    m_world->EndDialog(1);
+
+    // A hostile creature refuses the order.
+    DropPosted();
+    m_owner->m_liveType.m_ea = 255;
+    m_owner->m_aiObjectType.m_ea = 255;
+    m_talker->SetCurrentAction(CAIAction(139, target, 0, 0, 0));
+    EXPECT_EQ(m_talker->ExecuteAction(), CGameAIBase::STEP_FAILED);
+    EXPECT_EQ(Game().m_nGameInputState, -1);
 }
