@@ -170,3 +170,27 @@ TEST_F(CScreenWorldStoreTest, StopStoreTellsTheOthersOnlyFromTheCustomersMachine
         EXPECT_FALSE(m_app->m_pScreenStore->HasStoreOpen());
     }
 }
+
+// A shared store needs the whole party in one area: otherwise the text
+// that says so, no store, and the host's lock released.
+TEST_F(CScreenWorldStoreTest, ASharedStoreWaitsForThePartyInOneArea)
+{
+    CGameArea* other = PutArea(1, "AR0200");
+    CGameSprite* away = AddCreature("Away");
+    away->AddToArea(other, CPoint(50, 50), 0, 0);
+    SetParty({m_customer, away});
+    JoinSession(true);
+    SetPermission(0, 1);
+    m_customer->m_controllerPlayer = 1;
+    m_game->m_multiplayerSettings.m_sessionOption = 1;
+    m_game->m_multiplayerSettings.m_storeOpen = 1;
+    uint32_t reason = 0;
+    EXPECT_FALSE(m_game->CanOpenSharedStore(reason));
+    m_world->StartStore(Specifier(m_merchant->m_id), Specifier(m_customer->m_id), CResRef("SHOP"), 1, 1, 1);
+    EXPECT_FALSE(m_app->m_pScreenStore->HasStoreOpen());
+    EXPECT_EQ(m_game->m_multiplayerSettings.m_storeOpen, 0);
+    const auto texts = Queued<CMessageDisplayTextRef>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->m_textRef, reason);
+    EXPECT_EQ(reason, 0xF0036Bu) << std::hex << reason;
+}
