@@ -5,6 +5,8 @@
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/lua/PellixLua.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundServices.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageSound.h"
@@ -12,9 +14,11 @@
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
+#include "tests/support/FakeAL.h"
 #include "tests/tarvon/area/AreaObjectFixture.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/MenuTextWriter.h"
+#include "tools/datakit/RiffWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
 #include <lua.hpp>
@@ -54,7 +58,11 @@ protected:
         containers.Columns({"OPEN", "ICON", "CLOSE"});
         containers.Row("0", {"*", "*", "*"});
         containers.Row("1", {"OPENSND", "ICHEST", "*"});
+        containers.Row("2", {"*", "*", "CLOSSND"});
         m_tables = {{"CONTAINR", containers.Build()}};
+        const std::string wave = datakit::WriteRiffWave(
+            {{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)}, {"data", std::string(4000, '\x10')}});
+        m_files = {{"OPENSND.wav", wave}, {"CLOSSND.wav", wave}};
         Start({}, {Chest(uint32_t(items.size()))}, items);
         m_chest = CGameContainer::Create(m_area, m_reader->m_containers[0], m_vertices.data(),
                                          uint32_t(m_vertices.size()), m_items.data(), uint32_t(m_items.size()));
@@ -324,4 +332,25 @@ TEST_F(CScreenWorldContainerTest, AGroundTakeIntoAFullInventoryReturnsTheItem)
     EXPECT_EQ(CompactionNotices(), 0);
     Run();
     EXPECT_EQ(ChestNames(), (std::vector<std::string>{"GEM"}));
+}
+
+// Opening plays the container type's first CONTAINR column, closing its
+// third; "*" plays nothing.
+TEST_F(CScreenWorldContainerTest, OpeningAndClosingPlayTheTypesSounds)
+{
+    StartWith({LootItem("GEM")});
+    FakeAL al;
+    CSoundMixer mixer;
+    SoundSetMixer(&mixer);
+    mixer.Initialize(8, 21);
+    m_world->StartContainer();
+    EXPECT_EQ(mixer.GetVoiceCount(), 1);  // OPENSND
+    m_world->StopContainer();
+    EXPECT_EQ(mixer.GetVoiceCount(), 1);  // "*"
+    m_chest->m_containerType = 2;
+    m_world->StartContainer();
+    EXPECT_EQ(mixer.GetVoiceCount(), 1);
+    m_world->StopContainer();
+    EXPECT_EQ(mixer.GetVoiceCount(), 2);  // CLOSSND
+    SoundSetMixer(nullptr);
 }
