@@ -53,7 +53,9 @@ protected:
         datakit::ItemFileData arrow = gem;
         arrow.maxStack = 20;
         arrow.lore = 10;
-        m_itemFiles = {{"MISC07", gold}, {"ARROW", arrow}, {"GEM", gem}};
+        datakit::ItemFileData quest = gem;
+        quest.flags |= 0x1;  // kept by the party
+        m_itemFiles = {{"MISC07", gold}, {"ARROW", arrow}, {"GEM", gem}, {"QUEST", quest}};
         datakit::TwoDAWriter containers("*");
         containers.Columns({"OPEN", "ICON", "CLOSE"});
         containers.Row("0", {"*", "*", "*"});
@@ -353,4 +355,31 @@ TEST_F(CScreenWorldContainerTest, OpeningAndClosingPlayTheTypesSounds)
     m_world->StopContainer();
     EXPECT_EQ(mixer.GetVoiceCount(), 2);  // CLOSSND
     SoundSetMixer(nullptr);
+}
+
+// An item that can go back to no container is forced on the character
+// when the party must keep it (the last free general slot, else over the
+// last item it need not keep) and discarded otherwise.
+TEST_F(CScreenWorldContainerTest, AnItemWithNoWayBackIsKeptOnlyWhenThePartyMustKeepIt)
+{
+    StartWith({LootItem("GEM")});
+    auto putBack = [&](const char* name) {
+        CItem* item = new CItem(CResRef(name));
+        CItem* hand = item;
+        CScreenWorld::PutItemBack(-1, 0, 0, hand);
+        EXPECT_EQ(hand, nullptr);
+        return item;
+    };
+    Fill(18, 30);
+    CItem* kept = putBack("QUEST");
+    EXPECT_EQ(m_looter->m_items[33], kept);
+    Fill(31, 32);
+    CItem* second = putBack("QUEST");
+    EXPECT_EQ(m_looter->m_items[32], second);  // over the last GEM
+    EXPECT_EQ(m_looter->m_items[33], kept);
+    putBack("GEM");
+    int gems = 0;
+    for (int slot = 18; slot <= 33; ++slot)
+        gems += SlotName(slot) == "GEM" ? 1 : 0;
+    EXPECT_EQ(gems, 14);
 }
