@@ -277,6 +277,12 @@ int16_t CGameSprite::RunCreatureAction(int16_t id, CGameObject* target)
     case 471:
         PlayOwnSound(CResRef(action.m_name1));
         return STEP_FINISHED;
+    case 139:
+        if (target == nullptr || target->GetObjectType() != CGameObject::kTypeCreature)
+            return STEP_FAILED;
+        return TalkToTarget(static_cast<CGameSprite*>(target));
+    case 150:
+        return StartStoreAction(target, action.m_name1);
     default:
         // The row's target is resolved (and reported) already; its handler
         // comes with the creature's actions of its kind.

@@ -1,6 +1,6 @@
 // What the world screen's menus call on worldScreen: the help overlay, the
-// highlight and selection buttons, dialog steps, the quick-loot bar, the
-// quick save and pausing. Numbers come in as Lua numbers; a missing
+// highlight and selection buttons, dialog steps and replies, the quick-loot
+// bar, the container panel, the quick save and pausing. Numbers come in as Lua numbers; a missing
 // optional number takes the menus' usual value.
 
 #include "tarvon/bindings/BindingSupport.h"
@@ -135,6 +135,148 @@ int DrawFrameTimes(lua_State* L)
     return result;
 }
 
+// worldScreen:OnDialogReplyClick(reply)
+int OnDialogReplyClick(lua_State* L)
+{
+    int result = 0;
+    if (CScreenWorld* world = WorldSelf(L, "OnDialogReplyClick", 1, 0, &result))
+        world->OnDialogReplyClick(NumberArg(L, 2, 0));
+    return result;
+}
+
+// worldScreen:GetInControlOfDialog() -> 1 when this machine runs the dialog
+int GetInControlOfDialog(lua_State* L)
+{
+    int result = 0;
+    CScreenWorld* world = WorldSelf(L, "GetInControlOfDialog", 0, 0, &result);
+    if (!world)
+        return result;
+    lua_pushinteger(L, world->GetInControlOfDialog());
+    return 1;
+}
+
+// worldScreen:OnContainerButtonClick(button)
+int OnContainerButtonClick(lua_State* L)
+{
+    int result = 0;
+    if (CScreenWorld* world = WorldSelf(L, "OnContainerButtonClick", 1, 0, &result))
+        world->OnContainerButtonClick(NumberArg(L, 2, -1));
+    return result;
+}
+
+// worldScreen:TakeAllFromContainer()
+int TakeAllFromContainer(lua_State* L)
+{
+    int result = 0;
+    if (CScreenWorld* world = WorldSelf(L, "TakeAllFromContainer", 0, 0, &result))
+        world->TakeAllFromContainer();
+    return result;
+}
+
+// The scroll operations: worldScreen:On...Scroll(n) moves, and
+// worldScreen:...ScrollEnabled(n) -> whether that move is allowed.
+int OnContainerScroll(lua_State* L)
+{
+    int result = 0;
+    if (CScreenWorld* world = WorldSelf(L, "OnContainerScroll", 1, 0, &result))
+        world->OnContainerScroll(NumberArg(L, 2, 0));
+    return result;
+}
+
+int ContainerScrollEnabled(lua_State* L)
+{
+    int result = 0;
+    CScreenWorld* world = WorldSelf(L, "ContainerScrollEnabled", 1, 0, &result);
+    if (!world)
+        return result;
+    lua_pushboolean(L, world->ContainerScrollEnabled(NumberArg(L, 2, 0)) ? 1 : 0);
+    return 1;
+}
+
+int OnGroupScroll(lua_State* L)
+{
+    int result = 0;
+    if (CScreenWorld* world = WorldSelf(L, "OnGroupScroll", 1, 0, &result))
+        world->OnGroupScroll(NumberArg(L, 2, 0));
+    return result;
+}
+
+int GroupScrollEnabled(lua_State* L)
+{
+    int result = 0;
+    CScreenWorld* world = WorldSelf(L, "GroupScrollEnabled", 1, 0, &result);
+    if (!world)
+        return result;
+    lua_pushboolean(L, world->GroupScrollEnabled(NumberArg(L, 2, 0)) ? 1 : 0);
+    return 1;
+}
+
+int OnGroundScroll(lua_State* L)
+{
+    int result = 0;
+    if (CScreenWorld* world = WorldSelf(L, "OnGroundScroll", 1, 0, &result))
+        world->OnGroundScroll(NumberArg(L, 2, 0));
+    return result;
+}
+
+int GroundScrollEnabled(lua_State* L)
+{
+    int result = 0;
+    CScreenWorld* world = WorldSelf(L, "GroundScrollEnabled", 1, 0, &result);
+    if (!world)
+        return result;
+    lua_pushboolean(L, world->GroundScrollEnabled(NumberArg(L, 2, 0)) ? 1 : 0);
+    return 1;
+}
+
+// worldScreen:GetTopContainerItem(), GetTopGroupItem(), GetTopGroundItem()
+// -> the first item index each panel shows.
+int GetTopContainerItem(lua_State* L)
+{
+    int result = 0;
+    CScreenWorld* world = WorldSelf(L, "GetTopContainerItem", 0, 0, &result);
+    if (!world)
+        return result;
+    lua_pushinteger(L, world->GetTopContainerItem());
+    return 1;
+}
+
+int GetTopGroupItem(lua_State* L)
+{
+    int result = 0;
+    CScreenWorld* world = WorldSelf(L, "GetTopGroupItem", 0, 0, &result);
+    if (!world)
+        return result;
+    lua_pushinteger(L, world->GetTopGroupItem());
+    return 1;
+}
+
+int GetTopGroundItem(lua_State* L)
+{
+    int result = 0;
+    CScreenWorld* world = WorldSelf(L, "GetTopGroundItem", 0, 0, &result);
+    if (!world)
+        return result;
+    lua_pushinteger(L, world->GetTopGroundItem());
+    return 1;
+}
+
+// worldScreen:OnGroundButtonClick(slot, containerId, itemName)
+int OnGroundButtonClick(lua_State* L)
+{
+    tolua_Error error;
+    const bool fits = tolua_isusertype(L, 1, "CScreenWorld", 0, &error) && tolua_isnumber(L, 2, 0, &error)
+                      && tolua_isnumber(L, 3, 0, &error) && tolua_isstring(L, 4, 0, &error)
+                      && tolua_isnoobj(L, 5, &error);
+    if (!fits)
+        return BindRaiseArgumentError(L, "OnGroundButtonClick", &error);
+    auto* world = static_cast<CScreenWorld*>(tolua_tousertype(L, 1, nullptr));
+    if (!world)
+        return BindRaiseInvalidSelf(L, "OnGroundButtonClick");
+    world->OnGroundButtonClick(NumberArg(L, 2, -1), NumberArg(L, 3, -1), CString(tolua_tostring(L, 4, "")));
+    return 0;
+}
+
 } // namespace
 
 void BindRegisterWorldScreenOperations(lua_State* L)
@@ -149,4 +291,18 @@ void BindRegisterWorldScreenOperations(lua_State* L)
     tolua_function(L, "TogglePauseGame", TogglePauseGame);
     tolua_function(L, "GetCurrentTimeString", GetCurrentTimeString);
     tolua_function(L, "DrawFrameTimes", DrawFrameTimes);
+    tolua_function(L, "OnDialogReplyClick", OnDialogReplyClick);
+    tolua_function(L, "GetInControlOfDialog", GetInControlOfDialog);
+    tolua_function(L, "OnContainerButtonClick", OnContainerButtonClick);
+    tolua_function(L, "TakeAllFromContainer", TakeAllFromContainer);
+    tolua_function(L, "OnContainerScroll", OnContainerScroll);
+    tolua_function(L, "ContainerScrollEnabled", ContainerScrollEnabled);
+    tolua_function(L, "GetTopContainerItem", GetTopContainerItem);
+    tolua_function(L, "OnGroupScroll", OnGroupScroll);
+    tolua_function(L, "GroupScrollEnabled", GroupScrollEnabled);
+    tolua_function(L, "GetTopGroupItem", GetTopGroupItem);
+    tolua_function(L, "OnGroundButtonClick", OnGroundButtonClick);
+    tolua_function(L, "OnGroundScroll", OnGroundScroll);
+    tolua_function(L, "GroundScrollEnabled", GroundScrollEnabled);
+    tolua_function(L, "GetTopGroundItem", GetTopGroundItem);
 }

@@ -23,4 +23,6 @@ public:
     // Set while creation imports from a saved game; cleared when the load
     // screen is cancelled.
     int32_t m_bImportFromSave = 0;
+    // The step of creation the screen is at (6: a dialog may run over it).
+    int32_t m_nEngineState = 0;
 };

@@ -92,3 +92,15 @@ int32_t CScreenInventory::FindSlotForItem(const CItem* item)
     default: return 1;  // weapons: the first weapon slot
     }
 }
+
+void CScreenInventory::PlayItemSound(CItem* item, bool taken)
+{
+    CVasGame* game = GameGetGame();
+    if (item == nullptr || game == nullptr)
+        return;
+    const uint16_t type = item->GetItemType();
+    const CResRef sound =
+        taken ? game->m_ruleTables.GetItemTypeTakeSound(type) : game->m_ruleTables.GetItemTypeDropSound(type);
+    if (sound.IsValid())
+        PlayGUISound(sound);
+}

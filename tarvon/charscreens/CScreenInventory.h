@@ -29,4 +29,6 @@ public:
     // The paper-doll button an item goes to by its type (30, the first
     // backpack button, for items that have no place of their own).
     static int32_t FindSlotForItem(const CItem* item);
+    // The item type's drop sound (put down) or take sound (taken up).
+    static void PlayItemSound(CItem* item, bool taken);
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The store screen (no content yet).
 
+#include "pellix/base/CResRef.h"
 #include "tarvon/screens/CTarvonEngine.h"
 
 class CStore;
@@ -18,4 +19,19 @@ public:
     // Rents a room of the kind (1 to 4) for the price: the party rests at
     // the inn. Refused (0) when the party's gold is below the price.
     int32_t RestParty(int32_t roomKind, int32_t price);
+    // Opens the store for the customer through the game's store cache
+    // (CScreenStoreOpen.cpp); false when there is no such store.
+    bool OpenStore(const CResRef& store, int32_t merchantId, int32_t customerId);
+    // Releases the open store, tells the customer it left and forgets it.
+    void CloseStore();
+    // The first menu by the store's type (-1 for a type without one).
+    int32_t GetStartMenu() const;
+    void SetCurrentMenu(int32_t menu) { m_nCurrentMenu = menu; }
+    // A dialog starts while the store is up: a paused world screen comes
+    // back and store mode ends.
+    void LeaveForDialog();
+    CResRef m_storeName;
+    int32_t m_nMerchantId = -1;
+    int32_t m_nCustomerId = -1;
+    int32_t m_nCurrentMenu = -1;
 };

@@ -422,6 +422,12 @@ public:
     // an interaction (owned). The world screen may point at either while
     // it shows them, so a creature that goes hands the screen its own.
     CGameDialog* m_pDialogStates[2] = {};
+    // The cached state of the creature's own dialog and of its interaction
+    // dialog for that name: loaded (the creature speaking to itself) only
+    // when it holds another name, and reset at each use
+    // (CGameSpriteDialogStates.cpp).
+    CGameDialog* GetDialogState(const CResRef& name);
+    CGameDialog* GetInteractionDialogState(const CResRef& name);
     void ReleaseWorldDialog();
     // The animation object (owned; null until the animations build one),
     // its id and the colour set the equipment parts take.
@@ -1398,6 +1404,11 @@ public:
     int16_t GoToPoint();
     // Moving to objects, turning and leading a formation move.
     int16_t MoveToObject(CGameObject* target);
+    // One step of walking up to a creature and talking to it in its dialog
+    // (action 139), and opening a store for a party member (action 150)
+    // (CGameSpriteTalkToTarget.cpp).
+    int16_t TalkToTarget(CGameSprite* target);
+    int16_t StartStoreAction(CGameObject* target, const CString& store);
     // Keeping a place of a formation around a creature's goal (215), or an
     // offset in cells from it (47); neither ends by itself.
     int16_t FollowInFormation(CGameObject* target);

@@ -128,7 +128,7 @@ void CGameSprite::SetCurrentAction(const CAIAction& action)
     if (actionId != 0) {
         CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
         CVasGame* game = GameGetGame();
-        if (world != nullptr && game != nullptr && (world->m_bContainerOpen || world->m_bContainerPanelOpen) &&
+        if (world != nullptr && game != nullptr && world->m_bContainerOpen &&
             game->m_nContainerUserId == m_id)
             world->StopContainer();
     } else {

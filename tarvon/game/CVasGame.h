@@ -571,6 +571,10 @@ public:
     // store name is an eight-character resource name; in a session the
     // host's cached copy is the one that counts.
     CStore* GetStore(const CResRef& name, int32_t bWriteBack);
+    // A store may open on every machine of the session: the party stands
+    // in one area and the game could be saved now. Else false with the text
+    // that says why (CVasGameSharedStore.cpp).
+    bool CanOpenSharedStore(uint32_t& outReason);
     CStore* FindStore(const CResRef& name) const;
     void ReleaseStore(const CResRef& name);
     int32_t AddItemToBag(const CResRef& bag, CItem& item, int32_t& refusalStrref);

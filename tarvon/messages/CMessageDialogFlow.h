@@ -38,6 +38,11 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Another machine entered dialog mode for the speaker: the container
+    // panel closes and the speaker's tokens are set here too.
+    void Run() override;
 };
 
 class CMessageExitDialogMode : public CMessage {
@@ -49,6 +54,12 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The machine in control left the dialog: this one leaves it too.
+    void Run() override;
+
+    uint8_t m_exitValue = 0;
 };
 
 class CMessageLoadDialog : public CMessage {
@@ -64,6 +75,9 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // The name (eight bytes), the owner, the value and the target.
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
 
     CString m_dialog;
     int32_t m_ownerId = -1;

@@ -101,6 +101,12 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Whether the dialog about to start runs without pausing.
+    void Run() override;
+
+    uint8_t m_realTime = 0;
 };
 
 class CMessageSetBanterBlockTime : public CMessage {

@@ -7,6 +7,7 @@
 
 #include "pellix/base/CResRef.h"
 #include "tarvon/creature/CreatureFileRecords.h"
+#include "tarvon/script/CAIObjectType.h"
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
 
@@ -16,9 +17,23 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
     CMessageEnterStoreMode() = default;
     CMessageEnterStoreMode(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageEnterStoreMode(const CAIObjectType& merchant, const CAIObjectType& customer, const CResRef& store)
+        : CMessage(customer.m_instance, customer.m_instance), m_merchant(merchant), m_customer(customer),
+          m_store(store)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // The two specifiers travel as their identifiers and instance.
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The store opens here too, as the world screen's rules allow.
+    void Run() override;
+
+    CAIObjectType m_merchant;
+    CAIObjectType m_customer;
+    CResRef m_store;
 };
 
 class CMessageExitStoreMode : public CMessage {
@@ -30,6 +45,10 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The customer's machine left the store: store mode ends here.
+    void Run() override;
 };
 
 class CMessageStoreAddItem : public CMessage {

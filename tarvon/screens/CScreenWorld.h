@@ -18,7 +18,10 @@
 #include <memory>
 #include <vector>
 
+class CAIObjectType;
 class CGameArea;
+class CGameSprite;
+class CItem;
 class CVasGame;
 
 class CScreenWorld : public CTarvonEngine {
@@ -147,9 +150,11 @@ public:
     CGameDialog m_dialog;
     CGameDialog* m_pDialog = &m_dialog;
     CGameDialog* m_pOwnDialog = &m_dialog;
-    // Ends dialog mode: the normal input state returns, the dialog in
-    // progress awaits nothing and the panel's choices are emptied.
-    void EndDialog(int32_t flag1 = 0, int32_t flag2 = 0);
+    // Ends dialog mode when this machine is in control of the dialog or
+    // when forced (the dialog's own end, the exit message, a creature that
+    // leaves): the clock, the input state, the host's dialog lock, the view
+    // of the dialog's area and the action bar come back.
+    void EndDialog(int32_t force = 1);
     int32_t m_nDialogEnds = 0;
     // Moves the visible view onto a point; speed 0 at once.
     void StartViewScroll(const CPoint& point, int16_t speed);
@@ -190,9 +195,8 @@ public:
     bool StartMovie(const CResRef& name, int32_t flag1, int32_t flag2);
     // Opens the container panel on the game's open container and its
     // looter (CScreenWorldContainer.cpp); the panel itself is drawn by the
-    // menus, which read that it is open.
+    // menus from the table "loot".
     void StartContainer();
-    uint8_t m_bContainerPanelOpen = 0;
     // A container's contents changed at an index (-1: throughout); the
     // panel showing that container rebuilds its rows from the notice.
     void OnContainerChanged(int32_t containerId, int32_t index);
@@ -352,9 +356,9 @@ public:
     // Modifier keys as the event pump last saw them.
     int32_t m_bShiftDown = 0;
     int32_t m_bCtrlDown = 0;
-    // Closes the container panel. The panel's menus and the container's
-    // closing sound come with the container panel; so far the flag.
-    void StopContainer() { m_bContainerOpen = 0; }
+    // Closes the container panel: its closing sound, the container
+    // compacted, the action bar back.
+    void StopContainer();
     int32_t m_bContainerOpen = 0;
     // The player whose world-map choice the screen follows in a session.
     int32_t m_nWorldMapPlayerId = 0;
@@ -552,6 +556,71 @@ public:
     CString GetCurrentTimeString() const;
     // The height of a menu item as the menus report it (-1 unknown).
     static int32_t MenuItemHeight(const char* item);
+
+    // Dialog mode (CScreenWorldDialog.cpp). StartDialog: the initiator
+    // talks to the owner in the named dialog (empty: the owner's own, or
+    // its interaction dialog with useInteraction); 1 when dialog mode
+    // started. A talk order to a creature of EA 200 or more is refused.
+    int32_t StartDialog(CGameSprite* initiator, CGameSprite* owner, int32_t talkOrder, int32_t useInteraction,
+                        const CString& name, int32_t valueA, int32_t valueB);
+    // The dialog's text tokens for the speaker: names, race, the gendered
+    // words, the time of day and the rows of TOKENTXT.
+    void SetDialogTokens(CGameSprite* speaker);
+    // A reply clicked on the panel; only the machine in control hands it to
+    // the dialog, due 100 ms later.
+    void OnDialogReplyClick(int32_t reply);
+    int32_t GetInControlOfDialog() const { return m_bInControlOfDialog; }
+    // The interface rule of a modal panel: opening shows a hidden interface
+    // and counts it; closing hides it again for each count.
+    void OpenPanelInterface();
+    void ClosePanelInterface();
+    uint8_t m_bInControlOfDialog = 0;
+    uint8_t m_nDialogExitValue = 0;
+    CPoint m_savedViewOffset{0, 0};
+    CResRef m_dialogArea;
+
+    // The container and quick-loot panels (CScreenWorldContainer.cpp). The
+    // container panel shows the looted container three items a row beside
+    // the looting member's general slots (18 to 33) two a row.
+    void ClosePanels();
+    // Rebuilds "containerItems" and "groupItems" of the Lua table "loot".
+    void BuildLootTable();
+    void OnContainerButtonClick(int32_t button);
+    void TakeAllFromContainer();
+    void OnContainerScroll(int32_t rows);
+    bool ContainerScrollEnabled(int32_t rows) const;
+    int32_t GetTopContainerItem() const { return m_nContainerTopRow * 3; }
+    void OnGroupScroll(int32_t rows);
+    bool GroupScrollEnabled(int32_t rows) const;
+    int32_t GetTopGroupItem() const { return m_nGroupTopRow * 2; }
+    void OnGroundButtonClick(int32_t slot, int32_t containerId, const CString& name);
+    void OnGroundScroll(int32_t pages);
+    bool GroundScrollEnabled(int32_t pages) const;
+    int32_t GetTopGroundItem() const;
+    // The general slot (18 to 33) a held item goes to, merged into a stack
+    // before the first empty slot when it may be; -1 when the inventory is
+    // full. merged tells that the hand item was used up into a stack.
+    static int32_t FindSlotForItem(CGameSprite* creature, CItem* item, bool& merged);
+    // Keeps the slot within the four general slots the panel shows.
+    void ScrollGroupToSlot(int32_t slot);
+    // A taken item that could not be placed goes back: to its container
+    // slot, else the end of the container, else (a quest item kept) to the
+    // character.
+    static void PutItemBack(int32_t containerId, int32_t slot, int32_t portraitSlot, CItem*& item);
+    // The container compacts on the machine that controls it.
+    static void PostCompactionNotice(int32_t containerId);
+    int32_t m_nContainerTopRow = 0;
+    int32_t m_nGroupTopRow = 0;
+    // Set while "loot" holds the open panel's items.
+    uint8_t m_bLootTableFilled = 1;
+
+    // Store mode (CScreenWorldStore.cpp): whether and where a store opens,
+    // under the session's lock and sharing rules.
+    void StartStore(const CAIObjectType& merchant, const CAIObjectType& customer, const CResRef& store,
+                    int32_t announce, int32_t merchantStore, int32_t checkPermission);
+    void StopStore();
+    uint8_t m_bStoreControlledHere = 1;
+    uint8_t m_bMerchantStore = 0;
 
     CScreenWorld();
 

@@ -76,6 +76,8 @@ void CScreenWorld::OnRender()
     }
     if (m_bFrozen)
         return;
+    // The container panel's menus draw from "loot" after the area.
+    BuildLootTable();
     if (area)
         DrawViewArea(*area);
 }

@@ -146,6 +146,13 @@ public:
     bool ContinueWith(const CResRef& next, CGameAIBase* owner);
     // Tells both parties and the other participants that the dialog is over.
     void Leave();
+    // Back before its first state: nothing shown, nothing awaited.
+    void Reset()
+    {
+        m_currentState = -1;
+        m_awaitingReply = 0;
+        m_chosenReply = -1;
+    }
     void ResetChoice()
     {
         m_awaitingReply = 0;

@@ -628,10 +628,12 @@ TEST_F(CGameContainerTest, TheOrderedMemberOpensItWithThePartysKeyAndSpringsItsT
         return looter->ExecuteAction();
     };
 
+    // The panel opens on the world screen only.
+    m_app->SelectEngine(m_app->m_pScreenWorld);
     // Locked, and nobody in the party carries its key: it stays shut.
     EXPECT_EQ(run(open), CGameAIBase::STEP_FINISHED);
     EXPECT_EQ(m_game->m_nContainerId, -1);
-    EXPECT_EQ(m_app->m_pScreenWorld->m_bContainerPanelOpen, 0);
+    EXPECT_EQ(m_app->m_pScreenWorld->m_bContainerOpen, 0);
 
     // Another member carries it: the trap springs on the looter, the panel
     // opens on the chest, the chest's scripts are told to look and the
@@ -642,7 +644,7 @@ TEST_F(CGameContainerTest, TheOrderedMemberOpensItWithThePartysKeyAndSpringsItsT
     EXPECT_EQ(run(open), CGameAIBase::STEP_FINISHED);
     EXPECT_EQ(m_game->m_nContainerId, m_chest->m_id);
     EXPECT_EQ(m_game->m_nContainerUserId, looter->m_id);
-    EXPECT_EQ(m_app->m_pScreenWorld->m_bContainerPanelOpen, 1);
+    EXPECT_EQ(m_app->m_pScreenWorld->m_bContainerOpen, 1);
     EXPECT_TRUE(looter->m_actionQueue.IsEmpty());
     EXPECT_EQ(m_chest->m_trapped, 0);
     const auto sprung = Queued<CMessageSetTrigger>();

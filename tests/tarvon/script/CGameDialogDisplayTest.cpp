@@ -12,6 +12,7 @@
 #include "tarvon/messages/CMessageMovement.h"
 #include "tests/support/MessageBoxText.h"
 #include "tests/support/FakeAL.h"
+#include "tarvon/messages/CMessageTriggers.h"
 #include "tests/tarvon/script/DialogAppFixture.h"
 #include "tools/datakit/RiffWriter.h"
 
@@ -425,7 +426,8 @@ TEST_F(CGameDialogCourseTest, ADialogPlaysThroughFromALuaTableOfReplies)
 
     // The end link ends dialog mode.
     m_dialog.Update();
-    EXPECT_EQ(RunQueued(), std::vector<int>{CMessageRemoveReplies::kSubtype});
+    EXPECT_EQ(RunQueued(),
+              (std::vector<int>{CMessageRemoveReplies::kSubtype, CMessageUpdateMachineState::kSubtype}));
     EXPECT_TRUE(TakeLines().empty());
     EXPECT_EQ(m_world->m_nDialogEnds, 1);
     EXPECT_EQ(Game().m_nGameInputState, CVasGame::kInputNormal);

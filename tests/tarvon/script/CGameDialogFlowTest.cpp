@@ -8,6 +8,7 @@
 #include "tarvon/messages/CMessageDialogState.h"
 #include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/messages/CMessageSound.h"
+#include "tarvon/messages/CMessageTriggers.h"
 #include "tests/tarvon/script/DialogAppFixture.h"
 
 #include <gtest/gtest.h>
@@ -272,11 +273,12 @@ TEST_F(CGameDialogFlowTest, UpdateCarriesOutTheChoiceOrEndsDialogMode)
         EXPECT_EQ(m_world->m_nDialogEnds, 0);
     }
 
-    // The no-valid-replies line: the replies go, dialog mode ends, no
-    // reply is carried out.
+    // The no-valid-replies line: the replies go, dialog mode ends (every
+    // machine told this one plays on), no reply is carried out.
     m_dialog.SetChosenReply(-2);
     m_dialog.Update();
-    ASSERT_EQ(PostedSubtypes(), std::vector<int>{CMessageRemoveReplies::kSubtype});
+    ASSERT_EQ(PostedSubtypes(),
+              (std::vector<int>{CMessageRemoveReplies::kSubtype, CMessageUpdateMachineState::kSubtype}));
     const auto* remove = PostedAt<CMessageRemoveReplies>(0);
     EXPECT_EQ(remove->m_state, 0);
     EXPECT_EQ(remove->m_reply, -2);
@@ -320,7 +322,9 @@ TEST_F(CGameDialogFlowTest, UpdateCarriesOutTheChoiceOrEndsDialogMode)
     m_dialog.Clear();
     m_dialog.Update();
     EXPECT_EQ(m_world->m_nDialogEnds, 3);
-    EXPECT_TRUE(Posted().empty());
+    // Each end tells the machines this one plays on; nothing else is posted.
+    for (const CMessage* message : Posted())
+        EXPECT_EQ(message->GetSubtype(), CMessageUpdateMachineState::kSubtype);
 }
 
 TEST_F(CGameDialogFlowTest, WatchdogEndsDialogModeWithoutAStateOnItsSeventhStep)
@@ -368,7 +372,8 @@ TEST_F(CGameDialogFlowTest, ScriptedRepliesFromLuaOnlyInDeveloperModeAndOnlyInsi
         EXPECT_TRUE(Posted().empty());
     }
     m_dialog.Update();
-    ASSERT_EQ(PostedSubtypes(), std::vector<int>{CMessageRemoveReplies::kSubtype});
+    ASSERT_EQ(PostedSubtypes(),
+              (std::vector<int>{CMessageRemoveReplies::kSubtype, CMessageUpdateMachineState::kSubtype}));
     EXPECT_EQ(PostedAt<CMessageRemoveReplies>(0)->m_reply, 1);
     EXPECT_EQ(m_world->m_nDialogEnds, 1);
     DropPosted();
