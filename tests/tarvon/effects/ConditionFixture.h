@@ -11,6 +11,7 @@
 #include "tarvon/effects/EffectsConditions.h"
 #include "tarvon/effects/EffectsProtectiveStates.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
+#include "tools/datakit/CevWriter.h"
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageTextDisplay.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
@@ -31,6 +32,16 @@ protected:
         refs.insert(refs.end(), std::begin(kConditionLines), std::end(kConditionLines));
         WriteSelfNamingStrings(m_install, refs);
         Game().GetOptions()->m_nEffectTextLevel = 0x8;
+        // The globe's visual, for the effects that attach it.
+        datakit::CevV1 globe;
+        globe.palette.assign(256, 0);
+        datakit::CevV1Frame frame;
+        frame.width = frame.height = 2;
+        frame.data.assign(4, char(1));
+        globe.frames.push_back(frame);
+        globe.cycles.push_back({0});
+        Override("SPGLOBE.cev", datakit::WriteCevV1(globe));
+        // The area rescans the override folder.
         m_area = &Area(std::vector<std::string>(30, std::string(40, '.')));
     }
 

@@ -4,6 +4,9 @@
 
 #include "tarvon/actions/CEffectiveStats.h"
 #include "tarvon/anim/CGameAnimationTypeStandIn.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/projectiles/CVEFVidCell.h"
+#include "tarvon/projectiles/CVisualEffect.h"
 #include "tests/tarvon/effects/ConditionFixture.h"
 
 #include <memory>
@@ -208,6 +211,22 @@ TEST_F(ProtectionEffectsTest, SanctuaryGlowsAndShowsItsOverlay)
     EXPECT_EQ(Overlay(4), std::vector<int>{0});
 }
 
+// The cell animations hanging on the creature's visual effect.
+std::vector<std::string> AttachedCellNames(CGameSprite& creature)
+{
+    std::vector<std::string> names;
+    CVisualEffect* visual = creature.GetVisualEffect();
+    if (visual == nullptr)
+        return names;
+    for (POSITION at = visual->GetCells().GetHeadPosition(); at;) {
+        CGameObject* object = nullptr;
+        GameGetGame()->m_objectRegistry.GetShared(uint32_t(visual->GetCells().GetNext(at)), &object);
+        if (auto* cell = dynamic_cast<CVEFVidCell*>(object))
+            names.push_back(CResRef(reinterpret_cast<const uint8_t*>(cell->m_animation)).GetResRefStr().GetString());
+    }
+    return names;
+}
+
 TEST_F(ProtectionEffectsTest, WithParam2TheVisualIsAttachedInstead)
 {
     for (int32_t opcode : {153, 154, 155, 156, 157, 158}) {
@@ -218,9 +237,7 @@ TEST_F(ProtectionEffectsTest, WithParam2TheVisualIsAttachedInstead)
         creature->AddEffect(effect, 1, 1, 0);
         Pass(*creature);
         Upkeep(*creature);
-        EXPECT_EQ(std::count(creature->m_attachedEffectNames.begin(), creature->m_attachedEffectNames.end(),
-                             CResRef("SPGLOBE")),
-                  1);
+        EXPECT_EQ(AttachedCellNames(*creature), std::vector<std::string>{"SPGLOBE"});
         for (uint8_t kind : {4, 5, 6, 7})
             EXPECT_FALSE(std::count(Overlay(kind).begin(), Overlay(kind).end(), 1)) << int(kind);
         EXPECT_EQ(creature->m_derivedStats.m_colorEffects.GetCount(), 0);
@@ -229,7 +246,7 @@ TEST_F(ProtectionEffectsTest, WithParam2TheVisualIsAttachedInstead)
     CGameSprite* creature = Monster();
     Give(*creature, {155, 0, 1});
     Pass(*creature);
-    EXPECT_TRUE(creature->m_attachedEffectNames.empty());
+    EXPECT_TRUE(AttachedCellNames(*creature).empty());
     EXPECT_EQ(creature->m_derivedStats.GetStat(64), 1);
 }
 
