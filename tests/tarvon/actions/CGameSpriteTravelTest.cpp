@@ -147,7 +147,8 @@ TEST_F(CGameSpriteTravelTest, OnlyKeptCreaturesTravelAndTheirOwnAreaIsAJump)
 
     EXPECT_EQ(Travel(member, ToNamedArea("ar0100", CPoint(70, 30), 3)), -1);
     EXPECT_EQ(member->m_area, start);
-    EXPECT_EQ(member->m_position, CellCentre(CPoint(70, 30)));
+    // Open ground: the creature stands on the point itself.
+    EXPECT_EQ(member->m_position, CPoint(70, 30));
     const CRect& view = start->m_view.m_viewRect;
     EXPECT_EQ(start->m_view.m_scrollTarget, CPoint(70 - (view.Width() >> 1), 30 - (view.Height() >> 1)))
         << "the view scrolls to the point";
