@@ -92,9 +92,11 @@ bool CGameSprite::DrawRandomDestination(CPoint& destination)
     const int64_t restX = int64_t(m_position.x) - m_restingPoint.x;
     const int64_t restY = int64_t(m_position.y) - m_restingPoint.y;
     // Near its resting point it wanders around itself, else back around
-    // that point (the squared distance against the radius itself).
-    const CPoint base = radius == 0 || restX * restX + restY * restY < radius ? m_position : m_restingPoint;
+    // that point (the squared distance against the radius itself). A
+    // creature that never walked has no such point: around itself.
     const bool noRest = m_restingPoint == kWanderNoPoint;
+    const CPoint base =
+        radius == 0 || noRest || restX * restX + restY * restY < radius ? m_position : m_restingPoint;
     const uint8_t* terrain = GetTerrainTable();
     const int32_t size = GetFootprintSize();
     CPoint candidate;
