@@ -140,8 +140,17 @@ TEST_F(CGameSpriteTravelTest, OnlyKeptCreaturesTravelAndTheirOwnAreaIsAJump)
     };
     for (const Case& c : {Case{"no area named", member, ""}, Case{"an area without a file", member, "AR9999"},
                           Case{"a creature the game does not keep", stranger, "AR0300"}}) {
+        m_app->m_loadingProgress.Start(5);
+        m_app->m_loadingProgress.Advance(1);
         EXPECT_EQ(Travel(c.creature, ToNamedArea(c.area, CPoint(40, 40), 0)), -2) << c.name;
         EXPECT_EQ(c.creature->m_area, start) << c.name;
+        // A load it started and that failed does not leave the loading
+        // display waiting; one it never started is not touched.
+        const CLoadingProgress& progress = m_app->m_loadingProgress;
+        const bool loaded = std::string(c.area) == "AR9999";
+        EXPECT_EQ(progress.m_nValues[CLoadingProgress::kDone],
+                  loaded ? progress.m_nValues[CLoadingProgress::kTotal] : 1)
+            << c.name;
     }
     EXPECT_EQ(member->m_position, before);
 
