@@ -5,6 +5,7 @@
 
 #include "tarvon/area/CGameDoor.h"
 #include "tarvon/area/CGameTrigger.h"
+#include "tarvon/area/CSearchRequest.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tests/tarvon/actions/WalkingFixture.h"
 
