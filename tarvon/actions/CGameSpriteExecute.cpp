@@ -90,10 +90,8 @@ int16_t CGameSprite::RunCreatureAction(int16_t id, CGameObject* target)
         // Talking and jumping need someone to talk to or a place to go.
         if (target == nullptr)
             return STEP_FAILED;
-        if (id == 358) {
-            JumpToPoint(target->m_position, 1, 0, 0, 0);
-            return STEP_FINISHED;
-        }
+        if (id == 358)
+            return JumpToPoint(target->m_position, 1, 0, 0, 0);
         return ActionNotImplemented(id);
     case 10:
         TurnHostile();
@@ -120,6 +118,23 @@ int16_t CGameSprite::RunCreatureAction(int16_t id, CGameObject* target)
         return GoToPoint();
     case 47:
         return FollowObjectOffset(FindActionTargetMarked());
+    case 48:
+        return JumpToPointWithFamiliars();
+    case 85:
+    case 130:
+    case 410:
+        return RandomWalk();
+    case 200:
+    case 411:
+        return RandomWalkContinuous();
+    case 89:
+        return WalkPathSegments();
+    case 101:
+        return PerformScriptedMotion();
+    case 128:
+        return Emerge();
+    case 129:
+        return Submerge();
     case 69:
         if (CVasGame* game = GameGetGame())
             game->DebugCycleAnimation(char(0x30 + (action.m_int1 & 0xFF)));

@@ -7,8 +7,11 @@
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/area/CSearchRequest.h"
+#include "tarvon/anim/CGameAnimationType.h"
+#include "tarvon/game/CVariableHash.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageMovement.h"
 
 #include <cstring>
 #include <memory>
@@ -26,7 +29,10 @@ enum : int16_t {
     kActionTravelRegion = 93,
     kActionMoveToPointBusy = 207,
     kActionMoveToViewCentre = 239,
+    kActionMoveToStoredPoint = 297,
 };
+// The scope part of action 297's variable reference.
+constexpr int32_t kScopeLength = 6;
 
 constexpr int32_t kStatWoundLevel = 71;
 constexpr int32_t kFeedbackSlowed = 14;
@@ -36,7 +42,6 @@ constexpr int32_t kGiveUpAtOnce = -2;
 constexpr int32_t kMaxRetries = 4;
 constexpr uint8_t kTerrainPassableWhenBlocked = 14;
 constexpr int32_t kStuckSteps = 61;
-constexpr int32_t kGiveUpFirstNodes = 110;
 const CPoint kNoPoint(-1, -1);
 
 int32_t Roll(int32_t scale)
@@ -91,7 +96,20 @@ int16_t CGameSprite::GoToPoint()
     const int16_t goOn = actionId == kActionMoveToPointBusy ? STEP_BUSY : STEP_INTERRUPTIBLE;
 
     CPoint destination = m_curAction.m_point;
-    if (actionId == kActionMoveToViewCentre && m_area != nullptr) {
+    if (actionId == kActionMoveToStoredPoint) {
+        // x in the high, y in the low half of a script variable; without
+        // the variable, back to where the last walk ended.
+        const CString& reference = m_curAction.m_name1;
+        CString scope = reference.Left(kScopeLength);
+        scope.MakeUpper();
+        const CString name = reference.GetLength() > kScopeLength ? reference.Mid(kScopeLength) : CString();
+        if (const CVariable* variable = FindScriptVariable(scope, name)) {
+            const uint32_t value = uint32_t(variable->m_intValue);
+            destination = CPoint(int32_t(value >> 16), int32_t(value & 0xFFFF));
+        } else {
+            destination = m_restingPoint;
+        }
+    } else if (actionId == kActionMoveToViewCentre && m_area != nullptr) {
         const CAreaView& view = m_area->m_view;
         destination = view.GetViewPosition() +
                       CPoint(view.m_viewRect.Width() >> 1, view.m_viewRect.Height() >> 1);
@@ -112,6 +130,20 @@ int16_t CGameSprite::GoToPoint()
     if (m_area == nullptr || destination.x < 0 || destination.y < 0 || destination.x >= m_area->m_view.m_nAreaWidth ||
         destination.y >= m_area->m_view.m_nAreaHeight)
         return STEP_FAILED;
+
+    if (IsBurrowing()) {
+        // Burrowers change before they move, and wait while they do.
+        if (m_pAnimation != nullptr && m_pAnimation->IsAboveGround()) {
+            if (m_nSequence != kSeqSubmerge)
+                GamePostMessage(new CMessageSetSequence(uint8_t(kSeqSubmerge), m_id, m_id));
+            if (actionId == kActionMoveToPointBusy ||
+                (actionId == kActionMoveToViewCentre && m_nActionStepCount < m_curAction.m_int1))
+                return STEP_BUSY;
+            return STEP_INTERRUPTIBLE;
+        }
+        if (m_nSequence == kSeqSubmerge)
+            return goOn;
+    }
 
     const bool searching = m_pPath != nullptr || m_pPathSearch != nullptr;
     if (!searching && m_nActionStepCount >= 1) {
@@ -165,27 +197,17 @@ int16_t CGameSprite::GoToPoint()
         return goOn;
 
     m_lastSearchDestination = destination;
-    auto* request = new CSearchRequest();
-    const bool flat = IsFlat();
-    request->m_pSearchMap = &m_area->m_searchMap;
-    std::memcpy(request->m_terrainTable, flat ? m_visibleTerrainTable : m_terrainTable, 16);
-    request->m_bClearOwnFootprint = flat ? 0 : 1;
-    request->m_bSmooth = m_pAnimation != nullptr ? m_pAnimation->GetPathSmooth() : 0;
-    request->m_searcherId = m_id;
-    request->SetTargetPoints(&destination, 1);
-    CVasGame* game = GameGetGame();
-    if (game != nullptr && game->m_group.Contains(m_id)) {
-        // Members of the selection do not block each other.
-        std::unique_ptr<int32_t[]> members(game->m_group.GetGroupList());
-        request->SetOtherObjects(members.get(), game->m_group.GetCount());
-    }
-    int32_t mode = 0;
-    if (m_curAction.m_int1 == kGiveUpAtOnce) {
-        mode = 2;
-        request->m_startCell = SearchCellOfPoint(m_position);
-        request->m_nAlternateFirstNodeLimit = kGiveUpFirstNodes;
-        request->m_nAlternateSecondNodeLimit = (game != nullptr ? game->m_options.m_nPathSearchNodes : 32000) / 10;
-    }
-    StartPathSearch(request, 0, mode);
+    StartPathSearch(BuildPointRequest(destination, false), 0, m_curAction.m_int1 == kGiveUpAtOnce ? 2 : 0);
     return goOn;
+}
+
+int16_t CGameSprite::PerformScriptedMotion()
+{
+    if (m_nActionStepCount == 0)
+        StartScriptedMotion(m_curAction.m_target.m_general, m_curAction.m_target.m_ea, m_curAction.m_int1);
+    if (m_nActionStepCount < 1 || m_nSequence != kSeqReady)
+        return STEP_BUSY;
+    // It runs its scripts again.
+    m_creatureFlags &= ~kFlagNoScripts;
+    return STEP_FINISHED;
 }

@@ -4,7 +4,12 @@
 #include "tarvon/creature/CGameSprite.h"
 
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/area/CGameDoor.h"
+#include "tarvon/area/CGameTrigger.h"
 #include "tarvon/area/CSearchRequest.h"
+#include "tarvon/messages/CMessageActions.h"
+#include "tarvon/messages/CMessageMovement.h"
+#include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/script/CSelectionGroup.h"
@@ -18,6 +23,8 @@ namespace {
 
 enum : int16_t {
     kActionMoveToPoint = 23,
+    kActionJumpWithFamiliars = 48,
+    kActionMoveToPointRetry = 90,
     kActionFollowObject = 180,
     kActionMoveToObjectBusy = 208,
     kActionMoveToObjectOffset = 386,
@@ -30,6 +37,16 @@ constexpr int32_t kFeedbackTooHurt = 15;
 // steps.
 constexpr int16_t kReplanSteps = 8;
 constexpr int32_t kFollowSlack = 4;
+// Steps a creature goes on following a target into another area.
+constexpr int32_t kCrossAreaSteps = 150;
+// How far a creature looks for the way out to another area, in pixels.
+constexpr int32_t kAreaExitRange = 5120;
+// A handed-over segment farther than this (squared pixels, 512) is not
+// walked; the follower goes to its end by itself.
+constexpr int64_t kSegmentReach = 262144;
+constexpr uint32_t kSegmentStarted = 0x10000000;
+// Cells of a handed-over segment left off per unit of distance kept.
+constexpr int32_t kTrimCellsPerUnit = 3;
 
 int32_t ChebyshevCells(const CPoint& a, const CPoint& b)
 {
@@ -160,14 +177,24 @@ int16_t CGameSprite::MoveToObject(CGameObject* target)
     if (target == nullptr)
         return STEP_FAILED;
     if (target->m_area != m_area) {
-        // Following through area exits comes with area travel.
+        // Strangers follow through the way out to the target's area for a
+        // while; the party and familiars go only with the party.
         ++m_nCrossAreaFollowCount;
-        return STEP_FAILED;
+        if (IsPartyMemberOrFamiliar() || target->m_area == nullptr || m_nCrossAreaFollowCount > kCrossAreaSteps)
+            return STEP_FAILED;
+        const int16_t result = WalkToAreaExit(target->m_area->m_resourceName.GetResRefStr());
+        // The area changed after it was written to the cache.
+        if (m_area != nullptr)
+            m_area->m_savedToCache = 0;
+        return result;
     }
     m_nCrossAreaFollowCount = 0;
 
     CPoint goal;
-    target->GetDestination(goal);
+    if (target->GetObjectType() == kTypeDoor)
+        goal = static_cast<CGameDoor*>(target)->GetNearestUsePoint(m_position);
+    else
+        target->GetDestination(goal);
     if (actionId == kActionMoveToObjectOffset)
         goal += m_curAction.m_point;
     const int32_t distance = ChebyshevCells(m_position, goal);
@@ -185,6 +212,9 @@ int16_t CGameSprite::MoveToObject(CGameObject* target)
         return STEP_FINISHED;
     }
 
+    // Walking away from where it was placed: the area keeps no second
+    // range for it any more.
+    m_distance2 = 0;
     if (SearchCellOfPoint(goal) == SearchCellOfPoint(m_lastSearchDestination) && m_bPathRequested &&
         (m_pPath != nullptr || m_pPathSearch != nullptr))
         return goOn;
@@ -241,5 +271,128 @@ int16_t CGameSprite::LeadFormationMove()
     // The plain move to the point does the walking; once its path is found
     // the group spreads the others along it.
     InsertAction(CAIAction(kActionMoveToPoint, m_curAction.m_point, 0, -1));
+    return STEP_FINISHED;
+}
+
+int16_t CGameSprite::JumpToPointWithFamiliars()
+{
+    CVasGame* game = GameGetGame();
+    if (game != nullptr && (!GameInSession() || CVasGame::IsControlledHere(this)) &&
+        game->GetPartyLeaderId() == m_id) {
+        for (POSITION at = game->m_lstFamiliars.GetHeadPosition(); at != nullptr;) {
+            const auto familiar = int32_t(reinterpret_cast<intptr_t>(game->m_lstFamiliars.GetNext(at)));
+            GamePostMessage(
+                new CMessageAddAction(CAIAction(kActionJumpWithFamiliars, m_curAction.m_point, 0, -1), m_id, familiar));
+        }
+    }
+    return JumpToPoint(m_curAction.m_point, 1, 0, 1, 0);
+}
+
+CPoint CGameSprite::TrimPathEnd(int32_t* path, int32_t& nodes, int32_t keep, bool& usedUp)
+{
+    // The segment runs from its first node to its last; the last nodes
+    // are given up to keep the distance asked for.
+    const int32_t left = std::max(nodes - std::max(keep, 0), 0);
+    usedUp = left <= 1;
+    nodes = std::max(left, nodes > 0 ? 1 : 0);
+    if (nodes == 0)
+        return CPoint(-1, -1);
+    return SearchCellCentre(CPoint(SearchNodeX(path[nodes - 1]), SearchNodeY(path[nodes - 1])));
+}
+
+int16_t CGameSprite::WalkPathSegments()
+{
+    const CPoint waypoint(m_curAction.m_int2, m_curAction.m_int3);
+    // The follower goes to the segment's end by itself.
+    auto goToEnd = [this]() {
+        InsertAction(CAIAction(kActionMoveToPointRetry, m_curAction.m_point, 0, -1));
+        return STEP_FINISHED;
+    };
+    auto freeHead = [this]() {
+        delete[] static_cast<int32_t*>(m_leaderPaths.RemoveHead());
+        m_leaderPathLengths.RemoveHead();
+    };
+    // The walk to the waypoint before the segment: -1 starts the segment,
+    // -2 gives it up, else it waits.
+    auto toWaypoint = [&](int32_t* segment, int32_t nodes) -> int16_t {
+        const int16_t result = WalkToPoint(waypoint);
+        if (result == STEP_FINISHED) {
+            m_curAction.m_flags |= kSegmentStarted;
+            m_leaderPaths.RemoveHead();
+            m_leaderPathLengths.RemoveHead();
+            SetPath(segment, int16_t(nodes));
+            return STEP_FINISHED;
+        }
+        if (result == STEP_FAILED) {
+            freeHead();
+            return goToEnd();
+        }
+        return STEP_INTERRUPTIBLE;
+    };
+    if (m_nActionStepCount == 0) {
+        if (m_leaderPaths.IsEmpty())
+            return STEP_FAILED;
+        auto* segment = static_cast<int32_t*>(m_leaderPaths.GetHead());
+        auto nodes = int32_t(reinterpret_cast<intptr_t>(m_leaderPathLengths.GetHead()));
+        bool usedUp = false;
+        const CPoint end = TrimPathEnd(segment, nodes, m_curAction.m_int1 * kTrimCellsPerUnit, usedUp);
+        m_leaderPathLengths.SetAt(m_leaderPathLengths.GetHeadPosition(), reinterpret_cast<void*>(intptr_t(nodes)));
+        if (end != CPoint(-1, -1))
+            m_curAction.m_point = end;
+        const int64_t wx = waypoint.x - m_position.x, wy = waypoint.y - m_position.y;
+        const int64_t ex = end.x - m_position.x, ey = end.y - m_position.y;
+        const int64_t toWaypoint2 = wx * wx + wy * wy;
+        if (usedUp || toWaypoint2 > kSegmentReach || ex * ex + ey * ey < toWaypoint2) {
+            freeHead();
+            return goToEnd();
+        }
+        const int16_t result = toWaypoint(segment, nodes);
+        if (result != STEP_FINISHED)
+            return result;
+    } else if (!(m_curAction.m_flags & kSegmentStarted)) {
+        if (m_leaderPaths.IsEmpty())
+            return goToEnd();
+        const int16_t result = toWaypoint(static_cast<int32_t*>(m_leaderPaths.GetHead()),
+                                          int32_t(reinterpret_cast<intptr_t>(m_leaderPathLengths.GetHead())));
+        if (result != STEP_FINISHED)
+            return result;
+    }
+    if (SearchCellOfPoint(m_position) == SearchCellOfPoint(m_curAction.m_point))
+        return STEP_FINISHED;
+    if (m_pPath == nullptr && m_nActionStepCount >= 1)
+        return goToEnd();
+    return STEP_INTERRUPTIBLE;
+}
+
+int16_t CGameSprite::WalkToAreaExit(const CString& area)
+{
+    if (m_area == nullptr)
+        return STEP_FAILED;
+    const int32_t regionId = m_area->GetNearestRegionToArea(m_id, CResRef(area), kAreaExitRange);
+    CVasGame* game = GameGetGame();
+    CGameObject* object = nullptr;
+    if (regionId == -1 || game == nullptr ||
+        game->m_objectRegistry.GetShared(uint32_t(regionId), &object) != CGameObjectRegistry::kSuccess ||
+        object == nullptr || object->GetObjectType() != CGameTrigger::kTypeRegion)
+        return STEP_FAILED;
+    auto* region = static_cast<CGameTrigger*>(object);
+    if (region->IsPointInside(m_position))
+        return UseAreaExit(region);
+    const int16_t result = WalkToPoint(region->m_position);
+    if (result == STEP_FINISHED)
+        return UseAreaExit(region);
+    return result == STEP_FAILED ? STEP_FAILED : STEP_BUSY;
+}
+
+int16_t CGameSprite::UseAreaExit(CGameObject* object)
+{
+    if (object == nullptr || object->GetObjectType() != CGameTrigger::kTypeRegion)
+        return STEP_FAILED;
+    auto* region = static_cast<CGameTrigger*>(object);
+    if (!region->m_newArea.IsValid())
+        return STEP_FAILED;
+    // Crossing itself is the area move's: the way out only says where to.
+    MoveToArea(region->m_newArea.GetResRefStr(), m_position, m_nDirection, 0, 0, m_position);
+    m_areaMove.m_entrance = CString(region->m_newEntryPoint, int32_t(strnlen(region->m_newEntryPoint, 32)));
     return STEP_FINISHED;
 }

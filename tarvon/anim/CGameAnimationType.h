@@ -134,6 +134,9 @@ public:
     // The selection ellipse around the foot point.
     virtual const CRect& GetEllipseRect() const { return m_rEllipse; }
     virtual int32_t GetPathSmooth() const { return 0; }
+    // Whether the creature shows above ground; only the burrowing kinds
+    // (id 0x3000) can be below it and must change before they move.
+    virtual int32_t IsAboveGround() const { return 1; }
     virtual uint8_t GetPersonalSpace() const { return m_personalSpace; }
     // The armour sound, the second footstep played with the first and the
     // footstep of a terrain class; empty names play nothing.

@@ -32,6 +32,7 @@ public:
                      const uint16_t* values) override;
     int32_t CanLieDown() const override { return m_bCanLieDown; }
     int32_t GetPathSmooth() const override { return m_pathSmooth; }
+    int32_t IsAboveGround() const override { return m_bAboveGround; }
     const char* GetArmorSound() const override { return m_armorSound.GetString(); }
     const char* GetWalkSoundAlt() const override { return m_walkSoundAlt.GetString(); }
     const char* GetWalkSound(uint8_t terrainClass) const override
@@ -95,6 +96,7 @@ public:
     int32_t m_nFrameSteps = 0;
     int32_t m_bCanLieDown = 1;
     int32_t m_pathSmooth = 1;
+    int32_t m_bAboveGround = 1;
     CString m_armorSound;
     CString m_walkSoundAlt;
     uint8_t m_colorRanges[7] = {};

@@ -1427,6 +1427,52 @@ public:
     CPoint m_lastTargetPoint{-1, -1};
     uint8_t m_nFormation = 0;
 
+    // Walking operations the actions share (CGameSpriteWalkToPoint.cpp).
+    // One step toward a point of its own area: -1 in the point's cell, -2
+    // off the area or a stopped quick search (parameter 1 = -2), else 1.
+    // A new destination starts one search; a burrower submerges first.
+    int16_t WalkToPoint(const CPoint& point);
+    // A burrowing creature comes up (14) or goes down (15): -1 once there,
+    // else 0 with the sequence asked for once.
+    int16_t Emerge();
+    int16_t Submerge();
+    static constexpr int16_t kSeqSubmerge = 15;
+    bool IsBurrowing() const;
+    // A path request toward one point over its area (owned by the caller
+    // until handed to StartPathSearch): its terrain, EA and the selection's
+    // members; a quick one for parameter 1 = -2; with bNodeLimit the
+    // area's node limit for creatures outside the party.
+    CSearchRequest* BuildPointRequest(const CPoint& destination, bool bNodeLimit);
+    // A scripted walk along its facing (turns quarter turns, sense the
+    // side, amount pixels), its path dropped.
+    void StartScriptedMotion(int32_t turns, int32_t sense, int32_t amount);
+    // Action 101: the scripted motion, done once it stands again.
+    int16_t PerformScriptedMotion();
+    // A global creature moved to an area and point as CMessageMoveGlobal
+    // asks: a jump in its own area, entry into a loaded one, else only the
+    // name and point are kept for when it is loaded. The party leader's
+    // familiars follow.
+    void MoveGlobalToArea(const CString& area, const CPoint& point);
+    // Random walking (CGameSpriteRandomWalk.cpp): actions 85, 130 and 410
+    // plan a cycle of a walk or a wait and turn; 200 and 411 always walk.
+    int16_t RandomWalk();
+    int16_t RandomWalkContinuous();
+    // A random point to wander to; false when twenty passes found none
+    // inside the wander radius (the last point drawn is still given).
+    bool DrawRandomDestination(CPoint& destination);
+    // Action 48: the party leader's familiars jump along.
+    int16_t JumpToPointWithFamiliars();
+    // Action 89: walks the head segment the formation leader handed over.
+    int16_t WalkPathSegments();
+    // Cuts the last cells of a path segment (keep is cells to leave off):
+    // its new end point and whether nothing of it is left.
+    static CPoint TrimPathEnd(int32_t* path, int32_t& nodes, int32_t keep, bool& usedUp);
+    // Heads for the travel region of its area leading to the named area
+    // and passes through once there: 0 while walking, -2 when there is
+    // none, else the crossing's result.
+    int16_t WalkToAreaExit(const CString& area);
+    int16_t UseAreaExit(CGameObject* region);
+
     // The items lying in piles around the creature, for the world screen's
     // ground panel (CGameSpriteGroundItems.cpp): the records in the creature
     // (owned), "groundItems" of the Lua table "loot" for the menus, and the
@@ -1699,15 +1745,20 @@ public:
     // The schedule flag from the hour mask for the world clock's hour (the
     // hour counted from half an hour before it starts).
     void UpdateSchedule();
-    // Places the creature at a point: the nearest open cell unless exact or
-    // its stat 75 is set; its path is dropped unless kept.
-    void JumpToPoint(const CPoint& point, int32_t bAnnounce, int32_t bKeepPath, int32_t bCancelNudge,
-                     int32_t bExact);
+    // Places the creature at a point clamped into its area (CGameSpriteJump.cpp):
+    // the point itself when its cell is open, exactCell is set or stat 75
+    // holds it, else the top-left corner of the nearest open cell. The
+    // path goes unless kept (then only when the creature moved), a nudge
+    // is cancelled on request, its sight and looping movement sound
+    // follow, announce tells the other machines from the controlling one.
+    // -1 placed, -2 in no area.
+    int16_t JumpToPoint(const CPoint& point, int32_t bAnnounce, int32_t bKeepPathUnlessMoved, int32_t bCancelNudge,
+                        int32_t bExactCell);
+    // The terrain table a jump looks for open ground with.
+    const uint8_t* GetJumpTerrainTable() const;
     // Takes off and puts on again the worn slots' appearance and effects.
     void UnequipAll(int32_t bSkipEffects);
     void EquipAll(int32_t bSkipEffects);
-    // Moves a global creature to an area and point at once.
-    void MoveGlobal(const CString& area, const CPoint& point);
     // Whether its own actions may move it (cleared while stat 58 holds it).
     uint8_t m_bMayMove = 1;
     // Keeps the periodic snapshot back while a move between areas lands.

@@ -82,8 +82,7 @@ int32_t CGameSprite::TravelToArea(const CString& area, const CPoint& point, int1
     // pending travel is over, or it would hold up the next one for good.
     if (m_area && area.CompareNoCase(m_area->m_resourceName.GetResRefStr()) == 0) {
         m_bTravelPending = 0;
-        JumpToPoint(point, 1);
-        return STEP_FINISHED;
+        return JumpToPoint(point, 1, 0, 1, 0);
     }
     // 4. Only creatures the game keeps across areas travel: the global
     // ones and the party, which the game holds without the global mark.
@@ -143,8 +142,12 @@ int32_t CGameSprite::TravelToArea(const CString& area, const CPoint& point, int1
     // 13. Loading can change the object tables.
     CGameObject* self = nullptr;
     if (!destination || game->m_objectRegistry.GetExclusive(uint32_t(m_id), &self) != CGameObjectRegistry::kSuccess
-        || self != this)
+        || self != this) {
+        // The loading display it started must not stay up for good.
+        if (!loaded)
+            CompleteProgress();
         return STEP_FAILED;
+    }
     // 14a-b. The travel must not clear the creature's own queue, and the
     // area left is kept as it stands unless it asks not to be.
     m_bClearActionsOnLeave = 0;
@@ -198,4 +201,63 @@ void CGameSprite::LeaveForArea(const CString& area)
     if (area.IsEmpty())
         return;
     m_areaMove = CAreaMove{CAreaMove::kLeave, area, m_position, m_nDirection, CString(), 0};
+}
+
+void CGameSprite::MoveGlobalToArea(const CString& area, const CPoint& point)
+{
+    CVasGame* game = GameGetGame();
+    if (game == nullptr)
+        return;
+    // 1. The leader's familiars come along.
+    if (CVasGame::IsControlledHere(this) && game->GetPartyLeaderId() == m_id) {
+        for (POSITION pos = game->m_lstFamiliars.GetHeadPosition(); pos;) {
+            const auto familiar = int32_t(reinterpret_cast<intptr_t>(game->m_lstFamiliars.GetNext(pos)));
+            CAIAction follow(kActionTravel, point, 0, area, CString());
+            follow.m_int2 = 0;
+            GamePostMessage(new CMessageAddAction(follow, m_id, familiar));
+        }
+    }
+    // 2. Only creatures the game keeps across areas.
+    if (!m_bGlobal && !IsPartyMember())
+        return;
+    CGameArea* target = game->GetLoadedArea(area);
+    CGameArea* old = m_area;
+    if (old != nullptr && old == target) {
+        JumpToPoint(point, 1, 0, 1, 0);
+        return;
+    }
+    if (target != nullptr)
+        game->m_bMovingBetweenAreas = 1;
+    // Held clear so that the creature survives leaving its area.
+    const uint8_t deleteOnLeave = m_bDeleteOnLeave;
+    m_bDeleteOnLeave = 0;
+    const bool wasVisible = old != nullptr && old == game->GetVisibleArea();
+    if (old != nullptr) {
+        if (m_bSelected) {
+            Unselect();
+            game->UpdateButtonArrayForSelection();
+        }
+        RemoveFromArea();
+    }
+    if (target != nullptr) {
+        const bool lying = (m_baseStats.m_generalState & kStateDead) != 0 && m_pAnimation != nullptr
+                           && m_pAnimation->CanLieDown();
+        AddToArea(target, point, 0, lying ? 1 : 0);
+        if (IsPartyMember() && wasVisible && target != old) {
+            game->CenterViewOnArrival(this, old);
+            game->SelectCharacter(m_id, 0);
+            game->UpdateButtonArrayForSelection();
+            if (CSoundMixer* mixer = SoundGetMixer())
+                mixer->SetActiveArea(game->GetVisibleArea());
+            CGameArea* visible = nullptr;
+            if (CAreaWeather* weather = VisibleWeather(*game, &visible))
+                weather->UpdateRainSound(visible, 0);
+        }
+        game->m_bMovingBetweenAreas = 0;
+    } else {
+        // Not in memory here: it waits in the game's list for the area.
+        m_areaName = CResRef(area);
+        m_position = point;
+    }
+    m_bDeleteOnLeave = deleteOnLeave;
 }

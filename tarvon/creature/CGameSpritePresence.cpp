@@ -14,7 +14,6 @@ constexpr uint32_t kPresenceTicksPerDay = 108000;
 constexpr uint32_t kPresenceTicksPerHour = 4500;
 // The hour of the mask begins half an hour before the clock's hour.
 constexpr uint32_t kPresenceHourOffset = 2250;
-constexpr int32_t kStatExactPlacement = 75;
 
 // Leaves or joins the area's lists when the three flags together change.
 void ChangePresence(CGameSprite& creature, uint8_t& flag, int32_t value)
@@ -53,39 +52,3 @@ void CGameSprite::UpdateSchedule()
     ChangePresence(*this, m_bActiveNow, (m_hoursMask >> hour) & 1u);
 }
 
-void CGameSprite::JumpToPoint(const CPoint& point, int32_t bAnnounce, int32_t bKeepPath, int32_t bCancelNudge,
-                              int32_t bExact)
-{
-    (void)bAnnounce, (void)bCancelNudge;
-    if (!bKeepPath)
-        ClearPath();
-    const bool exact = bExact != 0 || GetActiveStats().GetStat(kStatExactPlacement) != 0;
-    JumpToPoint(point, exact ? 0 : 1);
-}
-
-void CGameSprite::MoveGlobal(const CString& area, const CPoint& point)
-{
-    CVasGame* game = GameGetGame();
-    if (game == nullptr)
-        return;
-    CGameArea* target = game->GetLoadedArea(area);
-    if (target != nullptr && target == m_area) {
-        JumpToPoint(point, 0, 0, 0, 0);
-        return;
-    }
-    // Held clear so that the creature survives leaving its area.
-    const uint8_t deleteOnLeave = m_bDeleteOnLeave;
-    m_bDeleteOnLeave = 0;
-    game->m_bMovingBetweenAreas = 1;
-    if (m_area != nullptr)
-        RemoveFromArea();
-    if (target != nullptr) {
-        AddToArea(target, point, 0, GetEntryListType());
-    } else {
-        // Not in memory here: it waits in the game's list for the area.
-        m_areaName = CResRef(area);
-        m_position = point;
-    }
-    game->m_bMovingBetweenAreas = 0;
-    m_bDeleteOnLeave = deleteOnLeave;
-}

@@ -300,6 +300,6 @@ void CMessageMoveGlobal::Run()
     auto* creature = static_cast<CGameSprite*>(object);
     // 3.
     creature->m_expiryTime = -1;
-    creature->MoveGlobal(m_area, m_point);
+    creature->MoveGlobalToArea(m_area, m_point);
     creature->m_bHoldSnapshot = 1;
 }

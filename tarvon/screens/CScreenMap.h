@@ -45,4 +45,7 @@ public:
     int32_t m_nPendingClairvoyanceId = -1;
     int32_t m_nPendingClairvoyanceDuration = 0;
     uint8_t m_bPendingClairvoyanceAnywhere = 0;
+    // Party members whose map markers must be drawn again (bit per portrait
+    // slot); set when a member is placed somewhere else while the map shows.
+    uint32_t m_nPartyMarkersChanged = 0;
 };

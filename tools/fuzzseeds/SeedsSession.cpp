@@ -169,6 +169,9 @@ Seeds SessionFrameSeeds()
         head + datakit::MessageFrame(68, member, std::string("MULTIG\0\0", 8)),
         head + datakit::MessageFrame(113, member, std::string("\x2D\x00\x00\x00", 4)),
         head + datakit::MessageFrame(32, member, std::string("\x25\x01\x00\x00\x00\x00\x00\x00\x00", 9)),
+        // A kept creature moved to an area and point, whole and cut short.
+        head + datakit::MessageFrame(72, member, std::string("\x06" "AR0200" "\x28\x00\x00\x00\x2C\x01\x00\x00", 15)),
+        head + datakit::MessageFrame(72, member, std::string("\x06" "AR0200" "\x28\x00", 9)),
         // Payloads of two message classes: a reputation change and a
         // familiar taken out of the pool.
         head + std::string("\xFF\x43\x24\x46\x00\x00\x00\x01", 8),

@@ -140,14 +140,24 @@ TEST_F(CGameSpriteTravelTest, OnlyKeptCreaturesTravelAndTheirOwnAreaIsAJump)
     };
     for (const Case& c : {Case{"no area named", member, ""}, Case{"an area without a file", member, "AR9999"},
                           Case{"a creature the game does not keep", stranger, "AR0300"}}) {
+        m_app->m_loadingProgress.Start(5);
+        m_app->m_loadingProgress.Advance(1);
         EXPECT_EQ(Travel(c.creature, ToNamedArea(c.area, CPoint(40, 40), 0)), -2) << c.name;
         EXPECT_EQ(c.creature->m_area, start) << c.name;
+        // A load it started and that failed does not leave the loading
+        // display waiting; one it never started is not touched.
+        const CLoadingProgress& progress = m_app->m_loadingProgress;
+        const bool loaded = std::string(c.area) == "AR9999";
+        EXPECT_EQ(progress.m_nValues[CLoadingProgress::kDone],
+                  loaded ? progress.m_nValues[CLoadingProgress::kTotal] : 1)
+            << c.name;
     }
     EXPECT_EQ(member->m_position, before);
 
     EXPECT_EQ(Travel(member, ToNamedArea("ar0100", CPoint(70, 30), 3)), -1);
     EXPECT_EQ(member->m_area, start);
-    EXPECT_EQ(member->m_position, CellCentre(CPoint(70, 30)));
+    // Open ground: the creature stands on the point itself.
+    EXPECT_EQ(member->m_position, CPoint(70, 30));
     const CRect& view = start->m_view.m_viewRect;
     EXPECT_EQ(start->m_view.m_scrollTarget, CPoint(70 - (view.Width() >> 1), 30 - (view.Height() >> 1)))
         << "the view scrolls to the point";

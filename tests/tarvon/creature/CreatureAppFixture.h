@@ -105,6 +105,9 @@ protected:
         // Messages find the area of their creature by its name.
         area.m_resourceName = ("AR" + std::to_string(m_areas.size())).c_str();
         area.m_visibility.Init(int32_t(rows[0].size()) * 16, int32_t(rows.size()) * 12);
+        // Its size in pixels, as the loaded area takes it from its map.
+        area.m_view.m_nAreaWidth = int32_t(rows[0].size()) * 16;
+        area.m_view.m_nAreaHeight = int32_t(rows.size()) * 12;
         game.m_gameAreas[index] = &area;
         game.SetVisibleAreaIndex(index);
         return area;

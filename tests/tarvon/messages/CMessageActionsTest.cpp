@@ -505,6 +505,10 @@ TEST_F(ActionMessageTest, CreatureActionPayloadsRoundTripAndRefuseShortFrames)
         {"sound", [&] { return new CMessagePlaySound(37, 1, 0, c->m_id, c->m_id); },
          [] { return new CMessagePlaySound; }, CMessagePlaySound::kSubtype,
          std::string("\x25\x01\x00\x00\x00\x00\x00\x00\x00", 9)},
+        // A kept creature's move: the area's name with its length, the point.
+        {"move global", [&] { return new CMessageMoveGlobal("AR0200", CPoint(40, 300), c->m_id, c->m_id); },
+         [] { return new CMessageMoveGlobal; }, CMessageMoveGlobal::kSubtype,
+         std::string("\x06" "AR0200" "\x28\x00\x00\x00\x2C\x01\x00\x00", 15)},
     };
     for (const Case& k : cases) {
         std::unique_ptr<CMessage> sent(k.sent());

@@ -413,15 +413,15 @@ TEST_F(CMessageSpriteUpdateTest, MovementMessagesChangeTheCreatureWhereTheyRun)
     // Stat 75 is what it was after a forced position.
     SnapshotStats::PutStat(m_host->GetActiveStats(), SnapshotStats::kExactPlacement, 0);
     m_host->m_bSyncWanted = 0;
-    CMessageForcePosition(CPoint(203, 107), m_host->m_id, m_host->m_id).Run();
-    EXPECT_EQ(m_host->m_position, CPoint(203, 107)) << "exactly on the point";
+    CMessageForcePosition(CPoint(83, 107), m_host->m_id, m_host->m_id).Run();
+    EXPECT_EQ(m_host->m_position, CPoint(83, 107)) << "exactly on the point";
     EXPECT_EQ(m_host->GetActiveStats().GetStat(SnapshotStats::kExactPlacement), 0);
     EXPECT_EQ(m_host->m_bSyncWanted, 1) << "controlled here: marked";
 
     // The client's copy is not marked by the same message.
     Use(kClient);
     m_client->m_bSyncWanted = 0;
-    CMessageForcePosition(CPoint(203, 107), m_client->m_id, m_client->m_id).Run();
+    CMessageForcePosition(CPoint(83, 107), m_client->m_id, m_client->m_id).Run();
     CMessageDropPath(m_client->m_id, m_client->m_id).Run();
     EXPECT_EQ(m_client->m_bSyncWanted, 0);
 
