@@ -1282,6 +1282,9 @@ public:
     // destination marker under the body, by the feedback mode, in the
     // circle colour of the creature's side and selection.
     void RenderSelectionMarkers();
+    // What the area's overlay marker draws over every body: the health
+    // bar, nothing while the game is over.
+    void RenderOverlay();
     uint32_t GetCircleColor() const;
     // Whether the circle and the destination marker show in a feedback
     // mode, for a creature forced on (centred in dialog or highlighted) or
