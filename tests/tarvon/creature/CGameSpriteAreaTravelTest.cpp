@@ -11,6 +11,8 @@
 #include "tests/support/SessionHarness.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 #include "tools/datakit/AreaFileWriter.h"
+#include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/GameFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -309,4 +311,42 @@ TEST_F(CGameSpriteAreaTravelTest, TheControllingMachineSendsTheSnapshot)
     DestroyLimboList(Game().m_pendingMoveList);
     m_app->m_network.m_nSessionState = 0;
     peer.m_nSessionState = 0;
+}
+
+// Through real files: a creature in a travel region of an area loaded from
+// its file, leading to an area that is not loaded, leaves and waits, and
+// stands at the entrance of the destination's file once the game loads it.
+TEST_F(CGameSpriteAreaTravelTest, WaitsForTheDestinationToLoadAndArrivesAtItsEntrance)
+{
+    // The destination: an area file with one entrance, and the companion
+    // files of its base name.
+    datakit::AreaFileWriter writer;
+    writer.Header().Text(0x08, "AR9B", 8).Text(0x94, "AR9B", 8);
+    datakit::AreaRecord entrance = datakit::AreaSectionRecord(datakit::AreaSection::Entrances);
+    entrance.Text(0x00, "Gate", 32).U16(0x20, 60).U16(0x22, 50).I32(0x24, 4);
+    writer.Section(datakit::AreaSection::Entrances, {entrance});
+    Override("AR9.ARE", writer.Image());
+    Override("AR9B.WED", datakit::WedFile({datakit::WedOverlay{2, 2, "AR9B"}}, 0));
+    Override("AR9BLM.BMP", datakit::WriteUniformBmp(8, 8, 8));
+    Override("AR9BHT.BMP", datakit::WriteUniformBmp(8, 8, 8));
+    Override("AR9BSR.BMP", datakit::WriteUniformBmp(8, 10, 4));
+    CGameArea& here = Open();
+    Region(here, "ToNine", CRect(128, 0, 160, 36), "AR9", "GATE");
+    CGameSprite& sprite = Creature(&here, CPoint(144, 18));
+    const int32_t id = sprite.m_id;
+    CVasGame& game = Game();
+
+    EXPECT_EQ(sprite.GoThroughRegion("ToNine"), -1);
+    EXPECT_EQ(sprite.m_area, nullptr);
+    ASSERT_TRUE(Resolves(id)) << "it waits, not deleted with its area's actors";
+    ASSERT_EQ(game.m_pendingMoveList.GetCount(), 1);
+
+    CGameArea* nine = game.LoadArea("AR9", 255, 0, 0);
+    ASSERT_NE(nine, nullptr);
+    EXPECT_TRUE(game.m_pendingMoveList.IsEmpty());
+    EXPECT_EQ(sprite.m_area, nine);
+    // The centre of the entrance's search cell (3, 4), facing as it says.
+    EXPECT_EQ(sprite.m_position, CPoint(56, 54));
+    EXPECT_EQ(sprite.m_nDirection, 4);
+    EXPECT_EQ(sprite.m_homePosition, CPoint(56, 54));
 }
