@@ -6,7 +6,9 @@
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/video/DrawInspect.h"
+#include "tarvon/creature/CGameChunk.h"
 #include "tarvon/creature/CMarker.h"
+#include "tarvon/objects/CGameTemporal.h"
 
 #include <gtest/gtest.h>
 
@@ -302,4 +304,45 @@ TEST_F(CObjectMarkerTest, RegistrationSavingAndLeaving)
     m_area->AddToMarkers(m_member->m_id);
     m_area->RemoveFromMarkers(m_member->m_id);
     Frame();
+}
+
+// Chunks and temporals drawn in the loaded area: over explored ground only,
+// lit by the light map, half faded below their fade start; a stopped
+// temporal is not drawn.
+class CGameChunkRenderTest : public CMarkerDrawTest {};
+
+TEST_F(CGameChunkRenderTest, ChunksAndTemporalsDrawLitOverExploredGroundAndFade)
+{
+    const CPoint at(120, 200);
+    const uint8_t colors[7] = {};
+    CGameChunk* chunk = CGameChunk::Create(0x4001, colors, CResRef(), m_area, at, CPoint(0, 0), 0,
+                                           CGameChunk::Pack(0, 10, 5));
+    ASSERT_NE(chunk, nullptr);
+    ASSERT_NE(chunk->m_animation, nullptr);
+    const CPoint body(at.x, at.y - 10);
+    Draw(chunk);
+    EXPECT_TRUE(creaturedraw::Near(m_gl->PixelAt(body.x, body.y), kLight)) << std::hex << m_gl->PixelAt(body.x, body.y);
+    // Fading: below its fade start it is drawn half over the black.
+    chunk->m_lifetime = 4;
+    Draw(chunk);
+    const uint32_t faded = m_gl->PixelAt(body.x, body.y);
+    EXPECT_FALSE(creaturedraw::Near(faded, kLight, 16)) << std::hex << faded;
+    EXPECT_NE(faded & 0xFFFFFF, 0u) << std::hex << faded;
+    chunk->m_lifetime = 10;
+    // Nothing over an unexplored cell.
+    Sight(at, 0x0001);
+    Draw(chunk);
+    EXPECT_TRUE(creaturedraw::Near(m_gl->PixelAt(body.x, body.y), 0)) << std::hex << m_gl->PixelAt(body.x, body.y);
+    Sight(at, 0x8001);
+
+    CGameTemporal* temporal = CGameTemporal::Create(0x4001, 0, colors, CResRef(), m_area,
+                                                    CPoint(at.x * 1024 - 40 * 1024, at.y * 1024), 0,
+                                                    CPoint(0, 0), 0xFFFF | uint64_t(2) << 24, DRAW_LIST_FRONT);
+    ASSERT_NE(temporal, nullptr);
+    const CPoint temporalBody(at.x - 40, at.y - 10);
+    Draw(temporal);
+    EXPECT_TRUE(creaturedraw::Near(m_gl->PixelAt(temporalBody.x, temporalBody.y), kLight));
+    temporal->m_bMoving = 0;
+    Draw(temporal);
+    EXPECT_TRUE(creaturedraw::Near(m_gl->PixelAt(temporalBody.x, temporalBody.y), 0)) << "stopped: not drawn";
 }
