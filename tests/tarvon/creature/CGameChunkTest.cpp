@@ -2,7 +2,11 @@
 // scripted rolls, lying still for their lifetime, swallowing ground, walls,
 // saving and catch-up, and a refused registration.
 
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundServices.h"
 #include "tarvon/creature/CGameChunk.h"
+#include "tests/support/FakeAL.h"
+#include "tools/datakit/RiffWriter.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 
 #include <gtest/gtest.h>
@@ -122,4 +126,46 @@ TEST_F(CGameChunkTest, SavingCatchUpAndARefusedRegistration)
     CGameObjectRegistry::ExchangeState(*full);
     EXPECT_EQ(refused, nullptr);
     EXPECT_EQ(area.m_pendingAdd[DRAW_LIST_FRONT].GetCount(), 0);
+}
+
+// The bounce sound on the mixer over the recording OpenAL stand-in: a wall
+// plays it, and a second wall while it still plays does not start it again.
+TEST_F(CGameChunkTest, WallsPlayTheBounceSoundOnceWhileItPlays)
+{
+    Override("CHUNKB.wav", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)},
+                                                  {"data", std::string(40000, 'b')}}));
+    CGameArea& area = Area({"..#...#..", "..#...#.."});
+    FakeAL al;
+    auto* mixer = new CSoundMixer;
+    SoundSetMixer(mixer);
+    mixer->Initialize(8, 21);
+    mixer->SetActiveArea(&area);
+    const auto plays = [&] {
+        int total = 0;
+        for (const auto& [id, source] : al.sources) {
+            const auto buffer = al.buffers.find(ALuint(source.buffer));
+            if (buffer != al.buffers.end() && !buffer->second.data.empty() && buffer->second.data[0] == 'b')
+                total += source.plays;
+        }
+        return total;
+    };
+    const uint8_t colors[7] = {};
+    // Between the walls of columns 2 and 6, flying across.
+    CGameChunk* chunk = CGameChunk::Create(0x0100, colors, CResRef("CHUNKB"), &area, CPoint(4 * 16 + 8, 6),
+                                           CPoint(16, 0), -100, CGameChunk::Pack(0, 50, 0));
+    ASSERT_NE(chunk, nullptr);
+    ASSERT_NE(chunk->m_sound, nullptr);
+    chunk->AIUpdate();
+    EXPECT_EQ(plays(), 0) << "a free cell";
+    chunk->AIUpdate();
+    EXPECT_EQ(chunk->m_velocity, CPoint(-16, 0));
+    EXPECT_EQ(chunk->m_position, CPoint(4 * 16 + 8, 6));
+    EXPECT_EQ(plays(), 1);
+    chunk->AIUpdate();
+    chunk->AIUpdate();
+    EXPECT_EQ(chunk->m_velocity, CPoint(16, 0)) << "the other wall";
+    EXPECT_EQ(plays(), 1) << "still playing";
+    chunk->RemoveFromArea();
+    SoundSetMixer(nullptr);
+    delete mixer;
 }
