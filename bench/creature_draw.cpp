@@ -1,7 +1,8 @@
 // Sixty-four creatures in view, each drawn as the area draws it: the body
 // through its animation (the light under its feet, the fog cell, the
 // translucency and render flags worked out per creature), then the circle
-// marker object's pass with every selection circle and health bar. The
+// marker object's pass with every selection circle and the overlay marker's
+// with every health bar. The
 // baseline, in the same run, draws the same 64 body cell frames at the same
 // points straight through CVidCell. Both end each frame with glFinish; the
 // creatures' frame is reported as a ratio to the baseline's (target: within
@@ -62,6 +63,7 @@ struct Scene {
     std::string image;
     std::vector<CGameSprite*> creatures;
     CObjectMarker* marker = nullptr;
+    CObjectMarker* overlay = nullptr;
     CVidCell body;
     bool ok = false;
 
@@ -141,6 +143,9 @@ struct Scene {
         if (game->m_objectRegistry.GetShared(uint32_t(area->m_frontMarkerId), &object) != CGameObjectRegistry::kSuccess)
             return;
         marker = dynamic_cast<CObjectMarker*>(object);
+        if (game->m_objectRegistry.GetShared(uint32_t(area->m_flightMarkerId), &object) != CGameObjectRegistry::kSuccess)
+            return;
+        overlay = dynamic_cast<CObjectMarker*>(object);
         for (POSITION pos = area->m_frontList.GetHeadPosition(); pos;) {
             CGameObject* found = nullptr;
             game->m_objectRegistry.GetShared(uint32_t(reinterpret_cast<intptr_t>(area->m_frontList.GetNext(pos))),
@@ -152,12 +157,15 @@ struct Scene {
             creature->GetActiveStats().m_maxHitPoints = 40;
             creature->m_nHitPoints = 30;
             creature->m_targetMarker.UpdateColor(*creature);
-            if (marker)
-                marker->AddId(creature->m_id);
+            // Listed once in each marker (entering the area may have
+            // listed it already).
+            for (CObjectMarker* each : {marker, overlay})
+                if (each && !each->m_ids.Find(reinterpret_cast<void*>(intptr_t(creature->m_id))))
+                    each->AddId(creature->m_id);
             creatures.push_back(creature);
         }
         body.SetResRef("BODYB");
-        ok = marker && creatures.size() == kCreatures && body.GetRes();
+        ok = marker && overlay && creatures.size() == kCreatures && body.GetRes();
     }
 };
 
@@ -173,6 +181,7 @@ void CreatureFrame(Scene& scene)
     for (CGameSprite* creature : scene.creatures)
         creature->Render();
     scene.marker->Render();
+    scene.overlay->Render();
     DrawFlush();
     glFinish();
 }

@@ -166,8 +166,9 @@ bool ArcTriangles(int startAngle, int endAngle, int phase, int step, float cx, f
     };
     bool any = false;
     for (int a = startAngle; a < endAngle; a += step) {
+        // The last piece ends at the end angle, not a whole step past it.
         const int a1 = ((a + phase) % 360 + 360) % 360;
-        const VidPointF p = at(a1), q = at(a1 + step);
+        const VidPointF p = at(a1), q = at(a1 + std::min(step, endAngle - a));
         BandTriangles(p, q, radial(p), radial(q), color, middle, width, emit);
         if (!any)
             first = p;
@@ -254,11 +255,14 @@ void DrawEllipse(VidPoint center, int rx, int ry, uint32_t color)
 
 void DrawPulsingArcs(VidPoint center, int rx, int ry, uint32_t color)
 {
+    // Four arcs around the diagonals, the ends of both axes left free, each
+    // pushed out along its own diagonal by the pulse.
     const int e = int(std::sin(float(PellixGetTicks()) / 180.0f) * 3.0f - 1.0f);
-    VidDrawArc(15, 75, VidPoint{center.x, center.y - e}, color, true, 45, rx, ry, 1.5f);
-    VidDrawArc(105, 165, VidPoint{center.x + e, center.y}, color, true, 45, rx, ry, 1.5f);
-    VidDrawArc(195, 255, VidPoint{center.x, center.y + e}, color, true, 45, rx, ry, 1.5f);
-    VidDrawArc(285, 345, VidPoint{center.x - e, center.y}, color, true, 45, rx, ry, 1.5f);
+    const int d = int(std::lround(float(e) * 0.70710678f));
+    static const int kSigns[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    for (int k = 0; k < 4; ++k)
+        VidDrawArc(15 + 90 * k, 75 + 90 * k, VidPoint{center.x + kSigns[k][0] * d, center.y + kSigns[k][1] * d}, color,
+                   false, 0, rx, ry, 1.5f);
 }
 
 bool CVidDisplay::DrawLine(int x1, int y1, int x2, int y2, const VidRect& clip, uint32_t color)

@@ -175,16 +175,17 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
     stage();
 
     if (game) {
-        for (int32_t flight = 0; flight <= 1; ++flight) {
-            auto* marker = new CObjectMarker(flight);
-            uint32_t id = 0;
-            if (game->m_objectRegistry.Add(&id, marker, 0) != CGameObjectRegistry::kSuccess) {
+        // The circle marker first, under the bodies of the front list; the
+        // overlay marker in the flight list, over them.
+        for (uint8_t overlay = 0; overlay <= 1; ++overlay) {
+            auto* marker = new CObjectMarker();
+            marker->m_bOverlay = overlay;
+            if (marker->Enter(this, CPoint(-1, -1), 0, overlay ? DRAW_LIST_FLIGHT : DRAW_LIST_FRONT) !=
+                CGameObjectRegistry::kSuccess) {
                 delete marker;
                 continue;
             }
-            marker->m_id = int32_t(id);
-            (flight ? m_flightMarkerId : m_frontMarkerId) = marker->m_id;
-            marker->AddToArea(this, CPoint(-1, -1), 0, flight ? DRAW_LIST_FLIGHT : DRAW_LIST_FRONT);
+            (overlay ? m_flightMarkerId : m_frontMarkerId) = marker->m_id;
         }
     }
     stage();

@@ -39,7 +39,7 @@ void CGameArea::AddToMarkers(int32_t id)
 {
     for (int32_t markerId : {m_frontMarkerId, m_flightMarkerId})
         if (auto* marker = dynamic_cast<CObjectMarker*>(Resolve(reinterpret_cast<void*>(intptr_t(markerId)))))
-            marker->m_ids.AddTail(reinterpret_cast<void*>(intptr_t(id)));
+            marker->AddId(id);
 }
 
 void CGameArea::RemoveFromMarkers(int32_t id)

@@ -69,7 +69,7 @@ void UpdateLimboDelays(CVasGame& game, LimboHackIdList& list)
             continue;
         }
         if (CGameSprite* creature = Creature(record->m_objectId))
-            creature->EnterArea(area, record->m_destination, record->m_facing);
+            creature->MoveIntoArea(area, record->m_destination, record->m_facing);
         delete record;
     }
 }
@@ -84,7 +84,7 @@ void MoveLimboCreaturesIntoArea(LimboHackIdList& list, CGameArea* area)
         CGameSprite* creature = Creature(record->m_objectId);
         if (!creature)
             continue;
-        creature->EnterArea(area, record->m_destination, record->m_facing);
+        creature->MoveIntoArea(area, record->m_destination, record->m_facing);
         list.RemoveAt(here);
         delete record;
     }

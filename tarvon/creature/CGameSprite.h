@@ -37,6 +37,7 @@ class CSearchRequest;
 class CSpell;
 class CProjectile;
 class CVidCell;
+class CGameTrigger;
 struct CAreaFileActor;
 struct CStringTableEntry;
 
@@ -609,8 +610,36 @@ public:
         int32_t m_param = 0;
     };
     CAreaMove m_areaMove;
-    void MoveToArea(const CString& area, const CPoint& point, int16_t facing, int32_t first, int32_t second,
-                    const CPoint& from);
+    // Moving to another area (CGameSpriteAreaTravel.cpp): a global creature
+    // sends its move to the game; one in no area comes in when its file
+    // flag or the caller allows; one in the named area jumps; the others
+    // leave their area and come in at once when the area is loaded and no
+    // delay is asked, else wait in the game's delayed or pending list.
+    // Always -1 (done).
+    int32_t MoveToArea(const CString& area, const CPoint& point, int16_t facing, int32_t delay, int32_t bAnyway,
+                       const CPoint& origin);
+    // Enters a loaded area at the open cell nearest the point (unless
+    // statistic 75 keeps the point's cell), in the back list when a dead
+    // body lies down, facing as asked; the script name joins the area's
+    // name table and the entry point becomes the home position.
+    void MoveIntoArea(CGameArea* area, const CPoint& point, uint8_t facing);
+    // Through a travel region to its destination's entrance: -1 done, -2
+    // when the entrance cannot be found.
+    int32_t TravelThroughRegion(CGameTrigger* region, int32_t delay);
+    // An action step: walks into the named region of the area and travels
+    // through it; -2 when there is no such region.
+    int32_t GoThroughRegion(const CString& regionName);
+    // Follows the party through the named region after the time a walk
+    // there would take; -2 without the region or a body that walks.
+    int32_t FollowThroughRegion(const CString& regionName);
+    // The named travel region of the creature's area nearest to it,
+    // remembered in m_travelRegionId; null when there is none.
+    CGameTrigger* FindTravelRegion(const CString& regionName);
+    // Leaves the area for another without being deleted on the way.
+    void LeaveAreaForMove();
+    // Where the creature entered its area; the region last found by name.
+    CPoint m_homePosition{-1, -1};
+    int32_t m_travelRegionId = -1;
     // One step of travelling to a point of another area, loading it when it
     // is not in memory (step results: -1 moved, 0 waiting for the session,
     // -2 failed; within the creature's own area a jump to the point). The
@@ -1093,9 +1122,6 @@ public:
     // character gets the protagonist's dream script when it has none.
     void FinishAreaLoad();
     static constexpr uint32_t kStateSavedInactive = 0x80000;
-    // Leaves its area, if any, without being deleted and enters this one at
-    // the point with the facing.
-    void EnterArea(CGameArea* area, const CPoint& point, uint8_t facing);
     // The creature as a creature-file image (malloc'ed; the caller frees
     // it) (CGameSpriteMarshal.cpp), and as an actor record with that image
     // embedded: a creature outside its area by more than the margin is
@@ -1293,6 +1319,9 @@ public:
     // destination marker under the body, by the feedback mode, in the
     // circle colour of the creature's side and selection.
     void RenderSelectionMarkers();
+    // What the area's overlay marker draws over every body: the health
+    // bar, nothing while the game is over.
+    void RenderOverlay();
     uint32_t GetCircleColor() const;
     // Whether the circle and the destination marker show in a feedback
     // mode, for a creature forced on (centred in dialog or highlighted) or

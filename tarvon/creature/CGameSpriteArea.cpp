@@ -426,10 +426,3 @@ void CGameSprite::FinishAreaLoad()
         SetDreamScript(CResRef(kFirstCharacterDreamScript));
 }
 
-void CGameSprite::EnterArea(CGameArea* area, const CPoint& point, uint8_t facing)
-{
-    if (m_area)
-        CGameObject::RemoveFromArea();
-    m_nDirection = int16_t(facing & 15);
-    AddToArea(area, point, 0, DRAW_LIST_FRONT);
-}

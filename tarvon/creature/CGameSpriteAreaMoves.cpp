@@ -48,15 +48,6 @@ CAreaWeather* VisibleWeather(CVasGame& game, CGameArea** area)
 
 } // namespace
 
-void CGameSprite::MoveToArea(const CString& area, const CPoint& point, int16_t facing, int32_t first,
-                             int32_t second, const CPoint& from)
-{
-    (void)first;
-    (void)second;
-    (void)from;
-    m_areaMove = CAreaMove{CAreaMove::kMove, area, point, facing, CString(), 0};
-}
-
 int32_t CGameSprite::TravelToArea(const CString& area, const CPoint& point, int16_t facing, const CString& picture,
                                   int32_t noVote)
 {

@@ -17,7 +17,10 @@ namespace {
 
 constexpr uint16_t kOpcodeVisualEffect = 215;
 constexpr int kEffectRecordSize = 48;
-constexpr uint32_t kChunkBytes = 0x20 << 8 | 0x80 << 16;
+// The two chunk bytes: ticks a piece lies still, and the share of them it
+// fades over.
+constexpr uint8_t kChunkLifetime = 0x80;
+constexpr uint8_t kChunkFadeStart = 0x20;
 
 int32_t Rand15()
 {
@@ -86,12 +89,15 @@ void CGameSprite::ExplodeIntoChunks(int32_t kind)
     m_pAnimation = CGameAnimationType::CreateAnimationType(k.animation, colors, m_nDirection);
     m_animationId = k.animation;
 
+    // Each piece leaves from the middle of the body with a lift of 1 to 4,
+    // lies 128 ticks and fades over its last 32, in the body's colour
+    // ranges. Its colour roll is still drawn, so the rolls that follow
+    // stay where they were.
     auto chunk = [&](uint16_t animation, const CPoint& vector) {
         const int32_t speed = 1 + ((Rand15() * 4) >> 15);
-        const uint32_t color = uint32_t(uint8_t(blood + RandomMultiple() * blood)) | kChunkBytes;
-        auto* chunkObject = new CGameChunk(animation, colors, "", m_area, m_position, vector, speed, color);
-        if (!chunkObject->IsRegistered())
-            delete chunkObject;
+        (void)RandomMultiple();
+        CGameChunk::Create(animation, colors, CResRef(), m_area, m_position, vector, m_height,
+                           CGameChunk::Pack(speed, kChunkLifetime, kChunkFadeStart));
     };
     if (kind == 0 || kind == 1) {
         const int32_t count = 10 + ((Rand15() >> 11) & 15);

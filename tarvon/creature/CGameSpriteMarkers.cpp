@@ -96,17 +96,19 @@ void CGameSprite::RenderSelectionMarkers()
     const bool hovered = area->m_hoverObjectId == m_id || area->m_hoverTargetId == m_id;
     bool circle = false, destination = false;
     GetMarkersShown(GetFeedbackMode(), forced, hovered, circle, destination);
-    const CRect& ellipse = m_pAnimation->GetEllipseRect();
-    const auto screen = [&](const CPoint& at) {
-        return CPoint(at.x - view.m_lastRenderPosition.x + view.m_viewRect.left,
-                      at.y - view.m_lastRenderPosition.y + view.m_viewRect.top);
-    };
-    if (circle) {
-        const CPoint at = screen(m_position);
-        m_targetMarker.Render(at.x, at.y, ellipse.right, ellipse.bottom);
-    }
+    if (circle)
+        m_targetMarker.Render(*this);
     if (destination && m_destinationMarker.x != -1) {
-        const CPoint at = screen(m_destinationMarker);
-        m_destinationCircle.Render(at.x, at.y, ellipse.right, ellipse.bottom);
+        const CRect& ellipse = m_pAnimation->GetEllipseRect();
+        m_destinationCircle.DrawShape(view, m_destinationMarker, ellipse.right, ellipse.bottom);
     }
+}
+
+void CGameSprite::RenderOverlay()
+{
+    // Once the party has fallen the bars would only cover the last picture.
+    CVasGame* game = GameGetGame();
+    if (game != nullptr && game->m_bGameOverStarted)
+        return;
+    RenderHealthBar();
 }

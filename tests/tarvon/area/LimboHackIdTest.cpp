@@ -82,7 +82,8 @@ TEST_F(LimboHackIdTest, DelayedMovesFallDueAndGoWhereTheirAreaIs)
         }
         EXPECT_EQ(update, d.dueOnUpdate) << d.delay;
         EXPECT_EQ(creature->m_area, m_loaded);
-        EXPECT_EQ(creature->m_position, CPoint(50, 60));
+        // The centre of the point's search cell (3, 5).
+        EXPECT_EQ(creature->m_position, CPoint(56, 66));
         EXPECT_EQ(creature->m_nDirection, 3);
         EXPECT_TRUE(m_game->m_delayedMoveList.IsEmpty());
         creature->RemoveFromArea();
@@ -125,7 +126,8 @@ TEST_F(LimboHackIdTest, AnAreaLoadBringsInItsWaitingCreatures)
     for (int load = 0; load < 2; ++load)
         MoveLimboCreaturesIntoArea(m_game->m_pendingMoveList, m_loaded);
     EXPECT_EQ(first->m_area, m_loaded);
-    EXPECT_EQ(second->m_position, CPoint(90, 91));
+    // The centre of the point's search cell (5, 7).
+    EXPECT_EQ(second->m_position, CPoint(88, 90));
     EXPECT_EQ(elsewhere->m_area, nullptr);
     EXPECT_EQ(Ids(m_game->m_pendingMoveList), (std::vector<int32_t>{lostId, elsewhere->m_id}));
 }

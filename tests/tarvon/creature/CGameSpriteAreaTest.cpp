@@ -40,7 +40,8 @@ protected:
         area.m_cellMarks.assign(rows.size() * rows[0].size(), 0);
         for (int32_t flight : {0, 1}) {
             int32_t* markerId = flight ? &area.m_flightMarkerId : &area.m_frontMarkerId;
-            auto* marker = new CObjectMarker(flight);
+            auto* marker = new CObjectMarker();
+            marker->m_bOverlay = uint8_t(flight);
             uint32_t id = 0;
             EXPECT_EQ(Game().m_objectRegistry.Add(&id, marker, 0), 0);
             *markerId = int32_t(id);

@@ -177,7 +177,7 @@ TEST_F(CGameSpriteRenderTest, TheClickTestIsTheEllipseAndATapSelectsTheMember)
 
 TEST_F(CGameSpriteRenderTest, HealthBarsLightTheirShareOfFiveSegmentsInCombat)
 {
-    CObjectMarker* marker = Marker();
+    CObjectMarker* marker = Overlay();
     ASSERT_NE(marker, nullptr);
     m_guard->GetActiveStats().m_maxHitPoints = 100;
     m_area->m_combatCounter = 0;
@@ -640,12 +640,21 @@ TEST_F(CGameSpriteRenderTest, MarkersShowByFeedbackMode)
     m_game->m_options.m_guiFeedBackLevel = 6;
     m_member->Select();
     const CPoint destination(120, 200);
+    // Held from the start, it is drawn as the marked arcs, which cover the
+    // diagonals of its ellipse.
+    const auto arcs = [&] {
+        int changed = 0;
+        for (int32_t dy = -10; dy <= 10; ++dy)
+            for (int32_t dx = 12; dx <= 19; ++dx)
+                changed += m_gl->PixelAt(destination.x + dx, destination.y + dy) != m_gl->PixelAt(destination.x + dx, 20);
+        return changed;
+    };
     Frame();
-    const uint32_t before = m_gl->PixelAt(destination.x, destination.y + 12);
+    EXPECT_EQ(arcs(), 0);
     m_member->m_destinationMarker = destination;
     m_member->m_destinationCircle.UpdateColor(*m_member);
     Frame();
-    EXPECT_NE(m_gl->PixelAt(destination.x, destination.y + 12), before);
+    EXPECT_GT(arcs(), 0);
 }
 
 TEST_F(CGameSpriteRenderTest, LocatorArrowsPointAtMembersOffTheView)
@@ -945,7 +954,7 @@ TEST_F(CGameSpriteRenderTest, PointerForOtherPlayersAndPicks)
 // its size, which stops at 19 x 11 segments for large creatures.
 TEST_F(CGameSpriteRenderTest, HealthBarColourPulseAndSize)
 {
-    CObjectMarker* marker = Marker();
+    CObjectMarker* marker = Overlay();
     ASSERT_NE(marker, nullptr);
     m_area->m_combatCounter = 0;
     m_guard->GetActiveStats().m_maxHitPoints = 100;

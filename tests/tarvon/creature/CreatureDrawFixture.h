@@ -201,8 +201,9 @@ protected:
                 Sight(CPoint(x * 32, y * 32), 0x8001);
         for (CGameSprite* creature : {m_member, m_guard}) {
             creature->m_subclassCounter = 8;
-            if (auto* marker = Marker())
-                marker->AddId(creature->m_id);
+            for (CObjectMarker* marker : {Marker(), Overlay()})
+                if (marker && !marker->m_ids.Find(reinterpret_cast<void*>(intptr_t(creature->m_id))))
+                    marker->AddId(creature->m_id);
         }
     }
     void TearDown() override
@@ -223,10 +224,17 @@ protected:
         }
         return nullptr;
     }
+    // The area's circle marker and its overlay marker (health bars).
     CObjectMarker* Marker()
     {
         CGameObject* object = nullptr;
         m_game->m_objectRegistry.GetShared(uint32_t(m_area->m_frontMarkerId), &object);
+        return dynamic_cast<CObjectMarker*>(object);
+    }
+    CObjectMarker* Overlay()
+    {
+        CGameObject* object = nullptr;
+        m_game->m_objectRegistry.GetShared(uint32_t(m_area->m_flightMarkerId), &object);
         return dynamic_cast<CObjectMarker*>(object);
     }
     template <class T>
