@@ -44,7 +44,7 @@ constexpr uint32_t kDamageInvisibleBit = 0x10;
 constexpr uint32_t kKitNoBackstab = 0x40000000;
 constexpr uint32_t kUsabilityNoBackstab = 0x400000;
 constexpr int16_t kDamageQuietAttack = 98;
-constexpr int32_t kOpcodeDamage = 12;
+constexpr int32_t kRolledDamageOpcode = 12;
 constexpr int32_t kOpcodeStaticCharge = 333;
 constexpr uint32_t kSpecialQuietAttack = 32;
 
@@ -283,7 +283,7 @@ CGameEffect* CGameSprite::RollDamage(CItem* weapon, CItem* launcher, int16_t abi
     PostCombatBreakdown(text);
 
     CItemEffectRecord record;
-    record.InitForOpcode(uint16_t(kOpcodeDamage));
+    record.InitForOpcode(uint16_t(kRolledDamageOpcode));
     record.m_effectAmount = uint32_t(result);
     record.m_dWFlags = uint32_t(kind);
     if (quiet)
