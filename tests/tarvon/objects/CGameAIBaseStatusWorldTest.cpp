@@ -6,7 +6,9 @@
 #include "tarvon/rules/CItem.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/screens/CScreenWorldMap.h"
+#include "tarvon/rules/CStore.h"
 #include "tests/tarvon/objects/StatusTriggerFixture.h"
+#include "tools/datakit/StoreFileWriter.h"
 
 namespace {
 
@@ -261,4 +263,42 @@ TEST_F(CGameAIBaseStatusWorldTest, TheAreaForTheGameOwnerAndForOthers)
     EXPECT_EQ(Ask(door, 0x4083, CAIObjectType::AnyObject, {.i1 = 150}), 1);
     EXPECT_EQ(Ask(door, 0x4085, CAIObjectType::AnyObject, {.i1 = 149}), 1);
     EXPECT_EQ(Ask(door, 0x4084, CAIObjectType::AnyObject, {.i1 = 150}), 0);
+}
+
+// The party's count takes in the items inside bags only while a dialog
+// holds the game (input states 0x182 and 0x502).
+TEST_F(CGameAIBaseStatusWorldTest, PartyCountTakesInBagsOnlyInADialog)
+{
+    datakit::ItemFileData bag;
+    bag.itemType = 36;
+    bag.abilities.push_back({});
+    Item("BAGA", bag);
+    datakit::ItemFileData gem;
+    gem.itemType = 34;
+    gem.abilities.push_back({});
+    Item("GEM", gem);
+    datakit::StoreFileData store;
+    store.type = CStore::kTypeBag;
+    store.boughtTypes = {34};
+    store.items = {{"GEM", 0, {1, 0, 0}, 0, 2}};
+    Override("BAGA.sto", datakit::StoreFile(store));
+    datakit::CreatureFile file = StandInFile();
+    file.items = {{"BAGA", 0, {1, 0, 0}, 0}, {"GEM", 0, {1, 0, 0}, 0}};
+    file.slots[21] = 0;
+    file.slots[22] = 1;
+    CGameSprite& member = Creature(CPoint(100, 60), file);
+    Party({&member});
+    CGameDoor& door = Thing<CGameDoor>(CPoint(40, 60));
+    const int32_t inBag = Game().CountItemsInStore(CResRef("BAGA"), "GEM", 0);
+    ASSERT_GT(inBag, 0);
+    struct Row {
+        int32_t state;
+        int32_t count;
+    };
+    for (const Row& row : {Row{CVasGame::kInputNormal, 1}, Row{0x182, 1 + inBag}, Row{0x502, 1 + inBag},
+                           Row{CVasGame::kInputCutScene, 1}}) {
+        Game().m_nGameInputState = row.state;
+        EXPECT_EQ(Ask(door, 0x407A, CAIObjectType::AnyObject, {.i1 = row.count, .s1 = "GEM"}), 1) << row.state;
+    }
+    Game().m_nGameInputState = CVasGame::kInputNormal;
 }
