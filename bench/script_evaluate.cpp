@@ -20,7 +20,7 @@ constexpr int kBlocks = 100;
 // A scripted object whose status answers come from a table.
 class TableObject : public CGameAIBase {
 public:
-    bool EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending) override
+    int32_t EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending) override
     {
         (void)pending;
         ++m_nAsked;

@@ -2068,7 +2068,7 @@ public:
     void FreePendingSpellProjectiles();
     // Status triggers and the questions they ask
     // (CGameSpriteStatusTriggers.cpp).
-    bool EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending) override;
+    int32_t EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending) override;
     // A castable memorised copy (silence, the general block and the list's
     // block respected); a known spell of the name.
     bool HasSpellMemorized(const CResRef& name);

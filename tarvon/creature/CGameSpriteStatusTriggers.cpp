@@ -273,7 +273,7 @@ bool CGameSprite::IsTargetInWeaponReach(CGameSprite* target)
                                   target->GetVisibleDistance());
 }
 
-bool CGameSprite::EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending)
+int32_t CGameSprite::EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending)
 {
     const int32_t param = trigger.m_int1;
     const int32_t second = trigger.m_int2;

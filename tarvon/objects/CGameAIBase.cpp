@@ -87,13 +87,6 @@ void CGameAIBase::RemoveFromArea()
         delete this;
 }
 
-bool CGameAIBase::EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending)
-{
-    (void)trigger;
-    (void)pending;
-    return false;
-}
-
 void CGameAIBase::AddEffect(CGameEffect* effect)
 {
     delete effect;

@@ -136,11 +136,11 @@ public:
     // Leaves the area; every kind but the game script owner then leaves
     // the registry and deletes itself.
     void RemoveFromArea() override;
-    // Whether a status trigger (id with bit 0x4000) holds for the object,
-    // given its pending triggers. Ids it does not know, among them the OR
-    // and redirect triggers, give false; the status trigger evaluator is
-    // not built yet, so for now every id is such an id.
-    bool EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending) override;
+    // The value of a status trigger (id with bit 0x4000) for the object:
+    // 0 false, any other value true; most rows give 1, a few the bits or
+    // the number that made them hold. Ids without a row, among them the OR
+    // and redirect triggers, give 0 (CGameAIBaseStatusTriggers.cpp).
+    int32_t EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending) override;
     // Every target the action code resolves; creatures record it.
     virtual void SetCurrentTarget(CGameObject* target) { (void)target; }
     virtual void InsertAction(const CAIAction& action);

@@ -138,11 +138,12 @@ public:
         m_drawListPosition = position;
         DrawOrderRenew();
     }
-    virtual bool EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending)
+    // A status trigger's value for the object: 0 false, any other true.
+    virtual int32_t EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending)
     {
         (void)trigger;
         (void)pending;
-        return false;
+        return 0;
     }
 
     static CGameObject* GetSelf(CGameObject* object) { return object; }

@@ -16,4 +16,10 @@ public:
     // name, kept with a saved game (empty when none).
     CResRef m_destinationArea;
     CString m_sDestinationEntrance;
+    // Whether the name is the area of the journey held (any case); an
+    // empty name asks whether none is held.
+    bool IsTravelArea(const CString& name) const
+    {
+        return name.IsEmpty() ? !m_destinationArea.IsValid() : m_destinationArea == name;
+    }
 };

@@ -38,6 +38,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_object_control", ObjectControlSeeds},
         {"fuzz_script_compile", ScriptSourceSeeds},
         {"fuzz_compiled_script", CompiledScriptSeeds},
+        {"fuzz_status_triggers", StatusTriggerSeeds},
         {"fuzz_creature", CreatureSeeds},
         {"fuzz_world_map", WorldMapSeeds},
         {"fuzz_save_game_info", SaveGameInfoSeeds},

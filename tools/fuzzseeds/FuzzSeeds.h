@@ -63,6 +63,8 @@ Seeds ItemSeeds();
 Seeds ObjectControlSeeds();
 Seeds ScriptSourceSeeds();
 Seeds CompiledScriptSeeds();
+// Compiled scripts asking status triggers.
+Seeds StatusTriggerSeeds();
 Seeds CreatureSeeds();
 Seeds SessionFrameSeeds();
 // The script, variable and text messages (part of SessionFrameSeeds).

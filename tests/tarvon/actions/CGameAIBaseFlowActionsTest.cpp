@@ -63,9 +63,9 @@ protected:
         ObjectActionTest::SetUp();
         datakit::CompiledScriptWriter cut;
         cut.Block(Block({}, {Performer("FIRST"), ScriptAction(30, 1, "GLOBALSEEN"), ScriptAction(63, 2)}));
-        // A status trigger no object answers: the block holds only when
-        // conditions are not asked.
-        cut.Block(Block({On(0x400A)}, {Performer("SECOND"), ScriptAction(61, 4, "", 9)}));
+        // A status id without a row, false for every object: the block
+        // holds only when conditions are not asked.
+        cut.Block(Block({On(0x4020)}, {Performer("SECOND"), ScriptAction(61, 4, "", 9)}));
         cut.Block(Block({}, {Performer("NOBODY"), ScriptAction(83, 5)}));
         m_files.push_back({"CUTSC.qsc", cut.Build()});
         datakit::CompiledScriptWriter timed;

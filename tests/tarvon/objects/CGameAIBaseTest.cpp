@@ -32,7 +32,7 @@ const CPoint kNone(-1, -1);
 class NotingObject : public CGameAIBase {
 public:
     void OnActionInterrupted(const CAIAction& action) override { m_interrupted.push_back(action.m_actionId); }
-    bool EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending) override
+    int32_t EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending) override
     {
         ++m_nAsked;
         return CGameAIBase::EvaluateStatusTrigger(trigger, pending);

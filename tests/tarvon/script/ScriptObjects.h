@@ -12,7 +12,7 @@
 
 class AnsweringObject : public CGameAIBase {
 public:
-    bool EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending) override
+    int32_t EvaluateStatusTrigger(const CAITrigger& trigger, CAITriggerList& pending) override
     {
         m_asked.push_back(trigger.m_triggerId);
         const auto it = m_answers.find(trigger.m_triggerId);
