@@ -590,7 +590,7 @@ int32_t CStatusTriggerEval::Idle(CGameAIBase* object, bool allowWait)
     // The member looking into the shown container is busy with it.
     const CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
     const CVasGame* game = GameGetGame();
-    if (world != nullptr && game != nullptr && world->m_bContainerPanelOpen && game->m_nContainerUserId == object->m_id)
+    if (world != nullptr && game != nullptr && world->m_bContainerOpen && game->m_nContainerUserId == object->m_id)
         return 0;
     return 1;
 }

@@ -371,11 +371,11 @@ TEST_F(CGameAIBaseStatusObjectsTest, IdleUnlessLookingIntoTheShownContainer)
 
     CScreenWorld* world = g_pTarvonPellix->m_pScreenWorld;
     ASSERT_NE(world, nullptr);
-    world->m_bContainerPanelOpen = 1;
+    world->m_bContainerOpen = 1;
     Game().m_nContainerUserId = self.m_id;
     EXPECT_EQ(Ask(self, 0x402B), 0);
     EXPECT_EQ(Ask(self, 0x409E, Naming(self)), 0);
     EXPECT_EQ(Ask(self, 0x409E, Naming(other)), 1);
-    world->m_bContainerPanelOpen = 0;
+    world->m_bContainerOpen = 0;
     EXPECT_EQ(Ask(self, 0x402B), 1);
 }
