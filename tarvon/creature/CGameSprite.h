@@ -1673,6 +1673,9 @@ public:
     // flag the pass answers to is m_bStatsChanged.
     int32_t RecomputeDerivedStats();
     bool CheckEffectListsChanged() const;
+    // The live and current alignment from the stored one, before a round
+    // of the statistics pass (alignment effects then apply afresh).
+    void RestoreStoredAlignment();
     void UpdatePersistentEffects(int32_t flag);
     void TrimMemorizedSpells();
     // Carried weight: every item in its slots, stacks counted whole.

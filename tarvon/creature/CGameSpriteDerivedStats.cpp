@@ -118,6 +118,17 @@ int32_t CGameSprite::GetWeightAllowance() const
            CellByRow(game->m_ruleTables.m_tabSTRMODEX, stats.m_strengthExtra, 3);
 }
 
+void CGameSprite::RestoreStoredAlignment()
+{
+    const uint8_t stored = m_startType.m_alignment;
+    if (GetAIType().m_alignment != stored) {
+        CAIObjectType live = GetAIType();
+        live.m_alignment = stored;
+        SetAIType(live, 0);
+    }
+    m_liveType.m_alignment = stored;
+}
+
 bool CGameSprite::CheckEffectListsChanged() const
 {
     // An effect asked for another round at the last pass, or a delayed or
@@ -137,6 +148,9 @@ int32_t CGameSprite::RecomputeDerivedStats()
                       m_sName.GetString(), kMaxRebuildRounds);
             break;
         }
+        // Alignment effects apply afresh to the stored alignment each
+        // round, so a lasting one holds and never reverses twice.
+        RestoreStoredAlignment();
         // 1-2. The lists go too: effects fill them again.
         m_derivedStats.Reset();
         SetStatsFromBase(m_derivedStats);
