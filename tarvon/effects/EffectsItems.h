@@ -26,7 +26,9 @@
         void OnRemove(CGameSprite* target) override;                                                                 \
     };
 
-TARVON_EFFECT_CLASS(CGameEffectRemoveCurse) // 26
+// Takes every cursed item off and out of the worn and weapon slots, and
+// ends the cursed effect files; done (EffectsRemoveCurse.cpp).
+TARVON_ITEM_EFFECT_CLASS(CGameEffectRemoveCurse, 26)
 // A weapon of param1 uses (at least 1) in the magic-weapon slot, selected,
 // and its destroyer for when the effect ends; done.
 TARVON_ITEM_EFFECT_CLASS(CGameEffectCreateWeapon, 111)

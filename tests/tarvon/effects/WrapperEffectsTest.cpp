@@ -148,3 +148,129 @@ TEST_F(WrapperEffectsTest, ApplyWhileAnItemIsWorn)
 }
 
 } // namespace
+
+namespace {
+
+class RemoveCurseTest : public WrapperEffectsTest {
+protected:
+    static datakit::EffectRecord Record(uint16_t opcode, uint32_t param1, uint32_t param2, const char* resource)
+    {
+        datakit::EffectRecord record;
+        record.opcode = opcode;
+        record.param1 = param1;
+        record.param2 = param2;
+        record.timing = 2;
+        record.resource = resource;
+        return record;
+    }
+    void SetUp() override
+    {
+        WrapperEffectsTest::SetUp();
+        // Use any item while the helm is worn: a worn-item wrapper inside
+        // the ring's file, since only the long record names a second file.
+        datakit::EffectFileData whileHelm;
+        whileHelm.opcode = 182;
+        whileHelm.resource = "HELM01";
+        whileHelm.resource2 = "USEANY";
+        Override("HELMUSE.eff", datakit::EffectFile(whileHelm));
+        datakit::ItemFileData ring;
+        ring.flags = 0x10;
+        ring.equipEffects = {Record(180, 1234, 0, "SWORD01"), Record(177, 0, 8, "HELMUSE")};
+        Item("CURSRING", ring);
+        datakit::ItemFileData sword;
+        sword.itemType = 20;
+        sword.flags = 0x10;
+        sword.abilities.resize(1);
+        Item("CURSWORD", sword);
+        datakit::ItemFileData plainSword = sword;
+        plainSword.flags = 0;
+        Item("SWORD01", plainSword);
+        datakit::ItemFileData scroll;
+        scroll.itemType = 11;
+        scroll.abilities.resize(1);
+        datakit::EffectRecord uncurse;
+        uncurse.opcode = 26;
+        uncurse.timing = 1;
+        scroll.abilities[0].effects = {uncurse};
+        Item("SCRLUNCR", scroll);
+    }
+    void ReadScroll(CGameSprite& creature)
+    {
+        CItem scroll(CResRef("SCRLUNCR"), 1, 0, 0, 0, 0);
+        creature.AddEffect(scroll.GetAbilityEffect(0, 0, &creature), 1, 0, 0);
+        Pass(creature);
+        Pass(creature);
+    }
+    // File slots: 1 the helm, 5 (slot 8) a ring, 9 (slot 35) the first
+    // weapon slot, 18 (slot 15) the first quick-item slot, 21.. the pack.
+    static constexpr int kFileHelm = 1, kFileRing = 5, kFileWeapon = 9;
+};
+
+TEST_F(RemoveCurseTest, ACursedRingsRestrictionAndWornItemEffectLeaveWithIt)
+{
+    CGameSprite* member = Make([](datakit::CreatureFile& f) {
+        f.items = {datakit::CreatureItem{"CURSRING"}, datakit::CreatureItem{"HELM01"}};
+        f.slots[kFileRing] = 0;
+        f.slots[kFileHelm] = 1;
+    });
+    ASSERT_NE(member, nullptr);
+    ASSERT_EQ(Game().AddCharacterToParty(member->m_id, 0), 1);
+    Pass(*member);
+    EXPECT_EQ(member->m_derivedStats.GetStat(191), 1);
+    CItem* sword = new CItem(CResRef("SWORD01"), 0, 0, 0, 0, 0);
+    uint32_t strref = 0;
+    EXPECT_EQ(Game().CheckItemSlot(member, 35, &sword, strref), 0);
+    EXPECT_EQ(strref, 1234u);
+
+    // Without the helm, no use of any item.
+    CItem* helm = member->m_items[1];
+    member->UnequipSlot(1, 0);
+    member->m_items[1] = nullptr;
+    Pass(*member);
+    EXPECT_EQ(member->m_derivedStats.GetStat(191), 0);
+    member->m_items[1] = helm;
+    member->EquipSlot(1, 0);
+    Pass(*member);
+    EXPECT_EQ(member->m_derivedStats.GetStat(191), 1);
+
+    ReadScroll(*member);
+    EXPECT_EQ(member->m_items[8], nullptr);
+    ASSERT_NE(member->m_items[18], nullptr);
+    EXPECT_TRUE(member->m_items[18]->GetResRef() == "CURSRING");
+    EXPECT_EQ(member->m_derivedStats.GetStat(191), 0);
+    EXPECT_EQ(member->m_derivedStats.m_itemEquipRestrictions.GetCount(), 0);
+    strref = 0;
+    EXPECT_EQ(Game().CheckItemSlot(member, 35, &sword, strref), 1);
+    delete sword;
+}
+
+TEST_F(RemoveCurseTest, ASelectedCursedWeaponGoesAndCursedEffectFilesEnd)
+{
+    for (bool partyMember : {true, false}) {
+        SCOPED_TRACE(partyMember ? "party member" : "monster");
+        CGameSprite* creature = Make([](datakit::CreatureFile& f) {
+            f.items = {datakit::CreatureItem{"CURSWORD"}, datakit::CreatureItem{"SWORD01"}};
+            f.slots[kFileWeapon] = 0;
+            f.slots[kFileWeapon + 1] = 1;
+            f.slots[38] = 0;  // selected: the first weapon slot
+        });
+        ASSERT_NE(creature, nullptr);
+        if (partyMember) {
+            ASSERT_EQ(Game().AddCharacterToParty(creature->m_id, 0), 1);
+        }
+        ASSERT_EQ(creature->m_nSelectedWeaponSlot, 35);
+        Offer(*creature, Effect(283, 0, 8, 0, {.res = "USEANY"}));
+        Pass(*creature);
+        ASSERT_EQ(creature->m_derivedStats.GetStat(191), 1);
+        ReadScroll(*creature);
+        EXPECT_EQ(creature->m_items[35], nullptr);
+        EXPECT_NE(creature->m_nSelectedWeaponSlot, 35);
+        const int32_t moved = partyMember ? 18 : CGameSprite::kSlotMagicWeapon;
+        ASSERT_NE(creature->m_items[moved], nullptr);
+        EXPECT_TRUE(creature->m_items[moved]->GetResRef() == "CURSWORD");
+        EXPECT_FALSE(creature->m_timedEffectList.HasEffect(283, -1));
+        EXPECT_EQ(creature->m_derivedStats.GetStat(191), 0);
+    }
+}
+
+} // namespace
