@@ -27,6 +27,8 @@ Seeds EffectiveStatsSeeds();
 Seeds EffectListSeeds();
 // Appended to the effect list's: the statistic and hit-point effects.
 void AppendStatisticEffectSeeds(Seeds& seeds);
+// Appended to the effect list's: the item, flag and marker effects.
+void AppendItemEffectSeeds(Seeds& seeds);
 Seeds DialogSeeds();
 Seeds CharacterFileSeeds();
 Seeds TextSeeds();

@@ -68,6 +68,7 @@ Seeds EffectListSeeds()
         std::string(1, '\x01') + item(1, 2, 0).substr(0, 47),
     };
     AppendStatisticEffectSeeds(seeds);
+    AppendItemEffectSeeds(seeds);
     return seeds;
 }
 
