@@ -47,11 +47,8 @@ CGameEffect* MakeDestroyer(const CGameEffect& effect, int32_t opcode, const CRes
     record.m_duration = SecondsLeft(effect);
     CGameEffect* destroyer =
         CGameEffect::CreateFromItemEffect(&record, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
-    if (destroyer != nullptr) {
+    if (destroyer != nullptr)
         destroyer->m_res = item;
-        destroyer->m_effectAmount = effect.m_effectAmount;
-        destroyer->m_res2 = effect.m_res2;
-    }
     return destroyer;
 }
 

@@ -222,6 +222,33 @@ TEST_F(ItemEffectsTest, ATwoHandedCreatedWeaponTakesOffAnOffHandWeaponButNotAShi
     }
 }
 
+// The sound goes to the other players only, so the test counts what the
+// router was given: one message more for each param1 that names a sound.
+TEST_F(ItemEffectsTest, DestroyWeaponTakesTheLowerSlotAndSoundsByParam1)
+{
+    uint32_t posted[4] = {};
+    for (int32_t param1 = 0; param1 < 4; ++param1) {
+        SCOPED_TRACE(param1);
+        CGameSprite* creature = Make([](datakit::CreatureFile& f) {
+            f.items = {datakit::CreatureItem{"DAGGER1"}, datakit::CreatureItem{"DAGGER1"}};
+            Put(f, 36, 0);
+            Put(f, 37, 1);
+        });
+        ASSERT_NE(creature, nullptr);
+        Pass(*creature);
+        Offer(*creature, Effect(112, param1, 0, 1, {.res = "DAGGER1", .res2 = "SNDOWN"}));
+        const uint32_t before = m_app->m_router.GetPostedCount();
+        Pass(*creature);
+        posted[param1] = m_app->m_router.GetPostedCount() - before;
+        EXPECT_EQ(Count(*creature, "DAGGER1"), 1);
+        EXPECT_EQ(creature->m_items[36], nullptr);
+        EXPECT_NE(creature->m_items[37], nullptr);
+    }
+    EXPECT_EQ(posted[0], posted[3] + 1);
+    EXPECT_EQ(posted[1], posted[3] + 1);
+    EXPECT_EQ(posted[2], posted[3] + 1);
+}
+
 TEST_F(ItemEffectsTest, DestroyAndReplace)
 {
     CGameSprite* creature = Make([](datakit::CreatureFile& f) {
