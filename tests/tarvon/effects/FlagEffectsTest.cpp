@@ -200,3 +200,33 @@ TEST_F(FlagEffectsTest, RemovalsByOpcodeAndBySourceResource)
 }
 
 } // namespace
+
+namespace {
+
+// The save check finds a party member's opcode-338 marker: its param1 is the
+// reason, -1 the default text.
+TEST_F(FlagEffectsTest, ACannotSaveMarkerOnAPartyMemberRefusesSaving)
+{
+    struct Row {
+        int32_t param1, param2;
+        bool refused;
+        uint32_t reason;
+    };
+    for (const Row row : {Row{1234, 1, true, 1234}, Row{-1, 1, true, 0xF00378}, Row{1234, 0, false, 0}}) {
+        SCOPED_TRACE(row.param2);
+        CGameSprite* member = Make();
+        ASSERT_NE(member, nullptr);
+        ASSERT_EQ(Game().AddCharacterToParty(member->m_id, 0), 1);
+        Offer(*member, Effect(338, row.param1, row.param2, 0));
+        Pass(*member);
+        ASSERT_TRUE(member->m_timedEffectList.HasEffect(338, row.param2));
+        uint32_t reason = 0;
+        EXPECT_EQ(Game().CanSaveGame(reason, false, true, false), !row.refused);
+        if (row.refused) {
+            EXPECT_EQ(reason, row.reason);
+        }
+        member->m_timedEffectList.RemoveAllOfType(member, 338, nullptr);
+    }
+}
+
+} // namespace
