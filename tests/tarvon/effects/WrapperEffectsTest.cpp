@@ -56,6 +56,8 @@ TEST_F(WrapperEffectsTest, ApplyByKind)
         {"class mage", 5, 1, 0x11, 0, false},
         {"kit", 9, 0, 0x11, 0x4004, true},
         {"other kit", 9, 1, 0x11, 0x4004, false},
+        {"side of the enemy", 2, 255, 0x11, 0, true},
+        {"side of the party", 2, 2, 0x11, 0, false},
         {"param2 10 never", 10, 0, 0x11, 0, false},
         {"param2 1 never", 1, 0, 0x11, 0, false},
     };
@@ -64,6 +66,7 @@ TEST_F(WrapperEffectsTest, ApplyByKind)
         CGameSprite* creature = Make([&row](datakit::CreatureFile& f) {
             f.alignment = row.alignment;
             f.kit = row.kit;
+            f.ea = 255;
         });
         ASSERT_NE(creature, nullptr);
         // Kit rows: param1 is the creature's kit value plus the row's.
