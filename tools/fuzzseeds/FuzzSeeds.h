@@ -32,6 +32,8 @@ void AppendStatisticEffectSeeds(Seeds& seeds);
 void AppendCombatEffectSeeds(Seeds& seeds);
 // And the condition and protective-state effects.
 void AppendConditionEffectSeeds(Seeds& seeds);
+// Appended to the effect list's: the item, flag and marker effects.
+void AppendItemEffectSeeds(Seeds& seeds);
 Seeds DialogSeeds();
 Seeds CharacterFileSeeds();
 Seeds TextSeeds();

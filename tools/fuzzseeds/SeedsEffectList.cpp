@@ -70,6 +70,7 @@ Seeds EffectListSeeds()
     AppendStatisticEffectSeeds(seeds);
     AppendCombatEffectSeeds(seeds);
     AppendConditionEffectSeeds(seeds);
+    AppendItemEffectSeeds(seeds);
     return seeds;
 }
 
