@@ -2006,6 +2006,13 @@ public:
     // it. Only for a creature in an area.
     void AddVisualEffect(const CResRef& name);
     std::vector<CResRef> m_attachedEffectNames;
+
+    // The creature's own persistent effects (colour pulses, fades, burning
+    // deaths), and the step of them and of the regenerated list of the
+    // current statistics by `elapsed` ticks, with the previous statistics
+    // in force (tarvon/creature/CGameSpritePersistentEffects.cpp).
+    CPersistantEffectList m_persistantEffects;
+    void ProcessPersistentEffects(int32_t elapsed);
 };
 
 // Whether the machine of the player controlling the creature is outside a
