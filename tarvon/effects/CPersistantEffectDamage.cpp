@@ -34,6 +34,9 @@ void Wound(CGameSprite* creature, int32_t amount, uint32_t kind, int32_t sourceI
     damage->m_dWFlags = int32_t(kind);
     damage->m_numDice = dice;
     damage->m_diceSize = size;
+    // Applied once by the next pass; a timed one of no duration would end
+    // before it applied.
+    damage->m_durationType = CGameEffect::kTimingPermanent;
     damage->m_firstCall = 1;
     damage->m_sourceId = sourceId;
     damage->m_originatorId = creature->m_id;
@@ -222,6 +225,7 @@ void CPersistantEffectRegeneration::RunSeconds(CGameSprite* creature, int32_t se
             auto* heal = new CGameEffectHeal();
             heal->m_effectId = CGameEffectHeal::kOpcode;
             heal->m_effectAmount = m_mode == kModeCount ? 1 : m_hitAmount;
+            heal->m_durationType = CGameEffect::kTimingPermanent;
             heal->m_firstCall = 1;
             creature->AddEffect(heal, 1, 1, 1);
         }

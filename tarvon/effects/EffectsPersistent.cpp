@@ -54,6 +54,15 @@ int16_t PhaseOf(const CGameEffect& effect, int16_t period)
 void AdjustDuration(CGameEffect& effect, const CGameSprite& target, int32_t endless, bool disease)
 {
     const uint32_t now = Now();
+    // An effect still counting in seconds (or ticks) from now takes its
+    // expiry time here, as its first timing step would.
+    if (effect.m_durationType == CGameEffect::kTimingSeconds) {
+        effect.m_durationType = CGameEffect::kTimingRunning;
+        effect.m_duration = now + effect.m_duration * uint32_t(kTicksPerSecond);
+    } else if (effect.m_durationType == CGameEffect::kTimingTicks) {
+        effect.m_durationType = CGameEffect::kTimingRunning;
+        effect.m_duration = now + effect.m_duration;
+    }
     int32_t left = int32_t(effect.m_duration - now);
     switch (Param2(effect)) {
     case 0: left = std::min<int64_t>(left, int64_t(std::min(effect.m_effectAmount, 0x8888888)) * kTicksPerSecond); break;
