@@ -45,6 +45,8 @@ set(TARVON_UNITY_ALONE
   tarvon/creature/CGameSpriteMorale.cpp
   tarvon/creature/CGameSpriteVoice.cpp
   tarvon/creature/CMarker.cpp
+  tarvon/effects/CPersistantEffectDamage.cpp
+  tarvon/effects/EffectsPersistent.cpp
   tarvon/game/CVasGameAreas.cpp
   tarvon/game/CVasGameFile.cpp
   tarvon/game/CVasGameItemMoves.cpp

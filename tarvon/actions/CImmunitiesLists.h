@@ -109,18 +109,23 @@ public:
     // built; emptying, the reset of a pass and copying leave it as it is, so
     // that the tick an effect is handed stays in its rhythm.
     int32_t m_nPassCount = 0;
-    // Ends and deletes every entry of the kind.
-    void CancelKind(int32_t kind)
+    // Cancels every entry of the kind; the next step removes it, so a cure
+    // met in the middle of a step deletes nothing under it.
+    void CancelKind(int32_t kind) { CancelPersistantKind(*this, kind); }
+    void SlowKind(int32_t kind, int32_t factor) { SlowPersistantKind(*this, kind, factor); }
+    void Process(CGameSprite* creature, int32_t elapsed)
     {
-        for (POSITION position = GetHeadPosition(); position;) {
-            const POSITION at = position;
-            CPersistantEffect* effect = GetNext(position);
-            if (effect->GetKind() == kind) {
-                RemoveAt(at);
-                delete effect;
-            }
-        }
+        ProcessPersistantList(*this, creature, elapsed, &m_nPassCount);
     }
+};
+
+// The creature's own persistent effects: colour pulses, fades and burning
+// deaths that outlive what made them.
+class CPersistantEffectList : public COwnedEffectList<CPersistantEffect> {
+public:
+    void CancelKind(int32_t kind) { CancelPersistantKind(*this, kind); }
+    void SlowKind(int32_t kind, int32_t factor) { SlowPersistantKind(*this, kind, factor); }
+    void Process(CGameSprite* creature, int32_t elapsed) { ProcessPersistantList(*this, creature, elapsed, nullptr); }
 };
 
 // Whether some template of an effect-immunity list covers the effect: an

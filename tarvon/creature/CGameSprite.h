@@ -2190,6 +2190,13 @@ private:
     void PostItemUsedUp(const CString& name);
     // The container a drop goes to, found or made, looked up for change.
     CGameContainer* FindDropContainer(const CPoint& point);
+
+    // The creature's own persistent effects (colour pulses, fades, burning
+    // deaths), and the step of them and of the regenerated list of the
+    // current statistics by `elapsed` ticks, with the previous statistics
+    // in force (tarvon/creature/CGameSpritePersistentEffects.cpp).
+    CPersistantEffectList m_persistantEffects;
+    void ProcessPersistentEffects(int32_t elapsed);
 };
 
 // Whether the machine of the player controlling the creature is outside a

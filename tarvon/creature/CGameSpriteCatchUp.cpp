@@ -218,8 +218,11 @@ void CGameSprite::CatchUpEffects(uint32_t elapsedTicks)
     // timing pass over both lists ends every effect whose time ran out
     // meanwhile and starts the next phase of every delay that did. The
     // pass runs with the previous statistics in force, as between two
-    // statistics passes.
-    (void)elapsedTicks;
+    // statistics passes. The persistent effects of the last pass get the
+    // missed ticks at once first, each kind capping the seconds it works
+    // off: the timing pass re-applies their effects, which make more of
+    // them until the next statistics pass.
+    ProcessPersistentEffects(int32_t(std::min<uint32_t>(elapsedTicks, 0x7FFFFFFF)));
     const uint8_t useCurrent = m_bUseCurrentStats;
     m_bUseCurrentStats = 0;
     m_equipedEffectList.ProcessEffects(this);

@@ -178,15 +178,7 @@ int32_t CGameSprite::RecomputeDerivedStats()
 void CGameSprite::UpdatePersistentEffects(int32_t flag)
 {
     (void)flag;
-    const uint8_t useCurrent = m_bUseCurrentStats;
-    m_bUseCurrentStats = 0;
-    // The regenerated list of the statistics is the one that holds
-    // persistent effects today; it steps each of them once.
-    for (POSITION at = m_derivedStats.m_regeneratedEffects.GetHeadPosition(); at;) {
-        auto* effect = static_cast<CPersistantEffect*>(m_derivedStats.m_regeneratedEffects.GetNext(at));
-        effect->AIUpdate(this);
-    }
-    m_bUseCurrentStats = useCurrent;
+    ProcessPersistentEffects(1);
 }
 
 void CGameSprite::TrimMemorizedSpells()

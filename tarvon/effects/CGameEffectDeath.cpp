@@ -7,6 +7,7 @@
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixRandom.h"
+#include "tarvon/effects/CPersistantEffectLook.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/effects/CGameEffectList.h"
@@ -423,6 +424,15 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite* target)
     case kDisintegration:
         creature.SetSequence(CGameSprite::kSeqDie);
         BurstTail(c, 3);
+        break;
+    case kBurning:
+    case kElectric:
+        // The body flickers darker from the creature's own list.
+        if (kind == kBurning)
+            creature.m_persistantEffects.AddTail(new CPersistantEffectFireDeath());
+        else
+            creature.m_persistantEffects.AddTail(new CPersistantEffectElectricDeath());
+        BodyKeptTail(c, kick);
         break;
     default:
         // Acid, crushing and the burning deaths keep a body; a kind not in

@@ -91,6 +91,10 @@ public:
     // turns the relative timing of the entries it reaches absolute.
     bool HasElapsedEffect();
 
+    // Sets param4 of every entry of the opcode but the one at m_posCurrent;
+    // when it met that entry, m_posNext becomes the entry after it.
+    void SetParam4(int32_t opcode, int32_t value);
+
     // The 264-byte records of the chosen entries in a new[] buffer the
     // caller frees: with bSkipEquipped not those of timing mode 2, with
     // bPermanentOnly only those of mode 9. Null and 0 when none is chosen.

@@ -67,6 +67,27 @@ Seeds EffectListSeeds()
         std::string(1, '\x01') + item(0, 0, 20) + item(0, 9, 0) + item(177, 1, 0) + item(25, 0, 5),
         std::string(1, '\x01') + item(1, 2, 0).substr(0, 47),
     };
+    // Poisons, diseases, regeneration and repeating effects of every row,
+    // slowed and not, with their cures and the slowing of poisons.
+    auto ticking = [](uint32_t opcode, uint32_t param1, uint32_t param2, uint32_t timing, uint32_t param4) {
+        datakit::EffectFileData effect;
+        effect.opcode = opcode;
+        effect.param1 = param1;
+        effect.param2 = param2;
+        effect.param4 = param4;
+        effect.timing = timing;
+        effect.duration = 20;
+        effect.special = param2 % 4 == 0 ? 6 : 0;
+        effect.resource = opcode == 272 ? "WRAPPOIS" : "";
+        return datakit::EffectRecord264(effect);
+    };
+    std::string ticks;
+    for (uint32_t row = 0; row < 15; ++row)
+        ticks += ticking(78, row % 3, row, row % 2, row % 3);
+    for (uint32_t row = 0; row < 6; ++row)
+        ticks += ticking(25, 4, row, row % 2, row % 3) + ticking(98, 3, row, row % 2, 0) + ticking(272, 2, row, 0, row % 2);
+    ticks += ticking(329, 2, 0, 1, 0) + ticking(329, 0, 0, 1, 0) + ticking(11, 0, 0, 1, 0) + ticking(79, 0, 0, 1, 0);
+    seeds.push_back(std::string(1, '\0') + ticks);
     AppendStatisticEffectSeeds(seeds);
     AppendCombatEffectSeeds(seeds);
     AppendConditionEffectSeeds(seeds);

@@ -4,6 +4,7 @@
 // deathmatch return, sessions, and a monster read from its file killed by
 // a spell read from its file through its effect list.
 
+#include "tarvon/effects/CPersistantEffectLook.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageCondition.h"
@@ -106,6 +107,16 @@ TEST_F(CGameEffectDeathTest, TheBodyByKind)
         // The shatters' two sparkle clusters join the area.
         EXPECT_EQ(Sparkles() - before, row.clusters) << row.kind;
         EXPECT_EQ(creature->m_baseStats.m_morale, 10) << row.kind;
+        // The burning and electrical deaths leave their flicker in the
+        // creature's own persistent list.
+        const CPersistantEffect* flicker =
+            creature->m_persistantEffects.IsEmpty() ? nullptr : creature->m_persistantEffects.GetHead();
+        EXPECT_EQ(flicker != nullptr && dynamic_cast<const CPersistantEffectFireDeath*>(flicker) != nullptr,
+                  row.kind == 1)
+            << row.kind;
+        EXPECT_EQ(flicker != nullptr && dynamic_cast<const CPersistantEffectElectricDeath*>(flicker) != nullptr,
+                  row.kind == 256)
+            << row.kind;
         // The frozen death queues its shatter: kind 128, timing 4, 5 seconds.
         const auto queued = Posted<CMessageAddEffect>();
         ASSERT_EQ(queued.size(), row.kind == 32 ? 1u : 0u) << row.kind;

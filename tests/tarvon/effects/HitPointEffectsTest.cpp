@@ -152,14 +152,17 @@ TEST_F(HitPointEffectsTest, ACureEndsPoisonAndDiseaseTicks)
         creature->m_derivedStats.m_regeneratedEffects.AddTail(new KindTick(kind));
     std::unique_ptr<CGameEffect> cure(Effect(17, 1, 0x20000, 1));
     cure->ApplyEffect(creature);
+    // Cancelled, to be removed before their next step.
     auto& ticks = creature->m_derivedStats.m_regeneratedEffects;
-    ASSERT_EQ(ticks.GetCount(), 1);
-    EXPECT_EQ(ticks.GetHead()->GetKind(), 5);
+    for (POSITION at = ticks.GetHeadPosition(); at;) {
+        CPersistantEffect* tick = ticks.GetNext(at);
+        EXPECT_EQ(tick->m_bCancelled != 0, tick->GetKind() != 5) << tick->GetKind();
+    }
     // Without the cure bit they stay.
     ticks.AddTail(new KindTick(3));
     std::unique_ptr<CGameEffect> heal(Effect(17, 1, 0, 1));
     heal->ApplyEffect(creature);
-    EXPECT_EQ(ticks.GetCount(), 2);
+    EXPECT_EQ(ticks.GetTail()->m_bCancelled, 0u);
 }
 
 TEST_F(HitPointEffectsTest, ExpectedHealing)
