@@ -2191,6 +2191,7 @@ private:
     // The container a drop goes to, found or made, looked up for change.
     CGameContainer* FindDropContainer(const CPoint& point);
 
+public:
     // The creature's own persistent effects (colour pulses, fades, burning
     // deaths), and the step of them and of the regenerated list of the
     // current statistics by `elapsed` ticks, with the previous statistics
