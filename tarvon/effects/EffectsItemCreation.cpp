@@ -58,7 +58,9 @@ void PostEquipment(CGameSprite& creature)
 }
 
 // Clears the quick-item buttons of the slot with abilities 0 to 2.
-void ClearQuickItems(CGameSprite& creature, int32_t slot)
+} // namespace
+
+void ClearItemQuickButtons(CGameSprite& creature, int32_t slot)
 {
     for (int16_t ability = 0; ability < 3; ++ability) {
         CButtonData key;
@@ -68,8 +70,6 @@ void ClearQuickItems(CGameSprite& creature, int32_t slot)
         creature.UpdateQuickSlotCount(key, 0, 1, 0);
     }
 }
-
-} // namespace
 
 int32_t CGameEffectCreateItem::ApplyEffect(CGameSprite* target)
 {
@@ -125,7 +125,7 @@ int32_t CGameEffectDestroyItem::ApplyEffect(CGameSprite* target)
         else
             delete item;
         target->m_bStatsChanged = 1;
-        ClearQuickItems(*target, slot);
+        ClearItemQuickButtons(*target, slot);
         target->RefreshButtonArray(255);
         return 1;
     }

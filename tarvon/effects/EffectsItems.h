@@ -9,6 +9,10 @@
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/effects/CGameEffectUsability.h"
 
+class CGameSprite;
+// Clears the quick-item buttons of abilities 0 to 2 of an inventory slot.
+void ClearItemQuickButtons(CGameSprite& creature, int32_t slot);
+
 // A class with its own step and nothing else.
 #define TARVON_ITEM_EFFECT_CLASS(Name, Opcode)                                                                       \
     class Name : public CGameEffect {                                                                                \
@@ -60,7 +64,9 @@ TARVON_ITEM_EFFECT_CLASS(CGameEffectRestrictEquipItemType, 181)
 // or an item of type param2 (183) is worn.
 TARVON_ITEM_EFFECT_CLASS(CGameEffectApplyEffectEquipItem, 182)
 TARVON_ITEM_EFFECT_CLASS(CGameEffectApplyEffectEquipItemType, 183)
-TARVON_EFFECT_CLASS(CGameEffectDrainChargeFromAllItems) // 243
+// Drains param1 charges from the item-use abilities of every carried item
+// without a stack; done (EffectsItemDrains.cpp).
+TARVON_ITEM_EFFECT_CLASS(CGameEffectDrainChargeFromAllItems, 243)
 // The effect file's effect among the melee (248) or ranged (249) hit
 // effects; 248 with param2 bit 2 marks the special value's bit 2.
 class CGameEffectMeleeEffect : public CGameEffect {
@@ -70,7 +76,9 @@ class CGameEffectMeleeEffect : public CGameEffect {
     int32_t ApplyEffect(CGameSprite* target) override;
 };
 TARVON_ITEM_EFFECT_CLASS(CGameEffectRangeEffect, 249)
-TARVON_EFFECT_CLASS(CGameEffectRandomDrop) // 264
+// Drops the first droppable item (of the weapon slots with param2 1) into
+// the pile at the creature's feet; done (EffectsItemDrains.cpp).
+TARVON_ITEM_EFFECT_CLASS(CGameEffectRandomDrop, 264)
 TARVON_WRAPPER_EFFECT_CLASS(CGameEffectCurseApplyEffect, 283)
 // Derived statistic 191 := param2.
 TARVON_ITEM_EFFECT_CLASS(CGameEffectUseAnyItem, 302)

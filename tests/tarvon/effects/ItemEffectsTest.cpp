@@ -370,3 +370,75 @@ TEST_F(ItemEffectsTest, WeaponFlagTable)
 }
 
 } // namespace
+
+namespace {
+
+// Wands with charges in the pack: drained by what they hold, a critical one
+// and a stack left alone, an emptied one gone.
+TEST_F(ItemEffectsTest, DrainChargesEmptiesTheItemUseAbilitiesOfSingleItems)
+{
+    datakit::ItemFileData wand;
+    wand.flags = 0x44;
+    datakit::ItemAbilityRecord use;
+    use.type = 3;
+    use.charges = 5;
+    use.depletion = 1;
+    wand.abilities = {use};
+    Item("WAND01", wand);
+    datakit::ItemFileData critical = wand;
+    critical.flags = 0x45;
+    Item("WANDX01", critical);
+    datakit::ItemFileData stack = wand;
+    stack.maxStack = 10;
+    Item("DARTS01", stack);
+    CGameSprite* creature = Make([](datakit::CreatureFile& f) {
+        f.items = {{"WAND01", 0, {5, 0, 0}}, {"WAND01", 0, {2, 0, 0}}, {"WANDX01", 0, {5, 0, 0}},
+                   {"DARTS01", 0, {5, 0, 0}}};
+        Put(f, 18, 0);
+        Put(f, 19, 1);
+        Put(f, 20, 2);
+        Put(f, 21, 3);
+    });
+    ASSERT_NE(creature, nullptr);
+    Offer(*creature, Effect(243, 2, 0, 1));
+    Pass(*creature);
+    ASSERT_NE(creature->m_items[18], nullptr);
+    EXPECT_EQ(creature->m_items[18]->GetUsageCount(0), 3);
+    EXPECT_EQ(creature->m_items[19], nullptr) << "its last charges drained, the wand is gone";
+    ASSERT_NE(creature->m_items[20], nullptr);
+    EXPECT_EQ(creature->m_items[20]->GetUsageCount(0), 5);
+    ASSERT_NE(creature->m_items[21], nullptr);
+    EXPECT_EQ(creature->m_items[21]->GetUsageCount(0), 5);
+    EXPECT_EQ(creature->m_timedEffectList.GetCount(), 0) << "done at once";
+}
+
+// The first droppable item falls, from the weapon slots only with param2 1;
+// the magic slot, critical and undroppable items stay.
+TEST_F(ItemEffectsTest, RandomDropLetsTheFirstDroppableItemFall)
+{
+    datakit::ItemFileData droppable;
+    droppable.flags = 0x4;
+    Item("DROPS01", droppable);
+    datakit::ItemFileData critical;
+    critical.flags = 0x5;
+    Item("CRITS01", critical);
+    for (const auto& [param2, emptied] : {std::pair{1, 36}, {0, 2}}) {
+        SCOPED_TRACE(param2);
+        CGameSprite* creature = Make([](datakit::CreatureFile& f) {
+            f.items = {{"CRITS01"}, {"DROPS01"}, {"DROPS01", 0, {0, 0, 0}, 0x8}, {"DROPS01"}, {"DROPS01"}};
+            Put(f, 1, 0);
+            Put(f, 2, 1);
+            Put(f, 35, 2);
+            Put(f, 10, 3);
+            Put(f, 36, 4);
+        });
+        ASSERT_NE(creature, nullptr);
+        Place(*creature, Area({"..........", ".........."}), CPoint(40, 12));
+        Offer(*creature, Effect(264, 0, param2, 1));
+        Pass(*creature);
+        for (int slot : {1, 2, 10, 35, 36})
+            EXPECT_EQ(creature->m_items[slot] == nullptr, slot == emptied) << slot;
+    }
+}
+
+} // namespace
