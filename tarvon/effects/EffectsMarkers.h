@@ -59,7 +59,14 @@ TARVON_MARKER_EFFECT_CLASS(CGameEffectEvadeAreaOfEffect, 322)
 // index param2 (0 to 9).
 TARVON_MARKER_EFFECT_CLASS(CGameEffectSetSpellState, 328)
 // Waits for the creature's turn-undead attempt; acts as the base.
-TARVON_EFFECT_CLASS(CGameEffectTurnUndead) // 334
+// A turning of the target by the creature that is the effect's source,
+// when that creature stands in the target's area; done
+// (EffectsTurnUndead.cpp).
+class CGameEffectTurnUndead : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectTurnUndead)
+    static constexpr int32_t kOpcode = 334;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
 // Removes the effects of opcode param2 (param1 their param2, -1 any); done.
 TARVON_MARKER_EFFECT_CLASS(CGameEffectRemoveAllOfType, 337)
 // Found by the save and rest checks: param2 1 no saving, 0 no resting, 2

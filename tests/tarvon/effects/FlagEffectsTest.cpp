@@ -4,6 +4,7 @@
 // the effect lists.
 
 #include "tarvon/effects/EffectsMarkers.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
 #include "tests/tarvon/effects/ItemEffectsFixture.h"
 
 namespace {
@@ -227,6 +228,41 @@ TEST_F(FlagEffectsTest, ACannotSaveMarkerOnAPartyMemberRefusesSaving)
         }
         member->m_timedEffectList.RemoveAllOfType(member, 338, nullptr);
     }
+}
+
+// The effect's source turns the target when it stands in the target's
+// area; a source gone or elsewhere only ends the effect.
+TEST_F(FlagEffectsTest, TurnUndeadIsTheSourcesTurning)
+{
+    CGameArea& here = Area({"..........", ".........."});
+    CGameArea& elsewhere = Area({"..........", ".........."});
+    CGameSprite* undead = Make();
+    CGameSprite* priest = Make();
+    CGameSprite* distant = Make();
+    ASSERT_TRUE(undead && priest && distant);
+    Place(*undead, here, CPoint(40, 12));
+    Place(*priest, here, CPoint(100, 12));
+    Place(*distant, elsewhere, CPoint(40, 12));
+    // A turning this weak does nothing to a sixth-level target but sound:
+    // the one message more than an effect whose source is gone.
+    const struct {
+        const char* what;
+        int32_t source;
+        uint32_t more;
+    } cases[] = {{"in the area", priest->m_id, 1}, {"in another area", distant->m_id, 0}, {"gone", 99999, 0}};
+    uint32_t posted[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].what);
+        CGameEffect* effect = Effect(334, 0, 0, 1);
+        effect->m_sourceId = cases[i].source;
+        Offer(*undead, effect);
+        const uint32_t before = m_app->m_router.GetPostedCount();
+        Pass(*undead);
+        posted[i] = m_app->m_router.GetPostedCount() - before;
+        EXPECT_EQ(undead->m_timedEffectList.GetCount(), 0) << "done in every case";
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(posted[i], posted[2] + cases[i].more) << cases[i].what;
 }
 
 } // namespace
