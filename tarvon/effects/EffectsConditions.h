@@ -126,4 +126,9 @@ class CGameEffectPowerWordSleep : public CGameEffect {
 // aside for a while instead.
 TARVON_CONDITION_EFFECT_CLASS(CGameEffectFreedom, 212)
 
-TARVON_EFFECT_CLASS(CGameEffectImmunityToSequester) // 312
+// Statistic 198 := param2 while it lasts (EffectsFlags.cpp).
+class CGameEffectImmunityToSequester : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectImmunityToSequester)
+    static constexpr int32_t kOpcode = 312;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};

@@ -3,6 +3,7 @@
 // steps the lists, so a value holds exactly while its effect is listed.
 
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/effects/EffectsConditions.h"
 #include "tarvon/effects/EffectsMarkers.h"
 
 int32_t CGameEffectPauseCaster::ApplyEffect(CGameSprite* target)
@@ -54,6 +55,12 @@ int32_t CGameEffectScriptingState::ApplyEffect(CGameSprite* target)
     if (uint32_t(m_dWFlags) < uint32_t(CEffectiveStatsBlock::kScriptingWords))
         *target->m_derivedStats.ScriptingWord(m_dWFlags) = m_effectAmount;
     m_done = 0;
+    return 1;
+}
+
+int32_t CGameEffectImmunityToSequester::ApplyEffect(CGameSprite* target)
+{
+    target->m_derivedStats.m_sequesterImmunity = m_dWFlags;
     return 1;
 }
 
