@@ -103,12 +103,13 @@ TEST_F(CGameSpriteRoundUpkeepTest, OnlyTheRoundInPhaseCountsAndBlockingStatesSto
     bard.m_nRoundCounter = uint32_t(bard.m_id) % 100 + 1;
     bard.UpdateBardSong();
     EXPECT_EQ(bard.m_nRoundCount, 0u);
-    for (uint32_t state : {0x1u, 0x2u, 0x800u, 0x80000000u}) {
+    // Every bit of the blocking states: the round is counted, nothing else.
+    for (uint32_t state : {0x1u, 0x2u, 0x4u, 0x8u, 0x20u, 0x800u, 0x80000000u}) {
         bard.m_derivedStats.m_stateFlags = state;
         Round(bard);
         EXPECT_TRUE(Feedback(bard).empty()) << state;
     }
-    EXPECT_EQ(bard.m_nRoundCount, 4u);
+    EXPECT_EQ(bard.m_nRoundCount, 7u);
     bard.m_derivedStats.m_stateFlags = 0;
     Round(bard);
     EXPECT_EQ(Feedback(bard), (std::vector<int>{57}));
