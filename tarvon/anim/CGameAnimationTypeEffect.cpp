@@ -10,12 +10,6 @@
 
 namespace {
 
-// A number from 0 to n - 1 (0 for n of 0) from one roll.
-int32_t EffectRandom(int32_t n)
-{
-    return int32_t((int64_t(PellixRand() & 0x7FFF) * std::max(n, 0)) >> 15);
-}
-
 bool EffectRollBit14()
 {
     return (PellixRand() & 0x4000) != 0;
@@ -79,14 +73,14 @@ void CGameAnimationTypeEffect::Restart(int16_t group)
 
 void CGameAnimationTypeEffect::RandomFrame()
 {
-    m_cell.FrameSet(EffectRandom(m_cell.GetSequenceLength(m_cell.m_nCurrentSequence)));
+    m_cell.FrameSet(MonsterAnimRandomFrame(m_cell.GetSequenceLength(m_cell.m_nCurrentSequence)));
 }
 
 void CGameAnimationTypeEffect::ShadowPair(int16_t group)
 {
     SetGroup(group);
     m_shadowCell.SequenceSet(0);
-    const int32_t frame = EffectRandom(m_cell.GetSequenceLength(m_cell.m_nCurrentSequence));
+    const int32_t frame = MonsterAnimRandomFrame(m_cell.GetSequenceLength(m_cell.m_nCurrentSequence));
     m_cell.FrameSet(frame);
     m_shadowCell.FrameSet(frame);
     m_currentShadowCell = &m_shadowCell;
@@ -109,7 +103,7 @@ void CGameAnimationTypeEffect::SetDefaults()
         m_cell.FrameSet(0);
     };
     const auto randomGroup = [this] {
-        SetGroup(int16_t(EffectRandom(m_cell.GetNumberSequences())));
+        SetGroup(int16_t(MonsterAnimRandomFrame(m_cell.GetNumberSequences())));
         m_cell.FrameSet(0);
     };
     bool lit = false;
@@ -139,7 +133,7 @@ void CGameAnimationTypeEffect::SetDefaults()
         cell("SPCHUNKS");
         m_shadowCell.SetResRef("SPSHADOW");
         ApplyColors();
-        ShadowPair(int16_t(EffectRandom(m_cell.GetNumberSequences())));
+        ShadowPair(int16_t(MonsterAnimRandomFrame(m_cell.GetNumberSequences())));
         break;
     case 2:
         cell("SPBLOOD");
@@ -158,7 +152,7 @@ void CGameAnimationTypeEffect::SetDefaults()
         else if (u == 0)
             cell("SKLH");
         m_shadowCell.SetResRef("SPSHADOW");
-        ShadowPair(int16_t(EffectRandom(m_cell.GetNumberSequences())));
+        ShadowPair(int16_t(MonsterAnimRandomFrame(m_cell.GetNumberSequences())));
         break;
     case 5:
         lit = true;
@@ -371,7 +365,7 @@ bool CGameAnimationTypeEffect::ReadINI(const char* name)
             }
         });
     if (read && m_randomRender) {
-        SetGroup(int16_t(EffectRandom(m_cell.GetNumberSequences())));
+        SetGroup(int16_t(MonsterAnimRandomFrame(m_cell.GetNumberSequences())));
         RandomFrame();
     }
     return read;

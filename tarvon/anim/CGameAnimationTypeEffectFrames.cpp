@@ -17,11 +17,6 @@ bool EffectFrameChance(int32_t k)
     return int64_t(PellixRand() & 0x7FFF) * k < 32768;
 }
 
-int32_t EffectFrameRandom(int32_t n)
-{
-    return int32_t((int64_t(PellixRand() & 0x7FFF) * std::max(n, 0)) >> 15);
-}
-
 } // namespace
 
 void CGameAnimationTypeEffect::Advance()
@@ -203,10 +198,10 @@ void CGameAnimationTypeEffect::IncrementRandomGroups()
         return;
     }
     m_bVisible = m_bVisible ? 0 : 1;
-    m_cycleGroup = int16_t(EffectFrameRandom(m_cell.GetNumberSequences()));
+    m_cycleGroup = int16_t(MonsterAnimRandomFrame(m_cell.GetNumberSequences()));
     m_cell.SequenceSet(m_cycleGroup);
     if (low == 0x12 && !m_bVisible)
-        m_cell.FrameSet(EffectFrameRandom(m_cell.GetSequenceLength(m_cell.m_nCurrentSequence)));
+        m_cell.FrameSet(MonsterAnimRandomFrame(m_cell.GetSequenceLength(m_cell.m_nCurrentSequence)));
     else
         m_cell.FrameSet(0);
 }
@@ -239,7 +234,7 @@ void CGameAnimationTypeEffect::IncrementStorm()
     if (m_animationID & 0x10) {
         if ((PellixRand() & 0x4000) == 0)
             m_bVisible = m_bVisible ? 0 : 1;
-        restartBoth(int16_t(EffectFrameRandom(m_cell.GetNumberSequences())));
+        restartBoth(int16_t(MonsterAnimRandomFrame(m_cell.GetNumberSequences())));
     } else if (m_z > m_deltaZ) {
         m_z = uint16_t(m_z - m_deltaZ);
         AdvanceBoth();

@@ -29,7 +29,8 @@ bool MonsterAnimTerrainSound(uint8_t terrainClass, const char*& base, int& varia
 // as the drawing layer reads it, but stored as such so that a body played
 // backwards reaches frame 0 again.
 void MonsterAnimStepBack(CVidCell& cell);
-// Random start frame over `count` frames.
+// A number from 0 to count - 1 from one roll: a random start frame, or a
+// random cycle group over `count` groups.
 int32_t MonsterAnimRandomFrame(int32_t count);
 // The level a translucent body draws at: 128 + t x 128 / 255, capped at 255.
 int32_t MonsterAnimTranslucentLevel(int32_t transparency);
