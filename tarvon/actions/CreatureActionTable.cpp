@@ -66,10 +66,4 @@ const Entry* Find(int16_t actionId)
     return at < 0 ? nullptr : &kEntries[at];
 }
 
-const Entry* Entries(size_t& count)
-{
-    count = kEntryCount;
-    return kEntries;
-}
-
 } // namespace CreatureActionTable

@@ -25,7 +25,5 @@ constexpr int16_t kIdLimit = 472;
 // The entry of an id; null for ids the creature hands on (negative ones
 // and those from kIdLimit up included).
 const Entry* Find(int16_t actionId);
-// Every entry in id order.
-const Entry* Entries(size_t& count);
 
 } // namespace CreatureActionTable

@@ -297,6 +297,11 @@ CRect CGameAnimationTypeEffect::GetRenderRect(const CPoint& point) const
     CRect frame;
     CPoint centre;
     GetBoundingRect(frame, centre);
+    return RenderRectOf(point, frame, centre);
+}
+
+CRect CGameAnimationTypeEffect::RenderRectOf(const CPoint& point, const CRect& frame, const CPoint& centre) const
+{
     const int32_t x = IsMirrored() ? point.x + centre.x - frame.Width() : point.x - centre.x;
     const int32_t y = point.y - centre.y - int32_t(m_z);
     return CRect(x, y, x + frame.Width(), y + frame.Height());

@@ -59,6 +59,8 @@ public:
 
 private:
     void SetDefaults();
+    // The world rectangle of a frame and centre already at hand.
+    CRect RenderRectOf(const CPoint& point, const CRect& frame, const CPoint& centre) const;
     // The seven colour ranges from the colour choices, on the main cell.
     void ApplyColors();
     // Group g: the phase and the main cell's cycle.

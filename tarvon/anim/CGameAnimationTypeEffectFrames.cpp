@@ -286,7 +286,7 @@ void CGameAnimationTypeEffect::Render(const CAreaView& constView, const CPoint& 
     const int32_t level = m_translucent ? MonsterAnimTranslucentLevel(transparency) : std::clamp(transparency, 0, 255);
     view.DrawCellToEffectBuffer(*m_currentCell, centre.x, centre.y, f, level);
     if (GetListType() != 2)
-        view.DrawWallMask(drawPoint, 0, centre, GetRenderRect(point), 0, f);
+        view.DrawWallMask(drawPoint, 0, centre, RenderRectOf(point, frame, centre), 0, f);
     view.FillEffectBufferRect(f, nullptr, CPoint(drawPoint.x + centre.x, drawPoint.y + centre.y));
     view.BlitEffectBuffer(frame, drawPoint.x, drawPoint.y, centre.x, centre.y, f);
 }

@@ -11,13 +11,8 @@ int32_t CGameEffectTurnUndead::ApplyEffect(CGameSprite* target)
 {
     m_done = 1;
     CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (game == nullptr || m_sourceId == -1
-        || game->m_objectRegistry.GetShared(uint32_t(m_sourceId), &object) != CGameObjectRegistry::kSuccess
-        || object == nullptr || object->GetObjectType() != CGameObject::kTypeCreature)
-        return 1;
-    auto* turner = static_cast<CGameSprite*>(object);
-    if (turner->m_area == nullptr || turner->m_area != target->m_area)
+    CGameSprite* turner = game != nullptr ? game->ResolveCreature(m_sourceId) : nullptr;
+    if (turner == nullptr || turner->m_area == nullptr || turner->m_area != target->m_area)
         return 1;
     if (turner->TurnUndeadTarget(*target))
         PlayEffectSound(CResRef("ACT_06"), turner);

@@ -143,8 +143,7 @@ int32_t CScreenLoad::LoadSavedGame(const CString& name)
         loaded = game->LoadGame(1, 0);
         settings.RestoreControllers();
     } else {
-        const int dash = name.Find('-');
-        settings.m_saveName = dash >= 0 ? name.Mid(dash + 1) : name;
+        settings.m_saveName = SaveSlotName(name);
         loaded = game->LoadGame(1, 0);
     }
     FreeSlotsAndInput();

@@ -49,12 +49,7 @@ CGameContainer* LootContainer(int32_t id)
 CGameSprite* LootCreature(int32_t id)
 {
     CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (game == nullptr || id == -1
-        || game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
-        || object == nullptr || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
+    return game != nullptr ? game->ResolveCreature(id) : nullptr;
 }
 
 // Items before the first empty entry.

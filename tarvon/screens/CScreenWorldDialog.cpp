@@ -51,12 +51,7 @@ constexpr const char* kDialogActionBar = "WORLD_ACTIONBAR";
 CGameSprite* DialogCreature(int32_t id)
 {
     CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (game == nullptr || id == -1
-        || game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
-        || object == nullptr || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
+    return game != nullptr ? game->ResolveCreature(id) : nullptr;
 }
 
 // The player controlling the creature (this machine's player outside a

@@ -77,12 +77,7 @@ uint8_t ModalStateOf(int32_t f, const CGameSprite& creature)
 
 CGameSprite* GroupLeaderCreature(CVasGame* game)
 {
-    CGameObject* object = nullptr;
-    const int32_t leader = game != nullptr ? game->m_group.GetGroupLeader() : -1;
-    if (leader == -1 || game->m_objectRegistry.GetShared(uint32_t(leader), &object) != CGameObjectRegistry::kSuccess
-        || object == nullptr || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
+    return game != nullptr ? game->ResolveCreature(game->m_group.GetGroupLeader()) : nullptr;
 }
 
 // What the modal buttons start: the creature's modal step and hiding.
