@@ -1310,7 +1310,6 @@ public:
     // display countdown of its overhead text.
     uint8_t m_bSpellDisrupted = 0;
     uint64_t m_nCastingPair = 0;
-    uint8_t m_bRemovalRequested = 0;
     int32_t m_nDeathCountdown = 0;
     uint8_t m_listRefresh[2] = {};
     int32_t m_nDisplayCountdown = 0;

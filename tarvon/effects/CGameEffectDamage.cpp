@@ -279,7 +279,7 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
     const CEffectiveStats& active = victim->GetActiveStats();
     if (active.GetStat(kStatLinkMode) == 2 && active.GetStat(kStatLinkId) != -1)
         if (CGameSprite* linked = DamageCreature(active.GetStat(kStatLinkId)))
-            linked->m_bRemovalRequested = 1;
+            linked->m_bRemoveMe = 1;
     victim->m_bStatsChanged = 1;
 
     // 12. The hurt sound; poison's at most once per countdown.

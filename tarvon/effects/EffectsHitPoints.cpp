@@ -46,11 +46,14 @@ void SetHitPoints(CGameSprite& target, int32_t value)
 }
 
 // Each die 1 to its size, the luck of the last complete pass tipping it.
+// The count comes from the record: past 255 it counts as 255, as damage
+// dice do, so a damaged record neither loops for ages nor overflows.
 int32_t RollDice(const CGameEffect& effect, const CGameSprite& target)
 {
     const int32_t luck = target.m_previousStats.m_luck;
+    const int32_t dice = std::clamp(effect.m_numDice, 0, 255);
     int32_t sum = 0;
-    for (int32_t die = 0; die < effect.m_numDice; ++die)
+    for (int32_t die = 0; die < dice; ++die)
         sum += BiasedRandom(effect.m_diceSize, luck) + 1;
     return sum;
 }

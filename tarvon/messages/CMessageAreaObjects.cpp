@@ -14,6 +14,8 @@
 #include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/rules/CItem.h"
 
+#include <algorithm>
+
 namespace {
 
 CGameObject* Resolve(int32_t id)
@@ -125,9 +127,19 @@ int32_t CMessageUseItemCharges::Unmarshal(const uint8_t* frame, uint32_t size)
     CMessageFrameReader reader(frame, size);
     int16_t amount = 0;
     int16_t ability = 0;
-    if (!ReadObjectReference(reader, kReference, m_targetId) || !reader.I32(m_slot) || !reader.I16(amount)
-        || !reader.I16(ability))
+    if (!ReadObjectReference(reader, kReference, m_targetId))
         return 0;
+    const uint32_t slotAt = reader.GetOffset();
+    if (!reader.I32(m_slot) || !reader.I16(amount) || !reader.I16(ability))
+        return 0;
+    // A slot of the creature's, charges spent (never given) and one of the
+    // three usage counts.
+    if (m_slot < 0 || m_slot >= CGameSprite::kSlotCount)
+        return reader.Refuse(CFrameRefusal::kOutOfRange, slotAt, uint32_t(m_slot), "an item slot of");
+    if (amount < 0)
+        return reader.Refuse(CFrameRefusal::kOutOfRange, slotAt + 4, uint16_t(amount), "a charge count of");
+    if (ability < 0 || ability > 2)
+        return reader.Refuse(CFrameRefusal::kOutOfRange, slotAt + 6, uint16_t(ability), "an ability index of");
     m_count = amount;
     m_flag = ability;
     return 1;
@@ -140,7 +152,7 @@ void CMessageUseItemCharges::Run()
         return;
     if (CItem* item = creature->m_items[m_slot]) {
         const int16_t ability = int16_t(m_flag);
-        item->SetUsageCount(ability, uint16_t(item->GetUsageCount(ability) - m_count));
+        item->SetUsageCount(ability, uint16_t(std::max(0, int32_t(item->GetUsageCount(ability)) - m_count)));
         creature->UseItemCharges(m_slot, ability);
     }
     GamePostMessage(new CMessageSpriteEquipment(creature, creature->m_id, creature->m_id));

@@ -294,4 +294,14 @@ TEST_F(CGameSpriteItemChargesTest, MessageSettlesTheChargeOnTheHolder)
     EXPECT_EQ(UsedUp(), std::vector<std::string>{"WANDX"});
 }
 
+// Spending more charges than are left leaves 0, not a count wrapped round
+// to thousands.
+TEST_F(CGameSpriteItemChargesTest, MessageChargesStopAtZero)
+{
+    m_holder->m_items[18] = new CItem(CResRef("WAND2"), 3, 0, 0, 0, 0);
+    CMessageUseItemCharges(18, 5, 1, m_holder->m_id, m_holder->m_id).Run();
+    ASSERT_NE(m_holder->m_items[18], nullptr);
+    EXPECT_EQ(m_holder->m_items[18]->GetUsageCount(1), 0);
+}
+
 } // namespace item_charges_test

@@ -595,3 +595,22 @@ TEST_F(CGameEffectDamageTest, AddedToACreatureItTellsItsScripts)
 }
 
 } // namespace
+
+namespace {
+
+// A creature whose puppet is linked (mode 2) takes it out of the game with
+// the hit: the puppet leaves by its next update.
+TEST_F(CGameEffectDamageTest, ALinkedPuppetLeavesWithTheHit)
+{
+    CGameSprite* victim = Monster(100, 100);
+    CGameSprite* puppet = Monster(100, 100);
+    ASSERT_TRUE(victim != nullptr && puppet != nullptr);
+    for (CEffectiveStats* stats : {&victim->m_derivedStats, &victim->m_previousStats}) {
+        stats->m_hasPuppet = 2;
+        stats->m_puppetId = puppet->m_id;
+    }
+    Damage(5, kCrushing, 0, -1, 0, 0, 0)->ApplyEffect(victim);
+    EXPECT_EQ(puppet->m_bRemoveMe, 1);
+}
+
+} // namespace

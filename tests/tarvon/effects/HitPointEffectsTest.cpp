@@ -103,6 +103,13 @@ TEST_F(HitPointEffectsTest, TheDiceOfAHealLeanWithLuck)
     std::unique_ptr<CGameEffect> heal(Effect(17, 2, 0, 1, 2, 6));
     heal->ApplyEffect(creature);
     EXPECT_EQ(creature->m_baseStats.m_hitPoints, 1 + 2 + 4 + 4);
+    // A count past 255 rolls 255 dice.
+    CGameSprite* hardy = Make(1, 400);
+    Pass(*hardy);
+    std::unique_ptr<CGameEffect> many(Effect(17, 0, 0, 1, 2, 0));
+    many->m_numDice = 100000;
+    many->ApplyEffect(hardy);
+    EXPECT_EQ(hardy->m_baseStats.m_hitPoints, 1 + 255);
 }
 
 TEST_F(HitPointEffectsTest, AHealReachesTheCreatureThroughItsLists)
