@@ -84,7 +84,15 @@ void BM_CreatureActionDispatch(benchmark::State& state)
     int passes = 0;
     int64_t sink = 0;
     for (auto _ : state) {
+        // The override actions the dispatcher itself carried out (the plain
+        // table writes the same fields afterwards, so they are counted
+        // between the two).
+        int overridesAsked = 0, overridesSet = 0;
         for (int t = 0; t < kTicks; ++t) {
+            state.PauseTiming();
+            for (CGameSprite* c : world.creatures)
+                c->m_nOverrideTimer = 0;
+            state.ResumeTiming();
             auto start = std::chrono::steady_clock::now();
             for (size_t i = 0; i < world.creatures.size(); ++i) {
                 CGameSprite& c = *world.creatures[i];
@@ -92,6 +100,13 @@ void BM_CreatureActionDispatch(benchmark::State& state)
                 sink += c.ExecuteAction();
             }
             ours += Seconds(start);
+            state.PauseTiming();
+            for (size_t i = 0; i < world.creatures.size(); ++i)
+                if (mix[(i + size_t(t)) % mix.size()].m_actionId == 182) {
+                    ++overridesAsked;
+                    overridesSet += world.creatures[i]->m_nOverrideTimer == 30;
+                }
+            state.ResumeTiming();
             start = std::chrono::steady_clock::now();
             for (size_t i = 0; i < world.creatures.size(); ++i) {
                 CGameSprite& c = *world.creatures[i];
@@ -102,9 +117,10 @@ void BM_CreatureActionDispatch(benchmark::State& state)
             base += Seconds(start);
         }
         ++passes;
-        bool done = world.creatures.size() == size_t(BenchScriptedWorld::kCreatures);
+        bool done = world.creatures.size() == size_t(BenchScriptedWorld::kCreatures) && overridesAsked > 0
+                    && overridesSet == overridesAsked;
         for (CGameSprite* c : world.creatures)
-            done = done && c->m_nMoraleLevel >= 1 && c->m_nMoraleLevel <= 5 && c->m_nOverrideTimer == 30;
+            done = done && c->m_nMoraleLevel >= 1 && c->m_nMoraleLevel <= 5;
         if (!BenchCheck(state, done, "a creature did not run the mix timed"))
             break;
     }

@@ -189,7 +189,9 @@ void BM_EffectStatisticsMinute(benchmark::State& state)
             // After a minute only the last ten seconds' modifiers (those
             // whose save failed) remain of the timed effects, and the
             // minute-long one, whose time started at the first pass.
-            expired &= creatures[i]->m_timedEffectList.GetCount() <= 11;
+            // Some are left: the minute of offers really added effects.
+            const int32_t left = int32_t(creatures[i]->m_timedEffectList.GetCount());
+            expired &= left > 0 && left <= 11;
         }
         size_t plainEntries = 0;
         for (const PlainCreature& creature : plain)
