@@ -50,9 +50,10 @@ void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bForce, int bIm
         pEffect->DisplayString(this);
     }
     // 6. The effect's timing runs with the creature's next statistics pass,
-    // also for an immediate effect while the clock is paused: running it
-    // here at once changes what the rest healing, summoning, group order
-    // and campaign callers count on, and waits for their decision.
+    // also for an immediate effect. Running it here re-enters whatever
+    // offered it: an effect stepped by the pass that offers a death would
+    // see the death empty the list under it, and an equipping effect that
+    // replaces or destroys items would free the item still being equipped.
     m_bStatsChanged = 1;
     // 7. The equipped list takes list 2 and timing 2; any other list number
     // callers pass (0 from the summoning code) means the timed list. A dead
