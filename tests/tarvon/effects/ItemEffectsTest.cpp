@@ -3,6 +3,7 @@
 // effects built by the factory and stepped by the creature's own pass, and
 // the test reads the slots, the expiry, the lists and the statistics.
 
+#include "tarvon/area/CGameContainer.h"
 #include "tarvon/effects/EffectsItems.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/rules/CItem.h"
@@ -439,6 +440,81 @@ TEST_F(ItemEffectsTest, RandomDropLetsTheFirstDroppableItemFall)
         for (int slot : {1, 2, 10, 35, 36})
             EXPECT_EQ(creature->m_items[slot] == nullptr, slot == emptied) << slot;
     }
+}
+
+// A party member whose created weapon is taken back is told, through the
+// world screen's auto-pause for its first event, and a destroyed item
+// leaves no quick button behind.
+TEST_F(ItemEffectsTest, TakingItemsBackPausesForAMemberAndClearsQuickButtons)
+{
+    CGameSprite* creature = Make([](datakit::CreatureFile& f) {
+        f.items = {datakit::CreatureItem{"RING01"}, datakit::CreatureItem{"DAGGER1"}};
+        Put(f, 19, 0);
+        Put(f, 36, 1);
+    });
+    ASSERT_NE(creature, nullptr);
+    creature->m_bGlobal = 1;
+    Game().m_characterPortraits[0] = creature->m_id;
+    Game().m_characters[0] = creature->m_id;
+    Game().GetOptions()->m_nAutoPauseState = 1;
+    m_app->m_pActiveEngine = m_app->m_pScreenWorld;
+    CButtonData& quick = creature->m_quickItems[1];
+    quick.m_nKind = CButtonData::kKindItemAbility;
+    quick.m_nSlot = 19;
+    quick.m_nAbility = 0;
+    quick.m_resRef = "RING01";
+    quick.m_nCount = 1;
+
+    Offer(*creature, Effect(123, 0, 0, 1, {.res = "RING01"}));
+    Pass(*creature);
+    EXPECT_EQ(creature->m_items[19], nullptr);
+    EXPECT_TRUE(creature->m_quickItems[1].IsEmpty());
+    EXPECT_EQ(creature->m_nAutoPauses, 0) << "only the weapon's companion pauses";
+
+    Offer(*creature, Effect(112, 3, 0, 1, {.res = "DAGGER1"}));
+    Pass(*creature);
+    EXPECT_EQ(creature->m_items[36], nullptr);
+    EXPECT_EQ(creature->m_nAutoPauses, 1);
+    EXPECT_EQ(creature->m_nLastAutoPause, 1u);
+
+    // Nothing of that name left: no pause.
+    Offer(*creature, Effect(112, 3, 0, 1, {.res = "DAGGER1"}));
+    Pass(*creature);
+    EXPECT_EQ(creature->m_nAutoPauses, 1);
+    Game().m_characterPortraits[0] = -1;
+    Game().m_characters[0] = -1;
+}
+
+// A created item that finds the pack full lies in the pile at the
+// creature's feet.
+TEST_F(ItemEffectsTest, ACreatedItemForAFullPackFallsIntoThePileAtTheFeet)
+{
+    CGameSprite* creature = Make([](datakit::CreatureFile& f) {
+        for (int slot = 18; slot <= 33; ++slot) {
+            f.items.push_back(datakit::CreatureItem{"RING01"});
+            Put(f, slot, uint16_t(slot - 18));
+        }
+    });
+    ASSERT_NE(creature, nullptr);
+    CGameArea& area = Area({"..........", ".........."});
+    Place(*creature, area, CPoint(40, 12));
+    Offer(*creature, Effect(122, 1, 0, 1, {.res = "RING02"}));
+    Pass(*creature);
+    EXPECT_EQ(Count(*creature, "RING02"), 0);
+    // The new pile waits in the area's list of objects still to be sorted.
+    int piled = 0;
+    for (CPtrList* list : {&area.m_backList, &area.m_pendingAdd[DRAW_LIST_BACK]})
+        for (POSITION at = list->GetHeadPosition(); at;) {
+            CGameObject* object = nullptr;
+            const auto id = uint32_t(reinterpret_cast<uintptr_t>(list->GetNext(at)));
+            if (Game().m_objectRegistry.GetShared(id, &object) != CGameObjectRegistry::kSuccess)
+                continue;
+            if (auto* pile = dynamic_cast<CGameContainer*>(object)) {
+                EXPECT_TRUE(pile->m_position.x <= 40 && 40 - pile->m_position.x < 17);
+                piled += pile->CountItemsByName(CResRef("RING02"));
+            }
+        }
+    EXPECT_EQ(piled, 1);
 }
 
 } // namespace

@@ -276,4 +276,20 @@ TEST_F(RemoveCurseTest, ASelectedCursedWeaponGoesAndCursedEffectFilesEnd)
     }
 }
 
+// Taking the wrapper off undoes the carried effect once: a carried stone
+// skin ends with its one closing sound.
+TEST_F(WrapperEffectsTest, RemovingTheWrapperEndsTheCarriedEffectOnce)
+{
+    EffectFile("SKINS", 218, 4, 0);
+    CGameSprite* creature = Make();
+    ASSERT_NE(creature, nullptr);
+    Offer(*creature, Effect(177, 0, 8, 0, {.res = "SKINS"}));
+    Pass(*creature);
+    ASSERT_TRUE(creature->m_timedEffectList.HasEffect(177, -1));
+    const uint32_t before = m_app->m_router.GetPostedCount();
+    creature->m_timedEffectList.RemoveAllOfType(creature, 177, nullptr);
+    EXPECT_EQ(m_app->m_router.GetPostedCount() - before, 1u);
+    EXPECT_FALSE(creature->m_timedEffectList.HasEffect(177, -1));
+}
+
 } // namespace
