@@ -9,7 +9,9 @@
 #include "tarvon/rules/CItem.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/effects/ItemEffectsFixture.h"
+#include "tools/datakit/RiffWriter.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -227,6 +229,11 @@ TEST_F(ItemEffectsTest, ATwoHandedCreatedWeaponTakesOffAnOffHandWeaponButNotAShi
 // router was given: one message more for each param1 that names a sound.
 TEST_F(ItemEffectsTest, DestroyWeaponTakesTheLowerSlotAndSoundsByParam1)
 {
+    const char* const kSounds[] = {"EFF_M02", "AMB_D02B", "SNDOWN"};
+    const std::string pcm(400, '\x11');
+    for (const char* sound : kSounds)
+        Override(std::string(sound) + ".wav",
+                 datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)}, {"data", pcm}}));
     uint32_t posted[4] = {};
     for (int32_t param1 = 0; param1 < 4; ++param1) {
         SCOPED_TRACE(param1);
@@ -248,6 +255,18 @@ TEST_F(ItemEffectsTest, DestroyWeaponTakesTheLowerSlotAndSoundsByParam1)
     EXPECT_EQ(posted[0], posted[3] + 1);
     EXPECT_EQ(posted[1], posted[3] + 1);
     EXPECT_EQ(posted[2], posted[3] + 1);
+
+    // The sound each param1 names, read from the effect that played it.
+    for (int32_t param1 = 0; param1 < 3; ++param1) {
+        CGameSprite* creature = Make([](datakit::CreatureFile& f) {
+            f.items = {datakit::CreatureItem{"DAGGER1"}};
+            Put(f, 36, 0);
+        });
+        ASSERT_NE(creature, nullptr);
+        std::unique_ptr<CGameEffect> effect(Effect(112, param1, 0, 1, {.res = "DAGGER1", .res2 = "SNDOWN"}));
+        effect->ApplyEffect(creature);
+        EXPECT_TRUE(effect->m_sound.GetResRef() == kSounds[param1]) << param1;
+    }
 }
 
 TEST_F(ItemEffectsTest, DestroyAndReplace)
