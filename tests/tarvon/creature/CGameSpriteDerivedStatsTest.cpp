@@ -13,6 +13,7 @@
 #include "tarvon/messages/CMessageSound.h"
 #include "tarvon/messages/CMessageStatics.h"
 #include "tarvon/messages/CMessageTriggers.h"
+#include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/projectiles/CProjectile.h"
 #include "tarvon/projectiles/CVEFVidCell.h"
 #include "tarvon/projectiles/CVisualEffect.h"
@@ -75,9 +76,12 @@ public:
         stats.m_held = m_held;
         for (int32_t i = 0; i < m_weaponImmunities; ++i)
             stats.m_weaponImmunities.AddTail(new CWeaponIdentification());
+        for (int32_t i = 0; i < m_colorRanges; ++i)
+            stats.m_colorRanges.Add(uint8_t(i), 40);
         return 1;
     }
-    int32_t m_immune = 0, m_bounce = 0, m_noGlow = 0, m_sight = 0, m_dead = 0, m_weaponImmunities = 0;
+    int32_t m_immune = 0, m_bounce = 0, m_noGlow = 0, m_sight = 0, m_dead = 0, m_weaponImmunities = 0,
+            m_colorRanges = 0;
     uint32_t m_state = 0;
     int32_t m_held = 0;
 };
@@ -936,6 +940,38 @@ TEST_F(CGameSpriteDerivedStatsTest, WeaponImmunityMessageOnlyOnACountChange)
         EXPECT_EQ(postedBy(), quiet + step.extra);
         EXPECT_EQ(sprite.m_nWeaponImmunityCount, step.entries);
     }
+    // The colour lists likewise: a message only when their count changes.
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.entries << " colours");
+        probe->m_colorRanges = step.entries;
+        EXPECT_EQ(postedBy(), quiet + step.extra);
+    }
+}
+
+// An overlay still shown whose cause is gone is stopped everywhere; one
+// whose cause lasts, or one not shown, is left alone.
+TEST_F(CGameSpriteDerivedStatsTest, AnOverlayWhoseCauseIsGoneIsStopped)
+{
+    const struct {
+        bool shown, blurred;
+        size_t stops;
+    } cases[] = {{true, false, 1}, {true, true, 0}, {false, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.shown ? "shown" : "not shown") << (c.blurred ? ", blurred" : ""));
+        CGameSprite& sprite = Creature();
+        auto* probe = new CStateProbe();
+        probe->m_state = c.blurred ? 0x20000000u : 0; // blurred
+        sprite.m_equipedEffectList.AddEffect(probe);
+        sprite.m_bBlurred = c.shown ? 1 : 0;
+        m_app->m_router.DiscardMessages();
+        Rebuild(sprite);
+        size_t stops = 0;
+        for (CMessageVisualEffect* message : Queued<CMessageVisualEffect>()) {
+            EXPECT_EQ(message->m_bOn, 0);
+            stops += message->m_effectType == CMessageVisualEffect::kBlur;
+        }
+        EXPECT_EQ(stops, c.stops);
+    }
 }
 
 // Enemy-allied creatures of the world are kept by the game as global ones,
@@ -1059,5 +1095,152 @@ TEST_F(CGameSpriteDerivedStatsTest, ACharmedMemberStaysWithTheParty)
         EXPECT_EQ(sprite.GetAIType().m_ea, c.wantEa);
         EXPECT_EQ((sprite.m_derivedStats.m_stateFlags & kCharmed) != 0, c.stillCharmed);
         Game().m_characterPortraits[0] = -1;
+    }
+}
+
+// The weapon in the other hand adds a half attack; a weapon the creature
+// cannot use well takes a half attack away, in the scale where 6 to 10 are
+// the halves.
+TEST_F(CGameSpriteDerivedStatsTest, TheOffHandAndAPoorProficiencyMapTheAttacks)
+{
+    // Every class gets proficiency attacks: an unknown weapon (rank 0) of a
+    // level-1 creature costs a half attack, a known one (rank 1) nothing.
+    Table("CLSWPBON", datakit::TwoDAWriter("1").Columns({"GETS_PROF_APR"}));
+    Table("WSPATCK", datakit::TwoDAWriter("0").Columns({"1"}).Row("0", {"-1"}).Row("1", {"0"}));
+    datakit::ItemFileData dagger;
+    dagger.itemType = 16;
+    dagger.proficiency = 90; // a class of its own the creature has no rank in
+    dagger.abilities.emplace_back();
+    dagger.abilities.back().type = 1;
+    Item("DAGGER", dagger);
+    const struct {
+        uint8_t attacks;
+        const char* main;
+        bool offHand;
+        int16_t after;
+    } cases[] = {{5, "SWORD", true, 5}, {6, "SWORD", true, 7}, {10, "SWORD", true, 5}, {1, "DAGGER", false, 7},
+                 {1, "SWORD", false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.attacks) << " with " << c.main << (c.offHand ? " and a sword" : ""));
+        CreatureFile file = StandInFile();
+        file.klass = 2;
+        file.attacks = c.attacks;
+        CGameSprite& sprite = Creature(file);
+        sprite.m_items[35] = new CItem(CResRef(c.main));
+        sprite.SetSelectedWeapon(35, 0);
+        if (c.offHand) {
+            delete sprite.m_items[CGameSprite::kSlotOffHand];
+            sprite.m_items[CGameSprite::kSlotOffHand] = new CItem(CResRef("SWORD"));
+        }
+        Rebuild(sprite);
+        EXPECT_EQ(sprite.m_derivedStats.m_attacks, c.after);
+    }
+}
+
+// Drink wears off by the constitution's hourly rate only in the last ten
+// updates of each hour; while it lasts its table adds luck, with the
+// icon, and morale kept within 0 to 20.
+TEST_F(CGameSpriteDerivedStatsTest, IntoxicationWearsOffAtTheHoursEndAndShiftsLuckAndMorale)
+{
+    datakit::TwoDAWriter con("0");
+    con.Columns({"A", "PER_HOUR", "C"});
+    for (int row = 1; row <= 25; ++row)
+        con.Row(std::to_string(row), {"0", row == 10 ? "3" : "1", "0"});
+    Table("IntoxCON", con);
+    Table("INTOXMOD", datakit::TwoDAWriter("0").Columns({"LUCK", "MORALE"}).Row("10", {"-2", "5"}));
+    const struct {
+        uint32_t update;
+        uint8_t intoxication, morale;
+        uint8_t intoxicationAfter, moraleAfter;
+        int16_t luck;
+    } cases[] = {
+        {4489, 10, 10, 10, 15, -2}, {4490, 10, 10, 7, 15, -2}, {4499, 10, 18, 7, 20, -2},
+        {9000 + 4495, 10, 10, 7, 15, -2}, {4500, 10, 10, 10, 15, -2}, {4495, 2, 10, 0, 10, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "update " << c.update << ", drink " << int(c.intoxication));
+        CGameSprite& sprite = Creature();
+        sprite.SetIntoxication(c.intoxication);
+        sprite.m_baseStats.m_morale = c.morale;
+        sprite.m_nUpdateCount = c.update;
+        Rebuild(sprite);
+        EXPECT_EQ(sprite.GetIntoxication(), c.intoxicationAfter);
+        EXPECT_EQ(sprite.m_baseStats.m_morale, c.moraleAfter);
+        EXPECT_EQ(sprite.m_derivedStats.m_luck, c.luck);
+        EXPECT_EQ(sprite.HasPortraitIcon(5), c.luck != 0);
+    }
+}
+
+// Experience enough for a new level is announced once, not again on the
+// next pass; a dead creature or one under a timed level drain hears
+// nothing, and reaching the level lets the next gain be announced.
+TEST_F(CGameSpriteDerivedStatsTest, ALevelGainIsAnnouncedOncePerGain)
+{
+    Table("XPLevel", datakit::TwoDAWriter("-1").Columns({"1", "2", "3"}).Row("FIGHTER", {"0", "2000", "4000"}));
+    Table("xpcap", datakit::TwoDAWriter("0").Columns({"VALUE"}).Row("FIGHTER", {"1000000"}));
+    const struct {
+        const char* what;
+        uint32_t state;
+        bool drained;
+        int32_t feedback;
+    } cases[] = {{"alive", 0, false, 21}, {"dead", CGameSprite::kStateDead, false, -1}, {"drained", 0, true, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CreatureFile file = StandInFile();
+        file.klass = 2;
+        file.xp = 2500;
+        file.state = c.state;
+        CGameSprite& sprite = Member(file);
+        if (c.drained) {
+            auto* drain = new CGameEffect(216, 1, 0);
+            drain->m_duration = 1000; // seconds, far beyond the test
+            sprite.m_timedEffectList.AddEffect(drain);
+        }
+        sprite.m_nLastFeedback = -1;
+        sprite.m_bLevelUpAnnounced = 0;
+        Rebuild(sprite);
+        EXPECT_EQ(sprite.m_nLastFeedback, c.feedback);
+        sprite.m_nLastFeedback = -1;
+        Rebuild(sprite);
+        EXPECT_EQ(sprite.m_nLastFeedback, -1) << "said once";
+    }
+    // Once the level is taken, the next gain is announced again.
+    CreatureFile file = StandInFile();
+    file.klass = 2;
+    file.xp = 2500;
+    CGameSprite& sprite = Member(file);
+    Rebuild(sprite);
+    sprite.m_baseStats.m_level[0] = 2;
+    Rebuild(sprite);
+    sprite.m_baseStats.m_xp = 4500;
+    sprite.m_nLastFeedback = -1;
+    Rebuild(sprite);
+    EXPECT_EQ(sprite.m_nLastFeedback, 21);
+}
+
+// In a session another machine's creature is left to that machine; the
+// host runs only the creatures no player controls.
+TEST_F(CGameSpriteDerivedStatsTest, ASessionRunsAPassOnlyWhereTheCreatureIsControlled)
+{
+    const struct {
+        bool session, host;
+        int32_t controller; // the local player's id is 0
+        int32_t result;
+    } cases[] = {{false, false, 7, 1}, {true, false, 0, 1}, {true, false, 7, 0},
+                 {true, false, -1, 0}, {true, true, -1, 1}, {true, true, 7, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.session ? (c.host ? "host" : "client") : "alone") << ", controller "
+                                        << c.controller);
+        CGameSprite& sprite = Creature();
+        auto* probe = new CProbeEffect();
+        sprite.m_equipedEffectList.AddEffect(probe);
+        sprite.m_controllerPlayer = c.controller;
+        m_app->m_network.m_nSessionState = c.session ? 1 : 0;
+        m_app->m_network.m_bHosting = c.host ? 1 : 0;
+        ASSERT_EQ(m_app->m_network.GetLocalPlayerID(), 0u);
+        EXPECT_EQ(Rebuild(sprite), c.result);
+        EXPECT_EQ(probe->m_applied, c.result);
+        m_app->m_network.m_nSessionState = 0;
+        m_app->m_network.m_bHosting = 0;
     }
 }
