@@ -2,6 +2,8 @@
 // party members, the song and its built form, searching for traps and
 // illusions, hiding, and turning undead.
 
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundServices.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/area/CGameDoor.h"
 #include "tarvon/area/CGameTrigger.h"
@@ -11,11 +13,13 @@
 #include "tarvon/messages/CMessageDoors.h"
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageRouter.h"
+#include "tests/support/FakeAL.h"
 #include "tests/tarvon/area/AreaObjectFixture.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
+#include "tools/datakit/RiffWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -472,4 +476,65 @@ TEST_F(CGameSpriteRoundUpkeepTest, AThiefFromItsFileFindsTheTrappedDoorOfTheArea
     EXPECT_EQ(loaded->m_trapDetected, 1);
     EXPECT_EQ(loaded->m_highlightTime, 400);
     EXPECT_EQ(Queued<CMessageDoorStatus>().size(), 1u);
+}
+
+// What a round finds is heard and, for a party member, may pause the game:
+// a secret door plays "ACT_09", slipping into the shadows "ACT_07", and a
+// found trap asks for the trap pause. Only the named waves exist, so the
+// busy effect channel shows which one played.
+TEST_F(CGameSpriteRoundUpkeepTest, FindingsAreHeardAndAFoundTrapPausesForAMember)
+{
+    FakeAL al;
+    CSoundMixer mixer;
+    SoundSetMixer(&mixer);
+    mixer.Initialize(8, 21);
+    constexpr int kEffectChannel = 14;
+    const std::string pcm(400, '\x11');
+    for (const char* name : {"ACT_09", "ACT_07"})
+        Override(std::string(name) + ".wav",
+                 datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)}, {"data", pcm}}));
+    CGameArea& area = Open();
+    mixer.SetActiveArea(&area);
+    CGameSprite& thief = Creature(area, CPoint(5, 5), 4, 2);
+    mixer.SetListenPosition(thief.m_position.x, thief.m_position.y, 0);
+    Join(thief);
+    Game().GetOptions()->m_nAutoPauseState = 1024;
+    m_app->m_pActiveEngine = m_app->m_pScreenWorld;
+
+    auto* secret = Object<CGameDoor>(area, SearchCellCentre(CPoint(7, 5)));
+    secret->m_flags = CGameDoor::kSecret;
+    Rand({36});
+    Round(thief);
+    EXPECT_EQ(mixer.IsChannelBusy(kEffectChannel), 0) << "missed: silent";
+    Rand({0});
+    Round(thief);
+    EXPECT_EQ(mixer.IsChannelBusy(kEffectChannel), 1);
+    mixer.StopChannel(kEffectChannel);
+    secret->RemoveFromArea();
+
+    // Hiding with no enemy near.
+    thief.m_nModalState = 3;
+    thief.m_bHidden = 0;
+    thief.m_nRoundCount = 2;
+    thief.m_derivedStats.m_moveSilently = 100;
+    thief.m_derivedStats.m_hideInShadows = 100;
+    Rand({0});
+    Round(thief);
+    EXPECT_EQ(thief.m_bHidden, 1);
+    EXPECT_EQ(mixer.IsChannelBusy(kEffectChannel), 1);
+    mixer.StopChannel(kEffectChannel);
+
+    // Searching finds a trapped door: the member pauses for the trap.
+    EXPECT_EQ(thief.m_nAutoPauses, 0);
+    thief.m_nModalState = 2;
+    thief.m_derivedStats.m_findTraps = 40;
+    auto* trapped = Object<CGameDoor>(area, SearchCellCentre(CPoint(7, 5)));
+    trapped->m_trapped = 1;
+    trapped->m_trapDetectDifficulty = 40;
+    trapped->m_flags = 0x8;
+    Round(thief);
+    EXPECT_EQ(trapped->m_trapDetected, 1);
+    EXPECT_EQ(thief.m_nAutoPauses, 1);
+    EXPECT_EQ(thief.m_nLastAutoPause, 1024u);
+    SoundSetMixer(nullptr);
 }
