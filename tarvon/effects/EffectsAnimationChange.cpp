@@ -164,9 +164,12 @@ int32_t CGameEffectSexChange::ApplyEffect(CGameSprite* target)
         return 1;
     }
     target->m_bColorResetWanted = 1;
+    // The start copy is what every pass restores the type from: taken from
+    // itself, so that only a permanent change reaches it (a copy of the live
+    // copy would make a second change in the same pass permanent).
     CAIObjectType type = target->GetAIType();
     CAIObjectType live = target->m_liveType;
-    CAIObjectType start = target->m_liveType;
+    CAIObjectType start = target->m_startType;
     if (m_firstCall)
         m_firstCall = 0;
     else
