@@ -58,7 +58,8 @@ int32_t CGameEffectPortrait::ApplyEffect(CGameSprite* target)
 
 void CGameEffectPortrait::OnRemove(CGameSprite* target)
 {
-    if (m_durationType == kTimingPermanent || (m_dWFlags != 0 && m_dWFlags != 1))
+    // An effect that never took hold has no portrait to give back.
+    if (m_durationType == kTimingPermanent || (m_dWFlags != 0 && m_dWFlags != 1) || !m_res2.IsValid())
         return;
     SetPortrait(*target, m_dWFlags, m_res2);
 }

@@ -64,9 +64,10 @@ void SpellHitPoint(const CGameEffect& effect, const CGameSprite& creature, CPoin
     }
 }
 
+// A visual by name at the point, aimed at the creature, for every player.
 void StartNamedVisual(const CResRef& name, CGameSprite& creature, const CPoint& at, int32_t height)
 {
-    CVisualEffect::StartByResRef(name, creature.m_area, at, creature.m_id, at, height, 0, -1);
+    CVisualEffect::StartByResRef(name, creature.m_area, at, creature.m_id, creature.m_position, height, 0, -1);
     GamePostMessage(new CMessageStartVEF(name, VisualAreaName(creature), at, height, creature.m_id, creature.m_id));
 }
 

@@ -10,6 +10,8 @@
 #include "tarvon/messages/CMessageAppearance.h"
 #include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/messages/CMessageSetVariable.h"
+#include "tarvon/rules/CItem.h"
+#include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tests/tarvon/effects/LookEffectsFixture.h"
 
@@ -324,6 +326,67 @@ TEST_F(AppearanceEffectsTest, PersonalSpaceOverrideMovesTheFootprintOnce)
     away->m_timedEffectList.RemoveAllOfType(away, 342, nullptr);
     EXPECT_EQ(away->m_bInSearchMap, 0);
     EXPECT_EQ(away->m_bPersonalSpaceOverride, 1);
+}
+
+// A party member read from its creature file drinks a potion of a bear's
+// form: for the potion's 20 seconds it has the bear's body, strength and
+// attacks and no spell or item buttons; then it is itself again, its ring
+// still worn.
+TEST_F(AppearanceEffectsTest, PotionOfAFormThroughRealFiles)
+{
+    Form("FORMBEAR", [](datakit::CreatureFile& file) {
+        file.animation = 0x7F01;
+        file.str = 19;
+        file.attacks = 3;
+    });
+    datakit::EffectRecord armour;
+    armour.opcode = 0;
+    armour.param1 = 2;
+    armour.timing = 2;
+    datakit::ItemFileData ring;
+    ring.equipEffects = {armour};
+    Item("RINGAC", ring);
+    datakit::EffectRecord bear;
+    bear.opcode = 135;
+    bear.timing = 0;
+    bear.duration = 20;
+    bear.resource = "FORMBEAR";
+    datakit::ItemAbilityRecord drink;
+    drink.type = 3;
+    drink.effects = {bear};
+    datakit::ItemFileData potion;
+    potion.abilities = {drink};
+    Item("POTBEAR", potion);
+
+    SetTime(1000);
+    CGameSprite* member = Standing([](datakit::CreatureFile& file) {
+        file.items = {datakit::CreatureItem{"RINGAC", 0, {1, 0, 0}, 0}};
+        file.slots[0] = 0;
+    });
+    ASSERT_NE(member, nullptr);
+    ASSERT_EQ(Game().AddCharacterToParty(member->m_id, 0), 1);
+    const int worn = int(member->m_equipedEffectList.GetCount());
+    ASSERT_GT(worn, 0);
+    CItem bottle(CResRef("POTBEAR"));
+    CGameEffect* drunk = bottle.GetAbilityEffect(0, 0, member);
+    ASSERT_NE(drunk, nullptr);
+    member->AddEffect(drunk, 1, 0, 0);
+    Pass(*member);
+    EXPECT_EQ(Shown(*member), 0x7F01);
+    EXPECT_EQ(member->m_derivedStats.GetStat(36), 19);
+    EXPECT_EQ(member->m_derivedStats.GetStat(8), 3);
+    for (int button = 2; button <= 5; ++button)
+        EXPECT_FALSE(member->MayUseActionButton(button)) << button;
+
+    SetTime(1000 + 20 * 15);
+    Pass(*member);
+    Pass(*member);
+    EXPECT_EQ(Listed(*member, 135), nullptr);
+    EXPECT_EQ(Shown(*member), 0x6000);
+    EXPECT_EQ(member->m_derivedStats.GetStat(36), 10);
+    EXPECT_EQ(member->m_derivedStats.GetStat(8), 1);
+    EXPECT_TRUE(member->MayUseActionButton(2));
+    EXPECT_EQ(int(member->m_equipedEffectList.GetCount()), worn);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "tarvon/messages/CMessageTextDisplay.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/projectiles/CProjectileSpellHit.h"
+#include "tarvon/projectiles/CSparkleCluster.h"
 #include "tests/tarvon/effects/LookEffectsFixture.h"
 
 namespace {
@@ -341,8 +342,12 @@ TEST_F(ColorVisualEffectsTest, OneShotsEndAndShakeCarriesItsAmplitudes)
     Offer(*creature, Effect(269, 6, 1, 0, {.duration = 2}));
     for (int32_t param2 : {1, 7, 11})
         Offer(*creature, Effect(170, 0, param2, 0));
+    // Sparks of type 1 are thrown; type 2 makes none.
+    Offer(*creature, Effect(41, 3, 1, 0));
+    Offer(*creature, Effect(41, 3, 2, 0));
     Pass(*creature);
     EXPECT_EQ(creature->m_timedEffectList.GetCount(), 0);
+    EXPECT_EQ(Made<CSparkleCluster>().size(), 1u);
     const auto shakes = Posted<CMessageScreenShake>();
     ASSERT_EQ(shakes.size(), 1u);
     EXPECT_EQ(shakes[0]->m_duration, 30);
