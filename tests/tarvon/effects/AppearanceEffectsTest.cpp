@@ -12,6 +12,7 @@
 #include "tarvon/messages/CMessageSetVariable.h"
 #include "tarvon/rules/CItem.h"
 #include "tools/datakit/ItemFileWriter.h"
+#include "tools/datakit/AnimationWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tests/tarvon/effects/LookEffectsFixture.h"
 
@@ -137,6 +138,21 @@ TEST_F(AppearanceEffectsTest, AnimationChangeTimingModesAndRemoval)
     creature->m_timedEffectList.RemoveAllOfType(creature, 53, nullptr);
     Pass(*creature);
     EXPECT_EQ(Shown(*creature), 0x6000);
+    // A body of another personal space moves the footprint; a flying one
+    // takes none.
+    const int walking = Marked();
+    datakit::AnimationIni wings;
+    wings.personalSpace = 5;
+    Override(datakit::AnimationIniName(0xD000) + ".ini", datakit::WriteAnimationIni(wings));
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    Offer(*creature, Effect(53, 0xD000, 0, 0));
+    Pass(*creature);
+    EXPECT_EQ(Shown(*creature), 0xD000);
+    EXPECT_EQ(Marked(), 0);
+    creature->m_timedEffectList.RemoveAllOfType(creature, 53, nullptr);
+    Pass(*creature);
+    EXPECT_EQ(Marked(), walking);
     // Permanent: the base id is written and the effect ends.
     Offer(*creature, Effect(53, 0x7F01, 0, 1));
     Pass(*creature);
@@ -308,15 +324,21 @@ TEST_F(AppearanceEffectsTest, PersonalSpaceOverrideMovesTheFootprintOnce)
 {
     CGameSprite* creature = Standing();
     ASSERT_NE(creature, nullptr);
+    const int plain = Marked();
+    ASSERT_GT(plain, 0);
     CGameEffect* wide = Effect(342, 7, 4, 0);
     Offer(*creature, wide);
     Pass(*creature);
     EXPECT_EQ(creature->GetFootprintSize(), 7);
+    const int widened = Marked();
+    EXPECT_GT(widened, plain);
     Pass(*creature);
     EXPECT_EQ(creature->GetFootprintSize(), 7);
+    EXPECT_EQ(Marked(), widened);
     creature->m_timedEffectList.RemoveAllOfType(creature, 342, nullptr);
     EXPECT_EQ(creature->GetFootprintSize(), creature->m_pAnimation->GetPersonalSpace());
     EXPECT_EQ(creature->m_bInSearchMap, 1);
+    EXPECT_EQ(Marked(), plain);
 
     // Removed while the footprint is not placed: the search map is left alone.
     CGameSprite* away = Make();

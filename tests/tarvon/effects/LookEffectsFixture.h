@@ -60,6 +60,15 @@ protected:
         }
         return found;
     }
+    // The search-map cells a footprint marks in the test's area.
+    int Marked() const
+    {
+        int count = 0;
+        for (int32_t y = 0; y < 30; ++y)
+            for (int32_t x = 0; x < 40; ++x)
+                count += m_area->m_searchMap.GetLiveMarks(CPoint(x, y)) != 0 ? 1 : 0;
+        return count;
+    }
     // The first listed effect of the opcode, null when none is.
     static CGameEffect* Listed(CGameSprite& creature, int32_t opcode)
     {
