@@ -139,11 +139,12 @@ int32_t CGameEffectFloatText::ApplyEffect(CGameSprite* target)
         }
         ScheduleNext(*target);
     }
-    const int32_t picked = m_param3 + int32_t((int64_t(PellixRand() & 0x7FFF) * m_special) / 32768);
+    // Both values come from effect records: the sum wraps rather than overflows.
+    const uint32_t picked = uint32_t(m_param3) + uint32_t((uint64_t(PellixRand() & 0x7FFF) * m_special) / 32768);
     if (target->m_area != nullptr) {
         if (m_param4 == 0)
             m_param4 = 1;
-        PostLookText(*target, uint32_t(picked), kTextColor, m_param4);
+        PostLookText(*target, picked, kTextColor, m_param4);
     }
     m_done = 1;
     return 1;

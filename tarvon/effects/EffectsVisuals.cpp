@@ -119,7 +119,7 @@ int32_t CGameEffectCastingGlow::ApplyEffect(CGameSprite* target)
     const int32_t type = m_dWFlags >= kFirstGlowParam && m_dWFlags <= kLastGlowParam
                              ? kFirstGlowType + m_dWFlags - kFirstGlowParam
                              : m_effectAmount;
-    CProjectile* projectile = CProjectile::CreateProjectile(uint16_t(type + 1), target);
+    CProjectile* projectile = CProjectile::CreateProjectile(uint16_t(uint16_t(type) + 1), target);
     m_done = 1;
     if (projectile == nullptr)
         return 1;
@@ -273,7 +273,7 @@ int32_t CGameEffectVisualEffect::ApplyEffect(CGameSprite* target)
 int32_t CGameEffectScreenShake::ApplyEffect(CGameSprite* target)
 {
     const auto amplitude = int8_t(m_effectAmount);
-    const auto vertical = int8_t(m_dWFlags == 1 ? -m_effectAmount : m_effectAmount);
+    const auto vertical = int8_t(m_dWFlags == 1 ? 0u - uint32_t(m_effectAmount) : uint32_t(m_effectAmount));
     GamePostMessage(
         new CMessageScreenShake(int16_t(VisualTicksLeft(*this)), amplitude, vertical, 1, target->m_id, target->m_id));
     m_done = 1;

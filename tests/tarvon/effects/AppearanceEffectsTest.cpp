@@ -302,6 +302,24 @@ TEST_F(AppearanceEffectsTest, PetrifiedMemberLeavesAndStoneToFleshBringsItBack)
     EXPECT_EQ(member->GetAIType().m_general, general);
 }
 
+// Under a deathmatch the party's deaths do not end the game: stone to flesh
+// is a death of kind 4 there.
+TEST_F(AppearanceEffectsTest, StoneToFleshUnderDeathmatchIsADeath)
+{
+    CGameSprite* creature = Standing();
+    ASSERT_NE(creature, nullptr);
+    Game().m_bDeathmatch = 1;
+    CGameEffect* cure = Effect(43, 0, 0, 0);
+    cure->m_sourceId = 77;
+    EXPECT_EQ(cure->ApplyEffect(creature), 1);
+    EXPECT_EQ(cure->m_done, 1);
+    delete cure;
+    CGameEffect* death = Listed(*creature, 13);
+    ASSERT_NE(death, nullptr);
+    EXPECT_EQ(death->m_dWFlags, 4);
+    EXPECT_EQ(death->m_sourceId, 77);
+}
+
 TEST_F(AppearanceEffectsTest, StoneToFleshAndDefrostOnlyWhereTheyFit)
 {
     CGameSprite* creature = Standing();
