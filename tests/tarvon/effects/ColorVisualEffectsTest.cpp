@@ -2,6 +2,7 @@
 // statistics being built and the creature's animation, the companions they
 // leave, and the projectiles, visuals and messages they make.
 
+#include "tarvon/anim/CGameAnimationTypeMonster.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/effects/CPersistantEffectLook.h"
 #include "tarvon/effects/EffectsColors.h"
@@ -12,6 +13,8 @@
 #include "tarvon/projectiles/CProjectileSpellHit.h"
 #include "tarvon/projectiles/CSparkleCluster.h"
 #include "tests/tarvon/effects/LookEffectsFixture.h"
+#include "tools/datakit/AnimationWriter.h"
+#include "tools/datakit/IniWriter.h"
 
 namespace {
 
@@ -119,6 +122,33 @@ TEST_F(ColorVisualEffectsTest, EndedColourEffectIsUndoneAtTheNextPass)
     EXPECT_EQ(creature->m_bColorsChanged, 0);
     Pass(*creature);
     EXPECT_EQ(creature->m_bColorsChanged, 0);
+}
+
+// A body without colour ranges takes a tint on its cells while the tint
+// lasts; the pass after it ends gives the cells their plain colour back.
+TEST_F(ColorVisualEffectsTest, TintOnABodyWithoutColourRangesLastsAsLongAsItsEffect)
+{
+    static constexpr uint16_t kPlainMonster = 0x7F0A;
+    Game();
+    Override(datakit::AnimationIniName(kPlainMonster) + ".ini",
+             datakit::WriteIni({{"general", {{"move_scale", "7"}}},
+                                {"monster", {{"resref", "MPLN"}, {"false_color", "0"}}}}));
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    CGameSprite* creature = Standing([](datakit::CreatureFile& file) { file.animation = kPlainMonster; });
+    ASSERT_NE(creature, nullptr);
+    auto* body = dynamic_cast<CGameAnimationTypeMonster*>(creature->m_pAnimation);
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->IsFalseColor(), 0);
+    EXPECT_EQ(body->m_cellG1.GetTintColor() & 0xFFFFFF, 0xFFFFFFu);
+    Offer(*creature, Effect(51, int32_t(0x80808000), 255, 0));
+    Pass(*creature);
+    EXPECT_EQ(body->m_cellG1.GetTintColor() & 0xFFFFFF, 0x808080u);
+    Pass(*creature);
+    EXPECT_EQ(body->m_cellG1.GetTintColor() & 0xFFFFFF, 0x808080u);
+    creature->m_timedEffectList.RemoveAllOfType(creature, 51, nullptr);
+    Pass(*creature);
+    EXPECT_EQ(body->m_cellG1.GetTintColor() & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST_F(ColorVisualEffectsTest, PulsesHandTheirColourToACompanionAndEnd)
