@@ -189,6 +189,17 @@ TEST_F(AppearanceEffectsTest, SexChangeSetsTogglesAndSparesMonsters)
     EXPECT_EQ(creature->GetAIType().m_gender, 3);
     EXPECT_EQ(creature->m_liveType.m_gender, 3);
 
+    creature->m_timedEffectList.RemoveAllOfType(creature, 71, nullptr);
+    Pass(*creature);
+    // For good: the base body and the start copy change, the effect ends.
+    Offer(*creature, Effect(71, 2, 1, 1));
+    Pass(*creature);
+    Pass(*creature);
+    EXPECT_EQ(creature->m_baseStats.m_animationType & 0xFFFF, 0x6010u);
+    EXPECT_EQ(Shown(*creature), 0x6010);
+    EXPECT_EQ(creature->GetAIType().m_gender, 2);
+    EXPECT_EQ(Listed(*creature, 71), nullptr);
+
     CGameSprite* monster = Standing([](datakit::CreatureFile& file) { file.animation = 0x7F01; });
     ASSERT_NE(monster, nullptr);
     Offer(*monster, Effect(71, 2, 1, 0));
@@ -277,6 +288,10 @@ TEST_F(AppearanceEffectsTest, PetrifiedMemberLeavesAndStoneToFleshBringsItBack)
     EXPECT_EQ(member->m_baseStats.m_hitPoints, 0);
     EXPECT_NE(member->m_baseStats.m_generalState & 0x80, 0u);
     EXPECT_EQ(member->GetAIType().m_general, 6);
+    if (member->m_pAnimation->IsFalseColor()) {
+        ASSERT_EQ(member->m_derivedStats.m_colorRanges.GetCount(), 7);
+        EXPECT_EQ(member->m_derivedStats.m_colorRanges.GetHead()->m_color, 72);
+    }
     const auto variables = Posted<CMessageSetVariable>();
     bool kicked = false;
     for (const CMessageSetVariable* message : variables)
