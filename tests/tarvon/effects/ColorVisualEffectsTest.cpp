@@ -332,6 +332,7 @@ TEST_F(ColorVisualEffectsTest, CastingGlowAndNumberedHitsFireTheirProjectiles)
 TEST_F(ColorVisualEffectsTest, VisualEffectModesAndTheDeadBody)
 {
     Visual("SPHEAL");
+    Visual("SPGLOW");
     CGameSprite* creature = Standing();
     ASSERT_NE(creature, nullptr);
     const size_t before = Made<CVisualEffect>().size();
@@ -340,7 +341,15 @@ TEST_F(ColorVisualEffectsTest, VisualEffectModesAndTheDeadBody)
     Offer(*creature, attached);
     Offer(*creature, Effect(215, 0, 7, 0, {.res = "SPNONE"}));
     Pass(*creature);
-    const auto started = Made<CVisualEffect>();
+    // Free-standing visuals, the creature's own attached one aside.
+    auto freeStanding = [&] {
+        std::vector<CVisualEffect*> found;
+        for (CVisualEffect* visual : Made<CVisualEffect>())
+            if (visual != creature->GetVisualEffect())
+                found.push_back(visual);
+        return found;
+    };
+    const auto started = freeStanding();
     ASSERT_EQ(started.size(), before + 1);
     bool found = false;
     for (const CVisualEffect* visual : started)
@@ -351,8 +360,11 @@ TEST_F(ColorVisualEffectsTest, VisualEffectModesAndTheDeadBody)
     Pass(*creature);
     EXPECT_EQ(creature->m_timedEffectList.GetCount(), 2);
     EXPECT_EQ(attached->m_done, 0);
+    // Attached once however many passes it is applied in.
+    ASSERT_NE(creature->GetVisualEffect(), nullptr);
+    EXPECT_EQ(creature->GetVisualEffect()->GetCells().GetCount(), 1);
 
-    const size_t shown = Made<CVisualEffect>().size();
+    const size_t shown = freeStanding().size();
     creature->m_baseStats.m_generalState |= 0x800;
     creature->m_derivedStats.m_stateFlags |= 0x800;
     creature->m_nDeathCountdown = 1;
@@ -361,7 +373,7 @@ TEST_F(ColorVisualEffectsTest, VisualEffectModesAndTheDeadBody)
     creature->m_previousStats.m_stateFlags |= 0x800;
     EXPECT_EQ(late->ApplyEffect(creature), 1);
     EXPECT_EQ(late->m_done, 1);
-    EXPECT_EQ(Made<CVisualEffect>().size(), shown);
+    EXPECT_EQ(freeStanding().size(), shown);
 }
 
 TEST_F(ColorVisualEffectsTest, OneShotsEndAndShakeCarriesItsAmplitudes)
