@@ -329,11 +329,14 @@ public:
     // (and is not held, state bit 0x20), else its position.
     void GetDestination(CPoint& out) const override;
     // The size of its footprint on the search map: the fixed size when the
-    // footprint-fixed flag is set, else its animation's personal space.
+    // footprint-fixed flag is set, else an effect's personal-space override,
+    // else its animation's personal space.
     int32_t GetFootprintSize() const
     {
         if (m_creatureFlags & kFlagFixedFootprint)
             return m_nFixedFootprint;
+        if (m_bPersonalSpaceOverride)
+            return m_personalSpaceOverride;
         return m_pAnimation != nullptr ? m_pAnimation->GetPersonalSpace() : m_nAnimationPersonalSpace;
     }
 

@@ -141,6 +141,10 @@ int32_t CGameSprite::RecomputeDerivedStats()
         // A charm sets the allegiance again on each round it lasts; one
         // gone leaves the start copy's.
         ResetAIType();
+        // The animation overrides hold while their effects apply them.
+        m_bWarmBloodedSet = 0;
+        m_bBloodColorKept = 0;
+        m_bPersonalSpaceOverride = 0;
         // 1-2. The lists go too: effects fill them again. So does the
         // movement scale: a round that runs again must not add its
         // movement effects twice.

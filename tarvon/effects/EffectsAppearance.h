@@ -1,21 +1,63 @@
 #pragma once
-// Effect classes of appearance: animation, sex, portrait, polymorph, drawing.
-// Each is built by the factory from its opcode; a class whose behaviour is
-// not written yet acts as the base: built, copied, saved and compared.
+// Effect classes of appearance: what a creature is taken to be and how it
+// is drawn. Animation, polymorph and sex change are in
+// EffectsAnimationChange.cpp, stone and frost in EffectsPetrification.cpp,
+// portraits, names and the drawing and selection flags in
+// EffectsAppearanceFlags.cpp.
 
 #include "tarvon/effects/CGameEffect.h"
 
-TARVON_EFFECT_CLASS(CGameEffectDefrost) // 14
-TARVON_EFFECT_CLASS(CGameEffectStoneToFlesh) // 43
-TARVON_EFFECT_CLASS(CGameEffectAnimationChange) // 53
-TARVON_EFFECT_CLASS(CGameEffectSexChange) // 71
-TARVON_EFFECT_CLASS(CGameEffectName) // 103
-TARVON_EFFECT_CLASS(CGameEffectPortrait) // 107
-TARVON_EFFECT_CLASS(CGameEffectPetrification) // 134
-TARVON_EFFECT_CLASS(CGameEffectPolymorph) // 135
-TARVON_EFFECT_CLASS(CGameEffectDisableCircle) // 287
-TARVON_EFFECT_CLASS(CGameEffectClassStringOverride) // 290
-TARVON_EFFECT_CLASS(CGameEffectChaosShield) // 299
-TARVON_EFFECT_CLASS(CGameEffectDoNotDraw) // 315
-TARVON_EFFECT_CLASS(CGameEffectOverrideAnimation) // 342
-TARVON_EFFECT_CLASS(CGameEffectMakeUnselectable) // 365
+// A class with its own step and nothing else.
+#define TARVON_APPEARANCE_EFFECT_CLASS(Name, Opcode)                                                                 \
+    class Name : public CGameEffect {                                                                                \
+        TARVON_EFFECT_CLASS_BODY(Name)                                                                               \
+        static constexpr int32_t kOpcode = Opcode;                                                                   \
+        int32_t ApplyEffect(CGameSprite* target) override;                                                           \
+    };
+// The same with its own removal.
+#define TARVON_APPEARANCE_EFFECT_CLASS_REMOVED(Name, Opcode)                                                         \
+    class Name : public CGameEffect {                                                                                \
+        TARVON_EFFECT_CLASS_BODY(Name)                                                                               \
+        static constexpr int32_t kOpcode = Opcode;                                                                   \
+        int32_t ApplyEffect(CGameSprite* target) override;                                                           \
+        void OnRemove(CGameSprite* target) override;                                                                 \
+    };
+
+// Frozen (state 0x40) ends with 1 hit point; done.
+TARVON_APPEARANCE_EFFECT_CLASS(CGameEffectDefrost, 14)
+// A petrified creature lives again with 1 hit point; done.
+TARVON_APPEARANCE_EFFECT_CLASS(CGameEffectStoneToFlesh, 43)
+// param1 the animation id (param2 1: the source creature's), param2 2 ends
+// every other animation change; param3 keeps the new personal space.
+class CGameEffectAnimationChange : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectAnimationChange)
+    static constexpr int32_t kOpcode = 53;
+    int32_t ApplyEffect(CGameSprite* target) override;
+    int32_t OnAddSpecific(CGameSprite* target) override;
+    void OnRemove(CGameSprite* target) override;
+};
+// Character animations only: param2 1 sets GENDER param1 (1 male, 2
+// female), param2 0 toggles.
+TARVON_APPEARANCE_EFFECT_CLASS_REMOVED(CGameEffectSexChange, 71)
+TARVON_APPEARANCE_EFFECT_CLASS(CGameEffectName, 103)
+// param2 0 the small portrait, 1 the large; resource2 keeps the one before.
+TARVON_APPEARANCE_EFFECT_CLASS_REMOVED(CGameEffectPortrait, 107)
+// Turns the creature to stone; stops the pass over its list.
+TARVON_APPEARANCE_EFFECT_CLASS(CGameEffectPetrification, 134)
+// The form of the creature resource (param2 0 also its statistics and spell
+// use); param3 the form's personal space, param4 its animation id.
+TARVON_APPEARANCE_EFFECT_CLASS_REMOVED(CGameEffectPolymorph, 135)
+TARVON_APPEARANCE_EFFECT_CLASS(CGameEffectDisableCircle, 287)
+TARVON_APPEARANCE_EFFECT_CLASS(CGameEffectClassStringOverride, 290)
+TARVON_APPEARANCE_EFFECT_CLASS(CGameEffectChaosShield, 299)
+class CGameEffectDoNotDraw : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectDoNotDraw)
+    static constexpr int32_t kOpcode = 315;
+    int32_t ApplyEffect(CGameSprite* target) override;
+    // The pass stops drawing the flag once the effect is gone.
+    void OnRemove(CGameSprite*) override {}
+};
+// param2 1 the infravision, 2 the blood colour, 4 the personal space: the
+// creature's override of that part of its animation is param1's low byte.
+TARVON_APPEARANCE_EFFECT_CLASS_REMOVED(CGameEffectOverrideAnimation, 342)
+TARVON_APPEARANCE_EFFECT_CLASS_REMOVED(CGameEffectMakeUnselectable, 365)

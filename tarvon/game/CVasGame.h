@@ -753,6 +753,9 @@ public:
     // Owned records by group slot.
     CObject* m_groupSlots[kGroupSlots] = {};
     int32_t m_bDeathmatch = 0;
+    // The arena add-on campaign is being played: a petrified party leader
+    // does not end the game, and every petrified member leaves the party.
+    int32_t m_bArenaCampaign = 0;
     int32_t m_bCutSceneMode = 0;
     // A script allowed the player to skip the running cut-scene (Escape).
     int32_t m_bCutSceneSkip = 0;

@@ -92,6 +92,7 @@ Seeds EffectListSeeds()
     AppendCombatEffectSeeds(seeds);
     AppendConditionEffectSeeds(seeds);
     AppendItemEffectSeeds(seeds);
+    AppendLookEffectSeeds(seeds);
     return seeds;
 }
 
