@@ -36,6 +36,11 @@ protected:
     {
         Override(name + ".spl", datakit::SpellFile(spell));
     }
+    void Rescan()
+    {
+        dimmBuildOverrideList();
+        dimmScanOverrides("*", "*");
+    }
     // The area the creatures stand in; made (and the override folder
     // rescanned) on first use, so write the files first.
     CGameArea& World()
