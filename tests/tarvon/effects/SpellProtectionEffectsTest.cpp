@@ -5,6 +5,7 @@
 
 #include "tarvon/effects/EffectsSpellProtection.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/projectiles/CProjectile.h"
 #include "tests/tarvon/effects/SpellEffectsFixture.h"
 
 namespace {
@@ -251,6 +252,84 @@ TEST_F(SpellProtectionEffectsTest, RevealMagicGlowsOnlyOnDispellableMagic)
         EXPECT_EQ(Count(creature->m_timedEffectList, 50), int(flags));
         EXPECT_EQ(Count(creature->m_timedEffectList, 225), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The whole road through real files: a mage read from its creature file,
+// turned by a spell file's minor turning, meets a monster's level-3 fire
+// spell file.
+TEST_F(SpellProtectionEffectsTest, AMinorTurningSendsAMonstersSpellBack)
+{
+    datakit::SpellAbilityRecord turning;
+    for (uint32_t level = 1; level <= 4; ++level) {
+        datakit::EffectRecord feature;
+        feature.opcode = 200;
+        feature.targetType = 1;
+        feature.param1 = 6;
+        feature.param2 = level;
+        feature.duration = 300;
+        turning.effects.push_back(feature);
+    }
+    datakit::SpellFileData minorTurning;
+    minorTurning.abilities = {turning};
+    Spell("SPMINTUR", minorTurning);
+    datakit::EffectRecord fire;
+    fire.opcode = 12;
+    fire.targetType = 2;
+    fire.power = 3;
+    fire.param1 = 8;
+    fire.param2 = 0x80000;
+    datakit::SpellAbilityRecord flame;
+    flame.effects = {fire};
+    datakit::SpellFileData flameSpell;
+    flameSpell.level = 3;
+    flameSpell.flags = 0x400;
+    flameSpell.abilities = {flame};
+    Spell("SPFLAME", flameSpell);
+
+    datakit::CreatureFile file;
+    file.klass = 1;
+    file.levels = {9, 0, 0};
+    file.hitPoints = 20;
+    file.maxHitPoints = 20;
+    CGameSprite* mage = Standing(file);
+    CGameSprite* monster = Fighter(255, CPoint(300, 200));
+    ASSERT_NE(mage, nullptr);
+    ASSERT_NE(monster, nullptr);
+    CGameEffect protect;
+    protect.m_sourceId = mage->m_id;
+    protect.ApplySpellToTarget(CResRef("SPMINTUR"), mage, 0, 9, mage->m_id);
+    Pass(*mage);
+    ASSERT_EQ(Count(mage->m_timedEffectList, 200), 4);
+
+    CGameEffect cast;
+    cast.m_sourceId = monster->m_id;
+    cast.ApplySpellToTarget(CResRef("SPFLAME"), mage, 0, 5, monster->m_id);
+    auto& queue = mage->m_pendingSpellProjectiles.m_entries;
+    ASSERT_EQ(queue.size(), 1u);
+    ASSERT_NE(queue[0].m_pProjectile, nullptr);
+    ASSERT_EQ(queue[0].m_pProjectile->m_effects.GetCount(), 1);
+    const CGameEffect* back = queue[0].m_pProjectile->m_effects.GetHead();
+    EXPECT_EQ(back->m_effectId, 12);
+    EXPECT_EQ(back->m_sourceId, mage->m_id) << "the copy now comes from the mage";
+    DropPosted();
+    mage->ProcessPendingSpellProjectiles();
+    const auto fired = Posted<CMessageFireProjectile>();
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0]->m_callerId, mage->m_id);
+    EXPECT_EQ(fired[0]->m_projectileTargetId, monster->m_id);
+    Pass(*mage);
+    EXPECT_EQ(mage->m_baseStats.m_hitPoints, 20);
+    for (POSITION at = mage->m_timedEffectList.GetHeadPosition(); at;) {
+        const CGameEffect* effect = mage->m_timedEffectList.GetNext(at);
+        if (effect->m_effectId == 200) {
+            EXPECT_EQ(effect->m_effectAmount, 3);
+        }
+    }
+    EXPECT_EQ(Count(mage->m_timedEffectList, 200), 4);
 }
 
 } // namespace
