@@ -34,6 +34,8 @@ void AppendCombatEffectSeeds(Seeds& seeds);
 void AppendConditionEffectSeeds(Seeds& seeds);
 // Appended to the effect list's: the item, flag and marker effects.
 void AppendItemEffectSeeds(Seeds& seeds);
+// And the spell-casting, protection and dispel effects.
+void AppendSpellEffectSeeds(Seeds& seeds);
 Seeds DialogSeeds();
 Seeds CharacterFileSeeds();
 Seeds TextSeeds();

@@ -92,6 +92,7 @@ Seeds EffectListSeeds()
     AppendCombatEffectSeeds(seeds);
     AppendConditionEffectSeeds(seeds);
     AppendItemEffectSeeds(seeds);
+    AppendSpellEffectSeeds(seeds);
     return seeds;
 }
 

@@ -5,7 +5,9 @@
 
 #include "tarvon/effects/EffectsSpellProtection.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/game/GameContext.h"
 #include "tarvon/projectiles/CProjectile.h"
+#include "pellix/res/CStringTable.h"
 #include "tests/tarvon/effects/SpellEffectsFixture.h"
 
 namespace {
@@ -330,6 +332,76 @@ TEST_F(SpellProtectionEffectsTest, AMinorTurningSendsAMonstersSpellBack)
         }
     }
     EXPECT_EQ(Count(mage->m_timedEffectList, 200), 4);
+}
+
+} // namespace
+
+namespace {
+
+// A spell immunity that holds while its spell-protection row does, and
+// tells once what protects the creature.
+TEST_F(SpellProtectionEffectsTest, ARowBoundImmunityHoldsWhileItsRowDoesAndNamesItsSource)
+{
+    datakit::TwoDAWriter rows("0");
+    rows.Columns({"STAT", "VALUE", "RELATION"});
+    rows.Row("0", {"0", "-1", "4"});
+    rows.Row("1", {"265", "0", "0"});
+    Table("SPLPROT", rows);
+    datakit::SpellFileData named;
+    named.name = 0xF00082;
+    named.abilities = {datakit::SpellAbilityRecord{}};
+    Spell("SPNAMED", named);
+    Spell("SPNONAME", datakit::SpellFileData{});
+    struct Row {
+        int32_t opcode, row;
+        const char* source;
+        int32_t message;
+    };
+    const Row cases[] = {{324, 0, "SPNAMED", 0xF00080}, {324, 1, "SPNAMED", 0xF00074},
+                         {324, 1, "SPNONAME", 0xF00073}, {324, 0, "SPNONAME", -1}, {318, 0, "SPNAMED", -1}};
+    for (const Row& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "opcode " << c.opcode << " row " << c.row << " " << c.source);
+        // A thief of level 9 who always makes its breath save: row 1's
+        // statistic holds for it.
+        datakit::CreatureFile file;
+        file.klass = 4;
+        file.levels = {9, 0, 0};
+        file.saves = {1, 1, 1, 1, 1};
+        file.hitPoints = 10;
+        file.maxHitPoints = 10;
+        CGameSprite* creature = Standing(file);
+        ASSERT_NE(creature, nullptr);
+        creature->m_nBreathRoll = 20;
+        CGameEffect* immunity = Effect(c.opcode, 5, c.row);
+        immunity->m_res = "SPBAD";
+        immunity->m_sourceRes = c.source;
+        immunity->m_sourceType = 1;
+        Offer(*creature, immunity);
+        Pass(*creature);
+        Pass(*creature);
+        const CImmunitySpell* entry = creature->m_derivedStats.m_spellImmunities.Find(CResRef("SPBAD"), true);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->m_flag, 1);
+        const auto shown = Posted<CMessageDisplayText>();
+        ASSERT_EQ(shown.size(), c.message == -1 ? 0u : 1u) << "once";
+        if (c.message != -1) {
+            EXPECT_STREQ(shown[0]->m_text.GetString(), GameFetchText(uint32_t(c.message)).GetString());
+        }
+        if (c.message == 0xF00080) {
+            EXPECT_STREQ(GameGetStringTable()->m_tokens["RESOURCE"].GetString(),
+                         GameFetchText(0xF00082).GetString());
+        }
+        // The row fails once the creature has fewer hit points than 5.
+        if (c.row == 0) {
+            creature->m_nHitPoints = 4;
+            creature->m_baseStats.m_hitPoints = 4;
+            Pass(*creature);
+            Pass(*creature);
+            EXPECT_EQ(Count(creature->m_timedEffectList, c.opcode), 0);
+            EXPECT_FALSE(creature->m_derivedStats.m_spellImmunities.Contains(CResRef("SPBAD"), true));
+        }
+        DropPosted();
+    }
 }
 
 } // namespace
