@@ -22,9 +22,16 @@ using Walk = bool (CGameEffectList::*)(CGameSprite*, int32_t, POSITION, int32_t,
 // effects a dispel took return.
 void ItemStep(CGameSprite& creature)
 {
+    // The dispel runs while its list is being stepped: a statistics pass
+    // the item changes ask for waits for the next round, as inside a pass,
+    // or it would step (and free) the dispel under itself.
+    const uint8_t inForce = creature.m_bUseCurrentStats;
+    creature.m_bUseCurrentStats = 0;
     creature.UnequipAll(1);
     creature.RemoveItemFromSlot(CGameSprite::kSlotMagicWeapon, 1);
     creature.EquipAll(1);
+    creature.m_bUseCurrentStats = inForce;
+    creature.m_bStatsChanged = 1;
 }
 
 void Finish(CGameEffect& dispel, CGameSprite& creature)

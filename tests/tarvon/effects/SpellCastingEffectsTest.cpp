@@ -470,3 +470,74 @@ TEST_F(SpellCastingEffectsTest, AWishDrawsUntilARowFitsTheWisdom)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpellCastingEffectsTest, InnateAbilitiesAreAddedOnlyWhenTheSpellExistsAndRemovedByName)
+{
+    datakit::SpellFileData innate;
+    innate.spellType = 4;
+    innate.level = 1;
+    innate.abilities = {datakit::SpellAbilityRecord{}};
+    Spell("SPIN900", innate);
+    CGameSprite* creature = Fighter();
+    ASSERT_NE(creature, nullptr);
+    for (const char* name : {"SPIN900", "SPIN901"}) {
+        CGameEffect* add = Effect(171, 0, 0, 1);
+        add->m_res = name;
+        Offer(*creature, add);
+    }
+    Pass(*creature);
+    EXPECT_TRUE(creature->HasSpellKnown(CResRef("SPIN900")));
+    EXPECT_FALSE(creature->HasSpellKnown(CResRef("SPIN901")));
+    CGameEffect* remove = Effect(172, 0, 0, 1);
+    remove->m_res = "SPIN900";
+    Offer(*creature, remove);
+    Pass(*creature);
+    EXPECT_FALSE(creature->HasSpellKnown(CResRef("SPIN900")));
+    EXPECT_EQ(creature->m_timedEffectList.GetCount(), 0);
+}
+
+TEST_F(SpellCastingEffectsTest, ApplySpellNeedsItsProtectionRowAndTheMoveSpellAWalk)
+{
+    datakit::TwoDAWriter rows("0");
+    rows.Columns({"STAT", "VALUE", "RELATION"});
+    rows.Row("0", {"0", "-1", "4"});
+    Table("SPLPROT", rows);
+    datakit::SpellAbilityRecord ability;
+    ability.effects = {Mark(1)};
+    datakit::SpellFileData spell;
+    spell.abilities = {ability};
+    Spell("SPAPPLY", spell);
+    datakit::CreatureFile file;
+    file.hitPoints = 10;
+    file.maxHitPoints = 10;
+    CGameSprite* creature = Standing(file);
+    ASSERT_NE(creature, nullptr);
+    // Hit points of at least param1: 10 holds, 11 does not.
+    for (const int32_t least : {11, 10}) {
+        CGameEffect* apply = Effect(326, least, 0, 1);
+        apply->m_res = "SPAPPLY";
+        Offer(*creature, apply);
+    }
+    Pass(*creature);
+    Pass(*creature);
+    EXPECT_EQ(Marks(*creature).size(), 1u);
+    EXPECT_EQ(Count(creature->m_timedEffectList, 326), 0);
+
+    CGameEffect* onMove = Effect(366, 0, 0, 0, 100);
+    onMove->m_res = "SPAPPLY";
+    Offer(*creature, onMove);
+    Pass(*creature);
+    EXPECT_EQ(Count(creature->m_timedEffectList, 366), 1) << "waits while the creature stands";
+    EXPECT_EQ(creature->m_bApplySpellOnMove, 1);
+    int32_t path[2] = {0, 0};
+    creature->m_pPath = path;
+    Pass(*creature);
+    Pass(*creature);
+    creature->m_pPath = nullptr;
+    EXPECT_EQ(Count(creature->m_timedEffectList, 366), 0);
+    EXPECT_EQ(Marks(*creature).size(), 2u);
+}
+
+} // namespace

@@ -405,3 +405,28 @@ TEST_F(SpellProtectionEffectsTest, ARowBoundImmunityHoldsWhileItsRowDoesAndNames
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpellProtectionEffectsTest, EndingASpellImmunityTakesOnlyThatSpells)
+{
+    CGameSprite* creature = Fighter();
+    ASSERT_NE(creature, nullptr);
+    for (const char* spell : {"SPA", "SPB", "SPA"}) {
+        CGameEffect* immunity = Effect(206, 0, 0);
+        immunity->m_res = spell;
+        Offer(*creature, immunity);
+    }
+    Pass(*creature);
+    CGameEffect* end = Effect(266, 0, 0);
+    end->m_res = "SPA";
+    Offer(*creature, end);
+    Pass(*creature);
+    Pass(*creature);
+    EXPECT_EQ(Count(creature->m_timedEffectList, 206), 1);
+    EXPECT_EQ(Count(creature->m_timedEffectList, 266), 0);
+    EXPECT_FALSE(creature->m_derivedStats.m_spellImmunities.Contains(CResRef("SPA"), false));
+    EXPECT_TRUE(creature->m_derivedStats.m_spellImmunities.Contains(CResRef("SPB"), false));
+}
+
+} // namespace
