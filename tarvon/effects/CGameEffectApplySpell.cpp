@@ -114,7 +114,7 @@ void CGameEffect::ApplySpellToTarget(const CResRef& spellName, CGameSprite* targ
     // 5, 6.
     const int32_t features = ReadU16(ability + 0x1E);
     for (int32_t feature = 0; feature < features; ++feature) {
-        CGameEffect* effect = spell.GetAbilityEffect(chosen, feature, target);
+        CGameEffect* effect = spell.GetAbilityEffect(chosen, feature, speaker);
         if (effect == nullptr)
             continue;
         effect->m_source = target->m_position;
