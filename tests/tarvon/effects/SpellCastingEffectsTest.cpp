@@ -541,3 +541,49 @@ TEST_F(SpellCastingEffectsTest, ApplySpellNeedsItsProtectionRowAndTheMoveSpellAW
 }
 
 } // namespace
+
+namespace {
+
+// The party kinds: 3 every member; 6 the members when the spell comes from
+// one of them, else the creatures of the target's SPECIFIC.
+TEST_F(SpellCastingEffectsTest, PartyFeaturesReachTheMembersOrTheTargetsKin)
+{
+    CGameSprite* member = Fighter(2);
+    datakit::CreatureFile other;
+    other.ea = 255;
+    other.specific = 9;
+    CGameSprite* stranger = Standing(other, CPoint(300, 200));
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(stranger, nullptr);
+    Game().m_characterPortraits[0] = member->m_id;
+    Game().m_characters[0] = member->m_id;
+    Game().m_nCharacters = 1;
+    struct Row {
+        uint8_t type;
+        bool fromMember;
+        CGameSprite* target;
+        CGameSprite* reached;
+    };
+    const Row rows[] = {{3, false, stranger, member}, {6, true, stranger, member}, {6, false, stranger, stranger}};
+    int index = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "type " << int(row.type) << (row.fromMember ? " from a member" : ""));
+        const std::string name = "SPPARTY" + std::to_string(index++);
+        datakit::SpellAbilityRecord ability;
+        ability.effects = {Mark(row.type)};
+        datakit::SpellFileData spell;
+        spell.abilities = {ability};
+        Spell(name, spell);
+        Rescan();
+        DropPosted();
+        CGameEffect carrier;
+        carrier.m_originatorId = row.fromMember ? member->m_id : stranger->m_id;
+        carrier.ApplySpellToTarget(CResRef(name.c_str()), row.target, 0, 1, row.target->m_id);
+        const auto added = Posted<CMessageAddEffect>();
+        ASSERT_EQ(added.size(), 1u);
+        EXPECT_EQ(added[0]->m_targetId, row.reached->m_id);
+        EXPECT_EQ(added[0]->m_pEffect->m_flags & 0x4, 0x4u);
+    }
+}
+
+} // namespace
