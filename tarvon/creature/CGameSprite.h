@@ -2200,6 +2200,25 @@ public:
     // in force (tarvon/creature/CGameSpritePersistentEffects.cpp).
     CPersistantEffectList m_persistantEffects;
     void ProcessPersistentEffects(int32_t elapsed);
+
+    // The spells an effect offers the action bar instead of the creature's
+    // own (state 111), owned; a new list replaces the old.
+    struct CSecondaryCastList {
+        CSecondaryCastList() = default;
+        CSecondaryCastList(const CSecondaryCastList&) = delete;
+        CSecondaryCastList& operator=(const CSecondaryCastList&) = delete;
+        ~CSecondaryCastList() { FreeButtonList(m_pList); }
+        void Replace(CGameButtonList* list)
+        {
+            FreeButtonList(m_pList);
+            m_pList = list;
+        }
+        CGameButtonList* m_pList = nullptr;
+    };
+    CSecondaryCastList m_secondaryCastList;
+    // Set while an effect waits for the creature to walk; the update starts
+    // a statistics pass when it sets off.
+    uint8_t m_bApplySpellOnMove = 0;
 };
 
 // Whether the machine of the player controlling the creature is outside a

@@ -141,6 +141,9 @@ void CGameSprite::ProcessPendingSpellProjectiles()
                 CItemEffectRecord record;
                 record.InitForOpcode(uint16_t(kOpcodeRememorizeSpell));
                 record.m_effectAmount = uint32_t(entry.m_level);
+                // Acts once at the next pass: a timed effect of no duration
+                // would end before it acted.
+                record.m_durationType = uint16_t(CGameEffect::kTimingPermanent);
                 AddEffect(CGameEffect::CreateFromItemEffect(&record, m_position, m_id, m_position, m_id), 1, 1, 1);
             }
         }

@@ -156,6 +156,11 @@ void CGameSprite::AIUpdate()
         m_bPausedSeenCheckDone = 0;
         // 4.2 Timers, and what its protections stopped since the last tick.
         ProcessPendingSpellProjectiles();
+        // An effect waiting for the creature to walk acts at once.
+        if (m_bApplySpellOnMove && m_pPath != nullptr) {
+            m_bApplySpellOnMove = 0;
+            m_bStatsChanged = 1;
+        }
         if (m_nTrackingTime > 0)
             --m_nTrackingTime;
         if (m_nProjectileTimer < 1)

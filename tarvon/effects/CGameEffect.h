@@ -15,6 +15,7 @@
 
 class CAIObjectType;
 class CGameSprite;
+class CSpell;
 
 class CGameEffect : public CGameEffectBase {
 public:
@@ -120,6 +121,22 @@ public:
     // caller's. An accepted effect of an immediate timing mode has sent its
     // hit triggers and text (CGameEffectTargetChecks.cpp).
     bool PassesTargetChecks(CGameSprite* target, uint8_t* saveRolls, uint8_t* resistRoll, uint8_t* probabilityRoll);
+
+    // Applies the features of one spell's ability (chosen by the level, an
+    // unsigned comparison of the abilities' minimum levels) to the creature
+    // on this effect's behalf: each feature built from this effect's source
+    // and originator and handed out by its target type, through the
+    // ability's projectile when it has one, fired from the caster id. A
+    // non-zero damage override replaces param1 of damage features
+    // (CGameEffectApplySpell.cpp). Spells that apply spells nest at most 8
+    // deep.
+    void ApplySpellToTarget(const CResRef& spell, CGameSprite* target, int32_t damageOverride, int32_t level,
+                            int32_t casterId);
+    static constexpr int kMostSpellNesting = 8;
+    // The last ability of the spell whose minimum level the level reaches
+    // (compared unsigned), else `none` (0 when even the first needs more;
+    // -1 for the lists that offer no ability then).
+    static int32_t ChooseSpellAbility(const CSpell& spell, int32_t level, int32_t none);
 
     // Timing modes of the record's timing word.
     static constexpr int32_t kTimingSeconds = 0;

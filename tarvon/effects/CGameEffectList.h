@@ -9,6 +9,7 @@
 #include "tarvon/effects/CGameEffect.h"
 
 #include <cstdint>
+#include <functional>
 
 class CGameSprite;
 
@@ -87,6 +88,31 @@ public:
     // next-entry cursor is null afterwards (CGameEffectListRemoveAll.cpp).
     void RemoveAllEffects(CGameSprite* target, POSITION spare, int32_t bDispellableOnly, int32_t bLevelCheck,
                           int32_t levelLimit, int32_t levelBase);
+    // The dispel walks (CGameEffectListDispel.cpp). Each spares the entry
+    // at `spare` (the dispel being stepped) and removes the others it
+    // chooses with their OnRemove. RemoveDispellableEffects takes, with
+    // bOnlyDispellable, only entries whose flag bit 0 is set, and with
+    // bUseRoll only those the dispel roll of that level removes; the list's
+    // next-entry cursor is null afterwards. The walks by school and
+    // secondary type remove the entries of that value with a power up to
+    // the level (unsigned), but not those of timing mode 9; the strongest
+    // forms only the entries of the first spell of the greatest power (1 or
+    // more) met, timing mode 9 included. They set `removedAny` when they
+    // removed something, leave the cursor on the spared entry's successor,
+    // and return true when a removed effect was a created weapon's
+    // (opcode 112).
+    void RemoveDispellableEffects(CGameSprite* target, POSITION spare, bool bOnlyDispellable, bool bUseRoll,
+                                  int32_t roll, int32_t dispelLevel);
+    bool RemoveBySchool(CGameSprite* target, int32_t school, POSITION spare, int32_t level, bool& removedAny);
+    bool RemoveBySecondaryType(CGameSprite* target, int32_t type, POSITION spare, int32_t level, bool& removedAny);
+    bool RemoveStrongestBySchool(CGameSprite* target, int32_t school, POSITION spare, int32_t level,
+                                 bool& removedAny);
+    bool RemoveStrongestBySecondaryType(CGameSprite* target, int32_t type, POSITION spare, int32_t level,
+                                        bool& removedAny);
+    // Whether a dispel of that level with that roll (0 to 99) removes an
+    // effect of that caster level.
+    static bool DispelRollRemoves(int32_t roll, int32_t effectLevel, int32_t dispelLevel);
+
     // Whether a delayed or timed effect has reached the end of its phase;
     // turns the relative timing of the entries it reaches absolute.
     bool HasElapsedEffect();
@@ -113,6 +139,10 @@ public:
     int32_t m_bRecompute = 0;
 
 private:
+    // The walk the dispels by school and secondary type share: removes the
+    // chosen entries but the spared one (CGameEffectListDispel.cpp).
+    bool RemoveChosen(CGameSprite* target, POSITION spare, bool& removedAny,
+                      const std::function<bool(const CGameEffect&)>& chosen);
     // Unlinks the entry, runs its OnRemove on the target and deletes it.
     void Discard(POSITION at, CGameSprite* target);
     bool RemoveOfType(CGameSprite* target, int32_t opcode, POSITION spare, int32_t param2, const CResRef& resource,

@@ -5,8 +5,6 @@
 
 #include "tarvon/effects/CGameEffect.h"
 
-TARVON_EFFECT_CLASS(CGameEffectDisableButton) // 144
-TARVON_EFFECT_CLASS(CGameEffectDisableSpellType) // 145
 TARVON_EFFECT_CLASS(CGameEffectReplaceSelf) // 151
 TARVON_EFFECT_CLASS(CGameEffectDestroySelf) // 168
 TARVON_EFFECT_CLASS(CGameEffectCopySelf) // 236

@@ -88,6 +88,8 @@ void FillSpellAbility(std::string& bytes, size_t at, const SpellAbilityRecord& a
     bytes.replace(at + 4, std::min<size_t>(ability.icon.size(), 8), ability.icon.substr(0, 8));
     PatchU16(bytes, at + 0x10, ability.minLevel);
     bytes[at + 0x0C] = char(ability.targetType);
+    bytes[at + 0x0D] = char(ability.targetCount);
+    PatchU16(bytes, at + 0x26, ability.projectile);
 }
 
 } // namespace

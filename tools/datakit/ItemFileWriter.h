@@ -94,6 +94,8 @@ struct SpellAbilityRecord {
     uint16_t minLevel = 0;       // 0x10: the caster level it needs
     std::vector<EffectRecord> effects;
     uint8_t targetType = 0;      // 0x0C: the kind of target it takes
+    uint8_t targetCount = 0;     // 0x0D
+    uint16_t projectile = 0;     // 0x26: the projectile type plus 1, 0 none
 };
 
 struct SpellFileData {

@@ -36,6 +36,8 @@ void AppendConditionEffectSeeds(Seeds& seeds);
 void AppendItemEffectSeeds(Seeds& seeds);
 // Appended to the effect list's: the colour, visual and appearance effects.
 void AppendLookEffectSeeds(Seeds& seeds);
+// Appended to the effect list's: the spell-casting, protection and dispel effects.
+void AppendSpellEffectSeeds(Seeds& seeds);
 Seeds DialogSeeds();
 Seeds CharacterFileSeeds();
 Seeds TextSeeds();
