@@ -71,12 +71,20 @@ int32_t CMessageAddEffect::Unmarshal(const uint8_t* frame, uint32_t size)
     CMessageFrameReader reader(frame, size);
     if (!ReadObjectReference(reader, kReference, m_targetId))
         return 0;
+    // The record is packed: its fields are read into locals first.
     CItemEffectRecord record;
+    uint16_t opcode = 0, timing = 0;
+    uint32_t param1 = 0, param2 = 0, duration = 0;
     uint8_t targetType = 0, power = 0, probabilityUpper = 0, probabilityLower = 0, length = 0;
-    if (!reader.U16(record.m_effectId) || !reader.U8(targetType) || !reader.U8(power)
-        || !reader.U32(record.m_effectAmount) || !reader.U32(record.m_dWFlags) || !reader.U16(record.m_durationType)
-        || !reader.U32(record.m_duration) || !reader.U8(probabilityUpper) || !reader.U8(probabilityLower))
+    if (!reader.U16(opcode) || !reader.U8(targetType) || !reader.U8(power) || !reader.U32(param1)
+        || !reader.U32(param2) || !reader.U16(timing) || !reader.U32(duration) || !reader.U8(probabilityUpper)
+        || !reader.U8(probabilityLower))
         return 0;
+    record.m_effectId = opcode;
+    record.m_effectAmount = param1;
+    record.m_dWFlags = param2;
+    record.m_durationType = timing;
+    record.m_duration = duration;
     record.m_targetType = targetType;
     record.m_spellLevel = power;
     record.m_probabilityUpper = probabilityUpper;
