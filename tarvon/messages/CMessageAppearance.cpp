@@ -108,7 +108,8 @@ void CMessageColorReset::Run()
     // keeps eight ranges.
     const CCreatureFileBaseStats& stats = creature->m_baseStats;
     for (uint8_t location = 0; location < 8; ++location)
-        creature->m_pAnimation->SetColorRange(location, location < 7 ? stats.m_colors[location] : stats.m_effectVersion);
+        creature->m_pAnimation->SetColorRange(location,
+                                              location < 7 ? stats.m_colors[location] : stats.m_effectVersion);
     creature->m_pAnimation->ClearColorEffectsAll();
 }
 
@@ -120,7 +121,8 @@ void CMessageSetPortraitSmall::Marshal(uint8_t** out, uint32_t* outSize)
 int32_t CMessageSetPortraitSmall::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
-    return ReadObjectReference(reader, kReference, m_targetId) && ReadShortName(reader, "portrait name length", m_portrait)
+    return ReadObjectReference(reader, kReference, m_targetId)
+                   && ReadShortName(reader, "portrait name length", m_portrait)
                ? 1
                : 0;
 }
@@ -139,7 +141,8 @@ void CMessageSetPortraitLarge::Marshal(uint8_t** out, uint32_t* outSize)
 int32_t CMessageSetPortraitLarge::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
-    return ReadObjectReference(reader, kReference, m_targetId) && ReadShortName(reader, "portrait name length", m_portrait)
+    return ReadObjectReference(reader, kReference, m_targetId)
+                   && ReadShortName(reader, "portrait name length", m_portrait)
                ? 1
                : 0;
 }
