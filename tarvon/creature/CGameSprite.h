@@ -159,6 +159,10 @@ public:
     int16_t m_nSeenCounter = 0;
     // How the creature feels about the party's reputation.
     int16_t m_nHappiness = 0;
+    // The happiness before the last change, and 1 once a change is to be
+    // answered by the creature's happiness reaction.
+    int16_t m_nPreviousHappiness = 0;
+    uint8_t m_bHappinessChanged = 0;
     // The action-bar button readied for targets: its kind, two parameters
     // and the spell or item ability it uses.
     struct CPendingButton {

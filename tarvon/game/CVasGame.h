@@ -743,6 +743,9 @@ public:
     int32_t m_nScriptPartySlot = 0;
     // The character slot of the party member who summoned the familiar.
     int32_t m_nFamiliarSummonerSlot = 0;
+    // Whether a familiar summoner is recorded, and its object id.
+    int32_t m_bHasFamiliarSummoner = 0;
+    int32_t m_nFamiliarSummonerId = 0;
     CString m_sLastSaveName;
     int32_t m_nGameInputState = kInputNormal;
     CResRef m_currentArea;

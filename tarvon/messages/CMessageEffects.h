@@ -1,7 +1,6 @@
 #pragma once
-// Messages on effects and immunities. Each class carries its subtype, routing
-// class and object reference; a class sends nothing and refuses every received
-// frame until its payload is built.
+// Messages on effects and immunities. Each payload begins with the target's
+// reference; a receiver that does not know the target drops the message.
 
 #include "pellix/base/CRect.h"
 #include "pellix/base/CResRef.h"
@@ -28,6 +27,15 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // The effect as its 48-byte item record (the resource cut to its
+    // length) and the fields that record has no place for.
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    // Rebuilds the effect through the factory from the record; a source
+    // unknown here other than (0, -1), or a name longer than eight,
+    // refuses the message.
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Any scripted object takes the effect over (a creature into its timed
+    // list); any other target leaves it with the message.
     void Run() override;
 
     CGameEffect* m_pEffect = nullptr;

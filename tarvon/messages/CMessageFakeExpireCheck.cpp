@@ -19,4 +19,6 @@ void CMessageFakeExpireCheck::Run()
     auto* creature = static_cast<CGameSprite*>(object);
     creature->m_equipedEffectList.RemoveExpiringEffects(creature, m_ticks);
     creature->m_timedEffectList.RemoveExpiringEffects(creature, m_ticks);
+    // What the ended effects did to its nerve is over too.
+    creature->m_baseStats.m_morale = 10;
 }

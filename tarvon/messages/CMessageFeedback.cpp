@@ -11,20 +11,6 @@
 
 bool CMessageReputationChange::s_bRunning = false;
 
-namespace {
-
-CGameSprite* TargetCreature(int32_t id)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (!game || game->m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
-        || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
-
-} // namespace
-
 void CMessageReputationChange::Marshal(uint8_t** out, uint32_t* outSize)
 {
     CMessagePayloadWriter writer;
@@ -50,25 +36,4 @@ void CMessageReputationChange::Run()
     s_bRunning = true;
     game->ChangeReputation(m_change, 0);
     s_bRunning = false;
-}
-
-void CMessageSetHappiness::Run()
-{
-    if (CGameSprite* creature = TargetCreature(m_targetId))
-        creature->m_nHappiness = m_happiness;
-}
-
-CMessageAddEffect::~CMessageAddEffect()
-{
-    delete m_pEffect;
-}
-
-void CMessageAddEffect::Run()
-{
-    CGameSprite* creature = TargetCreature(m_targetId);
-    if (!creature || !m_pEffect)
-        return;
-    CGameEffect* effect = m_pEffect;
-    m_pEffect = nullptr;
-    creature->AddEffect(effect, 1, m_flag, 1);
 }

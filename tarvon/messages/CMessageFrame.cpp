@@ -180,7 +180,8 @@ bool ReadObjectReference(CMessageFrameReader& reader, CObjectReferenceMode mode,
         targetId = int32_t(local);
         return true;
     }
-    if (mode == CObjectReferenceMode::kRequired)
+    const bool null = player == 0 && remote == 0xFFFFFFFFu;
+    if (mode == CObjectReferenceMode::kRequired || (mode == CObjectReferenceMode::kNullOrKnown && !null))
         return reader.Refuse(CFrameRefusal::kUnknownObject, offset);
     targetId = -1;
     return true;

@@ -115,6 +115,7 @@ enum class CObjectReferenceMode : uint8_t {
     kRequired, // an unknown pair drops the message
     kOptional, // an unknown pair leaves the target -1 and the message runs
     kNone,     // no reference
+    kNullOrKnown, // (0, -1) leaves the id -1; any other unknown pair drops it
 };
 
 // Sender: the target's controller pair. False when the registry does not

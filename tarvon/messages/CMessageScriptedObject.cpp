@@ -60,17 +60,21 @@ void CMessageSetInCutScene::Run()
 
 void CMessageUpdateReaction::Marshal(uint8_t** out, uint32_t* outSize)
 {
-    MarshalByte(m_targetId, m_value, out, outSize);
+    CMessagePayloadWriter writer;
+    if (WriteObjectReference(writer, m_targetId, false))
+        writer.I32(m_value);
+    writer.Take(out, outSize);
 }
 
 int32_t CMessageUpdateReaction::Unmarshal(const uint8_t* frame, uint32_t size)
 {
-    return UnmarshalByte(frame, size, m_targetId, m_value) ? 1 : 0;
+    CMessageFrameReader reader(frame, size);
+    return ReadObjectReference(reader, kReference, m_targetId) && reader.I32(m_value) ? 1 : 0;
 }
 
 void CMessageUpdateReaction::Run()
 {
     CGameAIBase* object = ScriptedTarget(m_targetId);
     if (object != nullptr && object->GetObjectType() == CGameObject::kTypeCreature)
-        object->m_nReaction = m_value;
+        object->m_nReaction = uint8_t(m_value);
 }

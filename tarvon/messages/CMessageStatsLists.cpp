@@ -5,7 +5,6 @@
 #include "tarvon/messages/CMessageAppearance.h"
 #include "tarvon/messages/CMessageEffects.h"
 
-#include "pellix/base/PellixLog.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
@@ -29,14 +28,13 @@ CGameSprite* LookUpListTarget(int32_t id)
 // refuses the message.
 bool ReadImage(CMessageFrameReader& reader, const char* what, std::unique_ptr<uint8_t[]>& image, uint32_t& length)
 {
+    const uint32_t at = reader.GetOffset();
     int32_t count = 0;
     if (!reader.I32(count))
         return false;
-    if (count < 0 || uint32_t(count) > reader.GetRemaining()) {
-        PellixLog("Statistics list message refused: %s of %d bytes where %u remain", what, count,
-                  reader.GetRemaining());
-        return false;
-    }
+    // The receiver's one line names the class; the reason names the count.
+    if (count < 0 || uint32_t(count) > reader.GetRemaining())
+        return reader.Refuse(CFrameRefusal::kPastEnd, at, uint32_t(count), what);
     length = uint32_t(count);
     image.reset(length != 0 ? new uint8_t[length] : nullptr);
     return length == 0 || reader.Bytes(image.get(), length);
@@ -168,8 +166,7 @@ int32_t CMessageUpdateImmunities::Unmarshal(const uint8_t* frame, uint32_t size)
     if (!ReadObjectReference(reader, kReference, m_targetId) || !reader.U16(count))
         return 0;
     if (uint32_t(count) * 7 > reader.GetRemaining()) {
-        PellixLog("Statistics list message refused: %u creature kinds where %u bytes remain", unsigned(count),
-                  reader.GetRemaining());
+        reader.Refuse(CFrameRefusal::kPastEnd, PAYLOAD_OFFSET + 8, count, "creature kind count");
         return 0;
     }
     for (uint16_t i = 0; i < count; ++i) {

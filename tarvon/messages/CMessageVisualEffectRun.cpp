@@ -5,6 +5,7 @@
 #include "tarvon/creature/CGameSpriteSounds.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/objects/CGameAIBase.h"
 
 #include <algorithm>
 
@@ -76,18 +77,64 @@ void CMessageVisualEffect::Run()
         creature->Sounds().m_effectSound.Stop();
 }
 
+void CMessageVisualEffect::Marshal(uint8_t** out, uint32_t* outSize)
+{
+    CMessagePayloadWriter writer;
+    if (WriteObjectReference(writer, m_targetId, false)) {
+        writer.U8(m_effectType);
+        writer.U8(m_bOn);
+    }
+    writer.Take(out, outSize);
+}
+
+int32_t CMessageVisualEffect::Unmarshal(const uint8_t* frame, uint32_t size)
+{
+    CMessageFrameReader reader(frame, size);
+    return ReadObjectReference(reader, kReference, m_targetId) && reader.U8(m_effectType) && reader.U8(m_bOn) ? 1
+                                                                                                                 : 0;
+}
+
+void CMessageFireSpell::Marshal(uint8_t** out, uint32_t* outSize)
+{
+    CMessagePayloadWriter writer;
+    if (WriteObjectReference(writer, m_targetId, false)) {
+        const uint16_t length = uint16_t(std::min<int>(m_spell.GetLength(), 8));
+        writer.U16(length);
+        writer.Bytes(m_spell.GetString(), length);
+        WriteObjectReference(writer, m_spellTargetId, true);
+    }
+    writer.Take(out, outSize);
+}
+
+int32_t CMessageFireSpell::Unmarshal(const uint8_t* frame, uint32_t size)
+{
+    CMessageFrameReader reader(frame, size);
+    int16_t length = 0;
+    if (!ReadObjectReference(reader, kReference, m_targetId))
+        return 0;
+    const uint32_t at = reader.GetOffset();
+    if (!reader.I16(length))
+        return 0;
+    if (length < 0 || length > 8)
+        return reader.Refuse(CFrameRefusal::kOutOfRange, at, uint32_t(uint16_t(length)), "spell name length");
+    char name[9] = {};
+    if (!reader.Bytes(name, uint32_t(length)))
+        return 0;
+    m_spell = name;
+    return ReadObjectReference(reader, CObjectReferenceMode::kNullOrKnown, m_spellTargetId) ? 1 : 0;
+}
+
 void CMessageFireSpell::Run()
 {
     CVasGame* game = GameGetGame();
+    if (game == nullptr || m_targetId == -1 || m_spellTargetId == -1)
+        return;
     CGameObject* caster = nullptr;
-    if (!game || game->m_objectRegistry.GetShared(uint32_t(m_targetId), &caster) != CGameObjectRegistry::kSuccess)
-        return;
-    auto* ai = dynamic_cast<CGameAIBase*>(caster);
-    if (!ai)
-        return;
     CGameObject* target = nullptr;
-    if (m_spellTargetId == -1
-        || game->m_objectRegistry.GetShared(uint32_t(m_spellTargetId), &target) != CGameObjectRegistry::kSuccess)
-        target = nullptr;
-    ai->FireSpellAtObject(m_spell, target);
+    if (game->m_objectRegistry.GetExclusive(uint32_t(m_targetId), &caster) != CGameObjectRegistry::kSuccess
+        || (caster->GetObjectType() & OBJECT_SCRIPTED) == 0
+        || game->m_objectRegistry.GetShared(uint32_t(m_spellTargetId), &target) != CGameObjectRegistry::kSuccess
+        || (target->GetObjectType() & OBJECT_SCRIPTED) == 0)
+        return;
+    static_cast<CGameAIBase*>(caster)->FireSpellAtObject(CResRef(m_spell), target);
 }

@@ -63,6 +63,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // Switches the target creature's overlay of the type.
     void Run() override;
     // The byte is the on/off switch, or the count of mirror images.
@@ -185,14 +187,21 @@ public:
     CMessageFireSpell(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
     // The target object casts the spell at once at the spell's target.
     CMessageFireSpell(const CResRef& spell, int32_t spellTargetId, int32_t nCallerId, int32_t nTargetId)
-        : CMessage(nCallerId, nTargetId), m_spell(spell), m_spellTargetId(spellTargetId)
+        : CMessage(nCallerId, nTargetId), m_spell(spell.GetResRefStr()), m_spellTargetId(spellTargetId)
     {
     }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // The caster's reference, the spell's name and the spell target's
+    // reference ((0, -1) for none).
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    // A spell target unknown here other than (0, -1), or a name longer than
+    // eight, refuses the message.
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Both the caster and the spell's target must be scripted objects.
     void Run() override;
 
-    CResRef m_spell;
+    CString m_spell;
     int32_t m_spellTargetId = -1;
 };

@@ -1,3 +1,4 @@
+#include "tools/datakit/ConditionFrameWriter.h"
 #include "tools/datakit/MessageFrameWriter.h"
 #include "tools/datakit/MapNoteWriter.h"
 #include "tools/datakit/FireProjectileWriter.h"
@@ -123,6 +124,14 @@ Seeds SessionFrameSeeds()
     walk.goals = {{400, 300}, {-1, -1}, {2000, 40}};
     for (int i = 0; i < 5; ++i)
         walk.values[i] = 1000 * (i + 1);
+    datakit::AddEffectFields addEffect;
+    addEffect.opcode = 12;
+    addEffect.resource = "SPWI101";
+    addEffect.dice1 = 3;
+    addEffect.dice2 = 6;
+    addEffect.source = {2, 7};
+    datakit::AddEffectFields addEffectLong = addEffect;
+    addEffectLong.resourceLengthOverride = 255;
     const Seeds crafted = {
         head + datakit::MessageFrame(0, member, datakit::ActionRecordBytes(move)),
         head + datakit::MessageFrame(27, member, datakit::ActionRecordBytes(attack)),
@@ -212,6 +221,35 @@ Seeds SessionFrameSeeds()
         listedHead + datakit::MessageFrame(84, member, datakit::RemoveVvcRest(7, "SPFIRESR", 1).substr(0, 10)),
         listedHead + datakit::MessageFrame(83, member, datakit::AddVvcRest("SPFIRESR")),
         listedHead + datakit::MessageFrame(83, member, datakit::AddVvcRest("SPFIRESR").substr(0, 3)),
+        // A creature's condition: death, petrification, happiness,
+        // reaction, morale, imprisonment.
+        head + datakit::MessageFrame(54, member, datakit::Int32Bytes(4)),
+        head + datakit::MessageFrame(56, member, std::string("\x01", 1)),
+        head + datakit::MessageFrame(44, member, std::string("\x05\x00", 2)),
+        head + datakit::MessageFrame(64, member, datakit::Int32Bytes(0x1FF)),
+        head + datakit::MessageFrame(137, member, datakit::Int32Bytes(0x107) + datakit::Int32Bytes(9)),
+        head + datakit::MessageFrame(137, {}, datakit::Int32Bytes(0) + datakit::Int32Bytes(-3)),
+        head + datakit::MessageFrame(108, member, datakit::Int32Bytes(1)),
+        // Colours, portraits, familiars and the summoner.
+        head + datakit::MessageFrame(9, member, std::string("\x01\x02\x03\x04\x05\x06\x07\x00", 8)),
+        head + datakit::MessageFrame(10, member),
+        head + datakit::MessageFrame(11, member, datakit::ColorUpdatePayloadRest({{1, 20}, {48, 3}},
+                                                                                 {datakit::ColorEffectFields{1, 4, {}, 0x102030, 30}})),
+        head + datakit::MessageFrame(11, member, datakit::ColorUpdatePayloadRest({{1, 20}}, {}, 0x7FFFFFFF)),
+        head + datakit::MessageFrame(117, member, datakit::ShortNamePayloadRest("PORTS")),
+        head + datakit::MessageFrame(118, {}, datakit::ShortNamePayloadRest("PORTLRG", 200)),
+        head + datakit::MessageFrame(80, member, std::string("\x01", 1)),
+        head + datakit::MessageFrame(138, {}).substr(0, 3) + datakit::Int32Bytes(0) + datakit::Int32Bytes(7),
+        // Effects and immunities.
+        head + datakit::MessageFrame(1, member, datakit::AddEffectPayloadRest(addEffect)),
+        head + datakit::MessageFrame(1, member, datakit::AddEffectPayloadRest(addEffectLong)),
+        head + datakit::MessageFrame(113, member, datakit::Int32Bytes(0)),
+        head + datakit::MessageFrame(114, member, datakit::Int32Bytes(32) + std::string(32, '\x02')),
+        head + datakit::MessageFrame(128, member, std::string("\x02\x00", 2) + std::string(14, '\x03')),
+        // Overlays and spells.
+        head + datakit::MessageFrame(67, member, std::string("\x04\x01", 2)),
+        head + datakit::MessageFrame(102, member, datakit::FireSpellPayloadRest("SPWI112", {})),
+        head + datakit::MessageFrame(102, member, datakit::FireSpellPayloadRest("SPWI112", {2, 0x21}, 0xFFFF)),
     };
     seeds.insert(seeds.end(), crafted.begin(), crafted.end());
     // A creature's whole snapshot, a path snapshot, its equipment with four

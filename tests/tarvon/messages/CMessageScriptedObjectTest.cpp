@@ -85,7 +85,7 @@ TEST_F(CMessageScriptedObjectTest, PayloadsReadBackAndShortFramesAreRefusedWithA
         {"CMessageSetInCutScene", [&] { return new CMessageSetInCutScene(1, id, id); },
          [] { return new CMessageSetInCutScene; }, LittleEndianBytes(1, 1)},
         {"CMessageUpdateReaction", [&] { return new CMessageUpdateReaction(11, id, id); },
-         [] { return new CMessageUpdateReaction; }, LittleEndianBytes(11, 1)},
+         [] { return new CMessageUpdateReaction; }, LittleEndianBytes(11, 4)},
     };
     // Player 2 in slot 1 of a session sends the frames.
     m_app->m_network.m_nSessionState = 1;

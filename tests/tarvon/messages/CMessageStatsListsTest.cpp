@@ -155,20 +155,26 @@ TEST_F(CMessageStatsListsTest, CountsTheFrameDoesNotHoldAreRefused)
         std::string rest;
         const char* logged;
     } cases[] = {
-        {CMessageColorUpdate::kSubtype, count32(40) + std::string(10, '\0'), "colour ranges of 40 bytes"},
-        {CMessageColorUpdate::kSubtype, count32(-2), "colour ranges of -2 bytes"},
+        {CMessageColorUpdate::kSubtype, count32(40) + std::string(10, '\0'), "colour ranges 40 at offset 11"},
+        {CMessageColorUpdate::kSubtype, count32(-2), "colour ranges 4294967294 at offset 11"},
         {CMessageColorUpdate::kSubtype, count32(2) + "ab" + count32(24) + std::string(12, '\0'),
-         "colour effects of 24 bytes"},
-        {CMessageWeaponImmumityUpdate::kSubtype, count32(64) + std::string(16, '\0'), "weapon immunities of 64"},
+         "colour effects 24 at offset 17"},
+        {CMessageWeaponImmumityUpdate::kSubtype, count32(64) + std::string(16, '\0'), "weapon immunities 64 at"},
         {CMessageUpdateImmunities::kSubtype, std::string("\x03\x00", 2) + std::string(14, '\0'),
-         "3 creature kinds where 14 bytes remain"},
+         "creature kind count 3 at offset 11"},
     };
+    // The reader leaves the reason for the receiver's one line, which names
+    // the class; the reader itself writes none.
     for (const auto& c : cases) {
         LogCapture log;
+        BeginFrameRefusals();
         int32_t result = 1;
         Receive(c.subtype, reference + c.rest, &result);
         EXPECT_EQ(result, 0) << c.logged;
-        EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+        char reason[160];
+        FormatFrameRefusal(GetFrameRefusal(), reason, sizeof(reason));
+        EXPECT_NE(std::string(reason).find(c.logged), std::string::npos) << reason;
+        EXPECT_TRUE(log.Lines().empty()) << c.logged;
     }
     // A frame that stops inside the counts is dropped as well.
     int32_t result = 1;
