@@ -104,9 +104,12 @@ public:
     int32_t m_bLimitAffected = 0;
 
 private:
-    // The ids of the matching objects within the radius, front list from
-    // the projectile's own place, then the back list.
+    // The ids of the matching objects within the radius, front list, then
+    // the back list.
     void Collect(int32_t radius, int32_t sight, CPtrList& out);
+    // Whether a scripted object other than the projectile stands within
+    // the radius in sight.
+    bool AnyoneWithin(int32_t radius);
     // Walks the found ids; result: whether any reached its per-target
     // projectile. bCircle applies the newcomer and cone tests.
     bool Walk(CPtrList& found, int32_t bNewcomersOnly, bool bCircle, bool& bEnded);

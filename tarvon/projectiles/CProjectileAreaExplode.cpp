@@ -63,12 +63,23 @@ int32_t RandomBetween(int32_t low, int32_t high)
 
 void CProjectileArea::Collect(int32_t radius, int32_t sight, CPtrList& out)
 {
-    if (GetListType() == DRAW_LIST_FRONT && GetListPosition() != nullptr)
-        m_area->GetObjectsInRangeFrom(GetListPosition(), GetListPosition(), m_position, m_targetType, radius,
-                                      m_terrainTable, out, sight, m_bSearchOption);
-    else
-        m_area->GetObjectsInRange(m_position, m_targetType, radius, m_terrainTable, out, sight, m_bSearchOption);
+    // The whole front list: the projectile's own place in it is where it
+    // was listed, which its flight has left behind.
+    m_area->GetObjectsInRange(m_position, m_targetType, radius, m_terrainTable, out, sight, m_bSearchOption);
     m_area->GetBackObjectsInRange(m_position, m_targetType, radius, m_terrainTable, out, sight, 0, m_bSearchOption);
+}
+
+bool CProjectileArea::AnyoneWithin(int32_t radius)
+{
+    CPtrList near{10};
+    Collect(radius, 1, near);
+    for (POSITION at = near.GetHeadPosition(); at;) {
+        const auto id = int32_t(reinterpret_cast<intptr_t>(near.GetNext(at)));
+        CGameObject* object = id != m_id ? Resolve(id) : nullptr;
+        if (object != nullptr && (object->GetObjectType() & OBJECT_SCRIPTED) != 0)
+            return true;
+    }
+    return false;
 }
 
 bool CProjectileArea::ChecksLeaveOut(CGameSprite* creature, CGameSprite* caster) const
@@ -193,12 +204,8 @@ int32_t CProjectileArea::Explode(int32_t bNewcomersOnly)
         return SweepRectangle();
     if (m_rayCount > 0)
         return FireRays();
-    if (m_bProximity) {
-        CPtrList near{10};
-        Collect(m_triggerRadius, 1, near);
-        if (near.IsEmpty())
-            return 0;
-    }
+    if (m_bProximity && !AnyoneWithin(m_triggerRadius))
+        return 0;
     CPtrList found{10};
     Collect(m_explosionRadius, m_bIgnoreSight ? 0 : 1, found);
     bool bEnded = false;

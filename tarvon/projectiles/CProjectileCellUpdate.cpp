@@ -191,8 +191,11 @@ bool CProjectileCell::BounceStep()
     if (m_position.x >= m_area->m_view.m_nAreaWidth || m_position.y >= m_area->m_view.m_nAreaHeight)
         return true;
 
+    // The line test leaves out the cell it ends in; a step into a wall
+    // cell is blocked all the same.
     if (SearchCell(old) != SearchCell(m_position)
-        && !m_area->HasLineOfSight(old, m_position, m_terrainTable, 0, 0)) {
+        && (!m_area->HasLineOfSight(old, m_position, m_terrainTable, 0, 0)
+            || m_area->m_searchMap.GetCellCost(SearchCell(m_position), m_terrainTable, nullptr, 0) >= kBlocked)) {
         if ((m_extendedFlags & ProjectileFile::kExtBounce) == 0)
             return true;
         if (m_bounces <= 0)
@@ -246,8 +249,6 @@ bool CProjectileCell::BounceStep()
             CGameObject* object = nullptr;
             if (game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess)
                 continue;
-            const bool bFirstExamined = bFirst;
-            bFirst = false;
             if ((object->GetObjectType() & OBJECT_SCRIPTED) == 0)
                 continue;
             if (object->GetObjectType() == OBJECT_CREATURE) {
@@ -256,13 +257,15 @@ bool CProjectileCell::BounceStep()
                     && creature->m_derivedStats.m_projectileImmunities.Contains(GetProjectileType()))
                     continue;
             }
+            // The caster's own effects go out with the first object hit.
             for (POSITION e = m_effects.GetHeadPosition(); e;) {
                 const CGameEffect* effect = m_effects.GetNext(e);
                 if (effect->m_targetType != kTargetKindCaster)
                     GamePostMessage(new CMessageAddEffect(effect->Copy(), 0, m_sourceId, id));
-                else if (bFirstExamined)
+                else if (bFirst)
                     GamePostMessage(new CMessageAddEffect(effect->Copy(), 0, m_sourceId, m_sourceId));
             }
+            bFirst = false;
         }
     }
     m_sound.SetPosition(m_position.x, m_position.y, 0);
