@@ -1,7 +1,10 @@
 #include "tarvon/area/AreaFileRecords.h"
+#include "tarvon/creature/CGameChunk.h"
+#include "tarvon/projectiles/CGameFireball3d.h"
 #include "tests/tarvon/projectiles/ProjectileCellFixture.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -17,7 +20,7 @@ protected:
         ProjectileCellTest::SetUp();
         ProjectileFileData trap = Fireball();
         trap.areaFlags = kAreaProximity;
-        StartCells({{"TRAP.pro", Data(trap)}, {"BALL.pro", Data(Fireball())}});
+        StartCells({{"TRAP.pro", Data(trap)}, {"BALL.pro", Data(Fireball())}, Vvc("TRAILA", {})});
     }
     static ProjectileFileData Fireball()
     {
@@ -393,6 +396,42 @@ TEST_F(CProjectileAreaTest, TheAreaCountsTheLimitedTypesEachTick)
     counted->AIUpdate();
     other->AIUpdate();
     EXPECT_EQ(m_area->m_nCountedProjectiles, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CProjectileAreaTest, TheSightsOfAnExplosion)
+{
+    CGameSprite* caster = Standing(CPoint(100, 600));
+    ProjectileFileData data = Fireball();
+    data.ringKind = 3;
+    data.ringColor = 5;
+    data.areaFlags = kAreaFragments | kAreaExplosionIsVisual;
+    data.extendedFlags = kExtExplosionOnce;
+    data.explosionAnimation = "TRAILA";
+    data.explosionCount = 3;
+    data.explosionDelay = 1;
+    for (const auto& [roll, chunks] : std::vector<std::pair<int, int>>{{0, 10}, {32767, 25}}) {
+        CProjectileArea* fireball = Armed(data, caster, CPoint(300, 300));
+        const int32_t id = fireball->m_id;
+        std::vector<std::array<int, 3>> made; // rings, chunks, visuals
+        for (int explosion = 0; explosion < 2; ++explosion) {
+            const int rings = CountInArea<CGameFireball3d>(), pieces = CountInArea<CGameChunk>(),
+                      visuals = CountInArea<CVisualEffect>();
+            areaobjects::Rolls({roll});
+            fireball->m_delayCountdown = 0;
+            fireball->AIUpdate();
+            made.push_back({CountInArea<CGameFireball3d>() - rings, CountInArea<CGameChunk>() - pieces,
+                            CountInArea<CVisualEffect>() - visuals});
+        }
+        // The ring and the visual once, the fragments every time.
+        EXPECT_EQ(made, (std::vector<std::array<int, 3>>{{1, chunks, 1}, {0, chunks, 0}})) << roll;
+        EXPECT_TRUE(Alive(id));
+        fireball->Destroy();
+        Discard();
+    }
 }
 
 } // namespace
