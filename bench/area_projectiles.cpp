@@ -38,6 +38,9 @@ namespace {
 constexpr int kWidth = 960, kHeight = 720;
 constexpr int kMissiles = 256, kFrames = 300, kFireballs = 32;
 constexpr int16_t kSpeed = 1;
+// The fireballs' blast: about 64 of the walking creatures stand inside it.
+constexpr int kBlastRadius = 125;
+const CPoint kBlastCentre{770, 320};
 
 CPoint StartPoint(int i)
 {
@@ -84,7 +87,7 @@ std::string FireballData()
     data.kind = 3;
     data.speed = 20;
     data.cell = "MISSILE";
-    data.explosionRadius = 400;
+    data.explosionRadius = kBlastRadius;
     data.explosionCount = 1;
     data.areaFlags = 0x1000; // through walls: the search alone
     data.perTargetProjectile = 1;
@@ -168,6 +171,8 @@ long RunMissiles(Scene& scene)
         missile->Fire(scene.area, scene.caster->m_id, scene.targets[size_t(i)]->m_id, CPoint(0, 0), 0, 0);
         missile->m_position = StartPoint(i);
         missile->m_fixedPosition = CProjectileCell::FixedOf(StartPoint(i));
+        // Level flight, as the plain points fly.
+        missile->m_bKeepHeight = 1;
         missiles.push_back(missile);
     }
     scene.area->SortDrawLists();
@@ -269,7 +274,7 @@ void BM_MissilesTowardWalkingCreatures(benchmark::State& state)
 }
 BENCHMARK(BM_MissilesTowardWalkingCreatures)->Unit(benchmark::kMillisecond);
 
-// 32 armed fireballs of count 1 and delay 0 over 64 creatures: one tick
+// 32 armed fireballs of count 1 and delay 0 over about 64 creatures: one tick
 // explodes them all, each handing a per-target projectile to every creature.
 void BM_FireballsExplodingInOneTick(benchmark::State& state)
 {
@@ -290,8 +295,8 @@ void BM_FireballsExplodingInOneTick(benchmark::State& state)
             scene.app->m_pGame->m_objectRegistry.Add(&id, fireball, 0);
             fireball->m_id = int32_t(id);
             fireball->m_sourceId = scene.caster->m_id;
-            fireball->AddToArea(scene.area, CPoint(700, 300), 0, DRAW_LIST_FRONT);
-            fireball->m_destination = CPoint(700, 300);
+            fireball->AddToArea(scene.area, kBlastCentre, 0, DRAW_LIST_FRONT);
+            fireball->m_destination = kBlastCentre;
             fireball->OnArrival();
             fireballs.push_back(fireball);
         }
@@ -321,11 +326,12 @@ void BM_FireballsExplodingInOneTick(benchmark::State& state)
     state.counters["fireballs"] = kFireballs;
     int inside = 0;
     for (const CGameSprite* target : scene.targets) {
-        const int64_t dx = target->m_position.x - 700, dy = target->m_position.y - 300;
-        inside += dx * dx + dy * dy * 16 / 9 <= 400 * 400;
+        const int64_t dx = target->m_position.x - kBlastCentre.x, dy = target->m_position.y - kBlastCentre.y;
+        inside += dx * dx + dy * dy * 16 / 9 <= int64_t(kBlastRadius) * kBlastRadius;
     }
     state.counters["creatures_in_blast"] = inside;
 }
-BENCHMARK(BM_FireballsExplodingInOneTick)->Unit(benchmark::kMicrosecond);
+// The registry's serials are finite: a bounded number of rounds.
+BENCHMARK(BM_FireballsExplodingInOneTick)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 } // namespace
