@@ -71,7 +71,8 @@ void CProjectileCell::MakeSmoke()
 {
     if (!m_bSmoke || m_area == nullptr)
         return;
-    if (++m_smokeCounter < m_smokePeriod)
+    // The counter runs round its byte: a period of 0 puffs every 256 ticks.
+    if (++m_smokeCounter != m_smokePeriod)
         return;
     m_smokeCounter = 0;
     // Back along the step by 4/3, 1 and 2/3 of it, in world 1/1024 pixel.
