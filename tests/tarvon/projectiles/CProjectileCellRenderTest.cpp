@@ -44,12 +44,33 @@ std::string RedLightMap()
     return datakit::WriteBmp(image);
 }
 
+// Nine sequences of one 8 x 8 frame centred on its middle: white on the
+// left half, red on the right.
+std::string HalvesCell()
+{
+    datakit::CevV1 cev;
+    cev.palette.assign(256, 0);
+    cev.palette[4] = 0xFFFFFF;
+    cev.palette[5] = 0xFF0000;
+    for (int sequence = 0; sequence < 9; ++sequence) {
+        datakit::CevV1Frame frame;
+        frame.width = frame.height = 8;
+        frame.centerX = frame.centerY = 4;
+        for (int y = 0; y < 8; ++y)
+            frame.data += std::string(4, char(4)) + std::string(4, char(5));
+        cev.cycles.push_back({uint16_t(cev.frames.size())});
+        cev.frames.push_back(frame);
+    }
+    return datakit::WriteCevV1(cev);
+}
+
 class CProjectileCellRenderTest : public ProjectileCellTest {
 protected:
     void SetUp() override
     {
         ProjectileCellTest::SetUp();
-        StartCells({{"WHITE.cev", visualeffects::Cell(1, 30)}, {"TINTLM.bmp", RedLightMap()}});
+        StartCells({{"WHITE.cev", visualeffects::Cell(1, 30)}, {"TINTLM.bmp", RedLightMap()},
+                    {"HALVES.cev", HalvesCell()}});
         m_gl = std::make_unique<GLContext>(256, 256);
         ASSERT_TRUE(m_gl->Ok());
         ASSERT_TRUE(StartDrawLayer(256, 256, 256, 256));
@@ -81,11 +102,13 @@ protected:
             out.push_back(Kind(m_gl->PixelAt(p.x - kCorner.x, p.y - kCorner.y)));
         return out;
     }
-    std::unique_ptr<CProjectileCell> Missile(uint32_t cellFlags, CPoint at, int32_t height)
+    std::unique_ptr<CProjectileCell> Missile(uint32_t cellFlags, CPoint at, int32_t height, const char* cell = "WHITE",
+                                             uint8_t granularity = 1)
     {
         datakit::ProjectileFileData data;
         data.kind = 2;
-        data.cell = "WHITE";
+        data.cell = cell;
+        data.faceGranularity = granularity;
         data.cellFlags = cellFlags;
         std::unique_ptr<CProjectileCell> missile(MakeCell(data));
         missile->AddToArea(m_area, at, height, DRAW_LIST_FRONT);
@@ -124,6 +147,29 @@ TEST_F(CProjectileCellRenderTest, TheAreaLightTintsOnlyMissilesThatAskForIt)
     }
     delete m_area->m_pLoadedData;
     m_area->m_pLoadedData = nullptr;
+}
+
+TEST_F(CProjectileCellRenderTest, DirectionsNineToFifteenShowTheirSequenceMirrored)
+{
+    const CPoint at = blastring::kCentre;
+    m_area->m_visibility.SetCellAt(at, 0x8004);
+    auto missile = Missile(0, at, 0, "HALVES", 9);
+    const std::vector<CPoint> points{CPoint(at.x - 2, at.y), CPoint(at.x + 2, at.y)};
+    const struct {
+        int16_t direction;
+        int sequence;
+        std::vector<uint32_t> colours; // left of the point, right of it
+    } cases[] = {
+        {4, 4, {0xFFFFFF, 0x0000FF}},
+        {12, 4, {0x0000FF, 0xFFFFFF}},
+        {7, 7, {0xFFFFFF, 0x0000FF}},
+        {9, 7, {0x0000FF, 0xFFFFFF}},
+    };
+    for (const auto& k : cases) {
+        missile->m_direction = k.direction;
+        EXPECT_EQ(Drawn(*missile, points), k.colours) << k.direction;
+        EXPECT_EQ(missile->m_cell->m_nCurrentSequence, k.sequence) << k.direction;
+    }
 }
 
 } // namespace projectilerender
