@@ -61,6 +61,9 @@ set(TARVON_UNITY_ALONE
   tarvon/messages/CMessagePath.cpp
   tarvon/objects/CGameAIBaseScripts.cpp
   tarvon/projectiles/CGameFireball3dUpdate.cpp
+  tarvon/projectiles/CProjectileAreaExplode.cpp
+  tarvon/projectiles/CProjectileCellRender.cpp
+  tarvon/projectiles/CProjectileCellUpdate.cpp
   tarvon/projectiles/CSparkleCluster.cpp
   tarvon/rules/RuleTablesCompanions.cpp
   tarvon/rules/RuleTablesTitles.cpp

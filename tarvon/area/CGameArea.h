@@ -498,6 +498,9 @@ public:
     int32_t m_nCreatureCount = 0;
     int32_t m_nVisibleEnemies = 0;
     int32_t m_nCountedCreatures = 0;
+    // Area projectiles of the few types that limit themselves, counted
+    // afresh each tick.
+    int32_t m_nCountedProjectiles = 0;
     // Script runs this frame and the two before: the creatures' and a
     // second count; and the runs put off to a later frame.
     int32_t m_scriptsRun[2][3] = {};
@@ -592,11 +595,6 @@ public:
     CPtrList m_containerSyncList{10};
 
 private:
-    // An armed trap from its record and effect data, registered and placed
-    // (CGameAreaTraps.cpp); null when its projectile is missing, is no
-    // area projectile, or does not outlast the time that passed.
-    CGameObject* MakeTrap(const CAreaFileProjectileTrap& record, const uint8_t* pEffects, uint32_t nEffectSize,
-                          uint32_t elapsedTicks);
     // A source of the searches that stand in the front list: it resolves,
     // stands there and, with the visibility flag, sees its own cell (party
     // members) or has it explored (others); else null.

@@ -1,6 +1,7 @@
 // Building an area from its area file, and letting it go again.
 
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/projectiles/CProjectileArea.h"
 #include "tarvon/area/CSpawnFile.h"
 #include "pellix/sound/CSound.h"
 
@@ -348,7 +349,7 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
     for (uint32_t i = 0; i < reader.m_traps.GetCount() && game; ++i) {
         const CAreaFileProjectileTrap trap = reader.m_traps[i];
         const CAreaFileBlock effects = reader.GetEffectData(trap);
-        catchUp(MakeTrap(trap, effects.pData, effects.nSize, elapsed));
+        catchUp(CProjectileArea::CreateFromSaveRecord(this, trap, effects.pData, effects.nSize, elapsed));
         if (bProgress)
             ReportProgress(trapShare, 0);
     }

@@ -140,10 +140,10 @@ void CGameArea::Marshal(uint8_t** ppImage, uint32_t* pSize, int32_t bProgress)
             case OBJECT_AREA_PROJECTILE:
                 if (list != &m_arrivingList) {
                     const auto* trap = dynamic_cast<const CProjectileArea*>(object);
-                    if (trap && trap->IsArmedTrap()) {
+                    if (trap != nullptr) {
                         CAreaFileProjectileTrap record;
                         std::vector<uint8_t> effects;
-                        trap->GetTrapRecord(record, effects);
+                        trap->FillSaveRecord(record, effects);
                         effects.resize(std::min<size_t>(effects.size(), UINT16_MAX));
                         builder.AddTrap(record, effects.data(), uint16_t(effects.size()));
                     }

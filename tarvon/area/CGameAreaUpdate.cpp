@@ -189,6 +189,7 @@ void CGameArea::AIUpdate()
     if (!m_loaded)
         return;
     SortDrawLists();
+    m_nCountedProjectiles = 0;
     if (m_settleCountdown > 0)
         --m_settleCountdown;
     CVasGame* game = GetGame();

@@ -33,29 +33,40 @@ void CProjectile::Fire(CGameArea* area, int32_t sourceId, int32_t targetId, cons
 
 void CProjectile::OnArrival()
 {
-    CVasGame* game = GameGetGame();
-    if (game == nullptr)
+    if (GameGetGame() == nullptr || !NotifyParent())
         return;
-    if (m_parentId != -1) {
-        CGameObject* parent = nullptr;
-        if (game->m_objectRegistry.GetExclusive(uint32_t(m_parentId), &parent) != CGameObjectRegistry::kSuccess)
-            return;
-        if (auto* projectile = dynamic_cast<CProjectile*>(parent))
-            projectile->OnChildArrived(m_id);
-    }
     PlaySound(m_arrivalSound, m_bArrivalSoundLoops, 1);
-    if (m_visualEffectId != -1) {
-        CGameObject* visual = nullptr;
-        if (game->m_objectRegistry.GetExclusive(uint32_t(m_visualEffectId), &visual)
-            == CGameObjectRegistry::kSuccess) {
-            visual->RemoveFromArea();
-            if (game->m_objectRegistry.Delete(uint32_t(m_visualEffectId)) == CGameObjectRegistry::kSuccess)
-                delete visual;
-        }
-        m_visualEffectId = -1;
-    }
+    EndCarriedVisualEffect();
     DeliverEffects();
     RemoveAndDelete();
+}
+
+bool CProjectile::NotifyParent()
+{
+    if (m_parentId == -1)
+        return true;
+    CVasGame* game = GameGetGame();
+    CGameObject* parent = nullptr;
+    if (game == nullptr
+        || game->m_objectRegistry.GetExclusive(uint32_t(m_parentId), &parent) != CGameObjectRegistry::kSuccess)
+        return false;
+    if (auto* projectile = dynamic_cast<CProjectile*>(parent))
+        projectile->OnChildArrived(m_id);
+    return true;
+}
+
+void CProjectile::EndCarriedVisualEffect()
+{
+    CVasGame* game = GameGetGame();
+    if (m_visualEffectId == -1 || game == nullptr)
+        return;
+    CGameObject* visual = nullptr;
+    if (game->m_objectRegistry.GetExclusive(uint32_t(m_visualEffectId), &visual) == CGameObjectRegistry::kSuccess) {
+        visual->RemoveFromArea();
+        if (game->m_objectRegistry.Delete(uint32_t(m_visualEffectId)) == CGameObjectRegistry::kSuccess)
+            delete visual;
+    }
+    m_visualEffectId = -1;
 }
 
 void CProjectile::Destroy()

@@ -188,4 +188,9 @@ protected:
     // Leaves the area, lets the id go and deletes the projectile when the
     // registry reports it gone.
     void RemoveAndDelete();
+    // Tells the parent (when there is one) that this projectile arrived;
+    // false when the parent has gone.
+    bool NotifyParent();
+    // Ends the visual effect the projectile carries along.
+    void EndCarriedVisualEffect();
 };

@@ -53,6 +53,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_character_file", CharacterFileSeeds},
         {"fuzz_effective_stats", EffectiveStatsSeeds},
         {"fuzz_projectile", ProjectileSeeds},
+        {"fuzz_projectile_trap", ProjectileTrapSeeds},
         {"fuzz_visual_effects", VisualEffectSeeds},
         {"fuzz_effect_list", EffectListSeeds},
     };

@@ -1,3 +1,4 @@
+#include "tools/datakit/EffectFileWriter.h"
 #include "tools/datakit/ProjectileFileWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
@@ -25,6 +26,36 @@ Seeds ProjectileSeeds()
         seeds.push_back(whole.substr(0, end - 1));
     }
     seeds.push_back(std::string("PRO V1.0", 8));
+    return seeds;
+}
+
+// Saved traps: the 28-byte record and the marshalled 264-byte effect
+// records, for a waiting trap, a fireball in flight and one restored long
+// after, with none, one and a cut second effect.
+Seeds ProjectileTrapSeeds()
+{
+    Seeds seeds;
+    datakit::EffectFileData effect;
+    effect.opcode = 12;
+    effect.targetType = 2;
+    const std::string record = datakit::EffectRecord264(effect);
+    auto u16 = [](std::string& out, uint32_t v) {
+        out += char(v & 0xFF);
+        out += char(v >> 8 & 0xFF);
+    };
+    for (uint32_t place : {0u, 1u, 2000u}) {
+        std::string head("TRAP\0\0\0\0", 8);
+        u16(head, place);
+        u16(head, place >> 16);
+        u16(head, uint32_t(record.size()));
+        for (uint32_t v : {8u, 1u, 2u, 300u, 200u, 0u})  // id, countdown, count, x, y, height
+            u16(head, v);
+        head += char(30);  // allegiance
+        head += char(0);   // portrait slot
+        seeds.push_back(head);
+        seeds.push_back(head + record);
+        seeds.push_back(head + record + record.substr(0, 100));
+    }
     return seeds;
 }
 

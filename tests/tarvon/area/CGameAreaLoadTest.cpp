@@ -542,6 +542,12 @@ TEST_F(CGameAreaLoadTest, TrapsNeedAnAreaProjectileAndOutlastAMinuteOnlyWhenThey
         return record.Text(0, name, 8).U32(0x08, effectsAt).U16(0x0C, effectSize).U16(0x0E, counter)
             .I16(0x14, x).I16(0x16, 40).I16(0x18, 7).U8(0x1B, 255);
     };
+    // One effect record (opcode 61, for the target) as the effect list
+    // writes it.
+    CGameEffectBase effect;
+    effect.m_effectId = 61;
+    effect.m_targetType = 2;
+    const std::string effectRecord(reinterpret_cast<const char*>(&effect), sizeof(effect));
     // Written at 200 s (3000 ticks).
     const struct {
         uint32_t now;
@@ -553,8 +559,10 @@ TEST_F(CGameAreaLoadTest, TrapsNeedAnAreaProjectileAndOutlastAMinuteOnlyWhenThey
     for (const auto& k : cases) {
         datakit::AreaFileWriter writer = Writer();
         writer.Header().U32(0x10, 200);
-        const uint32_t effectsAt = writer.Append(std::string("EFFECTS!", 8));
-        writer.Section(AreaSection::Traps, {trap("LASTING", 10, 3, effectsAt, 8), trap("BRIEF", 20, 0, 0, 0),
+        const uint32_t effectsAt = writer.Append(effectRecord);
+        writer.Section(AreaSection::Traps, {trap("LASTING", 10, 3, effectsAt, uint16_t(effectRecord.size()))
+                                                .U16(0x10, 4).U16(0x12, 2).U8(0x1A, 200),
+                                            trap("BRIEF", 20, 0, 0, 0),
                                             trap("BOLT", 30, 0, 0, 0), trap("SHORT", 40, 0, 0, 0),
                                             trap("MISSING", 50, 0, 0, 0), trap("CUT", 60, 0, 0, 0)});
         m_game->m_worldTime.m_gameTime = k.now;
@@ -570,14 +578,20 @@ TEST_F(CGameAreaLoadTest, TrapsNeedAnAreaProjectileAndOutlastAMinuteOnlyWhenThey
         std::sort(made.begin(), made.end());
         EXPECT_EQ(made, k.kept) << k.now;
     }
-    // The lasting one stands in the back list (its projectile's flag 0x20)
-    // with its height and effect data, and is written back as it stands.
+    // The lasting one stands in the back list (its projectile's flag 0x20),
+    // armed, with its height, countdown, count, allegiance, type and
+    // effect, and is written back as it stands.
     auto back = Listed<CProjectileArea>(m_area->m_backList);
     ASSERT_EQ(back.size(), 1u);
-    EXPECT_TRUE(back[0]->IsArmedTrap());
+    EXPECT_TRUE(back[0]->IsArmedArea());
+    EXPECT_EQ(back[0]->m_bArmed, 1);
     EXPECT_EQ(back[0]->m_height, 7);
-    EXPECT_EQ(back[0]->m_counter, 2);
-    EXPECT_EQ(std::string(back[0]->m_trapEffects.begin(), back[0]->m_trapEffects.end()), "EFFECTS!");
+    EXPECT_EQ(back[0]->GetProjectileType(), 2);
+    EXPECT_EQ(back[0]->m_delayCountdown, 4);
+    EXPECT_EQ(back[0]->m_explosionCount, 2);
+    EXPECT_EQ(back[0]->GetTargetType().m_ea, 200);
+    ASSERT_EQ(back[0]->m_effects.GetCount(), 1);
+    EXPECT_EQ(back[0]->m_effects.GetHead()->m_effectId, 61);
     back[0]->m_position = CPoint(15, 45);
     uint8_t* image = nullptr;
     uint32_t size = 0;
@@ -591,10 +605,17 @@ TEST_F(CGameAreaLoadTest, TrapsNeedAnAreaProjectileAndOutlastAMinuteOnlyWhenThey
     EXPECT_EQ(saved.m_y, 45);
     EXPECT_EQ(saved.m_z, 7);
     EXPECT_EQ(saved.m_counter, 3);
+    EXPECT_EQ(saved.m_kept10, 4);
+    EXPECT_EQ(saved.m_kept12, 2);
+    EXPECT_EQ(saved.m_kept1A, 200);
     EXPECT_EQ(saved.m_ownerSlot, 255);
     const CAreaFileBlock effects = reader.GetEffectData(saved);
     ASSERT_NE(effects.pData, nullptr);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(effects.pData), effects.nSize), "EFFECTS!");
+    ASSERT_EQ(effects.nSize, sizeof(CGameEffectBase));
+    CGameEffectBase savedEffect;
+    std::memcpy(&savedEffect, effects.pData, sizeof(savedEffect));
+    EXPECT_EQ(savedEffect.m_effectId, 61);
+    EXPECT_EQ(savedEffect.m_targetType, 2);
     std::free(image);
 }
 

@@ -1,0 +1,437 @@
+#include "tarvon/area/AreaFileRecords.h"
+#include "tarvon/creature/CGameChunk.h"
+#include "tarvon/projectiles/CGameFireball3d.h"
+#include "tests/tarvon/projectiles/ProjectileCellFixture.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using datakit::ProjectileFileData;
+using namespace ProjectileFile;
+
+class CProjectileAreaTest : public ProjectileCellTest {
+protected:
+    void SetUp() override
+    {
+        ProjectileCellTest::SetUp();
+        ProjectileFileData trap = Fireball();
+        trap.areaFlags = kAreaProximity;
+        StartCells({{"TRAP.pro", Data(trap)}, {"BALL.pro", Data(Fireball())}, Vvc("TRAILA", {})});
+    }
+    static ProjectileFileData Fireball()
+    {
+        ProjectileFileData data;
+        data.kind = 3;
+        data.cell = "FIVE";
+        data.speed = 20;
+        data.explosionRadius = 100;
+        data.explosionCount = 1;
+        data.perTargetProjectile = kPerTargetId;
+        return data;
+    }
+    // The area projectile armed at the point, as after its flight.
+    CProjectileArea* Armed(const ProjectileFileData& data, CGameSprite* caster, CPoint at, CPoint aim = {-1, -1})
+    {
+        CProjectileArea* area = MakeArea(data, caster);
+        area->AddEffect(Effect(12, 2));
+        area->AddEffect(Effect(13, CProjectile::kTargetKindCaster));
+        uint32_t id = 0;
+        EXPECT_EQ(m_game->m_objectRegistry.Add(&id, area, 0), CGameObjectRegistry::kSuccess);
+        area->m_id = int32_t(id);
+        area->m_sourceId = caster->m_id;
+        area->m_targetId = -1;
+        area->AddToArea(m_area, at, 0, DRAW_LIST_FRONT);
+        area->m_fixedPosition = CProjectileCell::FixedOf(at);
+        area->m_destination = aim.x == -1 ? at : aim;
+        area->OnArrival();
+        m_area->SortDrawLists();
+        return area;
+    }
+    std::vector<int32_t> Receivers()
+    {
+        std::vector<int32_t> out;
+        for (const Handed& h : HandedOver())
+            if (h.opcode == 12) {
+                EXPECT_EQ(h.flags & 0x4, 0x4u);
+                EXPECT_EQ(h.projectileType, kPerTargetId - 1);
+                out.push_back(h.target);
+            }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    int CasterCopies()
+    {
+        const auto handed = HandedOver();
+        return int(std::count_if(handed.begin(), handed.end(), [](const Handed& h) { return h.opcode == 13; }));
+    }
+};
+
+TEST_F(CProjectileAreaTest, ResourceValuesAndTheCastersChoices)
+{
+    // Cone widths are clamped to 1..359.
+    for (const auto& [width, used] : std::vector<std::pair<uint16_t, uint16_t>>{{0, 1}, {90, 90}, {400, 359}}) {
+        ProjectileFileData data = Fireball();
+        data.coneWidth = width;
+        std::unique_ptr<CProjectileArea> area(MakeArea(data));
+        EXPECT_EQ(area->m_coneWidth, used) << width;
+    }
+    // The explosion count from the caster's arcane or divine level.
+    CGameSprite* caster = Standing(CPoint(100, 100));
+    CAIObjectType type = caster->GetAIType();
+    type.m_class = 1; // mage
+    caster->SetAIType(type, 0);
+    caster->m_derivedStats.m_level1 = 7;
+    for (const auto& [flags, count] : std::vector<std::pair<uint16_t, int16_t>>{
+             {kAreaArcaneCount, 7}, {kAreaDivineCount, 4}, {0, 4}}) {
+        ProjectileFileData data = Fireball();
+        data.areaFlags = flags;
+        data.explosionCount = 4;
+        std::unique_ptr<CProjectileArea> area(MakeArea(data, caster));
+        EXPECT_EQ(area->m_explosionCount, count) << flags;
+    }
+    // The affected count: fixed, or dice from the scripted rolls.
+    {
+        ProjectileFileData data = Fireball();
+        data.areaFlags2 = kArea2FixedCount;
+        data.affectedDiceNumber = 12;
+        data.affectedDiceSize = 6;
+        std::unique_ptr<CProjectileArea> area(MakeArea(data));
+        EXPECT_EQ(area->m_affectedCount, 12);
+        EXPECT_EQ(area->m_levelLimit, 6);
+        data.areaFlags2 = 0;
+        areaobjects::Rolls({0, 32767, 16384});
+        std::unique_ptr<CProjectileArea> rolled(MakeArea(data));
+        // 12 dice of 6: 1 + (r x 6) >> 15 each, the rolls repeating.
+        EXPECT_EQ(rolled->m_affectedCount, 4 * (1 + 6 + 4));
+    }
+    // The allegiance of the targets by the caster's.
+    const struct {
+        uint16_t flags;
+        uint8_t caster, targets;
+    } sides[] = {
+        {kAreaByAllegiance, 20, 200},  {kAreaByAllegiance, 250, 30},  {kAreaByAllegiance, 100, 198},
+        {kAreaByAllegiance | kAreaAllies, 20, 30}, {kAreaByAllegiance | kAreaAllies, 250, 200},
+        {kAreaByAllegiance | kAreaAllies, 100, 128}, {0, 20, 0},
+    };
+    for (const auto& k : sides) {
+        CGameSprite* who = Standing(CPoint(100, 100), k.caster);
+        ProjectileFileData data = Fireball();
+        data.areaFlags = k.flags;
+        std::unique_ptr<CProjectileArea> area(MakeArea(data, who));
+        EXPECT_EQ(area->GetTargetType().m_ea, k.targets) << k.flags << " " << int(k.caster);
+    }
+}
+
+TEST_F(CProjectileAreaTest, AFireballExplodesOnceOverTheCreaturesInSightAndGoes)
+{
+    CGameSprite* caster = Standing(CPoint(400, 500));
+    CGameSprite* inside = Standing(CPoint(560, 300));
+    CGameSprite* behindWall = Standing(CPoint(700, 300)); // the wall column at 640..655
+    CGameSprite* outside = Standing(CPoint(300, 300));
+    for (const bool ignoreSight : {false, true}) {
+        Discard();
+        ProjectileFileData data = Fireball();
+        data.explosionRadius = 150;
+        data.areaFlags = ignoreSight ? kAreaIgnoreSight : 0;
+        CProjectileArea* fireball = Armed(data, caster, CPoint(600, 300));
+        const int32_t id = fireball->m_id;
+        fireball->AIUpdate();
+        EXPECT_FALSE(Alive(id));
+        std::vector<int32_t> expected{inside->m_id};
+        if (ignoreSight)
+            expected.push_back(behindWall->m_id);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Receivers(), expected) << ignoreSight;
+        // The caster's own effect went out once.
+        EXPECT_EQ(CasterCopies(), 1);
+    }
+    (void)outside;
+}
+
+TEST_F(CProjectileAreaTest, ACasterEffectGoesWithEveryTargetOnlyWithItsFlag)
+{
+    CGameSprite* caster = Standing(CPoint(400, 500));
+    Standing(CPoint(560, 300));
+    Standing(CPoint(580, 320));
+    for (const auto& [ext, copies] : std::vector<std::pair<uint32_t, int>>{{0, 1}, {kExtCasterEffectsEveryTarget, 2}}) {
+        Discard();
+        ProjectileFileData data = Fireball();
+        data.extendedFlags = ext;
+        CProjectileArea* fireball = Armed(data, caster, CPoint(570, 310));
+        fireball->AIUpdate();
+        EXPECT_EQ(Receivers().size(), 2u);
+        EXPECT_EQ(CasterCopies(), copies) << ext;
+    }
+}
+
+TEST_F(CProjectileAreaTest, AConeSparesItsCasterAndKeepsItsArc)
+{
+    CGameSprite* caster = Standing(CPoint(300, 300));
+    CGameSprite* ahead = Standing(CPoint(380, 300));
+    CGameSprite* behind = Standing(CPoint(220, 300));
+    CGameSprite* aside = Standing(CPoint(300, 380));
+    ProjectileFileData data = Fireball();
+    data.areaFlags = kAreaCone;
+    data.coneWidth = 90;
+    data.explosionRadius = 120;
+    // The cone arrives at once at its caster's side, aimed east.
+    CProjectileArea* cone = MakeArea(data, caster);
+    cone->AddEffect(Effect(12, 2));
+    cone->Fire(m_area, caster->m_id, -1, CPoint(500, 300), 0, 0);
+    EXPECT_EQ(cone->m_bArmed, 1);
+    m_area->SortDrawLists();
+    cone->m_position = caster->m_position;
+    cone->AIUpdate();
+    EXPECT_EQ(Receivers(), std::vector<int32_t>{ahead->m_id});
+    (void)behind, (void)aside;
+}
+
+TEST_F(CProjectileAreaTest, AProximityTrapWaitsWithoutUsingItsCountAndLeavesNewcomersBetweenExplosions)
+{
+    CGameSprite* caster = Standing(CPoint(100, 600));
+    ProjectileFileData data = Fireball();
+    data.areaFlags = kAreaProximity | kAreaDelayFirst;
+    data.triggerRadius = 40;
+    data.explosionRadius = 120;
+    data.explosionDelay = 2;
+    data.explosionCount = 2;
+    CProjectileArea* trap = Armed(data, caster, CPoint(300, 300));
+    const int32_t id = trap->m_id;
+    // Nobody near: the countdown runs, nothing explodes, the count stays.
+    for (int i = 0; i < 6; ++i)
+        trap->AIUpdate();
+    EXPECT_TRUE(Alive(id));
+    EXPECT_EQ(trap->m_explosionCount, 2);
+    EXPECT_TRUE(HandedOver().empty());
+    // Between explosions one who steps inside the trigger radius is left
+    // out, one farther off inside the blast is caught.
+    trap->m_delayCountdown = 2;
+    CGameSprite* stepper = Standing(CPoint(310, 300));
+    CGameSprite* further = Standing(CPoint(380, 300));
+    trap->AIUpdate();
+    EXPECT_EQ(Receivers(), std::vector<int32_t>{further->m_id});
+    EXPECT_EQ(trap->m_explosionCount, 2);
+    (void)stepper;
+}
+
+TEST_F(CProjectileAreaTest, TheAffectedLimitCostsCreaturesByLevel)
+{
+    CGameSprite* caster = Standing(CPoint(100, 600));
+    auto levelled = [&](CPoint at, uint16_t level) {
+        CGameSprite* sprite = Standing(at);
+        CAIObjectType type = sprite->GetAIType();
+        type.m_class = 2; // fighter
+        sprite->SetAIType(type, 0);
+        sprite->m_derivedStats.m_level1 = level;
+        return sprite;
+    };
+    CGameSprite* nine = levelled(CPoint(300, 300), 9);
+    CGameSprite* five = levelled(CPoint(310, 310), 5);
+    CGameSprite* one = levelled(CPoint(320, 320), 1);
+    const struct {
+        uint16_t count;
+        std::vector<int32_t> hit;
+    } cases[] = {
+        {10, {five->m_id}},           // 10 pays for the level 5 alone
+        {11, {five->m_id, one->m_id}},
+        {9, {one->m_id}},             // too little for the level 5
+    };
+    for (const auto& k : cases) {
+        Discard();
+        ProjectileFileData data = Fireball();
+        data.areaFlags = kAreaLimitAffected;
+        data.areaFlags2 = kArea2CostByLevel;
+        CProjectileArea* fireball = Armed(data, caster, CPoint(310, 310));
+        fireball->m_affectedCount = k.count;
+        fireball->AIUpdate();
+        std::vector<int32_t> hit = k.hit;
+        std::sort(hit.begin(), hit.end());
+        EXPECT_EQ(Receivers(), hit) << k.count;
+    }
+    (void)nine;
+}
+
+TEST_F(CProjectileAreaTest, TheRotatedRectangleAndRays)
+{
+    CGameSprite* caster = Standing(CPoint(300, 100));
+    CGameSprite* inStrip = Standing(CPoint(300, 330));
+    CGameSprite* offStrip = Standing(CPoint(400, 300));
+    for (const bool skipCaster : {false, true}) {
+        Discard();
+        ProjectileFileData data = Fireball();
+        data.extendedFlags = kExtRotatedRect;
+        data.flags = skipCaster ? kFlagSkipCaster : 0;
+        data.explosionRadius = 20; // across the strip
+        data.triggerRadius = 300;  // along it, toward the caster
+        CProjectileArea* sweep = Armed(data, caster, CPoint(300, 300));
+        sweep->AIUpdate();
+        std::vector<int32_t> expected{inStrip->m_id};
+        if (!skipCaster)
+            expected.push_back(caster->m_id);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Receivers(), expected) << skipCaster;
+    }
+    (void)offStrip;
+
+    // Rays: one per-target projectile per ray, none carrying the caster's
+    // effects, lasting radius / speed + 1 (a speed of 0 counting as 1).
+    Discard();
+    ProjectileFileData rays = Fireball();
+    rays.rayCount = 3;
+    rays.coneWidth = 90;
+    rays.triggerRadius = 50;
+    rays.speed = 0;
+    CProjectileArea* source = Armed(rays, caster, CPoint(600, 300));
+    source->AIUpdate();
+    EXPECT_EQ(CasterCopies(), 0);
+}
+
+TEST_F(CProjectileAreaTest, TargetingOverlaysByShapeAndSide)
+{
+    const struct {
+        uint32_t ext;
+        uint16_t flags, rays;
+        uint8_t ea;
+        std::vector<std::pair<int32_t, uint32_t>> shapes; // kind, colour
+    } cases[] = {
+        {0, 0, 0, 128, {{CAreaView::kTargetCircle, 0xFF0000}}},
+        {0, 0, 0, 220, {{CAreaView::kTargetCircle, 0x0000FF}}},
+        {0, 0, 0, 10, {{CAreaView::kTargetCircle, 0x00FF00}}},
+        {0, kAreaProximity, 0, 128, {{CAreaView::kTargetCircle, 0xFF0000}, {CAreaView::kTargetCircle, 0xFF00FF}}},
+        {kExtRotatedRect, 0, 0, 128, {{CAreaView::kTargetRect, 0xFF0000}}},
+        {0, 0, 2, 128, {{CAreaView::kTargetLine, 0xFF0000}, {CAreaView::kTargetLine, 0xFF0000}}},
+        {0, kAreaCone, 0, 128, {{CAreaView::kTargetCone, 0xFF0000}}},
+    };
+    for (const auto& k : cases) {
+        ProjectileFileData data = Fireball();
+        data.extendedFlags = k.ext;
+        data.areaFlags = k.flags;
+        data.rayCount = k.rays;
+        data.triggerRadius = 30;
+        std::unique_ptr<CProjectileArea> area(MakeArea(data));
+        CAIObjectType side;
+        side.m_ea = k.ea;
+        area->SetTargetType(side);
+        m_area->m_view.ClearTargetShapes();
+        area->AddTargetingOverlay(m_area);
+        std::vector<std::pair<int32_t, uint32_t>> shapes;
+        for (const auto& shape : m_area->m_view.m_targetShapes)
+            shapes.push_back({shape.m_kind, shape.m_colour});
+        EXPECT_EQ(shapes, k.shapes) << k.ext << " " << k.flags << " " << int(k.ea);
+        if (!m_area->m_view.m_targetShapes.empty() && m_area->m_view.m_targetShapes[0].m_kind != CAreaView::kTargetLine) {
+            EXPECT_EQ(m_area->m_view.m_targetShapes[0].m_first, 100);
+        }
+    }
+}
+
+TEST_F(CProjectileAreaTest, RestoredTrapsResolveTheirCasterAndOutlastTimeOnlyWhenArmed)
+{
+    CGameSprite* member = Member(1);
+    member->AddToArea(m_area, CPoint(900, 700), 0, DRAW_LIST_FRONT);
+    m_area->SortDrawLists();
+
+    // A trap written by the area with a member's portrait slot.
+    CAreaFileProjectileTrap record{};
+    std::memcpy(record.m_projectile, "TRAP\0\0\0\0", 8);
+    record.m_counter = 8;
+    record.m_kept10 = 3;
+    record.m_kept12 = 2;
+    record.m_x = 300;
+    record.m_y = 300;
+    record.m_kept1A = 30;
+    record.m_ownerSlot = 1;
+    CGameEffectBase effect;
+    effect.m_effectId = 12;
+    effect.m_targetType = 2;
+    CProjectileArea* trap = CProjectileArea::CreateFromSaveRecord(
+        m_area, record, reinterpret_cast<const uint8_t*>(&effect), sizeof(effect), 5000);
+    ASSERT_NE(trap, nullptr);
+    EXPECT_EQ(trap->GetProjectileType(), 7);
+    EXPECT_EQ(trap->m_delayCountdown, 3);
+    EXPECT_EQ(trap->m_explosionCount, 2);
+    EXPECT_EQ(trap->GetTargetType().m_ea, 30);
+    EXPECT_EQ(trap->m_bArmed, 1);
+    EXPECT_EQ(trap->CatchUpElapsedTime(5000), 1);
+    EXPECT_TRUE(Alive(trap->m_id));
+    trap->AIUpdate();
+    EXPECT_EQ(trap->m_sourceId, member->m_id);
+    EXPECT_EQ(trap->m_effects.GetHead()->m_sourceId, member->m_id);
+
+    // Saved again, the record says the same.
+    CAreaFileProjectileTrap saved{};
+    std::vector<uint8_t> effects;
+    trap->FillSaveRecord(saved, effects);
+    EXPECT_EQ(saved.m_counter, 8);
+    EXPECT_EQ(saved.m_kept10, 2); // counted down once
+    EXPECT_EQ(saved.m_kept12, 2);
+    EXPECT_EQ(saved.m_kept1A, 30);
+    EXPECT_EQ(saved.m_ownerSlot, 1);
+    EXPECT_EQ(effects.size(), sizeof(CGameEffectBase));
+
+    // A fireball is not restored after more than a minute; one in flight
+    // restored within it is dropped when more time passed.
+    std::memcpy(record.m_projectile, "BALL\0\0\0\0", 8);
+    EXPECT_EQ(CProjectileArea::CreateFromSaveRecord(m_area, record, nullptr, 0, 901), nullptr);
+    CProjectileArea* ball900 = CProjectileArea::CreateFromSaveRecord(m_area, record, nullptr, 0, 900);
+    ASSERT_NE(ball900, nullptr);
+    const int32_t ballId = ball900->m_id;
+    EXPECT_EQ(ball900->CatchUpElapsedTime(900), 1);
+    EXPECT_EQ(ball900->CatchUpElapsedTime(901), 0);
+    EXPECT_FALSE(Alive(ballId));
+}
+
+TEST_F(CProjectileAreaTest, TheAreaCountsTheLimitedTypesEachTick)
+{
+    CGameSprite* caster = Standing(CPoint(100, 600));
+    CProjectileArea* counted = Armed(Fireball(), caster, CPoint(300, 300));
+    counted->SetProjectileType(213);
+    counted->m_delayCountdown = 100;
+    CProjectileArea* other = Armed(Fireball(), caster, CPoint(300, 300));
+    other->m_delayCountdown = 100;
+    m_area->m_nCountedProjectiles = 0;
+    counted->AIUpdate();
+    other->AIUpdate();
+    EXPECT_EQ(m_area->m_nCountedProjectiles, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CProjectileAreaTest, TheSightsOfAnExplosion)
+{
+    CGameSprite* caster = Standing(CPoint(100, 600));
+    ProjectileFileData data = Fireball();
+    data.ringKind = 3;
+    data.ringColor = 5;
+    data.areaFlags = kAreaFragments | kAreaExplosionIsVisual;
+    data.extendedFlags = kExtExplosionOnce;
+    data.explosionAnimation = "TRAILA";
+    data.explosionCount = 3;
+    data.explosionDelay = 1;
+    for (const auto& [roll, chunks] : std::vector<std::pair<int, int>>{{0, 10}, {32767, 25}}) {
+        CProjectileArea* fireball = Armed(data, caster, CPoint(300, 300));
+        const int32_t id = fireball->m_id;
+        std::vector<std::array<int, 3>> made; // rings, chunks, visuals
+        for (int explosion = 0; explosion < 2; ++explosion) {
+            const int rings = CountInArea<CGameFireball3d>(), pieces = CountInArea<CGameChunk>(),
+                      visuals = CountInArea<CVisualEffect>();
+            areaobjects::Rolls({roll});
+            fireball->m_delayCountdown = 0;
+            fireball->AIUpdate();
+            made.push_back({CountInArea<CGameFireball3d>() - rings, CountInArea<CGameChunk>() - pieces,
+                            CountInArea<CVisualEffect>() - visuals});
+        }
+        // The ring and the visual once, the fragments every time.
+        EXPECT_EQ(made, (std::vector<std::array<int, 3>>{{1, chunks, 1}, {0, chunks, 0}})) << roll;
+        EXPECT_TRUE(Alive(id));
+        fireball->Destroy();
+        Discard();
+    }
+}
+
+} // namespace
