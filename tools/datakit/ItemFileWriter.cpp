@@ -81,6 +81,7 @@ void FillItemAbility(std::string& bytes, size_t at, const ItemAbilityRecord& abi
     PatchU32(bytes, at + 0x26, ability.flags);
     for (size_t i = 0; i < 6; ++i)
         PatchU16(bytes, at + 0x2C + 2 * i, ability.animation[i]);
+    PatchU16(bytes, at + 0x2A, ability.projectile);
 }
 
 void FillSpellAbility(std::string& bytes, size_t at, const SpellAbilityRecord& ability)
@@ -88,6 +89,9 @@ void FillSpellAbility(std::string& bytes, size_t at, const SpellAbilityRecord& a
     bytes.replace(at + 4, std::min<size_t>(ability.icon.size(), 8), ability.icon.substr(0, 8));
     PatchU16(bytes, at + 0x10, ability.minLevel);
     bytes[at + 0x0C] = char(ability.targetType);
+    PatchU16(bytes, at + 0x0E, ability.range);
+    PatchU16(bytes, at + 0x12, ability.castingTime);
+    PatchU16(bytes, at + 0x26, ability.projectile);
 }
 
 } // namespace

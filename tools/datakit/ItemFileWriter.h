@@ -59,6 +59,7 @@ struct ItemAbilityRecord {
     uint32_t flags = 0;
     uint16_t animation[6] = {};
     std::vector<EffectRecord> effects;
+    uint16_t projectile = 0;     // 0x2A: the projectile id (type + 1)
 };
 
 struct ItemFileData {
@@ -94,6 +95,9 @@ struct SpellAbilityRecord {
     uint16_t minLevel = 0;       // 0x10: the caster level it needs
     std::vector<EffectRecord> effects;
     uint8_t targetType = 0;      // 0x0C: the kind of target it takes
+    uint16_t range = 0;          // 0x0E: in search-map cells, 0xFFFF unlimited
+    uint16_t castingTime = 0;    // 0x12: the casting speed
+    uint16_t projectile = 0;     // 0x26: the projectile id (type + 1)
 };
 
 struct SpellFileData {
