@@ -6,10 +6,13 @@
 #include "tarvon/effects/CGameEffectList.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/actions/CastingFixture.h"
+#include "tarvon/script/CAIScript.h"
+#include "tools/datakit/CompiledScriptWriter.h"
 #include "tools/datakit/RiffWriter.h"
 #include "tools/datakit/SoundFiles.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -196,6 +199,77 @@ TEST_F(CGameAIBaseCastSpellTest, ByNumberAtAPointAndAppliedAtOnce)
     EXPECT_EQ(EffectsTo(target->m_id), std::vector<int32_t>{1});
     EXPECT_TRUE(Posted<CMessageFireProjectile>().empty());
     EXPECT_EQ(Step(*m_door, Named(160, target, "NOSUCH")), -2);
+}
+
+} // namespace
+
+namespace {
+
+// A door whose script casts, through the real script, dispatcher and
+// router: the bolt's copies reach the creature, the objects within hearing
+// learn of the cast and the projectile is announced.
+class CGameAIBaseCastSpellScriptTest : public CastingTest {
+protected:
+    void SetUp() override
+    {
+        CastingTest::SetUp();
+        datakit::SpellAbilityRecord bolt = Ability(1, 4, 0xFFFF, 0, 33);
+        bolt.effects[0].opcode = 0;
+        bolt.effects[0].param1 = 2;
+        Spell("DOORBOLT", 1, 1, {bolt});
+        datakit::CompiledAction cast;
+        cast.id = 113;
+        cast.name1 = "DOORBOLT";
+        cast.target.name = "Victim";
+        datakit::CompiledTrigger created;
+        created.id = 0x36;
+        datakit::CompiledBlock block;
+        block.triggers = {created};
+        datakit::CompiledResponse response;
+        response.actions = {cast};
+        block.responses = {response};
+        datakit::CompiledScriptWriter script;
+        script.Block(block);
+        m_files.push_back({"DOORTRAP.qsc", script.Build()});
+        StartObjects();
+    }
+};
+
+TEST_F(CGameAIBaseCastSpellScriptTest, ADoorsTrapScriptCastsAtTheCreature)
+{
+    CGameSprite* victim = Caster(CPoint(120, 60), 1);
+    std::strncpy(victim->m_scriptName, "Victim", sizeof victim->m_scriptName);
+    CVariable name{};
+    name.SetName("VICTIM");
+    name.m_intValue = victim->m_id;
+    m_area->m_scriptingNames.Add(name);
+    CGameSprite* bystander = Caster(CPoint(60, 50), 1);
+    m_door->SetScript(0, new CAIScript(CResRef("DOORTRAP"), false));
+    m_game->m_worldTime.m_active = 1;
+    Drop();
+    std::vector<CMessageFireProjectile*> fired;
+    for (int tick = 0; tick < 40; ++tick) {
+        m_door->ProcessAI();
+        fired = Posted<CMessageFireProjectile>();
+        if (!fired.empty())
+            break;
+        m_app->m_router.ProcessMessages();
+    }
+    ASSERT_EQ(fired.size(), 1u) << "the door cast within its first passes";
+    EXPECT_EQ(fired[0]->m_projectileId, 33);
+    EXPECT_EQ(fired[0]->m_callerId, m_door->m_id);
+    EXPECT_EQ(fired[0]->m_projectileTargetId, victim->m_id);
+    const auto triggers = Triggers();
+    for (CGameSprite* hearer : {victim, bystander})
+        EXPECT_NE(std::find(triggers.begin(), triggers.end(), std::make_pair(hearer->m_id, int16_t(0x0091))),
+                  triggers.end());
+    m_app->m_router.ProcessMessages();
+    bool taken = false;
+    for (POSITION at = victim->m_timedEffectList.GetHeadPosition(); at;) {
+        const auto* e = static_cast<const CGameEffect*>(victim->m_timedEffectList.GetNext(at));
+        taken |= e->m_effectId == 0 && e->m_effectAmount == 2 && (e->m_flags & 0x4) != 0;
+    }
+    EXPECT_TRUE(taken);
 }
 
 } // namespace
