@@ -108,6 +108,8 @@ void RunSpell(CSpell& spell)
         std::unique_ptr<CGameEffect>(spell.GetCastingEffect(i));
     CGameSprite caster;
     caster.m_baseKit = 0x100;
+    caster.GetCasterLevel(&spell, 1);
+    caster.IsInSpellRange(spell, CPoint(100, 100));
     for (int32_t a = -1; a <= count; ++a) {
         spell.GetAbility(a);
         for (int32_t j = 0; j < kMaxIndex; ++j) {

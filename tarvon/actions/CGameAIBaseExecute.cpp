@@ -101,6 +101,15 @@ int16_t CGameAIBase::DispatchObjectAction()
         return WaitRandomSeconds();
     case ObjectAction::kRandomTimer:
         return StartRandomTimer();
+    case ObjectAction::kCastAtObject:
+    case ObjectAction::kCastAtObjectNow:
+    case ObjectAction::kCastAtObjectSurging:
+        return CastSpellAtObject(target);
+    case ObjectAction::kCastAtPoint:
+    case ObjectAction::kCastAtPointNow:
+        return CastSpellAtPoint();
+    case ObjectAction::kSecondLookUp:
+        return ApplySpell(target);
     default:
         // Its target is resolved (and reported) already; the handler comes
         // with the actions of its own kind.

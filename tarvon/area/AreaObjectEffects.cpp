@@ -85,7 +85,7 @@ void CastSpellAtObject(const CGameEffect& effect, const CGameAIBase& object)
 void CastSpellAtPoint(const CGameEffect& effect, CGameAIBase& object)
 {
     if (effect.m_dWFlags != 0) {
-        object.FireSpellAtPoint(effect.m_res, effect.m_target);
+        object.FireSpellAtPoint(effect.m_res, effect.m_target, true, -1, nullptr, true, true);
         return;
     }
     if (effect.m_sourceId == -1)

@@ -50,10 +50,10 @@ void CGameDoor::AddEffect(CGameEffect* pEffect, int32_t nDepth)
         CGameEffectRandomSummon::ApplyToAreaObject(*pEffect, *this);
         break;
     case kCastSpell:
-        CastSpellAtObject(*pEffect, *this);
+        areaeffects::CastSpellAtObject(*pEffect, *this);
         break;
     case kCastSpellAtPoint:
-        CastSpellAtPoint(*pEffect, *this);
+        areaeffects::CastSpellAtPoint(*pEffect, *this);
         break;
     case kCleanAir:
         if (m_area)

@@ -30,10 +30,10 @@ void CGameTrigger::AddEffect(CGameEffect* pEffect, int32_t nDepth)
         CGameEffectRandomSummon::ApplyToAreaObject(*pEffect, *this);
         break;
     case kCastSpell:
-        CastSpellAtObject(*pEffect, *this);
+        areaeffects::CastSpellAtObject(*pEffect, *this);
         break;
     case kCastSpellAtPoint:
-        CastSpellAtPoint(*pEffect, *this);
+        areaeffects::CastSpellAtPoint(*pEffect, *this);
         break;
     case kDetectTraps:
         if (!m_trapped || IsInactive())

@@ -485,9 +485,27 @@ public:
     // rebuild's result, 1 when the call came from inside a running pass
     // (counted as one more round), 0 when another machine runs this one.
     int32_t RefreshDerivedStats(int32_t flag);
-    // The caster level for a spell: priest level for priest spells (type
-    // 2), mage level otherwise; 1 without a spell or a level.
+    // Casting support (tarvon/actions/CGameSpriteCasting.cpp). The caster
+    // level for a spell, at least 1: the arcane level for wizard spells
+    // (with bFlag, a wild kit's "LVLModWM" adjustment by this round's roll,
+    // never below the spell level's minimum), the divine level for priest
+    // spells, the effective level for the rest; 1 without a spell.
     int32_t GetCasterLevel(CSpell* pSpell, int bFlag);
+    // Whether the point lies within the range of the spell's ability for
+    // this caster's level (two cells more than the ability's range).
+    bool IsInSpellRange(CSpell& spell, const CPoint& point);
+    // The start of a cast: the voice by casting speed and gender, the glow
+    // of the casting graphic, and the spell's casting features.
+    void PlayCastingSound(CSpell& spell, const uint8_t* ability, const CPoint& point);
+    // Spends one available memorised copy of the spell (a sorcerer or a
+    // shaman a copy of every spell of its level): -1, or -2 without one.
+    int16_t UseUpMemorizedSpell(const CResRef& name);
+    // Set on the first step of a timed cast; a new current action clears it.
+    int32_t m_bCastingStarted = 0;
+    // A wild magic surge takes the cast over. The surge tables come with
+    // the class abilities; until then the spell goes off as cast, through
+    // the modifier path that marks it as the surge's.
+    void WildMagicSurge(CSpell& spell, CGameObject* target, const CPoint& point, int32_t forced);
     // The base statistics as the creature file holds them, kept byte for
     // byte; the statistics in force are rebuilt from them.
     CCreatureFileBaseStats m_baseStats = {};

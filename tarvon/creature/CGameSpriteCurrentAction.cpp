@@ -110,6 +110,7 @@ void CGameSprite::ClearActionScratch()
     m_nStuckCounter = 0;
     m_nAttackStepCounter = -2;
     m_nActionLuckRoll = 0;
+    m_bCastingStarted = 0;
     // A new action may report again why it cannot move.
     m_bFeedbackShown1 = m_bFeedbackShown2 = 0;
 }

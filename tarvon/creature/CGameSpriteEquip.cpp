@@ -144,20 +144,3 @@ int32_t CGameSprite::GetAmmoSlot(int32_t slot, int32_t ability)
     return launcherSlot;
 }
 
-int32_t CGameSprite::GetCasterLevel(CSpell* pSpell, int bFlag)
-{
-    (void)bFlag;
-    if (pSpell == nullptr)
-        return 1;
-    const uint8_t cls = GetAIType().GetClass();
-    const CEffectiveStats& stats = GetActiveStats();
-    // The casting-level bonuses of effects count; the kit's wild adjustment
-    // of arcane levels comes with the casting support.
-    int32_t level = 0;
-    switch (pSpell->GetSpellType()) {
-    case 1: level = stats.GetArcaneCasterLevel(cls); break;
-    case 2: level = stats.GetDivineCasterLevel(cls); break;
-    default: level = stats.GetEffectiveLevel(cls); break;
-    }
-    return std::max<int32_t>(1, level);
-}

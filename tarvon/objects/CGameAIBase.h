@@ -19,6 +19,7 @@ class CGameSprite;
 class CItem;
 class CAIScript;
 class CSpell;
+struct CSpellCastModifier;
 struct CVariable;
 
 class CGameAIBase : public CGameObject {
@@ -253,21 +254,37 @@ public:
     // on the ground pile at the object's feet. The flags are the callers'
     // and do not change where the item goes yet.
     void AddItemToInventory(CItem* pItem, int32_t flag1, int32_t flag2, int32_t flag3, int32_t flag4);
-    // Casts a spell at once at a point or an object. The casting comes with
-    // the spells; so far the object notes the last spell and target.
-    void FireSpellAtPoint(const CResRef& spell, const CPoint& point)
-    {
-        m_lastFiredSpell = spell;
-        m_lastFiredPoint = point;
-    }
-    void FireSpellAtObject(const CResRef& spell, CGameObject* target)
-    {
-        m_lastFiredSpell = spell;
-        m_lastFiredTarget = target ? target->m_id : -1;
-    }
-    CResRef m_lastFiredSpell;
-    CPoint m_lastFiredPoint{-1, -1};
-    int32_t m_lastFiredTarget = -1;
+    // Releases a spell or an item ability at once (CGameAIBaseFire.cpp): no
+    // casting time, no animation and no memorised copy spent. The ability
+    // goes by caster level (1 for any object but a creature), the range is
+    // tested when asked, the effects go out by their target kinds, the
+    // projectile is announced and fired and, for spells, the objects in
+    // hearing range and the area's script object learn which spell was
+    // cast. -1 when it went off, -2 when it did not (no target, no ability
+    // for the level, out of range). The modifier belongs to the caller;
+    // any modifier silences the casting sound, the level feedback and the
+    // spell sound.
+    int16_t FireSpellAtObject(const CResRef& spell, CGameObject* target, bool checkRange = false,
+                              int32_t outOfRangeText = -1, const CSpellCastModifier* modifier = nullptr,
+                              bool showFeedback = true, bool noCastingSound = false);
+    int16_t FireSpellAtPoint(const CResRef& spell, const CPoint& point, bool checkRange = false,
+                             int32_t outOfRangeText = -1, const CSpellCastModifier* modifier = nullptr,
+                             bool showFeedback = true, bool noCastingSound = false);
+    // No feedback, sound or trigger: the calling handler gives those.
+    int16_t FireItemAtObject(CItem* item, int32_t ability, CGameObject* target);
+    int16_t FireItemAtPoint(CItem* item, int32_t ability, const CPoint& point);
+    // The released spell's completion sound at the object on channel 4,
+    // after stopping whatever the spell sound played before; the other
+    // machines of a session are told.
+    void PlaySpellSound(CSpell& spell, const uint8_t* ability);
+    // The one sound the casting sound and the spell sound share.
+    CSound m_spellSound;
+    // Spell actions (tarvon/actions/CGameAIBaseCastSpell.cpp): 113, 181 and
+    // 240 at an object, 114 and 337 at the action's point, 160 applies the
+    // first ability's effects at once without a projectile.
+    int16_t CastSpellAtObject(CGameObject* target);
+    int16_t CastSpellAtPoint();
+    int16_t ApplySpell(CGameObject* target);
     // The objects the action code aims at (tarvon/actions/CGameAIBaseTargets.cpp);
     // each reports what it found through SetCurrentTarget. A creature
     // immune to this object's live type, or imprisoned, is not found.

@@ -360,6 +360,9 @@ public:
     // compacted, the action bar back.
     void StopContainer();
     int32_t m_bContainerOpen = 0;
+    // Set by the wild-surge debug keys: every creature cast then takes the
+    // surge test.
+    uint8_t m_nDebugSurge = 0;
     // The player whose world-map choice the screen follows in a session.
     int32_t m_nWorldMapPlayerId = 0;
     // Told when the dialog in progress or the open store passed to another

@@ -81,6 +81,7 @@ void FillItemAbility(std::string& bytes, size_t at, const ItemAbilityRecord& abi
     PatchU32(bytes, at + 0x26, ability.flags);
     for (size_t i = 0; i < 6; ++i)
         PatchU16(bytes, at + 0x2C + 2 * i, ability.animation[i]);
+    PatchU16(bytes, at + 0x2A, ability.projectile);
 }
 
 void FillSpellAbility(std::string& bytes, size_t at, const SpellAbilityRecord& ability)
@@ -89,6 +90,8 @@ void FillSpellAbility(std::string& bytes, size_t at, const SpellAbilityRecord& a
     PatchU16(bytes, at + 0x10, ability.minLevel);
     bytes[at + 0x0C] = char(ability.targetType);
     bytes[at + 0x0D] = char(ability.targetCount);
+    PatchU16(bytes, at + 0x0E, ability.range);
+    PatchU16(bytes, at + 0x12, ability.castingTime);
     PatchU16(bytes, at + 0x26, ability.projectile);
 }
 

@@ -59,6 +59,7 @@ struct ItemAbilityRecord {
     uint32_t flags = 0;
     uint16_t animation[6] = {};
     std::vector<EffectRecord> effects;
+    uint16_t projectile = 0;     // 0x2A: the projectile id (type + 1)
 };
 
 struct ItemFileData {
@@ -95,7 +96,9 @@ struct SpellAbilityRecord {
     std::vector<EffectRecord> effects;
     uint8_t targetType = 0;      // 0x0C: the kind of target it takes
     uint8_t targetCount = 0;     // 0x0D
-    uint16_t projectile = 0;     // 0x26: the projectile type plus 1, 0 none
+    uint16_t range = 0;          // 0x0E: in search-map cells, 0xFFFF unlimited
+    uint16_t castingTime = 0;    // 0x12: the casting speed
+    uint16_t projectile = 0;     // 0x26: the projectile id (type + 1)
 };
 
 struct SpellFileData {

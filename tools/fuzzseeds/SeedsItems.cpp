@@ -30,6 +30,8 @@ Seeds ItemSeeds()
     ranged.type = 2;
     ranged.charges = 5;
     ranged.effects = {damage, usability};
+    ranged.range = 0xFFFF;
+    ranged.projectile = 40;
     sword.abilities = {melee, ranged};
     sword.equipEffects = {usability, damage};
 
@@ -78,7 +80,13 @@ Seeds ItemSeeds()
     spell.level = 0x10002;
     datakit::SpellAbilityRecord ability;
     ability.effects = {damage, usability};
-    spell.abilities = {ability, ability};
+    // The casting fields: range, casting time and projectile.
+    datakit::SpellAbilityRecord higher = ability;
+    higher.minLevel = 5;
+    higher.range = 0xFFFF;
+    higher.castingTime = 3;
+    higher.projectile = 9;
+    spell.abilities = {ability, higher};
     spell.castingEffects = {damage};
 
     const std::string swordFile = datakit::ItemFile(sword);

@@ -2,6 +2,7 @@
 // keys, sounds, state switches on the search map, triggers, regions and the
 // pointer hit test, in a running application.
 
+#include "tarvon/messages/CMessageVisualEffects.h"
 #include "pellix/sound/CSound.h"
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundAppWiring.h"
@@ -764,6 +765,11 @@ TEST_F(CGameDoorEffectTest, RandomSummoningSpendsTheBudgetOnCreaturesOfTheTable)
 // (148) when parameter 2 asks for it, else as the caster's next action.
 TEST_F(CGameDoorEffectTest, CastSpellsGoToTheCasterOrTheDoor)
 {
+    datakit::SpellFileData spell;
+    spell.abilities.push_back({});
+    spell.abilities[0].range = 0xFFFF;
+    spell.abilities[0].projectile = 1;
+    m_files.push_back({"SPWI101.spl", datakit::SpellFile(spell)});
     StartWith(ClosedDoor(0));
     CGameSprite* caster = Member(0);
     const struct {
@@ -779,18 +785,25 @@ TEST_F(CGameDoorEffectTest, CastSpellsGoToTheCasterOrTheDoor)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.opcode * 10 + c.at);
-        caster->m_lastFiredSpell = CResRef();
-        caster->m_lastFiredTarget = -1;
         caster->ClearActions(0);
-        m_door->m_lastFiredSpell = CResRef();
+        Discard();
         CGameEffect* effect = Effect(c.opcode, caster->m_id);
         effect->m_res = "SPWI101";
         effect->m_dWFlags = c.at;
         effect->m_effectAmount = 7;
         effect->m_target = CPoint(120, 130);
         m_door->AddEffect(effect);
-        m_app->m_router.ProcessMessages();
+        // The caster's own cast arrives as a message; run it alone so that
+        // what it posts stays in the queue.
+        if (!c.action && !c.doorCasts) {
+            const auto asked = Queued<CMessageFireSpell>();
+            ASSERT_EQ(asked.size(), 1u);
+            asked[0]->Run();
+        }
+        const auto fired = Queued<CMessageFireProjectile>();
         if (c.action) {
+            EXPECT_TRUE(fired.empty());
+            m_app->m_router.ProcessMessages();
             ASSERT_EQ(caster->m_actionQueue.GetCount(), 1);
             const CAIAction* action = caster->m_actionQueue.GetHead();
             EXPECT_EQ(action->m_actionId, c.action);
@@ -800,14 +813,16 @@ TEST_F(CGameDoorEffectTest, CastSpellsGoToTheCasterOrTheDoor)
                 EXPECT_EQ(action->m_point, CPoint(120, 130));
             else
                 EXPECT_EQ(action->m_target.m_instance, m_door->m_id);
-            EXPECT_FALSE(caster->m_lastFiredSpell.IsValid());
         } else if (c.doorCasts) {
-            EXPECT_EQ(m_door->m_lastFiredSpell, CResRef("SPWI101"));
-            EXPECT_EQ(m_door->m_lastFiredPoint, CPoint(120, 130));
+            ASSERT_EQ(fired.size(), 1u);
+            EXPECT_EQ(fired[0]->m_callerId, m_door->m_id);
+            EXPECT_EQ(fired[0]->m_projectileTargetId, -1);
+            EXPECT_EQ(fired[0]->m_targetPoint, CPoint(120, 130));
             EXPECT_EQ(caster->m_actionQueue.GetCount(), 0);
         } else {
-            EXPECT_EQ(caster->m_lastFiredSpell, CResRef("SPWI101"));
-            EXPECT_EQ(caster->m_lastFiredTarget, m_door->m_id);
+            ASSERT_EQ(fired.size(), 1u);
+            EXPECT_EQ(fired[0]->m_callerId, caster->m_id);
+            EXPECT_EQ(fired[0]->m_projectileTargetId, m_door->m_id);
         }
     }
 }

@@ -2,6 +2,8 @@
 // and write-back, proximity firing as the area's update gate asks, clicks
 // and the pointer, and the effects that reach a region.
 
+#include "tools/datakit/ItemFileWriter.h"
+#include "tarvon/messages/CMessageVisualEffects.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/CAreaSearchMap.h"
@@ -553,6 +555,11 @@ TEST_F(CGameTriggerEffectTest, DetectTrapsFindsArmedActiveTrapsAndLightsThemUp)
 TEST_F(CGameTriggerEffectTest, ShakesSummonsAndSpellsAreSentOnAndTheEffectDeleted)
 {
     m_files.push_back({"IMP.cre", datakit::WriteCreatureFile(datakit::CreatureFile())});
+    datakit::SpellFileData spell;
+    spell.abilities.push_back({});
+    spell.abilities[0].range = 0xFFFF;
+    spell.abilities[0].projectile = 1;
+    m_files.push_back({"SPWI102.spl", datakit::SpellFile(spell)});
     StartWith({Region("Pit", 0, 300, 0, 340, 90)});
     CGameTrigger* pit = m_regions[0];
     const struct {
@@ -593,7 +600,11 @@ TEST_F(CGameTriggerEffectTest, ShakesSummonsAndSpellsAreSentOnAndTheEffectDelete
     atPoint->m_dWFlags = 1;
     atPoint->m_target = CPoint(320, 40);
     pit->AddEffect(atPoint);
-    EXPECT_EQ(pit->m_lastFiredPoint, CPoint(320, 40));
+    const auto fired = Queued<CMessageFireProjectile>();
+    ASSERT_EQ(fired.size(), 1u) << "the region casts at the point";
+    EXPECT_EQ(fired[0]->m_callerId, pit->m_id);
+    EXPECT_EQ(fired[0]->m_projectileTargetId, -1);
+    EXPECT_EQ(fired[0]->m_targetPoint, CPoint(320, 40));
     // A summoning at the region: the creature joins the area at the open
     // cell of the target, on the enemies' side for parameter 2 = 5, and
     // leaves again when the effect would have ended.

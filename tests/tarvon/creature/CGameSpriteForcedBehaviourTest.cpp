@@ -2,6 +2,7 @@
 // sequence and rebuilt while dying, panic, confusion, charm and berserk
 // taking over the actions, sleep between the lists, and the party hold.
 
+#include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/effects/CItemEffectRecord.h"
 #include "tarvon/messages/CMessageMovement.h"
@@ -220,6 +221,11 @@ TEST_F(CGameSpriteForcedBehaviourTest, TheHeldPartyIsFreedOfItsDisablingStates)
     innate.spellType = 4;
     innate.level = 1;
     Override("SPIN822.spl", datakit::SpellFile(innate));
+    datakit::SpellFileData slay;
+    slay.spellType = 4;
+    slay.abilities.push_back({});
+    slay.abilities[0].projectile = 1;
+    Override("SPMDSLAY.spl", datakit::SpellFile(slay));
     CGameArea& area = Open();
     CGameSprite& member = Standing(area);
     ASSERT_EQ(Game().AddCharacterToParty(member.m_id, -1), 1);
@@ -243,7 +249,10 @@ TEST_F(CGameSpriteForcedBehaviourTest, TheHeldPartyIsFreedOfItsDisablingStates)
     member.m_bMobile = 0;
     member.ClearStatesWhileHeld();
     EXPECT_EQ(member.m_bHeld, 1);
-    EXPECT_EQ(member.m_lastFiredSpell, CResRef("SPMDSLAY"));
+    const auto fired = Queued<CMessageFireProjectile>();
+    ASSERT_EQ(fired.size(), 1u) << "the slaying spell at the member itself";
+    EXPECT_EQ(fired[0]->m_callerId, member.m_id);
+    EXPECT_EQ(fired[0]->m_projectileTargetId, member.m_id);
     EXPECT_EQ(member.m_timedEffectList.GetCount(), 0);
     bool knows = false;
     for (POSITION at = member.m_knownSpellsInnate.GetHeadPosition(); at;)

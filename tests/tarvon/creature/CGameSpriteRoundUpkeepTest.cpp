@@ -4,6 +4,7 @@
 
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
+#include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/area/CGameDoor.h"
 #include "tarvon/area/CGameTrigger.h"
@@ -185,18 +186,22 @@ TEST_F(CGameSpriteRoundUpkeepTest, WithoutASongSpellTheSongsEffectsGoToEveryMemb
         EXPECT_EQ(effect.m_durationType, 4096);
         EXPECT_EQ(effect.m_duration, 1090u);
     }
-    EXPECT_FALSE(bard.m_lastFiredSpell.IsValid());
+    EXPECT_TRUE(Queued<CMessageFireProjectile>().empty());
 
     // With the spell, it is cast at the singer.
     datakit::SpellFileData song;
+    song.abilities.push_back({});
+    song.abilities[0].projectile = 1;
     Override("BARDSONG.spl", datakit::SpellFile(song));
     dimmBuildOverrideList();
     dimmScanOverrides("*", "*");
     Drop();
     Round(bard);
     EXPECT_TRUE(Queued<CMessageAddEffect>().empty());
-    EXPECT_EQ(bard.m_lastFiredSpell, CResRef("BARDSONG"));
-    EXPECT_EQ(bard.m_lastFiredTarget, bard.m_id);
+    const auto fired = Queued<CMessageFireProjectile>();
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0]->m_callerId, bard.m_id);
+    EXPECT_EQ(fired[0]->m_projectileTargetId, bard.m_id);
 }
 
 TEST_F(CGameSpriteRoundUpkeepTest, SearchingFindsTrapsWithinTheSkillAndUnmasksIllusions)

@@ -3,6 +3,8 @@
 // clock advanced one tick per update, and what the persistent effects do
 // seen in the hit points, the state and the effects they leave.
 
+#include "tools/datakit/ItemFileWriter.h"
+#include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/effects/CGameEffectList.h"
 #include "tarvon/effects/CPersistantEffectDamage.h"
 #include "tarvon/effects/EffectsPersistent.h"
@@ -181,10 +183,22 @@ TEST_F(PersistentEffectsTest, WastingDisease)
     // Made by the pass two ticks on, then stepped once.
     EXPECT_EQ(disease->m_remaining, 180 - 2 - 1);
     EXPECT_EQ(disease->m_spell, CResRef("B")) << "an empty resource and source name";
+    datakit::SpellFileData spell;
+    spell.abilities.push_back({});
+    spell.abilities[0].projectile = 1;
+    Override("B.spl", datakit::SpellFile(spell));
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    m_app->m_router.DiscardMessages();
     Tick(*creature, 200);
     EXPECT_LT(HitPoints(*creature), 200);
-    EXPECT_EQ(creature->m_lastFiredSpell, CResRef("B"));
-    EXPECT_EQ(creature->m_lastFiredTarget, creature->m_id);
+    // The spell went off at the creature itself.
+    int fired = 0;
+    const CPtrList& queue = m_app->m_router.GetQueue();
+    for (POSITION at = queue.GetHeadPosition(); at;)
+        if (auto* m = dynamic_cast<CMessageFireProjectile*>(static_cast<CMessage*>(queue.GetNext(at))))
+            fired += m->m_callerId == creature->m_id && m->m_projectileTargetId == creature->m_id;
+    EXPECT_GE(fired, 1);
     EXPECT_FALSE(creature->m_timedEffectList.HasEffect(78, -1)) << "ended after 12 seconds";
 }
 

@@ -52,6 +52,13 @@ protected:
         rabbit.hitPoints = 9;
         rabbit.ea = 128;
         Override("FAMRAB25.CRE", datakit::WriteCreatureFile(rabbit));
+        // The spells cast at a companion who stays.
+        datakit::SpellFileData blessing;
+        blessing.spellType = 4;
+        blessing.abilities.push_back({});
+        blessing.abilities[0].projectile = 1;
+        Override("SPIN661.spl", datakit::SpellFile(blessing));
+        Override("SPIN678.spl", datakit::SpellFile(blessing));
         // Starting equipment: a potion for the pack in every column.
         std::vector<std::string> columns, potions(54, "POTN"), none(54, "*");
         for (int i = 0; i < 54; ++i)
@@ -207,7 +214,14 @@ TEST_F(BeginExpansionCampaignTest, TheStorysCompanionsDepartOrCastByScriptName)
         EXPECT_EQ(Count(Character(0), "QUEST"), c.departs ? 1 : 0) << c.scriptName;
         EXPECT_EQ(Count(companion, "QUEST"), c.departs ? 0 : 1) << c.scriptName;
         EXPECT_EQ(GivenExperience(companion), 7) << c.scriptName;
-        EXPECT_STREQ(companion->m_lastFiredSpell.GetResRefStr().GetString(), c.spell) << c.scriptName;
+        // A spell cast at the companion leaves it the trigger naming it.
+        std::string castAt;
+        for (POSITION at = companion->m_pendingTriggers.GetHeadPosition(); at;) {
+            const CAITrigger* trigger = companion->m_pendingTriggers.GetNext(at);
+            if (trigger->m_triggerId == 0x00A1)
+                castAt = trigger->m_name1.GetString();
+        }
+        EXPECT_EQ(castAt, c.spell) << c.scriptName;
     }
 }
 

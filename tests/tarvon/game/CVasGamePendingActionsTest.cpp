@@ -2,6 +2,9 @@
 // picks collected until the last one, then one order to the first selected
 // creature.
 
+#include "pellix/resman/ResTable.h"
+#include "tools/datakit/ItemFileWriter.h"
+#include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/script/CAIAction.h"
 #include "tests/tarvon/game/PartyTestFixture.h"
 
@@ -130,10 +133,19 @@ TEST_F(CVasGamePendingActionsTest, AnInstantSpellTakesEffectAndUsesAMemorisedCop
     auto* second = new CCreatureFileMemorizedSpell{{'S', 'P', 'W', 'I', '3', '0', '4'}, 1};
     for (auto* spell : {used, ready, second})
         m_caster->m_memorizedSpellsMage[2].AddTail(spell);
+    datakit::SpellFileData spell;
+    spell.abilities.push_back({});
+    spell.abilities[0].projectile = 1;
+    Override("SPWI304.spl", datakit::SpellFile(spell));
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    m_app->m_router.DiscardMessages();
     Ready(5, 1);
     EXPECT_EQ(m_game->AddPendingActionPoint(CPoint(70, 80)), 1);
-    EXPECT_EQ(m_caster->m_lastFiredSpell, "SPWI304");
-    EXPECT_EQ(m_caster->m_lastFiredPoint, CPoint(70, 80));
+    auto fired = Queued<CMessageFireProjectile>();
+    ASSERT_EQ(fired.size(), 1u) << "the spell went off at the point";
+    EXPECT_EQ(fired[0]->m_callerId, m_caster->m_id);
+    EXPECT_EQ(fired[0]->m_targetPoint, CPoint(70, 80));
     EXPECT_EQ(ready->m_flags, 0u);
     EXPECT_EQ(second->m_flags, 1u);
     EXPECT_EQ(m_caster->m_bOrderGiven, 0);
@@ -144,8 +156,11 @@ TEST_F(CVasGamePendingActionsTest, AnInstantSpellTakesEffectAndUsesAMemorisedCop
     EXPECT_EQ(second->m_flags, 1u);
     m_game->m_lstActionObjects.RemoveAll();
     Ready(5, 1);
+    m_app->m_router.DiscardMessages();
     EXPECT_EQ(m_game->AddPendingActionTarget(m_caster->m_id), 1);
-    EXPECT_EQ(m_caster->m_lastFiredTarget, m_caster->m_id);
+    fired = Queued<CMessageFireProjectile>();
+    ASSERT_EQ(fired.size(), 1u) << "the spell went off at the caster";
+    EXPECT_EQ(fired[0]->m_projectileTargetId, m_caster->m_id);
     EXPECT_EQ(second->m_flags, 0u);
 }
 
