@@ -7,6 +7,7 @@
 #include "tarvon/messages/SpriteSnapshotStats.h"
 #include "tarvon/creature/CGameSpriteSounds.h"
 #include "tarvon/screens/CScreenMap.h"
+#include "tarvon/screens/CScreenWorld.h"
 #include "tests/tarvon/actions/WalkingFixture.h"
 
 #include <gtest/gtest.h>
