@@ -6,6 +6,8 @@
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageDialogFlow.h"
 #include "tarvon/messages/CMessageTriggers.h"
+#include "tarvon/messages/CMessageVisualEffects.h"
+#include "tarvon/projectiles/CProjectile.h"
 #include "tests/tarvon/actions/FightFixture.h"
 #include "tools/datakit/TlkWriter.h"
 
@@ -24,6 +26,20 @@ protected:
         for (uint8_t speed : {1, 3, 7, 12})
             Item("FAST" + std::to_string(speed), Weapon(20, {Sure(speed)}));
         Item("LOCKED", Weapon(20, {Sure()}, 0x2000));
+        for (int16_t bonus : {int16_t(0x7FFF), int16_t(-32000)}) {
+            datakit::ItemAbilityRecord arrow = Sure();
+            arrow.type = 2;
+            arrow.launcherKind = 1;
+            arrow.projectile = 2;
+            arrow.toHitBonus = bonus;
+            Item(bonus > 0 ? "ARROWHIT" : "ARROWMIS", Weapon(5, {arrow}));
+        }
+        datakit::ItemAbilityRecord bow = Sure();
+        bow.type = 4;
+        Item("LONGBOW", Weapon(15, {bow}));
+        datakit::ItemAbilityRecord recharging = Sure();
+        recharging.charges = 3;
+        Item("RECHARGE", Weapon(20, {recharging}));
         m_install.WriteFile("dialog.tlk", datakit::WriteTlk({{0, "", 0, 0, ""},
                                                               {3, "SETATK", 0, 0, "a"},
                                                               {3, "SETATK2", 0, 0, "b"}}));
@@ -253,11 +269,13 @@ TEST_F(CGameSpriteAttackRoundTest, ChargesDropPerAttackAndAnEmptyCountNeverWraps
     EXPECT_EQ(item.GetUsageCount(0), 2);
     StepAt(kFrameLands, 0);
     EXPECT_EQ(item.GetUsageCount(0), 2) << "no attack due, no charge";
-    // A count already 0 stays 0; the item is settled as spent.
-    item.SetUsageCount(0, 0);
+    // A count already 0 stays 0 (it would wrap to 65535 uses); an item that
+    // keeps its spent abilities stays in hand.
+    Equip(*m_attacker, 35, "RECHARGE");
+    m_attacker->m_items[35]->SetUsageCount(0, 0);
     StepAt(kFrameLands, 1);
-    CItem* left = m_attacker->m_items[35];
-    EXPECT_TRUE(left == nullptr || left->GetUsageCount(0) == 0);
+    ASSERT_NE(m_attacker->m_items[35], nullptr);
+    EXPECT_EQ(m_attacker->m_items[35]->GetUsageCount(0), 0);
 }
 
 TEST_F(CGameSpriteAttackRoundTest, AnAttackOnACreatureInDialogForcesTheDialogToEnd)
@@ -321,5 +339,32 @@ TEST_F(CGameSpriteAttackRoundTest, SwingSoundsByWeaponTypeNameAndSoundSet)
         const auto mark = PlaysNow();
         m_attacker->PlaySwingSound(c.weapon, c.launcher);
         EXPECT_EQ(SoundsSince(mark), c.played);
+    }
+}
+
+TEST_F(CGameSpriteAttackRoundTest, AShotIsFiredOnAHitAndOnAMissAndTheNextMadeReady)
+{
+    Equip(*m_attacker, 36, "LONGBOW");
+    for (const char* arrows : {"ARROWHIT", "ARROWMIS"}) {
+        SCOPED_TRACE(arrows);
+        Equip(*m_attacker, 11, arrows);
+        m_attacker->SetSelectedWeapon(11, 0);
+        delete m_attacker->m_attackProjectile;
+        m_attacker->m_attackProjectile = nullptr;
+        Drain();
+        StepAt(kFrameLands, 1);
+        const auto shots = Queued<CMessageFireProjectile>();
+        ASSERT_EQ(shots.size(), 1u);
+        EXPECT_EQ(shots[0]->m_projectileTargetId, m_target->m_id);
+        EXPECT_EQ(shots[0]->m_projectileId, 2);
+        EXPECT_EQ(shots[0]->m_targetPoint, m_target->m_position);
+        // The damage rides the shot, never straight to the target.
+        EXPECT_TRUE(Queued<CMessageAddEffect>().empty());
+        ASSERT_NE(m_attacker->m_attackProjectile, nullptr) << "the next shot is ready";
+        EXPECT_EQ(m_attacker->m_attackProjectile->GetProjectileType(), 1);
+        // No attack due: nothing is fired.
+        Drain();
+        StepAt(kFrameLands, 0);
+        EXPECT_TRUE(Queued<CMessageFireProjectile>().empty());
     }
 }
