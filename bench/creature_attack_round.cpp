@@ -136,6 +136,8 @@ World& Build()
             attacker->m_items[35] = new CItem(CResRef("BSWORD"));
             attacker->SetSelectedWeapon(35, 0);
         }
+        // Facing its target already, as after the first turn of a fight.
+        attacker->m_nDirection = attacker->GetDirectionTo(target->m_position);
         CAIObjectType spec;
         spec.m_instance = target->m_id;
         attacker->SetCurrentAction(CAIAction(3, spec, 0, 0, 0));
