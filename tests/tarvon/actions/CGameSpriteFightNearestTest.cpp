@@ -104,3 +104,14 @@ TEST_F(CGameSpriteFightNearestTest, BerserkStepsQueueAnAttackBeforeThemselves)
         }
     }
 }
+
+TEST_F(CGameSpriteFightNearestTest, AOneRoundAttackWhoseVictimIsGoneTurnsToTheNearestMatch)
+{
+    CAIObjectType gone;
+    gone.m_ea = 255;
+    gone.m_instance = 4242;
+    m_attacker->SetCurrentAction(CAIAction(105, gone, 0, 0, 0));
+    EXPECT_EQ(m_attacker->ExecuteAction(), CGameAIBase::STEP_INTERRUPTIBLE);
+    EXPECT_EQ(m_attacker->m_curAction.m_target.m_instance, -1);
+    EXPECT_EQ(m_attacker->m_curAction.m_target2.m_instance, m_target->m_id);
+}
