@@ -19,6 +19,7 @@
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
+#include "tools/datakit/RiffWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,6 +98,11 @@ World& Build()
     Write(root / "override" / "BSWORD.itm", item(20, Ability(1, 1)));
     Write(root / "override" / "BARROW.itm", item(5, Ability(2, 4)));
     Write(root / "override" / "BBOW.itm", item(15, Ability(4, 6)));
+    // The swords' swing sounds, as an install carries them.
+    const std::string pcm(size_t(2205) * 2, '\x11');
+    for (const char* letter : {"", "A", "B", "C", "D"})
+        Write(root / "override" / (std::string("SWI_04") + letter + ".wav"),
+              datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)}, {"data", pcm}}));
     world.app = BenchStartApp(root.c_str(), root.c_str(), true);
     CVasGame& game = *world.app->m_pGame;
     world.area = new CGameArea(0);
