@@ -115,3 +115,26 @@ TEST_F(CGameSpriteFightNearestTest, AOneRoundAttackWhoseVictimIsGoneTurnsToTheNe
     EXPECT_EQ(m_attacker->m_curAction.m_target.m_instance, -1);
     EXPECT_EQ(m_attacker->m_curAction.m_target2.m_instance, m_target->m_id);
 }
+
+TEST_F(CGameSpriteFightNearestTest, AnApproachWhoseSpecifierNamesNobodyGivesUp)
+{
+    // The victim stands far off; the specifier names a script name nobody
+    // carries. Parameter 1 of 2: looked at again every 5 steps, given up
+    // once more than 8 steps went by.
+    m_target->RemoveFromArea();
+    Place(*m_target, *m_area, SearchCellCentre(CPoint(20, 5)));
+    CAIObjectType nobody;
+    nobody.m_name = "NOBODY";
+    m_attacker->SetCurrentAction(CAIAction(134, nobody, 2, 0, 0));
+    m_attacker->m_curAction.m_target2 = CAIObjectType();
+    m_attacker->m_curAction.m_target2.m_instance = m_target->m_id;
+    std::vector<int16_t> results;
+    for (int step = 1; step <= 10; ++step) {
+        m_attacker->m_nActionStepCount = int16_t(step);
+        results.push_back(m_attacker->AttackNearestMatching(0));
+    }
+    for (int step = 0; step < 9; ++step)
+        EXPECT_NE(results[size_t(step)], CGameAIBase::STEP_FAILED) << step + 1;
+    EXPECT_EQ(results[9], CGameAIBase::STEP_FAILED);
+    EXPECT_EQ(m_attacker->m_nLastAttackStepKind, 22);
+}
