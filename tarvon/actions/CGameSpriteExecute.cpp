@@ -296,6 +296,37 @@ int16_t CGameSprite::RunCreatureAction(int16_t id, CGameObject* target)
         if (target == nullptr || target->GetObjectType() != CGameObject::kTypeCreature)
             return STEP_FAILED;
         return TalkToTarget(static_cast<CGameSprite*>(target));
+    case 3:
+    case 98:
+    case 105: {
+        CGameSprite* victim = target != nullptr && target->GetObjectType() == CGameObject::kTypeCreature
+                                  ? static_cast<CGameSprite*>(target)
+                                  : nullptr;
+        if (id != 105)
+            return AttackTarget(victim);
+        if (m_nActionStepCount == 0)
+            m_nAttackStepCounter = -1;
+        const int16_t result = AttackTarget(victim);
+        if (result != STEP_FAILED)
+            return result;
+        // A one-round attack whose victim is gone fights whoever matches.
+        action.m_target.m_instance = -1;
+        return AttackNearestMatching(1);
+    }
+    case 134:
+        return AttackNearestMatching(0);
+    case 124:
+        return BerserkStep();
+    case 27:
+        SetDestinationMarker(action, m_actionQueue.GetHeadPosition());
+        return GuardArea();
+    case 87:
+        return ProtectObject(target);
+    case 29:
+    case 184:
+    case 354:
+    case 355:
+        return RunAwayFrom(target);
     case 150:
         return StartStoreAction(target, action.m_name1);
     default:

@@ -2241,6 +2241,87 @@ public:
     // Set while an effect waits for the creature to walk; the update starts
     // a statistics pass when it sets off.
     uint8_t m_bApplySpellOnMove = 0;
+    // Fighting (tarvon/actions/CGameSpriteAttackRound.cpp,
+    // CGameSpriteAttackTarget.cpp, CGameSpriteFightNearest.cpp,
+    // CGameSpriteGuard.cpp). One step of the attack round against a target
+    // in reach: 1 between swings, 0 during one, -2 when it cannot go on.
+    int16_t AttackRoundStep(CGameSprite* target);
+    // The whoosh of a swing or shot: a named monster weapon's own sound,
+    // the weapon type's, else the creature's sound-set attack entry.
+    void PlaySwingSound(CItem* weapon, CItem* launcher);
+    // Actions 3, 98 and 105: reach the target, then fight it round by round.
+    int16_t AttackTarget(CGameSprite* target);
+    // Action 134 (and 105 whose target is gone): fight the creature the
+    // specifier names, else the nearest other that matches it.
+    int16_t AttackNearestMatching(int32_t lookAgain);
+    // Action 124: queues an attack on whoever is near, then itself; -1.
+    int16_t BerserkStep();
+    // Actions 27, 87 and 29, 184, 354, 355.
+    int16_t GuardArea();
+    int16_t ProtectObject(CGameObject* ward);
+    int16_t RunAwayFrom(CGameObject* from);
+    // The ability's features ride the projectile by their target kinds; the
+    // ones that reach others at once go now.
+    void AddAbilityEffectsToProjectile(CProjectile* projectile, CItem* weapon, int16_t ability, const CPoint& target,
+                                       int32_t targetId);
+    // The round's state: its speed factor (0 to 10), whether the current
+    // frame carries an attack, whether it is made with the off hand, the
+    // one cell longer reach while a swing is under way, and the rounds in
+    // which a half attack was weighed (never reset, so a half attack comes
+    // every other round across fights).
+    uint8_t m_nAttackSpeedFactor = 0;
+    uint8_t m_bAttackDue = 0;
+    int32_t m_bOffHandAttack = 0;
+    int32_t m_bExtendedReach = 0;
+    int32_t m_nHalfAttackCounter = 0;
+    // Approach steps without sight of the target, and the kind of the last
+    // attack step (the action id, 22 while approaching).
+    int16_t m_nNoSightCount = 0;
+    int16_t m_nLastAttackStepKind = 0;
+    // Steps run away so far: outlives the action, reset when a run ends.
+    int16_t m_nRunAwayCounter = 0;
+    // Kind 1 creatures vanish at a terrain-14 edge instead of leaving.
+    int16_t m_nCreatureKind = 0;
+
+private:
+    // The personal space the fighting steps measure reach with: the
+    // override byte when its bit is set, else the animation's.
+    int32_t PersonalSpace() const;
+    // Cells between two personal spaces that touch (modulo 256).
+    static int32_t ReachCells(int32_t a, int32_t b);
+    // A charged ability that stops when spent, with no uses left.
+    static bool IsDrainedAbility(CItem& weapon, int16_t ability, const uint8_t* header);
+    // The game forgets the group's attack target when it is this one.
+    static void ClearGroupAttackTarget(const CGameSprite& target);
+    // Invisible or in sanctuary, and this creature cannot see through it.
+    bool IsHiddenFrom(const CGameSprite& target) const;
+    // Range in cells of an ability (a launcher's when longer) plus one.
+    int32_t AttackRange(const uint8_t* ability);
+    // Squared cell distance to a point: Euclidean for ranged, else
+    // Chebyshev.
+    int32_t AttackDistance2(const CPoint& to, bool bRanged) const;
+    // The hit frame's two halves; the ranged one is false when no
+    // projectile could be made.
+    bool HitFrameRanged(CGameSprite* target, CItem* weapon, CItem* launcher, int16_t ability, const uint8_t* header,
+                        const CWeaponIdentification& key, int32_t offHand);
+    void HitFrameMelee(CGameSprite* target, CItem* weapon, int32_t slot, int16_t ability, const uint8_t* header,
+                       const CWeaponIdentification& key, int32_t offHand, const CAITrigger& hit);
+    // One feature of a hit sent where its target kind says; takes it over.
+    void DeliverHitEffect(CGameEffect* effect, CGameSprite* target);
+    // The battle cry of a first attack step.
+    void BattleCry();
+    // The selected weapon's ability when it can fight a guard's or a
+    // protector's fight (with no weapon the best one is chosen first).
+    const uint8_t* GuardingAbility();
+    // Fights an enemy within the radius plus the reach: walks up to it, or
+    // in reach swings; 1 for one farther away.
+    int16_t EngageWithin(CGameSprite* enemy, const uint8_t* ability, int32_t radius, int32_t reach);
+    // The guard action again, behind a walk back to its point.
+    void WalkBackToGuard();
+    // A last-attacker record as a creature; null when empty or gone.
+    CGameSprite* ResolveAttacker(const CAIObjectType& record);
+    // One of the eight cells around the creature is terrain 14.
+    bool NextToEdgeTerrain() const;
 };
 
 // Whether the machine of the player controlling the creature is outside a

@@ -169,6 +169,8 @@ void CGameSprite::AttackByClick()
 {
     CVasGame* game = GameGetGame();
     game->m_group.GroupAttack(m_id);
+    game->m_nGroupAttackTargetId = m_id;
+    game->m_nGroupAttackTargetKind = kActionAttack;
     if (FeedbackOn(*game))
         if (CGameSprite* leader = Leader(*game))
             leader->DisplayFeedback(kFeedbackAttack, 0, 0, 0, GetNameStrRef());

@@ -109,6 +109,8 @@ void CGameSprite::ClearActionScratch()
     m_nCrossAreaFollowCount = 0;
     m_nStuckCounter = 0;
     m_nAttackStepCounter = -2;
+    m_nNoSightCount = 0;
+    m_bExtendedReach = 0;
     m_nActionLuckRoll = 0;
     m_bCastingStarted = 0;
     // A new action may report again why it cannot move.

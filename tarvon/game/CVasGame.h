@@ -873,6 +873,10 @@ public:
     int32_t m_nLastFeedbackAmount = 0;
 
     uint32_t m_nModeWord = 0;
+    // The creature the player last ordered the selection group to attack,
+    // and its companion field; both -1 once it turned invisible or died.
+    int32_t m_nGroupAttackTargetId = -1;
+    int32_t m_nGroupAttackTargetKind = -1;
     int16_t m_nTargetMode = kTargetNone;
     uint8_t m_nTargetAction = 0;
     // The objects under the pointer and under a hovered portrait (-1: none).

@@ -49,6 +49,20 @@ void CMessageSetDirection::Run()
         creature->SetTargetDirection(creature->GetDirectionTo(m_point));
 }
 
+void CMessageCheckForForcedDialogEnd::Marshal(uint8_t** out, uint32_t* outSize)
+{
+    CMessagePayloadWriter writer;
+    if (WriteObjectReference(writer, m_targetId, false))
+        writer.I32(m_flag);
+    writer.Take(out, outSize);
+}
+
+int32_t CMessageCheckForForcedDialogEnd::Unmarshal(const uint8_t* frame, uint32_t size)
+{
+    CMessageFrameReader reader(frame, size);
+    return ReadObjectReference(reader, kReference, m_targetId) && reader.I32(m_flag) ? 1 : 0;
+}
+
 void CMessageCheckForForcedDialogEnd::Run()
 {
     if (CGameSprite* creature = DialogTargetCreature(m_targetId))

@@ -118,6 +118,9 @@ public:
     // The creature ends its part in the dialog the way the dialog's flags
     // ask (at once with the flag).
     void Run() override;
+    // The creature and the flag; a short payload is refused.
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
 
     int32_t m_flag = 0;
 };

@@ -79,9 +79,10 @@ void FillItemAbility(std::string& bytes, size_t at, const ItemAbilityRecord& abi
     PatchU16(bytes, at + 0x22, ability.charges);
     PatchU16(bytes, at + 0x24, ability.depletion);
     PatchU32(bytes, at + 0x26, ability.flags);
+    bytes[at + 0x12] = char(ability.speed);
+    PatchU16(bytes, at + 0x2A, ability.projectile);
     for (size_t i = 0; i < 6; ++i)
         PatchU16(bytes, at + 0x2C + 2 * i, ability.animation[i]);
-    PatchU16(bytes, at + 0x2A, ability.projectile);
 }
 
 void FillSpellAbility(std::string& bytes, size_t at, const SpellAbilityRecord& ability)

@@ -56,10 +56,11 @@ struct ItemAbilityRecord {
     uint16_t damageType = 0;     // 0x1C
     uint16_t charges = 0;
     uint16_t depletion = 0;      // 0x24: 3 the item vanishes with its last charge
+    uint8_t speed = 0;           // 0x12: the attack round's speed
+    uint16_t projectile = 0;     // 0x2A: projectile id of a ranged ability
     uint32_t flags = 0;
     uint16_t animation[6] = {};
     std::vector<EffectRecord> effects;
-    uint16_t projectile = 0;     // 0x2A: the projectile id (type + 1)
 };
 
 struct ItemFileData {

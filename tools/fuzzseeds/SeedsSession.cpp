@@ -147,6 +147,12 @@ Seeds SessionFrameSeeds()
         // forms of the walking target.
         head + datakit::MessageFrame(8, member),
         head + datakit::MessageFrame(38, member, std::string("\x03", 1)),
+        // A fight's turn toward a point and a forced dialog end with its
+        // flag, each also cut short.
+        head + datakit::MessageFrame(41, member, datakit::Int32Bytes(400) + datakit::Int32Bytes(300)),
+        head + datakit::MessageFrame(92, member, datakit::Int32Bytes(1)),
+        head + datakit::MessageFrame(92, member, std::string("\x01\x00", 2)),
+        head + datakit::MessageFrame(41, member, datakit::Int32Bytes(400)),
         head + datakit::MessageFrame(141, member, std::string("\x01", 1)),
         head + datakit::MessageFrame(95, member, std::string("\x02\x05\x00\x00", 4)),
         head + datakit::MessageFrame(51, member, datakit::TargetPointPayloadRest(1, 400, 300)),

@@ -1,0 +1,147 @@
+// Guarding a circle, protecting a ward and running away, between creatures
+// of creature files in data-kit areas (a terrain-14 edge among them).
+
+#include "tests/tarvon/actions/FightFixture.h"
+
+namespace {
+
+class CGameSpriteGuardTest : public FightFixture {
+protected:
+    void MoreFiles() override
+    {
+        FightFixture::MoreFiles();
+        datakit::ItemAbilityRecord spear = Sure();
+        spear.range = 2;
+        Item("SPEAR", Weapon(20, {spear}));
+    }
+    void PlaceAt(CGameSprite& c, const CPoint& cell)
+    {
+        c.RemoveFromArea();
+        Place(c, *m_area, SearchCellCentre(cell));
+    }
+    // Whether the creature set off walking this step.
+    static bool Walking(const CGameSprite& c) { return c.m_pPathSearch != nullptr || c.m_pPath != nullptr; }
+    std::vector<int16_t> QueuedIds(const CGameSprite& c) const
+    {
+        std::vector<int16_t> out;
+        for (POSITION pos = c.m_actionQueue.GetHeadPosition(); pos != nullptr;)
+            out.push_back(c.m_actionQueue.GetNext(pos)->m_actionId);
+        return out;
+    }
+    static CAIObjectType Naming(const CGameSprite& c)
+    {
+        CAIObjectType spec;
+        spec.m_instance = c.m_id;
+        return spec;
+    }
+};
+
+} // namespace
+
+TEST_F(CGameSpriteGuardTest, AGuardEngagesWithinItsRadiusPlusReachAndWalksBack)
+{
+    Equip(*m_attacker, 35, "SPEAR"); // reach 2 + 1 + 1 = 4
+    const struct {
+        int enemyCells;
+        bool walks;
+    } cases[] = {{9, true}, {10, false}};
+    for (const auto& c : cases) {
+        m_attacker->CancelPathSearch();
+        PlaceAt(*m_attacker, CPoint(2, 5));
+        PlaceAt(*m_target, CPoint(2 + c.enemyCells, 5));
+        m_attacker->SetCurrentAction(CAIAction(27, m_attacker->m_position, 5 * 16, 0));
+        EXPECT_EQ(m_attacker->ExecuteAction(), CGameAIBase::STEP_INTERRUPTIBLE) << c.enemyCells;
+        EXPECT_EQ(Walking(*m_attacker), c.walks) << c.enemyCells;
+    }
+    // In reach it swings.
+    PlaceAt(*m_target, CPoint(5, 5));
+    m_attacker->SetCurrentAction(CAIAction(27, m_attacker->m_position, 5 * 16, 0));
+    EXPECT_EQ(m_attacker->ExecuteAction(), CGameAIBase::STEP_BUSY);
+    EXPECT_EQ(m_attacker->m_nAttackStepCounter, 0);
+    // Outside its circle the guard walks back, then guards again.
+    m_attacker->ClearAllActions();
+    m_attacker->SetCurrentAction(CAIAction(27, SearchCellCentre(CPoint(12, 5)), 5 * 16, 0));
+    EXPECT_EQ(m_attacker->ExecuteAction(), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(QueuedIds(*m_attacker), (std::vector<int16_t>{23, 27}));
+}
+
+TEST_F(CGameSpriteGuardTest, AProtectorChoosesWhomToFightByAlignment)
+{
+    CGameSprite& ward = Side(CPoint(3, 5), 2);
+    CGameSprite& enemyB = Side(CPoint(12, 5), 255);
+    // A (the ward's attacker) stands in reach, B (the protector's own)
+    // only within the radius: fighting A swings, fighting B walks.
+    ward.m_lastAttacker = Naming(*m_target);
+    m_attacker->m_lastAttacker = Naming(enemyB);
+    const struct {
+        uint8_t alignment;
+        int roll;
+        bool fightsOwn;
+    } cases[] = {{0x23, 0, true}, {0x11, 0, false}, {0x12, 0x4000, false}, {0x12, 0, true}};
+    for (const auto& c : cases) {
+        m_attacker->m_aiObjectType.m_alignment = c.alignment;
+        m_attacker->m_liveType.m_alignment = c.alignment;
+        m_attacker->SetCurrentAction(CAIAction(87, Naming(ward), 0, 0, 0));
+        m_attacker->m_nAttackStepCounter = -2;
+        Rand({c.roll});
+        m_attacker->ExecuteAction();
+        EXPECT_EQ(Walking(*m_attacker), c.fightsOwn) << std::hex << int(c.alignment);
+        EXPECT_EQ(m_attacker->m_nAttackStepCounter != -2, !c.fightsOwn) << std::hex << int(c.alignment);
+        m_attacker->CancelPathSearch();
+    }
+    // Two party members never fight: the protector keeps to its ward.
+    Member(*m_attacker, 0);
+    Member(enemyB, 1);
+    m_attacker->m_aiObjectType.m_alignment = m_attacker->m_liveType.m_alignment = 0x23;
+    PlaceAt(ward, CPoint(12, 10));
+    m_attacker->SetCurrentAction(CAIAction(87, Naming(ward), 0, 0, 0));
+    m_attacker->m_nAttackStepCounter = -2;
+    ward.m_lastAttacker = CAIObjectType::NoObject;
+    EXPECT_EQ(m_attacker->ExecuteAction(), CGameAIBase::STEP_INTERRUPTIBLE);
+    EXPECT_EQ(m_attacker->m_nAttackStepCounter, -2);
+    EXPECT_TRUE(Walking(*m_attacker)) << "ten cells from the ward, more than 6";
+}
+
+TEST_F(CGameSpriteGuardTest, RunningAwayCountsAcrossActionsAndEndsStanding)
+{
+    PlaceAt(*m_target, CPoint(6, 5));
+    const struct {
+        int16_t action;
+        int16_t running;
+    } kinds[] = {{29, 1}, {355, 1}, {184, 0}, {354, 0}};
+    Member(*m_attacker, 0); // members never leave the area
+    for (const auto& k : kinds) {
+        m_attacker->m_nRunAwayCounter = 0;
+        m_attacker->SetCurrentAction(CAIAction(k.action, Naming(*m_target), 0, 0, 0));
+        // Parameter 1 of 0: one step of running, then it stands.
+        EXPECT_EQ(m_attacker->ExecuteAction(), k.running) << k.action;
+        EXPECT_EQ(m_attacker->ExecuteAction(), CGameAIBase::STEP_FINISHED) << k.action;
+        EXPECT_EQ(m_attacker->m_nRunAwayCounter, 0);
+    }
+    // A run replaced by another action keeps its count.
+    m_attacker->SetCurrentAction(CAIAction(29, Naming(*m_target), 10, 0, 0));
+    m_attacker->ExecuteAction();
+    m_attacker->ExecuteAction();
+    m_attacker->SetCurrentAction(CAIAction(0, 0));
+    EXPECT_EQ(m_attacker->m_nRunAwayCounter, 2);
+}
+
+TEST_F(CGameSpriteGuardTest, AStrangerAtATerrain14EdgeVanishesOrLeaves)
+{
+    std::vector<std::string> rows(12, std::string(16, '.'));
+    rows[5][0] = 'E';
+    CGameArea& edge = Area(rows);
+    for (int16_t kind : {int16_t(1), int16_t(0)}) {
+        m_attacker->RemoveFromArea();
+        m_target->RemoveFromArea();
+        Place(*m_attacker, edge, SearchCellCentre(CPoint(1, 5)));
+        Place(*m_target, edge, SearchCellCentre(CPoint(6, 5)));
+        m_attacker->m_nCreatureKind = kind;
+        m_attacker->m_bRemoveMe = 0;
+        m_attacker->m_baseStats.m_morale = 3;
+        m_attacker->SetCurrentAction(CAIAction(184, Naming(*m_target), 10, 0, 0));
+        EXPECT_EQ(m_attacker->ExecuteAction(), CGameAIBase::STEP_FINISHED) << kind;
+        EXPECT_EQ(m_attacker->m_bRemoveMe, kind == 1 ? 1 : 0);
+        EXPECT_EQ(m_attacker->m_baseStats.m_morale, kind == 1 ? 3 : 20);
+    }
+}
