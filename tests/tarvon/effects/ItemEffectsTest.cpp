@@ -7,6 +7,7 @@
 #include "tarvon/effects/EffectsItems.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/rules/CItem.h"
+#include "tarvon/screens/CScreenWorld.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/effects/ItemEffectsFixture.h"
 #include "tools/datakit/RiffWriter.h"

@@ -7,6 +7,9 @@
 #include "tarvon/ui/CVasButtonArray.h"
 #include "tests/tarvon/effects/SpellEffectsFixture.h"
 
+#include <map>
+#include <string>
+
 namespace {
 
 constexpr int32_t kMark = 291;
@@ -453,6 +456,14 @@ TEST_F(SpellCastingEffectsTest, AWishDrawsUntilARowFitsTheWisdom)
     // Wisdom 5 passes over rows starting at 10; bonus wisdom past 25 counts
     // as 25.
     const std::vector<Row> rows = {{5, {0, 7, 4}, "SPWISH05"}, {5, {18}, "SPWISH19"}, {40, {18, 0}, "SPWISH01"}};
+    // Each wish spell announces its own projectile when it is cast.
+    const std::map<std::string, uint16_t> projectiles = {{"SPWISH05", 6}, {"SPWISH19", 20}, {"SPWISH01", 2}};
+    for (const auto& [name, projectile] : projectiles) {
+        datakit::SpellFileData spell;
+        spell.abilities.push_back({});
+        spell.abilities[0].projectile = projectile;
+        Spell(name, spell);
+    }
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << "wisdom " << row.wisdom << " " << row.spell);
         CGameSprite* creature = Fighter();
@@ -463,9 +474,12 @@ TEST_F(SpellCastingEffectsTest, AWishDrawsUntilARowFitsTheWisdom)
         for (int draw : row.draws)
             values.push_back(rowValue(draw));
         Rand(values);
+        DropPosted();
         Pass(*creature);
-        EXPECT_TRUE(creature->m_lastFiredSpell == row.spell);
-        EXPECT_EQ(creature->m_lastFiredTarget, creature->m_id);
+        const auto fired = Posted<CMessageFireProjectile>();
+        ASSERT_EQ(fired.size(), 1u);
+        EXPECT_EQ(fired[0]->m_projectileId, projectiles.at(row.spell));
+        EXPECT_EQ(fired[0]->m_projectileTargetId, creature->m_id);
     }
 }
 

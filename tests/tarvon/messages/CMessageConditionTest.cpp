@@ -13,6 +13,8 @@
 #include "tarvon/area/CGameStatic.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/messages/CMessageFactory.h"
+#include "pellix/resman/ResOverrides.h"
+#include "tools/datakit/ItemFileWriter.h"
 #include "tests/support/FrameRefusals.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 #include "tools/datakit/ConditionFrameWriter.h"
@@ -463,13 +465,24 @@ TEST_F(CMessageConditionTest, OverlaysAndSpells)
         {kMember, kStatic, false},
         {kDoor, kMember, true},
     };
+    // The spell announces its projectile when it is cast.
+    datakit::SpellFileData file;
+    file.abilities.push_back({});
+    file.abilities[0].projectile = 7;
+    Override("SPWI112.spl", datakit::SpellFile(file));
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
     for (const auto& c : cases) {
-        m_member->m_lastFiredSpell = CResRef();
-        m_door->m_lastFiredSpell = CResRef();
+        m_app->m_router.DiscardMessages();
         ReceiveAndRun(datakit::MessageFrame(CMessageFireSpell::kSubtype, c.caster,
                                             datakit::FireSpellPayloadRest("spwi112", c.target)));
-        const CResRef fired = c.caster.remote == kDoor.remote ? m_door->m_lastFiredSpell : m_member->m_lastFiredSpell;
-        EXPECT_EQ(fired == "SPWI112", c.casts) << c.caster.remote << " " << c.target.remote;
+        const int32_t casterId = c.caster.remote == kDoor.remote ? m_door->m_id : m_member->m_id;
+        int fired = 0;
+        const CPtrList& queue = m_app->m_router.GetQueue();
+        for (POSITION at = queue.GetHeadPosition(); at;)
+            if (auto* m = dynamic_cast<CMessageFireProjectile*>(static_cast<CMessage*>(queue.GetNext(at))))
+                fired += m->m_projectileId == 7 && m->m_callerId == casterId ? 1 : 0;
+        EXPECT_EQ(fired, c.casts ? 1 : 0) << c.caster.remote << " " << c.target.remote;
     }
     // A spell target unknown here, other than (0, -1), drops the message.
     Receive(datakit::MessageFrame(CMessageFireSpell::kSubtype, kMember, datakit::FireSpellPayloadRest("X", {3, 3})),
