@@ -286,8 +286,8 @@ TEST_F(CGameSpriteClickTest, PortraitColoursFollowSideSelectionAndMorale)
     EXPECT_EQ(m_member->GetAreaMapMarkerColor(), 0x00FA00u);
 
     // The map of the member's area draws it at the map point of its
-    // position, inside the map rectangle; the map of another area does not.
-    m_app->m_pScreenMap->m_nMapDivisor = 4;
+    // position (the 64-pixel map shows the area at a quarter, centred in the
+    // rectangle), inside the map rectangle; the map of another area does not.
     m_member->m_position = CPoint(80, 40);
     for (const bool shown : {true, false}) {
         glClearColor(0, 0, 0, 1);
@@ -297,10 +297,10 @@ TEST_F(CGameSpriteClickTest, PortraitColoursFollowSideSelectionAndMorale)
             m_app->m_pScreenMap->SetArea(m_member->m_area);
         else
             m_app->m_pScreenMap->m_areaName = "ELSEWHER";
-        m_app->m_pScreenMap->DrawAreaMap(CRect(100, 100, 200, 200));
+        EXPECT_EQ(m_app->m_pScreenMap->DrawMap(CRect(100, 100, 200, 200)), shown ? 1 : 0);
         DrawFlush();
-        EXPECT_EQ(Near(m_gl->PixelAt(120, 110), 0x00FA00, 8), shown) << std::hex << m_gl->PixelAt(120, 110);
-        EXPECT_EQ(m_gl->PixelAt(126, 110) & 0xFFFFFF, 0u);
+        EXPECT_EQ(Near(m_gl->PixelAt(138, 128), 0x00FA00, 8), shown) << std::hex << m_gl->PixelAt(138, 128);
+        EXPECT_EQ(m_gl->PixelAt(144, 128) & 0xFFFFFF, 0u);
     }
 }
 

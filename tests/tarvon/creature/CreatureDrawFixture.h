@@ -26,6 +26,7 @@
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
+#include "tools/datakit/MosWriter.h"
 #include "tools/datakit/TisWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -105,6 +106,13 @@ protected:
         tile.pixels.assign(64 * 64, 0);
         Override("AR7100.tis", datakit::WriteTisTiles({tile}));
         Override("AR7100LM.bmp", Bitmap(16, 16, 8, kLight, 3));
+        // The area's small map: black, a quarter of the area's size.
+        datakit::MosV1 map;
+        map.width = map.height = 64;
+        map.columns = map.rows = 1;
+        map.palettes = {std::vector<uint32_t>(256, 0)};
+        map.pixels = {std::vector<uint8_t>(64 * 64, 0)};
+        Override("AR7100.mos", datakit::WriteMosV1(map));
         Override("AR7100HT.bmp", Bitmap(16, 22, 8, 0x808080, 8));  // height 8: no offset
         // Open ground (class 1) but for two cells by the guard: one blocked
         // (class 0) and one of class 14.
