@@ -39,6 +39,23 @@ TEST_F(CScreenJournalTest, OpeningPausesARunningWorldAndClosingGivesOnlyItsOwnPa
     }
 }
 
+TEST_F(CScreenJournalTest, InASessionTheJournalNeitherPausesNorResumes)
+{
+    for (const bool pausedBefore : {false, true}) {
+        m_app->m_network.m_nSessionState = 0;
+        m_app->SelectEngine(m_world);
+        if (bool(m_world->m_bPaused) != pausedBefore)
+            m_world->TogglePauseGame(1, 1, 0, 0);
+        ASSERT_EQ(bool(m_world->m_bPaused), pausedBefore);
+        m_app->m_network.m_nSessionState = 1;
+        m_app->SelectEngine(Journal());
+        EXPECT_EQ(bool(m_world->m_bPaused), pausedBefore);
+        m_app->SelectEngine(m_world);
+        EXPECT_EQ(bool(m_world->m_bPaused), pausedBefore);
+    }
+    m_app->m_network.m_nSessionState = 0;
+}
+
 TEST_F(CScreenJournalTest, ItsKeysFollowTheBindings)
 {
     // Binding 8 (multiplayer) outside a session does nothing; binding 3
