@@ -30,6 +30,9 @@ void BindRegisterScreens(lua_State* L);
 // The world screen's own operations, inside its class module.
 void BindRegisterWorldScreenOperations(lua_State* L);
 void BindRegisterApplicationScreens(lua_State* L);
+// The area map and journal screens (BindScreenMap.cpp).
+void BindRegisterScreenMap(lua_State* L);
+void BindRegisterApplicationMapJournal(lua_State* L);
 // The game object's getter on the application; the game object, its world
 // clock and its options record (BindGame.cpp).
 void BindRegisterApplicationGame(lua_State* L);

@@ -15,6 +15,8 @@ const char kEmbeddedChunk[] =
     "saveScreen = e:GetEngineSave()\n"
     "loadScreen = e:GetEngineLoad()\n"
     "optionsScreen = e:GetEngineOptions()\n"
+    "mapScreen = e:GetEngineMap()\n"
+    "journalScreen = e:GetEngineJournal()\n"
     "mixer = e:GetSoundMixer()\n"
     "game = e:GetObjectGame()\n"
     "timer = game:GetWorldTimer()\n"
@@ -50,6 +52,8 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     tolua_usertype(L, "CScreenSave");
     tolua_usertype(L, "CScreenLoad");
     tolua_usertype(L, "CScreenOptions");
+    tolua_usertype(L, "CScreenMap");
+    tolua_usertype(L, "CScreenJournal");
     tolua_usertype(L, "CVasGame");
     tolua_usertype(L, "CTimerWorld");
     tolua_usertype(L, "CGameOptions");
@@ -63,6 +67,8 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     BindRegisterApplicationScreens(L);
     BindRegisterScreens(L);
     BindRegisterScreenStart(L);
+    BindRegisterApplicationMapJournal(L);
+    BindRegisterScreenMap(L);
     BindRegisterApplicationSaveLoad(L);
     BindRegisterScreenSaveLoad(L);
     BindRegisterGame(L);

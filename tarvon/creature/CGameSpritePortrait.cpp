@@ -106,7 +106,7 @@ void CGameSprite::RenderAreaMapMarker(const CRect& mapRect, const CPoint& positi
         return;
     if (game->m_bArenaMode && !CVasGame::IsControlledHere(this))
         return;
-    const CPoint at = map->WorldToMap(position);
+    const CPoint at = map->AreaToMapPoint(position);
     const VidPoint centre{mapRect.left + at.x, mapRect.top + at.y};
     int32_t rx = 0, ry = 0;
     GetAreaMapMarkerRadii(rx, ry);

@@ -779,6 +779,9 @@ public:
     int32_t m_nGameOverDelay = 0;
     CGameOptions m_options;
     CGameJournal m_journal;
+    // Whether the area map shows and takes map notes (Lua showNotes); 1 in
+    // a new game.
+    uint8_t m_bShowNotes = 1;
     CWorldMap m_worldMap;
     // The key codes of bindings 1 to 500 (0 or 32 = none), then the
     // modifier values of the same bindings.

@@ -338,7 +338,7 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
     // 15. Journal.
     m_journal.RemoveAll();
     if (const uint32_t count = U32(data, kJournalCount)) {
-        std::vector<CSavedJournalEntry> entries(count);
+        std::vector<CGameJournalSavedEntry> entries(count);
         std::memcpy(entries.data(), data + U32(data, kJournalOffset), size_t(count) * kJournalSize);
         m_journal.Unmarshal(entries.data(), int32_t(count));
     }
@@ -429,7 +429,7 @@ void CVasGame::WriteGameFile(uint8_t** outData, uint32_t* outSize)
     CVariable* variables = nullptr;
     uint16_t variableCount = 0;
     m_variables.ExportVariables(&variables, &variableCount);
-    const uint32_t journalCount = uint32_t(m_journal.GetCount());
+    const uint32_t journalCount = uint32_t(m_journal.CountEntries());
     uint32_t poolNames = 0;
     for (auto& alignment : m_familiarPool)
         for (CPtrList& rank : alignment)
@@ -532,7 +532,7 @@ void CVasGame::WriteGameFile(uint8_t** outData, uint32_t* outSize)
     PutU32(data, kJournalOffset, at);
     PutU32(data, kJournalCount, journalCount);
     if (journalCount) {
-        std::vector<CSavedJournalEntry> entries(journalCount);
+        std::vector<CGameJournalSavedEntry> entries(journalCount);
         m_journal.Marshal(entries.data());
         std::memcpy(data + at, entries.data(), size_t(journalCount) * kJournalSize);
         at += journalCount * kJournalSize;

@@ -80,8 +80,8 @@ void CVasGame::SetProtagonistTokens(CGameSprite* creature)
                                 table.GetAtPosition(holds ? kTokenTextHolds : kTokenTextOther, row));
     }
 
-    const int32_t count = m_journal.GetCount();
-    std::unique_ptr<CSavedJournalEntry[]> saved(new CSavedJournalEntry[size_t(count > 0 ? count : 1)]);
+    const int32_t count = m_journal.CountEntries();
+    std::unique_ptr<CGameJournalSavedEntry[]> saved(new CGameJournalSavedEntry[size_t(count > 0 ? count : 1)]);
     m_journal.Marshal(saved.get());
     GameLuaCall("buildQuestsTable", nullptr, 0);
     m_journal.RemoveAll();

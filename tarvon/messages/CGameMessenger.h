@@ -94,6 +94,34 @@ public:
     bool OnMapNoteUpdate(int senderSlot, const uint8_t* frame, uint32_t length);
     bool OnMapNoteAddRequest(int senderSlot, const uint8_t* frame, uint32_t length);
     bool OnMapNoteAdd(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Journal changes (CGameMessengerJournal.cpp): a client's request to
+    // the host ('j','E' add, 'j','d' quest done, 'j','r' remove, 'j','u'
+    // player's note, 'j','c' note change) and the host's announcement to
+    // all ('j','A', 'j','D', 'j','R', 'j','U', 'j','C'). False outside
+    // their role. A client applies an announcement with the journal guard
+    // set, so that the change is not sent again.
+    bool RequestJournalAdd(uint32_t strref, int32_t chapter, int32_t time, uint16_t type);
+    bool SendJournalAdd(uint32_t strref, int32_t chapter, int32_t time, uint16_t type);
+    bool RequestQuestDone(uint32_t strref);
+    bool SendQuestDone(uint32_t strref);
+    bool RequestJournalRemove(uint32_t strref);
+    bool SendJournalRemove(uint32_t strref);
+    bool RequestUserEntryAdd(const CString& text, uint8_t mask, int32_t chapter, int32_t time, int32_t position,
+                             uint16_t type, int32_t strref);
+    bool SendUserEntryAdd(const CString& text, uint8_t mask, int32_t chapter, int32_t time, int32_t position,
+                          uint16_t type, int32_t strref);
+    bool RequestUserEntryChange(const CString& text, uint8_t mask, int32_t chapter, int32_t position);
+    bool SendUserEntryChange(const CString& text, uint8_t mask, int32_t chapter, int32_t position);
+    bool OnJournalAddRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnJournalAdd(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnQuestDoneRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnQuestDone(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnJournalRemoveRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnJournalRemove(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnUserEntryAddRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnUserEntryAdd(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnUserEntryChangeRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnUserEntryChange(int senderSlot, const uint8_t* frame, uint32_t length);
     // Reads "Client Timeout" of "Multiplayer" (seconds, 31 to 9999; else
     // 200).
     void ReadClientTimeout();

@@ -157,7 +157,7 @@ void DrawOwnedPictures(MenuItem* item, const GuiClip& rect)
     if (item->encumbrance && s.inventoryScreen)
         s.inventoryScreen->DrawEncumbrance(r);
     if (item->mapKind == 1 && s.areaMapScreen)
-        s.areaMapScreen->DrawAreaMap(r);
+        s.areaMapScreen->DrawMap(r);
     if (item->mapKind == 2 && s.worldMapScreen)
         s.worldMapScreen->DrawWorldMap(r);
     if (item->colorDisplay && s.game)

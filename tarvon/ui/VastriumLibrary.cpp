@@ -30,8 +30,7 @@ const std::vector<std::string> kDeferred = {
     // party, portraits, character record, journal
     "OnPortraitLClick", "OnPortraitRClick", "OnPortraitDblClick", "SetHairColor", "SetSkinColor", "SetMajorColor",
     "SetMinorColor", "UpdateCharacterRecordExportPanel", "OnScriptItemSelect", "OnCharacterItemSelect",
-    "OnCharacterImportItemSelect", "OnSoundItemSelect", "OnPortraitItemSelect", "OnRemoveUserEntry",
-    "OnAddUserEntry", "OnEditUserEntry", "CloseEngine", "OnRest", "GetNumCharacters",
+    "OnCharacterImportItemSelect", "OnSoundItemSelect", "OnPortraitItemSelect", "CloseEngine", "OnRest", "GetNumCharacters",
     "UpdateLuaStats", "LevelUp", "CanLevelUp", "ActivateRecord", "GetSelectedCharacterName", "IsPlayerMoving",
     // inventory, store, loot
     "UpdateStoreMainPanel", "UpdateStoreRequesterPanel", "UpdateInventoryRequesterPanel", "SwapSlot",
@@ -42,8 +41,9 @@ const std::vector<std::string> kDeferred = {
     "GetGroundItemDescription",
 };
 
-// Served by their own files: the option menus' family (VastriumSettings)
-// and the automation driver (VastriumAutomation).
+// Served by their own files: the option menus' family (VastriumSettings),
+// the automation driver (VastriumAutomation) and the journal note edits
+// (VastriumJournal).
 const std::vector<std::string> kServedElsewhere = {
     "SetLanguage", "StartKeybind", "StopKeybind", "GetINIValue", "GetINIString", "SetKey", "SetINIValue",
     "RemoveINIEntry", "WriteINILine", "UpdateCloudSaveState", "SetCloudEnabled", "GamePortalSignedIn",
@@ -51,6 +51,7 @@ const std::vector<std::string> kServedElsewhere = {
     "ClickItem", "ClickObjectInWorld", "ClickScreen", "ClickWorldAt", "EnterEdit", "HoverMouseOver",
     "HoverMouseOverObject", "LookAtObjectInWorld", "ScrollLists", "SelectDialogueOption", "SelectListItem",
     "FindItemWithCev", "FindItemWithText", "GetMenuItemByName", "PressKeyboardButton",
+    "OnAddUserEntry", "OnEditUserEntry", "OnRemoveUserEntry",
 };
 
 int Deferred(lua_State*)
@@ -236,6 +237,7 @@ void uiRegisterLuaFunctions()
     }
     uiRegisterSettingsFunctions(L);
     uiRegisterAutomationFunctions(L);
+    uiRegisterJournalFunctions(L);
 }
 
 void uiPushInfoPopup(int strref)

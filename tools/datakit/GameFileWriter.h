@@ -99,6 +99,7 @@ struct GameFileJournalEntry {
     uint32_t strref = 0;
     uint32_t time = 0;
     uint8_t chapter = 0;
+    // The bytes after the chapter: reserved, type, mask.
     uint8_t states[3] = {0, 0, 0};
 };
 struct GameFileLocation {

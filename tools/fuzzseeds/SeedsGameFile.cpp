@@ -47,7 +47,18 @@ Seeds GameFileSeeds()
     other.campaignKind = 3;
     other.flags = 0x3F1;
 
-    return {datakit::WriteGameFile(start), datakit::WriteGameFile(saved), datakit::WriteGameFile(other)};
+    // A journal past its chapters and past the count its entries can say.
+    datakit::GameFileContent journal = saved;
+    journal.journal.resize(65540);
+    for (size_t i = 0; i < journal.journal.size(); ++i) {
+        journal.journal[i].strref = uint32_t(i);
+        journal.journal[i].time = uint32_t(i % 97);
+        journal.journal[i].chapter = uint8_t(i % 40);
+        journal.journal[i].states[1] = uint8_t(i % 5);
+    }
+
+    return {datakit::WriteGameFile(start), datakit::WriteGameFile(saved), datakit::WriteGameFile(other),
+            datakit::WriteGameFile(journal)};
 }
 
 } // namespace fuzzseeds

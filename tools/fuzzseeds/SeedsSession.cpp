@@ -52,6 +52,10 @@ const PacketSeed kPackets[] = {
     {'r', 'R', 13, true, false},  {'r', 'A', 14, false, true}, {'x', 'R', 20, true, false},
     {'x', 'r', 4, false, true},   {'x', 'A', 20, false, true},  {'Q', 'R', 5, true, false},
     {'Q', 'A', 12, false, true},  {'p', 'P', 4, false, true},
+    {'j', 'E', 17, true, false},  {'j', 'A', 17, false, true}, {'j', 'd', 7, true, false},
+    {'j', 'D', 7, false, true},   {'j', 'r', 7, true, false},  {'j', 'R', 7, false, true},
+    {'j', 'u', 26, true, false},  {'j', 'U', 26, false, true}, {'j', 'c', 16, true, false},
+    {'j', 'C', 16, false, true},
 };
 
 } // namespace

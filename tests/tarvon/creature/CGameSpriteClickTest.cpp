@@ -286,8 +286,8 @@ TEST_F(CGameSpriteClickTest, PortraitColoursFollowSideSelectionAndMorale)
     EXPECT_EQ(m_member->GetAreaMapMarkerColor(), 0x00FA00u);
 
     // The map of the member's area draws it at the map point of its
-    // position, inside the map rectangle; the map of another area does not.
-    m_app->m_pScreenMap->m_nMapDivisor = 4;
+    // position (the 64-pixel map shows the area at a quarter, centred in the
+    // rectangle), inside the map rectangle; the map of another area does not.
     m_member->m_position = CPoint(80, 40);
     for (const bool shown : {true, false}) {
         glClearColor(0, 0, 0, 1);
@@ -297,11 +297,30 @@ TEST_F(CGameSpriteClickTest, PortraitColoursFollowSideSelectionAndMorale)
             m_app->m_pScreenMap->SetArea(m_member->m_area);
         else
             m_app->m_pScreenMap->m_areaName = "ELSEWHER";
-        m_app->m_pScreenMap->DrawAreaMap(CRect(100, 100, 200, 200));
+        EXPECT_EQ(m_app->m_pScreenMap->DrawMap(CRect(100, 100, 200, 200)), shown ? 1 : 0);
         DrawFlush();
-        EXPECT_EQ(Near(m_gl->PixelAt(120, 110), 0x00FA00, 8), shown) << std::hex << m_gl->PixelAt(120, 110);
-        EXPECT_EQ(m_gl->PixelAt(126, 110) & 0xFFFFFF, 0u);
+        EXPECT_EQ(Near(m_gl->PixelAt(138, 128), 0x00FA00, 8), shown) << std::hex << m_gl->PixelAt(138, 128);
+        EXPECT_FALSE(Near(m_gl->PixelAt(144, 128), 0x00FA00, 8)) << std::hex << m_gl->PixelAt(144, 128);
     }
+
+    // Fog over unexplored cells at their share of the map (cell j of 9
+    // covers j x 64 / 9 onwards), and the view's outline in green: the
+    // 256-pixel view on the 256-pixel area, its right and bottom edges
+    // kept inside the area.
+    for (const CPoint cell : {CPoint(4, 4), CPoint(5, 4), CPoint(4, 5), CPoint(5, 5)})
+        m_area->m_visibility.SetCellAt(CPoint(cell.x * 32, cell.y * 32), 0);
+    ASSERT_EQ(m_area->m_visibility.GetWidth(), 9);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawResetState();
+    m_app->m_pScreenMap->SetArea(m_member->m_area);
+    ASSERT_EQ(m_app->m_pScreenMap->DrawMap(CRect(100, 100, 200, 200)), 1);
+    DrawFlush();
+    const uint32_t fog = m_gl->PixelAt(118 + 4 * 64 / 9 + 3, 118 + 4 * 64 / 9 + 3) & 0xFFFFFF;
+    EXPECT_TRUE(Near(fog, 0x030103, 8)) << std::hex << fog;
+    EXPECT_TRUE(Near(m_gl->PixelAt(118, 150), 0x00FF00, 8)) << std::hex << m_gl->PixelAt(118, 150);
+    EXPECT_TRUE(Near(m_gl->PixelAt(150, 118), 0x00FF00, 8)) << std::hex << m_gl->PixelAt(150, 118);
+    EXPECT_FALSE(Near(m_gl->PixelAt(170, 170), 0x00FF00, 8)) << std::hex << m_gl->PixelAt(170, 170);
 }
 
 TEST_F(CGameSpriteClickTest, PortraitTooltipThroughTheLibrary)

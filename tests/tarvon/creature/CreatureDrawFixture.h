@@ -26,6 +26,7 @@
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
+#include "tools/datakit/MosWriter.h"
 #include "tools/datakit/TisWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -50,6 +51,9 @@ inline const CPoint kBlockedCell(180 / 16, 125 / 12);
 inline const CPoint kClass14Cell(205 / 16, 100 / 12);
 
 // Pixels read back are 0xAABBGGRR: the colour word plus alpha.
+// The colour of the small map of the fixture's area.
+constexpr uint32_t kSmallMap = 0x606060;
+
 inline bool Near(uint32_t pixel, uint32_t rgb, int tolerance = 4)
 {
     for (int shift = 0; shift < 24; shift += 8)
@@ -105,6 +109,13 @@ protected:
         tile.pixels.assign(64 * 64, 0);
         Override("AR7100.tis", datakit::WriteTisTiles({tile}));
         Override("AR7100LM.bmp", Bitmap(16, 16, 8, kLight, 3));
+        // The area's small map: grey, a quarter of the area's size.
+        datakit::MosV1 map;
+        map.width = map.height = 64;
+        map.columns = map.rows = 1;
+        map.palettes = {std::vector<uint32_t>(256, kSmallMap)};
+        map.pixels = {std::vector<uint8_t>(64 * 64, 0)};
+        Override("AR7100.mos", datakit::WriteMosV1(map));
         Override("AR7100HT.bmp", Bitmap(16, 22, 8, 0x808080, 8));  // height 8: no offset
         // Open ground (class 1) but for two cells by the guard: one blocked
         // (class 0) and one of class 14.

@@ -203,7 +203,7 @@ TEST_F(ReadGameFileTest, ReadsAnotherWritersLayoutWithItsFlagsKindAndDefaults)
 
     ASSERT_NE(m_game->m_variables.Find("QUEST_A"), nullptr);
     EXPECT_EQ(m_game->m_variables.Find("QUEST_A")->m_intValue, 7);
-    ASSERT_EQ(m_game->m_journal.GetCount(), 2);
+    ASSERT_EQ(m_game->m_journal.CountEntries(), 2);
     ASSERT_EQ(m_game->m_lstSavedLocations2.GetCount(), 2);
     const auto* location = static_cast<CVasGame::CSavedLocation*>(m_game->m_lstSavedLocations2.GetTail());
     EXPECT_EQ(location->m_area, "AR0200");
@@ -273,8 +273,8 @@ TEST_F(WriteGameFileTest, AGameWrittenAndReadIntoAnEmptiedGameComesBackWhole)
     quest.SetName("QUEST_B");
     quest.m_intValue = 12;
     m_game->m_variables.Add(quest);
-    m_game->m_journal.AddEntry({2001, 30, 1, 1, 0});
-    m_game->m_journal.AddEntry({2002, 40, 2, 0, 1});
+    m_game->m_journal.AddEntryAt(2001, 1, 30, 1);
+    m_game->m_journal.AddEntryAt(2002, 2, 40, 0);
     m_game->m_familiarResRefs[4] = "FAMNN";
     m_game->m_familiarPool[4][2].AddTail(new CResRef("POOLA"));
     m_game->m_familiarPool[8][8].AddTail(new CResRef("POOLB"));
@@ -328,10 +328,12 @@ TEST_F(WriteGameFileTest, AGameWrittenAndReadIntoAnEmptiedGameComesBackWhole)
     ASSERT_NE(m_game->m_variables.Find("QUEST_B"), nullptr);
     EXPECT_EQ(m_game->m_variables.Find("QUEST_B")->m_intValue, 12);
     EXPECT_EQ(m_game->m_variables.Find("CHAPTER")->m_intValue, -1);
-    ASSERT_EQ(m_game->m_journal.GetCount(), 2);
-    CSavedJournalEntry journal[2];
+    ASSERT_EQ(m_game->m_journal.CountEntries(), 2);
+    CGameJournalSavedEntry journal[2];
     m_game->m_journal.Marshal(journal);
     EXPECT_EQ(journal[1].m_strref, 2002u);
+    EXPECT_EQ(journal[1].m_chapter, 2);
+    EXPECT_EQ(journal[1].m_time, 40u);
     EXPECT_EQ(m_game->m_familiarResRefs[4], "FAMNN");
     ASSERT_EQ(m_game->m_familiarPool[8][8].GetCount(), 2);
     EXPECT_EQ(*static_cast<CResRef*>(m_game->m_familiarPool[8][8].GetTail()), "POOLC");

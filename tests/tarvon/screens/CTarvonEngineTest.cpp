@@ -360,7 +360,8 @@ TEST_F(CTarvonEngineTest, TheLeftPanelSwitchesScreensOrTogglesTheJournal)
         {"mode 2: options button closes it and switches", 2, world, true, 7, &options, false,
          {{"options", "OnPortraitSelect", 0}}},
         {"mode 2: own button away from the world stays", 2, &options, true, 7, &options, false, {}},
-        {"mode 2: journal screen", 2, world, false, 2, app.m_pScreenJournal, false, {}},
+        // The journal screen frames the menu "JOURNAL" while it shows.
+        {"mode 2: journal screen", 2, world, false, 2, app.m_pScreenJournal, true, {}},
         {"mode 2: journal screen's button returns", 2, app.m_pScreenJournal, false, 2, world, false, {}},
     };
     for (const Case& c : cases) {
@@ -381,7 +382,10 @@ TEST_F(CTarvonEngineTest, TheLeftPanelSwitchesScreensOrTogglesTheJournal)
 
         EXPECT_EQ(app.GetActiveEngine(), c.after) << c.what;
         EXPECT_EQ(uiIsMenuOnStack("JOURNAL"), c.journalAfter) << c.what;
-        EXPECT_EQ(Global("showJournal"), c.journalAfter ? "1" : "0") << c.what;
+        // The toggle flag belongs to the menu shown over a screen, not to
+        // the journal screen's own menu.
+        const bool toggled = c.journalAfter && c.after != app.m_pScreenJournal;
+        EXPECT_EQ(Global("showJournal"), toggled ? "1" : "0") << c.what;
         std::vector<ScreenNotice> told;
         for (const ScreenNotice& notice : notices)
             if (notice.what == "SetSelectedCharacterIndex" || notice.what == "OnPortraitSelect")

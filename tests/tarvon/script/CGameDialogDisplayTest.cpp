@@ -404,9 +404,9 @@ TEST_F(CGameDialogCourseTest, ADialogPlaysThroughFromALuaTableOfReplies)
     EXPECT_EQ(TakeLines(), (Lines{"Traveller|Tell me more.|-1", "||-1", "||-1", "Warden|Ask my helper.|-1", "||-1",
                                   "||0"}));
     EXPECT_EQ(LuaString("dialogButtonText"), "F00015");
-    ASSERT_EQ(Game().m_journal.GetCount(), 1);
-    EXPECT_EQ(Game().m_journal.GetEntries()[0].m_strref, 13u);
-    EXPECT_EQ(Game().m_journal.GetEntries()[0].m_section, 1);
+    ASSERT_EQ(Game().m_journal.CountEntries(), 1);
+    ASSERT_NE(Game().m_journal.Find(13), nullptr);
+    EXPECT_EQ(Game().m_journal.Find(13)->m_type, 1);
 
     // The link: the timer starts at once, the wait is queued, and the
     // helper takes the dialog over.

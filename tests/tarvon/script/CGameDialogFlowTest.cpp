@@ -244,13 +244,12 @@ TEST_F(CGameDialogFlowTest, JournalEntriesTakeTheirTypeAndTheEndFlagEnds)
         int32_t state = 0;
         EXPECT_EQ(m_dialog.m_entries.GetAt(0)->GetAt(i)->Execute(m_owner, next, state), i < 4) << i;
     }
-    const auto& entries = Game().m_journal.GetEntries();
-    ASSERT_EQ(entries.size(), 4u);
-    for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(entries[i].m_strref, 30u);
-        EXPECT_EQ(entries[i].m_section, rows[i].type) << i;
-        EXPECT_EQ(entries[i].m_time, 4500u);
-    }
+    // One entry of that text: each later reply only changes its type.
+    ASSERT_EQ(Game().m_journal.CountEntries(), 1);
+    const CGameJournalEntry* entry = Game().m_journal.Find(30);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->m_type, rows[3].type);
+    EXPECT_EQ(entry->m_time, 4500);
     EXPECT_TRUE(Posted().empty());
 }
 
@@ -482,9 +481,9 @@ TEST_F(CGameDialogFlowTest, RumoursWalkTheHoldingStatesInTurn)
     ASSERT_TRUE(m_dialog.CollectTrueStates("RUMOURS", &teller, index, text));
     EXPECT_STREQ(text.GetString(), "#42");  // 7 mod 3 = 1: the second holding state
     EXPECT_EQ(index, 2);
-    ASSERT_EQ(Game().m_journal.GetCount(), 1);
-    EXPECT_EQ(Game().m_journal.GetEntries()[0].m_strref, 44u);
-    EXPECT_EQ(Game().m_journal.GetEntries()[0].m_section, 2);
+    ASSERT_EQ(Game().m_journal.CountEntries(), 1);
+    ASSERT_NE(Game().m_journal.Find(44), nullptr);
+    EXPECT_EQ(Game().m_journal.Find(44)->m_type, 2);
     ASSERT_TRUE(m_dialog.CollectTrueStates("RUMOURS", &teller, index, text));
     EXPECT_STREQ(text.GetString(), "#43");
     EXPECT_EQ(index, 3);
