@@ -54,8 +54,11 @@ void CMessageReputationChange::Run()
 
 void CMessageSetHappiness::Run()
 {
-    if (CGameSprite* creature = TargetCreature(m_targetId))
+    if (CGameSprite* creature = TargetCreature(m_targetId)) {
+        creature->m_nPreviousHappiness = creature->m_nHappiness;
         creature->m_nHappiness = m_happiness;
+        creature->m_bHappinessChanged = 1;
+    }
 }
 
 CMessageAddEffect::~CMessageAddEffect()

@@ -5,6 +5,7 @@
 // name, the script timers, and the ranges and terrain its searches use.
 
 #include "pellix/base/CResRef.h"
+#include "tarvon/creature/CSpellCastModifier.h"
 #include "tarvon/objects/CGameObject.h"
 #include "tarvon/script/CAIAction.h"
 #include "tarvon/script/CAICondition.h"
@@ -12,6 +13,7 @@
 #include "pellix/sound/CSound.h"
 
 #include <cstdint>
+#include <deque>
 
 class CAIResponse;
 class CGameEffect;
@@ -268,6 +270,13 @@ public:
     CResRef m_lastFiredSpell;
     CPoint m_lastFiredPoint{-1, -1};
     int32_t m_lastFiredTarget = -1;
+    // The same with the way a surge changes the cast (null: unchanged).
+    // Until the casting comes, the object keeps the last casts it was asked
+    // for, the oldest dropped past kFiredSpellsKept.
+    void FireSpellAtPoint(const CResRef& spell, const CPoint& point, const CSpellCastModifier* modifier);
+    void FireSpellAtObject(const CResRef& spell, CGameObject* target, const CSpellCastModifier* modifier);
+    static constexpr size_t kFiredSpellsKept = 16;
+    std::deque<CFiredSpell> m_firedSpells;
     // The objects the action code aims at (tarvon/actions/CGameAIBaseTargets.cpp);
     // each reports what it found through SetCurrentTarget. A creature
     // immune to this object's live type, or imprisoned, is not found.
