@@ -2057,6 +2057,11 @@ public:
     static int32_t GetThiefSkillNameStrref(int32_t index);
     static int32_t GetThiefSkillDescriptionStrref(int32_t index);
     uint8_t* ThiefSkillByte(int32_t index);
+    // A surging cast (CGameSpriteWildSurge.cpp): rolls on the wild-magic
+    // table pass by pass and casts, changes or repeats accordingly; -1.
+    int32_t WildMagicSurge(const CResRef& spell, int32_t targetId, const CPoint& targetPoint, int32_t bKitBonus);
+    // The objects within audible range that the creature's sight reaches.
+    void SurgeObjectsInRange(std::vector<int32_t>& ids);
     // Sanctuary ends (by an effect sent to itself) when it acts against
     // another (tarvon/actions/CGameSpriteConcealment.cpp).
     void BreakSanctuary();

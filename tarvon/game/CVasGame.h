@@ -854,6 +854,9 @@ public:
     CPaperDollCacheEntry m_paperDollCache[kPaperDollParts];
     int32_t m_bNoRestEncounter = 0;
     int32_t m_bExpansionCampaign = 0;
+    // Non-zero: the next surge's first roll is its half (stepped by the
+    // world screen's surge keys).
+    uint8_t m_nDebugSurgeNumber = 0;
     int32_t m_bExpansionAreas = 0;
     CString m_sCampaign;
     int32_t m_bCampaignSet = 0;

@@ -3,6 +3,8 @@
 // clock, and the fall from grace through the game's reputation change.
 
 #include "tarvon/effects/CGameEffect.h"
+#include "tarvon/effects/CItemEffectRecord.h"
+#include "tarvon/game/CTimerWorld.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageCondition.h"
 #include "tarvon/messages/CMessageRouter.h"
@@ -210,4 +212,183 @@ TEST_F(CGameSpriteCompanionTest, TheWorldScreenPlaysTheHeadLineThenCountsItsDura
     Queue().Update();
     EXPECT_EQ(Queue().GetHead()->m_bStarted, 1);
     EXPECT_TRUE(Queued<CMessageVerbalConstant>().empty());
+}
+
+namespace {
+
+class CGameSpriteExpiryTest : public CGameSpriteCompanionTest {
+protected:
+    void SetUp() override
+    {
+        CGameSpriteCompanionTest::SetUp();
+        for (const char* name : {"BLADE", "BLADEX", "SWORD", "STICK"}) {
+            datakit::ItemFileData item;
+            item.itemType = 20;
+            item.identifiedName = item.unidentifiedName = 1;
+            datakit::ItemAbilityRecord melee;
+            melee.type = 1;
+            melee.location = 1;
+            melee.diceCount = 1;
+            // The sword is the best weapon left.
+            melee.diceSides = std::string(name) == "SWORD" ? 10 : 6;
+            item.abilities.push_back(melee);
+            if (std::string(name) == "BLADE")
+                item.replacement = "BLADEX";
+            Item(name, item);
+        }
+        datakit::ItemFileData robe;
+        robe.itemType = 2;
+        Item("ROBE", robe);
+    }
+    static CItem* Expiring(const char* name, uint16_t expiry)
+    {
+        auto* item = new CItem(CResRef(name));
+        item->SetExpiry(expiry);
+        return item;
+    }
+    static CButtonData Button(int16_t slot, int16_t ability)
+    {
+        CButtonData button;
+        button.m_nSlot = slot;
+        button.m_nAbility = ability;
+        button.m_resRef = CResRef("X");
+        return button;
+    }
+};
+
+} // namespace
+
+TEST_F(CGameSpriteExpiryTest, ItemsExpireAtTheirHourIntoTheirReplacementOrOutOfTheirSlot)
+{
+    CGameSprite& sprite = Companion();
+    sprite.m_items[1] = Expiring("ROBE", 300);
+    sprite.m_items[35] = Expiring("BLADE", 300);
+    sprite.m_items[36] = Expiring("SWORD", 0);
+    sprite.m_items[37] = Expiring("STICK", 300);
+    sprite.SetSelectedWeapon(35, 0);
+    sprite.m_quickWeapons[0] = Button(35, 0);
+    sprite.m_quickWeapons[2] = Button(37, 0);
+    sprite.m_quickItems[1] = Button(1, 2);
+    CTimerWorld& clock = *Game().GetWorldTimer();
+
+    // Hour 44: the pass runs and finds nothing due; the next one waits 4500
+    // updates.
+    clock.m_gameTime = 44 * 4500;
+    sprite.ExpireItems();
+    EXPECT_EQ(sprite.m_nExpiryCountdown, 4500);
+    clock.m_gameTime = 45 * 4500;
+    for (int i = 0; i < 4500; ++i)
+        sprite.ExpireItems();
+    ASSERT_NE(sprite.m_items[1], nullptr);
+    EXPECT_TRUE(Queued<CMessageSetTrigger>().empty());
+    sprite.ExpireItems();
+
+    // The worn robe is gone with its quick button; the selected blade turned
+    // into its replacement for good, its button cleared; the stick is gone
+    // with its quick weapon.
+    EXPECT_EQ(sprite.m_items[1], nullptr);
+    EXPECT_TRUE(sprite.m_quickItems[1].IsEmpty());
+    ASSERT_NE(sprite.m_items[35], nullptr);
+    EXPECT_EQ(sprite.m_items[35]->GetResRef(), CResRef("BLADEX"));
+    EXPECT_EQ(sprite.m_items[35]->GetExpiry(), 0);
+    EXPECT_TRUE(sprite.m_quickWeapons[0].IsEmpty());
+    EXPECT_EQ(sprite.m_items[37], nullptr);
+    EXPECT_TRUE(sprite.m_quickWeapons[2].IsEmpty());
+    ASSERT_NE(sprite.m_items[36], nullptr);
+    // Without a launcher the best weapon is chosen, not the fist.
+    EXPECT_EQ(sprite.m_nSelectedWeaponSlot, 36);
+    std::vector<std::string> names;
+    for (CMessageSetTrigger* trigger : Queued<CMessageSetTrigger>()) {
+        EXPECT_EQ(trigger->m_trigger.m_triggerId, 9);
+        EXPECT_EQ(trigger->m_targetId, sprite.m_id);
+        names.emplace_back(trigger->m_trigger.m_name1.GetString());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"ROBE", "BLADEX", "STICK"}));
+
+    // The replacement never expires again.
+    m_app->m_router.DiscardMessages();
+    clock.m_gameTime = 90 * 4500;
+    sprite.m_nExpiryCountdown = 0;
+    sprite.ExpireItems();
+    EXPECT_EQ(sprite.m_items[35]->GetResRef(), CResRef("BLADEX"));
+    EXPECT_TRUE(Queued<CMessageSetTrigger>().empty());
+}
+
+TEST_F(CGameSpriteCompanionTest, APaladinFallsWhenTheReputationChangeSinksBelowSeventy)
+{
+    datakit::TwoDAWriter fallen("0");
+    fallen.Columns({"FALLEN"}).Row("PALADIN", {"1"}).Row("RANGER", {"1"}).Row("FIGHTER", {"1"});
+    Table("FALLEN", fallen);
+    datakit::TwoDAWriter paladin("****"), fallenPaladin("****");
+    paladin.Columns({"1", "2"}).Row("ABILITY1", {"AP_SPPA0101", "GA_SPPA0102"});
+    fallenPaladin.Columns({"1", "2"}).Row("ABILITY1", {"AP_SPPA0501", "****"});
+    Table("CLABPA01", paladin);
+    Table("CLABPA05", fallenPaladin);
+    CGameSprite& sprite = Companion(CGameSprite::kFlagMayFall);
+    ASSERT_EQ(std::string(Game().m_ruleTables.GetClassString(6, sprite.GetKit()).GetString()), "PALADIN");
+    sprite.m_aiObjectType.m_class = 6;
+    sprite.m_startType.m_class = 6;
+    sprite.m_baseStats.m_level[0] = 2;
+    sprite.m_derivedStats.m_level1 = 2;
+    sprite.m_timedEffectList.AddEffect([] {
+        uint8_t record[CItemEffectRecord::kSize];
+        CItemEffectRecord::InitForOpcode(record, 0);
+        CGameEffect* effect = CGameEffect::CreateFromItemEffect(record, CPoint(0, 0), -1, CPoint(0, 0), -1);
+        effect->m_sourceRes = CResRef("SPPA0101");
+        return effect;
+    }());
+    m_app->m_pScreenWorld->m_voiceQueue.RemoveAllEntries();
+
+    Game().m_nReputation = 100;
+    Game().ChangeReputation(70, 1);
+    EXPECT_EQ(sprite.m_creatureFlags & 0xE00, CGameSprite::kFlagMayFall);
+    Game().ChangeReputation(-1, 0);
+    EXPECT_EQ(Game().m_nReputation, 69);
+    EXPECT_EQ(sprite.m_creatureFlags & 0xE00, CGameSprite::kFlagMayFall | CGameSprite::kFlagFallenPaladin);
+    // Everything of the paladin's table went; the fallen table's came.
+    for (POSITION at = sprite.m_timedEffectList.GetHeadPosition(); at;)
+        EXPECT_NE(sprite.m_timedEffectList.GetNext(at)->m_sourceRes, CResRef("SPPA0101"));
+    ASSERT_FALSE(sprite.m_firedSpells.empty());
+    EXPECT_EQ(sprite.m_firedSpells.back().m_spell, CResRef("SPPA0501"));
+    EXPECT_EQ(sprite.m_nLastFeedback, 16);
+    const CRuleTables& rules = Game().m_ruleTables;
+    EXPECT_EQ(sprite.m_baseStats.m_saveDeath,
+              rules.GetSavingThrow(sprite.m_startType, sprite.GetActiveStats(), sprite.m_baseStats.m_con, "DEATH"));
+
+    // Fallen once: later checks change nothing.
+    sprite.m_firedSpells.clear();
+    sprite.CheckFallFromGrace(10);
+    EXPECT_TRUE(sprite.m_firedSpells.empty());
+}
+
+TEST_F(CGameSpriteCompanionTest, OnlyAMayFallPaladinOrRangerBelowSeventyWhoseRowSaysSoFalls)
+{
+    datakit::TwoDAWriter fallen("0");
+    fallen.Columns({"FALLEN"}).Row("PALADIN", {"0"}).Row("RANGER", {"1"}).Row("FIGHTER", {"1"});
+    Table("FALLEN", fallen);
+    struct Case {
+        uint8_t klass;
+        uint32_t flags;
+        int16_t reputation;
+        uint32_t after;
+    } cases[] = {
+        {12, 0x800, 69, 0xC00},  {12, 0x800, 70, 0x800}, {6, 0x800, 69, 0x800}, // the paladin's cell is "0"
+        {2, 0x800, 10, 0x800},   {12, 0, 10, 0},          {12, 0xA00, 10, 0xA00},
+    };
+    for (const Case& c : cases) {
+        CGameSprite& sprite = Companion(c.flags);
+        sprite.m_aiObjectType.m_class = c.klass;
+        sprite.m_startType.m_class = c.klass;
+        sprite.CheckFallFromGrace(c.reputation);
+        EXPECT_EQ(sprite.m_creatureFlags & 0xE00, c.after) << int(c.klass) << " " << c.reputation;
+    }
+    // -1: the creature's own reputation.
+    CGameSprite& ranger = Companion(0x800);
+    ranger.m_aiObjectType.m_class = 12;
+    ranger.m_derivedStats.m_reputation = 70;
+    ranger.CheckFallFromGrace(-1);
+    EXPECT_EQ(ranger.m_creatureFlags & 0xE00, 0x800u);
+    ranger.m_derivedStats.m_reputation = 69;
+    ranger.CheckFallFromGrace(-1);
+    EXPECT_EQ(ranger.m_creatureFlags & 0xE00, 0xC00u);
 }
