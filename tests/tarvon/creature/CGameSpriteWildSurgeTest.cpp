@@ -242,6 +242,20 @@ TEST_F(CGameSpriteWildSurgeTest, AimlessResultsPickAnObjectInRangeAndTheWorldRes
     EXPECT_EQ(m_caster->m_firedSpells[0].m_targetId, -1);
     EXPECT_EQ(Queued<CMessageSetDirection>().size(), 2u);
 
+    // 12: a table spell at the target, whose copy of the visual is sent to
+    // it while the caster keeps its own.
+    const size_t visuals = Visuals().size();
+    Surge("SPWI101", m_target->m_id, {RollFor(12), 0});
+    EXPECT_EQ(Fired(), std::vector<std::string>{"SPWM012"});
+    EXPECT_EQ(m_caster->m_firedSpells[0].m_targetId, m_target->m_id);
+    EXPECT_EQ(Visuals().size(), visuals + 1);
+    const auto sent = Queued<CMessageAddEffect>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->m_targetId, m_target->m_id);
+    EXPECT_EQ(sent[0]->m_pEffect->m_effectId, 215);
+    EXPECT_EQ(sent[0]->m_pEffect->m_res, CResRef("AMCALL"));
+    EXPECT_EQ(sent[0]->m_pEffect->m_duration, 5u);
+
     // 25 explores the caster's area first.
     Surge("SPWI101", m_target->m_id, {RollFor(25), 0});
     const auto explore = Queued<CMessageExploreArea>();
