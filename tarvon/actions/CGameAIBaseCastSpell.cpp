@@ -92,7 +92,7 @@ bool CastSurgeTakesOver(CGameSprite& caster, CSpell& spell, int32_t noSurgeParam
         caster.m_equipedEffectList.ChangeParam1(kCastOpcodeChaosShield, -1, true, 0, false, false);
         return false;
     }
-    caster.WildMagicSurge(spell, target, point, stats.m_forceSurge);
+    caster.WildMagicSurge(spell.GetResRef(), target != nullptr ? target->m_id : -1, point, stats.m_forceSurge);
     caster.AutoPause(kCastPauseSurge);
     caster.AutoPause(kCastPauseSpellCast);
     return true;

@@ -250,15 +250,3 @@ int16_t CGameSprite::UseUpMemorizedSpell(const CResRef& name)
     RefreshButtonArray(255);
     return STEP_FINISHED;
 }
-
-void CGameSprite::WildMagicSurge(CSpell& spell, CGameObject* target, const CPoint& point, int32_t forced)
-{
-    (void)forced;
-    PellixLog("Wild surge of %s: the surge tables are not read yet; the spell goes off as cast",
-              spell.GetResRef().GetResRefStr().GetString());
-    const CSpellCastModifier neutral;
-    if (target != nullptr)
-        FireSpellAtObject(spell.GetResRef(), target, false, -1, &neutral, false, false);
-    else
-        FireSpellAtPoint(spell.GetResRef(), point, false, -1, &neutral, false, false);
-}

@@ -197,16 +197,3 @@ bool CGameSprite::IsPartyMemberOrFamiliar() const
     const CVasGame* game = GameGetGame();
     return game != nullptr && game->m_lstFamiliars.Find(reinterpret_cast<void*>(intptr_t(m_id))) != nullptr;
 }
-
-// The class and kit ability tables are read by the class abilities of a
-// later step; until then a kit change or fall grants and takes nothing.
-void CGameSprite::AddClassAbilities(const CEffectiveStats& older, int32_t flag)
-{
-    (void)older;
-    (void)flag;
-}
-
-void CGameSprite::RemoveClassAbilities(const CEffectiveStats& older)
-{
-    (void)older;
-}

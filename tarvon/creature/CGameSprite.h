@@ -38,6 +38,7 @@ class CSpell;
 class CProjectile;
 class CVidCell;
 class CGameTrigger;
+class C2DATable;
 struct CAreaFileActor;
 struct CStringTableEntry;
 
@@ -150,8 +151,10 @@ public:
     // ground piles exist.
     void DropAllItems();
     // A paladin or ranger who may fall (creature flag 0x800, not yet fallen)
-    // falls at a reputation of 69 tenths or less.
-    void CheckFallen(int16_t reputation);
+    // and whose class or kit may fall loses its grace below a reputation of
+    // 70 (-1: its own reputation): its abilities come from the fallen
+    // table from then on (CGameSpriteCompanion.cpp).
+    void CheckFallFromGrace(int16_t reputation);
     static constexpr uint32_t kFlagFallenPaladin = 0x200;
     static constexpr uint32_t kFlagFallenRanger = 0x400;
     static constexpr uint32_t kFlagMayFall = 0x800;
@@ -159,10 +162,12 @@ public:
     int16_t m_nSeenCounter = 0;
     // How the creature feels about the party's reputation.
     int16_t m_nHappiness = 0;
-    // The happiness before the last change, and 1 once a change is to be
-    // answered by the creature's happiness reaction.
+    // The happiness before the last change, and whether a reaction to that
+    // change is still to be decided.
     int16_t m_nPreviousHappiness = 0;
     uint8_t m_bHappinessChanged = 0;
+    // Updates until the next item-expiry pass.
+    int32_t m_nExpiryCountdown = 0;
     // The action-bar button readied for targets: its kind, two parameters
     // and the spell or item ability it uses.
     struct CPendingButton {
@@ -502,10 +507,6 @@ public:
     int16_t UseUpMemorizedSpell(const CResRef& name);
     // Set on the first step of a timed cast; a new current action clears it.
     int32_t m_bCastingStarted = 0;
-    // A wild magic surge takes the cast over. The surge tables come with
-    // the class abilities; until then the spell goes off as cast, through
-    // the modifier path that marks it as the surge's.
-    void WildMagicSurge(CSpell& spell, CGameObject* target, const CPoint& point, int32_t forced);
     // The base statistics as the creature file holds them, kept byte for
     // byte; the statistics in force are rebuilt from them.
     CCreatureFileBaseStats m_baseStats = {};
@@ -1717,10 +1718,15 @@ public:
     void UpdateSleep();
     void UpdateBerserkStage();
     void UpdateBerserkTarget();
-    // Companion upkeep of later work; until then it leaves the creature as
-    // it is.
-    void UpdateHappinessReaction() {}
-    void ExpireItems() {}
+    // Companion upkeep (CGameSpriteCompanion.cpp): voice lines and leaving
+    // by happiness, and items whose hour has come expire or turn into their
+    // replacement.
+    void UpdateHappinessReaction();
+    void QueueHappinessLine(int32_t category, int32_t pause);
+    void LeaveForUnhappiness(int32_t pause);
+    bool CanLeaveForUnhappiness() const;
+    void ExpireItems();
+    void ClearQuickButtonsOf(int32_t slot, int32_t ability);
     // The round's upkeep of songs, searching, stealth and turning
     // (CGameSpriteRoundUpkeep.cpp), on the round in phase of 100.
     void UpdateBardSong();
@@ -2038,6 +2044,41 @@ public:
     // statistics.
     void AddClassAbilities(const CEffectiveStats& older, int32_t flag);
     void RemoveClassAbilities(const CEffectiveStats& older);
+    // One class ability table (CGameSpriteClassAbilities.cpp): the columns
+    // of the levels gained (-1: every level up to the creature's) cast their
+    // "AP_" spells on the creature and teach their "GA_" spells; the removal
+    // takes both away again.
+    void AddClassAbilitiesOfTable(uint8_t tableClass, int32_t levels, int32_t bFeedback);
+    void RemoveClassAbilitiesOfTable(uint8_t tableClass, int32_t levels);
+    const C2DATable* GetClassAbilityTableOf(uint8_t tableClass) const;
+    void WalkClassAbilities(uint8_t tableClass, int32_t levels, bool bRemove, int32_t bFeedback);
+    // Class-bound innates are disabled for a creature without the class;
+    // the alignment innates are kept at two of each pair.
+    void UpdateClassInnates();
+    void ResetAlignmentInnates(int32_t bVariant);
+    // Proficiency ratings (CGameSpriteProficiencies.cpp): statistics 89 to
+    // 134, bits 0-2 the rating in use and 3-5 the second one, stored as
+    // permanent proficiency effects.
+    void SetProficiency(int32_t id, int32_t rating, int32_t bApplyNow);
+    void SetProficiencyHigh(int32_t id, int32_t rating, int32_t bApplyNow);
+    int32_t GetProficiencyHigh(int32_t id) const;
+    void SwapProficiencyRatings(int32_t id);
+    void SwapAllProficiencyRatings();
+    void MergeProficiencyRatings(int32_t id);
+    void MergeAllProficiencyRatings();
+    void StoreProficiency(int32_t id, int32_t value, int32_t rating, int32_t bApplyNow);
+    // Thief skills 0 to 7 (7: the average of moving silently and hiding),
+    // with the racial and dexterity bonuses unless base-only.
+    int32_t GetThiefSkill(int32_t index, int32_t bBaseOnly);
+    void SetBaseThiefSkill(int32_t index, int32_t value);
+    static int32_t GetThiefSkillNameStrref(int32_t index);
+    static int32_t GetThiefSkillDescriptionStrref(int32_t index);
+    uint8_t* ThiefSkillByte(int32_t index);
+    // A surging cast (CGameSpriteWildSurge.cpp): rolls on the wild-magic
+    // table pass by pass and casts, changes or repeats accordingly; -1.
+    int32_t WildMagicSurge(const CResRef& spell, int32_t targetId, const CPoint& targetPoint, int32_t bKitBonus);
+    // The objects within audible range that the creature's sight reaches.
+    void SurgeObjectsInRange(std::vector<int32_t>& ids);
     // Sanctuary ends (by an effect sent to itself) when it acts against
     // another (tarvon/actions/CGameSpriteConcealment.cpp).
     void BreakSanctuary();

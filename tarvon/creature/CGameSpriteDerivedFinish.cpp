@@ -81,8 +81,9 @@ void CGameSprite::FinishDerivedStats()
     const CAIObjectType& type = GetAIType();
     const bool party = IsPartyMember();
 
-    // 1. The fall from grace waits for the companion rules.
+    // 1.
     ClearStatesWhileHeld();
+    CheckFallFromGrace(-1);
     // 2.
     stats.m_armorClass = int16_t(stats.m_armorClass + RowCell(rules.m_tabDEXMOD, stats.m_dexterity, 2));
     // 3. Thief skills in the rule tables' order, none below 0.

@@ -12,9 +12,6 @@ namespace {
 
 constexpr int32_t kChannelPartyVoices = 18;
 constexpr int32_t kChannelOtherVoices = 19;
-constexpr int16_t kFallReputation = 69;
-constexpr uint8_t kClassPaladin = 6;
-constexpr uint8_t kClassRanger = 12;
 
 } // namespace
 
@@ -29,20 +26,6 @@ void CGameSprite::DropAllItems()
     for (int slot = 0; slot < kSlotCount; ++slot)
         if (m_items[slot])
             RemoveItemFromSlot(slot, 0);
-}
-
-void CGameSprite::CheckFallen(int16_t reputation)
-{
-    if (reputation > kFallReputation || !(m_creatureFlags & kFlagMayFall)
-        || (m_creatureFlags & (kFlagFallenPaladin | kFlagFallenRanger)))
-        return;
-    if (GetAIType().HasClass(kClassPaladin))
-        m_creatureFlags |= kFlagFallenPaladin;
-    else if (GetAIType().HasClass(kClassRanger))
-        m_creatureFlags |= kFlagFallenRanger;
-    else
-        return;
-    m_bStatsChanged = 1;
 }
 
 void CGameSprite::ToggleMemorizedSpell(const CResRef& spell, int32_t flag)

@@ -8,5 +8,12 @@
 TARVON_EFFECT_CLASS(CGameEffectLevel) // 96
 TARVON_EFFECT_CLASS(CGameEffectLevelDrain) // 216
 TARVON_EFFECT_CLASS(CGameEffectLevelRestoration) // 224
-TARVON_EFFECT_CLASS(CGameEffectProficiency) // 233
+// Opcode 233: the rating of a proficiency statistic, written into the
+// statistics on every pass (set mode) or added to their bonus (add mode,
+// param2's high half non-zero).
+class CGameEffectProficiency : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectProficiency)
+    static constexpr int32_t kOpcode = 233;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
 TARVON_EFFECT_CLASS(CGameEffectHighLevelAbility) // 313

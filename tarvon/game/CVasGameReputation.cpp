@@ -122,7 +122,7 @@ void CVasGame::ChangeReputation(int16_t value, int32_t absolute)
         const int16_t happiness = int16_t(Decimal(m_ruleTables.m_tabHAPPY.GetAtPosition(column, row)));
         GamePostMessage(new CMessageSetHappiness(happiness, member->m_id, member->m_id));
         GamePostMessage(new CMessageAddEffect(entry.Make(), 0, member->m_id, member->m_id));
-        member->CheckFallen(m_nReputation);
+        member->CheckFallFromGrace(m_nReputation);
     }
     if (ShowsHere())
         DisplayFeedback(5, change / 10);

@@ -113,6 +113,13 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessageExploreArea() = default;
     CMessageExploreArea(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    // The area of that name is to be explored (its payload comes with the
+    // area messages; until then it runs nowhere else).
+    CMessageExploreArea(const CString& area, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_areaName(area)
+    {
+    }
+    CString m_areaName;
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }

@@ -6,12 +6,14 @@
 
 #include "pellix/base/CResRef.h"
 #include "tarvon/objects/CGameObject.h"
+#include "tarvon/objects/CSpellCastModifier.h"
 #include "tarvon/script/CAIAction.h"
 #include "tarvon/script/CAICondition.h"
 
 #include "pellix/sound/CSound.h"
 
 #include <cstdint>
+#include <deque>
 
 class CAIResponse;
 class CGameEffect;
@@ -19,7 +21,6 @@ class CGameSprite;
 class CItem;
 class CAIScript;
 class CSpell;
-struct CSpellCastModifier;
 struct CVariable;
 
 class CGameAIBase : public CGameObject {
@@ -279,6 +280,10 @@ public:
     void PlaySpellSound(CSpell& spell, const uint8_t* ability);
     // The one sound the casting sound and the spell sound share.
     CSound m_spellSound;
+    // The spells last released at once with the changes asked for them,
+    // the oldest dropped past kFiredSpellsKept.
+    static constexpr size_t kFiredSpellsKept = 16;
+    std::deque<CFiredSpell> m_firedSpells;
     // Spell actions (tarvon/actions/CGameAIBaseCastSpell.cpp): 113, 181 and
     // 240 at an object, 114 and 337 at the action's point, 160 applies the
     // first ability's effects at once without a projectile.

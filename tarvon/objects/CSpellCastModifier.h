@@ -4,6 +4,9 @@
 // record is 0, 100, 100, 100, 1, 0, 0, 0; even that one silences the casting
 // sound, the caster-level feedback and the spell sound.
 
+#include "pellix/base/CRect.h"
+#include "pellix/base/CResRef.h"
+
 #include <cstdint>
 
 struct CSpellCastModifier {
@@ -25,4 +28,14 @@ struct CSpellCastModifier {
     int32_t anyTarget = 0;
     // Non-zero: effects meant for the caster ride on the projectile.
     int32_t selfByProjectile = 0;
+};
+
+// One spell released at once, as the releasing object keeps it: the last
+// casts tell what a surge or a class table changed about them.
+struct CFiredSpell {
+    CResRef m_spell;
+    int32_t m_targetId = -1;
+    CPoint m_point{-1, -1};
+    bool m_bHasModifier = false;
+    CSpellCastModifier m_modifier;
 };

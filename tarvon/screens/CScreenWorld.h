@@ -11,6 +11,7 @@
 #include "pellix/base/CResRef.h"
 #include "pellix/warp/CKeyRepeatEntry.h"
 #include "tarvon/screens/CTarvonEngine.h"
+#include "tarvon/screens/CVoiceQueueEntry.h"
 #include "tarvon/script/CGameDialog.h"
 
 #include <cstddef>
@@ -650,4 +651,8 @@ private:
     void OnDebugKey(uint32_t key);
     void ScrollKeyDown(uint32_t key);
     void ScrollKeyUp(uint32_t key);
+
+public:
+    // Companion voice lines waiting their turn, stepped with the banter.
+    CVoiceQueue m_voiceQueue;
 };

@@ -514,6 +514,7 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
         UpdateBanter();
         UpdateAreaRemark();
         UpdateRemarkQueue();
+        m_voiceQueue.Update();
     } else {
         m_nBanterSpeaker = -1;
         m_nBanterListener = -1;

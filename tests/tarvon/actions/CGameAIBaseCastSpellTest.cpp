@@ -163,14 +163,17 @@ TEST_F(CGameAIBaseCastSpellTest, TheSurgeTestAndTheChaosShield)
         CGameEffect* shield = new CGameEffect(299, 3, 0);
         caster->m_timedEffectList.AddTail(shield);
         Drop();
-        LogCapture log;
+        caster->m_nLastFeedback = -1;
         CAIAction action = Named(c.action, target, "QUICK", 0, c.noSurge);
         action.m_point = target->m_position;
         EXPECT_EQ(Step(*caster, action), -1);
-        EXPECT_EQ(log.Contains("Wild surge"), c.surges);
+        // A surge takes the cast over and reports what it rolled.
+        constexpr int32_t kSurgeReport = 0xF000CA;
+        EXPECT_EQ(caster->m_nLastFeedback == kSurgeReport, c.surges);
         EXPECT_EQ(shield->m_effectAmount, c.shielded ? 2 : 3);
-        // The surge fires the spell through its own modified cast.
-        EXPECT_EQ(Posted<CMessageFireProjectile>().size(), 1u);
+        if (!c.surges) {
+            EXPECT_EQ(Posted<CMessageFireProjectile>().size(), 1u) << "cast as asked";
+        }
     }
 }
 

@@ -219,6 +219,9 @@ TEST_F(CGameAreaEscapesTest, AnotherPlayersCreatureIsLeftToItsMachine)
 TEST_F(CGameAreaEscapesTest, TheClairvoyanceRequestOpensTheAreaMapWhenItHasOne)
 {
     CGameSprite* caster = Creature(m_area, CPoint(40, 40), Action(0));
+    // The caster's area is the one in view, as in play: the map shows the
+    // visible area when no party member is selected.
+    m_game->SetVisibleAreaIndex(0);
     CScreenMap* map = m_app->m_pScreenMap;
     CScreenWorld* world = m_app->m_pScreenWorld;
     // No map picture: from the world screen nothing happens.

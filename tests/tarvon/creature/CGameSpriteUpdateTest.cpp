@@ -27,6 +27,9 @@ protected:
         EXPECT_NE(sprite, nullptr);
         Place(*sprite, area, SearchCellCentre(cell));
         sprite->m_bDeleteOnLeave = 1;
+        // It takes no part in companion happiness, whose chance would draw
+        // from the rolls the tests count.
+        sprite->m_creatureFlags |= CGameSprite::kFlagMayFall;
         return *sprite;
     }
     CGameArea& Open() { return Area({"......", "......", "......", "......"}); }

@@ -104,6 +104,12 @@ TEST_F(CVasGameReputationTest, EachMemberControlledHereGetsHappinessTheEffectAnd
     ranger->m_aiObjectType.m_alignment = 0x23;
     ranger->m_creatureFlags = CGameSprite::kFlagMayFall;
     SetParty({paladin, ranger});
+    // Both classes may fall.
+    datakit::TwoDAWriter fallen("0");
+    fallen.Columns({"FALLEN"});
+    fallen.Row(m_game->m_ruleTables.GetClassString(6, paladin->GetKit()).GetString(), {"1"});
+    fallen.Row(m_game->m_ruleTables.GetClassString(12, ranger->GetKit()).GetString(), {"1"});
+    LoadTable(m_game->m_ruleTables.m_tabFALLEN, fallen);
 
     m_game->m_nReputation = 100;
     m_game->ChangeReputation(70, 1);
