@@ -18,6 +18,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 constexpr uint8_t kQueryLastPartySideEA = 30;
@@ -187,7 +190,7 @@ bool CGameSprite::GetAbilityDamageEffect(CItem* item, int32_t ability, int32_t f
         bool answer = false;
         bool decided = false;
         if (opcode == kOpcodeDamage) {
-            total += effect->m_effectAmount;
+            total = int32_t(std::clamp<int64_t>(int64_t(total) + effect->m_effectAmount, INT32_MIN, INT32_MAX));
             dice = effect->m_numDice;
             size = effect->m_diceSize;
             answer = decided = true;

@@ -147,7 +147,10 @@ int16_t CGameSprite::SelectBestWeapon()
             int32_t count = ability[kChoiceDiceCount];
             int32_t sides = ability[kChoiceDiceSides];
             GetAbilityDamageEffect(item, index, ItemBytes::U16(ability, kChoiceEffectCount), bonus, count, sides);
-            const int32_t score = int16_t(proficiencyBonus + styleBonus + bonus + count * sides);
+            // Dice and bonuses from an item's data may be anything: the sum
+            // is taken in 64 bits before it becomes the 16-bit score.
+            const int32_t score =
+                int16_t(int64_t(proficiencyBonus) + styleBonus + bonus + int64_t(count) * int64_t(sides));
             if (score >= best) {
                 best = score;
                 bestSlot = slot;

@@ -57,6 +57,15 @@ protected:
         Item("SHIELD", shield);
         Item("BUCKLER", Weapon(kTypeShield, {}));
         Item("TORCH", Weapon(kTypeSword, {Melee(1, 2, 0)}, kHoldsOffHand));
+        // A damage feature whose amount and dice take the whole 32 bits.
+        datakit::ItemAbilityRecord wild = Melee(1, 8, 0);
+        datakit::EffectRecord damage;
+        damage.opcode = 12;
+        damage.param1 = 0x7FFFFFFF;
+        damage.diceCount = 0x7FFFFFFF;
+        damage.diceSize = 0x7FFFFFFF;
+        wild.effects.push_back(damage);
+        Item("WILDDICE", Weapon(kTypeSword, {wild}));
     }
     void SetUp() override
     {
@@ -115,6 +124,16 @@ TEST_F(CGameSpriteWeaponChoiceTest, BestWeaponByDamageScore)
         EXPECT_EQ(m_fighter->m_nSelectedWeaponSlot, c.slot);
         EXPECT_EQ(m_fighter->m_nSelectedWeaponAbility, 0);
     }
+}
+
+// Damage dice of any size from an item's data are scored without
+// overflowing (the sanitizers stop the test at an overflow).
+TEST_F(CGameSpriteWeaponChoiceTest, HugeDamageDiceAreScoredWithoutOverflow)
+{
+    Empty();
+    Equip(*m_fighter, 35, "WILDDICE");
+    m_fighter->SetSelectedWeapon(CGameSprite::kSlotFist, 0);
+    EXPECT_EQ(Run(149), CGameAIBase::STEP_FINISHED);
 }
 
 TEST_F(CGameSpriteWeaponChoiceTest, SlotThirtyFourForbidsAnyChange)
