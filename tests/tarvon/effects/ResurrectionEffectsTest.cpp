@@ -5,6 +5,8 @@
 #include "tarvon/effects/EffectsDeath.h"
 #include "tarvon/effects/EffectsResurrection.h"
 #include "tarvon/game/CVariableHash.h"
+#include "tarvon/rules/CRuleTables.h"
+#include "tools/datakit/ItemFileWriter.h"
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageSetVariable.h"
 #include "tarvon/messages/CMessageStatics.h"
@@ -314,4 +316,151 @@ TEST_F(ResurrectionEffectsTest, ResurrectPartyPostsARaiseForEveryMember)
         EXPECT_EQ(posted[i]->m_pEffect->m_dWFlags, 0);
     }
     EXPECT_EQ(m_effect->m_done, 1);
+}
+
+TEST_F(ResurrectionEffectsTest, NewBodyIsTheCharacterBodyOfTheStartType)
+{
+    CGameSprite* creature = Monster([](datakit::CreatureFile& f) {
+        f.hitPoints = 7;
+        f.race = 1;
+        f.klass = 2;
+        f.gender = 1;
+    });
+    ASSERT_NE(creature, nullptr);
+    const uint16_t body = CRuleTables::GetCharacterAnimationId(creature->m_startType);
+    ASSERT_NE(body, creature->m_animationId);
+    Apply(*creature, kResurrect, 0, 1);
+    EXPECT_EQ(creature->m_animationId, body);
+    EXPECT_EQ(creature->m_baseStats.m_animationType, body);
+    EXPECT_NE(creature->m_pAnimation, nullptr);
+    EXPECT_EQ(creature->m_baseStats.m_hitPoints, 7);
+}
+
+class StaticChargeTest : public ResurrectionEffectsTest {
+protected:
+    static constexpr int32_t kCharge = 333;
+    // A spell of one ability whose features are a marker (armour class) and
+    // a damage whose amount the charge's dice may replace.
+    void ChargeSpell(const std::string& name)
+    {
+        Game();
+        datakit::EffectRecord marker;
+        marker.opcode = 0;
+        marker.param1 = 1;
+        marker.timing = 0;
+        marker.duration = 60;
+        datakit::EffectRecord damage;
+        damage.opcode = 12;
+        damage.param1 = 3;
+        damage.timing = 1;
+        datakit::SpellAbilityRecord ability;
+        ability.effects = {marker, damage};
+        datakit::SpellFileData spell;
+        spell.abilities = {ability};
+        Override(name + ".spl", datakit::SpellFile(spell));
+        dimmBuildOverrideList();
+        dimmScanOverrides("*", "*");
+    }
+    CGameEffect* Charge(int32_t strikes, int32_t param2, const char* res, const char* sourceRes)
+    {
+        CGameEffect* charge = Effect(kCharge, strikes, param2, CGameEffect::kTimingPermanent, {0, res});
+        charge->m_sourceRes = sourceRes;
+        return charge;
+    }
+    // The spell's effects the creature was given, by the spell's name.
+    static int Struck(const CGameSprite& creature, const char* spell, int32_t opcode)
+    {
+        int count = 0;
+        const CGameEffectList& list = creature.m_timedEffectList;
+        for (POSITION at = list.GetHeadPosition(); at;) {
+            const CGameEffect* effect = list.GetNext(at);
+            count += effect->m_effectId == opcode && effect->m_sourceRes == spell ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+TEST_F(StaticChargeTest, StrikesAsOftenAsParam1AndSendsEachFurtherStrikeAhead)
+{
+    ChargeSpell("SPSTORM");
+    CGameSprite* creature = Monster();
+    ASSERT_NE(creature, nullptr);
+    DropPosted();
+    std::unique_ptr<CGameEffect> charge(Charge(3, 0, "SPSTORM", ""));
+    int strikes = 0;
+    while (charge) {
+        EXPECT_EQ(charge->ApplyEffect(creature), 1);
+        EXPECT_EQ(charge->m_done, 1);
+        ++strikes;
+        const auto posted = Posted<CMessageAddEffect>();
+        if (posted.empty())
+            break;
+        ASSERT_EQ(posted.size(), 1u);
+        // The next strike waits six seconds on the creature the charge
+        // credits, which is the struck one.
+        const CGameEffect* next = posted[0]->m_pEffect;
+        EXPECT_EQ(posted[0]->m_targetId, creature->m_id);
+        EXPECT_EQ(next->m_durationType, CGameEffect::kTimingDelayedPermanent);
+        EXPECT_EQ(next->m_duration, 6u);
+        EXPECT_EQ(next->m_effectAmount, 3 - strikes);
+        charge.reset(next->Copy());
+        DropPosted();
+    }
+    EXPECT_EQ(strikes, 3);
+    EXPECT_EQ(Struck(*creature, "SPSTORM", 0), 3);
+}
+
+TEST_F(StaticChargeTest, EmptyResourceNamesTheSpellAfterItsSource)
+{
+    ChargeSpell("SPWI4B");
+    ChargeSpell("SPWI4XYZ");
+    struct Case {
+        const char* source;
+        const char* spell;
+    } cases[] = {{"SPWI4", "SPWI4B"}, {"SPWI4XYZ", "SPWI4XYZ"}};
+    for (const Case& c : cases) {
+        CGameSprite* creature = Monster();
+        ASSERT_NE(creature, nullptr);
+        std::unique_ptr<CGameEffect> charge(Charge(1, 0, "", c.source));
+        charge->ApplyEffect(creature);
+        EXPECT_EQ(Struck(*creature, c.spell, 0), 1) << c.source;
+    }
+}
+
+TEST_F(StaticChargeTest, DiceReplaceTheDamageOnlyWithoutALevel)
+{
+    ChargeSpell("SPSTORM");
+    CGameSprite* creature = Monster();
+    ASSERT_NE(creature, nullptr);
+    std::unique_ptr<CGameEffect> charge(Charge(1, 0, "SPSTORM", ""));
+    charge->m_numDice = 2;
+    charge->m_diceSize = 6;
+    Rand({2, 4});
+    charge->ApplyEffect(creature);
+    const CGameEffect* damage = creature->m_timedEffectList.FindEffect(12, -1);
+    ASSERT_NE(damage, nullptr);
+    EXPECT_EQ(damage->m_effectAmount, 3 + 5);
+
+    CGameSprite* other = Monster();
+    ASSERT_NE(other, nullptr);
+    std::unique_ptr<CGameEffect> leveled(Charge(1, 5, "SPSTORM", ""));
+    leveled->m_numDice = 2;
+    leveled->m_diceSize = 6;
+    leveled->ApplyEffect(other);
+    const CGameEffect* plain = other->m_timedEffectList.FindEffect(12, -1);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->m_effectAmount, 3);
+}
+
+TEST_F(StaticChargeTest, ADeadCreatureEndsTheCharge)
+{
+    ChargeSpell("SPSTORM");
+    CGameSprite* body = DeadMonster();
+    ASSERT_NE(body, nullptr);
+    DropPosted();
+    std::unique_ptr<CGameEffect> charge(Charge(3, 0, "SPSTORM", ""));
+    EXPECT_EQ(charge->ApplyEffect(body), 1);
+    EXPECT_EQ(charge->m_done, 1);
+    EXPECT_TRUE(Posted<CMessageAddEffect>().empty());
+    EXPECT_EQ(body->m_timedEffectList.GetCount(), 0);
 }
