@@ -36,6 +36,7 @@ void AppendConditionEffectSeeds(Seeds& seeds);
 void AppendItemEffectSeeds(Seeds& seeds);
 // Appended to the effect list's: the colour, visual and appearance effects.
 void AppendLookEffectSeeds(Seeds& seeds);
+void AppendLevelEffectSeeds(Seeds& seeds);
 Seeds DialogSeeds();
 Seeds CharacterFileSeeds();
 Seeds TextSeeds();

@@ -93,6 +93,7 @@ Seeds EffectListSeeds()
     AppendConditionEffectSeeds(seeds);
     AppendItemEffectSeeds(seeds);
     AppendLookEffectSeeds(seeds);
+    AppendLevelEffectSeeds(seeds);
     return seeds;
 }
 
