@@ -5,6 +5,9 @@
 
 #include "tarvon/effects/EffectsDeath.h"
 #include "tarvon/effects/EffectsLevels.h"
+#include "tarvon/rules/CItem.h"
+#include "tarvon/rules/CSpell.h"
+#include "tools/datakit/ItemFileWriter.h"
 #include "tests/tarvon/effects/ItemEffectsFixture.h"
 
 #include <array>
@@ -282,6 +285,96 @@ TEST_F(LevelEffectsTest, DrainTakesAThiefsPointsInTurn)
     }
 }
 
+TEST_F(LevelEffectsTest, DrainGivesBardRangerAndShamanTheirSkillsOfTheReducedLevel)
+{
+    // Skill tables by level with distinct values, at full scale.
+    datakit::TwoDAWriter bard("0");
+    datakit::TwoDAWriter ranger("0");
+    datakit::TwoDAWriter shaman("0");
+    bard.Columns({"PICK_POCKETS"});
+    ranger.Columns({"MOVE_SILENTLY"});
+    shaman.Columns({"DETECT_ILLUSION"});
+    for (int level = 1; level <= 12; ++level) {
+        bard.Row(std::to_string(level), {std::to_string(level * 10 + 1)});
+        ranger.Row(std::to_string(level), {std::to_string(level * 10 + 2)});
+        shaman.Row(std::to_string(level), {std::to_string(level * 10 + 3)});
+    }
+    Table("SkillBrd", bard);
+    Table("SkillRng", ranger);
+    Table("SkillShm", shaman);
+    Table("thiefscl", datakit::TwoDAWriter("100").Columns({"PICK_POCKETS"}));
+
+    using Skills = std::array<int32_t, 4>; // pick pockets, stealth, hide, detect illusion
+    const auto skills = [](const CEffectiveStats& s) {
+        return Skills{s.m_pickPockets, s.m_moveSilently, s.m_hideInShadows, s.m_detectIllusion};
+    };
+    struct Case {
+        uint8_t cls;
+        std::array<int32_t, 4> table; // the value of level 7, -1 where the skill stays
+    } cases[] = {
+        {5, {71, -1, -1, -1}},
+        {12, {-1, 72, 72, -1}},
+        {21, {-1, -1, -1, 73}},
+        {20, {-1, -1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        CGameSprite* creature = Classed(c.cls, 10, 60, [](datakit::CreatureFile& f) {
+            f.skills = {30, 30, 30, 30, 30, 30, 30};
+            f.detectAndTraps = {30, 30};
+            f.hideInShadows = 30;
+        });
+        ASSERT_NE(creature, nullptr);
+        Pass(*creature);
+        const Skills before = skills(creature->m_derivedStats);
+        Offer(*creature, Drain(3));
+        Pass(*creature);
+        const Skills after = skills(creature->m_derivedStats);
+        // What the pass adds besides the base (abilities, race) stays.
+        for (size_t i = 0; i < 4; ++i) {
+            const int32_t others = before[i] - 30;
+            EXPECT_EQ(after[i], c.table[i] == -1 ? before[i] : c.table[i] + others)
+                << "class " << int(c.cls) << " skill " << i;
+        }
+    }
+}
+
+TEST_F(LevelEffectsTest, DrainMovesSpellSlotsToThoseOfTheReducedLevel)
+{
+    // Two wizard slots of the first level a caster level, up to 12.
+    datakit::TwoDAWriter slots("0");
+    slots.Columns({"1", "2"});
+    for (int level = 1; level <= 12; ++level)
+        slots.Row(std::to_string(level), {std::to_string(level * 2), "1"});
+    Table("MxSplWiz", slots);
+    CGameSprite* mage = Classed(1, 10, 60, [](datakit::CreatureFile& f) {
+        datakit::CreatureMemorizationLevel first;
+        first.level = 0;
+        first.slots = 20;
+        first.slotsAfterEffects = 21;
+        first.type = 1;
+        datakit::CreatureMemorizationLevel second = first;
+        second.level = 1;
+        second.slots = 0;
+        second.slotsAfterEffects = 0;
+        f.memorizationLevels = {first, second};
+    });
+    ASSERT_NE(mage, nullptr);
+    Pass(*mage);
+    const CCreatureFileMemorizedSpellLevel before = mage->m_derivedStats.m_memorizedSpellsLevelArcane[0];
+    // The table's slots of the level and one more: a mage whose kit value
+    // is not the plain marker counts as a specialist.
+    const auto slotsOf = [](int level) { return level * 2 + 1; };
+    ASSERT_EQ(before.m_nMemorizableSpells, slotsOf(10));
+    Offer(*mage, Drain(4));
+    Pass(*mage);
+    const CCreatureFileMemorizedSpellLevel& first = mage->m_derivedStats.m_memorizedSpellsLevelArcane[0];
+    EXPECT_EQ(first.m_nMemorizableSpells, slotsOf(6));
+    EXPECT_EQ(first.m_nMemorizableSpellsAfterEffects,
+              before.m_nMemorizableSpellsAfterEffects + slotsOf(6) - before.m_nMemorizableSpells);
+    // A level without slots stays without.
+    EXPECT_EQ(mage->m_derivedStats.m_memorizedSpellsLevelArcane[1].m_nMemorizableSpells, 0);
+}
+
 TEST_F(LevelEffectsTest, LevelEffectWritesTheFirstLevel)
 {
     CGameSprite* fighter = Classed(2, 10);
@@ -323,4 +416,71 @@ TEST_F(LevelEffectsTest, ProficiencySetsOrAddsOnlyProficiencyStatistics)
         EXPECT_EQ(fighter->m_derivedStats.GetStat(47), strength);
         Pass(*fighter);
     }
+}
+
+TEST_F(LevelEffectsTest, ThiefDrainedByASpellAndRestoredByAScroll)
+{
+    datakit::EffectRecord drainFeature;
+    drainFeature.opcode = kDrain;
+    drainFeature.param1 = 2;
+    drainFeature.timing = 0;
+    drainFeature.duration = 3600;
+    datakit::SpellAbilityRecord ability;
+    ability.effects = {drainFeature};
+    datakit::SpellFileData spell;
+    spell.abilities = {ability};
+    Override("SPDRAIN.spl", datakit::SpellFile(spell));
+    datakit::EffectRecord restoreFeature;
+    restoreFeature.opcode = kRestoration;
+    restoreFeature.timing = 1;
+    datakit::ItemAbilityRecord use;
+    use.type = 3;
+    use.effects = {restoreFeature};
+    datakit::ItemFileData scroll;
+    scroll.abilities = {use};
+    Item("SCRREST", scroll);
+
+    CGameSprite* thief = Classed(4, 6, 60, [](datakit::CreatureFile& f) {
+        f.skills = {100, 100, 100, 100, 100, 100, 100};
+        f.detectAndTraps = {100, 100};
+        f.hideInShadows = 100;
+    });
+    ASSERT_NE(thief, nullptr);
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    Pass(*thief);
+    const CEffectiveStats before = thief->m_derivedStats;
+
+    CSpell drain(CResRef("SPDRAIN"));
+    CGameEffect* struck = drain.GetAbilityEffect(0, 0, nullptr);
+    ASSERT_NE(struck, nullptr);
+    thief->AddEffect(struck, 1, 0, 1);
+    Pass(*thief);
+    Pass(*thief);
+    const CEffectiveStats& drained = thief->m_derivedStats;
+    EXPECT_EQ(drained.m_level1, 4);
+    EXPECT_EQ(drained.m_thac0, Thac0(4));
+    EXPECT_EQ(drained.m_saveDeath, Save(4, 0));
+    EXPECT_EQ(drained.m_saveWands, Save(4, 1));
+    EXPECT_EQ(drained.m_maxHitPoints, before.m_maxHitPoints - 2 * kHitPointsPerLevel);
+    // Two thief levels: 50 points over seven skills.
+    EXPECT_EQ(before.m_openLocks - drained.m_openLocks, 8);
+    EXPECT_EQ(before.m_setTraps - drained.m_setTraps, 7);
+    const int16_t hitPoints = thief->m_baseStats.m_hitPoints;
+    EXPECT_EQ(hitPoints, 60 - 2 * kHitPointsPerLevel);
+
+    CItem item(CResRef("SCRREST"), 0, 0, 0, 0, 0);
+    CGameEffect* read = item.GetAbilityEffect(0, 0, thief);
+    ASSERT_NE(read, nullptr);
+    thief->AddEffect(read, 1, 0, 1);
+    Pass(*thief);
+    Pass(*thief);
+    const CEffectiveStats& restored = thief->m_derivedStats;
+    EXPECT_EQ(restored.m_level1, 6);
+    EXPECT_EQ(restored.m_thac0, Thac0(6));
+    EXPECT_EQ(restored.m_saveDeath, Save(6, 0));
+    EXPECT_EQ(restored.m_maxHitPoints, before.m_maxHitPoints);
+    EXPECT_EQ(restored.m_openLocks, before.m_openLocks);
+    EXPECT_EQ(restored.m_setTraps, before.m_setTraps);
+    EXPECT_EQ(thief->m_baseStats.m_hitPoints, hitPoints);
 }
