@@ -484,3 +484,30 @@ TEST_F(LevelEffectsTest, ThiefDrainedByASpellAndRestoredByAScroll)
     EXPECT_EQ(restored.m_setTraps, before.m_setTraps);
     EXPECT_EQ(thief->m_baseStats.m_hitPoints, hitPoints);
 }
+
+TEST_F(LevelEffectsTest, DualClassedCreatureLosesLevelsOfItsCurrentClassOnly)
+{
+    struct Case {
+        int32_t levels;
+        int thiefLevel; // -1: killed
+    } cases[] = {{3, 5}, {7, 1}, {8, -1}};
+    for (const Case& c : cases) {
+        // A fighter of level 7 who became a thief, now of level 8.
+        CGameSprite* dual = Classed(9, 0, 60, [](datakit::CreatureFile& f) { f.flags = 0x8; });
+        ASSERT_NE(dual, nullptr);
+        dual->m_baseStats.m_level[CEffectiveStats::LevelFieldIndex(9, 4) - 1] = 8;
+        dual->m_baseStats.m_level[CEffectiveStats::LevelFieldIndex(9, 2) - 1] = 7;
+        Pass(*dual);
+        Offer(*dual, Drain(c.levels));
+        Pass(*dual);
+        const CGameEffect* death = Queued(*dual, CGameEffectDeath::kOpcode);
+        if (c.thiefLevel == -1) {
+            ASSERT_NE(death, nullptr) << c.levels;
+            EXPECT_EQ(death->m_dWFlags, 64);
+            continue;
+        }
+        EXPECT_EQ(death, nullptr) << c.levels;
+        EXPECT_EQ(dual->m_derivedStats.GetClassLevel(9, 4), c.thiefLevel) << c.levels;
+        EXPECT_EQ(dual->m_derivedStats.GetClassLevel(9, 2), 7) << c.levels;
+    }
+}

@@ -464,3 +464,33 @@ TEST_F(StaticChargeTest, ADeadCreatureEndsTheCharge)
     EXPECT_TRUE(Posted<CMessageAddEffect>().empty());
     EXPECT_EQ(body->m_timedEffectList.GetCount(), 0);
 }
+
+TEST_F(ResurrectionEffectsTest, OnlyTheControllingMachineShowsARaisedCreatureOnTheMap)
+{
+    struct Case {
+        bool session;
+        bool controlledHere;
+        bool viewer;
+        size_t posted;
+    } cases[] = {
+        {false, true, false, 1}, {true, true, false, 1}, {true, false, false, 0}, {false, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        CGameArea& area = Area({"....", "...."});
+        CGameSprite* body = DeadMonster();
+        ASSERT_NE(body, nullptr);
+        Place(*body, area, CPoint(24, 18));
+        if (c.viewer && !area.m_visibility.HasViewer(body->m_id))
+            area.m_visibility.AddViewer(body->m_id);
+        if (!c.viewer && area.m_visibility.HasViewer(body->m_id))
+            area.m_visibility.RemoveViewer(CPoint(-1, -1), body->m_id, 0, 1);
+        m_app->m_network.m_nSessionState = c.session ? 1 : 0;
+        body->m_controllerPlayer = int32_t(GameLocalPlayerId()) + (c.controlledHere ? 0 : 1);
+        DropPosted();
+        Apply(*body, kResurrect, 0, 0);
+        m_app->m_network.m_nSessionState = 0;
+        EXPECT_EQ(body->m_baseStats.m_hitPoints, 1);
+        const auto moves = Posted<CMessageVisibilityMapMove>();
+        EXPECT_EQ(moves.size(), c.posted) << c.session << c.controlledHere << c.viewer;
+    }
+}
