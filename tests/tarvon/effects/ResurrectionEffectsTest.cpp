@@ -494,3 +494,33 @@ TEST_F(ResurrectionEffectsTest, OnlyTheControllingMachineShowsARaisedCreatureOnT
         EXPECT_EQ(moves.size(), c.posted) << c.session << c.controlledHere << c.viewer;
     }
 }
+
+TEST_F(ResurrectionEffectsTest, RaiseRebuildsTheQuickItemsOfTheirSlots)
+{
+    datakit::ItemAbilityRecord use;
+    use.location = 3;
+    use.charges = 2;
+    datakit::ItemFileData potion;
+    potion.abilities = {use};
+    Item("POTION1", potion);
+    CGameSprite* creature = Monster([](datakit::CreatureFile& f) {
+        datakit::CreatureItem item;
+        item.name = "POTION1";
+        item.usage[0] = 2;
+        f.items = {item};
+        // The first quick-item slot of the file's slot table.
+        f.slots[18] = 0;
+    });
+    ASSERT_NE(creature, nullptr);
+    ASSERT_NE(creature->m_items[15], nullptr);
+    creature->m_quickItems[0] = CButtonData();
+    CButtonData kept;
+    kept.m_resRef = "KEPT";
+    kept.m_nSlot = 17;
+    creature->m_quickItems[2] = kept;
+    Apply(*creature, kResurrect, 0, 0);
+    EXPECT_EQ(creature->m_quickItems[0].m_resRef, CResRef("POTION1"));
+    EXPECT_EQ(creature->m_quickItems[0].m_nSlot, 15);
+    // An empty slot leaves its button as it was.
+    EXPECT_EQ(creature->m_quickItems[2].m_resRef, CResRef("KEPT"));
+}
