@@ -47,6 +47,11 @@ set(TARVON_UNITY_ALONE
   tarvon/creature/CMarker.cpp
   tarvon/effects/CPersistantEffectDamage.cpp
   tarvon/effects/EffectsPersistent.cpp
+  tarvon/effects/EffectsInstantKill.cpp
+  tarvon/effects/EffectsLevelDrain.cpp
+  tarvon/effects/EffectsLevels.cpp
+  tarvon/effects/EffectsResurrection.cpp
+  tarvon/effects/EffectsStaticCharge.cpp
   tarvon/game/CVasGameAreas.cpp
   tarvon/game/CVasGameFile.cpp
   tarvon/game/CVasGameItemMoves.cpp

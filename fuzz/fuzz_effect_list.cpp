@@ -39,10 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     CGameEffectList& timed = creature->m_timedEffectList;
     timed.Unmarshal(data + 1, uint32_t(size - 1), creature, (data[0] & 1) == 0);
+    // The lists are stepped as the running game steps them: with the world
+    // clock on, so that an effect that changes the equipment (a death's
+    // dropped items) leaves the refresh to the creature's own pass instead
+    // of stepping the list under the effect.
+    scope.Game()->m_worldTime.m_active = 1;
     for (int pass = 0; pass < 2; ++pass) {
         creature->m_equipedEffectList.ProcessEffects(creature);
         timed.ProcessEffects(creature);
     }
+    scope.Game()->m_worldTime.m_active = 0;
     timed.RemoveAllOfType(creature, kOpcodePoison, timed.m_posCurrent);
     timed.RemoveAllOfType(creature, CGameEffectList::kOpcodeApplyEffect, timed.m_posCurrent);
 

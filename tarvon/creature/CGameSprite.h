@@ -538,6 +538,9 @@ public:
     static constexpr uint32_t kFlagClearHeldItem = 0x20000;
     // Set while the reader runs.
     uint8_t m_bLoading = 0;
+    // Set while the character-creation screen works on the creature: effects
+    // that rebuild its levels wait until it is done.
+    uint8_t m_bInCharacterCreation = 0;
     int16_t m_nDirection = 0;
     // EA, GENERAL, RACE, CLASS, SPECIFIC, GENDER, the five special-case
     // bytes and ALIGNMENT, as the file gives them.
@@ -2213,6 +2216,9 @@ public:
     // GENERAL (CGameSpriteAITypeReset.cpp). Every statistics pass starts so,
     // which is how a charm ends when its effect has gone.
     void ResetAIType();
+    // GENERAL of the AI type and of its start copy from the live copy: a
+    // raised creature is no longer of the dead.
+    void RestoreGeneral();
     // Detaches the first animation whose name (kind 1) or cell animation
     // (kind 2) is the name.
     void RemoveVisualEffect(const CResRef& name, uint8_t kind);

@@ -11,3 +11,12 @@ void CGameSprite::ResetAIType()
     m_liveType = m_startType;
     m_liveType.m_general = general;
 }
+
+void CGameSprite::RestoreGeneral()
+{
+    const uint8_t general = m_liveType.m_general;
+    CAIObjectType type = GetAIType();
+    type.m_general = general;
+    SetAIType(type, 0);
+    m_startType.m_general = general;
+}

@@ -840,6 +840,9 @@ public:
     CPtrList m_lstPendingTransfer{10};
     CString m_sPendingTransferArea;
     CPoint m_nPendingTransferValue{0, 0};
+    // Set while code moves a creature into an area (a raised party member
+    // joining its leader), so that the move is not taken for a walk in.
+    uint8_t m_bAreaTransfer = 0;
     int32_t m_bMissionPack = 0;
     int32_t m_bMissionPack25 = 0;
     int32_t m_bMissionPackQES = 0;

@@ -39,6 +39,7 @@ void AppendItemEffectSeeds(Seeds& seeds);
 void AppendLookEffectSeeds(Seeds& seeds);
 // Appended to the effect list's: the spell-casting, protection and dispel effects.
 void AppendSpellEffectSeeds(Seeds& seeds);
+void AppendLevelEffectSeeds(Seeds& seeds);
 Seeds DialogSeeds();
 Seeds CharacterFileSeeds();
 Seeds TextSeeds();

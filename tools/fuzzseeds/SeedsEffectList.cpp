@@ -94,6 +94,7 @@ Seeds EffectListSeeds()
     AppendItemEffectSeeds(seeds);
     AppendLookEffectSeeds(seeds);
     AppendSpellEffectSeeds(seeds);
+    AppendLevelEffectSeeds(seeds);
     return seeds;
 }
 
