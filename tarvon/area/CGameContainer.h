@@ -94,6 +94,8 @@ public:
     void CompressItemList();
     void AddItem(CItem* pItem, int32_t bCompress, int32_t index, int32_t bSend);
     int32_t GetItemIndex(const CItem* pItem) const;
+    // The index of the first item of that name, -1 when none.
+    int32_t GetItemIndex(const CResRef& name) const;
     int32_t CountItems() const;
     int32_t CountItemsByName(const CResRef& name) const;
     int32_t HasItemWithFlags(uint32_t mask, int32_t bSkipCritical) const;

@@ -56,23 +56,9 @@ bool CGameContainer::ControlledHere() const
 
 void CGameContainer::TakeItemsFrom(CGameSprite& creature, int32_t kind)
 {
-    constexpr uint32_t kDroppable = 0x4;
-    constexpr uint32_t kUndroppable = 0x8;
-    const auto taken = [kind](int32_t slot) {
-        const bool backpack = slot >= 18 && slot <= 34;
-        switch (kind) {
-        case 0: return true;
-        case 1: return backpack;
-        case 2: return !backpack;
-        case 3: return slot == CGameSprite::kSlotOffHand || (slot >= 35 && slot <= 38);
-        case 4: return slot >= 15 && slot <= 17;
-        default: return false;
-        }
-    };
     for (int32_t slot = 0; slot < CGameSprite::kSlotCount; ++slot) {
         CItem* item = creature.m_items[slot];
-        if (slot == CGameSprite::kSlotFist || !item || !(item->GetFlags() & kDroppable)
-            || (item->GetItemFlags() & kUndroppable) || !taken(slot))
+        if (!CGameSprite::IsTakenOfKind(item, slot, kind))
             continue;
         if (slot >= 15 && slot <= 17)
             creature.m_quickItems[slot - 15] = CButtonData();
@@ -164,6 +150,17 @@ int32_t CGameContainer::GetItemIndex(const CItem* pItem) const
     int32_t index = 0;
     for (POSITION at = m_items.GetHeadPosition(); at; ++index) {
         if (m_items.GetNext(at) == pItem)
+            return index;
+    }
+    return -1;
+}
+
+int32_t CGameContainer::GetItemIndex(const CResRef& name) const
+{
+    int32_t index = 0;
+    for (POSITION at = m_items.GetHeadPosition(); at; ++index) {
+        const CItem* item = m_items.GetNext(at);
+        if (item != nullptr && item->GetResRef() == name)
             return index;
     }
     return -1;

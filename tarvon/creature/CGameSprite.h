@@ -1932,6 +1932,13 @@ public:
     CItem* TakeItemFromBags(const CResRef& name);
     int32_t SpendItemChargesInBags(const CResRef& name, int32_t amount, int32_t ability);
     int32_t ReplaceItemInBag(const CResRef& name, const CResRef& newName, int32_t slot);
+    // Takes the victim's droppable items of a kind of slots (kinds as
+    // CGameContainer::TakeItemsFrom) into this creature's pack, done by the
+    // machine that controls the victim (CGameSpriteTakeItems.cpp).
+    void TakeItemsFrom(CGameSprite& victim, int32_t kind);
+    // Whether a take of that kind moves the item of the slot: never the fist,
+    // an item without the droppable header bit 0x4 or one flagged 0x8.
+    static bool IsTakenOfKind(const CItem* item, int32_t slot, int32_t kind);
     // Weapon choice (CGameSpriteWeaponChoice.cpp). After the selected
     // ammunition ran out: a quiver item of the spent name that the launcher
     // fires (the largest stack), else any it fires, else the best weapon.

@@ -53,26 +53,36 @@ void CMessageDoorOpen::Run()
     CGameDoor* door = ResolveAs<CGameDoor>(m_targetId, CGameDoor::kTypeDoor);
     if (!door || door->IsOpen() == (m_bOpen != 0))
         return;
+    // An opener this machine does not know opens nothing: the door's
+    // triggers would name no one.
     CGameObject* caller = Resolve(m_callerId);
-    CAIObjectType opener;
-    if (caller)
-        opener = caller->GetAIType();
+    if (!caller)
+        return;
+    CAIObjectType opener = caller->GetAIType();
     opener.m_instance = m_callerId;
     door->SetDoorOpen(opener, 0);
 }
 
 void CMessagePlaySoundRef::Run()
 {
-    CGameObject* object = Resolve(m_targetId);
-    if (object == nullptr || object->m_area == nullptr || !m_sound.IsValid())
+    if (!m_sound.IsValid())
         return;
     CSound sound;
     if (!sound.SetResRef(m_sound))
         return;
     if (!sound.GetLooping())
         sound.SetFireForget(1);
-    sound.SetChannel(m_channel, object->m_area);
-    sound.PlayAtPosition(object->m_position.x, object->m_position.y, 0, 0);
+    CGameObject* object = Resolve(m_targetId);
+    if (object != nullptr && object->m_area != nullptr) {
+        sound.SetChannel(m_channel, object->m_area);
+        sound.PlayAtPosition(object->m_position.x, object->m_position.y, 0, 0);
+        return;
+    }
+    // The object has left (or is unknown here): the sound is still heard,
+    // from nowhere in particular.
+    CVasGame* game = GameGetGame();
+    sound.SetChannel(kDefaultChannel, game ? game->GetVisibleArea() : nullptr);
+    sound.Play(0);
 }
 
 void CMessageCleanAir::Run()
@@ -115,7 +125,7 @@ void CMessageUseItemCharges::Marshal(uint8_t** out, uint32_t* outSize)
 {
     CMessagePayloadWriter writer;
     if (WriteObjectReference(writer, m_targetId, false)) {
-        writer.U32(uint32_t(m_slot));
+        writer.U16(uint16_t(m_slot));
         writer.U16(uint16_t(m_count));
         writer.U16(uint16_t(m_flag));
     }
@@ -125,23 +135,19 @@ void CMessageUseItemCharges::Marshal(uint8_t** out, uint32_t* outSize)
 int32_t CMessageUseItemCharges::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
-    int16_t amount = 0;
-    int16_t ability = 0;
     if (!ReadObjectReference(reader, kReference, m_targetId))
         return 0;
     const uint32_t slotAt = reader.GetOffset();
-    if (!reader.I32(m_slot) || !reader.I16(amount) || !reader.I16(ability))
+    if (!reader.I16(m_slot) || !reader.I16(m_count) || !reader.I16(m_flag))
         return 0;
     // A slot of the creature's, charges spent (never given) and one of the
     // three usage counts.
     if (m_slot < 0 || m_slot >= CGameSprite::kSlotCount)
-        return reader.Refuse(CFrameRefusal::kOutOfRange, slotAt, uint32_t(m_slot), "an item slot of");
-    if (amount < 0)
-        return reader.Refuse(CFrameRefusal::kOutOfRange, slotAt + 4, uint16_t(amount), "a charge count of");
-    if (ability < 0 || ability > 2)
-        return reader.Refuse(CFrameRefusal::kOutOfRange, slotAt + 6, uint16_t(ability), "an ability index of");
-    m_count = amount;
-    m_flag = ability;
+        return reader.Refuse(CFrameRefusal::kOutOfRange, slotAt, uint16_t(m_slot), "an item slot of");
+    if (m_count < 0)
+        return reader.Refuse(CFrameRefusal::kOutOfRange, slotAt + 2, uint16_t(m_count), "a charge count of");
+    if (m_flag < 0 || m_flag > 2)
+        return reader.Refuse(CFrameRefusal::kOutOfRange, slotAt + 4, uint16_t(m_flag), "an ability index of");
     return 1;
 }
 
@@ -151,7 +157,7 @@ void CMessageUseItemCharges::Run()
     if (!creature || m_slot < 0 || m_slot >= CGameSprite::kSlotCount)
         return;
     if (CItem* item = creature->m_items[m_slot]) {
-        const int16_t ability = int16_t(m_flag);
+        const int16_t ability = m_flag;
         item->SetUsageCount(ability, uint16_t(std::max(0, int32_t(item->GetUsageCount(ability)) - m_count)));
         creature->UseItemCharges(m_slot, ability);
     }
@@ -178,6 +184,27 @@ void CMessageContainerAddItem::Run()
         router->PostMessage(new CMessageContainerItems(container->m_id, container->m_id), 0);
 }
 
+void CMessageContainerItems::Run()
+{
+    CVasGame* game = GameGetGame();
+    CGameContainer* container = ResolveAs<CGameContainer>(m_targetId, CGameContainer::kTypeContainer);
+    if (!game || !container)
+        return;
+    const int32_t slots = std::max<int32_t>(m_slotCount, container->m_items.GetCount());
+    auto record = m_records.begin();
+    for (int32_t i = 0; i < slots; ++i) {
+        CItem* old = container->GetItem(i);
+        CItem* item = nullptr;
+        while (record != m_records.end() && record->first < i)
+            ++record;
+        if (record != m_records.end() && record->first == i && record->second.m_itemId[0] != 0)
+            item = new CItem(record->second);
+        container->SetItem(i, item);
+        if (old != nullptr && old != item)
+            game->QueueItemForDeletion(old);
+    }
+}
+
 void CMessageContainerStatus::Run()
 {
     if (CGameContainer* container = ResolveAs<CGameContainer>(m_targetId, CGameContainer::kTypeContainer)) {
@@ -198,6 +225,11 @@ void CMessageUnlock::Run()
         if (CMessageRouter* router = GameGetRouter())
             router->PostMessage(new CMessageDoorStatus(*door), 0);
     } else if (object->GetObjectType() == CGameContainer::kTypeContainer) {
-        static_cast<CGameContainer*>(object)->SetFlags(m_flags);
+        auto* container = static_cast<CGameContainer*>(object);
+        container->SetFlags(m_flags);
+        if (CMessageRouter* router = GameGetRouter())
+            router->PostMessage(new CMessageContainerStatus(container->m_flags, container->m_trapDetected,
+                                                            container->m_trapped, container->m_id, container->m_id),
+                                0);
     }
 }

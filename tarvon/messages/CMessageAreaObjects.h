@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CGameDoor;
 class CItem;
@@ -27,6 +29,9 @@ public:
     explicit CMessageDoorStatus(const CGameDoor& door);
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return 67; }
+    // Reference, open byte, flags, trapped, trap detected (17 bytes).
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     void Run() override;
 
     uint32_t m_flags = 0;
@@ -48,8 +53,12 @@ public:
     }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return 67; }
-    // When the door's state differs: SetDoorOpen with the caller as opener,
-    // not forced.
+    // The door's and the opener's references ((0, -1) for one not
+    // registered) and the open byte: always 17 bytes.
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // When the door's state differs and the opener is known here:
+    // SetDoorOpen with the caller as opener, not forced.
     void Run() override;
 
     int32_t m_bOpen = 0;
@@ -107,14 +116,23 @@ public:
     }
     int32_t GetRoutingClass() const override { return m_flag ? ROUTE_ALL : ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return 67; }
+    // The reference ((0, -1) when the object is not registered), the name
+    // with its length, the channel and the extra byte; the play-here flag
+    // stays with the sender (CMessageSoundWire.cpp).
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // Plays the sound at the target object on the message's channel in the
-    // object's area, fire-and-forget unless it loops.
+    // object's area, fire-and-forget unless it loops; with the object gone,
+    // unpositioned on channel 14 of the visible area.
     void Run() override;
 
+    static constexpr uint8_t kDefaultChannel = 14;
     CResRef m_sound;
     // The play-here flag: with it the sender plays the sound too.
     int32_t m_flag = 0;
-    uint8_t m_channel = 0;
+    uint8_t m_channel = kDefaultChannel;
+    // Passed on for the sender's use; nothing here reads it.
+    uint8_t m_extra = 1;
 };
 
 // Uses up charges (or stack) of the item in a creature's slot.
@@ -125,13 +143,13 @@ public:
     CMessageUseItemCharges() = default;
     int32_t GetSubtype() const override { return kSubtype; }
     CMessageUseItemCharges(int32_t slot, int32_t count, int32_t flag, int32_t nCallerId, int32_t nTargetId)
-        : CMessage(nCallerId, nTargetId), m_slot(slot), m_count(count), m_flag(flag)
+        : CMessage(nCallerId, nTargetId), m_slot(int16_t(slot)), m_count(int16_t(count)), m_flag(int16_t(flag))
     {
     }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return 67; }
-    // Slot (32-bit), amount and ability index (16-bit each) after the
-    // creature's reference.
+    // Slot, amount and ability index (16-bit each) after the creature's
+    // reference.
     void Marshal(uint8_t** out, uint32_t* outSize) override;
     int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // Lowers the usage count of the ability by the amount and settles the
@@ -139,11 +157,11 @@ public:
     // learn its equipment.
     void Run() override;
 
-    int32_t m_slot = 0;
+    int16_t m_slot = 0;
     // The amount spent.
-    int32_t m_count = 0;
+    int16_t m_count = 0;
     // The ability index.
-    int32_t m_flag = 0;
+    int16_t m_flag = 0;
 };
 
 // A copy of an item for a container, stored at the index (0x7FFF appends)
@@ -159,6 +177,9 @@ public:
                              int32_t nTargetId);
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return 67; }
+    // Reference, slot index (16-bit), compress byte, item block.
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     void Run() override;
 
     CItemFileRecord m_item{};
@@ -176,6 +197,17 @@ public:
     CMessageContainerItems(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return 67; }
+    // The container's list as it stands when sent: slot count, record
+    // count, then each non-empty slot's index and item block.
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The container takes the list over max(count, held) slots; the items
+    // it no longer holds are queued for deletion.
+    void Run() override;
+
+    uint16_t m_slotCount = 0;
+    // Non-empty slots below the count, in slot order.
+    std::vector<std::pair<uint16_t, CItemFileRecord>> m_records;
 };
 
 // A container's flags and trap state on every machine.
@@ -191,6 +223,9 @@ public:
     }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return 67; }
+    // Reference, flags, trapped, trap detected (16 bytes).
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     void Run() override;
 
     uint32_t m_flags = 0;
@@ -211,6 +246,11 @@ public:
     }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return 67; }
+    // Reference, new flags (12 bytes).
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // A door then tells every machine its status, a container its flags
+    // and trap state.
     void Run() override;
 
     uint32_t m_flags = 0;

@@ -111,8 +111,8 @@ void CMessagePlaySound::Marshal(uint8_t** out, uint32_t* outSize)
     CMessagePayloadWriter writer;
     if (WriteObjectReference(writer, m_targetId, false)) {
         writer.U8(m_category);
-        writer.I32(m_showText);
-        writer.I32(m_flag);
+        writer.U8(m_showText == 1 ? 1 : 0);
+        writer.U8(m_flag == 1 ? 1 : 0);
     }
     writer.Take(out, outSize);
 }
@@ -120,8 +120,13 @@ void CMessagePlaySound::Marshal(uint8_t** out, uint32_t* outSize)
 int32_t CMessagePlaySound::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
-    return ReadObjectReference(reader, kReference, m_targetId) && reader.U8(m_category) && reader.I32(m_showText)
-                   && reader.I32(m_flag)
-               ? 1
-               : 0;
+    uint8_t showText = 0;
+    uint8_t flag = 0;
+    if (!ReadObjectReference(reader, kReference, m_targetId) || !reader.U8(m_category) || !reader.U8(showText)
+        || !reader.U8(flag))
+        return 0;
+    // A flag byte counts only as exactly 1.
+    m_showText = showText == 1 ? 1 : 0;
+    m_flag = flag == 1 ? 1 : 0;
+    return 1;
 }

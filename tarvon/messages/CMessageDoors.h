@@ -21,6 +21,9 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // Reference, flags, trapped, trap detected (16 bytes).
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // Stores the three values in the region.
     void Run() override;
 

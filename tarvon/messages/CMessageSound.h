@@ -1,7 +1,7 @@
 #pragma once
-// Messages on sound and music. Each class carries its subtype, routing class
-// and object reference; a class sends nothing and refuses every received frame
-// until its payload is built.
+// Messages on sound and music: what one machine plays, every machine of the
+// session hears. Wire forms and the runs of the voice-set and song messages
+// are in CMessageSoundWire.cpp.
 
 #include "pellix/base/CResRef.h"
 #include "tarvon/messages/CMessage.h"
@@ -37,6 +37,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // The target's area plays battle music, telling no one again.
     void Run() override;
 };
@@ -47,9 +49,22 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetSound() = default;
     CMessageSetSound(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetSound(uint32_t strref, uint8_t index, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_strref(strref), m_index(index)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_TO_CONTROLLER; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Stores the string reference as the creature's voice entry (entries 0
+    // to 99; a higher index stores nothing) and reloads the preloaded voice
+    // strings when the entry is one of theirs.
+    void Run() override;
+
+    uint32_t m_strref = 0;
+    uint8_t m_index = 0;
 };
 
 class CMessageSetMusic : public CMessage {
@@ -65,7 +80,10 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
-    // The named area, when loaded here, gets the song in that music slot.
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The named area, when loaded here, gets the song in that music slot
+    // (0 to 9; a higher slot is ignored).
     void Run() override;
 
     CResRef m_area;
@@ -79,7 +97,19 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessageStartSong() = default;
     CMessageStartSong(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageStartSong(int32_t startMode, uint8_t songType, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_startMode(startMode), m_songType(songType)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The visible area takes the song type with the start mode and, for the
+    // battle song, tells the other machines to start theirs.
+    void Run() override;
+
+    int32_t m_startMode = 0;
+    uint8_t m_songType = 0;
 };

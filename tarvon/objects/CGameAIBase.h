@@ -255,6 +255,9 @@ public:
     // on the ground pile at the object's feet. The flags are the callers'
     // and do not change where the item goes yet.
     void AddItemToInventory(CItem* pItem, int32_t flag1, int32_t flag2, int32_t flag3, int32_t flag4);
+    // Puts the item (owned from now on) into the ground pile at the object's
+    // feet; with no area to hold a pile the item is freed with a line.
+    void DropItemOnGround(CItem* pItem);
     // Releases a spell or an item ability at once (CGameAIBaseFire.cpp): no
     // casting time, no animation and no memorised copy spent. The ability
     // goes by caster level (1 for any object but a creature), the range is

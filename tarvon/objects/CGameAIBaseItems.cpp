@@ -20,6 +20,13 @@ void CGameAIBase::AddItemToInventory(CItem* pItem, int32_t flag1, int32_t flag2,
                 return;
             }
     }
+    DropItemOnGround(pItem);
+}
+
+void CGameAIBase::DropItemOnGround(CItem* pItem)
+{
+    if (pItem == nullptr)
+        return;
     CVasGame* game = GameGetGame();
     const int32_t pile = game ? game->FindOrCreateGroundPile(m_id) : -1;
     CGameObject* object = nullptr;

@@ -3,6 +3,9 @@
 #include "tools/datakit/MapNoteWriter.h"
 #include "tools/datakit/FireProjectileWriter.h"
 #include "tools/datakit/SessionSettingsWriter.h"
+#include "tools/datakit/SoundFrameWriter.h"
+#include "tools/datakit/AreaObjectMessageWriter.h"
+#include "tools/datakit/ItemMessageWriter.h"
 #include "tools/datakit/SpriteSnapshotWriter.h"
 #include "tools/datakit/VisualEffectMessageWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
@@ -187,7 +190,7 @@ Seeds SessionFrameSeeds()
         head + datakit::MessageFrame(121, member, std::string("\x01", 1)),
         head + datakit::MessageFrame(68, member, std::string("MULTIG\0\0", 8)),
         head + datakit::MessageFrame(113, member, std::string("\x2D\x00\x00\x00", 4)),
-        head + datakit::MessageFrame(32, member, std::string("\x25\x01\x00\x00\x00\x00\x00\x00\x00", 9)),
+        head + datakit::MessageFrame(32, member, datakit::PlaySoundPayloadRest(0x25, 1, 0)),
         // A kept creature moved to an area and point, whole and cut short.
         head + datakit::MessageFrame(72, member, std::string("\x06" "AR0200" "\x28\x00\x00\x00\x2C\x01\x00\x00", 15)),
         head + datakit::MessageFrame(72, member, std::string("\x06" "AR0200" "\x28\x00", 9)),
@@ -260,6 +263,36 @@ Seeds SessionFrameSeeds()
         head + datakit::MessageFrame(67, member, std::string("\x04\x01", 2)),
         head + datakit::MessageFrame(102, member, datakit::FireSpellPayloadRest("SPWI112", {})),
         head + datakit::MessageFrame(102, member, datakit::FireSpellPayloadRest("SPWI112", {2, 0x21}, 0xFFFF)),
+        // Sounds and music: at an object, at none, with an overlong name.
+        head + datakit::MessageFrame(33, member, datakit::PlaySoundRefPayloadRest("DOORSND", 2, 1)),
+        head + datakit::MessageFrame(33, {}, datakit::PlaySoundRefPayloadRest("EFF_M13", 14, 1)),
+        head + datakit::MessageFrame(33, member, datakit::PlaySoundRefPayloadRest("DOORSND", 2, 1, 0xFF)),
+        head + datakit::MessageFrame(97, member),
+        head + datakit::MessageFrame(112, member, datakit::SetSoundPayloadRest(5, 0x1234)),
+        head + datakit::MessageFrame(112, member, datakit::SetSoundPayloadRest(0xFF, 0x1234)),
+        head + datakit::MessageFrame(133, {}).substr(0, 3) + datakit::SetMusicPayload("AR0100", 4, 3),
+        head + datakit::MessageFrame(144, {}).substr(0, 3) + datakit::StartSongPayload(0, 3),
+        // Items: blocks whole and with an overlong name, slots in and out of range.
+        head + datakit::MessageFrame(2, member, datakit::ItemBlockBytes({"ARROW", {10, 0, 0}, 0, 0x1})),
+        head + datakit::MessageFrame(2, member, datakit::ItemBlockBytes({"ARROW", {10, 0, 0}, 0, 0, 0xFF})),
+        head + datakit::MessageFrame(34, member, datakit::Int16Bytes({35})),
+        head + datakit::MessageFrame(34, member, datakit::Int16Bytes({40})),
+        head + datakit::MessageFrame(88, member, datakit::Int16Bytes({18, 3, 0})),
+        head + datakit::MessageFrame(99, member, datakit::ReplaceItemPayloadRest({"SW1H01", {1, 0, 0}}, "SW1H02")),
+        head + datakit::MessageFrame(126, member),
+        head + datakit::MessageFrame(130, member, datakit::TransformItemPayloadRest("SW1H01", "SW1H02")),
+        head + datakit::MessageFrame(143, member, datakit::TakeItemsPayloadRest({2, 0x21}, 1)),
+        head + datakit::MessageFrame(143, member, datakit::TakeItemsPayloadRest({}, 4)),
+        // Doors and containers: item lists with records past the count.
+        head + datakit::MessageFrame(12, member, datakit::ContainerAddItemPayloadRest(2, 1, {"ARROW", {5, 0, 0}})),
+        head + datakit::MessageFrame(13, member,
+                                     datakit::ContainerItemsPayloadRest(3, {{0, {"ARROW", {5, 0, 0}}}, {7, {"X"}}})),
+        head + datakit::MessageFrame(13, member, datakit::ContainerItemsPayloadRest(3, {{0, {"ARROW"}}}, 0xFFFF)),
+        head + datakit::MessageFrame(14, member, datakit::TrapStatePayloadRest(0x20, 1, 0)),
+        head + datakit::MessageFrame(18, member, datakit::DoorOpenPayloadRest({2, 0x21}, 1)),
+        head + datakit::MessageFrame(19, member, datakit::DoorStatusPayloadRest(1, 0x9, 0, 1)),
+        head + datakit::MessageFrame(62, member, datakit::TrapStatePayloadRest(0x100, 1, 1)),
+        head + datakit::MessageFrame(63, member, datakit::Int32Bytes(0x40)),
     };
     seeds.insert(seeds.end(), crafted.begin(), crafted.end());
     // A creature's whole snapshot, a path snapshot, its equipment with four

@@ -504,7 +504,7 @@ TEST_F(ActionMessageTest, CreatureActionPayloadsRoundTripAndRefuseShortFrames)
          std::string("\x2D\x00\x00\x00", 4)},
         {"sound", [&] { return new CMessagePlaySound(37, 1, 0, c->m_id, c->m_id); },
          [] { return new CMessagePlaySound; }, CMessagePlaySound::kSubtype,
-         std::string("\x25\x01\x00\x00\x00\x00\x00\x00\x00", 9)},
+         std::string("\x25\x01\x00", 3)},
         // A kept creature's move: the area's name with its length, the point.
         {"move global", [&] { return new CMessageMoveGlobal("AR0200", CPoint(40, 300), c->m_id, c->m_id); },
          [] { return new CMessageMoveGlobal; }, CMessageMoveGlobal::kSubtype,
