@@ -182,6 +182,13 @@ TEST_F(CProjectileKindsTest, HardWiredIdsBuildTheirKindsWithTheirNamesAndSetting
     EXPECT_EQ(fall->m_speed, 40);
     EXPECT_EQ(fall->m_bLaunchHeight, 1);
     EXPECT_EQ(static_cast<CProjectileFall&>(*fall).m_slantStep, 10);
+    // The invisible carrier: never drawn, a timed flight, five-way facing.
+    auto carrier = Make(79);
+    const auto& invisible = static_cast<CProjectileInvisibleTravelling&>(*carrier);
+    EXPECT_EQ(invisible.m_bVisible, 0);
+    EXPECT_EQ(invisible.m_bTimedFlight, 1);
+    EXPECT_EQ(invisible.m_faceGranularity, 5);
+    EXPECT_TRUE(invisible.m_visualEffectName.IsEmpty());
     // Id 14 is built as id 4, type included.
     auto aliased = Make(14);
     EXPECT_EQ(aliased->GetProjectileType(), 3);
