@@ -320,6 +320,24 @@ TEST_F(CProjectileKindsTest, AMushroomStandsUntilItsLastFrameAndWaitsOutAnotherO
     EXPECT_TRUE(HandedOver().empty());
 }
 
+TEST_F(CProjectileKindsTest, AFiredMushroomOnlyPlaysItsAnimation)
+{
+    StartKinds();
+    CGameSprite* caster = Standing(CPoint(200, 200));
+    CGameSprite* target = Standing(CPoint(300, 200));
+    auto* cloud = static_cast<CProjectileMushroom*>(CProjectile::CreateProjectile(143, caster));
+    cloud->AddEffect(Effect(12, 2));
+    cloud->Fire(m_area, caster->m_id, target->m_id, target->m_position, 0, 0);
+    const int32_t id = cloud->m_id;
+    ASSERT_NE(Find<CProjectileMushroom>(id), nullptr);
+    for (int tick = 0; tick < 2 && Find<CProjectileMushroom>(id) != nullptr; ++tick)
+        cloud->AIUpdate();
+    // Gone at its last frame, its effect never handed over (the sanitizer
+    // sees it freed with the cloud).
+    EXPECT_EQ(Find<CProjectileMushroom>(id), nullptr);
+    EXPECT_TRUE(HandedOver().empty());
+}
+
 TEST_F(CProjectileKindsTest, AMushroomTheRegistryRefusesIsDeletedInStartAt)
 {
     StartKinds();
