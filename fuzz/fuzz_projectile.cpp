@@ -1,7 +1,10 @@
 // Arbitrary bytes as a projectile file: set as the data of one projectile
 // resource, handed out by the projectile holder as the game asks for it and,
 // when the holder takes it, built into a projectile whose flags and effects
-// list are then used as the game uses them.
+// list are then used as the game uses them. The first two bytes are also a
+// projectile id that the game's factory builds, with "Projectl" naming the
+// same resource for that id.
+#include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzResources.h"
 #include "pellix/app/TarvonOptions.h"
 #include "pellix/base/PellixLog.h"
@@ -13,6 +16,7 @@
 #include "tarvon/projectiles/CProjectile.h"
 #include "tarvon/projectiles/CProjectileFile.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -42,6 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto bytes = FuzzBytes(data, size);
     dimmGetResByName("FUZZPRO", ProjectileFile::kResourceType, 0)
         ->SetData(bytes.data(), int(bytes.size()), false, true);
+    if (size >= 2) {
+        const uint16_t id = uint16_t(data[0] | data[1] << 8);
+        FuzzGameScope scope;
+        if (CVasGame* game = scope.Game()) {
+            char line[32];
+            const int length = std::snprintf(line, sizeof line, "%d FUZZPRO\n", int(uint16_t(id - 1)));
+            game->m_ruleTables.m_idsProjectl.LoadText(line, size_t(length), 0);
+            std::unique_ptr<CProjectile> made(CProjectile::CreateProjectile(id, nullptr));
+            made->AddEffect(new CGameEffect(12, 0, 0));
+            g_sink = made->GetProjectileType() + uint32_t(made->m_speed);
+            game->m_ruleTables.m_idsProjectl.LoadText("", 0, 0);
+        }
+    }
     CProjectileFileRef file;
     file.SetResRef(CResRef("FUZZPRO"));
     uint32_t length = 0;

@@ -15,6 +15,7 @@
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/projectiles/CProjectile.h"
 #include "tarvon/projectiles/CProjectileSpellHit.h"
+#include "tarvon/projectiles/CProjectileKinds.h"
 #include "tarvon/projectiles/CSparkleCluster.h"
 #include "tarvon/projectiles/CVisualEffect.h"
 
@@ -150,8 +151,8 @@ int32_t CGameEffectVisualSpellHit::ApplyEffect(CGameSprite* target)
     };
     auto mushroom = [&](uint8_t gradient) {
         auto* cloud = new CProjectileMushroom();
-        cloud->SetGradient(gradient);
-        cloud->PlaceAt(target->m_area, CPoint(at.x, at.y - 2));
+        cloud->SetGradientRow(gradient);
+        cloud->StartAt(target->m_area, CPoint(at.x, at.y - 2));
     };
     auto skyStrike = [&](const char* animation, int32_t flag) {
         auto* strike = new CProjectileSkyStrike(CResRef(animation), CResRef(), kNoColor, flag, 30);

@@ -1,31 +1,83 @@
 #pragma once
-// The short visuals that effects show where a spell struck: a spell-hit
-// animation with its sound and palette, a strike from the sky, and a
-// mushroom cloud of one colour gradient. Each keeps what it was made with,
-// joins the area where it is fired or placed and leaves it at its next
-// update; its animation is drawn once the projectile kinds draw theirs.
+// The one-shot animations at a point: a spell hit plays one animation on
+// its target (or at a point), an ambient hit plays it at the point with its
+// sound, a travel door opens, pulses four times and closes. All three hand
+// their effects over the moment they are fired and then only show their
+// animation, drawn through the area view's effect buffer with an optional
+// palette taken from a bitmap. The strike from the sky is the effect code's
+// least form: it stands for one update.
 
 #include "pellix/base/CResRef.h"
+#include "pellix/base/CString.h"
+#include "pellix/video/CVidBitmapImage.h"
+#include "pellix/video/CVidCell.h"
 #include "tarvon/projectiles/CProjectile.h"
 
-// Registers the object, adds it to the area at the point; an object the
-// registry refuses is deleted (false).
-bool ProjectileVisualEnterArea(CProjectile* visual, CGameArea* area, const CPoint& point, int32_t height);
+#include <memory>
 
-class CProjectileSpellHit : public CProjectile {
+// What a one-shot animation shows: its cell, the bitmap whose palette
+// recolours it, and how it is drawn.
+class CProjectileOneShotLook {
 public:
-    CProjectileSpellHit(const CResRef& animation, const CResRef& sound, const CResRef& palette, int32_t speed,
-                        int32_t flags);
-    // Joins the area at the target point and plays its sound there.
+    CProjectileOneShotLook(const CResRef& palette, int32_t drawFlags, int32_t transparency);
+    // The draw flags the effect buffer gets: the builder's plus 0x80, or 0x01
+    // when the builder gave none.
+    uint32_t EffectiveDrawFlags() const;
+    // True on the last frame of the sequence (or without one).
+    bool AtLastFrame() const;
+    // Draws the current frame at the projectile through the area view's
+    // effect buffer.
+    void RenderAt(const CProjectile& projectile);
+
+    CVidCell m_cell;
+    CVidBitmapImage m_paletteImage;
+    uint8_t m_usePaletteImage = 0;
+    int32_t m_drawFlags = 0;
+    uint8_t m_transparency = 0;
+    CResRef m_animation;
+    CResRef m_paletteName;
+
+private:
+    std::unique_ptr<uint32_t[]> m_paletteEntries;
+};
+
+class CProjectileSpellHit : public CProjectile, public CProjectileOneShotLook {
+public:
+    CProjectileSpellHit(const CResRef& animation, const CResRef& sound, const CResRef& palette, int32_t drawFlags,
+                        int32_t transparency);
+    void AIUpdate() override;
+    void Render() override { RenderAt(*this); }
+    // Delivers at once, then stands 1 pixel below the target's aim point (or
+    // the point for a target id of -1 or one that no longer resolves).
     void Fire(CGameArea* area, int32_t sourceId, int32_t targetId, const CPoint& target, int32_t height,
               int32_t flag) override;
-    void AIUpdate() override;
+};
 
-    CResRef m_animation;
-    CResRef m_soundName;
-    CResRef m_palette;
-    int32_t m_speed = 0;
-    int32_t m_flags = 0;
+class CProjectileAmbiant : public CProjectileSpellHit {
+public:
+    using CProjectileSpellHit::CProjectileSpellHit;
+    // Stands at the point itself and plays its travel sound.
+    void Fire(CGameArea* area, int32_t sourceId, int32_t targetId, const CPoint& target, int32_t height,
+              int32_t flag) override;
+};
+
+class CProjectileTravelDoor : public CProjectile, public CProjectileOneShotLook {
+public:
+    enum : uint8_t { kOpening, kPulse1, kPulse2, kPulse3, kPulse4, kClosing };
+    CProjectileTravelDoor(const CResRef& baseName, const CResRef& sound, const CResRef& palette, int32_t drawFlags,
+                          int32_t transparency);
+    void AIUpdate() override;
+    void Render() override { RenderAt(*this); }
+    // Stands 1 pixel above the aim point (or the point) at height 0 and
+    // plays its travel sound.
+    void Fire(CGameArea* area, int32_t sourceId, int32_t targetId, const CPoint& target, int32_t height,
+              int32_t flag) override;
+
+    CString m_baseName;
+    uint8_t m_doorState = kOpening;
+
+private:
+    void ShowAnimation(char suffix);
 };
 
 class CProjectileSkyStrike : public CProjectile {
@@ -37,19 +89,8 @@ public:
     void AIUpdate() override;
 
     CResRef m_animation;
-    CResRef m_soundName;
     uint8_t m_gradient = 255;
     int32_t m_strikeFlag = 0;
     int32_t m_value = 0;
-};
-
-class CProjectileMushroom : public CProjectile {
-public:
-    CProjectileMushroom() = default;
-    void SetGradient(uint8_t gradient) { m_gradient = gradient; }
-    // Joins the area at the point.
-    void PlaceAt(CGameArea* area, const CPoint& point);
-    void AIUpdate() override;
-
-    uint8_t m_gradient = 0;
+    uint8_t m_tint = 0;
 };

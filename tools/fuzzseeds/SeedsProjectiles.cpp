@@ -26,6 +26,21 @@ Seeds ProjectileSeeds()
         seeds.push_back(whole.substr(0, end - 1));
     }
     seeds.push_back(std::string("PRO V1.0", 8));
+    // The first two bytes as every hard-wired projectile id (and a few the
+    // lists decide), ahead of a travelling projectile's data.
+    datakit::ProjectileFileData travelling;
+    travelling.kind = 2;
+    travelling.cell = "SPMAGMIS";
+    const std::string body = datakit::WriteProjectileFile(travelling).substr(2);
+    std::vector<uint16_t> ids = {1,   2,   4,   14,  22,  25,  26,  45,  66,  67,  79,  97,  110, 119,
+                                 120, 121, 143, 144, 145, 146, 147, 148, 189, 191, 195, 196, 197, 198,
+                                 199, 200, 201, 202, 203, 206, 207, 208, 209, 241, 242, 255, 256};
+    for (uint16_t id = 68; id <= 91; ++id)
+        ids.push_back(id);
+    for (uint16_t id = 122; id <= 142; ++id)
+        ids.push_back(id);
+    for (uint16_t id : ids)
+        seeds.push_back(std::string{char(id & 0xFF), char(id >> 8)} + body);
     return seeds;
 }
 

@@ -182,10 +182,14 @@ TEST_F(CGameAIBaseFireTest, APriestSpellTellsTheHearersTheAreaAndTheTarget)
         EXPECT_EQ(m->m_trigger.m_name1, "SPPR201");
         EXPECT_EQ(m->m_callerId, caster->m_id);
     }
-    // The effect of kind 2 rides on the projectile, which is announced.
-    EXPECT_TRUE(Posted<CMessageAddEffect>().empty());
+    // The effect of kind 2 rides on the projectile, which is announced; no
+    // projectile file names this id, so the instant hands it over when fired.
     const auto fired = Posted<CMessageFireProjectile>();
     ASSERT_EQ(fired.size(), 1u);
+    for (const CMessageAddEffect* m : Posted<CMessageAddEffect>()) {
+        EXPECT_EQ(m->m_targetId, target->m_id);
+        EXPECT_EQ(m->m_pEffect->m_projectileType, fired[0]->m_projectileId - 1) << "carried by the projectile";
+    }
     EXPECT_EQ(fired[0]->m_projectileTargetId, target->m_id);
     EXPECT_EQ(fired[0]->m_targetPoint, target->m_position);
     EXPECT_EQ(caster->m_nLastFeedback, 5);
@@ -250,10 +254,11 @@ TEST_F(CGameAIBaseFireTest, CastingAtOneselfOnACharacterScreenAppliesAtOnce)
     EXPECT_EQ(given(), (std::vector<int32_t>{1, 2, 9}));
     EXPECT_TRUE(Posted<CMessageAddEffect>().empty());
 
-    // Elsewhere kind 1 goes by message, 2 and 9 by the projectile.
+    // Elsewhere kind 1 goes by message, 2 and 9 by the projectile (the
+    // instant, which hands them over when fired).
     Drop();
     ASSERT_EQ(caster->FireSpellAtObject(CResRef("SELF"), caster), -1);
-    EXPECT_EQ(EffectsTo(caster->m_id), std::vector<int32_t>{1});
+    EXPECT_EQ(EffectsTo(caster->m_id), (std::vector<int32_t>{1, 2, 9}));
 }
 
 TEST_F(CGameAIBaseFireTest, ADoorCastsAtLevelOneWithoutAVoice)

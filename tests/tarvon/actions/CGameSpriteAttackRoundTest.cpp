@@ -358,8 +358,10 @@ TEST_F(CGameSpriteAttackRoundTest, AShotIsFiredOnAHitAndOnAMissAndTheNextMadeRea
         EXPECT_EQ(shots[0]->m_projectileTargetId, m_target->m_id);
         EXPECT_EQ(shots[0]->m_projectileId, 2);
         EXPECT_EQ(shots[0]->m_targetPoint, m_target->m_position);
-        // The damage rides the shot, never straight to the target.
-        EXPECT_TRUE(Queued<CMessageAddEffect>().empty());
+        // The damage rides the shot, never straight to the target (no file
+        // names id 2, so the instant hands it over when fired).
+        for (const CMessageAddEffect* m : Queued<CMessageAddEffect>())
+            EXPECT_EQ(m->m_pEffect->m_projectileType, 1) << "carried by the shot";
         ASSERT_NE(m_attacker->m_attackProjectile, nullptr) << "the next shot is ready";
         EXPECT_EQ(m_attacker->m_attackProjectile->GetProjectileType(), 1);
         // No attack due: nothing is fired.

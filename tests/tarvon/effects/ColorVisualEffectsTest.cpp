@@ -11,6 +11,7 @@
 #include "tarvon/messages/CMessageTextDisplay.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/projectiles/CProjectileSpellHit.h"
+#include "tarvon/projectiles/CProjectileKinds.h"
 #include "tarvon/projectiles/CSparkleCluster.h"
 #include "tests/tarvon/effects/LookEffectsFixture.h"
 #include "tools/datakit/AnimationWriter.h"
@@ -240,9 +241,9 @@ TEST_F(ColorVisualEffectsTest, SpellHitsByNumber)
         const std::vector<CProjectileSpellHit*> hits = Made<CProjectileSpellHit>();
         ASSERT_EQ(hits.size(), 1u);
         EXPECT_TRUE(hits[0]->m_animation == row.animation) << hits[0]->m_animation.GetResRefStr().GetString();
-        EXPECT_TRUE(hits[0]->m_palette == row.palette) << hits[0]->m_palette.GetResRefStr().GetString();
-        EXPECT_TRUE(hits[0]->m_soundName == row.sound);
-        EXPECT_EQ(hits[0]->m_position, creature->m_position);
+        EXPECT_TRUE(hits[0]->m_paletteName == row.palette) << hits[0]->m_paletteName.GetResRefStr().GetString();
+        EXPECT_TRUE(hits[0]->m_travelSound == row.sound);
+        EXPECT_EQ(hits[0]->m_position, CPoint(creature->m_position.x, creature->m_position.y + 1));
         const auto fired = Posted<CMessageFireProjectile>();
         ASSERT_EQ(fired.size(), 1u);
         EXPECT_EQ(fired[0]->m_projectileId, row.type + 1);

@@ -115,12 +115,13 @@ TEST_F(SpellCastingEffectsTest, EachFeatureGoesWhereItsTargetTypeSends)
         uint32_t flags;
     };
     // messages: CMessageAddEffect posted (to the area's two creatures, to
-    // the originator).
+    // the originator). Projectile id 2 names no resource here, so the
+    // instant carries a target's feature and hands it over when fired.
     const Row rows[] = {
         {0, false, 0, 0, 0},   {1, false, 1, 0, 0x2}, {2, false, 1, 0, 0x2}, {3, false, 0, 0, 0x4},
         {4, false, 0, 2, 0x4}, {5, false, 0, 2, 0x4}, {6, false, 0, 1, 0x4}, {7, false, 0, 1, 0x4},
         {8, false, 0, 1, 0x4}, {9, false, 1, 0, 0x2}, {10, false, 0, 0, 0},  {0, true, 0, 0, 0},
-        {1, true, 0, 1, 0x2},  {2, true, 0, 0, 0},    {9, true, 0, 0, 0},    {4, true, 0, 2, 0x4},
+        {1, true, 0, 1, 0x2},  {2, true, 0, 1, 0x2},  {9, true, 0, 1, 0x2},    {4, true, 0, 2, 0x4},
         {10, true, 0, 0, 0},
     };
     CGameSprite* target = Fighter(2);

@@ -8,6 +8,7 @@
 #include "tarvon/area/CAreaLoadedData.h"
 #include "tests/support/DrawLayerGL.h"
 #include "tests/support/GLContext.h"
+#include "tarvon/projectiles/CProjectileSpellHit.h"
 #include "tests/tarvon/projectiles/ProjectileCellFixture.h"
 
 #include <memory>
@@ -64,13 +65,25 @@ std::string HalvesCell()
     return datakit::WriteCevV1(cev);
 }
 
+// A palette bitmap that swaps the halves' colours: entry 4 red, 5 white.
+std::string SwappedPalette()
+{
+    datakit::BmpImage image;
+    image.width = image.height = 1;
+    image.palette.assign(256, 0);
+    image.palette[4] = 0xFF0000;
+    image.palette[5] = 0xFFFFFF;
+    image.pixels = {0};
+    return datakit::WriteBmp(image);
+}
+
 class CProjectileCellRenderTest : public ProjectileCellTest {
 protected:
     void SetUp() override
     {
         ProjectileCellTest::SetUp();
         StartCells({{"WHITE.cev", visualeffects::Cell(1, 30)}, {"TINTLM.bmp", RedLightMap()},
-                    {"HALVES.cev", HalvesCell()}});
+                    {"HALVES.cev", HalvesCell()}, {"SWAPPAL.bmp", SwappedPalette()}});
         m_gl = std::make_unique<GLContext>(256, 256);
         ASSERT_TRUE(m_gl->Ok());
         ASSERT_TRUE(StartDrawLayer(256, 256, 256, 256));
@@ -169,6 +182,34 @@ TEST_F(CProjectileCellRenderTest, DirectionsNineToFifteenShowTheirSequenceMirror
         missile->m_direction = k.direction;
         EXPECT_EQ(Drawn(*missile, points), k.colours) << k.direction;
         EXPECT_EQ(missile->m_cell->m_nCurrentSequence, k.sequence) << k.direction;
+    }
+}
+
+TEST_F(CProjectileCellRenderTest, AOneShotDrawsWithItsPaletteBitmapAndItsFlagsWhereItIsSeen)
+{
+    const CPoint at = blastring::kCentre;
+    const std::vector<CPoint> points{CPoint(at.x - 2, at.y), CPoint(at.x + 2, at.y)};
+    const struct {
+        const char* palette;
+        int32_t drawFlags;
+        std::vector<uint32_t> colours; // left of the point, right of it
+    } cases[] = {
+        {"", 0, {0xFFFFFF, 0x0000FF}},
+        // A bitmap that names no resource leaves the cell's own colours.
+        {"NOPAL", 0, {0xFFFFFF, 0x0000FF}},
+        {"SWAPPAL", 0, {0x0000FF, 0xFFFFFF}},
+        // The builder's flags reach the drawing: 0x10 mirrors it.
+        {"", 0x10, {0x0000FF, 0xFFFFFF}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.palette);
+        CProjectileSpellHit hit(CResRef("HALVES"), CResRef(), CResRef(k.palette), k.drawFlags, 0);
+        hit.AddToArea(m_area, at, 0, DRAW_LIST_FRONT);
+        m_area->m_visibility.SetCellAt(at, 0);
+        EXPECT_EQ(Drawn(hit, points), (std::vector<uint32_t>{kGrey, kGrey}));
+        m_area->m_visibility.SetCellAt(at, 0x8004);
+        EXPECT_EQ(Drawn(hit, points), k.colours) << k.drawFlags;
+        hit.RemoveFromArea();
     }
 }
 

@@ -211,49 +211,78 @@ TEST_F(CProjectileFileTest, DataShortOfItsKindsSectionsIsRefusedWithALineNamingI
 // The road through real files: the identifier list names the projectile
 // resource, the effect comes from an effect file and the creature from its
 // creature file, placed by its area's file.
-class CProjectileFilesRoadTest : public TarvonAppTest {};
+class CProjectileFilesRoadTest : public TarvonAppTest {
+protected:
+    // The area from its file with the guard from its creature file, the
+    // lists and the projectile and effect files.
+    void LoadRoad(CVasGame*& game, CGameArea*& area, CGameSprite*& guard)
+    {
+        Override("AR7100.wed", datakit::WedFile({datakit::WedOverlay{2, 2, "AR7100"}}, 0));
+        Override("AR7100LM.bmp", datakit::WriteUniformBmp(8, 8, 8));
+        Override("AR7100HT.bmp", datakit::WriteUniformBmp(8, 8, 8));
+        Override("AR7100SR.bmp", datakit::WriteUniformBmp(8, 10, 4));
+        Override("GUARD.cre", datakit::WriteCreatureFile(datakit::CreatureFile()));
+        Override("PROJECTL.ids", datakit::IdsWriter().Entry(0, "NONE").Entry(41, "BOLT").Entry(42, "MISSILE").Build());
+        ProjectileFileData missile;
+        missile.kind = 2;
+        missile.extendedFlags = ProjectileFile::kExtArriveAtOnce;
+        Override("MISSILE.pro", datakit::WriteProjectileFile(missile));
+        ProjectileFileData bolt;
+        bolt.kind = 1;
+        bolt.speed = 15;
+        Override("BOLT.pro", datakit::WriteProjectileFile(bolt));
+        datakit::EffectFileData armour;
+        armour.opcode = 0;
+        armour.targetType = 2;
+        armour.param1 = 2;
+        armour.timing = 0;
+        armour.duration = 60;
+        Override("ARMOUR.eff", datakit::EffectFile(armour));
+        MakeWithEngines();
+        game = m_app->m_pGame;
+        game->m_worldTime.m_gameTime = 3000;
+        game->m_ruleTables.m_idsProjectl.LoadList(CResRef("PROJECTL"), 0);
+        area = new CGameArea(0);
+        area->m_resourceName = "AR7100";
+        game->m_gameAreas[0] = area;
+        datakit::AreaFileWriter writer;
+        writer.Header().Text(0x08, "AR7100", 8).Text(0x94, "AR7100", 8);
+        datakit::AreaRecord actor = datakit::AreaSectionRecord(datakit::AreaSection::Actors);
+        actor.I16(0x20, 60).I16(0x22, 50).I32(0x38, -1).U32(0x40, 0xFFFFFF).Text(0x80, "GUARD", 8);
+        writer.Section(datakit::AreaSection::Actors, {actor});
+        const std::string image = writer.Image();
+        ASSERT_TRUE(area->LoadFromFile(image.data(), uint32_t(image.size()), 0));
+        guard = nullptr;
+        for (POSITION at = area->m_pendingAdd[DRAW_LIST_FRONT].GetHeadPosition(); at;) {
+            CGameObject* object = nullptr;
+            game->m_objectRegistry.GetShared(uint32_t(reinterpret_cast<intptr_t>(area->m_pendingAdd[DRAW_LIST_FRONT].GetNext(at))),
+                                             &object);
+            if (auto* sprite = dynamic_cast<CGameSprite*>(object))
+                guard = sprite;
+        }
+        ASSERT_NE(guard, nullptr);
+    }
+    // The guard's effects of the armour opcode, by the projectile type
+    // that carried each.
+    static std::vector<int32_t> CarriedBy(const CGameSprite& guard)
+    {
+        std::vector<int32_t> types;
+        for (const CGameEffectList* list : {&guard.m_timedEffectList, &guard.m_equipedEffectList})
+            for (POSITION at = list->GetHeadPosition(); at;) {
+                auto* effect = static_cast<const CGameEffect*>(list->GetNext(at));
+                if (effect->m_effectId == 0 && effect->m_effectAmount == 2)
+                    types.push_back(effect->m_projectileType);
+            }
+        return types;
+    }
+};
 
 TEST_F(CProjectileFilesRoadTest, AListedPlainProjectileCarriesAnEffectFilesEffectToALoadedCreature)
 {
-    Override("AR7100.wed", datakit::WedFile({datakit::WedOverlay{2, 2, "AR7100"}}, 0));
-    Override("AR7100LM.bmp", datakit::WriteUniformBmp(8, 8, 8));
-    Override("AR7100HT.bmp", datakit::WriteUniformBmp(8, 8, 8));
-    Override("AR7100SR.bmp", datakit::WriteUniformBmp(8, 10, 4));
-    Override("GUARD.cre", datakit::WriteCreatureFile(datakit::CreatureFile()));
-    Override("PROJECTL.ids", datakit::IdsWriter().Entry(0, "NONE").Entry(41, "BOLT").Build());
-    ProjectileFileData bolt;
-    bolt.kind = 1;
-    bolt.speed = 15;
-    Override("BOLT.pro", datakit::WriteProjectileFile(bolt));
-    datakit::EffectFileData armour;
-    armour.opcode = 0;
-    armour.targetType = 2;
-    armour.param1 = 2;
-    armour.timing = 0;
-    armour.duration = 60;
-    Override("ARMOUR.eff", datakit::EffectFile(armour));
-    MakeWithEngines();
-    CVasGame* game = m_app->m_pGame;
-    game->m_worldTime.m_gameTime = 3000;
-    game->m_ruleTables.m_idsProjectl.LoadList(CResRef("PROJECTL"), 0);
-    auto* area = new CGameArea(0);
-    area->m_resourceName = "AR7100";
-    game->m_gameAreas[0] = area;
-    datakit::AreaFileWriter writer;
-    writer.Header().Text(0x08, "AR7100", 8).Text(0x94, "AR7100", 8);
-    datakit::AreaRecord actor = datakit::AreaSectionRecord(datakit::AreaSection::Actors);
-    actor.I16(0x20, 60).I16(0x22, 50).I32(0x38, -1).U32(0x40, 0xFFFFFF).Text(0x80, "GUARD", 8);
-    writer.Section(datakit::AreaSection::Actors, {actor});
-    const std::string image = writer.Image();
-    ASSERT_TRUE(area->LoadFromFile(image.data(), uint32_t(image.size()), 0));
+    CVasGame* game = nullptr;
+    CGameArea* area = nullptr;
     CGameSprite* guard = nullptr;
-    for (POSITION at = area->m_pendingAdd[DRAW_LIST_FRONT].GetHeadPosition(); at;) {
-        CGameObject* object = nullptr;
-        game->m_objectRegistry.GetShared(uint32_t(reinterpret_cast<intptr_t>(area->m_pendingAdd[DRAW_LIST_FRONT].GetNext(at))),
-                                         &object);
-        if (auto* sprite = dynamic_cast<CGameSprite*>(object))
-            guard = sprite;
-    }
+    LoadRoad(game, area, guard);
     ASSERT_NE(guard, nullptr);
 
     CProjectile* projectile = CProjectile::CreateProjectile(42, nullptr);
@@ -280,6 +309,50 @@ TEST_F(CProjectileFilesRoadTest, AListedPlainProjectileCarriesAnEffectFilesEffec
         }
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->m_projectileType, 41);
+}
+
+TEST_F(CProjectileFilesRoadTest, ASpellHitAndAListedMissileFiredAtALoadedCreatureDeliverAndLeave)
+{
+    CVasGame* game = nullptr;
+    CGameArea* area = nullptr;
+    CGameSprite* guard = nullptr;
+    LoadRoad(game, area, guard);
+    ASSERT_NE(guard, nullptr);
+    for (const uint16_t id : {uint16_t(119), uint16_t(43)}) {
+        SCOPED_TRACE(id);
+        CProjectile* projectile = CProjectile::CreateProjectile(id, nullptr);
+        CGameEffect* effect = CreateEffectFromResource(CResRef("ARMOUR"));
+        ASSERT_NE(effect, nullptr);
+        projectile->AddEffect(effect);
+        // A cell projectile leaves from its source: the guard itself here.
+        projectile->Fire(area, guard->m_id, guard->m_id, guard->m_position, 0, 0);
+        // A spell hit stays for its animation (none here: one update).
+        for (int tick = 0; tick < 3; ++tick) {
+            CGameObject* object = nullptr;
+            for (const CPtrList* list : {&area->m_frontList, &area->m_pendingAdd[DRAW_LIST_FRONT]})
+                for (POSITION at = list->GetHeadPosition(); at;) {
+                    const auto objectId = uint32_t(reinterpret_cast<intptr_t>(list->GetNext(at)));
+                    if (game->m_objectRegistry.GetShared(objectId, &object) == CGameObjectRegistry::kSuccess
+                        && dynamic_cast<CProjectile*>(object) != nullptr) {
+                        object->AIUpdate();
+                        break;
+                    }
+                }
+        }
+        m_app->m_router.ProcessMessages();
+    }
+    EXPECT_EQ(CarriedBy(*guard), (std::vector<int32_t>{118, 42}));
+    // Nothing of either is left in the registry.
+    int projectiles = 0;
+    for (const CPtrList* list : {&area->m_frontList, &area->m_pendingAdd[DRAW_LIST_FRONT]})
+        for (POSITION at = list->GetHeadPosition(); at;) {
+            CGameObject* object = nullptr;
+            if (game->m_objectRegistry.GetShared(uint32_t(reinterpret_cast<intptr_t>(list->GetNext(at))), &object)
+                    == CGameObjectRegistry::kSuccess
+                && dynamic_cast<CProjectile*>(object) != nullptr)
+                ++projectiles;
+        }
+    EXPECT_EQ(projectiles, 0);
 }
 
 } // namespace

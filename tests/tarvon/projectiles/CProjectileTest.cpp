@@ -382,7 +382,7 @@ TEST_F(CProjectileTest, TheBaseOverlayIsASmallRedCircleAtThePointer)
     EXPECT_EQ(shape.m_colour, 0xFF0000u);
 }
 
-TEST_F(CProjectileTest, EveryIdGivesAPlainProjectileOfItsTypeAndFiringItEndsIt)
+TEST_F(CProjectileTest, EveryIdGivesAProjectileOfItsTypeAndFiringItEndsIt)
 {
     for (const auto& [id, type] : std::vector<std::pair<uint16_t, uint16_t>>{{1, 0}, {4, 3}, {14, 3}, {300, 299}}) {
         std::unique_ptr<CProjectile> projectile(CProjectile::CreateProjectile(id, nullptr));
