@@ -9,6 +9,7 @@
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageSetVariable.h"
 
+#include <algorithm>
 #include <cstring>
 
 int32_t CGameEffectSetLocalVariable::ApplyEffect(CGameSprite* target)
@@ -24,19 +25,9 @@ int32_t CGameEffectSetLocalVariable::ApplyEffect(CGameSprite* target)
     variable.m_dwValue = uint32_t(m_dWFlags);
     variable.m_intValue = m_effectAmount;
     variable.m_floatValue = double(m_param4);
-    // The three resource names hold the text in 8-character pieces.
-    const CResRef* pieces[3] = {&m_res, &m_res2, &m_res3};
-    size_t at = 0;
-    for (const CResRef* piece : pieces) {
-        const char* bytes = piece->GetResRef();
-        size_t length = 0;
-        while (length < 8 && bytes[length] != 0)
-            ++length;
-        std::memcpy(variable.m_stringValue + at, bytes, length);
-        at += length;
-        if (length < 8)
-            break;
-    }
+    // The three resource names joined are the variable's text.
+    const CString text = EffectJoinedResourceName(*this);
+    std::memcpy(variable.m_stringValue, text.GetString(), std::min<size_t>(size_t(text.GetLength()), CVariable::kNameLength));
     const CString name(variable.m_name, int(strnlen(variable.m_name, CVariable::kNameLength)));
     if (m_special != 0 && target->m_pLocalVariables->Find(name) != nullptr)
         return 1;

@@ -5,9 +5,20 @@
 
 #include "tarvon/effects/CGameEffect.h"
 
-TARVON_EFFECT_CLASS(CGameEffectContingencyInstance) // 232
+// Writes its contingency (condition, target, three spells) into the
+// creature's statistics on every pass while it stands.
+class CGameEffectContingencyInstance : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectContingencyInstance)
+    static constexpr int32_t kOpcode = 232;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
 TARVON_EFFECT_CLASS(CGameEffectContingencyStart) // 234
-TARVON_EFFECT_CLASS(CGameEffectSequencerInstance) // 256
+// Writes its sequencer (three spells waiting for a release) on every pass.
+class CGameEffectSequencerInstance : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectSequencerInstance)
+    static constexpr int32_t kOpcode = 256;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
 TARVON_EFFECT_CLASS(CGameEffectSequencerStart) // 257
 TARVON_EFFECT_CLASS(CGameEffectSequencerFire) // 258
 TARVON_EFFECT_CLASS(CGameEffectSequencerFirePoint) // 260

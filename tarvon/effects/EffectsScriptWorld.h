@@ -5,12 +5,43 @@
 
 #include "tarvon/effects/CGameEffect.h"
 
-TARVON_EFFECT_CLASS(CGameEffectAIChange) // 72
-TARVON_EFFECT_CLASS(CGameEffectSetAIScript) // 82
-TARVON_EFFECT_CLASS(CGameEffectDetectAlignment) // 115
-TARVON_EFFECT_CLASS(CGameEffectShowArea) // 117
+class CString;
+
+// The variable name the resource, resource2 and resource3 spell out
+// together, each up to eight characters, upper-cased.
+CString EffectJoinedResourceName(const CGameEffect& effect);
+
+// Writes one AI identifier; a timed change lasts by applying again after
+// every pass has reset the identity from the start copy.
+class CGameEffectAIChange : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectAIChange)
+    static constexpr int32_t kOpcode = 72;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
+class CGameEffectSetAIScript : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectSetAIScript)
+    static constexpr int32_t kOpcode = 82;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
+// Pulses, sounds and names the creature when its alignment is of the kind
+// param2 picks.
+class CGameEffectDetectAlignment : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectDetectAlignment)
+    static constexpr int32_t kOpcode = 115;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
+class CGameEffectShowArea : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectShowArea)
+    static constexpr int32_t kOpcode = 117;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
 TARVON_EFFECT_CLASS(CGameEffectShowCreatures) // 118
-TARVON_EFFECT_CLASS(CGameEffectPlayMovie) // 152
+// Plays a movie that exists, or one the movie-sound table overrides.
+class CGameEffectPlayMovie : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectPlayMovie)
+    static constexpr int32_t kOpcode = 152;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
 // A local variable carried in the effect record, the form creature files
 // keep a creature's LOCALS in. With the special value set it only creates
 // the variable when missing and stays; otherwise it writes it and ends.
@@ -20,13 +51,48 @@ class CGameEffectSetLocalVariable : public CGameEffect {
     int32_t ApplyEffect(CGameSprite* target) override;
 };
 TARVON_EFFECT_CLASS(CGameEffectClairvoyance) // 239
-TARVON_EFFECT_CLASS(CGameAddMapNote) // 253
-TARVON_EFFECT_CLASS(CGameRemoveMapNote) // 254
-TARVON_EFFECT_CLASS(CGameEffectSetGlobal) // 265
-TARVON_EFFECT_CLASS(CGameEffectExplore) // 268
-TARVON_EFFECT_CLASS(CGameEffectCleanAir) // 273
+class CGameAddMapNote : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameAddMapNote)
+    static constexpr int32_t kOpcode = 253;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
+class CGameRemoveMapNote : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameRemoveMapNote)
+    static constexpr int32_t kOpcode = 254;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
+// Sets or adds to a GLOBAL variable named by the joined resource names.
+class CGameEffectSetGlobal : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectSetGlobal)
+    static constexpr int32_t kOpcode = 265;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
+class CGameEffectExplore : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectExplore)
+    static constexpr int32_t kOpcode = 268;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
+class CGameEffectCleanAir : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectCleanAir)
+    static constexpr int32_t kOpcode = 273;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
 TARVON_EFFECT_CLASS(CGameEffectTracking) // 307
-TARVON_EFFECT_CLASS(CGameEffectSetLocalExternal) // 309
-TARVON_EFFECT_CLASS(CGameEffectRest) // 316
-TARVON_EFFECT_CLASS(CGameEffectChangeWeather) // 320
+// As the GLOBAL variable, on the creature's LOCALS.
+class CGameEffectSetLocalExternal : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectSetLocalExternal)
+    static constexpr int32_t kOpcode = 309;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
+class CGameEffectRest : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectRest)
+    static constexpr int32_t kOpcode = 316;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
+// Starts the weather again on every pass while it lasts.
+class CGameEffectChangeWeather : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectChangeWeather)
+    static constexpr int32_t kOpcode = 320;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
 TARVON_EFFECT_CLASS(CGameEffectChangeStatic) // 339
