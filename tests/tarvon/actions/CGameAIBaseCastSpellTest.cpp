@@ -162,14 +162,13 @@ TEST_F(CGameAIBaseCastSpellTest, TheSurgeTestAndTheChaosShield)
         caster->m_derivedStats.m_chaosShield = c.shield;
         CGameEffect* shield = new CGameEffect(299, 3, 0);
         caster->m_timedEffectList.AddTail(shield);
+        // A surge takes the cast over and first spends one forced surge.
+        caster->m_timedEffectList.AddTail(new CGameEffect(280, 0, 0));
         Drop();
-        caster->m_nLastFeedback = -1;
         CAIAction action = Named(c.action, target, "QUICK", 0, c.noSurge);
         action.m_point = target->m_position;
         EXPECT_EQ(Step(*caster, action), -1);
-        // A surge takes the cast over and reports what it rolled.
-        constexpr int32_t kSurgeReport = 0xF000CA;
-        EXPECT_EQ(caster->m_nLastFeedback == kSurgeReport, c.surges);
+        EXPECT_EQ(caster->m_timedEffectList.HasEffect(280, -1), !c.surges);
         EXPECT_EQ(shield->m_effectAmount, c.shielded ? 2 : 3);
         if (!c.surges) {
             EXPECT_EQ(Posted<CMessageFireProjectile>().size(), 1u) << "cast as asked";
