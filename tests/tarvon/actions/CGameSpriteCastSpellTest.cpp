@@ -333,3 +333,39 @@ TEST_F(CGameSpriteCastSpellTest, DisruptionSelfCastAndExtraTargets)
 }
 
 } // namespace
+
+namespace {
+
+// At a point: the facing test comes first, the copy is spent, the
+// projectile carries no target id, and the objects in hearing learn of the
+// cast while nobody gets the targeted-by trigger.
+TEST_F(CGameSpriteCastSpellTest, AtAPointTurnsFirstAndAnnouncesWithoutATarget)
+{
+    CGameSprite* near = Caster(CPoint(200, 60), 1);
+    CGameSprite* caster = Caster(CPoint(100, 60), 1, 1);
+    const CPoint point(180, 60);
+    caster->m_nDirection = int16_t((caster->GetDirectionTo(point) + 8) % 16);
+    Memorize(caster->m_memorizedSpellsMage[0], "CSZERO");
+    CAIAction action = Act(95, 0, 0, 0, "CSZERO");
+    action.m_point = point;
+    caster->m_curAction = action;
+    caster->m_nActionStepCount = 0;
+    EXPECT_EQ(caster->ExecuteAction(), 0);
+    EXPECT_EQ(Posted<CMessageSetDirection>().size(), 1u);
+    EXPECT_EQ(caster->m_nCastCounter, -1) << "nothing starts before it faces the point";
+
+    caster->m_nDirection = caster->GetDirectionTo(point);
+    Drop();
+    EXPECT_EQ(Result(*caster), -1);
+    EXPECT_EQ(caster->m_memorizedSpellsMage[0].GetHead()->m_flags & 1, 0u);
+    ASSERT_EQ(Posted<CMessageFireProjectile>().size(), 1u);
+    EXPECT_EQ(Posted<CMessageFireProjectile>()[0]->m_projectileTargetId, -1);
+    bool heard = false;
+    for (auto& t : Triggers()) {
+        heard |= t.first == near->m_id && t.second == 0x0091;
+        EXPECT_NE(t.second, 0x00A1);
+    }
+    EXPECT_TRUE(heard);
+}
+
+} // namespace
