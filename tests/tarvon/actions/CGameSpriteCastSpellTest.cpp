@@ -369,3 +369,24 @@ TEST_F(CGameSpriteCastSpellTest, AtAPointTurnsFirstAndAnnouncesWithoutATarget)
 }
 
 } // namespace
+
+namespace {
+
+// Timing-mode-0 durations follow the type's duration percentage with
+// integer division: 10 seconds at 75 percent last 7.
+TEST_F(CGameSpriteCastSpellTest, DurationsScaledByTheCastersPercentage)
+{
+    CGameSprite* caster = Caster(CPoint(100, 60), 1, 1);
+    caster->m_derivedStats.m_durationArcane = 75;
+    caster->m_curAction = Cast(191, caster, "CSSELF");
+    caster->m_nActionStepCount = 0;
+    Drop();
+    EXPECT_EQ(Result(*caster), -1);
+    std::vector<uint32_t> durations;
+    for (CMessageAddEffect* m : Posted<CMessageAddEffect>())
+        if (m->m_targetId == caster->m_id && m->m_pEffect->m_effectId == 17)
+            durations.push_back(m->m_pEffect->m_duration);
+    EXPECT_EQ(durations, std::vector<uint32_t>{7});
+}
+
+} // namespace
