@@ -65,6 +65,9 @@ constexpr int32_t kFeedbackForbiddenHere = 76;
 constexpr int32_t kFeedbackForbiddenThere = 78;
 constexpr int32_t kFeedbackLevel = 79;
 constexpr int16_t kTriggerTargetHidden = 0x0026;
+constexpr int16_t kTriggerCastMage = 0x0091;
+constexpr int16_t kTriggerCastPriest = 0x00A6;
+constexpr int16_t kTriggerCastOther = 0x00A7;
 constexpr uint32_t kPauseTargetGone = 0x20;
 constexpr uint32_t kPauseSurge = 0x40;
 constexpr uint32_t kPauseSpellCast = 0x200;
@@ -360,6 +363,14 @@ int16_t CGameSprite::CastSpellSteps(CGameObject* target, bool atPoint)
         }
     }
     SpellDelivery::RaiseCastTriggers(*this, held.GetResRef(), held.GetLevel(), type, target);
+    // A cast at an object is also told to the game's own script object.
+    if (!atPoint && game != nullptr && game->m_nGameScriptId != -1) {
+        const CString text = held.GetResRef().GetResRefStr();
+        const int16_t trigger = type == 1 ? kTriggerCastMage : type == 2 ? kTriggerCastPriest : kTriggerCastOther;
+        CAITrigger cast(trigger, GetAIType(), GetSpellIdFromResRef(text, held.GetLevel()));
+        cast.m_name1 = text;
+        GamePostMessage(new CMessageSetTrigger(cast, m_id, game->m_nGameScriptId));
+    }
     AutoPause(kPauseSurge);
     AutoPause(kPauseSpellCast);
     return STEP_FINISHED;

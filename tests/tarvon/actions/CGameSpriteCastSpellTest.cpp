@@ -314,6 +314,10 @@ TEST_F(CGameSpriteCastSpellTest, DisruptionSelfCastAndExtraTargets)
     EXPECT_TRUE(Posted<CMessageSetDirection>().empty()) << "never turns to itself";
 
     CGameSprite* caster = Mage(CPoint(100, 60), target->m_position);
+    // The game's script object stands in no area: only the game's own line
+    // reaches it.
+    CGameAIBase* gameScript = Register(new CGameAIBase);
+    m_game->m_nGameScriptId = gameScript->m_id;
     caster->m_targetIds = {target->m_id, second->m_id, third->m_id};
     caster->m_curAction = Cast(191, target, "CSZERO");
     caster->m_nActionStepCount = 0;
@@ -330,6 +334,14 @@ TEST_F(CGameSpriteCastSpellTest, DisruptionSelfCastAndExtraTargets)
     for (auto& t : Triggers())
         announced |= t.first == target->m_id && t.second == 0x00A1;
     EXPECT_TRUE(announced);
+    bool toGame = false;
+    for (auto& t : Triggers())
+        toGame |= t.first == gameScript->m_id && t.second == 0x0091;
+    EXPECT_TRUE(toGame) << "the game's script object hears of a cast at an object";
+    m_game->m_nGameScriptId = -1;
+    Drop();
+    m_game->m_objectRegistry.Delete(uint32_t(gameScript->m_id));
+    delete gameScript;
 }
 
 } // namespace
