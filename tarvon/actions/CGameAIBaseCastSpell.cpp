@@ -7,6 +7,7 @@
 
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/actions/ObjectActionIds.h"
+#include "tarvon/actions/SpellSurgeTest.h"
 #include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
@@ -70,10 +71,12 @@ int32_t CastChooseAbility(CSpell& spell, int32_t level)
     return chosen;
 }
 
+} // namespace
+
 // Whether the surge test applies to this cast, and the chaos shield's
 // answer: true when a surge takes the cast over (already handed to the
 // surge), false when the cast goes on.
-bool CastSurgeTakesOver(CGameSprite& caster, CSpell& spell, int32_t noSurgeParam, CGameObject* target,
+bool SpellSurgeTakesOver(CGameSprite& caster, CSpell& spell, int32_t noSurgeParam, CGameObject* target,
                     const CPoint& point)
 {
     CVasGame* game = GameGetGame();
@@ -97,8 +100,6 @@ bool CastSurgeTakesOver(CGameSprite& caster, CSpell& spell, int32_t noSurgeParam
     caster.AutoPause(kCastPauseSpellCast);
     return true;
 }
-
-} // namespace
 
 namespace {
 
@@ -186,7 +187,7 @@ int16_t CastOneSpell(CGameAIBase& self, CGameObject* target, const CPoint& targe
     const bool surgeTest = creature != nullptr
                            && (id == ObjectAction::kCastAtObject || id == ObjectAction::kCastAtObjectSurging
                                || id == ObjectAction::kCastAtPoint);
-    if (surgeTest && CastSurgeTakesOver(*creature, spell, action.m_int2, target, targetPoint))
+    if (surgeTest && SpellSurgeTakesOver(*creature, spell, action.m_int2, target, targetPoint))
         return CGameAIBase::STEP_FINISHED;
 
     std::unique_ptr<CProjectile> projectile(CProjectile::CreateProjectile(projectileId, &self));

@@ -329,6 +329,12 @@ int16_t CGameSprite::RunCreatureAction(int16_t id, CGameObject* target)
         return RunAwayFrom(target);
     case 150:
         return StartStoreAction(target, action.m_name1);
+    case 31:
+    case 191:
+        return CastSpellAtObject(target);
+    case 95:
+    case 192:
+        return CastSpellAtPoint();
     default:
         // The row's target is resolved (and reported) already; its handler
         // comes with the creature's actions of its kind.

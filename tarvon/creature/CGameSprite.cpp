@@ -21,6 +21,7 @@ CGameSprite::~CGameSprite()
 {
     FreePathRequests();
     ClearGroundItems();
+    ReleaseSpellInHand();
     if (m_groupPosition != nullptr)
         if (CVasGame* game = GameGetGame())
             game->m_group.Remove(this);

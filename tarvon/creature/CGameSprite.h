@@ -507,6 +507,14 @@ public:
     int16_t UseUpMemorizedSpell(const CResRef& name);
     // Set on the first step of a timed cast; a new current action clears it.
     int32_t m_bCastingStarted = 0;
+    // The creature's own casts over several steps (31 and 191 at an
+    // object, 95 and 192 at a point; CGameSpriteCastSpell.cpp): approach,
+    // turn, conjure on the casting counter, roll and release.
+    int16_t CastSpellAtObject(CGameObject* target);
+    int16_t CastSpellAtPoint();
+    int16_t CastSpellSteps(CGameObject* target, bool atPoint);
+    // A new action releases the spell in hand.
+    void ReleaseSpellInHand();
     // The base statistics as the creature file holds them, kept byte for
     // byte; the statistics in force are rebuilt from them.
     CCreatureFileBaseStats m_baseStats = {};
@@ -2376,6 +2384,11 @@ private:
     CGameSprite* ResolveAttacker(const CAIObjectType& record);
     // One of the eight cells around the creature is terrain 14.
     bool NextToEdgeTerrain() const;
+public:
+    // The spell in hand (owned) and the casting level of the cast under
+    // way (kept last so the packed records above keep their alignment).
+    CSpell* m_pSpellInHand = nullptr;
+    int16_t m_nCastingLevel = 0;
 };
 
 // Whether the machine of the player controlling the creature is outside a

@@ -113,6 +113,10 @@ void CGameSprite::ClearActionScratch()
     m_bExtendedReach = 0;
     m_nActionLuckRoll = 0;
     m_bCastingStarted = 0;
+    // The counter of a cast goes on to 100 by itself; the spell in hand
+    // belonged to the action.
+    m_bCastingHeld = 0;
+    ReleaseSpellInHand();
     // A new action may report again why it cannot move.
     m_bFeedbackShown1 = m_bFeedbackShown2 = 0;
 }

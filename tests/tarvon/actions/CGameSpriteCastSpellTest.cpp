@@ -1,0 +1,404 @@
+// A creature's cast over several steps, driven by its real action step:
+// the casting counter and its wait, the conjuring and release sequences,
+// the memorised copy spent, the refusals, a broken concentration and the
+// extra targets.
+
+#include "tarvon/game/CVasGame.h"
+#include "tests/tarvon/actions/CastingFixture.h"
+
+#include <cstring>
+
+namespace {
+
+class CGameSpriteCastSpellTest : public CastingTest {
+protected:
+    void SetUp() override
+    {
+        CastingTest::SetUp();
+        Flagged("CSTIME2", 1, 1, 0, Ability(1, 2, 30, 2, 9));
+        Flagged("CSZERO", 1, 1, 0, Ability(1, 2, 30, 0, 9));
+        Flagged("CSLVL11", 1, 11, 0, Ability(1, 2, 30, 0, 9));
+        Flagged("CSPRI9", 2, 9, 0, Ability(1, 2, 30, 0, 9));
+        Flagged("CSINNATE", 4, 0, 0, Ability(1, 2, 30, 0, 9));
+        Flagged("CSHIDDEN", 1, 1, 0x1000000, Ability(1, 2, 30, 0, 9));
+        Flagged("CSSILENT", 1, 1, 0x2000000, Ability(1, 2, 30, 0, 9));
+        Flagged("CSPEACE", 1, 1, 0x10000, Ability(1, 2, 30, 0, 9));
+        Flagged("CSSURE", 1, 1, 0x4000, Ability(1, 2, 30, 0, 9));
+        datakit::SpellAbilityRecord self = Ability(1, 1, 0, 0, 9);
+        self.targetType = 3;
+        Flagged("CSSELF", 1, 1, 0, self);
+        StartObjects();
+        g_pTarvonPellix->m_nUpdateCount = 0;
+    }
+    void Flagged(const std::string& name, uint16_t type, uint32_t level, uint32_t flags,
+                 datakit::SpellAbilityRecord ability)
+    {
+        datakit::SpellFileData spell;
+        spell.spellType = type;
+        spell.level = level;
+        spell.flags = flags;
+        spell.name = 77;
+        spell.abilities = {std::move(ability)};
+        m_files.push_back({name + ".spl", datakit::SpellFile(spell)});
+    }
+    static void Memorize(CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>& list, const char* name)
+    {
+        auto* entry = new CCreatureFileMemorizedSpell{};
+        std::strncpy(entry->m_spellId, name, 8);
+        entry->m_flags = 1;
+        list.AddTail(entry);
+    }
+    static uint32_t CopyFlags(CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>& list)
+    {
+        return list.IsEmpty() ? 0xFFu : list.GetHead()->m_flags;
+    }
+    // A mage (class 1) facing the target, with no failure.
+    CGameSprite* Mage(const CPoint& at, const CPoint& facing, uint16_t level = 1)
+    {
+        CGameSprite* c = Caster(at, level, 1);
+        c->m_nDirection = c->GetDirectionTo(facing);
+        return c;
+    }
+    static CAIAction Cast(int16_t id, const CGameObject* target, const char* spell)
+    {
+        CAIAction action = Act(id, 0, 0, 0, spell);
+        action.m_target = Specifier(target);
+        return action;
+    }
+    // One real action step of the creature: counter, action, next action.
+    int16_t Tick(CGameSprite& c)
+    {
+        c.ProcessActionStep(0);
+        ++g_pTarvonPellix->m_nUpdateCount;
+        return c.m_nLastActionResult;
+    }
+    // The result of a cast that ends within two steps (the step's result is
+    // gone once the creature took its next action, so the action runs
+    // here with the counter advanced as the update does).
+    static int16_t Result(CGameSprite& c)
+    {
+        int16_t r = 0;
+        for (int i = 0; i < 2 && r == 0; ++i) {
+            if (c.m_nCastCounter >= 0)
+                ++c.m_nCastCounter;
+            r = c.ExecuteAction();
+            ++c.m_nActionStepCount;
+        }
+        return r;
+    }
+};
+
+// The counter starts at 0, conjuring shows sequence 3 until T minus the
+// cast frame, then sequence 2 and the spell sound, the release at T; the
+// counter returns to -1 at 100 after the action ended, and a second cast
+// waits for it unless aura cleansing cancels the wait.
+TEST_F(CGameSpriteCastSpellTest, CountedCastingStepsAndTheWaitBetweenCasts)
+{
+    CGameSprite* target = Caster(CPoint(200, 60), 1);
+    CGameSprite* caster = Mage(CPoint(100, 60), target->m_position);
+    caster->m_pAnimation = CGameAnimationType::CreateAnimationType(0x6000, nullptr, 0);
+    ASSERT_NE(caster->m_pAnimation, nullptr);
+    caster->m_pAnimation->m_castFrame = 5;
+    caster->m_curAction = Cast(191, target, "CSTIME2");
+    caster->m_nActionStepCount = 0;
+
+    int firstSequence2 = -1;
+    int releasedAt = -1;
+    for (int step = 0; step < 30 && releasedAt < 0; ++step) {
+        Drop();
+        const int32_t counterBefore = caster->m_nCastCounter;
+        Tick(*caster);
+        if (step == 0) {
+            EXPECT_EQ(counterBefore, -1);
+            EXPECT_EQ(caster->m_nCastCounter, 0) << "the cast starts the counter";
+        }
+        for (CMessageSetSequence* m : Posted<CMessageSetSequence>()) {
+            if (m->m_sequence == 2 && firstSequence2 < 0)
+                firstSequence2 = caster->m_nCastCounter;
+            if (m->m_sequence == 3) {
+                EXPECT_LT(caster->m_nCastCounter, 15);
+            }
+        }
+        if (!Posted<CMessageFireProjectile>().empty())
+            releasedAt = caster->m_nCastCounter;
+    }
+    EXPECT_EQ(firstSequence2, 15);
+    EXPECT_EQ(releasedAt, 20);
+    EXPECT_EQ(caster->m_curAction.m_actionId, 0) << "the action ended";
+
+    // The counter goes on to 100 by itself; a second cast waits meanwhile.
+    caster->m_curAction = Cast(191, target, "CSTIME2");
+    caster->m_nActionStepCount = 0;
+    Drop();
+    Tick(*caster);
+    EXPECT_EQ(caster->m_nLastActionResult, 1) << "EA below 31 waits with 1";
+    caster->m_liveType.m_ea = 255;
+    caster->m_aiObjectType.m_ea = 255;
+    Tick(*caster);
+    EXPECT_EQ(caster->m_nLastActionResult, 0);
+    while (caster->m_nCastCounter >= 0 && caster->m_nCastCounter < 99)
+        Tick(*caster);
+    Tick(*caster);
+    EXPECT_EQ(caster->m_nCastCounter, 0) << "back to -1 at 100, and the waiting cast starts";
+
+    // Aura cleansing cancels the wait on the first step of the next cast.
+    for (int i = 0; i < 25 && caster->m_curAction.m_actionId != 0; ++i)
+        Tick(*caster);
+    ASSERT_GT(caster->m_nCastCounter, 0);
+    caster->m_derivedStats.m_auraCleansing = 1;
+    caster->m_curAction = Cast(191, target, "CSZERO");
+    caster->m_nActionStepCount = 0;
+    Drop();
+    Tick(*caster);
+    EXPECT_EQ(caster->m_nLastFeedback, 41);
+    EXPECT_EQ(caster->m_nCastCounter, 0);
+    // Casting time 0 releases on the step after the first casting step.
+    EXPECT_TRUE(Posted<CMessageFireProjectile>().empty());
+    Tick(*caster);
+    EXPECT_EQ(Posted<CMessageFireProjectile>().size(), 1u);
+    delete caster->m_pAnimation;
+    caster->m_pAnimation = nullptr;
+}
+
+// A hasted caster counts only on the frames of its id's parity once its
+// counter is above 0.
+TEST_F(CGameSpriteCastSpellTest, AHastedCasterCountsOnEveryOtherFrame)
+{
+    CGameSprite* target = Caster(CPoint(200, 60), 1);
+    CGameSprite* caster = Mage(CPoint(100, 60), target->m_position);
+    caster->m_derivedStats.m_stateFlags = 0x8000;
+    caster->m_curAction = Cast(191, target, "CSTIME2");
+    caster->m_nActionStepCount = 0;
+    for (int i = 0; i < 11; ++i)
+        Tick(*caster);
+    EXPECT_GE(caster->m_nCastCounter, 5);
+    EXPECT_LE(caster->m_nCastCounter, 6) << "about half of ten frames counted";
+}
+
+// The memorised copy is spent on the first casting step from the list of
+// the spell's type and level and stays spent after a failed roll; no copy
+// or the type's disable flag refuses the cast.
+TEST_F(CGameSpriteCastSpellTest, MemorisedCopiesSpentFromTheirLists)
+{
+    CGameSprite* target = Caster(CPoint(200, 60), 1);
+    struct Case {
+        const char* spell;
+        uint8_t cls;
+        int list; // 0 mage[8], 1 priest[6], 2 innate, 3 mage[0]
+        int disable;
+        bool fails;
+        int16_t expected;
+    } cases[] = {
+        {"CSLVL11", 1, 0, -1, false, -1},
+        {"CSPRI9", 3, 1, -1, false, -1},
+        {"CSINNATE", 1, 2, -1, false, -1},
+        {"CSZERO", 1, 3, -1, true, -1},
+        {"CSZERO", 1, 3, 0, false, -2},
+    };
+    for (const Case& k : cases) {
+        CGameSprite* caster = Mage(CPoint(100, 60), target->m_position, 20);
+        caster->m_aiObjectType.m_class = k.cls;
+        caster->m_liveType = caster->m_aiObjectType;
+        CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>* lists[] = {
+            &caster->m_memorizedSpellsMage[8], &caster->m_memorizedSpellsPriest[6], &caster->m_memorizedSpellsInnate,
+            &caster->m_memorizedSpellsMage[0]};
+        Memorize(*lists[k.list], k.spell);
+        if (k.disable >= 0)
+            caster->m_derivedStats.m_disableSpellType[k.disable] = 1;
+        if (k.fails) {
+            caster->m_derivedStats.m_spellFailureArcane = 100;
+            Rolls({0});
+        }
+        caster->m_curAction = Cast(31, target, k.spell);
+        caster->m_nActionStepCount = 0;
+        Drop();
+        EXPECT_EQ(Result(*caster), k.expected) << k.spell;
+        EXPECT_EQ(CopyFlags(*lists[k.list]) & 1, k.expected == -2 ? 1u : 0u) << k.spell;
+        EXPECT_EQ(Posted<CMessageFireProjectile>().size(), k.fails || k.expected == -2 ? 0u : 1u) << k.spell;
+        if (k.fails) {
+            EXPECT_EQ(caster->m_nLastFeedback, 63);
+        }
+        PellixScriptRand(nullptr, 0);
+    }
+    // Nothing memorised at all.
+    CGameSprite* bare = Mage(CPoint(100, 60), target->m_position);
+    bare->m_curAction = Cast(31, target, "CSZERO");
+    bare->m_nActionStepCount = 0;
+    EXPECT_EQ(Result(*bare), -2);
+    EXPECT_EQ(bare->m_pSpellInHand, nullptr) << "the spell in hand released";
+}
+
+// The refusals and the failure roll, each through the real step.
+TEST_F(CGameSpriteCastSpellTest, RefusalsAndTheFailureRoll)
+{
+    CGameSprite* target = Caster(CPoint(200, 60), 1);
+    struct Case {
+        const char* what;
+        const char* spell;
+        int16_t id;
+        uint32_t targetState;
+        uint32_t casterState;
+        int32_t failure;
+        int32_t combat;
+        int16_t expected;
+        int32_t feedback;
+    } cases[] = {
+        {"invisible target", "CSZERO", 191, 0x10, 0, 0, 0, -2, 66},
+        {"flag reaches the invisible", "CSHIDDEN", 191, 0x10, 0, 0, 0, -1, 5},
+        {"silenced caster", "CSZERO", 191, 0, 0x1000, 0, 0, -2, -1},
+        {"silenced but allowed", "CSSILENT", 191, 0, 0x1000, 0, 0, -1, 5},
+        {"failed roll at an object", "CSZERO", 191, 0, 0, 50, 0, -1, 63},
+        {"failed roll at a point", "CSZERO", 192, 0, 0, 50, 0, -2, 63},
+        {"never fails", "CSSURE", 191, 0, 0, 50, 0, -1, 5},
+        {"not in combat", "CSPEACE", 31, 0, 0, 0, 3, -2, 72},
+    };
+    for (const Case& k : cases) {
+        CGameSprite* caster = Mage(CPoint(100, 60), target->m_position);
+        Memorize(caster->m_memorizedSpellsMage[0], k.spell);
+        target->m_derivedStats.m_stateFlags = k.targetState;
+        caster->m_derivedStats.m_stateFlags = k.casterState;
+        caster->m_derivedStats.m_spellFailureArcane = int16_t(k.failure);
+        m_area->m_combatCounter = k.combat;
+        Rolls({0});
+        CAIAction action = Cast(k.id, target, k.spell);
+        action.m_point = target->m_position;
+        caster->m_curAction = action;
+        caster->m_nActionStepCount = 0;
+        Drop();
+        EXPECT_EQ(Result(*caster), k.expected) << k.what;
+        if (k.feedback >= 0) {
+            EXPECT_EQ(caster->m_nLastFeedback, k.feedback) << k.what;
+        }
+        if (k.feedback == 66) {
+            bool hidden = false;
+            for (auto& t : Triggers())
+                hidden |= t.first == caster->m_id && t.second == 0x0026;
+            EXPECT_TRUE(hidden) << k.what;
+        }
+        PellixScriptRand(nullptr, 0);
+    }
+    target->m_derivedStats.m_stateFlags = 0;
+    m_area->m_combatCounter = 0;
+}
+
+// A hit while conjuring with a broken concentration loses the spell; a
+// spell at the caster itself never turns; extra targets after the primary
+// pick each receive the spell once.
+TEST_F(CGameSpriteCastSpellTest, DisruptionSelfCastAndExtraTargets)
+{
+    CGameSprite* target = Caster(CPoint(200, 60), 1);
+    CGameSprite* second = Caster(CPoint(200, 90), 1);
+    CGameSprite* third = Caster(CPoint(200, 30), 1);
+
+    CGameSprite* hit = Mage(CPoint(100, 60), target->m_position);
+    hit->m_curAction = Cast(191, target, "CSTIME2");
+    hit->m_nActionStepCount = 0;
+    Tick(*hit);
+    Tick(*hit);
+    ASSERT_EQ(hit->m_nLastActionResult, 0);
+    hit->m_bSpellDisrupted = 1; // concentration mode 0: any hit breaks it
+    Drop();
+    Tick(*hit);
+    EXPECT_EQ(hit->m_nLastActionResult, -1);
+    EXPECT_EQ(hit->m_nLastFeedback, 63);
+    EXPECT_TRUE(Posted<CMessageFireProjectile>().empty());
+
+    CGameSprite* self = Caster(CPoint(100, 120), 1, 1);
+    self->m_nDirection = int16_t((self->GetDirectionTo(target->m_position) + 8) % 16);
+    self->m_curAction = Cast(191, self, "CSSELF");
+    self->m_nActionStepCount = 0;
+    Drop();
+    Tick(*self);
+    Tick(*self);
+    EXPECT_EQ(self->m_nLastActionResult, -1);
+    EXPECT_TRUE(Posted<CMessageSetDirection>().empty()) << "never turns to itself";
+
+    CGameSprite* caster = Mage(CPoint(100, 60), target->m_position);
+    // The game's script object stands in no area: only the game's own line
+    // reaches it.
+    CGameAIBase* gameScript = Register(new CGameAIBase);
+    m_game->m_nGameScriptId = gameScript->m_id;
+    caster->m_targetIds = {target->m_id, second->m_id, third->m_id};
+    caster->m_curAction = Cast(191, target, "CSZERO");
+    caster->m_nActionStepCount = 0;
+    Drop();
+    Tick(*caster);
+    Tick(*caster);
+    EXPECT_EQ(caster->m_nLastActionResult, -1);
+    std::vector<int32_t> fired;
+    for (CMessageFireProjectile* m : Posted<CMessageFireProjectile>())
+        fired.push_back(m->m_projectileTargetId);
+    EXPECT_EQ(fired, (std::vector<int32_t>{target->m_id, second->m_id, third->m_id}));
+    EXPECT_TRUE(caster->m_targetIds.empty());
+    bool announced = false;
+    for (auto& t : Triggers())
+        announced |= t.first == target->m_id && t.second == 0x00A1;
+    EXPECT_TRUE(announced);
+    bool toGame = false;
+    for (auto& t : Triggers())
+        toGame |= t.first == gameScript->m_id && t.second == 0x0091;
+    EXPECT_TRUE(toGame) << "the game's script object hears of a cast at an object";
+    m_game->m_nGameScriptId = -1;
+    Drop();
+    m_game->m_objectRegistry.Delete(uint32_t(gameScript->m_id));
+    delete gameScript;
+}
+
+} // namespace
+
+namespace {
+
+// At a point: the facing test comes first, the copy is spent, the
+// projectile carries no target id, and the objects in hearing learn of the
+// cast while nobody gets the targeted-by trigger.
+TEST_F(CGameSpriteCastSpellTest, AtAPointTurnsFirstAndAnnouncesWithoutATarget)
+{
+    CGameSprite* near = Caster(CPoint(200, 60), 1);
+    CGameSprite* caster = Caster(CPoint(100, 60), 1, 1);
+    const CPoint point(180, 60);
+    caster->m_nDirection = int16_t((caster->GetDirectionTo(point) + 8) % 16);
+    Memorize(caster->m_memorizedSpellsMage[0], "CSZERO");
+    CAIAction action = Act(95, 0, 0, 0, "CSZERO");
+    action.m_point = point;
+    caster->m_curAction = action;
+    caster->m_nActionStepCount = 0;
+    EXPECT_EQ(caster->ExecuteAction(), 0);
+    EXPECT_EQ(Posted<CMessageSetDirection>().size(), 1u);
+    EXPECT_EQ(caster->m_nCastCounter, -1) << "nothing starts before it faces the point";
+
+    caster->m_nDirection = caster->GetDirectionTo(point);
+    Drop();
+    EXPECT_EQ(Result(*caster), -1);
+    EXPECT_EQ(caster->m_memorizedSpellsMage[0].GetHead()->m_flags & 1, 0u);
+    ASSERT_EQ(Posted<CMessageFireProjectile>().size(), 1u);
+    EXPECT_EQ(Posted<CMessageFireProjectile>()[0]->m_projectileTargetId, -1);
+    bool heard = false;
+    for (auto& t : Triggers()) {
+        heard |= t.first == near->m_id && t.second == 0x0091;
+        EXPECT_NE(t.second, 0x00A1);
+    }
+    EXPECT_TRUE(heard);
+}
+
+} // namespace
+
+namespace {
+
+// Timing-mode-0 durations follow the type's duration percentage with
+// integer division: 10 seconds at 75 percent last 7.
+TEST_F(CGameSpriteCastSpellTest, DurationsScaledByTheCastersPercentage)
+{
+    CGameSprite* caster = Caster(CPoint(100, 60), 1, 1);
+    caster->m_derivedStats.m_durationArcane = 75;
+    caster->m_curAction = Cast(191, caster, "CSSELF");
+    caster->m_nActionStepCount = 0;
+    Drop();
+    EXPECT_EQ(Result(*caster), -1);
+    std::vector<uint32_t> durations;
+    for (CMessageAddEffect* m : Posted<CMessageAddEffect>())
+        if (m->m_targetId == caster->m_id && m->m_pEffect->m_effectId == 17)
+            durations.push_back(m->m_pEffect->m_duration);
+    EXPECT_EQ(durations, std::vector<uint32_t>{7});
+}
+
+} // namespace
