@@ -147,6 +147,10 @@ int CountItems(lua_State* L, const char* field)
     lua_getglobal(L, "loot");
     lua_getfield(L, -1, field);
     int count = 0;
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 2);
+        return 0;
+    }
     lua_pushnil(L);
     while (lua_next(L, -2) != 0) {
         lua_getfield(L, -1, "item");
@@ -230,6 +234,12 @@ void BM_PlainLootArrays(benchmark::State& state)
     lua_State* L = PellixGetLua();
     const Baseline& b = BaselineRun();
     for (auto _ : state) {
+        lua_getglobal(L, "loot");
+        for (const char* field : {"containerItems", "groupItems"}) {
+            lua_pushnil(L);
+            lua_setfield(L, -2, field);
+        }
+        lua_pop(L, 1);
         BaselineOnce(L, b.chest, b.pack);
         if (!BenchCheck(state, BothTablesFull(L), "the plain tables do not hold every item"))
             break;
@@ -248,6 +258,13 @@ void BM_BuildLootTable(benchmark::State& state)
     const double baseline = BaselineRun().seconds;
     double total = 0;
     for (auto _ : state) {
+        // Emptied first, so that the check below sees this run's tables.
+        lua_getglobal(L, "loot");
+        for (const char* field : {"containerItems", "groupItems"}) {
+            lua_pushnil(L);
+            lua_setfield(L, -2, field);
+        }
+        lua_pop(L, 1);
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kBuilds; ++i)
             w.app->m_pScreenWorld->BuildLootTable();
