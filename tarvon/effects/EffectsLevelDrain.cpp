@@ -154,7 +154,9 @@ int32_t CGameEffectLevelDrain::ApplyEffect(CGameSprite* target)
         return 1;
     CVasGame* game = GameGetGame();
     LevelLoss::Result loss;
-    if (game == nullptr || !LevelLoss::Compute(*target, int64_t(m_effectAmount), 0, loss))
+    // The hit points and experience were settled when the drain took hold;
+    // a pass only needs the reduced levels, so it rolls nothing.
+    if (game == nullptr || !LevelLoss::Compute(*target, int64_t(m_effectAmount), 0, loss, false))
         return 1;
     const CRuleTables& rules = game->m_ruleTables;
     const CAIObjectType& type = target->GetAIType();

@@ -22,7 +22,8 @@ struct Result {
 // Lowers the levels of a copy of the current statistics by `levels`, none
 // below `floor` (only the current class's of a dual-classed creature, whose
 // experience is written to the current statistics at once); false without
-// a game.
-bool Compute(CGameSprite& target, int64_t levels, uint16_t floor, Result& out);
+// a game. The hit points are rolled only when `rollHitPoints` is set: a
+// drain works out its levels on every pass but rolls its loss once.
+bool Compute(CGameSprite& target, int64_t levels, uint16_t floor, Result& out, bool rollHitPoints = true);
 
 } // namespace LevelLoss

@@ -62,7 +62,7 @@ int32_t LevelLoss::Experience(const CRuleTables& rules, uint8_t classId, const C
     return sum;
 }
 
-bool LevelLoss::Compute(CGameSprite& target, int64_t levels, uint16_t floor, Result& out)
+bool LevelLoss::Compute(CGameSprite& target, int64_t levels, uint16_t floor, Result& out, bool rollHitPoints)
 {
     CVasGame* game = GameGetGame();
     if (game == nullptr)
@@ -88,8 +88,9 @@ bool LevelLoss::Compute(CGameSprite& target, int64_t levels, uint16_t floor, Res
                          int32_t(target.m_previousStats.GetClassExperience(cls, former, current, former));
         target.m_derivedStats.m_xp = out.experience;
     }
-    out.hitPoints =
-        rules.RollLevelHitPoints(type, out.reduced, out.unchanged, int32_t(target.m_baseStats.m_con));
+    out.hitPoints = rollHitPoints ? rules.RollLevelHitPoints(type, out.reduced, out.unchanged,
+                                                             int32_t(target.m_baseStats.m_con))
+                                  : 0;
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "tarvon/effects/EffectsDeath.h"
 #include "tarvon/effects/EffectsLevels.h"
+#include "pellix/base/PellixRandom.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CSpell.h"
 #include "tools/datakit/ItemFileWriter.h"
@@ -73,14 +74,15 @@ protected:
             }
             Table(name, saves);
         }
-        // A flat number of hit points a level, without dice.
+        // A fixed number of hit points a level, thrown as one-sided dice so
+        // that a roll still draws from the game's dice.
         datakit::TwoDAWriter hpClass("HPFLAT");
         hpClass.Columns({"TABLE"});
         Table("HPCLASS", hpClass);
         datakit::TwoDAWriter flat("0");
         flat.Columns({"SIDES", "ROLLS", "MODIFIER"});
         for (int level = 1; level <= 12; ++level)
-            flat.Row(std::to_string(level), {"0", "0", std::to_string(kHitPointsPerLevel)});
+            flat.Row(std::to_string(level), {"1", std::to_string(kHitPointsPerLevel), "0"});
         Table("HPFLAT", flat);
     }
 
@@ -151,6 +153,30 @@ TEST_F(LevelEffectsTest, DrainGivesTheStatisticsOfTheReducedLevelAndTakesHitPoin
         EXPECT_EQ(fighter->m_baseStats.m_level[0], 10);
     }
     EXPECT_NE(Queued(*fighter, kDrain), nullptr);
+}
+
+// The drain's loss is rolled when it takes hold; its later passes must not
+// draw from the game's dice, or every pass would change what the next roll
+// of the game gives.
+TEST_F(LevelEffectsTest, DrainPassesAfterTheFirstRollNothing)
+{
+    CGameSprite* fighter = Classed(2, 10);
+    CGameSprite* undrained = Classed(2, 10);
+    ASSERT_NE(fighter, nullptr);
+    ASSERT_NE(undrained, nullptr);
+    Pass(*fighter);
+    Pass(*undrained);
+    Offer(*fighter, Drain(3));
+    Pass(*fighter);
+    for (unsigned seed : {7u, 1234u}) {
+        PellixSeedRand(seed);
+        Pass(*undrained);
+        const int expected = PellixRand();
+        PellixSeedRand(seed);
+        Pass(*fighter);
+        EXPECT_EQ(PellixRand(), expected) << seed;
+    }
+    EXPECT_EQ(fighter->m_derivedStats.m_level1, 7);
 }
 
 TEST_F(LevelEffectsTest, DrainThatKillsAddsADeathOfItsKind)
