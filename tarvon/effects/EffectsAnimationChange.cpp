@@ -18,6 +18,7 @@
 #include "tarvon/messages/CMessageSpriteUpdate.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -211,6 +212,24 @@ void CGameEffectSexChange::OnRemove(CGameSprite* target)
         RebuildCharacter(*target, id);
 }
 
+bool CGameEffectPolymorph::ReadForm(FormCache& out) const
+{
+    CResHelper<CResCRE, kCreatureResourceType> resource;
+    resource.SetResRef(m_res);
+    const void* image = resource.Demand();
+    if (image == nullptr)
+        return false;
+    auto form = std::make_unique<CGameSprite>();
+    form->LoadFromCreatureData(image, uint32_t(resource.GetRes()->m_nSize));
+    form->SetResRef(m_res);
+    out.res = m_res;
+    out.animationId = BaseAnimationId(*form);
+    std::memcpy(out.colors, form->m_baseStats.m_colors, sizeof(out.colors));
+    for (size_t i = 0; i < kCopiedCount; ++i)
+        out.stats[i] = form->m_derivedStats.GetStat(kCopiedStats[i]);
+    return true;
+}
+
 int32_t CGameEffectPolymorph::ApplyEffect(CGameSprite* target)
 {
     static constexpr int32_t kFull = 0;
@@ -226,13 +245,13 @@ int32_t CGameEffectPolymorph::ApplyEffect(CGameSprite* target)
         m_bRecompute = 1;
         return 1;
     }
-    // A form that cannot be read changes nothing; the effect waits.
-    CResHelper<CResCRE, kCreatureResourceType> resource;
-    resource.SetResRef(m_res);
-    const void* image = resource.Demand();
-    if (image == nullptr)
-        return 1;
-    const uint32_t size = uint32_t(resource.GetRes()->m_nSize);
+    // The form is read from its file on the first pass only; a form that
+    // cannot be read changes nothing and the effect waits.
+    if (!m_bFormRead || m_form.res != m_res) {
+        if (!ReadForm(m_form))
+            return 1;
+        m_bFormRead = true;
+    }
     // 3.
     const bool first = m_firstCall != 0;
     if (!first) {
@@ -245,10 +264,7 @@ int32_t CGameEffectPolymorph::ApplyEffect(CGameSprite* target)
         m_firstCall = 0;
     }
     // 4.
-    auto* form = new CGameSprite();
-    form->LoadFromCreatureData(image, size);
-    form->SetResRef(m_res);
-    m_param4 = int32_t(BaseAnimationId(*form));
+    m_param4 = int32_t(m_form.animationId);
     const auto formId = uint16_t(m_param4);
     // 5.
     CEffectiveStats& stats = target->m_derivedStats;
@@ -266,7 +282,7 @@ int32_t CGameEffectPolymorph::ApplyEffect(CGameSprite* target)
     }
     // 7.
     const bool changed = target->m_pAnimation == nullptr || target->m_pAnimation->m_animationID != formId ||
-                         std::memcmp(form->m_baseStats.m_colors, target->m_baseStats.m_colors, 7) != 0;
+                         std::memcmp(m_form.colors, target->m_baseStats.m_colors, 7) != 0;
     if (!changed) {
         target->EquipAll(1);
     } else {
@@ -288,14 +304,14 @@ int32_t CGameEffectPolymorph::ApplyEffect(CGameSprite* target)
         if (onGround)
             target->RemoveFromSearchMap();
         for (uint8_t range = 0; range < 7; ++range)
-            stats.m_colorRanges.Add(range, form->m_baseStats.m_colors[range]);
+            stats.m_colorRanges.Add(range, m_form.colors[range]);
         PostAnimation(*target, formId);
         GamePostMessage(new CMessageColorChange(target->m_id, target->m_id));
         int16_t cycle = 0;
         int16_t frame = 0;
         const int16_t sequence = target->m_nSequence;
         const bool framed = target->m_pAnimation != nullptr && target->m_pAnimation->GetFrameAndCycle(cycle, frame);
-        Rebuild(*target, formId, form->m_baseStats.m_colors);
+        Rebuild(*target, formId, m_form.colors);
         if (onGround)
             target->AddToSearchMap(1);
         target->EquipAll(1);
@@ -315,15 +331,12 @@ int32_t CGameEffectPolymorph::ApplyEffect(CGameSprite* target)
     // 10.
     if (m_dWFlags == kFull) {
         StatisticScheme::SetStat(stats, kStatPolymorphed, 1);
-        static constexpr int32_t kCopied[] = {2,  3,  4,  5,  6,  8,  14, 15, 16, 17, 18, 19,
-                                              20, 21, 22, 23, 24, 36, 37, 40, 73, 74};
-        for (int32_t stat : kCopied)
-            StatisticScheme::SetStat(stats, stat, form->m_derivedStats.GetStat(stat));
+        for (size_t i = 0; i < kCopiedCount; ++i)
+            StatisticScheme::SetStat(stats, kCopiedStats[i], m_form.stats[i]);
         if (changed)
             target->RefreshButtonArray(255);
     }
     // 11-12.
-    delete form;
     if (changed && CVasGame::IsControlledHere(target)) {
         GamePostMessage(new CMessageSpriteUpdate(target->m_id));
         target->m_bSendFullUpdate = 0;

@@ -46,7 +46,29 @@ TARVON_APPEARANCE_EFFECT_CLASS_REMOVED(CGameEffectPortrait, 107)
 TARVON_APPEARANCE_EFFECT_CLASS(CGameEffectPetrification, 134)
 // The form of the creature resource (param2 0 also its statistics and spell
 // use); param3 the form's personal space, param4 its animation id.
-TARVON_APPEARANCE_EFFECT_CLASS_REMOVED(CGameEffectPolymorph, 135)
+class CGameEffectPolymorph : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectPolymorph)
+    static constexpr int32_t kOpcode = 135;
+    // The statistics a full polymorph takes from its form on every pass.
+    static constexpr int32_t kCopiedStats[] = {2,  3,  4,  5,  6,  8,  14, 15, 16, 17, 18, 19,
+                                               20, 21, 22, 23, 24, 36, 37, 40, 73, 74};
+    static constexpr size_t kCopiedCount = sizeof(kCopiedStats) / sizeof(kCopiedStats[0]);
+    int32_t ApplyEffect(CGameSprite* target) override;
+    void OnRemove(CGameSprite* target) override;
+
+private:
+    // What the passes need of the form, read from its creature file once;
+    // not part of the record, so a copy or a reloaded effect reads it again.
+    struct FormCache {
+        CResRef res;
+        uint16_t animationId = 0;
+        uint8_t colors[7] = {};
+        int32_t stats[kCopiedCount] = {};
+    };
+    bool ReadForm(FormCache& out) const;
+    FormCache m_form;
+    bool m_bFormRead = false;
+};
 TARVON_APPEARANCE_EFFECT_CLASS(CGameEffectDisableCircle, 287)
 TARVON_APPEARANCE_EFFECT_CLASS(CGameEffectClassStringOverride, 290)
 TARVON_APPEARANCE_EFFECT_CLASS(CGameEffectChaosShield, 299)
