@@ -31,7 +31,6 @@ namespace {
 
 constexpr uint32_t kCastStateDead = 0x800;
 constexpr int kCastAbilityTargetType = 0x0C;
-constexpr int kCastAbilityMinLevel = 0x10;
 constexpr int kCastAbilityCastingTime = 0x12;
 constexpr int kCastAbilityEffectCount = 0x1E;
 constexpr int kCastAbilityProjectile = 0x26;
@@ -54,21 +53,6 @@ CGameSprite* CastAsCreature(CGameObject* object)
     return object != nullptr && object->GetObjectType() == CGameObject::kTypeCreature
                ? static_cast<CGameSprite*>(object)
                : nullptr;
-}
-
-// The ability for a level: the last of the leading abilities whose
-// requirement the level meets; -1 when the first already needs more.
-int32_t CastChooseAbility(CSpell& spell, int32_t level)
-{
-    int32_t chosen = -1;
-    const int32_t count = spell.GetAbilityCount();
-    for (int32_t i = 0; i < count; ++i) {
-        const uint8_t* ability = spell.GetAbility(i);
-        if (ability == nullptr || ItemBytes::U16(ability, kCastAbilityMinLevel) > level)
-            break;
-        chosen = i;
-    }
-    return chosen;
 }
 
 } // namespace
@@ -143,7 +127,7 @@ int16_t CastOneSpell(CGameAIBase& self, CGameObject* target, const CPoint& targe
         }
     }
 
-    const int32_t abilityIndex = CastChooseAbility(spell, level);
+    const int32_t abilityIndex = CGameEffect::ChooseSpellAbility(spell, level, -1);
     if (abilityIndex < 0)
         return CGameAIBase::STEP_FAILED;
     const uint8_t* ability = spell.GetAbility(abilityIndex);

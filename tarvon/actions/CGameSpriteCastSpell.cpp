@@ -30,7 +30,6 @@ constexpr int16_t kStepUseCopyAtObject = 31;
 constexpr int16_t kStepUseCopyAtPoint = 95;
 constexpr int kStepAbilityTargetType = 0x0C;
 constexpr int kStepAbilityRange = 0x0E;
-constexpr int kStepAbilityMinLevel = 0x10;
 constexpr int kStepAbilityCastingTime = 0x12;
 constexpr int kStepAbilityEffectCount = 0x1E;
 constexpr int kStepAbilityProjectile = 0x26;
@@ -81,18 +80,6 @@ CGameSprite* StepsCreature(CGameObject* object)
     return object != nullptr && object->GetObjectType() == CGameObject::kTypeCreature
                ? static_cast<CGameSprite*>(object)
                : nullptr;
-}
-
-int32_t StepsChooseAbility(CSpell& spell, int32_t level)
-{
-    int32_t chosen = -1;
-    for (int32_t i = 0; i < spell.GetAbilityCount(); ++i) {
-        const uint8_t* ability = spell.GetAbility(i);
-        if (ability == nullptr || ItemBytes::U16(ability, kStepAbilityMinLevel) > level)
-            break;
-        chosen = i;
-    }
-    return chosen;
 }
 
 // One spell is forbidden by name in three places; a rested-areas spell
@@ -245,7 +232,7 @@ int16_t CGameSprite::CastSpellSteps(CGameObject* target, bool atPoint)
     CSpell& held = *m_pSpellInHand;
     if (m_bCastingStarted == 0)
         m_nCastingLevel = int16_t(GetCasterLevel(&held, 1));
-    const int32_t abilityIndex = StepsChooseAbility(held, m_nCastingLevel);
+    const int32_t abilityIndex = CGameEffect::ChooseSpellAbility(held, m_nCastingLevel, -1);
     if (abilityIndex < 0)
         return STEP_FAILED;
     const uint8_t* ability = held.GetAbility(abilityIndex);

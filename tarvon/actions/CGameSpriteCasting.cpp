@@ -30,7 +30,6 @@ constexpr int kCsSpellSoundChannel = 4;
 constexpr uint32_t kCsCopyAvailable = 0x1;
 // Ability header fields.
 constexpr int kCsAbilityRange = 0x0E;
-constexpr int kCsAbilityMinLevel = 0x10;
 constexpr int kCsAbilityCastingTime = 0x12;
 constexpr uint16_t kCsUnlimitedRange = 0xFFFF;
 constexpr uint32_t kCsEffectFlagSpread = 0x4;
@@ -103,14 +102,8 @@ int32_t CGameSprite::GetCasterLevel(CSpell* pSpell, int bFlag)
 bool CGameSprite::IsInSpellRange(CSpell& spell, const CPoint& point)
 {
     const int32_t level = GetCasterLevel(&spell, 1);
-    const uint8_t* chosen = nullptr;
-    const int32_t count = spell.GetAbilityCount();
-    for (int32_t i = 0; i < count; ++i) {
-        const uint8_t* ability = spell.GetAbility(i);
-        if (ability == nullptr || ItemBytes::U16(ability, kCsAbilityMinLevel) > level)
-            break;
-        chosen = ability;
-    }
+    const int32_t index = CGameEffect::ChooseSpellAbility(spell, level, -1);
+    const uint8_t* chosen = index >= 0 ? spell.GetAbility(index) : nullptr;
     if (chosen == nullptr)
         return false;
     const uint16_t range = ItemBytes::U16(chosen, kCsAbilityRange);

@@ -32,7 +32,6 @@ constexpr uint16_t kFireSpellPriest = 2;
 constexpr uint16_t kFireSpellInnate = 5;
 // Ability header fields shared by spells and items.
 constexpr int kFireAbilityRange = 0x0E;
-constexpr int kFireAbilityMinLevel = 0x10;
 constexpr int kFireAbilityEffectCount = 0x1E;
 constexpr int kFireSpellAbilityProjectile = 0x26;
 constexpr int kFireItemAbilityProjectile = 0x2A;
@@ -73,16 +72,8 @@ int16_t FireOneSpell(CGameAIBase& caster, const CResRef& name, CGameObject* targ
         level = level * int32_t(int16_t(modifier->levelPercent)) / 100;
     level = std::max<int32_t>(1, int16_t(level));
 
-    const uint8_t* ability = nullptr;
-    int32_t abilityIndex = -1;
-    const int32_t count = spell.GetAbilityCount();
-    for (int32_t i = 0; i < count; ++i) {
-        const uint8_t* next = spell.GetAbility(i);
-        if (next == nullptr || level < ItemBytes::U16(next, kFireAbilityMinLevel))
-            break;
-        ability = next;
-        abilityIndex = i;
-    }
+    const int32_t abilityIndex = CGameEffect::ChooseSpellAbility(spell, level, -1);
+    const uint8_t* ability = abilityIndex >= 0 ? spell.GetAbility(abilityIndex) : nullptr;
     if (ability == nullptr)
         return CGameAIBase::STEP_FAILED;
 
