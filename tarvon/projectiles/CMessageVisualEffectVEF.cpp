@@ -122,7 +122,7 @@ int32_t CMessageRemoveVVCInternal::Unmarshal(const uint8_t* frame, uint32_t size
 void CMessageRemoveVVCInternal::Run()
 {
     if (CGameSprite* creature = CreatureById(m_targetId))
-        creature->RemoveVisualCell(m_name, m_kind);
+        creature->RemoveVisualEffect(m_name, m_kind);
 }
 
 void CMessageAddVVCInternal::Marshal(uint8_t** out, uint32_t* outSize)
