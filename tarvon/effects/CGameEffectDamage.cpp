@@ -126,19 +126,6 @@ bool ProtectedFromGameOverDamage(const CVasGame& game)
     return world != nullptr && world->m_bStateOverride && world->m_nStateOverrideTime <= 0;
 }
 
-// A death or shatter made by the damage itself, as the death effect's own
-// default record with the kind and the damage's source.
-CGameEffect* MakeDamageDeath(const CGameEffect& damage, int32_t kind)
-{
-    auto* death = new CGameEffectDeath();
-    death->m_effectId = CGameEffectDeath::kOpcode;
-    death->m_dWFlags = kind;
-    death->m_source = damage.m_source;
-    death->m_sourceId = damage.m_sourceId;
-    death->m_originatorId = damage.m_originatorId;
-    return death;
-}
-
 // The record of an effect the damage creates, placed at the victim as its
 // own.
 void PlaceAtVictim(CGameEffect& effect, const CGameSprite& victim, const CPoint& target)
@@ -220,7 +207,7 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
     if (baseState & (kDamageStatePetrified | kDamageStateFrozen)) {
         const int32_t kind =
             (baseState & kDamageStatePetrified) ? kDamageKindStoneShatter : kDamageKindFrozenShatter;
-        victim->AddEffect(MakeDamageDeath(*this, kind), 1, 1, 1);
+        victim->AddEffect(CGameEffectDeath::CausedBy(*this, kind), 1, 1, 1);
         m_done = 1;
         return 1;
     }
@@ -397,7 +384,7 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
         } else {
             if (CGameSprite* killer = DamageCreature(m_sourceId))
                 killer->AutoPause(kAutoPauseKilled);
-            victim->AddEffect(MakeDamageDeath(*this, kind), 1, 1, 1);
+            victim->AddEffect(CGameEffectDeath::CausedBy(*this, kind), 1, 1, 1);
         }
     }
 

@@ -164,3 +164,14 @@ int32_t CGameEffectIgnoreDrainDeath::ApplyEffect(CGameSprite* target)
         target->m_derivedStats.m_ignoreDrainDeath = m_dWFlags;
     return 1;
 }
+
+CGameEffectDeath* CGameEffectDeath::CausedBy(const CGameEffect& cause, int32_t kind)
+{
+    auto* death = new CGameEffectDeath();
+    death->m_effectId = kOpcode;
+    death->m_dWFlags = kind;
+    death->m_source = cause.m_source;
+    death->m_sourceId = cause.m_sourceId;
+    death->m_originatorId = cause.m_originatorId;
+    return death;
+}

@@ -18,6 +18,10 @@ class CGameEffectDeath : public CGameEffect {
     // The death variables and triggers of a death (undo 0) or of its undoing
     // (undo 1), for a creature that is not yet dead, stone or frozen.
     static void UpdateDeathCounters(CGameSprite* creature, int32_t killerId, int32_t undo);
+    // A death of the kind (param2) that another effect causes: the death's
+    // default record carrying the cause's source and originator. Owned by
+    // the caller.
+    static CGameEffectDeath* CausedBy(const CGameEffect& cause, int32_t kind);
 
     // Kinds of death (param2).
     static constexpr int32_t kAcid = 0;

@@ -17,14 +17,7 @@ constexpr int32_t kPowerWordLimit = 60;
 // creature whose minimum hit points refuse a plain death still dies.
 void AddKill(const CGameEffect& kill, CGameSprite& target, int32_t kind)
 {
-    auto* death = new CGameEffectDeath();
-    death->m_effectId = CGameEffectDeath::kOpcode;
-    death->m_dWFlags = kind;
-    death->m_firstCall = 1;
-    death->m_source = kill.m_source;
-    death->m_sourceId = kill.m_sourceId;
-    death->m_originatorId = kill.m_originatorId;
-    target.AddEffect(death, 1, 1, 1);
+    target.AddEffect(CGameEffectDeath::CausedBy(kill, kind), 1, 1, 1);
 }
 
 uint32_t KitValue(const CGameSprite& target)

@@ -205,14 +205,7 @@ int32_t CGameEffectLevelDrain::ApplyEffect(CGameSprite* target)
             death = hitPoints >= -9 ? kDeathNormal : kDeathShatter;
     }
     if (death != 0) {
-        auto* effect = new CGameEffectDeath();
-        effect->m_effectId = CGameEffectDeath::kOpcode;
-        effect->m_dWFlags = death;
-        effect->m_firstCall = 1;
-        effect->m_source = m_source;
-        effect->m_sourceId = m_sourceId;
-        effect->m_originatorId = m_originatorId;
-        target->AddEffect(effect, 1, 0, 1);
+        target->AddEffect(CGameEffectDeath::CausedBy(*this, death), 1, 0, 1);
         m_done = 1;
         return 1;
     }
