@@ -397,8 +397,8 @@ bool CGameSprite::HitFrameRanged(CGameSprite* target, CItem* weapon, CItem* laun
                     RollDamage(weapon, launcher, abilityIndex, critical, target->GetAIType(), target->m_nDirection,
                                GetDirectionTo(target->m_position), target, offHand))
                 m_attackProjectile->AddEffect(damage);
-            AddAbilityEffectsToProjectile(m_attackProjectile, weapon, abilityIndex, target->m_position,
-                                          target->m_id);
+            // The arrow's, the bow's and the archer's ranged on-hit effects.
+            DeliverWeaponEffects(m_attackProjectile, weapon, abilityIndex, target->m_id, m_id);
         }
     } else {
         m_attackProjectile->ClearEffects();
@@ -504,40 +504,3 @@ void CGameSprite::DeliverHitEffect(CGameEffect* effect, CGameSprite* target)
     delete effect;
 }
 
-void CGameSprite::AddAbilityEffectsToProjectile(CProjectile* projectile, CItem* weapon, int16_t abilityIndex,
-                                                const CPoint& target, int32_t targetId)
-{
-    const uint8_t* ability = weapon != nullptr ? weapon->GetAbility(abilityIndex) : nullptr;
-    if (projectile == nullptr || ability == nullptr)
-        return;
-    CGameSprite* targetCreature = nullptr;
-    if (CVasGame* game = GameGetGame()) {
-        CGameObject* object = nullptr;
-        if (game->m_objectRegistry.GetShared(uint32_t(targetId), &object) == CGameObjectRegistry::kSuccess &&
-            object != nullptr && object->GetObjectType() == CGameObject::kTypeCreature)
-            targetCreature = static_cast<CGameSprite*>(object);
-    }
-    const bool marked = (weapon->GetFlags() & kItemFlagMarksEffects) != 0;
-    const int32_t count = Fight::U16(ability, Fight::kEffectCount);
-    for (int32_t i = 0; i < count; ++i) {
-        CGameEffect* effect = weapon->GetAbilityEffect(abilityIndex, i, this);
-        if (effect == nullptr)
-            continue;
-        effect->m_source = m_position;
-        effect->m_sourceId = m_id;
-        effect->m_target = target;
-        effect->m_flags = marked ? (effect->m_flags | kEffectFlagFromMarkedItem)
-                                 : (effect->m_flags & ~kEffectFlagFromMarkedItem);
-        // The target's share and the caster's share on arrival ride the
-        // projectile; the others reach their objects now.
-        if (effect->m_targetType == 2 || effect->m_targetType == 9) {
-            projectile->AddEffect(effect);
-            continue;
-        }
-        if (targetCreature == nullptr && effect->m_targetType == 7) {
-            delete effect;
-            continue;
-        }
-        DeliverHitEffect(effect, targetCreature != nullptr ? targetCreature : this);
-    }
-}

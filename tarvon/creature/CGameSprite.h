@@ -2322,10 +2322,6 @@ public:
     int16_t GuardArea();
     int16_t ProtectObject(CGameObject* ward);
     int16_t RunAwayFrom(CGameObject* from);
-    // The ability's features ride the projectile by their target kinds; the
-    // ones that reach others at once go now.
-    void AddAbilityEffectsToProjectile(CProjectile* projectile, CItem* weapon, int16_t ability, const CPoint& target,
-                                       int32_t targetId);
     // The round's state: its speed factor (0 to 10), whether the current
     // frame carries an attack, whether it is made with the off hand, the
     // one cell longer reach while a swing is under way, and the rounds in

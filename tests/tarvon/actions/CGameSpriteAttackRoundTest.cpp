@@ -37,6 +37,12 @@ protected:
         datakit::ItemAbilityRecord bow = Sure();
         bow.type = 4;
         Item("LONGBOW", Weapon(15, {bow}));
+        datakit::EffectRecord marker;
+        marker.opcode = kOpcodeMarker;
+        marker.targetType = 2;
+        marker.param1 = 78;
+        bow.effects = {marker};
+        Item("MARKBOW", Weapon(15, {bow}));
         datakit::ItemAbilityRecord recharging = Sure();
         recharging.charges = 3;
         Item("RECHARGE", Weapon(20, {recharging}));
@@ -369,4 +375,32 @@ TEST_F(CGameSpriteAttackRoundTest, AShotIsFiredOnAHitAndOnAMissAndTheNextMadeRea
         StepAt(kFrameLands, 0);
         EXPECT_TRUE(Queued<CMessageFireProjectile>().empty());
     }
+}
+
+// A shot carries, beside the arrow's own effects, those of the bow that
+// fired it and the archer's ranged on-hit effects; a melee list stays home.
+TEST_F(CGameSpriteAttackRoundTest, AShotCarriesTheLaunchersAndTheRangedOnHitEffects)
+{
+    const auto entry = [](int32_t amount) {
+        auto* effect = new CGameEffect();
+        effect->m_effectId = kOpcodeMarker;
+        effect->m_effectAmount = amount;
+        return effect;
+    };
+    m_attacker->m_derivedStats.m_rangedHitEffects.AddTail(entry(79));
+    m_attacker->m_derivedStats.m_meleeHitEffects.AddTail(entry(80));
+    Equip(*m_attacker, 36, "MARKBOW");
+    Equip(*m_attacker, 11, "ARROWHIT");
+    m_attacker->SetSelectedWeapon(11, 0);
+    delete m_attacker->m_attackProjectile;
+    m_attacker->m_attackProjectile = nullptr;
+    Drain();
+    StepAt(kFrameLands, 1);
+    std::multiset<int32_t> amounts;
+    for (const CMessageAddEffect* m : Queued<CMessageAddEffect>())
+        if (m->m_pEffect != nullptr && m->m_pEffect->m_effectId == kOpcodeMarker && m->m_targetId == m_target->m_id) {
+            EXPECT_EQ(m->m_pEffect->m_projectileType, 1) << "carried by the shot";
+            amounts.insert(m->m_pEffect->m_effectAmount);
+        }
+    EXPECT_EQ(amounts, (std::multiset<int32_t>{78, 79}));
 }
