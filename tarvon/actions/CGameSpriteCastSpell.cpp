@@ -103,8 +103,6 @@ int32_t StepsFixedRefusal(const CSpell& spell, const CGameArea* area)
 
 void CGameSprite::ReleaseSpellInHand()
 {
-    if (m_castingSpell == m_pSpellInHand)
-        m_castingSpell = nullptr;
     delete m_pSpellInHand;
     m_pSpellInHand = nullptr;
 }
@@ -203,7 +201,6 @@ int16_t CGameSprite::CastSpellSteps(CGameObject* target, bool atPoint)
     // The first casting step: the spell in hand and the copy spent.
     if (m_nCastCounter == 0 && m_pSpellInHand == nullptr) {
         m_pSpellInHand = new CSpell(name);
-        m_castingSpell = m_pSpellInHand;
         m_statistics.CountSpellUse(name);
         const bool useCopy = action.m_actionId == kStepUseCopyAtObject || action.m_actionId == kStepUseCopyAtPoint;
         if (useCopy && !atPoint && (flags & kSpellNotInCombat) != 0 && m_area != nullptr

@@ -2022,8 +2022,6 @@ public:
     bool HasKitBits() const;
     void RemoveEffectsBySource(const CResRef& source);
     void RemovePortraitIcons(int32_t icon);
-    // The spell being cast (not owned; null none).
-    CSpell* m_castingSpell = nullptr;
     // The creature's own action rows (tarvon/actions/CGameSpriteExecute.cpp
     // and CGameSpriteInlineActions.cpp): one step of a row whose target the
     // dispatcher resolved already.

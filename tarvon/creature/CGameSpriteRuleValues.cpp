@@ -50,7 +50,7 @@ bool CGameSprite::IsConcentrationBroken()
     const int32_t roll = ((PellixRand() & 0x7FFF) * 5) >> 13;
     const CEffectiveStats& stats = GetActiveStats();
     const int32_t term = (mode & 1) ? int32_t(int16_t(stats.m_luck)) : int32_t(int16_t(stats.m_constitution)) / 2 - 5;
-    const int32_t level = m_castingSpell != nullptr ? m_castingSpell->GetLevel() : 0;
+    const int32_t level = m_pSpellInHand != nullptr ? m_pSpellInHand->GetLevel() : 0;
     const int32_t disturbance = (mode & 2) ? kRuleFixedDisturbance : m_nReceivedValue;
     return term + roll > disturbance + level;
 }

@@ -93,11 +93,12 @@ TEST_F(CGameSpriteRuleValuesTest, ConcentrationByModeRollAndSpellLevel)
     };
     for (const auto& k : cases) {
         Game().m_ruleTables.m_nConcentration = k.mode;
-        caster.m_castingSpell = k.casting ? &spell : nullptr;
+        // The spell in hand is the creature's own; the test lends it one.
+        caster.m_pSpellInHand = k.casting ? &spell : nullptr;
         Rand({RollOf(k.roll), 0});
         EXPECT_EQ(caster.IsConcentrationBroken(), k.broken) << k.mode << "/" << k.casting << "/" << k.roll;
     }
-    caster.m_castingSpell = nullptr;
+    caster.m_pSpellInHand = nullptr;
 }
 
 TEST_F(CGameSpriteRuleValuesTest, KitBitsFavouritesIconsAndEffectsBySource)
