@@ -35,8 +35,10 @@ void Beam::Render(CProjectileCell& beam, uint8_t segmentCount, const CPoint& ste
         flags |= CAreaView::FX_MIRROR_Y;
         centre.y = sizeOf.y - centre.y;
     }
-    const CRect world(view.m_viewPosition.x, view.m_viewPosition.y, view.m_viewPosition.x + view.m_viewRect.Width(),
-                      view.m_viewPosition.y + view.m_viewRect.Height());
+    // The part of the area the view shows: the last drawn position at the
+    // view rectangle's top left.
+    const CPoint origin = view.m_lastRenderPosition;
+    const CRect world(origin.x, origin.y, origin.x + view.m_viewRect.Width(), origin.y + view.m_viewRect.Height());
     const int32_t lift = area->GetHeightOffsetAt(beam.m_position, beam.GetListType()) - beam.m_height;
     CPoint at(beam.m_position.x, beam.m_position.y + lift);
     for (int32_t i = 0; i < segmentCount; ++i) {
