@@ -158,6 +158,41 @@ TEST_F(CProjectileBeamsTest, ANewScorcherSendsTheCastersEffectsOnEverySweepOnlyW
     Gone(beam);
 }
 
+TEST_F(CProjectileBeamsTest, TheRolesLetASaveTypeSpareTheAimedAtTargetOrTheOthers)
+{
+    const struct {
+        uint32_t saveType;
+        int targetGets, standingGets;
+    } cases[] = {{0, 1, 1}, {0x400, 0, 1}, {0x800, 1, 0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.saveType);
+        CGameContainer* caster = Launcher(CPoint(900, 700), CPoint(300, 100));
+        CGameSprite* standing = Put(Creature(), CPoint(305, 250));
+        CGameSprite* target = Put(Creature(), CPoint(300, 400));
+        ProjectileFileData data;
+        data.kind = 2;
+        data.cell = "SPSCORIC";
+        data.extendedFlags = ProjectileFile::kExtScorcher;
+        const std::string bytes = Data(data);
+        auto* beam = new CProjectileNewScorcher(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()));
+        // A lasting effect, filed in the timed list of whoever takes it.
+        auto* effect = new CGameEffect(287, 0, 0);
+        effect->m_targetType = 2;
+        effect->m_duration = 60;
+        effect->m_savingThrowType = k.saveType;
+        beam->AddEffect(effect);
+        beam->Fire(m_area, caster->m_id, target->m_id, target->m_position, 0, 0);
+        const int targetBefore = target->m_timedEffectList.GetCount();
+        const int standingBefore = standing->m_timedEffectList.GetCount();
+        beam->AIUpdate();
+        m_app->m_router.ProcessMessages();
+        EXPECT_EQ(target->m_timedEffectList.GetCount() - targetBefore, k.targetGets);
+        EXPECT_EQ(standing->m_timedEffectList.GetCount() - standingBefore, k.standingGets);
+        for (CGameObject* object : InArea<CGameObject>())
+            Gone(object);
+    }
+}
+
 TEST_F(CProjectileBeamsTest, ANewScorcherFreezesWithoutItsCasterAndStopsAtAFullList)
 {
     CGameContainer* caster = Launcher(CPoint(900, 700), CPoint(300, 100));
