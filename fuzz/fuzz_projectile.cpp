@@ -3,7 +3,8 @@
 // when the holder takes it, built into a projectile whose flags and effects
 // list are then used as the game uses them. The first two bytes are also a
 // projectile id that the game's factory builds, with "Projectl" naming the
-// same resource for that id.
+// same resource for that id; that projectile is fired from one creature at
+// another in a small area and runs a few ticks.
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzResources.h"
 #include "pellix/app/TarvonOptions.h"
@@ -12,6 +13,7 @@
 #include "pellix/resman/ResRoots.h"
 #include "pellix/resman/ResStartup.h"
 #include "pellix/resman/ResTable.h"
+#include "tarvon/area/CGameArea.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/projectiles/CProjectile.h"
 #include "tarvon/projectiles/CProjectileFile.h"
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -37,6 +40,62 @@ bool Setup()
     return true;
 }
 
+// Fires the projectile from one creature at another in a small area, runs
+// its kind's update a few ticks, and takes everything out again.
+void FireInArea(CVasGame& game, CProjectile* projectile)
+{
+    CGameArea area(0);
+    area.m_game = &game;
+    area.m_resourceName = CResRef("FZSHOT");
+    area.m_loaded = 1;
+    area.m_view.m_nAreaWidth = 640;
+    area.m_view.m_nAreaHeight = 480;
+    int32_t ids[2] = {-1, -1};
+    for (int i = 0; i < 2; ++i) {
+        auto* creature = new CGameSprite;
+        uint32_t id = 0;
+        if (game.m_objectRegistry.Add(&id, creature, 0) != CGameObjectRegistry::kSuccess) {
+            delete creature;
+            continue;
+        }
+        creature->m_id = int32_t(id);
+        creature->AddToArea(&area, CPoint(100 + 90 * i, 100 + 20 * i), 0, 0);
+        ids[i] = int32_t(id);
+    }
+    area.SortDrawLists();
+    projectile->Fire(&area, ids[0], ids[1], CPoint(190, 120), 0, 0);
+    for (int tick = 0; tick < 4; ++tick) {
+        ++game.m_worldTime.m_gameTime;
+        area.SortDrawLists();
+        std::vector<int32_t> flying;
+        for (CPtrList* list : {&area.m_frontList, &area.m_backList, &area.m_flightList})
+            for (POSITION at = list->GetHeadPosition(); at;)
+                flying.push_back(int32_t(reinterpret_cast<intptr_t>(list->GetNext(at))));
+        for (int32_t id : flying) {
+            CGameObject* object = nullptr;
+            if (game.m_objectRegistry.GetShared(uint32_t(id), &object) == CGameObjectRegistry::kSuccess)
+                if (auto* shot = dynamic_cast<CProjectile*>(object))
+                    shot->AIUpdate();
+        }
+    }
+    area.SortDrawLists();
+    std::vector<int32_t> left;
+    for (CPtrList* list : {&area.m_frontList, &area.m_backList, &area.m_flightList, &area.m_underList})
+        for (POSITION at = list->GetHeadPosition(); at;)
+            left.push_back(int32_t(reinterpret_cast<intptr_t>(list->GetNext(at))));
+    for (CPtrList& list : area.m_pendingAdd)
+        for (POSITION at = list.GetHeadPosition(); at;)
+            left.push_back(int32_t(reinterpret_cast<intptr_t>(list.GetNext(at))));
+    for (int32_t id : left) {
+        CGameObject* object = nullptr;
+        if (game.m_objectRegistry.GetShared(uint32_t(id), &object) == CGameObjectRegistry::kSuccess
+            && game.m_objectRegistry.Delete(uint32_t(id)) == CGameObjectRegistry::kSuccess)
+            delete object;
+    }
+    g_pTarvonPellix->m_router.DiscardMessages();
+    area.Unload();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -53,9 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             char line[32];
             const int length = std::snprintf(line, sizeof line, "%d FUZZPRO\n", int(uint16_t(id - 1)));
             game->m_ruleTables.m_idsProjectl.LoadText(line, size_t(length), 0);
-            std::unique_ptr<CProjectile> made(CProjectile::CreateProjectile(id, nullptr));
+            CProjectile* made = CProjectile::CreateProjectile(id, nullptr);
             made->AddEffect(new CGameEffect(12, 0, 0));
             g_sink = made->GetProjectileType() + uint32_t(made->m_speed);
+            // Fired, the projectile belongs to its area (or has gone).
+            FireInArea(*game, made);
             game->m_ruleTables.m_idsProjectl.LoadText("", 0, 0);
         }
     }

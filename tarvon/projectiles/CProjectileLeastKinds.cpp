@@ -1,4 +1,4 @@
-// The makings of the cone, beam, lightning, chain, multi-missile and
+// The makings of the chain, multi-missile and
 // falling kinds: their cells, colours and fields.
 #include "tarvon/projectiles/CProjectileLeastKinds.h"
 
@@ -7,63 +7,8 @@
 namespace {
 
 constexpr int32_t kAddedRenderFlag = 0x08;
-constexpr int16_t kConeGranularity = 5;
-
-// The settings every cone and beam shares.
-void StandStill(CProjectileCell& cell)
-{
-    cell.m_cell->SequenceSet(0);
-    cell.m_bAreaLighting = 0;
-    cell.m_bLightSpot = 0;
-    cell.m_bShadow = 0;
-    cell.m_faceGranularity = kConeGranularity;
-    cell.m_travelSound = CResRef();
-    cell.m_visualEffectName = CString();
-    cell.m_parentId = -1;
-}
 
 } // namespace
-
-CProjectileColorSpray::CProjectileColorSpray() : CProjectileCell("COLRSPRY") { StandStill(*this); }
-
-CProjectileFireHands::CProjectileFireHands() : CProjectileCell("SPBRNHND")
-{
-    StandStill(*this);
-    SetPaletteRange(0, 67);
-}
-
-CProjectileConeOfCold::CProjectileConeOfCold() : CProjectileCell("SPBRNHND")
-{
-    StandStill(*this);
-    SetPaletteRange(0, kDefaultRow);
-}
-
-CProjectileScorcher::CProjectileScorcher(const char* cellName) : CProjectileCell(cellName)
-{
-    StandStill(*this);
-    m_cell->FrameSet(0);
-    // One beam segment is two thirds of the first frame's height.
-    VidPoint size{};
-    if (m_cell->GetFrameSize(0, 0, size))
-        m_speed = int16_t(size.y * 2 / 3);
-}
-
-CProjectileLightningBounce::CProjectileLightningBounce() : CProjectileCell("SPLightB")
-{
-    m_speed = int16_t(kCellNameSpeed * 2);
-    m_cell->SequenceSet(0);
-    m_bAreaLighting = 0;
-    m_renderFlags |= kAddedRenderFlag;
-    m_bShadow = 0;
-    m_faceGranularity = kConeGranularity;
-    m_travelSound = CResRef("TRA_09b");
-    m_bounces = -1;
-}
-
-CProjectileLightningBoltGround::CProjectileLightningBoltGround() : CProjectileCell("SPLightB")
-{
-    m_travelSound = CResRef("TRA_09");
-}
 
 CProjectileChain::CProjectileChain(uint16_t childType, const char* cellName, int16_t strikes, int16_t delay,
                                    int32_t keepSource, const CAIObjectType& targetType)

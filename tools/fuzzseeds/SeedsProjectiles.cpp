@@ -26,6 +26,13 @@ Seeds ProjectileSeeds()
         seeds.push_back(whole.substr(0, end - 1));
     }
     seeds.push_back(std::string("PRO V1.0", 8));
+    // A travelling resource with the beam flag: the factory makes a beam
+    // that keeps its effects and sweeps.
+    datakit::ProjectileFileData beam;
+    beam.kind = 2;
+    beam.extendedFlags = 0x4000;
+    beam.cell = "SPSCORIC";
+    seeds.push_back(datakit::WriteProjectileFile(beam));
     // The first two bytes as every hard-wired projectile id (and a few the
     // lists decide), ahead of a travelling projectile's data.
     datakit::ProjectileFileData travelling;
