@@ -398,6 +398,61 @@ TEST_F(SummoningEffectsTest, RandomSummonBudgetByCasterLevelAndSoundWithoutSecon
     EXPECT_EQ(Summoned().size(), 1u);
     EXPECT_EQ(Find(*Summoned()[0], CGameEffectUnsummon::kOpcode), nullptr) << "permanent: no timer";
     delete plain;
+    DropPosted();
+
+    // A free summoner's batch of creatures worth nothing still ends: each
+    // takes one of the budget, and one batch makes at most 64.
+    Offer(*summoner, Summoning(127, "", 1000, 0));
+    Pass(*summoner);
+    EXPECT_EQ(Summoned().size(), 64u);
+}
+
+// A party mage casts a summoning spell of the data kit at itself: the
+// creature appears beside it, struck by the summoning bolt (a spell's
+// record names no visual), on the party's side, and is gone again when the
+// spell's 30 seconds are over.
+TEST_F(SummoningEffectsTest, PartyMageSummonsThroughItsSpellForItsTime)
+{
+    datakit::SpellFileData spell;
+    spell.abilities.push_back({});
+    spell.abilities[0].targetType = 5;
+    spell.abilities[0].range = 0xFFFF;
+    datakit::EffectRecord summon;
+    summon.opcode = CGameEffectSummon::kOpcode;
+    summon.targetType = 1;
+    summon.duration = 30;
+    summon.resource = "IMP";
+    spell.abilities[0].effects.push_back(summon);
+    Spell("SPCALL", spell);
+    SetTime(2000);
+    CGameSprite* mage = Summoner(kGood, 0);
+    ASSERT_NE(mage, nullptr);
+    Game().m_lstGlobalCreatures.RemoveAll();
+    ASSERT_EQ(mage->FireSpellAtObject(CResRef("SPCALL"), mage), -1);
+    // The spell's effect arrives as a message; run it as the router would.
+    const auto arriving = Posted<CMessageAddEffect>();
+    ASSERT_EQ(arriving.size(), 1u);
+    arriving[0]->Run();
+    DropPosted();
+    Pass(*mage);
+    const auto made = Summoned();
+    ASSERT_EQ(made.size(), 1u);
+    CGameSprite& imp = *made[0];
+    EXPECT_EQ(imp.m_area, &World());
+    EXPECT_LE(std::abs(imp.m_position.x - mage->m_position.x), 48);
+    EXPECT_LE(std::abs(imp.m_position.y - mage->m_position.y), 36);
+    EXPECT_EQ(imp.GetAIType().m_ea, 4);
+    EXPECT_TRUE(IsGlobal(imp.m_id));
+    const auto bolts = Posted<CMessageFireProjectile>();
+    EXPECT_TRUE(std::any_of(bolts.begin(), bolts.end(),
+                            [&](const CMessageFireProjectile* m) { return m->m_projectileTargetId == imp.m_id; }));
+    Pass(imp);
+    SetTime(2000 + 30 * 15 - 1);
+    Pass(imp);
+    EXPECT_EQ(imp.m_bRemoveMe, 0);
+    SetTime(2000 + 30 * 15);
+    Pass(imp);
+    EXPECT_EQ(imp.m_bRemoveMe, 1);
 }
 
 // Who may find a familiar, and the familiar a leader finds.
