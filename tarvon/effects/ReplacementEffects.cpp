@@ -188,8 +188,9 @@ int32_t CGameEffectCopySelf::ApplyEffect(CGameSprite* original)
         timer->m_target = m_target;
         copy->AddEffect(timer, 1, 1, 1);
     }
+    // Script level 4 is kept in the fourth slot (level 3 has none).
     const CString slot4Name =
-        copy->m_scripts[4] != nullptr ? copy->m_scripts[4]->m_resRef.GetResRefStr() : CString();
+        copy->m_scripts[3] != nullptr ? copy->m_scripts[3]->m_resRef.GetResRefStr() : CString();
     for (int slot : {0, 1, 2, 4, 5, 6, 7})
         copy->SetScript(slot, nullptr);
     copy->m_dialog = CResRef();

@@ -8,6 +8,8 @@
 #include "tarvon/effects/EffectsReplacement.h"
 #include "tarvon/effects/EffectsSummoning.h"
 #include "tarvon/game/CGameOptions.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/script/CAIScript.h"
 #include "tests/tarvon/effects/SpellEffectsFixture.h"
 
@@ -176,7 +178,8 @@ TEST_F(ReplacementEffectsTest, DestroySelfSendsAMemberAwayButOnlyRemovesTheLeade
     EXPECT_EQ(member->m_bRemoveMe, 1);
     EXPECT_FALSE(InParty(member->m_id));
     EXPECT_EQ(member->m_dialog, CResRef("MULTIJ"));
-    EXPECT_TRUE(member->m_scripts[7] == nullptr || !member->m_scripts[7]->m_resRef.IsValid());
+    // Script level 7 lives in the last slot.
+    EXPECT_TRUE(member->m_scripts[6] == nullptr || !member->m_scripts[6]->m_resRef.IsValid());
 }
 
 // The kinds of copy: what each gives the copy, its side and its puppet
@@ -219,7 +222,7 @@ TEST_F(ReplacementEffectsTest, CopySelfMakesTheCopyOfItsKind)
         CGameSprite& copy = *copies[0];
         EXPECT_STREQ(copy.m_scriptName, "COPY");
         EXPECT_EQ(copy.m_bIsCopy, 1);
-        for (int slot : {0, 1, 2, 4, 5, 6, 7})
+        for (int slot = 0; slot < CGameAIBase::kScriptSlots; ++slot)
             EXPECT_EQ(copy.m_scripts[slot] == nullptr || !copy.m_scripts[slot]->m_resRef.IsValid(), true) << slot;
         EXPECT_NE(copy.m_timedEffectList.FindEffect(CGameEffectUnsummon::kOpcode, -1), nullptr);
         EXPECT_EQ(copy.GetAIType().m_ea, c.ea2);
@@ -263,6 +266,7 @@ TEST_F(ReplacementEffectsTest, MisleadDoublesHitPointsDisablesTheCopyAndHidesThe
         EXPECT_TRUE(copy.m_timedEffectList.HasEffect(144, button)) << button;
     for (int32_t kind : {0, 1, 2})
         EXPECT_TRUE(copy.m_timedEffectList.HasEffect(145, kind)) << kind;
+    EXPECT_EQ(copy.m_scripts[3], nullptr) << "a party member's double has no script of its own";
     const CGameEffect* hidden = original->m_timedEffectList.FindEffect(20, -1);
     ASSERT_NE(hidden, nullptr);
     EXPECT_EQ(hidden->m_school, 5);
@@ -270,6 +274,25 @@ TEST_F(ReplacementEffectsTest, MisleadDoublesHitPointsDisablesTheCopyAndHidesThe
     Pass(copy);
     EXPECT_EQ(copy.m_derivedStats.m_puppetMasterId, original->m_id);
     EXPECT_EQ(original->m_derivedStats.GetStat(141), copy.m_id);
+}
+
+// A monster's double acts by its own form of the monster's slot-4 script.
+TEST_F(ReplacementEffectsTest, MisleadDoubleOfAMonsterGetsItsOwnScript)
+{
+    datakit::CreatureFile file;
+    file.ea = 40;
+    CGameSprite* monster = Standing(file, CPoint(100, 100));
+    ASSERT_NE(monster, nullptr);
+    auto* own = new CAIScript();
+    own->m_resRef = CResRef("GUARDIAN");
+    monster->SetScript(4, own);
+    Offer(*monster, Make(CGameEffectCopySelf::kOpcode, "", 0, 1));
+    Pass(*monster);
+    const auto copies = Others({monster});
+    ASSERT_EQ(copies.size(), 1u);
+    ASSERT_NE(copies[0]->m_scripts[3], nullptr);
+    EXPECT_EQ(copies[0]->m_scripts[3]->m_resRef, CResRef("GUARDIAM"));
+    EXPECT_EQ(copies[0]->GetAIType().m_ea, 40);
 }
 
 TEST_F(ReplacementEffectsTest, ReloadedCopyEffectMakesNoCopy)
@@ -298,6 +321,18 @@ TEST_F(ReplacementEffectsTest, PuppetMasterByTheSourceOrASlot)
     EXPECT_EQ(puppet->m_derivedStats.m_puppetType, 2);
     EXPECT_EQ(master->m_derivedStats.GetStat(141), puppet->m_id);
     EXPECT_EQ(bySource->m_effectAmount, Game().FindCharacterSlot(master->m_id));
+
+    // In a session a master controlled elsewhere takes its puppet to its
+    // player's machine.
+    m_app->m_network.m_nSessionState = 1;
+    master->m_controllerPlayer = int32_t(GameLocalPlayerId()) + 1;
+    puppet->m_controllerPlayer = int32_t(GameLocalPlayerId());
+    Game().m_multiplayerSettings.m_characterControllers[2] = 42;
+    Pass(*puppet);
+    m_app->m_network.m_nSessionState = 0;
+    ASSERT_NE(GameGetMessenger(), nullptr);
+    EXPECT_EQ(GameGetMessenger()->m_nLastGivenObject, puppet->m_id);
+    EXPECT_EQ(GameGetMessenger()->m_nLastGivenPlayer, 42u);
 
     CGameSprite* loose = Being(2, -1, CPoint(100, 300));
     ASSERT_NE(loose, nullptr);
