@@ -9,6 +9,7 @@
 #include "pellix/res/CStringTable.h"
 #include "tarvon/effects/Summoning.h"
 #include "tarvon/game/GameNames.h"
+#include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageAppearance.h"
 #include "tests/tarvon/effects/SpellEffectsFixture.h"
 
@@ -560,6 +561,20 @@ TEST_F(SummoningEffectsTest, FamiliarBlockUpgradesNamesTheSummonerAndEndsWithThe
     EXPECT_EQ(told.back()->m_clear, 0);
     told.back()->Run();
     EXPECT_EQ(Game().m_bHasFamiliarSummoner, 1);
+    DropPosted();
+
+    // In a session a familiar controlled here goes to the machine of its
+    // summoner's player.
+    m_app->m_network.m_nSessionState = 1;
+    summoner->m_controllerPlayer = int32_t(GameLocalPlayerId()) + 1;
+    upgraded->m_controllerPlayer = int32_t(GameLocalPlayerId());
+    Game().m_multiplayerSettings.m_characterControllers[0] = 42;
+    auto* again = static_cast<CGameEffectFamiliarBlock*>(block->Copy());
+    again->ApplyEffect(upgraded);
+    delete again;
+    m_app->m_network.m_nSessionState = 0;
+    EXPECT_EQ(GameGetMessenger()->m_nLastGivenObject, upgraded->m_id);
+    EXPECT_EQ(GameGetMessenger()->m_nLastGivenPlayer, 42u);
     DropPosted();
 
     // Dead: the block is done and the game forgets the familiar, also when
