@@ -7,8 +7,22 @@
 
 class CGameAIBase;
 
-TARVON_EFFECT_CLASS(CGameEffectSummon) // 67
-TARVON_EFFECT_CLASS(CGameEffectUnsummon) // 68
+// One creature from the resource, beside the summoner or at the target
+// point, on a side chosen by param2, gone again when its time is up
+// (SummoningEffects.cpp).
+class CGameEffectSummon : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectSummon)
+    static constexpr int32_t kOpcode = 67;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
+// The timer a summoning hands its creatures: applied, it takes the creature
+// out of the world with a flash.
+class CGameEffectUnsummon : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectUnsummon)
+    static constexpr int32_t kOpcode = 68;
+    int32_t ApplyEffect(CGameSprite* target) override;
+    void DisplayString(CGameSprite* target) override;
+};
 // Random summoning (127 with levels, 331 with dice: the factory sets bit 0
 // of the special value for 331).
 class CGameEffectRandomSummon : public CGameEffect {
@@ -16,6 +30,7 @@ class CGameEffectRandomSummon : public CGameEffect {
     static constexpr int32_t kOpcode = 127;
     static constexpr int32_t kOpcodeDice = 331;
     bool UsesDice() const override { return m_special != 0; }
+    int32_t ApplyEffect(CGameSprite* target) override;
 
     // Opcodes of the effects a summoning hands the creatures.
     static constexpr int32_t kUnsummon = 68;
@@ -31,6 +46,23 @@ class CGameEffectRandomSummon : public CGameEffect {
     // (Summoning.cpp).
     static int32_t ApplyToAreaObject(CGameEffect& effect, CGameAIBase& object);
 };
-TARVON_EFFECT_CLASS(CGameEffectFindFamiliar) // 192
-TARVON_EFFECT_CLASS(CGameEffectFamiliarBlock) // 196
-TARVON_EFFECT_CLASS(CGameEffectSummonDisable) // 271
+// The caster's familiar, once per game at a time (FamiliarEffects.cpp).
+class CGameEffectFindFamiliar : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectFindFamiliar)
+    static constexpr int32_t kOpcode = 192;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
+// Rides on the familiar for its whole life: the expansion upgrade, the
+// summoner's token and the game's record of a living familiar.
+class CGameEffectFamiliarBlock : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectFamiliarBlock)
+    static constexpr int32_t kOpcode = 196;
+    int32_t ApplyEffect(CGameSprite* target) override;
+    void OnReload(CGameSprite* target) override;
+};
+// Hides and holds a creature while its summoning visual plays.
+class CGameEffectSummonDisable : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectSummonDisable)
+    static constexpr int32_t kOpcode = 271;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};

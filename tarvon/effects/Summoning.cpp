@@ -15,6 +15,7 @@
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/objects/CGameAIBase.h"
+#include "tarvon/projectiles/CProjectile.h"
 #include "tarvon/projectiles/CVisualEffect.h"
 #include "tarvon/script/CAITrigger.h"
 
@@ -28,6 +29,8 @@ constexpr uint8_t kAlly = 4;
 // Allegiance limits of the two sides.
 constexpr uint8_t kGoodCutoff = 30;
 constexpr uint8_t kEvilCutoff = 200;
+// The projectile that strikes a creature summoned without a visual.
+constexpr uint16_t kSummonBolt = 144;
 // A trap's batch never grows past this, whatever the budget.
 constexpr int32_t kMaxBatch = 64;
 
@@ -48,14 +51,6 @@ constexpr CVisualTimes kVisualTimes[] = {
     {"SPWOOD", 45, 40},   {"SPSUMGTE", 90, 85}, {"SPSUMPLN", 10, 7},  {"SPSUMDPL", 10, 7},  {"SPSUMP", 25, 22},
     {"SPSPEV", 9, 6},
 };
-
-void SetSide(CGameSprite& creature, uint8_t ea)
-{
-    creature.m_typeBytes[0] = ea;
-    creature.m_aiObjectType.m_ea = ea;
-    creature.m_liveType.m_ea = ea;
-    creature.m_startType.m_ea = ea;
-}
 
 // The random-summon table of a choice by parameter 2 when the special
 // value is 0: five tables on the summoner's side, the same five opposed.
@@ -103,10 +98,18 @@ CGameSprite* SummonCreatureNear(const CResRef& name, CGameArea* area, const CPoi
 
 void PlaySummonVisual(const CResRef& visual, const CPoint& cell, CGameSprite* creature, CGameArea* area)
 {
-    // Without a visual a bolt of light would be fired at the creature; the
-    // projectiles that draw it are not part of this build, so nothing shows.
-    if (area == nullptr || creature == nullptr || !visual.IsValid())
+    if (area == nullptr || creature == nullptr)
         return;
+    if (!visual.IsValid()) {
+        // Without a named visual a bolt of light strikes the creature.
+        CProjectile* bolt = CProjectile::CreateProjectile(kSummonBolt, creature);
+        if (bolt == nullptr)
+            return;
+        GamePostMessage(
+            new CMessageFireProjectile(creature->m_id, bolt->GetProjectileType(), creature->m_id, CPoint(0, 0), 30));
+        bolt->Fire(area, creature->m_id, creature->m_id, CPoint(0, 0), 0, 0);
+        return;
+    }
     uint32_t disable = 0, flash = 0;
     for (const CVisualTimes& times : kVisualTimes) {
         if (visual == times.name) {
@@ -116,24 +119,31 @@ void PlaySummonVisual(const CResRef& visual, const CPoint& cell, CGameSprite* cr
         }
     }
     const uint32_t now = GameTime();
-    auto* hidden = new CGameEffect(CGameEffectRandomSummon::kSummonDisable, 0, 1);
-    hidden->m_durationType = 4096;
-    hidden->m_duration = now + disable;
-    hidden->m_source = creature->m_position;
-    hidden->m_sourceId = creature->m_id;
-    creature->AddEffect(hidden, 0, 1, 1);
-    if (flash != 0) {
-        auto* light = new CGameEffect(CGameEffectRandomSummon::kVisualEffect, 0, 0);
-        light->m_durationType = 7;
-        light->m_duration = now + flash;
-        light->m_res = CResRef("SPGFLSH1");
-        light->m_source = creature->m_position;
-        light->m_sourceId = creature->m_id;
-        creature->AddEffect(light, 0, 1, 1);
+    // Both are made by the factory, so their own classes act on the creature.
+    const auto held = [&](int32_t opcode, int32_t timing, uint32_t until) {
+        CItemEffectRecord record;
+        record.InitForOpcode(uint16_t(opcode));
+        record.m_durationType = uint16_t(timing);
+        record.m_duration = until;
+        CGameEffect* effect = CGameEffect::CreateFromItemEffect(&record, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+        if (effect != nullptr) {
+            effect->m_source = creature->m_position;
+            effect->m_sourceId = creature->m_id;
+            effect->m_originatorId = -1;
+        }
+        return effect;
+    };
+    if (CGameEffect* hidden = held(CGameEffectRandomSummon::kSummonDisable, 4096, now + disable)) {
+        hidden->m_dWFlags = 1;
+        creature->AddEffect(hidden, 1, 1, 1);
     }
-    const CPoint at = SearchCellCentre(cell);
-    CVisualEffect::StartByResRef(visual, area, at, creature->m_id, at, 32, 0, -1);
-    GamePostMessage(new CMessageStartVEF(visual, area->m_resourceName.GetResRefStr(), at, 32, creature->m_id, creature->m_id));
+    if (flash != 0) {
+        if (CGameEffect* light = held(CGameEffectRandomSummon::kVisualEffect, 7, now + flash)) {
+            light->m_res = CResRef("SPGFLSH1");
+            creature->AddEffect(light, 1, 1, 1);
+        }
+    }
+    PlaySummonVisualAt(visual, CPoint(cell.x * SEARCH_CELL_WIDTH, cell.y * SEARCH_CELL_HEIGHT), creature, area);
 }
 
 int32_t CGameEffectRandomSummon::ApplyToAreaObject(CGameEffect& effect, CGameAIBase& object)
@@ -166,7 +176,6 @@ int32_t CGameEffectRandomSummon::ApplyToAreaObject(CGameEffect& effect, CGameAIB
     const bool good = side <= kGoodCutoff;
     CAIObjectType cause = object.GetAIType();
     cause.m_instance = object.m_id;
-    const uint32_t now = GameTime();
     int32_t made = 0;
     do {
         const int32_t rows = table->GetRowCount();
@@ -188,21 +197,19 @@ int32_t CGameEffectRandomSummon::ApplyToAreaObject(CGameEffect& effect, CGameAIB
         // Same side: the trap's friends; opposed: the trap's foes, who
         // join the party's side.
         if ((evil && !opposite) || (good && opposite)) {
-            SetSide(*creature, kEnemy);
+            SetSummonAllegiance(*creature, kEnemy);
         } else if ((evil && opposite) || (good && !opposite)) {
-            SetSide(*creature, kAlly);
+            SetSummonAllegiance(*creature, kAlly);
             game->AddGlobalCreature(creature->m_id);
         }
         PlaySummonVisual(effect.m_res2, at, creature, area);
         // A creature worth nothing still uses up one of the budget, so that
         // the batch ends.
         effect.m_effectAmount -=
-            effect.m_special != 0 ? 1 : std::max<int32_t>(1, int32_t(creature->m_baseStats.m_xpValue));
+            effect.m_special != 0 ? 1 : std::max<int32_t>(1, int32_t(creature->m_baseStats.m_xp));
         if (effect.m_durationType != 1) {
-            auto* unsummon = new CGameEffect(kUnsummon, 1, 0);
-            unsummon->m_durationType = 4;
-            unsummon->m_duration = effect.m_duration > now ? (effect.m_duration - now) / 15 : 0;
-            creature->AddEffect(unsummon, 0, 1, 1);
+            if (CGameEffect* unsummon = MakeUnsummonTimer(effect))
+                creature->AddEffect(unsummon, 1, 1, 1);
         }
         creature->SetDirection(int16_t((PellixRand() >> 11) & 15));
         GamePostMessage(new CMessageSetTrigger(CAITrigger(kTriggerSummoned, cause, 0), creature->m_id, creature->m_id));

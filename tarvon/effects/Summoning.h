@@ -10,6 +10,8 @@
 
 class CGameAIBase;
 class CGameArea;
+class CAIObjectType;
+class CGameEffect;
 class CGameSprite;
 class CResRef;
 
@@ -21,8 +23,37 @@ class CResRef;
 CGameSprite* SummonCreatureNear(const CResRef& name, CGameArea* area, const CPoint& point, const uint8_t* terrain,
                                 int32_t space, CPoint* pCell);
 
+// The pieces every summoning shares (SummoningEffects.cpp).
+// A creature made from its creature file and registered, not yet in an
+// area; null, with a log line, when the file cannot be read.
+CGameSprite* MakeSummonedCreature(const CResRef& name);
+// The pixel point of the open search-map cell nearest to the point for the
+// terrain table and personal space; the point's own cell when none is open.
+CPoint FindSummonPoint(CGameArea& area, const CPoint& point, const uint8_t* terrain, int32_t space);
+// Into the area at the point, on the object list its body asks for (the
+// dead-body list for a dead creature whose body can lie dead).
+void PlaceSummonedCreature(CGameSprite& creature, CGameArea* area, const CPoint& point);
+// The allegiance written in the three object types a creature keeps.
+void SetSummonAllegiance(CGameSprite& creature, uint8_t ea);
+// The summoner's side: good at 30 and below, evil at 200 and above.
+bool IsGoodSide(uint8_t ea);
+bool IsEvilSide(uint8_t ea);
+// A party member or a controlled puppet meets the summon limits; any other
+// creature summons freely.
+bool SummonLimitsApply(const CGameSprite& summoner);
+// Whether the celestial or the ordinary limit stops a summoning of this
+// creature; the summoner is told which (feedback 51 with 1 or 0).
+bool SummonLimitReached(CGameSprite& summoner, const CResRef& creature);
+// The timer that unsummons a creature of the summoning effect when the
+// effect's remaining time is up; owned by the caller.
+CGameEffect* MakeUnsummonTimer(const CGameEffect& summoning);
+// The summoned trigger on the new creature, naming who summoned it.
+void PostSummonedTrigger(const CGameSprite& creature, const CAIObjectType& summoner);
+
 // The summoning visual at a search-map cell: the creature is kept hidden
 // and still while the visual's own time runs (and a flash follows for the
 // visuals that have one), and the visual is announced to the other
 // players. Nothing without an area or for an empty name.
 void PlaySummonVisual(const CResRef& visual, const CPoint& cell, CGameSprite* creature, CGameArea* area);
+// The visual alone at a pixel point, announced to the other players.
+void PlaySummonVisualAt(const CResRef& visual, const CPoint& point, CGameSprite* creature, CGameArea* area);

@@ -40,6 +40,8 @@ void AppendLookEffectSeeds(Seeds& seeds);
 // Appended to the effect list's: the spell-casting, protection and dispel effects.
 void AppendSpellEffectSeeds(Seeds& seeds);
 void AppendLevelEffectSeeds(Seeds& seeds);
+// Appended to the effect list's: the summoning, familiar, replacement and copy effects.
+void AppendSummoningEffectSeeds(Seeds& seeds);
 Seeds DialogSeeds();
 Seeds CharacterFileSeeds();
 Seeds TextSeeds();

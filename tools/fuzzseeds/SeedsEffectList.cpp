@@ -95,6 +95,7 @@ Seeds EffectListSeeds()
     AppendLookEffectSeeds(seeds);
     AppendSpellEffectSeeds(seeds);
     AppendLevelEffectSeeds(seeds);
+    AppendSummoningEffectSeeds(seeds);
     return seeds;
 }
 

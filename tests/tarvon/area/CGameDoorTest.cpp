@@ -687,8 +687,9 @@ TEST_F(CGameDoorEffectTest, SummoningBringsTheCreatureOnTheChosenSide)
 // its summoning visual for the visual's time and hears it was summoned.
 TEST_F(CGameDoorEffectTest, RandomSummoningSpendsTheBudgetOnCreaturesOfTheTable)
 {
+    // A creature's own experience is what a batch spends on it.
     datakit::CreatureFile goblin;
-    goblin.xpValue = 2;
+    goblin.xp = 2;
     m_files.push_back({"GOB.cre", datakit::WriteCreatureFile(goblin)});
     m_files.push_back({"NOXP.cre", datakit::WriteCreatureFile(datakit::CreatureFile())});
     datakit::TwoDAWriter table("*");
