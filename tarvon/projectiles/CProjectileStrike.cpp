@@ -237,6 +237,14 @@ void CProjectileFall::AIUpdate()
         m_sound.SetPosition(m_position.x, m_position.y, m_height);
         return;
     }
+    // The slant steps from the start to one step short of the goal when the
+    // start height is a multiple of the speed: the landing takes the last
+    // step, so that a slanted fall lands on its goal's x.
+    if (m_slanted) {
+        const CGameObject* target = InArea(m_targetId, m_area);
+        m_position.x = target != nullptr ? target->m_position.x : m_destination.x;
+        m_fixedPosition = FixedOf(m_position);
+    }
     if (m_burst)
         Burst();
     for (const char* name : {"SPCOMEX1", "SPCOMEX2"})
