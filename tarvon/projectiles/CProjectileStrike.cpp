@@ -47,7 +47,8 @@ void RenderStrikeColumn(const CProjectile& projectile, CVidCell& cell, int32_t f
         return;
     const int32_t last = std::min(first + count, cell.GetNumberSequences());
     CAreaView& view = area->m_view;
-    const CPoint viewAt = view.GetViewPosition();
+    // Where the view was last drawn from: the blit places frames by it.
+    const CPoint viewAt = view.m_lastRenderPosition;
     const CRect shown(viewAt.x, viewAt.y, viewAt.x + view.m_viewRect.Width(), viewAt.y + view.m_viewRect.Height());
     const CPoint at = projectile.m_position;
     int32_t y0 = at.y + area->GetHeightOffsetAt(at, projectile.GetListType());
