@@ -3,9 +3,12 @@
 // the area after Fire and followed until they arrive.
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/projectiles/CProjectileMulti.h"
+#include "tests/support/LogCapture.h"
 #include "tests/tarvon/projectiles/ProjectileCellFixture.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -41,8 +44,17 @@ protected:
                                          .Entry(219, "MULTIA")
                                          .Entry(218, "MULTIB")
                                          .Entry(217, "LAST")
-                                         .Build()}});
+                                         .Build()},
+                    {"CAPIDS.ids", LongRun()}});
         m_game->m_ruleTables.m_idsProjectl.LoadList(CResRef("MULTIIDS"), 0);
+    }
+    // Ids 900 to 1000 all name the same multi.
+    static std::string LongRun()
+    {
+        datakit::IdsWriter ids;
+        for (int type = 899; type <= 999; ++type)
+            ids.Entry(type, "MULTIA");
+        return ids.Build();
     }
     // The projectiles of the type standing in the area, in the order they
     // were registered.
@@ -172,6 +184,18 @@ TEST_F(CProjectileMultiTest, ARunOfResourceIdsGivesOneMissileEachAtTheLastOnesSp
     }
     EXPECT_EQ(fired[2]->m_drift, CPoint(0, 0));
     EXPECT_NE(fired[0]->m_drift, CPoint(0, 0));
+}
+
+TEST_F(CProjectileMultiTest, ALongRunIsCutAtItsCapWithOneLine)
+{
+    m_game->m_ruleTables.m_idsProjectl.LoadList(CResRef("CAPIDS"), 0);
+    CGameSprite* caster = Standing(CPoint(100, 300), 2);
+    LogCapture log;
+    std::unique_ptr<CProjectile> run(CProjectile::CreateProjectile(1000, caster));
+    auto* multi = dynamic_cast<CProjectileMulti*>(run.get());
+    ASSERT_NE(multi, nullptr);
+    EXPECT_EQ(multi->m_missiles.size(), size_t(CProjectileMulti::kMostMissiles));
+    EXPECT_EQ(log.Count("run of missiles cut"), 1u);
 }
 
 TEST_F(CProjectileMultiTest, WithoutACasterTheResourceMultiFliesAsOneMissile)
