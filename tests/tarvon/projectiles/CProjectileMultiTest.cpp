@@ -1,10 +1,13 @@
 // Volleys in the 960 x 720 area: the missiles are real projectiles of the
 // factory, made from resources the identifier list names, found again in
 // the area after Fire and followed until they arrive.
+#include "tarvon/effects/EffectFile.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/projectiles/CProjectileMulti.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/projectiles/ProjectileCellFixture.h"
+#include "tools/datakit/CreatureFileWriter.h"
+#include "tools/datakit/EffectFileWriter.h"
 
 #include <algorithm>
 #include <memory>
@@ -45,8 +48,48 @@ protected:
                                          .Entry(218, "MULTIB")
                                          .Entry(217, "LAST")
                                          .Build()},
-                    {"CAPIDS.ids", LongRun()}});
+                    {"CAPIDS.ids", LongRun()},
+                    {"ARMOUR.eff", ArmourEffect()}});
         m_game->m_ruleTables.m_idsProjectl.LoadList(CResRef("MULTIIDS"), 0);
+    }
+    // A timed armour bonus, which stays in the creature's effect list.
+    static std::string ArmourEffect()
+    {
+        datakit::EffectFileData effect;
+        effect.opcode = 0;
+        effect.targetType = 2;
+        effect.param1 = 2;
+        effect.timing = 0;
+        effect.duration = 60;
+        return datakit::EffectFile(effect);
+    }
+    // A creature built from its file as an area builds its actors, standing
+    // at the point.
+    CGameSprite* FromFile(uint8_t ea, CPoint point)
+    {
+        datakit::CreatureFile file;
+        file.ea = ea;
+        const std::string image = datakit::WriteCreatureFile(file);
+        CGameSprite* creature = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                                    point, 0, "FROMFILE");
+        EXPECT_NE(creature, nullptr);
+        if (creature != nullptr) {
+            creature->AddToArea(m_area, point, 0, DRAW_LIST_FRONT);
+            m_area->SortDrawLists();
+        }
+        return creature;
+    }
+    // Updates every projectile of the ids until all are gone; the updates.
+    int RunAll(const std::vector<int32_t>& ids)
+    {
+        int ticks = 0;
+        while (ticks < 300 && std::any_of(ids.begin(), ids.end(), [&](int32_t id) { return Alive(id); })) {
+            for (int32_t id : ids)
+                if (CProjectile* m = Find<CProjectile>(id))
+                    m->AIUpdate();
+            ++ticks;
+        }
+        return ticks;
     }
     // Ids 900 to 1000 all name the same multi.
     static std::string LongRun()
@@ -184,6 +227,44 @@ TEST_F(CProjectileMultiTest, ARunOfResourceIdsGivesOneMissileEachAtTheLastOnesSp
     }
     EXPECT_EQ(fired[2]->m_drift, CPoint(0, 0));
     EXPECT_NE(fired[0]->m_drift, CPoint(0, 0));
+}
+
+TEST_F(CProjectileMultiTest, EveryMissileOfAVolleyBringsItsCopyOfAnEffectFileIntoTheEnemysEffectList)
+{
+    const struct {
+        uint16_t id;
+        std::vector<uint16_t> types;
+    } rows[] = {{70, {36, 36, 36}}, {220, {219, 218, 217}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        CGameSprite* caster = FromFile(2, CPoint(100, 300));
+        CGameSprite* enemy = FromFile(255, CPoint(400, 360));
+        ASSERT_NE(caster, nullptr);
+        ASSERT_NE(enemy, nullptr);
+        CProjectile* volley = CProjectile::CreateProjectile(row.id, caster);
+        CGameEffect* effect = CreateEffectFromResource(CResRef("ARMOUR"));
+        ASSERT_NE(effect, nullptr);
+        volley->AddEffect(effect);
+        volley->Fire(m_area, caster->m_id, enemy->m_id, enemy->m_position, 0, 0);
+        std::vector<int32_t> ids;
+        std::vector<uint16_t> types;
+        for (uint16_t type : {36, 219, 218, 217})
+            for (CProjectile* m : InFlight(type)) {
+                ids.push_back(m->m_id);
+                types.push_back(type);
+            }
+        EXPECT_EQ(types, row.types);
+        EXPECT_LT(RunAll(ids), 300);
+        const std::vector<Handed> handed = HandedOver();
+        ASSERT_EQ(handed.size(), 3u);
+        for (size_t i = 0; i < handed.size(); ++i)
+            EXPECT_EQ(handed[i].target, enemy->m_id);
+        m_app->m_router.ProcessMessages();
+        EXPECT_EQ(enemy->m_timedEffectList.GetCount(), 3);
+        EXPECT_EQ(caster->m_timedEffectList.GetCount(), 0);
+        caster->RemoveFromArea();
+        enemy->RemoveFromArea();
+    }
 }
 
 TEST_F(CProjectileMultiTest, ALongRunIsCutAtItsCapWithOneLine)
