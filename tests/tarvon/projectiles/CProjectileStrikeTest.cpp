@@ -102,9 +102,12 @@ TEST_F(CProjectileStrikeTest, ASkyStrikeAtABarePointOrAnUnresolvedTargetIsGoneAt
     EXPECT_EQ(RunUntilGone(id, 10), 1);
     // A target that does not resolve: nothing would ever end a strike in no
     // area, so it goes at Fire.
+    // The serial it was registered under is gone again.
+    const auto serial = uint16_t(m_game->m_objectRegistry.GetNextSerial());
     CProjectile* lost = CProjectile::CreateProjectile(67, caster);
     lost->Fire(m_area, caster->m_id, 0x7FFF0, CPoint(500, 500), 0, 0);
-    EXPECT_EQ(m_area->m_frontList.GetCount() + m_area->m_backList.GetCount(), 1);
+    EXPECT_EQ(m_game->m_objectRegistry.GetNextSerial(), serial + 1);
+    EXPECT_EQ(m_game->m_objectRegistry.FindIndexOfSerial(serial), -1);
 }
 
 TEST_F(CProjectileStrikeTest, ASkyStrikeTellsItsParentAtFireAndShowsScriptedRandomFrames)
