@@ -4,6 +4,7 @@
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/video/VidImageSeams.h"
+#include "tarvon/projectiles/CProjectileChain.h"
 #include "tarvon/projectiles/CProjectileStrike.h"
 #include "tests/support/DrawLayerGL.h"
 #include "tests/support/GLContext.h"
@@ -126,6 +127,18 @@ TEST_F(CProjectileStrikeRenderTest, TheColumnStandsFromTheGroundUpUntilFogOrTheV
     // With the view's top at 320 the third frame lies wholly above it.
     m_area->m_view.m_lastRenderPosition = CPoint(kCorner.x, 320);
     EXPECT_EQ(Drawn(*strike, {10, 32}), (std::vector<uint32_t>{kWhite, kRed}));
+}
+
+TEST_F(CProjectileStrikeRenderTest, AChainIsNeverDrawnWhereItsCellWouldShow)
+{
+    const std::vector<int> above{10, 32};
+    CProjectileCell cell("HLYMITE");
+    cell.AddToArea(m_area, blastring::kCentre, 0, DRAW_LIST_FRONT);
+    EXPECT_EQ(Drawn(cell, above), (std::vector<uint32_t>{kWhite, kGrey}));
+    cell.RemoveFromArea();
+    std::unique_ptr<CProjectileChain> chain(new CProjectileChain(0, "HLYMITE", 1, 0, 1, CAIObjectType()));
+    chain->AddToArea(m_area, blastring::kCentre, 0, DRAW_LIST_FRONT);
+    EXPECT_EQ(Drawn(*chain, above), (std::vector<uint32_t>{kGrey, kGrey}));
 }
 
 TEST_F(CProjectileStrikeRenderTest, TheResourceColumnStartsAtItsSequenceAndDrawsAThirdWithThreePhases)

@@ -7,6 +7,7 @@
 #include "tests/tarvon/projectiles/ProjectileCellFixture.h"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -188,6 +189,33 @@ TEST_F(CProjectileStrikeTest, AFallLandsAfterHeightOverSpeedUpdatesWithItsBurstO
         caster->RemoveFromArea();
         enemy->RemoveFromArea();
     }
+}
+
+TEST_F(CProjectileStrikeTest, WithItsBurstOnAFallAlsoHitsEveryoneNearInSightWithCopies)
+{
+    // Nothing in the game turns the burst on; a builder that does gets this.
+    CGameSprite* caster = Standing(CPoint(100, 300), 2);
+    CGameSprite* enemy = Standing(CPoint(400, 300), 255);
+    CGameSprite* near = Standing(CPoint(460, 300), 255);
+    Standing(CPoint(680, 300), 255);  // in reach, behind the wall
+    Standing(CPoint(400, 500), 255);  // out of reach
+    auto* fall = static_cast<CProjectileFall*>(CProjectile::CreateProjectile(189, caster));
+    fall->m_burst = 1;
+    fall->m_burstRadius = 100;
+    fall->AddEffect(Effect(12, 2));
+    fall->AddEffect(Effect(13, CProjectile::kTargetKindCaster));
+    fall->Fire(m_area, caster->m_id, enemy->m_id, enemy->m_position, 0, 0);
+    EXPECT_EQ(RunUntilGone(fall->m_id, 50), 10);
+    std::vector<Handed> handed = HandedOver();
+    std::sort(handed.begin(), handed.end(), [](const Handed& a, const Handed& b) {
+        return std::tie(a.target, a.opcode, a.flags) < std::tie(b.target, b.opcode, b.flags);
+    });
+    std::vector<Handed> expected{{enemy->m_id, 12, 0, 188}, {enemy->m_id, 12, 4, 0}, {near->m_id, 12, 4, 0},
+                                 {caster->m_id, 13, 0, 188}};
+    std::sort(expected.begin(), expected.end(), [](const Handed& a, const Handed& b) {
+        return std::tie(a.target, a.opcode, a.flags) < std::tie(b.target, b.opcode, b.flags);
+    });
+    EXPECT_EQ(handed, expected);
 }
 
 TEST_F(CProjectileStrikeTest, AFallWhoseTargetDiesInMidAirIsDestroyedWithoutLanding)
