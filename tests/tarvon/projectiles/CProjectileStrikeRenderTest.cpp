@@ -129,6 +129,27 @@ TEST_F(CProjectileStrikeRenderTest, TheColumnStandsFromTheGroundUpUntilFogOrTheV
     EXPECT_EQ(Drawn(*strike, {10, 32}), (std::vector<uint32_t>{kWhite, kRed}));
 }
 
+TEST_F(CProjectileStrikeRenderTest, UnderNearestNeighbourScalingBothColumnsFillTheirBufferUnfiltered)
+{
+    CVidDisplay& display = g_pPellix->GetDisplay()->m_vid;
+    std::unique_ptr<CProjectileSkyStrike> strike(
+        new CProjectileSkyStrike(CResRef("HLYMITE"), CResRef(), CProjectileSkyStrike::kNoGradient, 1, 30));
+    strike->AddToArea(m_area, blastring::kCentre, 0, DRAW_LIST_FRONT);
+    datakit::ProjectileFileData data;
+    data.kind = 2;
+    data.cell = "PROCOL";
+    const std::string bytes = Data(data);
+    std::unique_ptr<CProjectileSkyStrikeCell> column(
+        new CProjectileSkyStrikeCell(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size())));
+    column->AddToArea(m_area, CPoint(blastring::kCentre.x, blastring::kCentre.y + 60), 0, DRAW_LIST_FRONT);
+    for (CGameObject* object : {static_cast<CGameObject*>(strike.get()), static_cast<CGameObject*>(column.get())})
+        for (const int32_t nearest : {1, 0}) {
+            m_game->GetOptions()->m_bNearestNeighbourScaling = nearest;
+            Drawn(*object, {10});
+            EXPECT_EQ(display.GetEffectFilter(), nearest ? uint32_t(GL_NEAREST) : uint32_t(GL_LINEAR)) << nearest;
+        }
+}
+
 TEST_F(CProjectileStrikeRenderTest, AChainIsNeverDrawnWhereItsCellWouldShow)
 {
     const std::vector<int> above{10, 32};
