@@ -4,7 +4,10 @@
 // list are then used as the game uses them. The first two bytes are also a
 // projectile id that the game's factory builds, with "Projectl" naming the
 // same resource for that id; that projectile is fired from one creature at
-// another in a small area and runs a few ticks.
+// another in a small area and runs a few ticks. A multi of that resource is
+// built once more with a caster, with the ids below it naming the resource
+// too, so that its run of missiles goes down until it meets another kind,
+// id 0 or its cap.
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzResources.h"
 #include "pellix/app/TarvonOptions.h"
@@ -14,13 +17,16 @@
 #include "pellix/resman/ResStartup.h"
 #include "pellix/resman/ResTable.h"
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/projectiles/CProjectile.h"
 #include "tarvon/projectiles/CProjectileFile.h"
+#include "tarvon/projectiles/CProjectileMulti.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -109,12 +115,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint16_t id = uint16_t(data[0] | data[1] << 8);
         FuzzGameScope scope;
         if (CVasGame* game = scope.Game()) {
-            char line[32];
-            const int length = std::snprintf(line, sizeof line, "%d FUZZPRO\n", int(uint16_t(id - 1)));
+            // The list's first line is its header.
+            char line[48];
+            const int length = std::snprintf(line, sizeof line, "IDS\n%d FUZZPRO\n", int(uint16_t(id - 1)));
             game->m_ruleTables.m_idsProjectl.LoadText(line, size_t(length), 0);
             CProjectile* made = CProjectile::CreateProjectile(id, nullptr);
             made->AddEffect(new CGameEffect(12, 0, 0));
             g_sink = made->GetProjectileType() + uint32_t(made->m_speed);
+            if (auto* multi = dynamic_cast<CProjectileMulti*>(made); multi != nullptr && multi->m_singleMissile) {
+                // The run's ids, a few past the cap.
+                std::string list = "IDS\n";
+                for (int k = int(uint16_t(id - 1)), n = 0; k >= 0 && n <= CProjectileMulti::kMostMissiles + 4; --k, ++n)
+                    list += std::to_string(k) + " FUZZPRO\n";
+                game->m_ruleTables.m_idsProjectl.LoadText(list.data(), list.size(), 0);
+                CGameSprite caster;
+                std::unique_ptr<CProjectile> run(CProjectile::CreateProjectile(id, &caster));
+                if (auto* volley = dynamic_cast<CProjectileMulti*>(run.get()))
+                    g_sink = uint32_t(volley->m_missiles.size());
+            }
             // Fired, the projectile belongs to its area (or has gone).
             FireInArea(*game, made);
             game->m_ruleTables.m_idsProjectl.LoadText("", 0, 0);

@@ -218,33 +218,3 @@ void CProjectileTravelDoor::AIUpdate()
     m_sound.SetPosition(m_position.x, m_position.y, m_height);
 }
 
-CProjectileSkyStrike::CProjectileSkyStrike(const CResRef& animation, const CResRef& sound, uint8_t gradient,
-                                           int32_t flag, int32_t value)
-    : m_animation(animation), m_gradient(gradient), m_strikeFlag(flag), m_value(value)
-{
-    m_travelSound = sound;
-}
-
-void CProjectileSkyStrike::Fire(CGameArea* area, int32_t sourceId, int32_t targetId, const CPoint& target,
-                                int32_t height, int32_t flag)
-{
-    (void)flag;
-    m_sourceId = sourceId;
-    m_targetId = targetId;
-    CVasGame* game = GameGetGame();
-    uint32_t id = 0;
-    if (area == nullptr || game == nullptr || game->m_objectRegistry.Add(&id, this, 0) != CGameObjectRegistry::kSuccess) {
-        delete this;
-        return;
-    }
-    m_id = int32_t(id);
-    CGameObject::AddToArea(area, target, height, 1);
-    PlaySound(m_travelSound, 0, 1);
-}
-
-void CProjectileSkyStrike::AIUpdate()
-{
-    if (ProjectileTimeStopped(*this))
-        return;
-    ProjectileEnd(this);
-}

@@ -4,8 +4,7 @@
 // sound, a travel door opens, pulses four times and closes. All three hand
 // their effects over the moment they are fired and then only show their
 // animation, drawn through the area view's effect buffer with an optional
-// palette taken from a bitmap. The strike from the sky is the effect code's
-// least form: it stands for one update.
+// palette taken from a bitmap.
 
 #include "pellix/base/CResRef.h"
 #include "pellix/base/CString.h"
@@ -80,17 +79,4 @@ private:
     void ShowAnimation(char suffix);
 };
 
-class CProjectileSkyStrike : public CProjectile {
-public:
-    CProjectileSkyStrike(const CResRef& animation, const CResRef& sound, uint8_t gradient, int32_t flag,
-                         int32_t value);
-    void Fire(CGameArea* area, int32_t sourceId, int32_t targetId, const CPoint& target, int32_t height,
-              int32_t flag) override;
-    void AIUpdate() override;
-
-    CResRef m_animation;
-    uint8_t m_gradient = 255;
-    int32_t m_strikeFlag = 0;
-    int32_t m_value = 0;
-    uint8_t m_tint = 0;
-};
+#include "tarvon/projectiles/CProjectileStrike.h"

@@ -48,6 +48,17 @@ Seeds ProjectileSeeds()
         ids.push_back(id);
     for (uint16_t id : ids)
         seeds.push_back(std::string{char(id & 0xFF), char(id >> 8)} + body);
+    // Multis of the resource kind (plain and with jitter) whose run of ids
+    // meets the instant (2, 3), the hard-wired hands' cone (23), a storm
+    // (92), a spell hit (209), a strike (300) and its own cap (5000); and
+    // the column kind, plain and in three phases.
+    for (uint32_t extended : {0x400u, 0x400u | 0x200000u, 0x80u, 0x80u | 0x20000u}) {
+        datakit::ProjectileFileData multi = travelling;
+        multi.extendedFlags = extended;
+        const std::string multiBody = datakit::WriteProjectileFile(multi).substr(2);
+        for (uint16_t id : {2, 3, 23, 92, 209, 300, 5000})
+            seeds.push_back(std::string{char(id & 0xFF), char(id >> 8)} + multiBody);
+    }
     return seeds;
 }
 

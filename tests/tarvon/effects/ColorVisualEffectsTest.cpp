@@ -271,8 +271,8 @@ TEST_F(ColorVisualEffectsTest, SpellHitCloudsStrikesAndNamedVisuals)
     const auto strikes = Made<CProjectileSkyStrike>();
     ASSERT_EQ(strikes.size(), 1u);
     EXPECT_TRUE(strikes[0]->m_animation == "HLYMITE");
-    EXPECT_EQ(strikes[0]->m_strikeFlag, 1);
-    EXPECT_EQ(strikes[0]->m_value, 30);
+    EXPECT_EQ(strikes[0]->m_bright, 1);
+    EXPECT_EQ(strikes[0]->m_life, 30);
     EXPECT_TRUE(Posted<CMessageFireProjectile>().empty());
     EXPECT_TRUE(Posted<CMessageStartVEF>().empty());
     for (CProjectile* made : {static_cast<CProjectile*>(clouds[0]), static_cast<CProjectile*>(clouds[1]),

@@ -161,8 +161,8 @@ TEST_F(CProjectileKindsTest, HardWiredIdsBuildTheirKindsWithTheirNamesAndSetting
     // The strikes: life, bright flag and the tint of 195.
     auto holy = Make(195);
     EXPECT_EQ(static_cast<CProjectileSkyStrike&>(*holy).m_tint, 255);
-    EXPECT_EQ(static_cast<CProjectileSkyStrike&>(*Make(255)).m_value, 29);
-    EXPECT_EQ(static_cast<CProjectileSkyStrike&>(*Make(67)).m_strikeFlag, 0);
+    EXPECT_EQ(static_cast<CProjectileSkyStrike&>(*Make(255)).m_life, 29);
+    EXPECT_EQ(static_cast<CProjectileSkyStrike&>(*Make(67)).m_bright, 0);
     // The clouds' colour rows and granularity.
     for (const auto& [id, row] : std::vector<std::pair<uint16_t, int>>{{143, 67}, {144, 65}, {145, 69}}) {
         auto cloud = Make(id);
