@@ -7,6 +7,7 @@
 #include "tarvon/actions/ObjectActionTable.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/actions/ObjectActionIds.h"
+#include "tarvon/actions/ObjectStateActionIds.h"
 #include "tarvon/objects/CGameAIBase.h"
 
 int16_t CGameAIBase::ExecuteAction()
@@ -110,6 +111,60 @@ int16_t CGameAIBase::DispatchObjectAction()
         return CastSpellAtPoint();
     case ObjectAction::kSecondLookUp:
         return ApplySpell(target);
+    case StateAction::kDisarm:
+        return DisarmTrap(target);
+    case StateAction::kOpenDoor:
+        return OpenDoor(target);
+    case StateAction::kCloseDoor:
+        return CloseDoor(target);
+    case StateAction::kTiledState:
+        return SetTiledObjectState(target);
+    case StateAction::kRegionActive:
+        return SetRegionActive(target);
+    case StateAction::kLock:
+        return Lock(target);
+    case StateAction::kUnlock:
+        return Unlock(target);
+    case StateAction::kRevealDoor:
+        return RevealSecretDoor(target);
+    case StateAction::kSpawnActivate:
+        return ActivateSpawnPoint(target);
+    case StateAction::kSpawnDeactivate:
+        return DeactivateSpawnPoint(target);
+    case StateAction::kSpawnNow:
+        return SpawnFromSpawnPoint(target);
+    case StateAction::kStaticStart:
+        return SetStaticRunning(target, true);
+    case StateAction::kStaticStop:
+        return SetStaticRunning(target, false);
+    case StateAction::kContainerEnabled:
+        return SetContainerEnabled(target);
+    case StateAction::kDoorLinkedRegion:
+        return SetDoorLinkedRegion(target);
+    case StateAction::kStaticSequence:
+        return SetStaticSequence(target);
+    case StateAction::kStaticPalette:
+        return SetStaticPalette(target);
+    case StateAction::kSignalTrigger:
+        return SendTriggerToTarget(target);
+    case StateAction::kExperienceFromVariable:
+        return AddExperienceFromVariable();
+    case StateAction::kStorePoint:
+        return StorePointInVariable();
+    case StateAction::kStoreTargetPosition:
+        return StoreTargetPositionInVariable(target);
+    case StateAction::kAddGlobal:
+        return AddGlobalToGlobal();
+    case StateAction::kResurrectGlobal:
+    case StateAction::kResurrectArea:
+    case StateAction::kResurrectLocals:
+        return SetResurrectionPoint();
+    case StateAction::kExperienceTable:
+        return RewardFromExperienceTable();
+    case StateAction::kWishPowers:
+        return GrantWishPowers(m_curAction.m_int1);
+    case StateAction::kWishPowersOfTarget:
+        return GrantWishPowersOfTarget(target);
     default:
         // Its target is resolved (and reported) already; the handler comes
         // with the actions of its own kind.
