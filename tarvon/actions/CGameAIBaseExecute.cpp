@@ -165,6 +165,38 @@ int16_t CGameAIBase::DispatchObjectAction()
         return GrantWishPowers(m_curAction.m_int1);
     case StateAction::kWishPowersOfTarget:
         return GrantWishPowersOfTarget(target);
+    case 68:
+    case 125:
+    case 126:
+    case 131:
+    case 132:
+    case 133:
+    case 153:
+    case 154:
+    case 155:
+    case 156:
+    case 157:
+    case 158:
+    case 159:
+    case 241:
+    case 259:
+    case 271:
+    case 298:
+    case 301:
+    case 306:
+    case 316:
+    case 320:
+    case 329:
+    case 370:
+    case 379:
+    case 384:
+    case 390:
+        return RunInlineObjectAction(target);
+    case 218:
+    case 223:
+    case 261:
+    case 280:
+        return RunInlineSelfAction();
     default:
         // Its target is resolved (and reported) already; the handler comes
         // with the actions of its own kind.

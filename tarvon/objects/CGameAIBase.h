@@ -381,6 +381,10 @@ public:
     int16_t RewardFromExperienceTable();
     int16_t GrantWishPowers(int32_t wisdom);
     int16_t GrantWishPowersOfTarget(CGameObject* target);
+    // Inline actions on one other object and on the caller itself
+    // (tarvon/actions/CGameAIBaseInlineObjectActions.cpp).
+    int16_t RunInlineObjectAction(CGameObject* target);
+    int16_t RunInlineSelfAction();
 
 private:
     // Writes what a trigger tells into the records; arriving is true when
