@@ -197,6 +197,20 @@ int16_t CGameAIBase::DispatchObjectAction()
     case 261:
     case 280:
         return RunInlineSelfAction();
+    case 7:
+    case 228:
+    case 231:
+    case 246:
+    case 323:
+        return CreateCreature();
+    case 227:
+    case 232:
+    case 233:
+    case 238:
+    case 250:
+    case 252:
+    case 295:
+        return CreateCreatureAtObject(target);
     default:
         // Its target is resolved (and reported) already; the handler comes
         // with the actions of its own kind.

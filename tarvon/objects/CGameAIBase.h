@@ -385,6 +385,15 @@ public:
     // (tarvon/actions/CGameAIBaseInlineObjectActions.cpp).
     int16_t RunInlineObjectAction(CGameObject* target);
     int16_t RunInlineSelfAction();
+    // Creatures made by scripts (tarvon/actions/CGameAIBaseCreateCreature.cpp):
+    // in the actor's area near a point, or near a target object, at an
+    // offset from it, or unseen on the edge of the view.
+    int16_t CreateCreature();
+    int16_t CreateCreatureAtObject(CGameObject* target);
+    // An edge spot of the view not seen by the party, open for the
+    // footprint and (with needPath) with a straight way to the target.
+    bool FindEdgeSpot(CGameArea& area, const CPoint& target, int32_t space, bool needPath, CPoint& spot);
+    CPoint GetCreationLaunchPoint() const;
 
 private:
     // Writes what a trigger tells into the records; arriving is true when
