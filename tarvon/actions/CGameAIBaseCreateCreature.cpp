@@ -18,6 +18,8 @@
 #include "tarvon/effects/CItemEffectRecord.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageAppearance.h"
+#include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/objects/CGameAIBase.h"
 #include "tarvon/projectiles/CVisualEffect.h"
@@ -125,6 +127,26 @@ bool IsActContainer(const CGameAIBase& actor)
     const char* text = script.GetString();
     return script.GetLength() >= 5 && strncmp(text, "ACT", 3) == 0 && text[3] >= '0' && text[3] <= '9'
         && text[4] >= '0' && text[4] <= '9';
+}
+
+// The new creature in the guise of another: its animation with the
+// other's colours and facing, and its name.
+void TakeLooks(CGameSprite& creature, const CGameSprite& model)
+{
+    creature.UnequipAll(0);
+    const uint16_t animationId = model.m_animationId;
+    creature.m_animationId = animationId;
+    CGameAnimationType* animation =
+        CGameAnimationType::CreateAnimationType(animationId, model.m_baseStats.m_colors, model.m_nDirection);
+    if (animation != nullptr) {
+        delete creature.m_pAnimation;
+        creature.m_pAnimation = animation;
+    }
+    memcpy(creature.m_baseStats.m_colors, model.m_baseStats.m_colors, sizeof creature.m_baseStats.m_colors);
+    creature.m_sName = model.GetName();
+    creature.m_baseStats.m_name = model.m_baseStats.m_name;
+    creature.m_baseStats.m_apparentName = model.m_baseStats.m_name;
+    creature.EquipAll(0);
 }
 
 } // namespace
@@ -292,11 +314,20 @@ int16_t CGameAIBase::CreateCreatureAtObject(CGameObject* target)
     CGameSprite* creature = BuildCreature(name, point, action.m_int1);
     if (creature == nullptr)
         return STEP_FAILED;
+    CGameSprite* model = (id == 250 || id == 295) && target != nullptr && target->GetObjectType() == kTypeCreature
+                             ? static_cast<CGameSprite*>(target)
+                             : nullptr;
+    if (model != nullptr)
+        TakeLooks(*creature, *model);
     const CPoint cell = area->m_searchMap.FindNearestOpenCell(SearchCellOfPoint(point), GetTerrainTable(),
                                                               creature->GetFootprintSize(), -1);
     if (id == 232)
         AddSummonDisable(*creature);
     creature->AddToArea(area, CellWorldPoint(cell), 0, ListTypeOf(*creature));
+    if (model != nullptr && GameInSession()) {
+        GamePostMessage(new CMessageAnimationChange(creature->m_animationId, m_id, creature->m_id));
+        GamePostMessage(new CMessageColorChange(model->m_baseStats.m_colors, 1, m_id, creature->m_id));
+    }
     if (!action.m_name2.IsEmpty())
         CVisualEffect::StartByResRef(CResRef(action.m_name2), area, CellWorldPoint(cell), -1, CPoint(-1, -1), 0, 0, 0);
     AddToNameIndex(*area, *creature);

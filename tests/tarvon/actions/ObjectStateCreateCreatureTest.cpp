@@ -20,6 +20,12 @@ protected:
         datakit::CreatureFile file;
         file.scriptName = "MADE";
         m_files.push_back({"MADE.cre", datakit::WriteCreatureFile(file)});
+        datakit::CreatureFile model;
+        model.scriptName = "MODEL";
+        model.name = 77;
+        model.animation = 0x6100;
+        model.colors = {1, 2, 3, 4, 5, 6, 7};
+        m_files.push_back({"MODEL.cre", datakit::WriteCreatureFile(model)});
         StartObjects();
         m_game->m_worldTime.m_gameTime = 9000;
     }
@@ -127,6 +133,33 @@ TEST_F(ObjectStateCreateCreatureTest, BesideATarget)
 
     beside.m_target.m_instance = 0x7FFFFF00;
     EXPECT_EQ(Step(*m_plain, beside), CGameAIBase::STEP_FAILED);
+}
+
+TEST_F(ObjectStateCreateCreatureTest, InTheGuiseOfAnotherCreature)
+{
+    CAIAction makeModel = At(7, CPoint(250, 60));
+    makeModel.m_name1 = "MODEL";
+    ASSERT_EQ(Step(*m_plain, makeModel), CGameAIBase::STEP_FINISHED);
+    auto* model = static_cast<CGameSprite*>(m_area->FindScriptingName("MODEL"));
+    ASSERT_NE(model, nullptr);
+    model->m_sName = "Model";
+
+    CAIAction guise = Aimed(250, model);
+    guise.m_name1 = "MADE";
+    EXPECT_EQ(Step(*m_plain, guise), CGameAIBase::STEP_FINISHED);
+    ASSERT_NE(Made(), nullptr);
+    EXPECT_EQ(Made()->m_animationId, model->m_animationId);
+    EXPECT_EQ(std::vector<uint8_t>(Made()->m_baseStats.m_colors, Made()->m_baseStats.m_colors + 7),
+              (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_STREQ(Made()->GetName().GetString(), "Model");
+    EXPECT_EQ(Made()->m_baseStats.m_name, 77u);
+
+    // At a container: the plain creature of the file.
+    guise = Aimed(250, m_chest);
+    guise.m_name1 = "MADE";
+    EXPECT_EQ(Step(*m_plain, guise), CGameAIBase::STEP_FINISHED);
+    EXPECT_NE(Made()->m_animationId, model->m_animationId);
+    EXPECT_EQ(Made()->m_baseStats.m_colors[0], 0);
 }
 
 TEST_F(ObjectStateCreateCreatureTest, UnseenEdgeSpots)
