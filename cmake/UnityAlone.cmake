@@ -13,6 +13,7 @@ set(TARVON_UNITY_ALONE
   pellix/video/VidRingCache.cpp
   tarvon/actions/CGameSpriteExecute.cpp
   tarvon/actions/CGameSpriteGoToPoint.cpp
+  tarvon/actions/CGameSpriteGuard.cpp
   tarvon/actions/CGameSpriteMoveToObject.cpp
   tarvon/area/CAreaViewOverlays.cpp
   tarvon/area/CAreaViewRender.cpp

@@ -7,6 +7,7 @@
 #include "tarvon/actions/ObjectActionTable.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/actions/ObjectActionIds.h"
+#include "tarvon/actions/ObjectStateActionIds.h"
 #include "tarvon/objects/CGameAIBase.h"
 
 int16_t CGameAIBase::ExecuteAction()
@@ -110,6 +111,106 @@ int16_t CGameAIBase::DispatchObjectAction()
         return CastSpellAtPoint();
     case ObjectAction::kSecondLookUp:
         return ApplySpell(target);
+    case StateAction::kDisarm:
+        return DisarmTrap(target);
+    case StateAction::kOpenDoor:
+        return OpenDoor(target);
+    case StateAction::kCloseDoor:
+        return CloseDoor(target);
+    case StateAction::kTiledState:
+        return SetTiledObjectState(target);
+    case StateAction::kRegionActive:
+        return SetRegionActive(target);
+    case StateAction::kLock:
+        return Lock(target);
+    case StateAction::kUnlock:
+        return Unlock(target);
+    case StateAction::kRevealDoor:
+        return RevealSecretDoor(target);
+    case StateAction::kSpawnActivate:
+        return ActivateSpawnPoint(target);
+    case StateAction::kSpawnDeactivate:
+        return DeactivateSpawnPoint(target);
+    case StateAction::kSpawnNow:
+        return SpawnFromSpawnPoint(target);
+    case StateAction::kStaticStart:
+        return SetStaticRunning(target, true);
+    case StateAction::kStaticStop:
+        return SetStaticRunning(target, false);
+    case StateAction::kContainerEnabled:
+        return SetContainerEnabled(target);
+    case StateAction::kDoorLinkedRegion:
+        return SetDoorLinkedRegion(target);
+    case StateAction::kStaticSequence:
+        return SetStaticSequence(target);
+    case StateAction::kStaticPalette:
+        return SetStaticPalette(target);
+    case StateAction::kSignalTrigger:
+        return SendTriggerToTarget(target);
+    case StateAction::kExperienceFromVariable:
+        return AddExperienceFromVariable();
+    case StateAction::kStorePoint:
+        return StorePointInVariable();
+    case StateAction::kStoreTargetPosition:
+        return StoreTargetPositionInVariable(target);
+    case StateAction::kAddGlobal:
+        return AddGlobalToGlobal();
+    case StateAction::kResurrectGlobal:
+    case StateAction::kResurrectArea:
+    case StateAction::kResurrectLocals:
+        return SetResurrectionPoint();
+    case StateAction::kExperienceTable:
+        return RewardFromExperienceTable();
+    case StateAction::kWishPowers:
+        return GrantWishPowers(m_curAction.m_int1);
+    case StateAction::kWishPowersOfTarget:
+        return GrantWishPowersOfTarget(target);
+    case 68:
+    case 125:
+    case 126:
+    case 131:
+    case 132:
+    case 133:
+    case 153:
+    case 154:
+    case 155:
+    case 156:
+    case 157:
+    case 158:
+    case 159:
+    case 241:
+    case 259:
+    case 271:
+    case 298:
+    case 301:
+    case 306:
+    case 316:
+    case 320:
+    case 329:
+    case 370:
+    case 379:
+    case 384:
+    case 390:
+        return RunInlineObjectAction(target);
+    case 218:
+    case 223:
+    case 261:
+    case 280:
+        return RunInlineSelfAction();
+    case 7:
+    case 228:
+    case 231:
+    case 246:
+    case 323:
+        return CreateCreature();
+    case 227:
+    case 232:
+    case 233:
+    case 238:
+    case 250:
+    case 252:
+    case 295:
+        return CreateCreatureAtObject(target);
     default:
         // Its target is resolved (and reported) already; the handler comes
         // with the actions of its own kind.

@@ -1011,6 +1011,8 @@ public:
     // area and point; it enters that area when the area is loaded.
     CResRef m_savedArea;
     CPoint m_savedPosition{-1, -1};
+    // A point a script asked the creature to remember.
+    CPoint m_rememberedPoint{-1, -1};
     // Set when the creature was placed at its start point.
     uint8_t m_bStartPlacement = 0;
 

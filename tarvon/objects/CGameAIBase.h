@@ -347,6 +347,54 @@ public:
     void AddEffectToParty(const CGameEffect* effect);
     bool UsePartyItemCharges(const CResRef& name, int32_t count, int32_t flag);
 
+    // Doors, containers, regions, tiled objects, spawn points and statics
+    // (tarvon/actions/CGameAIBaseAreaObjectActions.cpp): each takes the
+    // resolved target, null when there is none.
+    int16_t OpenDoor(CGameObject* target);
+    int16_t CloseDoor(CGameObject* target);
+    int16_t SetDoorOpenState(CGameObject* target, bool bOpen);
+    int16_t Lock(CGameObject* target);
+    int16_t Unlock(CGameObject* target);
+    int16_t SetLockState(CGameObject* target, bool bLock);
+    int16_t DisarmTrap(CGameObject* target);
+    int16_t RevealSecretDoor(CGameObject* target);
+    int16_t SetRegionActive(CGameObject* target);
+    int16_t SetDoorLinkedRegion(CGameObject* target);
+    int16_t SetContainerEnabled(CGameObject* target);
+    int16_t SetTiledObjectState(CGameObject* target);
+    int16_t ActivateSpawnPoint(CGameObject* target);
+    int16_t DeactivateSpawnPoint(CGameObject* target);
+    int16_t SpawnFromSpawnPoint(CGameObject* target);
+    int16_t SetStaticRunning(CGameObject* target, bool bRun);
+    int16_t SetStaticSequence(CGameObject* target);
+    int16_t SetStaticPalette(CGameObject* target);
+    // Script state (tarvon/actions/CGameAIBaseRewardActions.cpp): signals,
+    // stored positions, experience rewards, resurrection points and wish
+    // powers.
+    int16_t SendTriggerToTarget(CGameObject* target);
+    int16_t AddExperienceFromVariable();
+    int16_t StorePointInVariable();
+    int16_t StoreTargetPositionInVariable(CGameObject* target);
+    int16_t StorePositionInVariable(const CPoint& point);
+    int16_t AddGlobalToGlobal();
+    int16_t SetResurrectionPoint();
+    int16_t RewardFromExperienceTable();
+    int16_t GrantWishPowers(int32_t wisdom);
+    int16_t GrantWishPowersOfTarget(CGameObject* target);
+    // Inline actions on one other object and on the caller itself
+    // (tarvon/actions/CGameAIBaseInlineObjectActions.cpp).
+    int16_t RunInlineObjectAction(CGameObject* target);
+    int16_t RunInlineSelfAction();
+    // Creatures made by scripts (tarvon/actions/CGameAIBaseCreateCreature.cpp):
+    // in the actor's area near a point, or near a target object, at an
+    // offset from it, or unseen on the edge of the view.
+    int16_t CreateCreature();
+    int16_t CreateCreatureAtObject(CGameObject* target);
+    // An edge spot of the view not seen by the party, open for the
+    // footprint and (with needPath) with a straight way to the target.
+    bool FindEdgeSpot(CGameArea& area, const CPoint& target, int32_t space, bool needPath, CPoint& spot);
+    CPoint GetCreationLaunchPoint() const;
+
 private:
     // Writes what a trigger tells into the records; arriving is true when
     // it comes through AddTrigger, false for the upkeep's late recording.
