@@ -1665,6 +1665,10 @@ public:
     int32_t m_bInStore = 0;
     // The mode of m_nInDialog: 1 the owner of a dialog, 2 its partner.
     int32_t m_nInDialogMode = 0;
+    // The answer to a dialog start asked of the machine controlling the
+    // partner: 0 none yet, 2 the dialog started, 3 it did not. Reset when
+    // an action becomes current.
+    int32_t m_nDialogStartState = 0;
     // A pause a script set (ticks) and its flags (bit 0: the scripts keep
     // running meanwhile).
     int32_t m_nForcedPauseTimer = 0;
