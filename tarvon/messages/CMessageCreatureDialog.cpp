@@ -37,12 +37,6 @@ void CMessageSetInDialog::Run()
         creature->SetInDialog(m_inDialog, m_partner);
 }
 
-void CMessageSetInStore::Run()
-{
-    if (CGameSprite* creature = DialogTargetCreature(m_targetId))
-        creature->SetInStore(m_inStore);
-}
-
 void CMessageSetDirection::Run()
 {
     if (CGameSprite* creature = DialogTargetCreature(m_targetId))
