@@ -86,10 +86,13 @@ void CMessageExitStoreMode::Run()
     if (world == nullptr)
         return;
     // The world screen comes back before store mode ends on it.
-    if (auto* active = dynamic_cast<CTarvonEngine*>(g_pTarvonPellix->GetActiveEngine()))
-        active->SelectEngine(world);
-    else
-        g_pTarvonPellix->SelectEngine(world);
+    CWarp* active = g_pTarvonPellix->GetActiveEngine();
+    if (active != world) {
+        if (auto* engine = dynamic_cast<CTarvonEngine*>(active))
+            engine->SelectEngine(world);
+        else
+            g_pTarvonPellix->SelectEngine(world);
+    }
     world->StopStore();
 }
 
