@@ -284,6 +284,14 @@ TEST_F(CMessageStoresTest, StoreModeFramesNameTheirSpecifiersAndSwitchScreens)
          datakit::MessageFrame(23, {}, datakit::EnterStoreModePayloadRest("STO01", merchantRecord, nobody))},
         {"CMessageSetInStore", datakit::MessageFrame(98, {1, 5}, std::string("\x01", 1))},
         {"CMessageStoreRemoveItem", RemoveFrame("STO01", "ARROW")},
+        {"CMessageStoreAddItem",
+         datakit::BareMessageFrame(78, datakit::NameBytes("STO01") + datakit::NameBytes("ARROW") +
+                                           std::string(12, '\0') + datakit::Int32Bytes(0))},
+        {"CMessageStoreReplaceItem", datakit::BareMessageFrame(131, datakit::NameBytes("STO01") +
+                                                                        datakit::NameBytes("ARROW") +
+                                                                        datakit::NameBytes("BOLT"))},
+        {"CMessageStoreDemand", datakit::BareMessageFrame(116, datakit::NameBytes("STO01"))},
+        {"CMessageStoreRelease", datakit::BareMessageFrame(96, datakit::NameBytes("STO01"))},
         {"CMessageChangeStoreMarkup",
          datakit::BareMessageFrame(134, datakit::NameBytes("STO01") + datakit::Int32Bytes(1) + datakit::Int32Bytes(2))},
     };
