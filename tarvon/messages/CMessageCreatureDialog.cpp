@@ -23,12 +23,6 @@ CGameSprite* DialogTargetCreature(int32_t id)
 
 } // namespace
 
-void CMessageSetInStore::Run()
-{
-    if (CGameSprite* creature = DialogTargetCreature(m_targetId))
-        creature->SetInStore(m_inStore);
-}
-
 void CMessageSetDirection::Run()
 {
     if (CGameSprite* creature = DialogTargetCreature(m_targetId))

@@ -389,6 +389,8 @@ Seeds SessionFrameSeeds()
     seeds.insert(seeds.end(), requests.begin(), requests.end());
     const Seeds scriptTexts = ScriptTextFrameSeeds();
     seeds.insert(seeds.end(), scriptTexts.begin(), scriptTexts.end());
+    const Seeds areaSight = AreaSightFrameSeeds();
+    seeds.insert(seeds.end(), areaSight.begin(), areaSight.end());
     return seeds;
 }
 

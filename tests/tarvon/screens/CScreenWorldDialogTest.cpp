@@ -467,8 +467,11 @@ TEST_F(CScreenWorldDialogTest, EveryCutOfTheModeMessagesIsRefusedWithOneLine)
     // pairs.
     m_talker->m_controllerObjectId = m_talker->m_id;
     Game().m_remoteObjects.Add(1, uint32_t(m_talker->m_id), uint32_t(m_talker->m_id), 0);
+    // The merchant too: a specifier naming an object unknown here is refused.
+    m_owner->m_controllerPlayer = m_talker->m_controllerPlayer;
     m_owner->m_controllerObjectId = m_owner->m_id;
-    Game().m_remoteObjects.Add(1, uint32_t(m_owner->m_id), uint32_t(m_owner->m_id), 0);
+    Game().m_remoteObjects.Add(uint32_t(m_talker->m_controllerPlayer), uint32_t(m_owner->m_id),
+                               uint32_t(m_owner->m_id), 0);
     CAIObjectType merchant;
     merchant.m_instance = m_owner->m_id;
     CAIObjectType customer;
