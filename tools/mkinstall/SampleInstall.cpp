@@ -5,6 +5,7 @@
 #include "tools/mkinstall/SampleGame.h"
 #include "tools/mkinstall/SampleImages.h"
 #include "tools/mkinstall/SampleTiles.h"
+#include "tools/mkinstall/SampleVillage.h"
 
 #include "tools/datakit/AcmWriter.h"
 #include "tools/datakit/KeyFileWriter.h"
@@ -336,7 +337,7 @@ std::string StylePage()
 bool WriteSampleArea(const fs::path& folder, std::string* error)
 {
     std::vector<SampleAreaFile> files = SampleTileMapFiles();
-    for (auto* more : {&SampleAreaFiles, &SampleGameFiles, &SampleCreatureAnimationFiles})
+    for (auto* more : {&SampleAreaFiles, &SampleGameFiles, &SampleCreatureAnimationFiles, &SampleVillageFiles})
         for (SampleAreaFile& file : more())
             files.push_back(std::move(file));
     for (const SampleAreaFile& file : files)
