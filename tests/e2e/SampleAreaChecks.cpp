@@ -308,11 +308,12 @@ void ExpectSavedAndLoaded(const std::string& home, const GameProcess& game)
         EXPECT_TRUE(Near(r, p.r) && Near(g, p.g) && Near(b, p.b)) << p.file << " " << r << "," << g << "," << b;
     }
     EXPECT_FALSE(std::ifstream(folder + "PORTRT2.bmp").good());
-    // Two save and load cycles, each load putting him back.
+    // Three save and load cycles (the last after the chest), each load
+    // putting him back.
     const std::vector<std::string> saved = game.LinesWith("SCENARIO: saved with Rowan at ");
     const std::vector<std::string> loaded = game.LinesWith("SCENARIO: loaded with Rowan at ");
-    ASSERT_EQ(saved.size(), 2u) << game.Log();
-    ASSERT_EQ(loaded.size(), 2u) << game.Log();
+    ASSERT_EQ(saved.size(), 3u) << game.Log();
+    ASSERT_EQ(loaded.size(), 3u) << game.Log();
     for (size_t i = 0; i < saved.size(); ++i)
         EXPECT_EQ(saved[i].substr(saved[i].find(" at ")), loaded[i].substr(loaded[i].find(" at ")));
 }
@@ -460,7 +461,7 @@ std::string Trimmed(std::string line)
 void ExpectJournalNoteAndLoot(const std::string& journal, const std::string& chest, const GameProcess& game)
 {
     const std::string note = "The chest by the clearing holds gold and a ring.";
-    for (const std::string line :
+    for (const std::string& line :
          {"SCENARIO: journal lists 3000000: " + note, std::string("SCENARIO: chest shows IGOLD and IRING01")}) {
         bool found = false;
         for (const std::string& l : game.LinesWith(line))
