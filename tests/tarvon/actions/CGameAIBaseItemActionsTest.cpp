@@ -44,6 +44,7 @@ protected:
         datakit::StoreFileData shop;
         shop.items = {{"GEM", 0, {1, 0, 0}, 0, 7}};
         Override("SHOP.sto", datakit::StoreFile(shop));
+        Table("TAKE", datakit::TwoDAWriter("sword").Columns({"ITEM"}).Row("0", {"GEM"}).Row("1", {"SWORD"}));
     }
     void SetUp() override
     {
@@ -254,6 +255,25 @@ TEST_F(CGameAIBaseItemActionsTest, TakingFromTheParty)
     // A member id that no longer resolves retries.
     Game().m_characterPortraits[0] = 0x7FFF0000;
     EXPECT_EQ(Step(*m_actor, Act(116, "GEM")), CGameAIBase::STEP_BUSY);
+}
+
+TEST_F(CGameAIBaseItemActionsTest, TakingByTableStopsAfterTheRowsAskedFor)
+{
+    Equip(*m_member, 20, "GEM");
+    Equip(*m_member, 21, "SWORD");
+    EXPECT_EQ(Step(*m_actor, Act(226, "TAKE", 1)), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(Queued<CMessageRemoveItem>().size(), 1u);
+    EXPECT_EQ(Filled(*m_actor), std::vector<int>{33});
+    EXPECT_EQ(m_actor->m_items[33]->GetResRef(), CResRef("GEM"));
+    Drain();
+    // Nobody holds anything the table names: the table's default item.
+    delete m_member->m_items[20];
+    delete m_member->m_items[21];
+    m_member->m_items[20] = m_member->m_items[21] = nullptr;
+    EXPECT_EQ(Step(*m_actor, Act(226, "TAKE", 1)), CGameAIBase::STEP_FINISHED);
+    EXPECT_TRUE(Queued<CMessageRemoveItem>().empty());
+    ASSERT_NE(m_actor->m_items[32], nullptr);
+    EXPECT_EQ(m_actor->m_items[32]->GetResRef(), CResRef("SWORD"));
 }
 
 TEST_F(CGameAIBaseItemActionsTest, GoldBetweenPurseCreaturesAndContainers)

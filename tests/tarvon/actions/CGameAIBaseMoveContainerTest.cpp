@@ -70,7 +70,10 @@ protected:
         action.m_name1 = from;
         action.m_name2 = to;
         m_actor.m_curAction = action;
-        return m_actor.ExecuteAction();
+        const int16_t result = m_actor.ExecuteAction();
+        // The actor only names its area for the step; it stands in none.
+        m_actor.m_area = nullptr;
+        return result;
     }
 
     CGameAIBase m_actor;
