@@ -367,13 +367,14 @@ TEST_F(CGameEffectDeathTest, OnlyTheControllingMachineDropsTheItemsAndMovesTheSi
         for (CItem* item : creature->m_items)
             carried += item != nullptr ? 1 : 0;
         ASSERT_GE(carried, 1);
+        ASSERT_NE(creature->FindItemSlot(CResRef("DAGGER"), 0, 0, 0), -1);
         m_area->m_visibility.AddViewer(creature->m_id);
         Session(true, true);
         creature->m_controllerPlayer = here ? int32_t(m_app->m_network.GetLocalPlayerID()) : 77;
         DropPosted();
         Death(4)->ApplyEffect(creature);
         // The droppable dagger goes to the ground pile; the fist stays.
-        EXPECT_EQ(creature->m_items[20] == nullptr, here) << here;
+        EXPECT_EQ(creature->FindItemSlot(CResRef("DAGGER"), 0, 0, 0) == -1, here) << here;
         // The dead tail takes the sight away; the statistics pass that the
         // dropped items ask for may say so again before the first runs.
         const auto moves = Posted<CMessageVisibilityMapMove>();

@@ -521,6 +521,8 @@ TEST_F(ItemEffectsTest, ACreatedItemForAFullPackFallsIntoThePileAtTheFeet)
     Offer(*creature, Effect(122, 1, 0, 1, {.res = "RING02"}));
     Pass(*creature);
     EXPECT_EQ(Count(*creature, "RING02"), 0);
+    // The pile takes it when its message runs.
+    m_app->m_router.ProcessMessages();
     // The new pile waits in the area's list of objects still to be sorted.
     int piled = 0;
     for (CPtrList* list : {&area.m_backList, &area.m_pendingAdd[DRAW_LIST_BACK]})
