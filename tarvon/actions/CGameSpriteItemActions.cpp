@@ -244,9 +244,10 @@ int16_t CGameSprite::PickUpItem()
 int16_t CGameSprite::EquipFromInventory()
 {
     const int32_t d = m_curAction.m_int1;
-    // Only the slots a creature has can be filled.
+    // Only the slots a creature has can be filled; any other number
+    // changes nothing.
     if (d < 0 || d >= kSlotCount)
-        return STEP_FAILED;
+        return STEP_FINISHED;
     CVasGame* game = GameGetGame();
     if (game == nullptr)
         return STEP_FINISHED;

@@ -266,8 +266,11 @@ TEST_F(CGameSpriteItemActionsTest, EquippingFromThePackTakesOnlyTheSourceSlots)
     EXPECT_EQ(m_holder->m_items[25], nullptr);
     EXPECT_EQ(m_holder->m_quickWeapons[0].m_resRef, CResRef("SWORD"));
     // Slots the creature does not have change nothing.
-    for (int32_t slot : {-1, 39, 1000})
-        EXPECT_EQ(Step(*m_holder, 258, "", slot), CGameAIBase::STEP_FAILED) << slot;
+    Equip(*m_holder, 26, "SWORD");
+    for (int32_t slot : {-1, 39, 1000}) {
+        EXPECT_EQ(Step(*m_holder, 258, "", slot), CGameAIBase::STEP_FINISHED) << slot;
+        EXPECT_EQ(NameIn(*m_holder, 26), "SWORD") << slot;
+    }
 }
 
 } // namespace item_actions_test
