@@ -11,6 +11,7 @@
 #include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/messages/CMessageSetVariable.h"
 #include "tarvon/rules/CStore.h"
+#include "tests/support/LogCapture.h"
 #include "tests/tarvon/creature/CombatFixture.h"
 #include "tools/datakit/StoreFileWriter.h"
 
@@ -171,6 +172,20 @@ TEST_F(CGameAIBaseItemActionsTest, PlacementByKindOfObject)
     EXPECT_EQ(m_member->AddItemToInventory(new CItem(CResRef("SWORD")), 0, 1, 1, 0), 0);
     EXPECT_EQ(Piled(), (std::vector<std::pair<std::string, int>>{{"SWORD", 1}}));
     EXPECT_EQ(m_member->AddItemToInventory(&kept, 0, 0, 1, 0), 0);
+}
+
+// A creature the registry cannot give out for change is treated as one
+// without room: never reported as holding the item.
+TEST_F(CGameAIBaseItemActionsTest, AnObjectThatCannotBeHadTakesNothing)
+{
+    CGameSprite stray;
+    LogCapture log;
+    EXPECT_EQ(stray.AddItemToInventory(new CItem(CResRef("SWORD")), 0, 1, 1, 0), 0);
+    EXPECT_TRUE(Filled(stray).empty());
+    EXPECT_EQ(log.Count("Item SWORD has no place: the object is in no area"), 1u);
+    CItem kept(CResRef("SWORD"));
+    EXPECT_EQ(stray.AddItemToInventory(&kept, 0, 0, 1, 0), 0);
+    EXPECT_TRUE(Filled(stray).empty());
 }
 
 TEST_F(CGameAIBaseItemActionsTest, AFamiliarHandsTheItemToTheLeader)
