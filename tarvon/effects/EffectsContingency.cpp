@@ -132,3 +132,23 @@ int32_t CGameEffectSequencerInstance::ApplyEffect(CGameSprite* target)
     target->AddPortraitIcon(kIconSequencer);
     return 1;
 }
+
+// The release reads the sequencers of the last complete pass: the current
+// block is being rebuilt while effects apply.
+int32_t CGameEffectSequencerFire::ApplyEffect(CGameSprite* target)
+{
+    CVasGame* game = GameGetGame();
+    CGameObject* originator = nullptr;
+    if (game != nullptr && m_originatorId != -1 &&
+        game->m_objectRegistry.GetShared(uint32_t(m_originatorId), &originator) == 0 && originator != nullptr)
+        target->m_previousStats.m_sequencers.FireAtObject(target, m_res, originator);
+    m_done = 1;
+    return 1;
+}
+
+int32_t CGameEffectSequencerFirePoint::ApplyEffect(CGameSprite* target)
+{
+    target->m_previousStats.m_sequencers.FireAtPoint(target, m_res, m_target);
+    m_done = 1;
+    return 1;
+}

@@ -20,5 +20,15 @@ class CGameEffectSequencerInstance : public CGameEffect {
     int32_t ApplyEffect(CGameSprite* target) override;
 };
 TARVON_EFFECT_CLASS(CGameEffectSequencerStart) // 257
-TARVON_EFFECT_CLASS(CGameEffectSequencerFire) // 258
-TARVON_EFFECT_CLASS(CGameEffectSequencerFirePoint) // 260
+// Releases the sequencer of the effect's resource at its originator.
+class CGameEffectSequencerFire : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectSequencerFire)
+    static constexpr int32_t kOpcode = 258;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
+// Releases the sequencer of the effect's resource at its target point.
+class CGameEffectSequencerFirePoint : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectSequencerFirePoint)
+    static constexpr int32_t kOpcode = 260;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
