@@ -3,7 +3,10 @@
 // identities and scripts, map notes, area messages, rest and the
 // contingency and sequencer records their instance effects write.
 
+#include "pellix/app/CTarvonPellix.h"
+#include "tarvon/charscreens/CScreenWizSpell.h"
 #include "tarvon/effects/EffectsContingency.h"
+#include "tarvon/effects/EffectsReplacement.h"
 #include "tarvon/effects/EffectsScriptWorld.h"
 #include "tarvon/game/CVariableHash.h"
 #include "tarvon/messages/CMessageSetVariable.h"
@@ -424,6 +427,149 @@ TEST_F(ScriptWorldEffectsTest, SequencerRecordHoldsThreeSpellsAndNoCondition)
     EXPECT_TRUE(HasIcon(*creature, 92));
     EXPECT_FALSE(HasIcon(*creature, 75));
     EXPECT_TRUE(creature->m_derivedStats.m_spellImmunities.Contains(CResRef("SEQSPL"), false));
+}
+
+
+TEST_F(ScriptWorldEffectsTest, StartEffectsOpenTheSpellBookSetUpForThePartySlot)
+{
+    struct Case {
+        const char* label;
+        int32_t opcode;
+        int32_t param2;
+        bool inParty;
+        bool familiar; // its controller is in slot 3
+        int32_t slot;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {"contingency, member", CGameEffectContingencyStart::kOpcode, 0x10003, true, false, 2, 1},
+        {"contingency, familiar", CGameEffectContingencyStart::kOpcode, 0x3, false, true, 3, 0},
+        {"contingency, nobody's", CGameEffectContingencyStart::kOpcode, 0x3, false, false, 5, 0},
+        {"sequencer, member", CGameEffectSequencerStart::kOpcode, 0x10002, true, false, 2, 2},
+        {"sequencer, not in the party", CGameEffectSequencerStart::kOpcode, 0x2, false, false, -1, 2},
+    };
+    Game();
+    CScreenWizSpell* book = m_app->m_pScreenWizSpell;
+    ASSERT_NE(book, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        book->SetSelectedCharacterIndex(5);
+        CGameSprite* creature = Fighter();
+        CGameSprite* master = Fighter(2, CPoint(300, 200));
+        ASSERT_NE(creature, nullptr);
+        ASSERT_NE(master, nullptr);
+        std::fill(std::begin(Game().m_characterPortraits), std::end(Game().m_characterPortraits), -1);
+        if (c.inParty)
+            Game().m_characterPortraits[2] = creature->m_id;
+        Game().m_characterPortraits[3] = master->m_id;
+        Game().m_characters[3] = master->m_id;
+        if (c.familiar) // the link to the controller in party slot 3
+            Offer(*creature, Make(CGameEffectPuppetMaster::kOpcode, 3, 0));
+        CGameEffect* effect = Make(c.opcode, 0x105, c.param2);
+        effect->m_sourceType = 1;
+        effect->m_sourceRes = CResRef("SETUPSP");
+        Offer(*creature, effect);
+        Pass(*creature);
+        EXPECT_EQ(Count(creature->m_timedEffectList, c.opcode), 0);
+        EXPECT_EQ(book->m_nSelectedCharacter, c.slot);
+        EXPECT_TRUE(book->m_bSequencing);
+        EXPECT_EQ(book->m_sequenceLevel, 5);
+        EXPECT_EQ(book->m_sequenceCount, c.param2 & 0xFF);
+        EXPECT_EQ(book->m_sequenceKind, c.kind);
+        EXPECT_EQ(book->m_sequenceSpell, CResRef("SETUPSP"));
+    }
+}
+
+TEST_F(ScriptWorldEffectsTest, StartEffectsWaitWhileTheSpellBookIsOpenAndEndInACutScene)
+{
+    Game();
+    CScreenWizSpell* book = m_app->m_pScreenWizSpell;
+    ASSERT_NE(book, nullptr);
+    CGameSprite* creature = Fighter();
+    ASSERT_NE(creature, nullptr);
+    Game().m_characterPortraits[0] = creature->m_id;
+    book->m_bSequencing = false;
+
+    m_app->SelectEngine(book);
+    Offer(*creature, Make(CGameEffectSequencerStart::kOpcode, 3, 2));
+    Pass(*creature);
+    EXPECT_EQ(Count(creature->m_timedEffectList, CGameEffectSequencerStart::kOpcode), 1);
+    EXPECT_EQ(creature->m_bStatsChanged, 1);
+    EXPECT_FALSE(book->m_bSequencing);
+    m_app->SelectEngine(m_app->m_pScreenWorld);
+    Pass(*creature);
+    EXPECT_EQ(Count(creature->m_timedEffectList, CGameEffectSequencerStart::kOpcode), 0);
+    EXPECT_TRUE(book->m_bSequencing);
+
+    book->m_bSequencing = false;
+    Game().m_nGameInputState = CVasGame::kInputCutScene;
+    Offer(*creature, Make(CGameEffectContingencyStart::kOpcode, 3, 2));
+    Pass(*creature);
+    Game().m_nGameInputState = CVasGame::kInputNormal;
+    EXPECT_EQ(Count(creature->m_timedEffectList, CGameEffectContingencyStart::kOpcode), 0);
+    EXPECT_FALSE(book->m_bSequencing);
+}
+
+TEST_F(ScriptWorldEffectsTest, ConfirmedSetUpSendsASingleUseInstanceAndASequencersReleaseAbility)
+{
+    // Header byte 12 of the first ability: 4 on both spells names the
+    // release "P", any other "D"; an eight-letter set-up spell keeps seven.
+    struct Case {
+        const char* label;
+        int32_t kind;
+        uint8_t aim2;
+        const char* setUp;
+        const char* release; // null: a contingency, no release ability
+        const char* second;  // a fresh name: spells stay cached once read
+    };
+    const Case cases[] = {
+        {"contingency", 1, 4, "SETUPSP", nullptr, "AIMTWO"},
+        {"sequencer at points", 2, 4, "SETUPSP", "SETUPSPP", "AIMTWO"},
+        {"sequencer mixed", 2, 1, "SETUPSP", "SETUPSPD", "AIMTHREE"},
+        {"long name", 2, 4, "SETUPSPX", "SETUPSPP", "AIMTWO"},
+    };
+    Game();
+    CScreenWizSpell* book = m_app->m_pScreenWizSpell;
+    ASSERT_NE(book, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const auto& [name, aim] : {std::pair<const char*, uint8_t>{"AIMONE", 4}, {c.second, c.aim2}}) {
+            datakit::SpellFileData spell;
+            datakit::SpellAbilityRecord ability;
+            ability.targetType = aim;
+            spell.abilities.push_back(ability);
+            Spell(name, spell);
+        }
+        Rescan();
+        CGameSprite* creature = Fighter();
+        ASSERT_NE(creature, nullptr);
+        Game().m_characters[1] = creature->m_id;
+        book->SetSelectedCharacterIndex(1);
+        book->StartSpellSequence(6, 2, c.kind, CResRef(c.setUp));
+        DropPosted();
+        const CResRef spells[3] = {CResRef("AIMONE"), CResRef(c.second), CResRef()};
+        ASSERT_TRUE(book->DoneSequencingSpells(3, 2, spells));
+        EXPECT_FALSE(book->m_bSequencing);
+        const auto posted = Posted<CMessageAddEffect>();
+        ASSERT_EQ(posted.size(), c.release != nullptr ? 2u : 1u);
+        const CGameEffect& instance = *posted[0]->m_pEffect;
+        EXPECT_EQ(posted[0]->m_targetId, creature->m_id);
+        EXPECT_EQ(instance.m_effectId, c.release != nullptr ? 256 : 232);
+        EXPECT_EQ(instance.m_effectAmount, 2);
+        EXPECT_EQ(instance.m_dWFlags, 1);
+        EXPECT_EQ(instance.m_param3, 1);
+        EXPECT_EQ(instance.m_durationType, 1);
+        EXPECT_EQ(instance.m_res2, CResRef(c.second));
+        EXPECT_EQ(instance.m_sourceRes, CResRef(c.setUp));
+        if (c.release != nullptr) {
+            EXPECT_EQ(posted[1]->m_pEffect->m_effectId, 171);
+            EXPECT_EQ(posted[1]->m_pEffect->m_res, CResRef(c.release));
+        }
+        // Nothing open: nothing sent.
+        DropPosted();
+        EXPECT_FALSE(book->DoneSequencingSpells(3, 2, spells));
+        EXPECT_TRUE(Posted<CMessageAddEffect>().empty());
+    }
 }
 
 } // namespace
