@@ -7,6 +7,11 @@
 #include "tarvon/charscreens/CScreenWizSpell.h"
 #include "tarvon/effects/EffectsContingency.h"
 #include "tarvon/effects/EffectsReplacement.h"
+#include "tarvon/area/CGameSpawning.h"
+#include "tarvon/area/CGameStatic.h"
+#include "tarvon/screens/CScreenMap.h"
+#include "tarvon/game/GameContext.h"
+#include "pellix/res/CStringTable.h"
 #include "tarvon/effects/EffectsScriptWorld.h"
 #include "tarvon/game/CVariableHash.h"
 #include "tarvon/messages/CMessageSetVariable.h"
@@ -25,6 +30,14 @@ namespace {
 
 class ScriptWorldEffectsTest : public SpellEffectsTest {
 protected:
+    void SetUp() override
+    {
+        SpellEffectsTest::SetUp();
+        std::vector<uint32_t> refs(std::begin(kEngineRefs), std::end(kEngineRefs));
+        refs.insert(refs.end(), std::begin(kSpellLines), std::end(kSpellLines));
+        refs.push_back(0xF000BC);
+        WriteSelfNamingStrings(m_install, refs);
+    }
     static CGameEffect* Make(int32_t opcode, int32_t param1, int32_t param2, const char* res = "",
                              const char* res2 = "", const char* res3 = "", int32_t timing = 0,
                              const CPoint& target = CPoint(-1, -1))
@@ -570,6 +583,188 @@ TEST_F(ScriptWorldEffectsTest, ConfirmedSetUpSendsASingleUseInstanceAndASequence
         EXPECT_FALSE(book->DoneSequencingSpells(3, 2, spells));
         EXPECT_TRUE(Posted<CMessageAddEffect>().empty());
     }
+}
+
+
+TEST_F(ScriptWorldEffectsTest, ClairvoyanceOpensTheMapRequestWithTheTicksLeftAndWaitsForAnArea)
+{
+    CGameSprite* loose = Creature(2);
+    ASSERT_NE(loose, nullptr);
+    Offer(*loose, Make(CGameEffectClairvoyance::kOpcode, 0, 1));
+    Pass(*loose);
+    EXPECT_EQ(Count(loose->m_timedEffectList, CGameEffectClairvoyance::kOpcode), 1);
+
+    CGameSprite* creature = Fighter();
+    ASSERT_NE(creature, nullptr);
+    Override(std::string(World().m_resourceName.GetResRef()) + ".mos", "MOS V1  ");
+    Rescan();
+    m_app->SelectEngine(m_app->m_pScreenWorld);
+    SetTime(500);
+    Offer(*creature, Make(CGameEffectClairvoyance::kOpcode, 0, 1)); // 100 seconds
+    Pass(*creature);
+    EXPECT_EQ(Count(creature->m_timedEffectList, CGameEffectClairvoyance::kOpcode), 0);
+    const CScreenMap* map = m_app->m_pScreenMap;
+    EXPECT_EQ(map->m_nPendingClairvoyanceId, creature->m_id);
+    EXPECT_EQ(map->m_nPendingClairvoyanceDuration, 100 * 15);
+    EXPECT_EQ(map->m_bPendingClairvoyanceAnywhere, 1);
+}
+
+TEST_F(ScriptWorldEffectsTest, WeatherStartsOnlyInAMasterAreaWithItsFlagAndAgainEachPass)
+{
+    CGameSprite* creature = Fighter();
+    ASSERT_NE(creature, nullptr);
+    Game().GetOptions()->m_bWeatherEnabled = 1;
+    CGameArea& master = World();
+    Game().m_pMasterArea = &master;
+    for (const uint8_t flags : {uint8_t(0x4), uint8_t(0x5)}) {
+        SCOPED_TRACE(int(flags));
+        master.m_areaRecord[CGameArea::kAreaTypeOffset] = flags;
+        master.m_weather.EndWeather(&master, 0);
+        CGameEffect* effect = Make(CGameEffectChangeWeather::kOpcode, 0x102, 0); // snow
+        Offer(*creature, effect);
+        Pass(*creature);
+        const bool starts = (flags & 0x1) != 0;
+        EXPECT_EQ(master.m_weather.GetState() != 0, starts);
+        // Ended by hand, it starts again on the next pass while the effect lasts.
+        master.m_weather.EndWeather(&master, 0);
+        Pass(*creature);
+        EXPECT_EQ(master.m_weather.GetState() != 0, starts);
+        EXPECT_EQ(Count(creature->m_timedEffectList, CGameEffectChangeWeather::kOpcode), 1);
+        creature->m_timedEffectList.RemoveEffect(*effect, creature, 1);
+    }
+    Game().m_pMasterArea = nullptr;
+}
+
+TEST_F(ScriptWorldEffectsTest, TrackingMarksWhatIsInRangeAndTellsTheAreasTrackText)
+{
+    struct Case {
+        const char* cell;
+        uint32_t overhead; // the text reference over the head, or 0
+        bool logged;       // 0xF000BC with the CREATURE token
+    };
+    const Case cases[] = {{"O_40", 40, false}, {"40", 0, true}, {"-1", 0, false}, {"junk", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        CGameSprite* tracker = Fighter(2, CPoint(200, 200));
+        CGameSprite* near = Fighter(255, CPoint(260, 200));
+        CGameSprite* hidden = Fighter(255, CPoint(200, 260));
+        CGameSprite* far = Fighter(255, CPoint(600, 300));
+        ASSERT_TRUE(tracker && near && hidden && far);
+        CAreaFileSpawnPoint record{};
+        std::strncpy(record.m_name, "Spawn", sizeof record.m_name);
+        record.m_x = 220;
+        record.m_y = 220;
+        CGameSpawning* spawn = CGameSpawning::Create(&World(), record);
+        ASSERT_NE(spawn, nullptr);
+        World().SortDrawLists();
+        datakit::TwoDAWriter table("-1");
+        table.Columns({"STRREF"});
+        table.Row(World().m_resourceName.GetResRef(), {c.cell});
+        const std::string text = table.Build();
+        Game().m_ruleTables.m_tabTRACKING.LoadText(text.data(), text.size());
+        // Statistic 195 keeps the second creature out of it.
+        Offer(*hidden, Make(308, 0, 1));
+        Pass(*hidden);
+        ASSERT_NE(hidden->m_derivedStats.GetStat(195), 0);
+        for (CGameSprite* other : {near, hidden, far})
+            other->m_nTrackingTime = 0;
+        DropPosted();
+        SetTime(300);
+        Offer(*tracker, Make(CGameEffectTracking::kOpcode, 150, 0)); // 100 seconds
+        Pass(*tracker);
+        EXPECT_EQ(near->m_nTrackingTime, 1500);
+        EXPECT_EQ(hidden->m_nTrackingTime, 0);
+        EXPECT_EQ(far->m_nTrackingTime, 0);
+        EXPECT_EQ(spawn->m_nTrackingCountdown, 1500);
+        EXPECT_EQ(Count(tracker->m_timedEffectList, CGameEffectTracking::kOpcode), 0);
+        const auto overhead = Posted<CMessageDisplayTextRef>();
+        const auto logged = Posted<CMessageDisplayText>();
+        ASSERT_EQ(overhead.size(), c.overhead != 0 ? 1u : 0u);
+        if (c.overhead != 0) {
+            EXPECT_EQ(overhead[0]->m_textRef, c.overhead);
+            EXPECT_NE(overhead[0]->m_mode, 0);
+        }
+        ASSERT_EQ(logged.size(), c.logged ? 1u : 0u);
+        if (c.logged) {
+            EXPECT_STREQ(logged[0]->m_text.GetString(), SelfName(0xF000BC).c_str());
+            CString token;
+            ASSERT_TRUE(GameGetStringTable()->m_tokens.Lookup("CREATURE", token));
+            EXPECT_STREQ(token.GetString(), SelfName(40).c_str());
+        }
+        for (CGameSprite* gone : {tracker, near, hidden, far})
+            gone->RemoveFromArea();
+        DropPosted();
+    }
+
+    // In no area: nothing is touched and the effect ends.
+    CGameSprite* loose = Creature(2);
+    ASSERT_NE(loose, nullptr);
+    Offer(*loose, Make(CGameEffectTracking::kOpcode, 150, 0));
+    Pass(*loose);
+    EXPECT_EQ(Count(loose->m_timedEffectList, CGameEffectTracking::kOpcode), 0);
+}
+
+TEST_F(ScriptWorldEffectsTest, ChangeStaticFiresAtNamedStaticsInRangeAndChangesTheirSequence)
+{
+    struct Case {
+        uint32_t param1;
+        uint16_t sequence;   // of the statics before
+        int32_t newSequence; // -1: no sequence message
+    };
+    const Case cases[] = {
+        {0x50002, 2, 7},      // OR 5
+        {0x50002, 5, -1},     // OR 5 into 5: no change, no message
+        {0x30004, 7, 4},      // AND NOT 3
+        {0x50007, 2, -1},     // only fires
+        {0x00090000, 2, 9},   // set 9
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.param1);
+        // The statics of earlier cases stay in the area: each case has its
+        // own names.
+        const std::string prefix = "TORCH" + std::to_string(index++);
+        const std::string lower = "torch" + prefix.substr(5);
+        CGameSprite* creature = Fighter();
+        ASSERT_NE(creature, nullptr);
+        auto make = [&](const char* name, int16_t x) {
+            CAreaFileStatic record{};
+            std::strncpy(record.m_name, name, sizeof record.m_name);
+            record.m_x = x;
+            record.m_y = 300;
+            record.m_sequence = c.sequence;
+            record.m_flags = CGameStatic::kShown;
+            return CGameStatic::Create(&World(), record);
+        };
+        CGameStatic* named = make((lower + "Left").c_str(), 300);
+        CGameStatic* other = make("Fountain", 310);
+        CGameStatic* distant = make((prefix + "Far").c_str(), 620);
+        ASSERT_TRUE(named && other && distant);
+        World().SortDrawLists();
+        DropPosted();
+        CGameEffect* effect = Make(CGameEffectChangeStatic::kOpcode, int32_t(c.param1), 1, prefix.c_str(), "", "", 0,
+                                   CPoint(300, 300));
+        effect->m_special = 100;
+        Offer(*creature, effect);
+        Pass(*creature);
+        EXPECT_EQ(Count(creature->m_timedEffectList, CGameEffectChangeStatic::kOpcode), 0);
+        const auto fired = Posted<CMessageFireProjectile>();
+        ASSERT_EQ(fired.size(), 1u);
+        EXPECT_EQ(fired[0]->m_projectileTargetId, named->m_id);
+        const auto sequences = Posted<CMessageStaticSequence>();
+        ASSERT_EQ(sequences.size(), c.newSequence == -1 ? 0u : 1u);
+        if (c.newSequence != -1) {
+            EXPECT_EQ(sequences[0]->m_targetId, named->m_id);
+            EXPECT_EQ(sequences[0]->m_sequence, c.newSequence);
+        }
+        DropPosted();
+    }
+
+    CGameSprite* loose = Creature(2);
+    ASSERT_NE(loose, nullptr);
+    Offer(*loose, Make(CGameEffectChangeStatic::kOpcode, 2, 1, "TORCH"));
+    Pass(*loose);
+    EXPECT_EQ(Count(loose->m_timedEffectList, CGameEffectChangeStatic::kOpcode), 1);
 }
 
 } // namespace
