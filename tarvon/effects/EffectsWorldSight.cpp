@@ -166,8 +166,11 @@ int32_t CGameEffectChangeStatic::ApplyEffect(CGameSprite* target)
         if (strncasecmp(name, prefix, prefixLength) != 0)
             continue;
         if (CProjectile* projectile = CProjectile::CreateProjectile(uint16_t(m_dWFlags & 0xFFFF), target)) {
-            GamePostMessage(new CMessageFireProjectile(target->m_id, projectile->GetProjectileType(), still->m_id,
-                                                       still->m_position, kStaticHitHeight));
+            // The other machines build their copy from the factory id, one
+            // above the projectile's own type.
+            const uint16_t announced = uint16_t(projectile->GetProjectileType() + 1);
+            GamePostMessage(new CMessageFireProjectile(target->m_id, announced, still->m_id, still->m_position,
+                                                       kStaticHitHeight));
             projectile->Fire(area, target->m_id, still->m_id, still->m_position, 0, 0);
         }
         if (operation <= 4) {

@@ -751,6 +751,8 @@ TEST_F(ScriptWorldEffectsTest, ChangeStaticFiresAtNamedStaticsInRangeAndChangesT
         const auto fired = Posted<CMessageFireProjectile>();
         ASSERT_EQ(fired.size(), 1u);
         EXPECT_EQ(fired[0]->m_projectileTargetId, named->m_id);
+        EXPECT_EQ(fired[0]->m_projectileId, 1); // the id param2 named, so copies fly the same
+        EXPECT_EQ(fired[0]->m_height, 30);
         const auto sequences = Posted<CMessageStaticSequence>();
         ASSERT_EQ(sequences.size(), c.newSequence == -1 ? 0u : 1u);
         if (c.newSequence != -1) {
