@@ -36,6 +36,7 @@ struct Scene {
     BenchScriptedWorld* world = nullptr;
     CAITrigger raised{0x02, CAIObjectType::AnyObject, 0};
     CAITrigger event{0x20, 0};
+    std::vector<CAITrigger> conditions;
 
     Scene()
     {
@@ -43,6 +44,9 @@ struct Scene {
         CVasGame& game = *world->app->m_pGame;
         game.m_worldTime.m_gameTime = 100;
         game.m_worldTime.m_active = true;
+        for (int32_t limit : kStatusLimits)
+            conditions.push_back(CAITrigger(0x402D, Myself(), limit));
+        conditions.push_back(event);
         for (CGameSprite* creature : world->creatures) {
             CContingencyList& list = creature->m_derivedStats.m_contingencies;
             list.ClearAll();
@@ -107,7 +111,10 @@ Counts RunBaseline(Scene& scene, std::vector<int32_t>& countdowns)
                 for (int32_t limit : kStatusLimits)
                     fired += percent < limit ? 1 : 0;
             }
-            fired += scene.raised == scene.event ? 1 : 0;
+            // The raised trigger against every record's condition, as the
+            // list walks them.
+            for (const CAITrigger& condition : scene.conditions)
+                fired += scene.raised == condition ? 1 : 0;
         }
     for (size_t i = 0; i < countdowns.size(); ++i) {
         counts.held += 4 - fired;

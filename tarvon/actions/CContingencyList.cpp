@@ -120,12 +120,12 @@ void CContingencyList::Process(CGameSprite* creature)
         return;
     creature->m_nContingencyDelay = kCheckInterval;
     CWalkGuard guard(m_bWalking);
+    CAITriggerList pending;
     for (POSITION position = GetHeadPosition(); position != nullptr;) {
         const POSITION at = position;
         CContingency* record = GetNext(position);
         if ((record->m_condition.m_triggerId & 0x4000) == 0)
             continue;
-        CAITriggerList pending;
         if (creature->EvaluateStatusTrigger(record->m_condition, pending) == 0)
             continue;
         if (!Fire(creature, at, Use::Status, nullptr, nullptr))
@@ -135,14 +135,17 @@ void CContingencyList::Process(CGameSprite* creature)
 
 void CContingencyList::ProcessTrigger(CGameSprite* creature, const CAITrigger& trigger)
 {
-    if (creature == nullptr || m_bWalking || CutSceneHolds())
+    if (IsEmpty() || creature == nullptr || m_bWalking || CutSceneHolds())
         return;
     const uint32_t now = GameTimeNow();
     CWalkGuard guard(m_bWalking);
     for (POSITION position = GetHeadPosition(); position != nullptr;) {
         const POSITION at = position;
         CContingency* record = GetNext(position);
-        if (record->m_lastFiringTime == now || !(trigger == record->m_condition))
+        // The trigger number first: it settles most records without the
+        // full comparison and without reaching the record's far end.
+        if (record->m_condition.m_triggerId != trigger.m_triggerId || !(trigger == record->m_condition) ||
+            record->m_lastFiringTime == now)
             continue;
         // A creature that struck itself sets off no reusable contingency,
         // and none after it hears of that blow.
