@@ -1,11 +1,10 @@
 #pragma once
 // The contingencies and spell sequencers a creature's statistics hold: spells
 // waiting for a condition, tested from the creature's update and from every
-// trigger it receives. The list owns its records and copies them whole; the
-// tests that fire them come with the creature's spell casting, so until then
-// both tests find nothing to fire.
+// trigger it receives. The list owns its records and copies them whole.
 
 #include "pellix/base/CPtrList.h"
+#include "pellix/base/CRect.h"
 #include "pellix/base/CResRef.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/script/CAIObjectType.h"
@@ -13,6 +12,7 @@
 
 #include <cstdint>
 
+class CGameObject;
 class CGameSprite;
 
 // Up to three spells waiting on a creature for a condition (a contingency)
@@ -50,10 +50,21 @@ struct CContingency {
 
 class CContingencyList : public CTypedPtrList<CPtrList, CContingency*> {
 public:
+    // Bits of CContingency::m_flags.
+    static constexpr uint32_t kSingleUse = 0x1;
+    static constexpr uint32_t kCastBySource = 0x2;
+    static constexpr uint32_t kQuiet = 0x4;
+    static constexpr uint32_t kNoRangeCheck = 0x8;
+    static constexpr int32_t kOutOfRangeText = 0xF000F5;
+    static constexpr uint32_t kUsedUpText = 0xF000F6;
+    static constexpr int32_t kUsedUpTextColor = 0xBED7D7;
+    static constexpr int32_t kCheckInterval = 100;
+
     CContingencyList() : CTypedPtrList(10) {}
     ~CContingencyList() override { ClearAll(); }
     void ClearAll()
     {
+        ++m_nGeneration;
         while (!IsEmpty())
             delete RemoveHead();
     }
@@ -64,12 +75,27 @@ public:
         while (position != nullptr)
             AddTail(new CContingency(*source.GetNext(position)));
     }
-    // The periodic test before each script pass.
-    void Process(CGameSprite* creature) { (void)creature; }
+    // The periodic test of status conditions, when the creature's
+    // countdown has run out (CContingencyList.cpp).
+    void Process(CGameSprite* creature);
     // The test when a trigger reaches the creature.
-    void ProcessTrigger(CGameSprite* creature, const CAITrigger& trigger)
-    {
-        (void)creature;
-        (void)trigger;
-    }
+    void ProcessTrigger(CGameSprite* creature, const CAITrigger& trigger);
+    // Releases the sequencers whose instance effect came from the spell
+    // named by the key: at the object (nothing is cast without one) or at
+    // the point.
+    void FireAtObject(CGameSprite* creature, const CResRef& key, CGameObject* target);
+    void FireAtPoint(CGameSprite* creature, const CResRef& key, const CPoint& point);
+
+private:
+    enum class Use { Status, Event, Release };
+    // Casts one record's spells and, for a single-use record, removes its
+    // instance effect and the record. False when the list was rebuilt
+    // under the firing, which ends the caller's walk.
+    bool Fire(CGameSprite* creature, POSITION at, Use use, CGameObject* target, const CPoint* point);
+
+    // Emptied lists count up, so a walk can tell that its records went.
+    uint32_t m_nGeneration = 0;
+    // A firing can raise triggers on the creature again; the list is not
+    // walked a second time while one of its walks is under way.
+    bool m_bWalking = false;
 };

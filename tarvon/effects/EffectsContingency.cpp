@@ -5,7 +5,9 @@
 
 #include "tarvon/effects/EffectsContingency.h"
 
+#include "pellix/app/CTarvonPellix.h"
 #include "tarvon/actions/CContingencyList.h"
+#include "tarvon/charscreens/CScreenWizSpell.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
@@ -98,6 +100,34 @@ void RefuseSameSpell(const CGameEffect& effect, CGameSprite& creature)
     creature.m_derivedStats.m_spellImmunities.AddTail(entry);
 }
 
+constexpr int32_t kStatController = 138;
+
+// The set-up waits while the spell book is open (a set-up may be under
+// way there) and is dropped during a cut-scene. True when the effect is
+// finished with.
+bool OpenSpellSequence(CGameEffect& effect, CGameSprite& creature, bool sequencer)
+{
+    CVasGame* game = GameGetGame();
+    if (game != nullptr && (game->m_nGameInputState | 0x20000) == CVasGame::kInputCutSceneAll)
+        return true;
+    CScreenWizSpell* book = g_pTarvonPellix != nullptr ? g_pTarvonPellix->m_pScreenWizSpell : nullptr;
+    if (book == nullptr || game == nullptr)
+        return true;
+    if (g_pTarvonPellix->GetActiveEngine() == book) {
+        creature.m_bStatsChanged = 1;
+        return false;
+    }
+    const CResRef spell = effect.m_sourceType == 1 ? effect.m_sourceRes : CResRef();
+    int32_t slot = game->GetPortraitSlot(creature.m_id);
+    if (!sequencer && slot == -1)
+        slot = game->GetPortraitSlot(creature.m_derivedStats.GetStat(kStatController));
+    if (sequencer || slot != -1)
+        book->SetSelectedCharacterIndex(slot);
+    const int32_t kind = sequencer ? CScreenWizSpell::kSequencerKind : (effect.m_dWFlags >> 16);
+    book->StartSpellSequence(effect.m_effectAmount & 0xFF, effect.m_dWFlags & 0xFF, kind, spell);
+    return true;
+}
+
 } // namespace
 
 int32_t CGameEffectContingencyInstance::ApplyEffect(CGameSprite* target)
@@ -130,5 +160,39 @@ int32_t CGameEffectSequencerInstance::ApplyEffect(CGameSprite* target)
     target->m_derivedStats.m_sequencers.AddTail(record);
     RefuseSameSpell(*this, *target);
     target->AddPortraitIcon(kIconSequencer);
+    return 1;
+}
+
+// The release reads the sequencers of the last complete pass: the current
+// block is being rebuilt while effects apply.
+int32_t CGameEffectSequencerFire::ApplyEffect(CGameSprite* target)
+{
+    CVasGame* game = GameGetGame();
+    CGameObject* originator = nullptr;
+    if (game != nullptr && m_originatorId != -1 &&
+        game->m_objectRegistry.GetShared(uint32_t(m_originatorId), &originator) == 0 && originator != nullptr)
+        target->m_previousStats.m_sequencers.FireAtObject(target, m_res, originator);
+    m_done = 1;
+    return 1;
+}
+
+int32_t CGameEffectSequencerFirePoint::ApplyEffect(CGameSprite* target)
+{
+    target->m_previousStats.m_sequencers.FireAtPoint(target, m_res, m_target);
+    m_done = 1;
+    return 1;
+}
+
+int32_t CGameEffectContingencyStart::ApplyEffect(CGameSprite* target)
+{
+    if (OpenSpellSequence(*this, *target, false))
+        m_done = 1;
+    return 1;
+}
+
+int32_t CGameEffectSequencerStart::ApplyEffect(CGameSprite* target)
+{
+    if (OpenSpellSequence(*this, *target, true))
+        m_done = 1;
     return 1;
 }

@@ -50,7 +50,13 @@ class CGameEffectSetLocalVariable : public CGameEffect {
     static constexpr int32_t kOpcode = 187;
     int32_t ApplyEffect(CGameSprite* target) override;
 };
-TARVON_EFFECT_CLASS(CGameEffectClairvoyance) // 239
+// Opens the area map to pick a point the player sees for the effect's
+// remaining time (EffectsWorldSight.cpp, with 307 and 339).
+class CGameEffectClairvoyance : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectClairvoyance)
+    static constexpr int32_t kOpcode = 239;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
 class CGameAddMapNote : public CGameEffect {
     TARVON_EFFECT_CLASS_BODY(CGameAddMapNote)
     static constexpr int32_t kOpcode = 253;
@@ -77,7 +83,13 @@ class CGameEffectCleanAir : public CGameEffect {
     static constexpr int32_t kOpcode = 273;
     int32_t ApplyEffect(CGameSprite* target) override;
 };
-TARVON_EFFECT_CLASS(CGameEffectTracking) // 307
+// Marks the creatures and spawn points around the creature as tracked for
+// the remaining time and tells what the area's tracks show.
+class CGameEffectTracking : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectTracking)
+    static constexpr int32_t kOpcode = 307;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};
 // As the GLOBAL variable, on the creature's LOCALS.
 class CGameEffectSetLocalExternal : public CGameEffect {
     TARVON_EFFECT_CLASS_BODY(CGameEffectSetLocalExternal)
@@ -95,4 +107,10 @@ class CGameEffectChangeWeather : public CGameEffect {
     static constexpr int32_t kOpcode = 320;
     int32_t ApplyEffect(CGameSprite* target) override;
 };
-TARVON_EFFECT_CLASS(CGameEffectChangeStatic) // 339
+// Fires a projectile at the named static animations around the target
+// point and changes their sequence.
+class CGameEffectChangeStatic : public CGameEffect {
+    TARVON_EFFECT_CLASS_BODY(CGameEffectChangeStatic)
+    static constexpr int32_t kOpcode = 339;
+    int32_t ApplyEffect(CGameSprite* target) override;
+};

@@ -171,7 +171,12 @@ void CGameAIBase::ProcessPendingTriggers()
         GamePostMessage(new CMessageUpdateReaction(kHourlyReaction, m_id, m_id));
     if (GetObjectType() == kTypeCreature) {
         auto* creature = static_cast<CGameSprite*>(this);
-        creature->GetActiveStats().m_contingencies.Process(creature);
+        CContingencyList& contingencies = creature->GetActiveStats().m_contingencies;
+        contingencies.Process(creature);
+        // Every pending trigger, also those AddTrigger has shown the list:
+        // the firing time keeps one event from firing a record twice.
+        for (POSITION pos = m_pendingTriggers.GetHeadPosition(); pos != nullptr;)
+            contingencies.ProcessTrigger(creature, *m_pendingTriggers.GetNext(pos));
     }
     // Triggers that came in without AddTrigger (copied into the list by
     // the creature code) are recorded now.

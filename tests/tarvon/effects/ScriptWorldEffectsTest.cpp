@@ -3,7 +3,15 @@
 // identities and scripts, map notes, area messages, rest and the
 // contingency and sequencer records their instance effects write.
 
+#include "pellix/app/CTarvonPellix.h"
+#include "tarvon/charscreens/CScreenWizSpell.h"
 #include "tarvon/effects/EffectsContingency.h"
+#include "tarvon/effects/EffectsReplacement.h"
+#include "tarvon/area/CGameSpawning.h"
+#include "tarvon/area/CGameStatic.h"
+#include "tarvon/screens/CScreenMap.h"
+#include "tarvon/game/GameContext.h"
+#include "pellix/res/CStringTable.h"
 #include "tarvon/effects/EffectsScriptWorld.h"
 #include "tarvon/game/CVariableHash.h"
 #include "tarvon/messages/CMessageSetVariable.h"
@@ -22,6 +30,14 @@ namespace {
 
 class ScriptWorldEffectsTest : public SpellEffectsTest {
 protected:
+    void SetUp() override
+    {
+        SpellEffectsTest::SetUp();
+        std::vector<uint32_t> refs(std::begin(kEngineRefs), std::end(kEngineRefs));
+        refs.insert(refs.end(), std::begin(kSpellLines), std::end(kSpellLines));
+        refs.push_back(0xF000BC);
+        WriteSelfNamingStrings(m_install, refs);
+    }
     static CGameEffect* Make(int32_t opcode, int32_t param1, int32_t param2, const char* res = "",
                              const char* res2 = "", const char* res3 = "", int32_t timing = 0,
                              const CPoint& target = CPoint(-1, -1))
@@ -430,6 +446,333 @@ TEST_F(ScriptWorldEffectsTest, SequencerRecordHoldsThreeSpellsAndNoCondition)
     EXPECT_TRUE(HasIcon(*creature, 92));
     EXPECT_FALSE(HasIcon(*creature, 75));
     EXPECT_TRUE(creature->m_derivedStats.m_spellImmunities.Contains(CResRef("SEQSPL"), false));
+}
+
+
+TEST_F(ScriptWorldEffectsTest, StartEffectsOpenTheSpellBookSetUpForThePartySlot)
+{
+    struct Case {
+        const char* label;
+        int32_t opcode;
+        int32_t param2;
+        bool inParty;
+        bool familiar; // its controller is in slot 3
+        int32_t slot;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {"contingency, member", CGameEffectContingencyStart::kOpcode, 0x10003, true, false, 2, 1},
+        {"contingency, familiar", CGameEffectContingencyStart::kOpcode, 0x3, false, true, 3, 0},
+        {"contingency, nobody's", CGameEffectContingencyStart::kOpcode, 0x3, false, false, 5, 0},
+        {"sequencer, member", CGameEffectSequencerStart::kOpcode, 0x10002, true, false, 2, 2},
+        {"sequencer, not in the party", CGameEffectSequencerStart::kOpcode, 0x2, false, false, -1, 2},
+    };
+    Game();
+    CScreenWizSpell* book = m_app->m_pScreenWizSpell;
+    ASSERT_NE(book, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        book->SetSelectedCharacterIndex(5);
+        CGameSprite* creature = Fighter();
+        CGameSprite* master = Fighter(2, CPoint(300, 200));
+        ASSERT_NE(creature, nullptr);
+        ASSERT_NE(master, nullptr);
+        std::fill(std::begin(Game().m_characterPortraits), std::end(Game().m_characterPortraits), -1);
+        if (c.inParty)
+            Game().m_characterPortraits[2] = creature->m_id;
+        Game().m_characterPortraits[3] = master->m_id;
+        Game().m_characters[3] = master->m_id;
+        if (c.familiar) // the link to the controller in party slot 3
+            Offer(*creature, Make(CGameEffectPuppetMaster::kOpcode, 3, 0));
+        CGameEffect* effect = Make(c.opcode, 0x105, c.param2);
+        effect->m_sourceType = 1;
+        effect->m_sourceRes = CResRef("SETUPSP");
+        Offer(*creature, effect);
+        Pass(*creature);
+        EXPECT_EQ(Count(creature->m_timedEffectList, c.opcode), 0);
+        EXPECT_EQ(book->m_nSelectedCharacter, c.slot);
+        EXPECT_TRUE(book->m_bSequencing);
+        EXPECT_EQ(book->m_sequenceLevel, 5);
+        EXPECT_EQ(book->m_sequenceCount, c.param2 & 0xFF);
+        EXPECT_EQ(book->m_sequenceKind, c.kind);
+        EXPECT_EQ(book->m_sequenceSpell, CResRef("SETUPSP"));
+    }
+}
+
+TEST_F(ScriptWorldEffectsTest, StartEffectsWaitWhileTheSpellBookIsOpenAndEndInACutScene)
+{
+    Game();
+    CScreenWizSpell* book = m_app->m_pScreenWizSpell;
+    ASSERT_NE(book, nullptr);
+    CGameSprite* creature = Fighter();
+    ASSERT_NE(creature, nullptr);
+    Game().m_characterPortraits[0] = creature->m_id;
+    book->m_bSequencing = false;
+
+    m_app->SelectEngine(book);
+    Offer(*creature, Make(CGameEffectSequencerStart::kOpcode, 3, 2));
+    Pass(*creature);
+    EXPECT_EQ(Count(creature->m_timedEffectList, CGameEffectSequencerStart::kOpcode), 1);
+    EXPECT_EQ(creature->m_bStatsChanged, 1);
+    EXPECT_FALSE(book->m_bSequencing);
+    m_app->SelectEngine(m_app->m_pScreenWorld);
+    Pass(*creature);
+    EXPECT_EQ(Count(creature->m_timedEffectList, CGameEffectSequencerStart::kOpcode), 0);
+    EXPECT_TRUE(book->m_bSequencing);
+
+    book->m_bSequencing = false;
+    Game().m_nGameInputState = CVasGame::kInputCutScene;
+    Offer(*creature, Make(CGameEffectContingencyStart::kOpcode, 3, 2));
+    Pass(*creature);
+    Game().m_nGameInputState = CVasGame::kInputNormal;
+    EXPECT_EQ(Count(creature->m_timedEffectList, CGameEffectContingencyStart::kOpcode), 0);
+    EXPECT_FALSE(book->m_bSequencing);
+}
+
+TEST_F(ScriptWorldEffectsTest, ConfirmedSetUpSendsASingleUseInstanceAndASequencersReleaseAbility)
+{
+    // Header byte 12 of the first ability: 4 on both spells names the
+    // release "P", any other "D"; an eight-letter set-up spell keeps seven.
+    struct Case {
+        const char* label;
+        int32_t kind;
+        uint8_t aim2;
+        const char* setUp;
+        const char* release; // null: a contingency, no release ability
+        const char* second;  // a fresh name: spells stay cached once read
+    };
+    const Case cases[] = {
+        {"contingency", 1, 4, "SETUPSP", nullptr, "AIMTWO"},
+        {"sequencer at points", 2, 4, "SETUPSP", "SETUPSPP", "AIMTWO"},
+        {"sequencer mixed", 2, 1, "SETUPSP", "SETUPSPD", "AIMTHREE"},
+        {"long name", 2, 4, "SETUPSPX", "SETUPSPP", "AIMTWO"},
+    };
+    Game();
+    CScreenWizSpell* book = m_app->m_pScreenWizSpell;
+    ASSERT_NE(book, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const auto& [name, aim] : {std::pair<const char*, uint8_t>{"AIMONE", 4}, {c.second, c.aim2}}) {
+            datakit::SpellFileData spell;
+            datakit::SpellAbilityRecord ability;
+            ability.targetType = aim;
+            spell.abilities.push_back(ability);
+            Spell(name, spell);
+        }
+        Rescan();
+        CGameSprite* creature = Fighter();
+        ASSERT_NE(creature, nullptr);
+        Game().m_characters[1] = creature->m_id;
+        book->SetSelectedCharacterIndex(1);
+        book->StartSpellSequence(6, 2, c.kind, CResRef(c.setUp));
+        DropPosted();
+        const CResRef spells[3] = {CResRef("AIMONE"), CResRef(c.second), CResRef()};
+        ASSERT_TRUE(book->DoneSequencingSpells(3, 2, spells));
+        EXPECT_FALSE(book->m_bSequencing);
+        const auto posted = Posted<CMessageAddEffect>();
+        ASSERT_EQ(posted.size(), c.release != nullptr ? 2u : 1u);
+        const CGameEffect& instance = *posted[0]->m_pEffect;
+        EXPECT_EQ(posted[0]->m_targetId, creature->m_id);
+        EXPECT_EQ(instance.m_effectId, c.release != nullptr ? 256 : 232);
+        EXPECT_EQ(instance.m_effectAmount, 2);
+        EXPECT_EQ(instance.m_dWFlags, 1);
+        EXPECT_EQ(instance.m_param3, 1);
+        EXPECT_EQ(instance.m_durationType, 1);
+        EXPECT_EQ(instance.m_res2, CResRef(c.second));
+        EXPECT_EQ(instance.m_sourceRes, CResRef(c.setUp));
+        if (c.release != nullptr) {
+            EXPECT_EQ(posted[1]->m_pEffect->m_effectId, 171);
+            EXPECT_EQ(posted[1]->m_pEffect->m_res, CResRef(c.release));
+        }
+        // Nothing open: nothing sent.
+        DropPosted();
+        EXPECT_FALSE(book->DoneSequencingSpells(3, 2, spells));
+        EXPECT_TRUE(Posted<CMessageAddEffect>().empty());
+    }
+}
+
+
+TEST_F(ScriptWorldEffectsTest, ClairvoyanceOpensTheMapRequestWithTheTicksLeftAndWaitsForAnArea)
+{
+    CGameSprite* loose = Creature(2);
+    ASSERT_NE(loose, nullptr);
+    Offer(*loose, Make(CGameEffectClairvoyance::kOpcode, 0, 1));
+    Pass(*loose);
+    EXPECT_EQ(Count(loose->m_timedEffectList, CGameEffectClairvoyance::kOpcode), 1);
+
+    CGameSprite* creature = Fighter();
+    ASSERT_NE(creature, nullptr);
+    Override(std::string(World().m_resourceName.GetResRef()) + ".mos", "MOS V1  ");
+    Rescan();
+    m_app->SelectEngine(m_app->m_pScreenWorld);
+    SetTime(500);
+    Offer(*creature, Make(CGameEffectClairvoyance::kOpcode, 0, 1)); // 100 seconds
+    Pass(*creature);
+    EXPECT_EQ(Count(creature->m_timedEffectList, CGameEffectClairvoyance::kOpcode), 0);
+    const CScreenMap* map = m_app->m_pScreenMap;
+    EXPECT_EQ(map->m_nPendingClairvoyanceId, creature->m_id);
+    EXPECT_EQ(map->m_nPendingClairvoyanceDuration, 100 * 15);
+    EXPECT_EQ(map->m_bPendingClairvoyanceAnywhere, 1);
+}
+
+TEST_F(ScriptWorldEffectsTest, WeatherStartsOnlyInAMasterAreaWithItsFlagAndAgainEachPass)
+{
+    CGameSprite* creature = Fighter();
+    ASSERT_NE(creature, nullptr);
+    Game().GetOptions()->m_bWeatherEnabled = 1;
+    CGameArea& master = World();
+    Game().m_pMasterArea = &master;
+    for (const uint8_t flags : {uint8_t(0x4), uint8_t(0x5)}) {
+        SCOPED_TRACE(int(flags));
+        master.m_areaRecord[CGameArea::kAreaTypeOffset] = flags;
+        master.m_weather.EndWeather(&master, 0);
+        CGameEffect* effect = Make(CGameEffectChangeWeather::kOpcode, 0x102, 0); // snow
+        Offer(*creature, effect);
+        Pass(*creature);
+        const bool starts = (flags & 0x1) != 0;
+        EXPECT_EQ(master.m_weather.GetState() != 0, starts);
+        // Ended by hand, it starts again on the next pass while the effect lasts.
+        master.m_weather.EndWeather(&master, 0);
+        Pass(*creature);
+        EXPECT_EQ(master.m_weather.GetState() != 0, starts);
+        EXPECT_EQ(Count(creature->m_timedEffectList, CGameEffectChangeWeather::kOpcode), 1);
+        creature->m_timedEffectList.RemoveEffect(*effect, creature, 1);
+    }
+    Game().m_pMasterArea = nullptr;
+}
+
+TEST_F(ScriptWorldEffectsTest, TrackingMarksWhatIsInRangeAndTellsTheAreasTrackText)
+{
+    struct Case {
+        const char* cell;
+        uint32_t overhead; // the text reference over the head, or 0
+        bool logged;       // 0xF000BC with the CREATURE token
+    };
+    const Case cases[] = {{"O_40", 40, false}, {"40", 0, true}, {"-1", 0, false}, {"junk", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        CGameSprite* tracker = Fighter(2, CPoint(200, 200));
+        CGameSprite* near = Fighter(255, CPoint(260, 200));
+        CGameSprite* hidden = Fighter(255, CPoint(200, 260));
+        CGameSprite* far = Fighter(255, CPoint(600, 300));
+        ASSERT_TRUE(tracker && near && hidden && far);
+        CAreaFileSpawnPoint record{};
+        std::strncpy(record.m_name, "Spawn", sizeof record.m_name);
+        record.m_x = 220;
+        record.m_y = 220;
+        CGameSpawning* spawn = CGameSpawning::Create(&World(), record);
+        ASSERT_NE(spawn, nullptr);
+        World().SortDrawLists();
+        datakit::TwoDAWriter table("-1");
+        table.Columns({"STRREF"});
+        table.Row(World().m_resourceName.GetResRef(), {c.cell});
+        const std::string text = table.Build();
+        Game().m_ruleTables.m_tabTRACKING.LoadText(text.data(), text.size());
+        // Statistic 195 keeps the second creature out of it.
+        Offer(*hidden, Make(308, 0, 1));
+        Pass(*hidden);
+        ASSERT_NE(hidden->m_derivedStats.GetStat(195), 0);
+        for (CGameSprite* other : {near, hidden, far})
+            other->m_nTrackingTime = 0;
+        DropPosted();
+        SetTime(300);
+        Offer(*tracker, Make(CGameEffectTracking::kOpcode, 150, 0)); // 100 seconds
+        Pass(*tracker);
+        EXPECT_EQ(near->m_nTrackingTime, 1500);
+        EXPECT_EQ(hidden->m_nTrackingTime, 0);
+        EXPECT_EQ(far->m_nTrackingTime, 0);
+        EXPECT_EQ(spawn->m_nTrackingCountdown, 1500);
+        EXPECT_EQ(Count(tracker->m_timedEffectList, CGameEffectTracking::kOpcode), 0);
+        const auto overhead = Posted<CMessageDisplayTextRef>();
+        const auto logged = Posted<CMessageDisplayText>();
+        ASSERT_EQ(overhead.size(), c.overhead != 0 ? 1u : 0u);
+        if (c.overhead != 0) {
+            EXPECT_EQ(overhead[0]->m_textRef, c.overhead);
+            EXPECT_NE(overhead[0]->m_mode, 0);
+        }
+        ASSERT_EQ(logged.size(), c.logged ? 1u : 0u);
+        if (c.logged) {
+            EXPECT_STREQ(logged[0]->m_text.GetString(), SelfName(0xF000BC).c_str());
+            CString token;
+            ASSERT_TRUE(GameGetStringTable()->m_tokens.Lookup("CREATURE", token));
+            EXPECT_STREQ(token.GetString(), SelfName(40).c_str());
+        }
+        for (CGameSprite* gone : {tracker, near, hidden, far})
+            gone->RemoveFromArea();
+        DropPosted();
+    }
+
+    // In no area: nothing is touched and the effect ends.
+    CGameSprite* loose = Creature(2);
+    ASSERT_NE(loose, nullptr);
+    Offer(*loose, Make(CGameEffectTracking::kOpcode, 150, 0));
+    Pass(*loose);
+    EXPECT_EQ(Count(loose->m_timedEffectList, CGameEffectTracking::kOpcode), 0);
+}
+
+TEST_F(ScriptWorldEffectsTest, ChangeStaticFiresAtNamedStaticsInRangeAndChangesTheirSequence)
+{
+    struct Case {
+        uint32_t param1;
+        uint16_t sequence;   // of the statics before
+        int32_t newSequence; // -1: no sequence message
+    };
+    const Case cases[] = {
+        {0x50002, 2, 7},      // OR 5
+        {0x50002, 5, -1},     // OR 5 into 5: no change, no message
+        {0x30004, 7, 4},      // AND NOT 3
+        {0x50007, 2, -1},     // only fires
+        {0x00090000, 2, 9},   // set 9
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.param1);
+        // The statics of earlier cases stay in the area: each case has its
+        // own names.
+        const std::string prefix = "TORCH" + std::to_string(index++);
+        const std::string lower = "torch" + prefix.substr(5);
+        CGameSprite* creature = Fighter();
+        ASSERT_NE(creature, nullptr);
+        auto make = [&](const char* name, int16_t x) {
+            CAreaFileStatic record{};
+            std::strncpy(record.m_name, name, sizeof record.m_name);
+            record.m_x = x;
+            record.m_y = 300;
+            record.m_sequence = c.sequence;
+            record.m_flags = CGameStatic::kShown;
+            return CGameStatic::Create(&World(), record);
+        };
+        CGameStatic* named = make((lower + "Left").c_str(), 300);
+        CGameStatic* other = make("Fountain", 310);
+        CGameStatic* distant = make((prefix + "Far").c_str(), 620);
+        ASSERT_TRUE(named && other && distant);
+        World().SortDrawLists();
+        DropPosted();
+        CGameEffect* effect = Make(CGameEffectChangeStatic::kOpcode, int32_t(c.param1), 1, prefix.c_str(), "", "", 0,
+                                   CPoint(300, 300));
+        effect->m_special = 100;
+        Offer(*creature, effect);
+        Pass(*creature);
+        EXPECT_EQ(Count(creature->m_timedEffectList, CGameEffectChangeStatic::kOpcode), 0);
+        const auto fired = Posted<CMessageFireProjectile>();
+        ASSERT_EQ(fired.size(), 1u);
+        EXPECT_EQ(fired[0]->m_projectileTargetId, named->m_id);
+        EXPECT_EQ(fired[0]->m_projectileId, 1); // the id param2 named, so copies fly the same
+        EXPECT_EQ(fired[0]->m_height, 30);
+        const auto sequences = Posted<CMessageStaticSequence>();
+        ASSERT_EQ(sequences.size(), c.newSequence == -1 ? 0u : 1u);
+        if (c.newSequence != -1) {
+            EXPECT_EQ(sequences[0]->m_targetId, named->m_id);
+            EXPECT_EQ(sequences[0]->m_sequence, c.newSequence);
+        }
+        DropPosted();
+    }
+
+    CGameSprite* loose = Creature(2);
+    ASSERT_NE(loose, nullptr);
+    Offer(*loose, Make(CGameEffectChangeStatic::kOpcode, 2, 1, "TORCH"));
+    Pass(*loose);
+    EXPECT_EQ(Count(loose->m_timedEffectList, CGameEffectChangeStatic::kOpcode), 1);
 }
 
 } // namespace
