@@ -16,14 +16,14 @@
 
 namespace {
 
-const CPoint kCorner(blastring::kCentre.x - 100, blastring::kCentre.y - 100);
-constexpr uint32_t kGrey = 0x404040;
+const CPoint kStrikeCorner(blastring::kCentre.x - 100, blastring::kCentre.y - 100);
+constexpr uint32_t kStrikeGrey = 0x404040;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kRed = 0x0000FF;
 // Red added to the grey background.
 constexpr uint32_t kRedOnGrey = 0x4040FE;
 
-uint32_t Kind(uint32_t pixel)
+uint32_t StrikeKind(uint32_t pixel)
 {
     const int r = int(pixel & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel >> 16 & 0xFF);
     auto near = [](int v, int want) { return v >= want - 8 && v <= want + 8; };
@@ -32,7 +32,7 @@ uint32_t Kind(uint32_t pixel)
     if (near(r, 0xFF) && near(g, 0) && near(b, 0))
         return kRed;
     if (near(r, 0x40) && near(g, 0x40) && near(b, 0x40))
-        return kGrey;
+        return kStrikeGrey;
     return pixel & 0xFFFFFF;
 }
 
@@ -69,7 +69,7 @@ protected:
         ASSERT_TRUE(StartDrawLayer(256, 256, 256, 256));
         CVidDisplay& display = g_pPellix->GetDisplay()->m_vid;
         m_area->m_view.m_viewRect = CRect(0, 0, 256, 256);
-        m_area->m_view.m_lastRenderPosition = kCorner;
+        m_area->m_view.m_lastRenderPosition = kStrikeCorner;
         m_area->m_view.m_pDisplay = &display;
         m_installed = VidGetImageDisplay();
         VidSetImageDisplay(&display);
@@ -97,7 +97,7 @@ protected:
         std::vector<uint32_t> out;
         const CPoint view = m_area->m_view.m_lastRenderPosition;
         for (int dy : above)
-            out.push_back(Kind(m_gl->PixelAt(object.m_position.x - view.x, object.m_position.y - dy - view.y)));
+            out.push_back(StrikeKind(m_gl->PixelAt(object.m_position.x - view.x, object.m_position.y - dy - view.y)));
         return out;
     }
     std::unique_ptr<GLContext> m_gl;
@@ -108,24 +108,24 @@ TEST_F(CProjectileStrikeRenderTest, TheColumnStandsFromTheGroundUpUntilFogOrTheV
 {
     // The frames stand at 360 (20 high), 340 (24), 316 (28) and 288 (32);
     // the view shows 200 to 455.
-    m_area->m_view.m_lastRenderPosition = CPoint(kCorner.x, 200);
+    m_area->m_view.m_lastRenderPosition = CPoint(kStrikeCorner.x, 200);
     const std::vector<int> above{10, 32, 58, 88, 130};
     std::unique_ptr<CProjectileSkyStrike> strike(
         new CProjectileSkyStrike(CResRef("HLYMITE"), CResRef(), CProjectileSkyStrike::kNoGradient, 0, 30));
     strike->AddToArea(m_area, blastring::kCentre, 0, DRAW_LIST_FRONT);
-    EXPECT_EQ(Drawn(*strike, above), (std::vector<uint32_t>{kWhite, kRed, kWhite, kRed, kGrey}));
+    EXPECT_EQ(Drawn(*strike, above), (std::vector<uint32_t>{kWhite, kRed, kWhite, kRed, kStrikeGrey}));
     EXPECT_EQ(strike->m_cell.m_nCurrentSequence, 0);
     // Bright, the column adds its light to what lies under it.
     strike->m_bright = 1;
-    EXPECT_EQ(Drawn(*strike, above), (std::vector<uint32_t>{kWhite, kRedOnGrey, kWhite, kRedOnGrey, kGrey}));
+    EXPECT_EQ(Drawn(*strike, above), (std::vector<uint32_t>{kWhite, kRedOnGrey, kWhite, kRedOnGrey, kStrikeGrey}));
     strike->m_bright = 0;
     // The third frame starts at 316, in the fogged cell of 288..319: it and
     // all above it stay undrawn.
     m_area->m_visibility.SetCellAt(CPoint(blastring::kCentre.x, 300), 0);
-    EXPECT_EQ(Drawn(*strike, above), (std::vector<uint32_t>{kWhite, kRed, kGrey, kGrey, kGrey}));
+    EXPECT_EQ(Drawn(*strike, above), (std::vector<uint32_t>{kWhite, kRed, kStrikeGrey, kStrikeGrey, kStrikeGrey}));
     m_area->m_visibility.SetCellAt(CPoint(blastring::kCentre.x, 300), 0x8004);
     // With the view's top at 320 the third frame lies wholly above it.
-    m_area->m_view.m_lastRenderPosition = CPoint(kCorner.x, 320);
+    m_area->m_view.m_lastRenderPosition = CPoint(kStrikeCorner.x, 320);
     EXPECT_EQ(Drawn(*strike, {10, 32}), (std::vector<uint32_t>{kWhite, kRed}));
 }
 
@@ -155,11 +155,11 @@ TEST_F(CProjectileStrikeRenderTest, AChainIsNeverDrawnWhereItsCellWouldShow)
     const std::vector<int> above{10, 32};
     CProjectileCell cell("HLYMITE");
     cell.AddToArea(m_area, blastring::kCentre, 0, DRAW_LIST_FRONT);
-    EXPECT_EQ(Drawn(cell, above), (std::vector<uint32_t>{kWhite, kGrey}));
+    EXPECT_EQ(Drawn(cell, above), (std::vector<uint32_t>{kWhite, kStrikeGrey}));
     cell.RemoveFromArea();
     std::unique_ptr<CProjectileChain> chain(new CProjectileChain(0, "HLYMITE", 1, 0, 1, CAIObjectType()));
     chain->AddToArea(m_area, blastring::kCentre, 0, DRAW_LIST_FRONT);
-    EXPECT_EQ(Drawn(*chain, above), (std::vector<uint32_t>{kGrey, kGrey}));
+    EXPECT_EQ(Drawn(*chain, above), (std::vector<uint32_t>{kStrikeGrey, kStrikeGrey}));
 }
 
 TEST_F(CProjectileStrikeRenderTest, TheResourceColumnStartsAtItsSequenceAndDrawsAThirdWithThreePhases)
@@ -170,9 +170,9 @@ TEST_F(CProjectileStrikeRenderTest, TheResourceColumnStartsAtItsSequenceAndDraws
         int16_t duration;
         std::vector<uint32_t> colours;  // 5, 15, 25 and 35 above the foot
     } rows[] = {
-        {ProjectileFile::kExtSkyStrike | ProjectileFile::kExtThreePhase, 0, 45, {kWhite, kRed, kWhite, kGrey}},
-        {ProjectileFile::kExtSkyStrike | ProjectileFile::kExtThreePhase, 3, 45, {kRed, kWhite, kRed, kGrey}},
-        {ProjectileFile::kExtSkyStrike, 7, 0, {kRed, kWhite, kGrey, kGrey}},
+        {ProjectileFile::kExtSkyStrike | ProjectileFile::kExtThreePhase, 0, 45, {kWhite, kRed, kWhite, kStrikeGrey}},
+        {ProjectileFile::kExtSkyStrike | ProjectileFile::kExtThreePhase, 3, 45, {kRed, kWhite, kRed, kStrikeGrey}},
+        {ProjectileFile::kExtSkyStrike, 7, 0, {kRed, kWhite, kStrikeGrey, kStrikeGrey}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sequence);
