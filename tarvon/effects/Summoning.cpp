@@ -19,7 +19,10 @@
 #include "tarvon/projectiles/CVisualEffect.h"
 #include "tarvon/script/CAITrigger.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -176,6 +179,13 @@ int32_t CGameEffectRandomSummon::ApplyToAreaObject(CGameEffect& effect, CGameAIB
     const bool good = side <= kGoodCutoff;
     CAIObjectType cause = object.GetAIType();
     cause.m_instance = object.m_id;
+    // A trap's effect keeps the seconds of its record: no timing pass of a
+    // creature made them a game time. The timer is built from the game time
+    // they end at, as a creature's summoning would give it.
+    const std::unique_ptr<CGameEffect> timed(effect.Copy());
+    if (timed == nullptr)
+        return 0;
+    timed->m_duration = uint32_t(std::min<uint64_t>(UINT32_MAX, uint64_t(GameTime()) + uint64_t(effect.m_duration) * 15));
     int32_t made = 0;
     do {
         const int32_t rows = table->GetRowCount();
@@ -208,7 +218,7 @@ int32_t CGameEffectRandomSummon::ApplyToAreaObject(CGameEffect& effect, CGameAIB
         effect.m_effectAmount -=
             effect.m_special != 0 ? 1 : std::max<int32_t>(1, int32_t(creature->m_baseStats.m_xp));
         if (effect.m_durationType != 1) {
-            if (CGameEffect* unsummon = MakeUnsummonTimer(effect))
+            if (CGameEffect* unsummon = MakeUnsummonTimer(*timed))
                 creature->AddEffect(unsummon, 1, 1, 1);
         }
         creature->SetDirection(int16_t((PellixRand() >> 11) & 15));

@@ -644,7 +644,8 @@ TEST_F(CGameDoorEffectTest, SummoningBringsTheCreatureOnTheChosenSide)
         effect->m_res = "IMP";
         effect->m_dWFlags = c.param2;
         effect->m_durationType = c.timing;
-        effect->m_duration = 3000 + 15 * 60;
+        // Seconds, as the trap's record gives them.
+        effect->m_duration = 60;
         effect->m_target = CPoint(130, 90);
         CGameSprite* imp = areaeffects::SummonCreature(*effect, m_area);
         delete effect;
@@ -728,7 +729,8 @@ TEST_F(CGameDoorEffectTest, RandomSummoningSpendsTheBudgetOnCreaturesOfTheTable)
         effect->m_special = c.special;
         effect->m_dWFlags = c.param2;
         effect->m_effectAmount = c.budget;
-        effect->m_duration = 3000 + 15 * 60;
+        // Seconds, as the trap's record gives them.
+        effect->m_duration = 60;
         effect->m_target = CPoint(130, 90);
         m_door->AddEffect(effect);
         const auto summoned = Queued<CMessageSetTrigger>();
