@@ -40,10 +40,7 @@ constexpr int kWidth = 1024, kHeight = 768;
 
 std::string SampleFile(const std::string& relative)
 {
-    const char* root = std::getenv("TARVON_TEST_SOURCE_DIR");
-    if (root == nullptr)
-        return std::string();
-    std::ifstream file(std::string(root) + "/data/sample/" + relative, std::ios::binary);
+    std::ifstream file(SourceTreeRoot() + "/data/sample/" + relative, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), {});
 }
 
@@ -146,7 +143,7 @@ private:
 
 } // namespace
 
-TEST_F(WorldDialogDrawTest, TheSamplePanelShowsTheGreetingOverBothReplies)
+TEST_F(WorldDialogDrawTest, TheSamplePanelShowsTheGreetingOverBothRepliesAndAnswersAClick)
 {
     // The panel (1024 x 220 along the bottom: its top at 548) in its fill
     // over black, the replies' buttons in theirs.
@@ -175,7 +172,7 @@ TEST_F(WorldDialogDrawTest, TheSamplePanelShowsTheGreetingOverBothReplies)
     EXPECT_GT(InkOver(20, kRow1, 980, kRow1 + kRowHeight, button[0], button[1], button[2]),
               InkOver(20, kRow2, 980, kRow2 + kRowHeight, button[0], button[1], button[2]));
 
-    // A click on the first reply's row, as the platform delivers it to the
+    // A click on the second reply's row, as the platform delivers it to the
     // menus, answers with that reply: the dialog's next step ends it (both
     // replies end it) and the panel goes.
     for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
@@ -184,10 +181,10 @@ TEST_F(WorldDialogDrawTest, TheSamplePanelShowsTheGreetingOverBothReplies)
         click.button.button = SDL_BUTTON_LEFT;
         click.button.clicks = 1;
         click.button.x = 500;
-        click.button.y = kRow1 + kRowHeight / 2;
+        click.button.y = kRow2 + kRowHeight / 2;
         uiHandleEvent(&click);
     }
-    EXPECT_EQ(m_world->m_pDialog->m_chosenReply, 0) << "the click chose no reply";
+    EXPECT_EQ(m_world->m_pDialog->m_chosenReply, 1) << "the click chose no reply, or another";
     m_world->m_pDialog->Update();
     GameGetRouter()->ProcessMessages();
     EXPECT_FALSE(uiIsMenuOnStack("WORLD_DIALOG"));
