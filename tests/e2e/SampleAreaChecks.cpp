@@ -481,7 +481,13 @@ void ExpectJournalNoteAndLoot(const std::string& journal, const std::string& che
     ASSERT_EQ(std::sscanf(loaded[0].c_str() + loaded[0].find("gold "), "gold %d", &kept), 1) << loaded[0];
     EXPECT_EQ(kept, after) << loaded[0];
     EXPECT_NE(loaded[0].find("Rowan carries RING0100"), std::string::npos) << loaded[0];
-    EXPECT_NE(loaded[0].find("3000000: " + note), std::string::npos) << "the note after the load: " << loaded[0];
+    EXPECT_NE(loaded[0].find("note 3000000: " + note), std::string::npos) << "the note after the load: " << loaded[0];
+    // The villager's entry, written by the dialog's first reply, came back
+    // with the load.
+    const size_t journalAt = loaded[0].find(", journal ");
+    ASSERT_NE(journalAt, std::string::npos) << loaded[0];
+    const std::string entries = " " + loaded[0].substr(journalAt + 10, loaded[0].find(", note ") - journalAt - 10) + " ";
+    EXPECT_NE(entries.find(" 33 "), std::string::npos) << "no villager's entry after the load: " << loaded[0];
 
     Picture picture;
     ASSERT_TRUE(LoadPicture(journal, &picture)) << "no screenshot at " << journal;
@@ -513,4 +519,42 @@ void ExpectAreaMap(const std::string& path)
         }
     EXPECT_GT(grass, 100) << "no grass on the small map of " << path;
     EXPECT_GT(water, 5) << "no pond on the small map of " << path;
+}
+
+void ExpectVillagerDialog(const std::string& path, const GameProcess& game)
+{
+    for (const std::string line :
+         {"SCENARIO: dialog greeting: Villager / Good day. The chest by the clearing holds what the old miller left. "
+          "It is yours.",
+          "SCENARIO: dialog reply 1: We will see what it holds.", "SCENARIO: dialog reply 2: Farewell.",
+          "SCENARIO: dialog reply chosen: Rowan: We will see what it holds.",
+          // The entry's line in the message box under the journal's header
+          // (the engine string the sample's table maps).
+          "SCENARIO: journal line: Journal: The villager left us the chest by the clearing."}) {
+        bool found = false;
+        for (const std::string& l : game.LinesWith(line))
+            found = found || Trimmed(l).size() == Trimmed(l).find(line) + line.size();
+        EXPECT_TRUE(found) << line << "\n" << game.Log();
+    }
+    const auto journal = game.LinesWith("SCENARIO: journal after the dialog: ");
+    ASSERT_EQ(journal.size(), 1u) << game.Log();
+    EXPECT_NE((Trimmed(journal[0]) + " ").find(" 33 "), std::string::npos) << journal[0];
+
+    Picture picture;
+    ASSERT_TRUE(LoadPicture(path, &picture)) << "no screenshot at " << path;
+    // The panel (world.menu "WORLD_DIALOG", 1024 x 220 along the bottom)
+    // in its colour beside the text and the replies; the greeting's lines
+    // in the text area, each reply's text on its row's button.
+    const Rgb panel = {48, 36, 24}, button = {72, 56, 32};
+    for (const auto& [x, y] : {std::pair{1014, 600}, std::pair{10, 700}, std::pair{500, 554}})
+        EXPECT_TRUE(Near(PointOf(picture, x, y), panel.r, panel.g, panel.b, 16))
+            << "no dialog panel at " << x << "," << y << " of " << path;
+    EXPECT_GT(InkOver(picture, 20, 556, 1004, 652, panel), 200) << "no greeting on " << path;
+    const int rows[] = {662, 706};
+    for (const int top : rows) {
+        EXPECT_TRUE(Near(PointOf(picture, 990, top + 20), button.r, button.g, button.b, 16))
+            << "no reply button at row " << top << " of " << path;
+        EXPECT_GT(InkOver(picture, 20, top + 2, 1004, top + 38, button), 50)
+            << "no reply text at row " << top << " of " << path;
+    }
 }

@@ -55,3 +55,8 @@ void ExpectJournalNoteAndLoot(const std::string& journal, const std::string& che
 // The area map ("AREA_MAP"): the small map's grass, wall and pond drawn in
 // the map item's rectangle over the menu's background.
 void ExpectAreaMap(const std::string& path);
+// The villager's dialog: the scenario logged the greeting, both replies,
+// the chosen one's echo and the journal entry's line under its header, and
+// found the entry the first reply writes; the screenshot shows the dialog panel with the greeting over
+// both replies' buttons, each with its text.
+void ExpectVillagerDialog(const std::string& path, const GameProcess& game);

@@ -139,10 +139,13 @@ std::vector<SampleAreaFile> SampleAreaFiles()
 
     // The villager stands in the north-east; the fisher, a copy of the
     // villager's file carried in the area file, by the pond.
-    const datakit::CreatureFile villager = Human(kNameVillager, "Villager", 128, kAnimVillager);
+    datakit::CreatureFile villager = Human(kNameVillager, "Villager", 128, kAnimVillager);
     datakit::CreatureFile fisher = villager;
     fisher.name = fisher.apparentName = kNameFisher;
     fisher.scriptName = "Fisher";
+    // The villager talks (a greeting and two replies); the fisher has
+    // nothing to say.
+    villager.dialog = "VILLAGER";
     const std::string fisherImage = datakit::WriteCreatureFile(fisher);
     const uint32_t fisherAt = writer.Append(fisherImage);
     AreaRecord villagerActor = datakit::AreaSectionRecord(AreaSection::Actors);

@@ -2,7 +2,7 @@
 // What the chest of the sample area holds and what the area map shows: the
 // gold and the ring with their icons, and the area's small map. Also the
 // villager's dialog (one greeting, two replies, the first writing a journal
-// entry), which the villager is given once a dialog's states show.
+// entry), which the villager's creature file names.
 
 #include "tools/mkinstall/SampleArea.h"
 

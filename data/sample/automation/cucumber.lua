@@ -24,8 +24,10 @@
 -- escape menu (screenshot) and a load of "Sample" that puts everyone back,
 -- a note of the player's own written into the journal (screenshot), the
 -- chest by the clearing opened (screenshot: its gold and ring) and emptied
--- with "Take all", the area map opened (screenshot) and closed, a quick
--- save and load that keeps the gold, the ring and the note, then
+-- with "Take all", the area map opened (screenshot) and closed, the
+-- villager talked to (screenshot: his greeting and two replies) and the
+-- first reply chosen, which writes a journal entry, a quick save and load
+-- that keeps the gold, the ring, the note and the entry, then
 -- the quit menu opened, closed, opened again and confirmed.
 --
 -- Invariants, checked after every step from the game's own state
@@ -796,17 +798,76 @@ local function areaMap()
 	check('the area map')
 end
 
--- After a quick save and load the purse, the ring and the journal note
--- are still there.
+-- The villager: Rowan walks up beside him (a creature answers a click
+-- only while the party sees it), and a click on him starts his dialog,
+-- which pauses the game: the panel shows the greeting over both replies
+-- (screenshot). The first reply, chosen as a player picks it, ends the
+-- dialog, echoes in the message box and writes the journal entry about
+-- the chest; the action bar comes back.
+local JOURNAL_CHEST = 33
+
+-- A text without the colour marks the message box puts around names and
+-- lines.
+local function plain(text)
+	return (text:gsub('%^0x%x%x%x%x%x%x%x%x', ''):gsub('%^%-', ''))
+end
+
+local function talkToVillager()
+	local vx, vy = Vastrium_GetObjectPoint(VILLAGER)
+	if vx == nil then
+		error('no ' .. VILLAGER .. ' in the area', 0)
+	end
+	selectByClick(MEMBER, OTHER)
+	Vastrium_ClickWorldAt(vx - 40, vy + 12)
+	followWalk(MEMBER, false)
+	Vastrium_ClickWorldAt(vx, vy)
+	waitFor('the villager\'s dialog', onStack('WORLD_DIALOG'), WALK_FRAMES)
+	waitFor('the dialog\'s replies', function()
+		return type(worldPlayerDialogChoices) == 'table' and #worldPlayerDialogChoices == 2
+	end)
+	say('dialog greeting: ' .. plain(worldNPCDialogText or ''):gsub('\n', ' / '))
+	for i, choice in ipairs(worldPlayerDialogChoices) do
+		say(string.format('dialog reply %d: %s', i, (plain(choice.text):gsub('^%d+: ', ''))))
+	end
+	local reply = plain(worldPlayerDialogChoices[1].text):gsub('^%d+: ', '')
+	screenshot('the dialog')
+	Vastrium_SelectDialogueOption(1)
+	waitFor('the dialog to end', offStack('WORLD_DIALOG'))
+	waitFor('the action bar', onStack('WORLD_ACTIONBAR'))
+	say('dialog ended')
+	-- The chosen reply echoes in the message box under the member's name;
+	-- the journal entry it wrote shows there under the journal's header.
+	local function messageWith(text)
+		local found
+		for line in (worldMessageBoxText or ''):gmatch('[^\n]+') do
+			if plain(line):find(text, 1, true) then
+				found = plain(line)
+			end
+		end
+		return found
+	end
+	-- Both arrive as messages, after the panel has gone.
+	waitFor('the chosen reply "' .. reply .. '" in the message box', function() return messageWith(reply) ~= nil end)
+	say('dialog reply chosen: ' .. messageWith(reply))
+	say('journal line: ' .. tostring(messageWith(Vastrium_FetchString(JOURNAL_CHEST))))
+	if not hasValue(state().journal, JOURNAL_CHEST) then
+		error('the first reply wrote no journal entry ' .. JOURNAL_CHEST, 0)
+	end
+	say(string.format('journal after the dialog: %s', table.concat(state().journal, ' ')))
+	check('the dialog')
+end
+
+-- After a quick save and load the purse, the ring, the journal note and
+-- the villager's journal entry are still there.
 local function lootKept(gold, note)
 	saveAndLoad(' after the chest', false)
 	local s = state()
 	local text = Vastrium_FetchString(note)
-	say(string.format('loaded: gold %d, %s carries %s, journal %s: %s', s.partyGold, MEMBER,
-		table.concat(memberItems(MEMBER), ' '), table.concat(s.journal, ' '), text))
+	say(string.format('loaded: gold %d, %s carries %s, journal %s, note %d: %s', s.partyGold, MEMBER,
+		table.concat(memberItems(MEMBER), ' '), table.concat(s.journal, ' '), note, text))
 	if s.partyGold ~= gold or not hasValue(memberItems(MEMBER), RING) or not hasValue(s.journal, note)
-		or text ~= NOTE then
-		error('the loaded game lost the gold, the ring or the journal note', 0)
+		or text ~= NOTE or not hasValue(s.journal, JOURNAL_CHEST) then
+		error('the loaded game lost the gold, the ring, the journal note or the villager\'s entry', 0)
 	end
 end
 
@@ -845,6 +906,7 @@ local function scenario()
 	local note = journalNote()
 	local gold = lootChest()
 	areaMap()
+	talkToVillager()
 	lootKept(gold, note)
 	quit()
 end
