@@ -7,23 +7,13 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/script/CAIObjectType.h"
 
 namespace {
 
 constexpr uint8_t kEAFamiliar = 3;
 constexpr uint8_t kEANeutral = 128;
-
-CGameSprite* AppearanceCreature(int32_t id)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (game == nullptr || id == -1
-        || game->m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
-        || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
 
 void MarshalPortrait(int32_t targetId, const CResRef& portrait, uint8_t** out, uint32_t* outSize)
 {
@@ -76,7 +66,7 @@ int32_t CMessageColorChange::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageColorChange::Run()
 {
-    CGameSprite* creature = AppearanceCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     if (creature == nullptr)
         return;
     for (uint8_t location = 0; location < 7; ++location) {
@@ -101,7 +91,7 @@ int32_t CMessageColorReset::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageColorReset::Run()
 {
-    CGameSprite* creature = AppearanceCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     if (creature == nullptr || creature->m_pAnimation == nullptr)
         return;
     // Location 7 takes the byte after the seven colours, as the animation
@@ -129,7 +119,7 @@ int32_t CMessageSetPortraitSmall::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageSetPortraitSmall::Run()
 {
-    if (CGameSprite* creature = AppearanceCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         m_portrait.CopyTo(reinterpret_cast<uint8_t*>(creature->m_baseStats.m_portraitSmall));
 }
 
@@ -149,7 +139,7 @@ int32_t CMessageSetPortraitLarge::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageSetPortraitLarge::Run()
 {
-    if (CGameSprite* creature = AppearanceCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         m_portrait.CopyTo(reinterpret_cast<uint8_t*>(creature->m_baseStats.m_portraitLarge));
 }
 
@@ -169,7 +159,7 @@ int32_t CMessageFamiliarAdd::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageFamiliarAdd::Run()
 {
-    CGameSprite* creature = AppearanceCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     CVasGame* game = GameGetGame();
     if (creature == nullptr || !creature->m_bGlobal)
         return;

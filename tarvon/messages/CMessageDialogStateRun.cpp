@@ -7,23 +7,13 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/messages/CMessageDialogState.h"
 #include "tarvon/screens/CScreenWorld.h"
 
 namespace {
 
 constexpr uint8_t kLongestDialogName = 8;
-
-CGameSprite* StateCreature(int32_t id)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (game == nullptr || id == -1
-        || game->m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
-        || object == nullptr || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
 
 CScreenWorld* StateWorld()
 {
@@ -82,7 +72,7 @@ int32_t CMessageSetDialogWait::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageSetDialogWait::Run()
 {
-    if (CGameSprite* creature = StateCreature(m_targetId)) {
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true)) {
         creature->m_nDialogWait = m_wait;
         creature->m_dialogWaitTarget = m_waitedForId;
     }
@@ -104,7 +94,7 @@ int32_t CMessageSetNumTimesTalkedTo::Unmarshal(const uint8_t* frame, uint32_t si
 
 void CMessageSetNumTimesTalkedTo::Run()
 {
-    if (CGameSprite* creature = StateCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         creature->m_nTalkCount = m_count;
 }
 
@@ -141,7 +131,7 @@ int32_t CMessageSetDialogResRef::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageSetDialogResRef::Run()
 {
-    if (CGameSprite* creature = StateCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         creature->m_dialog = m_dialog;
 }
 
@@ -165,7 +155,7 @@ int32_t CMessageSetInDialog::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageSetInDialog::Run()
 {
-    CGameSprite* creature = StateCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     if (creature == nullptr)
         return;
     creature->m_nDialogWait = 0;
@@ -186,7 +176,7 @@ int32_t CMessageAllowDialogInterrupt::Unmarshal(const uint8_t* frame, uint32_t s
 
 void CMessageAllowDialogInterrupt::Run()
 {
-    if (CGameSprite* creature = StateCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         creature->m_bAllowDialogInterrupt = m_allow;
 }
 
