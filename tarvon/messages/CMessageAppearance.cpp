@@ -8,6 +8,7 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameCreatures.h"
+#include "tarvon/messages/CMessageFrameNames.h"
 #include "tarvon/script/CAIObjectType.h"
 
 namespace {
@@ -25,23 +26,6 @@ void MarshalPortrait(int32_t targetId, const CResRef& portrait, uint8_t** out, u
     writer.U8(length);
     writer.Bytes(portrait.GetResRef(), length);
     writer.Take(out, outSize);
-}
-
-// A name of at most eight characters behind its length byte; a longer one
-// refuses the message rather than being cut to some other name.
-bool ReadShortName(CMessageFrameReader& reader, const char* what, CResRef& name)
-{
-    const uint32_t at = reader.GetOffset();
-    uint8_t length = 0;
-    if (!reader.U8(length))
-        return false;
-    if (length > 8)
-        return reader.Refuse(CFrameRefusal::kOutOfRange, at, length, what);
-    char text[9] = {};
-    if (!reader.Bytes(text, length))
-        return false;
-    name = text;
-    return true;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameCreatures.h"
 #include "tarvon/messages/CMessageDialogState.h"
+#include "tarvon/messages/CMessageFrameNames.h"
 #include "tarvon/screens/CScreenWorld.h"
 
 namespace {
@@ -116,17 +117,7 @@ int32_t CMessageSetDialogResRef::Unmarshal(const uint8_t* frame, uint32_t size)
     CMessageFrameReader reader(frame, size);
     if (!ReadObjectReference(reader, kReference, m_targetId))
         return 0;
-    const uint32_t offset = reader.GetOffset();
-    uint8_t length = 0;
-    if (!reader.U8(length))
-        return 0;
-    if (length > kLongestDialogName)
-        return reader.Refuse(CFrameRefusal::kOutOfRange, offset, length, "a dialog name length");
-    char name[kLongestDialogName + 1] = {};
-    if (!reader.Bytes(name, length))
-        return 0;
-    m_dialog = CResRef(name);
-    return 1;
+    return ReadShortName(reader, "a dialog name length", m_dialog) ? 1 : 0;
 }
 
 void CMessageSetDialogResRef::Run()
