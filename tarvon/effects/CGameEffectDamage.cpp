@@ -15,6 +15,7 @@
 #include "tarvon/effects/EffectsProtectiveStates.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageDialogFlow.h"
 #include "tarvon/messages/CMessageEffects.h"
@@ -82,17 +83,6 @@ const CGameEffectDamage::TypeInfo kDamageTypes[] = {
     {CGameEffectDamage::kMagicCold, 20, 2, 11, 3, -6, 32, 4, 0xFFBF00},
     {CGameEffectDamage::kStunning, 22, 9, 12, -1, INT32_MIN, 4, 4, 0xBED7D7},
 };
-
-// The creature an id names, or null for -1, a stale id or another kind.
-CGameSprite* DamageCreature(int32_t id)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (game == nullptr || id == -1 || game->m_objectRegistry.GetShared(uint32_t(id), &object) != 0 ||
-        object == nullptr || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
 
 CGameObject* DamageObject(int32_t id)
 {
@@ -171,7 +161,7 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
 
     // 2. The roles.
     CGameSprite* victim = target;
-    CGameSprite* sourceRole = DamageCreature(m_sourceId);
+    CGameSprite* sourceRole = GameResolveCreature(m_sourceId);
     const uint32_t roles = m_special & kSpecialRoles;
     if (roles != 0 && sourceRole == nullptr) {
         // Left on its list without its source, the effect would stop its
@@ -265,7 +255,7 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
     // 11. A linked object leaves with the hit.
     const CEffectiveStats& active = victim->GetActiveStats();
     if (active.GetStat(kStatLinkMode) == 2 && active.GetStat(kStatLinkId) != -1)
-        if (CGameSprite* linked = DamageCreature(active.GetStat(kStatLinkId)))
+        if (CGameSprite* linked = GameResolveCreature(active.GetStat(kStatLinkId)))
             linked->m_bRemoveMe = 1;
     victim->m_bStatsChanged = 1;
 
@@ -382,7 +372,7 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
             h = 1;
             victim->AddEffect(sleep, 1, 1, 1);
         } else {
-            if (CGameSprite* killer = DamageCreature(m_sourceId))
+            if (CGameSprite* killer = GameResolveCreature(m_sourceId))
                 killer->AutoPause(kAutoPauseKilled);
             victim->AddEffect(CGameEffectDeath::CausedBy(*this, kind), 1, 1, 1);
         }

@@ -10,6 +10,7 @@
 #include "tarvon/creature/CreatureColors.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageTextDisplay.h"
 #include "tarvon/rules/CItem.h"
@@ -43,16 +44,6 @@ int32_t DamageEffectText(CVasGame& game)
     if (end == text || errno != 0 || value < INT32_MIN || value > INT32_MAX)
         return -1;
     return int32_t(value);
-}
-
-CGameSprite* FeedbackCreature(int32_t id)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (game == nullptr || id == -1 || game->m_objectRegistry.GetShared(uint32_t(id), &object) != 0 ||
-        object == nullptr || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
 }
 
 // Sends a sound to the other machines and plays it here at the creature.
@@ -144,7 +135,7 @@ void CGameEffectDamage::DisplayDamageFeedback(CGameSprite* target, int32_t resis
         if (ownHit)
             return;
         tokens["DAMAGEE"] = target->GetName();
-        const CGameSprite* source = FeedbackCreature(m_sourceId);
+        const CGameSprite* source = GameResolveCreature(m_sourceId);
         if (source == nullptr || source->GetName().IsEmpty())
             return;
         speaker = source->GetName();
@@ -163,7 +154,7 @@ void CGameEffectDamage::DisplayDamageFeedback(CGameSprite* target, int32_t resis
             tokens["AMOUNT"] = Decimal(dealt);
             tokens["RESISTED"] = Decimal(resisted < 0 ? -int64_t(resisted) : int64_t(resisted));
             tokens["ORIGDMG"] = Decimal(int64_t(dealt) + resisted);
-            const CGameSprite* source = FeedbackCreature(m_sourceId);
+            const CGameSprite* source = GameResolveCreature(m_sourceId);
             if (source != nullptr)
                 tokens["DAMAGER"] = source->GetName();
             if (source != nullptr && !source->GetName().IsEmpty()) {

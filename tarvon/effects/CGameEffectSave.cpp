@@ -11,6 +11,7 @@
 #include "tarvon/creature/CreatureColors.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageTextDisplay.h"
 #include "tarvon/rules/CRuleTables.h"
@@ -79,17 +80,6 @@ bool HoldsOpcode(const CGameEffectList& list, int32_t opcode)
         if (static_cast<const CGameEffect*>(list.GetNext(position))->m_effectId == opcode)
             return true;
     return false;
-}
-
-// The creature a source id names, or null when it is gone or no creature.
-CGameSprite* SourceCreature(int32_t sourceId)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* source = nullptr;
-    if (game == nullptr || sourceId == -1 || game->m_objectRegistry.GetShared(uint32_t(sourceId), &source) != 0 ||
-        source == nullptr || source->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(source);
 }
 
 } // namespace
@@ -163,7 +153,7 @@ int32_t CGameEffect::CheckSave(CGameSprite* target, uint8_t* saveRolls, uint8_t*
         total += 2;
     if (m_school >= 0 && m_school < kSchoolCount)
         total += stats.m_saveBonusSchool[m_school];
-    if (CGameSprite* source = SourceCreature(m_sourceId))
+    if (CGameSprite* source = GameResolveCreature(m_sourceId))
         total += stats.m_saveBonusVsTarget.GetBonus(source->GetAIType());
     if (total < targetNumber)
         return 1;

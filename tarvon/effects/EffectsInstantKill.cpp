@@ -7,6 +7,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/script/CAIObjectType.h"
 
 namespace {
@@ -52,18 +53,6 @@ bool SelectionMatches(const CGameEffect& effect, CGameSprite& target)
     case 9: return is(KitValue(target));
     default: return false;
     }
-}
-
-// The creature an id names; null for -1, a stale id or another kind of
-// object.
-CGameSprite* CreatureOf(int32_t id)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (game == nullptr || id == -1 || game->m_objectRegistry.GetShared(uint32_t(id), &object) != 0 ||
-        object == nullptr || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
 }
 
 void SetHitPoints(CGameSprite& creature, int32_t value)
@@ -112,7 +101,7 @@ int32_t CGameEffectSwapHitpoints::ApplyEffect(CGameSprite* target)
 {
     // Only a creature has hit points to give: any other source changes
     // nothing.
-    CGameSprite* source = m_sourceId == target->m_id ? nullptr : CreatureOf(m_sourceId);
+    CGameSprite* source = m_sourceId == target->m_id ? nullptr : GameResolveCreature(m_sourceId);
     if (source != nullptr) {
         const int32_t mine = target->m_baseStats.m_hitPoints;
         const int32_t theirs = source->m_baseStats.m_hitPoints;

@@ -9,6 +9,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/rules/CRuleTables.h"
@@ -29,18 +30,6 @@ constexpr uint8_t kLastPartySideEA = 15;
 constexpr int32_t kXPBonusLearnRow = 2;
 constexpr uint16_t kSpellTypeMage = 1;
 constexpr uint16_t kSpellTypePriest = 2;
-
-// The creature of an id, or null.
-CGameSprite* CastingSourceCreature(int32_t id)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (game == nullptr || id == -1 ||
-        game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess ||
-        object == nullptr || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
 
 int32_t Roll100() { return int32_t((uint32_t(PellixRand() & 0x7FFF) * 100) >> 15); }
 
@@ -141,7 +130,7 @@ int32_t CGameEffectRemoveInnateAbility::ApplyEffect(CGameSprite* target)
 int32_t CGameEffectApplySpell::ApplyEffect(CGameSprite* target)
 {
     CVasGame* game = GameGetGame();
-    CGameSprite* source = CastingSourceCreature(m_sourceId);
+    CGameSprite* source = GameResolveCreature(m_sourceId);
     if (game != nullptr && game->m_ruleTables.CheckSpellProtection(m_dWFlags, target, source, m_effectAmount))
         ApplySpellToTarget(m_res, target, 0, m_casterLevel, m_sourceId);
     m_done = 1;

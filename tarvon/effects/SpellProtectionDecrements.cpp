@@ -10,6 +10,7 @@
 #include "tarvon/creature/CreatureColors.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageTextDisplay.h"
 #include "tarvon/rules/CItem.h"
@@ -72,17 +73,6 @@ void PlayWornOff(CGameSprite* creature)
         GamePostMessage(new CMessagePlaySoundRef(CResRef(kWornOffSound), 1, creature->m_id, creature->m_id));
 }
 
-CGameSprite* ProtectionSourceCreature(int32_t id)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (game == nullptr || id == -1 ||
-        game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess ||
-        object == nullptr || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
-
 } // namespace
 
 int32_t CGameEffectBounceLevelDecrement::ApplyEffect(CGameSprite* target)
@@ -137,7 +127,7 @@ int32_t CGameEffectImmunitySpellKFM::ApplyEffect(CGameSprite* target)
     if (game == nullptr)
         return 1;
     CRuleTables& rules = game->m_ruleTables;
-    if (!rules.CheckSpellProtection(m_dWFlags, target, ProtectionSourceCreature(m_sourceId), m_effectAmount)) {
+    if (!rules.CheckSpellProtection(m_dWFlags, target, GameResolveCreature(m_sourceId), m_effectAmount)) {
         m_done = 1;
         return 1;
     }

@@ -8,6 +8,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/game/GameLua.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageGameWide.h"
@@ -99,6 +100,12 @@ CGameSprite* CVasGame::ResolveCreature(int32_t id, bool exclusive)
     if (result != CGameObjectRegistry::kSuccess || object->GetObjectType() != CGameObject::kTypeCreature)
         return nullptr;
     return static_cast<CGameSprite*>(object);
+}
+
+CGameSprite* GameResolveCreature(int32_t id, bool exclusive)
+{
+    CVasGame* game = GameGetGame();
+    return game != nullptr ? game->ResolveCreature(id, exclusive) : nullptr;
 }
 
 bool CVasGame::IsControlledHere(const CGameObject* object)

@@ -195,16 +195,14 @@ public:
     // object control fill; called where the session settings need them.
     void RequestCharacterUpdates(int characterSlot) { m_nLastCharacterUpdateRequest = characterSlot; }
     void SendCharacterUpdates() {}
-    // The character of a party slot goes to the other machines; until the
-    // character transfer comes, the messenger notes the slots it was asked
-    // for.
+    // The character of a party slot goes to the other machines; nothing is
+    // sent until the character transfer comes.
     void SendCharacterUpdates(int32_t flag, int32_t partySlot, int32_t flag2)
     {
         (void)flag;
+        (void)partySlot;
         (void)flag2;
-        m_characterUpdatesSent.push_back(partySlot);
     }
-    std::vector<int32_t> m_characterUpdatesSent;
     // Forgets the outstanding character-update request (a wait that gave up
     // on a player does not wait for its characters either).
     void ForgetCharacterUpdates() { m_nLastCharacterUpdateRequest = -1; }

@@ -7,6 +7,7 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/messages/CMessageFrameNames.h"
 #include "tarvon/messages/MessengerTravelShared.h"
 #include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/objects/CGameObject.h"
@@ -50,16 +51,6 @@ bool PutTravel(std::vector<uint8_t>& out, const CGameObject* creature, const CPo
     return PutName(out, picture) && PutName(out, area);
 }
 
-bool ReadName(CMessageFrameReader& reader, CString& name)
-{
-    uint8_t length = 0;
-    char text[256] = {};
-    if (!reader.U8(length) || !reader.Bytes(text, length))
-        return false;
-    name = CString(text, length);
-    return true;
-}
-
 struct Travel {
     int32_t creature = -1;
     CPoint point;
@@ -77,7 +68,8 @@ bool ReadTravel(const uint8_t* frame, uint32_t length, Travel& travel)
     int32_t x = 0, y = 0;
     uint16_t facing = 0;
     if (!reader.U32(player) || !reader.U32(remote) || !reader.I32(x) || !reader.I32(y) || !reader.U16(facing)
-        || !ReadName(reader, travel.picture) || !ReadName(reader, travel.area)) {
+        || !ReadCountedName(reader, 255, "a travel name length", travel.picture)
+        || !ReadCountedName(reader, 255, "a travel name length", travel.area)) {
         PellixLog("Area travel packet of %u bytes: cut short; dropped\n", length);
         return false;
     }
@@ -354,7 +346,7 @@ bool CGameMessenger::OnRegionTravel(int senderSlot, const uint8_t* frame, uint32
             PellixLog("Region travel packet of %u bytes: cut short; dropped\n", length);
             return false;
         }
-    if (!game || !ReadName(reader, area)) {
+    if (!game || !ReadCountedName(reader, 255, "a travel name length", area)) {
         PellixLog("Region travel packet of %u bytes: cut short; dropped\n", length);
         return false;
     }

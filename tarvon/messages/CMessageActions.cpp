@@ -1,6 +1,7 @@
 // What the action and follow messages do where they run: queue an action,
 // stop an object, and raise or lower a creature's follow signal.
 #include "tarvon/messages/CMessageActions.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageRecords.h"
@@ -30,14 +31,6 @@ CGameAIBase* LookUpScripted(int32_t id)
                : nullptr;
 }
 
-CGameSprite* LookUpCreature(int32_t id)
-{
-    CGameObject* object = LookUp(id);
-    return object != nullptr && object->GetObjectType() == CGameObject::kTypeCreature
-               ? static_cast<CGameSprite*>(object)
-               : nullptr;
-}
-
 } // namespace
 
 void CMessageAddAction::Run()
@@ -63,7 +56,7 @@ void CMessageInsertAction::Run()
 
 void CMessageStopActions::Run()
 {
-    if (CGameSprite* creature = LookUpCreature(m_targetId)) {
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true)) {
         creature->StopAndStand();
         return;
     }
@@ -81,13 +74,13 @@ void CMessageSetForceActionPick::Run()
 
 void CMessageStartFollow::Run()
 {
-    if (CGameSprite* creature = LookUpCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         creature->m_bFollowSignal = 1;
 }
 
 void CMessageStopFollow::Run()
 {
-    if (CGameSprite* creature = LookUpCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         creature->m_bFollowSignal = 0;
 }
 
@@ -276,7 +269,7 @@ int32_t CMessageClearDialogActions::Unmarshal(const uint8_t* frame, uint32_t siz
 
 void CMessageClearDialogActions::Run()
 {
-    if (CGameSprite* creature = LookUpCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         creature->ClearDialogActions();
 }
 
@@ -302,7 +295,7 @@ int32_t CMessageSetCommandPause::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageSetCommandPause::Run()
 {
-    if (CGameSprite* creature = LookUpCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         creature->m_nCommandPause = m_value;
 }
 
@@ -318,7 +311,7 @@ int32_t CMessageSetCurrentActionId::Unmarshal(const uint8_t* frame, uint32_t siz
 
 void CMessageSetCurrentActionId::Run()
 {
-    if (CGameSprite* creature = LookUpCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         creature->m_nCurrentActionId = m_value;
 }
 

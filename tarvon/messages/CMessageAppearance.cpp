@@ -7,23 +7,14 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameCreatures.h"
+#include "tarvon/messages/CMessageFrameNames.h"
 #include "tarvon/script/CAIObjectType.h"
 
 namespace {
 
 constexpr uint8_t kEAFamiliar = 3;
 constexpr uint8_t kEANeutral = 128;
-
-CGameSprite* AppearanceCreature(int32_t id)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (game == nullptr || id == -1
-        || game->m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
-        || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
 
 void MarshalPortrait(int32_t targetId, const CResRef& portrait, uint8_t** out, uint32_t* outSize)
 {
@@ -35,23 +26,6 @@ void MarshalPortrait(int32_t targetId, const CResRef& portrait, uint8_t** out, u
     writer.U8(length);
     writer.Bytes(portrait.GetResRef(), length);
     writer.Take(out, outSize);
-}
-
-// A name of at most eight characters behind its length byte; a longer one
-// refuses the message rather than being cut to some other name.
-bool ReadShortName(CMessageFrameReader& reader, const char* what, CResRef& name)
-{
-    const uint32_t at = reader.GetOffset();
-    uint8_t length = 0;
-    if (!reader.U8(length))
-        return false;
-    if (length > 8)
-        return reader.Refuse(CFrameRefusal::kOutOfRange, at, length, what);
-    char text[9] = {};
-    if (!reader.Bytes(text, length))
-        return false;
-    name = text;
-    return true;
 }
 
 } // namespace
@@ -76,7 +50,7 @@ int32_t CMessageColorChange::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageColorChange::Run()
 {
-    CGameSprite* creature = AppearanceCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     if (creature == nullptr)
         return;
     for (uint8_t location = 0; location < 7; ++location) {
@@ -101,7 +75,7 @@ int32_t CMessageColorReset::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageColorReset::Run()
 {
-    CGameSprite* creature = AppearanceCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     if (creature == nullptr || creature->m_pAnimation == nullptr)
         return;
     // Location 7 takes the byte after the seven colours, as the animation
@@ -129,7 +103,7 @@ int32_t CMessageSetPortraitSmall::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageSetPortraitSmall::Run()
 {
-    if (CGameSprite* creature = AppearanceCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         m_portrait.CopyTo(reinterpret_cast<uint8_t*>(creature->m_baseStats.m_portraitSmall));
 }
 
@@ -149,7 +123,7 @@ int32_t CMessageSetPortraitLarge::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageSetPortraitLarge::Run()
 {
-    if (CGameSprite* creature = AppearanceCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         m_portrait.CopyTo(reinterpret_cast<uint8_t*>(creature->m_baseStats.m_portraitLarge));
 }
 
@@ -169,7 +143,7 @@ int32_t CMessageFamiliarAdd::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageFamiliarAdd::Run()
 {
-    CGameSprite* creature = AppearanceCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     CVasGame* game = GameGetGame();
     if (creature == nullptr || !creature->m_bGlobal)
         return;

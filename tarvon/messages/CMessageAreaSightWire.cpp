@@ -2,6 +2,7 @@
 // the areas' sight data. Each reader checks every field against the frame
 // and refuses a reference this machine does not know.
 #include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageFrameNames.h"
 #include "tarvon/messages/CMessageStatics.h"
 
 #include <algorithm>
@@ -13,17 +14,6 @@ constexpr uint32_t kMostAreaNameLength = 8;
 void WriteName(CMessagePayloadWriter& writer, const CResRef& name)
 {
     writer.Bytes(name.GetResRef(), 8);
-}
-
-// Upper-cased again here: a peer's bytes are not trusted to be a name's.
-bool ReadName(CMessageFrameReader& reader, CResRef& name)
-{
-    uint8_t field[8];
-    if (!reader.Bytes(field, 8))
-        return false;
-    CResRef::MakeUpper(field);
-    name = CResRef(field);
-    return true;
 }
 
 // The target's reference, then the rest only when the target is known:
@@ -165,7 +155,7 @@ void CMessageCleanAir::Marshal(uint8_t** out, uint32_t* outSize)
 int32_t CMessageCleanAir::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
-    return ReadName(reader, m_area) && ReadName(reader, m_table) ? 1 : 0;
+    return ReadNameField(reader, m_area) && ReadNameField(reader, m_table) ? 1 : 0;
 }
 
 void CMessageStaticSequence::Marshal(uint8_t** out, uint32_t* outSize)
@@ -187,5 +177,5 @@ void CMessageStaticPalette::Marshal(uint8_t** out, uint32_t* outSize)
 int32_t CMessageStaticPalette::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
-    return ReadObjectReference(reader, kReference, m_targetId) && ReadName(reader, m_palette) ? 1 : 0;
+    return ReadObjectReference(reader, kReference, m_targetId) && ReadNameField(reader, m_palette) ? 1 : 0;
 }

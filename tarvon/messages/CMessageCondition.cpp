@@ -9,6 +9,7 @@
 #include "tarvon/effects/EffectsDeath.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameCreatures.h"
 
 #include <algorithm>
 
@@ -16,17 +17,6 @@ namespace {
 
 constexpr uint32_t kStatePanic = 0x4;
 constexpr int32_t kOpcodePanic = 24;
-
-CGameSprite* ConditionCreature(int32_t id)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (game == nullptr || id == -1
-        || game->m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
-        || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
 
 // The effect does here what it did on the controlling machine; it never
 // joins a list, so the creature's lists and their saving stay as the
@@ -65,7 +55,7 @@ int32_t CMessageSpriteDeath::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageSpriteDeath::Run()
 {
-    CGameSprite* creature = ConditionCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     if (creature == nullptr)
         return;
     auto* death = new CGameEffectDeath;
@@ -90,7 +80,7 @@ int32_t CMessageSpritePetrify::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageSpritePetrify::Run()
 {
-    CGameSprite* creature = ConditionCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     if (creature == nullptr)
         return;
     CGameEffect* effect = nullptr;
@@ -117,7 +107,7 @@ int32_t CMessageSetHappiness::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageSetHappiness::Run()
 {
-    if (CGameSprite* creature = ConditionCreature(m_targetId)) {
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true)) {
         creature->m_nPreviousHappiness = creature->m_nHappiness;
         creature->m_nHappiness = m_happiness;
         creature->m_bHappinessChanged = 1;
@@ -144,7 +134,7 @@ void CMessageResetMorale::Run()
 {
     // Only a creature has morale: the message names other objects only
     // through a fault of its sender.
-    CGameSprite* creature = ConditionCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     if (creature == nullptr)
         return;
     creature->m_bMoraleFailure = m_failure != 0 ? 1 : 0;

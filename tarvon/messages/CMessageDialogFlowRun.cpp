@@ -8,6 +8,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/messages/CMessageDialogFlow.h"
 #include "tarvon/messages/CMessageRecords.h"
 #include "tarvon/objects/CGameAIBase.h"
@@ -33,14 +34,6 @@ CGameObject* FlowObject(int32_t id)
         || game->m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess)
         return nullptr;
     return object;
-}
-
-CGameSprite* FlowCreature(int32_t id)
-{
-    CGameObject* object = FlowObject(id);
-    return object != nullptr && object->GetObjectType() == CGameObject::kTypeCreature
-               ? static_cast<CGameSprite*>(object)
-               : nullptr;
 }
 
 // A party of the running dialog is asked to end its part at once.
@@ -241,7 +234,7 @@ void CMessageLoadDialog::Run()
 void CMessageEnterDialog::Run()
 {
     CScreenWorld* world = FlowWorld();
-    CGameSprite* speaker = FlowCreature(m_targetId);
+    CGameSprite* speaker = GameResolveCreature(m_targetId, true);
     if (world == nullptr || world->m_pDialog == nullptr || speaker == nullptr)
         return;
     world->m_pDialog->EnterState(m_state, speaker, m_flag, m_replyValue, m_dialogValue);
@@ -329,7 +322,7 @@ void CMessageExitDialogMode::Run()
 
 void CMessageCheckForForcedDialogEnd::Run()
 {
-    if (CGameSprite* creature = FlowCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         creature->CheckForForcedDialogEnd(m_flag);
 }
 
@@ -346,7 +339,7 @@ void CMessageNonControlledDialogStart::Run()
     CVasGame* game = GameGetGame();
     if (world == nullptr || game == nullptr)
         return;
-    CGameSprite* requester = FlowCreature(m_requesterId);
+    CGameSprite* requester = GameResolveCreature(m_requesterId, true);
     CGameObject* object = nullptr;
     if (requester == nullptr || m_targetId == -1
         || game->m_objectRegistry.GetShared(uint32_t(m_targetId), &object) != CGameObjectRegistry::kSuccess
@@ -359,6 +352,6 @@ void CMessageNonControlledDialogStart::Run()
 
 void CMessageNonControlledDialogReturn::Run()
 {
-    if (CGameSprite* requester = FlowCreature(m_targetId))
+    if (CGameSprite* requester = GameResolveCreature(m_targetId, true))
         requester->m_nDialogStartState = m_started == 1 ? 2 : 3;
 }

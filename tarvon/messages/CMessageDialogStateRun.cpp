@@ -7,23 +7,14 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/messages/CMessageDialogState.h"
+#include "tarvon/messages/CMessageFrameNames.h"
 #include "tarvon/screens/CScreenWorld.h"
 
 namespace {
 
 constexpr uint8_t kLongestDialogName = 8;
-
-CGameSprite* StateCreature(int32_t id)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (game == nullptr || id == -1
-        || game->m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
-        || object == nullptr || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
 
 CScreenWorld* StateWorld()
 {
@@ -82,7 +73,7 @@ int32_t CMessageSetDialogWait::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageSetDialogWait::Run()
 {
-    if (CGameSprite* creature = StateCreature(m_targetId)) {
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true)) {
         creature->m_nDialogWait = m_wait;
         creature->m_dialogWaitTarget = m_waitedForId;
     }
@@ -104,7 +95,7 @@ int32_t CMessageSetNumTimesTalkedTo::Unmarshal(const uint8_t* frame, uint32_t si
 
 void CMessageSetNumTimesTalkedTo::Run()
 {
-    if (CGameSprite* creature = StateCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         creature->m_nTalkCount = m_count;
 }
 
@@ -126,22 +117,12 @@ int32_t CMessageSetDialogResRef::Unmarshal(const uint8_t* frame, uint32_t size)
     CMessageFrameReader reader(frame, size);
     if (!ReadObjectReference(reader, kReference, m_targetId))
         return 0;
-    const uint32_t offset = reader.GetOffset();
-    uint8_t length = 0;
-    if (!reader.U8(length))
-        return 0;
-    if (length > kLongestDialogName)
-        return reader.Refuse(CFrameRefusal::kOutOfRange, offset, length, "a dialog name length");
-    char name[kLongestDialogName + 1] = {};
-    if (!reader.Bytes(name, length))
-        return 0;
-    m_dialog = CResRef(name);
-    return 1;
+    return ReadShortName(reader, "a dialog name length", m_dialog) ? 1 : 0;
 }
 
 void CMessageSetDialogResRef::Run()
 {
-    if (CGameSprite* creature = StateCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         creature->m_dialog = m_dialog;
 }
 
@@ -165,7 +146,7 @@ int32_t CMessageSetInDialog::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageSetInDialog::Run()
 {
-    CGameSprite* creature = StateCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     if (creature == nullptr)
         return;
     creature->m_nDialogWait = 0;
@@ -186,7 +167,7 @@ int32_t CMessageAllowDialogInterrupt::Unmarshal(const uint8_t* frame, uint32_t s
 
 void CMessageAllowDialogInterrupt::Run()
 {
-    if (CGameSprite* creature = StateCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         creature->m_bAllowDialogInterrupt = m_allow;
 }
 

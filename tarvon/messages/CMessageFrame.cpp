@@ -1,4 +1,5 @@
 #include "tarvon/messages/CMessageFrame.h"
+#include "tarvon/messages/CMessageFrameNames.h"
 
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
@@ -12,6 +13,39 @@ namespace {
 CFrameRefusal g_frameRefusal;
 
 } // namespace
+
+bool ReadCountedName(CMessageFrameReader& reader, uint8_t longest, const char* what, CString& name)
+{
+    const uint32_t at = reader.GetOffset();
+    uint8_t length = 0;
+    if (!reader.U8(length))
+        return false;
+    if (length > longest)
+        return reader.Refuse(CFrameRefusal::kOutOfRange, at, length, what);
+    char text[256] = {};
+    if (!reader.Bytes(text, length))
+        return false;
+    name = CString(text, length);
+    return true;
+}
+
+bool ReadShortName(CMessageFrameReader& reader, const char* what, CResRef& name)
+{
+    CString text;
+    if (!ReadCountedName(reader, 8, what, text))
+        return false;
+    name = text.GetString();
+    return true;
+}
+
+bool ReadNameField(CMessageFrameReader& reader, CResRef& name)
+{
+    uint8_t field[8];
+    if (!reader.Bytes(field, 8))
+        return false;
+    name = CResRef(field);
+    return true;
+}
 
 void BeginFrameRefusals()
 {

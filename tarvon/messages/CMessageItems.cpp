@@ -4,6 +4,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/messages/CMessageSound.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/rules/CItem.h"
@@ -29,13 +30,6 @@ CGameObject* ItemMessageObject(int32_t id)
     if (!game || game->m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess)
         return nullptr;
     return object;
-}
-
-CGameSprite* ItemMessageCreature(int32_t id)
-{
-    CGameObject* object = ItemMessageObject(id);
-    return object && object->GetObjectType() == CGameObject::kTypeCreature ? static_cast<CGameSprite*>(object)
-                                                                           : nullptr;
 }
 
 void PostEquipment(CGameSprite& creature)
@@ -97,7 +91,7 @@ CItem* TransformedItem(CItem& old, const CItemFileRecord& to)
 
 void CMessageAddItem::Run()
 {
-    CGameSprite* creature = ItemMessageCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     CVasGame* game = GameGetGame();
     // An item without a name is no item.
     if (!creature || !game || m_item.m_itemId[0] == '\0')
@@ -141,7 +135,8 @@ void CMessageAddItem::Run()
 void CMessageRemoveItem::Run()
 {
     CVasGame* game = GameGetGame();
-    CGameSprite* creature = m_slot >= 0 && m_slot < CGameSprite::kSlotCount ? ItemMessageCreature(m_targetId) : nullptr;
+    CGameSprite* creature =
+        m_slot >= 0 && m_slot < CGameSprite::kSlotCount ? GameResolveCreature(m_targetId, true) : nullptr;
     if (!game || !creature)
         return;
     if (CItem* item = creature->m_items[m_slot]) {
@@ -158,7 +153,7 @@ void CMessageRemoveItem::Run()
 void CMessageReplaceItem::Run()
 {
     CVasGame* game = GameGetGame();
-    CGameSprite* creature = ItemMessageCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     if (!game || !creature)
         return;
     const int32_t slot = creature->FindItemSlot(m_oldName, 0, 0, 0);
@@ -188,7 +183,7 @@ void CMessageReplaceItem::Run()
 
 void CMessageMakeGlobal::Run()
 {
-    if (CGameSprite* creature = ItemMessageCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         creature->MakeGlobal(0);
 }
 
@@ -231,7 +226,7 @@ void CMessageTransformItem::Run()
 
 void CMessageTakeCreatureItems::Run()
 {
-    CGameSprite* victim = ItemMessageCreature(m_targetId);
+    CGameSprite* victim = GameResolveCreature(m_targetId, true);
     CGameObject* taker = victim ? ItemMessageObject(m_callerId) : nullptr;
     if (!taker)
         return;

@@ -13,6 +13,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/messages/SpriteSnapshotStats.h"
 
 #include <algorithm>
@@ -29,14 +30,6 @@ CGameObject* MoveLookUp(int32_t id)
         game->m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess)
         return nullptr;
     return object;
-}
-
-CGameSprite* MoveLookUpCreature(int32_t id)
-{
-    CGameObject* object = MoveLookUp(id);
-    return object != nullptr && object->GetObjectType() == CGameObject::kTypeCreature
-               ? static_cast<CGameSprite*>(object)
-               : nullptr;
 }
 
 // The creature's changed state goes to the other machines with its next
@@ -74,7 +67,7 @@ int32_t CMessageAnimationChange::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageAnimationChange::Run()
 {
-    CGameSprite* creature = MoveLookUpCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     if (creature == nullptr)
         return;
     creature->UnequipAll(1);
@@ -107,7 +100,7 @@ int32_t CMessageChangeDirection::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageChangeDirection::Run()
 {
-    if (CGameSprite* creature = MoveLookUpCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         creature->SetTargetDirection(int16_t(m_facing & 15));
 }
 
@@ -148,7 +141,7 @@ int32_t CMessageLeaveParty::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageLeaveParty::Run()
 {
-    if (CGameSprite* creature = MoveLookUpCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         creature->LeaveParty();
 }
 
@@ -232,7 +225,7 @@ int32_t CMessageForcePosition::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageForcePosition::Run()
 {
-    CGameSprite* creature = MoveLookUpCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     if (creature == nullptr)
         return;
     creature->ClearPath();
@@ -288,7 +281,7 @@ void CMessageMoveGlobal::Run()
     for (POSITION at = game->m_lstFamiliars.GetHeadPosition(); at && !familiar;)
         familiar = int32_t(reinterpret_cast<intptr_t>(game->m_lstFamiliars.GetNext(at))) == m_targetId;
     if (familiar)
-        if (CGameSprite* leader = MoveLookUpCreature(game->GetPartyLeaderId()); leader && leader->m_area) {
+        if (CGameSprite* leader = GameResolveCreature(game->GetPartyLeaderId(), true); leader && leader->m_area) {
             const CString leaderArea = leader->m_area->m_resourceName.GetResRefStr();
             if (leaderArea.CompareNoCase(m_area.GetString()) != 0) {
                 m_area = leaderArea;

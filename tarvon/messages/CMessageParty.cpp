@@ -1,4 +1,5 @@
 #include "tarvon/messages/CMessageAppearance.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/messages/CMessageSound.h"
 #include "tarvon/messages/CMessageStatics.h"
@@ -11,28 +12,18 @@
 
 namespace {
 
-CGameSprite* TargetCreature(int32_t id)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (!game || game->m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
-        || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
-
 } // namespace
 
 void CMessagePlaySound::Run()
 {
-    if (CGameSprite* creature = TargetCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         creature->PlaySound(m_category, m_showText, m_flag, 0);
 }
 
 void CMessageVisibilityMapMove::Run()
 {
     CVasGame* game = GameGetGame();
-    CGameSprite* creature = TargetCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     if (!game || !creature || !creature->m_area)
         return;
     CGameArea& area = *creature->m_area;

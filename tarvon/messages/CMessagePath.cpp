@@ -10,6 +10,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/script/ScriptStrings.h"
 
 #include <algorithm>
@@ -20,16 +21,6 @@ namespace {
 
 // Area names on the wire are resource names.
 constexpr uint32_t kMaxAreaName = 8;
-
-CGameSprite* LookUpCreature(int32_t id)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (game == nullptr || game->m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess ||
-        object == nullptr || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
 
 // The creature's changed state goes to the other machines with its next
 // snapshot; only the machine that controls it sends one.
@@ -127,7 +118,7 @@ int32_t CMessageSetPath::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageSetPath::Run()
 {
-    CGameSprite* creature = LookUpCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     CVasGame* game = GameGetGame();
     if (creature == nullptr || creature->m_area == nullptr || game == nullptr ||
         game->GetLoadedArea(m_area) != creature->m_area)
@@ -174,7 +165,7 @@ int32_t CMessageSetSequence::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageSetSequence::Run()
 {
-    CGameSprite* creature = LookUpCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     if (creature == nullptr)
         return;
     m_sequence = creature->AdjustAttackSequence(m_sequence);
@@ -184,7 +175,7 @@ void CMessageSetSequence::Run()
 
 void CMessageDropPath::Run()
 {
-    CGameSprite* creature = LookUpCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     if (creature == nullptr)
         return;
     creature->ClearPath();

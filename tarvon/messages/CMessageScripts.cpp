@@ -6,12 +6,11 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageFrameNames.h"
 #include "tarvon/objects/CGameAIBase.h"
 #include "tarvon/script/CAIScript.h"
 
 namespace {
-
-constexpr uint8_t kLongestScriptName = 8;
 
 CGameObject* ScriptTarget(int32_t id)
 {
@@ -29,21 +28,6 @@ void WriteShortName(CMessagePayloadWriter& writer, const CResRef& name)
     const CString text = name.GetResRefStr();
     writer.U8(uint8_t(text.GetLength()));
     writer.Bytes(text.GetString(), uint32_t(text.GetLength()));
-}
-
-bool ReadShortName(CMessageFrameReader& reader, CResRef& name)
-{
-    const uint32_t offset = reader.GetOffset();
-    uint8_t length = 0;
-    if (!reader.U8(length))
-        return false;
-    if (length > kLongestScriptName)
-        return reader.Refuse(CFrameRefusal::kOutOfRange, offset, length, "a script name length");
-    char text[kLongestScriptName + 1] = {};
-    if (!reader.Bytes(text, length))
-        return false;
-    name = CResRef(text);
-    return true;
 }
 
 } // namespace
@@ -105,8 +89,8 @@ void CMessageSetAreaScript::Marshal(uint8_t** out, uint32_t* outSize)
 int32_t CMessageSetAreaScript::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
-    return ReadObjectReference(reader, kReference, m_targetId) && ReadShortName(reader, m_script) &&
-                   reader.I16(m_kind)
+    return ReadObjectReference(reader, kReference, m_targetId)
+                   && ReadShortName(reader, "a script name length", m_script) && reader.I16(m_kind)
                ? 1
                : 0;
 }
@@ -137,7 +121,10 @@ void CMessageDreamScriptResRef::Marshal(uint8_t** out, uint32_t* outSize)
 int32_t CMessageDreamScriptResRef::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
-    return ReadObjectReference(reader, kReference, m_targetId) && ReadShortName(reader, m_script) ? 1 : 0;
+    return ReadObjectReference(reader, kReference, m_targetId)
+                   && ReadShortName(reader, "a script name length", m_script)
+               ? 1
+               : 0;
 }
 
 void CMessageDreamScriptResRef::Run()

@@ -1,6 +1,7 @@
 // The wire forms of the sound and music messages, and the runs of the voice
 // entry and song messages.
 #include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageFrameNames.h"
 #include "tarvon/messages/CMessageSound.h"
 
 #include "tarvon/area/CGameArea.h"
@@ -51,16 +52,8 @@ int32_t CMessagePlaySoundRef::Unmarshal(const uint8_t* frame, uint32_t size)
     CMessageFrameReader reader(frame, size);
     if (!ReadObjectReference(reader, kReference, m_targetId))
         return 0;
-    const uint32_t at = reader.GetOffset();
-    uint8_t length = 0;
-    if (!reader.U8(length))
+    if (!ReadShortName(reader, "a sound name length", m_sound) || !reader.U8(m_channel) || !reader.U8(m_extra))
         return 0;
-    if (length > 8)
-        return reader.Refuse(CFrameRefusal::kOutOfRange, at, length, "a sound name length");
-    char name[9] = {};
-    if (!reader.Bytes(name, length) || !reader.U8(m_channel) || !reader.U8(m_extra))
-        return 0;
-    m_sound = CResRef(name);
     // The sender has played it already when the flag was clear; a receiver
     // plays it once.
     m_flag = 0;

@@ -7,6 +7,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/rules/CItem.h"
 
 #include <algorithm>
@@ -15,20 +16,6 @@
 namespace {
 
 constexpr uint8_t kEquipmentNameLimit = 8;
-
-CGameSprite* EquipmentCreature(int32_t id, bool exclusive)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (game == nullptr || id == -1)
-        return nullptr;
-    const int32_t found = exclusive ? game->m_objectRegistry.GetExclusive(uint32_t(id), &object)
-                                    : game->m_objectRegistry.GetShared(uint32_t(id), &object);
-    if (found != CGameObjectRegistry::kSuccess || object == nullptr ||
-        object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
 
 struct EquipmentEntry {
     uint8_t slot = 0;
@@ -65,7 +52,7 @@ CMessageSpriteEquipment::CMessageSpriteEquipment(CGameSprite* creature, int32_t 
 }
 
 CMessageSpriteEquipment::CMessageSpriteEquipment(int32_t nCallerId, int32_t nTargetId)
-    : CMessageSpriteEquipment(EquipmentCreature(nTargetId, false), nCallerId, nTargetId)
+    : CMessageSpriteEquipment(GameResolveCreature(nTargetId, false), nCallerId, nTargetId)
 {
 }
 
@@ -161,7 +148,7 @@ bool CMessageSpriteEquipment::ReadEntries(CMessageFrameReader& reader)
 void CMessageSpriteEquipment::Run()
 {
     CVasGame* game = GameGetGame();
-    CGameSprite* creature = EquipmentCreature(m_targetId, true);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     // Only a creature has these slots; the message keeps what it made and
     // its destructor frees it.
     if (game == nullptr || creature == nullptr)

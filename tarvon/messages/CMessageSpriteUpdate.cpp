@@ -9,6 +9,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/messages/SpriteSnapshotStats.h"
 
 #include <algorithm>
@@ -20,17 +21,6 @@ namespace {
 constexpr const char* kSnapshotNoArea = "NO_AREA";
 // Area names are resource names, at most eight characters.
 constexpr uint8_t kSnapshotAreaNameLimit = 8;
-
-CGameSprite* SnapshotCreature(int32_t id)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (game == nullptr || id == -1 ||
-        game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess ||
-        object == nullptr || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
 
 int32_t* SnapshotCopyArray(const int32_t* from, int16_t count)
 {
@@ -109,7 +99,7 @@ CMessageSpriteUpdate::CMessageSpriteUpdate(CGameSprite* creature, int32_t nCalle
 }
 
 CMessageSpriteUpdate::CMessageSpriteUpdate(int32_t creatureId)
-    : CMessageSpriteUpdate(SnapshotCreature(creatureId), creatureId, creatureId)
+    : CMessageSpriteUpdate(GameResolveCreature(creatureId), creatureId, creatureId)
 {
 }
 
@@ -211,7 +201,7 @@ void CMessageSpriteUpdate::Marshal(uint8_t** out, uint32_t* outSize)
 {
     *out = nullptr;
     *outSize = 0;
-    CGameSprite* creature = SnapshotCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId);
     CMessagePayloadWriter writer;
     if (creature == nullptr || !WriteObjectReference(writer, m_targetId, false))
         return;

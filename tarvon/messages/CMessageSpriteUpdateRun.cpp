@@ -25,16 +25,6 @@ constexpr int16_t kApplyMoveToAreaAction = 110;
 constexpr int kApplyAreaResourceType = 1010;
 constexpr uint32_t kApplyStateCannotMove = 0x40 | 0x80;
 
-CGameSprite* ApplyCreature(CVasGame* game, int32_t id)
-{
-    CGameObject* object = nullptr;
-    if (game == nullptr || id == -1 ||
-        game->m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess ||
-        object == nullptr || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
-
 bool ApplyHoldsPartyMember(CVasGame& game, const CGameArea* area)
 {
     for (int32_t id : game.m_characters) {
@@ -65,7 +55,7 @@ void ApplySwitchView(CVasGame& game, CGameArea* to)
 
 CGameSprite* ApplyPartyLeader(CVasGame& game)
 {
-    return ApplyCreature(&game, game.GetPartyLeaderId());
+    return game.ResolveCreature(game.GetPartyLeaderId(), true);
 }
 
 bool ApplyIsFamiliar(CVasGame& game, int32_t id)
@@ -153,7 +143,7 @@ void CMessageSpriteUpdate::Run()
 {
     // 1.
     CVasGame* game = GameGetGame();
-    CGameSprite* creature = ApplyCreature(game, m_targetId);
+    CGameSprite* creature = game != nullptr ? game->ResolveCreature(m_targetId, true) : nullptr;
     if (creature == nullptr || !GameInSession() || uint32_t(creature->m_controllerPlayer) == GameLocalPlayerId())
         return;
     // 2.

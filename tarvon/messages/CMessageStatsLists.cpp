@@ -3,6 +3,7 @@
 // its protections from kinds of creatures.
 
 #include "tarvon/messages/CMessageAppearance.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/messages/CMessageEffects.h"
 
 #include "tarvon/creature/CGameSprite.h"
@@ -13,16 +14,6 @@
 #include <memory>
 
 namespace {
-
-CGameSprite* LookUpListTarget(int32_t id)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (game == nullptr || game->m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
-        || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
 
 // Reads a byte count and that many bytes; a count the frame does not hold
 // refuses the message.
@@ -90,7 +81,7 @@ int32_t CMessageColorUpdate::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageColorUpdate::Run()
 {
-    if (CGameSprite* creature = LookUpListTarget(m_targetId)) {
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true)) {
         m_colorRanges.Apply(creature);
         m_colorEffects.Apply(creature);
     }
@@ -130,7 +121,7 @@ int32_t CMessageWeaponImmumityUpdate::Unmarshal(const uint8_t* frame, uint32_t s
 
 void CMessageWeaponImmumityUpdate::Run()
 {
-    if (CGameSprite* creature = LookUpListTarget(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         creature->m_derivedStats.m_weaponImmunities.Copy(m_weaponImmunities);
 }
 
@@ -187,6 +178,6 @@ int32_t CMessageUpdateImmunities::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageUpdateImmunities::Run()
 {
-    if (CGameSprite* creature = LookUpListTarget(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         creature->m_derivedStats.m_creatureImmunities.Copy(m_creatureImmunities);
 }

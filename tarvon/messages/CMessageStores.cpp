@@ -5,6 +5,7 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/StoreChanges.h"
+#include "tarvon/messages/CMessageFrameNames.h"
 #include "tarvon/rules/CStore.h"
 
 namespace {
@@ -12,15 +13,6 @@ namespace {
 void WriteName(CMessagePayloadWriter& writer, const CResRef& name)
 {
     writer.Bytes(name.GetResRef(), 8);
-}
-
-bool ReadName(CMessageFrameReader& reader, CResRef& name)
-{
-    uint8_t field[8];
-    if (!reader.Bytes(field, 8))
-        return false;
-    name = CResRef(field);
-    return true;
 }
 
 CVasGame* HostGame()
@@ -87,7 +79,7 @@ void CMessageStoreDemand::Marshal(uint8_t** out, uint32_t* outSize)
 int32_t CMessageStoreDemand::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
-    return ReadName(reader, m_store) ? 1 : 0;
+    return ReadNameField(reader, m_store) ? 1 : 0;
 }
 
 void CMessageStoreDemand::Run()
@@ -106,7 +98,7 @@ void CMessageStoreRelease::Marshal(uint8_t** out, uint32_t* outSize)
 int32_t CMessageStoreRelease::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
-    return ReadName(reader, m_store) ? 1 : 0;
+    return ReadNameField(reader, m_store) ? 1 : 0;
 }
 
 void CMessageStoreRelease::Run()
@@ -127,7 +119,7 @@ void CMessageStoreAddItem::Marshal(uint8_t** out, uint32_t* outSize)
 int32_t CMessageStoreAddItem::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
-    if (!ReadName(reader, m_store) || !reader.Bytes(&m_item, sizeof(m_item)) || !reader.I32(m_stockFlags))
+    if (!ReadNameField(reader, m_store) || !reader.Bytes(&m_item, sizeof(m_item)) || !reader.I32(m_stockFlags))
         return 0;
     CResRef name(reinterpret_cast<const uint8_t*>(m_item.m_itemId));
     name.CopyTo(reinterpret_cast<uint8_t*>(m_item.m_itemId));
@@ -153,7 +145,7 @@ void CMessageStoreRemoveItem::Marshal(uint8_t** out, uint32_t* outSize)
 int32_t CMessageStoreRemoveItem::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
-    if (!ReadName(reader, m_store) || !ReadName(reader, m_itemName))
+    if (!ReadNameField(reader, m_store) || !ReadNameField(reader, m_itemName))
         return 0;
     m_whole = 0;
     if (reader.GetRemaining() >= 4)
@@ -183,7 +175,9 @@ void CMessageStoreReplaceItem::Marshal(uint8_t** out, uint32_t* outSize)
 int32_t CMessageStoreReplaceItem::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
-    return ReadName(reader, m_store) && ReadName(reader, m_oldItem) && ReadName(reader, m_newItem) ? 1 : 0;
+    return ReadNameField(reader, m_store) && ReadNameField(reader, m_oldItem) && ReadNameField(reader, m_newItem)
+               ? 1
+               : 0;
 }
 
 void CMessageStoreReplaceItem::Run()
@@ -206,7 +200,7 @@ void CMessageChangeStoreMarkup::Marshal(uint8_t** out, uint32_t* outSize)
 int32_t CMessageChangeStoreMarkup::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
-    return ReadName(reader, m_store) && reader.I32(m_sellMarkup) && reader.I32(m_buyMarkup) ? 1 : 0;
+    return ReadNameField(reader, m_store) && reader.I32(m_sellMarkup) && reader.I32(m_buyMarkup) ? 1 : 0;
 }
 
 void CMessageChangeStoreMarkup::Run()

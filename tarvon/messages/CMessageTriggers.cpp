@@ -7,6 +7,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/messages/CMessageRecords.h"
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/objects/CGameAIBase.h"
@@ -32,14 +33,6 @@ CGameAIBase* TriggerTargetScripted(int32_t id)
     CGameObject* object = TriggerTarget(id);
     return object != nullptr && (object->GetObjectType() & OBJECT_SCRIPTED) != 0
                ? static_cast<CGameAIBase*>(object)
-               : nullptr;
-}
-
-CGameSprite* TriggerTargetCreature(int32_t id)
-{
-    CGameObject* object = TriggerTarget(id);
-    return object != nullptr && object->GetObjectType() == CGameObject::kTypeCreature
-               ? static_cast<CGameSprite*>(object)
                : nullptr;
 }
 
@@ -99,7 +92,7 @@ int32_t CMessageSetAISpeed::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageSetAISpeed::Run()
 {
-    if (CGameSprite* creature = TriggerTargetCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         creature->m_updateMask = m_updateMask;
 }
 
@@ -175,7 +168,7 @@ int32_t CMessageSetLastAttacker::Unmarshal(const uint8_t* frame, uint32_t size)
 
 void CMessageSetLastAttacker::Run()
 {
-    if (CGameSprite* creature = TriggerTargetCreature(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId, true))
         creature->LastObject(0) = m_attacker;
 }
 
@@ -397,7 +390,7 @@ bool ReadWalkingTarget(CMessageFrameReader& reader, uint8_t& pathFlag, CPoint& p
 
 void CMessageSetTarget::Run()
 {
-    CGameSprite* creature = TriggerTargetCreature(m_targetId);
+    CGameSprite* creature = GameResolveCreature(m_targetId, true);
     if (creature == nullptr)
         return;
     if (m_pRequest != nullptr) {

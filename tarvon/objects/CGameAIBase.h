@@ -308,10 +308,6 @@ public:
     void PlaySpellSound(CSpell& spell, const uint8_t* ability);
     // The one sound the casting sound and the spell sound share.
     CSound m_spellSound;
-    // The spells last released at once with the changes asked for them,
-    // the oldest dropped past kFiredSpellsKept.
-    static constexpr size_t kFiredSpellsKept = 16;
-    std::deque<CFiredSpell> m_firedSpells;
     // Spell actions (tarvon/actions/CGameAIBaseCastSpell.cpp): 113, 181 and
     // 240 at an object, 114 and 337 at the action's point, 160 applies the
     // first ability's effects at once without a projectile.

@@ -201,21 +201,6 @@ int16_t FireOneItem(CGameAIBase& caster, CItem* item, int32_t abilityIndex, CGam
     return CGameAIBase::STEP_FINISHED;
 }
 
-void NoteFiredSpell(std::deque<CFiredSpell>& fired, const CResRef& spell, int32_t targetId, const CPoint& point,
-                    const CSpellCastModifier* modifier)
-{
-    CFiredSpell entry;
-    entry.m_spell = spell;
-    entry.m_targetId = targetId;
-    entry.m_point = point;
-    entry.m_bHasModifier = modifier != nullptr;
-    if (modifier != nullptr)
-        entry.m_modifier = *modifier;
-    fired.push_back(entry);
-    while (fired.size() > CGameAIBase::kFiredSpellsKept)
-        fired.pop_front();
-}
-
 } // namespace
 
 int16_t CGameAIBase::FireSpellAtObject(const CResRef& spell, CGameObject* target, bool checkRange,
@@ -224,7 +209,6 @@ int16_t CGameAIBase::FireSpellAtObject(const CResRef& spell, CGameObject* target
 {
     if (target == nullptr)
         return STEP_FAILED;
-    NoteFiredSpell(m_firedSpells, spell, target->m_id, CPoint(-1, -1), modifier);
     return FireOneSpell(*this, spell, target, target->m_position, checkRange, outOfRangeText, modifier, showFeedback,
                      noCastingSound);
 }
@@ -233,7 +217,6 @@ int16_t CGameAIBase::FireSpellAtPoint(const CResRef& spell, const CPoint& point,
                                       int32_t outOfRangeText, const CSpellCastModifier* modifier, bool showFeedback,
                                       bool noCastingSound)
 {
-    NoteFiredSpell(m_firedSpells, spell, -1, point, modifier);
     return FireOneSpell(*this, spell, nullptr, point, checkRange, outOfRangeText, modifier, showFeedback,
                      noCastingSound);
 }

@@ -30,12 +30,3 @@ struct CSpellCastModifier {
     int32_t selfByProjectile = 0;
 };
 
-// One spell released at once, as the releasing object keeps it: the last
-// casts tell what a surge or a class table changed about them.
-struct CFiredSpell {
-    CResRef m_spell;
-    int32_t m_targetId = -1;
-    CPoint m_point{-1, -1};
-    bool m_bHasModifier = false;
-    CSpellCastModifier m_modifier;
-};

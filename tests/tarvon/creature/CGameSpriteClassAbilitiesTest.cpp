@@ -61,12 +61,23 @@ protected:
         sprite->m_bGlobal = 1;
         return *sprite;
     }
-    static std::vector<std::string> Fired(const CGameSprite& sprite)
+    void SetUp() override
+    {
+        CreatureAppTest::SetUp();
+        // The spells the tables below grant by casting.
+        for (const char* name : {"SPCLMA02", "SPCLTH02", "SPCLFI02", "SPPA0101", "SPPA0501", "SPRN0101", "SPRN0501",
+                                 "SPL1", "SPL2", "SPL3", "SPL4", "SPL5", "SPWI101"})
+            CastableSpell(name);
+    }
+    // The spells the creature cast, each at itself.
+    std::vector<std::string> Fired(const CGameSprite& sprite)
     {
         std::vector<std::string> names;
-        for (const CFiredSpell& fired : sprite.m_firedSpells) {
-            EXPECT_EQ(fired.m_targetId, sprite.m_id) << fired.m_spell.GetResRefStr().GetString();
-            names.emplace_back(fired.m_spell.GetResRefStr().GetString());
+        for (const Cast& cast : Casts()) {
+            if (cast.caster != sprite.m_id)
+                continue;
+            EXPECT_EQ(cast.target, sprite.m_id) << cast.spell;
+            names.push_back(cast.spell);
         }
         return names;
     }
@@ -132,11 +143,11 @@ TEST_F(CGameSpriteClassAbilitiesTest, EachComponentReadsItsTableInTheClassOrderF
     EXPECT_EQ(Fired(sprite), (std::vector<std::string>{"SPCLMA02", "SPCLTH02", "SPCLFI02"}));
 
     // Not above the older levels: nothing granted and nothing taken.
-    sprite.m_firedSpells.clear();
+    m_app->m_router.DiscardMessages();
     sprite.m_timedEffectList.AddEffect(Effect(0, 0, "SPCLMA02"));
     sprite.AddClassAbilities(sprite.m_derivedStats, 0);
     sprite.RemoveClassAbilities(sprite.m_derivedStats);
-    EXPECT_TRUE(sprite.m_firedSpells.empty());
+    EXPECT_TRUE(Fired(sprite).empty());
     EXPECT_EQ(Sources(sprite.m_timedEffectList), std::vector<std::string>{"SPCLMA02"});
     // The same levels taken away remove that source.
     sprite.RemoveClassAbilities(older);
@@ -188,7 +199,7 @@ TEST_F(CGameSpriteClassAbilitiesTest, TheColumnsVisitedFollowTheLevelAndTheLevel
     // before the first are skipped, not read.
     CGameSprite& fighter = Creature(2, {5, 0, 0});
     fighter.AddClassAbilitiesOfTable(1, 2, 0);
-    EXPECT_TRUE(fighter.m_firedSpells.empty());
+    EXPECT_TRUE(Fired(fighter).empty());
 }
 
 TEST_F(CGameSpriteClassAbilitiesTest, CellsCastLearnOrAreIgnoredByPrefixAndRemovalUndoesBoth)

@@ -324,6 +324,7 @@ TEST_F(CGameSpriteCompanionTest, APaladinFallsWhenTheReputationChangeSinksBelowS
     fallenPaladin.Columns({"1", "2"}).Row("ABILITY1", {"AP_SPPA0501", "****"});
     Table("CLABPA01", paladin);
     Table("CLABPA05", fallenPaladin);
+    CastableSpell("SPPA0501");
     CGameSprite& sprite = Companion(CGameSprite::kFlagMayFall);
     ASSERT_EQ(std::string(Game().m_ruleTables.GetClassString(6, sprite.GetKit()).GetString()), "PALADIN");
     sprite.m_aiObjectType.m_class = 6;
@@ -348,17 +349,23 @@ TEST_F(CGameSpriteCompanionTest, APaladinFallsWhenTheReputationChangeSinksBelowS
     // Everything of the paladin's table went; the fallen table's came.
     for (POSITION at = sprite.m_timedEffectList.GetHeadPosition(); at;)
         EXPECT_NE(sprite.m_timedEffectList.GetNext(at)->m_sourceRes, CResRef("SPPA0101"));
-    ASSERT_FALSE(sprite.m_firedSpells.empty());
-    EXPECT_EQ(sprite.m_firedSpells.back().m_spell, CResRef("SPPA0501"));
+    const auto cast = [&] {
+        std::vector<std::string> names;
+        for (const Cast& one : Casts())
+            if (one.caster == sprite.m_id && one.target == sprite.m_id)
+                names.push_back(one.spell);
+        return names;
+    };
+    EXPECT_EQ(cast(), std::vector<std::string>{"SPPA0501"});
     EXPECT_EQ(sprite.m_nLastFeedback, 16);
     const CRuleTables& rules = Game().m_ruleTables;
     EXPECT_EQ(sprite.m_baseStats.m_saveDeath,
               rules.GetSavingThrow(sprite.m_startType, sprite.GetActiveStats(), sprite.m_baseStats.m_con, "DEATH"));
 
     // Fallen once: later checks change nothing.
-    sprite.m_firedSpells.clear();
+    m_app->m_router.DiscardMessages();
     sprite.CheckFallFromGrace(10);
-    EXPECT_TRUE(sprite.m_firedSpells.empty());
+    EXPECT_TRUE(cast().empty());
 }
 
 TEST_F(CGameSpriteCompanionTest, OnlyAMayFallPaladinOrRangerBelowSeventyWhoseRowSaysSoFalls)

@@ -1,7 +1,7 @@
 // Wild magic surges of a caster standing in an area of the real
 // application: the wild-magic table and spells written by the data kit, the
-// rolls scripted, the casts read from what the caster fired, the messages
-// from the router's local queue.
+// rolls scripted; the casts, the effects they hand out and the other
+// messages read from the router's local queue, the projectiles from the area.
 
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/game/CGameOptions.h"
@@ -10,11 +10,16 @@
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageStatics.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
+#include "tarvon/projectiles/CProjectile.h"
+#include "tarvon/projectiles/CProjectileFile.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 #include "tests/tarvon/projectiles/VisualEffectFixture.h"
+#include "tools/datakit/IdsWriter.h"
+#include "tools/datakit/ProjectileFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +32,18 @@ int RollFor(int r)
 {
     return ((r - 1) * 32768 + 99) / 100;
 }
+
+// The area missile the requested spells fly (id 4); 155 is the one a surge
+// may swap in, the same missile. Speed 20, aimed by allegiance: a missile
+// that accepts any object shows it.
+constexpr uint16_t kBurstId = 4;
+constexpr uint16_t kSwappedId = 155;
+constexpr int16_t kBurstSpeed = 20;
+// The amount of the effects of SPWI101's two abilities: the first for every
+// caster level, the second from level 14.
+constexpr int32_t kLowAbility = 1;
+constexpr int32_t kHighAbility = 14;
+constexpr uint32_t kEffectDuration = 60;
 
 class CGameSpriteWildSurgeTest : public CreatureAppTest {
 protected:
@@ -43,8 +60,45 @@ protected:
         }
         Table("WILDMAG", wild);
         Spell("SPWI304", 3, {});
-        Spell("SPWI101", 1, {});
         Spell("SPWI102", 1, {32});
+        for (int r = 1; r <= 99; ++r) {
+            char spell[9];
+            std::snprintf(spell, sizeof spell, "SPWM%03d", r);
+            CastableSpell(spell);
+        }
+        CastableSpell("SPWM109");
+        // The requested spell: an effect for the target and one for the
+        // caster, timed, in each ability.
+        datakit::SpellFileData requested;
+        requested.level = 1;
+        for (int32_t level : {kLowAbility, kHighAbility}) {
+            datakit::SpellAbilityRecord ability;
+            ability.minLevel = uint16_t(level);
+            ability.projectile = kBurstId;
+            for (uint8_t kind : {2, 1}) {
+                datakit::EffectRecord effect;
+                effect.targetType = kind;
+                effect.param1 = uint32_t(level);
+                effect.duration = kEffectDuration;
+                ability.effects.push_back(effect);
+            }
+            requested.abilities.push_back(ability);
+        }
+        Override("SPWI101.spl", datakit::SpellFile(requested));
+        // The spell a debug surge picks at random, an effect for its caster.
+        CastableSpell("SPWI301", 1, 3, {datakit::EffectRecord()}, kBurstId);
+        Override("FIVE.cev", visualeffects::Cell(5, 2));
+        datakit::ProjectileFileData burst;
+        burst.kind = 3;
+        burst.speed = kBurstSpeed;
+        burst.cell = "FIVE";
+        burst.areaFlags = ProjectileFile::kAreaByAllegiance;
+        Override("BURST.pro", datakit::WriteProjectileFile(burst));
+        Override("PROJECTL.ids", datakit::IdsWriter()
+                                     .Entry(0, "NONE")
+                                     .Entry(kBurstId - 1, "BURST")
+                                     .Entry(kSwappedId - 1, "BURST")
+                                     .Build());
         // The closing flash, a cell animation of its own.
         Override("SPFLESHS.cev", visualeffects::Cell(1, 60));
     }
@@ -75,6 +129,7 @@ protected:
         ASSERT_NE(m_target, nullptr);
         Place(*m_caster, area, CPoint(40, 30));
         Place(*m_target, area, CPoint(60, 30));
+        Game().m_ruleTables.m_idsProjectl.LoadList(CResRef("PROJECTL"), 0);
         m_app->m_router.DiscardMessages();
     }
     template <class T>
@@ -87,12 +142,80 @@ protected:
                 out.push_back(message);
         return out;
     }
+    // What the caster released, in order.
+    std::vector<Cast> Released()
+    {
+        std::vector<Cast> out;
+        for (const Cast& cast : Casts())
+            if (cast.caster == m_caster->m_id)
+                out.push_back(cast);
+        return out;
+    }
     std::vector<std::string> Fired()
     {
         std::vector<std::string> names;
-        for (const CFiredSpell& fired : m_caster->m_firedSpells)
-            names.emplace_back(fired.m_spell.GetResRefStr().GetString());
+        for (const Cast& cast : Released())
+            names.push_back(cast.spell);
         return names;
+    }
+    // The registered projectiles of the area, found through the registry
+    // so that the area's own lists stay as the surge left them.
+    std::vector<CProjectile*> Projectiles()
+    {
+        std::vector<CProjectile*> out;
+        for (int32_t index = 0; index < CGameObjectRegistry::kCapacity; ++index) {
+            const uint16_t serial = CGameObjectRegistry::GetEntrySerial(index);
+            CGameObject* object = nullptr;
+            if (serial == 0xFFFF
+                || Game().m_objectRegistry.GetShared(uint32_t(index) << 16 | serial, &object)
+                       != CGameObjectRegistry::kSuccess)
+                continue;
+            if (auto* projectile = dynamic_cast<CProjectile*>(object); projectile && projectile->m_area == m_area)
+                out.push_back(projectile);
+        }
+        return out;
+    }
+    // The projectiles the last surge left flying.
+    std::vector<CProjectile*> Flying()
+    {
+        std::vector<CProjectile*> out;
+        for (CProjectile* projectile : Projectiles())
+            if (!m_flyingBefore.count(projectile->m_id))
+                out.push_back(projectile);
+        return out;
+    }
+    // An effect of a spell as handed out: its kind, amount, duration and
+    // saving-throw bonus.
+    struct Handed {
+        int32_t kind, amount;
+        uint32_t duration;
+        int32_t save;
+        bool operator==(const Handed&) const = default;
+    };
+    static Handed Of(const CGameEffect& effect)
+    {
+        return {effect.m_targetType, effect.m_effectAmount, effect.m_duration, effect.m_saveMod};
+    }
+    // The spell's effects sent to the caster at once.
+    std::vector<Handed> SentToCaster(const char* spell)
+    {
+        std::vector<Handed> out;
+        for (CMessageAddEffect* message : Queued<CMessageAddEffect>())
+            if (message->m_pEffect->m_sourceRes == CResRef(spell)) {
+                EXPECT_EQ(message->m_targetId, m_caster->m_id);
+                out.push_back(Of(*message->m_pEffect));
+            }
+        return out;
+    }
+    static std::vector<Handed> Carried(const CProjectile& projectile, const char* spell)
+    {
+        std::vector<Handed> out;
+        for (POSITION at = projectile.m_effects.GetHeadPosition(); at;) {
+            const CGameEffect* effect = projectile.m_effects.GetNext(at);
+            EXPECT_EQ(effect->m_sourceRes, CResRef(spell));
+            out.push_back(Of(*effect));
+        }
+        return out;
     }
     // The visual effects the caster took in, by resource name.
     std::vector<std::string> Visuals()
@@ -107,14 +230,17 @@ protected:
     }
     void Surge(const char* spell, int32_t target, const std::vector<int>& rolls, int32_t kitBonus = 0)
     {
-        m_caster->m_firedSpells.clear();
         m_app->m_router.DiscardMessages();
+        m_flyingBefore.clear();
+        for (CProjectile* projectile : Projectiles())
+            m_flyingBefore.insert(projectile->m_id);
         Rand(rolls);
         EXPECT_EQ(m_caster->WildMagicSurge(CResRef(spell), target, CPoint(200, 40), kitBonus), -1);
     }
     CGameArea* m_area = nullptr;
     CGameSprite* m_caster = nullptr;
     CGameSprite* m_target = nullptr;
+    std::set<int32_t> m_flyingBefore;
 };
 
 } // namespace
@@ -136,8 +262,10 @@ TEST_F(CGameSpriteWildSurgeTest, EverySurgeSpendsOneForcedSurgeReportsAndEndsWit
     EXPECT_EQ(m_caster->m_timedEffectList.GetCount(), 1);
     EXPECT_EQ(m_caster->m_equipedEffectList.GetCount(), 1);
     EXPECT_EQ(Fired(), std::vector<std::string>{"SPWM010"});
-    EXPECT_EQ(m_caster->m_firedSpells[0].m_targetId, m_caster->m_id);
-    EXPECT_EQ(m_caster->m_nLastFeedback, 0xF000CA);
+    EXPECT_EQ(Released()[0].target, m_caster->m_id);
+    // The table spell's own cast feedback follows the surge's report (see
+    // the weather surge below, which casts nothing, for the report).
+    EXPECT_EQ(m_caster->m_nLastFeedback, 5);
 }
 
 TEST_F(CGameSpriteWildSurgeTest, AnUnsurgeableSpellOrALowScoreIsCastAsRequestedWithAVisual)
@@ -147,13 +275,14 @@ TEST_F(CGameSpriteWildSurgeTest, AnUnsurgeableSpellOrALowScoreIsCastAsRequestedW
     // default).
     Surge("SPWI102", m_target->m_id, {RollFor(50), 0});
     EXPECT_EQ(Fired(), std::vector<std::string>{"SPWI102"});
-    EXPECT_EQ(m_caster->m_firedSpells[0].m_targetId, m_target->m_id);
+    EXPECT_EQ(Released()[0].target, m_target->m_id);
     EXPECT_EQ(Visuals(), std::vector<std::string>{"AMCALL"});
     // A surge modifier of -150 scores below 1.
     m_caster->m_derivedStats.m_surgeModifier = -150;
     Surge("SPWI101", -1, {RollFor(50), 32767});
     EXPECT_EQ(Fired(), std::vector<std::string>{"SPWI101"});
-    EXPECT_EQ(m_caster->m_firedSpells[0].m_point, CPoint(200, 40));
+    EXPECT_EQ(Released()[0].target, -1);
+    EXPECT_EQ(Released()[0].point, CPoint(200, 40));
     EXPECT_EQ(Visuals().back(), "WONDER");
 }
 
@@ -172,10 +301,13 @@ TEST_F(CGameSpriteWildSurgeTest, RepeatsAddPassesAndTheDebugNumberReplacesOnlyTh
     m_app->m_pScreenWorld->m_nDebugSurge = 130;
     Surge("SPWI304", m_target->m_id, {RollFor(10), 0, 0});
     ASSERT_EQ(Fired(), std::vector<std::string>{"SPWI301"});
-    const CFiredSpell& random = m_caster->m_firedSpells[0];
-    EXPECT_EQ(random.m_targetId, m_target->m_id);
-    EXPECT_EQ(random.m_modifier.anyTarget, 1);
-    EXPECT_EQ(random.m_modifier.selfByProjectile, 1);
+    EXPECT_EQ(Released()[0].target, m_target->m_id);
+    // Its missile takes any object and carries the caster's own effect.
+    const auto flying = Flying();
+    ASSERT_EQ(flying.size(), 1u);
+    EXPECT_EQ(flying[0]->GetTargetType().m_ea, 0);
+    EXPECT_EQ(Carried(*flying[0], "SPWI301"), (std::vector<Handed>{{1, 0, 0, 0}}));
+    EXPECT_TRUE(SentToCaster("SPWI301").empty());
     // 48 makes the first 24; its repeats roll for themselves.
     m_app->m_pScreenWorld->m_nDebugSurge = 48;
     Surge("SPWI101", m_target->m_id, {RollFor(65), RollFor(10), RollFor(11)});
@@ -198,22 +330,33 @@ TEST_F(CGameSpriteWildSurgeTest, ResultsChangeHowTheRequestedSpellIsCast)
     for (const Case& c : cases) {
         Surge("SPWI101", m_target->m_id, {RollFor(c.roll), 0});
         ASSERT_EQ(Fired(), std::vector<std::string>{"SPWI101"}) << c.roll;
-        const CSpellCastModifier& m = m_caster->m_firedSpells[0].m_modifier;
-        EXPECT_EQ(m_caster->m_firedSpells[0].m_targetId, m_target->m_id) << c.roll;
-        EXPECT_EQ(m.projectile, c.projectile) << c.roll;
-        EXPECT_EQ(m.speedPercent, c.speed) << c.roll;
-        EXPECT_EQ(m.durationPercent, c.duration) << c.roll;
-        EXPECT_EQ(m.deliverEffects, c.deliver) << c.roll;
-        EXPECT_EQ(m.saveBonus, c.save) << c.roll;
-        EXPECT_EQ(m.anyTarget, c.everyone) << c.roll;
-        EXPECT_EQ(m.selfByProjectile, c.onProjectile) << c.roll;
-        EXPECT_EQ(m.levelPercent, c.level) << c.roll;
+        const Cast cast = Released()[0];
+        EXPECT_EQ(cast.target, m_target->m_id) << c.roll;
+        const uint16_t missile = c.projectile != 0 ? uint16_t(c.projectile) : kBurstId;
+        EXPECT_EQ(cast.projectile, missile) << c.roll;
+        const auto flying = Flying();
+        ASSERT_EQ(flying.size(), 1u) << c.roll;
+        EXPECT_EQ(flying[0]->GetProjectileType() + 1, missile) << c.roll;
+        EXPECT_EQ(flying[0]->m_speed, kBurstSpeed * c.speed / 100) << c.roll;
+        EXPECT_EQ(flying[0]->GetTargetType().m_ea == 0, c.everyone != 0) << c.roll;
+        // The ability the level reaches, its durations and saving throws
+        // as changed; the caster's effect rides the missile when asked.
+        const int32_t amount = c.level == 200 ? kHighAbility : kLowAbility;
+        const Handed target{2, amount, kEffectDuration * c.duration / 100, c.save};
+        const Handed self{1, amount, kEffectDuration * c.duration / 100, c.save};
+        std::vector<Handed> carried, sent;
+        if (c.deliver != 0) {
+            carried.push_back(target);
+            (c.onProjectile != 0 ? carried : sent).push_back(self);
+        }
+        EXPECT_EQ(Carried(*flying[0], "SPWI101"), carried) << c.roll;
+        EXPECT_EQ(SentToCaster("SPWI101"), sent) << c.roll;
     }
     // 21: the requested spell at the caster for everyone, and as cast.
     Surge("SPWI101", m_target->m_id, {RollFor(21)});
     EXPECT_EQ(Fired(), (std::vector<std::string>{"SPWI101", "SPWI101"}));
-    EXPECT_EQ(m_caster->m_firedSpells[0].m_targetId, m_caster->m_id);
-    EXPECT_EQ(m_caster->m_firedSpells[1].m_targetId, m_target->m_id);
+    EXPECT_EQ(Released()[0].target, m_caster->m_id);
+    EXPECT_EQ(Released()[1].target, m_target->m_id);
 }
 
 TEST_F(CGameSpriteWildSurgeTest, AimlessResultsPickAnObjectInRangeAndTheWorldResultsActThemselves)
@@ -222,7 +365,7 @@ TEST_F(CGameSpriteWildSurgeTest, AimlessResultsPickAnObjectInRangeAndTheWorldRes
     // 13 without a target: one object within audible range becomes it.
     Surge("SPWI101", -1, {RollFor(13), 32767, 0});
     ASSERT_EQ(Fired(), std::vector<std::string>{"SPWM013"});
-    const int32_t picked = m_caster->m_firedSpells[0].m_targetId;
+    const int32_t picked = Released()[0].target;
     EXPECT_TRUE(picked == m_caster->m_id || picked == m_target->m_id) << picked;
 
     // 51: weather where it may start, else as 46.
@@ -230,6 +373,7 @@ TEST_F(CGameSpriteWildSurgeTest, AimlessResultsPickAnObjectInRangeAndTheWorldRes
     Game().GetOptions()->m_bWeatherEnabled = 1;
     Surge("SPWI101", m_target->m_id, {RollFor(51), 0, 0});
     EXPECT_TRUE(Fired().empty());
+    EXPECT_EQ(m_caster->m_nLastFeedback, 0xF000CA);
     EXPECT_EQ(m_area->m_weather.m_nKind, CAreaWeather::kRain);
     m_area->m_areaRecord[CGameArea::kAreaTypeOffset] &= ~0x1;
     Surge("SPWI101", m_target->m_id, {RollFor(51), RollFor(10), RollFor(10), RollFor(10)});
@@ -239,7 +383,7 @@ TEST_F(CGameSpriteWildSurgeTest, AimlessResultsPickAnObjectInRangeAndTheWorldRes
     // cast there.
     Surge("SPWI101", m_target->m_id, {RollFor(9), 0, 0});
     ASSERT_EQ(Fired(), std::vector<std::string>{"SPWM109"});
-    EXPECT_EQ(m_caster->m_firedSpells[0].m_targetId, -1);
+    EXPECT_EQ(Released()[0].target, -1);
     EXPECT_EQ(Queued<CMessageSetDirection>().size(), 2u);
 
     // 12: a table spell at the target, whose copy of the visual is sent to
@@ -247,7 +391,7 @@ TEST_F(CGameSpriteWildSurgeTest, AimlessResultsPickAnObjectInRangeAndTheWorldRes
     const size_t visuals = Visuals().size();
     Surge("SPWI101", m_target->m_id, {RollFor(12), 0});
     EXPECT_EQ(Fired(), std::vector<std::string>{"SPWM012"});
-    EXPECT_EQ(m_caster->m_firedSpells[0].m_targetId, m_target->m_id);
+    EXPECT_EQ(Released()[0].target, m_target->m_id);
     EXPECT_EQ(Visuals().size(), visuals + 1);
     const auto sent = Queued<CMessageAddEffect>();
     ASSERT_EQ(sent.size(), 1u);

@@ -10,6 +10,9 @@
 #include "tarvon/area/PathSearchNodes.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/messages/CMessageVisualEffects.h"
 #include "tests/support/StandInBody.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tests/tarvon/area/SearchMapFixture.h"
@@ -126,6 +129,61 @@ protected:
         for (int32_t index = 0; index < CGameObjectRegistry::kCapacity; ++index)
             count += CGameObjectRegistry::GetEntrySerial(index) != 0xFFFF ? 1 : 0;
         return count;
+    }
+
+    // A spell of one ability for any caster level, its effects as given:
+    // what a released spell needs to go off.
+    void CastableSpell(const std::string& name, uint16_t type = 1, uint32_t level = 1,
+                       const std::vector<datakit::EffectRecord>& effects = {}, uint16_t projectile = 0)
+    {
+        datakit::SpellFileData spell;
+        spell.spellType = type;
+        spell.level = level;
+        datakit::SpellAbilityRecord ability;
+        ability.effects = effects;
+        ability.projectile = projectile;
+        spell.abilities.push_back(ability);
+        Override(name + ".spl", datakit::SpellFile(spell));
+    }
+    // The spells released at once, read from the router's local queue as a
+    // cast leaves them: the projectile its caster announces, then the cast
+    // trigger naming the spell.
+    struct Cast {
+        std::string spell;
+        int32_t caster = -1;
+        int32_t target = -1;
+        CPoint point;
+        uint16_t projectile = 0;
+    };
+    std::vector<Cast> Casts()
+    {
+        std::vector<Cast> casts;
+        bool named = true;
+        const CPtrList& queue = m_app->m_router.GetQueue();
+        for (POSITION at = queue.GetHeadPosition(); at;) {
+            auto* message = static_cast<CMessage*>(queue.GetNext(at));
+            if (auto* fired = dynamic_cast<CMessageFireProjectile*>(message)) {
+                casts.push_back({"", fired->m_callerId, fired->m_projectileTargetId, fired->m_targetPoint,
+                                 fired->m_projectileId});
+                named = false;
+            } else if (auto* trigger = dynamic_cast<CMessageSetTrigger*>(message); trigger && !named) {
+                const int16_t id = trigger->m_trigger.m_triggerId;
+                if (trigger->m_callerId == casts.back().caster
+                    && (id == 0x91 || id == 0xA6 || id == 0xA7 || id == 0xA1)) {
+                    casts.back().spell = trigger->m_trigger.m_name1.GetString();
+                    named = true;
+                }
+            }
+        }
+        return casts;
+    }
+    // The names of Casts(), in order.
+    std::vector<std::string> CastNames()
+    {
+        std::vector<std::string> names;
+        for (const Cast& cast : Casts())
+            names.push_back(cast.spell);
+        return names;
     }
 
     int32_t m_savedSearchNodes = 0;
