@@ -19,6 +19,10 @@
 #include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/script/CAIScript.h"
 #include "tests/tarvon/effects/DamageFixture.h"
+#include "tarvon/rules/CItem.h"
+#include "tools/datakit/AreaFileWriter.h"
+#include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 
 #include <cstring>
@@ -601,6 +605,71 @@ TEST_F(MovementEffectsTest, TimeStopAndTheHollowfoldScene)
     modes[0]->Run();
     EXPECT_EQ(Game().m_bCutSceneMode, 1);
     EXPECT_EQ(Game().m_nGameInputState, CVasGame::kInputCutScene);
+}
+
+// A dart's ability through the real files: the area read from its area
+// file, the dart from its item file, thrown by the real firing and taken by
+// the monster through the router; its poison wounds, its push moves the
+// monster off the thrower and keeps it inside the area's edges.
+TEST_F(MovementEffectsTest, ADartPoisonsAndPushesThroughItsFiles)
+{
+    datakit::AreaFileWriter area;
+    area.Header().Text(0x08, "ARDART", 8).Text(0x94, "ARDART", 8);
+    Override("ARDART.ARE", area.Image());
+    Override("ARDART.WED", datakit::WedFile({datakit::WedOverlay{10, 8, "ARDART"}}, 0));
+    Override("ARDARTLM.BMP", datakit::WriteUniformBmp(10, 8, 8));
+    Override("ARDARTHT.BMP", datakit::WriteUniformBmp(10, 8, 8));
+    Override("ARDARTSR.BMP", SearchBitmap(std::vector<std::string>(42, std::string(40, '.'))));
+    datakit::EffectRecord poison;
+    poison.opcode = 25;
+    poison.targetType = 2;
+    poison.param1 = 10;
+    poison.param2 = 0;
+    poison.duration = 10;
+    datakit::EffectRecord push;
+    push.opcode = 235;
+    push.targetType = 2;
+    push.param1 = 20;
+    push.param2 = 2; // away from the thrower
+    push.duration = 1;
+    datakit::ItemAbilityRecord ability;
+    ability.type = 2;
+    ability.range = 0xFFFF;
+    ability.effects = {poison, push};
+    datakit::ItemFileData dart;
+    dart.abilities = {ability};
+    Item("DART01", dart);
+    Rescan();
+    CGameArea* loaded = Game().LoadArea("ARDART", 255, 0, 0);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->m_view.m_nAreaWidth, 640);
+    datakit::CreatureFile file;
+    file.name = 3;
+    file.ea = 255;
+    file.hitPoints = 30;
+    file.maxHitPoints = 30;
+    file.klass = 2;
+    file.levels = {1, 0, 0};
+    CGameSprite* monster = Build(file);
+    file.ea = 2;
+    CGameSprite* thrower = Build(file);
+    ASSERT_NE(monster, nullptr);
+    ASSERT_NE(thrower, nullptr);
+    Place(*thrower, *loaded, CPoint(100, 200));
+    Place(*monster, *loaded, CPoint(160, 200));
+    Settle(*monster);
+    Settle(*thrower);
+    CItem item(CResRef("DART01"));
+    ASSERT_EQ(thrower->FireItemAtObject(&item, 0, monster), -1);
+    m_app->m_router.ProcessMessages();
+    ASSERT_EQ(Count(monster->m_timedEffectList, 25), 1);
+    ASSERT_EQ(Count(monster->m_timedEffectList, 235), 1);
+    const int32_t before = monster->m_position.x - thrower->m_position.x;
+    Tick(*monster, 165);
+    EXPECT_EQ(HitPoints(*monster), 20) << "1 a second for 10 seconds";
+    EXPECT_GT(monster->m_position.x - thrower->m_position.x, before + 100) << "pushed off the thrower";
+    EXPECT_LE(monster->m_position.x, 640 - CPersistantEffectMove::kEdgeX);
+    EXPECT_EQ(Count(monster->m_timedEffectList, 235), 0) << "the push has ended";
 }
 
 } // namespace
