@@ -42,6 +42,8 @@ void AppendSpellEffectSeeds(Seeds& seeds);
 void AppendLevelEffectSeeds(Seeds& seeds);
 // Appended to the effect list's: the summoning, familiar, replacement and copy effects.
 void AppendSummoningEffectSeeds(Seeds& seeds);
+// Appended to the effect list's: the movement and displacement effects.
+void AppendMovementEffectSeeds(Seeds& seeds);
 Seeds DialogSeeds();
 Seeds CharacterFileSeeds();
 Seeds TextSeeds();

@@ -96,6 +96,7 @@ Seeds EffectListSeeds()
     AppendSpellEffectSeeds(seeds);
     AppendLevelEffectSeeds(seeds);
     AppendSummoningEffectSeeds(seeds);
+    AppendMovementEffectSeeds(seeds);
     return seeds;
 }
 
