@@ -189,6 +189,13 @@ TEST_F(MovementEffectsTest, APushMovesEverySecondPassAndKeepsOffTheEdges)
     std::sort(steps.begin(), steps.end());
     EXPECT_EQ(steps, (std::vector<int>{0, 0, 0, 10, 10, 10}));
     EXPECT_EQ(creature->m_position.x, start + 30);
+    // While another creature holds time stopped it stands still.
+    Game().m_bTimeStop = 100;
+    Game().m_nTimeStopCaster = creature->m_id + 1;
+    Tick(*creature, 4);
+    EXPECT_EQ(creature->m_position.x, start + 30);
+    Game().m_bTimeStop = 0;
+    Game().m_nTimeStopCaster = -1;
 
     // A strong push to the left and up stops 33 from the left edge and 25
     // from the top.
@@ -402,6 +409,10 @@ TEST_F(MovementEffectsTest, ImprisonmentByWhoIsTaken)
     ASSERT_EQ(inactive.size(), 1u);
     EXPECT_EQ(inactive[0]->m_targetId, main->m_id);
     EXPECT_EQ(Count(main->m_timedEffectList, 211), 1) << "it stays until freed";
+    // Out of play, its lists step only the freeing kinds.
+    m_app->m_router.ProcessMessages();
+    Add(*main, {184, 0, 9, 1});
+    EXPECT_EQ(StatisticScheme::GetStat(main->m_derivedStats, 75), 0);
     DropPosted();
     Game().m_bGameOverStarted = 0;
 
