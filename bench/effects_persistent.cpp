@@ -8,6 +8,9 @@
 // The baseline, measured in the same run, keeps per creature four plain
 // schedules (tick counter, period, phase, amount) and a pulse counter, and
 // changes the hit points directly.
+// A second run steps only the persistent effects (the creature's
+// persistent pass, as the statistics refresh calls it), the hits they make
+// left queued on the timed lists instead of applied.
 // Printed: microseconds per tick for the 64 creatures, the baseline's and
 // the ratio.
 
@@ -25,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -51,7 +55,7 @@ CGameEffect* MakeEffect(uint16_t opcode, int32_t param1, uint32_t param2, const 
     record.m_effectAmount = uint32_t(param1);
     record.m_dWFlags = param2;
     record.m_durationType = CGameEffect::kTimingPermanent;
-    std::strncpy(reinterpret_cast<char*>(record.m_res), resource, 8);
+    std::memcpy(record.m_res, resource, std::min<size_t>(std::strlen(resource), sizeof record.m_res));
     return CGameEffect::CreateFromItemEffect(&record, CPoint(0, 0), -1, CPoint(0, 0), -1);
 }
 
@@ -159,6 +163,7 @@ void BM_PersistentEffectTicks(benchmark::State& state)
     if (!BenchCheck(state, creatures.size() == size_t(kCreatures), "the area or the creatures could not be made"))
         return;
     game->GetWorldTimer()->m_active = 1;
+    const bool stepsOnly = state.range(0) == 1;
     uint32_t origin = 1000;
     for (auto _ : state) {
         state.PauseTiming();
@@ -168,6 +173,9 @@ void BM_PersistentEffectTicks(benchmark::State& state)
             Dress(*sprite);
             sprite->RefreshDerivedStats(1);
         }
+        std::vector<int32_t> queuedBefore;
+        for (CGameSprite* sprite : creatures)
+            queuedBefore.push_back(int32_t(sprite->m_timedEffectList.GetCount()));
         std::vector<PlainCreature> plain(kCreatures);
         for (PlainCreature& creature : plain) {
             creature.schedules[1].period = 5;
@@ -180,7 +188,10 @@ void BM_PersistentEffectTicks(benchmark::State& state)
             game->GetWorldTimer()->m_gameTime = origin + uint32_t(tick);
             for (CGameSprite* sprite : creatures) {
                 ++sprite->m_nUpdateCount;
-                sprite->RefreshDerivedStats(1);
+                if (stepsOnly)
+                    sprite->ProcessPersistentEffects(1);
+                else
+                    sprite->RefreshDerivedStats(1);
             }
         }
         const auto middle = std::chrono::steady_clock::now();
@@ -192,10 +203,13 @@ void BM_PersistentEffectTicks(benchmark::State& state)
         state.PauseTiming();
         // A hundred seconds: 100 poison hits, 20 disease hits and about 33
         // wounds of the file against 100 heals; the pulse has run out.
+        // Stepped only, the 220 hits and heals and the wounds wait queued.
         bool stepped = true;
-        for (CGameSprite* sprite : creatures) {
+        for (size_t i = 0; i < creatures.size(); ++i) {
+            CGameSprite* sprite = creatures[i];
             const int32_t lost = kStartHitPoints - sprite->m_baseStats.m_hitPoints;
-            stepped &= lost >= 30 && lost <= 80 && sprite->m_persistantEffects.IsEmpty();
+            const int32_t queued = int32_t(sprite->m_timedEffectList.GetCount()) - queuedBefore[i];
+            stepped &= (stepsOnly ? queued >= 220 : lost >= 30 && lost <= 80) && sprite->m_persistantEffects.IsEmpty();
         }
         int32_t plainLost = 0;
         for (const PlainCreature& creature : plain)
@@ -209,10 +223,10 @@ void BM_PersistentEffectTicks(benchmark::State& state)
         state.counters["tick_us"] = ours * 1e6;
         state.counters["plain_us"] = base * 1e6;
         state.counters["ratio"] = ours / base;
-        std::printf("persistent effects on 64 creatures: %.1f us per tick, plain schedules %.2f us, ratio %.1fx\n",
-                    ours * 1e6, base * 1e6, ours / base);
+        std::printf("persistent effects on 64 creatures (%s): %.1f us per tick, plain schedules %.2f us, ratio %.1fx\n",
+                    stepsOnly ? "steps only" : "full updates", ours * 1e6, base * 1e6, ours / base);
     }
 }
-BENCHMARK(BM_PersistentEffectTicks)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PersistentEffectTicks)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
