@@ -311,6 +311,9 @@ public:
     int32_t m_nEnemyLimitCurrent = 0;
     int32_t m_nEnemyLimitPrevious[2] = {};
     int32_t m_nEnemyLimitSetAside = 0;
+    // The traps set in the area, in two counts; a snare is refused while
+    // their sum is above the setter's trap limit.
+    int32_t m_nTrapCount[2] = {};
     // The two looping ambient sounds (day and night) and their master
     // percentage.
     std::unique_ptr<CSound> m_ambientSound;

@@ -38,7 +38,7 @@ class CGameEffectDeath : public CGameEffect {
     static constexpr int32_t kGore = 1024;
 };
 
-TARVON_EFFECT_CLASS(CGameEffectImprisonment) // 211
+// The imprisonment (211) is in EffectsMovement.h.
 
 // Current derived statistic 186 := param2 while the effect lasts: a party
 // member then always dies a normal death.

@@ -8,6 +8,8 @@
 #include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/rules/CRuleTables.h"
 #include "tarvon/screens/CTarvonEngine.h"
+#include "tarvon/area/CAreaTileCache.h"
+#include "tarvon/ui/CGameCursor.h"
 
 int32_t CMessagePartyGold::GetRoutingClass() const
 {
@@ -89,4 +91,62 @@ void CMessageSaveGame::Run()
     }
     game->m_sLastSaveName = game->GetSaveGameName(m_nSaveKind, 1);
     game->SaveGame(1, false, true, false);
+}
+
+void CMessageCutSceneModeStatus::Marshal(uint8_t** out, uint32_t* outSize)
+{
+    CMessagePayloadWriter writer;
+    writer.U8(m_on);
+    writer.Take(out, outSize);
+}
+
+int32_t CMessageCutSceneModeStatus::Unmarshal(const uint8_t* frame, uint32_t size)
+{
+    CMessageFrameReader reader(frame, size);
+    return reader.U8(m_on) ? 1 : 0;
+}
+
+void CMessageCutSceneModeStatus::Run()
+{
+    CVasGame* game = GameGetGame();
+    if (!game)
+        return;
+    if (m_on == 0) {
+        if (game->m_nGameInputState == CVasGame::kInputCutScene)
+            game->SetGameInputState(CVasGame::kInputNormal);
+        game->m_bCutSceneMode = 0;
+        return;
+    }
+    game->SetGameInputState(CVasGame::kInputCutScene);
+    game->m_bCutSceneMode = 1;
+    if (CGameCursor* cursor = GameCursorGet())
+        cursor->SetCursor(0, false, -1);
+    game->m_nViewState = 4;
+}
+
+void CMessageSetTimeStop::Marshal(uint8_t** out, uint32_t* outSize)
+{
+    CMessagePayloadWriter writer;
+    writer.I32(m_duration);
+    writer.Take(out, outSize);
+}
+
+int32_t CMessageSetTimeStop::Unmarshal(const uint8_t* frame, uint32_t size)
+{
+    CMessageFrameReader reader(frame, size);
+    return reader.I32(m_duration) ? 1 : 0;
+}
+
+void CMessageSetTimeStop::Run()
+{
+    CVasGame* game = GameGetGame();
+    if (!game)
+        return;
+    game->m_bTimeStop = m_duration;
+    game->m_nTimeStopCaster = m_targetId;
+    game->m_nTimeStopTint = m_duration;
+    if (CGameArea* area = game->GetVisibleArea()) {
+        game->GetTileCache()->ClearTileFlags();
+        area->m_view.m_bRefreshTiles = 1;
+    }
 }

@@ -36,9 +36,20 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessageCutSceneModeStatus() = default;
     CMessageCutSceneModeStatus(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageCutSceneModeStatus(uint8_t on, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_on(on)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // On: the game enters cut-scene mode (input state 0x1016E, the pointer
+    // hidden); off: it leaves it.
+    void Run() override;
+
+    uint8_t m_on = 0;
 };
 
 class CMessageReputationChange : public CMessage {
@@ -127,9 +138,20 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetTimeStop() = default;
     CMessageSetTimeStop(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetTimeStop(int32_t duration, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_duration(duration)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Time stops for everyone but the target for the duration (ticks); the
+    // world is drawn grey as long.
+    void Run() override;
+
+    int32_t m_duration = 0;
 };
 
 class CMessageScreenShake : public CMessage {

@@ -44,6 +44,8 @@ void AppendLevelEffectSeeds(Seeds& seeds);
 void AppendSummoningEffectSeeds(Seeds& seeds);
 // Appended to the effect list's: the script, world, contingency and sequencer effects.
 void AppendScriptWorldEffectSeeds(Seeds& seeds);
+// Appended to the effect list's: the movement and displacement effects.
+void AppendMovementEffectSeeds(Seeds& seeds);
 Seeds DialogSeeds();
 Seeds CharacterFileSeeds();
 Seeds TextSeeds();

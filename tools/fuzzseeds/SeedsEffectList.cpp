@@ -97,6 +97,7 @@ Seeds EffectListSeeds()
     AppendLevelEffectSeeds(seeds);
     AppendSummoningEffectSeeds(seeds);
     AppendScriptWorldEffectSeeds(seeds);
+    AppendMovementEffectSeeds(seeds);
     return seeds;
 }
 

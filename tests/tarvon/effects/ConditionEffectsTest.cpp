@@ -488,7 +488,11 @@ TEST_F(ConditionEffectsTest, FreedomAndTheAreasEnemyLimit)
         DropPosted();
         Apply(*creature, {212, 0, row.param2});
         EXPECT_EQ(m_area->m_nEnemyLimitCurrent, row.counted);
-        const auto freed = Posted<CMessageSetActiveImprisonment>();
+        // The imprisonment and the maze themselves post their value 0.
+        std::vector<CMessageSetActiveImprisonment*> freed;
+        for (CMessageSetActiveImprisonment* message : Posted<CMessageSetActiveImprisonment>())
+            if (message->m_value != 0)
+                freed.push_back(message);
         if (row.setAsideNow) {
             Pass(*creature);
             EXPECT_EQ(m_area->m_nEnemyLimitSetAside, row.setAside + 1);

@@ -3,9 +3,13 @@
 // tints with, the sequences posted, the colours and translucency written.
 
 #include "pellix/base/PellixRandom.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundServices.h"
 #include "tarvon/effects/CPersistantEffectLook.h"
 #include "tarvon/messages/CMessageMovement.h"
+#include "tests/support/FakeAL.h"
 #include "tests/tarvon/effects/DamageFixture.h"
+#include "tools/datakit/RiffWriter.h"
 
 namespace {
 
@@ -106,6 +110,58 @@ TEST_F(PersistentLookTest, CancelledElementsGoWithoutTheirStep)
     creature->ProcessPersistentEffects(1);
     EXPECT_TRUE(creature->m_persistantEffects.IsEmpty());
     EXPECT_EQ(creature->m_baseStats.m_translucency, 3);
+}
+
+// Each burning death plays its own sound once, on the effects' channel, at
+// the creature: the two waves differ in length, so the buffer tells which.
+TEST_F(PersistentLookTest, BurningDeathsPlayTheirSoundOnTheEffectChannel)
+{
+    FakeAL al;
+    CSoundMixer mixer;
+    SoundSetMixer(&mixer);
+    mixer.Initialize(8, 21);
+    const std::map<std::string, size_t> waves = {{"FIRE", 400}, {"ELEC2", 800}};
+    for (const auto& [name, size] : waves)
+        Override(name + ".wav", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)},
+                                                        {"data", std::string(size, '\x11')}}));
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    mixer.SetActiveArea(m_area);
+    mixer.SetListenPosition(200, 200, 0);
+    struct Row {
+        CPersistantEffectBurningDeath* death;
+        size_t bytes;
+    } rows[] = {{new CPersistantEffectFireDeath(), 400}, {new CPersistantEffectElectricDeath(), 800}};
+    for (const Row& row : rows) {
+        CGameSprite* creature = Monster(0);
+        ASSERT_NE(creature, nullptr);
+        for (auto& [id, source] : al.sources)
+            source.plays = 0;
+        creature->m_persistantEffects.AddTail(row.death);
+        creature->ProcessPersistentEffects(1);
+        EXPECT_EQ(mixer.IsChannelBusy(14), 1) << row.bytes;
+        int played = 0;
+        for (const auto& [id, source] : al.sources) {
+            if (source.plays == 0)
+                continue;
+            ++played;
+            ASSERT_TRUE(al.buffers.count(ALuint(source.buffer)));
+            EXPECT_EQ(al.buffers.at(ALuint(source.buffer)).data.size(), row.bytes);
+            if (source.relative == 0) {
+                EXPECT_EQ(source.position[0], float(creature->m_position.x));
+            }
+        }
+        EXPECT_EQ(played, 1) << row.bytes;
+        // Later calls flash without a sound.
+        creature->ProcessPersistentEffects(1);
+        int after = 0;
+        for (const auto& [id, source] : al.sources)
+            after += source.plays;
+        EXPECT_EQ(after, 1);
+        mixer.StopChannel(14);
+        DropPosted();
+    }
+    SoundSetMixer(nullptr);
 }
 
 } // namespace
