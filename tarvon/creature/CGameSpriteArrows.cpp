@@ -112,7 +112,7 @@ void CGameSprite::RenderLocatorArrow(CGameArea& area)
     CVasGame* game = GameGetGame();
     if (!game || game->GetPortraitSlot(m_id) == -1)
         return;
-    if (game->m_bArenaMode && !CVasGame::IsControlledHere(this))
+    if (game->m_bDeathmatch && !CVasGame::IsControlledHere(this))
         return;
     bool shown = false;
     switch (GetFeedbackMode(true)) {

@@ -84,7 +84,7 @@ void CGameSprite::UpdateHealthTooltip()
     // arena mode.
     const bool allowed = GameIsHost() || GetPlayerPermission(game->m_localPermissions, PERMISSION_CHARACTER_INFO) ||
                          GetPlayerPermission(game->m_localPermissions, PERMISSION_LEADER);
-    const bool mayShow = CVasGame::IsControlledHere(this) || (allowed && !game->m_bArenaMode);
+    const bool mayShow = CVasGame::IsControlledHere(this) || (allowed && !game->m_bDeathmatch);
     const bool hidden = IsHealthHidden();
     const int32_t maximum = GetActiveStats().GetStat(kStatMaxHitPoints);
     char text[96];
@@ -149,7 +149,7 @@ void CGameSprite::SetCursor(int32_t hoverTime)
         const bool here = CVasGame::IsControlledHere(this);
         if (own && here)
             cursor->SetCursor(0, false, -1);
-        else if (own && !game->m_bArenaMode)
+        else if (own && !game->m_bDeathmatch)
             cursor->SetCursor(46, false, -1);
         else if (ea >= 200 || ea == 28)
             cursor->SetCursor(12, false, -1);

@@ -104,7 +104,7 @@ void CGameSprite::RenderAreaMapMarker(const CRect& mapRect, const CPoint& positi
     CVasGame* game = GameGetGame();
     if (!app || !map || !game)
         return;
-    if (game->m_bArenaMode && !CVasGame::IsControlledHere(this))
+    if (game->m_bDeathmatch && !CVasGame::IsControlledHere(this))
         return;
     const CPoint at = map->AreaToMapPoint(position);
     const VidPoint centre{mapRect.left + at.x, mapRect.top + at.y};

@@ -93,7 +93,7 @@ bool CGameSprite::MayShowState() const
         return true;
     const bool allowed = GameIsHost() || game->m_multiplayerSettings.GetPermission(-1, PERMISSION_CHARACTER_INFO)
                          || game->m_multiplayerSettings.GetPermission(-1, PERMISSION_LEADER);
-    return allowed && !game->m_bArenaMode;
+    return allowed && !game->m_bDeathmatch;
 }
 
 void CGameSprite::RenderPortrait(const CPoint& point, const CSize& size, const CString& text, bool outline,

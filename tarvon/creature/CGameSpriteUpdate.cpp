@@ -92,7 +92,7 @@ void CGameSprite::EndEscape()
     }
     if (m_bGlobal) {
         m_areaName = CResRef();
-        GamePostMessage(new CMessageSetCurrentArea(m_id, m_id));
+        GamePostMessage(new CMessageSetCurrentArea(m_areaName, m_id, m_id));
     }
 }
 

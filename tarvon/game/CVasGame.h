@@ -755,11 +755,17 @@ public:
     int16_t m_formationButtons[kQuickFormationCount] = {-1, -1, -1, -1, -1};
     // Owned records by group slot.
     CObject* m_groupSlots[kGroupSlots] = {};
+    // The arena flag: a session played in arena mode, taken from the host
+    // in the version exchange. Each machine keeps its own gold, every
+    // permission but 3 counts as granted, and other players' creatures
+    // show no locator, map dot or cursor of their own.
     int32_t m_bDeathmatch = 0;
     // The arena add-on campaign is being played: a petrified party leader
     // does not end the game, and every petrified member leaves the party.
     int32_t m_bArenaCampaign = 0;
     int32_t m_bCutSceneMode = 0;
+    // Updates the cut scene holds the input after it starts.
+    int32_t m_nCutSceneCountdown = 0;
     // A script allowed the player to skip the running cut-scene (Escape).
     int32_t m_bCutSceneSkip = 0;
     // Set while objects are registered on behalf of another machine, and
@@ -819,9 +825,6 @@ public:
     // In a session: other players' creatures may be ordered like the
     // player's own.
     uint8_t m_bSharedControl = 0;
-    // A session played in arena mode: other players' creatures show no
-    // locator, map dot or cursor of their own.
-    uint8_t m_bArenaMode = 0;
     // The small portrait shown for a member whose own picture is missing or
     // cannot be drawn.
     CString m_sDefaultSmallPortrait = "NOPORTSM";

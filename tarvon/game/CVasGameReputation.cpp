@@ -9,6 +9,7 @@
 #include "tarvon/effects/CItemEffectRecord.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/game/GameLua.h"
 #include "tarvon/game/GameNames.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
@@ -105,7 +106,8 @@ CMessageDisplayText* FeedbackLine(const CString& text)
 void CVasGame::ChangeReputation(int16_t value, int32_t absolute)
 {
     const int16_t change = absolute ? int16_t(value - m_nReputation) : value;
-    if (!CMessageReputationChange::IsRunning()) {
+    const CGameMessenger* messenger = GameGetMessenger();
+    if (messenger == nullptr || !messenger->m_bReputationGuard) {
         const int32_t leader = GetPartyLeaderId();
         GamePostMessage(new CMessageReputationChange(change, leader, leader));
     }

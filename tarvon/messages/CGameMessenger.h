@@ -443,6 +443,9 @@ public:
     // causes is not announced again: rest, journal, map notes, biography.
     enum { kGuardRest = 0, kGuardJournal = 1, kGuardMapNotes = 2, kGuardBiography = 3 };
     uint8_t m_bGuards[4] = {};
+    // Set while another machine's reputation change is applied, so that
+    // the game does not announce it again.
+    uint8_t m_bReputationGuard = 0;
     uint8_t m_bPumping = 0;    // the blocking pump runs
     // The dialog request: outstanding, reply received, reply value, and the
     // passes left before the dialog is closed.

@@ -49,7 +49,7 @@ bool CGameMessenger::SendVersionCheck(const CString& name)
     const int32_t rate = int32_t(PellixGetFrameRate());
     for (int i = 0; i < 4; ++i)
         payload[at++] = uint8_t(uint32_t(rate) >> (8 * i));
-    payload[at++] = game->m_bArenaMode ? 1 : 0;
+    payload[at++] = game->m_bDeathmatch ? 1 : 0;
     // The joining player is not activated yet; the check must still reach it.
     return m_pNetwork->SendMessage(name, NETWORK_SEND_RELIABLE | NETWORK_SEND_INACTIVE, 'V', 's', payload, at);
 }
@@ -86,12 +86,12 @@ bool CGameMessenger::OnVersionCheck(int, const uint8_t* frame, uint32_t length)
         RecordVersionMismatch(3, Number(rate), Number(ownRate));
         return true;
     }
-    const int ownArena = game->m_bArenaMode ? 1 : 0;
+    const int ownArena = game->m_bDeathmatch ? 1 : 0;
     if (hostArena != ownArena) {
         // Joining from the command line cannot have chosen a mode; it takes
         // the host's.
         if (g_pPellix && g_pPellix->m_startRequest.connect) {
-            game->m_bArenaMode = uint8_t(hostArena);
+            game->m_bDeathmatch = hostArena;
             return true;
         }
         RecordVersionMismatch(4, GameFetchText(hostArena ? kArenaOn : kArenaOff),

@@ -7,33 +7,30 @@
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageFrame.h"
-
-bool CMessageReputationChange::s_bRunning = false;
 
 void CMessageReputationChange::Marshal(uint8_t** out, uint32_t* outSize)
 {
     CMessagePayloadWriter writer;
-    writer.U16(uint16_t(m_change));
+    if (WriteObjectReference(writer, m_targetId, false))
+        writer.U16(uint16_t(m_change));
     writer.Take(out, outSize);
 }
 
 int32_t CMessageReputationChange::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
-    uint16_t change = 0;
-    if (!reader.U16(change))
-        return 0;
-    m_change = int16_t(change);
-    return 1;
+    return ReadObjectReference(reader, kReference, m_targetId) && reader.I16(m_change) ? 1 : 0;
 }
 
 void CMessageReputationChange::Run()
 {
     CVasGame* game = GameGetGame();
-    if (!game)
+    CGameMessenger* messenger = GameGetMessenger();
+    if (game == nullptr || messenger == nullptr)
         return;
-    s_bRunning = true;
+    messenger->m_bReputationGuard = 1;
     game->ChangeReputation(m_change, 0);
-    s_bRunning = false;
+    messenger->m_bReputationGuard = 0;
 }

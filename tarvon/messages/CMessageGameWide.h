@@ -1,8 +1,11 @@
 #pragma once
 // Messages of game-wide state that every machine shows at the same moment:
-// gold, reputation, cut scenes, screen effects, saving. The classes other
-// than the party's gold send nothing until their payloads are built.
+// gold, reputation, cut scenes, screen effects, saving. Wire forms and runs
+// of the cut scenes, scrolls, fades, text screens, time stops and shakes:
+// CMessageGameWideRun.cpp.
 
+#include "pellix/base/CRect.h"
+#include "pellix/base/CResRef.h"
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
 
@@ -30,10 +33,13 @@ public:
     uint8_t m_feedback = 0;
 };
 
+// The game's cut-scene mode on (the player's input held, the world screen
+// shown) or off.
 class CMessageCutSceneModeStatus : public CMessage {
 public:
     static constexpr int32_t kSubtype = 15;
-    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
+    static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
+    static constexpr int32_t kInputState = 0x1016E;
     CMessageCutSceneModeStatus() = default;
     CMessageCutSceneModeStatus(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
     CMessageCutSceneModeStatus(uint8_t on, int32_t nCallerId, int32_t nTargetId)
@@ -45,8 +51,6 @@ public:
     int32_t GetSubtype() const override { return kSubtype; }
     void Marshal(uint8_t** out, uint32_t* outSize) override;
     int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
-    // On: the game enters cut-scene mode (input state 0x1016E, the pointer
-    // hidden); off: it leaves it.
     void Run() override;
 
     uint8_t m_on = 0;
@@ -56,7 +60,7 @@ class CMessageReputationChange : public CMessage {
 public:
     static constexpr int32_t kSubtype = 36;
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
-    static constexpr uint32_t kPayloadSize = 2;
+    static constexpr uint32_t kPayloadSize = 10;
     CMessageReputationChange() = default;
     CMessageReputationChange(int16_t change, int32_t nCallerId, int32_t nTargetId)
         : CMessage(nCallerId, nTargetId), m_change(change)
@@ -65,17 +69,13 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
-    // The change in tenths; received, it is applied without being announced
-    // again (IsRunning is set meanwhile).
+    // The change in tenths; received, it is applied under the messenger's
+    // reputation guard, so that it is not announced again.
     void Marshal(uint8_t** out, uint32_t* outSize) override;
     int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     void Run() override;
-    static bool IsRunning() { return s_bRunning; }
 
     int16_t m_change = 0;
-
-private:
-    static bool s_bRunning;
 };
 
 // Puts the object under (1) or out of (0) cut-scene control.
@@ -85,7 +85,7 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetInCutScene() = default;
     CMessageSetInCutScene(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
-    CMessageSetInCutScene(uint8_t value, int32_t nCallerId, int32_t nTargetId)
+    CMessageSetInCutScene(int32_t value, int32_t nCallerId, int32_t nTargetId)
         : CMessage(nCallerId, nTargetId), m_value(value)
     {
     }
@@ -96,7 +96,7 @@ public:
     int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     void Run() override;
 
-    uint8_t m_value = 0;
+    int32_t m_value = 0;
 };
 
 class CMessageStartScroll : public CMessage {
@@ -105,9 +105,24 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageStartScroll() = default;
     CMessageStartScroll(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageStartScroll(const CResRef& area, const CPoint& jump, const CPoint& scroll, uint8_t speed,
+                        int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_area(area), m_jump(jump), m_scroll(scroll), m_speed(speed)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Shows the named area (loaded when it exists), jumps the view there
+    // and starts the view's scroll toward the scroll point.
+    void Run() override;
+
+    CResRef m_area;
+    CPoint m_jump{0, 0};
+    CPoint m_scroll{0, 0};
+    uint8_t m_speed = 0;
 };
 
 class CMessageFadeColor : public CMessage {
@@ -116,9 +131,25 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessageFadeColor() = default;
     CMessageFadeColor(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageFadeColor(uint8_t direction, uint8_t length, uint8_t extra1, uint8_t extra2, int32_t nCallerId,
+                      int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_direction(direction), m_length(length), m_extra1(extra1),
+          m_extra2(extra2)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Starts the display's fade out (direction 1) or in; a short fade
+    // (length up to 9) is finished at once.
+    void Run() override;
+
+    uint8_t m_direction = 0;
+    uint8_t m_length = 0;
+    uint8_t m_extra1 = 0;
+    uint8_t m_extra2 = 0;
 };
 
 class CMessageStartTextScreen : public CMessage {
@@ -127,9 +158,19 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
     CMessageStartTextScreen() = default;
     CMessageStartTextScreen(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageStartTextScreen(const CResRef& table, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_table(table)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The chapter screen shows the text table.
+    void Run() override;
+
+    CResRef m_table;
 };
 
 class CMessageSetTimeStop : public CMessage {
@@ -147,8 +188,7 @@ public:
     int32_t GetSubtype() const override { return kSubtype; }
     void Marshal(uint8_t** out, uint32_t* outSize) override;
     int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
-    // Time stops for everyone but the target for the duration (ticks); the
-    // world is drawn grey as long.
+    // Time stops for the duration for all but the target.
     void Run() override;
 
     int32_t m_duration = 0;
@@ -167,6 +207,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // Shakes the visible area's view, unless a shake runs and the message
     // does not force a new one.
     void Run() override;
@@ -204,9 +246,20 @@ class CMessageCutSceneLite : public CMessage {
 public:
     static constexpr int32_t kSubtype = 123;
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
+    static constexpr int32_t kInputState = 0x3016E;
     CMessageCutSceneLite() = default;
     CMessageCutSceneLite(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageCutSceneLite(uint8_t on, int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId), m_on(on)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The player's input held and the world screen shown, without the
+    // game's cut-scene flag, pause or countdown.
+    void Run() override;
+
+    uint8_t m_on = 0;
 };

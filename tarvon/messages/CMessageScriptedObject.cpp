@@ -26,30 +26,20 @@ CGameAIBase* ScriptedTarget(int32_t id)
     return static_cast<CGameAIBase*>(object);
 }
 
-void MarshalByte(int32_t targetId, uint8_t value, uint8_t** out, uint32_t* outSize)
-{
-    CMessagePayloadWriter writer;
-    if (WriteObjectReference(writer, targetId, false))
-        writer.U8(value);
-    writer.Take(out, outSize);
-}
-
-bool UnmarshalByte(const uint8_t* frame, uint32_t size, int32_t& targetId, uint8_t& value)
-{
-    CMessageFrameReader reader(frame, size);
-    return ReadObjectReference(reader, CObjectReferenceMode::kRequired, targetId) && reader.U8(value);
-}
-
 } // namespace
 
 void CMessageSetInCutScene::Marshal(uint8_t** out, uint32_t* outSize)
 {
-    MarshalByte(m_targetId, m_value, out, outSize);
+    CMessagePayloadWriter writer;
+    if (WriteObjectReference(writer, m_targetId, false))
+        writer.I32(m_value);
+    writer.Take(out, outSize);
 }
 
 int32_t CMessageSetInCutScene::Unmarshal(const uint8_t* frame, uint32_t size)
 {
-    return UnmarshalByte(frame, size, m_targetId, m_value) ? 1 : 0;
+    CMessageFrameReader reader(frame, size);
+    return ReadObjectReference(reader, kReference, m_targetId) && reader.I32(m_value) ? 1 : 0;
 }
 
 void CMessageSetInCutScene::Run()

@@ -36,9 +36,11 @@ void CMessageSpawnPtSpawn::Run()
 void CMessageSetRestEncounterProbability::Marshal(uint8_t** out, uint32_t* outSize)
 {
     CMessagePayloadWriter writer;
-    writer.Bytes(m_area.GetResRef(), 8);
-    writer.U8(m_value);
-    writer.U8(m_day);
+    if (WriteObjectReference(writer, m_targetId, false)) {
+        writer.Bytes(m_area.GetResRef(), 8);
+        writer.U8(m_day);
+        writer.U8(m_value);
+    }
     writer.Take(out, outSize);
 }
 
@@ -46,7 +48,8 @@ int32_t CMessageSetRestEncounterProbability::Unmarshal(const uint8_t* frame, uin
 {
     CMessageFrameReader reader(frame, size);
     uint8_t name[8];
-    if (!reader.Bytes(name, 8) || !reader.U8(m_value) || !reader.U8(m_day))
+    if (!ReadObjectReference(reader, kReference, m_targetId) || !reader.Bytes(name, 8) || !reader.U8(m_day)
+        || !reader.U8(m_value))
         return 0;
     m_area = name;
     return 1;

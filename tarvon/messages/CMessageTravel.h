@@ -1,10 +1,11 @@
 #pragma once
-// Messages on travel, areas and the world map. Each class carries its subtype,
-// routing class and object reference; a class sends nothing and refuses every
-// received frame until its payload is built (those built are in
-// CMessageTravel.cpp).
+// Messages on travel, areas and the world map. The saved locations and the
+// world map are in CMessageTravel.cpp; escapes, current areas, forced
+// encounters, campaigns and area flags in CMessageTravelAreas.cpp; the rest
+// probabilities in CMessageSpawn.cpp.
 
 #include "pellix/base/CResRef.h"
+#include "pellix/base/CString.h"
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
 
@@ -19,6 +20,10 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Sets the creature's escaping-area flag.
+    void Run() override;
 };
 
 class CMessageStopEscapeArea : public CMessage {
@@ -30,6 +35,10 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Clears the creature's escaping-area flag.
+    void Run() override;
 };
 
 class CMessageSetRestEncounterProbability : public CMessage {
@@ -63,9 +72,19 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
     CMessageSetCurrentArea() = default;
     CMessageSetCurrentArea(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetCurrentArea(const CResRef& area, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_area(area)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The creature's current-area name becomes the message's.
+    void Run() override;
+
+    CResRef m_area;
 };
 
 // One of the game's two saved party-location lists, for the other players
@@ -102,9 +121,21 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessageForceRandomEncounter() = default;
     CMessageForceRandomEncounter(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageForceRandomEncounter(const CResRef& area, const CString& entrance, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_area(area), m_entrance(entrance)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The pair becomes the world map screen's pending encounter; empty
+    // names clear it.
+    void Run() override;
+
+    CResRef m_area;
+    CString m_entrance;
 };
 
 // Every machine changes to the named world map, a client with the host's
@@ -132,9 +163,19 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessageSetCampaign() = default;
     CMessageSetCampaign(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetCampaign(const CResRef& campaign, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_campaign(campaign)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Selects the campaign, then loads it.
+    void Run() override;
+
+    CResRef m_campaign;
 };
 
 // Sets (m_set non-zero) or clears flag bits of an area of the first world
@@ -164,7 +205,20 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetAreaFlag() = default;
     CMessageSetAreaFlag(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetAreaFlag(uint32_t flags, uint8_t set, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_flags(flags), m_set(set)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // Also the frame the host's area-flag actions send to all directly.
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The flags of a scripted object's area get the bits ORed in (set 1)
+    // or cleared.
+    void Run() override;
+
+    uint32_t m_flags = 0;
+    uint8_t m_set = 0;
 };

@@ -524,6 +524,9 @@ public:
     void UnloadArea(int32_t slot);
     // The display's fade watchdog: updates left while it stays faded out.
     int32_t m_nDisplayRecoverDelay = 0;
+    // The two timers of a scripted screen fade; a new fade starts them
+    // over. Least form: nothing counts them yet.
+    int32_t m_nFadeTimers[2] = {};
     int32_t m_bBoredCounting = 0;
     // Neighbours of the party reform, chatter and death screens, in their
     // least form until those parts of the screen come: the host's vote to

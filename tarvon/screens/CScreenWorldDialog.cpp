@@ -140,7 +140,7 @@ int32_t CScreenWorld::StartDialog(CGameSprite* initiator, CGameSprite* owner, in
     pausing->m_realTime = uint8_t(realTime);
     PostDialog(pausing, realTime);
     if (realTime && game->m_nGameInputState == CVasGame::kInputCutScene) {
-        auto* cutScene = new CMessageCutSceneModeStatus(initiator->m_id, initiator->m_id);
+        auto* cutScene = new CMessageCutSceneModeStatus(uint8_t(0), initiator->m_id, initiator->m_id);
         PostDialog(cutScene, 0);
     }
     SetDialogTokens(initiator);

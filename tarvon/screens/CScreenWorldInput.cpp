@@ -227,7 +227,7 @@ void CScreenWorld::SkipCutSceneKey(const CVasGame& game, int32_t count)
         const int32_t script = area->m_areaScriptId;
         GamePostMessage(new CMessageSetTrigger(CAITrigger(kTriggerSkipCutScene, 0), script, script));
         GamePostMessage(new CMessageSetForceActionPick(uint8_t(1), script, script));
-        GamePostMessage(new CMessageCutSceneModeStatus(script, script));
+        GamePostMessage(new CMessageCutSceneModeStatus(uint8_t(0), script, script));
         area->m_view.SetZoomEnabled(1);
     }
     area->m_keyScrollDirection = kNone;

@@ -9,6 +9,7 @@
 #include "tools/datakit/ItemMessageWriter.h"
 #include "tools/datakit/SpriteSnapshotWriter.h"
 #include "tools/datakit/VisualEffectMessageWriter.h"
+#include "tools/datakit/WorldMessageWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
 namespace fuzzseeds {
@@ -214,12 +215,35 @@ Seeds SessionFrameSeeds()
         head + datakit::MessageFrame(105, member, std::string("\x01", 1)),
         head + datakit::MessageFrame(106, member, datakit::Int32Bytes(60)),
         head + datakit::MessageFrame(107, member, std::string("\x01", 1)),
+        // Travel and game-wide state: escapes, rest probabilities, the
+        // current area (also with a name length above eight), a forced
+        // encounter, a campaign, area flags, cut scenes, reputation, the
+        // in-cut-scene state, a scroll, fades, the text screen, a time stop,
+        // a shake and a save.
+        head + datakit::MessageFrame(69, member),
+        head + datakit::MessageFrame(82, {0, 0xFFFFFFFFu}),
+        head + datakit::MessageFrame(109, member, datakit::RestProbabilityPayloadRest("AR0100", 1, 40)),
+        head + datakit::MessageFrame(115, member, datakit::ShortNameBytes("AR0200")),
+        head + datakit::MessageFrame(115, member, datakit::ShortNameBytes("AR0200", 40)),
+        head + datakit::BareMessageFrame(132, datakit::ForcedEncounterPayload("AR0200", "Exit2")),
+        head + datakit::BareMessageFrame(132, datakit::ForcedEncounterPayload("AR0200", "Exit2", 0x7FFF)),
+        head + datakit::BareMessageFrame(139, datakit::NameBytes("SIDE")),
+        head + datakit::MessageFrame(142, member, datakit::AreaFlagPayloadRest(0x30, 1)),
+        head + datakit::MessageFrame(15, member, std::string("\x01", 1)),
+        head + datakit::MessageFrame(36, member, datakit::ReputationPayloadRest(-20)),
+        head + datakit::MessageFrame(45, member, datakit::Int32Bytes(1)),
+        head + datakit::MessageFrame(59, member, datakit::StartScrollPayloadRest("AR0200", 400, 300, 640, 480, 4)),
+        head + datakit::BareMessageFrame(73, datakit::FadeColorPayload(1, 12, 0, 0)),
+        head + datakit::BareMessageFrame(73, datakit::FadeColorPayload(0, 5, 0, 0)),
+        head + datakit::MessageFrame(74, {0, 0xFFFFFFFFu}, datakit::ShortNameBytes("CHAPTXT1")),
+        head + datakit::MessageFrame(85, member, datakit::Int32Bytes(90)),
+        head + datakit::BareMessageFrame(89, datakit::ScreenShakePayload(20, -4, 4, 1)),
+        head + datakit::BareMessageFrame(90, std::string("\x09", 1)),
+        head + datakit::MessageFrame(123, member, std::string("\x01", 1)),
         // A kept creature moved to an area and point, whole and cut short.
         head + datakit::MessageFrame(72, member, std::string("\x06" "AR0200" "\x28\x00\x00\x00\x2C\x01\x00\x00", 15)),
         head + datakit::MessageFrame(72, member, std::string("\x06" "AR0200" "\x28\x00", 9)),
-        // Payloads of two message classes: a reputation change and a
-        // familiar taken out of the pool.
-        head + std::string("\xFF\x43\x24\x46\x00\x00\x00\x01", 8),
+        // The payload of a familiar taken out of the pool.
         head + std::string("\xFF\x43\x51", 3) + std::string("FAMILIAR", 8) + std::string("\x11\x02", 2),
         // Map notes from the host: a change with its text and an addition.
         listedHead + datakit::MapNoteFrame('a', "AR0100", 100, 120, "Camp", 0x20000, 3000001),

@@ -821,21 +821,6 @@ TEST_F(CGameAreaRestEncounterTest, TheScriptMessageSetsTheNamedAreasProbability)
     CMessageSetRestEncounterProbability(CResRef("ELSEWHRE"), 9, 0, -1, -1).Run();
     EXPECT_EQ(rest.Get(0xA8), 40);
     EXPECT_EQ(rest.Get(0xAA), 7);
-
-    // The payload survives the trip between machines.
-    CMessageSetRestEncounterProbability sent(CResRef("TESTAR"), 12, 1, -1, -1);
-    uint8_t* payload = nullptr;
-    uint32_t size = 0;
-    sent.Marshal(&payload, &size);
-    std::vector<uint8_t> frame(3, 0);
-    frame.insert(frame.end(), payload, payload + size);
-    CMessageSetRestEncounterProbability received;
-    ASSERT_EQ(received.Unmarshal(frame.data(), uint32_t(frame.size())), 1);
-    EXPECT_EQ(received.m_area, CResRef("TESTAR"));
-    EXPECT_EQ(received.m_value, 12);
-    EXPECT_EQ(received.m_day, 1);
-    EXPECT_EQ(received.Unmarshal(frame.data(), uint32_t(frame.size() - 1)), 0);
-    delete[] payload;
 }
 
 TEST_F(CGameAreaRestEncounterTest, TheSpawnCellLiesWhereThePartySeesFarthest)

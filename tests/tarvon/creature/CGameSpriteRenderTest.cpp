@@ -321,7 +321,7 @@ TEST_F(CGameSpriteRenderTest, AnotherPlayersMemberShowsHitPointsByPermission)
         std::fill(std::begin(m_game->m_localPermissions), std::end(m_game->m_localPermissions), 0);
         m_game->m_localPermissions[3] = c.characterInfo;
         m_game->m_localPermissions[6] = c.leader;
-        m_game->m_bArenaMode = c.arena;
+        m_game->m_bDeathmatch = c.arena;
         m_member->UpdateHealthTooltip();
         EXPECT_EQ(std::string(cursor->m_toolTip.m_text.GetString()) == "Ayla\n7/12", c.shown)
             << c.host << c.characterInfo << c.leader << c.arena << " " << cursor->m_toolTip.m_text.GetString();
@@ -332,7 +332,7 @@ TEST_F(CGameSpriteRenderTest, AnotherPlayersMemberShowsHitPointsByPermission)
     EXPECT_STREQ(cursor->m_toolTip.m_text.GetString(), "Ayla\n7/12");
     network->m_nSessionState = 0;
     network->m_bHosting = 0;
-    m_game->m_bArenaMode = 0;
+    m_game->m_bDeathmatch = 0;
 }
 
 namespace {
@@ -878,12 +878,12 @@ TEST_F(CGameSpriteRenderTest, ArenaModeDropsArrowsOfOtherPlayersMembers)
     } cases[] = {{5, true, true}, {9, false, true}, {9, true, false}};
     for (const auto& c : cases) {
         m_member->m_controllerPlayer = c.controller;
-        m_game->m_bArenaMode = c.arena;
+        m_game->m_bDeathmatch = c.arena;
         Frame();
         EXPECT_EQ(Near(m_gl->PixelAt(64, 250), m_member->GetCircleColor(), 8), c.shown) << c.controller << c.arena;
     }
     network->m_nSessionState = 0;
-    m_game->m_bArenaMode = 0;
+    m_game->m_bDeathmatch = 0;
 }
 
 // The pointer over a creature: another player's member, a pending spell
@@ -922,7 +922,7 @@ TEST_F(CGameSpriteRenderTest, PointerForOtherPlayersAndPicks)
     for (const auto& c : cases) {
         network->m_nSessionState = c.otherPlayers ? 1 : 0;
         m_member->m_controllerPlayer = c.otherPlayers ? 9 : 5;
-        m_game->m_bArenaMode = c.arena;
+        m_game->m_bDeathmatch = c.arena;
         m_game->m_nActionMode = c.mode;
         m_game->m_nCursorNumber = c.number;
         cursor->SetCursor(99, true, -1);
@@ -932,7 +932,7 @@ TEST_F(CGameSpriteRenderTest, PointerForOtherPlayersAndPicks)
         EXPECT_EQ((display.m_nPointerFlags & int32_t(kCursorGreyFlags)) != 0, c.greyed) << c.name;
     }
     network->m_nSessionState = 0;
-    m_game->m_bArenaMode = 0;
+    m_game->m_bDeathmatch = 0;
     m_game->m_nActionMode = 0;
     m_game->m_nCursorNumber = 255;
     cursor->SetGreyed(false);

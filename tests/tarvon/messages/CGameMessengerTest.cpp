@@ -8,6 +8,7 @@
 #include "tarvon/objects/CGameObject.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/messages/CMessageGameWide.h"
 #include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/screens/CScreenConnection.h"
 #include "tarvon/screens/CScreenMultiPlayer.h"
@@ -601,7 +602,7 @@ TEST_F(CGameMessengerTest, TheHostGreetsAJoiningPlayer)
     Start(0);
     const unsigned rate = PellixGetFrameRate();
     PellixSetFrameRate(45);
-    m_game->m_bArenaMode = 1;
+    m_game->m_bDeathmatch = 1;
     m_game->m_options.m_bStoryMode = 1;
     m_app->m_network.m_bActive[2] = 0;
     m_app->OnPlayerJoined(2, "player3");
@@ -669,14 +670,20 @@ TEST_F(CGameMessengerTest, AJoiningClientLeavesWhenTheHostDiffers)
         for (int j = 0; j < 4; ++j)
             net.SetPlayer(j, uint32_t(j + 1), CSessionHarness::Name(j).c_str());
         m_messenger->m_bVersionMismatch = 0;
-        m_game->m_bArenaMode = 0;
+        m_game->m_bDeathmatch = 0;
         m_app->m_startRequest.connect = c.connectOption;
         PeerSends(0, datakit::VersionCheckFrame(c.check), "player2");
         net.PumpMessages();
         m_app->m_router.ProcessMessages();
         EXPECT_EQ(net.IsMultiplayer(), c.reason == 0) << c.what;
         EXPECT_EQ(m_messenger->m_bVersionMismatch, c.reason != 0) << c.what;
-        EXPECT_EQ(m_game->m_bArenaMode, c.arenaAfter) << c.what;
+        EXPECT_EQ(m_game->m_bDeathmatch, c.arenaAfter) << c.what;
+        // The one arena flag the check adopted keeps gold on this machine
+        // and grants every permission but the character information.
+        const uint8_t none[PERMISSION_COUNT] = {};
+        EXPECT_EQ(CMessagePartyGold().GetRoutingClass(), c.arenaAfter ? ROUTE_LOCAL : ROUTE_ALL) << c.what;
+        for (int index = 0; c.arenaAfter && index < PERMISSION_COUNT; ++index)
+            EXPECT_EQ(GetPlayerPermission(none, index), index != PERMISSION_CHARACTER_INFO) << c.what;
         if (c.reason != 0) {
             EXPECT_EQ(m_messenger->m_nMismatchReason, c.reason) << c.what;
             EXPECT_EQ(std::string(m_messenger->m_sMismatchHost), c.host) << c.what;

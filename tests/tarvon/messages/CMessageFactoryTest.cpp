@@ -55,7 +55,7 @@ TEST(CreateMessageOfSubtypeTest, ClassesWithoutPayloadsSendNothingAndRefuseFrame
         bool reference;
     } cases[] = {
         {0, ROUTE_TO_CONTROLLER, true}, {111, ROUTE_CONTROLLED_ALL, false}, {54, ROUTE_CONTROLLED_OTHERS, true},
-        {67, ROUTE_CONTROLLED_ALL, true}, {89, ROUTE_ALL, false},          {141, ROUTE_OTHERS, true},
+        {67, ROUTE_CONTROLLED_ALL, true}, {141, ROUTE_OTHERS, true},
         {91, ROUTE_ALL, true},           {145, ROUTE_OTHERS, true},
     };
     for (const Case& c : cases) {

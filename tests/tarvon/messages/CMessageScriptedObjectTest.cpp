@@ -83,7 +83,7 @@ TEST_F(CMessageScriptedObjectTest, PayloadsReadBackAndShortFramesAreRefusedWithA
         {"CMessageUpdateScript", [&] { return new CMessageUpdateScript(CResRef("GUARD01"), 7, id, id); },
          [] { return new CMessageUpdateScript; }, std::string("GUARD01\0", 8) + LittleEndianBytes(7, 2)},
         {"CMessageSetInCutScene", [&] { return new CMessageSetInCutScene(1, id, id); },
-         [] { return new CMessageSetInCutScene; }, LittleEndianBytes(1, 1)},
+         [] { return new CMessageSetInCutScene; }, LittleEndianBytes(1, 4)},
         {"CMessageUpdateReaction", [&] { return new CMessageUpdateReaction(11, id, id); },
          [] { return new CMessageUpdateReaction; }, LittleEndianBytes(11, 4)},
     };

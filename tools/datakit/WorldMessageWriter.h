@@ -1,0 +1,38 @@
+#pragma once
+// The payloads of the travel and game-wide messages, field by field in wire
+// order (behind the target reference where the message has one), so tests
+// and fuzz seeds state them as a peer sends them and can damage single
+// fields.
+
+#include "tools/datakit/MessageFrameWriter.h"
+
+#include <cstdint>
+#include <string>
+
+namespace datakit {
+
+// [0xFF, 'C', subtype] + a payload without a target reference.
+std::string BareMessageFrame(uint8_t subtype, const std::string& payload);
+// A resource name zero-padded to eight bytes.
+std::string NameBytes(const std::string& name);
+// A resource name with its one-byte length; a length other than -1 is
+// written as given (a damaged name).
+std::string ShortNameBytes(const std::string& name, int lengthOverride = -1);
+// Rest probability: the area name, the day selector, the probability.
+std::string RestProbabilityPayloadRest(const std::string& area, uint8_t day, uint8_t probability);
+// Forced encounter (no reference): the area name, the entrance with its
+// 16-bit length.
+std::string ForcedEncounterPayload(const std::string& area, const std::string& entrance, int lengthOverride = -1);
+// Area flag: the bits and the set byte.
+std::string AreaFlagPayloadRest(uint32_t flags, uint8_t set);
+// Reputation: the change in tenths.
+std::string ReputationPayloadRest(int16_t change);
+// Scroll: the area name with its length, the jump and scroll points, the speed.
+std::string StartScrollPayloadRest(const std::string& area, int32_t jumpX, int32_t jumpY, int32_t scrollX,
+                                   int32_t scrollY, uint8_t speed, int lengthOverride = -1);
+// Fade (no reference): direction, length, the two action bytes.
+std::string FadeColorPayload(uint8_t direction, uint8_t length, uint8_t extra1, uint8_t extra2);
+// Shake (no reference): duration, x and y amplitude, force.
+std::string ScreenShakePayload(int16_t duration, int8_t x, int8_t y, uint8_t force);
+
+} // namespace datakit
