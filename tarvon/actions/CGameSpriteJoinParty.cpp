@@ -153,8 +153,13 @@ int16_t CGameSprite::JoinParty(int32_t makeGlobal)
         Select();
         game->UpdateButtonArrayForSelection();
     } else {
-        // The party is full: the player picks the party later.
-        game->AddCharacterOverflow(m_id);
+        // The party is full: the player picks the party later. A creature
+        // already waiting waits once, or a departure would find it twice.
+        bool waiting = false;
+        for (int32_t i = 0; i < game->m_characterOverflow.GetSize(); ++i)
+            waiting = waiting || int32_t(reinterpret_cast<intptr_t>(game->m_characterOverflow.GetAt(i))) == m_id;
+        if (!waiting)
+            game->AddCharacterOverflow(m_id);
         PrepareForParty(*game);
         TakePartyScripts(*game);
         AnnounceRoster();

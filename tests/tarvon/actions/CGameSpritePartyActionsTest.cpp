@@ -10,6 +10,7 @@
 #include "tarvon/messages/CMessageTriggers.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/script/CAIScript.h"
+#include "tarvon/screens/CScreenJournal.h"
 #include "tests/tarvon/actions/FightFixture.h"
 
 namespace {
@@ -293,4 +294,31 @@ TEST_F(CGameSpritePartyActionsTest, WaitingJoinersAreAdmittedInOrderUntilTheSlot
     EXPECT_EQ(int32_t(reinterpret_cast<intptr_t>(Game().m_characterOverflow.GetAt(0))), second.m_id)
         << "no room: it waits for the next departure";
     EXPECT_EQ(Game().GetPortraitSlot(second.m_id), -1);
+}
+
+TEST_F(CGameSpritePartyActionsTest, AnotherScreenShowingTheLeaverShowsTheLeaderInstead)
+{
+    for (const int32_t shown : {1, 2}) {
+        SCOPED_TRACE(shown);
+        const std::vector<CGameSprite*> party = Party(3);
+        CScreenJournal* journal = m_app->m_pScreenJournal;
+        ASSERT_NE(journal, nullptr);
+        m_app->SelectEngine(journal);
+        journal->m_nSelectedCharacter = shown;
+        Run(*party[1], 21);
+        EXPECT_EQ(journal->m_nSelectedCharacter, shown == 1 ? 0 : 2) << "another member's page stays";
+        m_app->SelectEngine(m_app->m_pScreenWorld);
+        for (CGameSprite* member : party)
+            Game().RemoveCharacterFromParty(member->m_id, nullptr, 0);
+    }
+}
+
+TEST_F(CGameSpritePartyActionsTest, ACreatureToldToJoinTwiceWhileWaitingWaitsOnce)
+{
+    Party(6);
+    CGameSprite& joiner = Companion("Comp", CPoint(8, 8));
+    EXPECT_EQ(Run(joiner, 19), -1);
+    EXPECT_EQ(Run(joiner, 19), -1);
+    EXPECT_EQ(Game().m_characterOverflow.GetSize(), 1);
+    EXPECT_EQ(Game().GetCharacterOverflowCount(), 1);
 }
