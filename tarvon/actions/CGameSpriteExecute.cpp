@@ -104,6 +104,27 @@ int16_t CGameSprite::RunCreatureAction(int16_t id, CGameObject* target)
         // selection and reputation steps.
         LeaveParty();
         return STEP_FINISHED;
+    case 19:
+        return JoinParty(0);
+    case 382:
+        return JoinParty(1);
+    case 24:
+        return StartWandering();
+    case 33:
+        return EnterModalState4();
+    case 38:
+    case 339:
+        // Every swing series starts a round of its own.
+        if (m_nActionStepCount == 0)
+            m_nAttackStepCounter = 0;
+        return SwingWithoutTarget(id);
+    case 39:
+        return PlayOneShotSequence();
+    case 40:
+    case 290:
+        return HoldLyingSequence(id);
+    case 94:
+        return AttackRepeatedly(target);
     case 22:
     case 180:
     case 208:

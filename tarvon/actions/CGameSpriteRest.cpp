@@ -108,7 +108,11 @@ int16_t CGameSprite::Rest(int32_t bRestoreSpells, int32_t bSaveAfter)
                     count(gone->m_spellId, -1);
                     delete gone;
                 }
-                const uint16_t slots = GetMemorizationLevel(type, level)->m_nMemorizableSpellsAfterEffects;
+                // The count the statistics in force allow at this level.
+                const CEffectiveStats& stats = GetActiveStats();
+                const uint16_t slots = (type == 1 ? stats.m_memorizedSpellsLevelArcane[level]
+                                                  : stats.m_memorizedSpellsLevelDivine[level])
+                                           .m_nMemorizableSpellsAfterEffects;
                 auto* known = GetKnownSpellList(type, level);
                 for (POSITION pos = known->GetHeadPosition(); pos;) {
                     const CCreatureFileKnownSpell* spell = known->GetNext(pos);
@@ -124,12 +128,21 @@ int16_t CGameSprite::Rest(int32_t bRestoreSpells, int32_t bSaveAfter)
         };
         auto markFirst = [this, &count](uint16_t type, uint16_t levels) {
             for (uint16_t level = 0; level < levels; ++level) {
-                uint16_t slots = GetMemorizationLevel(type, level)->m_nMemorizableSpells;
+                // The current statistics count, whichever block is in
+                // force; the entries past it keep their state.
+                uint16_t slots = (type == 1 ? m_derivedStats.m_memorizedSpellsLevelArcane[level]
+                                            : m_derivedStats.m_memorizedSpellsLevelDivine[level])
+                                     .m_nMemorizableSpellsAfterEffects;
                 auto* memorized = GetMemorizedSpellList(type, level);
-                for (POSITION pos = memorized->GetHeadPosition(); pos && slots > 0; --slots) {
+                for (POSITION pos = memorized->GetHeadPosition(); pos;) {
                     CCreatureFileMemorizedSpell* entry = memorized->GetNext(pos);
-                    entry->m_flags |= 1;
-                    count(entry->m_spellId, 1);
+                    if (slots > 0) {
+                        --slots;
+                        entry->m_flags |= 1;
+                        count(entry->m_spellId, 1);
+                    } else {
+                        count(entry->m_spellId, 0);
+                    }
                 }
             }
         };

@@ -25,6 +25,7 @@ class CBlood;
 class CGameDialog;
 class CVariableHash;
 class CVasGame;
+class CTarvonEngine;
 class CGameContainer;
 class CGameEffect;
 class CVisualEffect;
@@ -1612,9 +1613,38 @@ public:
     // is unequipped and given to the first party member with room in its
     // pack, else to the leader.
     void SurrenderFlaggedItems();
+    // The steps of leaving: a fallen member laid down by the leader, the
+    // party picker's waiting joiners let in, the items the party keeps
+    // passed to the leader by message, a screen showing it turned to the
+    // leader.
+    void LayDownBesideLeader(CVasGame& game);
+    void AdmitWaitingJoiners(CVasGame& game);
+    void HandKeptItemsToLeader(CVasGame& game);
+    void ShowLeaderOn(CVasGame& game, CTarvonEngine& screen);
     // The allegiance byte of the object type and of its live and start
     // copies.
     void SetAllegianceAll(uint8_t ea);
+    // Joining the party (CGameSpriteJoinParty.cpp): actions 19 and 382 (the
+    // argument goes to MakeGlobal); -1, or -2 for a creature in no area or
+    // already a member. A full party sends it to the party picker.
+    int16_t JoinParty(int32_t makeGlobal);
+    // The closing steps of a join for a creature the picker kept waiting,
+    // once it has a portrait slot.
+    void CompleteJoinParty();
+    void PrepareForParty(CVasGame& game);
+    void TakePartyScripts(CVasGame& game);
+    // Set by a join, cleared on leaving.
+    uint8_t m_bPartyMemberFlag = 0;
+    // State actions (CGameSpriteStateActions.cpp): 24, 33, 38 and 339, 39,
+    // 40 and 290, 94.
+    int16_t StartWandering();
+    int16_t EnterModalState4();
+    int16_t SwingWithoutTarget(int16_t actionId);
+    int16_t PlayOneShotSequence();
+    int16_t HoldLyingSequence(int16_t actionId);
+    int16_t AttackRepeatedly(CGameObject* target);
+    // Steps action 39 has shown its sequence.
+    uint16_t m_nOneShotCount = 0;
     // A known spell or innate ability of that name and all its memorised
     // copies forgotten; whether there was one (CGameSpriteSpellRemove.cpp).
     bool RemoveKnownSpellMage(const CResRef& name);

@@ -14,8 +14,12 @@
 #include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/rules/CItem.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/screens/CTarvonEngine.h"
 #include "tarvon/script/CAIScript.h"
+#include "pellix/app/CTarvonPellix.h"
 
 namespace {
 constexpr uint8_t kEANeutral = 128;
@@ -31,6 +35,12 @@ constexpr int kSightScriptLevel = 6;
 constexpr const char* kSightScript = "WTASIGHT";
 constexpr uint32_t kFlagKeepDeathTime = 0x2;
 constexpr int kSlotStatusEmpty = 12;
+// The signed reputation byte of the creature file (offset 0x81) that the
+// party gains or loses when the creature leaves.
+constexpr size_t kLeaveReputationByte = 0x81 - 8;
+constexpr int16_t kFallenLowest = -9;
+constexpr uint32_t kStateSleepingOrStoned = 0x40 | 0x80;
+constexpr int16_t kSeqFallen = 9;
 
 CGameSprite* Creature(CVasGame& game, int32_t id)
 {
@@ -52,6 +62,23 @@ void CGameSprite::SetAllegianceAll(uint8_t ea)
     m_typeBytes[0] = ea;
 }
 
+void CGameSprite::LayDownBesideLeader(CVasGame& game)
+{
+    CGameSprite* leader = Creature(game, game.GetPartyLeaderId());
+    if (leader == nullptr || leader == this || leader->m_area == nullptr)
+        return;
+    CGameArea* area = leader->m_area;
+    const CPoint cell(leader->m_position.x / 16, leader->m_position.y / 12);
+    const CPoint open = area->m_searchMap.FindNearestOpenCell(cell, GetTerrainTable(), GetFootprintSize(), -1);
+    DropAllItems(0, 0);
+    const CPoint point(open.x * 16 + 8, open.y * 12 + 6);
+    if (m_area != nullptr)
+        RemoveFromArea();
+    AddToArea(area, point, 0, m_pAnimation != nullptr && m_pAnimation->CanLieDown() ? 1 : 0);
+    SetSequence(kSeqFallen);
+    SetDirection(GetDirectionTo(leader->m_position));
+}
+
 void CGameSprite::LeaveParty()
 {
     CVasGame* game = GameGetGame();
@@ -63,6 +90,11 @@ void CGameSprite::LeaveParty()
         for (int slot = 0; slot < CVasGame::kPartySlots; ++slot)
             if (game->m_characters[slot] == m_id)
                 sessionSlot = slot;
+    const int32_t portraitSlot = game->GetPortraitSlot(m_id);
+    // A fallen member is not left behind where it fell.
+    const int16_t hitPoints = m_baseStats.m_hitPoints;
+    if (hitPoints >= kFallenLowest && hitPoints <= 0 && (GetActiveStats().m_stateFlags & kStateSleepingOrStoned) == 0)
+        LayDownBesideLeader(*game);
     const uint8_t ea = m_startType.m_ea == kEAStartsUnbound ? kEANoAllegiance : kEANeutral;
     int32_t waiting = 0;
     if (game->RemoveCharacterFromParty(m_id, &waiting, 0)) {
@@ -98,7 +130,9 @@ void CGameSprite::LeaveParty()
             settings.SetCharacterStatus(sessionSlot, kSlotStatusEmpty, 1, 0);
             settings.SetCharacterReady(sessionSlot, 0, 1);
         }
-        SurrenderFlaggedItems();
+        AdmitWaitingJoiners(*game);
+        HandKeptItemsToLeader(*game);
+        m_bPartyMemberFlag = 0;
     } else if (game->RemoveGlobalCreature(m_id) || game->RemoveFamiliar(m_id)) {
         SetAllegianceAll(ea);
     }
@@ -107,8 +141,55 @@ void CGameSprite::LeaveParty()
         game->SelectCharacter(game->GetPartyLeaderId(), 0);
         game->UpdateButtonArrayForSelection();
     }
-    if (const auto reputation = int8_t(m_baseStats.m_reputation))
+    // A screen other than the world that shows the creature shows the
+    // leader instead.
+    if (g_pTarvonPellix != nullptr && g_pTarvonPellix->GetActiveEngine() != g_pTarvonPellix->m_pScreenWorld)
+        if (auto* screen = dynamic_cast<CTarvonEngine*>(g_pTarvonPellix->GetActiveEngine()))
+            if (portraitSlot != -1 && screen->m_nSelectedCharacter == portraitSlot)
+                ShowLeaderOn(*game, *screen);
+    if (const auto reputation = int8_t(reinterpret_cast<const uint8_t*>(&m_baseStats)[kLeaveReputationByte]))
         game->ChangeReputation(reputation, 0);
+}
+
+void CGameSprite::AdmitWaitingJoiners(CVasGame& game)
+{
+    // Each waiting creature in turn takes a freed portrait; one that finds
+    // no room goes back to the end and waits for the next departure.
+    while (game.m_characterOverflow.GetSize() > 0) {
+        const auto id = int32_t(reinterpret_cast<intptr_t>(game.m_characterOverflow.GetAt(0)));
+        game.m_characterOverflow.RemoveAt(0);
+        if (game.m_nCharacterOverflowCount > 0)
+            --game.m_nCharacterOverflowCount;
+        if (id == -1)
+            continue;
+        if (!game.AddCharacterToParty(id, -1)) {
+            game.AddCharacterOverflow(id);
+            break;
+        }
+        if (CGameSprite* joiner = Creature(game, id))
+            joiner->CompleteJoinParty();
+    }
+}
+
+void CGameSprite::HandKeptItemsToLeader(CVasGame& game)
+{
+    const int32_t leader = game.GetPartyLeaderId();
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        CItem* item = m_items[slot];
+        if (slot == kSlotFist || !item || !(item->GetFlags() & kItemKeptByParty))
+            continue;
+        // The copy goes to whichever machine controls the leader; the
+        // original leaves this creature the same way.
+        GamePostMessage(new CMessageAddItem(*item, m_id, leader));
+        UnequipSlot(slot, 0);
+        GamePostMessage(new CMessageRemoveItem(int16_t(slot), m_id, m_id));
+    }
+}
+
+void CGameSprite::ShowLeaderOn(CVasGame& game, CTarvonEngine& screen)
+{
+    const int32_t slot = game.GetPortraitSlot(game.GetPartyLeaderId());
+    screen.SetSelectedCharacterIndex(slot < 0 ? 0 : slot);
 }
 
 void CGameSprite::SurrenderFlaggedItems()

@@ -108,8 +108,11 @@ constexpr uint8_t kAlignmentKodrinCasts = 0x12;
 bool ChangeCompanion(CVasGame& game, CGameSprite* member, const CString& scriptName)
 {
     const auto departs = [&](uint32_t line) {
-        member->LeaveParty();
+        // The flagged items go to the party first: leaving would otherwise
+        // hand them to the leader by message as well, and the party would
+        // hold them twice.
         member->SurrenderFlaggedItems();
+        member->LeaveParty();
         GiveEffect(member, kOpcodeDestroySelf, 0, 0);
         const int32_t leader = game.GetPartyLeaderId();
         // The log line, with its sound, in the departure colour.

@@ -18,7 +18,10 @@ TEST_F(CGameSpriteLeavePartyActionTest, TheMemberLeavesThePartyAndTheStepEnds)
     CGameSprite* stays = Character(0);
     CGameSprite* leaves = Character(1);
     ASSERT_NE(leaves, nullptr);
-    leaves->m_baseStats.m_reputation = uint8_t(int8_t(-20));
+    // A member's own reputation (100 since it joined) is not what the party
+    // gains or loses: the signed byte at file offset 0x81 is.
+    leaves->m_baseStats.m_reputation = 100;
+    reinterpret_cast<uint8_t*>(&leaves->m_baseStats)[0x81 - 8] = uint8_t(int8_t(-20));
     m_game->m_nReputation = 120;
     leaves->ClearActions(0);
     leaves->SetCurrentAction(CAIAction(21, 0));

@@ -172,6 +172,33 @@ TEST_F(CGameSpriteRestTest, SpellsComeBackByTheCreaturesClass)
     EXPECT_EQ(Castable(priest.m_memorizedSpellsPriest[0]), (std::vector<uint32_t>{1, 1, 1, 0, 0}));
 }
 
+TEST_F(CGameSpriteRestTest, TheCopiesToRefillComeFromTheStatisticsCounts)
+{
+    // The mage's own file allows two, its statistics in force three: three
+    // copies of its one known spell.
+    CreatureFile mageFile;
+    mageFile.klass = kClassMage;
+    mageFile.knownSpells = {{"SPWI101", 0, 1}};
+    mageFile.memorizationLevels = {{0, 2, 2, 1, 0, 0}};
+    CGameSprite& mage = Creature(mageFile);
+    mage.m_derivedStats.m_memorizedSpellsLevelArcane[0].m_nMemorizableSpellsAfterEffects = 3;
+    mage.Rest(1, 0);
+    EXPECT_EQ(Castable(mage.m_memorizedSpellsMage[0]), (std::vector<uint32_t>{1, 1, 1}));
+
+    // Another class reads the current statistics even while the previous
+    // ones are in force.
+    CreatureFile other;
+    other.knownSpells = {{"SPPR101", 0, 0}};
+    other.memorizationLevels = {{0, 1, 1, 0, 0, 4}};
+    other.memorizedSpells = {{"SPPR101", 0}, {"SPPR101", 0}, {"SPPR101", 0}, {"SPPR101", 0}};
+    CGameSprite& priest = Creature(other);
+    priest.m_derivedStats.m_memorizedSpellsLevelDivine[0].m_nMemorizableSpellsAfterEffects = 2;
+    priest.m_previousStats.m_memorizedSpellsLevelDivine[0].m_nMemorizableSpellsAfterEffects = 4;
+    priest.m_bUseCurrentStats = 0;
+    priest.Rest(1, 0);
+    EXPECT_EQ(Castable(priest.m_memorizedSpellsPriest[0]), (std::vector<uint32_t>{1, 1, 0, 0}));
+}
+
 TEST_F(CGameSpriteRestTest, OnlyTheLeadersRestWithBothFlagsSavesTheGame)
 {
     CVasGame& game = Game();

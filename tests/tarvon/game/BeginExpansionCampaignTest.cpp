@@ -236,7 +236,8 @@ TEST_F(BeginExpansionCampaignTest, ADepartingCompanionLeavesItsScriptsAndReputat
     CGameSprite* stays = Character(0);
     CGameSprite* companion = Character(1);
     std::strncpy(companion->m_scriptName, "TALVERO", sizeof companion->m_scriptName);
-    companion->m_baseStats.m_reputation = uint8_t(int8_t(-20));
+    // Its share is the signed byte at file offset 0x81.
+    reinterpret_cast<uint8_t*>(&companion->m_baseStats)[0x81 - 8] = uint8_t(int8_t(-20));
     m_game->m_nReputation = 120;
     CGameArea* area = companion->m_area;
     ASSERT_NE(area, nullptr);
