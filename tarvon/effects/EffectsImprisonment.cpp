@@ -85,7 +85,7 @@ int32_t CGameEffectImprisonment::ApplyEffect(CGameSprite* target)
     if (member && !leader) {
         PrisonKickOutOfParty(*game, *target);
     } else if (!member) {
-        target->DropAllItems();
+        target->DropAllItems(0, 0);
         if (target->IsFamiliar()) {
             switch (m_special) {
             case kPrisonFamiliarRemove:

@@ -6,6 +6,7 @@
 
 #include "pellix/base/CPtrList.h"
 #include "pellix/base/CString.h"
+#include "pellix/res/CStringTable.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/area/CGameSpawning.h"
 #include "tarvon/area/CGameStatic.h"
