@@ -12,6 +12,11 @@ set(TARVON_UNITY_ALONE
   pellix/text/CVidTextFont.cpp
   pellix/video/VidRingCache.cpp
   tarvon/actions/CGameSpriteExecute.cpp
+  tarvon/bindings/BindScreenWorldPickParty.cpp
+  tarvon/messages/CGameMessengerPartyReform.cpp
+  tarvon/screens/CScreenWorldAreaUnload.cpp
+  tarvon/screens/CScreenWorldChatter.cpp
+  tarvon/screens/CScreenWorldPickParty.cpp
   tarvon/actions/CGameSpriteGoToPoint.cpp
   tarvon/actions/CGameSpriteMoveToObject.cpp
   tarvon/area/CAreaViewOverlays.cpp
