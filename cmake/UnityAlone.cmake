@@ -120,4 +120,7 @@ set(TARVON_UNITY_ALONE
   tests/tarvon/script/CompiledScriptReaderTest.cpp
   tests/tarvon/script/ParseActionTest.cpp
   tests/tarvon/script/ParseTriggerTest.cpp
+  tests/tarvon/screens/CScreenWorldAreaUnloadTest.cpp
+  tests/tarvon/screens/CScreenWorldChatterTest.cpp
+  tests/tarvon/screens/CScreenWorldPickPartyTest.cpp
 )

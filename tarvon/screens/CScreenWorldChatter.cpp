@@ -201,7 +201,7 @@ void CScreenWorld::UpdateAreaRemark()
         m_nBanterStep > 0)
         return;
     const bool due = game->m_worldTime.m_gameTime % kRemarkPeriod == 0;
-    if (!(due || m_bForceRemark) || !(Roll(100) < kRemarkChance || m_bForceRemark))
+    if (!(due || m_bForceRemark) || !(m_bForceRemark || Roll(100) < kRemarkChance))
         return;
     m_bForceRemark = 0;
     m_nBoredCounter = 0;

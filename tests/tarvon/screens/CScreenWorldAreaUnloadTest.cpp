@@ -240,8 +240,9 @@ TEST_F(CScreenWorldAreaUnloadTest, TheHostsVoteUnloadsOnlyWhenEveryPlayerAgreed)
 
 TEST_F(CScreenWorldAreaUnloadTest, AClientAnswersTheQueryAndFollowsTheResult)
 {
-    Session(false);
+    // Loaded before joining: a client's load waits for the host's file.
     CGameArea* other = Other();
+    Session(false);
     const int slot = other->m_areaSlot;
     EXPECT_TRUE(Deliver(0, 'k', 's', Named("AROTHER")));
     EXPECT_EQ(Sent('k', 'r'), (std::vector<std::pair<uint32_t, std::string>>{{1u, Named("AROTHER", "y")}}));

@@ -78,6 +78,8 @@ protected:
                                                   CPoint(0, 0), 0, scriptName);
         EXPECT_NE(member, nullptr);
         member->AddToArea(m_area, at, 0, DRAW_LIST_FRONT);
+        // Listed in the area the way an update lists it.
+        m_area->SortDrawLists();
         const int slot = m_game->m_nCharacters++;
         m_game->m_characterPortraits[slot] = member->m_id;
         m_game->m_characters[slot] = member->m_id;
@@ -124,8 +126,8 @@ TEST_F(CScreenWorldChatterTest, BanterNeedsItsTimeQuietAndPartnerOrTheForceFlag)
         int32_t combat, block, blocked, force;
         bool starts;
     } cases[] = {
-        {"due", true, false, false, 6000, -45, 0, 0, 0, true},
         {"alone", false, false, false, 6000, -45, 0, 0, 1, false},
+        {"due", true, false, false, 6000, -45, 0, 0, 0, true},
         {"client", true, true, false, 6000, -45, 0, 0, 1, false},
         {"engine mode 2", true, false, true, 6000, -45, 0, 0, 1, false},
         {"off the period", true, false, false, 6001, -45, 0, 0, 0, false},
@@ -161,7 +163,7 @@ TEST_F(CScreenWorldChatterTest, BanterNeedsItsTimeQuietAndPartnerOrTheForceFlag)
         const auto spoken = Queued<CMessageVerbalConstant>();
         EXPECT_EQ(spoken.size(), c.starts ? 1u : 0u);
         EXPECT_EQ(m_world->m_nBoredCounter, c.starts ? 0 : 7) << "a start resets the bored counter";
-        if (c.starts) {
+        if (c.starts && !spoken.empty()) {
             EXPECT_EQ(spoken[0]->m_targetId, amos->m_id);
             EXPECT_EQ(m_world->m_bForceBanter, 0);
         }

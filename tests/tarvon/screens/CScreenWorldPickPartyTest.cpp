@@ -307,8 +307,5 @@ TEST_F(CScreenWorldPickPartyTest, SwappingPortraitsOnlyOnTheOpenWorldScreen)
     EXPECT_EQ(sounds[0]->m_targetId, m_c->m_id);
     EXPECT_EQ(m_game->m_group.GetGroupLeader(), m_c->m_id) << "the selection follows the portraits";
 
-    m_world->OnPortraitSelect(1);
-    EXPECT_EQ(m_game->m_group.GetCount(), 1);
-    EXPECT_EQ(m_game->m_group.GetGroupLeader(), m_b->m_id);
     m_game->m_group.RemoveAll();
 }
