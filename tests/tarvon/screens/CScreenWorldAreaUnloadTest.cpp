@@ -263,3 +263,25 @@ TEST_F(CScreenWorldAreaUnloadTest, AClientAnswersTheQueryAndFollowsTheResult)
     EXPECT_TRUE(Deliver(0, 'k', 'd', Named("AROTHER", "\x01")));
     EXPECT_EQ(m_game->m_gameAreas[slot], nullptr);
 }
+
+// The host gathers the party: the leader's area wins over the asked one,
+// a member another player controls is handed to the host, and each moved
+// member holds its scripts and sets out with the move-to-area action; the
+// view leaves an area that holds no member any more.
+TEST_F(CScreenWorldAreaUnloadTest, GatheringSendsTheMembersElsewhereToTheLeadersArea)
+{
+    CGameArea* other = Other();
+    Member(m_area, 0); // the leader: first in join order
+    CGameSprite* away = Member(other, 1);
+    Session(true);
+    away->m_controllerPlayer = 2;
+    m_game->SetVisibleAreaIndex(other->m_areaSlot);
+    m_world->GatherPartyToArea(CPoint(10, 10), CString("AROTHER"));
+    EXPECT_EQ(m_game->m_multiplayerSettings.GetCharacterControllerId(1), 1) << "handed to the host's player";
+    EXPECT_NE(away->m_creatureFlags & CGameSprite::kFlagNoScripts, 0u) << "its scripts wait for the journey";
+    // The asked-for area gave way to the leader's; the move ran at once.
+    EXPECT_EQ(away->m_curAction.m_actionId, 110);
+    EXPECT_EQ(std::string(away->m_curAction.m_name1.GetString()), "ARWORLD");
+    EXPECT_EQ(away->m_area, m_area);
+    EXPECT_EQ(m_game->GetVisibleArea(), m_area) << "the view left the emptied area";
+}
