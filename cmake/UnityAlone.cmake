@@ -12,6 +12,11 @@ set(TARVON_UNITY_ALONE
   pellix/text/CVidTextFont.cpp
   pellix/video/VidRingCache.cpp
   tarvon/actions/CGameSpriteExecute.cpp
+  tarvon/bindings/BindScreenWorldPickParty.cpp
+  tarvon/messages/CGameMessengerPartyReform.cpp
+  tarvon/screens/CScreenWorldAreaUnload.cpp
+  tarvon/screens/CScreenWorldChatter.cpp
+  tarvon/screens/CScreenWorldPickParty.cpp
   tarvon/actions/CGameSpriteGoToPoint.cpp
   tarvon/actions/CGameSpriteGuard.cpp
   tarvon/actions/CGameSpriteMoveToObject.cpp
@@ -117,4 +122,7 @@ set(TARVON_UNITY_ALONE
   tests/tarvon/script/ParseActionTest.cpp
   tests/tarvon/script/ParseTriggerTest.cpp
   tests/tarvon/actions/CGameSpriteRandomWalkTest.cpp
+  tests/tarvon/screens/CScreenWorldAreaUnloadTest.cpp
+  tests/tarvon/screens/CScreenWorldChatterTest.cpp
+  tests/tarvon/screens/CScreenWorldPickPartyTest.cpp
 )

@@ -497,6 +497,12 @@ public:
     // Party members in the area: 255 until known, then the count; neither
     // 0 nor 255 is lowered.
     uint8_t m_nPartyCount = 255;
+    // Set for an area whose first ticks must not be saved over; the game
+    // time of its load; set when the players of a session refused its
+    // unloading.
+    uint8_t m_bLoadGuard = 0;
+    uint32_t m_nLoadedGameTime = 0;
+    uint8_t m_nUnloadVoteMark = 0;
     // Creatures counted here: those of actor value 1 alive, the enemies the
     // party sees, and those placed by another player.
     int32_t m_nCreatureCount = 0;

@@ -94,6 +94,7 @@ void BindRegisterScreens(lua_State* L)
     tolua_cclass(L, "CScreenWorld", "CScreenWorld", "CTarvonEngine", nullptr);
     tolua_beginmodule(L, "CScreenWorld");
     BindRegisterWorldScreenOperations(L);
+    BindRegisterPickPartyOperations(L);
     tolua_endmodule(L);
 }
 

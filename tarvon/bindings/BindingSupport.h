@@ -29,6 +29,8 @@ void BindRegisterApplicationSaveLoad(lua_State* L);
 void BindRegisterScreens(lua_State* L);
 // The world screen's own operations, inside its class module.
 void BindRegisterWorldScreenOperations(lua_State* L);
+// The party picker's and the portraits' operations of worldScreen.
+void BindRegisterPickPartyOperations(lua_State* L);
 void BindRegisterApplicationScreens(lua_State* L);
 // The area map and journal screens (BindScreenMap.cpp).
 void BindRegisterScreenMap(lua_State* L);

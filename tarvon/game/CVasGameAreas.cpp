@@ -191,6 +191,7 @@ CGameArea* CVasGame::LoadArea(const CString& requested, uint8_t picture, int32_t
     file.SetResRef(CResRef(name));
     area->m_resourceName = CResRef(name);
     area->m_resourceName2 = CResRef(name);
+    area->m_nLoadedGameTime = m_worldTime.m_gameTime;
     const auto* data = static_cast<const uint8_t*>(file.Demand());
     if (data == nullptr || !area->LoadFromFile(data, file.GetDataSize(), shown)) {
         // A half-built area would keep the slot, and objects registered

@@ -465,6 +465,35 @@ public:
     // Seconds a client waits for a blocking answer.
     int32_t m_nClientTimeout = 200;
 
+    // Party reform and export (CGameMessengerPartyReform.cpp): 'q','s' (one
+    // byte, 1) from the host opens the picker on the clients; 'N','E' from
+    // a client asks the host to export the party.
+    bool SendPickPartyStart(uint8_t value);
+    bool OnPickPartyStart(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool RequestExport();
+    bool OnExportRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    // The host's vote on unloading an unused area: 'k','s' (name length,
+    // name) asks every other player, each marked 'p' until its 'k','r'
+    // (name length, name, 'y' or 'n') comes; unasked slots are 'e'. Asked
+    // again every kAreaVoteResendMs while replies are missing. 'k','d'
+    // (name length, name, decision) ends it on every machine; a client
+    // unloads the area on a decision of 1.
+    static constexpr uint32_t kAreaVoteResendMs = 5000;
+    void StartAreaUnloadVote(const CString& area, int32_t resend);
+    void ResendAreaUnloadVote();
+    void ResetAreaUnloadVote();
+    void FinishAreaUnloadVote(const CString& area, uint8_t decision);
+    bool AreaUnloadVoteDone() const;
+    bool AreaUnloadVoteAgreed() const;
+    bool OnAreaUnloadVoteQuery(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnAreaUnloadVoteReply(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnAreaUnloadVoteResult(int senderSlot, const uint8_t* frame, uint32_t length);
+    uint8_t m_bAreaVoteRunning = 0;
+    CString m_sAreaVoteName;
+    uint32_t m_nAreaVoteResendTime = 0;
+    uint32_t m_areaVotePlayers[6] = {};
+    uint8_t m_areaVoteReplies[6] = {'e', 'e', 'e', 'e', 'e', 'e'};
+
 private:
     // The resources asked of the host and not answered yet, oldest first;
     // when more are outstanding the oldest is forgotten.
@@ -482,6 +511,7 @@ private:
     // its slot goes), then the player is dropped.
     void RemoveKickedPlayer(const CString& name);
     void RecordVersionMismatch(int32_t reason, const CString& host, const CString& own);
+
 
     CNetwork* m_pNetwork = nullptr;
 };

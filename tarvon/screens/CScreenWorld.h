@@ -92,6 +92,39 @@ public:
     // open) the clients are told and the game runs again unless it was
     // paused before the pick; the picker gives way to the action bar.
     void EndPickParty();
+    // Party reform (CScreenWorldPickParty.cpp). Start opens the picker over
+    // a stopped game; Begin (on the host, or on a client told by it) tells
+    // the players, remembers the pause and makes the world screen active
+    // first. The pick list holds every member but the leader, then the
+    // pool's characters; only the host (or a single player) chooses and
+    // removes, and done is clickable once nobody more must leave.
+    void StartPickParty();
+    void BeginPickParty();
+    void RequestPickParty() { m_bPickPartyRequest = 1; }
+    void BuildPickPartyList();
+    int32_t GetPickPartyCharacterId(int32_t index) const;
+    CString GetPickPartyPortrait(int32_t index) const;
+    void OnPickPartyPortraitButtonClick(int32_t index);
+    bool IsPickPartyRemoveButtonClickable() const;
+    void RemoveCharacterFromParty();
+    bool IsPickPartyDoneButtonClickable() const;
+    void OnPickPartyDoneButtonClick();
+    void RemoveFromPickPartyList(int32_t id);
+    static constexpr int32_t kPickListSize = 10;
+    int32_t m_pickList[kPickListSize] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t m_nPickCount = -1;
+    int32_t m_nPickChosen = -1;
+    // Writes the flagged members as CHAR1, CHAR2 ... and asks every player
+    // to end the game; a client asks the host instead (0).
+    int32_t ExportParty();
+    // The upkeep's end of an export: the game ends once every player sent
+    // its signal.
+    void CarryOutLeaveGameRequest();
+    void CarryOutPickPartyRequest();
+    // Swaps two members' portraits (only on the world screen with nothing
+    // open over it); the selection follows the new order.
+    void SwapPortraits(int32_t first, int32_t second);
+    void OnPortraitSelect(int32_t index) override;
     int32_t m_bPausedBeforePick = 0;
     int32_t m_nPickPartyPlayer = -1;
     uint8_t m_bLeaveGameRequest = 0;
@@ -417,10 +450,11 @@ public:
     // Set while a cut-scene's state override holds; with its time run out
     // the protagonist's guarded damage is not taken.
     int32_t m_bStateOverride = 0;
-    // The party's reactions to a member's death, by the dead member's death
-    // variable, waiting for the party's voices to play them.
-    void QueueDeathReactions(const CString& deathVariable) { m_deathReactions.push_back(deathVariable); }
-    std::vector<CString> m_deathReactions;
+    // The party's reactions to a death, by the dead creature's script name
+    // (CScreenWorldChatter.cpp): members the Death table marks react
+    // (verbal kind 29), else one member at random (kind 28); a short pause
+    // goes first when nothing else waits.
+    void QueueDeathReactions(const CString& deadName);
     int32_t m_bDialogMode = 0;
     int32_t m_bPickParty = 0;
     // Object highlighting (Tab, the highlight button).
@@ -522,21 +556,43 @@ public:
     };
     AreaKeep m_areaKeep[12];
     void UnloadArea(int32_t slot);
+    // Unloads an area (CScreenWorldAreaUnload.cpp): saved into the cache
+    // (alone or on the host, unless flagged no-save or loaded under its
+    // guard less than 45 ticks ago), the view moved to a member's area or
+    // the master area, the slot emptied and the area destroyed.
+    void UnloadArea(CGameArea* area);
     // The display's fade watchdog: updates left while it stays faded out.
     int32_t m_nDisplayRecoverDelay = 0;
     // The two timers of a scripted screen fade; a new fade starts them
     // over. Least form: nothing counts them yet.
     int32_t m_nFadeTimers[2] = {};
     int32_t m_bBoredCounting = 0;
-    // Neighbours of the party reform, chatter and death screens, in their
-    // least form until those parts of the screen come: the host's vote to
-    // unload an unused area, banter, area remarks and the remark queue do
-    // nothing yet; the death screen marks itself shown; the party counts as
-    // active while one member lives.
-    void UpdateAreaUnloadVote() {}
-    void UpdateBanter() {}
-    void UpdateAreaRemark() {}
-    void UpdateRemarkQueue() {}
+    // The host's vote of a session on an unused area, run every update: a
+    // candidate found, the players asked, the area unloaded once all agreed.
+    void UpdateAreaUnloadVote();
+    // Party chatter (CScreenWorldChatter.cpp), run every update while the
+    // game runs on the world screen: banters start and step, a bored member
+    // remarks on the area, the remark queue speaks its head.
+    void UpdateBanter();
+    void UpdateAreaRemark();
+    void UpdateRemarkQueue();
+    // Frees the trigger a remark carries.
+    static void FreeRemarkEntry(CVoiceQueueEntry* entry);
+    // Queues a verbal constant of the kind for the speaker, lasting as long
+    // as its sound.
+    void QueueRemark(CGameSprite* speaker, int32_t kind);
+    // The banter in progress: its INTERACT cell, its step (0 before the
+    // first remark, -1 after a one-remark banter), the step of the reply.
+    CString m_sBanterKind;
+    int32_t m_nBanterStep = 0;
+    int32_t m_nBanterWait = 0;
+    int32_t m_bForceBanter = 0;
+    int32_t m_bForceRemark = 0;
+    int32_t m_nLastRemarker = -1;
+    int32_t m_bBanterBlocked = 0;
+    int32_t m_bBoredEnabled = 0;
+    // The neighbour death screen, in its least form: it marks itself shown;
+    // the party counts as active while one member lives.
     void ShowDeathScreen() { m_bDeathScreen = 1; }
     bool IsPartyStillActive() const;
     // A pan's translation moves the view (scaled from window to virtual

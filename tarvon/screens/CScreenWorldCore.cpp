@@ -216,6 +216,7 @@ void CScreenWorld::EndPickParty()
         game->SetGameInputState(CVasGame::kInputNormal);
     }
     m_bPickParty = 0;
+    m_nPickCount = -1;
     uiPopMenu(kPickParty);
     PushMenuOnce(kWorldActionBar);
 }

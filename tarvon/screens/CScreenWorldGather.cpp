@@ -76,6 +76,8 @@ void CScreenWorld::GatherPartyToArea(const CPoint& requestedPoint, const CString
         member->DisplayFeedback(kFeedbackGathered);
         member->m_syncState.Reset(1);
         member->ClearActions(0);
+        // Its own scripts wait until the journey is under way.
+        member->m_creatureFlags |= CGameSprite::kFlagNoScripts;
         member->SetCurrentAction(CAIAction(kActionMoveToArea, point, member->m_nDirection, areaName, CString()));
         member->ExecuteAction();
 

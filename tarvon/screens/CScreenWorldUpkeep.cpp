@@ -216,25 +216,6 @@ bool CScreenWorld::CountAreaDown(int32_t slot)
     return true;
 }
 
-void CScreenWorld::UnloadArea(int32_t slot)
-{
-    CVasGame* game = GameGetGame();
-    CGameArea* area = game && slot >= 0 && slot < CVasGame::kAreaSlots ? game->m_gameAreas[slot] : nullptr;
-    if (!area)
-        return;
-    // Its state goes into the game's cache, from which it loads again.
-    if (!GameInSession() || GameIsHost())
-        area->SaveToResourceCache();
-    if (game->GetVisibleArea() == area) {
-        area->OnDeactivation();
-        if (game->m_pMasterArea && game->m_pMasterArea != area)
-            game->SetVisibleAreaIndex(game->m_pMasterArea->m_areaSlot);
-    }
-    area->DestroyArea();
-    game->m_gameAreas[slot] = nullptr;
-    delete area;
-}
-
 void CScreenWorld::UpdateArea(int32_t slot, int32_t worldFlag)
 {
     CVasGame* game = GameGetGame();
@@ -514,7 +495,6 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
         UpdateBanter();
         UpdateAreaRemark();
         UpdateRemarkQueue();
-        m_voiceQueue.Update();
     } else {
         m_nBanterSpeaker = -1;
         m_nBanterListener = -1;
@@ -532,6 +512,9 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
     CarryOutAutoPause();
     CarryOutPendingTransition();
     CarryOutPendingRest();
+    if (worldFlag)
+        CarryOutPickPartyRequest();
+    CarryOutLeaveGameRequest();
     if (CGameMessenger* messenger = GameGetMessenger())
         messenger->UpdateDialogToken();
 

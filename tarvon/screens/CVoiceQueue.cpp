@@ -4,6 +4,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageTextDisplay.h"
+#include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/screens/CVoiceQueueEntry.h"
 
 void CVoiceQueue::RemoveEntriesOf(int32_t creatureId)
@@ -32,8 +33,7 @@ void CVoiceQueue::Update()
             if (head->m_pTrigger != nullptr)
                 GamePostMessage(new CMessageSetTrigger(*head->m_pTrigger, id, id));
         }
-        delete head->m_pTrigger;
-        head->m_pTrigger = nullptr;
+        CScreenWorld::FreeRemarkEntry(head);
         return;
     }
     if (head->m_nDuration <= 0) {

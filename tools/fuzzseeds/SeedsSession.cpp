@@ -61,6 +61,8 @@ const PacketSeed kPackets[] = {
     {'j', 'D', 7, false, true},   {'j', 'r', 7, true, false},  {'j', 'R', 7, false, true},
     {'j', 'u', 26, true, false},  {'j', 'U', 26, false, true}, {'j', 'c', 16, true, false},
     {'j', 'C', 16, false, true},
+    {'q', 's', 4, false, true},   {'N', 'E', 3, true, false},  {'k', 's', 4, false, true},
+    {'k', 'r', 5, true, false},   {'k', 'd', 5, false, true},
 };
 
 } // namespace
@@ -175,6 +177,12 @@ Seeds SessionFrameSeeds()
         std::string("\x03\x01", 2) + std::string("\xFFMD", 3),
         std::string("\x03\x01", 2) + std::string("\xFF\x43\x04\x02\x00\x00\x00\x05\x00\x00\x00", 11),
         head + std::string("\xFF\x43\x1F\x1E\x00\x00\x00\x01\x00", 9),
+        // The area unload vote with a real area name: asked, answered,
+        // decided; and a name length past the longest area name.
+        head + std::string("\xFFks\x06" "AR0100", 10),
+        listedHostHead + std::string("\xFFkr\x06" "AR0100y", 11),
+        head + std::string("\xFFkd\x06" "AR0100\x01", 11),
+        head + std::string("\xFFkd\xF0" "AR0100\x01", 11),
         head + std::string("\xFF\x43\x91", 3),
         head + std::string("\xFFZ", 2),
         // The statistics lists: colour ranges and effects, weapon
