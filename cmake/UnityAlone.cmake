@@ -116,4 +116,5 @@ set(TARVON_UNITY_ALONE
   tests/tarvon/script/CompiledScriptReaderTest.cpp
   tests/tarvon/script/ParseActionTest.cpp
   tests/tarvon/script/ParseTriggerTest.cpp
+  tests/tarvon/actions/CGameSpriteRandomWalkTest.cpp
 )

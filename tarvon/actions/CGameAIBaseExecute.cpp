@@ -211,6 +211,46 @@ int16_t CGameAIBase::DispatchObjectAction()
     case 252:
     case 295:
         return CreateCreatureAtObject(target);
+    case 82:
+    case 256:
+        return CreateItem();
+    case 140:
+    case 278:
+        return CreateItemForTarget(target);
+    case 116:
+    case 188:
+    case 193:
+    case 204:
+        return TakePartyItem();
+    case 220:
+    case 226:
+        return TakePartyItemsFromTable();
+    case 117:
+        return TakePartyGold();
+    case 118:
+    case 171:
+        return GivePartyGold();
+    case 141:
+        return GivePartyGoldFromVariable();
+    case 380:
+        return TakeGoldIntoVariable(target);
+    case 381:
+        return GiveGoldFromVariable(target);
+    case 385:
+        return SetItemSlot(target);
+    case 394:
+        return MoveContainerContents();
+    case 169:
+        return DestroyNamedItem();
+    case 362:
+        return RemoveStoreItems();
+    case 363:
+        return AddStoreItems();
+    case 197:
+        return MoveTargetToArea(target);
+    case 234:
+    case 291:
+        return MoveTargetToObject(target);
     case 151:
     case 262:
     case 269:

@@ -329,6 +329,22 @@ int16_t CGameSprite::RunCreatureAction(int16_t id, CGameObject* target)
         return RunAwayFrom(target);
     case 150:
         return StartStoreAction(target, action.m_name1);
+    case 9:
+        return DropItemAtPoint();
+    case 11:
+        return EquipItemByName();
+    case 15:
+        return GiveItemToTarget(target);
+    case 119:
+        return DropAllItems(0, 0);
+    case 224:
+        return GiveItemsToParty();
+    case 257:
+        return PickUpItem();
+    case 258:
+        return EquipFromInventory();
+    case 356:
+        return TransformItem();
     case 31:
     case 191:
         return CastSpellAtObject(target);

@@ -439,7 +439,8 @@ public:
     int32_t GetNearestRegionToArea(int32_t sourceId, const CResRef& areaName, int32_t range);
     // Removes the air effects (lingering area projectiles, temporal
     // objects, fireball rings) of the front and back list whose projectile
-    // number is a cell of the table; an empty name is "ClearAir".
+    // number labels a row of the named table; an empty name, or one no
+    // table has, takes the game's default table.
     void ClearAirEffects(const CResRef& tableName);
     // Set by loading: the music and rest-encounter blocks as the file
     // holds them, the rest movies and the overlay transparency.

@@ -10,6 +10,8 @@
 #include "tarvon/projectiles/CAirEffectObjects.h"
 
 #include "pellix/res/C2DATable.h"
+#include "pellix/resman/ResTable.h"
+#include "tarvon/game/GameContext.h"
 
 #include <cstdio>
 
@@ -130,10 +132,35 @@ int32_t CGameArea::GetNearestRegionToArea(int32_t sourceId, const CResRef& areaN
     return found;
 }
 
+namespace {
+constexpr int kClearAirTableType = 1012;
+
+// The table lists the kinds it clears as its row labels.
+bool HasRowLabelled(const C2DATable& table, const char* label)
+{
+    for (int row = 0; row < table.GetRowCount(); ++row)
+        if (table.GetRowLabel(row).CompareNoCase(label) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
 void CGameArea::ClearAirEffects(const CResRef& tableName)
 {
-    C2DATable table;
-    table.Load(tableName.IsValid() ? tableName : CResRef("ClearAir"));
+    // A named table that does not exist falls back to the game's default,
+    // as an empty name does: a wrong name must not clear nothing.
+    C2DATable named;
+    const C2DATable* chosen = nullptr;
+    if (tableName.IsValid() && dimmResExists(tableName.GetResRefStr().GetString(), kClearAirTableType)) {
+        named.Load(tableName);
+        chosen = &named;
+    } else if (CVasGame* game = GameGetGame()) {
+        chosen = &game->m_ruleTables.m_tabClearAir;
+    } else {
+        named.Load(CResRef("ClearAir"));
+        chosen = &named;
+    }
+    const C2DATable& table = *chosen;
     for (CPtrList* list : {&m_frontList, &m_backList})
         for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
             CGameObject* object = Resolve(list->GetNext(pos));
@@ -147,8 +174,7 @@ void CGameArea::ClearAirEffects(const CResRef& tableName)
                 continue;
             char number[8];
             std::snprintf(number, sizeof(number), "%d", int(effect->m_projectileNumber));
-            std::pair<int, int> cell;
-            if (table.Find(number, cell, false))
+            if (HasRowLabelled(table, number))
                 object->RemoveFromArea();
         }
 }

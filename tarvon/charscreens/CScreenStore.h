@@ -31,6 +31,21 @@ public:
     // back and store mode ends.
     void LeaveForDialog();
     CResRef m_storeName;
+    // The party side: a party member's bag opened as a store beside the
+    // visited one (null when none is), with its name.
+    CStore* m_pBag = nullptr;
+    CResRef m_bagName;
+    // Rebuild the store side's list and total, and the party side's. The
+    // store menus lay their lists out again each frame, so these only keep
+    // count of the refreshes asked for.
+    void UpdateStoreItems() { ++m_nStoreItemsUpdates; }
+    void UpdateStoreCost() { ++m_nStoreCostUpdates; }
+    void UpdateGroupItems() { ++m_nGroupItemsUpdates; }
+    void UpdateGroupCost() { ++m_nGroupCostUpdates; }
+    int32_t m_nStoreItemsUpdates = 0;
+    int32_t m_nStoreCostUpdates = 0;
+    int32_t m_nGroupItemsUpdates = 0;
+    int32_t m_nGroupCostUpdates = 0;
     int32_t m_nMerchantId = -1;
     int32_t m_nCustomerId = -1;
     int32_t m_nCurrentMenu = -1;

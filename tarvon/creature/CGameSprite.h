@@ -147,9 +147,11 @@ public:
     void SetVoiceChannels();
     // Orders each memorised spell list by resource name.
     void SortMemorizedSpells();
-    // Everything the creature carries leaves it: the items are deleted until
-    // ground piles exist.
-    void DropAllItems();
+    // Every droppable item but the fist (only those with header flag 0x1
+    // when onlyFlagged, only slots 15 to 34 when onlyCarried) and the gold
+    // go into the ground pile at the creature's feet; -2 when there is no
+    // pile (CGameSpriteItemActions.cpp).
+    int16_t DropAllItems(int32_t onlyFlagged, int32_t onlyCarried);
     // A paladin or ranger who may fall (creature flag 0x800, not yet fallen)
     // and whose class or kit may fall loses its grace below a reputation of
     // 70 (-1: its own reputation): its abilities come from the fallen
@@ -1665,6 +1667,10 @@ public:
     int32_t m_bInStore = 0;
     // The mode of m_nInDialog: 1 the owner of a dialog, 2 its partner.
     int32_t m_nInDialogMode = 0;
+    // The answer to a dialog start asked of the machine controlling the
+    // partner: 0 none yet, 2 the dialog started, 3 it did not. Reset when
+    // an action becomes current.
+    int32_t m_nDialogStartState = 0;
     // A pause a script set (ticks) and its flags (bit 0: the scripts keep
     // running meanwhile).
     int32_t m_nForcedPauseTimer = 0;
@@ -2265,6 +2271,22 @@ public:
     // no container is found.
     int16_t DropSlotItemAtPoint(int32_t slot, const CPoint& point);
     int16_t DropItemObjectAtPoint(CItem* item, const CPoint& point);
+    // Item actions by name and on all carried items
+    // (CGameSpriteItemActions.cpp): drop (9), equip (11), give (15), hand to
+    // the party (224), pick up from a nearby container (257), equip a slot
+    // from the pack (258).
+    int16_t DropItemAtPoint();
+    int16_t EquipItemByName();
+    int16_t GiveItemToTarget(CGameObject* target);
+    int16_t GiveItemsToParty();
+    int16_t PickUpItem();
+    int16_t EquipFromInventory();
+    // The quick-weapon button of a weapon slot from its item's first weapon
+    // ability, empty for an empty slot.
+    void SetQuickWeaponFromSlot(int32_t slot);
+    // The first bag item of that name, taken out of its bag (bagSlot: the
+    // bag's slot), or null.
+    CItem* TakeNamedItemFromBags(const CResRef& name, int32_t& bagSlot);
 
 private:
     // The berserk check after a hit: a first berserk stage may start.

@@ -119,6 +119,8 @@ void CGameSprite::ClearActionScratch()
     ReleaseSpellInHand();
     // A new action may report again why it cannot move.
     m_bFeedbackShown1 = m_bFeedbackShown2 = 0;
+    // A dialog action waits for the answer to its own start request only.
+    m_nDialogStartState = 0;
 }
 
 void CGameSprite::SetCurrentAction(const CAIAction& action)

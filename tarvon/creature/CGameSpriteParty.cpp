@@ -21,13 +21,6 @@ void CGameSprite::SetVoiceChannels()
     m_nVoiceChannel = game && game->GetPortraitSlot(m_id) != -1 ? kChannelPartyVoices : kChannelOtherVoices;
 }
 
-void CGameSprite::DropAllItems()
-{
-    for (int slot = 0; slot < kSlotCount; ++slot)
-        if (m_items[slot])
-            RemoveItemFromSlot(slot, 0);
-}
-
 void CGameSprite::ToggleMemorizedSpell(const CResRef& spell, int32_t flag)
 {
     (void)flag;

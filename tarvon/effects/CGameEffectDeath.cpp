@@ -144,10 +144,10 @@ void DeadTail(const DeathContext& c)
 {
     SetGeneral(c.creature, kGeneralDead);
     c.creature.m_nDeathCountdown = kDeathCountdown;
-    // The body's items stay with it until ground piles take them; what
-    // the creature carried leaves it on the machine that runs it.
+    // What the body carried and may lose goes to the ground pile at its
+    // feet, on the machine that runs it.
     if (c.controlledHere)
-        c.creature.DropAllItems();
+        c.creature.DropAllItems(0, 0);
     DeathTimeAndSight(c);
     CommonEnd(c);
 }

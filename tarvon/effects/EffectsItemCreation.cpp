@@ -104,7 +104,9 @@ int32_t CGameEffectCreateItem::ApplyEffect(CGameSprite* target)
         break;
     }
     // 4-6.
-    target->AddItemToInventory(item, 1, 0, 0, 0);
+    // Without room the item is still ours: it goes to the ground.
+    if (target->AddItemToInventory(item, 1, 0, 0, 0) == 0)
+        target->DropItemOnGround(item);
     if (destroyer != nullptr)
         target->AddEffect(destroyer, 1, 1, 1);
     PostEquipment(*target);

@@ -71,7 +71,8 @@ int32_t CGameEffectRemoveCurse::ApplyEffect(CGameSprite* target)
         if (free != -1)
             target->m_items[free] = item;
         else
-            target->AddItemToInventory(item, 1, 0, 0, 0);  // no room: the ground at its feet
+            if (target->AddItemToInventory(item, 1, 0, 0, 0) == 0)
+                target->DropItemOnGround(item);  // no room: the ground at its feet
     }
     if (chooseWeapon)
         target->SelectBestWeapon();

@@ -140,7 +140,7 @@ int32_t CGameEffectSetAIScript::ApplyEffect(CGameSprite* target)
 int32_t CGameEffectShowArea::ApplyEffect(CGameSprite* target)
 {
     if (target->m_area != nullptr)
-        Post(new CMessageExploreArea(target->m_id, target->m_id));
+        Post(new CMessageExploreArea(target->m_area->m_resourceName.GetResRefStr(), target->m_id, target->m_id));
     m_done = 1;
     return 1;
 }

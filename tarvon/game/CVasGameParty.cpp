@@ -419,7 +419,7 @@ void CVasGame::LetGo(CGameSprite* creature)
         return;
     SendTriggerToParty(kTriggerLeft, creature->GetAIType());
     if (!creature->IsAlive()) {
-        creature->DropAllItems();
+        creature->DropAllItems(0, 0);
         if (creature->m_nFlagsWord & kFlagKeepDeathTime)
             creature->m_nDeathTime = m_worldTime.m_gameTime;
     }

@@ -4,6 +4,7 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/rules/CItem.h"
 
 #include <lua.hpp>
 
@@ -34,6 +35,10 @@ void TakeCreature(CVasGame& game, CGameStateSnapshot& snapshot, int32_t id, uint
     entry.inSearchMap = creature->m_bInSearchMap != 0;
     entry.alive = creature->IsAlive() != 0;
     entry.active = creature->IsActive();
+    if (entry.partySlot != -1)
+        for (const CItem* item : creature->m_items)
+            if (item != nullptr && item->GetResRef().IsValid())
+                entry.items.push_back(item->GetResRef().GetResRefStr());
     snapshot.areaCreatures.push_back(entry);
     if (entry.inSearchMap)
         snapshot.footprintMarks += creature->m_area
@@ -75,6 +80,10 @@ CGameStateSnapshot GameTakeStateSnapshot(CVasGame& game)
         snapshot.selected.assign(ids, ids + game.m_group.GetCount());
         delete[] ids;
     }
+    snapshot.partyGold = game.m_nPartyGold;
+    for (int32_t chapter = 0; chapter < CGameJournal::GAME_JOURNAL_CHAPTERS; ++chapter)
+        for (const CGameJournalEntry& entry : game.m_journal.GetChapter(chapter))
+            snapshot.journal.push_back(entry.m_strref);
     return snapshot;
 }
 
@@ -128,6 +137,12 @@ void GamePushStateSnapshot(lua_State* L, CVasGame* game)
         lua_setfield(L, -2, "alive");
         lua_pushboolean(L, c.active);
         lua_setfield(L, -2, "active");
+        lua_createtable(L, int(c.items.size()), 0);
+        for (size_t n = 0; n < c.items.size(); ++n) {
+            lua_pushstring(L, c.items[n].GetString());
+            lua_rawseti(L, -2, int(n + 1));
+        }
+        lua_setfield(L, -2, "items");
         lua_rawseti(L, -2, int(i + 1));
     }
     lua_setfield(L, -2, "areaCreatures");
@@ -144,4 +159,11 @@ void GamePushStateSnapshot(lua_State* L, CVasGame* game)
     SetInteger(L, "width", snapshot.view.Width());
     SetInteger(L, "height", snapshot.view.Height());
     lua_setfield(L, -2, "view");
+    SetInteger(L, "partyGold", snapshot.partyGold);
+    lua_createtable(L, int(snapshot.journal.size()), 0);
+    for (size_t i = 0; i < snapshot.journal.size(); ++i) {
+        lua_pushinteger(L, lua_Integer(snapshot.journal[i]));
+        lua_rawseti(L, -2, int(i + 1));
+    }
+    lua_setfield(L, -2, "journal");
 }

@@ -3,7 +3,8 @@
 // game in one pass: the creatures of the visible area (its four draw lists
 // and what waits to enter them), the creatures the object registry holds,
 // the party's portrait slots, the selection, the search map's creature
-// counters and the area view. The sample's scenario reads it through
+// counters, the area view, the party's gold, the members' items and the
+// journal's entries. The sample's scenario reads it through
 // Vastrium_GetGameState; the game's own tests read the same snapshot.
 
 #include "pellix/base/CString.h"
@@ -27,6 +28,9 @@ struct CGameStateCreature {
     bool inSearchMap = false;
     bool alive = true;
     bool active = true;
+    // A party member's items by resource name, in slot order (empty slots
+    // left out); none for a creature outside the party.
+    std::vector<CString> items;
 };
 
 struct CGameStateSnapshot {
@@ -47,6 +51,9 @@ struct CGameStateSnapshot {
     int32_t footprintMarks = 0;
     // The view's position and size in world pixels.
     CRect view;
+    uint32_t partyGold = 0;
+    // The journal's string references, chapter by chapter in list order.
+    std::vector<uint32_t> journal;
 };
 
 CGameStateSnapshot GameTakeStateSnapshot(CVasGame& game);

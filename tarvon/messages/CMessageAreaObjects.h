@@ -91,6 +91,8 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetDrawPoly() = default;
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     CMessageSetDrawPoly(int16_t ticks, int32_t nCallerId, int32_t nTargetId)
         : CMessage(nCallerId, nTargetId), m_ticks(ticks)
     {
@@ -263,6 +265,8 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessageCleanAir() = default;
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     CMessageCleanAir(const CResRef& area, const CResRef& table, int32_t nCallerId, int32_t nTargetId)
         : CMessage(nCallerId, nTargetId), m_area(area), m_table(table)
     {

@@ -9,7 +9,16 @@ void CMessageAddClairvoyance::Run()
     CVasGame* game = GameGetGame();
     CGameObject* caster = nullptr;
     if (!game || game->m_objectRegistry.GetShared(uint32_t(m_targetId), &caster) != CGameObjectRegistry::kSuccess ||
-        caster->m_area == nullptr)
+        caster->GetObjectType() != CGameObject::kTypeCreature || caster->m_area == nullptr)
         return;
     caster->m_area->AddClairvoyance(caster, m_point, m_duration);
+}
+
+void CMessageExploreArea::Run()
+{
+    CVasGame* game = GameGetGame();
+    if (!game || m_areaName.IsEmpty())
+        return;
+    if (CGameArea* area = game->GetLoadedArea(m_areaName))
+        area->m_visibility.ExploreAll();
 }

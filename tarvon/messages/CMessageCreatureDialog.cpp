@@ -23,48 +23,8 @@ CGameSprite* DialogTargetCreature(int32_t id)
 
 } // namespace
 
-void CMessageSetDialogWait::Run()
-{
-    if (CGameSprite* creature = DialogTargetCreature(m_targetId)) {
-        creature->m_nDialogWait = m_wait;
-        creature->m_dialogWaitTarget = m_waitedForId;
-    }
-}
-
-void CMessageSetInDialog::Run()
-{
-    if (CGameSprite* creature = DialogTargetCreature(m_targetId))
-        creature->SetInDialog(m_inDialog, m_partner);
-}
-
-void CMessageSetInStore::Run()
-{
-    if (CGameSprite* creature = DialogTargetCreature(m_targetId))
-        creature->SetInStore(m_inStore);
-}
-
 void CMessageSetDirection::Run()
 {
     if (CGameSprite* creature = DialogTargetCreature(m_targetId))
         creature->SetTargetDirection(creature->GetDirectionTo(m_point));
-}
-
-void CMessageCheckForForcedDialogEnd::Marshal(uint8_t** out, uint32_t* outSize)
-{
-    CMessagePayloadWriter writer;
-    if (WriteObjectReference(writer, m_targetId, false))
-        writer.I32(m_flag);
-    writer.Take(out, outSize);
-}
-
-int32_t CMessageCheckForForcedDialogEnd::Unmarshal(const uint8_t* frame, uint32_t size)
-{
-    CMessageFrameReader reader(frame, size);
-    return ReadObjectReference(reader, kReference, m_targetId) && reader.I32(m_flag) ? 1 : 0;
-}
-
-void CMessageCheckForForcedDialogEnd::Run()
-{
-    if (CGameSprite* creature = DialogTargetCreature(m_targetId))
-        creature->CheckForForcedDialogEnd(m_flag);
 }

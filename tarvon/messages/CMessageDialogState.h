@@ -1,7 +1,8 @@
 #pragma once
-// Messages on the dialog state of creatures. Each class carries its subtype,
-// routing class and object reference; a class sends nothing and refuses every
-// received frame until its payload is built.
+// Messages that keep the values deciding when and how dialogs may start
+// alike on every machine: a creature's dialog wait, dialog resource,
+// in-dialog state, interruptibility and talk count, and five settings of
+// the world screen. Wire forms and runs: CMessageDialogStateRun.cpp.
 
 #include "pellix/base/CResRef.h"
 #include "tarvon/messages/CMessage.h"
@@ -21,6 +22,9 @@ public:
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
 
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    // A waited-for pair unknown here (other than the null pair) refuses.
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // The creature waits that many ticks, facing the one waited for.
     void Run() override;
 
@@ -84,8 +88,11 @@ public:
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
 
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // The creature's dialog flag and mode (the second field: 1 owner, 2
-    // partner).
+    // partner); its dialog wait ends, and entering a dialog lets the party
+    // see it.
     void Run() override;
 
     uint8_t m_inDialog = 0;
@@ -98,6 +105,10 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetDialogPausing() = default;
     CMessageSetDialogPausing(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetDialogPausing(uint8_t realTime, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_realTime(realTime)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
@@ -115,9 +126,19 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetBanterBlockTime() = default;
     CMessageSetBanterBlockTime(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetBanterBlockTime(int32_t value, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_time(value)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The world screen's banter block time; the target only routes.
+    void Run() override;
+
+    int32_t m_time = 0;
 };
 
 class CMessageSetBanterBlockFlag : public CMessage {
@@ -126,9 +147,19 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetBanterBlockFlag() = default;
     CMessageSetBanterBlockFlag(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetBanterBlockFlag(uint8_t value, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_flag(value)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The world screen's banter block flag; the target only routes.
+    void Run() override;
+
+    uint8_t m_flag = 0;
 };
 
 class CMessageSetStateOverrideTime : public CMessage {
@@ -137,9 +168,19 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetStateOverrideTime() = default;
     CMessageSetStateOverrideTime(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetStateOverrideTime(int32_t value, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_time(value)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The world screen's state override time; the target only routes.
+    void Run() override;
+
+    int32_t m_time = 0;
 };
 
 class CMessageSetStateOverrideFlag : public CMessage {
@@ -148,9 +189,19 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
     CMessageSetStateOverrideFlag() = default;
     CMessageSetStateOverrideFlag(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
+    CMessageSetStateOverrideFlag(uint8_t value, int32_t nCallerId, int32_t nTargetId)
+        : CMessage(nCallerId, nTargetId), m_flag(value)
+    {
+    }
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The world screen's state override flag; the target only routes.
+    void Run() override;
+
+    uint8_t m_flag = 0;
 };
 
 class CMessageAllowDialogInterrupt : public CMessage {

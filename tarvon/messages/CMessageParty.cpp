@@ -31,16 +31,28 @@ void CMessagePlaySound::Run()
 
 void CMessageVisibilityMapMove::Run()
 {
+    CVasGame* game = GameGetGame();
     CGameSprite* creature = TargetCreature(m_targetId);
-    if (!creature || !creature->m_area)
+    if (!game || !creature || !creature->m_area)
         return;
-    CAreaVisibilityMap& map = creature->m_area->m_visibility;
-    if (m_add)
-        map.AddViewer(creature->m_position, creature->m_id, creature->m_visibleTerrainTable,
-                      creature->m_nVisibleDistance >> 5);
-    else
-        map.RemoveViewer(creature->m_position, creature->m_id, creature->m_area->m_visibleTerrainTable,
-                         uint8_t(creature->m_nVisibleDistance >> 5), creature->m_nViewerData, 1);
+    CGameArea& area = *creature->m_area;
+    CAreaVisibilityMap& map = area.m_visibility;
+    const uint8_t radius = uint8_t((creature->GetVisibleDistance() >> 5) & 0xFF);
+    const uint8_t* terrain = creature->GetVisibleTerrainTable();
+    // The presence counter counts party members looking into the area, so
+    // a member is counted when it takes a viewer slot and uncounted when it
+    // gives one up; 255 is "not known yet" and is never lowered.
+    const bool member = game->GetPortraitSlot(creature->m_id) != -1;
+    if (m_add) {
+        if (member && !map.HasViewer(creature->m_id))
+            area.m_nPartyCount = area.m_nPartyCount == 255 ? 1 : uint8_t(area.m_nPartyCount + 1);
+        map.AddViewer(creature->m_position, creature->m_id, terrain, radius);
+        creature->m_lastVisibilityPoint = creature->m_position;
+    } else {
+        if (member && map.HasViewer(creature->m_id) && area.m_nPartyCount != 0 && area.m_nPartyCount != 255)
+            --area.m_nPartyCount;
+        map.RemoveViewer(creature->m_position, creature->m_id, terrain, radius, creature->m_nViewerData, 1);
+    }
 }
 
 void CMessageFamiliarRemoveResRef::Marshal(uint8_t** out, uint32_t* outSize)

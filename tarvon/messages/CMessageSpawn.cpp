@@ -21,41 +21,10 @@ CGameSpawning* TargetSpawnPoint(int32_t id)
 
 } // namespace
 
-void CMessageSpawnPtActivate::Marshal(uint8_t** out, uint32_t* outSize)
-{
-    CMessagePayloadWriter writer;
-    writer.U8(m_active);
-    writer.Take(out, outSize);
-}
-
-int32_t CMessageSpawnPtActivate::Unmarshal(const uint8_t* frame, uint32_t size)
-{
-    CMessageFrameReader reader(frame, size);
-    return reader.U8(m_active) ? 1 : 0;
-}
-
 void CMessageSpawnPtActivate::Run()
 {
     if (CGameSpawning* point = TargetSpawnPoint(m_targetId))
-        point->m_record.m_enabled = m_active ? 1 : 0;
-}
-
-void CMessageSpawnPtSpawn::Marshal(uint8_t** out, uint32_t* outSize)
-{
-    CMessagePayloadWriter writer;
-    writer.I32(m_point.x);
-    writer.I32(m_point.y);
-    writer.Take(out, outSize);
-}
-
-int32_t CMessageSpawnPtSpawn::Unmarshal(const uint8_t* frame, uint32_t size)
-{
-    CMessageFrameReader reader(frame, size);
-    int32_t x = 0, y = 0;
-    if (!reader.I32(x) || !reader.I32(y))
-        return 0;
-    m_point = CPoint(x, y);
-    return 1;
+        point->m_record.m_enabled = m_active;
 }
 
 void CMessageSpawnPtSpawn::Run()

@@ -1,7 +1,7 @@
 #pragma once
-// Messages on spawn points, statics and the visibility map. Each class carries
-// its subtype, routing class and object reference; a class sends nothing and
-// refuses every received frame until its payload is built.
+// Messages on spawn points, statics and the visibility map. A class with an
+// object reference sends nothing when its target is not registered and drops
+// a frame whose reference is unknown here (CMessageAreaSightWire.cpp).
 
 #include "pellix/base/CRect.h"
 #include "pellix/base/CResRef.h"
@@ -20,6 +20,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     void Run() override;
 
     uint8_t m_add = 0;
@@ -81,6 +83,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // Starts or stops the static animation's advance (CMessageStatics.cpp).
     void Run() override;
 
@@ -100,6 +104,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // The same viewpoint in the caster's area on this machine.
     void Run() override;
 
@@ -113,8 +119,7 @@ public:
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kNone;
     CMessageExploreArea() = default;
     CMessageExploreArea(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
-    // The area of that name is to be explored (its payload comes with the
-    // area messages; until then it runs nowhere else).
+    // The area of that name is to be explored on every machine.
     CMessageExploreArea(const CString& area, int32_t nCallerId, int32_t nTargetId)
         : CMessage(nCallerId, nTargetId), m_areaName(area)
     {
@@ -123,6 +128,11 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    // The name's length (at most 8) and its characters.
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // Every cell of the named area's explore map, when it is loaded here.
+    void Run() override;
 };
 
 class CMessageStaticSequence : public CMessage {
@@ -138,6 +148,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // A new sequence for the static animation.
     void Run() override;
 
@@ -157,6 +169,8 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // Sets the static animation's palette bitmap; an empty name clears it.
     void Run() override;
 

@@ -1,5 +1,7 @@
 #include "tarvon/messages/CMessageStores.h"
 
+#include "pellix/app/CTarvonPellix.h"
+#include "tarvon/charscreens/CScreenStore.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/StoreChanges.h"
@@ -26,15 +28,51 @@ CVasGame* HostGame()
     return GameInSession() && GameIsHost() ? GameGetGame() : nullptr;
 }
 
-// The shared pattern of the stock messages: the host changes its copy, a
-// client spoils its own so that it asks the host on the next use.
-template <class Change>
-void ApplyStockChange(const CResRef& store, Change change)
+// Refreshes of one side of the store screen.
+void RefreshStoreSide(CScreenStore& screen)
 {
-    if (CVasGame* game = HostGame())
-        StoreChanges::ApplyOnHost(*game, store, change);
-    else if (GameInSession())
-        CStore::InvalidateStoreResource(store);
+    screen.UpdateStoreItems();
+    screen.UpdateStoreCost();
+}
+
+void RefreshPartySide(CScreenStore& screen)
+{
+    screen.UpdateGroupItems();
+    screen.UpdateGroupCost();
+}
+
+// The shared pattern of the stock messages: the host changes its cached
+// copy, a client spoils its own so that it asks the host on the next use,
+// and every machine's store screen that shows a store of that name, on its
+// store side or else on its party side, takes the change and is refreshed.
+// `change` is called with the store and whether it is the host's cached
+// copy. A side that shows the host's cached copy itself is changed once.
+template <class Change>
+void ApplyStockChange(const CResRef& name, bool bRefreshBoth, Change change)
+{
+    CStore* hostCopy = nullptr;
+    if (CVasGame* game = HostGame()) {
+        hostCopy = game->FindStore(name);
+        StoreChanges::ApplyOnHost(*game, name, [&](CStore& store) { change(store, true); });
+    } else if (GameInSession()) {
+        CStore::InvalidateStoreResource(name);
+    }
+    CScreenStore* screen = g_pTarvonPellix != nullptr ? g_pTarvonPellix->m_pScreenStore : nullptr;
+    if (screen == nullptr)
+        return;
+    if (screen->m_pStore != nullptr && screen->m_storeName == name) {
+        if (screen->m_pStore != hostCopy)
+            change(*screen->m_pStore, false);
+        RefreshStoreSide(*screen);
+        if (bRefreshBoth)
+            RefreshPartySide(*screen);
+    } else if (screen->m_pBag != nullptr && screen->m_bagName == name) {
+        if (screen->m_pBag != hostCopy)
+            change(*screen->m_pBag, false);
+        RefreshPartySide(*screen);
+        if (bRefreshBoth)
+            RefreshStoreSide(*screen);
+    }
 }
 
 } // namespace
@@ -100,7 +138,7 @@ void CMessageStoreAddItem::Run()
 {
     const CItemFileRecord item = m_item;
     const int32_t stockFlags = m_stockFlags;
-    ApplyStockChange(m_store, [&](CStore& store) { StoreChanges::Add(store, item, stockFlags); });
+    ApplyStockChange(m_store, false, [&](CStore& store, bool) { StoreChanges::Add(store, item, stockFlags); });
 }
 
 void CMessageStoreRemoveItem::Marshal(uint8_t** out, uint32_t* outSize)
@@ -127,7 +165,10 @@ void CMessageStoreRemoveItem::Run()
 {
     const CResRef item = m_itemName;
     const bool whole = (m_whole & 1) != 0;
-    ApplyStockChange(m_store, [&](CStore& store) { StoreChanges::Remove(store, item, whole, true); });
+    // Only the host's cached copy drops the entries left empty: a copy on a
+    // screen keeps showing a sold-out entry until it is fetched again.
+    ApplyStockChange(m_store, false,
+                     [&](CStore& store, bool bHostCopy) { StoreChanges::Remove(store, item, whole, bHostCopy); });
 }
 
 void CMessageStoreReplaceItem::Marshal(uint8_t** out, uint32_t* outSize)
@@ -149,7 +190,8 @@ void CMessageStoreReplaceItem::Run()
 {
     const CResRef oldItem = m_oldItem;
     const CResRef newItem = m_newItem;
-    ApplyStockChange(m_store, [&](CStore& store) { StoreChanges::Replace(store, oldItem, newItem); });
+    ApplyStockChange(m_store, false,
+                     [&](CStore& store, bool) { StoreChanges::Replace(store, oldItem, newItem); });
 }
 
 void CMessageChangeStoreMarkup::Marshal(uint8_t** out, uint32_t* outSize)
@@ -171,5 +213,6 @@ void CMessageChangeStoreMarkup::Run()
 {
     const int32_t sell = m_sellMarkup;
     const int32_t buy = m_buyMarkup;
-    ApplyStockChange(m_store, [&](CStore& store) { StoreChanges::Markup(store, sell, buy); });
+    // Prices show on both sides: all four lists are refreshed.
+    ApplyStockChange(m_store, true, [&](CStore& store, bool) { StoreChanges::Markup(store, sell, buy); });
 }

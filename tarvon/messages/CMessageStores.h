@@ -1,7 +1,5 @@
 #pragma once
-// Messages on stores. Each class carries its subtype, routing class and object
-// reference; a class sends nothing and refuses every received frame until its
-// payload is built. The stock messages keep every machine's view of a store
+// Messages on stores. The stock messages keep every machine's view of a store
 // in step with the host's cached copy: the host applies them to that copy,
 // a client spoils its local copy so that it asks the host again.
 
@@ -25,7 +23,9 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
-    // The two specifiers travel as their identifiers and instance.
+    // The target's reference, the store name with its length, then the
+    // proprietor's and the customer's specifier records; an instance this
+    // machine does not know drops the message, except (0, -1).
     void Marshal(uint8_t** out, uint32_t* outSize) override;
     int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // The store opens here too, as the world screen's rules allow.
@@ -131,7 +131,9 @@ public:
     int32_t GetRoutingClass() const override { return ROUTE_ALL; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
-    // The creature's store flag.
+    void Marshal(uint8_t** out, uint32_t* outSize) override;
+    int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
+    // The creature's store flag; its portrait is redrawn.
     void Run() override;
 
     uint8_t m_inStore = 0;

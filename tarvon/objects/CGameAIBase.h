@@ -250,14 +250,39 @@ public:
     // The identity effects may change and the one the object started with.
     CAIObjectType m_liveType;
     CAIObjectType m_startType;
-    // Takes the item over: a creature puts it into the first free of its
-    // 16 pack slots; without room (or for any other object) it is dropped
-    // on the ground pile at the object's feet. The flags are the callers'
-    // and do not change where the item goes yet.
-    void AddItemToInventory(CItem* pItem, int32_t flag1, int32_t flag2, int32_t flag3, int32_t flag4);
+    // Takes the item over (CGameAIBaseItems.cpp): count - 1 copies first,
+    // then a familiar hands it to the party leader, a container adds it, a
+    // creature stores it in its first empty slot (party members the pack
+    // upward, others slots 33 down to 15). 1 when placed; 0 when there was
+    // no room (dropped on the ground pile when bDrop) or the object cannot
+    // hold items (deleted when bDrop, else still the caller's). bLocal
+    // stores without the registry look-up and the message to another
+    // machine that controls the object.
+    int32_t AddItemToInventory(CItem* pItem, int32_t bLocal, int32_t bDrop, int32_t count, int32_t bFeedback);
     // Puts the item (owned from now on) into the ground pile at the object's
-    // feet; with no area to hold a pile the item is freed with a line.
-    void DropItemOnGround(CItem* pItem);
+    // feet; 1 when it is there, 0 when there is no pile (the item is freed
+    // with a line).
+    int32_t DropItemOnGround(CItem* pItem);
+    // Item, gold, slot, store and moving actions (CGameAIBaseItems.cpp,
+    // CGameAIBaseTakeItems.cpp, CGameAIBaseGold.cpp,
+    // CGameAIBaseItemSlots.cpp).
+    int16_t CreateItem();
+    int16_t CreateItemForTarget(CGameObject* target);
+    int16_t TakePartyItem();
+    int16_t TakePartyItemsFromTable();
+    int16_t TakePartyGold();
+    int16_t GivePartyGold();
+    int16_t GivePartyGoldFromVariable();
+    int16_t TakeGoldIntoVariable(CGameObject* target);
+    int16_t GiveGoldFromVariable(CGameObject* target);
+    int16_t SetItemSlot(CGameObject* target);
+    int16_t MoveContainerContents();
+    int16_t DestroyNamedItem();
+    int16_t RemoveStoreItems();
+    int16_t AddStoreItems();
+    int16_t TransformItem();
+    int16_t MoveTargetToArea(CGameObject* target);
+    int16_t MoveTargetToObject(CGameObject* target);
     // Releases a spell or an item ability at once (CGameAIBaseFire.cpp): no
     // casting time, no animation and no memorised copy spent. The ability
     // goes by caster level (1 for any object but a creature), the range is

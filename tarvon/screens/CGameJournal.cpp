@@ -99,13 +99,10 @@ void RemoveJournalEntryLua(uint32_t strref)
     lua_State* L = PellixGetLua();
     if (L == nullptr)
         return;
-    char chunk[48];
-    std::snprintf(chunk, sizeof chunk, "removeJournalEntry(%d)", int32_t(strref));
-    if (luaL_loadstring(L, chunk) != LUA_OK) {
-        lua_pop(L, 1);
-        return;
-    }
-    if (lua_pcall(L, 0, 0, 0) != LUA_OK)
+    // The menus know their entries by the signed reference.
+    lua_getglobal(L, "removeJournalEntry");
+    lua_pushinteger(L, lua_Integer(int32_t(strref)));
+    if (lua_pcall(L, 1, 0, 0) != LUA_OK)
         lua_pop(L, 1);
 }
 
@@ -421,21 +418,10 @@ void CGameJournal::Unmarshal(const CGameJournalSavedEntry* records, int32_t coun
 
 void CGameJournal::SortChapter(int32_t chapter)
 {
-    auto& list = m_chapters[size_t(Clamp(chapter))];
-    // Descending by time, a later-moved entry before earlier ones of equal
-    // time; taken back head first onto the head of the chapter, the order
-    // comes out ascending with equal times in their former order.
-    std::list<CGameJournalAlphabetizer> sorted;
-    for (CGameJournalEntry& entry : list) {
-        auto at = sorted.begin();
-        while (at != sorted.end() && at->m_entry->m_time > entry.m_time)
-            ++at;
-        sorted.insert(at, CGameJournalAlphabetizer{&entry, GameFetchText(entry.m_strref)});
-    }
-    std::list<CGameJournalEntry> result;
-    for (const CGameJournalAlphabetizer& node : sorted)
-        result.push_front(*node.m_entry);
-    list.swap(result);
+    // Ascending by time; the list's sort is stable, so equal times keep the
+    // order they were filed in through every re-sort.
+    m_chapters[size_t(Clamp(chapter))].sort(
+        [](const CGameJournalEntry& a, const CGameJournalEntry& b) { return a.m_time < b.m_time; });
 }
 
 void CGameJournal::UpdateLuaEntry(uint32_t strref, int32_t time, uint16_t type, int32_t chapter)

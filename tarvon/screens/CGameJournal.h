@@ -37,13 +37,6 @@ struct CGameJournalSavedEntry {
 #pragma pack(pop)
 static_assert(sizeof(CGameJournalSavedEntry) == 12);
 
-// The temporary node of a chapter re-sort: the entry and its text (fetched
-// for the menus' use, not for the order).
-struct CGameJournalAlphabetizer {
-    CGameJournalEntry* m_entry = nullptr;
-    CString m_text;
-};
-
 class CGameJournal {
 public:
     static constexpr int32_t GAME_JOURNAL_CHAPTERS = 30;

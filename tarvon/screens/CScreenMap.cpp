@@ -155,14 +155,19 @@ void CScreenMap::SetArea(CGameArea* area)
         m_bMapAvailable = 0;
     }
 
+    // One marker per party slot, as the update refreshes them: a member
+    // standing elsewhere leaves its slot empty rather than letting the next
+    // member take it, so no member can hold two.
     m_nMarkers = 0;
+    for (Marker& marker : m_markers)
+        marker = Marker{};
     if (CVasGame* game = GameGetGame())
         for (int32_t slot = 0; slot < game->m_nCharacters && slot < CVasGame::kPartySlots; ++slot) {
             CGameSprite* member = game->GetPartyMember(slot);
             if (member != nullptr && member->m_area == area) {
-                m_markers[m_nMarkers].position = member->m_position;
-                m_markers[m_nMarkers].id = member->m_id;
-                ++m_nMarkers;
+                m_markers[slot].position = member->m_position;
+                m_markers[slot].id = member->m_id;
+                m_nMarkers = int16_t(slot + 1);
             }
         }
 
@@ -347,6 +352,9 @@ void CScreenMap::OnUpdate()
             m_markers[n].position = member->m_position;
             m_markers[n].id = member->m_id;
             m_nMarkers = int16_t(std::max<int32_t>(m_nMarkers, n + 1));
+        } else {
+            // Gone to another area: its slot draws nothing here.
+            m_markers[n].id = -1;
         }
         m_nPartyMarkersChanged &= ~(1u << n);
     }

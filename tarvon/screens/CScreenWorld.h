@@ -412,6 +412,8 @@ public:
     int32_t m_nRemarkTimer = 0;
     int32_t m_nBanterBlockTime = 0;
     int32_t m_nStateOverrideTime = 0;
+    // Set by a script to keep banter from starting at all.
+    int32_t m_bBanterBlock = 0;
     // Set while a cut-scene's state override holds; with its time run out
     // the protagonist's guarded damage is not taken.
     int32_t m_bStateOverride = 0;

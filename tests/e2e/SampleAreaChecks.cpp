@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -307,11 +308,12 @@ void ExpectSavedAndLoaded(const std::string& home, const GameProcess& game)
         EXPECT_TRUE(Near(r, p.r) && Near(g, p.g) && Near(b, p.b)) << p.file << " " << r << "," << g << "," << b;
     }
     EXPECT_FALSE(std::ifstream(folder + "PORTRT2.bmp").good());
-    // Two save and load cycles, each load putting him back.
+    // Three save and load cycles (the last after the chest), each load
+    // putting him back.
     const std::vector<std::string> saved = game.LinesWith("SCENARIO: saved with Rowan at ");
     const std::vector<std::string> loaded = game.LinesWith("SCENARIO: loaded with Rowan at ");
-    ASSERT_EQ(saved.size(), 2u) << game.Log();
-    ASSERT_EQ(loaded.size(), 2u) << game.Log();
+    ASSERT_EQ(saved.size(), 3u) << game.Log();
+    ASSERT_EQ(loaded.size(), 3u) << game.Log();
     for (size_t i = 0; i < saved.size(); ++i)
         EXPECT_EQ(saved[i].substr(saved[i].find(" at ")), loaded[i].substr(loaded[i].find(" at ")));
 }
@@ -422,4 +424,93 @@ void ExpectZoomedAreaScreenshot(const std::string& path, const GameProcess& game
     ASSERT_TRUE(picture.Inside(wx, wy)) << "wall at " << wx << "," << wy;
     const Rgb c = picture.At(wx, wy);
     EXPECT_TRUE(Stony(c)) << "the zoomed wall at " << wx << "," << wy << " is " << c.r << "," << c.g << "," << c.b;
+}
+
+namespace {
+
+bool Near(Rgb c, int r, int g, int b, int tolerance)
+{
+    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
+
+// Pixels of the region (1024 x 768 coordinates) far from the colour: text
+// or pictures drawn over a fill.
+int InkOver(const Picture& picture, int left, int top, int right, int bottom, Rgb fill)
+{
+    int ink = 0;
+    for (int y = top * picture.height / 768; y < bottom * picture.height / 768; ++y)
+        for (int x = left * picture.width / 1024; x < right * picture.width / 1024; ++x)
+            ink += Near(picture.At(x, y), fill.r, fill.g, fill.b, 40) ? 0 : 1;
+    return ink;
+}
+
+Rgb PointOf(const Picture& picture, int x, int y)
+{
+    return picture.At(x * picture.width / 1024, y * picture.height / 768);
+}
+
+std::string Trimmed(std::string line)
+{
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+        line.pop_back();
+    return line;
+}
+
+} // namespace
+
+void ExpectJournalNoteAndLoot(const std::string& journal, const std::string& chest, const GameProcess& game)
+{
+    const std::string note = "The chest by the clearing holds gold and a ring.";
+    for (const std::string& line :
+         {"SCENARIO: journal lists 3000000: " + note, std::string("SCENARIO: chest shows IGOLD and IRING01")}) {
+        bool found = false;
+        for (const std::string& l : game.LinesWith(line))
+            found = found || Trimmed(l).size() == Trimmed(l).find(line) + line.size();
+        EXPECT_TRUE(found) << line << "\n" << game.Log();
+    }
+    // "took all: gold A to B, Rowan carries ..." and "loaded: gold B, ...".
+    const auto took = game.LinesWith("SCENARIO: took all: gold ");
+    ASSERT_EQ(took.size(), 1u) << game.Log();
+    int before = -1, after = -1;
+    ASSERT_EQ(std::sscanf(took[0].c_str() + took[0].find("gold "), "gold %d to %d", &before, &after), 2) << took[0];
+    EXPECT_EQ(after, before + 25) << took[0];
+    EXPECT_NE(took[0].find("Rowan carries RING0100"), std::string::npos) << took[0];
+    const auto loaded = game.LinesWith("SCENARIO: loaded: gold ");
+    ASSERT_EQ(loaded.size(), 1u) << game.Log();
+    int kept = -1;
+    ASSERT_EQ(std::sscanf(loaded[0].c_str() + loaded[0].find("gold "), "gold %d", &kept), 1) << loaded[0];
+    EXPECT_EQ(kept, after) << loaded[0];
+    EXPECT_NE(loaded[0].find("Rowan carries RING0100"), std::string::npos) << loaded[0];
+    EXPECT_NE(loaded[0].find("3000000: " + note), std::string::npos) << "the note after the load: " << loaded[0];
+
+    Picture picture;
+    ASSERT_TRUE(LoadPicture(journal, &picture)) << "no screenshot at " << journal;
+    // The first row of the journal's list (x 322-702, y 240-284) carries the
+    // note's text over the panel; the rows below it are empty.
+    const Rgb panel = PointOf(picture, 700, 472);
+    EXPECT_TRUE(Near(panel, 120, 40, 140, 24)) << "the journal panel is missing from " << journal;
+    EXPECT_GT(InkOver(picture, 322, 240, 702, 284, panel), 50) << "no note listed on " << journal;
+    EXPECT_EQ(InkOver(picture, 322, 300, 702, 405, panel), 0) << "more than the note listed on " << journal;
+
+    ASSERT_TRUE(LoadPicture(chest, &picture)) << "no screenshot at " << chest;
+    // The container's first two slots (y 648-696) hold the gold's yellow
+    // icon and the ring's cyan one.
+    EXPECT_TRUE(Near(PointOf(picture, 44, 672), 0xE8, 0xC0, 0x20, 24)) << "no gold icon on " << chest;
+    EXPECT_TRUE(Near(PointOf(picture, 96, 672), 0x30, 0xC8, 0xD0, 24)) << "no ring icon on " << chest;
+    EXPECT_FALSE(Near(PointOf(picture, 148, 672), 0x30, 0xC8, 0xD0, 24)) << "a third item on " << chest;
+}
+
+void ExpectAreaMap(const std::string& path)
+{
+    Picture picture;
+    ASSERT_TRUE(LoadPicture(path, &picture)) << "no screenshot at " << path;
+    int grass = 0, water = 0;
+    for (int y = 84; y < 684; y += 4)
+        for (int x = 112; x < 912; x += 4) {
+            const Rgb c = PointOf(picture, x, y);
+            grass += Grassy(c);
+            water += Watery(c);
+        }
+    EXPECT_GT(grass, 100) << "no grass on the small map of " << path;
+    EXPECT_GT(water, 5) << "no pond on the small map of " << path;
 }

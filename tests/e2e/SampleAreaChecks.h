@@ -46,3 +46,12 @@ void ExpectZoomedAreaScreenshot(const std::string& path, const GameProcess& game
 // screenshot and the load list's cancel button on the second.
 void ExpectMenuSaveAndLoad(const std::string& home, const std::string& escapeMenu, const std::string& loadList,
                            const GameProcess& game);
+// The player's note written into the journal is listed (the log and the
+// journal screenshot's first row); the chest's panel ("WORLD_CONTAINER")
+// showed the gold and ring icons in its first two slots; the purse grew by
+// the chest's 25 gold, Rowan carries the ring, and the quick load after
+// kept the gold, the ring and the note.
+void ExpectJournalNoteAndLoot(const std::string& journal, const std::string& chest, const GameProcess& game);
+// The area map ("AREA_MAP"): the small map's grass, wall and pond drawn in
+// the map item's rectangle over the menu's background.
+void ExpectAreaMap(const std::string& path);

@@ -203,7 +203,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
                              "walked past Fisher", "escape pressed twice", "rest requested", "walked away",
                              "loaded twice", "journal opened", "journal closed", "help opened, selected Rowan",
                              "help closed, selected Rowan Tamsin", "music option step 20",
-                             "quit confirmation closed"})
+                             "area map opened", "quit confirmation closed"})
         EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: ") + step).empty()) << step << "\n" << game.Log();
     EXPECT_TRUE(game.LinesWith("SCENARIO: FAILED").empty()) << game.Log();
     // The play test's invariants held after every step.
@@ -211,7 +211,8 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     for (const char* step : {"the new game", "the walk through the doorway", "the walk onto the Villager",
                              "the walk past the Fisher", "Escape", "Escape again", "the rest", "the load",
                              "the second load", "the load of the second cycle", "the journal", "the help",
-                             "the zoom", "the menu load"})
+                             "the zoom", "the menu load", "the journal note", "the chest", "the area map",
+                             "the load after the chest"})
     {
         // Step names are prefixes of one another ("Escape", "Escape again"):
         // a line counts for the step it ends with.
@@ -275,6 +276,12 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     ExpectMenuSaveAndLoad(m_home / "home", m_home / "home/ScrnShot/Scrn011.png", m_home / "home/ScrnShot/Scrn012.png",
                           game);
     EXPECT_EQ(StoredSetting(m_home / "home", "Program Options", "Volume Music"), "51");
+    // A note of the player's own went into the journal and its list; the
+    // chest showed its gold and ring, "Take all" put the gold in the purse
+    // and the ring in Rowan's pack; the area map showed the small map; a
+    // quick save and load kept the gold, the ring and the note.
+    ExpectJournalNoteAndLoot(m_home / "home/ScrnShot/Scrn013.png", m_home / "home/ScrnShot/Scrn014.png", game);
+    ExpectAreaMap(m_home / "home/ScrnShot/Scrn015.png");
     // The sample's data is read without complaint: key file, archive,
     // shaders, Lua and menus.
     for (const char* complaint : {"can't open", "Could not compile", "Invalid token in menu", "Error loading menu",

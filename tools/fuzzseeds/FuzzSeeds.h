@@ -79,6 +79,8 @@ Seeds CreatureSeeds();
 Seeds SessionFrameSeeds();
 // The script, variable and text messages (part of SessionFrameSeeds).
 Seeds ScriptTextFrameSeeds();
+// The area-object, sight and store messages (part of SessionFrameSeeds).
+Seeds AreaSightFrameSeeds();
 Seeds TileMapDoorSeeds();
 Seeds TileMapSeeds();
 Seeds EffectFileSeeds();

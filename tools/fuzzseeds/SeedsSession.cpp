@@ -1,4 +1,5 @@
 #include "tools/datakit/ConditionFrameWriter.h"
+#include "tools/datakit/DialogMessageWriter.h"
 #include "tools/datakit/MessageFrameWriter.h"
 #include "tools/datakit/MapNoteWriter.h"
 #include "tools/datakit/FireProjectileWriter.h"
@@ -188,9 +189,31 @@ Seeds SessionFrameSeeds()
         // interrupt byte, its dialog, the early expiry and a sound-set entry.
         head + datakit::MessageFrame(48, member, std::string("\x03\x00\x00\x00", 4)),
         head + datakit::MessageFrame(121, member, std::string("\x01", 1)),
-        head + datakit::MessageFrame(68, member, std::string("MULTIG\0\0", 8)),
+        head + datakit::MessageFrame(68, member, datakit::DialogNamePayloadRest("MULTIG")),
         head + datakit::MessageFrame(113, member, std::string("\x2D\x00\x00\x00", 4)),
         head + datakit::MessageFrame(32, member, datakit::PlaySoundPayloadRest(0x25, 1, 0)),
+        // The course of a dialog: enter a state, dialog mode in and out,
+        // load, remove replies, the forced end, the start asked of another
+        // machine and its answer, the clear; then the dialog values.
+        head + datakit::MessageFrame(21, member, datakit::EnterDialogPayloadRest(1, 0, 7, -1)),
+        head + datakit::MessageFrame(22, member),
+        head + datakit::MessageFrame(24, {0, 0xFFFFFFFFu}, std::string("\x01", 1)),
+        head + datakit::MessageFrame(30, member, datakit::LoadDialogPayloadRest("DLGA", 0, {1, 0x10})),
+        head + datakit::MessageFrame(30, member, datakit::LoadDialogPayloadRest("DLGA", 0, {0, 0xFFFFFFFFu})),
+        head + datakit::MessageFrame(35, member, datakit::RemoveRepliesPayloadRest("Rowan", 1, 0, 0xBED7D7)),
+        head + datakit::MessageFrame(35, member, datakit::DialogString("Rowan", -3)),
+        head + datakit::MessageFrame(92, member, std::string("\x01", 1)),
+        head + datakit::MessageFrame(93, member, datakit::DialogStartPayloadRest("DLGA", {0, 0xFFFFFFFFu})),
+        head + datakit::MessageFrame(94, member, std::string("\x01", 1)),
+        head + datakit::MessageFrame(100, member),
+        head + datakit::MessageFrame(40, member, datakit::DialogWaitPayloadRest(30, {0, 0xFFFFFFFFu})),
+        head + datakit::MessageFrame(91, member, datakit::InDialogPayloadRest(1, -1)),
+        head + datakit::MessageFrame(68, {0, 0xFFFFFFFFu}, datakit::DialogNamePayloadRest("DLGA", 9)),
+        head + datakit::MessageFrame(103, member, std::string("\x01", 1)),
+        head + datakit::MessageFrame(104, member, datakit::Int32Bytes(300)),
+        head + datakit::MessageFrame(105, member, std::string("\x01", 1)),
+        head + datakit::MessageFrame(106, member, datakit::Int32Bytes(60)),
+        head + datakit::MessageFrame(107, member, std::string("\x01", 1)),
         // A kept creature moved to an area and point, whole and cut short.
         head + datakit::MessageFrame(72, member, std::string("\x06" "AR0200" "\x28\x00\x00\x00\x2C\x01\x00\x00", 15)),
         head + datakit::MessageFrame(72, member, std::string("\x06" "AR0200" "\x28\x00", 9)),
@@ -366,6 +389,8 @@ Seeds SessionFrameSeeds()
     seeds.insert(seeds.end(), requests.begin(), requests.end());
     const Seeds scriptTexts = ScriptTextFrameSeeds();
     seeds.insert(seeds.end(), scriptTexts.begin(), scriptTexts.end());
+    const Seeds areaSight = AreaSightFrameSeeds();
+    seeds.insert(seeds.end(), areaSight.begin(), areaSight.end());
     return seeds;
 }
 

@@ -2,6 +2,7 @@
 
 #include "tools/mkinstall/SampleCreatures.h"
 #include "tools/mkinstall/SampleLayout.h"
+#include "tools/mkinstall/SampleVillage.h"
 
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
@@ -196,6 +197,8 @@ std::vector<SampleAreaFile> SampleAreaFiles()
     container.I16(0x34, 420).I16(0x36, 315);
     container.I16(0x38, 400).I16(0x3A, 300).I16(0x3C, 440).I16(0x3E, 330);
     container.U32(0x50, 8).U16(0x54, 4);
+    // The chest holds the items after the pile's: a stack of gold and a ring.
+    container.U32(0x40, 2).U32(0x44, 2);
     AreaRecord pile = datakit::AreaSectionRecord(AreaSection::Containers);
     pile.Text(0, "Pile01", 32).I16(0x20, 150).I16(0x22, 200).U16(0x24, 4).U32(0x40, 0).U32(0x44, 2);
     writer.Section(AreaSection::Containers, {container, pile});
@@ -203,7 +206,11 @@ std::vector<SampleAreaFile> SampleAreaFiles()
     key.Text(0, "KEY0100", 8).U16(10, 1);
     AreaRecord gem = datakit::AreaSectionRecord(AreaSection::Items);
     gem.Text(0, "GEM0100", 8).U16(10, 1);
-    writer.Section(AreaSection::Items, {key, gem});
+    AreaRecord gold = datakit::AreaSectionRecord(AreaSection::Items);
+    gold.Text(0, "MISC07", 8).U16(10, kChestGold);
+    AreaRecord ring = datakit::AreaSectionRecord(AreaSection::Items);
+    ring.Text(0, "RING0100", 8).U16(10, 1);
+    writer.Section(AreaSection::Items, {key, gem, gold, ring});
     AreaRecord bridge = datakit::AreaSectionRecord(AreaSection::TiledObjects);
     bridge.Text(0, "Bridge01", 32).Text(0x20, "BRIDGE01", 8);
     bridge.U32(0x2C, 16).U16(0x30, 2).U16(0x32, 2).U32(0x34, 18);

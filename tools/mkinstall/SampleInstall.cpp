@@ -5,6 +5,7 @@
 #include "tools/mkinstall/SampleGame.h"
 #include "tools/mkinstall/SampleImages.h"
 #include "tools/mkinstall/SampleTiles.h"
+#include "tools/mkinstall/SampleVillage.h"
 
 #include "tools/datakit/AcmWriter.h"
 #include "tools/datakit/KeyFileWriter.h"
@@ -102,6 +103,11 @@ public:
     // Adds the bytes under every name given (one copy in the archive).
     bool Add(const std::vector<std::string>& names, uint16_t type, const std::string& bytes, std::string* error)
     {
+        // Each file starts on an 8-byte boundary of the archive: the game
+        // reads tables such as a cell's palette in place, as words.
+        const size_t pad = (kAlignment - m_end % kAlignment) % kAlignment;
+        m_zarc.Pad(pad);
+        m_end += pad + bytes.size();
         const uint32_t index = m_zarc.AddFile(bytes, type);
         for (const std::string& name : names) {
             if (name.empty() || name.size() > 8) {
@@ -133,9 +139,12 @@ public:
     }
 
 private:
+    static constexpr size_t kAlignment = 8;
     datakit::KeyFileWriter m_key;
     datakit::ZarcWriter m_zarc;
     uint32_t m_archive = 0;
+    // Where the archive's data ends so far: after its 20-byte header.
+    size_t m_end = 20;
 };
 
 // "strref text" lines (blank lines and lines starting with # are skipped);
@@ -336,7 +345,7 @@ std::string StylePage()
 bool WriteSampleArea(const fs::path& folder, std::string* error)
 {
     std::vector<SampleAreaFile> files = SampleTileMapFiles();
-    for (auto* more : {&SampleAreaFiles, &SampleGameFiles, &SampleCreatureAnimationFiles})
+    for (auto* more : {&SampleAreaFiles, &SampleGameFiles, &SampleCreatureAnimationFiles, &SampleVillageFiles})
         for (SampleAreaFile& file : more())
             files.push_back(std::move(file));
     for (const SampleAreaFile& file : files)

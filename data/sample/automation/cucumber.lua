@@ -22,7 +22,11 @@
 -- arrow key, Escape into the escape menu (screenshot) and a save as
 -- "Sample" through its save list, a walk away, the load list through the
 -- escape menu (screenshot) and a load of "Sample" that puts everyone back,
--- then the quit menu opened, closed, opened again and confirmed.
+-- a note of the player's own written into the journal (screenshot), the
+-- chest by the clearing opened (screenshot: its gold and ring) and emptied
+-- with "Take all", the area map opened (screenshot) and closed, a quick
+-- save and load that keeps the gold, the ring and the note, then
+-- the quit menu opened, closed, opened again and confirmed.
 --
 -- Invariants, checked after every step from the game's own state
 -- (Vastrium_GetGameState): the area holds the sample's four creatures,
@@ -703,6 +707,109 @@ local function saveAndLoadByMenus()
 	check('the menu load')
 end
 
+-- A note of the player's own in the journal: typed into the journal's
+-- edit field and added with its button (Vastrium_OnAddUserEntry), it takes
+-- an added reference from 3000000 on and shows in the list (screenshot).
+local NOTE = 'The chest by the clearing holds gold and a ring.'
+local CHEST_X, CHEST_Y = 420, 315
+local RING = 'RING0100'
+
+local function hasValue(list, value)
+	for _, v in ipairs(list or {}) do
+		if v == value then
+			return true
+		end
+	end
+	return false
+end
+
+-- The journal's first player note, by its reference, or nil.
+local function playerNote(s)
+	for _, strref in ipairs(s.journal) do
+		if strref >= 3000000 then
+			return strref
+		end
+	end
+	return nil
+end
+
+local function journalNote()
+	click('journalButton')
+	waitFor('the journal', onStack('JOURNAL'))
+	journalNoteText = NOTE
+	click('journalAdd')
+	waitFor('the note in the journal', function() return playerNote(state()) ~= nil end)
+	for _, entry in ipairs(journalEntries or {}) do
+		say(string.format('journal lists %d: %s', entry.strref, entry.text))
+	end
+	screenshot('the journal note')
+	click('journalButton')
+	waitFor('the journal to close', offStack('JOURNAL'))
+	check('the journal note')
+	return playerNote(state())
+end
+
+-- The chest by the clearing: a click on it sends the member to open it;
+-- the panel shows its gold and ring (screenshot), "Take all" moves the
+-- gold to the purse and the ring into the member's pack, and selecting the
+-- other member closes the panel.
+local function memberItems(name)
+	local c = creature(name)
+	return c and c.items or {}
+end
+
+local function lootChest()
+	local gold = state().partyGold
+	selectByClick(MEMBER, OTHER)
+	Vastrium_ClickWorldAt(CHEST_X, CHEST_Y)
+	waitFor('the chest to open', onStack('WORLD_CONTAINER'), WALK_FRAMES)
+	waitFor('the chest\'s items', function()
+		return lootIcon('containerItems', 0) ~= '' and lootIcon('containerItems', 1) ~= ''
+	end)
+	say(string.format('chest shows %s and %s', lootIcon('containerItems', 0), lootIcon('containerItems', 1)))
+	screenshot('the chest')
+	click('takeAll')
+	waitFor('the ring in the pack', function() return hasValue(memberItems(MEMBER), RING) end)
+	local now = state().partyGold
+	say(string.format('took all: gold %d to %d, %s carries %s', gold, now, MEMBER,
+		table.concat(memberItems(MEMBER), ' ')))
+	if now ~= gold + 25 then
+		error(string.format('the purse grew by %d, not 25', now - gold), 0)
+	end
+	selectByClick(OTHER, MEMBER)
+	waitFor('the chest to close', offStack('WORLD_CONTAINER'))
+	check('the chest')
+	return now
+end
+
+-- The area map from the left panel (screenshot: the small map, its fog,
+-- the markers and the view's outline), and back to the world.
+local function areaMap()
+	worldScreen:OnLeftPanelButtonClick(1)
+	waitFor('the area map', onStack('AREA_MAP'))
+	say('area map opened')
+	screenshot('the area map')
+	worldScreen:OnLeftPanelButtonClick(0)
+	waitFor('the area map to close', offStack('AREA_MAP'))
+	-- The world view zooms back from the whole area over a few frames.
+	frames(30)
+	check('the area map')
+end
+
+-- After a quick save and load the purse, the ring and the journal note
+-- are still there.
+local function lootKept(gold, note)
+	saveAndLoad(' after the chest', false)
+	local s = state()
+	local text = Vastrium_FetchString(note)
+	say(string.format('loaded: gold %d, %s carries %s, journal %s: %s', s.partyGold, MEMBER,
+		table.concat(memberItems(MEMBER), ' '), table.concat(s.journal, ' '), text))
+	if s.partyGold ~= gold or not hasValue(memberItems(MEMBER), RING) or not hasValue(s.journal, note)
+		or text ~= NOTE then
+		error('the loaded game lost the gold, the ring or the journal note', 0)
+	end
+end
+
 local function quit()
 	if #broken > 0 then
 		error(string.format('%d invariants broken, the first after %s', #broken, broken[1]), 0)
@@ -735,6 +842,10 @@ local function scenario()
 	helpAndOptions()
 	zoomAndScroll()
 	saveAndLoadByMenus()
+	local note = journalNote()
+	local gold = lootChest()
+	areaMap()
+	lootKept(gold, note)
 	quit()
 end
 

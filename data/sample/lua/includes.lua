@@ -95,6 +95,46 @@ function loadBindings()
 end
 function initQuests()
 	quests = {}
+	journalEntries = {}
+end
+
+-- The journal's entries as the JOURNAL menu lists them, oldest first: the
+-- game calls these as it files, retypes and removes entries (a time of -1
+-- keeps the entry's time).
+journalEntries = {}
+function updateJournalEntry(strref, time, type, chapter, timeText)
+	for _, entry in ipairs(journalEntries) do
+		if entry.strref == strref then
+			entry.type, entry.chapter = type, chapter
+			if time ~= -1 then
+				entry.time = time
+			end
+			return
+		end
+	end
+	-- Equal times keep their filing order (table.sort is not stable).
+	table.insert(journalEntries, { strref = strref, time = time, type = type, chapter = chapter,
+		text = Vastrium_FetchString(strref), filed = #journalEntries })
+	table.sort(journalEntries, function(a, b)
+		return a.time < b.time or (a.time == b.time and a.filed < b.filed)
+	end)
+end
+function removeJournalEntry(strref)
+	for i, entry in ipairs(journalEntries) do
+		if entry.strref == strref then
+			table.remove(journalEntries, i)
+			return
+		end
+	end
+end
+removeUserEntry = removeJournalEntry
+
+-- The icon of the container panel's item `key` in loot[field]
+-- (containerItems or groupItems), or nothing.
+function lootIcon(field, key)
+	local items = loot and loot[field]
+	local entry = items and items[key]
+	return entry and entry.item and entry.item.icon or ''
 end
 
 -- The save and load lists show the saved games in file-name order, the

@@ -505,10 +505,13 @@ TEST_F(CGameAreaObjectQueriesTest, NearestDoorCollectsAtMostOneHundredAndTwentyE
 
 TEST_F(CGameAreaObjectQueriesTest, ClearingTheAirRemovesListedProjectileKindsOnly)
 {
-    Override("CLEARAIR.2da", datakit::TwoDAWriter().Columns({"A", "B"}).Row("0", {"7", "12"}).Build());
-    Override("MYAIR.2da", datakit::TwoDAWriter().Columns({"A"}).Row("0", {"40"}).Build());
+    // Kinds are row labels; the cells hold numbers that must not match.
+    Override("CLEARAIR.2da",
+             datakit::TwoDAWriter().Columns({"A"}).Row("7", {"8"}).Row("12", {"40"}).Build());
+    Override("MYAIR.2da", datakit::TwoDAWriter().Columns({"A"}).Row("40", {"0"}).Build());
     dimmBuildOverrideList();
     dimmScanOverrides("*", "*");
+    m_game->m_ruleTables.m_tabClearAir.Load(CResRef("ClearAir"));
     auto place = [&](CGameObject* object, uint8_t list) {
         uint32_t id = 0;
         m_game->m_objectRegistry.Add(&id, object, 0);
@@ -521,17 +524,18 @@ TEST_F(CGameAreaObjectQueriesTest, ClearingTheAirRemovesListedProjectileKindsOnl
     CGameObject* temporal = place(new CGameTemporal(12), DRAW_LIST_BACK);
     CGameObject* ring = place(new CGameFireball3d(0, 40, nullptr, 100, 10, 0, 0, 0, 0, CPoint()), DRAW_LIST_FRONT);
     CGameObject* unlisted = place(new CProjectileArea(8), DRAW_LIST_FRONT);
-    // Numbers match cells only, not labels or a type without a number.
-    CGameObject* labelled = place(new CGameTemporal(0), DRAW_LIST_FRONT);
+    // Numbers match row labels only, not cells.
+    CGameObject* cell = place(new CGameTemporal(0), DRAW_LIST_FRONT);
     CGameSprite* creature = At(100, 100);
     const int32_t temporalId = temporal->m_id, ringId = ring->m_id;
 
-    m_area->ClearAirEffects(CResRef("NOTABLE"));
-    m_area->SortDrawLists();
-    for (CGameObject* object : {areaEffect, temporal, ring, unlisted, labelled})
-        EXPECT_EQ(object->m_area, m_area);
-    // An empty name takes "ClearAir", run on this machine by the message.
+    // A message for an area this machine has not loaded clears nothing.
     CMessageCleanAir(CResRef("AR0900"), CResRef(), -1, -1).Run();
+    m_area->SortDrawLists();
+    for (CGameObject* object : {areaEffect, temporal, ring, unlisted, cell})
+        EXPECT_EQ(object->m_area, m_area);
+    // An empty name takes the default table, run on this machine by the
+    // message; so does a name no table has.
     m_area->m_resourceName = "AR0900";
     CMessageCleanAir(CResRef("AR0900"), CResRef(), -1, -1).Run();
     m_area->SortDrawLists();
@@ -544,10 +548,16 @@ TEST_F(CGameAreaObjectQueriesTest, ClearingTheAirRemovesListedProjectileKindsOnl
     EXPECT_TRUE(gone(temporalId));
     EXPECT_EQ(ring->m_area, m_area);
     EXPECT_EQ(unlisted->m_area, m_area);
-    EXPECT_EQ(labelled->m_area, m_area);
+    EXPECT_EQ(cell->m_area, m_area);
     EXPECT_EQ(creature->m_area, m_area);
+    CGameObject* again = place(new CProjectileArea(7), DRAW_LIST_FRONT);
+    m_area->ClearAirEffects(CResRef("NOTABLE"));
+    m_area->SortDrawLists();
+    EXPECT_EQ(again->m_area, nullptr);
+    EXPECT_EQ(ring->m_area, m_area);
     m_area->ClearAirEffects(CResRef("MYAIR"));
     EXPECT_TRUE(gone(ringId));
+    EXPECT_EQ(unlisted->m_area, m_area);
 }
 
 TEST_F(CGameAreaObjectQueriesTest, LightningStrikesTheFrontListEntryTheRollPicks)

@@ -406,11 +406,16 @@ TEST_F(CGameAreaUpdateTest, ViewpointsExpireOnTheAreasOwnFramesAndKeepCreaturesS
     EXPECT_FALSE(m_area->m_visibility.IsVisible(CPoint(100, 100)));
     EXPECT_FALSE(m_area->UpdateClairvoyance());
 
-    // Another machine's viewpoint arrives as a message for the caster.
-    CMessageAddClairvoyance(caster->m_id, caster->m_id, CPoint(40, 40), 30).Run();
-    EXPECT_EQ(m_area->m_clairvoyanceList.size(), 0u);
+    // Another machine's viewpoint arrives as a message for a creature that
+    // casts it: not for another kind of object, nor one in no area.
     caster->AddToArea(m_area, CPoint(10, 10), 0, DRAW_LIST_BACK);
     CMessageAddClairvoyance(caster->m_id, caster->m_id, CPoint(40, 40), 30).Run();
+    EXPECT_EQ(m_area->m_clairvoyanceList.size(), 0u);
+    CGameSprite* seer = Register(new CGameSprite);
+    CMessageAddClairvoyance(seer->m_id, seer->m_id, CPoint(40, 40), 30).Run();
+    EXPECT_EQ(m_area->m_clairvoyanceList.size(), 0u);
+    seer->AddToArea(m_area, CPoint(10, 10), 0, DRAW_LIST_FRONT);
+    CMessageAddClairvoyance(seer->m_id, seer->m_id, CPoint(40, 40), 30).Run();
     ASSERT_EQ(m_area->m_clairvoyanceList.size(), 1u);
     EXPECT_EQ(m_area->m_clairvoyanceList[0].m_expiry, 1130);
     EXPECT_EQ(m_area->m_clairvoyanceList[0].m_point, CPoint(40, 40));

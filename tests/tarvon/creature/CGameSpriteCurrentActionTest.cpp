@@ -84,6 +84,18 @@ TEST_F(CGameSpriteCurrentActionTest, AnnouncesDialogActionsByMessage)
     EXPECT_TRUE(Announced().empty());
 }
 
+// The answer to a dialog start asked of another machine belongs to the
+// action that asked: whichever action becomes current starts without one.
+TEST_F(CGameSpriteCurrentActionTest, NewActionForgetsTheDialogStartAnswer)
+{
+    CGameSprite& creature = Creature();
+    for (int32_t answer : {1, 2, 3}) {
+        creature.m_nDialogStartState = answer;
+        creature.SetCurrentAction(Action(answer == 1 ? 0 : 266));
+        EXPECT_EQ(creature.m_nDialogStartState, 0) << answer;
+    }
+}
+
 // Waiting, walking and following keep a song or a search going; the others
 // end it.
 TEST_F(CGameSpriteCurrentActionTest, ModalStateSurvivesOnlyTheQuietActions)

@@ -352,6 +352,7 @@ TEST_F(CGameEffectDeathTest, OnlyTheControllingMachineDropsTheItemsAndMovesTheSi
 {
     datakit::ItemFileData dagger;
     dagger.itemType = 16;
+    dagger.flags = 0x4;  // droppable
     Item("DAGGER", dagger);
     dimmBuildOverrideList();
     dimmScanOverrides("*", "*");
@@ -366,15 +367,14 @@ TEST_F(CGameEffectDeathTest, OnlyTheControllingMachineDropsTheItemsAndMovesTheSi
         for (CItem* item : creature->m_items)
             carried += item != nullptr ? 1 : 0;
         ASSERT_GE(carried, 1);
+        ASSERT_NE(creature->FindItemSlot(CResRef("DAGGER"), 0, 0, 0), -1);
         m_area->m_visibility.AddViewer(creature->m_id);
         Session(true, true);
         creature->m_controllerPlayer = here ? int32_t(m_app->m_network.GetLocalPlayerID()) : 77;
         DropPosted();
         Death(4)->ApplyEffect(creature);
-        int left = 0;
-        for (CItem* item : creature->m_items)
-            left += item != nullptr ? 1 : 0;
-        EXPECT_EQ(left == 0, here) << here;
+        // The droppable dagger goes to the ground pile; the fist stays.
+        EXPECT_EQ(creature->FindItemSlot(CResRef("DAGGER"), 0, 0, 0) == -1, here) << here;
         // The dead tail takes the sight away; the statistics pass that the
         // dropped items ask for may say so again before the first runs.
         const auto moves = Posted<CMessageVisibilityMapMove>();

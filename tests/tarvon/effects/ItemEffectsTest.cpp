@@ -505,14 +505,14 @@ TEST_F(ItemEffectsTest, TakingItemsBackPausesForAMemberAndClearsQuickButtons)
     Game().m_characters[0] = -1;
 }
 
-// A created item that finds the pack full lies in the pile at the
-// creature's feet.
+// A created item that finds no room lies in the pile at the creature's
+// feet; a creature outside the party takes items into slots 33 down to 15.
 TEST_F(ItemEffectsTest, ACreatedItemForAFullPackFallsIntoThePileAtTheFeet)
 {
     CGameSprite* creature = Make([](datakit::CreatureFile& f) {
-        for (int slot = 18; slot <= 33; ++slot) {
+        for (int slot = 15; slot <= 33; ++slot) {
             f.items.push_back(datakit::CreatureItem{"RING01"});
-            Put(f, slot, uint16_t(slot - 18));
+            Put(f, slot, uint16_t(slot - 15));
         }
     });
     ASSERT_NE(creature, nullptr);
@@ -521,6 +521,8 @@ TEST_F(ItemEffectsTest, ACreatedItemForAFullPackFallsIntoThePileAtTheFeet)
     Offer(*creature, Effect(122, 1, 0, 1, {.res = "RING02"}));
     Pass(*creature);
     EXPECT_EQ(Count(*creature, "RING02"), 0);
+    // The pile takes it when its message runs.
+    m_app->m_router.ProcessMessages();
     // The new pile waits in the area's list of objects still to be sorted.
     int piled = 0;
     for (CPtrList* list : {&area.m_backList, &area.m_pendingAdd[DRAW_LIST_BACK]})

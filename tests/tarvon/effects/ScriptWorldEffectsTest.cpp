@@ -236,6 +236,12 @@ TEST_F(ScriptWorldEffectsTest, AreaEffectsWaitForAnAreaExceptShowAreaWhichEnds)
     EXPECT_EQ(air[0]->m_area, World().m_resourceName);
     EXPECT_EQ(air[0]->m_table, CResRef("AIRTAB"));
     EXPECT_EQ(Count(creature->m_timedEffectList, CGameEffectCleanAir::kOpcode), 0);
+    // Showing the area names it: every machine explores the area of that name.
+    Offer(*creature, Make(CGameEffectShowArea::kOpcode, 1, 0));
+    Pass(*creature);
+    const auto explore = Posted<CMessageExploreArea>();
+    ASSERT_EQ(explore.size(), 1u);
+    EXPECT_EQ(explore[0]->m_areaName, World().m_resourceName.GetResRefStr());
 }
 
 TEST_F(ScriptWorldEffectsTest, ExploreHoldsWhileItLastsAndRestRecordsTheRestTime)

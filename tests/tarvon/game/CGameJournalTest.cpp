@@ -188,6 +188,12 @@ TEST_F(CGameJournalTest, EqualTimesKeepTheirOrderThroughReSorts)
     // A retype re-sorts again; nothing moves.
     Journal().AddEntryAt(12, 4, 900, 2);
     EXPECT_EQ(Chapter(4), (std::vector<std::string>{"14:1", "11:1", "12:2", "13:1", "15:1"}));
+    // Filed out of order, with runs of equal times between later and
+    // earlier ones: ascending by time, each run in its filing order.
+    const std::pair<uint32_t, int32_t> filed[] = {{1, 300}, {2, 100}, {3, 300}, {4, 200}, {5, 100}, {6, 300}, {7, 0}};
+    for (const auto& [strref, time] : filed)
+        Journal().AddEntryAt(strref, 5, time, 1);
+    EXPECT_EQ(Chapter(5), (std::vector<std::string>{"7:1", "2:1", "5:1", "4:1", "1:1", "3:1", "6:1"}));
 }
 
 TEST_F(CGameJournalTest, QuestsAreDoneOnlyFromOpenAndWithinTheChapterAndRemovalTellsTheMenu)

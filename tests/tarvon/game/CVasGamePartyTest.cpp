@@ -566,10 +566,11 @@ TEST_F(CVasGameCompositionTest, MembersLeavingAndJoiningChangeSidesAndTellThePar
     EXPECT_EQ(m_game->ApplyPartyComposition(received, 0, nullptr), 1);
     EXPECT_EQ(Characters(), (std::vector<int32_t>{a->m_id, keld->m_id, newcomer->m_id, -1, -1, -1}));
     EXPECT_EQ(m_game->m_nCharacters, 3);
-    // b was let go: neutral, dead, so it dropped everything and kept its time.
+    // b was let go: neutral, dead, so it dropped what it may drop (standing
+    // in no area, nothing) and kept its time.
     EXPECT_EQ(b->GetAIType().m_ea, 128);
     EXPECT_EQ(b->m_startType.m_ea, 128);
-    EXPECT_EQ(b->m_items[20], nullptr);
+    EXPECT_NE(b->m_items[20], nullptr);
     EXPECT_EQ(b->m_nDeathTime, 5000u);
     EXPECT_EQ(Ids(m_game->m_lstGlobals).front(), b->m_id);
     // The two newcomers joined the party's side with their join dialogs.

@@ -498,7 +498,7 @@ TEST_F(ActionMessageTest, CreatureActionPayloadsRoundTripAndRefuseShortFrames)
          std::string("\x01", 1)},
         {"dialog", [&] { return new CMessageSetDialogResRef(CResRef("MULTIG"), c->m_id, c->m_id); },
          [] { return new CMessageSetDialogResRef; }, CMessageSetDialogResRef::kSubtype,
-         std::string("MULTIG\0\0", 8)},
+         std::string("\x06" "MULTIG", 7)},
         {"expiry", [&] { return new CMessageFakeExpireCheck(45, c->m_id, c->m_id); },
          [] { return new CMessageFakeExpireCheck; }, CMessageFakeExpireCheck::kSubtype,
          std::string("\x2D\x00\x00\x00", 4)},

@@ -62,7 +62,8 @@ TEST(CreateMessageOfSubtypeTest, ClassesWithoutPayloadsSendNothingAndRefuseFrame
         std::unique_ptr<CMessage> message(CreateMessageOfSubtype(c.subtype));
         EXPECT_EQ(message->GetRoutingClass(), c.routing) << c.subtype;
         EXPECT_EQ(MessageSubtypeHasReference(c.subtype), c.reference) << c.subtype;
-        if (c.subtype == 145)
+        // The heartbeat and the explore message have a payload of their own.
+        if (c.subtype == 145 || c.subtype == 111)
             continue;
         uint8_t* payload = reinterpret_cast<uint8_t*>(1);
         uint32_t size = 7;

@@ -14,6 +14,8 @@
 #include "tarvon/messages/CMessageSound.h"
 #include "tarvon/rules/CItem.h"
 #include "tests/support/FrameRefusals.h"
+
+#include <cstring>
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/ItemMessageWriter.h"
@@ -173,6 +175,14 @@ protected:
                     if (pile->GetItem(i))
                         names.push_back(Name(pile->GetItem(i)));
             }
+        // A pile takes an item when its message runs: those still queued
+        // count as on the ground.
+        const CPtrList& queue = m_app->m_router.GetQueue();
+        for (POSITION at = queue.GetHeadPosition(); at;) {
+            auto* add = dynamic_cast<CMessageContainerAddItem*>(static_cast<CMessage*>(queue.GetNext(at)));
+            if (add != nullptr && add->m_targetId != m_chest->m_id)
+                names.emplace_back(add->m_item.m_itemId, strnlen(add->m_item.m_itemId, 8));
+        }
         return names;
     }
     int PackFullSounds()

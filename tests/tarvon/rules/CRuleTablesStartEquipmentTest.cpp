@@ -99,9 +99,10 @@ TEST_F(CRuleTablesStartEquipmentTest, FixedSetAndCreaturesOutsideTheParty)
     m_game->m_ruleTables.AddStartingEquipment(stranger, 0);
     EXPECT_EQ(NameIn(stranger, 1), "");
     EXPECT_EQ(NameIn(stranger, 35), "");
+    // A creature outside the party fills its slots from 33 downward.
     const char* pack[] = {"ARMOR", "HALB", "HELM", "POTION", "ARROW", "POTION", "SWORD"};
     for (int n = 0; n < 7; ++n)
-        EXPECT_EQ(NameIn(stranger, 18 + n), pack[n]) << n;
+        EXPECT_EQ(NameIn(stranger, 33 - n), pack[n]) << n;
 }
 
 TEST_F(CRuleTablesStartEquipmentTest, CreationLookups)

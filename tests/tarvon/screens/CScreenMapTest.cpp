@@ -9,6 +9,7 @@
 #include "tarvon/bindings/TarvonLUA.h"
 #include "tarvon/screens/CScreenMap.h"
 #include "tests/tarvon/screens/WorldScreenFixture.h"
+#include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/MosWriter.h"
 
 #include <lua.hpp>
@@ -215,6 +216,50 @@ TEST_F(CScreenMapTest, APinchOutOrAWheelTurnReturnsToTheWorld)
         }
         EXPECT_EQ(m_app->GetActiveEngine() == m_world, row.back) << row.what;
     }
+}
+
+// Markers are kept by party slot when the map is built and when a moved
+// member's marker is refreshed: a member standing in another area leaves
+// its slot empty, so the member after it is never drawn twice.
+TEST_F(CScreenMapTest, MarkersAreKeptByPartySlotWhenBuiltAndWhenRefreshed)
+{
+    CGameArea* other = m_game->LoadArea("ARBARE", 255, 0, 0);
+    ASSERT_NE(other, nullptr);
+    const std::string image = datakit::WriteCreatureFile(datakit::CreatureFile{});
+    auto member = [&](const char* name, CGameArea* area, const CPoint& at) {
+        CGameSprite* c = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                             CPoint(0, 0), 0, name);
+        c->AddToArea(area, at, 0, 0);
+        return c;
+    };
+    CGameSprite* away = member("AWAY", other, CPoint(40, 40));
+    CGameSprite* here = member("HERE", m_area, CPoint(100, 60));
+    ASSERT_TRUE(away != nullptr && here != nullptr);
+    for (int32_t slot : {0, 1}) {
+        m_game->m_characters[slot] = m_game->m_characterPortraits[slot] = (slot == 0 ? away : here)->m_id;
+    }
+    m_game->m_nCharacters = 2;
+    m_game->GetOptions()->m_bPausingMap = 0;
+    auto markersOf = [&](int32_t id) {
+        int count = 0;
+        for (int32_t n = 0; n < Map()->m_nMarkers; ++n)
+            count += Map()->m_markers[n].id == id;
+        return count;
+    };
+
+    Map()->SetArea(m_area);
+    EXPECT_EQ(Map()->m_markers[0].id, -1);
+    EXPECT_EQ(Map()->m_markers[1].id, here->m_id);
+    EXPECT_EQ(markersOf(here->m_id), 1);
+
+    // The member here moves: its slot's turn refreshes its marker in place.
+    here->m_position = CPoint(120, 70);
+    Map()->m_nPartyMarkersChanged = 0x3;
+    for (int32_t turn = 0; turn < CVasGame::kPartySlots; ++turn)
+        Map()->OnUpdate();
+    EXPECT_EQ(markersOf(here->m_id), 1);
+    EXPECT_EQ(markersOf(away->m_id), 0);
+    EXPECT_EQ(Map()->m_markers[1].position, CPoint(120, 70));
 }
 
 } // namespace

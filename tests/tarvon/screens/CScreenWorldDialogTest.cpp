@@ -463,9 +463,15 @@ TEST_F(CScreenWorldDialogTest, TheTokensFollowGenderTimeAndTheTokenTable)
 TEST_F(CScreenWorldDialogTest, EveryCutOfTheModeMessagesIsRefusedWithOneLine)
 {
     JoinSession(false, 1);
-    // The talker as the host's object, known here by its pair.
+    // The talker and the owner as the host's objects, known here by their
+    // pairs.
     m_talker->m_controllerObjectId = m_talker->m_id;
     Game().m_remoteObjects.Add(1, uint32_t(m_talker->m_id), uint32_t(m_talker->m_id), 0);
+    // The merchant too: a specifier naming an object unknown here is refused.
+    m_owner->m_controllerPlayer = m_talker->m_controllerPlayer;
+    m_owner->m_controllerObjectId = m_owner->m_id;
+    Game().m_remoteObjects.Add(uint32_t(m_talker->m_controllerPlayer), uint32_t(m_owner->m_id),
+                               uint32_t(m_owner->m_id), 0);
     CAIObjectType merchant;
     merchant.m_instance = m_owner->m_id;
     CAIObjectType customer;

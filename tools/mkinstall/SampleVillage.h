@@ -1,0 +1,23 @@
+#pragma once
+// What the chest of the sample area holds and what the area map shows: the
+// gold and the ring with their icons, and the area's small map. Also the
+// villager's dialog (one greeting, two replies, the first writing a journal
+// entry), which the villager is given once a dialog's states show.
+
+#include "tools/mkinstall/SampleArea.h"
+
+#include <cstdint>
+
+namespace mkinstall {
+
+// Talk-table references of the dialog and of the journal entry the first
+// reply writes (strings.txt).
+enum : uint32_t {
+    kVillagerGreeting = 30, kReplyTakeChest = 31, kReplyFarewell = 32, kJournalChest = 33, kRingName = 34,
+};
+// How much gold the chest holds.
+constexpr uint16_t kChestGold = 25;
+
+std::vector<SampleAreaFile> SampleVillageFiles();
+
+} // namespace mkinstall
