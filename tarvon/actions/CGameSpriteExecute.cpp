@@ -92,7 +92,9 @@ int16_t CGameSprite::RunCreatureAction(int16_t id, CGameObject* target)
             return STEP_FAILED;
         if (id == 358)
             return JumpToPoint(target->m_position, 1, 0, 0, 0);
-        return ActionNotImplemented(id);
+        if (target->GetObjectType() != CGameObject::kTypeCreature)
+            return STEP_FAILED;
+        return TalkTo(static_cast<CGameSprite*>(target));
     case 10:
         TurnHostile();
         return STEP_FINISHED;

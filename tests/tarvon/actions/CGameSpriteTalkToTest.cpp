@@ -1,0 +1,214 @@
+// A creature walking up to another to start its own dialog with it (the
+// talk actions 8 and 265), over real dialog files, creatures from creature
+// files in an area drawn as a search map, the world screen's dialog start
+// and the router's queue.
+
+#include "tarvon/messages/CMessageActions.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageDialogState.h"
+#include "tests/tarvon/script/DialogAppFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using datakit::DialogFileWriter;
+constexpr uint32_t kNoEntry = DialogFileWriter::kNone;
+
+class CGameSpriteTalkToTest : public DialogAppTest {
+protected:
+    void SetUp() override
+    {
+        DialogAppTest::SetUp();
+        WriteTalk("TALK", 0);
+        WriteTalk("REAL", 0x1);
+        WriteTalk("MULTIG", 0x1);
+        WriteTalk("MULTIJ", 0);
+    }
+    void WriteTalk(const std::string& name, uint32_t flags)
+    {
+        DialogFileWriter w;
+        w.Flags(flags);
+        const uint32_t start = w.AddStartCondition("!False()");
+        w.AddState({10, 0, 1, start});
+        w.AddReply({0x1 | 0x8, 20, 0, kNoEntry, kNoEntry, "", 0});
+        WriteDialog(name, w);
+    }
+    // The speaker (with its dialog) and its partner, `cells` search cells
+    // apart on one row; both of personal space 3.
+    void Pair(const std::string& dialog, int cells, const std::vector<std::string>& rows = {})
+    {
+        if (!rows.empty())
+            m_area = &Area(rows);
+        m_speaker = &Creature(1, dialog, CPoint(8 + 16 * 2, 6 + 12 * 2));
+        m_partner = &Creature(2, "", CPoint(8 + 16 * (2 + cells), 6 + 12 * 2));
+        for (CGameSprite* c : {m_speaker, m_partner}) {
+            c->m_bPersonalSpaceOverride = 1;
+            c->m_personalSpaceOverride = 3;
+        }
+        m_speaker->m_nVoiceTimer = 0;
+        m_speaker->m_liveType.m_ea = 128;
+        DropPosted();
+    }
+    int16_t Talk(int16_t id = 8)
+    {
+        CAIObjectType target = m_partner->m_liveType;
+        target.m_instance = m_partner->m_id;
+        m_speaker->SetCurrentAction(CAIAction(id, target, 0, 0, 0));
+        return m_speaker->ExecuteAction();
+    }
+    bool Talking() const { return m_world->m_pDialog->m_ownerId == m_speaker->m_id; }
+    // The dialog bookkeeping a start posts: the partner's dialog actions
+    // cleared, whose talked-to counts and who gets the talked-to trigger.
+    struct Kept {
+        int cleared = 0;
+        std::vector<int32_t> countedFor;
+        std::vector<int32_t> triggeredFor;
+    };
+    Kept Bookkeeping() const
+    {
+        Kept kept;
+        for (CMessage* m : Posted()) {
+            if (auto* c = dynamic_cast<CMessageClearDialogActions*>(m); c && c->m_targetId == m_partner->m_id)
+                ++kept.cleared;
+            if (auto* n = dynamic_cast<CMessageSetNumTimesTalkedTo*>(m))
+                kept.countedFor.push_back(n->m_targetId);
+            if (auto* t = dynamic_cast<CMessageSetTrigger*>(m); t && t->m_trigger.m_triggerId == 0x0007)
+                kept.triggeredFor.push_back(t->m_targetId);
+        }
+        return kept;
+    }
+
+    CGameSprite* m_speaker = nullptr;
+    CGameSprite* m_partner = nullptr;
+};
+
+} // namespace
+
+TEST_F(CGameSpriteTalkToTest, ReachAndSightDecideBetweenTalkingAndWalking)
+{
+    struct Case {
+        const char* what;
+        int cells;
+        std::vector<std::string> rows;
+        bool talks;
+    };
+    const std::vector<std::string> open(12, std::string(20, '.'));
+    std::vector<std::string> walled = open;
+    walled[1][3] = walled[2][3] = walled[3][3] = '#';
+    const Case cases[] = {
+        {"reach 1 + 2 = 3 cells", 3, open, true},
+        {"four cells is too far", 4, open, false},
+        {"a wall between them", 2, walled, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pair("TALK", c.cells, c.rows);
+        const int16_t result = Talk();
+        EXPECT_EQ(Talking(), c.talks);
+        if (c.talks) {
+            EXPECT_EQ(result, CGameAIBase::STEP_FINISHED);
+            EXPECT_EQ(m_partner->m_lastTalker.m_ea, m_speaker->m_liveType.m_ea);
+            m_world->EndDialog(1);
+        } else {
+            EXPECT_TRUE(result == CGameAIBase::STEP_BUSY || result == CGameAIBase::STEP_INTERRUPTIBLE) << result;
+            EXPECT_TRUE(Bookkeeping().triggeredFor.empty());
+        }
+        DropPosted();
+    }
+}
+
+TEST_F(CGameSpriteTalkToTest, AStartKeepsCountsAndTriggersBothWays)
+{
+    Pair("TALK", 1);
+    ASSERT_EQ(Talk(), CGameAIBase::STEP_FINISHED);
+    Kept kept = Bookkeeping();
+    EXPECT_EQ(kept.cleared, 1);
+    EXPECT_EQ(kept.countedFor, (std::vector<int32_t>{m_speaker->m_id, m_partner->m_id}));
+    EXPECT_EQ(kept.triggeredFor, (std::vector<int32_t>{m_speaker->m_id, m_partner->m_id}));
+    m_world->EndDialog(1);
+    DropPosted();
+
+    // A player character's count is not kept; a charmed speaker keeps none.
+    m_partner->m_liveType.m_ea = 2;
+    ASSERT_EQ(Talk(), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(Bookkeeping().countedFor, (std::vector<int32_t>{m_speaker->m_id}));
+    m_world->EndDialog(1);
+    DropPosted();
+    m_partner->m_liveType.m_ea = 0;
+    m_speaker->GetActiveStats().m_stateFlags |= 0x2000;
+    m_speaker->GetActiveStats().m_charmed = 1;
+    ASSERT_EQ(Talk(), CGameAIBase::STEP_FINISHED);
+    EXPECT_TRUE(Bookkeeping().countedFor.empty());
+    EXPECT_EQ(Bookkeeping().triggeredFor.size(), 2u);
+    m_world->EndDialog(1);
+    DropPosted();
+    // Charmed without a charmer: it may not talk at all.
+    m_speaker->GetActiveStats().m_charmed = 0;
+    EXPECT_EQ(Talk(), CGameAIBase::STEP_FAILED);
+    EXPECT_TRUE(Bookkeeping().triggeredFor.empty());
+}
+
+TEST_F(CGameSpriteTalkToTest, AnOfferMadeElsewhereDecidesTheStep)
+{
+    Pair("TALK", 1);
+    struct Case {
+        int32_t state;
+        int16_t result;
+        bool kept;
+    };
+    for (const Case& c : {Case{1, CGameAIBase::STEP_BUSY, false}, Case{2, CGameAIBase::STEP_FINISHED, true},
+                          Case{3, CGameAIBase::STEP_FAILED, false}}) {
+        SCOPED_TRACE(c.state);
+        CAIObjectType target = m_partner->m_liveType;
+        target.m_instance = m_partner->m_id;
+        m_speaker->SetCurrentAction(CAIAction(8, target, 0, 0, 0));
+        m_speaker->m_nDialogStartState = c.state;
+        EXPECT_EQ(m_speaker->ExecuteAction(), c.result);
+        EXPECT_FALSE(Talking()) << "the dialog runs on the other machine";
+        EXPECT_EQ(Bookkeeping().cleared, c.kept ? 1 : 0);
+        EXPECT_EQ(Bookkeeping().triggeredFor.size(), c.kept ? 2u : 0u);
+        DropPosted();
+    }
+}
+
+TEST_F(CGameSpriteTalkToTest, ABusyControllerHoldsTheTalkButNotTheInsistentOne)
+{
+    struct Case {
+        const char* dialog;
+        int16_t id;
+        int16_t result;
+    };
+    const Case cases[] = {
+        {"REAL", 8, CGameAIBase::STEP_BUSY},
+        {"REAL", 265, CGameAIBase::STEP_FINISHED},
+        {"TALK", 8, CGameAIBase::STEP_FINISHED},
+    };
+    for (int32_t state : {CVasGame::kMachineStateLeadsDialog, CVasGame::kMachineStateFollowsDialog}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.dialog << " " << c.id << " state " << state);
+            Pair(c.dialog, 1);
+            Game().m_machineStates[0] = state;
+            EXPECT_EQ(Talk(c.id), c.result);
+            Game().m_machineStates[0] = CVasGame::kMachineStateNormal;
+            if (Talking())
+                m_world->EndDialog(1);
+            DropPosted();
+        }
+    }
+}
+
+TEST_F(CGameSpriteTalkToTest, ACreatureForEveryPlayerSpeaksThroughTheSharedDialogs)
+{
+    Pair("", 1);
+    m_speaker->m_creatureFlags |= 0x800;
+    // The flags come from the shared greeting: a busy controller holds it.
+    Game().m_machineStates[0] = CVasGame::kMachineStateLeadsDialog;
+    EXPECT_EQ(Talk(), CGameAIBase::STEP_BUSY);
+    EXPECT_FALSE(m_speaker->m_dialog.IsValid());
+    Game().m_machineStates[0] = CVasGame::kMachineStateNormal;
+    EXPECT_EQ(Talk(), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(m_speaker->m_dialog, CResRef("MULTIJ"));
+    EXPECT_TRUE(Talking());
+    m_world->EndDialog(1);
+}
