@@ -5,7 +5,9 @@
 
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageDialogFlow.h"
 #include "tarvon/messages/CMessageDialogState.h"
+#include "tarvon/network/CNetwork.h"
 #include "tests/tarvon/script/DialogAppFixture.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +79,32 @@ protected:
                 kept.triggeredFor.push_back(t->m_targetId);
         }
         return kept;
+    }
+
+    // A session of two players in which this machine is the host; the
+    // partner is controlled by the player given.
+    void JoinSession(int32_t partnerController)
+    {
+        CNetwork& network = m_app->m_network;
+        network.m_nSessionState = 1;
+        network.m_bHosting = 1;
+        network.SetPlayer(0, 1, "Host");
+        network.SetPlayer(1, 2, "Guest");
+        network.m_nLocalSlot = 0;
+        network.ClearSentPackets();
+        m_speaker->m_controllerPlayer = 1;
+        m_partner->m_controllerPlayer = partnerController;
+    }
+    int SentOf(int32_t subtype) const
+    {
+        int count = 0;
+        const CPtrList& packets = m_app->m_network.GetSentPackets();
+        for (POSITION position = packets.GetHeadPosition(); position;) {
+            auto* packet = static_cast<const CNetwork::CPacket*>(packets.GetNext(position));
+            if (packet->m_major == 'C' && packet->m_minor == char(subtype))
+                ++count;
+        }
+        return count;
     }
 
     CGameSprite* m_speaker = nullptr;
@@ -211,4 +239,27 @@ TEST_F(CGameSpriteTalkToTest, ACreatureForEveryPlayerSpeaksThroughTheSharedDialo
     EXPECT_EQ(m_speaker->m_dialog, CResRef("MULTIJ"));
     EXPECT_TRUE(Talking());
     m_world->EndDialog(1);
+}
+
+TEST_F(CGameSpriteTalkToTest, InASessionTheControllingMachineIsAskedFirst)
+{
+    // Controlled elsewhere: the start is offered there and the step waits.
+    Pair("REAL", 1);
+    JoinSession(2);
+    EXPECT_EQ(Talk(), CGameAIBase::STEP_BUSY);
+    EXPECT_EQ(m_speaker->m_nDialogStartState, 1);
+    EXPECT_EQ(SentOf(CMessageNonControlledDialogStart::kSubtype), 1);
+    EXPECT_FALSE(Talking());
+    EXPECT_EQ(m_speaker->ExecuteAction(), CGameAIBase::STEP_BUSY) << "still waiting for the answer";
+    EXPECT_EQ(SentOf(CMessageNonControlledDialogStart::kSubtype), 1) << "asked once";
+
+    // Controlled here: it starts at once.
+    m_speaker->m_nDialogStartState = 0;
+    m_partner->m_controllerPlayer = 1;
+    m_app->m_network.ClearSentPackets();
+    EXPECT_EQ(Talk(), CGameAIBase::STEP_FINISHED);
+    EXPECT_TRUE(Talking());
+    EXPECT_EQ(SentOf(CMessageNonControlledDialogStart::kSubtype), 0);
+    m_world->EndDialog(1);
+    m_app->m_network.m_nSessionState = 0;
 }
