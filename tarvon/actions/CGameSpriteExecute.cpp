@@ -331,6 +331,32 @@ int16_t CGameSprite::RunCreatureAction(int16_t id, CGameObject* target)
         return RunAwayFrom(target);
     case 150:
         return StartStoreAction(target, action.m_name1);
+    case 137:
+    case 198:
+    case 266:
+    case 267:
+    case 293:
+    case 294:
+    case 334: {
+        // Without a target the party leader is spoken to.
+        CVasGame* game = GameGetGame();
+        if (target == nullptr && game != nullptr) {
+            const int32_t leader = game->GetPartyLeaderId();
+            CGameObject* object = nullptr;
+            if (leader != -1
+                && game->m_objectRegistry.GetShared(uint32_t(leader), &object) == CGameObjectRegistry::kSuccess)
+                target = object;
+        }
+        if (target == nullptr || target->GetObjectType() != CGameObject::kTypeCreature)
+            return STEP_FAILED;
+        return StartOwnDialog(static_cast<CGameSprite*>(target));
+    }
+    case 138:
+        return SetDialog();
+    case 168:
+        if (target == nullptr || target->GetObjectType() != CGameObject::kTypeCreature)
+            return STEP_FAILED;
+        return StartInteraction(static_cast<CGameSprite*>(target));
     case 9:
         return DropItemAtPoint();
     case 11:

@@ -1485,6 +1485,18 @@ public:
     int16_t StartTalk(CGameSprite* target, bool bVoice);
     void PostTalkBookkeeping(CGameSprite* target);
     bool TalkSessionAllows(CGameSprite* target, const CResRef& dialog, bool pausing, int16_t& held);
+    // Starting the creature's own dialog (137, 198, 266, 267, 293, 294,
+    // 334), its interaction dialog (168) and naming its dialog (138)
+    // (tarvon/actions/CGameSpriteOwnDialog.cpp).
+    int16_t StartOwnDialog(CGameSprite* target);
+    int16_t SetDialog();
+    int16_t StartInteraction(CGameSprite* target);
+    bool MaySpeakForDialog();
+    // What the answer of another machine to an offered start decides
+    // (decided false: no offer stands).
+    int16_t AnswerOfDialogWait(CGameSprite* target, bool& decided);
+    // The creature last started an interaction with.
+    CAIObjectType m_lastInteraction = CAIObjectType::NoObject;
     // The voice timer: the dialog-start line plays only when it is -300 or
     // less.
     int16_t m_nVoiceTimer = 0;

@@ -10,7 +10,11 @@
 #include "tarvon/network/CNetwork.h"
 #include "tests/tarvon/script/DialogAppFixture.h"
 
+#include "tools/datakit/TwoDAWriter.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -261,5 +265,111 @@ TEST_F(CGameSpriteTalkToTest, InASessionTheControllingMachineIsAskedFirst)
     EXPECT_TRUE(Talking());
     EXPECT_EQ(SentOf(CMessageNonControlledDialogStart::kSubtype), 0);
     m_world->EndDialog(1);
+    m_app->m_network.m_nSessionState = 0;
+}
+
+namespace {
+
+// The creature's own dialog started by script (137, 198, 266, 267, 293,
+// 294, 334), its interaction dialog (168) and the naming of its dialog
+// (138).
+class CGameSpriteOwnDialogTest : public CGameSpriteTalkToTest {
+protected:
+    int16_t Own(int16_t id, const char* name = "", int32_t int3 = 0)
+    {
+        CAIObjectType target = m_partner->m_liveType;
+        target.m_instance = m_partner->m_id;
+        CAIAction action(id, target, 0, 0, 0);
+        action.m_name1 = name;
+        action.m_int3 = int3;
+        m_speaker->SetCurrentAction(action);
+        return m_speaker->ExecuteAction();
+    }
+    void End()
+    {
+        if (Game().m_nGameInputState != -1 || m_world->m_bNonPausingDialog)
+            m_world->EndDialog(1);
+        DropPosted();
+    }
+};
+
+} // namespace
+
+TEST_F(CGameSpriteOwnDialogTest, WhichDialogStartsWithWhatAndWhatTheCreatureKeeps)
+{
+    struct Case {
+        int16_t id;
+        const char* name;
+        int16_t result;
+        const char* kept;
+        int32_t replyValue;
+        int32_t dialogValue;
+    };
+    const Case cases[] = {
+        {137, "OTHER", CGameAIBase::STEP_FINISHED, "OTHER", 0, 0},
+        {266, "OTHER", CGameAIBase::STEP_FINISHED, "OTHER", 0, 0},
+        {198, "OTHER", CGameAIBase::STEP_FINISHED, "TALK", 0, 0},
+        {293, "OTHER", CGameAIBase::STEP_FINISHED, "TALK", 5, 0},
+        {334, "OTHER", CGameAIBase::STEP_FINISHED, "OTHER", 0, 1},
+        // An empty name leaves the creature without a dialog to start.
+        {137, "", CGameAIBase::STEP_FAILED, "", 0, 0},
+    };
+    WriteTalk("OTHER", 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " " << c.name);
+        Pair("TALK", 1);
+        EXPECT_EQ(Own(c.id, c.name, 5), c.result);
+        EXPECT_EQ(m_speaker->m_dialog, CResRef(c.kept));
+        if (c.result == CGameAIBase::STEP_FINISHED) {
+            EXPECT_TRUE(Talking());
+            EXPECT_EQ(m_world->m_pDialog->m_replierId, m_partner->m_id);
+            EXPECT_EQ(m_world->m_pDialog->m_dialogValue, c.dialogValue);
+            if (c.id == 293) {
+                EXPECT_EQ(m_world->m_pDialog->m_replyValue, c.replyValue);
+            }
+            EXPECT_EQ(Bookkeeping().triggeredFor.size(), 2u);
+        } else {
+            EXPECT_TRUE(Bookkeeping().triggeredFor.empty());
+        }
+        End();
+    }
+}
+
+TEST_F(CGameSpriteOwnDialogTest, SomeWaitForABusyControllerAndOthersGoOn)
+{
+    for (int16_t id : {137, 198, 293, 334, 266, 267, 294}) {
+        SCOPED_TRACE(id);
+        Pair("REAL", 1);
+        Game().m_machineStates[0] = CVasGame::kMachineStateLeadsDialog;
+        const bool waits = id == 137 || id == 198 || id == 293 || id == 334;
+        EXPECT_EQ(Own(id, "REAL"), waits ? CGameAIBase::STEP_BUSY : CGameAIBase::STEP_FINISHED);
+        Game().m_machineStates[0] = CVasGame::kMachineStateNormal;
+        End();
+    }
+}
+
+TEST_F(CGameSpriteOwnDialogTest, TheInteractionDialogComesFromTheTableWhenEmpty)
+{
+    WriteTalk("IDLG", 0);
+    const std::string table = datakit::TwoDAWriter("*").Columns({"FILE"}).Row("SPEAKR", {"IDLG"}).Build();
+    Game().m_ruleTables.m_tabINTERDIA.LoadText(table.data(), table.size());
+    Pair("TALK", 1);
+    std::strcpy(m_speaker->m_scriptName, "SPEAKR");
+    m_speaker->m_interactionDialog = CResRef();
+    m_partner->m_liveType.m_ea = 7;
+    EXPECT_EQ(Own(168), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(m_speaker->m_interactionDialog, CResRef("IDLG"));
+    EXPECT_EQ(m_speaker->m_lastInteraction.m_ea, m_partner->m_liveType.m_ea);
+    EXPECT_TRUE(Talking());
+    EXPECT_EQ(Bookkeeping().triggeredFor.size(), 2u);
+    End();
+
+    // Naming the dialog tells the other machines only in a session.
+    Own(138, "OTHER");
+    EXPECT_EQ(m_speaker->m_dialog, CResRef("OTHER"));
+    JoinSession(1);
+    Own(138, "TALK");
+    EXPECT_EQ(m_speaker->m_dialog, CResRef("TALK"));
+    EXPECT_EQ(SentOf(CMessageSetDialogResRef::kSubtype), 1);
     m_app->m_network.m_nSessionState = 0;
 }
