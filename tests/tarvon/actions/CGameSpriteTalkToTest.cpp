@@ -7,6 +7,8 @@
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageDialogFlow.h"
 #include "tarvon/messages/CMessageDialogState.h"
+#include "tarvon/messages/CMessageEffects.h"
+#include "tarvon/effects/CGameEffect.h"
 #include "tarvon/network/CNetwork.h"
 #include "tests/tarvon/script/DialogAppFixture.h"
 
@@ -372,4 +374,55 @@ TEST_F(CGameSpriteOwnDialogTest, TheInteractionDialogComesFromTheTableWhenEmpty)
     EXPECT_EQ(m_speaker->m_dialog, CResRef("TALK"));
     EXPECT_EQ(SentOf(CMessageSetDialogResRef::kSubtype), 1);
     m_app->m_network.m_nSessionState = 0;
+}
+
+// A creature ordered to talk to a target (139): who may be talked to, and
+// the talker's sanctuary ending as it speaks.
+TEST_F(CGameSpriteTalkToTest, TalkingToATargetChecksItsStateAndEndsTheTalkersSanctuary)
+{
+    struct Case {
+        const char* what;
+        uint32_t targetState;
+        uint32_t talkerState;
+        bool escaping;
+        int16_t result;
+    };
+    const Case cases[] = {
+        {"berserk target, calm talker", 0x2, 0, false, CGameAIBase::STEP_FINISHED},
+        {"berserk target, berserk talker", 0x2, 0x2, false, CGameAIBase::STEP_FAILED},
+        {"stunned target", 0x8, 0, false, CGameAIBase::STEP_FAILED},
+        {"a target that will not wait", 0, 0, true, CGameAIBase::STEP_FAILED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pair("", 1);
+        m_partner->m_dialog = CResRef("TALK");
+        m_partner->GetActiveStats().m_stateFlags |= c.targetState;
+        m_speaker->GetActiveStats().m_stateFlags |= c.talkerState;
+        m_partner->m_bEscaping = c.escaping ? 1 : 0;
+        m_speaker->m_nLastFeedback = -1;
+        CAIObjectType target = m_partner->m_liveType;
+        target.m_instance = m_partner->m_id;
+        m_speaker->SetCurrentAction(CAIAction(139, target, 0, 0, 0));
+        EXPECT_EQ(m_speaker->ExecuteAction(), c.result);
+        EXPECT_EQ(m_speaker->m_nLastFeedback, c.escaping ? 67 : -1);
+        if (c.result == CGameAIBase::STEP_FINISHED)
+            m_world->EndDialog(1);
+        DropPosted();
+    }
+
+    Pair("", 1);
+    m_partner->m_dialog = CResRef("TALK");
+    m_speaker->GetActiveStats().m_sanctuary = 1;
+    CAIObjectType target = m_partner->m_liveType;
+    target.m_instance = m_partner->m_id;
+    m_speaker->SetCurrentAction(CAIAction(139, target, 0, 0, 0));
+    ASSERT_EQ(m_speaker->ExecuteAction(), CGameAIBase::STEP_FINISHED);
+    int dispels = 0;
+    for (CMessage* m : Posted())
+        if (auto* added = dynamic_cast<CMessageAddEffect*>(m);
+            added && added->m_targetId == m_speaker->m_id && added->m_pEffect->m_effectId == 160)
+            ++dispels;
+    EXPECT_EQ(dispels, 1);
+    m_world->EndDialog(1);
 }
