@@ -426,3 +426,40 @@ TEST_F(CGameSpriteTalkToTest, TalkingToATargetChecksItsStateAndEndsTheTalkersSan
     EXPECT_EQ(dispels, 1);
     m_world->EndDialog(1);
 }
+
+TEST_F(CGameSpriteTalkToTest, APausingTalkInASessionNeedsTheHostsLock)
+{
+    struct Case {
+        const char* what;
+        bool host;
+        bool dialogElsewhere;
+        int16_t result;
+    };
+    const Case cases[] = {
+        {"the host grants itself the lock", true, false, CGameAIBase::STEP_FINISHED},
+        {"another dialog holds it", true, true, CGameAIBase::STEP_FAILED},
+        {"a client waits for the host's answer", false, false, CGameAIBase::STEP_BUSY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pair("TALK", 1);
+        JoinSession(1);
+        m_app->m_network.m_bHosting = c.host ? 1 : 0;
+        m_app->m_network.m_nLocalSlot = c.host ? 0 : 1;
+        m_speaker->m_controllerPlayer = c.host ? 1 : 2;
+        m_partner->m_controllerPlayer = c.host ? 1 : 2;
+        Game().m_multiplayerSettings.m_dialogActive = c.dialogElsewhere ? 1 : 0;
+        EXPECT_EQ(Talk(), c.result);
+        EXPECT_EQ(Talking(), c.result == CGameAIBase::STEP_FINISHED);
+        EXPECT_EQ(SentOf(CMessageNonControlledDialogStart::kSubtype), 0);
+        if (!c.host) {
+            EXPECT_EQ(m_app->m_messenger.m_bDialogRequested, 1) << "the lock was asked of the host";
+        }
+        if (Talking())
+            m_world->EndDialog(1);
+        Game().m_multiplayerSettings.m_dialogActive = 0;
+        m_app->m_messenger.m_bDialogRequested = 0;
+        m_app->m_network.m_nSessionState = 0;
+        DropPosted();
+    }
+}
