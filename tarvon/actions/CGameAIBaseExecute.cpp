@@ -251,6 +251,23 @@ int16_t CGameAIBase::DispatchObjectAction()
     case 234:
     case 291:
         return MoveTargetToObject(target);
+    case 151:
+    case 262:
+    case 269:
+    case 342:
+    case 346:
+    case 376:
+    case 388:
+        return DisplayStringOverTarget(target);
+    case 292:
+        return DisplayStringOverParty();
+    case 311:
+        return DisplayStringWait(target);
+    case 361:
+    case 408:
+        return DisplayStringAtPoint();
+    case 249:
+        return SetTokensFromCreature(target);
     default:
         // Its target is resolved (and reported) already; the handler comes
         // with the actions of its own kind.

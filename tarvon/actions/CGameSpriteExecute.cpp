@@ -92,7 +92,9 @@ int16_t CGameSprite::RunCreatureAction(int16_t id, CGameObject* target)
             return STEP_FAILED;
         if (id == 358)
             return JumpToPoint(target->m_position, 1, 0, 0, 0);
-        return ActionNotImplemented(id);
+        if (target->GetObjectType() != CGameObject::kTypeCreature)
+            return STEP_FAILED;
+        return TalkTo(static_cast<CGameSprite*>(target));
     case 10:
         TurnHostile();
         return STEP_FINISHED;
@@ -350,6 +352,32 @@ int16_t CGameSprite::RunCreatureAction(int16_t id, CGameObject* target)
         return RunAwayFrom(target);
     case 150:
         return StartStoreAction(target, action.m_name1);
+    case 137:
+    case 198:
+    case 266:
+    case 267:
+    case 293:
+    case 294:
+    case 334: {
+        // Without a target the party leader is spoken to.
+        CVasGame* game = GameGetGame();
+        if (target == nullptr && game != nullptr) {
+            const int32_t leader = game->GetPartyLeaderId();
+            CGameObject* object = nullptr;
+            if (leader != -1
+                && game->m_objectRegistry.GetShared(uint32_t(leader), &object) == CGameObjectRegistry::kSuccess)
+                target = object;
+        }
+        if (target == nullptr || target->GetObjectType() != CGameObject::kTypeCreature)
+            return STEP_FAILED;
+        return StartOwnDialog(static_cast<CGameSprite*>(target));
+    }
+    case 138:
+        return SetDialog();
+    case 168:
+        if (target == nullptr || target->GetObjectType() != CGameObject::kTypeCreature)
+            return STEP_FAILED;
+        return StartInteraction(static_cast<CGameSprite*>(target));
     case 9:
         return DropItemAtPoint();
     case 11:

@@ -26,6 +26,10 @@ constexpr int32_t kNoDialogText = 0xF00041;
 constexpr int32_t kDialogBusyText = 0xF00468;
 constexpr uint32_t kStoreNotForParty = 0xF003E0;
 constexpr uint32_t kCharmedState = 0x2000;
+constexpr int32_t kFeedbackWillNotTalk = 67;
+constexpr uint32_t kStateBerserkBit = 0x2;
+// States in which a creature does not talk.
+constexpr uint32_t kStatesNoTalk = 0x4 | 0x8 | 0x80000000u | 0x100000;
 
 int32_t TalkCellDistance(const CPoint& a, const CPoint& b)
 {
@@ -43,6 +47,11 @@ int16_t CGameSprite::TalkToTarget(CGameSprite* target)
     // 1.
     if (game == nullptr || world == nullptr || target == nullptr || !target->IsPresent() || m_area == nullptr)
         return STEP_FAILED;
+    // 2. A target that would not wait for a dialog is told so.
+    if (!target->ShouldWaitForDialog()) {
+        DisplayFeedback(kFeedbackWillNotTalk, 0, 0, 0, target->GetNameStrRef());
+        return STEP_FAILED;
+    }
     // 3. Both must be able to speak.
     int32_t reason = -1;
     const uint8_t allow = m_bAllowDialogInterrupt;
@@ -55,6 +64,12 @@ int16_t CGameSprite::TalkToTarget(CGameSprite* target)
             DisplayTextRef(int32_t(GetNameStrRef()), targetReason, 255, 255);
         return STEP_FAILED;
     }
+    // 4. Nor may a target whose state keeps it from talking; a berserk one
+    // only with a talker that is not berserk itself.
+    const uint32_t targetState = target->GetActiveStats().m_stateFlags;
+    if (target->m_bMoraleFailure || (targetState & kStatesNoTalk) != 0
+        || ((targetState & kStateBerserkBit) != 0 && (GetActiveStats().m_stateFlags & kStateBerserkBit) != 0))
+        return STEP_FAILED;
     // 5. Within reach and sight, else walk on.
     const int32_t reach =
         ((((GetFootprintSize() - 1) >> 1) + ((target->GetFootprintSize() - 1) >> 1) - 1) & 0xFF) + 2;
@@ -71,6 +86,7 @@ int16_t CGameSprite::TalkToTarget(CGameSprite* target)
     // 6.
     GamePostMessage(new CMessageDropPath(m_id, m_id));
     BreakInvisibility();
+    BreakSanctuary();
     m_lastTalker = target->m_liveType;
     target->m_lastTalker = m_liveType;
     // In a session a pausing dialog needs the host's dialog lock; a

@@ -1478,6 +1478,29 @@ public:
     // (action 139), and opening a store for a party member (action 150)
     // (CGameSpriteTalkToTarget.cpp).
     int16_t TalkToTarget(CGameSprite* target);
+    // One step of walking up to a creature to start this creature's own
+    // dialog with it (tarvon/actions/CGameSpriteTalkTo.cpp); the start,
+    // its bookkeeping (cleared dialog actions, talked-to counts, the
+    // talked-to triggers both ways) and the session's consent.
+    int16_t TalkTo(CGameSprite* target);
+    int16_t StartTalk(CGameSprite* target, bool bVoice);
+    void PostTalkBookkeeping(CGameSprite* target);
+    bool TalkSessionAllows(CGameSprite* target, const CResRef& dialog, bool pausing, int16_t& held);
+    // Starting the creature's own dialog (137, 198, 266, 267, 293, 294,
+    // 334), its interaction dialog (168) and naming its dialog (138)
+    // (tarvon/actions/CGameSpriteOwnDialog.cpp).
+    int16_t StartOwnDialog(CGameSprite* target);
+    int16_t SetDialog();
+    int16_t StartInteraction(CGameSprite* target);
+    bool MaySpeakForDialog();
+    // What the answer of another machine to an offered start decides
+    // (decided false: no offer stands).
+    int16_t AnswerOfDialogWait(CGameSprite* target, bool& decided);
+    // The creature last started an interaction with.
+    CAIObjectType m_lastInteraction = CAIObjectType::NoObject;
+    // The voice timer: the dialog-start line plays only when it is -300 or
+    // less.
+    int16_t m_nVoiceTimer = 0;
     int16_t StartStoreAction(CGameObject* target, const CString& store);
     // Keeping a place of a formation around a creature's goal (215), or an
     // offset in cells from it (47); neither ends by itself.

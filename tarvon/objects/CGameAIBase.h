@@ -415,6 +415,15 @@ public:
     // footprint and (with needPath) with a straight way to the target.
     bool FindEdgeSpot(CGameArea& area, const CPoint& target, int32_t space, bool needPath, CPoint& spot);
     CPoint GetCreationLaunchPoint() const;
+    // Texts for scripts and the dialog tokens of a creature
+    // (tarvon/actions/CGameAIBaseShowTexts.cpp): a strref over an object,
+    // over every party member carrying an item, over an object while its
+    // sound plays, at a point of the area.
+    int16_t DisplayStringOverTarget(CGameObject* target);
+    int16_t DisplayStringOverParty();
+    int16_t DisplayStringWait(CGameObject* target);
+    int16_t DisplayStringAtPoint();
+    int16_t SetTokensFromCreature(CGameObject* target);
 
 private:
     // Writes what a trigger tells into the records; arriving is true when
