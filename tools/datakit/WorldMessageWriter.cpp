@@ -4,26 +4,6 @@
 
 namespace datakit {
 
-std::string BareMessageFrame(uint8_t subtype, const std::string& payload)
-{
-    return std::string("\xFF\x43", 2) + char(subtype) + payload;
-}
-
-std::string NameBytes(const std::string& name)
-{
-    ByteWriter out;
-    out.Fixed(name, 8);
-    return out.Str();
-}
-
-std::string ShortNameBytes(const std::string& name, int lengthOverride)
-{
-    ByteWriter out;
-    out.U8(uint8_t(lengthOverride != -1 ? lengthOverride : int(name.size())));
-    out.Bytes(name);
-    return out.Str();
-}
-
 std::string RestProbabilityPayloadRest(const std::string& area, uint8_t day, uint8_t probability)
 {
     ByteWriter out;

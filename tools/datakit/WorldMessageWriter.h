@@ -4,6 +4,7 @@
 // and fuzz seeds state them as a peer sends them and can damage single
 // fields.
 
+#include "tools/datakit/AreaSightMessageWriter.h"
 #include "tools/datakit/MessageFrameWriter.h"
 
 #include <cstdint>
@@ -11,13 +12,8 @@
 
 namespace datakit {
 
-// [0xFF, 'C', subtype] + a payload without a target reference.
-std::string BareMessageFrame(uint8_t subtype, const std::string& payload);
-// A resource name zero-padded to eight bytes.
-std::string NameBytes(const std::string& name);
-// A resource name with its one-byte length; a length other than -1 is
-// written as given (a damaged name).
-std::string ShortNameBytes(const std::string& name, int lengthOverride = -1);
+// The frame and name pieces (`BareMessageFrame`, `NameBytes`,
+// `ShortNameBytes`) are the area-sight writer's.
 // Rest probability: the area name, the day selector, the probability.
 std::string RestProbabilityPayloadRest(const std::string& area, uint8_t day, uint8_t probability);
 // Forced encounter (no reference): the area name, the entrance with its

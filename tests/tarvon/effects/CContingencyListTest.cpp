@@ -9,6 +9,8 @@
 #include "tarvon/actions/CContingencyList.h"
 #include "tarvon/effects/EffectsContingency.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/messages/CMessageTriggers.h"
+#include "tarvon/messages/CMessageVisualEffects.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/EffectFileWriter.h"
 #include "tests/tarvon/effects/SpellEffectsFixture.h"
@@ -59,12 +61,39 @@ protected:
         effect->m_sourceRes = CResRef(source);
         return effect;
     }
-    // The spells a caster released, with their target ids.
-    static std::vector<std::pair<std::string, int32_t>> Cast(const CGameSprite& caster)
+    // The spells a caster released, read from the router's queue as a cast
+    // leaves them: the projectile it announces, then the cast trigger that
+    // names the spell.
+    struct Released {
+        std::string spell;
+        int32_t target = -1;
+        CPoint point;
+    };
+    std::vector<Released> Releases(const CGameSprite& caster) const
+    {
+        std::vector<Released> out;
+        bool named = true;
+        for (CMessage* message : Posted<CMessage>()) {
+            if (auto* fired = dynamic_cast<CMessageFireProjectile*>(message); fired && fired->m_callerId == caster.m_id) {
+                out.push_back({"", fired->m_projectileTargetId, fired->m_targetPoint});
+                named = false;
+            } else if (auto* trigger = dynamic_cast<CMessageSetTrigger*>(message);
+                       trigger && !named && trigger->m_callerId == caster.m_id) {
+                const int16_t id = trigger->m_trigger.m_triggerId;
+                if (id == 0x91 || id == 0xA6 || id == 0xA7 || id == 0xA1) {
+                    out.back().spell = trigger->m_trigger.m_name1.GetString();
+                    named = true;
+                }
+            }
+        }
+        return out;
+    }
+    // The same as (spell, target id) pairs.
+    std::vector<std::pair<std::string, int32_t>> Cast(const CGameSprite& caster) const
     {
         std::vector<std::pair<std::string, int32_t>> out;
-        for (const CFiredSpell& fired : caster.m_firedSpells)
-            out.push_back({fired.m_spell.GetResRef(), fired.m_targetId});
+        for (const Released& released : Releases(caster))
+            out.push_back({released.spell, released.target});
         return out;
     }
     // The creature's periodic check made due and run through its update.
@@ -347,10 +376,11 @@ TEST_F(CContingencyListTest, SequencerReleasesOnlyItsOwnSpellsAtTheOriginatorOrT
     atPoint->m_target = CPoint(230, 210);
     Offer(*creature, atPoint);
     Pass(*creature);
-    ASSERT_EQ(creature->m_firedSpells.size(), 3u);
-    EXPECT_EQ(creature->m_firedSpells[1].m_spell, CResRef("SECOND"));
-    EXPECT_EQ(creature->m_firedSpells[2].m_spell, CResRef("THIRD"));
-    EXPECT_EQ(creature->m_firedSpells[2].m_point, CPoint(230, 210));
+    const std::vector<Released> released = Releases(*creature);
+    ASSERT_EQ(released.size(), 3u);
+    EXPECT_EQ(released[1].spell, "SECOND");
+    EXPECT_EQ(released[2].spell, "THIRD");
+    EXPECT_EQ(released[2].point, CPoint(230, 210));
     EXPECT_EQ(Count(creature->m_timedEffectList, CGameEffectSequencerInstance::kOpcode), 0);
     Pass(*creature);
     EXPECT_FALSE(HasIcon(*creature, 92));
