@@ -2,6 +2,7 @@
 // creature between areas that CMessageMoveGlobal carries.
 
 #include "tarvon/area/CSearchRequest.h"
+#include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageMovement.h"
 #include "tests/tarvon/actions/WalkingFixture.h"
 
