@@ -20,6 +20,9 @@ protected:
         Item("UISELF", 9, Ability(1, 3, 0, 0));
         Item("UIDRAIN", 9, Ability(2, 0, 5, 3));
         Item("UIFREE", 9, Ability(2, 0, 0, 3));
+        datakit::ItemAbilityRecord open = Ability(2, 0, 0, 0);
+        open.flags = 0x04u << 24; // header byte 0x29: not at hidden creatures
+        Item("UIOPEN", 9, open);
         m_tables.push_back({"ITEMANIM", datakit::TwoDAWriter().Columns({"SEQUENCE"}).Row("UIWAND", {"A"}).Build()});
         StartObjects();
         if (HasFatalFailure())
@@ -186,23 +189,26 @@ TEST_F(CGameSpriteUseItemTest, ReachWithItsMarginAndTheUnlimitedSelfAbility)
 
 // An exhausted ability of drained behaviour 3 refuses with feedback 65 and
 // the used-up trigger; with no charges it is used. A restricted item type
-// shows its text and refuses.
+// shows its text and refuses; an ability barred from hidden creatures
+// refuses an invisible target with feedback 66 and trigger 0x0026.
 TEST_F(CGameSpriteUseItemTest, RefusalsOfExhaustedAndRestrictedItems)
 {
     struct Case {
         const char* item;
         bool restricted;
+        uint32_t targetState;
         int16_t result;
         int32_t feedback;
-        bool usedUpTrigger;
+        int16_t trigger;
         bool restrictedText;
     } cases[] = {
-        {"UIDRAIN", false, -2, 65, true, false},
-        {"UIFREE", false, -1, -1, false, false},
-        {"UIWAND", true, -2, -1, false, true},
+        {"UIDRAIN", false, 0, -2, 65, 0x0009, false}, {"UIFREE", false, 0, -1, -1, -1, false},
+        {"UIWAND", true, 0, -2, -1, -1, true},        {"UIOPEN", false, 0x10, -2, 66, 0x0026, false},
+        {"UIWAND", false, 0x10, -1, -1, -1, false},
     };
     for (const Case& k : cases) {
         CGameSprite* target = Target(CPoint(140, 60));
+        target->m_derivedStats.m_stateFlags = k.targetState;
         CGameSprite* user = User(CPoint(100, 60), target->m_position, k.item, 0);
         if (k.restricted) {
             auto* entry = new CImmunitiesItemTypeEquip();
@@ -212,10 +218,11 @@ TEST_F(CGameSpriteUseItemTest, RefusalsOfExhaustedAndRestrictedItems)
         const Run run = Steps(*user, UseOn(target), 3);
         EXPECT_EQ(run.result, k.result) << k.item;
         EXPECT_EQ(user->m_nLastFeedback, k.feedback) << k.item;
-        bool usedUp = false;
+        int16_t trigger = -1;
         for (CMessageSetTrigger* m : Posted<CMessageSetTrigger>())
-            usedUp |= m->m_trigger.m_triggerId == 0x0009 && m->m_targetId == user->m_id;
-        EXPECT_EQ(usedUp, k.usedUpTrigger) << k.item;
+            if (m->m_targetId == user->m_id)
+                trigger = m->m_trigger.m_triggerId;
+        EXPECT_EQ(trigger, k.trigger) << k.item;
         bool text = false;
         for (CMessageDisplayTextRef* m : Posted<CMessageDisplayTextRef>())
             text |= m->m_textRef == 9382;
@@ -244,6 +251,33 @@ TEST_F(CGameSpriteUseItemTest, UseAnimationAndTheSpentCharge)
         ASSERT_EQ(user->m_items[15], item);
         EXPECT_EQ(item->GetUsageCount(0), 2) << k.item;
     }
+}
+
+// The extra picks after the primary one each receive the ability once: the
+// primary target is not struck twice and the last pick is not left out.
+TEST_F(CGameSpriteUseItemTest, ExtraTargetsAfterThePrimaryPick)
+{
+    CGameSprite* target = Target(CPoint(140, 60));
+    CGameSprite* second = Target(CPoint(60, 100));
+    CGameSprite* third = Target(CPoint(250, 120));
+    CGameSprite* user = User(CPoint(100, 60), target->m_position, "UIWAND");
+    user->m_targetIds = {target->m_id, second->m_id, third->m_id};
+    EXPECT_EQ(Steps(*user, UseOn(target), 2).result, -1);
+    std::vector<int32_t> struck;
+    for (CMessageFireProjectile* m : Posted<CMessageFireProjectile>())
+        struck.push_back(m->m_projectileTargetId);
+    EXPECT_EQ(struck, (std::vector<int32_t>{target->m_id, second->m_id, third->m_id}));
+    EXPECT_TRUE(user->m_targetIds.empty());
+
+    CGameSprite* thrower = User(CPoint(100, 60), CPoint(140, 60), "UIWAND");
+    thrower->m_targetPoints = {CPoint(140, 60), CPoint(60, 100), CPoint(250, 120)};
+    EXPECT_EQ(Steps(*thrower, UseAt(CPoint(140, 60)), 25).result, -1);
+    std::vector<CPoint> points;
+    for (CMessageFireProjectile* m : Posted<CMessageFireProjectile>())
+        points.push_back(m->m_targetPoint);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[1], CPoint(60, 100));
+    EXPECT_EQ(points[2], CPoint(250, 120));
 }
 
 } // namespace
