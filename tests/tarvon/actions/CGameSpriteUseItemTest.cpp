@@ -23,6 +23,7 @@ protected:
         datakit::ItemAbilityRecord open = Ability(2, 0, 0, 0);
         open.flags = 0x04u << 24; // header byte 0x29: not at hidden creatures
         Item("UIOPEN", 9, open);
+        Item("UILAST", 9, Ability(2, 0, 1, 1));
         m_tables.push_back({"ITEMANIM", datakit::TwoDAWriter().Columns({"SEQUENCE"}).Row("UIWAND", {"A"}).Build()});
         StartObjects();
         if (HasFatalFailure())
@@ -251,6 +252,12 @@ TEST_F(CGameSpriteUseItemTest, UseAnimationAndTheSpentCharge)
         ASSERT_EQ(user->m_items[15], item);
         EXPECT_EQ(item->GetUsageCount(0), 2) << k.item;
     }
+    // The last charge of an item that vanishes with it takes the item.
+    CGameSprite* target = Target(CPoint(140, 60));
+    CGameSprite* user = User(CPoint(100, 60), target->m_position, "UILAST", 1);
+    EXPECT_EQ(Steps(*user, UseOn(target), 2).result, -1);
+    EXPECT_EQ(user->m_items[15], nullptr);
+    EXPECT_EQ(user->m_pUseItemActionItem, nullptr);
 }
 
 // The extra picks after the primary one each receive the ability once: the
