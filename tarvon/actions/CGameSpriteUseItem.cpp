@@ -37,7 +37,6 @@ constexpr uint16_t kUseRefusedWhenDrained = 3;
 constexpr uint8_t kUseEndsSanctuary = 0x06;
 constexpr uint8_t kUseNotAtHidden = 0x04;
 constexpr uint16_t kUseUnlimitedProjectile = 1;
-constexpr uint16_t kUseQuickItemKind = 2;
 constexpr uint16_t kUseInstantItemType = 9;
 constexpr int16_t kUsePreparation = 20;
 constexpr uint32_t kUseEffectFromFlaggedItem = 0x80000000u;
@@ -127,7 +126,7 @@ int16_t CGameSprite::UseItemSteps(CGameObject* target, bool atPoint)
     const int16_t abilityIndex = m_nUseItemAbility;
     const uint16_t charges = ItemBytes::U16(ability, kUseAbilityCharges);
     CButtonData quickKey;
-    quickKey.m_nKind = kUseQuickItemKind;
+    quickKey.m_nKind = CButtonData::kKindItemAbility;
     quickKey.m_nSlot = int16_t(slot);
     quickKey.m_nAbility = abilityIndex;
 

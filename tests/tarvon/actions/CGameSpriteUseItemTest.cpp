@@ -191,7 +191,9 @@ TEST_F(CGameSpriteUseItemTest, ReachWithItsMarginAndTheUnlimitedSelfAbility)
 // An exhausted ability of drained behaviour 3 refuses with feedback 65 and
 // the used-up trigger; with no charges it is used. A restricted item type
 // shows its text and refuses; an ability barred from hidden creatures
-// refuses an invisible target with feedback 66 and trigger 0x0026.
+// refuses an invisible target with feedback 66 and trigger 0x0026. The
+// item's quick button loses a count on the exhausted refusal and on a use
+// of a charged ability only.
 TEST_F(CGameSpriteUseItemTest, RefusalsOfExhaustedAndRestrictedItems)
 {
     struct Case {
@@ -202,22 +204,29 @@ TEST_F(CGameSpriteUseItemTest, RefusalsOfExhaustedAndRestrictedItems)
         int32_t feedback;
         int16_t trigger;
         bool restrictedText;
+        uint16_t quickCount; // of the item's quick button, from 5
     } cases[] = {
-        {"UIDRAIN", false, 0, -2, 65, 0x0009, false}, {"UIFREE", false, 0, -1, -1, -1, false},
-        {"UIWAND", true, 0, -2, -1, -1, true},        {"UIOPEN", false, 0x10, -2, 66, 0x0026, false},
-        {"UIWAND", false, 0x10, -1, -1, -1, false},
+        {"UIDRAIN", false, 0, -2, 65, 0x0009, false, 4}, {"UIFREE", false, 0, -1, -1, -1, false, 5},
+        {"UIWAND", true, 0, -2, -1, -1, true, 5},        {"UIOPEN", false, 0x10, -2, 66, 0x0026, false, 5},
+        {"UIWAND", false, 0x10, -1, -1, -1, false, 5},   {"UILAST", false, 0, -1, -1, 0x0009, false, 4},
     };
     for (const Case& k : cases) {
         CGameSprite* target = Target(CPoint(140, 60));
         target->m_derivedStats.m_stateFlags = k.targetState;
-        CGameSprite* user = User(CPoint(100, 60), target->m_position, k.item, 0);
+        CGameSprite* user = User(CPoint(100, 60), target->m_position, k.item, k.item[2] == 'L' ? 1 : 0);
         if (k.restricted) {
             auto* entry = new CImmunitiesItemTypeEquip();
             entry->m_itemType = 9;
             user->m_derivedStats.m_itemTypeEquipRestrictions2.AddTail(entry);
         }
+        user->m_bGlobal = 1;
+        user->m_quickItems[0].m_nKind = CButtonData::kKindItemAbility;
+        user->m_quickItems[0].m_nSlot = 15;
+        user->m_quickItems[0].m_nAbility = 0;
+        user->m_quickItems[0].m_nCount = 5;
         const Run run = Steps(*user, UseOn(target), 3);
         EXPECT_EQ(run.result, k.result) << k.item;
+        EXPECT_EQ(user->m_quickItems[0].m_nCount, k.quickCount) << k.item;
         EXPECT_EQ(user->m_nLastFeedback, k.feedback) << k.item;
         int16_t trigger = -1;
         for (CMessageSetTrigger* m : Posted<CMessageSetTrigger>())
