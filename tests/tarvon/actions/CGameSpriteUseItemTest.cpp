@@ -296,4 +296,26 @@ TEST_F(CGameSpriteUseItemTest, ExtraTargetsAfterThePrimaryPick)
     EXPECT_EQ(points[2], CPoint(250, 120));
 }
 
+// A queued use runs through the creature's own action step: the counter
+// counts the preparation, the ring's ability flies once, the action ends
+// and the counter goes on by itself.
+TEST_F(CGameSpriteUseItemTest, AQueuedUseRunsThroughTheActionStep)
+{
+    CGameSprite* target = Target(CPoint(140, 60));
+    CGameSprite* user = User(CPoint(100, 60), target->m_position, "UIRING", 3);
+    user->AddAction(UseOn(target, "UIRING"));
+    Drop();
+    int ticks = 0;
+    for (; ticks < 40 && Posted<CMessageFireProjectile>().empty(); ++ticks) {
+        user->ProcessActionStep(0);
+        ++g_pTarvonPellix->m_nUpdateCount;
+    }
+    EXPECT_EQ(Posted<CMessageFireProjectile>().size(), 1u);
+    EXPECT_GE(ticks, 21) << "twenty steps of preparation first";
+    EXPECT_EQ(user->m_items[15]->GetUsageCount(0), 2);
+    user->ProcessActionStep(0);
+    EXPECT_EQ(user->m_curAction.m_actionId, 0);
+    EXPECT_GT(user->m_nCastCounter, 0);
+}
+
 } // namespace
