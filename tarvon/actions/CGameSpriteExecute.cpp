@@ -400,6 +400,10 @@ int16_t CGameSprite::RunCreatureAction(int16_t id, CGameObject* target)
     case 95:
     case 192:
         return CastSpellAtPoint();
+    case 34:
+        return UseItemOnObject(target);
+    case 97:
+        return UseItemAtPoint();
     default:
         // The row's target is resolved (and reported) already; its handler
         // comes with the creature's actions of its kind.

@@ -2460,6 +2460,17 @@ public:
     // way (kept last so the packed records above keep their alignment).
     CSpell* m_pSpellInHand = nullptr;
     int16_t m_nCastingLevel = 0;
+    // An item ability used over several steps (34 at an object, 97 at a
+    // point; CGameSpriteUseItem.cpp): walk into reach, turn, wait the
+    // preparation on the casting counter, release and spend the charge.
+    int16_t UseItemOnObject(CGameObject* target);
+    int16_t UseItemAtPoint();
+    int16_t UseItemSteps(CGameObject* target, bool atPoint);
+    // The slot and ability of the item in use, and whether the use started
+    // (cleared with the action).
+    int16_t m_nUseItemSlot = -1;
+    int16_t m_nUseItemAbility = 0;
+    int32_t m_bUseItemStarted = 0;
 };
 
 // Whether the machine of the player controlling the creature is outside a

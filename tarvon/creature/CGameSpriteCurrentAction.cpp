@@ -117,6 +117,9 @@ void CGameSprite::ClearActionScratch()
     // belonged to the action.
     m_bCastingHeld = 0;
     ReleaseSpellInHand();
+    // The item in use belonged to the action too.
+    m_pUseItemActionItem = nullptr;
+    m_bUseItemStarted = 0;
     // A new action may report again why it cannot move.
     m_bFeedbackShown1 = m_bFeedbackShown2 = 0;
     // A dialog action waits for the answer to its own start request only.
