@@ -231,7 +231,7 @@ TEST_F(CGameSpriteExecuteTest, ActionsNotBuiltFailOnceLoggedAndTheQueueMovesOn)
     LogCapture log;
     // An id from the creature's own list, one only the shared list knows,
     // one no list knows and a negative one.
-    for (int16_t id : {int16_t(382), int16_t(121), int16_t(472), int16_t(4000), int16_t(-7)}) {
+    for (int16_t id : {int16_t(409), int16_t(121), int16_t(472), int16_t(4000), int16_t(-7)}) {
         for (int round = 0; round < 2; ++round) {
             c.ClearAllActions();
             c.AddAction(CAIAction(id, kNone, 0, -1));

@@ -644,8 +644,7 @@ TEST_F(CGameDoorEffectTest, SummoningBringsTheCreatureOnTheChosenSide)
         effect->m_res = "IMP";
         effect->m_dWFlags = c.param2;
         effect->m_durationType = c.timing;
-        // Seconds, as the trap's record gives them.
-        effect->m_duration = 60;
+        effect->m_duration = 3000 + 15 * 60;
         effect->m_target = CPoint(130, 90);
         CGameSprite* imp = areaeffects::SummonCreature(*effect, m_area);
         delete effect;

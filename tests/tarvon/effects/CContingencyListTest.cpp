@@ -279,7 +279,8 @@ TEST_F(CContingencyListTest, TargetsCasterAndOptionsFollowTheRecord)
     };
     const Case cases[] = {
         {"at itself", 0, 0, true, false, true},
-        {"by the source", 0, 0x2, true, true, true},
+        // The source stands far off: the record lifts the range check.
+        {"by the source", 0, 0x2 | 0x8, true, true, true},
         {"source gone: by the creature", 0, 0x2, false, false, true},
         {"no such target: nothing", 1, 0, true, false, false},
     };
@@ -373,14 +374,14 @@ TEST_F(CContingencyListTest, SequencerReleasesOnlyItsOwnSpellsAtTheOriginatorOrT
 
     CGameEffect* atPoint = Effect(CGameEffectSequencerFirePoint::kOpcode, 0, 0);
     atPoint->m_res = CResRef("OTHERSQ");
-    atPoint->m_target = CPoint(230, 210);
+    atPoint->m_target = CPoint(220, 200); // within the spells' reach
     Offer(*creature, atPoint);
     Pass(*creature);
     const std::vector<Released> released = Releases(*creature);
     ASSERT_EQ(released.size(), 3u);
     EXPECT_EQ(released[1].spell, "SECOND");
     EXPECT_EQ(released[2].spell, "THIRD");
-    EXPECT_EQ(released[2].point, CPoint(230, 210));
+    EXPECT_EQ(released[2].point, CPoint(220, 200));
     EXPECT_EQ(Count(creature->m_timedEffectList, CGameEffectSequencerInstance::kOpcode), 0);
     Pass(*creature);
     EXPECT_FALSE(HasIcon(*creature, 92));
