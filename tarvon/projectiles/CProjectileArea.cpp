@@ -11,6 +11,7 @@
 #include "tarvon/projectiles/CProjectileFile.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -91,9 +92,11 @@ CProjectileArea::CProjectileArea(const uint8_t* data, uint32_t size, CGameSprite
         m_affectedCount = number;
         m_levelLimit = sides;
     } else if (number != 0) {
-        m_affectedCount = 0;
+        // Summed wide: the resource's dice can add up past 32 bits.
+        int64_t total = 0;
         for (uint16_t die = 0; die < number; ++die)
-            m_affectedCount += 1 + int32_t((int64_t(PellixRand() & 0x7FFF) * sides) >> 15);
+            total += 1 + ((int64_t(PellixRand() & 0x7FFF) * sides) >> 15);
+        m_affectedCount = int32_t(std::min<int64_t>(total, INT32_MAX));
     } else {
         m_affectedCount = 1;
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -107,6 +108,13 @@ TEST_F(CProjectileAreaTest, ResourceValuesAndTheCastersChoices)
         std::unique_ptr<CProjectileArea> rolled(MakeArea(data));
         // 12 dice of 6: 1 + (r x 6) >> 15 each, the rolls repeating.
         EXPECT_EQ(rolled->m_affectedCount, 4 * (1 + 6 + 4));
+        // A resource's most dice of the most sides can sum past 32 bits: the
+        // count stops at the largest it holds.
+        data.affectedDiceNumber = 0xFFFF;
+        data.affectedDiceSize = 0xFFFF;
+        areaobjects::Rolls({32767});
+        std::unique_ptr<CProjectileArea> huge(MakeArea(data));
+        EXPECT_EQ(huge->m_affectedCount, INT32_MAX);
     }
     // The allegiance of the targets by the caster's.
     const struct {
