@@ -8,6 +8,7 @@
 #include "pellix/base/PellixLog.h"
 #include "pellix/base/PellixRandom.h"
 #include "pellix/res/C2DATable.h"
+#include "tarvon/actions/ActionScopeTable.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/effects/CGameEffect.h"
@@ -37,30 +38,6 @@ constexpr int kWishPowersGranted = 5;
 // A column that cannot give five distinct powers would hold the tick for
 // ever; past this many draws the grant gives up.
 constexpr int kMostWishDraws = 1000;
-
-// The variable table a scope names for the actor, and the scope the
-// message carries (the area's own name for "MYAREA"); null when there is
-// none. LOCALS belong to creatures only.
-CVariableHash* StateScopeTable(CGameAIBase& actor, const CString& scope, CString& messageScope)
-{
-    CVasGame* game = GameGetGame();
-    if (game == nullptr)
-        return nullptr;
-    messageScope = scope;
-    if (scope == "GLOBAL")
-        return &game->m_variables;
-    if (scope == "LOCALS")
-        return actor.GetObjectType() == CGameObject::kTypeCreature
-                   ? static_cast<CGameSprite&>(actor).m_pLocalVariables
-                   : nullptr;
-    if (scope == "MYAREA") {
-        if (actor.m_area == nullptr)
-            return nullptr;
-        messageScope = actor.m_area->m_resourceName.GetResRefStr();
-    }
-    CGameArea* area = game->GetLoadedArea(messageScope);
-    return area != nullptr ? &area->m_variables : nullptr;
-}
 
 // The variable of the name in the table, added all zero when missing;
 // null when the table refuses it.
@@ -114,7 +91,7 @@ int16_t CGameAIBase::AddExperienceFromVariable()
     name.MakeUpper();
     scope.MakeUpper();
     CString messageScope;
-    CVariableHash* table = StateScopeTable(*this, scope, messageScope);
+    CVariableHash* table = ActionScopeTable(*this, scope, messageScope);
     const CVariable* variable = table != nullptr ? table->Find(name) : nullptr;
     game->AddPartyExperience(variable != nullptr ? variable->m_intValue : 0);
     return STEP_FINISHED;
@@ -129,7 +106,7 @@ int16_t CGameAIBase::StorePositionInVariable(const CPoint& point)
     // x in the high half, y in the low, in 32-bit arithmetic.
     const int32_t value = int32_t(uint32_t(point.x) * 65536u + uint32_t(point.y));
     CString messageScope;
-    CVariableHash* table = StateScopeTable(*this, scope, messageScope);
+    CVariableHash* table = ActionScopeTable(*this, scope, messageScope);
     CVariable* variable = table != nullptr ? FindOrAddVariable(*table, name) : nullptr;
     if (variable == nullptr)
         return STEP_FINISHED;

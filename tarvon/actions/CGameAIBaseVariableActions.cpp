@@ -7,6 +7,7 @@
 #include "pellix/base/EngineUtils.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/base/PellixRandom.h"
+#include "tarvon/actions/ActionScopeTable.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVariableHash.h"
@@ -22,29 +23,6 @@
 namespace {
 
 constexpr int32_t kMostDice = 0x10000;
-
-// The table a scope names for the actor, and the scope the message carries
-// (an area's own name for "MYAREA"); null when there is none.
-CVariableHash* ScopeTable(CGameAIBase& actor, const CString& scope, CString& messageScope)
-{
-    CVasGame* game = GameGetGame();
-    if (game == nullptr)
-        return nullptr;
-    messageScope = scope;
-    if (scope == "GLOBAL")
-        return &game->m_variables;
-    if (scope == "LOCALS")
-        return actor.GetObjectType() == CGameObject::kTypeCreature
-                   ? static_cast<CGameSprite&>(actor).m_pLocalVariables
-                   : nullptr;
-    if (scope == "MYAREA") {
-        if (actor.m_area == nullptr)
-            return nullptr;
-        messageScope = actor.m_area->m_resourceName.GetResRefStr();
-    }
-    CGameArea* area = game->GetLoadedArea(messageScope);
-    return area != nullptr ? &area->m_variables : nullptr;
-}
 
 // string1 upper-cased and split after its sixth character; action 307
 // names a game variable by the whole string.
@@ -69,7 +47,7 @@ void StoreVariable(CGameAIBase& actor, int32_t value, bool add)
     CString name;
     SplitScopedName(actor.m_curAction, scope, name);
     CString messageScope;
-    CVariableHash* table = ScopeTable(actor, scope, messageScope);
+    CVariableHash* table = ActionScopeTable(actor, scope, messageScope);
     if (table == nullptr)
         return;
     if (CVariable* variable = table->Find(name)) {
@@ -147,4 +125,25 @@ int16_t CGameAIBase::SetScriptTimer()
     }
     StoreVariable(*this, int32_t(value), false);
     return STEP_FINISHED;
+}
+
+CVariableHash* ActionScopeTable(CGameAIBase& actor, const CString& scope, CString& messageScope)
+{
+    CVasGame* game = GameGetGame();
+    if (game == nullptr)
+        return nullptr;
+    messageScope = scope;
+    if (scope == "GLOBAL")
+        return &game->m_variables;
+    if (scope == "LOCALS")
+        return actor.GetObjectType() == CGameObject::kTypeCreature
+                   ? static_cast<CGameSprite&>(actor).m_pLocalVariables
+                   : nullptr;
+    if (scope == "MYAREA") {
+        if (actor.m_area == nullptr)
+            return nullptr;
+        messageScope = actor.m_area->m_resourceName.GetResRefStr();
+    }
+    CGameArea* area = game->GetLoadedArea(messageScope);
+    return area != nullptr ? &area->m_variables : nullptr;
 }

@@ -3,6 +3,7 @@
 // sum; a single creature's gold changes here; gold in a container is its
 // "MISC07" items.
 
+#include "tarvon/actions/ActionScopeTable.h"
 #include "tarvon/objects/CGameAIBase.h"
 
 #include "tarvon/area/CGameArea.h"
@@ -42,29 +43,6 @@ int32_t PaidByCreature(CGameSprite& creature, int32_t amount)
     return int32_t(paid);
 }
 
-// The table of a scope for the actor and the scope text other machines
-// are told; null for a scope that has none here.
-CVariableHash* GoldVariableTable(CGameAIBase& actor, const CString& scope, CString& messageScope)
-{
-    CVasGame* game = GameGetGame();
-    if (game == nullptr)
-        return nullptr;
-    messageScope = scope;
-    if (scope == "GLOBAL")
-        return &game->m_variables;
-    if (scope == "LOCALS")
-        return actor.GetObjectType() == CGameObject::kTypeCreature
-                   ? static_cast<CGameSprite&>(actor).m_pLocalVariables
-                   : nullptr;
-    if (scope == "MYAREA") {
-        if (actor.m_area == nullptr)
-            return nullptr;
-        messageScope = actor.m_area->m_resourceName.GetResRefStr();
-    }
-    CGameArea* area = game->GetLoadedArea(messageScope);
-    return area != nullptr ? &area->m_variables : nullptr;
-}
-
 // Name in string1 and scope in string2, both upper-cased.
 void GoldVariableName(const CAIAction& action, CString& scope, CString& name)
 {
@@ -80,7 +58,7 @@ int32_t ReadGoldVariable(CGameAIBase& actor)
     CString name;
     GoldVariableName(actor.m_curAction, scope, name);
     CString messageScope;
-    CVariableHash* table = GoldVariableTable(actor, scope, messageScope);
+    CVariableHash* table = ActionScopeTable(actor, scope, messageScope);
     const CVariable* variable = table != nullptr ? table->Find(name) : nullptr;
     return variable != nullptr ? variable->m_intValue : 0;
 }
@@ -91,7 +69,7 @@ void StoreGoldVariable(CGameAIBase& actor, int32_t value)
     CString name;
     GoldVariableName(actor.m_curAction, scope, name);
     CString messageScope;
-    CVariableHash* table = GoldVariableTable(actor, scope, messageScope);
+    CVariableHash* table = ActionScopeTable(actor, scope, messageScope);
     if (table == nullptr)
         return;
     if (CVariable* variable = table->Find(name)) {
