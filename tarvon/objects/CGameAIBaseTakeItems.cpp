@@ -14,6 +14,8 @@
 #include "tarvon/rules/CItem.h"
 #include "tarvon/ui/CButtonData.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int16_t kActionTakeOne = 116;
@@ -59,9 +61,13 @@ CItem* TakeFromSlot(CGameAIBase& actor, CGameSprite& member, int32_t slot)
     return copy;
 }
 
+constexpr int32_t kTakeKeptCounts = 3;
+
+// An item keeps counts for its first three abilities only; the charges of
+// a later one would land on the first ability's count.
 void Recharge(CItem& item)
 {
-    const int32_t abilities = item.GetAbilityCount();
+    const int32_t abilities = std::min(item.GetAbilityCount(), kTakeKeptCounts);
     for (int32_t ability = 0; ability < abilities; ++ability)
         item.SetUsageCount(ability, item.GetMaxUsageCount(ability));
 }
