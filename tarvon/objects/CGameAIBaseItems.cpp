@@ -179,11 +179,16 @@ int16_t CGameAIBase::CreateItemForTarget(CGameObject* target)
     const CAIAction& action = m_curAction;
     const bool replace = action.m_actionId == kActionReplaceTargetItem;
     if (!replace) {
-        target = FindTargetOfType(action.m_target, kTypeCreature);
+        // The receiver is resolved here, from the specifier as the script
+        // wrote it: a party slot that holds nobody falls back to the first
+        // character slot (join order).
+        CAIObjectType decoded = action.m_target;
+        decoded.Decode(this);
+        target = FindTargetOfType(decoded, kTypeCreature);
         const uint8_t special = action.m_target.m_specialCase[0];
         if (target == nullptr && special >= kFirstPartySpecialCase && special <= kLastPartySpecialCase) {
             CGameObject* first = nullptr;
-            if (game->m_objectRegistry.GetShared(uint32_t(game->m_characterPortraits[0]), &first)
+            if (game->m_objectRegistry.GetShared(uint32_t(game->GetCharacterSlotId(0)), &first)
                 == CGameObjectRegistry::kSuccess)
                 target = first;
         }
