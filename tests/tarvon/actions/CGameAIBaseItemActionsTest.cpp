@@ -10,8 +10,11 @@
 #include "tarvon/messages/CMessageItems.h"
 #include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/messages/CMessageSetVariable.h"
+#include "tarvon/messages/CMessageTextDisplay.h"
 #include "tarvon/rules/CStore.h"
+#include "tarvon/ui/CButtonData.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SelfNamingStrings.h"
 #include "tests/tarvon/creature/CombatFixture.h"
 #include "tools/datakit/StoreFileWriter.h"
 
@@ -22,22 +25,47 @@
 
 namespace object_item_actions_test {
 
+constexpr uint16_t kTypeRing = 10;
 constexpr uint16_t kTypeSword = 20;
 constexpr uint16_t kTypeBag = 36;
 constexpr uint32_t kPassedThroughInventory = 0x2;
+constexpr uint32_t kItemLine3 = 0xF00078;
+constexpr uint32_t kItemLine4 = 0xF00094;
 
 class CGameAIBaseItemActionsTest : public CombatTest {
 protected:
     void MoreFiles() override
     {
+        // The two item feedback lines name the item they are about.
+        WriteSelfNamingStrings(m_install, {kItemLine3, kItemLine4}, 64,
+                               {{kItemLine3, "three <ITEM>"}, {kItemLine4, "four <ITEM>"}});
         Item("SWORD", Weapon(kTypeSword, {Melee(1, 8, 0)}));
         datakit::ItemFileData gems = Weapon(34, {});
         gems.maxStack = 50;
+        gems.identifiedName = gems.unidentifiedName = 2;
         Item("GEM", gems);
+        // Items with charges: one ability, and four (more abilities than
+        // an item keeps counts for).
+        datakit::ItemAbilityRecord zap = Melee(1, 4, 0);
+        zap.charges = 5;
+        Item("WAND", Weapon(kTypeSword, {zap}));
+        std::vector<datakit::ItemAbilityRecord> four(4, zap);
+        for (uint16_t n = 1; n < 4; ++n)
+            four[n].charges = uint16_t(n == 3 ? 2 : 5 + n);
+        Item("STAFF", Weapon(kTypeSword, four));
+        Table("RECHARGE", datakit::TwoDAWriter("wand").Columns({"ITEM"}).Row("0", {"WAND"}).Row("1", {"STAFF"}));
         datakit::ItemFileData gold = Weapon(0, {});
         gold.maxStack = 50000;
         Item("MISC07", gold);
         Item("BAGA", Weapon(kTypeBag, {}));
+        // A ring whose wearer is stronger while its effect is on.
+        datakit::ItemFileData talisman = Weapon(kTypeRing, {});
+        datakit::EffectRecord stronger;
+        stronger.opcode = 44;
+        stronger.param1 = 1;
+        stronger.timing = 2;
+        talisman.equipEffects.push_back(stronger);
+        Item("TALISMAN", talisman);
         datakit::StoreFileData bag;
         bag.type = CStore::kTypeBag;
         bag.items = {{"SWORD", 0, {1, 0, 0}, 0, 2}};
@@ -45,6 +73,8 @@ protected:
         datakit::StoreFileData shop;
         shop.items = {{"GEM", 0, {1, 0, 0}, 0, 7}};
         Override("SHOP.sto", datakit::StoreFile(shop));
+        for (const char* empty : {"EMPTY0", "EMPTY1", "EMPTY2"})
+            Override(std::string(empty) + ".sto", datakit::StoreFile(datakit::StoreFileData{}));
         Table("TAKE", datakit::TwoDAWriter("sword").Columns({"ITEM"}).Row("0", {"GEM"}).Row("1", {"SWORD"}));
     }
     void SetUp() override
@@ -238,6 +268,71 @@ TEST_F(CGameAIBaseItemActionsTest, GivingAndReplacingATargetsItem)
     EXPECT_EQ(Step(*m_actor, Act(278, "NOSUCH", 1, 0, "GEM", m_member)), CGameAIBase::STEP_FAILED);
 }
 
+// Giving and replacing tell the player only about a party member: 140 with
+// the item's line of kind 3, 278 with kind 4 for the new item and kind 3
+// for the one it replaces.
+TEST_F(CGameAIBaseItemActionsTest, GivingAndReplacingTellThePlayerAboutMembersOnly)
+{
+    struct Case {
+        int16_t id;
+        bool member;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {140, true, {"three #1"}},
+        {140, false, {}},
+        {278, true, {"four #1", "three #2"}},
+        {278, false, {}},
+    };
+    CGameSprite* outsider = Fighter(StandInFile());
+    Place(*outsider, *m_area, CPoint(80, 40));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << (c.member ? " member" : " outsider"));
+        Drain();
+        CGameSprite* target = c.member ? m_member : outsider;
+        EXPECT_EQ(Step(*m_actor, Act(c.id, "SWORD", 1, 0, "GEM", target)), CGameAIBase::STEP_FINISHED);
+        EXPECT_EQ(Texts(), c.lines);
+        EXPECT_EQ(Queued<CMessageAddItem>().size(), c.id == 140 ? 1u : 0u);
+        EXPECT_EQ(Queued<CMessageReplaceItem>().size(), c.id == 278 ? 1u : 0u);
+    }
+}
+
+// 140 names its receiver itself; a party slot that holds nobody falls back
+// to the first character slot (join order, which in a session need not be
+// the first portrait), and with that empty too nobody is found.
+TEST_F(CGameAIBaseItemActionsTest, GivingToAnEmptyPartySlotReachesTheFirstCharacterSlot)
+{
+    CGameSprite* first = Fighter(StandInFile());
+    Place(*first, *m_area, CPoint(80, 40));
+    struct Case {
+        uint8_t special;
+        bool firstSlotHeld;
+        int16_t result;
+    };
+    const Case cases[] = {
+        {21, true, CGameAIBase::STEP_FINISHED},
+        {22, true, CGameAIBase::STEP_FINISHED},
+        {26, true, CGameAIBase::STEP_FINISHED},
+        {22, false, CGameAIBase::STEP_FAILED},
+    };
+    ASSERT_EQ(Game().m_characters[1], -1);
+    EXPECT_EQ(Step(*m_actor, Unaimed(Act(140, "SWORD", 1))), CGameAIBase::STEP_FAILED);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.special) << (c.firstSlotHeld ? " held" : " empty"));
+        Drain();
+        Game().m_characters[0] = c.firstSlotHeld ? first->m_id : -1;
+        CAIAction action = Act(140, "SWORD", 1);
+        action.m_target = CAIObjectType::AnyObject;
+        action.m_target.m_specialCase[0] = c.special;
+        EXPECT_EQ(Step(*m_actor, action), c.result);
+        auto added = Queued<CMessageAddItem>();
+        ASSERT_EQ(added.size(), c.result == CGameAIBase::STEP_FINISHED ? 1u : 0u);
+        if (!added.empty()) {
+            EXPECT_EQ(added[0]->m_targetId, first->m_id);
+        }
+    }
+}
+
 TEST_F(CGameAIBaseItemActionsTest, TakingFromTheParty)
 {
     // One copy from a bag when the slots hold none.
@@ -289,6 +384,30 @@ TEST_F(CGameAIBaseItemActionsTest, TakingByTableStopsAfterTheRowsAskedFor)
     EXPECT_TRUE(Queued<CMessageRemoveItem>().empty());
     ASSERT_NE(m_actor->m_items[32], nullptr);
     EXPECT_EQ(m_actor->m_items[32]->GetResRef(), CResRef("SWORD"));
+}
+
+// 220 takes every item the table names, each recharged to its full
+// charges: an item of more abilities than it keeps counts for included.
+TEST_F(CGameAIBaseItemActionsTest, TakingByTableRechargesWhatItTakes)
+{
+    Equip(*m_member, 20, "WAND");
+    m_member->m_items[20]->SetUsageCount(0, 1);
+    Equip(*m_member, 21, "STAFF");
+    for (int ability = 0; ability < 3; ++ability)
+        m_member->m_items[21]->SetUsageCount(ability, 1);
+    EXPECT_EQ(Step(*m_actor, Act(220, "RECHARGE")), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(Queued<CMessageRemoveItem>().size(), 2u);
+    ASSERT_EQ(Filled(*m_actor), (std::vector<int>{32, 33}));
+    CItem& wand = *m_actor->m_items[33];
+    EXPECT_EQ(wand.GetResRef(), CResRef("WAND"));
+    EXPECT_EQ(wand.GetUsageCount(0), 5);
+    CItem& staff = *m_actor->m_items[32];
+    EXPECT_EQ(staff.GetResRef(), CResRef("STAFF"));
+    EXPECT_EQ(staff.GetUsageCount(0), 5);
+    EXPECT_EQ(staff.GetUsageCount(1), 6);
+    EXPECT_EQ(staff.GetUsageCount(2), 7);
+    // Taken silently.
+    EXPECT_TRUE(Texts().empty());
 }
 
 TEST_F(CGameAIBaseItemActionsTest, GoldBetweenPurseCreaturesAndContainers)
@@ -355,6 +474,121 @@ TEST_F(CGameAIBaseItemActionsTest, SlotsAndDestroying)
     EXPECT_EQ(Step(*m_member, Act(169, "SWORD")), CGameAIBase::STEP_FINISHED);
     EXPECT_EQ(Game().CountItemsInStore(CResRef("BAGA"), "SWORD", 0), 1);
     EXPECT_EQ(Step(*m_member, Act(169, "GEM")), CGameAIBase::STEP_FAILED);
+}
+
+TEST_F(CGameAIBaseItemActionsTest, SettingASlotAndTheButtonsOfItsDestination)
+{
+    auto holds = [this](int slot) {
+        const CItem* item = m_member->m_items[slot];
+        return item ? std::string(item->GetResRef().GetResRefStr().GetString()) : std::string();
+    };
+    // Parameter 2 of 0 only takes the worn item's effect off: nothing moves.
+    Equip(*m_member, 1, "TALISMAN");
+    m_member->EquipSlot(1, 0);
+    ASSERT_EQ(m_member->m_equipedEffectList.GetCount(), 1);
+    Equip(*m_member, 20, "GEM");
+    EXPECT_EQ(Step(*m_actor, Act(385, "GEM", 1, 0, "", m_member)), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(holds(1), "TALISMAN");
+    EXPECT_EQ(holds(20), "GEM");
+    EXPECT_EQ(m_member->m_equipedEffectList.GetCount(), 0);
+    // With 1 the named item changes place with the destination's and both
+    // are equipped again: the ring's effect is back once it is worn.
+    EXPECT_EQ(Step(*m_actor, Act(385, "GEM", 1, 1, "", m_member)), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(holds(1), "GEM");
+    EXPECT_EQ(holds(20), "TALISMAN");
+    EXPECT_EQ(Step(*m_actor, Act(385, "TALISMAN", 1, 1, "", m_member)), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(holds(1), "TALISMAN");
+    EXPECT_EQ(holds(20), "GEM");
+    EXPECT_EQ(m_member->m_equipedEffectList.GetCount(), 1);
+
+    // Into the pack no quick record changes; into a weapon slot the weapon
+    // is selected and only its own quick button is rebuilt.
+    const CResRef mark("MARK");
+    for (CButtonData& button : m_member->m_quickWeapons)
+        button.m_resRef = mark;
+    for (CButtonData& button : m_member->m_quickItems)
+        button.m_resRef = mark;
+    Equip(*m_member, 36, "SWORD");
+    EXPECT_EQ(Step(*m_actor, Act(385, "SWORD", 18, 1, "", m_member)), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(holds(18), "SWORD");
+    EXPECT_EQ(holds(36), "");
+    for (const CButtonData& button : m_member->m_quickWeapons)
+        EXPECT_EQ(button.m_resRef, mark);
+    for (const CButtonData& button : m_member->m_quickItems)
+        EXPECT_EQ(button.m_resRef, mark);
+    EXPECT_EQ(Step(*m_actor, Act(385, "SWORD", 35, 1, "", m_member)), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(holds(35), "SWORD");
+    EXPECT_EQ(m_member->m_nSelectedWeaponSlot, 35);
+    EXPECT_EQ(m_member->m_quickWeapons[0].m_resRef, CResRef("SWORD"));
+    EXPECT_EQ(m_member->m_quickWeapons[0].m_nSlot, 35);
+    for (int n = 1; n < 4; ++n)
+        EXPECT_EQ(m_member->m_quickWeapons[n].m_resRef, mark) << n;
+    for (const CButtonData& button : m_member->m_quickItems)
+        EXPECT_EQ(button.m_resRef, mark);
+}
+
+TEST_F(CGameAIBaseItemActionsTest, AddingToAStoresStock)
+{
+    struct Case {
+        const char* item;
+        int32_t count;
+        uint32_t stock;
+        bool unlimited;
+    };
+    // A stack of 50 gems counts 50 to a unit; a sword one.
+    const Case cases[] = {
+        {"SWORD", 3, 3, false},
+        {"SWORD", 0, 3, true},
+        {"GEM", 100, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.item << " " << c.count);
+        const std::string shop = "EMPTY" + std::to_string(&c - cases);
+        EXPECT_EQ(Step(*m_actor, Act(363, shop.c_str(), c.count, 0, c.item)), CGameAIBase::STEP_FINISHED);
+        CStore store;
+        store.Load(CResRef(shop.c_str()));
+        ASSERT_EQ(store.GetEntryCount(), 1);
+        const CStoreFileItem* entry = store.GetItemEntry(0);
+        EXPECT_EQ(std::string(entry->m_item.m_itemId, strnlen(entry->m_item.m_itemId, 8)), c.item);
+        EXPECT_EQ(entry->m_nFlags & CStore::kInfinite, c.unlimited ? CStore::kInfinite : 0u);
+        if (!c.unlimited) {
+            EXPECT_EQ(entry->m_nInStock, c.stock);
+        }
+    }
+}
+
+// 234 in view stands the creature on the first edge point, in steps of 10
+// along the edges, from which the object can be reached in a straight
+// line; 291 always on the object itself.
+TEST_F(CGameAIBaseItemActionsTest, MovingBesideAnObjectInView)
+{
+    // A wall down the first column: the lines from the top edge's points
+    // 0, 10 and 20 still cross the wall or the cell beside it, which the
+    // creature's size does not fit; the line from 30 is clear.
+    CGameArea& walled = Area({"#.........", "#.........", "#.........", "#.........", "#........."});
+    CGameContainer* chest = CGameContainer::CreatePile(&walled, CRect(100, 20, 110, 30));
+    ASSERT_NE(chest, nullptr);
+    walled.SortDrawLists();
+    walled.m_view.m_viewRect = CRect(0, 0, 160, 60);
+    walled.m_view.m_viewPosition = CPoint(0, 0);
+    struct Case {
+        int16_t id;
+        CPoint point;
+    };
+    const Case cases[] = {{234, CPoint(30, 0)}, {291, chest->m_position}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Drain();
+        CAIAction beside = Act(c.id, "", 0, 0, "", m_member);
+        beside.m_target2 = CAIObjectType::AnyObject;
+        beside.m_target2.m_instance = chest->m_id;
+        EXPECT_EQ(Step(*m_actor, beside), CGameAIBase::STEP_FINISHED);
+        auto moves = Queued<CMessageMoveGlobal>();
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_EQ(moves[0]->m_point, c.point);
+        EXPECT_EQ(std::string(moves[0]->m_area.GetString()), walled.m_resourceName.GetResRefStr().GetString());
+        EXPECT_EQ(moves[0]->m_targetId, m_member->m_id);
+    }
 }
 
 TEST_F(CGameAIBaseItemActionsTest, StoresTransformationAndMoving)

@@ -29,7 +29,14 @@ protected:
     {
         Item("SWORD", Weapon(kTypeSword, {Melee(1, 8, 0)}));
         Item("BLADE", Weapon(kTypeSword, {Melee(1, 6, 0)}, kMustKeep));
-        Item("RING", Weapon(kTypeRing, {}));
+        // A ring whose wearer is stronger while its effect is on.
+        datakit::ItemFileData ring = Weapon(kTypeRing, {});
+        datakit::EffectRecord stronger;
+        stronger.opcode = 44;
+        stronger.param1 = 1;
+        stronger.timing = 2;
+        ring.equipEffects.push_back(stronger);
+        Item("RING", ring);
         datakit::ItemFileData kept = Weapon(kTypeSword, {Melee(1, 8, 0)});
         kept.flags = 0;
         Item("KEPT", kept);
@@ -208,10 +215,15 @@ TEST_F(CGameSpriteItemActionsTest, GivingToAMemberTellsThePlayer)
 
 TEST_F(CGameSpriteItemActionsTest, EquipByNameKeepsTheItemInItsSlot)
 {
+    // Parameter 0 puts the ring's effect on, 1 takes it off again; the
+    // ring stays in its slot either way.
     Equip(*m_holder, 1, "RING");
+    ASSERT_EQ(m_holder->m_equipedEffectList.GetCount(), 0);
     for (int32_t remove : {0, 1}) {
+        SCOPED_TRACE(remove);
         EXPECT_EQ(Step(*m_holder, 11, "RING", remove), CGameAIBase::STEP_FINISHED);
         EXPECT_EQ(NameIn(*m_holder, 1), "RING");
+        EXPECT_EQ(m_holder->m_equipedEffectList.GetCount(), remove ? 0 : 1);
     }
     EXPECT_EQ(Step(*m_holder, 11, "NOSUCH"), CGameAIBase::STEP_FAILED);
 }
@@ -251,6 +263,26 @@ TEST_F(CGameSpriteItemActionsTest, PickingUpKeepsWaitingOnceTheItemIsGone)
     EXPECT_EQ(m_holder->ExecuteAction(), CGameAIBase::STEP_INTERRUPTIBLE);
     // Nothing in range holds it: failed.
     EXPECT_EQ(Step(*m_holder, 257, "RING"), CGameAIBase::STEP_FAILED);
+}
+
+TEST_F(CGameSpriteItemActionsTest, PickingUpWalksToAContainerOutOfReach)
+{
+    // Six cells away: seen, but beyond the creature's reach.
+    CGameContainer* chest = CGameContainer::CreatePile(m_area, CRect(136, 20, 152, 34));
+    ASSERT_NE(chest, nullptr);
+    chest->m_items.AddTail(new CItem(CResRef("SWORD")));
+    m_area->SortDrawLists();
+    EXPECT_EQ(Step(*m_holder, 257, "SWORD"), CGameAIBase::STEP_INTERRUPTIBLE);
+    EXPECT_EQ(m_holder->m_curAction.m_target.m_instance, chest->m_id);
+    EXPECT_EQ(m_holder->m_lastSearchDestination, chest->m_position);
+    EXPECT_EQ(chest->m_items.GetCount(), 1);
+    EXPECT_EQ(m_holder->m_items[33], nullptr);
+    // Arrived beside it, the next step takes the item.
+    m_holder->CancelPathSearch();
+    m_holder->m_position = chest->m_position - CPoint(16, 0);
+    EXPECT_EQ(m_holder->ExecuteAction(), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(NameIn(*m_holder, 33), "SWORD");
+    EXPECT_EQ(chest->m_items.GetCount(), 0);
 }
 
 TEST_F(CGameSpriteItemActionsTest, EquippingFromThePackTakesOnlyTheSourceSlots)
