@@ -181,9 +181,19 @@ TEST_F(CGameAIBaseItemActionsTest, PlacementByKindOfObject)
     auto* sword = new CItem(CResRef("SWORD"));
     EXPECT_EQ(m_actor->AddItemToInventory(sword, 1, 1, 3, 0), 1);
     EXPECT_EQ(Filled(*m_actor), (std::vector<int>{31, 32, 33}));
-    EXPECT_EQ(Game().m_nLastFeedbackKind, 4);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"four #1", "four #1"}));
     for (int slot : {31, 32, 33})
         EXPECT_TRUE(m_actor->m_items[slot]->GetItemFlags() & kPassedThroughInventory) << slot;
+    // The outsider's search ends at slot 15; with that taken too, the
+    // item lies on the ground.
+    for (int slot = 16; slot <= 30; ++slot)
+        Equip(*m_actor, slot, "GEM");
+    EXPECT_EQ(m_actor->AddItemToInventory(new CItem(CResRef("SWORD")), 0, 1, 1, 0), 1);
+    EXPECT_NE(m_actor->m_items[15], nullptr);
+    EXPECT_EQ(m_actor->AddItemToInventory(new CItem(CResRef("SWORD")), 0, 1, 1, 0), 0);
+    EXPECT_EQ(m_actor->m_items[14], nullptr);
+    EXPECT_EQ(Piled(), (std::vector<std::pair<std::string, int>>{{"SWORD", 1}}));
+    Drain();
     // A member: the pack from its bottom up, through the registry.
     EXPECT_EQ(m_member->AddItemToInventory(new CItem(CResRef("SWORD")), 0, 1, 1, 0), 1);
     EXPECT_EQ(Filled(*m_member), std::vector<int>{18});
@@ -445,6 +455,22 @@ TEST_F(CGameAIBaseItemActionsTest, GoldBetweenPurseCreaturesAndContainers)
     m_actor->m_baseStats.m_gold = 70;
     EXPECT_EQ(Step(*m_member, Act(381, "DEBT", 0, 0, "GLOBAL", m_actor)), CGameAIBase::STEP_FINISHED);
     EXPECT_EQ(m_actor->m_baseStats.m_gold, 0u);
+    // From a container every gold item goes, its other items stay.
+    Drain();
+    m_chest->m_items.AddTail(new CItem(CResRef("MISC07"), 300, 0, 0, 0, 0));
+    m_chest->m_items.AddTail(new CItem(CResRef("SWORD")));
+    m_chest->m_items.AddTail(new CItem(CResRef("MISC07"), 45, 0, 0, 0, 0));
+    EXPECT_EQ(Step(*m_actor, Act(380, "FOUND", 0, 0, "GLOBAL", m_chest)), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(GlobalValue("FOUND"), 345);
+    ASSERT_EQ(m_chest->m_items.GetCount(), 1);
+    EXPECT_EQ(m_chest->GetItem(0)->GetResRef(), CResRef("SWORD"));
+    // An outsider's own gold, all of it.
+    m_actor->m_baseStats.m_gold = 90;
+    EXPECT_EQ(Step(*m_member, Act(380, "FOUND", 0, 0, "GLOBAL", m_actor)), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(GlobalValue("FOUND"), 90);
+    EXPECT_EQ(m_actor->m_baseStats.m_gold, 0u);
+    EXPECT_TRUE(GoldPosted().empty());
+    Drain();
     // Everything a member's party holds goes into the variable.
     Game().m_nPartyGold = 75;
     EXPECT_EQ(Step(*m_actor, Act(380, "TAKEN", 0, 0, "GLOBAL", m_member)), CGameAIBase::STEP_FINISHED);

@@ -287,11 +287,14 @@ TEST_F(CGameSpriteItemActionsTest, PickingUpWalksToAContainerOutOfReach)
 
 TEST_F(CGameSpriteItemActionsTest, EquippingFromThePackTakesOnlyTheSourceSlots)
 {
-    // A member's sword in slot 34 is not a source; one in the pack is.
+    // A member's swords in a quick-item slot and in slot 34 are no
+    // source; one in the pack is.
     Join(*m_holder);
+    Equip(*m_holder, 16, "SWORD");
     Equip(*m_holder, 34, "SWORD");
     EXPECT_EQ(Step(*m_holder, 258, "", 35), CGameAIBase::STEP_FINISHED);
     EXPECT_EQ(m_holder->m_items[35], nullptr);
+    EXPECT_EQ(NameIn(*m_holder, 16), "SWORD");
     Equip(*m_holder, 25, "SWORD");
     EXPECT_EQ(Step(*m_holder, 258, "", 35), CGameAIBase::STEP_FINISHED);
     EXPECT_EQ(NameIn(*m_holder, 35), "SWORD");
