@@ -142,6 +142,10 @@ TEST_F(CGameSpriteItemActionsTest, DropAllKeepsWhatMayNotLeaveAndOnlyCarriedKeep
     Equip(*m_holder, 34, "SWORD");
     Equip(*m_holder, 35, "BLADE");
     m_holder->m_quickWeapons[0].m_nSlot = 35;
+    for (CButtonData& button : m_holder->m_quickWeapons)
+        button.m_resRef = CResRef("BLADE");
+    for (CButtonData& button : m_holder->m_quickItems)
+        button.m_resRef = CResRef("GEM");
     EXPECT_EQ(m_holder->DropAllItems(0, 1), CGameAIBase::STEP_FINISHED);
     // The pack's droppable sword and slot 34 go; ring and weapon stay.
     EXPECT_EQ(Piled(), (std::vector<std::pair<std::string, int>>{{"SWORD", 1}, {"SWORD", 1}}));
@@ -151,7 +155,11 @@ TEST_F(CGameSpriteItemActionsTest, DropAllKeepsWhatMayNotLeaveAndOnlyCarriedKeep
     EXPECT_EQ(NameIn(*m_holder, 22), "SWORD");
     EXPECT_EQ(NameIn(*m_holder, 23), "KEPT");
     EXPECT_EQ(NameIn(*m_holder, 35), "BLADE");
-    EXPECT_EQ(m_holder->m_quickWeapons[0].m_nSlot, -1);
+    // Every quick weapon and quick item button is emptied.
+    for (const CButtonData& button : m_holder->m_quickWeapons)
+        EXPECT_TRUE(button.IsEmpty());
+    for (const CButtonData& button : m_holder->m_quickItems)
+        EXPECT_TRUE(button.IsEmpty());
     Drain();
     // Only flagged: the must-keep blade goes, the ring does not.
     EXPECT_EQ(m_holder->DropAllItems(1, 0), CGameAIBase::STEP_FINISHED);
