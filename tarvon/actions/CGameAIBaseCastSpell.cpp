@@ -192,11 +192,7 @@ int16_t CastOneSpell(CGameAIBase& self, CGameObject* target, const CPoint& targe
         creature->DisplayFeedback(kCastFeedbackCast, 1, 0, 0, spell.GetNameStrref(), 0, targetName);
     }
     const int32_t targetId = atPoint ? -1 : target->m_id;
-    const int32_t height = projectile ? projectile->GetTargetHitHeight(&self) : 0;
-    const uint16_t announced = projectile ? uint16_t(projectile->GetProjectileType() + 1) : projectileId;
-    GamePostMessage(new CMessageFireProjectile(self.m_id, announced, targetId, targetPoint, height));
-    if (projectile)
-        projectile.release()->Fire(self.m_area, self.m_id, targetId, targetPoint, kCastFireHeight, 0);
+    SpellDelivery::AnnounceAndFire(self, std::move(projectile), projectileId, targetId, targetPoint, kCastFireHeight);
     SpellDelivery::RaiseCastTriggers(self, spell.GetResRef(), spell.GetLevel(), spell.GetSpellType(), target);
     return CGameAIBase::STEP_FINISHED;
 }

@@ -322,30 +322,11 @@ int16_t CGameSprite::CastSpellSteps(CGameObject* target, bool atPoint)
         SpellDelivery::Deliver(*this, effect, projectile.get(), target, false, false);
     }
     const int32_t targetId = atPoint ? -1 : target->m_id;
-    const int32_t height = projectile ? projectile->GetTargetHitHeight(this) : 0;
-    const uint16_t announced = projectile ? uint16_t(projectile->GetProjectileType() + 1) : projectileId;
-    GamePostMessage(new CMessageFireProjectile(m_id, announced, targetId, point, height));
-    if (projectile)
-        projectile.release()->Fire(m_area, m_id, targetId, point, kFireHeight, 0);
+    SpellDelivery::AnnounceAndFire(*this, std::move(projectile), projectileId, targetId, point, kFireHeight);
 
-    // Each extra pick after the primary one gets the finished spell at once.
-    if (atPoint) {
-        if (!m_targetPoints.empty()) {
-            const std::vector<CPoint> points(m_targetPoints.begin() + 1, m_targetPoints.end());
-            m_targetPoints.clear();
-            for (const CPoint& extra : points)
-                FireSpellAtPoint(name, extra);
-        }
-    } else if (!m_targetIds.empty()) {
-        const std::vector<int32_t> ids(m_targetIds.begin() + 1, m_targetIds.end());
-        m_targetIds.clear();
-        for (int32_t id : ids) {
-            CGameObject* extra = nullptr;
-            if (game != nullptr && game->m_objectRegistry.GetShared(uint32_t(id), &extra) == CGameObjectRegistry::kSuccess
-                && extra != nullptr)
-                FireSpellAtObject(name, extra);
-        }
-    }
+    FireAtExtraTargets(
+        atPoint, [&](const CPoint& extra) { FireSpellAtPoint(name, extra); },
+        [&](CGameObject* extra) { FireSpellAtObject(name, extra); });
     SpellDelivery::RaiseCastTriggers(*this, held.GetResRef(), held.GetLevel(), type, target);
     // A cast at an object is also told to the game's own script object.
     if (!atPoint && game != nullptr && game->m_nGameScriptId != -1) {
@@ -358,4 +339,29 @@ int16_t CGameSprite::CastSpellSteps(CGameObject* target, bool atPoint)
     AutoPause(kPauseSurge);
     AutoPause(kPauseSpellCast);
     return STEP_FINISHED;
+}
+
+void CGameSprite::FireAtExtraTargets(bool atPoint, const std::function<void(const CPoint&)>& atPointFire,
+                                     const std::function<void(CGameObject*)>& atObjectFire)
+{
+    if (atPoint) {
+        if (m_targetPoints.empty())
+            return;
+        const std::vector<CPoint> points(m_targetPoints.begin() + 1, m_targetPoints.end());
+        m_targetPoints.clear();
+        for (const CPoint& extra : points)
+            atPointFire(extra);
+        return;
+    }
+    if (m_targetIds.empty())
+        return;
+    const std::vector<int32_t> ids(m_targetIds.begin() + 1, m_targetIds.end());
+    m_targetIds.clear();
+    CVasGame* game = GameGetGame();
+    for (int32_t id : ids) {
+        CGameObject* extra = nullptr;
+        if (game != nullptr && game->m_objectRegistry.GetShared(uint32_t(id), &extra) == CGameObjectRegistry::kSuccess
+            && extra != nullptr)
+            atObjectFire(extra);
+    }
 }

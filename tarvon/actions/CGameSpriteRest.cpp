@@ -201,6 +201,6 @@ int16_t CGameSprite::Rest(int32_t bRestoreSpells, int32_t bSaveAfter)
     // the automatic save's kind (its expansion twin in the expansion).
     CVasGame* game = GameGetGame();
     if (bRestoreSpells && bSaveAfter && game && (!GameInSession() || m_bLocal) && game->GetPartyLeaderId() == m_id)
-        GamePostMessage(new CMessageSaveGame(m_id, m_id, game->m_bMissionPack25 ? 3 : 0));
+        GamePostMessage(new CMessageSaveGame(m_id, m_id, game->m_bExpansionCampaign ? 3 : 0));
     return -1;
 }

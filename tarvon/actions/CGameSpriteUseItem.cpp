@@ -256,30 +256,11 @@ int16_t CGameSprite::UseItemSteps(CGameObject* target, bool atPoint)
         SpellDelivery::Deliver(*this, effect, projectile.get(), target, false, false);
     }
     const int32_t targetId = atPoint ? -1 : target->m_id;
-    const int32_t height = projectile ? projectile->GetTargetHitHeight(this) : 0;
-    const uint16_t announced = projectile ? uint16_t(projectile->GetProjectileType() + 1) : projectileId;
-    GamePostMessage(new CMessageFireProjectile(m_id, announced, targetId, point, height));
-    if (projectile)
-        projectile.release()->Fire(m_area, m_id, targetId, point, kUseFireHeight, 0);
+    SpellDelivery::AnnounceAndFire(*this, std::move(projectile), projectileId, targetId, point, kUseFireHeight);
 
-    // Each extra pick after the primary one gets the ability at once.
-    if (atPoint) {
-        if (!m_targetPoints.empty()) {
-            const std::vector<CPoint> points(m_targetPoints.begin() + 1, m_targetPoints.end());
-            m_targetPoints.clear();
-            for (const CPoint& extra : points)
-                FireItemAtPoint(item, abilityIndex, extra);
-        }
-    } else if (!m_targetIds.empty()) {
-        const std::vector<int32_t> ids(m_targetIds.begin() + 1, m_targetIds.end());
-        m_targetIds.clear();
-        for (int32_t id : ids) {
-            CGameObject* extra = nullptr;
-            if (game != nullptr && game->m_objectRegistry.GetShared(uint32_t(id), &extra) == CGameObjectRegistry::kSuccess
-                && extra != nullptr)
-                FireItemAtObject(item, abilityIndex, extra);
-        }
-    }
+    FireAtExtraTargets(
+        atPoint, [&](const CPoint& extra) { FireItemAtPoint(item, abilityIndex, extra); },
+        [&](CGameObject* extra) { FireItemAtObject(item, abilityIndex, extra); });
 
     // The item's own use animation, when the table names one.
     if (game != nullptr) {

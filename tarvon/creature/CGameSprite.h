@@ -19,6 +19,7 @@
 #include "pellix/base/CResRef.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CBlood;
@@ -183,6 +184,10 @@ public:
     // The targets handed to the action the player ordered.
     std::vector<CPoint> m_targetPoints;
     std::vector<int32_t> m_targetIds;
+    // A released spell or item ability reaches each extra target after the
+    // primary one at once: the lists are emptied before the first firing.
+    void FireAtExtraTargets(bool atPoint, const std::function<void(const CPoint&)>& atPointFire,
+                            const std::function<void(CGameObject*)>& atObjectFire);
     // A player's order: frames the creature holds it, its target (-1 none),
     // whether one was given, and the spell-casting counter (-1 no counting).
     int16_t m_nOrderHold = 0;

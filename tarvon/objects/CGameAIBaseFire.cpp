@@ -193,11 +193,7 @@ int16_t FireOneItem(CGameAIBase& caster, CItem* item, int32_t abilityIndex, CGam
             effect->m_flags &= ~kFireEffectFromFlaggedItem;
         SpellDelivery::Deliver(caster, effect, projectile.get(), target, false, false);
     }
-    const int32_t height = projectile ? projectile->GetTargetHitHeight(&caster) : 0;
-    const uint16_t announced = projectile ? uint16_t(projectile->GetProjectileType() + 1) : projectileId;
-    GamePostMessage(new CMessageFireProjectile(caster.m_id, announced, targetId, targetPoint, height));
-    if (projectile)
-        projectile.release()->Fire(caster.m_area, caster.m_id, targetId, targetPoint, height, 0);
+    SpellDelivery::AnnounceAndFire(caster, std::move(projectile), projectileId, targetId, targetPoint, -1);
     return CGameAIBase::STEP_FINISHED;
 }
 

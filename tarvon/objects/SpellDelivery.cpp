@@ -8,6 +8,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageEffects.h"
+#include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/objects/CGameAIBase.h"
 #include "tarvon/projectiles/CProjectile.h"
 
@@ -152,6 +153,17 @@ void RaiseCastTriggers(CGameAIBase& caster, const CResRef& name, int32_t spellLe
         at.m_name1 = text;
         GamePostMessage(new CMessageSetTrigger(at, caster.m_id, target->m_id));
     }
+}
+
+void AnnounceAndFire(CGameAIBase& caster, std::unique_ptr<CProjectile> projectile, uint16_t projectileId,
+                     int32_t targetId, const CPoint& point, int32_t fireHeight)
+{
+    const int32_t height = projectile ? projectile->GetTargetHitHeight(&caster) : 0;
+    const uint16_t announced = projectile ? uint16_t(projectile->GetProjectileType() + 1) : projectileId;
+    GamePostMessage(new CMessageFireProjectile(caster.m_id, announced, targetId, point, height));
+    if (projectile)
+        projectile.release()->Fire(caster.m_area, caster.m_id, targetId, point, fireHeight < 0 ? height : fireHeight,
+                                   0);
 }
 
 } // namespace SpellDelivery

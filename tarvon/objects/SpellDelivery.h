@@ -7,6 +7,7 @@
 #include "pellix/base/CResRef.h"
 
 #include <cstdint>
+#include <memory>
 
 class CGameAIBase;
 class CGameEffect;
@@ -37,5 +38,12 @@ void Deliver(CGameAIBase& caster, CGameEffect* effect, CProjectile* projectile, 
 // object, then 0x00A1 to the target when there is one.
 void RaiseCastTriggers(CGameAIBase& caster, const CResRef& name, int32_t spellLevel, uint16_t spellType,
                        const CGameObject* target);
+
+// Tells every machine which projectile leaves for the target (its type + 1,
+// or the id asked for when none could be made, so the others still learn
+// of the cast) and sets it flying from fireHeight, or from the target's hit
+// height when fireHeight is below 0. targetId is -1 at a point.
+void AnnounceAndFire(CGameAIBase& caster, std::unique_ptr<CProjectile> projectile, uint16_t projectileId,
+                     int32_t targetId, const CPoint& point, int32_t fireHeight);
 
 } // namespace SpellDelivery

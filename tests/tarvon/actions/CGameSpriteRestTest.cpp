@@ -216,7 +216,10 @@ TEST_F(CGameSpriteRestTest, OnlyTheLeadersRestWithBothFlagsSavesTheGame)
     for (const Case& c : {Case{&leader, 1, 1, 0, 1, 0}, Case{&leader, 1, 1, 1, 1, 3}, Case{&leader, 1, 0, 0, 0, 0},
                           Case{&leader, 0, 1, 0, 0, 0}, Case{&follower, 1, 1, 0, 0, 0}}) {
         m_app->m_router.DiscardMessages();
-        game.m_bMissionPack25 = c.expansion;
+        // The kind follows the campaign being played, not the expansion
+        // mode the game was started in.
+        game.m_bExpansionCampaign = c.expansion;
+        game.m_bMissionPack25 = !c.expansion;
         c.who->Rest(c.spells, c.save);
         const auto saves = Saves();
         ASSERT_EQ(int(saves.size()), c.saves) << c.spells << c.save;
@@ -225,5 +228,6 @@ TEST_F(CGameSpriteRestTest, OnlyTheLeadersRestWithBothFlagsSavesTheGame)
         }
     }
     game.m_bMissionPack25 = 0;
+    game.m_bExpansionCampaign = 0;
     game.m_characters[0] = -1;
 }

@@ -457,3 +457,29 @@ TEST_F(CGameSpriteVoiceTest, VerbalConstantsAndLineDurations)
     EXPECT_EQ(sprite.GetVoiceLineDuration(100), 0);
     EXPECT_EQ(sprite.GetVoiceLineDuration(-5), 0);
 }
+
+// Lying down (actions 40 and 290) says the creature's lying-down line on its
+// first step only: the held steps after it leave the voice alone.
+TEST_F(CGameSpriteVoiceTest, LyingDownSaysItsLineOnTheFirstStepOnly)
+{
+    Install({{13, 30, 1}});
+    Wave("V30", 30000);
+    CGameArea& area = Area({"....", "...."});
+    m_mixer->SetActiveArea(&area);
+    m_mixer->SetListenPosition(20, 12, 0);
+    CGameSprite& lying = Speaker();
+    Place(lying, area, CPoint(20, 12));
+    lying.SetSoundChannels();
+    for (const int16_t action : {int16_t(40), int16_t(290)}) {
+        SCOPED_TRACE(action);
+        Voice(lying).Stop();
+        lying.SetCurrentAction(CAIAction(action, 2));
+        lying.m_nActionStepCount = 0;
+        lying.ExecuteAction();
+        EXPECT_EQ(Playing(lying), "V30");
+        Voice(lying).Stop();
+        ++lying.m_nActionStepCount;
+        lying.ExecuteAction();
+        EXPECT_EQ(Playing(lying), "") << "a later step speaks again";
+    }
+}

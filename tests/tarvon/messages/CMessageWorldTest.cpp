@@ -17,7 +17,9 @@
 #include "tarvon/rules/CRuleTables.h"
 #include "tarvon/screens/CScreenChapter.h"
 #include "tarvon/screens/CScreenWorldMap.h"
+#include "tests/support/DrawLayerGL.h"
 #include "tests/support/FrameRefusals.h"
+#include "tests/support/GLContext.h"
 #include "tests/support/SessionMachines.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
@@ -469,6 +471,49 @@ TEST_F(CMessageWorldTest, TheHostsCutSceneAndFadeReachTheClient)
         Frame();
     EXPECT_EQ(Vid(1).m_nFadeLevel, 5);
     CVidDisplay::s_nFadeLength = 30;
+}
+
+// The fade the host starts is what the client's players see: its area view,
+// drawn on a real GL context over a white frame, is black at fade level 0
+// and untouched once the fade-in has run its length.
+TEST_F(CMessageWorldTest, TheHostsFadeDarkensTheClientsViewOnTheGLContext)
+{
+    auto gl = std::make_unique<GLContext>(128, 128);
+    ASSERT_TRUE(gl->Ok()) << "an OpenGL ES 2 context is required";
+    ASSERT_TRUE(StartDrawLayer(128, 128, 128, 128));
+    Use(1);
+    CAreaView& view = m_areas[1]->m_view;
+    CVidDisplay* const before = view.m_pDisplay;
+    view.m_pDisplay = &Vid(1);
+    const auto drawn = [&] {
+        Use(1);
+        view.m_viewRect = CRect(0, 0, 128, 128);
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawResetState();
+        view.DrawWeather(&Vid(1));
+        DrawFlush();
+        return gl->PixelAt(64, 64) & 0xFFFFFF;
+    };
+    const int32_t own = m_own.onHost->m_id;
+    Use(0);
+    m_apps[0]->m_router.PostMessage(new CMessageFadeColor(1, 5, 0, 0, own, own), 0);
+    for (int i = 0; i < 10 && Vid(1).m_nFadeLevel != 0; ++i)
+        Frame();
+    ASSERT_EQ(Vid(1).m_nFadeLevel, 0);
+    EXPECT_EQ(drawn(), 0u) << "faded out: the view is covered in black";
+
+    Use(0);
+    m_apps[0]->m_router.PostMessage(new CMessageFadeColor(0, 5, 0, 0, own, own), 0);
+    for (int i = 0; i < 10 && Vid(1).m_nFadeLevel != CVidDisplay::s_nFadeLength; ++i)
+        Frame();
+    ASSERT_EQ(Vid(1).m_nFadeLevel, CVidDisplay::s_nFadeLength);
+    EXPECT_EQ(drawn(), 0xFFFFFFu) << "faded in: nothing covers the view";
+
+    view.m_pDisplay = before;
+    CVidDisplay::s_nFadeLength = 30;
+    DrawShutdown();
+    gl.reset();
 }
 
 // A client's escape reaches the host's copy of its creature; a client's
