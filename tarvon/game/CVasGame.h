@@ -764,8 +764,6 @@ public:
     // does not end the game, and every petrified member leaves the party.
     int32_t m_bArenaCampaign = 0;
     int32_t m_bCutSceneMode = 0;
-    // Updates the cut scene holds the input after it starts.
-    int32_t m_nCutSceneCountdown = 0;
     // A script allowed the player to skip the running cut-scene (Escape).
     int32_t m_bCutSceneSkip = 0;
     // Set while objects are registered on behalf of another machine, and
@@ -782,6 +780,9 @@ public:
     int32_t m_nDefaultPointer = 4;
     // Party changes under way (a pick waits for them before it ends).
     int32_t m_nPartyTransactions = 0;
+    // The sequence countdown: 45 when a cut scene or the party's death
+    // begins, held through the cut-scene input state and then counted down
+    // by the world update; creatures and effects wait while it runs.
     int32_t m_nGameOverDelay = 0;
     CGameOptions m_options;
     CGameJournal m_journal;

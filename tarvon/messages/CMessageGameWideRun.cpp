@@ -102,7 +102,7 @@ void CMessageCutSceneModeStatus::Run()
         world->TogglePauseGame(0, 1, 0, 1, 0);
     HoldInputForCutScene(*game, world, kInputState);
     game->m_bCutSceneMode = 1;
-    game->m_nCutSceneCountdown = kCutSceneCountdown;
+    game->m_nGameOverDelay = kCutSceneCountdown;
     ShowCutScene(*game, world);
 }
 

@@ -419,6 +419,10 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
     }
     if (game->m_worldTime.m_active) {
         StepTimeStop();
+        // The sequence countdown after a cut scene or the party's death
+        // holds while the full cut-scene input lasts.
+        if (game->m_nGameOverDelay > 0 && game->m_nGameInputState != CVasGame::kInputCutScene)
+            --game->m_nGameOverDelay;
         if (m_nAttackSoundCountdown > 0)
             --m_nAttackSoundCountdown;
         UpdateSpeedAdjustment();

@@ -332,7 +332,7 @@ TEST_F(CMessageWorldTest, GameWideMessagesChangeTheGameScreensAndDisplay)
     EXPECT_EQ(world.m_bPaused, 0);
     EXPECT_EQ(game.m_nGameInputState, 0x1016E);
     EXPECT_EQ(game.m_bCutSceneMode, 1);
-    EXPECT_EQ(game.m_nCutSceneCountdown, 45);
+    EXPECT_EQ(game.m_nGameOverDelay, 45);
     EXPECT_EQ(game.m_nDefaultPointer, 4);
     CMessageCutSceneModeStatus(0, -1, -1).Run();
     EXPECT_EQ(game.m_nGameInputState, -1);
