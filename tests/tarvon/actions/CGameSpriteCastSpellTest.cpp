@@ -24,6 +24,10 @@ protected:
         Flagged("CSSILENT", 1, 1, 0x2000000, Ability(1, 2, 30, 0, 9));
         Flagged("CSPEACE", 1, 1, 0x10000, Ability(1, 2, 30, 0, 9));
         Flagged("CSSURE", 1, 1, 0x4000, Ability(1, 2, 30, 0, 9));
+        Flagged("SPIN649", 1, 1, 0, Ability(1, 2, 30, 0, 9));
+        Flagged("CSREST", 1, 1, 0x2000, Ability(1, 2, 30, 0, 9));
+        Flagged("CSFAR", 1, 1, 0, Ability(1, 2, 0xFFFF, 0, 9));
+        Flagged("CSBLIND", 1, 1, 0x800, Ability(1, 2, 0xFFFF, 0, 9));
         datakit::SpellAbilityRecord self = Ability(1, 1, 0, 0, 9);
         self.targetType = 3;
         Flagged("CSSELF", 1, 1, 0, self);
@@ -279,6 +283,112 @@ TEST_F(CGameSpriteCastSpellTest, RefusalsAndTheFailureRoll)
     }
     target->m_derivedStats.m_stateFlags = 0;
     m_area->m_combatCounter = 0;
+}
+
+// The rest of the refusals: a target in sanctuary, the all-spells
+// disable, the spell forbidden by area, the rested-areas spell, the
+// miscast line; and what lets a cast past a failed roll.
+TEST_F(CGameSpriteCastSpellTest, AreaRefusalsHiddenTargetsAndRollsSkipped)
+{
+    CGameSprite* target = Caster(CPoint(200, 60), 1);
+    struct Case {
+        const char* what;
+        const char* spell = "CSZERO";
+        const char* area = "TESTAR";
+        uint32_t areaFlags = 1;
+        uint32_t targetState = 0;
+        int32_t sanctuary = 0;
+        int32_t seeInvisible = 0;
+        int32_t disableAll = 0;
+        int16_t failure = 0;
+        int32_t miscast = 0;
+        uint8_t inCutScene = 0;
+        int32_t cutSceneMode = 0;
+        int32_t gameOver = 0;
+        int16_t expected = -1;
+        int32_t feedback = 5;
+    };
+    const Case cases[] = {
+        {.what = "sanctuary target", .sanctuary = 1, .expected = -2, .feedback = 66},
+        {.what = "seeing the invisible", .targetState = 0x10, .seeInvisible = 1},
+        {.what = "all spells disabled", .disableAll = 1, .expected = -2, .feedback = -1},
+        {.what = "all spells disabled, never fails", .spell = "CSSURE", .disableAll = 1},
+        {.what = "forbidden here", .spell = "SPIN649", .area = "AR4500", .feedback = 76},
+        {.what = "forbidden here too", .spell = "SPIN649", .area = "AR6200", .feedback = 76},
+        {.what = "forbidden there", .spell = "SPIN649", .area = "AR3020", .feedback = 78},
+        {.what = "allowed elsewhere", .spell = "SPIN649"},
+        {.what = "rested areas only", .spell = "CSREST", .areaFlags = 0, .feedback = 22},
+        {.what = "in a rested area", .spell = "CSREST"},
+        {.what = "miscast", .failure = 50, .miscast = 1, .feedback = 75},
+        {.what = "caster in a cut-scene", .failure = 100, .inCutScene = 1},
+        {.what = "game in a cut-scene", .failure = 100, .cutSceneMode = 1},
+        {.what = "game in its sequence", .failure = 100, .gameOver = 1},
+    };
+    const uint32_t areaFlags = m_area->GetAreaFlags();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CGameSprite* caster = Mage(CPoint(100, 60), target->m_position);
+        Memorize(caster->m_memorizedSpellsMage[0], k.spell);
+        target->m_derivedStats.m_stateFlags = k.targetState;
+        target->m_derivedStats.m_sanctuary = k.sanctuary;
+        caster->m_derivedStats.m_seeInvisible = k.seeInvisible;
+        caster->m_derivedStats.m_disableSpellType[3] = k.disableAll;
+        caster->m_derivedStats.m_spellFailureArcane = k.failure;
+        caster->m_derivedStats.m_spellFailureFlag = k.miscast;
+        caster->m_bInCutScene = k.inCutScene;
+        m_game->m_bCutSceneMode = k.cutSceneMode;
+        m_game->m_bGameOverStarted = k.gameOver;
+        m_area->m_resourceName = CResRef(k.area);
+        m_area->SetAreaFlags(k.areaFlags);
+        Rolls({0});
+        caster->m_curAction = Cast(31, target, k.spell);
+        caster->m_nActionStepCount = 0;
+        Drop();
+        EXPECT_EQ(Result(*caster), k.expected);
+        if (k.feedback >= 0) {
+            EXPECT_EQ(caster->m_nLastFeedback, k.feedback);
+        }
+        EXPECT_EQ(Posted<CMessageFireProjectile>().size(), k.feedback == 5 ? 1u : 0u);
+        m_game->m_bCutSceneMode = 0;
+        m_game->m_bGameOverStarted = 0;
+        PellixScriptRand(nullptr, 0);
+    }
+    target->m_derivedStats.m_stateFlags = 0;
+    target->m_derivedStats.m_sanctuary = 0;
+    m_area->m_resourceName = CResRef("TESTAR");
+    m_area->SetAreaFlags(areaFlags);
+}
+
+// A target the caster cannot see sends it walking and the counter waits;
+// a spell that needs no sight starts at once from the same spot.
+TEST_F(CGameSpriteCastSpellTest, AnUnseenTargetIsApproachedUnlessTheSpellNeedsNoSight)
+{
+    // A closed door's cells, (5, 0) to (5, 7), stand between them; the
+    // way round is open below.
+    std::vector<CPoint> wall;
+    for (int y = 0; y < 8; ++y)
+        wall.push_back(CPoint(5, y));
+    m_area->m_searchMap.MarkCells(wall.data(), int32_t(wall.size()), 0, 0);
+    CGameSprite* target = Caster(CPoint(150, 30), 1);
+    for (const char* spell : {"CSFAR", "CSBLIND"}) {
+        SCOPED_TRACE(spell);
+        const bool blind = std::strcmp(spell, "CSBLIND") == 0;
+        CGameSprite* caster = Mage(CPoint(40, 30), target->m_position);
+        ASSERT_FALSE(m_area->HasLineOfSight(caster->m_position, target->m_position, caster->GetVisibleTerrainTable(),
+                                            0, caster->GetVisualRange()));
+        Memorize(caster->m_memorizedSpellsMage[0], spell);
+        caster->m_curAction = Cast(31, target, spell);
+        caster->m_nActionStepCount = 0;
+        Drop();
+        Tick(*caster);
+        EXPECT_EQ(caster->m_nCastCounter, blind ? 0 : -1);
+        EXPECT_EQ(Posted<CMessageDropPath>().size(), blind ? 1u : 0u);
+        EXPECT_EQ(caster->m_curAction.m_actionId, 31) << "still at it";
+        if (!blind) {
+            EXPECT_EQ(caster->m_bPathRequested, 1) << "a way to the target is searched for";
+        }
+    }
+    m_area->m_searchMap.UnmarkCells(wall.data(), int32_t(wall.size()), 0, 0);
 }
 
 // A hit while conjuring with a broken concentration loses the spell; a
