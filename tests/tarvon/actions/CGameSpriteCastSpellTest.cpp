@@ -7,6 +7,8 @@
 #include "tests/tarvon/actions/CastingFixture.h"
 
 #include <cstring>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -28,6 +30,16 @@ protected:
         Flagged("CSREST", 1, 1, 0x2000, Ability(1, 2, 30, 0, 9));
         Flagged("CSFAR", 1, 1, 0, Ability(1, 2, 0xFFFF, 0, 9));
         Flagged("CSBLIND", 1, 1, 0x800, Ability(1, 2, 0xFFFF, 0, 9));
+        datakit::SpellAbilityRecord kinds = Ability(1, 2, 30, 0, 9);
+        kinds.effects.clear();
+        for (uint8_t kind = 1; kind <= 9; ++kind) {
+            datakit::EffectRecord effect;
+            effect.opcode = 17;
+            effect.targetType = kind;
+            effect.param1 = kind;
+            kinds.effects.push_back(effect);
+        }
+        Flagged("CSKINDS", 1, 1, 0, kinds);
         datakit::SpellAbilityRecord self = Ability(1, 1, 0, 0, 9);
         self.targetType = 3;
         Flagged("CSSELF", 1, 1, 0, self);
@@ -389,6 +401,55 @@ TEST_F(CGameSpriteCastSpellTest, AnUnseenTargetIsApproachedUnlessTheSpellNeedsNo
         }
     }
     m_area->m_searchMap.UnmarkCells(wall.data(), int32_t(wall.size()), 0, 0);
+}
+
+// The released effects by target kind: who receives each, and the
+// delivery flag each carries. Kinds 2 and 9 ride on the projectile, which
+// hands them over when fired: 2 to its target, 9 back to the caster.
+TEST_F(CGameSpriteCastSpellTest, ReleasedEffectsReachTheReceiversOfTheirKind)
+{
+    CGameSprite* caster = Mage(CPoint(100, 60), CPoint(200, 60));
+    CGameSprite* target = Caster(CPoint(200, 60), 1);
+    CGameSprite* twin = Caster(CPoint(200, 100), 1);
+    for (CGameSprite* fifth : {target, twin}) {
+        fifth->m_aiObjectType.m_specific = 5;
+        fifth->m_liveType.m_specific = 5;
+    }
+    CGameSprite* member = Member(0);
+    member->AddToArea(m_area, CPoint(60, 100), 0, DRAW_LIST_FRONT);
+    m_area->SortDrawLists();
+    Memorize(caster->m_memorizedSpellsMage[0], "CSKINDS");
+    caster->m_curAction = Cast(31, target, "CSKINDS");
+    caster->m_nActionStepCount = 0;
+    Drop();
+    ASSERT_EQ(Result(*caster), -1);
+    ASSERT_EQ(Posted<CMessageFireProjectile>().size(), 1u);
+    const int32_t carried = Posted<CMessageFireProjectile>()[0]->m_projectileId - 1;
+
+    const std::set<int32_t> watched = {caster->m_id, target->m_id, twin->m_id, member->m_id};
+    std::map<int32_t, std::set<int32_t>> receivers;
+    for (CMessageAddEffect* m : Posted<CMessageAddEffect>()) {
+        const CGameEffect& e = *m->m_pEffect;
+        const int32_t kind = e.m_effectAmount;
+        if (watched.count(m->m_targetId) == 0)
+            continue;
+        receivers[kind].insert(m->m_targetId);
+        if (kind == 1 || kind == 9) {
+            EXPECT_NE(e.m_flags & 0x2, 0u) << kind;
+        }
+        if (kind >= 3 && kind <= 8) {
+            EXPECT_NE(e.m_flags & 0x4, 0u) << kind;
+        }
+        if (kind == 2 || kind == 9) {
+            EXPECT_EQ(e.m_projectileType, carried) << kind;
+        }
+    }
+    const int32_t c = caster->m_id, t = target->m_id, w = twin->m_id, p = member->m_id;
+    const std::map<int32_t, std::set<int32_t>> expected = {
+        {1, {c}},          {2, {t}},       {3, {p}},    {4, {c, t, w, p}}, {5, {c, t, w}},
+        {6, {c, p}},       {7, {t, w}},    {8, {t, w, p}}, {9, {c}},
+    };
+    EXPECT_EQ(receivers, expected);
 }
 
 // A hit while conjuring with a broken concentration loses the spell; a
