@@ -9,6 +9,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tests/support/SessionMachines.h"
 #include "tools/datakit/CreatureFileWriter.h"
 
@@ -179,6 +180,41 @@ TEST_F(ObjectStateSessionTest, ACreatureInAnotherGuiseKeepsItOnTheOtherMachine)
     EXPECT_EQ(copy->m_animationId, 0x6100);
     EXPECT_EQ(std::vector<uint8_t>(copy->m_baseStats.m_colors, copy->m_baseStats.m_colors + 7),
               (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+// An identity byte changed by a script: the machine controlling the
+// creature tells the others; a machine that does not control it changes
+// its own copy and sends no update.
+TEST_F(ObjectStateSessionTest, OnlyTheControllerSendsAChangedIdentity)
+{
+    const std::vector<CGameSprite*> creatures = SharedCreature(0, m_plain, CPoint(250, 120));
+    const std::vector<CGameSprite*> actors = SharedCreature(1, m_plain, CPoint(100, 120));
+    ASSERT_TRUE(creatures[0] && creatures[1] && actors[0] && actors[1]);
+    auto specific = [](int32_t value, const CGameObject* target) {
+        CAIAction action;
+        action.m_actionId = 157;
+        action.m_int1 = value;
+        action.m_target.m_instance = target->m_id;
+        return action;
+    };
+
+    Use(1);
+    m_apps[1]->m_router.DiscardMessages();
+    m_apps[1]->m_network.ClearSentPackets();
+    actors[1]->m_curAction = specific(0x21, creatures[1]);
+    actors[1]->m_nActionStepCount = 0;
+    EXPECT_EQ(actors[1]->ExecuteAction(), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(creatures[1]->GetAIType().m_specific, 0x21) << "its own copy changes";
+    EXPECT_EQ(Queued<CMessageSpriteUpdate>(1) + Sent<CMessageSpriteUpdate>(1), 0);
+
+    Use(0);
+    m_apps[0]->m_router.DiscardMessages();
+    m_apps[0]->m_network.ClearSentPackets();
+    actors[0]->m_curAction = specific(0x42, creatures[0]);
+    actors[0]->m_nActionStepCount = 0;
+    EXPECT_EQ(actors[0]->ExecuteAction(), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(creatures[0]->GetAIType().m_specific, 0x42);
+    EXPECT_EQ(Queued<CMessageSpriteUpdate>(0) + Sent<CMessageSpriteUpdate>(0), 1);
 }
 
 } // namespace
