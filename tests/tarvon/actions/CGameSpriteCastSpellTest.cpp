@@ -5,6 +5,8 @@
 
 #include "tarvon/game/CVasGame.h"
 #include "tests/tarvon/actions/CastingFixture.h"
+#include "tools/datakit/RiffWriter.h"
+#include "tools/datakit/SoundFiles.h"
 
 #include <cstring>
 #include <map>
@@ -17,7 +19,9 @@ protected:
     void SetUp() override
     {
         CastingTest::SetUp();
-        Flagged("CSTIME2", 1, 1, 0, Ability(1, 2, 30, 2, 9));
+        Flagged("CSTIME2", 1, 1, 0, Ability(1, 2, 30, 2, 9), "CSDONE");
+        m_files.push_back({"CSDONE.wav", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)},
+                                                                 {"data", datakit::PcmBytes(std::vector<int16_t>(64, 100))}})});
         Flagged("CSZERO", 1, 1, 0, Ability(1, 2, 30, 0, 9));
         Flagged("CSLVL11", 1, 11, 0, Ability(1, 2, 30, 0, 9));
         Flagged("CSPRI9", 2, 9, 0, Ability(1, 2, 30, 0, 9));
@@ -47,13 +51,14 @@ protected:
         g_pTarvonPellix->m_nUpdateCount = 0;
     }
     void Flagged(const std::string& name, uint16_t type, uint32_t level, uint32_t flags,
-                 datakit::SpellAbilityRecord ability)
+                 datakit::SpellAbilityRecord ability, const std::string& sound = "")
     {
         datakit::SpellFileData spell;
         spell.spellType = type;
         spell.level = level;
         spell.flags = flags;
         spell.name = 77;
+        spell.sound = sound;
         spell.abilities = {std::move(ability)};
         m_files.push_back({name + ".spl", datakit::SpellFile(spell)});
     }
@@ -119,6 +124,7 @@ TEST_F(CGameSpriteCastSpellTest, CountedCastingStepsAndTheWaitBetweenCasts)
     caster->m_nActionStepCount = 0;
 
     int firstSequence2 = -1;
+    int soundAt = -1;
     int releasedAt = -1;
     for (int step = 0; step < 30 && releasedAt < 0; ++step) {
         Drop();
@@ -135,10 +141,13 @@ TEST_F(CGameSpriteCastSpellTest, CountedCastingStepsAndTheWaitBetweenCasts)
                 EXPECT_LT(caster->m_nCastCounter, 15);
             }
         }
+        if (soundAt < 0 && caster->m_spellSound.GetResRef() == CResRef("CSDONE"))
+            soundAt = caster->m_nCastCounter;
         if (!Posted<CMessageFireProjectile>().empty())
             releasedAt = caster->m_nCastCounter;
     }
     EXPECT_EQ(firstSequence2, 15);
+    EXPECT_EQ(soundAt, 15) << "the spell sound comes with sequence 2";
     EXPECT_EQ(releasedAt, 20);
     EXPECT_EQ(caster->m_curAction.m_actionId, 0) << "the action ended";
 
