@@ -44,6 +44,7 @@ protected:
             kinds.effects.push_back(effect);
         }
         Flagged("CSKINDS", 1, 1, 0, kinds);
+        Flagged("CSNEAR", 1, 1, 0, Ability(1, 2, 1, 0, 9));
         datakit::SpellAbilityRecord self = Ability(1, 1, 0, 0, 9);
         self.targetType = 3;
         Flagged("CSSELF", 1, 1, 0, self);
@@ -459,6 +460,27 @@ TEST_F(CGameSpriteCastSpellTest, ReleasedEffectsReachTheReceiversOfTheirKind)
         {6, {c, p}},       {7, {t, w}},    {8, {t, w, p}}, {9, {c}},
     };
     EXPECT_EQ(receivers, expected);
+}
+
+// The extra picks get the spell however far they stand: only the primary
+// target has to be in range.
+TEST_F(CGameSpriteCastSpellTest, ExtraTargetsNeedNoRange)
+{
+    CGameSprite* target = Caster(CPoint(116, 60), 1);
+    CGameSprite* far1 = Caster(CPoint(290, 20), 1);
+    CGameSprite* far2 = Caster(CPoint(290, 100), 1);
+    CGameSprite* caster = Mage(CPoint(100, 60), target->m_position);
+    CSpell near{CResRef("CSNEAR")};
+    ASSERT_FALSE(caster->IsInSpellRange(near, far1->m_position));
+    caster->m_targetIds = {target->m_id, far1->m_id, far2->m_id};
+    caster->m_curAction = Cast(191, target, "CSNEAR");
+    caster->m_nActionStepCount = 0;
+    Drop();
+    EXPECT_EQ(Result(*caster), -1);
+    std::vector<int32_t> fired;
+    for (CMessageFireProjectile* m : Posted<CMessageFireProjectile>())
+        fired.push_back(m->m_projectileTargetId);
+    EXPECT_EQ(fired, (std::vector<int32_t>{target->m_id, far1->m_id, far2->m_id}));
 }
 
 // A hit while conjuring with a broken concentration loses the spell; a
