@@ -10,6 +10,7 @@
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
+#include "tarvon/messages/CMessageVisualEffects.h"
 #include "tests/support/SessionMachines.h"
 #include "tools/datakit/CreatureFileWriter.h"
 
@@ -180,6 +181,33 @@ TEST_F(ObjectStateSessionTest, ACreatureInAnotherGuiseKeepsItOnTheOtherMachine)
     EXPECT_EQ(copy->m_animationId, 0x6100);
     EXPECT_EQ(std::vector<uint8_t>(copy->m_baseStats.m_colors, copy->m_baseStats.m_colors + 7),
               (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+// The summoning flash of 231 goes out to the other machine once, on the
+// action's first step, and before the creature's resource is looked for:
+// a missing resource fails after the flash.
+TEST_F(ObjectStateSessionTest, TheSummoningFlashIsSentOnceBeforeTheResourceCheck)
+{
+    const std::vector<CGameSprite*> makers = SharedCreature(0, m_plain, CPoint(100, 120));
+    ASSERT_TRUE(makers[0] && makers[1]);
+    Use(0);
+    CAIAction summon;
+    summon.m_actionId = 231;
+    summon.m_point = CPoint(200, 120);
+    summon.m_name1 = "NOSUCH";
+    m_apps[0]->m_network.ClearSentPackets();
+    makers[0]->m_curAction = summon;
+    makers[0]->m_nActionStepCount = 0;
+    EXPECT_EQ(makers[0]->ExecuteAction(), CGameAIBase::STEP_FAILED);
+    EXPECT_EQ(Sent<CMessageStartVEF>(0), 1);
+
+    m_apps[0]->m_network.ClearSentPackets();
+    summon.m_name1 = "MADE";
+    makers[0]->m_curAction = summon;
+    makers[0]->m_nActionStepCount = 1;
+    EXPECT_EQ(makers[0]->ExecuteAction(), CGameAIBase::STEP_FINISHED);
+    EXPECT_NE(m_areas[0]->FindScriptingName("MADE"), nullptr);
+    EXPECT_EQ(Sent<CMessageStartVEF>(0), 0) << "no flash after the first step";
 }
 
 // An identity byte changed by a script: the machine controlling the
