@@ -5,8 +5,12 @@
 
 #include "tarvon/game/CVasGame.h"
 #include "tests/tarvon/actions/CastingFixture.h"
+#include "tools/datakit/RiffWriter.h"
+#include "tools/datakit/SoundFiles.h"
 
 #include <cstring>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -15,7 +19,9 @@ protected:
     void SetUp() override
     {
         CastingTest::SetUp();
-        Flagged("CSTIME2", 1, 1, 0, Ability(1, 2, 30, 2, 9));
+        Flagged("CSTIME2", 1, 1, 0, Ability(1, 2, 30, 2, 9), "CSDONE");
+        m_files.push_back({"CSDONE.wav", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)},
+                                                                 {"data", datakit::PcmBytes(std::vector<int16_t>(64, 100))}})});
         Flagged("CSZERO", 1, 1, 0, Ability(1, 2, 30, 0, 9));
         Flagged("CSLVL11", 1, 11, 0, Ability(1, 2, 30, 0, 9));
         Flagged("CSPRI9", 2, 9, 0, Ability(1, 2, 30, 0, 9));
@@ -24,6 +30,21 @@ protected:
         Flagged("CSSILENT", 1, 1, 0x2000000, Ability(1, 2, 30, 0, 9));
         Flagged("CSPEACE", 1, 1, 0x10000, Ability(1, 2, 30, 0, 9));
         Flagged("CSSURE", 1, 1, 0x4000, Ability(1, 2, 30, 0, 9));
+        Flagged("SPIN649", 1, 1, 0, Ability(1, 2, 30, 0, 9));
+        Flagged("CSREST", 1, 1, 0x2000, Ability(1, 2, 30, 0, 9));
+        Flagged("CSFAR", 1, 1, 0, Ability(1, 2, 0xFFFF, 0, 9));
+        Flagged("CSBLIND", 1, 1, 0x800, Ability(1, 2, 0xFFFF, 0, 9));
+        datakit::SpellAbilityRecord kinds = Ability(1, 2, 30, 0, 9);
+        kinds.effects.clear();
+        for (uint8_t kind = 1; kind <= 9; ++kind) {
+            datakit::EffectRecord effect;
+            effect.opcode = 17;
+            effect.targetType = kind;
+            effect.param1 = kind;
+            kinds.effects.push_back(effect);
+        }
+        Flagged("CSKINDS", 1, 1, 0, kinds);
+        Flagged("CSNEAR", 1, 1, 0, Ability(1, 2, 1, 0, 9));
         datakit::SpellAbilityRecord self = Ability(1, 1, 0, 0, 9);
         self.targetType = 3;
         Flagged("CSSELF", 1, 1, 0, self);
@@ -31,13 +52,14 @@ protected:
         g_pTarvonPellix->m_nUpdateCount = 0;
     }
     void Flagged(const std::string& name, uint16_t type, uint32_t level, uint32_t flags,
-                 datakit::SpellAbilityRecord ability)
+                 datakit::SpellAbilityRecord ability, const std::string& sound = "")
     {
         datakit::SpellFileData spell;
         spell.spellType = type;
         spell.level = level;
         spell.flags = flags;
         spell.name = 77;
+        spell.sound = sound;
         spell.abilities = {std::move(ability)};
         m_files.push_back({name + ".spl", datakit::SpellFile(spell)});
     }
@@ -103,6 +125,7 @@ TEST_F(CGameSpriteCastSpellTest, CountedCastingStepsAndTheWaitBetweenCasts)
     caster->m_nActionStepCount = 0;
 
     int firstSequence2 = -1;
+    int soundAt = -1;
     int releasedAt = -1;
     for (int step = 0; step < 30 && releasedAt < 0; ++step) {
         Drop();
@@ -119,10 +142,13 @@ TEST_F(CGameSpriteCastSpellTest, CountedCastingStepsAndTheWaitBetweenCasts)
                 EXPECT_LT(caster->m_nCastCounter, 15);
             }
         }
+        if (soundAt < 0 && caster->m_spellSound.GetResRef() == CResRef("CSDONE"))
+            soundAt = caster->m_nCastCounter;
         if (!Posted<CMessageFireProjectile>().empty())
             releasedAt = caster->m_nCastCounter;
     }
     EXPECT_EQ(firstSequence2, 15);
+    EXPECT_EQ(soundAt, 15) << "the spell sound comes with sequence 2";
     EXPECT_EQ(releasedAt, 20);
     EXPECT_EQ(caster->m_curAction.m_actionId, 0) << "the action ended";
 
@@ -279,6 +305,182 @@ TEST_F(CGameSpriteCastSpellTest, RefusalsAndTheFailureRoll)
     }
     target->m_derivedStats.m_stateFlags = 0;
     m_area->m_combatCounter = 0;
+}
+
+// The rest of the refusals: a target in sanctuary, the all-spells
+// disable, the spell forbidden by area, the rested-areas spell, the
+// miscast line; and what lets a cast past a failed roll.
+TEST_F(CGameSpriteCastSpellTest, AreaRefusalsHiddenTargetsAndRollsSkipped)
+{
+    CGameSprite* target = Caster(CPoint(200, 60), 1);
+    struct Case {
+        const char* what;
+        const char* spell = "CSZERO";
+        const char* area = "TESTAR";
+        uint32_t areaFlags = 1;
+        uint32_t targetState = 0;
+        int32_t sanctuary = 0;
+        int32_t seeInvisible = 0;
+        int32_t disableAll = 0;
+        int16_t failure = 0;
+        int32_t miscast = 0;
+        uint8_t inCutScene = 0;
+        int32_t cutSceneMode = 0;
+        int32_t gameOver = 0;
+        int16_t expected = -1;
+        int32_t feedback = 5;
+    };
+    const Case cases[] = {
+        {.what = "sanctuary target", .sanctuary = 1, .expected = -2, .feedback = 66},
+        {.what = "seeing the invisible", .targetState = 0x10, .seeInvisible = 1},
+        {.what = "all spells disabled", .disableAll = 1, .expected = -2, .feedback = -1},
+        {.what = "all spells disabled, never fails", .spell = "CSSURE", .disableAll = 1},
+        {.what = "forbidden here", .spell = "SPIN649", .area = "AR4500", .feedback = 76},
+        {.what = "forbidden here too", .spell = "SPIN649", .area = "AR6200", .feedback = 76},
+        {.what = "forbidden there", .spell = "SPIN649", .area = "AR3020", .feedback = 78},
+        {.what = "allowed elsewhere", .spell = "SPIN649"},
+        {.what = "rested areas only", .spell = "CSREST", .areaFlags = 0, .feedback = 22},
+        {.what = "in a rested area", .spell = "CSREST"},
+        {.what = "miscast", .failure = 50, .miscast = 1, .feedback = 75},
+        {.what = "caster in a cut-scene", .failure = 100, .inCutScene = 1},
+        {.what = "game in a cut-scene", .failure = 100, .cutSceneMode = 1},
+        {.what = "game in its sequence", .failure = 100, .gameOver = 1},
+    };
+    const uint32_t areaFlags = m_area->GetAreaFlags();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CGameSprite* caster = Mage(CPoint(100, 60), target->m_position);
+        Memorize(caster->m_memorizedSpellsMage[0], k.spell);
+        target->m_derivedStats.m_stateFlags = k.targetState;
+        target->m_derivedStats.m_sanctuary = k.sanctuary;
+        caster->m_derivedStats.m_seeInvisible = k.seeInvisible;
+        caster->m_derivedStats.m_disableSpellType[3] = k.disableAll;
+        caster->m_derivedStats.m_spellFailureArcane = k.failure;
+        caster->m_derivedStats.m_spellFailureFlag = k.miscast;
+        caster->m_bInCutScene = k.inCutScene;
+        m_game->m_bCutSceneMode = k.cutSceneMode;
+        m_game->m_bGameOverStarted = k.gameOver;
+        m_area->m_resourceName = CResRef(k.area);
+        m_area->SetAreaFlags(k.areaFlags);
+        Rolls({0});
+        caster->m_curAction = Cast(31, target, k.spell);
+        caster->m_nActionStepCount = 0;
+        Drop();
+        EXPECT_EQ(Result(*caster), k.expected);
+        if (k.feedback >= 0) {
+            EXPECT_EQ(caster->m_nLastFeedback, k.feedback);
+        }
+        EXPECT_EQ(Posted<CMessageFireProjectile>().size(), k.feedback == 5 ? 1u : 0u);
+        m_game->m_bCutSceneMode = 0;
+        m_game->m_bGameOverStarted = 0;
+        PellixScriptRand(nullptr, 0);
+    }
+    target->m_derivedStats.m_stateFlags = 0;
+    target->m_derivedStats.m_sanctuary = 0;
+    m_area->m_resourceName = CResRef("TESTAR");
+    m_area->SetAreaFlags(areaFlags);
+}
+
+// A target the caster cannot see sends it walking and the counter waits;
+// a spell that needs no sight starts at once from the same spot.
+TEST_F(CGameSpriteCastSpellTest, AnUnseenTargetIsApproachedUnlessTheSpellNeedsNoSight)
+{
+    // A closed door's cells, (5, 0) to (5, 7), stand between them; the
+    // way round is open below.
+    std::vector<CPoint> wall;
+    for (int y = 0; y < 8; ++y)
+        wall.push_back(CPoint(5, y));
+    m_area->m_searchMap.MarkCells(wall.data(), int32_t(wall.size()), 0, 0);
+    CGameSprite* target = Caster(CPoint(150, 30), 1);
+    for (const char* spell : {"CSFAR", "CSBLIND"}) {
+        SCOPED_TRACE(spell);
+        const bool blind = std::strcmp(spell, "CSBLIND") == 0;
+        CGameSprite* caster = Mage(CPoint(40, 30), target->m_position);
+        ASSERT_FALSE(m_area->HasLineOfSight(caster->m_position, target->m_position, caster->GetVisibleTerrainTable(),
+                                            0, caster->GetVisualRange()));
+        Memorize(caster->m_memorizedSpellsMage[0], spell);
+        caster->m_curAction = Cast(31, target, spell);
+        caster->m_nActionStepCount = 0;
+        Drop();
+        Tick(*caster);
+        EXPECT_EQ(caster->m_nCastCounter, blind ? 0 : -1);
+        EXPECT_EQ(Posted<CMessageDropPath>().size(), blind ? 1u : 0u);
+        EXPECT_EQ(caster->m_curAction.m_actionId, 31) << "still at it";
+        if (!blind) {
+            EXPECT_EQ(caster->m_bPathRequested, 1) << "a way to the target is searched for";
+        }
+    }
+    m_area->m_searchMap.UnmarkCells(wall.data(), int32_t(wall.size()), 0, 0);
+}
+
+// The released effects by target kind: who receives each, and the
+// delivery flag each carries. Kinds 2 and 9 ride on the projectile, which
+// hands them over when fired: 2 to its target, 9 back to the caster.
+TEST_F(CGameSpriteCastSpellTest, ReleasedEffectsReachTheReceiversOfTheirKind)
+{
+    CGameSprite* caster = Mage(CPoint(100, 60), CPoint(200, 60));
+    CGameSprite* target = Caster(CPoint(200, 60), 1);
+    CGameSprite* twin = Caster(CPoint(200, 100), 1);
+    for (CGameSprite* fifth : {target, twin}) {
+        fifth->m_aiObjectType.m_specific = 5;
+        fifth->m_liveType.m_specific = 5;
+    }
+    CGameSprite* member = Member(0);
+    member->AddToArea(m_area, CPoint(60, 100), 0, DRAW_LIST_FRONT);
+    m_area->SortDrawLists();
+    Memorize(caster->m_memorizedSpellsMage[0], "CSKINDS");
+    caster->m_curAction = Cast(31, target, "CSKINDS");
+    caster->m_nActionStepCount = 0;
+    Drop();
+    ASSERT_EQ(Result(*caster), -1);
+    ASSERT_EQ(Posted<CMessageFireProjectile>().size(), 1u);
+    const int32_t carried = Posted<CMessageFireProjectile>()[0]->m_projectileId - 1;
+
+    const std::set<int32_t> watched = {caster->m_id, target->m_id, twin->m_id, member->m_id};
+    std::map<int32_t, std::set<int32_t>> receivers;
+    for (CMessageAddEffect* m : Posted<CMessageAddEffect>()) {
+        const CGameEffect& e = *m->m_pEffect;
+        const int32_t kind = e.m_effectAmount;
+        if (watched.count(m->m_targetId) == 0)
+            continue;
+        receivers[kind].insert(m->m_targetId);
+        if (kind == 1 || kind == 9) {
+            EXPECT_NE(e.m_flags & 0x2, 0u) << kind;
+        }
+        if (kind >= 3 && kind <= 8) {
+            EXPECT_NE(e.m_flags & 0x4, 0u) << kind;
+        }
+        if (kind == 2 || kind == 9) {
+            EXPECT_EQ(e.m_projectileType, carried) << kind;
+        }
+    }
+    const int32_t c = caster->m_id, t = target->m_id, w = twin->m_id, p = member->m_id;
+    const std::map<int32_t, std::set<int32_t>> expected = {
+        {1, {c}},          {2, {t}},       {3, {p}},    {4, {c, t, w, p}}, {5, {c, t, w}},
+        {6, {c, p}},       {7, {t, w}},    {8, {t, w, p}}, {9, {c}},
+    };
+    EXPECT_EQ(receivers, expected);
+}
+
+// The extra picks get the spell however far they stand: only the primary
+// target has to be in range.
+TEST_F(CGameSpriteCastSpellTest, ExtraTargetsNeedNoRange)
+{
+    CGameSprite* target = Caster(CPoint(116, 60), 1);
+    CGameSprite* far1 = Caster(CPoint(290, 20), 1);
+    CGameSprite* far2 = Caster(CPoint(290, 100), 1);
+    CGameSprite* caster = Mage(CPoint(100, 60), target->m_position);
+    CSpell near{CResRef("CSNEAR")};
+    ASSERT_FALSE(caster->IsInSpellRange(near, far1->m_position));
+    caster->m_targetIds = {target->m_id, far1->m_id, far2->m_id};
+    caster->m_curAction = Cast(191, target, "CSNEAR");
+    caster->m_nActionStepCount = 0;
+    Drop();
+    EXPECT_EQ(Result(*caster), -1);
+    std::vector<int32_t> fired;
+    for (CMessageFireProjectile* m : Posted<CMessageFireProjectile>())
+        fired.push_back(m->m_projectileTargetId);
+    EXPECT_EQ(fired, (std::vector<int32_t>{target->m_id, far1->m_id, far2->m_id}));
 }
 
 // A hit while conjuring with a broken concentration loses the spell; a
