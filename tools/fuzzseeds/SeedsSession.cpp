@@ -283,6 +283,7 @@ Seeds SessionFrameSeeds()
         // longer than any), a creature's visual losing a name by each kind
         // and gaining one, each also cut short.
         listedHead + datakit::MessageFrame(86, member, datakit::StartVefRest("SPFLARE", "AR0100", 40, 50, 90, 50, 20)),
+        listedHead + datakit::MessageFrame(86, {}, datakit::StartVefRest("SPFLARE", "AR0100", 40, 50, 90, 50, 20)),
         listedHead + datakit::MessageFrame(86, member, datakit::StartVefRest("SPFLARE", std::string(40, 'A'), 1, 2, 3, 4, 0)),
         listedHead + datakit::MessageFrame(86, member, datakit::StartVefRest("SPFLARE", "AR0100", 1, 2, 3, 4, 0).substr(0, 12)),
         listedHead + datakit::MessageFrame(84, member, datakit::RemoveVvcRest("SPFIRESR", 1)),
