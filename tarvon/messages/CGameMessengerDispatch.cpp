@@ -276,8 +276,13 @@ bool CGameMessenger::RunMessageFrame(int senderSlot, const uint8_t* frame, uint3
     if ((routing == ROUTE_CONTROLLED_ALL || routing == ROUTE_CONTROLLED_OTHERS) && MessageSubtypeHasReference(subtype)) {
         CMessageFrameReader reader(frame, length);
         uint32_t controller = 0;
+        int32_t remote = 0;
         const uint32_t sender = m_pNetwork->GetPlayerID(senderSlot);
-        if (!reader.U32(controller) || controller != sender) {
+        // The pair (0, -1) names no object, so it forges nothing: the class's
+        // own reading decides whether it may run without one.
+        const bool read = reader.U32(controller);
+        const bool nullPair = read && controller == 0 && reader.I32(remote) && remote == -1;
+        if (!nullPair && (!read || controller != sender)) {
             if (reader.GetRefusal().kind != CFrameRefusal::kNone) {
                 char reason[160];
                 FormatFrameRefusal(reader.GetRefusal(), reason, sizeof reason);

@@ -86,8 +86,9 @@ class CMessageAddVVCInternal : public CMessage {
 public:
     static constexpr int32_t kSubtype = 83;
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
-    // Creature reference and the VVC's name.
-    static constexpr uint32_t kPayloadSize = 8 + 8;
+    // Creature reference ((0, -1) when unknown), then the name behind its
+    // length byte (at most 8).
+    static constexpr uint32_t kPayloadSize = 8 + 1 + 8;
     CMessageAddVVCInternal() = default;
     CMessageAddVVCInternal(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
     // The creature's persistent visual gained a cell of that VVC.
@@ -99,9 +100,9 @@ public:
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
     void Marshal(uint8_t** out, uint32_t* outSize) override;
-    // Refuses, with a log line, a short payload or one naming no creature.
+    // Refuses a cut payload or a name longer than 8.
     int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
-    // Adds the same cell to the creature's persistent visual.
+    // Attaches the same name to the creature here.
     void Run() override;
 
     CResRef m_name;
@@ -111,26 +112,26 @@ class CMessageRemoveVVCInternal : public CMessage {
 public:
     static constexpr int32_t kSubtype = 84;
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
-    // Owner reference, cell id, name and kind.
-    static constexpr uint32_t kPayloadSize = 8 + 4 + 8 + 1;
+    // Owner reference ((0, -1) when unknown), the name's length (at most
+    // 8), the match kind, then the name.
+    static constexpr uint32_t kPayloadSize = 8 + 1 + 1 + 8;
     CMessageRemoveVVCInternal() = default;
     CMessageRemoveVVCInternal(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
     // A stale cell left the owner's persistent visual: kind 1 names the
     // VVC, kind 2 the cell animation.
-    CMessageRemoveVVCInternal(int32_t ownerId, int32_t cellId, const CResRef& name, uint8_t kind)
-        : CMessage(ownerId, ownerId), m_cellId(cellId), m_name(name), m_kind(kind)
+    CMessageRemoveVVCInternal(int32_t ownerId, const CResRef& name, uint8_t kind)
+        : CMessage(ownerId, ownerId), m_name(name), m_kind(kind)
     {
     }
     int32_t GetRoutingClass() const override { return ROUTE_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
     void Marshal(uint8_t** out, uint32_t* outSize) override;
-    // Refuses, with a log line, a short payload or one naming no owner.
+    // Refuses a cut payload or a name longer than 8.
     int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // Removes the cell of that name and kind from the owner's visual.
     void Run() override;
 
-    int32_t m_cellId = -1;
     CResRef m_name;
     uint8_t m_kind = 1;
 };
@@ -139,10 +140,11 @@ class CMessageStartVEF : public CMessage {
 public:
     static constexpr int32_t kSubtype = 86;
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kOptional;
-    // Owner reference, sending effect id, name, area name (a length byte
-    // and at most kAreaNameMax bytes), point, target point and height.
-    static constexpr uint32_t kAreaNameMax = 32;
-    static constexpr uint32_t kPayloadSize = 8 + 4 + 8 + 1 + 4 + 4 + 4 + 4 + 2;
+    // Owner reference ((0, -1) for none), the effect's name and the area's
+    // name (each a length byte and at most kAreaNameMax bytes), point,
+    // target point and height.
+    static constexpr uint32_t kAreaNameMax = 8;
+    static constexpr uint32_t kPayloadSize = 8 + 1 + 8 + 1 + 8 + 4 + 4 + 4 + 4 + 2;
     CMessageStartVEF() = default;
     CMessageStartVEF(int32_t nCallerId, int32_t nTargetId) : CMessage(nCallerId, nTargetId) {}
     // A visual of that name started in the area at a point and height, so
@@ -155,19 +157,20 @@ public:
     }
     // A visual effect's component started a nested one toward a target.
     CMessageStartVEF(const CResRef& visual, const CString& area, const CPoint& point, const CPoint& target,
-                     int16_t height, int32_t effectId, int32_t nCallerId, int32_t nTargetId)
+                     int16_t height, int32_t nCallerId, int32_t nTargetId)
         : CMessage(nCallerId, nTargetId), m_visual(visual), m_area(area), m_point(point), m_target(target),
-          m_height(height), m_effectId(effectId)
+          m_height(height)
     {
     }
     int32_t GetRoutingClass() const override { return ROUTE_CONTROLLED_OTHERS; }
     uint8_t GetMajorType() const override { return MESSAGE_MAJOR_TYPE; }
     int32_t GetSubtype() const override { return kSubtype; }
     void Marshal(uint8_t** out, uint32_t* outSize) override;
-    // Refuses, with a log line, a short payload or an area name too long.
+    // Refuses a cut payload, or an effect or area name longer than 8.
     int32_t Unmarshal(const uint8_t* frame, uint32_t size) override;
     // Starts the same visual in the loaded area of that name, without
-    // ending with its owner and without travelling.
+    // ending with its owner and without travelling; an owner unknown here
+    // starts it owned by no object.
     void Run() override;
 
     CResRef m_visual;
@@ -175,8 +178,6 @@ public:
     CPoint m_point{-1, -1};
     CPoint m_target{-1, -1};
     int32_t m_height = 0;
-    // The sender's effect (an id of the sending machine).
-    int32_t m_effectId = -1;
 };
 
 class CMessageFireSpell : public CMessage {

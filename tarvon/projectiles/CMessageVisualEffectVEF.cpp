@@ -1,37 +1,24 @@
 // The messages that keep visual effects alike on every machine of a
 // session: a nested effect started by a component, and the cells a
 // creature's persistent visual gained or lost.
-#include "pellix/base/PellixLog.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageFrameNames.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/projectiles/CVisualEffect.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace {
 
-uint32_t PayloadOf(uint32_t size)
+// A name behind its length byte: its characters only, at most 8.
+void WriteCounted(CMessagePayloadWriter& writer, const CString& text)
 {
-    return size > PAYLOAD_OFFSET ? uint32_t(size - PAYLOAD_OFFSET) : 0u;
-}
-
-bool ReadName(CMessageFrameReader& reader, CResRef& name)
-{
-    uint8_t field[8] = {};
-    if (!reader.Bytes(field, sizeof(field)))
-        return false;
-    name = CResRef(field);
-    return true;
-}
-
-void WriteName(CMessagePayloadWriter& writer, const CResRef& name)
-{
-    uint8_t field[8] = {};
-    name.CopyTo(field);
-    writer.Bytes(field, sizeof(field));
+    const uint32_t length = std::min<uint32_t>(uint32_t(text.GetLength()), 8u);
+    writer.U8(uint8_t(length));
+    writer.Bytes(text.GetString(), length);
 }
 
 CGameSprite* CreatureById(int32_t id)
@@ -47,40 +34,33 @@ CGameSprite* CreatureById(int32_t id)
 
 } // namespace
 
+// The refusals of these readers are named by the receiver's one line (the
+// class and the reason the reader recorded), so they log nothing here.
+
 void CMessageStartVEF::Marshal(uint8_t** out, uint32_t* outSize)
 {
     CMessagePayloadWriter writer;
-    if (WriteObjectReference(writer, m_targetId, true)) {
-        writer.I32(m_effectId);
-        WriteName(writer, m_visual);
-        const uint32_t length = std::min<uint32_t>(uint32_t(m_area.GetLength()), kAreaNameMax);
-        writer.U8(uint8_t(length));
-        writer.Bytes(m_area.GetString(), length);
-        writer.I32(m_point.x);
-        writer.I32(m_point.y);
-        writer.I32(m_target.x);
-        writer.I32(m_target.y);
-        writer.U16(uint16_t(m_height));
-    }
+    WriteObjectReference(writer, m_targetId, true);
+    WriteCounted(writer, m_visual.GetResRefStr());
+    WriteCounted(writer, m_area);
+    writer.I32(m_point.x);
+    writer.I32(m_point.y);
+    writer.I32(m_target.x);
+    writer.I32(m_target.y);
+    writer.U16(uint16_t(int16_t(m_height)));
     writer.Take(out, outSize);
 }
 
 int32_t CMessageStartVEF::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
-    uint8_t length = 0;
-    char area[kAreaNameMax] = {};
     int16_t height = 0;
-    if (!ReadObjectReference(reader, kReference, m_targetId) || !reader.I32(m_effectId)
-        || !ReadName(reader, m_visual) || !reader.U8(length) || length > kAreaNameMax
-        || !reader.Bytes(area, length) || !reader.I32(m_point.x) || !reader.I32(m_point.y)
-        || !reader.I32(m_target.x) || !reader.I32(m_target.y) || !reader.I16(height)) {
-        PellixLog("Start visual effect message refused: a payload of %u bytes, %u needed and an area name of at "
-                  "most %u",
-                  PayloadOf(size), unsigned(kPayloadSize), unsigned(kAreaNameMax));
+    if (!ReadObjectReference(reader, kReference, m_targetId)
+        || !ReadShortName(reader, "an effect name length", m_visual)
+        || !ReadCountedName(reader, uint8_t(kAreaNameMax), "an area name length", m_area)
+        || !reader.I32(m_point.x) || !reader.I32(m_point.y) || !reader.I32(m_target.x) || !reader.I32(m_target.y)
+        || !reader.I16(height))
         return 0;
-    }
-    m_area = CString(area, length);
     m_height = height;
     m_callerId = m_targetId;
     return 1;
@@ -98,23 +78,33 @@ void CMessageStartVEF::Run()
 void CMessageRemoveVVCInternal::Marshal(uint8_t** out, uint32_t* outSize)
 {
     CMessagePayloadWriter writer;
-    if (WriteObjectReference(writer, m_targetId, false)) {
-        writer.I32(m_cellId);
-        WriteName(writer, m_name);
-        writer.U8(m_kind);
-    }
+    WriteObjectReference(writer, m_targetId, true);
+    const CString name = m_name.GetResRefStr();
+    const uint32_t length = std::min<uint32_t>(uint32_t(name.GetLength()), 8u);
+    writer.U8(uint8_t(length));
+    writer.U8(m_kind);
+    writer.Bytes(name.GetString(), length);
     writer.Take(out, outSize);
 }
 
 int32_t CMessageRemoveVVCInternal::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
-    if (!ReadObjectReference(reader, kReference, m_targetId) || !reader.I32(m_cellId) || !ReadName(reader, m_name)
-        || !reader.U8(m_kind)) {
-        PellixLog("Remove VVC message refused: a payload of %u bytes, %u needed", PayloadOf(size),
-                  unsigned(kPayloadSize));
+    if (!ReadObjectReference(reader, kReference, m_targetId))
+        return 0;
+    // The match kind sits between the name's length and its characters.
+    const uint32_t lengthAt = reader.GetOffset();
+    uint8_t length = 0;
+    char text[8] = {};
+    if (!reader.U8(length))
+        return 0;
+    if (length > 8) {
+        reader.Refuse(CFrameRefusal::kOutOfRange, lengthAt, length, "a name length");
         return 0;
     }
+    if (!reader.U8(m_kind) || !reader.Bytes(text, length))
+        return 0;
+    m_name = CString(text, length).GetString();
     m_callerId = m_targetId;
     return 1;
 }
@@ -128,25 +118,24 @@ void CMessageRemoveVVCInternal::Run()
 void CMessageAddVVCInternal::Marshal(uint8_t** out, uint32_t* outSize)
 {
     CMessagePayloadWriter writer;
-    if (WriteObjectReference(writer, m_targetId, false))
-        WriteName(writer, m_name);
+    WriteObjectReference(writer, m_targetId, true);
+    WriteCounted(writer, m_name.GetResRefStr());
     writer.Take(out, outSize);
 }
 
 int32_t CMessageAddVVCInternal::Unmarshal(const uint8_t* frame, uint32_t size)
 {
     CMessageFrameReader reader(frame, size);
-    if (!ReadObjectReference(reader, kReference, m_targetId) || !ReadName(reader, m_name)) {
-        PellixLog("Add VVC message refused: a payload of %u bytes, %u needed", PayloadOf(size),
-                  unsigned(kPayloadSize));
+    if (!ReadObjectReference(reader, kReference, m_targetId) || !ReadShortName(reader, "a name length", m_name))
         return 0;
-    }
     m_callerId = m_targetId;
     return 1;
 }
 
 void CMessageAddVVCInternal::Run()
 {
+    // The creature's own attachment, which announces only from the machine
+    // that controls it: here it only attaches.
     if (CGameSprite* creature = CreatureById(m_targetId))
-        creature->AddVisualCell(m_name);
+        creature->AddVisualEffect(m_name);
 }

@@ -63,7 +63,7 @@ void CVisualEffect::UpdateCells(const CPoint& target, int32_t ownerFacing)
         if (cell->m_sequenceFlags & VvcFile::kSequenceStale) {
             const bool byAnimation = cell->m_kind == CVEFVidCell::kKindCEV;
             const CResRef name(reinterpret_cast<const uint8_t*>(byAnimation ? cell->m_animation : cell->m_vvcName));
-            GamePostMessage(new CMessageRemoveVVCInternal(m_ownerId, cell->m_id, name, cell->m_kind));
+            GamePostMessage(new CMessageRemoveVVCInternal(m_ownerId, name, cell->m_kind));
             m_cells.RemoveAt(at);
             delete cell;
             continue;
@@ -98,8 +98,8 @@ void CVisualEffect::FireEvent(const CVEFEvent& event)
     case VefFile::kTypeVisualEffect: {
         StartByResRef(name, m_area, m_position, m_ownerId, m_targetPoint, m_height, 0, -1);
         const CString areaName = m_area != nullptr ? m_area->m_resourceName.GetResRefStr() : CString();
-        GamePostMessage(new CMessageStartVEF(name, areaName, m_position, m_targetPoint, int16_t(m_height), m_id,
-                                             m_ownerId, m_ownerId));
+        GamePostMessage(new CMessageStartVEF(name, areaName, m_position, m_targetPoint, int16_t(m_height), m_ownerId,
+                                             m_ownerId));
         return;
     }
     default: {

@@ -4,12 +4,12 @@
 
 namespace datakit {
 
-std::string StartVefRest(int32_t effectId, const std::string& name, const std::string& area, int32_t x, int32_t y,
-                         int32_t targetX, int32_t targetY, int16_t height)
+std::string StartVefRest(const std::string& name, const std::string& area, int32_t x, int32_t y, int32_t targetX,
+                         int32_t targetY, int16_t height)
 {
     ByteWriter w;
-    w.I32(effectId);
-    w.Fixed(name, 8);
+    w.U8(uint8_t(name.size()));
+    w.Bytes(name);
     w.U8(uint8_t(area.size()));
     w.Bytes(area);
     w.I32(x);
@@ -20,19 +20,20 @@ std::string StartVefRest(int32_t effectId, const std::string& name, const std::s
     return w.Str();
 }
 
-std::string RemoveVvcRest(int32_t cellId, const std::string& name, uint8_t kind)
+std::string RemoveVvcRest(const std::string& name, uint8_t kind)
 {
     ByteWriter w;
-    w.I32(cellId);
-    w.Fixed(name, 8);
+    w.U8(uint8_t(name.size()));
     w.U8(kind);
+    w.Bytes(name);
     return w.Str();
 }
 
 std::string AddVvcRest(const std::string& name)
 {
     ByteWriter w;
-    w.Fixed(name, 8);
+    w.U8(uint8_t(name.size()));
+    w.Bytes(name);
     return w.Str();
 }
 

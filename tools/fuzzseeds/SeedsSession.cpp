@@ -279,14 +279,16 @@ Seeds SessionFrameSeeds()
         listedHead + datakit::MessageFrame(26, member, datakit::FireProjectileRest(8, {2, 0x21}, 400, 300, 35)),
         listedHead + datakit::MessageFrame(26, member, datakit::FireProjectileRest(0xFFFF, {}, -1, -1, 0)),
         listedHead + datakit::MessageFrame(26, member, datakit::FireProjectileRest(8, {2, 0x21}, 4, 3, 0).substr(0, 7)),
-        // A nested visual effect started in an area, a persistent visual's
-        // cell removed by each kind and added, each also cut short.
-        listedHead + datakit::MessageFrame(86, member, datakit::StartVefRest(5, "SPFLARE", "AR0100", 40, 50, 90, 50, 20)),
-        listedHead + datakit::MessageFrame(86, member, datakit::StartVefRest(5, "SPFLARE", std::string(40, 'A'), 1, 2, 3, 4, 0)),
-        listedHead + datakit::MessageFrame(86, member, datakit::StartVefRest(5, "SPFLARE", "AR0100", 1, 2, 3, 4, 0).substr(0, 20)),
-        listedHead + datakit::MessageFrame(84, member, datakit::RemoveVvcRest(7, "SPFIRESR", 1)),
-        listedHead + datakit::MessageFrame(84, member, datakit::RemoveVvcRest(7, "GLOWCEV", 2)),
-        listedHead + datakit::MessageFrame(84, member, datakit::RemoveVvcRest(7, "SPFIRESR", 1).substr(0, 10)),
+        // A nested visual effect started in an area (also with an area name
+        // longer than any), a creature's visual losing a name by each kind
+        // and gaining one, each also cut short.
+        listedHead + datakit::MessageFrame(86, member, datakit::StartVefRest("SPFLARE", "AR0100", 40, 50, 90, 50, 20)),
+        listedHead + datakit::MessageFrame(86, {}, datakit::StartVefRest("SPFLARE", "AR0100", 40, 50, 90, 50, 20)),
+        listedHead + datakit::MessageFrame(86, member, datakit::StartVefRest("SPFLARE", std::string(40, 'A'), 1, 2, 3, 4, 0)),
+        listedHead + datakit::MessageFrame(86, member, datakit::StartVefRest("SPFLARE", "AR0100", 1, 2, 3, 4, 0).substr(0, 12)),
+        listedHead + datakit::MessageFrame(84, member, datakit::RemoveVvcRest("SPFIRESR", 1)),
+        listedHead + datakit::MessageFrame(84, member, datakit::RemoveVvcRest("GLOWCEV", 2)),
+        listedHead + datakit::MessageFrame(84, member, datakit::RemoveVvcRest("SPFIRESR", 1).substr(0, 5)),
         listedHead + datakit::MessageFrame(83, member, datakit::AddVvcRest("SPFIRESR")),
         listedHead + datakit::MessageFrame(83, member, datakit::AddVvcRest("SPFIRESR").substr(0, 3)),
         // A creature's condition: death, petrification, happiness,

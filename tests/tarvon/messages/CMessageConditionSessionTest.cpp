@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int32_t kArmourClass = 2;
+
 class CMessageConditionSessionTest : public SessionMachinesTest {
 protected:
     void SetUp() override
@@ -76,9 +78,21 @@ TEST_F(CMessageConditionSessionTest, ConditionsColoursFamiliarsAndEffectsReachTh
         return n;
     };
     const int before = count(*m_onHost);
+    const int32_t armourBefore = m_onClient->m_derivedStats.GetStat(kArmourClass);
     Post(1, new CMessageAddEffect(effect, 0, clientId, clientId));
     EXPECT_EQ(count(*m_onHost), before + 1);
     EXPECT_EQ(count(*m_onClient), before);
+    // The host's creature, in its own update (called here: these machines'
+    // frames do not update the creatures of their areas), takes the effect
+    // into its statistics and sends its snapshot, which carries the new
+    // armour class to the client's copy.
+    Use(0);
+    m_onHost->AIUpdate();
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_NE(m_onHost->m_derivedStats.GetStat(kArmourClass), armourBefore);
+    EXPECT_EQ(m_onClient->m_derivedStats.GetStat(kArmourClass), m_onHost->m_derivedStats.GetStat(kArmourClass));
+    EXPECT_EQ(count(*m_onClient), before) << "the copy holds no effect of its own";
 
     // A colour change on the host reaches the client's copy.
     const uint8_t colors[7] = {40, 41, 42, 43, 44, 45, 46};

@@ -11,6 +11,7 @@
 #include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "tarvon/area/CGameDoor.h"
 #include "tarvon/area/CGameStatic.h"
+#include "tarvon/creature/CGameSpriteOverlays.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/messages/CMessageFactory.h"
 #include "pellix/resman/ResOverrides.h"
@@ -173,6 +174,22 @@ TEST_F(CMessageConditionTest, ConditionMessagesChangeTheCreature)
     EXPECT_NE(m_member->m_baseStats.m_generalState & CGameSprite::kStateDead, 0u);
     EXPECT_EQ(int(m_member->m_equipedEffectList.GetCount()), equipped);
     EXPECT_EQ(int(m_member->m_timedEffectList.GetCount()), timed);
+
+    // Petrification: 1 turns to stone, any other value cures (2 as 0), and
+    // neither joins a list.
+    constexpr uint32_t kStone = 0x80;
+    m_member->m_baseStats.m_generalState &= ~CGameSprite::kStateDead;
+    m_member->m_derivedStats.m_stateFlags &= ~CGameSprite::kStateDead;
+    const struct {
+        uint8_t value;
+        bool stone;
+    } petrify[] = {{1, true}, {2, false}, {1, true}, {0, false}};
+    for (const auto& c : petrify) {
+        ReceiveAndRun(datakit::MessageFrame(CMessageSpritePetrify::kSubtype, kMember, Le(c.value, 1)));
+        EXPECT_EQ((m_member->m_baseStats.m_generalState & kStone) != 0, c.stone) << int(c.value);
+        EXPECT_EQ(int(m_member->m_equipedEffectList.GetCount()), equipped) << int(c.value);
+        EXPECT_EQ(int(m_member->m_timedEffectList.GetCount()), timed) << int(c.value);
+    }
 }
 
 TEST_F(CMessageConditionTest, MoraleResetClampsTheLevelAndBreaksOrRestoresMorale)
@@ -445,6 +462,20 @@ TEST_F(CMessageConditionTest, OverlaysAndSpells)
     int32_t result = 1;
     Receive(datakit::MessageFrame(CMessageVisualEffect::kSubtype, {kPlayer, 0x99}, std::string("\x01\x01", 2)), &result);
     EXPECT_EQ(result, 0) << "an unknown creature drops the overlay";
+
+    // An overlay switched on restarts its cell once; switched off and on
+    // again it restarts again.
+    CVidCell& cell = m_member->Overlays().m_entangleCell;
+    const struct {
+        uint8_t value;
+        bool restarts;
+    } overlay[] = {{1, true}, {1, false}, {0, false}, {1, true}};
+    for (const auto& c : overlay) {
+        cell.m_nCurrentFrame = 2;
+        ReceiveAndRun(datakit::MessageFrame(CMessageVisualEffect::kSubtype, kMember, std::string{'\x01', char(c.value)}));
+        EXPECT_EQ(m_member->m_bEntangle, c.value);
+        EXPECT_EQ(cell.m_nCurrentFrame, c.restarts ? 0 : 2) << int(c.value);
+    }
 
     // Kind 2 with 0 clears the state bit even when an effect set it.
     m_member->m_derivedState |= CGameSprite::kStateInvisible;

@@ -8,6 +8,7 @@
 #include "tarvon/messages/CMessageFactory.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
+#include "tools/datakit/ConditionFrameWriter.h"
 #include "tools/datakit/MessageFrameWriter.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,9 @@ TEST_F(CMessageStatsListsTest, ColourListsReachTheCopysAnimation)
     // Reference, 4 range bytes, 12 effect bytes.
     ASSERT_EQ(payload.size(), 8u + 4 + 4 + 4 + 12);
     EXPECT_EQ(payload.substr(12, 4), std::string("\x02\x5A\x05\x5B", 4));
+    EXPECT_EQ(payload, datakit::MessagePayload({kPlayer, kRemote},
+                                               datakit::ColorUpdatePayloadRest({{2, 90}, {5, 91}},
+                                                                               {{1, 4, {}, 0x102030, 0x105}})));
 
     // The copy shows other colours than its own until the update runs.
     auto* animation = CGameAnimationTypeStandIn::Of(creature->m_pAnimation);

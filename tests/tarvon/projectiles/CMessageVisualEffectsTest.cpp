@@ -13,7 +13,6 @@
 #include "tools/datakit/MessageFrameWriter.h"
 #include "tools/datakit/VisualEffectMessageWriter.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,7 +124,7 @@ TEST_F(CMessageVisualEffectsTest, ANestedEffectStartsOnTheOtherMachineInItsAreaO
     Connect(2);
     CGameSprite* seen = Controlled(2);
     const std::string expected = datakit::MessagePayload(
-        {1, 0x40}, datakit::StartVefRest(id, "ONLYCEV", "TESTAR", 100, 120, 100, 120, 16));
+        {1, 0x40}, datakit::StartVefRest("ONLYCEV", "TESTAR", 100, 120, 100, 120, 16));
     EXPECT_EQ(payloads[0].substr(8), expected.substr(8)) << "all but the owner's reference";
     Receive(CMessageStartVEF::kSubtype, expected);
     const std::vector<CVisualEffect*> effects = Effects();
@@ -156,7 +155,7 @@ TEST_F(CMessageVisualEffectsTest, TheCellsACreaturesVisualLosesAndGainsFollowOnT
     EXPECT_EQ(GlowsOf(*creature), (std::vector<std::string>{"SPFIRESR"}));
     const std::vector<std::string> removed = Sent(CMessageRemoveVVCInternal::kSubtype);
     ASSERT_EQ(removed.size(), 1u);
-    EXPECT_EQ(removed[0].substr(8 + 4), datakit::RemoveVvcRest(0, "SPFIREST", 1).substr(4));
+    EXPECT_EQ(removed[0].substr(8), datakit::RemoveVvcRest("SPFIREST", 1));
 
     Connect(2);
     CGameSprite* other = Controlled(2);
@@ -164,7 +163,7 @@ TEST_F(CMessageVisualEffectsTest, TheCellsACreaturesVisualLosesAndGainsFollowOnT
     other->AddVisualCell(CResRef("SPFIREST"));
     LogCapture log;
     Receive(CMessageRemoveVVCInternal::kSubtype,
-            datakit::MessagePayload({1, 0x40}, datakit::RemoveVvcRest(7, "SPFIREST", 1)));
+            datakit::MessagePayload({1, 0x40}, datakit::RemoveVvcRest("SPFIREST", 1)));
     EXPECT_EQ(GlowsOf(*other), (std::vector<std::string>{"SPFIRESR"}));
     Receive(CMessageAddVVCInternal::kSubtype, datakit::MessagePayload({1, 0x40}, datakit::AddVvcRest("SPMAGGLO")));
     EXPECT_EQ(GlowsOf(*other), (std::vector<std::string>{"SPFIRESR", "SPMAGGLO"}));
@@ -189,8 +188,8 @@ TEST_F(CMessageVisualEffectsTest, ACreatureAttachesAGlowOnceAndTellsTheOthersOnc
     EXPECT_EQ(GlowsOf(*creature), (std::vector<std::string>{"SPMAGGLO", ""}));
     const std::vector<std::string> sent = Sent(CMessageAddVVCInternal::kSubtype);
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_NE(sent[0].find("SPMAGGLO"), std::string::npos);
-    EXPECT_NE(sent[1].find("ONLYCEV"), std::string::npos);
+    EXPECT_EQ(sent[0].substr(8), datakit::AddVvcRest("SPMAGGLO"));
+    EXPECT_EQ(sent[1].substr(8), datakit::AddVvcRest("ONLYCEV"));
     EXPECT_EQ(Effects().size(), 1u);
 
     // Kind 2 looks at the animation's name, kind 1 at the VVC's.
@@ -206,41 +205,67 @@ TEST_F(CMessageVisualEffectsTest, ACreatureAttachesAGlowOnceAndTellsTheOthersOnc
     EXPECT_EQ(away->m_visualEffectId, -1);
 }
 
-TEST_F(CMessageVisualEffectsTest, EveryShortPayloadIsRefusedWithALineNamingTheMessage)
+// Every cut of a valid frame, and a name or area name of 9 bytes, is
+// refused with the receiver's one line naming the class; nothing changes.
+TEST_F(CMessageVisualEffectsTest, EveryCutAndOverlongNameIsRefusedWithOneLineNamingTheClass)
 {
     Connect(2);
-    Controlled(2);
+    CGameSprite* creature = Controlled(2);
+    creature->AddVisualCell(CResRef("SPFIRESR"));
     const struct {
         int32_t subtype;
         std::string whole;
-        const char* line;
-        std::function<std::unique_ptr<CMessage>()> make;
+        std::string overlong;
+        const char* name;
     } cases[] = {
-        {CMessageStartVEF::kSubtype, datakit::StartVefRest(3, "ONLYCEV", "TESTAR", 1, 2, 3, 4, 5),
-         "Start visual effect message refused", [] { return std::make_unique<CMessageStartVEF>(); }},
-        {CMessageRemoveVVCInternal::kSubtype, datakit::RemoveVvcRest(3, "SPFIRESR", 1), "Remove VVC message refused",
-         [] { return std::make_unique<CMessageRemoveVVCInternal>(); }},
-        {CMessageAddVVCInternal::kSubtype, datakit::AddVvcRest("SPFIRESR"), "Add VVC message refused",
-         [] { return std::make_unique<CMessageAddVVCInternal>(); }},
+        {CMessageStartVEF::kSubtype, datakit::StartVefRest("ONLYCEV", "TESTAR", 1, 2, 3, 4, 5),
+         datakit::StartVefRest("ONLYCEV", "TESTAREAX", 1, 2, 3, 4, 5), "CMessageStartVEF"},
+        {CMessageRemoveVVCInternal::kSubtype, datakit::RemoveVvcRest("SPFIRESR", 1),
+         datakit::RemoveVvcRest("SPFIRESRX", 1), "CMessageRemoveVVCInternal"},
+        {CMessageAddVVCInternal::kSubtype, datakit::AddVvcRest("SPMAGGLO"), datakit::AddVvcRest("SPMAGGLOX"),
+         "CMessageAddVVCInternal"},
     };
     for (const auto& c : cases) {
+        const std::string line = std::string("Refused 'C' frame ") + c.name;
         const std::string whole = datakit::MessagePayload({1, 0x40}, c.whole);
-        for (uint32_t length = 0; length <= whole.size(); ++length) {
+        for (uint32_t length = 0; length < whole.size(); ++length) {
             LogCapture log;
-            const std::string frame =
-                std::string{char(FRAME_MARK), char(MESSAGE_MAJOR_TYPE), char(c.subtype)} + whole.substr(0, length);
-            std::unique_ptr<CMessage> message = c.make();
-            const int32_t taken =
-                message->Unmarshal(reinterpret_cast<const uint8_t*>(frame.data()), uint32_t(frame.size()));
-            EXPECT_EQ(taken, length == whole.size() ? 1 : 0) << c.line << " " << length;
-            EXPECT_EQ(log.Count(c.line), length == whole.size() ? 0u : 1u) << length;
+            Receive(c.subtype, whole.substr(0, length));
+            EXPECT_EQ(log.Count(line.c_str()), 1u) << c.name << " cut at " << length;
+            EXPECT_EQ(log.Count("Refused"), 1u) << c.name << " cut at " << length;
         }
+        LogCapture log;
+        Receive(c.subtype, datakit::MessagePayload({1, 0x40}, c.overlong));
+        EXPECT_EQ(log.Count(line.c_str()), 1u) << c.name << " with a name of 9";
     }
-    // An area name longer than any is refused too.
+    EXPECT_EQ(Effects().size(), 1u) << "only the creature's own visual";
+    EXPECT_EQ(GlowsOf(*creature), (std::vector<std::string>{"SPFIRESR"}));
+}
+
+// An effect whose owner is unknown to its sender arrives with the pair
+// (0, -1): it still starts, owned by no object.
+TEST_F(CMessageVisualEffectsTest, AnEffectWithNoOwnerStillStarts)
+{
+    Connect(2);
     LogCapture log;
-    Receive(CMessageStartVEF::kSubtype,
-            datakit::MessagePayload({1, 0x40}, datakit::StartVefRest(3, "ONLYCEV", std::string(40, 'A'), 1, 2, 3, 4, 5)));
-    EXPECT_EQ(log.Count("Start visual effect message refused"), 1u);
+    Receive(CMessageStartVEF::kSubtype, datakit::MessagePayload({0, 0xFFFFFFFFu},
+                                                                datakit::StartVefRest("ONLYCEV", "TESTAR", 30, 40, 50,
+                                                                                      60, 7)));
+    EXPECT_EQ(log.Count("Refused"), 0u);
+    const std::vector<CVisualEffect*> effects = Effects();
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0]->m_ownerId, -1);
+    EXPECT_EQ(effects[0]->m_position, CPoint(30, 40));
+    EXPECT_EQ(effects[0]->m_height, 7);
+
+    // Sent for an owner the sender does not know, it carries that pair.
+    CMessageStartVEF message(CResRef("ONLYCEV"), "TESTAR", CPoint(30, 40), CPoint(50, 60), 7, -1, -1);
+    uint8_t* payload = nullptr;
+    uint32_t size = 0;
+    message.Marshal(&payload, &size);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(payload), size),
+              datakit::MessagePayload({0, 0xFFFFFFFFu}, datakit::StartVefRest("ONLYCEV", "TESTAR", 30, 40, 50, 60, 7)));
+    delete[] payload;
 }
 
 } // namespace
