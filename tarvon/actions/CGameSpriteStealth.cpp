@@ -90,7 +90,7 @@ int16_t CGameSprite::TryToHide()
                                            GetVisibleTerrainTable(), 1, 1, 0, 0);
     const int32_t chance =
         (100 - GetLightLevel()) * ((int32_t(stats.m_moveSilently) + stats.m_hideInShadows) / 2) / 100;
-    const bool seenHider = ((stats.m_kit & 0xFFFF) & ~kKitMarkerBit) == kKitSeenHider;
+    const bool seenHider = ((m_baseKit & 0xFFFF) & ~kKitMarkerBit) == kKitSeenHider;
     if (roll > chance || (watcher != -1 && !seenHider)) {
         FailHide();
         return STEP_FINISHED;
