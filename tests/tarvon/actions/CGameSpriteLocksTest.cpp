@@ -13,6 +13,7 @@
 #include "tarvon/messages/CMessageTextDisplay.h"
 #include "tests/tarvon/actions/ObjectActionFixture.h"
 #include "tests/support/FakeAL.h"
+#include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/RiffWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -410,4 +411,54 @@ TEST_F(CGameSpriteClickActionsTest, OneMemberTogglesTheDoorAndTheOthersWalkStops
     EXPECT_EQ(walker->m_curAction.m_actionId, 23);
     EXPECT_EQ(walker->m_curAction.m_int2, 5);
     EXPECT_EQ(Again(*opener), 1);
+}
+
+TEST_F(CGameSpriteClickActionsTest, AThiefFromItsFileDisarmsPicksAndOpensTheChestOfTheArea)
+{
+    // Find traps 60, open locks 60 (skills after lore), no luck.
+    datakit::CreatureFile file;
+    file.ea = 2;
+    file.klass = 4;
+    file.levels = {3, 0, 0};
+    file.skills = {0, 60, 0, 60, 0, 0, 0};
+    const std::string image = datakit::WriteCreatureFile(file);
+    CGameSprite* thief = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                             CPoint(0, 0), 0, "THIEF");
+    ASSERT_NE(thief, nullptr);
+    ASSERT_EQ(thief->GetActiveStats().m_findTraps, 60);
+    ASSERT_EQ(thief->GetActiveStats().m_openLocks, 60);
+    m_game->m_characterPortraits[0] = thief->m_id;
+    m_game->m_characters[0] = thief->m_id;
+    m_game->m_nCharacters = 1;
+    thief->AddToArea(m_area, m_chest->m_position, 0, DRAW_LIST_FRONT);
+    m_area->SortDrawLists();
+    thief->m_bSelected = 1;
+    m_game->m_group.Add(thief->m_id);
+    m_chest->m_flags = CGameContainer::kLocked;
+    m_chest->m_lockDifficulty = 50;
+    m_chest->m_trapped = 1;
+    m_chest->m_trapRemoveDifficulty = 50;
+    m_app->m_router.DiscardMessages();
+
+    auto heard = [this](int16_t id) {
+        for (POSITION at = m_chest->m_pendingTriggers.GetHeadPosition(); at;)
+            if (m_chest->m_pendingTriggers.GetNext(at)->m_triggerId == id)
+                return true;
+        return false;
+    };
+    Rolls({0});
+    EXPECT_EQ(Step(*thief, Aimed(28, m_chest)), -1);
+    m_app->m_router.ProcessMessages();
+    EXPECT_TRUE(heard(0x56));
+    EXPECT_EQ(m_chest->m_trapped, 0);
+
+    Rolls({0});
+    EXPECT_EQ(Step(*thief, Aimed(145, m_chest)), -1);
+    m_app->m_router.ProcessMessages();
+    EXPECT_TRUE(heard(0x57));
+    EXPECT_FALSE(m_chest->IsLocked());
+
+    EXPECT_EQ(Step(*thief, Act(112, m_chest->m_id)), -1);
+    EXPECT_EQ(m_game->m_nContainerId, m_chest->m_id);
+    EXPECT_EQ(m_game->m_nContainerUserId, thief->m_id);
 }
