@@ -502,4 +502,24 @@ TEST_F(CGameSpritePickPocketTest, AFailedTheftTellsTheVictimAndEndsItsDialog)
     m_target->m_nInDialog = 0;
     Steal(90, 3);
     EXPECT_TRUE(Queued<CMessageCheckForForcedDialogEnd>().empty());
+    // A thief of EA 31 or more leaves the dialog alone.
+    m_target->m_nInDialog = 1;
+    m_attacker->SetAllegianceAll(31);
+    Steal(90, 3);
+    EXPECT_TRUE(Queued<CMessageCheckForForcedDialogEnd>().empty());
+    m_attacker->SetAllegianceAll(2);
+    m_target->m_nInDialog = 0;
+
+    // The first switch: the victim is attacked, by the thief; the second
+    // off: neither feedback 32 nor trigger 0x5D.
+    Game().m_ruleTables.m_ppBehave[0] = 1;
+    Game().m_ruleTables.m_ppBehave[1] = 0;
+    m_attacker->m_nLastFeedback = -1;
+    Steal(90, 3);
+    const auto attacked = Queued<CMessageSetTrigger>();
+    ASSERT_EQ(attacked.size(), 1u);
+    EXPECT_EQ(attacked[0]->m_trigger.m_triggerId, 0x02);
+    EXPECT_EQ(attacked[0]->m_callerId, m_attacker->m_id);
+    EXPECT_EQ(attacked[0]->m_targetId, m_target->m_id);
+    EXPECT_EQ(m_attacker->m_nLastFeedback, -1);
 }
