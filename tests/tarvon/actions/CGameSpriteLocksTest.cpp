@@ -11,10 +11,12 @@
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageDoors.h"
 #include "tarvon/messages/CMessageTextDisplay.h"
+#include "tarvon/rules/CStore.h"
 #include "tests/tarvon/actions/ObjectActionFixture.h"
 #include "tests/support/FakeAL.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/RiffWriter.h"
+#include "tools/datakit/StoreFileWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
 #include <string>
@@ -351,6 +353,18 @@ protected:
         datakit::ItemFileData key;
         key.identifiedName = key.unidentifiedName = 1;
         m_itemFiles.push_back({"KEY01", key});
+        m_itemFiles.push_back({"KEY02", key});
+        // A bag holding the second key.
+        datakit::ItemFileData sack;
+        sack.itemType = 36;
+        m_itemFiles.push_back({"SACK", sack});
+        datakit::StoreFileData bag;
+        bag.type = CStore::kTypeBag;
+        datakit::StoreEntry held;
+        held.item = "KEY02";
+        held.inStock = 1;
+        bag.items = {held};
+        m_files.push_back({"SACK.sto", datakit::StoreFile(bag)});
         CGameSpriteLocksTest::SetUp();
     }
     // A selected party member in slot n standing at the point.
@@ -398,6 +412,15 @@ TEST_F(CGameSpriteClickActionsTest, ALockedContainerOpensOnlyForItsCarriedKey)
     EXPECT_EQ(m_game->m_nContainerUserId, opener->m_id);
     // A second run of the action ends it.
     EXPECT_EQ(Again(*opener), 1);
+
+    // A key kept in a member's bag opens it too.
+    m_game->m_nContainerId = -1;
+    m_chest->m_key = CResRef("KEY02");
+    EXPECT_EQ(Click(*opener, 112, m_chest), -1);
+    EXPECT_EQ(m_game->m_nContainerId, -1);
+    Selected(2, CPoint(5, 15), {{21, "SACK"}});
+    EXPECT_EQ(Click(*opener, 112, m_chest), -1);
+    EXPECT_EQ(m_game->m_nContainerId, m_chest->m_id);
 }
 
 TEST_F(CGameSpriteClickActionsTest, OneMemberTogglesTheDoorAndTheOthersWalkStops)

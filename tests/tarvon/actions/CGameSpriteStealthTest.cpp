@@ -57,6 +57,12 @@ protected:
         Item("LOOT", Weapon(20, {Sure()}));
         Item("MISC84", Weapon(20, {Sure()}));
         Item("BADGE", Weapon(36, {Sure()}));
+        // Arrows fired from a bow (launcher kind 1, item type 15).
+        datakit::ItemAbilityRecord shot = Sure();
+        shot.type = 2;
+        shot.launcherKind = 1;
+        Item("ARROWS", Weapon(5, {shot}));
+        Item("BOW", Weapon(15, {Sure()}));
         datakit::ItemFileData fixed = Weapon(20, {Sure()});
         fixed.flags = 0;
         Item("FIXED", fixed);
@@ -426,6 +432,21 @@ TEST_F(CGameSpritePickPocketTest, ItemsThatCannotBeTaken)
         EXPECT_EQ(Steal(1, c.slot), -1);
         EXPECT_EQ(m_attacker->m_nLastFeedback, 33);
     }
+    // The selected ammunition and the bow that fires it stay; once another
+    // weapon is selected the bow may go.
+    for (CItem*& item : m_target->m_items) {
+        delete item;
+        item = nullptr;
+    }
+    std::strcpy(m_target->m_scriptName, "");
+    Loot(35, "BOW");
+    Loot(36, "ARROWS");
+    m_target->SetSelectedWeapon(36, 0);
+    ASSERT_EQ(m_target->GetAmmoSlot(36, 0), 35);
+    EXPECT_EQ(Steal(1, 36), -1);
+    EXPECT_EQ(m_attacker->m_nLastFeedback, 33);
+    m_target->SetSelectedWeapon(10, 0);
+    EXPECT_EQ(Steal(1, 35), 35);
     // Another companion's item is fair game.
     std::strcpy(m_target->m_scriptName, "TIPPA");
     Loot(3, "MISC84");
