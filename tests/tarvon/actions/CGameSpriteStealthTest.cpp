@@ -226,6 +226,26 @@ TEST_F(CGameSpriteStealthTest, ADisabledButtonOrAWaitingLeaderStopsTheHide)
     Game().m_cButtonArray.m_nState = 0;
 }
 
+TEST_F(CGameSpriteStealthTest, AFormerThiefHidesOnlyOnceTheNewClassOutgrowsIt)
+{
+    CGameSprite& c = *m_attacker;
+    Neutral(*m_target);
+    c.m_derivedStats.m_moveSilently = 100;
+    c.m_derivedStats.m_hideInShadows = 100;
+    // Fighter and thief, now a fighter (flag 0x40) who was a thief.
+    c.m_aiObjectType.m_class = 9;
+    c.m_creatureFlags |= 0x40;
+    c.m_derivedStats.SetClassLevel(9, 4, 5);
+    for (const auto& [fighterLevel, hidden] : {std::pair{3, false}, std::pair{6, true}}) {
+        SCOPED_TRACE(fighterLevel);
+        c.m_nModalState = 0;
+        c.m_derivedStats.SetClassLevel(9, 2, uint16_t(fighterLevel));
+        Rand({Percent(1)});
+        EXPECT_EQ(Run(c, CAIAction(18, 0)), -1);
+        EXPECT_EQ(c.m_nModalState, hidden ? 3 : 0);
+    }
+}
+
 TEST_F(CGameSpriteStealthTest, ModalActionsRefusedToAWaitingLeaderAndByClass)
 {
     CGameSprite& c = *m_attacker;
