@@ -275,12 +275,15 @@ TEST_F(CGameSpriteStealthTest, ACallForHelpReachesEveryoneInHearingAndTheCaller)
 {
     CGameSprite& caller = *m_attacker;
     CGameSprite& far = Side(CPoint(23, 15), 128);
+    // Hearing of 48 pixels: the neighbour one cell away, not the far one.
+    caller.m_nVisualRangeFactor = 1;
+    ASSERT_EQ(caller.GetAudibleRange(), 48);
     Drain();
     EXPECT_EQ(Run(caller, CAIAction(17, 0)), -1);
     const auto triggers = Queued<CMessageSetTrigger>();
     EXPECT_TRUE(Has(triggers, 3, caller.m_id));
     EXPECT_TRUE(Has(triggers, 3, m_target->m_id));
-    EXPECT_EQ(Has(triggers, 3, far.m_id), (far.m_position.x - caller.m_position.x) <= caller.GetAudibleRange());
+    EXPECT_FALSE(Has(triggers, 3, far.m_id));
     for (CMessageSetTrigger* t : triggers)
         EXPECT_EQ(t->m_trigger.m_cause.m_instance, caller.m_id);
 }
