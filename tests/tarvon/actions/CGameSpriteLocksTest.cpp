@@ -12,6 +12,7 @@
 #include "tarvon/messages/CMessageDoors.h"
 #include "tarvon/messages/CMessageTextDisplay.h"
 #include "tarvon/rules/CStore.h"
+#include "tarvon/screens/CScreenWorld.h"
 #include "tests/tarvon/actions/ObjectActionFixture.h"
 #include "tests/support/FakeAL.h"
 #include "tools/datakit/CreatureFileWriter.h"
@@ -481,7 +482,10 @@ TEST_F(CGameSpriteClickActionsTest, AThiefFromItsFileDisarmsPicksAndOpensTheChes
     EXPECT_TRUE(heard(0x57));
     EXPECT_FALSE(m_chest->IsLocked());
 
+    // The world screen shows, and opens its container panel.
+    m_app->SelectEngine(m_app->m_pScreenWorld);
     EXPECT_EQ(Step(*thief, Act(112, m_chest->m_id)), -1);
     EXPECT_EQ(m_game->m_nContainerId, m_chest->m_id);
     EXPECT_EQ(m_game->m_nContainerUserId, thief->m_id);
+    EXPECT_EQ(m_app->m_pScreenWorld->m_bContainerOpen, 1);
 }
