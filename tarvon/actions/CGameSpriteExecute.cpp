@@ -207,6 +207,24 @@ int16_t CGameSprite::RunCreatureAction(int16_t id, CGameObject* target)
     case 111:
         m_bRemoveMe = 1;
         return STEP_FINISHED;
+    case 13:
+        return StartModalStateTwo();
+    case 296:
+        return StartClassModalState();
+    case 17:
+        return AlertNearbyObjects();
+    case 18:
+        return TryToHide();
+    case 242:
+        return JoinAsGlobalAlly();
+    case 25:
+        return PickPocket(target);
+    case 28:
+        return DisarmTrap(target);
+    case 145:
+        return PickLock(target);
+    case 148:
+        return BashOpen(target);
     case 112:
         return OpenContainer();
     case 142:

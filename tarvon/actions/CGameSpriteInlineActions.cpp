@@ -163,20 +163,6 @@ void CGameSprite::PlayOwnSound(const CResRef& name)
     m_sound.PlayAtPosition(m_position.x, m_position.y, 0, 0);
 }
 
-CGameObject* CGameSprite::FindActionTargetMarked()
-{
-    CGameObject* object = m_curAction.m_target.FindObject(this, 0);
-    if (object == nullptr)
-        return nullptr;
-    // Later steps of the same action find it directly.
-    if (m_curAction.m_target.m_instance == -1)
-        m_curAction.m_target.m_instance = object->m_id;
-    if (object->GetObjectType() == kTypeCreature
-        && static_cast<CGameSprite*>(object)->GetActiveStats().m_creatureImmunities.Matches(GetAIType()))
-        return nullptr;
-    return object;
-}
-
 void CGameSprite::TurnHostile()
 {
     SetAllegianceAll(255);

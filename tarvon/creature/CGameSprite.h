@@ -2116,7 +2116,8 @@ public:
     // Plays a named sound on the creature's own sound, as its voice or not.
     void PlayOwnSound(const CResRef& name);
     // The current action's target, found by its specifier and kept in it
-    // once found.
+    // once found; a selected, controllable creature moves the target mark
+    // of its selection circle to it (CGameSpriteStealth.cpp).
     CGameObject* FindActionTargetMarked();
     // Turned against everyone: EA 255 in the live and both stored types,
     // charm effects gone, out of the global and familiar lists.
@@ -2476,6 +2477,22 @@ public:
     int16_t m_nUseItemSlot = -1;
     int16_t m_nUseItemAbility = 0;
     int32_t m_bUseItemStarted = 0;
+    // Stealth and thief skills (tarvon/actions/CGameSpriteStealth.cpp,
+    // CGameSpriteThieving.cpp, CGameSpriteLocks.cpp): one step each.
+    int16_t TryToHide();
+    void FailHide();
+    int16_t StartModalStateTwo();
+    int16_t StartClassModalState();
+    int16_t AlertNearbyObjects();
+    int16_t JoinAsGlobalAlly();
+    int16_t PickPocket(CGameObject* target);
+    int16_t DisarmTrap(CGameObject* target);
+    int16_t PickLock(CGameObject* target);
+    int16_t BashOpen(CGameObject* target);
+    // 1 once a hide played its sound; a failed hide clears it so the next
+    // success is heard again. The value beside it is cleared by a success.
+    int32_t m_bHideAnnounced = 0;
+    int32_t m_nHideAnnouncedPair = 0;
 };
 
 // Whether the machine of the player controlling the creature is outside a
