@@ -199,9 +199,17 @@ CVidColorPalette::~CVidColorPalette() { FreeOwned(); }
 
 void CVidColorPalette::FreeOwned()
 {
-    if (m_nType == 1 && m_bOwnsEntries)
+    if (m_bOwnsEntries)
         delete[] m_pEntries;
     m_pEntries = nullptr;
+    m_bOwnsEntries = 0;
+}
+
+void CVidColorPalette::OwnCopyOf(const uint32_t* entries, int count)
+{
+    m_pEntries = new uint32_t[size_t(count)];
+    std::memcpy(m_pEntries, entries, size_t(count) * sizeof(uint32_t));
+    m_bOwnsEntries = 1;
 }
 
 void CVidColorPalette::SetType(int type)
@@ -222,12 +230,17 @@ void CVidColorPalette::SetType(int type)
 void CVidColorPalette::SetEntries(const uint32_t* entries, int count, int type)
 {
     FreeOwned();
+    m_nCount = count;
+    m_nType = int16_t(type);
+    // A palette inside a resource sits wherever its archive put it; one at
+    // an odd offset is read through an aligned copy of its own.
+    if (entries != nullptr && count > 0 && reinterpret_cast<uintptr_t>(entries) % alignof(uint32_t) != 0) {
+        OwnCopyOf(entries, count);
+        return;
+    }
     // Handed-in entries are never written through: only range palettes,
     // which own their table, change entries.
     m_pEntries = const_cast<uint32_t*>(entries);
-    m_nCount = count;
-    m_nType = int16_t(type);
-    m_bOwnsEntries = 0;
 }
 
 void CVidColorPalette::CopyFrom(const CVidColorPalette& other)
@@ -235,11 +248,16 @@ void CVidColorPalette::CopyFrom(const CVidColorPalette& other)
     if (&other == this)
         return;
     FreeOwned();
-    m_pEntries = other.m_pEntries;
     m_nCount = other.m_nCount;
     m_nType = other.m_nType;
     std::memcpy(m_rangeRows, other.m_rangeRows, sizeof(m_rangeRows));
-    m_bOwnsEntries = 0;
+    // An aligned copy dies with the palette that made it: a copy of that
+    // palette takes a copy of its own.
+    if (other.m_nType != 1 && other.m_bOwnsEntries && other.m_pEntries != nullptr && other.m_nCount > 0) {
+        OwnCopyOf(other.m_pEntries, other.m_nCount);
+        return;
+    }
+    m_pEntries = other.m_pEntries;
 }
 
 uint32_t CVidColorPalette::SetEntryRGB(int index, uint32_t rgb)

@@ -44,6 +44,7 @@ private:
     void RealizeSimple(uint32_t* table, uint32_t flags, const CVidImage& image, int alpha);
     void RealizeRanges(uint32_t* table, uint32_t flags, const CVidImage& image, int alpha);
     void FreeOwned();
+    void OwnCopyOf(const uint32_t* entries, int count);
     bool m_bRandomDrawn = false;
 };
 

@@ -166,8 +166,10 @@ void CGameSprite::PlayOwnSound(const CResRef& name)
 void CGameSprite::TurnHostile()
 {
     SetAllegianceAll(255);
+    // The pending sync the update loop sends: the other machines learn the
+    // new side.
     if (!GameInSession() || uint32_t(m_controllerPlayer) == GameLocalPlayerId())
-        m_bSendSpriteUpdate = 1;
+        m_bSyncWanted = 1;
     m_timedEffectList.RemoveAllOfType(this, kOpcodeCharm, nullptr);
     m_equipedEffectList.RemoveAllOfType(this, kOpcodeCharm, nullptr);
     if (CVasGame* game = GameGetGame()) {

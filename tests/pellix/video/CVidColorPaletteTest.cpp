@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -192,4 +193,38 @@ TEST_F(CVidColorPaletteTest, UnknownTypesRealiseNothingAndCopiesDoNotOwn)
     EXPECT_EQ(copy.m_bOwnsEntries, 0);
     EXPECT_EQ(copy.SetEntryRGB(5, 0x0A0B0C), 0u);
     EXPECT_EQ(range.m_pEntries[5], Entry(0x0C, 0x0B, 0x0A) & 0xFFFFFF);
+}
+
+// A palette stored at an odd offset inside a resource (an archive packs its
+// files without padding) is realised through an aligned copy of its own,
+// with the same colours, and a palette copied from it keeps its colours
+// after the first is given other entries.
+TEST_F(CVidColorPaletteTest, APaletteAtAnOddOffsetIsReadThroughAnAlignedCopy)
+{
+    std::vector<uint32_t> words(5, 0);
+    std::vector<uint32_t> straight(4);
+    for (int i = 0; i < 4; ++i)
+        straight[size_t(i)] = Entry(10 * i + 1, 10 * i + 2, 10 * i + 3);
+    unsigned char* odd = reinterpret_cast<unsigned char*>(words.data()) + 1;
+    std::memcpy(odd, straight.data(), straight.size() * sizeof(uint32_t));
+
+    CVidImage oddImage;
+    oddImage.m_palette.SetEntries(reinterpret_cast<const uint32_t*>(odd), 4, 0);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(oddImage.m_palette.m_pEntries) % alignof(uint32_t), 0u);
+    EXPECT_EQ(oddImage.m_palette.m_bOwnsEntries, 1);
+    CVidImage straightImage;
+    straightImage.m_palette.SetEntries(straight.data(), 4, 0);
+    EXPECT_EQ(straightImage.m_palette.m_pEntries, straight.data()) << "an aligned palette is read in place";
+
+    std::vector<uint32_t> fromOdd(256, 0), fromStraight(256, 0);
+    oddImage.m_palette.Realize(fromOdd.data(), 0, oddImage, 255);
+    straightImage.m_palette.Realize(fromStraight.data(), 0, straightImage, 255);
+    EXPECT_EQ(fromOdd, fromStraight);
+
+    CVidColorPalette copy;
+    copy.CopyFrom(oddImage.m_palette);
+    oddImage.m_palette.SetEntries(straight.data(), 4, 0);
+    ASSERT_NE(copy.m_pEntries, nullptr);
+    EXPECT_EQ(copy.m_pEntries[2], straight[2]);
+    EXPECT_EQ(copy.m_nCount, 4);
 }

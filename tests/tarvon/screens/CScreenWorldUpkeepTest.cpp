@@ -187,4 +187,7 @@ TEST_F(CScreenWorldUpkeepTest, TheCutScenesSequenceCountdownRunsOutAfterTheCutSc
     m_game->SetGameInputState(CVasGame::kInputCutSceneAll);
     m_world->UpdateGameState(1);
     EXPECT_EQ(m_game->m_nGameOverDelay, 1) << "the light cut scene does not hold it";
+    // The input state outlives the game object's tests.
+    CMessageCutSceneModeStatus(0, -1, -1).Run();
+    m_game->m_nGameOverDelay = 0;
 }
