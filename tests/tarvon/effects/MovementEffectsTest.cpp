@@ -396,6 +396,16 @@ TEST_F(MovementEffectsTest, JumpToAreaIsDoneOnceTheCreatureStandsThere)
     EXPECT_EQ(creature->m_area, &second);
     EXPECT_TRUE(Near(creature->m_position, CPoint(120, 120)));
     EXPECT_EQ(Count(creature->m_timedEffectList, 186), 0) << "done";
+
+    // An area that is never reached (no such area file): the creature stays
+    // where it stands and the jump waits on its list, asking again at every
+    // pass.
+    const CPoint was = creature->m_position;
+    Add(*creature, {186, 0, 0, 1, 0, CPoint(120, 120), -1, CPoint(-1, -1), "", "NOWHERE"});
+    Pass(*creature);
+    EXPECT_EQ(creature->m_area, &second);
+    EXPECT_EQ(creature->m_position, was);
+    EXPECT_EQ(Count(creature->m_timedEffectList, 186), 1) << "not done";
 }
 
 TEST_F(MovementEffectsTest, ImprisonmentByWhoIsTaken)
