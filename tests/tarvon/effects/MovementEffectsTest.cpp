@@ -397,14 +397,17 @@ TEST_F(MovementEffectsTest, JumpToAreaIsDoneOnceTheCreatureStandsThere)
     EXPECT_TRUE(Near(creature->m_position, CPoint(120, 120)));
     EXPECT_EQ(Count(creature->m_timedEffectList, 186), 0) << "done";
 
-    // An area that is never reached (no such area file): the creature stays
-    // where it stands and the jump waits on its list, asking again at every
-    // pass.
-    const CPoint was = creature->m_position;
+    // An area that is never reached (none of that name is loaded): the
+    // creature leaves for it and waits, once, in the game's list of moves
+    // waiting for their area; the jump is not done and stays on its list,
+    // and the passes while it waits queue nothing more.
+    const int pending = int(Game().m_pendingMoveList.GetCount());
     Add(*creature, {186, 0, 0, 1, 0, CPoint(120, 120), -1, CPoint(-1, -1), "", "NOWHERE"});
+    EXPECT_EQ(creature->m_area, nullptr);
+    EXPECT_EQ(int(Game().m_pendingMoveList.GetCount()), pending + 1);
     Pass(*creature);
-    EXPECT_EQ(creature->m_area, &second);
-    EXPECT_EQ(creature->m_position, was);
+    Pass(*creature);
+    EXPECT_EQ(int(Game().m_pendingMoveList.GetCount()), pending + 1);
     EXPECT_EQ(Count(creature->m_timedEffectList, 186), 1) << "not done";
 }
 
