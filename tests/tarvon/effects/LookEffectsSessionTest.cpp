@@ -144,3 +144,16 @@ TEST_F(LookEffectsSessionTest, BodyColoursAndVisualsFollowOnTheOtherMachine)
     Apply(215, 0, 0, "SPHEAL");
     EXPECT_EQ(visualsAtTheCreature(), before + 1);
 }
+
+// Stone on the controlling machine is stone on the other, and so is its
+// cure.
+TEST_F(LookEffectsSessionTest, PetrificationAndItsCureReachTheOtherMachine)
+{
+    ASSERT_TRUE(m_creatures[0] && m_creatures[1]);
+    Apply(134, 0, 0, "");
+    EXPECT_EQ(m_creatures[1]->m_baseStats.m_hitPoints, 0);
+    EXPECT_NE(m_creatures[1]->m_baseStats.m_generalState & 0x80, 0u);
+    Apply(43, 0, 0, "");
+    EXPECT_EQ(m_creatures[1]->m_baseStats.m_hitPoints, 1);
+    EXPECT_EQ(m_creatures[1]->m_baseStats.m_generalState & 0x80, 0u);
+}
