@@ -407,14 +407,23 @@ void CGameAnimationTypeCharacter::SetColorEffect(uint8_t kind, uint8_t code, uin
 
 void CGameAnimationTypeCharacter::SetColorEffectAll(uint8_t kind, uint32_t color, uint8_t period)
 {
-    if (m_falseColor)
-        for (uint8_t range = 0; range < 7; ++range)
-            SetColorEffect(kind, range, color, period);
-    else
+    // A pulse writes its colour here on every tick: each layer's cells are
+    // listed once, and a layer not worn is passed over whole.
+    if (!m_falseColor)
         SetColorEffect(kind, 0, color, period);
-    for (uint8_t layer = 1; layer <= 3; ++layer)
-        for (uint8_t range = 0; range < 7; ++range)
-            SetColorEffect(kind, uint8_t(layer << 4 | range), color, period);
+    CVidCell* cells[6];
+    for (int32_t layer = m_falseColor ? 0 : 1; layer <= 3; ++layer) {
+        if ((layer == 1 && !m_currentWeaponCell) || (layer == 2 && !m_currentShieldCell) ||
+            (layer == 3 && !(m_equipHelmet && m_currentHelmetCell)))
+            continue;
+        LayerCells(layer, cells);
+        for (int i = 0; cells[i] != nullptr; ++i) {
+            for (int range = 0; range < 7; ++range)
+                cells[i]->SetRangeColorEffect(kind, range, color, period);
+            if (kind != 0)
+                cells[i]->m_rangeEffectFlags = uint8_t(cells[i]->m_rangeEffectFlags | 0x7F);
+        }
+    }
 }
 
 void CGameAnimationTypeCharacter::SetColorRange(uint8_t code, uint8_t row)

@@ -5,6 +5,7 @@
 #include "pellix/base/CResRef.h"
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/anim/AnimationIniKeys.h"
+#include "tarvon/anim/MonsterAnimation.h"
 #include "tarvon/area/CAreaView.h"
 
 #include <algorithm>
@@ -221,9 +222,62 @@ void CGameAnimationTypeTownStatic::Render(const CAreaView& view, const CPoint& p
     const VidRect clip{view.m_viewRect.left, view.m_viewRect.top, view.m_viewRect.right, view.m_viewRect.bottom};
     const int32_t x = point.x - view.m_lastRenderPosition.x + view.m_viewRect.left;
     const int32_t y = point.y - view.m_lastRenderPosition.y + view.m_viewRect.top;
-    // The tint is the draw's, not the cell's: put the cell's own back.
+    // The draw's tint lowers the cell's own (a colour effect's), which is
+    // put back afterwards; an untinted cell draws with the draw's tint.
     const uint32_t own = m_cell.GetTintColor();
-    m_cell.SetTintColor(tint);
+    m_cell.SetTintColor(MonsterAnimLowerTint(own, tint));
     m_cell.Render(x, y, clip, nullptr, 0, cellFlags, 255 - std::clamp(transparency, 0, 255));
     m_cell.SetTintColor(own);
+}
+
+void CGameAnimationTypeTownStatic::ClearColorEffects(uint8_t range)
+{
+    if (range & 0xF0)
+        return;
+    if (m_falseColor) {
+        m_cell.ClearRangeColorEffects(range);
+        m_cell.ClearRangeEffectFlag(range);
+        return;
+    }
+    m_cell.SetTintColor(0xFFFFFF);
+    m_cell.ClearColorEffects();
+    m_cell.m_rangeEffectFlags = 0;
+}
+
+void CGameAnimationTypeTownStatic::ClearColorEffectsAll()
+{
+    if (!m_falseColor) {
+        ClearColorEffects(0);
+        return;
+    }
+    for (uint8_t range = 0; range < 7; ++range)
+        ClearColorEffects(range);
+}
+
+void CGameAnimationTypeTownStatic::SetColorEffect(uint8_t kind, uint8_t range, uint32_t color, uint8_t period)
+{
+    if (range > 15)
+        return;
+    if (m_falseColor) {
+        m_cell.SetRangeColorEffect(kind, range, color, period);
+        if (kind != 0)
+            m_cell.SetRangeEffectFlag(range);
+        return;
+    }
+    if (kind == 0) {
+        m_cell.SetTintColor(color);
+        return;
+    }
+    m_cell.SetColorEffect(kind, color, period);
+    m_cell.SetRangeEffectFlag(0);
+}
+
+void CGameAnimationTypeTownStatic::SetColorEffectAll(uint8_t kind, uint32_t color, uint8_t period)
+{
+    if (!m_falseColor) {
+        SetColorEffect(kind, 0, color, period);
+        return;
+    }
+    for (uint8_t range = 0; range < 7; ++range)
+        SetColorEffect(kind, range, color, period);
 }

@@ -27,6 +27,12 @@ public:
     int32_t GetHeight() const override;
     void Render(const CAreaView& view, const CPoint& point, uint32_t flags, uint32_t tint,
                 int32_t transparency) override;
+    // Colour effects on the one cell: by range with false colour, else on
+    // the whole image (kind 0 its tint).
+    void ClearColorEffects(uint8_t range) override;
+    void ClearColorEffectsAll() override;
+    void SetColorEffect(uint8_t kind, uint8_t range, uint32_t color, uint8_t period) override;
+    void SetColorEffectAll(uint8_t kind, uint32_t color, uint8_t period) override;
 
     // The built-in cell name and settings of an id without an INI.
     void SetDefaults(uint16_t id);

@@ -178,22 +178,26 @@ bool CGameEffect::MatchesTargetClass(const CAIObjectType& type) const
 
 void CGameEffect::PlayEffectSound(const CResRef& sound, CGameSprite* target)
 {
-    m_sound.Stop();
+    if (m_pSound != nullptr)
+        m_pSound->Stop();
     if (target == nullptr)
         return;
     auto* message = new CMessagePlaySoundRef(sound, 0, target->m_id, target->m_id);
     message->m_channel = uint8_t(kSoundChannel);
     GamePostMessage(message);
-    m_sound.SetResRef(sound);
-    const bool looping = m_sound.GetLooping() != 0;
+    if (m_pSound == nullptr)
+        m_pSound = std::make_unique<CSound>();
+    CSound& own = *m_pSound;
+    own.SetResRef(sound);
+    const bool looping = own.GetLooping() != 0;
     if (!looping)
-        m_sound.SetFireForget(1);
-    m_sound.SetChannel(kSoundChannel, target->m_area);
-    m_sound.PlayAtPosition(target->m_position.x, target->m_position.y, 0, 0);
+        own.SetFireForget(1);
+    own.SetChannel(kSoundChannel, target->m_area);
+    own.PlayAtPosition(target->m_position.x, target->m_position.y, 0, 0);
     // A one-off sound's decoded samples are now in the mixer's buffer; the
     // resource need not keep them until the next demand parses them again.
     if (!looping) {
-        if (CRes* res = m_sound.GetRes(); res != nullptr && res->m_bParsed) {
+        if (CRes* res = own.GetRes(); res != nullptr && res->m_bParsed) {
             res->ReleaseParsedData();
             res->m_bParsed = 0;
         }

@@ -12,6 +12,7 @@
 #include "tarvon/effects/CItemEffectRecord.h"
 
 #include <cstdint>
+#include <memory>
 
 class CAIObjectType;
 class CGameSprite;
@@ -174,7 +175,10 @@ public:
     int32_t m_compareIdAndFlagsOnly = 0;
     int32_t m_compareIdAndEffectAmountOnly = 0;
     int32_t m_compareIdAndResrefOnly = 0;
-    CSound m_sound;
+    // The effect's own sound, made by its first `PlayEffectSound`: most
+    // effects (every hit a persistent effect makes among them) play none.
+    std::unique_ptr<CSound> m_pSound;
+    CSound* GetSound() const { return m_pSound.get(); }
     // Credited as the origin of what the effect casts or creates; -1 unset.
     int32_t m_originatorId = -1;
 

@@ -26,14 +26,19 @@ char* PortraitField(CGameSprite& creature, int32_t size)
     return size == 0 ? creature.m_baseStats.m_portraitSmall : creature.m_baseStats.m_portraitLarge;
 }
 
-// The portrait of that size becomes the name; the other machines are told.
+// The portrait of that size becomes the name; the other machines are told
+// the name, once for each change (a timed portrait is applied at every
+// pass).
 void SetPortrait(CGameSprite& creature, int32_t size, const CResRef& name)
 {
-    std::memcpy(PortraitField(creature, size), name.GetResRef(), 8);
+    char* field = PortraitField(creature, size);
+    if (std::memcmp(field, name.GetResRef(), 8) == 0)
+        return;
+    std::memcpy(field, name.GetResRef(), 8);
     if (size == 0)
-        GamePostMessage(new CMessageSetPortraitSmall(creature.m_id, creature.m_id));
+        GamePostMessage(new CMessageSetPortraitSmall(name, creature.m_id, creature.m_id));
     else
-        GamePostMessage(new CMessageSetPortraitLarge(creature.m_id, creature.m_id));
+        GamePostMessage(new CMessageSetPortraitLarge(name, creature.m_id, creature.m_id));
 }
 
 uint32_t AppearanceGameTime()

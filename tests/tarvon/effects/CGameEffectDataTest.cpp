@@ -623,9 +623,10 @@ TEST_F(CGameEffectDataTest, TheEffectSoundPlaysAtTheTarget)
     // Posted for the other players only: nothing is queued here.
     EXPECT_EQ(m_app->m_router.GetPostedCount(), posted + 1);
     EXPECT_TRUE(Queued<CMessagePlaySoundRef>().empty());
-    EXPECT_EQ(effect.m_sound.GetChannel(), CGameEffect::kSoundChannel);
-    EXPECT_EQ(effect.m_sound.GetArea(), &area);
-    EXPECT_EQ(effect.m_sound.GetFireForget(), 1);
+    ASSERT_NE(effect.GetSound(), nullptr);
+    EXPECT_EQ(effect.GetSound()->GetChannel(), CGameEffect::kSoundChannel);
+    EXPECT_EQ(effect.GetSound()->GetArea(), &area);
+    EXPECT_EQ(effect.GetSound()->GetFireForget(), 1);
     EXPECT_EQ(mixer.IsChannelBusy(14), 1);
     int played = 0;
     for (const auto& [id, source] : al.sources) {
@@ -641,7 +642,7 @@ TEST_F(CGameEffectDataTest, TheEffectSoundPlaysAtTheTarget)
     }
     EXPECT_EQ(played, 1);
     // The wave's parsed data was let go; the next demand parses it again.
-    CRes* wave = effect.m_sound.GetRes();
+    CRes* wave = effect.GetSound()->GetRes();
     ASSERT_NE(wave, nullptr);
     EXPECT_EQ(wave->m_bParsed, 0);
     EXPECT_NE(CRes::Demand(wave), nullptr);

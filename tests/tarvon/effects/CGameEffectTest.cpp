@@ -272,7 +272,7 @@ TEST(CGameEffectTest, CopiesKeepTheirClassAndRecord)
             EXPECT_EQ(copy->m_done + copy->m_bRecompute + copy->m_compareIdOnly + copy->m_compareIdAndResrefOnly, 0);
             EXPECT_EQ(copy->m_originatorId, -1);
             EXPECT_EQ(copy->m_durationInitial, 4567u) << c.opcode;
-            EXPECT_FALSE(copy->m_sound.GetRes()) << "silent";
+            EXPECT_EQ(copy->GetSound(), nullptr) << "silent";
             EXPECT_EQ(copy->UsesDice(), effect->UsesDice()) << c.opcode;
             if (c.opcode == 18) {
                 EXPECT_EQ(static_cast<CGameEffectHitPoints&>(*copy).m_bFirstApply, 1);

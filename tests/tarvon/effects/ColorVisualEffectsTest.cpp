@@ -15,7 +15,10 @@
 #include "tarvon/projectiles/CSparkleCluster.h"
 #include "tests/tarvon/effects/LookEffectsFixture.h"
 #include "tools/datakit/AnimationWriter.h"
+#include "tools/datakit/IdsWriter.h"
 #include "tools/datakit/IniWriter.h"
+#include "tools/datakit/ProjectileFileWriter.h"
+#include "tarvon/projectiles/CProjectileFile.h"
 
 namespace {
 
@@ -326,6 +329,54 @@ TEST_F(ColorVisualEffectsTest, CastingGlowAndNumberedHitsFireTheirProjectiles)
         EXPECT_EQ(fired[0]->m_projectileId, row.id);
         EXPECT_EQ(fired[0]->m_targetPoint, row.at);
         EXPECT_EQ(creature->m_timedEffectList.GetCount(), 0);
+        DropPosted();
+    }
+}
+
+// The glow a casting shows is a projectile of the glow's file that lives
+// as long as the effect had left, and keeps pace with a slowed or hasted
+// caster.
+TEST_F(ColorVisualEffectsTest, CastingGlowLivesTheEffectsTimeAtTheCastersPace)
+{
+    Visual("GLOWCEL");
+    datakit::ProjectileFileData glow;
+    glow.kind = 2;
+    glow.cell = "GLOWCEL";
+    glow.extendedFlags = ProjectileFile::kExtArriveAtOnce;
+    Override("GLOWPRO.pro", datakit::WriteProjectileFile(glow));
+    Override("PROJECTL.ids", datakit::IdsWriter().Entry(0, "NONE").Entry(113, "GLOWPRO").Build());
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    Game().m_ruleTables.m_idsProjectl.LoadList(CResRef("PROJECTL"), 0);
+    Game().GetWorldTimer()->m_active = 1;
+
+    const struct {
+        const char* name;
+        int32_t pace;  // the opcode that slows or hastes, 0 none
+        uint8_t mask;
+    } cases[] = {{"at its own pace", 0, 1}, {"slowed", 40, 3}, {"hasted", 16, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGameSprite* caster = Standing();
+        ASSERT_NE(caster, nullptr);
+        SetTime(3000);
+        if (c.pace != 0)
+            Offer(*caster, Effect(c.pace, 0, 0, 1));
+        // Four seconds from the pass that applies it.
+        CGameEffect* casting = Effect(140, 0, 12, 0, {.duration = 4});
+        Offer(*caster, casting);
+        Pass(*caster);
+        CProjectile* fired = nullptr;
+        for (CProjectile* projectile : Made<CProjectile>())
+            if (projectile->GetProjectileType() == 113 && projectile->m_area == caster->m_area)
+                fired = projectile;
+        ASSERT_NE(fired, nullptr);
+        EXPECT_EQ(fired->m_duration, 60);
+        EXPECT_EQ(fired->m_updateMask, c.mask);
+        // Its own steps spend that life one tick at a time.
+        for (int step = 0; step < 10; ++step)
+            fired->AIUpdate();
+        EXPECT_EQ(fired->m_duration, 50);
         DropPosted();
     }
 }

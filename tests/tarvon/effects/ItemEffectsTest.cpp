@@ -266,7 +266,8 @@ TEST_F(ItemEffectsTest, DestroyWeaponTakesTheLowerSlotAndSoundsByParam1)
         ASSERT_NE(creature, nullptr);
         std::unique_ptr<CGameEffect> effect(Effect(112, param1, 0, 1, {.res = "DAGGER1", .res2 = "SNDOWN"}));
         effect->ApplyEffect(creature);
-        EXPECT_TRUE(effect->m_sound.GetResRef() == kSounds[param1]) << param1;
+        ASSERT_NE(effect->GetSound(), nullptr) << param1;
+        EXPECT_TRUE(effect->GetSound()->GetResRef() == kSounds[param1]) << param1;
     }
 }
 

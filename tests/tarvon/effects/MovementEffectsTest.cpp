@@ -396,6 +396,19 @@ TEST_F(MovementEffectsTest, JumpToAreaIsDoneOnceTheCreatureStandsThere)
     EXPECT_EQ(creature->m_area, &second);
     EXPECT_TRUE(Near(creature->m_position, CPoint(120, 120)));
     EXPECT_EQ(Count(creature->m_timedEffectList, 186), 0) << "done";
+
+    // An area that is never reached (none of that name is loaded): the
+    // creature leaves for it and waits, once, in the game's list of moves
+    // waiting for their area; the jump is not done and stays on its list,
+    // and the passes while it waits queue nothing more.
+    const int pending = int(Game().m_pendingMoveList.GetCount());
+    Add(*creature, {186, 0, 0, 1, 0, CPoint(120, 120), -1, CPoint(-1, -1), "", "NOWHERE"});
+    EXPECT_EQ(creature->m_area, nullptr);
+    EXPECT_EQ(int(Game().m_pendingMoveList.GetCount()), pending + 1);
+    Pass(*creature);
+    Pass(*creature);
+    EXPECT_EQ(int(Game().m_pendingMoveList.GetCount()), pending + 1);
+    EXPECT_EQ(Count(creature->m_timedEffectList, 186), 1) << "not done";
 }
 
 TEST_F(MovementEffectsTest, ImprisonmentByWhoIsTaken)
