@@ -49,7 +49,6 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
         {"PacketHandlers.mR", "messages (tarvon/messages): the world-screen request packets"},
         {"PacketHandlers.pR", "messages (tarvon/messages): the party composition packets"},
         {"PacketHandlers.pA", "messages (tarvon/messages): the party composition packets"},
-        {"PacketHandlers.qr", "messages (tarvon/messages): the world-screen request packets"},
         {"PacketHandlers.sR", "messages (tarvon/messages): the session close and synchronisation point packets"},
         {"PacketHandlers.sP", "messages (tarvon/messages): the session close and synchronisation point packets"},
         {"PacketHandlers.tr", "messages (tarvon/messages): the text screen packets"},

@@ -472,6 +472,10 @@ public:
     bool OnPickPartyStart(int senderSlot, const uint8_t* frame, uint32_t length);
     bool RequestExport();
     bool OnExportRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    // 'q','r' (no payload): a client asks the host to reform the party;
+    // heeded only from a player allowed to lead, kept for later while the
+    // host's game is busy.
+    bool OnPickPartyRequest(int senderSlot, const uint8_t* frame, uint32_t length);
     // The host's vote on unloading an unused area: 'k','s' (name length,
     // name) asks every other player, each marked 'p' until its 'k','r'
     // (name length, name, 'y' or 'n') comes; unasked slots are 'e'. Asked

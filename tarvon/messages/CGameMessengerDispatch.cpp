@@ -135,7 +135,7 @@ const PacketRule kRules[] = {
     {'p', 'R', Role::kToHost, 0, kHeader, nullptr},
     {'p', 'A', Role::kFromHost, 0, kHeader, nullptr},
     {'p', 'P', Role::kFromHost, 0, kHeader, &CGameMessenger::OnPickPartyEnd},
-    {'q', 'r', Role::kToHost, 0, kHeader, nullptr},
+    {'q', 'r', Role::kToHost, 0, kHeader, &CGameMessenger::OnPickPartyRequest},
     {'q', 's', Role::kFromHost, 0, kHeader + 1, &CGameMessenger::OnPickPartyStart},
     {'r', 'R', Role::kToHost, 0, kHeader + 10, &CGameMessenger::OnRestRequest},
     {'r', 'A', Role::kFromHost, 0, kHeader + 11, &CGameMessenger::OnRestStart},

@@ -77,6 +77,26 @@ bool CGameMessenger::OnPickPartyStart(int senderSlot, const uint8_t* frame, uint
     return true;
 }
 
+bool CGameMessenger::OnPickPartyRequest(int senderSlot, const uint8_t* frame, uint32_t length)
+{
+    (void)frame;
+    (void)length;
+    CVasGame* game = GameGetGame();
+    CScreenWorld* world = ReformWorld();
+    if (!game || !world || !game->m_multiplayerSettings.GetPermission(senderSlot, PERMISSION_LEADER))
+        return false;
+    // A dialog, the session's dialog hold or a rest under way keeps the
+    // reform for the world screen's upkeep, which begins it once free.
+    constexpr int32_t kDialogMaskLead = 0x502;
+    constexpr int32_t kDialogMaskFollow = 0x182;
+    if (game->m_nGameInputState == kDialogMaskLead || game->m_nGameInputState == kDialogMaskFollow
+        || game->m_multiplayerSettings.m_dialogActive == 1 || world->m_bResting)
+        world->RequestPickParty();
+    else
+        world->BeginPickParty();
+    return true;
+}
+
 bool CGameMessenger::RequestExport()
 {
     if (!m_pNetwork || !m_pNetwork->IsMultiplayer() || m_pNetwork->IsHosting())

@@ -115,6 +115,16 @@ int ClickWorldAt(lua_State* L)
     return 0;
 }
 
+// A right click where the world point shows (the area map's note panel
+// opens on one).
+int RightClickWorldAt(lua_State* L)
+{
+    int wx = 0, wy = 0;
+    if (g_services.pWorldToWindow != nullptr && g_services.pWorldToWindow(ArgInt(L, 1), ArgInt(L, 2), &wx, &wy))
+        uiPostRightClick(wx, wy);
+    return 0;
+}
+
 int HoverMouseOver(lua_State* L)
 {
     int wx = 0, wy = 0;
@@ -334,6 +344,20 @@ void uiPostClick(int windowX, int windowY)
     g_services.pPostEvent(event);
 }
 
+void uiPostRightClick(int windowX, int windowY)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_RIGHT;
+    event.button.state = 1;
+    event.button.x = windowX;
+    event.button.y = windowY;
+    g_services.pPostEvent(event);
+    event.type = SDL_MOUSEBUTTONUP;
+    event.button.state = 0;
+    g_services.pPostEvent(event);
+}
+
 void uiPostMotion(int windowX, int windowY)
 {
     SDL_Event event{};
@@ -372,6 +396,7 @@ void uiRegisterAutomationFunctions(lua_State* L)
         {"Vastrium_ClickItem", ClickItem},
         {"Vastrium_ClickScreen", ClickScreen},
         {"Vastrium_ClickWorldAt", ClickWorldAt},
+        {"Vastrium_RightClickWorldAt", RightClickWorldAt},
         {"Vastrium_ClickObjectInWorld", ClickObjectInWorld},
         {"Vastrium_HoverMouseOver", HoverMouseOver},
         {"Vastrium_HoverMouseOverObject", HoverMouseOverObject},

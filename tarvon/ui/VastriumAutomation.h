@@ -48,6 +48,7 @@ void uiRegisterAutomationFunctions(lua_State* L);
 
 // The synthetic events (also used by the menus' own tests).
 void uiPostClick(int windowX, int windowY);
+void uiPostRightClick(int windowX, int windowY);
 void uiPostMotion(int windowX, int windowY);
 void uiPostKey(int keyCode);
 // Key code of a key name: "escape" 27, "space" 32, else the first byte.

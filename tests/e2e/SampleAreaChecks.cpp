@@ -99,13 +99,14 @@ void ExpectPortraitBoxes(const std::string& path)
 {
     Picture picture;
     ASSERT_TRUE(LoadPicture(path, &picture)) << "no screenshot at " << path;
-    // The boxes stand at (944, 8) and (944, 104) of the 1024 x 768 screen,
+    // The six boxes stand at (944, 8 + 96 n) of the 1024 x 768 screen,
     // 64 x 90 each: the lower half of each picture is the member's tunic
     // colour (no hit points lost, so no shade).
     const struct {
         int y;
         int r, g, b;
-    } boxes[] = {{78, 0x28, 0x50, 0xD8}, {174, 0xC8, 0x30, 0x28}};
+    } boxes[] = {{78, 0x28, 0x50, 0xD8},  {174, 0xC8, 0x30, 0x28}, {270, 0x30, 0x90, 0x40},
+                 {366, 0x78, 0x38, 0xA8}, {462, 0xD0, 0x88, 0x20}, {558, 0x70, 0x70, 0x70}};
     for (const auto& box : boxes) {
         const int x = 974 * picture.width / 1024, y = box.y * picture.height / 768;
         ASSERT_TRUE(picture.Inside(x, y));
@@ -299,7 +300,9 @@ void ExpectSavedAndLoaded(const std::string& home, const GameProcess& game)
         const char* file;
         int r, g, b;
     };
-    for (const Portrait& p : {Portrait{"PORTRT0.bmp", 0x28, 0x50, 0xD8}, Portrait{"PORTRT1.bmp", 0xC8, 0x30, 0x28}}) {
+    for (const Portrait& p : {Portrait{"PORTRT0.bmp", 0x28, 0x50, 0xD8}, Portrait{"PORTRT1.bmp", 0xC8, 0x30, 0x28},
+                              Portrait{"PORTRT2.bmp", 0x30, 0x90, 0x40}, Portrait{"PORTRT3.bmp", 0x78, 0x38, 0xA8},
+                              Portrait{"PORTRT4.bmp", 0xD0, 0x88, 0x20}, Portrait{"PORTRT5.bmp", 0x70, 0x70, 0x70}}) {
         const std::string bmp = ReadWhole(folder + p.file);
         ASSERT_GT(bmp.size(), 57u) << p.file;
         EXPECT_EQ(U32At(bmp, 18), 54u) << p.file;
@@ -307,7 +310,7 @@ void ExpectSavedAndLoaded(const std::string& home, const GameProcess& game)
         const int b = uint8_t(bmp[54]), g = uint8_t(bmp[55]), r = uint8_t(bmp[56]);
         EXPECT_TRUE(Near(r, p.r) && Near(g, p.g) && Near(b, p.b)) << p.file << " " << r << "," << g << "," << b;
     }
-    EXPECT_FALSE(std::ifstream(folder + "PORTRT2.bmp").good());
+    EXPECT_FALSE(std::ifstream(folder + "PORTRT6.bmp").good());
     // Three save and load cycles (the last after the chest), each load
     // putting him back.
     const std::vector<std::string> saved = game.LinesWith("SCENARIO: saved with Rowan at ");
@@ -521,12 +524,58 @@ void ExpectAreaMap(const std::string& path)
     EXPECT_GT(water, 5) << "no pond on the small map of " << path;
 }
 
+void ExpectPartyPicker(const std::string& picker, const std::string& chosen, const std::string& after,
+                       const GameProcess& game)
+{
+    // The villager joined the full party: the picker listed the five
+    // members besides the leader and him, he was removed, and the party
+    // is the six it was.
+    for (const std::string line :
+         {"SCENARIO: party picker lists Tamsin Bryn Corin Dalla Edda Villager",
+          "SCENARIO: party picker after the removal lists Tamsin Bryn Corin Dalla Edda",
+          "SCENARIO: party after the picker: Rowan Tamsin Bryn Corin Dalla Edda"}) {
+        bool found = false;
+        for (const std::string& l : game.LinesWith(line))
+            found = found || Trimmed(l).size() == Trimmed(l).find(line) + line.size();
+        EXPECT_TRUE(found) << line << "\n" << game.Log();
+    }
+    Picture picture;
+    ASSERT_TRUE(LoadPicture(picker, &picture)) << "no screenshot at " << picker;
+    // world.menu "WORLD_PICKPARTY": the leader's portrait box at (232, 290)
+    // and the six listed portraits 80 pixels apart from (314, 290), each
+    // 64 x 90, in the tunic colours of Rowan, then Tamsin, Bryn, Corin,
+    // Dalla, Edda and the villager; the done button greyed.
+    const struct {
+        int x;
+        Rgb rgb;
+    } portraits[] = {{264, {0x28, 0x50, 0xD8}}, {346, {0xC8, 0x30, 0x28}}, {426, {0x30, 0x90, 0x40}},
+                     {506, {0x78, 0x38, 0xA8}}, {586, {0xD0, 0x88, 0x20}}, {666, {0x70, 0x70, 0x70}},
+                     {746, {0x8C, 0x64, 0x30}}};
+    for (const auto& p : portraits)
+        EXPECT_TRUE(Near(PointOf(picture, p.x, 360), p.rgb.r, p.rgb.g, p.rgb.b, 24))
+            << "no portrait at " << p.x << ",360 of " << picker;
+    EXPECT_TRUE(Near(PointOf(picture, 540, 470), 90, 90, 90, 16)) << "done is not greyed on " << picker;
+    EXPECT_TRUE(Near(PointOf(picture, 220, 500), 36, 44, 60, 24)) << "no picker panel on " << picker;
+    // The villager (the last listed) chosen: a gold frame around his
+    // portrait only.
+    EXPECT_EQ(game.LinesWith("SCENARIO: party picker chose 5 of 6").size(), 1u) << game.Log();
+    Picture marked;
+    ASSERT_TRUE(LoadPicture(chosen, &marked)) << "no screenshot at " << chosen;
+    EXPECT_TRUE(Near(PointOf(marked, 712, 330), 232, 192, 64, 24)) << "the chosen portrait is not framed in " << chosen;
+    EXPECT_TRUE(Near(PointOf(marked, 746, 360), 0x8C, 0x64, 0x30, 24)) << "no chosen portrait in " << chosen;
+    EXPECT_FALSE(Near(PointOf(marked, 312, 330), 232, 192, 64, 24)) << "an unchosen portrait is framed in " << chosen;
+    EXPECT_FALSE(Near(PointOf(picture, 712, 330), 232, 192, 64, 24)) << "framed before the choice in " << picker;
+    // Afterwards: the six portrait boxes again.
+    ExpectPortraitBoxes(after);
+}
+
 void ExpectVillagerDialog(const std::string& path, const GameProcess& game)
 {
     for (const std::string line :
          {"SCENARIO: dialog greeting: Villager / Good day. The chest by the clearing holds what the old miller left. "
           "It is yours.",
           "SCENARIO: dialog reply 1: We will see what it holds.", "SCENARIO: dialog reply 2: Farewell.",
+          "SCENARIO: dialog reply 3: Come with us.",
           "SCENARIO: dialog reply chosen: Rowan: We will see what it holds.",
           // The entry's line in the message box under the journal's header
           // (the engine string the sample's table maps).
@@ -550,11 +599,11 @@ void ExpectVillagerDialog(const std::string& path, const GameProcess& game)
         EXPECT_TRUE(Near(PointOf(picture, x, y), panel.r, panel.g, panel.b, 16))
             << "no dialog panel at " << x << "," << y << " of " << path;
     EXPECT_GT(InkOver(picture, 20, 556, 1004, 652, panel), 200) << "no greeting on " << path;
-    const int rows[] = {662, 706};
+    const int rows[] = {662, 694, 726};
     for (const int top : rows) {
-        EXPECT_TRUE(Near(PointOf(picture, 990, top + 20), button.r, button.g, button.b, 16))
+        EXPECT_TRUE(Near(PointOf(picture, 990, top + 14), button.r, button.g, button.b, 16))
             << "no reply button at row " << top << " of " << path;
-        EXPECT_GT(InkOver(picture, 20, top + 2, 1004, top + 38, button), 50)
+        EXPECT_GT(InkOver(picture, 20, top + 2, 1004, top + 26, button), 50)
             << "no reply text at row " << top << " of " << path;
     }
 }

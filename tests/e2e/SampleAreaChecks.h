@@ -59,4 +59,6 @@ void ExpectAreaMap(const std::string& path);
 // the chosen one's echo and the journal entry's line under its header, and
 // found the entry the first reply writes; the screenshot shows the dialog panel with the greeting over
 // both replies' buttons, each with its text.
+void ExpectPartyPicker(const std::string& picker, const std::string& chosen, const std::string& after,
+                       const GameProcess& game);
 void ExpectVillagerDialog(const std::string& path, const GameProcess& game);

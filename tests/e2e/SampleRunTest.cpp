@@ -202,7 +202,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
                              "selected Tamsin", "selected Rowan", "end cell", "walked onto Villager",
                              "walked past Fisher", "escape pressed twice", "rest requested", "walked away",
                              "loaded twice", "journal opened", "journal closed", "help opened, selected Rowan",
-                             "help closed, selected Rowan Tamsin", "music option step 20",
+                             "help closed, selected Bryn Corin Dalla Edda Rowan Tamsin", "music option step 20",
                              "area map opened", "dialog ended", "quit confirmation closed"})
         EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: ") + step).empty()) << step << "\n" << game.Log();
     EXPECT_TRUE(game.LinesWith("SCENARIO: FAILED").empty()) << game.Log();
@@ -212,7 +212,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
                              "the walk past the Fisher", "Escape", "Escape again", "the rest", "the load",
                              "the second load", "the load of the second cycle", "the journal", "the help",
                              "the zoom", "the menu load", "the journal note", "the chest", "the area map",
-                             "the dialog", "the load after the chest"})
+                             "the dialog", "the party picker", "the load after the chest"})
     {
         // Step names are prefixes of one another ("Escape", "Escape again"):
         // a line counts for the step it ends with.
@@ -282,10 +282,22 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // quick save and load kept the gold, the ring and the note.
     ExpectJournalNoteAndLoot(m_home / "home/ScrnShot/Scrn013.png", m_home / "home/ScrnShot/Scrn014.png", game);
     ExpectAreaMap(m_home / "home/ScrnShot/Scrn015.png");
+    // On the map a right click on explored ground opened the note panel;
+    // its text and "Done" placed a note of the player's own there.
+    bool notePlaced = false;
+    for (const std::string& line : game.LinesWith("SCENARIO: map note added by right click: "))
+        notePlaced = notePlaced || line.find(": Reeds grow thick by the pond.") != std::string::npos;
+    EXPECT_TRUE(notePlaced) << game.Log();
     // Rowan talked to the villager: his greeting and both replies on the
     // dialog panel, the first reply chosen, its journal entry written and
     // kept by the quick save and load after it.
     ExpectVillagerDialog(m_home / "home/ScrnShot/Scrn016.png", game);
+    // Asked again, the villager joined the full party: the party picker
+    // opened with seven portraits, framed his when chosen, took him off
+    // again, and the six
+    // portraits stood beside the area after it.
+    ExpectPartyPicker(m_home / "home/ScrnShot/Scrn017.png", m_home / "home/ScrnShot/Scrn018.png",
+                      m_home / "home/ScrnShot/Scrn019.png", game);
     // The sample's data is read without complaint: key file, archive,
     // shaders, Lua and menus.
     for (const char* complaint : {"can't open", "Could not compile", "Invalid token in menu", "Error loading menu",

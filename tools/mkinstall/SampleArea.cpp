@@ -25,6 +25,7 @@ enum : uint8_t { kTerrainWall = 0, kTerrainGround = 1, kTerrainDeepWater = 8 };
 
 // String references of the creatures' names (strings.txt).
 enum : uint32_t { kNameRowan = 13, kNameTamsin = 14, kNameVillager = 15, kNameFisher = 16 };
+enum : uint32_t { kNameBryn = 26, kNameCorin = 27, kNameDalla = 28, kNameEdda = 29 };
 // Texts of the map notes at the well.
 enum : uint32_t { kNoteWell = 20, kNoteWater = 21 };
 
@@ -146,6 +147,8 @@ std::vector<SampleAreaFile> SampleAreaFiles()
     // The villager talks (a greeting and two replies); the fisher has
     // nothing to say.
     villager.dialog = "VILLAGER";
+    // Shown by the party picker once he asks to join a full party.
+    villager.portraitSmall = "VILLGS";
     const std::string fisherImage = datakit::WriteCreatureFile(fisher);
     const uint32_t fisherAt = writer.Append(fisherImage);
     AreaRecord villagerActor = datakit::AreaSectionRecord(AreaSection::Actors);
@@ -259,9 +262,19 @@ std::vector<SampleAreaFile> SampleAreaFiles()
         // The party: the members a new game starts with.
         {"rowan.cre", datakit::WriteCreatureFile(Member(kNameRowan, "Rowan", kAnimRowan, "ROWANS"))},
         {"tamsin.cre", datakit::WriteCreatureFile(Member(kNameTamsin, "Tamsin", kAnimTamsin, "TAMSINS"))},
+        // The four more who make the start party six.
+        {"bryn.cre", datakit::WriteCreatureFile(Member(kNameBryn, "Bryn", kAnimBryn, "BRYNS"))},
+        {"corin.cre", datakit::WriteCreatureFile(Member(kNameCorin, "Corin", kAnimCorin, "CORINS"))},
+        {"dalla.cre", datakit::WriteCreatureFile(Member(kNameDalla, "Dalla", kAnimDalla, "DALLAS"))},
+        {"edda.cre", datakit::WriteCreatureFile(Member(kNameEdda, "Edda", kAnimEdda, "EDDAS"))},
         // Their small portraits, in their tunics' colours.
         {"rowans.bmp", Portrait(0x2850D8)},
         {"tamsins.bmp", Portrait(0xC83028)},
+        {"bryns.bmp", Portrait(0x309040)},
+        {"corins.bmp", Portrait(0x7838A8)},
+        {"dallas.bmp", Portrait(0xD08820)},
+        {"eddas.bmp", Portrait(0x707070)},
+        {"villgs.bmp", Portrait(0x8C6430)},
         {"flag1.cev", Flag()},
     };
 }

@@ -68,7 +68,9 @@ std::string Lower(std::string s)
 
 std::vector<SampleAreaFile> SampleCreatureAnimationFiles()
 {
-    // Palette colours are 0xRRGGBB: a blue tunic, a red one, a brown one.
+    // Palette colours are 0xRRGGBB: a blue tunic, a red one, a brown one;
+    // the four members who make the start party six wear green, purple,
+    // orange and grey.
     const struct {
         uint16_t id;
         const char* cell;
@@ -77,6 +79,10 @@ std::vector<SampleAreaFile> SampleCreatureAnimationFiles()
         {kAnimRowan, "ROWANBDY", 0x2850D8},
         {kAnimTamsin, "TAMSNBDY", 0xC83028},
         {kAnimVillager, "VILLGBDY", 0x8C6430},
+        {kAnimBryn, "BRYNBDY", 0x309040},
+        {kAnimCorin, "CORINBDY", 0x7838A8},
+        {kAnimDalla, "DALLABDY", 0xD08820},
+        {kAnimEdda, "EDDABDY", 0x707070},
     };
     std::vector<SampleAreaFile> files;
     for (const auto& body : bodies) {

@@ -12,7 +12,10 @@
 namespace mkinstall {
 
 // Animation ids of the sample's bodies.
-enum : uint16_t { kAnimRowan = 0x4001, kAnimTamsin = 0x4002, kAnimVillager = 0x4003 };
+enum : uint16_t {
+    kAnimRowan = 0x4001, kAnimTamsin = 0x4002, kAnimVillager = 0x4003,
+    kAnimBryn = 0x4004, kAnimCorin = 0x4005, kAnimDalla = 0x4006, kAnimEdda = 0x4007,
+};
 
 std::vector<SampleAreaFile> SampleCreatureAnimationFiles();
 

@@ -9,11 +9,11 @@ std::vector<SampleAreaFile> SampleGameFiles()
 {
     // The party names its creature resources and stands in no area yet:
     // entering the start area places the members at the start table's
-    // points (STARTPOS), Rowan first.
+    // points (STARTPOS), Rowan first: a party of six, full.
     datakit::GameFileContent game;
     game.gold = 50;
     game.zoom = 100;
-    for (const char* name : {"ROWAN", "TAMSIN"}) {
+    for (const char* name : {"ROWAN", "TAMSIN", "BRYN", "CORIN", "DALLA", "EDDA"}) {
         datakit::GameFileCreature member;
         member.resRef = name;
         member.portraitSlot = int16_t(game.party.size());

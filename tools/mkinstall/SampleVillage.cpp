@@ -4,6 +4,7 @@
 
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/DialogFileWriter.h"
+#include "tools/datakit/IdsWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/MosWriter.h"
 
@@ -14,22 +15,31 @@ namespace {
 
 using namespace layout;
 
-// Reply flags of the dialog format: a text, the end of the dialog, a
-// journal entry.
-enum : uint32_t { kReplyText = 0x1, kReplyEnds = 0x8, kReplyJournal = 0x10 };
+// Reply flags of the dialog format: a text, an action, the end of the
+// dialog, a journal entry.
+enum : uint32_t { kReplyText = 0x1, kReplyAction = 0x4, kReplyEnds = 0x8, kReplyJournal = 0x10 };
 
-// A pausing dialog: one greeting, always open, and two replies that both
-// end it; the first writes the journal entry about the chest.
+// A pausing dialog: one greeting, always open, and three replies that all
+// end it; the first writes the journal entry about the chest, the third
+// has him join the party (a full one: he waits for the party picker).
 std::string VillagerDialog()
 {
     using W = datakit::DialogFileWriter;
     W dialog;
     // A state opens the dialog only through its start condition.
     const uint32_t always = dialog.AddStartCondition("!False()");
-    dialog.AddState({kVillagerGreeting, 0, 2, always});
+    const uint32_t join = dialog.AddAction("JoinParty()");
+    dialog.AddState({kVillagerGreeting, 0, 3, always});
     dialog.AddReply({kReplyText | kReplyEnds | kReplyJournal, kReplyTakeChest, kJournalChest, W::kNone, W::kNone, "", 0});
     dialog.AddReply({kReplyText | kReplyEnds, kReplyFarewell, 0, W::kNone, W::kNone, "", 0});
+    dialog.AddReply({kReplyText | kReplyEnds | kReplyAction, kReplyJoin, 0, W::kNone, join, "", 0});
     return dialog.Image();
+}
+
+// The script actions the dialog names, by number.
+std::string ActionIds()
+{
+    return datakit::IdsWriter().Entry(19, "JoinParty()").Build();
 }
 
 // An inventory icon: a square of one colour (0xRRGGBB) with a dark frame;
@@ -100,6 +110,7 @@ std::vector<SampleAreaFile> SampleVillageFiles()
     ring.icon = "IRING01";
     return {
         {"villager.dlg", VillagerDialog()},
+        {"action.ids", ActionIds()},
         {"misc07.itm", datakit::ItemFile(gold)},
         {"ring0100.itm", datakit::ItemFile(ring)},
         {"igold.cev", Icon(0xE8C020)},

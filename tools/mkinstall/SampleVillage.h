@@ -14,6 +14,7 @@ namespace mkinstall {
 // reply writes (strings.txt).
 enum : uint32_t {
     kVillagerGreeting = 30, kReplyTakeChest = 31, kReplyFarewell = 32, kJournalChest = 33, kRingName = 34,
+    kReplyJoin = 35,
 };
 // How much gold the chest holds.
 constexpr uint16_t kChestGold = 25;

@@ -24,16 +24,20 @@
 -- escape menu (screenshot) and a load of "Sample" that puts everyone back,
 -- a note of the player's own written into the journal (screenshot), the
 -- chest by the clearing opened (screenshot: its gold and ring) and emptied
--- with "Take all", the area map opened (screenshot) and closed, the
+-- with "Take all", the area map opened (screenshot), a map note added
+-- there by a right click and the note panel, the map closed, the
 -- villager talked to (screenshot: his greeting and two replies) and the
--- first reply chosen, which writes a journal entry, a quick save and load
+-- first reply chosen, which writes a journal entry, the villager talked to
+-- again and asked to join the full party (the party picker, screenshot,
+-- removes him again), a quick save and load
 -- that keeps the gold, the ring, the note and the entry, then
 -- the quit menu opened, closed, opened again and confirmed.
 --
 -- Invariants, checked after every step from the game's own state
--- (Vastrium_GetGameState): the area holds the sample's four creatures,
+-- (Vastrium_GetGameState): the area holds the sample's eight creatures,
 -- each once, and the object registry holds no other; the party slots name
--- Rowan and Tamsin, who stand in the area; nothing waits to enter a draw
+-- the six members (Rowan, Tamsin, Bryn, Corin, Dalla, Edda), who stand in
+-- the area; nothing waits to enter a draw
 -- list; the search map's creature counters are what the creatures standing
 -- in it put there; no two creatures share a search cell; the action bar is
 -- up; the view lies inside the area (an area smaller than the window sits
@@ -202,8 +206,8 @@ local function mapNote()
 end
 
 -- The game's state as the invariants read it.
-local CREATURES = {'Rowan', 'Tamsin', 'Villager', 'Fisher'}
-local PARTY = {'Rowan', 'Tamsin'}
+local CREATURES = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda', 'Villager', 'Fisher'}
+local PARTY = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda'}
 -- The creatures the member walks among.
 local VILLAGER, FISHER = 'Villager', 'Fisher'
 
@@ -617,7 +621,12 @@ end
 
 local function helpAndOptions()
 	Vastrium_PressKeyboardButton('a')
-	waitFor('the whole party selected', function() return selectedNames() == MEMBER .. ' ' .. OTHER end)
+	local whole = {}
+	for _, name in ipairs(PARTY) do
+		table.insert(whole, name)
+	end
+	table.sort(whole)
+	waitFor('the whole party selected', function() return selectedNames() == table.concat(whole, ' ') end)
 	say('selected ' .. selectedNames())
 	click('helpButton')
 	waitFor('the help overlay', onStack('HELP'))
@@ -786,11 +795,39 @@ end
 
 -- The area map from the left panel (screenshot: the small map, its fog,
 -- the markers and the view's outline), and back to the world.
+-- A right click on explored ground opens the note panel; the text typed
+-- there and "Done" place a note of the player's own, whose marker the
+-- notes' table then lists at that point.
+local MAP_NOTE = 'Reeds grow thick by the pond.'
+local MAP_NOTE_X, MAP_NOTE_Y = 220, 240
+
+local function mapNoteWith(text)
+	for id, note in pairs(mapnoteSettings or {}) do
+		if Vastrium_FetchString(note.text) == text then
+			return id, note
+		end
+	end
+	return nil
+end
+
+local function mapNoteByRightClick()
+	Vastrium_RightClickWorldAt(MAP_NOTE_X, MAP_NOTE_Y)
+	waitFor('the note panel', onStack('NOTE_ADD'))
+	mapNoteEdit = MAP_NOTE
+	click('mapNoteDone')
+	waitFor('the note panel to close', offStack('NOTE_ADD'))
+	waitFor('the new map note', function() return mapNoteWith(MAP_NOTE) ~= nil end)
+	local id, note = mapNoteWith(MAP_NOTE)
+	say(string.format('map note added by right click: %d at %d %d: %s', id, note.worldCoord.x, note.worldCoord.y,
+		Vastrium_FetchString(note.text)))
+end
+
 local function areaMap()
 	worldScreen:OnLeftPanelButtonClick(1)
 	waitFor('the area map', onStack('AREA_MAP'))
 	say('area map opened')
 	screenshot('the area map')
+	mapNoteByRightClick()
 	worldScreen:OnLeftPanelButtonClick(0)
 	waitFor('the area map to close', offStack('AREA_MAP'))
 	-- The world view zooms back from the whole area over a few frames.
@@ -823,7 +860,7 @@ local function talkToVillager()
 	Vastrium_ClickWorldAt(vx, vy)
 	waitFor('the villager\'s dialog', onStack('WORLD_DIALOG'), WALK_FRAMES)
 	waitFor('the dialog\'s replies', function()
-		return type(worldPlayerDialogChoices) == 'table' and #worldPlayerDialogChoices == 2
+		return type(worldPlayerDialogChoices) == 'table' and #worldPlayerDialogChoices == 3
 	end)
 	say('dialog greeting: ' .. plain(worldNPCDialogText or ''):gsub('\n', ' / '))
 	for i, choice in ipairs(worldPlayerDialogChoices) do
@@ -855,6 +892,85 @@ local function talkToVillager()
 	end
 	say(string.format('journal after the dialog: %s', table.concat(state().journal, ' ')))
 	check('the dialog')
+end
+
+-- The villager asked again, and the third reply has him join: the party
+-- is full, so he waits and the party picker opens over the world
+-- (screenshot: the leader and the six others). His portrait chosen and
+-- "Remove" pressed send him away; "Done" closes the picker, the action bar
+-- comes back and the party is the six it was.
+local function pickList()
+	local names, byId = {}, {}
+	for _, c in ipairs(state().areaCreatures) do
+		byId[c.id] = c.name
+	end
+	for i = 0, 5 do
+		local id = worldScreen:GetPickPartyCharacterId(i)
+		if id ~= -1 then
+			table.insert(names, byId[id] or ('id ' .. id))
+		end
+	end
+	return names
+end
+
+local function villagerJoins()
+	local vx, vy = Vastrium_GetObjectPoint(VILLAGER)
+	local villager = creature(VILLAGER)
+	if villager == nil then
+		error('no single ' .. VILLAGER .. ' in the area', 0)
+	end
+	selectByClick(MEMBER, OTHER)
+	Vastrium_ClickWorldAt(vx, vy)
+	waitFor('the villager\'s dialog', onStack('WORLD_DIALOG'), WALK_FRAMES)
+	waitFor('the dialog\'s replies', function()
+		return type(worldPlayerDialogChoices) == 'table' and #worldPlayerDialogChoices == 3
+	end)
+	Vastrium_SelectDialogueOption(3)
+	waitFor('the dialog to end', offStack('WORLD_DIALOG'))
+	say('join reply chosen')
+	waitFor('the party picker', onStack('WORLD_PICKPARTY'))
+	waitFor('the picker\'s list', function() return #pickList() == 6 end)
+	say('party picker lists ' .. table.concat(pickList(), ' '))
+	if Vastrium_IsMenuOnStack('WORLD_ACTIONBAR') ~= nil then
+		error('the action bar stayed up under the party picker', 0)
+	end
+	screenshot('the party picker')
+	local index
+	for i = 0, 5 do
+		if worldScreen:GetPickPartyCharacterId(i) == villager.id then
+			index = i
+		end
+	end
+	if index == nil then
+		error('the picker does not list the ' .. VILLAGER, 0)
+	end
+	if worldScreen:IsPickPartyDoneButtonClickable() then
+		error('done was clickable before anyone left', 0)
+	end
+	click('pickPortrait' .. index)
+	waitFor('the villager chosen', function() return worldScreen:GetPickPartyRemoveCharacterId() == villager.id end)
+	say(string.format('party picker chose %d of %d', index, #pickList()))
+	screenshot('the villager chosen')
+	click('pickPartyRemove')
+	waitFor('done to be clickable', function() return worldScreen:IsPickPartyDoneButtonClickable() end)
+	say('party picker after the removal lists ' .. table.concat(pickList(), ' '))
+	click('pickPartyDone')
+	waitFor('the picker to close', offStack('WORLD_PICKPARTY'))
+	waitFor('the action bar', onStack('WORLD_ACTIONBAR'))
+	-- His leaving runs as his own action once the clock runs again.
+	frames(30)
+	local names = {}
+	local s = state()
+	local byId = {}
+	for _, c in ipairs(s.areaCreatures) do
+		byId[c.id] = c.name
+	end
+	for _, id in ipairs(s.partySlots) do
+		table.insert(names, byId[id] or ('id ' .. id))
+	end
+	say('party after the picker: ' .. table.concat(names, ' '))
+	check('the party picker')
+	screenshot('the party after the picker')
 end
 
 -- After a quick save and load the purse, the ring, the journal note and
@@ -907,6 +1023,7 @@ local function scenario()
 	local gold = lootChest()
 	areaMap()
 	talkToVillager()
+	villagerJoins()
 	lootKept(gold, note)
 	quit()
 end

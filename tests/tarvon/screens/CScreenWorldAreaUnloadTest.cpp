@@ -121,8 +121,11 @@ TEST_F(CScreenWorldAreaUnloadTest, WhatIsSavedIntoTheCacheComesBackOnTheNextLoad
         const uint32_t before = other->GetAreaFlags();
         ASSERT_EQ(before & kMark, 0u);
         other->SetAreaFlags(before | kMark | (c.noSave ? CGameArea::kAreaFlagNoSave : 0));
-        other->m_bLoadGuard = c.guard ? 1 : 0;
-        other->m_nLoadedGameTime = m_game->m_worldTime.m_gameTime;
+        // The load guards every area it loads, from the time of the load.
+        EXPECT_EQ(other->m_bLoadGuard, 1);
+        EXPECT_EQ(other->m_nLoadedGameTime, m_game->m_worldTime.m_gameTime);
+        if (!c.guard)
+            other->m_bLoadGuard = 0;
         m_game->m_worldTime.m_gameTime += c.ticksSinceLoad;
         if (c.session)
             Session(c.session == 1);
@@ -233,9 +236,23 @@ TEST_F(CScreenWorldAreaUnloadTest, TheHostsVoteUnloadsOnlyWhenEveryPlayerAgreed)
 
     // An area holding a member is no candidate (nor is the master area).
     other = Other();
-    Member(other, 1);
+    CGameSprite* away = Member(other, 1);
     startVote();
     EXPECT_EQ(messenger->m_bAreaVoteRunning, 0);
+
+    // Nor is one a saved party location names, though nobody stands there
+    // any more; once the locations move on, it is a candidate again.
+    away->RemoveFromArea();
+    away->AddToArea(m_area, CPoint(120, 120), 0, DRAW_LIST_FRONT);
+    auto* saved = new CVasGame::CSavedLocation;
+    saved->m_area = CResRef("AROTHER");
+    m_game->m_lstSavedLocations2.AddTail(saved);
+    startVote();
+    EXPECT_EQ(messenger->m_bAreaVoteRunning, 0) << "named in the second saved list";
+    m_game->SavePartyLocations(1); // everybody stands in the master area now
+    startVote();
+    EXPECT_EQ(messenger->m_bAreaVoteRunning, 1);
+    EXPECT_EQ(std::string(messenger->m_sAreaVoteName.GetString()), "AROTHER");
 }
 
 TEST_F(CScreenWorldAreaUnloadTest, AClientAnswersTheQueryAndFollowsTheResult)

@@ -7,6 +7,7 @@
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageSound.h"
+#include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/ui/MenuItems.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
@@ -222,6 +223,40 @@ TEST_F(CScreenWorldPickPartyTest, TheHostTellsThePlayersAndAClientOpensThePicker
     EXPECT_TRUE(Deliver(0, 'q', 's', std::string("\x01", 1)));
     EXPECT_EQ(m_world->m_bPickParty, 1);
     EXPECT_TRUE(Sent('q', 's').empty()) << "a client tells nobody";
+}
+
+// A client's 'q','r' reaches the host's picker: ignored from a player who
+// may not lead, kept for the upkeep while a dialog runs, else begun at once
+// and announced to the players.
+TEST_F(CScreenWorldPickPartyTest, AClientsReformRequestNeedsLeadingAndWaitsOutADialog)
+{
+    MakeCrowd();
+    JoinSession(true);
+    CSessionSettings& settings = m_game->m_multiplayerSettings;
+    settings.ResetPermissions();
+    m_world->m_bPaused = 0;
+    ASSERT_EQ(settings.GetPermission(1, PERMISSION_LEADER), 0);
+    EXPECT_FALSE(Deliver(1, 'q', 'r', ""));
+    EXPECT_EQ(m_world->m_bPickParty, 0);
+    EXPECT_EQ(m_world->m_bPickPartyRequest, 0);
+    EXPECT_TRUE(Sent('q', 's').empty());
+
+    settings.SetPermission(1, PERMISSION_LEADER, 1, 0);
+    const int32_t inputState = m_game->m_nGameInputState;
+    m_game->m_nGameInputState = 0x502; // the leading side of a dialog
+    EXPECT_TRUE(Deliver(1, 'q', 'r', ""));
+    EXPECT_EQ(m_world->m_bPickParty, 0);
+    EXPECT_EQ(m_world->m_bPickPartyRequest, 1) << "kept for later";
+    m_game->m_nGameInputState = inputState;
+    m_world->CarryOutPickPartyRequest();
+    EXPECT_EQ(m_world->m_bPickParty, 1) << "begun once the dialog ended";
+    EXPECT_EQ(Sent('q', 's').size(), 1u);
+    m_world->EndPickParty();
+
+    m_app->m_network.ClearSentPackets();
+    EXPECT_TRUE(Deliver(1, 'q', 'r', ""));
+    EXPECT_EQ(m_world->m_bPickParty, 1) << "a free game begins at once";
+    EXPECT_EQ(Sent('q', 's'), (std::vector<std::string>{std::string("\x01", 1)}));
 }
 
 TEST_F(CScreenWorldPickPartyTest, TheUpkeepStartsReformAloneAtOnceAndOnTheHostByRequest)

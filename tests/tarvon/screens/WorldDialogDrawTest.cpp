@@ -149,7 +149,7 @@ TEST_F(WorldDialogDrawTest, TheSamplePanelShowsTheGreetingOverBothRepliesAndAnsw
     // over black, the replies' buttons in theirs.
     const int panel[] = {45, 34, 23}, button[] = {72, 56, 32};
     // Greeting area and the two reply rows, window coordinates.
-    constexpr int kTextTop = 556, kTextBottom = 652, kRow1 = 662, kRow2 = 706, kRowHeight = 40;
+    constexpr int kTextTop = 556, kTextBottom = 652, kRow1 = 662, kRow2 = 694, kRowHeight = 28;
 
     DrawFrame();
     EXPECT_FALSE(Near(1014, 600, panel[0], panel[1], panel[2])) << "a panel before the dialog";

@@ -287,4 +287,19 @@ TEST_F(VastriumAutomationTest, ScenarioQueriesGiveObjectPointsAndWindowPoints)
     EXPECT_EQ(Number("wx"), 200);
     EXPECT_EQ(Number("wy"), 170);
     EXPECT_EQ(Number("w1"), 0);
+
+    // A right click where the world point shows: the right button's down
+    // and up there; none for a point off the world.
+    g_posted.clear();
+    Run("Vastrium_RightClickWorldAt(-5, 0)");
+    EXPECT_TRUE(g_posted.empty());
+    Run("Vastrium_RightClickWorldAt(gx, gy)");
+    ASSERT_EQ(g_posted.size(), 2u);
+    EXPECT_EQ(g_posted[0].type, uint32_t(SDL_MOUSEBUTTONDOWN));
+    EXPECT_EQ(g_posted[1].type, uint32_t(SDL_MOUSEBUTTONUP));
+    for (const SDL_Event& e : g_posted) {
+        EXPECT_EQ(e.button.button, SDL_BUTTON_RIGHT);
+        EXPECT_EQ(e.button.x, 200);
+        EXPECT_EQ(e.button.y, 170);
+    }
 }
