@@ -63,7 +63,13 @@ TEST_F(PartySessionTest, TheHostsSlotSettingsFollowAJoinAndALeave)
     Settle();
     Use(1);
     EXPECT_EQ(Settings(1).GetCharacterStatus(slot), CSessionSettings::kStatusInPlay) << "the settings go to every machine";
-    EXPECT_EQ(m_apps[1]->m_pGame->m_characters[slot], m_copies[1]->m_id) << "the client's party holds its copy";
+    // The client's slot holds the companion: its copy, or the character
+    // the client fetched from the host when the slot came into play.
+    CGameObject* member = nullptr;
+    ASSERT_EQ(m_apps[1]->m_pGame->m_objectRegistry.GetShared(uint32_t(m_apps[1]->m_pGame->m_characters[slot]), &member),
+              CGameObjectRegistry::kSuccess);
+    ASSERT_NE(dynamic_cast<CGameSprite*>(member), nullptr);
+    EXPECT_STREQ(static_cast<CGameSprite*>(member)->m_scriptName, companion.m_scriptName);
 
     Use(0);
     EXPECT_EQ(Run(companion, 21), -1);
