@@ -447,8 +447,6 @@ Seeds SessionFrameSeeds()
     for (int slot = 1; slot < 6; ++slot)
         pairs += Int32Bytes(0) + Int32Bytes(-1);
     const Seeds characters = {
-        head + datakit::CharacterDataFrame(character),
-        listedHostHead + datakit::CharacterDataFrame(character),
         head + datakit::CharacterDataFrame(emptySlot),
         listedHostHead + datakit::CharacterDataRequestFrame(0),
         head + datakit::CharacterUpdateFrame(character),
