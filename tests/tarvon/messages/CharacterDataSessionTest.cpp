@@ -149,6 +149,26 @@ TEST_F(CharacterDataSessionTest, AClientAsksForACharacterAndHoldsTheHostsCharact
     EXPECT_EQ(frame, datakit::CharacterDataFrame(expected));
 }
 
+TEST_F(CharacterDataSessionTest, TheHostHandsEveryCharacterToThePlayersAndAClientOnlyItsOwn)
+{
+    HostCharacter();
+    Use(0);
+    m_apps[0]->m_messenger.SendAllCharacterData(1, 0);
+    Frame();
+    Frame();
+    CGameSprite* copy = SlotCreature(1, 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->m_scriptName, "Anna");
+    EXPECT_EQ(copy->m_pLocalVariables->Find("SEEN_RIVER")->m_intValue, 7);
+
+    // The client's copy belongs to the host: the client sends nothing.
+    const size_t sent = SentFrames(2, 'P', 'd').size();
+    Use(1);
+    m_apps[1]->m_messenger.SendAllCharacterData(1, 0);
+    Pump(1);
+    EXPECT_EQ(SentFrames(2, 'P', 'd').size(), sent);
+}
+
 TEST_F(CharacterDataSessionTest, ADamagedCharacterFrameIsRefusedWithOneLine)
 {
     HostCharacter();
