@@ -5,6 +5,7 @@
 #include "pellix/base/PellixLog.h"
 #include "pellix/base/PellixClock.h"
 #include "pellix/res/CStringTable.h"
+#include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVariableHash.h"
 #include "tarvon/game/CVasGame.h"
@@ -169,8 +170,30 @@ bool CGameMessenger::OnCharacterData(int senderSlot, const uint8_t* frame, uint3
         return false;
     }
     // The slot takes the new character only empty: an older one goes first.
+    // In a game under way the older one is this machine's copy of the same
+    // character: the new one takes its place in its area and its controller
+    // pair, and the copy is deleted, so that nothing still names it.
+    CGameSprite* old = SlotCreature(*game, slot);
+    CGameArea* oldArea = old ? old->m_area : nullptr;
+    const CPoint oldPosition = old ? old->m_position : CPoint(-1, -1);
+    const int32_t pairPlayer = old ? old->m_controllerPlayer : 0;
+    const int32_t pairRemote = old ? old->m_controllerObjectId : -1;
     if (game->GetCharacterSlotId(slot) != -1)
         game->ClearCharacterSlot(slot);
+    if (old && game->m_bGameInProgress) {
+        const uint32_t oldId = uint32_t(old->m_id);
+        m_bDeletingOnOrder = 1;
+        if (game->m_objectRegistry.Delete(oldId) == CGameObjectRegistry::kSuccess)
+            delete old;
+        m_bDeletingOnOrder = 0;
+        if (pairRemote != -1) {
+            game->m_remoteObjects.Add(uint32_t(pairPlayer), uint32_t(pairRemote), uint32_t(creature->m_id), 0);
+            creature->m_controllerPlayer = pairPlayer;
+            creature->m_controllerObjectId = pairRemote;
+        }
+        if (oldArea)
+            creature->AddToArea(oldArea, oldPosition, 0, 0);
+    }
     game->SetCharacterSlot(slot, creature->m_id);
     if (host)
         settings.SetCharacterStatus(slot, kStatusKindFilled, 1, 1);

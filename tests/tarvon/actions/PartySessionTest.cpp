@@ -54,6 +54,7 @@ TEST_F(PartySessionTest, TheHostsSlotSettingsFollowAJoinAndALeave)
     ASSERT_EQ(m_copies.size(), 2u);
     Use(0);
     CGameSprite& companion = *m_copies[0];
+    m_apps[1]->m_pGame->m_bGameInProgress = 1;
     EXPECT_EQ(Run(companion, 19), -1);
     const int slot = m_apps[0]->m_pGame->FindCharacterSlot(companion.m_id);
     ASSERT_NE(slot, -1);
@@ -70,6 +71,11 @@ TEST_F(PartySessionTest, TheHostsSlotSettingsFollowAJoinAndALeave)
               CGameObjectRegistry::kSuccess);
     ASSERT_NE(dynamic_cast<CGameSprite*>(member), nullptr);
     EXPECT_STREQ(static_cast<CGameSprite*>(member)->m_scriptName, companion.m_scriptName);
+    // It stands where the copy stood and the host's pair names it.
+    EXPECT_EQ(member->m_area, m_areas[1]);
+    uint32_t mapped = 0;
+    ASSERT_TRUE(m_apps[1]->m_pGame->m_remoteObjects.Find(1, uint32_t(companion.m_id), &mapped));
+    EXPECT_EQ(int32_t(mapped), member->m_id);
 
     Use(0);
     EXPECT_EQ(Run(companion, 21), -1);
