@@ -285,6 +285,23 @@ TEST_F(CharacterDataSessionTest, TheHostsPartyReachesTheClientAndUnknownPairsSta
     EXPECT_EQ(m_apps[1]->m_pGame->m_characters[0], shared[1]->m_id);
 }
 
+TEST_F(CharacterDataSessionTest, AClientsPartyChangeGoesThroughTheHostToEveryMachine)
+{
+    std::vector<CGameObject*> shared = MakeShared(1, [this](int) -> CGameObject* { return MakeCreature(); });
+    // The client's own creature joins its party; the host applies the
+    // request and announces the party back.
+    Use(1);
+    m_apps[1]->m_pGame->m_characters[2] = shared[1]->m_id;
+    ASSERT_TRUE(m_apps[1]->m_messenger.SendPartyRequest());
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ(m_apps[0]->m_pGame->m_characters[2], shared[0]->m_id);
+    EXPECT_EQ(SentFrames(2, 'p', 'R').size(), 1u);
+    EXPECT_GE(SentFrames(1, 'p', 'A').size(), 1u);
+    EXPECT_EQ(m_apps[1]->m_pGame->m_characters[2], shared[1]->m_id);
+}
+
 TEST_F(CharacterDataSessionTest, APurgeEmptiesTheClientsRegistryAndMap)
 {
     std::vector<CGameObject*> shared = MakeShared(0, [this](int) -> CGameObject* { return MakeCreature(); });
