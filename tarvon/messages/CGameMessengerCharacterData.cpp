@@ -140,6 +140,14 @@ bool CGameMessenger::OnCharacterData(int senderSlot, const uint8_t* frame, uint3
     }
     CSessionSettings& settings = game->m_multiplayerSettings;
     const bool host = m_pNetwork->IsHosting();
+    // Only the host or the player who controls the slot says what is in it.
+    const uint32_t sender = m_pNetwork->GetPlayerID(senderSlot);
+    const int32_t controller = settings.GetCharacterControllerId(slot);
+    if (senderSlot != m_pNetwork->GetHostSlot() && controller != 0 && uint32_t(controller) != sender) {
+        PellixLog("Refused packet 'P','d' of %u bytes from slot %d: character slot %d is controlled by player %d",
+                  unsigned(length), senderSlot, int(slot), int(controller));
+        return false;
+    }
     if (!hasCharacter) {
         game->ClearCharacterSlot(slot);
         if (!host && settings.GetCharacterStatus(slot) == CSessionSettings::kStatusInPlay) {

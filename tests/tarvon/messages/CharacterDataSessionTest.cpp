@@ -239,8 +239,17 @@ TEST_F(CharacterDataSessionTest, AnEmptySlotIsClearedAndAClientWithTheSlotInPlay
     ASSERT_EQ(requests.size(), asked + 1) << "the client asks the host again";
     EXPECT_EQ(requests.back(), datakit::CharacterDataRequestFrame(0));
 
-    // On the host an empty answer empties the slot's status.
+    // The host takes a slot's character only from its controller.
     Settings(0).m_characterStatus[0] = CSessionSettings::kStatusInPlay;
+    Settings(0).m_characterControllers[0] = 1;
+    {
+        LogCapture log;
+        EXPECT_FALSE(Dispatch(0, 1, datakit::CharacterDataFrame(empty)));
+        EXPECT_TRUE(LoggedOneLine(log, {"'P','d'", "controlled by player 1"}));
+    }
+    EXPECT_NE(SlotCreature(0, 0), nullptr);
+    // From the controller an empty answer empties the slot and its status.
+    Settings(0).m_characterControllers[0] = 2;
     EXPECT_TRUE(Dispatch(0, 1, datakit::CharacterDataFrame(empty)));
     EXPECT_EQ(SlotCreature(0, 0), nullptr);
     EXPECT_EQ(Settings(0).GetCharacterStatus(0), CSessionSettings::kStatusEmpty);
