@@ -73,7 +73,7 @@ void AnnounceRoster()
     if (!GameInSession())
         return;
     if (CGameMessenger* messenger = GameGetMessenger())
-        messenger->SendPartyComposition(CString());
+        messenger->SendPartyRequest();
 }
 
 } // namespace

@@ -123,7 +123,7 @@ void CGameSprite::LeaveParty()
             m_nDeathTime = game->m_worldTime.m_gameTime;
         if (GameInSession())
             if (CGameMessenger* messenger = GameGetMessenger())
-                messenger->SendPartyComposition(CString());
+                messenger->SendPartyRequest();
         if (sessionSlot != -1) {
             CSessionSettings& settings = game->m_multiplayerSettings;
             settings.SetCharacterController(sessionSlot, 0, 0, 0);

@@ -345,8 +345,13 @@ void CVasGame::NewGame(int showProgress, int quiet)
 
 int32_t CVasGame::LoadGame(int showProgress, int quiet)
 {
-    if (m_bGameInProgress)
+    if (m_bGameInProgress) {
         DestroyGame(0, 0);
+        // The other machines forget the old game's objects too.
+        if (GameInSession() && GameIsHost())
+            if (CGameMessenger* messenger = GameGetMessenger())
+                messenger->SendObjectPurge();
+    }
     const bool screen = showProgress == 1 && quiet == 0;
     const bool report = showProgress != 0 || quiet != 0;
     if (screen) {

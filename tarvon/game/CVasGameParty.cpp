@@ -516,9 +516,7 @@ int32_t CVasGame::ApplyPartyComposition(const int32_t* characters, int waitingCo
     for (int slot = 0; slot < kPartySlots; ++slot)
         m_characters[slot] = characters[slot];
     if (host)
-        if (CGameMessenger* messenger = GameGetMessenger()) {
-            messenger->SendPartyComposition(CString());
-            messenger->SendSessionSettings(CString());
-        }
+        if (CGameMessenger* messenger = GameGetMessenger())
+            messenger->SendPartyState();
     return 1;
 }

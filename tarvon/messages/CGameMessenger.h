@@ -126,15 +126,15 @@ public:
     // Reads "Client Timeout" of "Multiplayer" (seconds, 31 to 9999; else
     // 200).
     void ReadClientTimeout();
-    // The party composition to every player (an empty name) or one. Its
-    // packet comes with the session's party screens; so far the messenger
-    // counts what it was asked to send.
-    void SendPartyComposition(const CString& playerName)
-    {
-        (void)playerName;
-        ++m_nPartyCompositionsSent;
-    }
-    int32_t m_nPartyCompositionsSent = 0;
+    // The party composition (CGameMessengerPartyState.cpp): a client's
+    // change goes to the host ('p','R'; on the host this is the state
+    // itself), the host sends the session settings and then the party to
+    // all ('p','A'). The six slots and the further list travel as
+    // controller pairs; the receiver hands them to the game's party setter.
+    bool SendPartyRequest();
+    bool SendPartyState();
+    bool OnPartyRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnPartyState(int senderSlot, const uint8_t* frame, uint32_t length);
     // 'R','S' to every player: load this area too. The payload is the
     // resource type, the flags (picture, and bit 8 for a shown progress)
     // and the name without a terminator (CGameMessengerLoadArea.cpp).
@@ -187,10 +187,21 @@ public:
     bool SendSessionState(uint8_t value);
     // 'M','L' to the host: the multiplayer screen's character modification.
     bool RequestModifyCharacters(uint8_t value);
-    // 'P','D' to the named player: asks for the character of a slot. Only
-    // the request is sent; the transfer and its wait come with the
-    // character transfer.
+    // Lobby characters (CGameMessengerCharacterData.cpp). 'P','D' to the
+    // named player asks for the character of a slot; with bWait the answer
+    // is applied before the call returns (false when the player or the
+    // session ends first, or after the client time-out). 'P','d' carries the
+    // slot's party record, creature image, variables, name text and list
+    // type, or says the slot is empty; the receiver builds the creature
+    // into the slot (the host marks it filled, 11) or empties it (the host
+    // marks 12, a client whose slot is in play asks the host again).
     bool RequestCharacterData(const CString& name, int characterSlot, int32_t bWait);
+    bool SendCharacterData(const CString& name, int characterSlot, int32_t hasCharacter);
+    bool OnCharacterDataRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnCharacterData(int senderSlot, const uint8_t* frame, uint32_t length);
+    // 'P','d' of every chosen slot (all, or the one) to every other active
+    // player: the host sends every character, a client the ones it controls.
+    void SendAllCharacterData(int32_t all, int characterSlot);
     // Character and object hand-over steps that the character transfer and
     // object control fill; called where the session settings need them.
     void RequestCharacterUpdates(int characterSlot) { m_nLastCharacterUpdateRequest = characterSlot; }
@@ -227,6 +238,14 @@ public:
     bool OnObjectDelete(int senderSlot, const uint8_t* frame, uint32_t length);
     // 'O','D' on a client: the host lists the pairs deleted everywhere.
     bool OnObjectDeletes(int senderSlot, const uint8_t* frame, uint32_t length);
+    // 'O','P' from the host that loads a saved game during a session: every
+    // client forgets the old game's objects and the pair map
+    // (CGameMessengerObjectPurge.cpp).
+    bool SendObjectPurge();
+    bool OnObjectPurge(int senderSlot, const uint8_t* frame, uint32_t length);
+    // 'R','C' is refused with a line: the host installs nothing a client
+    // uploads.
+    bool OnResourceUpload(int senderSlot, const uint8_t* frame, uint32_t length);
     // Host: queues the pair of a deleted object for 'O','D' and, unless the
     // host controls it (its own code deletes it), deletes the local copy.
     void DeleteObjectOnHost(int32_t objectId);

@@ -2,11 +2,13 @@
 
 #include "tarvon/messages/CGameMessenger.h"
 
+#include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixLog.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/network/CNetwork.h"
+#include "tarvon/screens/CScreenMultiPlayer.h"
 
 #include <cstring>
 #include <vector>
@@ -21,6 +23,9 @@ constexpr uint32_t kNameLimit = 8;
 bool CGameMessenger::SendLoadArea(const CString& name, int32_t type, uint32_t flags)
 {
     if (m_pNetwork == nullptr || !m_pNetwork->IsMultiplayer())
+        return false;
+    // The lobby's game start loads the first area on every machine itself.
+    if (g_pTarvonPellix && g_pTarvonPellix->m_pScreenMultiPlayer && g_pTarvonPellix->m_pScreenMultiPlayer->m_bStartingGame)
         return false;
     const uint32_t nameLength = uint32_t(name.GetLength());
     std::vector<uint8_t> payload(8 + nameLength);

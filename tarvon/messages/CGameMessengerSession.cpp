@@ -133,14 +133,6 @@ bool CGameMessenger::SendSessionState(uint8_t value)
     return m_pNetwork->SendMessage(CString(), NETWORK_SEND_ALL | NETWORK_SEND_RELIABLE, 'M', 'a', &value, 1);
 }
 
-bool CGameMessenger::RequestCharacterData(const CString& name, int characterSlot, int32_t)
-{
-    if (!m_pNetwork || !m_pNetwork->IsMultiplayer() || name.IsEmpty())
-        return false;
-    const uint8_t payload[2] = {uint8_t(uint16_t(characterSlot)), uint8_t(uint16_t(characterSlot) >> 8)};
-    return m_pNetwork->SendMessage(name, NETWORK_SEND_RELIABLE, 'P', 'D', payload, sizeof payload);
-}
-
 bool CGameMessenger::OnSessionSettings(int, const uint8_t* frame, uint32_t length)
 {
     CVasGame* game = GameGetGame();

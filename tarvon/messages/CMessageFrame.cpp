@@ -148,6 +148,14 @@ bool CMessageFrameReader::Bytes(void* out, uint32_t length)
     return true;
 }
 
+bool CMessageFrameReader::Skip(uint32_t length)
+{
+    if (!Has(length))
+        return Refuse(CFrameRefusal::kPastEnd, m_nOffset, length);
+    m_nOffset += length;
+    return true;
+}
+
 bool CMessageFrameReader::U8(uint8_t& value)
 {
     return Bytes(&value, 1);

@@ -89,6 +89,8 @@ public:
     bool U32(uint32_t& value);
     bool I32(int32_t& value);
     bool Bytes(void* out, uint32_t length);
+    // Steps over a field the caller reads in place (an image, a block).
+    bool Skip(uint32_t length);
     uint32_t GetOffset() const { return m_nOffset; }
     uint32_t GetRemaining() const { return m_nOffset <= m_nLength ? m_nLength - m_nOffset : 0; }
 

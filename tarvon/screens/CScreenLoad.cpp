@@ -184,8 +184,11 @@ void CScreenLoad::SetUpSessionAfterLoad()
             if (network->GetPlayerID(slot) != 0)
                 settings.SetPlayerListed(int32_t(network->GetPlayerID(slot)), 0, 0);
         settings.SetPlayerListed(int32_t(GameLocalPlayerId()), 1, 0);
-        if (CGameMessenger* messenger = GameGetMessenger())
+        if (CGameMessenger* messenger = GameGetMessenger()) {
             messenger->SendSessionSettings(CString());
+            // The players in the lobby get the loaded game's characters.
+            messenger->SendAllCharacterData(1, 0);
+        }
     }
     game->ApplyDefaultPermissions();
     if (CScreenMultiPlayer* lobby = app->m_pScreenMultiPlayer) {

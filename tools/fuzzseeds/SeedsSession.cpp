@@ -1,4 +1,7 @@
+#include "tools/datakit/CharacterFrameWriter.h"
 #include "tools/datakit/ConditionFrameWriter.h"
+#include "tools/datakit/CreatureFileWriter.h"
+#include "tools/datakit/ObjectControlWriter.h"
 #include "tools/datakit/DialogMessageWriter.h"
 #include "tools/datakit/MessageFrameWriter.h"
 #include "tools/datakit/MapNoteWriter.h"
@@ -63,6 +66,10 @@ const PacketSeed kPackets[] = {
     {'j', 'C', 16, false, true},
     {'q', 's', 4, false, true},   {'N', 'E', 3, true, false},  {'k', 's', 4, false, true},
     {'k', 'r', 5, true, false},   {'k', 'd', 5, false, true},
+    {'O', 'A', 16, true, true},   {'O', 'D', 5, false, true},  {'O', 'd', 11, true, false},
+    {'O', 'P', 3, false, true},   {'R', 'S', 11, true, true},  {'R', 'C', 3, true, false},
+    {'p', 'R', 52, true, false},  {'p', 'A', 52, false, true}, {'P', 'D', 5, true, true},
+    {'P', 'd', 6, true, true},
 };
 
 } // namespace
@@ -425,6 +432,35 @@ Seeds SessionFrameSeeds()
     seeds.insert(seeds.end(), scriptTexts.begin(), scriptTexts.end());
     const Seeds areaSight = AreaSightFrameSeeds();
     seeds.insert(seeds.end(), areaSight.begin(), areaSight.end());
+    // Party characters with a creature image, a variable and a name text,
+    // their requests, the party composition, the purge and the area notice.
+    datakit::CreatureFile creature;
+    creature.scriptName = "Anna";
+    datakit::CharacterFrame character;
+    character.image = datakit::WriteCreatureFile(creature);
+    character.entry = std::string("*NNA", 4);
+    character.variables = {{"SEEN_RIVER", 0, 7}};
+    character.nameText = "Anna Vell";
+    character.icons = {4, 9};
+    character.script = "GUARD";
+    datakit::CharacterFrame emptySlot;
+    emptySlot.hasCharacter = false;
+    std::string pairs = Int32Bytes(2) + Int32Bytes(0x20);
+    for (int slot = 1; slot < 6; ++slot)
+        pairs += Int32Bytes(0) + Int32Bytes(-1);
+    const Seeds characters = {
+        head + datakit::CharacterDataFrame(emptySlot),
+        listedHostHead + datakit::CharacterDataRequestFrame(0),
+        head + datakit::CharacterUpdateFrame(character),
+        listedHostHead + datakit::CharacterUpdateRequestFrame(1, 1),
+        head + PacketFrame('p', 'A', pairs + std::string("\x01", 1) + Int32Bytes(2) + Int32Bytes(0x21)),
+        listedHostHead + PacketFrame('p', 'R', pairs + std::string("\x00", 1)),
+        head + PacketFrame('O', 'P'),
+        head + PacketFrame('R', 'S', Int32Bytes(1010) + Int32Bytes(0x100) + "AR0100"),
+        listedHostHead + PacketFrame('R', 'C', std::string("\x06", 1) + "AR0100" + Int32Bytes(1010) + Int32Bytes(0)),
+        head + PacketFrame('O', 'D', datakit::ObjectRemovalWriter().Removal(2, 0x20).Build()),
+    };
+    seeds.insert(seeds.end(), characters.begin(), characters.end());
     return seeds;
 }
 

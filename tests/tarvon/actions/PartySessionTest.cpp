@@ -1,6 +1,6 @@
 // A companion joining and leaving the party on the host of a two-machine
 // session: the host's character slot settings reach the client, and the
-// roster is announced each time.
+// party composition reaches the client each time.
 
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
@@ -54,10 +54,8 @@ TEST_F(PartySessionTest, TheHostsSlotSettingsFollowAJoinAndALeave)
     ASSERT_EQ(m_copies.size(), 2u);
     Use(0);
     CGameSprite& companion = *m_copies[0];
-    int32_t& announced = m_apps[0]->m_messenger.m_nPartyCompositionsSent;
-    const int32_t before = announced;
+    m_apps[1]->m_pGame->m_bGameInProgress = 1;
     EXPECT_EQ(Run(companion, 19), -1);
-    EXPECT_EQ(announced, before + 1) << "the new roster is announced";
     const int slot = m_apps[0]->m_pGame->FindCharacterSlot(companion.m_id);
     ASSERT_NE(slot, -1);
     EXPECT_EQ(Settings(0).GetCharacterStatus(slot), CSessionSettings::kStatusInPlay);
@@ -66,14 +64,26 @@ TEST_F(PartySessionTest, TheHostsSlotSettingsFollowAJoinAndALeave)
     Settle();
     Use(1);
     EXPECT_EQ(Settings(1).GetCharacterStatus(slot), CSessionSettings::kStatusInPlay) << "the settings go to every machine";
+    // The client's slot holds the companion: its copy, or the character
+    // the client fetched from the host when the slot came into play.
+    CGameObject* member = nullptr;
+    ASSERT_EQ(m_apps[1]->m_pGame->m_objectRegistry.GetShared(uint32_t(m_apps[1]->m_pGame->m_characters[slot]), &member),
+              CGameObjectRegistry::kSuccess);
+    ASSERT_NE(dynamic_cast<CGameSprite*>(member), nullptr);
+    EXPECT_STREQ(static_cast<CGameSprite*>(member)->m_scriptName, companion.m_scriptName);
+    // It stands where the copy stood and the host's pair names it.
+    EXPECT_EQ(member->m_area, m_areas[1]);
+    uint32_t mapped = 0;
+    ASSERT_TRUE(m_apps[1]->m_pGame->m_remoteObjects.Find(1, uint32_t(companion.m_id), &mapped));
+    EXPECT_EQ(int32_t(mapped), member->m_id);
 
     Use(0);
     EXPECT_EQ(Run(companion, 21), -1);
-    EXPECT_EQ(announced, before + 2);
     EXPECT_EQ(Settings(0).GetCharacterStatus(slot), CSessionSettings::kStatusEmpty);
     EXPECT_EQ(Settings(0).GetCharacterReady(slot), 0);
     EXPECT_EQ(m_apps[0]->m_pGame->GetPortraitSlot(companion.m_id), -1);
     Settle();
     Use(1);
     EXPECT_EQ(Settings(1).GetCharacterStatus(slot), CSessionSettings::kStatusEmpty);
+    EXPECT_EQ(m_apps[1]->m_pGame->m_characters[slot], -1) << "the client's party lets it go too";
 }

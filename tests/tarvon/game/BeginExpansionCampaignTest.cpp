@@ -278,14 +278,23 @@ TEST_F(BeginExpansionCampaignInSessionTest, TheHostFreesTheDepartingCompanionsSl
     settings.m_characterControllers[1] = 2;
     settings.m_characterStatus[1] = CSessionSettings::kStatusInPlay;
     settings.m_characterReady[1] = 1;
-    const int32_t compositions = m_app->m_messenger.m_nPartyCompositionsSent;
+    auto compositionsSent = [this]() {
+        int count = 0;
+        const CPtrList& sent = m_app->m_network.GetSentPackets();
+        for (POSITION pos = sent.GetHeadPosition(); pos;) {
+            const auto* packet = static_cast<const CNetwork::CPacket*>(sent.GetNext(pos));
+            count += packet->m_major == 'p' && packet->m_minor == 'A' ? 1 : 0;
+        }
+        return count;
+    };
+    const int compositions = compositionsSent();
     m_game->BeginExpansionCampaign(0, 0, -1);
 
     EXPECT_EQ(m_game->GetPortraitSlot(companion->m_id), -1);
     EXPECT_EQ(settings.GetCharacterControllerId(1), int32_t(m_app->m_network.GetLocalPlayerID()));
     EXPECT_EQ(settings.GetCharacterStatus(1), CSessionSettings::kStatusEmpty);
     EXPECT_EQ(settings.GetCharacterReady(1), 0);
-    EXPECT_EQ(m_app->m_messenger.m_nPartyCompositionsSent, compositions + 1);
+    EXPECT_EQ(compositionsSent(), compositions + 1);
 }
 
 // The last twin found becomes a new familiar, global and of the party's

@@ -28,15 +28,21 @@ namespace {
 
 class CVasGamePartyTest : public PartyTestFixture {};
 
-// The session settings records the network was handed.
-int SessionSettingsSentBy(const CNetwork& network)
+// The packets of one type the network was handed.
+int PacketsSentBy(const CNetwork& network, uint8_t major, uint8_t minor)
 {
     int count = 0;
     for (POSITION pos = network.GetSentPackets().GetHeadPosition(); pos;) {
         const auto* packet = static_cast<const CNetwork::CPacket*>(network.GetSentPackets().GetNext(pos));
-        count += packet->m_major == 'M' && packet->m_minor == 'S' ? 1 : 0;
+        count += packet->m_major == major && packet->m_minor == minor ? 1 : 0;
     }
     return count;
+}
+
+// The session settings records the network was handed.
+int SessionSettingsSentBy(const CNetwork& network)
+{
+    return PacketsSentBy(network, 'M', 'S');
 }
 
 TEST_F(CVasGamePartyTest, RemovingAMemberClosesThePortraitOrderAndKeepsIt)
@@ -641,7 +647,7 @@ TEST_F(CVasGameCompositionTest, TheHostPassesTheCompositionOnWithTheSlotsSetting
     EXPECT_EQ(settings.m_characterReady[1], 1);
     EXPECT_TRUE(Triggers().empty());
     EXPECT_TRUE(Queued<CMessageVisibilityMapMove>().empty());
-    EXPECT_EQ(m_app->m_messenger.m_nPartyCompositionsSent, 1);
+    EXPECT_EQ(PacketsSentBy(m_app->m_network, 'p', 'A'), 1);
     EXPECT_EQ(SessionSettingsSentBy(m_app->m_network), 1);
 }
 

@@ -873,6 +873,14 @@ TEST_F(CGameMessengerTest, TheHostMovesObjectControl)
     EXPECT_EQ(m_messenger->m_departedPlayers[0], 0u);
     EXPECT_EQ(m_messenger->m_bDepartedChanged, 0);
     EXPECT_EQ(SentCount('O', 'C', 0), 1u);
+
+    // Six departed players wait at most; a seventh is not kept.
+    for (uint32_t player = 11; player <= 17; ++player)
+        m_messenger->AddDepartedPlayer(player);
+    EXPECT_EQ(m_messenger->m_departedPlayers[0], 11u);
+    EXPECT_EQ(m_messenger->m_departedPlayers[5], 16u);
+    for (uint32_t departed : m_messenger->m_departedPlayers)
+        EXPECT_NE(departed, 17u);
 }
 
 // A client given an object asks the host to map it to itself; only the

@@ -1,0 +1,354 @@
+// Party characters, the party composition and the session-wide object and
+// area notices between whole machines over the session harness: a lobby
+// character asked of the host and built on the client, the party the host
+// announces, the purge of a loaded game, the refused resource upload and
+// the area notice held back during the lobby's game start.
+#include "pellix/res/CStringTable.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/CVariableHash.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/screens/CScreenMultiPlayer.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RefusalLog.h"
+#include "tests/support/SessionMachines.h"
+#include "tools/datakit/CharacterFrameWriter.h"
+#include "tools/datakit/CreatureFileWriter.h"
+#include "tools/datakit/ObjectControlWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace character_data_session_test {
+
+constexpr uint32_t kAnnaName = 0xF00100;
+
+uint32_t Get32(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
+
+class CharacterDataSessionTest : public SessionMachinesTest {
+protected:
+    void SetUp() override
+    {
+        SessionMachinesTest::SetUp();
+        StartMachines(2, true);
+        ListEveryone();
+        datakit::CreatureFile file;
+        file.scriptName = "Anna";
+        file.name = kAnnaName;
+        m_image = datakit::WriteCreatureFile(file);
+        // Each machine's string overrides, as a game in progress has them.
+        for (int i = 0; i < m_count; ++i) {
+            Use(i);
+            GameGetStringTable()->m_overrides.Load(nullptr, 0);
+        }
+    }
+    // What the machine queued goes out.
+    void Pump(int machine)
+    {
+        Use(machine);
+        m_apps[machine]->m_network.PumpMessages();
+    }
+
+    // A creature from the data-kit image on the machine whose turn it is.
+    CGameSprite* MakeCreature()
+    {
+        return CGameSprite::Create(m_image.data(), uint32_t(m_image.size()), 0, -1, 0, 0, 0xFFFFFF, CPoint(-1, -1),
+                                   uint64_t(1) << 32, "ANNA");
+    }
+    // The host's character of slot 0 with one variable and a name text.
+    CGameSprite* HostCharacter()
+    {
+        Use(0);
+        CGameSprite* anna = MakeCreature();
+        CVariable seen = {};
+        seen.SetName("SEEN_RIVER");
+        seen.m_intValue = 7;
+        anna->m_pLocalVariables->Add(seen);
+        GameGetStringTable()->m_overrides.Set(int32_t(kAnnaName), "Anna Vell");
+        anna->SetListType(2);
+        EXPECT_EQ(m_apps[0]->m_pGame->SetCharacterSlot(0, anna->m_id), 1);
+        return anna;
+    }
+    // While the client waits, the host answers what it is asked.
+    void HostAnswers()
+    {
+        m_harness->SetTurn(0, [this] {
+            const int back = m_current;
+            Use(0);
+            m_apps[0]->m_messenger.ServiceBlockingMessages();
+            Use(back);
+        });
+    }
+    std::vector<std::string> SentFrames(uint32_t from, char major, char minor) const
+    {
+        std::vector<std::string> frames;
+        for (const CSessionHarness::Frame& frame : m_harness->Sent())
+            if (frame.from == from && frame.bytes.size() >= 3 && frame.bytes[1] == major && frame.bytes[2] == minor)
+                frames.push_back(frame.bytes);
+        return frames;
+    }
+    bool Dispatch(int machine, int fromSlot, const std::string& frame)
+    {
+        Use(machine);
+        return m_apps[machine]->m_messenger.DispatchFrame(fromSlot, reinterpret_cast<const uint8_t*>(frame.data()),
+                                                          uint32_t(frame.size()));
+    }
+    CGameSprite* SlotCreature(int machine, int slot)
+    {
+        Use(machine);
+        CGameObject* object = nullptr;
+        const int32_t id = m_apps[machine]->m_pGame->GetCharacterSlotId(slot);
+        if (id == -1 || m_apps[machine]->m_pGame->m_objectRegistry.GetShared(uint32_t(id), &object) != 0)
+            return nullptr;
+        return dynamic_cast<CGameSprite*>(object);
+    }
+
+    std::string m_image;
+};
+
+TEST_F(CharacterDataSessionTest, AClientAsksForACharacterAndHoldsTheHostsCharacter)
+{
+    HostCharacter();
+    HostAnswers();
+    Use(1);
+    ASSERT_TRUE(m_apps[1]->m_messenger.RequestCharacterData(CString("player1"), 0, 1));
+    m_harness->SetTurn(0, nullptr);
+
+    CGameSprite* copy = SlotCreature(1, 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->m_scriptName, "Anna");
+    const CVariable* seen = copy->m_pLocalVariables->Find("SEEN_RIVER");
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->m_intValue, 7);
+    EXPECT_EQ(copy->GetListType(), 2);
+    EXPECT_EQ(copy->m_baseStats.m_name, 0xF0000Du) << "the lobby reference of slot 0";
+    CString text;
+    ASSERT_TRUE(GameGetStringTable()->m_overrides.Fetch(0xF0000D, text));
+    EXPECT_STREQ(text.GetString(), "Anna Vell");
+
+    // The frame as the writer lays it out: the image right after the
+    // record, its offset 355 from the first payload byte.
+    const std::vector<std::string> sent = SentFrames(1, 'P', 'd');
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string& frame = sent[0];
+    EXPECT_EQ(Get32(frame, 6 + 4), 355u);
+    const uint32_t imageSize = Get32(frame, 6 + 8);
+    datakit::CharacterFrame expected;
+    expected.entry = frame.substr(6, 352);
+    expected.image = frame.substr(358, imageSize);
+    expected.variables = {{"SEEN_RIVER", 0, 7}};
+    expected.nameText = "Anna Vell";
+    expected.listType = 2;
+    EXPECT_EQ(frame, datakit::CharacterDataFrame(expected));
+}
+
+TEST_F(CharacterDataSessionTest, TheHostHandsEveryCharacterToThePlayersAndAClientOnlyItsOwn)
+{
+    HostCharacter();
+    Use(0);
+    m_apps[0]->m_messenger.SendAllCharacterData(1, 0);
+    Frame();
+    Frame();
+    CGameSprite* copy = SlotCreature(1, 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->m_scriptName, "Anna");
+    EXPECT_EQ(copy->m_pLocalVariables->Find("SEEN_RIVER")->m_intValue, 7);
+
+    // The client's copy belongs to the host: the client sends nothing.
+    const size_t sent = SentFrames(2, 'P', 'd').size();
+    Use(1);
+    m_apps[1]->m_messenger.SendAllCharacterData(1, 0);
+    Pump(1);
+    EXPECT_EQ(SentFrames(2, 'P', 'd').size(), sent);
+}
+
+TEST_F(CharacterDataSessionTest, ADamagedCharacterFrameIsRefusedWithOneLine)
+{
+    HostCharacter();
+    Use(0);
+    ASSERT_TRUE(m_apps[0]->m_messenger.SendCharacterData(CString("player2"), 0, 1));
+    Pump(0);
+    const std::string frame = SentFrames(1, 'P', 'd').at(0);
+    const uint32_t imageSize = Get32(frame, 6 + 8);
+    datakit::CharacterFrame good;
+    good.entry = frame.substr(6, 352);
+    good.image = frame.substr(358, imageSize);
+    good.variables = {{"SEEN_RIVER", 0, 7}};
+    good.nameText = "Anna Vell";
+
+    // Every cut of the whole frame.
+    for (size_t length = 3; length < frame.size(); ++length) {
+        LogCapture log;
+        EXPECT_FALSE(Dispatch(1, 0, frame.substr(0, length))) << length;
+        EXPECT_TRUE(LoggedOneLine(log, {"'P','d'"})) << "cut of " << length;
+    }
+    EXPECT_EQ(SlotCreature(1, 0), nullptr) << "nothing was built from a damaged frame";
+
+    struct Case {
+        const char* what;
+        datakit::CharacterFrame frame;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"image offset past the end", good});
+    cases.back().frame.imageOffset = 0x7FFFFFF0;
+    cases.push_back({"image size past the end", good});
+    cases.back().frame.imageSize = imageSize + 200;
+    cases.push_back({"empty image", good});
+    cases.back().frame.imageSize = 0;
+    cases.push_back({"variable count beyond the frame", good});
+    cases.back().frame.variableCount = 900;
+    cases.push_back({"name text beyond the frame", good});
+    cases.back().frame.nameLength = 0xFFFFFF00u;
+    cases.push_back({"a slot outside 0-5", good});
+    cases.back().frame.slot = 6;
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_FALSE(Dispatch(1, 0, datakit::CharacterDataFrame(c.frame))) << c.what;
+        EXPECT_TRUE(LoggedOneLine(log, {"'P','d'"})) << c.what;
+    }
+    EXPECT_EQ(SlotCreature(1, 0), nullptr);
+    // The same bytes whole are taken.
+    EXPECT_TRUE(Dispatch(1, 0, datakit::CharacterDataFrame(good)));
+    EXPECT_NE(SlotCreature(1, 0), nullptr);
+}
+
+TEST_F(CharacterDataSessionTest, AnEmptySlotIsClearedAndAClientWithTheSlotInPlayAsksAgain)
+{
+    HostCharacter();
+    HostAnswers();
+    Use(1);
+    ASSERT_TRUE(m_apps[1]->m_messenger.RequestCharacterData(CString("player1"), 0, 1));
+    m_harness->SetTurn(0, nullptr);
+    ASSERT_NE(SlotCreature(1, 0), nullptr);
+
+    Settings(1).m_characterStatus[0] = CSessionSettings::kStatusInPlay;
+    datakit::CharacterFrame empty;
+    empty.hasCharacter = false;
+    const size_t asked = SentFrames(2, 'P', 'D').size();
+    EXPECT_TRUE(Dispatch(1, 0, datakit::CharacterDataFrame(empty)));
+    EXPECT_EQ(SlotCreature(1, 0), nullptr);
+    Pump(1);
+    const std::vector<std::string> requests = SentFrames(2, 'P', 'D');
+    ASSERT_EQ(requests.size(), asked + 1) << "the client asks the host again";
+    EXPECT_EQ(requests.back(), datakit::CharacterDataRequestFrame(0));
+
+    // The host takes a slot's character only from its controller.
+    Settings(0).m_characterStatus[0] = CSessionSettings::kStatusInPlay;
+    Settings(0).m_characterControllers[0] = 1;
+    {
+        LogCapture log;
+        EXPECT_FALSE(Dispatch(0, 1, datakit::CharacterDataFrame(empty)));
+        EXPECT_TRUE(LoggedOneLine(log, {"'P','d'", "controlled by player 1"}));
+    }
+    EXPECT_NE(SlotCreature(0, 0), nullptr);
+    // From the controller an empty answer empties the slot and its status.
+    Settings(0).m_characterControllers[0] = 2;
+    EXPECT_TRUE(Dispatch(0, 1, datakit::CharacterDataFrame(empty)));
+    EXPECT_EQ(SlotCreature(0, 0), nullptr);
+    EXPECT_EQ(Settings(0).GetCharacterStatus(0), CSessionSettings::kStatusEmpty);
+}
+
+TEST_F(CharacterDataSessionTest, TheHostsPartyReachesTheClientAndUnknownPairsStayEmpty)
+{
+    std::vector<CGameObject*> shared = MakeShared(0, [this](int) -> CGameObject* { return MakeCreature(); });
+    Use(0);
+    const int32_t hostId = shared[0]->m_id;
+    const int32_t characters[6] = {hostId, -1, -1, -1, -1, -1};
+    ASSERT_EQ(m_apps[0]->m_pGame->ApplyPartyComposition(characters, 0, nullptr), 1);
+    Frame();
+    Frame();
+    EXPECT_EQ(m_apps[1]->m_pGame->m_characters[0], shared[1]->m_id);
+
+    // A pair the client does not know becomes an empty slot.
+    std::string pairs = datakit::LittleEndian32(1) + datakit::LittleEndian32(uint32_t(hostId));
+    pairs += datakit::LittleEndian32(1) + datakit::LittleEndian32(0x7777);
+    for (int slot = 2; slot < 6; ++slot)
+        pairs += datakit::LittleEndian32(0) + datakit::LittleEndian32(0xFFFFFFFFu);
+    const std::string state = std::string("\xFFpA", 3) + pairs + std::string("\x00", 1);
+    EXPECT_TRUE(Dispatch(1, 0, state));
+    EXPECT_EQ(m_apps[1]->m_pGame->m_characters[0], shared[1]->m_id);
+    EXPECT_EQ(m_apps[1]->m_pGame->m_characters[1], -1);
+
+    struct Case {
+        const char* what;
+        int machine, from;
+        std::string frame;
+    };
+    const Case refused[] = {
+        {"a party state from a client's slot", 0, 1, state},
+        {"further pairs beyond the frame", 1, 0, std::string("\xFFpA", 3) + pairs + std::string("\x03", 1)},
+        {"six pairs cut short", 1, 0, state.substr(0, 40)},
+    };
+    for (const Case& c : refused) {
+        LogCapture log;
+        EXPECT_FALSE(Dispatch(c.machine, c.from, c.frame)) << c.what;
+        EXPECT_TRUE(LoggedOneLine(log, {"'p','A'"})) << c.what;
+    }
+    EXPECT_EQ(m_apps[1]->m_pGame->m_characters[0], shared[1]->m_id);
+}
+
+TEST_F(CharacterDataSessionTest, AClientsPartyChangeGoesThroughTheHostToEveryMachine)
+{
+    std::vector<CGameObject*> shared = MakeShared(1, [this](int) -> CGameObject* { return MakeCreature(); });
+    // The client's own creature joins its party; the host applies the
+    // request and announces the party back.
+    Use(1);
+    m_apps[1]->m_pGame->m_characters[2] = shared[1]->m_id;
+    ASSERT_TRUE(m_apps[1]->m_messenger.SendPartyRequest());
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ(m_apps[0]->m_pGame->m_characters[2], shared[0]->m_id);
+    EXPECT_EQ(SentFrames(2, 'p', 'R').size(), 1u);
+    EXPECT_GE(SentFrames(1, 'p', 'A').size(), 1u);
+    EXPECT_EQ(m_apps[1]->m_pGame->m_characters[2], shared[1]->m_id);
+}
+
+TEST_F(CharacterDataSessionTest, APurgeEmptiesTheClientsRegistryAndMap)
+{
+    std::vector<CGameObject*> shared = MakeShared(0, [this](int) -> CGameObject* { return MakeCreature(); });
+    const uint32_t remote = uint32_t(shared[0]->m_id);
+    const uint32_t copyId = uint32_t(shared[1]->m_id);
+    Use(0);
+    ASSERT_TRUE(m_apps[0]->m_messenger.SendObjectPurge());
+    Frame();
+    Frame();
+    Use(1);
+    uint32_t local = 0;
+    EXPECT_EQ(m_apps[1]->m_pGame->m_remoteObjects.Find(1, remote, &local), 0);
+    CGameObject* object = nullptr;
+    EXPECT_NE(m_apps[1]->m_pGame->m_objectRegistry.GetShared(copyId, &object), 0);
+    // The host keeps its own.
+    Use(0);
+    EXPECT_EQ(m_apps[0]->m_pGame->m_objectRegistry.GetShared(remote, &object), 0);
+    Use(1);
+    EXPECT_FALSE(m_apps[1]->m_messenger.SendObjectPurge()) << "only the host purges";
+}
+
+TEST_F(CharacterDataSessionTest, AnUploadIsRefusedAndNoAreaNoticeLeavesDuringTheGameStart)
+{
+    LogCapture log;
+    const std::string upload = std::string("\xFFRC\x06", 4) + "BADSCR" + datakit::LittleEndian32(1010)
+        + datakit::LittleEndian32(2) + "xy";
+    EXPECT_FALSE(Dispatch(0, 1, upload));
+    EXPECT_TRUE(LoggedOneLine(log, {"'R','C'", "uploads"}));
+
+    Use(0);
+    m_apps[0]->m_pScreenMultiPlayer->m_bStartingGame = 1;
+    EXPECT_FALSE(m_apps[0]->m_messenger.SendLoadArea("AR0100", 1010, 0));
+    m_apps[0]->m_pScreenMultiPlayer->m_bStartingGame = 0;
+    Pump(0);
+    EXPECT_TRUE(SentFrames(1, 'R', 'S').empty());
+    EXPECT_TRUE(m_apps[0]->m_messenger.SendLoadArea("AR0100", 1010, 0));
+    Pump(0);
+    EXPECT_EQ(SentFrames(1, 'R', 'S').size(), 1u);
+}
+
+} // namespace character_data_session_test
