@@ -94,7 +94,7 @@ int32_t CGameSprite::GetVisibleDistance() const
 
 int16_t CGameSprite::GetVisualRange() const
 {
-    return int16_t(GetPrivateProfileInt("Game Options", "Visual Range", 32) * int32_t(m_nVisualRangeFactor));
+    return int16_t(GetVisualRangeSetting() * int32_t(m_nVisualRangeFactor));
 }
 
 int16_t CGameSprite::GetAudibleRange() const

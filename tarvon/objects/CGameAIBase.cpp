@@ -1,6 +1,7 @@
 #include "tarvon/objects/CGameAIBase.h"
 
 #include "pellix/base/PellixRandom.h"
+#include "pellix/lua/PellixLua.h"
 #include "pellix/settings/PellixSettings.h"
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/effects/CGameEffect.h"
@@ -143,9 +144,22 @@ void CGameAIBase::ClearActions(int32_t keepForwarded)
     m_nResponseNumber = m_nResponseBlock = m_nResponseScriptSlot = -1;
 }
 
+int32_t CGameAIBase::GetVisualRangeSetting()
+{
+    static unsigned s_generation = 0;
+    static const lua_State* s_lua = nullptr;
+    static int32_t s_value = 32;
+    if (s_generation != SettingsGeneration() || s_lua != PellixGetLua()) {
+        s_value = GetPrivateProfileInt("Game Options", "Visual Range", 32);
+        s_generation = SettingsGeneration();
+        s_lua = PellixGetLua();
+    }
+    return s_value;
+}
+
 int16_t CGameAIBase::GetVisualRange() const
 {
-    return int16_t(GetPrivateProfileInt("Game Options", "Visual Range", 32) * int32_t(m_nRangeFactor));
+    return int16_t(GetVisualRangeSetting() * int32_t(m_nRangeFactor));
 }
 
 int16_t CGameAIBase::GetAudibleRange() const
