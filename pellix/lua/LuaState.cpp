@@ -2,7 +2,7 @@
 
 #include "pellix/base/PellixLog.h"
 #include "pellix/lua/PellixLua.h"
-#include "pellix/settings/PellixSettings.h"
+#include "pellix/settings/SettingsGeneration.h"
 
 #include <lua.hpp>
 

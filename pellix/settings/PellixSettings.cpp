@@ -1,4 +1,5 @@
 #include "pellix/settings/PellixSettings.h"
+#include "pellix/settings/SettingsGeneration.h"
 
 #include "pellix/base/EngineUtils.h"
 #include "pellix/base/PellixLog.h"

@@ -47,9 +47,3 @@ void SaveSettings();
 
 bool SettingsChanged();
 void SetSettingsChanged(bool changed);
-
-// Raised by every write, removal and load of a setting and by a new or closed
-// Lua state (never 0): a reader that keeps a value reads it again when the
-// number moved.
-unsigned SettingsGeneration();
-void TouchSettings();

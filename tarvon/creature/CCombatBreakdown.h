@@ -7,6 +7,10 @@
 #include <cstdarg>
 #include <cstdio>
 
+// Whether a breakdown posted now would be shown: the player asked for the
+// extra combat information and no dialog runs.
+bool CombatBreakdownShown();
+
 class CCombatBreakdown {
 public:
     explicit CCombatBreakdown(bool shown) : m_shown(shown) {}

@@ -2347,8 +2347,6 @@ private:
     // The breakdown as a text line over the attacker, when the player asked
     // for the extra combat information and no dialog runs.
     void PostCombatBreakdown(const CString& text);
-    // Whether a breakdown posted now would be shown (built only then).
-    bool ShowsCombatBreakdown() const;
     // Trigger 0x0009 to the creature itself with the item name.
     void PostItemUsedUp(const CString& name);
     // The container a drop goes to, found or made, looked up for change.

@@ -121,7 +121,7 @@ CGameEffect* CGameSprite::RollDamage(CItem* weapon, CItem* launcher, int16_t abi
     CVasGame* game = GameGetGame();
     const CRuleTables* rules = game != nullptr ? &game->m_ruleTables : nullptr;
     const bool quiet = m_curAction.m_actionId == kDamageQuietAttack;
-    CCombatBreakdown text(ShowsCombatBreakdown());
+    CCombatBreakdown text(CombatBreakdownShown());
 
     if (offHand && (m_items[kSlotOffHand] == nullptr || m_items[kSlotOffHand]->GetItemType() == kDamageShield))
         offHand = 0;

@@ -77,7 +77,7 @@ bool OpenToOpportunity(CGameSprite& target)
 
 } // namespace
 
-bool CGameSprite::ShowsCombatBreakdown() const
+bool CombatBreakdownShown()
 {
     CVasGame* game = GameGetGame();
     return game != nullptr && game->GetOptions()->m_bDisplayExtraCombatInfo
@@ -86,7 +86,7 @@ bool CGameSprite::ShowsCombatBreakdown() const
 
 void CGameSprite::PostCombatBreakdown(const CString& text)
 {
-    if (!ShowsCombatBreakdown())
+    if (!CombatBreakdownShown())
         return;
     GamePostMessage(new CMessageDisplayText(GetName(), text, kBreakdownColor, kBreakdownColor, -1, m_id, m_id));
 }
@@ -117,7 +117,7 @@ bool CGameSprite::RollToHit(CGameSprite* target, CItem* weapon, int16_t abilityI
     const CEffectiveStats& t = target->GetActiveStats();
     CVasGame* game = GameGetGame();
     const bool quiet = m_curAction.m_actionId == kActionQuietAttack;
-    CCombatBreakdown text(ShowsCombatBreakdown());
+    CCombatBreakdown text(CombatBreakdownShown());
 
     int16_t needed = int16_t(a.m_thac0 - t.m_armorClass);
     const int32_t roll = BiasedRandom(kHitDie, 0) + 1;

@@ -3,6 +3,8 @@
 #include "pellix/base/PellixRandom.h"
 #include "pellix/lua/PellixLua.h"
 #include "pellix/settings/PellixSettings.h"
+#include "pellix/settings/SettingsGeneration.h"
+#include "tarvon/objects/VisualRangeSetting.h"
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/game/CVasGame.h"
@@ -144,7 +146,7 @@ void CGameAIBase::ClearActions(int32_t keepForwarded)
     m_nResponseNumber = m_nResponseBlock = m_nResponseScriptSlot = -1;
 }
 
-int32_t CGameAIBase::GetVisualRangeSetting()
+int32_t VisualRangeSetting()
 {
     static unsigned s_generation = 0;
     static const lua_State* s_lua = nullptr;
@@ -159,7 +161,7 @@ int32_t CGameAIBase::GetVisualRangeSetting()
 
 int16_t CGameAIBase::GetVisualRange() const
 {
-    return int16_t(GetVisualRangeSetting() * int32_t(m_nRangeFactor));
+    return int16_t(VisualRangeSetting() * int32_t(m_nRangeFactor));
 }
 
 int16_t CGameAIBase::GetAudibleRange() const

@@ -170,9 +170,6 @@ public:
     // The "Visual Range" and "Audible Range" settings of "Game Options"
     // times the range factor, cut to 16 bits.
     virtual int16_t GetVisualRange() const;
-    // The "Visual Range" setting, read again only when the settings moved:
-    // fighting creatures ask for it every step.
-    static int32_t GetVisualRangeSetting();
     virtual const uint8_t* GetVisibleTerrainTable() const;
     // The walking costs by terrain code; a creature has its own.
     virtual const uint8_t* GetTerrainTable() const;
