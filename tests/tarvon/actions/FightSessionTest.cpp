@@ -5,6 +5,8 @@
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/rules/CItem.h"
 #include "tests/support/SessionMachines.h"
 #include "tools/datakit/BmpWriter.h"
@@ -39,6 +41,20 @@ protected:
         sword.itemType = 20;
         sword.abilities = {sure};
         Override("SURE.itm", datakit::ItemFile(sword));
+        // A wand of five charges that becomes a spent stick.
+        datakit::ItemAbilityRecord zap;
+        zap.type = 3;
+        zap.location = 3;
+        zap.charges = 5;
+        zap.depletion = 2;
+        datakit::ItemFileData wand;
+        wand.itemType = 35;
+        wand.replacement = "STICK";
+        wand.abilities = {zap};
+        Override("WAND.itm", datakit::ItemFile(wand));
+        datakit::ItemFileData stick;
+        stick.itemType = 35;
+        Override("STICK.itm", datakit::ItemFile(stick));
         StartMachines(2, true);
         ListEveryone();
         m_attackers = Make(0, 2, CPoint(100, 100));
@@ -104,4 +120,39 @@ TEST_F(FightSessionTest, TheHitReachesTheMachineThatControlsTheTarget)
     EXPECT_TRUE(Pending(target, 0x0020)) << "hit";
     EXPECT_TRUE(Pending(target, 0x0002)) << "attacked";
     EXPECT_EQ(target.m_lastAttacker.m_ea, 2);
+}
+
+// A charge spent on the host for a creature the client controls is settled
+// on the client, and the host's copy learns the result from the equipment
+// the client sends back.
+TEST_F(FightSessionTest, ACreaturesChargeIsSettledOnItsControllingMachine)
+{
+    ASSERT_EQ(m_targets.size(), 2u);
+    for (int machine : {0, 1}) {
+        Use(machine);
+        m_targets[size_t(machine)]->m_items[18] = new CItem(CResRef("WAND"), 3, 0, 0, 0, 0);
+    }
+    Use(0);
+    m_apps[0]->m_router.PostMessage(
+        new CMessageUseItemCharges(18, 2, 0, m_targets[0]->m_id, m_targets[0]->m_id), 0);
+    EXPECT_EQ(m_targets[0]->m_items[18]->GetUsageCount(0), 3) << "not settled where it is not controlled";
+    for (int frame = 0; frame < 6; ++frame)
+        Frame();
+    Use(1);
+    ASSERT_NE(m_targets[1]->m_items[18], nullptr);
+    EXPECT_EQ(m_targets[1]->m_items[18]->GetUsageCount(0), 1);
+
+    // The last charge turns the wand into its spent stick there, and the
+    // host sees the stick.
+    Use(0);
+    m_apps[0]->m_router.PostMessage(
+        new CMessageUseItemCharges(18, 1, 0, m_targets[0]->m_id, m_targets[0]->m_id), 0);
+    for (int frame = 0; frame < 6; ++frame)
+        Frame();
+    Use(1);
+    ASSERT_NE(m_targets[1]->m_items[18], nullptr);
+    EXPECT_EQ(m_targets[1]->m_items[18]->GetResRef(), CResRef("STICK"));
+    Use(0);
+    ASSERT_NE(m_targets[0]->m_items[18], nullptr);
+    EXPECT_EQ(m_targets[0]->m_items[18]->GetResRef(), CResRef("STICK"));
 }
