@@ -2,6 +2,7 @@
 
 #include "pellix/base/PellixLog.h"
 #include "pellix/lua/PellixLua.h"
+#include "pellix/settings/SettingsGeneration.h"
 
 #include <lua.hpp>
 
@@ -16,6 +17,7 @@ const char kOptionsChunk[] =
     "function SetPrivateProfileString(section, key, value)\n"
     "  if options[section] == nil then options[section] = {} end\n"
     "  options[section][key] = value\n"
+    "  Pellix_SettingsTouched()\n"
     "end\n";
 
 // Walks one section for native code; a section that is not a table is
@@ -113,6 +115,11 @@ lua_State* InitLuaState()
     OpenLibrary(L, LUA_DBLIBNAME, luaopen_debug);
     lua_atpanic(L, LuaPanic);
 
+    TouchSettings();
+    lua_register(L, "Pellix_SettingsTouched", [](lua_State*) -> int {
+        TouchSettings();
+        return 0;
+    });
     LuaRunChunk(L, kOptionsChunk, "=options");
     lua_register(L, "Pellix_GetSectionCallback", Pellix_GetSectionCallback);
     LuaRunChunk(L, kSectionChunk, "=getOptionsSection");
@@ -127,4 +134,5 @@ void CloseLuaState()
         return;
     PellixSetLua(nullptr);
     lua_close(L);
+    TouchSettings();
 }

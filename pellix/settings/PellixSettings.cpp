@@ -1,4 +1,5 @@
 #include "pellix/settings/PellixSettings.h"
+#include "pellix/settings/SettingsGeneration.h"
 
 #include "pellix/base/EngineUtils.h"
 #include "pellix/base/PellixLog.h"
@@ -17,6 +18,7 @@
 namespace {
 
 bool g_changed = false;
+unsigned g_generation = 1;
 std::string g_baseName = "Tarvon";
 
 
@@ -89,10 +91,21 @@ const char* GetPrivateProfileValue(const char* section, const char* key)
 
 int GetPrivateProfileInt(const char* section, const char* key, int defaultValue)
 {
-    const char* text = GetPrivateProfileValue(section, key);
-    if (!text)
+    // Read where the value lies instead of through the scratch buffer: the
+    // creatures ask for their sight and hearing ranges every step.
+    lua_State* L = PellixGetLua();
+    if (!L || !section || !key)
         return defaultValue;
-    long value = std::strtol(text, nullptr, 10);
+    if (!PushSection(L, section))
+        return defaultValue;
+    lua_getfield(L, -1, key);
+    long value = defaultValue;
+    if (!lua_isnil(L, -1)) {
+        const char* text = luaL_tolstring(L, -1, nullptr);
+        value = std::strtol(text ? text : "", nullptr, 10);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
     if (value > INT_MAX)
         return INT_MAX;
     if (value < INT_MIN)
@@ -139,6 +152,7 @@ void WritePrivateProfileString(const char* section, const char* key, const char*
     lua_setfield(L, -2, key);
     lua_pop(L, 2);
     g_changed = true;
+    TouchSettings();
 }
 
 void DeletePrivateProfileKey(const char* section, const char* key)
@@ -152,6 +166,7 @@ void DeletePrivateProfileKey(const char* section, const char* key)
     lua_setfield(L, -2, key);
     lua_pop(L, 1);
     g_changed = true;
+    TouchSettings();
 }
 
 void SetPrivateProfileDefault(const char* section, const char* key, const char* value)
@@ -212,6 +227,7 @@ void LoadSettings(const char* baseName)
     lua_State* L = PellixGetLua();
     if (!L || !baseName)
         return;
+    TouchSettings();
     g_baseName = baseName;
     std::string path = HomePath((g_baseName + ".lua").c_str());
     if (access(path.c_str(), F_OK) != 0 && errno == ENOENT) {
@@ -278,4 +294,15 @@ bool SettingsChanged()
 void SetSettingsChanged(bool changed)
 {
     g_changed = changed;
+}
+
+unsigned SettingsGeneration()
+{
+    return g_generation;
+}
+
+void TouchSettings()
+{
+    if (++g_generation == 0)
+        g_generation = 1;
 }

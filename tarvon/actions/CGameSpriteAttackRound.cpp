@@ -155,9 +155,8 @@ int16_t CGameSprite::AttackRoundStep(CGameSprite* target)
 {
     if (target == nullptr)
         return STEP_FAILED;
-    // 1.
-    const CAITrigger attacked(kTriggerAttacked, GetAIType(), 0);
-    const CAITrigger hit(kTriggerHit, GetAIType(), 0);
+    // 1. The attacked and hit triggers name the attacker as it is now; they
+    // are made on the hit frame, the only one that sends them.
     // 2.
     if (IsBurrowedOut(*target))
         return STEP_FAILED;
@@ -329,6 +328,8 @@ int16_t CGameSprite::AttackRoundStep(CGameSprite* target)
     }
 
     // The hit frame. 1.
+    const CAITrigger attacked(kTriggerAttacked, GetAIType(), 0);
+    const CAITrigger hit(kTriggerHit, GetAIType(), 0);
     m_bExtendedReach = 1;
     GamePostMessage(new CMessageSetLastAttacker(GetAIType(), target->m_id, m_id));
     BreakInvisibility();

@@ -98,6 +98,22 @@ void CGameSprite::ClearGroupAttackTarget(const CGameSprite& target)
     }
 }
 
+bool CGameSprite::InAttackReach(const CGameSprite& target, const uint8_t* ability)
+{
+    const int32_t d2 = AttackDistance2(target.m_position, ability[Fight::kType] == Fight::kRanged);
+    const int32_t reach = ReachCells(PersonalSpace(), target.PersonalSpace()) + AttackRange(ability);
+    return d2 <= reach * reach || (m_bExtendedReach && d2 <= (reach + 1) * (reach + 1));
+}
+
+int16_t CGameSprite::StrikeInReach(CGameSprite* target)
+{
+    if (m_pPath != nullptr)
+        GamePostMessage(new CMessageDropPath(m_id, m_id));
+    if (m_nAttackStepCounter == -2)
+        m_nAttackStepCounter = -1;
+    return AttackRoundStep(target);
+}
+
 bool CGameSprite::IsHiddenFrom(const CGameSprite& target) const
 {
     const CEffectiveStats& stats = target.GetActiveStats();
@@ -170,19 +186,15 @@ int16_t CGameSprite::AttackTarget(CGameSprite* target)
     if (firstStep && actionId == Fight::kActionAttack)
         BattleCry();
     // 13-15.
-    const bool ranged = ability[Fight::kType] == Fight::kRanged;
-    const int32_t d2 = AttackDistance2(target->m_position, ranged);
-    const int32_t reach = ReachCells(PersonalSpace(), target->PersonalSpace()) + AttackRange(ability);
-    const bool inReach = d2 <= reach * reach || (m_bExtendedReach && d2 <= (reach + 1) * (reach + 1));
-    // 16.
+    const bool inReach = InAttackReach(*target, ability);
+    // 16. Sight over the visual range here; the nearest match looks over
+    // the visible distance.
     if (inReach && m_area != nullptr &&
         m_area->HasLineOfSight(target->m_position, m_position, GetVisibleTerrainTable(), 0, GetVisualRange())) {
         m_nNoSightCount = 0;
-        if (m_pPath != nullptr)
-            GamePostMessage(new CMessageDropPath(m_id, m_id));
-        if (m_nAttackStepCounter == -2)
-            m_nAttackStepCounter = -1;
-        const int16_t result = AttackRoundStep(target);
+        const int16_t result = StrikeInReach(target);
+        // The round counts as done at a state of 0 or below here; the
+        // nearest match ends it at exactly 0.
         if (m_nAttackStepCounter <= 0 && !firstStep) {
             AutoPause(Fight::kAutoPauseRoundDone);
             if (actionId == Fight::kActionAttackOneRound)

@@ -88,24 +88,16 @@ int16_t CGameSprite::AttackNearestMatching(int32_t lookAgain)
         PostItemUsedUp(CString(weapon->GetResRef().GetResRefStr()));
         return STEP_FAILED;
     }
-    // 8.
-    const bool ranged = ability[Fight::kType] == Fight::kRanged;
-    const int32_t d2 = AttackDistance2(target->m_position, ranged);
-    const int32_t range = AttackRange(ability);
     // 9.
     if (m_area != nullptr && (IsPartyMemberOrFamiliar() || target->IsPartyMemberOrFamiliar()))
         m_area->SetSong(3, 3, 1);
-    // 10.
-    const int32_t reach = ReachCells(PersonalSpace(), target->PersonalSpace()) + range;
-    const bool inReach = d2 <= reach * reach || (m_bExtendedReach && d2 <= (reach + 1) * (reach + 1));
-    // 11.
+    // 8, 10.
+    const bool inReach = InAttackReach(*target, ability);
+    // 11. Sight over the visible distance, where the attack action uses
+    // the visual range.
     if (inReach && m_area != nullptr &&
         m_area->HasLineOfSight(target->m_position, m_position, GetVisibleTerrainTable(), 0, GetVisibleDistance())) {
-        if (m_pPath != nullptr)
-            GamePostMessage(new CMessageDropPath(m_id, m_id));
-        if (m_nAttackStepCounter == -2)
-            m_nAttackStepCounter = -1;
-        const int16_t result = AttackRoundStep(target);
+        const int16_t result = StrikeInReach(target);
         m_nLastAttackStepKind = Fight::kActionAttack;
         m_nNoSightCount = 0;
         if (m_nAttackStepCounter == 0 && !firstStep) {

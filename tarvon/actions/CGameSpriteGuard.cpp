@@ -89,11 +89,7 @@ int16_t CGameSprite::EngageWithin(CGameSprite* enemy, const uint8_t* ability, in
         return STEP_INTERRUPTIBLE;
     if (d2 > reach * reach)
         return KeepOn(MoveToObject(enemy));
-    if (m_pPath != nullptr)
-        GamePostMessage(new CMessageDropPath(m_id, m_id));
-    if (m_nAttackStepCounter == -2)
-        m_nAttackStepCounter = -1;
-    return AttackRoundStep(enemy);
+    return StrikeInReach(enemy);
 }
 
 void CGameSprite::WalkBackToGuard()

@@ -2461,6 +2461,13 @@ private:
     CGameSprite* ResolveAttacker(const CAIObjectType& record);
     // One of the eight cells around the creature is terrain 14.
     bool NextToEdgeTerrain() const;
+    // Whether the target stands within the ability's reach (one cell more
+    // while the extended-reach flag is set), as the attack and the nearest
+    // match measure it.
+    bool InAttackReach(const CGameSprite& target, const uint8_t* ability);
+    // The swing of a creature in reach: its walk dropped, a round started
+    // when none runs, and the round's step.
+    int16_t StrikeInReach(CGameSprite* target);
 public:
     // The spell in hand (owned) and the casting level of the cast under
     // way (kept last so the packed records above keep their alignment).

@@ -6,6 +6,7 @@
 #include "tarvon/creature/CGameSprite.h"
 
 #include "pellix/settings/PellixSettings.h"
+#include "tarvon/objects/VisualRangeSetting.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSpriteSounds.h"
 #include "tarvon/effects/CGameEffect.h"
@@ -94,7 +95,7 @@ int32_t CGameSprite::GetVisibleDistance() const
 
 int16_t CGameSprite::GetVisualRange() const
 {
-    return int16_t(GetPrivateProfileInt("Game Options", "Visual Range", 32) * int32_t(m_nVisualRangeFactor));
+    return int16_t(VisualRangeSetting() * int32_t(m_nVisualRangeFactor));
 }
 
 int16_t CGameSprite::GetAudibleRange() const

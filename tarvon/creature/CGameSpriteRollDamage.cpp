@@ -4,6 +4,7 @@
 
 #include "tarvon/creature/CGameSprite.h"
 
+#include "tarvon/creature/CCombatBreakdown.h"
 #include "pellix/base/EngineUtils.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/game/CVasGame.h"
@@ -56,17 +57,6 @@ constexpr int32_t kKindPiercing = 0x100000;
 constexpr int32_t kKindSlashing = 0x1000000;
 constexpr int32_t kKindMissile = 0x800000;
 constexpr int32_t kKindNonLethal = 0x8000000;
-
-void AppendDamagePiece(CString& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void AppendDamagePiece(CString& text, const char* format, ...)
-{
-    char piece[96];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(piece, sizeof piece, format, args);
-    va_end(args);
-    text += piece;
-}
 
 int32_t DamageRowCell(const C2DATable& table, int32_t row, int column)
 {
@@ -131,7 +121,7 @@ CGameEffect* CGameSprite::RollDamage(CItem* weapon, CItem* launcher, int16_t abi
     CVasGame* game = GameGetGame();
     const CRuleTables* rules = game != nullptr ? &game->m_ruleTables : nullptr;
     const bool quiet = m_curAction.m_actionId == kDamageQuietAttack;
-    CString text;
+    CCombatBreakdown text(CombatBreakdownShown());
 
     if (offHand && (m_items[kSlotOffHand] == nullptr || m_items[kSlotOffHand]->GetItemType() == kDamageShield))
         offHand = 0;
@@ -150,19 +140,19 @@ CGameEffect* CGameSprite::RollDamage(CItem* weapon, CItem* launcher, int16_t abi
         rolled = int16_t(rolled + Roll(extra, luck));
         hurts = hurts || (extra.count != 0 && extra.sides != 0) || extra.bonus != 0;
     }
-    AppendDamagePiece(text, "Roll:%d ", rolled);
+    text.Add("Roll:%d ", rolled);
 
     int32_t hand = 0;
     if (hurts) {
-        AppendDamagePiece(text, " +DamageMod:%d ", a.m_damageBonus);
+        text.Add(" +DamageMod:%d ", a.m_damageBonus);
         hand = offHand ? a.m_damageBonusLeft : a.m_damageBonusRight;
         rolled = int16_t(rolled + a.m_damageBonus + hand);
     }
-    AppendDamagePiece(text, " +Hand bonus:%d ", hand);
-    text += "(";
+    text.Add(" +Hand bonus:%d ", hand);
+    text.AddText("(");
     if (hurts)
-        text += offHand ? m_damageTextOff : m_damageTextMain;
-    text += ")";
+        text.AddText(offHand ? m_damageTextOff : m_damageTextMain);
+    text.AddText(")");
 
     const uint8_t abilityType = ability[0];
     const bool unarmed = m_nSelectedWeaponSlot == kSlotFist && GetAIType().GetClass() != kDamageMonk;
@@ -178,9 +168,9 @@ CGameEffect* CGameSprite::RollDamage(CItem* weapon, CItem* launcher, int16_t abi
     int16_t damage = rolled;
     if (opportunity) {
         damage = int16_t(damage + 4);
-        AppendDamagePiece(text, " +Attack of Opportunity:4 ");
+        text.Add(" +Attack of Opportunity:4 ");
     } else {
-        AppendDamagePiece(text, " +Attack of Opportunity:0 ");
+        text.Add(" +Attack of Opportunity:0 ");
     }
 
     int32_t backstab = 0;
@@ -242,14 +232,14 @@ CGameEffect* CGameSprite::RollDamage(CItem* weapon, CItem* launcher, int16_t abi
             }
         }
     }
-    AppendDamagePiece(text, " *Backstab:%d ", backstab);
+    text.Add(" *Backstab:%d ", backstab);
 
     int32_t berserk = 0;
     if (hurts && (a.m_stateFlags & kDamageBerserkBit)) {
         berserk = 2;
         damage = int16_t(damage + 2);
     }
-    AppendDamagePiece(text, " +Berserk:%d ", berserk);
+    text.Add(" +Berserk:%d ", berserk);
 
     int32_t strength = 0;
     const uint32_t strengthFlags = (ItemBytes::U32(ability, kDamageFlagsField) & kDamageStrengthFlags)
@@ -261,7 +251,7 @@ CGameEffect* CGameSprite::RollDamage(CItem* weapon, CItem* launcher, int16_t abi
                    + DamageRowCell(rules->m_tabSTRMODEX, a.m_strengthExtra, 1);
         damage = int16_t(damage + strength);
     }
-    AppendDamagePiece(text, " +Strength:%d ", strength);
+    text.Add(" +Strength:%d ", strength);
 
     const uint8_t attackerClass = GetAIType().GetClass();
     int32_t hated = 0;
@@ -270,17 +260,18 @@ CGameEffect* CGameSprite::RollDamage(CItem* weapon, CItem* launcher, int16_t abi
         hated = 4;
         damage = int16_t(damage + 4);
     }
-    AppendDamagePiece(text, " +Hated Race:%d ", hated);
+    text.Add(" +Hated Race:%d ", hated);
     const int32_t versus = a.m_damageBonusVsTarget.GetBonus(targetType);
-    AppendDamagePiece(text, " +Special Bonus:%d ", versus);
-    AppendDamagePiece(text, " +Min Damage:%d ", minimum);
+    text.Add(" +Special Bonus:%d ", versus);
+    text.Add(" +Min Damage:%d ", minimum);
     const int16_t sum = int16_t(damage + versus);
     int32_t result = sum < minimum ? minimum : sum;
     if (critical)
         result *= 2;
     const int32_t kind = DamageKind(ItemBytes::U16(ability, kDamageTypeField), target);
 
-    PostCombatBreakdown(text);
+    if (text.IsShown())
+        PostCombatBreakdown(text.GetText());
 
     CItemEffectRecord record;
     record.InitForOpcode(uint16_t(kRolledDamageOpcode));

@@ -3,6 +3,7 @@
 
 #include "tarvon/creature/CGameSprite.h"
 
+#include "tarvon/creature/CCombatBreakdown.h"
 #include "pellix/base/EngineUtils.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/effects/CGameEffect.h"
@@ -50,17 +51,6 @@ constexpr int32_t kInputDialogToo = 0x182;
 // The empty ability of an item without one at the index.
 constexpr uint8_t kEmptyAbility[56] = {};
 
-void AppendPiece(CString& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void AppendPiece(CString& text, const char* format, ...)
-{
-    char piece[96];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(piece, sizeof piece, format, args);
-    va_end(args);
-    text += piece;
-}
-
 int32_t HitRowCell(const C2DATable& table, int32_t row, int column)
 {
     const std::string label = std::to_string(row);
@@ -87,11 +77,16 @@ bool OpenToOpportunity(CGameSprite& target)
 
 } // namespace
 
-void CGameSprite::PostCombatBreakdown(const CString& text)
+bool CombatBreakdownShown()
 {
     CVasGame* game = GameGetGame();
-    if (game == nullptr || !game->GetOptions()->m_bDisplayExtraCombatInfo
-        || game->m_nGameInputState == kInputDialog || game->m_nGameInputState == kInputDialogToo)
+    return game != nullptr && game->GetOptions()->m_bDisplayExtraCombatInfo
+           && game->m_nGameInputState != kInputDialog && game->m_nGameInputState != kInputDialogToo;
+}
+
+void CGameSprite::PostCombatBreakdown(const CString& text)
+{
+    if (!CombatBreakdownShown())
         return;
     GamePostMessage(new CMessageDisplayText(GetName(), text, kBreakdownColor, kBreakdownColor, -1, m_id, m_id));
 }
@@ -122,13 +117,13 @@ bool CGameSprite::RollToHit(CGameSprite* target, CItem* weapon, int16_t abilityI
     const CEffectiveStats& t = target->GetActiveStats();
     CVasGame* game = GameGetGame();
     const bool quiet = m_curAction.m_actionId == kActionQuietAttack;
-    CString text;
+    CCombatBreakdown text(CombatBreakdownShown());
 
     int16_t needed = int16_t(a.m_thac0 - t.m_armorClass);
     const int32_t roll = BiasedRandom(kHitDie, 0) + 1;
-    AppendPiece(text, "Roll:%d", roll);
+    text.Add("Roll:%d", roll);
     const int32_t lucky = std::clamp(roll + a.m_luck, 1, kHitDie);
-    AppendPiece(text, " +Luck:%d", lucky - roll);
+    text.Add(" +Luck:%d", lucky - roll);
 
     const uint8_t* ability = weapon != nullptr ? weapon->GetAbility(abilityIndex) : nullptr;
     if (ability == nullptr)
@@ -150,30 +145,30 @@ bool CGameSprite::RollToHit(CGameSprite* target, CItem* weapon, int16_t abilityI
     case 8: special = std::max(t.m_acCrushing, t.m_acSlashing); break;
     default: break;
     }
-    AppendPiece(text, " +SpecialAC:%d ", special);
-    AppendPiece(text, " +HitMod:%d ", a.m_hitBonus);
+    text.Add(" +SpecialAC:%d ", special);
+    text.Add(" +HitMod:%d ", a.m_hitBonus);
     int16_t total = int16_t(a.m_hitBonus + lucky + special);
 
     const uint8_t abilityType = ability[0];
     const bool melee = abilityType != kHitRanged && abilityType != kHitLauncher;
     const bool unarmed = m_nSelectedWeaponSlot == kSlotFist && GetAIType().GetClass() != kClassMonk;
     if (!unarmed && melee && OpenToOpportunity(*target)) {
-        AppendPiece(text, " +Attack of Opportunity:4 ");
+        text.Add(" +Attack of Opportunity:4 ");
         total = int16_t(total + 4);
     } else {
-        AppendPiece(text, " +Attack of Opportunity:0 ");
+        text.Add(" +Attack of Opportunity:0 ");
     }
     if (a.m_stateFlags & kStateBerserkBit) {
-        AppendPiece(text, " +Berserk:2 ");
+        text.Add(" +Berserk:2 ");
         total = int16_t(total + 2);
     } else {
-        AppendPiece(text, " +Berserk:0 ");
+        text.Add(" +Berserk:0 ");
     }
     const int32_t hand = offHand ? a.m_thac0BonusLeft : a.m_thac0BonusRight;
-    AppendPiece(text, offHand ? " +Left:%d " : " +Right:%d ", hand);
-    text += "(";
-    text += offHand ? m_toHitTextOff : m_toHitTextMain;
-    text += ")";
+    text.Add(offHand ? " +Left:%d " : " +Right:%d ", hand);
+    text.AddText("(");
+    text.AddText(offHand ? m_toHitTextOff : m_toHitTextMain);
+    text.AddText(")");
     total = int16_t(total + hand);
 
     int32_t invisible = 0;
@@ -185,13 +180,13 @@ bool CGameSprite::RollToHit(CGameSprite* target, CItem* weapon, int16_t abilityI
         invisible = 4;
         total = int16_t(total + 4);
     }
-    AppendPiece(text, " +Invisible:%d ", invisible);
+    text.Add(" +Invisible:%d ", invisible);
     int32_t unseen = 0;
     if (!CanSeeInvisible() && (t.m_stateFlags & (kStateInvisibleBit | kStateImprovedInvisibleBit))) {
         unseen = -4;
         total = int16_t(total - 4);
     }
-    AppendPiece(text, " +Invisible Target:%d ", unseen);
+    text.Add(" +Invisible Target:%d ", unseen);
 
     if (t.m_stateFlags & kStateHeldBit) {
         CheckForBerserk();
@@ -213,7 +208,7 @@ bool CGameSprite::RollToHit(CGameSprite* target, CItem* weapon, int16_t abilityI
         range = d < 16 ? -8 : d <= 1024 ? 0 : d <= 4096 ? -2 : -5;
         total = int16_t(total + range);
     }
-    AppendPiece(text, " +Range:%d ", range);
+    text.Add(" +Range:%d ", range);
 
     const uint8_t attackerClass = GetAIType().GetClass();
     int32_t hated = 0;
@@ -222,11 +217,11 @@ bool CGameSprite::RollToHit(CGameSprite* target, CItem* weapon, int16_t abilityI
         hated = 4;
         total = int16_t(total + 4);
     }
-    AppendPiece(text, " +Hated Race:%d ", hated);
+    text.Add(" +Hated Race:%d ", hated);
     const int32_t versus = a.m_toHitBonusVsTarget.GetBonus(target->GetAIType());
-    AppendPiece(text, " +Special Target:%d ", versus);
+    text.Add(" +Special Target:%d ", versus);
     const int32_t protection = t.m_protections.GetBonus(GetAIType());
-    AppendPiece(text, " +Protections:%d ", -protection);
+    text.Add(" +Protections:%d ", -protection);
 
     const int16_t sum = int16_t(versus + total - protection);
     bool hit = sum >= needed;
@@ -246,7 +241,8 @@ bool CGameSprite::RollToHit(CGameSprite* target, CItem* weapon, int16_t abilityI
         hit = false;
     }
 
-    PostCombatBreakdown(text);
+    if (text.IsShown())
+        PostCombatBreakdown(text.GetText());
     if (!quiet)
         DisplayFeedback(kFeedbackToHit, sum, hit ? 1 : 0, roll, -1, offHand);
     if (hit)

@@ -8,6 +8,7 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
+#include "tarvon/projectiles/CProjectile.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CRuleTables.h"
 #include "tarvon/rules/ItemBytes.h"
@@ -33,6 +34,10 @@ constexpr int kChoiceDamageBonus = 0x1A;
 constexpr int kChoiceEffectCount = 0x1E;
 constexpr int kChoiceFlags = 0x26;
 constexpr int32_t kChoiceLocationWeapon = 1;
+constexpr uint8_t kChoicePlayerEA = 2;
+// Ammunition the player keeps for deliberate use: taken only by name, or
+// when "Ranged Weapon Switching" allows any.
+constexpr uint32_t kChoiceKeptFromSwitching = 0x40;
 
 // A rule-table cell by the row's label (a number) and the column's
 // position; the table's default outside it.
@@ -76,30 +81,69 @@ void CGameSprite::SetSelectedWeapon(int32_t slot, int32_t ability, int32_t bEqui
 
 void CGameSprite::SelectAmmunition(CItem* launcher, const CString& preferred)
 {
-    // More of the spent kind first, the largest stack of it; then any
-    // ammunition the launcher fires; then the best weapon.
-    int32_t same = -1;
-    int32_t other = -1;
-    uint16_t most = 0;
-    for (int slot = kSlotFirstQuiver; slot <= kSlotLastQuiver; ++slot) {
-        CItem* item = m_items[slot];
-        const uint8_t* ability = item != nullptr ? item->GetAbility(0) : nullptr;
-        if (ability == nullptr || ability[0] != kChoiceRanged || !CanUseAmmoAbility(ability, launcher))
-            continue;
-        if (item->GetResRef().GetResRefStr() == preferred) {
-            if (same == -1 || item->GetUsageCount(0) > most) {
-                same = slot;
+    delete m_attackProjectile;
+    m_attackProjectile = nullptr;
+    // Only a player character's choice of the spent kind is kept.
+    const bool named = GetAIType().m_ea == kChoicePlayerEA && !preferred.IsEmpty();
+    // The quiver with the largest stack the launcher fires, the earlier one
+    // on equal counts; an empty stack never counts.
+    const auto largest = [&](bool byName) {
+        CVasGame* game = GameGetGame();
+        const bool flaggedToo = game != nullptr && game->GetOptions()->m_bRangedWeaponSwitching != 0;
+        int32_t chosen = -1;
+        uint16_t most = 0;
+        for (int slot = kSlotFirstQuiver; slot <= kSlotLastQuiver; ++slot) {
+            CItem* item = m_items[slot];
+            const uint8_t* ability = item != nullptr ? item->GetAbility(0) : nullptr;
+            if (ability == nullptr || ability[0] != kChoiceRanged || !CanUseAmmoAbility(ability, launcher))
+                continue;
+            if (byName ? named && item->GetResRef().GetResRefStr() != preferred
+                       : !flaggedToo && (item->GetFlags() & kChoiceKeptFromSwitching))
+                continue;
+            if (item->GetUsageCount(0) > most) {
+                chosen = slot;
                 most = item->GetUsageCount(0);
             }
-        } else if (other == -1) {
-            other = slot;
         }
-    }
-    const int32_t chosen = same != -1 ? same : other;
-    if (chosen != -1)
+        return chosen;
+    };
+    int32_t chosen = largest(true);
+    if (chosen == -1)
+        chosen = largest(false);
+    int32_t launcherSlot = -1;
+    for (int slot = kSlotFirstWeapon; slot < kSlotFirstWeapon + kQuickWeapons && launcher != nullptr; ++slot)
+        if (m_items[slot] == launcher) {
+            launcherSlot = slot;
+            break;
+        }
+    if (chosen != -1) {
         SetSelectedWeapon(chosen, 0, 1, 1);
-    else
-        SelectBestWeapon();
+        // The launcher's quick-weapon button shows the ammunition now in use.
+        if (launcherSlot != -1) {
+            CGameButtonList* buttons = GetItemAbilityButtons(chosen, kChoiceLocationWeapon, 0);
+            if (buttons != nullptr && !buttons->IsEmpty()) {
+                m_quickWeapons[launcherSlot - kSlotFirstWeapon] = *buttons->GetTail();
+                UpdateQuickSlotCount(CButtonData(), 0, 0, 0);
+                RefreshButtonArray(255);
+            }
+            FreeButtonList(buttons);
+        }
+        return;
+    }
+    // No ammunition: a sling or thrown weapon with a ranged ability of its
+    // own is used alone.
+    if (launcher != nullptr)
+        for (int16_t index = 0; index < launcher->GetAbilityCount(); ++index) {
+            const uint8_t* ability = launcher->GetAbility(index);
+            if (ability == nullptr || ability[0] != kChoiceRanged || ability[1] != 0)
+                continue;
+            if (launcherSlot != -1)
+                SetSelectedWeapon(launcherSlot, index, 1, 1);
+            return;
+        }
+    if (launcherSlot != -1)
+        m_quickWeapons[launcherSlot - kSlotFirstWeapon] = CButtonData();
+    SelectBestWeapon();
 }
 
 int16_t CGameSprite::SelectBestWeapon()

@@ -1,7 +1,10 @@
 #include "tarvon/objects/CGameAIBase.h"
 
 #include "pellix/base/PellixRandom.h"
+#include "pellix/lua/PellixLua.h"
 #include "pellix/settings/PellixSettings.h"
+#include "pellix/settings/SettingsGeneration.h"
+#include "tarvon/objects/VisualRangeSetting.h"
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/game/CVasGame.h"
@@ -143,9 +146,22 @@ void CGameAIBase::ClearActions(int32_t keepForwarded)
     m_nResponseNumber = m_nResponseBlock = m_nResponseScriptSlot = -1;
 }
 
+int32_t VisualRangeSetting()
+{
+    static unsigned s_generation = 0;
+    static const lua_State* s_lua = nullptr;
+    static int32_t s_value = 32;
+    if (s_generation != SettingsGeneration() || s_lua != PellixGetLua()) {
+        s_value = GetPrivateProfileInt("Game Options", "Visual Range", 32);
+        s_generation = SettingsGeneration();
+        s_lua = PellixGetLua();
+    }
+    return s_value;
+}
+
 int16_t CGameAIBase::GetVisualRange() const
 {
-    return int16_t(GetPrivateProfileInt("Game Options", "Visual Range", 32) * int32_t(m_nRangeFactor));
+    return int16_t(VisualRangeSetting() * int32_t(m_nRangeFactor));
 }
 
 int16_t CGameAIBase::GetAudibleRange() const

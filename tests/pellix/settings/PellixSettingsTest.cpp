@@ -1,5 +1,6 @@
 #include "pellix/lua/LuaState.h"
 #include "pellix/settings/PellixSettings.h"
+#include "pellix/settings/SettingsGeneration.h"
 #include "tests/support/EngineStateFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tools/datakit/SettingsFiles.h"
@@ -8,6 +9,7 @@
 #include <lua.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -118,6 +120,31 @@ TEST_F(SettingsWriteTest, ChangedFlagFollowsRealWritesAndDeletes)
     WritePrivateProfileString("Graphics", "Height", nullptr);
     EXPECT_EQ(GetPrivateProfileValue("Graphics", "Height"), nullptr);
     EXPECT_EQ(lua_gettop(L), 0);
+}
+
+// Readers that keep a setting read it again when the generation moved:
+// every way a value can change moves it, including the settings file's own
+// Lua calls; a plain read does not.
+TEST_F(SettingsWriteTest, EveryChangeMovesTheGeneration)
+{
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    } cases[] = {
+        {"a write", [] { WritePrivateProfileString("Game Options", "Visual Range", "40"); }, true},
+        {"a read", [] { GetPrivateProfileInt("Game Options", "Visual Range", 32); }, false},
+        {"a removal", [] { DeletePrivateProfileKey("Game Options", "Visual Range"); }, true},
+        {"a Lua-side write",
+         [this] { LuaRunChunk(L, "SetPrivateProfileString('Game Options', 'Visual Range', '50')", "=t"); }, true},
+    };
+    for (const auto& c : cases) {
+        const unsigned before = SettingsGeneration();
+        c.change();
+        EXPECT_EQ(SettingsGeneration() != before, c.moves) << c.what;
+        EXPECT_NE(SettingsGeneration(), 0u);
+    }
+    EXPECT_EQ(GetPrivateProfileInt("Game Options", "Visual Range", 32), 50);
 }
 
 TEST_F(SettingsWriteTest, WriteReplacesASectionThatIsNotATable)

@@ -3,11 +3,14 @@
 // off-hand attacks, burrowing, where a hit's effects go, weapon immunity,
 // charges, the attacked trigger, the forced dialog end and swing sounds.
 
+#include "pellix/sound/CVoice.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageDialogFlow.h"
 #include "tarvon/messages/CMessageTriggers.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/projectiles/CProjectile.h"
+#include "tarvon/ui/CButtonData.h"
+#include "tarvon/ui/CVasButtonArray.h"
 #include "tests/tarvon/actions/FightFixture.h"
 #include "tools/datakit/TlkWriter.h"
 
@@ -284,6 +287,42 @@ TEST_F(CGameSpriteAttackRoundTest, ChargesDropPerAttackAndAnEmptyCountNeverWraps
     EXPECT_EQ(m_attacker->m_items[35]->GetUsageCount(0), 0);
 }
 
+// A member's charged weapon: each attack takes one use off the item and off
+// its quick button and rebuilds the bar; the use that spends the ability
+// pauses the game for the weapon.
+TEST_F(CGameSpriteAttackRoundTest, ChargesCountOnTheQuickButtonAndTheLastUsePausesTheGame)
+{
+    Member(*m_attacker, 0);
+    m_attacker->m_bGlobal = 1;
+    Game().m_group.Add(m_attacker->m_id);
+    Game().GetOptions()->m_nAutoPauseState = 1;
+    m_app->m_pActiveEngine = m_app->m_pScreenWorld;
+    Equip(*m_attacker, 35, "CHARGED");
+    CItem& item = *m_attacker->m_items[35];
+    item.SetUsageCount(0, 2);
+    CButtonData& button = m_attacker->m_quickWeapons[0];
+    button.m_nKind = CButtonData::kKindItemAbility;
+    button.m_nSlot = 35;
+    button.m_nAbility = 0;
+    button.m_nCount = 2;
+    CVasButtonArray& bar = *Game().GetButtonArray();
+    bar.SetState(1);
+    bar.m_bFirstHalf = 0;
+
+    StepAt(kFrameLands, 1);
+    EXPECT_EQ(item.GetUsageCount(0), 1);
+    EXPECT_EQ(button.m_nCount, 1);
+    EXPECT_EQ(bar.m_bFirstHalf, 1) << "the bar was rebuilt";
+    EXPECT_EQ(m_attacker->m_nAutoPauses, 0) << "a use is left";
+
+    StepAt(kFrameLands, 1);
+    EXPECT_EQ(item.GetUsageCount(0), 0);
+    EXPECT_TRUE(button.m_nCount == 0 || button.m_nSlot == -1) << "the button's count went with the last use";
+    EXPECT_EQ(m_attacker->m_nAutoPauses, 1);
+    EXPECT_EQ(m_attacker->m_nLastAutoPause, 1u);
+    Game().m_group.RemoveAll();
+}
+
 TEST_F(CGameSpriteAttackRoundTest, AnAttackOnACreatureInDialogForcesTheDialogToEnd)
 {
     const struct {
@@ -345,6 +384,42 @@ TEST_F(CGameSpriteAttackRoundTest, SwingSoundsByWeaponTypeNameAndSoundSet)
         const auto mark = PlaysNow();
         m_attacker->PlaySwingSound(c.weapon, c.launcher);
         EXPECT_EQ(SoundsSince(mark), c.played);
+    }
+}
+
+// The swing is heard on the monster channel for a named monster weapon and
+// on the swing channel otherwise, its volume drawn 20 either way of full:
+// the lowest roll plays it at 80 of the 100 the highest reaches.
+TEST_F(CGameSpriteAttackRoundTest, ASwingPlaysOnItsChannelWithItsVolumeVaried)
+{
+    Equip(*m_attacker, 36, "TUNNEK1");
+    const struct {
+        CItem* weapon;
+        int channel;
+    } cases[] = {{m_attacker->m_items[36], 13}, {m_attacker->m_items[35], 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.channel);
+        float gains[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            m_mixer->StopChannel(c.channel);
+            const auto mark = PlaysNow();
+            Rand({i == 0 ? 0 : 0x7FFF});
+            m_attacker->PlaySwingSound(c.weapon, nullptr);
+            const CVoice* played = nullptr;
+            for (int v = 0; v < m_mixer->GetVoiceCount(); ++v) {
+                const CVoice* voice = m_mixer->GetVoice(v);
+                const auto before = mark.find(voice->GetSourceId());
+                const auto source = m_al.sources.find(voice->GetSourceId());
+                if (source != m_al.sources.end() &&
+                    source->second.plays != (before == mark.end() ? 0 : before->second))
+                    played = voice;
+            }
+            ASSERT_NE(played, nullptr);
+            EXPECT_EQ(played->GetChannel(), c.channel);
+            gains[i] = m_al.sources.at(played->GetSourceId()).gain;
+        }
+        ASSERT_GT(gains[1], 0.0f);
+        EXPECT_NEAR(gains[0] / gains[1], 0.8f, 0.01f);
     }
 }
 

@@ -233,17 +233,23 @@ TEST_F(CGameSpriteAttackTargetTest, AOneRoundAttackEndsAfterItsFirstRoundAndMemb
     // The round bitmap ends the round at frame 7; the next step would start
     // another.
     std::vector<int> damageSteps;
+    std::vector<std::pair<uint32_t, uint32_t>> damage;
     int ended = -1;
     for (int step = 0; step < 20 && ended < 0; ++step) {
         Drain();
         m_attacker->ProcessActionStep(0);
         for (CMessageAddEffect* message : Queued<CMessageAddEffect>())
-            if (message->m_targetId == m_target->m_id && message->m_pEffect->m_effectId == 12)
+            if (message->m_targetId == m_target->m_id && message->m_pEffect->m_effectId == 12) {
                 damageSteps.push_back(step);
+                damage.emplace_back(message->m_pEffect->m_effectAmount, message->m_pEffect->m_dWFlags);
+            }
         if (m_attacker->m_curAction.m_actionId != 105)
             ended = step;
     }
     EXPECT_EQ(damageSteps, (std::vector<int>{2})) << "attack 1 lands on frame 2; one attack";
+    // The sword's 1d1 + 4, and 4 more against a target with bare hands that
+    // cannot answer: 9 slashing (damage type 3).
+    EXPECT_EQ(damage, (std::vector<std::pair<uint32_t, uint32_t>>{{9u, 0x1000000u}}));
     EXPECT_EQ(ended, 7) << "the round ends on frame 7";
     EXPECT_EQ(m_area->m_songType, 3) << "a member fights: battle music";
 }

@@ -1,6 +1,7 @@
 // Guarding a circle, protecting a ward and running away, between creatures
 // of creature files in data-kit areas (a terrain-14 edge among them).
 
+#include "tarvon/area/CGameTrigger.h"
 #include "tests/tarvon/actions/FightFixture.h"
 
 namespace {
@@ -143,5 +144,94 @@ TEST_F(CGameSpriteGuardTest, AStrangerAtATerrain14EdgeVanishesOrLeaves)
         EXPECT_EQ(m_attacker->ExecuteAction(), CGameAIBase::STEP_FINISHED) << kind;
         EXPECT_EQ(m_attacker->m_bRemoveMe, kind == 1 ? 1 : 0);
         EXPECT_EQ(m_attacker->m_baseStats.m_morale, kind == 1 ? 3 : 20);
+    }
+}
+
+// A protector's radius of 0 has no bound: an attacker of the ward far off is
+// still gone after, where a radius of two cells lets it be.
+TEST_F(CGameSpriteGuardTest, AProtectorsRadiusOfZeroReachesAnyDistance)
+{
+    CGameSprite& ward = Side(CPoint(3, 5), 2);
+    PlaceAt(*m_target, CPoint(20, 5));
+    ward.m_lastAttacker = Naming(*m_target);
+    const struct {
+        int32_t radius;
+        bool walks;
+    } cases[] = {{0, true}, {2 * 16, false}};
+    for (const auto& c : cases) {
+        m_attacker->CancelPathSearch();
+        m_attacker->SetCurrentAction(CAIAction(87, Naming(ward), c.radius, 0, 0));
+        EXPECT_EQ(m_attacker->ExecuteAction(), CGameAIBase::STEP_INTERRUPTIBLE) << c.radius;
+        EXPECT_EQ(Walking(*m_attacker), c.walks) << c.radius;
+    }
+}
+
+// A stranger running away heads for the nearest travel region and, there,
+// leaves the area through it with its courage back.
+TEST_F(CGameSpriteGuardTest, AStrangerRunsOutThroughTheNearestTravelRegion)
+{
+    PlaceAt(*m_target, CPoint(6, 5));
+    auto* exit = new CGameTrigger;
+    exit->m_triggerType = 2;
+    exit->m_newArea = CResRef("AR9000");
+    uint32_t id = 0;
+    Game().m_objectRegistry.Add(&id, exit, 0);
+    exit->m_id = int32_t(id);
+    exit->AddToArea(m_area, SearchCellCentre(CPoint(20, 12)), 0, DRAW_LIST_BACK);
+    m_area->SortDrawLists();
+    m_attacker->m_baseStats.m_morale = 3;
+
+    // Away from the way out: it sets off toward it.
+    m_attacker->SetCurrentAction(CAIAction(29, Naming(*m_target), 10, 0, 0));
+    m_attacker->ExecuteAction();
+    EXPECT_TRUE(Walking(*m_attacker));
+    EXPECT_EQ(m_attacker->m_baseStats.m_morale, 3);
+    EXPECT_EQ(m_attacker->m_areaMove.m_kind, CGameSprite::CAreaMove::kNone);
+
+    // At the way out: through it.
+    m_attacker->CancelPathSearch();
+    PlaceAt(*m_attacker, CPoint(20, 12));
+    m_attacker->m_nRunAwayCounter = 0;
+    m_attacker->SetCurrentAction(CAIAction(29, Naming(*m_target), 10, 0, 0));
+    EXPECT_EQ(m_attacker->ExecuteAction(), CGameAIBase::STEP_FINISHED);
+    EXPECT_EQ(m_attacker->m_baseStats.m_morale, 20);
+    EXPECT_STREQ(m_attacker->m_areaMove.m_area.GetString(), "AR9000");
+}
+
+// Far from its pursuer a runner picks a goal it can see: away on both axes,
+// else away on one, else toward, trying each way in turn.
+TEST_F(CGameSpriteGuardTest, AFarRunnerTriesGoalsAwayThenMixedThenTowardEachInSight)
+{
+    std::vector<std::string> open(16, std::string(24, '.'));
+    std::vector<std::string> south = open;
+    for (int x = 13; x < 24; ++x)
+        south[10][size_t(x)] = '#';
+    std::vector<std::string> east = open;
+    for (auto& row : east)
+        row[14] = '#';
+    // Every roll 40: offsets of 56 and 52 pixels, the mixed tries turn the
+    // rows round. From (200, 102): away (256, 154), mixed (256, 50),
+    // toward (144, 50).
+    const struct {
+        const char* what;
+        std::vector<std::string> rows;
+        CPoint goal;
+    } cases[] = {{"open: away", open, CPoint(256, 154)},
+                 {"south walled: mixed", south, CPoint(256, 50)},
+                 {"east walled: toward", east, CPoint(144, 50)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGameArea& area = Area(c.rows);
+        m_attacker->CancelPathSearch();
+        m_attacker->RemoveFromArea();
+        m_target->RemoveFromArea();
+        Place(*m_attacker, area, SearchCellCentre(CPoint(12, 8)));
+        Place(*m_target, area, SearchCellCentre(CPoint(2, 8)));
+        m_attacker->m_nRunAwayCounter = 0;
+        m_attacker->SetCurrentAction(CAIAction(355, Naming(*m_target), 100, 0, 0));
+        Rand({40});
+        EXPECT_EQ(m_attacker->ExecuteAction(), CGameAIBase::STEP_INTERRUPTIBLE);
+        EXPECT_EQ(m_attacker->m_lastSearchDestination, c.goal);
+        EXPECT_TRUE(Walking(*m_attacker));
     }
 }

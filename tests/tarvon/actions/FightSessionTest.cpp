@@ -5,8 +5,12 @@
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/rules/CItem.h"
+#include "tests/support/FrameRefusals.h"
 #include "tests/support/SessionMachines.h"
+#include "tools/datakit/MessageFrameWriter.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
@@ -39,6 +43,29 @@ protected:
         sword.itemType = 20;
         sword.abilities = {sure};
         Override("SURE.itm", datakit::ItemFile(sword));
+        // Thrown flames: a ranged ability that needs no launcher and makes
+        // the burning-hands cone (projectile id 22).
+        datakit::ItemAbilityRecord flames = sure;
+        flames.type = 2;
+        flames.projectile = 22;
+        datakit::ItemFileData flask;
+        flask.itemType = 24;
+        flask.abilities = {flames};
+        Override("FLAMES.itm", datakit::ItemFile(flask));
+        // A wand of five charges that becomes a spent stick.
+        datakit::ItemAbilityRecord zap;
+        zap.type = 3;
+        zap.location = 3;
+        zap.charges = 5;
+        zap.depletion = 2;
+        datakit::ItemFileData wand;
+        wand.itemType = 35;
+        wand.replacement = "STICK";
+        wand.abilities = {zap};
+        Override("WAND.itm", datakit::ItemFile(wand));
+        datakit::ItemFileData stick;
+        stick.itemType = 35;
+        Override("STICK.itm", datakit::ItemFile(stick));
         StartMachines(2, true);
         ListEveryone();
         m_attackers = Make(0, 2, CPoint(100, 100));
@@ -73,6 +100,15 @@ protected:
         return false;
     }
 
+    // Objects in the registry of the machine whose turn it is.
+    static int Live()
+    {
+        int count = 0;
+        for (int32_t index = 0; index < CGameObjectRegistry::kCapacity; ++index)
+            count += CGameObjectRegistry::GetEntrySerial(index) != 0xFFFF ? 1 : 0;
+        return count;
+    }
+
     std::string m_image;
     std::vector<CGameSprite*> m_attackers;
     std::vector<CGameSprite*> m_targets;
@@ -104,4 +140,80 @@ TEST_F(FightSessionTest, TheHitReachesTheMachineThatControlsTheTarget)
     EXPECT_TRUE(Pending(target, 0x0020)) << "hit";
     EXPECT_TRUE(Pending(target, 0x0002)) << "attacked";
     EXPECT_EQ(target.m_lastAttacker.m_ea, 2);
+}
+
+// A charge spent on the host for a creature the client controls is settled
+// on the client, and the host's copy learns the result from the equipment
+// the client sends back.
+TEST_F(FightSessionTest, ACreaturesChargeIsSettledOnItsControllingMachine)
+{
+    ASSERT_EQ(m_targets.size(), 2u);
+    for (int machine : {0, 1}) {
+        Use(machine);
+        m_targets[size_t(machine)]->m_items[18] = new CItem(CResRef("WAND"), 3, 0, 0, 0, 0);
+    }
+    Use(0);
+    m_apps[0]->m_router.PostMessage(
+        new CMessageUseItemCharges(18, 2, 0, m_targets[0]->m_id, m_targets[0]->m_id), 0);
+    EXPECT_EQ(m_targets[0]->m_items[18]->GetUsageCount(0), 3) << "not settled where it is not controlled";
+    for (int frame = 0; frame < 6; ++frame)
+        Frame();
+    Use(1);
+    ASSERT_NE(m_targets[1]->m_items[18], nullptr);
+    EXPECT_EQ(m_targets[1]->m_items[18]->GetUsageCount(0), 1);
+
+    // The last charge turns the wand into its spent stick there, and the
+    // host sees the stick.
+    Use(0);
+    m_apps[0]->m_router.PostMessage(
+        new CMessageUseItemCharges(18, 1, 0, m_targets[0]->m_id, m_targets[0]->m_id), 0);
+    for (int frame = 0; frame < 6; ++frame)
+        Frame();
+    Use(1);
+    ASSERT_NE(m_targets[1]->m_items[18], nullptr);
+    EXPECT_EQ(m_targets[1]->m_items[18]->GetResRef(), CResRef("STICK"));
+    Use(0);
+    ASSERT_NE(m_targets[0]->m_items[18], nullptr);
+    EXPECT_EQ(m_targets[0]->m_items[18]->GetResRef(), CResRef("STICK"));
+}
+
+// The turn the round sends to the other machines, whole and cut short: a
+// cut frame is refused with one line naming the message.
+TEST_F(FightSessionTest, ATurnFrameCutShortIsRefusedWithOneLine)
+{
+    ASSERT_EQ(m_attackers.size(), 2u);
+    Use(0);
+    const datakit::ObjectReference attacker{1, uint32_t(m_attackers[0]->m_id)};
+    Use(1);
+    EXPECT_TRUE(EveryCutRefusedWithOneLine(
+        m_apps[1]->m_messenger, 0,
+        datakit::MessageFrame(41, attacker, datakit::Int32Bytes(300) + datakit::Int32Bytes(100)),
+        "CMessageSetDirection"));
+}
+
+// A shot is fired on the attacker's machine and announced: every other
+// machine flies an effect-less copy of the same kind, so its players see it.
+TEST_F(FightSessionTest, AShotIsSeenOnTheOtherMachines)
+{
+    ASSERT_EQ(m_attackers.size(), 2u);
+    Use(1);
+    const int before = Live();
+    Use(0);
+    CGameSprite& attacker = *m_attackers[0];
+    attacker.m_items[11] = new CItem(CResRef("FLAMES"));
+    attacker.SetSelectedWeapon(11, 0);
+    attacker.m_derivedStats.m_attacks = 1;
+    attacker.m_derivedStats.m_stateFlags = 0;
+    attacker.m_bUseCurrentStats = 1;
+    static const int kRolls[] = {9};
+    PellixScriptRand(kRolls, 1);
+    attacker.m_nAttackStepCounter = 1;
+    attacker.AttackRoundStep(m_targets[0]);
+    attacker.m_nAttackStepCounter = 2;
+    attacker.AttackRoundStep(m_targets[0]);
+    EXPECT_EQ(Live(), before + 1) << "the shot flies on the attacker's machine";
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    Use(1);
+    EXPECT_EQ(Live(), before + 1) << "the copy flies here";
 }

@@ -37,6 +37,8 @@ protected:
         arrows.maxStack = 40;
         Item("ARROWS", arrows);
         Item("ARROWS2", arrows);
+        arrows.flags |= 0x40;
+        Item("KEEPARR", arrows);
         Item("POTION", Weapon(9, {Charged(3, 1, 1)}));
         Item("WAND0", Weapon(kTypeWand, {Charged(3, 5, 0)}));
         Item("WAND3", Weapon(kTypeWand, {Charged(3, 5, 3)}));
@@ -67,6 +69,7 @@ protected:
         m_mixer->Initialize(8, 21);
         datakit::CreatureFile file = StandInFile();
         file.klass = 2;
+        file.ea = 2;
         m_holder = Fighter(file);
         m_area = &Area({"..........", "..........", "..........", "..........", ".........."});
         Place(*m_holder, *m_area, CPoint(40, 30));
@@ -206,6 +209,52 @@ TEST_F(CGameSpriteItemChargesTest, SpentSelectionChoosesAgain)
             m_holder->m_items[next] = nullptr;
         }
     }
+}
+
+// Which quiver the bow turns to: the asked-for kind first (a player
+// character's choice only), else the largest stack, kept ammunition (flag
+// 0x40) only by name or with "Ranged Weapon Switching"; an empty stack never.
+TEST_F(CGameSpriteItemChargesTest, AmmunitionChoiceByNameStackAndKeptFlag)
+{
+    Equip(*m_holder, 35, "SWORD");
+    Equip(*m_holder, 36, "BOW");
+    const struct {
+        const char* what;
+        uint8_t ea;
+        const char* asked;
+        int32_t switching;
+        std::vector<std::pair<const char*, uint16_t>> quivers;
+        int32_t chosen;
+    } cases[] = {
+        {"the name over a larger stack", 2, "ARROWS", 0, {{"ARROWS2", 5}, {"KEEPARR", 9}, {"ARROWS", 1}}, 13},
+        {"no such name: the largest unkept", 2, "OTHER", 0, {{"ARROWS2", 5}, {"KEEPARR", 9}, {"ARROWS", 7}}, 13},
+        {"kept taken by name", 2, "KEEPARR", 0, {{"ARROWS2", 5}, {"KEEPARR", 1}, {"ARROWS", 7}}, 12},
+        {"switching allows kept", 2, "OTHER", 1, {{"ARROWS2", 5}, {"KEEPARR", 9}, {"ARROWS", 7}}, 12},
+        {"equal stacks: the earlier", 2, "OTHER", 0, {{"ARROWS2", 5}, {"ARROWS", 5}, {"", 0}}, 11},
+        {"an empty stack never", 2, "ARROWS", 0, {{"ARROWS", 0}, {"ARROWS2", 2}, {"", 0}}, 12},
+        {"a stranger's name is ignored", 0, "ARROWS", 0, {{"ARROWS2", 5}, {"ARROWS", 1}, {"", 0}}, 11},
+        {"nothing to shoot: the best weapon", 2, "ARROWS", 0, {{"ARROWS", 0}, {"", 0}, {"", 0}}, 35},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_holder->m_aiObjectType.m_ea = c.ea;
+        m_holder->m_liveType.m_ea = c.ea;
+        Game().GetOptions()->m_bRangedWeaponSwitching = c.switching;
+        for (int slot = 11; slot <= 14; ++slot) {
+            delete m_holder->m_items[slot];
+            m_holder->m_items[slot] = nullptr;
+        }
+        m_holder->SetSelectedWeapon(35, 0, 1, 0);
+        for (size_t q = 0; q < c.quivers.size(); ++q) {
+            if (*c.quivers[q].first == 0)
+                continue;
+            m_holder->m_items[11 + q] = new CItem(CResRef(c.quivers[q].first), 0, 0, 0, 0, 0);
+            m_holder->m_items[11 + q]->SetUsageCount(0, c.quivers[q].second);
+        }
+        m_holder->SelectAmmunition(m_holder->m_items[36], CString(c.asked));
+        EXPECT_EQ(m_holder->m_nSelectedWeaponSlot, c.chosen);
+    }
+    Game().GetOptions()->m_bRangedWeaponSwitching = 0;
 }
 
 TEST_F(CGameSpriteItemChargesTest, ReplacedSelectionReselectsWithTheFist)
