@@ -161,8 +161,10 @@ int16_t CGameSprite::JoinAsGlobalAlly()
         || game->GetPortraitSlot(m_id) != -1)
         return STEP_FINISHED;
     SetAllegianceAll(kEAAlly);
+    // The update loop sends the new side to the other machines; only the
+    // controlling machine speaks for the creature.
     if (!GameInSession() || uint32_t(m_controllerPlayer) == GameLocalPlayerId())
-        m_bSendSpriteUpdate = 1;
+        m_bSyncWanted = 1;
     m_timedEffectList.RemoveAllOfType(this, kOpcodeCharm, nullptr);
     m_equipedEffectList.RemoveAllOfType(this, kOpcodeCharm, nullptr);
     game->AddGlobalCreature(m_id);

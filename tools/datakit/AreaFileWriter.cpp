@@ -53,6 +53,16 @@ AreaRecord AreaSectionRecord(AreaSection section)
     return AreaRecord(AreaSectionLayoutOf(section).recordSize);
 }
 
+AreaRecord AreaContainerRecord(const AreaContainer& c)
+{
+    AreaRecord r = AreaSectionRecord(AreaSection::Containers);
+    r.Text(0x00, c.name, 32).I16(0x20, c.x).I16(0x22, c.y).U16(0x24, c.type).U16(0x26, c.lockDifficulty);
+    r.U32(0x28, c.flags).U16(0x2C, c.trapDetectDifficulty).U16(0x2E, c.trapRemoveDifficulty);
+    r.U16(0x30, c.trapped).U16(0x32, c.trapDetected).U32(0x50, c.outlineFirst).U16(0x54, c.outlineCount);
+    r.Text(0x78, c.key, 8).U32(0x84, c.unpickableText);
+    return r;
+}
+
 AreaFileWriter::AreaFileWriter() : m_header(kAreaHeaderSize), m_image(kAreaHeaderSize, '\0')
 {
     m_header.Text(0, "AREAV1.0", 8);

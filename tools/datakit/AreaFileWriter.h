@@ -54,6 +54,28 @@ constexpr size_t kAreaRestSize = 228;
 // A zero record of the section's size.
 AreaRecord AreaSectionRecord(AreaSection section);
 
+// A container record by its named fields, every other byte zero: where it
+// stands, its lock (difficulty, flags, key, the text shown when it cannot be
+// picked), its trap (detection and removal difficulty, armed, found) and its
+// outline in the vertex table.
+struct AreaContainer {
+    std::string name;
+    int16_t x = 0;
+    int16_t y = 0;
+    uint16_t type = 0;
+    uint16_t lockDifficulty = 0;
+    uint32_t flags = 0;
+    uint16_t trapDetectDifficulty = 0;
+    uint16_t trapRemoveDifficulty = 0;
+    uint16_t trapped = 0;
+    uint16_t trapDetected = 0;
+    uint32_t outlineFirst = 0;
+    uint16_t outlineCount = 0;
+    std::string key;
+    uint32_t unpickableText = 0;
+};
+AreaRecord AreaContainerRecord(const AreaContainer& container);
+
 class AreaFileWriter {
 public:
     // The header: signed, every other field zero.

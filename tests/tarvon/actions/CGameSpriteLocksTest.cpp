@@ -5,6 +5,7 @@
 // rule-table kit; messages are read from the router's local queue and the
 // rolls are scripted.
 
+#include "pellix/app/AppServices.h"
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
 #include "tarvon/game/CGameOptions.h"
@@ -18,6 +19,7 @@
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/RiffWriter.h"
 #include "tools/datakit/StoreFileWriter.h"
+#include "tools/datakit/TlkWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
 #include <string>
@@ -68,6 +70,16 @@ protected:
         m_tables.push_back(
             {"STRMODEX",
              datakit::TwoDAWriter("0").Columns({"TO_HIT", "DAMAGE", "BEND_BARS"}).Row("0", {"0", "0", "0"}).Build()});
+        // The engine's text of a lock beyond picking is talk-table entry 1;
+        // a door of the tests may name entry 2 as its own.
+        datakit::TwoDAWriter engine("0");
+        engine.Columns({"STRREF"});
+        for (int row = 0; row <= 0x8F; ++row)
+            engine.Row(std::to_string(row), {row == 0x8F ? "1" : "0"});
+        m_tables.push_back({"ENGINEST", engine.Build()});
+        m_install.WriteFile("dialog.tlk", datakit::WriteTlk({{0, "", 0, 0, ""},
+                                                             {1, "", 0, 0, "No thief opens this lock"},
+                                                             {1, "", 0, 0, "The gate's lock is sealed by magic"}}));
         m_files.push_back({"AMB_D21.wav", FilledWave(kLockHolds)});
         m_files.push_back({"AMB_D21D.wav", FilledWave(kLockOpens)});
         StartObjects();
@@ -264,15 +276,31 @@ TEST_F(CGameSpriteLocksTest, PickingALockAgainstItsDifficulty)
         }
         EXPECT_EQ(Reward(), opens ? 30 : -1);
     }
-    // A door of difficulty 100 never opens; its own text is shown.
+    // A door of difficulty 100 never opens; its own text is shown, the
+    // engine's when it names none.
     thief->m_position = CPoint(50, 50);
     thief->m_derivedStats.m_openLocks = 200;
     m_door->m_flags = CGameDoor::kLocked;
     m_door->m_lockDifficulty = 100;
-    EXPECT_EQ(Run(*thief, 145, m_door, {9}), -1);
-    EXPECT_EQ(Triggers(), (Pairs{{0x60, m_door->m_id}}));
-    EXPECT_EQ(thief->m_nLastFeedback, 49);
-    EXPECT_TRUE(m_door->IsLocked());
+    m_game->m_bGameInProgress = 1;
+    m_game->GetOptions()->m_nEffectTextLevel = 0x3E;
+    const struct {
+        uint32_t ownText;
+        const char* shown;
+    } unpickable[] = {{0, "No thief opens this lock"},
+                      {0xFFFFFFFF, "No thief opens this lock"},
+                      {2, "The gate's lock is sealed by magic"}};
+    for (const auto& u : unpickable) {
+        SCOPED_TRACE(u.ownText);
+        m_door->m_unpickableText = u.ownText;
+        m_app->m_pScreenWorld->m_dialogLines.clear();
+        EXPECT_EQ(Run(*thief, 145, m_door, {9}), -1);
+        EXPECT_EQ(Triggers(), (Pairs{{0x60, m_door->m_id}}));
+        EXPECT_EQ(thief->m_nLastFeedback, 49);
+        ASSERT_EQ(m_app->m_pScreenWorld->m_dialogLines.size(), 1u);
+        EXPECT_STREQ(m_app->m_pScreenWorld->m_dialogLines.back().m_text.GetString(), u.shown);
+        EXPECT_TRUE(m_door->IsLocked());
+    }
     // Opened by a skill above it: the door itself is unlocked.
     m_door->m_lockDifficulty = 40;
     EXPECT_EQ(Run(*thief, 145, m_door, {0}), -1);
@@ -437,8 +465,29 @@ TEST_F(CGameSpriteClickActionsTest, OneMemberTogglesTheDoorAndTheOthersWalkStops
     EXPECT_EQ(Again(*opener), 1);
 }
 
-TEST_F(CGameSpriteClickActionsTest, AThiefFromItsFileDisarmsPicksAndOpensTheChestOfTheArea)
+namespace {
+
+// The area file's chest is locked at difficulty 50 and trapped at 50.
+class CGameSpriteThiefFromFilesTest : public CGameSpriteClickActionsTest {
+protected:
+    void SetUp() override
+    {
+        m_chestRecord.flags = CGameContainer::kLocked;
+        m_chestRecord.lockDifficulty = 50;
+        m_chestRecord.trapped = 1;
+        m_chestRecord.trapRemoveDifficulty = 50;
+        CGameSpriteClickActionsTest::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(CGameSpriteThiefFromFilesTest, AThiefFromItsFileWalksToTheChestDisarmsPicksAndOpensIt)
 {
+    ASSERT_TRUE(m_chest->IsLocked());
+    ASSERT_EQ(m_chest->m_lockDifficulty, 50u);
+    ASSERT_EQ(m_chest->m_trapped, 1);
+    ASSERT_EQ(m_chest->m_trapRemoveDifficulty, 50);
     // Find traps 60, open locks 60 (skills after lore), no luck.
     datakit::CreatureFile file;
     file.ea = 2;
@@ -451,17 +500,23 @@ TEST_F(CGameSpriteClickActionsTest, AThiefFromItsFileDisarmsPicksAndOpensTheChes
     ASSERT_NE(thief, nullptr);
     ASSERT_EQ(thief->GetActiveStats().m_findTraps, 60);
     ASSERT_EQ(thief->GetActiveStats().m_openLocks, 60);
+    thief->m_aiObjectType.m_instance = thief->m_id;
     m_game->m_characterPortraits[0] = thief->m_id;
     m_game->m_characters[0] = thief->m_id;
     m_game->m_nCharacters = 1;
-    thief->AddToArea(m_area, m_chest->m_position, 0, DRAW_LIST_FRONT);
+    // The area's size in pixels, as a loaded area takes it from its map:
+    // the search map's 20 x 10 cells.
+    m_area->m_visibility.Init(320, 120);
+    m_area->m_view.m_nAreaWidth = 320;
+    m_area->m_view.m_nAreaHeight = 120;
+    // Far across the area from the chest, out of reach of every skill.
+    const CPoint start(280, 20);
+    thief->AddToArea(m_area, start, 0, DRAW_LIST_FRONT);
     m_area->SortDrawLists();
+    m_area->m_loaded = 1;
     thief->m_bSelected = 1;
     m_game->m_group.Add(thief->m_id);
-    m_chest->m_flags = CGameContainer::kLocked;
-    m_chest->m_lockDifficulty = 50;
-    m_chest->m_trapped = 1;
-    m_chest->m_trapRemoveDifficulty = 50;
+    m_app->SelectEngine(m_app->m_pScreenWorld);
     m_app->m_router.DiscardMessages();
 
     auto heard = [this](int16_t id) {
@@ -470,21 +525,34 @@ TEST_F(CGameSpriteClickActionsTest, AThiefFromItsFileDisarmsPicksAndOpensTheChes
                 return true;
         return false;
     };
+    // One scripted sequence: every roll is 0.
     Rolls({0});
-    EXPECT_EQ(Step(*thief, Aimed(28, m_chest)), -1);
-    m_app->m_router.ProcessMessages();
+    thief->AddAction(Aimed(28, m_chest));
+    thief->AddAction(Aimed(145, m_chest));
+    thief->AddAction(Act(112, m_chest->m_id));
+    bool walked = false;
+    bool disarmedFirst = false;
+    for (int tick = 0; tick < 600 && m_game->m_nContainerId != m_chest->m_id; ++tick) {
+        m_game->m_worldTime.m_active = 1;
+        m_app->m_router.ProcessMessages();
+        PellixGetAppServices().servicePathSearches(0);
+        thief->AIUpdate();
+        ++m_game->m_worldTime.m_gameTime;
+        walked = walked || thief->m_position != start;
+        if (m_chest->m_trapped == 0 && m_chest->IsLocked())
+            disarmedFirst = true;
+    }
+    EXPECT_TRUE(walked);
+    // It stands within four cells of the chest.
+    const int dx = thief->m_position.x / 16 - m_chest->m_position.x / 16;
+    const int dy = thief->m_position.y / 12 - m_chest->m_position.y / 12;
+    EXPECT_LE(dx * dx + dy * dy, 16);
+    EXPECT_TRUE(disarmedFirst) << "the trap goes before the lock";
     EXPECT_TRUE(heard(0x56));
-    EXPECT_EQ(m_chest->m_trapped, 0);
-
-    Rolls({0});
-    EXPECT_EQ(Step(*thief, Aimed(145, m_chest)), -1);
-    m_app->m_router.ProcessMessages();
     EXPECT_TRUE(heard(0x57));
+    EXPECT_EQ(m_chest->m_trapped, 0);
     EXPECT_FALSE(m_chest->IsLocked());
-
-    // The world screen shows, and opens its container panel.
-    m_app->SelectEngine(m_app->m_pScreenWorld);
-    EXPECT_EQ(Step(*thief, Act(112, m_chest->m_id)), -1);
+    // The world screen's container panel is open for the thief.
     EXPECT_EQ(m_game->m_nContainerId, m_chest->m_id);
     EXPECT_EQ(m_game->m_nContainerUserId, thief->m_id);
     EXPECT_EQ(m_app->m_pScreenWorld->m_bContainerOpen, 1);

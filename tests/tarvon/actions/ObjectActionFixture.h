@@ -24,8 +24,7 @@ class ObjectActionTest : public AreaObjectTest {
 protected:
     void StartObjects()
     {
-        datakit::AreaRecord chest = datakit::AreaSectionRecord(datakit::AreaSection::Containers);
-        chest.Text(0, "Chest", 32).I16(0x20, 70).I16(0x22, 80).U32(0x50, 4).U16(0x54, 4);
+        const datakit::AreaRecord chest = datakit::AreaContainerRecord(m_chestRecord);
         datakit::AreaRecord tiled = datakit::AreaSectionRecord(datakit::AreaSection::TiledObjects);
         tiled.Text(0, "Bridge", 32).Text(0x20, "BRIDGE", 8).U32(0x2C, 16).U16(0x30, 2).U16(0x32, 1).U32(0x34, 18);
         datakit::AreaRecord region = datakit::AreaSectionRecord(datakit::AreaSection::Regions);
@@ -124,12 +123,26 @@ protected:
         record.m_intValue = value;
         m_game->m_variables.Add(record);
     }
+    // A chest at (70, 80) with the closed outline, neither locked nor trapped.
+    static datakit::AreaContainer PlainChest()
+    {
+        datakit::AreaContainer chest;
+        chest.name = "Chest";
+        chest.x = 70;
+        chest.y = 80;
+        chest.outlineFirst = 4;
+        chest.outlineCount = 4;
+        return chest;
+    }
     void Rolls(std::vector<int> values)
     {
         m_rolls = std::move(values);
         PellixScriptRand(m_rolls.data(), m_rolls.size());
     }
 
+    // The chest's record in the area file: a test may lock or trap it
+    // before the objects start.
+    datakit::AreaContainer m_chestRecord = PlainChest();
     CGameDoor* m_door = nullptr;
     CGameContainer* m_chest = nullptr;
     CGameTrigger* m_region = nullptr;
