@@ -132,7 +132,8 @@ TEST_F(CGameChunkTest, SavingCatchUpAndARefusedRegistration)
 }
 
 // The bounce sound on the mixer over the recording OpenAL stand-in: a wall
-// plays it, and a second wall while it still plays does not start it again.
+// plays it, a second wall while it still plays does not start it again, and
+// once it has ended the next wall plays it anew.
 TEST_F(CGameChunkTest, WallsPlayTheBounceSoundOnceWhileItPlays)
 {
     Override("CHUNKB.wav", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)},
@@ -168,6 +169,12 @@ TEST_F(CGameChunkTest, WallsPlayTheBounceSoundOnceWhileItPlays)
     chunk->AIUpdate();
     EXPECT_EQ(chunk->m_velocity, CPoint(16, 0)) << "the other wall";
     EXPECT_EQ(plays(), 1) << "still playing";
+    for (auto& [id, source] : al.sources)
+        source.state = AL_STOPPED;
+    chunk->AIUpdate();
+    chunk->AIUpdate();
+    EXPECT_EQ(chunk->m_velocity, CPoint(-16, 0)) << "the first wall again";
+    EXPECT_EQ(plays(), 2) << "ended: plays again";
     chunk->RemoveFromArea();
     SoundSetMixer(nullptr);
     delete mixer;
