@@ -391,8 +391,7 @@ int16_t CGameSprite::UseAreaExit(CGameObject* object)
     auto* region = static_cast<CGameTrigger*>(object);
     if (!region->m_newArea.IsValid())
         return STEP_FAILED;
-    // Crossing itself is the area move's: the way out only says where to.
-    MoveToArea(region->m_newArea.GetResRefStr(), m_position, m_nDirection, 0, 0, m_position);
-    m_areaMove.m_entrance = CString(region->m_newEntryPoint, int32_t(strnlen(region->m_newEntryPoint, 32)));
-    return STEP_FINISHED;
+    // The creature arrives at the region's entrance, read from the area in
+    // memory or else from its file; crossing is the area move's.
+    return int16_t(TravelThroughRegion(region, 0));
 }

@@ -3,6 +3,7 @@
 // action 386, the familiars' jump of action 48 and the segments a formation
 // leader hands its followers (action 89).
 
+#include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/area/CGameDoor.h"
 #include "tarvon/area/CGameTrigger.h"
 #include "tarvon/area/CSearchRequest.h"
@@ -10,6 +11,9 @@
 #include "tests/tarvon/actions/WalkingFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -70,13 +74,27 @@ TEST_F(CGameSpriteMoveToObjectTest, StrangersFollowIntoAnotherAreaForAWhile)
     EXPECT_EQ(results.back(), -2);
     EXPECT_EQ(follower.m_lastSearchDestination, CPoint(590, 72));
 
-    // In the way out: it passes through toward the target's area.
+    // In the way out: without the entrance the region names, it stays.
     follower.SetCurrentAction(At(22, target));
     follower.JumpToPoint(CPoint(590, 72), 0, 0, 0, 1);
+    EXPECT_EQ(follower.ExecuteAction(), -2);
+    EXPECT_EQ(follower.m_area, &here);
+    // With it, the follower passes through and stands at that entrance of
+    // the target's area.
+    CAreaFileEntrance entrance{};
+    std::snprintf(entrance.m_name, sizeof entrance.m_name, "%s", "FROMWEST");
+    entrance.m_x = 200;
+    entrance.m_y = 54;
+    entrance.m_facing = 4;
+    there.m_entryPoints.AddTail(&entrance);
+    follower.SetCurrentAction(At(22, target));
     EXPECT_EQ(follower.ExecuteAction(), -1);
+    EXPECT_EQ(follower.m_area, &there);
+    EXPECT_EQ(SearchCellOfPoint(follower.m_position), SearchCellOfPoint(CPoint(200, 54)));
+    EXPECT_EQ(follower.m_nDirection, 4);
     EXPECT_EQ(follower.m_areaMove.m_kind, CGameSprite::CAreaMove::kMove);
     EXPECT_STREQ(follower.m_areaMove.m_area.GetString(), there.m_resourceName.GetResRefStr().GetString());
-    EXPECT_STREQ(follower.m_areaMove.m_entrance.GetString(), "FROMWEST");
+    there.m_entryPoints.RemoveAll();
 }
 
 TEST_F(CGameSpriteMoveToObjectTest, DoorsAreReachedAtTheirNearerSideAndOffsetsAdded)
@@ -195,4 +213,41 @@ TEST_F(CGameSpriteWalkPathSegmentsTest, FollowersWalkTheLeadersSegmentOrGoToItsE
     c.ClearLeaderPaths();
     c.SetCurrentAction(CAIAction(89, CPoint(-1, -1), 0, 0));
     EXPECT_EQ(c.ExecuteAction(), -2);
+}
+
+TEST_F(CGameSpriteMoveToObjectTest, FormationPlacesTurnWithTheLeadersFacing)
+{
+    CGameArea& area = Ground(std::vector<std::string>(30, std::string(40, '.')));
+    CGameSprite& leader = Walker(area, {20, 15});
+    CGameSprite& follower = Walker(area, {3, 3});
+    // Formation 11 is a column: its second place stands three cells behind
+    // the leader, so the facing alone decides on which side.
+    const struct {
+        int16_t facing;
+        int32_t angle;
+        int dx, dy; // the side of the leader the place lies on
+    } cases[] = {
+        {0, 180, 0, -1}, // looking down the screen: the place is above
+        {4, 270, 1, 0},
+        {8, 0, 0, 1},
+        {12, 90, -1, 0},
+    };
+    const CPoint leaderCell = SearchCellOfPoint(leader.m_position);
+    for (const auto& k : cases) {
+        leader.m_nDirection = k.facing;
+        follower.DropPath();
+        follower.JumpToPoint(SearchCellCentre(CPoint(3, 3)), 0, 0, 0, 1);
+        CAIAction follow(215, CAIObjectType::AnyObject, 11, 1, 0);
+        follow.m_target.m_instance = leader.m_id;
+        follower.SetCurrentAction(follow);
+        EXPECT_EQ(follower.ExecuteAction(), 1) << k.facing;
+        std::unique_ptr<CPoint[]> offsets(Game().m_group.GetFormationOffsets(11, k.angle, 1));
+        const CPoint expected = leaderCell + CPoint(offsets[1].x / 1000, offsets[1].y / 1000);
+        const CPoint goal = SearchCellOfPoint(follower.m_lastSearchDestination);
+        EXPECT_EQ(goal, expected) << k.facing;
+        const CPoint side = goal - leaderCell;
+        EXPECT_EQ((side.x > 0) - (side.x < 0), k.dx) << k.facing;
+        EXPECT_EQ((side.y > 0) - (side.y < 0), k.dy) << k.facing;
+        EXPECT_GE(std::abs(side.x) + std::abs(side.y), 2) << k.facing;
+    }
 }

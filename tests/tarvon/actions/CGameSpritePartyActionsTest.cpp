@@ -11,6 +11,7 @@
 #include "tarvon/rules/CItem.h"
 #include "tarvon/script/CAIScript.h"
 #include "tarvon/screens/CScreenJournal.h"
+#include "tarvon/screens/CScreenWorld.h"
 #include "tests/tarvon/actions/FightFixture.h"
 
 namespace {

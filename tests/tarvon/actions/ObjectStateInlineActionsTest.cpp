@@ -4,6 +4,7 @@
 
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/messages/CMessageActions.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"

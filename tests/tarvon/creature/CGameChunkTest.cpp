@@ -6,6 +6,9 @@
 #include "pellix/sound/SoundServices.h"
 #include "tarvon/creature/CGameChunk.h"
 #include "tests/support/FakeAL.h"
+#include "tools/datakit/AreaFileWriter.h"
+#include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/RiffWriter.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 
@@ -129,7 +132,8 @@ TEST_F(CGameChunkTest, SavingCatchUpAndARefusedRegistration)
 }
 
 // The bounce sound on the mixer over the recording OpenAL stand-in: a wall
-// plays it, and a second wall while it still plays does not start it again.
+// plays it, a second wall while it still plays does not start it again, and
+// once it has ended the next wall plays it anew.
 TEST_F(CGameChunkTest, WallsPlayTheBounceSoundOnceWhileItPlays)
 {
     Override("CHUNKB.wav", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)},
@@ -165,7 +169,67 @@ TEST_F(CGameChunkTest, WallsPlayTheBounceSoundOnceWhileItPlays)
     chunk->AIUpdate();
     EXPECT_EQ(chunk->m_velocity, CPoint(16, 0)) << "the other wall";
     EXPECT_EQ(plays(), 1) << "still playing";
+    for (auto& [id, source] : al.sources)
+        source.state = AL_STOPPED;
+    chunk->AIUpdate();
+    chunk->AIUpdate();
+    EXPECT_EQ(chunk->m_velocity, CPoint(-16, 0)) << "the first wall again";
+    EXPECT_EQ(plays(), 2) << "ended: plays again";
     chunk->RemoveFromArea();
     SoundSetMixer(nullptr);
     delete mixer;
+}
+
+// Over ground whose height map falls away to the right, a chunk crossing
+// into a lower cell keeps its height above that ground: its drawn height
+// changes by the difference of the two cells' offsets. A step within one
+// cell and a wall change nothing.
+TEST_F(CGameChunkTest, CrossingIntoACellOfOtherHeightShiftsItsFlight)
+{
+    datakit::AreaFileWriter writer;
+    writer.Header().Text(0x08, "AR8S", 8).Text(0x94, "AR8S", 8);
+    Override("AR8.ARE", writer.Image());
+    Override("AR8S.WED", datakit::WedFile({datakit::WedOverlay{2, 2, "AR8S"}}, 0));
+    Override("AR8SLM.BMP", datakit::WriteUniformBmp(8, 8, 8));
+    // Height index 8 (no offset) in columns 0 to 2, 2 (offset 6) in column
+    // 3 and beyond; column 5 is a wall.
+    datakit::BmpImage height;
+    height.width = 8;
+    height.height = 10;
+    height.bits = 8;
+    height.palette.assign(256, 0x808080);
+    datakit::BmpImage search = height;
+    search.bits = 4;
+    search.palette.assign(16, 0x808080);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 8; ++x) {
+            height.pixels.push_back(x < 3 ? 8 : 2);
+            search.pixels.push_back(x == 5 ? 0 : 1);
+        }
+    Override("AR8SHT.BMP", datakit::WriteBmp(height));
+    Override("AR8SSR.BMP", datakit::WriteBmp(search));
+    CGameArea* area = Game().LoadArea("AR8", 255, 0, 0);
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(area->GetHeightOffsetAt(CPoint(2 * 16 + 8, 30), DRAW_LIST_FRONT), 0);
+    ASSERT_EQ(area->GetHeightOffsetAt(CPoint(3 * 16 + 8, 30), DRAW_LIST_FRONT), 6);
+
+    const struct {
+        const char* what;
+        CPoint at;
+        CPoint velocity;
+        int32_t height; // after one update, flying level (no lift left)
+    } cases[] = {
+        {"down the slope", CPoint(2 * 16 + 8, 30), CPoint(16, 0), -100 + 6},
+        {"up the slope", CPoint(3 * 16 + 8, 30), CPoint(-16, 0), -100 - 6},
+        {"within one cell", CPoint(2 * 16 + 2, 30), CPoint(8, 0), -100},
+        {"level ground", CPoint(3 * 16 + 8, 30), CPoint(16, 0), -100},
+        {"off a wall", CPoint(4 * 16 + 8, 30), CPoint(16, 0), -100},
+    };
+    for (const auto& k : cases) {
+        CGameChunk* chunk = Chunk(*area, k.at, k.velocity, -100, 0, 50);
+        ASSERT_NE(chunk, nullptr) << k.what;
+        chunk->AIUpdate();
+        EXPECT_EQ(chunk->m_height, k.height) << k.what;
+        chunk->RemoveFromArea();
+    }
 }
