@@ -117,6 +117,7 @@ TEST_F(TalkSessionTest, AMemberTalksToAVillagerControlledElsewhere)
     for (int i = 0; i < 10 && m_member.onHost->m_nDialogStartState != 2; ++i)
         Frame();
     EXPECT_EQ(m_member.onHost->m_nDialogStartState, 2) << "the host learned that it started";
+    EXPECT_EQ(m_villager.onClient->m_nTalkCount, 0u) << "counted once the talk is over";
 
     // The client's player says farewell; the member's action closes with
     // the bookkeeping, which every machine runs.
