@@ -160,6 +160,49 @@ TEST_F(CGameSpriteTalkToTest, ReachAndSightDecideBetweenTalkingAndWalking)
     }
 }
 
+// A target the speaker cannot walk to (a flyer, which no walk may aim at),
+// five cells away: in sight the talk starts from where the speaker stands,
+// without the rested-voice line; behind a wall it fails.
+TEST_F(CGameSpriteTalkToTest, AnUnreachableTargetIsTalkedToOnlyInSight)
+{
+    struct Case {
+        const char* what;
+        bool wall;
+        int16_t result;
+    };
+    const Case cases[] = {
+        {"in sight", false, CGameAIBase::STEP_FINISHED},
+        {"behind a wall", true, CGameAIBase::STEP_FAILED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> rows(12, std::string(20, '.'));
+        if (c.wall)
+            for (std::string& row : rows)
+                row[4] = '#';
+        Pair("TALK", 1, rows);
+        datakit::CreatureFile file;
+        file.name = 2;
+        m_partner = Build(file);
+        ASSERT_NE(m_partner, nullptr);
+        m_partner->m_bPersonalSpaceOverride = 1;
+        m_partner->m_personalSpaceOverride = 3;
+        m_partner->AddToArea(m_area, CPoint(8 + 16 * 7, 6 + 12 * 2), 0, DRAW_LIST_FLIGHT);
+        m_speaker->m_nVoiceTimer = -300;
+        m_speaker->m_nLastSoundCategory = -1;
+        const CPoint from = m_speaker->m_position;
+        DropPosted();
+        EXPECT_EQ(Talk(), c.result);
+        EXPECT_EQ(Talking(), !c.wall);
+        EXPECT_EQ(m_speaker->m_position, from);
+        EXPECT_NE(m_speaker->m_nLastSoundCategory, 6);
+        EXPECT_EQ(Bookkeeping().triggeredFor.size(), c.wall ? 0u : 2u);
+        if (Talking())
+            m_world->EndDialog(1);
+        DropPosted();
+    }
+}
+
 TEST_F(CGameSpriteTalkToTest, AStartKeepsCountsAndTriggersBothWays)
 {
     Pair("TALK", 1);
