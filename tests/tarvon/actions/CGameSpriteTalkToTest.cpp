@@ -485,11 +485,13 @@ TEST_F(CGameSpriteTalkToTest, APausingTalkInASessionNeedsTheHostsLock)
         bool host;
         bool dialogElsewhere;
         int16_t result;
+        bool paused = false;
     };
     const Case cases[] = {
         {"the host grants itself the lock", true, false, CGameAIBase::STEP_FINISHED},
         {"another dialog holds it", true, true, CGameAIBase::STEP_FAILED},
         {"a client waits for the host's answer", false, false, CGameAIBase::STEP_BUSY},
+        {"the paused host refuses it", true, false, CGameAIBase::STEP_FAILED, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -500,7 +502,9 @@ TEST_F(CGameSpriteTalkToTest, APausingTalkInASessionNeedsTheHostsLock)
         m_speaker->m_controllerPlayer = c.host ? 1 : 2;
         m_partner->m_controllerPlayer = c.host ? 1 : 2;
         Game().m_multiplayerSettings.m_dialogActive = c.dialogElsewhere ? 1 : 0;
+        m_world->m_bPaused = c.paused ? 1 : 0;
         EXPECT_EQ(Talk(), c.result);
+        m_world->m_bPaused = 0;
         EXPECT_EQ(Talking(), c.result == CGameAIBase::STEP_FINISHED);
         EXPECT_EQ(SentOf(CMessageNonControlledDialogStart::kSubtype), 0);
         if (!c.host) {
