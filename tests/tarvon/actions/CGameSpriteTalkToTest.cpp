@@ -8,7 +8,11 @@
 #include "tarvon/messages/CMessageDialogFlow.h"
 #include "tarvon/messages/CMessageDialogState.h"
 #include "tarvon/messages/CMessageEffects.h"
+#include "tarvon/charscreens/CScreenStore.h"
 #include "tarvon/effects/CGameEffect.h"
+#include "tarvon/messages/CMessageTextDisplay.h"
+#include "pellix/app/EngineIdentity.h"
+#include "tools/datakit/StoreFileWriter.h"
 #include "tarvon/network/CNetwork.h"
 #include "tests/tarvon/script/DialogAppFixture.h"
 
@@ -25,6 +29,10 @@ constexpr uint32_t kNoEntry = DialogFileWriter::kNone;
 
 class CGameSpriteTalkToTest : public DialogAppTest {
 protected:
+    std::vector<uint32_t> EngineRefs() const override
+    {
+        return {0xF00000, 0xF00015, 0xF00016, 0xF00041, 0xF00468};
+    }
     void SetUp() override
     {
         DialogAppTest::SetUp();
@@ -148,6 +156,49 @@ TEST_F(CGameSpriteTalkToTest, ReachAndSightDecideBetweenTalkingAndWalking)
             EXPECT_TRUE(result == CGameAIBase::STEP_BUSY || result == CGameAIBase::STEP_INTERRUPTIBLE) << result;
             EXPECT_TRUE(Bookkeeping().triggeredFor.empty());
         }
+        DropPosted();
+    }
+}
+
+// A target the speaker cannot walk to (a flyer, which no walk may aim at),
+// five cells away: in sight the talk starts from where the speaker stands,
+// without the rested-voice line; behind a wall it fails.
+TEST_F(CGameSpriteTalkToTest, AnUnreachableTargetIsTalkedToOnlyInSight)
+{
+    struct Case {
+        const char* what;
+        bool wall;
+        int16_t result;
+    };
+    const Case cases[] = {
+        {"in sight", false, CGameAIBase::STEP_FINISHED},
+        {"behind a wall", true, CGameAIBase::STEP_FAILED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> rows(12, std::string(20, '.'));
+        if (c.wall)
+            for (std::string& row : rows)
+                row[4] = '#';
+        Pair("TALK", 1, rows);
+        datakit::CreatureFile file;
+        file.name = 2;
+        m_partner = Build(file);
+        ASSERT_NE(m_partner, nullptr);
+        m_partner->m_bPersonalSpaceOverride = 1;
+        m_partner->m_personalSpaceOverride = 3;
+        m_partner->AddToArea(m_area, CPoint(8 + 16 * 7, 6 + 12 * 2), 0, DRAW_LIST_FLIGHT);
+        m_speaker->m_nVoiceTimer = -300;
+        m_speaker->m_nLastSoundCategory = -1;
+        const CPoint from = m_speaker->m_position;
+        DropPosted();
+        EXPECT_EQ(Talk(), c.result);
+        EXPECT_EQ(Talking(), !c.wall);
+        EXPECT_EQ(m_speaker->m_position, from);
+        EXPECT_NE(m_speaker->m_nLastSoundCategory, 6);
+        EXPECT_EQ(Bookkeeping().triggeredFor.size(), c.wall ? 0u : 2u);
+        if (Talking())
+            m_world->EndDialog(1);
         DropPosted();
     }
 }
@@ -434,11 +485,13 @@ TEST_F(CGameSpriteTalkToTest, APausingTalkInASessionNeedsTheHostsLock)
         bool host;
         bool dialogElsewhere;
         int16_t result;
+        bool paused = false;
     };
     const Case cases[] = {
         {"the host grants itself the lock", true, false, CGameAIBase::STEP_FINISHED},
         {"another dialog holds it", true, true, CGameAIBase::STEP_FAILED},
         {"a client waits for the host's answer", false, false, CGameAIBase::STEP_BUSY},
+        {"the paused host refuses it", true, false, CGameAIBase::STEP_FAILED, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -449,7 +502,9 @@ TEST_F(CGameSpriteTalkToTest, APausingTalkInASessionNeedsTheHostsLock)
         m_speaker->m_controllerPlayer = c.host ? 1 : 2;
         m_partner->m_controllerPlayer = c.host ? 1 : 2;
         Game().m_multiplayerSettings.m_dialogActive = c.dialogElsewhere ? 1 : 0;
+        m_world->m_bPaused = c.paused ? 1 : 0;
         EXPECT_EQ(Talk(), c.result);
+        m_world->m_bPaused = 0;
         EXPECT_EQ(Talking(), c.result == CGameAIBase::STEP_FINISHED);
         EXPECT_EQ(SentOf(CMessageNonControlledDialogStart::kSubtype), 0);
         if (!c.host) {
@@ -462,4 +517,149 @@ TEST_F(CGameSpriteTalkToTest, APausingTalkInASessionNeedsTheHostsLock)
         m_app->m_network.m_nSessionState = 0;
         DropPosted();
     }
+}
+
+// The speaker's voice as its talk starts: on the first step in engine mode
+// 0 the greeting (entry 1 for a first talk), and on a start within
+// speaking distance entry 6 once its voice has rested (timer -300 or
+// less) and no effect of opcode 360 silences it.
+TEST_F(CGameSpriteTalkToTest, TheSpeakersVoiceAsTheTalkStarts)
+{
+    enum Silencer { kNone, kTimed, kEquipped };
+    struct Case {
+        const char* what;
+        int32_t mode;
+        int16_t timer;
+        Silencer silencer;
+        int32_t step;
+        int requests;
+        int32_t last;
+    };
+    const Case cases[] = {
+        {"mode 0, first step, rested voice", 0, -300, kNone, 0, 2, 6},
+        {"mode 0, voice not rested", 0, -299, kNone, 0, 1, 1},
+        {"mode 0, a later step", 0, -299, kNone, 1, 0, -1},
+        {"mode 1, rested voice", 1, -301, kNone, 0, 1, 6},
+        {"mode 1, voice not rested", 1, 0, kNone, 0, 0, -1},
+        {"silenced by a timed effect", 1, -300, kTimed, 0, 0, -1},
+        {"silenced by an equipped effect", 1, -300, kEquipped, 0, 0, -1},
+    };
+    const int32_t savedMode = g_engineIdentity.engineMode;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_engineIdentity.engineMode = c.mode;
+        Pair("TALK", 1);
+        m_speaker->m_nVoiceTimer = c.timer;
+        if (c.silencer != kNone) {
+            CItemEffectRecord record;
+            record.InitForOpcode(360);
+            CGameEffect* effect = CGameEffect::CreateFromItemEffect(&record, CPoint(0, 0), -1, CPoint(0, 0), -1);
+            ASSERT_NE(effect, nullptr);
+            (c.silencer == kTimed ? m_speaker->m_timedEffectList : m_speaker->m_equipedEffectList).AddEffect(effect);
+        }
+        m_speaker->m_nSoundRequests = 0;
+        m_speaker->m_nLastSoundCategory = -1;
+        CAIObjectType target = m_partner->m_liveType;
+        target.m_instance = m_partner->m_id;
+        m_speaker->SetCurrentAction(CAIAction(8, target, 0, 0, 0));
+        m_speaker->m_nActionStepCount = c.step;
+        EXPECT_EQ(m_speaker->ExecuteAction(), CGameAIBase::STEP_FINISHED);
+        EXPECT_EQ(m_speaker->m_nSoundRequests, c.requests);
+        EXPECT_EQ(m_speaker->m_nLastSoundCategory, c.last);
+        m_world->EndDialog(1);
+        DropPosted();
+    }
+    g_engineIdentity.engineMode = savedMode;
+}
+
+// A target whose dialog does not start (it has none) still ends the talk
+// quietly when its sound set holds a line for being spoken to; otherwise
+// the talker reports 0xF00041 under the target's name.
+TEST_F(CGameSpriteTalkToTest, ATargetWithoutADialogAnswersWithItsVoiceOrIsReported)
+{
+    // Categories 34, 21 and 33 each own one entry of the sound set.
+    CRuleTables& rules = Game().m_ruleTables;
+    const std::pair<int, int> entries[] = {{34, 40}, {21, 41}, {33, 42}};
+    for (auto [category, entry] : entries) {
+        rules.m_speechFirst[category] = entry;
+        rules.m_speechCount[category] = 1;
+    }
+    struct Case {
+        const char* what;
+        int entry;
+        uint8_t ea;
+        int16_t result;
+    };
+    const Case cases[] = {
+        {"no entry", -1, 128, CGameAIBase::STEP_FAILED},
+        {"entry 34", 40, 128, CGameAIBase::STEP_FINISHED},
+        {"entry 21", 41, 128, CGameAIBase::STEP_FINISHED},
+        {"entry 33 for EA 255", 42, 255, CGameAIBase::STEP_FINISHED},
+        {"entry 33 for another EA", 42, 128, CGameAIBase::STEP_FAILED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pair("", 1);
+        if (c.entry != -1)
+            m_partner->m_baseStats.m_speech[c.entry] = 3;
+        m_partner->m_liveType.m_ea = c.ea;
+        TakeLines();
+        CAIObjectType target = m_partner->m_liveType;
+        target.m_instance = m_partner->m_id;
+        m_speaker->SetCurrentAction(CAIAction(139, target, 0, 0, 0));
+        EXPECT_EQ(m_speaker->ExecuteAction(), c.result);
+        EXPECT_FALSE(Talking());
+        const std::vector<std::string> reported = {"Traveller|F00041|-1"};
+        EXPECT_EQ(TakeLines(), c.result == CGameAIBase::STEP_FAILED ? reported : std::vector<std::string>{});
+        EXPECT_TRUE(Bookkeeping().triggeredFor.empty());
+        DropPosted();
+    }
+}
+
+// A store for a party member opens between the two; for anyone else every
+// machine is told 0xF003E0 and the action ends; without a target it fails.
+TEST_F(CGameSpriteTalkToTest, AStoreOpensOnlyForAPartyMember)
+{
+    datakit::StoreFileData store;
+    Override("SHOP.sto", datakit::StoreFile(store));
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    Pair("", 1);
+    m_app->SelectEngine(m_world);
+    CScreenStore& screen = *m_app->m_pScreenStore;
+    auto sell = [&](CGameSprite* to) {
+        CAIObjectType target = to != nullptr ? to->m_liveType : CAIObjectType::NoObject;
+        if (to != nullptr)
+            target.m_instance = to->m_id;
+        CAIAction action(150, target, 0, 0, 0);
+        action.m_name1 = "SHOP";
+        m_speaker->SetCurrentAction(action);
+        return m_speaker->ExecuteAction();
+    };
+
+    EXPECT_EQ(sell(m_partner), CGameAIBase::STEP_FINISHED);
+    EXPECT_FALSE(screen.HasStoreOpen());
+    std::vector<CMessageDisplayTextRef*> texts;
+    for (CMessage* m : Posted())
+        if (auto* text = dynamic_cast<CMessageDisplayTextRef*>(m))
+            texts.push_back(text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->m_textRef, 0xF003E0u);
+    EXPECT_EQ(texts[0]->m_nameRef, -1);
+    EXPECT_EQ(texts[0]->m_mode, 0);
+    EXPECT_EQ(texts[0]->m_bPlaySound, 1);
+    DropPosted();
+
+    Game().m_characterPortraits[0] = Game().m_characters[0] = m_partner->m_id;
+    EXPECT_EQ(sell(m_partner), CGameAIBase::STEP_FINISHED);
+    EXPECT_TRUE(screen.HasStoreOpen());
+    EXPECT_EQ(screen.m_nMerchantId, m_speaker->m_id);
+    EXPECT_EQ(screen.m_nCustomerId, m_partner->m_id);
+    EXPECT_EQ(screen.m_storeName, CResRef("SHOP"));
+    screen.CloseStore();
+    Game().m_characterPortraits[0] = Game().m_characters[0] = -1;
+    DropPosted();
+
+    EXPECT_EQ(sell(nullptr), CGameAIBase::STEP_FAILED);
+    EXPECT_TRUE(Posted().empty());
 }

@@ -46,7 +46,7 @@ protected:
                                    .Build());
         Override("OBJECT.ids", IdsWriter().Entry(1, "Myself").Build());
         Override("INSTANT.ids", IdsWriter().Entry(61, "StartTimer").Entry(86, "SetInterrupt").Build());
-        WriteSelfNamingStrings(m_install, {0xF00000, 0xF00015, 0xF00016}, 64, Texts(), Sounds());
+        WriteSelfNamingStrings(m_install, EngineRefs(), 64, Texts(), Sounds());
         Game();
         m_world = m_app->m_pScreenWorld;
         m_world->m_pDialog = &m_dialog;
@@ -66,6 +66,8 @@ protected:
         return {{1, "Warden"}, {2, "Traveller"}, {3, "Helper"}, {4, "Lantern"}};
     }
     virtual std::map<uint32_t, std::string> Sounds() const { return {}; }
+    // The engine references the talk table carries (each reads its own hex).
+    virtual std::vector<uint32_t> EngineRefs() const { return {0xF00000, 0xF00015, 0xF00016}; }
 
     void WriteDialog(const std::string& name, const datakit::DialogFileWriter& writer)
     {
