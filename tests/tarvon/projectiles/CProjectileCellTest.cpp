@@ -90,6 +90,62 @@ TEST_F(CProjectileCellTest, AMissileFollowsAWalkingCreatureAndHandsOverOnArrival
     EXPECT_EQ(HandedOver(), (std::vector<Handed>{{target->m_id, 12, 0, 0}}));
 }
 
+TEST_F(CProjectileCellTest, ArrivalShakesTheScreenEndsTheCarriedVisualAndDelivers)
+{
+    CGameSprite* caster = Standing(CPoint(100, 300));
+    CGameSprite* target = Standing(CPoint(300, 300));
+    ProjectileFileData data;
+    data.speed = 20;
+    data.screenShake = 9;
+    data.visualEffect = "TRAILA";
+    CProjectileCell* missile = Fired(data, caster->m_id, target->m_id, CPoint(0, 0));
+    const int32_t id = missile->m_id;
+    ASSERT_TRUE(Alive(id));
+    // The carried visual effect travels along until the arrival.
+    const int32_t visual = missile->m_visualEffectId;
+    ASSERT_NE(visual, -1);
+    ASSERT_TRUE(Alive(visual));
+    missile->AIUpdate();
+    EXPECT_TRUE(Alive(visual));
+    EXPECT_TRUE(Queued<CMessageScreenShake>().empty());
+    int ticks = 0;
+    while (Alive(id) && ticks < 50) {
+        missile->AIUpdate();
+        ++ticks;
+    }
+    ASSERT_FALSE(Alive(id));
+    EXPECT_FALSE(Alive(visual));
+    auto shakes = Queued<CMessageScreenShake>();
+    ASSERT_EQ(shakes.size(), 1u);
+    EXPECT_EQ(shakes[0]->m_duration, 9);
+    EXPECT_EQ(shakes[0]->m_x, 9);
+    EXPECT_EQ(shakes[0]->m_y, 9);
+    EXPECT_EQ(shakes[0]->m_force, 1);
+    EXPECT_EQ(HandedOver(), (std::vector<Handed>{{target->m_id, 12, 0, 0}}));
+}
+
+TEST_F(CProjectileCellTest, AnArrivalWhoseParentIsGoneDoesNothing)
+{
+    CGameSprite* caster = Standing(CPoint(100, 300));
+    CGameSprite* target = Standing(CPoint(130, 300));
+    ProjectileFileData data;
+    data.screenShake = 3;
+    data.visualEffect = "TRAILA";
+    CProjectileCell* missile = Fired(data, caster->m_id, target->m_id, CPoint(0, 0));
+    const int32_t id = missile->m_id;
+    ASSERT_TRUE(Alive(id));
+    const int32_t visual = missile->m_visualEffectId;
+    // The launching projectile has left the registry.
+    missile->m_parentId = 0x7FFF0000;
+    missile->AIUpdate(); // within reach: arrives
+    EXPECT_TRUE(Alive(id));
+    EXPECT_TRUE(Alive(visual));
+    EXPECT_TRUE(Queued<CMessageScreenShake>().empty());
+    EXPECT_TRUE(HandedOver().empty());
+    EXPECT_EQ(missile->m_effects.GetCount(), 1);
+    missile->Destroy();
+}
+
 TEST_F(CProjectileCellTest, ATargetThatLeavesTheAreaEndsTheFlightWithoutDelivery)
 {
     CGameSprite* caster = Standing(CPoint(100, 300));
