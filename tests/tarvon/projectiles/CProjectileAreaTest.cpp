@@ -632,3 +632,77 @@ TEST_F(CProjectileAreaFollowUpTest, TheRingTakesTheSpreadSettingsAndItsTwoAnimat
 }
 
 } // namespace
+
+#include "tarvon/area/CAreaFileReader.h"
+
+#include <cstdlib>
+
+namespace {
+
+// A trap a party member throws in play: it flies, arms, waits; the area
+// writes it into its area file, the file's reader gives the record and the
+// effects back, and the trap restored from them long after is the same trap.
+TEST_F(CProjectileAreaFollowUpTest, ATrapArmedInPlayComesBackFromItsAreaFile)
+{
+    CGameSprite* member = Member(1);
+    member->AddToArea(m_area, CPoint(100, 300), 0, DRAW_LIST_FRONT);
+    m_area->SortDrawLists();
+    ProjectileFileData data = Fireball();
+    data.areaFlags = kAreaProximity | kAreaByAllegiance;
+    data.triggerRadius = 40;
+    data.explosionDelay = 6;
+    data.explosionCount = 3;
+    const std::string bytes = Data(data);
+    auto* trap = new CProjectileArea(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()), member,
+                                     CResRef("TRAP"));
+    trap->SetProjectileType(7);
+    trap->AddEffect(Effect(12, 2));
+    trap->AddEffect(Effect(13, CProjectile::kTargetKindCaster));
+    trap->Fire(m_area, member->m_id, -1, CPoint(300, 300), 0, 0);
+    int ticks = 0;
+    while (!trap->m_bArmed && ticks < 50) {
+        trap->AIUpdate();
+        ++ticks;
+    }
+    ASSERT_EQ(trap->m_bArmed, 1);
+    ASSERT_TRUE(trap->IsArmedArea());
+    // Nobody comes near: the countdown runs, the count stays.
+    for (int i = 0; i < 4; ++i)
+        trap->AIUpdate();
+    const int16_t countdown = trap->m_delayCountdown;
+    const CPoint at = trap->m_position;
+    EXPECT_EQ(trap->GetTargetType().m_ea, 200);
+
+    m_area->SortDrawLists(); // as the area's tick leaves its lists
+    uint8_t* image = nullptr;
+    uint32_t size = 0;
+    m_area->Marshal(&image, &size, 0);
+    ASSERT_NE(image, nullptr);
+    CAreaFileReader reader(image, size, "saved");
+    ASSERT_EQ(reader.m_traps.GetCount(), 1u);
+    const CAreaFileProjectileTrap record = reader.m_traps[0];
+    const CAreaFileBlock effects = reader.GetEffectData(record);
+    trap->Destroy();
+
+    CProjectileArea* back = CProjectileArea::CreateFromSaveRecord(m_area, record, effects.pData, effects.nSize, 5000);
+    std::free(image);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_bArmed, 1);
+    EXPECT_EQ(back->m_position, at);
+    EXPECT_EQ(back->m_delayCountdown, countdown);
+    EXPECT_EQ(back->m_explosionCount, 3);
+    EXPECT_EQ(back->GetTargetType().m_ea, 200);
+    EXPECT_EQ(back->GetProjectileType(), 7);
+    EXPECT_EQ(back->m_casterPortrait, 1);
+    std::vector<int32_t> opcodes;
+    for (POSITION p = back->m_effects.GetHeadPosition(); p;)
+        opcodes.push_back(back->m_effects.GetNext(p)->m_effectId);
+    EXPECT_EQ(opcodes, (std::vector<int32_t>{12, 13}));
+    // The member's slot names the caster again on the first update.
+    EXPECT_EQ(back->CatchUpElapsedTime(5000), 1);
+    back->AIUpdate();
+    EXPECT_EQ(back->m_sourceId, member->m_id);
+    back->Destroy();
+}
+
+} // namespace
