@@ -605,7 +605,10 @@ TEST_F(CProjectileAreaFollowUpTest, TheRingTakesTheSpreadSettingsAndItsTwoAnimat
             data.flags = kept ? kFlagEndless : 0;
             CProjectileArea* fireball = Armed(data, caster, CPoint(300, 300));
             fireball->m_delayCountdown = 0;
+            const int plays = Plays('n');
             fireball->AIUpdate();
+            // The spread sound plays once, as the ring enters the area.
+            EXPECT_EQ(Plays('n') - plays, 1);
             CGameFireball3d* ring = nullptr;
             m_area->SortDrawLists();
             for (CPtrList* list : {&m_area->m_frontList, &m_area->m_backList, &m_area->m_flightList})
