@@ -1,5 +1,6 @@
 #include "tarvon/messages/CMessageGameWide.h"
 #include "tarvon/objects/CGameTemporal.h"
+#include "tarvon/projectiles/CProjectileKinds.h"
 #include "tests/tarvon/projectiles/ProjectileCellFixture.h"
 
 #include <cmath>
@@ -121,6 +122,34 @@ TEST_F(CProjectileCellTest, ArrivalShakesTheScreenEndsTheCarriedVisualAndDeliver
     EXPECT_EQ(shakes[0]->m_x, 9);
     EXPECT_EQ(shakes[0]->m_y, 9);
     EXPECT_EQ(shakes[0]->m_force, 1);
+    EXPECT_EQ(HandedOver(), (std::vector<Handed>{{target->m_id, 12, 0, 0}}));
+}
+
+// The invisible carrier: its visual effect starts when it is fired and
+// travels with it; its timed flight ends in the arrival that hands over.
+TEST_F(CProjectileCellTest, AnInvisibleCarrierStartsItsVisualWhenFiredAndDeliversOnArrival)
+{
+    CGameSprite* caster = Standing(CPoint(100, 300));
+    CGameSprite* target = Standing(CPoint(300, 300));
+    auto* carrier = new CProjectileInvisibleTravelling;
+    carrier->m_visualEffectName = "TRAILA";
+    carrier->AddEffect(Effect(12, 2));
+    carrier->Fire(m_area, caster->m_id, target->m_id, CPoint(0, 0), 0, 0);
+    const int32_t id = carrier->m_id;
+    ASSERT_TRUE(Alive(id));
+    const int32_t visual = carrier->m_visualEffectId;
+    ASSERT_NE(visual, -1);
+    EXPECT_TRUE(Alive(visual));
+    // 200 pixels at 20 a tick: trunc(sqrt(200 x 200)) / 20 + 1.
+    EXPECT_EQ(carrier->m_duration, 11);
+    EXPECT_TRUE(HandedOver().empty());
+    int ticks = 0;
+    while (Alive(id) && ticks < 50) {
+        carrier->AIUpdate();
+        ++ticks;
+    }
+    EXPECT_FALSE(Alive(id));
+    EXPECT_FALSE(Alive(visual));
     EXPECT_EQ(HandedOver(), (std::vector<Handed>{{target->m_id, 12, 0, 0}}));
 }
 
