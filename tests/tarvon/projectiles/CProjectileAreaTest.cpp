@@ -2,6 +2,7 @@
 #include "tarvon/creature/CGameChunk.h"
 #include "tarvon/projectiles/CGameFireball3d.h"
 #include "tests/tarvon/projectiles/ProjectileCellFixture.h"
+#include "tools/datakit/TwoDAWriter.h"
 
 #include <algorithm>
 #include <array>
@@ -24,7 +25,14 @@ protected:
         StartCells({{"TRAP.pro", Data(trap)},
                     {"BALL.pro", Data(Fireball())},
                     Vvc("TRAILA", {}),
-                    {"NOISE.wav", visualeffects::Wave('n')}});
+                    {"NOISE.wav", visualeffects::Wave('n')},
+                    // Row 1: hit points of 20 or more; row 2: 15 or fewer.
+                    {"SPLPROT.2da", datakit::TwoDAWriter()
+                                        .Columns({"STAT", "VALUE", "RELATION"})
+                                        .Row("0", {"0", "-1", "4"})
+                                        .Row("1", {"0", "20", "4"})
+                                        .Row("2", {"0", "15", "0"})
+                                        .Build()}});
     }
     static ProjectileFileData Fireball()
     {
@@ -706,6 +714,55 @@ TEST_F(CProjectileAreaFollowUpTest, ATrapArmedInPlayComesBackFromItsAreaFile)
     back->AIUpdate();
     EXPECT_EQ(back->m_sourceId, member->m_id);
     back->Destroy();
+}
+
+} // namespace
+
+namespace {
+
+// The creature checks choose who an explosion reaches: the first row keeps
+// those it does not hold for; with a second row those the first holds for
+// stay only when the second does not; with both-checks either row holding
+// leaves a creature out; each negation turns its row round.
+TEST_F(CProjectileAreaFollowUpTest, TheCheckRowsChooseTheCreaturesReached)
+{
+    CGameSprite* caster = Standing(CPoint(100, 600));
+    CGameSprite* weak = Standing(CPoint(300, 300));
+    CGameSprite* strong = Standing(CPoint(320, 310));
+    weak->m_nHitPoints = 10;
+    strong->m_nHitPoints = 30;
+    const uint32_t on = kExtChecksChooseTargets;
+    const struct {
+        uint32_t ext;
+        uint16_t first, second;
+        bool weakHit, strongHit;
+    } cases[] = {
+        {0, 1, 0, true, true},                       // checks off
+        {on, 0, 2, true, true},                      // no first row
+        {on, 1, 0, true, false},
+        {on | kExtNegateFirstCheck, 1, 0, false, true},
+        {on, 1, 2, true, true},                      // the strong pass the second row
+        {on | kExtNegateSecondCheck, 1, 2, true, false},
+        {on | kExtBothChecks, 1, 2, false, false},
+        {on | kExtBothChecks | kExtNegateFirstCheck, 1, 2, false, true},
+        {on | kExtBothChecks | kExtNegateSecondCheck, 1, 2, true, false},
+    };
+    for (const auto& k : cases) {
+        Discard();
+        ProjectileFileData data = Fireball();
+        data.extendedFlags = k.ext;
+        data.firstCheckRow = k.first;
+        data.secondCheckRow = k.second;
+        CProjectileArea* fireball = Armed(data, caster, CPoint(310, 305));
+        fireball->AIUpdate();
+        std::vector<int32_t> expected;
+        if (k.weakHit)
+            expected.push_back(weak->m_id);
+        if (k.strongHit)
+            expected.push_back(strong->m_id);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Receivers(), expected) << std::hex << k.ext << " " << k.first << "/" << k.second;
+    }
 }
 
 } // namespace
