@@ -435,6 +435,53 @@ TEST_F(CProjectileCellTest, BouncingFlight)
     Discard();
 }
 
+// Which way a wall turns the flight: a mostly vertical flight into the
+// floor turns y, a mostly horizontal one into the side turns x, and one
+// that meets the corner turns both.
+TEST_F(CProjectileCellTest, TheReflectionOfABounceByTheWallMet)
+{
+    ASSERT_TRUE(m_area->m_searchMap.Load(m_area, "BOXSR"));
+    CGameSprite* caster = Standing(CPoint(100, 100));
+    const struct {
+        CPoint velocity; // in flight space, 1/1024 pixel
+        bool turnsX, turnsY;
+    } cases[] = {
+        {{2 << 10, 10 << 10}, false, true},  // into the floor at y 408
+        {{10 << 10, 2 << 10}, true, false},  // into the side at x 544
+        // 64 pixels right and 48 down (64 in flight space) take the same
+        // 6.4 ticks: the corner.
+        {{10 << 10, 10 << 10}, true, true},
+    };
+    for (const auto& k : cases) {
+        ProjectileFileData data;
+        data.extendedFlags = kExtStraightBounce | kExtBounce;
+        data.speed = 10;
+        data.flags = kFlagEndless;
+        CProjectileCell* missile = Fired(data, caster->m_id, -1, CPoint(700, 300));
+        const int32_t id = missile->m_id;
+        ASSERT_TRUE(Alive(id));
+        missile->m_bounces = 3;
+        missile->m_fixedPosition = CProjectileCell::FixedOf(CPoint(480, 360));
+        missile->m_position = CPoint(480, 360);
+        missile->m_velocity = k.velocity;
+        int ticks = 0;
+        while (Alive(id) && missile->m_velocity == k.velocity && ticks < 40) {
+            missile->AIUpdate();
+            ++ticks;
+        }
+        ASSERT_TRUE(Alive(id)) << k.velocity.x << "," << k.velocity.y;
+        EXPECT_EQ(missile->m_velocity.x, k.turnsX ? -k.velocity.x : k.velocity.x) << k.velocity.x << "," << k.velocity.y;
+        EXPECT_EQ(missile->m_velocity.y, k.turnsY ? -k.velocity.y : k.velocity.y) << k.velocity.x << "," << k.velocity.y;
+        // Turned back inside the box.
+        EXPECT_GE(missile->m_position.x, 416);
+        EXPECT_LT(missile->m_position.x, 544);
+        EXPECT_GE(missile->m_position.y, 312);
+        EXPECT_LT(missile->m_position.y, 408);
+        missile->Destroy();
+    }
+    Discard();
+}
+
 TEST_F(CProjectileCellTest, ANegativeCoordinateEndsABouncingFlight)
 {
     CGameSprite* caster = Standing(CPoint(100, 100));
