@@ -60,6 +60,8 @@ public:
     CProjectile* MakeTargetProjectile(int32_t& bFirst);
     // The sound and sights of one explosion.
     void ShowExplosion();
+    // The ring's point spacing from the spread time; 0 keeps the kind's.
+    int32_t RingStep() const;
 
     CResRef m_resourceName;
     int32_t m_bArmed = 0;

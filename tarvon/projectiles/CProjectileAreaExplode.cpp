@@ -31,6 +31,9 @@ constexpr uint8_t kFragmentFade = 32;
 // What a creature costs against the affected count by its effective level.
 constexpr int32_t kLevelCost[9] = {1, 1, 2, 2, 2, 10, 10, 20, 20};
 constexpr double kPi = 3.14159265358979323846;
+// The temporal ids the two ring animations are drawn with.
+constexpr uint16_t kRingCellTemporal = 0xF00;
+constexpr uint16_t kRingRingTemporal = 0xF01;
 
 CGameObject* Resolve(int32_t id)
 {
@@ -297,6 +300,18 @@ CProjectile* CProjectileArea::MakeTargetProjectile(int32_t& bFirst)
     return projectile;
 }
 
+int32_t CProjectileArea::RingStep() const
+{
+    // 16 x the numerator, divided by the divisor when it is not 0; what does
+    // not make a step of 1 to 65535 pixels leaves the ring kind's own.
+    if (m_ringTimeNumerator <= 0)
+        return 0;
+    int32_t step = 16 * int32_t(m_ringTimeNumerator);
+    if (m_ringTimeDivisor != 0)
+        step /= m_ringTimeDivisor;
+    return step > 0 && step <= 0xFFFF ? step : 0;
+}
+
 void CProjectileArea::ShowExplosion()
 {
     using namespace ProjectileFile;
@@ -351,17 +366,30 @@ void CProjectileArea::ShowExplosion()
         if (!m_bExplosionIsVisual && m_explosionAnimation.IsValid())
             ring->SetCell(m_explosionAnimation.GetResRefStr().GetString(),
                           (m_areaFlags2 & kArea2PassExplosion) != 0 ? 1 : 0);
+        if (m_ringSpreadAnimation.IsValid())
+            ring->SetSound(m_ringSpreadAnimation.GetResRefStr().GetString());
         if (m_ringKind == CGameFireball3d::kKindCustom)
             ring->SetFlags(m_areaFlags2);
-        if (m_firstRingAnimation.IsValid()) {
-            ring->m_ringCustomCell = m_firstRingAnimation.GetResRefStr();
-            ring->m_bRingCustomCell = 1;
+        if (const int32_t step = RingStep(); step > 0)
+            ring->m_step = uint16_t(step);
+        if (ring->AddRingToArea(m_area, m_position, m_height, m_drawList)) {
+            // The two ring animations dress the temporals the ring makes
+            // from now on; the second one lives as long as the projectile
+            // is kept.
+            const uint16_t extra = uint16_t(((m_areaFlags2 & kArea2RingDraw4) ? 0x10 : 0)
+                                            | ((m_areaFlags2 & kArea2RingDraw200) ? 0x2 : 0));
+            if (m_firstRingAnimation.IsValid()) {
+                ring->m_cellCustomCell = m_firstRingAnimation.GetResRefStr();
+                ring->m_bCellEmission = 1;
+                ring->m_cellTemporalId = uint16_t(kRingCellTemporal + extra);
+            }
+            if (m_secondRingAnimation.IsValid()) {
+                ring->m_ringCustomCell = m_secondRingAnimation.GetResRefStr();
+                ring->m_bRingEmission = 1;
+                ring->m_ringTemporalId = uint16_t(kRingRingTemporal + extra);
+                ring->m_bKeep = (m_projectileFlags & kFlagEndless) != 0 ? 1 : 0;
+            }
         }
-        if (m_secondRingAnimation.IsValid()) {
-            ring->m_cellCustomCell = m_secondRingAnimation.GetResRefStr();
-            ring->m_bCellCustomCell = 1;
-        }
-        ring->AddRingToArea(m_area, m_position, m_height, m_drawList);
         m_ringKind = kNoRing;
     }
     if (m_bFragments) {

@@ -67,10 +67,10 @@ public:
     void DeliverEffects() override {}
     // Hits what stands in the beam and has not been hit since the last
     // clearing.
-    void SweepBeam();
+    virtual void SweepBeam();
     // Hands copies of the effects to one object, as the aimed-at target or
     // as one the beam crosses.
-    void HitObject(int32_t objectId, bool bPrimary);
+    virtual void HitObject(int32_t objectId, bool bPrimary);
 
     uint8_t m_segmentCount = 0;
     int32_t m_hitList[kMaxHits] = {};

@@ -1,12 +1,11 @@
 // The travelling projectile drawn by its area each frame through the view's
 // effect buffer: light spot, shadow, the cell in its direction's sequence,
 // masked by the walls in front of it.
-#include "pellix/res/CResBitmap.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/projectiles/CProjectileCell.h"
+#include "tarvon/projectiles/EffectCellDrawing.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -14,55 +13,14 @@ constexpr uint16_t kSeenByAnyone = 0x7FFF;
 constexpr int32_t kBlocked = 255;
 constexpr uint8_t kFlightList = 2;
 
-struct Frame {
-    CPoint centre;
-    CPoint size;
-};
-
-bool FrameOf(const CVidCell* cell, Frame& out)
-{
-    VidPoint centre{}, size{};
-    if (cell == nullptr || !cell->GetCurrentCenterPoint(centre) || !cell->GetCurrentFrameSize(size))
-        return false;
-    out = {CPoint(centre.x, centre.y), CPoint(size.x, size.y)};
-    return true;
-}
-
-// Both frames on one anchor: the larger centre per axis.
-void Join(const Frame& main, const Frame& other, CRect& rect, CPoint& centre)
-{
-    centre = CPoint(std::max(main.centre.x, other.centre.x), std::max(main.centre.y, other.centre.y));
-    const int32_t right = std::max(centre.x - main.centre.x + main.size.x, centre.x - other.centre.x + other.size.x);
-    const int32_t bottom = std::max(centre.y - main.centre.y + main.size.y, centre.y - other.centre.y + other.size.y);
-    rect = CRect(0, 0, right, bottom);
-}
-
 } // namespace
 
 bool CProjectileCell::GetFrameRect(CRect& rect, CPoint& centre, int32_t height, CVidCell* cell) const
 {
-    if (cell == nullptr)
-        cell = m_cell.get();
-    Frame main;
-    if (!FrameOf(cell, main))
-        return false;
-    Frame other;
-    if (m_bShadow && FrameOf(m_shadowCell.get(), other)) {
-        main.centre.y += height;
-        Join(main, other, rect, centre);
-        return true;
-    }
-    if (m_bLightSpot) {
-        if (m_faceGranularity == 5 && m_shownDirection >= 5 && m_shownDirection <= 11)
-            main.centre.y = main.size.y - main.centre.y;
-        main.centre.y += height;
-        const Frame spot{CPoint(m_lightWidth, m_lightHeight), CPoint(m_lightWidth * 2, m_lightHeight * 2)};
-        Join(main, spot, rect, centre);
-        return true;
-    }
-    rect = CRect(0, 0, main.size.x, main.size.y);
-    centre = main.centre;
-    return true;
+    const effectcell::LightSpot spot{m_lightWidth, m_lightHeight, m_lightIntensity};
+    const bool flipped = m_faceGranularity == 5 && m_shownDirection >= 5 && m_shownDirection <= 11;
+    return effectcell::FrameRect(cell != nullptr ? cell : m_cell.get(), m_bShadow ? m_shadowCell.get() : nullptr,
+                                 m_bLightSpot ? &spot : nullptr, flipped, height, rect, centre);
 }
 
 void CProjectileCell::Render()
@@ -112,28 +70,13 @@ void CProjectileCell::Render()
     if (m_bAreaLighting)
         m_cell->SetTintColor(light);
 
-    int32_t begun = 0;
-    if (m_bLightSpot) {
-        const uint32_t grey = uint32_t(m_lightIntensity) & 0xFF;
-        begun = view.DrawGroundGlow(screen, draw, m_lightWidth, grey | grey << 8 | grey << 16, light, flags);
-    } else {
-        begun = view.BeginEffectBuffer(screen, flags);
-    }
-    if (!begun)
+    const effectcell::LightSpot spot{m_lightWidth, m_lightHeight, m_lightIntensity};
+    if (!effectcell::BeginBuffer(view, screen, draw, m_bLightSpot ? &spot : nullptr, light, flags))
         return;
     if (m_shadowCell != nullptr && m_bShadow)
         view.DrawCellToEffectBuffer(*m_shadowCell, centre.x, centre.y, flags & ~kDrawAreaLight, 0);
-    if (m_bBitmapPalette) {
-        if (CResBitmap* bitmap = m_paletteBitmap.GetRes();
-            bitmap != nullptr && CRes::Demand(bitmap) != nullptr && bitmap->GetPalette() != nullptr) {
-            // The cell keeps a pointer to the entries until it draws.
-            const int count = std::clamp(bitmap->GetColorCount(), 0, 256);
-            if (!m_paletteEntries)
-                m_paletteEntries = std::make_unique<uint32_t[]>(256);
-            std::memcpy(m_paletteEntries.get(), bitmap->GetPalette(), size_t(count) * sizeof(uint32_t));
-            m_cell->SetPaletteEntries(m_paletteEntries.get(), count, 1);
-        }
-    }
+    if (m_bBitmapPalette)
+        effectcell::UsePaletteBitmap(m_paletteBitmap, m_paletteEntries, *m_cell);
     // The area-light flag also tells the view to leave the cell's tint
     // alone; the light set above reaches the frame only as the image tint.
     const uint32_t cellFlags = m_bAreaLighting ? flags | CAreaView::FX_TINTED : flags;

@@ -89,7 +89,7 @@ public:
     void AIUpdate() override;
     // Stands at the point at that height: registered and in the area. One
     // the registry refuses is deleted here.
-    void StartAt(CGameArea* area, const CPoint& point, int32_t height);
+    virtual void StartAt(CGameArea* area, const CPoint& point, int32_t height);
 
     int16_t m_life = 0;
 };

@@ -1,70 +1,27 @@
 // An effect cell drawn by its area each frame through the view's effect
 // buffer: light spot, underlay, main frame and overlay, masked by the walls
 // in front of it.
-#include "pellix/res/CResBitmap.h"
-#include "pellix/video/CVidBitmapImage.h"
 #include "pellix/video/CVidCell.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/projectiles/CVEFVidCell.h"
+#include "tarvon/projectiles/EffectCellDrawing.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
 constexpr uint16_t kCellSeenByAnyone = 0x7FFF;
 constexpr int32_t kCellBlocked = 255;
 
-struct CellFrame {
-    CPoint centre;
-    CPoint size;
-};
-
-bool FrameOf(const CVidCell* cell, CellFrame& out)
-{
-    VidPoint centre{}, size{};
-    if (cell == nullptr || !cell->GetCurrentCenterPoint(centre) || !cell->GetCurrentFrameSize(size))
-        return false;
-    out = {CPoint(centre.x, centre.y), CPoint(size.x, size.y)};
-    return true;
-}
-
-// Joins a second frame to the first on a shared anchor: the anchor is the
-// larger centre per axis, the rectangle holds both frames placed on it.
-void Join(const CellFrame& main, const CellFrame& other, CRect& rect, CPoint& anchor)
-{
-    anchor = CPoint(std::max(main.centre.x, other.centre.x), std::max(main.centre.y, other.centre.y));
-    const int32_t right = std::max(anchor.x - main.centre.x + main.size.x, anchor.x - other.centre.x + other.size.x);
-    const int32_t bottom = std::max(anchor.y - main.centre.y + main.size.y, anchor.y - other.centre.y + other.size.y);
-    rect = CRect(0, 0, right, bottom);
-}
-
 } // namespace
 
 bool CVEFVidCell::GetDrawRect(CRect& rect, CPoint& anchor) const
 {
-    CellFrame main;
-    if (!FrameOf(m_cell.get(), main))
-        return false;
     const bool underlay = (m_displayFlags & VvcFile::kDisplayUnderlay) != 0 && m_underlayCell != nullptr;
-    const bool spot = (m_sequenceFlags & VvcFile::kSequenceLightSpot) != 0;
-    CellFrame other;
-    if (underlay && FrameOf(m_underlayCell.get(), other)) {
-        main.centre.y += m_height;
-        Join(main, other, rect, anchor);
-        return true;
-    }
-    if (spot) {
-        if (m_direction >= 5 && m_direction <= 11)
-            main.centre.y = main.size.y - main.centre.y;
-        main.centre.y += m_height;
-        const CellFrame light{CPoint(m_lightWidth, m_lightHeight), CPoint(m_lightWidth * 2, m_lightHeight * 2)};
-        Join(main, light, rect, anchor);
-        return true;
-    }
-    rect = CRect(0, 0, main.size.x, main.size.y);
-    anchor = main.centre;
-    return true;
+    const effectcell::LightSpot spot{m_lightWidth, m_lightHeight, m_lightIntensity};
+    const bool lit = (m_sequenceFlags & VvcFile::kSequenceLightSpot) != 0;
+    return effectcell::FrameRect(m_cell.get(), underlay ? m_underlayCell.get() : nullptr, lit ? &spot : nullptr,
+                                 m_direction >= 5 && m_direction <= 11, m_height, rect, anchor);
 }
 
 void CVEFVidCell::Render()
@@ -124,30 +81,15 @@ void CVEFVidCell::Draw(const CPoint& at)
     if (!spot)
         flags |= 0x80;
 
-    int32_t begun = 0;
-    if (spot) {
-        const uint32_t grey = uint32_t(m_lightIntensity) & 0xFF;
-        begun = view.DrawGroundGlow(screen, draw, m_lightWidth, grey | grey << 8 | grey << 16, light, flags);
-    } else {
-        begun = view.BeginEffectBuffer(screen, flags);
-    }
-    if (!begun)
+    const effectcell::LightSpot lightSpot{m_lightWidth, m_lightHeight, m_lightIntensity};
+    if (!effectcell::BeginBuffer(view, screen, draw, spot ? &lightSpot : nullptr, light, flags))
         return;
     if (m_displayFlags & VvcFile::kDisplayAreaTint)
         m_cell->SetTintColor(light);
     if (underlay)
         view.DrawCellToEffectBuffer(*m_underlayCell, anchor.x, anchor.y, flags, 0);
-    if (m_sequenceFlags & VvcFile::kSequencePalette) {
-        if (CResBitmap* bitmap = m_paletteBitmapImage->GetRes();
-            bitmap != nullptr && CRes::Demand(bitmap) != nullptr && bitmap->GetPalette() != nullptr) {
-            // The cell keeps a pointer to the entries until it draws.
-            const int count = std::clamp(bitmap->GetColorCount(), 0, 256);
-            if (!m_paletteEntries)
-                m_paletteEntries = std::make_unique<uint32_t[]>(256);
-            std::memcpy(m_paletteEntries.get(), bitmap->GetPalette(), size_t(count) * sizeof(uint32_t));
-            m_cell->SetPaletteEntries(m_paletteEntries.get(), count, 1);
-        }
-    }
+    if ((m_sequenceFlags & VvcFile::kSequencePalette) != 0 && m_paletteBitmapImage != nullptr)
+        effectcell::UsePaletteBitmap(*m_paletteBitmapImage, m_paletteEntries, *m_cell);
     // The area-light flag also tells the view to leave the cell's tint
     // alone; the light set above reaches the frame only as the image tint.
     const uint32_t mainFlags = m_displayFlags & VvcFile::kDisplayAreaTint ? flags | CAreaView::FX_TINTED : flags;

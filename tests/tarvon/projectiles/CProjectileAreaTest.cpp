@@ -2,6 +2,7 @@
 #include "tarvon/creature/CGameChunk.h"
 #include "tarvon/projectiles/CGameFireball3d.h"
 #include "tests/tarvon/projectiles/ProjectileCellFixture.h"
+#include "tools/datakit/TwoDAWriter.h"
 
 #include <algorithm>
 #include <array>
@@ -21,7 +22,17 @@ protected:
         ProjectileCellTest::SetUp();
         ProjectileFileData trap = Fireball();
         trap.areaFlags = kAreaProximity;
-        StartCells({{"TRAP.pro", Data(trap)}, {"BALL.pro", Data(Fireball())}, Vvc("TRAILA", {})});
+        StartCells({{"TRAP.pro", Data(trap)},
+                    {"BALL.pro", Data(Fireball())},
+                    Vvc("TRAILA", {}),
+                    {"NOISE.wav", visualeffects::Wave('n')},
+                    // Row 1: hit points of 20 or more; row 2: 15 or fewer.
+                    {"SPLPROT.2da", datakit::TwoDAWriter()
+                                        .Columns({"STAT", "VALUE", "RELATION"})
+                                        .Row("0", {"0", "-1", "4"})
+                                        .Row("1", {"0", "20", "4"})
+                                        .Row("2", {"0", "15", "0"})
+                                        .Build()}});
     }
     static ProjectileFileData Fireball()
     {
@@ -439,6 +450,318 @@ TEST_F(CProjectileAreaTest, TheSightsOfAnExplosion)
         EXPECT_TRUE(Alive(id));
         fireball->Destroy();
         Discard();
+    }
+}
+
+} // namespace
+
+namespace {
+
+class CProjectileAreaFollowUpTest : public CProjectileAreaTest {
+protected:
+    // The travelling projectiles in the area other than area projectiles.
+    std::vector<CProjectileCell*> Travelling()
+    {
+        m_area->SortDrawLists();
+        std::vector<CProjectileCell*> out;
+        for (CPtrList* list : {&m_area->m_frontList, &m_area->m_backList, &m_area->m_flightList})
+            for (POSITION at = list->GetHeadPosition(); at;) {
+                auto* cell = Find<CProjectileCell>(int32_t(reinterpret_cast<intptr_t>(list->GetNext(at))));
+                if (cell != nullptr && dynamic_cast<CProjectileArea*>(cell) == nullptr)
+                    out.push_back(cell);
+            }
+        return out;
+    }
+};
+
+// The secondary projectile goes from the caster at the target with nothing
+// of its own; with the bounce flag it leaves from the target, lasts the
+// delay and carries the explosion's effects (the caster's only with their
+// flag).
+TEST_F(CProjectileAreaFollowUpTest, TheSecondaryProjectileOfAnExplosion)
+{
+    CGameSprite* caster = Standing(CPoint(100, 600));
+    CGameSprite* target = Standing(CPoint(700, 600));
+    const struct {
+        uint32_t ext;
+        int effects;       // carried by the secondary
+        int16_t duration;  // -1: its own lingering
+    } cases[] = {
+        {0, 0, -1},
+        {kExtBounce, 1, 7},
+        {kExtBounce | kExtCasterEffectsEveryTarget, 2, 7},
+    };
+    for (const auto& k : cases) {
+        Discard();
+        ProjectileFileData data = Fireball();
+        data.areaFlags = kAreaSecondaryProjectile;
+        data.secondaryProjectile = kPerTargetId;
+        data.extendedFlags = k.ext;
+        data.explosionDelay = 7;
+        data.explosionCount = 2;
+        CProjectileArea* fireball = Armed(data, caster, CPoint(300, 300), CPoint(320, 310));
+        fireball->m_targetId = target->m_id;
+        fireball->m_delayCountdown = 0;
+        ASSERT_TRUE(Travelling().empty());
+        fireball->AIUpdate();
+        const auto made = Travelling();
+        ASSERT_EQ(made.size(), 1u) << k.ext;
+        CProjectileCell* secondary = made[0];
+        EXPECT_EQ(secondary->m_effects.GetCount(), k.effects) << k.ext;
+        for (POSITION at = secondary->m_effects.GetHeadPosition(); at;)
+            EXPECT_EQ(secondary->m_effects.GetNext(at)->m_projectileType, kPerTargetId - 1);
+        if (k.ext & kExtBounce) {
+            // From the target, to the area projectile's own place.
+            EXPECT_EQ(secondary->m_sourceId, target->m_id);
+            EXPECT_EQ(secondary->m_targetId, -1);
+            EXPECT_EQ(secondary->m_position, CPoint(300, 300));
+            EXPECT_EQ(fireball->m_destination, CPoint(300, 300));
+            EXPECT_EQ(secondary->m_duration, k.duration);
+        } else {
+            EXPECT_EQ(secondary->m_sourceId, caster->m_id);
+            EXPECT_EQ(secondary->m_targetId, target->m_id);
+            EXPECT_EQ(secondary->m_position, target->m_position);
+            EXPECT_EQ(fireball->m_destination, CPoint(320, 310));
+        }
+        secondary->Destroy();
+        fireball->Destroy();
+    }
+    Discard();
+}
+
+// With the jitter flag each explosion moves the aim within half the trigger
+// radius (never into a wall) and, while it may still affect, disarms the
+// projectile, which flies to the new point and arms there again.
+TEST_F(CProjectileAreaFollowUpTest, AJitteringExplosionMovesTheAimAndDisarms)
+{
+    CGameSprite* caster = Standing(CPoint(100, 600));
+    const struct {
+        CPoint at;
+        int roll;
+        int32_t affected;
+        CPoint aim;
+        int32_t armed;
+    } cases[] = {
+        {{300, 300}, 0, 1, {280, 280}, 0},   // -20 on each axis
+        {{300, 300}, 40, 1, {320, 320}, 0},  // +20
+        {{300, 300}, 40, 0, {320, 320}, 1},  // nothing left to affect: stays armed
+        {{630, 300}, 40, 1, {630, 300}, 0},  // (650, 320) is in the wall: kept
+    };
+    for (const auto& k : cases) {
+        Discard();
+        ProjectileFileData data = Fireball();
+        data.extendedFlags = kExtJitter;
+        data.triggerRadius = 40;
+        data.explosionRadius = 10;
+        data.explosionCount = 3;
+        data.explosionDelay = 5;
+        CProjectileArea* fireball = Armed(data, caster, k.at);
+        fireball->m_affectedCount = k.affected;
+        fireball->m_flightDistance = 1; // fired at a point, as Fire leaves it
+        fireball->m_delayCountdown = 0;
+        areaobjects::Rolls({k.roll});
+        fireball->AIUpdate();
+        EXPECT_EQ(fireball->m_destination, k.aim) << k.at.x << " " << k.roll;
+        EXPECT_EQ(fireball->m_bArmed, k.armed) << k.at.x << " " << k.roll;
+        if (!k.armed) {
+            // Flying again, aimed with a jitter of about nothing.
+            areaobjects::Rolls({21845});
+            int ticks = 0;
+            while (!fireball->m_bArmed && ticks < 20) {
+                fireball->AIUpdate();
+                ++ticks;
+            }
+            EXPECT_EQ(fireball->m_bArmed, 1);
+            EXPECT_EQ(fireball->m_position, k.aim);
+        }
+        fireball->Destroy();
+    }
+    Discard();
+}
+
+} // namespace
+
+namespace {
+
+// The ring an explosion leaves: its spacing from the spread time, its sound
+// from the spread name, and the two ring animations dressing its temporals
+// once it is in the area.
+TEST_F(CProjectileAreaFollowUpTest, TheRingTakesTheSpreadSettingsAndItsTwoAnimations)
+{
+    CGameSprite* caster = Standing(CPoint(100, 600));
+    m_game->GetOptions()->m_nAreaEffectsDensity = 100;
+    const struct {
+        int16_t numerator, divisor;
+        uint16_t step;
+    } spreads[] = {
+        {5, 2, 40}, {3, 0, 48}, {0, 0, 24}, {-2, 0, 24}, {5000, 1, 24}, // 80000 pixels: the kind's own
+    };
+    for (const auto& k : spreads) {
+        for (const bool kept : {false, true}) {
+            Discard();
+            ProjectileFileData data = Fireball();
+            data.ringKind = CGameFireball3d::kKindCustom;
+            data.ringColor = 5;
+            data.explosionDelay = 5;
+            data.explosionCount = 2;
+            data.spreadTimeNumerator = uint16_t(k.numerator);
+            data.spreadTimeDivisor = uint16_t(k.divisor);
+            data.ringSpreadAnimation = "NOISE";
+            data.firstRingAnimation = "TRAILA";
+            data.secondRingAnimation = "TRAILB";
+            data.areaFlags2 = kArea2RingDraw4 | kArea2RingDraw200;
+            data.flags = kept ? kFlagEndless : 0;
+            CProjectileArea* fireball = Armed(data, caster, CPoint(300, 300));
+            fireball->m_delayCountdown = 0;
+            const int plays = Plays('n');
+            fireball->AIUpdate();
+            // The spread sound plays once, as the ring enters the area.
+            EXPECT_EQ(Plays('n') - plays, 1);
+            CGameFireball3d* ring = nullptr;
+            m_area->SortDrawLists();
+            for (CPtrList* list : {&m_area->m_frontList, &m_area->m_backList, &m_area->m_flightList})
+                for (POSITION at = list->GetHeadPosition(); at;)
+                    if (auto* found = Find<CGameFireball3d>(int32_t(reinterpret_cast<intptr_t>(list->GetNext(at)))))
+                        ring = found;
+            ASSERT_NE(ring, nullptr) << k.numerator;
+            EXPECT_EQ(ring->m_step, k.step) << k.numerator << "/" << k.divisor;
+            EXPECT_TRUE(ring->m_sound->GetResRef() == "NOISE") << ring->m_sound->GetResRef().GetResRefStr().GetString();
+            EXPECT_STREQ(ring->m_cellCustomCell.GetString(), "TRAILA");
+            EXPECT_EQ(ring->m_cellTemporalId, 0xF12);
+            EXPECT_EQ(ring->m_bCellEmission, 1);
+            EXPECT_STREQ(ring->m_ringCustomCell.GetString(), "TRAILB");
+            EXPECT_EQ(ring->m_ringTemporalId, 0xF13);
+            EXPECT_EQ(ring->m_bRingEmission, 1);
+            EXPECT_EQ(ring->m_bKeep, kept ? 1 : 0);
+            uint32_t strref = 0;
+            EXPECT_EQ(ring->CanSaveGame(strref), kept);
+            ring->RemoveFromArea();
+            fireball->Destroy();
+        }
+    }
+    Discard();
+}
+
+} // namespace
+
+#include "tarvon/area/CAreaFileReader.h"
+
+#include <cstdlib>
+
+namespace {
+
+// A trap a party member throws in play: it flies, arms, waits; the area
+// writes it into its area file, the file's reader gives the record and the
+// effects back, and the trap restored from them long after is the same trap.
+TEST_F(CProjectileAreaFollowUpTest, ATrapArmedInPlayComesBackFromItsAreaFile)
+{
+    CGameSprite* member = Member(1);
+    member->AddToArea(m_area, CPoint(100, 300), 0, DRAW_LIST_FRONT);
+    m_area->SortDrawLists();
+    ProjectileFileData data = Fireball();
+    data.areaFlags = kAreaProximity | kAreaByAllegiance;
+    data.triggerRadius = 40;
+    data.explosionDelay = 6;
+    data.explosionCount = 3;
+    const std::string bytes = Data(data);
+    auto* trap = new CProjectileArea(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()), member,
+                                     CResRef("TRAP"));
+    trap->SetProjectileType(7);
+    trap->AddEffect(Effect(12, 2));
+    trap->AddEffect(Effect(13, CProjectile::kTargetKindCaster));
+    trap->Fire(m_area, member->m_id, -1, CPoint(300, 300), 0, 0);
+    int ticks = 0;
+    while (!trap->m_bArmed && ticks < 50) {
+        trap->AIUpdate();
+        ++ticks;
+    }
+    ASSERT_EQ(trap->m_bArmed, 1);
+    ASSERT_TRUE(trap->IsArmedArea());
+    // Nobody comes near: the countdown runs, the count stays.
+    for (int i = 0; i < 4; ++i)
+        trap->AIUpdate();
+    const int16_t countdown = trap->m_delayCountdown;
+    const CPoint at = trap->m_position;
+    EXPECT_EQ(trap->GetTargetType().m_ea, 200);
+
+    m_area->SortDrawLists(); // as the area's tick leaves its lists
+    uint8_t* image = nullptr;
+    uint32_t size = 0;
+    m_area->Marshal(&image, &size, 0);
+    ASSERT_NE(image, nullptr);
+    CAreaFileReader reader(image, size, "saved");
+    ASSERT_EQ(reader.m_traps.GetCount(), 1u);
+    const CAreaFileProjectileTrap record = reader.m_traps[0];
+    const CAreaFileBlock effects = reader.GetEffectData(record);
+    trap->Destroy();
+
+    CProjectileArea* back = CProjectileArea::CreateFromSaveRecord(m_area, record, effects.pData, effects.nSize, 5000);
+    std::free(image);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_bArmed, 1);
+    EXPECT_EQ(back->m_position, at);
+    EXPECT_EQ(back->m_delayCountdown, countdown);
+    EXPECT_EQ(back->m_explosionCount, 3);
+    EXPECT_EQ(back->GetTargetType().m_ea, 200);
+    EXPECT_EQ(back->GetProjectileType(), 7);
+    EXPECT_EQ(back->m_casterPortrait, 1);
+    std::vector<int32_t> opcodes;
+    for (POSITION p = back->m_effects.GetHeadPosition(); p;)
+        opcodes.push_back(back->m_effects.GetNext(p)->m_effectId);
+    EXPECT_EQ(opcodes, (std::vector<int32_t>{12, 13}));
+    // The member's slot names the caster again on the first update.
+    EXPECT_EQ(back->CatchUpElapsedTime(5000), 1);
+    back->AIUpdate();
+    EXPECT_EQ(back->m_sourceId, member->m_id);
+    back->Destroy();
+}
+
+} // namespace
+
+namespace {
+
+// The creature checks choose who an explosion reaches: the first row keeps
+// those it does not hold for; with a second row those the first holds for
+// stay only when the second does not; with both-checks either row holding
+// leaves a creature out; each negation turns its row round.
+TEST_F(CProjectileAreaFollowUpTest, TheCheckRowsChooseTheCreaturesReached)
+{
+    CGameSprite* caster = Standing(CPoint(100, 600));
+    CGameSprite* weak = Standing(CPoint(300, 300));
+    CGameSprite* strong = Standing(CPoint(320, 310));
+    weak->m_nHitPoints = 10;
+    strong->m_nHitPoints = 30;
+    const uint32_t on = kExtChecksChooseTargets;
+    const struct {
+        uint32_t ext;
+        uint16_t first, second;
+        bool weakHit, strongHit;
+    } cases[] = {
+        {0, 1, 0, true, true},                       // checks off
+        {on, 0, 2, true, true},                      // no first row
+        {on, 1, 0, true, false},
+        {on | kExtNegateFirstCheck, 1, 0, false, true},
+        {on, 1, 2, true, true},                      // the strong pass the second row
+        {on | kExtNegateSecondCheck, 1, 2, true, false},
+        {on | kExtBothChecks, 1, 2, false, false},
+        {on | kExtBothChecks | kExtNegateFirstCheck, 1, 2, false, true},
+        {on | kExtBothChecks | kExtNegateSecondCheck, 1, 2, true, false},
+    };
+    for (const auto& k : cases) {
+        Discard();
+        ProjectileFileData data = Fireball();
+        data.extendedFlags = k.ext;
+        data.firstCheckRow = k.first;
+        data.secondCheckRow = k.second;
+        CProjectileArea* fireball = Armed(data, caster, CPoint(310, 305));
+        fireball->AIUpdate();
+        std::vector<int32_t> expected;
+        if (k.weakHit)
+            expected.push_back(weak->m_id);
+        if (k.strongHit)
+            expected.push_back(strong->m_id);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Receivers(), expected) << std::hex << k.ext << " " << k.first << "/" << k.second;
     }
 }
 

@@ -77,13 +77,49 @@ std::string SwappedPalette()
     return datakit::WriteBmp(image);
 }
 
+// One 4 x 4 frame of red: a shadow that tells itself from the white frame.
+std::string RedShadowCell()
+{
+    datakit::CevV1 cev;
+    cev.palette.assign(256, 0);
+    cev.palette[4] = 0xFF0000;
+    datakit::CevV1Frame frame;
+    frame.width = frame.height = 4;
+    frame.centerX = frame.centerY = 2;
+    frame.data.assign(16, char(4));
+    cev.cycles.push_back({0});
+    cev.frames.push_back(frame);
+    return datakit::WriteCevV1(cev);
+}
+
+// The view's ground glow: square white frames growing by 4 pixels, the
+// view picking the one for the spot's radius.
+std::string GlowCell()
+{
+    datakit::CevV1 cev;
+    cev.palette.assign(256, 0);
+    cev.palette[100] = 0xFFFFFF;
+    std::vector<uint16_t> cycle;
+    for (int size = 4; size <= 32; size += 4) {
+        datakit::CevV1Frame frame;
+        frame.width = frame.height = uint16_t(size);
+        frame.centerX = frame.centerY = int16_t(size / 2);
+        frame.data.assign(size_t(size * size), char(100));
+        cycle.push_back(uint16_t(cev.frames.size()));
+        cev.frames.push_back(frame);
+    }
+    cev.cycles.push_back(cycle);
+    return datakit::WriteCevV1(cev);
+}
+
 class CProjectileCellRenderTest : public ProjectileCellTest {
 protected:
     void SetUp() override
     {
         ProjectileCellTest::SetUp();
         StartCells({{"WHITE.cev", visualeffects::Cell(1, 30)}, {"TINTLM.bmp", RedLightMap()},
-                    {"HALVES.cev", HalvesCell()}, {"SWAPPAL.bmp", SwappedPalette()}});
+                    {"HALVES.cev", HalvesCell()}, {"SWAPPAL.bmp", SwappedPalette()},
+                    {"SHADOW.cev", RedShadowCell()}, {"GRNDGLOW.cev", GlowCell()}});
         m_gl = std::make_unique<GLContext>(256, 256);
         ASSERT_TRUE(m_gl->Ok());
         ASSERT_TRUE(StartDrawLayer(256, 256, 256, 256));
@@ -116,9 +152,8 @@ protected:
         return out;
     }
     std::unique_ptr<CProjectileCell> Missile(uint32_t cellFlags, CPoint at, int32_t height, const char* cell = "WHITE",
-                                             uint8_t granularity = 1)
+                                             uint8_t granularity = 1, datakit::ProjectileFileData data = {})
     {
-        datakit::ProjectileFileData data;
         data.kind = 2;
         data.cell = cell;
         data.faceGranularity = granularity;
@@ -211,6 +246,58 @@ TEST_F(CProjectileCellRenderTest, AOneShotDrawsWithItsPaletteBitmapAndItsFlagsWh
         EXPECT_EQ(Drawn(hit, points), k.colours) << k.drawFlags;
         hit.RemoveFromArea();
     }
+}
+
+// The shadow lies on the ground at the point, the frame above it by the
+// height; seen from nowhere neither shows.
+TEST_F(CProjectileCellRenderTest, AMissileCastsItsShadowUnderItsRaisedFrame)
+{
+    const CPoint at = blastring::kCentre;
+    datakit::ProjectileFileData data;
+    data.shadowCell = "SHADOW";
+    auto missile = Missile(ProjectileFile::kCellShadow, at, 20, "WHITE", 1, data);
+    ASSERT_EQ(missile->m_bShadow, 1);
+    const std::vector<CPoint> points{CPoint(at.x, at.y - 20), at, CPoint(at.x, at.y - 10)};
+    EXPECT_EQ(Drawn(*missile, points), (std::vector<uint32_t>{kGrey, kGrey, kGrey}));
+    m_area->m_visibility.SetCellAt(at, 0x8004);
+    EXPECT_EQ(Drawn(*missile, points), (std::vector<uint32_t>{0xFFFFFF, 0x0000FF, kGrey}));
+    // Without its shadow cell the flag falls away and the frame flies alone.
+    datakit::ProjectileFileData bare;
+    auto plain = Missile(ProjectileFile::kCellShadow, at, 20, "WHITE", 1, bare);
+    EXPECT_EQ(plain->m_bShadow, 0);
+    EXPECT_EQ(Drawn(*plain, points), (std::vector<uint32_t>{0xFFFFFF, kGrey, kGrey}));
+}
+
+// The light spot glows on the ground around the frame, in the complement of
+// the area's light there (the red light map leaves green and blue).
+TEST_F(CProjectileCellRenderTest, ALightSpotGlowsUnderTheFrameLitByTheArea)
+{
+    const CPoint at = blastring::kCentre;
+    m_area->m_visibility.SetCellAt(at, 0x8004);
+    datakit::ProjectileFileData data;
+    data.lightWidth = data.lightHeight = 28; // the glow's 24 x 24 frame
+    data.lightIntensity = 200;
+    auto missile = Missile(ProjectileFile::kCellLightSpot, at, 0, "WHITE", 1, data);
+    const std::vector<CPoint> points{at, CPoint(at.x + 8, at.y), CPoint(at.x + 20, at.y)};
+    auto channel = [](uint32_t pixel, int c) { return int(pixel >> (8 * c) & 0xFF); };
+
+    std::vector<uint32_t> shown = Drawn(*missile, points);
+    EXPECT_EQ(shown[0], 0xFFFFFFu) << "the frame lies over the spot";
+    for (int c = 0; c < 3; ++c)
+        EXPECT_GT(channel(shown[1], c), 0x40 + 16) << std::hex << shown[1];
+    EXPECT_EQ(shown[2], kGrey) << "outside the spot's radius";
+
+    m_area->m_pLoadedData = new CAreaLoadedData;
+    m_area->m_pLoadedData->m_lightMap.SetResRef(CResRef("TINTLM"));
+    shown = Drawn(*missile, points);
+    EXPECT_GT(channel(shown[1], 1), channel(shown[1], 0) + 8) << std::hex << shown[1];
+    EXPECT_GT(channel(shown[1], 2), channel(shown[1], 0) + 8) << std::hex << shown[1];
+    delete m_area->m_pLoadedData;
+    m_area->m_pLoadedData = nullptr;
+
+    // In fog neither the frame nor its spot shows.
+    m_area->m_visibility.SetCellAt(at, 0);
+    EXPECT_EQ(Drawn(*missile, points), (std::vector<uint32_t>{kGrey, kGrey, kGrey}));
 }
 
 } // namespace projectilerender

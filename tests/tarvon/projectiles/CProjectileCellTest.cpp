@@ -1,5 +1,6 @@
 #include "tarvon/messages/CMessageGameWide.h"
 #include "tarvon/objects/CGameTemporal.h"
+#include "tarvon/projectiles/CProjectileKinds.h"
 #include "tests/tarvon/projectiles/ProjectileCellFixture.h"
 
 #include <cmath>
@@ -88,6 +89,90 @@ TEST_F(CProjectileCellTest, AMissileFollowsAWalkingCreatureAndHandsOverOnArrival
     EXPECT_FALSE(Alive(id));
     EXPECT_LT(ticks, 100);
     EXPECT_EQ(HandedOver(), (std::vector<Handed>{{target->m_id, 12, 0, 0}}));
+}
+
+TEST_F(CProjectileCellTest, ArrivalShakesTheScreenEndsTheCarriedVisualAndDelivers)
+{
+    CGameSprite* caster = Standing(CPoint(100, 300));
+    CGameSprite* target = Standing(CPoint(300, 300));
+    ProjectileFileData data;
+    data.speed = 20;
+    data.screenShake = 9;
+    data.visualEffect = "TRAILA";
+    CProjectileCell* missile = Fired(data, caster->m_id, target->m_id, CPoint(0, 0));
+    const int32_t id = missile->m_id;
+    ASSERT_TRUE(Alive(id));
+    // The carried visual effect travels along until the arrival.
+    const int32_t visual = missile->m_visualEffectId;
+    ASSERT_NE(visual, -1);
+    ASSERT_TRUE(Alive(visual));
+    missile->AIUpdate();
+    EXPECT_TRUE(Alive(visual));
+    EXPECT_TRUE(Queued<CMessageScreenShake>().empty());
+    int ticks = 0;
+    while (Alive(id) && ticks < 50) {
+        missile->AIUpdate();
+        ++ticks;
+    }
+    ASSERT_FALSE(Alive(id));
+    EXPECT_FALSE(Alive(visual));
+    auto shakes = Queued<CMessageScreenShake>();
+    ASSERT_EQ(shakes.size(), 1u);
+    EXPECT_EQ(shakes[0]->m_duration, 9);
+    EXPECT_EQ(shakes[0]->m_x, 9);
+    EXPECT_EQ(shakes[0]->m_y, 9);
+    EXPECT_EQ(shakes[0]->m_force, 1);
+    EXPECT_EQ(HandedOver(), (std::vector<Handed>{{target->m_id, 12, 0, 0}}));
+}
+
+// The invisible carrier: its visual effect starts when it is fired and
+// travels with it; its timed flight ends in the arrival that hands over.
+TEST_F(CProjectileCellTest, AnInvisibleCarrierStartsItsVisualWhenFiredAndDeliversOnArrival)
+{
+    CGameSprite* caster = Standing(CPoint(100, 300));
+    CGameSprite* target = Standing(CPoint(300, 300));
+    auto* carrier = new CProjectileInvisibleTravelling;
+    carrier->m_visualEffectName = "TRAILA";
+    carrier->AddEffect(Effect(12, 2));
+    carrier->Fire(m_area, caster->m_id, target->m_id, CPoint(0, 0), 0, 0);
+    const int32_t id = carrier->m_id;
+    ASSERT_TRUE(Alive(id));
+    const int32_t visual = carrier->m_visualEffectId;
+    ASSERT_NE(visual, -1);
+    EXPECT_TRUE(Alive(visual));
+    // 200 pixels at 20 a tick: trunc(sqrt(200 x 200)) / 20 + 1.
+    EXPECT_EQ(carrier->m_duration, 11);
+    EXPECT_TRUE(HandedOver().empty());
+    int ticks = 0;
+    while (Alive(id) && ticks < 50) {
+        carrier->AIUpdate();
+        ++ticks;
+    }
+    EXPECT_FALSE(Alive(id));
+    EXPECT_FALSE(Alive(visual));
+    EXPECT_EQ(HandedOver(), (std::vector<Handed>{{target->m_id, 12, 0, 0}}));
+}
+
+TEST_F(CProjectileCellTest, AnArrivalWhoseParentIsGoneDoesNothing)
+{
+    CGameSprite* caster = Standing(CPoint(100, 300));
+    CGameSprite* target = Standing(CPoint(130, 300));
+    ProjectileFileData data;
+    data.screenShake = 3;
+    data.visualEffect = "TRAILA";
+    CProjectileCell* missile = Fired(data, caster->m_id, target->m_id, CPoint(0, 0));
+    const int32_t id = missile->m_id;
+    ASSERT_TRUE(Alive(id));
+    const int32_t visual = missile->m_visualEffectId;
+    // The launching projectile has left the registry.
+    missile->m_parentId = 0x7FFF0000;
+    missile->AIUpdate(); // within reach: arrives
+    EXPECT_TRUE(Alive(id));
+    EXPECT_TRUE(Alive(visual));
+    EXPECT_TRUE(Queued<CMessageScreenShake>().empty());
+    EXPECT_TRUE(HandedOver().empty());
+    EXPECT_EQ(missile->m_effects.GetCount(), 1);
+    missile->Destroy();
 }
 
 TEST_F(CProjectileCellTest, ATargetThatLeavesTheAreaEndsTheFlightWithoutDelivery)
@@ -346,6 +431,53 @@ TEST_F(CProjectileCellTest, BouncingFlight)
         }
         EXPECT_FALSE(Alive(id)) << k.ext;
         EXPECT_EQ(reversals + 1, k.walls) << k.ext << " " << k.bounces;
+    }
+    Discard();
+}
+
+// Which way a wall turns the flight: a mostly vertical flight into the
+// floor turns y, a mostly horizontal one into the side turns x, and one
+// that meets the corner turns both.
+TEST_F(CProjectileCellTest, TheReflectionOfABounceByTheWallMet)
+{
+    ASSERT_TRUE(m_area->m_searchMap.Load(m_area, "BOXSR"));
+    CGameSprite* caster = Standing(CPoint(100, 100));
+    const struct {
+        CPoint velocity; // in flight space, 1/1024 pixel
+        bool turnsX, turnsY;
+    } cases[] = {
+        {{2 << 10, 10 << 10}, false, true},  // into the floor at y 408
+        {{10 << 10, 2 << 10}, true, false},  // into the side at x 544
+        // 64 pixels right and 48 down (64 in flight space) take the same
+        // 6.4 ticks: the corner.
+        {{10 << 10, 10 << 10}, true, true},
+    };
+    for (const auto& k : cases) {
+        ProjectileFileData data;
+        data.extendedFlags = kExtStraightBounce | kExtBounce;
+        data.speed = 10;
+        data.flags = kFlagEndless;
+        CProjectileCell* missile = Fired(data, caster->m_id, -1, CPoint(700, 300));
+        const int32_t id = missile->m_id;
+        ASSERT_TRUE(Alive(id));
+        missile->m_bounces = 3;
+        missile->m_fixedPosition = CProjectileCell::FixedOf(CPoint(480, 360));
+        missile->m_position = CPoint(480, 360);
+        missile->m_velocity = k.velocity;
+        int ticks = 0;
+        while (Alive(id) && missile->m_velocity == k.velocity && ticks < 40) {
+            missile->AIUpdate();
+            ++ticks;
+        }
+        ASSERT_TRUE(Alive(id)) << k.velocity.x << "," << k.velocity.y;
+        EXPECT_EQ(missile->m_velocity.x, k.turnsX ? -k.velocity.x : k.velocity.x) << k.velocity.x << "," << k.velocity.y;
+        EXPECT_EQ(missile->m_velocity.y, k.turnsY ? -k.velocity.y : k.velocity.y) << k.velocity.x << "," << k.velocity.y;
+        // Turned back inside the box.
+        EXPECT_GE(missile->m_position.x, 416);
+        EXPECT_LT(missile->m_position.x, 544);
+        EXPECT_GE(missile->m_position.y, 312);
+        EXPECT_LT(missile->m_position.y, 408);
+        missile->Destroy();
     }
     Discard();
 }

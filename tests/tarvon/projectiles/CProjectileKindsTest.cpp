@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 
 namespace {
@@ -237,12 +238,117 @@ TEST_F(CProjectileKindsTest, TheGeneralPathFollowsTheListsAndTheResourceKind)
     EXPECT_TRUE(Queued<CMessageDisplayTextRef>().empty());
 }
 
-TEST_F(CProjectileKindsTest, TheBoltIdsAreDataDrivenInEngineModeTwo)
+TEST_F(CProjectileKindsTest, TheBoltIdsAreDataDrivenInEngineModeTwoAlone)
 {
     StartKinds();
-    g_engineIdentity.engineMode = 2;
-    EXPECT_TRUE(Is<CProjectileArea>(*Make(206)));
-    EXPECT_TRUE(Is<CProjectileArea>(*Make(207)));
+    // "Projectl" names an area resource for both; only mode 2 reads it.
+    const struct {
+        int32_t mode;
+        std::function<bool(const CProjectile&)> bolt, bounce;
+    } rows[] = {
+        {0, Is<CProjectileLightningBoltGround>, Is<CProjectileLightningBounce>},
+        {1, Is<CProjectileLightningBoltGround>, Is<CProjectileLightningBounce>},
+        {2, Is<CProjectileArea>, Is<CProjectileArea>},
+        {3, Is<CProjectileLightningBoltGround>, Is<CProjectileLightningBounce>},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        g_engineIdentity.engineMode = row.mode;
+        auto bolt = Make(206);
+        auto bounce = Make(207);
+        EXPECT_TRUE(row.bolt(*bolt)) << typeid(*bolt).name();
+        EXPECT_TRUE(row.bounce(*bounce)) << typeid(*bounce).name();
+        EXPECT_EQ(bolt->GetProjectileType(), 205);
+        EXPECT_EQ(bounce->GetProjectileType(), 206);
+    }
+}
+
+// Which virtual operations each kind declares itself: the rest it takes
+// from its base, so a call through a base pointer runs the base's.
+constexpr uint32_t kAI = 1u << 0, kRender = 1u << 1, kFire = 1u << 2, kArrival = 1u << 3, kDestroy = 1u << 4,
+                   kDeliver = 1u << 5, kChild = 1u << 6, kGetFlags = 1u << 7, kSetFlags = 1u << 8,
+                   kArmed = 1u << 9, kSave = 1u << 10, kGetType = 1u << 11, kSetType = 1u << 12,
+                   kOverlay = 1u << 13, kGoal = 1u << 14;
+
+template <class K, class R, class C, class... A>
+constexpr bool Own(R (C::*)(A...))
+{
+    return std::is_same_v<K, C>;
+}
+template <class K, class R, class C, class... A>
+constexpr bool Own(R (C::*)(A...) const)
+{
+    return std::is_same_v<K, C>;
+}
+
+template <class K>
+constexpr uint32_t Declared()
+{
+    uint32_t ops = 0;
+    ops |= Own<K>(&K::AIUpdate) ? kAI : 0u;
+    ops |= Own<K>(&K::Render) ? kRender : 0u;
+    ops |= Own<K>(&K::Fire) ? kFire : 0u;
+    ops |= Own<K>(&K::OnArrival) ? kArrival : 0u;
+    ops |= Own<K>(&K::Destroy) ? kDestroy : 0u;
+    ops |= Own<K>(&K::DeliverEffects) ? kDeliver : 0u;
+    ops |= Own<K>(&K::OnChildArrived) ? kChild : 0u;
+    ops |= Own<K>(&K::GetRenderFlags) ? kGetFlags : 0u;
+    ops |= Own<K>(&K::SetRenderFlags) ? kSetFlags : 0u;
+    ops |= Own<K>(&K::IsArmedArea) ? kArmed : 0u;
+    ops |= Own<K>(&K::FillSaveRecord) ? kSave : 0u;
+    ops |= Own<K>(&K::GetTargetType) ? kGetType : 0u;
+    ops |= Own<K>(&K::SetTargetType) ? kSetType : 0u;
+    ops |= Own<K>(&K::AddTargetingOverlay) ? kOverlay : 0u;
+    if constexpr (std::is_base_of_v<CProjectileCell, K>)
+        ops |= Own<K>(&K::SetGoal) ? kGoal : 0u;
+    return ops;
+}
+
+// The new operations are virtual: a kind below may replace them.
+struct SweepProbe : CProjectileNewScorcher {
+    using CProjectileNewScorcher::CProjectileNewScorcher;
+    void SweepBeam() override {}
+    void HitObject(int32_t, bool) override {}
+};
+struct MushroomProbe : CProjectileMushroom {
+    void StartAt(CGameArea*, const CPoint&) override {}
+};
+struct SegmentProbe : CProjectileSegment {
+    using CProjectileSegment::CProjectileSegment;
+    void StartAt(CGameArea*, const CPoint&, int32_t) override {}
+};
+
+TEST(CProjectileKindSlots, EachKindReplacesItsOwnOperationsAndInheritsTheRest)
+{
+    const struct {
+        const char* kind;
+        uint32_t declared, expected;
+    } rows[] = {
+        {"instant", Declared<CProjectileInstant>(), kFire},
+        {"invisible", Declared<CProjectileInvisibleTravelling>(), 0},
+        {"mushroom", Declared<CProjectileMushroom>(), kAI},
+        {"color spray", Declared<CProjectileColorSpray>(), kAI | kFire},
+        {"fire hands", Declared<CProjectileFireHands>(), kAI | kFire},
+        {"cone of cold", Declared<CProjectileConeOfCold>(), kAI | kFire},
+        {"segment", Declared<CProjectileSegment>(), kAI},
+        {"scorcher", Declared<CProjectileScorcher>(), kAI | kRender | kFire},
+        {"new scorcher", Declared<CProjectileNewScorcher>(), kAI | kRender | kFire | kDeliver},
+        {"bounce", Declared<CProjectileLightningBounce>(), kAI | kFire},
+        {"bolt ground", Declared<CProjectileLightningBoltGround>(), kFire},
+        {"chain", Declared<CProjectileChain>(), kAI | kRender | kFire | kChild | kGetType | kSetType},
+        {"storm", Declared<CProjectileLightningStorm>(), 0},
+        {"multi", Declared<CProjectileMulti>(), kFire},
+        {"magic missile", Declared<CProjectileMagicMissileMulti>(), 0},
+        {"sky strike", Declared<CProjectileSkyStrike>(), kAI | kRender | kFire},
+        {"sky strike cell", Declared<CProjectileSkyStrikeCell>(), kRender},
+        {"fall", Declared<CProjectileFall>(), kAI | kFire},
+        {"spell hit", Declared<CProjectileSpellHit>(), kAI | kRender | kFire},
+        {"ambient", Declared<CProjectileAmbiant>(), kFire},
+        {"door", Declared<CProjectileTravelDoor>(), kAI | kRender | kFire},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.declared, row.expected) << row.kind << std::hex << " declares 0x" << row.declared;
+    static_assert(std::has_virtual_destructor_v<CProjectile>);
 }
 
 TEST_F(CProjectileKindsTest, AShownTextNamesTheCastingCreatureInItsNameColour)
