@@ -190,3 +190,26 @@ TEST_F(ThiefSkillsSessionTest, AGlobalAllysNewSideReachesTheOtherMachine)
     EXPECT_EQ(strangers[1]->GetAIType().m_ea, 4) << "the host's update reached the client";
     EXPECT_EQ(strangers[1]->m_liveType.m_ea, 4);
 }
+
+// Turning hostile (action 10) on the controlling machine reaches the copy
+// on the other machine through the creature's next snapshot.
+TEST_F(ThiefSkillsSessionTest, TurningHostileReachesTheOtherMachine)
+{
+    const std::vector<CGameSprite*> strangers = SharedCreature(0, m_stranger, CPoint(100, 120));
+    ASSERT_TRUE(strangers[0] && strangers[1]);
+    ASSERT_EQ(strangers[1]->GetAIType().m_ea, 128);
+    auto hostFrame = [this] {
+        Use(0);
+        m_areas[0]->AIUpdate();
+        Frame();
+    };
+    for (int step = 0; step < 6; ++step)
+        hostFrame();
+
+    Use(0);
+    EXPECT_EQ(Run(*strangers[0], CAIAction(10, 0)), -1);
+    EXPECT_EQ(strangers[0]->GetAIType().m_ea, 255);
+    for (int step = 0; step < 10 && strangers[1]->GetAIType().m_ea != 255; ++step)
+        hostFrame();
+    EXPECT_EQ(strangers[1]->GetAIType().m_ea, 255) << "the host's update reached the client";
+}
