@@ -229,12 +229,21 @@ void CVidColorPalette::SetType(int type)
 
 void CVidColorPalette::SetEntries(const uint32_t* entries, int count, int type)
 {
+    // A palette inside a resource sits wherever its archive put it; one at
+    // an odd offset is read through an aligned copy of its own. Cells hand
+    // their palette in on every draw, so a copy of the same size is
+    // refreshed in place.
+    const bool misaligned =
+        entries != nullptr && count > 0 && reinterpret_cast<uintptr_t>(entries) % alignof(uint32_t) != 0;
+    if (misaligned && m_bOwnsEntries && m_nType != 1 && m_pEntries != nullptr && m_nCount == count) {
+        std::memcpy(m_pEntries, entries, size_t(count) * sizeof(uint32_t));
+        m_nType = int16_t(type);
+        return;
+    }
     FreeOwned();
     m_nCount = count;
     m_nType = int16_t(type);
-    // A palette inside a resource sits wherever its archive put it; one at
-    // an odd offset is read through an aligned copy of its own.
-    if (entries != nullptr && count > 0 && reinterpret_cast<uintptr_t>(entries) % alignof(uint32_t) != 0) {
+    if (misaligned) {
         OwnCopyOf(entries, count);
         return;
     }

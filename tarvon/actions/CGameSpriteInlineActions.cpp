@@ -163,15 +163,20 @@ void CGameSprite::PlayOwnSound(const CResRef& name)
     m_sound.PlayAtPosition(m_position.x, m_position.y, 0, 0);
 }
 
-void CGameSprite::TurnHostile()
+void CGameSprite::TakeSideUncharmed(uint8_t ea)
 {
-    SetAllegianceAll(255);
-    // The pending sync the update loop sends: the other machines learn the
-    // new side.
+    SetAllegianceAll(ea);
+    // The update loop sends the new side to the other machines; only the
+    // controlling machine speaks for the creature.
     if (!GameInSession() || uint32_t(m_controllerPlayer) == GameLocalPlayerId())
         m_bSyncWanted = 1;
     m_timedEffectList.RemoveAllOfType(this, kOpcodeCharm, nullptr);
     m_equipedEffectList.RemoveAllOfType(this, kOpcodeCharm, nullptr);
+}
+
+void CGameSprite::TurnHostile()
+{
+    TakeSideUncharmed(255);
     if (CVasGame* game = GameGetGame()) {
         game->RemoveGlobalCreature(m_id);
         game->RemoveFamiliar(m_id);

@@ -47,9 +47,7 @@ CPoint LockGoal(const CGameSprite& creature, CGameObject* target)
 // The cell of a strength row, the table's default outside it.
 int32_t StrengthCell(const C2DATable& table, int32_t row)
 {
-    if (row < 0 || row >= table.GetRowCount() || table.GetColumnCount() < kStrengthColumn + 1)
-        return std::atoi(table.GetDefault());
-    return std::atoi(table.GetAtPosition(kStrengthColumn, row));
+    return int32_t(table.GetAtLong(kStrengthColumn, row));
 }
 
 } // namespace

@@ -29,7 +29,6 @@ constexpr int32_t kPointerHidden = 11;
 constexpr uint32_t kKitSeenHider = 33;
 constexpr uint32_t kKitMarkerBit = 0x4000;
 constexpr uint16_t kOpcodeInvisible = 20;
-constexpr uint16_t kOpcodeCharm = 5;
 constexpr uint16_t kTimingUntilGameTime = 0x1000;
 constexpr uint32_t kHiddenTicks = 300;
 constexpr int16_t kTriggerAlerted = 0x0003;
@@ -77,11 +76,7 @@ int16_t CGameSprite::TryToHide()
         return STEP_FINISHED;
     }
     if (!MayUseActionButton(0)) {
-        m_bHideAnnounced = 0;
-        DisplayFeedback(kFeedbackHideFailed);
-        SetModalState(kModalNone, 1);
-        m_nAbilityRetryDelay = kRetryDelay;
-        RefreshButtonArray(255);
+        FailHide();
         return STEP_FINISHED;
     }
     int32_t watcher = -1;
@@ -115,7 +110,6 @@ int16_t CGameSprite::TryToHide()
             delete effect;
     }
     m_bHideAnnounced = 1;
-    m_nHideAnnouncedPair = 0;
     return STEP_FINISHED;
 }
 
@@ -160,13 +154,7 @@ int16_t CGameSprite::JoinAsGlobalAlly()
     if (game->m_lstGlobalCreatures.Find(element) != nullptr || game->m_lstFamiliars.Find(element) != nullptr
         || game->GetPortraitSlot(m_id) != -1)
         return STEP_FINISHED;
-    SetAllegianceAll(kEAAlly);
-    // The update loop sends the new side to the other machines; only the
-    // controlling machine speaks for the creature.
-    if (!GameInSession() || uint32_t(m_controllerPlayer) == GameLocalPlayerId())
-        m_bSyncWanted = 1;
-    m_timedEffectList.RemoveAllOfType(this, kOpcodeCharm, nullptr);
-    m_equipedEffectList.RemoveAllOfType(this, kOpcodeCharm, nullptr);
+    TakeSideUncharmed(kEAAlly);
     game->AddGlobalCreature(m_id);
     return STEP_FINISHED;
 }

@@ -107,8 +107,7 @@ void RewardParty(const CGameSprite& actor, int row)
         return;
     const C2DATable& table = game->m_ruleTables.m_tabXPBonus;
     const int level = actor.GetActiveStats().GetEffectiveLevel(actor.GetAIType().GetClass());
-    const bool inside = level >= 1 && level <= table.GetColumnCount() && table.GetRowCount() > row;
-    const CString& cell = inside ? table.GetAtPosition(level - 1, row) : table.GetDefault();
+    const CString& cell = table.GetAtPosition(level - 1, row);
     int32_t xp = 0;
     if (std::sscanf(cell, "%d", &xp) == 1)
         game->AddPartyExperience(xp);
@@ -154,7 +153,7 @@ int16_t CGameSprite::PickPocket(CGameObject* target)
         CAIObjectType cause = m_liveType;
         cause.m_instance = m_id;
         if (behave[0])
-            GamePostMessage(new CMessageSetTrigger(CAITrigger(kTriggerAttacked, cause, 0), m_id, victim->m_id));
+            ThiefSkills::SendTrigger(*this, kTriggerAttacked, victim->m_id);
         if (behave[1]) {
             DisplayFeedback(kFeedbackPocketFailed);
             GamePostMessage(

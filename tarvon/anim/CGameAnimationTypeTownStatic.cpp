@@ -256,20 +256,8 @@ void CGameAnimationTypeTownStatic::ClearColorEffectsAll()
 
 void CGameAnimationTypeTownStatic::SetColorEffect(uint8_t kind, uint8_t range, uint32_t color, uint8_t period)
 {
-    if (range > 15)
-        return;
-    if (m_falseColor) {
-        m_cell.SetRangeColorEffect(kind, range, color, period);
-        if (kind != 0)
-            m_cell.SetRangeEffectFlag(range);
-        return;
-    }
-    if (kind == 0) {
-        m_cell.SetTintColor(color);
-        return;
-    }
-    m_cell.SetColorEffect(kind, color, period);
-    m_cell.SetRangeEffectFlag(0);
+    if (range <= 15)
+        MonsterAnimCellColorEffect(m_cell, m_falseColor, kind, range, color, period);
 }
 
 void CGameAnimationTypeTownStatic::SetColorEffectAll(uint8_t kind, uint32_t color, uint8_t period)

@@ -2122,6 +2122,9 @@ public:
     // Turned against everyone: EA 255 in the live and both stored types,
     // charm effects gone, out of the global and familiar lists.
     void TurnHostile();
+    // A new side for every copy of its type, charms dropped and the change
+    // sent on from the machine that controls it.
+    void TakeSideUncharmed(uint8_t ea);
     bool IsPartyMemberOrFamiliar() const;
     // The class and kit abilities gained or lost since the older
     // statistics.
@@ -2497,9 +2500,8 @@ public:
     int16_t PickLock(CGameObject* target);
     int16_t BashOpen(CGameObject* target);
     // 1 once a hide played its sound; a failed hide clears it so the next
-    // success is heard again. The value beside it is cleared by a success.
+    // success is heard again.
     int32_t m_bHideAnnounced = 0;
-    int32_t m_nHideAnnouncedPair = 0;
 };
 
 // Whether the machine of the player controlling the creature is outside a

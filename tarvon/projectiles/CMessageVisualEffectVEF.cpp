@@ -5,34 +5,13 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameCreatures.h"
 #include "tarvon/messages/CMessageFrameNames.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
+#include "tarvon/messages/ShortNameWire.h"
 #include "tarvon/projectiles/CVisualEffect.h"
 
 #include <algorithm>
-
-namespace {
-
-// A name behind its length byte: its characters only, at most 8.
-void WriteCounted(CMessagePayloadWriter& writer, const CString& text)
-{
-    const uint32_t length = std::min<uint32_t>(uint32_t(text.GetLength()), 8u);
-    writer.U8(uint8_t(length));
-    writer.Bytes(text.GetString(), length);
-}
-
-CGameSprite* CreatureById(int32_t id)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (game == nullptr || id == -1
-        || game->m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess
-        || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
-
-} // namespace
 
 // The refusals of these readers are named by the receiver's one line (the
 // class and the reason the reader recorded), so they log nothing here.
@@ -41,8 +20,8 @@ void CMessageStartVEF::Marshal(uint8_t** out, uint32_t* outSize)
 {
     CMessagePayloadWriter writer;
     WriteObjectReference(writer, m_targetId, true);
-    WriteCounted(writer, m_visual.GetResRefStr());
-    WriteCounted(writer, m_area);
+    WriteShortName(writer, m_visual.GetResRefStr().GetString());
+    WriteShortName(writer, m_area.GetString());
     writer.I32(m_point.x);
     writer.I32(m_point.y);
     writer.I32(m_target.x);
@@ -111,7 +90,7 @@ int32_t CMessageRemoveVVCInternal::Unmarshal(const uint8_t* frame, uint32_t size
 
 void CMessageRemoveVVCInternal::Run()
 {
-    if (CGameSprite* creature = CreatureById(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId))
         creature->RemoveVisualEffect(m_name, m_kind);
 }
 
@@ -119,7 +98,7 @@ void CMessageAddVVCInternal::Marshal(uint8_t** out, uint32_t* outSize)
 {
     CMessagePayloadWriter writer;
     WriteObjectReference(writer, m_targetId, true);
-    WriteCounted(writer, m_name.GetResRefStr());
+    WriteShortName(writer, m_name.GetResRefStr().GetString());
     writer.Take(out, outSize);
 }
 
@@ -136,6 +115,6 @@ void CMessageAddVVCInternal::Run()
 {
     // The creature's own attachment, which announces only from the machine
     // that controls it: here it only attaches.
-    if (CGameSprite* creature = CreatureById(m_targetId))
+    if (CGameSprite* creature = GameResolveCreature(m_targetId))
         creature->AddVisualEffect(m_name);
 }

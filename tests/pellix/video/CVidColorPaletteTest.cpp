@@ -220,6 +220,13 @@ TEST_F(CVidColorPaletteTest, APaletteAtAnOddOffsetIsReadThroughAnAlignedCopy)
     oddImage.m_palette.Realize(fromOdd.data(), 0, oddImage, 255);
     straightImage.m_palette.Realize(fromStraight.data(), 0, straightImage, 255);
     EXPECT_EQ(fromOdd, fromStraight);
+    // Handed in again, as a cell does on every draw, the copy is refreshed
+    // where it is.
+    const uint32_t* const held = oddImage.m_palette.m_pEntries;
+    odd[0] = 0x7F;
+    oddImage.m_palette.SetEntries(reinterpret_cast<const uint32_t*>(odd), 4, 0);
+    EXPECT_EQ(oddImage.m_palette.m_pEntries, held);
+    EXPECT_EQ(oddImage.m_palette.m_pEntries[0] & 0xFF, 0x7Fu);
 
     CVidColorPalette copy;
     copy.CopyFrom(oddImage.m_palette);
