@@ -67,25 +67,35 @@ void ConvertLegacyFile(lua_State* L, const char* baseName)
     std::fclose(file);
 }
 
+// Hands the value's text to use while it lies on the Lua stack; false when
+// the section or the key is missing.
+template <typename Use>
+bool ReadProfileText(const char* section, const char* key, Use use)
+{
+    lua_State* L = PellixGetLua();
+    if (!L || !section || !key)
+        return false;
+    if (!PushSection(L, section))
+        return false;
+    lua_getfield(L, -1, key);
+    const bool found = !lua_isnil(L, -1);
+    if (found) {
+        const char* text = luaL_tolstring(L, -1, nullptr);
+        use(text ? text : "");
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
+    return found;
+}
+
 } // namespace
 
 const char* GetPrivateProfileValue(const char* section, const char* key)
 {
-    lua_State* L = PellixGetLua();
-    if (!L || !section || !key)
-        return nullptr;
-    if (!PushSection(L, section))
-        return nullptr;
-    lua_getfield(L, -1, key);
     const char* result = nullptr;
-    if (!lua_isnil(L, -1)) {
-        const char* text = luaL_tolstring(L, -1, nullptr);
-        // Handed out from the rotating scratch buffer: valid until it wraps, so
-        // a caller may hold a few values at once.
-        result = FormatTempString("%s", text ? text : "");
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 2);
+    // Handed out from the rotating scratch buffer: valid until it wraps, so
+    // a caller may hold a few values at once.
+    ReadProfileText(section, key, [&](const char* text) { result = FormatTempString("%s", text); });
     return result;
 }
 
@@ -93,19 +103,8 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue)
 {
     // Read where the value lies instead of through the scratch buffer: the
     // creatures ask for their sight and hearing ranges every step.
-    lua_State* L = PellixGetLua();
-    if (!L || !section || !key)
-        return defaultValue;
-    if (!PushSection(L, section))
-        return defaultValue;
-    lua_getfield(L, -1, key);
     long value = defaultValue;
-    if (!lua_isnil(L, -1)) {
-        const char* text = luaL_tolstring(L, -1, nullptr);
-        value = std::strtol(text ? text : "", nullptr, 10);
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 2);
+    ReadProfileText(section, key, [&](const char* text) { value = std::strtol(text, nullptr, 10); });
     if (value > INT_MAX)
         return INT_MAX;
     if (value < INT_MIN)

@@ -134,6 +134,9 @@ public:
 private:
     // Layer 0 body, 1 weapon, 2 shield, 3 helmet: its cells (null-ended).
     void LayerCells(int32_t layer, CVidCell* (&cells)[6]);
+    // Weapon (1), shield (2) and helmet (3) layers count only while drawn;
+    // the body (0) always.
+    bool EquipmentLayerWorn(int32_t layer) const;
     CVidColorPalette* LayerPalette(int32_t layer);
     // The body cell of G1 bound to its name with the split digit.
     void LoadBodyG1();

@@ -377,6 +377,16 @@ void CGameAnimationTypeCharacter::ClearColorEffectsAll()
             ClearColorEffects(uint8_t(layer << 4 | range));
 }
 
+bool CGameAnimationTypeCharacter::EquipmentLayerWorn(int32_t layer) const
+{
+    switch (layer) {
+    case 1: return m_currentWeaponCell != nullptr;
+    case 2: return m_currentShieldCell != nullptr;
+    case 3: return m_equipHelmet && m_currentHelmetCell != nullptr;
+    default: return true;
+    }
+}
+
 void CGameAnimationTypeCharacter::SetColorEffect(uint8_t kind, uint8_t code, uint32_t color, uint8_t period)
 {
     const int32_t layer = code >> 4, range = code & 0xF;
@@ -395,8 +405,7 @@ void CGameAnimationTypeCharacter::SetColorEffect(uint8_t kind, uint8_t code, uin
         }
         return;
     }
-    if ((layer == 1 && !m_currentWeaponCell) || (layer == 2 && !m_currentShieldCell) ||
-        (layer == 3 && !(m_equipHelmet && m_currentHelmetCell)))
+    if (!EquipmentLayerWorn(layer))
         return;
     for (int i = 0; cells[i] != nullptr; ++i) {
         cells[i]->SetRangeColorEffect(kind, range, color, period);
@@ -413,8 +422,7 @@ void CGameAnimationTypeCharacter::SetColorEffectAll(uint8_t kind, uint32_t color
         SetColorEffect(kind, 0, color, period);
     CVidCell* cells[6];
     for (int32_t layer = m_falseColor ? 0 : 1; layer <= 3; ++layer) {
-        if ((layer == 1 && !m_currentWeaponCell) || (layer == 2 && !m_currentShieldCell) ||
-            (layer == 3 && !(m_equipHelmet && m_currentHelmetCell)))
+        if (!EquipmentLayerWorn(layer))
             continue;
         LayerCells(layer, cells);
         for (int i = 0; cells[i] != nullptr; ++i) {
@@ -432,10 +440,7 @@ void CGameAnimationTypeCharacter::SetColorRange(uint8_t code, uint8_t row)
     CVasGame* game = GameGetGame();
     if (code > 63 || range > 6 || game == nullptr)
         return;
-    const bool shown = layer == 0   ? m_falseColor != 0
-                       : layer == 1 ? m_currentWeaponCell != nullptr
-                       : layer == 2 ? m_currentShieldCell != nullptr
-                                    : m_equipHelmet && m_currentHelmetCell != nullptr;
+    const bool shown = layer == 0 ? m_falseColor != 0 : EquipmentLayerWorn(layer);
     if (shown)
         LayerPalette(layer)->SetRange(range, row, game->m_masterPalette);
 }
