@@ -191,10 +191,6 @@ CGameArea* CVasGame::LoadArea(const CString& requested, uint8_t picture, int32_t
     file.SetResRef(CResRef(name));
     area->m_resourceName = CResRef(name);
     area->m_resourceName2 = CResRef(name);
-    // An area unloaded within its first ticks is not saved over: what its
-    // load and spawns made has not settled, and the cache (or the file)
-    // still holds the state it came from.
-    area->m_bLoadGuard = 1;
     area->m_nLoadedGameTime = m_worldTime.m_gameTime;
     const auto* data = static_cast<const uint8_t*>(file.Demand());
     if (data == nullptr || !area->LoadFromFile(data, file.GetDataSize(), shown)) {

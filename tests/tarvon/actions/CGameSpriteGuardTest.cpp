@@ -3,6 +3,9 @@
 
 #include "tarvon/area/CGameTrigger.h"
 #include "tests/tarvon/actions/FightFixture.h"
+#include "tools/datakit/AreaFileWriter.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -174,6 +177,17 @@ TEST_F(CGameSpriteGuardTest, AStrangerRunsOutThroughTheNearestTravelRegion)
     auto* exit = new CGameTrigger;
     exit->m_triggerType = 2;
     exit->m_newArea = CResRef("AR9000");
+    std::snprintf(exit->m_newEntryPoint, sizeof exit->m_newEntryPoint, "%s", "FROMEAST");
+    // The area beyond, not loaded: its file names the entrance the region
+    // leads to.
+    datakit::AreaFileWriter beyond;
+    beyond.Header().Text(0x08, "AR9000", 8);
+    datakit::AreaRecord entrance = datakit::AreaSectionRecord(datakit::AreaSection::Entrances);
+    entrance.Text(0x00, "FROMEAST", 32).U16(0x20, 40).U16(0x22, 30).I32(0x24, 12);
+    beyond.Section(datakit::AreaSection::Entrances, {entrance});
+    Override("AR9000.are", beyond.Image());
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
     uint32_t id = 0;
     Game().m_objectRegistry.Add(&id, exit, 0);
     exit->m_id = int32_t(id);

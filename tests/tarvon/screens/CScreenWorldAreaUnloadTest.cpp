@@ -121,11 +121,10 @@ TEST_F(CScreenWorldAreaUnloadTest, WhatIsSavedIntoTheCacheComesBackOnTheNextLoad
         const uint32_t before = other->GetAreaFlags();
         ASSERT_EQ(before & kMark, 0u);
         other->SetAreaFlags(before | kMark | (c.noSave ? CGameArea::kAreaFlagNoSave : 0));
-        // The load guards every area it loads, from the time of the load.
-        EXPECT_EQ(other->m_bLoadGuard, 1);
+        // The load time is the game time of the load; the guard is the
+        // area's own flag.
         EXPECT_EQ(other->m_nLoadedGameTime, m_game->m_worldTime.m_gameTime);
-        if (!c.guard)
-            other->m_bLoadGuard = 0;
+        other->m_bLoadGuard = c.guard ? 1 : 0;
         m_game->m_worldTime.m_gameTime += c.ticksSinceLoad;
         if (c.session)
             Session(c.session == 1);
