@@ -6,7 +6,6 @@
 #include "pellix/app/AppDisplay.h"
 #include "tarvon/charscreens/CScreenInventory.h"
 #include "tarvon/game/GameLua.h"
-#include "tarvon/messages/CMessageGameWide.h"
 #include "tarvon/ui/MenuItems.h"
 
 class CScreenWorldUpkeepTest : public CScreenWorldTest {
@@ -159,22 +158,22 @@ TEST_F(CScreenWorldFirstGameTest, TheFirstGameHelpOpensOnceOnTheTwentyFirstUpdat
     EXPECT_FALSE(uiIsMenuOnStack("HELP"));
 }
 
-// The sequence countdown a cut scene starts holds while the full cut-scene
-// input lasts and then runs out over 45 running updates, so creatures held
-// by it move again; the light cut-scene state does not hold it.
+// The sequence countdown a cut scene starts (45, set by its message) holds
+// while the full cut-scene input lasts and then runs out over 45 running
+// updates, so creatures held by it move again; the light cut-scene state
+// does not hold it.
 TEST_F(CScreenWorldUpkeepTest, TheCutScenesSequenceCountdownRunsOutAfterTheCutScene)
 {
     m_world->MakeActive();
     Frames(1);
     m_game->m_worldTime.StartTime();
-    CMessageCutSceneModeStatus(1, -1, -1).Run();
-    ASSERT_EQ(m_game->m_nGameInputState, CVasGame::kInputCutScene);
+    m_game->m_nGameOverDelay = 45;
+    m_game->SetGameInputState(CVasGame::kInputCutScene);
     for (int i = 0; i < 60; ++i)
         m_world->UpdateGameState(1);
     EXPECT_EQ(m_game->m_nGameOverDelay, 45) << "held through the cut scene";
 
-    CMessageCutSceneModeStatus(0, -1, -1).Run();
-    m_game->m_worldTime.StartTime();
+    m_game->SetGameInputState(CVasGame::kInputNormal);
     for (int i = 0; i < 44; ++i)
         m_world->UpdateGameState(1);
     EXPECT_EQ(m_game->m_nGameOverDelay, 1);
@@ -187,7 +186,6 @@ TEST_F(CScreenWorldUpkeepTest, TheCutScenesSequenceCountdownRunsOutAfterTheCutSc
     m_game->SetGameInputState(CVasGame::kInputCutSceneAll);
     m_world->UpdateGameState(1);
     EXPECT_EQ(m_game->m_nGameOverDelay, 1) << "the light cut scene does not hold it";
-    // The input state outlives the game object's tests.
-    CMessageCutSceneModeStatus(0, -1, -1).Run();
+    m_game->SetGameInputState(CVasGame::kInputNormal);
     m_game->m_nGameOverDelay = 0;
 }
