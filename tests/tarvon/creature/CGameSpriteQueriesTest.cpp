@@ -7,12 +7,16 @@
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageEffects.h"
+#include "tarvon/messages/CMessageItems.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/projectiles/CProjectile.h"
+#include "tarvon/rules/CItem.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -342,4 +346,67 @@ TEST_F(CGameSpriteQueriesTest, PathBackOffWalksBackOverCellNumbers)
             EXPECT_EQ(path[k], k == row.movedIndex ? row.movedNode : node(k * row.spacing, 10)) << k;
     }
     creature.m_nPathNodes = 0;
+}
+
+// A take message moves, for each slot group, the items that may leave (header
+// flag 0x4, not the fist, not marked 0x8 on the item itself): a copy to the
+// taker and a removal to the giver, and the giver's quick buttons of those
+// slots are emptied. A group outside 0 to 4 moves nothing.
+TEST_F(CGameSpriteQueriesTest, TakeCreatureItemsByGroup)
+{
+    datakit::ItemFileData droppable;
+    droppable.flags = 0x4;
+    Item("DROP", droppable);
+    Item("KEEP", datakit::ItemFileData{});
+    CGameSprite& taker = Creature();
+    CGameSprite& giver = Creature();
+    for (int slot = 0; slot < CGameSprite::kSlotCount; ++slot) {
+        delete giver.m_items[slot];
+        giver.m_items[slot] = nullptr;
+    }
+    for (int slot : {9, 10, 12, 15, 16, 18, 34, 35, 38})
+        giver.m_items[slot] = new CItem(CResRef("DROP"));
+    giver.m_items[16]->SetItemFlags(0x8);
+    giver.m_items[17] = new CItem(CResRef("KEEP"));
+
+    struct Case {
+        int32_t group;
+        std::vector<int16_t> slots;
+    };
+    const Case cases[] = {
+        {0, {9, 12, 15, 18, 34, 35, 38}}, {1, {18, 34}}, {2, {9, 12, 15, 35, 38}},
+        {3, {9, 35, 38}},                 {4, {15}},     {5, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        for (CButtonData& button : giver.m_quickItems)
+            button.m_nSlot = 1;
+        for (CButtonData& button : giver.m_quickWeapons)
+            button.m_nSlot = 1;
+        const size_t removesBefore = Queued<CMessageRemoveItem>().size();
+        const size_t addsBefore = Queued<CMessageAddItem>().size();
+        CMessageTakeCreatureItems(c.group, taker.m_id, giver.m_id).Run();
+
+        std::vector<int16_t> removed;
+        const auto removes = Queued<CMessageRemoveItem>();
+        for (size_t i = removesBefore; i < removes.size(); ++i) {
+            EXPECT_EQ(removes[i]->m_targetId, giver.m_id);
+            removed.push_back(removes[i]->m_slot);
+        }
+        EXPECT_EQ(removed, c.slots);
+        const auto adds = Queued<CMessageAddItem>();
+        ASSERT_EQ(adds.size() - addsBefore, c.slots.size());
+        for (size_t i = addsBefore; i < adds.size(); ++i) {
+            EXPECT_EQ(adds[i]->m_targetId, taker.m_id);
+            EXPECT_EQ(std::string(adds[i]->m_item.m_itemId, 4), "DROP");
+        }
+        for (int quick = 0; quick < CGameSprite::kQuickItems; ++quick) {
+            const bool taken = std::find(c.slots.begin(), c.slots.end(), 15 + quick) != c.slots.end();
+            EXPECT_EQ(giver.m_quickItems[quick].m_nSlot, taken ? -1 : 1) << quick;
+        }
+        for (int quick = 0; quick < CGameSprite::kQuickWeapons; ++quick) {
+            const bool taken = std::find(c.slots.begin(), c.slots.end(), 35 + quick) != c.slots.end();
+            EXPECT_EQ(giver.m_quickWeapons[quick].m_nSlot, taken ? -1 : 1) << quick;
+        }
+    }
 }
