@@ -410,3 +410,71 @@ TEST_F(CGameSpriteQueriesTest, TakeCreatureItemsByGroup)
         }
     }
 }
+
+// Bags (item type 36) go wherever they are; a bag held as the weapon leaves
+// the fist selected. Other items stay.
+TEST_F(CGameSpriteQueriesTest, RemoveItemsOfType36FallsBackToTheFist)
+{
+    datakit::ItemFileData bag;
+    bag.itemType = 36;
+    Item("BAG", bag);
+    Item("KEEP", datakit::ItemFileData{});
+    CGameSprite& creature = Creature();
+    for (int slot : {20, 36}) {
+        delete creature.m_items[slot];
+        creature.m_items[slot] = new CItem(CResRef("BAG"));
+    }
+    delete creature.m_items[21];
+    creature.m_items[21] = new CItem(CResRef("KEEP"));
+    creature.SetSelectedWeapon(36, 1);
+    creature.RemoveItemsOfType36();
+    EXPECT_EQ(creature.m_items[20], nullptr);
+    EXPECT_EQ(creature.m_items[36], nullptr);
+    EXPECT_NE(creature.m_items[21], nullptr);
+    EXPECT_EQ(creature.m_nSelectedWeaponSlot, CGameSprite::kSlotFist);
+    EXPECT_EQ(creature.m_nSelectedWeaponAbility, 0);
+}
+
+// The damage an item ability describes: the first opcode 12 decides (its
+// amount added to the total, its dice reported) unless an opcode 318 or 324
+// comes before it; neither gives false.
+TEST_F(CGameSpriteQueriesTest, AbilityDamageEffectIsTheFirstDamageUnlessAnImmunityComesFirst)
+{
+    auto effect = [](uint16_t opcode, uint32_t amount = 0, uint32_t dice = 0, uint32_t size = 0) {
+        datakit::EffectRecord record;
+        record.opcode = opcode;
+        record.param1 = amount;
+        record.diceCount = dice;
+        record.diceSize = size;
+        return record;
+    };
+    struct Case {
+        const char* name;
+        std::vector<datakit::EffectRecord> effects;
+        bool answer;
+        int32_t total, dice, size;
+    };
+    const Case cases[] = {
+        {"DMGFIRST", {effect(17), effect(12, 4, 2, 6), effect(12, 9, 1, 1)}, true, 14, 2, 6},
+        {"IMMFIRST", {effect(318), effect(12, 4, 2, 6)}, false, 10, -1, -1},
+        {"IMM2FRST", {effect(324), effect(12, 4, 2, 6)}, false, 10, -1, -1},
+        {"NODAMAGE", {effect(17)}, false, 10, -1, -1},
+    };
+    for (const Case& c : cases) {
+        datakit::ItemFileData data;
+        datakit::ItemAbilityRecord ability;
+        ability.effects = c.effects;
+        data.abilities.push_back(ability);
+        Item(c.name, data);
+    }
+    CGameSprite& creature = Creature();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CItem item{CResRef(c.name)};
+        int32_t total = 10, dice = -1, size = -1;
+        EXPECT_EQ(creature.GetAbilityDamageEffect(&item, 0, int32_t(c.effects.size()), total, dice, size), c.answer);
+        EXPECT_EQ(total, c.total);
+        EXPECT_EQ(dice, c.dice);
+        EXPECT_EQ(size, c.size);
+    }
+}
