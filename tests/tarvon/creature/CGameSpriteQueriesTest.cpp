@@ -5,11 +5,13 @@
 
 #include "pellix/settings/PellixSettings.h"
 #include "tarvon/effects/CGameEffect.h"
+#include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageItems.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
+#include "tarvon/network/CNetwork.h"
 #include "tarvon/projectiles/CProjectile.h"
 #include "tarvon/rules/CItem.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
@@ -235,6 +237,35 @@ TEST_F(CGameSpriteQueriesTest, ControllerOutOfDialogReadsEntryZeroOutsideASessio
         Game().m_machineStates[1] = 0x182;
         EXPECT_EQ(IsControllerOutOfDialog(Game().m_machineStates, creature.m_id), out) << state;
     }
+}
+
+// In a session the entry read is the slot of the player controlling the
+// creature; a controller without a slot (or an unknown creature) reads 0.
+TEST_F(CGameSpriteQueriesTest, ControllerOutOfDialogReadsTheControllersSlotInASession)
+{
+    CGameSprite& creature = Creature();
+    CNetwork* network = GameGetNetwork();
+    ASSERT_NE(network, nullptr);
+    network->SetPlayer(0, 5, "first");
+    network->SetPlayer(2, 7, "third");
+    network->m_nSessionState = 1;
+    Game().ResetMachineStates();
+    Game().m_machineStates[0] = 0x182;
+    struct Case {
+        uint32_t controller;
+        int32_t slotState;
+        int32_t out;
+    };
+    for (const Case& c : {Case{7, 0x183, 1}, Case{7, 0x182, 0}, Case{7, 0x502, 0}, Case{7, -1, 1}, Case{42, -1, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.controller << " " << c.slotState);
+        creature.m_controllerPlayer = int32_t(c.controller);
+        Game().m_machineStates[2] = c.slotState;
+        EXPECT_EQ(IsControllerOutOfDialog(Game().m_machineStates, creature.m_id), c.out);
+    }
+    EXPECT_EQ(IsControllerOutOfDialog(Game().m_machineStates, 0x7FFFFFF0), 0);
+    network->m_nSessionState = 0;
+    network->SetPlayer(0, 0, "");
+    network->SetPlayer(2, 0, "");
 }
 
 TEST_F(CGameSpriteQueriesTest, PlaySoundResRefAlwaysTellsTheOthers)
