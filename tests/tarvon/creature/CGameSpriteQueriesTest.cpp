@@ -4,7 +4,9 @@
 // its controller's dialog state, and the spells it sends back.
 
 #include "pellix/settings/PellixSettings.h"
+#include "tarvon/actions/CImmunitiesLists.h"
 #include "tarvon/effects/CGameEffect.h"
+#include "tarvon/effects/CPersistantEffectDamage.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageEffects.h"
@@ -508,4 +510,85 @@ TEST_F(CGameSpriteQueriesTest, AbilityDamageEffectIsTheFirstDamageUnlessAnImmuni
         EXPECT_EQ(dice, c.dice);
         EXPECT_EQ(size, c.size);
     }
+}
+
+namespace {
+
+// A timed persistent element of any kind that records its steps and ends
+// after a given number of them; its slowing is the real one of its family.
+class CountedPersistent : public CPersistantEffectDamage {
+public:
+    CountedPersistent(uint16_t kind, int steps, int* deleted)
+        : CPersistantEffectDamage(kind), m_steps(steps), m_deleted(deleted)
+    {
+        m_period = 2;
+        m_amount = 8;
+    }
+    ~CountedPersistent() override { ++*m_deleted; }
+    void Update(CGameSprite*, int32_t) override
+    {
+        m_seen.push_back(m_tickCount);
+        if (int(m_seen.size()) >= m_steps)
+            m_bFinished = 1;
+    }
+    std::vector<int32_t> m_seen;
+    int m_steps;
+    int* m_deleted;
+
+protected:
+    void RunSeconds(CGameSprite*, int32_t) override {}
+};
+
+} // namespace
+
+// Slowing reaches kinds 3, 4, 5 and 7 only, in both of the creature's
+// persistent lists, and never a cancelled element; a step removes and
+// deletes what finished or was cancelled, and the regenerated list counts
+// its passes and hands the count to each element.
+TEST_F(CGameSpriteQueriesTest, PersistentListsSlowRunAndDrop)
+{
+    CGameSprite& creature = Creature();
+    int deleted = 0;
+    for (uint16_t kind = 1; kind <= 7; ++kind) {
+        SCOPED_TRACE(kind);
+        auto* own = new CountedPersistent(kind, 100, &deleted);
+        auto* regenerated = new CountedPersistent(kind, 100, &deleted);
+        auto* cancelled = new CountedPersistent(kind, 100, &deleted);
+        cancelled->m_bCancelled = 1;
+        creature.m_persistantEffects.AddTail(own);
+        creature.m_persistantEffects.AddTail(cancelled);
+        creature.m_derivedStats.m_regeneratedEffects.AddTail(regenerated);
+        creature.m_persistantEffects.SlowKind(kind, 4);
+        creature.m_derivedStats.m_regeneratedEffects.SlowKind(kind, 4);
+        const bool slows = kind == 3 || kind == 4 || kind == 5 || kind == 7;
+        EXPECT_EQ(own->m_amount != 8, slows);
+        EXPECT_EQ(regenerated->m_amount != 8, slows);
+        EXPECT_EQ(cancelled->m_amount, 8);
+        creature.m_persistantEffects.RemoveAll();
+        creature.m_derivedStats.m_regeneratedEffects.RemoveAll();
+        delete own;
+        delete regenerated;
+        delete cancelled;
+    }
+
+    deleted = 0;
+    auto* once = new CountedPersistent(3, 1, &deleted);
+    auto* twice = new CountedPersistent(4, 2, &deleted);
+    auto* cured = new CountedPersistent(3, 5, &deleted);
+    cured->m_bCancelled = 1;
+    CPersistantEffectListRegenerated& list = creature.m_derivedStats.m_regeneratedEffects;
+    list.m_nPassCount = 4;
+    list.AddTail(once);
+    list.AddTail(cured);
+    list.AddTail(twice);
+    creature.ProcessPersistentEffects(1);
+    EXPECT_EQ(deleted, 2);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetHead(), twice);
+    EXPECT_EQ(list.m_nPassCount, 5);
+    EXPECT_EQ(twice->m_seen, std::vector<int32_t>{4});
+    creature.ProcessPersistentEffects(1);
+    EXPECT_EQ(deleted, 3);
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.m_nPassCount, 6);
 }
