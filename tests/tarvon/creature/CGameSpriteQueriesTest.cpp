@@ -592,3 +592,23 @@ TEST_F(CGameSpriteQueriesTest, PersistentListsSlowRunAndDrop)
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.m_nPassCount, 6);
 }
+
+// A blinded party member's sight shrinks on the area's visibility map when
+// its statistics are next computed, not only its stored factor.
+TEST_F(CGameSpriteQueriesTest, BlindnessShrinksAPartyMembersSightOnTheMap)
+{
+    CGameSprite& member = Creature();
+    CGameArea& area = Area(std::vector<std::string>(12, std::string(24, '.')));
+    Place(member, area, SearchCellCentre(CPoint(4, 5)));
+    Game().m_characterPortraits[0] = member.m_id;
+    Game().m_characters[0] = member.m_id;
+    member.SetVisualRangeFactor(14);
+    const CPoint far = SearchCellCentre(CPoint(12, 5));
+    ASSERT_TRUE(area.m_visibility.IsVisible(far));
+    member.m_baseStats.m_generalState |= 0x40000; // blind
+    member.m_bStatsChanged = 1;
+    member.RefreshDerivedStats(0);
+    EXPECT_EQ(member.m_nVisualRangeFactor, 2);
+    EXPECT_FALSE(area.m_visibility.IsVisible(far));
+    EXPECT_TRUE(area.m_visibility.HasViewer(member.m_id));
+}
