@@ -172,7 +172,7 @@ void CGameSprite::FinishDerivedStats()
     if (stats.m_stateFlags & kStateBlind)
         stats.m_visualRange = 2;
     if (stats.m_visualRange != m_nVisualRangeFactor)
-        m_nVisualRangeFactor = uint8_t(stats.m_visualRange);
+        SetVisualRangeFactor(uint8_t(stats.m_visualRange));
     // 10.
     // Once: the abilities stay below 1 after the death, and every later
     // pass would add another.

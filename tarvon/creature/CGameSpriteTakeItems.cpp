@@ -34,9 +34,14 @@ void CGameSprite::TakeItemsFrom(CGameSprite& victim, int32_t kind)
             continue;
         if (slot >= 15 && slot <= 17)
             victim.m_quickItems[slot - 15] = CButtonData();
+        if (slot >= kSlotFirstWeapon && slot < kSlotFirstWeapon + kQuickWeapons)
+            victim.m_quickWeapons[slot - kSlotFirstWeapon] = CButtonData();
         if (!mover)
             continue;
         GamePostMessage(new CMessageAddItem(*item, m_id, m_id));
         GamePostMessage(new CMessageRemoveItem(int16_t(slot), m_id, victim.m_id));
     }
+    // Whichever of the two the action bar shows has new buttons or items.
+    RefreshButtonArray(255);
+    victim.RefreshButtonArray(255);
 }

@@ -4,15 +4,23 @@
 // its controller's dialog state, and the spells it sends back.
 
 #include "pellix/settings/PellixSettings.h"
+#include "tarvon/actions/CImmunitiesLists.h"
 #include "tarvon/effects/CGameEffect.h"
+#include "tarvon/effects/CPersistantEffectDamage.h"
+#include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageEffects.h"
+#include "tarvon/messages/CMessageItems.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageVisualEffects.h"
+#include "tarvon/network/CNetwork.h"
 #include "tarvon/projectiles/CProjectile.h"
+#include "tarvon/rules/CItem.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -233,6 +241,35 @@ TEST_F(CGameSpriteQueriesTest, ControllerOutOfDialogReadsEntryZeroOutsideASessio
     }
 }
 
+// In a session the entry read is the slot of the player controlling the
+// creature; a controller without a slot (or an unknown creature) reads 0.
+TEST_F(CGameSpriteQueriesTest, ControllerOutOfDialogReadsTheControllersSlotInASession)
+{
+    CGameSprite& creature = Creature();
+    CNetwork* network = GameGetNetwork();
+    ASSERT_NE(network, nullptr);
+    network->SetPlayer(0, 5, "first");
+    network->SetPlayer(2, 7, "third");
+    network->m_nSessionState = 1;
+    Game().ResetMachineStates();
+    Game().m_machineStates[0] = 0x182;
+    struct Case {
+        uint32_t controller;
+        int32_t slotState;
+        int32_t out;
+    };
+    for (const Case& c : {Case{7, 0x183, 1}, Case{7, 0x182, 0}, Case{7, 0x502, 0}, Case{7, -1, 1}, Case{42, -1, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.controller << " " << c.slotState);
+        creature.m_controllerPlayer = int32_t(c.controller);
+        Game().m_machineStates[2] = c.slotState;
+        EXPECT_EQ(IsControllerOutOfDialog(Game().m_machineStates, creature.m_id), c.out);
+    }
+    EXPECT_EQ(IsControllerOutOfDialog(Game().m_machineStates, 0x7FFFFFF0), 0);
+    network->m_nSessionState = 0;
+    network->SetPlayer(0, 0, "");
+    network->SetPlayer(2, 0, "");
+}
+
 TEST_F(CGameSpriteQueriesTest, PlaySoundResRefAlwaysTellsTheOthers)
 {
     CGameSprite& creature = Creature();
@@ -342,4 +379,236 @@ TEST_F(CGameSpriteQueriesTest, PathBackOffWalksBackOverCellNumbers)
             EXPECT_EQ(path[k], k == row.movedIndex ? row.movedNode : node(k * row.spacing, 10)) << k;
     }
     creature.m_nPathNodes = 0;
+}
+
+// A take message moves, for each slot group, the items that may leave (header
+// flag 0x4, not the fist, not marked 0x8 on the item itself): a copy to the
+// taker and a removal to the giver, and the giver's quick buttons of those
+// slots are emptied. A group outside 0 to 4 moves nothing.
+TEST_F(CGameSpriteQueriesTest, TakeCreatureItemsByGroup)
+{
+    datakit::ItemFileData droppable;
+    droppable.flags = 0x4;
+    Item("DROP", droppable);
+    Item("KEEP", datakit::ItemFileData{});
+    CGameSprite& taker = Creature();
+    CGameSprite& giver = Creature();
+    for (int slot = 0; slot < CGameSprite::kSlotCount; ++slot) {
+        delete giver.m_items[slot];
+        giver.m_items[slot] = nullptr;
+    }
+    for (int slot : {9, 10, 12, 15, 16, 18, 34, 35, 38})
+        giver.m_items[slot] = new CItem(CResRef("DROP"));
+    giver.m_items[16]->SetItemFlags(0x8);
+    giver.m_items[17] = new CItem(CResRef("KEEP"));
+
+    struct Case {
+        int32_t group;
+        std::vector<int16_t> slots;
+    };
+    const Case cases[] = {
+        {0, {9, 12, 15, 18, 34, 35, 38}}, {1, {18, 34}}, {2, {9, 12, 15, 35, 38}},
+        {3, {9, 35, 38}},                 {4, {15}},     {5, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        for (CButtonData& button : giver.m_quickItems)
+            button.m_nSlot = 1;
+        for (CButtonData& button : giver.m_quickWeapons)
+            button.m_nSlot = 1;
+        const size_t removesBefore = Queued<CMessageRemoveItem>().size();
+        const size_t addsBefore = Queued<CMessageAddItem>().size();
+        CMessageTakeCreatureItems(c.group, taker.m_id, giver.m_id).Run();
+
+        std::vector<int16_t> removed;
+        const auto removes = Queued<CMessageRemoveItem>();
+        for (size_t i = removesBefore; i < removes.size(); ++i) {
+            EXPECT_EQ(removes[i]->m_targetId, giver.m_id);
+            removed.push_back(removes[i]->m_slot);
+        }
+        EXPECT_EQ(removed, c.slots);
+        const auto adds = Queued<CMessageAddItem>();
+        ASSERT_EQ(adds.size() - addsBefore, c.slots.size());
+        for (size_t i = addsBefore; i < adds.size(); ++i) {
+            EXPECT_EQ(adds[i]->m_targetId, taker.m_id);
+            EXPECT_EQ(std::string(adds[i]->m_item.m_itemId, 4), "DROP");
+        }
+        for (int quick = 0; quick < CGameSprite::kQuickItems; ++quick) {
+            const bool taken = std::find(c.slots.begin(), c.slots.end(), 15 + quick) != c.slots.end();
+            EXPECT_EQ(giver.m_quickItems[quick].m_nSlot, taken ? -1 : 1) << quick;
+        }
+        for (int quick = 0; quick < CGameSprite::kQuickWeapons; ++quick) {
+            const bool taken = std::find(c.slots.begin(), c.slots.end(), 35 + quick) != c.slots.end();
+            EXPECT_EQ(giver.m_quickWeapons[quick].m_nSlot, taken ? -1 : 1) << quick;
+        }
+    }
+}
+
+// Bags (item type 36) go wherever they are; a bag held as the weapon leaves
+// the fist selected. Other items stay.
+TEST_F(CGameSpriteQueriesTest, RemoveItemsOfType36FallsBackToTheFist)
+{
+    datakit::ItemFileData bag;
+    bag.itemType = 36;
+    Item("BAG", bag);
+    Item("KEEP", datakit::ItemFileData{});
+    CGameSprite& creature = Creature();
+    for (int slot : {20, 36}) {
+        delete creature.m_items[slot];
+        creature.m_items[slot] = new CItem(CResRef("BAG"));
+    }
+    delete creature.m_items[21];
+    creature.m_items[21] = new CItem(CResRef("KEEP"));
+    creature.SetSelectedWeapon(36, 1);
+    creature.RemoveItemsOfType36();
+    EXPECT_EQ(creature.m_items[20], nullptr);
+    EXPECT_EQ(creature.m_items[36], nullptr);
+    EXPECT_NE(creature.m_items[21], nullptr);
+    EXPECT_EQ(creature.m_nSelectedWeaponSlot, CGameSprite::kSlotFist);
+    EXPECT_EQ(creature.m_nSelectedWeaponAbility, 0);
+}
+
+// The damage an item ability describes: the first opcode 12 decides (its
+// amount added to the total, its dice reported) unless an opcode 318 or 324
+// comes before it; neither gives false.
+TEST_F(CGameSpriteQueriesTest, AbilityDamageEffectIsTheFirstDamageUnlessAnImmunityComesFirst)
+{
+    auto effect = [](uint16_t opcode, uint32_t amount = 0, uint32_t dice = 0, uint32_t size = 0) {
+        datakit::EffectRecord record;
+        record.opcode = opcode;
+        record.param1 = amount;
+        record.diceCount = dice;
+        record.diceSize = size;
+        return record;
+    };
+    struct Case {
+        const char* name;
+        std::vector<datakit::EffectRecord> effects;
+        bool answer;
+        int32_t total, dice, size;
+    };
+    const Case cases[] = {
+        {"DMGFIRST", {effect(17), effect(12, 4, 2, 6), effect(12, 9, 1, 1)}, true, 14, 2, 6},
+        {"IMMFIRST", {effect(318), effect(12, 4, 2, 6)}, false, 10, -1, -1},
+        {"IMM2FRST", {effect(324), effect(12, 4, 2, 6)}, false, 10, -1, -1},
+        {"NODAMAGE", {effect(17)}, false, 10, -1, -1},
+    };
+    for (const Case& c : cases) {
+        datakit::ItemFileData data;
+        datakit::ItemAbilityRecord ability;
+        ability.effects = c.effects;
+        data.abilities.push_back(ability);
+        Item(c.name, data);
+    }
+    CGameSprite& creature = Creature();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CItem item{CResRef(c.name)};
+        int32_t total = 10, dice = -1, size = -1;
+        EXPECT_EQ(creature.GetAbilityDamageEffect(&item, 0, int32_t(c.effects.size()), total, dice, size), c.answer);
+        EXPECT_EQ(total, c.total);
+        EXPECT_EQ(dice, c.dice);
+        EXPECT_EQ(size, c.size);
+    }
+}
+
+namespace {
+
+// A timed persistent element of any kind that records its steps and ends
+// after a given number of them; its slowing is the real one of its family.
+class CountedPersistent : public CPersistantEffectDamage {
+public:
+    CountedPersistent(uint16_t kind, int steps, int* deleted)
+        : CPersistantEffectDamage(kind), m_steps(steps), m_deleted(deleted)
+    {
+        m_period = 2;
+        m_amount = 8;
+    }
+    ~CountedPersistent() override { ++*m_deleted; }
+    void Update(CGameSprite*, int32_t) override
+    {
+        m_seen.push_back(m_tickCount);
+        if (int(m_seen.size()) >= m_steps)
+            m_bFinished = 1;
+    }
+    std::vector<int32_t> m_seen;
+    int m_steps;
+    int* m_deleted;
+
+protected:
+    void RunSeconds(CGameSprite*, int32_t) override {}
+};
+
+} // namespace
+
+// Slowing reaches kinds 3, 4, 5 and 7 only, in both of the creature's
+// persistent lists, and never a cancelled element; a step removes and
+// deletes what finished or was cancelled, and the regenerated list counts
+// its passes and hands the count to each element.
+TEST_F(CGameSpriteQueriesTest, PersistentListsSlowRunAndDrop)
+{
+    CGameSprite& creature = Creature();
+    int deleted = 0;
+    for (uint16_t kind = 1; kind <= 7; ++kind) {
+        SCOPED_TRACE(kind);
+        auto* own = new CountedPersistent(kind, 100, &deleted);
+        auto* regenerated = new CountedPersistent(kind, 100, &deleted);
+        auto* cancelled = new CountedPersistent(kind, 100, &deleted);
+        cancelled->m_bCancelled = 1;
+        creature.m_persistantEffects.AddTail(own);
+        creature.m_persistantEffects.AddTail(cancelled);
+        creature.m_derivedStats.m_regeneratedEffects.AddTail(regenerated);
+        creature.m_persistantEffects.SlowKind(kind, 4);
+        creature.m_derivedStats.m_regeneratedEffects.SlowKind(kind, 4);
+        const bool slows = kind == 3 || kind == 4 || kind == 5 || kind == 7;
+        EXPECT_EQ(own->m_amount != 8, slows);
+        EXPECT_EQ(regenerated->m_amount != 8, slows);
+        EXPECT_EQ(cancelled->m_amount, 8);
+        creature.m_persistantEffects.RemoveAll();
+        creature.m_derivedStats.m_regeneratedEffects.RemoveAll();
+        delete own;
+        delete regenerated;
+        delete cancelled;
+    }
+
+    deleted = 0;
+    auto* once = new CountedPersistent(3, 1, &deleted);
+    auto* twice = new CountedPersistent(4, 2, &deleted);
+    auto* cured = new CountedPersistent(3, 5, &deleted);
+    cured->m_bCancelled = 1;
+    CPersistantEffectListRegenerated& list = creature.m_derivedStats.m_regeneratedEffects;
+    list.m_nPassCount = 4;
+    list.AddTail(once);
+    list.AddTail(cured);
+    list.AddTail(twice);
+    creature.ProcessPersistentEffects(1);
+    EXPECT_EQ(deleted, 2);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetHead(), twice);
+    EXPECT_EQ(list.m_nPassCount, 5);
+    EXPECT_EQ(twice->m_seen, std::vector<int32_t>{4});
+    creature.ProcessPersistentEffects(1);
+    EXPECT_EQ(deleted, 3);
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.m_nPassCount, 6);
+}
+
+// A blinded party member's sight shrinks on the area's visibility map when
+// its statistics are next computed, not only its stored factor.
+TEST_F(CGameSpriteQueriesTest, BlindnessShrinksAPartyMembersSightOnTheMap)
+{
+    CGameSprite& member = Creature();
+    CGameArea& area = Area(std::vector<std::string>(12, std::string(24, '.')));
+    Place(member, area, SearchCellCentre(CPoint(4, 5)));
+    Game().m_characterPortraits[0] = member.m_id;
+    Game().m_characters[0] = member.m_id;
+    member.SetVisualRangeFactor(14);
+    const CPoint far = SearchCellCentre(CPoint(12, 5));
+    ASSERT_TRUE(area.m_visibility.IsVisible(far));
+    member.m_baseStats.m_generalState |= 0x40000; // blind
+    member.m_bStatsChanged = 1;
+    member.RefreshDerivedStats(0);
+    EXPECT_EQ(member.m_nVisualRangeFactor, 2);
+    EXPECT_FALSE(area.m_visibility.IsVisible(far));
+    EXPECT_TRUE(area.m_visibility.HasViewer(member.m_id));
 }

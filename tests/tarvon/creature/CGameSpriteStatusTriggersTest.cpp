@@ -197,3 +197,62 @@ TEST_F(CGameSpriteStatusTriggersTest, WeaponReachThroughTheSearchMap)
     EXPECT_FALSE(Holds(attacker, Caused(0x4063, target)));
     EXPECT_FALSE(Holds(attacker, Trigger(0x4058, 0)));
 }
+
+// A ranged ability measures its reach in cells of 16 by 12 pixels: a thrown
+// weapon of range 3 reaches 1 + 4 = 5 (squared 25), so 3 across and 4 down
+// holds and 3 across and 5 down does not, nor a target behind a wall. Ammunition
+// takes its launcher's range when that is larger.
+TEST_F(CGameSpriteStatusTriggersTest, RangedReachAndLauncherRange)
+{
+    datakit::ItemFileData dagger;
+    dagger.itemType = 16;
+    datakit::ItemAbilityRecord thrown;
+    thrown.type = 2;
+    thrown.range = 3;
+    dagger.abilities.push_back(thrown);
+    Item("THROWN", dagger);
+    datakit::ItemFileData arrows;
+    arrows.itemType = 5;
+    datakit::ItemAbilityRecord shot;
+    shot.type = 2;
+    shot.range = 1;
+    shot.launcherKind = 1;
+    arrows.abilities.push_back(shot);
+    Item("ARROWS", arrows);
+    datakit::ItemFileData bow;
+    bow.itemType = 15;
+    datakit::ItemAbilityRecord draw;
+    draw.type = 4;
+    draw.range = 5;
+    bow.abilities.push_back(draw);
+    Item("LONGBOW", bow);
+    Game();
+    CGameArea& area = Area({"............", "............", "............", ".#..........", "............",
+                            "............", "............", "............"});
+    CGameSprite& attacker = Creature();
+    Place(attacker, area, SearchCellCentre(CPoint(1, 1)));
+    attacker.m_items[35] = new CItem(CResRef("THROWN"), 0, 0, 0, 0, 0);
+    attacker.SetSelectedWeapon(35, 0);
+    struct Row {
+        CPoint cell;
+        bool holds;
+    };
+    std::vector<CGameSprite*> targets;
+    auto check = [&](const std::vector<Row>& rows) {
+        for (const Row& row : rows) {
+            CGameSprite& target = Creature();
+            Place(target, area, SearchCellCentre(row.cell));
+            EXPECT_EQ(Holds(attacker, Caused(0x4063, target)), row.holds) << row.cell.x << "," << row.cell.y;
+        }
+    };
+    // (6,1): 5 across; (4,5): 3 and 4; (4,6): 3 and 5 (18 if rows were 16
+    // pixels); (1,5): in reach behind the wall at (1,3).
+    check({{CPoint(6, 1), true}, {CPoint(7, 1), false}, {CPoint(4, 5), true}, {CPoint(4, 6), false},
+           {CPoint(1, 5), false}});
+
+    // Arrows of range 1 from a bow of range 5: 1 + 6 = 7 across.
+    attacker.m_items[11] = new CItem(CResRef("ARROWS"), 0, 0, 0, 0, 0);
+    attacker.m_items[36] = new CItem(CResRef("LONGBOW"), 0, 0, 0, 0, 0);
+    attacker.SetSelectedWeapon(11, 0);
+    check({{CPoint(8, 1), true}, {CPoint(9, 1), false}});
+}

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using datakit::CreatureFile;
 
 namespace {
@@ -482,4 +484,38 @@ TEST_F(CGameSpriteVoiceTest, LyingDownSaysItsLineOnTheFirstStepOnly)
         lying.ExecuteAction();
         EXPECT_EQ(Playing(lying), "") << "a later step speaks again";
     }
+}
+
+// A sound played as the voice leaves the voice alone while it still plays
+// the same resource (no second start), replaces it for another one, and
+// tells the other machines every time.
+TEST_F(CGameSpriteVoiceTest, PlaySoundResRefKeepsAVoiceStillPlayingTheSameSound)
+{
+    Wave("VLONG", 3000);
+    Wave("VOTHER", 3000);
+    Install({});
+    CGameSprite& sprite = Speaker(0);
+    // Each source with its count of starts: a restart shows as a new
+    // source or a higher count.
+    auto starts = [&] {
+        std::map<ALuint, int> out;
+        for (const auto& [id, source] : m_al.sources)
+            if (source.plays > 0)
+                out[id] = source.plays;
+        return out;
+    };
+    const uint32_t posted = m_app->m_router.GetPostedCount();
+    sprite.PlaySoundResRef(CResRef("VLONG"), 1);
+    EXPECT_EQ(Playing(sprite), "VLONG");
+    const auto started = starts();
+    EXPECT_FALSE(started.empty());
+
+    sprite.PlaySoundResRef(CResRef("VLONG"), 1);
+    EXPECT_EQ(Playing(sprite), "VLONG");
+    EXPECT_EQ(starts(), started);
+
+    sprite.PlaySoundResRef(CResRef("VOTHER"), 1);
+    EXPECT_EQ(Playing(sprite), "VOTHER");
+    EXPECT_NE(starts(), started);
+    EXPECT_EQ(m_app->m_router.GetPostedCount(), posted + 3);
 }
