@@ -9,6 +9,7 @@
 #include "tarvon/creature/CGameChunk.h"
 #include "tarvon/creature/CMarker.h"
 #include "tarvon/objects/CGameTemporal.h"
+#include "tools/datakit/IniWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -345,4 +346,76 @@ TEST_F(CGameChunkRenderTest, ChunksAndTemporalsDrawLitOverExploredGroundAndFade)
     temporal->m_bMoving = 0;
     Draw(temporal);
     EXPECT_TRUE(creaturedraw::Near(m_gl->PixelAt(temporalBody.x, temporalBody.y), 0)) << "stopped: not drawn";
+}
+
+// The highlight of the object under the pointer ("Use Character Highlights")
+// lifts the body halfway toward white through the outline drawing, so only
+// a body drawn with outlines shows it. The body here is of the monster kind,
+// which draws with outlines; without them the flag changes nothing.
+class CGameChunkHighlightTest : public CMarkerDrawTest {
+protected:
+    static constexpr uint16_t kOutlinedBody = 0x7F10;
+    void MoreFiles() override
+    {
+        Override(datakit::AnimationIniName(kOutlinedBody) + ".ini",
+                 datakit::WriteIni({{"general", {}}, {"monster", {{"resref", "MCHK"}, {"false_color", "0"}}}}));
+        const datakit::MarkedCellShape body{63, 1, 20, 20, 10, 19};
+        Override("MCHKG1.cev", datakit::WriteMarkedCell(1, body));
+        Override("MCHKG2.cev", datakit::WriteMarkedCell(2, body));
+    }
+};
+
+TEST_F(CGameChunkHighlightTest, HoveredChunksAndTemporalsLightUpOnlyWithOutlines)
+{
+    const CPoint at(120, 200);
+    const uint8_t colors[7] = {};
+    // A frame of the area gives its view the display whose effect buffer
+    // these bodies are drawn through.
+    Frame();
+    const struct {
+        const char* what;
+        bool outlines, hovered, highlights, lifted;
+    } cases[] = {
+        {"outlined, hovered, highlights on", true, true, true, true},
+        {"outlined, hovered, highlights off", true, true, false, false},
+        {"outlined, not hovered", true, false, true, false},
+        {"no outlines, hovered, highlights on", false, true, true, false},
+    };
+    for (const auto& c : cases) {
+        // The body reads the outline setting when it is made.
+        m_game->GetOptions()->m_bUseSpriteOutlines = c.outlines ? 1 : 0;
+        m_game->GetOptions()->m_bUseCharacterHighlights = c.highlights ? 1 : 0;
+        CGameChunk* chunk = CGameChunk::Create(kOutlinedBody, colors, CResRef(), m_area, at, CPoint(0, 0), 0,
+                                               CGameChunk::Pack(0, 10, 5));
+        CGameTemporal* temporal = CGameTemporal::Create(kOutlinedBody, 0, colors, CResRef(), m_area,
+                                                        CPoint((at.x - 40) * 1024, at.y * 1024), 0, CPoint(0, 0),
+                                                        0xFFFF | uint64_t(2) << 24, DRAW_LIST_FRONT);
+        ASSERT_TRUE(chunk != nullptr && temporal != nullptr) << c.what;
+        ASSERT_EQ(chunk->m_animation->m_bOutline, c.outlines ? 1 : 0) << c.what;
+        const struct {
+            CGameObject* object;
+            CPoint body;
+        } drawn[] = {{chunk, CPoint(at.x, at.y - 10)}, {temporal, CPoint(at.x - 40, at.y - 10)}};
+        for (const auto& d : drawn) {
+            const char* which = d.object == chunk ? "chunk" : "temporal";
+            m_area->m_hoverObjectId = -1;
+            Draw(d.object);
+            const uint32_t plain = m_gl->PixelAt(d.body.x, d.body.y);
+            ASSERT_NE(plain & 0xFFFFFF, 0u) << c.what << " " << which << ": the body is drawn";
+            // Each channel halfway from the plain body's toward white.
+            uint32_t lifted = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const uint32_t v = plain >> shift & 0xFF;
+                lifted |= (v + (255 - v) / 2) << shift;
+            }
+            m_area->m_hoverObjectId = c.hovered ? d.object->m_id : -1;
+            Draw(d.object);
+            const uint32_t pixel = m_gl->PixelAt(d.body.x, d.body.y);
+            EXPECT_TRUE(creaturedraw::Near(pixel, c.lifted ? lifted : plain, 3))
+                << c.what << " " << which << " " << std::hex << pixel << " plain " << plain;
+        }
+        m_area->m_hoverObjectId = -1;
+        chunk->RemoveFromArea();
+        temporal->RemoveFromArea();
+    }
 }
