@@ -107,3 +107,59 @@ TEST_F(CGameSpritePerformScriptedMotionTest, EndsAtTheFirstStandingStepAfterItsF
     EXPECT_EQ(c.m_nSequence, CGameSprite::kSeqReady);
     EXPECT_EQ(c.m_creatureFlags & CGameSprite::kFlagNoScripts, 0u);
 }
+
+// With "Enhanced Path Search" on, a party member on a long walk to one
+// point plans its path again once its stuck count passes 60 steps, the
+// count starting from a roll of 0 to 14 and, after each new plan, of 0 to
+// 29. Without the option, outside the party or for another move action the
+// first plan is kept. The walk runs through the creature's own update with
+// the path-search service.
+TEST_F(CGameSpriteGoToPointTest, AMemberOnALongWalkPlansAgainOnlyWithEnhancedSearch)
+{
+    struct Case {
+        const char* name;
+        bool enhanced;
+        bool member;
+        int16_t action;
+        int roll;
+        std::vector<int32_t> plannedAt;  // the steps that started a search
+    };
+    const Case cases[] = {
+        {"lowest rolls", true, true, 23, 0, {0, 61, 122}},
+        {"highest rolls", true, true, 23, 32767, {0, 47, 79, 111}},
+        {"option off", false, true, 23, 0, {0}},
+        {"not a member", true, false, 23, 0, {0}},
+        {"another move action", true, true, 90, 0, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PellixScriptRand(&c.roll, 1);
+        Game().GetOptions()->m_bEnhancedPathSearch = c.enhanced ? 1 : 0;
+        CGameArea& area = Ground(std::vector<std::string>(8, std::string(200, '.')));
+        CGameSprite& walker = Walker(area, {2, 4});
+        if (c.member)
+            Member(walker, 0);
+        const CPoint goal = SearchCellCentre(CPoint(195, 4));
+        walker.AddAction(CAIAction(c.action, goal, 0, -1));
+        std::vector<int32_t> plannedAt;
+        bool pending = false;
+        int32_t lastX = walker.m_position.x;
+        for (int frame = 0; frame < 140 && walker.m_nActionStepCount < 130; ++frame) {
+            Frame({&walker});
+            const bool now = walker.m_pPathSearch != nullptr;
+            if (now && !pending)
+                plannedAt.push_back(walker.m_nActionStepCount - 1);
+            pending = now;
+            ASSERT_EQ(walker.m_curAction.m_actionId, c.action) << "still walking at frame " << frame;
+        }
+        EXPECT_EQ(plannedAt, c.plannedAt);
+        EXPECT_GT(walker.m_position.x, lastX + 16 * 40) << "it walked on toward the goal meanwhile";
+        PellixScriptRand(nullptr, 0);
+        if (c.member) {
+            Game().m_characterPortraits[0] = Game().m_characters[0] = -1;
+            Game().m_nCharacters = 0;
+        }
+        walker.ClearActions(0);
+        walker.RemoveFromArea();
+    }
+}

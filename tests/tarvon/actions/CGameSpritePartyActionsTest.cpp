@@ -323,3 +323,40 @@ TEST_F(CGameSpritePartyActionsTest, ACreatureToldToJoinTwiceWhileWaitingWaitsOnc
     EXPECT_EQ(Game().m_characterOverflow.GetSize(), 1);
     EXPECT_EQ(Game().GetCharacterOverflowCount(), 1);
 }
+
+// The party counts who stands in each area through the members' own map
+// messages. The member that empties an area by leaving hands the selection
+// to the leader; one leaving an area where another member stays does not.
+TEST_F(CGameSpritePartyActionsTest, TheLastMemberLeavingAnAreaSelectsTheLeader)
+{
+    CGameArea& elsewhere = Area(std::vector<std::string>(16, std::string(24, '.')));
+    Game().SetVisibleAreaIndex(m_area->m_areaSlot);
+    const std::vector<CGameSprite*> party = Party(1);
+    CGameSprite& leader = *party[0];
+    for (const bool alone : {true, false}) {
+        SCOPED_TRACE(alone);
+        std::vector<CGameSprite*> joiners;
+        for (int i = 0; i < (alone ? 1 : 2); ++i) {
+            CGameSprite& joiner = Companion("Comp", CPoint(8 + i, 8));
+            joiner.RemoveFromArea();
+            Place(joiner, elsewhere, SearchCellCentre(CPoint(4 + 2 * i, 4)));
+            EXPECT_EQ(Run(joiner, 19), -1);
+            joiners.push_back(&joiner);
+        }
+        m_app->m_router.ProcessMessages();
+        ASSERT_EQ(elsewhere.m_nPartyCount, joiners.size()) << "each joiner is counted where it stands";
+        Game().UnselectAll();
+        ASSERT_FALSE(Game().m_group.Contains(leader.m_id));
+
+        EXPECT_EQ(Run(*joiners[0], 21), -1);
+        EXPECT_EQ(elsewhere.m_nPartyCount, joiners.size() - 1);
+        EXPECT_EQ(Game().m_group.Contains(leader.m_id), alone);
+        EXPECT_EQ(leader.m_bSelected != 0, alone);
+        Drain();
+        for (CGameSprite* joiner : joiners) {
+            Game().RemoveCharacterFromParty(joiner->m_id, nullptr, 0);
+            joiner->RemoveFromArea();
+        }
+        elsewhere.m_nPartyCount = 0;
+    }
+}
