@@ -3,6 +3,7 @@
 // character asked of the host and built on the client, the party the host
 // announces, the purge of a loaded game, the refused resource upload and
 // the area notice held back during the lobby's game start.
+#include "pellix/base/PellixClock.h"
 #include "pellix/res/CStringTable.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVariableHash.h"
@@ -555,6 +556,42 @@ TEST_F(CharacterUpdateSessionTest, ADamagedUpdateFrameIsRefusedWithOneLine)
     }
     EXPECT_EQ(SlotCreature(1, 0)->m_id, copyId);
     EXPECT_TRUE(Dispatch(1, 0, datakit::CharacterUpdateFrame(good))) << "the same bytes whole are taken";
+}
+
+TEST_F(CharacterUpdateSessionTest, TheHostAsksASilentControllerFourTimesThenDropsItAndAClientNeverDrops)
+{
+    // The host's copy of slot 0 belongs to the client, which stays silent;
+    // every turn of the client moves the shared clock on by 10 ms (a send
+    // and a wait step each take several turns here, so an interval may end
+    // a little late).
+    HostCharacter();
+    for (int i = 0; i < m_count; ++i)
+        Settings(i).m_characterControllers[0] = 2;
+    PellixFreezeTicks(m_now);
+    m_harness->SetTurn(1, [] { PellixAdvanceTicks(10); });
+    Use(0);
+    const uint32_t started = PellixGetTicks();
+    m_apps[0]->m_messenger.RequestCharacterUpdates(1, 0, 0, 0);
+    EXPECT_EQ(SentFrames(1, 'P', 'U').size(), 4u) << "asked at 0, 8, 16 and 24 seconds";
+    EXPECT_GE(PellixGetTicks() - started, 32000u);
+    EXPECT_LT(PellixGetTicks() - started, 34000u) << "dropped at the fourth silence";
+    EXPECT_FALSE(m_apps[0]->m_network.m_bActive[1]) << "the silent player was dropped";
+    m_harness->SetTurn(1, nullptr);
+
+    // A client asks a silent host without end; the wait ends only when the
+    // host goes.
+    Use(1);
+    Settings(1).m_characterControllers[0] = 1;
+    m_harness->SetTurn(0, [this] {
+        PellixAdvanceTicks(1000);
+        if (SentFrames(2, 'P', 'U').size() == 6)
+            m_apps[1]->m_network.m_bActive[0] = 0;
+    });
+    CGameSprite* copy = MakeCreature();
+    ASSERT_EQ(m_apps[1]->m_pGame->SetCharacterSlot(0, copy->m_id), 1);
+    m_apps[1]->m_messenger.RequestCharacterUpdates(1, 0, 0, 0);
+    m_harness->SetTurn(0, nullptr);
+    EXPECT_EQ(SentFrames(2, 'P', 'U').size(), 6u) << "still asking after 40 seconds, never dropping";
 }
 
 } // namespace character_data_session_test
