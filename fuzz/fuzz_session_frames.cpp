@@ -25,6 +25,7 @@
 #include "tarvon/messages/CMessageTriggers.h"
 #include "tarvon/area/CSearchRequest.h"
 #include "pellix/base/CString.h"
+#include "tarvon/game/CGameObjectRegistry.h"
 #include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/network/CNetworkTransport.h"
@@ -62,18 +63,25 @@ struct OneFrameTransport : CNetworkTransport {
 // handlers read and change the game's session record. Each input starts
 // from a session of four players again, since a kick or a close packet ends
 // players or the session.
+// The object table is the process's one: the machine keeps its own and
+// exchanges it in only during a call, since its game starts the table's
+// counters afresh and the other targets of this process keep objects in
+// theirs (a creature built from a frame would otherwise take their entries).
 struct Machine {
     CTarvonPellix* app;
     CSessionSettings settings;
     OneFrameTransport transport;
+    CGameObjectRegistry::State* registry = new CGameObjectRegistry::State;
     Machine()
     {
         PellixLogSetEcho(false);
         CTarvonPellix* const outer = g_pTarvonPellix;
         CPellix* const outerBase = g_pPellix;
+        CGameObjectRegistry::ExchangeState(*registry);
         app = new CTarvonPellix(0, nullptr);
         app->m_pGame = new CVasGame;
         app->m_network.SetTransport(&transport);
+        CGameObjectRegistry::ExchangeState(*registry);
         g_pTarvonPellix = outer;
         g_pPellix = outerBase;
     }
@@ -172,10 +180,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // that share this process see the world they expect.
     CTarvonPellix* const outer = g_pTarvonPellix;
     g_pTarvonPellix = s_machine->app;
+    CGameObjectRegistry::ExchangeState(*s_machine->registry);
     struct Restore {
         CTarvonPellix* outer;
-        ~Restore() { g_pTarvonPellix = outer; }
-    } restore{outer};
+        CGameObjectRegistry::State* registry;
+        ~Restore()
+        {
+            CGameObjectRegistry::ExchangeState(*registry);
+            g_pTarvonPellix = outer;
+        }
+    } restore{outer, s_machine->registry};
     CNetwork& network = s_machine->app->m_network;
     CGameMessenger& messenger = s_machine->app->m_messenger;
     s_machine->Reset();

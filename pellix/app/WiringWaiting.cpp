@@ -32,8 +32,6 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
         {"PacketHandlers.Ja", "messages (tarvon/messages): the chapter screen packets"},
         {"PacketHandlers.NR", "messages (tarvon/messages): the world-screen request packets"},
         {"PacketHandlers.NA", "messages (tarvon/messages): the world-screen request packets"},
-        {"PacketHandlers.PU", "messages (tarvon/messages): the character transfer packets"},
-        {"PacketHandlers.Pu", "messages (tarvon/messages): the character transfer packets"},
         {"PacketHandlers.cs", "messages (tarvon/messages): the session close and synchronisation point packets"},
         {"PacketHandlers.cr", "messages (tarvon/messages): the session close and synchronisation point packets"},
         {"PacketHandlers.cd", "messages (tarvon/messages): the session close and synchronisation point packets"},

@@ -246,9 +246,8 @@ bool CVasGame::SaveGame(int32_t progressMode, bool newSessionGame, bool captureI
         if (world)
             world->BeginSaveWait();
         if (CGameMessenger* messenger = GameGetMessenger()) {
-            messenger->RequestCharacterUpdates(0);
-            messenger->ForgetCharacterUpdates();
-            messenger->SendCharacterUpdates();
+            messenger->RequestCharacterUpdates(1, 0, 1, 1);
+            messenger->SendCharacterUpdates(1, 0, 1);
             if (GameIsHost())
                 messenger->SendSignalRequest(kSignalSaved);
         }
@@ -351,7 +350,6 @@ bool CVasGame::WaitForSaveSignals()
         if (GameIsHost() && PellixGetTicks() - since >= kSaveWaitDropMs) {
             if (messenger) {
                 messenger->CheckSignal('S', kSignalSaved);
-                messenger->ForgetCharacterUpdates();
             }
             since = PellixGetTicks();
         }

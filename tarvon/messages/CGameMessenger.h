@@ -202,21 +202,25 @@ public:
     // 'P','d' of every chosen slot (all, or the one) to every other active
     // player: the host sends every character, a client the ones it controls.
     void SendAllCharacterData(int32_t all, int characterSlot);
-    // Character and object hand-over steps that the character transfer and
-    // object control fill; called where the session settings need them.
-    void RequestCharacterUpdates(int characterSlot) { m_nLastCharacterUpdateRequest = characterSlot; }
-    void SendCharacterUpdates() {}
-    // The character of a party slot goes to the other machines; nothing is
-    // sent until the character transfer comes.
-    void SendCharacterUpdates(int32_t flag, int32_t partySlot, int32_t flag2)
-    {
-        (void)flag;
-        (void)partySlot;
-        (void)flag2;
-    }
-    // Forgets the outstanding character-update request (a wait that gave up
-    // on a player does not wait for its characters either).
-    void ForgetCharacterUpdates() { m_nLastCharacterUpdateRequest = -1; }
+    // Character updates during play (CGameMessengerCharacterUpdate.cpp).
+    // 'P','U' asks the player of a network slot for a character slot's
+    // creature (leaveScreen: its inventory or store screen closes first);
+    // 'P','u' carries the statistics block, variables, animation, script,
+    // icons, party record, image, name text and list type, to the named
+    // player or, for the empty name, to all. The receiver rebuilds the copy
+    // under the same object id; a character controlled here never changes.
+    bool SendCharacterUpdateRequest(int characterSlot, int playerSlot, uint8_t leaveScreen);
+    bool SendCharacterUpdate(const CString& name, int characterSlot, int32_t hasCharacter);
+    bool OnCharacterUpdateRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnCharacterUpdate(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Fetches the chosen slots (all, or the one) from their controllers and
+    // applies them before returning: re-asked every 8 seconds, a silent
+    // controller dropped by the host at the fourth silence; a client whose
+    // controller left asks the host.
+    void RequestCharacterUpdates(int32_t all, int characterSlot, int32_t showProgress, uint8_t leaveScreen);
+    // Pushes the chosen slots to everybody: the host every character, a
+    // client the ones it controls.
+    void SendCharacterUpdates(int32_t all, int characterSlot, int32_t showProgress);
     // Object control (CGameMessengerObjectControl.cpp). Host: hands an
     // object to a player ('O','s' to it, or takes it itself); nothing when
     // that player controls it already or has no slot.
@@ -445,6 +449,10 @@ public:
     // arrives and hands it to its handler. False when the session ends or
     // the player leaves first, or after `maxPumps` pumps (0: no limit).
     bool WaitForReply(const CString& name, uint8_t major, uint8_t minor, uint32_t maxPumps);
+    // One 'P','U' to a player and its 'P','u' applied; false when the player
+    // left (or was dropped, mayKick) first.
+    bool WaitForCharacterUpdate(int characterSlot, int playerSlot, uint8_t leaveScreen, bool mayKick);
+    bool PlayerActive(int playerSlot) const;
 
     int32_t m_bSessionLeft = 0;
     int32_t m_bSessionClosed = 0;
@@ -472,7 +480,6 @@ public:
     uint8_t m_bDialogReplied = 0;
     uint8_t m_nDialogReply = 0;
     int32_t m_nDialogCountdown = 0;
-    int32_t m_nLastCharacterUpdateRequest = -1;
     int32_t m_nLastGivenObject = -1;
     uint32_t m_nLastGivenPlayer = 0;
     // The last item swap answer.

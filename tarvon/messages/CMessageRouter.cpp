@@ -193,12 +193,10 @@ void CMessageRouter::UpdateSessionState()
             if (joined) {
                 if (messenger) {
                     messenger->SendSessionSettings(CString());
-                    for (int slot = 0; slot < CSessionSettings::kSlotCount; ++slot)
-                        messenger->RequestCharacterUpdates(slot);
+                    messenger->RequestCharacterUpdates(1, 0, 1, 0);
                 }
             } else if (rose && messenger) {
-                for (int slot = 0; slot < CSessionSettings::kSlotCount; ++slot)
-                    messenger->RequestCharacterUpdates(slot);
+                messenger->RequestCharacterUpdates(1, 0, 1, 0);
             }
             // A join waits for the first frame in which the game can be
             // saved; until then the flag stays.

@@ -286,8 +286,8 @@ void CSessionSettings::SetCharacterController(int characterSlot, int slot, int s
         return;
     if (m_characterControllers[characterSlot] != int32_t(player)) {
         if (collectFirst == 1 && m_characterStatus[characterSlot] == kStatusInPlay && messenger) {
-            messenger->RequestCharacterUpdates(characterSlot);
-            messenger->SendCharacterUpdates();
+            messenger->RequestCharacterUpdates(0, characterSlot, 1, 0);
+            messenger->SendCharacterUpdates(0, characterSlot, 1);
         }
         m_characterControllers[characterSlot] = int32_t(player);
     }

@@ -450,6 +450,8 @@ Seeds SessionFrameSeeds()
         pairs += Int32Bytes(0) + Int32Bytes(-1);
     const Seeds characters = {
         head + datakit::CharacterDataFrame(emptySlot),
+        head + datakit::CharacterDataFrame(character),
+        listedHostHead + datakit::CharacterDataFrame(character),
         listedHostHead + datakit::CharacterDataRequestFrame(0),
         head + datakit::CharacterUpdateFrame(character),
         listedHostHead + datakit::CharacterUpdateRequestFrame(1, 1),

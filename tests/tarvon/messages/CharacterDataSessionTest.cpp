@@ -3,11 +3,13 @@
 // character asked of the host and built on the client, the party the host
 // announces, the purge of a loaded game, the refused resource upload and
 // the area notice held back during the lobby's game start.
+#include "pellix/base/PellixClock.h"
 #include "pellix/res/CStringTable.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVariableHash.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/screens/CScreenMultiPlayer.h"
+#include "tarvon/script/CAIScript.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RefusalLog.h"
 #include "tests/support/SessionMachines.h"
@@ -349,6 +351,247 @@ TEST_F(CharacterDataSessionTest, AnUploadIsRefusedAndNoAreaNoticeLeavesDuringThe
     EXPECT_TRUE(m_apps[0]->m_messenger.SendLoadArea("AR0100", 1010, 0));
     Pump(0);
     EXPECT_EQ(SentFrames(1, 'R', 'S').size(), 1u);
+}
+
+} // namespace character_data_session_test
+
+namespace character_data_session_test {
+
+// Character updates during play: the host controls slot 0, the client holds
+// the copy it was given in the lobby.
+class CharacterUpdateSessionTest : public CharacterDataSessionTest {
+protected:
+    CGameSprite* CopyOnTheClient()
+    {
+        CGameSprite* anna = HostCharacter();
+        HostAnswers();
+        Use(1);
+        EXPECT_TRUE(m_apps[1]->m_messenger.RequestCharacterData(CString("player1"), 0, 1));
+        m_harness->SetTurn(0, nullptr);
+        for (int i = 0; i < m_count; ++i)
+            Settings(i).m_characterControllers[0] = 1;
+        return anna;
+    }
+    // The host's 'P','u' of slot 0 as the client gets it.
+    std::string HostUpdateFrame()
+    {
+        Use(0);
+        EXPECT_TRUE(m_apps[0]->m_messenger.SendCharacterUpdate(CString("player2"), 0, 1));
+        Pump(0);
+        const std::vector<std::string> sent = SentFrames(1, 'P', 'u');
+        return sent.empty() ? std::string() : sent.back();
+    }
+    // The writer's frame with the record, image and statistics of a sent one.
+    static datakit::CharacterFrame Expected(const std::string& frame, uint32_t recordAt)
+    {
+        datakit::CharacterFrame expected;
+        expected.statistics = frame.substr(6, 752);
+        expected.entry = frame.substr(recordAt, 352);
+        expected.image = frame.substr(recordAt + 352, Get32(frame, recordAt + 8));
+        return expected;
+    }
+};
+
+TEST_F(CharacterUpdateSessionTest, TheUpdateFrameLaysOutAsTheWriterDoes)
+{
+    // A member with nothing extra: V = 0, "None", I = 0, T = 0.
+    Use(0);
+    CGameSprite* plain = MakeCreature();
+    ASSERT_EQ(m_apps[0]->m_pGame->SetCharacterSlot(0, plain->m_id), 1);
+    std::string frame = HostUpdateFrame();
+    ASSERT_FALSE(frame.empty());
+    // Record at payload offset 13 + 752 + 4 ("None"): frame offset 772.
+    EXPECT_EQ(Get32(frame, 772 + 4), 1121u);
+    datakit::CharacterFrame expected = Expected(frame, 772);
+    expected.animation = plain->m_animationId;
+    EXPECT_EQ(frame, datakit::CharacterUpdateFrame(expected));
+
+    // Two variables, the script "GUARD", three icons and a name text.
+    CVariable seen = {};
+    seen.SetName("SEEN_RIVER");
+    seen.m_intValue = 7;
+    plain->m_pLocalVariables->Add(seen);
+    CVariable met = {};
+    met.SetName("MET_GUARD");
+    met.m_intValue = 3;
+    plain->m_pLocalVariables->Add(met);
+    plain->SetScript(5, new CAIScript(CResRef("GUARD"), false));
+    for (int32_t icon : {4, 9, 12})
+        plain->AddPortraitIcon(icon);
+    plain->m_baseStats.m_name = kAnnaName;
+    GameGetStringTable()->m_overrides.Set(int32_t(kAnnaName), "Anna Vell");
+    plain->SetListType(2);
+    frame = HostUpdateFrame();
+    ASSERT_FALSE(frame.empty());
+    // 13 + 752 + 2 x 84 + 5 + 3 x 4 + 352 = 1302; the record at 3 + 950.
+    EXPECT_EQ(Get32(frame, 953 + 4), 1302u);
+    expected = Expected(frame, 953);
+    expected.animation = plain->m_animationId;
+    // The variables in the order the creature exports them.
+    for (size_t at = 760; at < 760 + 2 * 84; at += 84)
+        expected.variables.push_back(frame.compare(at, 10, "SEEN_RIVER") == 0 ? datakit::CharacterVariable{"SEEN_RIVER", 0, 7}
+                                                                               : datakit::CharacterVariable{"MET_GUARD", 0, 3});
+    expected.script = "GUARD";
+    expected.icons = {4, 9, 12};
+    expected.nameText = "Anna Vell";
+    expected.listType = 2;
+    EXPECT_EQ(frame, datakit::CharacterUpdateFrame(expected));
+}
+
+TEST_F(CharacterUpdateSessionTest, AnUpdateRebuildsTheCopyUnderTheSameIdWithTheControllersState)
+{
+    CGameSprite* anna = CopyOnTheClient();
+    CGameSprite* copy = SlotCreature(1, 0);
+    ASSERT_NE(copy, nullptr);
+    const int32_t copyId = copy->m_id;
+
+    // The host's character changes after the lobby.
+    Use(0);
+    CVariable met = {};
+    met.SetName("MET_GUARD");
+    met.m_intValue = 3;
+    anna->m_pLocalVariables->Add(met);
+    anna->m_derivedStats.Block().m_maxHitPoints = 91;
+    anna->SetScript(5, new CAIScript(CResRef("GUARD"), false));
+    for (int32_t icon : {4, 9})
+        anna->AddPortraitIcon(icon);
+    anna->SetListType(3);
+
+    // The client asks the controller and holds the answer before the call
+    // returns.
+    HostAnswers();
+    Use(1);
+    m_apps[1]->m_messenger.RequestCharacterUpdates(0, 0, 0, 0);
+    m_harness->SetTurn(0, nullptr);
+    EXPECT_EQ(SentFrames(2, 'P', 'U').size(), 1u);
+
+    CGameSprite* updated = SlotCreature(1, 0);
+    ASSERT_NE(updated, nullptr);
+    EXPECT_EQ(updated->m_id, copyId) << "the same object id";
+    EXPECT_EQ(std::memcmp(&updated->m_derivedStats.Block(), &anna->m_derivedStats.Block(), 752), 0);
+    ASSERT_NE(updated->m_pLocalVariables->Find("MET_GUARD"), nullptr);
+    EXPECT_EQ(updated->m_pLocalVariables->Find("MET_GUARD")->m_intValue, 3);
+    EXPECT_EQ(updated->m_pLocalVariables->Find("SEEN_RIVER")->m_intValue, 7);
+    EXPECT_EQ(updated->m_animationId, anna->m_animationId);
+    ASSERT_NE(updated->m_scripts[4], nullptr);
+    EXPECT_TRUE(updated->m_scripts[4]->m_resRef == "GUARD");
+    ASSERT_EQ(updated->m_portraitIcons.size(), 2u);
+    EXPECT_EQ(updated->m_portraitIcons[0].m_id, 4);
+    EXPECT_EQ(updated->m_portraitIcons[1].m_id, 9);
+    EXPECT_EQ(updated->GetListType(), 3);
+    CString text;
+    ASSERT_TRUE(GameGetStringTable()->m_overrides.Fetch(updated->m_baseStats.m_name, text));
+    EXPECT_STREQ(text.GetString(), "Anna Vell");
+}
+
+TEST_F(CharacterUpdateSessionTest, AnUpdateOfACharacterControlledHereChangesNothing)
+{
+    CGameSprite* anna = CopyOnTheClient();
+    const std::string frame = HostUpdateFrame();
+    ASSERT_FALSE(frame.empty());
+    // A client's different idea of the host's character: another list, an
+    // icon and a variable. Record at 3 + 13 + 752 + 84 + 4.
+    datakit::CharacterFrame other = Expected(frame, 856);
+    other.variables = {{"SEEN_RIVER", 0, 1}};
+    other.icons = {4};
+    other.listType = 5;
+    const size_t icons = anna->m_portraitIcons.size();
+    EXPECT_TRUE(Dispatch(0, 1, datakit::CharacterUpdateFrame(other)));
+    EXPECT_EQ(SlotCreature(0, 0), anna);
+    EXPECT_EQ(anna->GetListType(), 2);
+    EXPECT_EQ(anna->m_portraitIcons.size(), icons);
+    EXPECT_EQ(anna->m_pLocalVariables->Find("SEEN_RIVER")->m_intValue, 7);
+    // The same frame does change the client's copy, which the host controls.
+    EXPECT_TRUE(Dispatch(1, 0, datakit::CharacterUpdateFrame(other)));
+    EXPECT_EQ(SlotCreature(1, 0)->GetListType(), 5);
+}
+
+TEST_F(CharacterUpdateSessionTest, ADamagedUpdateFrameIsRefusedWithOneLine)
+{
+    CopyOnTheClient();
+    const std::string frame = HostUpdateFrame();
+    ASSERT_FALSE(frame.empty());
+    const int32_t copyId = SlotCreature(1, 0)->m_id;
+    for (size_t length = 3; length < frame.size(); ++length) {
+        LogCapture log;
+        EXPECT_FALSE(Dispatch(1, 0, frame.substr(0, length))) << length;
+        EXPECT_TRUE(LoggedOneLine(log, {"'P','u'"})) << "cut of " << length;
+    }
+    // Record at 3 + 13 + 752 + 84 + 4 ("None").
+    const datakit::CharacterFrame good = [&] {
+        datakit::CharacterFrame f = Expected(frame, 856);
+        f.variables = {{"SEEN_RIVER", 0, 7}};
+        f.nameText = "Anna Vell";
+        f.listType = 2;
+        return f;
+    }();
+    struct Case {
+        const char* what;
+        datakit::CharacterFrame frame;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"image offset past the end", good});
+    cases.back().frame.imageOffset = 0x7FFFFFF0;
+    cases.push_back({"image size past the end", good});
+    cases.back().frame.imageSize = uint32_t(good.image.size()) + 200;
+    cases.push_back({"variable count beyond the frame", good});
+    cases.back().frame.variableCount = 900;
+    cases.push_back({"icon count beyond the frame", good});
+    cases.back().frame.icons.assign(1, 4);
+    cases.push_back({"script name of 9 bytes", good});
+    cases.back().frame.script = "GUARDSMAN";
+    cases.push_back({"name text beyond the frame", good});
+    cases.back().frame.nameLength = 0xFFFFFF00u;
+    cases.push_back({"a slot outside 0-5", good});
+    cases.back().frame.slot = 6;
+    std::string iconsBeyond = datakit::CharacterUpdateFrame(cases[3].frame);
+    // The icon count says 4000 where one icon follows.
+    iconsBeyond[3 + 13 + 752 + 84 + 4 - 2] = char(0xA0);
+    iconsBeyond[3 + 13 + 752 + 84 + 4 - 1] = char(0x0F);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string bytes = i == 3 ? iconsBeyond : datakit::CharacterUpdateFrame(cases[i].frame);
+        LogCapture log;
+        EXPECT_FALSE(Dispatch(1, 0, bytes)) << cases[i].what;
+        EXPECT_TRUE(LoggedOneLine(log, {"'P','u'"})) << cases[i].what;
+    }
+    EXPECT_EQ(SlotCreature(1, 0)->m_id, copyId);
+    EXPECT_TRUE(Dispatch(1, 0, datakit::CharacterUpdateFrame(good))) << "the same bytes whole are taken";
+}
+
+TEST_F(CharacterUpdateSessionTest, TheHostAsksASilentControllerFourTimesThenDropsItAndAClientNeverDrops)
+{
+    // The host's copy of slot 0 belongs to the client, which stays silent;
+    // every turn of the client moves the shared clock on by 10 ms (a send
+    // and a wait step each take several turns here, so an interval may end
+    // a little late).
+    HostCharacter();
+    for (int i = 0; i < m_count; ++i)
+        Settings(i).m_characterControllers[0] = 2;
+    PellixFreezeTicks(m_now);
+    m_harness->SetTurn(1, [] { PellixAdvanceTicks(10); });
+    Use(0);
+    const uint32_t started = PellixGetTicks();
+    m_apps[0]->m_messenger.RequestCharacterUpdates(1, 0, 0, 0);
+    EXPECT_EQ(SentFrames(1, 'P', 'U').size(), 4u) << "asked at 0, 8, 16 and 24 seconds";
+    EXPECT_GE(PellixGetTicks() - started, 32000u);
+    EXPECT_LT(PellixGetTicks() - started, 34000u) << "dropped at the fourth silence";
+    EXPECT_FALSE(m_apps[0]->m_network.m_bActive[1]) << "the silent player was dropped";
+    m_harness->SetTurn(1, nullptr);
+
+    // A client asks a silent host without end; the wait ends only when the
+    // host goes.
+    Use(1);
+    Settings(1).m_characterControllers[0] = 1;
+    m_harness->SetTurn(0, [this] {
+        PellixAdvanceTicks(1000);
+        if (SentFrames(2, 'P', 'U').size() == 6)
+            m_apps[1]->m_network.m_bActive[0] = 0;
+    });
+    CGameSprite* copy = MakeCreature();
+    ASSERT_EQ(m_apps[1]->m_pGame->SetCharacterSlot(0, copy->m_id), 1);
+    m_apps[1]->m_messenger.RequestCharacterUpdates(1, 0, 0, 0);
+    m_harness->SetTurn(0, nullptr);
+    EXPECT_EQ(SentFrames(2, 'P', 'U').size(), 6u) << "still asking after 40 seconds, never dropping";
 }
 
 } // namespace character_data_session_test
