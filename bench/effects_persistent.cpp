@@ -9,8 +9,9 @@
 // schedules (tick counter, period, phase, amount) and a pulse counter, and
 // changes the hit points directly.
 // A second run steps only the persistent effects (the creature's
-// persistent pass, as the statistics refresh calls it), the hits they make
-// left queued on the timed lists instead of applied.
+// persistent pass, as the statistics refresh calls it): the hits they make
+// are counted and freed after each tick, as the game's next pass frees
+// them, instead of applied.
 // Printed: microseconds per tick for the 64 creatures, the baseline's and
 // the ratio.
 
@@ -183,15 +184,26 @@ void BM_PersistentEffectTicks(benchmark::State& state)
         }
         state.ResumeTiming();
 
+        std::vector<int32_t> hitsMade(kCreatures, 0);
         const auto start = std::chrono::steady_clock::now();
         for (int tick = 1; tick <= kTicks; ++tick) {
             game->GetWorldTimer()->m_gameTime = origin + uint32_t(tick);
-            for (CGameSprite* sprite : creatures) {
+            for (size_t i = 0; i < creatures.size(); ++i) {
+                CGameSprite* sprite = creatures[i];
                 ++sprite->m_nUpdateCount;
-                if (stepsOnly)
-                    sprite->ProcessPersistentEffects(1);
-                else
+                if (!stepsOnly) {
                     sprite->RefreshDerivedStats(1);
+                    continue;
+                }
+                sprite->ProcessPersistentEffects(1);
+                // The hits wait at the tail of the timed list; the game's
+                // next pass applies and frees them, so each tick's memory
+                // is used again as it is in the game.
+                CGameEffectList& timed = sprite->m_timedEffectList;
+                while (int32_t(timed.GetCount()) > queuedBefore[i]) {
+                    delete timed.RemoveTail();
+                    ++hitsMade[i];
+                }
             }
         }
         const auto middle = std::chrono::steady_clock::now();
@@ -203,13 +215,14 @@ void BM_PersistentEffectTicks(benchmark::State& state)
         state.PauseTiming();
         // A hundred seconds: 100 poison hits, 20 disease hits and about 33
         // wounds of the file against 100 heals; the pulse has run out.
-        // Stepped only, the 220 hits and heals and the wounds wait queued.
+        // Stepped only, the 220 hits and heals and the wounds were made and
+        // counted.
         bool stepped = true;
         for (size_t i = 0; i < creatures.size(); ++i) {
             CGameSprite* sprite = creatures[i];
             const int32_t lost = kStartHitPoints - sprite->m_baseStats.m_hitPoints;
-            const int32_t queued = int32_t(sprite->m_timedEffectList.GetCount()) - queuedBefore[i];
-            stepped &= (stepsOnly ? queued >= 220 : lost >= 30 && lost <= 80) && sprite->m_persistantEffects.IsEmpty();
+            stepped &= (stepsOnly ? hitsMade[i] >= 220 : lost >= 30 && lost <= 80) &&
+                       sprite->m_persistantEffects.IsEmpty();
         }
         int32_t plainLost = 0;
         for (const PlainCreature& creature : plain)

@@ -28,6 +28,17 @@ void CVidImage::SetRangeColorEffect(int kind, int range, uint32_t rgb, uint8_t p
     m_effectPeriods[set][range] = period;
 }
 
+void CVidImage::SetAllRangesColorEffect(int kind, uint32_t rgb, uint8_t period)
+{
+    const int set = SetOfKind(kind);
+    if (set < 0)
+        return;
+    for (int range = 0; range < 7; ++range) {
+        m_effects[set][range] = CVidColorEffect{true, rgb};
+        m_effectPeriods[set][range] = period;
+    }
+}
+
 void CVidImage::ClearColorEffects()
 {
     for (int set = 0; set < 3; ++set) {

@@ -53,6 +53,9 @@ public:
     // Kinds: 0 multiply, 2 brighten, 1 and 3 lighten; others are ignored.
     void SetColorEffect(int kind, uint32_t rgb, uint8_t period);
     void SetRangeColorEffect(int kind, int range, uint32_t rgb, uint8_t period);
+    // The same colour effect on all seven ranges (a pulse writes every
+    // range of every cell on each tick).
+    void SetAllRangesColorEffect(int kind, uint32_t rgb, uint8_t period);
     void ClearColorEffects();
     void ClearRangeColorEffects(int range);
     void SetRangeEffectFlag(int range) { m_rangeEffectFlags |= uint8_t(1u << range); }

@@ -426,8 +426,7 @@ void CGameAnimationTypeCharacter::SetColorEffectAll(uint8_t kind, uint32_t color
             continue;
         LayerCells(layer, cells);
         for (int i = 0; cells[i] != nullptr; ++i) {
-            for (int range = 0; range < 7; ++range)
-                cells[i]->SetRangeColorEffect(kind, range, color, period);
+            cells[i]->SetAllRangesColorEffect(kind, color, period);
             if (kind != 0)
                 cells[i]->m_rangeEffectFlags = uint8_t(cells[i]->m_rangeEffectFlags | 0x7F);
         }

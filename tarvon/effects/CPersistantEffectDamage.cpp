@@ -47,12 +47,17 @@ bool Dead(const CGameSprite* creature) { return creature->m_baseStats.m_hitPoint
 
 } // namespace
 
-bool PersistentTimeStoppedFor(CGameSprite* creature)
+namespace {
+
+bool TimeStoppedFor(const CVasGame* game, CGameSprite* creature)
 {
-    CVasGame* game = GameGetGame();
     return game != nullptr && game->m_bTimeStop && game->m_nTimeStopCaster != creature->m_id &&
            StatisticScheme::GetStat(creature->GetActiveStats(), kStatTimeStopImmunity) == 0;
 }
+
+} // namespace
+
+bool PersistentTimeStoppedFor(CGameSprite* creature) { return TimeStoppedFor(GameGetGame(), creature); }
 
 void CPersistantEffectDamage::SetSchedule(int16_t param2, int32_t param1, int32_t param3, int32_t hitPoints,
                                           bool withPercentRow)
@@ -85,14 +90,14 @@ void CPersistantEffectDamage::Slow(int32_t factor)
 
 void CPersistantEffectDamage::Update(CGameSprite* creature, int32_t elapsed)
 {
-    if (PersistentTimeStoppedFor(creature))
+    const CVasGame* game = GameGetGame();
+    if (TimeStoppedFor(game, creature))
         return;
-    CVasGame* game = GameGetGame();
-    if (SkipsCutScenes() && game != nullptr &&
+    if (m_bSkipsCutScenes && game != nullptr &&
         (game->m_nGameInputState == CVasGame::kInputCutScene || game->m_nGameInputState == kInputCutSceneHeld))
         return;
     int32_t seconds = elapsed / kTicksPerSecond;
-    m_tickCount += TicksPerStep();
+    m_tickCount += m_ticksPerStep;
     const int32_t before = m_remaining;
     m_remaining = elapsed < 0 ? 0 : int32_t(uint32_t(m_remaining) - uint32_t(elapsed));
     if (m_remaining <= 0) {
@@ -111,7 +116,7 @@ void CPersistantEffectDamage::Update(CGameSprite* creature, int32_t elapsed)
     // The overshoot past the end is taken off.
     if (m_remaining <= 0)
         seconds += m_remaining / kTicksPerSecond;
-    seconds = std::min(seconds, MostSeconds());
+    seconds = std::min(seconds, m_mostSeconds);
     if (seconds < 1)
         return;
     RunSeconds(creature, seconds);

@@ -41,10 +41,12 @@ public:
 
 protected:
     void CopyFieldsTo(CPersistantEffectDamage& copy) const;
-    // Whether the clock runs for this creature now.
-    virtual bool SkipsCutScenes() const { return true; }
-    virtual int32_t TicksPerStep() const { return 1; }
-    virtual int32_t MostSeconds() const { return 1000; }
+    // The kind's clock, set by its constructor (read on every tick of every
+    // creature, so plain fields rather than calls): whether cut-scenes stop
+    // it, the ticks counted per step and the most seconds one step runs.
+    bool m_bSkipsCutScenes = true;
+    int32_t m_ticksPerStep = 1;
+    int32_t m_mostSeconds = 1000;
     // Runs `seconds` seconds of the kind's work.
     virtual void RunSeconds(CGameSprite* creature, int32_t seconds) = 0;
     // One second of the common schedule: the size of the hit due, 0 for
@@ -54,11 +56,10 @@ protected:
 
 class CPersistantEffectPoison : public CPersistantEffectDamage {
 public:
-    CPersistantEffectPoison() : CPersistantEffectDamage(kKindPoison) {}
+    CPersistantEffectPoison() : CPersistantEffectDamage(kKindPoison) { m_ticksPerStep = 2; }
     CPersistantEffect* Copy() const override;
 
 protected:
-    int32_t TicksPerStep() const override { return 2; }
     void RunSeconds(CGameSprite* creature, int32_t seconds) override;
 };
 
@@ -74,11 +75,10 @@ protected:
 
 class CPersistantEffectRegeneration : public CPersistantEffectDamage {
 public:
-    CPersistantEffectRegeneration() : CPersistantEffectDamage(kKindRegeneration) {}
+    CPersistantEffectRegeneration() : CPersistantEffectDamage(kKindRegeneration) { m_bSkipsCutScenes = false; }
     CPersistantEffect* Copy() const override;
 
 protected:
-    bool SkipsCutScenes() const override { return false; }
     void RunSeconds(CGameSprite* creature, int32_t seconds) override;
 };
 
@@ -86,7 +86,7 @@ protected:
 // that effect in mid-pass leaves it nothing to touch.
 class CPersistantEffectApplyEffect : public CPersistantEffectDamage {
 public:
-    CPersistantEffectApplyEffect() : CPersistantEffectDamage(kKindApplyEffect) {}
+    CPersistantEffectApplyEffect() : CPersistantEffectDamage(kKindApplyEffect) { m_mostSeconds = 100; }
     CPersistantEffect* Copy() const override;
     void TakeOwner(const CGameEffect& owner);
     CResRef m_file;
@@ -96,6 +96,5 @@ public:
     int32_t m_originatorId = -1;
 
 protected:
-    int32_t MostSeconds() const override { return 100; }
     void RunSeconds(CGameSprite* creature, int32_t seconds) override;
 };

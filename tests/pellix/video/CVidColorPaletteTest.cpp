@@ -235,3 +235,26 @@ TEST_F(CVidColorPaletteTest, APaletteAtAnOddOffsetIsReadThroughAnAlignedCopy)
     EXPECT_EQ(copy.m_pEntries[2], straight[2]);
     EXPECT_EQ(copy.m_nCount, 4);
 }
+
+// Writing one colour effect to all ranges at once leaves the image as seven
+// single-range writes would, for every kind (an unknown kind writes nothing).
+TEST_F(CVidColorPaletteTest, AllRangesMatchSevenRangeWrites)
+{
+    for (int kind : {0, 1, 2, 3, 7}) {
+        CVidImage together;
+        CVidImage oneByOne;
+        together.SetAllRangesColorEffect(kind, 0x102030, 5);
+        for (int range = 0; range < 7; ++range)
+            oneByOne.SetRangeColorEffect(kind, range, 0x102030, 5);
+        int written = 0;
+        for (int set = 0; set < 3; ++set)
+            for (int range = 0; range < 7; ++range) {
+                EXPECT_EQ(together.m_effects[set][range].set, oneByOne.m_effects[set][range].set)
+                    << "kind " << kind << " set " << set << " range " << range;
+                EXPECT_EQ(together.m_effects[set][range].color, oneByOne.m_effects[set][range].color);
+                EXPECT_EQ(together.m_effectPeriods[set][range], oneByOne.m_effectPeriods[set][range]);
+                written += together.m_effects[set][range].set ? 1 : 0;
+            }
+        EXPECT_EQ(written, kind == 7 ? 0 : 7) << "kind " << kind;
+    }
+}
