@@ -13,6 +13,7 @@
 #include "pellix/app/AppServices.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CGameObjectRegistry.h"
 #include "tarvon/objects/CGameObject.h"
 #include "tarvon/game/CVasGame.h"
@@ -156,6 +157,23 @@ protected:
             m_apps[i]->m_pGame->m_remoteObjects.Add(player, remote, uint32_t(object.m_id), 0);
         }
         return objects;
+    }
+
+    // The creature of a creature-file image on every machine at the same
+    // point of the area, controlled by one. The creatures in machine order.
+    std::vector<CGameSprite*> SharedCreature(int controller, const std::string& image, const CPoint& at)
+    {
+        const auto objects = MakeShared(controller, [&](int machine) -> CGameObject* {
+            CGameSprite* creature = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                                        CPoint(0, 0), 0, "SHARED");
+            if (creature != nullptr)
+                creature->AddToArea(m_areas[machine], at, 0, 0);
+            return creature;
+        });
+        std::vector<CGameSprite*> out;
+        for (CGameObject* object : objects)
+            out.push_back(static_cast<CGameSprite*>(object));
+        return out;
     }
 
     CSessionSettings& Settings(int i) { return m_apps[i]->m_pGame->m_multiplayerSettings; }

@@ -14,6 +14,7 @@
 #include "tarvon/messages/CMessageTextDisplay.h"
 #include "tarvon/rules/CStore.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "tests/support/FilledWaves.h"
 #include "tests/tarvon/actions/ObjectActionFixture.h"
 #include "tests/support/FakeAL.h"
 #include "tools/datakit/CreatureFileWriter.h"
@@ -27,24 +28,6 @@
 #include <vector>
 
 namespace {
-
-// Sounds written by the RIFF writer, each filled with its own byte, and
-// how often the OpenAL stand-in started a buffer of that byte.
-inline std::string FilledWave(char fill)
-{
-    const std::string pcm(size_t(2205) * 2, fill);
-    return datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)}, {"data", pcm}});
-}
-inline int PlaysOf(const FakeAL& al, char fill)
-{
-    int plays = 0;
-    for (const auto& [id, source] : al.sources) {
-        const auto buffer = al.buffers.find(ALuint(source.buffer));
-        if (buffer != al.buffers.end() && !buffer->second.data.empty() && buffer->second.data[0] == fill)
-            plays += source.plays;
-    }
-    return plays;
-}
 
 constexpr char kLockHolds = 0x41;
 constexpr char kLockOpens = 0x42;

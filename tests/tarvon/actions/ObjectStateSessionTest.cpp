@@ -40,21 +40,6 @@ protected:
         StartMachines(2, true);
         ListEveryone();
     }
-    // The creature of the image on every machine, controlled by one.
-    std::vector<CGameSprite*> SharedCreature(int controller, const std::string& image, const CPoint& at)
-    {
-        const auto objects = MakeShared(controller, [&](int machine) -> CGameObject* {
-            CGameSprite* creature = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
-                                                        CPoint(0, 0), 0, "SHARED");
-            if (creature != nullptr)
-                creature->AddToArea(m_areas[machine], at, 0, 0);
-            return creature;
-        });
-        std::vector<CGameSprite*> out;
-        for (CGameObject* object : objects)
-            out.push_back(static_cast<CGameSprite*>(object));
-        return out;
-    }
     // A closed door of the area on every machine, controlled by the host.
     std::vector<CGameDoor*> SharedDoor()
     {

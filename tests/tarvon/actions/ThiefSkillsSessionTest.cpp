@@ -51,20 +51,6 @@ protected:
         PellixScriptRand(nullptr, 0);
         SessionMachinesTest::TearDown();
     }
-    std::vector<CGameSprite*> SharedCreature(int controller, const std::string& image, const CPoint& at)
-    {
-        const auto objects = MakeShared(controller, [&](int machine) -> CGameObject* {
-            CGameSprite* creature = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
-                                                        CPoint(0, 0), 0, "SHARED");
-            if (creature != nullptr)
-                creature->AddToArea(m_areas[machine], at, 0, 0);
-            return creature;
-        });
-        std::vector<CGameSprite*> out;
-        for (CGameObject* object : objects)
-            out.push_back(static_cast<CGameSprite*>(object));
-        return out;
-    }
     // A closed door locked at difficulty 10 on every machine, controlled by
     // the host, used from (150, 120).
     std::vector<CGameDoor*> SharedLockedDoor()
