@@ -202,8 +202,7 @@ void CMessageSpriteUpdate::Marshal(uint8_t** out, uint32_t* outSize)
     *out = nullptr;
     *outSize = 0;
     CGameSprite* creature = GameResolveCreature(m_targetId);
-    CMessagePayloadWriter writer;
-    if (creature == nullptr || !WriteObjectReference(writer, m_targetId, false))
+    if (creature == nullptr)
         return;
     // The area and icons as they are now (a snapshot built from this
     // creature just took them).
@@ -216,15 +215,19 @@ void CMessageSpriteUpdate::Marshal(uint8_t** out, uint32_t* outSize)
     }
 
     CSpriteSyncState& sent = creature->m_syncState;
-    if (creature->m_bSendFullUpdate == 1 || sent.m_bSendAll) {
-        m_groups = kGroupsAll;
-        creature->m_bSendFullUpdate = 0;
-        sent.m_bSendAll = 0;
-    } else {
-        m_groups = CompareWithLastSent(*creature);
-    }
+    const bool sendAll = creature->m_bSendFullUpdate == 1 || sent.m_bSendAll;
+    m_groups = sendAll ? uint16_t(kGroupsAll) : CompareWithLastSent(*creature);
+    // Most creatures changed nothing: they cost the comparison alone, not
+    // the reference look-up and a payload.
     if (m_groups == 0)
         return;
+    CMessagePayloadWriter writer;
+    if (!WriteObjectReference(writer, m_targetId, false))
+        return;
+    if (sendAll) {
+        creature->m_bSendFullUpdate = 0;
+        sent.m_bSendAll = 0;
+    }
 
     // Each group, once written, is what the other machines hold.
     writer.U16(m_groups);
