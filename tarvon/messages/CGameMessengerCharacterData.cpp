@@ -161,8 +161,9 @@ bool CGameMessenger::OnCharacterData(int senderSlot, const uint8_t* frame, uint3
     // Everything is read and bounded before anything changes.
     CharacterWire::Character character;
     if (!CharacterWire::ReadData(reader, frame, character)) {
-        PellixLog("Refused packet 'P','d' of %u bytes from slot %d: %s", unsigned(length), senderSlot,
-                  character.m_refusal);
+        char reason[160];
+        FormatFrameRefusal(reader.GetRefusal(), reason, sizeof reason);
+        PellixLog("Refused packet 'P','d' of %u bytes from slot %d: %s", unsigned(length), senderSlot, reason);
         return false;
     }
     m_bCreatingFromNetwork = 1;

@@ -158,8 +158,9 @@ bool CGameMessenger::OnCharacterUpdate(int senderSlot, const uint8_t* frame, uin
     // Everything is read and bounded before anything changes.
     CharacterWire::Character character;
     if (!CharacterWire::ReadUpdate(reader, frame, character)) {
-        PellixLog("Refused packet 'P','u' of %u bytes from slot %d: %s", unsigned(length), senderSlot,
-                  character.m_refusal);
+        char reason[160];
+        FormatFrameRefusal(reader.GetRefusal(), reason, sizeof reason);
+        PellixLog("Refused packet 'P','u' of %u bytes from slot %d: %s", unsigned(length), senderSlot, reason);
         return false;
     }
     CSessionSettings& settings = game->m_multiplayerSettings;

@@ -33,8 +33,10 @@ bool ReadRecordAndImage(CMessageFrameReader& reader, const uint8_t* frame, Chara
     const uint32_t offset = Get32(out.m_entry + kImageOffsetField);
     const uint32_t size = Get32(out.m_entry + kImageSizeField);
     const uint32_t length = reader.GetLength();
-    // The offset counts from the first payload byte.
-    if (offset > length || length - offset < PAYLOAD_OFFSET || size > length - offset - PAYLOAD_OFFSET || size == 0)
+    // The offset counts from the first payload byte; the image follows the
+    // record, so an offset elsewhere is a damaged frame, never read.
+    if (offset > length || length - offset < PAYLOAD_OFFSET || size > length - offset - PAYLOAD_OFFSET || size == 0
+        || offset + PAYLOAD_OFFSET != at + kEntrySize)
         return reader.Refuse(CFrameRefusal::kOutOfRange, at + kImageOffsetField, offset,
                              "the creature image's place (offset, size)");
     out.m_image = frame + PAYLOAD_OFFSET + offset;

@@ -42,7 +42,6 @@ struct Character {
     const char* m_name = nullptr;
     uint32_t m_nameLength = 0;
     uint8_t m_listType = 0;
-    const char* m_refusal = "";
 };
 
 constexpr uint32_t kVariableSize = 84;
@@ -61,7 +60,7 @@ void PutVariables(Writer& out, const CGameSprite* creature);
 void PutNameText(Writer& out, const CGameSprite* creature);
 
 // The character part of 'P','d' after its slot and flag: record, image,
-// variables, name text, list type. False with m_refusal set when a count,
+// variables, name text, list type. False with the reader's refusal noted when a count,
 // a length, the image's offset or its size runs past the frame.
 bool ReadData(CMessageFrameReader& reader, const uint8_t* frame, Character& out);
 // The same for 'P','u': statistics block, variables, animation, script

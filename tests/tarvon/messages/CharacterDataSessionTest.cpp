@@ -200,6 +200,11 @@ TEST_F(CharacterDataSessionTest, ADamagedCharacterFrameIsRefusedWithOneLine)
     std::vector<Case> cases;
     cases.push_back({"image offset past the end", good});
     cases.back().frame.imageOffset = 0x7FFFFFF0;
+    // Inside the frame but not where the image follows the record: the
+    // variables would be read from the image's bytes.
+    cases.push_back({"image offset inside the frame but elsewhere", good});
+    cases.back().frame.imageOffset = 355 + 4;
+    cases.back().frame.imageSize = imageSize - 4;
     cases.push_back({"image size past the end", good});
     cases.back().frame.imageSize = imageSize + 200;
     cases.push_back({"empty image", good});
