@@ -1147,6 +1147,10 @@ public:
     // area), kept from wearing the party leader's portraits, and announced
     // to the other players. A second call changes nothing.
     void MakeGlobal(int32_t flags);
+    // A living creature outside the party whose small or large portrait is
+    // the party leader's takes that portrait's replacement from the game's
+    // portrait table (never in engine mode 2 or with file flag 0x8000).
+    void AvoidLeadersPortraits();
     // The base-statistics flag of a creature that keeps its own portraits.
     static constexpr uint32_t kFlagKeepPortrait = 0x8000;
     // The rest's healing (CGameSpriteRestHealing.cpp). How much the

@@ -67,24 +67,31 @@ void CGameSprite::MakeGlobal(int32_t flags)
     entry.m_intValue = m_id;
     game->m_namedCreatures.Add(entry);
 
-    // A living creature outside the party must not wear the leader's face.
-    const int32_t leaderId = game->GetPartyLeaderId();
-    CGameSprite* leader = leaderId != -1 ? ResolveSprite(*game, leaderId) : nullptr;
-    if (IsAlive() && !(m_baseStats.m_flags & kFlagKeepPortrait) && game->GetPortraitSlot(m_id) == -1 &&
-        leader != nullptr && g_engineIdentity.engineMode != 2) {
-        const std::pair<const char (*)[8], char (*)[8]> portraits[] = {
-            {&leader->m_baseStats.m_portraitSmall, &m_baseStats.m_portraitSmall},
-            {&leader->m_baseStats.m_portraitLarge, &m_baseStats.m_portraitLarge}};
-        for (const auto& [theirs, own] : portraits) {
-            if (!SamePortrait(*theirs, *own))
-                continue;
-            const CString row(std::string(*own, strnlen(*own, 8)).c_str());
-            CResRef(game->m_ruleTables.m_tabPortrait.GetAt("REPLACEMENT", row))
-                .CopyTo(reinterpret_cast<uint8_t*>(*own));
-        }
-    }
+    AvoidLeadersPortraits();
 
     if (!GameInSession() || CVasGame::IsControlledHere(this))
         if (CMessageRouter* router = GameGetRouter())
             router->PostMessage(new CMessageMakeGlobal(m_id, m_id), 0);
+}
+
+void CGameSprite::AvoidLeadersPortraits()
+{
+    // A living creature outside the party must not wear the leader's face.
+    CVasGame* game = GameGetGame();
+    if (game == nullptr)
+        return;
+    const int32_t leaderId = game->GetPartyLeaderId();
+    CGameSprite* leader = leaderId != -1 ? ResolveSprite(*game, leaderId) : nullptr;
+    if (!IsAlive() || (m_baseStats.m_flags & kFlagKeepPortrait) || game->GetPortraitSlot(m_id) != -1 ||
+        leader == nullptr || g_engineIdentity.engineMode == 2)
+        return;
+    const std::pair<const char (*)[8], char (*)[8]> portraits[] = {
+        {&leader->m_baseStats.m_portraitSmall, &m_baseStats.m_portraitSmall},
+        {&leader->m_baseStats.m_portraitLarge, &m_baseStats.m_portraitLarge}};
+    for (const auto& [theirs, own] : portraits) {
+        if (!SamePortrait(*theirs, *own))
+            continue;
+        const CString row(std::string(*own, strnlen(*own, 8)).c_str());
+        CResRef(game->m_ruleTables.m_tabPortrait.GetAt("REPLACEMENT", row)).CopyTo(reinterpret_cast<uint8_t*>(*own));
+    }
 }

@@ -341,7 +341,9 @@ void CGameSprite::AIUpdate()
         if (marked)
             MarkFootprint(SearchCellOfPoint(m_position), true);
         if (cost != TERRAIN_BLOCKED) {
-            JumpToPoint(SearchCellCentre(m_bumpHomeCell), 0);
+            // The cell was just found free: the creature stands at its
+            // middle, not at the corner a search would give.
+            JumpToPoint(SearchCellCentre(m_bumpHomeCell), 0, 1, 0, 1);
             m_nBumpReturnTimer = 0;
             m_bumpHomeCell = CPoint(-1, -1);
         }

@@ -291,6 +291,9 @@ void CMessageMoveGlobal::Run()
     if (object->GetObjectType() != CGameObject::kTypeCreature)
         return;
     auto* creature = static_cast<CGameSprite*>(object);
+    // 2. In a session every machine shows the portraits it was given.
+    if (!GameInSession())
+        creature->AvoidLeadersPortraits();
     // 3.
     creature->m_expiryTime = -1;
     creature->MoveGlobalToArea(m_area, m_point);

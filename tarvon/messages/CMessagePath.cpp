@@ -139,7 +139,10 @@ void CMessageSetPath::Run()
         // no longer starts where it stands.
         if (!session)
             return;
-        creature->JumpToPoint(CPoint(start.x * SEARCH_CELL_WIDTH, start.y * SEARCH_CELL_HEIGHT), 0);
+        // The old path goes now: the jump would otherwise drop it through a
+        // queued message that runs after the new path is taken.
+        creature->ClearPath();
+        creature->JumpToPoint(CPoint(start.x * SEARCH_CELL_WIDTH, start.y * SEARCH_CELL_HEIGHT), 0, 0, 0, 0);
     }
     int32_t* nodes = m_pPath;
     m_pPath = nullptr;

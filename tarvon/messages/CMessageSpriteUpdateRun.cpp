@@ -185,12 +185,8 @@ void CMessageSpriteUpdate::Run()
         if ((area == nullptr || area != creature->m_area) &&
             dimmResExists(m_area.GetString(), kApplyAreaResourceType)) {
             if (!creature->m_bGlobal) {
+                // A loaded area takes it at once; another waits for it.
                 creature->MoveToArea(m_area, m_position, 0, 0, 1, creature->m_position);
-                // The move is only recorded until creatures cross between
-                // areas by themselves: an area in memory here takes the
-                // creature at once.
-                if (area != nullptr)
-                    EnterArea(*game, *creature, *area);
             } else if (creature->m_area != nullptr) {
                 creature->ClearActions(0);
                 creature->m_bInterruptRequested = 1;

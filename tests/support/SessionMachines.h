@@ -40,8 +40,11 @@ protected:
     static constexpr uint32_t kStart = 100000;
 
     // Starts `count` machines (2 to 6: the host and its clients); with
-    // `withArea` each loads the area "AR0100" first.
-    void StartMachines(int count, bool withArea = false)
+    // `withArea` each loads the area "AR0100" first, then each area named
+    // in `moreAreas` (see OverrideArea). A client loading an area inside the
+    // session waits for the host's copy, which no frame of the host answers
+    // while it waits; loaded before, every machine has it from its own files.
+    void StartMachines(int count, bool withArea = false, const std::vector<std::string>& moreAreas = {})
     {
         m_count = count;
         if (withArea)
@@ -55,6 +58,8 @@ protected:
             if (withArea) {
                 m_areas[i] = m_apps[i]->m_pGame->LoadArea("AR0100", 255, 0, 0);
                 ASSERT_NE(m_areas[i], nullptr) << "machine " << i;
+                for (const std::string& name : moreAreas)
+                    ASSERT_NE(m_apps[i]->m_pGame->LoadArea(name.c_str(), 255, 0, 0), nullptr) << name << " " << i;
             }
         }
         std::vector<CNetwork*> networks;
@@ -176,6 +181,14 @@ protected:
         return out;
     }
 
+    // An area file of that name over the same open ground as "AR0100".
+    void OverrideArea(const std::string& name)
+    {
+        datakit::AreaFileWriter writer;
+        writer.Header().Text(0x08, "ARBASE", 8).Text(0x94, "ARBASE", 8);
+        Override(name + ".ARE", writer.Image());
+    }
+
     CSessionSettings& Settings(int i) { return m_apps[i]->m_pGame->m_multiplayerSettings; }
     bool HasPlayer(int machine, int slot)
     {
@@ -198,9 +211,7 @@ private:
     // 32 x 20 search cells of open ground.
     void WriteArea()
     {
-        datakit::AreaFileWriter writer;
-        writer.Header().Text(0x08, "ARBASE", 8).Text(0x94, "ARBASE", 8);
-        Override("AR0100.ARE", writer.Image());
+        OverrideArea("AR0100");
         Override("ARBASE.WED", datakit::WedFile({datakit::WedOverlay{2, 2, "ARBASE"}}, 0));
         Override("ARBASELM.BMP", datakit::WriteUniformBmp(8, 8, 8));
         Override("ARBASEHT.BMP", datakit::WriteUniformBmp(8, 8, 8));

@@ -163,3 +163,38 @@ TEST_F(CGameSpriteGoToPointTest, AMemberOnALongWalkPlansAgainOnlyWithEnhancedSea
         walker.RemoveFromArea();
     }
 }
+
+// A member whose walk is one straight leg to the goal is about to arrive
+// all along (the node it walks toward is the goal's cell): with "Enhanced
+// Path Search" on it never plans again, however long the leg. Planning
+// again would start a new leg from where it then stands.
+TEST_F(CGameSpriteGoToPointTest, AMemberOnItsLastLegToTheGoalDoesNotPlanAgain)
+{
+    const int roll = 0;
+    PellixScriptRand(&roll, 1);
+    Game().GetOptions()->m_bEnhancedPathSearch = 1;
+    CGameArea& area = Ground(std::vector<std::string>(8, std::string(200, '.')));
+    CGameSprite& walker = Walker(area, {2, 4});
+    Body(walker).m_pathSmooth = 1;
+    Member(walker, 0);
+    const CPoint goal = SearchCellCentre(CPoint(195, 4));
+    walker.AddAction(CAIAction(23, goal, 0, -1));
+    Frame({&walker});
+    ASSERT_NE(walker.m_pPath, nullptr);
+    ASSERT_EQ(walker.m_nPathNodes, 2) << "one straight leg";
+    const std::vector<int32_t> leg(walker.m_pPath, walker.m_pPath + 2);
+    EXPECT_EQ(leg, (std::vector<int32_t>{SearchNodeIndex(2, 4), SearchNodeIndex(195, 4)}));
+    const CPoint setOut = walker.m_position;
+    while (walker.m_nActionStepCount < 130) {
+        Frame({&walker});
+        ASSERT_EQ(walker.m_curAction.m_actionId, 23);
+        ASSERT_NE(walker.m_pPath, nullptr) << "at step " << walker.m_nActionStepCount;
+        ASSERT_EQ(walker.m_nPathNodes, 2);
+        ASSERT_EQ(walker.m_pPath[0], leg[0]) << "planned again at step " << walker.m_nActionStepCount;
+        ASSERT_EQ(walker.m_pPathSearch, nullptr);
+    }
+    EXPECT_GT(walker.m_position.x, setOut.x + 16 * 40) << "it walked on toward the goal meanwhile";
+    PellixScriptRand(nullptr, 0);
+    Game().m_characterPortraits[0] = Game().m_characters[0] = -1;
+    Game().m_nCharacters = 0;
+}

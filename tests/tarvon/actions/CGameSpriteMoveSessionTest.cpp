@@ -153,3 +153,36 @@ TEST_F(CGameSpriteMoveSessionTest, AGlobalMoveRunsOnTheControllingMachine)
     Use(1);
     EXPECT_EQ(m_creatures[1]->m_position, there);
 }
+
+// A path asked for on the copy's machine runs where the creature is
+// controlled. There it stood elsewhere, on a walk of its own: it is put on
+// the path's start cell and walks the new path, the old one given up, in
+// the frames after as well.
+TEST_F(CGameSpriteMoveSessionTest, APathFromTheCopyStartsTheCreatureWhereTheCopyStood)
+{
+    ASSERT_NE(m_creatures[0], nullptr);
+    ASSERT_NE(m_creatures[1], nullptr);
+    Use(0);
+    CGameSprite& creature = *m_creatures[0];
+    creature.JumpToPoint(SearchCellCentre(CPoint(20, 4)), 0, 0, 0, 1);
+    creature.SetPath(new int32_t[2]{SearchNodeIndex(20, 4), SearchNodeIndex(28, 4)}, 2);
+    Use(1);
+    const CPoint start = SearchCellOfPoint(m_creatures[1]->m_position);
+    ASSERT_NE(start, CPoint(20, 4));
+    const int32_t path[2] = {SearchNodeIndex(start.x, start.y), SearchNodeIndex(start.x, start.y + 9)};
+    m_apps[1]->m_router.PostMessage(new CMessageSetPath(path[0], path, 2, 1, SearchCellCentre(CPoint(start.x, start.y + 9)),
+                                                        m_creatures[1]->m_id, m_creatures[1]->m_id),
+                                    0);
+    // The client's frame sends it, the host's next two take it in and run it.
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    Use(0);
+    ASSERT_NE(creature.m_pPath, nullptr);
+    EXPECT_EQ(creature.m_pPath[1], path[1]);
+    EXPECT_EQ(creature.m_position, CPoint(start.x * 16, start.y * 12)) << "on the start cell, not where it walked";
+    Frames(2);
+    Use(0);
+    ASSERT_NE(creature.m_pPath, nullptr) << "the new path was dropped";
+    EXPECT_EQ(creature.m_pPath[creature.m_nPathNodes - 1], path[1]);
+    EXPECT_EQ(SearchCellOfPoint(creature.m_position).x, start.x) << "walking down the new path";
+}

@@ -6,6 +6,7 @@
 #include "tarvon/messages/CMessageSpriteUpdate.h"
 
 #include "tarvon/area/AreaSearchCells.h"
+#include "tarvon/area/CGameDoor.h"
 #include "tarvon/area/CGameSound.h"
 #include "tarvon/area/CGameStatic.h"
 #include "tarvon/creature/CGameSprite.h"
@@ -14,6 +15,8 @@
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/SpriteSnapshotStats.h"
 #include "tarvon/rules/CItem.h"
+#include "tarvon/script/CAIAction.h"
+#include "tarvon/script/ScriptStrings.h"
 #include "tests/support/FrameRefusals.h"
 #include "tests/support/SessionMachines.h"
 #include "tools/datakit/CreatureFileWriter.h"
@@ -76,7 +79,10 @@ protected:
         bow.itemType = 15;
         bow.abilities[0].type = CGameSprite::kAbilityTypeRanged;
         Override("BOW1.ITM", datakit::ItemFile(bow));
-        StartMachines(2, true);
+        // A second area every machine holds, and a third only on file.
+        OverrideArea("AR0200");
+        OverrideArea("AR0300");
+        StartMachines(2, true, {"AR0200"});
         ListEveryone();
         datakit::CreatureFile file;
         file.ea = 2;
@@ -295,6 +301,101 @@ TEST_F(CMessageSpriteUpdateTest, ACopyFollowsAreaAllegianceAndValuesOfItsSnapsho
     EXPECT_EQ(m_host->m_baseStats.m_hitPoints, 20);
 }
 
+// The snapshot names another area: a creature that is not global moves
+// there as any creature moves between areas, a global one in an area
+// travels there through its action at once, and a familiar goes where the
+// party leader stands instead.
+TEST_F(CMessageSpriteUpdateTest, ACopyReachesAnotherAreaTheWayItsKindTravels)
+{
+    Use(kClient);
+    CVasGame& game = *m_apps[kClient]->m_pGame;
+    CGameArea* second = game.GetLoadedArea("AR0200");
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(game.GetLoadedArea("AR0300"), nullptr);
+    auto toArea = [&](const char* area, const CPoint& at) {
+        datakit::SpriteSnapshotFields f;
+        f.groups = 0x0402;
+        f.x = at.x;
+        f.y = at.y;
+        f.area = area;
+        return DeliverRest(CMessageSpriteUpdate::kSubtype, datakit::SpriteSnapshotPayloadRest(f));
+    };
+    auto home = [&] {
+        Use(kClient);
+        if (m_client->m_area != nullptr)
+            m_client->LeaveAreaForMove();
+        m_client->AddToArea(m_areas[kClient], CPoint(100, 100), 0, 0);
+        m_client->m_areaMove = CGameSprite::CAreaMove{};
+    };
+    const CPoint there = SearchCellCentre(CPoint(20, 10));
+
+    // Not global, the area loaded here: in at the snapshot's cell.
+    ASSERT_TRUE(toArea("AR0200", there));
+    EXPECT_EQ(m_client->m_area, second);
+    EXPECT_EQ(m_client->m_position, there);
+    EXPECT_EQ(m_client->m_areaMove.m_kind, CGameSprite::CAreaMove::kMove);
+
+    // Global and in an area: it travels by action 110 now.
+    home();
+    m_client->m_bGlobal = 1;
+    m_client->AddAction(CAIAction(63, CPoint(-1, -1), 30, -1));
+    ASSERT_TRUE(toArea("AR0200", there));
+    EXPECT_EQ(m_client->m_area, second);
+    EXPECT_EQ(m_client->m_position, there);
+    EXPECT_EQ(m_client->m_areaMove.m_kind, CGameSprite::CAreaMove::kTravel);
+    EXPECT_EQ(m_client->m_areaMove.m_area.CompareNoCase("AR0200"), 0);
+    EXPECT_TRUE(m_client->m_actionQueue.IsEmpty()) << "its own actions gave way";
+    m_client->m_bGlobal = 0;
+
+    // A familiar goes to the leader's area and place, not the snapshot's.
+    home();
+    m_apps[kClient]->m_messenger.m_bCreatingFromNetwork = 1;
+    CGameSprite* leader = CGameSprite::Create(m_image.data(), uint32_t(m_image.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                              CPoint(0, 0), 0, "LEADER");
+    m_apps[kClient]->m_messenger.m_bCreatingFromNetwork = 0;
+    ASSERT_NE(leader, nullptr);
+    leader->AddToArea(second, SearchCellCentre(CPoint(5, 15)), 0, 0);
+    game.m_characters[0] = leader->m_id;
+    game.m_lstFamiliars.AddTail(reinterpret_cast<void*>(intptr_t(m_client->m_id)));
+    ASSERT_TRUE(toArea("AR0100", SearchCellCentre(CPoint(25, 3))));
+    EXPECT_EQ(m_client->m_area, second);
+    // Beside the leader, as near as the two footprints allow.
+    EXPECT_LE(GetChebyshevDistance(SearchCellOfPoint(m_client->m_position), CPoint(5, 15)), 6)
+        << SearchCellOfPoint(m_client->m_position).x << "," << SearchCellOfPoint(m_client->m_position).y;
+    EXPECT_EQ(m_client->m_areaMove.m_area.CompareNoCase("AR0200"), 0);
+    game.m_lstFamiliars.RemoveAll();
+    game.m_characters[0] = -1;
+
+    // Not global, the area only on file: it leaves its area and waits.
+    home();
+    ASSERT_TRUE(toArea("AR0300", there));
+    EXPECT_EQ(m_client->m_area, nullptr);
+    ASSERT_EQ(game.m_pendingMoveList.GetCount(), 1);
+    EXPECT_EQ(game.m_pendingMoveList.GetHead()->m_objectId, m_client->m_id);
+    EXPECT_EQ(game.m_pendingMoveList.GetHead()->m_targetArea, CResRef("AR0300"));
+}
+
+// The icons are rebuilt only when the ids or their order differ; an equal
+// list keeps the entries the creature holds.
+TEST_F(CMessageSpriteUpdateTest, AnEqualIconListIsLeftAsItStands)
+{
+    Use(kClient);
+    GiveIcons(*m_client, {3, 9});
+    m_client->m_portraitIcons[0].m_sequence = 777;
+    auto icons = [&](const std::vector<int32_t>& ids) {
+        datakit::SpriteSnapshotFields f;
+        f.groups = 0x0420;
+        f.icons = ids;
+        f.area = "AR0100";
+        return DeliverRest(CMessageSpriteUpdate::kSubtype, datakit::SpriteSnapshotPayloadRest(f));
+    };
+    ASSERT_TRUE(icons({3, 9}));
+    EXPECT_EQ(m_client->m_portraitIcons[0].m_sequence, 777) << "the same list is not rebuilt";
+    ASSERT_TRUE(icons({9, 3}));
+    EXPECT_EQ(IconIds(*m_client), (std::vector<int32_t>{9, 3}));
+    EXPECT_NE(m_client->m_portraitIcons[1].m_sequence, 777);
+}
+
 TEST_F(CMessageSpriteUpdateTest, PathsAreTakenOnlyWhereTheyLeadElsewhere)
 {
     const CPoint cell = SearchCellOfPoint(m_client->m_position);
@@ -404,6 +505,26 @@ TEST_F(CMessageSpriteUpdateTest, EquipmentSwapsOnlyTheSlotsThatDiffer)
     datakit::EquipmentEntry fist{10, "SWORD1", -1, {1, 0, 0}, 0, 0};
     ASSERT_TRUE(DeliverRest(CMessageSpriteEquipment::kSubtype, datakit::EquipmentPayloadRest(10, 0, {fist})));
     EXPECT_EQ(m_client->m_nSelectedWeaponSlot, 10);
+
+    // Equipment for a door is read and then left alone: nothing is queued
+    // and the message frees the items it made.
+    const auto doors = MakeShared(kHost, [this](int machine) -> CGameObject* {
+        auto* door = new CGameDoor;
+        uint32_t id = 0;
+        m_apps[machine]->m_pGame->m_objectRegistry.Add(&id, door, 0);
+        door->m_id = int32_t(id);
+        door->AddToArea(m_areas[machine], CPoint(300, 60), 0, DRAW_LIST_FRONT);
+        return door;
+    });
+    const int queued = clientGame.m_lstItemsToDelete.GetCount();
+    datakit::EquipmentEntry blade{19, "SWORD2", -1, {1, 0, 0}, 0, 0};
+    ASSERT_TRUE(Deliver(CMessageSpriteEquipment::kSubtype,
+                        datakit::MessagePayload({1, uint32_t(doors[kHost]->m_id)},
+                                                datakit::EquipmentPayloadRest(19, 0, {blade}))));
+    EXPECT_EQ(clientGame.m_lstItemsToDelete.GetCount(), queued);
+    EXPECT_EQ(m_client->m_items[19], nullptr) << "the creature is not touched either";
+    ASSERT_NE(m_client->m_items[10], nullptr);
+    EXPECT_EQ(m_client->m_items[10]->GetResRef(), CResRef("SWORD1"));
 }
 
 TEST_F(CMessageSpriteUpdateTest, MovementMessagesChangeTheCreatureWhereTheyRun)
@@ -461,6 +582,39 @@ TEST_F(CMessageSpriteUpdateTest, MovementMessagesChangeTheCreatureWhereTheyRun)
     // Leaving the party travels as (0, -1) for an unknown creature.
     CMessageLeaveParty leave(0, 999999);
     EXPECT_EQ(Payload(leave), datakit::MessagePayload({0, 0xFFFFFFFFu}));
+}
+
+// A new animation is posted where the creature is controlled and runs on
+// the other machines: the copy takes the new body in place, its items
+// equipped again, and, not controlling it, sends nothing back.
+TEST_F(CMessageSpriteUpdateTest, ANewAnimationRunsOnTheCopiesInPlace)
+{
+    Use(kClient);
+    const uint16_t before = m_client->m_animationId;
+    const uint16_t next = before == 0x7F01 ? 0x6000 : 0x7F01;
+    const CPoint where = m_client->m_position;
+    m_client->m_items[35] = new CItem(CResRef("SWORD1"), 1, 0, 0, 0, 0);
+    m_client->m_nSelectedWeaponSlot = 35;
+    Use(kHost);
+    m_apps[kHost]->m_router.PostMessage(new CMessageAnimationChange(next, m_host->m_id, m_host->m_id), 0);
+    const size_t sentBefore = m_harness->Sent().size();
+    Frame();
+    Frame();
+    EXPECT_EQ(m_host->m_animationId, before) << "not run where it was posted";
+    Use(kClient);
+    EXPECT_EQ(m_client->m_animationId, next);
+    ASSERT_NE(m_client->m_pAnimation, nullptr);
+    EXPECT_EQ(m_client->m_pAnimation->m_animationID, next);
+    EXPECT_EQ(m_client->m_position, where);
+    EXPECT_EQ(m_client->m_area, m_areas[kClient]);
+    ASSERT_NE(m_client->m_items[35], nullptr);
+    EXPECT_EQ(m_client->m_nSelectedWeaponSlot, 35);
+    for (size_t i = sentBefore; i < m_harness->Sent().size(); ++i) {
+        const std::string& bytes = m_harness->Sent()[i].bytes;
+        EXPECT_FALSE(m_harness->Sent()[i].from == uint32_t(kClient + 1) && bytes.size() >= 3 &&
+                     bytes[2] == char(CMessageSpriteUpdate::kSubtype))
+            << "the copy announced its place";
+    }
 }
 
 TEST_F(CMessageSpriteUpdateTest, DamagedSnapshotsAndEquipmentAreRefusedWithOneLine)
