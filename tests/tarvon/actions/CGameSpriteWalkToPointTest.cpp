@@ -1,12 +1,17 @@
 // One step of walking to a point, burrowing, and the move of a kept
 // creature between areas that CMessageMoveGlobal carries.
 
+#include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/CSearchRequest.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageMovement.h"
+#include "tarvon/script/ScriptStrings.h"
 #include "tests/tarvon/actions/WalkingFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -171,4 +176,31 @@ TEST_F(CGameSpriteMoveGlobalToAreaTest, JumpsEntersOrRecordsTheArea)
     m_app->m_router.ProcessMessages();
     EXPECT_EQ(c.m_area, &other);
     EXPECT_EQ(c.m_position, CPoint(80, 50));
+}
+
+// Outside a session the move message sends a familiar where the party
+// leader is, whatever area it names, and a stranger there that wears the
+// leader's portrait gets the portrait table's replacement.
+TEST_F(CGameSpriteMoveGlobalToAreaTest, TheMessageSendsAFamiliarToTheLeaderInAFaceOfItsOwn)
+{
+    Table("Portrait", datakit::TwoDAWriter("*").Columns({"REPLACEMENT"}).Row("HERO", {"STRANGER"}));
+    CGameArea& home = Ground(std::vector<std::string>(6, std::string(20, '.')));
+    CGameArea& other = Ground(std::vector<std::string>(6, std::string(20, '.')));
+    CGameSprite& leader = Walker(other, {12, 3});
+    Member(leader, 0);
+    std::strncpy(leader.m_baseStats.m_portraitLarge, "HERO", 8);
+    CGameSprite& pet = Walker(home, {2, 2});
+    pet.m_bGlobal = 1;
+    std::strncpy(pet.m_baseStats.m_portraitLarge, "hero", 8);
+    std::strncpy(pet.m_baseStats.m_portraitSmall, "PETS", 8);
+    Game().AddFamiliar(pet.m_id);
+    GamePostMessage(new CMessageMoveGlobal(home.m_resourceName.GetResRefStr(), CPoint(40, 20), pet.m_id, pet.m_id));
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(pet.m_area, &other);
+    EXPECT_LE(GetChebyshevDistance(SearchCellOfPoint(pet.m_position), CPoint(12, 3)), 3);
+    EXPECT_EQ(std::string(pet.m_baseStats.m_portraitLarge, strnlen(pet.m_baseStats.m_portraitLarge, 8)), "STRANGER");
+    EXPECT_EQ(std::string(pet.m_baseStats.m_portraitSmall, strnlen(pet.m_baseStats.m_portraitSmall, 8)), "PETS");
+    EXPECT_EQ(pet.m_expiryTime, -1);
+    Game().m_characterPortraits[0] = Game().m_characters[0] = -1;
+    Game().m_nCharacters = 0;
 }
