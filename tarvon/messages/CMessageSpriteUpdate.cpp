@@ -42,6 +42,21 @@ int32_t* SnapshotIconIds(const CGameSprite& creature, int16_t count)
     return ids;
 }
 
+// The name of the creature's area as a snapshot carries it. The last-sent
+// copy usually holds that very name: the snapshot then shares its text
+// instead of building its own for every creature on every pass.
+CString SnapshotAreaName(const CGameSprite& creature)
+{
+    if (creature.m_area == nullptr)
+        return CString(kSnapshotNoArea);
+    const char* name = creature.m_area->m_resourceName.GetResRef();
+    const int length = int(strnlen(name, 8));
+    const CString& sent = creature.m_syncState.m_area;
+    if (sent.GetLength() == length && std::memcmp(sent.GetString(), name, size_t(length)) == 0)
+        return sent;
+    return CString(name, length);
+}
+
 bool SnapshotSameArray(const std::vector<int32_t>& kept, const int32_t* values, int16_t count)
 {
     const size_t n = values != nullptr && count > 0 ? size_t(count) : 0;
@@ -123,7 +138,7 @@ void CMessageSpriteUpdate::TakeFrom(CGameSprite& creature)
         m_nPathIndex = creature.m_nPathIndex;
     }
     m_destination = creature.m_destination;
-    m_area = creature.m_area != nullptr ? creature.m_area->m_resourceName.GetResRefStr() : CString(kSnapshotNoArea);
+    m_area = SnapshotAreaName(creature);
     m_sequence = creature.m_nSequence;
     m_position = creature.m_position;
     m_facing = creature.m_nDirection;
@@ -192,7 +207,8 @@ uint16_t CMessageSpriteUpdate::CompareWithLastSent(CGameSprite& creature) const
     }
     if (std::memcmp(sent.m_spellStates, m_spellStates, sizeof m_spellStates) != 0)
         flags |= kGroupSpellStates;
-    if (flags != 0 || sent.m_area.Compare(m_area.GetString()) != 0)
+    if (flags != 0 ||
+        (sent.m_area.GetString() != m_area.GetString() && sent.m_area.Compare(m_area.GetString()) != 0))
         flags |= kGroupArea;
     return flags;
 }
@@ -207,8 +223,7 @@ void CMessageSpriteUpdate::Marshal(uint8_t** out, uint32_t* outSize)
     // The area and icons as they are now (a snapshot built from this
     // creature just took them).
     if (!m_bTakenFromCreature) {
-        m_area = creature->m_area != nullptr ? creature->m_area->m_resourceName.GetResRefStr()
-                                             : CString(kSnapshotNoArea);
+        m_area = SnapshotAreaName(*creature);
         delete[] m_pIcons;
         m_nIcons = int16_t(std::min<size_t>(creature->m_portraitIcons.size(), 0x7FFF));
         m_pIcons = SnapshotIconIds(*creature, m_nIcons);
@@ -296,7 +311,10 @@ void CMessageSpriteUpdate::Marshal(uint8_t** out, uint32_t* outSize)
         const auto length = uint8_t(std::min<int32_t>(m_area.GetLength(), kSnapshotAreaNameLimit));
         writer.U8(length);
         writer.Bytes(m_area.GetString(), length);
-        sent.m_area = CString(m_area.GetString(), length);
+        if (length == m_area.GetLength())
+            sent.m_area = m_area;
+        else
+            sent.m_area = CString(m_area.GetString(), length);
     }
     if (m_groups & kGroupSpellStates) {
         writer.Bytes(m_spellStates, sizeof m_spellStates);
