@@ -429,9 +429,10 @@ TEST_F(MoveToAreaInSessionTest, TheHostRunsTheOthersArrivalsForTheDestination)
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(Character(0)->m_area, area) << "the host's own member is placed by the host";
     EXPECT_EQ(Character(1)->m_area, area) << "the other player's member arrives by its update";
-    // On open ground the member stands at the very point its update gave.
-    EXPECT_EQ(Character(1)->m_position, CPoint(90, 70));
-    EXPECT_EQ(Character(1)->m_nDirection, 9);
+    // On open ground the member arrives in the middle of the cell its
+    // update gave, turning to the update's facing.
+    EXPECT_EQ(Character(1)->m_position, CPoint(88, 66));
+    EXPECT_EQ(Character(1)->m_nTargetDirection, 9);
     EXPECT_TRUE((m_app->m_network.m_bActive[2] != 0)) << "an arrived player stays";
     EXPECT_EQ(m_game->m_nStragglersCarried, 0);
     m_app->m_network.PumpMessages();
@@ -495,7 +496,7 @@ TEST_F(MoveToAreaInSessionTest, AStragglersPlayerIsDroppedAtTenSecondsAndTheHost
         ASSERT_NE(Character(slot), nullptr) << slot;
         EXPECT_EQ(Character(slot)->m_area, area) << "character slot " << slot;
     }
-    EXPECT_EQ(Character(2)->m_position, CPoint(90, 70));
+    EXPECT_EQ(Character(2)->m_position, CPoint(88, 66));
     // The carried-over members stand near the entrance cell (3, 4), each in
     // a cell of its own.
     for (int slot : {4, 5}) {
