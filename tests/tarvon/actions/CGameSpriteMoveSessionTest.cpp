@@ -186,3 +186,28 @@ TEST_F(CGameSpriteMoveSessionTest, APathFromTheCopyStartsTheCreatureWhereTheCopy
     EXPECT_EQ(creature.m_pPath[creature.m_nPathNodes - 1], path[1]);
     EXPECT_EQ(SearchCellOfPoint(creature.m_position).x, start.x) << "walking down the new path";
 }
+
+// Where the creature is not controlled, a copy already walking keeps its
+// path when the one that arrives ends within a cell of its own end, and
+// takes one that ends further away.
+TEST_F(CGameSpriteMoveSessionTest, AWalkingCopyKeepsItsPathForOneEndingBesideIt)
+{
+    ASSERT_NE(m_creatures[1], nullptr);
+    Use(1);
+    CGameSprite& copy = *m_creatures[1];
+    const CPoint at = SearchCellOfPoint(copy.m_position);
+    const struct {
+        const char* name;
+        int32_t endX;
+        bool taken;
+    } cases[] = {{"a cell beside its end", at.x + 9, false}, {"two cells from its end", at.x + 10, true}};
+    for (const auto& k : cases) {
+        copy.SetPath(new int32_t[2]{SearchNodeIndex(at.x + 1, at.y), SearchNodeIndex(at.x + 8, at.y)}, 2);
+        copy.m_nSequence = CGameSprite::kSeqWalk;
+        const int32_t arriving[2] = {SearchNodeIndex(at.x, at.y), SearchNodeIndex(k.endX, at.y)};
+        CMessageSetPath(arriving[0], arriving, 2, 1, SearchCellCentre(CPoint(k.endX, at.y)), copy.m_id, copy.m_id)
+            .Run();
+        ASSERT_NE(copy.m_pPath, nullptr) << k.name;
+        EXPECT_EQ(copy.m_pPath[1] == arriving[1], k.taken) << k.name;
+    }
+}
