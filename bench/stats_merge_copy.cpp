@@ -112,14 +112,16 @@ void BM_StatsMergeAndCopy(benchmark::State& state)
         return;
     const double baseline = BaselineSeconds();
     const int32_t xpBefore = pass.current.m_xp;
-    double total = 0;
+    // Timed over the whole loop, as the baseline is: a clock read around
+    // each pass would cost nearly as much as the baseline's pass itself.
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
         pass.previous = pass.current;
         pass.current += pass.bonus;
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(pass.previous);
+        benchmark::ClobberMemory();
     }
+    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const bool merged = pass.current.m_xp - xpBefore == int32_t(state.iterations()) && pass.current.m_armorClass == std::min<int64_t>(5 + int64_t(state.iterations()), 20);
     if (!BenchCheck(state, merged && ListEntries(pass.previous) == kListEntries,
                     "a merge or a copy was not done"))

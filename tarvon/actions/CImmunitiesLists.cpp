@@ -27,18 +27,36 @@ uint32_t GetU32(const uint8_t* at)
 
 void CImmunitiesEffect::Copy(const CImmunitiesEffect& source)
 {
-    ClearAll();
-    POSITION position = source.GetHeadPosition();
-    while (position != nullptr) {
-        const CGameEffect* entry = source.GetNext(position);
-        CGameEffect* copy = entry->Copy();
-        if (copy == nullptr)
-            continue;
+    // The entries already held are copied over in place, so a statistics
+    // pass that copies the same list again allocates nothing for them.
+    POSITION from = source.GetHeadPosition();
+    POSITION to = GetHeadPosition();
+    while (from != nullptr) {
+        const CGameEffect* entry = source.GetNext(from);
+        CGameEffect* copy = nullptr;
+        if (to != nullptr) {
+            const POSITION at = to;
+            copy = entry->CopyOnto(GetNext(to));
+            if (copy == nullptr) {
+                RemoveAt(at);
+                continue;
+            }
+            SetAt(at, copy);
+        } else {
+            copy = entry->Copy();
+            if (copy == nullptr)
+                continue;
+            AddTail(copy);
+        }
         copy->m_compareIdOnly = entry->m_compareIdOnly;
         copy->m_compareIdAndFlagsOnly = entry->m_compareIdAndFlagsOnly;
         copy->m_compareIdAndEffectAmountOnly = entry->m_compareIdAndEffectAmountOnly;
         copy->m_compareIdAndResrefOnly = entry->m_compareIdAndResrefOnly;
-        AddTail(copy);
+    }
+    while (to != nullptr) {
+        const POSITION at = to;
+        delete GetNext(to);
+        RemoveAt(at);
     }
 }
 

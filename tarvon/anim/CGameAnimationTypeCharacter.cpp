@@ -4,6 +4,7 @@
 #include "pellix/base/PellixRandom.h"
 #include "pellix/video/DrawLayer.h"
 #include "tarvon/anim/AnimationIniKeys.h"
+#include "tarvon/anim/MonsterAnimation.h"
 #include "tarvon/area/CAreaView.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
@@ -429,6 +430,8 @@ void CGameAnimationTypeCharacter::Render(const CAreaView& constView, const CPoin
                       point.y - centre.y + box.bottom);
     if (!view.BeginEffectBuffer(frame, f))
         return;
+    if (m_bNewPalette)
+        MonsterAnimApplyNewPalette(m_newPalette, *m_currentCell, m_newPaletteEntries);
     const bool weapons = m_renderWeapons != 0, helmet = m_renderHelmet != 0 && m_equipHelmet;
     m_currentCell->SetTintColor(tint);
     if (helmet && m_currentHelmetCell)

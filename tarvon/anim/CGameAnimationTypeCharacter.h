@@ -162,6 +162,9 @@ private:
     void MainHand(const CString& code, const CEquipColors& colors, uint32_t flags);
 
     uint8_t m_family = 0;
+    // The replacement palette's entries: the body cell keeps a reference to
+    // them, so they live as long as the animation.
+    uint32_t m_newPaletteEntries[256] = {};
     // Names handed out by the sound operations.
     mutable char m_soundName[9] = {};
 };

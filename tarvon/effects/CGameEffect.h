@@ -1,4 +1,5 @@
 #pragma once
+
 // One live effect on a creature: the 264-byte record that files keep, plus
 // the run-time fields no file holds. One class per opcode supplies the
 // behaviour (the factory picks it); this class holds what all share: making
@@ -13,6 +14,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <typeinfo>
 
 class CAIObjectType;
 class CGameSprite;
@@ -49,6 +52,11 @@ public:
     // originator -1, a silent sound, and the current duration as its
     // initial duration.
     virtual CGameEffect* Copy() const { return CopyAs<CGameEffect>(); }
+    // The same copy made over `held`, an effect the caller owns and gives
+    // up (null: none). Where it is of this very class its storage is used
+    // again, which spares a statistics pass's list copies an allocation an
+    // entry; otherwise it is deleted and a new copy made.
+    virtual CGameEffect* CopyOnto(CGameEffect* held) const { return CopyOntoAs<CGameEffect>(held); }
     // What the effect does on a pass in which it is in force: nonzero lets
     // the creature's pass go on, 0 ends it at this effect.
     virtual int32_t ApplyEffect(CGameSprite* target);
@@ -193,6 +201,21 @@ protected:
         copy->SetFromEffectRecord(*this);
         return copy;
     }
+    template <class T>
+    CGameEffect* CopyOntoAs(CGameEffect* held) const
+    {
+        if (held == this)
+            return held;
+        if (held == nullptr || typeid(*held) != typeid(T) || typeid(*this) != typeid(T)) {
+            delete held;
+            return Copy();
+        }
+        const CItemEffectRecord record = CreateItemEffectRecord();
+        held->~CGameEffect();
+        T* copy = ::new (static_cast<void*>(held)) T(record, m_source, m_sourceId, m_target, UsesDice(), -1);
+        copy->SetFromEffectRecord(*this);
+        return copy;
+    }
 };
 
 // The body every effect class of the factory shares: the constructors of
@@ -200,7 +223,8 @@ protected:
 #define TARVON_EFFECT_CLASS_BODY(Name)                                                                               \
 public:                                                                                                              \
     using CGameEffect::CGameEffect;                                                                                  \
-    CGameEffect* Copy() const override { return CopyAs<Name>(); }
+    CGameEffect* Copy() const override { return CopyAs<Name>(); }                                                   \
+    CGameEffect* CopyOnto(CGameEffect* held) const override { return CopyOntoAs<Name>(held); }
 
 // An effect class whose behaviour its family gives; until then it acts as
 // the base.

@@ -88,8 +88,10 @@ bool CGameMessenger::SendCharacterUpdate(const CString& name, int characterSlot,
         return m_pNetwork->SendMessage(name, flags, 'P', 'u', out.Data(), out.Size());
     }
     out.U8(1);
-    const CEffectiveStatsBlock& stats = creature->m_derivedStats.Block();
-    out.Bytes(&stats, CharacterWire::kStatsSize);
+    uint8_t* stats = nullptr;
+    const uint32_t statsSize = creature->m_derivedStats.MarshalBlock(&stats);
+    out.Bytes(stats, statsSize);
+    delete[] stats;
     CharacterWire::PutVariables(out, creature);
     out.U16(creature->m_pAnimation ? creature->m_pAnimation->m_animationID : creature->m_animationId);
     const CString script = ScriptNameOf(creature);
@@ -224,7 +226,7 @@ bool CGameMessenger::OnCharacterUpdate(int senderSlot, const uint8_t* frame, uin
     m_bCreatingFromNetwork = 0;
 
     // 3. Statistics, variables and body as the controller has them.
-    std::memcpy(static_cast<void*>(&creature->m_derivedStats.Block()), character.m_stats, CharacterWire::kStatsSize);
+    creature->m_derivedStats.UnmarshalBlock(character.m_stats, CharacterWire::kStatsSize);
     CharacterWire::AddVariables(creature, character);
     if (character.m_animation != creature->m_animationId || creature->m_pAnimation == nullptr) {
         creature->UnequipAll(1);

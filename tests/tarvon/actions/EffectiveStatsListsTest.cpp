@@ -3,11 +3,13 @@
 
 #include "tarvon/actions/CColorLists.h"
 #include "tarvon/actions/CImmunitiesLists.h"
+#include "tarvon/effects/EffectsHitPoints.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -302,9 +304,37 @@ TEST(EffectiveStatsListCopyTest, CopiesEndWithTheSourcesElementsWhateverTheyHeld
             recordSource.AddTail(new CWeaponIdentification{uint16_t(i + 1), 0, 0, 0});
             kindSource.Add(CAIObjectType(uint8_t(i + 1), 0, 0, 0, 0, 0, 0, -1));
         }
+        // Effects are copied over the ones held, in place where the class
+        // is the same; a class of its own copy (hit points) is never made
+        // over a plain effect's storage as a plain effect.
+        CImmunitiesEffect effects, effectSource;
+        for (int i = 0; i < c.held; ++i)
+            effects.AddTail(new CGameEffect(100 + i, 0, 0));
+        for (int i = 0; i < c.source; ++i) {
+            CGameEffect* effect = i == 1 ? new CGameEffectHitPoints(CGameEffectHitPoints::kOpcode, i, 0)
+                                         : new CGameEffect(i + 1, i, 0);
+            effect->m_compareIdOnly = i == 0;
+            effectSource.AddTail(effect);
+        }
         values.Copy(valueSource);
         records.Copy(recordSource);
         kinds.Copy(kindSource);
+        effects.Copy(effectSource);
+        ASSERT_EQ(effects.GetCount(), c.source);
+        POSITION mine = effects.GetHeadPosition();
+        POSITION theirs = effectSource.GetHeadPosition();
+        for (int i = 0; i < c.source; ++i) {
+            const CGameEffect* copy = effects.GetNext(mine);
+            const CGameEffect* original = effectSource.GetNext(theirs);
+            EXPECT_NE(copy, original);
+            EXPECT_EQ(typeid(*copy), typeid(*original)) << i;
+            EXPECT_EQ(copy->m_effectId, original->m_effectId);
+            EXPECT_EQ(copy->m_effectAmount, i);
+            EXPECT_EQ(copy->m_compareIdOnly, i == 0);
+        }
+        // A list copied onto itself keeps its own entries.
+        effects.Copy(effects);
+        EXPECT_EQ(effects.GetCount(), c.source);
         ASSERT_EQ(values.GetCount(), c.source) << c.held << "/" << c.source;
         ASSERT_EQ(records.GetCount(), c.source);
         ASSERT_TRUE(kinds.IsEqual(kindSource));

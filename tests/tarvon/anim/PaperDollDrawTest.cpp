@@ -87,6 +87,15 @@ protected:
         Override("MPALETTE.bmp", datakit::WriteBmp(gradient));
         Override("5000.ini", "[general]\nmove_scale=9\n[character]\nresref=CHMB\nfalse_color=0\nsplit_cevs=0\n"
                              "height_code=WQL\nheight_code_helmet=WQL\n");
+        Override("5001.ini", "[general]\nmove_scale=9\nnew_palette=NEWPAL\n[character]\nresref=CHMB\n"
+                             "false_color=0\nsplit_cevs=0\nheight_code=WQL\nheight_code_helmet=WQL\n");
+        datakit::BmpImage green;
+        green.width = green.height = 4;
+        green.bits = 8;
+        green.palette.assign(256, 0);
+        green.palette[4] = 0x00FF00;
+        green.pixels.assign(16, 4);
+        Override("NEWPAL.bmp", datakit::WriteBmp(green));
         Override("CHMB1G1.cev", DrawSquare(20, 11, 9));
         Override("WQLSWG1.cev", DrawSquare(12, 11, 9));
         Override("WQLD1G1.cev", DrawSquare(16, 11, 9));
@@ -164,4 +173,20 @@ TEST_F(PaperDollDrawTest, ALayeredMonstersWeaponOnTopByFacing)
         m.SetDirection(k.facing);
         EXPECT_EQ(Top(), k.top) << "facing " << k.facing << " flags " << k.flags;
     }
+}
+
+TEST_F(PaperDollDrawTest, AReplacementPaletteRecoloursTheBodyAlone)
+{
+    auto& plain = Body<CGameAnimationTypeCharacter>(0x5000);
+    plain.SetDirection(8);
+    EXPECT_EQ(Top(), 'B');
+    auto& c = Body<CGameAnimationTypeCharacter>(0x5001);
+    c.SetDirection(0);
+    // The body's own white becomes the replacement's green...
+    EXPECT_EQ(Top(), 's');
+    // ...while a blue helmet drawn over it keeps its own palette.
+    c.EquipHeadgear("H1", DrawRow(3));
+    c.SetDirection(8);
+    EXPECT_EQ(Top(), 'h');
+    EXPECT_EQ(TopLayer(m_gl->PixelAt(kMemberAt.x - 8, kMemberAt.y - 3)), 's');
 }
