@@ -7,6 +7,7 @@
 #include "tarvon/game/CVariableHash.h"
 #include "tarvon/messages/CMessageGameWide.h"
 #include "tarvon/objects/CGameAIBase.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SessionMachines.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,21 @@ TEST_F(ScreenFlowSessionTest, EffectsAndTransitionsGoThroughTheHost)
     m_apps[1]->m_network.ClearSentPackets();
     EXPECT_EQ(Step(1, 189, 4, "AR0100", "EAST"), -1);
     EXPECT_EQ(Sent(1, 'X', 'P'), 1) << "a client asks the host";
+}
+
+TEST_F(ScreenFlowSessionTest, DamagedScreenPacketsAreRefused)
+{
+    LogCapture log;
+    Use(0);
+    const uint8_t longName[] = {3, 20, 'C', 'H'};
+    m_apps[0]->m_network.SendPacket(0, 'J', 'a', longName, sizeof longName);
+    const uint8_t noValue[] = {6, 'A', 'R', '0', '1', '0', '0'};
+    m_apps[0]->m_network.SendPacket(0, 'm', 'R', noValue, sizeof noValue);
+    Frame();
+    Frame();
+    EXPECT_TRUE(log.Contains("Chapter screen packet of 7 bytes: a name of 20 characters does not fit; dropped"));
+    EXPECT_TRUE(log.Contains("World map area packet of 10 bytes: no value; dropped"));
+    EXPECT_EQ(Chapter(1), 2);
 }
 
 } // namespace
