@@ -36,13 +36,6 @@ CString StartLastSaveKey()
 
 } // namespace
 
-CString CScreenStart::GetLastSaveName()
-{
-    char text[257] = {};
-    GetPrivateProfileString("Game Options", StartLastSaveKey().GetString(), "", text, sizeof text);
-    return CString(text);
-}
-
 void CScreenStart::ClearLastSaveName()
 {
     WritePrivateProfileString("Game Options", StartLastSaveKey().GetString(), "");

@@ -24,8 +24,7 @@ public:
     // Set by a script that sends the player back here (the title's splash
     // is shown again).
     int32_t m_bSplashRequested = 0;
-    // The folder of the last saved game of the current campaign, as the
-    // settings keep it ("" when there is none), and its removal.
-    static CString GetLastSaveName();
+    // Forgets the folder of the last saved game of the current campaign
+    // (the settings then name none).
     static void ClearLastSaveName();
 };

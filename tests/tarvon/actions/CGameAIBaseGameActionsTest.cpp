@@ -14,6 +14,7 @@
 #include "tarvon/ui/MenuItems.h"
 #include "tests/tarvon/actions/ObjectActionFixture.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -38,6 +39,12 @@ protected:
         const std::vector<T*> found = Queued<T>();
         EXPECT_EQ(found.size(), 1u);
         return found.empty() ? nullptr : found[0];
+    }
+    std::string LastSave() const
+    {
+        char text[64] = {};
+        GetPrivateProfileString("Game Options", m_game->GetLastSaveKey().GetString(), "", text, sizeof text);
+        return text;
     }
     std::vector<uint32_t> JournalRefs() const
     {
@@ -204,11 +211,11 @@ TEST_F(CGameAIBaseGameActionsTest, SavingLeavingAndTheEnd)
     m_game->m_bExpansionCampaign = 0;
 
     WritePrivateProfileString("Game Options", m_game->GetLastSaveKey().GetString(), "SAVE-01");
-    EXPECT_EQ(CScreenStart::GetLastSaveName(), "SAVE-01");
+    EXPECT_EQ(LastSave(), "SAVE-01");
     EXPECT_EQ(Run(406, 0x101), CGameAIBase::STEP_FAILED);
-    EXPECT_EQ(CScreenStart::GetLastSaveName(), "SAVE-01") << "only a low byte of 0 clears it";
+    EXPECT_EQ(LastSave(), "SAVE-01") << "only a low byte of 0 clears it";
     EXPECT_EQ(Run(406, 0x200), CGameAIBase::STEP_FAILED);
-    EXPECT_EQ(CScreenStart::GetLastSaveName(), "");
+    EXPECT_EQ(LastSave(), "");
 
     m_area->SetAreaFlags(0x15);
     EXPECT_EQ(Run(366, 2), CGameAIBase::STEP_FINISHED);
