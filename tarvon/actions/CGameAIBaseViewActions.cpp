@@ -180,9 +180,12 @@ int16_t CGameAIBase::ClickObject(CGameObject* target)
     if (result != STEP_FINISHED)
         return result;
     if (m_area != nullptr) {
-        // The screen's click handling then acts on the object.
+        // The screen's click handling then acts on the object: the hover
+        // test counts as run, so the press takes it rather than looking
+        // again under the point.
         m_area->m_hoverObjectId = target->m_id;
         m_area->m_hoverTime = 0;
+        m_area->m_hoverFound = 1;
     }
     ClickAt(point, int32_t(ClickOfAction(m_curAction.m_actionId)));
     return STEP_FINISHED;

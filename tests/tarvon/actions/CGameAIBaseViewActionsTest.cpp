@@ -187,4 +187,25 @@ TEST_F(CGameAIBaseViewActionsTest, ScrollsStartFromTheViewCentre)
     EXPECT_EQ(scroll[0]->m_scroll, m_static->m_position);
 }
 
+TEST_F(CGameAIBaseViewActionsTest, AClickOnADoorOrdersTheSelectedMember)
+{
+    // The real world screen takes the click, as it takes the player's.
+    m_app->SelectEngine(m_app->m_pScreenWorld);
+    m_area->m_loaded = 1;
+    CGameSprite* member = Standing(CPoint(300, 300));
+    m_game->m_characterPortraits[0] = m_game->m_characters[0] = member->m_id;
+    m_game->m_nCharacters = 1;
+    m_game->m_group.Add(member);
+    PlaceView(CPoint(0, 0));
+    m_app->m_router.DiscardMessages();
+    EXPECT_EQ(Move(52, 1, CPoint(0, 0), m_door), CGameAIBase::STEP_FINISHED);
+    bool toggle = false;
+    for (CMessageAddAction* m : Queued<CMessageAddAction>())
+        toggle |= m->m_targetId == member->m_id && m->m_action.m_actionId == 142;
+    EXPECT_TRUE(toggle) << "the member is sent to open the door";
+    m_game->m_group.RemoveAll();
+    m_game->m_characterPortraits[0] = m_game->m_characters[0] = -1;
+    m_game->m_nCharacters = 0;
+}
+
 } // namespace
