@@ -28,8 +28,6 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
          "screens (tarvon/screens): resetting the session screens at a session start"},
         {"CTarvonPellix.slot 49 GetSpriteSettings.ruleTables", "rules (tarvon/rules): the rule tables' sprite settings"},
         // Received packet pairs that no handler takes yet: dropped on arrival.
-        {"PacketHandlers.Jr", "messages (tarvon/messages): the chapter screen packets"},
-        {"PacketHandlers.Ja", "messages (tarvon/messages): the chapter screen packets"},
         {"PacketHandlers.NR", "messages (tarvon/messages): the world-screen request packets"},
         {"PacketHandlers.NA", "messages (tarvon/messages): the world-screen request packets"},
         {"PacketHandlers.cs", "messages (tarvon/messages): the session close and synchronisation point packets"},
@@ -40,11 +38,6 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
         {"PacketHandlers.ms", "messages (tarvon/messages): the world map packets"},
         {"PacketHandlers.mQ", "messages (tarvon/messages): the world map packets"},
         {"PacketHandlers.ma", "messages (tarvon/messages): the world-screen request packets"},
-        {"PacketHandlers.mR", "messages (tarvon/messages): the world-screen request packets"},
-        {"PacketHandlers.sR", "messages (tarvon/messages): the session close and synchronisation point packets"},
-        {"PacketHandlers.sP", "messages (tarvon/messages): the session close and synchronisation point packets"},
-        {"PacketHandlers.tr", "messages (tarvon/messages): the text screen packets"},
-        {"PacketHandlers.ta", "messages (tarvon/messages): the text screen packets"},
         {"PacketHandlers.tc", "messages (tarvon/messages): the text screen packets"},
     };
     return kWaiting;

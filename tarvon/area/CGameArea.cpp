@@ -19,6 +19,12 @@ uint16_t CGameArea::GetAreaTypeFlags() const
     return uint16_t(m_areaRecord[kAreaTypeOffset] | m_areaRecord[kAreaTypeOffset + 1] << 8);
 }
 
+void CGameArea::SetAreaTypeFlags(uint16_t flags)
+{
+    m_areaRecord[kAreaTypeOffset] = uint8_t(flags);
+    m_areaRecord[kAreaTypeOffset + 1] = uint8_t(flags >> 8);
+}
+
 void CGameArea::SetAreaFlags(uint32_t flags)
 {
     uint8_t* field = m_areaRecord + kAreaFlagsOffset;

@@ -258,6 +258,7 @@ public:
     void SetAreaFlags(uint32_t flags);
     // The area-type flags word (bit 0 outdoor, bit 7 resting allowed ...).
     uint16_t GetAreaTypeFlags() const;
+    void SetAreaTypeFlags(uint16_t flags);
     // What drawing reads of the ground under a point (CGameAreaLighting.cpp):
     // the height map's vertical offset (-7..7; 0 in the air or without a
     // map) and the light-map colour (red low; white in the air or without

@@ -277,6 +277,11 @@ public:
     // region's destination and places the members it controls in
     // formation around the entrance; then the same signals as a move.
     void TravelInSession(int32_t creatureId, int32_t transitionId, const CString& area);
+    // The party sent to an entrance of an area at a script's word
+    // (CVasGamePartyTransition.cpp): every member is given the travel action
+    // to the entrance's point and facing (the point given when the area has
+    // no such entrance); the caller is the object that asked.
+    void MovePartyToEntrance(const CString& area, const CString& entrance, const CPoint& point, int32_t callerId);
     // The first loaded area of that resource name (without regard to case).
     CGameArea* GetLoadedArea(const CString& name) const;
     int32_t IsAreaControlledBy(int32_t playerId) const;
@@ -391,6 +396,9 @@ public:
     // Party death: takes input away and starts the countdowns; then plays
     // the death movie.
     void BeginGameOver();
+    // The settings key under which the folder of the last saved game of the
+    // current campaign is kept ("Game Options").
+    CString GetLastSaveKey() const;
     void EndGameOver();
 
     // What the menus read through Lua.
@@ -766,6 +774,8 @@ public:
     int32_t m_bCutSceneMode = 0;
     // A script allowed the player to skip the running cut-scene (Escape).
     int32_t m_bCutSceneSkip = 0;
+    // Set while a script rests the party.
+    int32_t m_bScriptedRest = 0;
     // Set while objects are registered on behalf of another machine, and
     // while a received creature update is applied: such creatures are not
     // announced again. The second switch lets an announcement through

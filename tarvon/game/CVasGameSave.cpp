@@ -311,18 +311,8 @@ bool CVasGame::SaveGame(int32_t progressMode, bool newSessionGame, bool captureI
         app->m_bRenderPending = 1;
     }
     // 20.
-    if (!GameInSession()) {
-        CString key;
-        if (m_bCampaignSet)
-            key.Format("Last Save %s", m_sCampaign.GetString());
-        else if (g_engineIdentity.engineMode == 1)
-            key = m_bMissionPack25 ? "Last Save ZEH" : m_bMissionPackQES ? "Last Save QES" : "Last Save PYL";
-        else if (g_engineIdentity.engineMode == 2)
-            key = m_bMissionPack25 ? "Last Save QOR" : "Last Save KFM";
-        else
-            key = m_bMissionPackQES ? "Last Save QES" : "Last Save";
-        WritePrivateProfileString("Game Options", key.GetString(), m_sLastSaveName.GetString());
-    }
+    if (!GameInSession())
+        WritePrivateProfileString("Game Options", GetLastSaveKey().GetString(), m_sLastSaveName.GetString());
     // 21.
     ClearLimboMarks(m_delayedMoveList);
     ClearLimboMarks(m_pendingMoveList);
@@ -330,6 +320,20 @@ bool CVasGame::SaveGame(int32_t progressMode, bool newSessionGame, bool captureI
     if (exportZip && CTarvonPellix::IsTouchUI())
         ExportSaveZip();
     return true;
+}
+
+CString CVasGame::GetLastSaveKey() const
+{
+    CString key;
+    if (m_bCampaignSet)
+        key.Format("Last Save %s", m_sCampaign.GetString());
+    else if (g_engineIdentity.engineMode == 1)
+        key = m_bMissionPack25 ? "Last Save ZEH" : m_bMissionPackQES ? "Last Save QES" : "Last Save PYL";
+    else if (g_engineIdentity.engineMode == 2)
+        key = m_bMissionPack25 ? "Last Save QOR" : "Last Save KFM";
+    else
+        key = m_bMissionPackQES ? "Last Save QES" : "Last Save";
+    return key;
 }
 
 bool CVasGame::WaitForSaveSignals()

@@ -430,3 +430,17 @@ void CWorldMap::SetEncounterProbability(const CResRef& fromName, const CResRef& 
             link.m_nEncounterChance = percent;
     }
 }
+
+void CWorldMap::SetLinkValue(const CResRef& fromName, const CResRef& toName, uint32_t value)
+{
+    const int32_t from = FindAreaIndex(0, fromName);
+    const int32_t to = FindAreaIndex(0, toName);
+    if (from < 0 || to < 0)
+        return;
+    MapData& data = m_data[0];
+    ForEachLink(data, data.areas[uint32_t(from)], [&](uint32_t k) {
+        if (data.links[k].m_nTarget == uint32_t(to))
+            data.links[k].m_nEncounterChance = value;
+        return true;
+    });
+}

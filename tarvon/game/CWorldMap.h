@@ -150,6 +150,9 @@ public:
     void AddArea(uint32_t map, const CWorldMapArea& area, const CWorldMapLink* links, const CWorldMapLink* extra,
                  uint32_t extraCount);
     void SetEncounterProbability(const CResRef& fromName, const CResRef& toName, uint32_t percent);
+    // The value field of every link of the first map from one area to the
+    // other; nothing when either name is not on the map.
+    void SetLinkValue(const CResRef& fromName, const CResRef& toName, uint32_t value);
 
 private:
     struct MapData {

@@ -309,6 +309,49 @@ public:
     // region's references and the area name), host to all.
     bool SendRegionTravel(int32_t creatureId, int32_t regionId, const CString& area);
     bool OnRegionTravel(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Chapter and text screens, world-map areas and the players'
+    // synchronisation round (CGameMessengerScreens.cpp). Requests go from a
+    // client to the host, announcements from the host to all; each is false
+    // outside its role or for a name longer than eight characters.
+    bool RequestChapterScreen(uint8_t chapter, const CString& name);
+    bool SendChapterScreen(uint8_t chapter, const CString& name);
+    // Host: a chapter above the current CHAPTER opens the chapter screen
+    // (which tells everybody). Client: CHAPTER and the chapter text.
+    bool OnChapterScreenRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnChapterScreen(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool RequestTextScreen(const CString& name);
+    bool SendTextScreen(const CString& name);
+    bool OnTextScreenRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnTextScreen(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Any machine of a session: an area of the first world map shown (1) or
+    // hidden (0) there, told to the others.
+    bool SendWorldMapAreaVisible(const CString& area, uint8_t value);
+    bool OnWorldMapAreaVisible(int senderSlot, const uint8_t* frame, uint32_t length);
+    // The synchronisation round: every player answers the host's request
+    // for signal 53. A client asks the host for a round ('s','R'); the host
+    // starts one (or joins the running one) and, once every player sent the
+    // signal, answers all ('s','P').
+    bool RequestSynchronize();
+    bool OnSynchronizeRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool SendSynchronizeDone();
+    bool OnSynchronizeDone(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Host, each world update: ends a running round once every player
+    // signalled, answering the clients that asked.
+    void CompleteSynchronize();
+    // One step of a script's round: -1 outside a session or once the round
+    // ended, -2 when this step started it, 0 while it runs.
+    int32_t StepSynchronize();
+    void ClearSynchronize();
+    // Client: request sent, answer received. Host: round running, round
+    // complete; the host's own action waits for it; a client asked for it.
+    uint8_t m_bSyncRequestSent = 0;
+    uint8_t m_bSyncAnswerReceived = 0;
+    uint8_t m_bSyncCycleRunning = 0;
+    uint8_t m_bSyncCycleComplete = 0;
+    uint8_t m_bSyncHostWaits = 0;
+    uint8_t m_bSyncAnswerOwed = 0;
+    bool IsClientOfSession() const;
+    bool IsHostOfSession() const;
     // The last signal each player sent ('S','S'), taken from the queue or
     // through the dispatcher; whether every other active player's is the
     // pair; the host's drop of the first that has not sent it; forgetting a

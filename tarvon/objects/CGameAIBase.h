@@ -425,6 +425,49 @@ public:
     int16_t DisplayStringAtPoint();
     int16_t SetTokensFromCreature(CGameObject* target);
 
+    // The game as a whole (tarvon/actions/CGameAIBaseGameActions.cpp): the
+    // clock, reputation, experience, journal, rest, saved party locations,
+    // cut-scene mode, the interface and zoom, saving, leaving and the end of
+    // the game, and the game-wide settings carried by messages.
+    int16_t RunGameAction();
+    int16_t ReturnToSavedLocations(int32_t second);
+    void LeaveForStartScreen();
+    void SaveGameFromScript();
+    int16_t PostGameSetting();
+    // Areas and the world (tarvon/actions/CGameAIBaseWorldActions.cpp):
+    // exploration, weather, music, map notes, area flags, rest encounters,
+    // area scripts, the master area, party and ground-pile moves and the
+    // world map.
+    int16_t RunWorldAction();
+    int16_t SetMasterAreaFromTable();
+    void ChangeAreaFlagWord(bool set);
+    // The screen as a player drives it (tarvon/actions/CGameAIBaseViewActions.cpp):
+    // sounds at the view's centre, view scrolls, the pointer's move toward
+    // a point (-1 arrived, 1 continue) and the clicks at its end.
+    int16_t PlaySoundAtViewCentre();
+    void StartViewScrollTo(const CPoint& destination, int32_t speed);
+    int16_t ScrollViewToPoint();
+    int16_t ScrollViewToObject(CGameObject* target);
+    int16_t MovePointerToward(const CPoint& point);
+    void ClickAt(const CPoint& point, int32_t kind);
+    int16_t ClickPoint();
+    int16_t ClickObject(CGameObject* target);
+    // Presentation and flow (tarvon/actions/CGameAIBaseScreenFlow.cpp):
+    // chapters, text screens, movies, the world map, fades, the players'
+    // synchronisation round, transition requests, visual effects and the
+    // party's export.
+    int16_t IncrementChapter();
+    int16_t StartTextScreen();
+    int16_t PlayMovie();
+    int16_t RevealWorldMapArea();
+    int16_t FadeScreen();
+    int16_t SynchronizePlayers();
+    int16_t RequestAreaTransition();
+    int16_t RequestAreaTransitionFromTable();
+    int16_t StartVisualEffectAtPoint();
+    int16_t StartVisualEffectAtTarget(CGameObject* target);
+    int16_t ExportPartyCharacters();
+
 private:
     // Writes what a trigger tells into the records; arriving is true when
     // it comes through AddTrigger, false for the upkeep's late recording.

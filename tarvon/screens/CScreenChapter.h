@@ -23,4 +23,19 @@ public:
     bool StartDreamScreen(int32_t inStore, const CString& name);
     int32_t m_nEngineState = 0;
     CString m_sTextTable;
+
+    // The chapter text of a table: engine state 0 and the table kept;
+    // false when the table does not exist. The paragraphs, pictures and
+    // narration come with the chapter texts.
+    bool LoadChapterText(const CString& name);
+    // A text screen from a table: engine state 5, or 3 for the end credits
+    // ("25ecred", any case) and 4 for their plain form ("25ecredNORM", which
+    // shows the table "25ecred"). False when the table does not exist.
+    bool StartTextScreen(const CString& name);
+    // Called on this screen by the script actions and by the host's
+    // announcements: the chapter number becomes CHAPTER (when it exists),
+    // the host tells the other players, and with a text the screen opens
+    // with it. The text screen likewise without the chapter.
+    void StartChapterScreen(uint8_t chapter, const CString& name);
+    void StartTextScreenInGame(const CString& name);
 };

@@ -1,5 +1,8 @@
 #include "tarvon/screens/CScreenStart.h"
 
+#include "pellix/settings/PellixSettings.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuRegistry.h"
 
@@ -20,4 +23,20 @@ void CScreenStart::OnUpdate()
     UpdateCursorShape(0);
     if (CGameCursor* cursor = GameCursorGet())
         cursor->Update();
+}
+
+namespace {
+
+// Without a game the main campaign's key stands.
+CString StartLastSaveKey()
+{
+    const CVasGame* game = GameGetGame();
+    return game != nullptr ? game->GetLastSaveKey() : CString("Last Save");
+}
+
+} // namespace
+
+void CScreenStart::ClearLastSaveName()
+{
+    WritePrivateProfileString("Game Options", StartLastSaveKey().GetString(), "");
 }

@@ -3,6 +3,7 @@
 // start menu ("START") is on the menu stack; platform events go to the menus
 // first, and each frame draws the open menus.
 
+#include "pellix/base/CString.h"
 #include "tarvon/screens/CTarvonEngine.h"
 
 class CScreenStart : public CTarvonEngine {
@@ -20,4 +21,10 @@ public:
     // every start action, and a return from a game by save-and-quit, sets
     // it to 0).
     int32_t m_nEngineState = 3;
+    // Set by a script that sends the player back here (the title's splash
+    // is shown again).
+    int32_t m_bSplashRequested = 0;
+    // Forgets the folder of the last saved game of the current campaign
+    // (the settings then name none).
+    static void ClearLastSaveName();
 };

@@ -433,6 +433,8 @@ public:
     int32_t m_bMiddleDragged = 0;
     // The object the view follows every update (-1 none).
     int32_t m_nFollowObjectId = -1;
+    // The kind of ending a script chose when it ended the game.
+    int32_t m_nGameOverKind = 0;
     // A refresh value handed to every loaded area at the next update.
     int32_t m_nAreaRefreshRequest = 0;
     int32_t m_bDeathRequest = 0;

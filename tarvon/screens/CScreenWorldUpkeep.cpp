@@ -519,8 +519,10 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
     if (worldFlag)
         CarryOutPickPartyRequest();
     CarryOutLeaveGameRequest();
-    if (CGameMessenger* messenger = GameGetMessenger())
+    if (CGameMessenger* messenger = GameGetMessenger()) {
         messenger->UpdateDialogToken();
+        messenger->CompleteSynchronize();
+    }
 
     // The death screen follows the death movie.
     if (m_bDeathRequest && m_pendingMovie == CResRef()) {

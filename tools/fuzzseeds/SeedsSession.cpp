@@ -190,6 +190,19 @@ Seeds SessionFrameSeeds()
         listedHostHead + std::string("\xFFkr\x06" "AR0100y", 11),
         head + std::string("\xFFkd\x06" "AR0100\x01", 11),
         head + std::string("\xFFkd\xF0" "AR0100\x01", 11),
+        // Chapter and text screens asked of the host and announced by it,
+        // a world-map area shown, the synchronisation round; and names
+        // longer than their field or cut short.
+        listedHostHead + std::string("\xFFJr\x03\x07" "CHPTXT3", 12),
+        head + std::string("\xFFJa\x03\x07" "CHPTXT3", 12),
+        head + std::string("\xFFJa\x03\x09" "CHPTXT3", 12),
+        listedHostHead + std::string("\xFFtr\x07" "CHPTXT3", 11),
+        head + std::string("\xFFta\x00", 4),
+        head + std::string("\xFFta\x20" "CHPTXT3", 11),
+        head + std::string("\xFFmR\x06" "AR0100\x01", 11),
+        head + std::string("\xFFmR\x06" "AR0100", 10),
+        listedHostHead + std::string("\xFFsR", 3),
+        head + std::string("\xFFsP", 3),
         head + std::string("\xFF\x43\x91", 3),
         head + std::string("\xFFZ", 2),
         // The statistics lists: colour ranges and effects, weapon

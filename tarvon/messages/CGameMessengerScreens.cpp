@@ -1,0 +1,293 @@
+// Chapter and text screens, world-map areas shown by scripts and the
+// players' synchronisation round (CGameMessenger.h): a client's request
+// goes to the host ('J','r', 't','r', 's','R'), the host's announcement to
+// everybody ('J','a', 't','a', 's','P'); a world-map area change is told by
+// whichever machine made it ('m','R'). Names travel as a length byte and at
+// most eight characters.
+
+#include "pellix/app/CTarvonPellix.h"
+#include "pellix/base/PellixLog.h"
+#include "tarvon/game/CVariableHash.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameVariables.h"
+#include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/messages/CMessageFrame.h"
+#include "tarvon/network/CNetwork.h"
+#include "tarvon/screens/CScreenChapter.h"
+
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kScreenNameMax = 8;
+constexpr uint8_t kSynchronizeSignal = 53;
+
+// Appends the name as its length byte and characters; false (nothing
+// appended) for a name longer than its field.
+bool PutScreenName(std::vector<uint8_t>& out, const CString& name)
+{
+    const uint32_t length = uint32_t(name.GetLength());
+    if (length > kScreenNameMax)
+        return false;
+    out.push_back(uint8_t(length));
+    out.insert(out.end(), name.GetString(), name.GetString() + length);
+    return true;
+}
+
+// Reads a name at `at`: false, with a log line naming the packet, when the
+// frame ends first or the name is longer than its field.
+bool TakeScreenName(const uint8_t* frame, uint32_t length, uint32_t& at, CString& name, const char* what)
+{
+    if (at >= length) {
+        PellixLog("%s packet of %u bytes: no name; dropped\n", what, length);
+        return false;
+    }
+    const uint32_t size = frame[at++];
+    if (size > kScreenNameMax || size > length - at) {
+        PellixLog("%s packet of %u bytes: a name of %u characters does not fit; dropped\n", what, length, size);
+        return false;
+    }
+    name = CString(reinterpret_cast<const char*>(frame + at), int(size));
+    at += size;
+    return true;
+}
+
+CScreenChapter* MessengerChapterScreen()
+{
+    return g_pTarvonPellix != nullptr ? g_pTarvonPellix->m_pScreenChapter : nullptr;
+}
+
+} // namespace
+
+bool CGameMessenger::IsClientOfSession() const
+{
+    return m_pNetwork != nullptr && m_pNetwork->IsMultiplayer() && !m_pNetwork->IsHosting()
+           && m_pNetwork->GetHostSlot() >= 0;
+}
+
+bool CGameMessenger::IsHostOfSession() const
+{
+    return m_pNetwork != nullptr && m_pNetwork->IsMultiplayer() && m_pNetwork->IsHosting();
+}
+
+bool CGameMessenger::RequestChapterScreen(uint8_t chapter, const CString& name)
+{
+    std::vector<uint8_t> payload{chapter};
+    if (!IsClientOfSession() || !PutScreenName(payload, name))
+        return false;
+    return m_pNetwork->SendPacket(m_pNetwork->GetHostPlayerID(), 'J', 'r', payload.data(), uint32_t(payload.size()));
+}
+
+bool CGameMessenger::SendChapterScreen(uint8_t chapter, const CString& name)
+{
+    std::vector<uint8_t> payload{chapter};
+    if (!IsHostOfSession() || !PutScreenName(payload, name))
+        return false;
+    return m_pNetwork->SendPacket(0, 'J', 'a', payload.data(), uint32_t(payload.size()));
+}
+
+bool CGameMessenger::OnChapterScreenRequest(int senderSlot, const uint8_t* frame, uint32_t length)
+{
+    (void)senderSlot;
+    uint32_t at = PAYLOAD_OFFSET + 1;
+    CString name;
+    if (length <= PAYLOAD_OFFSET || !TakeScreenName(frame, length, at, name, "Chapter screen request"))
+        return false;
+    const uint8_t chapter = frame[PAYLOAD_OFFSET];
+    const CVariable* current = GameFindGlobal("CHAPTER");
+    // A chapter already reached is not shown again.
+    if (current != nullptr && chapter <= current->m_intValue)
+        return true;
+    if (CScreenChapter* screen = MessengerChapterScreen())
+        screen->StartChapterScreen(chapter, name);
+    return true;
+}
+
+bool CGameMessenger::OnChapterScreen(int senderSlot, const uint8_t* frame, uint32_t length)
+{
+    (void)senderSlot;
+    uint32_t at = PAYLOAD_OFFSET + 1;
+    CString name;
+    if (length <= PAYLOAD_OFFSET || !TakeScreenName(frame, length, at, name, "Chapter screen"))
+        return false;
+    if (CVariable* variable = GameFindGlobal("CHAPTER"))
+        variable->m_intValue = frame[PAYLOAD_OFFSET];
+    CScreenChapter* screen = MessengerChapterScreen();
+    if (!name.IsEmpty() && screen != nullptr) {
+        screen->LoadChapterText(name);
+        g_pTarvonPellix->SelectEngine(screen);
+    }
+    return true;
+}
+
+bool CGameMessenger::RequestTextScreen(const CString& name)
+{
+    std::vector<uint8_t> payload;
+    if (!IsClientOfSession() || !PutScreenName(payload, name))
+        return false;
+    return m_pNetwork->SendPacket(m_pNetwork->GetHostPlayerID(), 't', 'r', payload.data(), uint32_t(payload.size()));
+}
+
+bool CGameMessenger::SendTextScreen(const CString& name)
+{
+    std::vector<uint8_t> payload;
+    if (!IsHostOfSession() || !PutScreenName(payload, name))
+        return false;
+    return m_pNetwork->SendPacket(0, 't', 'a', payload.data(), uint32_t(payload.size()));
+}
+
+bool CGameMessenger::OnTextScreenRequest(int senderSlot, const uint8_t* frame, uint32_t length)
+{
+    (void)senderSlot;
+    uint32_t at = PAYLOAD_OFFSET;
+    CString name;
+    if (!TakeScreenName(frame, length, at, name, "Text screen request"))
+        return false;
+    if (CScreenChapter* screen = MessengerChapterScreen())
+        screen->StartTextScreenInGame(name);
+    return true;
+}
+
+bool CGameMessenger::OnTextScreen(int senderSlot, const uint8_t* frame, uint32_t length)
+{
+    (void)senderSlot;
+    uint32_t at = PAYLOAD_OFFSET;
+    CString name;
+    if (!TakeScreenName(frame, length, at, name, "Text screen"))
+        return false;
+    CScreenChapter* screen = MessengerChapterScreen();
+    if (name.IsEmpty()) {
+        // Nothing to show: the host is told this machine is ready.
+        SendSignal('S', '1');
+        return true;
+    }
+    if (screen != nullptr) {
+        screen->StartTextScreen(name);
+        g_pTarvonPellix->SelectEngine(screen);
+    }
+    return true;
+}
+
+bool CGameMessenger::SendWorldMapAreaVisible(const CString& area, uint8_t value)
+{
+    std::vector<uint8_t> payload;
+    if (m_pNetwork == nullptr || !m_pNetwork->IsMultiplayer() || !PutScreenName(payload, area))
+        return false;
+    payload.push_back(value);
+    return m_pNetwork->SendPacket(0, 'm', 'R', payload.data(), uint32_t(payload.size()));
+}
+
+bool CGameMessenger::OnWorldMapAreaVisible(int senderSlot, const uint8_t* frame, uint32_t length)
+{
+    (void)senderSlot;
+    uint32_t at = PAYLOAD_OFFSET;
+    CString area;
+    if (!TakeScreenName(frame, length, at, area, "World map area"))
+        return false;
+    if (at >= length) {
+        PellixLog("World map area packet of %u bytes: no value; dropped\n", length);
+        return false;
+    }
+    CVasGame* game = GameGetGame();
+    if (game == nullptr)
+        return false;
+    game->m_worldMap.SetAreaVisible(0, CResRef(area), frame[at] != 0 ? 1 : 0);
+    return true;
+}
+
+bool CGameMessenger::RequestSynchronize()
+{
+    if (!IsClientOfSession())
+        return false;
+    return m_pNetwork->SendPacket(m_pNetwork->GetHostPlayerID(), 's', 'R', nullptr, 0);
+}
+
+bool CGameMessenger::OnSynchronizeRequest(int senderSlot, const uint8_t* frame, uint32_t length)
+{
+    (void)senderSlot;
+    (void)frame;
+    (void)length;
+    // One round answers every player who asked while it runs.
+    m_bSyncAnswerOwed = 1;
+    if (!m_bSyncCycleRunning) {
+        m_bSyncCycleRunning = 1;
+        m_bSyncCycleComplete = 0;
+        m_bSyncHostWaits = 0;
+        SendSignalRequest(kSynchronizeSignal);
+    }
+    return true;
+}
+
+bool CGameMessenger::SendSynchronizeDone()
+{
+    if (!IsHostOfSession())
+        return false;
+    return m_pNetwork->SendPacket(0, 's', 'P', nullptr, 0);
+}
+
+bool CGameMessenger::OnSynchronizeDone(int senderSlot, const uint8_t* frame, uint32_t length)
+{
+    (void)senderSlot;
+    (void)frame;
+    (void)length;
+    if (m_bSyncRequestSent)
+        m_bSyncAnswerReceived = 1;
+    return true;
+}
+
+void CGameMessenger::CompleteSynchronize()
+{
+    if (!m_bSyncCycleRunning || m_bSyncCycleComplete || !IsHostOfSession())
+        return;
+    if (!AllSignalled('S', kSynchronizeSignal))
+        return;
+    ForgetSignals('S', kSynchronizeSignal);
+    if (m_bSyncAnswerOwed) {
+        m_bSyncAnswerOwed = 0;
+        SendSynchronizeDone();
+    }
+    if (m_bSyncHostWaits) {
+        // The host's own action takes the completion and clears the round.
+        m_bSyncCycleComplete = 1;
+        return;
+    }
+    m_bSyncCycleRunning = 0;
+}
+
+int32_t CGameMessenger::StepSynchronize()
+{
+    if (m_pNetwork == nullptr || !m_pNetwork->IsMultiplayer())
+        return -1;
+    if (!m_pNetwork->IsHosting()) {
+        if (!m_bSyncRequestSent) {
+            m_bSyncRequestSent = 1;
+            m_bSyncAnswerReceived = 0;
+            RequestSynchronize();
+            return -2;
+        }
+        if (!m_bSyncAnswerReceived)
+            return 0;
+        ClearSynchronize();
+        return -1;
+    }
+    if (!m_bSyncCycleRunning) {
+        m_bSyncCycleRunning = 1;
+        m_bSyncRequestSent = m_bSyncAnswerReceived = m_bSyncCycleComplete = 0;
+        m_bSyncHostWaits = 1;
+        SendSignalRequest(kSynchronizeSignal);
+        return -2;
+    }
+    // A round a client started goes on; the host waits for its end too.
+    m_bSyncHostWaits = 1;
+    if (!m_bSyncCycleComplete)
+        return 0;
+    ClearSynchronize();
+    return -1;
+}
+
+void CGameMessenger::ClearSynchronize()
+{
+    m_bSyncRequestSent = m_bSyncAnswerReceived = m_bSyncCycleRunning = m_bSyncCycleComplete = 0;
+    m_bSyncHostWaits = 0;
+}
