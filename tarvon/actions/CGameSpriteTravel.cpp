@@ -55,8 +55,9 @@ void CGameSprite::EndStartAreaGathering(const CString& destination)
 
 void CGameSprite::ScrollViewToCentre(const CPoint& point)
 {
+    // Speed -1 scrolls by a share of the way left: the view glides in.
     const CRect& rect = m_area->m_view.m_viewRect;
-    m_area->m_view.SetScrollDestination(CPoint(point.x - (rect.Width() >> 1), point.y - (rect.Height() >> 1)));
+    StartViewScrollTo(CPoint(point.x - (rect.Width() >> 1), point.y - (rect.Height() >> 1)), -1);
 }
 
 int16_t CGameSprite::TravelToNamedArea()

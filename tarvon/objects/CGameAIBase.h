@@ -146,6 +146,10 @@ public:
     // Every target the action code resolves; creatures record it.
     virtual void SetCurrentTarget(CGameObject* target) { (void)target; }
     virtual void InsertAction(const CAIAction& action);
+    // Scrolls the visible view from where it is now toward a point (the
+    // view's new top-left corner) at a speed, on every machine
+    // (CGameAIBaseViewScroll.cpp).
+    void StartViewScrollTo(const CPoint& point, int16_t speed);
     // Takes the effect over; a kind that takes no effects deletes it.
     virtual void AddEffect(CGameEffect* effect);
     // keepForwarded false empties the queue; true keeps the actions other
