@@ -9,12 +9,14 @@
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/script/CAIScript.h"
+#include "tarvon/network/CNetwork.h"
 #include "tests/tarvon/actions/CastingFixture.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -149,6 +151,51 @@ TEST_F(CGameSpriteReplaceActionsTest, TakingALookTakesTheShownOrTheBaseAnimation
         EXPECT_EQ(c1->m_animationId, c.animation) << c.action;
         EXPECT_EQ(c1->CopyAppearance(nullptr), -2) << "no target";
     }
+}
+
+// In a session the others learn the new look: the animation, and the
+// creature's own colours with the flag.
+TEST_F(CGameSpriteReplaceActionsTest, TheOthersLearnTheLookWithTheCreaturesOwnColours)
+{
+    CNetwork& network = m_app->m_network;
+    network.m_nSessionState = 1;
+    network.m_bHosting = 1;
+    network.SetPlayer(0, 1, "Host");
+    network.SetPlayer(1, 2, "Guest");
+    network.m_nLocalSlot = 0;
+    CGameSprite* model = Standing(CPoint(200, 60));
+    model->m_baseStats.m_animationType = 0x6100;
+    const uint8_t modelColours[7] = {1, 2, 3, 4, 5, 6, 7};
+    std::memcpy(model->m_baseStats.m_colors, modelColours, 7);
+    CGameSprite* c = Standing(CPoint(100, 60));
+    c->m_controllerPlayer = 1;
+    const uint8_t own[7] = {9, 8, 7, 6, 5, 4, 3};
+    std::memcpy(c->m_baseStats.m_colors, own, 7);
+    Drop();
+    network.ClearSentPackets();
+    EXPECT_EQ(Step(*c, Aimed(285, model)), -1);
+    // The frames sent to the others: the animation change and the colour
+    // change, the latter holding the creature's own seven colours.
+    int animations = 0;
+    int colours = 0;
+    const CPtrList& packets = network.GetSentPackets();
+    for (POSITION pos = packets.GetHeadPosition(); pos;) {
+        const auto* packet = static_cast<const CNetwork::CPacket*>(packets.GetNext(pos));
+        if (packet->m_major != 'C')
+            continue;
+        if (packet->m_minor == CMessageAnimationChange::kSubtype)
+            ++animations;
+        if (packet->m_minor == CMessageColorChange::kSubtype) {
+            ++colours;
+            const uint8_t* data = packet->m_pData;
+            EXPECT_NE(std::search(data, data + packet->m_nLength, own, own + 7), data + packet->m_nLength)
+                << "its own colours";
+            EXPECT_EQ(std::search(data, data + packet->m_nLength, modelColours, modelColours + 7),
+                      data + packet->m_nLength);
+        }
+    }
+    EXPECT_EQ(animations, 1);
+    EXPECT_EQ(colours, 1);
 }
 
 // 409 sets the level-4 script (slot 3) its "PARTYAI" row names; 147 with no name

@@ -10,7 +10,9 @@
 #include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/area/CGameTrigger.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/network/CNetwork.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/screens/CScreenWorldMap.h"
@@ -196,6 +198,31 @@ protected:
     {
         for (auto& [id, source] : m_al.sources)
             source.state = AL_STOPPED;
+    }
+
+    // A session of two players: this machine the host (player 1) or the
+    // client (player 2); the party is controlled here.
+    void JoinSession(bool host)
+    {
+        CNetwork& network = m_app->m_network;
+        network.m_nSessionState = 1;
+        network.m_bHosting = host ? 1 : 0;
+        network.SetPlayer(0, 1, "Host");
+        network.SetPlayer(1, 2, "Guest");
+        network.m_nLocalSlot = host ? 0 : 1;
+        network.ClearSentPackets();
+        for (int slot : {0, 1})
+            Character(slot)->m_controllerPlayer = host ? 1 : 2;
+    }
+    int SentOf(uint8_t major, uint8_t minor) const
+    {
+        int count = 0;
+        const CPtrList& packets = m_app->m_network.GetSentPackets();
+        for (POSITION pos = packets.GetHeadPosition(); pos;) {
+            const auto* packet = static_cast<const CNetwork::CPacket*>(packets.GetNext(pos));
+            count += packet->m_major == major && packet->m_minor == minor ? 1 : 0;
+        }
+        return count;
     }
 
     FakeAL m_al;
@@ -500,6 +527,63 @@ TEST_F(CGameSpriteTravelRegionTest, ADestinationThatCannotBeLoadedFails)
     const CLoadingProgress& progress = m_app->m_loadingProgress;
     EXPECT_EQ(progress.m_nValues[CLoadingProgress::kDone], progress.m_nValues[CLoadingProgress::kTotal]);
     EXPECT_EQ(m_mixer->GetActiveArea(), m_game->GetVisibleArea()) << "the area is heard again";
+}
+
+// In a session a client asks the host to move the party through a
+// gathering region and waits (0) for its reply; reply 1 means the host has
+// carried the move out, and nothing moves here. A player without the
+// travel permission is told so.
+TEST_F(CGameSpriteTravelRegionTest, AClientWaitsForTheHostAndMovesNothingItself)
+{
+    CGameTrigger* gate = Region("Gate");
+    ASSERT_NE(gate, nullptr);
+    CGameSprite* leader = Character(0);
+    Put(leader, gate->m_position);
+    Put(Character(1), CPoint(gate->m_position.x + 30, gate->m_position.y));
+    JoinSession(false);
+
+    m_game->m_localPermissions[1] = 0;
+    ForgetLines();
+    EXPECT_EQ(Run(leader, UseRegion(gate)), -1);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"You may not travel"});
+    EXPECT_EQ(SentOf('x', 'R'), 0);
+    m_game->m_localPermissions[1] = 1;
+
+    EXPECT_EQ(Run(leader, UseRegion(gate)), 0);
+    EXPECT_EQ(SentOf('x', 'R'), 1) << "the host is asked";
+    EXPECT_EQ(leader->ExecuteAction(), 0) << "still waiting";
+    EXPECT_EQ(SentOf('x', 'R'), 1) << "asked once";
+    const uint8_t reply[] = {'x', 'r', 0, 1};
+    ASSERT_TRUE(GameGetMessenger()->OnMoveToAreaReply(0, reply, sizeof reply));
+    EXPECT_EQ(leader->ExecuteAction(), -1);
+    EXPECT_EQ(leader->m_area, m_start);
+    EXPECT_EQ(Character(1)->m_area, m_start);
+    EXPECT_EQ(m_game->GetLoadedArea("AR2000"), nullptr) << "nothing was loaded here";
+
+    // Refused (0): the step fails.
+    EXPECT_EQ(Run(leader, UseRegion(gate)), 0);
+    const uint8_t refusal[] = {'x', 'r', 0, 0};
+    ASSERT_TRUE(GameGetMessenger()->OnMoveToAreaReply(0, refusal, sizeof refusal));
+    EXPECT_EQ(leader->ExecuteAction(), -2);
+}
+
+// In a session the world map is opened by the host for everybody ('m','s');
+// a client asks the host ('m','r') and does not open it itself.
+TEST_F(CGameSpriteTravelRegionTest, InASessionTheHostOpensTheWorldMapForEverybody)
+{
+    CGameSprite* leader = Character(0);
+    const CPoint point(150, 100);
+    Put(leader, point);
+    Put(Character(1), CPoint(point.x + 40, point.y));
+    for (bool host : {true, false}) {
+        JoinSession(host);
+        m_app->SelectEngine(m_world);
+        EXPECT_EQ(Run(leader, OpenMap(point, 8)), -1) << host;
+        EXPECT_EQ(SentOf('m', 's'), host ? 1 : 0) << host;
+        EXPECT_EQ(SentOf('m', 'r'), host ? 0 : 1) << host;
+        const bool opened = m_app->GetActiveEngine() == static_cast<CWarp*>(m_app->m_pScreenWorldMap);
+        EXPECT_EQ(opened, host) << host;
+    }
 }
 
 } // namespace
