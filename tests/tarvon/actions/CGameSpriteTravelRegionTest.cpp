@@ -6,6 +6,7 @@
 
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
+#include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResTable.h"
 #include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/area/CGameTrigger.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -52,6 +54,11 @@ protected:
         Override("ARBIGLM.BMP", datakit::WriteUniformBmp(8, 8, 8));
         Override("ARBIGHT.BMP", datakit::WriteUniformBmp(8, 8, 8));
         Override("ARBIGSR.BMP", datakit::WriteUniformBmp(32, 43, 4));
+        // AR3000 looks the same but for the walls a test draws in.
+        Override("AR3000.ARE", BigArea(false, "ARWALL"));
+        Override("ARWALL.WED", datakit::WedFile({datakit::WedOverlay{8, 8, "ARWALL"}}, 0));
+        Override("ARWALLLM.BMP", datakit::WriteUniformBmp(8, 8, 8));
+        Override("ARWALLHT.BMP", datakit::WriteUniformBmp(8, 8, 8));
         using datakit::TwoDAWriter;
         Override("STARTARE.2DA", TwoDAWriter()
                                      .Columns({"VALUE"})
@@ -89,10 +96,10 @@ protected:
 
     // The area file both areas share the look of: AR1000 with its regions
     // (gathering, free, unusable), AR2000 with the entrance.
-    static std::string BigArea(bool withRegions)
+    static std::string BigArea(bool withRegions, const char* look = "ARBIG")
     {
         datakit::AreaFileWriter writer;
-        writer.Header().Text(0x08, "ARBIG", 8).Text(0x94, "ARBIG", 8);
+        writer.Header().Text(0x08, look, 8).Text(0x94, look, 8);
         if (withRegions) {
             auto region = [](const char* name, uint32_t flags) {
                 datakit::AreaRecord record = datakit::AreaSectionRecord(datakit::AreaSection::Regions);
@@ -102,8 +109,10 @@ protected:
             };
             datakit::AreaRecord lost = region("Lost", 0x4);
             lost.Text(0x38, "AR9999", 8);
+            datakit::AreaRecord walled = region("Walled", 0x4);
+            walled.Text(0x38, "AR3000", 8);
             writer.Section(datakit::AreaSection::Regions,
-                           {region("Gate", 0x4), region("Path", 0), region("Closed", 0x104), lost});
+                           {region("Gate", 0x4), region("Path", 0), region("Closed", 0x104), lost, walled});
         } else {
             datakit::AreaRecord entrance = datakit::AreaSectionRecord(datakit::AreaSection::Entrances);
             entrance.Text(0, "Arrive", 32).I16(0x20, int16_t(kEntrance.x)).I16(0x22, int16_t(kEntrance.y));
@@ -584,6 +593,51 @@ TEST_F(CGameSpriteTravelRegionTest, InASessionTheHostOpensTheWorldMapForEverybod
         const bool opened = m_app->GetActiveEngine() == static_cast<CWarp*>(m_app->m_pScreenWorldMap);
         EXPECT_EQ(opened, host) << host;
     }
+}
+
+// A wall across the formation: the member whose place lies beyond it is
+// not put out of sight of the one placed before it, but next to it.
+TEST_F(CGameSpriteTravelRegionTest, AMemberIsPlacedInSightOfTheOneBeforeIt)
+{
+    CGameTrigger* walled = Region("Walled");
+    ASSERT_NE(walled, nullptr);
+    const int32_t heading = (kEntranceFacing * 360 + 2880) / 16 % 360;
+    std::unique_ptr<CPoint[]> offsets(m_game->m_group.GetFormationOffsets(m_game->m_nCurrentFormation, heading, 1));
+    const CPoint entryCell(kEntrance.x / 16, kEntrance.y / 12);
+    const CPoint first(entryCell.x + offsets[0].x / 1000, entryCell.y + offsets[0].y / 1000);
+    const CPoint second(entryCell.x + offsets[1].x / 1000, entryCell.y + offsets[1].y / 1000);
+    // A full wall between the two places, across x where they lie two
+    // cells apart or more, else across y.
+    const bool acrossX = std::abs(second.x - first.x) >= 2;
+    ASSERT_TRUE(acrossX || std::abs(second.y - first.y) >= 2) << "the places lie apart";
+    const int wall = acrossX ? (first.x + second.x) / 2 : (first.y + second.y) / 2;
+    datakit::BmpImage image;
+    image.width = 32;
+    image.height = 43;
+    image.bits = 4;
+    image.palette.assign(16, 0x808080);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            image.pixels.push_back((acrossX ? x : y) == wall ? 0 : 1);
+    Override("ARWALLSR.BMP", datakit::WriteBmp(image));
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+
+    CGameSprite* leader = Character(0);
+    Put(leader, walled->m_position);
+    Put(Character(1), CPoint(walled->m_position.x + 30, walled->m_position.y));
+    ASSERT_EQ(Run(leader, UseRegion(walled)), -1);
+    CGameArea* destination = m_game->GetLoadedArea("AR3000");
+    ASSERT_NE(destination, nullptr);
+    const CPoint a = SearchCellOfPoint(Character(0)->m_position);
+    const CPoint b = SearchCellOfPoint(Character(1)->m_position);
+    EXPECT_EQ(a, first);
+    EXPECT_NE(b, second) << "not beyond the wall";
+    const int sideA = ((acrossX ? a.x : a.y) > wall) ? 1 : 0;
+    const int sideB = ((acrossX ? b.x : b.y) > wall) ? 1 : 0;
+    EXPECT_EQ(sideA, sideB) << "on the same side of the wall";
+    EXPECT_TRUE(destination->HasLineOfSight(Character(0)->m_position, Character(1)->m_position,
+                                            leader->GetVisibleTerrainTable(), 0, 0));
 }
 
 } // namespace
