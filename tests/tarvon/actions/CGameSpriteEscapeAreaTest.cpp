@@ -5,6 +5,7 @@
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/messages/CMessageTravel.h"
+#include "tarvon/network/CNetwork.h"
 #include "tests/tarvon/actions/WalkingFixture.h"
 
 #include <gtest/gtest.h>
@@ -204,4 +205,42 @@ TEST_F(CGameSpriteEscapeAreaTest, LeavingEndsWithTheCreatureGoneEvenWhenTheWalkF
     toNear.m_target.m_instance = near.m_id;
     EXPECT_EQ(Start(runner, toNear), -1) << "arrived";
     EXPECT_EQ(runner.m_bRemoveMe, 1);
+}
+
+// In a session each step tells the others the creature is on its way out;
+// going on to a named area takes it back.
+TEST_F(CGameSpriteEscapeAreaTest, TheOthersLearnOfTheEscapeAndOfItsEnd)
+{
+    CGameArea& area = Open();
+    CNetwork& network = m_app->m_network;
+    network.m_nSessionState = 1;
+    network.m_bHosting = 1;
+    network.SetPlayer(0, 1, "Host");
+    network.SetPlayer(1, 2, "Guest");
+    network.m_nLocalSlot = 0;
+    auto sent = [&](int32_t subtype) {
+        int count = 0;
+        const CPtrList& packets = network.GetSentPackets();
+        for (POSITION pos = packets.GetHeadPosition(); pos;) {
+            const auto* packet = static_cast<const CNetwork::CPacket*>(packets.GetNext(pos));
+            count += packet->m_major == 'C' && packet->m_minor == subtype ? 1 : 0;
+        }
+        return count;
+    };
+    CGameSprite& c = Walker(area, {30, 20});
+    c.m_controllerPlayer = 1;
+    c.m_subclassCounter = 5;
+    network.ClearSentPackets();
+    EXPECT_EQ(Start(c, Escape(276)), 0);
+    EXPECT_EQ(sent(CMessageEscapeArea::kSubtype), 1);
+    EXPECT_EQ(sent(CMessageStopEscapeArea::kSubtype), 0);
+    EXPECT_EQ(c.m_bEscaping, 0) << "the update's own escape flag stays clear while it walks";
+
+    CGameSprite& named = Walker(area, {50, 20});
+    named.m_controllerPlayer = 1;
+    named.m_subclassCounter = 5;
+    network.ClearSentPackets();
+    EXPECT_EQ(Start(named, Escape(108, 40, "AR1")), -1);
+    EXPECT_EQ(sent(CMessageEscapeArea::kSubtype), 1);
+    EXPECT_EQ(sent(CMessageStopEscapeArea::kSubtype), 1);
 }
