@@ -17,7 +17,8 @@ void CGameAIBase::StartViewScrollTo(const CPoint& point, int16_t speed)
     CPoint start(0, 0);
     if (CGameArea* visible = game->GetVisibleArea()) {
         areaName = visible->m_resourceName;
-        const CRect& screen = visible->m_view.m_screenRect;
+        // The same rectangle the message's run halves at the other end.
+        const CRect& screen = visible->m_view.m_viewRect;
         start = visible->m_view.GetViewPosition() + CPoint((screen.right - screen.left) >> 1, (screen.bottom - screen.top) >> 1);
     }
     GamePostMessage(new CMessageStartScroll(areaName, start, point, uint8_t(speed), m_id, m_id));

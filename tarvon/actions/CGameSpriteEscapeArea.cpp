@@ -64,7 +64,9 @@ int16_t CGameSprite::EscapeArea(CGameObject* target)
     visible.left = std::max(visible.left, 0);
     visible.top = std::max(visible.top, 0);
     // 3. The other machines learn that it is on its way out.
-    GamePostMessage(new CMessageEscapeArea(m_id, m_id));
+    // Alone there is nobody to tell: no message each step.
+    if (GameInSession())
+        GamePostMessage(new CMessageEscapeArea(m_id, m_id));
     m_bEscapeAnnounced = 1;
     if (CVasGame* game = GameGetGame(); game && game->GetPortraitSlot(m_id) != -1)
         LeaveParty();

@@ -41,6 +41,10 @@ int16_t CGameSprite::ReplaceWithCreature()
     // 1. A party member stays beside its replacement.
     if (game->GetPortraitSlot(m_id) == -1)
         m_bRemoveMe = 1;
+    // A creature outside every area has nowhere to put its replacement:
+    // one made anyway would be registered and never placed.
+    if (m_area == nullptr)
+        return STEP_FAILED;
     // 2-3.
     const CResRef name(action.m_name1);
     if (!dimmResExists(name.GetResRefStr().GetString(), kReplacementResourceType))
@@ -71,8 +75,14 @@ int16_t CGameSprite::ReplaceWithCreature()
     // 5-6.
     replacement->SetResRef(name);
     replacement->m_baseStats.m_hitPoints = m_baseStats.m_hitPoints;
-    if (m_baseStats.m_hitPoints < 1)
+    replacement->m_nHitPoints = m_baseStats.m_hitPoints;
+    // Dead in every form its state is read from, so that it enters the
+    // area as a body and is not counted among the living.
+    if (m_baseStats.m_hitPoints < 1) {
         replacement->m_baseStats.m_generalState |= kStateDead;
+        replacement->GetActiveStats().m_stateFlags |= kStateDead;
+        replacement->m_derivedState |= kStateDead;
+    }
     // 7-8.
     if (m_area) {
         const bool lying = (replacement->m_baseStats.m_generalState & kStateDead) != 0
@@ -114,9 +124,15 @@ int16_t CGameSprite::CopyAppearance(CGameSprite* target)
     m_baseStats.m_animationType = animationId;
     if (CGameAnimationType* animation = CGameAnimationType::CreateAnimationType(
             uint16_t(animationId), target->m_baseStats.m_colors, target->m_nTargetDirection)) {
+        // The footprint on the search map belongs to the old body's size.
+        const bool marked = m_area != nullptr && !IsFlat();
+        if (marked)
+            RemoveFromSearchMap();
         delete m_pAnimation;
         m_pAnimation = animation;
         m_animationId = uint16_t(animationId);
+        if (marked)
+            AddToSearchMap(1);
     }
     m_sName = target->GetName(false);
     m_baseStats.m_name = target->m_baseStats.m_name;

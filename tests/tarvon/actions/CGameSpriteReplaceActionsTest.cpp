@@ -92,6 +92,8 @@ TEST_F(CGameSpriteReplaceActionsTest, AnHeirTakesThePlaceWithHitPointsPlacementA
         EXPECT_EQ(heir->m_position, old->m_position) << c.name;
         EXPECT_EQ(heir->m_baseStats.m_hitPoints, c.hitPoints) << c.name;
         EXPECT_EQ((heir->m_baseStats.m_generalState & CGameSprite::kStateDead) != 0, c.dead) << c.name;
+        // Dead as its area sees it: not among the living it counts.
+        EXPECT_EQ(heir->IsAlive(), !c.dead) << c.name;
         EXPECT_STREQ(heir->m_resRef.GetResRefStr().GetString(), "HEIR");
         EXPECT_EQ(heir->m_expiryTime, 777);
         EXPECT_EQ(heir->m_distance1, 5);

@@ -160,16 +160,20 @@ TEST_F(CGameSpriteTravelTest, OnlyKeptCreaturesTravelAndTheirOwnAreaIsAJump)
     // Open ground: the creature stands on the point itself.
     EXPECT_EQ(member->m_position, CPoint(70, 30));
     // The view scrolls to the point on every machine, gliding (speed -1).
-    const CRect& view = start->m_view.m_viewRect;
     CMessageStartScroll* scroll = nullptr;
     const CPtrList& queue = m_app->m_router.GetQueue();
     for (POSITION pos = queue.GetHeadPosition(); pos;)
         if (auto* message = dynamic_cast<CMessageStartScroll*>(static_cast<CMessage*>(queue.GetNext(pos))))
             scroll = message;
     ASSERT_NE(scroll, nullptr);
-    EXPECT_EQ(scroll->m_scroll, CPoint(70 - (view.Width() >> 1), 30 - (view.Height() >> 1)));
+    EXPECT_EQ(scroll->m_scroll, CPoint(70, 30));
     EXPECT_EQ(scroll->m_speed, 255);
     EXPECT_EQ(scroll->m_callerId, member->m_id);
+    // Run, it glides the view until the point stands in its middle.
+    scroll->Run();
+    const CRect& view = start->m_view.m_viewRect;
+    EXPECT_EQ(m_app->m_pScreenWorld->m_nLastViewScrollSpeed, -1);
+    EXPECT_EQ(m_app->m_pScreenWorld->m_lastViewScroll, CPoint(70 - view.Width() / 2, 30 - view.Height() / 2));
     EXPECT_EQ(m_game->GetLoadedArea("AR0300"), nullptr) << "nothing else was loaded";
 }
 
