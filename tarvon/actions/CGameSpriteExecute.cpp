@@ -1,9 +1,9 @@
 // The creature's action dispatcher: one step of the current action by its
 // id. The creature's own ids (one table over every id a script can name)
 // resolve their target and run here; every other id goes, unchanged, to the
-// dispatcher all scripted objects share. Rows whose handler comes with the
-// creature's later actions keep the shared not-implemented step, which
-// logs the id once and fails the step so the queue moves on.
+// dispatcher all scripted objects share. A row without a handler of its
+// own would take the shared not-implemented step, which logs the id once
+// and fails the step so the queue moves on.
 
 #include "tarvon/actions/CreatureActionTable.h"
 #include "tarvon/creature/CGameSprite.h"
@@ -422,9 +422,36 @@ int16_t CGameSprite::RunCreatureAction(int16_t id, CGameObject* target)
         return UseItemOnObject(target);
     case 97:
         return UseItemAtPoint();
+    case 91:
+        return OpenWorldMap();
+    case 100:
+        return RandomScriptedMotion();
+    case 107:
+        return MoveToOffset();
+    case 229:
+        return FaceObject(target);
+    case 108:
+    case 176:
+    case 276:
+        return EscapeArea(nullptr);
+    case 277:
+        return EscapeArea(target);
+    case 194:
+    case 219:
+        return ReplaceWithCreature();
+    case 270:
+    case 285:
+        return CopyAppearance(target != nullptr && target->GetObjectType() == CGameObject::kTypeCreature
+                                  ? static_cast<CGameSprite*>(target)
+                                  : nullptr);
+    case 409:
+        return SetPartyAIScript();
+    case 147:
+        return ForgetMemorizedSpell();
+    case 93:
+        return UseTravelRegion();
     default:
-        // The row's target is resolved (and reported) already; its handler
-        // comes with the creature's actions of its kind.
+        // A row of the table without its case here.
         return ActionNotImplemented(id);
     }
 }

@@ -55,8 +55,11 @@ void CGameSprite::EndStartAreaGathering(const CString& destination)
 
 void CGameSprite::ScrollViewToCentre(const CPoint& point)
 {
-    const CRect& rect = m_area->m_view.m_viewRect;
-    m_area->m_view.SetScrollDestination(CPoint(point.x - (rect.Width() >> 1), point.y - (rect.Height() >> 1)));
+    // Speed -1 scrolls by a share of the way left: the view glides in. The
+    // scroll's run takes half the view off the point it is given, so the
+    // point itself is handed on: taken off here as well, it would end at
+    // the view's lower right instead of its middle.
+    StartViewScrollTo(point, -1);
 }
 
 int16_t CGameSprite::TravelToNamedArea()

@@ -456,6 +456,8 @@ public:
     // While set, saving writes area type bit 0x40 without changing the area.
     uint32_t m_bExtendedNightInForce = 0;
     uint8_t m_savedToCache = 0;
+    // The game time at which a travel last kept the area in the cache.
+    uint32_t m_savedToCacheTime = 0;
     // One byte per search-map cell: marks of creatures lying there.
     std::vector<uint8_t> m_cellMarks;
     // The entrances of the file (owned CAreaFileEntrance records).

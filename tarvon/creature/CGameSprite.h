@@ -700,11 +700,40 @@ public:
     // the formation.
     int16_t TravelToNamedArea();
     int16_t TravelToTableEntrance();
+    // Actions 91 and 93 (CGameSpriteTravelRegion.cpp): the party, standing
+    // together near the action's point, opens the world map; or, having
+    // reached a travel region, moves to its destination's entrance in
+    // formation (the whole party and every familiar when the region asks
+    // for a gathering, else those the region click sent there).
+    int16_t OpenWorldMap();
+    int16_t UseTravelRegion();
+    // Scripted movements (CGameSpriteScriptedMotion.cpp): action 100 queues
+    // a drawn curve or line from the creature's facing and itself again;
+    // 107 a walk by the action's point in search cells; 229 turns toward
+    // the target (-2 without one).
+    int16_t RandomScriptedMotion();
+    int16_t MoveToOffset();
+    int16_t FaceObject(CGameObject* target);
+    // Actions 108, 176, 276 and 277 (CGameSpriteEscapeArea.cpp): walks out
+    // of the player's view (277 to its target, 108 and 176 through a near
+    // travel region) and leaves; LeaveAreaNow goes on to the area the
+    // action names, or out of the game.
+    int16_t EscapeArea(CGameObject* target);
+    int16_t LeaveAreaNow();
+    // Actions 194 and 219, 270 and 285, 409 and 147
+    // (CGameSpriteReplaceActions.cpp): a creature of the named file takes
+    // this one's place (194 with spell-hit visuals); the look of the target
+    // is taken (its shown or its base animation); the party script of the
+    // "PARTYAI" table is set; a memorised spell is used up.
+    int16_t ReplaceWithCreature();
+    int16_t CopyAppearance(CGameSprite* target);
+    int16_t SetPartyAIScript();
+    int16_t ForgetMemorizedSpell();
     // Actions 110 and 350 end the party's gathering in the start area
     // "AR4000" once a member travels anywhere else from there.
     void EndStartAreaGathering(const CString& destination);
-    // Scrolls this creature's area's view towards a point of it that is to
-    // come to the middle of the view.
+    // Scrolls the view, on every machine, towards a point of this
+    // creature's area that is to come to the middle of the view.
     void ScrollViewToCentre(const CPoint& point);
     void LeaveForArea(const CString& area);
     int32_t m_nFallSpeed = 0;

@@ -168,7 +168,7 @@ void CGameSprite::UpdateMovementRate()
 
 bool CGameSprite::ShouldWaitForDialog()
 {
-    if (m_bEscaping == 1 || EndsDialogWait(m_curAction.m_actionId) || EndsDialogWait(m_nCurrentActionId) ||
+    if (m_bEscaping == 1 || m_bEscapeAnnounced || EndsDialogWait(m_curAction.m_actionId) || EndsDialogWait(m_nCurrentActionId) ||
         (!IsFreeToAct() && !m_nInDialog)) {
         m_nDialogWait = 0;
         return false;

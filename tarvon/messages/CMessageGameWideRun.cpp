@@ -192,7 +192,8 @@ void CMessageStartScroll::Run()
         m_scroll = CPoint(m_scroll.x - rect.Width() / 2, m_scroll.y - rect.Height() / 2);
     }
     if (world != nullptr)
-        world->StartViewScroll(m_scroll, int16_t(m_speed));
+        // The wire's byte carries the gliding speed -1 as 255.
+        world->StartViewScroll(m_scroll, m_speed == 255 ? int16_t(-1) : int16_t(m_speed));
 }
 
 // --- Fade -----------------------------------------------------------------

@@ -146,6 +146,11 @@ public:
     // Every target the action code resolves; creatures record it.
     virtual void SetCurrentTarget(CGameObject* target) { (void)target; }
     virtual void InsertAction(const CAIAction& action);
+    // Scrolls the visible view from where it is now toward a point (the
+    // view's new centre, which the message's run makes the top-left
+    // corner by taking off half the view) at a speed, on every machine
+    // (CGameAIBaseViewScroll.cpp).
+    void StartViewScrollTo(const CPoint& point, int16_t speed);
     // Takes the effect over; a kind that takes no effects deletes it.
     virtual void AddEffect(CGameEffect* effect);
     // keepForwarded false empties the queue; true keeps the actions other

@@ -12,6 +12,18 @@ public:
     // Asks the screen to show the map's travel state again.
     void RefreshWorldMap() { ++m_nRefreshRequests; }
     int32_t m_nRefreshRequests = 0;
+    // Opens the map for a journey: the mode (1 a journey), the area edge
+    // the party leaves by (0, 4, 8 or 12) and whether this machine's player
+    // opened it. The values are kept for the screen's own start.
+    void StartWorldMap(int32_t mode, int16_t direction, int32_t openedHere)
+    {
+        m_nMode = mode;
+        m_nDirection = direction;
+        m_bOpenedHere = openedHere;
+    }
+    int32_t m_nMode = 0;
+    int16_t m_nDirection = 0;
+    int32_t m_bOpenedHere = 0;
     // The journey the screen holds: the destination area and the entrance
     // name, kept with a saved game (empty when none).
     CResRef m_destinationArea;

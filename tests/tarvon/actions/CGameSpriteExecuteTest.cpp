@@ -229,9 +229,9 @@ TEST_F(CGameSpriteExecuteTest, ActionsNotBuiltFailOnceLoggedAndTheQueueMovesOn)
     CGameArea& area = SizedArea({"........", "........"});
     CGameSprite& c = Walker(area, {1, 1});
     LogCapture log;
-    // An id from the creature's own list, ones no list knows and a
-    // negative one (every id of the shared list has its handler).
-    for (int16_t id : {int16_t(409), int16_t(472), int16_t(4000), int16_t(-7)}) {
+    // Every id of both lists has its handler: ids no list knows and a
+    // negative one.
+    for (int16_t id : {int16_t(472), int16_t(4000), int16_t(-7)}) {
         for (int round = 0; round < 2; ++round) {
             c.ClearAllActions();
             c.AddAction(CAIAction(id, kNone, 0, -1));

@@ -6,6 +6,7 @@
 
 #include "pellix/app/EngineIdentity.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageGameWide.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/script/CAIAction.h"
@@ -158,9 +159,21 @@ TEST_F(CGameSpriteTravelTest, OnlyKeptCreaturesTravelAndTheirOwnAreaIsAJump)
     EXPECT_EQ(member->m_area, start);
     // Open ground: the creature stands on the point itself.
     EXPECT_EQ(member->m_position, CPoint(70, 30));
+    // The view scrolls to the point on every machine, gliding (speed -1).
+    CMessageStartScroll* scroll = nullptr;
+    const CPtrList& queue = m_app->m_router.GetQueue();
+    for (POSITION pos = queue.GetHeadPosition(); pos;)
+        if (auto* message = dynamic_cast<CMessageStartScroll*>(static_cast<CMessage*>(queue.GetNext(pos))))
+            scroll = message;
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->m_scroll, CPoint(70, 30));
+    EXPECT_EQ(scroll->m_speed, 255);
+    EXPECT_EQ(scroll->m_callerId, member->m_id);
+    // Run, it glides the view until the point stands in its middle.
+    scroll->Run();
     const CRect& view = start->m_view.m_viewRect;
-    EXPECT_EQ(start->m_view.m_scrollTarget, CPoint(70 - (view.Width() >> 1), 30 - (view.Height() >> 1)))
-        << "the view scrolls to the point";
+    EXPECT_EQ(m_app->m_pScreenWorld->m_nLastViewScrollSpeed, -1);
+    EXPECT_EQ(m_app->m_pScreenWorld->m_lastViewScroll, CPoint(70 - view.Width() / 2, 30 - view.Height() / 2));
     EXPECT_EQ(m_game->GetLoadedArea("AR0300"), nullptr) << "nothing else was loaded";
 }
 
@@ -240,7 +253,7 @@ TEST_F(CGameSpriteTravelTest, ATableEntranceSpreadsTheMembersInFormation)
         int32_t facing;
         int32_t heading;
     };
-    for (const Case& c : {Case{8, 0}, Case{0, 180}, Case{-1, 157}}) {
+    for (const Case& c : {Case{8, 0}, Case{0, 180}, Case{4, 270}, Case{12, 90}, Case{-1, 157}}) {
         std::unique_ptr<CPoint[]> offsets(m_game->m_group.GetFormationOffsets(m_game->m_nCurrentFormation, c.heading, 1));
         for (int slot : {0, 1}) {
             CGameSprite* member = Character(slot);
