@@ -75,6 +75,10 @@ void CScreenWorldMap::StartWorldMap(int32_t mode, int32_t direction, uint8_t tra
         m_picture.SetResRef(CResRef(map->m_mosaic).GetResRefStr().GetString());
         m_areaIcons.SetResRef(CResRef(map->m_iconCell).GetResRefStr().GetString());
     }
+    // The icons start with their own colours; a map that tints them builds
+    // its palette as it draws.
+    m_areaIcons.SetPaletteEntries(nullptr, 0, 0);
+    m_bIconPaletteBuilt = 0;
     m_marker.SetResRef("WMDAG");
     m_labelFont.SetResRef("FLOATTXT");
     // 2.

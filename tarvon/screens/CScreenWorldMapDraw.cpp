@@ -27,6 +27,13 @@ constexpr uint32_t kWorldMapSecondColour = 0xFAFAFA;
 constexpr uint32_t kWorldMapNoGradient = 0x1;
 constexpr uint32_t kWorldMapOwnIconColours = 0x2;
 
+// Fonts draw in the display's colour words (red in the low byte); the map's
+// colours are given as 0xRRGGBB.
+uint32_t WorldMapFontColour(uint32_t rgb)
+{
+    return 0xFF000000u | (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
+}
+
 } // namespace
 
 void CScreenWorldMap::BuildIconPalette(uint32_t colour, bool gradient)
@@ -38,10 +45,12 @@ void CScreenWorldMap::BuildIconPalette(uint32_t colour, bool gradient)
     const int32_t dg = gradient ? ((0xB4 - g) * 100) / 256 : 0;
     const int32_t db = gradient ? ((0xE6 - b) * 100) / 256 : 0;
     for (int32_t i = 0; i < 256; ++i) {
-        const uint8_t bytes[4] = {uint8_t((r * 150 + (i + 1) * dr) / 150), uint8_t((g * 150 + (i + 1) * dg) / 150),
-                                  uint8_t((b * 150 + (i + 1) * db) / 150), 0xFF};
-        m_iconPalette[i] = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16
-                           | uint32_t(bytes[3]) << 24;
+        // Cell palettes hold 0xAARRGGBB words: stored so, the icon draws in
+        // the colour the formula gives.
+        const uint8_t red = uint8_t((r * 150 + (i + 1) * dr) / 150);
+        const uint8_t green = uint8_t((g * 150 + (i + 1) * dg) / 150);
+        const uint8_t blue = uint8_t((b * 150 + (i + 1) * db) / 150);
+        m_iconPalette[i] = 0xFF000000u | uint32_t(red) << 16 | uint32_t(green) << 8 | uint32_t(blue);
     }
     m_nIconPaletteColour = colour;
     m_bIconPaletteBuilt = 1;
@@ -73,8 +82,8 @@ void CScreenWorldMap::DrawArea(int32_t i, const CPoint& origin, const CRect& cli
             animated = true;
         }
     }
-    m_labelFont.SetColor(0xFF000000u | (secondMode ? kWorldMapSecondModeLabel : label));
-    m_labelFont.SetSecondColor(0xFF000000u | (secondMode ? kWorldMapSecondModeLabel : kWorldMapSecondColour));
+    m_labelFont.SetColor(WorldMapFontColour(secondMode ? kWorldMapSecondModeLabel : label));
+    m_labelFont.SetSecondColor(WorldMapFontColour(secondMode ? kWorldMapSecondModeLabel : kWorldMapSecondColour));
     if (!(map->m_flags & kWorldMapOwnIconColours) && !secondMode)
         BuildIconPalette(icon, !(map->m_flags & kWorldMapNoGradient));
 
@@ -110,8 +119,9 @@ int32_t CScreenWorldMap::DrawMap(const CRect& clip)
     const VidPoint size = m_picture.GetSize();
     const CRect shown(std::max(clip.left, origin.x), std::max(clip.top, origin.y),
                       std::min(clip.right, origin.x + size.x), std::min(clip.bottom, origin.y + size.y));
-    if (shown.left < shown.right && shown.top < shown.bottom)
+    if (shown.left < shown.right && shown.top < shown.bottom) {
         m_picture.Render(origin.x, origin.y, 0, VidRect{shown.left, shown.top, shown.right, shown.bottom}, 0);
+    }
     // 3.
     for (size_t i = 0; i < m_labelRects.size(); ++i)
         DrawArea(int32_t(i), origin, clip);

@@ -7,6 +7,9 @@
 #include "pellix/app/EngineIdentity.h"
 #include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResTable.h"
+#include "pellix/video/DrawLayer.h"
+#include "pellix/video/VidResTextures.h"
+#include "pellix/res/ResTextureHooks.h"
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CGameMessenger.h"
@@ -15,7 +18,11 @@
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/screens/CScreenMap.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/ui/MenuDraw.h"
+#include "tarvon/ui/MenuLoader.h"
 #include "pellix/base/PellixRandom.h"
+#include "tests/support/DrawLayerGL.h"
+#include "tests/support/GLContext.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SelfNamingStrings.h"
 #include "tests/support/TestFonts.h"
@@ -27,6 +34,7 @@
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -131,7 +139,7 @@ std::string Picture(int width, int height, uint32_t colour)
         for (int c = 0; c < mos.columns; ++c) {
             const int w = std::min(64, width - c * 64), h = std::min(64, height - r * 64);
             mos.palettes.push_back(std::vector<uint32_t>(256, colour));
-            mos.pixels.push_back(std::vector<uint8_t>(size_t(w) * h, 0));
+            mos.pixels.push_back(std::vector<uint8_t>(size_t(w) * h, 1));
         }
     return datakit::WriteMosV1(mos);
 }
@@ -457,19 +465,19 @@ TEST_F(CScreenWorldMapTest, TheIconPaletteFollowsItsFormulaAndIsBuiltOncePerColo
     m_map->BuildIconPalette(0x320019, true);
     // R' = (0x46 - 0x32) * 100 / 256 = 7, G' = 0xB4 * 100 / 256 = 70,
     // B' = (0xE6 - 0x19) * 100 / 256 = 80; entry i = (c * 150 + (i + 1) *
-    // c') / 150 as bytes R, G, B, alpha.
+    // c') / 150, as the cell palette's 0xAARRGGBB words.
     auto entry = [&](int i) { return m_map->m_iconPalette[i]; };
-    EXPECT_EQ(entry(0), 0xFF190032u);
-    EXPECT_EQ(entry(149), 0xFF694639u);
-    EXPECT_EQ(entry(255) & 0xFF, uint32_t((0x32 * 150 + 256 * 7) / 150));
+    EXPECT_EQ(entry(0), 0xFF320019u);
+    EXPECT_EQ(entry(149), 0xFF394669u);
+    EXPECT_EQ((entry(255) >> 16) & 0xFF, uint32_t((0x32 * 150 + 256 * 7) / 150));
     EXPECT_EQ((entry(255) >> 8) & 0xFF, uint32_t((256 * 70) / 150));
-    EXPECT_EQ((entry(255) >> 16) & 0xFF, uint32_t((0x19 * 150 + 256 * 80) / 150));
+    EXPECT_EQ(entry(255) & 0xFF, uint32_t((0x19 * 150 + 256 * 80) / 150));
     m_map->m_iconPalette[0] = 0;
     m_map->BuildIconPalette(0x320019, true);
     EXPECT_EQ(entry(0), 0u) << "the same colour is not built again";
     m_map->BuildIconPalette(0x143264, false);
     for (int i : {0, 128, 255})
-        EXPECT_EQ(entry(i), 0xFF643214u) << i;
+        EXPECT_EQ(entry(i), 0xFF143264u) << i;
 }
 
 class CScreenWorldMapJourneyTest : public CScreenWorldMapTest {
@@ -696,34 +704,173 @@ TEST_F(CScreenWorldMapJourneyTest, ALongJourneyStopsFatigueAtTheThreshold)
 // instead of at its formation slot.
 TEST_F(CScreenWorldMapJourneyTest, AMemberWalledOffFromTheFirstStandsNearIt)
 {
-    // The entrance cell of a journey from the south side: (12, h - 121).
-    UseMap(Line());
-    m_game->m_currentArea = "AR0200";
+    // AR0300 is 384 x 320 pixels: from the south side the party enters at
+    // (192, 199), cell (12, 16).
+    const CPoint entry(12, 16);
     const int32_t heading = ((8 * 360 + 2880) / 16) % 360;
     std::unique_ptr<CPoint[]> offsets(m_game->m_group.GetFormationOffsets(m_game->m_nCurrentFormation, heading, 1));
     ASSERT_TRUE(offsets);
-    const CPoint second(offsets[1].x / 1000, offsets[1].y / 1000);
-    ASSERT_NE(second, CPoint(0, 0));
-    // A wall of blocked cells between the entry cell and the second slot:
-    // the row or column one step toward it, across the whole map.
+    const CPoint first(entry.x + offsets[0].x / 1000, entry.y + offsets[0].y / 1000);
+    const CPoint slot(entry.x + offsets[1].x / 1000, entry.y + offsets[1].y / 1000);
+    // The second slot sealed in a ring of blocked cells.
     datakit::BmpImage image;
     image.width = 24;
     image.height = 27;
     image.bits = 4;
     image.palette.assign(16, 0x808080);
     image.pixels.assign(size_t(24 * 27), 1);
-    const int32_t h = 27 * 12 - 12;
-    const CPoint entry(24 * 16 / 2 / 16, (h - 121) / 12);
-    (void)entry;
+    for (int y = slot.y - 1; y <= slot.y + 1; ++y)
+        for (int x = slot.x - 1; x <= slot.x + 1; ++x)
+            if (CPoint(x, y) != slot) {
+                ASSERT_NE(CPoint(x, y), first) << "the ring must leave the first member's cell open";
+                image.pixels[size_t(y * 24 + x)] = 0;
+            }
     Override("ARWIDESR.BMP", datakit::WriteBmp(image));
     Rescan();
+    UseMap(Line());
+    m_game->m_currentArea = "AR0200";
+    m_game->m_nCurrentAreaValue = -1;
     OpenForTravel(2);
     Pick(2);
+    ASSERT_EQ(m_map->m_entryCell, entry);
     CGameArea* area = Character(0)->m_area;
     ASSERT_NE(area, nullptr);
-    const CPoint cell = m_map->m_entryCell;
-    // Without a wall both stand in formation.
-    EXPECT_EQ(Character(1)->m_position, CPoint((cell.x + second.x) * 16 + 8, (cell.y + second.y) * 12 + 6));
+    EXPECT_EQ(SearchCellOfPoint(Character(0)->m_position), first);
+    const CPoint second = SearchCellOfPoint(Character(1)->m_position);
+    EXPECT_NE(second, slot);
+    EXPECT_LE(std::max(std::abs(second.x - first.x), std::abs(second.y - first.y)), 2) << second.x << "," << second.y;
+    EXPECT_TRUE(area->HasLineOfSight(Character(0)->m_position, Character(1)->m_position,
+                                     Character(1)->GetVisibleTerrainTable(), 0, 0));
+}
+
+} // namespace
+
+namespace {
+
+// Pixels read back as 0xAABBGGRR.
+uint32_t MapPixel(uint32_t rgb)
+{
+    return 0xFF000000u | (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
+}
+
+bool MapNear(uint32_t a, uint32_t b, int tolerance = 6)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+// The map drawn by the menus on a real GL context: a "WORLD_MAP" menu whose
+// map item of kind 2 covers the 256 x 256 screen; a 128 x 128 grey picture
+// centred in it, so that map point (x, y) is screen point (x + 64, y + 64).
+class CScreenWorldMapDrawTest : public CScreenWorldMapTest {
+protected:
+    void SetUp() override
+    {
+        CScreenWorldMapTest::SetUp();
+        Override("WMPIC.MOS", Picture(128, 128, 0xC0C0C0));
+        // The marker: one 6 x 6 frame of green.
+        datakit::CevV1 marker;
+        marker.palette.assign(256, 0x0000FF00);
+        datakit::CevV1Frame frame;
+        frame.width = frame.height = 6;
+        frame.centerX = frame.centerY = 3;
+        frame.data.assign(36, '\x01');
+        marker.frames.push_back(frame);
+        marker.cycles.push_back({0});
+        Override("WMDAG.CEV", datakit::WriteCevV1(marker));
+        Rescan();
+        for (const char* name : {"WMPIC", "WMDAG"})
+            if (CRes* res = dimmGetResByName(name, name[2] == 'P' ? 1004 : 1000, 0))
+                res->DropData();
+        m_gl = std::make_unique<GLContext>(256, 256);
+        ASSERT_TRUE(m_gl->Ok());
+        ASSERT_TRUE(StartDrawLayer(256, 256, 256, 256));
+        // Pictures take their textures on this context.
+        m_savedHooks = ResGetTextureHooks();
+        VidInstallResTextureHooks(nullptr);
+        const std::string menu = "menu { name 'WORLD_MAP' map { area 0 0 256 256 worldmap } }";
+        uiLoadMenuText(menu.data(), int(menu.size()));
+    }
+    void TearDown() override
+    {
+        ResSetTextureHooks(m_savedHooks);
+        DrawShutdown();
+        m_gl.reset();
+        CScreenWorldMapTest::TearDown();
+    }
+    void Frame()
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawResetState();
+        uiRender();
+        DrawFlush();
+    }
+    // Pixels near the colour in a rectangle of the screen.
+    int Count(int left, int top, int right, int bottom, uint32_t rgb, int tolerance = 24)
+    {
+        int found = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                found += MapNear(m_gl->PixelAt(x, y), MapPixel(rgb), tolerance) ? 1 : 0;
+        return found;
+    }
+    // Home (20, 20) visited, Town (100, 20) reachable, Far (60, 90) shown
+    // only; the party on the link from Home to Town.
+    void OpenMap(uint32_t mapFlags)
+    {
+        std::vector<MapArea> areas{MapArea{"AR0100", 0xD, 20, 20, 1, {MapLink{1}}}, MapArea{"AR0200", 0x5, 100, 20, 2},
+                                   MapArea{"AR0300", 0x1, 60, 90, 3}};
+        UseMap(areas, mapFlags);
+        m_game->m_nCurrentAreaValue = 0;
+        m_map->m_nViewWidth = m_map->m_nViewHeight = 256;
+        m_map->StartWorldMap(CScreenWorldMap::kModeView, 8, 0);
+        m_app->SelectEngine(m_map);
+        ASSERT_EQ(m_map->m_scroll, CPoint(-64, -64));
+    }
+
+    std::unique_ptr<GLContext> m_gl;
+    ResTextureHooks m_savedHooks;
+};
+
+// The picture, each icon in the colour of its state through the palette the
+// formula builds, the labels in the colours of their states under the
+// icons, and the marker halfway along the link.
+TEST_F(CScreenWorldMapDrawTest, PictureIconsLabelsAndMarkerInTheirColours)
+{
+    OpenMap(0);
+    Frame();
+    EXPECT_TRUE(MapNear(m_gl->PixelAt(70, 180), MapPixel(0xC0C0C0))) << std::hex << m_gl->PixelAt(70, 180);
+    EXPECT_TRUE(MapNear(m_gl->PixelAt(30, 30), 0xFF000000u)) << "outside the picture";
+    // Palette entry 1 of each icon colour: (c * 150 + 2 * c') / 150.
+    const struct {
+        CPoint centre;
+        uint32_t icon;
+        uint32_t label;
+    } rows[] = {{CPoint(84, 84), 0x000001, 0xE6FFE6}, {CPoint(164, 84), 0x320019, 0xFFA3A3},
+                {CPoint(124, 154), 0x143264, 0xFFFFFF}};
+    for (const auto& row : rows) {
+        const uint32_t r = row.icon >> 16, g = row.icon >> 8 & 0xFF, b = row.icon & 0xFF;
+        const uint32_t want = ((r * 150 + 2 * ((0x46 - int(r)) * 100 / 256)) / 150) << 16
+                              | ((g * 150 + 2 * ((0xB4 - int(g)) * 100 / 256)) / 150) << 8
+                              | ((b * 150 + 2 * ((0xE6 - int(b)) * 100 / 256)) / 150);
+        EXPECT_TRUE(MapNear(m_gl->PixelAt(row.centre.x, row.centre.y), MapPixel(want)))
+            << std::hex << m_gl->PixelAt(row.centre.x, row.centre.y) << " for " << want;
+        EXPECT_GT(Count(row.centre.x - 30, row.centre.y + 4, row.centre.x + 30, row.centre.y + 40, row.label), 5)
+            << std::hex << row.label;
+    }
+    EXPECT_TRUE(MapNear(m_gl->PixelAt(124, 84), MapPixel(0x00FF00))) << "the marker";
+
+    // A map whose icons keep their own colours: the icon file's white.
+    OpenMap(0x2);
+    Frame();
+    EXPECT_TRUE(MapNear(m_gl->PixelAt(164, 84), MapPixel(0xFFFFFF))) << std::hex << m_gl->PixelAt(164, 84);
+
+    // Closed, the map draws nothing.
+    m_map->EndWorldMap(0);
+    EXPECT_EQ(m_map->DrawMap(CRect(0, 0, 256, 256)), 0);
 }
 
 } // namespace
