@@ -15,6 +15,7 @@
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/screens/CScreenWorldMap.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -42,11 +43,13 @@ bool WorldMapActive()
 void BuildJourney(uint8_t* payload, uint32_t& size, const CResRef& area, int32_t link, const CString& entry,
                   int16_t direction, uint8_t encounter, uint32_t time)
 {
-    const uint32_t n = uint32_t(std::min<size_t>(std::strlen(area.GetResRef()), kJourneyNameMost));
+    // A name of eight characters has no terminator in its field.
+    const CString name = area.GetResRefStr();
+    const uint32_t n = uint32_t(std::min<int>(name.GetLength(), int(kJourneyNameMost)));
     const uint32_t m = uint32_t(std::min<int>(entry.GetLength(), int(kJourneyEntryMost)));
     uint32_t at = 0;
     payload[at++] = uint8_t(n);
-    std::memcpy(payload + at, area.GetResRef(), n);
+    std::memcpy(payload + at, name.GetString(), n);
     at += n;
     std::memcpy(payload + at, &link, 4);
     at += 4;
@@ -168,7 +171,7 @@ bool CGameMessenger::OnTravelRequest(int senderSlot, const uint8_t* frame, uint3
         return false;
     }
     if (!IsJourneyArea(*game, journey.area)) {
-        PellixLog("World map journey request to %s refused: no area of the world map\n", journey.area.GetResRef());
+        PellixLog("World map journey request to %s refused: no area of the world map\n", journey.area.GetResRefStr().GetString());
         return false;
     }
     game->m_sLastSaveName = game->GetSaveGameName(game->m_bExpansionCampaign ? 3 : 0, 0);

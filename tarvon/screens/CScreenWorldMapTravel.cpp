@@ -349,7 +349,7 @@ void CScreenWorldMap::Travel(const CResRef& areaName, const CString& entryName, 
     // 6.
     CGameArea* newArea = game->LoadArea(area.GetResRefStr(), 255, 0, 1);
     if (newArea == nullptr) {
-        PellixLog("World map journey: area %s cannot be loaded; the journey ends%s\n", area.GetResRef(),
+        PellixLog("World map journey: area %s cannot be loaded; the journey ends%s\n", area.GetResRefStr().GetString(),
                   session ? " and this machine leaves the session" : "");
         if (host)
             network.SetAcceptJoins(acceptJoins);
@@ -372,7 +372,7 @@ void CScreenWorldMap::Travel(const CResRef& areaName, const CString& entryName, 
         if (newArea->GetEntryPoint(entry, position, entryFacing)) {
             facing = int16_t(entryFacing);
         } else {
-            PellixLog("Bad Area file, in area \"%s\" need entry point \"%s\".\n", area.GetResRef(),
+            PellixLog("Bad Area file, in area \"%s\" need entry point \"%s\".\n", area.GetResRefStr().GetString(),
                       entry.GetString());
             position = CPoint(width / 2, height / 2);
             facing = 8;
@@ -384,7 +384,7 @@ void CScreenWorldMap::Travel(const CResRef& areaName, const CString& entryName, 
         case 8: position = CPoint(width / 2, height - 121); break;
         case 12: position = CPoint(160, height / 2); break;
         default:
-            PellixLog("Bad Area file, in area \"%s\" need entry point \"%s\".\n", area.GetResRef(),
+            PellixLog("Bad Area file, in area \"%s\" need entry point \"%s\".\n", area.GetResRefStr().GetString(),
                       entry.GetString());
             facing = 8;
             break;

@@ -26,7 +26,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/SelfNamingStrings.h"
 #include "tests/support/TestFonts.h"
-#include "tests/tarvon/game/GameStartFixture.h"
+#include "tests/tarvon/game/GameSessionFixture.h"
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/MosWriter.h"
 #include "tools/datakit/WorldMapWriter.h"
@@ -156,11 +156,11 @@ std::string WideArea(const char* name)
     return writer.Image();
 }
 
-class CScreenWorldMapTest : public GameStartTest {
+class CScreenWorldMapTest : public GameSessionFixture {
 protected:
     void SetUp() override
     {
-        GameStartTest::SetUp();
+        GameSessionFixture::SetUp();
         WriteSelfNamingStrings(m_install, {kTimeText, kNoRouteText, kEncounterText}, 64,
                                {{1, "Home"}, {2, "Town"}, {3, "Far"}, {5, "Auto-Save"}});
         Override("SAVENAME.2DA", datakit::TwoDAWriter("*")
@@ -871,6 +871,206 @@ TEST_F(CScreenWorldMapDrawTest, PictureIconsLabelsAndMarkerInTheirColours)
     // Closed, the map draws nothing.
     m_map->EndWorldMap(0);
     EXPECT_EQ(m_map->DrawMap(CRect(0, 0, 256, 256)), 0);
+}
+
+} // namespace
+
+namespace {
+
+std::string JourneyBytes(const std::string& area, int32_t link, const std::string& entry, int16_t direction,
+                         uint8_t encounter, uint32_t time)
+{
+    std::string out(1, char(area.size()));
+    out += area;
+    out.append(reinterpret_cast<const char*>(&link), 4);
+    out += char(entry.size());
+    out += entry;
+    out.append(reinterpret_cast<const char*>(&direction), 2);
+    out += char(encounter);
+    out.append(reinterpret_cast<const char*>(&time), 4);
+    return out;
+}
+
+// Three machines of a session over the harness; the party's two members
+// belong to this machine's player.
+class CScreenWorldMapSessionTest : public CScreenWorldMapJourneyTest {
+protected:
+    void JoinAs(int machine)
+    {
+        Connect(machine);
+        // A wait that goes wrong ends soon.
+        m_app->m_messenger.m_nClientTimeout = 31;
+        for (int slot = 0; slot < 3; ++slot)
+            m_game->m_multiplayerSettings.m_playerIds[slot] = slot + 1;
+        const uint32_t player = uint32_t(machine + 1);
+        for (int slot = 0; slot < 2; ++slot) {
+            CGameSprite* member = Character(slot);
+            ASSERT_NE(member, nullptr);
+            m_game->m_remoteObjects.Add(player, uint32_t(70 + slot), uint32_t(member->m_id), 1);
+            member->m_controllerPlayer = int32_t(player);
+            member->m_controllerObjectId = 70 + slot;
+            m_game->m_multiplayerSettings.m_characterControllers[slot] = int32_t(player);
+        }
+        for (int i = 0; i < 3; ++i)
+            if (i != machine) {
+                m_messengers[i] = std::make_shared<CGameMessenger>();
+                m_messengers[i]->SetNetwork(m_peers[i].get());
+            }
+    }
+    // A client peer that signals 'S','3' on its turn and answers signal
+    // requests.
+    void ScriptClient(int machine)
+    {
+        auto messenger = m_messengers[machine];
+        auto done = std::make_shared<bool>(false);
+        m_harness->SetTurn(machine, [this, machine, messenger, done] {
+            int slot = -1;
+            uint32_t length = 0;
+            while (uint8_t* request = messenger->FetchMessageFromAnyPlayer('S', 'R', &slot, &length)) {
+                messenger->OnSignalRequest(slot, request, length);
+                delete[] request;
+            }
+            if (*done)
+                return;
+            *done = true;
+            messenger->SendSignal('S', '3');
+            m_peers[machine]->PumpMessages();
+        });
+    }
+    // The scripted host releases this client once it signalled.
+    void ScriptHost()
+    {
+        auto host = m_messengers[0];
+        m_harness->SetTurn(0, [this, host] {
+            m_peers[0]->PumpMessages();
+            host->ServeResourceRequests();
+            uint32_t length = 0;
+            if (uint8_t* frame = m_peers[0]->FetchSpecificMessage(1, 'S', 'S', &length)) {
+                if (length == 5 && frame[3] == 'S' && frame[4] == '3')
+                    host->SendSignal('C', '4');
+                delete[] frame;
+            }
+            m_peers[0]->PumpMessages();
+        });
+    }
+    void SendFrom(int machine, uint32_t to, char minor, const std::string& payload)
+    {
+        m_peers[machine]->SendPacket(to, 'm', uint8_t(minor), reinterpret_cast<const uint8_t*>(payload.data()),
+                                     uint32_t(payload.size()));
+        m_peers[machine]->PumpMessages();
+    }
+    std::shared_ptr<CGameMessenger> m_messengers[3];
+};
+
+// A client's journey goes to the host as 'm','Q' and waits; the host's
+// 'm','a' then carries it out here, and the client signals and is released.
+TEST_F(CScreenWorldMapSessionTest, AClientAsksTheHostAndFollowsItsJourney)
+{
+    JoinAs(1);
+    UseMap(Line());
+    m_game->m_currentArea = "AR0200";
+    m_game->m_nCurrentAreaValue = -1;
+    OpenForTravel(2);
+    const uint32_t before = Now();
+    Pick(2);
+    m_app->m_network.PumpMessages();
+    const std::vector<std::string> requests = Frames(2, 1, 'm', 'Q');
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].substr(3), JourneyBytes("AR0300", -1, "", 8, 0, 54000));
+    EXPECT_TRUE(m_map->m_bWaitingForHost);
+    EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0100")) << "nothing moves before the host says";
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_map));
+
+    // The host's journey arrives: every machine carries it out.
+    ScriptHost();
+    SendFrom(0, 0, 'a', JourneyBytes("AR0300", -1, "", 8, 0, 54000));
+    Receive();
+    EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0300"));
+    EXPECT_EQ(Character(1)->m_area, Character(0)->m_area);
+    EXPECT_FALSE(m_map->m_bWaitingForHost);
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenWorld));
+    EXPECT_FALSE(Frames(2, 1, 'S', 'S').empty()) << "the client signalled its arrival";
+    EXPECT_EQ(m_game->m_currentArea, CResRef("AR0300"));
+    // The host keeps the clock: a client asks for no change of its own.
+    EXPECT_TRUE(Frames(2, 1, 'T', 'c').empty() || Now() == before);
+}
+
+// The host carries out a journey asked by the player who opened the map:
+// it tells every machine ('m','a') and releases them all once they
+// signalled. Another player's request, or one to a place off the map, is
+// refused with a line.
+TEST_F(CScreenWorldMapSessionTest, TheHostTakesTheOpenersJourneyOnly)
+{
+    JoinAs(0);
+    ScriptClient(1);
+    ScriptClient(2);
+    UseMap(Line());
+    m_game->m_currentArea = "AR0200";
+    m_game->m_nCurrentAreaValue = -1;
+    m_map->StartWorldMap(CScreenWorldMap::kModeTravel, 8, 0);
+    m_app->SelectEngine(m_map);
+    m_app->m_messenger.SendWorldMapStatus(1, 2, 8);
+    m_app->m_network.PumpMessages();
+    EXPECT_EQ(Frames(1, 2, 'm', 's').size(), 1u);
+    {
+        LogCapture log;
+        SendFrom(2, 1, 'Q', JourneyBytes("AR0300", -1, "", 8, 0, 54000));
+        SendFrom(1, 1, 'Q', JourneyBytes("ARNOWHER", -1, "", 8, 0, 54000));
+        for (int i = 0; i < 4; ++i)
+            Receive();
+        EXPECT_TRUE(log.Contains("World map journey request from player 3 refused")) << "not the opener";
+        EXPECT_TRUE(log.Contains("World map journey request to ARNOWHER refused"));
+        EXPECT_TRUE(Frames(1, 2, 'm', 'a').empty());
+        EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0100"));
+    }
+    const uint32_t before = Now();
+    SendFrom(1, 1, 'Q', JourneyBytes("AR0300", -1, "", 8, 0, 54000));
+    Receive();
+    m_app->m_network.PumpMessages();
+    for (uint32_t to : {2u, 3u}) {
+        const std::vector<std::string> journeys = Frames(1, to, 'm', 'a');
+        ASSERT_EQ(journeys.size(), 1u) << to;
+        EXPECT_EQ(journeys[0].substr(3), JourneyBytes("AR0300", -1, "", 8, 0, 54000));
+        bool released = false;
+        for (const std::string& frame : Frames(1, to, 'S', 'S'))
+            released = released || frame == std::string("\xFFSSC4", 5);
+        EXPECT_TRUE(released) << to;
+    }
+    EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0300"));
+    // The clock steps back a tick when the host saves (it pauses).
+    EXPECT_GE(Now() - before, 54000u - 1);
+    EXPECT_LE(Now() - before, 54000u);
+    EXPECT_EQ(m_app->m_pScreenWorldMap->GetEngineState(), CScreenWorldMap::kModeNone);
+}
+
+// Every 'm' reader refuses a frame cut short, with a line naming it.
+TEST_F(CScreenWorldMapSessionTest, ShortWorldMapFramesAreRefusedWithALine)
+{
+    const struct {
+        int machine; // the machine this program plays
+        char minor;
+        std::string payload;
+        const char* line;
+    } rows[] = {
+        {0, 'Q', std::string("\x06AR03", 5), "'m','Q'"},
+        {0, 'Q', JourneyBytes("AR0300", -1, "", 8, 0, 1).substr(0, 14), "'m','Q'"},
+        {0, 'Q', std::string("\x09AR0300xxx", 10) + std::string(13, '\0'), "'m','Q'"},
+        {1, 'a', JourneyBytes("AR0300", -1, "Gate", 8, 0, 1).substr(0, 16), "'m','a'"},
+        {1, 's', std::string("\x01\x02\0\0\0", 5), "'m','s'"},
+    };
+    for (const auto& row : rows) {
+        m_harness.reset();
+        JoinAs(row.machine);
+        LogCapture log;
+        const uint32_t to = uint32_t(row.machine + 1);
+        SendFrom(row.machine == 0 ? 1 : 0, to, row.minor, row.payload);
+        Receive();
+        bool named = false;
+        for (const std::string& line : log.Lines())
+            named = named || line.find(row.line) != std::string::npos;
+        EXPECT_TRUE(named) << row.line << " of " << row.payload.size() << " bytes";
+        EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0100"));
+    }
 }
 
 } // namespace
