@@ -198,8 +198,10 @@ void CScreenWorldMap::TravelToArea(int32_t dest)
         visible->m_weather.UpdateRainSound(visible, 1);
     if (CSoundMixer* mixer = SoundGetMixer())
         mixer->SetActiveArea(nullptr);
-    app->SaveAndStopMusic();
-    app->RestoreMusic();
+    // Only music that was stopped is restored: restoring starts the sound
+    // system, which must stay off where it was off.
+    if (app->SaveAndStopMusic())
+        app->RestoreMusic();
     // 8.
     const bool client = GameInSession() && !GameIsHost();
     if (visible != nullptr && !(visible->GetAreaFlags() & kJourneyAreaNotSaved) && !client) {

@@ -20,6 +20,7 @@
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/ui/MenuDraw.h"
 #include "tarvon/ui/MenuLoader.h"
+#include "tarvon/ui/MenuRegistry.h"
 #include "pellix/base/PellixRandom.h"
 #include "tests/support/DrawLayerGL.h"
 #include "tests/support/GLContext.h"
@@ -784,6 +785,8 @@ protected:
         for (const char* name : {"WMPIC", "WMDAG"})
             if (CRes* res = dimmGetResByName(name, name[2] == 'P' ? 1004 : 1000, 0))
                 res->DropData();
+        m_virtual = CPoint(VidVirtualWidth(), VidVirtualHeight());
+        m_drawable = CPoint(VidDrawableWidth(), VidDrawableHeight());
         m_gl = std::make_unique<GLContext>(256, 256);
         ASSERT_TRUE(m_gl->Ok());
         ASSERT_TRUE(StartDrawLayer(256, 256, 256, 256));
@@ -796,8 +799,12 @@ protected:
     void TearDown() override
     {
         ResSetTextureHooks(m_savedHooks);
+        // The menu loaded here is no other test's.
+        uiClearMenus();
         DrawShutdown();
         m_gl.reset();
+        VidSetVirtualScreenSize(m_virtual.x, m_virtual.y);
+        VidSetDrawableSize(m_drawable.x, m_drawable.y);
         CScreenWorldMapTest::TearDown();
     }
     void Frame()
@@ -833,6 +840,7 @@ protected:
 
     std::unique_ptr<GLContext> m_gl;
     ResTextureHooks m_savedHooks;
+    CPoint m_virtual, m_drawable;
 };
 
 // The picture, each icon in the colour of its state through the palette the
