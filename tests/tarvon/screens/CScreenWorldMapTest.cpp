@@ -544,6 +544,33 @@ TEST_F(CScreenWorldMapJourneyTest, TheJourneyTakesItsRoutesTime)
     }
 }
 
+// In the second engine mode a press on a reachable area starts the journey
+// at once; a client waiting for its host takes no press; a dead member that
+// lies down arrives without turning and unselected.
+TEST_F(CScreenWorldMapJourneyTest, SecondModePressTravelsAndTheWaitingMapTakesNoPress)
+{
+    UseMap(Line());
+    m_game->m_currentArea = "AR0200";
+    m_game->m_nCurrentAreaValue = -1;
+    OpenForTravel(2);
+    m_map->m_bWaitingForHost = 1;
+    m_map->OnMapMouseDown(500 - m_map->m_scroll.x, 300 - m_map->m_scroll.y);
+    EXPECT_EQ(m_map->m_nSelectedArea, -1);
+    m_map->m_bWaitingForHost = 0;
+
+    CGameSprite* dead = Character(1);
+    dead->m_baseStats.m_generalState |= CGameSprite::kStateDead;
+    dead->m_nDirection = 4;
+    g_engineIdentity.engineMode = 2;
+    m_map->OnMapMouseDown(500 - m_map->m_scroll.x, 300 - m_map->m_scroll.y);
+    g_engineIdentity.engineMode = 0;
+    EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0300"));
+    EXPECT_EQ(dead->m_area, Character(0)->m_area);
+    EXPECT_EQ(dead->m_nDirection, 4) << "not turned";
+    EXPECT_EQ(Character(0)->m_nDirection, 8);
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenWorld));
+}
+
 // A certain encounter (150) happens once and then has its chance lowered by
 // 100; a chance of 0 never rolls an encounter; areas loaded now are never
 // candidates, and a link without candidates does not roll at all.
