@@ -428,6 +428,13 @@ void HookClearWorldInput()
     }
 }
 
+// A pointer moved over the world map's item.
+void HookWorldMapMouseMove(int x, int y)
+{
+    if (g_pTarvonPellix && g_pTarvonPellix->m_pScreenWorldMap)
+        g_pTarvonPellix->m_pScreenWorldMap->OnMapMouseMove(x, y);
+}
+
 void HookReapplyWorldView()
 {
     CVasGame* game = ServiceGame();
@@ -607,6 +614,7 @@ void CTarvonPellix::InstallServices()
     uiHooks().reapplyWorldView = HookReapplyWorldView;
     uiInputHooks().clearWorldInput = HookClearWorldInput;
     uiInputHooks().pickInventoryItem = HookPickInventoryItem;
+    uiInputHooks().mapMouseMove = HookWorldMapMouseMove;
 
     VastriumSettingsServices settings;
     settings.pGetGame = ServiceGame;

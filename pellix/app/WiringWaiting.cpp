@@ -10,7 +10,6 @@
 const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
 {
     static const std::vector<PellixWaitingEntry> kWaiting = {
-        {"MenuInputHooks.mapMouseMove", "screens (tarvon/screens): the world map screen"},
         // Movies play through the WebM path here; a platform with its own
         // movie player would install it.
         {"PlatformMoviePlayer.play", "platform (pellix/platform): a native movie player, none on this platform"},
@@ -34,10 +33,6 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
         {"PacketHandlers.cr", "messages (tarvon/messages): the session close and synchronisation point packets"},
         {"PacketHandlers.cd", "messages (tarvon/messages): the session close and synchronisation point packets"},
         {"PacketHandlers.mr", "messages (tarvon/messages): the world map packets"},
-        {"PacketHandlers.mc", "messages (tarvon/messages): the world map packets"},
-        {"PacketHandlers.ms", "messages (tarvon/messages): the world map packets"},
-        {"PacketHandlers.mQ", "messages (tarvon/messages): the world map packets"},
-        {"PacketHandlers.ma", "messages (tarvon/messages): the world-screen request packets"},
         {"PacketHandlers.tc", "messages (tarvon/messages): the text screen packets"},
     };
     return kWaiting;

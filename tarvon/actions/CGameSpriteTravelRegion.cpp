@@ -539,8 +539,8 @@ int16_t CGameSprite::OpenWorldMap()
     CScreenWorldMap* map = app ? app->m_pScreenWorldMap : nullptr;
     if (!map)
         return STEP_FINISHED;
-    map->StartWorldMap(1, direction, 1);
+    map->StartWorldMap(CScreenWorldMap::kModeTravel, direction, 1);
     app->SelectEngine(map);
-    map->StartWorldMap(1, map->m_nDirection, map->m_bOpenedHere);
+    map->StartWorldMap(map->m_nMode, map->m_nEntryDirection, map->m_bTravelAllowed);
     return STEP_FINISHED;
 }

@@ -17,6 +17,7 @@ const char kEmbeddedChunk[] =
     "optionsScreen = e:GetEngineOptions()\n"
     "mapScreen = e:GetEngineMap()\n"
     "journalScreen = e:GetEngineJournal()\n"
+    "worldMapScreen = e:GetEngineWorldMap()\n"
     "mixer = e:GetSoundMixer()\n"
     "game = e:GetObjectGame()\n"
     "timer = game:GetWorldTimer()\n"
@@ -54,6 +55,7 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     tolua_usertype(L, "CScreenOptions");
     tolua_usertype(L, "CScreenMap");
     tolua_usertype(L, "CScreenJournal");
+    tolua_usertype(L, "CScreenWorldMap");
     tolua_usertype(L, "CVasGame");
     tolua_usertype(L, "CTimerWorld");
     tolua_usertype(L, "CGameOptions");
@@ -69,6 +71,7 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     BindRegisterScreenStart(L);
     BindRegisterApplicationMapJournal(L);
     BindRegisterScreenMap(L);
+    BindRegisterScreenWorldMap(L);
     BindRegisterApplicationSaveLoad(L);
     BindRegisterScreenSaveLoad(L);
     BindRegisterGame(L);

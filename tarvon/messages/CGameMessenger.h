@@ -296,6 +296,23 @@ public:
     // 'S','S' with a signal's kind and value: kind 'S' from a client goes
     // to the host, any other to all. False outside a session.
     bool SendSignal(uint8_t kind, uint8_t value);
+    // The world map (CGameMessengerWorldMap.cpp): the host's open or
+    // closed status with the opener's player id and the direction; a
+    // client's closing; a client's journey request to the host and the
+    // host's journey to all, carried out by the world map screen. The host
+    // takes a journey only from the player who opened the map.
+    bool RequestTravel(const CResRef& area, int32_t link, const CString& entry, int16_t direction, uint8_t encounter,
+                       uint32_t time);
+    bool SendTravel(const CResRef& area, int32_t link, const CString& entry, int16_t direction, uint8_t encounter,
+                    uint32_t time);
+    bool OnTravelRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnTravel(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool SendWorldMapStatus(uint8_t open, int32_t openerId, int32_t direction);
+    bool OnWorldMapStatus(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool SendWorldMapClose();
+    bool OnWorldMapClose(int senderSlot, const uint8_t* frame, uint32_t length);
+    // The player who opened the world map; 0 while it is closed.
+    uint32_t m_nWorldMapOpener = 0;
     // Moves to an area point (CGameMessengerTravel.cpp): the host's
     // announcement to all ('X','A': the creature's reference, the point,
     // the facing, the loading picture and the area), its answer to a

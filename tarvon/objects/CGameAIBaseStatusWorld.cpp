@@ -340,7 +340,7 @@ int32_t CStatusTriggerEval::GameRow()
         return CTarvonPellix::IsTouchUI();
     case 0x40FB: {
         const CScreenWorldMap* map = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorldMap : nullptr;
-        return map != nullptr && map->IsTravelArea(m_trigger.m_name1);
+        return map != nullptr && map->IsForcedEncounterArea(m_trigger.m_name1);
     }
     default:
         return 0;

@@ -159,7 +159,7 @@ void DrawOwnedPictures(MenuItem* item, const GuiClip& rect)
     if (item->mapKind == 1 && s.areaMapScreen)
         s.areaMapScreen->DrawMap(r);
     if (item->mapKind == 2 && s.worldMapScreen)
-        s.worldMapScreen->DrawWorldMap(r);
+        s.worldMapScreen->DrawMap(r);
     if (item->colorDisplay && s.game)
         s.game->DrawColorGradient(r, item->colorDisplay, captured && item->type == MENU_ITEM_BUTTON ? 1 : 0);
     if (item->frameTimes && s.worldScreen)

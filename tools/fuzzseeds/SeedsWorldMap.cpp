@@ -1,5 +1,6 @@
 // World maps: one map with linked areas in every group, two maps with the
-// links laid out before the areas, and a map without areas.
+// links laid out before the areas, a map without areas and one whose links
+// are broken.
 
 #include "tools/datakit/WorldMapWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
@@ -37,7 +38,14 @@ Seeds WorldMapSeeds()
     two.linksFirst = true;
     WorldMapFile empty;
     empty.maps.push_back(WorldMapMap{});
-    return {WriteWorldMap(one), WriteWorldMap(two), WriteWorldMap(empty)};
+    // Broken links: a target past the areas, a group past the links, and a
+    // link back to its own area, which routes and journeys must survive.
+    WorldMapFile broken = one;
+    broken.maps[0].links[0].target = 99;
+    broken.maps[0].areas[1].groups[2][0] = 1000;
+    broken.maps[0].areas[2].groups[1][1] = 40;
+    broken.maps[0].links[5].target = 1;
+    return {WriteWorldMap(one), WriteWorldMap(two), WriteWorldMap(empty), WriteWorldMap(broken)};
 }
 
 } // namespace fuzzseeds

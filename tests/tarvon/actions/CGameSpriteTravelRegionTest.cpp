@@ -278,8 +278,8 @@ TEST_F(CGameSpriteTravelRegionTest, TheWorldMapOpensForAPartyGatheredWithinTheTr
         EXPECT_EQ(opened, c.result == -1) << c.name;
         if (opened) {
             EXPECT_EQ(m_app->m_pScreenWorldMap->m_nMode, 1);
-            EXPECT_EQ(m_app->m_pScreenWorldMap->m_nDirection, 12) << "the edge the party leaves by";
-            EXPECT_EQ(m_app->m_pScreenWorldMap->m_bOpenedHere, 1);
+            EXPECT_EQ(m_app->m_pScreenWorldMap->m_nEntryDirection, 12) << "the edge the party leaves by";
+            EXPECT_EQ(m_app->m_pScreenWorldMap->m_bTravelAllowed, 1);
             EXPECT_EQ(m_game->m_group.GetCount(), 0) << "nobody stays selected";
         }
     }

@@ -300,7 +300,7 @@ TEST_F(CMessageWorldTest, TravelMessagesChangeTheirAreasCreaturesAndScreens)
     EXPECT_EQ(map.m_destinationArea, CResRef("AR0200"));
     EXPECT_EQ(map.m_sDestinationEntrance, "Exit2");
     CMessageForceRandomEncounter(CResRef(), CString(), -1, -1).Run();
-    EXPECT_TRUE(map.IsTravelArea(CString()));
+    EXPECT_TRUE(map.IsForcedEncounterArea(CString()));
     EXPECT_TRUE(map.m_sDestinationEntrance.IsEmpty());
 }
 
