@@ -517,6 +517,7 @@ TEST_F(CScreenWorldTest, ANewGameStartsWithoutThePauseAndRequestsOfTheLastOne)
     m_world->m_bDeathScreen = 1;
     m_world->m_nAutoPauseObject = 12;
     m_world->m_nFollowObjectId = 5;
+    m_world->m_nBoredCounter = 40;
     // What the game's set-up tells every screen.
     m_app->BroadcastEngineEvent9();
     EXPECT_EQ(m_world->m_bPaused, 0);
@@ -524,4 +525,5 @@ TEST_F(CScreenWorldTest, ANewGameStartsWithoutThePauseAndRequestsOfTheLastOne)
     EXPECT_EQ(m_world->m_bDeathScreen, 0);
     EXPECT_EQ(m_world->m_nAutoPauseObject, -1);
     EXPECT_EQ(m_world->m_nFollowObjectId, -1);
+    EXPECT_EQ(m_world->m_nBoredCounter, 0);
 }
