@@ -289,7 +289,10 @@ void CScreenWorld::CountDown()
 void CScreenWorld::CarryOutAutoPause()
 {
     CVasGame* game = GameGetGame();
-    if (m_nAutoPauseObject == -1 || m_bFrozen || (!m_bPaused && game->m_bMovingBetweenAreas))
+    // It waits while the display is faded out (its watchdog counting) and
+    // while a running game moves between areas.
+    if (m_nAutoPauseObject == -1 || m_nDisplayRecoverDelay != 0 || m_bFrozen ||
+        (!m_bPaused && game->m_bMovingBetweenAreas))
         return;
     const int32_t object = m_nAutoPauseObject;
     m_nAutoPauseObject = -1;
