@@ -179,6 +179,43 @@ TEST_F(CScreenWorldInputTest, BindingsPressTheirScreensAndActionBarButtonsUnderT
     }
 }
 
+// 64 with a party of two selects both; pressed again with both selected,
+// the view centres on the first member.
+TEST_F(CScreenWorldInputTest, TheFirstThreeKeySelectsATwoMemberPartyThenCentresOnTheFirst)
+{
+    CGameArea* wide = m_game->LoadArea("ARWIDE", 255, 0, 0);
+    ASSERT_NE(wide, nullptr);
+    m_game->SetVisibleAreaIndex(wide->m_areaSlot);
+    wide->m_view.SetViewRect(CRect(0, 0, VidVirtualWidth(), VidVirtualHeight()));
+    wide->m_view.SetViewPosition(0, 0, true);
+    datakit::CreatureFile file;
+    file.ea = 2;
+    const std::string image = datakit::WriteCreatureFile(file);
+    std::vector<CGameSprite*> party;
+    for (int slot = 0; slot < 2; ++slot) {
+        CGameSprite* member = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                                  CPoint(0, 0), 0, slot ? "SECOND" : "FIRST");
+        ASSERT_NE(member, nullptr);
+        member->AddToArea(wide, CPoint(1500 + 40 * slot, 900), 0, DRAW_LIST_FRONT);
+        member->m_nSeenCounter = 10;
+        m_game->m_characters[slot] = member->m_id;
+        m_game->m_characterPortraits[slot] = member->m_id;
+        party.push_back(member);
+    }
+    m_game->m_nCharacters = 2;
+    Bind('g', 64);
+    Press('g');
+    EXPECT_EQ(m_game->m_group.GetCount(), 2);
+    EXPECT_TRUE(m_game->m_group.Contains(party[0]->m_id));
+    EXPECT_TRUE(m_game->m_group.Contains(party[1]->m_id));
+    EXPECT_EQ(wide->m_view.GetViewPosition(), CPoint(0, 0));
+    Press('g');
+    EXPECT_EQ(m_game->m_group.GetCount(), 2);
+    const CRect& rect = wide->m_view.m_viewRect;
+    EXPECT_EQ(wide->m_view.GetViewPosition(), CPoint(1500 - rect.Width() / 2, 900 - rect.Height() / 2));
+    m_game->SetVisibleAreaIndex(m_area->m_areaSlot);
+}
+
 // 21 and 22 choose the leader's best or first ranged weapon, only while
 // the action bar offers the weapon choice.
 TEST_F(CScreenWorldInputTest, TheWeaponBindingsChooseTheLeadersWeaponWithTheWeaponChoiceOnTheBar)
