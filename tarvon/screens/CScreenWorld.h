@@ -356,7 +356,7 @@ public:
     // highlight.
     int32_t m_nHighlightState = 0;
     int32_t m_nAutoPauseObject = -1;
-    uint32_t m_nAutoPauseStrref = 0;
+    uint32_t m_nAutoPauseStrref = 0xFFFFFFFFu;
     int32_t m_nAutoPauseNameStrref = 0;
     // The colour the pause notice names its creature in.
     uint32_t m_nAutoPauseColor = 0;

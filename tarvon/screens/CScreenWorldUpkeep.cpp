@@ -223,13 +223,16 @@ void CScreenWorld::UpdateArea(int32_t slot, int32_t worldFlag)
     const bool visible = area == game->GetVisibleArea() && !game->m_bMovingBetweenAreas;
     if (worldFlag && visible)
         HoverPortraitMember(*area);
-    // The quick-loot bar shows what lies around the leader; without it the
-    // menus' list is emptied.
+    // The quick-loot bar shows what lies around the leader, rebuilt with
+    // the leader's own area only (the other slots would rebuild the same
+    // list again); without the bar the menus' list is emptied.
     CGameSprite* leader = game->m_group.GetCount() > 0 ? game->ResolveCreature(game->m_group.GetGroupLeader()) : nullptr;
     if (leader && uiIsMenuOnStack("WORLD_QUICKLOOT")) {
-        leader->UpdateGroundItems();
-        if (auto* active = g_pTarvonPellix ? dynamic_cast<CTarvonEngine*>(g_pTarvonPellix->GetActiveEngine()) : nullptr)
-            active->OnGroundItemsUpdate();
+        if (leader->m_area == area) {
+            leader->UpdateGroundItems();
+            if (auto* active = g_pTarvonPellix ? dynamic_cast<CTarvonEngine*>(g_pTarvonPellix->GetActiveEngine()) : nullptr)
+                active->OnGroundItemsUpdate();
+        }
     } else {
         EmptyLootGroundItems();
     }
@@ -301,7 +304,7 @@ void CScreenWorld::CarryOutAutoPause()
     CMessageRouter* router = GameGetRouter();
     if (m_nAutoPauseStrref != 0 && m_nAutoPauseStrref != kNoText && router)
         router->PostMessage(
-            new CMessageDisplayTextRef(m_nAutoPauseNameStrref, m_nAutoPauseStrref, 0, 0, -1, 0, 0, 0, kPlayTextSound, object, object), 0);
+            new CMessageDisplayTextRef(m_nAutoPauseNameStrref, m_nAutoPauseStrref, int32_t(m_nAutoPauseColor), 0, -1, 0, 0, 0, kPlayTextSound, object, object), 0);
     if (!m_bPaused && !TogglePauseGame(1, 1, 0, 1, 0) && router)
         router->PostMessage(new CMessageDisplayTextRef(-1, kPauseRefusedText, 0, 0, -1, 0, 0, 0, kPlayTextSound, object, object), 0);
     if (game->GetOptions()->m_bAutoPauseCenter)

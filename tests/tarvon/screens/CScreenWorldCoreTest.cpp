@@ -773,9 +773,11 @@ TEST_F(CScreenWorldCoreTest, TheHostSendsTheGameTimeAtEveryMultipleOf450Ticks)
         for (int update = 0; update < 3; ++update) {
             m_app->m_network.ClearSentPackets();
             m_world->UpdateGameState(0);
-            for (const std::string& payload : Sent('T', 't'))
+            for (const std::string& payload : Sent('T', 't')) {
+                ASSERT_GE(payload.size(), 2u);
                 sent.push_back(std::to_string(m_game->m_worldTime.m_gameTime) + ":" +
                                std::to_string(uint8_t(payload[0]) | uint8_t(payload[1]) << 8));
+            }
         }
         EXPECT_EQ(m_game->m_worldTime.m_gameTime, 901u);
         EXPECT_EQ(sent, host ? std::vector<std::string>{"900:900"} : std::vector<std::string>{});
