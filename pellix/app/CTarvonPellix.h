@@ -150,6 +150,9 @@ public:
     CScreenWorldMap* m_pScreenWorldMap = nullptr;
     CScreenChapter* m_pScreenChapter = nullptr;
     CScreenMovies* m_pScreenMovies = nullptr;
+    // Set while the world screen is the active screen of a game in
+    // progress: the world is the running screen.
+    int32_t m_bWorldRunning = 0;
 
     CStringTable m_stringTable;
     // The value set through SetMessengerValue for the loading screen.

@@ -2348,6 +2348,10 @@ public:
     // ranged and can be fired, else the best weapon: -1; -2 while slot 34
     // holds an item or a non-shield item holds the off hand.
     int16_t EquipRangedWeapon();
+    // The player's choice of a ranged weapon: the first of the four weapon
+    // slots whose first ability is ranged and can be fired; nothing
+    // changes when none can.
+    void SelectRangedWeapon();
     // One swing's to-hit roll against the target with the weapon's ability;
     // the critical flag is set for a critical hit the target does not avert.
     bool RollToHit(CGameSprite* target, CItem* weapon, int16_t ability, int32_t& critical, int32_t offHand);

@@ -209,6 +209,18 @@ int16_t CGameSprite::SelectBestWeapon()
     return STEP_FINISHED;
 }
 
+void CGameSprite::SelectRangedWeapon()
+{
+    for (int slot = kSlotFirstWeapon; slot < kSlotFirstWeapon + kQuickWeapons && slot < kSlotCount; ++slot) {
+        CItem* item = m_items[slot];
+        const uint8_t* ability = item != nullptr ? item->GetAbility(0) : nullptr;
+        if (ability != nullptr && ability[0] == kChoiceRanged && CanUseAmmoAbility(ability, nullptr)) {
+            SetSelectedWeapon(slot, 0, 1, 1);
+            return;
+        }
+    }
+}
+
 int16_t CGameSprite::EquipRangedWeapon()
 {
     if (m_items[kSlotMagicWeapon] != nullptr)

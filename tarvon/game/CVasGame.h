@@ -915,6 +915,9 @@ public:
     // those waiting for their area to be loaded (owned records).
     LimboHackIdList m_delayedMoveList;
     LimboHackIdList m_pendingMoveList;
+    // One update of the delayed moves: each counts down, then its creature
+    // enters its area when that is loaded, else waits on the pending list.
+    void ProcessDelayedMoves() { UpdateLimboDelays(*this, m_delayedMoveList); }
     // Whether blocked travel cells at an area's edge show the travel pointer.
     int32_t m_bEdgeTravelPointer = 0;
     // Ends a pick: pick mode 0, no counted or chosen targets, no action-bar

@@ -216,7 +216,7 @@ int32_t CMessageSetBanterBlockFlag::Unmarshal(const uint8_t* frame, uint32_t siz
 void CMessageSetBanterBlockFlag::Run()
 {
     if (CScreenWorld* world = StateWorld())
-        world->m_bBanterBlock = int32_t(m_flag);
+        world->m_bBanterBlocked = int32_t(m_flag);
 }
 
 void CMessageSetStateOverrideTime::Marshal(uint8_t** out, uint32_t* outSize)

@@ -329,8 +329,8 @@ public:
     void RequestAutoPause(int32_t objectId, uint32_t textRef, int32_t value)
     {
         m_nAutoPauseObject = objectId;
-        m_nAutoPauseText = textRef;
-        m_nAutoPauseValue = value;
+        m_nAutoPauseStrref = textRef;
+        m_nAutoPauseNameStrref = value;
     }
 
     // While set, an area that becomes visible leaves the world clock
@@ -356,8 +356,8 @@ public:
     // highlight.
     int32_t m_nHighlightState = 0;
     int32_t m_nAutoPauseObject = -1;
-    uint32_t m_nAutoPauseText = 0;
-    int32_t m_nAutoPauseValue = 0;
+    uint32_t m_nAutoPauseStrref = 0xFFFFFFFFu;
+    int32_t m_nAutoPauseNameStrref = 0;
     // The colour the pause notice names its creature in.
     uint32_t m_nAutoPauseColor = 0;
     // Set while a smooth zoom change moves between its start and its end.
@@ -447,8 +447,6 @@ public:
     int32_t m_nRemarkTimer = 0;
     int32_t m_nBanterBlockTime = 0;
     int32_t m_nStateOverrideTime = 0;
-    // Set by a script to keep banter from starting at all.
-    int32_t m_bBanterBlock = 0;
     // Set while a cut-scene's state override holds; with its time run out
     // the protagonist's guarded damage is not taken.
     int32_t m_bStateOverride = 0;
@@ -568,7 +566,6 @@ public:
     // The two timers of a scripted screen fade; a new fade starts them
     // over. Least form: nothing counts them yet.
     int32_t m_nFadeTimers[2] = {};
-    int32_t m_bBoredCounting = 0;
     // The host's vote of a session on an unused area, run every update: a
     // candidate found, the players asked, the area unloaded once all agreed.
     void UpdateAreaUnloadVote();
@@ -591,7 +588,9 @@ public:
     int32_t m_bForceBanter = 0;
     int32_t m_bForceRemark = 0;
     int32_t m_nLastRemarker = -1;
+    // Set by a script to keep banter (and idle remarks) from starting.
     int32_t m_bBanterBlocked = 0;
+    // Idle remarks are counted (switched on at the first update).
     int32_t m_bBoredEnabled = 0;
     // The neighbour death screen, in its least form: it marks itself shown;
     // the party counts as active while one member lives.

@@ -102,6 +102,8 @@ void CScreenWorld::OnActivate()
     if (game)
         ReadBanterTimings(*game);
     if (game && game->m_bGameInProgress) {
+        if (CTarvonPellix* app = g_pTarvonPellix)
+            app->m_bWorldRunning = 1;
         game->ActivateVisibleArea();
         if (CGameCursor* cursor = GameCursorGet())
             cursor->SetCursor(0, true, -1);
@@ -163,6 +165,7 @@ void CScreenWorld::OnGameInit()
 {
     if (CVasGame* game = GameGetGame())
         game->m_bPausedByToggle = 0;
+    m_nBoredCounter = 0;
     m_bRestartRequested = 0;
     m_bDeathScreen = 0;
     m_bDeathState = 0;
@@ -214,6 +217,8 @@ void CScreenWorld::OnDeactivate()
         if (!GameInSession() && !m_bPaused)
             game->m_worldTime.StopTime();
         game->DeactivateVisibleArea();
+        if (CTarvonPellix* app = g_pTarvonPellix)
+            app->m_bWorldRunning = 0;
         if (g_engineIdentity.engineMode == 1)
             if (CSoundMixer* mixer = SoundGetMixer())
                 mixer->SetMusicDimmed(1);

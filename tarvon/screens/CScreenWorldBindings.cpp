@@ -31,6 +31,8 @@ constexpr int32_t kPanelButtonOfBinding[] = {3, 4, 0, 2, 1, 5, 6, 7, 8};
 constexpr int32_t kBarTypeOfBinding[] = {7, 13, 2, 3, 14, 5, 12, 11, 4, 15, 8, 10};
 constexpr int32_t kBindingMultiplayer = 8;
 constexpr int32_t kBindingWithFallback = 15;
+// The action-bar button that stands for the weapon choice.
+constexpr int32_t kBarTypeWeaponChoice = 27;
 
 CGameArea* ShownArea(CVasGame* game)
 {
@@ -156,6 +158,20 @@ bool CScreenWorld::PerformBinding(int32_t index, bool actionBar)
     }
     if (index >= 9 && index <= 22 && !actionBar)
         return true;
+    if (index == 21 || index == 22) {
+        // With a weapon-choice button on the bar, the leader takes up its
+        // best weapon, or its first ranged one.
+        CVasButtonArray& bar = game->m_cButtonArray;
+        bool weaponChoice = false;
+        for (int i = 0; i < CVasButtonArray::kButtonCount && !weaponChoice; ++i)
+            weaponChoice = bar.GetButtonType(i) == kBarTypeWeaponChoice;
+        CGameSprite* leader = weaponChoice ? game->ResolveCreature(game->GetPartyLeaderId()) : nullptr;
+        if (leader && index == 21)
+            leader->SelectBestWeapon();
+        else if (leader)
+            leader->SelectRangedWeapon();
+        return true;
+    }
     if (index >= 9 && index <= 20) {
         const int32_t type = kBarTypeOfBinding[index - 9];
         if (index == kBindingWithFallback && !ClickActionBarType(type, false)) {
@@ -230,7 +246,7 @@ bool CScreenWorld::PerformBinding(int32_t index, bool actionBar)
         SelectMemberKey(index - 55);
         return true;
     }
-    // 21 and 22 (weapon choice) and the quick spells wait for the spell and
-    // weapon lists of the creature; the key is still taken as bound.
+    // The quick spells wait for the creature's spell button lists; the key
+    // is still taken as bound.
     return true;
 }

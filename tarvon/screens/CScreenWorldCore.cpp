@@ -14,6 +14,7 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameLua.h"
+#include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuItems.h"
@@ -33,6 +34,8 @@ constexpr const char* kCheatConsole = "cheatConsole";
 constexpr int32_t kDialogLeadState = 0x502;
 // The pointer number that stands for none pending.
 constexpr int32_t kNoPendingPointer = 4;
+// The character creation's step during which a dialog runs on it.
+constexpr int32_t kCreationDialogState = 6;
 
 void PushMenuOnce(const char* menu)
 {
@@ -165,11 +168,17 @@ void CScreenWorld::OpenDialogPanel()
 {
     if (m_bContainerOpen)
         StopContainer();
+    // A dialog the character creation runs at its step 6 stays on that
+    // screen: the world and its panel come once the creation is done.
+    CTarvonPellix* app = g_pTarvonPellix;
+    const bool inCreation = app && app->m_pScreenCreateChar && app->GetActiveEngine() == app->m_pScreenCreateChar &&
+                            app->m_pScreenCreateChar->m_nEngineState == kCreationDialogState;
     // Back on the world screen first: only there does the interface read
     // as hidden, so only there can it be shown for the dialog and counted;
     // and its activation, before dialog mode is set, opens no second panel
     // that would count it again.
-    OnLeftPanelButtonClick(0);
+    if (!inCreation)
+        OnLeftPanelButtonClick(0);
     if (uiIsGuiHidden()) {
         ++m_nInterfaceHideCount;
         ShowInterface();
@@ -177,8 +186,10 @@ void CScreenWorld::OpenDialogPanel()
         ++m_nInterfaceHideCount;
     }
     m_bDialogMode = 1;
-    uiPopMenu(kWorldActionBar);
-    PushMenuOnce(kWorldDialog);
+    if (!inCreation) {
+        uiPopMenu(kWorldActionBar);
+        PushMenuOnce(kWorldDialog);
+    }
     const int32_t height = CScreenWorld::MenuItemHeight("worldDialogBackground");
     if (height >= 0)
         GameLuaSetNumber("startingDialogHeight", height);

@@ -422,9 +422,12 @@ void CScreenWorld::OnKeyUp(int32_t count)
         if (!free || !playing)
             continue;
         for (int i = 0; i < found; ++i) {
-            if (bindings[i] == kBindQuickLoad)
-                QuickLoad();
-            else if (bindings[i] == kBindQuickSave)
+            // A loaded game has its own keys: the rest of this release
+            // belongs to the game left behind.
+            if (bindings[i] == kBindQuickLoad) {
+                if (QuickLoad())
+                    return;
+            } else if (bindings[i] == kBindQuickSave)
                 OnQuickSaveButtonClick(0);
         }
         if (!CanEscapeAct() && !m_bPickParty)

@@ -5,6 +5,8 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/screens/CScreenLoad.h"
+#include "tarvon/screens/CScreenOptions.h"
 
 namespace {
 
@@ -19,6 +21,8 @@ constexpr int kQuickSaveKind = 1;
 constexpr int kQuickSaveKindQES = 4;
 constexpr int kRotateToFreeOrOldest = 1;
 constexpr int kRotateToNewest = 2;
+// The left-panel button of the options screen.
+constexpr int32_t kQuickLoadOptionsButton = 7;
 
 } // namespace
 
@@ -45,18 +49,39 @@ bool CScreenWorld::QuickLoad()
 {
     CVasGame* game = GameGetGame();
     CTarvonPellix* app = g_pTarvonPellix;
-    if (!game || !app || GameInSession())
+    if (!game || !app)
         return false;
     const CString name =
         game->GetSaveGameName(game->m_bMissionPackQES ? kQuickSaveKindQES : kQuickSaveKind, kRotateToNewest);
     if (name.IsEmpty() || !game->SaveGameExists(name, 0))
         return false;
-    game->DestroyGame(0, 0);
-    game->m_sLastSaveName = name;
-    const bool loaded = game->LoadGame(1, 0) != 0;
+    bool loaded = false;
+    if (GameInSession()) {
+        // Every player must follow the load: it goes the way the menus take
+        // (the options screen, its load, the load screen), a frame between
+        // the steps so that each screen is up before the next one acts.
+        CScreenOptions* options = app->m_pScreenOptions;
+        CScreenLoad* load = app->m_pScreenLoad;
+        CTarvonEngine* active = dynamic_cast<CTarvonEngine*>(app->GetActiveEngine());
+        if (!options || !load || !active)
+            return false;
+        active->OnLeftPanelButtonClick(kQuickLoadOptionsButton);
+        app->Tick();
+        options->LoadGame();
+        app->Tick();
+        loaded = load->LoadSavedGame(name) != 0 && game->m_bGameInProgress;
+        app->Tick();
+    } else {
+        game->DestroyGame(0, 0);
+        game->m_sLastSaveName = name;
+        loaded = game->LoadGame(1, 0) != 0;
+        if (loaded)
+            app->SelectEngine(this);
+    }
     if (loaded) {
-        app->SelectEngine(this);
-        game->m_worldTime.AddCurrentTime(1);
+        // The clock's own one-tick step: AddCurrentTime leaves jumps this
+        // short alone.
+        game->m_worldTime.UpdateTime(1);
         game->m_worldTime.ApplyTimeOfDay();
     }
     return loaded;

@@ -223,11 +223,19 @@ void CScreenWorld::UpdateArea(int32_t slot, int32_t worldFlag)
     const bool visible = area == game->GetVisibleArea() && !game->m_bMovingBetweenAreas;
     if (worldFlag && visible)
         HoverPortraitMember(*area);
-    // The quick-loot bar shows what lies around the leader; without it the
-    // menus' list is emptied. Listing the leader's ground items waits for
-    // the creature's ground-item search.
-    if (!(game->m_group.GetCount() > 0 && uiIsMenuOnStack("WORLD_QUICKLOOT")))
+    // The quick-loot bar shows what lies around the leader, rebuilt with
+    // the leader's own area only (the other slots would rebuild the same
+    // list again); without the bar the menus' list is emptied.
+    CGameSprite* leader = game->m_group.GetCount() > 0 ? game->ResolveCreature(game->m_group.GetGroupLeader()) : nullptr;
+    if (leader && uiIsMenuOnStack("WORLD_QUICKLOOT")) {
+        if (leader->m_area == area) {
+            leader->UpdateGroundItems();
+            if (auto* active = g_pTarvonPellix ? dynamic_cast<CTarvonEngine*>(g_pTarvonPellix->GetActiveEngine()) : nullptr)
+                active->OnGroundItemsUpdate();
+        }
+    } else {
         EmptyLootGroundItems();
+    }
     area->AIUpdate();
     if (m_bMiddleDown)
         UpdateCursorShape(44);
@@ -284,16 +292,19 @@ void CScreenWorld::CountDown()
 void CScreenWorld::CarryOutAutoPause()
 {
     CVasGame* game = GameGetGame();
-    if (m_nAutoPauseObject == -1 || m_bFrozen || (!m_bPaused && game->m_bMovingBetweenAreas))
+    // It waits while the display is faded out (its watchdog counting) and
+    // while a running game moves between areas.
+    if (m_nAutoPauseObject == -1 || m_nDisplayRecoverDelay != 0 || m_bFrozen ||
+        (!m_bPaused && game->m_bMovingBetweenAreas))
         return;
     const int32_t object = m_nAutoPauseObject;
     m_nAutoPauseObject = -1;
     if (game->m_bCutSceneMode || InCutScene(game))
         return;
     CMessageRouter* router = GameGetRouter();
-    if (m_nAutoPauseText != 0 && m_nAutoPauseText != kNoText && router)
+    if (m_nAutoPauseStrref != 0 && m_nAutoPauseStrref != kNoText && router)
         router->PostMessage(
-            new CMessageDisplayTextRef(m_nAutoPauseValue, m_nAutoPauseText, 0, 0, -1, 0, 0, 0, kPlayTextSound, object, object), 0);
+            new CMessageDisplayTextRef(m_nAutoPauseNameStrref, m_nAutoPauseStrref, int32_t(m_nAutoPauseColor), 0, -1, 0, 0, 0, kPlayTextSound, object, object), 0);
     if (!m_bPaused && !TogglePauseGame(1, 1, 0, 1, 0) && router)
         router->PostMessage(new CMessageDisplayTextRef(-1, kPauseRefusedText, 0, 0, -1, 0, 0, 0, kPlayTextSound, object, object), 0);
     if (game->GetOptions()->m_bAutoPauseCenter)
@@ -319,8 +330,8 @@ bool CScreenWorld::IsPartyStillActive() const
 void CScreenWorld::CountIdleTime()
 {
     CVasGame* game = GameGetGame();
-    if (!m_bBoredCounting) {
-        m_bBoredCounting = 1;
+    if (!m_bBoredEnabled) {
+        m_bBoredEnabled = 1;
         m_nBoredCounter = 0;
         return;
     }
@@ -328,7 +339,7 @@ void CScreenWorld::CountIdleTime()
     if (game->m_worldTime.m_active && !InCutScene(game) && state != kInputDialog && state != kInputDialogLead)
         ++m_nBoredCounter;
     const int32_t timeout = game->GetOptions()->m_nBoredTime;
-    if (timeout <= 0 || m_nBoredCounter <= timeout || m_nBanterBlockTime > 0)
+    if (timeout <= 0 || m_nBoredCounter <= timeout || m_nBanterBlockTime > 0 || m_bBanterBlocked)
         return;
     const int32_t members = std::min<int32_t>(game->m_nCharacters, CVasGame::kPartySlots);
     for (int32_t tries = 0; tries < 2 * members; ++tries) {
@@ -434,6 +445,13 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
         }
     }
 
+    // The end of the game after a party export: nothing else moves until
+    // every player has answered.
+    if (m_bLeaveGameRequest) {
+        CarryOutLeaveGameRequest();
+        if (m_bLeaveGameRequest)
+            return;
+    }
     if (m_bRestartRequested) {
         m_bRestartRequested = 0;
         CScreenStart* start = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenStart : nullptr;
@@ -492,6 +510,9 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
     }
     if (m_nFollowObjectId != -1)
         FollowObject();
+    // Creatures sent off with a delay arrive once it has run out.
+    if (game->m_worldTime.m_active)
+        game->ProcessDelayedMoves();
     if (game->m_nGameInputState != kInputDeath)
         m_pDialog->Update();
     if (!game->m_bCutSceneMode && running && IsActive() && m_nCutSceneEndDelay < 1 && m_nPauseLockout < 1 &&

@@ -566,7 +566,7 @@ TEST_F(CGameDoorEffectTest, DetectTrapsFindsOnlyDetectableTrapsWithTheChosenFeed
         }
         EXPECT_EQ(m_app->m_pScreenWorld->m_nAutoPauseObject, c.found && c.autoPause ? m_door->m_id : -1);
         if (c.found && c.autoPause) {
-            EXPECT_EQ(m_app->m_pScreenWorld->m_nAutoPauseText, 0xF0000Bu);
+            EXPECT_EQ(m_app->m_pScreenWorld->m_nAutoPauseStrref, 0xF0000Bu);
         }
     }
     // Found already: another detection only lights it up again.

@@ -470,7 +470,7 @@ TEST_F(CGameSpriteScriptsTest, AutoPauseNamesItsEventWhenTheOptionAsks)
         world->m_nAutoPauseObject = -1;
         member.AutoPause(c.bit);
         EXPECT_EQ(world->m_nAutoPauseObject, member.m_id) << c.bit;
-        EXPECT_EQ(world->m_nAutoPauseText, c.text) << c.bit;
+        EXPECT_EQ(world->m_nAutoPauseStrref, c.text) << c.bit;
     }
     // Off in the option (256 always counts), a stranger, or another screen:
     // nothing.

@@ -18,6 +18,7 @@
 #include "tarvon/messages/CMessageStores.h"
 #include "tarvon/screens/CScreenChapter.h"
 #include "tarvon/screens/CScreenConnection.h"
+#include "tarvon/screens/CScreenLoad.h"
 #include "tarvon/screens/CScreenMultiPlayer.h"
 #include "tarvon/screens/CScreenSave.h"
 #include "tarvon/screens/CScreenStart.h"
@@ -68,14 +69,18 @@ protected:
     void SetUp() override
     {
         GameStartTest::SetUp();
-        std::vector<datakit::TlkEntry> texts(3, {1, "", 0, 0, ""});
+        std::vector<datakit::TlkEntry> texts(4, {1, "", 0, 0, ""});
         texts[1].text = "Auto";
         texts[2].text = "Quick";
+        texts[3].text = "Expansion Quick";
         m_install.WriteFile("dialog.tlk", datakit::WriteTlk(texts));
         Override("SAVENAME.2DA", datakit::TwoDAWriter("0")
                                      .Columns({"STRREF", "FIRST", "COUNT"})
                                      .Row("0", {"1", "0", "0"})
                                      .Row("1", {"2", "1", "1"})
+                                     .Row("2", {"1", "2", "1"})
+                                     .Row("3", {"1", "3", "1"})
+                                     .Row("4", {"3", "4", "1"})
                                      .Build());
         // A sword to carry, and a shop selling five arrows.
         datakit::ItemFileData sword;
@@ -195,6 +200,60 @@ TEST_F(SaveGameTest, TheQuickSaveButtonWritesTheQuickSaveAndSaysSo)
     EXPECT_EQ(std::string(m_game->m_sLastSaveName.GetString()), "Quick");
     ASSERT_FALSE(world->m_dialogLines.empty());
     EXPECT_EQ(world->m_dialogLines.back().m_textColor, 0x0CFF3Fu);
+
+    // With the expansion's save flag the quick save is of its own kind, and
+    // the quick load takes that one back, one clock tick on.
+    m_game->m_bMissionPackQES = 1;
+    m_game->m_nPartyGold = 55;
+    m_game->m_worldTime.m_gameTime = 15 * 600;
+    const uint32_t savedTime = m_game->m_worldTime.m_gameTime;
+    ASSERT_TRUE(world->OnQuickSaveButtonClick(0));
+    EXPECT_TRUE(fs::exists(fs::path(m_home.Path()) / "xjsave" / "Expansion Quick" / "TARVON.gam"));
+    // The same load by hand, for the time it leaves.
+    m_game->DestroyGame(0, 0);
+    m_game->m_sLastSaveName = "Expansion Quick";
+    ASSERT_EQ(m_game->LoadGame(1, 0), 1);
+    m_app->SelectEngine(world);
+    const uint32_t loadedTime = m_game->m_worldTime.m_gameTime;
+    EXPECT_LE(loadedTime, savedTime);
+    m_game->m_nPartyGold = 1;
+    ASSERT_TRUE(world->QuickLoad());
+    EXPECT_EQ(m_game->m_nPartyGold, 55u);
+    EXPECT_EQ(m_game->m_worldTime.m_gameTime, loadedTime + 1);
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(world));
+    m_game->m_bMissionPackQES = 0;
+}
+
+// In a session the quick load goes the menus' way, a frame between the
+// steps: the options screen, its load, the load screen, and the session's
+// lobby for the loaded game; without a quick save nothing happens.
+TEST_F(SaveGameTest, AQuickLoadInASessionGoesThroughTheOptionsAndLoadScreens)
+{
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    m_app->m_network.m_nSessionState = 1;
+    m_app->m_network.m_bHosting = 1;
+    m_app->m_messenger.m_bInSession = 1;
+    m_game->m_nPartyGold = 9;
+    EXPECT_FALSE(world->QuickLoad());
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(world));
+    EXPECT_EQ(m_game->m_nPartyGold, 9u);
+
+    m_game->m_nPartyGold = 77;
+    m_game->m_worldTime.m_gameTime = 15 * 600;
+    m_game->m_sLastSaveName = "Quick";
+    ASSERT_TRUE(m_game->SaveGame(0, false, true, false));
+    ASSERT_TRUE(fs::exists(fs::path(m_home.Path()) / "mpsave" / "Quick" / "TARVON.gam"));
+    const uint32_t savedTime = m_game->m_worldTime.m_gameTime;
+    m_game->m_nPartyGold = 1;
+    const uint32_t updates = uint32_t(m_app->m_nUpdateCount);
+    ASSERT_TRUE(world->QuickLoad());
+    EXPECT_EQ(uint32_t(m_app->m_nUpdateCount) - updates, 3u) << "a frame after each step";
+    EXPECT_EQ(m_app->m_pScreenLoad->GetEngineState(), int32_t(CScreenLoad::kModeSessionGame));
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenMultiPlayer));
+    EXPECT_EQ(m_game->m_nPartyGold, 77u);
+    EXPECT_LE(m_game->m_worldTime.m_gameTime, savedTime + 1);
+    m_app->m_messenger.m_bInSession = 0;
+    m_app->m_network.m_nSessionState = 0;
 }
 
 TEST_F(SaveGameTest, TheSaveMessageWritesTheSaveOfItsKind)

@@ -480,7 +480,7 @@ TEST_F(CMessageDialogTest, DialogValuesAreSetWhereTheyRun)
     ASSERT_TRUE(Receive<CMessageSetStateOverrideFlag>(datakit::MessageFrame(107, member, std::string("\x01", 1))));
     EXPECT_EQ(m_world->m_bNonPausingDialog, 1);
     EXPECT_EQ(m_world->m_nBanterBlockTime, -2);
-    EXPECT_EQ(m_world->m_bBanterBlock, 255) << "a flag byte widens without its sign";
+    EXPECT_EQ(m_world->m_bBanterBlocked, 255) << "a flag byte widens without its sign";
     EXPECT_EQ(m_world->m_nStateOverrideTime, 60);
     EXPECT_EQ(m_world->m_bStateOverride, 1);
 }

@@ -13,6 +13,8 @@
 #include "tarvon/game/GameLua.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageFrame.h"
+#include "tarvon/charscreens/CScreenCreateChar.h"
+#include "tarvon/screens/CScreenOptions.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuItems.h"
 #include "tarvon/ui/MenuLoader.h"
@@ -291,6 +293,7 @@ TEST_F(CScreenWorldCoreTest, ActivationReadsTheBanterTimingsAndRestoresTheScreen
                                                       .Row("SPECIALPROBABILITY", {"40"}));
     m_world->OnActivate();
     m_world->OnActivate();
+    EXPECT_EQ(m_app->m_bWorldRunning, 1);
     EXPECT_EQ(m_world->m_nBanterFrequency, 600);
     EXPECT_EQ(m_world->m_nBanterProbability, 10);
     EXPECT_EQ(m_world->m_nBanterReplayDelay, 150);
@@ -349,6 +352,7 @@ TEST_F(CScreenWorldCoreTest, DeactivationStopsTheClockAndClosesTheConsolePickerA
     m_world->m_bPausedBeforePick = 1;
     m_world->OnHelpButtonClick();
     m_world->OnDeactivate();
+    EXPECT_EQ(m_app->m_bWorldRunning, 0);
     EXPECT_EQ(m_game->m_worldTime.m_active, 0);
     EXPECT_EQ(m_world->m_bPaused, 0);
     EXPECT_EQ(m_world->m_bConsoleOpen, 0);
@@ -357,6 +361,22 @@ TEST_F(CScreenWorldCoreTest, DeactivationStopsTheClockAndClosesTheConsolePickerA
     for (const char* menu : {"cheatConsole", "WORLD_PICKPARTY", "HELP", "WORLD_ACTIONBAR"})
         EXPECT_EQ(OnStack(menu), 0) << menu;
     EXPECT_TRUE(m_world->CanEscapeAct());
+
+    // A screen that stops the game while it is open (the options) finds it
+    // unpaused after the world left, pauses it through the one entry and
+    // lifts its own pause when it closes.
+    m_world->MakeActive();
+    m_game->m_worldTime.StartTime();
+    ClearMessageBox();
+    m_world->OnLeftPanelButtonClick(7);
+    ASSERT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenOptions));
+    EXPECT_EQ(m_world->m_bPaused, 1);
+    EXPECT_EQ(m_game->m_worldTime.m_active, 0);
+    EXPECT_EQ(MessageBoxLastLine(), SelfName(kPaused));
+    m_app->m_pScreenOptions->SelectEngine(m_world);
+    EXPECT_EQ(m_world->m_bPaused, 0);
+    EXPECT_EQ(MessageBoxLastLine(), SelfName(kUnpaused));
+    EXPECT_EQ(m_game->m_bPausedByToggle, 0);
 }
 
 // A panel opened over an interface the player hid shows it and counts it;
@@ -390,6 +410,20 @@ TEST_F(CScreenWorldCoreTest, ADialogPanelShowsAHiddenInterfaceUntilItCloses)
     m_world->EndDialog();
     EXPECT_TRUE(uiIsGuiHidden());
     EXPECT_EQ(m_world->m_nInterfaceHideCount, 0);
+
+    // The character creation at its dialog step keeps the dialog on its own
+    // screen: no return to the world and no panel swap.
+    uiSetGuiHidden(0);
+    CScreenCreateChar* creation = m_app->m_pScreenCreateChar;
+    m_app->SelectEngine(creation);
+    creation->m_nEngineState = 6;
+    m_world->OpenDialogPanel();
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(creation));
+    EXPECT_EQ(m_world->m_bDialogMode, 1);
+    EXPECT_EQ(OnStack("WORLD_DIALOG"), 0);
+    m_world->m_bDialogMode = 0;
+    creation->m_nEngineState = 0;
+    m_world->MakeActive();
 
     // The hide key (binding 25, index 24) with the interface shown for a
     // pause: it acts when released.
@@ -722,6 +756,32 @@ TEST_F(CScreenWorldCoreTest, AClientsPauseIsTheHostsAnswer)
     m_world->UpdateGameState(0);
     EXPECT_EQ(Sent('Q', 'A'), std::vector<std::string>{PauseState(0, 1, 1, 0, 0, 0)});
     EXPECT_EQ(m_world->m_nPauseStateResendCounter, 450);
+    m_app->m_network.m_nSessionState = 0;
+}
+
+// The host tells the players the game time whenever the running clock
+// reaches a multiple of 450 ticks; a client never does.
+TEST_F(CScreenWorldCoreTest, TheHostSendsTheGameTimeAtEveryMultipleOf450Ticks)
+{
+    for (const bool host : {true, false}) {
+        SCOPED_TRACE(host ? "host" : "client");
+        JoinSession(host);
+        m_world->m_nPauseStateResendCounter = 1000;
+        m_game->m_worldTime.StartTime();
+        m_game->m_worldTime.m_gameTime = 898;
+        std::vector<std::string> sent;
+        for (int update = 0; update < 3; ++update) {
+            m_app->m_network.ClearSentPackets();
+            m_world->UpdateGameState(0);
+            for (const std::string& payload : Sent('T', 't')) {
+                ASSERT_GE(payload.size(), 2u);
+                sent.push_back(std::to_string(m_game->m_worldTime.m_gameTime) + ":" +
+                               std::to_string(uint8_t(payload[0]) | uint8_t(payload[1]) << 8));
+            }
+        }
+        EXPECT_EQ(m_game->m_worldTime.m_gameTime, 901u);
+        EXPECT_EQ(sent, host ? std::vector<std::string>{"900:900"} : std::vector<std::string>{});
+    }
     m_app->m_network.m_nSessionState = 0;
 }
 

@@ -8,6 +8,9 @@
 #include "tarvon/game/GameLua.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageGameWide.h"
+#include "tarvon/rules/CItem.h"
+#include "tarvon/ui/CVasButtonArray.h"
+#include "tools/datakit/ItemFileWriter.h"
 #include "tarvon/ui/MenuItems.h"
 
 #include "pellix/lua/PellixLua.h"
@@ -43,6 +46,19 @@ protected:
         Override("ARWIDELM.BMP", datakit::WriteUniformBmp(16, 16, 8));
         Override("ARWIDEHT.BMP", datakit::WriteUniformBmp(16, 16, 8));
         Override("ARWIDESR.BMP", datakit::WriteUniformBmp(16, 22, 4));
+        // A sword (melee) and darts thrown without a launcher (ranged).
+        datakit::ItemFileData sword;
+        sword.itemType = 20;
+        datakit::ItemAbilityRecord swing;
+        swing.type = 1, swing.location = 1, swing.diceSides = 8, swing.diceCount = 1;
+        sword.abilities = {swing};
+        Override("SWORD.ITM", datakit::ItemFile(sword));
+        datakit::ItemFileData darts;
+        darts.itemType = 24;
+        datakit::ItemAbilityRecord throw_;
+        throw_.type = 2, throw_.location = 1, throw_.diceSides = 3, throw_.diceCount = 1;
+        darts.abilities = {throw_};
+        Override("DARTS.ITM", datakit::ItemFile(darts));
     }
     void SetUp() override
     {
@@ -160,6 +176,81 @@ TEST_F(CScreenWorldInputTest, BindingsPressTheirScreensAndActionBarButtonsUnderT
         }
         if (!uiIsMenuOnStack("WORLD_ACTIONBAR") && m_world->IsActive())
             uiPushMenu("WORLD_ACTIONBAR");
+    }
+}
+
+// 64 with a party of two selects both; pressed again with both selected,
+// the view centres on the first member.
+TEST_F(CScreenWorldInputTest, TheFirstThreeKeySelectsATwoMemberPartyThenCentresOnTheFirst)
+{
+    CGameArea* wide = m_game->LoadArea("ARWIDE", 255, 0, 0);
+    ASSERT_NE(wide, nullptr);
+    m_game->SetVisibleAreaIndex(wide->m_areaSlot);
+    wide->m_view.SetViewRect(CRect(0, 0, VidVirtualWidth(), VidVirtualHeight()));
+    wide->m_view.SetViewPosition(0, 0, true);
+    datakit::CreatureFile file;
+    file.ea = 2;
+    const std::string image = datakit::WriteCreatureFile(file);
+    std::vector<CGameSprite*> party;
+    for (int slot = 0; slot < 2; ++slot) {
+        CGameSprite* member = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                                  CPoint(0, 0), 0, slot ? "SECOND" : "FIRST");
+        ASSERT_NE(member, nullptr);
+        member->AddToArea(wide, CPoint(1500 + 40 * slot, 900), 0, DRAW_LIST_FRONT);
+        member->m_nSeenCounter = 10;
+        m_game->m_characters[slot] = member->m_id;
+        m_game->m_characterPortraits[slot] = member->m_id;
+        party.push_back(member);
+    }
+    m_game->m_nCharacters = 2;
+    Bind('g', 64);
+    Press('g');
+    EXPECT_EQ(m_game->m_group.GetCount(), 2);
+    EXPECT_TRUE(m_game->m_group.Contains(party[0]->m_id));
+    EXPECT_TRUE(m_game->m_group.Contains(party[1]->m_id));
+    EXPECT_EQ(wide->m_view.GetViewPosition(), CPoint(0, 0));
+    Press('g');
+    EXPECT_EQ(m_game->m_group.GetCount(), 2);
+    const CRect& rect = wide->m_view.m_viewRect;
+    EXPECT_EQ(wide->m_view.GetViewPosition(), CPoint(1500 - rect.Width() / 2, 900 - rect.Height() / 2));
+    m_game->SetVisibleAreaIndex(m_area->m_areaSlot);
+}
+
+// 21 and 22 choose the leader's best or first ranged weapon, only while
+// the action bar offers the weapon choice.
+TEST_F(CScreenWorldInputTest, TheWeaponBindingsChooseTheLeadersWeaponWithTheWeaponChoiceOnTheBar)
+{
+    datakit::CreatureFile file;
+    file.ea = 2;
+    const std::string image = datakit::WriteCreatureFile(file);
+    CGameSprite* leader = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                              CPoint(0, 0), 0, "LEADER");
+    ASSERT_NE(leader, nullptr);
+    leader->AddToArea(m_area, CPoint(100, 100), 0, DRAW_LIST_FRONT);
+    m_game->m_characters[0] = leader->m_id;
+    m_game->m_characterPortraits[0] = leader->m_id;
+    m_game->m_nCharacters = 1;
+    leader->m_items[CGameSprite::kSlotFirstWeapon] = new CItem(CResRef("SWORD"), 1, 0, 0, 0, 0);
+    leader->m_items[CGameSprite::kSlotFirstWeapon + 2] = new CItem(CResRef("DARTS"), 10, 0, 0, 0, 0);
+    Bind('w', 21);
+    Bind('r', 22);
+    CVasButtonArray& bar = m_game->m_cButtonArray;
+    struct Case {
+        SDL_Keycode key;
+        bool weaponChoice;
+        int32_t slot;
+    } cases[] = {
+        {'r', false, CGameSprite::kSlotFist},
+        {'r', true, CGameSprite::kSlotFirstWeapon + 2},
+        {'w', false, CGameSprite::kSlotFirstWeapon + 2},
+        {'w', true, CGameSprite::kSlotFirstWeapon},
+    };
+    leader->SetSelectedWeapon(CGameSprite::kSlotFist, 0, 1, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << char(c.key) << " weapon choice " << c.weaponChoice);
+        bar.m_functions[0] = c.weaponChoice ? 27 : CVasButtonArray::kFunctionEmpty;
+        Press(c.key);
+        EXPECT_EQ(leader->m_nSelectedWeaponSlot, c.slot);
     }
 }
 

@@ -310,6 +310,12 @@ TEST_F(CScreenWorldPickPartyTest, ExportWritesTheFlaggedMembersAndEndsTheGameOnc
 
     m_world->CarryOutLeaveGameRequest();
     EXPECT_EQ(m_world->m_bRestartRequested, 0) << "the guest has not answered";
+    // Meanwhile the game stands still: the update ends at the wait.
+    m_game->m_worldTime.StartTime();
+    const uint32_t time = m_game->m_worldTime.m_gameTime;
+    m_world->UpdateGameState(0);
+    EXPECT_EQ(m_game->m_worldTime.m_gameTime, time);
+    EXPECT_EQ(m_world->m_bLeaveGameRequest, 1);
     EXPECT_TRUE(Deliver(1, 'S', 'S', "S6"));
     m_world->CarryOutLeaveGameRequest();
     EXPECT_EQ(m_world->m_bRestartRequested, 1);

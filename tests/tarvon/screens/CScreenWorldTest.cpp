@@ -505,6 +505,22 @@ TEST_F(CScreenWorldTest, AnAutoPauseShowsItsTextAndPausesARunningGameOnly)
         EXPECT_EQ(m_world->m_bPaused, c.pausedAfter);
         EXPECT_EQ(m_world->m_nAutoPauseObject, -1);
     }
+
+    // While the display's fade watchdog counts, the request waits.
+    m_game->m_bCutSceneMode = 0;
+    if (m_world->m_bPaused)
+        m_world->TogglePauseGame(0, 0, 0, 0, 0);
+    m_world->RequestAutoPause(77, 0xF0001A, -1);
+    m_world->m_nDisplayRecoverDelay = 5;
+    const int before = int(queue.GetCount());
+    m_world->UpdateGameState(1);
+    EXPECT_EQ(int(queue.GetCount()), before);
+    EXPECT_EQ(m_world->m_nAutoPauseObject, 77);
+    EXPECT_EQ(m_world->m_bPaused, 0);
+    m_world->m_nDisplayRecoverDelay = 0;
+    m_world->UpdateGameState(1);
+    EXPECT_EQ(m_world->m_nAutoPauseObject, -1);
+    EXPECT_EQ(m_world->m_bPaused, 1);
 }
 
 TEST_F(CScreenWorldTest, ANewGameStartsWithoutThePauseAndRequestsOfTheLastOne)
@@ -517,6 +533,7 @@ TEST_F(CScreenWorldTest, ANewGameStartsWithoutThePauseAndRequestsOfTheLastOne)
     m_world->m_bDeathScreen = 1;
     m_world->m_nAutoPauseObject = 12;
     m_world->m_nFollowObjectId = 5;
+    m_world->m_nBoredCounter = 40;
     // What the game's set-up tells every screen.
     m_app->BroadcastEngineEvent9();
     EXPECT_EQ(m_world->m_bPaused, 0);
@@ -524,4 +541,5 @@ TEST_F(CScreenWorldTest, ANewGameStartsWithoutThePauseAndRequestsOfTheLastOne)
     EXPECT_EQ(m_world->m_bDeathScreen, 0);
     EXPECT_EQ(m_world->m_nAutoPauseObject, -1);
     EXPECT_EQ(m_world->m_nFollowObjectId, -1);
+    EXPECT_EQ(m_world->m_nBoredCounter, 0);
 }

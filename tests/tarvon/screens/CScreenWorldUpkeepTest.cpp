@@ -5,7 +5,11 @@
 
 #include "pellix/app/AppDisplay.h"
 #include "tarvon/charscreens/CScreenInventory.h"
+#include "tarvon/area/AreaFileRecords.h"
+#include "tarvon/area/CGameContainer.h"
 #include "tarvon/game/GameLua.h"
+#include "tarvon/rules/CItem.h"
+#include "tools/datakit/ItemFileWriter.h"
 #include "tarvon/ui/MenuItems.h"
 
 class CScreenWorldUpkeepTest : public CScreenWorldTest {
@@ -19,6 +23,7 @@ protected:
         Override("AROTHERLM.BMP", datakit::WriteUniformBmp(16, 16, 8));
         Override("AROTHERHT.BMP", datakit::WriteUniformBmp(16, 16, 8));
         Override("AROTHERSR.BMP", datakit::WriteUniformBmp(16, 22, 4));
+        Override("PLAIN.ITM", datakit::ItemFile(datakit::ItemFileData{}));
     }
     // A party member of the visible area in portrait slot 0.
     CGameSprite* AddMember()
@@ -96,6 +101,68 @@ TEST_F(CScreenWorldUpkeepTest, AnAreaThePartyLeftUnloadsAfterFifteenUpdatesTheMa
         EXPECT_EQ(m_game->GetVisibleArea(), m_area);
     }
     m_game->m_pMasterArea = m_area;
+}
+
+// A creature sent to another area with a delay arrives when the delay has
+// run out on the running clock; while the game stands it waits.
+TEST_F(CScreenWorldUpkeepTest, ADelayedMoveArrivesOnlyWhileTheClockRuns)
+{
+    m_world->MakeActive();
+    Frames(1);
+    CGameArea* other = m_game->LoadArea("AROTHER", 255, 0, 0);
+    ASSERT_NE(other, nullptr);
+    other->m_nPartyCount = 1;
+    CGameSprite* member = AddMember();
+    member->RemoveFromArea();
+    member->AddToArea(other, CPoint(60, 60), 0, DRAW_LIST_FRONT);
+    member->MoveToArea("ARWORLD", CPoint(120, 130), 2, 3, 0, CPoint(60, 60));
+    ASSERT_EQ(member->m_area, nullptr) << "on its way";
+    m_game->m_worldTime.StopTime();
+    for (int i = 0; i < 5; ++i)
+        m_world->UpdateGameState(1);
+    EXPECT_EQ(member->m_area, nullptr) << "the stopped clock holds it";
+    m_game->m_worldTime.StartTime();
+    m_world->UpdateGameState(1);
+    m_world->UpdateGameState(1);
+    EXPECT_EQ(member->m_area, nullptr);
+    m_world->UpdateGameState(1);
+    EXPECT_EQ(member->m_area, m_area);
+    EXPECT_TRUE(m_game->m_delayedMoveList.IsEmpty());
+}
+
+// While the quick-loot bar is open, every update lists the items lying
+// around the selection leader for it; closed, the menus' list is emptied.
+TEST_F(CScreenWorldUpkeepTest, TheOpenQuickLootBarListsTheLeadersGroundItemsEachUpdate)
+{
+    const std::string menu = "menu\n{\n\tname 'WORLD_QUICKLOOT'\n\tlabel\n\t{\n\t\tarea 0 0 10 10\n\t}\n}\n";
+    uiLoadMenuText(menu.data(), int(menu.size()));
+    m_world->MakeActive();
+    Frames(1);
+    CGameSprite* member = AddMember();
+    m_game->m_group.Add(member);
+    CAreaFileContainer record{};
+    record.m_x = 110, record.m_y = 104, record.m_type = CGameContainer::kTypePile;
+    record.m_boxLeft = 102, record.m_boxTop = 98, record.m_boxRight = 118, record.m_boxBottom = 110;
+    record.m_launchX = 110, record.m_launchY = 104;
+    CGameContainer* pile = CGameContainer::Create(m_area, record, nullptr, 0, nullptr, 0);
+    ASSERT_NE(pile, nullptr);
+    pile->AddItem(new CItem(CResRef("PLAIN"), 1, 1, 1, 0, 0), 0, 0x7FFF, 0);
+    m_area->SortDrawLists();
+    auto listed = [] {
+        GameLuaRun("groundCount = 0 for _ in pairs(loot.groundItems) do groundCount = groundCount + 1 end");
+        return GameLuaGetNumber("groundCount", -1);
+    };
+
+    m_world->UpdateGameState(1);
+    EXPECT_TRUE(member->m_groundItems.IsEmpty()) << "the bar is closed";
+    m_world->StartGroundItems();
+    m_world->UpdateGameState(1);
+    ASSERT_EQ(member->m_groundItems.GetCount(), 1);
+    EXPECT_EQ(member->m_groundItems.GetHead()->m_containerId, pile->m_id);
+    EXPECT_EQ(listed(), 1.0);
+    m_world->StopGroundItems();
+    m_world->UpdateGameState(1);
+    EXPECT_EQ(listed(), 0.0);
 }
 
 TEST_F(CScreenWorldUpkeepTest, ThePartysDeathCountdownStartsTheDeathMovieAtOne)
