@@ -201,7 +201,7 @@ public:
     bool OnCharacterData(int senderSlot, const uint8_t* frame, uint32_t length);
     // 'P','d' of every chosen slot (all, or the one) to every other active
     // player: the host sends every character, a client the ones it controls.
-    void SendAllCharacterData(int32_t all, int characterSlot);
+    void SendAllCharacterData(int32_t all, int characterSlot, int32_t showProgress);
     // Character updates during play (CGameMessengerCharacterUpdate.cpp).
     // 'P','U' asks the player of a network slot for a character slot's
     // creature (leaveScreen: its inventory or store screen closes first);
@@ -452,6 +452,9 @@ public:
     // One 'P','U' to a player and its 'P','u' applied; false when the player
     // left (or was dropped, mayKick) first.
     bool WaitForCharacterUpdate(int characterSlot, int playerSlot, uint8_t leaveScreen, bool mayKick);
+    // A slot's character from its controller, or from the host when the
+    // controller left first (a client only).
+    void FetchCharacterUpdate(int slot, int32_t controller, uint8_t leaveScreen, bool host);
     bool PlayerActive(int playerSlot) const;
 
     int32_t m_bSessionLeft = 0;
