@@ -8,6 +8,7 @@
 #include "pellix/base/CResRef.h"
 #include "pellix/base/CString.h"
 #include "tarvon/creature/CreatureFileRecords.h"
+#include "tarvon/messages/CChatLog.h"
 
 #include <cstdint>
 #include <vector>
@@ -31,8 +32,19 @@ public:
     void SendPlayerKicked(const CString& name);
     // Records the id in the first free entry; always true.
     bool AddDepartedPlayer(uint32_t nPlayerId);
-    // Shows new chat lines in the world screen (no chat lines arrive yet).
-    void UpdateChatDisplay() {}
+    // Shows the chat lines not shown yet in the world screen; run by the
+    // application's frame step in a session.
+    void UpdateChatDisplay() { m_chatLog.Flush(); }
+    // A line typed by the local player (CGameMessengerChat.cpp): outside a
+    // session only the log hears it; "name:text" naming an active player is
+    // whispered to that player, anything else said to everybody, under the
+    // local player's name unless noLabel. Always true.
+    bool SendChatMessage(const CString& line, int32_t noLabel);
+    // A chat frame (no frame mark) from any machine, listed or not: refused
+    // with a line when its lengths do not add up; a label naming another
+    // speaker is replaced by the sender's name.
+    bool OnChatMessage(int senderSlot, const uint8_t* frame, uint32_t length);
+    CChatLog m_chatLog;
 
     // 'O','A' to every player: a new object's controller pair, kind and
     // data. Only in a session, not while objects are made on a peer's order.
