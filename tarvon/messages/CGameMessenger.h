@@ -322,10 +322,9 @@ public:
     bool SendRegionTravel(int32_t creatureId, int32_t regionId, const CString& area);
     bool OnRegionTravel(int senderSlot, const uint8_t* frame, uint32_t length);
     // The last signal each player sent ('S','S'), taken from the queue or
-    // through the dispatcher; whether every other active player's is the
-    // pair; the host's drop of the first that has not sent it; forgetting a
-    // pair once waited for; a client's wait for the host's pair, ended by
-    // the session's end or the client time-out.
+    // through the dispatcher; the host's drop of the first that has not
+    // sent a pair; forgetting a pair once waited for; a client's wait for
+    // the host's pair, ended by the session's end or the client time-out.
     bool OnSignal(int senderSlot, const uint8_t* frame, uint32_t length);
     // 'W','w' from the host of a session to all: the weather's state word,
     // which a client applies to its visible area.
@@ -347,7 +346,6 @@ public:
     bool SendPickPartyEnd(uint8_t pausedBeforePick);
     bool OnPickPartyEnd(int senderSlot, const uint8_t* frame, uint32_t length);
     void TakeSignals();
-    bool AllSignalled(uint8_t kind, uint8_t value);
     void DropFirstUnsignalled(uint8_t kind, uint8_t value);
     void ForgetSignals(uint8_t kind, uint8_t value);
     bool WaitForSignalFromHost(uint8_t kind, uint8_t value);
@@ -359,6 +357,16 @@ public:
     // Host: drops the first player that has not sent the pair; 255 outside
     // a session, else 1.
     int32_t CheckSignal(uint8_t kind, uint8_t value);
+    // One step of a wait for the pair: takes the signals that arrived and
+    // counts them (kind 'S': every player but the host; other kinds: the
+    // host alone). 1 when nobody is missing (the pair is then forgotten),
+    // 0 when somebody is, 255 outside a session.
+    uint8_t WaitForSignal(uint8_t kind, uint8_t value);
+    // The whole wait, keeping the display and the music going: 1 when
+    // nobody is missing, 0 when the session ends first.
+    uint8_t WaitForAllSignals(uint8_t kind, uint8_t value);
+    // The first player slot whose signal the pair still needs, or -1.
+    int FindMissingSignal(uint8_t kind, uint8_t value) const;
     uint8_t m_signalKind[6] = {};
     uint8_t m_signalValue[6] = {};
     // Each player's signals not yet forgotten, one bit per pair.

@@ -23,4 +23,26 @@ public:
     bool StartDreamScreen(int32_t inStore, const CString& name);
     int32_t m_nEngineState = 0;
     CString m_sTextTable;
+
+    // A story text shown in play (a text screen) or a chapter's text. The
+    // paragraphs, pictures and narration come with the chapter texts; so
+    // far the screen keeps the table's name and what it was started as.
+    void StartTextScreen(const CString& name)
+    {
+        m_sTextTable = name;
+        m_nTextKind = kTextScreen;
+        m_bCloseRequested = 0;
+    }
+    void LoadChapterText(const CString& name)
+    {
+        m_sTextTable = name;
+        m_nTextKind = kChapterText;
+        m_bCloseRequested = 0;
+    }
+    static constexpr int32_t kTextScreen = 1;
+    static constexpr int32_t kChapterText = 2;
+    int32_t m_nTextKind = 0;
+    // The host closed its text: this machine's screen closes at its next
+    // update.
+    int32_t m_bCloseRequested = 0;
 };

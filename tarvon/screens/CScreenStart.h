@@ -20,4 +20,8 @@ public:
     // every start action, and a return from a game by save-and-quit, sets
     // it to 0).
     int32_t m_nEngineState = 3;
+    // Set when the host's party export reaches this machine: the next
+    // update shows the closing credits text on the chapter screen.
+    int32_t m_bStartCreditsText = 0;
+    static constexpr const char* kCreditsText = "25ecred";
 };
