@@ -1,4 +1,5 @@
 #include "tools/datakit/CharacterFrameWriter.h"
+#include "tools/datakit/ChatFrameWriter.h"
 #include "tools/datakit/ConditionFrameWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/ObjectControlWriter.h"
@@ -469,6 +470,10 @@ Seeds SessionFrameSeeds()
                                          + std::string("\xFF", 1) + Int32Bytes(0x30) + Int32Bytes(2)
                                          + std::string("\x06" "AR0100", 7) + Int32Bytes(100) + Int32Bytes(70)
                                          + std::string("\x80", 1)),
+        // Chat lines: empty, a whisper, the longest label.
+        head + datakit::ChatFrame("", ""),
+        head + datakit::ChatFrame("^0xFFFFFFFF[player1->player2]^-", "psst"),
+        head + datakit::ChatFrame(std::string(254, 'L'), std::string(255, 't')),
         head + datakit::ContainerAddFrame({2, 0x32, "AR0100", std::string(192, '\0'),
                                            {{10, 10}, {40, 10}, {40, 30}, {10, 30}},
                                            {std::string("RING01", 6)}}),
