@@ -32,6 +32,8 @@ struct CLoadingProgress {
         Start(total);
     }
     void Advance(int32_t amount) { m_nValues[kDone] += amount; }
+    // A display that ended leaves nothing counted for the next one.
+    void Reset() { m_nValues[kDone] = 0; }
     void Complete() { m_nValues[kDone] = m_nValues[kTotal]; }
 
     void SetPlayerValueA(int slot, int32_t value) { if (slot >= 0 && slot < 6) m_playerValueA[slot] = value; }

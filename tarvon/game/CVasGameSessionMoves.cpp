@@ -235,7 +235,7 @@ void CVasGame::SynchroniseAreaMove(uint8_t acceptJoins, const CTravelArrival* ar
     progress.m_bytesB[0] = 1;
     progress.m_nExtra = secondsLeft;
     messenger->SendPlayerState();
-    while (network.IsMultiplayer() && !messenger->AllSignalled('S', '3')) {
+    while (network.IsMultiplayer() && messenger->WaitForSignal('S', '3') == 0) {
         const int32_t before = secondsLeft;
         secondsLeft = timeout - int32_t((PellixGetTicks() - start) / 1000);
         if (secondsLeft <= 0) {
@@ -265,7 +265,6 @@ void CVasGame::SynchroniseAreaMove(uint8_t acceptJoins, const CTravelArrival* ar
     }
     if (arrival)
         messenger->RunSpriteUpdatesForArea(arrival->m_areaName);
-    messenger->ForgetSignals('S', '3');
     messenger->SendSignal('C', '4');
     progress.m_bytesB[0] = 0;
     network.SetAcceptJoins(acceptJoins);

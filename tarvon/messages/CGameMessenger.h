@@ -8,6 +8,7 @@
 #include "pellix/base/CResRef.h"
 #include "pellix/base/CString.h"
 #include "tarvon/creature/CreatureFileRecords.h"
+#include "tarvon/messages/CChatLog.h"
 
 #include <cstdint>
 #include <vector>
@@ -31,8 +32,19 @@ public:
     void SendPlayerKicked(const CString& name);
     // Records the id in the first free entry; always true.
     bool AddDepartedPlayer(uint32_t nPlayerId);
-    // Shows new chat lines in the world screen (no chat lines arrive yet).
-    void UpdateChatDisplay() {}
+    // Shows the chat lines not shown yet in the world screen; run by the
+    // application's frame step in a session.
+    void UpdateChatDisplay() { m_chatLog.Flush(); }
+    // A line typed by the local player (CGameMessengerChat.cpp): outside a
+    // session only the log hears it; "name:text" naming an active player is
+    // whispered to that player, anything else said to everybody, under the
+    // local player's name unless noLabel. Always true.
+    bool SendChatMessage(const CString& line, int32_t noLabel);
+    // A chat frame (no frame mark) from any machine, listed or not: refused
+    // with a line when its lengths do not add up; a label naming another
+    // speaker is replaced by the sender's name.
+    bool OnChatMessage(int senderSlot, const uint8_t* frame, uint32_t length);
+    CChatLog m_chatLog;
 
     // 'O','A' to every player: a new object's controller pair, kind and
     // data. Only in a session, not while objects are made on a peer's order.
@@ -201,7 +213,7 @@ public:
     bool OnCharacterData(int senderSlot, const uint8_t* frame, uint32_t length);
     // 'P','d' of every chosen slot (all, or the one) to every other active
     // player: the host sends every character, a client the ones it controls.
-    void SendAllCharacterData(int32_t all, int characterSlot);
+    void SendAllCharacterData(int32_t all, int characterSlot, int32_t showProgress);
     // Character updates during play (CGameMessengerCharacterUpdate.cpp).
     // 'P','U' asks the player of a network slot for a character slot's
     // creature (leaveScreen: its inventory or store screen closes first);
@@ -376,10 +388,9 @@ public:
     bool IsClientOfSession() const;
     bool IsHostOfSession() const;
     // The last signal each player sent ('S','S'), taken from the queue or
-    // through the dispatcher; whether every other active player's is the
-    // pair; the host's drop of the first that has not sent it; forgetting a
-    // pair once waited for; a client's wait for the host's pair, ended by
-    // the session's end or the client time-out.
+    // through the dispatcher; the host's drop of the first that has not
+    // sent a pair; forgetting a pair once waited for; a client's wait for
+    // the host's pair, ended by the session's end or the client time-out.
     bool OnSignal(int senderSlot, const uint8_t* frame, uint32_t length);
     // 'W','w' from the host of a session to all: the weather's state word,
     // which a client applies to its visible area.
@@ -401,7 +412,6 @@ public:
     bool SendPickPartyEnd(uint8_t pausedBeforePick);
     bool OnPickPartyEnd(int senderSlot, const uint8_t* frame, uint32_t length);
     void TakeSignals();
-    bool AllSignalled(uint8_t kind, uint8_t value);
     void DropFirstUnsignalled(uint8_t kind, uint8_t value);
     void ForgetSignals(uint8_t kind, uint8_t value);
     bool WaitForSignalFromHost(uint8_t kind, uint8_t value);
@@ -413,6 +423,16 @@ public:
     // Host: drops the first player that has not sent the pair; 255 outside
     // a session, else 1.
     int32_t CheckSignal(uint8_t kind, uint8_t value);
+    // One step of a wait for the pair: takes the signals that arrived and
+    // counts them (kind 'S': every player but the host; other kinds: the
+    // host alone). 1 when nobody is missing (the pair is then forgotten),
+    // 0 when somebody is, 255 outside a session.
+    uint8_t WaitForSignal(uint8_t kind, uint8_t value);
+    // The whole wait, keeping the display and the music going: 1 when
+    // nobody is missing, 0 when the session ends first.
+    uint8_t WaitForAllSignals(uint8_t kind, uint8_t value);
+    // The first player slot whose signal the pair still needs, or -1.
+    int FindMissingSignal(uint8_t kind, uint8_t value) const;
     uint8_t m_signalKind[6] = {};
     uint8_t m_signalValue[6] = {};
     // Each player's signals not yet forgotten, one bit per pair.
@@ -518,6 +538,9 @@ public:
     // One 'P','U' to a player and its 'P','u' applied; false when the player
     // left (or was dropped, mayKick) first.
     bool WaitForCharacterUpdate(int characterSlot, int playerSlot, uint8_t leaveScreen, bool mayKick);
+    // A slot's character from its controller, or from the host when the
+    // controller left first (a client only).
+    void FetchCharacterUpdate(int slot, int32_t controller, uint8_t leaveScreen, bool host);
     bool PlayerActive(int playerSlot) const;
 
     int32_t m_bSessionLeft = 0;

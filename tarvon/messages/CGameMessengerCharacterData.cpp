@@ -13,6 +13,7 @@
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/messages/CSessionSettings.h"
+#include "tarvon/messages/CharacterTransferProgress.h"
 #include "tarvon/messages/CharacterWire.h"
 #include "tarvon/network/CNetwork.h"
 
@@ -30,6 +31,8 @@ constexpr uint32_t kDataImageOffset = 3 + uint32_t(CGameSprite::kPartyEntrySize)
 constexpr uint32_t kLobbyNameRef = 0xF0000D;
 // The host's status changes of a slot: filled from a player's character,
 // emptied.
+// The progress text while characters are sent.
+constexpr int32_t kSendingCharactersText = 0xF001F5;
 constexpr int kStatusKindFilled = 11;
 constexpr int kStatusKindEmptied = 12;
 
@@ -213,13 +216,14 @@ bool CGameMessenger::OnCharacterData(int senderSlot, const uint8_t* frame, uint3
     return true;
 }
 
-void CGameMessenger::SendAllCharacterData(int32_t all, int characterSlot)
+void CGameMessenger::SendAllCharacterData(int32_t all, int characterSlot, int32_t showProgress)
 {
     CVasGame* game = GameGetGame();
     if (!m_pNetwork || !game)
         return;
     const bool session = m_pNetwork->IsMultiplayer();
     const uint32_t local = m_pNetwork->GetLocalPlayerID();
+    CharacterTransferProgress progress(showProgress != 0, kSendingCharactersText);
     for (int slot = 0; slot < kSlots; ++slot) {
         if (!all && slot != characterSlot)
             continue;
@@ -229,6 +233,7 @@ void CGameMessenger::SendAllCharacterData(int32_t all, int characterSlot)
         // A client sends only what it controls.
         if (session && !m_pNetwork->IsHosting() && uint32_t(creature->m_controllerPlayer) != local)
             continue;
+        progress.Begin();
         for (int player = 0; player < CNetwork::kMaxPlayers; ++player) {
             if (!m_pNetwork->m_bActive[player] || player == m_pNetwork->m_nLocalSlot)
                 continue;
@@ -237,5 +242,6 @@ void CGameMessenger::SendAllCharacterData(int32_t all, int characterSlot)
             if (!name.IsEmpty())
                 SendCharacterData(name, slot, 1);
         }
+        progress.Step();
     }
 }

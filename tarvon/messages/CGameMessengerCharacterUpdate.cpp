@@ -15,6 +15,7 @@
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/messages/CSessionSettings.h"
+#include "tarvon/messages/CharacterTransferProgress.h"
 #include "tarvon/messages/CharacterWire.h"
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/screens/CScreenWorld.h"
@@ -37,6 +38,9 @@ constexpr const char* kNoScript = "None";
 // it at the fourth silence.
 constexpr uint32_t kResendMs = 8000;
 constexpr int kHostKickLapse = 4;
+// The progress texts of fetching characters and of sending them.
+constexpr int32_t kFetchingText = 0xF001F4;
+constexpr int32_t kSendingText = 0xF001F5;
 // A creature in this sequence starts afresh rather than where it was.
 constexpr int16_t kSequenceNotRestored = 10;
 
@@ -311,13 +315,13 @@ bool CGameMessenger::WaitForCharacterUpdate(int characterSlot, int playerSlot, u
 void CGameMessenger::RequestCharacterUpdates(int32_t all, int characterSlot, int32_t showProgress,
                                              uint8_t leaveScreen)
 {
-    (void)showProgress;
     CVasGame* game = GameGetGame();
     if (!m_pNetwork || !m_pNetwork->IsMultiplayer() || !game)
         return;
     const bool host = m_pNetwork->IsHosting();
     const uint32_t local = m_pNetwork->GetLocalPlayerID();
     CSessionSettings& settings = game->m_multiplayerSettings;
+    CharacterTransferProgress progress(showProgress != 0, kFetchingText);
     for (int slot = 0; slot < kUpdateSlots; ++slot) {
         if (!all && slot != characterSlot)
             continue;
@@ -326,27 +330,33 @@ void CGameMessenger::RequestCharacterUpdates(int32_t all, int characterSlot, int
         const int32_t controller = settings.GetCharacterControllerId(slot);
         if (controller == 0 || uint32_t(controller) == local)
             continue;
-        const int playerSlot = m_pNetwork->FindPlayerSlot(uint32_t(controller), false);
-        if (playerSlot >= 0 && WaitForCharacterUpdate(slot, playerSlot, leaveScreen, host))
-            continue;
-        // The controller left before it answered: a client takes the host's
-        // copy instead (the host has nobody else to ask).
-        const int hostSlot = m_pNetwork->GetHostSlot();
-        if (!host && hostSlot >= 0 && m_pNetwork->GetPlayerID(hostSlot) != uint32_t(controller)
-            && PlayerActive(hostSlot))
-            WaitForCharacterUpdate(slot, hostSlot, leaveScreen, false);
+        progress.Begin();
+        FetchCharacterUpdate(slot, controller, leaveScreen, host);
+        progress.Step();
     }
+}
+
+void CGameMessenger::FetchCharacterUpdate(int slot, int32_t controller, uint8_t leaveScreen, bool host)
+{
+    const int playerSlot = m_pNetwork->FindPlayerSlot(uint32_t(controller), false);
+    if (playerSlot >= 0 && WaitForCharacterUpdate(slot, playerSlot, leaveScreen, host))
+        return;
+    // The controller left before it answered: a client takes the host's
+    // copy instead (the host has nobody else to ask).
+    const int hostSlot = m_pNetwork->GetHostSlot();
+    if (!host && hostSlot >= 0 && m_pNetwork->GetPlayerID(hostSlot) != uint32_t(controller) && PlayerActive(hostSlot))
+        WaitForCharacterUpdate(slot, hostSlot, leaveScreen, false);
 }
 
 void CGameMessenger::SendCharacterUpdates(int32_t all, int characterSlot, int32_t showProgress)
 {
-    (void)showProgress;
     CVasGame* game = GameGetGame();
     if (!m_pNetwork || !m_pNetwork->IsMultiplayer() || !game)
         return;
     const bool host = m_pNetwork->IsHosting();
     const uint32_t local = m_pNetwork->GetLocalPlayerID();
     CSessionSettings& settings = game->m_multiplayerSettings;
+    CharacterTransferProgress progress(showProgress != 0, kSendingText);
     for (int slot = 0; slot < kUpdateSlots; ++slot) {
         if (!all && slot != characterSlot)
             continue;
@@ -356,8 +366,10 @@ void CGameMessenger::SendCharacterUpdates(int32_t all, int characterSlot, int32_
         // A client speaks only for the characters it controls.
         if (!host && uint32_t(settings.GetCharacterControllerId(slot)) != local)
             continue;
+        progress.Begin();
         creature->m_bStatsChanged = 1;
         creature->m_bEquipmentChanged = 1;
         SendCharacterUpdate(CString(), slot, 1);
+        progress.Step();
     }
 }

@@ -1,11 +1,25 @@
 // The host's request for a signal ('S','R', one byte: the value asked for),
-// the client's answer to it, and the host's drop of a player who keeps it
-// waiting.
+// the client's answer to it, the waits for a signal pair and the host's
+// drop of a player who keeps it waiting. A pair of kind 'S' is what the
+// clients report to the host: the host waits for every other player. Any
+// other kind is the host's release: a client waits for the host alone.
 
+#include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixLog.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundServices.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/network/CNetwork.h"
+#include "tarvon/screens/CScreenStart.h"
+
+namespace {
+
+// The party export's signal value: the title screen then shows the
+// closing credits text.
+constexpr uint8_t kSignalExport = '6';
+
+} // namespace
 
 bool CGameMessenger::SendSignalRequest(uint8_t value)
 {
@@ -20,7 +34,51 @@ bool CGameMessenger::OnSignalRequest(int senderSlot, const uint8_t* frame, uint3
     (void)senderSlot;
     if (length < PAYLOAD_OFFSET + 1)
         return false;
+    if (frame[PAYLOAD_OFFSET] == kSignalExport && g_pTarvonPellix && g_pTarvonPellix->m_pScreenStart)
+        g_pTarvonPellix->m_pScreenStart->m_bStartCreditsText = 1;
     return SendSignal('S', frame[PAYLOAD_OFFSET]);
+}
+
+int CGameMessenger::FindMissingSignal(uint8_t kind, uint8_t value) const
+{
+    const int host = m_pNetwork->GetHostSlot();
+    for (int slot = 0; slot < CNetwork::kMaxPlayers; ++slot) {
+        // A player still joining does not hold the others up.
+        if (m_pNetwork->GetPlayerID(slot) == 0 || !m_pNetwork->m_bActive[slot])
+            continue;
+        const bool needed = kind == 'S' ? slot != host : slot == host;
+        if (needed && !HasSignalled(slot, kind, value))
+            return slot;
+    }
+    return -1;
+}
+
+uint8_t CGameMessenger::WaitForSignal(uint8_t kind, uint8_t value)
+{
+    if (m_pNetwork == nullptr || !m_pNetwork->IsMultiplayer())
+        return 255;
+    TakeSignals();
+    if (FindMissingSignal(kind, value) >= 0)
+        return 0;
+    ForgetSignals(kind, value);
+    return 1;
+}
+
+uint8_t CGameMessenger::WaitForAllSignals(uint8_t kind, uint8_t value)
+{
+    while (m_pNetwork != nullptr && m_pNetwork->IsMultiplayer()) {
+        TakeSignals();
+        if (FindMissingSignal(kind, value) < 0) {
+            ForgetSignals(kind, value);
+            return 1;
+        }
+        // The display and the music go on while the others catch up.
+        if (g_pTarvonPellix)
+            g_pTarvonPellix->m_bRenderPending = 1;
+        if (CSoundMixer* mixer = SoundGetMixer())
+            mixer->UpdateMusic();
+    }
+    return 0;
 }
 
 int32_t CGameMessenger::CheckSignal(uint8_t kind, uint8_t value)

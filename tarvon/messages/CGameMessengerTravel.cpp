@@ -247,18 +247,6 @@ void CGameMessenger::TakeSignals()
     }
 }
 
-bool CGameMessenger::AllSignalled(uint8_t kind, uint8_t value)
-{
-    TakeSignals();
-    if (!m_pNetwork || !m_pNetwork->IsMultiplayer())
-        return true;
-    const int local = m_pNetwork->m_nLocalSlot;
-    for (int slot = 0; slot < CNetwork::kMaxPlayers; ++slot)
-        if (slot != local && m_pNetwork->m_bActive[slot] && !HasSignalled(slot, kind, value))
-            return false;
-    return true;
-}
-
 void CGameMessenger::DropFirstUnsignalled(uint8_t kind, uint8_t value)
 {
     const int local = m_pNetwork ? m_pNetwork->m_nLocalSlot : -1;

@@ -25,6 +25,11 @@ bool CGameMessenger::OnWeather(int senderSlot, const uint8_t* frame, uint32_t le
     CGameArea* area = game ? game->GetVisibleArea() : nullptr;
     if (area == nullptr)
         return false;
+    // A player who turned the weather off keeps none, whatever the host's.
+    if (!game->m_options.m_bWeatherEnabled) {
+        area->m_weather.EndWeather(area, game->GetWorldTimer()->GetCurrentTime());
+        return true;
+    }
     area->m_weather.ApplyHostState(area, state);
     return true;
 }

@@ -164,9 +164,11 @@ void CMessageRouter::DrainNetwork()
         uint8_t* frame = m_pNetwork->FetchNextMessage(&slot, &length);
         if (!frame)
             break;
-        // Chat lines (first byte not the mark) are shown by the chat log,
-        // which is not built yet; they are dropped here.
-        if (messenger && length >= PAYLOAD_OFFSET && frame[FRAME_MARK_OFFSET] == FRAME_MARK) {
+        // Chat lines (first byte not the mark) go to the chat log from
+        // anyone, listed or not.
+        if (messenger && length >= 1 && frame[FRAME_MARK_OFFSET] != FRAME_MARK)
+            messenger->OnChatMessage(slot, frame, length);
+        else if (messenger && length >= PAYLOAD_OFFSET && frame[FRAME_MARK_OFFSET] == FRAME_MARK) {
             const CVasGame* game = GameGetGame();
             const bool listed
                 = game && game->m_multiplayerSettings.IsPlayerListed(int32_t(m_pNetwork->GetLocalPlayerID()));

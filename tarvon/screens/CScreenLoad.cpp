@@ -187,7 +187,7 @@ void CScreenLoad::SetUpSessionAfterLoad()
         if (CGameMessenger* messenger = GameGetMessenger()) {
             messenger->SendSessionSettings(CString());
             // The players in the lobby get the loaded game's characters.
-            messenger->SendAllCharacterData(1, 0);
+            messenger->SendAllCharacterData(1, 0, 1);
         }
     }
     game->ApplyDefaultPermissions();

@@ -3,6 +3,9 @@
 #include "pellix/settings/PellixSettings.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "pellix/app/CTarvonPellix.h"
+#include "tarvon/screens/CScreenChapter.h"
+
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuRegistry.h"
 
@@ -23,6 +26,12 @@ void CScreenStart::OnUpdate()
     UpdateCursorShape(0);
     if (CGameCursor* cursor = GameCursorGet())
         cursor->Update();
+    if (m_bStartCreditsText && g_pTarvonPellix && g_pTarvonPellix->m_pScreenChapter) {
+        m_bStartCreditsText = 0;
+        CScreenChapter* chapter = g_pTarvonPellix->m_pScreenChapter;
+        chapter->StartTextScreen(CString(kCreditsText));
+        SelectEngine(chapter);
+    }
 }
 
 namespace {

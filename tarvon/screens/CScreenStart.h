@@ -27,4 +27,8 @@ public:
     // Forgets the folder of the last saved game of the current campaign
     // (the settings then name none).
     static void ClearLastSaveName();
+    // Set when the host's party export reaches this machine: the next
+    // update shows the closing credits text on the chapter screen.
+    int32_t m_bStartCreditsText = 0;
+    static constexpr const char* kCreditsText = "25ecred";
 };

@@ -195,10 +195,8 @@ void CScreenWorld::CarryOutLeaveGameRequest()
         CGameMessenger* messenger = GameGetMessenger();
         if (!GameIsHost() || !messenger)
             return;
-        messenger->TakeSignals();
-        if (!messenger->AllSignalled('S', kSignalLeaveGame))
+        if (messenger->WaitForSignal('S', kSignalLeaveGame) == 0)
             return;
-        messenger->ForgetSignals('S', kSignalLeaveGame);
     }
     m_bLeaveGameRequest = 0;
     m_bRestartRequested = 1;

@@ -44,10 +44,8 @@ bool CScreenWorld::CheckSaveWait()
     if (!m_bSaveWait)
         return true;
     CGameMessenger* messenger = GameGetMessenger();
-    if (messenger && !messenger->AllSignalled('S', '1'))
+    if (messenger && messenger->WaitForSignal('S', '1') == 0)
         return false;
-    if (messenger)
-        messenger->ForgetSignals('S', '1');
     m_bSaveWait = 0;
     m_bBlockingWait = 0;
     if (m_bSaveWaitPaused && m_bPaused)

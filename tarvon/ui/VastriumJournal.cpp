@@ -1,9 +1,11 @@
 // The journal menu's edits of the players' own notes: add one with a text,
 // replace the text of one (by its reference), remove one. They act on the
-// game's journal, which relays them in a session.
+// game's journal, which relays them in a session. Also the chat box's line,
+// which the messenger says to the session.
 
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/ui/VastriumLibrary.h"
 
 extern "C" {
@@ -46,6 +48,14 @@ int OnRemoveUserEntry(lua_State* L)
     return 0;
 }
 
+// Vastrium_SendChatMessage(line): the chat edit box's line to the session.
+int SendChatMessage(lua_State* L)
+{
+    if (CGameMessenger* messenger = GameGetMessenger())
+        messenger->SendChatMessage(TextArgument(L, 1), 0);
+    return 0;
+}
+
 } // namespace
 
 void uiRegisterJournalFunctions(lua_State* L)
@@ -54,6 +64,7 @@ void uiRegisterJournalFunctions(lua_State* L)
         {"Vastrium_OnAddUserEntry", OnAddUserEntry},
         {"Vastrium_OnEditUserEntry", OnEditUserEntry},
         {"Vastrium_OnRemoveUserEntry", OnRemoveUserEntry},
+        {"Vastrium_SendChatMessage", SendChatMessage},
     };
     for (const luaL_Reg& entry : kFunctions) {
         lua_pushcfunction(L, entry.func);

@@ -26,7 +26,7 @@ constexpr int RES_TYPE_WEBM = 1023;
 const std::vector<std::string> kDeferred = {
     // chat, console, multiplayer
     "RequestMultiplayerGameDetails", "JoinMultiplayerGame", "GetPasswordRequired", "ShutdownGame",
-    "SendChatMessage", "LuaConsoleInput",
+    "LuaConsoleInput",
     // party, portraits, character record, journal
     "OnPortraitLClick", "OnPortraitRClick", "OnPortraitDblClick", "SetHairColor", "SetSkinColor", "SetMajorColor",
     "SetMinorColor", "UpdateCharacterRecordExportPanel", "OnScriptItemSelect", "OnCharacterItemSelect",
@@ -42,8 +42,8 @@ const std::vector<std::string> kDeferred = {
 };
 
 // Served by their own files: the option menus' family (VastriumSettings),
-// the automation driver (VastriumAutomation) and the journal note edits
-// (VastriumJournal).
+// the automation driver (VastriumAutomation), the journal note edits and
+// the chat line (VastriumJournal).
 const std::vector<std::string> kServedElsewhere = {
     "SetLanguage", "StartKeybind", "StopKeybind", "GetINIValue", "GetINIString", "SetKey", "SetINIValue",
     "RemoveINIEntry", "WriteINILine", "UpdateCloudSaveState", "SetCloudEnabled", "GamePortalSignedIn",
@@ -51,7 +51,7 @@ const std::vector<std::string> kServedElsewhere = {
     "ClickItem", "ClickObjectInWorld", "ClickScreen", "ClickWorldAt", "EnterEdit", "HoverMouseOver",
     "HoverMouseOverObject", "LookAtObjectInWorld", "ScrollLists", "SelectDialogueOption", "SelectListItem",
     "FindItemWithCev", "FindItemWithText", "GetMenuItemByName", "PressKeyboardButton",
-    "OnAddUserEntry", "OnEditUserEntry", "OnRemoveUserEntry",
+    "OnAddUserEntry", "OnEditUserEntry", "OnRemoveUserEntry", "SendChatMessage",
 };
 
 int Deferred(lua_State*)

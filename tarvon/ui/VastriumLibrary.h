@@ -86,5 +86,5 @@ struct VasEntry {
 };
 const VasEntry* VasGeneralFunctions(size_t* count);
 const VasEntry* VasMenuFunctions(size_t* count);
-// The journal menu's note edits (VastriumJournal.cpp).
+// The journal menu's note edits and the chat line (VastriumJournal.cpp).
 void uiRegisterJournalFunctions(lua_State* L);

@@ -77,4 +77,34 @@ std::string ObjectRemovalWriter::Build() const
     return w.Str();
 }
 
+std::string ContainerAddFrame(const ContainerAnnouncement& c)
+{
+    ByteWriter data;
+    data.U8(uint8_t(c.area.size()));
+    data.Bytes(c.area);
+    data.U16(uint16_t(c.outline.size()));
+    data.U16(uint16_t(c.items.size()));
+    std::string record = c.record;
+    record.resize(192, '\0');
+    data.Bytes(record);
+    for (const auto& [x, y] : c.outline) {
+        data.U16(uint16_t(x));
+        data.U16(uint16_t(y));
+    }
+    for (std::string item : c.items) {
+        item.resize(20, '\0');
+        data.Bytes(item);
+    }
+    ByteWriter w;
+    w.U8(0xFF);
+    w.U8('O');
+    w.U8('A');
+    w.U32(c.player);
+    w.U32(c.remoteId);
+    w.U8(17);
+    w.U32(uint32_t(data.Str().size()));
+    w.Bytes(data.Str());
+    return w.Str();
+}
+
 } // namespace datakit

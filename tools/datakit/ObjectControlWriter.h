@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace datakit {
@@ -29,6 +30,21 @@ private:
     int32_t m_areaCount = -1;
     int32_t m_changeCount = -1;
 };
+
+// A whole 'O','A' frame announcing a container: the controller pair, kind
+// 17, the data length, then the area name (its length in one byte), the
+// outline and item counts, the 192-byte area container record (padded or
+// cut), the outline points and the 20-byte area item records (each padded
+// or cut).
+struct ContainerAnnouncement {
+    uint32_t player = 0;
+    uint32_t remoteId = 0;
+    std::string area;
+    std::string record;
+    std::vector<std::pair<int16_t, int16_t>> outline;
+    std::vector<std::string> items;
+};
+std::string ContainerAddFrame(const ContainerAnnouncement& container);
 
 class ObjectRemovalWriter {
 public:

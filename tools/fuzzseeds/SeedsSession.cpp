@@ -1,4 +1,5 @@
 #include "tools/datakit/CharacterFrameWriter.h"
+#include "tools/datakit/ChatFrameWriter.h"
 #include "tools/datakit/ConditionFrameWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/ObjectControlWriter.h"
@@ -476,6 +477,21 @@ Seeds SessionFrameSeeds()
         head + PacketFrame('R', 'S', Int32Bytes(1010) + Int32Bytes(0x100) + "AR0100"),
         listedHostHead + PacketFrame('R', 'C', std::string("\x06", 1) + "AR0100" + Int32Bytes(1010) + Int32Bytes(0)),
         head + PacketFrame('O', 'D', datakit::ObjectRemovalWriter().Removal(2, 0x20).Build()),
+        listedHostHead + PacketFrame('O', 'd', Int32Bytes(2) + Int32Bytes(0x20)),
+        head + PacketFrame('O', 'A', Int32Bytes(2) + Int32Bytes(0x30) + std::string("\x31", 1) + Int32Bytes(22)
+                                         + std::string("\x05GHOST\x06" "AR0100", 13) + Int32Bytes(100)
+                                         + Int32Bytes(70) + std::string("\x03", 1)),
+        head + PacketFrame('O', 'A', Int32Bytes(2) + Int32Bytes(0x31) + std::string("\x31", 1) + Int32Bytes(25)
+                                         + std::string("\xFF", 1) + Int32Bytes(0x30) + Int32Bytes(2)
+                                         + std::string("\x06" "AR0100", 7) + Int32Bytes(100) + Int32Bytes(70)
+                                         + std::string("\x80", 1)),
+        // Chat lines: empty, a whisper, the longest label.
+        head + datakit::ChatFrame("", ""),
+        head + datakit::ChatFrame("^0xFFFFFFFF[player1->player2]^-", "psst"),
+        head + datakit::ChatFrame(std::string(254, 'L'), std::string(255, 't')),
+        head + datakit::ContainerAddFrame({2, 0x32, "AR0100", std::string(192, '\0'),
+                                           {{10, 10}, {40, 10}, {40, 30}, {10, 30}},
+                                           {std::string("RING01", 6)}}),
     };
     seeds.insert(seeds.end(), characters.begin(), characters.end());
     return seeds;

@@ -436,6 +436,11 @@ TEST_F(CAreaWeatherTest, OnlyTheHostStartsWeatherInASessionAndSendsItsWord)
     EXPECT_EQ(m_area->m_weather.m_nKind, CAreaWeather::kRain);
     EXPECT_EQ(m_area->m_weather.m_nStage, 4);
     EXPECT_FALSE(m_app->m_messenger.OnWeather(0, frame, 4)) << "a short frame is refused";
+    // With "Weather" off the client only ends its own.
+    m_game->m_options.m_bWeatherEnabled = 0;
+    const uint8_t snow[] = {'W', 'w', 0, 0xC6, 0x01};
+    ASSERT_TRUE(m_app->m_messenger.OnWeather(0, snow, sizeof snow));
+    EXPECT_EQ(m_area->m_weather.m_nKind, CAreaWeather::kNone);
     m_app->m_network.m_nSessionState = 0;
 }
 

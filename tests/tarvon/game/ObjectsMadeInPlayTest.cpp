@@ -3,6 +3,7 @@
 // ('O','A') and deletions ('O','d' on the host, 'O','D' on a client) at its
 // dispatcher, and what it announces itself builds the same object there.
 
+#include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/creature/CGameSprite.h"
@@ -12,6 +13,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/game/GameSessionFixture.h"
 #include "tools/datakit/ItemFileWriter.h"
+#include "tools/datakit/ObjectControlWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -157,13 +159,23 @@ TEST_F(ObjectsMadeInPlayTest, AnnouncedCreaturesAreBuiltOnceWhereTheirSenderPutT
     EXPECT_STREQ(stranger->m_scriptName, "Stranger");
     EXPECT_EQ(stranger->m_typeBytes[0], 2);
     EXPECT_EQ(stranger->GetAIType().m_ea, 2);
+    EXPECT_EQ(m_game->m_lstFamiliars.GetCount(), 0);
+
+    // Allegiance 3 is a familiar, kept by the game as a global creature.
+    EXPECT_TRUE(Dispatch(0, NamedCreature(1, 907, "STANDIN", "AR0100", 120, 60, 3)));
+    auto* familiar = static_cast<CGameSprite*>(Mapped(1, 907));
+    ASSERT_NE(familiar, nullptr);
+    ASSERT_EQ(m_game->m_lstFamiliars.GetCount(), 1);
+    EXPECT_EQ(int32_t(reinterpret_cast<intptr_t>(m_game->m_lstFamiliars.GetHead())), familiar->m_id);
+    EXPECT_TRUE(m_game->IsKeptInGameFile(familiar->m_id));
+    EXPECT_FALSE(m_game->IsKeptInGameFile(standin->m_id)) << "allegiance 128 stays the area's";
 
     // A copy of a creature this machine knows under the sender's pair.
     EXPECT_TRUE(Dispatch(0, CopiedCreature(1, 902, 1, 900, "AR0100")));
     auto* copy = static_cast<CGameSprite*>(Mapped(1, 902));
     ASSERT_NE(copy, nullptr);
     EXPECT_STREQ(copy->m_scriptName, "COPY");
-    EXPECT_EQ(CreaturesNamed("STANDIN"), 2);
+    EXPECT_EQ(CreaturesNamed("STANDIN"), 3) << "the standin, the familiar and the copy";
 
     // Nothing for an area not loaded here, a copy of an unknown creature,
     // or another kind; an empty announcement is taken and builds nothing.
@@ -219,11 +231,26 @@ TEST_F(ObjectsMadeInPlayTest, AContainerMadeInPlayIsBuiltWithItsContentsElsewher
     // as a machine would after filling it.
     const std::vector<uint8_t> data = pile->MarshalObject();
     ASSERT_GE(SentFromHere('A'), 1u);
-    for (const CSessionHarness::Frame& frame : m_harness->Sent()) {
-        if (frame.bytes.size() > 16 && frame.bytes[1] == 'O' && frame.bytes[2] == 'A') {
-            EXPECT_EQ(frame.bytes.substr(16, 7), std::string("\x06" "AR0100", 7));
-        }
-    }
+    // The announcement as the writer lays it out: the record the pile
+    // marshals (a pile on the ground, its box), its outline, no items yet.
+    std::string sent;
+    for (const std::string& frame : Frames(2, 1, 'O', 'A'))
+        if (frame.size() > 11 && frame[11] == char(17) && frame.substr(7, 4) == datakit::LittleEndian32(uint32_t(pile->m_id)))
+            sent = frame;
+    const size_t recordAt = 16 + 7 + 4;
+    ASSERT_GE(sent.size(), recordAt + 192);
+    datakit::ContainerAnnouncement expected;
+    expected.player = 2;
+    expected.remoteId = uint32_t(pile->m_id);
+    expected.area = "AR0100";
+    expected.record = sent.substr(recordAt, 192);
+    for (const CPoint& point : pile->GetPolygon())
+        expected.outline.emplace_back(int16_t(point.x), int16_t(point.y));
+    EXPECT_EQ(sent, datakit::ContainerAddFrame(expected));
+    CAreaFileContainer record;
+    std::memcpy(&record, expected.record.data(), sizeof record);
+    EXPECT_EQ(record.m_type, CONTAINER_TYPE_PILE);
+    EXPECT_EQ(CRect(record.m_boxLeft, record.m_boxTop, record.m_boxRight + 1, record.m_boxBottom + 1), pile->m_box);
 
     const std::string announced =
         Frame('A', U32(3) + U32(55) + std::string(1, char(17)) + U32(uint32_t(data.size()))

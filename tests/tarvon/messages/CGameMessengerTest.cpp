@@ -996,6 +996,8 @@ TEST_F(CGameMessengerTest, ClientsTakeTheHostsGameTime)
     clock.AddCurrentTime(1000);
     EXPECT_EQ(clock.m_gameTime, 10000u);
     ASSERT_EQ(SentCount('T', 'c', m_app->m_network.GetPlayerID(0)), 1u);
+    clock.AddCurrentTime(900);
+    EXPECT_EQ(SentCount('T', 'c', m_app->m_network.GetPlayerID(0)), 1u) << "900 ticks ask for nothing";
 }
 
 TEST_F(CGameMessengerTest, TheHostMovesItsClockWhenAClientAsks)

@@ -13,6 +13,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/RefusalLog.h"
 #include "tests/support/SessionMachines.h"
+#include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/CharacterFrameWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/ObjectControlWriter.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,15 +38,22 @@ uint32_t Get32(const std::string& bytes, size_t at)
 
 class CharacterDataSessionTest : public SessionMachinesTest {
 protected:
+    virtual int MachineCount() const { return 2; }
     void SetUp() override
     {
         SessionMachinesTest::SetUp();
-        StartMachines(2, true);
-        ListEveryone();
         datakit::CreatureFile file;
         file.scriptName = "Anna";
         file.name = kAnnaName;
         m_image = datakit::WriteCreatureFile(file);
+        // The creature file on every install, and a second area that only
+        // an area notice loads.
+        Override("ANNA.CRE", m_image);
+        datakit::AreaFileWriter area;
+        area.Header().Text(0x08, "ARBASE", 8).Text(0x94, "ARBASE", 8);
+        Override("AR0200.ARE", area.Image());
+        StartMachines(MachineCount(), true);
+        ListEveryone();
         // Each machine's string overrides, as a game in progress has them.
         for (int i = 0; i < m_count; ++i) {
             Use(i);
@@ -87,6 +96,15 @@ protected:
             m_apps[0]->m_messenger.ServiceBlockingMessages();
             Use(back);
         });
+    }
+    std::vector<std::string> SentTo(uint32_t from, uint32_t to, char major, char minor) const
+    {
+        std::vector<std::string> frames;
+        for (const CSessionHarness::Frame& frame : m_harness->Sent())
+            if (frame.from == from && frame.to == to && frame.bytes.size() >= 3 && frame.bytes[1] == major
+                && frame.bytes[2] == minor)
+                frames.push_back(frame.bytes);
+        return frames;
     }
     std::vector<std::string> SentFrames(uint32_t from, char major, char minor) const
     {
@@ -155,7 +173,7 @@ TEST_F(CharacterDataSessionTest, TheHostHandsEveryCharacterToThePlayersAndAClien
 {
     HostCharacter();
     Use(0);
-    m_apps[0]->m_messenger.SendAllCharacterData(1, 0);
+    m_apps[0]->m_messenger.SendAllCharacterData(1, 0, 0);
     Frame();
     Frame();
     CGameSprite* copy = SlotCreature(1, 0);
@@ -166,7 +184,7 @@ TEST_F(CharacterDataSessionTest, TheHostHandsEveryCharacterToThePlayersAndAClien
     // The client's copy belongs to the host: the client sends nothing.
     const size_t sent = SentFrames(2, 'P', 'd').size();
     Use(1);
-    m_apps[1]->m_messenger.SendAllCharacterData(1, 0);
+    m_apps[1]->m_messenger.SendAllCharacterData(1, 0, 0);
     Pump(1);
     EXPECT_EQ(SentFrames(2, 'P', 'd').size(), sent);
 }
@@ -260,6 +278,15 @@ TEST_F(CharacterDataSessionTest, AnEmptySlotIsClearedAndAClientWithTheSlotInPlay
     EXPECT_TRUE(Dispatch(0, 1, datakit::CharacterDataFrame(empty)));
     EXPECT_EQ(SlotCreature(0, 0), nullptr);
     EXPECT_EQ(Settings(0).GetCharacterStatus(0), CSessionSettings::kStatusEmpty);
+
+    // The controller's character fills the host's slot, marked as received.
+    const std::string full = SentFrames(1, 'P', 'd').at(0);
+    EXPECT_TRUE(Dispatch(0, 1, full));
+    CGameSprite* received = SlotCreature(0, 0);
+    ASSERT_NE(received, nullptr);
+    EXPECT_STREQ(received->m_scriptName, "Anna");
+    EXPECT_EQ(Settings(0).GetCharacterStatus(0), CSessionSettings::kStatusInPlay) << "a status of kind 11";
+    EXPECT_EQ(received->m_baseStats.m_name, 0xF0000Du);
 }
 
 TEST_F(CharacterDataSessionTest, TheHostsPartyReachesTheClientAndUnknownPairsStayEmpty)
@@ -358,6 +385,62 @@ TEST_F(CharacterDataSessionTest, AnUploadIsRefusedAndNoAreaNoticeLeavesDuringThe
     EXPECT_EQ(SentFrames(1, 'R', 'S').size(), 1u);
 }
 
+// A creature made during play on a client is built on the host under the
+// client's pair, and goes there when the client deletes it.
+TEST_F(CharacterDataSessionTest, ACreatureMadeOnAClientAppearsOnTheHostAndLeavesWithItsDeletion)
+{
+    Use(1);
+    CGameSprite* summoned = MakeCreature();
+    ASSERT_NE(summoned, nullptr);
+    summoned->SetResRef(CResRef("ANNA")); // as one summoned from its file
+    const uint32_t remote = uint32_t(summoned->m_id);
+    summoned->AddToArea(m_areas[1], CPoint(200, 130), 0, 0);
+    Pump(1);
+    Frame();
+    Frame();
+    ASSERT_EQ(SentTo(2, 1, 'O', 'A').size(), 1u);
+    Use(0);
+    uint32_t id = 0;
+    ASSERT_TRUE(m_apps[0]->m_pGame->m_remoteObjects.Find(2, remote, &id));
+    CGameObject* object = nullptr;
+    ASSERT_EQ(m_apps[0]->m_pGame->m_objectRegistry.GetShared(id, &object), CGameObjectRegistry::kSuccess);
+    auto* built = dynamic_cast<CGameSprite*>(object);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->m_area, m_areas[0]);
+    EXPECT_STREQ(built->m_scriptName, "Anna");
+    EXPECT_TRUE(SentFrames(1, 'O', 'A').empty()) << "the host does not announce it back";
+
+    // Its time is up: it leaves for good.
+    Use(1);
+    summoned->m_bDeleteOnLeave = 1;
+    summoned->RemoveFromArea();
+    Pump(1);
+    Frame();
+    Frame();
+    EXPECT_EQ(SentTo(2, 1, 'O', 'd').size(), 1u);
+    Use(0);
+    EXPECT_FALSE(m_apps[0]->m_pGame->m_remoteObjects.Find(2, remote, &id));
+    CGameObject* gone = nullptr;
+    EXPECT_NE(m_apps[0]->m_pGame->m_objectRegistry.GetShared(id, &gone), CGameObjectRegistry::kSuccess);
+}
+
+// An area notice loads the area on a client, which fetches the host's file;
+// a notice of any other type loads nothing.
+TEST_F(CharacterDataSessionTest, AnAreaNoticeLoadsTheAreaOnAClientAndOtherTypesNothing)
+{
+    auto notice = [](int32_t type, const std::string& name) {
+        return std::string("\xFFRS", 3) + datakit::LittleEndian32(uint32_t(type)) + datakit::LittleEndian32(0) + name;
+    };
+    HostAnswers();
+    EXPECT_FALSE(Dispatch(1, 0, notice(1011, "AR0200")));
+    EXPECT_EQ(m_apps[1]->m_pGame->GetLoadedArea("AR0200"), nullptr);
+    EXPECT_TRUE(SentTo(2, 1, 'R', 'D').empty());
+    EXPECT_TRUE(Dispatch(1, 0, notice(1010, "AR0200")));
+    m_harness->SetTurn(0, nullptr);
+    EXPECT_NE(m_apps[1]->m_pGame->GetLoadedArea("AR0200"), nullptr);
+    EXPECT_EQ(SentTo(2, 1, 'R', 'D').size(), 1u) << "the client asked the host for the file";
+}
+
 } // namespace character_data_session_test
 
 namespace character_data_session_test {
@@ -376,6 +459,24 @@ protected:
         for (int i = 0; i < m_count; ++i)
             Settings(i).m_characterControllers[0] = 1;
         return anna;
+    }
+    // Slot 0's character on every machine, controlled by one: the real one
+    // there, copies known under its pair elsewhere; `adjust` tells them
+    // apart before they take the slot.
+    std::vector<CGameSprite*> SlotZeroEverywhere(int controller, const std::function<void(int, CGameSprite*)>& adjust)
+    {
+        const std::vector<CGameObject*> objects = MakeShared(controller, [&](int machine) -> CGameObject* {
+            CGameSprite* creature = MakeCreature();
+            adjust(machine, creature);
+            EXPECT_EQ(m_apps[machine]->m_pGame->SetCharacterSlot(0, creature->m_id), 1);
+            return creature;
+        });
+        std::vector<CGameSprite*> out;
+        for (int i = 0; i < m_count; ++i) {
+            Settings(i).m_characterControllers[0] = controller + 1;
+            out.push_back(static_cast<CGameSprite*>(objects[size_t(i)]));
+        }
+        return out;
     }
     // The host's 'P','u' of slot 0 as the client gets it.
     std::string HostUpdateFrame()
@@ -487,6 +588,8 @@ TEST_F(CharacterUpdateSessionTest, AnUpdateRebuildsTheCopyUnderTheSameIdWithTheC
     CString text;
     ASSERT_TRUE(GameGetStringTable()->m_overrides.Fetch(updated->m_baseStats.m_name, text));
     EXPECT_STREQ(text.GetString(), "Anna Vell");
+    Pump(1);
+    EXPECT_TRUE(SentFrames(2, 'O', 'A').empty()) << "a creature built from an update is not announced back";
 }
 
 TEST_F(CharacterUpdateSessionTest, AnUpdateOfACharacterControlledHereChangesNothing)
@@ -597,6 +700,149 @@ TEST_F(CharacterUpdateSessionTest, TheHostAsksASilentControllerFourTimesThenDrop
     m_apps[1]->m_messenger.RequestCharacterUpdates(1, 0, 0, 0);
     m_harness->SetTurn(0, nullptr);
     EXPECT_EQ(SentFrames(2, 'P', 'U').size(), 6u) << "still asking after 40 seconds, never dropping";
+}
+
+// Two machines that wait for each other both finish: each one's wait
+// answers the other's request.
+TEST_F(CharacterUpdateSessionTest, TwoMachinesWaitingOnEachOtherBothFinish)
+{
+    SlotZeroEverywhere(1, [](int machine, CGameSprite* creature) { creature->SetListType(machine == 1 ? 5 : 2); });
+
+    // The client has asked the host for an area file and waits for it; the
+    // host asks the client for its character and waits for that.
+    ASSERT_TRUE(m_apps[1]->m_messenger.RequestResource("AR0100", 1010, 1, 0, 0));
+    // The host's bar shows its text while it waits.
+    const CLoadingProgress& bar = m_apps[0]->m_loadingProgress;
+    int32_t textSeen = 0;
+    m_harness->SetTurn(1, [&] {
+        if (bar.m_bytesA[0])
+            textSeen = bar.m_nValues[CLoadingProgress::kText];
+        const int back = m_current;
+        Use(1);
+        m_apps[1]->m_messenger.ServiceBlockingMessages();
+        Use(back);
+    });
+    Use(0);
+    m_apps[0]->m_loadingProgress.m_nValues[CLoadingProgress::kDone] = 1234;
+    m_apps[0]->m_messenger.RequestCharacterUpdates(0, 0, 1, 0);
+    m_harness->SetTurn(1, nullptr);
+    EXPECT_EQ(textSeen, 0xF001F4);
+    EXPECT_EQ(bar.m_bytesA[0], 0) << "the bar is off afterwards";
+    EXPECT_EQ(bar.m_nValues[CLoadingProgress::kDone], 0) << "and its counter reset";
+    ASSERT_NE(SlotCreature(0, 0), nullptr);
+    EXPECT_EQ(SlotCreature(0, 0)->GetListType(), 5) << "the host holds the client's character";
+    EXPECT_EQ(SentTo(1, 2, 'R', 'R').size(), 1u) << "the host's wait answered the file request";
+    Use(1);
+    EXPECT_TRUE(m_apps[1]->m_messenger.RequestResource("AR0100", 1010, 0, 1, 0)) << "the answer is waiting";
+}
+
+// The host's save in a session first takes every character from its
+// controller, then asks the players to stop with it.
+TEST_F(CharacterUpdateSessionTest, TheHostsSaveAsksEveryControllerFirst)
+{
+    SlotZeroEverywhere(1, [](int machine, CGameSprite* creature) {
+        if (machine == 1) {
+            creature->SetListType(5);
+            creature->m_baseStats.m_level[0] = 9;
+        }
+    });
+    m_harness->SetTurn(1, [this] {
+        const int back = m_current;
+        Use(1);
+        CGameMessenger& messenger = m_apps[1]->m_messenger;
+        messenger.ServiceBlockingMessages();
+        int slot = -1;
+        uint32_t length = 0;
+        if (uint8_t* frame = messenger.FetchMessageFromAnyPlayer('S', 'R', &slot, &length)) {
+            messenger.OnSignalRequest(slot, frame, length);
+            delete[] frame;
+        }
+        Use(back);
+    });
+    Use(0);
+    m_apps[0]->m_pGame->m_sLastSaveName = "Together";
+    m_apps[0]->m_pGame->SaveGame(0, false, false, false);
+    m_harness->SetTurn(1, nullptr);
+
+    ASSERT_NE(SlotCreature(0, 0), nullptr);
+    EXPECT_EQ(SlotCreature(0, 0)->GetListType(), 5);
+    EXPECT_EQ(SlotCreature(0, 0)->m_baseStats.m_level[0], 9);
+    // In the order sent: the character request, then the signal request.
+    int asked = -1, stop = -1;
+    const std::vector<CSessionHarness::Frame>& sent = m_harness->Sent();
+    for (size_t i = 0; i < sent.size(); ++i) {
+        if (sent[i].from != 1 || sent[i].bytes.size() < 3)
+            continue;
+        if (sent[i].bytes[1] == 'P' && sent[i].bytes[2] == 'U' && asked < 0)
+            asked = int(i);
+        if (sent[i].bytes[1] == 'S' && sent[i].bytes[2] == 'R' && stop < 0)
+            stop = int(i);
+    }
+    ASSERT_GE(asked, 0);
+    ASSERT_GE(stop, 0);
+    EXPECT_LT(asked, stop);
+}
+
+// Three machines: the host, the controller of slot 0 (player 2) and a
+// second client (player 3).
+class CharacterUpdateThreeMachinesTest : public CharacterUpdateSessionTest {
+protected:
+    int MachineCount() const override { return 3; }
+    // Every machine holds slot 0's character, controlled by player 2; the
+    // host's copy is told apart by its list type.
+    std::vector<CGameSprite*> EveryMachineHoldsSlotZero()
+    {
+        return SlotZeroEverywhere(1, [](int machine, CGameSprite* creature) {
+            creature->SetListType(machine == 0 ? 4 : 2);
+        });
+    }
+};
+
+TEST_F(CharacterUpdateThreeMachinesTest, AClientWhoseControllerLeavesTakesTheHostsCopy)
+{
+    EveryMachineHoldsSlotZero();
+    HostAnswers();
+    // The controller leaves before it answers.
+    m_harness->SetTurn(1, [this] { m_apps[2]->m_network.m_bActive[1] = 0; });
+    Use(2);
+    m_apps[2]->m_messenger.RequestCharacterUpdates(0, 0, 0, 0);
+    m_harness->SetTurn(0, nullptr);
+    m_harness->SetTurn(1, nullptr);
+    EXPECT_EQ(SentTo(3, 2, 'P', 'U').size(), 1u);
+    EXPECT_EQ(SentTo(3, 1, 'P', 'U').size(), 1u) << "then the host is asked";
+    ASSERT_NE(SlotCreature(2, 0), nullptr);
+    EXPECT_EQ(SlotCreature(2, 0)->GetListType(), 4) << "the host's copy";
+}
+
+// A client edits its character and pushes it: the host and the other
+// client hold the new character under their own ids.
+TEST_F(CharacterUpdateThreeMachinesTest, AClientsEditedCharacterReachesEveryMachine)
+{
+    const std::vector<CGameSprite*> held = EveryMachineHoldsSlotZero();
+    int32_t ids[3] = {};
+    for (int i = 0; i < m_count; ++i)
+        ids[i] = held[size_t(i)]->m_id;
+    CGameSprite* own = SlotCreature(1, 0);
+    own->m_baseStats.m_level[0] = 7;
+    own->m_derivedStats.Block().m_maxHitPoints = 66;
+    m_apps[1]->m_messenger.SendCharacterUpdates(0, 0, 1);
+    Pump(1);
+    Frame();
+    Frame();
+    for (int i : {0, 2}) {
+        CGameSprite* copy = SlotCreature(i, 0);
+        ASSERT_NE(copy, nullptr) << i;
+        EXPECT_EQ(copy->m_id, ids[i]) << i;
+        EXPECT_EQ(copy->m_baseStats.m_level[0], 7) << i;
+        EXPECT_EQ(copy->m_derivedStats.Block().m_maxHitPoints, 66) << i;
+        EXPECT_EQ(copy->GetListType(), 2) << i;
+    }
+    // The other client pushes nothing for a character it does not control.
+    const size_t pushed = SentFrames(3, 'P', 'u').size();
+    Use(2);
+    m_apps[2]->m_messenger.SendCharacterUpdates(1, 0, 1);
+    Pump(2);
+    EXPECT_EQ(SentFrames(3, 'P', 'u').size(), pushed);
 }
 
 } // namespace character_data_session_test

@@ -1,0 +1,119 @@
+// Signals between whole machines of a session: what a wait for a pair
+// counts, when it is met, and what it leaves for the next wait.
+#include "tarvon/screens/CScreenChapter.h"
+#include "tarvon/screens/CScreenStart.h"
+#include "tests/support/SessionMachines.h"
+
+#include <gtest/gtest.h>
+
+namespace signal_session_test {
+
+class SignalSessionTest : public SessionMachinesTest {
+protected:
+    void SetUp() override
+    {
+        SessionMachinesTest::SetUp();
+        StartMachines(3);
+        ListEveryone();
+    }
+    void Signal(int machine, uint8_t kind, uint8_t value)
+    {
+        Use(machine);
+        EXPECT_TRUE(m_apps[machine]->m_messenger.SendSignal(kind, value));
+        m_apps[machine]->m_network.PumpMessages();
+    }
+    uint8_t Wait(int machine, uint8_t kind, uint8_t value)
+    {
+        Use(machine);
+        return m_apps[machine]->m_messenger.WaitForSignal(kind, value);
+    }
+    // The machine answers a signal request that reached it.
+    void Answers(int machine)
+    {
+        m_harness->SetTurn(machine, [this, machine] {
+            const int back = m_current;
+            Use(machine);
+            CGameMessenger& messenger = m_apps[machine]->m_messenger;
+            int slot = -1;
+            uint32_t length = 0;
+            if (uint8_t* frame = messenger.FetchMessageFromAnyPlayer('S', 'R', &slot, &length)) {
+                messenger.OnSignalRequest(slot, frame, length);
+                delete[] frame;
+            }
+            Use(back);
+        });
+    }
+};
+
+TEST_F(SignalSessionTest, AWaitCountsEarlierSignalsAndOnlyItsOwnPair)
+{
+    // Signals that arrive before anybody waits for them.
+    Signal(1, 'S', '3');
+    Signal(1, 'S', '1');
+    Signal(2, 'S', '3');
+    // ('S','1') is not met by ('S','3'): player 3 is missing.
+    EXPECT_EQ(Wait(0, 'S', '1'), 0);
+    EXPECT_EQ(m_apps[0]->m_messenger.FindMissingSignal('S', '1'), 2);
+    // The host never needs its own 'S'; the pair is forgotten once met.
+    EXPECT_EQ(Wait(0, 'S', '3'), 1);
+    EXPECT_EQ(Wait(0, 'S', '3'), 0);
+    // The ('S','1') of player 2 stayed through the other wait.
+    Signal(2, 'S', '1');
+    EXPECT_EQ(Wait(0, 'S', '1'), 1);
+
+    // A client waits for the host's release alone.
+    EXPECT_EQ(Wait(1, 'C', '4'), 0);
+    EXPECT_EQ(m_apps[1]->m_messenger.FindMissingSignal('C', '4'), 0);
+    Signal(0, 'C', '4');
+    EXPECT_EQ(Wait(1, 'C', '4'), 1);
+    EXPECT_EQ(Wait(2, 'C', '4'), 1);
+
+    m_apps[1]->m_network.m_nSessionState = 0;
+    EXPECT_EQ(Wait(1, 'S', '1'), 255) << "outside a session";
+    m_apps[1]->m_network.m_nSessionState = 1;
+}
+
+TEST_F(SignalSessionTest, TheWholeWaitEndsWhenEveryoneSignalledOrTheSessionEnds)
+{
+    Answers(1);
+    Answers(2);
+    Use(0);
+    ASSERT_TRUE(m_apps[0]->m_messenger.SendSignalRequest('5'));
+    EXPECT_EQ(m_apps[0]->m_messenger.WaitForAllSignals('S', '5'), 1);
+
+    // Nobody answers this time; the host's session ends during the wait.
+    m_harness->SetTurn(2, nullptr);
+    m_harness->SetTurn(1, [this] { m_apps[0]->m_network.m_nSessionState = 0; });
+    Use(0);
+    EXPECT_EQ(m_apps[0]->m_messenger.WaitForAllSignals('S', '5'), 0);
+    m_harness->SetTurn(1, nullptr);
+}
+
+// The party export's request marks the title screen before the answer
+// leaves; its next update shows the closing text on the chapter screen.
+TEST_F(SignalSessionTest, TheExportSignalMarksTheTitleScreenForTheClosingText)
+{
+    Use(0);
+    ASSERT_TRUE(m_apps[0]->m_messenger.SendSignalRequest('6'));
+    m_apps[0]->m_network.PumpMessages();
+    Use(1);
+    int slot = -1;
+    uint32_t length = 0;
+    uint8_t* frame = m_apps[1]->m_messenger.FetchMessageFromAnyPlayer('S', 'R', &slot, &length);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(m_apps[1]->m_messenger.OnSignalRequest(slot, frame, length));
+    delete[] frame;
+    EXPECT_EQ(m_apps[1]->m_pScreenStart->m_bStartCreditsText, 1);
+    m_apps[1]->m_network.PumpMessages();
+    EXPECT_EQ(Wait(0, 'S', '6'), 0) << "player 3 has not answered";
+    EXPECT_EQ(m_apps[0]->m_messenger.FindMissingSignal('S', '6'), 2);
+
+    Use(1);
+    m_apps[1]->SelectEngine(m_apps[1]->m_pScreenStart);
+    m_apps[1]->m_pScreenStart->OnUpdate();
+    EXPECT_EQ(m_apps[1]->GetActiveEngine(), m_apps[1]->m_pScreenChapter);
+    EXPECT_EQ(m_apps[1]->m_pScreenChapter->m_nEngineState, CScreenChapter::kStateCredits);
+    EXPECT_EQ(m_apps[1]->m_pScreenStart->m_bStartCreditsText, 0);
+}
+
+} // namespace signal_session_test
