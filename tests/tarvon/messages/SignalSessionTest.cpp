@@ -112,7 +112,7 @@ TEST_F(SignalSessionTest, TheExportSignalMarksTheTitleScreenForTheClosingText)
     m_apps[1]->SelectEngine(m_apps[1]->m_pScreenStart);
     m_apps[1]->m_pScreenStart->OnUpdate();
     EXPECT_EQ(m_apps[1]->GetActiveEngine(), m_apps[1]->m_pScreenChapter);
-    EXPECT_EQ(m_apps[1]->m_pScreenChapter->m_nEngineState, CScreenChapter::kStateCredits);
+    EXPECT_EQ(m_apps[1]->m_pScreenChapter->m_nEngineState, 3) << "the closing credits";
     EXPECT_EQ(m_apps[1]->m_pScreenStart->m_bStartCreditsText, 0);
 }
 
