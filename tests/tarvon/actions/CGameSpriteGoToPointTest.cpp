@@ -185,7 +185,8 @@ TEST_F(CGameSpriteGoToPointTest, AMemberOnItsLastLegToTheGoalDoesNotPlanAgain)
     const std::vector<int32_t> leg(walker.m_pPath, walker.m_pPath + 2);
     EXPECT_EQ(leg, (std::vector<int32_t>{SearchNodeIndex(2, 4), SearchNodeIndex(195, 4)}));
     const CPoint setOut = walker.m_position;
-    while (walker.m_nActionStepCount < 130) {
+    for (int frame = 0; walker.m_nActionStepCount < 130; ++frame) {
+        ASSERT_LT(frame, 140) << "the walk stopped counting its steps";
         Frame({&walker});
         ASSERT_EQ(walker.m_curAction.m_actionId, 23);
         ASSERT_NE(walker.m_pPath, nullptr) << "at step " << walker.m_nActionStepCount;
