@@ -137,9 +137,5 @@ int32_t CRuleTables::GetZeroSkillTHAC0(uint8_t nClass, int32_t nKit) const
 int32_t CRuleTables::GetWeaponSlotCount(uint8_t nClass, int32_t nKit) const
 {
     const CString label = GetClassString(nClass, nKit);
-    // A class the table has no row for keeps every weapon slot.
-    for (int row = 0; !label.IsEmpty() && row < m_tabNUMWSLOT.GetRowCount(); ++row)
-        if (m_tabNUMWSLOT.GetRowLabel(row) == label)
-            return std::atoi(m_tabNUMWSLOT.GetAt("SLOTS", label));
-    return kDefaultWeaponSlots;
+    return label.IsEmpty() ? kDefaultWeaponSlots : std::atoi(m_tabNUMWSLOT.GetAt("SLOTS", label));
 }

@@ -640,12 +640,7 @@ void CVasButtonArray::OnQuickSlotPressed(int32_t f)
         if (creature->m_quickSpells[f - kFirstQuickSpell].m_nCount > 0)
             creature->SelectQuickSpell(f - kFirstQuickSpell, 0);
     } else {
-        const CButtonData& weapon = creature->m_quickWeapons[f - kFirstQuickWeapon];
-        const bool current = weapon.m_nSlot == creature->m_nSelectedWeaponSlot;
-        // A magically created weapon stays in hand.
-        if (creature->m_items[CGameSprite::kSlotMagicWeapon] != nullptr && !current
-            && creature->m_nSelectedWeaponSlot == CGameSprite::kSlotMagicWeapon)
-            creature->DisplayFeedback(12);
+        // A weapon that may not be put away now refuses with its feedback.
         creature->SelectQuickWeapon(f - kFirstQuickWeapon);
     }
     if (m_pGame->m_nActionMode == 0)

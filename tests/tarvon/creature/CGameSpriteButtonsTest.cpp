@@ -375,8 +375,8 @@ TEST_F(CGameSpriteButtonsTest, QuickButtons)
     c.GetChosenWeaponButton(shown);
     EXPECT_EQ(shown.m_nSlot, 36);
 
-    // A class without a row gives four weapon buttons.
-    EXPECT_EQ(c.GetQuickWeaponCount(), 4);
+    // A class the class table has no label for gives four weapon buttons.
+    EXPECT_EQ(Fresh(22, 1)->GetQuickWeaponCount(), 4);
 }
 
 TEST_F(CGameSpriteButtonsTest, QuickSpellCountsPriestCopiesFirst)
