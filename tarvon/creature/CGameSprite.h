@@ -2393,9 +2393,6 @@ public:
     int16_t GiveItemsToParty();
     int16_t PickUpItem();
     int16_t EquipFromInventory();
-    // The quick-weapon button of a weapon slot from its item's first weapon
-    // ability, empty for an empty slot.
-    void SetQuickWeaponFromSlot(int32_t slot);
     // The first bag item of that name, taken out of its bag (bagSlot: the
     // bag's slot), or null.
     CItem* TakeNamedItemFromBags(const CResRef& name, int32_t& bagSlot);
