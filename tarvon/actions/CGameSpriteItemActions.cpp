@@ -30,7 +30,6 @@ constexpr int32_t kLastWeapon = 38;
 constexpr uint32_t kGoldPerItem = 50000;
 constexpr int32_t kFeedbackItemGained = 3;
 constexpr uint8_t kTypeContainer = 0x11;
-constexpr int32_t kLocationWeaponButtons = 1;
 
 bool Droppable(const CItem& item)
 {
@@ -267,20 +266,7 @@ int16_t CGameSprite::EquipFromInventory()
         break;
     }
     if (d >= kFirstWeapon && d <= kLastWeapon)
-        SetQuickWeaponFromSlot(d);
+        SetQuickSlot(d - kSlotMagicWeapon);
     return STEP_FINISHED;
 }
 
-void CGameSprite::SetQuickWeaponFromSlot(int32_t slot)
-{
-    if (slot < kFirstWeapon || slot > kLastWeapon)
-        return;
-    CButtonData button;
-    if (m_items[slot] != nullptr) {
-        CGameButtonList* list = GetItemAbilityButtons(slot, kLocationWeaponButtons, 0);
-        if (list != nullptr && !list->IsEmpty())
-            button = *list->GetHead();
-        FreeButtonList(list);
-    }
-    m_quickWeapons[slot - kFirstWeapon] = button;
-}

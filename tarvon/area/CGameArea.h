@@ -421,9 +421,9 @@ public:
     // and to itself; skipParty passes over the party and its familiars
     // (unless another player controls them), matchSpecific objects of
     // another SPECIFIC value, and excludedId that object (all, when it no
-    // longer resolves).
+    // longer resolves); the messages carry messageFlag.
     void ApplyEffectToAll(const CGameEffect& effect, int32_t skipParty, int32_t matchSpecific, uint8_t specific,
-                          int32_t excludedId);
+                          int32_t excludedId, uint8_t messageFlag = 0);
     // Lightning strikes a front-list object picked at random; a creature
     // reacts.
     void StrikeRandomObject();

@@ -374,7 +374,7 @@ int32_t CGameArea::GetFarthestObject(int32_t sourceId, const CAIObjectType& spec
 }
 
 void CGameArea::ApplyEffectToAll(const CGameEffect& effect, int32_t skipParty, int32_t matchSpecific,
-                                 uint8_t specific, int32_t excludedId)
+                                 uint8_t specific, int32_t excludedId, uint8_t messageFlag)
 {
     CVasGame* game = GetGame();
     if (game == nullptr)
@@ -396,7 +396,7 @@ void CGameArea::ApplyEffectToAll(const CGameEffect& effect, int32_t skipParty, i
         }
         if (matchSpecific && object->GetAIType().m_specific != specific)
             continue;
-        GamePostMessage(new CMessageAddEffect(effect.Copy(), 0, object->m_id, object->m_id));
+        GamePostMessage(new CMessageAddEffect(effect.Copy(), messageFlag, object->m_id, object->m_id));
     }
 }
 

@@ -194,8 +194,7 @@ public:
     int32_t m_nOrderTarget = -1;
     uint8_t m_bOrderGiven = 0;
     int32_t m_nCastCounter = -1;
-    // Marks the first memorised copy of the spell that is still available
-    // as used.
+    // ToggleMemorizedSpell of the spell of that name.
     void ToggleMemorizedSpell(const CResRef& spell, int32_t flag);
     // The dialog used when it talks to the party.
     CResRef m_interactionDialog;
@@ -429,10 +428,53 @@ public:
     // item), all (-1) or one ability; null when there are none. The caller
     // owns the list (FreeButtonList).
     CGameButtonList* GetItemAbilityButtons(int32_t slot, int32_t location, int32_t ability);
+    // The button of one ability of an item in a slot.
+    void FillItemAbilityButton(CItem& item, int32_t slot, int32_t ability, CButtonData& button);
     // How many weapon slots the class and kit give quick-weapon buttons.
     int16_t GetQuickWeaponCount() const;
     // Fills the quick weapons and items from the equipment.
     void RebuildQuickButtons();
+    // The bar's lists: 2 castable spells, 3 usable item abilities, 4 innate
+    // abilities (a new list, possibly empty; the caller frees it). With
+    // bFirstOnly the list ends at its first button.
+    CGameButtonList* GetSpellButtonList(int32_t kind, int32_t bFirstOnly);
+    // A copy of the buttons a secondary-cast effect offers.
+    CGameButtonList* GetSecondaryCastButtons();
+    // Quick buttons: inventory button 1..4 rebuilds quick weapon n-1, 5..7
+    // quick item n-5.
+    void SetQuickSlot(int32_t n);
+    void GetQuickWeaponButton(int32_t n, CButtonData& out);
+    // The button of the last weapon chosen; "NOICON" without one.
+    void GetChosenWeaponButton(CButtonData& out);
+    void RefreshQuickItemName(int32_t n);
+    // The player's clicks on the bar: switching weapons, readying a quick
+    // spell or item, a list entry or a special action. bNoImmediate keeps a
+    // button that needs no target from acting at once.
+    void SelectQuickWeapon(int32_t n);
+    void SelectQuickSpell(int32_t n, int32_t bNoImmediate);
+    void SelectQuickItem(int32_t n, int32_t bNoImmediate);
+    void SelectItemButton(const CButtonData& button, int32_t bNoImmediate);
+    void SelectSpellButton(const CButtonData& button, int32_t bNoImmediate);
+    void SelectSpecialButton(const CButtonData& button, int32_t bNoImmediate);
+    // Starts the target pick of m_currentButton: 1 when a pick started or
+    // there is nothing to do, 0 when the button acts at once.
+    int32_t PrepareButtonTarget();
+    // With "Show AOE": the area the button's projectile would cover.
+    void ShowButtonArea(const CButtonData& button);
+    uint16_t GetButtonProjectile(const CButtonData& button, int32_t level);
+    // Uses an item's ability on the creature itself, by its features'
+    // target kinds; nothing unless the slot holds that item and ability.
+    void UseItemAbility(const CResRef& name, int32_t slot, int32_t ability);
+    // Uses (restore 0) or gives back (1) one memorised copy of the spell.
+    void ToggleMemorizedSpell(CSpell& spell, int32_t bRestore);
+    // The target pick of m_currentButton (its kind and mode in the game's
+    // targeting record), and the order a button gives the creature itself.
+    void StartButtonPick(int16_t kind, int16_t mode);
+    void QueueButtonAction(const CAIAction& action);
+    // The button being used, and the last weapon choice.
+    CButtonData m_currentButton;
+    uint8_t m_chosenWeaponSlot = 10;
+    uint8_t m_chosenWeaponAbility = 0;
     // The default weapon of a class-20 creature, chosen by its level.
     void SetClassFist();
     static constexpr uint8_t kClassFistByLevel = 20;
@@ -2340,10 +2382,18 @@ public:
     void RemoveVisualEffect(const CResRef& name, uint8_t kind);
     // Combat rolls, weapon choice and spent items (CGameSpriteWeaponChoice.cpp,
     // CGameSpriteRollToHit.cpp, CGameSpriteRollDamage.cpp,
-    // CGameSpriteItemCharges.cpp). Selecting with bEquip moves the equip
-    // effects from the old weapon to the new one; with bSend the other
-    // machines learn the equipment.
-    void SetSelectedWeapon(int32_t slot, int32_t ability, int32_t bEquip, int32_t bSend);
+    // CGameSpriteItemCharges.cpp). Selecting puts the old weapon and its
+    // launcher away and equips the new ones; a launcher selects the first
+    // ammunition it fires. bCheck refuses to put away a weapon flagged 0x10
+    // for one that is not ammunition; a failed choice falls back to the
+    // previous one (bFallback) or the fist. 1 when the asked weapon is in
+    // use afterwards.
+    int32_t SetSelectedWeapon(int32_t slot, int32_t ability, int32_t bCheck, int32_t bFallback);
+    // One link of a chain of nested selections (the chain is a
+    // WeaponChoiceChain of CGameSpriteWeaponChoice.cpp).
+    int32_t SelectWeaponInChain(int32_t slot, int32_t ability, int32_t bCheck, int32_t bFallback,
+                                const void* outerChain);
+    CItem* ItemInSlot(int32_t slot) const;
     // The first quiver item, else weapon-slot item, whose ability 0 is
     // ranged and can be fired, else the best weapon: -1; -2 while slot 34
     // holds an item or a non-shield item holds the off hand.
@@ -2380,9 +2430,6 @@ public:
     int16_t GiveItemsToParty();
     int16_t PickUpItem();
     int16_t EquipFromInventory();
-    // The quick-weapon button of a weapon slot from its item's first weapon
-    // ability, empty for an empty slot.
-    void SetQuickWeaponFromSlot(int32_t slot);
     // The first bag item of that name, taken out of its bag (bagSlot: the
     // bag's slot), or null.
     CItem* TakeNamedItemFromBags(const CResRef& name, int32_t& bagSlot);

@@ -1,5 +1,7 @@
 #include "pellix/base/CString.h"
 #include "tarvon/creature/CGameSprite.h"
+
+#include "tarvon/rules/CSpell.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/rules/CItem.h"
@@ -23,22 +25,6 @@ void CGameSprite::SetVoiceChannels()
 
 void CGameSprite::ToggleMemorizedSpell(const CResRef& spell, int32_t flag)
 {
-    (void)flag;
-    auto useFirst = [&](CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>& list) {
-        for (POSITION pos = list.GetHeadPosition(); pos;) {
-            CCreatureFileMemorizedSpell* copy = list.GetNext(pos);
-            if ((copy->m_flags & 1) && CResRef(reinterpret_cast<const uint8_t*>(copy->m_spellId)) == spell) {
-                copy->m_flags &= ~1u;
-                return true;
-            }
-        }
-        return false;
-    };
-    for (auto& list : m_memorizedSpellsPriest)
-        if (useFirst(list))
-            return;
-    for (auto& list : m_memorizedSpellsMage)
-        if (useFirst(list))
-            return;
-    useFirst(m_memorizedSpellsInnate);
+    CSpell named(spell);
+    ToggleMemorizedSpell(named, flag);
 }

@@ -8,7 +8,11 @@
 
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/effects/CGameEffect.h"
 #include "tarvon/rules/CItem.h"
+#include "tarvon/rules/CSpell.h"
+
+#include <algorithm>
 
 #include <cstddef>
 #include <cstring>
@@ -51,7 +55,38 @@ uint16_t ButtonCount(CItem& item, int32_t ability)
     return item.GetMaxStackAmount() > 1 || item.GetMaxUsageCount(ability) != 0 ? item.GetUsageCount(ability) : 0;
 }
 
+// The rule tables' tooltip of an item ability, else the item's name.
+int32_t AbilityTooltip(CItem& item, int32_t ability)
+{
+    CVasGame* game = GameGetGame();
+    const int32_t tooltip = game != nullptr ? game->m_ruleTables.GetTooltipStrref(item.GetResRef(), ability) : -1;
+    return tooltip != -1 ? tooltip : item.GetNameStrref();
+}
+
 } // namespace
+
+void CGameSprite::FillItemAbilityButton(CItem& item, int32_t slot, int32_t ability, CButtonData& button)
+{
+    const uint8_t* own = item.GetAbility(ability);
+    if (own == nullptr)
+        return;
+    button.m_icon = IconOf(own);
+    button.m_nName = item.GetNameStrref();
+    button.m_nKind = CButtonData::kKindItemAbility;
+    button.m_resRef = item.GetResRef();
+    button.m_nSlot = int16_t(slot);
+    button.m_nAbility = int16_t(ability);
+    button.m_targetType = own[kAbilityTargetType];
+    button.m_targetCount = own[kAbilityTargetCount];
+    button.m_nTooltip = AbilityTooltip(item, ability);
+    button.m_nCount = ButtonCount(item, ability);
+    int32_t launcherSlot = -1;
+    if (CItem* launcher = GetLauncherFor(own, launcherSlot)) {
+        const uint8_t* fired = launcher->GetAbility(0);
+        button.m_launcherIcon = fired != nullptr ? IconOf(fired) : CResRef();
+        button.m_nLauncherName = launcher->GetNameStrref();
+    }
+}
 
 CItem* CGameSprite::GetLauncherFor(const uint8_t* ability, int32_t& slot)
 {
@@ -127,7 +162,7 @@ CGameButtonList* CGameSprite::GetItemAbilityButtons(int32_t slot, int32_t locati
                     auto* button = new CButtonData;
                     button->m_icon = IconOf(shot);
                     button->m_nName = ammo->GetNameStrref();
-                    button->m_nTooltip = button->m_nName;
+                    button->m_nTooltip = AbilityTooltip(*ammo, b);
                     button->m_nCount = ammo->GetUsageCount(b);
                     button->m_nKind = CButtonData::kKindItemAbility;
                     button->m_nSlot = int16_t(quiver);
@@ -145,22 +180,7 @@ CGameButtonList* CGameSprite::GetItemAbilityButtons(int32_t slot, int32_t locati
         if (own[kAbilityType] == kAbilityTypeRanged && !CanUseAmmoAbility(own, nullptr))
             continue;
         auto* button = new CButtonData;
-        button->m_icon = IconOf(own);
-        button->m_nName = item.GetNameStrref();
-        button->m_nTooltip = button->m_nName;
-        button->m_nCount = ButtonCount(item, a);
-        button->m_nKind = CButtonData::kKindItemAbility;
-        button->m_nSlot = int16_t(slot);
-        button->m_nAbility = int16_t(a);
-        button->m_resRef = item.GetResRef();
-        button->m_targetType = own[kAbilityTargetType];
-        button->m_targetCount = own[kAbilityTargetCount];
-        int32_t launcherSlot = -1;
-        if (CItem* launcher = GetLauncherFor(own, launcherSlot)) {
-            const uint8_t* fired = launcher->GetAbility(0);
-            button->m_launcherIcon = fired != nullptr ? IconOf(fired) : CResRef();
-            button->m_nLauncherName = launcher->GetNameStrref();
-        }
+        FillItemAbilityButton(item, slot, a, *button);
         list->AddTail(button);
     }
     if (list->IsEmpty()) {
@@ -265,20 +285,109 @@ void CGameSprite::ReadQuickSlots(const uint8_t* block)
                        m_quickItems[i]);
 }
 
-// Until the action bar builds whole buttons from them, a quick button keeps
-// the slot and ability it was given, and a quick spell its name.
 void CGameSprite::SetQuickButton(int16_t slot, int16_t ability, CButtonData& button)
 {
-    if (slot == -1 || ability == -1)
+    CItem* item = slot != -1 && ability != -1 ? ItemInSlot(slot) : nullptr;
+    const uint8_t* own = item != nullptr ? item->GetAbility(ability) : nullptr;
+    if (own == nullptr || own[kAbilityType] == kAbilityTypeLauncher)
         return;
-    button.m_nSlot = slot;
-    button.m_nAbility = ability;
+    if (own[kAbilityType] == kAbilityTypeRanged && !CanUseAmmoAbility(own, nullptr))
+        return;
+    button = CButtonData();
+    FillItemAbilityButton(*item, slot, ability, button);
 }
 
 void CGameSprite::SetQuickSpell(const CResRef& name, CButtonData& button)
 {
     if (!name.IsValid())
         return;
-    button.m_resRef = name;
+    const auto castable = [&](CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>* lists, int count) {
+        uint16_t copies = 0;
+        for (int level = 0; level < count; ++level)
+            for (POSITION at = lists[level].GetHeadPosition(); at;) {
+                const CCreatureFileMemorizedSpell* copy = lists[level].GetNext(at);
+                if ((copy->m_flags & 1) && CResRef(reinterpret_cast<const uint8_t*>(copy->m_spellId)) == name)
+                    ++copies;
+            }
+        return copies;
+    };
+    uint16_t copies = castable(m_memorizedSpellsPriest, 7);
+    if (copies == 0)
+        copies = castable(m_memorizedSpellsMage, 9);
+    if (copies == 0)
+        copies = castable(&m_memorizedSpellsInnate, 1);
+    CSpell spell(name);
+    if (!spell.IsValid() || spell.GetAbilityCount() < 1)
+        return;
+    const int32_t level = std::max(1, GetCasterLevel(&spell, 1));
+    const uint8_t* ability = spell.GetAbility(CGameEffect::ChooseSpellAbility(spell, level, -1));
+    if (ability == nullptr)
+        return;
+    button.m_icon = IconOf(ability);
+    button.m_nName = spell.GetNameStrref();
     button.m_nKind = CButtonData::kKindSpell;
+    button.m_resRef = name;
+    button.m_targetType = ability[kAbilityTargetType];
+    button.m_targetCount = ability[kAbilityTargetCount];
+    button.m_nTooltip = spell.GetNameStrref();
+    button.m_nCount = copies;
+}
+
+void CGameSprite::SetQuickSlot(int32_t n)
+{
+    if (n >= 1 && n <= kQuickWeapons)
+        SetQuickButton(int16_t(kSlotMagicWeapon + n), 0, m_quickWeapons[n - 1]);
+    else if (n >= 5 && n <= 7)
+        SetQuickButton(int16_t(n + 10), 0, m_quickItems[n - 5]);
+}
+
+void CGameSprite::GetQuickWeaponButton(int32_t n, CButtonData& out)
+{
+    if (n < 0 || n >= kQuickWeapons)
+        return;
+    const auto firstOf = [&](int32_t slot, CButtonData& into) {
+        CGameButtonList* list = GetItemAbilityButtons(slot, kLocationWeapon, 0);
+        if (list != nullptr && !list->IsEmpty())
+            into = *list->GetHead();
+        FreeButtonList(list);
+    };
+    if (m_items[kSlotMagicWeapon] != nullptr) {
+        firstOf(kSlotMagicWeapon, out);
+        return;
+    }
+    out = m_quickWeapons[n];
+    if (out.m_nSlot == -1) {
+        firstOf(kSlotFirstWeapon + n, out);
+        if (out.m_nSlot == -1)
+            firstOf(kSlotFist, out);
+        m_quickWeapons[n] = out;
+    }
+}
+
+void CGameSprite::GetChosenWeaponButton(CButtonData& out)
+{
+    out = CButtonData();
+    out.m_icon = "NOICON";
+    out.m_nCount = 0;
+    out.m_nKind = CButtonData::kKindItemAbility;
+    out.m_nSlot = kSlotFist;
+    out.m_nAbility = 1;
+    out.m_nTooltip = -1;
+    CItem* item = ItemInSlot(m_chosenWeaponSlot);
+    if (item == nullptr || item->GetAbility(m_chosenWeaponAbility) == nullptr)
+        return;
+    out = CButtonData();
+    FillItemAbilityButton(*item, m_chosenWeaponSlot, m_chosenWeaponAbility, out);
+    if (item->GetMaxStackAmount() <= 1)
+        out.m_nCount = 0;
+}
+
+void CGameSprite::RefreshQuickItemName(int32_t n)
+{
+    if (n < 0 || n >= kQuickItems)
+        return;
+    if (CItem* item = ItemInSlot(m_quickItems[n].m_nSlot)) {
+        m_quickItems[n].m_nName = item->GetNameStrref();
+        m_quickItems[n].m_nTooltip = item->GetNameStrref();
+    }
 }

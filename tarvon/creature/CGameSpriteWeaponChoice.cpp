@@ -7,6 +7,7 @@
 
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/projectiles/CProjectile.h"
 #include "tarvon/rules/CItem.h"
@@ -52,31 +53,142 @@ int32_t ChoiceRowCell(const C2DATable& table, int32_t row, int column)
 
 } // namespace
 
-void CGameSprite::SetSelectedWeapon(int32_t slot, int32_t ability, int32_t bEquip, int32_t bSend)
-{
-    if (slot < 0 || slot >= kSlotCount)
-        return;
-    if (bEquip) {
-        // The old weapon and its launcher take their equip effects along;
-        // the fist is no slot the equipment takes off, so it is done here.
-        if (m_nSelectedWeaponSlot == kSlotFist) {
-            if (m_items[kSlotFist] != nullptr)
-                m_items[kSlotFist]->Unequip(this, kSlotFist, 0, 0);
-        } else if (m_nSelectedWeaponSlot > kSlotFist && m_nSelectedWeaponSlot < kSlotCount) {
-            UnequipSlot(m_nSelectedWeaponSlot, 0);
-        }
-        SetSelectedWeapon(slot, ability);
-        if (CItem* weapon = m_items[slot]) {
-            weapon->Equip(this, slot, 0);
-            int16_t launcherSlot = -1;
-            if (CItem* launcher = GetLauncher(weapon->GetAbility(ability), launcherSlot))
-                launcher->Equip(this, launcherSlot, 0);
-        }
-    } else {
-        SetSelectedWeapon(slot, ability);
+namespace {
+
+constexpr uint32_t kChoiceKeptInHand = 0x10;
+constexpr int32_t kFeedbackCannotSwitch = 12;
+constexpr uint8_t kSequenceReady = 7;
+constexpr uint8_t kChoiceTypeByte = 0;
+
+// The (slot, ability) pairs a chain of nested selections is trying: a
+// fallback that leads back to one of them would never end.
+struct WeaponChoiceChain {
+    int32_t slot;
+    int32_t ability;
+    const WeaponChoiceChain* outer;
+    bool Holds(int32_t s, int32_t a) const
+    {
+        for (const WeaponChoiceChain* link = this; link != nullptr; link = link->outer)
+            if (link->slot == s && link->ability == a)
+                return true;
+        return false;
     }
-    if (bSend && GameInSession() && CVasGame::IsControlledHere(this))
-        GamePostMessage(new CMessageSpriteEquipment(this, m_id, m_id));
+};
+
+bool IsQuiverSlot(int32_t slot)
+{
+    return slot >= CGameSprite::kSlotFirstQuiver && slot <= CGameSprite::kSlotLastQuiver;
+}
+
+bool IsLauncherAbility(const uint8_t* ability)
+{
+    return ability != nullptr && ability[kChoiceTypeByte] == CGameSprite::kAbilityTypeLauncher;
+}
+
+} // namespace
+
+int32_t CGameSprite::SetSelectedWeapon(int32_t slot, int32_t ability, int32_t bCheck, int32_t bFallback)
+{
+    return SelectWeaponInChain(slot, ability, bCheck, bFallback, nullptr);
+}
+
+// Slots outside the equipment (a quick button of a saved game, a message)
+// hold nothing.
+CItem* CGameSprite::ItemInSlot(int32_t slot) const
+{
+    return slot >= 0 && slot < kSlotCount ? m_items[slot] : nullptr;
+}
+
+int32_t CGameSprite::SelectWeaponInChain(int32_t slot, int32_t ability, int32_t bCheck, int32_t bFallback,
+                                         const void* outerChain)
+{
+    slot &= 0xFF;
+    ability &= 0xFF;
+    const auto* outer = static_cast<const WeaponChoiceChain*>(outerChain);
+    if (outer != nullptr && outer->Holds(slot, ability)) {
+        // The chain came back to a choice it is already trying: the fist
+        // (or no weapon at all) stays selected.
+        m_nSelectedWeaponSlot = kSlotFist;
+        m_nSelectedWeaponAbility = 0;
+        m_chosenWeaponSlot = kSlotFist;
+        m_chosenWeaponAbility = 0;
+        m_bRefreshRequested = 1;
+        return 0;
+    }
+    const WeaponChoiceChain chain{slot, ability, outer};
+    const int32_t oldSlot = m_nSelectedWeaponSlot;
+    const int32_t oldAbility = m_nSelectedWeaponAbility;
+    if (slot == oldSlot && ability == oldAbility)
+        return 1;
+
+    if (CItem* old = ItemInSlot(oldSlot)) {
+        if (oldSlot == kSlotMagicWeapon && slot != kSlotMagicWeapon)
+            return 0;
+        if (bCheck && (old->GetFlags() & kChoiceKeptInHand)) {
+            CItem* asked = ItemInSlot(slot);
+            const uint8_t* oldUse = old->GetAbility(oldAbility);
+            const uint8_t* newUse = asked != nullptr ? asked->GetAbility(ability) : nullptr;
+            if ((!IsQuiverSlot(oldSlot) && !IsLauncherAbility(oldUse))
+                || (!IsQuiverSlot(slot) && !IsLauncherAbility(newUse))) {
+                DisplayFeedback(kFeedbackCannotSwitch, 0, 0, 0, -1, 0, CString());
+                return 0;
+            }
+        }
+        int16_t launcherSlot = -1;
+        if (CItem* launcher = GetLauncher(old->GetAbility(oldAbility), launcherSlot)) {
+            launcher->Unequip(this, launcherSlot, 1, 0);
+            delete m_attackProjectile;
+            m_attackProjectile = nullptr;
+        }
+        old->Unequip(this, oldSlot, 1, 0);
+    }
+
+    m_nSelectedWeaponSlot = slot;
+    m_nSelectedWeaponAbility = ability;
+    m_chosenWeaponSlot = uint8_t(slot);
+    m_chosenWeaponAbility = uint8_t(ability);
+
+    int32_t result = 0;
+    CItem* item = ItemInSlot(slot);
+    const uint8_t* use = item != nullptr ? item->GetAbility(ability) : nullptr;
+    bool usable = false;
+    if (use != nullptr && IsLauncherAbility(use)) {
+        // A launcher is used through the first ammunition it fires.
+        for (int quiver = kSlotFirstQuiver; quiver <= kSlotLastQuiver; ++quiver) {
+            CItem* ammo = m_items[quiver];
+            if (ammo == nullptr)
+                continue;
+            for (int32_t shot = 0; shot < 3; ++shot) {
+                const uint8_t* fired = ammo->GetAbility(shot);
+                if (fired == nullptr || IsLauncherAbility(fired) || !CanUseAmmoAbility(fired, item))
+                    continue;
+                SelectWeaponInChain(quiver, shot, bCheck, 1, &chain);
+                return 1;
+            }
+        }
+    } else if (use != nullptr && CanUseAmmoAbility(use, nullptr)) {
+        int16_t launcherSlot = -1;
+        if (CItem* launcher = GetLauncher(use, launcherSlot))
+            launcher->Equip(this, launcherSlot, 0);
+        item->Equip(this, slot, 0);
+        if (GameInSession() && CVasGame::IsControlledHere(this))
+            GamePostMessage(new CMessageSpriteEquipment(this, m_id, m_id));
+        usable = true;
+        result = 1;
+    }
+    if (!usable) {
+        if (bFallback) {
+            SelectWeaponInChain(oldSlot, oldAbility, bCheck, 0, &chain);
+        } else {
+            SelectWeaponInChain(kSlotFist, 0, bCheck, 1, &chain);
+            if (GameInSession() && CVasGame::IsControlledHere(this))
+                GamePostMessage(new CMessageSpriteEquipment(this, m_id, m_id));
+        }
+    }
+    if ((GetActiveStats().m_stateFlags & kStateDead) == 0)
+        GamePostMessage(new CMessageSetSequence(kSequenceReady, m_id, m_id));
+    m_bRefreshRequested = 1;
+    return result;
 }
 
 void CGameSprite::SelectAmmunition(CItem* launcher, const CString& preferred)
@@ -84,20 +196,21 @@ void CGameSprite::SelectAmmunition(CItem* launcher, const CString& preferred)
     delete m_attackProjectile;
     m_attackProjectile = nullptr;
     // Only a player character's choice of the spent kind is kept.
-    const bool named = GetAIType().m_ea == kChoicePlayerEA && !preferred.IsEmpty();
+    const CString name = GetAIType().m_ea == kChoicePlayerEA ? preferred : CString();
+    CVasGame* game = GameGetGame();
+    const bool flaggedToo = game != nullptr && game->GetOptions()->m_bRangedWeaponSwitching != 0;
     // The quiver with the largest stack the launcher fires, the earlier one
     // on equal counts; an empty stack never counts.
     const auto largest = [&](bool byName) {
-        CVasGame* game = GameGetGame();
-        const bool flaggedToo = game != nullptr && game->GetOptions()->m_bRangedWeaponSwitching != 0;
         int32_t chosen = -1;
         uint16_t most = 0;
         for (int slot = kSlotFirstQuiver; slot <= kSlotLastQuiver; ++slot) {
             CItem* item = m_items[slot];
             const uint8_t* ability = item != nullptr ? item->GetAbility(0) : nullptr;
-            if (ability == nullptr || ability[0] != kChoiceRanged || !CanUseAmmoAbility(ability, launcher))
+            if (ability == nullptr || ability[0] != kChoiceRanged || launcher == nullptr
+                || !CanUseAmmoAbility(ability, launcher))
                 continue;
-            if (byName ? named && item->GetResRef().GetResRefStr() != preferred
+            if (byName ? item->GetResRef().GetResRefStr() != name
                        : !flaggedToo && (item->GetFlags() & kChoiceKeptFromSwitching))
                 continue;
             if (item->GetUsageCount(0) > most) {
@@ -107,11 +220,13 @@ void CGameSprite::SelectAmmunition(CItem* launcher, const CString& preferred)
         }
         return chosen;
     };
-    int32_t chosen = largest(true);
+    // Without a name the automatic choice is the second pass, so that
+    // ammunition kept for deliberate use is taken only when asked for.
+    int32_t chosen = name.IsEmpty() ? -1 : largest(true);
     if (chosen == -1)
         chosen = largest(false);
     int32_t launcherSlot = -1;
-    for (int slot = kSlotFirstWeapon; slot < kSlotFirstWeapon + kQuickWeapons && launcher != nullptr; ++slot)
+    for (int slot = kSlotFirstWeapon; slot < kSlotCount && launcher != nullptr; ++slot)
         if (m_items[slot] == launcher) {
             launcherSlot = slot;
             break;
@@ -123,7 +238,11 @@ void CGameSprite::SelectAmmunition(CItem* launcher, const CString& preferred)
             CGameButtonList* buttons = GetItemAbilityButtons(chosen, kChoiceLocationWeapon, 0);
             if (buttons != nullptr && !buttons->IsEmpty()) {
                 m_quickWeapons[launcherSlot - kSlotFirstWeapon] = *buttons->GetTail();
-                UpdateQuickSlotCount(CButtonData(), 0, 0, 0);
+                CButtonData blank;
+                blank.m_nName = -1;
+                blank.m_nLauncherName = -1;
+                blank.m_nTooltip = -1;
+                UpdateQuickSlotCount(blank, 0, 0, 0);
                 RefreshButtonArray(255);
             }
             FreeButtonList(buttons);

@@ -681,6 +681,11 @@ public:
     CPtrList m_lstActionObjects{10};
     CPtrList m_lstActionPoints{10};
     int16_t m_nActionMode = 0;
+    // The targeting record's pick kind (0 objects, 1 points) and text.
+    int16_t m_nPickKind = 0;
+    CString m_sPickText;
+    // Forgets a pick a button started: no kind, no mode, no button.
+    void ResetPendingPick();
     int32_t m_nCursorArgument = -1;
     // 255 shows cursor 20.
     uint8_t m_nCursorNumber = 255;

@@ -3,6 +3,8 @@
 
 #include "tarvon/game/CVasGame.h"
 
+#include "tarvon/creature/CGameSprite.h"
+
 void CVasGame::EndPick()
 {
     m_nActionTargetCount = 0;
@@ -12,4 +14,12 @@ void CVasGame::EndPick()
         delete static_cast<CPoint*>(m_lstActionPoints.RemoveHead());
     m_cButtonArray.m_nActiveFunction = CVasButtonArray::kFunctionEmpty;
     m_cButtonArray.RefreshState();
+}
+
+void CVasGame::ResetPendingPick()
+{
+    m_nPickKind = 0;
+    m_nActionMode = 0;
+    if (CGameSprite* leader = ResolveCreature(m_group.GetGroupLeader()))
+        leader->m_pendingButton = CGameSprite::CPendingButton();
 }

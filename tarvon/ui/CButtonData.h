@@ -13,6 +13,11 @@ class CButtonData {
 public:
     static constexpr uint16_t kKindSpell = 1;
     static constexpr uint16_t kKindItemAbility = 2;
+    // The special actions: a class ability, an innate ability, and a spell
+    // cast at once.
+    static constexpr uint16_t kKindSpecialAbility = 3;
+    static constexpr uint16_t kKindInnate = 4;
+    static constexpr uint16_t kKindCastAtOnce = 5;
     static constexpr uint16_t kFlagsDefault = 256;
 
     CResRef m_icon;

@@ -189,6 +189,63 @@ CVasButtonArray::CVasButtonArray(CVasGame* game) : m_pGame(game)
     SetState(0);
 }
 
+CVasButtonArray::~CVasButtonArray()
+{
+    FreeList();
+}
+
+void CVasButtonArray::FreeList()
+{
+    FreeButtonList(m_pList);
+    m_pList = nullptr;
+    m_nListSize = 0;
+}
+
+// The list a list state shows, for the selected creature.
+void CVasButtonArray::BuildList(int state)
+{
+    CGameSprite* creature = GroupLeaderCreature(m_pGame);
+    if (creature == nullptr)
+        return;
+    switch (state) {
+    case 101:
+        m_pList = creature->GetItemAbilityButtons(m_nEditedSlot + CGameSprite::kSlotFirstWeapon, 1, -1);
+        break;
+    case 102:
+    case 103:
+    case 113:
+    case 114:
+        m_pList = creature->GetSpellButtonList(2, 0);
+        break;
+    case 104:
+        if (m_pGame != nullptr && m_pGame->GetOptions()->m_bStupidQuickItemStuff)
+            m_pList = creature->GetItemAbilityButtons(m_nEditedSlot + 15, 3, -1);
+        else
+            m_pList = creature->GetSpellButtonList(3, 0);
+        break;
+    case 105:
+        m_pList = creature->GetSpellButtonList(3, 0);
+        break;
+    case 106:
+        m_pList = creature->GetSpellButtonList(4, 0);
+        break;
+    case 111:
+        m_pList = creature->GetSecondaryCastButtons();
+        break;
+    default:
+        break;
+    }
+    m_nListSize = m_pList != nullptr ? m_pList->GetCount() : 0;
+}
+
+const CButtonData* CVasButtonArray::ListEntry(int index) const
+{
+    if (m_pList == nullptr || index < 0 || index >= m_nListSize)
+        return nullptr;
+    POSITION at = m_pList->FindIndex(index);
+    return at != nullptr ? m_pList->GetAt(at) : nullptr;
+}
+
 bool CVasButtonArray::IsListState() const
 {
     return (m_nState >= 101 && m_nState <= 106) || m_nState == 111 || m_nState == 113 || m_nState == 114;
@@ -220,7 +277,8 @@ void CVasButtonArray::SetState(int state)
     const int old = m_nState;
     m_cellBackground = "GUIWDBUT";
     m_cellActions = "GUIBTACT";
-    m_nListSize = 0;
+    FreeList();
+    BuildList(state);
 
     if (const Layout* layout = FindLayout(state)) {
         WriteLayout(layout->functions);
@@ -292,6 +350,17 @@ void CVasButtonArray::UpdateButton(int slot)
         if (const CGameSprite* leader = GroupLeaderCreature(m_pGame); leader != nullptr && IsModalFunction(f))
             b.m_bActive = ModalStateOf(f, *leader) == leader->m_nModalState ? 1 : 0;
         b.m_bFilled = b.m_bVisible = b.m_bStandardIcon = 1;
+        // The list buttons offer nothing without entries.
+        if (CGameSprite* creature = GroupLeaderCreature(m_pGame);
+            creature != nullptr && (f == kCastSpell || f == kUseItem || f == kSpecialAbilities)) {
+            CGameButtonList* list = creature->GetSpellButtonList(f == kCastSpell ? 2 : f == kUseItem ? 3 : 4,
+                                                                 f == kUseItem ? 0 : 1);
+            const int entries = list != nullptr ? list->GetCount() : 0;
+            FreeButtonList(list);
+            if (f == kUseItem)
+                b.m_nCount = entries;
+            b.m_bDisabled = entries == 0 && !(f == kSpecialAbilities && m_nState == 15);
+        }
         b.m_nFrameNormal = look->frameNormal;
         b.m_nFrameActive = look->frameActive;
         m_tooltips[slot].strref = look->tooltip;
@@ -318,36 +387,101 @@ void CVasButtonArray::UpdateButton(int slot)
         m_tooltips[slot] = SlotTooltip{0xF000DA, uint16_t(f + 34), kNoKey};
         return;
     }
-    // Quick items, spells and weapons show the creature's buttons; without
-    // a creature they show their empty pictures.
+    UpdateQuickSlot(slot, f);
+}
+
+// Quick items, spells and weapons show the creature's buttons; without a
+// creature (or an empty button) they show their empty pictures.
+void CVasButtonArray::UpdateQuickSlot(int slot, int32_t f)
+{
+    CVasButton& b = m_buttons[slot];
+    CGameSprite* creature = GroupLeaderCreature(m_pGame);
     if (f < kFirstQuickSpell) {
         b.m_icon = "STONITEM";
         m_tooltips[slot] = SlotTooltip{0xF000DB, uint16_t(f + 26), kNoKey};
+        if (creature == nullptr)
+            return;
+        const CButtonData& item = creature->m_quickItems[f - kFirstQuickItem];
+        if (item.m_nSlot == -1)
+            return;
+        if (item.m_icon.IsValid())
+            b.m_icon = item.m_icon;
+        b.m_nCount = item.m_nCount;
+        if (item.m_nName != -1)
+            m_tooltips[slot].strref = uint32_t(item.m_nName);
     } else if (f < kFirstQuickWeapon) {
         b.m_icon = "STONSPEL";
         m_tooltips[slot].strref = 0xF000DC;
-        if (lua_State* L = PellixGetLua(); L && KeyExists(L, "") == 0)
+        CString spellName;
+        if (creature != nullptr) {
+            const CButtonData& spell = creature->m_quickSpells[f - kFirstQuickSpell];
+            if (spell.m_icon.IsValid()) {
+                b.m_icon = spell.m_icon;
+                b.m_nCount = spell.m_nCount;
+                spellName = spell.m_resRef.GetResRefStr();
+                if (spell.m_nName != -1)
+                    m_tooltips[slot].strref = uint32_t(spell.m_nName);
+            } else {
+                // Without a spell the slot offers a choice only to a caster.
+                CGameButtonList* castable = creature->GetSpellButtonList(2, 1);
+                b.m_bDisabled = castable == nullptr || castable->IsEmpty();
+                FreeButtonList(castable);
+            }
+        }
+        if (lua_State* L = PellixGetLua(); L && KeyExists(L, spellName.GetString()) == 0)
             m_tooltips[slot].key2 = uint16_t(f + 16);
     } else {
         b.m_icon = "STONWEAP";
-        // Only an equipped quick weapon can be active.
         b.m_bActive = 0;
         m_tooltips[slot] = SlotTooltip{0xF000DD, uint16_t(f + 16), kNoKey};
+        if (creature == nullptr)
+            return;
+        const int n = f - kFirstQuickWeapon;
+        CButtonData weapon;
+        creature->GetQuickWeaponButton(n, weapon);
+        if (weapon.m_nSlot == -1)
+            return;
+        // Only the first quick weapon showing the fist may show it.
+        if (weapon.m_icon == CResRef("FIST"))
+            for (int earlier = 0; earlier < slot; ++earlier)
+                if (m_functions[earlier] >= kFirstQuickWeapon && m_functions[earlier] <= kLastQuickWeapon
+                    && m_buttons[earlier].m_icon == CResRef("FIST"))
+                    return;
+        if (weapon.m_icon.IsValid())
+            b.m_icon = weapon.m_icon;
+        b.m_secondIcon = weapon.m_launcherIcon;
+        b.m_nCount = weapon.m_nCount;
+        b.m_bEquipped = weapon.m_nSlot == creature->m_nSelectedWeaponSlot
+                        && weapon.m_nAbility == creature->m_nSelectedWeaponAbility;
+        b.m_bActive = b.m_bEquipped && m_nActiveFunction >= kFirstQuickWeapon && m_nActiveFunction <= kLastQuickWeapon;
+        if (weapon.m_nName != -1)
+            m_tooltips[slot].strref = uint32_t(weapon.m_nName);
     }
 }
 
 // Entry slots show the list from the offset on; slots past its end are
-// unfilled. (The bar holds no list data yet, so every entry slot is.)
+// unfilled.
 void CVasButtonArray::UpdateEntries()
 {
     for (int slot = 0; slot < kButtonCount; ++slot) {
         const int32_t f = m_functions[slot];
         if (f < kFunctionFirstEntry || f > kLastEntry)
             continue;
-        if (f - kFunctionFirstEntry + m_nListOffset >= m_nListSize) {
-            m_buttons[slot] = CVasButton();
-            m_tooltips[slot] = SlotTooltip();
-        }
+        const CButtonData* entry = ListEntry(f - kFunctionFirstEntry + m_nListOffset);
+        m_buttons[slot] = CVasButton();
+        m_tooltips[slot] = SlotTooltip();
+        if (entry == nullptr)
+            continue;
+        CVasButton& b = m_buttons[slot];
+        b.m_bFilled = b.m_bVisible = 1;
+        b.m_nFrameNormal = b.m_nFrameActive = -1;
+        b.m_icon = entry->m_icon;
+        b.m_secondIcon = entry->m_launcherIcon;
+        b.m_nCount = entry->m_nCount;
+        if (entry->m_nKind == CButtonData::kKindSpell)
+            b.m_bDisabled = (entry->m_nFlags & 0xFF) != 0;
+        if (entry->m_nName != -1)
+            m_tooltips[slot].strref = uint32_t(entry->m_nName);
     }
 }
 
@@ -447,8 +581,9 @@ void CVasButtonArray::OnLButtonPressed(int index)
             m_pGame->m_nTargetAction = 36;
             m_nActiveFunction = kTargetSpecial;
             RestoreState();
+        } else if (f >= kFunctionFirstEntry && f <= kLastEntry) {
+            OnEntryPressed(f);
         }
-        // Entries and the half switch act on the creature's list.
         return;
     }
     if (m_nState == kStateGroup) {
@@ -470,10 +605,97 @@ void CVasButtonArray::OnLButtonPressed(int index)
         return;
     }
     // The class layouts act on the selected creature.
+    CGameSprite* creature = GroupLeaderCreature(m_pGame);
+    if (creature == nullptr)
+        return;
     if (f == kSong || f == kThieving || f == kStealth || f == kTurnUndead) {
         ToggleModalState(f);
         UpdateButtons();
+    } else if (f == kCastSpell || f == kSpecialAbilities || f == kUseItem) {
+        m_pGame->m_nTargetMode = CVasGame::kTargetNone;
+        creature->SetModalState(0, 1);
+        m_nActiveFunction = f;
+        SetState(f == kCastSpell ? 103 : f == kUseItem ? 105 : 106);
+    } else if (f >= kFirstQuickItem && f <= kLastQuickWeapon) {
+        OnQuickSlotPressed(f);
     }
+}
+
+void CVasButtonArray::OnQuickSlotPressed(int32_t f)
+{
+    CGameSprite* creature = GroupLeaderCreature(m_pGame);
+    if (creature == nullptr)
+        return;
+    if (m_nActiveFunction == f) {
+        m_nActiveFunction = kFunctionEmpty;
+        RefreshState();
+        return;
+    }
+    m_pGame->m_nTargetMode = CVasGame::kTargetNone;
+    creature->SetModalState(0, 1);
+    m_nActiveFunction = f;
+    if (f < kFirstQuickSpell) {
+        creature->SelectQuickItem(f - kFirstQuickItem, 0);
+    } else if (f < kFirstQuickWeapon) {
+        if (creature->m_quickSpells[f - kFirstQuickSpell].m_nCount > 0)
+            creature->SelectQuickSpell(f - kFirstQuickSpell, 0);
+    } else {
+        // A weapon that may not be put away now refuses with its feedback.
+        creature->SelectQuickWeapon(f - kFirstQuickWeapon);
+    }
+    if (m_pGame->m_nActionMode == 0)
+        m_nActiveFunction = kFunctionEmpty;
+    RefreshState();
+}
+
+// An entry hands its button to the creature as the state asks, then the
+// bar goes back to the layout it came from.
+void CVasButtonArray::OnEntryPressed(int32_t f)
+{
+    CGameSprite* creature = GroupLeaderCreature(m_pGame);
+    const CButtonData* listed = ListEntry(f - kFunctionFirstEntry + m_nListOffset);
+    if (creature == nullptr || listed == nullptr)
+        return;
+    const CButtonData entry = *listed;
+    const int edited = m_nEditedSlot;
+    const int state = m_nState;
+    FreeList();
+    switch (state) {
+    case 101:
+        if (edited >= 0 && edited < CGameSprite::kQuickWeapons) {
+            creature->m_quickWeapons[edited] = entry;
+            creature->SetSelectedWeapon(entry.m_nSlot, entry.m_nAbility, 1, 1);
+        }
+        break;
+    case 102:
+    case 114:
+        if (edited >= 0 && edited < CGameSprite::kQuickSpells)
+            creature->m_quickSpells[edited] = entry;
+        creature->SelectSpellButton(entry, 1);
+        break;
+    case 103:
+    case 113:
+        creature->SelectSpellButton(entry, 0);
+        break;
+    case 104:
+        if (edited >= 0 && edited < CGameSprite::kQuickItems)
+            creature->m_quickItems[edited] = entry.m_nCount != 0 ? entry : CButtonData();
+        if (entry.m_nCount != 0)
+            creature->SelectItemButton(entry, 1);
+        break;
+    case 105:
+        creature->SelectItemButton(entry, 0);
+        break;
+    case 106:
+        creature->SelectSpecialButton(entry, 0);
+        break;
+    case 111:
+        creature->SelectSpellButton(entry, 0);
+        break;
+    default:
+        break;
+    }
+    RestoreState();
 }
 
 void CVasButtonArray::ToggleModalState(int function)
@@ -523,8 +745,43 @@ void CVasButtonArray::OnRButtonPressed(int index)
     if (m_nState == kStateGroup && f >= kFirstQuickFormation && f <= kLastQuickFormation) {
         m_nEditedSlot = f - kFirstQuickFormation;
         SetState(kStateEditFormation);
+        return;
     }
-    // Details, ability and spell choices act on the selected creature.
+    if (!IsListState() && m_nState != kStateGroup && f >= kFirstQuickItem && f <= kLastQuickWeapon)
+        OnQuickSlotRightPressed(f);
+}
+
+// A quick slot's choice: the abilities of a weapon or item with several,
+// or the spells a caster may put into the slot.
+void CVasButtonArray::OnQuickSlotRightPressed(int32_t f)
+{
+    CGameSprite* creature = GroupLeaderCreature(m_pGame);
+    if (creature == nullptr)
+        return;
+    m_pGame->m_nTargetMode = CVasGame::kTargetNone;
+    m_nActiveFunction = kFunctionEmpty;
+    creature->SetModalState(0, 1);
+    if (f >= kFirstQuickSpell && f < kFirstQuickWeapon) {
+        CGameButtonList* castable = creature->GetSpellButtonList(2, 1);
+        const bool any = castable != nullptr && !castable->IsEmpty();
+        FreeButtonList(castable);
+        if (any) {
+            m_nEditedSlot = f - kFirstQuickSpell;
+            SetState(102);
+        }
+        return;
+    }
+    const bool weapon = f >= kFirstQuickWeapon;
+    const int edited = weapon ? f - kFirstQuickWeapon : f - kFirstQuickItem;
+    CGameButtonList* abilities = creature->GetItemAbilityButtons(
+        weapon ? edited + CGameSprite::kSlotFirstWeapon : edited + 15, weapon ? 1 : 3, -1);
+    const int count = abilities != nullptr ? abilities->GetCount() : 0;
+    FreeButtonList(abilities);
+    if (count >= 2) {
+        m_nEditedSlot = edited;
+        m_nActiveFunction = f;
+        SetState(weapon ? 101 : 104);
+    }
 }
 
 bool CVasButtonArray::GetButtonEnabled(int index) const

@@ -8,6 +8,7 @@
 #include "pellix/base/CRect.h"
 #include "pellix/base/CResRef.h"
 #include "pellix/base/CString.h"
+#include "tarvon/ui/CButtonData.h"
 
 #include <cstdint>
 
@@ -52,6 +53,7 @@ public:
     static constexpr int kFormationCount = 12;
 
     explicit CVasButtonArray(CVasGame* game);
+    ~CVasButtonArray();
     CVasButtonArray(const CVasButtonArray&) = delete;
     CVasButtonArray& operator=(const CVasButtonArray&) = delete;
 
@@ -116,8 +118,17 @@ private:
 
     CVasGame* m_pGame;
     SlotTooltip m_tooltips[kButtonCount];
-    // Entries of the list data the bar holds in a list state. The lists are
-    // built from the selected creature's spells, items and abilities; none
-    // can be built yet, so a list state shows an empty list.
+    // A list state's entries, built from the selected creature's spells,
+    // items and abilities (owned; null outside list states).
+    CGameButtonList* m_pList = nullptr;
     int m_nListSize = 0;
+    void FreeList();
+    void BuildList(int state);
+    const CButtonData* ListEntry(int index) const;
+    // Clicks on the creature's quick slots and list entries.
+    void OnQuickSlotPressed(int32_t function);
+    void OnEntryPressed(int32_t function);
+    void OnQuickSlotRightPressed(int32_t function);
+    // The quick weapon, spell or item button the slot's function shows.
+    void UpdateQuickSlot(int slot, int32_t function);
 };

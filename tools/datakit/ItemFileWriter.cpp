@@ -88,6 +88,7 @@ void FillItemAbility(std::string& bytes, size_t at, const ItemAbilityRecord& abi
 void FillSpellAbility(std::string& bytes, size_t at, const SpellAbilityRecord& ability)
 {
     bytes.replace(at + 4, std::min<size_t>(ability.icon.size(), 8), ability.icon.substr(0, 8));
+    PatchU16(bytes, at + 0x02, ability.location);
     PatchU16(bytes, at + 0x10, ability.minLevel);
     bytes[at + 0x0C] = char(ability.targetType);
     bytes[at + 0x0D] = char(ability.targetCount);

@@ -93,6 +93,8 @@ std::string ItemFile(const ItemFileData& item);
 struct SpellAbilityRecord {
     uint8_t type = 1;
     std::string icon; // bytes 0x04-0x0B
+    // 0x02: where the bar offers it (2 the spell list, 4 the innate list).
+    uint16_t location = 0;
     uint16_t minLevel = 0;       // 0x10: the caster level it needs
     std::vector<EffectRecord> effects;
     uint8_t targetType = 0;      // 0x0C: the kind of target it takes

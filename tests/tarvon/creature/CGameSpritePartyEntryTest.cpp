@@ -16,6 +16,33 @@ namespace {
 
 class CGameSpritePartyEntryTest : public CreatureAppTest {
 protected:
+    // Quick buttons are rebuilt from what the creature carries: an item of
+    // three abilities and spells that exist.
+    void QuickButtonFiles()
+    {
+        datakit::ItemFileData item;
+        item.itemType = 20;
+        for (int i = 0; i < 3; ++i) {
+            datakit::ItemAbilityRecord ability;
+            ability.type = 1;
+            ability.location = 1;
+            ability.icon = "ITRIPLE" + std::to_string(i);
+            item.abilities.push_back(ability);
+        }
+        Item("TRIPLE", item);
+        for (const char* spell : {"SPWI101", "SPPR101", "SPWI112"})
+            CastableSpell(spell);
+    }
+    // Carries TRIPLE in the creature-file slots given.
+    static void CarryTriple(datakit::CreatureFile& file, std::initializer_list<int> fileSlots)
+    {
+        for (int fileSlot : fileSlots) {
+            file.slots[size_t(fileSlot)] = uint16_t(file.items.size());
+            datakit::CreatureItem carried;
+            carried.name = "TRIPLE";
+            file.items.push_back(carried);
+        }
+    }
     std::vector<uint8_t> Write(CGameSprite& creature)
     {
         std::vector<uint8_t> entry(CGameSprite::kPartyEntrySize);
@@ -41,9 +68,12 @@ protected:
 
 TEST_F(CGameSpritePartyEntryTest, QuickButtonsTravelAsSlotsAbilitiesAndSpellNames)
 {
+    QuickButtonFiles();
     Game();
     CGameSprite* from = Build(datakit::CreatureFile{});
-    CGameSprite* to = Build(datakit::CreatureFile{});
+    datakit::CreatureFile carrying;
+    CarryTriple(carrying, {9, 10, 19}); // weapon slots 35, 36 and quick item 16
+    CGameSprite* to = Build(carrying);
     ASSERT_NE(from, nullptr);
     ASSERT_NE(to, nullptr);
     from->m_quickWeapons[0] = CButtonData();
@@ -59,8 +89,9 @@ TEST_F(CGameSpritePartyEntryTest, QuickButtonsTravelAsSlotsAbilitiesAndSpellName
     EXPECT_EQ(I16(entry, 0x0B4), 16);
     EXPECT_EQ(I16(entry, 0x0BA), 0);
 
-    // Read back: the given slots and the spell come over; a slot or ability
-    // of -1 leaves the button as it was.
+    // Read back: the given slots and the spell come over as buttons of
+    // what the creature carries; a slot or ability of -1 leaves the button
+    // as it was.
     to->m_quickWeapons[0].m_nSlot = 35;
     to->m_quickWeapons[0].m_nAbility = 0;
     to->ReadPartyEntry(entry.data(), 0, 0);
@@ -68,8 +99,15 @@ TEST_F(CGameSpritePartyEntryTest, QuickButtonsTravelAsSlotsAbilitiesAndSpellName
     EXPECT_EQ(to->m_quickWeapons[1].m_nAbility, 1);
     EXPECT_EQ(to->m_quickSpells[2].m_resRef, CResRef("SPWI101"));
     EXPECT_EQ(to->m_quickSpells[2].m_nKind, CButtonData::kKindSpell);
+    EXPECT_EQ(to->m_quickWeapons[1].m_icon, CResRef("ITRIPLE1"));
     EXPECT_EQ(to->m_quickItems[0].m_nSlot, 16);
     EXPECT_EQ(to->m_quickWeapons[0].m_nSlot, 35);
+    // A slot that holds nothing is no button.
+    from->m_quickItems[1].m_nSlot = 17;
+    from->m_quickItems[1].m_nAbility = 0;
+    to->m_quickItems[1] = CButtonData();
+    to->ReadPartyEntry(Write(*from).data(), 0, 0);
+    EXPECT_EQ(to->m_quickItems[1].m_nSlot, -1);
 }
 
 // An entry of every field from the data kit, read into a creature that
@@ -77,6 +115,7 @@ TEST_F(CGameSpritePartyEntryTest, QuickButtonsTravelAsSlotsAbilitiesAndSpellName
 // but for the image fields, which the writer fills from its own image.
 TEST_F(CGameSpritePartyEntryTest, EveryFieldRoundTripsThroughTheCreature)
 {
+    QuickButtonFiles();
     Game();
     datakit::PartyEntry e;
     e.resRef = "*ESTCRE";
@@ -120,6 +159,7 @@ TEST_F(CGameSpritePartyEntryTest, EveryFieldRoundTripsThroughTheCreature)
 
     datakit::CreatureFile file;
     file.name = 0xFFFFFFFF;
+    CarryTriple(file, {9, 10, 11, 12, 18, 19, 20});
     CGameSprite* creature = Build(file);
     ASSERT_NE(creature, nullptr);
     creature->SetResRef(CResRef("TESTCRE"));

@@ -3,6 +3,8 @@
 // the rule tables of the fixture, ranged abilities and their launchers.
 
 #include "tarvon/actions/CEffectiveStats.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageMovement.h"
 #include "tests/tarvon/creature/CombatFixture.h"
 
 namespace weapon_choice_test {
@@ -14,6 +16,9 @@ constexpr uint16_t kTypeSword = 20;
 constexpr uint16_t kTypeDart = 24;
 constexpr uint32_t kStrengthDamage = 0x1;
 constexpr uint32_t kHoldsOffHand = 0x10;
+constexpr uint32_t kKeptInHand = 0x10;
+constexpr uint32_t kLeftToPlayer = 0x40;
+constexpr uint16_t kTypeSling = 18;
 
 datakit::ItemAbilityRecord Ranged(uint8_t launcherKind, const char* icon = "")
 {
@@ -66,6 +71,13 @@ protected:
         damage.diceSize = 0x7FFFFFFF;
         wild.effects.push_back(damage);
         Item("WILDDICE", Weapon(kTypeSword, {wild}));
+        // Items the selection keeps in hand or leaves to the player.
+        Item("KEPTSWORD", Weapon(kTypeSword, {Melee(1, 8, 0)}, kKeptInHand));
+        Item("KEPTARROW", Weapon(kTypeArrow, {Ranged(1, "IKEPT")}, kKeptInHand));
+        Item("ARROWS2", Weapon(kTypeArrow, {Ranged(1, "IARROW2")}));
+        Item("SPARE", Weapon(kTypeArrow, {Ranged(1, "ISPARE")}, kLeftToPlayer));
+        // A sling fires bullets and can be used on its own.
+        Item("SLING", Weapon(kTypeSling, {fires, Ranged(0, "ISLING")}));
     }
     void SetUp() override
     {
@@ -214,6 +226,7 @@ TEST_F(CGameSpriteWeaponChoiceTest, SelectionMovesTheEquipEffects)
     // Fists and swords raise strength while they are the selected weapon;
     // choosing the fists again does not raise it twice.
     Equip(*m_fighter, CGameSprite::kSlotFist, "FISTS");
+    m_fighter->m_items[CGameSprite::kSlotFist]->Equip(m_fighter, CGameSprite::kSlotFist, 0);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(m_fighter->SelectBestWeapon(), CGameAIBase::STEP_FINISHED);
         EXPECT_EQ(m_fighter->m_nSelectedWeaponSlot, CGameSprite::kSlotFist);
@@ -227,6 +240,184 @@ TEST_F(CGameSpriteWeaponChoiceTest, SelectionMovesTheEquipEffects)
     EXPECT_EQ(m_fighter->SelectBestWeapon(), CGameAIBase::STEP_FINISHED);
     EXPECT_EQ(m_fighter->m_nSelectedWeaponSlot, 36);
     EXPECT_EQ(m_fighter->m_equipedEffectList.GetCount(), 1);
+}
+
+// The selection as its caller asks it: the result, the slot and ability
+// in use, and what was posted to the router meanwhile.
+TEST_F(CGameSpriteWeaponChoiceTest, SetSelectedWeaponTable)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, const char*>> items;
+        std::pair<int, int> from;
+        std::pair<int, int> asked;
+        int32_t check, fallback;
+        int32_t result;
+        std::pair<int, int> after;
+        int sequences;
+        int32_t feedback;
+    } cases[] = {
+        {"the selection already in use", {{35, "SWORD"}}, {35, 0}, {35, 0}, 1, 1, 1, {35, 0}, 0, -1},
+        {"a created weapon stays in hand", {{34, "SWORD"}, {35, "SWORD2"}}, {34, 0}, {35, 0}, 1, 1, 0, {34, 0}, 0, -1},
+        {"a bow takes the arrows of quiver 2", {{13, "ARROWS"}, {35, "BOW"}}, {10, 0}, {35, 0}, 1, 1, 1, {13, 0}, 1, -1},
+        {"a bow without arrows restores the choice", {{36, "SWORD"}, {35, "BOW"}}, {36, 0}, {35, 0}, 1, 1, 0, {36, 0}, 2, -1},
+        {"a bow without arrows and no fallback: the fist", {{36, "SWORD"}, {35, "BOW"}}, {36, 0}, {35, 0}, 1, 0, 0, {10, 0}, 2, -1},
+        {"a weapon kept in hand against a melee weapon", {{35, "KEPTSWORD"}, {36, "SWORD"}}, {35, 0}, {36, 0}, 1, 1, 0, {35, 0}, 0, 12},
+        {"without the check it goes", {{35, "KEPTSWORD"}, {36, "SWORD"}}, {35, 0}, {36, 0}, 0, 1, 1, {36, 0}, 1, -1},
+        {"kept arrows for other arrows", {{11, "KEPTARROW"}, {12, "ARROWS"}, {35, "BOW"}}, {11, 0}, {12, 0}, 1, 1, 1, {12, 0}, 1, -1},
+        {"arrows without their bow fall back", {{12, "ARROWS"}, {36, "SWORD"}}, {36, 0}, {12, 0}, 1, 1, 0, {36, 0}, 2, -1},
+        {"a missing ability falls back", {{36, "SWORD"}}, {10, 0}, {36, 3}, 1, 1, 0, {10, 0}, 2, -1},
+        {"a slot outside the equipment counts as empty", {{36, "SWORD"}}, {36, 0}, {200, 0}, 1, 0, 0, {10, 0}, 2, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Empty();
+        for (const auto& [slot, name] : c.items)
+            Equip(*m_fighter, slot, name);
+        m_fighter->SetSelectedWeapon(c.from.first, c.from.second);
+        m_fighter->m_nLastFeedback = -1;
+        Drain();
+        EXPECT_EQ(m_fighter->SetSelectedWeapon(c.asked.first, c.asked.second, c.check, c.fallback), c.result);
+        EXPECT_EQ(m_fighter->m_nSelectedWeaponSlot, c.after.first);
+        EXPECT_EQ(m_fighter->m_nSelectedWeaponAbility, c.after.second);
+        const auto sequences = Queued<CMessageSetSequence>();
+        EXPECT_EQ(int(sequences.size()), c.sequences);
+        for (const CMessageSetSequence* sequence : sequences)
+            EXPECT_EQ(sequence->m_sequence, 7);
+        EXPECT_EQ(m_fighter->m_nLastFeedback, c.feedback);
+    }
+}
+
+TEST_F(CGameSpriteWeaponChoiceTest, ABowIsUsedThroughItsArrows)
+{
+    Empty();
+    Equip(*m_fighter, 13, "ARROWS");
+    Equip(*m_fighter, 35, "BOW");
+    m_fighter->SetSelectedWeapon(CGameSprite::kSlotFist, 0);
+    ASSERT_EQ(m_fighter->SetSelectedWeapon(35, 0, 1, 1), 1);
+    int32_t launcherSlot = -1;
+    EXPECT_EQ(m_fighter->GetLauncher(launcherSlot), m_fighter->m_items[35]);
+    EXPECT_EQ(launcherSlot, 35);
+    EXPECT_EQ(m_fighter->m_chosenWeaponSlot, 13);
+    EXPECT_EQ(m_fighter->m_bRefreshRequested, 1);
+}
+
+TEST_F(CGameSpriteWeaponChoiceTest, ADeadCreatureChangesWeaponsSilently)
+{
+    Empty();
+    Equip(*m_fighter, 35, "SWORD");
+    m_fighter->m_derivedStats.m_stateFlags |= CGameSprite::kStateDead;
+    m_fighter->m_previousStats.m_stateFlags |= CGameSprite::kStateDead;
+    Drain();
+    EXPECT_EQ(m_fighter->SetSelectedWeapon(35, 0, 1, 1), 1);
+    EXPECT_EQ(m_fighter->m_nSelectedWeaponSlot, 35);
+    EXPECT_TRUE(Queued<CMessageSetSequence>().empty());
+}
+
+TEST_F(CGameSpriteWeaponChoiceTest, InASessionOnlyTheControllingMachineAnnouncesTheEquipment)
+{
+    for (const bool here : {true, false}) {
+        SCOPED_TRACE(here ? "controlled here" : "controlled elsewhere");
+        Empty();
+        Equip(*m_fighter, 35, "SWORD");
+        m_fighter->SetSelectedWeapon(CGameSprite::kSlotFist, 0);
+        m_app->m_network.m_nSessionState = 1;
+        m_fighter->m_controllerPlayer = here ? int32_t(GameLocalPlayerId()) : int32_t(GameLocalPlayerId() + 7);
+        const uint32_t posted = m_app->m_router.GetPostedCount();
+        EXPECT_EQ(m_fighter->SetSelectedWeapon(35, 0, 1, 1), 1);
+        // The sequence message always, the equipment only from here.
+        EXPECT_EQ(m_app->m_router.GetPostedCount() - posted, here ? 2u : 1u);
+        m_app->m_network.m_nSessionState = 0;
+    }
+}
+
+// Fallback and restore never ask each other forever: without a fist, a
+// bow without arrows ends on the empty fist slot.
+TEST_F(CGameSpriteWeaponChoiceTest, AChainOfFallbacksEnds)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, const char*>> items;
+        std::pair<int, int> from;
+        int32_t fallback;
+    } cases[] = {
+        {"no fist, a bow without arrows", {{35, "BOW"}}, {10, 0}, 1},
+        {"no fist, no fallback", {{35, "BOW"}}, {10, 0}, 0},
+        {"a previous choice outside the equipment", {{35, "BOW"}}, {200, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Empty();
+        delete m_fighter->m_items[CGameSprite::kSlotFist];
+        m_fighter->m_items[CGameSprite::kSlotFist] = nullptr;
+        for (const auto& [slot, name] : c.items)
+            Equip(*m_fighter, slot, name);
+        m_fighter->SetSelectedWeapon(c.from.first, c.from.second);
+        EXPECT_EQ(m_fighter->SetSelectedWeapon(35, 0, 1, c.fallback), 0);
+        EXPECT_EQ(m_fighter->m_nSelectedWeaponSlot, CGameSprite::kSlotFist);
+        EXPECT_EQ(m_fighter->m_nSelectedWeaponAbility, 0);
+    }
+}
+
+TEST_F(CGameSpriteWeaponChoiceTest, SelectAmmunitionTable)
+{
+    struct Case {
+        const char* what;
+        uint8_t ea;
+        std::vector<std::tuple<int, const char*, uint16_t>> quivers;
+        const char* named;
+        int32_t switching;
+        int32_t slot;
+    } cases[] = {
+        {"a player character takes the named stack", 2, {{11, "ARROWS2", 20}, {12, "ARROWS", 5}}, "ARROWS", 0, 12},
+        {"others take the largest stack", 255, {{11, "ARROWS2", 20}, {12, "ARROWS", 5}}, "ARROWS", 0, 11},
+        {"equal stacks keep the earlier quiver", 2, {{11, "ARROWS2", 7}, {13, "ARROWS", 7}}, "", 0, 11},
+        {"an empty stack never counts", 2, {{11, "ARROWS", 0}, {14, "ARROWS2", 1}}, "ARROWS", 0, 14},
+        {"flagged arrows only by name", 2, {{11, "SPARE", 30}, {12, "ARROWS", 2}}, "", 0, 12},
+        {"flagged arrows by name", 2, {{11, "SPARE", 30}, {12, "ARROWS", 2}}, "SPARE", 0, 11},
+        {"flagged arrows when switching is allowed", 2, {{11, "SPARE", 30}, {12, "ARROWS", 2}}, "", 1, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Empty();
+        Equip(*m_fighter, 35, "BOW");
+        for (const auto& [slot, name, count] : c.quivers) {
+            Equip(*m_fighter, slot, name);
+            m_fighter->m_items[slot]->SetUsageCount(0, count);
+        }
+        CAIObjectType type = m_fighter->GetAIType();
+        type.m_ea = c.ea;
+        m_fighter->SetAITypeAll(type, 1, 1);
+        Game().GetOptions()->m_bRangedWeaponSwitching = c.switching;
+        m_fighter->SetSelectedWeapon(CGameSprite::kSlotFist, 0);
+        m_fighter->SelectAmmunition(m_fighter->m_items[35], CString(c.named));
+        EXPECT_EQ(m_fighter->m_nSelectedWeaponSlot, c.slot);
+        // The bow's quick weapon shows the stack in use.
+        EXPECT_EQ(m_fighter->m_quickWeapons[0].m_nSlot, c.slot);
+        EXPECT_EQ(m_fighter->m_quickWeapons[0].m_resRef, m_fighter->m_items[c.slot]->GetResRef());
+    }
+    Game().GetOptions()->m_bRangedWeaponSwitching = 0;
+}
+
+TEST_F(CGameSpriteWeaponChoiceTest, SelectAmmunitionWithoutAmmunition)
+{
+    // A sling uses its own ranged ability.
+    Empty();
+    Equip(*m_fighter, 36, "SLING");
+    m_fighter->SetSelectedWeapon(CGameSprite::kSlotFist, 0);
+    m_fighter->SelectAmmunition(m_fighter->m_items[36], CString());
+    EXPECT_EQ(m_fighter->m_nSelectedWeaponSlot, 36);
+    EXPECT_EQ(m_fighter->m_nSelectedWeaponAbility, 1);
+
+    // A bow without arrows gives up its quick weapon for the best weapon.
+    Empty();
+    Equip(*m_fighter, 35, "BOW");
+    Equip(*m_fighter, 36, "SWORD");
+    m_fighter->m_quickWeapons[0].m_nSlot = 35;
+    m_fighter->SetSelectedWeapon(CGameSprite::kSlotFist, 0);
+    m_fighter->SelectAmmunition(m_fighter->m_items[35], CString());
+    EXPECT_TRUE(m_fighter->m_quickWeapons[0].IsEmpty());
+    EXPECT_EQ(m_fighter->m_nSelectedWeaponSlot, 36);
 }
 
 } // namespace weapon_choice_test

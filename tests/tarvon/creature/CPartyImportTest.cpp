@@ -34,9 +34,11 @@ protected:
         file.flags = flags;
         file.effectVersion = 1;
         file.effects = {{142, 1, 0, 5, 6, 9, 0, ""}, {142, 1, 0, 7, 8, 1, 100, ""}};
-        file.items = {{"BAG01"}, {"SW1H01"}};
+        file.items = {{"BAG01"}, {"SW1H01"}, {"SW1H01"}, {"SW1H01"}};
         file.slots[13] = 0;  // a backpack slot
         file.slots[9] = 1;   // the first weapon slot
+        file.slots[10] = 2;  // the second: a quick weapon's
+        file.slots[19] = 3;  // the second quick-item slot: a quick item's
         return datakit::WriteCreatureFile(file);
     }
     static GameFileCreature Entry(const std::string& name, const std::string& resRef = "*EMBER")
@@ -65,8 +67,12 @@ protected:
         datakit::ItemFileData bag;
         bag.itemType = 36;
         Item("BAG01", bag);
+        // Quick buttons name a slot and an ability of what is carried.
         datakit::ItemFileData sword;
         sword.itemType = 20;
+        datakit::ItemAbilityRecord swing;
+        swing.location = 1;
+        sword.abilities = {swing, swing};
         Item("SW1H01", sword);
     }
     int m_folders = 0;
@@ -277,6 +283,7 @@ TEST_F(PartyImportTest, AGameTheProgramWroteImportsItsParty)
     datakit::TwoDAWriter table;
     table.Columns({"NAME"}).Row("0", {"MET_KING"});
     Table("VARIMPRT", table);
+    Items();
     CVasGame& game = Game();
     const char* names[] = {"Edda", "Bran"};
     for (int slot = 0; slot < 2; ++slot) {
@@ -286,6 +293,7 @@ TEST_F(PartyImportTest, AGameTheProgramWroteImportsItsParty)
         ASSERT_NE(member, nullptr);
         member->SetResRef(CResRef(slot == 0 ? "EDDA" : "BRAN"));
         member->m_sName = names[slot];
+        member->m_items[36] = new CItem(CResRef("SW1H01"));
         member->m_quickWeapons[1].m_nSlot = 36;
         member->m_quickWeapons[1].m_nAbility = 0;
         auto* kept = new CGameEffect(12, 1, 0);

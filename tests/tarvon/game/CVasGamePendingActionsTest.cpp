@@ -134,6 +134,7 @@ TEST_F(CVasGamePendingActionsTest, AnInstantSpellTakesEffectAndUsesAMemorisedCop
     for (auto* spell : {used, ready, second})
         m_caster->m_memorizedSpellsMage[2].AddTail(spell);
     datakit::SpellFileData spell;
+    spell.level = 3; // the mage level its copies are memorised at
     spell.abilities.push_back({});
     spell.abilities[0].projectile = 1;
     Override("SPWI304.spl", datakit::SpellFile(spell));

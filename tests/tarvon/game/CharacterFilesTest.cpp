@@ -9,6 +9,8 @@
 #include "tarvon/game/CharacterFileLayout.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/StartExperience.h"
+#include "tarvon/rules/CItem.h"
+#include "tools/datakit/ItemFileWriter.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RefusalLog.h"
 #include "tests/tarvon/game/GameStartFixture.h"
@@ -98,8 +100,24 @@ protected:
 
 TEST_F(CharacterFilesTest, AnExportedCharacterImportsAsANewCreature)
 {
+    // Quick buttons come back as buttons of what the character carries.
+    datakit::ItemFileData triple;
+    triple.itemType = 20;
+    for (int i = 0; i < 3; ++i) {
+        datakit::ItemAbilityRecord ability;
+        ability.location = 1;
+        triple.abilities.push_back(ability);
+    }
+    Override("TRIPLE.itm", datakit::ItemFile(triple));
+    datakit::SpellFileData spell;
+    spell.abilities.push_back({});
+    Override("SPWI112.spl", datakit::SpellFile(spell));
+    dimmScanOverrides("*", "itm");
+    dimmScanOverrides("*", "spl");
     CGameSprite* hero = NewCreature();
     hero->m_sName = "Ilsa Varn";
+    for (int slot : {15, 36})
+        hero->m_items[slot] = new CItem(CResRef("TRIPLE"));
     hero->m_quickWeapons[1].m_nSlot = 36;
     hero->m_quickWeapons[1].m_nAbility = 2;
     hero->m_quickSpells[2].m_resRef = "SPWI112";
