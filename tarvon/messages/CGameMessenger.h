@@ -337,11 +337,9 @@ public:
     // A party's travel through a region ('x','A': the creature's and the
     // region's references and the area name), host to all.
     bool SendRegionTravel(int32_t creatureId, int32_t regionId, const CString& area);
-    // The world map for a journey (CGameMessengerWorldMap.cpp): the host
-    // tells everybody it is open or closed, by whom and toward which edge
-    // ('m','s': byte, int32, int32); a client asks the host to open it
-    // ('m','r': int32). Both false where they do not apply.
-    bool SendWorldMapStatus(uint8_t open, int32_t playerId, int32_t direction);
+    // A client asks the host to open the world map for a journey toward an
+    // edge ('m','r': int32; CGameMessengerWorldMap.cpp); false where it
+    // does not apply.
     bool SendWorldMapRequest(int32_t direction);
     bool OnRegionTravel(int senderSlot, const uint8_t* frame, uint32_t length);
     // Chapter and text screens, world-map areas and the players'
