@@ -531,8 +531,12 @@ public:
     // Takes the effect over when it passes the creature's target checks
     // against its rolls (with bForce, a refused one too, after sending its
     // hit triggers and text): list 2 the equipped effects, else the timed
-    // (CGameSpriteEffectIntake.cpp).
+    // (CGameSpriteEffectIntake.cpp). An immediate effect acts at the next
+    // statistics pass; on the dead it acts at once.
     void AddEffect(CGameEffect* pEffect, int nList, int bForce, int bImmediate);
+    // Runs an effect's timing now with the statistics in force made the
+    // newest; true when it finished.
+    bool RunTimingAtOnce(CGameEffect* pEffect);
     // Computes the statistics again when they are marked changed.
     // The derived-statistics pass (CGameSpriteDerivedStats.cpp): the
     // periodic work of a round and, when anything asked for it, the rebuild

@@ -21,23 +21,6 @@ constexpr const char* kTurnedSpellVisual = "SPSTURNI";
 
 } // namespace
 
-int32_t CPendingSpellProjectile::CountEffects() const
-{
-    return m_pProjectile != nullptr ? int32_t(m_pProjectile->m_effects.GetCount()) : 0;
-}
-
-CGameEffect* CPendingSpellProjectile::GetEffect(int32_t index) const
-{
-    if (m_pProjectile == nullptr || index < 0)
-        return nullptr;
-    for (POSITION at = m_pProjectile->m_effects.GetHeadPosition(); at; --index) {
-        auto* effect = static_cast<CGameEffect*>(m_pProjectile->m_effects.GetNext(at));
-        if (index == 0)
-            return effect;
-    }
-    return nullptr;
-}
-
 void CPendingSpellProjectileList::FreeAll()
 {
     for (CPendingSpellProjectile& entry : m_entries)

@@ -8,6 +8,9 @@
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageEffects.h"
+
+#include <optional>
 
 namespace {
 
@@ -27,7 +30,6 @@ bool ListedId(const CPtrList& list, int32_t id)
 
 void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bForce, int bImmediate)
 {
-    (void)bImmediate;
     if (pEffect == nullptr)
         return;
     // 1. A creature still carrying the plain object type never became a
@@ -54,11 +56,22 @@ void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bForce, int bIm
     // offered it: an effect stepped by the pass that offers a death would
     // see the death empty the list under it, and an equipping effect that
     // replaces or destroys items would free the item still being equipped.
+    // The dead are the exception below.
     m_bStatsChanged = 1;
     // 7. The equipped list takes list 2 and timing 2; any other list number
     // callers pass (0 from the summoning code) means the timed list. A dead
     // creature keeps only the local variables effects set.
     if (nList != 2 && pEffect->m_durationType != CGameEffect::kTimingEquipped) {
+        if ((m_baseStats.m_generalState & kStateDead) != 0 && bImmediate && !m_bEquipInProgress) {
+            // Waiting for the next pass would hand the effect to the rule
+            // below, and nothing could ever raise the dead: an immediate
+            // effect acts on them at once, and what is left of it then
+            // follows the rule.
+            if (RunTimingAtOnce(pEffect)) {
+                delete pEffect;
+                return;
+            }
+        }
         if ((m_baseStats.m_generalState & kStateDead) != 0 && pEffect->m_effectId != kOpcodeSetLocalVariable) {
             delete pEffect;
             return;
@@ -67,6 +80,23 @@ void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bForce, int bIm
     } else {
         m_equipedEffectList.AddEffect(pEffect);
     }
+}
+
+bool CGameSprite::RunTimingAtOnce(CGameEffect* pEffect)
+{
+    // Within a running pass the previous block is the statistics in force
+    // for the rest of it: the effect sees the newest, the pass keeps its own.
+    std::optional<CEffectiveStats> inForce;
+    if (!m_bUseCurrentStats)
+        inForce.emplace(m_previousStats);
+    m_previousStats = m_derivedStats;
+    pEffect->ProcessTiming(this);
+    const bool finished = pEffect->m_done != 0;
+    if (!finished && !m_previousStats.m_creatureImmunities.IsEqual(m_derivedStats.m_creatureImmunities))
+        GamePostMessage(new CMessageUpdateImmunities(m_derivedStats.m_creatureImmunities, m_id, m_id));
+    if (inForce)
+        m_previousStats = *inForce;
+    return finished;
 }
 
 bool CGameSprite::IsEffectAllowed(const CGameEffect& effect) const

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-class CGameEffect;
 class CProjectile;
 
 struct CPendingSpellProjectile {
@@ -31,9 +30,6 @@ struct CPendingSpellProjectile {
     int32_t m_keep = 0;
     // Regain a spell of m_level.
     int32_t m_regain = 0;
-    // The effects the projectile carries (none without a projectile).
-    int32_t CountEffects() const;
-    CGameEffect* GetEffect(int32_t index) const;
 };
 
 class CPendingSpellProjectileList {

@@ -22,7 +22,15 @@ public:
         ++m_setUp;
         return 1;
     }
+    int32_t ApplyEffect(CGameSprite*) override
+    {
+        ++*m_applied;
+        m_done = m_finishes ? 1 : 0;
+        return 1;
+    }
     int* m_deleted;
+    int* m_applied = nullptr;
+    bool m_finishes = false;
     int m_setUp = 0;
 };
 
@@ -38,6 +46,7 @@ protected:
     TrackedEffect* Effect(int32_t opcode, bool refused = false)
     {
         auto* effect = new TrackedEffect(opcode, &m_deleted);
+        effect->m_applied = &m_applied;
         effect->m_durationType = CGameEffect::kTimingPermanent;
         if (refused)
             effect->m_probabilityUpper = 0;
@@ -55,6 +64,7 @@ protected:
         return out;
     }
     int m_deleted = 0;
+    int m_applied = 0;
 };
 
 } // namespace
@@ -107,6 +117,25 @@ TEST_F(CGameSpriteEffectIntakeTest, ListsAndDeletion)
     creature.AddEffect(variable, 1, 0, 0);
     EXPECT_EQ(creature.m_timedEffectList.GetCount(), timed + 1);
     EXPECT_EQ(creature.m_timedEffectList.GetTail(), variable);
+
+    // Given at once, an effect acts on the dead at once (a raise has to
+    // reach them), and what is left of it follows the rule above; not from
+    // inside the equip code, which may be holding the item it would free.
+    const struct {
+        bool finishes, equipping;
+        int applied;
+    } atOnce[] = {{true, false, 1}, {false, false, 1}, {false, true, 0}};
+    for (const auto& row : atOnce) {
+        m_deleted = m_applied = 0;
+        auto* effect = Effect(10);
+        effect->m_finishes = row.finishes;
+        creature.m_bEquipInProgress = row.equipping ? 1 : 0;
+        creature.AddEffect(effect, 1, 0, 1);
+        EXPECT_EQ(m_applied, row.applied) << row.finishes << row.equipping;
+        EXPECT_EQ(m_deleted, 1) << row.finishes << row.equipping;
+        EXPECT_EQ(creature.m_timedEffectList.GetCount(), timed + 1) << row.finishes << row.equipping;
+    }
+    creature.m_bEquipInProgress = 0;
     creature.m_baseStats.m_generalState &= ~CGameSprite::kStateDead;
 }
 

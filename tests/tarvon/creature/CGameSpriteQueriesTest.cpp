@@ -310,11 +310,11 @@ TEST_F(CGameSpriteQueriesTest, TurnedSpellsFlyBackTogether)
     creature.AddPendingSpellProjectile(turned(goneId, 6), 5, 259, 0, 103, 0, 0);
     const auto& entries = creature.m_pendingSpellProjectiles.m_entries;
     ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0].CountEffects(), 2);
     ASSERT_NE(entries[0].m_pProjectile, nullptr);
+    ASSERT_EQ(entries[0].m_pProjectile->m_effects.GetCount(), 2);
     EXPECT_EQ(entries[0].m_pProjectile->GetProjectileType(), 9);
     EXPECT_EQ(entries[0].m_pProjectile->m_sourceId, caster.m_id);
-    EXPECT_EQ(entries[0].GetEffect(0)->m_sourceId, creature.m_id);
+    EXPECT_EQ(static_cast<CGameEffect*>(entries[0].m_pProjectile->m_effects.GetHead())->m_sourceId, creature.m_id);
 
     // The caster leaves the game before the creature's next update.
     Game().m_objectRegistry.Delete(uint32_t(goneId));

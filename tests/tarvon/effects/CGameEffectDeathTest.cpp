@@ -417,29 +417,63 @@ TEST_F(CGameEffectDeathTest, SessionsAndTheGameOver)
     }
 }
 
+// A member of a deathmatch dies a normal death and, when its resurrection
+// variable is set, rises at once with one hit point and walks to the place
+// the variable names; also when the death is stepped from its own effect
+// list by a statistics pass.
 TEST_F(CGameEffectDeathTest, ADeathmatchMemberRisesWhereItsVariableSays)
 {
-    CGameSprite* member = Member(7, 20, 1);
-    ASSERT_NE(member, nullptr);
+    struct Row {
+        const char* name;
+        bool variable;
+        bool throughThePass;
+    };
+    const Row rows[] = {
+        {"the death applied", true, false},
+        {"no variable", false, false},
+        {"the death stepped by the member's pass", true, true},
+    };
     Game().m_bDeathmatch = 1;
-    CVariable place = {};
-    place.SetName("DEATHMATCH_RESURRECT2");
-    place.m_intValue = 300;
-    place.m_dwValue = 400;
-    std::memcpy(place.m_stringValue, "AR0100", 6);
-    m_area->m_variables.Add(place);
-    DropPosted();
-    Death(8)->ApplyEffect(member);
-    EXPECT_EQ(HitPoints(*member), 0) << "a normal death in a deathmatch";
-    // The resurrection is asked for at once; the intake lists nothing but
-    // local variables on the dead, so it reaches the member only once
-    // effects asked for at once take hold at intake.
-    const auto actions = Posted<CMessageAddAction>();
-    ASSERT_EQ(actions.size(), 1u);
-    EXPECT_EQ(actions[0]->m_action.m_actionId, 110);
-    EXPECT_EQ(actions[0]->m_action.m_point, CPoint(300, 400));
-    EXPECT_STREQ(actions[0]->m_action.m_name1.GetString(), "AR0100");
-    EXPECT_FALSE(PostedVariable(Posted<CMessageSetVariable>(), "KickedOut", 1));
+    Game().m_worldTime.m_active = 1;
+    for (const Row& row : rows) {
+        CGameSprite* member = Member(7, 20, 1);
+        ASSERT_NE(member, nullptr);
+        m_area->m_variables.RemoveAll();
+        if (row.variable) {
+            CVariable place = {};
+            place.SetName("DEATHMATCH_RESURRECT2");
+            place.m_intValue = 300;
+            place.m_dwValue = 400;
+            std::memcpy(place.m_stringValue, "AR0100", 6);
+            m_area->m_variables.Add(place);
+        }
+        DropPosted();
+        if (row.throughThePass) {
+            // As a lethal hit queues it: applied once by the pass.
+            CGameEffect* death = Death(8)->Copy();
+            death->m_durationType = CGameEffect::kTimingPermanent;
+            member->AddEffect(death, 1, 1, 1);
+            member->RefreshDerivedStats(1);
+        } else {
+            Death(8)->ApplyEffect(member);
+        }
+        const auto actions = Posted<CMessageAddAction>();
+        if (!row.variable) {
+            EXPECT_EQ(HitPoints(*member), 0) << "a normal death in a deathmatch, not chunks";
+            EXPECT_NE(member->m_baseStats.m_generalState & CGameSprite::kStateDead, 0u);
+            EXPECT_TRUE(actions.empty());
+            continue;
+        }
+        EXPECT_EQ(HitPoints(*member), 1) << row.name;
+        EXPECT_EQ(member->m_baseStats.m_generalState & CGameSprite::kStateDead, 0u) << row.name;
+        EXPECT_EQ(member->m_derivedStats.m_stateFlags & CGameSprite::kStateDead, 0u) << row.name;
+        EXPECT_EQ(member->m_timedEffectList.FindEffect(32, -1), nullptr) << row.name << ": the rise is spent";
+        ASSERT_EQ(actions.size(), 1u) << row.name;
+        EXPECT_EQ(actions[0]->m_action.m_actionId, 110);
+        EXPECT_EQ(actions[0]->m_action.m_point, CPoint(300, 400));
+        EXPECT_STREQ(actions[0]->m_action.m_name1.GetString(), "AR0100");
+        EXPECT_FALSE(PostedVariable(Posted<CMessageSetVariable>(), "KickedOut", 1)) << row.name;
+    }
     Game().m_bDeathmatch = 0;
 }
 

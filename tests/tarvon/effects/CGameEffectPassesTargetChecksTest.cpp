@@ -7,12 +7,25 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageDialogFlow.h"
+#include "tarvon/projectiles/CProjectile.h"
 #include "tests/tarvon/effects/EffectTargetFixture.h"
 
 #include <memory>
 #include <string>
 
 namespace {
+
+// The effects a pending entry's projectile carries back (none without one).
+int32_t PendingEffectCount(const CPendingSpellProjectile& entry)
+{
+    return entry.m_pProjectile != nullptr ? int32_t(entry.m_pProjectile->m_effects.GetCount()) : 0;
+}
+const CGameEffect* PendingFirstEffect(const CPendingSpellProjectile& entry)
+{
+    return entry.m_pProjectile != nullptr && !entry.m_pProjectile->m_effects.IsEmpty()
+               ? static_cast<const CGameEffect*>(entry.m_pProjectile->m_effects.GetHead())
+               : nullptr;
+}
 
 class CGameEffectPassesTargetChecksTest : public EffectTargetTest {
 protected:
@@ -131,8 +144,8 @@ TEST_F(CGameEffectPassesTargetChecksTest, EachProtectionRefusesAndQueuesACopyWit
         EXPECT_EQ(entry.m_regain, row.values[5]) << row.step;
         // The queued copy is the creature's own; the offered effect stays
         // the caller's, unchanged.
-        ASSERT_EQ(entry.CountEffects(), 1) << row.step;
-        const CGameEffect* copy = entry.GetEffect(0);
+        ASSERT_EQ(PendingEffectCount(entry), 1) << row.step;
+        const CGameEffect* copy = PendingFirstEffect(entry);
         EXPECT_NE(copy, effect.get()) << row.step;
         EXPECT_NE(dynamic_cast<const CountingEffect*>(copy), nullptr) << row.step;
         EXPECT_EQ(copy->m_effectAmount, 31) << row.step;
@@ -356,8 +369,8 @@ TEST_F(CGameEffectPassesTargetChecksTest, QueuedCopiesAreHandledOnTheCreaturesNe
     EXPECT_FALSE(Offer(*other));
     const auto& entries = m_target->m_pendingSpellProjectiles.m_entries;
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].CountEffects(), 2);
-    EXPECT_EQ(entries[1].CountEffects(), 1);
+    EXPECT_EQ(PendingEffectCount(entries[0]), 2);
+    EXPECT_EQ(PendingEffectCount(entries[1]), 1);
     EXPECT_EQ(entries[1].m_text, 0xF00082);
 
     // On the update the trap loses the spell's levels and the creature
