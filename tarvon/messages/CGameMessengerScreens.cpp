@@ -240,9 +240,9 @@ void CGameMessenger::CompleteSynchronize()
 {
     if (!m_bSyncCycleRunning || m_bSyncCycleComplete || !IsHostOfSession())
         return;
-    if (!AllSignalled('S', kSynchronizeSignal))
+    // Met, the pair is forgotten by the wait itself.
+    if (WaitForSignal('S', kSynchronizeSignal) != 1)
         return;
-    ForgetSignals('S', kSynchronizeSignal);
     if (m_bSyncAnswerOwed) {
         m_bSyncAnswerOwed = 0;
         SendSynchronizeDone();
