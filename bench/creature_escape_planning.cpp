@@ -142,6 +142,9 @@ void BM_CreatureEscapePlanning(benchmark::State& state)
     for (auto _ : state) {
         bool planned = world.creatures.size() == size_t(kCreatures);
         for (CGameSprite* c : world.creatures) {
+            // A fresh escape each pass: the last pass's walk and its search
+            // would otherwise keep the creature walking instead of planning.
+            c->DropPath();
             c->ClearActions(0);
             c->SetCurrentAction(CAIAction(276, CPoint(-1, -1), 0, 0));
         }
