@@ -165,6 +165,10 @@ bool CGameMessenger::OnTravelRequest(int senderSlot, const uint8_t* frame, uint3
     // place of the map: anyone else could move the party anywhere and
     // every machine's clock with it.
     const uint32_t sender = m_pNetwork->GetPlayerID(senderSlot);
+    if (!WorldMapActive() || WorldMapScreen()->GetEngineState() != CScreenWorldMap::kModeTravel) {
+        PellixLog("World map journey request from player %u refused: the map is not open for a journey\n", sender);
+        return false;
+    }
     if (m_nWorldMapOpener == 0 || sender != m_nWorldMapOpener) {
         PellixLog("World map journey request from player %u refused: the map was opened by player %u\n", sender,
                   m_nWorldMapOpener);
@@ -176,6 +180,8 @@ bool CGameMessenger::OnTravelRequest(int senderSlot, const uint8_t* frame, uint3
     }
     game->m_sLastSaveName = game->GetSaveGameName(game->m_bExpansionCampaign ? 3 : 0, 0);
     game->SaveGame(1, false, true, false);
+    // One journey per opening: the map closes with it.
+    m_nWorldMapOpener = 0;
     RunJourney(journey);
     return true;
 }

@@ -1076,6 +1076,16 @@ TEST_F(CScreenWorldMapSessionTest, TheHostTakesTheOpenersJourneyOnly)
     EXPECT_GE(Now() - before, 54000u - 1);
     EXPECT_LE(Now() - before, 54000u);
     EXPECT_EQ(m_app->m_pScreenWorldMap->GetEngineState(), CScreenWorldMap::kModeNone);
+
+    // The map closed with the journey: the opener's next request is
+    // refused and nobody travels again.
+    LogCapture log;
+    SendFrom(1, 1, 'Q', JourneyBytes("AR0200", -1, "", 8, 0, 54000));
+    Receive();
+    m_app->m_network.PumpMessages();
+    EXPECT_TRUE(log.Contains("World map journey request from player 2 refused"));
+    EXPECT_EQ(Frames(1, 2, 'm', 'a').size(), 1u);
+    EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0300"));
 }
 
 // Every 'm' reader refuses a frame cut short, with a line naming it.
