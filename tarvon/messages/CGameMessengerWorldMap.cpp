@@ -252,11 +252,18 @@ bool CGameMessenger::SendWorldMapClose()
 
 bool CGameMessenger::OnWorldMapClose(int senderSlot, const uint8_t* frame, uint32_t length)
 {
-    (void)senderSlot, (void)frame, (void)length;
+    (void)frame, (void)length;
     CTarvonPellix* app = g_pTarvonPellix;
     CScreenWorldMap* map = WorldMapScreen();
     if (app == nullptr || map == nullptr || !WorldMapActive())
         return true;
+    // Only the player who opened the map closes it for everyone.
+    const uint32_t sender = m_pNetwork->GetPlayerID(senderSlot);
+    if (m_nWorldMapOpener == 0 || sender != m_nWorldMapOpener) {
+        PellixLog("World map close from player %u refused: the map was opened by player %u\n", sender,
+                  m_nWorldMapOpener);
+        return false;
+    }
     SendWorldMapStatus(0, 0, 0);
     map->EndWorldMap(0);
     app->SelectEngine(app->m_pScreenWorld);

@@ -1088,6 +1088,30 @@ TEST_F(CScreenWorldMapSessionTest, TheHostTakesTheOpenersJourneyOnly)
     EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0300"));
 }
 
+// Only the player who opened the map closes it; another's close is refused
+// with a line and the map stays open.
+TEST_F(CScreenWorldMapSessionTest, OnlyTheOpenerClosesTheMap)
+{
+    JoinAs(0);
+    UseMap(Line());
+    m_game->m_currentArea = "AR0200";
+    m_game->m_nCurrentAreaValue = -1;
+    m_map->StartWorldMap(CScreenWorldMap::kModeTravel, 8, 0);
+    m_app->SelectEngine(m_map);
+    m_app->m_messenger.SendWorldMapStatus(1, 2, 8);
+    m_app->m_network.PumpMessages();
+    {
+        LogCapture log;
+        SendFrom(2, 1, 'c', std::string());
+        Receive();
+        EXPECT_TRUE(log.Contains("World map close from player 3 refused"));
+        EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_map));
+    }
+    SendFrom(1, 1, 'c', std::string());
+    Receive();
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenWorld));
+}
+
 // Every 'm' reader refuses a frame cut short, with a line naming it.
 TEST_F(CScreenWorldMapSessionTest, ShortWorldMapFramesAreRefusedWithALine)
 {
