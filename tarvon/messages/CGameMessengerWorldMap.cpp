@@ -178,6 +178,27 @@ bool CGameMessenger::OnTravelRequest(int senderSlot, const uint8_t* frame, uint3
         PellixLog("World map journey request to %s refused: no area of the world map\n", journey.area.GetResRefStr().GetString());
         return false;
     }
+    // The link and the time are the client's word: the link must be one of
+    // the map's, and the time no longer than the route's own (an encounter
+    // stops on the route to its link's far end), since it advances every
+    // machine's clock.
+    CWorldMap& worldMap = game->m_worldMap;
+    if (journey.link < -1 || (journey.link >= 0 && uint32_t(journey.link) >= worldMap.GetLinkCount(0))) {
+        PellixLog("World map journey request to %s refused: link %d is not on the map\n",
+                  journey.area.GetResRefStr().GetString(), int(journey.link));
+        return false;
+    }
+    int32_t most = -1;
+    uint32_t index = 0;
+    if (journey.encounter == 0 && worldMap.FindArea(0, journey.area, index))
+        most = WorldMapScreen()->GetTravelTime(int32_t(index));
+    else if (const CWorldMapLink* link = journey.link >= 0 ? worldMap.GetLink(0, uint32_t(journey.link)) : nullptr)
+        most = WorldMapScreen()->GetTravelTime(int32_t(link->m_nTarget));
+    if (journey.time < 0 || journey.time > most) {
+        PellixLog("World map journey request to %s refused: time %d is not within the route's %d\n",
+                  journey.area.GetResRefStr().GetString(), int(journey.time), int(most));
+        return false;
+    }
     game->m_sLastSaveName = game->GetSaveGameName(game->m_bExpansionCampaign ? 3 : 0, 0);
     game->SaveGame(1, false, true, false);
     // One journey per opening: the map closes with it.

@@ -1058,6 +1058,26 @@ TEST_F(CScreenWorldMapSessionTest, TheHostTakesTheOpenersJourneyOnly)
         EXPECT_TRUE(Frames(1, 2, 'm', 'a').empty());
         EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0100"));
     }
+    // The opener's own request with a time of its making or a link off the
+    // map is refused too, each with its line.
+    const struct {
+        int32_t link;
+        uint32_t time;
+        const char* line;
+    } lies[] = {
+        {-1, uint32_t(-1), "refused: time -1 is not within the route's 54000"},
+        {-1, 54001, "refused: time 54001 is not within the route's 54000"},
+        {99, 54000, "refused: link 99 is not on the map"},
+        {-2, 54000, "refused: link -2 is not on the map"},
+    };
+    for (const auto& lie : lies) {
+        LogCapture log;
+        SendFrom(1, 1, 'Q', JourneyBytes("AR0300", lie.link, "", 8, 0, lie.time));
+        Receive();
+        EXPECT_TRUE(log.Contains(lie.line)) << lie.line;
+        EXPECT_TRUE(Frames(1, 2, 'm', 'a').empty()) << lie.line;
+        EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0100")) << lie.line;
+    }
     const uint32_t before = Now();
     SendFrom(1, 1, 'Q', JourneyBytes("AR0300", -1, "", 8, 0, 54000));
     Receive();
