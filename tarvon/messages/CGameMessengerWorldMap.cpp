@@ -165,18 +165,25 @@ bool CGameMessenger::OnTravelRequest(int senderSlot, const uint8_t* frame, uint3
     // place of the map: anyone else could move the party anywhere and
     // every machine's clock with it.
     const uint32_t sender = m_pNetwork->GetPlayerID(senderSlot);
+    // A refused player is told the map is closed, so that its map stops
+    // waiting for a journey that will not come.
+    auto refuse = [this, sender] {
+        const uint8_t closed[9] = {};
+        m_pNetwork->SendPacket(sender, 'm', 's', closed, sizeof closed);
+        return false;
+    };
     if (!WorldMapActive() || WorldMapScreen()->GetEngineState() != CScreenWorldMap::kModeTravel) {
         PellixLog("World map journey request from player %u refused: the map is not open for a journey\n", sender);
-        return false;
+        return refuse();
     }
     if (m_nWorldMapOpener == 0 || sender != m_nWorldMapOpener) {
         PellixLog("World map journey request from player %u refused: the map was opened by player %u\n", sender,
                   m_nWorldMapOpener);
-        return false;
+        return refuse();
     }
     if (!IsJourneyArea(*game, journey.area)) {
         PellixLog("World map journey request to %s refused: no area of the world map\n", journey.area.GetResRefStr().GetString());
-        return false;
+        return refuse();
     }
     // The link and the time are the client's word: the link must be one of
     // the map's, and the time no longer than the route's own (an encounter
@@ -186,7 +193,7 @@ bool CGameMessenger::OnTravelRequest(int senderSlot, const uint8_t* frame, uint3
     if (journey.link < -1 || (journey.link >= 0 && uint32_t(journey.link) >= worldMap.GetLinkCount(0))) {
         PellixLog("World map journey request to %s refused: link %d is not on the map\n",
                   journey.area.GetResRefStr().GetString(), int(journey.link));
-        return false;
+        return refuse();
     }
     int32_t most = -1;
     uint32_t index = 0;
@@ -197,7 +204,7 @@ bool CGameMessenger::OnTravelRequest(int senderSlot, const uint8_t* frame, uint3
     if (journey.time < 0 || journey.time > most) {
         PellixLog("World map journey request to %s refused: time %d is not within the route's %d\n",
                   journey.area.GetResRefStr().GetString(), int(journey.time), int(most));
-        return false;
+        return refuse();
     }
     game->m_sLastSaveName = game->GetSaveGameName(game->m_bExpansionCampaign ? 3 : 0, 0);
     game->SaveGame(1, false, true, false);
@@ -244,6 +251,9 @@ bool CGameMessenger::OnWorldMapStatus(int senderSlot, const uint8_t* frame, uint
     CScreenWorldMap* map = WorldMapScreen();
     if (app == nullptr || map == nullptr)
         return false;
+    // Any word from the host ends a wait for it: a refused journey is
+    // answered with the map closed.
+    map->m_bWaitingForHost = 0;
     m_nWorldMapOpener = open ? uint32_t(opener) : 0;
     const uint8_t mine = uint32_t(opener) == m_pNetwork->GetLocalPlayerID() ? 1 : 0;
     if (!WorldMapActive()) {

@@ -220,9 +220,10 @@ void CScreenWorldMap::TravelToArea(int32_t dest)
     game->m_nCurrentAreaValue = linkIndex;
     // 11.
     if (client) {
-        if (CGameMessenger* messenger = GameGetMessenger())
-            messenger->RequestTravel(target, linkIndex, entry, direction, encounter ? 1 : 0, time);
-        m_bWaitingForHost = 1;
+        // Only a request that went out is waited for.
+        CGameMessenger* messenger = GameGetMessenger();
+        if (messenger != nullptr && messenger->RequestTravel(target, linkIndex, entry, direction, encounter ? 1 : 0, time))
+            m_bWaitingForHost = 1;
         return;
     }
     // 12.

@@ -1055,6 +1055,11 @@ TEST_F(CScreenWorldMapSessionTest, TheHostTakesTheOpenersJourneyOnly)
             Receive();
         EXPECT_TRUE(log.Contains("World map journey request from player 3 refused")) << "not the opener";
         EXPECT_TRUE(log.Contains("World map journey request to ARNOWHER refused"));
+        // The refused player hears that the map is closed.
+        m_app->m_network.PumpMessages();
+        const std::vector<std::string> told = Frames(1, 3, 'm', 's');
+        ASSERT_EQ(told.size(), 2u) << "the open status, then the refusal";
+        EXPECT_EQ(told[1].substr(3), std::string(9, '\0'));
         EXPECT_TRUE(Frames(1, 2, 'm', 'a').empty());
         EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0100"));
     }
@@ -1106,6 +1111,32 @@ TEST_F(CScreenWorldMapSessionTest, TheHostTakesTheOpenersJourneyOnly)
     EXPECT_TRUE(log.Contains("World map journey request from player 2 refused"));
     EXPECT_EQ(Frames(1, 2, 'm', 'a').size(), 1u);
     EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0300"));
+}
+
+// A client whose journey the host refused hears the map closed and stops
+// waiting; a request that could not go out is not waited for.
+TEST_F(CScreenWorldMapSessionTest, ARefusedClientStopsWaiting)
+{
+    JoinAs(1);
+    UseMap(Line());
+    m_game->m_currentArea = "AR0200";
+    m_game->m_nCurrentAreaValue = -1;
+    OpenForTravel(2);
+    Pick(2);
+    m_app->m_network.PumpMessages();
+    ASSERT_TRUE(m_map->m_bWaitingForHost);
+    SendFrom(0, 2, 's', std::string(9, '\0'));
+    Receive();
+    EXPECT_FALSE(m_map->m_bWaitingForHost);
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenWorld));
+    EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0100"));
+
+    // With the host gone the request cannot go out.
+    m_game->m_currentArea = "AR0200";
+    OpenForTravel(2);
+    m_app->m_network.SetPlayer(m_app->m_network.GetHostSlot(), 0, "");
+    Pick(2);
+    EXPECT_FALSE(m_map->m_bWaitingForHost);
 }
 
 // Only the player who opened the map closes it; another's close is refused
