@@ -40,6 +40,14 @@ bool WorldMapActive()
            && app->GetActiveEngine() == static_cast<CWarp*>(app->m_pScreenWorldMap);
 }
 
+// The opener is kept by the world screen too, where a player's leaving
+// hands it over to the host.
+void KeepWorldMapOpener(uint32_t opener)
+{
+    if (g_pTarvonPellix != nullptr && g_pTarvonPellix->m_pScreenWorld != nullptr)
+        g_pTarvonPellix->m_pScreenWorld->m_nWorldMapPlayerId = int32_t(opener);
+}
+
 void BuildJourney(uint8_t* payload, uint32_t& size, const CResRef& area, int32_t link, const CString& entry,
                   int16_t direction, uint8_t encounter, uint32_t time)
 {
@@ -210,6 +218,7 @@ bool CGameMessenger::OnTravelRequest(int senderSlot, const uint8_t* frame, uint3
     game->SaveGame(1, false, true, false);
     // One journey per opening: the map closes with it.
     m_nWorldMapOpener = 0;
+    KeepWorldMapOpener(0);
     RunJourney(journey);
     return true;
 }
@@ -229,6 +238,7 @@ bool CGameMessenger::SendWorldMapStatus(uint8_t open, int32_t openerId, int32_t 
     if (!WorldMapInSession(m_pNetwork) || !m_pNetwork->IsHosting())
         return false;
     m_nWorldMapOpener = open ? uint32_t(openerId) : 0;
+    KeepWorldMapOpener(m_nWorldMapOpener);
     uint8_t payload[9];
     payload[0] = open;
     std::memcpy(payload + 1, &openerId, 4);
@@ -255,6 +265,7 @@ bool CGameMessenger::OnWorldMapStatus(int senderSlot, const uint8_t* frame, uint
     // answered with the map closed.
     map->m_bWaitingForHost = 0;
     m_nWorldMapOpener = open ? uint32_t(opener) : 0;
+    KeepWorldMapOpener(m_nWorldMapOpener);
     const uint8_t mine = uint32_t(opener) == m_pNetwork->GetLocalPlayerID() ? 1 : 0;
     if (!WorldMapActive()) {
         if (open) {

@@ -4,6 +4,8 @@
 #include "pellix/app/EngineIdentity.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/network/CNetwork.h"
 #include "tarvon/screens/CScreenJournal.h"
 #include "tarvon/screens/CScreenMap.h"
 #include "tarvon/screens/CScreenSave.h"
@@ -330,6 +332,17 @@ void CScreenWorldMap::OnCancelButtonClick()
         EndWorldMap(0);
         SelectEngine(app->m_pScreenWorld);
     }
+}
+
+void CScreenWorldMap::RefreshWorldMap()
+{
+    CTarvonPellix* app = g_pTarvonPellix;
+    if (app == nullptr || app->m_pScreenWorld == nullptr)
+        return;
+    const int32_t opener = app->m_pScreenWorld->m_nWorldMapPlayerId;
+    m_bTravelAllowed = opener != 0 && uint32_t(opener) == app->m_network.GetLocalPlayerID() ? 1 : 0;
+    if (CGameMessenger* messenger = GameGetMessenger())
+        messenger->m_nWorldMapOpener = uint32_t(opener);
 }
 
 bool CScreenWorldMap::IsForcedEncounterArea(const CString& name) const

@@ -152,9 +152,9 @@ public:
     // Counts updates: the hovered icon's animation frame.
     uint32_t m_nFrameCounter = 0;
     int32_t m_nMessageCounter = 0;
-    // Asks the screen to show the map's travel state again.
-    void RefreshWorldMap() { ++m_nRefreshRequests; }
-    int32_t m_nRefreshRequests = 0;
+    // Takes the opener the world screen keeps (after its player left):
+    // travel is allowed here when it is this machine's player.
+    void RefreshWorldMap();
 
 private:
     CWorldMapArea* Area(int32_t i);

@@ -1139,6 +1139,27 @@ TEST_F(CScreenWorldMapSessionTest, ARefusedClientStopsWaiting)
     EXPECT_FALSE(m_map->m_bWaitingForHost);
 }
 
+// When the player who opened the map leaves, the host takes the map over
+// and may pick the journey itself.
+TEST_F(CScreenWorldMapSessionTest, TheHostTakesTheMapOverWhenItsOpenerLeaves)
+{
+    JoinAs(0);
+    ScriptClient(1);
+    ScriptClient(2);
+    UseMap(Line());
+    m_game->m_currentArea = "AR0200";
+    m_game->m_nCurrentAreaValue = -1;
+    m_map->StartWorldMap(CScreenWorldMap::kModeTravel, 2, 0);
+    m_app->SelectEngine(m_map);
+    m_app->m_messenger.SendWorldMapStatus(1, 2, 2);
+    EXPECT_EQ(m_app->m_pScreenWorld->m_nWorldMapPlayerId, 2);
+    m_game->m_multiplayerSettings.OnPlayerLeft(2);
+    EXPECT_EQ(m_app->m_messenger.m_nWorldMapOpener, 1u);
+    EXPECT_TRUE(m_map->m_bTravelAllowed);
+    Pick(2);
+    EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0300"));
+}
+
 // Only the player who opened the map closes it; another's close is refused
 // with a line and the map stays open.
 TEST_F(CScreenWorldMapSessionTest, OnlyTheOpenerClosesTheMap)
