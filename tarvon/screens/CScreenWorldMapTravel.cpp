@@ -358,6 +358,9 @@ void CScreenWorldMap::Travel(const CResRef& areaName, const CString& entryName, 
             network.SetAcceptJoins(acceptJoins);
         if (session)
             network.LeaveSession(1);
+        // The loading screen closes with the journey.
+        progress.Complete();
+        progress.m_bytesA[0] = progress.m_bytesB[0] = 0;
         app->m_bRenderPending = 1;
         return;
     }
