@@ -167,8 +167,8 @@ private:
     CGameSprite* FirstLocalMember();
     // Places a member or familiar at its formation slot; false when it
     // does not resolve.
-    bool PlaceTraveller(int32_t id, CGameArea* area, int32_t slot, const CPoint* offsets, int16_t direction,
-                        bool& areaSaved);
+    bool PlaceTraveller(int32_t id, CGameArea* area, int32_t slot, const CPoint* offsets, int32_t offsetCount,
+                        int16_t direction, bool& areaSaved);
     CGameSprite* m_pFirstPlaced = nullptr;
     CPoint m_firstPlacedCell;
 };
