@@ -141,6 +141,8 @@ public:
     CResRef m_currentArea;
     std::vector<CRect> m_labelRects;
     std::vector<CRect> m_iconRects;
+    // Each area's label as laid out, so that drawing builds no text.
+    std::vector<CString> m_labelTexts;
     uint8_t m_bTravelAllowed = 0;
     uint8_t m_bWaitingForHost = 0;
     // The forced encounter: its area and entry point, kept with a saved
@@ -158,6 +160,8 @@ public:
 
 private:
     CWorldMapArea* Area(int32_t i);
+    // The hovered icon's animation frame at this update.
+    int32_t HoverFrame(int32_t sequence);
     uint32_t AreaCount();
     // The shadow and colour of the labels, and the icon frame and colour of
     // an area as DrawMap draws it.

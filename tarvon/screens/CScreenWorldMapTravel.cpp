@@ -501,4 +501,5 @@ void CScreenWorldMap::EndWorldMap(int32_t flag)
     // 3.
     m_labelRects.clear();
     m_iconRects.clear();
+    m_labelTexts.clear();
 }
