@@ -1027,7 +1027,7 @@ TEST_F(CScreenWorldMapSessionTest, AClientAsksTheHostAndFollowsItsJourney)
     EXPECT_FALSE(Frames(2, 1, 'S', 'S').empty()) << "the client signalled its arrival";
     EXPECT_EQ(m_game->m_currentArea, CResRef("AR0300"));
     // The host keeps the clock: a client asks for no change of its own.
-    EXPECT_TRUE(Frames(2, 1, 'T', 'c').empty() || Now() == before);
+    EXPECT_EQ(Now(), before);
 }
 
 // The host carries out a journey asked by the player who opened the map:
