@@ -41,6 +41,14 @@ bool WorldMapActive()
            && app->GetActiveEngine() == static_cast<CWarp*>(app->m_pScreenWorldMap);
 }
 
+// The opener is kept by the world screen too, where a player's leaving
+// hands it over to the host.
+void KeepWorldMapOpener(uint32_t opener)
+{
+    if (g_pTarvonPellix != nullptr && g_pTarvonPellix->m_pScreenWorld != nullptr)
+        g_pTarvonPellix->m_pScreenWorld->m_nWorldMapPlayerId = int32_t(opener);
+}
+
 void BuildJourney(uint8_t* payload, uint32_t& size, const CResRef& area, int32_t link, const CString& entry,
                   int16_t direction, uint8_t encounter, uint32_t time)
 {
@@ -166,17 +174,52 @@ bool CGameMessenger::OnTravelRequest(int senderSlot, const uint8_t* frame, uint3
     // place of the map: anyone else could move the party anywhere and
     // every machine's clock with it.
     const uint32_t sender = m_pNetwork->GetPlayerID(senderSlot);
+    // A refused player is told the map is closed, so that its map stops
+    // waiting for a journey that will not come.
+    auto refuse = [this, sender] {
+        const uint8_t closed[9] = {};
+        m_pNetwork->SendPacket(sender, 'm', 's', closed, sizeof closed);
+        return false;
+    };
+    if (!WorldMapActive() || WorldMapScreen()->GetEngineState() != CScreenWorldMap::kModeTravel) {
+        PellixLog("World map journey request from player %u refused: the map is not open for a journey\n", sender);
+        return refuse();
+    }
     if (m_nWorldMapOpener == 0 || sender != m_nWorldMapOpener) {
         PellixLog("World map journey request from player %u refused: the map was opened by player %u\n", sender,
                   m_nWorldMapOpener);
-        return false;
+        return refuse();
     }
     if (!IsJourneyArea(*game, journey.area)) {
         PellixLog("World map journey request to %s refused: no area of the world map\n", journey.area.GetResRefStr().GetString());
-        return false;
+        return refuse();
+    }
+    // The link and the time are the client's word: the link must be one of
+    // the map's, and the time no longer than the route's own (an encounter
+    // stops on the route to its link's far end), since it advances every
+    // machine's clock.
+    CWorldMap& worldMap = game->m_worldMap;
+    if (journey.link < -1 || (journey.link >= 0 && uint32_t(journey.link) >= worldMap.GetLinkCount(0))) {
+        PellixLog("World map journey request to %s refused: link %d is not on the map\n",
+                  journey.area.GetResRefStr().GetString(), int(journey.link));
+        return refuse();
+    }
+    int32_t most = -1;
+    uint32_t index = 0;
+    if (journey.encounter == 0 && worldMap.FindArea(0, journey.area, index))
+        most = WorldMapScreen()->GetTravelTime(int32_t(index));
+    else if (const CWorldMapLink* link = journey.link >= 0 ? worldMap.GetLink(0, uint32_t(journey.link)) : nullptr)
+        most = WorldMapScreen()->GetTravelTime(int32_t(link->m_nTarget));
+    if (journey.time < 0 || journey.time > most) {
+        PellixLog("World map journey request to %s refused: time %d is not within the route's %d\n",
+                  journey.area.GetResRefStr().GetString(), int(journey.time), int(most));
+        return refuse();
     }
     game->m_sLastSaveName = game->GetSaveGameName(game->m_bExpansionCampaign ? 3 : 0, 0);
     game->SaveGame(1, false, true, false);
+    // One journey per opening: the map closes with it.
+    m_nWorldMapOpener = 0;
+    KeepWorldMapOpener(0);
     RunJourney(journey);
     return true;
 }
@@ -196,6 +239,7 @@ bool CGameMessenger::SendWorldMapStatus(uint8_t open, int32_t openerId, int32_t 
     if (!WorldMapInSession(m_pNetwork) || !m_pNetwork->IsHosting())
         return false;
     m_nWorldMapOpener = open ? uint32_t(openerId) : 0;
+    KeepWorldMapOpener(m_nWorldMapOpener);
     uint8_t payload[9];
     payload[0] = open;
     std::memcpy(payload + 1, &openerId, 4);
@@ -218,7 +262,11 @@ bool CGameMessenger::OnWorldMapStatus(int senderSlot, const uint8_t* frame, uint
     CScreenWorldMap* map = WorldMapScreen();
     if (app == nullptr || map == nullptr)
         return false;
+    // Any word from the host ends a wait for it: a refused journey is
+    // answered with the map closed.
+    map->m_bWaitingForHost = 0;
     m_nWorldMapOpener = open ? uint32_t(opener) : 0;
+    KeepWorldMapOpener(m_nWorldMapOpener);
     const uint8_t mine = uint32_t(opener) == m_pNetwork->GetLocalPlayerID() ? 1 : 0;
     if (!WorldMapActive()) {
         if (open) {
@@ -247,11 +295,18 @@ bool CGameMessenger::SendWorldMapClose()
 
 bool CGameMessenger::OnWorldMapClose(int senderSlot, const uint8_t* frame, uint32_t length)
 {
-    (void)senderSlot, (void)frame, (void)length;
+    (void)frame, (void)length;
     CTarvonPellix* app = g_pTarvonPellix;
     CScreenWorldMap* map = WorldMapScreen();
     if (app == nullptr || map == nullptr || !WorldMapActive())
         return true;
+    // Only the player who opened the map closes it for everyone.
+    const uint32_t sender = m_pNetwork->GetPlayerID(senderSlot);
+    if (m_nWorldMapOpener == 0 || sender != m_nWorldMapOpener) {
+        PellixLog("World map close from player %u refused: the map was opened by player %u\n", sender,
+                  m_nWorldMapOpener);
+        return false;
+    }
     SendWorldMapStatus(0, 0, 0);
     map->EndWorldMap(0);
     app->SelectEngine(app->m_pScreenWorld);

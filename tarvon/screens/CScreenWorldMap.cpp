@@ -4,6 +4,8 @@
 #include "pellix/app/EngineIdentity.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/network/CNetwork.h"
 #include "tarvon/screens/CScreenJournal.h"
 #include "tarvon/screens/CScreenMap.h"
 #include "tarvon/screens/CScreenSave.h"
@@ -89,6 +91,7 @@ void CScreenWorldMap::StartWorldMap(int32_t mode, int32_t direction, uint8_t tra
     const uint32_t count = AreaCount();
     m_labelRects.assign(count, CRect());
     m_iconRects.assign(count, CRect());
+    m_labelTexts.assign(count, CString());
     for (uint32_t i = 0; i < count; ++i)
         LayoutArea(int32_t(i));
     // 4.
@@ -105,11 +108,22 @@ void CScreenWorldMap::StartWorldMap(int32_t mode, int32_t direction, uint8_t tra
         case 12: group = CWorldMap::kGroup68; break;
         default: break;
         }
-        if (group != -1)
+        if (group != -1) {
             game->m_worldMap.RevealGroup(0, m_currentArea, group);
+            // The labels of areas just shown carry their travel time.
+            for (uint32_t i = 0; i < count; ++i)
+                m_labelTexts[i] = LabelText(int32_t(i));
+        }
     }
     // 6.
     CenterMarker();
+}
+
+int32_t CScreenWorldMap::HoverFrame(int32_t sequence)
+{
+    const int animated = m_areaIcons.GetSequenceLength(sequence) - 4;
+    const int32_t tick = g_pTarvonPellix != nullptr ? g_pTarvonPellix->m_nUpdateCount : 0;
+    return 4 + (animated > 0 ? int(uint32_t(tick) % uint32_t(animated)) : 0);
 }
 
 CString CScreenWorldMap::LabelText(int32_t i)
@@ -131,7 +145,7 @@ CString CScreenWorldMap::LabelText(int32_t i)
 void CScreenWorldMap::LayoutArea(int32_t i)
 {
     CWorldMapArea* area = Area(i);
-    if (area == nullptr || size_t(i) >= m_iconRects.size())
+    if (area == nullptr || size_t(i) >= m_iconRects.size() || size_t(i) >= m_labelTexts.size())
         return;
     // 1. The frame by the area's state, pressed or hovered while the map
     // takes input.
@@ -141,9 +155,7 @@ void CScreenWorldMap::LayoutArea(int32_t i)
         if (i == m_nSelectedArea && m_bPressed) {
             frame = 3;
         } else if (i == m_nHoveredArea && m_nSelectedArea == -1) {
-            const int animated = m_areaIcons.GetSequenceLength(area->m_iconSequence) - 4;
-            const int32_t tick = g_pTarvonPellix != nullptr ? g_pTarvonPellix->m_nUpdateCount : 0;
-            frame = 4 + (animated > 0 ? int(uint32_t(tick) % uint32_t(animated)) : 0);
+            frame = HoverFrame(area->m_iconSequence);
         }
     }
     m_areaIcons.FrameSet(frame);
@@ -157,7 +169,8 @@ void CScreenWorldMap::LayoutArea(int32_t i)
     // 3. Widened and lengthened to hold the label.
     CRect label = icon;
     if (area->m_caption != 0xFFFFFFFFu) {
-        const CString text = LabelText(i);
+        m_labelTexts[size_t(i)] = LabelText(i);
+        const CString& text = m_labelTexts[size_t(i)];
         const int32_t w = std::min(m_labelFont.GetStringWidth(text.GetString(), kWorldMapLabelWidth),
                                    kWorldMapLabelWidth);
         const int32_t h = m_labelFont.GetStringHeight(text.GetString(), w);
@@ -330,6 +343,17 @@ void CScreenWorldMap::OnCancelButtonClick()
         EndWorldMap(0);
         SelectEngine(app->m_pScreenWorld);
     }
+}
+
+void CScreenWorldMap::RefreshWorldMap()
+{
+    CTarvonPellix* app = g_pTarvonPellix;
+    if (app == nullptr || app->m_pScreenWorld == nullptr)
+        return;
+    const int32_t opener = app->m_pScreenWorld->m_nWorldMapPlayerId;
+    m_bTravelAllowed = opener != 0 && uint32_t(opener) == app->m_network.GetLocalPlayerID() ? 1 : 0;
+    if (CGameMessenger* messenger = GameGetMessenger())
+        messenger->m_nWorldMapOpener = uint32_t(opener);
 }
 
 bool CScreenWorldMap::IsForcedEncounterArea(const CString& name) const

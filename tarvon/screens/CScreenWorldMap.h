@@ -141,6 +141,8 @@ public:
     CResRef m_currentArea;
     std::vector<CRect> m_labelRects;
     std::vector<CRect> m_iconRects;
+    // Each area's label as laid out, so that drawing builds no text.
+    std::vector<CString> m_labelTexts;
     uint8_t m_bTravelAllowed = 0;
     uint8_t m_bWaitingForHost = 0;
     // The forced encounter: its area and entry point, kept with a saved
@@ -152,12 +154,14 @@ public:
     // Counts updates: the hovered icon's animation frame.
     uint32_t m_nFrameCounter = 0;
     int32_t m_nMessageCounter = 0;
-    // Asks the screen to show the map's travel state again.
-    void RefreshWorldMap() { ++m_nRefreshRequests; }
-    int32_t m_nRefreshRequests = 0;
+    // Takes the opener the world screen keeps (after its player left):
+    // travel is allowed here when it is this machine's player.
+    void RefreshWorldMap();
 
 private:
     CWorldMapArea* Area(int32_t i);
+    // The hovered icon's animation frame at this update.
+    int32_t HoverFrame(int32_t sequence);
     uint32_t AreaCount();
     // The shadow and colour of the labels, and the icon frame and colour of
     // an area as DrawMap draws it.
@@ -167,8 +171,8 @@ private:
     CGameSprite* FirstLocalMember();
     // Places a member or familiar at its formation slot; false when it
     // does not resolve.
-    bool PlaceTraveller(int32_t id, CGameArea* area, int32_t slot, const CPoint* offsets, int16_t direction,
-                        bool& areaSaved);
+    bool PlaceTraveller(int32_t id, CGameArea* area, int32_t slot, const CPoint* offsets, int32_t offsetCount,
+                        int16_t direction, bool& areaSaved);
     CGameSprite* m_pFirstPlaced = nullptr;
     CPoint m_firstPlacedCell;
 };

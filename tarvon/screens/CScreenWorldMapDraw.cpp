@@ -87,19 +87,16 @@ void CScreenWorldMap::DrawArea(int32_t i, const CPoint& origin, const CRect& cli
     if (!(map->m_flags & kWorldMapOwnIconColours) && !secondMode)
         BuildIconPalette(icon, !(map->m_flags & kWorldMapNoGradient));
 
-    // The hovered icon takes LayoutArea's animated frame.
-    if (animated) {
-        LayoutArea(i);
-    } else {
-        m_areaIcons.SequenceSet(area->m_iconSequence);
-        m_areaIcons.FrameSet(frame);
-    }
+    // The hovered icon takes the animated frame; its label and rectangles
+    // stay as laid out.
+    m_areaIcons.SequenceSet(area->m_iconSequence);
+    m_areaIcons.FrameSet(animated ? HoverFrame(area->m_iconSequence) : frame);
     const VidRect vidClip{clip.left, clip.top, clip.right, clip.bottom};
     m_areaIcons.Render(origin.x + area->m_x, origin.y + area->m_y, vidClip, nullptr, 0, 0, 255);
 
-    const CString text = LabelText(i);
-    if (text.IsEmpty() || size_t(i) >= m_labelRects.size())
+    if (size_t(i) >= m_labelRects.size() || size_t(i) >= m_labelTexts.size() || m_labelTexts[size_t(i)].IsEmpty())
         return;
+    const CString& text = m_labelTexts[size_t(i)];
     const CRect& r = m_labelRects[size_t(i)];
     const uint64_t shadow = (m_bDropShadow || secondMode) ? uint64_t(1) << 32 : 0;
     // The label sits under the icon in its rectangle.

@@ -24,6 +24,7 @@
 #include "tarvon/messages/CMessageTravel.h"
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/script/CSelectionGroup.h"
 
 #include <algorithm>
 #include <climits>
@@ -220,9 +221,10 @@ void CScreenWorldMap::TravelToArea(int32_t dest)
     game->m_nCurrentAreaValue = linkIndex;
     // 11.
     if (client) {
-        if (CGameMessenger* messenger = GameGetMessenger())
-            messenger->RequestTravel(target, linkIndex, entry, direction, encounter ? 1 : 0, time);
-        m_bWaitingForHost = 1;
+        // Only a request that went out is waited for.
+        CGameMessenger* messenger = GameGetMessenger();
+        if (messenger != nullptr && messenger->RequestTravel(target, linkIndex, entry, direction, encounter ? 1 : 0, time))
+            m_bWaitingForHost = 1;
         return;
     }
     // 12.
@@ -245,7 +247,7 @@ CGameSprite* CScreenWorldMap::FirstLocalMember()
 }
 
 bool CScreenWorldMap::PlaceTraveller(int32_t id, CGameArea* area, int32_t slot, const CPoint* offsets,
-                                     int16_t direction, bool& areaSaved)
+                                     int32_t offsetCount, int16_t direction, bool& areaSaved)
 {
     CVasGame* game = GameGetGame();
     CGameSprite* member = game != nullptr ? JourneyCreature(*game, id) : nullptr;
@@ -266,7 +268,9 @@ bool CScreenWorldMap::PlaceTraveller(int32_t id, CGameArea* area, int32_t slot, 
         member->RemoveFromArea();
         game->m_bMovingBetweenAreas = 0;
     }
-    const CPoint offset = offsets != nullptr ? offsets[std::min(slot, 6)] : CPoint(0, 0);
+    // Travellers past the last slot share it: the offsets are as many as
+    // the group's members, at least seven.
+    const CPoint offset = offsets != nullptr && offsetCount > 0 ? offsets[std::min(slot, offsetCount - 1)] : CPoint(0, 0);
     const uint8_t* terrain = member->GetTerrainTable();
     const int32_t size = member->GetFootprintSize();
     CPoint cell = area->m_searchMap.FindNearestOpenCell(
@@ -357,6 +361,9 @@ void CScreenWorldMap::Travel(const CResRef& areaName, const CString& entryName, 
             network.SetAcceptJoins(acceptJoins);
         if (session)
             network.LeaveSession(1);
+        // The loading screen closes with the journey.
+        progress.Complete();
+        progress.m_bytesA[0] = progress.m_bytesB[0] = 0;
         app->m_bRenderPending = 1;
         return;
     }
@@ -395,6 +402,7 @@ void CScreenWorldMap::Travel(const CResRef& areaName, const CString& entryName, 
     m_entryCell = CPoint(position.x / 16, position.y / 12);
     // 9.
     const int32_t heading = ((int32_t(facing) * 360 + 2880) / 16) % 360;
+    const int32_t offsetCount = std::max<int32_t>(game->m_group.GetCount(), CSelectionGroup::kFormationSlots);
     std::unique_ptr<CPoint[]> offsets(
         game->m_group.GetFormationOffsets(session ? kJourneySessionFormation : game->m_nCurrentFormation, heading, 1));
     // 10-11. The members this machine moves, then the familiars in the next
@@ -411,7 +419,7 @@ void CScreenWorldMap::Travel(const CResRef& areaName, const CString& entryName, 
         if (session && game->m_objectRegistry.GetShared(uint32_t(id), &object) == CGameObjectRegistry::kSuccess
             && !CVasGame::IsControlledHere(object))
             continue;
-        if (!PlaceTraveller(id, newArea, slot, offsets.get(), facing, areaSaved)) {
+        if (!PlaceTraveller(id, newArea, slot, offsets.get(), offsetCount, facing, areaSaved)) {
             PellixLog("World map journey: party member %d does not resolve; passed over\n", int(id));
             continue;
         }
@@ -423,7 +431,7 @@ void CScreenWorldMap::Travel(const CResRef& areaName, const CString& entryName, 
         if (session && game->m_objectRegistry.GetShared(uint32_t(id), &object) == CGameObjectRegistry::kSuccess
             && !CVasGame::IsControlledHere(object))
             continue;
-        if (!PlaceTraveller(id, newArea, slot, offsets.get(), facing, areaSaved)) {
+        if (!PlaceTraveller(id, newArea, slot, offsets.get(), offsetCount, facing, areaSaved)) {
             PellixLog("World map journey: familiar %d does not resolve; passed over\n", int(id));
             continue;
         }
@@ -493,4 +501,5 @@ void CScreenWorldMap::EndWorldMap(int32_t flag)
     // 3.
     m_labelRects.clear();
     m_iconRects.clear();
+    m_labelTexts.clear();
 }

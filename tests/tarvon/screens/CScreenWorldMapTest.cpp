@@ -1027,7 +1027,7 @@ TEST_F(CScreenWorldMapSessionTest, AClientAsksTheHostAndFollowsItsJourney)
     EXPECT_FALSE(Frames(2, 1, 'S', 'S').empty()) << "the client signalled its arrival";
     EXPECT_EQ(m_game->m_currentArea, CResRef("AR0300"));
     // The host keeps the clock: a client asks for no change of its own.
-    EXPECT_TRUE(Frames(2, 1, 'T', 'c').empty() || Now() == before);
+    EXPECT_EQ(Now(), before);
 }
 
 // The host carries out a journey asked by the player who opened the map:
@@ -1055,8 +1055,33 @@ TEST_F(CScreenWorldMapSessionTest, TheHostTakesTheOpenersJourneyOnly)
             Receive();
         EXPECT_TRUE(log.Contains("World map journey request from player 3 refused")) << "not the opener";
         EXPECT_TRUE(log.Contains("World map journey request to ARNOWHER refused"));
+        // The refused player hears that the map is closed.
+        m_app->m_network.PumpMessages();
+        const std::vector<std::string> told = Frames(1, 3, 'm', 's');
+        ASSERT_EQ(told.size(), 2u) << "the open status, then the refusal";
+        EXPECT_EQ(told[1].substr(3), std::string(9, '\0'));
         EXPECT_TRUE(Frames(1, 2, 'm', 'a').empty());
         EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0100"));
+    }
+    // The opener's own request with a time of its making or a link off the
+    // map is refused too, each with its line.
+    const struct {
+        int32_t link;
+        uint32_t time;
+        const char* line;
+    } lies[] = {
+        {-1, uint32_t(-1), "refused: time -1 is not within the route's 54000"},
+        {-1, 54001, "refused: time 54001 is not within the route's 54000"},
+        {99, 54000, "refused: link 99 is not on the map"},
+        {-2, 54000, "refused: link -2 is not on the map"},
+    };
+    for (const auto& lie : lies) {
+        LogCapture log;
+        SendFrom(1, 1, 'Q', JourneyBytes("AR0300", lie.link, "", 8, 0, lie.time));
+        Receive();
+        EXPECT_TRUE(log.Contains(lie.line)) << lie.line;
+        EXPECT_TRUE(Frames(1, 2, 'm', 'a').empty()) << lie.line;
+        EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0100")) << lie.line;
     }
     const uint32_t before = Now();
     SendFrom(1, 1, 'Q', JourneyBytes("AR0300", -1, "", 8, 0, 54000));
@@ -1076,6 +1101,87 @@ TEST_F(CScreenWorldMapSessionTest, TheHostTakesTheOpenersJourneyOnly)
     EXPECT_GE(Now() - before, 54000u - 1);
     EXPECT_LE(Now() - before, 54000u);
     EXPECT_EQ(m_app->m_pScreenWorldMap->GetEngineState(), CScreenWorldMap::kModeNone);
+
+    // The map closed with the journey: the opener's next request is
+    // refused and nobody travels again.
+    LogCapture log;
+    SendFrom(1, 1, 'Q', JourneyBytes("AR0200", -1, "", 8, 0, 54000));
+    Receive();
+    m_app->m_network.PumpMessages();
+    EXPECT_TRUE(log.Contains("World map journey request from player 2 refused"));
+    EXPECT_EQ(Frames(1, 2, 'm', 'a').size(), 1u);
+    EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0300"));
+}
+
+// A client whose journey the host refused hears the map closed and stops
+// waiting; a request that could not go out is not waited for.
+TEST_F(CScreenWorldMapSessionTest, ARefusedClientStopsWaiting)
+{
+    JoinAs(1);
+    UseMap(Line());
+    m_game->m_currentArea = "AR0200";
+    m_game->m_nCurrentAreaValue = -1;
+    OpenForTravel(2);
+    Pick(2);
+    m_app->m_network.PumpMessages();
+    ASSERT_TRUE(m_map->m_bWaitingForHost);
+    SendFrom(0, 2, 's', std::string(9, '\0'));
+    Receive();
+    EXPECT_FALSE(m_map->m_bWaitingForHost);
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenWorld));
+    EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0100"));
+
+    // With the host gone the request cannot go out.
+    m_game->m_currentArea = "AR0200";
+    OpenForTravel(2);
+    m_app->m_network.SetPlayer(m_app->m_network.GetHostSlot(), 0, "");
+    Pick(2);
+    EXPECT_FALSE(m_map->m_bWaitingForHost);
+}
+
+// When the player who opened the map leaves, the host takes the map over
+// and may pick the journey itself.
+TEST_F(CScreenWorldMapSessionTest, TheHostTakesTheMapOverWhenItsOpenerLeaves)
+{
+    JoinAs(0);
+    ScriptClient(1);
+    ScriptClient(2);
+    UseMap(Line());
+    m_game->m_currentArea = "AR0200";
+    m_game->m_nCurrentAreaValue = -1;
+    m_map->StartWorldMap(CScreenWorldMap::kModeTravel, 2, 0);
+    m_app->SelectEngine(m_map);
+    m_app->m_messenger.SendWorldMapStatus(1, 2, 2);
+    EXPECT_EQ(m_app->m_pScreenWorld->m_nWorldMapPlayerId, 2);
+    m_game->m_multiplayerSettings.OnPlayerLeft(2);
+    EXPECT_EQ(m_app->m_messenger.m_nWorldMapOpener, 1u);
+    EXPECT_TRUE(m_map->m_bTravelAllowed);
+    Pick(2);
+    EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0300"));
+}
+
+// Only the player who opened the map closes it; another's close is refused
+// with a line and the map stays open.
+TEST_F(CScreenWorldMapSessionTest, OnlyTheOpenerClosesTheMap)
+{
+    JoinAs(0);
+    UseMap(Line());
+    m_game->m_currentArea = "AR0200";
+    m_game->m_nCurrentAreaValue = -1;
+    m_map->StartWorldMap(CScreenWorldMap::kModeTravel, 8, 0);
+    m_app->SelectEngine(m_map);
+    m_app->m_messenger.SendWorldMapStatus(1, 2, 8);
+    m_app->m_network.PumpMessages();
+    {
+        LogCapture log;
+        SendFrom(2, 1, 'c', std::string());
+        Receive();
+        EXPECT_TRUE(log.Contains("World map close from player 3 refused"));
+        EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_map));
+    }
+    SendFrom(1, 1, 'c', std::string());
+    Receive();
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenWorld));
 }
 
 // Every 'm' reader refuses a frame cut short, with a line naming it.
