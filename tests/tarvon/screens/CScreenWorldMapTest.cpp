@@ -217,6 +217,13 @@ protected:
         m_game->m_worldMap.Load(CResRef("WORLDMAP"));
         ASSERT_EQ(m_game->m_worldMap.GetAreaCount(0), areas.size());
     }
+    // The line of areas, with the party in AR0200 by no link.
+    void UseLineFromItsMiddle()
+    {
+        UseMap(Line());
+        m_game->m_currentArea = "AR0200";
+        m_game->m_nCurrentAreaValue = -1;
+    }
     void Rescan()
     {
         dimmBuildOverrideList();
@@ -549,9 +556,7 @@ TEST_F(CScreenWorldMapJourneyTest, TheJourneyTakesItsRoutesTime)
 // lies down arrives without turning and unselected.
 TEST_F(CScreenWorldMapJourneyTest, SecondModePressTravelsAndTheWaitingMapTakesNoPress)
 {
-    UseMap(Line());
-    m_game->m_currentArea = "AR0200";
-    m_game->m_nCurrentAreaValue = -1;
+    UseLineFromItsMiddle();
     OpenForTravel(2);
     m_map->m_bWaitingForHost = 1;
     m_map->OnMapMouseDown(500 - m_map->m_scroll.x, 300 - m_map->m_scroll.y);
@@ -674,9 +679,7 @@ TEST_F(CScreenWorldMapJourneyTest, ThePartyEntersAtItsSideInFormation)
 TEST_F(CScreenWorldMapJourneyTest, AJourneySavesFirstUnlessTheAreaForbidsIt)
 {
     for (uint32_t flags : {0u, 1u}) {
-        UseMap(Line());
-        m_game->m_currentArea = "AR0200";
-        m_game->m_nCurrentAreaValue = -1;
+        UseLineFromItsMiddle();
         m_game->m_sLastSaveName = CString();
         CGameArea* visible = m_game->GetVisibleArea();
         ASSERT_NE(visible, nullptr);
@@ -755,9 +758,7 @@ TEST_F(CScreenWorldMapJourneyTest, AMemberWalledOffFromTheFirstStandsNearIt)
             }
     Override("ARWIDESR.BMP", datakit::WriteBmp(image));
     Rescan();
-    UseMap(Line());
-    m_game->m_currentArea = "AR0200";
-    m_game->m_nCurrentAreaValue = -1;
+    UseLineFromItsMiddle();
     OpenForTravel(2);
     Pick(2);
     ASSERT_EQ(m_map->m_entryCell, entry);
@@ -1002,9 +1003,7 @@ protected:
 TEST_F(CScreenWorldMapSessionTest, AClientAsksTheHostAndFollowsItsJourney)
 {
     JoinAs(1);
-    UseMap(Line());
-    m_game->m_currentArea = "AR0200";
-    m_game->m_nCurrentAreaValue = -1;
+    UseLineFromItsMiddle();
     OpenForTravel(2);
     const uint32_t before = Now();
     Pick(2);
@@ -1039,9 +1038,7 @@ TEST_F(CScreenWorldMapSessionTest, TheHostTakesTheOpenersJourneyOnly)
     JoinAs(0);
     ScriptClient(1);
     ScriptClient(2);
-    UseMap(Line());
-    m_game->m_currentArea = "AR0200";
-    m_game->m_nCurrentAreaValue = -1;
+    UseLineFromItsMiddle();
     m_map->StartWorldMap(CScreenWorldMap::kModeTravel, 8, 0);
     m_app->SelectEngine(m_map);
     m_app->m_messenger.SendWorldMapStatus(1, 2, 8);
@@ -1118,9 +1115,7 @@ TEST_F(CScreenWorldMapSessionTest, TheHostTakesTheOpenersJourneyOnly)
 TEST_F(CScreenWorldMapSessionTest, ARefusedClientStopsWaiting)
 {
     JoinAs(1);
-    UseMap(Line());
-    m_game->m_currentArea = "AR0200";
-    m_game->m_nCurrentAreaValue = -1;
+    UseLineFromItsMiddle();
     OpenForTravel(2);
     Pick(2);
     m_app->m_network.PumpMessages();
@@ -1146,9 +1141,7 @@ TEST_F(CScreenWorldMapSessionTest, TheHostTakesTheMapOverWhenItsOpenerLeaves)
     JoinAs(0);
     ScriptClient(1);
     ScriptClient(2);
-    UseMap(Line());
-    m_game->m_currentArea = "AR0200";
-    m_game->m_nCurrentAreaValue = -1;
+    UseLineFromItsMiddle();
     m_map->StartWorldMap(CScreenWorldMap::kModeTravel, 2, 0);
     m_app->SelectEngine(m_map);
     m_app->m_messenger.SendWorldMapStatus(1, 2, 2);
@@ -1165,9 +1158,7 @@ TEST_F(CScreenWorldMapSessionTest, TheHostTakesTheMapOverWhenItsOpenerLeaves)
 TEST_F(CScreenWorldMapSessionTest, OnlyTheOpenerClosesTheMap)
 {
     JoinAs(0);
-    UseMap(Line());
-    m_game->m_currentArea = "AR0200";
-    m_game->m_nCurrentAreaValue = -1;
+    UseLineFromItsMiddle();
     m_map->StartWorldMap(CScreenWorldMap::kModeTravel, 8, 0);
     m_app->SelectEngine(m_map);
     m_app->m_messenger.SendWorldMapStatus(1, 2, 8);
