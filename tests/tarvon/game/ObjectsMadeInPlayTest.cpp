@@ -267,6 +267,40 @@ TEST_F(ObjectsMadeInPlayTest, AContainerMadeInPlayIsBuiltWithItsContentsElsewher
     EXPECT_EQ(std::string(copy->GetItem(0)->GetFileRecord().m_itemId, 6), "RING01");
 }
 
+// Every cut of a container's announcement is refused with one line and
+// builds nothing, whether the frame ends early under its whole length or
+// the length itself is cut; the whole frame then builds the container.
+TEST_F(ObjectsMadeInPlayTest, EveryCutOfAContainerAnnouncementIsRefusedWithOneLine)
+{
+    StartAs(1);
+    CGameContainer* pile = CGameContainer::CreatePile(m_area, CRect(300, 200, 330, 220));
+    ASSERT_NE(pile, nullptr);
+    pile->AddItem(new CItem(CResRef("RING01")), 1, -1, 0);
+    const std::vector<uint8_t> bytes = pile->MarshalObject();
+    const std::string data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::string head = U32(3) + U32(56) + std::string(1, char(17));
+    const std::string whole = Frame('A', head + U32(uint32_t(data.size())) + data);
+    for (size_t cut = 3; cut < whole.size(); ++cut) {
+        LogCapture log;
+        EXPECT_FALSE(Dispatch(2, whole.substr(0, cut))) << "frame cut to " << cut;
+        // The router refuses a frame shorter than the header, the
+        // announcement's reader the rest.
+        EXPECT_EQ(log.Count("Refused packet 'O','A'") + log.Count("Object announcement refused"), 1u)
+            << "frame cut to " << cut;
+    }
+    for (size_t cut = 1; cut < data.size(); ++cut) {
+        LogCapture log;
+        EXPECT_FALSE(Dispatch(2, Frame('A', head + U32(uint32_t(cut)) + data.substr(0, cut)))) << "data cut to " << cut;
+        EXPECT_EQ(log.Count("damaged container data"), 1u) << "data cut to " << cut;
+    }
+    EXPECT_EQ(Mapped(3, 56), nullptr);
+    EXPECT_FALSE(m_app->m_messenger.m_bCreatingFromNetwork);
+    EXPECT_TRUE(Dispatch(2, whole));
+    auto* copy = static_cast<CGameContainer*>(Mapped(3, 56));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->CountItems(), 1);
+}
+
 // The host deletes an object when its controller says so, queues the pair
 // for everyone and never sends the deletion back; a client deletes what
 // the host lists.
