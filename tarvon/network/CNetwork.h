@@ -147,7 +147,6 @@ public:
     // AddServiceProvider after each enumeration.
     void EnumerateProviders();
     int AddServiceProvider(int32_t kind, const char* name, bool ready);
-    void SetProviderReady(int index, bool ready);
     int GetProviderCount() const { return m_nProviders; }
     // The connection kind of a listed provider, -1 for another index.
     int32_t GetProviderConnectionKind(int index) const;
@@ -195,7 +194,6 @@ public:
     void SetSessionFlags(uint32_t flags) { m_nSessionFlags = flags; }
     // At most kMaxPlayers; other values keep the maximum as it is.
     void SetMaxPlayers(int count);
-    int GetMaxPlayers() const { return m_nMaxPlayers; }
     // Restarts the silence timer of a player slot.
     void RestartSilenceTimer(int nSlot, uint32_t now);
 

@@ -60,12 +60,6 @@ int CNetwork::AddServiceProvider(int32_t kind, const char* name, bool ready)
     return m_nProviders++;
 }
 
-void CNetwork::SetProviderReady(int index, bool ready)
-{
-    if (index >= 0 && index < m_nProviders)
-        m_providers[index].m_bReady = ready ? 1 : 0;
-}
-
 int32_t CNetwork::GetProviderConnectionKind(int index) const
 {
     return index >= 0 && index < m_nProviders ? m_providers[index].m_nKind : -1;

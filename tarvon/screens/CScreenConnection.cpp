@@ -220,8 +220,12 @@ void CScreenConnection::OnActivate()
     }
     m_nProviderToConnect = CNetwork::kProviderLobby;
     Refresh();
-    uiPushMenu(kMenu);
-    uiPushMenu(kWaitingForProvider);
+    // Activated anew in place (a failed join, a refused name) the menus
+    // are already open.
+    if (!uiIsMenuOnStack(kMenu))
+        uiPushMenu(kMenu);
+    if (!uiIsMenuOnStack(kWaitingForProvider))
+        uiPushMenu(kWaitingForProvider);
 }
 
 void CScreenConnection::OnDeactivate()

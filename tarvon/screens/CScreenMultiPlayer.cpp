@@ -200,7 +200,8 @@ void CScreenMultiPlayer::OnActivate()
         cursor->SetCursor(0, false, -1);
     if (m_nScreenState == 1 && g_pTarvonPellix)
         g_pTarvonPellix->CheckGUISong();
-    uiPushMenu(kMenu);
+    if (!uiIsMenuOnStack(kMenu))
+        uiPushMenu(kMenu);
     CVasGame* game = GameGetGame();
     if (game && game->m_options.m_bEnableChatMenu)
         GameLuaRun("Vastrium_SetOverlay('MP_CHAT_OVERLAY')");
