@@ -29,34 +29,34 @@
 
 namespace {
 
-constexpr const char* kMultiplayer = "Multiplayer";
-constexpr int kSettingLength = 128;
+constexpr const char* kConnectionMultiplayer = "Multiplayer";
+constexpr int kConnectionSettingLength = 128;
 // The same on every machine: the lobby offers only sessions of this game.
-constexpr uint8_t kGameGuid[CNetwork::kGuidSize] = {0x5b, 0x31, 0xc2, 0x7e, 0x94, 0x0d, 0x4a, 0x6f,
+constexpr uint8_t kConnectionGameGuid[CNetwork::kGuidSize] = {0x5b, 0x31, 0xc2, 0x7e, 0x94, 0x0d, 0x4a, 0x6f,
                                                    0xa3, 0x18, 0xe5, 0x72, 0x2c, 0x9b, 0x40, 0xd6};
-constexpr uint32_t kProviderFailedText = 0xF00366;
-constexpr uint32_t kNoDirectProviderText = 0xF00462;
-constexpr uint32_t kJoinRejectedText = 0xF00406;
-constexpr uint32_t kJoinRefusedText = 0xF00496;
-constexpr uint32_t kNameTakenText = 0xF00470;
-constexpr uint32_t kNameRefusedText = 0xF00367;
-constexpr uint32_t kSessionEndedText = 0xF004A2;
-constexpr uint32_t kMismatchTexts[4] = {0xF004D0, 0xF004CF, 0xF004CE, 0xF004CD};
+constexpr uint32_t kConnectionProviderFailedText = 0xF00366;
+constexpr uint32_t kConnectionNoDirectProviderText = 0xF00462;
+constexpr uint32_t kConnectionJoinRejectedText = 0xF00406;
+constexpr uint32_t kConnectionJoinRefusedText = 0xF00496;
+constexpr uint32_t kConnectionNameTakenText = 0xF00470;
+constexpr uint32_t kConnectionNameRefusedText = 0xF00367;
+constexpr uint32_t kConnectionSessionEndedText = 0xF004A2;
+constexpr uint32_t kConnectionMismatchTexts[4] = {0xF004D0, 0xF004CF, 0xF004CE, 0xF004CD};
 
-CNetwork* Network()
+CNetwork* ConnectionNetwork()
 {
     return g_pTarvonPellix ? &g_pTarvonPellix->m_network : nullptr;
 }
 
-CString ReadSetting(const char* section, const char* key, const char* fallback)
+CString ConnectionReadSetting(const char* section, const char* key, const char* fallback)
 {
-    char buffer[kSettingLength + 1] = {};
+    char buffer[kConnectionSettingLength + 1] = {};
     GetPrivateProfileString(section, key, fallback, buffer, sizeof buffer);
     return CString(buffer);
 }
 
 // A Lua global as text (numbers too), empty when it is neither.
-CString LuaGlobalText(const char* name)
+CString ConnectionLuaGlobalText(const char* name)
 {
     lua_State* L = PellixGetLua();
     if (!L)
@@ -68,7 +68,7 @@ CString LuaGlobalText(const char* name)
     return text;
 }
 
-void SetLuaGlobalText(const char* name, const CString& text)
+void ConnectionSetLuaGlobalText(const char* name, const CString& text)
 {
     if (lua_State* L = PellixGetLua()) {
         lua_pushstring(L, text.GetString());
@@ -76,7 +76,7 @@ void SetLuaGlobalText(const char* name, const CString& text)
     }
 }
 
-CString Trimmed(CString text)
+CString ConnectionTrimmed(CString text)
 {
     text.TrimLeft();
     text.TrimRight();
@@ -85,7 +85,7 @@ CString Trimmed(CString text)
 
 // The display's pointer-visible flag and the game pointer's with it (the
 // pointer's update would otherwise show it again).
-void ShowPointer(bool shown)
+void ConnectionShowPointer(bool shown)
 {
     if (CGameCursor* cursor = GameCursorGet())
         cursor->m_bShown = shown ? 1 : 0;
@@ -94,7 +94,7 @@ void ShowPointer(bool shown)
         display->m_vid.m_nPointerShown = shown ? 1 : 0;
 }
 
-int32_t ProviderKindOfProtocol(int32_t protocol)
+int32_t ConnectionProviderKindOfProtocol(int32_t protocol)
 {
     switch (protocol) {
     case 1:
@@ -176,11 +176,11 @@ int32_t CScreenConnection::GetDescriptionRef(int32_t engineMode)
 
 void CScreenConnection::WriteSessionIdentity()
 {
-    CNetwork* network = Network();
+    CNetwork* network = ConnectionNetwork();
     if (!network)
         return;
     for (int i = 0; i < CNetwork::kGuidSize; ++i)
-        network->m_applicationGuid[i] = kGameGuid[i];
+        network->m_applicationGuid[i] = kConnectionGameGuid[i];
     network->m_bGuidSet = 1;
     CString version;
     if (BuildVersionString(g_engineIdentity.engineMode, version))
@@ -191,20 +191,20 @@ void CScreenConnection::Refresh()
 {
     ClearSessions();
     if (m_nProviderCountdown == 2 && !m_bPointerHiddenOnce) {
-        ShowPointer(false);
+        ConnectionShowPointer(false);
         m_bPointerHiddenOnce = 1;
     }
-    CNetwork* network = Network();
-    if (LuaGlobalText("connectionPlayerNameEdit").IsEmpty()) {
-        const CString name = ReadSetting(kMultiplayer, "Player Name", "");
+    CNetwork* network = ConnectionNetwork();
+    if (ConnectionLuaGlobalText("connectionPlayerNameEdit").IsEmpty()) {
+        const CString name = ConnectionReadSetting(kConnectionMultiplayer, "Player Name", "");
         if (network) {
             network->m_sPlayerName = name;
             network->m_bPlayerNameSet = 1;
         }
-        SetLuaGlobalText("connectionPlayerNameEdit", name);
+        ConnectionSetLuaGlobalText("connectionPlayerNameEdit", name);
     }
-    if (LuaGlobalText("connectionSessionNameEdit").IsEmpty())
-        SetLuaGlobalText("connectionSessionNameEdit", ReadSetting(kMultiplayer, "Session Name", ""));
+    if (ConnectionLuaGlobalText("connectionSessionNameEdit").IsEmpty())
+        ConnectionSetLuaGlobalText("connectionSessionNameEdit", ConnectionReadSetting(kConnectionMultiplayer, "Session Name", ""));
     WriteSessionIdentity();
 }
 
@@ -214,7 +214,7 @@ void CScreenConnection::OnActivate()
     if (CGameCursor* cursor = GameCursorGet())
         cursor->SetCursor(0, false, -1);
     Refresh();
-    if (CNetwork* network = Network()) {
+    if (CNetwork* network = ConnectionNetwork()) {
         network->DeselectServiceProvider();
         network->ClearSessionSelection();
     }
@@ -236,7 +236,7 @@ void CScreenConnection::OnDeactivate()
 
 void CScreenConnection::OnRender()
 {
-    CNetwork* network = Network();
+    CNetwork* network = ConnectionNetwork();
     if (m_bReleaseRequest) {
         m_bReleaseRequest = 0;
         if (network)
@@ -265,7 +265,7 @@ void CScreenConnection::OnUpdate()
 {
     if (m_nProviderCountdown == 0) {
         m_nProviderCountdown = -1;
-        ShowPointer(true);
+        ConnectionShowPointer(true);
         const PellixStartRequest* request = g_pTarvonPellix ? &g_pTarvonPellix->m_startRequest : nullptr;
         if (!g_pTarvonPellix || !g_pTarvonPellix->m_bCommandLineStart)
             RestoreLastProtocol();
@@ -299,7 +299,7 @@ void CScreenConnection::OnUpdate()
 
 void CScreenConnection::ConnectToProvider()
 {
-    CNetwork* network = Network();
+    CNetwork* network = ConnectionNetwork();
     if (!network)
         return;
     for (int index = 0; index < network->GetProviderCount() && m_nProviderToConnect != -1; ++index) {
@@ -311,14 +311,14 @@ void CScreenConnection::ConnectToProvider()
             if (before >= kProviderSettleFrames) {
                 char number[16];
                 snprintf(number, sizeof number, "%d", int(m_nRememberedProtocol));
-                WritePrivateProfileString(kMultiplayer, "Last Protocol Used", number);
+                WritePrivateProfileString(kConnectionMultiplayer, "Last Protocol Used", number);
                 uiPopMenu(kWaitingForProvider);
                 m_nProviderToConnect = -1;
                 JoinGame();
             }
         } else if (before == kProviderGiveUpFrames) {
             network->DeselectServiceProvider();
-            uiPushInfoPopup(int(kProviderFailedText));
+            uiPushInfoPopup(int(kConnectionProviderFailedText));
             uiPopMenu(kWaitingForProvider);
             m_nProviderToConnect = -1;
         }
@@ -328,29 +328,29 @@ void CScreenConnection::ConnectToProvider()
 void CScreenConnection::RestoreLastProtocol()
 {
     m_nRememberedProtocol = 1;
-    const CString last = ReadSetting(kMultiplayer, "Last Protocol Used", "");
+    const CString last = ConnectionReadSetting(kConnectionMultiplayer, "Last Protocol Used", "");
     if (!last.IsEmpty() && last[0] == '2') {
         m_nRememberedProtocol = 2;
         m_nProviderToConnect = CNetwork::kProviderDirect;
         return;
     }
-    m_nProviderToConnect = ProviderKindOfProtocol(m_nRememberedProtocol);
+    m_nProviderToConnect = ConnectionProviderKindOfProtocol(m_nRememberedProtocol);
 }
 
 bool CScreenConnection::SelectDirectProvider()
 {
-    CNetwork* network = Network();
+    CNetwork* network = ConnectionNetwork();
     int found = -1;
     for (int index = 0; network && index < network->GetProviderCount() && found < 0; ++index)
         if (network->GetProviderConnectionKind(index) == CNetwork::kProviderDirect)
             found = index;
     if (found < 0) {
-        uiPushInfoPopup(int(kNoDirectProviderText));
+        uiPushInfoPopup(int(kConnectionNoDirectProviderText));
         return false;
     }
     network->SelectServiceProvider(found);
     m_nRememberedProtocol = 2;
-    WritePrivateProfileString(kMultiplayer, "Last Protocol Used", "2");
+    WritePrivateProfileString(kConnectionMultiplayer, "Last Protocol Used", "2");
     return true;
 }
 
@@ -370,12 +370,12 @@ void CScreenConnection::CommandLineConnect()
     const bool selected = SelectDirectProvider();
     g_pTarvonPellix->m_bCommandLineStart = 0;
     if (selected) {
-        const CString address = Trimmed(g_pTarvonPellix->m_startRequest.address);
-        ShowPointer(false);
-        CNetwork* network = Network();
+        const CString address = ConnectionTrimmed(g_pTarvonPellix->m_startRequest.address);
+        ConnectionShowPointer(false);
+        CNetwork* network = ConnectionNetwork();
         network->m_sAddress = address;
         network->OpenSession(1);
-        WritePrivateProfileString(kMultiplayer, "TCP/IP Address", address.GetString());
+        WritePrivateProfileString(kConnectionMultiplayer, "TCP/IP Address", address.GetString());
         Arm(kJoinInSession, 1);
     }
     m_bInputEnabled = 1;
@@ -391,7 +391,7 @@ void CScreenConnection::Arm(int mode, int step)
 
 void CScreenConnection::RunPendingAction(int mode, int step)
 {
-    CNetwork* network = Network();
+    CNetwork* network = ConnectionNetwork();
     if (!network)
         return;
     switch (mode) {
@@ -409,7 +409,7 @@ void CScreenConnection::RunPendingAction(int mode, int step)
         }
         // Other providers list their sessions asynchronously; the setting is
         // read as the session layer reads it.
-        ReadSetting(kMultiplayer, "AsyncEnumeration", "1");
+        ConnectionReadSetting(kConnectionMultiplayer, "AsyncEnumeration", "1");
         Arm(kJoinInSession, 1);
         break;
     case kWaitForSession:
@@ -422,14 +422,14 @@ void CScreenConnection::RunPendingAction(int mode, int step)
 
 void CScreenConnection::HostStep(int mode)
 {
-    if (!Network()->HostSession())
+    if (!ConnectionNetwork()->HostSession())
         m_bReleaseRequest = 1;
     Arm(mode, 2);
 }
 
 void CScreenConnection::HostLocalPlayer(int mode)
 {
-    CNetwork* network = Network();
+    CNetwork* network = ConnectionNetwork();
     CTarvonPellix* app = g_pTarvonPellix;
     CVasGame* game = GameGetGame();
     if (!network->IsHosting() || !game)
@@ -488,18 +488,18 @@ void CScreenConnection::HostLocalPlayer(int mode)
 
 void CScreenConnection::TakeHostTexts(CString& session, CString& password, CString& player)
 {
-    session = Trimmed(LuaGlobalText("connectionSessionNameEdit"));
-    password = Trimmed(LuaGlobalText("connectionSessionPasswordEdit"));
-    player = Trimmed(LuaGlobalText("connectionPlayerNameEdit"));
+    session = ConnectionTrimmed(ConnectionLuaGlobalText("connectionSessionNameEdit"));
+    password = ConnectionTrimmed(ConnectionLuaGlobalText("connectionSessionPasswordEdit"));
+    player = ConnectionTrimmed(ConnectionLuaGlobalText("connectionPlayerNameEdit"));
     if (g_pTarvonPellix)
         g_pTarvonPellix->m_startRequest.password = password;
-    WritePrivateProfileString(kMultiplayer, "Player Name", player.GetString());
-    WritePrivateProfileString(kMultiplayer, "Session Name", session.GetString());
+    WritePrivateProfileString(kConnectionMultiplayer, "Player Name", player.GetString());
+    WritePrivateProfileString(kConnectionMultiplayer, "Session Name", session.GetString());
 }
 
 void CScreenConnection::GiveHostTexts(const CString& session, const CString& password, const CString& player)
 {
-    CNetwork* network = Network();
+    CNetwork* network = ConnectionNetwork();
     const int32_t description = GetDescriptionRef(g_engineIdentity.engineMode);
     network->m_sSessionDescription = description >= 0 ? GameFetchText(uint32_t(description)) : CString();
     network->m_sSessionName = session;
@@ -515,7 +515,7 @@ void CScreenConnection::GiveHostTexts(const CString& session, const CString& pas
 void CScreenConnection::OnNewGameButtonClick()
 {
     CVasGame* game = GameGetGame();
-    CNetwork* network = Network();
+    CNetwork* network = ConnectionNetwork();
     if (!game || !network)
         return;
     CGameOptions& options = game->m_options;
@@ -536,7 +536,7 @@ void CScreenConnection::OnNewGameButtonClick()
 
 void CScreenConnection::OnLoadGameButtonClick()
 {
-    CNetwork* network = Network();
+    CNetwork* network = ConnectionNetwork();
     if (!network)
         return;
     CString session, password, player;
@@ -551,13 +551,13 @@ void CScreenConnection::OnLoadGameButtonClick()
 
 void CScreenConnection::SelectServiceProvider(int32_t protocol)
 {
-    m_nProviderToConnect = ProviderKindOfProtocol(protocol);
+    m_nProviderToConnect = ConnectionProviderKindOfProtocol(protocol);
     Refresh();
 }
 
 void CScreenConnection::JoinGame()
 {
-    CNetwork* network = Network();
+    CNetwork* network = ConnectionNetwork();
     if (!network)
         return;
     m_nSelectedSession = -1;
@@ -580,10 +580,10 @@ void CScreenConnection::JoinGame()
 
 void CScreenConnection::JoinGameIPAddress(const CString& text)
 {
-    CNetwork* network = Network();
+    CNetwork* network = ConnectionNetwork();
     if (!network)
         return;
-    const CString address = Trimmed(text);
+    const CString address = ConnectionTrimmed(text);
     network->m_sAddress = address;
     network->SelectListedSession(0);
     if (network->GetCurrentProviderKind() == CNetwork::kProviderDirect) {
@@ -609,13 +609,13 @@ void CScreenConnection::JoinGameIPAddress(const CString& text)
         network->SelectListedSession(0);
     }
     network->OpenSession(0);
-    WritePrivateProfileString(kMultiplayer, "TCP/IP Address", address.GetString());
+    WritePrivateProfileString(kConnectionMultiplayer, "TCP/IP Address", address.GetString());
     Arm(kWaitForSession, 1);
 }
 
 void CScreenConnection::OnJoinGameButtonClick()
 {
-    CNetwork* network = Network();
+    CNetwork* network = ConnectionNetwork();
     CVasGame* game = GameGetGame();
     if (!network || !g_pTarvonPellix)
         return;
@@ -624,14 +624,14 @@ void CScreenConnection::OnJoinGameButtonClick()
     CString& sessionPassword = g_pTarvonPellix->m_startRequest.password;
     if (network->SelectListedSession(m_nSelectedSession) && !network->GetListedPassword().IsEmpty())
         sessionPassword = network->GetListedPassword();
-    ShowPointer(true);
+    ConnectionShowPointer(true);
     if (network->IsPasswordRequired()) {
         if (sessionPassword.IsEmpty()) {
             uiPushMenu(kPasswordMenu);
             return;
         }
-        const CString password = Trimmed(LuaGlobalText("connectionPasswordPasswordEdit"));
-        const CString player = Trimmed(LuaGlobalText("connectionPlayerNameEdit"));
+        const CString password = ConnectionTrimmed(ConnectionLuaGlobalText("connectionPasswordPasswordEdit"));
+        const CString player = ConnectionTrimmed(ConnectionLuaGlobalText("connectionPlayerNameEdit"));
         CString session;
         if (lua_State* L = PellixGetLua()) {
             lua_getglobal(L, "mp_sessions");
@@ -640,7 +640,7 @@ void CScreenConnection::OnJoinGameButtonClick()
                 if (lua_istable(L, -1)) {
                     lua_getfield(L, -1, "name");
                     if (lua_type(L, -1) == LUA_TSTRING)
-                        session = Trimmed(CString(lua_tostring(L, -1)));
+                        session = ConnectionTrimmed(CString(lua_tostring(L, -1)));
                     lua_pop(L, 1);
                 }
                 lua_pop(L, 1);
@@ -648,8 +648,8 @@ void CScreenConnection::OnJoinGameButtonClick()
             lua_pop(L, 1);
         }
         sessionPassword = password;
-        WritePrivateProfileString(kMultiplayer, "Player Name", player.GetString());
-        WritePrivateProfileString(kMultiplayer, "Session Name", session.GetString());
+        WritePrivateProfileString(kConnectionMultiplayer, "Player Name", player.GetString());
+        WritePrivateProfileString(kConnectionMultiplayer, "Session Name", session.GetString());
         network->m_sSessionPassword = password;
         network->m_bHasPassword = password.IsEmpty() ? 0 : 1;
         m_nJoinKind = kJoinWithPassword;
@@ -666,7 +666,7 @@ void CScreenConnection::OnJoinGameButtonClick()
 
 void CScreenConnection::FinishJoin(uint8_t kind)
 {
-    CNetwork* network = Network();
+    CNetwork* network = ConnectionNetwork();
     uiPopMenu(kWaitingForServer);
     if (!m_bJoined) {
         m_nSelectedSession = -1;
@@ -674,11 +674,11 @@ void CScreenConnection::FinishJoin(uint8_t kind)
             m_bReleaseRequest = 1;
         network->LeaveSession(1);
         OnActivate();
-        uint32_t text = kProviderFailedText;
+        uint32_t text = kConnectionProviderFailedText;
         if (m_nJoinFailure == CNetwork::kJoinRejected)
-            text = kJoinRejectedText;
+            text = kConnectionJoinRejectedText;
         else if (m_nJoinFailure == CNetwork::kJoinRefused && kind == kJoinWithoutPassword)
-            text = kJoinRefusedText;
+            text = kConnectionJoinRefusedText;
         uiPushInfoPopup(int(text));
         return;
     }
@@ -707,22 +707,22 @@ void CScreenConnection::FinishJoin(uint8_t kind)
     }
     m_nSelectedSession = -1;
     network->EnumeratePlayers(0);
-    SetPlayerName(LuaGlobalText("connectionPlayerNameEdit"));
+    SetPlayerName(ConnectionLuaGlobalText("connectionPlayerNameEdit"));
     if (g_pTarvonPellix && g_pTarvonPellix->m_bCommandLineStart && !g_pTarvonPellix->m_startRequest.playerName.IsEmpty()) {
-        SetLuaGlobalText("connectionPlayerNameEdit", g_pTarvonPellix->m_startRequest.playerName);
+        ConnectionSetLuaGlobalText("connectionPlayerNameEdit", g_pTarvonPellix->m_startRequest.playerName);
         g_pTarvonPellix->m_bCommandLineStart = 0;
     }
 }
 
 void CScreenConnection::SetPlayerName(const CString& text)
 {
-    CNetwork* network = Network();
+    CNetwork* network = ConnectionNetwork();
     CVasGame* game = GameGetGame();
     CTarvonPellix* app = g_pTarvonPellix;
     if (!network || !game || !app)
         return;
-    const CString name = Trimmed(text);
-    WritePrivateProfileString(kMultiplayer, "Player Name", name.GetString());
+    const CString name = ConnectionTrimmed(text);
+    WritePrivateProfileString(kConnectionMultiplayer, "Player Name", name.GetString());
     network->EnumeratePlayers(0);
     network->m_sPlayerName = name;
     network->m_bPlayerNameSet = 1;
@@ -740,14 +740,14 @@ void CScreenConnection::SetPlayerName(const CString& text)
         }
         return;
     }
-    uint32_t shownText = kNameRefusedText;
+    uint32_t shownText = kConnectionNameRefusedText;
     if (code == CNetwork::kJoinFailed) {
-        shownText = kProviderFailedText;
+        shownText = kConnectionProviderFailedText;
         GameLuaSetNumber("CONNECTION_ERROR_MESSAGE", double(shownText));
         OnActivate();
     } else {
         if (code == CNetwork::kNameTaken) {
-            shownText = kNameTakenText;
+            shownText = kConnectionNameTakenText;
             uiPushMenu(kPlayerNameMenu);
         }
         GameLuaSetNumber("CONNECTION_ERROR_MESSAGE", double(shownText));
@@ -758,7 +758,7 @@ void CScreenConnection::SetPlayerName(const CString& text)
 void CScreenConnection::OnMainCancelButtonClick()
 {
     CTarvonPellix* app = g_pTarvonPellix;
-    if (CNetwork* network = Network()) {
+    if (CNetwork* network = ConnectionNetwork()) {
         network->ClearSessionSelection();
         network->m_bHasPassword = 0;
         network->DeselectServiceProvider();
@@ -778,7 +778,7 @@ void CScreenConnection::ClearSessions()
 
 void CScreenConnection::CancelJoinGame()
 {
-    CNetwork* network = Network();
+    CNetwork* network = ConnectionNetwork();
     if (lua_State* L = PellixGetLua()) {
         lua_getglobal(L, "connection");
         if (lua_istable(L, -1)) {
@@ -798,13 +798,13 @@ void CScreenConnection::CancelJoinGame()
 
 bool CScreenConnection::HasServiceProvider() const
 {
-    const CNetwork* network = Network();
+    const CNetwork* network = ConnectionNetwork();
     return network && network->HasServiceProvider();
 }
 
 void CScreenConnection::StopConnectingToProvider()
 {
-    if (CNetwork* network = Network())
+    if (CNetwork* network = ConnectionNetwork())
         network->DeselectServiceProvider();
     m_nProviderToConnect = -1;
 }
@@ -825,15 +825,15 @@ void CScreenConnection::ShowDisconnectReason(int32_t bShowGeneral)
             strings->m_tokens.SetAt("SERVERVERSION", messenger->m_sMismatchHost.GetString());
             strings->m_tokens.SetAt("CLIENTVERSION", messenger->m_sMismatchOwn.GetString());
         }
-        uiPushInfoPopup(int(kMismatchTexts[reason - 1]));
+        uiPushInfoPopup(int(kConnectionMismatchTexts[reason - 1]));
         messenger->m_bVersionMismatch = 0;
         messenger->m_nMismatchReason = 0;
         messenger->m_sMismatchHost.Empty();
         messenger->m_sMismatchOwn.Empty();
     } else if (bShowGeneral) {
-        uiPushInfoPopup(int(kSessionEndedText));
+        uiPushInfoPopup(int(kConnectionSessionEndedText));
     }
-    ShowPointer(true);
+    ConnectionShowPointer(true);
 }
 
 void CScreenConnection::OnKeyDown(int32_t count)

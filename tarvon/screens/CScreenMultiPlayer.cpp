@@ -34,31 +34,31 @@
 
 namespace {
 
-constexpr uint32_t kLoadedText = 0xF0044A;
-constexpr uint32_t kCharactersFetchedText = 0xF0035E;
-constexpr uint32_t kFetchingText = 0xF003B1;
-constexpr uint32_t kWaitingText = 0xF004D1;
-constexpr uint32_t kNotLoadedText = 0xF004D2;
-constexpr uint32_t kEmptySlotText = 0xF0044B;
-constexpr uint32_t kCreatingText = 0xF003A5;
-constexpr uint32_t kFreeSlotText = 0xF00460;
-constexpr uint32_t kMissingText = 0xF003CD;
-constexpr uint32_t kTimeFormat = 0xF0007C;
-constexpr int kStatusFree = 0;
-constexpr int kStatusFilled = 1;
-constexpr int kStatusCreating = 2;
-constexpr int kPermissionModify = 7;
-constexpr int kPermissionAssign = 6;
-constexpr uint32_t kRenameableFlag = 0x800;
-constexpr int32_t kGameFileType = 1013;
-constexpr int kChatFocusBinding = 26;
-constexpr const char* kClosedMenus[] = {"MULTIPLAYER", "MP_PERMISSIONS",     "MP_OPTIONS",  "MP_PICKPLAYER",
+constexpr uint32_t kLobbyLoadedText = 0xF0044A;
+constexpr uint32_t kLobbyCharactersFetchedText = 0xF0035E;
+constexpr uint32_t kLobbyFetchingText = 0xF003B1;
+constexpr uint32_t kLobbyWaitingText = 0xF004D1;
+constexpr uint32_t kLobbyNotLoadedText = 0xF004D2;
+constexpr uint32_t kLobbyEmptySlotText = 0xF0044B;
+constexpr uint32_t kLobbyCreatingText = 0xF003A5;
+constexpr uint32_t kLobbyFreeSlotText = 0xF00460;
+constexpr uint32_t kLobbyMissingText = 0xF003CD;
+constexpr uint32_t kLobbyTimeFormat = 0xF0007C;
+constexpr int kLobbyStatusFree = 0;
+constexpr int kLobbyStatusFilled = 1;
+constexpr int kLobbyStatusCreating = 2;
+constexpr int kLobbyPermissionModify = 7;
+constexpr int kLobbyPermissionAssign = 6;
+constexpr uint32_t kLobbyRenameableFlag = 0x800;
+constexpr int32_t kLobbyGameFileType = 1013;
+constexpr int kLobbyChatFocusBinding = 26;
+constexpr const char* kLobbyClosedMenus[] = {"MULTIPLAYER", "MP_PERMISSIONS",     "MP_OPTIONS",  "MP_PICKPLAYER",
                                         "MP_MODIFYCHARACTER", "MP_ERRORONE", "MP_ERRORTWO", "CHARACTER"};
 
 // The 256 colours a colour number stands for. A few are fixed by the
 // characters' looks (0 the grey of plain cloth, 27 the bright cyan, 74
 // pure white); the others run through graded hues.
-constexpr std::array<uint32_t, 256> MakeColours()
+constexpr std::array<uint32_t, 256> LobbyMakeColours()
 {
     std::array<uint32_t, 256> colours{};
     for (uint32_t i = 0; i < 256; ++i) {
@@ -74,9 +74,9 @@ constexpr std::array<uint32_t, 256> MakeColours()
     colours[74] = 0xffffff;
     return colours;
 }
-constexpr std::array<uint32_t, 256> kColours = MakeColours();
+constexpr std::array<uint32_t, 256> kLobbyColours = LobbyMakeColours();
 
-CGameSprite* SlotCharacter(CVasGame& game, int slot)
+CGameSprite* LobbySlotCharacter(CVasGame& game, int slot)
 {
     const int32_t id = game.GetCharacterSlotId(slot);
     CGameObject* object = nullptr;
@@ -85,7 +85,7 @@ CGameSprite* SlotCharacter(CVasGame& game, int slot)
     return dynamic_cast<CGameSprite*>(object);
 }
 
-int32_t GameVariable(CVasGame& game, const char* name)
+int32_t LobbyGameVariable(CVasGame& game, const char* name)
 {
     const CVariable* variable = game.m_variables.Find(CString(name));
     return variable ? variable->m_intValue : 0;
@@ -93,16 +93,16 @@ int32_t GameVariable(CVasGame& game, const char* name)
 
 // A Lua call of a global function with mixed arguments; a missing function
 // is skipped and an error is logged by the protected call.
-struct LuaArg {
+struct LobbyLuaArg {
     enum { kNumber, kText, kFlag } kind;
     double number;
     const char* text;
 };
-LuaArg Num(double value) { return {LuaArg::kNumber, value, nullptr}; }
-LuaArg Text(const char* value) { return {LuaArg::kText, 0, value}; }
-LuaArg Flag(bool value) { return {LuaArg::kFlag, value ? 1.0 : 0.0, nullptr}; }
+LobbyLuaArg LobbyNum(double value) { return {LobbyLuaArg::kNumber, value, nullptr}; }
+LobbyLuaArg LobbyText(const char* value) { return {LobbyLuaArg::kText, 0, value}; }
+LobbyLuaArg LobbyFlag(bool value) { return {LobbyLuaArg::kFlag, value ? 1.0 : 0.0, nullptr}; }
 
-bool CallLua(const char* function, std::initializer_list<LuaArg> args, CString* result = nullptr)
+bool LobbyCallLua(const char* function, std::initializer_list<LobbyLuaArg> args, CString* result = nullptr)
 {
     lua_State* L = PellixGetLua();
     if (!L)
@@ -112,10 +112,10 @@ bool CallLua(const char* function, std::initializer_list<LuaArg> args, CString* 
         lua_pop(L, 1);
         return false;
     }
-    for (const LuaArg& arg : args) {
-        if (arg.kind == LuaArg::kNumber)
+    for (const LobbyLuaArg& arg : args) {
+        if (arg.kind == LobbyLuaArg::kNumber)
             lua_pushnumber(L, arg.number);
-        else if (arg.kind == LuaArg::kText)
+        else if (arg.kind == LobbyLuaArg::kText)
             lua_pushstring(L, arg.text ? arg.text : "");
         else
             lua_pushboolean(L, arg.number != 0);
@@ -129,31 +129,31 @@ bool CallLua(const char* function, std::initializer_list<LuaArg> args, CString* 
     return true;
 }
 
-void SetField(lua_State* L, const char* key, bool value)
+void LobbySetField(lua_State* L, const char* key, bool value)
 {
     lua_pushboolean(L, value);
     lua_setfield(L, -2, key);
 }
 
-void SetField(lua_State* L, const char* key, double value)
+void LobbySetField(lua_State* L, const char* key, double value)
 {
     lua_pushnumber(L, value);
     lua_setfield(L, -2, key);
 }
 
-void SetField(lua_State* L, const char* key, const CString& value)
+void LobbySetField(lua_State* L, const char* key, const CString& value)
 {
     lua_pushstring(L, value.GetString());
     lua_setfield(L, -2, key);
 }
 
-void ShowPointer(bool shown)
+void LobbyShowPointer(bool shown)
 {
     if (CGameCursor* cursor = GameCursorGet())
         cursor->m_bShown = shown ? 1 : 0;
 }
 
-void UpdateMusic()
+void LobbyUpdateMusic()
 {
     if (CSoundMixer* mixer = SoundGetMixer())
         mixer->UpdateMusic();
@@ -161,7 +161,7 @@ void UpdateMusic()
 
 // The version string cut before its "v" and lower-cased ("KQYT-MAIN-v1"
 // gives "kqyt-main").
-CString GameTypeOf(const CString& version)
+CString LobbyGameTypeOf(const CString& version)
 {
     const int at = version.Find('v');
     CString type = at > 0 ? version.Left(at - 1) : version;
@@ -173,7 +173,7 @@ CString GameTypeOf(const CString& version)
 
 void CScreenMultiPlayer::GetColorText(uint8_t colour, char out[7])
 {
-    snprintf(out, 7, "%06x", unsigned(kColours[colour]));
+    snprintf(out, 7, "%06x", unsigned(kLobbyColours[colour]));
 }
 
 void CScreenMultiPlayer::NotifySessionState(int32_t nState)
@@ -184,11 +184,11 @@ void CScreenMultiPlayer::NotifySessionState(int32_t nState)
         return;
     CSessionSettings& settings = game->m_multiplayerSettings;
     if (settings.m_bWaitingForCharacters)
-        CScreenWorld::AddChatLine(GameFetchText(kWaitingText));
+        CScreenWorld::AddChatLine(GameFetchText(kLobbyWaitingText));
     if (nState == 1) {
         m_bLoadedSeen = settings.m_lobbyFlag;
         if (!settings.m_lobbyFlag)
-            CScreenWorld::AddChatLine(GameFetchText(kNotLoadedText));
+            CScreenWorld::AddChatLine(GameFetchText(kLobbyNotLoadedText));
     }
 }
 
@@ -211,7 +211,7 @@ void CScreenMultiPlayer::OnActivate()
 void CScreenMultiPlayer::OnDeactivate()
 {
     uiResetInputState();
-    for (const char* menu : kClosedMenus)
+    for (const char* menu : kLobbyClosedMenus)
         uiPopMenu(menu);
     m_nScreenState = 0;
     NotifySessionState(0);
@@ -228,7 +228,7 @@ void CScreenMultiPlayer::OnKeyDown(int32_t count)
             ScreensRequestScreenshot();
             continue;
         }
-        if (ScreensFindKeyBinding(key, m_bCtrlKey != 0) == kChatFocusBinding)
+        if (ScreensFindKeyBinding(key, m_bCtrlKey != 0) == kLobbyChatFocusBinding)
             uiFocusTextEdit("mpChatCharactersArea");
     }
 }
@@ -267,7 +267,7 @@ void CScreenMultiPlayer::OnUpdate()
             app->m_pScreenWorld->UpdateGameState(0);
     } else {
         if (settings.m_lobbyFlag && !m_bLoadedSeen)
-            CScreenWorld::AddChatLine(GameFetchText(kLoadedText));
+            CScreenWorld::AddChatLine(GameFetchText(kLobbyLoadedText));
         m_bLoadedSeen = settings.m_lobbyFlag;
         if (network->ActivatePendingPlayers())
             if (CGameMessenger* messenger = GameGetMessenger())
@@ -306,8 +306,8 @@ bool CScreenMultiPlayer::FetchCharacters()
     CSessionSettings& settings = game->m_multiplayerSettings;
     settings.m_bWaitingForCharacters = 0;
     GameLuaSetNumber("mpErrorState", 1);
-    GameLuaSetNumber("mpErrorText", double(kFetchingText));
-    ShowPointer(false);
+    GameLuaSetNumber("mpErrorText", double(kLobbyFetchingText));
+    LobbyShowPointer(false);
     for (int slot = 0; slot < kSlots && network->IsMultiplayer(); ++slot) {
         bool received = false;
         for (int attempt = 0; attempt < kFetchTries && !received && network->IsMultiplayer(); ++attempt) {
@@ -315,7 +315,7 @@ bool CScreenMultiPlayer::FetchCharacters()
                 break;
             const uint32_t started = PellixGetTicks();
             while (network->IsMultiplayer() && PellixGetTicks() - started < kFetchWaitMs) {
-                UpdateMusic();
+                LobbyUpdateMusic();
                 messenger->ServiceBlockingMessages();
                 const int host = network->GetHostSlot();
                 if (host < 0)
@@ -336,11 +336,11 @@ bool CScreenMultiPlayer::FetchCharacters()
             network->LeaveSession(1);
         }
     }
-    ShowPointer(true);
-    UpdateMusic();
+    LobbyShowPointer(true);
+    LobbyUpdateMusic();
     if (!network->IsMultiplayer())
         return false;
-    CScreenWorld::AddChatLine(GameFetchText(kCharactersFetchedText));
+    CScreenWorld::AddChatLine(GameFetchText(kLobbyCharactersFetchedText));
     network->EnumeratePlayers(0);
     settings.SetPlayerListed(int32_t(network->GetLocalPlayerID()), 1, 1);
     return true;
@@ -368,22 +368,22 @@ void CScreenMultiPlayer::RefreshSlotTexts(int slot)
     const bool filled = game->GetCharacterSlotId(slot) != -1;
     CString name;
     CString portrait;
-    if (filled && status == kStatusFilled) {
-        if (CGameSprite* character = SlotCharacter(*game, slot)) {
+    if (filled && status == kLobbyStatusFilled) {
+        if (CGameSprite* character = LobbySlotCharacter(*game, slot)) {
             const int32_t ref = character->GetNameStrRef();
             name = ref != -1 ? GameFetchText(uint32_t(ref)) : character->GetName();
             portrait = CString(character->m_baseStats.m_portraitSmall, 8);
             portrait = CString(portrait.GetString());
         } else {
-            name = GameFetchText(kMissingText);
+            name = GameFetchText(kLobbyMissingText);
         }
     }
-    if (!filled && status == kStatusFilled)
-        name = GameFetchText(kEmptySlotText);
-    if (status == kStatusCreating)
-        name = GameFetchText(kCreatingText);
-    if (status == kStatusFree)
-        name = GameFetchText(kFreeSlotText);
+    if (!filled && status == kLobbyStatusFilled)
+        name = GameFetchText(kLobbyEmptySlotText);
+    if (status == kLobbyStatusCreating)
+        name = GameFetchText(kLobbyCreatingText);
+    if (status == kLobbyStatusFree)
+        name = GameFetchText(kLobbyFreeSlotText);
     if (settings.m_lobbyFlag) {
         m_slotNames[slot] = name;
         m_slotPortraits[slot] = portrait;
@@ -401,7 +401,7 @@ void CScreenMultiPlayer::RefreshSlots()
         bool emptyFilledSlot = false;
         for (int slot = 0; slot < kSlots; ++slot) {
             RefreshSlotTexts(slot);
-            if (settings.GetCharacterStatus(slot) == kStatusFilled && game->GetCharacterSlotId(slot) == -1)
+            if (settings.GetCharacterStatus(slot) == kLobbyStatusFilled && game->GetCharacterSlotId(slot) == -1)
                 emptyFilledSlot = true;
         }
         const int32_t own = int32_t(network->GetLocalPlayerID());
@@ -424,7 +424,7 @@ void CScreenMultiPlayer::BuildLuaTable()
     const bool host = network->IsHosting();
     const int ownSlot = network->FindPlayerSlot(network->GetLocalPlayerID(), true);
     const uint32_t own = network->GetLocalPlayerID();
-    const bool assign = ownSlot >= 0 && settings.GetPermission(ownSlot, kPermissionAssign);
+    const bool assign = ownSlot >= 0 && settings.GetPermission(ownSlot, kLobbyPermissionAssign);
 
     lua_newtable(L);
     lua_newtable(L);
@@ -435,7 +435,7 @@ void CScreenMultiPlayer::BuildLuaTable()
         if (network->GetPlayerID(slot) == 0 || name.IsEmpty())
             continue;
         lua_newtable(L);
-        SetField(L, "name", name);
+        LobbySetField(L, "name", name);
         lua_newtable(L);
         for (int permission = 0; permission < 8; ++permission) {
             lua_pushboolean(L, settings.GetPermission(slot, permission) != 0);
@@ -451,8 +451,8 @@ void CScreenMultiPlayer::BuildLuaTable()
         const int status = settings.GetCharacterStatus(slot);
         const bool filled = game->GetCharacterSlotId(slot) != -1;
         const bool ready = settings.GetCharacterReady(slot) != 0;
-        const bool owned = filled && status == kStatusFilled;
-        CGameSprite* character = filled ? SlotCharacter(*game, slot) : nullptr;
+        const bool owned = filled && status == kLobbyStatusFilled;
+        CGameSprite* character = filled ? LobbySlotCharacter(*game, slot) : nullptr;
         const int controllerSlot = network->FindPlayerSlot(uint32_t(settings.GetCharacterControllerId(slot)), false);
         const uint32_t controllerId = controllerSlot >= 0 ? network->GetPlayerID(controllerSlot) : 0;
         const bool mine = controllerId != 0 && controllerId == own;
@@ -463,33 +463,33 @@ void CScreenMultiPlayer::BuildLuaTable()
             controllerState = (assign || host) && owned;
         } else if (m_nScreenState == 1) {
             readyState = mine && owned && loaded;
-            controllerState = (assign || host) && (owned || status == kStatusFree) && loaded;
-            nameState = status != kStatusCreating && !(!filled && status == kStatusFilled) && mine && !ready
-                        && (!character || (character->m_creatureFlags & kRenameableFlag)) && loaded;
+            controllerState = (assign || host) && (owned || status == kLobbyStatusFree) && loaded;
+            nameState = status != kLobbyStatusCreating && !(!filled && status == kLobbyStatusFilled) && mine && !ready
+                        && (!character || (character->m_creatureFlags & kLobbyRenameableFlag)) && loaded;
         }
         CString controller;
         network->GetPlayerName(controllerSlot, controller);
         lua_newtable(L);
-        SetField(L, "name", m_slotNames[slot]);
-        SetField(L, "nameclickable", !ready && loaded && nameState);
-        SetField(L, "ready", double(settings.GetCharacterReady(slot)));
-        SetField(L, "readyclickable", owned && loaded && !waiting && readyState);
-        SetField(L, "portrait", m_slotPortraits[slot]);
-        SetField(L, "portraitclickable", !waiting && owned && loaded);
-        SetField(L, "controlled", controller);
-        SetField(L, "controlledclickable", slot > 0 && loaded && controllerState);
+        LobbySetField(L, "name", m_slotNames[slot]);
+        LobbySetField(L, "nameclickable", !ready && loaded && nameState);
+        LobbySetField(L, "ready", double(settings.GetCharacterReady(slot)));
+        LobbySetField(L, "readyclickable", owned && loaded && !waiting && readyState);
+        LobbySetField(L, "portrait", m_slotPortraits[slot]);
+        LobbySetField(L, "portraitclickable", !waiting && owned && loaded);
+        LobbySetField(L, "controlled", controller);
+        LobbySetField(L, "controlledclickable", slot > 0 && loaded && controllerState);
         lua_rawseti(L, -2, slot + 1);
     }
     lua_setfield(L, -2, "character");
 
-    SetField(L, "donebuttonclickable", CanStartGame());
-    const bool modifiable = !waiting && (host || (ownSlot >= 0 && settings.GetPermission(ownSlot, kPermissionModify)))
+    LobbySetField(L, "donebuttonclickable", CanStartGame());
+    const bool modifiable = !waiting && (host || (ownSlot >= 0 && settings.GetPermission(ownSlot, kLobbyPermissionModify)))
                             && m_nScreenState == 2 && loaded;
-    SetField(L, "modifybuttonclickable", modifiable);
-    SetField(L, "listentojoin", settings.m_acceptJoins != 0);
-    SetField(L, "allowreformparty", settings.m_allowReformParty != 0);
+    LobbySetField(L, "modifybuttonclickable", modifiable);
+    LobbySetField(L, "listentojoin", settings.m_acceptJoins != 0);
+    LobbySetField(L, "allowreformparty", settings.m_allowReformParty != 0);
     const uint8_t import = settings.GetImportSetting();
-    SetField(L, "importsetting", double(import == 7 ? 0 : import == 3 ? 1 : import == 1 ? 2 : -1));
+    LobbySetField(L, "importsetting", double(import == 7 ? 0 : import == 3 ? 1 : import == 1 ? 2 : -1));
     lua_setglobal(L, "multiplayer");
 }
 
@@ -506,17 +506,17 @@ void CScreenMultiPlayer::UpdateSlotsLua()
         CString name;
         network->GetPlayerName(slot, name);
         if (network->GetPlayerID(slot) == 0 || name.IsEmpty()) {
-            CallLua("clearPlayerSlot", {Num(n), Flag(false)});
+            LobbyCallLua("clearPlayerSlot", {LobbyNum(n), LobbyFlag(false)});
             continue;
         }
-        CallLua("updateMultiplayerPlayerSlot", {Num(n), Text("id"), Num(double(network->GetPlayerID(slot)))});
-        CallLua("updateMultiplayerPlayerSlot", {Num(n), Text("name"), Text(name.GetString())});
+        LobbyCallLua("updateMultiplayerPlayerSlot", {LobbyNum(n), LobbyText("id"), LobbyNum(double(network->GetPlayerID(slot)))});
+        LobbyCallLua("updateMultiplayerPlayerSlot", {LobbyNum(n), LobbyText("name"), LobbyText(name.GetString())});
     }
     for (int slot = 0; slot < kSlots; ++slot) {
         const double n = slot + 1;
-        CGameSprite* character = SlotCharacter(*game, slot);
+        CGameSprite* character = LobbySlotCharacter(*game, slot);
         if (!character) {
-            CallLua("clearCharacterSlot", {Num(n), Flag(false)});
+            LobbyCallLua("clearCharacterSlot", {LobbyNum(n), LobbyFlag(false)});
         } else {
             CString classText;
             const CAIObjectType& type = character->GetAIType();
@@ -526,16 +526,16 @@ void CScreenMultiPlayer::UpdateSlotsLua()
             char colour[7];
             GetColorText(stats.m_colors[2], colour);
             const CString portrait(CString(stats.m_portraitSmall, 8).GetString());
-            CallLua("updateMultiplayerCharacterSlot", {Num(n), Text("name"), Text(character->GetName().GetString())});
-            CallLua("updateMultiplayerCharacterSlot", {Num(n), Text("class"), Text(classText.GetString())});
-            CallLua("updateMultiplayerCharacterSlot", {Num(n), Text("portrait"), Text(portrait.GetString())});
-            CallLua("updateMultiplayerCharacterSlot", {Num(n), Text("color"), Text(colour)});
+            LobbyCallLua("updateMultiplayerCharacterSlot", {LobbyNum(n), LobbyText("name"), LobbyText(character->GetName().GetString())});
+            LobbyCallLua("updateMultiplayerCharacterSlot", {LobbyNum(n), LobbyText("class"), LobbyText(classText.GetString())});
+            LobbyCallLua("updateMultiplayerCharacterSlot", {LobbyNum(n), LobbyText("portrait"), LobbyText(portrait.GetString())});
+            LobbyCallLua("updateMultiplayerCharacterSlot", {LobbyNum(n), LobbyText("color"), LobbyText(colour)});
         }
         const int controllerSlot = network->FindPlayerSlot(uint32_t(settings.GetCharacterControllerId(slot)), true);
-        CallLua("updateMultiplayerCharacterSlot", {Num(n), Text("ready"), Flag(settings.GetCharacterReady(slot))});
-        CallLua("updateMultiplayerCharacterSlot",
-                {Num(n), Text("inprogress"), Flag(settings.GetCharacterStatus(slot) == kStatusCreating)});
-        CallLua("updateMultiplayerCharacterSlot", {Num(n), Text("player"), Num(controllerSlot + 1)});
+        LobbyCallLua("updateMultiplayerCharacterSlot", {LobbyNum(n), LobbyText("ready"), LobbyFlag(settings.GetCharacterReady(slot))});
+        LobbyCallLua("updateMultiplayerCharacterSlot",
+                {LobbyNum(n), LobbyText("inprogress"), LobbyFlag(settings.GetCharacterStatus(slot) == kLobbyStatusCreating)});
+        LobbyCallLua("updateMultiplayerCharacterSlot", {LobbyNum(n), LobbyText("player"), LobbyNum(controllerSlot + 1)});
     }
     PublishSessionData();
 }
@@ -571,16 +571,16 @@ void CScreenMultiPlayer::PublishSessionData()
     const auto readChapterAndTime = [&] {
         if (!game->m_bGameInProgress)
             return;
-        chapter = GameVariable(*game, "CHAPTER");
-        game->m_worldTime.GetTimeText(game->m_worldTime.GetCurrentTime(), kTimeFormat, &timeText);
+        chapter = LobbyGameVariable(*game, "CHAPTER");
+        game->m_worldTime.GetTimeText(game->m_worldTime.GetCurrentTime(), kLobbyTimeFormat, &timeText);
     };
     if (network->IsHosting()) {
         readChapterAndTime();
         if (settings.m_gameType.IsEmpty())
-            settings.m_gameType = GameTypeOf(network->m_sGameVersion);
+            settings.m_gameType = LobbyGameTypeOf(network->m_sGameVersion);
     } else {
-        if (!settings.m_gameType.IsEmpty() && settings.m_gameType != GameTypeOf(network->m_sGameVersion)) {
-            CallLua("matchMultiplayerGameType", {Text(settings.m_gameType.GetString())});
+        if (!settings.m_gameType.IsEmpty() && settings.m_gameType != LobbyGameTypeOf(network->m_sGameVersion)) {
+            LobbyCallLua("matchMultiplayerGameType", {LobbyText(settings.m_gameType.GetString())});
             network->m_sGameVersion = settings.m_gameType;
         }
         if (!campaign.IsEmpty()) {
@@ -588,7 +588,7 @@ void CScreenMultiPlayer::PublishSessionData()
             // for once and again while it has not come.
             if (!game->m_bGameInProgress && !m_bGameFileRequested) {
                 if (CGameMessenger* messenger = GameGetMessenger())
-                    messenger->RequestResource(CString("TARVON"), kGameFileType, 1, 0, 0);
+                    messenger->RequestResource(CString("TARVON"), kLobbyGameFileType, 1, 0, 0);
                 m_bGameFileRequested = 1;
             } else if (!game->m_bGameInProgress) {
                 m_bGameFileRequested = 0;
@@ -598,18 +598,18 @@ void CScreenMultiPlayer::PublishSessionData()
     }
     GameLuaSetNumber("chapter", chapter);
     CString chapterText;
-    CallLua("chapterText", {}, &chapterText);
+    LobbyCallLua("chapterText", {}, &chapterText);
 
-    int32_t difficulty = GameVariable(*game, "GameDifficulty");
+    int32_t difficulty = LobbyGameVariable(*game, "GameDifficulty");
     if (g_engineIdentity.engineMode != 2) {
-        if (GameVariable(*game, "QV_STORY_MODE") == 1)
+        if (LobbyGameVariable(*game, "QV_STORY_MODE") == 1)
             difficulty = 1;
-        if (GameVariable(*game, "QV_NIGHTMARE_MODE") == 1)
+        if (LobbyGameVariable(*game, "QV_NIGHTMARE_MODE") == 1)
             difficulty = 7;
     }
-    CallLua("updateMultiplayerSessionData",
-            {Text(network->m_sSessionName.GetString()), Text(gameType.GetString()), Text(chapterText.GetString()),
-             Text(timeText.GetString()), Num(difficulty)});
+    LobbyCallLua("updateMultiplayerSessionData",
+            {LobbyText(network->m_sSessionName.GetString()), LobbyText(gameType.GetString()), LobbyText(chapterText.GetString()),
+             LobbyText(timeText.GetString()), LobbyNum(difficulty)});
 }
 
 void CScreenMultiPlayer::OnLeftButtonDown(CPoint)
