@@ -467,10 +467,11 @@ void CScreenConnection::HostLocalPlayer(int mode)
     options.SetDifficulty(difficulty, 1);
     CResRef area;
     CPoint point;
-    if (options.m_nTutorialState) {
+    // The game's tutorial flag (the area entry reads it the same way).
+    if (game->m_bMissionPack) {
         game->m_ruleTables.GetTutorialStartArea(area, point);
         point = game->m_ruleTables.GetStartPointTutorial(0);
-        options.m_nTutorialState = 0;
+        game->m_bMissionPack = 0;
     } else {
         game->m_ruleTables.GetStartArea(area, point);
         point = game->m_ruleTables.GetStartPoint(0);
@@ -673,12 +674,13 @@ void CScreenConnection::FinishJoin(uint8_t kind)
         if (kind == kJoinWithoutPassword)
             m_bReleaseRequest = 1;
         network->LeaveSession(1);
-        OnActivate();
         uint32_t text = kConnectionProviderFailedText;
         if (m_nJoinFailure == CNetwork::kJoinRejected)
             text = kConnectionJoinRejectedText;
         else if (m_nJoinFailure == CNetwork::kJoinRefused && kind == kJoinWithoutPassword)
             text = kConnectionJoinRefusedText;
+        // Activation clears the failure code, so the text is chosen first.
+        OnActivate();
         uiPushInfoPopup(int(text));
         return;
     }
@@ -813,7 +815,8 @@ bool CScreenConnection::IsValidAddress(const CString& text)
 {
     int a = 0, b = 0, c = 0, d = 0, consumed = -1;
     const int read = sscanf(text.GetString(), "%d.%d.%d.%d%n", &a, &b, &c, &d, &consumed);
-    return read == 4 && consumed == text.GetLength() && (a | b | c | d) < 256;
+    // Compared unsigned: a negative number has high bits set.
+    return read == 4 && consumed == text.GetLength() && unsigned(a | b | c | d) < 256u;
 }
 
 void CScreenConnection::ShowDisconnectReason(int32_t bShowGeneral)

@@ -85,10 +85,14 @@ TEST_F(CScreenMultiPlayerSessionTest, AJoiningClientFetchesEverySlotAndListsItse
     for (int slot = 1; slot < 6; ++slot)
         EXPECT_EQ(m_apps[1]->m_pGame->GetCharacterSlotId(slot), -1) << slot;
     EXPECT_EQ(Settings(1).m_bWaitingForCharacters, 0);
-    EXPECT_TRUE(Settings(1).IsPlayerListed(2));
     EXPECT_EQ(m_apps[1]->GetActiveEngine(), m_lobby);
-    // The fetch runs once.
-    m_lobby->OnUpdate();
+    // The client asked the host to list it ('M','y': player 2, add).
+    m_apps[1]->m_network.PumpMessages();
+    bool asked = false;
+    for (const CSessionHarness::Frame& frame : m_harness->Sent())
+        asked |= frame.from == 2 && frame.to == 1 && frame.bytes == std::string("\xFFMy\x02\x00\x00\x00\x01", 8);
+    EXPECT_TRUE(asked);
+    // The fetch ran once.
     EXPECT_EQ(Requests(), 6u);
 }
 

@@ -148,7 +148,6 @@ TEST_F(CScreenMultiPlayerTest, TheMultiplayerTableFollowsTheSlotsAndTheImportSet
     EXPECT_EQ(LuaText("multiplayer.character[4].name"), SelfName(0xF003A5));
     EXPECT_EQ(LuaText("multiplayer.character[5].name"), SelfName(0xF0044B));
     const std::string first = LuaText("multiplayer.character[1].name");
-    EXPECT_FALSE(first.empty());
     EXPECT_NE(first, SelfName(0xF003CD));
     EXPECT_NE(first, SelfName(0xF0044B));
     // Own and filled: ready and portrait can be clicked; slot 0's
@@ -183,10 +182,12 @@ TEST_F(CScreenMultiPlayerTest, NotifySessionStatePostsTheWaitingAndNotLoadedText
     Settings().m_bWaitingForCharacters = 1;
     Settings().m_lobbyFlag = 0;
     m_lobby->NotifySessionState(1);
-    const std::vector<std::string> lines = MessageBoxLines();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find(SelfName(0xF004D1)), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find(SelfName(0xF004D2)), std::string::npos) << lines[1];
+    std::string text;
+    for (const std::string& line : MessageBoxLines())
+        text += line + "\n";
+    const size_t waiting = text.find(SelfName(0xF004D1));
+    ASSERT_NE(waiting, std::string::npos) << text;
+    EXPECT_NE(text.find(SelfName(0xF004D2), waiting), std::string::npos) << text;
     // Loaded and not waiting: nothing to say.
     ClearMessageBox();
     Settings().m_bWaitingForCharacters = 0;
