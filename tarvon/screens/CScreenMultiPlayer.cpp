@@ -282,16 +282,14 @@ void CScreenMultiPlayer::OnUpdate()
     }
     if (app->m_nUpdateCount % 10 != 0)
         RefreshSlots();
-    bool start = false;
-    if (network->IsMultiplayer() && !network->IsHosting() && m_nScreenState == 1 && CanStartGame())
-        start = true;
+    // A client following the host into the game comes with the lobby's
+    // game start; until then the lobby stays open.
     if (network->IsMultiplayer() && m_nScreenState == 2 && settings.m_fromInGame) {
         if (network->IsHosting())
             game->UpdatePartyLocationInSettings();
         m_nScreenState = 1;
         NotifySessionState(1);
     }
-    (void)start;
     UpdateCursorShape(0);
     if (CGameCursor* cursor = GameCursorGet())
         cursor->Update();
