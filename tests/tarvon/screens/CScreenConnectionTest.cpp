@@ -206,6 +206,14 @@ TEST_F(CScreenConnectionTest, TheVersionStringFollowsTheEngineModeAndCampaignSta
         EXPECT_EQ(std::string(m_net->m_sGameVersion.GetString()), c.expected) << c.mode << c.expansion << c.arena;
         EXPECT_EQ(m_net->m_bGuidSet, 1);
     }
+    // A campaign table with rows marks the first engine's strings.
+    const std::string table = datakit::TwoDAWriter().Columns({"WORLDMAP"}).Row("HILLS", {"HILLMAP"}).Build();
+    m_game->m_ruleTables.m_tabCAMPAIGN.LoadText(table.data(), table.size());
+    m_game->m_sCampaign = "";
+    m_connection->WriteSessionIdentity();
+    EXPECT_EQ(std::string(m_net->m_sGameVersion.GetString()), "KQYT-MAIN-" + v + "+");
+    m_game->m_ruleTables.m_tabCAMPAIGN.Clear();
+    m_connection->WriteSessionIdentity();
     // Another engine mode leaves the string as it was.
     g_engineIdentity.engineMode = 5;
     m_connection->WriteSessionIdentity();
@@ -258,8 +266,14 @@ TEST_F(CScreenConnectionTest, HostingANewGameListsTheSessionAndOpensTheLobby)
     EXPECT_EQ(Setting("Multiplayer", "Player Name"), "Ada");
     // The password is the running program's only.
     EXPECT_EQ(std::string(m_app->m_startRequest.password.GetString()), "secret");
-    EXPECT_EQ(Setting("Multiplayer", "Session Password"), "");
-    EXPECT_EQ(Setting("Multiplayer", "Password"), "");
+    std::vector<std::string> values;
+    ForEachPrivateProfileKey(
+        "Multiplayer",
+        [](const char*, const char* value, void* out) { static_cast<std::vector<std::string>*>(out)->push_back(value); },
+        &values);
+    EXPECT_FALSE(values.empty());
+    for (const std::string& value : values)
+        EXPECT_EQ(value.find("secret"), std::string::npos) << value;
 }
 
 TEST_F(CScreenConnectionTest, HostingASavedGameOpensTheLoadScreenForTheLobby)
