@@ -98,6 +98,9 @@ public:
     // The menus' music: while no song plays, the current campaign's "MUSIC"
     // song, else the song of the engine mode and campaign kind.
     void CheckGUISong();
+    // Set at construction; cleared once the connection screen carried out
+    // or declined a start the command line asked for.
+    int32_t m_bCommandLineStart = 1;
     void EndIfTerminationRequested() override;
     CString GetSessionGameName() const override { return CString("kq2morvek"); }
     CString BuildPieceText() const override;

@@ -43,3 +43,7 @@ void BindRegisterGame(lua_State* L);
 void BindRegisterGameOptions(lua_State* L);
 // The application variable g_pTarvonPellix (getter and setter).
 void BindRegisterApplicationVariable(lua_State* L);
+// The connection and lobby screens and the application's getters of them
+// (BindScreenConnection.cpp).
+void BindRegisterScreenConnection(lua_State* L);
+void BindRegisterApplicationConnection(lua_State* L);

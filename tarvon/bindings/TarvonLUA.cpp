@@ -15,6 +15,8 @@ const char kEmbeddedChunk[] =
     "saveScreen = e:GetEngineSave()\n"
     "loadScreen = e:GetEngineLoad()\n"
     "optionsScreen = e:GetEngineOptions()\n"
+    "connectionScreen = e:GetEngineConnection()\n"
+    "multiplayerScreen = e:GetEngineMultiPlayer()\n"
     "mapScreen = e:GetEngineMap()\n"
     "journalScreen = e:GetEngineJournal()\n"
     "worldMapScreen = e:GetEngineWorldMap()\n"
@@ -53,6 +55,8 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     tolua_usertype(L, "CScreenSave");
     tolua_usertype(L, "CScreenLoad");
     tolua_usertype(L, "CScreenOptions");
+    tolua_usertype(L, "CScreenConnection");
+    tolua_usertype(L, "CScreenMultiPlayer");
     tolua_usertype(L, "CScreenMap");
     tolua_usertype(L, "CScreenJournal");
     tolua_usertype(L, "CScreenWorldMap");
@@ -74,6 +78,8 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     BindRegisterScreenWorldMap(L);
     BindRegisterApplicationSaveLoad(L);
     BindRegisterScreenSaveLoad(L);
+    BindRegisterApplicationConnection(L);
+    BindRegisterScreenConnection(L);
     BindRegisterGame(L);
     BindRegisterGameOptions(L);
     RunEmbeddedChunk(L);

@@ -208,6 +208,9 @@ public:
     // into the slot (the host marks it filled, 11) or empties it (the host
     // marks 12, a client whose slot is in play asks the host again).
     bool RequestCharacterData(const CString& name, int characterSlot, int32_t bWait);
+    // A joining client asks the host for a character slot ('P','D' with
+    // the 2-byte slot); the answer is left waiting for the caller.
+    bool RequestCharacter(int characterSlot);
     bool SendCharacterData(const CString& name, int characterSlot, int32_t hasCharacter);
     bool OnCharacterDataRequest(int senderSlot, const uint8_t* frame, uint32_t length);
     bool OnCharacterData(int senderSlot, const uint8_t* frame, uint32_t length);

@@ -109,6 +109,15 @@ bool CGameMessenger::RequestCharacterData(const CString& name, int characterSlot
     return applied;
 }
 
+bool CGameMessenger::RequestCharacter(int characterSlot)
+{
+    if (!m_pNetwork || characterSlot < 0 || characterSlot >= kSlots)
+        return false;
+    CString host;
+    m_pNetwork->GetPlayerName(m_pNetwork->GetHostSlot(), host);
+    return RequestCharacterData(host, characterSlot, 0);
+}
+
 bool CGameMessenger::OnCharacterDataRequest(int senderSlot, const uint8_t* frame, uint32_t length)
 {
     CMessageFrameReader reader(frame, length);

@@ -113,6 +113,9 @@ public:
     int32_t m_storePlayerId = 0;
     uint8_t m_lobbyFlag = 0;
     CString m_gameType;
+    // This machine only: a joined client that still has to fetch the
+    // party's characters from the host.
+    uint8_t m_bWaitingForCharacters = 0;
 
 private:
     uint8_t* PermissionRow(int slot);

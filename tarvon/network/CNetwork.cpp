@@ -213,6 +213,7 @@ void CNetwork::LeaveSession(int nReason)
     for (int slot = 0; slot < kMaxPlayers; ++slot)
         RemovePlayer(slot);
     FreeQueue(m_systemQueue);
+    m_bSessionOpen = 0;
     m_nLastLeaveReason = nReason;
 }
 

@@ -122,6 +122,97 @@ public:
     uint32_t GetPlayerID(int nSlot) const { return nSlot >= 0 && nSlot < kMaxPlayers ? m_playerIds[nSlot] : 0; }
     uint32_t GetLocalPlayerID() const { return GetPlayerID(m_nLocalSlot); }
 
+    // Service providers: the direct TCP/IP provider (connection kind 8,
+    // ready as soon as it is selected) is always offered; the online lobby
+    // (kind 1) and the platform game service (kind 2) are offered by
+    // services outside the program, which say when they are ready.
+    static constexpr int kMaxProviders = 4;
+    static constexpr int32_t kProviderLobby = 1;
+    static constexpr int32_t kProviderGameService = 2;
+    static constexpr int32_t kProviderDirect = 8;
+    static constexpr int32_t kSessionPort = 47630;
+    // Codes of the join step and of CreateLocalPlayer.
+    static constexpr int32_t kJoined = 0;
+    static constexpr int32_t kNameTaken = 1;
+    static constexpr int32_t kJoinFailed = 3;
+    static constexpr int32_t kJoinRejected = 4;
+    static constexpr int32_t kJoinPending = 5;
+    static constexpr int32_t kJoinRefused = 6;
+    // Session flags: 1 open for joining, 2 a password is needed.
+    static constexpr uint32_t kSessionJoinable = 1;
+    static constexpr uint32_t kSessionPassword = 2;
+
+    // Lists the providers anew (the direct one first); the selection is
+    // dropped. A provider outside the program adds itself with
+    // AddServiceProvider after each enumeration.
+    void EnumerateProviders();
+    int AddServiceProvider(int32_t kind, const char* name, bool ready);
+    int GetProviderCount() const { return m_nProviders; }
+    // The connection kind of a listed provider, -1 for another index.
+    int32_t GetProviderConnectionKind(int index) const;
+    // Selects a listed provider and tells the menus its kind
+    // (mp_backend_type); false for another index.
+    bool SelectServiceProvider(int index);
+    // A provider is selected and says it is ready.
+    bool HasServiceProvider() const;
+    // No provider selected and the session layer closed.
+    void DeselectServiceProvider();
+    // The kind of the selected provider, -1 without one.
+    int32_t GetCurrentProviderKind() const { return GetProviderConnectionKind(m_nCurrentProvider); }
+    // The session layer's release; nothing is held between frames here.
+    void ReleaseSessionLayer() {}
+
+    // The session layer: opened with the create flag for hosting or a
+    // direct address, without it for joining a listed session. False
+    // without a selected provider.
+    bool OpenSession(int32_t bCreate);
+    bool IsSessionOpen() const { return m_bSessionOpen != 0; }
+    // The host step: the session opened with this machine as host in
+    // slot 0, listed in mp_sessions. False when the layer is not open or
+    // the transport cannot offer it.
+    bool HostSession();
+    // The join step for the selected session or address: kJoined, or
+    // kJoinFailed, kJoinRejected, kJoinPending or kJoinRefused.
+    int32_t JoinSession();
+    // Puts this machine's player under the set name into its slot: 0, or
+    // kNameTaken (another player has the name) or kJoinFailed (no session,
+    // no name).
+    int32_t CreateLocalPlayer();
+    // Refreshes the player list from the session layer; with bActivate the
+    // players waiting to be taken in are activated. The active players.
+    int EnumeratePlayers(int32_t bActivate);
+    // Host: activates the players the session layer took in since; true
+    // when one was.
+    bool ActivatePendingPlayers();
+    // Selects the session at an index of mp_sessions (0: the direct
+    // address) and takes its flags and stored password; false without it.
+    bool SelectListedSession(int index);
+    void ClearSessionSelection();
+    int GetSelectedSession() const { return m_nSelectedSession; }
+    bool IsPasswordRequired() const { return (m_nListedFlags & kSessionPassword) != 0; }
+    const CString& GetListedPassword() const { return m_sListedPassword; }
+    void SetSessionFlags(uint32_t flags) { m_nSessionFlags = flags; }
+    // At most kMaxPlayers; other values keep the maximum as it is.
+    void SetMaxPlayers(int count);
+    // Restarts the silence timer of a player slot.
+    void RestartSilenceTimer(int nSlot, uint32_t now);
+
+    // The session identity and the texts given for hosting and joining.
+    static constexpr int kGuidSize = 16;
+    uint8_t m_applicationGuid[kGuidSize] = {};
+    uint8_t m_bGuidSet = 0;
+    CString m_sGameVersion;
+    CString m_sSessionName;
+    uint8_t m_bSessionNameSet = 0;
+    CString m_sSessionDescription;
+    CString m_sSessionPassword;
+    uint8_t m_bHasPassword = 0;
+    uint32_t m_nSessionFlags = 0;
+    CString m_sPlayerName;
+    uint8_t m_bPlayerNameSet = 0;
+    // The address to join or host on ("+connect", "TCP/IP Address").
+    CString m_sAddress;
+
     // Every frame handed to SendMessage is also kept here, oldest first, at
     // most kKeptPackets, with its payload (what was sent and to whom).
     struct CPacket {
@@ -199,6 +290,20 @@ private:
     void PushFrame(CFrameQueue& queue, CFrame* frame);
     bool SendFrame(const CString& name, uint32_t flags, const uint8_t* frame, uint32_t length);
 
+    struct CServiceProvider {
+        int32_t m_nKind;
+        uint8_t m_bReady;
+        CString m_name;
+    };
+    CServiceProvider m_providers[kMaxProviders];
+    int m_nProviders = 0;
+    int m_nCurrentProvider = -1;
+    uint8_t m_bSessionOpen = 0;
+    uint8_t m_bCreateSession = 0;
+    int m_nMaxPlayers = kMaxPlayers;
+    int m_nSelectedSession = -1;
+    uint32_t m_nListedFlags = 0;
+    CString m_sListedPassword;
     CPtrList m_sentPackets{10};
     CFrameQueue m_outgoing[kMaxPlayers];
     CFrameQueue m_incoming[kMaxPlayers];

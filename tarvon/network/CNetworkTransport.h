@@ -18,4 +18,20 @@ public:
     // The next received frame (new[]; the caller owns it), its length and
     // its sender's player id; null when nothing waits.
     virtual uint8_t* Receive(uint32_t* pFromPlayerId, uint32_t* pLength) = 0;
+    // Offers this machine's session on the port; false when it cannot.
+    virtual bool Host(int32_t port, int maxPlayers)
+    {
+        (void)port, (void)maxPlayers;
+        return true;
+    }
+    // Asks the session at the address to take this machine in under the
+    // name and password: 0 when it did (the layer has filled the network
+    // object's player slots and session state), else 3 failure, 4 rejected,
+    // 5 still pending or 6 refused for another reason.
+    virtual int32_t Join(const char* address, int32_t port, const char* name, const char* password)
+    {
+        (void)address, (void)port, (void)name, (void)password;
+        return 3;
+    }
+
 };

@@ -1,16 +1,60 @@
 #pragma once
-// The multiplayer lobby screen: its pending-state word and the session
-// operations the application calls when a session ends.
+// The multiplayer lobby: the players of the session with their
+// permissions, the six character slots with their controlling player,
+// ready state and portrait, the session's data and a chat. It serves
+// before the game (engine state 1) and, over the dimmed running world,
+// during it (state 2). Everything shown reaches the menu "MULTIPLAYER"
+// through the Lua table `multiplayer` and the menus' slot functions.
 
+#include "pellix/base/CString.h"
 #include "tarvon/screens/CTarvonEngine.h"
+
+class CGameSprite;
 
 class CScreenMultiPlayer : public CTarvonEngine {
 public:
     CScreenMultiPlayer() : CTarvonEngine(kFullKeyTable) {}
+    static constexpr const char* kMenu = "MULTIPLAYER";
+    static constexpr const char* kChatOverlay = "MP_CHAT_OVERLAY";
+    static constexpr int kSlots = 6;
+    // The character fetch of a joining client: tries per slot and the time
+    // each waits for the host.
+    static constexpr int kFetchTries = 3;
+    static constexpr uint32_t kFetchWaitMs = 5000;
+
     // Leaves the lobby's session view.
     void Logout() { m_bLoggedIn = 0; }
-    // Posts the session texts to the chat (no session settings yet).
-    void NotifySessionState(int32_t nState) { m_nNotifiedState = nState; }
+    // Posts the lobby's state texts to the chat for the engine state.
+    void NotifySessionState(int32_t nState);
+    // Publishes the player and character slots and the session data.
+    void UpdateSlotsLua();
+    // Refreshes the slot texts, lists the own player once the party is
+    // complete, and rebuilds `multiplayer`.
+    void RefreshSlots();
+    // The chat edit's text becomes empty.
+    void ClearChatEdit();
+    // The RGB text of a colour number ("%06x").
+    static void GetColorText(uint8_t colour, char out[7]);
+
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnUpdate() override;
+    void OnRender() override;
+    void OnKeyDown(int32_t count) override;
+    int32_t GetEngineState() const { return m_nScreenState; }
+    void SetChatText(const CString& text, int32_t flag) override;
+    bool WantsShiftKey() override { return true; }
+    void OnShiftKey(bool down) override { m_bShiftKey = down ? 1 : 0; }
+    bool WantsCtrlKey() override { return true; }
+    void OnCtrlKey(bool down) override { m_bCtrlKey = down ? 1 : 0; }
+    bool WantsCapsLock() override { return true; }
+    void OnCapsLock(uint32_t state) override { m_nCapsLock = state; }
+    bool HitTestLeftButton() override { return true; }
+    bool HitTestRightButton() override { return true; }
+    void OnLeftButtonDown(CPoint point) override;
+    void OnLeftButtonUp(CPoint point) override;
+    void OnRightButtonDown(CPoint point) override;
+    void OnRightButtonUp(CPoint point) override;
 
     int32_t m_nPendingState = 0;
     // Set while the screen starts the session's game (its saves and area
@@ -18,11 +62,35 @@ public:
     int32_t m_bStartingGame = 0;
     int32_t m_bLoggedIn = 0;
     int32_t m_nNotifiedState = -1;
-    // The screen's state; 1 while it keeps the session's saved game, so a
-    // teardown leaves the saved-game data alone.
+    // The engine state: 0 not open, 1 the lobby before the game, 2 the
+    // lobby over a running game.
     int32_t m_nScreenState = 0;
     // Opens the character modification of a session reached from a game.
     void ModifyCharacters() { ++m_nModifyRequests; }
     int32_t m_nModifyRequests = 0;
     int32_t CheckScreenState() const { return m_nScreenState == 1 ? 1 : 0; }
+
+    int32_t m_nModifiedCharacterSlot = -1;
+    int32_t m_nCharacterSlot = 0;
+    int32_t m_nKickSlot = 0;
+    int32_t m_bLoadedSeen = 0;
+    int32_t m_bGameFileRequested = 0;
+    // Per character slot: the character text and the small portrait name.
+    CString m_slotNames[kSlots];
+    CString m_slotPortraits[kSlots];
+    uint8_t m_bShiftKey = 0;
+    uint8_t m_bCtrlKey = 0;
+    uint32_t m_nCapsLock = 0;
+
+private:
+    void RefreshSlotTexts(int slot);
+    void BuildLuaTable();
+    void PublishSessionData();
+    // The joining client fetches the party's characters from the host;
+    // false when the session ended on the way.
+    bool FetchCharacters();
+    void EndLostSession();
+    // Whether the lobby may start the game (its start actions come with
+    // the lobby's buttons; until then never).
+    bool CanStartGame() const { return false; }
 };

@@ -25,7 +25,7 @@ constexpr int RES_TYPE_WEBM = 1023;
 // interface scripts can call them, doing nothing until installed.
 const std::vector<std::string> kDeferred = {
     // chat, console, multiplayer
-    "RequestMultiplayerGameDetails", "JoinMultiplayerGame", "GetPasswordRequired", "ShutdownGame",
+    "RequestMultiplayerGameDetails", "GetPasswordRequired", "ShutdownGame",
     "LuaConsoleInput",
     // party, portraits, character record, journal
     "OnPortraitLClick", "OnPortraitRClick", "OnPortraitDblClick", "SetHairColor", "SetSkinColor", "SetMajorColor",
@@ -51,7 +51,7 @@ const std::vector<std::string> kServedElsewhere = {
     "ClickItem", "ClickObjectInWorld", "ClickScreen", "ClickWorldAt", "EnterEdit", "HoverMouseOver",
     "HoverMouseOverObject", "LookAtObjectInWorld", "ScrollLists", "SelectDialogueOption", "SelectListItem",
     "FindItemWithCev", "FindItemWithText", "GetMenuItemByName", "PressKeyboardButton",
-    "OnAddUserEntry", "OnEditUserEntry", "OnRemoveUserEntry", "SendChatMessage",
+    "OnAddUserEntry", "OnEditUserEntry", "OnRemoveUserEntry", "SendChatMessage", "JoinMultiplayerGame",
 };
 
 int Deferred(lua_State*)
@@ -238,6 +238,7 @@ void uiRegisterLuaFunctions()
     uiRegisterSettingsFunctions(L);
     uiRegisterAutomationFunctions(L);
     uiRegisterJournalFunctions(L);
+    uiRegisterSessionFunctions(L);
 }
 
 void uiPushInfoPopup(int strref)

@@ -88,3 +88,5 @@ const VasEntry* VasGeneralFunctions(size_t* count);
 const VasEntry* VasMenuFunctions(size_t* count);
 // The journal menu's note edits and the chat line (VastriumJournal.cpp).
 void uiRegisterJournalFunctions(lua_State* L);
+// Vastrium_JoinMultiplayerGame (VastriumSession.cpp).
+void uiRegisterSessionFunctions(lua_State* L);

@@ -32,6 +32,7 @@
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/screens/CScreenAI.h"
 #include "tarvon/screens/CScreenChapter.h"
+#include "tarvon/game/GameLua.h"
 #include "tarvon/screens/CScreenConnection.h"
 #include "tarvon/screens/CScreenCreateParty.h"
 #include "tarvon/screens/CScreenJournal.h"
@@ -379,7 +380,8 @@ TEST_F(CTarvonPellixSessionTest, ClientLeavesWhenTheHostIsSilentWhileTheClockRun
     EXPECT_EQ(m_net->m_nSessionState, 0);
     EXPECT_EQ(m_net->m_nLastLeaveReason, 1);
     EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenConnection);
-    EXPECT_EQ(m_app->m_pScreenConnection->m_nDisconnectReason, 1);
+    // No reason was recorded: the general text shows.
+    EXPECT_EQ(GameLuaGetNumber("TEXT_popup_info", 0), double(0xF004A2));
     EXPECT_EQ(m_app->m_pScreenMultiPlayer->m_nNotifiedState, 0);
     EXPECT_EQ(m_app->m_messenger.m_bSessionClosed, 0);
 }

@@ -1462,7 +1462,8 @@ TEST_F(SaveGameCaptureTest, ASaveAndQuitInASessionLeavesItForTheConnectionScreen
     EXPECT_EQ(lobby->m_nPendingState, 0);
     EXPECT_EQ(lobby->m_nNotifiedState, 0);
     EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenConnection));
-    EXPECT_EQ(m_app->m_pScreenConnection->m_nDisconnectReason, 1);
+    // No reason was recorded: the general text shows.
+    EXPECT_EQ(GameLuaGetNumber("TEXT_popup_info", 0), double(0xF004A2));
     EXPECT_EQ(m_app->m_network.m_nSessionState, 0);
     EXPECT_EQ(m_app->m_network.m_nLastLeaveReason, 1);
     EXPECT_EQ(m_app->m_messenger.m_bInSession, 0);

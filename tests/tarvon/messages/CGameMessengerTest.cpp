@@ -311,7 +311,10 @@ TEST_F(CGameMessengerTest, UpdateSessionStateActsOnRequests)
     EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenMultiPlayer));
     EXPECT_EQ(s.m_fromInGame, 1);
     EXPECT_EQ(SentCount('M', 'l', 0), 1u);
-    EXPECT_EQ(SentCount('M', 'S', 0), 1u);
+    // The settings go out once for the request and once more when the
+    // opened lobby lists the host's own player.
+    EXPECT_EQ(SentCount('M', 'S', 0), 2u);
+    EXPECT_TRUE(s.IsPlayerListed(int32_t(m_app->m_network.GetLocalPlayerID())));
     EXPECT_EQ(router.m_lastFromInGame, 1);
 
     // The leave request leaves once.

@@ -39,7 +39,10 @@ protected:
     void SetUp() override
     {
         GameStartTest::SetUp();
-        WriteSelfNamingStrings(m_install, {kSavedText, kTimeFormat, kArenaChapter, kForbiddenName}, 64,
+        std::vector<uint32_t> refs = {kSavedText, kTimeFormat, kArenaChapter, kForbiddenName};
+        for (uint32_t ref : MoreEngineRefs())
+            refs.push_back(ref);
+        WriteSelfNamingStrings(m_install, refs, 64,
                                {{1, "Auto"}, {2, "Quick"}, {3, "Multi"}});
         using datakit::TwoDAWriter;
         Override("SAVENAME.2DA", TwoDAWriter("0")
@@ -72,6 +75,9 @@ protected:
         m_load = m_app->m_pScreenLoad;
         m_options = m_app->m_pScreenOptions;
     }
+
+    // Engine references a fixture built on this one needs named too.
+    virtual std::vector<uint32_t> MoreEngineRefs() const { return {}; }
 
     void Lua(const std::string& chunk) const
     {

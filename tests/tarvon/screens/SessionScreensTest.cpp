@@ -90,7 +90,7 @@ TEST_F(SessionScreensTest, QuitLeavesTheSessionOnceForTheConnectionScreen)
     m_app->SelectEngine(m_options);
     Lua("optionsScreen:QuitGame()");
     EXPECT_TRUE(Active(m_connection));
-    EXPECT_EQ(m_connection->m_nDisconnectReason, 1);
+    EXPECT_EQ(LuaText("TEXT_popup_info"), std::to_string(0xF004A2));
     EXPECT_EQ(m_lobby->m_bLoggedIn, 0);
     EXPECT_EQ(m_lobby->m_nNotifiedState, 0);
     EXPECT_EQ(m_app->m_network.m_nSessionState, 0);

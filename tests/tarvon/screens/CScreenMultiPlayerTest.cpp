@@ -1,0 +1,218 @@
+// The lobby on one machine: the slot functions and session data it hands
+// the menus, the `multiplayer` table, the state texts it posts and the
+// refresh that skips every tenth update.
+
+#include "tests/tarvon/screens/ConnectionFixture.h"
+
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CSessionSettings.h"
+#include "tests/support/MessageBoxText.h"
+#include "tests/support/SelfNamingStrings.h"
+
+namespace {
+
+class CScreenMultiPlayerTest : public ConnectionScreensTest {
+protected:
+    void SetUp() override
+    {
+        ConnectionScreensTest::SetUp();
+        // The menus' slot functions record what they were given.
+        Lua("calls = { player = {}, character = {}, cleared = {}, matched = {} }\n"
+            "function updateMultiplayerPlayerSlot(n, k, v) calls.player[n] = calls.player[n] or {}; calls.player[n][k] = v end\n"
+            "function clearPlayerSlot(n, keep) calls.cleared['p' .. n] = keep end\n"
+            "function updateMultiplayerCharacterSlot(n, k, v) calls.character[n] = calls.character[n] or {}; calls.character[n][k] = v end\n"
+            "function clearCharacterSlot(n, keep) calls.cleared['c' .. n] = keep end\n"
+            "function chapterText() return 'Chapter ' .. chapter end\n"
+            "function matchMultiplayerGameType(t) calls.matched[#calls.matched + 1] = t end\n"
+            "function updateMultiplayerSessionData(name, kind, chapterName, time, difficulty)\n"
+            "  calls.session = { name = name, kind = kind, chapter = chapterName, time = time, difficulty = difficulty } end\n");
+        // A hosted session with the own player in slot 0.
+        m_net->m_nSessionState = 1;
+        m_net->m_bHosting = 1;
+        m_net->m_nLocalSlot = 0;
+        m_net->SetPlayer(0, 1, "Ada");
+        m_net->m_sSessionName = "Evening";
+        m_net->m_sGameVersion = "KQYT-MAIN-v1.0.0";
+    }
+    void SetVariable(const char* name, int32_t value)
+    {
+        if (CVariable* variable = m_game->m_variables.Find(CString(name)))
+            variable->m_intValue = value;
+        else
+            SetGlobal(name, value);
+    }
+    CGameSprite* Member(int slot) { return m_game->GetPartyMember(slot); }
+    CSessionSettings& Settings() { return m_game->m_multiplayerSettings; }
+};
+
+TEST_F(CScreenMultiPlayerTest, ColourNumbersGiveTheirFixedRgbTexts)
+{
+    const struct {
+        uint8_t colour;
+        const char* text;
+    } cases[] = {{0, "7b7174"}, {27, "00fcff"}, {74, "ffffff"}};
+    for (const auto& c : cases) {
+        char text[7];
+        CScreenMultiPlayer::GetColorText(c.colour, text);
+        EXPECT_STREQ(text, c.text) << int(c.colour);
+    }
+}
+
+TEST_F(CScreenMultiPlayerTest, UpdateSlotsLuaPublishesPlayersCharactersAndSessionData)
+{
+    ASSERT_NE(Member(0), nullptr);
+    ASSERT_NE(Member(1), nullptr);
+    Member(0)->m_baseStats.m_colors[2] = 74;
+    Member(1)->m_baseStats.m_colors[2] = 0;
+    Settings().SetCharacterController(1, 0, 0, 0);
+    Settings().m_characterReady[1] = 1;
+    m_lobby->UpdateSlotsLua();
+    EXPECT_EQ(LuaText("multiplayerLocalPlayerID"), "1");
+    EXPECT_EQ(LuaText("calls.player[1].name"), "Ada");
+    EXPECT_EQ(LuaText("calls.player[1].id"), "1");
+    for (int n = 2; n <= 6; ++n)
+        EXPECT_EQ(LuaText("calls.cleared.p" + std::to_string(n)), "false") << n;
+    EXPECT_EQ(LuaText("calls.character[1].color"), "ffffff");
+    EXPECT_EQ(LuaText("calls.character[2].color"), "7b7174");
+    EXPECT_EQ(LuaText("calls.character[1].name"), std::string(Member(0)->GetName().GetString()));
+    EXPECT_EQ(LuaText("calls.character[2].ready"), "true");
+    EXPECT_EQ(LuaText("calls.character[1].ready"), "false");
+    EXPECT_EQ(LuaText("calls.character[2].player"), "1");
+    EXPECT_EQ(LuaText("calls.cleared.c3"), "false");
+    EXPECT_EQ(LuaText("calls.character[3].inprogress"), "false");
+    // The host's game type is its version string up to the "v".
+    EXPECT_EQ(std::string(Settings().m_gameType.GetString()), "kqyt-main");
+    EXPECT_EQ(LuaText("calls.session.name"), "Evening");
+    EXPECT_EQ(LuaText("calls.session.chapter"), "Chapter 1");
+    EXPECT_FALSE(LuaText("calls.session.time").empty());
+    EXPECT_EQ(LuaText("calls.matched[1]"), "nil");
+}
+
+TEST_F(CScreenMultiPlayerTest, AClientWithAnotherGameTypeMatchesTheHostsOnce)
+{
+    m_net->m_bHosting = 0;
+    Settings().m_gameType = "kqyt-hills";
+    m_lobby->UpdateSlotsLua();
+    m_lobby->UpdateSlotsLua();
+    EXPECT_EQ(LuaText("#calls.matched"), "1");
+    EXPECT_EQ(LuaText("calls.matched[1]"), "kqyt-hills");
+    EXPECT_EQ(std::string(m_net->m_sGameVersion.GetString()), "kqyt-hills");
+}
+
+TEST_F(CScreenMultiPlayerTest, DifficultyComesFromTheGameVariablesWithNightmareWinning)
+{
+    const struct {
+        int32_t difficulty, story, nightmare, expected;
+    } cases[] = {{3, 0, 0, 3}, {3, 1, 0, 1}, {3, 1, 1, 7}, {2, 0, 1, 7}};
+    for (const auto& c : cases) {
+        SetVariable("GameDifficulty", c.difficulty);
+        SetVariable("QV_STORY_MODE", c.story);
+        SetVariable("QV_NIGHTMARE_MODE", c.nightmare);
+        m_lobby->UpdateSlotsLua();
+        EXPECT_EQ(LuaText("calls.session.difficulty"), std::to_string(c.expected));
+    }
+}
+
+TEST_F(CScreenMultiPlayerTest, TheMultiplayerTableFollowsTheSlotsAndTheImportSetting)
+{
+    Settings().m_lobbyFlag = 1;
+    m_lobby->m_nScreenState = 1;
+    const struct {
+        uint8_t setting;
+        const char* value;
+    } imports[] = {{7, "0"}, {3, "1"}, {1, "2"}, {0, "-1"}};
+    for (const auto& c : imports) {
+        Settings().SetImportSetting(c.setting);
+        m_lobby->RefreshSlots();
+        EXPECT_EQ(LuaText("multiplayer.importsetting"), c.value) << int(c.setting);
+    }
+    EXPECT_EQ(LuaText("#multiplayer.player"), "1");
+    EXPECT_EQ(LuaText("multiplayer.player[1].name"), "Ada");
+    EXPECT_EQ(LuaText("multiplayer.donebuttonclickable"), "false");
+
+    // Character texts and clickable fields by slot status. Slots 0 and 1
+    // hold the party; 2 is free, 3 being created, 4 filled without a
+    // character.
+    Settings().m_characterStatus[0] = 1;
+    Settings().m_characterStatus[1] = 1;
+    Settings().m_characterStatus[2] = 0;
+    Settings().m_characterStatus[3] = 2;
+    Settings().m_characterStatus[4] = 1;
+    Settings().m_characterStatus[5] = 0;
+    for (int slot = 0; slot < 6; ++slot)
+        Settings().SetCharacterController(slot, 0, 0, 0);
+    Settings().SetPlayerListed(1, 0, 0);
+    m_lobby->RefreshSlots();
+    EXPECT_EQ(LuaText("multiplayer.character[3].name"), SelfName(0xF00460));
+    EXPECT_EQ(LuaText("multiplayer.character[4].name"), SelfName(0xF003A5));
+    EXPECT_EQ(LuaText("multiplayer.character[5].name"), SelfName(0xF0044B));
+    const std::string first = LuaText("multiplayer.character[1].name");
+    EXPECT_NE(first, SelfName(0xF003CD));
+    EXPECT_NE(first, SelfName(0xF0044B));
+    // Own and filled: ready and portrait can be clicked; slot 0's
+    // controller cannot be changed, slot 1's can by the host.
+    EXPECT_EQ(LuaText("multiplayer.character[1].readyclickable"), "true");
+    EXPECT_EQ(LuaText("multiplayer.character[1].portraitclickable"), "true");
+    EXPECT_EQ(LuaText("multiplayer.character[1].controlledclickable"), "false");
+    EXPECT_EQ(LuaText("multiplayer.character[2].controlledclickable"), "true");
+    EXPECT_EQ(LuaText("multiplayer.character[2].controlled"), "Ada");
+    // Being created: nothing to click on its name or ready mark.
+    EXPECT_EQ(LuaText("multiplayer.character[4].readyclickable"), "false");
+    EXPECT_EQ(LuaText("multiplayer.character[4].nameclickable"), "false");
+    // A filled slot without its character keeps the own player unlisted.
+    EXPECT_FALSE(Settings().IsPlayerListed(1));
+    Settings().m_characterStatus[4] = 0;
+    m_lobby->RefreshSlots();
+    EXPECT_TRUE(Settings().IsPlayerListed(1));
+
+    // Without the loaded flag the texts are not stored and nothing is
+    // clickable.
+    Settings().m_lobbyFlag = 0;
+    Settings().m_characterStatus[2] = 2;
+    m_lobby->RefreshSlots();
+    EXPECT_EQ(LuaText("multiplayer.character[3].name"), SelfName(0xF00460));
+    EXPECT_EQ(LuaText("multiplayer.character[1].readyclickable"), "false");
+    EXPECT_EQ(LuaText("multiplayer.character[2].controlledclickable"), "false");
+}
+
+TEST_F(CScreenMultiPlayerTest, NotifySessionStatePostsTheWaitingAndNotLoadedTexts)
+{
+    ClearMessageBox();
+    Settings().m_bWaitingForCharacters = 1;
+    Settings().m_lobbyFlag = 0;
+    m_lobby->NotifySessionState(1);
+    std::string text;
+    for (const std::string& line : MessageBoxLines())
+        text += line + "\n";
+    const size_t waiting = text.find(SelfName(0xF004D1));
+    ASSERT_NE(waiting, std::string::npos) << text;
+    EXPECT_NE(text.find(SelfName(0xF004D2), waiting), std::string::npos) << text;
+    // Loaded and not waiting: nothing to say.
+    ClearMessageBox();
+    Settings().m_bWaitingForCharacters = 0;
+    Settings().m_lobbyFlag = 1;
+    m_lobby->NotifySessionState(1);
+    EXPECT_TRUE(MessageBoxLines().empty());
+}
+
+TEST_F(CScreenMultiPlayerTest, TheLoadedFlagIsAnnouncedOnceAndTheRefreshSkipsEveryTenthUpdate)
+{
+    m_app->SelectEngine(m_lobby);
+    m_lobby->m_nScreenState = 1;
+    ClearMessageBox();
+    Settings().m_lobbyFlag = 1;
+    m_lobby->m_bLoadedSeen = 0;
+    for (int32_t count : {10, 11, 20}) {
+        Lua("multiplayer = nil");
+        m_app->m_nUpdateCount = count;
+        m_lobby->OnUpdate();
+        EXPECT_EQ(LuaText("multiplayer == nil"), count % 10 == 0 ? "true" : "false") << count;
+    }
+    size_t announced = 0;
+    for (const std::string& line : MessageBoxLines())
+        announced += line.find(SelfName(0xF0044A)) != std::string::npos;
+    EXPECT_EQ(announced, 1u);
+}
+
+} // namespace
