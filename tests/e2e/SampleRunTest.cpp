@@ -304,8 +304,8 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // The world map from the area map showed both areas, their labels and
     // the marker; the party set out from the village's edge, picked the
     // riverbank and arrived there in formation, the clock on by the road.
-    ExpectWorldMap(m_home / "home/ScrnShot/Scrn020.png", game);
-    ExpectJourney(m_home / "home/ScrnShot/Scrn021.png", game);
+    ExpectWorldMap(m_home / "home/ScrnShot/Scrn021.png", game);
+    ExpectJourney(m_home / "home/ScrnShot/Scrn022.png", game);
     // The sample's data is read without complaint: key file, archive,
     // shaders, Lua and menus.
     for (const char* complaint : {"can't open", "Could not compile", "Invalid token in menu", "Error loading menu",

@@ -1067,8 +1067,9 @@ local function arrivalFaults(s)
 				table.insert(faults, string.format('%s and %s share the cell %s', cells[key], name, key))
 			end
 			cells[key] = name
-			-- The entry on the east side: (width - 161, height / 2).
-			if math.abs(c.x - (s.areaWidth - 161)) > 96 or math.abs(c.y - math.floor(s.areaHeight / 2)) > 96 then
+			-- The entry on the east side, (width - 161, height / 2): the
+			-- formation of six reaches some 160 pixels from its leader.
+			if math.abs(c.x - (s.areaWidth - 161)) > 176 or math.abs(c.y - math.floor(s.areaHeight / 2)) > 176 then
 				table.insert(faults, string.format('%s stands at %d %d, far from the entry', name, c.x, c.y))
 			end
 		end
