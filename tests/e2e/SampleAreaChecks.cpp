@@ -716,6 +716,10 @@ void ExpectJourney(const std::string& path, const GameProcess& game)
     EXPECT_EQ(road, 36000);
     EXPECT_GE(moved, road);
     EXPECT_LT(moved, road + 600);
+    // The message box told of the arrival, eight hours after the start at
+    // midnight of day 1 and the rests before.
+    const auto arrival = game.LinesWith("SCENARIO: arrival line: Arrived on day ");
+    EXPECT_EQ(arrival.size(), 1u) << game.Log();
     Picture picture;
     ASSERT_TRUE(LoadPicture(path, &picture)) << "no screenshot at " << path;
     const auto arrivals = Arrivals(game);

@@ -1110,6 +1110,9 @@ local function journey()
 	local s = state()
 	say(string.format('travelled to %s: the clock moved by %d of the road\'s %d', s.areaName,
 		timer:GetCurrentTime() - before, ROAD_TICKS))
+	-- The journey's time shows in the message box once it is over.
+	waitFor('the arrival line', function() return (worldMessageBoxText or ''):find('Arrived on day') ~= nil end)
+	say('arrival line: ' .. plain((worldMessageBoxText or ''):match('([^\n]*Arrived on day[^\n]*)')))
 	for _, c in ipairs(s.areaCreatures) do
 		local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
 		say(string.format('arrived %s at %d %d, window %d %d', c.name, c.x, c.y, wx or -1, wy or -1))
