@@ -1,7 +1,5 @@
 #include "tarvon/anim/CGameAnimationTypeTownStatic.h"
 
-#include "pellix/app/AppDisplay.h"
-#include "pellix/app/CPellix.h"
 #include "pellix/base/CResRef.h"
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/anim/AnimationIniKeys.h"
@@ -19,6 +17,8 @@ constexpr int16_t kGroupDamage = 2;
 constexpr int16_t kGroupLying = 3;
 constexpr int16_t kGroupTwitch = 4;
 constexpr int16_t kSequenceReady = 7;
+// Bodies from this id on stand in front of every wall's base line.
+constexpr uint16_t kIgnoreBaseLinesFrom = 0x4400;
 
 int32_t RandomBelow(int32_t n)
 {
@@ -208,26 +208,27 @@ bool CGameAnimationTypeTownStatic::GetFrameAndCycle(int16_t& cycle, int16_t& fra
     return true;
 }
 
-void CGameAnimationTypeTownStatic::Render(const CAreaView& view, const CPoint& point, uint32_t flags, uint32_t tint,
-                                          int32_t transparency)
+void CGameAnimationTypeTownStatic::Render(const CAreaView& constView, const CPoint& point, uint32_t flags,
+                                          uint32_t tint, int32_t transparency)
 {
-    CAppDisplay* app = g_pPellix ? g_pPellix->GetDisplay() : nullptr;
-    if (!app || !m_cell.GetRes())
+    // Drawing changes only the view's effect buffer.
+    CAreaView& view = const_cast<CAreaView&>(constView);
+    uint32_t f = flags | (m_animationID < kIgnoreBaseLinesFrom ? 0x80 : 0x480);
+    f |= transparency != 0 ? 0x6 : 0x4;
+    CRect frame;
+    CPoint centre;
+    GetBoundingRect(frame, centre);
+    if (!view.BeginEffectBuffer(frame, f))
         return;
-    uint32_t cellFlags = flags & (kDrawMirror | kDrawNearest);
-    if (flags & kDrawTint)
-        cellFlags |= VIDFLAG_IMAGE_TINT;
-    if (transparency != 0)
-        cellFlags |= VIDFLAG_CALLER_ALPHA;
-    const VidRect clip{view.m_viewRect.left, view.m_viewRect.top, view.m_viewRect.right, view.m_viewRect.bottom};
-    const int32_t x = point.x - view.m_lastRenderPosition.x + view.m_viewRect.left;
-    const int32_t y = point.y - view.m_lastRenderPosition.y + view.m_viewRect.top;
+    if (m_bNewPalette)
+        MonsterAnimApplyNewPalette(m_newPalette, m_cell, m_newPaletteEntries);
     // The draw's tint lowers the cell's own (a colour effect's), which is
-    // put back afterwards; an untinted cell draws with the draw's tint.
+    // put back afterwards.
     const uint32_t own = m_cell.GetTintColor();
     m_cell.SetTintColor(MonsterAnimLowerTint(own, tint));
-    m_cell.Render(x, y, clip, nullptr, 0, cellFlags, 255 - std::clamp(transparency, 0, 255));
+    view.DrawCellToEffectBuffer(m_cell, centre.x, centre.y, f, std::clamp(transparency, 0, 255));
     m_cell.SetTintColor(own);
+    MonsterAnimFinishBuffer(*this, view, point, frame, centre, GetRenderRect(point), f, true);
 }
 
 void CGameAnimationTypeTownStatic::ClearColorEffects(uint8_t range)

@@ -43,4 +43,6 @@ public:
     int16_t m_direction = 0;
     uint32_t m_falseColor = 1;
     uint8_t m_canLieDown = 1;
+    // The replacement palette's colours while one is loaded.
+    uint32_t m_newPaletteEntries[256] = {};
 };

@@ -4,6 +4,8 @@
 
 #include "tarvon/area/CAreaView.h"
 
+#include "pellix/app/AppDisplay.h"
+#include "pellix/app/CPellix.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/res/CResTables.h"
@@ -99,6 +101,10 @@ int32_t CAreaView::BeginEffectBuffer(const CRect& rect, uint32_t nFlags)
 {
     if (FadedOut())
         return 1;
+    // Objects may draw before the view's first render named its display:
+    // it is the application's all the same.
+    if (!m_pDisplay && g_pPellix && g_pPellix->GetDisplay())
+        m_pDisplay = &g_pPellix->GetDisplay()->m_vid;
     if (!m_pDisplay || rect.Width() <= 0 || rect.Height() <= 0)
         return 0;
     // The buffer's own pixels start at its top-left; cells and masks are

@@ -1,5 +1,6 @@
 // The application object as Lua sees it: the global g_pTarvonPellix, the
-// sound mixer getter and the start screen getter.
+// sound mixer getter, the start screen getter and the switch of the active
+// screen.
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/sound/SoundAppWiring.h"
@@ -35,6 +36,24 @@ int GetEngineStart(lua_State* L)
     return 1;
 }
 
+// e:SelectEngine(screen): makes any screen the active one; nil or another
+// object is refused, so the application never gets a null screen.
+int SelectEngine(lua_State* L)
+{
+    tolua_Error error;
+    if (!tolua_isusertype(L, 1, "CPellix", 0, &error) || !tolua_isusertype(L, 2, "CWarp", 0, &error)
+        || !tolua_isnoobj(L, 3, &error))
+        return BindRaiseArgumentError(L, "SelectEngine", &error);
+    auto* application = static_cast<CPellix*>(tolua_tousertype(L, 1, nullptr));
+    if (!application)
+        return BindRaiseInvalidSelf(L, "SelectEngine");
+    auto* engine = static_cast<CWarp*>(tolua_tousertype(L, 2, nullptr));
+    if (!engine)
+        return BindRaiseArgumentError(L, "SelectEngine", &error);
+    application->SelectEngine(engine);
+    return 0;
+}
+
 int GetApplication(lua_State* L)
 {
     tolua_pushusertype(L, g_pTarvonPellix, "CTarvonPellix");
@@ -63,6 +82,7 @@ void BindRegisterApplication(lua_State* L)
 {
     tolua_cclass(L, "CPellix", "CPellix", "", nullptr);
     tolua_beginmodule(L, "CPellix");
+    tolua_function(L, "SelectEngine", SelectEngine);
     tolua_endmodule(L);
 
     tolua_cclass(L, "CTarvonPellix", "CTarvonPellix", "CPellix", nullptr);

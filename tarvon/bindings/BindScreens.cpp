@@ -85,7 +85,11 @@ int CheckGUISong(lua_State* L)
 
 void BindRegisterScreens(lua_State* L)
 {
-    tolua_cclass(L, "CTarvonEngine", "CTarvonEngine", "", nullptr);
+    // Every screen is a CWarp, which is what SelectEngine takes.
+    tolua_cclass(L, "CWarp", "CWarp", "", nullptr);
+    tolua_beginmodule(L, "CWarp");
+    tolua_endmodule(L);
+    tolua_cclass(L, "CTarvonEngine", "CTarvonEngine", "CWarp", nullptr);
     tolua_beginmodule(L, "CTarvonEngine");
     tolua_function(L, "OnLeftPanelButtonClick", OnLeftPanelButtonClick);
     tolua_function(L, "OnRestButtonClick", OnRestButtonClick);

@@ -49,6 +49,7 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     tolua_usertype(L, "CTarvonPellix");
     tolua_usertype(L, "CSoundMixer");
     tolua_usertype(L, "CPellix");
+    tolua_usertype(L, "CWarp");
     tolua_usertype(L, "CTarvonEngine");
     tolua_usertype(L, "CScreenStart");
     tolua_usertype(L, "CScreenWorld");

@@ -607,3 +607,157 @@ void ExpectVillagerDialog(const std::string& path, const GameProcess& game)
             << "no reply text at row " << top << " of " << path;
     }
 }
+
+namespace {
+
+// The standing bodies' tunics (tools/mkinstall SampleCreatures): the cow's
+// white, the pilgrim's teal, dimmed by the area's light.
+bool WhiteBody(Rgb c) { return c.r >= 150 && std::abs(c.r - c.g) < 24 && std::abs(c.g - c.b) < 24; }
+bool TealBody(Rgb c) { return c.g > c.r + 50 && c.b > c.r + 50 && std::abs(c.g - c.b) < 40; }
+
+// Pixels of the kind in the box a 24 x 44 figure standing at the window
+// point covers.
+int CountBody(const Picture& picture, int x, int y, bool (*looks)(Rgb))
+{
+    int found = 0;
+    for (int py = y - 56; py <= y + 4; ++py)
+        for (int px = x - 14; px <= x + 14; ++px)
+            found += picture.Inside(px, py) && looks(picture.At(px, py)) ? 1 : 0;
+    return found;
+}
+
+// "SCENARIO: <prefix> <name> at <x> <y>, window <wx> <wy>" lines.
+struct Arrival {
+    int x = 0, y = 0, wx = 0, wy = 0;
+};
+std::map<std::string, Arrival> Arrivals(const GameProcess& game)
+{
+    std::map<std::string, Arrival> arrivals;
+    for (const std::string& line : game.LinesWith("SCENARIO: arrived ")) {
+        char name[32] = {};
+        Arrival a;
+        if (std::sscanf(line.c_str() + line.find("SCENARIO:"), "SCENARIO: arrived %31s at %d %d, window %d %d", name,
+                        &a.x, &a.y, &a.wx, &a.wy) == 5)
+            arrivals[name] = a;
+    }
+    return arrivals;
+}
+
+// The sample's world map picture and icons (tools/mkinstall
+// SampleRiverbank): meadow, the visited icon white, the reachable one
+// orange, the marker's red pennant.
+bool Meadow(Rgb c) { return c.g > c.r + 30 && c.g > c.b + 30; }
+bool Sandy(Rgb c) { return c.r > c.b + 50 && c.g > c.b + 30 && c.r >= 150; }
+
+} // namespace
+
+void ExpectStandingBodies(const std::string& path, const GameProcess& game)
+{
+    Picture picture;
+    ASSERT_TRUE(LoadPicture(path, &picture)) << "no screenshot at " << path;
+    const auto standing = WindowPoints(game, "standing");
+    const struct {
+        const char* name;
+        bool (*looks)(Rgb);
+    } bodies[] = {{"Cow", WhiteBody}, {"Pilgrim", TealBody}};
+    for (const auto& body : bodies) {
+        const auto found = standing.find(body.name);
+        ASSERT_NE(found, standing.end()) << "no window point of " << body.name << " logged:\n" << game.Log();
+        const auto [x, y] = found->second;
+        // The tunic alone is some 200 pixels.
+        EXPECT_GE(CountBody(picture, x, y, body.looks), 100) << body.name << " not drawn at " << x << "," << y
+                                                             << " in " << path;
+    }
+}
+
+void ExpectWorldMap(const std::string& path, const GameProcess& game)
+{
+    Picture picture;
+    ASSERT_TRUE(LoadPicture(path, &picture)) << "no screenshot at " << path;
+    const auto areas = WindowPoints(game, "world map");
+    ASSERT_EQ(areas.size(), 2u) << game.Log();
+    // The picture between the icons, away from the road and the labels.
+    EXPECT_TRUE(Meadow(PointOf(picture, 400, 500))) << "no meadow in " << path;
+    const auto [vx, vy] = areas.at("AR0100");
+    const auto [rx, ry] = areas.at("AR0200");
+    // The icons' discs: the village visited (white), the riverbank reachable
+    // (orange), read beside their centres where the marker does not stand.
+    const Rgb village = PointOf(picture, vx - 6, vy + 4);
+    EXPECT_TRUE(Near(village, 0xF4, 0xF4, 0xF4, 40)) << village.r << "," << village.g << "," << village.b;
+    const Rgb riverbank = PointOf(picture, rx - 6, ry + 4);
+    EXPECT_TRUE(Near(riverbank, 0xF0, 0x8C, 0x28, 40)) << riverbank.r << "," << riverbank.g << "," << riverbank.b;
+    // The labels under the icons: visited in light green, reachable in pink.
+    int green = 0, pink = 0;
+    for (int y = vy + 12; y < vy + 60; ++y)
+        for (int x = vx - 60; x < vx + 60; ++x)
+            green += Near(PointOf(picture, x, y), 0xE6, 0xFF, 0xE6, 40) ? 1 : 0;
+    for (int y = ry + 12; y < ry + 60; ++y)
+        for (int x = rx - 60; x < rx + 60; ++x)
+            pink += Near(PointOf(picture, x, y), 0xFF, 0xA3, 0xA3, 40) ? 1 : 0;
+    EXPECT_GE(green, 20) << "no label under the village in " << path;
+    EXPECT_GE(pink, 20) << "no label under the riverbank in " << path;
+    // The party's marker: a red pennant above the village's point.
+    int red = 0;
+    for (int y = vy - 26; y < vy - 10; ++y)
+        for (int x = vx; x < vx + 14; ++x)
+            red += Near(PointOf(picture, x, y), 0xE0, 0x18, 0x18, 50) ? 1 : 0;
+    EXPECT_GE(red, 20) << "no marker at the village in " << path;
+}
+
+void ExpectJourney(const std::string& path, const GameProcess& game)
+{
+    // The clock moved by the road's time; the frames between the press and
+    // the first look at the clock add a few ticks.
+    const auto lines = game.LinesWith("SCENARIO: travelled to AR0200: the clock moved by ");
+    ASSERT_EQ(lines.size(), 1u) << game.Log();
+    int moved = 0, road = 0;
+    ASSERT_EQ(std::sscanf(lines[0].c_str() + lines[0].find("moved by "), "moved by %d of the road's %d", &moved, &road),
+              2);
+    EXPECT_EQ(road, 36000);
+    EXPECT_GE(moved, road);
+    EXPECT_LT(moved, road + 600);
+    // The message box told of the arrival, eight hours after the start at
+    // midnight of day 1 and the rests before.
+    const auto arrival = game.LinesWith("SCENARIO: arrival line: Arrived on day ");
+    EXPECT_EQ(arrival.size(), 1u) << game.Log();
+    Picture picture;
+    ASSERT_TRUE(LoadPicture(path, &picture)) << "no screenshot at " << path;
+    const auto arrivals = Arrivals(game);
+    ASSERT_EQ(arrivals.size(), 6u) << game.Log();
+    const struct {
+        const char* name;
+        int r, g, b;
+    } members[] = {{"Rowan", 0x28, 0x50, 0xD8}, {"Tamsin", 0xC8, 0x30, 0x28}, {"Bryn", 0x30, 0x90, 0x40},
+                   {"Corin", 0x78, 0x38, 0xA8}, {"Dalla", 0xD0, 0x88, 0x20}, {"Edda", 0x70, 0x70, 0x70}};
+    int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+    for (const auto& m : members) {
+        const auto found = arrivals.find(m.name);
+        ASSERT_NE(found, arrivals.end()) << m.name << " did not arrive:\n" << game.Log();
+        const Arrival& a = found->second;
+        minX = std::min(minX, a.x), maxX = std::max(maxX, a.x), minY = std::min(minY, a.y), maxY = std::max(maxY, a.y);
+        // Drawn there in the tunic's colour (the light dims it a little).
+        int tunic = 0;
+        for (int py = a.wy - 56; py <= a.wy + 4; ++py)
+            for (int px = a.wx - 14; px <= a.wx + 14; ++px)
+                if (picture.Inside(px, py)) {
+                    const Rgb c = picture.At(px, py);
+                    tunic += Near(c, m.r * 200 / 255, m.g * 200 / 255, m.b * 200 / 255, 48) ? 1 : 0;
+                }
+        EXPECT_GE(tunic, 60) << m.name << " not drawn at " << a.wx << "," << a.wy << " in " << path;
+    }
+    // In formation: close together on the riverbank's east side (its entry
+    // at 479, 192), not one on top of another (the scenario checked the
+    // cells).
+    EXPECT_LE(maxX - minX, 160);
+    EXPECT_LE(maxY - minY, 160);
+    EXPECT_GT(maxX - minX + maxY - minY, 16);
+    EXPECT_NEAR((minX + maxX) / 2, 479, 96);
+    EXPECT_NEAR((minY + maxY) / 2, 192, 96);
+    // Sand around them.
+    const Arrival& rowan = arrivals.at("Rowan");
+    int sand = 0;
+    for (int py = rowan.wy - 100; py <= rowan.wy + 100; py += 10)
+        for (int px = rowan.wx - 100; px <= rowan.wx + 100; px += 10)
+            sand += picture.Inside(px, py) && Sandy(picture.At(px, py)) ? 1 : 0;
+    EXPECT_GE(sand, 100) << "no sand around the party in " << path;
+}

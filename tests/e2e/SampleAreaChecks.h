@@ -62,3 +62,15 @@ void ExpectAreaMap(const std::string& path);
 void ExpectPartyPicker(const std::string& picker, const std::string& chosen, const std::string& after,
                        const GameProcess& game);
 void ExpectVillagerDialog(const std::string& path, const GameProcess& game);
+// The cow and the pilgrim, whose cells their animation ids name, drawn at
+// the window points the scenario logged for them.
+void ExpectStandingBodies(const std::string& path, const GameProcess& game);
+// The world map opened from the area map: the picture, the village's icon
+// white (visited) and the riverbank's orange (reachable) at the logged
+// points, their labels in their colours and the party's marker at the
+// village.
+void ExpectWorldMap(const std::string& path, const GameProcess& game);
+// The journey to the riverbank: the clock moved by the road's time, and
+// the six members arrived together on its east side, each drawn in its
+// tunic's colour on the riverbank's sand.
+void ExpectJourney(const std::string& path, const GameProcess& game);

@@ -203,7 +203,9 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
                              "walked past Fisher", "escape pressed twice", "rest requested", "walked away",
                              "loaded twice", "journal opened", "journal closed", "help opened, selected Rowan",
                              "help closed, selected Bryn Corin Dalla Edda Rowan Tamsin", "music option step 20",
-                             "area map opened", "dialog ended", "quit confirmation closed"})
+                             "area map opened", "dialog ended", "world map opened", "world map closed",
+                             "world map opened for the journey", "the party holds together after the journey",
+                             "quit confirmation closed"})
         EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: ") + step).empty()) << step << "\n" << game.Log();
     EXPECT_TRUE(game.LinesWith("SCENARIO: FAILED").empty()) << game.Log();
     // The play test's invariants held after every step.
@@ -212,7 +214,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
                              "the walk past the Fisher", "Escape", "Escape again", "the rest", "the load",
                              "the second load", "the load of the second cycle", "the journal", "the help",
                              "the zoom", "the menu load", "the journal note", "the chest", "the area map",
-                             "the dialog", "the party picker", "the load after the chest"})
+                             "the dialog", "the party picker", "the load after the chest", "the world map"})
     {
         // Step names are prefixes of one another ("Escape", "Escape again"):
         // a line counts for the step it ends with.
@@ -241,6 +243,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     ExpectHelpOverlay(m_home / "home/ScrnShot/Scrn002.png", m_home / "home/ScrnShot/Scrn001.png");
     ExpectSampleAreaScreenshot(m_home / "home/ScrnShot/Scrn002.png", game);
     ExpectPortraitBoxes(m_home / "home/ScrnShot/Scrn002.png");
+    ExpectStandingBodies(m_home / "home/ScrnShot/Scrn002.png", game);
     // The two notes at the well became one marker, the second text joined
     // to the first.
     EXPECT_EQ(game.LinesWith("SCENARIO: map note 11 at 320 125 colour 1: The old well. / Fresh water, noted twice.")
@@ -298,6 +301,11 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // portraits stood beside the area after it.
     ExpectPartyPicker(m_home / "home/ScrnShot/Scrn017.png", m_home / "home/ScrnShot/Scrn018.png",
                       m_home / "home/ScrnShot/Scrn019.png", game);
+    // The world map from the area map showed both areas, their labels and
+    // the marker; the party set out from the village's edge, picked the
+    // riverbank and arrived there in formation, the clock on by the road.
+    ExpectWorldMap(m_home / "home/ScrnShot/Scrn021.png", game);
+    ExpectJourney(m_home / "home/ScrnShot/Scrn022.png", game);
     // The sample's data is read without complaint: key file, archive,
     // shaders, Lua and menus.
     for (const char* complaint : {"can't open", "Could not compile", "Invalid token in menu", "Error loading menu",

@@ -20,12 +20,14 @@ using datakit::AreaSection;
 using namespace layout;
 
 // Search-map terrain codes: 0 blocks walking and sight, 8 is deep water
-// (blocks walking only), 1 is open ground.
-enum : uint8_t { kTerrainWall = 0, kTerrainGround = 1, kTerrainDeepWater = 8 };
+// (blocks walking only), 14 is the travel edge (a click there sets out for
+// the world map), 1 is open ground.
+enum : uint8_t { kTerrainWall = 0, kTerrainGround = 1, kTerrainDeepWater = 8, kTerrainTravel = 14 };
 
 // String references of the creatures' names (strings.txt).
 enum : uint32_t { kNameRowan = 13, kNameTamsin = 14, kNameVillager = 15, kNameFisher = 16 };
 enum : uint32_t { kNameBryn = 26, kNameCorin = 27, kNameDalla = 28, kNameEdda = 29 };
+enum : uint32_t { kNameCow = 72, kNamePilgrim = 73 };
 // Texts of the map notes at the well.
 enum : uint32_t { kNoteWell = 20, kNoteWater = 21 };
 
@@ -58,6 +60,8 @@ std::string SearchMap()
                 terrain = kTerrainWall;
             else if (InPond(px, py))
                 terrain = kTerrainDeepWater;
+            else if (x < kTravelEdgeCells)
+                terrain = kTerrainTravel;
             image.pixels.push_back(terrain);
         }
     return datakit::WriteBmp(image);
@@ -158,7 +162,15 @@ std::vector<SampleAreaFile> SampleAreaFiles()
     fisherActor.Text(0, "Fisher", 32).I16(0x20, 216).I16(0x22, 320).I16(0x24, 216).I16(0x26, 320);
     fisherActor.U16(0x34, 6).I32(0x38, -1).U32(0x40, 0xFFFFFF).Text(0x80, "*ISHER", 8).U8(0x2E, 'F');
     fisherActor.U32(0x88, fisherAt).U32(0x8C, uint32_t(fisherImage.size()));
-    writer.Section(AreaSection::Actors, {villagerActor, fisherActor});
+    // A cow grazing north of the start and a pilgrim resting by the wall:
+    // bodies whose cells their animation ids name.
+    AreaRecord cowActor = datakit::AreaSectionRecord(AreaSection::Actors);
+    cowActor.Text(0, "Cow", 32).I16(0x20, kCowX).I16(0x22, kCowY).I16(0x24, kCowX).I16(0x26, kCowY);
+    cowActor.U16(0x34, 4).I32(0x38, -1).U32(0x40, 0xFFFFFF).Text(0x80, "COW", 8);
+    AreaRecord pilgrimActor = datakit::AreaSectionRecord(AreaSection::Actors);
+    pilgrimActor.Text(0, "Pilgrim", 32).I16(0x20, kPilgrimX).I16(0x22, kPilgrimY).I16(0x24, kPilgrimX);
+    pilgrimActor.I16(0x26, kPilgrimY).U16(0x34, 2).I32(0x38, -1).U32(0x40, 0xFFFFFF).Text(0x80, "PILGRIM", 8);
+    writer.Section(AreaSection::Actors, {villagerActor, fisherActor, cowActor, pilgrimActor});
 
     // Outlines and cell lists, in one vertex table.
     const auto vertices = datakit::AreaFileWriter::Vertices({
@@ -259,6 +271,8 @@ std::vector<SampleAreaFile> SampleAreaFiles()
         {"gem0100.itm", datakit::ItemFile(gem0100)},
         {"amb0100.wav", BirdCall()},
         {"villager.cre", datakit::WriteCreatureFile(villager)},
+        {"cow.cre", datakit::WriteCreatureFile(Human(kNameCow, "Cow", 128, kAnimCow))},
+        {"pilgrim.cre", datakit::WriteCreatureFile(Human(kNamePilgrim, "Pilgrim", 128, kAnimPilgrim))},
         // The party: the members a new game starts with.
         {"rowan.cre", datakit::WriteCreatureFile(Member(kNameRowan, "Rowan", kAnimRowan, "ROWANS"))},
         {"tamsin.cre", datakit::WriteCreatureFile(Member(kNameTamsin, "Tamsin", kAnimTamsin, "TAMSINS"))},

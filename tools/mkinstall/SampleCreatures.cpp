@@ -91,6 +91,13 @@ std::vector<SampleAreaFile> SampleCreatureAnimationFiles()
         files.push_back({datakit::AnimationIniName(body.id) + ".ini", datakit::WriteAnimationIni(ini)});
         files.push_back({Lower(body.cell) + ".cev", FigureCell(body.rgb)});
     }
+    // Two bodies of kinds whose cells come from their ids alone, with no
+    // INI: a standing cow (0xB000: "ACOWG1", and "ACOWG1E" for the facings
+    // the game does not mirror) and a pilgrim of the town-static kind
+    // (0x4310: "MSPLG1").
+    files.push_back({"acowg1.cev", FigureCell(kCowColour)});
+    files.push_back({"acowg1e.cev", FigureCell(kCowColour)});
+    files.push_back({"msplg1.cev", FigureCell(kPilgrimColour)});
     return files;
 }
 

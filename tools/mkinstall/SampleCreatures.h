@@ -15,7 +15,12 @@ namespace mkinstall {
 enum : uint16_t {
     kAnimRowan = 0x4001, kAnimTamsin = 0x4002, kAnimVillager = 0x4003,
     kAnimBryn = 0x4004, kAnimCorin = 0x4005, kAnimDalla = 0x4006, kAnimEdda = 0x4007,
+    // Kinds that name their cells by the id alone: an ambient-static cow
+    // and a town-static pilgrim.
+    kAnimCow = 0xB000, kAnimPilgrim = 0x4310,
 };
+// Their bodies' colours (0xRRGGBB).
+constexpr uint32_t kCowColour = 0xF0F0F0, kPilgrimColour = 0x20B0B0;
 
 std::vector<SampleAreaFile> SampleCreatureAnimationFiles();
 

@@ -27,6 +27,14 @@ constexpr int kPondLeft = 64, kPondTop = 260, kPondRight = 192, kPondBottom = 37
 constexpr int kStartX = 128, kStartY = 192;
 constexpr int kSecondX = 96, kSecondY = 216;
 
+// The two search-map columns along the west side are the travel edge: a
+// click there gathers the party and opens the world map.
+constexpr int kTravelEdgeCells = 2;
+
+// The cow north of the start, the pilgrim in the north-west corner.
+constexpr int kCowX = 184, kCowY = 96;
+constexpr int kPilgrimX = 80, kPilgrimY = 48;
+
 // The open door's leaf stands east of the wall along the doorway's top, as
 // the door's open outline in the area file has it.
 constexpr int kOpenLeafRight = 300, kOpenLeafBottom = 176;

@@ -30,8 +30,13 @@
 -- first reply chosen, which writes a journal entry, the villager talked to
 -- again and asked to join the full party (the party picker, screenshot,
 -- removes him again), a quick save and load
--- that keeps the gold, the ring, the note and the entry, then
--- the quit menu opened, closed, opened again and confirmed.
+-- that keeps the gold, the ring, the note and the entry; the world map
+-- opened from the area map (screenshot: both areas, their labels and the
+-- party's marker) and closed; the whole party sent to the village's west
+-- edge, where the world map opens for a journey, the riverbank "AR0200"
+-- picked on it and travelled to (screenshot: the party in the riverbank in
+-- formation); then the quit menu opened, closed, opened again and
+-- confirmed.
 --
 -- Invariants, checked after every step from the game's own state
 -- (Vastrium_GetGameState): the area holds the sample's eight creatures,
@@ -63,6 +68,9 @@ local TARGET_X, TARGET_Y = 420, 250
 -- Objects the area file brings besides the creatures and the door: the
 -- information region over the clearing and the birdsong over the pond.
 local AREA_OBJECTS = {'Clearing', 'Birds'}
+-- Creatures whose bodies come from their animation ids alone: the cow
+-- (an ambient-static kind) and the pilgrim (a town-static kind).
+local STANDING = {'Cow', 'Pilgrim'}
 -- Points whose window pixels the end-to-end check reads on the area
 -- screenshots: grass, the wall, the pond, the open doorway's gap and the
 -- open door's leaf east of the wall.
@@ -185,6 +193,14 @@ local function newGame()
 	local x, y = memberPoint()
 	local wx, wy = Vastrium_WorldToWindow(x, y)
 	say(string.format('member %s at window %d %d', MEMBER, wx or -1, wy or -1))
+	for _, name in ipairs(STANDING) do
+		local sx, sy = Vastrium_GetObjectPoint(name)
+		if sx == nil then
+			error('no ' .. name .. ' in the area', 0)
+		end
+		local swx, swy = Vastrium_WorldToWindow(sx, sy)
+		say(string.format('standing %s at window %d %d', name, swx or -1, swy or -1))
+	end
 	firstGameHelp()
 	screenshot('area')
 end
@@ -206,7 +222,7 @@ local function mapNote()
 end
 
 -- The game's state as the invariants read it.
-local CREATURES = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda', 'Villager', 'Fisher'}
+local CREATURES = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda', 'Villager', 'Fisher', 'Cow', 'Pilgrim'}
 local PARTY = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda'}
 -- The creatures the member walks among.
 local VILLAGER, FISHER = 'Villager', 'Fisher'
@@ -987,6 +1003,128 @@ local function lootKept(gold, note)
 	end
 end
 
+-- The world map (a block of its own). The map picture (800 x 500) sits
+-- centred in the map item (1000 x 564 at 12, 40 of WORLD_MAP): a map
+-- point (x, y) shows at window (x + 112, y + 72), and is item point
+-- (x + 100, y + 32).
+local MAP_ITEM_X, MAP_ITEM_Y = 112, 72
+local MAP_TO_ITEM_X, MAP_TO_ITEM_Y = 100, 32
+local MAP_AREAS = {{'AR0100', 560, 260}, {'AR0200', 200, 220}}
+-- A point on the village's travel edge (the two westmost search cells).
+local EDGE_X, EDGE_Y = 8, 192
+-- The road from the village to the riverbank: distance 2, four game hours
+-- a unit.
+local ROAD_TICKS = 36000
+
+-- Opened from the area map's "World" button, the map only shows (mode 0):
+-- no "Travel"; "Close" goes back to the area map.
+local function worldMapView()
+	worldScreen:OnLeftPanelButtonClick(1)
+	waitFor('the area map', onStack('AREA_MAP'))
+	click('worldMapButton')
+	waitFor('the world map', onStack('WORLD_MAP'))
+	if worldMapScreen:IsTravelButtonVisible() then
+		error('the world map opened to look at offers a journey', 0)
+	end
+	for _, a in ipairs(MAP_AREAS) do
+		say(string.format('world map %s at window %d %d', a[1], a[2] + MAP_ITEM_X, a[3] + MAP_ITEM_Y))
+	end
+	say('world map opened')
+	screenshot('the world map')
+	click('worldMapClose')
+	waitFor('the world map to close', offStack('WORLD_MAP'))
+	waitFor('the area map again', onStack('AREA_MAP'))
+	say('world map closed')
+	worldScreen:OnLeftPanelButtonClick(0)
+	waitFor('the area map to close', offStack('AREA_MAP'))
+	frames(30)
+	check('the world map')
+end
+
+-- What the riverbank must hold on arrival: the six members, each once and
+-- in a cell of its own, in the party's slots, near the east side's entry.
+local function arrivalFaults(s)
+	local faults = {}
+	if s.areaName ~= 'AR0200' then
+		table.insert(faults, 'the party stands in ' .. tostring(s.areaName))
+	end
+	local names = byName(s)
+	if #s.areaCreatures ~= #PARTY then
+		table.insert(faults, string.format('the riverbank holds %d creatures, not %d', #s.areaCreatures, #PARTY))
+	end
+	local cells = {}
+	for slot, name in ipairs(PARTY) do
+		local found = names[name]
+		if found == nil or #found ~= 1 then
+			table.insert(faults, name .. ' is not in the riverbank once')
+		else
+			local c = found[1]
+			if s.partySlots[slot] ~= c.id then
+				table.insert(faults, string.format('party slot %d does not hold %s', slot - 1, name))
+			end
+			local key = string.format('%d %d', cellOf(c.x, c.y))
+			if cells[key] then
+				table.insert(faults, string.format('%s and %s share the cell %s', cells[key], name, key))
+			end
+			cells[key] = name
+			-- The entry on the east side, (width - 161, height / 2): the
+			-- formation of six reaches some 160 pixels from its leader.
+			if math.abs(c.x - (s.areaWidth - 161)) > 176 or math.abs(c.y - math.floor(s.areaHeight / 2)) > 176 then
+				table.insert(faults, string.format('%s stands at %d %d, far from the entry', name, c.x, c.y))
+			end
+		end
+	end
+	if s.searchMarks ~= s.footprintMarks then
+		table.insert(faults, string.format('the search map counts %d creature marks where the creatures put %d',
+			s.searchMarks, s.footprintMarks))
+	end
+	return faults
+end
+
+-- The whole party sent to the village's west edge: gathered there, the
+-- world map opens for a journey (mode 1, "Travel" shown). A press on the
+-- riverbank's icon picks it, "Travel" sets out, and the party arrives in
+-- "AR0200" on its east side, in formation, the clock on by the road's
+-- time (screenshot).
+local function journey()
+	Vastrium_PressKeyboardButton('a')
+	waitFor('the whole party selected', function() return #state().selected == #PARTY end)
+	local before = timer:GetCurrentTime()
+	Vastrium_ClickWorldAt(EDGE_X, EDGE_Y)
+	waitFor('the world map for the journey', onStack('WORLD_MAP'), WALK_FRAMES)
+	if not worldMapScreen:IsTravelButtonVisible() then
+		error('the world map opened at the edge offers no journey', 0)
+	end
+	say('world map opened for the journey')
+	local to = MAP_AREAS[2]
+	worldMapScreen:OnMapMouseDown(to[2] + MAP_TO_ITEM_X, to[3] + MAP_TO_ITEM_Y)
+	if not worldMapScreen:IsTravelButtonClickable() then
+		error('the riverbank cannot be picked on the world map', 0)
+	end
+	click('worldMapTravel')
+	waitFor('the party in the riverbank', function()
+		local s = Vastrium_GetGameState()
+		return s ~= nil and s.hasArea and s.areaName == 'AR0200' and Vastrium_IsMenuOnStack('WORLD_MAP') == nil
+	end)
+	frames(30)
+	local s = state()
+	say(string.format('travelled to %s: the clock moved by %d of the road\'s %d', s.areaName,
+		timer:GetCurrentTime() - before, ROAD_TICKS))
+	-- The journey's time shows in the message box once it is over.
+	waitFor('the arrival line', function() return (worldMessageBoxText or ''):find('Arrived on day') ~= nil end)
+	say('arrival line: ' .. plain((worldMessageBoxText or ''):match('([^\n]*Arrived on day[^\n]*)')))
+	for _, c in ipairs(s.areaCreatures) do
+		local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
+		say(string.format('arrived %s at %d %d, window %d %d', c.name, c.x, c.y, wx or -1, wy or -1))
+	end
+	screenshot('the riverbank')
+	local faults = arrivalFaults(s)
+	noteFaults('the journey', faults)
+	if #faults == 0 then
+		say('the party holds together after the journey')
+	end
+end
+
 local function quit()
 	if #broken > 0 then
 		error(string.format('%d invariants broken, the first after %s', #broken, broken[1]), 0)
@@ -1025,6 +1163,8 @@ local function scenario()
 	talkToVillager()
 	villagerJoins()
 	lootKept(gold, note)
+	worldMapView()
+	journey()
 	quit()
 end
 

@@ -9,6 +9,8 @@
 #include "pellix/sound/SoundServices.h"
 #include "pellix/sound/musSequencer.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/screens/CScreenWorldMap.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackAudio.h"
@@ -217,6 +219,23 @@ TEST_F(TarvonLUATest, OptionFieldsReadAndWriteByTheirKinds)
     }
     EXPECT_EQ(o.m_bConfirmDialog, 1);
     EXPECT_EQ(o.m_bWeatherEnabled, 1);
+}
+
+TEST_F(TarvonLUATest, SelectEngineMakesAnyScreenActiveAndTakesNothingElse)
+{
+    CTarvonPellix& app = MakeWithEngines();
+    OpenTarvonLUABindings(PellixGetLua());
+    app.SelectEngine(app.m_pScreenWorld);
+    for (const char* code : {"e:SelectEngine(nil)", "e:SelectEngine(mixer)", "e:SelectEngine(5)", "e:SelectEngine()",
+                             "e:SelectEngine(worldMapScreen, 1)", "CPellix.SelectEngine(nil, worldMapScreen)"}) {
+        SCOPED_TRACE(code);
+        EXPECT_THAT(Run(code), HasSubstr("function 'SelectEngine'"));
+        EXPECT_EQ(app.GetActiveEngine(), static_cast<CWarp*>(app.m_pScreenWorld));
+    }
+    EXPECT_EQ(Run("e:SelectEngine(worldMapScreen)"), "");
+    EXPECT_EQ(app.GetActiveEngine(), static_cast<CWarp*>(app.m_pScreenWorldMap));
+    EXPECT_EQ(Run("e:SelectEngine(worldScreen)"), "");
+    EXPECT_EQ(app.GetActiveEngine(), static_cast<CWarp*>(app.m_pScreenWorld));
 }
 
 TEST_F(TarvonLUATest, WithoutAnApplicationTheGlobalsFailInTheLogAndTheStackIsClean)
