@@ -6,6 +6,9 @@
 
 #include "pellix/app/AppDisplay.h"
 #include "pellix/base/PellixClock.h"
+#include "pellix/lua/LuaState.h"
+#include "pellix/lua/PellixLua.h"
+#include "tarvon/bindings/TarvonLUA.h"
 #include "pellix/movie/CResWebm.h"
 #include "pellix/settings/PellixSettings.h"
 #include "tarvon/messages/CGameMessenger.h"
@@ -240,6 +243,16 @@ TEST_F(CTarvonProjectorPlayTest, AClientTellsTheHostWhenItsMovieEnds)
     }
     EXPECT_GE(signals, 1);
     network.m_nSessionState = 0;
+}
+
+TEST_F(CTarvonProjectorPlayTest, TheMenusPlayAMovieThroughTheProjectorGlobal)
+{
+    OpenTarvonLUABindings(PellixGetLua());
+    ASSERT_TRUE(LuaRunChunk(PellixGetLua(), "projector:PlayMovie('WIDE')", "test"));
+    EXPECT_EQ(m_app->GetActiveEngine(), m_projector);
+    EXPECT_STREQ(m_projector->m_pMovie->m_pName, "WIDE");
+    RunToEnd();
+    EXPECT_EQ(m_app->GetActiveEngine(), m_world);
 }
 
 } // namespace
