@@ -5,6 +5,7 @@
 #include "tests/tarvon/screens/WorldScreenFixture.h"
 
 #include "pellix/lua/LuaState.h"
+#include "pellix/resman/ResOverrides.h"
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/bindings/TarvonLUA.h"
 #include "tarvon/game/GameContext.h"
@@ -14,6 +15,10 @@
 #include "tarvon/screens/CScreenMovies.h"
 #include "tests/support/LogCapture.h"
 #include "tarvon/ui/MenuInputInternal.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundServices.h"
+#include "tests/support/FakeAL.h"
+#include "tools/datakit/RiffWriter.h"
 #include "tools/datakit/TlkWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -249,6 +254,44 @@ TEST_F(CScreenChapterTest, AClientsTextScreenGoesOnWhenTheHostSaysSo)
     LogCapture log;
     EXPECT_FALSE(Deliver(0, 't', 'a', std::string("\x09") + "OTHER"));
     EXPECT_EQ(log.Count("Text screen packet"), 1u);
+}
+
+// Each paragraph's sound is read once the one before has ended: the
+// paragraphs' string references carry the sounds "N1" and "N2".
+TEST_F(CScreenChapterTest, NarrationReadsEachParagraphAfterTheOneBefore)
+{
+    FakeAL al;
+    CSoundMixer mixer;
+    SoundSetMixer(&mixer);
+    mixer.Initialize(8, 21);
+    const std::string wave =
+        datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)}, {"data", std::string(4410, '\x11')}});
+    Override("N1.wav", wave);
+    Override("N2.wav", wave);
+    dimmScanOverrides("*", "wav");
+    const std::string tlk = datakit::WriteTlk({{1, "", 0, 0, ""},
+                                               {1, "", 0, 0, "Title"},
+                                               {3, "N1", 0, 0, "First part"},
+                                               {3, "N2", 0, 0, "Second part"}});
+    ASSERT_TRUE(m_app->m_stringTable.OpenData(0, std::vector<uint8_t>(tlk.begin(), tlk.end())));
+    ASSERT_TRUE(m_chapter->StartTextScreen("OTHER"));
+    m_chapter->OnUpdate();
+    EXPECT_EQ(m_chapter->m_narration.GetResRef(), CResRef()) << "nothing is read before the text is drawn";
+    m_chapter->OnRender();
+    m_chapter->OnUpdate();
+    EXPECT_EQ(m_chapter->m_narration.GetResRef(), CResRef("N1"));
+    const ALuint source = m_chapter->m_narration.GetSourceId();
+    ASSERT_NE(source, 0u);
+    m_chapter->OnUpdate();
+    EXPECT_EQ(m_chapter->m_narration.GetResRef(), CResRef("N1")) << "still reading";
+    al.sources[source].state = AL_STOPPED;
+    m_chapter->OnUpdate();
+    EXPECT_EQ(m_chapter->m_narration.GetResRef(), CResRef("N2"));
+    al.sources[m_chapter->m_narration.GetSourceId()].state = AL_STOPPED;
+    m_chapter->OnUpdate();
+    EXPECT_EQ(m_chapter->m_nNarrationIndex, -1) << "every paragraph read";
+    m_chapter->ClearText(false);
+    SoundSetMixer(nullptr);
 }
 
 } // namespace
