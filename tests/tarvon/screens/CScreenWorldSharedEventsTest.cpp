@@ -12,6 +12,7 @@
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/screens/CScreenChapter.h"
 #include "tarvon/screens/CScreenLoad.h"
+#include "tarvon/screens/CScreenWorldMap.h"
 #include "tarvon/screens/CTarvonProjector.h"
 #include "tarvon/ui/MenuInputInternal.h"
 #include "tests/support/AppTestSupport.h"
@@ -217,6 +218,26 @@ TEST_F(CScreenWorldSharedEventsTest, ABusyHostKeepsAClientsChapterAndTextRequest
     EXPECT_EQ(m_world->m_nChapterRequest, 2);
     EXPECT_EQ(m_world->m_bTextScreenRequest, 1);
     EXPECT_STREQ(m_world->m_textScreenRequestText.GetString(), "CHPTXT2");
+}
+
+TEST_F(CScreenWorldSharedEventsTest, TheWorldMapOpensForEverybodyWithTravelForTheOneWhoAsked)
+{
+    Session(true);
+    CScreenWorldMap* map = m_app->m_pScreenWorldMap;
+    for (int32_t player : {2, 1}) {
+        SCOPED_TRACE(player);
+        m_app->m_pActiveEngine = m_world;
+        m_app->m_network.ClearSentPackets();
+        m_world->OpenWorldMapForAll(player, 3);
+        EXPECT_EQ(m_app->GetActiveEngine(), map);
+        EXPECT_EQ(map->m_nMode, CScreenWorldMap::kModeTravel);
+        EXPECT_EQ(map->m_bTravelAllowed, player == 1 ? 1 : 0) << "the local flag is set only for the host's own";
+        const std::vector<std::string> told = Sent('m', 's');
+        ASSERT_EQ(told.size(), 1u);
+        const std::string tail = told[0].substr(told[0].size() - 9);
+        EXPECT_EQ(tail[0], '\x01');
+        EXPECT_EQ(tail[1], char(player));
+    }
 }
 
 TEST_F(CScreenWorldSharedEventsTest, TheDeathMovieLeadsToTheDeathScreenAndItsChoices)
