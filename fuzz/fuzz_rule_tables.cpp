@@ -2,6 +2,7 @@
 // into the texts of the tables that construction derives arrays from and
 // that the lookups read by position or label; then every lookup runs.
 #include "fuzz/FuzzResources.h"
+#include "pellix/base/CPtrList.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/res/EngineResClasses.h"
 #include "pellix/resman/ResOverrides.h"
@@ -24,7 +25,7 @@ namespace {
 const char* const kTables[] = {"KitList", "SMTABLES", "PPBEHAVE", "CONCENTR", "DMGTYPES", "SPEECH",  "STARTARE",
                                "STARTPOS", "AREANODE", "FOGAREA", "FOGPT",    "SndResRf", "SndEnvrn", "EXTSPEED",
                                "SAVENAME", "SPLPROT",  "7WARDS",   "WeapProf", "ProfsMax", "XPLevel",  "LUNumAb",
-                               "SPRKLCLR"};
+                               "SPRKLCLR", "CHPTXT1"};
 
 bool Setup()
 {
@@ -123,5 +124,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint32_t colours[5];
     for (int32_t index = 0; index <= 13; ++index)
         CSparkleCluster::ReadColours(rules.m_tabSPRKLCLR, index, colours);
+
+    // A chapter text: its paragraphs, spell, pictures and song for every
+    // kind of protagonist and standing.
+    for (int32_t reputation : {0, 10, 25})
+        for (uint8_t cls : {1, 2, 30}) {
+            CResRef spell;
+            delete rules.GetChapterTextList("CHPTXT1", 1, cls, reputation, spell);
+            CTypedPtrList<CPtrList, CResRef*> pictures;
+            rules.GetChapterPictures("CHPTXT1", 1, cls, reputation, spell, pictures);
+            while (!pictures.IsEmpty())
+                delete pictures.RemoveHead();
+        }
+    rules.GetChapterSong("CHPTXT1");
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
 #include <filesystem>
+#include <utility>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -119,7 +120,16 @@ Seeds WebmSeeds()
         0x1A45DFA3, datakit::EbmlUint(0x4286, 1) + std::string("\x42\x82\x01\x00\x00\x00\x40\x00\x00\x00webm", 14));
     if (clip.empty())
         return {hugeText};
-    return {clip, hugeText};
+    Seeds seeds{clip, hugeText};
+    // The movie screen's shapes: a 4:3 movie and a wide one.
+    for (auto [width, height] : {std::pair{64, 48}, std::pair{128, 72}}) {
+        spec.width = width;
+        spec.height = height;
+        const std::string shaped = datakit::WebmMakeClip(spec, std::filesystem::temp_directory_path().string());
+        if (!shaped.empty())
+            seeds.push_back(shaped);
+    }
+    return seeds;
 }
 
 } // namespace fuzzseeds

@@ -45,7 +45,8 @@ Seeds SearchMapSeeds()
 // The rule tables' fuzz input: table texts joined by zero bytes, in the
 // target's order (KitList, SMTABLES, PPBEHAVE, CONCENTR, DMGTYPES, SPEECH,
 // STARTARE, STARTPOS, AREANODE, FOGAREA, FOGPT, SndResRf, SndEnvrn, EXTSPEED,
-// SAVENAME).
+// SAVENAME, SPLPROT, 7WARDS, WeapProf, ProfsMax, XPLevel, LUNumAb, SPRKLCLR,
+// CHPTXT1).
 Seeds RuleTableSeeds()
 {
     auto join = [](const std::vector<std::string>& tables) {
@@ -88,6 +89,22 @@ Seeds RuleTableSeeds()
                   .Row("2", {"RGB(1,2,3,4)"})
                   .Build()}),
         std::string(),
+        // Chapter texts after twenty-two empty tables: paragraphs by each
+        // switch, a song, pictures and powers; then one with its switch row
+        // missing, cells past the columns and a picture row without cells.
+        join({"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+              TwoDAWriter("*EPILOG")
+                  .Columns({"0", "1", "2", "3"})
+                  .Row("SWITCH", {"DEFAULT", "RACE", "CLASS", "REPUTATION"})
+                  .Row("DEFAULT", {"1", "2", "3", "4"})
+                  .Row("HUMAN", {"5", "6"})
+                  .Row("GOOD_REPUTATION", {"7", "8", "9", "10"})
+                  .Row("SONG", {"12"})
+                  .Row("BMP", {"PIC1", "PIC2", "*EPILOG", "PIC4"})
+                  .Row("GOOD_POWER", {"SPWI101", "NONE"})
+                  .Build()}),
+        join({"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+              TwoDAWriter("3").Columns({"0", "1"}).Row("DEFAULT", {"1", "2", "3"}).Row("BMP", {}).Build()}),
     };
 }
 

@@ -613,7 +613,7 @@ TEST_F(SaveGameTest, CanSaveGameNamesTheFirstRefusal)
          0xF0037A},
         {"cut-scene mask", [](CVasGame& g, CTarvonPellix&) { g.m_nGameInputState = 0x3016E; }, true, false, 0xF0037A},
         {"cut-scene mode", [](CVasGame& g, CTarvonPellix&) { g.m_bCutSceneMode = 1; }, false, false, 0xF0037A},
-        {"movie", [](CVasGame&, CTarvonPellix& a) { a.SelectEngine(a.m_pProjector); }, false, false, 0xF0037A},
+        {"movie", [](CVasGame&, CTarvonPellix& a) { a.m_pActiveEngine = a.m_pProjector; }, false, false, 0xF0037A},
         {"store", [](CVasGame&, CTarvonPellix& a) { a.SelectEngine(a.m_pScreenStore); }, false, false, 0xF0037B},
         {"store, resting", [](CVasGame&, CTarvonPellix& a) { a.SelectEngine(a.m_pScreenStore); }, true, false,
          kNoReason},
@@ -1252,7 +1252,8 @@ TEST_F(RestTest, TheRestMovieFollowsTheAreaAndTheInn)
 TEST_F(RestTest, DreamsComeBeforeTheirChapterAndTheLastOneOnlySometimes)
 {
     m_game->m_options.m_bRestHealParty = 0;
-    Override("DRMTXT3.2DA", datakit::TwoDAWriter().Columns({"TEXT"}).Row("1", {"1"}).Build());
+    Override("DRMTXT3.2DA",
+             datakit::TwoDAWriter().Columns({"0"}).Row("SWITCH", {"DEFAULT"}).Row("DEFAULT", {"1"}).Build());
     dimmScanOverrides("*", "2da");
     auto rest = [this](int32_t dream, int32_t chapter, int32_t shownLast) {
         GameSetGlobal("DREAM", dream);

@@ -3,6 +3,8 @@
 // run through the application's own tick and event pump.
 
 #include "tests/tarvon/screens/WorldScreenFixture.h"
+#include "tarvon/screens/CScreenOptions.h"
+#include "tarvon/screens/CTarvonProjector.h"
 
 
 TEST_F(CScreenWorldTest, TheApplicationsFramesRunTheGameOnceTheWorldScreenIsActive)
@@ -280,9 +282,11 @@ TEST_F(CScreenWorldTest, RequestsLeftForTheNextUpdateAreCarriedOut)
     m_world->UpdateGameState(1);
     EXPECT_EQ(m_world->m_bDeathRequest, 0);
     m_world->UpdateGameState(1);
-    EXPECT_EQ(m_world->m_bDeathRequest, 1);
+    // No death movie in this install: the death screen follows at once.
+    EXPECT_EQ(m_app->m_pProjector->m_movie, CResRef("DEATHAND"));
+    EXPECT_EQ(m_world->m_bDeathRequest, 0);
     EXPECT_EQ(m_world->m_bDeathScreen, 1);
-    EXPECT_EQ(m_world->m_pendingMovie, "DEATHAND");
+    EXPECT_EQ(m_game->m_nGameInputState, 0x1000);
     EXPECT_EQ(m_game->m_nGameOverTimer, 0);
 
     // A restart ends the game and returns to the start screen.

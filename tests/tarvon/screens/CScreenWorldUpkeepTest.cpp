@@ -1,6 +1,7 @@
 // The game's upkeep in the real application: the steps of one update seen
 // from the world screen and from a screen shown over it.
 
+#include "tarvon/screens/CTarvonProjector.h"
 #include "tests/tarvon/screens/WorldScreenFixture.h"
 
 #include "pellix/app/AppDisplay.h"
@@ -173,9 +174,11 @@ TEST_F(CScreenWorldUpkeepTest, ThePartysDeathCountdownStartsTheDeathMovieAtOne)
     m_game->m_nGameOverTimer = 3;
     m_world->UpdateGameState(1);
     m_world->UpdateGameState(1);
-    EXPECT_EQ(m_world->m_pendingMovie, CResRef());
+    EXPECT_EQ(m_app->m_pProjector->m_movie, CResRef());
+    EXPECT_EQ(m_world->m_bDeathScreen, 0);
     m_world->UpdateGameState(1);
-    EXPECT_EQ(m_world->m_pendingMovie, CResRef("DEATHAND"));
+    EXPECT_EQ(m_app->m_pProjector->m_movie, CResRef("DEATHAND"));
+    EXPECT_EQ(m_world->m_bDeathScreen, 1) << "no such movie: the death screen follows at once";
     EXPECT_EQ(m_game->m_nGameOverTimer, 0);
 }
 
