@@ -99,12 +99,12 @@ int32_t CAreaView::EffectBufferNoOp(const CRect&, uint32_t, const CPoint&)
 
 int32_t CAreaView::BeginEffectBuffer(const CRect& rect, uint32_t nFlags)
 {
-    if (FadedOut())
-        return 1;
     // Objects may draw before the view's first render named its display:
-    // it is the application's all the same.
+    // it is the application's all the same, faded or not.
     if (!m_pDisplay && g_pPellix && g_pPellix->GetDisplay())
         m_pDisplay = &g_pPellix->GetDisplay()->m_vid;
+    if (FadedOut())
+        return 1;
     if (!m_pDisplay || rect.Width() <= 0 || rect.Height() <= 0)
         return 0;
     // The buffer's own pixels start at its top-left; cells and masks are

@@ -37,10 +37,14 @@ int GetEngineStart(lua_State* L)
 }
 
 // e:SelectEngine(screen): makes any screen the active one; nil or another
-// object is refused, so the application never gets a null screen.
+// object is refused, so the application never gets a null screen. The
+// screen already active is left as it is: switching to it again would
+// deactivate and reactivate it without the set-up its callers give it.
 int SelectEngine(lua_State* L)
 {
-    tolua_Error error;
+    // Filled in advance: the type checks pass nil without writing the
+    // record the refusal reads.
+    tolua_Error error = {2, 0, "CWarp"};
     if (!tolua_isusertype(L, 1, "CPellix", 0, &error) || !tolua_isusertype(L, 2, "CWarp", 0, &error)
         || !tolua_isnoobj(L, 3, &error))
         return BindRaiseArgumentError(L, "SelectEngine", &error);
@@ -50,7 +54,8 @@ int SelectEngine(lua_State* L)
     auto* engine = static_cast<CWarp*>(tolua_tousertype(L, 2, nullptr));
     if (!engine)
         return BindRaiseArgumentError(L, "SelectEngine", &error);
-    application->SelectEngine(engine);
+    if (engine != application->GetActiveEngine())
+        application->SelectEngine(engine);
     return 0;
 }
 
