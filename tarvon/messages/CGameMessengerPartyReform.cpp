@@ -97,12 +97,27 @@ bool CGameMessenger::OnPickPartyRequest(int senderSlot, const uint8_t* frame, ui
     return true;
 }
 
-bool CGameMessenger::RequestExport()
+// A client's request with no payload ('N','E', 'q','r'); false on the host,
+// outside a session or with no host to ask.
+bool CGameMessenger::SendEmptyRequestToHost(uint8_t major, uint8_t minor)
 {
     if (!m_pNetwork || !m_pNetwork->IsMultiplayer() || m_pNetwork->IsHosting())
         return false;
-    m_pNetwork->SendPacket(m_pNetwork->GetHostPlayerID(), 'N', 'E', nullptr, 0);
-    return true;
+    CString hostName;
+    m_pNetwork->GetPlayerName(m_pNetwork->GetHostSlot(), hostName);
+    if (hostName.IsEmpty())
+        return false;
+    return m_pNetwork->SendPacket(m_pNetwork->GetHostPlayerID(), major, minor, nullptr, 0);
+}
+
+bool CGameMessenger::RequestExport()
+{
+    return SendEmptyRequestToHost('N', 'E');
+}
+
+bool CGameMessenger::RequestPickParty()
+{
+    return SendEmptyRequestToHost('q', 'r');
 }
 
 bool CGameMessenger::OnExportRequest(int senderSlot, const uint8_t* frame, uint32_t length)
