@@ -50,15 +50,19 @@ struct UserEntry {
 // The text at the payload's start; `tail` bytes must follow it.
 bool ReadText(CMessageFrameReader& reader, uint32_t tail, const char* packet, CString& text)
 {
-    int32_t length = 0;
-    if (!reader.I32(length) || length < 0 || uint64_t(length) + tail > reader.GetRemaining()) {
-        PellixLog("Refused packet %s of %u bytes: its text of %d bytes does not fit\n", packet, reader.GetLength(),
+    uint32_t length = 0;
+    if (!reader.U32(length) || length > reader.GetRemaining()) {
+        PellixLog("Refused packet %s of %u bytes: its text of %u bytes does not fit\n", packet, reader.GetLength(),
                   length);
         return false;
     }
+    if (reader.GetRemaining() - length < tail) {
+        PellixLog("Refused packet %s of %u bytes: cut short after its text\n", packet, reader.GetLength());
+        return false;
+    }
     std::vector<char> bytes(size_t(length) + 1, '\0');
-    reader.Bytes(bytes.data(), uint32_t(length));
-    text = CString(bytes.data(), length);
+    reader.Bytes(bytes.data(), length);
+    text = CString(bytes.data(), int(length));
     return true;
 }
 
@@ -285,8 +289,8 @@ bool CGameMessenger::OnUserEntryAddRequest(int, const uint8_t* frame, uint32_t l
         return false;
     // The host gives every player's note its own new reference: a client's
     // reference would let it rewrite any text of the game.
-    journal->InsertUserEntry(entry.text, entry.position, entry.chapter, entry.time, entry.mask,
-                             uint16_t(entry.type), -1);
+    journal->AddUserEntry(entry.text, entry.position, entry.chapter, entry.time, entry.mask,
+                          uint16_t(entry.type), -1);
     return true;
 }
 
@@ -299,8 +303,8 @@ bool CGameMessenger::OnUserEntryAdd(int, const uint8_t* frame, uint32_t length)
     // The host's reference belongs to its own added range: the text gets a
     // reference of this machine's range.
     m_bGuards[kGuardJournal] = 1;
-    journal->InsertUserEntry(entry.text, entry.position, entry.chapter, entry.time, entry.mask,
-                             uint16_t(entry.type), -1);
+    journal->AddUserEntry(entry.text, entry.position, entry.chapter, entry.time, entry.mask,
+                          uint16_t(entry.type), -1);
     m_bGuards[kGuardJournal] = 0;
     return true;
 }
@@ -311,7 +315,7 @@ bool CGameMessenger::OnUserEntryChangeRequest(int, const uint8_t* frame, uint32_
     UserEntry entry;
     if (journal == nullptr || !ReadChange(frame, length, "'j','c'", entry))
         return false;
-    journal->ChangeUserEntry(entry.position, entry.text, entry.chapter, entry.mask);
+    journal->ChangeEntryText(entry.position, entry.text, entry.chapter, entry.mask);
     return true;
 }
 
@@ -322,7 +326,7 @@ bool CGameMessenger::OnUserEntryChange(int, const uint8_t* frame, uint32_t lengt
     if (journal == nullptr || !ReadChange(frame, length, "'j','C'", entry))
         return false;
     m_bGuards[kGuardJournal] = 1;
-    journal->ChangeUserEntry(entry.position, entry.text, entry.chapter, entry.mask);
+    journal->ChangeEntryText(entry.position, entry.text, entry.chapter, entry.mask);
     m_bGuards[kGuardJournal] = 0;
     return true;
 }
