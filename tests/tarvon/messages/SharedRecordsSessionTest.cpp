@@ -12,6 +12,7 @@
 #include "tarvon/screens/CGameJournal.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SessionMachines.h"
+#include "tools/datakit/JournalFrameWriter.h"
 #include "tools/datakit/TlkWriter.h"
 #include "tools/datakit/WorldMapWriter.h"
 
@@ -229,6 +230,29 @@ TEST_F(SharedRecordsSessionTest, AWorldMapAreaHiddenOnOneMachineIsHiddenOnEvery)
         EXPECT_EQ(AreaFlags(machine, "AR0200"), 0x4u) << machine;
         EXPECT_EQ(AreaFlags(machine, "AR0100"), 0x7u) << machine;
     }
+    std::vector<std::string> told;
+    for (const CSessionHarness::Frame& frame : m_harness->Sent())
+        if (frame.from == 2 && frame.bytes.size() >= 3 && frame.bytes[1] == 'm' && frame.bytes[2] == 'R')
+            told.push_back(frame.bytes);
+    ASSERT_FALSE(told.empty());
+    for (const std::string& frame : told)
+        EXPECT_EQ(frame, datakit::WorldMapAreaVisibleFrame("AR0200", 0));
+
+    // Every cut of the frame and a name of nine bytes change nothing, each
+    // with one line naming the packet.
+    Use(0);
+    const std::string whole = datakit::WorldMapAreaVisibleFrame("AR0100", 0);
+    std::vector<std::string> damaged = {datakit::WorldMapAreaVisibleFrame("AR0100XYZ", 0)};
+    for (size_t cut = 3; cut < whole.size(); ++cut)
+        damaged.push_back(whole.substr(0, cut));
+    for (const std::string& frame : damaged) {
+        LogCapture log;
+        EXPECT_FALSE(m_apps[0]->m_messenger.DispatchFrame(1, reinterpret_cast<const uint8_t*>(frame.data()),
+                                                         uint32_t(frame.size())));
+        const size_t lines = log.Count("'m','R'") + log.Count("World map area packet");
+        EXPECT_EQ(lines, 1u) << frame.size();
+    }
+    EXPECT_EQ(AreaFlags(0, "AR0100"), 0x7u);
 }
 
 } // namespace shared_records_session_test
