@@ -21,6 +21,8 @@ uint32_t BindToUInt32(double value);
 void BindRegisterApplication(lua_State* L);
 void BindRegisterSoundMixer(lua_State* L);
 void BindRegisterScreenStart(lua_State* L);
+// projector, chapterScreen and the death screen's choices on worldScreen.
+void BindRegisterScreenChapter(lua_State* L);
 // The save, load and options screens and the application's getters of them.
 void BindRegisterScreenSaveLoad(lua_State* L);
 void BindRegisterApplicationSaveLoad(lua_State* L);

@@ -462,10 +462,10 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
     }
     if (!game->m_bGameInProgress)
         return;
-    // A save that went on while players still had to answer ends its wait
-    // here once they have.
-    if (m_bSaveWait && GameIsHost())
-        CheckSaveWait();
+    // A shared event (a save, a rest, a movie for everybody) ends its wait
+    // here once every player has answered.
+    if (m_bWaitingForPlayers && GameIsHost())
+        FinishSharedEvent();
 
     game->m_worldTime.UpdateTime(0);
     if (GameInSession() && GameIsHost() && game->m_worldTime.m_gameTime % kGameTimeResendTicks == 0)
@@ -536,17 +536,26 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
         --game->m_nGameOverTimer;
     CarryOutAutoPause();
     CarryOutPendingTransition();
-    CarryOutPendingRest();
+    if (GameInSession() && GameIsHost()) {
+        CarryOutChapterRequest();
+        CarryOutSharedRequests();
+    }
     if (worldFlag)
         CarryOutPickPartyRequest();
     CarryOutLeaveGameRequest();
     if (CGameMessenger* messenger = GameGetMessenger()) {
         messenger->UpdateDialogToken();
-        messenger->CompleteSynchronize();
+        FinishSignal5();
+    }
+    // A movie a script or an effect asked for plays now.
+    if (!(m_pendingMovie == CResRef())) {
+        const CResRef movie = m_pendingMovie;
+        m_pendingMovie = CResRef();
+        StartMovie(movie, 0, 0);
     }
 
     // The death screen follows the death movie.
-    if (m_bDeathRequest && m_pendingMovie == CResRef()) {
+    if (m_bDeathRequest && m_currentMovie == CResRef()) {
         m_bDeathRequest = 0;
         ShowDeathScreen();
     }
