@@ -85,12 +85,10 @@ bool CGameMessenger::OnPickPartyRequest(int senderSlot, const uint8_t* frame, ui
     CScreenWorld* world = ReformWorld();
     if (!game || !world || !game->m_multiplayerSettings.GetPermission(senderSlot, PERMISSION_LEADER))
         return false;
-    // A dialog, the session's dialog hold or a rest under way keeps the
-    // reform for the world screen's upkeep, which begins it once free.
-    constexpr int32_t kDialogMaskLead = 0x502;
-    constexpr int32_t kDialogMaskFollow = 0x182;
-    if (game->m_nGameInputState == kDialogMaskLead || game->m_nGameInputState == kDialogMaskFollow
-        || game->m_multiplayerSettings.m_dialogActive == 1 || world->m_bWaitingForPlayers)
+    // A busy game (a dialog, the session's dialog hold, players awaited, the
+    // hold no player lifts) keeps the reform for the world screen's upkeep,
+    // which begins it once free.
+    if (!world->IsFreeForSharedEvent())
         world->RequestPickParty();
     else
         world->BeginPickParty();

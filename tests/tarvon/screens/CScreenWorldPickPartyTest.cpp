@@ -248,7 +248,15 @@ TEST_F(CScreenWorldPickPartyTest, AClientsReformRequestNeedsLeadingAndWaitsOutAD
     EXPECT_TRUE(Deliver(1, 'q', 'r', ""));
     EXPECT_EQ(m_world->m_bPickParty, 0);
     EXPECT_EQ(m_world->m_bPickPartyRequest, 1) << "kept for later";
+    m_world->CarryOutPickPartyRequest();
+    EXPECT_EQ(m_world->m_bPickParty, 0) << "still waiting while the dialog runs";
     m_game->m_nGameInputState = inputState;
+    // The hold no player lifts keeps it waiting too.
+    m_world->m_bHardPaused = 1;
+    m_world->CarryOutPickPartyRequest();
+    EXPECT_EQ(m_world->m_bPickParty, 0);
+    EXPECT_EQ(m_world->m_bPickPartyRequest, 1);
+    m_world->m_bHardPaused = 0;
     m_world->CarryOutPickPartyRequest();
     EXPECT_EQ(m_world->m_bPickParty, 1) << "begun once the dialog ended";
     EXPECT_EQ(Sent('q', 's').size(), 1u);
