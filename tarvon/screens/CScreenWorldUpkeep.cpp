@@ -313,18 +313,6 @@ void CScreenWorld::CarryOutAutoPause()
                 game->CenterOnCharacter(slot);
 }
 
-bool CScreenWorld::IsPartyStillActive() const
-{
-    CVasGame* game = GameGetGame();
-    // A game still being put together has no party to lose.
-    if (!game || game->m_nCharacters <= 0)
-        return true;
-    for (int slot = 0; slot < game->m_nCharacters && slot < CVasGame::kPartySlots; ++slot)
-        if (CGameSprite* member = game->ResolveCreature(game->m_characterPortraits[slot]); member && member->IsAlive())
-            return true;
-    return false;
-}
-
 // Idle remarks: a party left standing long enough says so, one controllable
 // member in turn.
 void CScreenWorld::CountIdleTime()

@@ -4,6 +4,7 @@
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/app/EngineIdentity.h"
 #include "pellix/base/PellixClock.h"
+#include "pellix/lua/PellixLua.h"
 #include "pellix/res/C2DATable.h"
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ResTable.h"
@@ -277,7 +278,15 @@ void CTarvonProjector::DrawCaptions(int width, int height)
     context.area = CRect(0, 0, width, height);
     context.style = uint64_t(g_engineIdentity.engineMode == 2 ? 1 : 0) << 32;
     m_font.SetSecondColor(kSubtitleColor);
-    ParseLuaTable("movies", &CTarvonProjector::DrawSubtitle, &context);
+    // Movies without captions leave the table out.
+    lua_State* L = PellixGetLua();
+    if (!L)
+        return;
+    lua_getglobal(L, "movies");
+    const bool table = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (table)
+        ParseLuaTable("movies", &CTarvonProjector::DrawSubtitle, &context);
 }
 
 void CTarvonProjector::OnUpdate()

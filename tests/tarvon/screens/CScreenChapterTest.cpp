@@ -11,6 +11,8 @@
 #include "tarvon/game/GameVariables.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/screens/CScreenChapter.h"
+#include "tarvon/screens/CScreenMovies.h"
+#include "tests/support/LogCapture.h"
 #include "tarvon/ui/MenuInputInternal.h"
 #include "tools/datakit/TlkWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
@@ -27,7 +29,7 @@ std::string ChapterTable(const std::string& defaultValue, bool pictures)
         .Row("DEFAULT", {"1", "2", "3"})
         .Row("SONG", {"7", "****", "****"});
     if (pictures)
-        table.Row("BMP", {"PICONE", "PICTWO", "****"});
+        table.Row("BMP", {"PICONE", "PICTWO", defaultValue});
     return table.Build();
 }
 

@@ -231,6 +231,7 @@ TEST_F(CScreenWorldSharedEventsTest, TheDeathMovieLeadsToTheDeathScreenAndItsCho
         SCOPED_TRACE(c.engineMode);
         g_engineIdentity.engineMode = c.engineMode;
         m_world->m_nDeathScreenText = c.text;
+        m_world->m_bDeathScreen = 0;
         m_app->m_pActiveEngine = m_app->m_pScreenChapter;
         m_game->m_worldTime.StartTime();
         EXPECT_TRUE(m_world->StartMovie(CResRef("DEATHAND"), 1, 0));

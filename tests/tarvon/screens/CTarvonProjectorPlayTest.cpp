@@ -12,6 +12,7 @@
 #include "tarvon/screens/CTarvonProjector.h"
 #include "tests/support/AppTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tools/datakit/RiffWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 #include "tools/datakit/WebmWriter.h"
 
@@ -37,6 +38,8 @@ protected:
         for (const char* name : {"FOUR", "QELOGO", "ENDCRDIT", "CREDITS"})
             Override(std::string(name) + ".WBM", four);
         Override("WIDE.WBM", wide);
+        Override("ALIASSND.WAV", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)},
+                                                         {"data", std::string(4410, '\0')}}));
         Override("MVESND.2DA", datakit::TwoDAWriter()
                                    .Columns({"OVERRIDE", "SOUND_OVERRIDE"})
                                    .Row("ALIAS", {"wide", "ALIASSND"})
@@ -110,8 +113,9 @@ TEST_F(CTarvonProjectorPlayTest, WhatANamePlaysAndWhatIsRecordedAsSeen)
             EXPECT_TRUE(Seen(key)) << key;
         for (const char* key : c.unseen)
             EXPECT_FALSE(Seen(key)) << key;
-        if (c.plays)
+        if (c.plays) {
             EXPECT_GT(RunToEnd(), 0);
+        }
         EXPECT_EQ(m_app->GetActiveEngine(), m_world);
         EXPECT_EQ(m_app->m_bSuppressPresent, 0);
     }
@@ -159,7 +163,7 @@ TEST_F(CTarvonProjectorPlayTest, ReturnEscapeSpaceAndAClickEndAMovieOtherKeysDoN
     struct Case {
         uint32_t type;
         SDL_Keycode key;
-        SDL_MouseID which;
+        uint32_t which;
         bool ends;
     };
     const Case cases[] = {
