@@ -400,6 +400,9 @@ bool CGameArea::LoadFromFile(const void* pData, uint32_t nSize, int32_t bProgres
     if (game)
         MoveLimboCreaturesIntoArea(game->m_pendingMoveList, this);
     const int32_t noteShare = recordStage(reader.m_mapNotes.GetCount());
+    // The list names its area in every session packet, also before the area
+    // map ever showed it (a script's note, a peer's change).
+    m_noteList.m_areaName = m_resourceName;
     for (uint32_t i = 0; i < reader.m_mapNotes.GetCount(); ++i) {
         m_noteList.AppendNote(reader.m_mapNotes[i]);
         if (bProgress)

@@ -36,6 +36,7 @@ void BindRegisterPickPartyOperations(lua_State* L);
 void BindRegisterApplicationScreens(lua_State* L);
 // The area map and journal screens (BindScreenMap.cpp).
 void BindRegisterScreenMap(lua_State* L);
+void BindRegisterScreenCharacter(lua_State* L);
 void BindRegisterScreenWorldMap(lua_State* L);
 void BindRegisterApplicationMapJournal(lua_State* L);
 // The game object's getter on the application; the game object, its world

@@ -20,6 +20,7 @@ const char kEmbeddedChunk[] =
     "mapScreen = e:GetEngineMap()\n"
     "journalScreen = e:GetEngineJournal()\n"
     "worldMapScreen = e:GetEngineWorldMap()\n"
+    "characterScreen = e:GetEngineCharacter()\n"
     "projector = e:GetEngineProjector()\n"
     "chapterScreen = e:GetEngineChapter()\n"
     "mixer = e:GetSoundMixer()\n"
@@ -63,6 +64,7 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     tolua_usertype(L, "CScreenMap");
     tolua_usertype(L, "CScreenJournal");
     tolua_usertype(L, "CScreenWorldMap");
+    tolua_usertype(L, "CScreenCharacter");
     tolua_usertype(L, "CVasGame");
     tolua_usertype(L, "CTimerWorld");
     tolua_usertype(L, "CGameOptions");
@@ -80,6 +82,7 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     BindRegisterScreenStart(L);
     BindRegisterApplicationMapJournal(L);
     BindRegisterScreenMap(L);
+    BindRegisterScreenCharacter(L);
     BindRegisterScreenWorldMap(L);
     BindRegisterApplicationSaveLoad(L);
     BindRegisterScreenSaveLoad(L);

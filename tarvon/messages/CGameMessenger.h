@@ -91,10 +91,11 @@ public:
     bool OnBiographyChangeRequest(int senderSlot, const uint8_t* frame, uint32_t length);
     bool OnBiographyChange(int senderSlot, const uint8_t* frame, uint32_t length);
     // Map notes (CGameMessengerMapNotes.cpp), each carrying the area name,
-    // the point, the text, the flags word and the text reference: a
-    // client's change request ('A','n') and add request ('A','1') to the
-    // host; the host's change ('A','a') and add ('A','2') to the others.
-    // False outside their role.
+    // the point (16 bits a coordinate), the text, the colour word and the
+    // text reference: a client's change request ('A','n') and add request
+    // ('A','1') to the host; the host's change ('A','a') and add ('A','2')
+    // to the others. False outside their role, and when the name or the
+    // point does not fit its field.
     bool SendMapNoteRequest(const CResRef& area, int32_t x, int32_t y, const CString& text, uint32_t flags,
                             int32_t strRef);
     bool SendMapNoteUpdate(const CResRef& area, int32_t x, int32_t y, const CString& text, uint32_t flags,
@@ -599,11 +600,14 @@ public:
     // a client asks the host to export the party.
     bool SendPickPartyStart(uint8_t value);
     bool OnPickPartyStart(int senderSlot, const uint8_t* frame, uint32_t length);
+    // The client's requests return false on the host, outside a session and
+    // when the host has no name (no host to ask).
     bool RequestExport();
     bool OnExportRequest(int senderSlot, const uint8_t* frame, uint32_t length);
     // 'q','r' (no payload): a client asks the host to reform the party;
     // heeded only from a player allowed to lead, kept for later while the
     // host's game is busy.
+    bool RequestPickParty();
     bool OnPickPartyRequest(int senderSlot, const uint8_t* frame, uint32_t length);
     // The host's vote on unloading an unused area: 'k','s' (name length,
     // name) asks every other player, each marked 'p' until its 'k','r'
@@ -643,6 +647,7 @@ private:
     // Host: 'K','S' to the others, 'K','H' to the player (delivered before
     // its slot goes), then the player is dropped.
     void RemoveKickedPlayer(const CString& name);
+    bool SendEmptyRequestToHost(uint8_t major, uint8_t minor);
     void RecordVersionMismatch(int32_t reason, const CString& host, const CString& own);
 
 

@@ -46,10 +46,10 @@ constexpr uint16_t kSettingsFrame = 3 + 242;
 // Every pair a peer may send. Types whose handlers come with their own
 // packet families are listed with their role and dropped until then.
 const PacketRule kRules[] = {
-    {'A', 'n', Role::kToHost, 0, kHeader + 24, &CGameMessenger::OnMapNoteRequest},
-    {'A', 'a', Role::kFromHost, 0, kHeader + 24, &CGameMessenger::OnMapNoteUpdate},
-    {'A', '1', Role::kToHost, 0, kHeader + 24, &CGameMessenger::OnMapNoteAddRequest},
-    {'A', '2', Role::kFromHost, 0, kHeader + 24, &CGameMessenger::OnMapNoteAdd},
+    {'A', 'n', Role::kToHost, 0, kHeader + 17, &CGameMessenger::OnMapNoteRequest},
+    {'A', 'a', Role::kFromHost, 0, kHeader + 17, &CGameMessenger::OnMapNoteUpdate},
+    {'A', '1', Role::kToHost, 0, kHeader + 17, &CGameMessenger::OnMapNoteAddRequest},
+    {'A', '2', Role::kFromHost, 0, kHeader + 17, &CGameMessenger::OnMapNoteAdd},
     {'B', 'S', Role::kAny, 0, kHeader + 18, &CGameMessenger::OnPlayerState},
     {'D', 'R', Role::kToHost, kPump, kHeader + 1, &CGameMessenger::OnDialogRequest},
     {'D', 'r', Role::kFromHost, 0, kHeader + 1, &CGameMessenger::OnDialogReply},

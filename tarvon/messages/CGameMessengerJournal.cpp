@@ -50,15 +50,19 @@ struct UserEntry {
 // The text at the payload's start; `tail` bytes must follow it.
 bool ReadText(CMessageFrameReader& reader, uint32_t tail, const char* packet, CString& text)
 {
-    int32_t length = 0;
-    if (!reader.I32(length) || length < 0 || uint64_t(length) + tail > reader.GetRemaining()) {
-        PellixLog("Refused packet %s of %u bytes: its text of %d bytes does not fit\n", packet, reader.GetLength(),
+    uint32_t length = 0;
+    if (!reader.U32(length) || length > reader.GetRemaining()) {
+        PellixLog("Refused packet %s of %u bytes: its text of %u bytes does not fit\n", packet, reader.GetLength(),
                   length);
         return false;
     }
+    if (reader.GetRemaining() - length < tail) {
+        PellixLog("Refused packet %s of %u bytes: cut short after its text\n", packet, reader.GetLength());
+        return false;
+    }
     std::vector<char> bytes(size_t(length) + 1, '\0');
-    reader.Bytes(bytes.data(), uint32_t(length));
-    text = CString(bytes.data(), length);
+    reader.Bytes(bytes.data(), length);
+    text = CString(bytes.data(), int(length));
     return true;
 }
 
@@ -206,123 +210,128 @@ bool CGameMessenger::SendUserEntryChange(const CString& text, uint8_t mask, int3
     return ToAll(m_pNetwork, 'C', ChangeBody(text, mask, chapter, position));
 }
 
-bool CGameMessenger::OnJournalAddRequest(int, const uint8_t* frame, uint32_t length)
-{
-    CGameJournal* journal = Journal();
-    CMessageFrameReader reader(frame, length);
+namespace {
+
+struct AddFields {
     int32_t strref = 0, chapter = 0, time = 0;
     uint16_t type = 0;
-    if (journal == nullptr || !reader.I32(strref) || !reader.I32(chapter) || !reader.I32(time) || !reader.U16(type))
+};
+
+// The dispatcher has checked the frame's least length.
+AddFields ReadAdd(const uint8_t* frame, uint32_t length)
+{
+    CMessageFrameReader reader(frame, length);
+    AddFields add;
+    reader.I32(add.strref);
+    reader.I32(add.chapter);
+    reader.I32(add.time);
+    reader.U16(add.type);
+    return add;
+}
+
+// Runs a change on the game's journal; with a guard (a host's announcement
+// applied here) the guard is set around it, so that nothing is sent again.
+template <class Change>
+bool ChangeJournal(uint8_t* guard, Change change)
+{
+    CGameJournal* journal = Journal();
+    if (journal == nullptr)
         return false;
-    journal->AddEntryAt(uint32_t(strref), chapter, time, type);
+    if (guard != nullptr)
+        *guard = 1;
+    change(*journal);
+    if (guard != nullptr)
+        *guard = 0;
     return true;
+}
+
+} // namespace
+
+bool CGameMessenger::OnJournalAddRequest(int, const uint8_t* frame, uint32_t length)
+{
+    const AddFields add = ReadAdd(frame, length);
+    return ChangeJournal(nullptr, [&](CGameJournal& journal) {
+        journal.AddEntryAt(uint32_t(add.strref), add.chapter, add.time, add.type);
+    });
 }
 
 bool CGameMessenger::OnJournalAdd(int, const uint8_t* frame, uint32_t length)
 {
-    CGameJournal* journal = Journal();
-    CMessageFrameReader reader(frame, length);
-    int32_t strref = 0, chapter = 0, time = 0;
-    uint16_t type = 0;
-    if (journal == nullptr || !reader.I32(strref) || !reader.I32(chapter) || !reader.I32(time) || !reader.U16(type))
-        return false;
+    const AddFields add = ReadAdd(frame, length);
     // An entry whose text this machine does not have is skipped.
     CStringTable* strings = GameGetStringTable();
     CStringTableEntry text;
-    if (strings == nullptr || !strings->Fetch(uint32_t(strref), text) || text.m_text.IsEmpty())
-        return true;
-    m_bGuards[kGuardJournal] = 1;
-    journal->AddEntryAt(uint32_t(strref), chapter, time, type);
-    m_bGuards[kGuardJournal] = 0;
-    return true;
+    if (strings == nullptr || !strings->Fetch(uint32_t(add.strref), text) || text.m_text.IsEmpty())
+        return Journal() != nullptr;
+    return ChangeJournal(&m_bGuards[kGuardJournal], [&](CGameJournal& journal) {
+        journal.AddEntryAt(uint32_t(add.strref), add.chapter, add.time, add.type);
+    });
 }
 
 bool CGameMessenger::OnQuestDoneRequest(int, const uint8_t* frame, uint32_t length)
 {
-    CGameJournal* journal = Journal();
-    if (journal == nullptr)
-        return false;
-    journal->SetQuestDone(ReadStrref(frame, length));
-    return true;
+    return ChangeJournal(nullptr, [&](CGameJournal& journal) { journal.SetQuestDone(ReadStrref(frame, length)); });
 }
 
 bool CGameMessenger::OnQuestDone(int, const uint8_t* frame, uint32_t length)
 {
-    CGameJournal* journal = Journal();
-    if (journal == nullptr)
-        return false;
-    m_bGuards[kGuardJournal] = 1;
-    journal->SetQuestDone(ReadStrref(frame, length));
-    m_bGuards[kGuardJournal] = 0;
-    return true;
+    return ChangeJournal(&m_bGuards[kGuardJournal],
+                         [&](CGameJournal& journal) { journal.SetQuestDone(ReadStrref(frame, length)); });
 }
 
 bool CGameMessenger::OnJournalRemoveRequest(int, const uint8_t* frame, uint32_t length)
 {
-    CGameJournal* journal = Journal();
-    if (journal == nullptr)
-        return false;
-    journal->RemoveEntry(ReadStrref(frame, length));
-    return true;
+    return ChangeJournal(nullptr, [&](CGameJournal& journal) { journal.RemoveEntry(ReadStrref(frame, length)); });
 }
 
 bool CGameMessenger::OnJournalRemove(int, const uint8_t* frame, uint32_t length)
 {
-    CGameJournal* journal = Journal();
-    if (journal == nullptr)
-        return false;
-    m_bGuards[kGuardJournal] = 1;
-    journal->RemoveEntry(ReadStrref(frame, length));
-    m_bGuards[kGuardJournal] = 0;
-    return true;
+    return ChangeJournal(&m_bGuards[kGuardJournal],
+                         [&](CGameJournal& journal) { journal.RemoveEntry(ReadStrref(frame, length)); });
 }
 
 bool CGameMessenger::OnUserEntryAddRequest(int, const uint8_t* frame, uint32_t length)
 {
-    CGameJournal* journal = Journal();
     UserEntry entry;
-    if (journal == nullptr || !ReadUserEntry(frame, length, "'j','u'", entry))
+    if (!ReadUserEntry(frame, length, "'j','u'", entry))
         return false;
     // The host gives every player's note its own new reference: a client's
     // reference would let it rewrite any text of the game.
-    journal->InsertUserEntry(entry.text, entry.position, entry.chapter, entry.time, entry.mask,
-                             uint16_t(entry.type), -1);
-    return true;
+    return ChangeJournal(nullptr, [&](CGameJournal& journal) {
+        journal.AddUserEntry(entry.text, entry.position, entry.chapter, entry.time, entry.mask, uint16_t(entry.type),
+                             -1);
+    });
 }
 
 bool CGameMessenger::OnUserEntryAdd(int, const uint8_t* frame, uint32_t length)
 {
-    CGameJournal* journal = Journal();
     UserEntry entry;
-    if (journal == nullptr || !ReadUserEntry(frame, length, "'j','U'", entry))
+    if (!ReadUserEntry(frame, length, "'j','U'", entry))
         return false;
     // The host's reference belongs to its own added range: the text gets a
     // reference of this machine's range.
-    m_bGuards[kGuardJournal] = 1;
-    journal->InsertUserEntry(entry.text, entry.position, entry.chapter, entry.time, entry.mask,
-                             uint16_t(entry.type), -1);
-    m_bGuards[kGuardJournal] = 0;
-    return true;
+    return ChangeJournal(&m_bGuards[kGuardJournal], [&](CGameJournal& journal) {
+        journal.AddUserEntry(entry.text, entry.position, entry.chapter, entry.time, entry.mask, uint16_t(entry.type),
+                             -1);
+    });
 }
 
 bool CGameMessenger::OnUserEntryChangeRequest(int, const uint8_t* frame, uint32_t length)
 {
-    CGameJournal* journal = Journal();
     UserEntry entry;
-    if (journal == nullptr || !ReadChange(frame, length, "'j','c'", entry))
+    if (!ReadChange(frame, length, "'j','c'", entry))
         return false;
-    journal->ChangeUserEntry(entry.position, entry.text, entry.chapter, entry.mask);
-    return true;
+    return ChangeJournal(nullptr, [&](CGameJournal& journal) {
+        journal.ChangeEntryText(entry.position, entry.text, entry.chapter, entry.mask);
+    });
 }
 
 bool CGameMessenger::OnUserEntryChange(int, const uint8_t* frame, uint32_t length)
 {
-    CGameJournal* journal = Journal();
     UserEntry entry;
-    if (journal == nullptr || !ReadChange(frame, length, "'j','C'", entry))
+    if (!ReadChange(frame, length, "'j','C'", entry))
         return false;
-    m_bGuards[kGuardJournal] = 1;
-    journal->ChangeUserEntry(entry.position, entry.text, entry.chapter, entry.mask);
-    m_bGuards[kGuardJournal] = 0;
-    return true;
+    return ChangeJournal(&m_bGuards[kGuardJournal], [&](CGameJournal& journal) {
+        journal.ChangeEntryText(entry.position, entry.text, entry.chapter, entry.mask);
+    });
 }

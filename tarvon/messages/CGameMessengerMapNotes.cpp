@@ -1,7 +1,9 @@
 // Map-note packets. The host owns the notes: a client asks ('A','n' for a
 // change, 'A','1' for an addition), the host applies the change and tells
-// the others ('A','a', 'A','2'). Body: the area name (8 bytes), x, y, the
-// flags word, the text reference, then a 32-bit length and the text.
+// the others ('A','a', 'A','2'). All four share one body: the area name as
+// a length byte and at most eight characters, x and y (16 bits each), the
+// text as a 32-bit length and its bytes, the colour word and the text
+// reference.
 
 #include "pellix/base/PellixLog.h"
 #include "tarvon/area/CGameArea.h"
@@ -16,6 +18,8 @@
 
 namespace {
 
+constexpr uint32_t kNoteAreaNameMost = 8;
+
 struct MapNoteBody {
     CResRef area;
     int32_t x = 0;
@@ -25,38 +29,69 @@ struct MapNoteBody {
     CString text;
 };
 
-std::vector<uint8_t> Pack(const CResRef& area, int32_t x, int32_t y, const CString& text, uint32_t flags,
-                          int32_t strRef)
+// The body of any of the four packets; false (and a line) when the area
+// name or the point does not fit its field, so nothing is sent.
+bool Pack(const CResRef& area, int32_t x, int32_t y, const CString& text, uint32_t flags, int32_t strRef,
+          std::vector<uint8_t>& body)
 {
+    const CString name = area.GetResRefStr();
+    const uint32_t n = uint32_t(name.GetLength());
+    if (n > kNoteAreaNameMost || x < 0 || x > 0xFFFF || y < 0 || y > 0xFFFF) {
+        PellixLog("Map note of area %s at %d,%d not sent: the name or the point does not fit its field\n",
+                  name.GetString(), x, y);
+        return false;
+    }
     const uint32_t length = uint32_t(text.GetLength());
-    std::vector<uint8_t> body(24 + length);
-    std::memcpy(body.data(), area.GetResRef(), 8);
-    std::memcpy(body.data() + 8, &x, 4);
-    std::memcpy(body.data() + 12, &y, 4);
-    std::memcpy(body.data() + 16, &flags, 4);
-    std::memcpy(body.data() + 20, &strRef, 4);
-    std::memcpy(body.data() + 24 - 0, text.GetString(), length);
-    return body;
+    const uint16_t x16 = uint16_t(x), y16 = uint16_t(y);
+    body.assign(1 + n + 8 + length + 8, 0);
+    uint8_t* at = body.data();
+    *at++ = uint8_t(n);
+    std::memcpy(at, name.GetString(), n);
+    at += n;
+    std::memcpy(at, &x16, 2);
+    std::memcpy(at + 2, &y16, 2);
+    std::memcpy(at + 4, &length, 4);
+    at += 8;
+    std::memcpy(at, text.GetString(), length);
+    at += length;
+    std::memcpy(at, &flags, 4);
+    std::memcpy(at + 4, &strRef, 4);
+    return true;
 }
 
-// The fields of a body whose text fits the frame and whose point fits a
-// note; false (and a log line) for any other.
-bool Read(const uint8_t* frame, uint32_t length, MapNoteBody& out)
+// The fields of a body whose name and text fit the frame; false (and a
+// line naming the packet) for any other.
+bool Read(const char* packet, const uint8_t* frame, uint32_t length, MapNoteBody& out)
 {
     CMessageFrameReader reader(frame, length);
-    uint8_t name[8] = {};
-    if (!reader.Bytes(name, 8) || !reader.I32(out.x) || !reader.I32(out.y) || !reader.U32(out.flags)
-        || !reader.I32(out.strRef)) {
-        PellixLog("Map note packet of %u bytes: too short; dropped\n", length);
+    uint8_t n = 0;
+    char name[kNoteAreaNameMost + 1] = {};
+    if (!reader.U8(n) || n > kNoteAreaNameMost || !reader.Bytes(name, n)) {
+        PellixLog("Refused packet %s of %u bytes: its area name of %u bytes does not fit\n", packet, length,
+                  unsigned(n));
         return false;
     }
-    if (out.x < 0 || out.x > 0xFFFF || out.y < 0 || out.y > 0xFFFF) {
-        PellixLog("Map note packet: point %d,%d lies outside any area; dropped\n", out.x, out.y);
+    uint16_t x = 0, y = 0;
+    uint32_t textLength = 0;
+    if (!reader.U16(x) || !reader.U16(y) || !reader.U32(textLength)) {
+        PellixLog("Refused packet %s of %u bytes: cut short\n", packet, length);
         return false;
     }
-    const uint32_t textLength = reader.GetRemaining();
+    if (textLength > reader.GetRemaining()) {
+        PellixLog("Refused packet %s of %u bytes: its text of %u bytes does not fit\n", packet, length,
+                  textLength);
+        return false;
+    }
+    if (reader.GetRemaining() - textLength < 8) {
+        PellixLog("Refused packet %s of %u bytes: cut short\n", packet, length);
+        return false;
+    }
     std::vector<char> text(size_t(textLength) + 1, '\0');
     reader.Bytes(text.data(), textLength);
+    reader.U32(out.flags);
+    reader.I32(out.strRef);
+    out.x = x;
+    out.y = y;
     out.text = CString(text.data(), int(std::strlen(text.data())));
     out.area = CResRef(name);
     return true;
@@ -78,8 +113,9 @@ bool SendToHost(CNetwork* network, char subtype, const CResRef& area, int32_t x,
     if (network == nullptr || !network->IsMultiplayer() || network->IsHosting())
         return false;
     const uint32_t hostId = network->GetHostPlayerID();
-    const std::vector<uint8_t> body = Pack(area, x, y, text, flags, strRef);
-    return hostId != 0 && network->SendPacket(hostId, 'A', subtype, body.data(), uint32_t(body.size()));
+    std::vector<uint8_t> body;
+    return hostId != 0 && Pack(area, x, y, text, flags, strRef, body)
+           && network->SendPacket(hostId, 'A', subtype, body.data(), uint32_t(body.size()));
 }
 
 // Appends the note the frame describes to its area's list; false when the
@@ -117,7 +153,9 @@ bool CGameMessenger::SendMapNoteUpdate(const CResRef& area, int32_t x, int32_t y
 {
     if (m_pNetwork == nullptr || !m_pNetwork->IsMultiplayer() || !m_pNetwork->IsHosting())
         return false;
-    const std::vector<uint8_t> body = Pack(area, x, y, text, flags, strRef);
+    std::vector<uint8_t> body;
+    if (!Pack(area, x, y, text, flags, strRef, body))
+        return false;
     return m_pNetwork->SendMessage(CString(), NETWORK_SEND_ALL | NETWORK_SEND_RELIABLE, 'A', 'a', body.data(),
                                    uint32_t(body.size()));
 }
@@ -127,7 +165,9 @@ bool CGameMessenger::SendMapNoteAdd(const CResRef& area, int32_t x, int32_t y, c
 {
     if (m_pNetwork == nullptr || !m_pNetwork->IsMultiplayer() || !m_pNetwork->IsHosting())
         return false;
-    const std::vector<uint8_t> body = Pack(area, x, y, text, flags, strRef);
+    std::vector<uint8_t> body;
+    if (!Pack(area, x, y, text, flags, strRef, body))
+        return false;
     // The player who asked has appended the note already.
     bool sent = true;
     for (int slot = 0; slot < CNetwork::kMaxPlayers; ++slot) {
@@ -141,7 +181,7 @@ bool CGameMessenger::SendMapNoteAdd(const CResRef& area, int32_t x, int32_t y, c
 bool CGameMessenger::OnMapNoteRequest(int, const uint8_t* frame, uint32_t length)
 {
     MapNoteBody body;
-    if (!Read(frame, length, body))
+    if (!Read("'A','n'", frame, length, body))
         return false;
     CGameArea* area = FindArea(body.area);
     if (area == nullptr)
@@ -163,7 +203,7 @@ bool CGameMessenger::OnMapNoteRequest(int, const uint8_t* frame, uint32_t length
 bool CGameMessenger::OnMapNoteUpdate(int, const uint8_t* frame, uint32_t length)
 {
     MapNoteBody body;
-    if (!Read(frame, length, body))
+    if (!Read("'A','a'", frame, length, body))
         return false;
     CGameArea* area = FindArea(body.area);
     if (area == nullptr)
@@ -177,7 +217,7 @@ bool CGameMessenger::OnMapNoteUpdate(int, const uint8_t* frame, uint32_t length)
 bool CGameMessenger::OnMapNoteAddRequest(int senderSlot, const uint8_t* frame, uint32_t length)
 {
     MapNoteBody body;
-    if (!Read(frame, length, body))
+    if (!Read("'A','1'", frame, length, body))
         return false;
     if (!AppendNote(body))
         return false;
@@ -188,7 +228,7 @@ bool CGameMessenger::OnMapNoteAddRequest(int senderSlot, const uint8_t* frame, u
 bool CGameMessenger::OnMapNoteAdd(int, const uint8_t* frame, uint32_t length)
 {
     MapNoteBody body;
-    if (!Read(frame, length, body))
+    if (!Read("'A','2'", frame, length, body))
         return false;
     if (!AppendNote(body))
         return false;

@@ -85,24 +85,37 @@ bool CGameMessenger::OnPickPartyRequest(int senderSlot, const uint8_t* frame, ui
     CScreenWorld* world = ReformWorld();
     if (!game || !world || !game->m_multiplayerSettings.GetPermission(senderSlot, PERMISSION_LEADER))
         return false;
-    // A dialog, the session's dialog hold or a rest under way keeps the
-    // reform for the world screen's upkeep, which begins it once free.
-    constexpr int32_t kDialogMaskLead = 0x502;
-    constexpr int32_t kDialogMaskFollow = 0x182;
-    if (game->m_nGameInputState == kDialogMaskLead || game->m_nGameInputState == kDialogMaskFollow
-        || game->m_multiplayerSettings.m_dialogActive == 1 || world->m_bWaitingForPlayers)
+    // A busy game (a dialog, the session's dialog hold, players awaited, the
+    // hold no player lifts) keeps the reform for the world screen's upkeep,
+    // which begins it once free.
+    if (!world->IsFreeForSharedEvent())
         world->RequestPickParty();
     else
         world->BeginPickParty();
     return true;
 }
 
-bool CGameMessenger::RequestExport()
+// A client's request with no payload ('N','E', 'q','r'); false on the host,
+// outside a session or with no host to ask.
+bool CGameMessenger::SendEmptyRequestToHost(uint8_t major, uint8_t minor)
 {
     if (!m_pNetwork || !m_pNetwork->IsMultiplayer() || m_pNetwork->IsHosting())
         return false;
-    m_pNetwork->SendPacket(m_pNetwork->GetHostPlayerID(), 'N', 'E', nullptr, 0);
-    return true;
+    CString hostName;
+    m_pNetwork->GetPlayerName(m_pNetwork->GetHostSlot(), hostName);
+    if (hostName.IsEmpty())
+        return false;
+    return m_pNetwork->SendPacket(m_pNetwork->GetHostPlayerID(), major, minor, nullptr, 0);
+}
+
+bool CGameMessenger::RequestExport()
+{
+    return SendEmptyRequestToHost('N', 'E');
+}
+
+bool CGameMessenger::RequestPickParty()
+{
+    return SendEmptyRequestToHost('q', 'r');
 }
 
 bool CGameMessenger::OnExportRequest(int senderSlot, const uint8_t* frame, uint32_t length)

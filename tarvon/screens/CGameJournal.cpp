@@ -254,11 +254,11 @@ void CGameJournal::RemoveEntry(uint32_t strref)
 
 int32_t CGameJournal::AddUserEntry(const CString& text)
 {
-    return InsertUserEntry(text, -1, Clamp(CurrentChapter()), CurrentTime(), LocalMask(), 0, -1);
+    return AddUserEntry(text, -1, Clamp(CurrentChapter()), CurrentTime(), LocalMask(), 0, -1);
 }
 
-int32_t CGameJournal::InsertUserEntry(const CString& text, int32_t position, int32_t chapter, int32_t time,
-                                      uint8_t mask, uint16_t type, int32_t strref)
+int32_t CGameJournal::AddUserEntry(const CString& text, int32_t position, int32_t chapter, int32_t time,
+                                  uint8_t mask, uint16_t type, int32_t strref)
 {
     if (text.IsEmpty())
         return 0;
@@ -318,7 +318,7 @@ void CGameJournal::EditUserEntry(uint32_t strref, const CString& text)
     int32_t position = 0;
     for (const CGameJournalEntry& entry : m_chapters[size_t(chapter)]) {
         if (entry.m_strref == strref) {
-            ChangeUserEntry(position, text, chapter, mask);
+            ChangeEntryText(position, text, chapter, mask);
             return;
         }
         if (entry.m_mask & mask)
@@ -326,7 +326,7 @@ void CGameJournal::EditUserEntry(uint32_t strref, const CString& text)
     }
 }
 
-void CGameJournal::ChangeUserEntry(int32_t position, const CString& text, int32_t chapter, uint8_t mask)
+void CGameJournal::ChangeEntryText(int32_t position, const CString& text, int32_t chapter, uint8_t mask)
 {
     if (chapter < 0 || chapter >= GAME_JOURNAL_CHAPTERS)
         return;

@@ -64,14 +64,14 @@ public:
     // A player-written note under CHAPTER for the players of this machine.
     int32_t AddUserEntry(const CString& text);
     // 0 for an empty text, else 1. strref -1: none given yet.
-    int32_t InsertUserEntry(const CString& text, int32_t position, int32_t chapter, int32_t time, uint8_t mask,
-                            uint16_t type, int32_t strref);
+    int32_t AddUserEntry(const CString& text, int32_t position, int32_t chapter, int32_t time, uint8_t mask,
+                         uint16_t type, int32_t strref);
     // Replaces (or, with an empty text, removes) a player's note of the
     // chapter the menu shows (Lua global `chapter`).
     void EditUserEntry(uint32_t strref, const CString& text);
     // The note at that position among the chapter's entries visible to the
     // mask; relayed in a session.
-    void ChangeUserEntry(int32_t position, const CString& text, int32_t chapter, uint8_t mask);
+    void ChangeEntryText(int32_t position, const CString& text, int32_t chapter, uint8_t mask);
     uint16_t CountEntries() const;
     // Writes CountEntries records, chapter 0 first, each in list order.
     void Marshal(CGameJournalSavedEntry* out) const;

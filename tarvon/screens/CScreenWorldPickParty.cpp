@@ -233,7 +233,11 @@ void CScreenWorld::CarryOutPickPartyRequest()
     if (GameInSession() && !GameIsHost())
         return;
     if (m_bPickPartyRequest) {
+        // A stored reform waits until the game is free again.
+        if (!IsFreeForSharedEvent())
+            return;
         m_bPickPartyRequest = 0;
+        m_nPickCount = -1;
         BeginPickParty();
         return;
     }

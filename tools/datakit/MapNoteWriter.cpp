@@ -2,17 +2,29 @@
 
 namespace datakit {
 
-std::string MapNoteFrame(char minor, const std::string& area, int32_t x, int32_t y, const std::string& text,
-                         uint32_t flags, int32_t strRef)
+namespace {
+
+void PutLittleEndian(std::string& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
+}
+
+} // namespace
+
+std::string MapNoteFrame(char minor, const std::string& area, uint16_t x, uint16_t y, const std::string& text,
+                         uint32_t colour, int32_t strRef, int64_t textLengthOverride)
 {
     std::string frame = std::string("\xFF" "A", 2) + minor;
-    std::string name = area.substr(0, 8);
-    name.resize(8, '\0');
-    frame += name;
-    for (uint32_t value : {uint32_t(x), uint32_t(y), flags, uint32_t(strRef)})
-        for (int shift = 0; shift < 32; shift += 8)
-            frame += char((value >> shift) & 0xFF);
-    return frame + text;
+    frame += char(uint8_t(area.size()));
+    frame += area;
+    PutLittleEndian(frame, x, 2);
+    PutLittleEndian(frame, y, 2);
+    PutLittleEndian(frame, textLengthOverride >= 0 ? uint32_t(textLengthOverride) : uint32_t(text.size()), 4);
+    frame += text;
+    PutLittleEndian(frame, colour, 4);
+    PutLittleEndian(frame, uint32_t(strRef), 4);
+    return frame;
 }
 
 } // namespace datakit

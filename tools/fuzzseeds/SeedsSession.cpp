@@ -5,6 +5,7 @@
 #include "tools/datakit/ObjectControlWriter.h"
 #include "tools/datakit/DialogMessageWriter.h"
 #include "tools/datakit/MessageFrameWriter.h"
+#include "tools/datakit/JournalFrameWriter.h"
 #include "tools/datakit/MapNoteWriter.h"
 #include "tools/datakit/FireProjectileWriter.h"
 #include "tools/datakit/SessionSettingsWriter.h"
@@ -43,8 +44,8 @@ struct PacketSeed {
 };
 
 const PacketSeed kPackets[] = {
-    {'A', 'n', 27, true, false},  {'A', 'a', 27, false, true}, {'A', '1', 27, true, false},
-    {'A', '2', 27, false, true},  {'B', 'S', 21, true, true},  {'D', 'R', 4, true, false},
+    {'A', 'n', 20, true, false},  {'A', 'a', 20, false, true}, {'A', '1', 20, true, false},
+    {'A', '2', 20, false, true},  {'B', 'S', 21, true, true},  {'D', 'R', 4, true, false},
     {'D', 'r', 4, false, true},   {'D', 'K', 3, false, true},  {'D', 'C', 4, true, false},
     {'I', 'R', 19, true, true},   {'I', 'r', 8, true, true},   {'K', 'R', 4, true, false},
     {'K', 'H', 3, false, true},   {'K', 'S', 7, false, true},  {'M', 'S', 245, false, true},
@@ -73,6 +74,7 @@ const PacketSeed kPackets[] = {
     {'P', 'd', 6, true, true},
     {'m', 'c', 3, true, false},   {'m', 's', 12, false, true}, {'m', 'Q', 16, true, false},
     {'m', 'a', 16, false, true},
+    {'q', 'r', 3, true, false},   {'m', 'R', 5, true, true},
     // Movies for everybody, chapter and text screens and the go-on word.
     {'N', 'R', 4, true, false},   {'N', 'A', 4, false, true},  {'J', 'r', 5, true, false},
     {'J', 'a', 5, false, true},   {'t', 'r', 4, true, false},  {'t', 'a', 4, false, true},
@@ -282,7 +284,33 @@ Seeds SessionFrameSeeds()
         head + std::string("\xFF\x43\x51", 3) + std::string("FAMILIAR", 8) + std::string("\x11\x02", 2),
         // Map notes from the host: a change with its text and an addition.
         listedHead + datakit::MapNoteFrame('a', "AR0100", 100, 120, "Camp", 0x20000, 3000001),
-        listedHead + datakit::MapNoteFrame('2', "AR0100", 70000, -1, "", 0x10001, 12),
+        listedHead + datakit::MapNoteFrame('2', "AR0100", 65535, 0, "", 0x10001, 12),
+        listedHostHead + datakit::MapNoteFrame('n', "AR0100", 30, 40, "Ford", 0x30001, -1),
+        listedHostHead + datakit::MapNoteFrame('1', "AR0100", 30, 40, "", 0x30001, 7),
+        // A name of nine bytes, a text longer than its frame.
+        listedHead + datakit::MapNoteFrame('a', "AR0100XYZ", 1, 2, "x", 0, -1),
+        listedHostHead + datakit::MapNoteFrame('n', "AR0100", 1, 2, "x", 0, -1, 4000),
+        // Journal changes asked of the host and announced by it, and texts
+        // longer than their frames.
+        listedHostHead + datakit::JournalAddFrame('E', 5, 40, 300, 1),
+        listedHead + datakit::JournalAddFrame('A', 5, 2, 300, 1),
+        listedHostHead + datakit::JournalReferenceFrame('d', 5),
+        listedHead + datakit::JournalReferenceFrame('D', 5),
+        listedHostHead + datakit::JournalReferenceFrame('r', 5),
+        listedHead + datakit::JournalReferenceFrame('R', 5),
+        listedHostHead + datakit::JournalUserEntryFrame('u', "Met a ferryman", 1, 2, 300, -1, 0, -1),
+        listedHead + datakit::JournalUserEntryFrame('U', "Met a ferryman", 1, 2, 300, -1, 0, 3000002),
+        listedHead + datakit::JournalUserEntryFrame('U', "Met", 1, 2, 300, -1, 0, 3000002, 1u << 31),
+        listedHostHead + datakit::JournalChangeFrame('c', "Paid him", 1, 2, 0),
+        listedHead + datakit::JournalChangeFrame('C', "Paid him", 1, 2, 0),
+        listedHead + datakit::JournalChangeFrame('C', "Paid", 1, 2, 0, 9),
+        // Party reform and export asked of the host and the reform
+        // announced; a world-map area shown and one named past its field.
+        listedHostHead + std::string("\xFFqr", 3),
+        listedHead + std::string("\xFFqs\x01", 4),
+        listedHostHead + std::string("\xFFNE", 3),
+        listedHead + datakit::WorldMapAreaVisibleFrame("AR0100", 0),
+        listedHead + datakit::WorldMapAreaVisibleFrame("AR0100XYZ", 1),
         // Listed (sender byte bit 3): the drain passes game frames on; a
         // dialog reply counted down (bits 4, 5) and a departed player (6).
         listedHead + datakit::MessageFrame(0, member, datakit::ActionRecordBytes(move)),

@@ -127,7 +127,7 @@ protected:
     }
     std::string Body(const std::vector<std::string>& frames, size_t i) { return frames.at(i).substr(3); }
     // A frame of a map-note packet as a peer sends it.
-    static std::string Packet(char minor, int32_t x, int32_t y, const std::string& text, uint32_t flags,
+    static std::string Packet(char minor, uint16_t x, uint16_t y, const std::string& text, uint32_t flags,
                               int32_t strRef)
     {
         return datakit::MapNoteFrame(minor, "AR0100", x, y, text, flags, strRef);
@@ -338,11 +338,57 @@ TEST_F(CAreaNoteListTest, TheHostAppliesAndAnnouncesWithTheReferenceItChose)
     EXPECT_EQ(list.GetCount(), 4);
     EXPECT_EQ(Frames(1, 2, 'A', '2').size(), 1u);
     EXPECT_EQ(Frames(1, 3, 'A', '2').size(), 2u);
-    // Damaged packets are refused with a line.
-    SendFrom(1, "player1", Packet('n', 70000, 20, "Far", 0, -1));
-    SendFrom(1, "player1", Packet('n', 20, 20, "x", 0, -1).substr(0, 20));
-    EXPECT_EQ(list.GetCount(), 4);
-    EXPECT_TRUE(log.Contains("outside any area"));
+    // A point that does not fit its 16-bit field is not sent at all.
+    EXPECT_FALSE(m_app->m_messenger.SendMapNoteUpdate(list.m_areaName, 70000, 20, "Far", 0, -1));
+    EXPECT_TRUE(log.Contains("not sent: the name or the point does not fit its field"));
+}
+
+// One layout serves the four packets; every cut of a frame, a text longer
+// than its frame, a name of nine bytes and the earlier layout (a fixed
+// eight-byte name first) are refused with one line naming the packet.
+TEST_F(CAreaNoteListTest, NotePacketsHaveOneLayoutAndDamagedOnesAreRefused)
+{
+    const std::string pinned = std::string("\xFF" "An" "\x06" "AR0100", 10) + std::string("\x32\x00\x3C\x00", 4)
+                               + std::string("\x04\x00\x00\x00", 4) + "Ford"
+                               + std::string("\x01\x00\x03\x00", 4) + std::string("\xFF\xFF\xFF\xFF", 4);
+    EXPECT_EQ(Packet('n', 50, 60, "Ford", 0x30001, -1), pinned);
+
+    Begin(0);
+    CGameArea* area = Area({});
+    CAreaNoteList& list = area->m_noteList;
+    const std::string whole = Packet('n', 50, 60, "Ford", 0x30001, -1);
+    for (size_t cut = 3; cut < whole.size(); ++cut) {
+        LogCapture log;
+        SendFrom(1, "player1", whole.substr(0, cut));
+        EXPECT_EQ(log.Count("'A','n'"), 1u) << cut;
+    }
+    std::string oldLayout = std::string("\xFF" "An" "AR0100\0\0", 11);
+    for (int32_t value : {50, 60, 0x30001, -1})
+        oldLayout += std::string(reinterpret_cast<const char*>(&value), 4);
+    oldLayout += "Ford";
+    const struct {
+        const char* what;
+        std::string frame;
+        const char* line;
+    } damaged[] = {
+        {"text past the frame", datakit::MapNoteFrame('n', "AR0100", 5, 5, "Ford", 0, -1, 4000),
+         "Refused packet 'A','n' of 30 bytes: its text of 4000 bytes does not fit"},
+        {"nine-byte name", datakit::MapNoteFrame('n', "AR0100XYZ", 5, 5, "Ford", 0, -1),
+         "Refused packet 'A','n' of 33 bytes: its area name of 9 bytes does not fit"},
+        {"earlier layout", oldLayout, "Refused packet 'A','n' of 31 bytes: its area name of 65 bytes does not fit"},
+        {"addition cut short", Packet('1', 5, 5, "", 0x10001, 2).substr(0, 20),
+         "Refused packet 'A','1' of 20 bytes: cut short"},
+    };
+    for (const auto& row : damaged) {
+        LogCapture log;
+        SendFrom(1, "player1", row.frame);
+        EXPECT_TRUE(log.Contains(row.line)) << row.what;
+        EXPECT_EQ(log.Count("Refused packet 'A'"), 1u) << row.what;
+    }
+    EXPECT_EQ(list.GetCount(), 0);
+    m_app->m_network.PumpMessages();
+    EXPECT_TRUE(Frames(1, 2, 'A', 'a').empty());
+    EXPECT_TRUE(Frames(1, 2, 'A', '2').empty());
 }
 
 TEST_F(CAreaNoteListTest, AClientAsksUnlessItAppliesTheHostsChange)

@@ -9,6 +9,7 @@
 #include "tarvon/screens/CGameJournal.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/game/GameSessionFixture.h"
+#include "tools/datakit/JournalFrameWriter.h"
 #include "tools/datakit/TlkWriter.h"
 
 #include <gtest/gtest.h>
@@ -238,7 +239,7 @@ TEST_F(CGameJournalTest, PlayersNotesTakeAddedReferencesAndAnEmptyEditRemovesThe
     EXPECT_EQ(Journal().AddUserEntry(CString()), 0);
     EXPECT_EQ(Journal().CountEntries(), 0);
     // Another player's note comes first in the chapter.
-    Journal().InsertUserEntry("Theirs", -1, 3, 200, uint8_t(~mask), 0, -1);
+    Journal().AddUserEntry("Theirs", -1, 3, 200, uint8_t(~mask), 0, -1);
     ASSERT_EQ(Journal().GetChapter(3).size(), 1u);
     const int32_t first = int32_t(Journal().GetChapter(3).front().m_strref);
     ASSERT_GE(first, CStringOverrides::kFirstAdded);
@@ -286,7 +287,7 @@ TEST_F(CGameJournalTest, SavedRecordsComeBackInTheirChaptersAndOrder)
     Journal().AddEntryAt(1, 0, 30, 1);
     Journal().AddEntryAt(2, 0, 10, 4);
     Journal().AddEntryAt(3, 5, 20, 300);
-    Journal().InsertUserEntry("Note", -1, 5, 5, 0, 0, -1);
+    Journal().AddUserEntry("Note", -1, 5, 5, 0, 0, -1);
     Journal().AddEntryAt(4, 29, 1, 2);
     const uint16_t count = Journal().CountEntries();
     ASSERT_EQ(count, 5);
@@ -340,7 +341,7 @@ TEST_F(CGameJournalTest, TheJournalRefusesEntriesBeyondItsSavedCount)
     Journal().Unmarshal(records.data(), int32_t(records.size()));
     EXPECT_EQ(Journal().CountEntries(), CGameJournal::kMaxEntries);
     Journal().AddEntryAt(5, 0, 0, 1);
-    Journal().InsertUserEntry("One too many", -1, 0, 0, 1, 0, -1);
+    Journal().AddUserEntry("One too many", -1, 0, 0, 1, 0, -1);
     EXPECT_EQ(Journal().Find(5), nullptr);
     EXPECT_EQ(Journal().CountEntries(), CGameJournal::kMaxEntries);
     EXPECT_EQ(log.Count("the journal already holds 65535 entries"), 3u);
@@ -392,7 +393,7 @@ TEST_F(CGameJournalTest, SessionsRelayEveryChangeThroughTheHost)
             m_app->m_messenger.m_bGuards[CGameMessenger::kGuardJournal] = 1;
             if (!row.host) {
                 Journal().AddEntryAt(3, 0, 10, 1);
-                Journal().InsertUserEntry("Old", -1, 0, 10, 0xFF, 0, -1);
+                Journal().AddUserEntry("Old", -1, 0, 10, 0xFF, 0, -1);
             } else {
                 CGameJournalSavedEntry seed[2] = {};
                 seed[0].m_strref = 3;
@@ -412,8 +413,8 @@ TEST_F(CGameJournalTest, SessionsRelayEveryChangeThroughTheHost)
         case kAdd: Journal().AddEntryAt(4, 40, 20, 1); break;
         case kDone: Journal().SetQuestDone(3); break;
         case kRemove: Journal().RemoveEntry(3); break;
-        case kUser: Journal().InsertUserEntry("New", -1, 2, 20, 0xFF, 0, -1); break;
-        case kChange: Journal().ChangeUserEntry(1, "Changed", 0, 0xFF); break;
+        case kUser: Journal().AddUserEntry("New", -1, 2, 20, 0xFF, 0, -1); break;
+        case kChange: Journal().ChangeEntryText(1, "Changed", 0, 0xFF); break;
         }
         m_app->m_messenger.m_bGuards[CGameMessenger::kGuardJournal] = 0;
         m_app->m_network.PumpMessages();
@@ -490,6 +491,87 @@ TEST_F(CGameJournalTest, AClientSeesItsEntryWhenTheHostsAnnouncementArrives)
     EXPECT_EQ(m_app->m_messenger.m_bGuards[CGameMessenger::kGuardJournal], 0);
     EXPECT_TRUE(log.Contains("'j','A'"));
     EXPECT_TRUE(log.Contains("Refused packet 'j','U'"));
+}
+
+// Every frame the journal sends, a client's requests and the host's
+// announcements, is the frame writer's; every cut of each, and a text
+// longer than its frame, is refused with one line naming the packet.
+TEST_F(CGameJournalTest, SentFramesFollowTheFrameWriterAndDamagedOnesAreRefused)
+{
+    using namespace datakit;
+    for (const bool host : {false, true}) {
+        SCOPED_TRACE(host ? "host" : "client");
+        m_harness.reset();
+        if (!m_game)
+            Start();
+        Connect(host ? 0 : 1);
+        Prepare();
+        m_game->m_multiplayerSettings.m_playerIds[host ? 0 : 1] = int32_t(m_app->m_network.GetLocalPlayerID());
+        // Entries to work on, filed as a host's announcement would file them.
+        m_app->m_messenger.m_bGuards[CGameMessenger::kGuardJournal] = 1;
+        if (!host) {
+            Journal().AddEntryAt(3, 0, 10, 1);
+            Journal().AddUserEntry("Old", -1, 0, 10, 0xFF, 0, -1);
+        } else {
+            CGameJournalSavedEntry seed[2] = {};
+            seed[0].m_strref = 3;
+            seed[0].m_type = 1;
+            seed[0].m_mask = 0xFF;
+            seed[1].m_strref = uint32_t(m_app->m_stringTable.m_overrides.Add("Old"));
+            seed[1].m_mask = 0xFF;
+            Journal().Unmarshal(seed, 2);
+        }
+        m_app->m_messenger.m_bGuards[CGameMessenger::kGuardJournal] = 0;
+        const size_t before = m_harness->Sent().size();
+        const int32_t next = CStringOverrides::kFirstAdded + m_app->m_stringTable.m_overrides.GetNextAdded();
+        Journal().AddEntryAt(4, 2, 20, 1);
+        Journal().SetQuestDone(3);
+        Journal().AddUserEntry("New", 1, 2, 30, 0x81, 0, -1);
+        Journal().ChangeEntryText(1, "Changed", 0, 0xFF);
+        Journal().RemoveEntry(3);
+        m_app->m_network.PumpMessages();
+        std::vector<std::string> sent;
+        for (size_t i = before; i < m_harness->Sent().size(); ++i) {
+            const CSessionHarness::Frame& frame = m_harness->Sent()[i];
+            if (frame.bytes.size() >= 3 && frame.bytes[1] == 'j' && frame.to == (host ? 2u : 1u))
+                sent.push_back(frame.bytes);
+        }
+        const std::vector<std::string> expected = {
+            JournalAddFrame(host ? 'A' : 'E', 4, 2, 20, 1),
+            JournalReferenceFrame(host ? 'D' : 'd', 3),
+            JournalUserEntryFrame(host ? 'U' : 'u', "New", 0x81, 2, 30, 1, 0, host ? next : -1),
+            JournalChangeFrame(host ? 'C' : 'c', "Changed", 0xFF, 0, 1),
+            JournalReferenceFrame(host ? 'R' : 'r', 3),
+        };
+        EXPECT_EQ(sent, expected);
+    }
+
+    // As the host, every cut of every request is refused with its line.
+    const std::vector<std::pair<std::string, std::string>> requests = {
+        {"'j','E'", JournalAddFrame('E', 4, 2, 20, 1)},
+        {"'j','d'", JournalReferenceFrame('d', 3)},
+        {"'j','r'", JournalReferenceFrame('r', 3)},
+        {"'j','u'", JournalUserEntryFrame('u', "New", 1, 2, 30, 1, 0, -1)},
+        {"'j','c'", JournalChangeFrame('c', "Changed", 1, 0, 1)},
+    };
+    const uint16_t entries = Journal().CountEntries();
+    for (const auto& [name, frame] : requests)
+        for (size_t cut = 3; cut < frame.size(); ++cut) {
+            LogCapture log;
+            EXPECT_FALSE(m_app->m_messenger.DispatchFrame(1, reinterpret_cast<const uint8_t*>(frame.data()),
+                                                          uint32_t(cut)));
+            EXPECT_EQ(log.Count(name), 1u) << name << " cut to " << cut;
+        }
+    for (const auto& [name, frame] : std::vector<std::pair<std::string, std::string>>{
+             {"'j','u'", JournalUserEntryFrame('u', "New", 1, 2, 30, 1, 0, -1, 23)},
+             {"'j','c'", JournalChangeFrame('c', "Changed", 1, 0, 1, 0xFFFFFFFFu)}}) {
+        LogCapture log;
+        EXPECT_FALSE(m_app->m_messenger.DispatchFrame(1, reinterpret_cast<const uint8_t*>(frame.data()),
+                                                      uint32_t(frame.size())));
+        EXPECT_TRUE(log.Contains("Refused packet " + name)) << name;
+        EXPECT_TRUE(log.Contains("does not fit")) << name;
+    }
+    EXPECT_EQ(Journal().CountEntries(), entries);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tarvon/screens/CScreenWorldMap.h"
 
 #include "pellix/app/EngineIdentity.h"
+#include "pellix/lua/PellixLua.h"
 #include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResTable.h"
 #include "pellix/video/DrawLayer.h"
@@ -34,6 +35,7 @@
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -1108,6 +1110,30 @@ TEST_F(CScreenWorldMapSessionTest, TheHostTakesTheOpenersJourneyOnly)
     EXPECT_TRUE(log.Contains("World map journey request from player 2 refused"));
     EXPECT_EQ(Frames(1, 2, 'm', 'a').size(), 1u);
     EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0300"));
+}
+
+// A host's journey to an encounter puts the encounter text in this
+// client's message box as it does on the host; a journey without one shows
+// nothing.
+TEST_F(CScreenWorldMapSessionTest, AnEncounterJourneyShowsItsTextOnTheClient)
+{
+    JoinAs(1);
+    UseLineFromItsMiddle();
+    ScriptHost();
+    lua_State* L = PellixGetLua();
+    for (const uint8_t encounter : {0, 1}) {
+        SCOPED_TRACE(int(encounter));
+        ASSERT_EQ(luaL_dostring(L, "worldMessageBoxText = ''"), LUA_OK);
+        SendFrom(0, 0, 'a', encounter ? JourneyBytes("AREN01", 0, "Gate", 8, 1, 27000)
+                                      : JourneyBytes("AR0300", -1, "", 8, 0, 54000));
+        Receive();
+        EXPECT_EQ(m_game->m_currentArea, CResRef(encounter ? "AREN01" : "AR0300"));
+        EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenWorld));
+        lua_getglobal(L, "worldMessageBoxText");
+        const std::string box = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_pop(L, 1);
+        EXPECT_EQ(box.find(SelfName(kEncounterText)) != std::string::npos, encounter == 1) << box;
+    }
 }
 
 // A client whose journey the host refused hears the map closed and stops

@@ -3,6 +3,7 @@
 
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/bindings/TarvonLUA.h"
+#include "tarvon/charscreens/CScreenCharacter.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageActions.h"
@@ -247,7 +248,15 @@ TEST_F(CScreenWorldPickPartyTest, AClientsReformRequestNeedsLeadingAndWaitsOutAD
     EXPECT_TRUE(Deliver(1, 'q', 'r', ""));
     EXPECT_EQ(m_world->m_bPickParty, 0);
     EXPECT_EQ(m_world->m_bPickPartyRequest, 1) << "kept for later";
+    m_world->CarryOutPickPartyRequest();
+    EXPECT_EQ(m_world->m_bPickParty, 0) << "still waiting while the dialog runs";
     m_game->m_nGameInputState = inputState;
+    // The hold no player lifts keeps it waiting too.
+    m_world->m_bHardPaused = 1;
+    m_world->CarryOutPickPartyRequest();
+    EXPECT_EQ(m_world->m_bPickParty, 0);
+    EXPECT_EQ(m_world->m_bPickPartyRequest, 1);
+    m_world->m_bHardPaused = 0;
     m_world->CarryOutPickPartyRequest();
     EXPECT_EQ(m_world->m_bPickParty, 1) << "begun once the dialog ended";
     EXPECT_EQ(Sent('q', 's').size(), 1u);
@@ -281,6 +290,42 @@ TEST_F(CScreenWorldPickPartyTest, TheUpkeepStartsReformAloneAtOnceAndOnTheHostBy
     m_world->CarryOutPickPartyRequest();
     EXPECT_EQ(m_world->m_bPickParty, 1);
     EXPECT_EQ(Sent('q', 's').size(), 1u);
+}
+
+// The record screen's reform button, pressed through the menus' Lua: a
+// client only asks the host ('q','r', none when no host is named); the
+// host or a single player opens the picker over the world screen at once.
+TEST_F(CScreenWorldPickPartyTest, TheReformButtonAsksTheHostOnAClientAndBeginsElsewhere)
+{
+    MakeCrowd();
+    m_app->SelectEngine(m_app->m_pScreenCharacter);
+    JoinSession(false);
+    ASSERT_EQ(LuaNumber("(function() characterScreen:OnReformPartyButtonClick() return 0 end)()"), 0);
+    EXPECT_EQ(Sent('q', 'r'), (std::vector<std::string>{std::string()}));
+    EXPECT_EQ(m_world->m_bPickParty, 0);
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenCharacter));
+    // No named host: nothing to ask, for the reform and the export alike.
+    m_app->m_network.SetPlayer(0, 1, "");
+    m_app->m_network.ClearSentPackets();
+    EXPECT_FALSE(m_app->m_messenger.RequestPickParty());
+    EXPECT_FALSE(m_app->m_messenger.RequestExport());
+    EXPECT_TRUE(Sent('q', 'r').empty());
+    EXPECT_TRUE(Sent('N', 'E').empty());
+
+    for (const bool session : {true, false}) {
+        SCOPED_TRACE(session ? "host" : "alone");
+        m_app->m_network.m_nSessionState = 0;
+        if (session)
+            JoinSession(true);
+        m_app->SelectEngine(m_app->m_pScreenCharacter);
+        ASSERT_EQ(LuaNumber("(function() characterScreen:OnReformPartyButtonClick() return 0 end)()"), 0);
+        EXPECT_EQ(m_world->m_bPickParty, 1);
+        EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_world));
+        EXPECT_EQ(Sent('q', 's').size(), session ? 1u : 0u);
+        EXPECT_TRUE(Sent('q', 'r').empty());
+        m_world->EndPickParty();
+        m_app->m_network.ClearSentPackets();
+    }
 }
 
 TEST_F(CScreenWorldPickPartyTest, ExportWritesTheFlaggedMembersAndEndsTheGameOnceEveryPlayerSignalled)
