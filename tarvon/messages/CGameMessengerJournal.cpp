@@ -7,6 +7,7 @@
 // (int32); 'j','c'/'C' text length, text, mask, chapter, position.
 
 #include "pellix/base/PellixLog.h"
+#include "pellix/res/CStringOverrides.h"
 #include "pellix/res/CStringTable.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
@@ -316,11 +317,32 @@ bool CGameMessenger::OnUserEntryAdd(int, const uint8_t* frame, uint32_t length)
     });
 }
 
-bool CGameMessenger::OnUserEntryChangeRequest(int, const uint8_t* frame, uint32_t length)
+// The text of the entry at that place of the chapter is a player's own (an
+// added string); a quest entry's is the game's, which no player rewrites.
+static bool IsPlayersOwnEntry(const CGameJournal& journal, const UserEntry& entry)
+{
+    if (entry.chapter < 0 || entry.chapter >= GAME_JOURNAL_CHAPTERS || entry.position < 0)
+        return true; // names no entry: the change does nothing
+    int32_t seen = 0;
+    for (const CGameJournalEntry& it : journal.GetChapter(entry.chapter)) {
+        if (!(it.m_mask & entry.mask))
+            continue;
+        if (seen++ == entry.position)
+            return int32_t(it.m_strref) >= CStringOverrides::kFirstAdded;
+    }
+    return true;
+}
+
+bool CGameMessenger::OnUserEntryChangeRequest(int senderSlot, const uint8_t* frame, uint32_t length)
 {
     UserEntry entry;
     if (!ReadChange(frame, length, "'j','c'", entry))
         return false;
+    if (const CGameJournal* journal = Journal(); journal != nullptr && !IsPlayersOwnEntry(*journal, entry)) {
+        PellixLog("Refused packet 'j','c' from slot %d: entry %d of chapter %d is not a player's own", senderSlot,
+                  entry.position, entry.chapter);
+        return false;
+    }
     return ChangeJournal(nullptr, [&](CGameJournal& journal) {
         journal.ChangeEntryText(entry.position, entry.text, entry.chapter, entry.mask);
     });

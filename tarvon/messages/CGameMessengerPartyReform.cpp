@@ -88,10 +88,18 @@ bool CGameMessenger::OnPickPartyRequest(int senderSlot, const uint8_t* frame, ui
     // A busy game (a dialog, the session's dialog hold, players awaited, the
     // hold no player lifts) keeps the reform for the world screen's upkeep,
     // which begins it once free.
-    if (!world->IsFreeForSharedEvent())
+    // A second request while the pick is open would begin it again over
+    // its own pause, which the pick's end would then keep.
+    if (world->m_bPickParty) {
+        PellixLog("Party reform request from player slot %d dropped: the pick is already open", senderSlot);
+        return false;
+    }
+    if (!world->IsFreeForSharedEvent()) {
         world->RequestPickParty();
-    else
+    } else {
+        world->m_nPickCount = -1;
         world->BeginPickParty();
+    }
     return true;
 }
 

@@ -574,4 +574,40 @@ TEST_F(CGameJournalTest, SentFramesFollowTheFrameWriterAndDamagedOnesAreRefused)
     EXPECT_EQ(Journal().CountEntries(), entries);
 }
 
+// A client may rewrite its players' own entries through the host, never the
+// text of a quest entry, which belongs to the game and would change on every
+// machine.
+TEST_F(CGameJournalTest, AClientsChangeReachesOnlyPlayersOwnEntries)
+{
+    using namespace datakit;
+    Start();
+    Connect(0);
+    Prepare();
+    m_game->m_multiplayerSettings.m_playerIds[0] = int32_t(m_app->m_network.GetLocalPlayerID());
+    CGameJournalSavedEntry seed[2] = {};
+    seed[0].m_strref = 3;
+    seed[0].m_type = 1;
+    seed[0].m_mask = 0xFF;
+    seed[1].m_strref = uint32_t(m_app->m_stringTable.m_overrides.Add("Old"));
+    seed[1].m_mask = 0xFF;
+    m_app->m_messenger.m_bGuards[CGameMessenger::kGuardJournal] = 1;
+    Journal().Unmarshal(seed, 2);
+    m_app->m_messenger.m_bGuards[CGameMessenger::kGuardJournal] = 0;
+    const auto dispatch = [&](const std::string& frame) {
+        return m_app->m_messenger.DispatchFrame(1, reinterpret_cast<const uint8_t*>(frame.data()),
+                                                uint32_t(frame.size()));
+    };
+    {
+        LogCapture log;
+        EXPECT_FALSE(dispatch(JournalChangeFrame('c', "Forged", 0xFF, 0, 0)));
+        EXPECT_EQ(log.Count("Refused packet 'j','c'"), 1u);
+        CString text;
+        EXPECT_FALSE(m_app->m_stringTable.m_overrides.Fetch(3, text));
+        EXPECT_FALSE(dispatch(JournalChangeFrame('c', "", 0xFF, 0, 0)));
+        EXPECT_EQ(Journal().CountEntries(), 2);
+    }
+    EXPECT_TRUE(dispatch(JournalChangeFrame('c', "Mine", 0xFF, 0, 1)));
+    EXPECT_EQ(std::string(Override(seed[1].m_strref).GetString()), "Mine");
+}
+
 } // namespace
