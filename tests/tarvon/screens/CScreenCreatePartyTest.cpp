@@ -6,7 +6,13 @@
 #include "pellix/app/EngineIdentity.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "pellix/res/ResTextureHooks.h"
+#include "pellix/video/VidResTextures.h"
+#include "tarvon/ui/MenuDraw.h"
+#include "tests/support/DrawLayerGL.h"
+#include "tests/support/GLContext.h"
 #include "tests/tarvon/screens/StartScreensFixture.h"
+#include "tools/datakit/BmpWriter.h"
 
 namespace {
 
@@ -90,6 +96,12 @@ TEST_F(CScreenCreatePartyTest, DeletingTheLeaderHandsLeadToTheFirstCreatedCharac
     AtPosition(1)->m_creatureFlags &= ~CGameSprite::kFlagCreatedCharacter;
     const int32_t heir = AtPosition(2)->m_id;
 
+    // A portrait opens its character's record.
+    Lua("createPartyScreen:OnPortraitButtonClick(2)");
+    EXPECT_EQ(m_party->m_nShownSlot, 2);
+    EXPECT_EQ(LuaText("currentID"), std::to_string(heir));
+    EXPECT_TRUE(uiIsMenuOnStack("CHARACTER"));
+
     Lua("createPartyScreen:OnCreateDeleteButtonClick(0)");
     EXPECT_EQ(m_game->m_nCharacters, 2);
     EXPECT_EQ(m_game->ResolveCreature(leader), nullptr) << "the deleted character is gone";
@@ -135,6 +147,80 @@ TEST_F(CScreenCreatePartyTest, DoneMovesTheGoldAndStartsTheGameAfterTheDifficult
         EXPECT_EQ(m_game->m_nCharacters, 2);
         EXPECT_TRUE(AtPosition(0)->m_bSelected);
         EXPECT_EQ(m_creation->m_nCreationMode, 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The party creation menu drawn by the real menu system on a GL context
+// (a virtual screen of 256 x 256): the portraits partyImport names, with
+// "noportls" for the empty positions.
+class CScreenCreatePartyDrawTest : public CScreenCreatePartyTest {
+protected:
+    static std::string Solid(uint8_t r, uint8_t g, uint8_t b)
+    {
+        datakit::BmpImage image;
+        image.width = image.height = 8;
+        image.bits = 24;
+        for (int i = 0; i < 64; ++i)
+            image.pixels.insert(image.pixels.end(), {b, g, r});
+        return datakit::WriteBmp(image);
+    }
+    void AddFiles() override
+    {
+        CScreenCreatePartyTest::AddFiles();
+        Override("ROWANS.BMP", Solid(255, 0, 0));
+        Override("TAMSINS.BMP", Solid(0, 0, 255));
+        Override("NOPORTLS.BMP", Solid(128, 128, 128));
+    }
+    void SetUp() override
+    {
+        CScreenCreatePartyTest::SetUp();
+        m_gl = std::make_unique<GLContext>(256, 256);
+        ASSERT_TRUE(m_gl->Ok());
+        ASSERT_TRUE(StartDrawLayer(256, 256, 256, 256));
+        m_savedHooks = ResGetTextureHooks();
+        VidInstallResTextureHooks(nullptr);
+        uiClearMenus();
+        std::string menu = "menu { name 'IMPORTPARTY' ";
+        for (int position = 1; position <= 6; ++position)
+            menu += "label { area " + std::to_string(position * 32) + " 40 24 24 bitmap lua \"partyImport.character[" +
+                    std::to_string(position) + "].portrait\" } ";
+        menu += "}";
+        uiLoadMenuText(menu.data(), int(menu.size()));
+    }
+    void TearDown() override
+    {
+        ResSetTextureHooks(m_savedHooks);
+        uiClearMenus();
+        DrawShutdown();
+        m_gl.reset();
+        CScreenCreatePartyTest::TearDown();
+    }
+
+    std::unique_ptr<GLContext> m_gl;
+    ResTextureHooks m_savedHooks;
+};
+
+TEST_F(CScreenCreatePartyDrawTest, TheMenuShowsThePortraitsOfPartyImport)
+{
+    m_app->SelectEngine(m_start);
+    Lua("startEngine:OnCreatePartyButtonClick()");
+    ASSERT_TRUE(uiIsMenuOnStack(CScreenCreateParty::kMenu));
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawResetState();
+    uiRender();
+    DrawFlush();
+    // Read back as 0xAABBGGRR: red, blue, then grey for the four empty.
+    const uint32_t want[] = {0xFF0000FFu, 0xFFFF0000u, 0xFF808080u, 0xFF808080u, 0xFF808080u, 0xFF808080u};
+    for (int position = 1; position <= 6; ++position) {
+        const uint32_t pixel = m_gl->PixelAt(position * 32 + 12, 52);
+        for (int shift = 0; shift < 24; shift += 8)
+            EXPECT_NEAR(int(pixel >> shift & 0xFF), int(want[position - 1] >> shift & 0xFF), 8)
+                << "position " << position << " " << std::hex << pixel;
     }
 }
 
