@@ -17,6 +17,10 @@ protected:
     {
         for (const char* name : {"KFMPARTY", "QORPARTY"})
             Override(std::string(name) + ".2DA", datakit::TwoDAWriter().Columns({"CHAR"}).Row("0", {"ROWAN"}).Build());
+        Override("CAMPAIGN.2DA", datakit::TwoDAWriter()
+                                     .Columns({"DESCRIPTION", "INTRO_MOVIE"})
+                                     .Row("WEM", {"7", "WEMINTRO"})
+                                     .Build());
     }
     const CResRef& StartTable() const { return m_game->m_ruleTables.m_tabSTARTARE.GetResHelper().GetResRef(); }
     const CResRef& PartyTable() const { return m_game->m_ruleTables.m_tabQESPARTY.GetResHelper().GetResRef(); }
@@ -34,12 +38,14 @@ TEST_F(CScreenStartButtonsTest, TheFirstRunPlaysTheLogoAndPreparesTheActiveCampa
         const char* setting;  // "Active Campaign" afterwards
     };
     const Row rows[] = {
-        {0, "false", 1, "0"}, {1, "false", 2, "1"}, {1, "nil", 1, "(none)"}, {3, "true", 1, "(none)"},
+        {0, "false", 1, "0"}, {1, "false", 2, "1"}, {2, "false", 3, "2"},
+        {1, "nil", 1, "(none)"}, {3, "true", 1, "(none)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.active);
         DeletePrivateProfileKey("Program Options", "Active Campaign");
         m_game->m_bMissionPackQES = 0;
+        m_game->SetCampaign(CString());
         m_game->m_options.m_nActiveCampaign = row.active;
         m_start->m_bFirstRun = 1;
         m_start->m_nEngineState = 3;
@@ -125,6 +131,12 @@ TEST_F(CScreenStartButtonsTest, TheCampaignButtonsPrepareTheirCampaigns)
     EXPECT_EQ(m_app->m_pProjector->m_movie, CResRef("QORSEER"));
     EXPECT_EQ(LuaText("startEngine:GetCampaign()"), "1");
 
+    // A campaign the table knows is named, with its intro.
+    Lua("startEngine:OnCampaignButtonClick('WEM', true)");
+    EXPECT_EQ(LuaText("startEngine:GetCampaign()"), "3");
+    EXPECT_EQ(m_game->m_sCampaign, "WEM");
+    EXPECT_EQ(m_app->m_pProjector->m_movie, CResRef("WEMINTRO"));
+    EXPECT_EQ(m_game->m_bMissionPack25, 0);
     // An unknown campaign name names none.
     Lua("startEngine:OnCampaignButtonClick('NOSUCH', false)");
     EXPECT_EQ(LuaText("startEngine:GetCampaign()"), "1");
