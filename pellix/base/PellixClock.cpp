@@ -27,3 +27,11 @@ void PellixUnfreezeTicks()
 {
     g_frozen = false;
 }
+
+void PellixSleep(uint32_t ms)
+{
+    if (g_frozen)
+        g_frozenMs += ms;
+    else
+        SDL_Delay(ms);
+}

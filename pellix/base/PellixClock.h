@@ -11,3 +11,7 @@ void PellixFreezeTicks(uint32_t ms);
 void PellixAdvanceTicks(uint32_t ms);
 // Back to the real timer.
 void PellixUnfreezeTicks();
+
+// Waits `ms`; a frozen clock is moved on instead, so a wait in a test
+// costs nothing and still lets the awaited time pass.
+void PellixSleep(uint32_t ms);

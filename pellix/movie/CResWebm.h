@@ -49,6 +49,10 @@ public:
     bool IsScrolling() const { return m_scrolling != 0; }
     int GetBlendMode() const { return m_blendMode; }
     void SetRect(int left, int top, int right, int bottom);
+    void GetRect(int* left, int* top, int* right, int* bottom) const
+    {
+        *left = m_left, *top = m_top, *right = m_right, *bottom = m_bottom;
+    }
     void SetVolume(float gain);
     void GetDisplaySize(int* width, int* height) const;
 

@@ -24,6 +24,8 @@ void BindRegisterSoundMixer(lua_State* L);
 // creation's difficulty choice, and the application's getters of them.
 void BindRegisterScreenStart(lua_State* L);
 void BindRegisterApplicationStartScreens(lua_State* L);
+// projector, chapterScreen and the death screen's choices on worldScreen.
+void BindRegisterScreenChapter(lua_State* L);
 // The save, load and options screens and the application's getters of them.
 void BindRegisterScreenSaveLoad(lua_State* L);
 void BindRegisterApplicationSaveLoad(lua_State* L);

@@ -21,6 +21,8 @@ const char kEmbeddedChunk[] =
     "mapScreen = e:GetEngineMap()\n"
     "journalScreen = e:GetEngineJournal()\n"
     "worldMapScreen = e:GetEngineWorldMap()\n"
+    "projector = e:GetEngineProjector()\n"
+    "chapterScreen = e:GetEngineChapter()\n"
     "mixer = e:GetSoundMixer()\n"
     "game = e:GetObjectGame()\n"
     "timer = game:GetWorldTimer()\n"
@@ -65,6 +67,8 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     tolua_usertype(L, "CVasGame");
     tolua_usertype(L, "CTimerWorld");
     tolua_usertype(L, "CGameOptions");
+    tolua_usertype(L, "CTarvonProjector");
+    tolua_usertype(L, "CScreenChapter");
 
     tolua_module(L, nullptr, 1);
     tolua_beginmodule(L, nullptr);
@@ -83,6 +87,7 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     BindRegisterScreenSaveLoad(L);
     BindRegisterGame(L);
     BindRegisterGameOptions(L);
+    BindRegisterScreenChapter(L);
     RunEmbeddedChunk(L);
     tolua_endmodule(L);
     return 1;

@@ -400,7 +400,8 @@ void CVasGame::EndGameOver()
             app->SelectEngine(world);
     }
     world->StartMovie(CResRef("DEATHAND"), 0, 0);
-    world->m_bDeathScreen = 1;
+    // The death screen opens from the world's upkeep once the movie is over.
+    world->m_bDeathRequest = 1;
 }
 
 void CVasGame::SetKey(int32_t nKeyCode, int16_t nIndex)

@@ -101,7 +101,7 @@ int32_t CVasGame::RestParty(int32_t dream, int32_t hitPointsPerRound, int32_t in
         if (!world)
             return 1;
         if (m_nGameInputState == kDialogMaskLead || m_nGameInputState == kDialogMaskFollow
-            || m_multiplayerSettings.m_dialogActive == 1 || world->m_bResting)
+            || m_multiplayerSettings.m_dialogActive == 1 || world->m_bWaitingForPlayers)
             world->RequestRest(hitPointsPerRound, inn, showMovie, roomPrice);
         else
             world->StartRest(hitPointsPerRound, inn, showMovie, roomPrice);

@@ -244,7 +244,7 @@ bool CVasGame::SaveGame(int32_t progressMode, bool newSessionGame, bool captureI
                                 || active == static_cast<CWarp*>(app->m_pScreenStore)))
             active->SelectEngine(world);
         if (world)
-            world->BeginSaveWait();
+            world->PauseForSave();
         if (CGameMessenger* messenger = GameGetMessenger()) {
             messenger->RequestCharacterUpdates(1, 0, 1, 1);
             messenger->SendCharacterUpdates(1, 0, 1);
@@ -347,7 +347,7 @@ bool CVasGame::WaitForSaveSignals()
     }
     uint32_t since = PellixGetTicks();
     while (world && world->m_bBlockingWait && GameInSession()) {
-        world->CheckSaveWait();
+        world->FinishSharedEvent();
         if (messenger)
             messenger->ServiceBlockingMessages();
         // The host gives up on the first silent player each minute.
@@ -364,7 +364,7 @@ bool CVasGame::WaitForSaveSignals()
         // The session ended meanwhile: the save is written, nothing else
         // of it is left to do.
         if (world)
-            world->m_bSaveWait = world->m_bBlockingWait = 0;
+            world->m_bWaitingForPlayers = world->m_bBlockingWait = 0;
         return false;
     }
     if (app) {

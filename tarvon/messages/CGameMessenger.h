@@ -356,6 +356,19 @@ public:
     bool SendTextScreen(const CString& name);
     bool OnTextScreenRequest(int senderSlot, const uint8_t* frame, uint32_t length);
     bool OnTextScreen(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Host: every player has seen the chapter or text screen; go on ('t','c',
+    // no payload). A client's handler sets the chapter screen's continue
+    // flag.
+    bool SendTextScreenContinue();
+    bool OnTextScreenContinue(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Movies for everybody: a client asks the host ('N','R': name length,
+    // name), the host tells every player to play one ('N','A'). The
+    // day/night movies every machine plays by itself are never asked for;
+    // a request that finds the host busy waits in the world screen.
+    bool RequestMovie(const CResRef& name);
+    bool SendMovie(const CResRef& name);
+    bool OnMovieRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool OnMovie(int senderSlot, const uint8_t* frame, uint32_t length);
     // Any machine of a session: an area of the first world map shown (1) or
     // hidden (0) there, told to the others.
     bool SendWorldMapAreaVisible(const CString& area, uint8_t value);

@@ -90,7 +90,7 @@ bool CGameMessenger::OnPickPartyRequest(int senderSlot, const uint8_t* frame, ui
     constexpr int32_t kDialogMaskLead = 0x502;
     constexpr int32_t kDialogMaskFollow = 0x182;
     if (game->m_nGameInputState == kDialogMaskLead || game->m_nGameInputState == kDialogMaskFollow
-        || game->m_multiplayerSettings.m_dialogActive == 1 || world->m_bResting)
+        || game->m_multiplayerSettings.m_dialogActive == 1 || world->m_bWaitingForPlayers)
         world->RequestPickParty();
     else
         world->BeginPickParty();

@@ -75,7 +75,7 @@ bool CGameMessenger::OnRestRequest(int senderSlot, const uint8_t* frame, uint32_
     // A busy game (a dialog, or the session's dialog token held) keeps the
     // rest for the world screen's next update.
     if (game->m_nGameInputState == kDialogMaskLead || game->m_nGameInputState == kDialogMaskFollow
-        || game->m_multiplayerSettings.m_dialogActive == 1 || world->m_bResting)
+        || game->m_multiplayerSettings.m_dialogActive == 1 || world->m_bWaitingForPlayers)
         world->RequestRest(hitPointsPerRound, inn, showMovie, roomPrice);
     else
         world->StartRest(hitPointsPerRound, inn, showMovie, roomPrice);

@@ -15,6 +15,7 @@
 #include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/screens/CScreenChapter.h"
+#include "tarvon/screens/CScreenWorld.h"
 
 #include <vector>
 
@@ -58,6 +59,19 @@ CScreenChapter* MessengerChapterScreen()
     return g_pTarvonPellix != nullptr ? g_pTarvonPellix->m_pScreenChapter : nullptr;
 }
 
+CScreenWorld* MessengerWorldScreen()
+{
+    return g_pTarvonPellix != nullptr ? g_pTarvonPellix->m_pScreenWorld : nullptr;
+}
+
+// The host keeps a request while the game is busy (a dialog, the dialog
+// lock, players still awaited); its upkeep starts it later.
+bool HostIsBusy()
+{
+    const CScreenWorld* world = MessengerWorldScreen();
+    return world != nullptr && !world->IsFreeForSharedEvent();
+}
+
 } // namespace
 
 bool CGameMessenger::IsClientOfSession() const
@@ -99,6 +113,10 @@ bool CGameMessenger::OnChapterScreenRequest(int senderSlot, const uint8_t* frame
     // A chapter already reached is not shown again.
     if (current != nullptr && chapter <= current->m_intValue)
         return true;
+    if (HostIsBusy()) {
+        MessengerWorldScreen()->RequestChapterScreen(chapter, name);
+        return true;
+    }
     if (CScreenChapter* screen = MessengerChapterScreen())
         screen->StartChapterScreen(chapter, name);
     return true;
@@ -144,6 +162,10 @@ bool CGameMessenger::OnTextScreenRequest(int senderSlot, const uint8_t* frame, u
     CString name;
     if (!TakeScreenName(frame, length, at, name, "Text screen request"))
         return false;
+    if (HostIsBusy()) {
+        MessengerWorldScreen()->RequestTextScreen(name);
+        return true;
+    }
     if (CScreenChapter* screen = MessengerChapterScreen())
         screen->StartTextScreenInGame(name);
     return true;
@@ -166,6 +188,69 @@ bool CGameMessenger::OnTextScreen(int senderSlot, const uint8_t* frame, uint32_t
         screen->StartTextScreen(name);
         g_pTarvonPellix->SelectEngine(screen);
     }
+    return true;
+}
+
+bool CGameMessenger::SendTextScreenContinue()
+{
+    if (!IsHostOfSession())
+        return false;
+    return m_pNetwork->SendPacket(0, 't', 'c', nullptr, 0);
+}
+
+bool CGameMessenger::OnTextScreenContinue(int senderSlot, const uint8_t* frame, uint32_t length)
+{
+    (void)senderSlot, (void)frame, (void)length;
+    if (CScreenChapter* screen = MessengerChapterScreen())
+        screen->m_bContinueReceived = 1;
+    return true;
+}
+
+bool CGameMessenger::RequestMovie(const CResRef& name)
+{
+    std::vector<uint8_t> payload;
+    if (!IsClientOfSession() || !PutScreenName(payload, name.GetResRefStr()))
+        return false;
+    return m_pNetwork->SendPacket(m_pNetwork->GetHostPlayerID(), 'N', 'R', payload.data(), uint32_t(payload.size()));
+}
+
+bool CGameMessenger::SendMovie(const CResRef& name)
+{
+    std::vector<uint8_t> payload;
+    if (!IsHostOfSession() || !PutScreenName(payload, name.GetResRefStr()))
+        return false;
+    return m_pNetwork->SendPacket(0, 'N', 'A', payload.data(), uint32_t(payload.size()));
+}
+
+bool CGameMessenger::OnMovieRequest(int senderSlot, const uint8_t* frame, uint32_t length)
+{
+    (void)senderSlot;
+    uint32_t at = PAYLOAD_OFFSET;
+    CString name;
+    if (!TakeScreenName(frame, length, at, name, "Movie request"))
+        return false;
+    // Every machine plays the day and night movies by itself.
+    if (name.Left(7).CompareNoCase("NITEDAY") == 0 || name.Left(7).CompareNoCase("DAYNITE") == 0)
+        return true;
+    CScreenWorld* world = MessengerWorldScreen();
+    if (world == nullptr)
+        return true;
+    if (HostIsBusy())
+        world->RequestMovie(CResRef(name.GetString()));
+    else
+        world->StartMovieForAll(CResRef(name.GetString()));
+    return true;
+}
+
+bool CGameMessenger::OnMovie(int senderSlot, const uint8_t* frame, uint32_t length)
+{
+    (void)senderSlot;
+    uint32_t at = PAYLOAD_OFFSET;
+    CString name;
+    if (!TakeScreenName(frame, length, at, name, "Movie"))
+        return false;
+    if (CScreenWorld* world = MessengerWorldScreen())
+        world->StartMovie(CResRef(name.GetString()), 1, 0);
     return true;
 }
 

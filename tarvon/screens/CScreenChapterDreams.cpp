@@ -1,15 +1,30 @@
-// Which dream a rest may show: the dreams are numbered by chapter, and a
-// chapter has one when its dream text table exists.
+// The dreams of a rest: which dream a rest may show (they are numbered by
+// chapter, and a chapter has one when its dream text table exists), its
+// screen, and what finishing it gives the protagonist.
 #include "tarvon/screens/CScreenChapter.h"
 
+#include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/CString.h"
+#include "pellix/res/C2DATable.h"
 #include "pellix/resman/ResTable.h"
-#include "tarvon/game/GameVariables.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundServices.h"
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVariableHash.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameVariables.h"
+#include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/ui/MenuInputInternal.h"
+#include "tarvon/ui/MenuRegistry.h"
+
+#include <cstdio>
 
 namespace {
 
 constexpr int kTableType = 1012;
+constexpr int kDreamMosaicType = 1004;
 
 } // namespace
 
@@ -26,14 +41,60 @@ int32_t CScreenChapter::GetNextDream(int32_t current, int32_t chapter)
 
 bool CScreenChapter::StartDreamScreen(int32_t inStore, const CString& name)
 {
-    m_nEngineState = inStore ? 2 : 1;
+    m_nEngineState = inStore ? kStateStoreDream : kStateDream;
     CString table = name;
-    if (table.IsEmpty()) {
-        const CVariable* dream = GameFindGlobal("DREAM");
-        table.Format("DRMTXT%d", dream ? dream->m_intValue : 0);
+    CString text;
+    int32_t number = 0;
+    if (!table.IsEmpty()) {
+        C2DATable dream;
+        dream.Load(CResRef(table.GetString()));
+        text = dream.GetDefault();
+        std::sscanf(text.GetString(), "%d", &number);
+    } else {
+        const CVariable* current = GameFindGlobal("DREAM");
+        number = current ? current->m_intValue : 0;
+        table.Format("DRMTXT%d", number);
     }
-    if (dimmGetResByName(table.GetString(), kTableType, 0) == nullptr)
+    ClearText(false);
+    if (!LoadText(table))
         return false;
-    m_sTextTable = table;
+    const bool imageMode = !text.IsEmpty() && text[0] == '*';
+    if (imageMode)
+        text = CString(text.GetString() + 1);
+    if (text.IsEmpty() || (!imageMode && !dimmResExists(text.GetString(), kDreamMosaicType))) {
+        SetBackground(number + 50);
+        uiPushMenu("CHAPTER");
+    } else if (imageMode) {
+        SetBackground(63);
+        uiSetGlobalText("epilogueImage", text.GetString());
+        uiPushMenu("EPILOGUE");
+        if (CSoundMixer* mixer = SoundGetMixer())
+            mixer->StartSong(83, 3, 0);
+    } else {
+        SetBackground(62);
+        uiSetGlobalText("chapterBackground", text.GetString());
+        uiPushMenu("CHAPTER");
+    }
     return true;
+}
+
+void CScreenChapter::FinishDream()
+{
+    CVasGame* game = GameGetGame();
+    CGameSprite* protagonist = game ? game->ResolveCreature(game->m_characters[0]) : nullptr;
+    if (!protagonist)
+        return;
+    if (m_spell.IsValid())
+        protagonist->AddKnownSpell(m_spell, 1);
+    ClearText(true);
+    if (m_nEngineState != kStateStoreDream || !GameInSession() || !GameIsHost())
+        return;
+    // The store's dream is waited for here: the store screen takes over at
+    // once. A session that ends meanwhile ends the wait too.
+    if (CGameMessenger* messenger = GameGetMessenger())
+        messenger->WaitForAllSignals('S', '1');
+    if (CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr) {
+        world->m_bInTextScreen = 0;
+        game->m_multiplayerSettings.SetAcceptJoins(world->m_nTextScreenJoins, 1);
+    }
 }

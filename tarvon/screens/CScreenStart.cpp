@@ -112,15 +112,22 @@ void CScreenStart::RunFirstStart(bool campaignMenu)
         case 2: {
             if (mixer)
                 mixer->StartSong(-1, 5, 0);
+            const CString movie = game->m_ruleTables.m_tabCAMPAIGN.GetAt("INTRO_MOVIE", "WEM");
+            if (projector)
+                projector->QueueMovie(CResRef(movie));
             OnCampaignButtonClick("WEM", false);
             break;
         }
         case 1:
             if (mixer)
                 mixer->StartSong(-1, 5, 0);
+            if (projector)
+                projector->QueueMovie(CResRef("karsdell"));
             OnQESButtonClick(false);
             break;
         case 0:
+            if (projector)
+                projector->QueueMovie(CResRef("INTRO"));
             OnPylButtonClick(false);
             break;
         default:

@@ -224,9 +224,14 @@ public:
     // lift. 1 when handled, 0 when refused.
     int32_t TogglePauseGame(int32_t byPlayer = 1, int32_t propagate = 1, int32_t playerId = 0, int32_t feedback = 1,
                             int32_t hostOnly = 0);
-    // Plays a movie from the game; the death movie also switches the screen
-    // to its death state. False when no such movie exists.
-    bool StartMovie(const CResRef& name, int32_t flag1, int32_t flag2);
+    // Plays a movie from the game (CScreenWorldSharedEvents.cpp): deferred
+    // to the next update, asked of the host by a client, played for
+    // everybody by the host, or played here when the host said so (the
+    // day/night movies then ask for their lighting, the death movie for the
+    // death screen). True when the movie was handed to the movie screen.
+    bool StartMovie(const CResRef& name, int32_t fromHost, int32_t deferred);
+    // Host: pauses, tells every player and plays the movie.
+    void StartMovieForAll(const CResRef& name);
     // Opens the container panel on the game's open container and its
     // looter (CScreenWorldContainer.cpp); the panel itself is drawn by the
     // menus from the table "loot".
@@ -380,7 +385,6 @@ public:
     int32_t m_bCenterRequest = 0;
     CPoint m_centerPoint{0, 0};
     CResRef m_pendingMovie;
-    int32_t m_bDeathState = 0;
     int32_t m_bDeathScreen = 0;
     // How many times the interface was shown only for a pause, a dialog or
     // a cut-scene and must be hidden again.
@@ -487,24 +491,52 @@ public:
     void CarryOutPendingTransition();
     CPoint m_pendingTransitionPoint{0, 0};
     int16_t m_nPendingTransitionFacing = 0;
-    // The host's rests of a session (CScreenWorldRest.cpp): a rest asked
-    // for while the game is busy waits for the next update; started, it
-    // closes the session to joiners for its time, pauses the game and
-    // rests the party for everybody.
-    void RequestRest(int32_t hitPointsPerRound, int32_t inn, int32_t showMovie, int32_t roomPrice);
+    // Shared events (CScreenWorldSharedEvents.cpp). The host's prologue
+    // closes the session to joiners, pauses unless paused already and
+    // waits for every player; FinishSharedEvent ends the wait once each has
+    // sent 'S','1', restoring the pause and the joining it found. A rest
+    // or a save is such an event; a rest at an inn done at once ends it.
+    void BeginSharedEvent(uint32_t feedbackText, bool showFeedback);
     int32_t StartRest(int32_t hitPointsPerRound, int32_t inn, int32_t showMovie, int32_t roomPrice);
-    void CarryOutPendingRest();
-    uint8_t m_bResting = 0;
+    void PauseForSave();
+    bool FinishSharedEvent();
+    // Host: the synchronisation round once every player has sent 'S','5'.
+    void FinishSignal5();
+    // Host: opens the world map on every machine, travel allowed for the
+    // player who asked.
+    void OpenWorldMapForAll(int32_t playerId, int16_t value);
+    // Requests kept until the host's game is free (no dialog, no dialog
+    // lock, nobody awaited); a chapter above 30 is dropped.
+    void RequestChapterScreen(uint8_t chapter, const CString& name);
+    void RequestTextScreen(const CString& name);
+    void RequestMovie(const CResRef& name);
+    void RequestWorldMap(int32_t playerId, int16_t value);
+    void RequestRest(int32_t hitPointsPerRound, int32_t inn, int32_t showMovie, int32_t roomPrice);
+    bool IsFreeForSharedEvent() const;
+    void CarryOutChapterRequest();
+    // The other requests in their order, at most one started per update.
+    void CarryOutSharedRequests();
+    uint8_t m_bWaitingForPlayers = 0;
+    uint8_t m_bPausedBeforeEvent = 0;
+    uint8_t m_nSavedAcceptJoins = 1;
     uint8_t m_bRestPending = 0;
-    // The host's save in a session (CScreenWorldSaveWait.cpp): closes the
-    // session to joiners, pauses unless paused already and blocks; the
-    // check lets go once every player has sent 'S','1' (true), restoring
-    // the pause and the joining it found.
-    void BeginSaveWait();
-    bool CheckSaveWait();
-    uint8_t m_bSaveWait = 0;
-    uint8_t m_bSaveWaitPaused = 0;
-    uint8_t m_nSaveWaitJoins = 1;
+    uint8_t m_bChapterRequest = 0;
+    uint8_t m_nChapterRequest = 255;
+    CString m_chapterRequestText;
+    uint8_t m_bTextScreenRequest = 0;
+    CString m_textScreenRequestText;
+    uint8_t m_bMovieRequest = 0;
+    CResRef m_movieRequest;
+    uint8_t m_bWorldMapRequest = 0;
+    int32_t m_nWorldMapRequestPlayer = 0;
+    int16_t m_nWorldMapRequestValue = 0;
+    // The movie being handed to the movie screen.
+    CResRef m_currentMovie;
+    // A chapter or text screen holds the session: the joining and the
+    // pause it found.
+    uint8_t m_bInTextScreen = 0;
+    uint8_t m_bTextScreenPaused = 0;
+    uint8_t m_nTextScreenJoins = 1;
     int32_t m_pendingRest[4] = {};
     CResRef m_pendingTransitionArea;
     CString m_sPendingTransitionEntrance;
@@ -592,9 +624,12 @@ public:
     int32_t m_bBanterBlocked = 0;
     // Idle remarks are counted (switched on at the first update).
     int32_t m_bBoredEnabled = 0;
-    // The neighbour death screen, in its least form: it marks itself shown;
-    // the party counts as active while one member lives.
-    void ShowDeathScreen() { m_bDeathScreen = 1; }
+    // The death screen: the game held in its death state with the clock
+    // stopped until the player loads a game or quits to the start screen.
+    void ShowDeathScreen();
+    void OnDeathLoad();
+    void OnDeathQuit();
+    // Whether a party member is neither dead, petrified nor imprisoned.
     bool IsPartyStillActive() const;
     // A pan's translation moves the view (scaled from window to virtual
     // pixels by the zoom); with the selection button on it drags the
@@ -691,6 +726,9 @@ public:
     CScreenWorld();
 
 private:
+    void PlaySharedMovie(const CResRef& name);
+    void RestoreAcceptJoins();
+    void LeaveDeathScreen();
     // The pointer moves to a press's point before the press, when the area
     // saw it last elsewhere.
     void FollowPointerToPress(CGameArea& area, CPoint point);

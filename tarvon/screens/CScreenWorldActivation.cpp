@@ -168,7 +168,6 @@ void CScreenWorld::OnGameInit()
     m_nBoredCounter = 0;
     m_bRestartRequested = 0;
     m_bDeathScreen = 0;
-    m_bDeathState = 0;
     m_bCheatKeys = 0;
     m_nConsoleState = 0;
     m_bPaused = 0;
@@ -181,6 +180,13 @@ void CScreenWorld::OnGameInit()
     m_bDialogMode = 0;
     m_bRestPending = 0;
     m_pendingRest[1] = 1;
+    m_bChapterRequest = 0;
+    m_nChapterRequest = 255;
+    m_bTextScreenRequest = 0;
+    m_bMovieRequest = 0;
+    m_bWorldMapRequest = 0;
+    m_bWaitingForPlayers = 0;
+    m_currentMovie = CResRef();
     m_bLeaveGameRequest = 0;
     m_bPickPartyRequest = 0;
     m_nPickPartyDelay = 0;

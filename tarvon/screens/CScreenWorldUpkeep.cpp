@@ -315,18 +315,6 @@ void CScreenWorld::CarryOutAutoPause()
                 game->CenterOnCharacter(slot);
 }
 
-bool CScreenWorld::IsPartyStillActive() const
-{
-    CVasGame* game = GameGetGame();
-    // A game still being put together has no party to lose.
-    if (!game || game->m_nCharacters <= 0)
-        return true;
-    for (int slot = 0; slot < game->m_nCharacters && slot < CVasGame::kPartySlots; ++slot)
-        if (CGameSprite* member = game->ResolveCreature(game->m_characterPortraits[slot]); member && member->IsAlive())
-            return true;
-    return false;
-}
-
 // Idle remarks: a party left standing long enough says so, one controllable
 // member in turn.
 void CScreenWorld::CountIdleTime()
@@ -483,10 +471,10 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
     }
     if (!game->m_bGameInProgress)
         return;
-    // A save that went on while players still had to answer ends its wait
-    // here once they have.
-    if (m_bSaveWait && GameIsHost())
-        CheckSaveWait();
+    // A shared event (a save, a rest, a movie for everybody) ends its wait
+    // here once every player has answered.
+    if (m_bWaitingForPlayers && GameIsHost())
+        FinishSharedEvent();
 
     game->m_worldTime.UpdateTime(0);
     if (GameInSession() && GameIsHost() && game->m_worldTime.m_gameTime % kGameTimeResendTicks == 0)
@@ -557,17 +545,26 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
         --game->m_nGameOverTimer;
     CarryOutAutoPause();
     CarryOutPendingTransition();
-    CarryOutPendingRest();
+    if (GameInSession() && GameIsHost()) {
+        CarryOutChapterRequest();
+        CarryOutSharedRequests();
+    }
     if (worldFlag)
         CarryOutPickPartyRequest();
     CarryOutLeaveGameRequest();
     if (CGameMessenger* messenger = GameGetMessenger()) {
         messenger->UpdateDialogToken();
-        messenger->CompleteSynchronize();
+        FinishSignal5();
+    }
+    // A movie a script or an effect asked for plays now.
+    if (!(m_pendingMovie == CResRef())) {
+        const CResRef movie = m_pendingMovie;
+        m_pendingMovie = CResRef();
+        StartMovie(movie, 0, 0);
     }
 
     // The death screen follows the death movie.
-    if (m_bDeathRequest && m_pendingMovie == CResRef()) {
+    if (m_bDeathRequest && m_currentMovie == CResRef()) {
         m_bDeathRequest = 0;
         ShowDeathScreen();
     }

@@ -32,7 +32,7 @@ namespace {
 constexpr const char* kJournalMenu = "JOURNAL";
 constexpr const char* kHelpMenu = "HELP";
 // The pointer number that stands for "no pointer pending".
-constexpr int32_t kNoPendingPointer = 4;
+constexpr int32_t kEngineNoPendingPointer = 4;
 constexpr int kInterfaceSoundChannel = 5;
 
 int32_t PartySize()
@@ -161,7 +161,7 @@ int32_t CTarvonEngine::GetPickedCharacter() const
 void CTarvonEngine::UpdateCursorShape(int32_t pointer)
 {
     const CVasGame* game = GameGetGame();
-    if (game && game->m_nDefaultPointer != kNoPendingPointer)
+    if (game && game->m_nDefaultPointer != kEngineNoPendingPointer)
         pointer = game->m_nDefaultPointer;
     if (CGameCursor* cursor = GameCursorGet())
         cursor->SetCursor(pointer, false, -1);

@@ -73,6 +73,10 @@ const PacketSeed kPackets[] = {
     {'P', 'd', 6, true, true},
     {'m', 'c', 3, true, false},   {'m', 's', 12, false, true}, {'m', 'Q', 16, true, false},
     {'m', 'a', 16, false, true},
+    // Movies for everybody, chapter and text screens and the go-on word.
+    {'N', 'R', 4, true, false},   {'N', 'A', 4, false, true},  {'J', 'r', 5, true, false},
+    {'J', 'a', 5, false, true},   {'t', 'r', 4, true, false},  {'t', 'a', 4, false, true},
+    {'t', 'c', 3, false, true},
 };
 
 } // namespace

@@ -475,16 +475,16 @@ TEST_F(CVasGameTest, EndGameOverPlaysTheDeathMovieOnTheWorldScreen)
     for (const Case& c : cases) {
         m_app->m_pActiveEngine = m_app->m_pScreenMap;
         m_app->m_pScreenWorld->m_bDeathScreen = 0;
-        m_app->m_pScreenWorld->m_bDeathState = 0;
+        m_app->m_pScreenWorld->m_bDeathRequest = 0;
         m_game->m_nGameInputState = c.input;
         m_game->m_bCutSceneMode = 1;
         m_game->EndGameOver();
         EXPECT_EQ(m_game->m_nGameInputState, c.after) << c.input;
         EXPECT_EQ(m_game->m_bCutSceneMode, 0);
         EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenWorld);
-        EXPECT_EQ(m_app->m_pScreenWorld->m_pendingMovie, CResRef("DEATHAND"));
-        EXPECT_EQ(m_app->m_pScreenWorld->m_bDeathState, 1);
-        EXPECT_EQ(m_app->m_pScreenWorld->m_bDeathScreen, 1);
+        EXPECT_EQ(m_app->m_pScreenWorld->m_bDeathRequest, 1);
+        // The death screen waits for the world's upkeep.
+        EXPECT_EQ(m_app->m_pScreenWorld->m_bDeathScreen, 0);
     }
 }
 

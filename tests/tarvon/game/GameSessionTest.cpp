@@ -345,14 +345,28 @@ TEST_F(GameSessionTest, TheHostRestsAClientsRequestNowOrWhenTheDialogEnds)
     Receive();
     EXPECT_EQ(world->m_bRestPending, 1);
     EXPECT_EQ(m_game->m_worldTime.GetCurrentTime(), before);
-    world->CarryOutPendingRest();
+    world->CarryOutSharedRequests();
     EXPECT_EQ(m_game->m_worldTime.GetCurrentTime(), before) << "still in the dialog";
 
     m_game->m_nGameInputState = 0;
-    world->CarryOutPendingRest();
+    world->CarryOutSharedRequests();
     EXPECT_EQ(world->m_bRestPending, 0);
     EXPECT_EQ(m_game->m_worldTime.GetCurrentTime(), before + 36000);
-    EXPECT_EQ(world->m_bResting, 0);
+    // The rest holds the session closed and paused until both players have
+    // answered with 'S','1'.
+    EXPECT_EQ(world->m_bWaitingForPlayers, 1);
+    EXPECT_EQ(m_app->m_network.m_bAcceptJoins, 0);
+    EXPECT_EQ(world->m_bPaused, 1);
+    CGameMessenger third;
+    third.SetNetwork(m_peers[2].get());
+    client.SendSignal('S', '1');
+    m_peers[1]->PumpMessages();
+    EXPECT_FALSE(world->FinishSharedEvent());
+    third.SendSignal('S', '1');
+    m_peers[2]->PumpMessages();
+    EXPECT_TRUE(world->FinishSharedEvent());
+    EXPECT_EQ(world->m_bWaitingForPlayers, 0);
+    EXPECT_EQ(world->m_bPaused, 0);
     EXPECT_EQ(m_app->m_network.m_bAcceptJoins, m_game->m_multiplayerSettings.m_acceptJoins);
     m_app->m_network.PumpMessages();
     const std::vector<std::string> announced = Frames(1, 2, 'r', 'A');

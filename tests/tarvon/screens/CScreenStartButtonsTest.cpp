@@ -36,10 +36,11 @@ TEST_F(CScreenStartButtonsTest, TheFirstRunPlaysTheLogoAndPreparesTheActiveCampa
         const char* menuFlag; // nil: no campaign menu
         int campaign;         // GetCampaign afterwards
         const char* setting;  // "Active Campaign" afterwards
+        const char* intro;    // queued after the logo
     };
     const Row rows[] = {
-        {0, "false", 1, "0"}, {1, "false", 2, "1"}, {2, "false", 3, "2"},
-        {1, "nil", 1, "(none)"}, {3, "true", 1, "(none)"},
+        {0, "false", 1, "0", "INTRO"}, {1, "false", 2, "1", "karsdell"}, {2, "false", 3, "2", "WEMINTRO"},
+        {1, "nil", 1, "(none)", nullptr}, {3, "true", 1, "(none)", nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.active);
@@ -50,11 +51,17 @@ TEST_F(CScreenStartButtonsTest, TheFirstRunPlaysTheLogoAndPreparesTheActiveCampa
         m_start->m_bFirstRun = 1;
         m_start->m_nEngineState = 3;
         m_app->m_pProjector->m_movie = CResRef();
+        m_app->m_pProjector->m_queue.clear();
         Lua(std::string("usingWEMStartMenu = ") + row.menuFlag);
         m_app->SelectEngine(m_start);
         EXPECT_FALSE(uiIsMenuOnStack("START")) << "the logo comes first";
         m_start->OnUpdate();
         EXPECT_EQ(m_app->m_pProjector->m_movie, CResRef("LOGO"));
+        const std::deque<CResRef>& queue = m_app->m_pProjector->m_queue;
+        ASSERT_EQ(queue.size(), row.intro ? 1u : 0u);
+        if (row.intro) {
+            EXPECT_EQ(queue.front(), CResRef(row.intro));
+        }
         EXPECT_EQ(m_start->m_bFirstRun, 0);
         EXPECT_EQ(m_start->GetCampaign(), row.campaign);
         EXPECT_EQ(Setting("Program Options", "Active Campaign"), row.setting);

@@ -5,6 +5,7 @@
 // the quick save's refusal.
 
 #include "pellix/app/EngineIdentity.h"
+#include "tarvon/screens/CScreenStart.h"
 #include "pellix/app/FrameRate.h"
 #include "pellix/base/PellixClock.h"
 #include "tarvon/bindings/TarvonLUA.h"

@@ -6,6 +6,8 @@
 
 #include "pellix/platform/PlatformGestures.h"
 #include "tarvon/charscreens/CScreenInventory.h"
+#include "tarvon/screens/CScreenMap.h"
+#include "tarvon/screens/CScreenOptions.h"
 #include "tarvon/game/GameLua.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageGameWide.h"

@@ -3,6 +3,7 @@
 // host's lock, and the refusals.
 
 #include "pellix/app/CTarvonPellix.h"
+#include "pellix/resman/ResOverrides.h"
 #include "tarvon/charscreens/CScreenStore.h"
 #include "tarvon/messages/CMessageStores.h"
 #include "tarvon/messages/CMessageTextDisplay.h"

@@ -3,6 +3,7 @@
 // run through the application's own tick and event pump.
 
 #include "tests/tarvon/screens/WorldScreenFixture.h"
+#include "tarvon/screens/CScreenOptions.h"
 
 
 TEST_F(CScreenWorldTest, TheApplicationsFramesRunTheGameOnceTheWorldScreenIsActive)

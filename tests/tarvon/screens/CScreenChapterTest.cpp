@@ -1,0 +1,254 @@
+// The chapter screen inside the running application: the chapter number a
+// card shows, the kinds of text screen and their backgrounds, the epilogue
+// pictures over the updates, where done leads, and the session's wait for
+// every player.
+#include "tests/tarvon/screens/WorldScreenFixture.h"
+
+#include "pellix/lua/LuaState.h"
+#include "pellix/lua/PellixLua.h"
+#include "tarvon/bindings/TarvonLUA.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameVariables.h"
+#include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/screens/CScreenChapter.h"
+#include "tarvon/screens/CScreenMovies.h"
+#include "tests/support/LogCapture.h"
+#include "tarvon/ui/MenuInputInternal.h"
+#include "tools/datakit/TlkWriter.h"
+#include "tools/datakit/TwoDAWriter.h"
+
+namespace {
+
+// A chapter table: paragraphs 1..3 by string reference, a song and two
+// pictures; its default value names the text's background.
+std::string ChapterTable(const std::string& defaultValue, bool pictures)
+{
+    datakit::TwoDAWriter table(defaultValue);
+    table.Columns({"0", "1", "2"})
+        .Row("SWITCH", {"DEFAULT", "DEFAULT", "DEFAULT"})
+        .Row("DEFAULT", {"1", "2", "3"})
+        .Row("SONG", {"7", "****", "****"});
+    if (pictures)
+        table.Row("BMP", {"PICONE", "PICTWO", defaultValue});
+    return table.Build();
+}
+
+class CScreenChapterTest : public CScreenWorldTest {
+protected:
+    void AddFiles() override
+    {
+        Override("CHPTXT1.2DA", ChapterTable("4", false));
+        Override("25ECRED.2DA", ChapterTable("9", false));
+        Override("OTHER.2DA", ChapterTable("2", false));
+        Override("MOSAIC.2DA", ChapterTable("DREAMBG", false));
+        Override("DREAMBG.MOS", std::string(64, '\0'));
+        Override("EPILOG.2DA", ChapterTable("*EPIMAIN", true));
+        Override("DRMTXT1.2DA", ChapterTable("5", false));
+        Override("EMPTY.2DA", datakit::TwoDAWriter("3").Columns({"A"}).Row("X", {"1"}).Build());
+    }
+    void SetUp() override
+    {
+        CScreenWorldTest::SetUp();
+        m_chapter = m_app->m_pScreenChapter;
+        OpenTarvonLUABindings(PellixGetLua());
+        datakit::MenuTextWriter w;
+        for (const char* name : {"CHAPTER", "EPILOGUE", "CHAPTER_WAITING_FOR_PROVIDER", "WORLD_DEATH"})
+            w.Open("menu").Line(std::string("name '") + name + "'").Open("label").Line("area 0 0 10 10").Close().Close();
+        uiLoadMenuText(w.Str().data(), int(w.Str().size()));
+        ASSERT_TRUE(LuaRunChunk(PellixGetLua(), "function setChapterBackground(n) chosenBackground = n end", "test"));
+        const std::string tlk = datakit::WriteTlk({{1, "", 0, 0, ""},
+                                                   {1, "", 0, 0, "Title"},
+                                                   {1, "", 0, 0, "First part"},
+                                                   {1, "", 0, 0, "Second part"}});
+        ASSERT_TRUE(m_app->m_stringTable.OpenData(0, std::vector<uint8_t>(tlk.begin(), tlk.end())));
+        m_app->m_pActiveEngine = m_world;
+    }
+    void TearDown() override
+    {
+        m_app->m_network.m_nSessionState = 0;
+        CScreenWorldTest::TearDown();
+    }
+    void Session(bool host)
+    {
+        CNetwork& network = m_app->m_network;
+        network.m_nSessionState = 1;
+        network.m_bHosting = host ? 1 : 0;
+        network.SetPlayer(0, 1, "Host");
+        network.SetPlayer(1, 2, "Guest");
+        network.m_nLocalSlot = host ? 0 : 1;
+        network.ClearSentPackets();
+    }
+    std::vector<std::string> Sent(uint8_t major, uint8_t minor) const
+    {
+        std::vector<std::string> found;
+        const CPtrList& packets = m_app->m_network.GetSentPackets();
+        for (POSITION position = packets.GetHeadPosition(); position;) {
+            auto* packet = static_cast<const CNetwork::CPacket*>(packets.GetNext(position));
+            if (packet->m_major == major && packet->m_minor == minor)
+                found.emplace_back(reinterpret_cast<const char*>(packet->m_pData), packet->m_nLength);
+        }
+        return found;
+    }
+    bool Deliver(int senderSlot, char major, char minor, const std::string& payload)
+    {
+        const std::string frame = std::string("\xFF", 1) + major + minor + payload;
+        return GameGetMessenger()->DispatchFrame(senderSlot, reinterpret_cast<const uint8_t*>(frame.data()),
+                                                uint32_t(frame.size()));
+    }
+    CScreenChapter* m_chapter = nullptr;
+};
+
+TEST_F(CScreenChapterTest, AChapterCardShowsItsClampedChapterAndItsParagraphs)
+{
+    const std::pair<int, int> cases[] = {{40, 31}, {-2, 0}, {5, 5}};
+    for (auto [stored, shown] : cases) {
+        SCOPED_TRACE(stored);
+        GameSetGlobal("CHAPTER", stored);
+        uiSetGlobalNil("chosenBackground");
+        EXPECT_TRUE(m_chapter->LoadChapterText("CHPTXT1"));
+        EXPECT_EQ(m_chapter->m_nChapter, shown);
+        EXPECT_EQ(m_chapter->GetEngineState(), CScreenChapter::kStateChapter);
+        EXPECT_EQ(uiGlobalInt("chosenBackground"), shown);
+        EXPECT_TRUE(uiIsMenuOnStack("CHAPTER"));
+        uiPopMenu("CHAPTER");
+    }
+    // The first entry names the text; the others scroll.
+    EXPECT_EQ(uiGlobalText("text_CHAPTERSCROLL"), "First part\n\nSecond part");
+    EXPECT_EQ(m_chapter->m_nSong, 7);
+    EXPECT_EQ(m_chapter->m_nNarrationIndex, 1);
+}
+
+TEST_F(CScreenChapterTest, TextScreensByNameTheirStateAndBackground)
+{
+    struct Case {
+        const char* name;
+        bool shown;
+        int32_t state;
+        const char* table;
+        int background;
+        const char* menu;
+    };
+    const Case cases[] = {
+        {"25ECRED", true, CScreenChapter::kStateCredits, "25ECRED", 59, "CHAPTER"},
+        {"25ecredNORM", true, CScreenChapter::kStatePlainCredits, "25ecred", 59, "CHAPTER"},
+        {"OTHER", true, CScreenChapter::kStateText, "OTHER", 52, "CHAPTER"},
+        {"MOSAIC", true, CScreenChapter::kStateText, "MOSAIC", 62, "CHAPTER"},
+        {"EPILOG", true, CScreenChapter::kStateText, "EPILOG", 63, "EPILOGUE"},
+        {"EMPTY", false, CScreenChapter::kStateText, "EMPTY", -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uiSetGlobalInt("chosenBackground", -1);
+        EXPECT_EQ(m_chapter->StartTextScreen(c.name), c.shown);
+        EXPECT_EQ(m_chapter->GetEngineState(), c.state);
+        EXPECT_STREQ(m_chapter->m_sTextTable.GetString(), c.table);
+        EXPECT_EQ(uiGlobalInt("chosenBackground"), c.background);
+        if (c.menu) {
+            EXPECT_TRUE(uiIsMenuOnStack(c.menu));
+            uiPopMenu(c.menu);
+        }
+    }
+    m_chapter->StartTextScreen("MOSAIC");
+    EXPECT_EQ(uiGlobalText("chapterBackground"), "DREAMBG");
+    m_chapter->StartTextScreen("EPILOG");
+    EXPECT_EQ(uiGlobalText("epilogueImage"), "EPIMAIN");
+}
+
+TEST_F(CScreenChapterTest, EpiloguePicturesTurnEvery422UpdatesWithARestAfterTheLast)
+{
+    ASSERT_TRUE(m_chapter->StartTextScreen("EPILOG"));
+    ASSERT_EQ(m_chapter->m_images.size(), 2u);
+    const std::pair<int, const char*> expected[] = {{422, "PICONE"}, {844, "PICTWO"}, {1266, "PICTWO"}, {1688, "PICONE"}};
+    int update = 0;
+    for (auto [at, image] : expected) {
+        while (update < at - 1) {
+            m_chapter->OnUpdate();
+            ++update;
+        }
+        uiSetGlobalText("epilogueImage", "UNCHANGED");
+        m_chapter->OnUpdate();
+        ++update;
+        SCOPED_TRACE(at);
+        if (at == 1266)
+            EXPECT_EQ(uiGlobalText("epilogueImage"), "UNCHANGED");
+        else
+            EXPECT_EQ(uiGlobalText("epilogueImage"), image);
+    }
+}
+
+TEST_F(CScreenChapterTest, DoneLeadsByStateAndReplayOnlyOutsideASession)
+{
+    struct Case {
+        const char* name;
+        bool dream;
+        int inStore;
+        CWarp* next;
+    };
+    const Case cases[] = {
+        {"OTHER", false, 0, m_world},
+        {"25ECRED", false, 0, m_app->m_pScreenStart},
+        {"25ecredNORM", false, 0, m_app->m_pScreenMovies},
+        {"DRMTXT1", true, 0, m_world},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_app->m_pActiveEngine = m_world;
+        ASSERT_TRUE(c.dream ? m_chapter->StartDreamScreen(c.inStore, c.name) : m_chapter->StartTextScreen(c.name));
+        m_app->SelectEngine(m_chapter);
+        m_chapter->OnDoneButtonClick();
+        EXPECT_EQ(m_app->GetActiveEngine(), c.next);
+        EXPECT_FALSE(uiIsMenuOnStack("CHAPTER"));
+        EXPECT_EQ(m_chapter->m_pParagraphs, nullptr);
+    }
+    EXPECT_TRUE(m_chapter->IsReplayButtonClickable());
+    Session(true);
+    EXPECT_FALSE(m_chapter->IsReplayButtonClickable());
+}
+
+TEST_F(CScreenChapterTest, TheHostsChapterCardWaitsForEveryPlayerThenGoesOn)
+{
+    Session(true);
+    m_game->m_multiplayerSettings.m_acceptJoins = 1;
+    ASSERT_EQ(m_world->m_bPaused, 0);
+    m_chapter->StartChapterScreen(3, "CHPTXT1");
+    const std::vector<std::string> announced = Sent('J', 'a');
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0].substr(announced[0].size() - 9), std::string("\x03\x07" "CHPTXT1", 9));
+    EXPECT_EQ(m_app->GetActiveEngine(), m_chapter);
+    EXPECT_EQ(m_game->m_multiplayerSettings.m_acceptJoins, 0);
+    EXPECT_EQ(m_world->m_bPaused, 1);
+
+    m_chapter->OnDoneButtonClick();
+    EXPECT_TRUE(uiIsMenuOnStack("CHAPTER_WAITING_FOR_PROVIDER"));
+    m_chapter->OnRender();
+    EXPECT_EQ(m_app->GetActiveEngine(), m_chapter) << "the guest has not signalled";
+    EXPECT_TRUE(Sent('t', 'c').empty());
+
+    ASSERT_TRUE(Deliver(1, 'S', 'S', "S1"));
+    m_chapter->OnRender();
+    EXPECT_EQ(m_app->GetActiveEngine(), m_world);
+    EXPECT_EQ(Sent('t', 'c').size(), 1u);
+    EXPECT_EQ(m_game->m_multiplayerSettings.m_acceptJoins, 1);
+    EXPECT_EQ(m_world->m_bPaused, 0);
+    EXPECT_FALSE(uiIsMenuOnStack("CHAPTER_WAITING_FOR_PROVIDER"));
+}
+
+TEST_F(CScreenChapterTest, AClientsTextScreenGoesOnWhenTheHostSaysSo)
+{
+    Session(false);
+    ASSERT_TRUE(Deliver(0, 't', 'a', std::string("\x05") + "OTHER"));
+    EXPECT_EQ(m_app->GetActiveEngine(), m_chapter);
+    m_chapter->OnDoneButtonClick();
+    EXPECT_EQ(Sent('S', 'S').size(), 1u) << "the client tells the host it has read the text";
+    m_chapter->OnRender();
+    EXPECT_EQ(m_app->GetActiveEngine(), m_chapter);
+    ASSERT_TRUE(Deliver(0, 't', 'c', ""));
+    m_chapter->OnRender();
+    EXPECT_EQ(m_app->GetActiveEngine(), m_world);
+
+    LogCapture log;
+    EXPECT_FALSE(Deliver(0, 't', 'a', std::string("\x09") + "OTHER"));
+    EXPECT_EQ(log.Count("Text screen packet"), 1u);
+}
+
+} // namespace

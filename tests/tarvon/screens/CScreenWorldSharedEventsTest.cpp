@@ -1,0 +1,281 @@
+// Events that stop play for everybody, in the running application: movies
+// asked for by scripts and by clients, rests, the host's pending requests
+// and their order, and the death screen with its two choices.
+#include "tests/tarvon/screens/WorldScreenFixture.h"
+
+#include "pellix/app/AppDisplay.h"
+#include "pellix/lua/LuaState.h"
+#include "pellix/lua/PellixLua.h"
+#include "tarvon/bindings/TarvonLUA.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/game/GameVariables.h"
+#include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/screens/CScreenChapter.h"
+#include "tarvon/screens/CScreenLoad.h"
+#include "tarvon/screens/CTarvonProjector.h"
+#include "tarvon/ui/MenuInputInternal.h"
+#include "tests/support/AppTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+#include "tools/datakit/TwoDAWriter.h"
+#include "tools/datakit/WebmWriter.h"
+
+#include <functional>
+
+namespace {
+
+class CScreenWorldSharedEventsTest : public CScreenWorldTest {
+protected:
+    void AddFiles() override
+    {
+        TempDir dir;
+        datakit::WebmClipSpec spec;
+        spec.frames = 3;
+        const std::string clip = datakit::WebmMakeClip(spec, dir.Path());
+        ASSERT_FALSE(clip.empty());
+        for (const char* name : {"INTRO", "DEATHAND"})
+            Override(std::string(name) + ".WBM", clip);
+        Override("CHPTXT2.2DA", datakit::TwoDAWriter("4")
+                                    .Columns({"0", "1"})
+                                    .Row("SWITCH", {"DEFAULT", "DEFAULT"})
+                                    .Row("DEFAULT", {"1", "2"})
+                                    .Build());
+    }
+    void SetUp() override
+    {
+        CScreenWorldTest::SetUp();
+        m_projector = m_app->m_pProjector;
+        delete m_app->m_pDisplay;
+        m_app->m_pDisplay = new FakeDisplay;
+        OpenTarvonLUABindings(PellixGetLua());
+        datakit::MenuTextWriter w;
+        for (const char* name : {"CHAPTER", "WORLD_DEATH", "LOAD"})
+            w.Open("menu").Line(std::string("name '") + name + "'").Open("label").Line("area 0 0 10 10").Close().Close();
+        uiLoadMenuText(w.Str().data(), int(w.Str().size()));
+        m_app->m_pActiveEngine = m_world;
+    }
+    void TearDown() override
+    {
+        m_app->m_network.m_nSessionState = 0;
+        CScreenWorldTest::TearDown();
+    }
+    void Session(bool host)
+    {
+        CNetwork& network = m_app->m_network;
+        network.m_nSessionState = 1;
+        network.m_bHosting = host ? 1 : 0;
+        network.SetPlayer(0, 1, "Host");
+        network.SetPlayer(1, 2, "Guest");
+        network.m_nLocalSlot = host ? 0 : 1;
+        network.ClearSentPackets();
+    }
+    std::vector<std::string> Sent(uint8_t major, uint8_t minor) const
+    {
+        std::vector<std::string> found;
+        const CPtrList& packets = m_app->m_network.GetSentPackets();
+        for (POSITION position = packets.GetHeadPosition(); position;) {
+            auto* packet = static_cast<const CNetwork::CPacket*>(packets.GetNext(position));
+            if (packet->m_major == major && packet->m_minor == minor)
+                found.emplace_back(reinterpret_cast<const char*>(packet->m_pData), packet->m_nLength);
+        }
+        return found;
+    }
+    bool Deliver(int senderSlot, char major, char minor, const std::string& payload)
+    {
+        const std::string frame = std::string("\xFF", 1) + major + minor + payload;
+        return GameGetMessenger()->DispatchFrame(senderSlot, reinterpret_cast<const uint8_t*>(frame.data()),
+                                                uint32_t(frame.size()));
+    }
+    void EndMovie()
+    {
+        for (int i = 0; i < 50 && m_app->GetActiveEngine() == m_projector; ++i) {
+            m_projector->OnUpdate();
+            m_projector->OnRender();
+        }
+    }
+    CTarvonProjector* m_projector = nullptr;
+};
+
+TEST_F(CScreenWorldSharedEventsTest, AScriptsMovieInSinglePlayerPlaysAtTheNextUpdate)
+{
+    EXPECT_FALSE(m_world->StartMovie(CResRef("INTRO"), 0, 1));
+    EXPECT_EQ(m_app->GetActiveEngine(), m_world) << "not at once";
+    m_world->UpdateGameState(1);
+    EXPECT_EQ(m_app->GetActiveEngine(), m_projector);
+    EXPECT_EQ(m_world->m_pendingMovie, CResRef());
+    EndMovie();
+    EXPECT_EQ(m_app->GetActiveEngine(), m_world);
+}
+
+TEST_F(CScreenWorldSharedEventsTest, AClientsMovieIsPlayedByTheHostForEverybody)
+{
+    Session(false);
+    EXPECT_FALSE(m_world->StartMovie(CResRef("INTRO"), 0, 0));
+    EXPECT_EQ(m_app->GetActiveEngine(), m_world) << "the client waits for the host's word";
+    const std::vector<std::string> asked = Sent('N', 'R');
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].substr(asked[0].size() - 6), std::string("\x05" "INTRO"));
+    ASSERT_TRUE(Deliver(0, 'N', 'A', std::string("\x05") + "INTRO"));
+    EXPECT_EQ(m_app->GetActiveEngine(), m_projector);
+    EndMovie();
+
+    // On the host: the request plays for everybody, with the game paused,
+    // joining closed and the host waiting for every player.
+    Session(true);
+    m_game->m_multiplayerSettings.m_acceptJoins = 1;
+    ASSERT_TRUE(Deliver(1, 'N', 'R', std::string("\x05") + "INTRO"));
+    EXPECT_EQ(m_app->GetActiveEngine(), m_projector);
+    const std::vector<std::string> told = Sent('N', 'A');
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(m_world->m_bWaitingForPlayers, 1);
+    EXPECT_EQ(m_world->m_bPaused, 1);
+    EXPECT_EQ(m_game->m_multiplayerSettings.m_acceptJoins, 0);
+    EndMovie();
+    EXPECT_FALSE(m_world->FinishSharedEvent());
+    ASSERT_TRUE(Deliver(1, 'S', 'S', "S1"));
+    EXPECT_TRUE(m_world->FinishSharedEvent());
+    EXPECT_EQ(m_world->m_bPaused, 0);
+    EXPECT_EQ(m_game->m_multiplayerSettings.m_acceptJoins, 1);
+
+    // The day and night movies are never played for everybody; a short
+    // frame is refused with a line naming it.
+    m_app->m_network.ClearSentPackets();
+    ASSERT_TRUE(Deliver(1, 'N', 'R', std::string("\x08") + "DAYNITE2"));
+    EXPECT_TRUE(Sent('N', 'A').empty());
+    LogCapture log;
+    EXPECT_FALSE(Deliver(1, 'N', 'R', std::string("\x07") + "INT"));
+    EXPECT_EQ(log.Count("Movie request packet"), 1u);
+}
+
+TEST_F(CScreenWorldSharedEventsTest, AnInnRestDoneAtOnceLeavesNobodyWaiting)
+{
+    Session(true);
+    m_game->m_multiplayerSettings.m_acceptJoins = 1;
+    EXPECT_EQ(m_world->StartRest(1, 1, 0, 0), 1);
+    EXPECT_EQ(m_world->m_bWaitingForPlayers, 0);
+    EXPECT_EQ(m_game->m_multiplayerSettings.m_acceptJoins, 1);
+}
+
+TEST_F(CScreenWorldSharedEventsTest, RequestsWaitWhileTheGameIsBusyAndRunInTheirOrder)
+{
+    Session(true);
+    GameSetGlobal("CHAPTER", 1);
+    // A chapter above 30 is dropped.
+    m_world->RequestChapterScreen(31, "CHPTXT2");
+    EXPECT_EQ(m_world->m_bChapterRequest, 0);
+    EXPECT_EQ(m_world->m_nChapterRequest, 255);
+
+    m_world->RequestChapterScreen(2, "CHPTXT2");
+    m_world->RequestMovie(CResRef("INTRO"));
+    m_world->RequestRest(1, 1, 0, 0);
+    struct Busy {
+        const char* why;
+        std::function<void(bool)> set;
+    };
+    const Busy busy[] = {
+        {"dialog", [&](bool on) { m_game->m_nGameInputState = on ? 0x502 : 0; }},
+        {"dialog lock", [&](bool on) { m_game->m_multiplayerSettings.m_dialogActive = on ? 1 : 0; }},
+        {"players awaited", [&](bool on) { m_world->m_bWaitingForPlayers = on ? 1 : 0; }},
+    };
+    for (const Busy& b : busy) {
+        SCOPED_TRACE(b.why);
+        b.set(true);
+        m_world->CarryOutChapterRequest();
+        m_world->CarryOutSharedRequests();
+        EXPECT_EQ(m_world->m_bChapterRequest, 1);
+        EXPECT_EQ(m_world->m_bMovieRequest, 1);
+        EXPECT_EQ(m_world->m_bRestPending, 1);
+        b.set(false);
+    }
+    // The chapter first; its screen then holds the game until it is done.
+    m_world->CarryOutChapterRequest();
+    EXPECT_EQ(m_world->m_bChapterRequest, 0);
+    EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenChapter);
+    EXPECT_EQ(Sent('J', 'a').size(), 1u);
+    m_app->m_pActiveEngine = m_world;
+    // Then one shared event per update: the movie before the rest.
+    m_world->CarryOutSharedRequests();
+    EXPECT_EQ(m_world->m_bMovieRequest, 0);
+    EXPECT_EQ(m_world->m_bRestPending, 1);
+    EXPECT_EQ(m_app->GetActiveEngine(), m_projector);
+    EndMovie();
+    ASSERT_TRUE(Deliver(1, 'S', 'S', "S1"));
+    EXPECT_TRUE(m_world->FinishSharedEvent());
+    m_world->CarryOutSharedRequests();
+    EXPECT_EQ(m_world->m_bRestPending, 0);
+}
+
+TEST_F(CScreenWorldSharedEventsTest, ABusyHostKeepsAClientsChapterAndTextRequests)
+{
+    Session(true);
+    GameSetGlobal("CHAPTER", 1);
+    m_game->m_nGameInputState = 0x502;
+    ASSERT_TRUE(Deliver(1, 'J', 'r', std::string("\x02\x07") + "CHPTXT2"));
+    ASSERT_TRUE(Deliver(1, 't', 'r', std::string("\x07") + "CHPTXT2"));
+    EXPECT_EQ(m_app->GetActiveEngine(), m_world);
+    EXPECT_EQ(m_world->m_bChapterRequest, 1);
+    EXPECT_EQ(m_world->m_nChapterRequest, 2);
+    EXPECT_EQ(m_world->m_bTextScreenRequest, 1);
+    EXPECT_STREQ(m_world->m_textScreenRequestText.GetString(), "CHPTXT2");
+}
+
+TEST_F(CScreenWorldSharedEventsTest, TheDeathMovieLeadsToTheDeathScreenAndItsChoices)
+{
+    struct Case {
+        int engineMode;
+        int32_t text;
+        bool menu;
+    };
+    const Case cases[] = {{2, -1, true}, {0, 77, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.engineMode);
+        g_engineIdentity.engineMode = c.engineMode;
+        m_world->m_nDeathScreenText = c.text;
+        m_world->m_bDeathScreen = 0;
+        m_app->m_pActiveEngine = m_app->m_pScreenChapter;
+        m_game->m_worldTime.StartTime();
+        EXPECT_TRUE(m_world->StartMovie(CResRef("DEATHAND"), 1, 0));
+        EXPECT_EQ(m_world->m_bDeathRequest, 1);
+        EXPECT_EQ(m_app->GetActiveEngine(), m_projector) << "the movie plays over the world";
+        EXPECT_EQ(m_projector->m_pPreviousEngine, m_world);
+        EndMovie();
+        ASSERT_EQ(m_app->GetActiveEngine(), m_world);
+        m_world->UpdateGameState(1);
+        EXPECT_EQ(m_world->m_bDeathRequest, 0);
+        EXPECT_EQ(m_world->m_bDeathScreen, 1);
+        EXPECT_EQ(m_game->m_nGameInputState, 0x1000);
+        EXPECT_FALSE(m_game->m_worldTime.m_active);
+        EXPECT_EQ(m_world->m_bPaused, 1);
+        if (c.text == -1)
+            EXPECT_EQ(uiGlobalText("worldDeathStr"), "");
+        else
+            EXPECT_EQ(uiGlobalInt("worldDeathStr"), c.text);
+        EXPECT_EQ(uiIsMenuOnStack("WORLD_DEATH"), c.menu);
+        if (c.menu)
+            uiPopMenu("WORLD_DEATH");
+    }
+    g_engineIdentity.engineMode = 0;
+}
+
+TEST_F(CScreenWorldSharedEventsTest, TheDeathScreensChoicesLoadOrQuit)
+{
+    m_world->ShowDeathScreen();
+    m_world->OnDeathLoad();
+    EXPECT_EQ(m_world->m_bDeathScreen, 0);
+    EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenLoad);
+    EXPECT_EQ(m_app->m_pScreenLoad->GetEngineState(), CScreenLoad::kModeSingleGame);
+    EXPECT_EQ(m_game->m_bGameInProgress, 0) << "torn down for a restart";
+
+    for (int tutorial : {0, 1}) {
+        SCOPED_TRACE(tutorial);
+        m_app->m_pActiveEngine = m_world;
+        m_game->m_options.m_nTutorialState = tutorial;
+        m_world->ShowDeathScreen();
+        m_world->OnDeathQuit();
+        EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenStart);
+        EXPECT_EQ(m_app->m_pScreenStart->m_nEngineState, tutorial ? 0 : 3);
+        EXPECT_EQ(m_game->m_nGameInputState, -1);
+    }
+}
+
+} // namespace
