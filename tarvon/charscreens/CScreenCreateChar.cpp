@@ -67,7 +67,10 @@ void CScreenCreateChar::AcceptCharacter(int32_t difficulty)
     m_nCreationMode = 0;
     m_nEngineState = 0;
     game->RebuildParty();
-    game->EnterStartArea(0);
+    // The party creation screen's done entered the start area already; a
+    // second entry would load the area again.
+    if (sprite->m_area == nullptr)
+        game->EnterStartArea(0);
     if (app && app->m_pScreenWorld)
         SelectEngine(app->m_pScreenWorld);
     // Selecting toggles: the party creation screen's done may have
