@@ -173,6 +173,10 @@ local function newGame()
 	waitFor('the difficulty choice', onStack('CHARGEN_DIFFICULTY'))
 	say('difficulty asked')
 	click('difficultyNormal')
+	-- The party stands in the area since the done button; the world screen
+	-- comes with the difficulty and centres its view on its first update.
+	waitFor('the party creation screen to close', offStack('IMPORTPARTY'))
+	frames(2)
 	waitFor('the party in the sample area', function() return memberPoint() ~= nil end)
 	waitFor('the start menu to close', offStack('START'))
 	say('sample area entered')
