@@ -45,6 +45,7 @@ struct WorldMapScene {
     CRect clip{12, 18, 12 + CScreenWorldMap::kViewWidth, 18 + CScreenWorldMap::kViewHeight};
     int labels = 0;
     bool ok = false;
+    bool fontFound = false;
     const char* failure = "no GL context";
 
     void Write(const std::string& name, const std::string& bytes)
@@ -60,6 +61,9 @@ struct WorldMapScene {
             strings.push_back({1, "", 0, 0, "Place " + std::to_string(i + 1)});
         Write("dialog.tlk", datakit::WriteTlk(strings));
         std::ifstream font("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        // Without a font neither side would draw labels and the run would
+        // time less than it says.
+        fontFound = bool(font);
         Write("override/FLOATTXT.ttf", std::string(std::istreambuf_iterator<char>(font), {}));
         // The picture in 64-pixel blocks, each a shade of its own.
         datakit::MosV1 mos;
@@ -144,10 +148,12 @@ struct WorldMapScene {
         screen->StartWorldMap(CScreenWorldMap::kModeView, 8, 0);
         // Scrolled into the middle of the picture.
         screen->ScrollTo(100, 80);
-        for (const CString& text : screen->m_labelTexts)
-            labels += text.Find('\n') > 0 ? 1 : 0;
-        failure = "the labels are not laid out with names and times";
-        ok = screen->m_picture.GetSize().x == kPictureWidth && labels == kAreas;
+        // A label reads its name and, below it, the time of a route that
+        // exists (every area but the current one is on the road).
+        for (size_t i = 0; i < screen->m_labelTexts.size(); ++i)
+            labels += screen->m_labelTexts[i].Find('\n') > 0 && screen->GetTravelTime(int32_t(i)) >= 0 ? 1 : 0;
+        failure = "the labels are not laid out with names and times, or the font is missing";
+        ok = fontFound && screen->m_picture.GetSize().x == kPictureWidth && labels >= kAreas - 1;
     }
 };
 

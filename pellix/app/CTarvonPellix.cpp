@@ -15,6 +15,9 @@
 #include "pellix/res/C2DATable.h"
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ResStartup.h"
+#include "pellix/resman/ResLanguages.h"
+#include "pellix/resman/ResRoots.h"
+#include "pellix/base/CPtrList.h"
 #include "pellix/resman/ResTable.h"
 #include "pellix/settings/PellixSettings.h"
 #include "pellix/sound/CSoundMixer.h"
@@ -69,6 +72,7 @@
 #include <SDL.h>
 #include <lua.hpp>
 
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <cstdarg>
@@ -1217,4 +1221,56 @@ void DisplayWorldMessage(const char* format, ...)
     va_end(arguments);
     if (g_pTarvonPellix && g_pTarvonPellix->m_pScreenWorld)
         g_pTarvonPellix->m_pScreenWorld->DisplayText(CString(), CString(text), -1);
+}
+
+// Which recorded movies the movies list can offer again.
+
+namespace {
+
+constexpr int kMovieResType = 1023;
+
+struct SeenMovieWalk {
+    const CVasGame* game;
+    CStringList* list;
+};
+
+bool SeenMoviePlayable(const CVasGame* game, const char* name)
+{
+    if (dimmResExists(name, kMovieResType))
+        return true;
+    if (game != nullptr) {
+        const C2DATable& table = game->m_ruleTables.m_tabMVESND;
+        if (table.GetAt("OVERRIDE", name) != table.GetDefault())
+            return true;
+    }
+    std::string lower(name);
+    if (lower.size() > 8)
+        lower.resize(8);
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    char path[256];
+    std::snprintf(path, sizeof path, "install:/lang/%s/movies/%s.mp4", dimmGetLanguage(), lower.c_str());
+    if (dimmFileExists(path))
+        return true;
+    std::snprintf(path, sizeof path, "install:/movies/%s.mp4", lower.c_str());
+    return dimmFileExists(path);
+}
+
+void SeenMovieKey(const char* key, const char* value, void* userData)
+{
+    auto* walk = static_cast<SeenMovieWalk*>(userData);
+    if (key == nullptr || value == nullptr || std::atol(value) <= 0)
+        return;
+    if (SeenMoviePlayable(walk->game, key))
+        walk->list->AddTail(key);
+}
+
+} // namespace
+
+CStringList* CTarvonPellix::GetSeenMovieList() const
+{
+    auto* list = new CStringList(10);
+    SeenMovieWalk walk{m_pGame, list};
+    ForEachPrivateProfileKey("MOVIES", SeenMovieKey, &walk);
+    return list;
 }

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 class CGameCursor;
+class CStringList;
 class CVasGame;
 class CVaultKeeper;
 class CTarvonProjector;
@@ -98,9 +99,10 @@ public:
     // The menus' music: while no song plays, the current campaign's "MUSIC"
     // song, else the song of the engine mode and campaign kind.
     void CheckGUISong();
-    // Set at construction; cleared once the connection screen carried out
-    // or declined a start the command line asked for.
-    int32_t m_bCommandLineStart = 1;
+    // A new list (the caller's) of the movies the settings section "MOVIES"
+    // records as seen (a value above 0) that can still be played: a movie
+    // resource, an MVESND override or an mp4 file of the movies folders.
+    CStringList* GetSeenMovieList() const;
     void EndIfTerminationRequested() override;
     CString GetSessionGameName() const override { return CString("kq2morvek"); }
     CString BuildPieceText() const override;
@@ -169,6 +171,9 @@ public:
     CScriptCache m_scriptCache{512};
     CMessageRouter m_router;
     int32_t m_bPending = 0;
+    // Set while the start the command line asked for is still to be carried
+    // out; the start or the connection screen clears it.
+    int32_t m_bCommandLineStart = 1;
     int32_t m_bDropCapitals = 1;
     int32_t m_nFirstRun = 1;
     int32_t m_nInstallType = 1;

@@ -20,7 +20,10 @@ uint32_t BindToUInt32(double value);
 // Registration of each bound class's members (inside the root module).
 void BindRegisterApplication(lua_State* L);
 void BindRegisterSoundMixer(lua_State* L);
+// The start, party creation and movies list screens, character
+// creation's difficulty choice, and the application's getters of them.
 void BindRegisterScreenStart(lua_State* L);
+void BindRegisterApplicationStartScreens(lua_State* L);
 // projector, chapterScreen and the death screen's choices on worldScreen.
 void BindRegisterScreenChapter(lua_State* L);
 // The save, load and options screens and the application's getters of them.

@@ -11,6 +11,9 @@ namespace {
 const char kEmbeddedChunk[] =
     "e = g_pTarvonPellix\n"
     "startEngine = e:GetEngineStart()\n"
+    "createPartyScreen = e:GetEngineCreateParty()\n"
+    "moviesScreen = e:GetEngineMovies()\n"
+    "createCharScreen = e:GetEngineCreateChar()\n"
     "worldScreen = e:GetEngineWorld()\n"
     "saveScreen = e:GetEngineSave()\n"
     "loadScreen = e:GetEngineLoad()\n"
@@ -55,6 +58,9 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     tolua_usertype(L, "CWarp");
     tolua_usertype(L, "CTarvonEngine");
     tolua_usertype(L, "CScreenStart");
+    tolua_usertype(L, "CScreenCreateParty");
+    tolua_usertype(L, "CScreenMovies");
+    tolua_usertype(L, "CScreenCreateChar");
     tolua_usertype(L, "CScreenWorld");
     tolua_usertype(L, "CScreenSave");
     tolua_usertype(L, "CScreenLoad");
@@ -80,6 +86,7 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     BindRegisterApplicationScreens(L);
     BindRegisterScreens(L);
     BindRegisterScreenStart(L);
+    BindRegisterApplicationStartScreens(L);
     BindRegisterApplicationMapJournal(L);
     BindRegisterScreenMap(L);
     BindRegisterScreenCharacter(L);

@@ -326,6 +326,11 @@ public:
     // The creature-file flag word; bits 0x8, 0x10, 0x20, 0x40, 0x80 and
     // 0x100 name the former class of a dual-classed creature.
     uint32_t m_creatureFlags = 0;
+    // Made by character creation (a created or default party member).
+    static constexpr uint32_t kFlagCreatedCharacter = 0x800;
+    // Set on a character brought into a new party from outside the game
+    // (a default party member, an imported character).
+    uint8_t m_bImported = 0;
 
     // The kit value; for a kit of a KitList row (bit 0x4000 and a row
     // number) the row's kit value (CGameSpriteQueries.cpp), and the row's

@@ -35,7 +35,7 @@ bool CGameMessenger::OnSignalRequest(int senderSlot, const uint8_t* frame, uint3
     if (length < PAYLOAD_OFFSET + 1)
         return false;
     if (frame[PAYLOAD_OFFSET] == kSignalExport && g_pTarvonPellix && g_pTarvonPellix->m_pScreenStart)
-        g_pTarvonPellix->m_pScreenStart->m_bStartCreditsText = 1;
+        g_pTarvonPellix->m_pScreenStart->RequestEndCredits();
     return SendSignal('S', frame[PAYLOAD_OFFSET]);
 }
 

@@ -300,7 +300,7 @@ public:
     // its pack or its feet.
     void AddStartingEquipment(CGameSprite* pCreature, int32_t bFixedSet) const;
     CResRef GetStartingWeapon(uint8_t nClass) const;
-    CResRef GetPresetPartyCharacter(int32_t nIndex) const;
+    CResRef GetDefaultPartyMember(int32_t nIndex) const;
     // The seven colour bytes from the class and kit, and the race.
     void SetDefaultColors(CGameSprite* pCreature) const;
     // The animation id from CLASS, RACE and GENDER.

@@ -90,7 +90,7 @@ CResRef CRuleTables::GetStartingWeapon(uint8_t nClass) const
     return CResRef(m_tabSTWEAPON.GetAt("WEAPON", GetClassString(nClass, kKitListBit)));
 }
 
-CResRef CRuleTables::GetPresetPartyCharacter(int32_t nIndex) const
+CResRef CRuleTables::GetDefaultPartyMember(int32_t nIndex) const
 {
     return CResRef(m_tabQESPARTY.GetAt("CHAR", RuleKeys::Number(nIndex)));
 }

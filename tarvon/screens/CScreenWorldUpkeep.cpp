@@ -16,6 +16,8 @@
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/network/CNetwork.h"
+#include "tarvon/screens/CScreenConnection.h"
+#include "tarvon/screens/CScreenMultiPlayer.h"
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/game/GameLua.h"
@@ -441,10 +443,29 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
             return;
     }
     if (m_bRestartRequested) {
+        // The game ended after the export: the end credits on the start
+        // screen, and a session is left with the reason shown.
         m_bRestartRequested = 0;
-        CScreenStart* start = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenStart : nullptr;
-        if (start && IsActive())
-            SelectEngine(start);
+        CTarvonPellix* app = g_pTarvonPellix;
+        CScreenStart* start = app ? app->m_pScreenStart : nullptr;
+        if (start) {
+            start->RequestEndCredits();
+            if (IsActive())
+                SelectEngine(start);
+        }
+        if (app && GameInSession()) {
+            if (CScreenMultiPlayer* lobby = app->m_pScreenMultiPlayer) {
+                lobby->Logout();
+                lobby->m_nScreenState = 0;
+                lobby->NotifySessionState(0);
+            }
+            if (CScreenConnection* connection = app->m_pScreenConnection) {
+                app->SelectEngine(connection);
+                connection->ShowDisconnectReason(1);
+            }
+            app->m_network.LeaveSession(1);
+            app->m_messenger.m_bInSession = 0;
+        }
         game->DestroyGame(1, 0);
         return;
     }

@@ -4,7 +4,8 @@
 --
 -- The run is a play test: after each step it checks the whole state of the
 -- game (the invariants below), not one value. It goes through the start
--- menu (screenshot, options opened and closed), a new game into the sample
+-- menu (screenshot, options opened and closed), a new game through party
+-- creation and the difficulty choice into the sample
 -- area (the first-game help over it, screenshot, closed; then a screenshot
 -- with the party's portrait boxes), the map note at the
 -- well, the first party member selected by a click and sent by a click to
@@ -169,10 +170,21 @@ local function firstGameHelp()
 	say('first-game help closed')
 end
 
--- A new game from the start menu's button: the party stands in the sample
--- area on the world screen.
+-- A new game from the start menu's party button: party creation shows the
+-- start party, its done button asks for the difficulty, and then the party
+-- stands in the sample area on the world screen.
 local function newGame()
-	click('newGameButton')
+	click('partyButton')
+	waitFor('the party creation screen', onStack('IMPORTPARTY'))
+	say('party creation shown')
+	click('partyDoneButton')
+	waitFor('the difficulty choice', onStack('CHARGEN_DIFFICULTY'))
+	say('difficulty asked')
+	click('difficultyNormal')
+	-- The party stands in the area since the done button; the world screen
+	-- comes with the difficulty and centres its view on its first update.
+	waitFor('the party creation screen to close', offStack('IMPORTPARTY'))
+	frames(2)
 	waitFor('the party in the sample area', function() return memberPoint() ~= nil end)
 	waitFor('the start menu to close', offStack('START'))
 	say('sample area entered')

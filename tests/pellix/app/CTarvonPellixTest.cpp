@@ -219,12 +219,17 @@ TEST_F(CTarvonPellixTest, InitEnginesBuildsEveryScreenInOrderAndStartsOnTheStart
     lua_pop(L, 1);
 
     // The keeper loads the cursors with the engines and hands over to the
-    // start screen, which opens the start menu.
+    // start screen (in its state 3), which opens the start menu on the
+    // update after the first run's logo.
     app.InitializeEngines();
     EXPECT_EQ(app.m_pCursor->m_bLoaded, 1);
     EXPECT_EQ(GameCursorGet(), app.m_pCursor);
     EXPECT_EQ(app.GetActiveEngine(), app.m_pScreenStart);
+    EXPECT_EQ(app.m_pScreenStart->GetEngineState(), 3);
     EXPECT_EQ(app.m_bEngineActive, 1);
+    EXPECT_FALSE(uiIsMenuOnStack("START"));
+    app.m_pScreenStart->OnUpdate();
+    app.m_pScreenStart->OnUpdate();
     EXPECT_TRUE(uiIsMenuOnStack("START"));
 
     // The cursor and the display's pointer drawing share the application's

@@ -87,7 +87,8 @@ TEST_F(TarvonStartupTest, StartsOnTheStartScreenAndRunsFrames)
 
     EXPECT_EQ(app.m_bInitialized, 1);
     EXPECT_EQ(app.GetActiveEngine(), app.m_pScreenStart);
-    EXPECT_TRUE(uiIsMenuOnStack(CScreenStart::kStartMenu));
+    // The first run's logo comes before the start menu.
+    EXPECT_FALSE(uiIsMenuOnStack(CScreenStart::kStartMenu));
     EXPECT_EQ(app.GetDisplay()->m_nVirtualWidth, 1024);
     EXPECT_STREQ(app.m_szUIResolutionLabel, "10");
     // The display's start asked the application for its default font.
@@ -103,6 +104,7 @@ TEST_F(TarvonStartupTest, StartsOnTheStartScreenAndRunsFrames)
     }
     EXPECT_EQ(app.m_nUpdateCount, 5);
     EXPECT_EQ(app.GetActiveEngine(), app.m_pScreenStart);
+    EXPECT_TRUE(uiIsMenuOnStack(CScreenStart::kStartMenu)) << "pushed on the update after the logo";
     EXPECT_EQ(lua_gettop(L), 0);
     // The frame's render wrote the changed settings out.
     EXPECT_FALSE(SettingsChanged());

@@ -103,7 +103,7 @@ TEST_F(SignalSessionTest, TheExportSignalMarksTheTitleScreenForTheClosingText)
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(m_apps[1]->m_messenger.OnSignalRequest(slot, frame, length));
     delete[] frame;
-    EXPECT_EQ(m_apps[1]->m_pScreenStart->m_bStartCreditsText, 1);
+    EXPECT_EQ(m_apps[1]->m_pScreenStart->m_bEndCreditsRequested, 1);
     m_apps[1]->m_network.PumpMessages();
     EXPECT_EQ(Wait(0, 'S', '6'), 0) << "player 3 has not answered";
     EXPECT_EQ(m_apps[0]->m_messenger.FindMissingSignal('S', '6'), 2);
@@ -113,7 +113,7 @@ TEST_F(SignalSessionTest, TheExportSignalMarksTheTitleScreenForTheClosingText)
     m_apps[1]->m_pScreenStart->OnUpdate();
     EXPECT_EQ(m_apps[1]->GetActiveEngine(), m_apps[1]->m_pScreenChapter);
     EXPECT_EQ(m_apps[1]->m_pScreenChapter->m_nEngineState, 3) << "the closing credits";
-    EXPECT_EQ(m_apps[1]->m_pScreenStart->m_bStartCreditsText, 0);
+    EXPECT_EQ(m_apps[1]->m_pScreenStart->m_bEndCreditsRequested, 0);
 }
 
 } // namespace signal_session_test

@@ -109,8 +109,8 @@ TEST_F(CRuleTablesStartEquipmentTest, CreationLookups)
 {
     CRuleTables& rules = m_game->m_ruleTables;
     EXPECT_EQ(rules.GetStartingWeapon(2), CResRef("SWORD"));
-    EXPECT_EQ(rules.GetPresetPartyCharacter(1), CResRef("BRIN"));
-    EXPECT_EQ(rules.GetPresetPartyCharacter(7), CResRef("*")) << "a missing row reads the table default";
+    EXPECT_EQ(rules.GetDefaultPartyMember(1), CResRef("BRIN"));
+    EXPECT_EQ(rules.GetDefaultPartyMember(7), CResRef("*")) << "a missing row reads the table default";
 
     rules.SetDefaultColors(m_hero);
     const uint8_t expected[7] = {1, 2, 3, 4, 5, 6, uint8_t(300)};

@@ -39,6 +39,8 @@ TEST_F(CScreenStartTest, EachUpdateSelectsThePlainPointerAndUpdatesIt)
     m_cursor.m_bPressed = 1;
     g_pointerDrawn = 1;
     CScreenStart screen;
+    // After the first run's logo update.
+    screen.m_bFirstRun = 0;
     screen.OnUpdate();
     EXPECT_EQ(m_cursor.m_nCurrentCursor, 0);
     EXPECT_EQ(m_display.GetPointerCell(), &m_cursor.m_cursors);

@@ -50,11 +50,16 @@ local function scenario()
 	frames(30)
 	measure('menu', SAMPLE_FRAMES)
 
-	local button = Vastrium_GetMenuItemByName('newGameButton')
-	if button == nil then
-		error('the start menu offers no new game', 0)
+	-- The party button, the party creation's done and the difficulty.
+	for _, step in ipairs({{'partyButton', 'START'}, {'partyDoneButton', 'IMPORTPARTY'},
+			{'difficultyNormal', 'CHARGEN_DIFFICULTY'}}) do
+		waitFor('the menu ' .. step[2], function() return Vastrium_IsMenuOnStack(step[2]) ~= nil end)
+		local button = Vastrium_GetMenuItemByName(step[1])
+		if button == nil then
+			error('no button ' .. step[1], 0)
+		end
+		Vastrium_ClickItem(button)
 	end
-	Vastrium_ClickItem(button)
 	waitFor('the party in the sample area', function() return Vastrium_GetObjectPoint(MEMBER) ~= nil end)
 	frames(30)
 	Vastrium_ClickObjectInWorld(MEMBER)

@@ -1,0 +1,227 @@
+// The party creation screen over a new game whose start game file brings no
+// party: the default fill, partyImport as its menu reads it, deleting and
+// creating characters, back, and done through the difficulty choice into
+// the start area.
+
+#include "pellix/app/EngineIdentity.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "pellix/res/ResTextureHooks.h"
+#include "pellix/video/VidResTextures.h"
+#include "tarvon/ui/MenuDraw.h"
+#include "tests/support/DrawLayerGL.h"
+#include "tests/support/GLContext.h"
+#include "tests/tarvon/screens/StartScreensFixture.h"
+#include "tools/datakit/BmpWriter.h"
+
+namespace {
+
+class CScreenCreatePartyTest : public StartScreensTest {
+protected:
+    void AddFiles() override { Override("TARVON.GAM", EmptyStartGame()); }
+    // What the menu reads for a position (1-6).
+    std::string Field(int position, const char* field) const
+    {
+        return LuaText("partyImport.character[" + std::to_string(position) + "]." + field);
+    }
+};
+
+TEST_F(CScreenCreatePartyTest, AnEmptyPartyCannotPlayAndBackCreatesTheFirstCharacter)
+{
+    m_game->NewGame(1, 0);
+    m_app->SelectEngine(m_party);
+    EXPECT_TRUE(uiIsMenuOnStack(CScreenCreateParty::kMenu));
+    EXPECT_EQ(LuaText("partyImport.playbuttonclickable"), "false");
+    for (int position = 1; position <= 6; ++position) {
+        EXPECT_EQ(Field(position, "name"), "") << position;
+        EXPECT_EQ(Field(position, "portrait"), "noportls") << position;
+        EXPECT_EQ(Field(position, "createdelete"), "Create") << position;
+    }
+    g_engineIdentity.engineMode = 2;
+    m_party->RefreshPartyTable();
+    EXPECT_EQ(Field(4, "portrait"), "noportsm");
+    g_engineIdentity.engineMode = 0;
+
+    Lua("createPartyScreen:OnBackButtonClick()");
+    EXPECT_TRUE(Active(m_creation));
+    EXPECT_EQ(m_creation->m_nPartySlot, 0);
+    EXPECT_EQ(m_creation->m_nCreationMode, 1);
+    EXPECT_FALSE(uiIsMenuOnStack(CScreenCreateParty::kMenu));
+}
+
+// The start screen's party button fills every position whose creature
+// exists, in order, as imported party members with their own biographies.
+TEST_F(CScreenCreatePartyTest, TheDefaultFillBringsTheDefaultPartyIn)
+{
+    m_app->SelectEngine(m_start);
+    Lua("startEngine:OnCreatePartyButtonClick()");
+    ASSERT_TRUE(Active(m_party));
+    ASSERT_EQ(m_game->m_nCharacters, 2) << "the missing NOBODY is passed over";
+    const char* names[] = {"Rowan", "Tamsin"};
+    const char* portraits[] = {"ROWANS", "TAMSINS"};
+    for (int position = 0; position < 2; ++position) {
+        SCOPED_TRACE(position);
+        CGameSprite* member = AtPosition(position);
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(member->GetName(), CString(names[position]));
+        EXPECT_EQ(member->m_bImported, 1);
+        EXPECT_EQ(member->GetAIType().m_ea, 2);
+        EXPECT_EQ(member->m_liveType.m_ea, 2);
+        EXPECT_EQ(member->m_startType.m_ea, 2);
+        EXPECT_EQ(member->GetBiographyStrRef(), kBiography + uint32_t(position + 1));
+        EXPECT_EQ(Field(position + 1, "name"), names[position]);
+        EXPECT_EQ(Field(position + 1, "portrait"), portraits[position]);
+        EXPECT_EQ(Field(position + 1, "createdelete"), "Delete");
+    }
+    EXPECT_EQ(Field(3, "portrait"), "noportls");
+    EXPECT_EQ(LuaText("partyImport.playbuttonclickable"), "true");
+
+    // A filled first position stops the plain fill; the fill of empty
+    // positions passes it and takes row 2 again.
+    m_party->FillWithDefaultParty(false);
+    EXPECT_EQ(m_game->m_nCharacters, 2);
+    m_party->FillWithDefaultParty(true);
+    ASSERT_EQ(m_game->m_nCharacters, 3);
+    EXPECT_EQ(AtPosition(2)->GetName(), CString("Tamsin"));
+}
+
+TEST_F(CScreenCreatePartyTest, DeletingTheLeaderHandsLeadToTheFirstCreatedCharacter)
+{
+    m_game->NewGame(1, 0);
+    m_app->SelectEngine(m_party);
+    m_party->FillWithDefaultParty(false);
+    m_party->FillWithDefaultParty(true);
+    ASSERT_EQ(m_game->m_nCharacters, 3);
+    const int32_t leader = AtPosition(0)->m_id;
+    AtPosition(1)->m_creatureFlags &= ~CGameSprite::kFlagCreatedCharacter;
+    const int32_t heir = AtPosition(2)->m_id;
+
+    // A portrait opens its character's record.
+    Lua("createPartyScreen:OnPortraitButtonClick(2)");
+    EXPECT_EQ(m_party->m_nShownSlot, 2);
+    EXPECT_EQ(LuaText("currentID"), std::to_string(heir));
+    EXPECT_TRUE(uiIsMenuOnStack("CHARACTER"));
+
+    Lua("createPartyScreen:OnCreateDeleteButtonClick(0)");
+    EXPECT_EQ(m_game->m_nCharacters, 2);
+    EXPECT_EQ(m_game->ResolveCreature(leader), nullptr) << "the deleted character is gone";
+    EXPECT_EQ(m_game->GetPartyLeaderId(), heir);
+    EXPECT_EQ(m_game->m_nPartyLeaderId, heir);
+
+    // An empty position starts a creation for it.
+    Lua("createPartyScreen:OnCreateDeleteButtonClick(4)");
+    EXPECT_TRUE(Active(m_creation));
+    EXPECT_EQ(m_creation->m_nPartySlot, 4);
+    EXPECT_EQ(m_creation->m_nCreationMode, 5);
+}
+
+// Done moves each purse into the party's gold outside the arena, then asks
+// for the difficulty; the choice starts the game in the start area.
+TEST_F(CScreenCreatePartyTest, DoneMovesTheGoldAndStartsTheGameAfterTheDifficulty)
+{
+    for (const bool arena : {true, false}) {
+        SCOPED_TRACE(arena);
+        PopMenus();
+        m_app->SelectEngine(m_start);
+        Lua("startEngine:OnCreatePartyButtonClick()");
+        ASSERT_EQ(m_game->m_nCharacters, 2);
+        m_game->m_bMissionPackQES = arena ? 1 : 0;
+        const uint32_t gold = m_game->GetPartyGold();
+        Lua("createPartyScreen:OnDoneButtonClick()");
+        m_app->m_router.ProcessMessages();
+        EXPECT_EQ(AtPosition(0)->m_baseStats.m_gold, arena ? 40u : 0u);
+        EXPECT_EQ(AtPosition(1)->m_baseStats.m_gold, arena ? 25u : 0u);
+        EXPECT_EQ(m_game->GetPartyGold(), arena ? gold : gold + 65);
+        EXPECT_TRUE(uiIsMenuOnStack(CScreenCreateChar::kDifficultyMenu));
+        EXPECT_TRUE(Active(m_party)) << "nothing starts before the difficulty";
+        if (arena)
+            continue;
+
+        Lua("createCharScreen:AcceptCharacter(3)");
+        EXPECT_TRUE(Active(m_app->m_pScreenWorld));
+        EXPECT_FALSE(uiIsMenuOnStack(CScreenCreateChar::kDifficultyMenu));
+        const CGameArea* area = m_game->GetVisibleArea();
+        ASSERT_NE(area, nullptr);
+        for (int position = 0; position < 2; ++position)
+            EXPECT_EQ(AtPosition(position)->m_area, area) << position;
+        EXPECT_EQ(m_game->m_nCharacters, 2);
+        EXPECT_TRUE(AtPosition(0)->m_bSelected);
+        EXPECT_EQ(m_creation->m_nCreationMode, 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The party creation menu drawn by the real menu system on a GL context
+// (a virtual screen of 256 x 256): the portraits partyImport names, with
+// "noportls" for the empty positions.
+class CScreenCreatePartyDrawTest : public CScreenCreatePartyTest {
+protected:
+    static std::string Solid(uint8_t r, uint8_t g, uint8_t b)
+    {
+        datakit::BmpImage image;
+        image.width = image.height = 8;
+        image.bits = 24;
+        for (int i = 0; i < 64; ++i)
+            image.pixels.insert(image.pixels.end(), {b, g, r});
+        return datakit::WriteBmp(image);
+    }
+    void AddFiles() override
+    {
+        CScreenCreatePartyTest::AddFiles();
+        Override("ROWANS.BMP", Solid(255, 0, 0));
+        Override("TAMSINS.BMP", Solid(0, 0, 255));
+        Override("NOPORTLS.BMP", Solid(128, 128, 128));
+    }
+    void SetUp() override
+    {
+        CScreenCreatePartyTest::SetUp();
+        m_gl = std::make_unique<GLContext>(256, 256);
+        ASSERT_TRUE(m_gl->Ok());
+        ASSERT_TRUE(StartDrawLayer(256, 256, 256, 256));
+        m_savedHooks = ResGetTextureHooks();
+        VidInstallResTextureHooks(nullptr);
+        uiClearMenus();
+        std::string menu = "menu { name 'IMPORTPARTY' ";
+        for (int position = 1; position <= 6; ++position)
+            menu += "label { area " + std::to_string(position * 32) + " 40 24 24 bitmap lua \"partyImport.character[" +
+                    std::to_string(position) + "].portrait\" } ";
+        menu += "}";
+        uiLoadMenuText(menu.data(), int(menu.size()));
+    }
+    void TearDown() override
+    {
+        ResSetTextureHooks(m_savedHooks);
+        uiClearMenus();
+        DrawShutdown();
+        m_gl.reset();
+        CScreenCreatePartyTest::TearDown();
+    }
+
+    std::unique_ptr<GLContext> m_gl;
+    ResTextureHooks m_savedHooks;
+};
+
+TEST_F(CScreenCreatePartyDrawTest, TheMenuShowsThePortraitsOfPartyImport)
+{
+    m_app->SelectEngine(m_start);
+    Lua("startEngine:OnCreatePartyButtonClick()");
+    ASSERT_TRUE(uiIsMenuOnStack(CScreenCreateParty::kMenu));
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawResetState();
+    uiRender();
+    DrawFlush();
+    // Read back as 0xAABBGGRR: red, blue, then grey for the four empty.
+    const uint32_t want[] = {0xFF0000FFu, 0xFFFF0000u, 0xFF808080u, 0xFF808080u, 0xFF808080u, 0xFF808080u};
+    for (int position = 1; position <= 6; ++position) {
+        const uint32_t pixel = m_gl->PixelAt(position * 32 + 12, 52);
+        for (int shift = 0; shift < 24; shift += 8)
+            EXPECT_NEAR(int(pixel >> shift & 0xFF), int(want[position - 1] >> shift & 0xFF), 8)
+                << "position " << position << " " << std::hex << pixel;
+    }
+}
+
+} // namespace

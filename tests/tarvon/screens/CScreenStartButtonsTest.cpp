@@ -1,0 +1,283 @@
+// The start screen as its menus drive it: the first run's logo and
+// campaign, the campaign buttons, the last save and continue, and the
+// buttons that leave for the screens that start a game.
+
+#include "pellix/app/EngineIdentity.h"
+#include "tarvon/screens/CScreenLoad.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/ui/CGameCursor.h"
+#include "tests/tarvon/screens/SaveLoadFixture.h"
+#include "tests/tarvon/screens/StartScreensFixture.h"
+
+namespace {
+
+class CScreenStartButtonsTest : public StartScreensTest {
+protected:
+    void AddFiles() override
+    {
+        for (const char* name : {"KFMPARTY", "QORPARTY"})
+            Override(std::string(name) + ".2DA", datakit::TwoDAWriter().Columns({"CHAR"}).Row("0", {"ROWAN"}).Build());
+        Override("CAMPAIGN.2DA", datakit::TwoDAWriter()
+                                     .Columns({"DESCRIPTION", "INTRO_MOVIE"})
+                                     .Row("WEM", {"7", "WEMINTRO"})
+                                     .Build());
+    }
+    const CResRef& StartTable() const { return m_game->m_ruleTables.m_tabSTARTARE.GetResHelper().GetResRef(); }
+    const CResRef& PartyTable() const { return m_game->m_ruleTables.m_tabQESPARTY.GetResHelper().GetResRef(); }
+};
+
+// The first update plays the logo and makes the active campaign current
+// only while the menus define usingWEMStartMenu (false counts); the start
+// menu comes on the update after.
+TEST_F(CScreenStartButtonsTest, TheFirstRunPlaysTheLogoAndPreparesTheActiveCampaign)
+{
+    struct Row {
+        int active;
+        const char* menuFlag; // nil: no campaign menu
+        int campaign;         // GetCampaign afterwards
+        const char* setting;  // "Active Campaign" afterwards
+        const char* intro;    // queued after the logo
+    };
+    const Row rows[] = {
+        {0, "false", 1, "0", "INTRO"}, {1, "false", 2, "1", "karsdell"}, {2, "false", 3, "2", "WEMINTRO"},
+        {1, "nil", 1, "(none)", nullptr}, {3, "true", 1, "(none)", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.active);
+        DeletePrivateProfileKey("Program Options", "Active Campaign");
+        m_game->m_bMissionPackQES = 0;
+        m_game->SetCampaign(CString());
+        m_game->m_options.m_nActiveCampaign = row.active;
+        m_start->m_bFirstRun = 1;
+        m_start->m_nEngineState = 3;
+        m_app->m_pProjector->m_movie = CResRef();
+        m_app->m_pProjector->m_queue.clear();
+        Lua(std::string("usingWEMStartMenu = ") + row.menuFlag);
+        m_app->SelectEngine(m_start);
+        EXPECT_FALSE(uiIsMenuOnStack("START")) << "the logo comes first";
+        m_start->OnUpdate();
+        EXPECT_EQ(m_app->m_pProjector->m_movie, CResRef("LOGO"));
+        const std::deque<CResRef>& queue = m_app->m_pProjector->m_queue;
+        ASSERT_EQ(queue.size(), row.intro ? 1u : 0u);
+        if (row.intro) {
+            EXPECT_EQ(queue.front(), CResRef(row.intro));
+        }
+        EXPECT_EQ(m_start->m_bFirstRun, 0);
+        EXPECT_EQ(m_start->GetCampaign(), row.campaign);
+        EXPECT_EQ(Setting("Program Options", "Active Campaign"), row.setting);
+        EXPECT_EQ(m_start->GetEngineState(), row.setting[0] == '(' ? 3 : 0);
+        EXPECT_FALSE(uiIsMenuOnStack("START"));
+        m_start->OnUpdate();
+        EXPECT_TRUE(uiIsMenuOnStack("START"));
+        EXPECT_EQ(uiIsMenuOnStack("START_CAMPAIGN_SELECT"), std::string(row.menuFlag) != "nil");
+        m_app->SelectEngine(m_app->m_pScreenOptions);
+        PopMenus();
+    }
+}
+
+TEST_F(CScreenStartButtonsTest, TheOneTimePopupShowsOnceAndIsRecorded)
+{
+    WritePrivateProfileString("Game Options", "One Time Popup", "0");
+    m_app->SelectEngine(m_start);
+    m_start->OnUpdate();
+    EXPECT_TRUE(uiIsMenuOnStack("POPUP_INFO"));
+    EXPECT_EQ(LuaText("TEXT_popup_info"), std::to_string(CScreenStart::kOneTimePopupText));
+    EXPECT_EQ(Setting("Game Options", "One Time Popup"), "1");
+
+    uiPopMenu("POPUP_INFO");
+    m_start->m_bFirstRun = 1;
+    m_start->OnUpdate();
+    EXPECT_FALSE(uiIsMenuOnStack("POPUP_INFO")) << "shown only while the settings hold 0";
+}
+
+// Each campaign button sets its flags, start table, party table (engine
+// mode 2), pointer and "Active Campaign", and the engine state 0.
+TEST_F(CScreenStartButtonsTest, TheCampaignButtonsPrepareTheirCampaigns)
+{
+    g_engineIdentity.engineMode = 2;
+    struct Row {
+        const char* call;
+        int tutorial, expansion, arena;
+        const char* startTable;
+        const char* partyTable;
+        const char* setting;
+        int campaign;
+    };
+    const Row rows[] = {
+        {"OnPylButtonClick(false)", 0, 0, 0, "STARTARE", "KFMPARTY", "0", 1},
+        {"OnQESButtonClick(false)", 0, 0, 1, "STARTXJ", "QESPARTY", "1", 2},
+        {"OnZehButtonClick(false)", 0, 1, 0, "STARTARE", "QORPARTY", "(none)", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.call);
+        m_game->m_bMissionPack = 1;
+        m_game->m_bMissionPack25 = 1;
+        m_game->m_bMissionPackQES = 0;
+        m_start->m_nEngineState = 3;
+        DeletePrivateProfileKey("Program Options", "Active Campaign");
+        if (CGameCursor* cursor = GameCursorGet())
+            cursor->m_bShown = 0;
+        Lua(std::string("startEngine:") + row.call);
+        EXPECT_EQ(m_game->m_bMissionPack, row.tutorial);
+        EXPECT_EQ(m_game->m_bMissionPack25, row.expansion);
+        EXPECT_EQ(m_game->m_bMissionPackQES, row.arena);
+        EXPECT_EQ(StartTable(), CResRef(row.startTable));
+        EXPECT_EQ(PartyTable(), CResRef(row.partyTable));
+        EXPECT_EQ(Setting("Program Options", "Active Campaign"), row.setting);
+        EXPECT_EQ(LuaText("startEngine:GetCampaign()"), std::to_string(row.campaign));
+        EXPECT_EQ(LuaText("startEngine:GetEngineState()"), "0");
+        // Only the main campaign and the named ones show the pointer.
+        EXPECT_EQ(GameCursorGet()->m_bShown, std::string(row.call).find("Pyl") != std::string::npos ? 1 : 0);
+    }
+
+    // Without an intro the expansion keeps the arena flag.
+    Lua("startEngine:OnQESButtonClick(false) startEngine:OnZehButtonClick(false)");
+    EXPECT_EQ(LuaText("startEngine:GetCampaign()"), "2");
+    m_app->m_pProjector->m_movie = CResRef();
+    Lua("startEngine:OnZehButtonClick(true)");
+    EXPECT_EQ(m_app->m_pProjector->m_movie, CResRef("QORSEER"));
+    EXPECT_EQ(LuaText("startEngine:GetCampaign()"), "1");
+
+    // A campaign the table knows is named, with its intro.
+    Lua("startEngine:OnCampaignButtonClick('WEM', true)");
+    EXPECT_EQ(LuaText("startEngine:GetCampaign()"), "3");
+    EXPECT_EQ(m_game->m_sCampaign, "WEM");
+    EXPECT_EQ(m_app->m_pProjector->m_movie, CResRef("WEMINTRO"));
+    EXPECT_EQ(m_game->m_bMissionPack25, 0);
+    // An unknown campaign name names none.
+    Lua("startEngine:OnCampaignButtonClick('NOSUCH', false)");
+    EXPECT_EQ(LuaText("startEngine:GetCampaign()"), "1");
+    EXPECT_EQ(Setting("Program Options", "Active Campaign"), "2");
+}
+
+TEST_F(CScreenStartButtonsTest, TheLastSaveNameFollowsTheCampaignsKey)
+{
+    struct Row {
+        int engineMode, expansion, arena;
+        const char* key;
+    };
+    const Row rows[] = {
+        {1, 1, 0, "Last Save ZEH"}, {1, 0, 1, "Last Save QES"}, {1, 0, 0, "Last Save PYL"},
+        {2, 1, 0, "Last Save QOR"}, {2, 0, 1, "Last Save KFM"}, {0, 0, 1, "Last Save QES"},
+        {0, 1, 0, "Last Save"},
+    };
+    for (const Row& row : rows)
+        WritePrivateProfileString("Game Options", row.key, row.key + 5);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        g_engineIdentity.engineMode = row.engineMode;
+        m_game->m_bMissionPack25 = row.expansion;
+        m_game->m_bMissionPackQES = row.arena;
+        EXPECT_EQ(CScreenStart::GetLastSaveName(), CString(row.key + 5));
+    }
+    CScreenStart::ClearLastSaveName();
+    EXPECT_EQ(CScreenStart::GetLastSaveName(), CString());
+    EXPECT_EQ(Setting("Game Options", "Last Save"), "");
+}
+
+TEST_F(CScreenStartButtonsTest, TheCreationButtonsStartCharacterCreation)
+{
+    struct Row {
+        const char* call;
+        int slot, mode, step;
+    };
+    const Row rows[] = {
+        {"OnNewGameButtonClick()", 0, 1, 0},
+        {"OnTutorialButtonClick()", 0, 1, 0},
+        {"OnPregenSelectButtonClick()", 0, 1, 0},
+        {"OnPreGenerateButtonClick()", -1, 4, 0},
+        {"OnImportCharacterButtonClick()", 0, 7, CScreenCreateChar::kStepImport},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.call);
+        m_app->SelectEngine(m_start);
+        m_game->m_bDeathmatch = 1;
+        m_creation->StartCreation(3, 0);
+        Lua(std::string("startEngine:") + row.call);
+        EXPECT_TRUE(Active(m_creation));
+        EXPECT_EQ(m_creation->m_nPartySlot, row.slot);
+        EXPECT_EQ(m_creation->m_nCreationMode, row.mode);
+        EXPECT_EQ(m_creation->m_nStep, row.step);
+        EXPECT_EQ(uiIsMenuOnStack("LOAD"), row.mode == 7) << "the import lists the saved games";
+        EXPECT_EQ(m_game->m_bGameInProgress, 1) << "a new game";
+        if (std::string(row.call) == "OnPregenSelectButtonClick()") {
+            EXPECT_EQ(m_game->m_bDeathmatch, 0);
+        }
+        PopMenus();
+    }
+    EXPECT_EQ(m_game->m_bMissionPack, 1) << "the tutorial's flag";
+}
+
+TEST_F(CScreenStartButtonsTest, TheArenaNewGameAndThePartyButtonOpenPartyCreation)
+{
+    for (const char* call : {"OnCreatePartyButtonClick()", "OnNewGameButtonClick()"}) {
+        SCOPED_TRACE(call);
+        m_app->SelectEngine(m_start);
+        m_game->m_bMissionPackQES = std::string(call) == "OnNewGameButtonClick()" ? 1 : 0;
+        m_start->m_nEngineState = 3;
+        Lua(std::string("startEngine:") + call);
+        EXPECT_TRUE(Active(m_party));
+        EXPECT_TRUE(uiIsMenuOnStack("IMPORTPARTY"));
+        // The start game file's party of two leaves nothing to fill.
+        EXPECT_EQ(m_game->m_nCharacters, 2);
+        EXPECT_EQ(m_start->GetEngineState(), 0);
+        PopMenus();
+    }
+}
+
+TEST_F(CScreenStartButtonsTest, QuitAsksFirstWhenTheOptionsSaySo)
+{
+    m_app->SelectEngine(m_start);
+    m_game->m_options.m_bOverConfirmEverything = 1;
+    Lua("startEngine:OnQuitButtonClick()");
+    EXPECT_TRUE(uiIsMenuOnStack("QuitMenu"));
+    EXPECT_EQ(m_start->m_bQuitRequested, 0);
+
+    m_game->m_options.m_bOverConfirmEverything = 0;
+    Lua("startEngine:OnQuitButtonClick()");
+    EXPECT_EQ(m_start->m_bQuitRequested, 1);
+    // The resources of the ended test are not the program's to free.
+    EXPECT_EXIT((dimmResetAll(), m_start->OnRender()), ::testing::ExitedWithCode(0), "");
+}
+
+// A command line that hosts or joins leaves the start to the connection
+// screen: no logo, no start menu.
+TEST_F(CScreenStartButtonsTest, ACommandLineSessionSkipsTheFirstRun)
+{
+    m_app->m_startRequest.host = true;
+    m_app->SelectEngine(m_start);
+    EXPECT_EQ(m_start->m_bFirstRun, 0);
+    EXPECT_EQ(m_app->m_bCommandLineStart, 1) << "the connection screen clears it";
+    EXPECT_FALSE(uiIsMenuOnStack("START"));
+
+    m_app->m_startRequest.host = false;
+    m_app->SelectEngine(m_app->m_pScreenOptions);
+    m_app->SelectEngine(m_start);
+    EXPECT_EQ(m_app->m_bCommandLineStart, 0);
+    EXPECT_TRUE(uiIsMenuOnStack("START")) << "without the first run the menu comes at once";
+}
+
+// Continue through the load screen, over a started game's saves.
+class CScreenStartContinueTest : public SaveLoadScreensTest {};
+
+TEST_F(CScreenStartContinueTest, ContinueLoadsTheLastSaveOrChangesNothing)
+{
+    CScreenStart* start = m_app->m_pScreenStart;
+    m_app->SelectEngine(start);
+    WriteSaveFolder("000000004-Kept");
+    const CString before = m_game->m_sLastSaveName;
+    Lua("result = startEngine:OnContinueGame()");
+    EXPECT_EQ(LuaText("result"), "0");
+    EXPECT_EQ(LuaText("startEngine:HasGameToContinue()"), "false");
+    EXPECT_TRUE(Active(start));
+    EXPECT_EQ(m_game->m_sLastSaveName, before);
+
+    WritePrivateProfileString("Game Options", "Last Save", "000000004-Kept");
+    EXPECT_EQ(LuaText("startEngine:HasGameToContinue()"), "true");
+    Lua("result = startEngine:OnContinueGame()");
+    EXPECT_EQ(LuaText("result"), "1");
+    EXPECT_EQ(m_game->m_sLastSaveName, "000000004-Kept");
+    EXPECT_TRUE(Active(m_app->m_pScreenWorld));
+}
+
+} // namespace
