@@ -321,7 +321,7 @@ bool CGameMessenger::OnUserEntryAdd(int, const uint8_t* frame, uint32_t length)
 // added string); a quest entry's is the game's, which no player rewrites.
 static bool IsPlayersOwnEntry(const CGameJournal& journal, const UserEntry& entry)
 {
-    if (entry.chapter < 0 || entry.chapter >= GAME_JOURNAL_CHAPTERS || entry.position < 0)
+    if (entry.chapter < 0 || entry.chapter >= CGameJournal::GAME_JOURNAL_CHAPTERS || entry.position < 0)
         return true; // names no entry: the change does nothing
     int32_t seen = 0;
     for (const CGameJournalEntry& it : journal.GetChapter(entry.chapter)) {
