@@ -26,19 +26,6 @@ bool ListedId(const CPtrList& list, int32_t id)
     return false;
 }
 
-// While the clock stands no update runs the statistics pass, so an effect
-// given at once shows through a pass run here. Not while an item is being
-// equipped: the pass would step the item's own effects, which may replace
-// or destroy the item still being equipped; those wait for the next pass.
-void RefreshIfPaused(CGameSprite& creature, int bImmediate)
-{
-    if (!bImmediate || creature.m_bEquipInProgress)
-        return;
-    CVasGame* game = GameGetGame();
-    if (game != nullptr && !game->m_worldTime.m_active)
-        creature.RefreshDerivedStats(0);
-}
-
 } // namespace
 
 void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bForce, int bImmediate)
@@ -59,7 +46,6 @@ void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bForce, int bIm
     if (!pEffect->PassesTargetChecks(this, m_randomRolls20, &m_randomRolls100[0], &m_randomRolls100[1])) {
         if (!bForce) {
             delete pEffect;
-            RefreshIfPaused(*this, bImmediate);
             return;
         }
         pEffect->SendHitTriggers(this);
@@ -94,7 +80,6 @@ void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bForce, int bIm
     } else {
         m_equipedEffectList.AddEffect(pEffect);
     }
-    RefreshIfPaused(*this, bImmediate);
 }
 
 bool CGameSprite::RunTimingAtOnce(CGameEffect* pEffect)

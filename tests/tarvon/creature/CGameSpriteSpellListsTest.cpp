@@ -348,27 +348,14 @@ TEST_F(CGameSpriteRestHealingTest, CastersSpendHealsUntilTheTargetIsWhole)
     caster.m_quickSpells[0].m_nCount = 3;
     CGameSprite& target = Wounded();
 
-    // The game stands while the party rests, so each cure heals at once:
-    // two of 10 make 4 of 20 whole and the third is kept; the self-heal is
-    // not for the target.
-    ASSERT_EQ(Game().m_worldTime.m_active, 0);
+    // All three cures go to the target; the self-heal is not for it.
     EXPECT_EQ(target.HealWithSpells(caster.m_id, 0, 0), 1);
-    EXPECT_EQ(target.m_baseStats.m_hitPoints, 20);
-    EXPECT_EQ(Castable(caster), 1);
+    EXPECT_EQ(Castable(caster), 0);
+    EXPECT_EQ(Heals(target, 10), 3);
+    EXPECT_EQ(Heals(target, 7), 0);
     EXPECT_EQ(caster.GetMemorizedSpellInnate(0, 0)->m_flags & 1, 1u);
-    EXPECT_EQ(caster.m_quickSpells[0].m_nCount, 1);
+    EXPECT_EQ(caster.m_quickSpells[0].m_nCount, 0);
     EXPECT_EQ(caster.m_statistics.GetFavouriteSpell(), CResRef("SPCURE"));
-
-    // On a running clock the cures wait for the next pass: the target looks
-    // as hurt after each, and all three are spent on it.
-    Game().m_worldTime.StartTime();
-    CGameSprite& running = Cleric(1);
-    CGameSprite& hurt = Wounded();
-    EXPECT_EQ(hurt.HealWithSpells(running.m_id, 0, 0), 1);
-    EXPECT_EQ(Castable(running), 0);
-    EXPECT_EQ(Heals(hurt, 10), 3);
-    EXPECT_EQ(Heals(hurt, 7), 0);
-    Game().m_worldTime.StopTime();
 
     // A margin that makes the target whole stops after the first cure; with
     // an innate ability the test after it already ends the call, no heal
@@ -377,7 +364,7 @@ TEST_F(CGameSpriteRestHealingTest, CastersSpendHealsUntilTheTargetIsWhole)
     CGameSprite& second = Wounded();
     EXPECT_EQ(second.HealWithSpells(thrifty.m_id, 16, 0), 1);
     EXPECT_EQ(Castable(thrifty), 2);
-    EXPECT_EQ(second.m_baseStats.m_hitPoints, 14);
+    EXPECT_EQ(Heals(second, 10), 1);
     CGameSprite& early = Cleric(1);
     EXPECT_EQ(second.HealWithSpells(early.m_id, 16, 0), 0);
     EXPECT_EQ(Castable(early), 3);
@@ -386,9 +373,8 @@ TEST_F(CGameSpriteRestHealingTest, CastersSpendHealsUntilTheTargetIsWhole)
     CGameSprite& self = Cleric(1);
     self.m_baseStats.m_hitPoints = 1;
     EXPECT_EQ(self.HealWithSpells(self.m_id, 0, 0), 1);
+    EXPECT_EQ(Heals(self, 7), 1);
     EXPECT_EQ(self.GetMemorizedSpellInnate(0, 0)->m_flags & 1, 0u);
-    EXPECT_EQ(self.m_baseStats.m_hitPoints, self.GetActiveStats().m_maxHitPoints);
-    EXPECT_EQ(Castable(self), 2) << "one cure after the self-heal makes it whole";
 }
 
 TEST_F(CGameSpriteRestHealingTest, FailedOrForbiddenCastsHealNothing)
