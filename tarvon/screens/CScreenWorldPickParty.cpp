@@ -66,15 +66,16 @@ void CScreenWorld::StartPickParty()
 
 // The host ended the party pick: this machine's picker closes the same way,
 // and the game goes on unless it stood before the pick. The clock follows
-// the host even when another screen is in front of the world here.
+// the host even when another screen is in front of the world here; a
+// machine that never opened the picker keeps its own pause.
 void CScreenWorld::OnPickPartyEnd(uint8_t pausedBeforePick)
 {
     CVasGame* game = GameGetGame();
-    if (!game)
+    if (!game || !m_bPickParty)
         return;
     m_bPausedBeforePick = pausedBeforePick;
     m_nPickPartyPlayer = -1;
-    if (m_bPickParty && IsActive()) {
+    if (IsActive()) {
         m_nPickChosen = -1;
         // A hidden interface shown for the picker hides again.
         if (pausedBeforePick && m_nInterfaceHideCount > 0) {

@@ -599,7 +599,8 @@ TEST_F(CScreenWorldCoreTest, ANewGameFindsTheScreenAfresh)
 
 // A client ends its picker on the host's word: the game runs again unless
 // it stood before the pick (then a hidden interface hides again); with
-// another screen in front the picker waits, but the clock follows the host.
+// another screen in front the picker waits, but the clock follows the host;
+// a client without a picker keeps its own pause.
 TEST_F(CScreenWorldCoreTest, AClientEndsThePickOnTheHostsWord)
 {
     JoinSession(false);
@@ -616,6 +617,7 @@ TEST_F(CScreenWorldCoreTest, AClientEndsThePickOnTheHostsWord)
         {"paused before, interface hidden", true, 1, 1, false, false, 0},
         {"another screen in front", false, 0, 0, true, true, 0},
         {"another screen, paused before", false, 1, 1, true, false, 1},
+        {"no picker", true, 0, 0, false, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -627,17 +629,19 @@ TEST_F(CScreenWorldCoreTest, AClientEndsThePickOnTheHostsWord)
         m_game->m_worldTime.m_active = 0;
         m_world->m_bPaused = 1;
         m_world->m_nInterfaceHideCount = c.hideCount;
-        m_world->m_bPickParty = 1;
+        const bool picking = std::string(c.what) != "no picker";
+        m_world->m_bPickParty = picking ? 1 : 0;
         m_world->m_nPickPartyPlayer = 0;
         m_world->m_nPickChosen = 5;
-        m_game->m_nGameInputState = 0x802;
-        uiPushMenu("WORLD_PICKPARTY");
+        m_game->m_nGameInputState = picking ? 0x802 : CVasGame::kInputNormal;
+        if (picking)
+            uiPushMenu("WORLD_PICKPARTY");
         EXPECT_TRUE(Deliver(0, 'p', 'P', std::string(1, c.pausedBefore)));
         EXPECT_EQ(m_world->m_bPickParty, c.pickerOpen ? 1 : 0);
         EXPECT_EQ(OnStack("WORLD_PICKPARTY"), c.pickerOpen ? 1 : 0);
         EXPECT_EQ(m_game->m_nGameInputState, c.pickerOpen ? 0x802 : CVasGame::kInputNormal);
-        EXPECT_EQ(m_world->m_nPickChosen, c.pickerOpen ? 5 : -1);
-        EXPECT_EQ(m_world->m_nPickPartyPlayer, -1);
+        EXPECT_EQ(m_world->m_nPickChosen, c.pickerOpen || !picking ? 5 : -1);
+        EXPECT_EQ(m_world->m_nPickPartyPlayer, picking ? -1 : 0);
         EXPECT_EQ(m_game->m_worldTime.m_active, c.clockRuns ? 1 : 0);
         EXPECT_EQ(m_world->m_bPaused, c.clockRuns ? 0 : 1);
         EXPECT_EQ(m_world->m_nInterfaceHideCount, c.hideAfter);
