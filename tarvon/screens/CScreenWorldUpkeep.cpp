@@ -498,7 +498,6 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
     if (m_bSaveWait && GameIsHost())
         CheckSaveWait();
 
-    UpdatePartyReform();
     game->m_worldTime.UpdateTime(0);
     if (GameInSession() && GameIsHost() && game->m_worldTime.m_gameTime % kGameTimeResendTicks == 0)
         if (CGameMessenger* messenger = GameGetMessenger())
@@ -576,8 +575,12 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
     CarryOutAutoPause();
     CarryOutPendingTransition();
     CarryOutPendingRest();
-    if (worldFlag)
+    // Party reform after the areas' update: a member sent away from the
+    // picker leaves the pool there, and the picker would open again first.
+    if (worldFlag) {
+        UpdatePartyReform();
         CarryOutPickPartyRequest();
+    }
     CarryOutLeaveGameRequest();
     if (CGameMessenger* messenger = GameGetMessenger()) {
         messenger->UpdateDialogToken();
