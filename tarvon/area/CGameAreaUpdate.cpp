@@ -292,6 +292,10 @@ void CGameArea::AIUpdate()
             if (checkStray && (object->m_drawListType != listType || object->m_area != this) &&
                 DropStrayEntry(list, entry, object, listType))
                 continue;
+            // The game's own script stands in the visible area for its
+            // actions, but the world's upkeep runs it once an update itself.
+            if (object->m_type == CGameObject::kTypeGameScript)
+                continue;
             if (hover)
                 hoverTest(object);
             CGameObject* exclusive = nullptr;

@@ -134,8 +134,6 @@ bool CGameMessenger::OnPickPartyEnd(int senderSlot, const uint8_t* frame, uint32
     CScreenWorld* world = PauseWorld();
     if (!world)
         return false;
-    world->m_bPausedBeforePick = pausedBeforePick;
-    if (world->m_bPickParty)
-        world->EndPickParty();
+    world->OnPickPartyEnd(pausedBeforePick);
     return true;
 }

@@ -25,6 +25,7 @@ class CGameSprite;
 class CItem;
 class CVasGame;
 
+class CAITrigger;
 class CScreenWorld : public CTarvonEngine {
 public:
     // Feedback text (CScreenWorldText.cpp): the one way the game reports to
@@ -120,6 +121,11 @@ public:
     // The upkeep's end of an export: the game ends once every player sent
     // its signal.
     void CarryOutLeaveGameRequest();
+    // The upkeep's party reform: started, or on the host requested, once
+    // the pool holds characters; then the host's request begun.
+    void UpdatePartyReform();
+    // A client's end of the host's party pick ('p','P').
+    void OnPickPartyEnd(uint8_t pausedBeforePick);
     void CarryOutPickPartyRequest();
     // Swaps two members' portraits (only on the world screen with nothing
     // open over it); the selection follows the new order.
@@ -441,6 +447,9 @@ public:
     int32_t m_nGameOverKind = 0;
     // A refresh value handed to every loaded area at the next update.
     int32_t m_nAreaRefreshRequest = 0;
+    // Triggers held back for a later update; a new game starts without any.
+    CTypedPtrList<CPtrList, CAITrigger*> m_delayedTriggers;
+    void ClearDelayedTriggers();
     int32_t m_bDeathRequest = 0;
     // Updates during which the host ignores players' pause requests.
     int32_t m_nPauseLockout = 0;
@@ -572,6 +581,7 @@ public:
     void ToggleQuickLoot();
     // The pointer's world point and the area's name in the message box.
     void ShowPointerPosition();
+    void QuickSpellLookup(int32_t index);
     void RequestScreenshot();
     // The cheat console opened in place of the action bar, or closed.
     void ToggleCheatConsole();
@@ -724,6 +734,7 @@ public:
     uint8_t m_bMerchantStore = 0;
 
     CScreenWorld();
+    ~CScreenWorld() override;
 
 private:
     void PlaySharedMovie(const CResRef& name);
@@ -736,6 +747,7 @@ private:
     void StepTimeStop();
     void UpdateArea(int32_t slot, int32_t worldFlag);
     void HoverPortraitMember(CGameArea& area);
+    void HoverQuickLootContainer(CGameArea& area);
     bool CountAreaDown(int32_t slot);
     void CountIdleTime();
     void WatchDisplayFade();

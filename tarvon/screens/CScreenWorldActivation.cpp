@@ -30,8 +30,16 @@ constexpr const char* kFloatingTextMenu = "textflash";
 constexpr const char* kContainerMenu = "WORLD_CONTAINER";
 constexpr const char* kDeathMenu = "WORLD_DEATH";
 constexpr const char* kHelpMenu = "HELP";
-// The input states of the cut-scenes share this bit.
+// The input states of the cut-scenes share this bit. Normal play (-1) has
+// every bit: the interface count taken back on activation reads the bit
+// alone (it also gives back the count the clock's stop on leaving took),
+// the pointer asks for a cut-scene state itself.
 constexpr int32_t kCutSceneBit = 0x10000;
+
+bool IsCutSceneState(int32_t state)
+{
+    return state != CVasGame::kInputNormal && (state & kCutSceneBit) != 0;
+}
 
 // Calls a menu function by name. A menu set without it simply has no side
 // bars; an error inside it is logged and the switch goes on.
@@ -105,8 +113,11 @@ void CScreenWorld::OnActivate()
         if (CTarvonPellix* app = g_pTarvonPellix)
             app->m_bWorldRunning = 1;
         game->ActivateVisibleArea();
-        if (CGameCursor* cursor = GameCursorGet())
+        if (CGameCursor* cursor = GameCursorGet()) {
             cursor->SetCursor(0, true, -1);
+            if (!IsCutSceneState(game->m_nGameInputState))
+                cursor->m_bAlwaysShown = 1;
+        }
         if (CGameArea* area = game->GetVisibleArea()) {
             // The lighting the day and night movies left for this moment.
             if (m_bNightLightRequest)
@@ -209,6 +220,7 @@ void CScreenWorld::OnGameInit()
         lua_pushinteger(L, 0);
         lua_setglobal(L, "highlightButtonToggle");
     }
+    ClearDelayedTriggers();
 }
 
 void CScreenWorld::OnDeactivate()

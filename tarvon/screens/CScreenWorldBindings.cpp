@@ -16,9 +16,15 @@
 #include "tarvon/ui/MenuItems.h"
 #include "tarvon/ui/MenuRegistry.h"
 
+#include "pellix/base/PellixLog.h"
+#include "pellix/lua/PellixLua.h"
+#include "tarvon/ui/CButtonData.h"
+
 #include <SDL_keycode.h>
+#include <lua.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -38,6 +44,36 @@ CGameArea* ShownArea(CVasGame* game)
 {
     CGameArea* area = game ? game->GetVisibleArea() : nullptr;
     return area && area->m_loaded ? area : nullptr;
+}
+
+// The string reference the menus give as a binding's name; -1 when they
+// give none (no function, an error or no number). Menus without the
+// function name no quick spells, which is no error.
+int64_t KeyNameStrref(int32_t id)
+{
+    lua_State* L = PellixGetLua();
+    if (!L)
+        return -1;
+    lua_getglobal(L, "findKeyNameById");
+    const bool named = lua_isfunction(L, -1);
+    lua_pop(L, 1);
+    if (!named)
+        return -1;
+    char chunk[48];
+    std::snprintf(chunk, sizeof(chunk), "return findKeyNameById(%d)", int(id));
+    const int top = lua_gettop(L);
+    int64_t strref = -1;
+    if (luaL_loadstring(L, chunk) == LUA_OK && lua_pcall(L, 0, 1, 0) == LUA_OK) {
+        int isNumber = 0;
+        const lua_Integer value = lua_tointegerx(L, -1, &isNumber);
+        if (isNumber && value >= 0 && value <= lua_Integer(UINT32_MAX))
+            strref = int64_t(value);
+    } else {
+        const char* message = lua_tostring(L, -1);
+        PellixLog("LUA ERROR: %s", message ? message : "(error object is not a string)");
+    }
+    lua_settop(L, top);
+    return strref;
 }
 
 } // namespace
@@ -246,7 +282,34 @@ bool CScreenWorld::PerformBinding(int32_t index, bool actionBar)
         SelectMemberKey(index - 55);
         return true;
     }
-    // The quick spells wait for the creature's spell button lists; the key
-    // is still taken as bound.
+    if ((index >= 23 && index <= 25) || (index >= 28 && index <= 30) ||
+        (index >= 67 && index < CVasGame::kKeyBindingCount))
+        QuickSpellLookup(index);
     return true;
+}
+
+// A quick-spell binding names its spell through the menus (the name's string
+// reference); the selection leader readies its castable spell of that name.
+void CScreenWorld::QuickSpellLookup(int32_t index)
+{
+    CVasGame* game = GameGetGame();
+    CGameSprite* leader =
+        game && game->m_group.GetCount() > 0 ? game->ResolveCreature(game->m_group.GetGroupLeader()) : nullptr;
+    if (!leader)
+        return;
+    CGameButtonList* list = leader->GetSpellButtonList(2, 0);
+    int64_t strref = -1;
+    if (list && !list->IsEmpty())
+        strref = KeyNameStrref(index + 1);
+    if (strref >= 0) {
+        const CString name = FetchString(uint32_t(strref));
+        for (POSITION at = list->GetHeadPosition(); at;) {
+            const CButtonData* button = list->GetNext(at);
+            if (button->m_nName == -1 || FetchString(uint32_t(button->m_nName)) != name)
+                continue;
+            leader->SetModalState(0, 1);
+            leader->SelectSpellButton(*button, 0);
+        }
+    }
+    FreeButtonList(list);
 }

@@ -64,6 +64,32 @@ void CScreenWorld::StartPickParty()
         uiPushMenu(kPickPartyMenu);
 }
 
+// The host ended the party pick: this machine's picker closes the same way,
+// and the game goes on unless it stood before the pick. The clock follows
+// the host even when another screen is in front of the world here; a
+// machine that never opened the picker keeps its own pause.
+void CScreenWorld::OnPickPartyEnd(uint8_t pausedBeforePick)
+{
+    CVasGame* game = GameGetGame();
+    if (!game || !m_bPickParty)
+        return;
+    m_bPausedBeforePick = pausedBeforePick;
+    m_nPickPartyPlayer = -1;
+    if (IsActive()) {
+        m_nPickChosen = -1;
+        // A hidden interface shown for the picker hides again.
+        if (pausedBeforePick && m_nInterfaceHideCount > 0) {
+            --m_nInterfaceHideCount;
+            HideInterface();
+        }
+        EndPickParty();
+    }
+    if (!pausedBeforePick) {
+        game->m_worldTime.StartTime();
+        m_bPaused = 0;
+    }
+}
+
 void CScreenWorld::BeginPickParty()
 {
     if (GameInSession() && GameIsHost())
@@ -217,37 +243,40 @@ void CScreenWorld::OnPortraitSelect(int32_t index)
         game->SelectPortrait(index);
 }
 
-// Party reform starts from the upkeep once the pool holds characters and
-// no dialog or other state holds the input (a dialog that made someone
-// join leaves a short delay first): alone at once, in a session on the
-// host at the next update, which tells the clients.
-void CScreenWorld::CarryOutPickPartyRequest()
+// Party reform starts from the upkeep once the pool holds characters while
+// the clock runs and no dialog, cut-scene or other state holds the input (a
+// picker opened under a dialog would take its input state; a dialog that
+// made someone join leaves a short delay first): alone at once, on the host
+// by a request that the shared events carry out.
+void CScreenWorld::UpdatePartyReform()
 {
     CVasGame* game = GameGetGame();
-    if (!game || m_bPickParty)
+    if (!game)
         return;
-    if (m_nPickPartyDelay > 0) {
+    if (game->m_worldTime.m_active && !m_bPickParty && m_nPickPartyDelay < 1 &&
+        game->m_characterOverflow.GetSize() != 0 && game->m_nGameInputState == CVasGame::kInputNormal) {
+        if (!GameInSession()) {
+            m_nPickCount = -1;
+            m_bPausedBeforePick = m_bPaused;
+            StartPickParty();
+        } else if (GameIsHost()) {
+            m_nPickCount = -1;
+            RequestPickParty();
+        }
+    }
+    if (m_nPickPartyDelay > 0)
         --m_nPickPartyDelay;
+}
+
+// The host's request to reform the party, begun for every player once no
+// picker is up and the game is free again.
+void CScreenWorld::CarryOutPickPartyRequest()
+{
+    if (!GameGetGame() || m_bPickParty || !m_bPickPartyRequest || (GameInSession() && !GameIsHost()))
         return;
-    }
-    if (GameInSession() && !GameIsHost())
+    if (!IsFreeForSharedEvent())
         return;
-    if (m_bPickPartyRequest) {
-        // A stored reform waits until the game is free again.
-        if (!IsFreeForSharedEvent())
-            return;
-        m_bPickPartyRequest = 0;
-        m_nPickCount = -1;
-        BeginPickParty();
-        return;
-    }
-    if (game->m_characterOverflow.GetSize() == 0 || game->m_nGameInputState != CVasGame::kInputNormal)
-        return;
+    m_bPickPartyRequest = 0;
     m_nPickCount = -1;
-    if (GameInSession()) {
-        RequestPickParty();
-        return;
-    }
-    m_bPausedBeforePick = m_bPaused;
-    StartPickParty();
+    BeginPickParty();
 }

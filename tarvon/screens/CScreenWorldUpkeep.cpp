@@ -15,6 +15,7 @@
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/script/CAITrigger.h"
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/screens/CScreenConnection.h"
 #include "tarvon/screens/CScreenMultiPlayer.h"
@@ -34,6 +35,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -113,6 +115,17 @@ CScreenWorld::CScreenWorld()
     InitScreenKeyTable(m_keyTable, m_keyBuffer, kKeyTableSize);
 }
 
+CScreenWorld::~CScreenWorld()
+{
+    ClearDelayedTriggers();
+}
+
+void CScreenWorld::ClearDelayedTriggers()
+{
+    while (!m_delayedTriggers.IsEmpty())
+        delete m_delayedTriggers.RemoveHead();
+}
+
 void CScreenWorld::StepViewMove()
 {
     if (!m_bZoomTransition)
@@ -166,6 +179,22 @@ void CScreenWorld::HoverPortraitMember(CGameArea& area)
     if (member->IsControllable(0))
         area.m_hoverTargetId = member->m_targetId;
     area.m_bPortraitHover = 1;
+}
+
+// A container under the pointer in the quick-loot bar stands for the
+// area's hovered object, with its pointer.
+void CScreenWorld::HoverQuickLootContainer(CGameArea& area)
+{
+    const double id = GameLuaGetNumber("mouseOverQuicklootContainer", -1);
+    if (!(id >= 0 && id <= double(INT32_MAX)) || !uiIsMenuOnStack("WORLD_QUICKLOOT"))
+        return;
+    CGameObject* container = Resolve(GameGetGame(), int32_t(id));
+    if (!container || container->GetObjectType() != OBJECT_CONTAINER || container->m_area != &area)
+        return;
+    area.m_hoverObjectId = container->m_id;
+    area.m_hoverTargetId = container->m_id;
+    area.m_bPortraitHover = 1;
+    container->SetCursor(area.m_hoverTime);
 }
 
 // An area nobody needs is kept for kAreaKeepUpdates updates, then unloaded
@@ -238,6 +267,8 @@ void CScreenWorld::UpdateArea(int32_t slot, int32_t worldFlag)
     } else {
         EmptyLootGroundItems();
     }
+    if (worldFlag && visible)
+        HoverQuickLootContainer(*area);
     area->AIUpdate();
     if (m_bMiddleDown)
         UpdateCursorShape(44);
@@ -503,8 +534,15 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
             member->ShouldAIUpdate(running, frame))
             member->AIUpdate();
     }
-    if (CGameObject* script = Resolve(game, game->m_nGameScriptId))
+    // The game's script acts from the visible area (its actions need one);
+    // the area neither updates it a second time nor saves it, and an area
+    // unloaded lets it go for the next one.
+    if (CGameObject* script = Resolve(game, game->m_nGameScriptId)) {
+        if (!script->m_area)
+            if (CGameArea* visible = game->GetVisibleArea())
+                script->AddToArea(visible, CPoint(0, 0), 0, DRAW_LIST_BACK);
         script->AIUpdate();
+    }
 
     for (int slot = 0; slot < CVasGame::kAreaSlots; ++slot)
         if (game->m_gameAreas[slot])
@@ -549,8 +587,12 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
         CarryOutChapterRequest();
         CarryOutSharedRequests();
     }
-    if (worldFlag)
+    // Party reform after the areas' update: a member sent away from the
+    // picker leaves the pool there, and the picker would open again first.
+    if (worldFlag) {
+        UpdatePartyReform();
         CarryOutPickPartyRequest();
+    }
     CarryOutLeaveGameRequest();
     if (CGameMessenger* messenger = GameGetMessenger()) {
         messenger->UpdateDialogToken();

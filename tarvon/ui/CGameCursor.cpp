@@ -75,7 +75,7 @@ void CGameCursor::Update()
     if (display == nullptr)
         return;
     const bool worldHides = g_services.worldHidesPointer != nullptr && g_services.worldHidesPointer();
-    if ((!m_bLoaded && !uiIsTopMenuModal()) || worldHides || !m_bShown) {
+    if ((!m_bLoaded && !uiIsTopMenuModal() && !m_bAlwaysShown) || worldHides || !m_bShown) {
         display->SetPointerCell(nullptr, -1);
         display->m_nPointerShown = 0;
         return;

@@ -80,6 +80,9 @@ public:
     uint8_t m_bCustomAnimate = 0;
     // Cleared while a cut-scene hides the pointer.
     int32_t m_bShown = 1;
+    // The pointer is drawn even while the menus would hide it (a screen
+    // that is played with the pointer sets it; a movie clears it).
+    int32_t m_bAlwaysShown = 0;
 
 private:
     static bool IsNumberedCursor(int32_t number) { return number >= 0 && number <= kCursorLastNumbered && number % 2 == 0; }

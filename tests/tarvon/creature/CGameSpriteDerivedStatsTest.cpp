@@ -322,9 +322,11 @@ TEST_F(CGameSpriteDerivedStatsTest, AISpeedIsAnnouncedOnlyWhenItChanges)
 }
 
 // Hit points follow the constitution's share: a larger one raises current
-// and both maxima, a smaller one lowers them and can kill.
+// and both maxima, a smaller one lowers them and can kill. The game runs, so
+// the death offered waits in the list for the next pass.
 TEST_F(CGameSpriteDerivedStatsTest, HitPointsFollowTheConstitutionShare)
 {
+    Game().m_worldTime.StartTime();
     const struct {
         int32_t lastShare; // relative to the computed share D
         int16_t hitPoints, maxHitPoints;

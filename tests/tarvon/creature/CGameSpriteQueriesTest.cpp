@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -466,6 +467,45 @@ TEST_F(CGameSpriteQueriesTest, RemoveItemsOfType36FallsBackToTheFist)
     EXPECT_NE(creature.m_items[21], nullptr);
     EXPECT_EQ(creature.m_nSelectedWeaponSlot, CGameSprite::kSlotFist);
     EXPECT_EQ(creature.m_nSelectedWeaponAbility, 0);
+}
+
+// The attack sequence follows the weapon in hand: a ranged ability shoots,
+// any other swings, no ability at all only readies; other sequences stay.
+TEST_F(CGameSpriteQueriesTest, AdjustAttackSequenceFollowsTheSelectedAbility)
+{
+    datakit::ItemFileData sword;
+    sword.abilities.push_back(datakit::ItemAbilityRecord{});
+    Item("SWORD", sword);
+    datakit::ItemFileData bow;
+    datakit::ItemAbilityRecord shot;
+    shot.type = 2;
+    bow.abilities.push_back(shot);
+    Item("BOW", bow);
+    CGameSprite& creature = Creature();
+    for (int slot : {35, 36}) {
+        delete creature.m_items[slot];
+        creature.m_items[slot] = nullptr;
+    }
+    creature.m_items[35] = new CItem(CResRef("SWORD"));
+    creature.m_items[36] = new CItem(CResRef("BOW"));
+    struct Case {
+        const char* weapon;
+        int32_t slot, ability;
+        uint8_t in, out;
+    };
+    const Case cases[] = {
+        {"melee", 35, 0, 0, 0},       {"melee", 35, 0, 8, 0},
+        {"ranged", 36, 0, 0, 8},      {"ranged", 36, 0, 8, 8},
+        {"no ability", 35, 1, 0, 7},  {"no ability", 35, 1, 8, 7},
+        {"empty slot", 37, 0, 0, 7},  {"empty slot", 37, 0, 8, 7},
+        {"ranged", 36, 0, 1, 1},      {"no ability", 35, 1, 7, 7},
+        {"ranged", 36, 0, 11, 11},    {"empty slot", 37, 0, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.weapon) + " from " + std::to_string(c.in));
+        creature.SetSelectedWeapon(c.slot, c.ability);
+        EXPECT_EQ(creature.AdjustAttackSequence(c.in), c.out);
+    }
 }
 
 // The damage an item ability describes: the first opcode 12 decides (its

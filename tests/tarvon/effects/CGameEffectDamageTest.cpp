@@ -53,6 +53,7 @@ TEST_F(CGameEffectDamageTest, DiceAreRolledWithLuckAndParam1KeepsTheResult)
 
 TEST_F(CGameEffectDamageTest, ModeZeroAdjustments)
 {
+    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
     CGameSprite* source = Monster(50, 50);
     ASSERT_NE(source, nullptr);
     struct Row {
@@ -135,6 +136,7 @@ TEST_F(CGameEffectDamageTest, TheOtherModes)
 
 TEST_F(CGameEffectDamageTest, AHugeHitHoldsTheHitPointsAtTheFieldsEnd)
 {
+    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
     CGameSprite* victim = Monster(10, 10);
     ASSERT_NE(victim, nullptr);
     Damage(70000, kCrushing)->ApplyEffect(victim);
@@ -144,6 +146,7 @@ TEST_F(CGameEffectDamageTest, AHugeHitHoldsTheHitPointsAtTheFieldsEnd)
 
 TEST_F(CGameEffectDamageTest, DeathsByType)
 {
+    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
     struct Row {
         const char* name;
         bool member;
@@ -214,6 +217,7 @@ TEST_F(CGameEffectDamageTest, AMinimumHitPointsHoldsAndMakesNoDeath)
 
 TEST_F(CGameEffectDamageTest, EarlyEnds)
 {
+    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
     struct Row {
         const char* name;
         uint32_t state;
@@ -426,6 +430,7 @@ TEST_F(CGameEffectDamageTest, Drains)
 
 TEST_F(CGameEffectDamageTest, SoundsVisualsAndTriggersOfAHit)
 {
+    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
     datakit::ItemFileData armour;
     armour.itemType = 2;
     armour.animation[0] = '3';

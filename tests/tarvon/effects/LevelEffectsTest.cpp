@@ -181,6 +181,7 @@ TEST_F(LevelEffectsTest, DrainPassesAfterTheFirstRollNothing)
 
 TEST_F(LevelEffectsTest, DrainThatKillsAddsADeathOfItsKind)
 {
+    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
     struct Case {
         int32_t levels;
         int16_t hitPoints;
@@ -513,6 +514,7 @@ TEST_F(LevelEffectsTest, ThiefDrainedByASpellAndRestoredByAScroll)
 
 TEST_F(LevelEffectsTest, DualClassedCreatureLosesLevelsOfItsCurrentClassOnly)
 {
+    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
     struct Case {
         int32_t levels;
         int thiefLevel; // -1: killed

@@ -352,6 +352,7 @@ TEST_F(ProtectionEffectsTest, SightAndDetection)
 
 TEST_F(ProtectionEffectsTest, InvisibilityShowsItsOverlayAndImprovedBringsAPlainOne)
 {
+    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
     CGameSprite* creature = Monster();
     CGameEffect* improved = Give(*creature, {20, 0, 1});
     EXPECT_EQ(Count(*creature, 20, 0), 1);

@@ -278,6 +278,7 @@ TEST_F(ScriptWorldEffectsTest, ExploreHoldsWhileItLastsAndRestRecordsTheRestTime
 
 TEST_F(ScriptWorldEffectsTest, DetectAlignmentPulsesSoundsAndNamesOnlyTheKindAsked)
 {
+    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
     struct Case {
         uint8_t alignment;
         int32_t param2;

@@ -6,6 +6,7 @@
 
 #include "pellix/app/EngineIdentity.h"
 #include "tarvon/screens/CScreenStart.h"
+#include "pellix/app/AppDisplay.h"
 #include "pellix/app/FrameRate.h"
 #include "pellix/base/PellixClock.h"
 #include "tarvon/bindings/TarvonLUA.h"
@@ -14,6 +15,7 @@
 #include "tarvon/game/GameLua.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageFrame.h"
+#include "tarvon/script/CAITrigger.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/screens/CScreenOptions.h"
 #include "tarvon/ui/CGameCursor.h"
@@ -329,13 +331,33 @@ TEST_F(CScreenWorldCoreTest, ActivationReadsTheBanterTimingsAndRestoresTheScreen
     EXPECT_EQ(view.m_nDayNightLevel, 0);
     EXPECT_EQ(m_world->m_bNightLightRequest, 0);
 
+    // The pointer shows over the world whatever the menus would do; a
+    // cut-scene that hid it keeps it hidden.
+    CGameCursor* cursor = GameCursorGet();
+    ASSERT_NE(cursor, nullptr);
+    CVidDisplay& display = m_app->GetDisplay()->m_vid;
+    cursor->m_bLoaded = 0;
+    cursor->m_bAlwaysShown = 0;
+    ASSERT_FALSE(uiIsTopMenuModal());
+    cursor->Update();
+    EXPECT_EQ(display.m_nPointerShown, 0) << "hidden by the menus";
+    m_world->OnActivate();
+    cursor->Update();
+    EXPECT_EQ(cursor->m_bAlwaysShown, 1);
+    EXPECT_EQ(display.m_nPointerShown, 1);
+
     // A cut-scene that showed a hidden interface hides it again.
     m_game->m_nGameInputState = CVasGame::kInputCutScene;
     uiSetGuiHidden(0);
     m_world->m_nInterfaceHideCount = 1;
+    cursor->m_bAlwaysShown = 0;
     m_world->OnActivate();
     EXPECT_TRUE(uiIsGuiHidden());
     EXPECT_EQ(m_world->m_nInterfaceHideCount, 0);
+    cursor->Update();
+    EXPECT_EQ(cursor->m_bAlwaysShown, 0);
+    EXPECT_EQ(display.m_nPointerShown, 0);
+    cursor->m_bLoaded = 1;
     m_game->m_nGameInputState = CVasGame::kInputNormal;
     uiSetGuiHidden(0);
 }
@@ -537,6 +559,100 @@ TEST_F(CScreenWorldCoreTest, EndingThePartyPickRestoresTheGameWhereThisMachineDe
         EXPECT_EQ(OnStack("WORLD_ACTIONBAR"), 1) << c.what;
     }
     m_game->m_nPartyTransactions = 0;
+    m_app->m_network.m_nSessionState = 0;
+}
+
+// A new game finds the screen as new: requests, counters and pending
+// events of the game before are gone, held-back triggers freed.
+TEST_F(CScreenWorldCoreTest, ANewGameFindsTheScreenAfresh)
+{
+    m_world->m_delayedTriggers.AddTail(new CAITrigger(33, 1));
+    m_world->m_delayedTriggers.AddTail(new CAITrigger(235, 0));
+    m_world->m_bPaused = 1;
+    m_world->m_bDeathScreen = 1;
+    m_world->m_bDeathRequest = 1;
+    m_world->m_nAreaRefreshRequest = 3;
+    m_world->m_bNightLightRequest = 1;
+    m_world->m_bPickPartyRequest = 1;
+    m_world->m_nPickPartyDelay = 6;
+    m_world->m_nInterfaceHideCount = 2;
+    m_world->m_nFollowObjectId = 7;
+    m_world->m_nAutoPauseObject = 7;
+    m_world->m_nLastPauseTime = 500;
+    m_world->m_pendingMovie = CResRef("DEATHAND");
+    GameLuaSetNumber("highlightButtonToggle", 1);
+    m_world->OnGameInit();
+    EXPECT_TRUE(m_world->m_delayedTriggers.IsEmpty());
+    EXPECT_EQ(m_world->m_bPaused, 0);
+    EXPECT_EQ(m_world->m_bDeathScreen, 0);
+    EXPECT_EQ(m_world->m_bDeathRequest, 0);
+    EXPECT_EQ(m_world->m_nAreaRefreshRequest, 0);
+    EXPECT_EQ(m_world->m_bNightLightRequest, 0);
+    EXPECT_EQ(m_world->m_bPickPartyRequest, 0);
+    EXPECT_EQ(m_world->m_nPickPartyDelay, 0);
+    EXPECT_EQ(m_world->m_nInterfaceHideCount, 0);
+    EXPECT_EQ(m_world->m_nFollowObjectId, -1);
+    EXPECT_EQ(m_world->m_nAutoPauseObject, -1);
+    EXPECT_EQ(m_world->m_nLastPauseTime, -1);
+    EXPECT_EQ(m_world->m_pendingMovie, CResRef());
+    EXPECT_EQ(GameLuaGetNumber("highlightButtonToggle", -1), 0);
+}
+
+// A client ends its picker on the host's word: the game runs again unless
+// it stood before the pick (then a hidden interface hides again); with
+// another screen in front the picker waits, but the clock follows the host;
+// a client without a picker keeps its own pause.
+TEST_F(CScreenWorldCoreTest, AClientEndsThePickOnTheHostsWord)
+{
+    JoinSession(false);
+    struct Case {
+        const char* what;
+        bool worldActive;
+        char pausedBefore;
+        uint8_t hideCount;
+        bool pickerOpen;
+        bool clockRuns;
+        uint8_t hideAfter;
+    } cases[] = {
+        {"running before", true, 0, 0, false, true, 0},
+        {"paused before, interface hidden", true, 1, 1, false, false, 0},
+        {"another screen in front", false, 0, 0, true, true, 0},
+        {"another screen, paused before", false, 1, 1, true, false, 1},
+        {"no picker", true, 0, 0, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.worldActive)
+            m_world->MakeActive();
+        else
+            m_app->SelectEngine(m_app->m_pScreenStart);
+        uiSetGuiHidden(0);
+        m_game->m_worldTime.m_active = 0;
+        m_world->m_bPaused = 1;
+        m_world->m_nInterfaceHideCount = c.hideCount;
+        const bool picking = std::string(c.what) != "no picker";
+        m_world->m_bPickParty = picking ? 1 : 0;
+        m_world->m_nPickPartyPlayer = 0;
+        m_world->m_nPickChosen = 5;
+        m_game->m_nGameInputState = picking ? 0x802 : CVasGame::kInputNormal;
+        if (picking)
+            uiPushMenu("WORLD_PICKPARTY");
+        EXPECT_TRUE(Deliver(0, 'p', 'P', std::string(1, c.pausedBefore)));
+        EXPECT_EQ(m_world->m_bPickParty, c.pickerOpen ? 1 : 0);
+        EXPECT_EQ(OnStack("WORLD_PICKPARTY"), c.pickerOpen ? 1 : 0);
+        EXPECT_EQ(m_game->m_nGameInputState, c.pickerOpen ? 0x802 : CVasGame::kInputNormal);
+        EXPECT_EQ(m_world->m_nPickChosen, c.pickerOpen || !picking ? 5 : -1);
+        EXPECT_EQ(m_world->m_nPickPartyPlayer, picking ? -1 : 0);
+        EXPECT_EQ(m_game->m_worldTime.m_active, c.clockRuns ? 1 : 0);
+        EXPECT_EQ(m_world->m_bPaused, c.clockRuns ? 0 : 1);
+        EXPECT_EQ(m_world->m_nInterfaceHideCount, c.hideAfter);
+        EXPECT_EQ(uiIsGuiHidden(), c.hideCount != c.hideAfter);
+        EXPECT_TRUE(Sent('p', 'P').empty()) << "a client tells nobody";
+        uiPopMenu("WORLD_PICKPARTY");
+        m_world->m_bPickParty = 0;
+    }
+    uiSetGuiHidden(0);
+    m_game->m_nGameInputState = CVasGame::kInputNormal;
     m_app->m_network.m_nSessionState = 0;
 }
 

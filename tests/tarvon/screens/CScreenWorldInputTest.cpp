@@ -14,6 +14,7 @@
 #include "tarvon/rules/CItem.h"
 #include "tarvon/ui/CVasButtonArray.h"
 #include "tools/datakit/ItemFileWriter.h"
+#include "tools/datakit/TlkWriter.h"
 #include "tarvon/ui/MenuItems.h"
 
 #include "pellix/lua/PellixLua.h"
@@ -472,4 +473,93 @@ TEST_F(CScreenWorldInputTest, ATapOrdersTheSelectedCreatureAndAFingersPressDoesN
     Frames(30);
     EXPECT_EQ(walker->m_curAction.m_actionId, 23);
     EXPECT_EQ(walker->m_curAction.m_point, target);
+}
+
+namespace {
+
+// Two mage spells named by strings 1 ("Spark") and 2 ("Frost"); string 3
+// ("Gale") names no spell.
+class CScreenWorldQuickSpellTest : public CScreenWorldInputTest {
+protected:
+    void AddFiles() override
+    {
+        CScreenWorldInputTest::AddFiles();
+        std::vector<datakit::TlkEntry> entries(1, {0, "", 0, 0, ""});
+        for (const char* text : {"Spark", "Frost", "Gale"})
+            entries.push_back({1, "", 0, 0, text});
+        m_install.WriteFile("dialog.tlk", datakit::WriteTlk(entries));
+        for (uint32_t n : {1u, 2u}) {
+            datakit::SpellFileData spell;
+            spell.level = 1;
+            spell.name = n;
+            datakit::SpellAbilityRecord cast;
+            cast.location = 2;
+            cast.minLevel = 1;
+            cast.targetType = 1;
+            cast.targetCount = 1;
+            spell.abilities.push_back(cast);
+            Override("SPWI10" + std::to_string(n) + ".SPL", datakit::SpellFile(spell));
+        }
+    }
+    void SetUp() override
+    {
+        CScreenWorldInputTest::SetUp();
+        m_app->m_stringTable.OpenFile(0, "install:/dialog.tlk");
+    }
+};
+
+} // namespace
+
+// A quick-spell binding readies the selection leader's castable spell whose
+// name reads as the menus' name of the binding, ending a modal state; a
+// name no spell has, a failing menu function or no selection leave all as
+// it was.
+TEST_F(CScreenWorldQuickSpellTest, AQuickSpellBindingReadiesTheLeadersSpellOfItsName)
+{
+    datakit::CreatureFile file;
+    file.ea = 2;
+    const std::string image = datakit::WriteCreatureFile(file);
+    CGameSprite* leader = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                              CPoint(0, 0), 0, "LEADER");
+    ASSERT_NE(leader, nullptr);
+    leader->AddToArea(m_area, CPoint(100, 100), 0, DRAW_LIST_FRONT);
+    m_game->m_characters[0] = leader->m_id;
+    m_game->m_characterPortraits[0] = leader->m_id;
+    m_game->m_nCharacters = 1;
+    for (const char* name : {"SPWI101", "SPWI102"}) {
+        auto* copy = new CCreatureFileMemorizedSpell{};
+        std::strncpy(copy->m_spellId, name, 8);
+        copy->m_flags = 1;
+        leader->m_memorizedSpellsMage[0].AddTail(copy);
+    }
+    // The menus name binding 68 (index 67) "Frost", 24 (index 23) "Spark",
+    // 100 "Gale"; 200 fails.
+    GameLuaRun("function findKeyNameById(id)\n"
+               "  if id == 200 then error('no such key') end\n"
+               "  return ({[68] = 2, [24] = 1, [100] = 3})[id]\n"
+               "end");
+    Bind('q', 67);
+    Bind('s', 23);
+    Bind('g', 99);
+    Bind('f', 199);
+    struct Case {
+        SDL_Keycode key;
+        bool selected;
+        const char* readied;
+    } cases[] = {
+        {'q', true, "SPWI102"}, {'s', true, "SPWI101"}, {'g', true, ""},
+        {'f', true, ""},        {'q', false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << char(c.key) << (c.selected ? " selected" : " nothing selected"));
+        m_game->UnselectAll();
+        if (c.selected)
+            m_game->SelectCharacter(leader->m_id, 0);
+        leader->m_currentButton = CButtonData();
+        leader->m_nModalState = 3;
+        Key(SDL_KEYDOWN, c.key);
+        EXPECT_EQ(CString(leader->m_currentButton.m_resRef.GetResRefStr()), CString(c.readied));
+        EXPECT_EQ(leader->m_nModalState, *c.readied ? 0 : 3);
+        Key(SDL_KEYUP, c.key);
+    }
 }

@@ -268,28 +268,55 @@ TEST_F(CScreenWorldPickPartyTest, AClientsReformRequestNeedsLeadingAndWaitsOutAD
     EXPECT_EQ(Sent('q', 's'), (std::vector<std::string>{std::string("\x01", 1)}));
 }
 
+// The upkeep starts a reform only while the clock runs in plain play, once
+// the delay a dialog left has run out: alone at once, on the host by a
+// request begun in the same update's shared events; a client waits for the
+// host's word.
 TEST_F(CScreenWorldPickPartyTest, TheUpkeepStartsReformAloneAtOnceAndOnTheHostByRequest)
 {
     MakeCrowd();
     m_world->MakeActive();
-    m_world->m_nPickPartyDelay = 2;
-    m_world->m_bPaused = 0;
-    for (int i = 0; i < 2; ++i) {
-        m_world->CarryOutPickPartyRequest();
-        EXPECT_EQ(m_world->m_bPickParty, 0) << "the delay runs out first";
+    struct Case {
+        const char* what;
+        int role; // 0 alone, 1 host, 2 client
+        bool clock;
+        int32_t inputState;
+        int32_t delay;
+        bool picker;
+    } cases[] = {
+        {"alone", 0, true, -1, 0, true},
+        {"clock stopped", 0, false, -1, 0, false},
+        {"in a dialog", 0, true, 0x502, 0, false},
+        {"in a cut-scene", 0, true, 0x1016E, 0, false},
+        {"delay left", 0, true, -1, 2, false},
+        {"delay running out", 0, true, -1, 1, false},
+        {"host", 1, true, -1, 0, true},
+        {"client", 2, true, -1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_app->m_network.m_nSessionState = 0;
+        if (c.role != 0)
+            JoinSession(c.role == 1);
+        m_app->m_network.ClearSentPackets();
+        m_game->m_nGameInputState = c.inputState;
+        m_world->m_bPaused = 0;
+        if (c.clock)
+            m_game->m_worldTime.StartTime();
+        else
+            m_game->m_worldTime.StopTime();
+        m_world->m_nPickPartyDelay = c.delay;
+        m_world->UpdateGameState(1);
+        EXPECT_EQ(m_world->m_bPickParty, c.picker ? 1 : 0);
+        EXPECT_EQ(m_world->m_nPickPartyDelay, c.delay > 0 ? c.delay - 1 : 0);
+        EXPECT_EQ(Sent('q', 's').size(), c.role == 1 ? 1u : 0u);
+        if (c.picker) {
+            EXPECT_EQ(m_world->m_bPausedBeforePick, 0);
+            EXPECT_EQ(m_world->m_bPickPartyRequest, 0);
+            m_world->EndPickParty();
+        }
+        m_game->m_nGameInputState = -1;
     }
-    m_world->CarryOutPickPartyRequest();
-    EXPECT_EQ(m_world->m_bPickParty, 1);
-    EXPECT_EQ(m_world->m_bPausedBeforePick, 0);
-    m_world->EndPickParty();
-
-    JoinSession(true);
-    m_world->CarryOutPickPartyRequest();
-    EXPECT_EQ(m_world->m_bPickParty, 0);
-    EXPECT_EQ(m_world->m_bPickPartyRequest, 1);
-    m_world->CarryOutPickPartyRequest();
-    EXPECT_EQ(m_world->m_bPickParty, 1);
-    EXPECT_EQ(Sent('q', 's').size(), 1u);
 }
 
 // The record screen's reform button, pressed through the menus' Lua: a

@@ -9,6 +9,7 @@
 #include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/game/GameLua.h"
+#include "tarvon/objects/CGameAIGame.h"
 #include "tarvon/rules/CItem.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tarvon/ui/MenuItems.h"
@@ -104,6 +105,46 @@ TEST_F(CScreenWorldUpkeepTest, AnAreaThePartyLeftUnloadsAfterFifteenUpdatesTheMa
     m_game->m_pMasterArea = m_area;
 }
 
+namespace {
+
+// The game's script owner, counting its updates.
+class CountingGameScript : public CGameAIGame {
+public:
+    void AIUpdate() override
+    {
+        ++m_nUpdates;
+        CGameAIGame::AIUpdate();
+    }
+    int m_nUpdates = 0;
+};
+
+} // namespace
+
+// The game's script joins the visible area and runs once an update: the
+// area's own update passes it by, and an area letting all its objects go
+// does not end it.
+TEST_F(CScreenWorldUpkeepTest, TheGameScriptStandsInTheVisibleAreaAndRunsOnceAnUpdate)
+{
+    m_world->MakeActive();
+    auto* script = new CountingGameScript;
+    ASSERT_NE(script->m_id, -1);
+    script->m_updateMask = 0;
+    m_game->m_nGameScriptId = script->m_id;
+    m_game->m_worldTime.StartTime();
+    for (int i = 0; i < 4; ++i)
+        m_world->UpdateGameState(1);
+    EXPECT_EQ(script->m_area, m_area);
+    EXPECT_EQ(script->m_nUpdates, 4);
+
+    m_area->RemoveAllObjects();
+    EXPECT_EQ(script->m_area, nullptr);
+    CGameObject* found = nullptr;
+    ASSERT_EQ(m_game->m_objectRegistry.GetShared(uint32_t(script->m_id), &found), CGameObjectRegistry::kSuccess);
+    m_world->UpdateGameState(1);
+    EXPECT_EQ(script->m_area, m_area);
+    EXPECT_EQ(script->m_nUpdates, 5);
+}
+
 // A creature sent to another area with a delay arrives when the delay has
 // run out on the running clock; while the game stands it waits.
 TEST_F(CScreenWorldUpkeepTest, ADelayedMoveArrivesOnlyWhileTheClockRuns)
@@ -164,6 +205,32 @@ TEST_F(CScreenWorldUpkeepTest, TheOpenQuickLootBarListsTheLeadersGroundItemsEach
     m_world->StopGroundItems();
     m_world->UpdateGameState(1);
     EXPECT_EQ(listed(), 0.0);
+
+    // A container under the pointer in the open bar is the visible area's
+    // hover, in the world screen's own update only.
+    struct Case {
+        const char* what;
+        int32_t id;
+        bool barOpen;
+        int32_t worldFlag;
+        uint8_t hover;
+    } cases[] = {
+        {"the pile", pile->m_id, true, 1, 1},
+        {"bar closed", pile->m_id, false, 1, 0},
+        {"under another screen", pile->m_id, true, 0, 0},
+        {"not a container", member->m_id, true, 1, 0},
+        {"nothing", -1, true, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.barOpen)
+            m_world->StartGroundItems();
+        GameLuaSetNumber("mouseOverQuicklootContainer", c.id);
+        m_area->m_bPortraitHover = 0;
+        m_world->UpdateGameState(c.worldFlag);
+        EXPECT_EQ(m_area->m_bPortraitHover, c.hover);
+        m_world->StopGroundItems();
+    }
 }
 
 TEST_F(CScreenWorldUpkeepTest, ThePartysDeathCountdownStartsTheDeathMovieAtOne)
