@@ -29,9 +29,6 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
         // Received packet pairs that no handler takes yet: dropped on arrival.
         {"PacketHandlers.NR", "messages (tarvon/messages): the world-screen request packets"},
         {"PacketHandlers.NA", "messages (tarvon/messages): the world-screen request packets"},
-        {"PacketHandlers.cs", "messages (tarvon/messages): the session close and synchronisation point packets"},
-        {"PacketHandlers.cr", "messages (tarvon/messages): the session close and synchronisation point packets"},
-        {"PacketHandlers.cd", "messages (tarvon/messages): the session close and synchronisation point packets"},
         {"PacketHandlers.mr", "messages (tarvon/messages): the world map packets"},
         {"PacketHandlers.tc", "messages (tarvon/messages): the text screen packets"},
     };

@@ -117,9 +117,11 @@ public:
     // Writes the flagged members as CHAR1, CHAR2 ... and asks every player
     // to end the game; a client asks the host instead (0).
     int32_t ExportParty();
-    // The upkeep's end of an export: the game ends once every player sent
-    // its signal.
-    void CarryOutLeaveGameRequest();
+    // The upkeep's end of an export (close pending): on the host of a
+    // session every client is told to close and answers; the game ends
+    // once every player sent its signal, on the start screen after the
+    // session is left.
+    void CarryOutSessionClose();
     void CarryOutPickPartyRequest();
     // Swaps two members' portraits (only on the world screen with nothing
     // open over it); the selection follows the new order.
@@ -127,7 +129,7 @@ public:
     void OnPortraitSelect(int32_t index) override;
     int32_t m_bPausedBeforePick = 0;
     int32_t m_nPickPartyPlayer = -1;
-    uint8_t m_bLeaveGameRequest = 0;
+    uint8_t m_bClosePending = 0;
     uint8_t m_bPickPartyRequest = 0;
     int32_t m_nPickPartyDelay = 0;
     // Escape may act: no container panel, console, picker or death screen
@@ -568,7 +570,9 @@ public:
     int32_t m_nFadeTimers[2] = {};
     // The host's vote of a session on an unused area, run every update: a
     // candidate found, the players asked, the area unloaded once all agreed.
-    void UpdateAreaUnloadVote();
+    void UpdateAreaRelease();
+    // The host's synchronisation point check, run every update.
+    void UpdateSyncPoint();
     // Party chatter (CScreenWorldChatter.cpp), run every update while the
     // game runs on the world screen: banters start and step, a bored member
     // remarks on the area, the remark queue speaks its head.

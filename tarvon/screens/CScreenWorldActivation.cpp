@@ -181,7 +181,7 @@ void CScreenWorld::OnGameInit()
     m_bDialogMode = 0;
     m_bRestPending = 0;
     m_pendingRest[1] = 1;
-    m_bLeaveGameRequest = 0;
+    m_bClosePending = 0;
     m_bPickPartyRequest = 0;
     m_nPickPartyDelay = 0;
     m_bDeferredTransition = 0;

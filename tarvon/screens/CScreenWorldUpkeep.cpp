@@ -447,10 +447,9 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
 
     // The end of the game after a party export: nothing else moves until
     // every player has answered.
-    if (m_bLeaveGameRequest) {
-        CarryOutLeaveGameRequest();
-        if (m_bLeaveGameRequest)
-            return;
+    if (m_bClosePending) {
+        CarryOutSessionClose();
+        return;
     }
     if (m_bRestartRequested) {
         m_bRestartRequested = 0;
@@ -502,7 +501,7 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
             UpdateArea(slot, worldFlag);
 
     if (GameInSession() && GameIsHost() && !InCutScene(game))
-        UpdateAreaUnloadVote();
+        UpdateAreaRelease();
     if (worldFlag) {
         if (CGameCursor* cursor = GameCursorGet())
             cursor->Update();
@@ -539,11 +538,14 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
     CarryOutPendingRest();
     if (worldFlag)
         CarryOutPickPartyRequest();
-    CarryOutLeaveGameRequest();
-    if (CGameMessenger* messenger = GameGetMessenger()) {
-        messenger->UpdateDialogToken();
-        messenger->CompleteSynchronize();
+    // An export of this update closes the game at once where it can.
+    if (m_bClosePending) {
+        CarryOutSessionClose();
+        return;
     }
+    if (CGameMessenger* messenger = GameGetMessenger())
+        messenger->UpdateDialogToken();
+    UpdateSyncPoint();
 
     // The death screen follows the death movie.
     if (m_bDeathRequest && m_pendingMovie == CResRef()) {
