@@ -321,6 +321,8 @@ TEST_F(CScreenWorldPickPartyTest, ExportWritesTheFlaggedMembersAndEndsTheGameOnc
     EXPECT_EQ(m_world->m_bClosePending, 0);
     EXPECT_EQ(m_game->m_bGameInProgress, 0);
     EXPECT_EQ(m_app->m_network.m_nSessionState, 0) << "the host left last";
+    EXPECT_EQ(m_game->m_gameAreas[0], nullptr) << "the game's teardown took the area";
+    m_area = nullptr;
 }
 
 TEST_F(CScreenWorldPickPartyTest, SwappingPortraitsOnlyOnTheOpenWorldScreen)
