@@ -336,6 +336,22 @@ TEST_F(SessionCloseSessionTest, TheHostEndsTheGameAndEveryClientLeavesFirst)
     EXPECT_EQ(m_apps[0]->m_messenger.m_bCloseOpen, 0);
 }
 
+// With no client left, the host's close ends at once: no wait, no kick,
+// and the host leaves.
+TEST_F(SessionCloseSessionTest, AHostWithoutClientsLeavesAtOnce)
+{
+    Start(2);
+    Use(0);
+    m_apps[0]->m_network.SetPlayer(1, 0, "");
+    LogCapture log;
+    EXPECT_EQ(m_apps[0]->m_pScreenWorld->ExportParty(), 1);
+    m_apps[0]->m_pScreenWorld->UpdateGameState(1);
+    EXPECT_FALSE(log.Contains("Session close:")) << "nobody to wait for or kick";
+    EXPECT_EQ(m_apps[0]->m_pScreenWorld->m_bClosePending, 0);
+    EXPECT_EQ(m_apps[0]->m_messenger.m_bCloseOpen, 0);
+    ExpectLeft(0);
+}
+
 // The host's wait ends once every reply is in or a client has gone; with
 // no client it ends at once. A stray reply is ignored.
 TEST_F(SessionCloseSessionTest, TheHostsWaitEndsWithEveryReplyOrAChangeOfPlayers)
