@@ -2,6 +2,7 @@
 // change on the host, what the host's state does on a client, and a pause
 // asked by one client shown everywhere under its player's name.
 #include "tarvon/game/GameContext.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SelfNamingStrings.h"
 #include "tests/support/SessionMachines.h"
 #include "tools/datakit/MessageFrameWriter.h"
@@ -165,6 +166,30 @@ TEST_F(PauseSessionTest, AClientEndsInTheHostsStateAndHonoursTheClientLock)
     m_apps[1]->m_network.PumpMessages();
     EXPECT_EQ(world.m_bPaused, 1);
     EXPECT_EQ(SentFrames(2, 1, 'Q', 'R').size(), asked);
+}
+
+// Every cut of the two pause frames is refused with one line naming the
+// packet, and changes nothing.
+TEST_F(PauseSessionTest, CutPauseFramesAreRefusedWithOneLine)
+{
+    const struct {
+        int machine;
+        std::string frame;
+        const char* packet;
+        const char* name;
+    } frames[] = {
+        {0, datakit::PacketFrame('Q', 'R', std::string("\x01\x01", 2)), "'Q','R'", "Pause request"},
+        {1, datakit::PacketFrame('Q', 'A', PauseStateBytes(0, 1, 2, 1, 1, 0)), "'Q','A'", "Pause state"},
+    };
+    for (const auto& c : frames)
+        for (size_t cut = 3; cut < c.frame.size(); ++cut) {
+            LogCapture log;
+            EXPECT_FALSE(Deliver(c.machine, c.machine == 0 ? 1 : 0, c.frame.substr(0, cut))) << c.packet << cut;
+            EXPECT_EQ(log.Lines().size(), 1u) << c.packet << " cut at " << cut;
+            EXPECT_TRUE(log.Contains(c.packet) || log.Contains(c.name)) << c.packet << " cut at " << cut;
+        }
+    for (int i = 0; i < m_count; ++i)
+        EXPECT_EQ(World(i).m_bPaused, 0) << "machine " << i;
 }
 
 // A client asks to pause; the host pauses for it and every machine shows
