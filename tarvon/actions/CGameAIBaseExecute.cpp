@@ -369,7 +369,7 @@ int16_t CGameAIBase::DispatchObjectAction()
     case 203:
         return FadeScreen();
     case 183:
-        return SynchronizePlayers();
+        return SyncPointAction();
     case 189:
         return RequestAreaTransition();
     case 351:

@@ -178,8 +178,12 @@ int16_t CGameAIBase::ReturnToSavedLocations(int32_t second)
         return STEP_BUSY;
     }
     if (step == 1) {
-        if (SynchronizePlayers() == STEP_FINISHED)
+        // Alone there is nobody to wait for; in a session the party stays
+        // at this step until every machine reached it.
+        if (!GameInSession())
             return STEP_FINISHED;
+        if (SyncPointAction() != STEP_FINISHED)
+            return STEP_BUSY;
         step = 2;
         return STEP_BUSY;
     }

@@ -164,10 +164,39 @@ int16_t CGameAIBase::FadeScreen()
     return STEP_FINISHED;
 }
 
-int16_t CGameAIBase::SynchronizePlayers()
+// One tick of a script's wait at a synchronisation point: a client asks the
+// host once and waits for its release; the host starts the point and waits
+// until every player signalled. Whoever finishes clears the four bytes.
+int16_t CGameAIBase::SyncPointAction()
 {
     CGameMessenger* messenger = GameGetMessenger();
-    return messenger != nullptr ? int16_t(messenger->StepSynchronize()) : int16_t(STEP_FINISHED);
+    if (messenger == nullptr || !GameInSession())
+        return STEP_FINISHED;
+    CGameMessenger& m = *messenger;
+    if (!GameIsHost()) {
+        if (!m.m_bSyncRequested) {
+            m.m_bSyncRequested = 1;
+            m.m_bSyncReleased = 0;
+            m.RequestSyncPoint();
+            return STEP_BUSY;
+        }
+        if (!m.m_bSyncReleased)
+            return STEP_BUSY;
+        m.ClearSyncPoint();
+        return STEP_FINISHED;
+    }
+    if (!m.m_bSyncPointActive) {
+        m.m_bSyncRequested = 0;
+        m.m_bSyncPointActive = 1;
+        m.m_bSyncAllSignalled = 0;
+        m.m_bSyncReleased = 0;
+        m.SendSignalRequest('5');
+        return STEP_BUSY;
+    }
+    if (!m.m_bSyncAllSignalled)
+        return STEP_BUSY;
+    m.ClearSyncPoint();
+    return STEP_FINISHED;
 }
 
 int16_t CGameAIBase::RequestAreaTransition()

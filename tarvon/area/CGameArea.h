@@ -505,7 +505,7 @@ public:
     // unloading.
     uint8_t m_bLoadGuard = 0;
     uint32_t m_nLoadedGameTime = 0;
-    uint8_t m_nUnloadVoteMark = 0;
+    uint8_t m_bReleaseRefused = 0;
     // Creatures counted here: those of actor value 1 alive, the enemies the
     // party sees, and those placed by another player.
     int32_t m_nCreatureCount = 0;

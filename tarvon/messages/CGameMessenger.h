@@ -377,29 +377,28 @@ public:
     // hidden (0) there, told to the others.
     bool SendWorldMapAreaVisible(const CString& area, uint8_t value);
     bool OnWorldMapAreaVisible(int senderSlot, const uint8_t* frame, uint32_t length);
-    // The synchronisation round: every player answers the host's request
-    // for signal 53. A client asks the host for a round ('s','R'); the host
-    // starts one (or joins the running one) and, once every player sent the
-    // signal, answers all ('s','P').
-    bool RequestSynchronize();
-    bool OnSynchronizeRequest(int senderSlot, const uint8_t* frame, uint32_t length);
-    bool SendSynchronizeDone();
-    bool OnSynchronizeDone(int senderSlot, const uint8_t* frame, uint32_t length);
-    // Host, each world update: ends a running round once every player
-    // signalled, answering the clients that asked.
-    void CompleteSynchronize();
-    // One step of a script's round: -1 outside a session or once the round
-    // ended, -2 when this step started it, 0 while it runs.
-    int32_t StepSynchronize();
-    void ClearSynchronize();
-    // Client: request sent, answer received. Host: round running, round
-    // complete; the host's own action waits for it; a client asked for it.
-    uint8_t m_bSyncRequestSent = 0;
-    uint8_t m_bSyncAnswerReceived = 0;
-    uint8_t m_bSyncCycleRunning = 0;
-    uint8_t m_bSyncCycleComplete = 0;
-    uint8_t m_bSyncHostWaits = 0;
-    uint8_t m_bSyncAnswerOwed = 0;
+    // Synchronisation points (CGameMessengerSyncPoint.cpp): a script step
+    // that must wait for every machine. A client asks the host ('s','R', no
+    // payload); the host asks every player for signal '5' and, once all
+    // sent it, releases the clients that asked ('s','P', no payload).
+    bool RequestSyncPoint();
+    bool OnSyncPointRequest(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Host: 's','P' to every requesting player, then the point is over.
+    // With nobody requesting nothing is sent and nothing cleared.
+    bool SendSyncPointRelease();
+    bool OnSyncPointRelease(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Clears the four bytes a finished synchronisation step leaves.
+    void ClearSyncPoint();
+    // Client: request outstanding, released. Host: point active, every
+    // player signalled. The players that asked for the running point, in
+    // the order asked (a later request joins, it does not replace: each
+    // asking action waits for its own release).
+    uint8_t m_bSyncRequested = 0;
+    uint8_t m_bSyncReleased = 0;
+    uint8_t m_bSyncPointActive = 0;
+    uint8_t m_bSyncAllSignalled = 0;
+    uint8_t m_syncRequesters[6] = {255, 255, 255, 255, 255, 255};
+    uint8_t m_nSyncRequesters = 0;
     bool IsClientOfSession() const;
     bool IsHostOfSession() const;
     // The last signal each player sent ('S','S'), taken from the queue or
@@ -419,7 +418,7 @@ public:
     // id, by-player, force, host-only); a client follows it, a periodic
     // state (force 0) only where it differs. 'p','P' (one byte, the paused
     // state before the pick) ends the party pick on the clients.
-    bool SendPauseRequest(uint8_t byPlayer, uint8_t paused);
+    bool RequestPause(uint8_t byPlayer, uint8_t paused);
     bool OnPauseRequest(int senderSlot, const uint8_t* frame, uint32_t length);
     bool SendPauseState(uint8_t hardPaused, uint8_t paused, int32_t playerId, uint8_t byPlayer, uint8_t force,
                         uint8_t hostOnly);
@@ -609,27 +608,57 @@ public:
     // host's game is busy.
     bool RequestPickParty();
     bool OnPickPartyRequest(int senderSlot, const uint8_t* frame, uint32_t length);
-    // The host's vote on unloading an unused area: 'k','s' (name length,
-    // name) asks every other player, each marked 'p' until its 'k','r'
-    // (name length, name, 'y' or 'n') comes; unasked slots are 'e'. Asked
-    // again every kAreaVoteResendMs while replies are missing. 'k','d'
-    // (name length, name, decision) ends it on every machine; a client
-    // unloads the area on a decision of 1.
-    static constexpr uint32_t kAreaVoteResendMs = 5000;
-    void StartAreaUnloadVote(const CString& area, int32_t resend);
-    void ResendAreaUnloadVote();
-    void ResetAreaUnloadVote();
-    void FinishAreaUnloadVote(const CString& area, uint8_t decision);
-    bool AreaUnloadVoteDone() const;
-    bool AreaUnloadVoteAgreed() const;
-    bool OnAreaUnloadVoteQuery(int senderSlot, const uint8_t* frame, uint32_t length);
-    bool OnAreaUnloadVoteReply(int senderSlot, const uint8_t* frame, uint32_t length);
-    bool OnAreaUnloadVoteResult(int senderSlot, const uint8_t* frame, uint32_t length);
-    uint8_t m_bAreaVoteRunning = 0;
+    // The host's vote on releasing an unused area
+    // (CGameMessengerAreaRelease.cpp): 'k','s' (name length, name) asks
+    // every player; each client answers 'k','r' (name length, name, 'y' or
+    // 'n'); 'k','d' (name length, name, decision) ends it everywhere, a
+    // client unloading the area on 1 and marking it refused otherwise.
+    // Replies per slot: 'e' nobody or the host, 'p' pending, 'y', 'n'.
+    static constexpr uint32_t kVoteReaskMs = 5000;
+    void StartAreaReleaseVote(const CString& area, int32_t keepReplies);
+    bool OnAreaReleaseVote(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool SendAreaReleaseVote(const CString& area, bool agrees);
+    bool OnAreaReleaseVoteAnswer(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Host: done when nobody is pending or the players changed; agreed when
+    // the players did not change and every other one said 'y'. False
+    // outside a session and on a client.
+    bool IsAreaReleaseVoteDone() const;
+    bool IsAreaReleaseAgreed() const;
+    void SendAreaReleaseDecision(const CString& area, uint8_t decision);
+    void ResetAreaReleaseVote();
+    bool OnAreaReleaseDecision(int senderSlot, const uint8_t* frame, uint32_t length);
     CString m_sAreaVoteName;
-    uint32_t m_nAreaVoteResendTime = 0;
-    uint32_t m_areaVotePlayers[6] = {};
+    uint8_t m_bAreaVoteOpen = 0;
+    int32_t m_nAreaVoteReaskTime = 0;
     uint8_t m_areaVoteReplies[6] = {'e', 'e', 'e', 'e', 'e', 'e'};
+    uint32_t m_areaVotePlayers[6] = {};
+
+    // The close of a finished session game (CGameMessengerSessionClose.cpp):
+    // 'c','s' (no payload) from the host; each client answers 'c','r'
+    // ('y' or 'n'), leaves the session and tears its game down; 'c','d'
+    // (decision byte) from the host ends the close. Same reply rules as the
+    // area vote.
+    void StartSessionCloseVote(int32_t keepReplies);
+    bool OnSessionCloseVote(int senderSlot, const uint8_t* frame, uint32_t length);
+    bool SendSessionCloseAnswer(bool agrees);
+    bool OnSessionCloseAnswer(int senderSlot, const uint8_t* frame, uint32_t length);
+    // True outside a session and on a client.
+    bool IsSessionCloseVoteDone() const;
+    void SendSessionCloseDecision(uint8_t decision);
+    void ResetSessionCloseVote();
+    bool OnSessionCloseDecision(int senderSlot, const uint8_t* frame, uint32_t length);
+    // Host: the close vote, the replies waited for (at most the client
+    // time-out, then whoever is still pending is kicked) and the decision.
+    void RunSessionClose();
+    // Leaves a session whose game ends, as the lobby's quit does: the
+    // lobby's session view, the connection screen with its reason, the
+    // session itself; no session-lost handling follows.
+    void LeaveEndedSession();
+    uint8_t m_bCloseOpen = 0;
+    int32_t m_nCloseReaskTime = 0;
+    uint32_t m_nCloseStartTime = 0;
+    uint8_t m_closeReplies[6] = {'e', 'e', 'e', 'e', 'e', 'e'};
+    uint32_t m_closePlayers[6] = {};
 
 private:
     // The resources asked of the host and not answered yet, oldest first;

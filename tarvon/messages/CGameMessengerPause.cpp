@@ -29,7 +29,7 @@ CScreenWorld* PauseWorld()
 
 } // namespace
 
-bool CGameMessenger::SendPauseRequest(uint8_t byPlayer, uint8_t paused)
+bool CGameMessenger::RequestPause(uint8_t byPlayer, uint8_t paused)
 {
     if (!m_pNetwork || !m_pNetwork->IsMultiplayer() || m_pNetwork->IsHosting())
         return false;

@@ -1,9 +1,8 @@
-// Chapter and text screens, world-map areas shown by scripts and the
-// players' synchronisation round (CGameMessenger.h): a client's request
-// goes to the host ('J','r', 't','r', 's','R'), the host's announcement to
-// everybody ('J','a', 't','a', 's','P'); a world-map area change is told by
-// whichever machine made it ('m','R'). Names travel as a length byte and at
-// most eight characters.
+// Chapter and text screens and world-map areas shown by scripts
+// (CGameMessenger.h): a client's request goes to the host ('J','r',
+// 't','r'), the host's announcement to everybody ('J','a', 't','a'); a
+// world-map area change is told by whichever machine made it ('m','R').
+// Names travel as a length byte and at most eight characters.
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixLog.h"
@@ -22,7 +21,6 @@
 namespace {
 
 constexpr uint32_t kScreenNameMax = 8;
-constexpr uint8_t kSynchronizeSignal = 53;
 
 // Appends the name as its length byte and characters; false (nothing
 // appended) for a name longer than its field.
@@ -279,100 +277,4 @@ bool CGameMessenger::OnWorldMapAreaVisible(int senderSlot, const uint8_t* frame,
         return false;
     game->m_worldMap.SetAreaVisible(0, CResRef(area), frame[at] != 0 ? 1 : 0);
     return true;
-}
-
-bool CGameMessenger::RequestSynchronize()
-{
-    if (!IsClientOfSession())
-        return false;
-    return m_pNetwork->SendPacket(m_pNetwork->GetHostPlayerID(), 's', 'R', nullptr, 0);
-}
-
-bool CGameMessenger::OnSynchronizeRequest(int senderSlot, const uint8_t* frame, uint32_t length)
-{
-    (void)senderSlot;
-    (void)frame;
-    (void)length;
-    // One round answers every player who asked while it runs.
-    m_bSyncAnswerOwed = 1;
-    if (!m_bSyncCycleRunning) {
-        m_bSyncCycleRunning = 1;
-        m_bSyncCycleComplete = 0;
-        m_bSyncHostWaits = 0;
-        SendSignalRequest(kSynchronizeSignal);
-    }
-    return true;
-}
-
-bool CGameMessenger::SendSynchronizeDone()
-{
-    if (!IsHostOfSession())
-        return false;
-    return m_pNetwork->SendPacket(0, 's', 'P', nullptr, 0);
-}
-
-bool CGameMessenger::OnSynchronizeDone(int senderSlot, const uint8_t* frame, uint32_t length)
-{
-    (void)senderSlot;
-    (void)frame;
-    (void)length;
-    if (m_bSyncRequestSent)
-        m_bSyncAnswerReceived = 1;
-    return true;
-}
-
-void CGameMessenger::CompleteSynchronize()
-{
-    if (!m_bSyncCycleRunning || m_bSyncCycleComplete || !IsHostOfSession())
-        return;
-    // Met, the pair is forgotten by the wait itself.
-    if (WaitForSignal('S', kSynchronizeSignal) != 1)
-        return;
-    if (m_bSyncAnswerOwed) {
-        m_bSyncAnswerOwed = 0;
-        SendSynchronizeDone();
-    }
-    if (m_bSyncHostWaits) {
-        // The host's own action takes the completion and clears the round.
-        m_bSyncCycleComplete = 1;
-        return;
-    }
-    m_bSyncCycleRunning = 0;
-}
-
-int32_t CGameMessenger::StepSynchronize()
-{
-    if (m_pNetwork == nullptr || !m_pNetwork->IsMultiplayer())
-        return -1;
-    if (!m_pNetwork->IsHosting()) {
-        if (!m_bSyncRequestSent) {
-            m_bSyncRequestSent = 1;
-            m_bSyncAnswerReceived = 0;
-            RequestSynchronize();
-            return -2;
-        }
-        if (!m_bSyncAnswerReceived)
-            return 0;
-        ClearSynchronize();
-        return -1;
-    }
-    if (!m_bSyncCycleRunning) {
-        m_bSyncCycleRunning = 1;
-        m_bSyncRequestSent = m_bSyncAnswerReceived = m_bSyncCycleComplete = 0;
-        m_bSyncHostWaits = 1;
-        SendSignalRequest(kSynchronizeSignal);
-        return -2;
-    }
-    // A round a client started goes on; the host waits for its end too.
-    m_bSyncHostWaits = 1;
-    if (!m_bSyncCycleComplete)
-        return 0;
-    ClearSynchronize();
-    return -1;
-}
-
-void CGameMessenger::ClearSynchronize()
-{
-    m_bSyncRequestSent = m_bSyncAnswerReceived = m_bSyncCycleRunning = m_bSyncCycleComplete = 0;
-    m_bSyncHostWaits = 0;
 }

@@ -466,7 +466,7 @@ public:
     int16_t PlayMovie();
     int16_t RevealWorldMapArea();
     int16_t FadeScreen();
-    int16_t SynchronizePlayers();
+    int16_t SyncPointAction();
     int16_t RequestAreaTransition();
     int16_t RequestAreaTransitionFromTable();
     int16_t StartVisualEffectAtPoint();

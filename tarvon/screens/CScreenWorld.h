@@ -118,9 +118,11 @@ public:
     // Writes the flagged members as CHAR1, CHAR2 ... and asks every player
     // to end the game; a client asks the host instead (0).
     int32_t ExportParty();
-    // The upkeep's end of an export: the game ends once every player sent
-    // its signal.
-    void CarryOutLeaveGameRequest();
+    // The upkeep's end of an export (close pending): on the host of a
+    // session every client is told to close and answers; the game ends
+    // once every player sent its signal, on the start screen after the
+    // session is left.
+    void CarryOutSessionClose();
     // The upkeep's party reform: started, or on the host requested, once
     // the pool holds characters; then the host's request begun.
     void UpdatePartyReform();
@@ -133,7 +135,7 @@ public:
     void OnPortraitSelect(int32_t index) override;
     int32_t m_bPausedBeforePick = 0;
     int32_t m_nPickPartyPlayer = -1;
-    uint8_t m_bLeaveGameRequest = 0;
+    uint8_t m_bClosePending = 0;
     uint8_t m_bPickPartyRequest = 0;
     int32_t m_nPickPartyDelay = 0;
     // Escape may act: no container panel, console, picker or death screen
@@ -431,8 +433,6 @@ public:
     // While set the world may not be paused or unpaused and nothing is
     // drawn.
     int32_t m_bFrozen = 0;
-    // End the game and return to the start screen at the next update.
-    int32_t m_bRestartRequested = 0;
     // A session-wide hold no player can lift, the host's pause a client may
     // not lift, and whether the current pause came from a player.
     uint8_t m_bHardPaused = 0;
@@ -509,8 +509,6 @@ public:
     int32_t StartRest(int32_t hitPointsPerRound, int32_t inn, int32_t showMovie, int32_t roomPrice);
     void PauseForSave();
     bool FinishSharedEvent();
-    // Host: the synchronisation round once every player has sent 'S','5'.
-    void FinishSignal5();
     // Host: opens the world map on every machine, travel allowed for the
     // player who asked.
     void OpenWorldMapForAll(int32_t playerId, int16_t value);
@@ -610,7 +608,9 @@ public:
     int32_t m_nFadeTimers[2] = {};
     // The host's vote of a session on an unused area, run every update: a
     // candidate found, the players asked, the area unloaded once all agreed.
-    void UpdateAreaUnloadVote();
+    void UpdateAreaRelease();
+    // The host's synchronisation point check, run every update.
+    void UpdateSyncPoint();
     // Party chatter (CScreenWorldChatter.cpp), run every update while the
     // game runs on the world screen: banters start and step, a bored member
     // remarks on the area, the remark queue speaks its head.

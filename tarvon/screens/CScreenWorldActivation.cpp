@@ -177,7 +177,6 @@ void CScreenWorld::OnGameInit()
     if (CVasGame* game = GameGetGame())
         game->m_bPausedByToggle = 0;
     m_nBoredCounter = 0;
-    m_bRestartRequested = 0;
     m_bDeathScreen = 0;
     m_bCheatKeys = 0;
     m_nConsoleState = 0;
@@ -198,7 +197,7 @@ void CScreenWorld::OnGameInit()
     m_bWorldMapRequest = 0;
     m_bWaitingForPlayers = 0;
     m_currentMovie = CResRef();
-    m_bLeaveGameRequest = 0;
+    m_bClosePending = 0;
     m_bPickPartyRequest = 0;
     m_nPickPartyDelay = 0;
     m_bDeferredTransition = 0;

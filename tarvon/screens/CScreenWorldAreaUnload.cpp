@@ -5,6 +5,7 @@
 
 #include "tarvon/screens/CScreenWorld.h"
 
+#include "pellix/base/PellixClock.h"
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
@@ -75,42 +76,65 @@ void CScreenWorld::UnloadArea(CGameArea* area)
     delete area;
 }
 
-void CScreenWorld::UpdateAreaUnloadVote()
+// The host offers one unused area at a time, starting the search at a
+// random slot so that no slot is always looked at first; the slot before
+// the start waits for another pass.
+void CScreenWorld::UpdateAreaRelease()
 {
     CVasGame* game = GameGetGame();
     CGameMessenger* messenger = GameGetMessenger();
     if (!game || !messenger || !GameInSession() || !GameIsHost())
         return;
-    if (!messenger->m_bAreaVoteRunning) {
+    auto eligible = [game](CGameArea* area) {
+        return area && area->m_loaded && !HoldsMember(game, area) && area != game->GetVisibleArea()
+               && area != game->m_pMasterArea;
+    };
+    if (!messenger->m_bAreaVoteOpen) {
         const int32_t start = int32_t(uint32_t(PellixRand()) % CVasGame::kAreaSlots);
         const int32_t stop = (start + CVasGame::kAreaSlots - 1) % CVasGame::kAreaSlots;
-        for (int32_t slot = start; slot != stop; slot = (slot + 1) % CVasGame::kAreaSlots) {
+        CGameArea* candidate = nullptr;
+        for (int32_t slot = start; slot != stop && !candidate; slot = (slot + 1) % CVasGame::kAreaSlots) {
             CGameArea* area = game->m_gameAreas[slot];
-            if (!area || !area->m_loaded || HoldsMember(game, area) || area == game->m_pMasterArea)
-                continue;
-            const CString name = area->m_resourceName.GetResRefStr();
-            if (game->IsAreaInSavedLocations(name))
-                continue;
-            area->m_nUnloadVoteMark = 0;
-            messenger->StartAreaUnloadVote(name, 0);
-            return;
+            if (eligible(area) && !game->IsAreaInSavedLocations(area->m_resourceName.GetResRefStr()))
+                candidate = area;
         }
-        return;
+        if (!candidate)
+            return;
+        candidate->m_bReleaseRefused = 0;
+        messenger->StartAreaReleaseVote(candidate->m_resourceName.GetResRefStr(), 0);
     }
-    CGameArea* area = game->GetLoadedArea(messenger->m_sAreaVoteName);
-    if (messenger->AreaUnloadVoteDone()) {
-        const bool agreed = messenger->AreaUnloadVoteAgreed();
-        const bool unloadable = area && area->m_loaded && !HoldsMember(game, area) && area != game->m_pMasterArea;
-        messenger->FinishAreaUnloadVote(messenger->m_sAreaVoteName, agreed && unloadable);
-        if (agreed && unloadable)
+    const CString name = messenger->m_sAreaVoteName;
+    CGameArea* area = game->GetLoadedArea(name);
+    if (messenger->IsAreaReleaseVoteDone()) {
+        const uint8_t decision = messenger->IsAreaReleaseAgreed() && eligible(area) ? 1 : 0;
+        messenger->SendAreaReleaseDecision(name, decision);
+        if (decision)
             UnloadArea(area);
         else if (area)
-            area->m_nUnloadVoteMark = 1;
+            area->m_bReleaseRefused = 1;
         return;
     }
-    if (!area) {
-        messenger->ResetAreaUnloadVote();
+    if (!area || !area->m_loaded) {
+        messenger->ResetAreaReleaseVote();
         return;
     }
-    messenger->ResendAreaUnloadVote();
+    if (int32_t(PellixGetTicks()) - messenger->m_nAreaVoteReaskTime >= 0)
+        messenger->StartAreaReleaseVote(name, 1);
+}
+
+// The host's side of a synchronisation point: once every player sent
+// signal '5' the point is reached, and the clients that asked are let go.
+void CScreenWorld::UpdateSyncPoint()
+{
+    CGameMessenger* messenger = GameGetMessenger();
+    if (!messenger || !messenger->m_bSyncPointActive || !GameInSession() || !GameIsHost())
+        return;
+    // A request that joins a point already reached is let go at once.
+    if (!messenger->m_bSyncAllSignalled) {
+        if (messenger->WaitForSignal('S', '5') != 1)
+            return;
+        messenger->m_bSyncAllSignalled = 1;
+    }
+    if (!messenger->m_bSyncRequested)
+        messenger->SendSyncPointRelease();
 }

@@ -92,7 +92,7 @@ int32_t CScreenWorld::TogglePauseGame(int32_t byPlayer, int32_t propagate, int32
         const CNetwork* network = GameGetNetwork();
         if (game && network && game->m_multiplayerSettings.GetPermission(network->m_nLocalSlot, kPausePermission)) {
             if (CGameMessenger* messenger = GameGetMessenger())
-                messenger->SendPauseRequest(uint8_t(byPlayer ? 1 : 0), uint8_t(m_bPaused ? 0 : 1));
+                messenger->RequestPause(uint8_t(byPlayer ? 1 : 0), uint8_t(m_bPaused ? 0 : 1));
             return 1;
         }
         RefusePause(*this);

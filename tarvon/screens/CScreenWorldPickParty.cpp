@@ -11,6 +11,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageActions.h"
+#include "tarvon/screens/CScreenStart.h"
 #include "tarvon/script/CAIAction.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuItems.h"
@@ -207,25 +208,38 @@ int32_t CScreenWorld::ExportParty()
     }
     if (messenger)
         messenger->SendSignalRequest(kSignalLeaveGame);
-    m_bLeaveGameRequest = 1;
+    m_bClosePending = 1;
     return 1;
 }
 
-// After an export every player ends the game together, once each has
-// answered the host's signal request.
-void CScreenWorld::CarryOutLeaveGameRequest()
+// After an export every player ends the game together: the host closes
+// the session with every client, then waits for the signals; a zero keeps
+// the close pending, and the next update runs the whole close again.
+void CScreenWorld::CarryOutSessionClose()
 {
-    if (!m_bLeaveGameRequest)
+    if (!m_bClosePending)
         return;
+    CGameMessenger* messenger = GameGetMessenger();
     if (GameInSession()) {
-        CGameMessenger* messenger = GameGetMessenger();
         if (!GameIsHost() || !messenger)
             return;
-        if (messenger->WaitForSignal('S', kSignalLeaveGame) == 0)
-            return;
+        messenger->RunSessionClose();
     }
-    m_bLeaveGameRequest = 0;
-    m_bRestartRequested = 1;
+    if (messenger && messenger->WaitForSignal('S', kSignalLeaveGame) == 0)
+        return;
+    // The game ended after the export: the start screen shows the end
+    // credits next.
+    CTarvonPellix* app = g_pTarvonPellix;
+    if (app && app->m_pScreenStart) {
+        app->m_pScreenStart->RequestEndCredits();
+        if (IsActive())
+            SelectEngine(app->m_pScreenStart);
+    }
+    if (GameInSession() && messenger)
+        messenger->LeaveEndedSession();
+    if (CVasGame* game = GameGetGame())
+        game->DestroyGame(1, 0);
+    m_bClosePending = 0;
 }
 
 void CScreenWorld::SwapPortraits(int32_t first, int32_t second)

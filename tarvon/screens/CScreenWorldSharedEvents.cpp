@@ -179,12 +179,6 @@ bool CScreenWorld::FinishSharedEvent()
     return true;
 }
 
-void CScreenWorld::FinishSignal5()
-{
-    if (CGameMessenger* messenger = GameGetMessenger())
-        messenger->CompleteSynchronize();
-}
-
 void CScreenWorld::OpenWorldMapForAll(int32_t playerId, int16_t value)
 {
     m_nWorldMapRequestPlayer = playerId;

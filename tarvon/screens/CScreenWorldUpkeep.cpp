@@ -468,36 +468,8 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
 
     // The end of the game after a party export: nothing else moves until
     // every player has answered.
-    if (m_bLeaveGameRequest) {
-        CarryOutLeaveGameRequest();
-        if (m_bLeaveGameRequest)
-            return;
-    }
-    if (m_bRestartRequested) {
-        // The game ended after the export: the end credits on the start
-        // screen, and a session is left with the reason shown.
-        m_bRestartRequested = 0;
-        CTarvonPellix* app = g_pTarvonPellix;
-        CScreenStart* start = app ? app->m_pScreenStart : nullptr;
-        if (start) {
-            start->RequestEndCredits();
-            if (IsActive())
-                SelectEngine(start);
-        }
-        if (app && GameInSession()) {
-            if (CScreenMultiPlayer* lobby = app->m_pScreenMultiPlayer) {
-                lobby->Logout();
-                lobby->m_nScreenState = 0;
-                lobby->NotifySessionState(0);
-            }
-            if (CScreenConnection* connection = app->m_pScreenConnection) {
-                app->SelectEngine(connection);
-                connection->ShowDisconnectReason(1);
-            }
-            app->m_network.LeaveSession(1);
-            app->m_messenger.m_bInSession = 0;
-        }
-        game->DestroyGame(1, 0);
+    if (m_bClosePending) {
+        CarryOutSessionClose();
         return;
     }
     if (!game->m_bGameInProgress)
@@ -549,7 +521,7 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
             UpdateArea(slot, worldFlag);
 
     if (GameInSession() && GameIsHost() && !InCutScene(game))
-        UpdateAreaUnloadVote();
+        UpdateAreaRelease();
     if (worldFlag) {
         if (CGameCursor* cursor = GameCursorGet())
             cursor->Update();
@@ -593,10 +565,10 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
         UpdatePartyReform();
         CarryOutPickPartyRequest();
     }
-    CarryOutLeaveGameRequest();
-    if (CGameMessenger* messenger = GameGetMessenger()) {
-        messenger->UpdateDialogToken();
-        FinishSignal5();
+    // An export of this update closes the game at once where it can.
+    if (m_bClosePending) {
+        CarryOutSessionClose();
+        return;
     }
     // A movie a script or an effect asked for plays now.
     if (!(m_pendingMovie == CResRef())) {
@@ -604,6 +576,9 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
         m_pendingMovie = CResRef();
         StartMovie(movie, 0, 0);
     }
+    if (CGameMessenger* messenger = GameGetMessenger())
+        messenger->UpdateDialogToken();
+    UpdateSyncPoint();
 
     // The death screen follows the death movie.
     if (m_bDeathRequest && m_currentMovie == CResRef()) {

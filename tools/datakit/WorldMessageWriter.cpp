@@ -70,4 +70,19 @@ std::string ScreenShakePayload(int16_t duration, int8_t x, int8_t y, uint8_t for
     return out.Str();
 }
 
+std::string WorldMapJourneyPayload(const std::string& area, int32_t position, const std::string& entrance,
+                                   int16_t entry, uint8_t encounter, int32_t travel)
+{
+    ByteWriter out;
+    out.U8(uint8_t(area.size()));
+    out.Bytes(area);
+    out.U32(uint32_t(position));
+    out.U8(uint8_t(entrance.size()));
+    out.Bytes(entrance);
+    out.U16(uint16_t(entry));
+    out.U8(encounter);
+    out.U32(uint32_t(travel));
+    return out.Str();
+}
+
 } // namespace datakit

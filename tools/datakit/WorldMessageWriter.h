@@ -30,5 +30,10 @@ std::string StartScrollPayloadRest(const std::string& area, int32_t jumpX, int32
 std::string FadeColorPayload(uint8_t direction, uint8_t length, uint8_t extra1, uint8_t extra2);
 // Shake (no reference): duration, x and y amplitude, force.
 std::string ScreenShakePayload(int16_t duration, int8_t x, int8_t y, uint8_t force);
+// A world-map journey ('m','Q' and 'm','a'): the destination with its
+// length byte, the world-map position value, the entrance with its length
+// byte, the entry value, the encounter flag and the travel value.
+std::string WorldMapJourneyPayload(const std::string& area, int32_t position, const std::string& entrance,
+                                   int16_t entry, uint8_t encounter, int32_t travel);
 
 } // namespace datakit

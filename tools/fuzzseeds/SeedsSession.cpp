@@ -79,6 +79,8 @@ const PacketSeed kPackets[] = {
     {'N', 'R', 4, true, false},   {'N', 'A', 4, false, true},  {'J', 'r', 5, true, false},
     {'J', 'a', 5, false, true},   {'t', 'r', 4, true, false},  {'t', 'a', 4, false, true},
     {'t', 'c', 3, false, true},
+    {'c', 's', 3, false, true},   {'c', 'r', 4, true, false},  {'c', 'd', 4, false, true},
+    {'s', 'R', 3, true, false},   {'s', 'P', 3, false, true},
 };
 
 } // namespace
@@ -517,6 +519,19 @@ Seeds SessionFrameSeeds()
                                          + std::string("\xFF", 1) + Int32Bytes(0x30) + Int32Bytes(2)
                                          + std::string("\x06" "AR0100", 7) + Int32Bytes(100) + Int32Bytes(70)
                                          + std::string("\x80", 1)),
+        // The area release vote, the session close and the pause, as
+        // the host and a client send them.
+        head + PacketFrame('k', 's', std::string("\x06" "AR0100", 7)),
+        listedHostHead + PacketFrame('k', 'r', std::string("\x06" "AR0100" "y", 8)),
+        head + PacketFrame('k', 'd', std::string("\x06" "AR0100\x01", 8)),
+        head + PacketFrame('k', 'd', std::string("\x00\x00", 2)),
+        head + PacketFrame('c', 's'),
+        listedHostHead + PacketFrame('c', 'r', "y"),
+        head + PacketFrame('c', 'd', std::string("\x01", 1)),
+        listedHostHead + PacketFrame('s', 'R'),
+        head + PacketFrame('s', 'P'),
+        listedHostHead + PacketFrame('Q', 'R', std::string("\x01\x01", 2)),
+        head + PacketFrame('Q', 'A', std::string("\x00\x01", 2) + Int32Bytes(2) + std::string("\x01\x01\x00", 3)),
         // Chat lines: empty, a whisper, the longest label.
         head + datakit::ChatFrame("", ""),
         head + datakit::ChatFrame("^0xFFFFFFFF[player1->player2]^-", "psst"),

@@ -82,7 +82,7 @@ TEST_F(ScreenFlowSessionTest, ASynchronisationRoundAskedByTheClient)
 {
     Play();
     m_apps[1]->m_network.ClearSentPackets();
-    EXPECT_EQ(Step(1, 183), -2) << "the request goes out";
+    EXPECT_EQ(Step(1, 183), 0) << "the request goes out and the action waits";
     EXPECT_EQ(Sent(1, 's', 'R'), 1);
     EXPECT_EQ(Step(1, 183), 0) << "a second action waits for the same answer";
     EXPECT_EQ(Sent(1, 's', 'R'), 1);
@@ -93,15 +93,15 @@ TEST_F(ScreenFlowSessionTest, ASynchronisationRoundAskedByTheClient)
     }
     EXPECT_EQ(result, -1) << "the host answered once every player signalled";
     const CGameMessenger& client = m_apps[1]->m_messenger;
-    EXPECT_EQ(client.m_bSyncRequestSent + client.m_bSyncAnswerReceived, 0);
-    EXPECT_EQ(m_apps[0]->m_messenger.m_bSyncCycleRunning, 0) << "the host's round ended";
+    EXPECT_EQ(client.m_bSyncRequested + client.m_bSyncReleased, 0);
+    EXPECT_EQ(m_apps[0]->m_messenger.m_bSyncPointActive, 0) << "the host's point ended";
 }
 
 TEST_F(ScreenFlowSessionTest, TheHostsOwnRound)
 {
     Play();
     m_apps[0]->m_network.ClearSentPackets();
-    EXPECT_EQ(Step(0, 183), -2);
+    EXPECT_EQ(Step(0, 183), 0);
     EXPECT_EQ(Sent(0, 'S', 'R'), 1) << "every player is asked for the signal";
     int16_t result = 0;
     for (int frame = 0; frame < 10 && result == 0; ++frame) {

@@ -171,13 +171,12 @@ TEST_F(CScreenWorldAreaUnloadTest, TheHostsVoteUnloadsOnlyWhenEveryPlayerAgreed)
     auto startVote = [&]() {
         PellixScriptRand(rolls, 1);
         m_app->m_network.ClearSentPackets();
-        m_world->UpdateAreaUnloadVote();
+        m_world->UpdateAreaRelease();
     };
 
     startVote();
-    ASSERT_EQ(Sent('k', 's').size(), 2u) << "the two other players are asked";
-    EXPECT_EQ(Sent('k', 's')[0], std::make_pair(2u, Named("AROTHER")));
-    EXPECT_EQ(Sent('k', 's')[1], std::make_pair(3u, Named("AROTHER")));
+    ASSERT_EQ(Sent('k', 's').size(), 1u) << "one question to everybody";
+    EXPECT_EQ(Sent('k', 's')[0], std::make_pair(0u, Named("AROTHER")));
     CGameMessenger* messenger = GameGetMessenger();
     EXPECT_EQ(messenger->m_areaVoteReplies[1], 'p');
     EXPECT_EQ(messenger->m_areaVoteReplies[0], 'e');
@@ -185,31 +184,31 @@ TEST_F(CScreenWorldAreaUnloadTest, TheHostsVoteUnloadsOnlyWhenEveryPlayerAgreed)
     // Asked again only after 5000 ms while replies are missing.
     m_app->m_network.ClearSentPackets();
     PellixAdvanceTicks(4999);
-    m_world->UpdateAreaUnloadVote();
+    m_world->UpdateAreaRelease();
     EXPECT_TRUE(Sent('k', 's').empty());
     PellixAdvanceTicks(1);
-    m_world->UpdateAreaUnloadVote();
-    EXPECT_EQ(Sent('k', 's').size(), 2u);
+    m_world->UpdateAreaRelease();
+    EXPECT_EQ(Sent('k', 's').size(), 1u);
 
     // One yes and one no: the area stays, marked.
     EXPECT_TRUE(Deliver(1, 'k', 'r', Named("AROTHER", "y")));
-    m_world->UpdateAreaUnloadVote();
-    EXPECT_EQ(messenger->m_bAreaVoteRunning, 1) << "the third has not answered";
+    m_world->UpdateAreaRelease();
+    EXPECT_EQ(messenger->m_bAreaVoteOpen, 1) << "the third has not answered";
     EXPECT_TRUE(Deliver(2, 'k', 'r', Named("AROTHER", "n")));
     m_app->m_network.ClearSentPackets();
-    m_world->UpdateAreaUnloadVote();
+    m_world->UpdateAreaRelease();
     EXPECT_EQ(Sent('k', 'd'), (std::vector<std::pair<uint32_t, std::string>>{{0u, Named("AROTHER", std::string(1, '\0'))}}));
     EXPECT_EQ(m_game->m_gameAreas[slot], other);
-    EXPECT_EQ(other->m_nUnloadVoteMark, 1);
-    EXPECT_EQ(messenger->m_bAreaVoteRunning, 0);
+    EXPECT_EQ(other->m_bReleaseRefused, 1);
+    EXPECT_EQ(messenger->m_bAreaVoteOpen, 0);
 
     // Both yes: unloaded and announced.
     startVote();
-    EXPECT_EQ(other->m_nUnloadVoteMark, 0);
+    EXPECT_EQ(other->m_bReleaseRefused, 0);
     EXPECT_TRUE(Deliver(1, 'k', 'r', Named("AROTHER", "y")));
     EXPECT_TRUE(Deliver(2, 'k', 'r', Named("AROTHER", "y")));
     m_app->m_network.ClearSentPackets();
-    m_world->UpdateAreaUnloadVote();
+    m_world->UpdateAreaRelease();
     EXPECT_EQ(Sent('k', 'd'), (std::vector<std::pair<uint32_t, std::string>>{{0u, Named("AROTHER", "\x01")}}));
     EXPECT_EQ(m_game->m_gameAreas[slot], nullptr);
 
@@ -218,26 +217,26 @@ TEST_F(CScreenWorldAreaUnloadTest, TheHostsVoteUnloadsOnlyWhenEveryPlayerAgreed)
     startVote();
     EXPECT_TRUE(Deliver(1, 'k', 'r', Named("AROTHER", "y")));
     m_app->m_network.SetPlayer(2, 0, "");
-    m_world->UpdateAreaUnloadVote();
-    EXPECT_EQ(messenger->m_bAreaVoteRunning, 0);
+    m_world->UpdateAreaRelease();
+    EXPECT_EQ(messenger->m_bAreaVoteOpen, 0);
     EXPECT_EQ(m_game->m_gameAreas[other->m_areaSlot], other);
-    EXPECT_EQ(other->m_nUnloadVoteMark, 1);
+    EXPECT_EQ(other->m_bReleaseRefused, 1);
     m_app->m_network.SetPlayer(2, 3, "Third");
 
     // The area unloaded meanwhile: the vote resets without a result.
     startVote();
-    ASSERT_EQ(messenger->m_bAreaVoteRunning, 1);
+    ASSERT_EQ(messenger->m_bAreaVoteOpen, 1);
     m_world->UnloadArea(other);
     m_app->m_network.ClearSentPackets();
-    m_world->UpdateAreaUnloadVote();
-    EXPECT_EQ(messenger->m_bAreaVoteRunning, 0);
+    m_world->UpdateAreaRelease();
+    EXPECT_EQ(messenger->m_bAreaVoteOpen, 0);
     EXPECT_TRUE(Sent('k', 'd').empty());
 
     // An area holding a member is no candidate (nor is the master area).
     other = Other();
     CGameSprite* away = Member(other, 1);
     startVote();
-    EXPECT_EQ(messenger->m_bAreaVoteRunning, 0);
+    EXPECT_EQ(messenger->m_bAreaVoteOpen, 0);
 
     // Nor is one a saved party location names, though nobody stands there
     // any more; once the locations move on, it is a candidate again.
@@ -247,10 +246,10 @@ TEST_F(CScreenWorldAreaUnloadTest, TheHostsVoteUnloadsOnlyWhenEveryPlayerAgreed)
     saved->m_area = CResRef("AROTHER");
     m_game->m_lstSavedLocations2.AddTail(saved);
     startVote();
-    EXPECT_EQ(messenger->m_bAreaVoteRunning, 0) << "named in the second saved list";
+    EXPECT_EQ(messenger->m_bAreaVoteOpen, 0) << "named in the second saved list";
     m_game->SavePartyLocations(1); // everybody stands in the master area now
     startVote();
-    EXPECT_EQ(messenger->m_bAreaVoteRunning, 1);
+    EXPECT_EQ(messenger->m_bAreaVoteOpen, 1);
     EXPECT_EQ(std::string(messenger->m_sAreaVoteName.GetString()), "AROTHER");
 }
 
@@ -273,7 +272,7 @@ TEST_F(CScreenWorldAreaUnloadTest, AClientAnswersTheQueryAndFollowsTheResult)
             EXPECT_FALSE(Deliver(0, 'k', 'd', bad));
         }
         EXPECT_EQ(log.Count("'k','d'"), 1u);
-        EXPECT_TRUE(log.Contains("Area unload result"));
+        EXPECT_TRUE(log.Contains("Area release decision"));
     }
     EXPECT_EQ(m_game->m_gameAreas[slot], other);
     EXPECT_TRUE(Deliver(0, 'k', 'd', Named("AROTHER", "\x01")));

@@ -32,6 +32,7 @@
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/MosWriter.h"
 #include "tools/datakit/WorldMapWriter.h"
+#include "tools/datakit/WorldMessageWriter.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
@@ -918,15 +919,7 @@ namespace {
 std::string JourneyBytes(const std::string& area, int32_t link, const std::string& entry, int16_t direction,
                          uint8_t encounter, uint32_t time)
 {
-    std::string out(1, char(area.size()));
-    out += area;
-    out.append(reinterpret_cast<const char*>(&link), 4);
-    out += char(entry.size());
-    out += entry;
-    out.append(reinterpret_cast<const char*>(&direction), 2);
-    out += char(encounter);
-    out.append(reinterpret_cast<const char*>(&time), 4);
-    return out;
+    return datakit::WorldMapJourneyPayload(area, link, entry, direction, encounter, int32_t(time));
 }
 
 // Three machines of a session over the harness; the party's two members

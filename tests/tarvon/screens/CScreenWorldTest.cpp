@@ -289,14 +289,14 @@ TEST_F(CScreenWorldTest, RequestsLeftForTheNextUpdateAreCarriedOut)
     EXPECT_EQ(m_game->m_nGameInputState, 0x1000);
     EXPECT_EQ(m_game->m_nGameOverTimer, 0);
 
-    // A restart (the end after an export) ends the game and returns to the
-    // start screen, which shows the end credits next.
-    m_world->m_bRestartRequested = 1;
+    // The end after an export ends the game and returns to the start
+    // screen, which shows the end credits next.
+    m_world->m_bClosePending = 1;
     m_world->UpdateGameState(1);
     EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenStart);
     EXPECT_EQ(m_app->m_pScreenStart->m_bEndCreditsRequested, 1);
     EXPECT_EQ(m_game->m_bGameInProgress, 0);
-    EXPECT_EQ(m_world->m_bRestartRequested, 0);
+    EXPECT_EQ(m_world->m_bClosePending, 0);
 }
 
 TEST_F(CScreenWorldTest, ActivationShowsTheWorldMenusAndDeactivationTakesThemAway)
