@@ -27,7 +27,6 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
          "screens (tarvon/screens): resetting the session screens at a session start"},
         {"CTarvonPellix.slot 49 GetSpriteSettings.ruleTables", "rules (tarvon/rules): the rule tables' sprite settings"},
         // Received packet pairs that no handler takes yet: dropped on arrival.
-        {"PacketHandlers.mr", "messages (tarvon/messages): the world map packets"},
     };
     return kWaiting;
 }

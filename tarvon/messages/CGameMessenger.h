@@ -345,6 +345,9 @@ public:
     // edge ('m','r': int32; CGameMessengerWorldMap.cpp); false where it
     // does not apply.
     bool SendWorldMapRequest(int32_t direction);
+    // The host opens the map for everybody at a client's request, or keeps
+    // the request while the game is busy.
+    bool OnWorldMapRequest(int senderSlot, const uint8_t* frame, uint32_t length);
     bool OnRegionTravel(int senderSlot, const uint8_t* frame, uint32_t length);
     // Chapter and text screens, world-map areas and the players'
     // synchronisation round (CGameMessengerScreens.cpp). Requests go from a

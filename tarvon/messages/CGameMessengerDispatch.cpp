@@ -126,7 +126,7 @@ const PacketRule kRules[] = {
     {'k', 's', Role::kFromHost, 0, kHeader + 1, &CGameMessenger::OnAreaReleaseVote},
     {'k', 'r', Role::kToHost, 0, kHeader + 2, &CGameMessenger::OnAreaReleaseVoteAnswer},
     {'k', 'd', Role::kFromHost, 0, kHeader + 2, &CGameMessenger::OnAreaReleaseDecision},
-    {'m', 'r', Role::kToHost, 0, kHeader, nullptr},
+    {'m', 'r', Role::kToHost, 0, kHeader + 4, &CGameMessenger::OnWorldMapRequest},
     {'m', 'c', Role::kToHost, 0, kHeader, &CGameMessenger::OnWorldMapClose},
     {'m', 's', Role::kFromHost, 0, kHeader + 9, &CGameMessenger::OnWorldMapStatus},
     {'m', 'Q', Role::kHostActs, 0, kHeader + 13, &CGameMessenger::OnTravelRequest},

@@ -17,6 +17,7 @@
 #include "tarvon/screens/CScreenWorldMap.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -324,4 +325,35 @@ bool CGameMessenger::SendWorldMapRequest(int32_t direction)
     uint8_t payload[4] = {};
     std::memcpy(payload, &direction, 4);
     return m_pNetwork->SendPacket(m_pNetwork->GetHostPlayerID(), 'm', 'r', payload, sizeof payload);
+}
+
+bool CGameMessenger::OnWorldMapRequest(int senderSlot, const uint8_t* frame, uint32_t length)
+{
+    CVasGame* game = GameGetGame();
+    CScreenWorld* world = g_pTarvonPellix != nullptr ? g_pTarvonPellix->m_pScreenWorld : nullptr;
+    if (game == nullptr || world == nullptr || length < PAYLOAD_OFFSET + 4)
+        return false;
+    int32_t value = 0;
+    std::memcpy(&value, frame + PAYLOAD_OFFSET, 4);
+    // A peer opens the map for everybody only where it may travel, with an
+    // argument the map can hold, and never over a map that is open: that
+    // one stays with its opener.
+    if (!game->m_multiplayerSettings.GetPermission(senderSlot, PERMISSION_TRAVEL)) {
+        PellixLog("Refused packet 'm','r' from slot %d: the player may not travel\n", senderSlot);
+        return false;
+    }
+    if (value < INT16_MIN || value > INT16_MAX) {
+        PellixLog("Refused packet 'm','r' from slot %d: argument %d out of range\n", senderSlot, value);
+        return false;
+    }
+    if (WorldMapActive()) {
+        PellixLog("Refused packet 'm','r' from slot %d: the world map is already open\n", senderSlot);
+        return false;
+    }
+    const int32_t player = int32_t(m_pNetwork->GetPlayerID(senderSlot));
+    if (world->IsFreeForSharedEvent())
+        world->OpenWorldMapForAll(player, int16_t(value));
+    else
+        world->RequestWorldMap(player, int16_t(value));
+    return true;
 }

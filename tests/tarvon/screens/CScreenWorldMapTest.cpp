@@ -16,6 +16,7 @@
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageTravel.h"
+#include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/screens/CScreenMap.h"
 #include "tarvon/screens/CScreenWorld.h"
@@ -992,6 +993,52 @@ protected:
     }
     std::shared_ptr<CGameMessenger> m_messengers[3];
 };
+
+// A client's request to open the map ('m','r') opens it on every machine
+// with travel for the asker, or waits while the game is busy; a player who
+// may not travel, an argument the map cannot hold or a map already open is
+// refused with a line.
+TEST_F(CScreenWorldMapSessionTest, AClientsRequestOpensTheMapForEveryoneOrWaits)
+{
+    JoinAs(0);
+    UseLineFromItsMiddle();
+    const auto argument = [](int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); };
+    CSessionSettings& settings = m_game->m_multiplayerSettings;
+    settings.SetPermission(1, PERMISSION_TRAVEL, 1, 0);
+    settings.SetPermission(2, PERMISSION_TRAVEL, 0, 0);
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    {
+        LogCapture log;
+        SendFrom(2, 1, 'r', argument(8));
+        SendFrom(1, 1, 'r', argument(70000));
+        SendFrom(1, 1, 'r', "\x08");
+        Receive();
+        EXPECT_TRUE(log.Contains("Refused packet 'm','r' from slot 2: the player may not travel"));
+        EXPECT_TRUE(log.Contains("argument 70000 out of range"));
+        EXPECT_EQ(log.Count("Refused packet 'm','r'"), 3u);
+        EXPECT_NE(m_app->GetActiveEngine(), static_cast<CWarp*>(m_map));
+        EXPECT_EQ(world->m_bWorldMapRequest, 0);
+    }
+    // Busy: the dialog lock is held; the request waits.
+    settings.m_dialogActive = 1;
+    SendFrom(1, 1, 'r', argument(8));
+    Receive();
+    EXPECT_EQ(world->m_bWorldMapRequest, 1);
+    EXPECT_EQ(world->m_nWorldMapRequestPlayer, 2);
+    EXPECT_NE(m_app->GetActiveEngine(), static_cast<CWarp*>(m_map));
+    settings.m_dialogActive = 0;
+    world->m_bWorldMapRequest = 0;
+
+    SendFrom(1, 1, 'r', argument(8));
+    Receive();
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_map));
+    m_app->m_network.PumpMessages();
+    EXPECT_FALSE(Frames(1, 2, 'm', 's').empty()) << "every machine is told the map is open";
+    LogCapture log;
+    SendFrom(1, 1, 'r', argument(8));
+    Receive();
+    EXPECT_TRUE(log.Contains("the world map is already open"));
+}
 
 // A client's journey goes to the host as 'm','Q' and waits; the host's
 // 'm','a' then carries it out here, and the client signals and is released.
