@@ -43,3 +43,8 @@ void BindRegisterGame(lua_State* L);
 void BindRegisterGameOptions(lua_State* L);
 // The application variable g_pTarvonPellix (getter and setter).
 void BindRegisterApplicationVariable(lua_State* L);
+// The priest spell book and the application's getter of it.
+void BindRegisterScreenPriestSpell(lua_State* L);
+void BindRegisterApplicationPriestSpell(lua_State* L);
+// The debug console's and the cheats' classes (BindConsole.cpp).
+void BindRegisterConsole(lua_State* L);

@@ -3,6 +3,7 @@
 #include "pellix/base/PellixLog.h"
 #include "tarvon/bindings/BindingSupport.h"
 
+#include <lauxlib.h>
 #include <tolua.h>
 
 namespace {
@@ -18,6 +19,7 @@ const char kEmbeddedChunk[] =
     "mapScreen = e:GetEngineMap()\n"
     "journalScreen = e:GetEngineJournal()\n"
     "worldMapScreen = e:GetEngineWorldMap()\n"
+    "priestScreen = e:GetEnginePriestSpell()\n"
     "mixer = e:GetSoundMixer()\n"
     "game = e:GetObjectGame()\n"
     "timer = game:GetWorldTimer()\n"
@@ -56,6 +58,9 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     tolua_usertype(L, "CScreenMap");
     tolua_usertype(L, "CScreenJournal");
     tolua_usertype(L, "CScreenWorldMap");
+    tolua_usertype(L, "CScreenPriestSpell");
+    tolua_usertype(L, "CLUAConsole");
+    tolua_usertype(L, "CLUACheats");
     tolua_usertype(L, "CVasGame");
     tolua_usertype(L, "CTimerWorld");
     tolua_usertype(L, "CGameOptions");
@@ -74,6 +79,9 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     BindRegisterScreenWorldMap(L);
     BindRegisterApplicationSaveLoad(L);
     BindRegisterScreenSaveLoad(L);
+    BindRegisterApplicationPriestSpell(L);
+    BindRegisterScreenPriestSpell(L);
+    BindRegisterConsole(L);
     BindRegisterGame(L);
     BindRegisterGameOptions(L);
     RunEmbeddedChunk(L);
@@ -86,5 +94,19 @@ int OpenTarvonLUABindings(lua_State* L)
     lua_pushcfunction(L, OpenModule);
     lua_pushstring(L, "TarvonLUA");
     lua_call(L, 1, 0);
+    return 1;
+}
+
+int CreateLuaConsole(lua_State* L)
+{
+    OpenTarvonLUABindings(L);
+    const int top = lua_gettop(L);
+    static const char kConsoleChunk[] = "C = CLUAConsole:new()";
+    if (luaL_loadbufferx(L, kConsoleChunk, sizeof kConsoleChunk - 1, "console", nullptr) != LUA_OK ||
+        lua_pcall(L, 0, 0, 0) != LUA_OK) {
+        const char* message = lua_tostring(L, -1);
+        PellixLog("TarvonLUA: the console object was not made: %s", message ? message : "(no message)");
+    }
+    lua_settop(L, top);
     return 1;
 }

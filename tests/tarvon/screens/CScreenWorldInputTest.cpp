@@ -5,6 +5,7 @@
 #include "tests/tarvon/screens/WorldScreenFixture.h"
 
 #include "pellix/platform/PlatformGestures.h"
+#include "tarvon/charscreens/CScreenInventory.h"
 #include "tarvon/game/GameLua.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageGameWide.h"
