@@ -3,12 +3,14 @@
 // spells, texts and visual effects from the data kit's writers, the
 // router's local queue, the console object through Lua.
 
+#include "pellix/app/DebugInformation.h"
 #include "pellix/lua/PellixLua.h"
 #include "pellix/settings/PellixSettings.h"
 #include "tarvon/bindings/TarvonLUA.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageEffects.h"
+#include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/projectiles/CVisualEffect.h"
 #include "tarvon/screens/CScreenChapter.h"
@@ -23,6 +25,8 @@
 #include "tools/datakit/VvcWriter.h"
 
 #include <lua.hpp>
+
+#include <functional>
 
 namespace {
 
@@ -280,6 +284,54 @@ TEST_F(CScreenWorldDebugKeysTest, TheKeysPostTheirEffectsAndActionsAndShowTheirL
     Debug({'c'});
     EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenChapter);
     EXPECT_EQ(m_app->m_pScreenChapter->m_sTextTable, "Quidrel");
+}
+
+// The keys that switch the game's and the screen's state.
+TEST_F(CScreenWorldDebugKeysTest, TheStateKeysSwitchWhatTheyName)
+{
+    struct Case {
+        uint32_t key;
+        std::function<int32_t()> read;
+        int32_t expected;
+    } cases[] = {
+        {'4', [&] { return m_game->m_bHighlightToggle; }, 1},
+        {'4', [&] { return m_game->m_bHighlightToggle; }, 0},
+        {'8', [&] { return g_bDebugInformation; }, 1},
+        {'8', [&] { return g_bDebugInformation; }, 0},
+        {'p', [&] { return m_world->m_nFollowObjectId; }, m_target->m_id},
+        {'u', [&] { return m_world->m_nTriggerHighlight; }, int32_t(m_app->m_nKeyRepeatDelay) + 1},
+        {'n', [&] { return int32_t(m_area->m_fadeCounter) * 1000 + m_area->m_fadeLength; }, 90030},
+        {'i', [&] { return m_world->m_bForceBanter; }, 1},
+        // A sight below 64 pixels becomes 24 cells; else one cell short.
+        {'e', [&] { return int32_t(m_leader->m_nVisualRangeFactor); }, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(char(c.key));
+        Debug({c.key});
+        EXPECT_EQ(c.read(), c.expected);
+    }
+    m_leader->m_nVisualRangeFactor = 1;
+    Debug({'e'});
+    EXPECT_EQ(m_leader->m_nVisualRangeFactor, 24);
+
+    // 'f' turns the leader one direction further each time.
+    m_world->m_nDebugIndex = 14;
+    for (int16_t facing : {15, 0}) {
+        m_app->m_router.DiscardMessages();
+        const int before = m_app->m_router.GetQueuedCount();
+        m_world->OnCtrlKey(true);
+        m_world->m_keyBuffer[0] = 'f';
+        m_world->OnKeyDown(1);
+        m_world->OnCtrlKey(false);
+        CMessageChangeDirection* turn = nullptr;
+        const CPtrList& queue = m_app->m_router.GetQueue();
+        for (POSITION at = queue.FindIndex(before); at;)
+            if (auto* found = dynamic_cast<CMessageChangeDirection*>(static_cast<CMessage*>(queue.GetNext(at))))
+                turn = found;
+        ASSERT_NE(turn, nullptr);
+        EXPECT_EQ(turn->m_facing, facing);
+        EXPECT_EQ(turn->m_targetId, m_leader->m_id);
+    }
 }
 
 // 'l' starts the listed visual effect at the pointer for the leader.
