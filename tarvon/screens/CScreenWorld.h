@@ -549,7 +549,8 @@ public:
     // The debug keys' counters: the sequence the leader plays (0 to 11)
     // and the index stepped by the speed, direction and visual-effect keys.
     int16_t m_nDebugSequence = 0;
-    uint8_t m_nDebugIndex = 0;
+    // Wide enough to index every visual-effect resource of an install.
+    int32_t m_nDebugIndex = 0;
     // Makes the hovered creature a caster of every spell: the console's
     // power-up (Ctrl + 'z').
     void DebugPowerUp();

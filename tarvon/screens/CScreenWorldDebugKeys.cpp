@@ -49,8 +49,8 @@ constexpr const char* kDebugSequenceNames[kDebugSequenceCount] = {
     "Sequence Ready",        "Sequence Attack - Slash", "Sequence Attack - Backslash", "Sequence Attack - Jab",
     "Sequence Attack - Shoot", "Sequence Damage",       "Sequence Die",                "Sequence Sleep",
     "Sequence Awake",        "Sequence Conjure",        "Sequence Cast",               nullptr};
-constexpr uint8_t kDebugLastSpeed = 22;
-constexpr uint8_t kDebugLastDirection = 15;
+constexpr int32_t kDebugLastSpeed = 22;
+constexpr int32_t kDebugLastDirection = 15;
 constexpr uint8_t kDebugLastSurge = 100;
 constexpr int32_t kDebugTicksPerHour = 4500;
 constexpr int32_t kDebugEffectHeight = 32;
@@ -61,6 +61,7 @@ constexpr int16_t kDebugActionLeader3 = 203;
 constexpr int16_t kDebugActionJump = 48;
 constexpr int16_t kDebugActionWait = 83;
 constexpr int16_t kDebugActionKey19 = 19;
+constexpr int16_t kDebugActionLeaveArea = 108;
 constexpr int16_t kDebugActionKey21 = 21;
 // Effect opcodes of the keys.
 constexpr uint16_t kDebugOpDamage = 12;
@@ -107,12 +108,12 @@ void PostDebugEffect(int32_t targetId, uint16_t opcode, uint32_t param1, uint32_
 
 // The name at the index of every visual-effect resource; an index past the
 // end starts over at the first.
-CString DebugVisualAt(uint8_t& index)
+CString DebugVisualAt(int32_t& index)
 {
     std::unique_ptr<CStringList> names(dimmListRes(kDebugResTypeVisual, nullptr));
     if (!names || names->GetCount() == 0)
         return CString();
-    if (index >= names->GetCount())
+    if (index < 0 || index >= names->GetCount())
         index = 0;
     return names->GetAt(names->FindIndex(index));
 }
@@ -198,7 +199,7 @@ void CScreenWorld::OnDebugKey(uint32_t key)
                 text += piece;
             }
         show(text);
-        text.Format("Sequence: %d, Frame: %d", int(creature->m_nSequence), int(frame));
+        text.Format("Sequence: %d, Frame: %d", int(cycle), int(frame));
         show(text);
         break;
     }
@@ -215,17 +216,19 @@ void CScreenWorld::OnDebugKey(uint32_t key)
         }
         break;
     case 's':
-        m_nDebugSequence = int16_t(m_nDebugSequence + 1 >= kDebugSequenceCount ? 0 : m_nDebugSequence + 1);
+        // The name shown is the one stepped past: a full round of twelve
+        // presses ends on the unnamed twelfth and back at the first.
         if (const char* name = kDebugSequenceNames[m_nDebugSequence])
             show(CString(name));
+        m_nDebugSequence = int16_t(m_nDebugSequence + 1 >= kDebugSequenceCount ? 0 : m_nDebugSequence + 1);
         break;
     case 'b':
-        m_nDebugIndex = uint8_t(m_nDebugIndex >= kDebugLastSpeed ? 0 : m_nDebugIndex + 1);
+        m_nDebugIndex = m_nDebugIndex >= kDebugLastSpeed ? 0 : m_nDebugIndex + 1;
         text.Format("Speed %d", int(m_nDebugIndex));
         show(text);
         if (hovered) {
             PostDebugEffect(hoverId, kDebugOpSpeedReset, 0, 1, 1, 0, 0);
-            PostDebugEffect(hoverId, kDebugOpSpeed, m_nDebugIndex, 0, 4, 1, 0);
+            PostDebugEffect(hoverId, kDebugOpSpeed, uint32_t(m_nDebugIndex), 0, 4, 1, 0);
         }
         break;
     case 'c':
@@ -240,7 +243,7 @@ void CScreenWorld::OnDebugKey(uint32_t key)
         }
         break;
     case 'f':
-        m_nDebugIndex = uint8_t(m_nDebugIndex >= kDebugLastDirection ? 0 : m_nDebugIndex + 1);
+        m_nDebugIndex = m_nDebugIndex >= kDebugLastDirection ? 0 : m_nDebugIndex + 1;
         if (leader)
             GamePostMessage(new CMessageChangeDirection(int16_t(m_nDebugIndex), leaderId, leaderId));
         break;
@@ -301,8 +304,13 @@ void CScreenWorld::OnDebugKey(uint32_t key)
         m_nFollowObjectId = hoverId;
         break;
     case 'q':
-        if (DebugCreature(*game, hoverId))
+        if (CGameSprite* creature = DebugCreature(*game, hoverId)) {
+            // A creature leaving for another area would be moved there when
+            // action 19 interrupts it: no step of its leaving is under way.
+            if (creature->m_curAction.m_actionId == kDebugActionLeaveArea && !creature->m_curAction.m_name1.IsEmpty())
+                creature->m_nLastActionResult = CGameAIBase::STEP_FINISHED;
             GamePostMessage(new CMessageAddAction(CAIAction(kDebugActionKey19, 0), hoverId, hoverId));
+        }
         break;
     case 'r':
         if (hovered)

@@ -5,6 +5,7 @@
 
 #include "pellix/app/DebugInformation.h"
 #include "pellix/lua/PellixLua.h"
+#include "pellix/resman/ResTable.h"
 #include "pellix/settings/PellixSettings.h"
 #include "tarvon/bindings/TarvonLUA.h"
 #include "tarvon/effects/CGameEffect.h"
@@ -26,7 +27,9 @@
 
 #include <lua.hpp>
 
+#include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -179,15 +182,21 @@ using Lines = std::vector<std::string>;
 // permission to lead); one debug key is taken per delivery.
 TEST_F(CScreenWorldDebugKeysTest, TheKeysActOnlyWhenEnabledAndOncePerDelivery)
 {
+    // 't' with Ctrl bound to showing the pointer's position.
+    constexpr int kShowPosition = 27;
+    m_game->m_keyBindings[kShowPosition] = 't';
+    m_game->m_keyBindings[CVasGame::kKeyBindingCount + kShowPosition] = 1;
     const uint32_t start = m_game->m_worldTime.m_gameTime;
-    // Two presses in one delivery: one hour.
-    Debug({'t', 't'});
+    // Two presses in one delivery: one hour, and the binding is not reached.
+    EXPECT_EQ(Debug({'t', 't'}), Lines{});
     EXPECT_EQ(m_game->m_worldTime.m_gameTime, start + 4500);
 
-    // Without the setting, Ctrl + 't' is 't' (unbound here: nothing).
+    // Without the setting, Ctrl + 't' is an ordinary key: its binding acts.
     WritePrivateProfileString("Program Options", "Debug Mode", "0");
     m_world->m_bCheatKeys = 0;
-    Debug({'t'});
+    const Lines shown = Debug({'t'});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Mouse Position: x=", 0), 0u) << shown[0];
     EXPECT_EQ(m_game->m_worldTime.m_gameTime, start + 4500);
 
     // In a session without permission 6: nothing, and the flag goes.
@@ -204,12 +213,17 @@ TEST_F(CScreenWorldDebugKeysTest, TheKeysActOnlyWhenEnabledAndOncePerDelivery)
 // should, and each step shows and posts what it must.
 TEST_F(CScreenWorldDebugKeysTest, TheSequenceSpeedAndSurgeKeysStepAndWrap)
 {
+    // Twelve presses come back to "Sequence Ready"; the twelfth shows
+    // nothing, the unnamed sequence being the one stepped past.
     for (int press = 1; press <= 12; ++press) {
+        SCOPED_TRACE(press);
         const Lines shown = Debug({'s'});
-        if (press == 11)
-            EXPECT_EQ(shown, Lines{}) << "the twelfth sequence has no name";
-        else if (press == 12)
+        if (press == 1)
             EXPECT_EQ(shown, Lines{"Sequence Ready"});
+        else if (press == 11)
+            EXPECT_EQ(shown, Lines{"Sequence Cast"});
+        else if (press == 12)
+            EXPECT_EQ(shown, Lines{});
         else
             EXPECT_EQ(shown.size(), 1u);
     }
@@ -269,8 +283,6 @@ TEST_F(CScreenWorldDebugKeysTest, TheKeysPostTheirEffectsAndActionsAndShowTheirL
 
     Debug({'r'});
     EXPECT_EQ(m_posted, (std::vector<Posted>{{"effect", 17, 200, 3, target, target}}));
-    Debug({'q'});
-    EXPECT_EQ(m_posted, (std::vector<Posted>{{"action", 19, 0, 0, target, target}}));
     Debug({'k'});
     EXPECT_EQ(m_posted, (std::vector<Posted>{{"action", 21, 0, 0, target, target}}));
 
@@ -504,4 +516,131 @@ TEST_F(CScreenWorldDebugKeysTest, TheConsoleServicesMoveSetAddAndOpen)
     Lua("C:CreateEngine(0)");
     EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenMultiPlayer);
     EXPECT_EQ(m_app->m_pScreenMultiPlayer->m_nScreenState, 2);
+}
+
+// 'q' first stops a creature's leaving for another area from moving it
+// there when action 19 interrupts it; other actions keep their state.
+TEST_F(CScreenWorldDebugKeysTest, TheStopKeyEndsALeavingBeforeItsAction)
+{
+    const int32_t target = m_target->m_id;
+    struct Case {
+        int16_t action;
+        const char* area;
+        int16_t state;
+    } cases[] = {{108, "ARWORLD", -1}, {108, "", 0}, {83, "ARWORLD", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.action << " '" << c.area << "'");
+        m_target->m_curAction = CAIAction(c.action, CString(c.area), CPoint(10, 10), 0);
+        m_target->m_nLastActionResult = CGameAIBase::STEP_BUSY;
+        Debug({'q'});
+        EXPECT_EQ(m_target->m_nLastActionResult, c.state);
+        EXPECT_EQ(m_posted, (std::vector<Posted>{{"action", 19, 0, 0, target, target}}));
+    }
+}
+
+// '5' reports the hovered creature's cells and where its animation is.
+TEST_F(CScreenWorldDebugKeysTest, TheAnimationKeyShowsTheAnimationsSequenceAndFrame)
+{
+    ASSERT_NE(m_target->m_pAnimation, nullptr);
+    int16_t cycle = 0, frame = 0;
+    m_target->m_pAnimation->GetFrameAndCycle(cycle, frame);
+    // The creature's own sequence number is not the animation's.
+    m_target->m_nSequence = int16_t(cycle + 9);
+    const Lines shown = Debug({'5'});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].rfind("Base Res Ref: ", 0), 0u) << shown[0];
+    EXPECT_EQ(shown[1], "Sequence: " + std::to_string(cycle) + ", Frame: " + std::to_string(frame));
+
+    m_area->m_hoverObjectId = -1;
+    EXPECT_EQ(Debug({'5'}), Lines{});
+}
+
+// 'i' and 'l' reach every visual effect of a long list, and 'i' starts
+// over at the first after the last.
+TEST_F(CScreenWorldDebugKeysTest, TheVisualEffectIndexReachesPastTwoHundredAndFiftyFive)
+{
+    datakit::VvcFileData vvc;
+    vvc.animation = "DBGCELL";
+    const std::string image = datakit::WriteVvcFile(vvc);
+    for (int n = 0; n < 300; ++n) {
+        char name[9];
+        std::snprintf(name, sizeof(name), "DBV%03d", n);
+        ASSERT_TRUE(dimmWriteResFile("install:/override", name, 1019, image.data(), int(image.size())));
+    }
+    std::unique_ptr<CStringList> names(dimmListRes(1019, nullptr));
+    ASSERT_NE(names, nullptr);
+    ASSERT_GT(names->GetCount(), 257);
+    auto at = [&](int index) { return std::string(names->GetAt(names->FindIndex(index)).GetString()); };
+
+    m_world->m_nDebugIndex = 255;
+    EXPECT_EQ(Debug({'i'}), Lines{at(256)});
+    EXPECT_EQ(Debug({'l'}), Lines{at(256)});
+    m_world->m_nDebugIndex = names->GetCount() - 1;
+    EXPECT_EQ(Debug({'i'}), Lines{at(0)});
+    EXPECT_EQ(m_world->m_nDebugIndex, 0);
+}
+
+// The rows that switch highlighting, change animations, order the
+// selection and dump what is under the pointer.
+TEST_F(CScreenWorldDebugKeysTest, TheRemainingRowsDoWhatTheyName)
+{
+    const int32_t leader = m_leader->m_id;
+    const CRect& view = m_area->m_view.m_viewRect;
+    const CPoint inside(view.left + 10, view.top + 10);
+    m_app->m_lastMousePoint = inside;
+    m_game->m_options.m_toolTips = 77;
+    auto glows = [&] {
+        int found = 0;
+        for (POSITION at = m_leader->m_timedEffectList.GetHeadPosition(); at;) {
+            const CGameEffect* effect = m_leader->m_timedEffectList.GetNext(at);
+            found += effect->m_effectId == 50 && uint32_t(effect->m_effectAmount) == 0xFFFFFF00u &&
+                     uint32_t(effect->m_dWFlags) == 0x1E0000u;
+        }
+        return found;
+    };
+    struct Row {
+        const char* what;
+        uint32_t key;
+        std::function<void()> before;
+        Lines shown;
+        std::vector<Posted> posted;
+        std::function<bool()> done;
+    } rows[] = {
+        {"Tab over nothing in the view", SDLK_TAB, [&] {
+             m_area->m_hoverObjectId = -1;
+             m_area->m_hoverTime = 0;
+         },
+         {}, {}, [&] { return m_world->m_bHighlight == 1 && m_area->m_hoverTime == 0 && LuaText("highlightButtonToggle") == "1"; }},
+        {"Tab over a creature", SDLK_TAB,
+         [&] {
+             m_world->SetHighlightEnabled(0);
+             m_area->m_hoverObjectId = m_target->m_id;
+         },
+         {}, {}, [&] { return m_world->m_bHighlight == 0 && m_area->m_hoverTime == 77; }},
+        {"armour level", '1', nullptr, {"Armor Level 2"}, {}, [] { return true; }},
+        {"next animation", '7', nullptr, {"HALDOREN"}, {}, [&] { return m_leader->m_animationId == 0x6401; }},
+        {"previous animation", '6', nullptr, {"FIRE GIANT OSKUR"}, {},
+         [&] { return m_leader->m_animationId == 0x7F3F; }},
+        {"leader's action 203", '3', [&] { m_leader->AddAction(CAIAction(83, 5)); }, {},
+         {{"action", 203, 0, 0, leader, leader}}, [&] { return m_leader->m_actionQueue.GetCount() == 0; }},
+        {"glow and jump", 'j', [&] { m_leader->AddAction(CAIAction(83, 5)); }, {},
+         {{"action", 48, 0, 0, leader, leader}, {"action", 83, 3, 0, leader, leader}},
+         [&] { return m_leader->m_actionQueue.GetCount() == 0 && glows() == 1; }},
+        {"dump of the hovered creature", 'm', nullptr, {}, {}, [&] { return true; }},
+        {"dump of the area", 'm', [&] { m_area->m_hoverObjectId = -1; }, {}, {}, [&] { return true; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.before)
+            row.before();
+        const Lines shown = Debug({row.key});
+        if (row.key == 'm') {
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown[0], m_area->m_hoverObjectId == -1 ? "DEBUG DUMP: CGameArea" : "DEBUG DUMP: CGameSprite");
+        } else {
+            EXPECT_EQ(shown, row.shown);
+        }
+        EXPECT_EQ(m_posted, row.posted);
+        EXPECT_TRUE(row.done());
+    }
 }
