@@ -62,6 +62,27 @@ bool PriestControlledHere(const CGameSprite& creature)
     return !GameInSession() || uint32_t(creature.m_controllerPlayer) == GameLocalPlayerId();
 }
 
+// The copy of the named spell that goes when one is removed: the first cast
+// copy, else (every copy ready) the last; -1 when the level has none.
+int32_t PriestCopyToRemove(CGameSprite& member, int32_t level, const char (&spell)[9], bool& spent)
+{
+    int32_t lastReady = -1;
+    spent = false;
+    for (int32_t n = 0;; ++n) {
+        const CCreatureFileMemorizedSpell* copy = member.GetMemorizedSpellPriest(level, n);
+        if (!copy)
+            break;
+        if (std::strncmp(copy->m_spellId, spell, 8) != 0)
+            continue;
+        if ((copy->m_flags & kCopyReady) == 0) {
+            spent = true;
+            return n;
+        }
+        lastReady = n;
+    }
+    return lastReady;
+}
+
 void SetPriestGlobalBool(lua_State* L, const char* name, bool value)
 {
     lua_pushboolean(L, value ? 1 : 0);
@@ -216,25 +237,12 @@ bool CScreenPriestSpell::UnmemorizeSpell(int32_t level, int32_t index)
     char text[9] = {};
     std::memcpy(text, chosen->m_spellId, 8);
     const CResRef name(text);
-    // A cast copy goes before a ready one; with every copy ready, the last.
-    int32_t spent = -1;
-    int32_t lastReady = -1;
-    for (int32_t n = 0;; ++n) {
-        const CCreatureFileMemorizedSpell* copy = member->GetMemorizedSpellPriest(level, n);
-        if (!copy)
-            break;
-        if (std::memcmp(copy->m_spellId, chosen->m_spellId, 8) != 0)
-            continue;
-        if ((copy->m_flags & kCopyReady) == 0) {
-            spent = n;
-            break;
-        }
-        lastReady = n;
-    }
-    const int32_t removeAt = spent != -1 ? spent : lastReady;
+    const int32_t memberId = member->m_id;
+    bool spentCopy = false;
+    const int32_t before = PriestCopyToRemove(*member, level, text, spentCopy);
     // The quick-spell buttons count the ready copies: only a ready copy
     // that goes takes one with it.
-    if (spent == -1) {
+    if (before != -1 && !spentCopy) {
         CButtonData key;
         key.m_nKind = CButtonData::kKindSpell;
         key.m_resRef = name;
@@ -249,6 +257,11 @@ bool CScreenPriestSpell::UnmemorizeSpell(int32_t level, int32_t index)
             lua_pop(L, 1);
         }
     }
+    // The menu's Lua may have memorised or removed spells itself: the copy
+    // is looked up again in the list as it now stands.
+    member = PriestCreature(memberId);
+    bool unused = false;
+    const int32_t removeAt = member ? PriestCopyToRemove(*member, level, text, unused) : -1;
     const bool removed = removeAt != -1 && member->UnmemorizeSpellPriest(level, removeAt) != 0;
     RefreshPriestBook();
     return removed;

@@ -198,8 +198,9 @@ TEST_F(CScreenPriestSpellTest, MemorisingFillsFreeSlotsAndForgettingTakesTheCast
     EXPECT_EQ(LuaText("priestScreen:MemorizeSpell(0, 0)"), "false");
     EXPECT_EQ(LuaText("priestScreen:MemorizeSpell(0, 5)"), "false");
 
-    // Removing the ready copy removes the cast one; the ready copy keeps its
-    // count on the quick-spell button.
+    // Removing the ready copy removes the cast one. The quick-spell button
+    // counts the copies still ready to cast, and those did not change: its
+    // count stays, though the entry chosen was a ready one.
     EXPECT_EQ(LuaText("priestScreen:UnmemorizeSpell(0, 0)"), "true");
     EXPECT_EQ(Memorized(priest), (std::vector<std::string>{"SPPR101", "SPPR102 cast"}));
     EXPECT_EQ(priest->m_quickSpells[0].m_nCount, 1);
@@ -237,4 +238,21 @@ TEST_F(CScreenPriestSpellTest, TheBookPausesWhileOpenAndClearsFinishedSparkles)
     EXPECT_EQ(m_app->GetActiveEngine(), m_world);
     EXPECT_EQ(m_world->m_bPaused, 0);
     EXPECT_FALSE(uiIsMenuOnStack("PRIEST"));
+}
+
+// The menu's Lua, told a spell is being removed, may change the list
+// itself: the copy removed is the one the list then holds.
+TEST_F(CScreenPriestSpellTest, ForgettingFindsTheCopyAgainAfterTheMenuChangedTheList)
+{
+    datakit::CreatureFile file = PriestFile(3);
+    file.memorizationLevels = {{0, 3, 3, 0, 0, 2}};
+    file.memorizedSpells = {{"SPPR101", 1}, {"SPPR102", 0}};
+    CGameSprite* priest = Member(0, file);
+    m_book->OnPortraitSelect(0);
+    ASSERT_EQ(Memorized(priest), (std::vector<std::string>{"SPPR101", "SPPR102 cast"}));
+    Lua("nested = false function unmemorizingPriestSpell(name) "
+        "if not nested then nested = true priestScreen:UnmemorizeSpell(0, 0) end end");
+
+    EXPECT_EQ(LuaText("priestScreen:UnmemorizeSpell(0, 1)"), "true");
+    EXPECT_EQ(Memorized(priest), std::vector<std::string>{});
 }
