@@ -13,9 +13,8 @@ public:
     void Construct(int argc, char** argv) override { m_pApplication = new CTarvonPellix(argc, argv); }
     void InitEngines() override { m_pApplication->InitEngines(); }
     void SetAutomationFlag() override { m_pApplication->m_bAutomation = 1; }
-    // The bound objects reach Lua first; the console object that would be
-    // made next does not exist yet.
-    void CreateConsole() override { OpenTarvonLUABindings(PellixGetLua()); }
+    // The bound objects reach Lua first, then the console object C.
+    void CreateConsole() override { CreateLuaConsole(PellixGetLua()); }
     void Run() override { m_pApplication->Run(); }
 
 private:

@@ -53,3 +53,8 @@ void BindRegisterApplicationVariable(lua_State* L);
 // (BindScreenConnection.cpp).
 void BindRegisterScreenConnection(lua_State* L);
 void BindRegisterApplicationConnection(lua_State* L);
+// The priest spell book and the application's getter of it.
+void BindRegisterScreenPriestSpell(lua_State* L);
+void BindRegisterApplicationPriestSpell(lua_State* L);
+// The debug console's and the cheats' classes (BindConsole.cpp).
+void BindRegisterConsole(lua_State* L);

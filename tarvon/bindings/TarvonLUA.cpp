@@ -3,6 +3,7 @@
 #include "pellix/base/PellixLog.h"
 #include "tarvon/bindings/BindingSupport.h"
 
+#include <lauxlib.h>
 #include <tolua.h>
 
 namespace {
@@ -26,6 +27,7 @@ const char kEmbeddedChunk[] =
     "characterScreen = e:GetEngineCharacter()\n"
     "projector = e:GetEngineProjector()\n"
     "chapterScreen = e:GetEngineChapter()\n"
+    "priestScreen = e:GetEnginePriestSpell()\n"
     "mixer = e:GetSoundMixer()\n"
     "game = e:GetObjectGame()\n"
     "timer = game:GetWorldTimer()\n"
@@ -71,6 +73,9 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     tolua_usertype(L, "CScreenJournal");
     tolua_usertype(L, "CScreenWorldMap");
     tolua_usertype(L, "CScreenCharacter");
+    tolua_usertype(L, "CScreenPriestSpell");
+    tolua_usertype(L, "CLUAConsole");
+    tolua_usertype(L, "CLUACheats");
     tolua_usertype(L, "CVasGame");
     tolua_usertype(L, "CTimerWorld");
     tolua_usertype(L, "CGameOptions");
@@ -95,6 +100,9 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     BindRegisterScreenSaveLoad(L);
     BindRegisterApplicationConnection(L);
     BindRegisterScreenConnection(L);
+    BindRegisterApplicationPriestSpell(L);
+    BindRegisterScreenPriestSpell(L);
+    BindRegisterConsole(L);
     BindRegisterGame(L);
     BindRegisterGameOptions(L);
     BindRegisterScreenChapter(L);
@@ -108,5 +116,19 @@ int OpenTarvonLUABindings(lua_State* L)
     lua_pushcfunction(L, OpenModule);
     lua_pushstring(L, "TarvonLUA");
     lua_call(L, 1, 0);
+    return 1;
+}
+
+int CreateLuaConsole(lua_State* L)
+{
+    OpenTarvonLUABindings(L);
+    const int top = lua_gettop(L);
+    static const char kConsoleChunk[] = "C = CLUAConsole:new()";
+    if (luaL_loadbufferx(L, kConsoleChunk, sizeof kConsoleChunk - 1, "console", nullptr) != LUA_OK ||
+        lua_pcall(L, 0, 0, 0) != LUA_OK) {
+        const char* message = lua_tostring(L, -1);
+        PellixLog("TarvonLUA: the console object was not made: %s", message ? message : "(no message)");
+    }
+    lua_settop(L, top);
     return 1;
 }

@@ -11,3 +11,6 @@ int OpenTarvonLUABindings(lua_State* L);
 // The registration itself: user types, classes with their members, the
 // application variable and the Lua globals that name the objects.
 extern "C" int tolua_TarvonLUA_open(lua_State* L);
+// The start-up's console: the binding module, then the console object C
+// (C = CLUAConsole:new()). Returns 1.
+int CreateLuaConsole(lua_State* L);

@@ -4,6 +4,7 @@
 #include "tarvon/charscreens/CScreenWizSpell.h"
 
 #include "pellix/base/PellixLog.h"
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/effects/CItemEffectRecord.h"
 #include "tarvon/game/CVasGame.h"
@@ -46,7 +47,17 @@ bool AllAimAtPoints(const CResRef (&spells)[3])
     return any;
 }
 
+constexpr uint8_t kBookClassMage = 1;
+constexpr uint8_t kBookClassBard = 5;
+constexpr uint8_t kBookClassSorcerer = 19;
+
 } // namespace
+
+bool CScreenWizSpell::CanUseBook(const CGameSprite& creature)
+{
+    const CAIObjectType& type = creature.GetAIType();
+    return type.HasClass(kBookClassMage) || type.HasClass(kBookClassBard) || type.HasClass(kBookClassSorcerer);
+}
 
 void CScreenWizSpell::StartSpellSequence(int32_t highestLevel, int32_t spellCount, int32_t kind,
                                          const CResRef& spellName)

@@ -9,12 +9,18 @@
 
 #include <cstdint>
 
+class CGameSprite;
+
 class CScreenWizSpell : public CTarvonEngine {
 public:
     // The set-up's kind for a sequencer; any other builds a contingency.
     static constexpr int32_t kSequencerKind = 2;
 
     CScreenWizSpell() : CTarvonEngine(kFullKeyTable) {}
+
+    // Whether the creature keeps a mage book: its class is or includes
+    // mage, or it is a bard or a sorcerer.
+    static bool CanUseBook(const CGameSprite& creature);
 
     // Opens spell selection for a contingency or sequencer of at most
     // three spells of at most level 9.

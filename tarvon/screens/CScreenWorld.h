@@ -581,8 +581,26 @@ public:
     void ShowPointerPosition();
     void QuickSpellLookup(int32_t index);
     void RequestScreenshot();
-    // The cheat console opened in place of the action bar, or closed.
+    // The cheat console opened in place of the action bar, or closed
+    // (never opened while the interface is hidden). Opening focuses its
+    // edit line and points the console's Lua globals at no object; with
+    // Shift the line starts empty.
     void ToggleCheatConsole();
+    // The debug keys' counters: the sequence the leader plays (0 to 11)
+    // and the index stepped by the speed, direction and visual-effect keys.
+    int16_t m_nDebugSequence = 0;
+    // Wide enough to index every visual-effect resource of an install.
+    int32_t m_nDebugIndex = 0;
+    // Makes the hovered creature a caster of every spell: the console's
+    // power-up (Ctrl + 'z').
+    void DebugPowerUp();
+    // The console services: the selected creatures travel to the area,
+    // their experience is set, the party's gold grows, and the chapter
+    // screen (1) or the in-game lobby (0) opens.
+    void MoveToArea(const CString& areaName);
+    void SetCurrentXP(int32_t experience);
+    void AddGoldCheat(int32_t amount);
+    void CreateEngine(int32_t screen);
     // The pointer events come from a finger (the platform's touch mouse):
     // presses only show on the pointer, and taps act through gestures.
     int32_t m_bTouchPointer = 0;

@@ -180,6 +180,7 @@ void CScreenWorld::OnGameInit()
     m_bDeathScreen = 0;
     m_bCheatKeys = 0;
     m_nConsoleState = 0;
+    m_nDebugSequence = 0;
     m_bPaused = 0;
     m_bPausedByPlayer = 0;
     m_bReplyPending = 0;

@@ -33,7 +33,7 @@ constexpr const char* kPickParty = "WORLD_PICKPARTY";
 constexpr const char* kCheatConsole = "cheatConsole";
 constexpr int32_t kDialogLeadState = 0x502;
 // The pointer number that stands for none pending.
-constexpr int32_t kNoPendingPointer = 4;
+constexpr int32_t kWorldNoPendingPointer = 4;
 // The character creation's step during which a dialog runs on it.
 constexpr int32_t kCreationDialogState = 6;
 
@@ -223,7 +223,7 @@ void CScreenWorld::EndPickParty()
         }
     }
     if (game) {
-        game->m_nDefaultPointer = kNoPendingPointer;
+        game->m_nDefaultPointer = kWorldNoPendingPointer;
         game->SetGameInputState(CVasGame::kInputNormal);
     }
     m_bPickParty = 0;

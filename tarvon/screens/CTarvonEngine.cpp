@@ -14,7 +14,7 @@
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/charscreens/CScreenCharacter.h"
-#include "tarvon/charscreens/CScreenPriestSpell.h"
+#include "tarvon/screens/CScreenPriestSpell.h"
 #include "tarvon/charscreens/CScreenWizSpell.h"
 #include "tarvon/screens/CScreenJournal.h"
 #include "tarvon/charscreens/CScreenStore.h"

@@ -25,7 +25,7 @@
 #include "tarvon/charscreens/CScreenCharacter.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/charscreens/CScreenInventory.h"
-#include "tarvon/charscreens/CScreenPriestSpell.h"
+#include "tarvon/screens/CScreenPriestSpell.h"
 #include "tarvon/charscreens/CScreenStore.h"
 #include "tarvon/charscreens/CScreenWizSpell.h"
 #include "tarvon/game/CVasGame.h"
