@@ -8,6 +8,7 @@
 #include "pellix/lua/PellixLua.h"
 #include "pellix/res/CStringTable.h"
 #include "pellix/settings/PellixSettings.h"
+#include "tarvon/bindings/BindingSupport.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameLua.h"
@@ -92,6 +93,16 @@ void ConnectionShowPointer(bool shown)
     CAppDisplay* display = g_pTarvonPellix ? g_pTarvonPellix->GetDisplay() : nullptr;
     if (display)
         display->m_vid.m_nPointerShown = shown ? 1 : 0;
+}
+
+// Dropping the provider closes the session layer; a session joined through
+// it is left with it, or the machine would stay a member of a session no
+// screen shows.
+void ConnectionDropProvider(CNetwork& network)
+{
+    if (network.IsMultiplayer())
+        network.LeaveSession(1);
+    network.DeselectServiceProvider();
 }
 
 int32_t ConnectionProviderKindOfProtocol(int32_t protocol)
@@ -215,7 +226,7 @@ void CScreenConnection::OnActivate()
         cursor->SetCursor(0, false, -1);
     Refresh();
     if (CNetwork* network = ConnectionNetwork()) {
-        network->DeselectServiceProvider();
+        ConnectionDropProvider(*network);
         network->ClearSessionSelection();
     }
     m_nProviderToConnect = CNetwork::kProviderLobby;
@@ -232,6 +243,12 @@ void CScreenConnection::OnDeactivate()
 {
     m_bInputEnabled = 1;
     uiPopMenu(kMenu);
+    // The waiting menus are this screen's own: left open they would cover
+    // the next screen, and a join left running would finish on it.
+    uiPopMenu(kWaitingForProvider);
+    uiPopMenu(kWaitingForServer);
+    m_bJoinInProgress = 0;
+    m_bJoinResultReady = 0;
 }
 
 void CScreenConnection::OnRender()
@@ -413,7 +430,9 @@ void CScreenConnection::RunPendingAction(int mode, int step)
         Arm(kJoinInSession, 1);
         break;
     case kWaitForSession:
-        Arm(network->IsMultiplayer() ? kJoinInSession : kWaitForSession, 1);
+        // The session layer opened for joining; the session itself comes
+        // with the join that the next mode starts.
+        Arm(network->IsSessionOpen() ? kJoinInSession : kWaitForSession, 1);
         break;
     default:
         break;
@@ -463,7 +482,7 @@ void CScreenConnection::HostLocalPlayer(int mode)
                      : options.m_bStoryMode   ? 1
                                               : options.GetEffectiveDifficulty(0) + 1;
     else
-        difficulty = int32_t(GameLuaGetNumber("mulitplayerPreexistingDifficulty", 0));
+        difficulty = BindToInt32(GameLuaGetNumber("mulitplayerPreexistingDifficulty", 0));
     options.SetDifficulty(difficulty, 1);
     CResRef area;
     CPoint point;
@@ -637,7 +656,7 @@ void CScreenConnection::OnJoinGameButtonClick()
         if (lua_State* L = PellixGetLua()) {
             lua_getglobal(L, "mp_sessions");
             if (lua_istable(L, -1)) {
-                lua_rawgeti(L, -1, int(GameLuaGetNumber("selectedMp", -1)));
+                lua_rawgeti(L, -1, BindToInt32(GameLuaGetNumber("selectedMp", -1)));
                 if (lua_istable(L, -1)) {
                     lua_getfield(L, -1, "name");
                     if (lua_type(L, -1) == LUA_TSTRING)
@@ -763,7 +782,7 @@ void CScreenConnection::OnMainCancelButtonClick()
     if (CNetwork* network = ConnectionNetwork()) {
         network->ClearSessionSelection();
         network->m_bHasPassword = 0;
-        network->DeselectServiceProvider();
+        ConnectionDropProvider(*network);
     }
     if (app && app->m_pScreenStart) {
         app->m_pScreenStart->m_nEngineState = 0;
@@ -807,7 +826,7 @@ bool CScreenConnection::HasServiceProvider() const
 void CScreenConnection::StopConnectingToProvider()
 {
     if (CNetwork* network = ConnectionNetwork())
-        network->DeselectServiceProvider();
+        ConnectionDropProvider(*network);
     m_nProviderToConnect = -1;
 }
 
