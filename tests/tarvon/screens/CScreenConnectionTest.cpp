@@ -259,9 +259,9 @@ TEST_F(CScreenConnectionTest, AJoinOfAMissingSessionCarriesNothingOfTheOneBefore
     ASSERT_EQ(m_connection->m_bJoinInProgress, 1);
     EXPECT_TRUE(m_net->IsPasswordRequired());
     EXPECT_EQ(Setting("Multiplayer", "Session Name"), "Far");
-    m_connection->CancelJoinGame();
+    // The menus then ask for a session the list does not hold.
+    m_connection->m_bJoinInProgress = 0;
     uiPopMenu(CScreenConnection::kWaitingForServer);
-
     Lua("Vastrium_JoinMultiplayerGame(99)");
     EXPECT_EQ(m_net->GetSelectedSession(), -1);
     EXPECT_FALSE(m_net->IsPasswordRequired());

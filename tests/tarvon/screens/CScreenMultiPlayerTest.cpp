@@ -103,7 +103,7 @@ TEST_F(CScreenMultiPlayerTest, AClientWithAnotherGameTypeMatchesTheHostsOnce)
 TEST_F(CScreenMultiPlayerTest, TheGameTypeIsTheVersionCutBeforeItsLastV)
 {
     // A campaign name in the version string may hold a "v" of its own.
-    m_net->m_sGameVersion = "KQYT-Vale-v1.0.0";
+    m_net->m_sGameVersion = "KQYT-vale-v1.0.0";
     m_lobby->UpdateSlotsLua();
     EXPECT_EQ(std::string(Settings().m_gameType.GetString()), "kqyt-vale");
     // A client of the same version has nothing to match.
