@@ -226,7 +226,7 @@ void CScreenConnection::OnActivate()
         cursor->SetCursor(0, false, -1);
     Refresh();
     if (CNetwork* network = ConnectionNetwork()) {
-        ConnectionDropProvider(*network);
+        network->DeselectServiceProvider();
         network->ClearSessionSelection();
     }
     m_nProviderToConnect = CNetwork::kProviderLobby;
@@ -765,6 +765,9 @@ void CScreenConnection::SetPlayerName(const CString& text)
     if (code == CNetwork::kJoinFailed) {
         shownText = kConnectionProviderFailedText;
         GameLuaSetNumber("CONNECTION_ERROR_MESSAGE", double(shownText));
+        // Starting over drops the provider; the session joined through it
+        // goes with it.
+        ConnectionDropProvider(*network);
         OnActivate();
     } else {
         if (code == CNetwork::kNameTaken) {
@@ -814,6 +817,8 @@ void CScreenConnection::CancelJoinGame()
     m_bReleaseRequest = 1;
     m_bJoinInProgress = 0;
     m_bJoinResultReady = 0;
+    if (network)
+        ConnectionDropProvider(*network);
     OnActivate();
 }
 
