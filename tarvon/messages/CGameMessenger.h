@@ -182,6 +182,9 @@ public:
     bool OnResourceReply(int senderSlot, const uint8_t* frame, uint32_t length);
     // Host: answers every resource request waiting, during a long load.
     void ServeResourceRequests();
+    // Client: a request for the resource was sent and its answer has not
+    // come yet.
+    bool IsResourcePending(const CString& name, int32_t type) const;
 
     // Session settings ('M' family). Requests go from a client to the host
     // (false on the host, outside a session or with no host slot); the

@@ -212,6 +212,16 @@ void CGameMessenger::AddPendingResource(const CString& name, int32_t type)
     entry.m_type = type;
 }
 
+bool CGameMessenger::IsResourcePending(const CString& name, int32_t type) const
+{
+    for (int i = 0; i < m_nPendingResources; ++i) {
+        const CPendingResource& entry = m_pendingResources[i];
+        if (entry.m_type == type && strncasecmp(entry.m_name, name.GetString(), kNameLimit) == 0)
+            return true;
+    }
+    return false;
+}
+
 bool CGameMessenger::TakePendingResource(const char* name, int32_t type)
 {
     for (int i = 0; i < m_nPendingResources; ++i) {

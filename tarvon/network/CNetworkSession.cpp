@@ -157,16 +157,18 @@ int32_t CNetwork::CreateLocalPlayer()
 {
     if (!IsMultiplayer() || m_sPlayerName.IsEmpty())
         return kJoinFailed;
+    // Compared as it will be stored: a long name matching another player's
+    // only in its cut-off tail would otherwise pass as a new one.
+    CString name = m_sPlayerName;
+    if (name.GetLength() > kMaxNameLength - 1)
+        name = name.Left(kMaxNameLength - 1);
     for (int slot = 0; slot < kMaxPlayers; ++slot)
-        if (slot != m_nLocalSlot && m_playerIds[slot] != 0 && m_playerNames[slot] == m_sPlayerName)
+        if (slot != m_nLocalSlot && m_playerIds[slot] != 0 && m_playerNames[slot] == name)
             return kNameTaken;
     // A joined machine's id was given by the session layer; the host's own
     // player is the first.
     const uint32_t id = m_playerIds[m_nLocalSlot] != 0 ? m_playerIds[m_nLocalSlot] : uint32_t(m_nLocalSlot + 1);
     m_playerIds[m_nLocalSlot] = id;
-    CString name = m_sPlayerName;
-    if (name.GetLength() > kMaxNameLength - 1)
-        name = name.Left(kMaxNameLength - 1);
     m_playerNames[m_nLocalSlot] = name;
     m_bActive[m_nLocalSlot] = 1;
     return 0;
@@ -200,7 +202,9 @@ bool CNetwork::SelectListedSession(int index)
 {
     lua_State* L = PellixGetLua();
     if (!L || !PushListedSession(L, index)) {
-        m_nSelectedSession = -1;
+        // The flags and password of a session chosen before must not carry
+        // over to a join of another.
+        ClearSessionSelection();
         return false;
     }
     m_nSelectedSession = index;

@@ -8,6 +8,7 @@
 #include "pellix/lua/PellixLua.h"
 #include "pellix/res/CStringTable.h"
 #include "pellix/settings/PellixSettings.h"
+#include "tarvon/bindings/BindingSupport.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameLua.h"
@@ -92,6 +93,16 @@ void ConnectionShowPointer(bool shown)
     CAppDisplay* display = g_pTarvonPellix ? g_pTarvonPellix->GetDisplay() : nullptr;
     if (display)
         display->m_vid.m_nPointerShown = shown ? 1 : 0;
+}
+
+// Dropping the provider closes the session layer; a session joined through
+// it is left with it, or the machine would stay a member of a session no
+// screen shows.
+void ConnectionDropProvider(CNetwork& network)
+{
+    if (network.IsMultiplayer())
+        network.LeaveSession(1);
+    network.DeselectServiceProvider();
 }
 
 int32_t ConnectionProviderKindOfProtocol(int32_t protocol)
@@ -232,6 +243,12 @@ void CScreenConnection::OnDeactivate()
 {
     m_bInputEnabled = 1;
     uiPopMenu(kMenu);
+    // The waiting menus are this screen's own: left open they would cover
+    // the next screen, and a join left running would finish on it.
+    uiPopMenu(kWaitingForProvider);
+    uiPopMenu(kWaitingForServer);
+    m_bJoinInProgress = 0;
+    m_bJoinResultReady = 0;
 }
 
 void CScreenConnection::OnRender()
@@ -413,7 +430,9 @@ void CScreenConnection::RunPendingAction(int mode, int step)
         Arm(kJoinInSession, 1);
         break;
     case kWaitForSession:
-        Arm(network->IsMultiplayer() ? kJoinInSession : kWaitForSession, 1);
+        // The session layer opened for joining; the session itself comes
+        // with the join that the next mode starts.
+        Arm(network->IsSessionOpen() ? kJoinInSession : kWaitForSession, 1);
         break;
     default:
         break;
@@ -463,7 +482,7 @@ void CScreenConnection::HostLocalPlayer(int mode)
                      : options.m_bStoryMode   ? 1
                                               : options.GetEffectiveDifficulty(0) + 1;
     else
-        difficulty = int32_t(GameLuaGetNumber("mulitplayerPreexistingDifficulty", 0));
+        difficulty = BindToInt32(GameLuaGetNumber("mulitplayerPreexistingDifficulty", 0));
     options.SetDifficulty(difficulty, 1);
     CResRef area;
     CPoint point;
@@ -637,7 +656,7 @@ void CScreenConnection::OnJoinGameButtonClick()
         if (lua_State* L = PellixGetLua()) {
             lua_getglobal(L, "mp_sessions");
             if (lua_istable(L, -1)) {
-                lua_rawgeti(L, -1, int(GameLuaGetNumber("selectedMp", -1)));
+                lua_rawgeti(L, -1, BindToInt32(GameLuaGetNumber("selectedMp", -1)));
                 if (lua_istable(L, -1)) {
                     lua_getfield(L, -1, "name");
                     if (lua_type(L, -1) == LUA_TSTRING)
@@ -746,6 +765,9 @@ void CScreenConnection::SetPlayerName(const CString& text)
     if (code == CNetwork::kJoinFailed) {
         shownText = kConnectionProviderFailedText;
         GameLuaSetNumber("CONNECTION_ERROR_MESSAGE", double(shownText));
+        // Starting over drops the provider; the session joined through it
+        // goes with it.
+        ConnectionDropProvider(*network);
         OnActivate();
     } else {
         if (code == CNetwork::kNameTaken) {
@@ -763,7 +785,7 @@ void CScreenConnection::OnMainCancelButtonClick()
     if (CNetwork* network = ConnectionNetwork()) {
         network->ClearSessionSelection();
         network->m_bHasPassword = 0;
-        network->DeselectServiceProvider();
+        ConnectionDropProvider(*network);
     }
     if (app && app->m_pScreenStart) {
         app->m_pScreenStart->m_nEngineState = 0;
@@ -795,6 +817,8 @@ void CScreenConnection::CancelJoinGame()
     m_bReleaseRequest = 1;
     m_bJoinInProgress = 0;
     m_bJoinResultReady = 0;
+    if (network)
+        ConnectionDropProvider(*network);
     OnActivate();
 }
 
@@ -807,7 +831,7 @@ bool CScreenConnection::HasServiceProvider() const
 void CScreenConnection::StopConnectingToProvider()
 {
     if (CNetwork* network = ConnectionNetwork())
-        network->DeselectServiceProvider();
+        ConnectionDropProvider(*network);
     m_nProviderToConnect = -1;
 }
 

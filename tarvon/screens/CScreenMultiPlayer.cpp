@@ -15,6 +15,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameLua.h"
 #include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/screens/CScreenConnection.h"
@@ -26,7 +27,9 @@
 #include "tarvon/ui/MenuLua.h"
 #include "tarvon/ui/MenuRegistry.h"
 
+#include <SDL_events.h>
 #include <SDL_keycode.h>
+#include <SDL_timer.h>
 #include <lua.hpp>
 
 #include <array>
@@ -52,6 +55,7 @@ constexpr int kLobbyPermissionAssign = 6;
 constexpr uint32_t kLobbyRenameableFlag = 0x800;
 constexpr int32_t kLobbyGameFileType = 1013;
 constexpr int kLobbyChatFocusBinding = 26;
+constexpr uint32_t kLobbyFetchPauseMs = 1;
 constexpr const char* kLobbyClosedMenus[] = {"MULTIPLAYER", "MP_PERMISSIONS",     "MP_OPTIONS",  "MP_PICKPLAYER",
                                         "MP_MODIFYCHARACTER", "MP_ERRORONE", "MP_ERRORTWO", "CHARACTER"};
 
@@ -153,6 +157,16 @@ void LobbyShowPointer(bool shown)
         cursor->m_bShown = shown ? 1 : 0;
 }
 
+// The program was asked to end (window closed, system shutdown). The event
+// is left queued for the main loop.
+bool LobbyQuitPending()
+{
+    SDL_PumpEvents();
+    SDL_Event event;
+    return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0
+           || SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_APP_TERMINATING, SDL_APP_TERMINATING) > 0;
+}
+
 void LobbyUpdateMusic()
 {
     if (CSoundMixer* mixer = SoundGetMixer())
@@ -163,7 +177,8 @@ void LobbyUpdateMusic()
 // gives "kqyt-main").
 CString LobbyGameTypeOf(const CString& version)
 {
-    const int at = version.Find('v');
+    // The last: a campaign name in the string may hold a "v" of its own.
+    const int at = version.ReverseFind('v');
     CString type = at > 0 ? version.Left(at - 1) : version;
     type.MakeLower();
     return type;
@@ -313,6 +328,13 @@ bool CScreenMultiPlayer::FetchCharacters()
                 break;
             const uint32_t started = PellixGetTicks();
             while (network->IsMultiplayer() && PellixGetTicks() - started < kFetchWaitMs) {
+                if (LobbyQuitPending()) {
+                    // The main loop takes the request once the fetch is
+                    // given up; a half-fetched party cannot stay.
+                    PellixLog("Lobby: the program is asked to end; the character fetch and the session are left");
+                    network->LeaveSession(1);
+                    break;
+                }
                 LobbyUpdateMusic();
                 messenger->ServiceBlockingMessages();
                 const int host = network->GetHostSlot();
@@ -320,12 +342,23 @@ bool CScreenMultiPlayer::FetchCharacters()
                     break;
                 uint32_t length = 0;
                 uint8_t* frame = network->FetchSpecificMessage(host, 'P', 'd', &length);
-                if (!frame)
+                if (!frame) {
+                    // The host's answer takes a round trip: the machine is
+                    // given back meanwhile.
+                    SDL_Delay(kLobbyFetchPauseMs);
                     continue;
-                messenger->DispatchFrame(host, frame, length);
+                }
+                // An answer for another slot (one asked for earlier) is
+                // applied but does not answer this request.
+                CMessageFrameReader reader(frame, length);
+                int16_t answered = -1;
+                const bool forSlot = reader.I16(answered) && answered == slot;
+                const bool applied = messenger->DispatchFrame(host, frame, length);
                 delete[] frame;
-                received = true;
-                break;
+                if (forSlot && applied) {
+                    received = true;
+                    break;
+                }
             }
         }
         if (!received && network->IsMultiplayer()) {
@@ -582,15 +615,11 @@ void CScreenMultiPlayer::PublishSessionData()
             network->m_sGameVersion = settings.m_gameType;
         }
         if (!campaign.IsEmpty()) {
-            // The host's game file tells the chapter and time; it is asked
-            // for once and again while it has not come.
-            if (!game->m_bGameInProgress && !m_bGameFileRequested) {
-                if (CGameMessenger* messenger = GameGetMessenger())
-                    messenger->RequestResource(CString("TARVON"), kLobbyGameFileType, 1, 0, 0);
-                m_bGameFileRequested = 1;
-            } else if (!game->m_bGameInProgress) {
-                m_bGameFileRequested = 0;
-            }
+            // The host's game file tells the chapter and time. One request
+            // is out at a time: it is asked for again a while after an
+            // answer that held no game, or when no answer came at all.
+            if (!game->m_bGameInProgress)
+                RequestGameFile();
             readChapterAndTime();
         }
     }
@@ -608,6 +637,23 @@ void CScreenMultiPlayer::PublishSessionData()
     LobbyCallLua("updateMultiplayerSessionData",
             {LobbyText(network->m_sSessionName.GetString()), LobbyText(gameType.GetString()), LobbyText(chapterText.GetString()),
              LobbyText(timeText.GetString()), LobbyNum(difficulty)});
+}
+
+void CScreenMultiPlayer::RequestGameFile()
+{
+    CGameMessenger* messenger = GameGetMessenger();
+    if (!messenger)
+        return;
+    const CString name("TARVON");
+    const uint32_t now = PellixGetTicks();
+    const uint32_t waited = now - m_nGameFileRequestTime;
+    if (m_bGameFileRequested) {
+        const bool answered = !messenger->IsResourcePending(name, kLobbyGameFileType);
+        if (!(answered ? waited >= kGameFileRetryMs : waited >= kGameFileTimeoutMs))
+            return;
+    }
+    m_bGameFileRequested = messenger->RequestResource(name, kLobbyGameFileType, 1, 0, 0) ? 1 : 0;
+    m_nGameFileRequestTime = now;
 }
 
 void CScreenMultiPlayer::OnLeftButtonDown(CPoint)

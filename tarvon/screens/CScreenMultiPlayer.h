@@ -21,6 +21,10 @@ public:
     // each waits for the host.
     static constexpr int kFetchTries = 3;
     static constexpr uint32_t kFetchWaitMs = 5000;
+    // The host's game file is asked for again this long after an answer
+    // that held no game, or after a request left unanswered this long.
+    static constexpr uint32_t kGameFileRetryMs = 5000;
+    static constexpr uint32_t kGameFileTimeoutMs = 15000;
 
     // Leaves the lobby's session view.
     void Logout() { m_bLoggedIn = 0; }
@@ -74,7 +78,9 @@ public:
     int32_t m_nCharacterSlot = 0;
     int32_t m_nKickSlot = 0;
     int32_t m_bLoadedSeen = 0;
+    // A request for the host's game file is out, sent at this tick.
     int32_t m_bGameFileRequested = 0;
+    uint32_t m_nGameFileRequestTime = 0;
     // Per character slot: the character text and the small portrait name.
     CString m_slotNames[kSlots];
     CString m_slotPortraits[kSlots];
@@ -86,6 +92,7 @@ private:
     void RefreshSlotTexts(int slot);
     void BuildLuaTable();
     void PublishSessionData();
+    void RequestGameFile();
     // The joining client fetches the party's characters from the host;
     // false when the session ended on the way.
     bool FetchCharacters();

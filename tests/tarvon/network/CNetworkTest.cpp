@@ -202,3 +202,33 @@ TEST_F(CNetworkLeaveTest, RemovePlayerHandsCommandsToTheHost)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CNetworkTest, CreateLocalPlayerComparesTheNameAsItWillBeStored)
+{
+    const std::string kept(CNetwork::kMaxNameLength - 1, 'a');
+    const struct {
+        std::string own;
+        int32_t code;
+    } cases[] = {
+        {kept, CNetwork::kNameTaken},
+        // Longer than a stored name: its cut-off form is the other's.
+        {kept + "xyz", CNetwork::kNameTaken},
+        {std::string(CNetwork::kMaxNameLength - 2, 'a') + "b", 0},
+    };
+    for (const auto& c : cases) {
+        CNetwork network;
+        network.m_nSessionState = 1;
+        network.m_nLocalSlot = 1;
+        network.SetPlayer(0, 1, kept.c_str());
+        network.AddPlayerToSlot(1, 2, "", false);
+        network.m_sPlayerName = c.own.c_str();
+        EXPECT_EQ(network.CreateLocalPlayer(), c.code) << c.own;
+        CString name;
+        network.GetStoredPlayerName(1, name);
+        EXPECT_EQ(name.GetLength(), c.code == 0 ? CNetwork::kMaxNameLength - 1 : 0) << c.own;
+    }
+}
+
+} // namespace

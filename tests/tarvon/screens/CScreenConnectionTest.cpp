@@ -171,6 +171,103 @@ TEST_F(CScreenConnectionTest, CommandLineConnectJoinsTheAddressOnTheUpdateAfterT
     EXPECT_EQ(peer.m_port, CNetwork::kSessionPort);
 }
 
+TEST_F(CScreenConnectionTest, AJoinStartedFromTheSessionLayerReachesItsJoinStep)
+{
+    // A typed address: from the address menu the remembered TCP/IP
+    // provider opens, through to the session layer's join.
+    ScriptedJoin peer(*m_net, CNetwork::kJoinRejected);
+    m_net->SetTransport(&peer);
+    WritePrivateProfileString("Multiplayer", "Last Protocol Used", "2");
+    EnterAndList();
+    for (int i = 0; i < 40 && !uiIsMenuOnStack(CScreenConnection::kAddressMenu); ++i)
+        Frame();
+    ASSERT_TRUE(uiIsMenuOnStack(CScreenConnection::kAddressMenu));
+    Lua("connectionScreen:JoinGameIPAddress(' 10.0.0.3 ')");
+    for (int i = 0; i < 8 && peer.m_joins == 0; ++i)
+        Frame();
+    EXPECT_EQ(peer.m_joins, 1);
+    EXPECT_EQ(peer.m_address, "10.0.0.3");
+    EXPECT_EQ(Setting("Multiplayer", "TCP/IP Address"), "10.0.0.3");
+    m_net->SetTransport(nullptr);
+
+    // Another provider: the wait for the opened session layer hands over
+    // to the join, which then waits for that provider's session list.
+    EnterAndList();
+    const int lobby = m_net->AddServiceProvider(CNetwork::kProviderLobby, "Lobby", true);
+    ASSERT_GE(lobby, 0);
+    ASSERT_TRUE(m_net->SelectServiceProvider(lobby));
+    m_connection->m_nProviderToConnect = -1;
+    m_connection->JoinGame();
+    EXPECT_TRUE(m_net->IsSessionOpen());
+    EXPECT_EQ(m_connection->m_pending.m_nMode, CScreenConnection::kWaitForSession);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_TRUE(m_connection->m_pending.m_bArmed);
+    EXPECT_EQ(m_connection->m_pending.m_nMode, CScreenConnection::kJoinInSession);
+}
+
+TEST_F(CScreenConnectionTest, LeavingTheScreenLeavesAJoinedSessionAndItsWaitingMenus)
+{
+    // Cancel while a join waits for the server and after it succeeded.
+    ScriptedJoin peer(*m_net, CNetwork::kJoined);
+    m_net->SetTransport(&peer);
+    EnterAndList();
+    Lua("mp_sessions = { [1] = { name = 'Near', address = '10.1.1.1', flags = 1, password = '' } }");
+    ASSERT_GE(SelectDirect(), 0);
+    ASSERT_TRUE(m_net->OpenSession(0));
+    Lua("Vastrium_JoinMultiplayerGame(1)");
+    ASSERT_TRUE(uiIsMenuOnStack(CScreenConnection::kWaitingForServer));
+    m_connection->OnRender();
+    ASSERT_TRUE(m_net->IsMultiplayer());
+    ASSERT_TRUE(uiIsMenuOnStack(CScreenConnection::kWaitingForProvider));
+    m_connection->OnMainCancelButtonClick();
+    EXPECT_FALSE(m_net->IsMultiplayer());
+    EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenStart);
+    EXPECT_FALSE(uiIsMenuOnStack(CScreenConnection::kWaitingForServer));
+    EXPECT_FALSE(uiIsMenuOnStack(CScreenConnection::kWaitingForProvider));
+    EXPECT_EQ(m_connection->m_bJoinInProgress, 0);
+    EXPECT_EQ(m_connection->m_bJoinResultReady, 0);
+
+    // A joined machine whose name the session layer cannot take starts
+    // over outside the session; a name already taken stays in it to be
+    // chosen anew.
+    const struct {
+        const char* name;
+        bool staysInSession;
+    } cases[] = {{"Host", true}, {"  ", false}};
+    for (const auto& c : cases) {
+        EnterAndList();
+        m_net->m_nSessionState = 1;
+        m_net->m_nLocalSlot = 1;
+        m_net->SetPlayer(0, 1, "Host");
+        Lua(std::string("connectionScreen:SetPlayerName('") + c.name + "')");
+        EXPECT_EQ(m_net->IsMultiplayer(), c.staysInSession) << c.name;
+        uiPopMenu(CScreenConnection::kErrorMenu);
+        uiPopMenu(CScreenConnection::kPlayerNameMenu);
+        m_net->LeaveSession(0);
+    }
+}
+
+TEST_F(CScreenConnectionTest, AJoinOfAMissingSessionCarriesNothingOfTheOneBefore)
+{
+    EnterAndList();
+    // The menus' session number is taken as the bindings take numbers
+    // (modulo 2^32): this one names session 2.
+    Lua("mp_sessions = { [2] = { name = 'Far', flags = 3, password = 'pw' } }\nselectedMp = 4294967298\n"
+        "connectionPasswordPasswordEdit = 'pw'");
+    Lua("Vastrium_JoinMultiplayerGame(2)");
+    ASSERT_EQ(m_connection->m_bJoinInProgress, 1);
+    EXPECT_TRUE(m_net->IsPasswordRequired());
+    EXPECT_EQ(Setting("Multiplayer", "Session Name"), "Far");
+    // The menus then ask for a session the list does not hold.
+    m_connection->m_bJoinInProgress = 0;
+    uiPopMenu(CScreenConnection::kWaitingForServer);
+    Lua("Vastrium_JoinMultiplayerGame(99)");
+    EXPECT_EQ(m_net->GetSelectedSession(), -1);
+    EXPECT_FALSE(m_net->IsPasswordRequired());
+    EXPECT_TRUE(m_net->GetListedPassword().IsEmpty());
+}
+
 TEST_F(CScreenConnectionTest, MaxPlayersFromTheCommandLineAreKeptWithinSix)
 {
     for (const auto& [argument, expected] : {std::pair{"+maxplayers 9", 6}, std::pair{"+maxplayers 4", 4}}) {

@@ -100,6 +100,18 @@ TEST_F(CScreenMultiPlayerTest, AClientWithAnotherGameTypeMatchesTheHostsOnce)
     EXPECT_EQ(std::string(m_net->m_sGameVersion.GetString()), "kqyt-hills");
 }
 
+TEST_F(CScreenMultiPlayerTest, TheGameTypeIsTheVersionCutBeforeItsLastV)
+{
+    // A campaign name in the version string may hold a "v" of its own.
+    m_net->m_sGameVersion = "KQYT-vale-v1.0.0";
+    m_lobby->UpdateSlotsLua();
+    EXPECT_EQ(std::string(Settings().m_gameType.GetString()), "kqyt-vale");
+    // A client of the same version has nothing to match.
+    m_net->m_bHosting = 0;
+    m_lobby->UpdateSlotsLua();
+    EXPECT_EQ(LuaText("#calls.matched"), "0");
+}
+
 TEST_F(CScreenMultiPlayerTest, DifficultyComesFromTheGameVariablesWithNightmareWinning)
 {
     const struct {
