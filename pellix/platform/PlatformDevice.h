@@ -8,3 +8,8 @@ void GetSafeZone(int& left, int& top, int& right, int& bottom);
 
 // Desktop machines are never treated as slow devices.
 bool IsSlowDevice();
+
+// Whether the program was asked to end (window closed, system shutdown)
+// while a blocking wait holds the main loop; the request stays queued for
+// the main loop.
+bool IsQuitPending();

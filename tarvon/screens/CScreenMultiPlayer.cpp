@@ -2,6 +2,7 @@
 
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
+#include "pellix/platform/PlatformDevice.h"
 #include "pellix/app/EngineIdentity.h"
 #include "pellix/base/PellixClock.h"
 #include "pellix/base/PellixLog.h"
@@ -27,9 +28,7 @@
 #include "tarvon/ui/MenuLua.h"
 #include "tarvon/ui/MenuRegistry.h"
 
-#include <SDL_events.h>
 #include <SDL_keycode.h>
-#include <SDL_timer.h>
 #include <lua.hpp>
 
 #include <array>
@@ -161,10 +160,7 @@ void LobbyShowPointer(bool shown)
 // is left queued for the main loop.
 bool LobbyQuitPending()
 {
-    SDL_PumpEvents();
-    SDL_Event event;
-    return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0
-           || SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_APP_TERMINATING, SDL_APP_TERMINATING) > 0;
+    return IsQuitPending();
 }
 
 void LobbyUpdateMusic()
@@ -345,7 +341,7 @@ bool CScreenMultiPlayer::FetchCharacters()
                 if (!frame) {
                     // The host's answer takes a round trip: the machine is
                     // given back meanwhile.
-                    SDL_Delay(kLobbyFetchPauseMs);
+                    PellixSleep(kLobbyFetchPauseMs);
                     continue;
                 }
                 // An answer for another slot (one asked for earlier) is
