@@ -2,6 +2,7 @@
 // vote on releasing an unused area, the close of a finished game with every
 // client, and the synchronisation points of scripts.
 #include "pellix/base/PellixRandom.h"
+#include "tarvon/game/GameLua.h"
 #include "tarvon/objects/CGameAIBase.h"
 #include "tarvon/screens/CScreenConnection.h"
 #include "tarvon/screens/CScreenStart.h"
@@ -311,7 +312,8 @@ protected:
         EXPECT_EQ(app.m_network.m_nSessionState, 0) << machine;
         EXPECT_EQ(app.m_pGame->m_bGameInProgress, 0) << machine;
         EXPECT_EQ(app.GetActiveEngine(), static_cast<CWarp*>(app.m_pScreenConnection)) << machine;
-        EXPECT_EQ(app.m_pScreenConnection->m_nDisconnectReason, 1) << machine;
+        EXPECT_EQ(app.m_network.m_nLastLeaveReason, 1) << machine;
+        EXPECT_EQ(GameLuaGetNumber("TEXT_popup_info", 0), double(0xF004A2)) << machine;
         EXPECT_EQ(app.m_messenger.m_bSessionClosed, 0) << machine;
     }
 };
