@@ -176,6 +176,14 @@ bool CGameMessenger::OnAreaReleaseDecision(int senderSlot, const uint8_t* frame,
         area->m_bReleaseRefused = 1;
         return true;
     }
+    // What stood here may have changed since this machine agreed: an area
+    // a member stands in, or the one shown or the master, is never freed
+    // under its objects.
+    if (PartyUsesArea(game, area) || area == game->GetVisibleArea() || area == game->m_pMasterArea) {
+        PellixLog("Area release of %s refused here: the party still uses it\n", name.GetString());
+        area->m_bReleaseRefused = 1;
+        return false;
+    }
     if (CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr)
         world->UnloadArea(area);
     return true;

@@ -199,6 +199,9 @@ void CScreenWorld::OnGameInit()
     m_bWaitingForPlayers = 0;
     m_currentMovie = CResRef();
     m_bClosePending = 0;
+    // A hold of the last session must not outlive its game.
+    m_bHardPaused = 0;
+    m_bHostPaused = 0;
     m_bPickPartyRequest = 0;
     m_nPickPartyDelay = 0;
     m_bDeferredTransition = 0;

@@ -172,6 +172,8 @@ bool CScreenWorld::IsPickPartyDoneButtonClickable() const
 
 void CScreenWorld::OnPickPartyDoneButtonClick()
 {
+    if (!IsPickPartyDoneButtonClickable())
+        return;
     EndPickParty();
 }
 

@@ -97,8 +97,18 @@ bool CScreenWorld::StartMovie(const CResRef& name, int32_t fromHost, int32_t def
 void CScreenWorld::PlaySharedMovie(const CResRef& name)
 {
     m_currentMovie = name;
-    if (CTarvonProjector* projector = SharedProjector())
+    // The pointer is not forced over a movie; it comes back at once when
+    // the movie did not start, unless a cut-scene hides it.
+    CGameCursor* cursor = g_pTarvonPellix ? g_pTarvonPellix->m_pCursor : nullptr;
+    if (cursor)
+        cursor->m_bAlwaysShown = 0;
+    CTarvonProjector* projector = SharedProjector();
+    if (projector)
         projector->PlayMovie(name);
+    const CVasGame* game = GameGetGame();
+    const bool cutScene = game && (game->m_nGameInputState == 0x1016E || game->m_nGameInputState == 0x3016E);
+    if (cursor && (!projector || !projector->IsActive()) && !cutScene)
+        cursor->m_bAlwaysShown = 1;
     m_currentMovie = CResRef();
 }
 

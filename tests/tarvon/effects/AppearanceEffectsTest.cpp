@@ -321,7 +321,7 @@ TEST_F(AppearanceEffectsTest, PetrifiedMemberLeavesAndStoneToFleshBringsItBack)
 // is a death of kind 4 there.
 TEST_F(AppearanceEffectsTest, StoneToFleshUnderDeathmatchIsADeath)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     CGameSprite* creature = Standing();
     ASSERT_NE(creature, nullptr);
     Game().m_bDeathmatch = 1;

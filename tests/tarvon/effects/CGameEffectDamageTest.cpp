@@ -53,7 +53,7 @@ TEST_F(CGameEffectDamageTest, DiceAreRolledWithLuckAndParam1KeepsTheResult)
 
 TEST_F(CGameEffectDamageTest, ModeZeroAdjustments)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     CGameSprite* source = Monster(50, 50);
     ASSERT_NE(source, nullptr);
     struct Row {
@@ -136,7 +136,7 @@ TEST_F(CGameEffectDamageTest, TheOtherModes)
 
 TEST_F(CGameEffectDamageTest, AHugeHitHoldsTheHitPointsAtTheFieldsEnd)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     CGameSprite* victim = Monster(10, 10);
     ASSERT_NE(victim, nullptr);
     Damage(70000, kCrushing)->ApplyEffect(victim);
@@ -146,7 +146,7 @@ TEST_F(CGameEffectDamageTest, AHugeHitHoldsTheHitPointsAtTheFieldsEnd)
 
 TEST_F(CGameEffectDamageTest, DeathsByType)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     struct Row {
         const char* name;
         bool member;
@@ -217,7 +217,7 @@ TEST_F(CGameEffectDamageTest, AMinimumHitPointsHoldsAndMakesNoDeath)
 
 TEST_F(CGameEffectDamageTest, EarlyEnds)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     struct Row {
         const char* name;
         uint32_t state;
@@ -430,7 +430,7 @@ TEST_F(CGameEffectDamageTest, Drains)
 
 TEST_F(CGameEffectDamageTest, SoundsVisualsAndTriggersOfAHit)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     datakit::ItemFileData armour;
     armour.itemType = 2;
     armour.animation[0] = '3';

@@ -499,7 +499,7 @@ TEST_F(CGameEffectDeathTest, TheFlagEffectsWriteTheirStatistic)
 
 TEST_F(CGameEffectDeathTest, AMonsterFromItsFileDiesOfASpellFromItsFileThroughItsEffectList)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     // The spell's feature: 6d6 + 10 fire, save against spell for half.
     datakit::EffectRecord feature;
     feature.opcode = 12;

@@ -163,7 +163,7 @@ TEST_F(ConditionEffectsTest, APermanentSlowThatCancelsAHasteSlowsFromTheNextPass
 
 TEST_F(ConditionEffectsTest, SleepLaysTheCreatureDownAndLeavesOneWakeUp)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     SetTime(1000);
     CGameSprite* creature = Monster();
     creature->m_nCastingPair = 77;
@@ -307,7 +307,7 @@ TEST_F(ConditionEffectsTest, HoldsChooseByTheirSelection)
 
 TEST_F(ConditionEffectsTest, HoldSpellsTellAndPulseAndSpareTheDead)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     for (int32_t opcode : {175, 185}) {
         SCOPED_TRACE(opcode);
         CGameSprite* creature = Monster();

@@ -181,7 +181,7 @@ TEST_F(LevelEffectsTest, DrainPassesAfterTheFirstRollNothing)
 
 TEST_F(LevelEffectsTest, DrainThatKillsAddsADeathOfItsKind)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     struct Case {
         int32_t levels;
         int16_t hitPoints;
@@ -514,7 +514,7 @@ TEST_F(LevelEffectsTest, ThiefDrainedByASpellAndRestoredByAScroll)
 
 TEST_F(LevelEffectsTest, DualClassedCreatureLosesLevelsOfItsCurrentClassOnly)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     struct Case {
         int32_t levels;
         int thiefLevel; // -1: killed

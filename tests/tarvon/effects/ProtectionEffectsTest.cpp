@@ -352,7 +352,7 @@ TEST_F(ProtectionEffectsTest, SightAndDetection)
 
 TEST_F(ProtectionEffectsTest, InvisibilityShowsItsOverlayAndImprovedBringsAPlainOne)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     CGameSprite* creature = Monster();
     CGameEffect* improved = Give(*creature, {20, 0, 1});
     EXPECT_EQ(Count(*creature, 20, 0), 1);

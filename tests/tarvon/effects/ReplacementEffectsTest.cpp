@@ -92,7 +92,7 @@ protected:
 // named in the area.
 TEST_F(ReplacementEffectsTest, ReplaceSelfSettlesTheTargetsFateAndPlacesTheReplacement)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     struct FateCase {
         bool member;
         int32_t param2;

@@ -67,7 +67,7 @@ protected:
 
 TEST_F(ResurrectionEffectsTest, PowerWordKillSparesSixtyHitPoints)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     for (int16_t hitPoints : {int16_t(59), int16_t(1), int16_t(60), int16_t(200)}) {
         CGameSprite* creature = Monster([&](datakit::CreatureFile& f) {
             f.hitPoints = hitPoints;
@@ -82,7 +82,7 @@ TEST_F(ResurrectionEffectsTest, PowerWordKillSparesSixtyHitPoints)
 
 TEST_F(ResurrectionEffectsTest, SlayAndDisintegrateChooseByTheirField)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     for (int32_t field = 0; field <= 11; ++field) {
         const bool kills = field >= 2 && field <= 9;
         CGameSprite* creature = Monster();
@@ -104,7 +104,7 @@ TEST_F(ResurrectionEffectsTest, SlayAndDisintegrateChooseByTheirField)
 
 TEST_F(ResurrectionEffectsTest, SlayByAlignmentMatchesWholeValuesAndHalves)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     struct Case {
         int32_t wanted;
         uint8_t alignment;
@@ -124,7 +124,7 @@ TEST_F(ResurrectionEffectsTest, SlayByAlignmentMatchesWholeValuesAndHalves)
 
 TEST_F(ResurrectionEffectsTest, KillsPassAMinimumOfHitPoints)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     for (int32_t opcode : {kSlay, kPowerWordKill, kDisintegrate}) {
         CGameSprite* creature = Monster();
         ASSERT_NE(creature, nullptr);

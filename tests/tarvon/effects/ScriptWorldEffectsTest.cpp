@@ -278,7 +278,7 @@ TEST_F(ScriptWorldEffectsTest, ExploreHoldsWhileItLastsAndRestRecordsTheRestTime
 
 TEST_F(ScriptWorldEffectsTest, DetectAlignmentPulsesSoundsAndNamesOnlyTheKindAsked)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     struct Case {
         uint8_t alignment;
         int32_t param2;

@@ -239,7 +239,7 @@ TEST_F(SpellProtectionEffectsTest, ASpellTrapRegainsAUsedSpellOfTheTrappedLevelQ
 
 TEST_F(SpellProtectionEffectsTest, RevealMagicGlowsOnlyOnDispellableMagic)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     for (const uint32_t flags : {0x0u, 0x1u}) {
         SCOPED_TRACE(::testing::Message() << "flags " << flags);
         CGameSprite* creature = Fighter();

@@ -281,7 +281,7 @@ TEST_F(SummoningEffectsTest, UnsummonTimerRemovesTheCreatureWhenItsTimeIsUp)
 // a name outside the table plays with neither; no name fires the bolt.
 TEST_F(SummoningEffectsTest, SummonVisualHidesStillsAndFlashes)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     SetTime(500);
     CGameSprite* creature = Summoner(kEvil);
     ASSERT_NE(creature, nullptr);
@@ -415,7 +415,7 @@ TEST_F(SummoningEffectsTest, RandomSummonBudgetByCasterLevelAndSoundWithoutSecon
 // spell's 30 seconds are over.
 TEST_F(SummoningEffectsTest, PartyMageSummonsThroughItsSpellForItsTime)
 {
-    Game().m_worldTime.StartTime(); // as in play: what is given at once waits for the next pass
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     datakit::SpellFileData spell;
     spell.abilities.push_back({});
     spell.abilities[0].targetType = 5;

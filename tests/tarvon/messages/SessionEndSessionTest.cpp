@@ -147,6 +147,22 @@ TEST_F(AreaReleaseSessionTest, AnAreaThePartyLeftIsReleasedOnEveryMachine)
     EXPECT_EQ(m_apps[0]->m_messenger.m_bAreaVoteOpen, 0);
 }
 
+// A decision to free an area reaches a client whose party has come back
+// there since it answered: the client keeps the area, marks it and says why.
+TEST_F(AreaReleaseSessionTest, AClientKeepsAnAreaItsPartyStandsInWhateverTheDecision)
+{
+    Start(3, {"AR0200"});
+    Member(1, Area(1, "AR0200"));
+    Use(1);
+    const std::string decision = datakit::PacketFrame('k', 'd', Named("AR0200", std::string("\x01", 1)));
+    LogCapture log;
+    EXPECT_FALSE(m_apps[1]->m_messenger.DispatchFrame(0, reinterpret_cast<const uint8_t*>(decision.data()),
+                                                      uint32_t(decision.size())));
+    ASSERT_NE(Area(1, "AR0200"), nullptr);
+    EXPECT_EQ(Area(1, "AR0200")->m_bReleaseRefused, 1);
+    EXPECT_EQ(log.Count("Area release of AR0200 refused here"), 1u);
+}
+
 // What ends a vote and how, driven by the host's upkeep step.
 TEST_F(AreaReleaseSessionTest, TheVoteKeepsTheAreaUnlessEveryPlayerAgrees)
 {
