@@ -233,8 +233,9 @@ void CScreenWorld::CarryOutPickPartyRequest()
     if (GameInSession() && !GameIsHost())
         return;
     if (m_bPickPartyRequest) {
-        // A stored reform waits until the game is free again.
-        if (!IsFreeForSharedEvent())
+        // A stored reform waits until the game is free again and no hard
+        // pause holds the upkeep's shared events.
+        if (!IsFreeForSharedEvent() || m_bHardPaused)
             return;
         m_bPickPartyRequest = 0;
         m_nPickCount = -1;

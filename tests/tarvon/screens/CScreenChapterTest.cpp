@@ -13,7 +13,7 @@
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/screens/CScreenChapter.h"
 #include "tarvon/screens/CScreenMovies.h"
-#include "tarvon/screens/CScreenStore.h"
+#include "tarvon/charscreens/CScreenStore.h"
 #include "tests/support/LogCapture.h"
 #include "tarvon/ui/MenuInputInternal.h"
 #include "pellix/sound/CSoundMixer.h"
