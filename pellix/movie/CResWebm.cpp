@@ -206,8 +206,11 @@ bool CResWebm::HandlePacket()
         m_startTick = now;
         m_frameDelay = 0;
     } else {
+        // The file's timestamps are not trusted: a frame claimed far ahead
+        // waits no longer than a slow movie's frame would.
         const int64_t due = int64_t(m_startTick) + int64_t(p.packet.timestampNs / 1000000);
-        m_frameDelay = due > int64_t(now) ? int(due - int64_t(now)) : 0;
+        const int64_t wait = due - int64_t(now);
+        m_frameDelay = wait <= 0 ? 0 : wait >= kMaxFrameDelayMs ? kMaxFrameDelayMs : int(wait);
     }
     return frame;
 }

@@ -16,6 +16,8 @@ class CResWebm : public CRes {
 public:
     static constexpr int kType = 1023;
     static constexpr int kAudioBuffers = 60;
+    // The longest wait for one frame, in milliseconds.
+    static constexpr int kMaxFrameDelayMs = 100;
 
     CResWebm();
     ~CResWebm() override;

@@ -449,7 +449,8 @@ public:
     // 0 when somebody is, 255 outside a session.
     uint8_t WaitForSignal(uint8_t kind, uint8_t value);
     // The whole wait, keeping the display and the music going: 1 when
-    // nobody is missing, 0 when the session ends first.
+    // nobody is missing, 0 when the session ends first. A host waiting for
+    // its players drops the first silent one after each minute.
     uint8_t WaitForAllSignals(uint8_t kind, uint8_t value);
     // The first player slot whose signal the pair still needs, or -1.
     int FindMissingSignal(uint8_t kind, uint8_t value) const;

@@ -199,7 +199,9 @@ bool CGameMessenger::SendTextScreenContinue()
 bool CGameMessenger::OnTextScreenContinue(int senderSlot, const uint8_t* frame, uint32_t length)
 {
     (void)senderSlot, (void)frame, (void)length;
-    if (CScreenChapter* screen = MessengerChapterScreen())
+    // Only a screen waiting for it takes the continue: a late one must not
+    // end the next screen's wait before it began.
+    if (CScreenChapter* screen = MessengerChapterScreen(); screen && screen->m_bWaiting)
         screen->m_bContinueReceived = 1;
     return true;
 }

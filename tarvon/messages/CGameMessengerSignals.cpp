@@ -5,6 +5,7 @@
 // other kind is the host's release: a client waits for the host alone.
 
 #include "pellix/app/CTarvonPellix.h"
+#include "pellix/base/PellixClock.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
@@ -18,6 +19,7 @@ namespace {
 // The party export's signal value: the title screen then shows the
 // closing credits text.
 constexpr uint8_t kSignalExport = '6';
+constexpr uint32_t kSignalWaitDropMs = 60000;
 
 } // namespace
 
@@ -66,11 +68,18 @@ uint8_t CGameMessenger::WaitForSignal(uint8_t kind, uint8_t value)
 
 uint8_t CGameMessenger::WaitForAllSignals(uint8_t kind, uint8_t value)
 {
+    uint32_t since = PellixGetTicks();
     while (m_pNetwork != nullptr && m_pNetwork->IsMultiplayer()) {
         TakeSignals();
         if (FindMissingSignal(kind, value) < 0) {
             ForgetSignals(kind, value);
             return 1;
+        }
+        // As the save's wait: the host gives up on the first silent player
+        // each minute, so a player who never answers cannot hold everybody.
+        if (kind == 'S' && m_pNetwork->IsHosting() && PellixGetTicks() - since >= kSignalWaitDropMs) {
+            DropFirstUnsignalled(kind, value);
+            since = PellixGetTicks();
         }
         // The display and the music go on while the others catch up.
         if (g_pTarvonPellix)

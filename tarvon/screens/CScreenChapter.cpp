@@ -86,6 +86,8 @@ void CScreenChapter::OnActivate()
     if (CSoundMixer* mixer = ChapterMixer())
         mixer->StartSong(-1, 5, 0);
     m_bWaiting = 0;
+    // A continue meant for an earlier screen does not end this one's wait.
+    m_bContinueReceived = 0;
     m_pNextScreen = nullptr;
 }
 
@@ -251,13 +253,14 @@ void CScreenChapter::OnRender()
         m_bWaiting = 0;
         if (uiIsMenuOnStack(kWaitingMenu))
             uiPopMenu(kWaitingMenu);
-        if (CScreenWorld* world = ChapterWorld()) {
+        if (CScreenWorld* world = ChapterWorld(); world && m_bSessionHold) {
             world->m_bInTextScreen = 0;
             if (!world->m_bTextScreenPaused && world->m_bPaused)
                 world->TogglePauseGame(0, 1, ChapterLocalPlayer(), 1, 0);
             if (CVasGame* game = GameGetGame())
                 game->m_multiplayerSettings.SetAcceptJoins(world->m_nTextScreenJoins, 1);
         }
+        m_bSessionHold = 0;
         messenger->SendTextScreenContinue();
         if (m_pNextScreen)
             SelectEngine(m_pNextScreen);
@@ -266,6 +269,7 @@ void CScreenChapter::OnRender()
     if (m_bContinueReceived) {
         m_bWaiting = 0;
         m_bContinueReceived = 0;
+        m_bSessionHold = 0;
         if (uiIsMenuOnStack(kWaitingMenu))
             uiPopMenu(kWaitingMenu);
         if (m_pNextScreen)
@@ -311,9 +315,9 @@ void CScreenChapter::OnDoneButtonClick()
         m_pNextScreen = app ? app->m_pScreenWorld : nullptr;
         break;
     }
-    // A chapter card in a session waits for the others too (its hold was
-    // taken when it started).
-    if (m_nEngineState == kStateChapter && GameInSession())
+    // A chapter card in a session waits for the others too when it held
+    // the session (a card loaded by itself, from the console, did not).
+    if (m_nEngineState == kStateChapter && GameInSession() && m_bSessionHold)
         m_bWaiting = 1;
     for (const char* menu : {"CHAPTER", "EPILOGUE"})
         if (uiIsMenuOnStack(menu))

@@ -108,6 +108,9 @@ public:
     uint8_t m_bWaiting = 0;
     // A client got the host's word to go on.
     int32_t m_bContinueReceived = 0;
+    // The session was held for this screen (joining closed, paused): only
+    // then does its end wait for the others and give the hold back.
+    uint8_t m_bSessionHold = 0;
     CWarp* m_pNextScreen = nullptr;
     CSound m_narration;
     CVidTextFont m_font;

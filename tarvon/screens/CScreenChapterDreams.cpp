@@ -82,19 +82,22 @@ void CScreenChapter::FinishDream()
 {
     CVasGame* game = GameGetGame();
     CGameSprite* protagonist = game ? game->ResolveCreature(game->m_characters[0]) : nullptr;
-    if (!protagonist)
-        return;
-    if (m_spell.IsValid())
+    if (protagonist && m_spell.IsValid())
         protagonist->AddKnownSpell(m_spell, 1);
+    // Cleared (and answered to the host) even without a protagonist: the
+    // host waits for every player's answer.
     ClearText(true);
-    if (m_nEngineState != kStateStoreDream || !GameInSession() || !GameIsHost())
+    if (!game || m_nEngineState != kStateStoreDream || !GameInSession() || !GameIsHost())
         return;
     // The store's dream is waited for here: the store screen takes over at
-    // once. A session that ends meanwhile ends the wait too.
+    // once. A session that ends meanwhile ends the wait too, and a silent
+    // player is dropped in time. The answers are taken by this wait, so the
+    // rest's shared event ends here rather than in the world's upkeep.
     if (CGameMessenger* messenger = GameGetMessenger())
         messenger->WaitForAllSignals('S', '1');
     if (CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr) {
         world->m_bInTextScreen = 0;
-        game->m_multiplayerSettings.SetAcceptJoins(world->m_nTextScreenJoins, 1);
+        if (world->m_bWaitingForPlayers)
+            world->EndSharedEvent();
     }
 }

@@ -237,6 +237,10 @@ void CScreenChapter::HoldSessionForText(uint32_t feedbackText)
         return;
     world->m_nTextScreenJoins = game->m_multiplayerSettings.m_acceptJoins;
     game->m_multiplayerSettings.SetAcceptJoins(0, 1);
+    m_bSessionHold = 1;
+    // An answer left from an earlier event must not count for this one.
+    if (CGameMessenger* messenger = GameGetMessenger())
+        messenger->ForgetSignals('S', '1');
     world->m_bTextScreenPaused = world->m_bPaused ? 1 : 0;
     world->m_bInTextScreen = 1;
     if (world->m_bPaused)

@@ -509,6 +509,10 @@ public:
     int32_t StartRest(int32_t hitPointsPerRound, int32_t inn, int32_t showMovie, int32_t roomPrice);
     void PauseForSave();
     bool FinishSharedEvent();
+    // The end of a shared event once its answers are in (or were taken by
+    // a wait of its own, as the store's dream does): nobody is awaited,
+    // the pause and the joining found at its start come back.
+    void EndSharedEvent();
     // Host: opens the world map on every machine, travel allowed for the
     // player who asked.
     void OpenWorldMapForAll(int32_t playerId, int16_t value);
@@ -755,7 +759,7 @@ public:
     ~CScreenWorld() override;
 
 private:
-    void PlaySharedMovie(const CResRef& name);
+    void PlaySharedMovie(const CResRef& name, bool answerHost);
     void RestoreAcceptJoins();
     void LeaveDeathScreen();
     // The pointer moves to a press's point before the press, when the area

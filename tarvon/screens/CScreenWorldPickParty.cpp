@@ -290,7 +290,9 @@ void CScreenWorld::CarryOutPickPartyRequest()
 {
     if (!GameGetGame() || m_bPickParty || !m_bPickPartyRequest || (GameInSession() && !GameIsHost()))
         return;
-    if (!IsFreeForSharedEvent())
+    // A stored reform waits until the game is free again and no hard pause
+    // holds the upkeep's shared events.
+    if (!IsFreeForSharedEvent() || m_bHardPaused)
         return;
     m_bPickPartyRequest = 0;
     m_nPickCount = -1;

@@ -90,11 +90,11 @@ bool CScreenWorld::StartMovie(const CResRef& name, int32_t fromHost, int32_t def
             g_pTarvonPellix->SelectEngine(this);
         m_bDeathRequest = 1;
     }
-    PlaySharedMovie(name);
+    PlaySharedMovie(name, fromHost != 0);
     return true;
 }
 
-void CScreenWorld::PlaySharedMovie(const CResRef& name)
+void CScreenWorld::PlaySharedMovie(const CResRef& name, bool answerHost)
 {
     m_currentMovie = name;
     // The pointer is not forced over a movie; it comes back at once when
@@ -103,8 +103,16 @@ void CScreenWorld::PlaySharedMovie(const CResRef& name)
     if (cursor)
         cursor->m_bAlwaysShown = 0;
     CTarvonProjector* projector = SharedProjector();
-    if (projector)
+    if (projector) {
+        // A client answers the host's movie once it has ended, or at once
+        // when it plays nothing ("Disable Movies", no such movie): the host
+        // waits for every player's answer.
+        if (answerHost)
+            projector->OweHostAnswer();
         projector->PlayMovie(name);
+        if (answerHost && !projector->IsActive())
+            projector->AnswerHost();
+    }
     const CVasGame* game = GameGetGame();
     const bool cutScene = game && (game->m_nGameInputState == 0x1016E || game->m_nGameInputState == 0x3016E);
     if (cursor && (!projector || !projector->IsActive()) && !cutScene)
@@ -121,7 +129,7 @@ void CScreenWorld::StartMovieForAll(const CResRef& name)
         m_bDayLightRequest = 1;
     else if (name == "DAYNITE")
         m_bNightLightRequest = 1;
-    PlaySharedMovie(name);
+    PlaySharedMovie(name, false);
 }
 
 void CScreenWorld::BeginSharedEvent(uint32_t feedbackText, bool showFeedback)
@@ -161,10 +169,8 @@ int32_t CScreenWorld::StartRest(int32_t hitPointsPerRound, int32_t inn, int32_t 
     BeginSharedEvent(kRestingText, showMovie != 0);
     const int32_t result = game->DoRest(255, hitPointsPerRound, inn, showMovie, roomPrice);
     // An inn's rest done at once shows nothing anybody must answer.
-    if (inn == 1 && result == 1) {
-        m_bWaitingForPlayers = 0;
-        RestoreAcceptJoins();
-    }
+    if (inn == 1 && result == 1)
+        EndSharedEvent();
     return result;
 }
 
@@ -181,12 +187,17 @@ bool CScreenWorld::FinishSharedEvent()
     CGameMessenger* messenger = GameGetMessenger();
     if (messenger && messenger->WaitForSignal('S', '1') == 0)
         return false;
+    EndSharedEvent();
+    return true;
+}
+
+void CScreenWorld::EndSharedEvent()
+{
     m_bWaitingForPlayers = 0;
     m_bBlockingWait = 0;
     if (!m_bPausedBeforeEvent && m_bPaused)
         TogglePauseGame(0, 1, LocalPlayerId(), 1, 0);
     RestoreAcceptJoins();
-    return true;
 }
 
 void CScreenWorld::OpenWorldMapForAll(int32_t playerId, int16_t value)
@@ -247,8 +258,7 @@ void CScreenWorld::RequestRest(int32_t hitPointsPerRound, int32_t inn, int32_t s
 bool CScreenWorld::IsFreeForSharedEvent() const
 {
     const CVasGame* game = GameGetGame();
-    return game && !IsDialogState(game) && game->m_multiplayerSettings.m_dialogActive != 1 && !m_bWaitingForPlayers
-           && !m_bHardPaused;
+    return game && !IsDialogState(game) && game->m_multiplayerSettings.m_dialogActive != 1 && !m_bWaitingForPlayers;
 }
 
 void CScreenWorld::CarryOutChapterRequest()

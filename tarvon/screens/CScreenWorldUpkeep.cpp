@@ -555,7 +555,9 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
         --game->m_nGameOverTimer;
     CarryOutAutoPause();
     CarryOutPendingTransition();
-    if (GameInSession() && GameIsHost()) {
+    // The upkeep leaves the requests for later while the host's game is
+    // hard paused; the requests' own rule of a free game does not know it.
+    if (GameInSession() && GameIsHost() && !m_bHardPaused) {
         CarryOutChapterRequest();
         CarryOutSharedRequests();
     }

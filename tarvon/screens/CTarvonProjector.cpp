@@ -23,6 +23,7 @@
 #include <SDL.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -148,9 +149,12 @@ void CTarvonProjector::StartMovie(const CResRef& movie)
     if (m_pMovie)
         m_pMovie->DropData();
     m_pMovie = static_cast<CResWebm*>(dimmGetRes(play, kMovieType, 0));
+    // Every movie a client starts is answered once, at the end of its play.
+    if (CGameMessenger* messenger = GameGetMessenger(); messenger && messenger->IsClientOfSession())
+        m_bHostAnswerOwed = 1;
     if (m_pMovie && CRes::Demand(m_pMovie) == nullptr) {
         m_pMovie = nullptr;
-        OnDeactivate();
+        EndWithoutMovie();
         return;
     }
     if (m_pMovie) {
@@ -171,7 +175,7 @@ void CTarvonProjector::StartMovie(const CResRef& movie)
             RecordSeen(requested.GetString());
         }
         if (IsActive()) {
-            OnDeactivate();
+            StopPlayback();
             OnActivate();
         } else {
             SelectEngine(this);
@@ -179,7 +183,32 @@ void CTarvonProjector::StartMovie(const CResRef& movie)
     }
     m_movie = movie;
     if (!m_pMovie)
+        EndWithoutMovie();
+}
+
+void CTarvonProjector::EndWithoutMovie()
+{
+    // Still the active screen (a queued movie that is missing): the next
+    // update hands back, and the deactivation answers the host then.
+    if (IsActive())
+        StopPlayback();
+    else
         OnDeactivate();
+}
+
+void CTarvonProjector::OweHostAnswer()
+{
+    if (CGameMessenger* messenger = GameGetMessenger(); messenger && messenger->IsClientOfSession())
+        m_bHostAnswerOwed = 1;
+}
+
+void CTarvonProjector::AnswerHost()
+{
+    if (!m_bHostAnswerOwed)
+        return;
+    m_bHostAnswerOwed = 0;
+    if (CGameMessenger* messenger = GameGetMessenger(); messenger && messenger->IsClientOfSession())
+        messenger->SendSignal('S', '1');
 }
 
 void CTarvonProjector::OnActivate()
@@ -203,6 +232,8 @@ void CTarvonProjector::OnActivate()
         return;
     }
     CRes::Demand(m_pMovie);
+    // A movie plays once: a looping one would never end.
+    m_pMovie->SetLooping(false);
     m_pMovie->SetBlendMode(0);
     const CVasGame* game = GameGetGame();
     const int volume = game ? game->m_options.m_soundMovieVolume
@@ -214,7 +245,7 @@ void CTarvonProjector::OnActivate()
     SDL_ShowCursor(SDL_DISABLE);
 }
 
-void CTarvonProjector::OnDeactivate()
+void CTarvonProjector::StopPlayback()
 {
     m_pSound->Stop();
     if (m_pMovie)
@@ -223,8 +254,12 @@ void CTarvonProjector::OnDeactivate()
     SetMoviePlaying(0);
     if (CGameCursor* cursor = GameCursorGet())
         cursor->m_bShown = 1;
-    if (CGameMessenger* messenger = GameGetMessenger(); messenger && messenger->IsClientOfSession())
-        messenger->SendSignal('S', '1');
+}
+
+void CTarvonProjector::OnDeactivate()
+{
+    StopPlayback();
+    AnswerHost();
 }
 
 bool CTarvonProjector::PreFilterEvent(SDL_Event& event)
@@ -291,9 +326,11 @@ void CTarvonProjector::DrawCaptions(int width, int height)
 
 void CTarvonProjector::OnUpdate()
 {
+    if (!m_pMovie && !m_bDone)
+        m_bDone = 1; // a queued movie that was missing: nothing to show
     if (m_pMovie) {
         CAppDisplay* display = ProjectorDisplay();
-        while (!m_pMovie->IsFinished() && m_pMovie->IsParsed()) {
+        for (int step = 0; step < kMaxDecodeSteps && !m_pMovie->IsFinished() && m_pMovie->IsParsed(); ++step) {
             if (!m_pMovie->DecodeNextFrame())
                 continue;
             if (display)
@@ -318,8 +355,9 @@ void CTarvonProjector::OnUpdate()
                 display->Present();
             break;
         }
-        if (m_pMovie->GetFrameDelay() > 0)
-            PellixSleep(uint32_t(m_pMovie->GetFrameDelay()));
+        const int wait = std::min(m_pMovie->GetFrameDelay(), CResWebm::kMaxFrameDelayMs);
+        if (wait > 0)
+            PellixSleep(uint32_t(wait));
         // A movie without a stream to decode ends like a finished one.
         if ((m_pMovie->IsFinished() || !m_pMovie->IsParsed()) && !m_bDone)
             m_bEndRequested = 1;

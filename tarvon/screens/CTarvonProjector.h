@@ -53,6 +53,11 @@ public:
     // movie-sound table names one, recorded as seen, on this screen.
     void StartMovie(const CResRef& movie);
 
+    // A client in a session answers the host ('S','1') once per movie it
+    // was asked to play, when that play (with its queue) has ended.
+    void OweHostAnswer();
+    void AnswerHost();
+
     void OnActivate() override;
     void OnDeactivate() override;
     bool PreFilterEvent(SDL_Event& event) override;
@@ -74,8 +79,18 @@ public:
     CVidTextFont m_font;
     int32_t m_bEndRequested = 0;
     uint8_t m_bDone = 0;
+    uint8_t m_bHostAnswerOwed = 0;
+    // Decode steps one update may take before it gives the frame up: a
+    // movie whose packets yield no picture cannot hold the update.
+    static constexpr int kMaxDecodeSteps = 256;
 
 private:
+    // What leaving the screen undoes, without the answer to the host (a
+    // restart on the next movie is not an end).
+    void StopPlayback();
+    // A movie that cannot be shown: out of the screen when it was never
+    // in, else ended by the next update.
+    void EndWithoutMovie();
     void DrawCaptions(int width, int height);
 
     CKeyRepeatEntry m_keys[kKeyCount];

@@ -170,6 +170,19 @@ TEST_F(CResWebmTest, DelayCountsFromTheFirstPacketAndNeverGoesNegative)
     PellixAdvanceTicks(500);
     ASSERT_TRUE(movie.DecodeNextFrame());
     EXPECT_EQ(movie.GetFrameDelay(), 0);
+
+    // A frame a whole second ahead waits no longer than the cap.
+    TempDir dir;
+    datakit::WebmClipSpec slow;
+    slow.frames = 2;
+    slow.fps = 1;
+    const std::string bytes = datakit::WebmMakeClip(slow, dir.Path());
+    ASSERT_FALSE(bytes.empty());
+    CResWebm late;
+    Load(late, bytes);
+    ASSERT_TRUE(late.DecodeNextFrame());
+    ASSERT_TRUE(late.DecodeNextFrame()); // due at 1000 ms
+    EXPECT_EQ(late.GetFrameDelay(), CResWebm::kMaxFrameDelayMs);
 }
 
 TEST_F(CResWebmTest, SoundGoesThroughTheSixtyBufferRing)

@@ -2,6 +2,8 @@
 // counts, when it is met, and what it leaves for the next wait.
 #include "tarvon/screens/CScreenChapter.h"
 #include "tarvon/screens/CScreenStart.h"
+#include "pellix/base/PellixClock.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SessionMachines.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +89,26 @@ TEST_F(SignalSessionTest, TheWholeWaitEndsWhenEveryoneSignalledOrTheSessionEnds)
     Use(0);
     EXPECT_EQ(m_apps[0]->m_messenger.WaitForAllSignals('S', '5'), 0);
     m_harness->SetTurn(1, nullptr);
+
+    // One player answers, the other stays silent: after a minute the host
+    // drops the silent one and goes on.
+    m_apps[0]->m_network.m_nSessionState = 1;
+    Answers(1);
+    m_harness->SetTurn(2, [] { PellixAdvanceTicks(1000); });
+    Use(0);
+    ASSERT_TRUE(m_apps[0]->m_messenger.SendSignalRequest('5'));
+    PellixFreezeTicks(5000);
+    LogCapture log;
+    EXPECT_EQ(m_apps[0]->m_messenger.WaitForAllSignals('S', '5'), 1);
+    const uint32_t waited = PellixGetTicks() - 5000;
+    PellixUnfreezeTicks();
+    m_harness->SetTurn(1, nullptr);
+    m_harness->SetTurn(2, nullptr);
+    EXPECT_GE(waited, 60000u);
+    EXPECT_LE(waited, 62000u);
+    EXPECT_EQ(log.Count("did not signal S5 in time"), 1u);
+    EXPECT_EQ(m_apps[0]->m_network.GetPlayerID(2), 0u);
+    EXPECT_NE(m_apps[0]->m_network.GetPlayerID(1), 0u);
 }
 
 // The party export's request marks the title screen before the answer

@@ -13,6 +13,7 @@
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/screens/CScreenChapter.h"
 #include "tarvon/screens/CScreenMovies.h"
+#include "tarvon/charscreens/CScreenStore.h"
 #include "tests/support/LogCapture.h"
 #include "tarvon/ui/MenuInputInternal.h"
 #include "pellix/sound/CSoundMixer.h"
@@ -215,6 +216,8 @@ TEST_F(CScreenChapterTest, TheHostsChapterCardWaitsForEveryPlayerThenGoesOn)
     Session(true);
     m_game->m_multiplayerSettings.m_acceptJoins = 1;
     ASSERT_EQ(m_world->m_bPaused, 0);
+    // An answer left from an earlier event does not count for this card.
+    ASSERT_TRUE(Deliver(1, 'S', 'S', "S1"));
     m_chapter->StartChapterScreen(3, "CHPTXT1");
     const std::vector<std::string> announced = Sent('J', 'a');
     ASSERT_EQ(announced.size(), 1u);
@@ -236,11 +239,63 @@ TEST_F(CScreenChapterTest, TheHostsChapterCardWaitsForEveryPlayerThenGoesOn)
     EXPECT_EQ(m_game->m_multiplayerSettings.m_acceptJoins, 1);
     EXPECT_EQ(m_world->m_bPaused, 0);
     EXPECT_FALSE(uiIsMenuOnStack("CHAPTER_WAITING_FOR_PROVIDER"));
+
+    // A card loaded by itself (the console's way) held nothing: it neither
+    // waits nor gives back a hold from an earlier screen.
+    m_world->m_nTextScreenJoins = 0;
+    m_world->m_bTextScreenPaused = 0;
+    m_world->m_bPaused = 1;
+    ASSERT_TRUE(m_chapter->LoadChapterText("CHPTXT1"));
+    m_app->SelectEngine(m_chapter);
+    m_chapter->OnDoneButtonClick();
+    EXPECT_EQ(m_chapter->m_bWaiting, 0);
+    EXPECT_EQ(m_app->GetActiveEngine(), m_world);
+    EXPECT_EQ(m_game->m_multiplayerSettings.m_acceptJoins, 1);
+    EXPECT_EQ(m_world->m_bPaused, 1);
+}
+
+// A host's dream during a rest in a store: the rest's shared event (paused,
+// joining closed, players awaited) ends with the dream's own wait, giving
+// back the pause and the joining the rest found; a client without a
+// protagonist still answers its dream.
+TEST_F(CScreenChapterTest, TheStoresDreamEndsTheRestsSharedEvent)
+{
+    Session(true);
+    m_game->m_multiplayerSettings.m_acceptJoins = 1;
+    ASSERT_EQ(m_world->m_bPaused, 0);
+    m_world->BeginSharedEvent(0xF0050E, false);
+    ASSERT_EQ(m_world->m_bWaitingForPlayers, 1);
+    ASSERT_EQ(m_world->m_bPaused, 1);
+    m_world->m_nTextScreenJoins = 0; // an earlier text screen's, not the rest's
+    GameSetGlobal("DREAM", 1);
+    ASSERT_TRUE(m_chapter->StartDreamScreen(1, CString()));
+    m_app->SelectEngine(m_chapter);
+    ASSERT_TRUE(Deliver(1, 'S', 'S', "S1"));
+    m_chapter->OnDoneButtonClick();
+    EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenStore);
+    EXPECT_EQ(m_world->m_bWaitingForPlayers, 0);
+    EXPECT_EQ(m_world->m_bPaused, 0);
+    EXPECT_EQ(m_game->m_multiplayerSettings.m_acceptJoins, 1);
+    EXPECT_TRUE(m_world->IsFreeForSharedEvent());
+
+    Session(false);
+    const int32_t protagonist = m_game->m_characters[0];
+    m_game->m_characters[0] = -1;
+    m_app->m_pActiveEngine = m_world;
+    ASSERT_TRUE(m_chapter->StartDreamScreen(1, CString()));
+    m_app->SelectEngine(m_chapter);
+    m_chapter->OnDoneButtonClick();
+    m_game->m_characters[0] = protagonist;
+    const std::vector<std::string> answers = Sent('S', 'S');
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].substr(answers[0].size() - 2), "S1");
 }
 
 TEST_F(CScreenChapterTest, AClientsTextScreenGoesOnWhenTheHostSaysSo)
 {
     Session(false);
+    // A late continue of an earlier screen does not end this one's wait.
+    ASSERT_TRUE(Deliver(0, 't', 'c', ""));
     ASSERT_TRUE(Deliver(0, 't', 'a', std::string("\x05") + "OTHER"));
     EXPECT_EQ(m_app->GetActiveEngine(), m_chapter);
     m_chapter->OnDoneButtonClick();

@@ -21,6 +21,7 @@
 #include "tools/datakit/TwoDAWriter.h"
 #include "tools/datakit/WebmWriter.h"
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -151,10 +152,53 @@ TEST_F(CScreenWorldSharedEventsTest, AClientsMovieIsPlayedByTheHostForEverybody)
 TEST_F(CScreenWorldSharedEventsTest, AnInnRestDoneAtOnceLeavesNobodyWaiting)
 {
     Session(true);
-    m_game->m_multiplayerSettings.m_acceptJoins = 1;
-    EXPECT_EQ(m_world->StartRest(1, 1, 0, 0), 1);
-    EXPECT_EQ(m_world->m_bWaitingForPlayers, 0);
-    EXPECT_EQ(m_game->m_multiplayerSettings.m_acceptJoins, 1);
+    // The pause the rest found comes back: none, or the player's own.
+    for (uint8_t pausedBefore : {0, 1}) {
+        SCOPED_TRACE(int(pausedBefore));
+        m_game->m_multiplayerSettings.m_acceptJoins = 1;
+        if (m_world->m_bPaused != pausedBefore)
+            m_world->TogglePauseGame(0, 1, 1, 1, 0);
+        ASSERT_EQ(m_world->m_bPaused, pausedBefore);
+        EXPECT_EQ(m_world->StartRest(1, 1, 0, 0), 1);
+        EXPECT_EQ(m_world->m_bWaitingForPlayers, 0);
+        EXPECT_EQ(m_world->m_bPaused, pausedBefore);
+        EXPECT_EQ(m_game->m_multiplayerSettings.m_acceptJoins, 1);
+    }
+}
+
+// A client answers every movie the host plays for everybody exactly once:
+// when it ends (a queued one after it included), at once when nothing
+// plays ("Disable Movies", a missing movie).
+TEST_F(CScreenWorldSharedEventsTest, AClientAnswersTheHostsMovieOnce)
+{
+    struct Case {
+        const char* name;
+        bool disabled;
+        const char* queued;
+    };
+    const Case cases[] = {
+        {"INTRO", false, nullptr},
+        {"INTRO", false, "DEATHAND"},
+        {"INTRO", false, "NOSUCH"},
+        {"INTRO", true, nullptr},
+        {"NOSUCH", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.disabled ? " disabled" : "") + (c.queued ? c.queued : ""));
+        Session(false);
+        m_app->m_pActiveEngine = m_world;
+        m_app->m_appOptions.m_bDisableMovies = c.disabled ? 1 : 0;
+        ASSERT_TRUE(Deliver(0, 'N', 'A', std::string(1, char(std::strlen(c.name))) + c.name));
+        if (c.queued)
+            m_projector->QueueMovie(CResRef(c.queued));
+        EndMovie();
+        EXPECT_EQ(m_app->GetActiveEngine(), m_world);
+        EXPECT_EQ(m_app->m_bSuppressPresent, 0);
+        const std::vector<std::string> answers = Sent('S', 'S');
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].substr(answers[0].size() - 2), "S1");
+    }
+    m_app->m_appOptions.m_bDisableMovies = 0;
 }
 
 TEST_F(CScreenWorldSharedEventsTest, RequestsWaitWhileTheGameIsBusyAndRunInTheirOrder)
@@ -188,8 +232,11 @@ TEST_F(CScreenWorldSharedEventsTest, RequestsWaitWhileTheGameIsBusyAndRunInTheir
         EXPECT_EQ(m_world->m_bRestPending, 1);
         b.set(false);
     }
-    // The chapter first; its screen then holds the game until it is done.
+    // A hard pause does not keep them waiting. The chapter first; its
+    // screen then holds the game until it is done.
+    m_world->m_bHardPaused = 1;
     m_world->CarryOutChapterRequest();
+    m_world->m_bHardPaused = 0;
     EXPECT_EQ(m_world->m_bChapterRequest, 0);
     EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenChapter);
     EXPECT_EQ(Sent('J', 'a').size(), 1u);

@@ -10,6 +10,7 @@
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/bindings/TarvonLUA.h"
 #include "pellix/movie/CResWebm.h"
+#include "pellix/resman/ResTable.h"
 #include "pellix/settings/PellixSettings.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/screens/CTarvonProjector.h"
@@ -219,6 +220,14 @@ TEST_F(CTarvonProjectorPlayTest, AQueuedMovieFollowsAndANewMovieDropsTheQueue)
     EXPECT_EQ(m_projector->m_pMovie->GetFrameCount(), 0) << "from its start";
     EXPECT_EQ(m_projector->m_pPreviousEngine, m_world);
     RunToEnd();
+    EXPECT_EQ(m_app->GetActiveEngine(), m_world);
+
+    // A movie left looping by another user of the resource still ends.
+    auto* four = static_cast<CResWebm*>(dimmGetRes(CResRef("FOUR"), CTarvonProjector::kMovieType, 0));
+    ASSERT_NE(four, nullptr);
+    four->SetLooping(true);
+    m_projector->PlayMovie(CResRef("FOUR"));
+    EXPECT_LT(RunToEnd(), 100);
     EXPECT_EQ(m_app->GetActiveEngine(), m_world);
 }
 
