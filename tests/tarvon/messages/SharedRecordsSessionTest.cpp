@@ -249,7 +249,7 @@ TEST_F(SharedRecordsSessionTest, AWorldMapAreaHiddenOnOneMachineIsHiddenOnEvery)
         LogCapture log;
         EXPECT_FALSE(m_apps[0]->m_messenger.DispatchFrame(1, reinterpret_cast<const uint8_t*>(frame.data()),
                                                          uint32_t(frame.size())));
-        const size_t lines = log.Count("World map area packet");
+        const size_t lines = log.Count("'m','R'") + log.Count("World map area packet");
         EXPECT_EQ(lines, 1u) << frame.size();
     }
     EXPECT_EQ(AreaFlags(0, "AR0100"), 0x7u);

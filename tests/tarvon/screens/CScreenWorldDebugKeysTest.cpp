@@ -71,9 +71,10 @@ protected:
     {
         for (const char* name : {"SPWI101", "SPWI901", "SPPR101", "SPPR102", "SPPR701"})
             Override(std::string(name) + ".spl", datakit::SpellFile(datakit::SpellFileData()));
-        datakit::TwoDAWriter text("*");
-        text.Columns({"TEXT"});
-        text.Row("0", {"1"});
+        // Chapter text tables as the chapter screen reads them: a switch
+        // row and the default paragraphs.
+        datakit::TwoDAWriter text("4");
+        text.Columns({"0", "1"}).Row("SWITCH", {"DEFAULT", "DEFAULT"}).Row("DEFAULT", {"1", "2"});
         Override("QUIDREL.2da", text.Build());
         Override("CHPTXT1.2da", text.Build());
         datakit::VvcFileData vvc;
