@@ -1014,6 +1014,7 @@ void CTarvonPellix::CheckSilence(uint32_t now)
     m_pScreenConnection->ShowDisconnectReason(1);
     m_network.LeaveSession(1);
     m_messenger.m_bSessionClosed = 0;
+    m_messenger.ResetSessionRecords();
 }
 
 int32_t CTarvonPellix::GetMovieVolume() const

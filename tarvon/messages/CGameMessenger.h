@@ -395,6 +395,10 @@ public:
     bool OnSyncPointRelease(int senderSlot, const uint8_t* frame, uint32_t length);
     // Clears the four bytes a finished synchronisation step leaves.
     void ClearSyncPoint();
+    // The messenger outlives sessions: what a session left open (a point
+    // waited for, its askers, an area vote, a close) is forgotten when it
+    // ends, or the next session would never ask again.
+    void ResetSessionRecords();
     // Client: request outstanding, released. Host: point active, every
     // player signalled. The players that asked for the running point, in
     // the order asked (a later request joins, it does not replace: each
@@ -642,9 +646,9 @@ public:
 
     // The close of a finished session game (CGameMessengerSessionClose.cpp):
     // 'c','s' (no payload) from the host; each client answers 'c','r'
-    // ('y' or 'n'), leaves the session and tears its game down; 'c','d'
-    // (decision byte) from the host ends the close. Same reply rules as the
-    // area vote.
+    // ('y' or 'n'), then leaves the session and tears its game down on its
+    // next world update; 'c','d' (decision byte) from the host ends the
+    // close. Same reply rules as the area vote.
     void StartSessionCloseVote(int32_t keepReplies);
     bool OnSessionCloseVote(int senderSlot, const uint8_t* frame, uint32_t length);
     bool SendSessionCloseAnswer(bool agrees);
@@ -661,6 +665,12 @@ public:
     // lobby's session view, the connection screen with its reason, the
     // session itself; no session-lost handling follows.
     void LeaveEndedSession();
+    // Client: the host's close arrived. The answer went out at once; the
+    // leave and the game's teardown wait for the world screen's update,
+    // since whoever drained the messages may still hold the game's objects.
+    bool IsSessionCloseReceived() const { return m_bCloseReceived != 0; }
+    void CarryOutReceivedSessionClose();
+    uint8_t m_bCloseReceived = 0;
     uint8_t m_bCloseOpen = 0;
     int32_t m_nCloseReaskTime = 0;
     uint32_t m_nCloseStartTime = 0;

@@ -1,7 +1,7 @@
 // The end of a finished session game: the host tells every client that
-// the session closes ('c','s'); each client answers ('c','r'), leaves and
-// tears its game down; the host collects the answers, announces the end
-// ('c','d') and leaves last.
+// the session closes ('c','s'); each client answers ('c','r') at once,
+// then leaves and tears its game down on its next world update; the host
+// collects the answers, announces the end ('c','d') and leaves last.
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixClock.h"
@@ -49,7 +49,18 @@ bool CGameMessenger::OnSessionCloseVote(int senderSlot, const uint8_t* frame, ui
     (void)senderSlot;
     (void)frame;
     (void)length;
+    // Called from inside a message drain: tearing the game down here would
+    // free objects the drain's caller goes on using.
     SendSessionCloseAnswer(true);
+    m_bCloseReceived = 1;
+    return true;
+}
+
+void CGameMessenger::CarryOutReceivedSessionClose()
+{
+    if (!m_bCloseReceived)
+        return;
+    m_bCloseReceived = 0;
     RunLocalQueue();
     if (m_pNetwork)
         m_pNetwork->PumpMessages();
@@ -57,7 +68,6 @@ bool CGameMessenger::OnSessionCloseVote(int senderSlot, const uint8_t* frame, ui
         LeaveEndedSession();
     if (CVasGame* game = GameGetGame())
         game->DestroyGame(1, 0);
-    return true;
 }
 
 bool CGameMessenger::SendSessionCloseAnswer(bool agrees)
@@ -169,4 +179,5 @@ void CGameMessenger::LeaveEndedSession()
         m_pNetwork->LeaveSession(1);
     // The session step must not take this for a lost session.
     m_bSessionClosed = 0;
+    ResetSessionRecords();
 }

@@ -69,3 +69,14 @@ void CGameMessenger::ClearSyncPoint()
 {
     m_bSyncRequested = m_bSyncReleased = m_bSyncPointActive = m_bSyncAllSignalled = 0;
 }
+
+void CGameMessenger::ResetSessionRecords()
+{
+    ClearSyncPoint();
+    for (uint8_t& requester : m_syncRequesters)
+        requester = 255;
+    m_nSyncRequesters = 0;
+    ResetAreaReleaseVote();
+    ResetSessionCloseVote();
+    m_bCloseReceived = 0;
+}

@@ -217,6 +217,7 @@ void CMessageRouter::UpdateSessionState()
         if (m_pNetwork && m_pNetwork->IsMultiplayer())
             m_pNetwork->LeaveSession(1);
         messenger->m_bSessionClosed = 0;
+        messenger->ResetSessionRecords();
     }
 }
 

@@ -121,7 +121,8 @@ public:
     // The upkeep's end of an export (close pending): on the host of a
     // session every client is told to close and answers; the game ends
     // once every player sent its signal, on the start screen after the
-    // session is left.
+    // session is left. A client the host told to close leaves and ends its
+    // game here.
     void CarryOutSessionClose();
     // The upkeep's party reform: started, or on the host requested, once
     // the pool holds characters; then the host's request begun.

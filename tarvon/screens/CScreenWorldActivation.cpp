@@ -15,6 +15,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuRegistry.h"
@@ -224,6 +225,9 @@ void CScreenWorld::OnGameInit()
         lua_setglobal(L, "highlightButtonToggle");
     }
     ClearDelayedTriggers();
+    // A new game starts no point, vote or close of an earlier one.
+    if (CGameMessenger* messenger = GameGetMessenger())
+        messenger->ResetSessionRecords();
 }
 
 void CScreenWorld::OnDeactivate()

@@ -219,9 +219,13 @@ int32_t CScreenWorld::ExportParty()
 // the close pending, and the next update runs the whole close again.
 void CScreenWorld::CarryOutSessionClose()
 {
+    CGameMessenger* messenger = GameGetMessenger();
+    if (messenger && messenger->IsSessionCloseReceived()) {
+        messenger->CarryOutReceivedSessionClose();
+        return;
+    }
     if (!m_bClosePending)
         return;
-    CGameMessenger* messenger = GameGetMessenger();
     if (GameInSession()) {
         if (!GameIsHost() || !messenger)
             return;

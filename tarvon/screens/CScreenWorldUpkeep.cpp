@@ -108,6 +108,12 @@ void EmptyLootGroundItems()
     lua_settop(L, top);
 }
 
+bool ClientCloseReceived()
+{
+    const CGameMessenger* messenger = GameGetMessenger();
+    return messenger && messenger->IsSessionCloseReceived();
+}
+
 } // namespace
 
 CScreenWorld::CScreenWorld()
@@ -467,8 +473,8 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
     }
 
     // The end of the game after a party export: nothing else moves until
-    // every player has answered.
-    if (m_bClosePending) {
+    // every player has answered. A client told by the host leaves here.
+    if (m_bClosePending || ClientCloseReceived()) {
         CarryOutSessionClose();
         return;
     }
@@ -568,7 +574,7 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
         CarryOutPickPartyRequest();
     }
     // An export of this update closes the game at once where it can.
-    if (m_bClosePending) {
+    if (m_bClosePending || ClientCloseReceived()) {
         CarryOutSessionClose();
         return;
     }

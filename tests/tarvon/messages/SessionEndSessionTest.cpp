@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace session_end_session_test {
@@ -411,6 +413,27 @@ TEST_F(SessionCloseSessionTest, TheHostsWaitEndsWithEveryReplyOrAChangeOfPlayers
     EXPECT_EQ(host.m_bCloseOpen, 0) << "the decision went out";
 }
 
+// The host's close reaches a client inside a message drain whose caller
+// may still hold the game's objects: the client answers there, and leaves
+// and tears its game down on its next world update.
+TEST_F(SessionCloseSessionTest, AClientToldToCloseTearsNothingDownUntilItsNextUpdate)
+{
+    Start(2);
+    Use(0);
+    m_apps[0]->m_messenger.StartSessionCloseVote(0);
+    m_apps[0]->m_network.PumpMessages();
+    ClientReads(1);
+    CTarvonPellix& client = *m_apps[1];
+    EXPECT_EQ(SentFrames(2, 1, 'c', 'r'), std::vector<std::string>{datakit::PacketFrame('c', 'r', "y")});
+    EXPECT_EQ(client.m_pGame->m_bGameInProgress, 1);
+    EXPECT_EQ(client.m_network.m_nSessionState, 1);
+    EXPECT_EQ(client.GetActiveEngine(), static_cast<CWarp*>(client.m_pScreenWorld));
+
+    client.m_pScreenWorld->UpdateGameState(1);
+    ExpectLeft(1);
+    EXPECT_FALSE(client.m_messenger.IsSessionCloseReceived());
+}
+
 class SyncPointSessionTest : public SessionEndTest {
 protected:
     // A creature on every machine, in no area, that runs the action.
@@ -486,6 +509,51 @@ TEST_F(SyncPointSessionTest, PointsFinishWhenEveryMachineReachedThem)
     m_apps[1]->m_network.m_nSessionState = 0;
     EXPECT_EQ(Step(1), CGameAIBase::STEP_FINISHED);
     m_apps[1]->m_network.m_nSessionState = 1;
+}
+
+// A point still waited for when its session ends is forgotten, however
+// the session ends: in the next session the client asks the host again and
+// the host asks every player for '5' again, instead of both waiting for an
+// answer that belonged to the old session.
+TEST_F(SyncPointSessionTest, APointLeftWaitingIsAskedForAgainInTheNextSession)
+{
+    Start(2);
+    MakeWaiters();
+    const auto waitInPoint = [this](const char* how) {
+        EXPECT_EQ(Step(1), CGameAIBase::STEP_BUSY) << how;
+        EXPECT_EQ(Step(0), CGameAIBase::STEP_BUSY) << how;
+        EXPECT_EQ(SentFrames(2, 1, 's', 'R'), std::vector<std::string>{datakit::PacketFrame('s', 'R')}) << how;
+        EXPECT_EQ(SentFrames(1, 2, 'S', 'R'), std::vector<std::string>{datakit::PacketFrame('S', 'R', "5")}) << how;
+        // The host joins the client to its running point.
+        ClientReads(0);
+        EXPECT_EQ(m_apps[0]->m_messenger.m_nSyncRequesters, 1) << how;
+    };
+    const std::vector<std::pair<const char*, std::function<void(CTarvonPellix&)>>> endings{
+        {"closed", [](CTarvonPellix& app) { app.m_messenger.LeaveEndedSession(); }},
+        {"lost",
+         [](CTarvonPellix& app) {
+             app.OnSessionClosed();
+             app.m_router.UpdateSessionState();
+         }},
+        {"new game", [](CTarvonPellix& app) { app.m_pScreenWorld->OnGameInit(); }},
+    };
+    for (const auto& [how, end] : endings) {
+        waitInPoint(how);
+        for (int machine : {0, 1}) {
+            Use(machine);
+            end(*m_apps[machine]);
+            EXPECT_EQ(m_apps[machine]->m_messenger.m_bSyncRequested, 0) << how;
+            EXPECT_EQ(m_apps[machine]->m_messenger.m_bSyncPointActive, 0) << how;
+        }
+        EXPECT_EQ(m_apps[0]->m_messenger.m_nSyncRequesters, 0) << how;
+        // The next session, between the same machines.
+        std::vector<CNetwork*> networks;
+        for (int i = 0; i < m_count; ++i)
+            networks.push_back(&m_apps[i]->m_network);
+        m_harness.reset();
+        m_harness = std::make_unique<CSessionHarness>(networks);
+    }
+    waitInPoint("after the last");
 }
 
 } // namespace session_end_session_test
