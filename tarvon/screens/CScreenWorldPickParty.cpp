@@ -172,8 +172,6 @@ bool CScreenWorld::IsPickPartyDoneButtonClickable() const
 
 void CScreenWorld::OnPickPartyDoneButtonClick()
 {
-    if (!IsPickPartyDoneButtonClickable())
-        return;
     EndPickParty();
 }
 

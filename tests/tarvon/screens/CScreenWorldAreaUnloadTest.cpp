@@ -261,7 +261,7 @@ TEST_F(CScreenWorldAreaUnloadTest, AClientAnswersTheQueryAndFollowsTheResult)
     const int slot = other->m_areaSlot;
     EXPECT_TRUE(Deliver(0, 'k', 's', Named("AROTHER")));
     EXPECT_EQ(Sent('k', 'r'), (std::vector<std::pair<uint32_t, std::string>>{{1u, Named("AROTHER", "y")}}));
-    Member(other, 0);
+    CGameSprite* standing = Member(other, 0);
     m_app->m_network.ClearSentPackets();
     EXPECT_TRUE(Deliver(0, 'k', 's', Named("AROTHER")));
     EXPECT_EQ(Sent('k', 'r')[0].second, Named("AROTHER", "n")) << "a member stands there";
@@ -275,6 +275,10 @@ TEST_F(CScreenWorldAreaUnloadTest, AClientAnswersTheQueryAndFollowsTheResult)
         EXPECT_TRUE(log.Contains("Area release decision"));
     }
     EXPECT_EQ(m_game->m_gameAreas[slot], other);
+    // While the member stands there the decision is refused here.
+    EXPECT_FALSE(Deliver(0, 'k', 'd', Named("AROTHER", "\x01")));
+    EXPECT_EQ(m_game->m_gameAreas[slot], other);
+    standing->RemoveFromArea();
     EXPECT_TRUE(Deliver(0, 'k', 'd', Named("AROTHER", "\x01")));
     EXPECT_EQ(m_game->m_gameAreas[slot], nullptr);
 }
