@@ -74,33 +74,6 @@ protected:
         m_app->m_network.m_nSessionState = 0;
         CScreenWorldTest::TearDown();
     }
-    void Session(bool host)
-    {
-        CNetwork& network = m_app->m_network;
-        network.m_nSessionState = 1;
-        network.m_bHosting = host ? 1 : 0;
-        network.SetPlayer(0, 1, "Host");
-        network.SetPlayer(1, 2, "Guest");
-        network.m_nLocalSlot = host ? 0 : 1;
-        network.ClearSentPackets();
-    }
-    std::vector<std::string> Sent(uint8_t major, uint8_t minor) const
-    {
-        std::vector<std::string> found;
-        const CPtrList& packets = m_app->m_network.GetSentPackets();
-        for (POSITION position = packets.GetHeadPosition(); position;) {
-            auto* packet = static_cast<const CNetwork::CPacket*>(packets.GetNext(position));
-            if (packet->m_major == major && packet->m_minor == minor)
-                found.emplace_back(reinterpret_cast<const char*>(packet->m_pData), packet->m_nLength);
-        }
-        return found;
-    }
-    bool Deliver(int senderSlot, char major, char minor, const std::string& payload)
-    {
-        const std::string frame = std::string("\xFF", 1) + major + minor + payload;
-        return GameGetMessenger()->DispatchFrame(senderSlot, reinterpret_cast<const uint8_t*>(frame.data()),
-                                                uint32_t(frame.size()));
-    }
     CScreenChapter* m_chapter = nullptr;
 };
 

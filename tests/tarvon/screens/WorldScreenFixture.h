@@ -12,7 +12,10 @@
 #include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
+#include "tarvon/network/CNetwork.h"
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
@@ -88,6 +91,37 @@ protected:
     {
         m_game->m_group.RemoveAll();
         TarvonAppTest::TearDown();
+    }
+    // A session of two players on this machine's recording network: the
+    // host in slot 0, a guest in slot 1; this machine is one of them.
+    void Session(bool host)
+    {
+        CNetwork& network = m_app->m_network;
+        network.m_nSessionState = 1;
+        network.m_bHosting = host ? 1 : 0;
+        network.SetPlayer(0, 1, "Host");
+        network.SetPlayer(1, 2, "Guest");
+        network.m_nLocalSlot = host ? 0 : 1;
+        network.ClearSentPackets();
+    }
+    // The payloads this machine sent of one packet kind.
+    std::vector<std::string> Sent(uint8_t major, uint8_t minor) const
+    {
+        std::vector<std::string> found;
+        const CPtrList& packets = m_app->m_network.GetSentPackets();
+        for (POSITION position = packets.GetHeadPosition(); position;) {
+            auto* packet = static_cast<const CNetwork::CPacket*>(packets.GetNext(position));
+            if (packet->m_major == major && packet->m_minor == minor)
+                found.emplace_back(reinterpret_cast<const char*>(packet->m_pData), packet->m_nLength);
+        }
+        return found;
+    }
+    // A frame from another player, read by the real dispatcher.
+    bool Deliver(int senderSlot, char major, char minor, const std::string& payload)
+    {
+        const std::string frame = std::string("\xFF", 1) + major + minor + payload;
+        return GameGetMessenger()->DispatchFrame(senderSlot, reinterpret_cast<const uint8_t*>(frame.data()),
+                                                uint32_t(frame.size()));
     }
     template <class T>
     T* Register(T* object)
