@@ -362,6 +362,12 @@ TEST_F(CAreaNoteListTest, NotePacketsHaveOneLayoutAndDamagedOnesAreRefused)
         SendFrom(1, "player1", whole.substr(0, cut));
         EXPECT_EQ(log.Count("'A','n'"), 1u) << cut;
     }
+    const std::string addition = Packet('1', 50, 60, "Ford", 0x30001, -1);
+    for (size_t cut = 3; cut < addition.size(); ++cut) {
+        LogCapture log;
+        SendFrom(1, "player1", addition.substr(0, cut));
+        EXPECT_EQ(log.Count("'A','1'"), 1u) << cut;
+    }
     std::string oldLayout = std::string("\xFF" "An" "AR0100\0\0", 11);
     for (int32_t value : {50, 60, 0x30001, -1})
         oldLayout += std::string(reinterpret_cast<const char*>(&value), 4);
@@ -428,6 +434,17 @@ TEST_F(CAreaNoteListTest, AClientAsksUnlessItAppliesTheHostsChange)
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(Body(added, 0), Packet('1', 5, 6, "", 0x30001, 2).substr(3));
     SendFrom(0, "player2", Packet('2', 7, 8, "", 0x10001, 4));
+    EXPECT_EQ(list.GetCount(), 3);
+
+    // Every cut of the host's two announcements is refused with its line
+    // and changes nothing here.
+    for (const auto& [name, whole] : std::vector<std::pair<std::string, std::string>>{
+             {"'A','a'", Packet('a', 60, 70, "Cut", 0, kAdded + 41)}, {"'A','2'", Packet('2', 9, 9, "", 0x10001, 4)}})
+        for (size_t cut = 3; cut < whole.size(); ++cut) {
+            LogCapture log;
+            SendFrom(0, "player2", whole.substr(0, cut));
+            EXPECT_EQ(log.Count(name), 1u) << name << " cut to " << cut;
+        }
     EXPECT_EQ(list.GetCount(), 3);
 }
 

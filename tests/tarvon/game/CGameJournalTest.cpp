@@ -610,4 +610,35 @@ TEST_F(CGameJournalTest, AClientsChangeReachesOnlyPlayersOwnEntries)
     EXPECT_EQ(std::string(Override(seed[1].m_strref).GetString()), "Mine");
 }
 
+// On a client every cut of each of the host's five announcements is refused
+// with one line naming the packet, and the journal stays as it was.
+TEST_F(CGameJournalTest, EveryCutOfAnAnnouncementIsRefusedOnAClient)
+{
+    using namespace datakit;
+    Start();
+    Connect(1);
+    Prepare();
+    m_game->m_multiplayerSettings.m_playerIds[1] = int32_t(m_app->m_network.GetLocalPlayerID());
+    m_app->m_messenger.m_bGuards[CGameMessenger::kGuardJournal] = 1;
+    Journal().AddEntryAt(3, 0, 10, 1);
+    Journal().AddUserEntry("Old", -1, 0, 10, 0xFF, 0, -1);
+    m_app->m_messenger.m_bGuards[CGameMessenger::kGuardJournal] = 0;
+    const uint16_t entries = Journal().CountEntries();
+    const std::vector<std::pair<std::string, std::string>> announcements = {
+        {"'j','A'", JournalAddFrame('A', 4, 2, 20, 1)},
+        {"'j','D'", JournalReferenceFrame('D', 3)},
+        {"'j','R'", JournalReferenceFrame('R', 3)},
+        {"'j','U'", JournalUserEntryFrame('U', "New", 1, 2, 30, 1, 0, CStringOverrides::kFirstAdded + 7)},
+        {"'j','C'", JournalChangeFrame('C', "Changed", 1, 0, 1)},
+    };
+    for (const auto& [name, frame] : announcements)
+        for (size_t cut = 3; cut < frame.size(); ++cut) {
+            LogCapture log;
+            EXPECT_FALSE(m_app->m_messenger.DispatchFrame(0, reinterpret_cast<const uint8_t*>(frame.data()),
+                                                          uint32_t(cut)));
+            EXPECT_EQ(log.Count(name), 1u) << name << " cut to " << cut;
+        }
+    EXPECT_EQ(Journal().CountEntries(), entries);
+}
+
 } // namespace
