@@ -9,6 +9,10 @@
 #include "tarvon/objects/CGameAIBase.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SessionMachines.h"
+#include "tests/support/TempDir.h"
+#include "tools/datakit/WebmWriter.h"
+#include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/screens/CTarvonProjector.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,10 @@ protected:
     {
         SessionMachinesTest::SetUp();
         Override("ENTRIES.2da", "2DA V1.0\n*\n  NORTH\nAR0100  120.240\n");
+        TempDir clipDir;
+        datakit::WebmClipSpec spec;
+        spec.frames = 3;
+        Override("INTRO.WBM", datakit::WebmMakeClip(spec, clipDir.Path()));
         StartMachines(2, true);
         ListEveryone();
         const auto objects = MakeShared(0, [this](int machine) -> CGameObject* {
@@ -130,6 +138,28 @@ TEST_F(ScreenFlowSessionTest, AClientAsksTheHostForTheNextChapter)
         Frame();
     EXPECT_EQ(Chapter(0), 3);
     EXPECT_EQ(Chapter(1), 3) << "the host's chapter screen told everybody";
+}
+
+// A movie a client's script asks for goes to the host, which plays it for
+// everybody: the client plays it only on the host's word, and both
+// machines show it.
+TEST_F(ScreenFlowSessionTest, AClientsMovieRequestPlaysOnEveryMachine)
+{
+    Play();
+    Use(1);
+    m_apps[1]->m_network.ClearSentPackets();
+    EXPECT_FALSE(m_apps[1]->m_pScreenWorld->StartMovie(CResRef("INTRO"), 0, 0));
+    EXPECT_EQ(Sent(1, 'N', 'R'), 1);
+    EXPECT_NE(m_apps[1]->GetActiveEngine(), static_cast<CWarp*>(m_apps[1]->m_pProjector))
+        << "the client waits for the host's word";
+    bool shown[2] = {false, false};
+    for (int frame = 0; frame < 6; ++frame) {
+        Frame();
+        for (int machine = 0; machine < 2; ++machine)
+            shown[machine] |= m_apps[machine]->GetActiveEngine() == static_cast<CWarp*>(m_apps[machine]->m_pProjector);
+    }
+    EXPECT_TRUE(shown[0]) << "the host plays it";
+    EXPECT_TRUE(shown[1]) << "the client plays it on the host's word";
 }
 
 TEST_F(ScreenFlowSessionTest, AreaFlagsAndSaving)
