@@ -72,7 +72,7 @@ const PacketSeed kPackets[] = {
     {'O', 'P', 3, false, true},   {'R', 'S', 11, true, true},  {'R', 'C', 3, true, false},
     {'p', 'R', 52, true, false},  {'p', 'A', 52, false, true}, {'P', 'D', 5, true, true},
     {'P', 'd', 6, true, true},
-    {'m', 'c', 3, true, false},   {'m', 's', 12, false, true}, {'m', 'Q', 16, true, false},
+    {'m', 'c', 3, true, false},   {'m', 'r', 7, true, false},   {'m', 's', 12, false, true}, {'m', 'Q', 16, true, false},
     {'m', 'a', 16, false, true},
     {'q', 'r', 3, true, false},   {'m', 'R', 5, true, true},
     // Movies for everybody, chapter and text screens and the go-on word.
