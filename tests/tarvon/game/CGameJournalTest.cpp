@@ -57,6 +57,28 @@ protected:
         m_game->m_nLastFeedbackKind = -1;
     }
     CGameJournal& Journal() { return m_game->m_journal; }
+    // A quest entry (reference 3) and a player's own note "Old" in chapter
+    // 0, filed under the guard as an announcement files them: a client adds
+    // them, a host reads them as saved. The note's reference on the host.
+    uint32_t SeedQuestAndNote(bool host)
+    {
+        uint32_t note = 0;
+        m_app->m_messenger.m_bGuards[CGameMessenger::kGuardJournal] = 1;
+        if (!host) {
+            Journal().AddEntryAt(3, 0, 10, 1);
+            Journal().AddUserEntry("Old", -1, 0, 10, 0xFF, 0, -1);
+        } else {
+            CGameJournalSavedEntry seed[2] = {};
+            seed[0].m_strref = 3;
+            seed[0].m_type = 1;
+            seed[0].m_mask = 0xFF;
+            seed[1].m_strref = note = uint32_t(m_app->m_stringTable.m_overrides.Add("Old"));
+            seed[1].m_mask = 0xFF;
+            Journal().Unmarshal(seed, 2);
+        }
+        m_app->m_messenger.m_bGuards[CGameMessenger::kGuardJournal] = 0;
+        return note;
+    }
     // A party member in portrait slot 0, so that this machine has a mask.
     void AddMember()
     {
@@ -389,22 +411,7 @@ TEST_F(CGameJournalTest, SessionsRelayEveryChangeThroughTheHost)
         Prepare();
         // Entries to work on, filed while no guard is set: locally.
         m_game->m_multiplayerSettings.m_playerIds[row.host ? 0 : 1] = int32_t(m_app->m_network.GetLocalPlayerID());
-        {
-            m_app->m_messenger.m_bGuards[CGameMessenger::kGuardJournal] = 1;
-            if (!row.host) {
-                Journal().AddEntryAt(3, 0, 10, 1);
-                Journal().AddUserEntry("Old", -1, 0, 10, 0xFF, 0, -1);
-            } else {
-                CGameJournalSavedEntry seed[2] = {};
-                seed[0].m_strref = 3;
-                seed[0].m_type = 1;
-                seed[0].m_mask = 0xFF;
-                seed[1].m_strref = uint32_t(m_app->m_stringTable.m_overrides.Add("Old"));
-                seed[1].m_mask = 0xFF;
-                Journal().Unmarshal(seed, 2);
-            }
-            m_app->m_messenger.m_bGuards[CGameMessenger::kGuardJournal] = 0;
-        }
+        SeedQuestAndNote(row.host);
         const size_t before = m_harness->Sent().size();
         std::vector<CGameJournalSavedEntry> saved(Journal().CountEntries());
         Journal().Marshal(saved.data());
@@ -508,20 +515,7 @@ TEST_F(CGameJournalTest, SentFramesFollowTheFrameWriterAndDamagedOnesAreRefused)
         Prepare();
         m_game->m_multiplayerSettings.m_playerIds[host ? 0 : 1] = int32_t(m_app->m_network.GetLocalPlayerID());
         // Entries to work on, filed as a host's announcement would file them.
-        m_app->m_messenger.m_bGuards[CGameMessenger::kGuardJournal] = 1;
-        if (!host) {
-            Journal().AddEntryAt(3, 0, 10, 1);
-            Journal().AddUserEntry("Old", -1, 0, 10, 0xFF, 0, -1);
-        } else {
-            CGameJournalSavedEntry seed[2] = {};
-            seed[0].m_strref = 3;
-            seed[0].m_type = 1;
-            seed[0].m_mask = 0xFF;
-            seed[1].m_strref = uint32_t(m_app->m_stringTable.m_overrides.Add("Old"));
-            seed[1].m_mask = 0xFF;
-            Journal().Unmarshal(seed, 2);
-        }
-        m_app->m_messenger.m_bGuards[CGameMessenger::kGuardJournal] = 0;
+        SeedQuestAndNote(host);
         const size_t before = m_harness->Sent().size();
         const int32_t next = CStringOverrides::kFirstAdded + m_app->m_stringTable.m_overrides.GetNextAdded();
         Journal().AddEntryAt(4, 2, 20, 1);
@@ -584,15 +578,7 @@ TEST_F(CGameJournalTest, AClientsChangeReachesOnlyPlayersOwnEntries)
     Connect(0);
     Prepare();
     m_game->m_multiplayerSettings.m_playerIds[0] = int32_t(m_app->m_network.GetLocalPlayerID());
-    CGameJournalSavedEntry seed[2] = {};
-    seed[0].m_strref = 3;
-    seed[0].m_type = 1;
-    seed[0].m_mask = 0xFF;
-    seed[1].m_strref = uint32_t(m_app->m_stringTable.m_overrides.Add("Old"));
-    seed[1].m_mask = 0xFF;
-    m_app->m_messenger.m_bGuards[CGameMessenger::kGuardJournal] = 1;
-    Journal().Unmarshal(seed, 2);
-    m_app->m_messenger.m_bGuards[CGameMessenger::kGuardJournal] = 0;
+    const uint32_t note = SeedQuestAndNote(true);
     const auto dispatch = [&](const std::string& frame) {
         return m_app->m_messenger.DispatchFrame(1, reinterpret_cast<const uint8_t*>(frame.data()),
                                                 uint32_t(frame.size()));
@@ -607,7 +593,7 @@ TEST_F(CGameJournalTest, AClientsChangeReachesOnlyPlayersOwnEntries)
         EXPECT_EQ(Journal().CountEntries(), 2);
     }
     EXPECT_TRUE(dispatch(JournalChangeFrame('c', "Mine", 0xFF, 0, 1)));
-    EXPECT_EQ(std::string(Override(seed[1].m_strref).GetString()), "Mine");
+    EXPECT_EQ(std::string(Override(note).GetString()), "Mine");
 }
 
 // On a client every cut of each of the host's five announcements is refused
@@ -619,10 +605,7 @@ TEST_F(CGameJournalTest, EveryCutOfAnAnnouncementIsRefusedOnAClient)
     Connect(1);
     Prepare();
     m_game->m_multiplayerSettings.m_playerIds[1] = int32_t(m_app->m_network.GetLocalPlayerID());
-    m_app->m_messenger.m_bGuards[CGameMessenger::kGuardJournal] = 1;
-    Journal().AddEntryAt(3, 0, 10, 1);
-    Journal().AddUserEntry("Old", -1, 0, 10, 0xFF, 0, -1);
-    m_app->m_messenger.m_bGuards[CGameMessenger::kGuardJournal] = 0;
+    SeedQuestAndNote(false);
     const uint16_t entries = Journal().CountEntries();
     const std::vector<std::pair<std::string, std::string>> announcements = {
         {"'j','A'", JournalAddFrame('A', 4, 2, 20, 1)},
