@@ -277,6 +277,19 @@ int LuaGetGameState(lua_State* L)
     return 1;
 }
 
+// The name of the movie the movie screen shows now; nil while it is not
+// the active screen. A play test waits on it to picture a movie's frame.
+int LuaGetPlayingMovie(lua_State* L)
+{
+    const CTarvonProjector* projector = g_pTarvonPellix ? g_pTarvonPellix->m_pProjector : nullptr;
+    if (projector == nullptr || projector->m_pMovie == nullptr || !projector->IsActive()) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushstring(L, projector->m_movie.GetResRefStr().GetString());
+    return 1;
+}
+
 void RegisterInterfaceFunctions()
 {
     uiRegisterLuaFunctions();
@@ -285,6 +298,7 @@ void RegisterInterfaceFunctions()
         lua_register(L, "Vastrium_AutomationFailed", LuaAutomationFailed);
         lua_register(L, "Vastrium_GetFrameCpuTimes", LuaGetFrameCpuTimes);
         lua_register(L, "Vastrium_GetGameState", LuaGetGameState);
+        lua_register(L, "Vastrium_GetPlayingMovie", LuaGetPlayingMovie);
     }
 }
 

@@ -91,7 +91,7 @@ bool EncodeVp8(const WebmClipSpec& spec, std::vector<std::string>* frames)
         vpx_image_t img;
         vpx_image_t* in = nullptr;
         if (i < spec.frames) {
-            pixels = TestFrameI420(spec.width, spec.height, i);
+            pixels = (spec.picture ? spec.picture : &TestFrameI420)(spec.width, spec.height, i);
             vpx_img_wrap(&img, VPX_IMG_FMT_I420, unsigned(spec.width), unsigned(spec.height), 1, pixels.data());
             in = &img;
         }

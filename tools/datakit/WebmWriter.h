@@ -22,6 +22,8 @@ struct WebmClipSpec {
     std::vector<int16_t> pcm;
     int channels = 2;
     int rate = 22050;
+    // The I420 picture of each frame; null takes TestFrameI420.
+    std::vector<uint8_t> (*picture)(int width, int height, int index) = nullptr;
 };
 
 // The clip's bytes; empty when encoding failed. `workDir` holds oggenc's
