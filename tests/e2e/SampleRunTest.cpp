@@ -2,6 +2,7 @@
 // (built by mkinstall), headless, each run with a fresh home folder.
 
 #include "tests/e2e/SampleAreaChecks.h"
+#include "tests/e2e/SampleStartChecks.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -236,14 +237,28 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // waits, by name, for its subsystem.
     EXPECT_EQ(game.LinesWith("Wiring: ").size(), 1u) << game.Log();
     EXPECT_TRUE(game.LinesWith("Wiring fault:").empty()) << game.Log();
-    ExpectStartMenuScreenshot(m_home / "home/ScrnShot/Scrn000.png");
+    // The first run played the logo before the start menu came up; the
+    // options over the start menu opened the movies list, which named the
+    // logo and went back to the options and the start menu; the party
+    // button showed party creation with the start party.
+    for (const char* step : {"logo movie playing", "logo movie ended", "movies list closed, start menu back",
+                             "party creation shown"})
+        EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + step).size(), 1u) << step << "\n" << game.Log();
+    ExpectLogoFrame(m_home / "home/ScrnShot/Scrn000.png");
+    ExpectStartMenuScreenshot(m_home / "home/ScrnShot/Scrn001.png");
+    // No game was saved yet: the continue button is greyed.
+    ExpectGreyedLabel(m_home / "home/ScrnShot/Scrn001.png", 395, 606, 629, 658, "the continue button");
+    ExpectMoviesList(m_home / "home/ScrnShot/Scrn002.png", game);
+    EXPECT_EQ(game.LinesWith("SCENARIO: party creation names Rowan Tamsin Bryn Corin Dalla Edda").size(), 1u)
+        << game.Log();
+    ExpectPartyCreation(m_home / "home/ScrnShot/Scrn003.png");
     // "New game" put the party into the sample area on the world screen:
     // the first-game help came up over it; closed, the next screenshot
     // shows the area's tiles.
-    ExpectHelpOverlay(m_home / "home/ScrnShot/Scrn002.png", m_home / "home/ScrnShot/Scrn001.png");
-    ExpectSampleAreaScreenshot(m_home / "home/ScrnShot/Scrn002.png", game);
-    ExpectPortraitBoxes(m_home / "home/ScrnShot/Scrn002.png");
-    ExpectStandingBodies(m_home / "home/ScrnShot/Scrn002.png", game);
+    ExpectHelpOverlay(m_home / "home/ScrnShot/Scrn005.png", m_home / "home/ScrnShot/Scrn004.png");
+    ExpectSampleAreaScreenshot(m_home / "home/ScrnShot/Scrn005.png", game);
+    ExpectPortraitBoxes(m_home / "home/ScrnShot/Scrn005.png");
+    ExpectStandingBodies(m_home / "home/ScrnShot/Scrn005.png", game);
     // The two notes at the well became one marker, the second text joined
     // to the first.
     EXPECT_EQ(game.LinesWith("SCENARIO: map note 11 at 320 125 colour 1: The old well. / Fresh water, noted twice.")
@@ -257,34 +272,34 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // A click selected the first member and a click beyond the doorway sent
     // it along the searched path through the open door.
     ExpectWalkThroughTheDoorway(game, GameProcess::SampleInstallRoot());
-    ExpectMemberDrawn(m_home / "home/ScrnShot/Scrn002.png", m_home / "home/ScrnShot/Scrn003.png", game);
+    ExpectMemberDrawn(m_home / "home/ScrnShot/Scrn005.png", m_home / "home/ScrnShot/Scrn006.png", game);
     // After a rest the quick-save key wrote the save folder, and the
     // quick-load key brought the saved game back.
     ExpectSavedAndLoaded(m_home / "home", game);
     // Space paused the game and its red line reached the message box; the
     // left panel's journal button opened the journal panel.
     EXPECT_EQ(game.LinesWith("SCENARIO: pause line ^0xff0000ff").size(), 1u) << game.Log();
-    ExpectMessageBoxAndJournal(m_home / "home/ScrnShot/Scrn007.png", m_home / "home/ScrnShot/Scrn008.png");
+    ExpectMessageBoxAndJournal(m_home / "home/ScrnShot/Scrn010.png", m_home / "home/ScrnShot/Scrn011.png");
     // The help button put the help overlay over the area with Rowan alone
     // selected; closing it gave both selections back (the steps above).
     // The options menu's music slider set step 20 of 40, which the game
     // keeps as 51 percent and writes to the settings at shut-down.
-    ExpectHelpOverlay(m_home / "home/ScrnShot/Scrn008.png", m_home / "home/ScrnShot/Scrn009.png");
+    ExpectHelpOverlay(m_home / "home/ScrnShot/Scrn011.png", m_home / "home/ScrnShot/Scrn012.png");
     // Four steps of the sample's zoom key: the wall shows elsewhere, and
     // larger (farther from the doorway), on the zoomed screenshot.
-    ExpectZoomedAreaScreenshot(m_home / "home/ScrnShot/Scrn010.png", game);
+    ExpectZoomedAreaScreenshot(m_home / "home/ScrnShot/Scrn013.png", game);
     EXPECT_EQ(game.LinesWith("SCENARIO: help opened, selected Rowan Tamsin").size(), 0u) << game.Log();
     // Escape opened the escape menu; the game was saved as "Sample" through
     // its save list and loaded back through its load list.
-    ExpectMenuSaveAndLoad(m_home / "home", m_home / "home/ScrnShot/Scrn011.png", m_home / "home/ScrnShot/Scrn012.png",
+    ExpectMenuSaveAndLoad(m_home / "home", m_home / "home/ScrnShot/Scrn014.png", m_home / "home/ScrnShot/Scrn015.png",
                           game);
     EXPECT_EQ(StoredSetting(m_home / "home", "Program Options", "Volume Music"), "51");
     // A note of the player's own went into the journal and its list; the
     // chest showed its gold and ring, "Take all" put the gold in the purse
     // and the ring in Rowan's pack; the area map showed the small map; a
     // quick save and load kept the gold, the ring and the note.
-    ExpectJournalNoteAndLoot(m_home / "home/ScrnShot/Scrn013.png", m_home / "home/ScrnShot/Scrn014.png", game);
-    ExpectAreaMap(m_home / "home/ScrnShot/Scrn015.png");
+    ExpectJournalNoteAndLoot(m_home / "home/ScrnShot/Scrn016.png", m_home / "home/ScrnShot/Scrn017.png", game);
+    ExpectAreaMap(m_home / "home/ScrnShot/Scrn018.png");
     // On the map a right click on explored ground opened the note panel;
     // its text and "Done" placed a note of the player's own there.
     bool notePlaced = false;
@@ -294,18 +309,18 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // Rowan talked to the villager: his greeting and both replies on the
     // dialog panel, the first reply chosen, its journal entry written and
     // kept by the quick save and load after it.
-    ExpectVillagerDialog(m_home / "home/ScrnShot/Scrn016.png", game);
+    ExpectVillagerDialog(m_home / "home/ScrnShot/Scrn019.png", game);
     // Asked again, the villager joined the full party: the party picker
     // opened with seven portraits, framed his when chosen, took him off
     // again, and the six
     // portraits stood beside the area after it.
-    ExpectPartyPicker(m_home / "home/ScrnShot/Scrn017.png", m_home / "home/ScrnShot/Scrn018.png",
-                      m_home / "home/ScrnShot/Scrn019.png", game);
+    ExpectPartyPicker(m_home / "home/ScrnShot/Scrn020.png", m_home / "home/ScrnShot/Scrn021.png",
+                      m_home / "home/ScrnShot/Scrn022.png", game);
     // The world map from the area map showed both areas, their labels and
     // the marker; the party set out from the village's edge, picked the
     // riverbank and arrived there in formation, the clock on by the road.
-    ExpectWorldMap(m_home / "home/ScrnShot/Scrn021.png", game);
-    ExpectJourney(m_home / "home/ScrnShot/Scrn022.png", game);
+    ExpectWorldMap(m_home / "home/ScrnShot/Scrn024.png", game);
+    ExpectJourney(m_home / "home/ScrnShot/Scrn025.png", game);
     // The sample's data is read without complaint: key file, archive,
     // shaders, Lua and menus.
     for (const char* complaint : {"can't open", "Could not compile", "Invalid token in menu", "Error loading menu",

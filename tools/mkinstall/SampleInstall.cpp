@@ -4,6 +4,7 @@
 #include "tools/mkinstall/SampleCreatures.h"
 #include "tools/mkinstall/SampleGame.h"
 #include "tools/mkinstall/SampleImages.h"
+#include "tools/mkinstall/SampleMovies.h"
 #include "tools/mkinstall/SampleRiverbank.h"
 #include "tools/mkinstall/SampleTiles.h"
 #include "tools/mkinstall/SampleVillage.h"
@@ -463,7 +464,7 @@ bool BuildSampleInstall(const SampleInstallOptions& options, std::string* error)
         }
     }
     return CopyTree(source / "override", root / "override", error) && WriteImages(root / "override", error) &&
-           WriteSampleArea(root / "override", error) &&
+           WriteSampleArea(root / "override", error) && WriteSampleMovies((root / "override").string(), error) &&
            BuildMusic(source / "music", root, error) &&
            CopyTree(source / "automation", root / "automation", error);
 }

@@ -3,9 +3,11 @@
 -- long logs what went wrong and ends the run with a failure status.
 --
 -- The run is a play test: after each step it checks the whole state of the
--- game (the invariants below), not one value. It goes through the start
--- menu (screenshot, options opened and closed), a new game through party
--- creation and the difficulty choice into the sample
+-- game (the invariants below), not one value. It sees the logo movie of the
+-- first run (screenshot), goes through the start
+-- menu (screenshot, options opened and closed), the movies list opened from
+-- the options (screenshot) and closed, a new game through party
+-- creation (screenshot) and the difficulty choice into the sample
 -- area (the first-game help over it, screenshot, closed; then a screenshot
 -- with the party's portrait boxes), the map note at the
 -- well, the first party member selected by a click and sent by a click to
@@ -152,6 +154,38 @@ local function startMenu()
 	say('options menu closed')
 end
 
+-- The first run: the start screen plays the logo before its menu comes
+-- up; its frame is pictured while it plays. Later, the options over the
+-- start menu open the list of the movies seen, the logo among them, and
+-- the list goes back to the options and the options to the start menu.
+local function logoMovie()
+	waitFor('the logo movie', function() return Vastrium_GetPlayingMovie() == 'LOGO' end)
+	say('logo movie playing')
+	screenshot('the logo')
+	waitFor('the logo to end', function() return Vastrium_GetPlayingMovie() == nil end)
+	say('logo movie ended')
+end
+
+local function moviesList()
+	click('optionsButton')
+	waitFor('the options menu', onStack('OPTIONS'))
+	click('optionsMovies')
+	waitFor('the movies list', onStack('MOVIES'))
+	waitFor('the start menu to close', offStack('START'))
+	local listed = {}
+	for _, row in ipairs(list_GUIMOVIE_0_0 or {}) do
+		table.insert(listed, row.movieCode .. ' ' .. row.description)
+	end
+	say('movies listed: ' .. table.concat(listed, ', '))
+	screenshot('the movies list')
+	click('moviesDone')
+	waitFor('the movies list to close', offStack('MOVIES'))
+	waitFor('the options after the movies list', onStack('OPTIONS'))
+	click('optionsDone')
+	waitFor('the start menu after the movies list', onStack('START'))
+	say('movies list closed, start menu back')
+end
+
 -- A first game shows its help over the area soon after it comes up, and
 -- pauses: the help is closed and the game resumed (Space) before the play
 -- goes on.
@@ -177,6 +211,13 @@ local function newGame()
 	click('partyButton')
 	waitFor('the party creation screen', onStack('IMPORTPARTY'))
 	say('party creation shown')
+	local names = {}
+	for position = 1, 6 do
+		local member = partyImport and partyImport.character[position]
+		table.insert(names, member and member.name ~= '' and member.name or '-')
+	end
+	say('party creation names ' .. table.concat(names, ' '))
+	screenshot('party creation')
 	click('partyDoneButton')
 	waitFor('the difficulty choice', onStack('CHARGEN_DIFFICULTY'))
 	say('difficulty asked')
@@ -1155,7 +1196,9 @@ local function quit()
 end
 
 local function scenario()
+	logoMovie()
 	startMenu()
+	moviesList()
 	newGame()
 	check('the new game')
 	mapNote()

@@ -1,0 +1,56 @@
+#include "tools/mkinstall/SampleMovies.h"
+
+#include "tools/datakit/WebmWriter.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace mkinstall {
+
+std::vector<uint8_t> LogoPicture(int width, int height, int index)
+{
+    (void)index;
+    const int cw = (width + 1) / 2, ch = (height + 1) / 2;
+    std::vector<uint8_t> out(size_t(width * height + 2 * cw * ch));
+    uint8_t* u = out.data() + width * height;
+    uint8_t* v = u + cw * ch;
+    for (int y = 0; y < height; ++y) {
+        const bool band = y >= kLogoBandTop && y < kLogoBandBottom;
+        for (int x = 0; x < width; ++x)
+            out[size_t(y * width + x)] = band ? 200 : 50;
+        if (y % 2 != 0)
+            continue;
+        for (int x = 0; x < cw; ++x) {
+            u[(y / 2) * cw + x] = band ? 60 : 110;
+            v[(y / 2) * cw + x] = band ? 150 : 190;
+        }
+    }
+    return out;
+}
+
+bool WriteSampleMovies(const std::string& folder, std::string* error)
+{
+    datakit::WebmClipSpec spec;
+    spec.width = kLogoWidth;
+    spec.height = kLogoHeight;
+    spec.frames = 50;
+    spec.fps = 25;
+    spec.picture = &LogoPicture;
+    const std::string clip = datakit::WebmMakeClip(spec, folder);
+    if (clip.empty()) {
+        *error = "cannot encode the logo movie";
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::string path = folder + "/LOGO.wbm";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(clip.data(), std::streamsize(clip.size()));
+    if (!out) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+} // namespace mkinstall
