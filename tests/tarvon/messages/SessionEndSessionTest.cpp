@@ -4,6 +4,7 @@
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/game/GameLua.h"
 #include "tarvon/objects/CGameAIBase.h"
+#include "tarvon/screens/CScreenChapter.h"
 #include "tarvon/screens/CScreenConnection.h"
 #include "tarvon/screens/CScreenStart.h"
 #include "tests/support/LogCapture.h"
@@ -432,6 +433,33 @@ TEST_F(SessionCloseSessionTest, AClientToldToCloseTearsNothingDownUntilItsNextUp
     client.m_pScreenWorld->UpdateGameState(1);
     ExpectLeft(1);
     EXPECT_FALSE(client.m_messenger.IsSessionCloseReceived());
+}
+
+// The host's end after its party's export asks its start screen for the
+// end credits before the connection screen takes over, as the client's did
+// on the host's export signal; the credits start when the player goes back
+// to the start screen.
+TEST_F(SessionCloseSessionTest, TheHostsEndAfterAnExportLeavesTheEndCreditsToItsStartScreen)
+{
+    Start(2);
+    ClientsRead();
+    Use(0);
+    CTarvonPellix& host = *m_apps[0];
+    ASSERT_EQ(host.m_pScreenWorld->ExportParty(), 1);
+    EXPECT_EQ(host.m_pScreenStart->m_bEndCreditsRequested, 0) << "nothing ends before the world's update";
+    Frame();
+    ExpectLeft(1);
+    ExpectLeft(0);
+    EXPECT_EQ(host.m_pScreenStart->m_bEndCreditsRequested, 1);
+    EXPECT_EQ(m_apps[1]->m_pScreenStart->m_bEndCreditsRequested, 1);
+
+    // The host's player came through the start screen before the session.
+    Use(0);
+    host.m_pScreenStart->m_bFirstRun = 0;
+    host.GetActiveEngine()->SelectEngine(host.m_pScreenStart);
+    host.m_pScreenStart->OnUpdate();
+    EXPECT_EQ(host.GetActiveEngine(), static_cast<CWarp*>(host.m_pScreenChapter));
+    EXPECT_EQ(host.m_pScreenStart->m_bEndCreditsRequested, 0);
 }
 
 class SyncPointSessionTest : public SessionEndTest {
