@@ -9,6 +9,7 @@
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/FrameRate.h"
 #include "pellix/base/PellixClock.h"
+#include "tarvon/area/CAreaView.h"
 #include "tarvon/bindings/TarvonLUA.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
@@ -53,6 +54,9 @@ protected:
     void SetUp() override
     {
         PartyTestFixture::SetUp();
+        // The zoom limits are the process's, from the first view made: a
+        // drawing test's small context before this one must not set them.
+        CAreaView::ComputeZoomLimits(1024, 768);
         // The engine strings name themselves, so each line shows which text
         // it took; the application is made again to read them.
         WriteSelfNamingStrings(m_install, {kPaused, kUnpaused, kRefused, kTooSoon, kDateFormat, 0xF00479});
