@@ -162,10 +162,12 @@ void ExpectStartMenuScreenshot(const std::string& path)
 }
 
 // The start menu starts the title music through the bound mixer: the
-// sequencer opens the song's first section from its start, once.
+// sequencer opens the song's first section from its start, each time the
+// menu opens after a movie stopped the music (the first run's logo, and the
+// logo played again from the movies list), and only then.
 void ExpectTitleMusicStarted(const GameProcess& game)
 {
-    EXPECT_EQ(game.LinesWith("forceSong(1, 0, 0)").size(), 1u) << game.Log();
+    EXPECT_EQ(game.LinesWith("forceSong(1, 0, 0)").size(), 2u) << game.Log();
 }
 
 // A key's value as the settings file in the home folder (a Lua file of
@@ -239,10 +241,11 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     EXPECT_TRUE(game.LinesWith("Wiring fault:").empty()) << game.Log();
     // The first run played the logo before the start menu came up; the
     // options over the start menu opened the movies list, which named the
-    // logo and went back to the options and the start menu; the party
+    // logo, played it again and went back to the options and the start
+    // menu; the party
     // button showed party creation with the start party.
-    for (const char* step : {"logo movie playing", "logo movie ended", "movies list closed, start menu back",
-                             "party creation shown"})
+    for (const char* step : {"logo movie playing", "logo movie ended", "logo played again from the movies list",
+                             "movies list closed, start menu back", "party creation shown"})
         EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + step).size(), 1u) << step << "\n" << game.Log();
     ExpectLogoFrame(m_home / "home/ScrnShot/Scrn000.png");
     ExpectStartMenuScreenshot(m_home / "home/ScrnShot/Scrn001.png");

@@ -178,6 +178,14 @@ local function moviesList()
 	end
 	say('movies listed: ' .. table.concat(listed, ', '))
 	screenshot('the movies list')
+	-- The first row chosen (what a click on it runs), play shows the logo
+	-- again and the list comes back after it.
+	moviesScreen:OnMovieItemSelect(list_GUIMOVIE_0_0[1].movieCode)
+	click('moviesPlay')
+	waitFor('the logo from the list', function() return Vastrium_GetPlayingMovie() == 'LOGO' end)
+	waitFor('the logo from the list to end', function() return Vastrium_GetPlayingMovie() == nil end)
+	waitFor('the movies list after the logo', onStack('MOVIES'))
+	say('logo played again from the movies list')
 	click('moviesDone')
 	waitFor('the movies list to close', offStack('MOVIES'))
 	waitFor('the options after the movies list', onStack('OPTIONS'))
