@@ -92,6 +92,11 @@ bool EncodeVp8(const WebmClipSpec& spec, std::vector<std::string>* frames)
         vpx_image_t* in = nullptr;
         if (i < spec.frames) {
             pixels = (spec.picture ? spec.picture : &TestFrameI420)(spec.width, spec.height, i);
+            const size_t chroma = size_t((spec.width + 1) / 2) * size_t((spec.height + 1) / 2);
+            if (pixels.size() < size_t(spec.width) * size_t(spec.height) + 2 * chroma) {
+                ok = false;
+                break;
+            }
             vpx_img_wrap(&img, VPX_IMG_FMT_I420, unsigned(spec.width), unsigned(spec.height), 1, pixels.data());
             in = &img;
         }

@@ -36,13 +36,13 @@ bool WriteSampleMovies(const std::string& folder, std::string* error)
     spec.frames = 50;
     spec.fps = 25;
     spec.picture = &LogoPicture;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
     const std::string clip = datakit::WebmMakeClip(spec, folder);
     if (clip.empty()) {
         *error = "cannot encode the logo movie";
         return false;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
     const std::string path = folder + "/LOGO.wbm";
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(clip.data(), std::streamsize(clip.size()));

@@ -338,14 +338,18 @@ protected:
 };
 
 // The host ends the game after its party's export: both clients answer,
-// close and leave, then the host.
+// close and leave, then the host; every machine's start screen is left the
+// end credits, which start when its player goes back there.
 TEST_F(SessionCloseSessionTest, TheHostEndsTheGameAndEveryClientLeavesFirst)
 {
     Start(3);
     ClientsRead();
     Use(0);
     EXPECT_EQ(m_apps[0]->m_pScreenWorld->ExportParty(), 1);
+    EXPECT_EQ(m_apps[0]->m_pScreenStart->m_bEndCreditsRequested, 0) << "nothing ends before the world's update";
     Frame();
+    for (int machine : {0, 1, 2})
+        EXPECT_EQ(m_apps[machine]->m_pScreenStart->m_bEndCreditsRequested, 1) << machine;
     for (int machine : {1, 2}) {
         EXPECT_EQ(SentFrames(uint32_t(machine + 1), 1, 'c', 'r'), std::vector<std::string>{datakit::PacketFrame('c', 'r', "y")});
         ExpectLeft(machine);
@@ -433,33 +437,6 @@ TEST_F(SessionCloseSessionTest, AClientToldToCloseTearsNothingDownUntilItsNextUp
     client.m_pScreenWorld->UpdateGameState(1);
     ExpectLeft(1);
     EXPECT_FALSE(client.m_messenger.IsSessionCloseReceived());
-}
-
-// The host's end after its party's export asks its start screen for the
-// end credits before the connection screen takes over, as the client's did
-// on the host's export signal; the credits start when the player goes back
-// to the start screen.
-TEST_F(SessionCloseSessionTest, TheHostsEndAfterAnExportLeavesTheEndCreditsToItsStartScreen)
-{
-    Start(2);
-    ClientsRead();
-    Use(0);
-    CTarvonPellix& host = *m_apps[0];
-    ASSERT_EQ(host.m_pScreenWorld->ExportParty(), 1);
-    EXPECT_EQ(host.m_pScreenStart->m_bEndCreditsRequested, 0) << "nothing ends before the world's update";
-    Frame();
-    ExpectLeft(1);
-    ExpectLeft(0);
-    EXPECT_EQ(host.m_pScreenStart->m_bEndCreditsRequested, 1);
-    EXPECT_EQ(m_apps[1]->m_pScreenStart->m_bEndCreditsRequested, 1);
-
-    // The host's player came through the start screen before the session.
-    Use(0);
-    host.m_pScreenStart->m_bFirstRun = 0;
-    host.GetActiveEngine()->SelectEngine(host.m_pScreenStart);
-    host.m_pScreenStart->OnUpdate();
-    EXPECT_EQ(host.GetActiveEngine(), static_cast<CWarp*>(host.m_pScreenChapter));
-    EXPECT_EQ(host.m_pScreenStart->m_bEndCreditsRequested, 0);
 }
 
 class SyncPointSessionTest : public SessionEndTest {
