@@ -174,6 +174,42 @@ TEST_F(CScreenWorldSharedEventsTest, AClientAnswersTheHostsMovieOnce)
     m_app->m_appOptions.m_bDisableMovies = 0;
 }
 
+// The rest's own movie on a client (the host's rest announcement, no
+// dream) is answered like the host's shared movie: when it ends, or at once
+// when nothing plays.
+TEST_F(CScreenWorldSharedEventsTest, AClientAnswersItsRestMovieOnce)
+{
+    struct Case {
+        const char* movie;
+        bool disabled;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"INTRO", false, true},
+        {"INTRO", true, false},
+        {"NOSUCH", false, false},
+    };
+    const int32_t perRound = 1, price = 0;
+    const std::string announcement = std::string("\xFF", 1) + std::string(reinterpret_cast<const char*>(&perRound), 4)
+                                   + std::string("\0\x01", 2) + std::string(reinterpret_cast<const char*>(&price), 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.movie) + (c.disabled ? " disabled" : ""));
+        Session(false);
+        m_app->m_pActiveEngine = m_world;
+        m_app->m_appOptions.m_bDisableMovies = c.disabled ? 1 : 0;
+        m_area->m_restMovieDay = m_area->m_restMovieNight = CResRef(c.movie);
+        ASSERT_TRUE(Deliver(0, 'r', 'A', announcement));
+        EXPECT_EQ(m_app->GetActiveEngine() == m_projector, c.plays);
+        EXPECT_EQ(Sent('S', 'S').size(), c.plays ? 0u : 1u) << (c.plays ? "not before the movie ends" : "at once");
+        EndMovie();
+        EXPECT_EQ(m_app->GetActiveEngine(), m_world);
+        const std::vector<std::string> answers = Sent('S', 'S');
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].substr(answers[0].size() - 2), "S1");
+    }
+    m_app->m_appOptions.m_bDisableMovies = 0;
+}
+
 TEST_F(CScreenWorldSharedEventsTest, RequestsWaitWhileTheGameIsBusyAndRunInTheirOrder)
 {
     Session(true);
