@@ -11,6 +11,7 @@
 #include "tarvon/game/GameVariables.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/screens/CScreenChapter.h"
+#include "tarvon/screens/CScreenConnection.h"
 #include "tarvon/screens/CScreenLoad.h"
 #include "tarvon/screens/CScreenWorldMap.h"
 #include "tarvon/screens/CTarvonProjector.h"
@@ -353,6 +354,52 @@ TEST_F(CScreenWorldSharedEventsTest, TheDeathScreensChoicesLoadOrQuit)
         EXPECT_EQ(m_app->m_pScreenStart->m_nEngineState, tutorial ? 0 : 3);
         EXPECT_EQ(m_game->m_nGameInputState, -1);
     }
+}
+
+// In a session, loading takes control of the party from the other player
+// first and opens the load screen for a session game; quitting leaves the
+// session (reason 1) and shows the connection screen.
+TEST_F(CScreenWorldSharedEventsTest, TheDeathScreensChoicesInASession)
+{
+    Session(false);
+    datakit::CreatureFile file;
+    file.ea = 2;
+    const std::string image = datakit::WriteCreatureFile(file);
+    CGameSprite* member = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF, CPoint(0, 0),
+                                              0, "MEMBER");
+    ASSERT_NE(member, nullptr);
+    member->AddToArea(m_area, CPoint(100, 100), 0, DRAW_LIST_FRONT);
+    m_game->m_characters[0] = m_game->m_characterPortraits[0] = member->m_id;
+    m_game->m_nCharacters = 1;
+    member->m_controllerPlayer = int32_t(m_app->m_network.GetHostPlayerID());
+    const int32_t memberId = member->m_id;
+    CSessionSettings& settings = m_game->m_multiplayerSettings;
+    settings.m_fromInGame = 0;
+    settings.m_lobbyFlag = 1;
+
+    m_world->ShowDeathScreen();
+    m_world->OnDeathLoad();
+    EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenLoad);
+    EXPECT_EQ(m_app->m_pScreenLoad->GetEngineState(), CScreenLoad::kModeSessionGame);
+    const std::vector<std::string> taken = Sent('O', 'c');
+    ASSERT_EQ(taken.size(), 1u) << "control of the party member is asked of the host";
+    int32_t asked = 0;
+    std::memcpy(&asked, taken[0].data() + taken[0].size() - 4, 4);
+    EXPECT_EQ(asked, memberId);
+    EXPECT_EQ(settings.m_fromInGame, 1);
+    EXPECT_EQ(settings.m_lobbyFlag, 0);
+    EXPECT_EQ(m_game->m_bGameInProgress, 0);
+    EXPECT_EQ(m_app->m_network.m_nSessionState, 1) << "loading stays in the session";
+
+    m_app->m_pActiveEngine = m_world;
+    m_world->ShowDeathScreen();
+    m_world->OnDeathQuit();
+    EXPECT_EQ(m_world->m_bDeathScreen, 0);
+    EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenConnection);
+    EXPECT_EQ(m_app->m_pScreenStart->m_nEngineState, 3);
+    EXPECT_EQ(m_app->m_network.m_nSessionState, 0);
+    EXPECT_EQ(m_app->m_network.m_nLastLeaveReason, 1);
+    EXPECT_EQ(GameGetMessenger()->m_bInSession, 0);
 }
 
 } // namespace
