@@ -4,6 +4,7 @@
 #include "tools/mkinstall/SampleCreatures.h"
 #include "tools/mkinstall/SampleGame.h"
 #include "tools/mkinstall/SampleImages.h"
+#include "tools/mkinstall/SampleMovies.h"
 #include "tools/mkinstall/SampleRiverbank.h"
 #include "tools/mkinstall/SampleTiles.h"
 #include "tools/mkinstall/SampleVillage.h"
@@ -347,7 +348,7 @@ bool WriteSampleArea(const fs::path& folder, std::string* error)
 {
     std::vector<SampleAreaFile> files = SampleTileMapFiles();
     for (auto* more : {&SampleAreaFiles, &SampleGameFiles, &SampleCreatureAnimationFiles, &SampleVillageFiles,
-                       &SampleRiverbankFiles})
+                       &SampleRiverbankFiles, &SampleMovieFiles})
         for (SampleAreaFile& file : more())
             files.push_back(std::move(file));
     for (const SampleAreaFile& file : files)
