@@ -381,7 +381,8 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
         else
             movie = "RESTINN";
     }
+    // A client rests on the host's word, and the host waits for its answer.
     if (app && app->m_pProjector)
-        app->m_pProjector->PlayMovie(movie);
+        app->m_pProjector->PlayMovieAnsweringHost(movie);
     return 0;
 }

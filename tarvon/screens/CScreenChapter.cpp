@@ -199,8 +199,12 @@ void CScreenChapter::StartMusic()
 
 void CScreenChapter::OnUpdate()
 {
-    if (m_nMusicCountdown >= 0 && m_nMusicCountdown-- == 0)
+    // The tenth update after activation starts the music; the countdown
+    // then stays below 0.
+    if (m_nMusicCountdown > 0 && --m_nMusicCountdown == 0) {
+        m_nMusicCountdown = -1;
         StartMusic();
+    }
 
     // Each paragraph is read once the one before has ended.
     if (m_bRendered && m_pParagraphs && m_nNarrationIndex > 0 && !m_narration.IsSoundPlaying(0)) {

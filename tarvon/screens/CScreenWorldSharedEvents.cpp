@@ -104,14 +104,10 @@ void CScreenWorld::PlaySharedMovie(const CResRef& name, bool answerHost)
         cursor->m_bAlwaysShown = 0;
     CTarvonProjector* projector = SharedProjector();
     if (projector) {
-        // A client answers the host's movie once it has ended, or at once
-        // when it plays nothing ("Disable Movies", no such movie): the host
-        // waits for every player's answer.
         if (answerHost)
-            projector->OweHostAnswer();
-        projector->PlayMovie(name);
-        if (answerHost && !projector->IsActive())
-            projector->AnswerHost();
+            projector->PlayMovieAnsweringHost(name);
+        else
+            projector->PlayMovie(name);
     }
     const CVasGame* game = GameGetGame();
     const bool cutScene = game && (game->m_nGameInputState == 0x1016E || game->m_nGameInputState == 0x3016E);

@@ -211,6 +211,14 @@ void CTarvonProjector::AnswerHost()
         messenger->SendSignal('S', '1');
 }
 
+void CTarvonProjector::PlayMovieAnsweringHost(const CResRef& movie)
+{
+    OweHostAnswer();
+    PlayMovie(movie);
+    if (!IsActive())
+        AnswerHost();
+}
+
 void CTarvonProjector::OnActivate()
 {
     m_font.SetResRef("NORMAL");

@@ -57,6 +57,10 @@ public:
     // was asked to play, when that play (with its queue) has ended.
     void OweHostAnswer();
     void AnswerHost();
+    // A movie the host asked this machine to play (its shared movie, the
+    // rest's movie): a client answers when it ends, or at once when nothing
+    // plays ("Disable Movies", no such movie), as the host waits for it.
+    void PlayMovieAnsweringHost(const CResRef& movie);
 
     void OnActivate() override;
     void OnDeactivate() override;

@@ -387,6 +387,8 @@ int uiKeyCodeForName(const char* name)
         return 27;
     if (strcasecmp(name, "space") == 0)
         return 32;
+    if (strcasecmp(name, "return") == 0)
+        return 13;
     return static_cast<unsigned char>(name[0]);
 }
 

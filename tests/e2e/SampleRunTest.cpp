@@ -3,6 +3,7 @@
 
 #include "tests/e2e/SampleAreaChecks.h"
 #include "tests/e2e/SampleStartChecks.h"
+#include "tools/mkinstall/SampleMovies.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -170,6 +171,65 @@ void ExpectTitleMusicStarted(const GameProcess& game)
     EXPECT_EQ(game.LinesWith("forceSong(1, 0, 0)").size(), 2u) << game.Log();
 }
 
+// The sample's movie and dream (a block of their own). The movie's
+// screenshot shows its one colour over the window (4:3 fills the 1024 x 768
+// window) and its caption, light grey, centred at the bottom; the dream's
+// shows the "CHAPTER" menu's night blue and the dream's white paragraphs.
+void ExpectMovieAndDream(const std::string& moviePath, const std::string& dreamPath, const GameProcess& game)
+{
+    auto load = [](const std::string& path, int* width) {
+        std::ifstream file(path, std::ios::binary);
+        const std::string png((std::istreambuf_iterator<char>(file)), {});
+        int height = 0, channels = 0;
+        return stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()), int(png.size()), width,
+                                     &height, &channels, 4);
+    };
+    int width = 0;
+    unsigned char* movie = load(moviePath, &width);
+    ASSERT_NE(movie, nullptr) << "no screenshot at " << moviePath;
+    auto near = [&width](const unsigned char* pixels, int x, int y, int r, int g, int b, int within) {
+        const unsigned char* p = pixels + (size_t(y) * width + x) * 4;
+        return std::abs(p[0] - r) <= within && std::abs(p[1] - g) <= within && std::abs(p[2] - b) <= within;
+    };
+    auto count = [&](const unsigned char* pixels, int left, int top, int right, int bottom, int r, int g, int b) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += near(pixels, x, y, r, g, b, 40) ? 1 : 0;
+        return n;
+    };
+    for (const auto& [x, y] : {std::pair{20, 20}, std::pair{1000, 20}, std::pair{512, 384}, std::pair{20, 740}})
+        EXPECT_TRUE(near(movie, x, y, mkinstall::kMovieRed, mkinstall::kMovieGreen, mkinstall::kMovieBlue, 24))
+            << "the movie's colour at " << x << "," << y;
+    // The caption's ink: grey (its three channels alike) and light, far
+    // from the movie's red.
+    auto ink = [&](int left, int top, int right, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const unsigned char* p = movie + (size_t(y) * width + x) * 4;
+                n += p[0] >= 120 && std::abs(p[0] - p[1]) <= 12 && std::abs(p[1] - p[2]) <= 12 ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GT(ink(112, 600, 912, 740), 100) << "no caption at the bottom";
+    EXPECT_EQ(ink(0, 0, 1024, 560), 0) << "caption text away from the bottom";
+    stbi_image_free(movie);
+
+    unsigned char* dream = load(dreamPath, &width);
+    ASSERT_NE(dream, nullptr) << "no screenshot at " << dreamPath;
+    for (const auto& [x, y] : {std::pair{20, 20}, std::pair{1000, 20}, std::pair{20, 740}, std::pair{1000, 600}})
+        EXPECT_TRUE(near(dream, x, y, 24, 24, 72, 12)) << "the dream's background at " << x << "," << y;
+    EXPECT_GT(count(dream, 112, 120, 912, 260, 255, 255, 255), 300) << "no dream text";
+    EXPECT_EQ(count(dream, 0, 0, 100, 768, 255, 255, 255), 0) << "text outside the text's area";
+    stbi_image_free(dream);
+    EXPECT_EQ(game.LinesWith("SCENARIO: dream shown: background 51: You dream of the old well, brimming with light."
+                             " / A voice calls you north, over the river.")
+                  .size(),
+              1u)
+        << game.Log();
+}
+
 // A key's value as the settings file in the home folder (a Lua file of
 // SetPrivateProfileString lines) holds it; "<absent>" without one.
 std::string StoredSetting(const fs::path& home, const std::string& section, const std::string& key)
@@ -203,7 +263,8 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     for (const char* step : {"start menu is up", "options menu opened", "options menu closed", "sample area entered",
                              "first-game help shown", "first-game help closed", "zoomed in and out, scrolled",
                              "selected Tamsin", "selected Rowan", "end cell", "walked onto Villager",
-                             "walked past Fisher", "escape pressed twice", "rest requested", "walked away",
+                             "walked past Fisher", "escape pressed twice", "movie skipped", "dream closed",
+                             "rest requested", "walked away",
                              "loaded twice", "journal opened", "journal closed", "help opened, selected Rowan",
                              "help closed, selected Bryn Corin Dalla Edda Rowan Tamsin", "music option step 20",
                              "area map opened", "dialog ended", "world map opened", "world map closed",
@@ -276,33 +337,38 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // it along the searched path through the open door.
     ExpectWalkThroughTheDoorway(game, GameProcess::SampleInstallRoot());
     ExpectMemberDrawn(m_home / "home/ScrnShot/Scrn005.png", m_home / "home/ScrnShot/Scrn006.png", game);
+    // The sample's movie played with its caption and Escape skipped it; the
+    // rest after it showed the owed dream, which Return closed. The movie
+    // is recorded as seen in the written settings.
+    ExpectMovieAndDream(m_home / "home/ScrnShot/Scrn007.png", m_home / "home/ScrnShot/Scrn008.png", game);
+    EXPECT_EQ(StoredSetting(m_home / "home", "MOVIES", "SAMPMOV"), "1");
     // After a rest the quick-save key wrote the save folder, and the
     // quick-load key brought the saved game back.
     ExpectSavedAndLoaded(m_home / "home", game);
     // Space paused the game and its red line reached the message box; the
     // left panel's journal button opened the journal panel.
     EXPECT_EQ(game.LinesWith("SCENARIO: pause line ^0xff0000ff").size(), 1u) << game.Log();
-    ExpectMessageBoxAndJournal(m_home / "home/ScrnShot/Scrn010.png", m_home / "home/ScrnShot/Scrn011.png");
+    ExpectMessageBoxAndJournal(m_home / "home/ScrnShot/Scrn012.png", m_home / "home/ScrnShot/Scrn013.png");
     // The help button put the help overlay over the area with Rowan alone
     // selected; closing it gave both selections back (the steps above).
     // The options menu's music slider set step 20 of 40, which the game
     // keeps as 51 percent and writes to the settings at shut-down.
-    ExpectHelpOverlay(m_home / "home/ScrnShot/Scrn011.png", m_home / "home/ScrnShot/Scrn012.png");
+    ExpectHelpOverlay(m_home / "home/ScrnShot/Scrn013.png", m_home / "home/ScrnShot/Scrn014.png");
     // Four steps of the sample's zoom key: the wall shows elsewhere, and
     // larger (farther from the doorway), on the zoomed screenshot.
-    ExpectZoomedAreaScreenshot(m_home / "home/ScrnShot/Scrn013.png", game);
+    ExpectZoomedAreaScreenshot(m_home / "home/ScrnShot/Scrn015.png", game);
     EXPECT_EQ(game.LinesWith("SCENARIO: help opened, selected Rowan Tamsin").size(), 0u) << game.Log();
     // Escape opened the escape menu; the game was saved as "Sample" through
     // its save list and loaded back through its load list.
-    ExpectMenuSaveAndLoad(m_home / "home", m_home / "home/ScrnShot/Scrn014.png", m_home / "home/ScrnShot/Scrn015.png",
+    ExpectMenuSaveAndLoad(m_home / "home", m_home / "home/ScrnShot/Scrn016.png", m_home / "home/ScrnShot/Scrn017.png",
                           game);
     EXPECT_EQ(StoredSetting(m_home / "home", "Program Options", "Volume Music"), "51");
     // A note of the player's own went into the journal and its list; the
     // chest showed its gold and ring, "Take all" put the gold in the purse
     // and the ring in Rowan's pack; the area map showed the small map; a
     // quick save and load kept the gold, the ring and the note.
-    ExpectJournalNoteAndLoot(m_home / "home/ScrnShot/Scrn016.png", m_home / "home/ScrnShot/Scrn017.png", game);
-    ExpectAreaMap(m_home / "home/ScrnShot/Scrn018.png");
+    ExpectJournalNoteAndLoot(m_home / "home/ScrnShot/Scrn018.png", m_home / "home/ScrnShot/Scrn019.png", game);
+    ExpectAreaMap(m_home / "home/ScrnShot/Scrn020.png");
     // On the map a right click on explored ground opened the note panel;
     // its text and "Done" placed a note of the player's own there.
     bool notePlaced = false;
@@ -312,18 +378,18 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // Rowan talked to the villager: his greeting and both replies on the
     // dialog panel, the first reply chosen, its journal entry written and
     // kept by the quick save and load after it.
-    ExpectVillagerDialog(m_home / "home/ScrnShot/Scrn019.png", game);
+    ExpectVillagerDialog(m_home / "home/ScrnShot/Scrn021.png", game);
     // Asked again, the villager joined the full party: the party picker
     // opened with seven portraits, framed his when chosen, took him off
     // again, and the six
     // portraits stood beside the area after it.
-    ExpectPartyPicker(m_home / "home/ScrnShot/Scrn020.png", m_home / "home/ScrnShot/Scrn021.png",
-                      m_home / "home/ScrnShot/Scrn022.png", game);
+    ExpectPartyPicker(m_home / "home/ScrnShot/Scrn022.png", m_home / "home/ScrnShot/Scrn023.png",
+                      m_home / "home/ScrnShot/Scrn024.png", game);
     // The world map from the area map showed both areas, their labels and
     // the marker; the party set out from the village's edge, picked the
     // riverbank and arrived there in formation, the clock on by the road.
-    ExpectWorldMap(m_home / "home/ScrnShot/Scrn024.png", game);
-    ExpectJourney(m_home / "home/ScrnShot/Scrn025.png", game);
+    ExpectWorldMap(m_home / "home/ScrnShot/Scrn026.png", game);
+    ExpectJourney(m_home / "home/ScrnShot/Scrn027.png", game);
     // The sample's data is read without complaint: key file, archive,
     // shaders, Lua and menus.
     for (const char* complaint : {"can't open", "Could not compile", "Invalid token in menu", "Error loading menu",

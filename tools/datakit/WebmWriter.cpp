@@ -5,6 +5,8 @@
 #include <vpx/vp8cx.h>
 #include <vpx/vpx_encoder.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -92,10 +94,18 @@ bool EncodeVp8(const WebmClipSpec& spec, std::vector<std::string>* frames)
         vpx_image_t* in = nullptr;
         if (i < spec.frames) {
             pixels = (spec.picture ? spec.picture : &TestFrameI420)(spec.width, spec.height, i);
+            const size_t luma = size_t(spec.width) * size_t(spec.height);
             const size_t chroma = size_t((spec.width + 1) / 2) * size_t((spec.height + 1) / 2);
-            if (pixels.size() < size_t(spec.width) * size_t(spec.height) + 2 * chroma) {
+            if (pixels.size() < luma + 2 * chroma) {
                 ok = false;
                 break;
+            }
+            if (spec.fillY >= 0) {
+                std::fill(pixels.begin(), pixels.begin() + std::ptrdiff_t(luma), uint8_t(spec.fillY));
+                std::fill(pixels.begin() + std::ptrdiff_t(luma), pixels.begin() + std::ptrdiff_t(luma + chroma),
+                          uint8_t(spec.fillU));
+                std::fill(pixels.begin() + std::ptrdiff_t(luma + chroma), pixels.begin() + std::ptrdiff_t(luma + 2 * chroma),
+                          uint8_t(spec.fillV));
             }
             vpx_img_wrap(&img, VPX_IMG_FMT_I420, unsigned(spec.width), unsigned(spec.height), 1, pixels.data());
             in = &img;

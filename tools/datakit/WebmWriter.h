@@ -18,6 +18,11 @@ struct WebmClipSpec {
     int height = 48;
     int frames = 10;
     int fps = 25;
+    // Every frame one colour (Y, U, V) instead of the moving ramp: a frame
+    // whose colour a reader of the screen can check. Y below 0: the ramp.
+    int fillY = -1;
+    int fillU = 128;
+    int fillV = 128;
     // Vorbis track: PCM interleaved over the channels (empty: no audio).
     std::vector<int16_t> pcm;
     int channels = 2;

@@ -15,6 +15,9 @@ std::vector<SampleAreaFile> SampleGameFiles()
     datakit::GameFileContent game;
     game.gold = 50;
     game.zoom = 100;
+    // Chapter 2 with the dream of chapter 1 still owed: the first rest
+    // shows it ("DRMTXT1"), every later one none.
+    game.variables.push_back({"CHAPTER", 2});
     for (const char* name : {"ROWAN", "TAMSIN", "BRYN", "CORIN", "DALLA", "EDDA"}) {
         datakit::GameFileCreature member;
         member.resRef = name;

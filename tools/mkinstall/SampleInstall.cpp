@@ -348,7 +348,7 @@ bool WriteSampleArea(const fs::path& folder, std::string* error)
 {
     std::vector<SampleAreaFile> files = SampleTileMapFiles();
     for (auto* more : {&SampleAreaFiles, &SampleGameFiles, &SampleCreatureAnimationFiles, &SampleVillageFiles,
-                       &SampleRiverbankFiles})
+                       &SampleRiverbankFiles, &SampleMovieFiles})
         for (SampleAreaFile& file : more())
             files.push_back(std::move(file));
     for (const SampleAreaFile& file : files)

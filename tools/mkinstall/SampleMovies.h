@@ -1,9 +1,14 @@
 #pragma once
-// The sample's movies: the logo the start screen plays on the first run.
+// The sample's movies: the logo the start screen plays on the first run,
+// and "SAMPMOV", a short clip of one colour (a dark red) whose caption (the
+// Lua table "movies" in includes.lua) runs over all its frames; the
+// scenario plays it on the world screen and skips it.
 
+#include "tools/mkinstall/SampleArea.h"
+
+#include <cstdint>
 #include <string>
 #include <vector>
-#include <cstdint>
 
 namespace mkinstall {
 
@@ -16,5 +21,11 @@ std::vector<uint8_t> LogoPicture(int width, int height, int index);
 
 // Writes "LOGO.wbm" (two seconds of VP8) into the folder.
 bool WriteSampleMovies(const std::string& folder, std::string* error);
+
+// The movie's colour as the screen shows it (the clip's Y, U, V through
+// the decoder's limited-range conversion): red, green, blue.
+constexpr int kMovieRed = 150, kMovieGreen = 8, kMovieBlue = 15;
+
+std::vector<SampleAreaFile> SampleMovieFiles();
 
 } // namespace mkinstall

@@ -13,11 +13,13 @@
 -- well, the first party member selected by a click and sent by a click to
 -- a point beyond the wall's doorway (its walk followed cell by cell,
 -- screenshot), the member walked onto the villager and back through the
--- doorway past the fisher, Escape pressed and pressed again, a rest, a
--- quick save, a walk away and a quick load that puts everyone back where
--- the save found them (screenshot), a second quick load at once
--- (screenshot), a rest and a second save and load (screenshot), a pause
--- with Space whose line reaches the message box (screenshot), the journal
+-- doorway past the fisher, Escape pressed and pressed again, the sample's
+-- movie (screenshot) skipped with Escape, a rest that shows a dream
+-- (screenshot) closed with Return, a quick save, a walk away and a quick
+-- load that puts everyone back where the save found them (screenshot), a
+-- second quick load at once (screenshot), a rest and a second save and
+-- load (screenshot), a pause with Space whose line reaches the message
+-- box (screenshot), the journal
 -- opened by the left panel's button (screenshot) and closed, the help
 -- overlay opened over the whole party's selection (screenshot) and closed,
 -- the options menu's music slider set to its middle, four zoom steps in
@@ -1204,6 +1206,34 @@ local function quit()
 	error('still running after the quit was confirmed', 0)
 end
 
+-- A movie and a dream (a block of their own). The sample's movie, one
+-- dark red colour with a caption over all its frames, plays through the
+-- projector over the world screen (screenshot) and Escape skips it. The
+-- start game file is in chapter 2 with the dream of chapter 1 owed: the
+-- first rest shows it on the "CHAPTER" menu (screenshot: the dream's text
+-- over the night blue of a dream), and Return closes it.
+local MOVIE = 'SAMPMOV'
+
+local function movieAndDream()
+	projector:PlayMovie(MOVIE)
+	say('movie started: ' .. MOVIE)
+	screenshot('the movie')
+	Vastrium_PressKeyboardButton('escape')
+	frames(10)
+	say('movie skipped')
+	Vastrium_PressKeyboardButton(REST_KEY)
+	waitFor('the dream', onStack('CHAPTER'))
+	local text = (text_CHAPTERSCROLL or ''):gsub('\n+', ' / ')
+	say(string.format('dream shown: background %d: %s', chapterBackgroundNumber, text))
+	screenshot('the dream')
+	Vastrium_PressKeyboardButton('return')
+	waitFor('the dream to close', offStack('CHAPTER'))
+	say('dream closed')
+	frames(10)
+	say('rest requested')
+	check('the rest')
+end
+
 local function scenario()
 	logoMovie()
 	startMenu()
@@ -1214,7 +1244,7 @@ local function scenario()
 	walk()
 	walkAmongVillagers()
 	escapeAndBack()
-	rest()
+	movieAndDream()
 	saveAndLoad('', true)
 	secondCycle()
 	pauseAndJournal()

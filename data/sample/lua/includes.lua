@@ -151,3 +151,19 @@ function popupInfo(ref)
 	TEXT_popup_info = ref
 	print('AUTOMATION: popup ' .. tostring(ref))
 end
+
+-- Movies and the chapter screen (a block of their own).
+-- The captions of movies: {movie in lower case, first frame, last frame,
+-- string reference, horizontal alignment (2 centre), vertical (1 bottom)}.
+movies = {
+	{ 'sampmov', 1, 50, 77, 2, 1 },
+}
+-- The chapter screen's text, white on its background.
+styles.chapter = { font = 'NORMAL', point = 28, color = 'white', halign = 'left', valign = 'top' }
+-- The chapter screen's background by number: 50 and above for a dream or
+-- a text table (50 + its number), 62 a mosaic, 63 the epilogue's pictures,
+-- else the chapter card's chapter. chapter.menu shows one fill for each kind.
+chapterBackgroundNumber = 0
+function setChapterBackground(number)
+	chapterBackgroundNumber = number
+end

@@ -18,7 +18,11 @@
 #include "tarvon/ui/MenuInputInternal.h"
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
+#include "pellix/app/EngineIdentity.h"
 #include "tests/support/FakeAL.h"
+#include "tests/support/LoopbackAudio.h"
+#include "tools/datakit/AcmWriter.h"
+#include "tools/datakit/SoundFiles.h"
 #include "tools/datakit/RiffWriter.h"
 #include "tools/datakit/TlkWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
@@ -27,13 +31,14 @@ namespace {
 
 // A chapter table: paragraphs 1..3 by string reference, a song and two
 // pictures; its default value names the text's background.
-std::string ChapterTable(const std::string& defaultValue, bool pictures)
+std::string ChapterTable(const std::string& defaultValue, bool pictures, bool song = true)
 {
     datakit::TwoDAWriter table(defaultValue);
     table.Columns({"0", "1", "2"})
         .Row("SWITCH", {"DEFAULT", "DEFAULT", "DEFAULT"})
-        .Row("DEFAULT", {"1", "2", "3"})
-        .Row("SONG", {"7", "****", "****"});
+        .Row("DEFAULT", {"1", "2", "3"});
+    if (song)
+        table.Row("SONG", {"7", "****", "****"});
     if (pictures)
         table.Row("BMP", {"PICONE", "PICTWO", defaultValue});
     return table.Build();
@@ -168,6 +173,7 @@ TEST_F(CScreenChapterTest, DoneLeadsByStateAndReplayOnlyOutsideASession)
         {"25ECRED", false, 0, m_app->m_pScreenStart},
         {"25ecredNORM", false, 0, m_app->m_pScreenMovies},
         {"DRMTXT1", true, 0, m_world},
+        {"DRMTXT1", true, 1, m_app->m_pScreenStore},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,6 +326,107 @@ TEST_F(CScreenChapterTest, NarrationReadsEachParagraphAfterTheOneBefore)
     EXPECT_EQ(m_chapter->m_nNarrationIndex, -1) << "every paragraph read";
     m_chapter->ClearText(false);
     SoundSetMixer(nullptr);
+}
+
+// The screen's music over a mixer on the loopback device: songs 1, 5, 7,
+// 33, 41, 42, 74 and 82 of a list of 84 exist, one short section each.
+class CScreenChapterMusicTest : public CScreenChapterTest {
+protected:
+    void AddFiles() override
+    {
+        CScreenChapterTest::AddFiles();
+        Override("25ECRED.2DA", ChapterTable("9", false, false));
+        Override("DRMQUIET.2DA", ChapterTable("5", false, false));
+        Override("CHPQUIET.2DA", ChapterTable("4", false, false));
+    }
+    void SetUp() override
+    {
+        CScreenChapterTest::SetUp();
+        std::vector<std::string> names;
+        for (int n = 0; n <= 83; ++n)
+            names.push_back("s" + std::to_string(n) + ".mus");
+        for (int n : {1, 5, 7, 33, 41, 42, 74, 82}) {
+            const std::string name = "s" + std::to_string(n);
+            m_install.WriteFile("music/" + name + ".mus", name + "\n1\na\n");
+            m_install.WriteFile("music/" + name + "/" + name + "a.acm",
+                                datakit::AcmEncodePcm(datakit::Sine(2205, 2, 22050, 440.0, 8000), 2, 22050, 256));
+        }
+        std::vector<const char*> list;
+        for (const std::string& name : names)
+            list.push_back(name.c_str());
+        SoundSetMixer(&m_mixer);
+        m_mixer.Initialize(8, 21);
+        ASSERT_EQ(m_mixer.IsMusicEnabled(), 1);
+        m_mixer.SetSongList(int(list.size()), list.data());
+    }
+    void TearDown() override
+    {
+        m_chapter->ClearText(false);
+        // The application goes before the mixer it plays through.
+        CScreenChapterTest::TearDown();
+        SoundSetMixer(nullptr);
+    }
+
+    LoopbackAudioTable m_loopback{22050};
+    CSoundMixer m_mixer;
+};
+
+// Nothing for nine updates after activation (a song started meanwhile, 33,
+// keeps playing); the tenth starts the songs of the screen's state and the
+// engine mode, the table's own song last; later updates change nothing.
+TEST_F(CScreenChapterMusicTest, TheMusicStartsOnTheTenthUpdateWithTheStatesSongs)
+{
+    enum Kind { kDream, kCredits, kCard, kText };
+    struct Case {
+        Kind kind;
+        const char* name;
+        int chapter;
+        int mode;
+        const char* campaign;
+        int song;
+    };
+    const Case cases[] = {
+        {kDream, "DRMQUIET", 0, 0, "", 5},      {kDream, "DRMQUIET", 0, 1, "", -1},
+        {kCredits, "25ECRED", 0, 0, "", 82},    {kCredits, "25ECRED", 0, 0, "HARBOUR", 74},
+        {kCard, "CHPQUIET", 3, 2, "", 42},      {kCard, "CHPQUIET", 4, 2, "", 41},
+        {kCard, "CHPQUIET", 3, 0, "", 5},       {kCard, "CHPQUIET", 0, 0, "", 1},
+        {kCard, "CHPQUIET", 0, 1, "", -1},      {kText, "OTHER", 0, 1, "", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " chapter " + std::to_string(c.chapter) + " mode " + std::to_string(c.mode)
+                     + " " + c.campaign);
+        m_app->m_pActiveEngine = m_world;
+        g_engineIdentity.engineMode = c.mode;
+        m_game->m_sCampaign = c.campaign;
+        GameSetGlobal("CHAPTER", 0);
+        GameSetGlobal("DREAM", 0);
+        switch (c.kind) {
+        case kDream:
+            ASSERT_TRUE(m_chapter->StartDreamScreen(0, c.name));
+            break;
+        case kCredits:
+        case kText:
+            ASSERT_TRUE(m_chapter->StartTextScreen(c.name));
+            break;
+        case kCard:
+            m_chapter->StartChapterScreen(uint8_t(c.chapter), c.name);
+            break;
+        }
+        if (m_app->GetActiveEngine() != m_chapter)
+            m_app->SelectEngine(m_chapter);
+        ASSERT_EQ(m_mixer.GetCurrentSong(), -1) << "activation stops the music";
+        m_mixer.StartSong(33, 1, 1);
+        for (int update = 1; update < CScreenChapter::kMusicDelay; ++update)
+            m_chapter->OnUpdate();
+        EXPECT_EQ(m_mixer.GetCurrentSong(), 33);
+        m_chapter->OnUpdate();
+        EXPECT_EQ(m_mixer.GetCurrentSong(), c.song);
+        m_mixer.StartSong(33, 1, 1);
+        m_chapter->OnUpdate();
+        EXPECT_EQ(m_mixer.GetCurrentSong(), 33) << "the music starts once";
+        m_mixer.StartSong(-1, 1, 0);
+        m_chapter->ClearText(false);
+    }
 }
 
 } // namespace

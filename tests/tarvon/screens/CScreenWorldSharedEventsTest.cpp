@@ -11,6 +11,7 @@
 #include "tarvon/game/GameVariables.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/screens/CScreenChapter.h"
+#include "tarvon/screens/CScreenConnection.h"
 #include "tarvon/screens/CScreenLoad.h"
 #include "tarvon/screens/CScreenWorldMap.h"
 #include "tarvon/screens/CTarvonProjector.h"
@@ -174,6 +175,42 @@ TEST_F(CScreenWorldSharedEventsTest, AClientAnswersTheHostsMovieOnce)
     m_app->m_appOptions.m_bDisableMovies = 0;
 }
 
+// The rest's own movie on a client (the host's rest announcement, no
+// dream) is answered like the host's shared movie: when it ends, or at once
+// when nothing plays.
+TEST_F(CScreenWorldSharedEventsTest, AClientAnswersItsRestMovieOnce)
+{
+    struct Case {
+        const char* movie;
+        bool disabled;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"INTRO", false, true},
+        {"INTRO", true, false},
+        {"NOSUCH", false, false},
+    };
+    const int32_t perRound = 1, price = 0;
+    const std::string announcement = std::string("\xFF", 1) + std::string(reinterpret_cast<const char*>(&perRound), 4)
+                                   + std::string("\0\x01", 2) + std::string(reinterpret_cast<const char*>(&price), 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.movie) + (c.disabled ? " disabled" : ""));
+        Session(false);
+        m_app->m_pActiveEngine = m_world;
+        m_app->m_appOptions.m_bDisableMovies = c.disabled ? 1 : 0;
+        m_area->m_restMovieDay = m_area->m_restMovieNight = CResRef(c.movie);
+        ASSERT_TRUE(Deliver(0, 'r', 'A', announcement));
+        EXPECT_EQ(m_app->GetActiveEngine() == m_projector, c.plays);
+        EXPECT_EQ(Sent('S', 'S').size(), c.plays ? 0u : 1u) << (c.plays ? "not before the movie ends" : "at once");
+        EndMovie();
+        EXPECT_EQ(m_app->GetActiveEngine(), m_world);
+        const std::vector<std::string> answers = Sent('S', 'S');
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].substr(answers[0].size() - 2), "S1");
+    }
+    m_app->m_appOptions.m_bDisableMovies = 0;
+}
+
 TEST_F(CScreenWorldSharedEventsTest, RequestsWaitWhileTheGameIsBusyAndRunInTheirOrder)
 {
     Session(true);
@@ -317,6 +354,52 @@ TEST_F(CScreenWorldSharedEventsTest, TheDeathScreensChoicesLoadOrQuit)
         EXPECT_EQ(m_app->m_pScreenStart->m_nEngineState, tutorial ? 0 : 3);
         EXPECT_EQ(m_game->m_nGameInputState, -1);
     }
+}
+
+// In a session, loading takes control of the party from the other player
+// first and opens the load screen for a session game; quitting leaves the
+// session (reason 1) and shows the connection screen.
+TEST_F(CScreenWorldSharedEventsTest, TheDeathScreensChoicesInASession)
+{
+    Session(false);
+    datakit::CreatureFile file;
+    file.ea = 2;
+    const std::string image = datakit::WriteCreatureFile(file);
+    CGameSprite* member = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF, CPoint(0, 0),
+                                              0, "MEMBER");
+    ASSERT_NE(member, nullptr);
+    member->AddToArea(m_area, CPoint(100, 100), 0, DRAW_LIST_FRONT);
+    m_game->m_characters[0] = m_game->m_characterPortraits[0] = member->m_id;
+    m_game->m_nCharacters = 1;
+    member->m_controllerPlayer = int32_t(m_app->m_network.GetHostPlayerID());
+    const int32_t memberId = member->m_id;
+    CSessionSettings& settings = m_game->m_multiplayerSettings;
+    settings.m_fromInGame = 0;
+    settings.m_lobbyFlag = 1;
+
+    m_world->ShowDeathScreen();
+    m_world->OnDeathLoad();
+    EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenLoad);
+    EXPECT_EQ(m_app->m_pScreenLoad->GetEngineState(), CScreenLoad::kModeSessionGame);
+    const std::vector<std::string> taken = Sent('O', 'c');
+    ASSERT_EQ(taken.size(), 1u) << "control of the party member is asked of the host";
+    int32_t asked = 0;
+    std::memcpy(&asked, taken[0].data() + taken[0].size() - 4, 4);
+    EXPECT_EQ(asked, memberId);
+    EXPECT_EQ(settings.m_fromInGame, 1);
+    EXPECT_EQ(settings.m_lobbyFlag, 0);
+    EXPECT_EQ(m_game->m_bGameInProgress, 0);
+    EXPECT_EQ(m_app->m_network.m_nSessionState, 1) << "loading stays in the session";
+
+    m_app->m_pActiveEngine = m_world;
+    m_world->ShowDeathScreen();
+    m_world->OnDeathQuit();
+    EXPECT_EQ(m_world->m_bDeathScreen, 0);
+    EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenConnection);
+    EXPECT_EQ(m_app->m_pScreenStart->m_nEngineState, 3);
+    EXPECT_EQ(m_app->m_network.m_nSessionState, 0);
+    EXPECT_EQ(m_app->m_network.m_nLastLeaveReason, 1);
+    EXPECT_EQ(GameGetMessenger()->m_bInSession, 0);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "tests/support/AppTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tools/datakit/RiffWriter.h"
+#include "tools/datakit/SoundFiles.h"
 #include "tools/datakit/TwoDAWriter.h"
 #include "tools/datakit/WebmWriter.h"
 
@@ -42,6 +43,17 @@ protected:
         for (const char* name : {"FOUR", "QELOGO", "ENDCRDIT", "CREDITS"})
             Override(std::string(name) + ".WBM", four);
         Override("WIDE.WBM", wide);
+        // Two frames a second apart with half a minute of sound spread over
+        // them: hundreds of sound packets lie between the two pictures.
+        TempDir dir;
+        datakit::WebmClipSpec talk;
+        talk.frames = 2;
+        talk.fps = 1;
+        talk.channels = 1;
+        talk.pcm = datakit::Sine(22050 * 30, 1, 22050, 330.0, 8000);
+        const std::string talking = datakit::WebmMakeClip(talk, dir.Path());
+        ASSERT_FALSE(talking.empty());
+        Override("TALK.WBM", talking);
         Override("ALIASSND.WAV", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)},
                                                          {"data", std::string(4410, '\0')}}));
         Override("MVESND.2DA", datakit::TwoDAWriter()
@@ -261,6 +273,30 @@ TEST_F(CTarvonProjectorPlayTest, TheMenusPlayAMovieThroughTheProjectorGlobal)
     EXPECT_EQ(m_app->GetActiveEngine(), m_projector);
     EXPECT_STREQ(m_projector->m_pMovie->m_pName, "WIDE");
     RunToEnd();
+    EXPECT_EQ(m_app->GetActiveEngine(), m_world);
+}
+
+// One update reads at most its cap of packets: a picture with more sound
+// packets before it than that waits for a later update instead of holding
+// this one, and the movie still plays to its end.
+TEST_F(CTarvonProjectorPlayTest, AnUpdateReadsNoMoreThanItsCapOfPackets)
+{
+    m_projector->PlayMovie(CResRef("TALK"));
+    ASSERT_EQ(m_app->GetActiveEngine(), m_projector);
+    CResWebm* movie = m_projector->m_pMovie;
+    m_projector->OnUpdate();
+    ASSERT_EQ(movie->GetFrameCount(), 1);
+    m_projector->OnUpdate();
+    EXPECT_EQ(movie->GetFrameCount(), 1) << "the second picture lies beyond the cap";
+    EXPECT_FALSE(movie->IsFinished());
+    EXPECT_EQ(m_projector->m_bEndRequested, 0);
+    int updates = 0;
+    while (movie->GetFrameCount() < 2 && updates < 10) {
+        m_projector->OnUpdate();
+        ++updates;
+    }
+    EXPECT_EQ(movie->GetFrameCount(), 2);
+    EXPECT_LT(RunToEnd(), 100);
     EXPECT_EQ(m_app->GetActiveEngine(), m_world);
 }
 

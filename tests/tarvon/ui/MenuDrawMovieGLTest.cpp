@@ -25,6 +25,10 @@ protected:
         datakit::WebmClipSpec spec;
         spec.width = 64;
         spec.height = 48;
+        // One dark red: the frame's pixels can be told from anything else.
+        spec.fillY = 60;
+        spec.fillU = 110;
+        spec.fillV = 190;
         m_clip = datakit::WebmMakeClip(spec, dir.Path());
         ASSERT_FALSE(m_clip.empty());
         m_movie.m_pName = "CLIP";
@@ -76,6 +80,8 @@ TEST_F(uiDrawItemMovieGLTest, MovieFrameSubtitleAreaAndSubtitle)
     EXPECT_EQ(m_movie.GetFrameCount(), 1);
     // The frame fills the item's rectangle and nothing beside it.
     EXPECT_GT(CountLit(16, 8, 144, 104), 128 * 96 * 9 / 10);
+    // In the movie's own colour (red 151, green 7, blue 16 after decoding).
+    EXPECT_GT(CountNear(16, 8, 144, 104, 0xFF100797u), 128 * 96 * 9 / 10);
     EXPECT_EQ(CountLit(150, 0, 256, 150), 0);
     EXPECT_EQ(CountLit(0, 110, 256, 160), 0);
     // The subtitle area in its background colour, the text of frame 1's
