@@ -2,6 +2,7 @@
 // (built by mkinstall), headless, each run with a fresh home folder.
 
 #include "tests/e2e/SampleAreaChecks.h"
+#include "tests/e2e/SamplePriestChecks.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -306,6 +307,11 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // riverbank and arrived there in formation, the clock on by the road.
     ExpectWorldMap(m_home / "home/ScrnShot/Scrn021.png", game);
     ExpectJourney(m_home / "home/ScrnShot/Scrn022.png", game);
+    // Tamsin's priest book listed her spells and memorised one; the debug
+    // keys moved the clock and showed the position; the cheat console
+    // opened over the action bar's place and its command added gold.
+    ExpectPriestBook(game, m_home / "home");
+    ExpectDebugKeysAndConsole(game, m_home / "home");
     // The sample's data is read without complaint: key file, archive,
     // shaders, Lua and menus.
     for (const char* complaint : {"can't open", "Could not compile", "Invalid token in menu", "Error loading menu",

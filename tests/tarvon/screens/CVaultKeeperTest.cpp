@@ -2,6 +2,8 @@
 // in its state 3; its start-up loads the pointer's images.
 
 #include "tarvon/screens/CVaultKeeper.h"
+
+#include "tarvon/screens/CScreenOptions.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tests/tarvon/screens/StartScreensFixture.h"
 #include "tools/datakit/CevWriter.h"
