@@ -8,6 +8,7 @@
 #include "pellix/app/FrameRate.h"
 #include "pellix/video/VidScreen.h"
 #include "tarvon/area/AreaSearchCells.h"
+#include "tarvon/area/CAreaView.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/creature/CGameSprite.h"
@@ -55,6 +56,10 @@ protected:
     void SetUp() override
     {
         TarvonAppTest::SetUp();
+        // The zoom limits are shared by every view and fixed by the first
+        // one: a test that ran with a small GL context must not leave its
+        // limits to the zoom tests here.
+        CAreaView::ComputeZoomLimits(1024, 768);
         datakit::AreaFileWriter area;
         area.Header().Text(0x08, "ARWORLD", 8).Text(0x94, "ARWORLD", 8);
         Override("ARWORLD.ARE", area.Image());
