@@ -29,7 +29,7 @@ enum : uint32_t { kNameRowan = 13, kNameTamsin = 14, kNameVillager = 15, kNameFi
 enum : uint32_t { kNameBryn = 26, kNameCorin = 27, kNameDalla = 28, kNameEdda = 29 };
 enum : uint32_t { kNameCow = 72, kNamePilgrim = 73 };
 // Names of the priest's spells.
-enum : uint32_t { kNameDawnBlessing = 77, kNameMendingTouch = 78 };
+enum : uint32_t { kNameDawnBlessing = 100, kNameMendingTouch = 101 };
 // Texts of the map notes at the well.
 enum : uint32_t { kNoteWell = 20, kNoteWater = 21 };
 
