@@ -690,4 +690,18 @@ TEST_F(VastriumLuaConsoleInputTest, TheLineRunsOnTheConsoleObjectOrIsChatAndTheC
         EXPECT_EQ(m_world->m_bConsoleOpen, 0);
         EXPECT_EQ(m_world->m_nConsoleState, 0);
     }
+
+    // In a session the prefixed line is said, without the prefix, under
+    // the local player's name; nothing of it runs.
+    Session(true);
+    m_game->m_nPartyGold = 100;
+    ClearMessageBox();
+    Lua("luaEdit = 'F000E6C:AddGold(25)' Vastrium_LuaConsoleInput()");
+    GameGetMessenger()->UpdateChatDisplay();
+    const std::vector<std::string> said = MessageBoxLines();
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said.back().find("Host"), std::string::npos) << said.back();
+    EXPECT_NE(said.back().find("C:AddGold(25)"), std::string::npos) << said.back();
+    EXPECT_EQ(said.back().find("F000E6"), std::string::npos) << said.back();
+    EXPECT_EQ(m_game->GetPartyGold(), 100u);
 }
