@@ -130,5 +130,12 @@ int CreateLuaConsole(lua_State* L)
         PellixLog("TarvonLUA: the console object was not made: %s", message ? message : "(no message)");
     }
     lua_settop(L, top);
+    // Console commands the player keeps in the working folder run once at
+    // start; a missing or broken file leaves the game as it was.
+    if (luaL_loadfilex(L, "luaAuto.cfg", nullptr) != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
+        if (lua_type(L, -1) == LUA_TSTRING)
+            lua_pop(L, 1);
+    }
+    lua_settop(L, top);
     return 1;
 }

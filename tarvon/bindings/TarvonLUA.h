@@ -12,5 +12,6 @@ int OpenTarvonLUABindings(lua_State* L);
 // application variable and the Lua globals that name the objects.
 extern "C" int tolua_TarvonLUA_open(lua_State* L);
 // The start-up's console: the binding module, then the console object C
-// (C = CLUAConsole:new()). Returns 1.
+// (C = CLUAConsole:new()), then the file luaAuto.cfg of the working folder.
+// Returns 1.
 int CreateLuaConsole(lua_State* L);

@@ -1,10 +1,83 @@
 // The creature's record in the menus' Lua table "characters".
 
+#include "pellix/lua/PellixLua.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/creature/CreatureFileRecords.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameLua.h"
+#include "tarvon/rules/CSpell.h"
+
+#include <lua.h>
 
 #include <cstring>
+
+namespace {
+
+constexpr int kCharacterPriestLevels = 7;
+
+// Sets record.resref and record.name for the spell of that resource name.
+void SetCharacterSpellFields(lua_State* L, const char (&spellId)[8])
+{
+    const size_t length = strnlen(spellId, sizeof spellId);
+    lua_pushlstring(L, spellId, length);
+    lua_setfield(L, -2, "resref");
+    char text[9] = {};
+    std::memcpy(text, spellId, length);
+    const CSpell spell{CResRef(text)};
+    const int32_t strref = spell.GetNameStrref();
+    const CString name = strref >= 0 ? GameFetchText(uint32_t(strref)) : CString(text);
+    lua_pushlstring(L, name.GetString(), size_t(name.GetLength()));
+    lua_setfield(L, -2, "name");
+}
+
+// characters[id].priestSpells[level 1..7] = {slots = n, known = {{resref,
+// name}...}, memorized = {{resref, name, ready}...}}: what the priest book
+// draws, in the creature's own list order, so that a row's index is the
+// index the book's operations take.
+void SetCharacterPriestPages(CGameSprite& self)
+{
+    lua_State* L = PellixGetLua();
+    if (!L)
+        return;
+    lua_getglobal(L, "characters");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_rawgeti(L, -1, lua_Integer(self.m_id));
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 2);
+        return;
+    }
+    const CEffectiveStats& stats = self.GetActiveStats();
+    lua_newtable(L);
+    for (int32_t level = 0; level < kCharacterPriestLevels; ++level) {
+        lua_newtable(L);
+        lua_pushinteger(L, stats.m_memorizedSpellsLevelDivine[level].m_nMemorizableSpellsAfterEffects);
+        lua_setfield(L, -2, "slots");
+        lua_newtable(L);
+        for (int32_t n = 0; const CCreatureFileKnownSpell* known = self.GetKnownSpellPriest(level, n); ++n) {
+            lua_newtable(L);
+            SetCharacterSpellFields(L, known->m_spellId);
+            lua_rawseti(L, -2, n + 1);
+        }
+        lua_setfield(L, -2, "known");
+        lua_newtable(L);
+        for (int32_t n = 0; const CCreatureFileMemorizedSpell* copy = self.GetMemorizedSpellPriest(level, n); ++n) {
+            lua_newtable(L);
+            SetCharacterSpellFields(L, copy->m_spellId);
+            lua_pushboolean(L, (copy->m_flags & 1) != 0);
+            lua_setfield(L, -2, "ready");
+            lua_rawseti(L, -2, n + 1);
+        }
+        lua_setfield(L, -2, "memorized");
+        lua_rawseti(L, -2, level + 1);
+    }
+    lua_setfield(L, -2, "priestSpells");
+    lua_pop(L, 2);
+}
+
+} // namespace
 
 void CGameSprite::UpdateLuaCharacterTable() const
 {
@@ -16,4 +89,6 @@ void CGameSprite::UpdateLuaCharacterTable() const
         GameFetchText(GetBiographyStrRef()),
     };
     GameLuaSetRecord("characters", m_id, kFields, texts, 4);
+    // The record is the menus' view; the creature itself does not change.
+    SetCharacterPriestPages(const_cast<CGameSprite&>(*this));
 }

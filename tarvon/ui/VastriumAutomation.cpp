@@ -209,6 +209,29 @@ int PressKeyboardButton(lua_State* L)
     return 0;
 }
 
+// A key pressed with Ctrl held, for the scenarios' debug keys: the left
+// Ctrl goes down, the key goes down and up with the Ctrl modifier, then
+// Ctrl comes up, all in one frame's events.
+int PressKeyWithCtrl(lua_State* L)
+{
+    const char* name = ArgText(L, 1);
+    if (name == nullptr || name[0] == '\0' || g_services.pPostEvent == nullptr)
+        return 0;
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = SDLK_LCTRL;
+    event.key.keysym.mod = KMOD_LCTRL;
+    g_services.pPostEvent(event);
+    event.key.keysym.sym = uiKeyCodeForName(name);
+    g_services.pPostEvent(event);
+    event.type = SDL_KEYUP;
+    g_services.pPostEvent(event);
+    event.key.keysym.sym = SDLK_LCTRL;
+    event.key.keysym.mod = 0;
+    g_services.pPostEvent(event);
+    return 0;
+}
+
 int EnterEdit(lua_State* L)
 {
     const char* text = ArgText(L, 1);
@@ -414,6 +437,7 @@ void uiRegisterAutomationFunctions(lua_State* L)
         {"Vastrium_GetObjectPoint", GetObjectPoint},
         {"Vastrium_WorldToWindow", WorldToWindow},
         {"Vastrium_IsObjectSelected", IsObjectSelected},
+        {"Vastrium_PressKeyWithCtrl", PressKeyWithCtrl},
     };
     for (const luaL_Reg& f : kFunctions) {
         lua_pushcfunction(L, f.func);

@@ -41,9 +41,10 @@ void uiSetAutomationServices(const VastriumAutomationServices& services);
 void uiResetAutomationServices();
 const VastriumAutomationServices& uiGetAutomationServices();
 
-// Registers the fifteen Vastrium_ automation functions and the three queries
+// Registers the fifteen Vastrium_ automation functions, the three queries
 // of this system's own scenarios (Vastrium_GetObjectPoint,
-// Vastrium_WorldToWindow, Vastrium_IsObjectSelected).
+// Vastrium_WorldToWindow, Vastrium_IsObjectSelected) and their key press
+// with Ctrl held (Vastrium_PressKeyWithCtrl).
 void uiRegisterAutomationFunctions(lua_State* L);
 
 // The synthetic events (also used by the menus' own tests).

@@ -26,7 +26,6 @@ constexpr int RES_TYPE_WEBM = 1023;
 const std::vector<std::string> kDeferred = {
     // chat, console, multiplayer
     "RequestMultiplayerGameDetails", "GetPasswordRequired", "ShutdownGame",
-    "LuaConsoleInput",
     // party, portraits, character record, journal
     "OnPortraitLClick", "OnPortraitRClick", "OnPortraitDblClick", "SetHairColor", "SetSkinColor", "SetMajorColor",
     "SetMinorColor", "UpdateCharacterRecordExportPanel", "OnScriptItemSelect", "OnCharacterItemSelect",
@@ -43,7 +42,7 @@ const std::vector<std::string> kDeferred = {
 
 // Served by their own files: the option menus' family (VastriumSettings),
 // the automation driver (VastriumAutomation), the journal note edits and
-// the chat line (VastriumJournal).
+// the chat line (VastriumJournal), the console line (VastriumConsole).
 const std::vector<std::string> kServedElsewhere = {
     "SetLanguage", "StartKeybind", "StopKeybind", "GetINIValue", "GetINIString", "SetKey", "SetINIValue",
     "RemoveINIEntry", "WriteINILine", "UpdateCloudSaveState", "SetCloudEnabled", "GamePortalSignedIn",
@@ -52,6 +51,7 @@ const std::vector<std::string> kServedElsewhere = {
     "HoverMouseOverObject", "LookAtObjectInWorld", "ScrollLists", "SelectDialogueOption", "SelectListItem",
     "FindItemWithCev", "FindItemWithText", "GetMenuItemByName", "PressKeyboardButton",
     "OnAddUserEntry", "OnEditUserEntry", "OnRemoveUserEntry", "SendChatMessage", "JoinMultiplayerGame",
+    "LuaConsoleInput",
 };
 
 int Deferred(lua_State*)
@@ -239,6 +239,7 @@ void uiRegisterLuaFunctions()
     uiRegisterAutomationFunctions(L);
     uiRegisterJournalFunctions(L);
     uiRegisterSessionFunctions(L);
+    uiRegisterConsoleFunctions(L);
 }
 
 void uiPushInfoPopup(int strref)

@@ -90,3 +90,5 @@ const VasEntry* VasMenuFunctions(size_t* count);
 void uiRegisterJournalFunctions(lua_State* L);
 // Vastrium_JoinMultiplayerGame (VastriumSession.cpp).
 void uiRegisterSessionFunctions(lua_State* L);
+// Vastrium_LuaConsoleInput, the cheat console's line (VastriumConsole.cpp).
+void uiRegisterConsoleFunctions(lua_State* L);

@@ -4,6 +4,7 @@
 #include "tests/e2e/SampleAreaChecks.h"
 #include "tests/e2e/SampleStartChecks.h"
 #include "tools/mkinstall/SampleMovies.h"
+#include "tests/e2e/SamplePriestChecks.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -390,6 +391,11 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // riverbank and arrived there in formation, the clock on by the road.
     ExpectWorldMap(m_home / "home/ScrnShot/Scrn026.png", game);
     ExpectJourney(m_home / "home/ScrnShot/Scrn027.png", game);
+    // Tamsin's priest book listed her spells and memorised one; the debug
+    // keys moved the clock and showed the position; the cheat console
+    // opened over the action bar's place and its command added gold.
+    ExpectPriestBook(game, m_home / "home");
+    ExpectDebugKeysAndConsole(game, m_home / "home");
     // The sample's data is read without complaint: key file, archive,
     // shaders, Lua and menus.
     for (const char* complaint : {"can't open", "Could not compile", "Invalid token in menu", "Error loading menu",

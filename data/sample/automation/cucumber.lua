@@ -1189,6 +1189,87 @@ local function journey()
 	end
 end
 
+-- The priest book, the debug keys and the cheat console (a block of their
+-- own). Tamsin is the party's priest: the book opens with the sample's
+-- priest book key, shows her on '2' (the second portrait's key), lists her
+-- two spells of level 1 and two free slots (screenshot); a click on the
+-- first spell memorises it (screenshot: it in the first slot, sparkling).
+-- "Done" returns to the world. With the sample's "Debug Mode" (from its
+-- luaAuto.cfg), Ctrl + 't' moves the clock on an hour and Ctrl + 'x' shows
+-- the position line; Ctrl + Space opens the cheat console over the action
+-- bar (screenshot), and a command run there adds gold and closes it.
+local PRIEST_KEY = 'p'
+local PRIEST_SPELLS = {'Dawn Blessing', 'Mending Touch'}
+local DEBUG_HOUR_TICKS = 4500
+local CONSOLE_GOLD = 25
+
+local function priestPage()
+	local known, memorized = {}, {}
+	for _, spell in ipairs(priestKnown or {}) do
+		table.insert(known, spell.name)
+	end
+	for _, copy in ipairs(priestMemorized or {}) do
+		table.insert(memorized, copy.name)
+	end
+	return table.concat(known, ', '), table.concat(memorized, ', ')
+end
+
+local function priestBook()
+	Vastrium_PressKeyboardButton(PRIEST_KEY)
+	waitFor('the priest book', onStack('PRIEST'))
+	Vastrium_PressKeyboardButton('2')
+	waitFor('the priest book to show Tamsin', function() return priestName == OTHER end)
+	local known, memorized = priestPage()
+	say(string.format('priest book of %s, level %d, enabled %s: known %s; slots %s', priestName,
+		priestScreen:GetSpellLevel() + 1, tostring(priestBookEnabled), known, memorized))
+	if known ~= table.concat(PRIEST_SPELLS, ', ') or not priestBookEnabled then
+		error('the priest book does not list the priest\'s two spells', 0)
+	end
+	screenshot('the priest book')
+	Vastrium_SelectListItem(PRIEST_SPELLS[1])
+	waitFor('the memorised spell', function() return priestMemorized[1] and priestMemorized[1].resref ~= nil end)
+	known, memorized = priestPage()
+	say('priest book memorised: ' .. memorized)
+	screenshot('the memorised spell')
+	click('priestDone')
+	waitFor('the priest book to close', offStack('PRIEST'))
+	say('priest book closed')
+end
+
+local function debugKeys()
+	local before = timer:GetCurrentTime()
+	Vastrium_PressKeyWithCtrl('t')
+	frames(3)
+	say(string.format('debug time: the clock moved by %d', timer:GetCurrentTime() - before))
+	Vastrium_PressKeyWithCtrl('x')
+	waitFor('the position line', function() return (worldMessageBoxText or ''):find('Mouse Position:') ~= nil end)
+	say('debug position: ' .. plain((worldMessageBoxText or ''):match('([^\n]*Mouse Position:[^\n]*)')))
+end
+
+local function cheatConsole()
+	local gold = state().partyGold
+	Vastrium_PressKeyWithCtrl('space')
+	waitFor('the cheat console', onStack('cheatConsole'))
+	if Vastrium_IsMenuOnStack('WORLD_ACTIONBAR') ~= nil then
+		error('the cheat console opened beside the action bar', 0)
+	end
+	say('cheat console opened')
+	screenshot('the cheat console')
+	Vastrium_EnterEdit(string.format('C:AddGold(%d)', CONSOLE_GOLD), 'luaEdit')
+	click('consoleRun')
+	waitFor('the cheat console to close', offStack('cheatConsole'))
+	waitFor('the action bar', onStack('WORLD_ACTIONBAR'))
+	say(string.format('cheat console closed: gold %d to %d', gold, state().partyGold))
+	if state().partyGold ~= gold + CONSOLE_GOLD then
+		error('the console command did not add its gold', 0)
+	end
+	local faults = arrivalFaults(state())
+	noteFaults('the priest book and the console', faults)
+	if #faults == 0 then
+		say('the party holds together after the priest book and the console')
+	end
+end
+
 local function quit()
 	if #broken > 0 then
 		error(string.format('%d invariants broken, the first after %s', #broken, broken[1]), 0)
@@ -1259,6 +1340,9 @@ local function scenario()
 	lootKept(gold, note)
 	worldMapView()
 	journey()
+	priestBook()
+	debugKeys()
+	cheatConsole()
 	quit()
 end
 

@@ -82,9 +82,9 @@ function log(text)
 end
 
 -- Called when a game starts: the key bindings fill the game's table (the
--- sample binds rest, quick save, quick load and the whole party's
--- selection and keeps the built-in keys; binding numbers count from 1) and the quest table is rebuilt (the
--- sample has no quests).
+-- sample binds rest, quick save, quick load, the whole party's selection,
+-- the zoom, the priest book and the members by number, and keeps the built-in keys; binding numbers
+-- count from 1) and the quest table is rebuilt (the sample has no quests).
 function loadBindings()
 	Vastrium_SetKey(string.byte('r'), 32)
 	Vastrium_SetKey(string.byte('s'), 29)
@@ -92,6 +92,11 @@ function loadBindings()
 	Vastrium_SetKey(string.byte('a'), 67)
 	Vastrium_SetKey(string.byte('z'), 38)
 	Vastrium_SetKey(string.byte('x'), 39)
+	Vastrium_SetKey(string.byte('p'), 7)
+	-- The digits pick the party's members by their portraits' order.
+	for member = 1, 6 do
+		Vastrium_SetKey(string.byte(tostring(member)), 55 + member)
+	end
 end
 function initQuests()
 	quests = {}

@@ -21,7 +21,9 @@
 #include <lua.hpp>
 #include <tolua.h>
 
+#include <cstdio>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -236,6 +238,41 @@ TEST_F(TarvonLUATest, SelectEngineMakesAnyScreenActiveAndTakesNothingElse)
     EXPECT_EQ(app.GetActiveEngine(), static_cast<CWarp*>(app.m_pScreenWorldMap));
     EXPECT_EQ(Run("e:SelectEngine(worldScreen)"), "");
     EXPECT_EQ(app.GetActiveEngine(), static_cast<CWarp*>(app.m_pScreenWorld));
+}
+
+// The console's start-up runs luaAuto.cfg from the working folder after C
+// exists; a file that is missing, does not compile or fails while running
+// leaves the console made and the stack as it was.
+TEST_F(TarvonLUATest, TheConsoleStartRunsLuaAutoAfterTheConsoleObjectAndSurvivesABrokenFile)
+{
+    Make();
+    const struct {
+        const char* what;
+        const char* file; // null: no file
+        const char* expect;
+    } cases[] = {
+        {"commands", "autoRan = (C ~= nil) and 'after C' or 'before C'", "after C"},
+        {"syntax error", "autoRan = 'half' (((", "none"},
+        {"run-time error", "autoRan = 'started' error('stop here')", "started"},
+        {"no file", nullptr, "none"},
+    };
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(m_install.Path().c_str()), 0);
+    lua_State* L = PellixGetLua();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove((m_install.Path() + "/luaAuto.cfg").c_str());
+        if (c.file)
+            m_install.WriteFile("luaAuto.cfg", c.file);
+        ASSERT_EQ(Run("autoRan = 'none' C = nil"), "");
+        const int top = lua_gettop(L);
+        EXPECT_EQ(CreateLuaConsole(L), 1);
+        EXPECT_EQ(lua_gettop(L), top);
+        EXPECT_EQ(Run(("assert(autoRan == '" + std::string(c.expect) + "', tostring(autoRan))").c_str()), "");
+        EXPECT_EQ(Run("assert(C ~= nil and C.AddGold ~= nil)"), "");
+    }
+    EXPECT_EQ(chdir(cwd), 0);
 }
 
 TEST_F(TarvonLUATest, WithoutAnApplicationTheGlobalsFailInTheLogAndTheStackIsClean)

@@ -19,6 +19,7 @@
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuItems.h"
 #include "tests/support/MessageBoxText.h"
+#include "tests/support/SelfNamingStrings.h"
 #include "tests/tarvon/screens/WorldScreenFixture.h"
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
@@ -644,4 +645,63 @@ TEST_F(CScreenWorldDebugKeysTest, TheRemainingRowsDoWhatTheyName)
         EXPECT_EQ(m_posted, row.posted);
         EXPECT_TRUE(row.done());
     }
+}
+
+// The console's line: with the talk table's chat prefix it is chat (only
+// in a session); otherwise it is echoed and run as Lua on the console
+// object, and the console closes either way.
+class VastriumLuaConsoleInputTest : public CScreenWorldDebugKeysTest {
+protected:
+    void AddFiles() override
+    {
+        CScreenWorldDebugKeysTest::AddFiles();
+        WriteSelfNamingStrings(m_install, {0xF000E6});
+    }
+};
+
+TEST_F(VastriumLuaConsoleInputTest, TheLineRunsOnTheConsoleObjectOrIsChatAndTheConsoleCloses)
+{
+    const struct {
+        const char* line;
+        uint32_t gold;         // the party's gold after the line, from 100
+        const char* lastLine;  // the message box's last line
+        const char* editAfter; // luaEdit after the line
+    } cases[] = {
+        {"C:AddGold(25)", 125, "C:AddGold(25)", ""},
+        {"CLUAConsole:AddGold(5)", 105, "CLUAConsole:AddGold(5)", ""},
+        {"C:AddGold(", 100, "[string \"console\"]:1: unexpected symbol near <eof>", "C:AddGold("},
+        {"error('refused here', 0)", 100, "refused here", "error('refused here', 0)"},
+        {"F000E6C:AddGold(25)", 100, "You are not connected to multiplayer.", "F000E6C:AddGold(25)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        m_game->m_nPartyGold = 100;
+        Debug({SDLK_SPACE});
+        ASSERT_TRUE(uiIsMenuOnStack("cheatConsole"));
+        ClearMessageBox();
+        Lua(std::string("luaEdit = [[") + c.line + "]] Vastrium_LuaConsoleInput()");
+        EXPECT_EQ(m_game->GetPartyGold(), c.gold);
+        const std::vector<std::string> lines = MessageBoxLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find(c.lastLine), std::string::npos) << lines.back();
+        EXPECT_EQ(LuaText("luaEdit"), c.editAfter);
+        EXPECT_FALSE(uiIsMenuOnStack("cheatConsole"));
+        EXPECT_TRUE(uiIsMenuOnStack("WORLD_ACTIONBAR"));
+        EXPECT_EQ(m_world->m_bConsoleOpen, 0);
+        EXPECT_EQ(m_world->m_nConsoleState, 0);
+    }
+
+    // In a session the prefixed line is said, without the prefix, under
+    // the local player's name; nothing of it runs.
+    Session(true);
+    m_game->m_nPartyGold = 100;
+    ClearMessageBox();
+    Lua("luaEdit = 'F000E6C:AddGold(25)' Vastrium_LuaConsoleInput()");
+    GameGetMessenger()->UpdateChatDisplay();
+    const std::vector<std::string> said = MessageBoxLines();
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said.back().find("Host"), std::string::npos) << said.back();
+    EXPECT_NE(said.back().find("C:AddGold(25)"), std::string::npos) << said.back();
+    EXPECT_EQ(said.back().find("F000E6"), std::string::npos) << said.back();
+    EXPECT_EQ(m_game->GetPartyGold(), 100u);
 }

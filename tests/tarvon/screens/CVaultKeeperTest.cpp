@@ -3,6 +3,8 @@
 
 #include "tarvon/screens/CScreenOptions.h"
 #include "tarvon/screens/CVaultKeeper.h"
+
+#include "tarvon/screens/CScreenOptions.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tests/tarvon/screens/StartScreensFixture.h"
 #include "tools/datakit/CevWriter.h"

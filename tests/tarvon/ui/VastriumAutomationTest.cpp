@@ -110,6 +110,24 @@ TEST_F(VastriumAutomationTest, KeyNamesPostKeyDownThenUp)
     g_posted.clear();
     Run("Vastrium_PressKeyboardButton() Vastrium_PressKeyboardButton({})");
     EXPECT_TRUE(g_posted.empty());
+
+    // With Ctrl: Ctrl down, the key down and up with the modifier, Ctrl up.
+    Run("Vastrium_PressKeyWithCtrl('t')");
+    ASSERT_EQ(g_posted.size(), 4u);
+    const struct {
+        uint32_t type;
+        int32_t sym;
+        uint16_t mod;
+    } ctrl[] = {{0x300u, SDLK_LCTRL, KMOD_LCTRL}, {0x300u, 't', KMOD_LCTRL}, {0x301u, 't', KMOD_LCTRL},
+                {0x301u, SDLK_LCTRL, 0}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(g_posted[i].type, ctrl[i].type) << i;
+        EXPECT_EQ(g_posted[i].key.keysym.sym, ctrl[i].sym) << i;
+        EXPECT_EQ(g_posted[i].key.keysym.mod, ctrl[i].mod) << i;
+    }
+    g_posted.clear();
+    Run("Vastrium_PressKeyWithCtrl() Vastrium_PressKeyWithCtrl('')");
+    EXPECT_TRUE(g_posted.empty());
 }
 
 TEST_F(VastriumAutomationTest, ClickItemUsesTheAlignedOriginWithoutTheOffset)
