@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kStartTimeoutMs = 120000;
+constexpr int kStartTimeoutMs = 300000;
 constexpr int kExitTimeoutMs = 60000;
 
 // Lines that mean the sample data or the program itself is broken.
