@@ -57,6 +57,26 @@ CString SnapshotAreaName(const CGameSprite& creature)
     return CString(name, length);
 }
 
+// Groups of a fixed size, compared as words: the comparison runs for every
+// creature on every pass, most of which changed nothing.
+template <size_t N>
+bool SnapshotSameBytes(const void* a, const void* b)
+{
+    const auto* x = static_cast<const uint8_t*>(a);
+    const auto* y = static_cast<const uint8_t*>(b);
+    uint64_t differ = 0;
+    size_t i = 0;
+    for (; i + 8 <= N; i += 8) {
+        uint64_t p = 0, q = 0;
+        std::memcpy(&p, x + i, 8);
+        std::memcpy(&q, y + i, 8);
+        differ |= p ^ q;
+    }
+    for (; i < N; ++i)
+        differ |= uint64_t(x[i] ^ y[i]);
+    return differ == 0;
+}
+
 bool SnapshotSameArray(const std::vector<int32_t>& kept, const int32_t* values, int16_t count)
 {
     const size_t n = values != nullptr && count > 0 ? size_t(count) : 0;
@@ -126,6 +146,18 @@ CMessageSpriteUpdate::~CMessageSpriteUpdate()
 
 void CMessageSpriteUpdate::TakeFrom(CGameSprite& creature)
 {
+    using SnapshotStats::StatReader;
+    static const StatReader maxHitPoints(SnapshotStats::kMaxHitPoints);
+    static const StatReader armour[5] = {
+        StatReader(SnapshotStats::kFirstArmour), StatReader(SnapshotStats::kFirstArmour + 1),
+        StatReader(SnapshotStats::kFirstArmour + 2), StatReader(SnapshotStats::kFirstArmour + 3),
+        StatReader(SnapshotStats::kFirstArmour + 4)};
+    static const StatReader misc[5] = {
+        StatReader(SnapshotStats::kMiscellany[0]), StatReader(SnapshotStats::kMiscellany[1]),
+        StatReader(SnapshotStats::kMiscellany[2]), StatReader(SnapshotStats::kMiscellany[3]),
+        StatReader(SnapshotStats::kMiscellany[4])};
+    static const StatReader stat60(SnapshotStats::kStat60);
+    static const StatReader stat175(SnapshotStats::kStat175);
     const CEffectiveStats& active = creature.GetActiveStats();
     const CEffectiveStats& current = creature.m_derivedStats;
     delete[] m_pPath;
@@ -144,9 +176,9 @@ void CMessageSpriteUpdate::TakeFrom(CGameSprite& creature)
     m_facing = creature.m_nDirection;
     m_stateFlags = active.m_stateFlags;
     m_hitPoints = creature.m_baseStats.m_hitPoints;
-    m_maxHitPoints = int16_t(active.GetStat(SnapshotStats::kMaxHitPoints));
+    m_maxHitPoints = int16_t(maxHitPoints(active));
     for (int i = 0; i < 5; ++i)
-        m_armour[i] = int16_t(active.GetStat(SnapshotStats::kFirstArmour + i));
+        m_armour[i] = int16_t(armour[i](active));
     delete[] m_pIcons;
     m_pIcons = nullptr;
     m_nIcons = int16_t(std::min<size_t>(creature.m_portraitIcons.size(), 0x7FFF));
@@ -160,10 +192,10 @@ void CMessageSpriteUpdate::TakeFrom(CGameSprite& creature)
     m_hitPointBonus = creature.m_nConstitutionBonus;
     m_bonusFeedback = creature.m_bConstitutionBonusPending;
     for (int i = 0; i < 5; ++i)
-        m_misc[i] = uint8_t(active.GetStat(SnapshotStats::kMiscellany[i]));
+        m_misc[i] = uint8_t(misc[i](active));
     m_misc[5] = creature.m_bActiveAI;
-    m_stat60 = int16_t(current.GetStat(SnapshotStats::kStat60));
-    m_stat175 = uint8_t(current.GetStat(SnapshotStats::kStat175));
+    m_stat60 = int16_t(stat60(current));
+    m_stat175 = uint8_t(stat175(current));
     std::memcpy(m_spellStates, active.m_spellStates, sizeof m_spellStates);
     m_bTakenFromCreature = true;
 }
@@ -191,21 +223,21 @@ uint16_t CMessageSpriteUpdate::CompareWithLastSent(CGameSprite& creature) const
         flags |= kGroupStateFlags;
     if (sent.m_nHitPoints != m_hitPoints || sent.m_nMaxHitPoints != m_maxHitPoints)
         flags |= kGroupHitPoints;
-    if (std::memcmp(sent.m_armour, m_armour, sizeof m_armour) != 0)
+    if (!SnapshotSameBytes<sizeof m_armour>(sent.m_armour, m_armour))
         flags |= kGroupArmour;
     if (!SnapshotSameArray(sent.m_icons, m_pIcons, m_nIcons))
         flags |= kGroupIcons;
     const uint8_t allegiance[5] = {m_ea, m_liveEa, m_moraleFailure, m_general, m_liveGeneral};
-    if (std::memcmp(sent.m_allegiance, allegiance, sizeof allegiance) != 0)
+    if (!SnapshotSameBytes<sizeof allegiance>(sent.m_allegiance, allegiance))
         flags |= kGroupAllegiance;
     if (sent.m_bonusFeedback != m_bonusFeedback || sent.m_hitPointBonus != m_hitPointBonus ||
-        std::memcmp(sent.m_misc, m_misc, sizeof m_misc) != 0) {
+        !SnapshotSameBytes<sizeof m_misc>(sent.m_misc, m_misc)) {
         flags |= kGroupMiscellany;
         // Stat 75 changes how the creature is placed: place it again.
         if (sent.m_misc[1] != m_misc[1])
             flags |= kGroupPath | kGroupPosition | kGroupSequence | kGroupFacing | kGroupMiscellany;
     }
-    if (std::memcmp(sent.m_spellStates, m_spellStates, sizeof m_spellStates) != 0)
+    if (!SnapshotSameBytes<sizeof m_spellStates>(sent.m_spellStates, m_spellStates))
         flags |= kGroupSpellStates;
     if (flags != 0 ||
         (sent.m_area.GetString() != m_area.GetString() && sent.m_area.Compare(m_area.GetString()) != 0))
