@@ -91,6 +91,61 @@ void SnapshotKeepArray(std::vector<int32_t>& kept, const int32_t* values, int16_
         kept.clear();
 }
 
+// The groups gathered on the stack and handed to the payload writer in a
+// few pieces, rather than one call per field: a snapshot of every changed
+// creature is built on every pass.
+class SnapshotGroupWriter {
+public:
+    explicit SnapshotGroupWriter(CMessagePayloadWriter& writer) : m_writer(writer) {}
+    void U8(uint8_t value)
+    {
+        Room(1);
+        m_bytes[m_size++] = value;
+    }
+    void U16(uint16_t value)
+    {
+        Room(2);
+        m_bytes[m_size++] = uint8_t(value);
+        m_bytes[m_size++] = uint8_t(value >> 8);
+    }
+    void U32(uint32_t value)
+    {
+        Room(4);
+        for (int shift = 0; shift < 32; shift += 8)
+            m_bytes[m_size++] = uint8_t(value >> shift);
+    }
+    void I32(int32_t value) { U32(uint32_t(value)); }
+    void Bytes(const void* data, uint32_t length)
+    {
+        if (length > sizeof m_bytes - m_size) {
+            Flush();
+            if (length > sizeof m_bytes) {
+                m_writer.Bytes(data, length);
+                return;
+            }
+        }
+        std::memcpy(m_bytes + m_size, data, length);
+        m_size += length;
+    }
+    // Everything gathered goes to the payload writer.
+    void Flush()
+    {
+        if (m_size != 0)
+            m_writer.Bytes(m_bytes, m_size);
+        m_size = 0;
+    }
+
+private:
+    void Room(uint32_t length)
+    {
+        if (sizeof m_bytes - m_size < length)
+            Flush();
+    }
+    CMessagePayloadWriter& m_writer;
+    uint8_t m_bytes[256];
+    uint32_t m_size = 0;
+};
+
 // A count and that many 32-bit values, allocated only for a positive count
 // and only once every value is in the frame.
 bool SnapshotReadArray(CMessageFrameReader& reader, int32_t*& values, int16_t& count, const char* what)
@@ -277,83 +332,85 @@ void CMessageSpriteUpdate::Marshal(uint8_t** out, uint32_t* outSize)
     }
 
     // Each group, once written, is what the other machines hold.
-    writer.U16(m_groups);
+    SnapshotGroupWriter groups(writer);
+    groups.U16(m_groups);
     if (m_groups & kGroupPath) {
         const int16_t count = m_pPath != nullptr ? m_nPathNodes : 0;
-        writer.U16(uint16_t(count));
+        groups.U16(uint16_t(count));
         for (int16_t i = 0; i < count; ++i)
-            writer.I32(m_pPath[i]);
-        writer.U16(uint16_t(m_nPathIndex));
-        writer.I32(m_destination.x);
-        writer.I32(m_destination.y);
-        writer.U8(m_moveScale);
+            groups.I32(m_pPath[i]);
+        groups.U16(uint16_t(m_nPathIndex));
+        groups.I32(m_destination.x);
+        groups.I32(m_destination.y);
+        groups.U8(m_moveScale);
         SnapshotKeepArray(sent.m_path, m_pPath, count);
         sent.m_nPathIndex = m_nPathIndex;
         sent.m_destination = m_destination;
         sent.m_moveScale = m_moveScale;
     }
     if (m_groups & kGroupPosition) {
-        writer.I32(m_position.x);
-        writer.I32(m_position.y);
+        groups.I32(m_position.x);
+        groups.I32(m_position.y);
         sent.m_position = m_position;
     }
     if (m_groups & kGroupSequence) {
-        writer.U16(uint16_t(m_sequence));
+        groups.U16(uint16_t(m_sequence));
         sent.m_sequence = m_sequence;
     }
     if (m_groups & kGroupFacing) {
-        writer.U16(uint16_t(m_facing));
+        groups.U16(uint16_t(m_facing));
         sent.m_facing = m_facing;
     }
     if (m_groups & kGroupStateFlags) {
-        writer.U32(m_stateFlags);
+        groups.U32(m_stateFlags);
         sent.m_stateFlags = m_stateFlags;
     }
     if (m_groups & kGroupHitPoints) {
-        writer.U16(uint16_t(m_hitPoints));
-        writer.U16(uint16_t(m_maxHitPoints));
+        groups.U16(uint16_t(m_hitPoints));
+        groups.U16(uint16_t(m_maxHitPoints));
         sent.m_nHitPoints = m_hitPoints;
         sent.m_nMaxHitPoints = m_maxHitPoints;
     }
     if (m_groups & kGroupArmour) {
         for (int16_t value : m_armour)
-            writer.U16(uint16_t(value));
+            groups.U16(uint16_t(value));
         std::memcpy(sent.m_armour, m_armour, sizeof m_armour);
     }
     if (m_groups & kGroupIcons) {
-        writer.U16(uint16_t(m_nIcons));
+        groups.U16(uint16_t(m_nIcons));
         for (int16_t i = 0; i < m_nIcons; ++i)
-            writer.I32(m_pIcons[i]);
+            groups.I32(m_pIcons[i]);
         SnapshotKeepArray(sent.m_icons, m_pIcons, m_nIcons);
     }
     if (m_groups & kGroupAllegiance) {
         const uint8_t allegiance[5] = {m_ea, m_liveEa, m_moraleFailure, m_general, m_liveGeneral};
-        writer.Bytes(allegiance, sizeof allegiance);
+        groups.Bytes(allegiance, sizeof allegiance);
         std::memcpy(sent.m_allegiance, allegiance, sizeof allegiance);
     }
     if (m_groups & kGroupMiscellany) {
-        writer.U8(m_bonusFeedback);
-        writer.I32(m_hitPointBonus);
-        writer.Bytes(m_misc, sizeof m_misc);
+        groups.U8(m_bonusFeedback);
+        groups.I32(m_hitPointBonus);
+        groups.Bytes(m_misc, sizeof m_misc);
         sent.m_bonusFeedback = m_bonusFeedback;
         sent.m_hitPointBonus = m_hitPointBonus;
         std::memcpy(sent.m_misc, m_misc, sizeof m_misc);
     }
     if (m_groups & kGroupArea) {
         const auto length = uint8_t(std::min<int32_t>(m_area.GetLength(), kSnapshotAreaNameLimit));
-        writer.U8(length);
-        writer.Bytes(m_area.GetString(), length);
+        groups.U8(length);
+        groups.Bytes(m_area.GetString(), length);
         if (length == m_area.GetLength())
             sent.m_area = m_area;
         else
             sent.m_area = CString(m_area.GetString(), length);
     }
     if (m_groups & kGroupSpellStates) {
-        writer.Bytes(m_spellStates, sizeof m_spellStates);
+        groups.Bytes(m_spellStates, sizeof m_spellStates);
         std::memcpy(sent.m_spellStates, m_spellStates, sizeof m_spellStates);
     }
-    writer.U16(uint16_t(m_stat60));
-    writer.U8(m_stat175);
+    groups.U16(uint16_t(m_stat60));
+    groups.U8(m_stat175);
+    groups.Flush();
     writer.Take(out, outSize);
 }
 
