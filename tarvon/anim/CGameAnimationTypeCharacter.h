@@ -132,6 +132,22 @@ public:
     char m_splitSuffix = 0;
 
 private:
+    // What `SetColorEffectAll` last wrote into every worn layer's cells, kept
+    // while no other colour effect was set or cleared since: a pulse writes
+    // the same colour tick after tick, and rewriting every range of every
+    // cell each time is most of its cost. Never kept for a tint (kind 0 on a
+    // body without false colour), which drawing writes over.
+    struct CAllColorEffect {
+        bool m_bHeld = false;
+        uint8_t m_kind = 0;
+        uint8_t m_period = 0;
+        uint8_t m_layers = 0;
+        uint32_t m_color = 0;
+    };
+    CAllColorEffect m_allColorEffect;
+    // The worn layers and the body's false colour, as bits: what decides
+    // which cells `SetColorEffectAll` writes.
+    uint8_t ColorEffectLayers() const;
     // Layer 0 body, 1 weapon, 2 shield, 3 helmet: its cells (null-ended).
     void LayerCells(int32_t layer, CVidCell* (&cells)[6]);
     // Weapon (1), shield (2) and helmet (3) layers count only while drawn;

@@ -348,6 +348,7 @@ void CGameAnimationTypeCharacter::ClearLayerRange(int32_t layer, int32_t range)
 
 void CGameAnimationTypeCharacter::ClearColorEffects(uint8_t code)
 {
+    m_allColorEffect.m_bHeld = false;
     const int32_t layer = code >> 4, range = code & 0xF;
     if (range > 6)
         return;
@@ -389,6 +390,7 @@ bool CGameAnimationTypeCharacter::EquipmentLayerWorn(int32_t layer) const
 
 void CGameAnimationTypeCharacter::SetColorEffect(uint8_t kind, uint8_t code, uint32_t color, uint8_t period)
 {
+    m_allColorEffect.m_bHeld = false;
     const int32_t layer = code >> 4, range = code & 0xF;
     if (range > 6 || layer > 3)
         return;
@@ -416,8 +418,14 @@ void CGameAnimationTypeCharacter::SetColorEffect(uint8_t kind, uint8_t code, uin
 
 void CGameAnimationTypeCharacter::SetColorEffectAll(uint8_t kind, uint32_t color, uint8_t period)
 {
-    // A pulse writes its colour here on every tick: each layer's cells are
-    // listed once, and a layer not worn is passed over whole.
+    // A pulse writes its colour here on every tick: the same colour on the
+    // same layers is already in every cell; otherwise each layer's cells
+    // are listed once, and a layer not worn is passed over whole.
+    const uint8_t layers = ColorEffectLayers();
+    CAllColorEffect& held = m_allColorEffect;
+    if (held.m_bHeld && held.m_kind == kind && held.m_color == color && held.m_period == period &&
+        held.m_layers == layers)
+        return;
     if (!m_falseColor)
         SetColorEffect(kind, 0, color, period);
     CVidCell* cells[6];
@@ -431,6 +439,16 @@ void CGameAnimationTypeCharacter::SetColorEffectAll(uint8_t kind, uint32_t color
                 cells[i]->m_rangeEffectFlags = uint8_t(cells[i]->m_rangeEffectFlags | 0x7F);
         }
     }
+    held = CAllColorEffect{kind != 0 || m_falseColor, kind, period, layers, color};
+}
+
+uint8_t CGameAnimationTypeCharacter::ColorEffectLayers() const
+{
+    uint8_t layers = m_falseColor ? 1 : 0;
+    for (int32_t layer = 1; layer <= 3; ++layer)
+        if (EquipmentLayerWorn(layer))
+            layers = uint8_t(layers | 1u << layer);
+    return layers;
 }
 
 void CGameAnimationTypeCharacter::SetColorRange(uint8_t code, uint8_t row)

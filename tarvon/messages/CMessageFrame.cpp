@@ -97,35 +97,17 @@ bool CMessageFrameReader::Refuse(CFrameRefusal::Kind kind, uint32_t offset, uint
     return false;
 }
 
-void CMessagePayloadWriter::U16(uint16_t value)
+void CMessagePayloadWriter::Grow(uint32_t length)
 {
-    const uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
-    Bytes(bytes, 2);
-}
-
-void CMessagePayloadWriter::U32(uint32_t value)
-{
-    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
-    Bytes(bytes, 4);
-}
-
-void CMessagePayloadWriter::Bytes(const void* data, uint32_t length)
-{
-    if (length == 0)
-        return;
-    if (m_nSize + length > m_nCapacity) {
-        uint32_t capacity = m_nCapacity ? m_nCapacity : 64;
-        while (capacity < m_nSize + length)
-            capacity *= 2;
-        auto* grown = new uint8_t[capacity];
-        if (m_nSize)
-            memcpy(grown, m_pData, m_nSize);
-        delete[] m_pData;
-        m_pData = grown;
-        m_nCapacity = capacity;
-    }
-    memcpy(m_pData + m_nSize, data, length);
-    m_nSize += length;
+    uint32_t capacity = m_nCapacity ? m_nCapacity : 64;
+    while (capacity < m_nSize + length)
+        capacity *= 2;
+    auto* grown = new uint8_t[capacity];
+    if (m_nSize)
+        memcpy(grown, m_pData, m_nSize);
+    delete[] m_pData;
+    m_pData = grown;
+    m_nCapacity = capacity;
 }
 
 void CMessagePayloadWriter::Take(uint8_t** out, uint32_t* outSize)
@@ -138,53 +120,11 @@ void CMessagePayloadWriter::Take(uint8_t** out, uint32_t* outSize)
     m_nSize = m_nCapacity = 0;
 }
 
-bool CMessageFrameReader::Bytes(void* out, uint32_t length)
-{
-    if (!Has(length))
-        return Refuse(CFrameRefusal::kCutShort, m_nOffset);
-    if (length)
-        memcpy(out, m_pFrame + m_nOffset, length);
-    m_nOffset += length;
-    return true;
-}
-
 bool CMessageFrameReader::Skip(uint32_t length)
 {
     if (!Has(length))
         return Refuse(CFrameRefusal::kPastEnd, m_nOffset, length);
     m_nOffset += length;
-    return true;
-}
-
-bool CMessageFrameReader::U8(uint8_t& value)
-{
-    return Bytes(&value, 1);
-}
-
-bool CMessageFrameReader::U16(uint16_t& value)
-{
-    uint8_t bytes[2];
-    if (!Bytes(bytes, 2))
-        return false;
-    value = uint16_t(bytes[0] | bytes[1] << 8);
-    return true;
-}
-
-bool CMessageFrameReader::U32(uint32_t& value)
-{
-    uint8_t bytes[4];
-    if (!Bytes(bytes, 4))
-        return false;
-    value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-    return true;
-}
-
-bool CMessageFrameReader::I32(int32_t& value)
-{
-    uint32_t raw = 0;
-    if (!U32(raw))
-        return false;
-    value = int32_t(raw);
     return true;
 }
 

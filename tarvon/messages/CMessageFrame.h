@@ -7,6 +7,7 @@
 // names the message's object on every machine.
 
 #include <cstdint>
+#include <cstring>
 
 constexpr int FRAME_MARK_OFFSET = 0;
 constexpr int FRAME_MAJOR_OFFSET = 1;
@@ -23,17 +24,37 @@ public:
     CMessagePayloadWriter(const CMessagePayloadWriter&) = delete;
     CMessagePayloadWriter& operator=(const CMessagePayloadWriter&) = delete;
 
+    // Every message writes field by field: the writes are inline and only
+    // growing the buffer is a call.
     void U8(uint8_t value) { Bytes(&value, 1); }
-    void U16(uint16_t value);
-    void U32(uint32_t value);
+    void U16(uint16_t value)
+    {
+        const uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
+        Bytes(bytes, 2);
+    }
+    void U32(uint32_t value)
+    {
+        const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+        Bytes(bytes, 4);
+    }
     void I32(int32_t value) { U32(uint32_t(value)); }
-    void Bytes(const void* data, uint32_t length);
+    void Bytes(const void* data, uint32_t length)
+    {
+        if (length == 0)
+            return;
+        if (length > m_nCapacity - m_nSize)
+            Grow(length);
+        std::memcpy(m_pData + m_nSize, data, length);
+        m_nSize += length;
+    }
     uint32_t GetSize() const { return m_nSize; }
     // The payload as a new array (the caller deletes it with delete[]) and
     // its size; with nothing written, no array and size 0.
     void Take(uint8_t** out, uint32_t* outSize);
 
 private:
+    // Room for `length` more bytes.
+    void Grow(uint32_t length);
     uint8_t* m_pData = nullptr;
     uint32_t m_nSize = 0;
     uint32_t m_nCapacity = 0;
@@ -76,8 +97,17 @@ public:
     const CFrameRefusal& GetRefusal() const { return m_refusal; }
     uint32_t GetLength() const { return m_nLength; }
 
-    bool U8(uint8_t& value);
-    bool U16(uint16_t& value);
+    // Every message reads field by field: the reads are inline and only a
+    // refusal is a call.
+    bool U8(uint8_t& value) { return Bytes(&value, 1); }
+    bool U16(uint16_t& value)
+    {
+        uint8_t bytes[2] = {};
+        if (!Bytes(bytes, 2))
+            return false;
+        value = uint16_t(bytes[0] | bytes[1] << 8);
+        return true;
+    }
     bool I16(int16_t& value)
     {
         uint16_t raw = 0;
@@ -86,9 +116,31 @@ public:
         value = int16_t(raw);
         return true;
     }
-    bool U32(uint32_t& value);
-    bool I32(int32_t& value);
-    bool Bytes(void* out, uint32_t length);
+    bool U32(uint32_t& value)
+    {
+        uint8_t bytes[4] = {};
+        if (!Bytes(bytes, 4))
+            return false;
+        value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+        return true;
+    }
+    bool I32(int32_t& value)
+    {
+        uint32_t raw = 0;
+        if (!U32(raw))
+            return false;
+        value = int32_t(raw);
+        return true;
+    }
+    bool Bytes(void* out, uint32_t length)
+    {
+        if (!Has(length))
+            return Refuse(CFrameRefusal::kCutShort, m_nOffset);
+        if (length)
+            std::memcpy(out, m_pFrame + m_nOffset, length);
+        m_nOffset += length;
+        return true;
+    }
     // Steps over a field the caller reads in place (an image, a block).
     bool Skip(uint32_t length);
     uint32_t GetOffset() const { return m_nOffset; }

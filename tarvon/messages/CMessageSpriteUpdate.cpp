@@ -57,6 +57,26 @@ CString SnapshotAreaName(const CGameSprite& creature)
     return CString(name, length);
 }
 
+// Groups of a fixed size, compared as words: the comparison runs for every
+// creature on every pass, most of which changed nothing.
+template <size_t N>
+bool SnapshotSameBytes(const void* a, const void* b)
+{
+    const auto* x = static_cast<const uint8_t*>(a);
+    const auto* y = static_cast<const uint8_t*>(b);
+    uint64_t differ = 0;
+    size_t i = 0;
+    for (; i + 8 <= N; i += 8) {
+        uint64_t p = 0, q = 0;
+        std::memcpy(&p, x + i, 8);
+        std::memcpy(&q, y + i, 8);
+        differ |= p ^ q;
+    }
+    for (; i < N; ++i)
+        differ |= uint64_t(x[i] ^ y[i]);
+    return differ == 0;
+}
+
 bool SnapshotSameArray(const std::vector<int32_t>& kept, const int32_t* values, int16_t count)
 {
     const size_t n = values != nullptr && count > 0 ? size_t(count) : 0;
@@ -70,6 +90,61 @@ void SnapshotKeepArray(std::vector<int32_t>& kept, const int32_t* values, int16_
     else
         kept.clear();
 }
+
+// The groups gathered on the stack and handed to the payload writer in a
+// few pieces, rather than one call per field: a snapshot of every changed
+// creature is built on every pass.
+class SnapshotGroupWriter {
+public:
+    explicit SnapshotGroupWriter(CMessagePayloadWriter& writer) : m_writer(writer) {}
+    void U8(uint8_t value)
+    {
+        Room(1);
+        m_bytes[m_size++] = value;
+    }
+    void U16(uint16_t value)
+    {
+        Room(2);
+        m_bytes[m_size++] = uint8_t(value);
+        m_bytes[m_size++] = uint8_t(value >> 8);
+    }
+    void U32(uint32_t value)
+    {
+        Room(4);
+        for (int shift = 0; shift < 32; shift += 8)
+            m_bytes[m_size++] = uint8_t(value >> shift);
+    }
+    void I32(int32_t value) { U32(uint32_t(value)); }
+    void Bytes(const void* data, uint32_t length)
+    {
+        if (length > sizeof m_bytes - m_size) {
+            Flush();
+            if (length > sizeof m_bytes) {
+                m_writer.Bytes(data, length);
+                return;
+            }
+        }
+        std::memcpy(m_bytes + m_size, data, length);
+        m_size += length;
+    }
+    // Everything gathered goes to the payload writer.
+    void Flush()
+    {
+        if (m_size != 0)
+            m_writer.Bytes(m_bytes, m_size);
+        m_size = 0;
+    }
+
+private:
+    void Room(uint32_t length)
+    {
+        if (sizeof m_bytes - m_size < length)
+            Flush();
+    }
+    CMessagePayloadWriter& m_writer;
+    uint8_t m_bytes[256];
+    uint32_t m_size = 0;
+};
 
 // A count and that many 32-bit values, allocated only for a positive count
 // and only once every value is in the frame.
@@ -126,6 +201,18 @@ CMessageSpriteUpdate::~CMessageSpriteUpdate()
 
 void CMessageSpriteUpdate::TakeFrom(CGameSprite& creature)
 {
+    using SnapshotStats::StatReader;
+    static const StatReader maxHitPoints(SnapshotStats::kMaxHitPoints);
+    static const StatReader armour[5] = {
+        StatReader(SnapshotStats::kFirstArmour), StatReader(SnapshotStats::kFirstArmour + 1),
+        StatReader(SnapshotStats::kFirstArmour + 2), StatReader(SnapshotStats::kFirstArmour + 3),
+        StatReader(SnapshotStats::kFirstArmour + 4)};
+    static const StatReader misc[5] = {
+        StatReader(SnapshotStats::kMiscellany[0]), StatReader(SnapshotStats::kMiscellany[1]),
+        StatReader(SnapshotStats::kMiscellany[2]), StatReader(SnapshotStats::kMiscellany[3]),
+        StatReader(SnapshotStats::kMiscellany[4])};
+    static const StatReader stat60(SnapshotStats::kStat60);
+    static const StatReader stat175(SnapshotStats::kStat175);
     const CEffectiveStats& active = creature.GetActiveStats();
     const CEffectiveStats& current = creature.m_derivedStats;
     delete[] m_pPath;
@@ -144,9 +231,9 @@ void CMessageSpriteUpdate::TakeFrom(CGameSprite& creature)
     m_facing = creature.m_nDirection;
     m_stateFlags = active.m_stateFlags;
     m_hitPoints = creature.m_baseStats.m_hitPoints;
-    m_maxHitPoints = int16_t(active.GetStat(SnapshotStats::kMaxHitPoints));
+    m_maxHitPoints = int16_t(maxHitPoints(active));
     for (int i = 0; i < 5; ++i)
-        m_armour[i] = int16_t(active.GetStat(SnapshotStats::kFirstArmour + i));
+        m_armour[i] = int16_t(armour[i](active));
     delete[] m_pIcons;
     m_pIcons = nullptr;
     m_nIcons = int16_t(std::min<size_t>(creature.m_portraitIcons.size(), 0x7FFF));
@@ -160,10 +247,10 @@ void CMessageSpriteUpdate::TakeFrom(CGameSprite& creature)
     m_hitPointBonus = creature.m_nConstitutionBonus;
     m_bonusFeedback = creature.m_bConstitutionBonusPending;
     for (int i = 0; i < 5; ++i)
-        m_misc[i] = uint8_t(active.GetStat(SnapshotStats::kMiscellany[i]));
+        m_misc[i] = uint8_t(misc[i](active));
     m_misc[5] = creature.m_bActiveAI;
-    m_stat60 = int16_t(current.GetStat(SnapshotStats::kStat60));
-    m_stat175 = uint8_t(current.GetStat(SnapshotStats::kStat175));
+    m_stat60 = int16_t(stat60(current));
+    m_stat175 = uint8_t(stat175(current));
     std::memcpy(m_spellStates, active.m_spellStates, sizeof m_spellStates);
     m_bTakenFromCreature = true;
 }
@@ -191,21 +278,21 @@ uint16_t CMessageSpriteUpdate::CompareWithLastSent(CGameSprite& creature) const
         flags |= kGroupStateFlags;
     if (sent.m_nHitPoints != m_hitPoints || sent.m_nMaxHitPoints != m_maxHitPoints)
         flags |= kGroupHitPoints;
-    if (std::memcmp(sent.m_armour, m_armour, sizeof m_armour) != 0)
+    if (!SnapshotSameBytes<sizeof m_armour>(sent.m_armour, m_armour))
         flags |= kGroupArmour;
     if (!SnapshotSameArray(sent.m_icons, m_pIcons, m_nIcons))
         flags |= kGroupIcons;
     const uint8_t allegiance[5] = {m_ea, m_liveEa, m_moraleFailure, m_general, m_liveGeneral};
-    if (std::memcmp(sent.m_allegiance, allegiance, sizeof allegiance) != 0)
+    if (!SnapshotSameBytes<sizeof allegiance>(sent.m_allegiance, allegiance))
         flags |= kGroupAllegiance;
     if (sent.m_bonusFeedback != m_bonusFeedback || sent.m_hitPointBonus != m_hitPointBonus ||
-        std::memcmp(sent.m_misc, m_misc, sizeof m_misc) != 0) {
+        !SnapshotSameBytes<sizeof m_misc>(sent.m_misc, m_misc)) {
         flags |= kGroupMiscellany;
         // Stat 75 changes how the creature is placed: place it again.
         if (sent.m_misc[1] != m_misc[1])
             flags |= kGroupPath | kGroupPosition | kGroupSequence | kGroupFacing | kGroupMiscellany;
     }
-    if (std::memcmp(sent.m_spellStates, m_spellStates, sizeof m_spellStates) != 0)
+    if (!SnapshotSameBytes<sizeof m_spellStates>(sent.m_spellStates, m_spellStates))
         flags |= kGroupSpellStates;
     if (flags != 0 ||
         (sent.m_area.GetString() != m_area.GetString() && sent.m_area.Compare(m_area.GetString()) != 0))
@@ -245,83 +332,85 @@ void CMessageSpriteUpdate::Marshal(uint8_t** out, uint32_t* outSize)
     }
 
     // Each group, once written, is what the other machines hold.
-    writer.U16(m_groups);
+    SnapshotGroupWriter groups(writer);
+    groups.U16(m_groups);
     if (m_groups & kGroupPath) {
         const int16_t count = m_pPath != nullptr ? m_nPathNodes : 0;
-        writer.U16(uint16_t(count));
+        groups.U16(uint16_t(count));
         for (int16_t i = 0; i < count; ++i)
-            writer.I32(m_pPath[i]);
-        writer.U16(uint16_t(m_nPathIndex));
-        writer.I32(m_destination.x);
-        writer.I32(m_destination.y);
-        writer.U8(m_moveScale);
+            groups.I32(m_pPath[i]);
+        groups.U16(uint16_t(m_nPathIndex));
+        groups.I32(m_destination.x);
+        groups.I32(m_destination.y);
+        groups.U8(m_moveScale);
         SnapshotKeepArray(sent.m_path, m_pPath, count);
         sent.m_nPathIndex = m_nPathIndex;
         sent.m_destination = m_destination;
         sent.m_moveScale = m_moveScale;
     }
     if (m_groups & kGroupPosition) {
-        writer.I32(m_position.x);
-        writer.I32(m_position.y);
+        groups.I32(m_position.x);
+        groups.I32(m_position.y);
         sent.m_position = m_position;
     }
     if (m_groups & kGroupSequence) {
-        writer.U16(uint16_t(m_sequence));
+        groups.U16(uint16_t(m_sequence));
         sent.m_sequence = m_sequence;
     }
     if (m_groups & kGroupFacing) {
-        writer.U16(uint16_t(m_facing));
+        groups.U16(uint16_t(m_facing));
         sent.m_facing = m_facing;
     }
     if (m_groups & kGroupStateFlags) {
-        writer.U32(m_stateFlags);
+        groups.U32(m_stateFlags);
         sent.m_stateFlags = m_stateFlags;
     }
     if (m_groups & kGroupHitPoints) {
-        writer.U16(uint16_t(m_hitPoints));
-        writer.U16(uint16_t(m_maxHitPoints));
+        groups.U16(uint16_t(m_hitPoints));
+        groups.U16(uint16_t(m_maxHitPoints));
         sent.m_nHitPoints = m_hitPoints;
         sent.m_nMaxHitPoints = m_maxHitPoints;
     }
     if (m_groups & kGroupArmour) {
         for (int16_t value : m_armour)
-            writer.U16(uint16_t(value));
+            groups.U16(uint16_t(value));
         std::memcpy(sent.m_armour, m_armour, sizeof m_armour);
     }
     if (m_groups & kGroupIcons) {
-        writer.U16(uint16_t(m_nIcons));
+        groups.U16(uint16_t(m_nIcons));
         for (int16_t i = 0; i < m_nIcons; ++i)
-            writer.I32(m_pIcons[i]);
+            groups.I32(m_pIcons[i]);
         SnapshotKeepArray(sent.m_icons, m_pIcons, m_nIcons);
     }
     if (m_groups & kGroupAllegiance) {
         const uint8_t allegiance[5] = {m_ea, m_liveEa, m_moraleFailure, m_general, m_liveGeneral};
-        writer.Bytes(allegiance, sizeof allegiance);
+        groups.Bytes(allegiance, sizeof allegiance);
         std::memcpy(sent.m_allegiance, allegiance, sizeof allegiance);
     }
     if (m_groups & kGroupMiscellany) {
-        writer.U8(m_bonusFeedback);
-        writer.I32(m_hitPointBonus);
-        writer.Bytes(m_misc, sizeof m_misc);
+        groups.U8(m_bonusFeedback);
+        groups.I32(m_hitPointBonus);
+        groups.Bytes(m_misc, sizeof m_misc);
         sent.m_bonusFeedback = m_bonusFeedback;
         sent.m_hitPointBonus = m_hitPointBonus;
         std::memcpy(sent.m_misc, m_misc, sizeof m_misc);
     }
     if (m_groups & kGroupArea) {
         const auto length = uint8_t(std::min<int32_t>(m_area.GetLength(), kSnapshotAreaNameLimit));
-        writer.U8(length);
-        writer.Bytes(m_area.GetString(), length);
+        groups.U8(length);
+        groups.Bytes(m_area.GetString(), length);
         if (length == m_area.GetLength())
             sent.m_area = m_area;
         else
             sent.m_area = CString(m_area.GetString(), length);
     }
     if (m_groups & kGroupSpellStates) {
-        writer.Bytes(m_spellStates, sizeof m_spellStates);
+        groups.Bytes(m_spellStates, sizeof m_spellStates);
         std::memcpy(sent.m_spellStates, m_spellStates, sizeof m_spellStates);
     }
-    writer.U16(uint16_t(m_stat60));
-    writer.U8(m_stat175);
+    groups.U16(uint16_t(m_stat60));
+    groups.U8(m_stat175);
+    groups.Flush();
     writer.Take(out, outSize);
 }
 

@@ -389,6 +389,49 @@ TEST_F(CGameAnimationTypeCharacterTest, EquipmentChoosesLayersAndAttackStyles)
     EXPECT_EQ(c->m_weaponCellG1.m_rangeEffectFlags, 1);
 }
 
+// A pulse hands the same colour to every layer tick after tick; whatever
+// changed the cells in between (a clear, another colour, a weapon taken up,
+// drawing over a tint) is written over again by the next call.
+TEST_F(CGameAnimationTypeCharacterTest, AColourForEveryLayerIsWrittenAgainAfterAnyOtherChange)
+{
+    Cells({"CHMB1G1", "CHMB1CA", "CHMB1A1", "CHMB1A3", "CHMB1A5", "WQLSWG1", "WQLSWA1", "WQLSWA3", "WQLSWA5"});
+    Start();
+    Character c = Make(0x5000);
+    const uint32_t pulse = 0x102030;
+    auto holds = [&](const CVidCell& cell, int range) {
+        const CVidColorEffect& effect = cell.m_effects[VID_EFFECT_LIGHTEN][range];
+        return effect.set && effect.color == pulse && cell.m_effectPeriods[VID_EFFECT_LIGHTEN][range] == 1;
+    };
+
+    c->SetColorEffectAll(1, pulse, 1);
+    EXPECT_TRUE(holds(c->m_cellG1, 6));
+    EXPECT_TRUE(holds(c->m_cellAttack3, 0));
+    EXPECT_FALSE(holds(c->m_weaponCellG1, 0)) << "no weapon is worn yet";
+
+    c->ClearColorEffectsAll();
+    c->SetColorEffectAll(1, pulse, 1);
+    EXPECT_TRUE(holds(c->m_cellG1, 0));
+    EXPECT_TRUE(holds(c->m_cellCA, 6));
+
+    c->SetColorEffect(1, 0x02, 0x0000FF, 3);
+    c->SetColorEffectAll(1, pulse, 1);
+    EXPECT_TRUE(holds(c->m_cellG1, 2));
+
+    c->EquipWeapon("SW", Rows(1), 0, kOneHanded);
+    c->SetColorEffectAll(1, pulse, 1);
+    EXPECT_TRUE(holds(c->m_weaponCellG1, 4));
+    EXPECT_TRUE(holds(c->m_cellG1, 4));
+
+    // A body without false colour takes kind 0 as its tint, which drawing
+    // sets on every frame.
+    c->m_falseColor = 0;
+    c->SetColorEffectAll(0, pulse, 1);
+    EXPECT_EQ(c->m_cellG1.GetTintColor(), pulse);
+    c->m_cellG1.SetTintColor(0xFFFFFF);
+    c->SetColorEffectAll(0, pulse, 1);
+    EXPECT_EQ(c->m_cellG1.GetTintColor(), pulse);
+}
+
 TEST_F(CGameAnimationTypeCharacterTest, HiddenWeaponsLeaveTheBodysAttackFiles)
 {
     Ini(0x5000, "[general]\nmove_scale=9\n[character]\nresref=CHMB\nsplit_cevs=0\nhide_weapons=1\n"

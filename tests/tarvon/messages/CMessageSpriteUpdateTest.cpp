@@ -26,9 +26,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sprite_update_test {
 
@@ -251,6 +253,39 @@ TEST_F(CMessageSpriteUpdateTest, EveryGroupTravelsInTheWireOrderOfThePeersWriter
     EXPECT_EQ(m_client->m_nSequence, CGameSprite::kSeqWalk) << "it walks the same path";
     ASSERT_EQ(m_client->m_nPathNodes, 2);
     EXPECT_EQ(m_client->m_pPath[1], SearchNodeIndex(9, 8));
+}
+
+// A path longer than the snapshot gathers at once travels whole, in order,
+// with the groups after it in their places.
+TEST_F(CMessageSpriteUpdateTest, ALongPathTravelsWholeWithTheGroupsAfterIt)
+{
+    CGameSprite& c = *m_host;
+    c.SetSequence(CGameSprite::kSeqReady);
+    c.m_nDirection = 3;
+    Settle();
+    std::vector<int32_t> nodes;
+    for (int i = 0; i < 150; ++i)
+        nodes.push_back(SearchNodeIndex(i % 50, 4 + i / 50));
+    c.m_pPath = new int32_t[nodes.size()];
+    std::copy(nodes.begin(), nodes.end(), c.m_pPath);
+    c.m_nPathNodes = int16_t(nodes.size());
+
+    datakit::SpriteSnapshotFields f;
+    f.groups = 0x0703;
+    f.path = nodes;
+    f.pathIndex = c.m_nPathIndex;
+    f.destinationX = c.m_destination.x;
+    f.destinationY = c.m_destination.y;
+    f.moveScale = c.GetMoveScale();
+    f.x = c.m_position.x;
+    f.y = c.m_position.y;
+    f.sequence = c.m_nSequence;
+    f.facing = 3;
+    f.area = "AR0100";
+    f.stat60 = int16_t(c.m_derivedStats.GetStat(SnapshotStats::kStat60));
+    f.stat175 = uint8_t(c.m_derivedStats.GetStat(SnapshotStats::kStat175));
+    EXPECT_EQ(Snapshot(), datakit::MessagePayload({1, uint32_t(c.m_id)}, datakit::SpriteSnapshotPayloadRest(f)));
+    c.ClearPath();
 }
 
 TEST_F(CMessageSpriteUpdateTest, ACopyFollowsAreaAllegianceAndValuesOfItsSnapshot)
