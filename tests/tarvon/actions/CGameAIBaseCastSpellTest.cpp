@@ -139,6 +139,7 @@ TEST_F(CGameAIBaseCastSpellTest, ADoorCastsInItsFirstStepWithoutFeedbackOrSurge)
 
 TEST_F(CGameAIBaseCastSpellTest, TheSurgeTestAndTheChaosShield)
 {
+    m_game->m_worldTime.StartTime(); // the clock runs, as in play
     CGameSprite* target = Caster(CPoint(200, 60), 1);
     const struct {
         int16_t action;
@@ -160,10 +161,7 @@ TEST_F(CGameAIBaseCastSpellTest, TheSurgeTestAndTheChaosShield)
         CGameSprite* caster = Facing(Caster(CPoint(100, 60), 1), target->m_position);
         caster->m_derivedStats.m_forceSurge = c.force;
         caster->m_derivedStats.m_chaosShield = c.shield;
-        // The shield lasts until spent: a surge's effects run the paused
-        // game's statistics pass, which drops effects whose time is up.
         CGameEffect* shield = new CGameEffect(299, 3, 0);
-        shield->m_durationType = CGameEffect::kTimingPermanent;
         caster->m_timedEffectList.AddTail(shield);
         // A surge takes the cast over and first spends one forced surge.
         caster->m_timedEffectList.AddTail(new CGameEffect(280, 0, 0));

@@ -58,9 +58,6 @@ protected:
         CGameSprite* creature = Standing(at);
         creature->m_aiObjectType.m_class = cls;
         creature->m_liveType = creature->m_aiObjectType;
-        // Alive through a statistics pass: effects given at once run one
-        // while the game is paused, and no hit points there means death.
-        creature->m_baseStats.m_hitPoints = creature->m_baseStats.m_maxHitPoints = 10;
         creature->m_bUseCurrentStats = 1;
         creature->m_derivedStats.m_level1 = level;
         creature->m_derivedStats.m_durationArcane = 100;

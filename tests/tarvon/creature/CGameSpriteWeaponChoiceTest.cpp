@@ -109,6 +109,7 @@ protected:
 
 TEST_F(CGameSpriteWeaponChoiceTest, BestWeaponByDamageScore)
 {
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     struct Case {
         const char* what;
         std::vector<std::pair<int, const char*>> items;

@@ -95,6 +95,7 @@ TEST_F(CVasGameReputationTest, ChangesStayWithinOneToTwentyAndShowWholePoints)
 
 TEST_F(CVasGameReputationTest, EachMemberControlledHereGetsHappinessTheEffectAndMayFall)
 {
+    m_game->m_worldTime.StartTime(); // the clock runs, as in play
     CGameSprite* paladin = AddCreature();
     paladin->m_aiObjectType.m_class = 6;
     paladin->m_aiObjectType.m_alignment = 0x11;

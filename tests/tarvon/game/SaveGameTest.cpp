@@ -1084,6 +1084,7 @@ TEST_F(RestTest, TheHostHealsEverythingWhenTheEstimateCoversTheWounds)
 
 TEST_F(RestTest, MembersSpendTheirHealingSpellsInEveryRound)
 {
+    m_game->m_worldTime.StartTime(); // the clock runs, as in play
     m_game->m_options.m_bRestHealParty = 1;
     m_game->m_options.m_nEffectTextLevel = 0x10;
     CGameSprite* caster = Character(0);

@@ -160,6 +160,7 @@ TEST_F(CProjectileBeamsTest, ANewScorcherSendsTheCastersEffectsOnEverySweepOnlyW
 
 TEST_F(CProjectileBeamsTest, TheRolesLetASaveTypeSpareTheAimedAtTargetOrTheOthers)
 {
+    m_game->m_worldTime.StartTime(); // the clock runs, as in play
     const struct {
         uint32_t saveType;
         int targetGets, standingGets;
@@ -169,10 +170,6 @@ TEST_F(CProjectileBeamsTest, TheRolesLetASaveTypeSpareTheAimedAtTargetOrTheOther
         CGameContainer* caster = Launcher(CPoint(900, 700), CPoint(300, 100));
         CGameSprite* standing = Put(Creature(), CPoint(305, 250));
         CGameSprite* target = Put(Creature(), CPoint(300, 400));
-        // Alive: the effect runs the paused game's statistics pass, which
-        // lets a creature of no hit points die and drop what it was given.
-        for (CGameSprite* creature : {standing, target})
-            creature->m_baseStats.m_hitPoints = creature->m_baseStats.m_maxHitPoints = 10;
         ProjectileFileData data;
         data.kind = 2;
         data.cell = "SPSCORIC";
