@@ -537,8 +537,12 @@ public:
     // against its rolls (with bForce, a refused one too, after sending its
     // hit triggers and text): list 2 the equipped effects, else the timed
     // (CGameSpriteEffectIntake.cpp). An immediate effect acts at the next
-    // statistics pass; on the dead it acts at once.
+    // statistics pass; on the dead it acts at once. While the clock is
+    // stopped an immediate effect runs that pass before returning.
     void AddEffect(CGameEffect* pEffect, int nList, int bForce, int bImmediate);
+    // The pass an immediate effect asks for, run only while the clock is
+    // stopped (the per-tick update runs it otherwise).
+    void RefreshStatsWhilePaused();
     // Runs an effect's timing now with the statistics in force made the
     // newest; true when it finished.
     bool RunTimingAtOnce(CGameEffect* pEffect);

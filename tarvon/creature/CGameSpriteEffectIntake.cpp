@@ -46,6 +46,10 @@ void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bForce, int bIm
     if (!pEffect->PassesTargetChecks(this, m_randomRolls20, &m_randomRolls100[0], &m_randomRolls100[1])) {
         if (!bForce) {
             delete pEffect;
+            // 4. The refused effect may have touched the statistics through
+            // its checks (a bounce, a used-up protection).
+            if (bImmediate)
+                RefreshStatsWhilePaused();
             return;
         }
         pEffect->SendHitTriggers(this);
@@ -72,14 +76,24 @@ void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bForce, int bIm
                 return;
             }
         }
-        if ((m_baseStats.m_generalState & kStateDead) != 0 && pEffect->m_effectId != kOpcodeSetLocalVariable) {
+        if ((m_baseStats.m_generalState & kStateDead) != 0 && pEffect->m_effectId != kOpcodeSetLocalVariable)
             delete pEffect;
-            return;
-        }
-        m_timedEffectList.AddEffect(pEffect);
+        else
+            m_timedEffectList.AddEffect(pEffect);
     } else {
         m_equipedEffectList.AddEffect(pEffect);
     }
+    // 8. No per-tick update runs the pass while the clock is stopped: an
+    // effect given "now" shows at once, so the paused player sees it.
+    if (bImmediate)
+        RefreshStatsWhilePaused();
+}
+
+void CGameSprite::RefreshStatsWhilePaused()
+{
+    CVasGame* game = GameGetGame();
+    if (game != nullptr && !game->m_worldTime.m_active)
+        RefreshDerivedStats(0);
 }
 
 bool CGameSprite::RunTimingAtOnce(CGameEffect* pEffect)

@@ -83,14 +83,12 @@ bool CGameEffect::HasTimingElapsed()
 {
     const uint32_t now = Now();
     switch (m_durationType) {
+    // A fresh timed effect is left for the timing driver to start: it
+    // applies it once as it starts. Started here, an effect of no length
+    // (one given to act at once and wait for the statistics pass) would be
+    // over before its first step and end without ever acting.
     case kTimingSeconds:
-        m_durationType = kTimingRunning;
-        m_duration = EndInSeconds(now, m_duration);
-        return false;
-    case kTimingTicks:
-        m_durationType = kTimingRunning;
-        m_duration = now + m_duration;
-        return false;
+    case kTimingTicks: return false;
     case kTimingWaitingSeconds:
     case kTimingWaitingPermanent:
     case kTimingWaitingEquipped:

@@ -179,6 +179,9 @@ void MakeNewFamiliar(CVasGame& game, CGameSprite* member, const CString& twin)
     type.m_ea = kEAFamiliar;
     familiar->SetAIType(type, 0);
     familiar->m_liveType.m_ea = kEAFamiliar;
+    // Every statistics pass starts the object type again from the start
+    // type: without it the familiar's first pass gives it back its file's side.
+    familiar->m_startType.m_ea = kEAFamiliar;
     familiar->m_typeBytes[0] = kEAFamiliar;
     // Half its hit points go when it dies; bound to its master; blocked
     // from being sent away twice.

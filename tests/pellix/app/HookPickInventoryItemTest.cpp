@@ -46,6 +46,7 @@ protected:
 
 TEST_F(HookPickInventoryItemTest, PicksFromTheBackpackAndThePaperDoll)
 {
+    m_app->m_pGame->m_worldTime.StartTime(); // the clock runs, as in play
     CScreenInventory& inventory = *m_app->m_pScreenInventory;
     m_member->m_items[18] = new CItem(CResRef("ARROW"), 20, 0, 0, 0, 1);
     m_member->m_items[15] = new CItem(CResRef("WAND"), 7, 0, 0, 0, 1);

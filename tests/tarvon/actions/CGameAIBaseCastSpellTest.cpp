@@ -139,6 +139,7 @@ TEST_F(CGameAIBaseCastSpellTest, ADoorCastsInItsFirstStepWithoutFeedbackOrSurge)
 
 TEST_F(CGameAIBaseCastSpellTest, TheSurgeTestAndTheChaosShield)
 {
+    m_game->m_worldTime.StartTime(); // the clock runs, as in play
     CGameSprite* target = Caster(CPoint(200, 60), 1);
     const struct {
         int16_t action;

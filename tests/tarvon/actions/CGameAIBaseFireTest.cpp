@@ -231,6 +231,7 @@ TEST_F(CGameAIBaseFireTest, AWildCastersLevelDifferenceIsReportedUnlessModified)
 
 TEST_F(CGameAIBaseFireTest, CastingAtOneselfOnACharacterScreenAppliesAtOnce)
 {
+    m_game->m_worldTime.StartTime(); // the clock runs, as in play
     CGameSprite* caster = Member(0);
     caster->AddToArea(m_area, CPoint(100, 60), 0, DRAW_LIST_FRONT);
     caster->m_bUseCurrentStats = 1;

@@ -130,6 +130,7 @@ TEST_F(CGameSpriteReplaceActionsTest, AMemberStaysAndAMissingFileFails)
 // carries.
 TEST_F(CGameSpriteReplaceActionsTest, TakingALookTakesTheShownOrTheBaseAnimation)
 {
+    m_game->m_worldTime.StartTime(); // the clock runs, as in play
     CGameSprite* model = Standing(CPoint(200, 60));
     model->m_baseStats.m_animationType = 0x6100;
     model->m_animationId = 0x6200;

@@ -702,6 +702,7 @@ TEST_F(CGameDoorEffectTest, RandomSummoningSpendsTheBudgetOnCreaturesOfTheTable)
     m_files.push_back({"MONSUM01.2da", worthless.Build()});
     StartWith(ClosedDoor(0));
     m_game->m_worldTime.m_gameTime = 3000;
+    m_game->m_worldTime.StartTime(); // the clock runs, as in play
     const struct {
         const char* name;
         const char* table;

@@ -3,12 +3,15 @@
 // admission rules; over creatures built from their files and "7WARDS"
 // written by the table writer.
 
+#include "tarvon/effects/CGameEffect.h"
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageTextDisplay.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -137,6 +140,55 @@ TEST_F(CGameSpriteEffectIntakeTest, ListsAndDeletion)
     }
     creature.m_bEquipInProgress = 0;
     creature.m_baseStats.m_generalState &= ~CGameSprite::kStateDead;
+}
+
+// No per-tick update runs the statistics pass while the clock is stopped:
+// an effect given at once runs it itself (a refused one too, which shows
+// what earlier effects waited for), so the paused player sees it; with the
+// clock running, or not given at once, it waits for the next pass.
+TEST_F(CGameSpriteEffectIntakeTest, AStoppedClockShowsAnEffectGivenAtOnce)
+{
+    auto strength = [](int32_t amount) {
+        uint8_t record[CItemEffectRecord::kSize];
+        CItemEffectRecord::InitForOpcode(record, 44);
+        std::memcpy(record + 0x04, &amount, 4);
+        const uint16_t permanent = CGameEffect::kTimingPermanent;
+        std::memcpy(record + 0x0C, &permanent, 2);
+        return CGameEffect::CreateFromItemEffect(record, CPoint(0, 0), -1, CPoint(0, 0), -1);
+    };
+    const struct {
+        bool paused;
+        int now;
+        bool shownAtOnce;
+    } cases[] = {{true, 1, true}, {false, 1, false}, {true, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.paused << " " << c.now);
+        CGameSprite& creature = Creature();
+        creature.m_randomRolls100[1] = 50;
+        Paused(false);
+        creature.RefreshDerivedStats(0);
+        const int16_t before = creature.GetActiveStats().m_strength;
+        Paused(c.paused);
+        creature.AddEffect(strength(2), 1, 0, c.now);
+        EXPECT_EQ(creature.GetActiveStats().m_strength, before + (c.shownAtOnce ? 2 : 0));
+        creature.RefreshDerivedStats(0);
+        EXPECT_EQ(creature.GetActiveStats().m_strength, before + 2) << "the next pass shows it";
+    }
+
+    // Refused while paused: the pass still runs and shows an effect given
+    // earlier that waited for it.
+    CGameSprite& creature = Creature();
+    creature.m_randomRolls100[1] = 50;
+    Paused(false);
+    creature.RefreshDerivedStats(0);
+    const int16_t before = creature.GetActiveStats().m_strength;
+    Paused(true);
+    creature.AddEffect(strength(3), 1, 0, 0);
+    EXPECT_EQ(creature.GetActiveStats().m_strength, before);
+    creature.AddEffect(Effect(10, true), 1, 0, 1);
+    EXPECT_EQ(m_deleted, 1);
+    EXPECT_EQ(creature.GetActiveStats().m_strength, before + 3);
+    Paused(false);
 }
 
 // The ward table, searched from its last row: the first row whose spell

@@ -319,15 +319,6 @@ protected:
             count += int(caster.GetMemorizedSpellPriest(0, n)->m_flags & 1);
         return count;
     }
-    static int Heals(CGameSprite& target, int32_t amount)
-    {
-        int count = 0;
-        for (POSITION at = target.m_timedEffectList.GetHeadPosition(); at;) {
-            auto* effect = static_cast<CGameEffect*>(target.m_timedEffectList.GetNext(at));
-            count += effect->m_effectId == 17 && effect->m_effectAmount == amount;
-        }
-        return count;
-    }
 };
 
 TEST_F(CGameSpriteRestHealingTest, CountsInnateHealsAndTheLevelsHealingSpellPerEntry)
@@ -341,6 +332,8 @@ TEST_F(CGameSpriteRestHealingTest, CountsInnateHealsAndTheLevelsHealingSpellPerE
 
 TEST_F(CGameSpriteRestHealingTest, CastersSpendHealsUntilTheTargetIsWhole)
 {
+    // Resting stops the clock: each cure acts as it is cast, so the loop
+    // sees the hit points it has given.
     CGameSprite& caster = Cleric(1);
     caster.m_bGlobal = 1;
     caster.m_quickSpells[0].m_nKind = CButtonData::kKindSpell;
@@ -348,13 +341,13 @@ TEST_F(CGameSpriteRestHealingTest, CastersSpendHealsUntilTheTargetIsWhole)
     caster.m_quickSpells[0].m_nCount = 3;
     CGameSprite& target = Wounded();
 
-    // All three cures go to the target; the self-heal is not for it.
+    // 4 of 20: two cures of 10 make the target whole and the third is
+    // kept; the self-heal is not for it.
     EXPECT_EQ(target.HealWithSpells(caster.m_id, 0, 0), 1);
-    EXPECT_EQ(Castable(caster), 0);
-    EXPECT_EQ(Heals(target, 10), 3);
-    EXPECT_EQ(Heals(target, 7), 0);
+    EXPECT_EQ(target.m_baseStats.m_hitPoints, 20);
+    EXPECT_EQ(Castable(caster), 1);
     EXPECT_EQ(caster.GetMemorizedSpellInnate(0, 0)->m_flags & 1, 1u);
-    EXPECT_EQ(caster.m_quickSpells[0].m_nCount, 0);
+    EXPECT_EQ(caster.m_quickSpells[0].m_nCount, 1);
     EXPECT_EQ(caster.m_statistics.GetFavouriteSpell(), CResRef("SPCURE"));
 
     // A margin that makes the target whole stops after the first cure; with
@@ -364,17 +357,18 @@ TEST_F(CGameSpriteRestHealingTest, CastersSpendHealsUntilTheTargetIsWhole)
     CGameSprite& second = Wounded();
     EXPECT_EQ(second.HealWithSpells(thrifty.m_id, 16, 0), 1);
     EXPECT_EQ(Castable(thrifty), 2);
-    EXPECT_EQ(Heals(second, 10), 1);
+    EXPECT_EQ(second.m_baseStats.m_hitPoints, 14);
     CGameSprite& early = Cleric(1);
     EXPECT_EQ(second.HealWithSpells(early.m_id, 16, 0), 0);
     EXPECT_EQ(Castable(early), 3);
+    EXPECT_EQ(second.m_baseStats.m_hitPoints, 14);
 
     // The caster heals itself with its innate ability first.
     CGameSprite& self = Cleric(1);
     self.m_baseStats.m_hitPoints = 1;
     EXPECT_EQ(self.HealWithSpells(self.m_id, 0, 0), 1);
-    EXPECT_EQ(Heals(self, 7), 1);
     EXPECT_EQ(self.GetMemorizedSpellInnate(0, 0)->m_flags & 1, 0u);
+    EXPECT_GE(self.m_baseStats.m_hitPoints, 8);
 }
 
 TEST_F(CGameSpriteRestHealingTest, FailedOrForbiddenCastsHealNothing)
@@ -387,7 +381,7 @@ TEST_F(CGameSpriteRestHealingTest, FailedOrForbiddenCastsHealNothing)
     warded.m_previousStats.m_spellFailureDivine = 100;
     EXPECT_EQ(warded.HealWithSpells(caster.m_id, 0, 0), 0);
     EXPECT_EQ(Castable(caster), 0);
-    EXPECT_EQ(Heals(warded, 10), 0);
+    EXPECT_EQ(warded.m_baseStats.m_hitPoints, 4);
 
     // A caster outside the player's control, or spells already used,
     // heal nothing.
@@ -397,5 +391,5 @@ TEST_F(CGameSpriteRestHealingTest, FailedOrForbiddenCastsHealNothing)
     CGameSprite& target = Wounded();
     EXPECT_EQ(target.HealWithSpells(enemy.m_id, 0, 0), 0);
     EXPECT_EQ(target.HealWithSpells(Cleric(1, 0).m_id, 0, 0), 0);
-    EXPECT_EQ(Heals(target, 10), 0);
+    EXPECT_EQ(target.m_baseStats.m_hitPoints, 4);
 }

@@ -88,9 +88,11 @@ protected:
         file.strExtra = 50;
         m_fighter = Fighter(file);
     }
-    // Every slot but the fist's emptied.
+    // Every slot but the fist's emptied. The weapon in hand is taken off
+    // first, so its equip effects leave with it as in play.
     void Empty()
     {
+        m_fighter->SetSelectedWeapon(CGameSprite::kSlotFist, 0);
         for (int slot = 0; slot < CGameSprite::kSlotCount; ++slot)
             if (slot != CGameSprite::kSlotFist) {
                 delete m_fighter->m_items[slot];
@@ -107,6 +109,7 @@ protected:
 
 TEST_F(CGameSpriteWeaponChoiceTest, BestWeaponByDamageScore)
 {
+    Game().m_worldTime.StartTime(); // the clock runs, as in play
     struct Case {
         const char* what;
         std::vector<std::pair<int, const char*>> items;
@@ -306,6 +309,10 @@ TEST_F(CGameSpriteWeaponChoiceTest, ADeadCreatureChangesWeaponsSilently)
 {
     Empty();
     Equip(*m_fighter, 35, "SWORD");
+    // Dead in its base state too, as a death leaves it: the sword's equip
+    // effect runs the paused game's statistics pass, which rebuilds the
+    // state from the base.
+    m_fighter->m_baseStats.m_generalState |= CGameSprite::kStateDead;
     m_fighter->m_derivedStats.m_stateFlags |= CGameSprite::kStateDead;
     m_fighter->m_previousStats.m_stateFlags |= CGameSprite::kStateDead;
     Drain();

@@ -87,15 +87,11 @@ protected:
         const CVariable* variable = m_game->m_variables.Find(name);
         return variable ? variable->m_intValue : -1;
     }
-    static int32_t GivenExperience(CGameSprite* member)
+    // The experience effects act as they arrive while the game is paused:
+    // what they gave is how far the member's experience rose.
+    static int32_t GivenExperience(CGameSprite* member, uint32_t before)
     {
-        int32_t total = 0;
-        for (POSITION at = member->m_timedEffectList.GetHeadPosition(); at;) {
-            const auto* effect = static_cast<CGameEffect*>(member->m_timedEffectList.GetNext(at));
-            if (effect->m_effectId == 104)
-                total += effect->m_effectAmount;
-        }
-        return total;
+        return int32_t(member->m_baseStats.m_xp - before);
     }
     static std::string Item(CGameSprite* member, int slot)
     {
@@ -155,8 +151,8 @@ TEST_F(BeginExpansionCampaignTest, TheStoryVariablesExperienceFamiliarItemsAndDi
     for (const char* name : {"StartMP", "HadOrsalineDream1", "HadPelkaDream1", "HadScourgeDream", "HadDaxDream1",
                              "HadDaxDream2", "HadOrsalineDream2"})
         EXPECT_EQ(Global(name), 1) << name;
-    EXPECT_EQ(GivenExperience(own), START_MP_XP - 100);
-    EXPECT_EQ(GivenExperience(companion), 1);
+    EXPECT_EQ(GivenExperience(own, 100), START_MP_XP - 100);
+    EXPECT_EQ(GivenExperience(companion, uint32_t(START_MP_XP - 1)), 1);
     EXPECT_EQ(Global("XPGiven"), 1);
 
     // The first slot of each familiar item holds its twin.
@@ -181,7 +177,7 @@ TEST_F(BeginExpansionCampaignTest, TheStoryVariablesExperienceFamiliarItemsAndDi
     GameGetRouter()->ProcessMessages();
     EXPECT_EQ(m_game->m_bMissionPack25, 1);
     EXPECT_EQ(own->m_dialog, "KEPT");
-    EXPECT_EQ(GivenExperience(own), START_MP_XP - 100);
+    EXPECT_EQ(GivenExperience(own, 100), START_MP_XP - 100);
 }
 
 // The story's companions by script name: a departing one destroys itself
@@ -207,13 +203,13 @@ TEST_F(BeginExpansionCampaignTest, TheStorysCompanionsDepartOrCastByScriptName)
         companion->m_items[22] = new CItem(CResRef("QUEST"));
         m_game->BeginExpansionCampaign(0, 0, -1);
         GameGetRouter()->ProcessMessages();
-        EXPECT_EQ(companion->m_timedEffectList.FindEffect(168, 0) != nullptr, c.departs) << c.scriptName;
+        EXPECT_EQ(companion->m_bRemoveMe != 0, c.departs) << c.scriptName;
         EXPECT_EQ(m_game->GetPortraitSlot(companion->m_id) == -1, c.departs) << c.scriptName;
         EXPECT_EQ(companion->GetAIType().m_ea == 128, c.departs) << c.scriptName;
         // The quest item stays with the party.
         EXPECT_EQ(Count(Character(0), "QUEST"), c.departs ? 1 : 0) << c.scriptName;
         EXPECT_EQ(Count(companion, "QUEST"), c.departs ? 0 : 1) << c.scriptName;
-        EXPECT_EQ(GivenExperience(companion), 7) << c.scriptName;
+        EXPECT_EQ(GivenExperience(companion, uint32_t(START_MP_XP - 7)), 7) << c.scriptName;
         // A spell cast at the companion leaves it the trigger naming it.
         std::string castAt;
         for (POSITION at = companion->m_pendingTriggers.GetHeadPosition(); at;) {
@@ -461,7 +457,7 @@ TEST_F(BeginExpansionCampaignTest, APartyAtTheStartingExperienceIsGivenNone)
         Character(slot)->m_baseStats.m_xp = uint32_t(START_MP_XP);
     m_game->BeginExpansionCampaign(0, 0, -1);
     GameGetRouter()->ProcessMessages();
-    EXPECT_EQ(GivenExperience(Character(0)) + GivenExperience(Character(1)), 0);
+    EXPECT_EQ(GivenExperience(Character(0), uint32_t(START_MP_XP)) + GivenExperience(Character(1), uint32_t(START_MP_XP)), 0);
     EXPECT_EQ(Global("XPGiven"), -1);
 }
 
@@ -505,8 +501,8 @@ TEST_F(BeginExpansionCampaignTest, TheSiblingGameStartsItsExpansionOnceWithAFres
     GameGetRouter()->ProcessMessages();
     EXPECT_EQ(Global("OLDQUEST"), -1);
     EXPECT_EQ(Global("XPGiven"), 40);
-    EXPECT_EQ(GivenExperience(Character(0)), 40);
-    EXPECT_EQ(GivenExperience(Character(1)), 0);
+    EXPECT_EQ(GivenExperience(Character(0), uint32_t(START_MP_XP - 40)), 40);
+    EXPECT_EQ(GivenExperience(Character(1), uint32_t(START_MP_XP)), 0);
     // Members carrying nothing but the fist are equipped.
     EXPECT_EQ(Count(Character(0), "POTN"), 1);
     EXPECT_EQ(Count(Character(1), "POTN"), 0);

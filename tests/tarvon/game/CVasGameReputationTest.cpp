@@ -95,6 +95,7 @@ TEST_F(CVasGameReputationTest, ChangesStayWithinOneToTwentyAndShowWholePoints)
 
 TEST_F(CVasGameReputationTest, EachMemberControlledHereGetsHappinessTheEffectAndMayFall)
 {
+    m_game->m_worldTime.StartTime(); // the clock runs, as in play
     CGameSprite* paladin = AddCreature();
     paladin->m_aiObjectType.m_class = 6;
     paladin->m_aiObjectType.m_alignment = 0x11;
@@ -103,6 +104,10 @@ TEST_F(CVasGameReputationTest, EachMemberControlledHereGetsHappinessTheEffectAnd
     ranger->m_aiObjectType.m_class = 12;
     ranger->m_aiObjectType.m_alignment = 0x23;
     ranger->m_creatureFlags = CGameSprite::kFlagMayFall;
+    // Each statistics pass starts the object type again from the start
+    // type, as the creature file gives both.
+    paladin->m_startType = paladin->m_aiObjectType;
+    ranger->m_startType = ranger->m_aiObjectType;
     SetParty({paladin, ranger});
     // Both classes may fall.
     datakit::TwoDAWriter fallen("0");

@@ -940,8 +940,11 @@ protected:
         m_app->m_network.m_bHosting = 0;
         SaveGameTest::TearDown();
     }
+    // The maximum in the base statistics too: a statistics pass (the cures
+    // run one while the game is paused) rebuilds it from there.
     void Hurt(CGameSprite* creature, int16_t current, int16_t maximum)
     {
+        creature->m_baseStats.m_maxHitPoints = maximum;
         creature->GetActiveStats().m_maxHitPoints = maximum;
         creature->m_baseStats.m_hitPoints = current;
     }
@@ -1081,6 +1084,7 @@ TEST_F(RestTest, TheHostHealsEverythingWhenTheEstimateCoversTheWounds)
 
 TEST_F(RestTest, MembersSpendTheirHealingSpellsInEveryRound)
 {
+    m_game->m_worldTime.StartTime(); // the clock runs, as in play
     m_game->m_options.m_bRestHealParty = 1;
     m_game->m_options.m_nEffectTextLevel = 0x10;
     CGameSprite* caster = Character(0);

@@ -160,6 +160,7 @@ TEST_F(CProjectileBeamsTest, ANewScorcherSendsTheCastersEffectsOnEverySweepOnlyW
 
 TEST_F(CProjectileBeamsTest, TheRolesLetASaveTypeSpareTheAimedAtTargetOrTheOthers)
 {
+    m_game->m_worldTime.StartTime(); // the clock runs, as in play
     const struct {
         uint32_t saveType;
         int targetGets, standingGets;

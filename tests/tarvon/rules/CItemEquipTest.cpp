@@ -241,6 +241,7 @@ TEST_F(CItemEquipTest, AnItemFileDressesThePaperDollThroughItsCells)
 
 TEST_F(CItemEquipTest, EquippingEffectsGoOnAndComeOff)
 {
+    m_game->m_worldTime.StartTime(); // the clock runs, as in play
     CItem* ring = Put(7, "RING1");
     ring->Equip(&m_creature, 7, 0);
     ASSERT_EQ(m_creature.m_equipedEffectList.GetCount(), 1);

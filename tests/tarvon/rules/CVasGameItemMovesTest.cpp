@@ -217,6 +217,7 @@ TEST_F(CVasGameItemMovesTest, CursedAndUnmovableItemsRevealThemselves)
 
 TEST_F(CVasGameItemMovesTest, WornSlotsEquipAndTheSelectedWeaponFallsBackToTheFist)
 {
+    m_game->m_worldTime.StartTime(); // the clock runs, as in play
     std::vector<ScreenNotice> notices;
     RecordingScreen<CScreenInventory> inventory("inventory", notices);
     ScreenStandIn<CScreenInventory> standIn(*m_app, m_app->m_pScreenInventory, inventory);

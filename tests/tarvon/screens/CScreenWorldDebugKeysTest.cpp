@@ -586,6 +586,7 @@ TEST_F(CScreenWorldDebugKeysTest, TheVisualEffectIndexReachesPastTwoHundredAndFi
 // selection and dump what is under the pointer.
 TEST_F(CScreenWorldDebugKeysTest, TheRemainingRowsDoWhatTheyName)
 {
+    m_game->m_worldTime.StartTime(); // the clock runs, as in play
     const int32_t leader = m_leader->m_id;
     const CRect& view = m_area->m_view.m_viewRect;
     const CPoint inside(view.left + 10, view.top + 10);

@@ -626,6 +626,7 @@ TEST_F(CSelectionGroupOrdersTest, StopLeavesEveryMemberStandingAndTellsTheOthers
 
 TEST_F(CSelectionGroupOrdersTest, TriggersAndEffectsReachEveryMember)
 {
+    m_game->m_worldTime.StartTime(); // the clock runs, as in play
     CGameSprite* first = Selected(5, 10);
     CGameSprite* second = Selected(5, 13);
     m_group().SetTrigger(CAITrigger(112, 4));
