@@ -14,6 +14,8 @@
 
 #include "pellix/base/PellixClock.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -58,6 +60,9 @@ public:
                 }
                 m_use(i);
                 script();
+                // What the library kept for this thread (a display query
+                // keeps some) goes with it.
+                SDL_TLSCleanup();
                 std::unique_lock<std::mutex> mine(m_mutex);
                 m_done[size_t(i)] = true;
                 m_holder = NextLive(i);

@@ -66,6 +66,7 @@ protected:
                 for (const std::string& name : moreAreas)
                     ASSERT_NE(m_apps[i]->m_pGame->LoadArea(name.c_str(), 255, 0, 0), nullptr) << name << " " << i;
             }
+            PrepareMachine(i);
         }
         std::vector<CNetwork*> networks;
         for (int i = 0; i < m_count; ++i)
@@ -82,6 +83,8 @@ protected:
         }
         m_now = kStart;
     }
+    // What machine i does before the session starts (its turn is given).
+    virtual void PrepareMachine(int i) { (void)i; }
     void TearDown() override
     {
         m_harness.reset();
