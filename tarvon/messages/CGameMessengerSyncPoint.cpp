@@ -79,4 +79,5 @@ void CGameMessenger::ResetSessionRecords()
     ResetAreaReleaseVote();
     ResetSessionCloseVote();
     m_bCloseReceived = 0;
+    m_bLeaveWaitStarted = 0;
 }
