@@ -407,6 +407,9 @@ public:
     uint8_t m_bSyncReleased = 0;
     uint8_t m_bSyncPointActive = 0;
     uint8_t m_bSyncAllSignalled = 0;
+    // Host: its own script waits at the running point (a client that joined
+    // it is let go when it is reached, which ends the point first).
+    uint8_t m_bSyncHostWaiting = 0;
     uint8_t m_syncRequesters[6] = {255, 255, 255, 255, 255, 255};
     uint8_t m_nSyncRequesters = 0;
     bool IsClientOfSession() const;

@@ -141,7 +141,7 @@ TEST_F(ScreenFlowSessionTest, AClientJoiningTheHostsPointMakesNoSecondRound)
     for (int frame = 0; frame < 12 && (host == 0 || client == 0); ++frame) {
         Frame();
         if (host == 0)
-            host = Step(0, 183);
+            host = Again(0);
         if (client == 0)
             client = Step(1, 183);
     }
