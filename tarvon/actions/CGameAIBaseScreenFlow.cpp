@@ -185,7 +185,15 @@ int16_t CGameAIBase::SyncPointAction()
         m.ClearSyncPoint();
         return STEP_FINISHED;
     }
+    // A client that joined the host's point is let go once it is reached,
+    // which ends the point before this step sees it: the point is done, and
+    // starting another would ask every player a second time.
     if (!m.m_bSyncPointActive) {
+        if (m.m_bSyncHostWaiting) {
+            m.ClearSyncPoint();
+            return STEP_FINISHED;
+        }
+        m.m_bSyncHostWaiting = 1;
         m.m_bSyncRequested = 0;
         m.m_bSyncPointActive = 1;
         m.m_bSyncAllSignalled = 0;

@@ -347,6 +347,10 @@ bool CVasGame::WaitForSaveSignals()
     }
     uint32_t since = PellixGetTicks();
     while (world && world->m_bBlockingWait && GameInSession()) {
+        if (messenger && messenger->BlockingWaitEnds("Save wait")) {
+            world->m_bWaitingForPlayers = world->m_bBlockingWait = 0;
+            return false;
+        }
         world->FinishSharedEvent();
         if (messenger)
             messenger->ServiceBlockingMessages();
@@ -357,7 +361,9 @@ bool CVasGame::WaitForSaveSignals()
             }
             since = PellixGetTicks();
         }
-        if (app)
+        if (messenger)
+            messenger->BlockingWaitPause();
+        else if (app)
             app->m_bRenderPending = 1;
     }
     if (!GameInSession()) {

@@ -236,6 +236,8 @@ void CVasGame::SynchroniseAreaMove(uint8_t acceptJoins, const CTravelArrival* ar
     progress.m_nExtra = secondsLeft;
     messenger->SendPlayerState();
     while (network.IsMultiplayer() && messenger->WaitForSignal('S', '3') == 0) {
+        if (messenger->BlockingWaitEnds("Area move"))
+            break;
         const int32_t before = secondsLeft;
         secondsLeft = timeout - int32_t((PellixGetTicks() - start) / 1000);
         if (secondsLeft <= 0) {
@@ -261,7 +263,7 @@ void CVasGame::SynchroniseAreaMove(uint8_t acceptJoins, const CTravelArrival* ar
             }
             CarryOverStragglers(*arrival);
         }
-        app->m_bRenderPending = 1;
+        messenger->BlockingWaitPause();
     }
     if (arrival)
         messenger->RunSpriteUpdatesForArea(arrival->m_areaName);
@@ -344,6 +346,8 @@ void CVasGame::AwaitPartyArrival(const CTravelArrival& arrival)
                       messenger->m_nClientTimeout);
             return;
         }
+        if (messenger->BlockingWaitEnds("Party arrival"))
+            return;
         network->PumpMessages();
         messenger->TakePlayerStates();
         // Members the host took over from a dropped player arrive under the
@@ -355,6 +359,7 @@ void CVasGame::AwaitPartyArrival(const CTravelArrival& arrival)
             delete[] frame;
         }
         messenger->RunSpriteUpdatesForArea(arrival.m_areaName);
+        messenger->BlockingWaitPause();
     }
 }
 

@@ -407,6 +407,9 @@ public:
     uint8_t m_bSyncReleased = 0;
     uint8_t m_bSyncPointActive = 0;
     uint8_t m_bSyncAllSignalled = 0;
+    // Host: its own script waits at the running point (a client that joined
+    // it is let go when it is reached, which ends the point first).
+    uint8_t m_bSyncHostWaiting = 0;
     uint8_t m_syncRequesters[6] = {255, 255, 255, 255, 255, 255};
     uint8_t m_nSyncRequesters = 0;
     bool IsClientOfSession() const;
@@ -556,6 +559,13 @@ public:
     // The first waiting frame of the pair from any player, slots 0-5 in
     // order, after a pump; null when none (the caller frees it).
     uint8_t* FetchMessageFromAnyPlayer(uint8_t major, uint8_t minor, int* pSenderSlot, uint32_t* pLength);
+    // A blocking wait's check before each pass: true (the wait ends) when
+    // the session is over or the program is asked to end; the quit request
+    // stays queued for the main loop, and `what` names the wait in the line.
+    bool BlockingWaitEnds(const char* what);
+    // A blocking wait's pass that found nothing: the display and the music
+    // go on, and the machine is given back for a moment.
+    void BlockingWaitPause();
     // Sends nothing itself: waits until the named player's frame of the pair
     // arrives and hands it to its handler. False when the session ends or
     // the player leaves first, or after `maxPumps` pumps (0: no limit).
@@ -661,6 +671,11 @@ public:
     // Host: the close vote, the replies waited for (at most the client
     // time-out, then whoever is still pending is kicked) and the decision.
     void RunSessionClose();
+    // Host, after its close: one look for every client's signal that it
+    // left the game (kind 'S', `value`). A client that answered the close
+    // but never signals is dropped once the client time-out has passed
+    // since the first look, so that it cannot hold the host for good.
+    bool CheckLeaveSignals(uint8_t value);
     // Leaves a session whose game ends, as the lobby's quit does: the
     // lobby's session view, the connection screen with its reason, the
     // session itself; no session-lost handling follows.
@@ -674,6 +689,8 @@ public:
     uint8_t m_bCloseOpen = 0;
     int32_t m_nCloseReaskTime = 0;
     uint32_t m_nCloseStartTime = 0;
+    uint8_t m_bLeaveWaitStarted = 0;
+    uint32_t m_nLeaveWaitStart = 0;
     uint8_t m_closeReplies[6] = {'e', 'e', 'e', 'e', 'e', 'e'};
     uint32_t m_closePlayers[6] = {};
 

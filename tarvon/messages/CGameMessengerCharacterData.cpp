@@ -97,7 +97,10 @@ bool CGameMessenger::RequestCharacterData(const CString& name, int characterSlot
                       name.GetString(), m_nClientTimeout);
             return false;
         }
+        if (BlockingWaitEnds("Character wait"))
+            return false;
         ServiceBlockingMessages();
+        BlockingWaitPause();
     }
     const int slot = m_pNetwork->FindPlayerSlotByName(name, false);
     uint32_t length = 0;

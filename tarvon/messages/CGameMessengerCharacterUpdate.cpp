@@ -301,7 +301,10 @@ bool CGameMessenger::WaitForCharacterUpdate(int characterSlot, int playerSlot, u
             SendCharacterUpdateRequest(characterSlot, playerSlot, leaveScreen);
             since = PellixGetTicks();
         }
+        if (BlockingWaitEnds("Character update wait"))
+            return false;
         ServiceBlockingMessages();
+        BlockingWaitPause();
     }
     uint32_t length = 0;
     uint8_t* frame = m_pNetwork->FetchSpecificMessage(playerSlot, 'P', 'u', &length);

@@ -356,7 +356,10 @@ bool CGameMessenger::WaitForReply(const CString& name, uint8_t major, uint8_t mi
             break;
         if (maxPumps != 0 && pumps >= maxPumps)
             return false;
+        if (BlockingWaitEnds("Reply wait"))
+            return false;
         ServiceBlockingMessages();
+        BlockingWaitPause();
     }
     const int slot = m_pNetwork->FindPlayerSlotByName(name, false);
     uint32_t length = 0;

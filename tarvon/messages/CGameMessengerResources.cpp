@@ -85,9 +85,10 @@ bool CGameMessenger::RequestResource(const CString& name, int32_t type, int32_t 
         m_pNetwork->GetPlayerName(hostSlot, hostName);
         if (m_pNetwork->PeekSpecificMessage(hostName, 'R', 'R'))
             break;
+        if (BlockingWaitEnds("Resource wait"))
+            return false;
         ServiceBlockingMessages();
-        if (g_pTarvonPellix)
-            g_pTarvonPellix->m_bRenderPending = 1;
+        BlockingWaitPause();
     }
     uint32_t length = 0;
     uint8_t* frame = m_pNetwork->FetchSpecificMessage(hostSlot, 'R', 'R', &length);

@@ -139,10 +139,16 @@ void CGameMessenger::RunSessionClose()
     StartSessionCloseVote(0);
     const uint32_t limit = uint32_t(m_nClientTimeout > 0 ? m_nClientTimeout : 0) * 1000u;
     while (!IsSessionCloseVoteDone()) {
+        if (BlockingWaitEnds("Session close"))
+            break;
         RunLocalQueue();
         m_pNetwork->PumpMessages();
-        if (IsSessionCloseVoteDone() || PellixGetTicks() - m_nCloseStartTime < limit)
+        if (IsSessionCloseVoteDone())
             continue;
+        if (PellixGetTicks() - m_nCloseStartTime < limit) {
+            BlockingWaitPause();
+            continue;
+        }
         for (int slot = 0; slot < CNetwork::kMaxPlayers; ++slot) {
             if (slot == m_pNetwork->m_nLocalSlot || m_closePlayers[slot] == 0 || m_closeReplies[slot] != 'p')
                 continue;
@@ -158,6 +164,28 @@ void CGameMessenger::RunSessionClose()
     SendSessionCloseDecision(1);
     RunLocalQueue();
     m_pNetwork->PumpMessages();
+}
+
+bool CGameMessenger::CheckLeaveSignals(uint8_t value)
+{
+    if (WaitForSignal('S', value) != 0) {
+        m_bLeaveWaitStarted = 0;
+        return true;
+    }
+    if (!HostsSession(m_pNetwork))
+        return false;
+    const uint32_t now = PellixGetTicks();
+    if (!m_bLeaveWaitStarted) {
+        m_bLeaveWaitStarted = 1;
+        m_nLeaveWaitStart = now;
+        return false;
+    }
+    const uint32_t limit = uint32_t(m_nClientTimeout > 0 ? m_nClientTimeout : 0) * 1000u;
+    if (now - m_nLeaveWaitStart >= limit) {
+        DropFirstUnsignalled('S', value);
+        m_nLeaveWaitStart = now;
+    }
+    return false;
 }
 
 void CGameMessenger::LeaveEndedSession()

@@ -69,7 +69,7 @@ uint8_t CGameMessenger::WaitForSignal(uint8_t kind, uint8_t value)
 uint8_t CGameMessenger::WaitForAllSignals(uint8_t kind, uint8_t value)
 {
     uint32_t since = PellixGetTicks();
-    while (m_pNetwork != nullptr && m_pNetwork->IsMultiplayer()) {
+    while (!BlockingWaitEnds("Signal wait")) {
         TakeSignals();
         if (FindMissingSignal(kind, value) < 0) {
             ForgetSignals(kind, value);
@@ -82,10 +82,7 @@ uint8_t CGameMessenger::WaitForAllSignals(uint8_t kind, uint8_t value)
             since = PellixGetTicks();
         }
         // The display and the music go on while the others catch up.
-        if (g_pTarvonPellix)
-            g_pTarvonPellix->m_bRenderPending = 1;
-        if (CSoundMixer* mixer = SoundGetMixer())
-            mixer->UpdateMusic();
+        BlockingWaitPause();
     }
     return 0;
 }

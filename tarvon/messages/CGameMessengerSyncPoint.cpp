@@ -68,6 +68,7 @@ bool CGameMessenger::OnSyncPointRelease(int senderSlot, const uint8_t* frame, ui
 void CGameMessenger::ClearSyncPoint()
 {
     m_bSyncRequested = m_bSyncReleased = m_bSyncPointActive = m_bSyncAllSignalled = 0;
+    m_bSyncHostWaiting = 0;
 }
 
 void CGameMessenger::ResetSessionRecords()
@@ -79,4 +80,5 @@ void CGameMessenger::ResetSessionRecords()
     ResetAreaReleaseVote();
     ResetSessionCloseVote();
     m_bCloseReceived = 0;
+    m_bLeaveWaitStarted = 0;
 }

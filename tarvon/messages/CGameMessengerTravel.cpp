@@ -276,7 +276,7 @@ bool CGameMessenger::WaitForSignalFromHost(uint8_t kind, uint8_t value)
     // wait: the client then goes on alone rather than hang.
     const uint32_t start = PellixGetTicks();
     const uint32_t timeout = uint32_t(m_nClientTimeout) * 1000u;
-    while (m_pNetwork && m_pNetwork->IsMultiplayer()) {
+    while (!BlockingWaitEnds("Wait for the host's signal")) {
         TakeSignals();
         const int host = m_pNetwork->GetHostSlot();
         if (host >= 0 && host < CNetwork::kMaxPlayers && HasSignalled(host, kind, value)) {
@@ -289,6 +289,7 @@ bool CGameMessenger::WaitForSignalFromHost(uint8_t kind, uint8_t value)
             PellixLog("No %c%c from the host within %d seconds; going on\n", kind, value, m_nClientTimeout);
             return false;
         }
+        BlockingWaitPause();
     }
     return false;
 }

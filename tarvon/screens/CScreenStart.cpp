@@ -144,6 +144,13 @@ void CScreenStart::RunFirstStart(bool campaignMenu)
 void CScreenStart::OnUpdate()
 {
     CTarvonPellix* app = g_pTarvonPellix;
+    // A start into a session asked for at start-up goes on where the
+    // multiplayer button leads: the connection screen carries it out.
+    if (app && app->m_bCommandLineStart && (app->m_startRequest.host || app->m_startRequest.connect)
+        && app->m_pScreenConnection && app->GetActiveEngine() == this) {
+        OnMultiPlayerButtonClick();
+        return;
+    }
     if (m_bEndCreditsRequested && app && app->m_pScreenChapter) {
         CScreenChapter* chapter = app->m_pScreenChapter;
         chapter->StartTextScreen(CString(kCreditsText));

@@ -229,7 +229,7 @@ void CScreenWorld::CarryOutSessionClose()
             return;
         messenger->RunSessionClose();
     }
-    if (messenger && messenger->WaitForSignal('S', kSignalLeaveGame) == 0)
+    if (messenger && !messenger->CheckLeaveSignals(kSignalLeaveGame))
         return;
     // The game ended after the export: the start screen shows the end
     // credits next.

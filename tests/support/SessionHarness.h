@@ -4,10 +4,13 @@
 // the order sent. Machine i is player i + 1 in slot i on every machine, and
 // machine 0 hosts. A held machine's frames wait until it is released. While
 // one machine pumps, machines given a turn step run once each, one at a
-// time (what a peer does while this machine waits for it).
+// time (what a peer does while this machine waits for it). Given machine
+// turns, the machines run on threads of their own instead and a machine
+// whose pump finds nothing new hands its turn on.
 
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/network/CNetworkTransport.h"
+#include "tests/support/MachineTurns.h"
 
 #include <cstring>
 #include <deque>
@@ -61,6 +64,9 @@ public:
     }
     // What the machine does on its turn (nothing when unset).
     void SetTurn(int machine, std::function<void()> turn) { m_machines[size_t(machine)]->m_turn = std::move(turn); }
+    // Machines running on threads of their own: each pump that finds
+    // nothing new hands the turn on (null: turn steps as above).
+    void SetMachineTurns(CMachineTurns* turns) { m_pTurns = turns; }
     // Every frame that left a machine, in the order sent.
     const std::vector<Frame>& Sent() const { return m_sent; }
 
@@ -70,7 +76,12 @@ private:
             : m_pHarness(harness), m_network(network), m_id(id)
         {
         }
-        void Poll() override { m_pHarness->RunOthers(this); }
+        void Poll() override
+        {
+            m_bPumpStart = true;
+            if (!m_pHarness->Threaded())
+                m_pHarness->RunOthers(this);
+        }
         bool Send(uint32_t to, const uint8_t* frame, uint32_t length) override
         {
             Frame copy{m_id, to, std::string(reinterpret_cast<const char*>(frame), length)};
@@ -83,6 +94,14 @@ private:
         }
         uint8_t* Receive(uint32_t* from, uint32_t* length) override
         {
+            const bool pumpStart = m_bPumpStart;
+            m_bPumpStart = false;
+            if (m_pHarness->Threaded()) {
+                if (!m_inbox.empty())
+                    m_pHarness->m_pTurns->Busy();
+                else if (pumpStart)
+                    m_pHarness->m_pTurns->Idle(int(m_id - 1));
+            }
             if (m_inbox.empty())
                 return nullptr;
             Frame frame = std::move(m_inbox.front());
@@ -97,6 +116,7 @@ private:
         CNetwork* m_network;
         uint32_t m_id;
         bool m_bHeld = false;
+        bool m_bPumpStart = false;
         std::deque<Frame> m_held;
         std::deque<Frame> m_inbox;
         std::function<void()> m_turn;
@@ -107,6 +127,7 @@ private:
         if (frame.to >= 1 && frame.to <= m_machines.size())
             m_machines[frame.to - 1]->m_inbox.push_back(frame);
     }
+    bool Threaded() const { return m_pTurns != nullptr && m_pTurns->Running(); }
     void RunOthers(Machine* pumping)
     {
         if (m_bInTurn)
@@ -121,4 +142,5 @@ private:
     std::vector<std::unique_ptr<Machine>> m_machines;
     std::vector<Frame> m_sent;
     bool m_bInTurn = false;
+    CMachineTurns* m_pTurns = nullptr;
 };

@@ -10,6 +10,10 @@
 // ground over the search bitmap ARBASESR) before the session starts, and
 // MakeShared puts an object on its controller with copies on the others,
 // known everywhere under the controller's pair.
+//
+// RunTogether runs machines at once, each on a thread of its own taking
+// turns (see MachineTurns.h): a host's and a client's blocking waits for
+// each other's signals can then both run to their end.
 #include "pellix/app/AppServices.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/area/CGameArea.h"
@@ -23,6 +27,7 @@
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuDrawServices.h"
+#include "tests/support/MachineTurns.h"
 #include "tests/support/SessionHarness.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/AreaFileWriter.h"
@@ -61,6 +66,7 @@ protected:
                 for (const std::string& name : moreAreas)
                     ASSERT_NE(m_apps[i]->m_pGame->LoadArea(name.c_str(), 255, 0, 0), nullptr) << name << " " << i;
             }
+            PrepareMachine(i);
         }
         std::vector<CNetwork*> networks;
         for (int i = 0; i < m_count; ++i)
@@ -77,6 +83,8 @@ protected:
         }
         m_now = kStart;
     }
+    // What machine i does before the session starts (its turn is given).
+    virtual void PrepareMachine(int i) { (void)i; }
     void TearDown() override
     {
         m_harness.reset();
@@ -127,6 +135,29 @@ protected:
             m_apps[i]->Tick();
         }
     }
+    // Runs scripts[i] on machine i, every machine with a script on a thread
+    // of its own, until all have ended; the frozen clock moves by
+    // `idleStepMs` whenever every running machine waits with nothing new.
+    void RunTogether(const std::vector<std::function<void()>>& scripts, uint32_t idleStepMs = 50)
+    {
+        CMachineTurns turns(m_count, [this](int i) { Use(i); });
+        turns.SetIdleStep(idleStepMs);
+        m_harness->SetMachineTurns(&turns);
+        turns.Run(scripts);
+        m_harness->SetMachineTurns(nullptr);
+        m_now = PellixGetTicks();
+    }
+    // Frames of machine i alone until `done` holds (at most `limit`): a
+    // script's way to run its machine's frames while others wait.
+    bool FramesUntil(int i, const std::function<bool()>& done, int limit = 200, uint32_t step = 100)
+    {
+        for (int n = 0; n < limit && !done(); ++n) {
+            PellixAdvanceTicks(step);
+            m_apps[i]->Tick();
+        }
+        return done();
+    }
+
     // The host lists every player; after two frames every machine takes
     // game frames from the others.
     void ListEveryone()

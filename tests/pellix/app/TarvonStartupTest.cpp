@@ -10,7 +10,11 @@
 #include "pellix/settings/PellixSettings.h"
 #include "pellix/video/DrawLayer.h"
 #include "libgui/GuiDraw.h"
+#include "pellix/app/CommandLine.h"
+#include "tarvon/network/CNetwork.h"
+#include "tarvon/screens/CScreenConnection.h"
 #include "tarvon/screens/CScreenStart.h"
+#include "tarvon/ui/MenuRegistry.h"
 #include "tarvon/ui/MenuDrawServices.h"
 #include "tarvon/ui/MenuInputHooks.h"
 #include "tarvon/ui/VastriumLibrary.h"
@@ -111,6 +115,49 @@ TEST_F(TarvonStartupTest, StartsOnTheStartScreenAndRunsFrames)
     std::ifstream saved(m_home.Path() + "/Tarvon.lua");
     std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("\"Width\", \"800\""), std::string::npos);
+}
+
+// A start into a session asked for with the start request ("+host" or
+// "+connect": this platform hands over no command-line text, so the test
+// gives the parsed request as a platform with one would) leaves the start
+// screen for the connection screen, which carries it out.
+TEST_F(TarvonStartupTest, ASessionStartRequestGoesOnOnTheConnectionScreen)
+{
+    WriteInstallRoot();
+    DefinePrintIni();
+    for (const char* line : {"+host 47630 +location Lakeside", "+connect 10.0.0.2"}) {
+        char program[] = "tarvon";
+        char* argv[] = {program};
+        m_app = std::make_unique<CTarvonPellix>(1, argv);
+        m_app->InitEngines();
+        std::string text = line;
+        ::ParseCommandLine(text, m_app->m_startRequest);
+        m_app->PrepareRun();
+        CTarvonPellix& app = *m_app;
+        ASSERT_EQ(app.GetActiveEngine(), app.m_pScreenStart) << line;
+        for (int frame = 0; frame < 6; ++frame) {
+            PellixFreezeTicks(100000 + uint32_t(frame) * 33);
+            app.PumpEvents();
+            app.Tick();
+        }
+        EXPECT_EQ(app.GetActiveEngine(), app.m_pScreenConnection) << line;
+        EXPECT_FALSE(uiIsMenuOnStack(CScreenStart::kStartMenu)) << line;
+        EXPECT_EQ(app.m_bCommandLineStart, 0) << line << ": carried out";
+        EXPECT_EQ(app.m_pScreenConnection->m_bInputEnabled, 1) << line;
+        char buffer[64] = {};
+        if (app.m_startRequest.host) {
+            EXPECT_EQ(app.m_network.GetCurrentProviderKind(), CNetwork::kProviderDirect);
+            GetPrivateProfileString("LobbyNet", "Location", "", buffer, sizeof buffer);
+            EXPECT_STREQ(buffer, "Lakeside");
+        } else {
+            // The join went out to the address (nobody answers it here).
+            GetPrivateProfileString("Multiplayer", "TCP/IP Address", "", buffer, sizeof buffer);
+            EXPECT_STREQ(buffer, "10.0.0.2");
+            EXPECT_EQ(app.m_network.m_sAddress, CString("10.0.0.2"));
+        }
+        m_app.reset();
+        uiClearMenus();
+    }
 }
 
 // The colour of a drawable pixel as 0xAABBGGRR (y from the top).

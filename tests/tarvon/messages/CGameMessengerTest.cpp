@@ -13,11 +13,14 @@
 #include "tarvon/screens/CScreenConnection.h"
 #include "tarvon/screens/CScreenMultiPlayer.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "pellix/base/PellixClock.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SelfNamingStrings.h"
 #include "tests/support/SessionHarness.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/SessionSettingsWriter.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -1022,4 +1025,62 @@ TEST_F(CGameMessengerTest, TheHostMovesItsClockWhenAClientAsks)
     EXPECT_FALSE(Dispatch(2, request(-5000)));
     EXPECT_FALSE(Dispatch(2, request(1000).substr(0, 6)));
     EXPECT_EQ(clock.m_gameTime, 11000u);
+}
+
+// Every blocking wait of a client ends, long before its time-out, when the
+// program is asked to end (the request stays queued for the main loop) or
+// when the session ends under it; meanwhile each empty pass gives the
+// machine back through the clock rather than spin.
+TEST_F(CGameMessengerTest, BlockingWaitsEndOnAQuitRequestOrTheSessionsEnd)
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    }
+    const struct {
+        const char* line;
+        std::function<bool(CGameMessenger&)> wait;
+    } waits[] = {
+        {"Resource wait", [](CGameMessenger& m) { return m.RequestResource("AR0100", 1010, 1, 1, 0); }},
+        {"Character wait", [](CGameMessenger& m) { return m.RequestCharacterData("player1", 0, 1); }},
+        {"Reply wait", [](CGameMessenger& m) { return m.WaitForReply("player1", 'M', 'S', 0); }},
+        {"Signal wait", [](CGameMessenger& m) { return m.WaitForAllSignals('C', '4') != 0; }},
+        {"Wait for the host's signal", [](CGameMessenger& m) { return m.WaitForSignalFromHost('C', '4'); }},
+    };
+    for (const auto& entry : waits) {
+        Start(1);
+        m_messenger->m_nClientTimeout = 60;
+        PellixFreezeTicks(1000);
+        // Asked to end: the wait gives up at once and says so; the request
+        // is still there for the main loop.
+        SDL_Event quit;
+        SDL_zero(quit);
+        quit.type = SDL_QUIT;
+        ASSERT_EQ(SDL_PushEvent(&quit), 1);
+        {
+            LogCapture log;
+            EXPECT_FALSE(entry.wait(*m_messenger)) << entry.line;
+            EXPECT_TRUE(log.Contains(std::string(entry.line) + ": the program is asked to end; the wait is given up"))
+                << entry.line;
+        }
+        EXPECT_TRUE(m_app->m_network.IsMultiplayer()) << entry.line;
+        SDL_Event queued;
+        EXPECT_EQ(SDL_PeepEvents(&queued, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT), 1) << entry.line;
+
+        // The session ends while the host stays silent: the wait ends then,
+        // having given the machine back on each empty pass (the clock moved;
+        // a wait that spins ends only by the count of pumps).
+        const uint32_t before = PellixGetTicks();
+        int pumps = 0;
+        m_harness->SetTurn(0, [&] {
+            if (PellixGetTicks() - before >= 20 || ++pumps >= 100000)
+                m_app->m_network.m_nSessionState = 0;
+        });
+        EXPECT_FALSE(entry.wait(*m_messenger)) << entry.line;
+        EXPECT_GE(PellixGetTicks() - before, 20u) << entry.line << ": the machine is given back";
+        EXPECT_LT(PellixGetTicks() - before, 60000u) << entry.line;
+        m_harness->SetTurn(0, nullptr);
+        PellixUnfreezeTicks();
+        m_harness.reset();
+        m_app.reset();
+    }
 }

@@ -418,6 +418,47 @@ TEST_F(SessionCloseSessionTest, TheHostsWaitEndsWithEveryReplyOrAChangeOfPlayers
     EXPECT_EQ(host.m_bCloseOpen, 0) << "the decision went out";
 }
 
+// A client that answers the close but never signals that it left holds
+// the host only for the client time-out: then it is dropped and the host
+// ends its game and leaves.
+TEST_F(SessionCloseSessionTest, AClientThatNeverSignalsItLeftIsDroppedAfterTheTimeOut)
+{
+    Start(2);
+    // The client answers the close and drops everything else, its signal
+    // request among them.
+    m_harness->SetTurn(1, [this] {
+        const int back = m_current;
+        Use(1);
+        CGameMessenger& client = m_apps[1]->m_messenger;
+        int slot = -1;
+        uint32_t length = 0;
+        while (uint8_t* frame = client.FetchMessageFromAnyPlayer('c', 's', &slot, &length)) {
+            client.DispatchFrame(slot, frame, length);
+            delete[] frame;
+        }
+        while (uint8_t* frame = client.FetchMessageFromAnyPlayer('S', 'R', &slot, &length))
+            delete[] frame;
+        m_apps[1]->m_network.PumpMessages();
+        Use(back);
+    });
+    Use(0);
+    CTarvonPellix& host = *m_apps[0];
+    host.m_messenger.m_nClientTimeout = 2;
+    EXPECT_EQ(host.m_pScreenWorld->ExportParty(), 1);
+    LogCapture log;
+    int updates = 0;
+    for (; updates < 20 && host.m_pScreenWorld->m_bClosePending; ++updates) {
+        PellixFreezeTicks(PellixGetTicks() + 500);
+        host.m_pScreenWorld->UpdateGameState(1);
+    }
+    m_harness->SetTurn(1, nullptr);
+    EXPECT_GE(updates, 4) << "held for the time-out";
+    EXPECT_LE(updates, 6);
+    EXPECT_EQ(log.Count("did not signal S6 in time; dropped from the session"), 1u);
+    EXPECT_EQ(host.m_pScreenWorld->m_bClosePending, 0);
+    ExpectLeft(0);
+}
+
 // The host's close reaches a client inside a message drain whose caller
 // may still hold the game's objects: the client answers there, and leaves
 // and tears its game down on its next world update.

@@ -138,4 +138,41 @@ TEST_F(SignalSessionTest, TheExportSignalMarksTheTitleScreenForTheClosingText)
     EXPECT_EQ(m_apps[1]->m_pScreenStart->m_bEndCreditsRequested, 0);
 }
 
+// The barrier of a transition, each machine on its own: the host waits for
+// every client's ('S','3') while each client, once it has signalled, waits
+// for the host's ('C','4'). Every wait blocks until the others run.
+TEST_F(SignalSessionTest, TheHostsAndTheClientsWaitsForEachOtherAllEnd)
+{
+    std::vector<std::string> steps;
+    uint8_t hostWait = 0;
+    uint8_t clientWaits[2] = {};
+    auto client = [&](int i) {
+        return [&, i] {
+            CGameMessenger& messenger = m_apps[i]->m_messenger;
+            steps.push_back("signal " + std::to_string(i));
+            EXPECT_TRUE(messenger.SendSignal('S', '3'));
+            clientWaits[i - 1] = messenger.WaitForAllSignals('C', '4');
+            steps.push_back("released " + std::to_string(i));
+        };
+    };
+    RunTogether({[&] {
+                     CGameMessenger& messenger = m_apps[0]->m_messenger;
+                     steps.push_back("host waits");
+                     hostWait = messenger.WaitForAllSignals('S', '3');
+                     steps.push_back("host releases");
+                     EXPECT_TRUE(messenger.SendSignal('C', '4'));
+                     m_apps[0]->m_network.PumpMessages();
+                 },
+                 client(1), client(2)});
+    EXPECT_EQ(hostWait, 1);
+    EXPECT_EQ(clientWaits[0], 1);
+    EXPECT_EQ(clientWaits[1], 1);
+    const std::vector<std::string> expected = {"host waits", "signal 1", "signal 2", "host releases", "released 1",
+                                               "released 2"};
+    EXPECT_EQ(steps, expected);
+    // Every pair was forgotten once met.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Wait(i, i == 0 ? 'S' : 'C', i == 0 ? '3' : '4'), 0) << "machine " << i;
+}
+
 } // namespace signal_session_test

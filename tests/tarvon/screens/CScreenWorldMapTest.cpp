@@ -28,6 +28,7 @@
 #include "tests/support/GLContext.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SelfNamingStrings.h"
+#include "tests/support/SessionMachines.h"
 #include "tests/support/TestFonts.h"
 #include "tests/tarvon/game/GameSessionFixture.h"
 #include "tools/datakit/CevWriter.h"
@@ -1272,3 +1273,189 @@ TEST_F(CScreenWorldMapSessionTest, ShortWorldMapFramesAreRefusedWithALine)
 }
 
 } // namespace
+
+namespace world_map_machines_test {
+
+// Two whole machines of a session, each with a started game of two
+// members: the first member the host's, the second the client's, and a
+// world map of a road of distance 1 from AR0100 to AR0200.
+class CScreenWorldMapMachinesTest : public SessionMachinesTest {
+protected:
+    void SetUp() override
+    {
+        SessionMachinesTest::SetUp();
+        datakit::AreaFileWriter area;
+        area.Header().Text(0x08, "ARBASE", 8).Text(0x94, "ARBASE", 8);
+        Override("AR0100.ARE", area.Image());
+        Override("AR0200.ARE", area.Image());
+        Override("AREN01.ARE", WideArea("AREN01"));
+        Override("ARWIDE.WED", datakit::WedFile({datakit::WedOverlay{6, 5, "ARBASE"}}, 0));
+        Override("ARWIDELM.BMP", datakit::WriteUniformBmp(8, 8, 8));
+        Override("ARWIDEHT.BMP", datakit::WriteUniformBmp(8, 8, 8));
+        Override("ARWIDESR.BMP", datakit::WriteUniformBmp(24, 27, 4));
+        Override("ARBASE.WED", datakit::WedFile({datakit::WedOverlay{2, 2, "ARBASE"}}, 0));
+        Override("ARBASELM.BMP", datakit::WriteUniformBmp(8, 8, 8));
+        Override("ARBASEHT.BMP", datakit::WriteUniformBmp(8, 8, 8));
+        Override("ARBASESR.BMP", datakit::WriteUniformBmp(8, 10, 4));
+        using datakit::TwoDAWriter;
+        Override("STARTARE.2DA", TwoDAWriter()
+                                     .Columns({"VALUE"})
+                                     .Row("START_AREA", {"AR0100"})
+                                     .Row("START_XPOS", {"100"})
+                                     .Row("START_YPOS", {"120"})
+                                     .Build());
+        Override("STARTPOS.2DA", TwoDAWriter()
+                                     .Columns({"1", "2"})
+                                     .Row("START_XPOS", {"40", "60"})
+                                     .Row("START_YPOS", {"44", "64"})
+                                     .Build());
+        Override("SAVENAME.2DA", TwoDAWriter("*").Columns({"STRREF"}).Row("0", {"5"}).Row("3", {"5"}).Build());
+        WriteSelfNamingStrings(m_install, {kTimeText}, 64, {{5, "Auto-Save"}});
+        datakit::GameFileContent game;
+        game.seconds = 2;
+        for (int i = 0; i < 2; ++i) {
+            datakit::CreatureFile creature;
+            creature.scriptName = i == 0 ? "Aldo" : "Brin";
+            creature.alignment = 0x11;
+            creature.ea = 2;
+            Override("MEMBER" + std::to_string(i + 1) + ".CRE", datakit::WriteCreatureFile(creature));
+            datakit::GameFileCreature member;
+            member.resRef = "MEMBER" + std::to_string(i + 1);
+            member.portraitSlot = int16_t(i);
+            member.flags = 0x8000;
+            member.area = "NO_AREA";
+            game.party.push_back(member);
+        }
+        Override("TARVON.GAM", datakit::WriteGameFile(game));
+        MapArea home{"AR0100", 0xD, 100, 100, 1};
+        home.groups[0] = {MapLink{1, 1}};
+        MapArea town{"AR0200", 0x5, 300, 100, 2};
+        town.groups[0] = {MapLink{0, 1}};
+        Override("WMICONS.CEV", IconCell(6));
+        Override("WMPIC.MOS", Picture(800, 400, 0x204060));
+        Override("WORLDMAP.WMP", datakit::WriteWorldMap(MapFile({home, town})));
+
+        StartMachines(2);
+        for (int i = 0; i < m_count; ++i) {
+            Use(i);
+            CVasGame& g = *m_apps[i]->m_pGame;
+            ASSERT_EQ(m_started[i], 1) << "machine " << i;
+            g.m_currentArea = "AR0100";
+            g.m_nCurrentAreaValue = -1;
+            m_apps[i]->SelectEngine(m_apps[i]->m_pScreenWorld);
+            m_apps[i]->m_pScreenWorld->m_bKeepClockOnAreaActivation = 1;
+            // A wait that goes wrong ends soon.
+            m_apps[i]->m_messenger.m_nClientTimeout = 31;
+        }
+        // Member n belongs to player n + 1, known on both machines under
+        // the pair of the machine that moves it.
+        for (int slot = 0; slot < 2; ++slot) {
+            const uint32_t player = uint32_t(slot + 1);
+            const uint32_t remote = uint32_t(Member(slot, slot)->m_id);
+            for (int i = 0; i < m_count; ++i) {
+                Use(i);
+                CVasGame& g = *m_apps[i]->m_pGame;
+                CGameSprite* member = Member(i, slot);
+                g.m_remoteObjects.Add(player, remote, uint32_t(member->m_id), 1);
+                member->m_controllerPlayer = int32_t(player);
+                member->m_controllerObjectId = int32_t(remote);
+                g.m_multiplayerSettings.m_characterControllers[slot] = int32_t(player);
+                g.m_multiplayerSettings.SetPermission(1, PERMISSION_TRAVEL, 1, 0);
+            }
+        }
+        ListEveryone();
+    }
+    // Every machine starts its game before the session.
+    void PrepareMachine(int i) override { m_started[i] = m_apps[i]->m_pGame->StartNewGame(); }
+    int32_t m_started[kMaxMachines] = {};
+    CGameSprite* Member(int machine, int slot)
+    {
+        CVasGame& g = *m_apps[machine]->m_pGame;
+        CGameObject* object = nullptr;
+        if (g.m_characters[slot] == -1
+            || g.m_objectRegistry.GetShared(uint32_t(g.m_characters[slot]), &object) != CGameObjectRegistry::kSuccess)
+            return nullptr;
+        return static_cast<CGameSprite*>(object);
+    }
+    bool InArea(int machine, const char* area)
+    {
+        for (int slot = 0; slot < 2; ++slot) {
+            CGameSprite* member = Member(machine, slot);
+            if (member == nullptr || member->m_area == nullptr || member->m_area->m_resourceName != CResRef(area))
+                return false;
+        }
+        return m_apps[machine]->GetActiveEngine() == static_cast<CWarp*>(m_apps[machine]->m_pScreenWorld);
+    }
+    // The client asks the host for the map, picks `area` on it once open and
+    // follows the host's journey; the host plays frames meanwhile. Both end
+    // once their party stands in `arrival` on the world screen.
+    void ClientTravels(int32_t area, const char* arrival)
+    {
+        RunTogether({[&] { EXPECT_TRUE(FramesUntil(0, [&] { return InArea(0, arrival); })) << "host"; },
+                     [&] {
+                         CTarvonPellix& app = *m_apps[1];
+                         CScreenWorldMap* map = app.m_pScreenWorldMap;
+                         EXPECT_TRUE(app.m_messenger.SendWorldMapRequest(8));
+                         ASSERT_TRUE(FramesUntil(1, [&] {
+                             return app.GetActiveEngine() == static_cast<CWarp*>(map) && map->TakesInput();
+                         })) << "the map opens for the client";
+                         const CWorldMapArea* record = app.m_pGame->m_worldMap.GetArea(0, uint32_t(area));
+                         ASSERT_NE(record, nullptr);
+                         map->OnMapMouseDown(record->m_x - map->m_scroll.x, record->m_y - map->m_scroll.y);
+                         ASSERT_EQ(map->m_nSelectedArea, area);
+                         map->TravelToSelected();
+                         EXPECT_TRUE(FramesUntil(1, [&] { return InArea(1, arrival); })) << "client";
+                     }});
+    }
+    uint32_t Now(int machine) { return m_apps[machine]->m_pGame->m_worldTime.GetCurrentTime(); }
+};
+
+// The client's pick goes to the host, which saves, tells every machine the
+// journey and moves its own member; the client moves its own and both wait
+// at the barrier for each other. The clock is the host's, sent to all.
+TEST_F(CScreenWorldMapMachinesTest, AClientsJourneyTakesBothMachinesToTheArea)
+{
+    const uint32_t before[2] = {Now(0), Now(1)};
+    for (int i = 0; i < 2; ++i)
+        m_apps[i]->m_pGame->m_sLastSaveName = CString();
+    ClientTravels(1, "AR0200");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(InArea(i, "AR0200")) << "machine " << i;
+        EXPECT_EQ(m_apps[i]->m_pGame->m_currentArea, CResRef("AR0200")) << "machine " << i;
+        EXPECT_EQ(m_apps[i]->m_pScreenWorldMap->m_bWaitingForHost, 0) << "machine " << i;
+    }
+    // The road's time, and the few ticks of the frames played meanwhile.
+    EXPECT_GE(Now(0) - before[0], 18000u);
+    EXPECT_LE(Now(0) - before[0], 18100u);
+    // Only the host saves before a journey.
+    EXPECT_FALSE(m_apps[0]->m_pGame->m_sLastSaveName.IsEmpty());
+    EXPECT_TRUE(m_apps[1]->m_pGame->m_sLastSaveName.IsEmpty());
+    // The client's clock follows the host's word.
+    Frame();
+    Frame();
+    EXPECT_NEAR(double(Now(1)), double(Now(0)), 30.0);
+    EXPECT_GE(Now(1) - before[1], 18000u);
+}
+
+// A forced encounter, set on every machine by its message, takes the
+// journey over on both: no time passes, both parties stand in its area and
+// it is gone everywhere.
+TEST_F(CScreenWorldMapMachinesTest, AForcedEncounterIsTakenAndClearedOnEveryMachine)
+{
+    Use(0);
+    m_apps[0]->m_router.PostMessage(new CMessageForceRandomEncounter(CResRef("AREN01"), "Gate", -1, -1), 0);
+    Frame();
+    Frame();
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(m_apps[i]->m_pScreenWorldMap->m_destinationArea, CResRef("AREN01")) << "machine " << i;
+    const uint32_t before = Now(0);
+    ClientTravels(1, "AREN01");
+    EXPECT_LE(Now(0) - before, 100u) << "only the frames' few ticks";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(InArea(i, "AREN01")) << "machine " << i;
+        EXPECT_FALSE(m_apps[i]->m_pScreenWorldMap->m_destinationArea.IsValid()) << "machine " << i;
+    }
+    EXPECT_EQ(m_apps[1]->m_pScreenWorldMap->m_entryCell, CPoint(200 / 16, 150 / 12));
+}
+
+} // namespace world_map_machines_test
