@@ -124,6 +124,61 @@ int MultiPlayerUpdateSlotsLua(lua_State* L)
     return result;
 }
 
+// The lobby's buttons: multiplayerScreen:<operation>(...) with none, one or
+// two numbers.
+#define MULTIPLAYER_CALL(function)                                                                                    \
+    int MultiPlayer##function(lua_State* L)                                                                           \
+    {                                                                                                                 \
+        int result = 0;                                                                                               \
+        if (auto* screen = SessionSelf<CScreenMultiPlayer>(L, "CScreenMultiPlayer", #function,                       \
+                                                           EConnectionArgs::kNone, &result))                          \
+            screen->function();                                                                                       \
+        return result;                                                                                                \
+    }
+MULTIPLAYER_CALL(OnDoneButtonClick)
+MULTIPLAYER_CALL(OnCancelButtonClick)
+MULTIPLAYER_CALL(ToggleListenToJoin)
+MULTIPLAYER_CALL(ToggleAllowReformParty)
+MULTIPLAYER_CALL(UpdateModifyCharacterPanel)
+MULTIPLAYER_CALL(OnModifyCharacterDelete)
+MULTIPLAYER_CALL(OnModifyButtonClick)
+MULTIPLAYER_CALL(ModifyCharacters)
+MULTIPLAYER_CALL(KickPlayer)
+MULTIPLAYER_CALL(OnLogoutButtonClick)
+MULTIPLAYER_CALL(Logout)
+#undef MULTIPLAYER_CALL
+
+#define MULTIPLAYER_NUMBER_CALL(function)                                                                             \
+    int MultiPlayer##function(lua_State* L)                                                                           \
+    {                                                                                                                 \
+        int result = 0;                                                                                               \
+        if (auto* screen = SessionSelf<CScreenMultiPlayer>(L, "CScreenMultiPlayer", #function,                       \
+                                                           EConnectionArgs::kNumber, &result))                        \
+            screen->function(BindToInt32(tolua_tonumber(L, 2, 0)));                                                   \
+        return result;                                                                                                \
+    }
+MULTIPLAYER_NUMBER_CALL(SetModifiedCharacterSlot)
+MULTIPLAYER_NUMBER_CALL(SetCharacterSlot)
+MULTIPLAYER_NUMBER_CALL(SetImportSetting)
+MULTIPLAYER_NUMBER_CALL(OnPlayerSelection)
+MULTIPLAYER_NUMBER_CALL(OnReadyButtonClick)
+MULTIPLAYER_NUMBER_CALL(OnPortraitButtonClick)
+MULTIPLAYER_NUMBER_CALL(OnKickPlayerButtonClick)
+#undef MULTIPLAYER_NUMBER_CALL
+
+int MultiPlayerOnPermissionButtonClick(lua_State* L)
+{
+    tolua_Error error;
+    if (!tolua_isusertype(L, 1, "CScreenMultiPlayer", 0, &error) || !tolua_isnumber(L, 2, 0, &error)
+        || !tolua_isnumber(L, 3, 0, &error) || !tolua_isnoobj(L, 4, &error))
+        return BindRaiseArgumentError(L, "OnPermissionButtonClick", &error);
+    auto* screen = static_cast<CScreenMultiPlayer*>(tolua_tousertype(L, 1, nullptr));
+    if (!screen)
+        return BindRaiseInvalidSelf(L, "OnPermissionButtonClick");
+    screen->OnPermissionButtonClick(BindToInt32(tolua_tonumber(L, 2, 0)), BindToInt32(tolua_tonumber(L, 3, 0)));
+    return 0;
+}
+
 // e:GetEngineConnection(), e:GetEngineMultiPlayer()
 template <class Screen, Screen* CTarvonPellix::*member>
 int GetSessionEngine(lua_State* L, const char* type, const char* name)
@@ -175,6 +230,25 @@ void BindRegisterScreenConnection(lua_State* L)
     tolua_beginmodule(L, "CScreenMultiPlayer");
     tolua_function(L, "GetEngineState", MultiPlayerGetEngineState);
     tolua_function(L, "UpdateSlotsLua", MultiPlayerUpdateSlotsLua);
+    tolua_function(L, "SetModifiedCharacterSlot", MultiPlayerSetModifiedCharacterSlot);
+    tolua_function(L, "SetCharacterSlot", MultiPlayerSetCharacterSlot);
+    tolua_function(L, "OnPermissionButtonClick", MultiPlayerOnPermissionButtonClick);
+    tolua_function(L, "OnDoneButtonClick", MultiPlayerOnDoneButtonClick);
+    tolua_function(L, "OnCancelButtonClick", MultiPlayerOnCancelButtonClick);
+    tolua_function(L, "ToggleListenToJoin", MultiPlayerToggleListenToJoin);
+    tolua_function(L, "ToggleAllowReformParty", MultiPlayerToggleAllowReformParty);
+    tolua_function(L, "SetImportSetting", MultiPlayerSetImportSetting);
+    tolua_function(L, "OnPlayerSelection", MultiPlayerOnPlayerSelection);
+    tolua_function(L, "OnReadyButtonClick", MultiPlayerOnReadyButtonClick);
+    tolua_function(L, "OnPortraitButtonClick", MultiPlayerOnPortraitButtonClick);
+    tolua_function(L, "UpdateModifyCharacterPanel", MultiPlayerUpdateModifyCharacterPanel);
+    tolua_function(L, "OnModifyCharacterDelete", MultiPlayerOnModifyCharacterDelete);
+    tolua_function(L, "OnModifyButtonClick", MultiPlayerOnModifyButtonClick);
+    tolua_function(L, "ModifyCharacters", MultiPlayerModifyCharacters);
+    tolua_function(L, "OnKickPlayerButtonClick", MultiPlayerOnKickPlayerButtonClick);
+    tolua_function(L, "KickPlayer", MultiPlayerKickPlayer);
+    tolua_function(L, "OnLogoutButtonClick", MultiPlayerOnLogoutButtonClick);
+    tolua_function(L, "Logout", MultiPlayerLogout);
     tolua_endmodule(L);
 }
 

@@ -9,6 +9,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -235,6 +236,32 @@ int32_t CPartyImport::ImportPartyMember(int32_t index)
 int32_t CPartyImport::ImportStoredCreature(int32_t index)
 {
     return ImportEntry(m_storedEntries, m_storedImages, index);
+}
+
+int32_t CPartyImport::GetCharacterId(int32_t index)
+{
+    const int count = m_partyEntries.GetSize();
+    if (index < 0 || index >= count)
+        return -1;
+    // The order GetCharacterNames lists them in: by name, equal names in
+    // entry order.
+    std::vector<CString> names;
+    std::vector<int> order;
+    for (int i = 0; i < count; ++i) {
+        const auto* entry = static_cast<const uint8_t*>(m_partyEntries.GetAt(i));
+        CString name = EntryName(entry);
+        if (name.IsEmpty()) {
+            char resRef[9] = {};
+            std::memcpy(resRef, entry + kEntryResRef, 8);
+            name = resRef;
+        }
+        names.push_back(name);
+        order.push_back(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&names](int a, int b) {
+        return std::strcmp(names[size_t(a)].GetString(), names[size_t(b)].GetString()) < 0;
+    });
+    return ImportPartyMember(order[size_t(index)]);
 }
 
 int32_t CPartyImport::ImportPartyMemberByName(const CString& name)

@@ -36,6 +36,9 @@ public:
     // index outside the list or an image the creature reader refuses.
     int32_t ImportPartyMember(int32_t index);
     int32_t ImportStoredCreature(int32_t index);
+    // The party member at that position of the sorted names (with the
+    // fall-back), imported; -1 outside the list or for a refused image.
+    int32_t GetCharacterId(int32_t index);
     // The first party entry named exactly so, imported; -1 when none is.
     int32_t ImportPartyMemberByName(const CString& name);
     // Copies into the game's globals the imported variables that the rows

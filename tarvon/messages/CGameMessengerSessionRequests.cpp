@@ -302,6 +302,10 @@ bool CGameMessenger::OnKickRequest(int senderSlot, const uint8_t* frame, uint32_
 
 bool CGameMessenger::OnKicked(int, const uint8_t*, uint32_t)
 {
+    // A client that agreed to the host's close leaves on its own, with the
+    // close's reason; the host's parting kicks find it on the way out.
+    if (m_bCloseReceived)
+        return true;
     m_pNetwork->CloseSession();
     return true;
 }

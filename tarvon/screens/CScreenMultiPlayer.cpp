@@ -49,7 +49,6 @@ constexpr uint32_t kLobbyTimeFormat = 0xF0007C;
 constexpr int kLobbyStatusFree = 0;
 constexpr int kLobbyStatusFilled = 1;
 constexpr int kLobbyStatusCreating = 2;
-constexpr int kLobbyPermissionModify = 7;
 constexpr int kLobbyPermissionAssign = 6;
 constexpr uint32_t kLobbyRenameableFlag = 0x800;
 constexpr int32_t kLobbyGameFileType = 1013;
@@ -510,9 +509,7 @@ void CScreenMultiPlayer::BuildLuaTable()
     lua_setfield(L, -2, "character");
 
     LobbySetField(L, "donebuttonclickable", CanStartGame());
-    const bool modifiable = !waiting && (host || (ownSlot >= 0 && settings.GetPermission(ownSlot, kLobbyPermissionModify)))
-                            && m_nScreenState == 2 && loaded;
-    LobbySetField(L, "modifybuttonclickable", modifiable);
+    LobbySetField(L, "modifybuttonclickable", ModifyButtonUsable());
     LobbySetField(L, "listentojoin", settings.m_acceptJoins != 0);
     LobbySetField(L, "allowreformparty", settings.m_allowReformParty != 0);
     const uint8_t import = settings.GetImportSetting();

@@ -10,6 +10,7 @@
 #include "tarvon/screens/CTarvonEngine.h"
 
 class CGameSprite;
+class CPartyImport;
 
 class CScreenMultiPlayer : public CTarvonEngine {
 public:
@@ -26,8 +27,6 @@ public:
     static constexpr uint32_t kGameFileRetryMs = 5000;
     static constexpr uint32_t kGameFileTimeoutMs = 15000;
 
-    // Leaves the lobby's session view.
-    void Logout() { m_bLoggedIn = 0; }
     // Posts the lobby's state texts to the chat for the engine state.
     void NotifySessionState(int32_t nState);
     // Publishes the player and character slots and the session data.
@@ -64,14 +63,10 @@ public:
     // Set while the screen starts the session's game (its saves and area
     // loads then wait for no one).
     int32_t m_bStartingGame = 0;
-    int32_t m_bLoggedIn = 0;
     int32_t m_nNotifiedState = -1;
     // The engine state: 0 not open, 1 the lobby before the game, 2 the
     // lobby over a running game.
     int32_t m_nScreenState = 0;
-    // Opens the character modification of a session reached from a game.
-    void ModifyCharacters() { ++m_nModifyRequests; }
-    int32_t m_nModifyRequests = 0;
     int32_t CheckScreenState() const { return m_nScreenState == 1 ? 1 : 0; }
 
     int32_t m_nModifiedCharacterSlot = -1;
@@ -88,7 +83,65 @@ public:
     uint8_t m_bCtrlKey = 0;
     uint32_t m_nCapsLock = 0;
 
+    // --- The lobby's actions: the buttons of the lobby's menus and its
+    // confirmations ---
+    // What a confirmation popup is about (Lua `mpErrorState`).
+    static constexpr int32_t kErrorCannotSave = 0;
+    static constexpr int32_t kErrorFetching = 1;
+    static constexpr int32_t kErrorModify = 2;
+    static constexpr int32_t kErrorKick = 3;
+    static constexpr int32_t kErrorLogout = 4;
+    static constexpr const char* kErrorOneMenu = "MP_ERRORONE";
+    static constexpr const char* kErrorTwoMenu = "MP_ERRORTWO";
+    static constexpr const char* kCharacterMenu = "CHARACTER";
+
+    void SetModifiedCharacterSlot(int32_t slot);
+    void SetCharacterSlot(int32_t slot);
+    // Toggles a permission of an active player slot.
+    void OnPermissionButtonClick(int32_t playerSlot, int32_t permission);
+    // The permissions panel's done and cancel: store or restore the
+    // default permissions.
+    void OnDoneButtonClick();
+    void OnCancelButtonClick();
+    void ToggleListenToJoin();
+    void ToggleAllowReformParty();
+    // Choice 0, 1, 2 stores the import bit set 7, 3, 1; others nothing.
+    void SetImportSetting(int32_t choice);
+    // Assigns the modified character slot to a player slot.
+    void OnPlayerSelection(int32_t playerSlot);
+    void OnReadyButtonClick(int32_t slot);
+    void OnPortraitButtonClick(int32_t slot);
+    // Claims the modified (free) slot for a new character and waits for the
+    // host's word before creation starts.
+    void UpdateModifyCharacterPanel();
+    // Frees the modified slot and, once the host agreed, removes its
+    // character.
+    void OnModifyCharacterDelete();
+    void OnModifyButtonClick();
+    // Opens the party for changes: the host itself, a client through it.
+    void ModifyCharacters();
+    void OnKickPlayerButtonClick(int32_t playerSlot);
+    void KickPlayer();
+    void OnLogoutButtonClick();
+    // Leaves the session: the host sends every other player away first.
+    void Logout();
+    // The party of another saved game joins the lobby's party.
+    void ImportParty(CPartyImport& import);
+    // --- end of the lobby's actions ---
+
 private:
+    // The lobby's actions' own steps.
+    bool ReadyButtonUsable(int slot) const;
+    // `modifybuttonclickable`: the party may be opened for changes.
+    bool ModifyButtonUsable() const;
+    // Waits while the modified slot stays the own one with the status; false
+    // when the session ended meanwhile.
+    bool WaitForSlotStatusChange(int slot, uint8_t status);
+    // Asks whether the party may be opened for changes; false (after
+    // showing why) when a save is refused.
+    bool CheckModifyAllowed();
+    void ShowConfirmation(int32_t state, uint32_t text, const char* menu);
+
     void RefreshSlotTexts(int slot);
     void BuildLuaTable();
     void PublishSessionData();

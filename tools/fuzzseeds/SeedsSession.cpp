@@ -541,6 +541,28 @@ Seeds SessionFrameSeeds()
                                            {std::string("RING01", 6)}}),
     };
     seeds.insert(seeds.end(), characters.begin(), characters.end());
+
+    // A lobby slot claimed and freed: the client's status requests (claim
+    // 8, free 12; a slot past the six, a request cut short) and the host's
+    // records that answer them (slot 3 being created for player 2, slot 1
+    // freed), and the request to open the party for changes.
+    datakit::SessionSettingsRecord claimed = listed;
+    claimed.controllers[3] = 2;
+    claimed.status[3] = 2;
+    datakit::SessionSettingsRecord freed = listed;
+    freed.controllers[1] = 2;
+    freed.status[1] = 0;
+    const Seeds slots = {
+        listedHostHead + std::string("\xFFMs\x03\x00\x08", 6),
+        listedHostHead + std::string("\xFFMs\x01\x00\x0C", 6),
+        listedHostHead + std::string("\xFFMs\x07\x00\x08", 6),
+        listedHostHead + std::string("\xFFMs\xFF\xFF\x0C", 6),
+        listedHostHead + std::string("\xFFMs\x03\x00", 5),
+        listedHead + datakit::SessionSettingsFrame(claimed),
+        listedHead + datakit::SessionSettingsFrame(freed),
+        listedHostHead + std::string("\xFFML\x01", 4),
+    };
+    seeds.insert(seeds.end(), slots.begin(), slots.end());
     return seeds;
 }
 

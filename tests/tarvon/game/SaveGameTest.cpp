@@ -1451,7 +1451,6 @@ TEST_F(SaveGameCaptureTest, ASaveAndQuitInASessionLeavesItForTheConnectionScreen
     m_app->m_network.m_nSessionState = 1;
     m_app->m_network.m_bHosting = 1;
     CScreenMultiPlayer* lobby = m_app->m_pScreenMultiPlayer;
-    lobby->m_bLoggedIn = 1;
     lobby->m_nPendingState = 5;
     m_app->m_messenger.m_bInSession = 1;
     m_app->m_pScreenStart->m_nEngineState = 3;
@@ -1463,7 +1462,6 @@ TEST_F(SaveGameCaptureTest, ASaveAndQuitInASessionLeavesItForTheConnectionScreen
 
     EXPECT_TRUE(fs::exists(fs::path(m_home.Path()) / "mpsave" / "Shared" / "TARVON.bmp"));
     EXPECT_EQ(m_app->m_pScreenStart->m_nEngineState, 0);
-    EXPECT_EQ(lobby->m_bLoggedIn, 0);
     EXPECT_EQ(lobby->m_nPendingState, 0);
     EXPECT_EQ(lobby->m_nNotifiedState, 0);
     EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenConnection));

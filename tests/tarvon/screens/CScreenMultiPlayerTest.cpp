@@ -227,4 +227,41 @@ TEST_F(CScreenMultiPlayerTest, TheLoadedFlagIsAnnouncedOnceAndTheRefreshSkipsEve
     EXPECT_EQ(announced, 1u);
 }
 
+TEST_F(CScreenMultiPlayerTest, TheLobbyMenusReachItsButtonsThroughMultiplayerScreen)
+{
+    // A second player in slot 1 and a filled, loaded slot 2 of the host.
+    m_net->SetPlayer(1, 2, "Bo");
+    Settings().m_lobbyFlag = 1;
+    Settings().m_characterStatus[1] = CSessionSettings::kStatusInPlay;
+    Settings().SetCharacterController(1, 0, 0, 0);
+    m_lobby->m_nScreenState = 1;
+    EXPECT_EQ(LuaText("multiplayerScreen:GetEngineState()"), "1");
+
+    Lua("multiplayerScreen:SetImportSetting(1)");
+    EXPECT_EQ(Settings().GetImportSetting(), 3);
+    Lua("multiplayerScreen:SetModifiedCharacterSlot(4)");
+    EXPECT_EQ(m_lobby->m_nModifiedCharacterSlot, 4);
+    Lua("multiplayerScreen:OnPlayerSelection(1)");
+    EXPECT_EQ(Settings().GetCharacterControllerId(4), 2);
+    Lua("multiplayerScreen:SetCharacterSlot(5)");
+    EXPECT_EQ(m_lobby->m_nCharacterSlot, 5);
+    const uint8_t store = Settings().GetPermission(1, PERMISSION_STORE);
+    Lua("multiplayerScreen:OnPermissionButtonClick(1, 0)");
+    EXPECT_NE(Settings().GetPermission(1, PERMISSION_STORE), store);
+    Lua("multiplayerScreen:OnReadyButtonClick(1)");
+    EXPECT_EQ(Settings().GetCharacterReady(1), 1);
+    Lua("multiplayerScreen:ToggleListenToJoin()");
+    EXPECT_EQ(Settings().m_acceptJoins, 0);
+
+    // Arguments that are not numbers raise the binding's error and change
+    // nothing; numbers out of range are refused by the screen.
+    EXPECT_NE(LuaText("multiplayerScreen:OnReadyButtonClick('one')").find("error"), std::string::npos);
+    EXPECT_NE(LuaText("multiplayerScreen:OnPermissionButtonClick(1)").find("error"), std::string::npos);
+    EXPECT_EQ(Settings().GetCharacterReady(1), 1);
+    Lua("multiplayerScreen:SetCharacterSlot(1e12)");
+    Lua("multiplayerScreen:SetModifiedCharacterSlot(-7)");
+    EXPECT_EQ(m_lobby->m_nCharacterSlot, 5);
+    EXPECT_EQ(m_lobby->m_nModifiedCharacterSlot, 4);
+}
+
 } // namespace

@@ -85,13 +85,11 @@ TEST_F(SessionScreensTest, LoadingFromTheEscapeMenuOpensTheSessionsListAndTheHos
 
 TEST_F(SessionScreensTest, QuitLeavesTheSessionOnceForTheConnectionScreen)
 {
-    m_lobby->m_bLoggedIn = 1;
     m_app->m_messenger.m_bSessionClosed = 1;
     m_app->SelectEngine(m_options);
     Lua("optionsScreen:QuitGame()");
     EXPECT_TRUE(Active(m_connection));
     EXPECT_EQ(LuaText("TEXT_popup_info"), std::to_string(0xF004A2));
-    EXPECT_EQ(m_lobby->m_bLoggedIn, 0);
     EXPECT_EQ(m_lobby->m_nNotifiedState, 0);
     EXPECT_EQ(m_app->m_network.m_nSessionState, 0);
     EXPECT_EQ(m_app->m_network.m_nLastLeaveReason, 1);
@@ -101,13 +99,11 @@ TEST_F(SessionScreensTest, QuitLeavesTheSessionOnceForTheConnectionScreen)
 
 TEST_F(SessionScreensTest, CancellingTheSessionsListLeavesTheSession)
 {
-    m_lobby->m_bLoggedIn = 1;
     m_load->RefreshForMode(CScreenLoad::kModeSessionGame);
     m_app->SelectEngine(m_load);
     Settings().m_fromInGame = 1;
     m_load->OnMainCancelButtonClick();
     EXPECT_TRUE(Active(m_connection));
-    EXPECT_EQ(m_lobby->m_bLoggedIn, 0);
     EXPECT_EQ(m_app->m_network.m_nSessionState, 0);
     EXPECT_EQ(m_app->m_network.m_nLastLeaveReason, 1);
     EXPECT_EQ(Settings().m_fromInGame, 0);

@@ -1,0 +1,138 @@
+// The lobby's menus drawn by the real menu system on a GL context (a
+// virtual screen of 256 x 256) from what the lobby publishes: a claimed
+// slot's status text and a ready slot's mark in "MULTIPLAYER", and the
+// confirmation "MP_ERRORTWO" with its text and both buttons.
+
+#include "tests/tarvon/screens/ConnectionFixture.h"
+
+#include "libgui/GuiFont.h"
+#include "pellix/res/ResTextureHooks.h"
+#include "pellix/text/TextFontServices.h"
+#include "pellix/video/VidResTextures.h"
+#include "tarvon/messages/CSessionSettings.h"
+#include "tarvon/ui/MenuDraw.h"
+#include "tests/support/DrawLayerGL.h"
+#include "tests/support/GLContext.h"
+#include "tests/support/TestFonts.h"
+#include "tests/tarvon/ui/MenuPixels.h"
+
+#include <memory>
+
+namespace {
+
+class CScreenMultiPlayerDrawTest : public ConnectionScreensTest {
+protected:
+    void SetUp() override
+    {
+        ConnectionScreensTest::SetUp();
+        m_net->m_nSessionState = 1;
+        m_net->m_bHosting = 1;
+        m_net->m_nLocalSlot = 0;
+        m_net->SetPlayer(0, 1, "Ada");
+        m_gl = std::make_unique<GLContext>(256, 256);
+        ASSERT_TRUE(m_gl->Ok());
+        ASSERT_TRUE(StartDrawLayer(256, 256, 256, 256));
+        GuiFontFlushAll();
+        m_savedHooks = ResGetTextureHooks();
+        VidInstallResTextureHooks(nullptr);
+        static const TextFontServices fonts = {nullptr, nullptr, &Font, nullptr};
+        SetTextFontServices(&fonts);
+        uiClearMenus();
+        // Row 1: slot 2's text; row 2: the ready marks of slots 1 and 2.
+        const std::string text = " text point 16 text color 255 255 255 255 }\n";
+        const std::string menus
+            = "menu { name 'MULTIPLAYER'\n"
+              " label { area 10 10 236 30 text lua \"multiplayer.character[2].name\"" + text +
+              " label { area 10 50 30 30 text lua \"multiplayer.character[1].ready == 1 and 'X' or ''\"" + text +
+              " label { area 50 50 30 30 text lua \"multiplayer.character[2].ready == 1 and 'X' or ''\"" + text +
+              "}\n"
+              "menu { name 'MP_ERRORTWO'\n"
+              " label { area 10 100 236 30 text lua \"tostring(mpErrorText)\"" + text +
+              " button { area 10 150 100 40 fill 200 30 30 255 text 'Yes'" + text +
+              " button { area 140 150 100 40 fill 30 30 200 255 text 'No'" + text +
+              "}\n";
+        uiLoadMenuText(menus.data(), int(menus.size()));
+    }
+    void TearDown() override
+    {
+        SetTextFontServices(nullptr);
+        ResSetTextureHooks(m_savedHooks);
+        uiClearMenus();
+        DrawShutdown();
+        GuiFontFlushAll(); // no glyph sheets outlive this context
+        m_gl.reset();
+        ConnectionScreensTest::TearDown();
+    }
+    void DrawFrame()
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawResetState();
+        uiRender();
+        DrawFlush();
+    }
+    int White(int left, int top, int right, int bottom)
+    {
+        return CountNearColor(*m_gl, left, top, right, bottom, 0xFFFFFFFFu);
+    }
+    CSessionSettings& Settings() { return m_game->m_multiplayerSettings; }
+
+    std::unique_ptr<GLContext> m_gl;
+    ResTextureHooks m_savedHooks;
+
+private:
+    static GuiFont* Font(const char*) { return DejaVuGuiFont(); }
+};
+
+TEST_F(CScreenMultiPlayerDrawTest, AClaimedSlotShowsItsStatusTextAndAReadyOneItsMark)
+{
+    Settings().m_lobbyFlag = 1;
+    m_lobby->m_nScreenState = 1;
+    for (int slot = 0; slot < 6; ++slot)
+        Settings().SetCharacterController(slot, 0, 0, 0);
+    // Slot 1 is filled and in play; slot 2 free.
+    Settings().m_characterStatus[0] = CSessionSettings::kStatusInPlay;
+    Settings().m_characterStatus[1] = CSessionSettings::kStatusEmpty;
+    m_app->SelectEngine(m_lobby);
+    ASSERT_TRUE(uiIsMenuOnStack(CScreenMultiPlayer::kMenu));
+    m_lobby->RefreshSlots();
+    DrawFrame();
+    const int freeText = White(10, 10, 246, 40);
+    EXPECT_EQ(White(10, 50, 40, 80), 0) << "no slot is ready yet";
+
+    // The host claims slot 2 for a new character and marks slot 1 ready
+    // through the lobby's buttons.
+    m_lobby->SetModifiedCharacterSlot(1);
+    m_lobby->UpdateModifyCharacterPanel();
+    ASSERT_EQ(Settings().GetCharacterStatus(1), CSessionSettings::kStatusCreating);
+    m_app->SelectEngine(m_lobby);
+    m_lobby->OnReadyButtonClick(0);
+    ASSERT_EQ(Settings().GetCharacterReady(0), 1);
+    m_lobby->RefreshSlots();
+    DrawFrame();
+    // The slot's text is now the being-created text: drawn, and another
+    // text than the free slot's.
+    const int claimedText = White(10, 10, 246, 40);
+    EXPECT_GT(claimedText, 20);
+    EXPECT_NE(claimedText, freeText);
+    EXPECT_EQ(std::string(m_lobby->m_slotNames[1].GetString()), std::string(GameFetchText(0xF003A5).GetString()));
+    EXPECT_GT(White(10, 50, 40, 80), 10) << "slot 1 shows its ready mark";
+    EXPECT_EQ(White(50, 50, 80, 80), 0) << "slot 2 is not ready";
+}
+
+TEST_F(CScreenMultiPlayerDrawTest, TheLogoutConfirmationShowsItsTextAndBothButtons)
+{
+    m_game->m_options.m_bOverConfirmEverything = 1;
+    m_app->SelectEngine(m_lobby);
+    uiPopMenu(CScreenMultiPlayer::kMenu);
+    m_lobby->OnLogoutButtonClick();
+    ASSERT_TRUE(uiIsMenuOnStack(CScreenMultiPlayer::kErrorTwoMenu));
+    DrawFrame();
+    EXPECT_GT(White(10, 100, 246, 130), 20) << "the text of the confirmation";
+    EXPECT_GT(CountNearColor(*m_gl, 10, 150, 110, 190, 0xFF1E1EC8u), 500) << "the first button";
+    EXPECT_GT(CountNearColor(*m_gl, 140, 150, 240, 190, 0xFFC81E1Eu), 500) << "the second button";
+    EXPECT_GT(White(10, 150, 110, 190) + White(140, 150, 240, 190), 10) << "the buttons' words";
+    EXPECT_TRUE(m_net->IsMultiplayer()) << "nothing happens before the confirmation";
+}
+
+} // namespace
