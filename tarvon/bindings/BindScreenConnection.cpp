@@ -124,6 +124,16 @@ int MultiPlayerUpdateSlotsLua(lua_State* L)
     return result;
 }
 
+// The lobby's game start.
+int MultiPlayerOnMainDoneButtonClick(lua_State* L)
+{
+    int result = 0;
+    if (auto* screen = SessionSelf<CScreenMultiPlayer>(L, "CScreenMultiPlayer", "OnMainDoneButtonClick",
+                                                       EConnectionArgs::kNumber, &result))
+        screen->OnMainDoneButtonClick(BindToInt32(tolua_tonumber(L, 2, 0)));
+    return result;
+}
+
 // e:GetEngineConnection(), e:GetEngineMultiPlayer()
 template <class Screen, Screen* CTarvonPellix::*member>
 int GetSessionEngine(lua_State* L, const char* type, const char* name)
@@ -175,6 +185,8 @@ void BindRegisterScreenConnection(lua_State* L)
     tolua_beginmodule(L, "CScreenMultiPlayer");
     tolua_function(L, "GetEngineState", MultiPlayerGetEngineState);
     tolua_function(L, "UpdateSlotsLua", MultiPlayerUpdateSlotsLua);
+    // The game start.
+    tolua_function(L, "OnMainDoneButtonClick", MultiPlayerOnMainDoneButtonClick);
     tolua_endmodule(L);
 }
 

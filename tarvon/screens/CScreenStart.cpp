@@ -14,6 +14,7 @@
 #include "tarvon/screens/CScreenSave.h"
 #include "tarvon/screens/CTarvonProjector.h"
 #include "tarvon/ui/CGameCursor.h"
+#include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuRegistry.h"
 
 #include <SDL_keycode.h>
