@@ -275,27 +275,28 @@ void CScreenMultiPlayer::WaitForClientsLoaded()
     progress.m_bytesB[0] = 1;
     progress.m_nExtra = timeout;
     messenger->SendPlayerState();
-    uint32_t start = PellixGetTicks();
+    const uint32_t start = PellixGetTicks();
+    uint32_t overdueSince = 0;
     bool overdue = false;
     while (network->IsMultiplayer() && messenger->WaitForSignal('S', kStartLoaded) == 0) {
         const int32_t before = progress.m_nExtra;
-        int32_t left = timeout - int32_t((PellixGetTicks() - start) / 1000);
+        const uint32_t now = PellixGetTicks();
+        int32_t left = timeout - int32_t((now - start) / 1000);
         if (left <= 0) {
             left = 0;
             if (!overdue) {
-                // The countdown shown to everybody ran out: the first
-                // silent player gets one more full time-out.
+                // The countdown everybody sees ran out: the first silent
+                // player is named and gets one more full time-out.
                 overdue = true;
-                start = PellixGetTicks();
+                overdueSince = now;
                 const int missing = messenger->FindMissingSignal('S', kStartLoaded);
                 PellixLog("Lobby: player %u has not loaded the game within %d seconds\n",
                           missing >= 0 ? network->GetPlayerID(missing) : 0u, timeout);
-            } else {
-                // Silent for a second time-out: one machine must not hold
-                // every other for ever.
+            } else if (now - overdueSince >= uint32_t(timeout) * 1000u) {
+                // Silent for that one too: one machine must not hold every
+                // other for ever.
                 messenger->CheckSignal('S', kStartLoaded);
-                overdue = false;
-                start = PellixGetTicks();
+                overdueSince = now;
             }
         }
         if (left != before) {
