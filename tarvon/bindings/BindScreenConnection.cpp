@@ -179,6 +179,16 @@ int MultiPlayerOnPermissionButtonClick(lua_State* L)
     return 0;
 }
 
+// The lobby's game start.
+int MultiPlayerOnMainDoneButtonClick(lua_State* L)
+{
+    int result = 0;
+    if (auto* screen = SessionSelf<CScreenMultiPlayer>(L, "CScreenMultiPlayer", "OnMainDoneButtonClick",
+                                                       EConnectionArgs::kNumber, &result))
+        screen->OnMainDoneButtonClick(BindToInt32(tolua_tonumber(L, 2, 0)));
+    return result;
+}
+
 // e:GetEngineConnection(), e:GetEngineMultiPlayer()
 template <class Screen, Screen* CTarvonPellix::*member>
 int GetSessionEngine(lua_State* L, const char* type, const char* name)
@@ -249,6 +259,8 @@ void BindRegisterScreenConnection(lua_State* L)
     tolua_function(L, "KickPlayer", MultiPlayerKickPlayer);
     tolua_function(L, "OnLogoutButtonClick", MultiPlayerOnLogoutButtonClick);
     tolua_function(L, "Logout", MultiPlayerLogout);
+    // The game start.
+    tolua_function(L, "OnMainDoneButtonClick", MultiPlayerOnMainDoneButtonClick);
     tolua_endmodule(L);
 }
 

@@ -39,6 +39,7 @@ constexpr int kAreaResType = 1010;
 constexpr int kCreatureResType = 1009;
 // Creature-file flag: the companion keeps the level it was made with.
 constexpr uint32_t kFileFlagKeepLevel = 0x8000;
+constexpr uint8_t kSessionStatusInParty = 11;
 
 void RefillMusic()
 {
@@ -384,7 +385,10 @@ void CVasGame::EnterStartArea(int32_t progressShown)
     const bool hosting = GameInSession() && GameIsHost();
     for (int i = 0; i < kPartySlots; ++i) {
         const int32_t id = m_characters[i];
-        if (id == -1 || (hosting && m_multiplayerSettings.m_characterStatus[i] != 1))
+        // The host places chosen slots; the lobby's start rebuilds the party
+        // first, which marks the same slots as in the party (11).
+        const uint8_t status = m_multiplayerSettings.m_characterStatus[i];
+        if (id == -1 || (hosting && status != 1 && status != kSessionStatusInParty))
             continue;
         CGameObject* object = nullptr;
         if (m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess

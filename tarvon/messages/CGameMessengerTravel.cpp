@@ -207,10 +207,20 @@ bool CGameMessenger::OnTravelTransition(int senderSlot, const uint8_t* frame, ui
 // Every signal a player sent counts until it is forgotten: the answers of
 // two shared points in a row (a save, then a transition) do not overwrite
 // each other. Pairs of kind 'S' or 'C' with a digit keep one mark each;
-// any other pair is kept as the player's last.
+// any other pair is kept as the player's last. The game start's four
+// pairs keep marks too: its host sends 'C' 64 and 'C','C' back to back, and
+// a client still busy with the first must not lose it to the second.
 namespace {
 int SignalBit(uint8_t kind, uint8_t value)
 {
+    if (kind == 'C' && value == 64)
+        return 20;
+    if (kind == 'C' && value == 'C')
+        return 21;
+    if (kind == 'C' && value == 'B')
+        return 22;
+    if (kind == 'S' && value == 'A')
+        return 23;
     if ((kind != 'S' && kind != 'C') || value < '0' || value > '9')
         return -1;
     return (kind == 'C' ? 10 : 0) + (value - '0');

@@ -292,13 +292,21 @@ void CScreenMultiPlayer::OnUpdate()
     }
     if (app->m_nUpdateCount % 10 != 0)
         RefreshSlots();
-    // A client following the host into the game comes with the lobby's
-    // game start; until then the lobby stays open.
+    // A client whose lobby is ready follows the host into the game: its
+    // start waits for the host's.
+    if (network->IsMultiplayer() && !network->IsHosting() && m_nScreenState == 1 && CanStartGame())
+        m_bFollowHost = 1;
     if (network->IsMultiplayer() && m_nScreenState == 2 && settings.m_fromInGame) {
         if (network->IsHosting())
             game->UpdatePartyLocationInSettings();
         m_nScreenState = 1;
         NotifySessionState(1);
+    }
+    if (m_bFollowHost) {
+        m_bFollowHost = 0;
+        OnMainDoneButtonClick(0);
+        if (app->GetActiveEngine() != this)
+            return;
     }
     UpdateCursorShape(0);
     if (CGameCursor* cursor = GameCursorGet())

@@ -150,7 +150,41 @@ private:
     // false when the session ended on the way.
     bool FetchCharacters();
     void EndLostSession();
-    // Whether the lobby may start the game (its start actions come with
-    // the lobby's buttons; until then never).
-    bool CanStartGame() const { return false; }
+
+    // --- The session's game start (CScreenMultiPlayerStart.cpp) ---
+public:
+    // What the start announces in player states: three million for each
+    // load and five million for each save or fetch; the host counts its
+    // own save and reload on top.
+    static constexpr int32_t kStartTotal = 3000000 + 2 * 5000000;
+    static constexpr int32_t kHostStartTotal = kStartTotal + 3000000 + 5000000;
+    // The host's serving of the saved files gives up after this many
+    // passes; a pass without a request waits this long for one.
+    static constexpr int kServePasses = 100;
+    static constexpr uint32_t kServePassWaitMs = 50;
+    // Whether the lobby may start (or, over a running game, leave): also
+    // what `donebuttonclickable` shows.
+    bool CanStartGame() const;
+    // The done button: over a running game back to the world; before the
+    // game every machine starts from the host's saved state. A difficulty
+    // above 0 is set first.
+    void OnMainDoneButtonClick(int32_t difficulty);
+    // A client that saw the start condition hold follows the host on its
+    // next update.
+    int32_t m_bFollowHost = 0;
+
+private:
+    // The host's and the client's halves; false when the session ended.
+    void StartAsHost(uint8_t newGame);
+    bool StartAsClient();
+    // Serves the clients' requests for the saved files: up to the passes
+    // above, until two per client were answered.
+    void ServeStartRequests();
+    // Host: until every client signalled its load; a client silent for a
+    // further time-out after the countdown ran out is dropped.
+    void WaitForClientsLoaded();
+    // Client: until the host's signal or the session's end.
+    bool WaitForHostSignal(uint8_t kind, uint8_t value, bool takeStates);
+    void ArriveInGame(uint8_t newGame);
+    // --- end of the game start ---
 };
