@@ -52,5 +52,7 @@ void uiPostClick(int windowX, int windowY);
 void uiPostRightClick(int windowX, int windowY);
 void uiPostMotion(int windowX, int windowY);
 void uiPostKey(int keyCode);
-// Key code of a key name: "escape" 27, "space" 32, else the first byte.
+// Key code of a key name: the named keys (escape, space, return, the
+// arrows, ...), a one-character name its byte; 0 (and one log line) for
+// a longer name that is no key.
 int uiKeyCodeForName(const char* name);
