@@ -238,6 +238,23 @@ int PressKeyWithCtrl(lua_State* L)
     return 0;
 }
 
+// One half of a key press (true: down, else up), for a key that acts while
+// it is held, as an arrow scrolls: a press posts both halves in one frame.
+int HoldKeyboardButton(lua_State* L)
+{
+    const char* name = ArgText(L, 1);
+    if (name == nullptr || g_services.pPostEvent == nullptr)
+        return 0;
+    const int code = uiKeyCodeForName(name);
+    if (code == 0)
+        return 0;
+    SDL_Event event{};
+    event.type = lua_toboolean(L, 2) ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.keysym.sym = code;
+    g_services.pPostEvent(event);
+    return 0;
+}
+
 int EnterEdit(lua_State* L)
 {
     const char* text = ArgText(L, 1);
@@ -462,6 +479,7 @@ void uiRegisterAutomationFunctions(lua_State* L)
         {"Vastrium_WorldToWindow", WorldToWindow},
         {"Vastrium_IsObjectSelected", IsObjectSelected},
         {"Vastrium_PressKeyWithCtrl", PressKeyWithCtrl},
+        {"Vastrium_HoldKeyboardButton", HoldKeyboardButton},
     };
     for (const luaL_Reg& f : kFunctions) {
         lua_pushcfunction(L, f.func);

@@ -43,8 +43,9 @@ const VastriumAutomationServices& uiGetAutomationServices();
 
 // Registers the fifteen Vastrium_ automation functions, the three queries
 // of this system's own scenarios (Vastrium_GetObjectPoint,
-// Vastrium_WorldToWindow, Vastrium_IsObjectSelected) and their key press
-// with Ctrl held (Vastrium_PressKeyWithCtrl).
+// Vastrium_WorldToWindow, Vastrium_IsObjectSelected), their key press
+// with Ctrl held (Vastrium_PressKeyWithCtrl) and a key held over frames
+// (Vastrium_HoldKeyboardButton(name, down)).
 void uiRegisterAutomationFunctions(lua_State* L);
 
 // The synthetic events (also used by the menus' own tests).

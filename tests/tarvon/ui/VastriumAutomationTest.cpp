@@ -140,6 +140,16 @@ TEST_F(VastriumAutomationTest, KeyNamesPostKeyDownThenUp)
     g_posted.clear();
     Run("Vastrium_PressKeyWithCtrl() Vastrium_PressKeyWithCtrl('')");
     EXPECT_TRUE(g_posted.empty());
+
+    // A held key: its down alone, later its up alone.
+    Run("Vastrium_HoldKeyboardButton('right', true)");
+    ASSERT_EQ(g_posted.size(), 1u);
+    EXPECT_EQ(g_posted[0].type, 0x300u);
+    EXPECT_EQ(g_posted[0].key.keysym.sym, SDLK_RIGHT);
+    Run("Vastrium_HoldKeyboardButton('right', false) Vastrium_HoldKeyboardButton('rightt', true)");
+    ASSERT_EQ(g_posted.size(), 2u);
+    EXPECT_EQ(g_posted[1].type, 0x301u);
+    EXPECT_EQ(g_posted[1].key.keysym.sym, SDLK_RIGHT);
 }
 
 TEST_F(VastriumAutomationTest, ClickItemUsesTheAlignedOriginWithoutTheOffset)
