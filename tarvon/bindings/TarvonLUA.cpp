@@ -6,6 +6,8 @@
 #include <lauxlib.h>
 #include <tolua.h>
 
+#include <cstdio>
+
 namespace {
 
 // The Lua globals that name the bound objects, one assignment per line.
@@ -124,17 +126,23 @@ int CreateLuaConsole(lua_State* L)
     OpenTarvonLUABindings(L);
     const int top = lua_gettop(L);
     static const char kConsoleChunk[] = "C = CLUAConsole:new()";
-    if (luaL_loadbufferx(L, kConsoleChunk, sizeof kConsoleChunk - 1, "console", nullptr) != LUA_OK ||
+    if (luaL_loadbufferx(L, kConsoleChunk, sizeof kConsoleChunk - 1, "console", "t") != LUA_OK ||
         lua_pcall(L, 0, 0, 0) != LUA_OK) {
         const char* message = lua_tostring(L, -1);
         PellixLog("TarvonLUA: the console object was not made: %s", message ? message : "(no message)");
     }
     lua_settop(L, top);
     // Console commands the player keeps in the working folder run once at
-    // start; a missing or broken file leaves the game as it was.
-    if (luaL_loadfilex(L, "luaAuto.cfg", nullptr) != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
-        if (lua_type(L, -1) == LUA_TSTRING)
-            lua_pop(L, 1);
+    // start; a missing or broken file leaves the game as it was. Only text
+    // is loaded: a compiled chunk is not checked by the interpreter and can
+    // bring the game down.
+    static const char kAutoFile[] = "luaAuto.cfg";
+    if (FILE* probe = std::fopen(kAutoFile, "rb")) {
+        std::fclose(probe);
+        if (luaL_loadfilex(L, kAutoFile, "t") != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
+            const char* message = lua_tostring(L, -1);
+            PellixLog("TarvonLUA: %s was not run: %s", kAutoFile, message ? message : "(no message)");
+        }
     }
     lua_settop(L, top);
     return 1;

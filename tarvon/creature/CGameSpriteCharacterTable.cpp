@@ -10,22 +10,34 @@
 #include <lua.h>
 
 #include <cstring>
+#include <map>
+#include <string>
+#include <utility>
 
 namespace {
 
 constexpr int kCharacterPriestLevels = 7;
 
+// Display names by spell resource name, for one refresh: a priest lists
+// the same few spells as known and as several memorised copies on each
+// level, and each look-up otherwise asks for the spell's resource again.
+using SpellNames = std::map<std::string, CString>;
+
 // Sets record.resref and record.name for the spell of that resource name.
-void SetCharacterSpellFields(lua_State* L, const char (&spellId)[8])
+void SetCharacterSpellFields(lua_State* L, const char (&spellId)[8], SpellNames& names)
 {
     const size_t length = strnlen(spellId, sizeof spellId);
     lua_pushlstring(L, spellId, length);
     lua_setfield(L, -2, "resref");
-    char text[9] = {};
-    std::memcpy(text, spellId, length);
-    const CSpell spell{CResRef(text)};
-    const int32_t strref = spell.GetNameStrref();
-    const CString name = strref >= 0 ? GameFetchText(uint32_t(strref)) : CString(text);
+    std::string key(spellId, length);
+    auto found = names.find(key);
+    if (found == names.end()) {
+        const CSpell spell{CResRef(key.c_str())};
+        const int32_t strref = spell.GetNameStrref();
+        CString name = strref >= 0 ? GameFetchText(uint32_t(strref)) : CString(key.c_str());
+        found = names.emplace(std::move(key), std::move(name)).first;
+    }
+    const CString& name = found->second;
     lua_pushlstring(L, name.GetString(), size_t(name.GetLength()));
     lua_setfield(L, -2, "name");
 }
@@ -50,6 +62,7 @@ void SetCharacterPriestPages(CGameSprite& self)
         return;
     }
     const CEffectiveStats& stats = self.GetActiveStats();
+    SpellNames names;
     lua_newtable(L);
     for (int32_t level = 0; level < kCharacterPriestLevels; ++level) {
         lua_newtable(L);
@@ -58,14 +71,14 @@ void SetCharacterPriestPages(CGameSprite& self)
         lua_newtable(L);
         for (int32_t n = 0; const CCreatureFileKnownSpell* known = self.GetKnownSpellPriest(level, n); ++n) {
             lua_newtable(L);
-            SetCharacterSpellFields(L, known->m_spellId);
+            SetCharacterSpellFields(L, known->m_spellId, names);
             lua_rawseti(L, -2, n + 1);
         }
         lua_setfield(L, -2, "known");
         lua_newtable(L);
         for (int32_t n = 0; const CCreatureFileMemorizedSpell* copy = self.GetMemorizedSpellPriest(level, n); ++n) {
             lua_newtable(L);
-            SetCharacterSpellFields(L, copy->m_spellId);
+            SetCharacterSpellFields(L, copy->m_spellId, names);
             lua_pushboolean(L, (copy->m_flags & 1) != 0);
             lua_setfield(L, -2, "ready");
             lua_rawseti(L, -2, n + 1);

@@ -55,7 +55,6 @@ public:
 
     // A client in a session answers the host ('S','1') once per movie it
     // was asked to play, when that play (with its queue) has ended.
-    void OweHostAnswer();
     void AnswerHost();
     // A movie the host asked this machine to play (its shared movie, the
     // rest's movie): a client answers when it ends, or at once when nothing
@@ -89,6 +88,8 @@ public:
     static constexpr int kMaxDecodeSteps = 256;
 
 private:
+    // Notes the answer owed by a client in a session.
+    void OweHostAnswer();
     // What leaving the screen undoes, without the answer to the host (a
     // restart on the next movie is not an end).
     void StopPlayback();

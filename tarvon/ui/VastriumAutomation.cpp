@@ -2,6 +2,7 @@
 
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CPellix.h"
+#include "pellix/base/PellixLog.h"
 #include "pellix/res/CStringTable.h"
 #include "tarvon/ui/MenuHooks.h"
 #include "tarvon/ui/MenuItems.h"
@@ -204,8 +205,10 @@ int IsObjectSelected(lua_State* L)
 int PressKeyboardButton(lua_State* L)
 {
     const char* name = lua_gettop(L) > 0 ? ArgText(L, lua_gettop(L)) : nullptr;
-    if (name != nullptr && name[0] != '\0')
-        uiPostKey(uiKeyCodeForName(name));
+    if (name == nullptr)
+        return 0;
+    if (const int code = uiKeyCodeForName(name))
+        uiPostKey(code);
     return 0;
 }
 
@@ -215,19 +218,39 @@ int PressKeyboardButton(lua_State* L)
 int PressKeyWithCtrl(lua_State* L)
 {
     const char* name = ArgText(L, 1);
-    if (name == nullptr || name[0] == '\0' || g_services.pPostEvent == nullptr)
+    if (name == nullptr || g_services.pPostEvent == nullptr)
+        return 0;
+    const int code = uiKeyCodeForName(name);
+    if (code == 0)
         return 0;
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.keysym.sym = SDLK_LCTRL;
     event.key.keysym.mod = KMOD_LCTRL;
     g_services.pPostEvent(event);
-    event.key.keysym.sym = uiKeyCodeForName(name);
+    event.key.keysym.sym = code;
     g_services.pPostEvent(event);
     event.type = SDL_KEYUP;
     g_services.pPostEvent(event);
     event.key.keysym.sym = SDLK_LCTRL;
     event.key.keysym.mod = 0;
+    g_services.pPostEvent(event);
+    return 0;
+}
+
+// One half of a key press (true: down, else up), for a key that acts while
+// it is held, as an arrow scrolls: a press posts both halves in one frame.
+int HoldKeyboardButton(lua_State* L)
+{
+    const char* name = ArgText(L, 1);
+    if (name == nullptr || g_services.pPostEvent == nullptr)
+        return 0;
+    const int code = uiKeyCodeForName(name);
+    if (code == 0)
+        return 0;
+    SDL_Event event{};
+    event.type = lua_toboolean(L, 2) ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.keysym.sym = code;
     g_services.pPostEvent(event);
     return 0;
 }
@@ -406,13 +429,31 @@ void uiPostKey(int keyCode)
 
 int uiKeyCodeForName(const char* name)
 {
-    if (strcasecmp(name, "escape") == 0)
-        return 27;
-    if (strcasecmp(name, "space") == 0)
-        return 32;
-    if (strcasecmp(name, "return") == 0)
-        return 13;
-    return static_cast<unsigned char>(name[0]);
+    static const struct {
+        const char* name;
+        int32_t code;
+    } kNamed[] = {
+        {"escape", SDLK_ESCAPE}, {"space", SDLK_SPACE},         {"return", SDLK_RETURN},
+        {"enter", SDLK_RETURN},  {"tab", SDLK_TAB},             {"backspace", SDLK_BACKSPACE},
+        {"delete", SDLK_DELETE}, {"left", SDLK_LEFT},           {"right", SDLK_RIGHT},
+        {"up", SDLK_UP},         {"down", SDLK_DOWN},           {"home", SDLK_HOME},
+        {"end", SDLK_END},       {"pageup", SDLK_PAGEUP},       {"pagedown", SDLK_PAGEDOWN},
+        {"f1", SDLK_F1},         {"f2", SDLK_F2},               {"f3", SDLK_F3},
+        {"f4", SDLK_F4},         {"f5", SDLK_F5},               {"f6", SDLK_F6},
+        {"f7", SDLK_F7},         {"f8", SDLK_F8},               {"f9", SDLK_F9},
+        {"f10", SDLK_F10},       {"f11", SDLK_F11},             {"f12", SDLK_F12},
+    };
+    if (name == nullptr || name[0] == '\0')
+        return 0;
+    for (const auto& named : kNamed)
+        if (strcasecmp(name, named.name) == 0)
+            return named.code;
+    if (name[1] == '\0')
+        return static_cast<unsigned char>(name[0]);
+    // A longer name that is no key would otherwise press its first letter,
+    // some other binding altogether.
+    PellixLog("Automation: unknown key name '%s' ignored", name);
+    return 0;
 }
 
 void uiRegisterAutomationFunctions(lua_State* L)
@@ -438,6 +479,7 @@ void uiRegisterAutomationFunctions(lua_State* L)
         {"Vastrium_WorldToWindow", WorldToWindow},
         {"Vastrium_IsObjectSelected", IsObjectSelected},
         {"Vastrium_PressKeyWithCtrl", PressKeyWithCtrl},
+        {"Vastrium_HoldKeyboardButton", HoldKeyboardButton},
     };
     for (const luaL_Reg& f : kFunctions) {
         lua_pushcfunction(L, f.func);

@@ -43,8 +43,9 @@ const VastriumAutomationServices& uiGetAutomationServices();
 
 // Registers the fifteen Vastrium_ automation functions, the three queries
 // of this system's own scenarios (Vastrium_GetObjectPoint,
-// Vastrium_WorldToWindow, Vastrium_IsObjectSelected) and their key press
-// with Ctrl held (Vastrium_PressKeyWithCtrl).
+// Vastrium_WorldToWindow, Vastrium_IsObjectSelected), their key press
+// with Ctrl held (Vastrium_PressKeyWithCtrl) and a key held over frames
+// (Vastrium_HoldKeyboardButton(name, down)).
 void uiRegisterAutomationFunctions(lua_State* L);
 
 // The synthetic events (also used by the menus' own tests).
@@ -52,5 +53,7 @@ void uiPostClick(int windowX, int windowY);
 void uiPostRightClick(int windowX, int windowY);
 void uiPostMotion(int windowX, int windowY);
 void uiPostKey(int keyCode);
-// Key code of a key name: "escape" 27, "space" 32, else the first byte.
+// Key code of a key name: the named keys (escape, space, return, the
+// arrows, ...), a one-character name its byte; 0 (and one log line) for
+// a longer name that is no key.
 int uiKeyCodeForName(const char* name);

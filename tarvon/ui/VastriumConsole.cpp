@@ -65,7 +65,7 @@ int LuaConsoleInput(lua_State* L)
     // Calls written on the console's class reach the console object.
     line.Replace("CLUAConsole:", "C:");
     const int top = lua_gettop(L);
-    if (luaL_loadbufferx(L, line.GetString(), size_t(line.GetLength()), "console", nullptr) == LUA_OK &&
+    if (luaL_loadbufferx(L, line.GetString(), size_t(line.GetLength()), "console", "t") == LUA_OK &&
         lua_pcall(L, 0, LUA_MULTRET, 0) == LUA_OK) {
         lua_pushstring(L, "");
         lua_setglobal(L, "luaEdit");

@@ -51,7 +51,7 @@ void ExpectSpots(const PriestShot& shot, const std::vector<PriestSpot>& spots)
 }
 
 // Pixels of the box that are not its fill: a label drawn over it.
-int InkOver(const PriestShot& shot, int left, int top, int right, int bottom, uint32_t fill)
+int PriestInkOver(const PriestShot& shot, int left, int top, int right, int bottom, uint32_t fill)
 {
     int ink = 0;
     for (int y = top; y < bottom; ++y)
@@ -104,11 +104,13 @@ void ExpectPriestBook(const GameProcess& game, const std::string& home)
     EXPECT_EQ(game.LinesWith("SCENARIO: priest book memorised: Dawn Blessing (after rest), - free slot -").size(), 1u)
         << game.Log();
 
-    PriestShot book, memorised;
+    PriestShot book, memorised, copy;
     ASSERT_TRUE(LoadPriestShot(SampleScreenshotFor(game, home, "the priest book"), &book)) << game.Log();
     ASSERT_TRUE(LoadPriestShot(SampleScreenshotFor(game, home, "the memorised spell"), &memorised)) << game.Log();
+    ASSERT_TRUE(LoadPriestShot(SampleScreenshotFor(game, home, "the memorised copy"), &copy)) << game.Log();
     ASSERT_EQ(book.width, 1024);
     ASSERT_EQ(memorised.width, 1024);
+    ASSERT_EQ(copy.width, 1024);
     // Two known spells and two free slots, nothing below them.
     ExpectSpots(book, {{"first known spell", kKnownX + kRowEnd, RowY(1), kKnownRow},
                        {"second known spell", kKnownX + kRowEnd, RowY(2), kKnownRow},
@@ -117,7 +119,7 @@ void ExpectPriestBook(const GameProcess& game, const std::string& home)
                        {"second free slot", kSlotsX + kRowEnd, RowY(2), kSlotRow},
                        {"no third slot", kSlotsX + kRowEnd, RowY(3), kBookPanel}});
     for (int row : {1, 2})
-        EXPECT_GT(InkOver(book, kKnownX + 2, RowY(row) - 12, kKnownX + 200, RowY(row) + 12, kKnownRow), 40)
+        EXPECT_GT(PriestInkOver(book, kKnownX + 2, RowY(row) - 12, kKnownX + 200, RowY(row) + 12, kKnownRow), 40)
             << "no name on known row " << row;
     // The first slot holds the new copy under its sparkle; the second is
     // still free, and the known spells stay.
@@ -125,6 +127,12 @@ void ExpectPriestBook(const GameProcess& game, const std::string& home)
                             {"second slot still free", kSlotsX + kRowEnd, RowY(2), kSlotRow},
                             {"first known spell", kKnownX + kRowEnd, RowY(1), kKnownRow},
                             {"second known spell", kKnownX + kRowEnd, RowY(2), kKnownRow}});
+    // Once the sparkle is over, the copy's name shows in the first slot.
+    EXPECT_FALSE(game.LinesWith("SCENARIO: priest book sparkle ended").empty()) << game.Log();
+    ExpectSpots(copy, {{"first slot after the sparkle", kSlotsX + kRowEnd, RowY(1), kSlotRow},
+                       {"second slot still free", kSlotsX + kRowEnd, RowY(2), kSlotRow}});
+    EXPECT_GT(PriestInkOver(copy, kSlotsX + 2, RowY(1) - 12, kSlotsX + 200, RowY(1) + 12, kSlotRow), 40)
+        << "no name of the copy in the first slot";
     EXPECT_FALSE(game.LinesWith("SCENARIO: priest book closed").empty()) << game.Log();
 }
 
@@ -149,7 +157,7 @@ void ExpectDebugKeysAndConsole(const GameProcess& game, const std::string& home)
                           {"console panel, right", 1020, kConsoleTop + 30, kConsolePanel},
                           {"console line", 860, kConsoleTop + 30, kConsoleEdit},
                           {"run button", 884, kConsoleTop + 14, kConsoleRun}});
-    EXPECT_GT(InkOver(console, 8, kConsoleTop + 10, 148, kConsoleTop + 50, kConsolePanel), 40) << "no console label";
+    EXPECT_GT(PriestInkOver(console, 8, kConsoleTop + 10, 148, kConsoleTop + 50, kConsolePanel), 40) << "no console label";
     bool gold = false;
     for (const std::string& line : game.LinesWith("SCENARIO: cheat console closed: gold "))
         gold = gold || [&] {

@@ -348,9 +348,11 @@ bool WriteSampleArea(const fs::path& folder, std::string* error)
 {
     std::vector<SampleAreaFile> files = SampleTileMapFiles();
     for (auto* more : {&SampleAreaFiles, &SampleGameFiles, &SampleCreatureAnimationFiles, &SampleVillageFiles,
-                       &SampleRiverbankFiles, &SampleMovieFiles})
+                       &SampleRiverbankFiles})
         for (SampleAreaFile& file : more())
             files.push_back(std::move(file));
+    if (!AddSampleMovieFiles(&files, error))
+        return false;
     for (const SampleAreaFile& file : files)
         if (!WriteFile(folder / file.fileName, file.bytes)) {
             *error = "cannot write the sample area's " + file.fileName;

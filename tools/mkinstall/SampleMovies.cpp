@@ -53,7 +53,7 @@ bool WriteSampleMovies(const std::string& folder, std::string* error)
     return true;
 }
 
-std::vector<SampleAreaFile> SampleMovieFiles()
+bool AddSampleMovieFiles(std::vector<SampleAreaFile>* files, std::string* error)
 {
     // Five seconds at ten frames a second: long enough for a screenshot
     // while it plays. 4:3, so it fills the sample's 1024 x 768 window.
@@ -67,9 +67,12 @@ std::vector<SampleAreaFile> SampleMovieFiles()
     spec.fillV = 190;
     std::error_code ec;
     const std::string clip = datakit::WebmMakeClip(spec, std::filesystem::temp_directory_path(ec).string());
-    if (clip.empty())
-        return {};
-    return {{"sampmov.wbm", clip}};
+    if (clip.empty()) {
+        *error = "cannot encode the sample movie";
+        return false;
+    }
+    files->push_back({"sampmov.wbm", clip});
+    return true;
 }
 
 } // namespace mkinstall

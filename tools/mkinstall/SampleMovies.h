@@ -26,6 +26,7 @@ bool WriteSampleMovies(const std::string& folder, std::string* error);
 // the decoder's limited-range conversion): red, green, blue.
 constexpr int kMovieRed = 150, kMovieGreen = 8, kMovieBlue = 15;
 
-std::vector<SampleAreaFile> SampleMovieFiles();
+// Adds "sampmov.wbm"; false (and why) when the clip cannot be encoded.
+bool AddSampleMovieFiles(std::vector<SampleAreaFile>* files, std::string* error);
 
 } // namespace mkinstall

@@ -727,7 +727,9 @@ end
 
 -- The sample's zoom keys (bindings 37 and 38): four steps in, the
 -- landmarks logged where the closer view shows them (screenshot), four
--- steps back out; then an arrow key scrolls.
+-- steps back out; between them the right arrow is held for ten frames.
+-- The sample's area fits the window even at the closest zoom, so the
+-- arrow's scroll is held at the area's edge: the landmark does not move.
 local ZOOM_IN_KEY, ZOOM_OUT_KEY = 'z', 'x'
 local function zoomAndScroll()
 	for _ = 1, 4 do
@@ -740,11 +742,19 @@ local function zoomAndScroll()
 		say(string.format('zoomed %s at window %d %d', mark[1], wx or -1, wy or -1))
 	end
 	screenshot('zoomed in')
+	local mark = LANDMARKS[1]
+	local bx, by = Vastrium_WorldToWindow(mark[2], mark[3])
+	Vastrium_HoldKeyboardButton('right', true)
+	frames(10)
+	Vastrium_HoldKeyboardButton('right', false)
+	frames(2)
+	local ax, ay = Vastrium_WorldToWindow(mark[2], mark[3])
+	say(string.format('arrow scroll: %s moved in the window by %d %d', mark[1], (ax or 0) - (bx or 0),
+		(ay or 0) - (by or 0)))
 	for _ = 1, 4 do
 		Vastrium_PressKeyboardButton(ZOOM_OUT_KEY)
 		frames(2)
 	end
-	Vastrium_PressKeyboardButton('right')
 	frames(10)
 	say('zoomed in and out, scrolled')
 	check('the zoom')
@@ -1193,7 +1203,8 @@ end
 -- own). Tamsin is the party's priest: the book opens with the sample's
 -- priest book key, shows her on '2' (the second portrait's key), lists her
 -- two spells of level 1 and two free slots (screenshot); a click on the
--- first spell memorises it (screenshot: it in the first slot, sparkling).
+-- first spell memorises it (screenshot: it in the first slot, sparkling;
+-- and once the sparkle is over, its name in the slot).
 -- "Done" returns to the world. With the sample's "Debug Mode" (from its
 -- luaAuto.cfg), Ctrl + 't' moves the clock on an hour and Ctrl + 'x' shows
 -- the position line; Ctrl + Space opens the cheat console over the action
@@ -1231,6 +1242,11 @@ local function priestBook()
 	known, memorized = priestPage()
 	say('priest book memorised: ' .. memorized)
 	screenshot('the memorised spell')
+	-- The sparkle hides the copy's name; once it is done the name shows.
+	waitFor('the sparkle to end', function() return next(priestSparkles) == nil end)
+	frames(2)
+	say('priest book sparkle ended')
+	screenshot('the memorised copy')
 	click('priestDone')
 	waitFor('the priest book to close', offStack('PRIEST'))
 	say('priest book closed')
@@ -1297,9 +1313,11 @@ local MOVIE = 'SAMPMOV'
 
 local function movieAndDream()
 	projector:PlayMovie(MOVIE)
+	waitFor('the movie', function() return Vastrium_GetPlayingMovie() == MOVIE end)
 	say('movie started: ' .. MOVIE)
 	screenshot('the movie')
 	Vastrium_PressKeyboardButton('escape')
+	waitFor('the movie to be skipped', function() return Vastrium_GetPlayingMovie() == nil end)
 	frames(10)
 	say('movie skipped')
 	Vastrium_PressKeyboardButton(REST_KEY)

@@ -240,39 +240,75 @@ TEST_F(TarvonLUATest, SelectEngineMakesAnyScreenActiveAndTakesNothingElse)
     EXPECT_EQ(app.GetActiveEngine(), static_cast<CWarp*>(app.m_pScreenWorld));
 }
 
+// Puts the working folder back however the test leaves.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& path)
+    {
+        m_ok = getcwd(m_saved, sizeof m_saved) != nullptr && chdir(path.c_str()) == 0;
+    }
+    ~WorkingFolder()
+    {
+        if (m_saved[0] != '\0') {
+            EXPECT_EQ(chdir(m_saved), 0);
+        }
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    char m_saved[4096] = {};
+    bool m_ok = false;
+};
+
 // The console's start-up runs luaAuto.cfg from the working folder after C
-// exists; a file that is missing, does not compile or fails while running
-// leaves the console made and the stack as it was.
+// exists; a file that is missing, does not compile, fails while running or
+// is a compiled chunk leaves the console made and the stack as it was, and
+// only a file that is there but was not run says so.
 TEST_F(TarvonLUATest, TheConsoleStartRunsLuaAutoAfterTheConsoleObjectAndSurvivesABrokenFile)
 {
     Make();
+    // A compiled chunk that would set autoRan, made by the interpreter itself.
+    ASSERT_EQ(Run("binaryChunk = string.dump(function() autoRan = 'binary' end)"), "");
+    lua_State* L = PellixGetLua();
+    lua_getglobal(L, "binaryChunk");
+    size_t binaryLength = 0;
+    const char* binaryBytes = lua_tolstring(L, -1, &binaryLength);
+    ASSERT_NE(binaryBytes, nullptr);
+    const std::string binary(binaryBytes, binaryLength);
+    lua_pop(L, 1);
+
     const struct {
         const char* what;
-        const char* file; // null: no file
+        const char* file; // null: no file; empty: the compiled chunk
         const char* expect;
+        size_t logLines;
     } cases[] = {
-        {"commands", "autoRan = (C ~= nil) and 'after C' or 'before C'", "after C"},
-        {"syntax error", "autoRan = 'half' (((", "none"},
-        {"run-time error", "autoRan = 'started' error('stop here')", "started"},
-        {"no file", nullptr, "none"},
+        {"commands", "autoRan = (C ~= nil) and 'after C' or 'before C'", "after C", 0},
+        {"syntax error", "autoRan = 'half' (((", "none", 1},
+        {"run-time error", "autoRan = 'started' error('stop here')", "started", 1},
+        {"no file", nullptr, "none", 0},
+        {"compiled chunk", "", "none", 1},
     };
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(m_install.Path().c_str()), 0);
-    lua_State* L = PellixGetLua();
+    const std::string autoPath = m_install.Path() + "/luaAuto.cfg";
+    WorkingFolder folder(m_install.Path());
+    ASSERT_TRUE(folder.Ok());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::remove((m_install.Path() + "/luaAuto.cfg").c_str());
+        std::remove(autoPath.c_str());
         if (c.file)
-            m_install.WriteFile("luaAuto.cfg", c.file);
+            m_install.WriteFile("luaAuto.cfg", c.file[0] != '\0' ? std::string(c.file) : binary);
         ASSERT_EQ(Run("autoRan = 'none' C = nil"), "");
         const int top = lua_gettop(L);
+        LogCapture log;
         EXPECT_EQ(CreateLuaConsole(L), 1);
         EXPECT_EQ(lua_gettop(L), top);
+        EXPECT_EQ(log.Count("TarvonLUA: luaAuto.cfg was not run"), c.logLines);
         EXPECT_EQ(Run(("assert(autoRan == '" + std::string(c.expect) + "', tostring(autoRan))").c_str()), "");
         EXPECT_EQ(Run("assert(C ~= nil and C.AddGold ~= nil)"), "");
     }
-    EXPECT_EQ(chdir(cwd), 0);
+    std::remove(autoPath.c_str());
 }
 
 TEST_F(TarvonLUATest, WithoutAnApplicationTheGlobalsFailInTheLogAndTheStackIsClean)

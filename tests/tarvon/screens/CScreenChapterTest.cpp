@@ -18,6 +18,7 @@
 #include "tarvon/ui/MenuInputInternal.h"
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
+#include "pellix/sound/musSequencer.h"
 #include "pellix/app/EngineIdentity.h"
 #include "tests/support/FakeAL.h"
 #include "tests/support/LoopbackAudio.h"
@@ -329,7 +330,7 @@ TEST_F(CScreenChapterTest, NarrationReadsEachParagraphAfterTheOneBefore)
 }
 
 // The screen's music over a mixer on the loopback device: songs 1, 5, 7,
-// 33, 41, 42, 74 and 82 of a list of 84 exist, one short section each.
+// 33, 41, 42, 51, 74 and 82 of a list of 84 exist, one short section each.
 class CScreenChapterMusicTest : public CScreenChapterTest {
 protected:
     void AddFiles() override
@@ -342,10 +343,11 @@ protected:
     void SetUp() override
     {
         CScreenChapterTest::SetUp();
+        m_savedEngineMode = g_engineIdentity.engineMode;
         std::vector<std::string> names;
         for (int n = 0; n <= 83; ++n)
             names.push_back("s" + std::to_string(n) + ".mus");
-        for (int n : {1, 5, 7, 33, 41, 42, 74, 82}) {
+        for (int n : {1, 5, 7, 33, 41, 42, 51, 74, 82}) {
             const std::string name = "s" + std::to_string(n);
             m_install.WriteFile("music/" + name + ".mus", name + "\n1\na\n");
             m_install.WriteFile("music/" + name + "/" + name + "a.acm",
@@ -365,8 +367,10 @@ protected:
         // The application goes before the mixer it plays through.
         CScreenChapterTest::TearDown();
         SoundSetMixer(nullptr);
+        g_engineIdentity.engineMode = m_savedEngineMode;
     }
 
+    int32_t m_savedEngineMode = 0;
     LoopbackAudioTable m_loopback{22050};
     CSoundMixer m_mixer;
 };
@@ -374,6 +378,8 @@ protected:
 // Nothing for nine updates after activation (a song started meanwhile, 33,
 // keeps playing); the tenth starts the songs of the screen's state and the
 // engine mode, the table's own song last; later updates change nothing.
+// With the music stopped first, the first song plays at once and the one
+// started after it (51 after 5 or 1) is the one faded to next.
 TEST_F(CScreenChapterMusicTest, TheMusicStartsOnTheTenthUpdateWithTheStatesSongs)
 {
     enum Kind { kDream, kCredits, kCard, kText };
@@ -383,14 +389,15 @@ TEST_F(CScreenChapterMusicTest, TheMusicStartsOnTheTenthUpdateWithTheStatesSongs
         int chapter;
         int mode;
         const char* campaign;
-        int song;
+        int song; // playing after the tenth update
+        int then; // faded to next: the mixer's current song
     };
     const Case cases[] = {
-        {kDream, "DRMQUIET", 0, 0, "", 5},      {kDream, "DRMQUIET", 0, 1, "", -1},
-        {kCredits, "25ECRED", 0, 0, "", 82},    {kCredits, "25ECRED", 0, 0, "HARBOUR", 74},
-        {kCard, "CHPQUIET", 3, 2, "", 42},      {kCard, "CHPQUIET", 4, 2, "", 41},
-        {kCard, "CHPQUIET", 3, 0, "", 5},       {kCard, "CHPQUIET", 0, 0, "", 1},
-        {kCard, "CHPQUIET", 0, 1, "", -1},      {kText, "OTHER", 0, 1, "", 7},
+        {kDream, "DRMQUIET", 0, 0, "", 5, 51},      {kDream, "DRMQUIET", 0, 1, "", -1, -1},
+        {kCredits, "25ECRED", 0, 0, "", 82, 82},    {kCredits, "25ECRED", 0, 0, "HARBOUR", 74, 74},
+        {kCard, "CHPQUIET", 3, 2, "", 42, 42},      {kCard, "CHPQUIET", 4, 2, "", 41, 41},
+        {kCard, "CHPQUIET", 3, 0, "", 5, 51},       {kCard, "CHPQUIET", 0, 0, "", 1, 51},
+        {kCard, "CHPQUIET", 0, 1, "", -1, -1},      {kText, "OTHER", 0, 1, "", 7, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " chapter " + std::to_string(c.chapter) + " mode " + std::to_string(c.mode)
@@ -419,8 +426,13 @@ TEST_F(CScreenChapterMusicTest, TheMusicStartsOnTheTenthUpdateWithTheStatesSongs
         for (int update = 1; update < CScreenChapter::kMusicDelay; ++update)
             m_chapter->OnUpdate();
         EXPECT_EQ(m_mixer.GetCurrentSong(), 33);
+        m_mixer.StartSong(-1, 1, 0);
         m_chapter->OnUpdate();
-        EXPECT_EQ(m_mixer.GetCurrentSong(), c.song);
+        EXPECT_EQ(m_mixer.GetCurrentSong(), c.then);
+        if (c.song >= 0) {
+            EXPECT_EQ(musGetCurrentSong(), c.song);
+            EXPECT_EQ(musGetNextSong(), c.then);
+        }
         m_mixer.StartSong(33, 1, 1);
         m_chapter->OnUpdate();
         EXPECT_EQ(m_mixer.GetCurrentSong(), 33) << "the music starts once";

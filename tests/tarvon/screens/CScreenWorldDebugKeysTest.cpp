@@ -31,6 +31,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -693,16 +695,39 @@ TEST_F(VastriumLuaConsoleInputTest, TheLineRunsOnTheConsoleObjectOrIsChatAndTheC
     }
 
     // In a session the prefixed line is said, without the prefix, under
-    // the local player's name; nothing of it runs.
+    // the local player's name, to everyone; nothing of it runs. A line
+    // naming a player before a colon is whispered to that player and then
+    // run as Lua like any other line, so its error is the last line shown.
     Session(true);
-    m_game->m_nPartyGold = 100;
-    ClearMessageBox();
-    Lua("luaEdit = 'F000E6C:AddGold(25)' Vastrium_LuaConsoleInput()");
-    GameGetMessenger()->UpdateChatDisplay();
-    const std::vector<std::string> said = MessageBoxLines();
-    ASSERT_FALSE(said.empty());
-    EXPECT_NE(said.back().find("Host"), std::string::npos) << said.back();
-    EXPECT_NE(said.back().find("C:AddGold(25)"), std::string::npos) << said.back();
-    EXPECT_EQ(said.back().find("F000E6"), std::string::npos) << said.back();
-    EXPECT_EQ(m_game->GetPartyGold(), 100u);
+    const struct {
+        const char* line;
+        uint32_t toPlayerId; // 0: every other player
+        const char* sentText;
+        std::vector<const char*> lastHas;
+        const char* lastLacks;
+    } said[] = {
+        {"F000E6C:AddGold(25)", 0, "C:AddGold(25)", {"Host", "C:AddGold(25)"}, "F000E6"},
+        {"Guest: hello", 2, " hello", {"[string \"console\"]:1:"}, "Guest"},
+    };
+    for (const auto& c : said) {
+        SCOPED_TRACE(c.line);
+        m_game->m_nPartyGold = 100;
+        m_app->m_network.ClearSentPackets();
+        ClearMessageBox();
+        Lua(std::string("luaEdit = [[") + c.line + "]] Vastrium_LuaConsoleInput()");
+        if (c.toPlayerId == 0)
+            GameGetMessenger()->UpdateChatDisplay();
+        const CPtrList& sent = m_app->m_network.GetSentPackets();
+        ASSERT_EQ(sent.GetCount(), 1);
+        const auto* packet = static_cast<const CNetwork::CPacket*>(sent.GetHead());
+        EXPECT_EQ(packet->m_nToPlayerId, c.toPlayerId);
+        const std::string payload(reinterpret_cast<const char*>(packet->m_pData), packet->m_nLength);
+        EXPECT_NE(payload.find(c.sentText), std::string::npos) << payload;
+        const std::vector<std::string> lines = MessageBoxLines();
+        ASSERT_FALSE(lines.empty());
+        for (const char* has : c.lastHas)
+            EXPECT_NE(lines.back().find(has), std::string::npos) << lines.back();
+        EXPECT_EQ(lines.back().find(c.lastLacks), std::string::npos) << lines.back();
+        EXPECT_EQ(m_game->GetPartyGold(), 100u);
+    }
 }

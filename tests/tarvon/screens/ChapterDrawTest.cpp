@@ -26,6 +26,7 @@
 #include <lua.hpp>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -37,8 +38,9 @@ std::string ChapterSampleFile(const std::string& relative)
     return std::string((std::istreambuf_iterator<char>(file)), {});
 }
 
-// A text table: its default value (the dream's number, or the card's
-// background), a title and two paragraphs by string reference.
+// A text table: its default value (the dream's number; a card's background
+// is its chapter's, so the 4 here must not show), a title and two
+// paragraphs by string reference.
 std::string ChapterTextTable(const std::string& defaultValue)
 {
     return datakit::TwoDAWriter(defaultValue)
@@ -153,8 +155,13 @@ TEST_F(ChapterDrawTest, TheTextShowsOverTheBackgroundTheScreenChose)
         DrawFrame();
         for (const auto& [x, y] : {std::pair{10, 10}, std::pair{1010, 10}, std::pair{10, 750}, std::pair{1010, 600}})
             EXPECT_TRUE(Near(x, y, c.rgb[0], c.rgb[1], c.rgb[2])) << "background at " << x << "," << y;
-        // Both paragraphs in the text's area (112, 120, 800 x 480), the
-        // title not: ink on two separate bands, none below them.
+        // The scroll holds both paragraphs and not the title.
+        const std::string scroll = uiGlobalText("text_CHAPTERSCROLL");
+        EXPECT_NE(scroll.find("WWWW"), std::string::npos) << scroll;
+        EXPECT_NE(scroll.find("MMMM"), std::string::npos) << scroll;
+        EXPECT_EQ(scroll.find("The title"), std::string::npos) << scroll;
+        // Both paragraphs in the text's area (112, 120, 800 x 480): ink on
+        // two separate bands, none below them.
         EXPECT_GT(Ink(112, 120, 912, 170), 300) << "no first paragraph";
         EXPECT_GT(Ink(112, 170, 912, 260), 300) << "no second paragraph";
         EXPECT_EQ(Ink(112, 300, 912, 600), 0) << "text beyond the two paragraphs";

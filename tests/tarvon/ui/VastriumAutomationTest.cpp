@@ -1,5 +1,6 @@
 #include "tarvon/ui/MenuRegistry.h"
 #include "tarvon/ui/VastriumAutomation.h"
+#include "tests/support/LogCapture.h"
 #include "tests/tarvon/ui/MenuFixture.h"
 
 #include <SDL.h>
@@ -88,7 +89,9 @@ TEST_F(VastriumAutomationTest, KeyNamesPostKeyDownThenUp)
     const struct {
         const char* name;
         int code;
-    } cases[] = {{"Escape", 27}, {"ESCAPE", 27}, {"space", 32}, {"Space", 32}, {"b", 98}, {"Bx", 66}};
+    } cases[] = {{"Escape", 27},         {"ESCAPE", 27},       {"space", 32},          {"Space", 32},
+                 {"b", 98},              {"R", 82},            {"right", SDLK_RIGHT},  {"Left", SDLK_LEFT},
+                 {"UP", SDLK_UP},        {"down", SDLK_DOWN},  {"return", 13},         {"f5", SDLK_F5}};
     for (const auto& c : cases) {
         g_posted.clear();
         Run(std::string("Vastrium_PressKeyboardButton('") + c.name + "')");
@@ -110,6 +113,15 @@ TEST_F(VastriumAutomationTest, KeyNamesPostKeyDownThenUp)
     g_posted.clear();
     Run("Vastrium_PressKeyboardButton() Vastrium_PressKeyboardButton({})");
     EXPECT_TRUE(g_posted.empty());
+    // A longer name that is no key presses nothing (not its first letter)
+    // and says so once; with Ctrl too.
+    {
+        LogCapture log;
+        Run("Vastrium_PressKeyboardButton('rightt') Vastrium_PressKeyWithCtrl('Bx')");
+        EXPECT_TRUE(g_posted.empty());
+        EXPECT_EQ(log.Count("unknown key name 'rightt' ignored"), 1u);
+        EXPECT_EQ(log.Count("unknown key name 'Bx' ignored"), 1u);
+    }
 
     // With Ctrl: Ctrl down, the key down and up with the modifier, Ctrl up.
     Run("Vastrium_PressKeyWithCtrl('t')");
@@ -128,6 +140,16 @@ TEST_F(VastriumAutomationTest, KeyNamesPostKeyDownThenUp)
     g_posted.clear();
     Run("Vastrium_PressKeyWithCtrl() Vastrium_PressKeyWithCtrl('')");
     EXPECT_TRUE(g_posted.empty());
+
+    // A held key: its down alone, later its up alone.
+    Run("Vastrium_HoldKeyboardButton('right', true)");
+    ASSERT_EQ(g_posted.size(), 1u);
+    EXPECT_EQ(g_posted[0].type, 0x300u);
+    EXPECT_EQ(g_posted[0].key.keysym.sym, SDLK_RIGHT);
+    Run("Vastrium_HoldKeyboardButton('right', false) Vastrium_HoldKeyboardButton('rightt', true)");
+    ASSERT_EQ(g_posted.size(), 2u);
+    EXPECT_EQ(g_posted[1].type, 0x301u);
+    EXPECT_EQ(g_posted[1].key.keysym.sym, SDLK_RIGHT);
 }
 
 TEST_F(VastriumAutomationTest, ClickItemUsesTheAlignedOriginWithoutTheOffset)
