@@ -220,7 +220,7 @@ int PressKeyWithCtrl(lua_State* L)
     const char* name = ArgText(L, 1);
     if (name == nullptr || g_services.pPostEvent == nullptr)
         return 0;
-    const int code = uiKeyCodeForName(name);
+    const int code = uiScenarioKeyCode(name);
     if (code == 0)
         return 0;
     SDL_Event event{};
@@ -245,7 +245,7 @@ int HoldKeyboardButton(lua_State* L)
     const char* name = ArgText(L, 1);
     if (name == nullptr || g_services.pPostEvent == nullptr)
         return 0;
-    const int code = uiKeyCodeForName(name);
+    const int code = uiScenarioKeyCode(name);
     if (code == 0)
         return 0;
     SDL_Event event{};
@@ -428,6 +428,17 @@ void uiPostKey(int keyCode)
 }
 
 int uiKeyCodeForName(const char* name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return 0;
+    if (strcasecmp(name, "escape") == 0)
+        return SDLK_ESCAPE;
+    if (strcasecmp(name, "space") == 0)
+        return SDLK_SPACE;
+    return static_cast<unsigned char>(name[0]);
+}
+
+int uiScenarioKeyCode(const char* name)
 {
     static const struct {
         const char* name;

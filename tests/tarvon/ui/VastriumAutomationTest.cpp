@@ -89,9 +89,8 @@ TEST_F(VastriumAutomationTest, KeyNamesPostKeyDownThenUp)
     const struct {
         const char* name;
         int code;
-    } cases[] = {{"Escape", 27},         {"ESCAPE", 27},       {"space", 32},          {"Space", 32},
-                 {"b", 98},              {"R", 82},            {"right", SDLK_RIGHT},  {"Left", SDLK_LEFT},
-                 {"UP", SDLK_UP},        {"down", SDLK_DOWN},  {"return", 13},         {"f5", SDLK_F5}};
+    } cases[] = {{"Escape", 27}, {"ESCAPE", 27}, {"space", 32}, {"Space", 32},
+                 {"b", 98},      {"R", 82},      {"Bx", 66},    {"right", 'r'}};
     for (const auto& c : cases) {
         g_posted.clear();
         Run(std::string("Vastrium_PressKeyboardButton('") + c.name + "')");
@@ -113,11 +112,22 @@ TEST_F(VastriumAutomationTest, KeyNamesPostKeyDownThenUp)
     g_posted.clear();
     Run("Vastrium_PressKeyboardButton() Vastrium_PressKeyboardButton({})");
     EXPECT_TRUE(g_posted.empty());
-    // A longer name that is no key presses nothing (not its first letter)
-    // and says so once; with Ctrl too.
+    // The scenario-only calls know the named keys; a longer name that is
+    // no key presses nothing (not its first letter) and says so once.
     {
+        const struct {
+            const char* name;
+            int code;
+        } named[] = {{"right", SDLK_RIGHT}, {"Left", SDLK_LEFT}, {"UP", SDLK_UP}, {"return", 13}, {"f5", SDLK_F5}};
+        for (const auto& c : named) {
+            g_posted.clear();
+            Run(std::string("Vastrium_HoldKeyboardButton('") + c.name + "', true)");
+            ASSERT_EQ(g_posted.size(), 1u) << c.name;
+            EXPECT_EQ(g_posted[0].key.keysym.sym, c.code) << c.name;
+        }
+        g_posted.clear();
         LogCapture log;
-        Run("Vastrium_PressKeyboardButton('rightt') Vastrium_PressKeyWithCtrl('Bx')");
+        Run("Vastrium_HoldKeyboardButton('rightt', true) Vastrium_PressKeyWithCtrl('Bx')");
         EXPECT_TRUE(g_posted.empty());
         EXPECT_EQ(log.Count("unknown key name 'rightt' ignored"), 1u);
         EXPECT_EQ(log.Count("unknown key name 'Bx' ignored"), 1u);
