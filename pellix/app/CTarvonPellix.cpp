@@ -943,7 +943,8 @@ void CTarvonPellix::MoveToMultiplayerScreen()
 
 void CTarvonPellix::OnSessionLost()
 {
-    if (!m_pGame || !m_pGame->m_bGameRunning)
+    // A game runs from its start or load until its teardown.
+    if (!m_pGame || !m_pGame->m_bGameInProgress)
         return;
     // The logout leaves the session, which ends the hosting: the host's
     // save below is decided by what the machine was before it.

@@ -121,7 +121,7 @@ void CScreenMultiPlayer::OnPermissionButtonClick(int32_t playerSlot, int32_t per
         return;
     }
     // A player that joined but is not yet active has nothing to toggle.
-    if (!network->IsActive(playerSlot))
+    if (!network->m_bActive[playerSlot])
         return;
     CSessionSettings& settings = game->m_multiplayerSettings;
     settings.SetPermission(playerSlot, permission, settings.GetPermission(playerSlot, permission) ? 0 : 1, 1);

@@ -400,9 +400,8 @@ TEST_F(CTarvonPellixSessionTest, ALostSessionSavesTheGameOnTheHostOnly)
     for (const uint8_t hosting : {uint8_t(1), uint8_t(0)}) {
         SCOPED_TRACE(hosting ? "host" : "client");
         CVasGame& game = *m_app->m_pGame;
-        game.m_bGameRunning = 1;
+        game.m_bGameInProgress = 1;
         game.m_sLastSaveName = hosting ? "lost-host" : "lost-client";
-        const std::string saved = dimmResolvePath((game.GetSaveGamePath() + "/TARVON.gam").GetString());
         m_app->SelectEngine(m_app->m_pScreenWorld);
         m_net->m_nSessionState = 1;
         m_net->m_bHosting = hosting;
@@ -410,6 +409,10 @@ TEST_F(CTarvonPellixSessionTest, ALostSessionSavesTheGameOnTheHostOnly)
         UpdateAt(kNow + 1);
         EXPECT_EQ(m_net->m_nSessionState, 0);
         EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenConnection);
+        EXPECT_EQ(game.m_bGameInProgress, 0) << "the game is torn down";
+        // The session is gone by the save: the folder is the one outside it.
+        game.m_sLastSaveName = hosting ? "lost-host" : "lost-client";
+        const std::string saved = dimmResolvePath((game.GetSaveGamePath() + "/TARVON.gam").GetString());
         EXPECT_EQ(std::filesystem::exists(saved), hosting != 0);
     }
 }
