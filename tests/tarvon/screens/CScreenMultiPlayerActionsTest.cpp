@@ -151,10 +151,14 @@ TEST_F(CScreenMultiPlayerActionsTest, PermissionsOptionsAndAssignmentReachTheHos
     Lobby(0)->OnPermissionButtonClick(3, PERMISSION_TRAVEL);
     Lobby(0)->OnPermissionButtonClick(1, 8);
     EXPECT_TRUE(std::equal(std::begin(inactive), std::end(inactive), Settings(0).m_permissions[3]));
-    // A player that joined but is not active yet keeps its permissions.
+    // A player that joined but is not active yet has no row of its own:
+    // its toggle would land in the session's defaults.
     m_apps[0]->m_network.AddPlayerToSlot(3, 77, "joining", false);
+    uint8_t defaults[CSessionSettings::kPermissionCount];
+    std::copy(std::begin(Settings(0).m_defaultPermissions), std::end(Settings(0).m_defaultPermissions), defaults);
     Lobby(0)->OnPermissionButtonClick(3, PERMISSION_TRAVEL);
     EXPECT_TRUE(std::equal(std::begin(inactive), std::end(inactive), Settings(0).m_permissions[3]));
+    EXPECT_TRUE(std::equal(std::begin(defaults), std::end(defaults), Settings(0).m_defaultPermissions));
     m_apps[0]->m_network.RemovePlayer(3);
 
     // The client may change the session's options.
