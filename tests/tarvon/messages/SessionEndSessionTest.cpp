@@ -624,6 +624,11 @@ TEST_F(SyncPointSessionTest, APointLeftWaitingIsAskedForAgainInTheNextSession)
             networks.push_back(&m_apps[i]->m_network);
         m_harness.reset();
         m_harness = std::make_unique<CSessionHarness>(networks);
+        // A lost session tears the running games down with their creatures.
+        if (m_apps[0]->m_pGame->m_bGameInProgress == 0) {
+            m_waiters.clear();
+            MakeWaiters();
+        }
     }
     waitInPoint("after the last");
 }
