@@ -396,7 +396,9 @@ TEST_F(CScreenWorldSharedEventsTest, TheDeathScreensChoicesInASession)
     m_world->OnDeathQuit();
     EXPECT_EQ(m_world->m_bDeathScreen, 0);
     EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenConnection);
-    EXPECT_EQ(m_app->m_pScreenStart->m_nEngineState, 3);
+    // The lobby's logout, which leaves the session, puts the start screen
+    // back to its first state.
+    EXPECT_EQ(m_app->m_pScreenStart->m_nEngineState, 0);
     EXPECT_EQ(m_app->m_network.m_nSessionState, 0);
     EXPECT_EQ(m_app->m_network.m_nLastLeaveReason, 1);
     EXPECT_EQ(GameGetMessenger()->m_bInSession, 0);
