@@ -943,8 +943,12 @@ void CTarvonPellix::MoveToMultiplayerScreen()
 
 void CTarvonPellix::OnSessionLost()
 {
-    if (!m_pGame || !m_pGame->m_bGameRunning)
+    // A game runs from its start or load until its teardown.
+    if (!m_pGame || !m_pGame->m_bGameInProgress)
         return;
+    // The logout leaves the session, which ends the hosting: the host's
+    // save below is decided by what the machine was before it.
+    const bool wasHosting = IsHosting();
     if (m_pScreenMultiPlayer) {
         m_pScreenMultiPlayer->Logout();
         m_pScreenMultiPlayer->m_nPendingState = 0;
@@ -954,7 +958,7 @@ void CTarvonPellix::OnSessionLost()
         GetActiveEngine()->SelectEngine(m_pScreenConnection);
         m_pScreenConnection->ShowDisconnectReason(1);
     }
-    if (IsHosting())
+    if (wasHosting)
         m_pGame->SaveGame(0, 0, 1, 0);
     m_pGame->DestroyGame(1, 0);
 }

@@ -302,10 +302,14 @@ bool CGameMessenger::OnKickRequest(int senderSlot, const uint8_t* frame, uint32_
 
 bool CGameMessenger::OnKicked(int, const uint8_t*, uint32_t)
 {
-    // A client that agreed to the host's close leaves on its own, with the
-    // close's reason; the host's parting kicks find it on the way out.
-    if (m_bCloseReceived)
+    // A client that agreed to the host's close leaves with the close's
+    // reason, after the drain: the world screen's update of this frame
+    // carries out the close, and on any other screen the session step
+    // takes the session as lost and leaves.
+    if (m_bCloseReceived) {
+        m_bSessionClosed = 1;
         return true;
+    }
     m_pNetwork->CloseSession();
     return true;
 }

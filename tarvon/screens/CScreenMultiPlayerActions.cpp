@@ -120,7 +120,8 @@ void CScreenMultiPlayer::OnPermissionButtonClick(int32_t playerSlot, int32_t per
                   playerSlot);
         return;
     }
-    if (network->GetPlayerID(playerSlot) == 0)
+    // A player that joined but is not yet active has nothing to toggle.
+    if (!network->m_bActive[playerSlot])
         return;
     CSessionSettings& settings = game->m_multiplayerSettings;
     settings.SetPermission(playerSlot, permission, settings.GetPermission(playerSlot, permission) ? 0 : 1, 1);
@@ -253,6 +254,13 @@ bool CScreenMultiPlayer::WaitForSlotStatusChange(int slot, uint8_t status)
             applied |= messenger->DispatchFrame(host, frame, length);
             delete[] frame;
         }
+        // The host's logout, a kick or the drop of a silent client ends the
+        // session here; without it this wait would last until a quit.
+        if (uint8_t* frame = network->FetchSpecificMessage(host, 'K', 'H', &length)) {
+            messenger->DispatchFrame(host, frame, length);
+            delete[] frame;
+            applied = true;
+        }
         if (!applied)
             PellixSleep(kActionsWaitPauseMs);
     }
@@ -291,10 +299,10 @@ void CScreenMultiPlayer::OnModifyCharacterDelete()
     CSessionSettings& settings = game->m_multiplayerSettings;
     if (game->GetCharacterSlotId(slot) == -1 || settings.GetCharacterStatus(slot) != CSessionSettings::kStatusInPlay)
         return;
-    // Taken first: the host's answer may already take the slot's character
-    // out of the party.
-    CGameSprite* character = ActionsSlotCharacter(*game, slot);
-    const int32_t id = character ? character->m_id : -1;
+    // The id is taken first: the host's answer may already take the slot's
+    // character out of the party.
+    const CGameSprite* before = ActionsSlotCharacter(*game, slot);
+    const int32_t id = before ? before->m_id : -1;
     settings.SetCharacterStatus(slot, kActionsFreeSlot, 0, 1);
     if (!WaitForSlotStatusChange(slot, CSessionSettings::kStatusInPlay))
         return;
@@ -303,7 +311,11 @@ void CScreenMultiPlayer::OnModifyCharacterDelete()
     game->SaveDefaultPermissions();
     if (slot == 0)
         game->SetReputation(-1, 0);
-    if (id == -1 || game->ResolveCreature(id) != character)
+    // Looked up again by id: the wait ran the host's messages, which may
+    // have deleted the character, and a pointer kept across it proves
+    // nothing.
+    CGameSprite* character = id == -1 ? nullptr : game->ResolveCreature(id);
+    if (!character)
         return;
     GamePostMessage(new CMessagePartyGold(-int32_t(character->m_baseStats.m_gold), 1, 1, id, id));
     character->DropAllItems(1, 0);

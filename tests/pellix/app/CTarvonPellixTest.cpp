@@ -17,6 +17,7 @@
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ContentArchives.h"
 #include "pellix/resman/ResTable.h"
+#include "pellix/resman/ResRoots.h"
 #include "pellix/settings/PellixSettings.h"
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
@@ -61,6 +62,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -389,6 +391,30 @@ TEST_F(CTarvonPellixSessionTest, ClientLeavesWhenTheHostIsSilentWhileTheClockRun
     EXPECT_EQ(GameLuaGetNumber("TEXT_popup_info", 0), double(0xF004A2));
     EXPECT_EQ(m_app->m_pScreenMultiPlayer->m_nNotifiedState, 0);
     EXPECT_EQ(m_app->m_messenger.m_bSessionClosed, 0);
+}
+
+// A lost session saves the host's game under its save name before the game
+// goes; a client keeps nothing of the host's world.
+TEST_F(CTarvonPellixSessionTest, ALostSessionSavesTheGameOnTheHostOnly)
+{
+    for (const uint8_t hosting : {uint8_t(1), uint8_t(0)}) {
+        SCOPED_TRACE(hosting ? "host" : "client");
+        CVasGame& game = *m_app->m_pGame;
+        game.m_bGameInProgress = 1;
+        game.m_sLastSaveName = hosting ? "lost-host" : "lost-client";
+        m_app->SelectEngine(m_app->m_pScreenWorld);
+        m_net->m_nSessionState = 1;
+        m_net->m_bHosting = hosting;
+        m_app->m_messenger.m_bSessionClosed = 1;
+        UpdateAt(kNow + 1);
+        EXPECT_EQ(m_net->m_nSessionState, 0);
+        EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenConnection);
+        EXPECT_EQ(game.m_bGameInProgress, 0) << "the game is torn down";
+        // The session is gone by the save: the folder is the one outside it.
+        game.m_sLastSaveName = hosting ? "lost-host" : "lost-client";
+        const std::string saved = dimmResolvePath((game.GetSaveGamePath() + "/TARVON.gam").GetString());
+        EXPECT_EQ(std::filesystem::exists(saved), hosting != 0);
+    }
 }
 
 // The host records a departed player that had a slot; a client, a player

@@ -480,6 +480,32 @@ TEST_F(SessionCloseSessionTest, AClientToldToCloseTearsNothingDownUntilItsNextUp
     EXPECT_FALSE(client.m_messenger.IsSessionCloseReceived());
 }
 
+// A client that agreed to the close but is on another screen has no world
+// update to carry it out: the host's kick on the way out still takes it out
+// of the session, after the drain, with the close's reason.
+TEST_F(SessionCloseSessionTest, AClientAwayFromTheWorldLeavesOnTheHostsKickAfterAgreeing)
+{
+    Start(2);
+    Use(0);
+    m_apps[0]->m_messenger.StartSessionCloseVote(0);
+    m_apps[0]->m_network.PumpMessages();
+    ClientReads(1);
+    CTarvonPellix& client = *m_apps[1];
+    ASSERT_TRUE(client.m_messenger.IsSessionCloseReceived());
+    client.SelectEngine(client.m_pScreenChapter);
+
+    Use(0);
+    CString name;
+    m_apps[0]->m_network.GetPlayerName(1, name);
+    EXPECT_TRUE(m_apps[0]->m_messenger.KickPlayer(name));
+    m_apps[0]->m_network.PumpMessages();
+    ClientReads(1);
+    EXPECT_EQ(client.m_network.m_nSessionState, 1) << "nothing is left inside the drain";
+    client.m_router.UpdateSessionState();
+    ExpectLeft(1);
+    EXPECT_FALSE(client.m_messenger.IsSessionCloseReceived());
+}
+
 class SyncPointSessionTest : public SessionEndTest {
 protected:
     // A creature on every machine, in no area, that runs the action.
@@ -598,6 +624,11 @@ TEST_F(SyncPointSessionTest, APointLeftWaitingIsAskedForAgainInTheNextSession)
             networks.push_back(&m_apps[i]->m_network);
         m_harness.reset();
         m_harness = std::make_unique<CSessionHarness>(networks);
+        // A lost session tears the running games down with their creatures.
+        if (m_apps[0]->m_pGame->m_bGameInProgress == 0) {
+            m_waiters.clear();
+            MakeWaiters();
+        }
     }
     waitInPoint("after the last");
 }

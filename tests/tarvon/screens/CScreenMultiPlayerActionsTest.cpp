@@ -151,6 +151,15 @@ TEST_F(CScreenMultiPlayerActionsTest, PermissionsOptionsAndAssignmentReachTheHos
     Lobby(0)->OnPermissionButtonClick(3, PERMISSION_TRAVEL);
     Lobby(0)->OnPermissionButtonClick(1, 8);
     EXPECT_TRUE(std::equal(std::begin(inactive), std::end(inactive), Settings(0).m_permissions[3]));
+    // A player that joined but is not active yet has no row of its own:
+    // its toggle would land in the session's defaults.
+    m_apps[0]->m_network.AddPlayerToSlot(3, 77, "joining", false);
+    uint8_t defaults[CSessionSettings::kPermissionCount];
+    std::copy(std::begin(Settings(0).m_defaultPermissions), std::end(Settings(0).m_defaultPermissions), defaults);
+    Lobby(0)->OnPermissionButtonClick(3, PERMISSION_TRAVEL);
+    EXPECT_TRUE(std::equal(std::begin(inactive), std::end(inactive), Settings(0).m_permissions[3]));
+    EXPECT_TRUE(std::equal(std::begin(defaults), std::end(defaults), Settings(0).m_defaultPermissions));
+    m_apps[0]->m_network.RemovePlayer(3);
 
     // The client may change the session's options.
     Settings(0).m_permissions[1][PERMISSION_LEADER] = 1;
@@ -436,6 +445,42 @@ TEST_F(CScreenMultiPlayerActionsTest, AClaimTheSessionLosesBeforeTheHostAnswersL
     EXPECT_EQ(m_apps[1]->GetActiveEngine(), static_cast<CWarp*>(Lobby(1)));
     EXPECT_EQ(m_apps[1]->m_pScreenCreateChar->m_nCreationMode, mode);
     EXPECT_EQ(Lobby(1)->m_nModifiedCharacterSlot, 3);
+}
+
+// The host logs out while a client waits for its answer to a claim: the
+// host's parting kick ends the wait and the client's session at once.
+TEST_F(CScreenMultiPlayerActionsTest, AClaimEndsWhenTheHostLogsOutDuringTheWait)
+{
+    Start(2);
+    Slot(3, 2, CSessionSettings::kStatusEmpty);
+    constexpr int kGiveUp = 200;
+    int turns = 0;
+    m_harness->SetTurn(0, [this, &turns] {
+        m_now += 10;
+        PellixFreezeTicks(m_now);
+        ++turns;
+        if (turns == 3) {
+            Use(0);
+            m_apps[0]->m_pScreenStart->m_nEngineState = 3;
+            m_apps[0]->SelectEngine(Lobby(0));
+            Lobby(0)->Logout();
+            Use(1);
+        } else if (turns == kGiveUp) {
+            // Only reached when the kick was never taken: ends the test
+            // instead of hanging it.
+            m_apps[1]->m_network.LeaveSession(2);
+        }
+    });
+    Use(1);
+    m_apps[1]->SelectEngine(Lobby(1));
+    const int32_t mode = m_apps[1]->m_pScreenCreateChar->m_nCreationMode;
+    Lobby(1)->SetModifiedCharacterSlot(3);
+    Lobby(1)->UpdateModifyCharacterPanel();
+    EXPECT_LT(turns, kGiveUp);
+    EXPECT_FALSE(m_apps[1]->m_network.IsMultiplayer());
+    EXPECT_EQ(m_apps[1]->m_network.m_nLastLeaveReason, 0) << "left through the host's kick";
+    EXPECT_EQ(m_apps[1]->m_pScreenCreateChar->m_nCreationMode, mode);
+    EXPECT_NE(m_apps[1]->GetActiveEngine(), static_cast<CWarp*>(m_apps[1]->m_pScreenCreateChar));
 }
 
 TEST_F(CScreenMultiPlayerActionsTest, ADeleteWaitsForTheFreedSlotThenTakesTheCharactersGoldAndObject)

@@ -9,6 +9,7 @@
 #include "pellix/res/ResTextureHooks.h"
 #include "pellix/text/TextFontServices.h"
 #include "pellix/video/VidResTextures.h"
+#include "tarvon/game/GameLua.h"
 #include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/ui/MenuDraw.h"
 #include "tests/support/DrawLayerGL.h"
@@ -17,6 +18,7 @@
 #include "tests/tarvon/ui/MenuPixels.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -129,6 +131,17 @@ TEST_F(CScreenMultiPlayerDrawTest, TheLogoutConfirmationShowsItsTextAndBothButto
     ASSERT_TRUE(uiIsMenuOnStack(CScreenMultiPlayer::kErrorTwoMenu));
     DrawFrame();
     EXPECT_GT(White(10, 100, 246, 130), 20) << "the text of the confirmation";
+    // The drawn text is the logout's, not the cleared value: the frame is
+    // the same one the logout's text gives, and another than "-1" gives.
+    const std::vector<uint8_t> shown = m_gl->ReadPixels();
+    GameLuaSetNumber("mpErrorText", 0xF00399);
+    DrawFrame();
+    EXPECT_TRUE(m_gl->ReadPixels() == shown) << "the logout's text is drawn";
+    GameLuaSetNumber("mpErrorText", -1);
+    DrawFrame();
+    EXPECT_FALSE(m_gl->ReadPixels() == shown) << "a cleared text draws otherwise";
+    GameLuaSetNumber("mpErrorText", 0xF00399);
+    DrawFrame();
     EXPECT_GT(CountNearColor(*m_gl, 10, 150, 110, 190, 0xFF1E1EC8u), 500) << "the first button";
     EXPECT_GT(CountNearColor(*m_gl, 140, 150, 240, 190, 0xFFC81E1Eu), 500) << "the second button";
     EXPECT_GT(White(10, 150, 110, 190) + White(140, 150, 240, 190), 10) << "the buttons' words";
