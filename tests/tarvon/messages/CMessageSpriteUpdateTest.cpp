@@ -266,6 +266,7 @@ TEST_F(CMessageSpriteUpdateTest, ALongPathTravelsWholeWithTheGroupsAfterIt)
     std::vector<int32_t> nodes;
     for (int i = 0; i < 150; ++i)
         nodes.push_back(SearchNodeIndex(i % 50, 4 + i / 50));
+    c.ClearPath();
     c.m_pPath = new int32_t[nodes.size()];
     std::copy(nodes.begin(), nodes.end(), c.m_pPath);
     c.m_nPathNodes = int16_t(nodes.size());
