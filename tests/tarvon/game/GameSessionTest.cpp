@@ -17,10 +17,12 @@
 #include "tests/support/SessionHarness.h"
 #include "tests/tarvon/game/GameSessionFixture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <string>
@@ -451,18 +453,52 @@ TEST_F(GameSessionTest, AHostsSaveWaitsForEveryPlayersSignal)
 }
 
 // A session that ends while the host waits ends the save there: what is
-// written stays, the rest (the export here) is skipped.
+// written stays, the rest (the export here) is skipped, and the wait leaves
+// no notice or block behind. A request to end the program during the wait
+// leaves the session the same way.
 TEST_F(GameSessionTest, ASaveWhoseSessionEndsDuringTheWaitStopsThere)
 {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    }
     Join(0);
-    m_harness->SetTurn(1, [&] { m_app->m_network.LeaveSession(1); });
-    m_game->m_sLastSaveName = "Alone";
-    EXPECT_TRUE(m_game->SaveGame(0, false, false, true));
-    m_harness->SetTurn(1, nullptr);
-    EXPECT_TRUE(m_game->SaveGameExists("Alone", 2));
-    EXPECT_FALSE(m_app->m_pScreenWorld->m_bBlockingWait);
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    const struct {
+        const char* what;
+        std::function<void(CNetwork&)> end;
+    } ends[] = {
+        {"the session is left", [](CNetwork& network) { network.LeaveSession(1); }},
+        {"the program is asked to end",
+         [](CNetwork&) {
+             SDL_Event quit;
+             SDL_zero(quit);
+             quit.type = SDL_QUIT;
+             SDL_PushEvent(&quit);
+         }},
+    };
     namespace fs = std::filesystem;
-    EXPECT_FALSE(fs::exists(fs::path(m_home.Path()) / "mpsave" / "Alone.kq1mpsave"));
+    for (const auto& k : ends) {
+        m_harness.reset();
+        Connect(0);
+        bool ended = false;
+        m_harness->SetTurn(1, [&] {
+            if (world->m_bBlockingWait && !ended) {
+                ended = true;
+                k.end(m_app->m_network);
+            }
+        });
+        m_game->m_sLastSaveName = "Alone";
+        EXPECT_TRUE(m_game->SaveGame(0, false, false, true)) << k.what;
+        m_harness->SetTurn(1, nullptr);
+        EXPECT_TRUE(ended) << k.what;
+        EXPECT_FALSE(m_app->m_network.IsMultiplayer()) << k.what;
+        EXPECT_TRUE(m_game->SaveGameExists("Alone", 2)) << k.what;
+        EXPECT_FALSE(world->m_bBlockingWait) << k.what;
+        EXPECT_FALSE(world->m_bWaitingForPlayers) << k.what;
+        EXPECT_EQ(m_app->m_loadingProgress.m_bytesB[0], 0) << k.what << ": the save wait's notice stays";
+        EXPECT_FALSE(fs::exists(fs::path(m_home.Path()) / "mpsave" / "Alone.kq1mpsave")) << k.what;
+        SDL_FlushEvent(SDL_QUIT);
+    }
 }
 
 TEST_F(GameSessionTest, ALoadedExpansionGameMovesIntoTheExpansionOnce)
