@@ -501,6 +501,49 @@ TEST_F(GameSessionTest, ASaveWhoseSessionEndsDuringTheWaitStopsThere)
     }
 }
 
+// A client waiting for its party to arrive in a new area stops when the
+// program is asked to end: it leaves the session rather than tell the host
+// it arrived, and its area move leaves no notice behind.
+TEST_F(GameSessionTest, AClientsPartyArrivalWaitEndsOnAQuitRequest)
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    }
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    CGameSprite* leader = Character(0);
+    CGameSprite* straggler = Character(1);
+    ASSERT_TRUE(leader && straggler && leader->m_area);
+    CGameArea* other = m_game->LoadArea("AR0200", 255, 0, 0);
+    ASSERT_NE(other, nullptr);
+    straggler->RemoveFromArea();
+    straggler->AddToArea(other, CPoint(30, 40), 0, 0);
+    Connect(1);
+    m_app->m_messenger.m_nClientTimeout = 60;
+    const CVasGame::CTravelArrival arrival{leader->m_area, CString("AR0100"), leader->m_position};
+    ASSERT_NE(m_game->MemberNotArrived(1, arrival), nullptr);
+
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    PellixFreezeTicks(1000);
+    LogCapture log;
+    m_game->SynchroniseAreaMove(0, &arrival);
+    PellixUnfreezeTicks();
+    SDL_FlushEvent(SDL_QUIT);
+    EXPECT_TRUE(log.Contains("Party arrival: the program is asked to end; the wait is given up and the session left"));
+    EXPECT_FALSE(m_app->m_network.IsMultiplayer());
+    const CPtrList& sent = m_app->m_network.GetSentPackets();
+    for (POSITION at = sent.GetHeadPosition(); at;) {
+        auto* packet = static_cast<const CNetwork::CPacket*>(sent.GetNext(at));
+        EXPECT_FALSE(packet->m_major == 'S' && packet->m_minor == 'S' && packet->m_nLength == 2
+                     && packet->m_pData[0] == 'S' && packet->m_pData[1] == '3')
+            << "the host is not told the party arrived";
+    }
+    EXPECT_EQ(m_app->m_loadingProgress.m_bytesB[0], 0);
+}
+
 TEST_F(GameSessionTest, ALoadedExpansionGameMovesIntoTheExpansionOnce)
 {
     struct Case {

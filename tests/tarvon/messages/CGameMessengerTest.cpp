@@ -1084,8 +1084,9 @@ TEST_F(CGameMessengerTest, BlockingWaitsEndOnAQuitRequestOrTheSessionsEnd)
         const CPtrList& sent = m_app->m_network.GetSentPackets();
         for (POSITION p = sent.GetHeadPosition(); p;) {
             auto* packet = static_cast<const CNetwork::CPacket*>(sent.GetNext(p));
-            decided += (packet->m_major == 'C' && packet->m_minor == '4')
-                       || (packet->m_major == 'c' && packet->m_minor == 'd');
+            const bool release = packet->m_major == 'S' && packet->m_minor == 'S' && packet->m_nLength == 2
+                                 && packet->m_pData[0] == 'C' && packet->m_pData[1] == '4';
+            decided += release || (packet->m_major == 'c' && packet->m_minor == 'd');
         }
         EXPECT_EQ(decided, 0u) << entry.line << ": nothing is decided for the others";
         SDL_Event queued;
