@@ -74,7 +74,10 @@ public:
                 m_changed.notify_all();
             });
         }
-        if (!m_changed.wait_until(lock, m_started + m_limit, [this] { return m_holder < 0; })) {
+        // A second later than the check at each hand-over, which names a
+        // machine that still pumps.
+        if (!m_changed.wait_until(lock, m_started + m_limit + std::chrono::seconds(1),
+                                  [this] { return m_holder < 0; })) {
             std::fprintf(stderr, "Machine turns: machine %d keeps its turn after %lld seconds; giving up the run\n",
                          m_holder, LimitSeconds());
             std::abort();
