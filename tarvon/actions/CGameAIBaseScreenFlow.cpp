@@ -185,9 +185,10 @@ int16_t CGameAIBase::SyncPointAction()
         m.ClearSyncPoint();
         return STEP_FINISHED;
     }
-    // A client that joined the host's point is let go once it is reached,
-    // which ends the point before this step sees it: the point is done, and
-    // starting another would ask every player a second time.
+    // A client's release ends the point before this step sees it, whether
+    // the client joined the host's point or asked first and the host's
+    // action joined its point: either way the host waited in it, the point
+    // is done, and starting another would ask every player a second time.
     if (!m.m_bSyncPointActive) {
         if (m.m_bSyncHostWaiting) {
             m.ClearSyncPoint();
@@ -201,6 +202,7 @@ int16_t CGameAIBase::SyncPointAction()
         m.SendSignalRequest('5');
         return STEP_BUSY;
     }
+    m.m_bSyncHostWaiting = 1;
     if (!m.m_bSyncAllSignalled)
         return STEP_BUSY;
     m.ClearSyncPoint();

@@ -347,10 +347,8 @@ bool CVasGame::WaitForSaveSignals()
     }
     uint32_t since = PellixGetTicks();
     while (world && world->m_bBlockingWait && GameInSession()) {
-        if (messenger && messenger->BlockingWaitEnds("Save wait")) {
-            world->m_bWaitingForPlayers = world->m_bBlockingWait = 0;
-            return false;
-        }
+        if (messenger && messenger->BlockingWaitEnds("Save wait"))
+            break;
         world->FinishSharedEvent();
         if (messenger)
             messenger->ServiceBlockingMessages();
@@ -366,17 +364,20 @@ bool CVasGame::WaitForSaveSignals()
         else if (app)
             app->m_bRenderPending = 1;
     }
-    if (!GameInSession()) {
+    // A wait given up still has its world flag up.
+    const bool ended = !GameInSession() || (world && world->m_bBlockingWait);
+    // Whatever ended the wait, its notice must not stay on the screen.
+    if (app)
+        app->m_loadingProgress.m_bytesB[0] = 0;
+    if (ended) {
         // The session ended meanwhile: the save is written, nothing else
         // of it is left to do.
         if (world)
             world->m_bWaitingForPlayers = world->m_bBlockingWait = 0;
         return false;
     }
-    if (app) {
-        app->m_loadingProgress.m_bytesB[0] = 0;
+    if (app)
         app->m_loadingProgress.m_nValues[CLoadingProgress::kDone] = 0;
-    }
     return true;
 }
 

@@ -265,6 +265,10 @@ void CVasGame::SynchroniseAreaMove(uint8_t acceptJoins, const CTravelArrival* ar
         }
         messenger->BlockingWaitPause();
     }
+    if (!network.IsMultiplayer()) {
+        progress.m_bytesB[0] = 0;
+        return;
+    }
     if (arrival)
         messenger->RunSpriteUpdatesForArea(arrival->m_areaName);
     messenger->SendSignal('C', '4');

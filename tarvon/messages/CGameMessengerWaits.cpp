@@ -1,6 +1,5 @@
 // What every blocking wait of a session does between its passes: it ends
-// when the session does or when the program is asked to end (the request
-// stays queued, so the main loop still ends the program), and a pass that
+// when the session does or when the program is asked to end, and a pass that
 // found nothing keeps the display and music going and gives the machine
 // back instead of spinning.
 
@@ -24,7 +23,13 @@ bool CGameMessenger::BlockingWaitEnds(const char* what)
     if (m_pNetwork == nullptr || !m_pNetwork->IsMultiplayer())
         return true;
     if (IsQuitPending()) {
-        PellixLog("%s: the program is asked to end; the wait is given up\n", what);
+        // The request stays queued and the main loop only opens the quit
+        // menu, which the player may cancel: a game that went on in the
+        // session after a wait cut short would be out of step with its
+        // peers. Leaving the session sends every caller down the path it
+        // takes for a session that ended under it.
+        PellixLog("%s: the program is asked to end; the wait is given up and the session left\n", what);
+        m_pNetwork->LeaveSession(1);
         return true;
     }
     return false;

@@ -10,7 +10,11 @@
 // objects. When every running machine has in turn found nothing new, the
 // frozen clock moves on by the idle step, so that time-outs of waits that
 // never sleep still come. A run that makes no end within the wall-clock
-// limit aborts the program with a line naming it, rather than hang.
+// limit aborts the program with a line naming it, rather than hang: checked
+// where a machine gives up its turn, and by the waiting caller for a machine
+// that keeps its turn without ever pumping. TARVON_TEST_TIME_SCALE
+// multiplies the limit for slow builds (sanitizers, valgrind, a busy
+// machine).
 
 #include "pellix/base/PellixClock.h"
 
@@ -49,6 +53,7 @@ public:
         m_idleYields = 0;
         m_bRunning = true;
         m_started = std::chrono::steady_clock::now();
+        m_limit = ScaledLimit();
         std::vector<std::thread> threads;
         for (int i = 0; i < m_count; ++i) {
             if (m_done[size_t(i)])
@@ -69,7 +74,14 @@ public:
                 m_changed.notify_all();
             });
         }
-        m_changed.wait(lock, [this] { return m_holder < 0; });
+        // A second later than the check at each hand-over, which names a
+        // machine that still pumps.
+        if (!m_changed.wait_until(lock, m_started + m_limit + std::chrono::seconds(1),
+                                  [this] { return m_holder < 0; })) {
+            std::fprintf(stderr, "Machine turns: machine %d keeps its turn after %lld seconds; giving up the run\n",
+                         m_holder, LimitSeconds());
+            std::abort();
+        }
         lock.unlock();
         for (std::thread& thread : threads)
             thread.join();
@@ -128,11 +140,29 @@ private:
     }
     void CheckWallLimit(int machine) const
     {
-        if (std::chrono::steady_clock::now() - m_started < m_wallLimit)
+        if (std::chrono::steady_clock::now() - m_started < m_limit)
             return;
         std::fprintf(stderr, "Machine turns: machine %d still waits after %lld seconds; giving up the run\n", machine,
-                     static_cast<long long>(m_wallLimit.count()));
+                     LimitSeconds());
         std::abort();
+    }
+    long long LimitSeconds() const
+    {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(m_limit).count());
+    }
+    // The wall limit times TARVON_TEST_TIME_SCALE (a positive number; any
+    // other value leaves the limit as set).
+    std::chrono::steady_clock::duration ScaledLimit() const
+    {
+        double scale = 1.0;
+        if (const char* text = std::getenv("TARVON_TEST_TIME_SCALE")) {
+            char* end = nullptr;
+            const double parsed = std::strtod(text, &end);
+            if (end != text && parsed > 0.0 && parsed <= 1000.0)
+                scale = parsed;
+        }
+        return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(double(m_wallLimit.count()) * scale));
     }
 
     const int m_count;
@@ -145,5 +175,6 @@ private:
     bool m_bRunning = false;
     uint32_t m_idleStepMs = 50;
     std::chrono::seconds m_wallLimit{60};
+    std::chrono::steady_clock::duration m_limit{};
     std::chrono::steady_clock::time_point m_started;
 };

@@ -129,32 +129,49 @@ TEST_F(ScreenFlowSessionTest, TheHostsOwnRound)
     EXPECT_EQ(busy, 14);
 }
 
-// A client's action that reaches the host's point while it runs joins that
-// point: one round, one question to the players, and both actions end.
+// Whichever action reaches the point first (the host's or a client's), the
+// other joins it while it runs: one round, one question to the players, one
+// release, both actions end, and nothing is left for the next point.
 TEST_F(ScreenFlowSessionTest, AClientJoiningTheHostsPointMakesNoSecondRound)
 {
     Play();
-    m_apps[0]->m_network.ClearSentPackets();
-    EXPECT_EQ(Step(0, 183), 0);
-    EXPECT_EQ(Step(1, 183), 0);
-    int16_t host = 0, client = 0;
-    for (int frame = 0; frame < 12 && (host == 0 || client == 0); ++frame) {
-        Frame();
-        if (host == 0)
-            host = Again(0);
-        if (client == 0)
-            client = Step(1, 183);
+    const struct {
+        const char* what;
+        int first;
+    } orders[] = {
+        {"the host first", 0},
+        {"the client first", 1},
+    };
+    for (const auto& k : orders) {
+        m_apps[0]->m_network.ClearSentPackets();
+        const int second = 1 - k.first;
+        EXPECT_EQ(Step(k.first, 183), 0) << k.what;
+        // The client's question reaches the host and starts the point
+        // before the host's own action does.
+        for (int frame = 0; frame < 4 && k.first == 1 && !m_apps[0]->m_messenger.m_bSyncPointActive; ++frame)
+            Frame();
+        ASSERT_EQ(m_apps[0]->m_messenger.m_bSyncPointActive, 1) << k.what;
+        EXPECT_EQ(Step(second, 183), 0) << k.what;
+        int16_t host = 0, client = 0;
+        for (int frame = 0; frame < 12 && (host == 0 || client == 0); ++frame) {
+            Frame();
+            if (host == 0)
+                host = Again(0);
+            if (client == 0)
+                client = Step(1, 183);
+        }
+        EXPECT_EQ(host, -1) << k.what;
+        EXPECT_EQ(client, -1) << k.what;
+        EXPECT_EQ(Sent(0, 'S', 'R'), 1) << k.what << ": the players are asked once";
+        EXPECT_EQ(Sent(0, 's', 'P'), 1) << k.what << ": the client is released once";
+        // Nothing is left running for the next point.
+        for (int frame = 0; frame < 4; ++frame)
+            Frame();
+        EXPECT_EQ(Sent(0, 'S', 'R'), 1) << k.what;
+        const CGameMessenger& m = m_apps[0]->m_messenger;
+        EXPECT_EQ(m.m_bSyncPointActive + m.m_bSyncAllSignalled + m.m_nSyncRequesters + m.m_bSyncHostWaiting, 0)
+            << k.what;
     }
-    EXPECT_EQ(host, -1);
-    EXPECT_EQ(client, -1);
-    EXPECT_EQ(Sent(0, 'S', 'R'), 1) << "the players are asked once";
-    EXPECT_EQ(Sent(0, 's', 'P'), 1) << "the client is released once";
-    // Nothing is left running for the next point.
-    for (int frame = 0; frame < 4; ++frame)
-        Frame();
-    EXPECT_EQ(Sent(0, 'S', 'R'), 1);
-    const CGameMessenger& m = m_apps[0]->m_messenger;
-    EXPECT_EQ(m.m_bSyncPointActive + m.m_bSyncAllSignalled + m.m_nSyncRequesters, 0);
 }
 
 TEST_F(ScreenFlowSessionTest, AClientAsksTheHostForTheNextChapter)

@@ -17,10 +17,12 @@
 #include "tests/support/SessionHarness.h"
 #include "tests/tarvon/game/GameSessionFixture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <string>
@@ -451,18 +453,95 @@ TEST_F(GameSessionTest, AHostsSaveWaitsForEveryPlayersSignal)
 }
 
 // A session that ends while the host waits ends the save there: what is
-// written stays, the rest (the export here) is skipped.
+// written stays, the rest (the export here) is skipped, and the wait leaves
+// no notice or block behind. A request to end the program during the wait
+// leaves the session the same way.
 TEST_F(GameSessionTest, ASaveWhoseSessionEndsDuringTheWaitStopsThere)
 {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    }
     Join(0);
-    m_harness->SetTurn(1, [&] { m_app->m_network.LeaveSession(1); });
-    m_game->m_sLastSaveName = "Alone";
-    EXPECT_TRUE(m_game->SaveGame(0, false, false, true));
-    m_harness->SetTurn(1, nullptr);
-    EXPECT_TRUE(m_game->SaveGameExists("Alone", 2));
-    EXPECT_FALSE(m_app->m_pScreenWorld->m_bBlockingWait);
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    const struct {
+        const char* what;
+        std::function<void(CNetwork&)> end;
+    } ends[] = {
+        {"the session is left", [](CNetwork& network) { network.LeaveSession(1); }},
+        {"the program is asked to end",
+         [](CNetwork&) {
+             SDL_Event quit;
+             SDL_zero(quit);
+             quit.type = SDL_QUIT;
+             SDL_PushEvent(&quit);
+         }},
+    };
     namespace fs = std::filesystem;
-    EXPECT_FALSE(fs::exists(fs::path(m_home.Path()) / "mpsave" / "Alone.kq1mpsave"));
+    for (const auto& k : ends) {
+        m_harness.reset();
+        Connect(0);
+        bool ended = false;
+        m_harness->SetTurn(1, [&] {
+            if (world->m_bBlockingWait && !ended) {
+                ended = true;
+                k.end(m_app->m_network);
+            }
+        });
+        m_game->m_sLastSaveName = "Alone";
+        EXPECT_TRUE(m_game->SaveGame(0, false, false, true)) << k.what;
+        m_harness->SetTurn(1, nullptr);
+        EXPECT_TRUE(ended) << k.what;
+        EXPECT_FALSE(m_app->m_network.IsMultiplayer()) << k.what;
+        EXPECT_TRUE(m_game->SaveGameExists("Alone", 2)) << k.what;
+        EXPECT_FALSE(world->m_bBlockingWait) << k.what;
+        EXPECT_FALSE(world->m_bWaitingForPlayers) << k.what;
+        EXPECT_EQ(m_app->m_loadingProgress.m_bytesB[0], 0) << k.what << ": the save wait's notice stays";
+        EXPECT_FALSE(fs::exists(fs::path(m_home.Path()) / "mpsave" / "Alone.kq1mpsave")) << k.what;
+        SDL_FlushEvent(SDL_QUIT);
+    }
+}
+
+// A client waiting for its party to arrive in a new area stops when the
+// program is asked to end: it leaves the session rather than tell the host
+// it arrived, and its area move leaves no notice behind.
+TEST_F(GameSessionTest, AClientsPartyArrivalWaitEndsOnAQuitRequest)
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    }
+    Start();
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    CGameSprite* leader = Character(0);
+    CGameSprite* straggler = Character(1);
+    ASSERT_TRUE(leader && straggler && leader->m_area);
+    CGameArea* other = m_game->LoadArea("AR0200", 255, 0, 0);
+    ASSERT_NE(other, nullptr);
+    straggler->RemoveFromArea();
+    straggler->AddToArea(other, CPoint(30, 40), 0, 0);
+    Connect(1);
+    m_app->m_messenger.m_nClientTimeout = 60;
+    const CVasGame::CTravelArrival arrival{leader->m_area, CString("AR0100"), leader->m_position};
+    ASSERT_NE(m_game->MemberNotArrived(1, arrival), nullptr);
+
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    PellixFreezeTicks(1000);
+    LogCapture log;
+    m_game->SynchroniseAreaMove(0, &arrival);
+    PellixUnfreezeTicks();
+    SDL_FlushEvent(SDL_QUIT);
+    EXPECT_TRUE(log.Contains("Party arrival: the program is asked to end; the wait is given up and the session left"));
+    EXPECT_FALSE(m_app->m_network.IsMultiplayer());
+    const CPtrList& sent = m_app->m_network.GetSentPackets();
+    for (POSITION at = sent.GetHeadPosition(); at;) {
+        auto* packet = static_cast<const CNetwork::CPacket*>(sent.GetNext(at));
+        EXPECT_FALSE(packet->m_major == 'S' && packet->m_minor == 'S' && packet->m_nLength == 2
+                     && packet->m_pData[0] == 'S' && packet->m_pData[1] == '3')
+            << "the host is not told the party arrived";
+    }
+    EXPECT_EQ(m_app->m_loadingProgress.m_bytesB[0], 0);
 }
 
 TEST_F(GameSessionTest, ALoadedExpansionGameMovesIntoTheExpansionOnce)

@@ -1027,10 +1027,11 @@ TEST_F(CGameMessengerTest, TheHostMovesItsClockWhenAClientAsks)
     EXPECT_EQ(clock.m_gameTime, 11000u);
 }
 
-// Every blocking wait of a client ends, long before its time-out, when the
-// program is asked to end (the request stays queued for the main loop) or
-// when the session ends under it; meanwhile each empty pass gives the
-// machine back through the clock rather than spin.
+// Every blocking wait of a session ends, long before its time-out, when the
+// program is asked to end (the session is left then, so that a cancelled
+// quit cannot go on out of step with the others, and nothing the wait would
+// have decided goes out) or when the session ends under it; meanwhile each
+// empty pass gives the machine back through the clock rather than spin.
 TEST_F(CGameMessengerTest, BlockingWaitsEndOnAQuitRequestOrTheSessionsEnd)
 {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) {
@@ -1038,47 +1039,77 @@ TEST_F(CGameMessengerTest, BlockingWaitsEndOnAQuitRequestOrTheSessionsEnd)
     }
     const struct {
         const char* line;
-        std::function<bool(CGameMessenger&)> wait;
+        int local; // 0: the host waits, 1: a client
+        std::function<bool(CGameMessenger&, CVasGame&)> wait;
     } waits[] = {
-        {"Resource wait", [](CGameMessenger& m) { return m.RequestResource("AR0100", 1010, 1, 1, 0); }},
-        {"Character wait", [](CGameMessenger& m) { return m.RequestCharacterData("player1", 0, 1); }},
-        {"Reply wait", [](CGameMessenger& m) { return m.WaitForReply("player1", 'M', 'S', 0); }},
-        {"Signal wait", [](CGameMessenger& m) { return m.WaitForAllSignals('C', '4') != 0; }},
-        {"Wait for the host's signal", [](CGameMessenger& m) { return m.WaitForSignalFromHost('C', '4'); }},
+        {"Resource wait", 1, [](CGameMessenger& m, CVasGame&) { return m.RequestResource("AR0100", 1010, 1, 1, 0); }},
+        {"Character wait", 1, [](CGameMessenger& m, CVasGame&) { return m.RequestCharacterData("player1", 0, 1); }},
+        {"Reply wait", 1, [](CGameMessenger& m, CVasGame&) { return m.WaitForReply("player1", 'M', 'S', 0); }},
+        {"Signal wait", 1, [](CGameMessenger& m, CVasGame&) { return m.WaitForAllSignals('C', '4') != 0; }},
+        {"Wait for the host's signal", 1,
+         [](CGameMessenger& m, CVasGame&) { return m.WaitForSignalFromHost('C', '4'); }},
+        {"Character update wait", 0,
+         [](CGameMessenger& m, CVasGame&) { return m.WaitForCharacterUpdate(0, 2, 0, false); }},
+        {"Area move", 0,
+         [](CGameMessenger&, CVasGame& g) {
+             g.SynchroniseAreaMove(0, nullptr);
+             return false;
+         }},
+        {"Session close", 0,
+         [](CGameMessenger& m, CVasGame&) {
+             m.RunSessionClose();
+             return false;
+         }},
     };
     for (const auto& entry : waits) {
-        Start(1);
+        Start(entry.local);
         m_messenger->m_nClientTimeout = 60;
         PellixFreezeTicks(1000);
-        // Asked to end: the wait gives up at once and says so; the request
-        // is still there for the main loop.
+        // Asked to end: the wait gives up at once and says so, the session
+        // is left and the request is still there for the main loop.
         SDL_Event quit;
         SDL_zero(quit);
         quit.type = SDL_QUIT;
         ASSERT_EQ(SDL_PushEvent(&quit), 1);
         {
             LogCapture log;
-            EXPECT_FALSE(entry.wait(*m_messenger)) << entry.line;
-            EXPECT_TRUE(log.Contains(std::string(entry.line) + ": the program is asked to end; the wait is given up"))
+            EXPECT_FALSE(entry.wait(*m_messenger, *m_game)) << entry.line;
+            EXPECT_TRUE(log.Contains(std::string(entry.line)
+                                     + ": the program is asked to end; the wait is given up and the session left"))
                 << entry.line;
         }
-        EXPECT_TRUE(m_app->m_network.IsMultiplayer()) << entry.line;
+        EXPECT_FALSE(m_app->m_network.IsMultiplayer()) << entry.line;
+        EXPECT_EQ(m_app->m_loadingProgress.m_bytesB[0], 0) << entry.line;
+        size_t decided = 0;
+        const CPtrList& sent = m_app->m_network.GetSentPackets();
+        for (POSITION p = sent.GetHeadPosition(); p;) {
+            auto* packet = static_cast<const CNetwork::CPacket*>(sent.GetNext(p));
+            const bool release = packet->m_major == 'S' && packet->m_minor == 'S' && packet->m_nLength == 2
+                                 && packet->m_pData[0] == 'C' && packet->m_pData[1] == '4';
+            decided += release || (packet->m_major == 'c' && packet->m_minor == 'd');
+        }
+        EXPECT_EQ(decided, 0u) << entry.line << ": nothing is decided for the others";
         SDL_Event queued;
         EXPECT_EQ(SDL_PeepEvents(&queued, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT), 1) << entry.line;
+        m_harness.reset();
+        m_app.reset();
 
-        // The session ends while the host stays silent: the wait ends then,
+        // The session ends while the others stay silent: the wait ends then,
         // having given the machine back on each empty pass (the clock moved;
         // a wait that spins ends only by the count of pumps).
+        Start(entry.local);
+        m_messenger->m_nClientTimeout = 60;
+        const int silent = entry.local == 0 ? 1 : 0;
         const uint32_t before = PellixGetTicks();
         int pumps = 0;
-        m_harness->SetTurn(0, [&] {
+        m_harness->SetTurn(silent, [&] {
             if (PellixGetTicks() - before >= 20 || ++pumps >= 100000)
                 m_app->m_network.m_nSessionState = 0;
         });
-        EXPECT_FALSE(entry.wait(*m_messenger)) << entry.line;
+        EXPECT_FALSE(entry.wait(*m_messenger, *m_game)) << entry.line;
         EXPECT_GE(PellixGetTicks() - before, 20u) << entry.line << ": the machine is given back";
         EXPECT_LT(PellixGetTicks() - before, 60000u) << entry.line;
-        m_harness->SetTurn(0, nullptr);
+        m_harness->SetTurn(silent, nullptr);
         PellixUnfreezeTicks();
         m_harness.reset();
         m_app.reset();
