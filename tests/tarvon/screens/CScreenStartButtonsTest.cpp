@@ -6,6 +6,7 @@
 #include "tarvon/screens/CScreenLoad.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/ui/CGameCursor.h"
+#include "tests/support/SessionHarness.h"
 #include "tests/tarvon/screens/SaveLoadFixture.h"
 #include "tests/tarvon/screens/StartScreensFixture.h"
 
@@ -17,10 +18,13 @@ protected:
     {
         for (const char* name : {"KFMPARTY", "QORPARTY"})
             Override(std::string(name) + ".2DA", datakit::TwoDAWriter().Columns({"CHAR"}).Row("0", {"ROWAN"}).Build());
+        // The named campaign brings its own start and party tables.
         Override("CAMPAIGN.2DA", datakit::TwoDAWriter()
-                                     .Columns({"DESCRIPTION", "INTRO_MOVIE"})
-                                     .Row("WEM", {"7", "WEMINTRO"})
+                                     .Columns({"DESCRIPTION", "INTRO_MOVIE", "STARTARE", "QESPARTY"})
+                                     .Row("WEM", {"7", "WEMINTRO", "WEMSTART", "WEMPARTY"})
                                      .Build());
+        Override("WEMSTART.2DA", datakit::TwoDAWriter().Columns({"VALUE"}).Row("START_AREA", {"AR0200"}).Build());
+        Override("WEMPARTY.2DA", datakit::TwoDAWriter().Columns({"CHAR"}).Row("0", {"ROWAN"}).Build());
     }
     const CResRef& StartTable() const { return m_game->m_ruleTables.m_tabSTARTARE.GetResHelper().GetResRef(); }
     const CResRef& PartyTable() const { return m_game->m_ruleTables.m_tabQESPARTY.GetResHelper().GetResRef(); }
@@ -91,7 +95,8 @@ TEST_F(CScreenStartButtonsTest, TheOneTimePopupShowsOnceAndIsRecorded)
 }
 
 // Each campaign button sets its flags, start table, party table (engine
-// mode 2), pointer and "Active Campaign", and the engine state 0.
+// mode 2), pointer and "Active Campaign", and the engine state 0. The named
+// campaign's tables are those its row in the campaign table names.
 TEST_F(CScreenStartButtonsTest, TheCampaignButtonsPrepareTheirCampaigns)
 {
     g_engineIdentity.engineMode = 2;
@@ -102,11 +107,13 @@ TEST_F(CScreenStartButtonsTest, TheCampaignButtonsPrepareTheirCampaigns)
         const char* partyTable;
         const char* setting;
         int campaign;
+        int pointer;
     };
     const Row rows[] = {
-        {"OnPylButtonClick(false)", 0, 0, 0, "STARTARE", "KFMPARTY", "0", 1},
-        {"OnQESButtonClick(false)", 0, 0, 1, "STARTXJ", "QESPARTY", "1", 2},
-        {"OnZehButtonClick(false)", 0, 1, 0, "STARTARE", "QORPARTY", "(none)", 1},
+        {"OnPylButtonClick(false)", 0, 0, 0, "STARTARE", "KFMPARTY", "0", 1, 1},
+        {"OnZehButtonClick(false)", 0, 1, 0, "STARTARE", "QORPARTY", "(none)", 1, 0},
+        {"OnQESButtonClick(false)", 0, 0, 1, "STARTXJ", "QESPARTY", "1", 2, 0},
+        {"OnCampaignButtonClick('WEM', false)", 0, 0, 0, "WEMSTART", "WEMPARTY", "2", 3, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.call);
@@ -117,6 +124,7 @@ TEST_F(CScreenStartButtonsTest, TheCampaignButtonsPrepareTheirCampaigns)
         DeletePrivateProfileKey("Program Options", "Active Campaign");
         if (CGameCursor* cursor = GameCursorGet())
             cursor->m_bShown = 0;
+        m_app->m_pProjector->m_movie = CResRef();
         Lua(std::string("startEngine:") + row.call);
         EXPECT_EQ(m_game->m_bMissionPack, row.tutorial);
         EXPECT_EQ(m_game->m_bMissionPack25, row.expansion);
@@ -126,9 +134,10 @@ TEST_F(CScreenStartButtonsTest, TheCampaignButtonsPrepareTheirCampaigns)
         EXPECT_EQ(Setting("Program Options", "Active Campaign"), row.setting);
         EXPECT_EQ(LuaText("startEngine:GetCampaign()"), std::to_string(row.campaign));
         EXPECT_EQ(LuaText("startEngine:GetEngineState()"), "0");
-        // Only the main campaign and the named ones show the pointer.
-        EXPECT_EQ(GameCursorGet()->m_bShown, std::string(row.call).find("Pyl") != std::string::npos ? 1 : 0);
+        EXPECT_EQ(GameCursorGet()->m_bShown, row.pointer);
+        EXPECT_EQ(m_app->m_pProjector->m_movie, CResRef()) << "no intro asked";
     }
+    EXPECT_EQ(m_game->m_sCampaign, "WEM");
 
     // Without an intro the expansion keeps the arena flag.
     Lua("startEngine:OnQESButtonClick(false) startEngine:OnZehButtonClick(false)");
@@ -188,16 +197,25 @@ TEST_F(CScreenStartButtonsTest, TheCreationButtonsStartCharacterCreation)
         {"OnPreGenerateButtonClick()", -1, 4, 0},
         {"OnImportCharacterButtonClick()", 0, 7, CScreenCreateChar::kStepImport},
     };
+    // Hosting a session of one, so that the slot being created is recorded
+    // (outside a session the slots have no status).
+    CSessionHarness session({&m_app->m_network});
+    CSessionSettings& settings = m_game->m_multiplayerSettings;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.call);
         m_app->SelectEngine(m_start);
         m_game->m_bDeathmatch = 1;
         m_creation->StartCreation(3, 0);
+        settings.m_characterControllers[0] = int32_t(m_app->m_network.GetPlayerID(0));
+        settings.m_characterStatus[0] = CSessionSettings::kStatusInPlay;
         Lua(std::string("startEngine:") + row.call);
         EXPECT_TRUE(Active(m_creation));
         EXPECT_EQ(m_creation->m_nPartySlot, row.slot);
         EXPECT_EQ(m_creation->m_nCreationMode, row.mode);
         EXPECT_EQ(m_creation->m_nStep, row.step);
+        // Status 8: the slot is being created; without a slot none changes.
+        EXPECT_EQ(settings.GetCharacterStatus(0),
+                  row.slot == 0 ? CSessionSettings::kStatusCreating : CSessionSettings::kStatusInPlay);
         EXPECT_EQ(uiIsMenuOnStack("LOAD"), row.mode == 7) << "the import lists the saved games";
         EXPECT_EQ(m_game->m_bGameInProgress, 1) << "a new game";
         if (std::string(row.call) == "OnPregenSelectButtonClick()") {
@@ -206,6 +224,7 @@ TEST_F(CScreenStartButtonsTest, TheCreationButtonsStartCharacterCreation)
         PopMenus();
     }
     EXPECT_EQ(m_game->m_bMissionPack, 1) << "the tutorial's flag";
+    m_app->m_network.m_nSessionState = 0;
 }
 
 TEST_F(CScreenStartButtonsTest, TheArenaNewGameAndThePartyButtonOpenPartyCreation)
