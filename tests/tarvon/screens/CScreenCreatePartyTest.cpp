@@ -5,6 +5,7 @@
 
 #include "pellix/app/EngineIdentity.h"
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/rules/CItem.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "pellix/res/ResTextureHooks.h"
 #include "pellix/video/VidResTextures.h"
@@ -13,12 +14,35 @@
 #include "tests/support/GLContext.h"
 #include "tests/tarvon/screens/StartScreensFixture.h"
 #include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/ItemFileWriter.h"
 
 namespace {
 
 class CScreenCreatePartyTest : public StartScreensTest {
 protected:
-    void AddFiles() override { Override("TARVON.GAM", EmptyStartGame()); }
+    static constexpr const char* kStartItem = "STARTGEM";
+    // A start game without a party, and starting equipment that puts one
+    // item in the pack (row 3) whatever the class column.
+    void AddFiles() override
+    {
+        Override("TARVON.GAM", EmptyStartGame());
+        Override(std::string(kStartItem) + ".ITM", datakit::ItemFile(datakit::ItemFileData()));
+        constexpr int kColumns = 54;
+        std::vector<std::string> labels, empty(kColumns, "*"), item(kColumns, kStartItem);
+        for (int column = 0; column < kColumns; ++column)
+            labels.push_back("C" + std::to_string(column));
+        datakit::TwoDAWriter table("*");
+        table.Columns(labels).Row("R0", empty).Row("R1", empty).Row("R2", empty).Row("R3", item);
+        Override("25STWEAP.2DA", table.Build());
+    }
+    // How many slots hold the item.
+    static int Carries(const CGameSprite& sprite, const char* item)
+    {
+        int count = 0;
+        for (const CItem* held : sprite.m_items)
+            count += held && held->GetResRef() == CResRef(item) ? 1 : 0;
+        return count;
+    }
     // What the menu reads for a position (1-6).
     std::string Field(int position, const char* field) const
     {
@@ -115,26 +139,44 @@ TEST_F(CScreenCreatePartyTest, DeletingTheLeaderHandsLeadToTheFirstCreatedCharac
     EXPECT_EQ(m_creation->m_nCreationMode, 5);
 }
 
-// Done moves each purse into the party's gold outside the arena, then asks
-// for the difficulty; the choice starts the game in the start area.
+// Done moves each purse into the party's gold outside the arena and gives
+// each character its starting equipment there (not in engine mode 2), then
+// asks for the difficulty (engine mode 2 takes it from the options); the
+// choice starts the game in the start area.
 TEST_F(CScreenCreatePartyTest, DoneMovesTheGoldAndStartsTheGameAfterTheDifficulty)
 {
-    for (const bool arena : {true, false}) {
-        SCOPED_TRACE(arena);
+    struct Row {
+        bool arena;
+        int engineMode;
+        bool goldMoved, equipped;
+    };
+    // The last row goes on into the game.
+    const Row rows[] = {{true, 0, false, false}, {false, 2, true, false}, {false, 0, true, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "arena " << row.arena << ", engine mode " << row.engineMode);
         PopMenus();
+        g_engineIdentity.engineMode = 0;
         m_app->SelectEngine(m_start);
         Lua("startEngine:OnCreatePartyButtonClick()");
         ASSERT_EQ(m_game->m_nCharacters, 2);
-        m_game->m_bMissionPackQES = arena ? 1 : 0;
+        m_game->m_bMissionPackQES = row.arena ? 1 : 0;
+        g_engineIdentity.engineMode = row.engineMode;
         const uint32_t gold = m_game->GetPartyGold();
         Lua("createPartyScreen:OnDoneButtonClick()");
         m_app->m_router.ProcessMessages();
-        EXPECT_EQ(AtPosition(0)->m_baseStats.m_gold, arena ? 40u : 0u);
-        EXPECT_EQ(AtPosition(1)->m_baseStats.m_gold, arena ? 25u : 0u);
-        EXPECT_EQ(m_game->GetPartyGold(), arena ? gold : gold + 65);
-        EXPECT_TRUE(uiIsMenuOnStack(CScreenCreateChar::kDifficultyMenu));
-        EXPECT_TRUE(Active(m_party)) << "nothing starts before the difficulty";
-        if (arena)
+        EXPECT_EQ(AtPosition(0)->m_baseStats.m_gold, row.goldMoved ? 0u : 40u);
+        EXPECT_EQ(AtPosition(1)->m_baseStats.m_gold, row.goldMoved ? 0u : 25u);
+        EXPECT_EQ(m_game->GetPartyGold(), row.goldMoved ? gold + 65 : gold);
+        for (int position = 0; position < 2; ++position)
+            EXPECT_EQ(Carries(*AtPosition(position), kStartItem), row.equipped ? 1 : 0) << position;
+        // Engine mode 2 takes the difficulty from the options and starts at
+        // once.
+        const bool asks = row.engineMode != 2;
+        EXPECT_EQ(uiIsMenuOnStack(CScreenCreateChar::kDifficultyMenu), asks);
+        EXPECT_TRUE(Active(asks ? static_cast<void*>(m_party) : m_app->m_pScreenWorld))
+            << "nothing starts before the difficulty";
+        g_engineIdentity.engineMode = 0;
+        if (!row.equipped)
             continue;
 
         Lua("createCharScreen:AcceptCharacter(3)");
