@@ -238,17 +238,6 @@ bool CScreenPriestSpell::UnmemorizeSpell(int32_t level, int32_t index)
     std::memcpy(text, chosen->m_spellId, 8);
     const CResRef name(text);
     const int32_t memberId = member->m_id;
-    bool spentCopy = false;
-    const int32_t before = PriestCopyToRemove(*member, level, text, spentCopy);
-    // The quick-spell buttons count the ready copies: only a ready copy
-    // that goes takes one with it.
-    if (before != -1 && !spentCopy) {
-        CButtonData key;
-        key.m_nKind = CButtonData::kKindSpell;
-        key.m_resRef = name;
-        member->UpdateQuickSlotCount(key, -1, 0, 0);
-        member->RefreshButtonArray(255);
-    }
     if (lua_State* L = PellixGetLua()) {
         lua_getglobal(L, "unmemorizingPriestSpell");
         lua_pushstring(L, text);
@@ -257,12 +246,22 @@ bool CScreenPriestSpell::UnmemorizeSpell(int32_t level, int32_t index)
             lua_pop(L, 1);
         }
     }
-    // The menu's Lua may have memorised or removed spells itself: the copy
-    // is looked up again in the list as it now stands.
+    // The menu's Lua may have memorised or removed spells itself (even
+    // forgotten one through the book): the copy is looked up in the list as
+    // it now stands, and the count follows the copy that actually goes.
     member = PriestCreature(memberId);
-    bool unused = false;
-    const int32_t removeAt = member ? PriestCopyToRemove(*member, level, text, unused) : -1;
+    bool spentCopy = false;
+    const int32_t removeAt = member ? PriestCopyToRemove(*member, level, text, spentCopy) : -1;
     const bool removed = removeAt != -1 && member->UnmemorizeSpellPriest(level, removeAt) != 0;
+    // The quick-spell buttons count the ready copies: only a ready copy
+    // that goes takes one with it.
+    if (removed && !spentCopy) {
+        CButtonData key;
+        key.m_nKind = CButtonData::kKindSpell;
+        key.m_resRef = name;
+        member->UpdateQuickSlotCount(key, -1, 0, 0);
+        member->RefreshButtonArray(255);
+    }
     RefreshPriestBook();
     return removed;
 }

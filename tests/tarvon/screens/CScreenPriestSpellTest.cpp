@@ -9,6 +9,7 @@
 #include "tarvon/charscreens/CScreenWizSpell.h"
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/ui/CButtonData.h"
+#include "tarvon/ui/CVasButtonArray.h"
 #include "tarvon/ui/MenuItems.h"
 #include "tests/tarvon/screens/WorldScreenFixture.h"
 #include "tools/datakit/ItemFileWriter.h"
@@ -90,6 +91,21 @@ protected:
         return names;
     }
 
+    // A quick-spell button counting the ready copies of a spell.
+    static void GiveQuickSpell(CGameSprite& member, const char* spell, int32_t count)
+    {
+        member.m_bGlobal = 1;
+        CButtonData quick;
+        quick.m_nKind = CButtonData::kKindSpell;
+        quick.m_resRef = CResRef(spell);
+        quick.m_icon = CResRef(spell);
+        quick.m_nCount = count;
+        member.m_quickSpells[0] = quick;
+    }
+
+    // The cleric's action bar and the place of its first quick spell.
+    static constexpr int kClericBar = 3;
+    static constexpr int kQuickSpellButton = 4;
     CScreenPriestSpell* m_book = nullptr;
     std::vector<std::string> m_images;
 };
@@ -183,13 +199,14 @@ TEST_F(CScreenPriestSpellTest, MemorisingFillsFreeSlotsAndForgettingTakesTheCast
     file.memorizationLevels = {{0, 3, 3, 0, 0, 2}};
     file.memorizedSpells = {{"SPPR101", 1}, {"SPPR101", 0}};
     CGameSprite* priest = Member(0, file);
-    priest->m_bGlobal = 1;
-    CButtonData quick;
-    quick.m_nKind = CButtonData::kKindSpell;
-    quick.m_resRef = CResRef("SPPR101");
-    quick.m_nCount = 1;
-    priest->m_quickSpells[0] = quick;
+    GiveQuickSpell(*priest, "SPPR101", 1);
     m_book->OnPortraitSelect(0);
+    // The priest alone selected, the action bar of its class showing the
+    // quick-spell button.
+    m_game->m_group.Add(priest);
+    CVasButtonArray& bar = *m_game->GetButtonArray();
+    bar.SetState(kClericBar);
+    ASSERT_EQ(bar.m_buttons[kQuickSpellButton].m_nCount, 1);
 
     // The known spell at index 1 into the third slot (ready after a rest);
     // no fourth slot.
@@ -204,10 +221,13 @@ TEST_F(CScreenPriestSpellTest, MemorisingFillsFreeSlotsAndForgettingTakesTheCast
     EXPECT_EQ(LuaText("priestScreen:UnmemorizeSpell(0, 0)"), "true");
     EXPECT_EQ(Memorized(priest), (std::vector<std::string>{"SPPR101", "SPPR102 cast"}));
     EXPECT_EQ(priest->m_quickSpells[0].m_nCount, 1);
-    // The last copy is ready: its button counts one less.
+    EXPECT_EQ(bar.m_buttons[kQuickSpellButton].m_nCount, 1);
+    // The last copy is ready: its button counts one less, and the action
+    // bar is rebuilt to show it.
     EXPECT_EQ(LuaText("priestScreen:UnmemorizeSpell(0, 0)"), "true");
     EXPECT_EQ(Memorized(priest), (std::vector<std::string>{"SPPR102 cast"}));
     EXPECT_EQ(priest->m_quickSpells[0].m_nCount, 0);
+    EXPECT_EQ(bar.m_buttons[kQuickSpellButton].m_nCount, 0);
     EXPECT_EQ(LuaText("forgotten"), "SPPR101 SPPR101 ");
     EXPECT_EQ(LuaText("priestScreen:UnmemorizeSpell(0, 4)"), "false");
     EXPECT_EQ(LuaText("forgotten"), "SPPR101 SPPR101 ");
@@ -255,6 +275,18 @@ TEST_F(CScreenPriestSpellTest, ForgettingFindsTheCopyAgainAfterTheMenuChangedThe
 
     EXPECT_EQ(LuaText("priestScreen:UnmemorizeSpell(0, 1)"), "true");
     EXPECT_EQ(Memorized(priest), std::vector<std::string>{});
+
+    // Two copies, one cast: the menu's forgetting takes the cast one, so the
+    // copy that goes afterwards is the ready one, and the quick-spell button
+    // loses it.
+    file.memorizedSpells = {{"SPPR101", 1}, {"SPPR101", 0}};
+    CGameSprite* second = Member(1, file);
+    GiveQuickSpell(*second, "SPPR101", 1);
+    m_book->OnPortraitSelect(1);
+    Lua("nested = false");
+    EXPECT_EQ(LuaText("priestScreen:UnmemorizeSpell(0, 0)"), "true");
+    EXPECT_EQ(Memorized(second), std::vector<std::string>{});
+    EXPECT_EQ(second->m_quickSpells[0].m_nCount, 0);
 }
 
 // The page the menu draws comes from the member's character record: each
