@@ -190,10 +190,17 @@ TEST_F(CScreenWorldDebugKeysTest, TheKeysActOnlyWhenEnabledAndOncePerDelivery)
     constexpr int kShowPosition = 27;
     m_game->m_keyBindings[kShowPosition] = 't';
     m_game->m_keyBindings[CVasGame::kKeyBindingCount + kShowPosition] = 1;
+    // From a hundred ticks into dawn, the hour reaches the day: the area
+    // is told so.
+    m_area->m_bHasDayNight = 1;
+    m_area->m_nDayPhase = CGameArea::kPhaseDawn;
+    m_game->m_worldTime.m_gameTime = 2 * CTimerWorld::kTicksPerDay + TIME_DAWN + 100;
     const uint32_t start = m_game->m_worldTime.m_gameTime;
     // Two presses in one delivery: one hour, and the binding is not reached.
     EXPECT_EQ(Debug({'t', 't'}), Lines{});
     EXPECT_EQ(m_game->m_worldTime.m_gameTime, start + 4500);
+    EXPECT_EQ(m_area->m_nDayPhase, CGameArea::kPhaseDay);
+    EXPECT_EQ(m_game->m_worldTime.m_nFadeLevel, 255);
 
     // Without the setting, Ctrl + 't' is an ordinary key: its binding acts.
     WritePrivateProfileString("Program Options", "Debug Mode", "0");
@@ -426,11 +433,22 @@ TEST_F(CScreenWorldDebugKeysTest, TheConsoleTogglesOverTheActionBar)
 TEST_F(CScreenWorldDebugKeysTest, PowerUpGivesCastableCopiesOfEveryExistingSpell)
 {
     m_target->AddKnownSpellPriest(CResRef("SPPR102"), 1);
+    const uint16_t seventhBefore = m_target->GetMemorizationLevel(0, 6)->m_nMemorizableSpells;
     Debug({'z'});
     EXPECT_EQ(m_target->GetAIType().GetClass(), 17);
     for (uint8_t level : m_target->m_baseStats.m_level)
         EXPECT_EQ(level, 18);
     EXPECT_EQ(m_target->m_baseStats.m_kitLow, 0x4000);
+    // 10000 slots at each mage level and the first six priest levels; the
+    // seventh priest level keeps its own.
+    for (uint16_t level = 0; level < 9; ++level) {
+        EXPECT_EQ(m_target->GetMemorizationLevel(1, level)->m_nMemorizableSpells, 10000) << "mage " << level;
+        if (level < 6) {
+            EXPECT_EQ(m_target->GetMemorizationLevel(0, level)->m_nMemorizableSpells, 10000) << "priest " << level;
+        }
+    }
+    EXPECT_EQ(m_target->GetMemorizationLevel(0, 6)->m_nMemorizableSpells, seventhBefore);
+    EXPECT_NE(seventhBefore, 10000);
     // The known spell of the wrong level went with the others.
     EXPECT_EQ(m_target->GetKnownSpellPriest(1, 0), nullptr);
 
