@@ -338,8 +338,8 @@ protected:
 };
 
 // The host ends the game after its party's export: both clients answer,
-// close and leave, then the host; every machine's start screen is left the
-// end credits, which start when its player goes back there.
+// close and leave, then the host; every machine's start screen is left
+// holding the request for the end credits.
 TEST_F(SessionCloseSessionTest, TheHostEndsTheGameAndEveryClientLeavesFirst)
 {
     Start(3);

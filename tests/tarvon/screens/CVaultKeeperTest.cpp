@@ -1,7 +1,6 @@
 // The transit screen never stays active: it hands over to the start screen
 // in its state 3; its start-up loads the pointer's images.
 
-#include "tarvon/screens/CScreenOptions.h"
 #include "tarvon/screens/CVaultKeeper.h"
 
 #include "tarvon/screens/CScreenOptions.h"
