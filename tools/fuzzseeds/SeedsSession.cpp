@@ -57,6 +57,7 @@ const PacketSeed kPackets[] = {
     {'O', 's', 11, false, true},  {'O', 'c', 19, true, false}, {'O', 'C', 3, false, true},
     {'R', 'D', 3, true, false},   {'R', 'R', 3, false, true},  {'S', 'R', 4, false, true},
     {'S', 'S', 5, true, true},    {'V', 's', 5, false, true},  {'W', 'w', 5, false, true},
+    {'T', 't', 8, false, true},   {'T', 'c', 7, true, false},
     {'X', 'R', 23, true, false},  {'X', 'r', 4, false, true},  {'X', 'A', 23, false, true},
     {'X', 'P', 15, true, false},  {'b', 'c', 8, true, false},  {'b', 'C', 8, false, true},
     {'r', 'R', 13, true, false},  {'r', 'A', 14, false, true}, {'x', 'R', 20, true, false},
@@ -532,6 +533,12 @@ Seeds SessionFrameSeeds()
         head + PacketFrame('s', 'P'),
         listedHostHead + PacketFrame('Q', 'R', std::string("\x01\x01", 2)),
         head + PacketFrame('Q', 'A', std::string("\x00\x01", 2) + Int32Bytes(2) + std::string("\x01\x01\x00", 3)),
+        // The host's clock, jumped and periodic, and a client's wish to move
+        // it forward or back.
+        listedHead + PacketFrame('T', 't', Int32Bytes(118000) + std::string("\x01", 1)),
+        listedHead + PacketFrame('T', 't', Int32Bytes(-1) + std::string("\x00", 1)),
+        listedHostHead + PacketFrame('T', 'c', Int32Bytes(1000)),
+        listedHostHead + PacketFrame('T', 'c', Int32Bytes(-1000)),
         // Chat lines: empty, a whisper, the longest label.
         head + datakit::ChatFrame("", ""),
         head + datakit::ChatFrame("^0xFFFFFFFF[player1->player2]^-", "psst"),

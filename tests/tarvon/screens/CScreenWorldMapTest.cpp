@@ -24,6 +24,10 @@
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "pellix/base/PellixRandom.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/CVoice.h"
+#include "pellix/sound/SoundServices.h"
+#include "tests/support/FakeAL.h"
 #include "tests/support/DrawLayerGL.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/LogCapture.h"
@@ -33,6 +37,7 @@
 #include "tests/tarvon/game/GameSessionFixture.h"
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/MosWriter.h"
+#include "tools/datakit/RiffWriter.h"
 #include "tools/datakit/WorldMapWriter.h"
 #include "tools/datakit/WorldMessageWriter.h"
 
@@ -167,14 +172,17 @@ protected:
     void SetUp() override
     {
         GameSessionFixture::SetUp();
+        // The encounter text speaks; the second campaign's autosave has a
+        // name of its own.
         WriteSelfNamingStrings(m_install, {kTimeText, kNoRouteText, kEncounterText}, 64,
-                               {{1, "Home"}, {2, "Town"}, {3, "Far"}, {5, "Auto-Save"}});
+                               {{1, "Home"}, {2, "Town"}, {3, "Far"}, {5, "Auto-Save"}, {6, "Second-Save"}},
+                               {{kEncounterText, "WMENCTR"}});
         Override("SAVENAME.2DA", datakit::TwoDAWriter("*")
                                      .Columns({"STRREF"})
                                      .Row("0", {"5"})
                                      .Row("1", {"5"})
                                      .Row("2", {"5"})
-                                     .Row("3", {"5"})
+                                     .Row("3", {"6"})
                                      .Build());
         for (const char* name : {"AR0300", "AREN01", "AREN02"})
             Override(std::string(name) + ".ARE", WideArea(name));
@@ -556,6 +564,26 @@ TEST_F(CScreenWorldMapJourneyTest, TheJourneyTakesItsRoutesTime)
     }
 }
 
+// Picking the area the party stands in closes the map with no journey: no
+// time passes, nobody moves, nothing is saved or told.
+TEST_F(CScreenWorldMapJourneyTest, PickingTheCurrentAreaClosesTheMapWithNoJourney)
+{
+    UseLineFromItsMiddle();
+    m_game->m_sLastSaveName = CString();
+    CGameArea* standing = Character(0)->m_area;
+    OpenForTravel(2);
+    const uint32_t before = Now();
+    Pick(1);
+    EXPECT_EQ(Now(), before);
+    EXPECT_EQ(m_map->GetEngineState(), CScreenWorldMap::kModeNone);
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenWorld));
+    EXPECT_EQ(Character(0)->m_area, standing);
+    EXPECT_EQ(Character(1)->m_area, standing);
+    EXPECT_EQ(m_game->m_currentArea, CResRef("AR0200"));
+    EXPECT_EQ(m_game->m_nCurrentAreaValue, -1);
+    EXPECT_TRUE(m_game->m_sLastSaveName.IsEmpty());
+}
+
 // In the second engine mode a press on a reachable area starts the journey
 // at once; a client waiting for its host takes no press; a dead member that
 // lies down arrives without turning and unselected.
@@ -904,6 +932,26 @@ TEST_F(CScreenWorldMapDrawTest, PictureIconsLabelsAndMarkerInTheirColours)
     }
     EXPECT_TRUE(MapNear(m_gl->PixelAt(124, 84), MapPixel(0x00FF00))) << "the marker";
 
+    // The labels' drop shadow: black, a pixel or two right of and below the
+    // text, on the grey picture; none once the shadow is off. (The first two
+    // labels lie wholly on the picture, below their icons.)
+    const auto shadowPixels = [&] {
+        int dark = 0;
+        for (const auto& row : {rows[0], rows[1]})
+            dark += Count(row.centre.x - 20, row.centre.y + 6, row.centre.x + 20, row.centre.y + 40, 0x000000, 64);
+        return dark;
+    };
+    const int shadowed = shadowPixels();
+    m_map->m_bDropShadow = 0;
+    Frame();
+    const int plain = shadowPixels();
+    EXPECT_GT(shadowed, 10);
+    EXPECT_EQ(plain, 0);
+    EXPECT_GT(Count(rows[0].centre.x - 30, rows[0].centre.y + 4, rows[0].centre.x + 30, rows[0].centre.y + 40,
+                    rows[0].label),
+              5)
+        << "the label itself is still drawn";
+
     // A map whose icons keep their own colours: the icon file's white.
     OpenMap(0x2);
     Frame();
@@ -1153,11 +1201,53 @@ TEST_F(CScreenWorldMapSessionTest, TheHostTakesTheOpenersJourneyOnly)
     EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef("AR0300"));
 }
 
-// A host's journey to an encounter puts the encounter text in this
-// client's message box as it does on the host; a journey without one shows
-// nothing.
-TEST_F(CScreenWorldMapSessionTest, AnEncounterJourneyShowsItsTextOnTheClient)
+// The host saves before the opener's journey: the second campaign under
+// save kind 3, any other under kind 0; the save is written, not only named.
+TEST_F(CScreenWorldMapSessionTest, TheHostSavesBeforeTheOpenersJourneyUnderItsCampaignsKind)
 {
+    const struct {
+        int32_t secondCampaign;
+        const char* saveName;
+        const char* to;
+        uint32_t time;
+    } rows[] = {{0, "Auto-Save", "AR0300", 54000}, {1, "Second-Save", "AR0100", 18000}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.saveName);
+        m_harness.reset();
+        JoinAs(0);
+        ScriptClient(1);
+        ScriptClient(2);
+        UseLineFromItsMiddle();
+        m_game->m_bExpansionCampaign = row.secondCampaign;
+        m_game->m_sLastSaveName = CString();
+        m_map->StartWorldMap(CScreenWorldMap::kModeTravel, 8, 0);
+        m_app->SelectEngine(m_map);
+        m_app->m_messenger.SendWorldMapStatus(1, 2, 8);
+        SendFrom(1, 1, 'Q', JourneyBytes(row.to, -1, "", 8, 0, row.time));
+        Receive();
+        EXPECT_EQ(Character(0)->m_area->m_resourceName, CResRef(row.to));
+        EXPECT_STREQ(m_game->m_sLastSaveName.GetString(), row.saveName);
+        // A session's saves go to its own folder.
+        EXPECT_TRUE(m_game->SaveGameExists(CString(row.saveName), 2));
+    }
+}
+
+// A host's journey to an encounter puts the encounter text in this
+// client's message box and speaks it on channel 5, as on the host; a
+// journey without one shows and plays nothing.
+TEST_F(CScreenWorldMapSessionTest, AnEncounterJourneyShowsAndSpeaksItsTextOnTheClient)
+{
+    FakeAL al;
+    CSoundMixer mixer;
+    struct MixerInUse {
+        explicit MixerInUse(CSoundMixer* in) { SoundSetMixer(in); }
+        ~MixerInUse() { SoundSetMixer(nullptr); }
+    } inUse(&mixer);
+    mixer.Initialize(8, 21);
+    const std::string speech(4410, '\x5C');
+    Override("WMENCTR.wav",
+             datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)}, {"data", speech}}));
+    Rescan();
     JoinAs(1);
     UseLineFromItsMiddle();
     ScriptHost();
@@ -1174,6 +1264,15 @@ TEST_F(CScreenWorldMapSessionTest, AnEncounterJourneyShowsItsTextOnTheClient)
         const std::string box = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
         lua_pop(L, 1);
         EXPECT_EQ(box.find(SelfName(kEncounterText)) != std::string::npos, encounter == 1) << box;
+        int spoken = 0;
+        for (int v = 0; v < mixer.GetVoiceCount(); ++v) {
+            const CVoice* voice = mixer.GetVoice(v);
+            const auto source = al.sources.find(voice->GetSourceId());
+            if (voice->GetChannel() == 5 && source != al.sources.end() && source->second.state == AL_PLAYING
+                && al.buffers[ALuint(source->second.buffer)].data == speech)
+                ++spoken;
+        }
+        EXPECT_EQ(spoken, encounter) << "voices: " << mixer.GetVoiceCount();
     }
 }
 
@@ -1416,8 +1515,10 @@ protected:
 TEST_F(CScreenWorldMapMachinesTest, AClientsJourneyTakesBothMachinesToTheArea)
 {
     const uint32_t before[2] = {Now(0), Now(1)};
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
         m_apps[i]->m_pGame->m_sLastSaveName = CString();
+        m_apps[i]->m_pGame->m_nLastFeedbackKind = -1;
+    }
     ClientTravels(1, "AR0200");
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(InArea(i, "AR0200")) << "machine " << i;
@@ -1427,9 +1528,15 @@ TEST_F(CScreenWorldMapMachinesTest, AClientsJourneyTakesBothMachinesToTheArea)
     // The road's time, and the few ticks of the frames played meanwhile.
     EXPECT_GE(Now(0) - before[0], 18000u);
     EXPECT_LE(Now(0) - before[0], 18100u);
-    // Only the host saves before a journey.
-    EXPECT_FALSE(m_apps[0]->m_pGame->m_sLastSaveName.IsEmpty());
+    // Only the host saves before a journey, into the session's folder.
+    Use(0);
+    EXPECT_STREQ(m_apps[0]->m_pGame->m_sLastSaveName.GetString(), "Auto-Save");
+    EXPECT_TRUE(m_apps[0]->m_pGame->SaveGameExists("Auto-Save", 2));
     EXPECT_TRUE(m_apps[1]->m_pGame->m_sLastSaveName.IsEmpty());
+    // Only the host, whose clock moves, tells the time the journey took.
+    EXPECT_EQ(m_apps[0]->m_pGame->m_nLastFeedbackKind, 6);
+    EXPECT_EQ(m_apps[0]->m_pGame->m_nLastFeedbackAmount, 18000);
+    EXPECT_NE(m_apps[1]->m_pGame->m_nLastFeedbackKind, 6);
     // The client's clock follows the host's word.
     Frame();
     Frame();
