@@ -404,8 +404,11 @@ void CScreenMultiPlayer::RefreshSlotTexts(int slot)
     CString portrait;
     if (filled && status == kLobbyStatusFilled) {
         if (CGameSprite* character = LobbySlotCharacter(*game, slot)) {
-            const int32_t ref = character->GetNameStrRef();
-            name = ref != -1 ? GameFetchText(uint32_t(ref)) : character->GetName();
+            // The stored long-name reference: a created character has none
+            // and is known by its own name (the name code of
+            // `GetNameStrRef` stands for a party slot, not a text).
+            const uint32_t ref = character->m_baseStats.m_name;
+            name = ref != 0xFFFFFFFFu ? GameFetchText(ref) : character->GetName();
             portrait = CString(character->m_baseStats.m_portraitSmall, 8);
             portrait = CString(portrait.GetString());
         } else {

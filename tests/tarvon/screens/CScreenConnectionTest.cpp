@@ -332,6 +332,12 @@ TEST_F(CScreenConnectionTest, TheVersionStringFollowsTheEngineModeAndCampaignSta
 TEST_F(CScreenConnectionTest, HostingANewGameListsTheSessionAndOpensTheLobby)
 {
     m_game->m_options.m_nDifficultyLevel = -5;
+    // Permissions of an earlier session, and the host's own defaults kept
+    // in the settings.
+    CSessionSettings& earlier = m_game->m_multiplayerSettings;
+    memset(earlier.m_permissions, 1, sizeof earlier.m_permissions);
+    memset(earlier.m_defaultPermissions, 0, sizeof earlier.m_defaultPermissions);
+    WritePrivateProfileString("Multiplayer", "Default Permissions", "10100001");
     Host(false);
     EXPECT_EQ(LuaText("mp_sessions[1].name"), "Evening Party");
     EXPECT_EQ(LuaText("mp_sessions[1].password"), "secret");
@@ -348,6 +354,16 @@ TEST_F(CScreenConnectionTest, HostingANewGameListsTheSessionAndOpensTheLobby)
     for (int slot = 0; slot < CSessionSettings::kSlotCount; ++slot)
         EXPECT_EQ(settings.GetCharacterControllerId(slot), int32_t(m_net->GetLocalPlayerID())) << slot;
     EXPECT_TRUE(settings.IsPlayerListed(int32_t(m_net->GetLocalPlayerID())));
+    // The permissions start over: every other player slot may only modify
+    // characters, and the defaults are the host's remembered ones (store
+    // also grants dialog).
+    for (int slot = 1; slot < CSessionSettings::kSlotCount; ++slot)
+        for (int permission = 0; permission < PERMISSION_COUNT; ++permission)
+            EXPECT_EQ(settings.m_permissions[slot][permission], permission == PERMISSION_MODIFY_CHARACTERS ? 1 : 0)
+                << slot << " " << permission;
+    const uint8_t defaults[PERMISSION_COUNT] = {1, 0, 1, 0, 0, 0, 0, 1};
+    for (int permission = 0; permission < PERMISSION_COUNT; ++permission)
+        EXPECT_EQ(settings.m_defaultPermissions[permission], defaults[permission]) << permission;
     // The menus' difficulty, set as the options set it.
     CGameOptions chosen;
     chosen.SetDifficulty(4, 1);

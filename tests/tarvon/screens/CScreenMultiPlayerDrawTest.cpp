@@ -1,7 +1,9 @@
 // The lobby's menus drawn by the real menu system on a GL context (a
-// virtual screen of 256 x 256) from what the lobby publishes: a claimed
-// slot's status text and a ready slot's mark in "MULTIPLAYER", and the
-// confirmation "MP_ERRORTWO" with its text and both buttons.
+// virtual screen of 256 x 256) from what the lobby publishes: the six
+// player rows and character slots of "MULTIPLAYER" with the players in
+// their characters' colours, a claimed slot's status text and a ready
+// slot's mark, and the confirmation "MP_ERRORTWO" with its text and both
+// buttons.
 
 #include "tests/tarvon/screens/ConnectionFixture.h"
 
@@ -9,6 +11,8 @@
 #include "pellix/res/ResTextureHooks.h"
 #include "pellix/text/TextFontServices.h"
 #include "pellix/video/VidResTextures.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameLua.h"
 #include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/ui/MenuDraw.h"
@@ -16,6 +20,7 @@
 #include "tests/support/GLContext.h"
 #include "tests/support/TestFonts.h"
 #include "tests/tarvon/ui/MenuPixels.h"
+#include "tools/datakit/MenuTextWriter.h"
 
 #include <memory>
 #include <vector>
@@ -78,6 +83,11 @@ protected:
         return CountNearColor(*m_gl, left, top, right, bottom, 0xFFFFFFFFu);
     }
     CSessionSettings& Settings() { return m_game->m_multiplayerSettings; }
+    // Pixels of the rectangle that are not the cleared black.
+    int Lit(int left, int top, int right, int bottom)
+    {
+        return (right - left) * (bottom - top) - CountNearColor(*m_gl, left, top, right, bottom, 0xFF000000u);
+    }
 
     std::unique_ptr<GLContext> m_gl;
     ResTextureHooks m_savedHooks;
@@ -120,6 +130,129 @@ TEST_F(CScreenMultiPlayerDrawTest, AClaimedSlotShowsItsStatusTextAndAReadyOneIts
     EXPECT_EQ(std::string(m_lobby->m_slotNames[1].GetString()), std::string(GameFetchText(0xF003A5).GetString()));
     EXPECT_GT(White(10, 50, 40, 80), 10) << "slot 1 shows its ready mark";
     EXPECT_EQ(White(50, 50, 80, 80), 0) << "slot 2 is not ready";
+}
+
+// "MULTIPLAYER" as a lobby's menu file gives it: six player rows from
+// `multiplayer.player`, each name in the colour of the first character its
+// player controls (kept by the slot functions), and six character rows
+// from `multiplayer.character`. Row i of either list is 40 pixels high from
+// y = 8 + 40 * (i - 1).
+std::string LobbyMenuText()
+{
+    datakit::MenuTextWriter w;
+    w.Line("`mpPlayers = {}\nmpCharacters = {}\n"
+           "function updateMultiplayerPlayerSlot(n, k, v) mpPlayers[n] = mpPlayers[n] or {}; mpPlayers[n][k] = v end\n"
+           "function clearPlayerSlot(n) mpPlayers[n] = nil end\n"
+           "function updateMultiplayerCharacterSlot(n, k, v) mpCharacters[n] = mpCharacters[n] or {}; mpCharacters[n][k] = v end\n"
+           "function clearCharacterSlot(n) mpCharacters[n] = nil end\n"
+           "function chapterText() return '' end\n"
+           "function updateMultiplayerSessionData() end\n"
+           "function playerName(row)\n"
+           "  local p = multiplayer and multiplayer.player[row]\n"
+           "  return p and p.name or '' end\n"
+           "function playerColour(row)\n"
+           "  local name = playerName(row)\n"
+           "  for slot = 1, 6 do\n"
+           "    local player = mpPlayers[slot]\n"
+           "    if player and player.name == name then\n"
+           "      for n = 1, 6 do\n"
+           "        local c = mpCharacters[n]\n"
+           "        if c and c.player == slot and c.color then\n"
+           "          local rgb = tonumber(c.color, 16)\n"
+           "          return math.floor(rgb / 65536) + math.floor(rgb / 256) % 256 * 256 + rgb % 256 * 65536\n"
+           "        end\n"
+           "      end\n"
+           "    end\n"
+           "  end\n"
+           "  return 0x808080 end\n"
+           "function characterText(n)\n"
+           "  local c = multiplayer and multiplayer.character[n]\n"
+           "  return c and c.name or '' end`");
+    w.Open("menu").Line("name 'MULTIPLAYER'");
+    for (int row = 1; row <= 6; ++row) {
+        const std::string y = std::to_string(8 + 40 * (row - 1));
+        const std::string n = std::to_string(row);
+        w.Open("label")
+            .Line("area 10 " + y + " 110 32")
+            .Line("text lua \"playerName(" + n + ")\"")
+            .Line("text point 16")
+            .Line("text color lua \"playerColour(" + n + ")\"")
+            .Close();
+        w.Open("label")
+            .Line("area 130 " + y + " 116 32")
+            .Line("text lua \"characterText(" + n + ")\"")
+            .Line("text point 16")
+            .Line("text color 255 255 255 255")
+            .Close();
+    }
+    w.Close();
+    return w.Str();
+}
+
+TEST_F(CScreenMultiPlayerDrawTest, TheLobbyDrawsSixPlayerRowsAndSlotsWithTheHostInItsColour)
+{
+    uiClearMenus();
+    const std::string menus = LobbyMenuText();
+    uiLoadMenuText(menus.data(), int(menus.size()));
+    ASSERT_NE(uiFindMenu(CScreenMultiPlayer::kMenu, 0, 0), nullptr);
+    // The host's character "Tamsin" holds slot 1 in the bright cyan; the
+    // other five slots are free.
+    CGameSprite* tamsin = m_game->GetPartyMember(0);
+    ASSERT_NE(tamsin, nullptr);
+    tamsin->m_baseStats.m_name = 0xFFFFFFFFu;
+    tamsin->m_sName = "Tamsin";
+    tamsin->m_baseStats.m_colors[2] = 27;
+    for (int slot = 1; slot < 6; ++slot)
+        m_game->ClearCharacterSlot(slot);
+    Settings().m_lobbyFlag = 1;
+    m_lobby->m_nScreenState = 1;
+    for (int slot = 0; slot < 6; ++slot) {
+        Settings().SetCharacterController(slot, 0, 0, 0);
+        Settings().m_characterStatus[slot] = slot == 0 ? CSessionSettings::kStatusInPlay : CSessionSettings::kStatusEmpty;
+    }
+    // The lobby's own frame publishes the table and calls the slot
+    // functions; then the menus are drawn.
+    m_app->SelectEngine(m_lobby);
+    ASSERT_TRUE(uiIsMenuOnStack(CScreenMultiPlayer::kMenu));
+    m_app->m_nUpdateCount = 1;
+    m_lobby->OnUpdate();
+    DrawFrame();
+
+    const uint32_t cyan = 0xFFFFFC00u; // 00fcff as the read-back pixels hold it
+    EXPECT_GT(CountNearColor(*m_gl, 10, 8, 120, 40, cyan), 20) << "the host's name in its character's colour";
+    EXPECT_EQ(White(10, 8, 120, 40), 0) << "nothing of the host's name is drawn white";
+    for (int row = 2; row <= 6; ++row) {
+        const int top = 8 + 40 * (row - 1);
+        EXPECT_EQ(Lit(10, top, 120, top + 32), 0) << "player row " << row << " is empty";
+    }
+    // Every character row shows its slot: the filled one its character, the
+    // free ones the free-slot text, all alike and unlike the filled one.
+    const std::vector<uint8_t> frame = m_gl->ReadPixels();
+    const auto rowPixels = [&](int row) {
+        std::vector<uint32_t> pixels;
+        const int top = 8 + 40 * (row - 1);
+        for (int y = top; y < top + 32; ++y)
+            for (int x = 130; x < 246; ++x)
+                pixels.push_back(m_gl->PixelAt(x, y));
+        return pixels;
+    };
+    EXPECT_GT(White(130, 8, 246, 40), 20) << "the filled slot's name";
+    for (int row = 2; row <= 6; ++row) {
+        EXPECT_GT(White(130, 8 + 40 * (row - 1), 246, 40 * row), 20) << "character row " << row;
+        EXPECT_TRUE(rowPixels(row) == rowPixels(2)) << "free row " << row;
+    }
+    EXPECT_FALSE(rowPixels(1) == rowPixels(2)) << "the filled slot and a free one differ";
+    EXPECT_EQ(std::string(m_lobby->m_slotNames[0].GetString()), "Tamsin");
+    EXPECT_EQ(std::string(m_lobby->m_slotNames[1].GetString()), std::string(GameFetchText(0xF00460).GetString()));
+
+    // The character's colour changes to pure white: so does the host's name.
+    tamsin->m_baseStats.m_colors[2] = 74;
+    m_app->m_nUpdateCount = 2;
+    m_lobby->OnUpdate();
+    DrawFrame();
+    EXPECT_EQ(CountNearColor(*m_gl, 10, 8, 120, 40, cyan), 0);
+    EXPECT_GT(White(10, 8, 120, 40), 20);
+    EXPECT_FALSE(m_gl->ReadPixels() == frame);
 }
 
 TEST_F(CScreenMultiPlayerDrawTest, TheLogoutConfirmationShowsItsTextAndBothButtons)

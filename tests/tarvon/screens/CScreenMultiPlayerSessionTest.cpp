@@ -1,11 +1,14 @@
 // The lobby of a joining client between whole machines over the session
-// harness: the party's characters fetched from the host slot by slot, and
-// a host that never answers one, which ends the session.
+// harness: the party's characters fetched from the host slot by slot (also
+// by a second client while the first keeps its party), and a host that
+// never answers one, which ends the session.
 #include "pellix/base/PellixClock.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/screens/CScreenConnection.h"
 #include "tarvon/screens/CScreenMultiPlayer.h"
+#include "tests/support/MessageBoxText.h"
+#include "tests/support/SelfNamingStrings.h"
 #include "tests/support/SessionMachines.h"
 #include "tools/datakit/CreatureFileWriter.h"
 
@@ -25,22 +28,33 @@ protected:
         file.scriptName = "Anna";
         m_image = datakit::WriteCreatureFile(file);
         Override("ANNA.CRE", m_image);
-        StartMachines(2, true);
-        // The host's character of slot 0; the other slots are empty.
+        WriteSelfNamingStrings(m_install, {kFetchedText});
+    }
+    // The session of `machines` machines; the host's character is in slot
+    // 0, the other slots are empty, and the client of machine 1 has joined
+    // and waits for the party.
+    void Start(int machines)
+    {
+        StartMachines(machines, true);
         Use(0);
         CGameSprite* anna = CGameSprite::Create(m_image.data(), uint32_t(m_image.size()), 0, -1, 0, 0, 0xFFFFFF,
                                                 CPoint(-1, -1), uint64_t(1) << 32, "ANNA");
         ASSERT_NE(anna, nullptr);
         ASSERT_EQ(m_apps[0]->m_pGame->SetCharacterSlot(0, anna->m_id), 1);
-        // The client has joined and waits for the party.
-        Use(1);
-        CSessionSettings& settings = Settings(1);
+        m_lobby = Join(1);
+    }
+    // Machine i's client waits for the party in the lobby.
+    CScreenMultiPlayer* Join(int i)
+    {
+        Use(i);
+        CSessionSettings& settings = Settings(i);
         settings.m_bWaitingForCharacters = 1;
         settings.m_fromInGame = 1;
-        settings.SetPlayerListed(2, 0, 0);
-        m_lobby = m_apps[1]->m_pScreenMultiPlayer;
-        m_lobby->m_nScreenState = 1;
-        m_apps[1]->SelectEngine(m_lobby);
+        settings.SetPlayerListed(int32_t(i + 1), 0, 0);
+        CScreenMultiPlayer* lobby = m_apps[i]->m_pScreenMultiPlayer;
+        lobby->m_nScreenState = 1;
+        m_apps[i]->SelectEngine(lobby);
+        return lobby;
     }
     // While the client waits, the host's frames run: it answers what it is
     // asked when `answers`, and the clock runs on by a second each time.
@@ -57,23 +71,56 @@ protected:
             Use(back);
         });
     }
-    size_t Requests() const
+    // The character requests a player (2: machine 1) sent to the host.
+    size_t Requests(uint32_t from = 2) const
     {
         size_t count = 0;
         for (const CSessionHarness::Frame& frame : m_harness->Sent())
-            if (frame.from == 2 && frame.bytes.size() == 5 && frame.bytes[1] == 'P' && frame.bytes[2] == 'D')
+            if (frame.from == from && frame.to == 1 && frame.bytes.size() == 5 && frame.bytes[1] == 'P'
+                && frame.bytes[2] == 'D')
                 ++count;
         return count;
     }
-    // Frames of a kind one machine (1 host, 2 client) sent.
-    size_t SentFrames(uint32_t from, char major, char minor) const
+    // Frames of a kind one machine (1 host, 2 client) sent, to anyone or to
+    // one player.
+    size_t SentFrames(uint32_t from, char major, char minor, uint32_t to = 0) const
     {
         size_t count = 0;
         for (const CSessionHarness::Frame& frame : m_harness->Sent())
-            if (frame.from == from && frame.bytes.size() >= 3 && frame.bytes[1] == major && frame.bytes[2] == minor)
+            if (frame.from == from && (to == 0 || frame.to == to) && frame.bytes.size() >= 3 && frame.bytes[1] == major
+                && frame.bytes[2] == minor)
                 ++count;
         return count;
     }
+    // The client's listing request ('M','y': the player id, add) reached
+    // the host's frames.
+    bool AskedToBeListed(uint32_t player) const
+    {
+        std::string listing("\xFFMy\x00\x00\x00\x00\x01", 8);
+        listing[3] = char(player);
+        for (const CSessionHarness::Frame& frame : m_harness->Sent())
+            if (frame.from == player && frame.to == 1 && frame.bytes == listing)
+                return true;
+        return false;
+    }
+    CGameSprite* SlotCharacter(int machine, int slot)
+    {
+        Use(machine);
+        const int32_t id = m_apps[machine]->m_pGame->GetCharacterSlotId(slot);
+        CGameObject* object = nullptr;
+        if (id == -1 || m_apps[machine]->m_pGame->m_objectRegistry.GetShared(uint32_t(id), &object) != 0)
+            return nullptr;
+        return dynamic_cast<CGameSprite*>(object);
+    }
+    size_t FetchedLines() const
+    {
+        size_t count = 0;
+        for (const std::string& line : MessageBoxLines())
+            count += line.find(SelfName(kFetchedText)) != std::string::npos;
+        return count;
+    }
+
+    static constexpr uint32_t kFetchedText = 0xF0035E;
     // A character answer the host sends the client unasked.
     void HostSendsCharacterAnswer(const std::string& payload)
     {
@@ -93,33 +140,88 @@ protected:
 
 TEST_F(CScreenMultiPlayerSessionTest, AJoiningClientFetchesEverySlotAndListsItself)
 {
+    ASSERT_NO_FATAL_FAILURE(Start(2));
     HostTurns(true);
     Use(1);
+    ClearMessageBox();
     m_lobby->OnUpdate();
     EXPECT_EQ(Requests(), 6u);
     EXPECT_TRUE(m_apps[1]->m_network.IsMultiplayer());
-    const int32_t id = m_apps[1]->m_pGame->GetCharacterSlotId(0);
-    ASSERT_NE(id, -1);
-    CGameObject* object = nullptr;
-    ASSERT_EQ(m_apps[1]->m_pGame->m_objectRegistry.GetShared(uint32_t(id), &object), 0);
-    auto* anna = dynamic_cast<CGameSprite*>(object);
-    ASSERT_NE(anna, nullptr);
+    ASSERT_NE(SlotCharacter(1, 0), nullptr);
     for (int slot = 1; slot < 6; ++slot)
         EXPECT_EQ(m_apps[1]->m_pGame->GetCharacterSlotId(slot), -1) << slot;
     EXPECT_EQ(Settings(1).m_bWaitingForCharacters, 0);
     EXPECT_EQ(m_apps[1]->GetActiveEngine(), m_lobby);
-    // The client asked the host to list it ('M','y': player 2, add).
+    // The chat tells the party arrived, once.
+    EXPECT_EQ(FetchedLines(), 1u);
+    // The client asked the host to list it.
     m_apps[1]->m_network.PumpMessages();
-    bool asked = false;
-    for (const CSessionHarness::Frame& frame : m_harness->Sent())
-        asked |= frame.from == 2 && frame.to == 1 && frame.bytes == std::string("\xFFMy\x02\x00\x00\x00\x01", 8);
-    EXPECT_TRUE(asked);
+    EXPECT_TRUE(AskedToBeListed(2));
     // The fetch ran once.
     EXPECT_EQ(Requests(), 6u);
 }
 
+TEST_F(CScreenMultiPlayerSessionTest, ASecondClientFetchesThePartyWhileTheFirstKeepsItsOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(3));
+    // Everybody is in the lobby: the host, and the second client until it
+    // is given the party.
+    for (int i : {0, 2}) {
+        Use(i);
+        m_apps[i]->m_pScreenMultiPlayer->m_nScreenState = 1;
+        m_apps[i]->SelectEngine(m_apps[i]->m_pScreenMultiPlayer);
+    }
+    HostTurns(true);
+    // The first client has its party and is listed by the host.
+    Use(1);
+    m_lobby->OnUpdate();
+    ASSERT_EQ(Requests(2), 6u);
+    Frame();
+    Frame();
+    ASSERT_TRUE(Settings(0).IsPlayerListed(2));
+    CGameSprite* firstsAnna = SlotCharacter(1, 0);
+    ASSERT_NE(firstsAnna, nullptr);
+    int32_t firstsSlots[6];
+    for (int slot = 0; slot < 6; ++slot)
+        firstsSlots[slot] = m_apps[1]->m_pGame->GetCharacterSlotId(slot);
+    const size_t firstsAnswers = SentFrames(1, 'P', 'd', 2);
+
+    // The second client joins and fetches; the host answers it alone.
+    CScreenMultiPlayer* second = Join(2);
+    ClearMessageBox();
+    second->OnUpdate();
+    EXPECT_EQ(Requests(3), 6u);
+    EXPECT_EQ(SentFrames(1, 'P', 'd', 3), 6u);
+    EXPECT_EQ(SentFrames(1, 'P', 'd', 2), firstsAnswers);
+    EXPECT_TRUE(m_apps[2]->m_network.IsMultiplayer());
+    EXPECT_EQ(m_apps[2]->GetActiveEngine(), second);
+    CGameSprite* secondsAnna = SlotCharacter(2, 0);
+    ASSERT_NE(secondsAnna, nullptr);
+    EXPECT_EQ(std::string(secondsAnna->GetName().GetString()), std::string(firstsAnna->GetName().GetString()));
+    for (int slot = 1; slot < 6; ++slot)
+        EXPECT_EQ(m_apps[2]->m_pGame->GetCharacterSlotId(slot), -1) << slot;
+    EXPECT_EQ(FetchedLines(), 1u);
+    m_apps[2]->m_network.PumpMessages();
+    EXPECT_TRUE(AskedToBeListed(3));
+
+    // The host takes the request on its next frame and sends the settings
+    // on; the first client applies them on the frame after. Its party is
+    // the one it had.
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_TRUE(Settings(0).IsPlayerListed(2));
+    EXPECT_TRUE(Settings(0).IsPlayerListed(3));
+    EXPECT_TRUE(Settings(1).IsPlayerListed(3));
+    for (int slot = 0; slot < 6; ++slot)
+        EXPECT_EQ(m_apps[1]->m_pGame->GetCharacterSlotId(slot), firstsSlots[slot]) << slot;
+    EXPECT_EQ(SlotCharacter(1, 0), firstsAnna);
+    EXPECT_EQ(Requests(2), 6u) << "the first client fetched nothing again";
+    EXPECT_TRUE(m_apps[1]->m_network.IsMultiplayer());
+}
+
 TEST_F(CScreenMultiPlayerSessionTest, AHostThatNeverAnswersEndsTheSessionAfterThreeTries)
 {
+    ASSERT_NO_FATAL_FAILURE(Start(2));
     HostTurns(false);
     Use(1);
     const uint32_t started = m_now;
@@ -135,6 +237,7 @@ TEST_F(CScreenMultiPlayerSessionTest, AHostThatNeverAnswersEndsTheSessionAfterTh
 
 TEST_F(CScreenMultiPlayerSessionTest, OnlyAnAppliedAnswerForTheAskedSlotEndsItsWait)
 {
+    ASSERT_NO_FATAL_FAILURE(Start(2));
     // Waiting ahead of the fetch: the answer for another slot, then one for
     // slot 0 that cannot be applied (it promises a character and holds
     // none). Neither answers the request for slot 0.
@@ -150,6 +253,7 @@ TEST_F(CScreenMultiPlayerSessionTest, OnlyAnAppliedAnswerForTheAskedSlotEndsItsW
 
 TEST_F(CScreenMultiPlayerSessionTest, AQuitRequestEndsTheFetchAndStaysQueuedForTheMainLoop)
 {
+    ASSERT_NO_FATAL_FAILURE(Start(2));
     if (!SDL_WasInit(SDL_INIT_EVENTS)) {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
     }
@@ -172,6 +276,7 @@ TEST_F(CScreenMultiPlayerSessionTest, AQuitRequestEndsTheFetchAndStaysQueuedForT
 
 TEST_F(CScreenMultiPlayerSessionTest, AClientAsksForTheHostsGameFileOnceAtATime)
 {
+    ASSERT_NO_FATAL_FAILURE(Start(2));
     // The party is here; the lobby of a campaign game shows the host's
     // chapter and time, which only the host's game file tells.
     Settings(1).m_bWaitingForCharacters = 0;

@@ -10,6 +10,8 @@
 #include "tests/support/MessageBoxText.h"
 #include "tests/support/SelfNamingStrings.h"
 
+#include <cstring>
+
 namespace {
 
 class CScreenMultiPlayerTest : public ConnectionScreensTest {
@@ -143,49 +145,127 @@ TEST_F(CScreenMultiPlayerTest, TheMultiplayerTableFollowsTheSlotsAndTheImportSet
     EXPECT_EQ(LuaText("multiplayer.player[1].name"), "Ada");
     EXPECT_EQ(LuaText("multiplayer.donebuttonclickable"), "false");
 
-    // Character texts and clickable fields by slot status. Slots 0 and 1
-    // hold the party; 2 is free, 3 being created, 4 filled without a
-    // character.
-    Settings().m_characterStatus[0] = 1;
-    Settings().m_characterStatus[1] = 1;
-    Settings().m_characterStatus[2] = 0;
-    Settings().m_characterStatus[3] = 2;
-    Settings().m_characterStatus[4] = 1;
-    Settings().m_characterStatus[5] = 0;
+    // A filled slot without its character keeps the own player unlisted;
+    // once no such slot is left it is listed.
     for (int slot = 0; slot < 6; ++slot)
         Settings().SetCharacterController(slot, 0, 0, 0);
+    Settings().m_characterStatus[0] = 1;
+    Settings().m_characterStatus[1] = 1;
+    Settings().m_characterStatus[4] = 1;
     Settings().SetPlayerListed(1, 0, 0);
     m_lobby->RefreshSlots();
-    EXPECT_EQ(LuaText("multiplayer.character[3].name"), SelfName(0xF00460));
-    EXPECT_EQ(LuaText("multiplayer.character[4].name"), SelfName(0xF003A5));
-    EXPECT_EQ(LuaText("multiplayer.character[5].name"), SelfName(0xF0044B));
-    const std::string first = LuaText("multiplayer.character[1].name");
-    EXPECT_NE(first, SelfName(0xF003CD));
-    EXPECT_NE(first, SelfName(0xF0044B));
-    // Own and filled: ready and portrait can be clicked; slot 0's
-    // controller cannot be changed, slot 1's can by the host.
-    EXPECT_EQ(LuaText("multiplayer.character[1].readyclickable"), "true");
-    EXPECT_EQ(LuaText("multiplayer.character[1].portraitclickable"), "true");
-    EXPECT_EQ(LuaText("multiplayer.character[1].controlledclickable"), "false");
-    EXPECT_EQ(LuaText("multiplayer.character[2].controlledclickable"), "true");
-    EXPECT_EQ(LuaText("multiplayer.character[2].controlled"), "Ada");
-    // Being created: nothing to click on its name or ready mark.
-    EXPECT_EQ(LuaText("multiplayer.character[4].readyclickable"), "false");
-    EXPECT_EQ(LuaText("multiplayer.character[4].nameclickable"), "false");
-    // A filled slot without its character keeps the own player unlisted.
     EXPECT_FALSE(Settings().IsPlayerListed(1));
     Settings().m_characterStatus[4] = 0;
     m_lobby->RefreshSlots();
     EXPECT_TRUE(Settings().IsPlayerListed(1));
+}
 
-    // Without the loaded flag the texts are not stored and nothing is
-    // clickable.
-    Settings().m_lobbyFlag = 0;
-    Settings().m_characterStatus[2] = 2;
+TEST_F(CScreenMultiPlayerTest, TheCharacterRowsFollowStatusOwnerPermissionAndEngineState)
+{
+    // Bo (player 2) joins in player slot 1; the rows below are either the
+    // host's view or Bo's. Each case sets up character slot 1 (the second
+    // row) and reads what the lobby published for it.
+    m_net->SetPlayer(1, 2, "Bo");
+    CGameSprite* character = Member(1);
+    ASSERT_NE(character, nullptr);
+    const int32_t characterId = m_game->GetCharacterSlotId(1);
+    // A character of character creation: no long-name reference, only its
+    // own name.
+    character->m_baseStats.m_name = 0xFFFFFFFFu;
+    character->m_sName = "Tamsin";
+    const std::string characterName = "Tamsin";
+    enum Content { kCharacter, kMissing, kEmpty };
+    // What the slot shows: its character's name, one of the lobby's texts,
+    // or "" (nothing stored: not loaded, or waiting for characters).
+    constexpr uint32_t kName = 1;
+    constexpr uint32_t kUnstored = 0;
+    const struct {
+        bool client, assign;
+        int state;
+        bool loaded, waiting;
+        uint8_t status;
+        Content content;
+        bool renameable, ready;
+        int32_t controller;
+        uint32_t text;
+        bool name, readyClick, portrait, controlled;
+    } cases[] = {
+        // The host, before the game, for its own slot.
+        {false, false, 1, true, false, 1, kCharacter, true, false, 1, kName, true, true, true, true},
+        {false, false, 1, true, false, 1, kCharacter, false, false, 1, kName, false, true, true, true},
+        {false, false, 1, true, false, 1, kCharacter, true, true, 1, kName, false, true, true, true},
+        {false, false, 1, true, false, 1, kMissing, false, false, 1, 0xF003CD, true, true, true, true},
+        {false, false, 1, true, false, 1, kEmpty, false, false, 1, 0xF0044B, false, false, false, false},
+        {false, false, 1, true, false, 0, kEmpty, false, false, 1, 0xF00460, true, false, false, true},
+        {false, false, 1, true, false, 0, kCharacter, true, false, 1, 0xF00460, true, false, false, true},
+        {false, false, 1, true, false, 2, kEmpty, false, false, 1, 0xF003A5, false, false, false, false},
+        {false, false, 1, true, false, 2, kCharacter, true, false, 1, 0xF003A5, false, false, false, false},
+        {false, false, 1, false, false, 1, kCharacter, true, false, 1, kUnstored, false, false, false, false},
+        {false, false, 1, true, true, 1, kCharacter, true, false, 1, kUnstored, true, false, false, true},
+        // The host for Bo's slot: only the controller can be changed.
+        {false, false, 1, true, false, 1, kCharacter, true, false, 2, kName, false, false, true, true},
+        // The host over a running game.
+        {false, false, 2, true, false, 1, kCharacter, true, false, 1, kName, false, false, true, true},
+        {false, false, 2, true, false, 0, kEmpty, false, false, 1, 0xF00460, false, false, false, false},
+        {false, false, 2, false, false, 1, kCharacter, true, false, 1, kUnstored, false, false, false, false},
+        // Bo, with and without permission 6, for its own slot and the host's.
+        {true, false, 1, true, false, 1, kCharacter, true, false, 2, kName, true, true, true, false},
+        {true, true, 1, true, false, 1, kCharacter, true, false, 2, kName, true, true, true, true},
+        {true, false, 1, true, false, 1, kCharacter, true, false, 1, kName, false, false, true, false},
+        {true, true, 1, true, false, 0, kEmpty, false, false, 1, 0xF00460, false, false, false, true},
+        {true, false, 1, true, false, 0, kEmpty, false, false, 2, 0xF00460, true, false, false, false},
+        {true, true, 2, true, false, 1, kCharacter, true, false, 1, kName, false, false, true, true},
+        {true, false, 2, true, false, 1, kCharacter, true, false, 2, kName, false, false, true, false},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(row++));
+        m_net->m_bHosting = c.client ? 0 : 1;
+        m_net->m_nLocalSlot = c.client ? 1 : 0;
+        const int own = c.client ? 1 : 0;
+        memset(Settings().m_permissions[own], 0, PERMISSION_COUNT);
+        Settings().m_permissions[own][PERMISSION_LEADER] = c.assign ? 1 : 0;
+        m_lobby->m_nScreenState = c.state;
+        Settings().m_lobbyFlag = c.loaded ? 1 : 0;
+        Settings().m_bWaitingForCharacters = c.waiting ? 1 : 0;
+        Settings().m_characterStatus[1] = c.status;
+        Settings().m_characterReady[1] = c.ready ? 1 : 0;
+        Settings().m_characterControllers[1] = c.controller;
+        m_game->m_characters[1] = c.content == kCharacter ? characterId : c.content == kMissing ? 0x7FFF0000 : -1;
+        character->m_creatureFlags = c.renameable ? character->m_creatureFlags | 0x800u : character->m_creatureFlags & ~0x800u;
+        m_lobby->m_slotNames[1] = "";
+        m_lobby->RefreshSlots();
+        const std::string text = c.text == kName ? characterName : c.text == kUnstored ? "" : SelfName(c.text);
+        EXPECT_EQ(LuaText("multiplayer.character[2].name"), text);
+        EXPECT_EQ(LuaText("multiplayer.character[2].nameclickable"), c.name ? "true" : "false");
+        EXPECT_EQ(LuaText("multiplayer.character[2].readyclickable"), c.readyClick ? "true" : "false");
+        EXPECT_EQ(LuaText("multiplayer.character[2].portraitclickable"), c.portrait ? "true" : "false");
+        EXPECT_EQ(LuaText("multiplayer.character[2].controlledclickable"), c.controlled ? "true" : "false");
+        EXPECT_EQ(LuaText("multiplayer.character[2].controlled"), c.controller == 2 ? "Bo" : "Ada");
+        EXPECT_EQ(LuaText("multiplayer.character[2].ready"), c.ready ? "1" : "0");
+        // Both players are listed, in slot order, with their permissions.
+        EXPECT_EQ(LuaText("#multiplayer.player"), "2");
+        EXPECT_EQ(LuaText("multiplayer.player[2].name"), "Bo");
+        EXPECT_EQ(LuaText("multiplayer.player[" + std::to_string(own + 1) + "].permissions[6]"),
+                  c.assign ? "true" : "false");
+    }
+    // The first row's controller is never offered, even to the host.
+    m_net->m_bHosting = 1;
+    m_net->m_nLocalSlot = 0;
+    m_lobby->m_nScreenState = 1;
+    Settings().m_lobbyFlag = 1;
+    Settings().m_bWaitingForCharacters = 0;
+    Settings().m_characterStatus[0] = 1;
+    Settings().m_characterControllers[0] = 1;
     m_lobby->RefreshSlots();
-    EXPECT_EQ(LuaText("multiplayer.character[3].name"), SelfName(0xF00460));
-    EXPECT_EQ(LuaText("multiplayer.character[1].readyclickable"), "false");
-    EXPECT_EQ(LuaText("multiplayer.character[2].controlledclickable"), "false");
+    EXPECT_EQ(LuaText("multiplayer.character[1].controlledclickable"), "false");
+    EXPECT_EQ(LuaText("multiplayer.character[1].portraitclickable"), "true");
+    // A character with a long-name reference shows that text.
+    m_game->m_characters[1] = characterId;
+    Settings().m_characterStatus[1] = 1;
+    character->m_baseStats.m_name = 5;
+    m_lobby->RefreshSlots();
+    EXPECT_EQ(LuaText("multiplayer.character[2].name"), SelfName(5));
 }
 
 TEST_F(CScreenMultiPlayerTest, NotifySessionStatePostsTheWaitingAndNotLoadedTexts)
