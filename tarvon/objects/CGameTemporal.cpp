@@ -190,5 +190,8 @@ void CGameTemporal::Render()
     const uint32_t tint = m_area->GetLightingAt(m_position, GetListType()) & 0xFFFFFF;
     // Drawn half see-through while its last ticks fade it out.
     const int32_t transparency = !m_bPermanent && m_duration < m_fadeStart ? 128 : 0;
-    m_animation->Render(m_area->m_view, CPoint(m_position.x, m_position.y - m_height), flags, tint, transparency);
+    // Heights count upwards as negative numbers, as a chunk's do: a
+    // projectile's smoke is made at minus the projectile's height and
+    // draws at it, not as far below the ground.
+    m_animation->Render(m_area->m_view, CPoint(m_position.x, m_position.y + m_height), flags, tint, transparency);
 }

@@ -81,6 +81,17 @@ Seeds AnimationIniSeeds()
                              {"invulnerable", "7"}}},
                            {"flying", {{"resref", "AEAGG1"}, {"false_color", "0"}}},
                            {"town_static", {{"resref", "TOWNBODYLONGER"}, {"can_lie_down", "0"}}}}),
+        // The effect kind's section: every key, a shadow, a long name and
+        // a height step past what the faller's byte holds.
+        datakit::WriteIni({{"general", {{"walk_sound", "-"}}},
+                           {"effect",
+                            {{"resref", "SPRING"},
+                             {"shadow", "SPSHADOW"},
+                             {"palletized", "1"},
+                             {"translucent", "1"},
+                             {"random_render", "1"},
+                             {"delta_z", "70000"},
+                             {"alt_palette", std::string(3000, 'P')}}}}),
         datakit::WriteIni({{"general", {{"move_scale", "9"}}},
                            {"character",
                             {{"resref", "CHMB"},

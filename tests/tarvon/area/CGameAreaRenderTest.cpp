@@ -11,11 +11,15 @@
 #include "pellix/video/CVidDisplay.h"
 #include "pellix/video/DrawLayer.h"
 #include "pellix/video/DrawQuads.h"
+#include "tarvon/anim/CGameAnimationTypeEffect.h"
 #include "tarvon/area/CAreaTileCache.h"
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CGameOptions.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/objects/CGameObject.h"
+#include "tarvon/objects/CGameTemporal.h"
+#include "tarvon/projectiles/CProjectileCell.h"
 #include "tarvon/screens/CScreenMap.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/ui/MenuLoader.h"
@@ -31,12 +35,15 @@
 #include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/MenuTextWriter.h"
 #include "tools/datakit/TisWriter.h"
+#include "tools/mkinstall/SampleSmokeBolt.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -447,6 +454,150 @@ TEST_F(CGameAreaRenderTest, TheSampleAreaShowsItsTilesUnderItsFog)
             << std::hex << At(explored[i].x, explored[i].y) << " " << tiles[i];
     for (const CPoint& p : unexplored)
         EXPECT_TRUE(Shows(At(p.x, p.y), 0x000000, 12)) << std::hex << At(p.x, p.y);
+}
+
+// The sample's smoke bolt, cast by the villager of the sample area from
+// the spell, projectile, cell and projectile list of the sample install:
+// the bolt flies west and on every second step of its own (the area steps
+// its objects on every other update) leaves three puffs of the translucent
+// puff body (0x0300) behind it, at the bolt's height. The
+// trail moves on with the bolt while each puff stays where it was left
+// (the bolt gives its puffs no velocity); a puff draws at level 128 over
+// the ground, and once its last ticks fade it, at level 192. Then the bolt
+// arrives, the puffs run out, and nothing of it is left in the area.
+TEST_F(CGameAreaRenderTest, TheSampleSmokeBoltLeavesTranslucentPuffsAlongItsFlight)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSample());
+    for (int32_t y = 0; y < m_area->m_visibility.GetHeight(); ++y)
+        for (int32_t x = 0; x < m_area->m_visibility.GetWidth(); ++x)
+            m_area->m_visibility.SetCellAt(CPoint(x * 32, y * 32), 0x8001);
+    // The rule tables were read before the resource manager was pointed
+    // at the sample root.
+    m_game->m_ruleTables.m_idsProjectl.LoadList(CResRef("PROJECTL"), 0);
+    auto* villager = dynamic_cast<CGameSprite*>(m_area->FindScriptingName("VILLAGER"));
+    ASSERT_NE(villager, nullptr);
+    const CPoint target(300, villager->m_position.y);
+    m_game->m_worldTime.m_active = 1;
+    ASSERT_EQ(villager->FireSpellAtPoint(CResRef(mkinstall::kSmokeBoltName), target),
+              CGameAIBase::STEP_FINISHED);
+
+    const auto inArea = [this]<class T>(T*) {
+        std::vector<T*> out;
+        m_area->SortDrawLists();
+        for (CPtrList* list : {&m_area->m_frontList, &m_area->m_backList, &m_area->m_flightList})
+            for (POSITION at = list->GetHeadPosition(); at;) {
+                CGameObject* object = nullptr;
+                const auto id = uint32_t(reinterpret_cast<uintptr_t>(list->GetNext(at)));
+                if (m_game->m_objectRegistry.GetShared(id, &object) == CGameObjectRegistry::kSuccess)
+                    if (T* wanted = dynamic_cast<T*>(object))
+                        out.push_back(wanted);
+            }
+        return out;
+    };
+    const auto bolts = [&] { return inArea(static_cast<CProjectileCell*>(nullptr)); };
+    const auto puffs = [&] { return inArea(static_cast<CGameTemporal*>(nullptr)); };
+    ASSERT_EQ(bolts().size(), 1u) << "the bolt flies";
+    ASSERT_TRUE(puffs().empty());
+
+    // Where a puff draws its centre: at its point, lifted by its height.
+    const auto drawn = [](const CGameTemporal& puff) {
+        return CPoint(puff.m_position.x, puff.m_position.y + puff.m_height);
+    };
+    // A puff whose centre pixel no other puff and not the bolt covers.
+    const auto alone = [&](const CGameTemporal& puff) {
+        const CPoint at = drawn(puff);
+        for (const CGameTemporal* other : puffs())
+            if (other != &puff && std::abs(drawn(*other).x - at.x) <= mkinstall::kSmokePuffSide / 2 &&
+                std::abs(drawn(*other).y - at.y) <= mkinstall::kSmokePuffSide / 2)
+                return false;
+        for (const CProjectileCell* bolt : bolts())
+            if (std::abs(bolt->m_position.x - at.x) <= 8)
+                return false;
+        return true;
+    };
+
+    std::map<int32_t, CPoint> leftAt;     // each puff's point when first seen
+    std::vector<int32_t> trail;           // the x of each new trio
+    int32_t checked = -1;                 // the puff whose pixels were read
+    uint32_t ground = 0, opaque = 0;
+    bool faded = false;
+    int ticks = 0;
+    for (; ticks < 120 && (!bolts().empty() || !puffs().empty()); ++ticks) {
+        std::vector<int32_t> boltX;
+        for (const CProjectileCell* bolt : bolts())
+            boltX.push_back(bolt->m_position.x);
+        ++m_app->m_nUpdateCount;
+        m_area->AIUpdate();
+        int32_t newest = -1, made = 0;
+        for (CGameTemporal* puff : puffs()) {
+            ASSERT_EQ(puff->m_animationId, mkinstall::kSmokePuffAnimation);
+            const auto [known, fresh] = leftAt.emplace(puff->m_id, puff->m_position);
+            EXPECT_EQ(puff->m_position, known->second) << "a puff stays where the bolt left it";
+            if (!fresh)
+                continue;
+            ++made;
+            ASSERT_EQ(boltX.size(), 1u);
+            EXPECT_GT(puff->m_position.x, boltX[0]) << "left behind the bolt";
+            EXPECT_LT(puff->m_height, 0) << "at the bolt's height";
+            newest = std::max(newest, puff->m_position.x);
+        }
+        if (made != 0) {
+            EXPECT_EQ(made, 3);
+            trail.push_back(newest);
+        }
+
+        // One isolated puff's centre, read back: hidden, drawn opaque,
+        // drawn as it is.
+        CGameTemporal* puff = nullptr;
+        for (CGameTemporal* p : puffs())
+            if (checked == -1 ? p->m_duration >= p->m_fadeStart && alone(*p) : p->m_id == checked)
+                puff = p;
+        if (puff == nullptr || (checked != -1 && (faded || puff->m_duration >= puff->m_fadeStart || !alone(*puff))))
+            continue;
+        auto* body = dynamic_cast<CGameAnimationTypeEffect*>(puff->m_animation.get());
+        ASSERT_NE(body, nullptr);
+        EXPECT_STREQ(body->m_cell.GetResRef(), "SPSMPUFF");
+        ASSERT_NE(body->m_cell.GetRes(), nullptr) << "the puff cell comes from the sample";
+        const CPoint at = drawn(*puff);
+        if (checked == -1) {
+            puff->m_bMoving = 0;
+            Frame();
+            ground = At(at.x, at.y);
+            puff->m_bMoving = 1;
+            const uint8_t own = body->m_translucent;
+            body->m_translucent = 0;
+            Frame();
+            opaque = At(at.x, at.y);
+            body->m_translucent = own;
+            EXPECT_FALSE(Shows(opaque, ground, 40)) << std::hex << opaque << " " << ground;
+            Frame();
+            EXPECT_TRUE(Shows(At(at.x, at.y), Over(ground, opaque, 127), 6))
+                << std::hex << At(at.x, at.y) << " " << Over(ground, opaque, 127);
+            checked = puff->m_id;
+        } else {
+            Frame();
+            EXPECT_TRUE(Shows(At(at.x, at.y), Over(ground, opaque, 63), 6))
+                << std::hex << At(at.x, at.y) << " " << Over(ground, opaque, 63);
+            faded = true;
+        }
+    }
+    EXPECT_NE(checked, -1) << "a puff was read back";
+    EXPECT_TRUE(faded) << "and read back once fading";
+    // The trail follows the bolt west, a trio at a time.
+    ASSERT_GE(trail.size(), 3u);
+    for (size_t i = 1; i < trail.size(); ++i)
+        EXPECT_LT(trail[i], trail[i - 1]);
+    EXPECT_EQ(leftAt.size(), 3 * trail.size());
+    EXPECT_LT(ticks, 120);
+    EXPECT_TRUE(bolts().empty());
+    EXPECT_TRUE(puffs().empty());
+    for (const auto& [id, at] : leftAt) {
+        CGameObject* object = nullptr;
+        EXPECT_NE(m_game->m_objectRegistry.GetShared(uint32_t(id), &object), CGameObjectRegistry::kSuccess);
+    }
+    uint32_t reason = 0;
+    EXPECT_TRUE(m_area->CanSaveGame(reason, false, false)) << "nothing of the bolt blocks saving";
+    m_app->m_router.DiscardMessages();
 }
 
 // The first frame after a load takes the area's overlay transparency for
